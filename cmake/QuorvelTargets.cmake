@@ -1,0 +1,37 @@
+# Helpers for the targets of the tree: tests that need no display, tests of widgets and the map page,
+# and the executables that belong in the program folder.
+include(GoogleTest)
+
+# quorvel_add_gtest(NAME SOURCES a.cpp ... [LIBS ...])
+# A GoogleTest executable over quorvel_core; every test case becomes a ctest test.
+function(quorvel_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE quorvel_core GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    QUORVEL_SHARED_DIR="${QUORVEL_SHARED_DIR}"
+    QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QUORVEL_BIN_DIR="${QUORVEL_BIN_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
+endfunction()
+
+# quorvel_add_qtest(NAME SOURCES a.cpp ... [LIBS ...])
+# A QTest executable for widgets or the map page, run without a display.
+function(quorvel_add_qtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE quorvel_core Qt6::Test ${ARG_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    QUORVEL_SHARED_DIR="${QUORVEL_SHARED_DIR}"
+    QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QUORVEL_BIN_DIR="${QUORVEL_BIN_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
+endfunction()
+
+# An executable that lives in the program folder.
+function(quorvel_bin_executable name)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QUORVEL_BIN_DIR}")
+endfunction()
