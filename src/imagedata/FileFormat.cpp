@@ -1,6 +1,7 @@
 #include "imagedata/FileFormat.h"
 
 #include "common/Errors.h"
+#include "common/IniFile.h"
 
 #include <algorithm>
 
@@ -67,6 +68,20 @@ QString ComparedExtension(const QString &fileName) {
   if (dot < 0 || dot < fileName.lastIndexOf(u'/')) return {};
   return fileName.mid(dot + 1, 10);
 }
+
+// Order of the options in the stored text: 9 before 8.
+constexpr Option kStoredOrder[kFileFormatOptionCount] = {
+    Option::UseSidecarFile,
+    Option::UpdateExistingDataWhenSidecar,
+    Option::AlwaysUpdateExifWhenSidecar,
+    Option::UpdateXMPWhenExistsOnly,
+    Option::WriteIPTCCharactersAsUnicode,
+    Option::WriteIPTCCharactersAsIs,
+    Option::OverwriteOriginal,
+    Option::PreserveDateTime,
+    Option::IgnoreMinorErrors,
+    Option::SetFileDateFromTakenDate,
+};
 
 }  // namespace
 
@@ -316,6 +331,20 @@ QString TFileFormatOptions::GetKey() const {
 bool TFileFormatOptions::MatchesFile(const QString &fileName) const {
   const QString extension = ComparedExtension(fileName);
   return !extension.isEmpty() && FGroup.ContainsExtension(extension);
+}
+
+void TFileFormatOptions::LoadFromIni(const TIniFile &ini, const QString &section) {
+  const QByteArray text = ini.ReadString(section, GetKey());
+  for (qsizetype i = 0; i < std::min<qsizetype>(text.size(), kFileFormatOptionCount); ++i) {
+    const Option option = kStoredOrder[i];
+    SetOption(option, text.at(i) == '1' && IsOptionEditable(option));
+  }
+}
+
+void TFileFormatOptions::SaveToIni(TIniFile &ini, const QString &section) const {
+  QByteArray text;
+  for (Option option : kStoredOrder) text += GetOption(option) ? '1' : '0';
+  ini.WriteString(section, GetKey(), text);
 }
 
 TFileFormatOptions *FindFileFormatOptions(const TFileFormatOptionsList &list, const QString &fileName) {

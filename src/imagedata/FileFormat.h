@@ -9,6 +9,8 @@
 
 namespace quorvel {
 
+class TIniFile;
+
 // The groups of image file extensions; the values are stored (keys) and used as indexes.
 enum class TFileFormatGroupType : uint8_t {
   All,
@@ -151,6 +153,10 @@ class TFileFormatOptions {
   QString GetExtension(int index) const;
   QString GetKey() const;
   bool MatchesFile(const QString &fileName) const;
+
+  // Ten characters "0"/"1" under GetKey(): options 0 to 7, then 9, then 8.
+  void LoadFromIni(const TIniFile &ini, const QString &section);
+  void SaveToIni(TIniFile &ini, const QString &section) const;
 
  private:
   TFileFormatGroupType FGroupType;

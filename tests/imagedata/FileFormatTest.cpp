@@ -1,6 +1,9 @@
 #include "imagedata/FileFormat.h"
 
 #include "common/Errors.h"
+#include "common/IniFile.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +150,45 @@ TEST(FileFormatOptions, MatchesFileByTheFirstTenExtensionCharacters) {
   list.push_back(std::make_unique<TFileFormatOptions>(Type::RawCanon));
   EXPECT_EQ(FindFileFormatOptions(list, "/p/IMG_1.CR2"), list[1].get());
   EXPECT_EQ(FindFileFormatOptions(list, "/p/IMG_1.png"), nullptr);
+}
+
+TEST(FileFormatOptions, StoredTextPutsOptionNineBeforeEight) {
+  QTemporaryDir folder;
+  TIniFile ini(folder.filePath("config.ini"));
+  TFileFormatOptions raw(Type::RawNikon);
+  raw.SaveToIni(ini, "FileOptions");
+  TFileFormatOptions jpeg(Type::Jpeg);
+  jpeg.SaveToIni(ini, "FileOptions");
+  EXPECT_EQ(ini.ReadString("FileOptions", "RawNikon"), "1101010000");
+  EXPECT_EQ(ini.ReadString("FileOptions", "Jpeg"), "0110010000");
+
+  struct Case {
+    QByteArray stored;
+    unsigned before;
+    unsigned after;
+  };
+  const unsigned jpegDefaults = TFileFormatOptions(Type::Jpeg).GetOptionBits();
+  const Case cases[] = {
+      // SetFileDateFromTakenDate on, IgnoreMinorErrors off.
+      {"0110010001", jpegDefaults | (1u << 9), jpegDefaults | (1u << 8)},
+      // Only options 0 and 1 change.
+      {"10", 0b1111111111, 0b1111111101},
+      {"", 0b1010, 0b1010},
+  };
+  for (const Case &c : cases) {
+    ini.WriteString("FileOptions", "Jpeg", c.stored);
+    TFileFormatOptions options(Type::Jpeg);
+    for (int i = 0; i < kFileFormatOptionCount; ++i) {
+      options.SetOption(static_cast<Option>(i), (c.before >> i) & 1u);
+    }
+    options.LoadFromIni(ini, "FileOptions");
+    EXPECT_EQ(options.GetOptionBits(), c.after) << c.stored.toStdString();
+  }
+
+  auto custom = TFileFormatOptions::CreateCustom("xyz");
+  ini.WriteString("FileOptions", "Custom-xyz", "1111111111");
+  custom->LoadFromIni(ini, "FileOptions");
+  EXPECT_EQ(custom->GetOptionBits(), (1u << 6) | (1u << 7) | (1u << 8));
 }
 
 }  // namespace
