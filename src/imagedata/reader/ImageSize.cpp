@@ -9,7 +9,8 @@ namespace quorvel {
 namespace {
 
 bool StartsWith(const uint8_t *data, int64_t size, const char *text, int64_t length, int64_t at = 0) {
-  return TByteCursor(data, size).Fits(at, length) && std::equal(text, text + length, data + at);
+  return TByteCursor(data, size).Fits(at, length) &&
+         std::equal(data + at, data + at + length, reinterpret_cast<const uint8_t *>(text));
 }
 
 bool Valid(int width, int height) { return width > 0 && height > 0; }

@@ -43,6 +43,8 @@ TJpegSegments TQelImageDataIO::ScanJpegSegments(TByteCursor c) {
     if (marker == 0xFFFE) n = 16;
     if (n == 1 && !c.LookingAt("Exif", 4)) n = 0;
     if (n == 1 && int64_t(length) + 2 <= 18) n = 0;
+    // Only a resource block counts as APP13: a later APP13 of another kind must not hide the IPTC data.
+    if (n == 13 && !c.LookingAt("Photoshop 3.0\0", 14)) n = 0;
     if (n > 0) {
       t.Position[size_t(n)] = segment;
       t.Length[size_t(n)] = int64_t(length) + 2;
