@@ -3,13 +3,13 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "platform/CodePages.h"
+#include "platform/CodePageConversion.h"
 
 namespace quorvel {
 
 namespace {
 
-QString FromAnsi(const QByteArray &bytes) { return CodePageToWide(bytes, kCodePageSystem); }
+QString FromAnsi(const QByteArray &bytes) { return CodePageToWide(bytes, 0); }
 
 }  // namespace
 
@@ -145,7 +145,7 @@ bool IsCodePageSafe(const QString &text, quint16 codePage) {
   }
 }
 
-int GetDefaultCodePage() { return kCodePageSystem; }
+int GetDefaultCodePage() { return 0; }
 
 bool IsAsciiText(const QString &text) {
   for (const QChar c : text)

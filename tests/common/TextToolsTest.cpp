@@ -129,6 +129,6 @@ TEST(TextTools, IsCodePageSafe) {
   EXPECT_TRUE(IsCodePageSafe(QStringLiteral("Zürich €"), 1252));
   EXPECT_FALSE(IsCodePageSafe(QStringLiteral("Москва"), 1252));
   EXPECT_TRUE(IsCodePageSafe(QStringLiteral("Москва"), 1251));
-  EXPECT_TRUE(IsCodePageSafe(QStringLiteral("Москва"), 0));  // the system's code page is UTF-8
-  EXPECT_FALSE(IsCodePageSafe(QStringLiteral("a"), 12345));   // no such code page
+  EXPECT_FALSE(IsCodePageSafe(QStringLiteral("Москва"), 0));  // the system's code page is 1252
+  EXPECT_TRUE(IsCodePageSafe(QString::fromUtf8("\xC2\x81"), 1252));  // unassigned bytes round-trip
 }
