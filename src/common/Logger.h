@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QMutex>
+#include <QString>
+
+#include <array>
+#include <exception>
+#include <memory>
+
+namespace quorvel {
+
+// Categories of log lines; each has its own switches and nesting level.
+enum TLogCategory : quint8 {
+  lcError = 0,
+  lcDataRead = 1,
+  lcDataSave = 2,
+  lcDataFunc = 3,
+  lcCommunity = 4,
+  lcTrackRead = 5,
+  lcDataChanged = 6,
+  lcConsole = 7,
+};
+
+enum TLogOutput : quint8 { loFile = 0, loDebugger = 1 };
+
+// Writes "hh:nn:ss.zzz [CATEGORY] text" lines to a log file and to the debug output, per category and
+// output switched on or off. Safe to call from several threads at once; a category's Enter/Leave pairs
+// belong to one thread.
+class TQelLogger {
+ public:
+  static constexpr int kCategoryCount = 8;
+  // A file that has grown past this is emptied before the next line.
+  static constexpr qint64 kMaxFileSize = 1000000000;
+
+  // Opens the file for appending (creates it when missing); an empty name or an error leaves the file
+  // output silent. Every switch starts off and the logger inactive.
+  explicit TQelLogger(const QString &fileName);
+  ~TQelLogger();
+  TQelLogger(const TQelLogger &) = delete;
+  TQelLogger &operator=(const TQelLogger &) = delete;
+
+  void SetAllEnabled(bool on);
+  void SetCategoryEnabled(int category, bool on);
+  void SetEnabled(int category, TLogOutput output, bool on);
+  bool IsEnabled(int category, TLogOutput output) const;
+
+  void SetActive(bool on);
+  bool Active() const;
+
+  QString FileName() const { return fFileName; }
+  bool FileOpen() const { return fFileOpen; }
+
+  // One line, and a second one with the exception's message when one is given. Throws Error when the
+  // open log file cannot be written.
+  void Log(int category, const QString &text, const std::exception *exception = nullptr);
+  // Log, then one level deeper for the category's later lines.
+  void Enter(int category, const QString &text);
+  // Log, then one level back (never below 0).
+  void Leave(int category, const QString &text);
+
+  static QString CategoryName(int category);
+
+ private:
+  QByteArray FormatLine(int category, int level, const QString &text) const;
+
+  mutable QMutex fLock;  // guards everything below
+  bool fActive = false;
+  QString fFileName;
+  QFile fFile;
+  bool fFileOpen = false;
+  std::array<std::array<bool, 2>, kCategoryCount> fSwitches{};
+  std::array<int, kCategoryCount> fLevels{};
+};
+
+// The program-wide logger; null until the main window creates it, null again after it is freed.
+extern TQelLogger *GLogger;
+
+// Logs through GLogger when there is one.
+void GLog(int category, const QString &text, const std::exception *exception = nullptr);
+
+// The program's log file: "Quorvel.log" in the private temporary folder.
+QString ProgramLogFileName();
+
+// A logger on ProgramLogFileName() with only ERROR switched on (both outputs), already active.
+std::unique_ptr<TQelLogger> CreateProgramLogger();
+
+}  // namespace quorvel

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace quorvel {
+
+// The program's private per-user temporary folder (mode 0700), with a trailing "/". Created on first use
+// below the system's temporary location; a name there that is not a folder of ours is never used.
+QString GetTempFolder();
+
+// Creates a new empty file (O_EXCL, mode 0600) and returns its full name. The mask's first "*" becomes
+// 8 upper-case hexadecimal digits; a mask without "*" gets one before its extension ("et.arg" ->
+// "et*.arg", "cancel" -> "cancel*."); a mask without "/" lies in GetTempFolder(). Throws Error when no
+// name could be created.
+QString CreateUniqueTempFile(const QString &mask = QString());
+
+}  // namespace quorvel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace quorvel {
+
+// Windows code pages through ICU converters. Only ASCII-compatible single- and double-byte pages are
+// known here; UTF-7/UTF-8 (65000/65001) are not code pages in this sense. Characters that a page
+// cannot hold become "?" in both directions, never the control character 0x1A.
+
+// The code page that stands for the system's ANSI code page (0 means this one everywhere).
+constexpr int kSystemAnsiCodePage = 1252;
+
+// One installed code page as the system describes it, "1252  (ANSI - Latin I)".
+struct InstalledCodePage {
+  int number;
+  QString systemName;
+};
+
+// The installed code pages, in number order; each of them opens as an ICU converter.
+std::vector<InstalledCodePage> EnumerateInstalledCodePages();
+
+// A page that the converters below accept (0 counts as the system ANSI code page).
+bool IsValidCodePage(int codePage);
+
+// Converts wide text to bytes of the page; an invalid page converts as the system ANSI code page.
+QByteArray WideToCodePage(const QString &text, int codePage);
+
+// Converts bytes of the page to wide text; an invalid page converts as the system ANSI code page.
+QString CodePageToWide(const QByteArray &bytes, int codePage);
+
+}  // namespace quorvel

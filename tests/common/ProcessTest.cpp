@@ -1,0 +1,63 @@
+#include "common/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace quorvel;
+
+namespace {
+
+const QString kChild = QStringLiteral(QUORVEL_TEST_CHILD);
+
+TEST(RunAndCapture, BothChannelsAndTheExitCodeArrive) {
+  const TRunResult r = RunAndCapture(kChild, {"out", "3", "err", "x", "exit", "3"});
+  EXPECT_TRUE(r.Exited());
+  EXPECT_EQ(r.Output, "abc");
+  EXPECT_EQ(r.Errors, "x");
+  EXPECT_EQ(r.ExitCode, 3u);
+}
+
+TEST(RunAndCapture, TwentyMegabytesOfOutputDoNotBlockTheChild) {
+  constexpr int kSize = 20 * 1024 * 1024;
+  const TRunResult r = RunAndCapture(kChild, {"err", "done", "out", QString::number(kSize), "exit", "3"}, 60000);
+  ASSERT_TRUE(r.Exited());
+  EXPECT_EQ(r.ExitCode, 3u);
+  ASSERT_EQ(r.Output.size(), kSize);
+  EXPECT_TRUE(r.Output.startsWith("abcdefghijklmnopqrstuvwxyzabc"));
+  EXPECT_EQ(r.Output.back(), static_cast<char>('a' + (kSize - 1) % 65536 % 26));
+  EXPECT_EQ(r.Errors, "done");
+}
+
+TEST(RunAndCapture, AChildThatNeverEndsIsStoppedByTheTimeOut) {
+  const TRunResult r = RunAndCapture(kChild, {"out", "5", "sleep"}, 300);
+  EXPECT_EQ(r.End, TRunResult::TEnd::TimedOut);
+  EXPECT_TRUE(r.Started());
+  EXPECT_EQ(r.ExitCode, 0u);
+  EXPECT_EQ(r.Output, "abcde");
+}
+
+TEST(RunAndCapture, AMissingProgramIsNotStarted) {
+  const TRunResult r = RunAndCapture(QDir::tempPath() + "/no-such-program-here", {"-ver"});
+  EXPECT_FALSE(r.Started());
+  EXPECT_TRUE(r.Output.isEmpty());
+  EXPECT_TRUE(r.Errors.isEmpty());
+  EXPECT_EQ(r.ExitCode, 0u);
+}
+
+TEST(RunAndCapture, ArgumentsReachTheChildUnchangedWithoutAShell) {
+  const QStringList args = {"a b", "$(echo hi)", "'q\"", "*", ""};
+  const TRunResult r = RunAndCapture(kChild, QStringList{"args"} + args);
+  ASSERT_TRUE(r.Exited());
+  EXPECT_EQ(r.Output, "a b\n$(echo hi)\n'q\"\n*\n\n");
+}
+
+TEST(RunAndCapture, TheWorkingFolderIsTheProgramsFolder) {
+  const TRunResult r = RunAndCapture(kChild, {"cwd"});
+  ASSERT_TRUE(r.Exited());
+  EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(r.Output)).canonicalFilePath(),
+            QFileInfo(QFileInfo(kChild).absolutePath()).canonicalFilePath());
+}
+
+}  // namespace

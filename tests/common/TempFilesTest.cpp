@@ -1,0 +1,79 @@
+#include "common/Errors.h"
+#include "common/TempFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace quorvel;
+
+namespace {
+
+mode_t ModeOf(const QString &path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+  return st.st_mode & 07777;
+}
+
+TEST(GetTempFolder, IsAPrivateFolderOfTheUser) {
+  const QString folder = GetTempFolder();
+  ASSERT_TRUE(folder.endsWith('/'));
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  EXPECT_FALSE(QFileInfo(folder.chopped(1)).isSymLink());
+  EXPECT_EQ(ModeOf(folder), 0700u);
+  EXPECT_EQ(GetTempFolder(), folder);
+}
+
+TEST(CreateUniqueTempFile, NamesFollowTheMask) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString temp = QRegularExpression::escape(GetTempFolder());
+  const QString own = QRegularExpression::escape(dir.path() + "/");
+  struct Case {
+    QString mask;
+    QString pattern;
+  } cases[] = {
+      {"et*.arg", temp + "et[0-9A-F]{8}\\.arg"},
+      {"et.arg", temp + "et[0-9A-F]{8}\\.arg"},
+      {"cancel*.", temp + "cancel[0-9A-F]{8}\\."},
+      {"cancel", temp + "cancel[0-9A-F]{8}\\."},
+      {"", temp + "[0-9A-F]{8}\\."},
+      {dir.path() + "/data.txt", own + "data[0-9A-F]{8}\\.txt"},
+      {dir.path() + "/x*y.tar.gz", own + "x[0-9A-F]{8}y\\.tar\\.gz"},
+  };
+  for (const Case &c : cases) {
+    const QString name = CreateUniqueTempFile(c.mask);
+    EXPECT_TRUE(QRegularExpression("^" + c.pattern + "$").match(name).hasMatch())
+        << c.mask.toStdString() << " -> " << name.toStdString();
+    EXPECT_TRUE(QFileInfo(name).isFile());
+    EXPECT_EQ(QFileInfo(name).size(), 0);
+    EXPECT_EQ(ModeOf(name), 0600u);
+    QFile::remove(name);
+  }
+}
+
+TEST(CreateUniqueTempFile, NeverReturnsTheSameNameTwice) {
+  QTemporaryDir dir;
+  QStringList names;
+  for (int i = 0; i < 50; ++i) names << CreateUniqueTempFile(dir.path() + "/n*.tmp");
+  names.removeDuplicates();
+  EXPECT_EQ(names.size(), 50);
+}
+
+TEST(CreateUniqueTempFile, AFolderThatCannotHoldTheFileRaisesTheError) {
+  QTemporaryDir dir;
+  const QString mask = dir.path() + "/missing/et*.arg";
+  try {
+    CreateUniqueTempFile(mask);
+    FAIL() << "no error";
+  } catch (const Error &e) {
+    EXPECT_EQ(e.Message(), "Temporäre Datei \"" + dir.path() + "/missing/et{UniqueID}.arg\" konnte nicht erstellt werden.");
+  }
+}
+
+}  // namespace
