@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/IniFile.h"
+#include "common/TextTools.h"
 
 namespace quorvel {
 
@@ -20,15 +21,7 @@ QString TrimBlanks(const QString &text) {
 
 QString AddToEditHistory(QStringList &history, const QString &text) {
   const QString trimmed = TrimBlanks(text);
-  if (trimmed.isEmpty()) return trimmed;
-  for (qsizetype i = 0; i < history.size(); ++i) {
-    if (history[i].compare(trimmed, Qt::CaseInsensitive) == 0) {
-      history.removeAt(i);
-      break;
-    }
-  }
-  history.prepend(trimmed);
-  while (history.size() > kEditHistoryMax) history.removeLast();
+  WideAddToMruList(history, trimmed, kEditHistoryMax);
   return trimmed;
 }
 

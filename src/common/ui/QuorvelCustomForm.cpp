@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "common/DialogPlacement.h"
+#include "common/TextCatalog.h"
 
 namespace quorvel {
 
@@ -48,12 +49,12 @@ TfrmQuorvelCustomForm::TfrmQuorvelCustomForm(QWidget *owner) : QDialog(owner) {
   backLayout->addLayout(ContentLayout, 1);
   ButtonLayout = new QHBoxLayout;
   ButtonLayout->addStretch(1);
-  btnOk = new QPushButton(tr("Ok"), pnlBack);
+  btnOk = new QPushButton(GetCatalogText(8), pnlBack);
   btnOk->setObjectName(QStringLiteral("btnOk"));
   btnOk->setDefault(true);
-  btnCancel = new QPushButton(tr("Cancel"), pnlBack);
+  btnCancel = new QPushButton(GetCatalogText(9), pnlBack);
   btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp = new QPushButton(tr("&Help"), pnlBack);
+  btnHelp = new QPushButton(GetCatalogText(99), pnlBack);
   btnHelp->setObjectName(QStringLiteral("btnHelp"));
   // The program ships no help file: the button stays hidden.
   btnHelp->hide();
