@@ -12,32 +12,6 @@ bool IsFinite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); 
 
 }  // namespace
 
-bool PointInRect(QPoint point, const TRect &rect) {
-  return point.x() >= rect.Left && point.x() <= rect.Right && point.y() >= rect.Top && point.y() <= rect.Bottom;
-}
-
-TRect FitRectKeepAspect(const TRect &bounds, const TRect &source) {
-  const qint64 boundsWidth = RectWidth(bounds), boundsHeight = RectHeight(bounds);
-  const qint64 sourceWidth = RectWidth(source), sourceHeight = RectHeight(source);
-  qint64 width = 0, height = 0;
-  // An empty source has no proportions; dividing by its size would fail.
-  if (sourceWidth > 0 && sourceHeight > 0) {
-    if (sourceHeight * boundsWidth / sourceWidth > boundsHeight) {
-      height = boundsHeight;
-      width = height * sourceWidth / sourceHeight;
-    } else {
-      width = boundsWidth;
-      height = width * sourceHeight / sourceWidth;
-    }
-  }
-  TRect result;
-  result.Left = int(bounds.Left + (boundsWidth - width) / 2);
-  result.Top = int(bounds.Top + (boundsHeight - height) / 2);
-  result.Right = int(result.Left + width);
-  result.Bottom = int(result.Top + height);
-  return result;
-}
-
 bool ProjectPointOnLine(QPointF p, QPointF a, QPointF b, QPointF &foot, double &t) {
   foot = b;
   t = 0.5;

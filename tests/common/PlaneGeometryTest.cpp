@@ -6,33 +6,6 @@
 
 using namespace quorvel;
 
-TEST(PlaneGeometry, RectanglesAndPoints) {
-  const TRect r{0, 0, 10, 10};
-  EXPECT_TRUE(PointInRect({10, 10}, r));
-  EXPECT_TRUE(PointInRect({0, 5}, r));
-  EXPECT_FALSE(PointInRect({11, 5}, r));
-  EXPECT_FALSE(PointInRect({5, -1}, r));
-  EXPECT_EQ(RectWidth({2, 3, 12, 5}), 10);
-  EXPECT_EQ(RectHeight({2, 3, 12, 5}), 2);
-}
-
-TEST(PlaneGeometry, FitRectKeepAspect) {
-  struct Case {
-    TRect bounds, source, expected;
-  };
-  const Case cases[] = {
-      {{0, 0, 200, 100}, {0, 0, 40, 40}, {50, 0, 150, 100}},
-      {{0, 0, 200, 100}, {0, 0, 400, 100}, {0, 25, 200, 75}},
-      {{10, 20, 110, 220}, {5, 5, 35, 25}, {10, 87, 110, 153}},
-      {{0, 0, 200, 100}, {0, 0, 0, 40}, {100, 50, 100, 50}},
-      {{0, 0, 200, 100}, {0, 0, 40, 0}, {100, 50, 100, 50}},
-  };
-  for (const Case &c : cases) {
-    const TRect got = FitRectKeepAspect(c.bounds, c.source);
-    EXPECT_EQ(got, c.expected) << got.Left << "," << got.Top << "," << got.Right << "," << got.Bottom;
-  }
-}
-
 TEST(PlaneGeometry, ProjectPointOnLineMeasuresFromB) {
   QPointF foot;
   double t = 0;
