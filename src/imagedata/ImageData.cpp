@@ -1,6 +1,7 @@
 #include "imagedata/ImageData.h"
 
 #include "common/Errors.h"
+#include "imagedata/FileFormat.h"
 #include "imagedata/FileListItem.h"
 #include "imagedata/ImageDataRefreshThread.h"
 #include "platform/CodePageConversion.h"
@@ -188,14 +189,14 @@ bool TImageData::HasChanges() {
 }
 
 void TImageData::SetWriteOptions(uint16_t options) {
-  auto has = [options](int bit) { return (options & (1u << bit)) != 0; };
+  using O = TFileFormatOption;
+  auto has = [options](O option) { return (options & (1u << static_cast<int>(option))) != 0; };
   FWriteOptions = options;
-  FIptcAsUtf8 = FIptcIsUnicode || (has(OptionWriteIPTCCharactersAsUnicode) && !has(OptionWriteIPTCCharactersAsIs));
-  FWritesEmbeddedXmp =
-      (has(OptionUseSidecarFile) && has(OptionUpdateExistingDataWhenSidecar) && FHasEmbeddedXmp) ||
-      (!has(OptionUseSidecarFile) && (!has(OptionUpdateXMPWhenExistsOnly) || FHasEmbeddedXmp));
-  FWritesIptc = !has(OptionUseSidecarFile) || (has(OptionUpdateExistingDataWhenSidecar) && FHasIptc);
-  FWritesSidecarXmp = has(OptionUseSidecarFile) || FHasSidecar;
+  FIptcAsUtf8 = FIptcIsUnicode || (has(O::WriteIPTCCharactersAsUnicode) && !has(O::WriteIPTCCharactersAsIs));
+  FWritesEmbeddedXmp = (has(O::UseSidecarFile) && has(O::UpdateExistingDataWhenSidecar) && FHasEmbeddedXmp) ||
+                       (!has(O::UseSidecarFile) && (!has(O::UpdateXMPWhenExistsOnly) || FHasEmbeddedXmp));
+  FWritesIptc = !has(O::UseSidecarFile) || (has(O::UpdateExistingDataWhenSidecar) && FHasIptc);
+  FWritesSidecarXmp = has(O::UseSidecarFile) || FHasSidecar;
   FWriteOptionsSet = true;
 }
 

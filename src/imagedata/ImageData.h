@@ -22,15 +22,6 @@ class TGpsTrack;
 
 using TImageDataRefreshedEvent = std::function<void(TImageData &sender)>;
 
-// Options of the format group that decide where a save writes (bit n = option n).
-enum TFileFormatOptionBit : int {
-  OptionUseSidecarFile = 0,
-  OptionUpdateExistingDataWhenSidecar = 1,
-  OptionUpdateXMPWhenExistsOnly = 3,
-  OptionWriteIPTCCharactersAsUnicode = 4,
-  OptionWriteIPTCCharactersAsIs = 5,
-};
-
 // The metadata record of one image file: per field the values of its sources, the current value
 // the user sees and edits and the original value the file had, beside positions, directions, date
 // zones and persons.
@@ -63,6 +54,7 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   bool EnsureLoaded();
   bool HasChanges();
   bool IsValid() const { return true; }
+  // The option bits of the file's format group (TFileFormatOptions::GetOptionBits).
   void SetWriteOptions(uint16_t options);
   void SetOnRefreshed(TImageDataRefreshedEvent handler);
   const TImageDataRefreshedEvent &GetOnRefreshed() const { return FOnRefreshed; }

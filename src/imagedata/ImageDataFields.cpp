@@ -1,6 +1,7 @@
 #include "imagedata/ImageDataFields.h"
 
 #include "common/Errors.h"
+#include "common/TextCatalog.h"
 
 #include <array>
 
@@ -94,6 +95,21 @@ const FieldInfo &Info(TImageDataItemType type) {
   return kFields[ordinal];
 }
 
+// Caption of each field in ordinal order: catalogue (1 or 2) and number; 0 for none.
+struct CaptionRef {
+  int catalog;
+  quint16 number;
+};
+constexpr std::array<CaptionRef, kImageDataItemTypeCount> kCaptions{{
+    {0, 0},    {1, 27},   {1, 214},  {1, 215},  {1, 217},  {1, 218},  {1, 201},  {1, 201},  {1, 200},
+    {1, 202},  {1, 203},  {2, 331},  {2, 332},  {1, 211},  {1, 216},  {1, 204},  {1, 205},  {1, 441},
+    {1, 442},  {2, 330},  {2, 306},  {2, 307},  {1, 206},  {1, 207},  {1, 208},  {1, 209},  {1, 210},
+    {1, 1138}, {2, 406},  {1, 412},  {1, 413},  {1, 414},  {1, 415},  {1, 418},  {1, 419},  {2, 135},
+    {1, 420},  {1, 421},  {1, 422},  {1, 423},  {1, 424},  {1, 425},  {2, 301},  {1, 199},  {1, 426},
+    {1, 427},  {1, 428},  {1, 429},  {1, 430},  {1, 431},  {1, 432},  {1, 416},  {1, 417},  {1, 433},
+    {1, 434},  {1, 436},  {1, 208},  {1, 437},  {1, 438},  {1, 439},  {1, 440},  {1, 1246},
+}};
+
 }  // namespace
 
 QByteArray GetImageDataItemKey(TImageDataItemType type) { return QByteArray(Info(type).key); }
@@ -148,6 +164,48 @@ bool IsImageDataItemInSource(TImageDataItemType type, int source) {
 bool IsTextValueKind(TImageDataValueKind kind) {
   return kind == TImageDataValueKind::Line || kind == TImageDataValueKind::Text ||
          kind == TImageDataValueKind::List;
+}
+
+QString GetImageDataItemGroupCaption(int group) {
+  static constexpr quint16 kGroupTexts[] = {1066, 1067, 1068, 1069, 1070, 1071, 1072};
+  if (group < GroupLocation || group > GroupFile) return QStringLiteral("Unknown");
+  return GetCatalogText(kGroupTexts[group - 1]);
+}
+
+QString GetImageDataItemCaption(TImageDataItemType type, bool contactPrefix) {
+  int ordinal = Ord(type);
+  QString caption;
+  if (ordinal > 0 && ordinal < kImageDataItemTypeCount) {
+    const CaptionRef &ref = kCaptions[static_cast<size_t>(ordinal)];
+    caption = ref.catalog == 1 ? GetCatalogText(ref.number) : GetCatalogText2(ref.number);
+    if (type == TImageDataItemType::ExifFocalLength35mm) caption += QStringLiteral(" (35mm)");
+    if (contactPrefix && ordinal >= Ord(TImageDataItemType::IptcByline) &&
+        ordinal <= Ord(TImageDataItemType::IptcContactUrl))
+      caption = GetCatalogText(453) + u' ' + caption;
+  }
+  if (caption.isEmpty())
+    throw AssertionError(QStringLiteral("Field %1 Has no Caption").arg(ordinal));
+  return caption;
+}
+
+QString AddImageDataItemUnit(TImageDataItemType type, const QString &caption, bool imperial) {
+  using T = TImageDataItemType;
+  switch (type) {
+    case T::ExifFocalLength:
+    case T::ExifFocalLength35mm:
+      return caption + QStringLiteral(" [mm]");
+    case T::ExifExposureTime:
+      return caption + QStringLiteral(" [s]");
+    case T::GpsAltitude:
+      return caption + (imperial ? QStringLiteral(" [ft]") : QStringLiteral(" [m]"));
+    case T::GpsSpeed:
+      return caption + (imperial ? QStringLiteral(" [mph]") : QStringLiteral(" [km/h]"));
+    case T::GpsImageDirection:
+    case T::GpsTrackDirection:
+      return caption + QStringLiteral(" [\u00B0]");
+    default:
+      return caption;
+  }
 }
 
 TImageDataItemTypeDynArray GetLocationItemTypes() {

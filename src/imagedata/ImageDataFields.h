@@ -127,6 +127,12 @@ TImageDataValueKind GetImageDataItemValueKind(TImageDataItemType type);
 bool IsImageDataItemInSource(TImageDataItemType type, int source);
 bool IsTextValueKind(TImageDataValueKind kind);
 
+// Translated captions. The contact prefix puts "Contact" before the byline and contact fields.
+QString GetImageDataItemGroupCaption(int group);
+QString GetImageDataItemCaption(TImageDataItemType type, bool contactPrefix);
+// The caption with its unit ("Altitude [m]", or "[ft]" when imperial).
+QString AddImageDataItemUnit(TImageDataItemType type, const QString &caption, bool imperial);
+
 TImageDataItemTypeDynArray GetLocationItemTypes();
 TImageDataItemTypeDynArray GetGpsItemTypes();
 

@@ -1,6 +1,7 @@
 #include "imagedata/QelCameraCropFactors.h"
 
 #include "common/Errors.h"
+#include "common/IniFile.h"
 
 #include <QFile>
 #include <QLocale>
@@ -180,21 +181,21 @@ void TQelCameraCropFactors::LoadFromFile(const QString &fileName) {
   }
 }
 
-std::vector<std::pair<QString, double>> TQelCameraCropFactors::UserFactorsToStore() const {
+void TQelCameraCropFactors::LoadFromIni(const TIniFile &ini, const QString &section) {
+  const QStringList keys = ini.ReadSection(section);
   std::lock_guard guard(FLock);
-  std::vector<std::pair<QString, double>> stored;
-  for (const TQelCameraCropFactor &entry : FEntries) {
-    if (entry.UserSet && entry.Factor > 0.1) stored.emplace_back(entry.Name, entry.Factor);
-  }
-  return stored;
+  for (const QString &name : keys) SetCropFactorLocked(name, true, ini.ReadFloat(section, name, 1.0));
 }
 
-void TQelCameraCropFactors::LoadUserFactors(const std::vector<std::pair<QString, QString>> &keyValues) {
-  std::lock_guard guard(FLock);
-  for (const auto &[name, text] : keyValues) {
-    bool ok = false;
-    double factor = text.trimmed().toDouble(&ok);
-    SetCropFactorLocked(name, true, ok ? factor : 1.0);
+void TQelCameraCropFactors::SaveToIni(TIniFile &ini, const QString &section) const {
+  std::vector<TQelCameraCropFactor> entries;
+  {
+    std::lock_guard guard(FLock);
+    entries = FEntries;
+  }
+  ini.EraseSection(section);
+  for (const TQelCameraCropFactor &entry : entries) {
+    if (entry.UserSet && entry.Factor > 0.1) ini.WriteFloat(section, entry.Name, entry.Factor);
   }
 }
 

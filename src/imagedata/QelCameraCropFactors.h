@@ -7,6 +7,8 @@
 
 namespace quorvel {
 
+class TIniFile;
+
 // The crop factor of one camera: the one in use, the one the entry was created with, and the
 // factors learned from images that recorded their focal-plane resolution.
 struct TQelCameraCropFactor {
@@ -53,9 +55,10 @@ class TQelCameraCropFactors {
 
   // Reads "name=factor" lines; throws Error when the file cannot be read.
   void LoadFromFile(const QString &fileName);
-  // Every user-set entry above 0.1, as INI key/value pairs, and back.
-  std::vector<std::pair<QString, double>> UserFactorsToStore() const;
-  void LoadUserFactors(const std::vector<std::pair<QString, QString>> &keyValues);
+  // Every key of the section becomes a user-set factor (1.0 when unreadable).
+  void LoadFromIni(const TIniFile &ini, const QString &section);
+  // Erases the section, then writes every user-set entry whose factor is above 0.1.
+  void SaveToIni(TIniFile &ini, const QString &section) const;
 
  private:
   // Index of the entry or of the place where it would go; call with the lock held.
