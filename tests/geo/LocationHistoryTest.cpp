@@ -83,6 +83,14 @@ class LocationHistoryIni : public testing::Test {
     IniReadStream(ini, kSection, QStringLiteral("Data"), buffer);
     return bytes;
   }
+  // Two entries, the second current, stored in the INI file.
+  TLocationHistory SaveTwoEntries() {
+    TLocationHistory history;
+    history.Add(13, 48.1, 11.5);
+    history.Add(7, -33.9, 151.2);
+    history.SaveToIni(ini, kSection);
+    return history;
+  }
   void Store(const QByteArray &bytes) {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
@@ -92,10 +100,7 @@ class LocationHistoryIni : public testing::Test {
 };
 
 TEST_F(LocationHistoryIni, StoredFormRoundTrips) {
-  TLocationHistory history;
-  history.Add(13, 48.1, 11.5);
-  history.Add(7, -33.9, 151.2);
-  history.SaveToIni(ini, kSection);
+  const TLocationHistory history = SaveTwoEntries();
   const QByteArray bytes = Stored();
   ASSERT_EQ(bytes.size(), 52);
   EXPECT_EQ(bytes.left(8), QByteArray::fromHex("0100000002000000"));
@@ -110,10 +115,7 @@ TEST_F(LocationHistoryIni, StoredFormRoundTrips) {
 }
 
 TEST_F(LocationHistoryIni, DamagedValuesKeepWhatCanBeRead) {
-  TLocationHistory history;
-  history.Add(13, 48.1, 11.5);
-  history.Add(7, -33.9, 151.2);
-  history.SaveToIni(ini, kSection);
+  SaveTwoEntries();
   const QByteArray good = Stored();
 
   struct Case {
