@@ -1,0 +1,39 @@
+#include "common/TextCatalog.h"
+
+#include <algorithm>
+
+#include "common/TextCatalogData.h"
+#include "common/Translation.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr quint16 kFirstCatalogueTop = 1248;
+constexpr quint16 kSecondCatalogueTop = 745;
+
+QString LookUp(std::span<const CatalogueEntry> entries, quint16 top, quint16 number) {
+  if (number <= top) {
+    const auto it = std::lower_bound(entries.begin(), entries.end(), number,
+                                     [](const CatalogueEntry &e, quint16 n) { return e.number < n; });
+    if (it != entries.end() && it->number == number) return TranslateText(QString::fromUtf8(it->english));
+  }
+  return QString::fromLatin1(kCatalogTextNotDefined);
+}
+
+// "Sexagesimal (with seconds)": the pattern stays as it is, its parts are translated.
+QString SexagesimalVariant(const char *detail) {
+  return QStringLiteral("%1 (%2)").arg(GetCatalogText(169), TranslateText(QString::fromLatin1(detail)));
+}
+
+}  // namespace
+
+QString GetCatalogText(quint16 number) { return LookUp(FirstCatalogueEntries(), kFirstCatalogueTop, number); }
+
+QString GetCatalogText2(quint16 number) {
+  if (number == 677) return SexagesimalVariant("with seconds");
+  if (number == 678) return SexagesimalVariant("without seconds");
+  return LookUp(SecondCatalogueEntries(), kSecondCatalogueTop, number);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "common/TextCatalog.h"
+#include "common/Translation.h"
+
+using namespace quorvel;
+
+namespace {
+
+const QString kNotDefined = QString::fromLatin1(kCatalogTextNotDefined);
+
+// Compiles a .po text with msgfmt into <root>/<language>/LC_MESSAGES/<domain>.mo.
+void CompileCatalogue(const QString &root, const QString &language, const QString &domain, const QByteArray &po) {
+  const QString folder = root + QLatin1Char('/') + language + QStringLiteral("/LC_MESSAGES");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString poPath = folder + QLatin1Char('/') + domain + QStringLiteral(".po");
+  QFile file(poPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + po);
+  file.close();
+  QProcess msgfmt;
+  msgfmt.start(QStringLiteral("msgfmt"),
+               {QStringLiteral("-o"), folder + QLatin1Char('/') + domain + QStringLiteral(".mo"), poPath});
+  ASSERT_TRUE(msgfmt.waitForFinished(30000));
+  ASSERT_EQ(msgfmt.exitCode(), 0) << msgfmt.readAllStandardError().toStdString();
+}
+
+class TextCatalogTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    UseLanguage(QStringLiteral("en"));
+    BindTranslationFolder(QString());
+  }
+};
+
+}  // namespace
+
+TEST_F(TextCatalogTest, EnglishTextsWithoutACatalogue) {
+  BindTranslationFolder(QString());
+  UseLanguage(QString());
+  EXPECT_EQ(GetCatalogText(8), QStringLiteral("Ok"));
+  EXPECT_EQ(GetCatalogText(916), QStringLiteral(":"));
+  EXPECT_EQ(GetCatalogText2(287), QStringLiteral("miles"));
+  EXPECT_EQ(GetCatalogText(765).left(20), QStringLiteral("This problem can als"));
+  EXPECT_EQ(GetCatalogText2(742), QStringLiteral("No locations have been found for \r\n\r\n%s"));
+  EXPECT_EQ(GetCatalogText2(677), QStringLiteral("Sexagesimal (with seconds)"));
+  EXPECT_EQ(GetCatalogText2(678), QStringLiteral("Sexagesimal (without seconds)"));
+}
+
+TEST_F(TextCatalogTest, NumbersWithoutTextAreNotDefined) {
+  for (quint16 n : {quint16(1249), quint16(50), quint16(51), quint16(65535)})
+    EXPECT_EQ(GetCatalogText(n), kNotDefined) << n;
+  for (quint16 n : {quint16(746), quint16(242)}) EXPECT_EQ(GetCatalogText2(n), kNotDefined) << n;
+}
+
+TEST_F(TextCatalogTest, CompiledCatalogueSwitchesTextsAtRunTimeAndBack) {
+  QTemporaryDir locale;
+  ASSERT_TRUE(locale.isValid());
+  CompileCatalogue(locale.path(), QStringLiteral("de"), QStringLiteral("default"),
+                   "msgid \"Name\"\nmsgstr \"Bezeichnung\"\n\n"
+                   "msgid \"with seconds\"\nmsgstr \"mit Sekunden\"\n\n"
+                   "msgid \"Sexagesimal\"\nmsgstr \"Sexagesimal-DE\"\n\n"
+                   "msgid \"No locations have been found for \\r\\n\\r\\n%s\"\n"
+                   "msgstr \"Keine Orte gefunden für \\r\\n\\r\\n%s\"\n\n"
+                   "msgid \"Cancel\"\nmsgstr \"\"\n");
+  CompileCatalogue(locale.path(), QStringLiteral("de"), QStringLiteral("tzdata"),
+                   "msgid \"Europe/Vienna\"\nmsgstr \"Europa/Wien\"\n");
+  BindTranslationFolder(locale.path());
+
+  UseLanguage(QStringLiteral("de"));
+  EXPECT_EQ(GetCurrentLanguage(), QStringLiteral("de"));
+  for (quint16 n : {quint16(27), quint16(141), quint16(295)}) EXPECT_EQ(GetCatalogText(n), QStringLiteral("Bezeichnung"));
+  EXPECT_EQ(GetCatalogText2(677), QStringLiteral("Sexagesimal-DE (mit Sekunden)"));
+  EXPECT_EQ(GetCatalogText2(742), QString::fromUtf8("Keine Orte gefunden für \r\n\r\n%s"));
+  EXPECT_EQ(GetCatalogText(9), QStringLiteral("Cancel"));  // an empty translation keeps the English text
+  EXPECT_EQ(GetCatalogText(8), QStringLiteral("Ok"));      // missing in the catalogue
+  EXPECT_EQ(GetCatalogText(50), kNotDefined);
+  EXPECT_EQ(TranslateTzText(QStringLiteral("Europe/Vienna")), QStringLiteral("Europa/Wien"));
+  EXPECT_EQ(TranslateText(QStringLiteral("Europe/Vienna")), QStringLiteral("Europe/Vienna"));  // other domain
+
+  UseLanguage(QStringLiteral("fr"));  // no catalogue for this language
+  EXPECT_EQ(GetCatalogText(27), QStringLiteral("Name"));
+  EXPECT_EQ(TranslateTzText(QStringLiteral("Europe/Vienna")), QStringLiteral("Europe/Vienna"));
+
+  UseLanguage(QStringLiteral("de"));
+  EXPECT_EQ(GetCatalogText(27), QStringLiteral("Bezeichnung"));
+}
+
+TEST_F(TextCatalogTest, BrokenCatalogueLeavesTextsInEnglish) {
+  QTemporaryDir locale;
+  ASSERT_TRUE(locale.isValid());
+  const QString folder = locale.path() + QStringLiteral("/de/LC_MESSAGES");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile mo(folder + QStringLiteral("/default.mo"));
+  ASSERT_TRUE(mo.open(QIODevice::WriteOnly));
+  mo.write("\xde\x12\x04\x95 this is not a catalogue");
+  mo.close();
+  BindTranslationFolder(locale.path());
+  UseLanguage(QStringLiteral("de"));
+  EXPECT_EQ(GetCatalogText(27), QStringLiteral("Name"));
+}
