@@ -60,6 +60,7 @@ QV.addFavorite = function (fav) {
 QVM.showFavorites = function (list) {
   Object.keys(QV.favorites).forEach(QV.removeFavorite);
   (list || []).forEach(QV.addFavorite);
+  if (!QV.favorites[QV.getText('selected_favorite_id')]) QV.setText('selected_favorite_id', '-1');
 };
 
 QVM.showFavorite = function (fav) {
