@@ -31,14 +31,14 @@ bool IsDirectoryType(int type) {
 struct Walker {
   TByteCursor file;
   const std::function<bool(int, int64_t, int64_t)> &visit;
-  std::vector<int64_t> visited;
+  std::vector<std::pair<int64_t, int64_t>> visited;  // (start, length): a child may start where its parent does
 
   bool Walk(int64_t start, int64_t length, int type, int depth) {
     if (!file.Fits(start, length)) return false;
     if (visit(type, start, length)) return true;
     if (!IsDirectoryType(type) || length < 4 || depth >= kMaxCiffDepth) return false;
-    if (std::find(visited.begin(), visited.end(), start) != visited.end()) return false;
-    visited.push_back(start);
+    if (std::find(visited.begin(), visited.end(), std::pair{start, length}) != visited.end()) return false;
+    visited.emplace_back(start, length);
     file.SetIntel(true);
     file.Seek(start + length - 4);
     const int64_t table = start + file.U32();

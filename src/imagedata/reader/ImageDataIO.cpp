@@ -86,7 +86,6 @@ bool TQelImageDataIO::Read(const uint8_t *data, int64_t size, const QString &fil
   foundCount_ = 0;
   walkedKinds_ = 0;
   visitedIfds_.clear();
-  visitedHeaps_.clear();
   ifdDepth_ = 0;
 
   if (statFile && (list_->HasItem(ikFileDate) || list_->HasItem(ikFileSize))) {

@@ -74,7 +74,6 @@ class TQelImageDataIO {
   int64_t previewLength_ = 0;
   uint32_t walkedKinds_ = 0;        // bit per IFD kind walked in this read
   std::vector<int64_t> visitedIfds_;  // absolute positions of every directory walked
-  std::vector<int64_t> visitedHeaps_;
   int ifdDepth_ = 0;
 };
 

@@ -247,13 +247,11 @@ TEST(ExifToolComparison, EveryFixtureImageMatchesExifToolOrHasAListedReason) {
     std::vector<std::string> details;
     Comparison comparison(file, tags.at(file), xmp.count(file) ? xmp.at(file) : QJsonObject());
     const std::set<std::string> checks = comparison.Run(details);
-    size_t i = 0;
     for (const std::string &check : checks) {
       seen.insert({file.toStdString(), check});
       if (!known.count({file.toStdString(), check}))
         for (const std::string &d : details)
           if (d.rfind(file.toStdString() + " " + check + ":", 0) == 0) unexpected.push_back(d);
-      ++i;
     }
   }
   for (const std::string &d : unexpected) ADD_FAILURE() << "unexpected difference: " << d;
