@@ -2,6 +2,7 @@
 // drags send back, texts from files shown as written, the CSS colour names, and screenshots.
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonDocument>
 #include <QTest>
 #include <QWebEngineView>
@@ -242,6 +243,14 @@ class MapPageTest : public QObject {
     QVERIFY2(Page->Start(message), qPrintable(message));
     QCOMPARE(Page->Bridge().ReadPageValue(QStringLiteral("html_file_version"), false).value_or(QString()), QStringLiteral("4.0.39"));
     QCOMPARE(Page->Bridge().ReadPageValue(QStringLiteral("js_file_version"), false).value_or(QString()), QStringLiteral("4.0.39"));
+  }
+
+  // The map view copies the page's folder before showing it and refuses a folder above 30 MiB.
+  void pageFolderFitsTheCopyLimit() {
+    qint64 total = 0;
+    QDirIterator it(QStringLiteral(QUORVEL_BIN_DIR "/map"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) total += it.nextFileInfo().size();
+    QVERIFY2(total <= 31457280, qPrintable(QString::number(total)));
   }
 
   void everyCallRunsWithoutScriptError() {
