@@ -47,6 +47,21 @@ QV.button = function (e) {
   return (e && e.type === 'contextmenu') || (oe && oe.button === 2) ? 'R' : 'L';
 };
 
+// A left or right click on a layer sends the command that text() makes of the button ('L' or 'R').
+QV.onClicks = function (layer, text) {
+  layer.on('click contextmenu', function (e) {
+    L.DomEvent.stop(e);
+    QV.sendCommand(text(QV.button(e)));
+  });
+};
+
+QV.onDoubleClick = function (layer, command) {
+  layer.on('dblclick', function (e) {
+    L.DomEvent.stop(e);
+    QV.sendCommand(command);
+  });
+};
+
 QV.num = function (v) {
   return Number(v).toFixed(10);
 };

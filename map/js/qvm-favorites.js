@@ -37,22 +37,13 @@ QV.addFavorite = function (fav) {
   var selected = String(id) === QV.getText('selected_favorite_id');
   var m = L.marker(ll, { icon: QV.favoriteIcon(selected), draggable: true, zIndexOffset: 200 });
   QV.bindLabel(m, fav.name, QV.opts.showFavoriteLabels);
-  m.on('click contextmenu', function (e) {
-    L.DomEvent.stop(e);
-    QV.sendCommand('CLICKED_FAVORITE,' + QV.button(e) + ',' + id);
-  });
-  m.on('dblclick', function (e) {
-    L.DomEvent.stop(e);
-    QV.sendCommand('DOUBLECLICKED_FAVORITE,' + id);
-  });
+  QV.onClicks(m, function (b) { return 'CLICKED_FAVORITE,' + b + ',' + id; });
+  QV.onDoubleClick(m, 'DOUBLECLICKED_FAVORITE,' + id);
   m.on('dragend', function () {
     QV.sendCommand('MOVED_FAVORITE,' + id + ',' + QV.posText(m.getLatLng()));
   });
   var c = L.circle(ll, { radius: Math.max(0, Number(fav.radius) || 0), color: '#2e8b57', weight: 2, fillOpacity: 0.1 });
-  c.on('click contextmenu', function (e) {
-    L.DomEvent.stop(e);
-    QV.sendCommand('SELECTED_FAVORITE,' + id + ',' + QV.button(e));
-  });
+  QV.onClicks(c, function (b) { return 'SELECTED_FAVORITE,' + id + ',' + b; });
   m.addTo(QV.favoriteLayer);
   QV.favorites[id] = { data: fav, marker: m, circle: c, circleShown: false };
 };

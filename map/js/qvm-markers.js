@@ -34,10 +34,7 @@ QV.photoIcon = function (p) {
 QV.makePhotoMarker = function (p) {
   var m = L.marker(QV.toLatLng(p.coord), { icon: QV.photoIcon(p), draggable: true });
   m.qvId = p.id;
-  m.on('click contextmenu', function (e) {
-    L.DomEvent.stop(e);
-    QV.sendCommand('CLICKED_PHOTO_MARKER,' + QV.button(e) + ',' + p.id);
-  });
+  QV.onClicks(m, function (b) { return 'CLICKED_PHOTO_MARKER,' + b + ',' + p.id; });
   m.on('dragend', function () {
     QV.sendCommand('MOVED_PHOTO_MARKER,' + p.id + ',' + QV.posText(m.getLatLng()));
   });
@@ -165,10 +162,7 @@ QV.redrawDirections = function () {
 QV.makePovMarker = function (id, ll) {
   var icon = L.icon({ iconUrl: 'img/pov.png', iconSize: [24, 24], iconAnchor: [12, 12] });
   QV.povMarker = L.marker(ll, { icon: icon, draggable: true, zIndexOffset: 800 }).addTo(QV.map);
-  QV.povMarker.on('click contextmenu', function (e) {
-    L.DomEvent.stop(e);
-    QV.sendCommand('CLICKED_POV_MARKER,' + QV.button(e));
-  });
+  QV.onClicks(QV.povMarker, function (b) { return 'CLICKED_POV_MARKER,' + b; });
   QV.povMarker.on('dragend', function () {
     QV.sendCommand('MOVED_POV_MARKER,' + id + ',' + QV.posText(QV.povMarker.getLatLng()));
   });

@@ -15,14 +15,8 @@ QVM.addTrack = function (id, points, color, width, opacity, unused, text) {
   QVM.removeTrack(id);
   var line = L.polyline(QV.toLatLngs(points), { color: String(color), weight: width, opacity: opacity }).addTo(QV.map);
   if (text) QV.bindLabel(line, text, false);
-  line.on('click contextmenu', function (e) {
-    L.DomEvent.stop(e);
-    QV.sendCommand('CLICKED_TRACK,' + QV.button(e) + ',' + id);
-  });
-  line.on('dblclick', function (e) {
-    L.DomEvent.stop(e);
-    QV.sendCommand('ZOOM_TRACK,' + id);
-  });
+  QV.onClicks(line, function (b) { return 'CLICKED_TRACK,' + b + ',' + id; });
+  QV.onDoubleClick(line, 'ZOOM_TRACK,' + id);
   QV.tracks[id] = { line: line, shown: true };
 };
 
@@ -62,10 +56,7 @@ QVM.addWaypoints = function (list) {
     if (!QV.isValidPos(ll)) return;
     var m = L.circleMarker(ll, { radius: 6, color: '#8b0000', weight: 2, fillColor: '#ffa500', fillOpacity: 0.9 });
     QV.bindLabel(m, w.name, QV.opts.showWaypointLabels);
-    m.on('click contextmenu', function (e) {
-      L.DomEvent.stop(e);
-      QV.sendCommand('CLICKED_WAYPOINT,' + QV.button(e) + ',' + id);
-    });
+    QV.onClicks(m, function (b) { return 'CLICKED_WAYPOINT,' + b + ',' + id; });
     QV.waypoints[id] = { marker: m, name: String(w.name) };
     if (String(w.visible) !== 'false') m.addTo(QV.map);
   });

@@ -182,10 +182,7 @@ QV.setPosMarker = function (ll) {
   if (!QV.posMarker) {
     QV.posMarker = L.marker(ll, { draggable: true, zIndexOffset: 1000, title: '' });
     QV.posMarker.on('dragend', function () { QV.setPosMarker(QV.posMarker.getLatLng()); });
-    QV.posMarker.on('click contextmenu', function (e) {
-      L.DomEvent.stop(e);
-      QV.sendCommand('CLICKED_POS_MARKER,' + QV.button(e));
-    });
+    QV.onClicks(QV.posMarker, function (b) { return 'CLICKED_POS_MARKER,' + b; });
   }
   QV.posMarker.setLatLng(ll);
   if (QV.posMarkerShown) QV.posMarker.addTo(QV.map);
