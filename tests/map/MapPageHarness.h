@@ -49,6 +49,7 @@ class TMapPageHarness {
   TWebEngineMapBridge &Bridge() { return *BridgePtr; }
   QWebEngineView &View() { return *ViewPtr; }
   TLocalOnlyInterceptor &Interceptor() { return *InterceptorPtr; }
+  TTileSchemeHandler &Tiles() { return *TilesPtr; }
 
   // Runs a script and returns its value as text ("" when it gave none).
   QString Eval(const QString &script);

@@ -498,6 +498,7 @@ class MapPageTest : public QObject {
   }
 
   void cleanupTestCase() {
+    QVERIFY(Page->Tiles().Served.loadRelaxed() > 0);  // the map did load tiles, all of them local
     QVERIFY(Page->Interceptor().Blocked.loadRelaxed() == 0);
     QVERIFY2(Page->Interceptor().BlockedUrls.isEmpty(), qPrintable(Page->Interceptor().BlockedUrls.join(u' ')));
     Page.reset();
