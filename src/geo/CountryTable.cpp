@@ -1,6 +1,10 @@
 #include "geo/CountryTable.h"
 
+#include "common/TextCatalogData.h"
+
 #include <QHash>
+#include <algorithm>
+#include <iterator>
 
 namespace quorvel {
 
@@ -268,23 +272,12 @@ const TCountryRow kCountryRows[] = {
 };
 
 // English names, generated from Debian's iso-codes by tools/geo/make_country_names.py; the IPTC
-// extension rows keep the program's own texts.
+// extension rows (text numbers 1175 to 1185) take the program's own catalogue texts.
 const struct {
   int TextId;
   const char *Name;
 } kCountryNames[] = {
 #include "geo/CountryNames.inc"
-    {1175, "Gaza"},
-    {1176, "Jericho"},
-    {1177, "United Nations"},
-    {1178, "European Union"},
-    {1179, "In Space"},
-    {1180, "At Sea"},
-    {1181, "In Flight"},
-    {1182, "England"},
-    {1183, "Scotland"},
-    {1184, "Northern Ireland"},
-    {1185, "Wales"},
 };
 
 }  // namespace
@@ -295,6 +288,11 @@ QString CountryEnglishName(int textId) {
   static const QHash<int, QString> names = [] {
     QHash<int, QString> result;
     for (const auto &entry : kCountryNames) result.insert(entry.TextId, QString::fromUtf8(entry.Name));
+    for (const CatalogueEntry &entry : FirstCatalogueEntries()) {
+      const bool isCountryRow = std::any_of(std::begin(kCountryRows), std::end(kCountryRows),
+                                            [&](const TCountryRow &row) { return row.TextId == entry.number; });
+      if (isCountryRow && !result.contains(entry.number)) result.insert(entry.number, QString::fromUtf8(entry.english));
+    }
     return result;
   }();
   return names.value(textId);
