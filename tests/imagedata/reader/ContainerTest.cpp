@@ -194,8 +194,8 @@ TEST(Containers, ReadsTheFileDateAndSize) {
   list.AddItem(ikFileDate);
   TQelImageDataIO reader;
   ASSERT_TRUE(reader.ReadFile(path, &list, false));
-  EXPECT_EQ(list.GetItem(ikFileSize)->GetValue().AsInteger(), 12);
-  EXPECT_GT(list.GetItem(ikFileDate)->GetValue().AsDouble(), 40000.0);
+  EXPECT_EQ(list.GetItem(ikFileSize)->GetValue().ToInt64(), 12);
+  EXPECT_GT(list.GetItem(ikFileDate)->GetValue().ToDouble(), 40000.0);
 }
 
 }  // namespace
