@@ -10,6 +10,7 @@
 #include "imagedata/reader/ImageDataGpsData.h"
 #include "imagedata/reader/ImageDataIO.h"
 #include "imagedata/reader/ImageDataList.h"
+#include "imagedata/reader/RecordItems.h"
 #include "platform/CodePageConversion.h"
 
 #include <QDateTime>
@@ -29,24 +30,10 @@ using T = TImageDataItemType;
 std::atomic<int64_t> gRefreshCount{0};
 std::atomic<int64_t> gRefreshMicroseconds{0};
 
-Variant ToVariant(const TQelValue &value) {
-  switch (value.GetType()) {
-    case TQelValue::Type::Integer:
-      return Variant::FromInteger(value.AsInteger() >= INT32_MIN && value.AsInteger() <= INT32_MAX
-                                      ? VariantType::Integer
-                                      : VariantType::Int64,
-                                  value.AsInteger());
-    case TQelValue::Type::Real:
-      return Variant(value.AsDouble());
-    case TQelValue::Type::Date:
-      return Variant::FromDate(value.AsDouble());
-    case TQelValue::Type::Text:
-      return Variant(BytesToDisplayText(value.AsText()));
-    case TQelValue::Type::WideText:
-      return Variant(value.AsWideText());
-    default:
-      return Variant::Null();
-  }
+// A decoded number of the reader; 0 when the value is none.
+double NumberOf(const Variant &value) {
+  double number = 0;
+  return VariantToDouble(value, number) ? number : 0;
 }
 
 double CoordinateValue(const GeoCoordinate::TGeoCoordinate &coordinate) {
@@ -120,13 +107,7 @@ bool TImageData::Refresh(bool notify) {
 void TImageData::ReadFileMetadata() {
   const QString fileName = GetFileName();
   TQelImageDataList list;
-  list.AddGpsItems();
-  list.AddDateItems();
-  for (int kind : {39, 43, 54, 73, 40, 30, 27, 26, 35, 36, 38}) list.AddItem(kind);
-  for (int kind = 421; kind <= 429; ++kind) list.AddItem(kind);
-  for (int kind = 431; kind <= 442; ++kind) list.AddItem(kind);
-  for (int kind = 444; kind <= 451; ++kind) list.AddItem(kind);
-  for (int kind : {430, 472, 252, 253, 14, 8, 4, 5, 6, 10, 11, 181, 3, 2, 473}) list.AddItem(kind);
+  RequestRecordItems(list);
   const QString thm = GetThmFileName();
   TQelImageDataIO reader;
   const bool readOk = reader.ReadFile(thm.isEmpty() ? fileName : thm, &list, false);
@@ -163,20 +144,20 @@ void TImageData::ReadFileMetadata() {
     // A time of day without a date is no GPS date.
     if (IsValidDateTime(gps.Date)) GetItem(T::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(gps.Date + gps.TimeOfDay));
 
-    if (TQelImageDataItem *item = present(231)) GetItem(T::ExifTakenDate).SetSourceValue(SourceExif, ToVariant(item->GetValue()));
+    if (TQelImageDataItem *item = present(231)) GetItem(T::ExifTakenDate).SetSourceValue(SourceExif, item->GetValue());
     if (TQelImageDataItem *item = present(33)) {
       double fraction = TextNumber(QStringLiteral("0.") + item->GetDisplayText().trimmed(), 0);
       FMilliseconds = static_cast<int32_t>(std::floor(fraction * 1000));
     }
     if (TQelImageDataItem *item = present(228); item && item->GetElementCount() >= 1) {
-      int64_t hours = item->GetValueAt(0).AsInteger();
+      int64_t hours = static_cast<int64_t>(NumberOf(item->GetValueAt(0)));
       if (hours > 24) hours -= 65536;
       if (std::llabs(hours) > 24) hours = 0;
       FSourceTakenZone[SourceExif] = hours / 24.0;
     }
     const std::pair<int, T> decoded[] = {{40, T::ExifAperture}, {54, T::ExifFocalLength}, {73, T::ExifFocalLength35mm}, {43, T::ExifISO}};
     for (const auto &[kind, type] : decoded) {
-      if (TQelImageDataItem *item = present(kind)) GetItem(type).SetSourceValue(SourceExif, ToVariant(item->GetValue()));
+      if (TQelImageDataItem *item = present(kind)) GetItem(type).SetSourceValue(SourceExif, item->GetValue());
     }
     const std::pair<int, T> texts[] = {{39, T::ExifExposureTime}, {10, T::ExifMake}, {11, T::ExifModel}, {27, T::Artist}, {8, T::Rating}};
     for (const auto &[kind, type] : texts) {
@@ -189,7 +170,7 @@ void TImageData::ReadFileMetadata() {
       }
     }
     if (TQelImageDataItem *item = present(9)) {
-      FDerivedCropFactor = item->GetValue().AsDouble();
+      FDerivedCropFactor = NumberOf(item->GetValue());
       GCropFactors().AddLearnedFactor(VariantText(GetItem(T::ExifMake).GetSourceValue(SourceExif)),
                                       VariantText(GetItem(T::ExifModel).GetSourceValue(SourceExif)), FDerivedCropFactor);
     }
@@ -204,16 +185,16 @@ void TImageData::ReadFileMetadata() {
   TQelImageDataItem *width = present(4);
   TQelImageDataItem *height = present(5);
   if (width && height) {
-    FImageWidth = static_cast<int32_t>(width->GetValue().AsInteger());
-    FImageHeight = static_cast<int32_t>(height->GetValue().AsInteger());
+    FImageWidth = static_cast<int32_t>(NumberOf(width->GetValue()));
+    FImageHeight = static_cast<int32_t>(NumberOf(height->GetValue()));
     GetItem(T::ImageResolution).SetSourceValue(SourceExif, Variant(QStringLiteral("%1x%2").arg(FImageWidth).arg(FImageHeight)));
   }
-  if (TQelImageDataItem *item = present(6)) GetItem(T::ImageMPixels).SetSourceValue(SourceExif, ToVariant(item->GetValue()));
-  if (TQelImageDataItem *item = present(2)) GetItem(T::FileDate).SetSourceValue(SourceExif, ToVariant(item->GetValue()));
+  if (TQelImageDataItem *item = present(6)) GetItem(T::ImageMPixels).SetSourceValue(SourceExif, item->GetValue());
+  if (TQelImageDataItem *item = present(2)) GetItem(T::FileDate).SetSourceValue(SourceExif, item->GetValue());
   if (FImageWidth < FImageHeight) {
     FPortrait = true;
   } else if (TQelImageDataItem *item = present(14)) {
-    int64_t orientation = item->GetValue().AsInteger();
+    int64_t orientation = static_cast<int64_t>(NumberOf(item->GetValue()));
     FPortrait = orientation >= 5 && orientation <= 8;
   }
 
