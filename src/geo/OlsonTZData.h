@@ -84,7 +84,6 @@ class TOlsonTZZone {
   // Computes the zone's transitions from the first year that any rule or line names; done once
   // after loading.
   void BuildTransitions(int firstYear);
-  const std::vector<TOlsonTZTransition> &Transitions() const { return fTransitions; }
 
  private:
   // The state at a UTC moment (milliseconds): the transition in force, or nothing.

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "common/Translation.h"
 #include "geo/CountryTable.h"
 
 namespace quorvel {
@@ -417,6 +418,31 @@ void ZoneCountryCodes(const QString &zone, QString &alpha2, QString &alpha3) {
   }();
   alpha2 = countries.value(zone);
   alpha3 = alpha2.isEmpty() ? QString() : CountryAlpha2ToAlpha3(alpha2);
+}
+
+void GetTimeZoneDisplayNames(const QString &zone, QString &region, QString &city) {
+  const int slash = static_cast<int>(zone.lastIndexOf(QLatin1Char('/')));
+  if (slash < 0) {
+    region = TranslateTzText(zone);
+    city = QStringLiteral("-");
+    return;
+  }
+  QString regionKey = zone.left(slash);
+  regionKey.replace(QLatin1Char('_'), QLatin1Char(' '));
+  QString cityKey;
+  if (zone == QLatin1String("Africa/Dar_es_Salaam")) {
+    cityKey = QStringLiteral("Dar Es Salaam");
+  } else if (zone == QLatin1String("America/Port-au-Prince")) {
+    cityKey = QStringLiteral("Port-Au-Prince");
+  } else if (zone == QLatin1String("America/Port_of_Spain")) {
+    cityKey = QStringLiteral("Port Of Spain");
+  } else {
+    cityKey = zone.mid(slash + 1);
+    cityKey.replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (cityKey.startsWith(QLatin1String("St "))) cityKey.insert(2, QLatin1Char('.'));
+  }
+  region = TranslateTzText(regionKey);
+  city = TranslateTzText(cityKey);
 }
 
 }  // namespace quorvel

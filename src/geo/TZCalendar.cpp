@@ -51,4 +51,14 @@ int YearOf(double dateTime) {
   return DateOf(static_cast<int64_t>(std::floor(dateTime)) - kDateTimeOf1970).year();
 }
 
+void SplitDateTime(double dateTime, QDate &date, int64_t &milliseconds) {
+  double days = std::trunc(dateTime);
+  milliseconds = std::llround(std::fabs(dateTime - days) * 86400000.0);
+  if (milliseconds >= 86400000) {
+    milliseconds -= 86400000;
+    days += dateTime < 0 ? -1 : 1;
+  }
+  date = QDate(1899, 12, 30).addDays(static_cast<qint64>(days));
+}
+
 }  // namespace quorvel::TZCalendar

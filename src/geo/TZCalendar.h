@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+
 #include <cstdint>
 
 // Calendar arithmetic of the time-zone tables: proleptic Gregorian days counted from 1970-01-01.
@@ -18,5 +20,8 @@ double SecondsToDateTime(int64_t seconds);
 // Milliseconds since 1970 of a date-time, rounded to the nearest millisecond.
 int64_t DateTimeToMilliseconds(double dateTime);
 int YearOf(double dateTime);
+// The calendar date of a date-time and the milliseconds of its time of day (of the magnitude, for
+// days before 1899-12-30), with no time zone applied.
+void SplitDateTime(double dateTime, QDate &date, int64_t &milliseconds);
 
 }  // namespace quorvel::TZCalendar

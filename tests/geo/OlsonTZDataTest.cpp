@@ -277,5 +277,32 @@ TEST(OlsonTZTables, ZoneCountryCodes) {
   }
 }
 
+TEST(OlsonTZTables, DisplayNames) {
+  struct Case {
+    const char *zone, *region, *city;
+  } cases[] = {
+      {"Europe/Berlin", "Europe", "Berlin"},
+      {"America/Indiana/Knox", "America/Indiana", "Knox"},
+      {"America/Argentina/Buenos_Aires", "America/Argentina", "Buenos Aires"},
+      {"America/North_Dakota/New_Salem", "America/North Dakota", "New Salem"},
+      {"America/St_Johns", "America", "St. Johns"},
+      {"Africa/Dar_es_Salaam", "Africa", "Dar Es Salaam"},
+      {"America/Port-au-Prince", "America", "Port-Au-Prince"},
+      {"America/Port_of_Spain", "America", "Port Of Spain"},
+      {"Asia/Kolkata", "Asia", "Kolkata"},
+      {"Asia/Calcutta", "Asia", "Calcutta"},
+      {"EST5EDT", "EST5EDT", "-"},
+      // a zone newer than any list of names still gets names
+      {"America/Ciudad_Juarez", "America", "Ciudad Juarez"},
+  };
+  for (const Case &c : cases) {
+    QString region;
+    QString city;
+    GetTimeZoneDisplayNames(QString::fromLatin1(c.zone), region, city);
+    EXPECT_EQ(region, QString::fromLatin1(c.region)) << c.zone;
+    EXPECT_EQ(city, QString::fromLatin1(c.city)) << c.zone;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -114,12 +114,20 @@ TEST_F(RefreshThread, ItemsBindToTheThreadOfTheirNumber) {
     bool UsesRefreshThread() const override { return true; }
   } item;
   auto second = std::make_shared<TImageDataRefreshThread>();
+  // A record that keeps the second worker busy, so that the item's record stays queued there.
+  auto blocker = TImageData::Create(nullptr, second);
+  std::unique_lock hold(blocker->Lock());
+  QElapsedTimer timer;
+  timer.start();
+  while (second->GetQueueCount() > 0 && timer.elapsed() < 5000) std::this_thread::yield();
   GRefreshThreads() = {thread, second};
   auto record = TImageData::CreateForItem(item);
   EXPECT_EQ(record->GetRefreshThread(), second);
+  EXPECT_TRUE(second->IsQueued(record.get()));
   EXPECT_EQ(record->FFileSize, 5000000000LL);
   EXPECT_EQ(record->GetFileName(), "/nonexistent/item.jpg");
   GRefreshThreads().clear();
+  hold.unlock();
 }
 
 }  // namespace

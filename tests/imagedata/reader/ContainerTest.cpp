@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace quorvel {
 namespace {
@@ -137,6 +138,14 @@ TEST(Containers, AFileThatCannotBeParsedGivesNoItems) {
   TQelImageDataIO reader;
   EXPECT_FALSE(reader.ReadFile(QStringLiteral("/nonexistent/file.jpg"), missing.list.get(), false));
   EXPECT_EQ(missing.list->Count(), 0);
+
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("pipe.jpg"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  TQelImageDataList pipeList;
+  pipeList.AddItem(ikMake);
+  EXPECT_FALSE(reader.ReadFile(fifo, &pipeList, false)) << "a FIFO is refused without waiting for a writer";
+  EXPECT_FALSE(reader.ReadFile(dir.path(), &pipeList, false)) << "a folder";
 
   TQelImageDataList empty;
   EXPECT_FALSE(reader.ReadBuffer(tiff, QStringLiteral("x.tif"), &empty, false)) << "nothing requested";
