@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/SafeFormat.h"
 #include "common/TextCatalogData.h"
 #include "common/Translation.h"
 
@@ -23,7 +24,7 @@ QString LookUp(std::span<const CatalogueEntry> entries, quint16 top, quint16 num
 
 // "Sexagesimal (with seconds)": the pattern stays as it is, its parts are translated.
 QString SexagesimalVariant(const char *detail) {
-  return QStringLiteral("%1 (%2)").arg(GetCatalogText(169), TranslateText(QString::fromLatin1(detail)));
+  return SafeWideFormat(QStringLiteral("%s (%s)"), {GetCatalogText(169), TranslateText(QString::fromLatin1(detail))});
 }
 
 }  // namespace

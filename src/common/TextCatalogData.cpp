@@ -163,7 +163,6 @@ constexpr CatalogueEntry kFirstCatalogue[] = {
     {441, "GPS Date"},
     {442, "Speed"},
     {453, "Contact"},
-    {668, "Open File"},
     {741, "Select All"},
     {763, "The Map can't be found at:"},
     {764, "Please Fill In The Correct Path at Program Settings..."},

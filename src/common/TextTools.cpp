@@ -11,6 +11,21 @@ namespace {
 
 QString FromAnsi(const QByteArray &bytes) { return CodePageToWide(bytes, 0); }
 
+template <class Text, class Char>
+void SplitFirstOf(Text &text, Char separator, bool skipRepeats, Text &head) {
+  const qsizetype p = text.indexOf(separator);
+  if (p < 0) {
+    head = text;
+    text.clear();
+    return;
+  }
+  head = text.left(p);
+  qsizetype rest = p + 1;
+  if (skipRepeats)
+    while (rest < text.size() && text[rest] == separator) ++rest;
+  text = text.mid(rest);
+}
+
 }  // namespace
 
 bool TryParseInt32(QStringView text, qint32 &value) {
@@ -36,17 +51,7 @@ bool TryParseInt32(QStringView text, qint32 &value) {
 }
 
 void SplitFirst(QByteArray &text, char separator, bool skipRepeats, QByteArray &head) {
-  const qsizetype p = text.indexOf(separator);
-  if (p < 0) {
-    head = text;
-    text.clear();
-    return;
-  }
-  head = text.left(p);
-  qsizetype rest = p + 1;
-  if (skipRepeats)
-    while (rest < text.size() && text[rest] == separator) ++rest;
-  text = text.mid(rest);
+  SplitFirstOf(text, separator, skipRepeats, head);
 }
 
 void SplitFirstAny(QByteArray &text, const QByteArray &separators, QByteArray &head) {
@@ -61,16 +66,7 @@ void SplitFirstAny(QByteArray &text, const QByteArray &separators, QByteArray &h
   text = text.mid(p);
 }
 
-void WideSplitFirst(QString &text, QChar separator, QString &head) {
-  const qsizetype p = text.indexOf(separator);
-  if (p < 0) {
-    head = text;
-    text.clear();
-    return;
-  }
-  head = text.left(p);
-  text = text.mid(p + 1);
-}
+void WideSplitFirst(QString &text, QChar separator, QString &head) { SplitFirstOf(text, separator, false, head); }
 
 void SplitNth(QByteArray &text, char separator, int n, QByteArray &token) {
   token.clear();

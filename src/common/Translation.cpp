@@ -1,6 +1,7 @@
 #include "common/Translation.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <boost/locale/generator.hpp>
 #include <boost/locale/message.hpp>
 #include <locale>
@@ -30,9 +31,15 @@ std::shared_ptr<const Catalogues> gCurrent;
 
 QString SystemLanguage() { return QLocale::system().name(); }
 
+// The code becomes a folder name: only language tags such as "de", "pt_BR" or "sr@latin".
+bool IsLanguageCode(const QString &code) {
+  static const QRegularExpression kCode(QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z0-9]{1,8})*(@[A-Za-z0-9]{1,8})?$"));
+  return kCode.match(code).hasMatch();
+}
+
 std::shared_ptr<const Catalogues> Load(const QString &folder, const QString &code) {
   auto result = std::make_shared<Catalogues>();
-  if (folder.isEmpty() || code.isEmpty()) return result;
+  if (folder.isEmpty() || !IsLanguageCode(code)) return result;
   try {
     boost::locale::generator generator;
     generator.add_messages_path(folder.toStdString());

@@ -1,6 +1,8 @@
 #include "common/Errors.h"
 #include "common/IniFile.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "common/Process.h"
 
+#include "Printers.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>

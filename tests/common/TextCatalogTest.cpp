@@ -104,3 +104,16 @@ TEST_F(TextCatalogTest, BrokenCatalogueLeavesTextsInEnglish) {
   UseLanguage(QStringLiteral("de"));
   EXPECT_EQ(GetCatalogText(27), QStringLiteral("Name"));
 }
+
+TEST_F(TextCatalogTest, LanguageCodeCannotReachOutsideTheLocaleFolder) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  CompileCatalogue(root.path(), QStringLiteral("de"), QStringLiteral("default"), "msgid \"Name\"\nmsgstr \"Bezeichnung\"\n");
+  ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("locale"))));
+  BindTranslationFolder(root.filePath(QStringLiteral("locale")));
+  UseLanguage(QStringLiteral("../de"));
+  EXPECT_EQ(GetCatalogText(27), QStringLiteral("Name"));
+  BindTranslationFolder(root.path());
+  UseLanguage(QStringLiteral("de"));
+  EXPECT_EQ(GetCatalogText(27), QStringLiteral("Bezeichnung"));
+}

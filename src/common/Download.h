@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace quorvel {
+
+// Half a minute without any data ends a download.
+constexpr int kDownloadTimeoutMs = 30000;
+
+// Fetches the URL (redirects followed) into the file, which is replaced only by a complete download.
+// False on any failure: network error, HTTP error status, time-out. Blocks the calling thread, which
+// needs a Qt event dispatcher (the user-interface thread or a QThread).
+bool DownloadFile(const QString &url, const QString &fileName, int timeoutMs = kDownloadTimeoutMs);
+
+// Fetches the URL as text: its lines (CR LF, CR or LF ended) each followed by CR LF. False with an
+// empty text on failure.
+bool DownloadText(const QString &url, QByteArray &text, int timeoutMs = kDownloadTimeoutMs);
+
+// The system's proxy for plain HTTP: host and port, or empty and 0 when connections go direct.
+void GetIEProxy(QString &host, int &port);
+
+}  // namespace quorvel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace quorvel {
+
+// The text with "\" appended unless it is empty or ends with "\" (a text helper, not for paths).
+QString AddTrailingBackslash(const QString &text);
+// The text with "/" appended unless it is empty or ends with "/": the folder form of a path.
+QString AddTrailingSlash(const QString &text);
+// The text without one final "/".
+QString RemoveTrailingSlash(const QString &text);
+
+// Text tests of Windows-style paths as they occur in files: "X:\..." and "\\server\share".
+bool IsDrivePath(const QString &path);
+bool IsUncPath(const QString &path);
+bool IsUncServerPath(const QString &path);
+// An absolute path of this system.
+bool IsFullPath(const QString &path);
+
+// Whether the path lies on a removable device.
+bool IsRemovableDrive(const QString &path);
+
+// The path with its file name spelled as on disk when exactly one entry of its folder matches it
+// ignoring case; else the path unchanged.
+QString GetRealFileNameCase(const QString &path);
+
+// The path with its leading folders replaced by "..." until textWidth() of it fits maxWidth:
+// "/home/me/Pics/x.jpg", "/.../me/Pics/x.jpg", "/.../Pics/x.jpg", "/.../x.jpg", ".../x.jpg", "x.jpg".
+QString MinimizePathToWidth(const QString &path, const std::function<int(const QString &)> &textWidth,
+                            int maxWidth);
+
+enum class TSpecialFolder { Pictures, Documents, Desktop, AppData };
+// The folder's path, empty when the system has none.
+QString GetSpecialFolder(TSpecialFolder folder);
+
+}  // namespace quorvel

@@ -1,0 +1,62 @@
+#include "common/ui/ControlTools.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+namespace quorvel {
+
+void SetChildControlsEnabled(QWidget *container, bool enabled) {
+  if (!container) return;
+  for (QWidget *child : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+    child->setEnabled(enabled);
+    SetChildControlsEnabled(child, enabled);
+  }
+}
+
+bool ContainsControl(const QWidget *container, const QObject *object) {
+  if (!container || !object) return false;
+  for (const QObject *parent = object->parent(); parent; parent = parent->parent()) {
+    if (parent == container) return true;
+  }
+  return false;
+}
+
+void CenterControlOver(QWidget *control, const QWidget *reference, TCenterMode mode) {
+  if (!control || !reference) return;
+  QPoint corner = reference->mapToGlobal(QPoint(0, 0));
+  if (QWidget *parent = control->parentWidget()) corner = parent->mapFromGlobal(corner);
+  int left = control->x();
+  int top = control->y();
+  if (mode != TCenterMode::Vertical) left = corner.x() + (reference->width() - control->width()) / 2;
+  if (mode != TCenterMode::Horizontal) top = corner.y() + (reference->height() - control->height()) / 2;
+  control->move(left, top);
+}
+
+void CopyTextToClipboard(const QString &text) { QApplication::clipboard()->setText(text); }
+
+bool SaveScreenToBitmapFile(QWidget *window, const QString &fileName) {
+  if (!window) return false;
+  const QRect area = window->frameGeometry();
+  QPixmap picture(area.size());
+  picture.fill(Qt::black);
+  QPainter painter(&picture);
+  painter.drawPixmap(window->geometry().topLeft() - area.topLeft(), window->grab());
+  // The windows over it, in stacking order as far as Qt knows it: the active one last.
+  QWidget *active = QApplication::activeWindow();
+  for (QWidget *top : QApplication::topLevelWidgets()) {
+    if (top == window || top == active || !top->isVisible()) continue;
+    if (top->frameGeometry().intersects(area)) painter.drawPixmap(top->geometry().topLeft() - area.topLeft(), top->grab());
+  }
+  if (active && active != window && active->isVisible()) {
+    painter.drawPixmap(active->geometry().topLeft() - area.topLeft(), active->grab());
+  }
+  painter.end();
+  QImageWriter writer(fileName, "bmp");
+  return writer.write(picture.toImage());
+}
+
+}  // namespace quorvel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace quorvel {
+
+// Enables or disables every child widget of the container, at any depth.
+void SetChildControlsEnabled(QWidget *container, bool enabled);
+
+// Whether the object is a child of the container at any depth; false for a null container.
+bool ContainsControl(const QWidget *container, const QObject *object);
+
+enum class TCenterMode { Both = 0, Horizontal = 1, Vertical = 2 };
+
+// Moves the control so that its centre lies over the reference's centre in the given direction.
+void CenterControlOver(QWidget *control, const QWidget *reference, TCenterMode mode);
+
+void CopyTextToClipboard(const QString &text);
+
+// Saves what the screen shows in the window's area (the window and the top-level windows over
+// it) as a bitmap file; false when it cannot be written.
+bool SaveScreenToBitmapFile(QWidget *window, const QString &fileName);
+
+}  // namespace quorvel

@@ -1,0 +1,124 @@
+#include "common/ui/QuorvelCustomForm.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "common/DialogPlacement.h"
+#include "common/TextCatalog.h"
+
+namespace quorvel {
+
+namespace {
+
+QList<TMonitorArea> Monitors() {
+  QList<TMonitorArea> monitors;
+  if (QScreen *primary = QGuiApplication::primaryScreen()) {
+    monitors.append({primary->geometry(), primary->availableGeometry()});
+  }
+  for (QScreen *screen : QGuiApplication::screens()) {
+    if (screen != QGuiApplication::primaryScreen()) monitors.append({screen->geometry(), screen->availableGeometry()});
+  }
+  return monitors;
+}
+
+}  // namespace
+
+TfrmQuorvelCustomForm::TfrmQuorvelCustomForm(QWidget *owner) : QDialog(owner) {
+  auto *outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  FScrollArea = new QScrollArea(this);
+  FScrollArea->setFrameShape(QFrame::NoFrame);
+  FScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  FScrollArea->setWidgetResizable(false);
+  outer->addWidget(FScrollArea);
+
+  pnlBack = new QWidget;
+  pnlBack->setObjectName(QStringLiteral("pnlBack"));
+  auto *backLayout = new QVBoxLayout(pnlBack);
+  backLayout->setContentsMargins(12, 12, 12, 12);
+  backLayout->setSpacing(12);
+  ContentLayout = new QVBoxLayout;
+  ContentLayout->setSpacing(8);
+  backLayout->addLayout(ContentLayout, 1);
+  ButtonLayout = new QHBoxLayout;
+  ButtonLayout->addStretch(1);
+  btnOk = new QPushButton(GetCatalogText(8), pnlBack);
+  btnOk->setObjectName(QStringLiteral("btnOk"));
+  btnOk->setDefault(true);
+  btnCancel = new QPushButton(GetCatalogText(9), pnlBack);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnHelp = new QPushButton(GetCatalogText(99), pnlBack);
+  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  // The program ships no help file: the button stays hidden.
+  btnHelp->hide();
+  for (QPushButton *button : {btnOk, btnCancel, btnHelp}) {
+    button->setMinimumWidth(75);
+    ButtonLayout->addWidget(button);
+  }
+  backLayout->addLayout(ButtonLayout);
+  FScrollArea->setWidget(pnlBack);
+  pnlBack->installEventFilter(this);
+
+  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmQuorvelCustomForm::Place() {
+  if (FPlacing) return;
+  FPlacing = true;
+  pnlBack->adjustSize();
+  const QSize content = pnlBack->sizeHint().expandedTo(pnlBack->minimumSizeHint());
+  const QSize frameExtra = frameGeometry().size() - geometry().size();
+  const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+
+  QRect centreOf = frameGeometry();
+  if (FCenterOverOwner) {
+    if (owner) {
+      centreOf = owner->frameGeometry();
+    } else if (QScreen *primary = QGuiApplication::primaryScreen()) {
+      centreOf = primary->availableGeometry();
+    }
+  }
+  FCenterOverOwner = false;
+  const QRect monitorOf = owner ? owner->frameGeometry() : centreOf;
+  const int scrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+  const TDialogPlacement placement =
+      PlaceDialog(centreOf, monitorOf, content + frameExtra, scrollBarWidth, Monitors());
+
+  FScrolling = placement.Scrolling;
+  FScrollArea->setVerticalScrollBarPolicy(FScrolling ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  const QSize client = placement.Frame.size() - frameExtra;
+  setFixedSize(client);
+  move(placement.Frame.topLeft());
+  pnlBack->resize(content);
+  if (FScrolling) FScrollArea->verticalScrollBar()->setValue(0);
+  FPlacing = false;
+}
+
+void TfrmQuorvelCustomForm::showEvent(QShowEvent *event) {
+  if (!FShown) {
+    FShown = true;
+    Place();
+  }
+  QDialog::showEvent(event);
+  if (FScrolling) FScrollArea->verticalScrollBar()->setValue(0);
+}
+
+bool TfrmQuorvelCustomForm::eventFilter(QObject *watched, QEvent *event) {
+  // The content's layout asks for another size: place the dialog anew around its own centre.
+  if (watched == pnlBack && event->type() == QEvent::LayoutRequest && FShown && !FPlacing) {
+    const bool handled = QDialog::eventFilter(watched, event);
+    Place();
+    return handled;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace quorvel

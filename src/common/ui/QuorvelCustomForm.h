@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+
+class QAction;
+class QHBoxLayout;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace quorvel {
+
+// Base of the larger dialogs: OK, Cancel and Help buttons, placed centred over the owner and
+// inside the work area of the owner's monitor; scrolls vertically when taller than that area.
+// A dialog puts its content into ContentLayout; pnlBack holds content and buttons, and its size
+// decides the dialog's size. A change of that size places the dialog again around its own centre.
+class TfrmQuorvelCustomForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmQuorvelCustomForm(QWidget *owner);
+
+  // Dialogs that fill their captions from the text catalogues do it here, called from their own
+  // constructor; the base never calls it.
+  virtual void SetCaptions() {}
+
+  // The placement: centred over the owner the first time (or after SetCenterOverOwner), else
+  // around the dialog's own centre.
+  void Place();
+  void SetCenterOverOwner(bool value) { FCenterOverOwner = value; }
+  bool IsScrolling() const { return FScrolling; }
+  QScrollArea *ScrollArea() const { return FScrollArea; }
+
+  QWidget *pnlBack;
+  QVBoxLayout *ContentLayout;
+  QHBoxLayout *ButtonLayout;
+  QPushButton *btnOk;
+  QPushButton *btnCancel;
+  QPushButton *btnHelp;
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  QScrollArea *FScrollArea;
+  bool FCenterOverOwner = true;
+  bool FScrolling = false;
+  bool FShown = false;
+  bool FPlacing = false;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,134 @@
+#include "common/Download.h"
+#include "common/Files.h"
+
+#include "Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <map>
+
+using namespace quorvel;
+
+namespace {
+
+// Downloads wait in an event loop, which needs the application object.
+int gArgc = 1;
+char gName[] = "common_download_test";
+char *gArgv[] = {gName, nullptr};
+QCoreApplication gApp(gArgc, gArgv);
+
+// A tiny HTTP server on 127.0.0.1 answering from a table of paths; "/silent" never answers.
+class TLocalServer {
+ public:
+  TLocalServer() {
+    fServer.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&fServer, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket *socket = fServer.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+  QString Url(const char *path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(fServer.serverPort()).arg(path); }
+  QByteArray LastUserAgent;
+
+  std::map<QByteArray, QByteArray> Responses = {
+      {"/text", "HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\na\nb\r\nc\rd"},
+      {"/empty", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"},
+      {"/missing", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"},
+      {"/moved", "HTTP/1.1 302 Found\r\nLocation: /text\r\nContent-Length: 0\r\n\r\n"},
+      {"/cut", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly part"},
+  };
+
+ private:
+  void Answer(QTcpSocket *socket) {
+    QByteArray &request = fPending[socket];
+    request += socket->readAll();
+    if (!request.contains("\r\n\r\n")) return;
+    const QByteArray path = request.split(' ').value(1);
+    for (const QByteArray &line : request.split('\n'))
+      if (line.toLower().startsWith("user-agent:")) LastUserAgent = line.mid(11).trimmed();
+    fPending.erase(socket);
+    if (path == "/silent") return;
+    if (path == "/big") {
+      const QByteArray body(3 * 1024 * 1024, 'z');
+      socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    } else {
+      const auto it = Responses.find(path);
+      socket->write(it != Responses.end() ? it->second : Responses.at("/missing"));
+    }
+    socket->disconnectFromHost();
+  }
+
+  QTcpServer fServer;
+  std::map<QTcpSocket *, QByteArray> fPending;
+};
+
+TEST(Download, TextLinesEndInCrLf) {
+  TLocalServer server;
+  QByteArray text;
+  ASSERT_TRUE(DownloadText(server.Url("/text"), text));
+  EXPECT_EQ(text, "a\r\nb\r\nc\r\nd\r\n");
+  EXPECT_TRUE(server.LastUserAgent.startsWith("Quorvel "));
+  ASSERT_TRUE(DownloadText(server.Url("/moved"), text));
+  EXPECT_EQ(text, "a\r\nb\r\nc\r\nd\r\n");
+  ASSERT_TRUE(DownloadText(server.Url("/empty"), text));
+  EXPECT_EQ(text, "");
+}
+
+TEST(Download, FailuresGiveFalseAndLeaveNothing) {
+  TLocalServer server;
+  QTemporaryDir dir;
+  const QString target = dir.filePath("target.bin");
+  ASSERT_TRUE(SaveStringToFile("old", target));
+  struct Case {
+    QString url;
+    int timeoutMs;
+  } cases[] = {
+      {server.Url("/missing"), 5000}, {server.Url("/cut"), 5000},         {server.Url("/silent"), 300},
+      {"http://127.0.0.1:1/", 5000},  {"not a url", 5000},                {"", 5000},
+  };
+  for (const Case &c : cases) {
+    QByteArray text = "stale";
+    EXPECT_FALSE(DownloadText(c.url, text, c.timeoutMs)) << c.url.toStdString();
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_FALSE(DownloadFile(c.url, target, c.timeoutMs)) << c.url.toStdString();
+    EXPECT_EQ(LoadFileToString(target), "old");
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"target.bin"});
+}
+
+TEST(Download, AFileArrivesWhole) {
+  TLocalServer server;
+  QTemporaryDir dir;
+  const QString target = dir.filePath("package.zip");
+  ASSERT_TRUE(DownloadFile(server.Url("/big"), target));
+  const QByteArray content = LoadFileToString(target);
+  EXPECT_EQ(content.size(), 3 * 1024 * 1024);
+  EXPECT_EQ(content.count('z'), content.size());
+  EXPECT_FALSE(DownloadFile(server.Url("/big"), dir.filePath("missing/package.zip")));
+}
+
+TEST(Download, TheSystemProxyForHttp) {
+  QString host = "stale";
+  int port = -1;
+  qputenv("http_proxy", "http://proxy.example:3128");
+  GetIEProxy(host, port);
+  EXPECT_EQ(host, "proxy.example");
+  EXPECT_EQ(port, 3128);
+  qunsetenv("http_proxy");
+  qunsetenv("HTTP_PROXY");
+  GetIEProxy(host, port);
+  EXPECT_EQ(host, "");
+  EXPECT_EQ(port, 0);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "WidgetPictures.h"
+#include "common/ui/QuorvelCustomForm.h"
+
+using namespace quorvel;
+
+class QuorvelCustomFormTest : public QObject {
+  Q_OBJECT
+
+ private:
+  static QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+ private Q_SLOTS:
+  void tallDialogTakesWorkAreaHeightAtTopAndScrolls() {
+    TfrmQuorvelCustomForm form(nullptr);
+    auto *tall = new QWidget;
+    tall->setFixedSize(300, WorkArea().height() + 500);
+    form.ContentLayout->addWidget(tall);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QVERIFY(form.IsScrolling());
+    QCOMPARE(form.frameGeometry().height(), WorkArea().height());
+    QCOMPARE(form.frameGeometry().top(), WorkArea().top());
+    QScrollBar *bar = form.ScrollArea()->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->value(), 0);
+    QVERIFY(!form.ScrollArea()->horizontalScrollBar()->isVisible());
+    // Widened by the scroll bar: the content keeps its full width beside it.
+    QCOMPARE(form.ScrollArea()->viewport()->width(), form.pnlBack->width());
+  }
+
+  void shortDialogIsCentredOverItsOwner() {
+    QWidget owner;
+    owner.setGeometry(WorkArea().x() + 100, WorkArea().y() + 100, 500, 400);
+    owner.show();
+    TfrmQuorvelCustomForm form(&owner);
+    form.ContentLayout->addWidget(new QLabel(QStringLiteral("Some content")));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!form.IsScrolling());
+    QVERIFY(qAbs(form.frameGeometry().center().x() - owner.frameGeometry().center().x()) <= 1);
+    QVERIFY(qAbs(form.frameGeometry().center().y() - owner.frameGeometry().center().y()) <= 1);
+  }
+
+  void dialogOfOwnerNearScreenEdgeStaysInsideWorkArea() {
+    struct Case {
+      const char *what;
+      QPoint ownerPos;
+    };
+    const QRect work = WorkArea();
+    const Case cases[] = {
+        {"right edge", {work.right() - 60, work.top() + 100}},
+        {"bottom edge", {work.left() + 100, work.bottom() - 40}},
+        {"top-left corner", {work.left() - 80, work.top() - 30}},
+    };
+    for (const Case &c : cases) {
+      QWidget owner;
+      owner.setGeometry(QRect(c.ownerPos, QSize(120, 80)));
+      owner.show();
+      TfrmQuorvelCustomForm form(&owner);
+      auto *content = new QWidget;
+      content->setFixedSize(400, 250);
+      form.ContentLayout->addWidget(content);
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      QVERIFY2(work.contains(form.frameGeometry()), c.what);
+    }
+  }
+
+  void growingContentKeepsTheDialogsOwnCentre() {
+    QWidget owner;
+    owner.setGeometry(WorkArea().x() + 250, WorkArea().y() + 150, 200, 150);
+    owner.show();
+    TfrmQuorvelCustomForm form(&owner);
+    auto *content = new QWidget;
+    content->setFixedSize(300, 150);
+    form.ContentLayout->addWidget(content);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint centre = form.frameGeometry().center();
+    const int height = form.height();
+
+    content->setFixedSize(360, 250);
+    QTRY_COMPARE(form.height(), height + 100);
+    QVERIFY(qAbs(form.frameGeometry().center().x() - centre.x()) <= 1);
+    QVERIFY(qAbs(form.frameGeometry().center().y() - centre.y()) <= 1);
+  }
+
+  void okAndCancelEndTheDialog() {
+    TfrmQuorvelCustomForm form(nullptr);
+    form.show();
+    QTest::mouseClick(form.btnOk, Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    form.show();
+    QTest::mouseClick(form.btnCancel, Qt::LeftButton);
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+  }
+
+  void picture() {
+    TfrmQuorvelCustomForm form(nullptr);
+    form.setWindowTitle(QStringLiteral("Dialog base"));
+    form.ContentLayout->addWidget(new QLabel(QStringLiteral("Content of a dialog goes here.")));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QFile::exists(SaveWidgetPicture(&form, QStringLiteral("QuorvelCustomForm"))));
+  }
+};
+
+QTEST_MAIN(QuorvelCustomFormTest)
+#include "QuorvelCustomFormTest.moc"
