@@ -27,7 +27,10 @@ class TFormatArg {
     else
       fSignedValue = static_cast<qint64>(value);
   }
+  template <typename T, std::enable_if_t<std::is_enum_v<T>, int> = 0>
+  TFormatArg(T value) : TFormatArg(static_cast<std::underlying_type_t<T>>(value)) {}  // NOLINT
   TFormatArg(double value) : fKind(TKind::Float), fFloat(value) {}  // NOLINT
+  TFormatArg(long double value) : fKind(TKind::Float), fFloat(static_cast<double>(value)) {}  // NOLINT
   TFormatArg(float value) : fKind(TKind::Float), fFloat(value) {}   // NOLINT
   TFormatArg(const QString &text) : fKind(TKind::Text), fText(text) {}  // NOLINT
   // 8-bit texts are UTF-8.

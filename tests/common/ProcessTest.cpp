@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <thread>
+#include <vector>
+
 using namespace quorvel;
 
 namespace {
@@ -53,6 +56,24 @@ TEST(RunAndCapture, ArgumentsReachTheChildUnchangedWithoutAShell) {
   const TRunResult r = RunAndCapture(kChild, QStringList{"args"} + args);
   ASSERT_TRUE(r.Exited());
   EXPECT_EQ(r.Output, "a b\n$(echo hi)\n'q\"\n*\n\n");
+}
+
+TEST(RunAndCapture, ConcurrentRunsKeepTheirOwnOutputs) {
+  constexpr int kRuns = 6;
+  TRunResult results[kRuns];
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kRuns; ++i)
+    threads.emplace_back([&results, i] {
+      results[i] = RunAndCapture(kChild, {"out", QString::number(100000 * (i + 1)), "err", QString::number(i), "exit",
+                                          QString::number(i)});
+    });
+  for (auto &thread : threads) thread.join();
+  for (int i = 0; i < kRuns; ++i) {
+    EXPECT_TRUE(results[i].Exited());
+    EXPECT_EQ(results[i].Output.size(), 100000 * (i + 1));
+    EXPECT_EQ(results[i].Errors, QByteArray::number(i));
+    EXPECT_EQ(results[i].ExitCode, static_cast<quint32>(i));
+  }
 }
 
 TEST(RunAndCapture, TheWorkingFolderIsTheProgramsFolder) {

@@ -33,6 +33,8 @@ TEST(SafeWideFormat, AMismatchGivesThePatternAndTheWarning) {
   EXPECT_THROW(WideFormat("%d", "x"), FormatError);
 }
 
+enum class TColour : quint8 { Red = 1, Blue = 255 };
+
 TEST(SafeWideFormat, FormatsEveryTypeLikeTheOriginalLanguage) {
   struct Case {
     QString got;
@@ -65,6 +67,8 @@ TEST(SafeWideFormat, FormatsEveryTypeLikeTheOriginalLanguage) {
       {SafeWideFormat("%1:s %0:s %s", "a", "b", "c"), "b a b"},
       {SafeWideFormat("100%% %D %S", 5, "x"), "100% 5 x"},
       {SafeWideFormat("no placeholders", 1, 2), "no placeholders"},
+      {SafeWideFormat("%d %x", TColour::Red, TColour::Blue), "1 FF"},
+      {SafeWideFormat("%.1f", 2.25L), "2.3"},
   };
   for (const Case &c : cases) EXPECT_EQ(c.got, QString::fromUtf8(c.expected));
 }

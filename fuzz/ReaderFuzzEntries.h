@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Entry functions of the reader's fuzz targets: libFuzzer calls them through LLVMFuzzerTestOneInput, the
+// corpus replay test calls them with every committed input.
+namespace quorvel::fuzz {
+
+// Any file: JPEG, TIFF, raw containers, CRW heaps. The first byte chooses the name and the request.
+int FuzzContainer(const uint8_t *data, size_t size);
+// A maker note of one of the known makes, wrapped in a small TIFF; the first byte chooses the make.
+int FuzzMakerNote(const uint8_t *data, size_t size);
+// IPTC records and Photoshop resource blocks in a JPEG APP13 segment and in TIFF tags.
+int FuzzIptc(const uint8_t *data, size_t size);
+
+}  // namespace quorvel::fuzz

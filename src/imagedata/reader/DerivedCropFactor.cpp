@@ -1,0 +1,59 @@
+#include "imagedata/reader/DerivedCropFactor.h"
+
+#include "imagedata/reader/ImageDataList.h"
+
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+constexpr double kFullFrameDiagonal = 43.26661531;  // mm, of 36 x 24
+
+double Value(TQelImageDataList &list, int kind) { return list.GetItem(kind)->GetValue().AsDouble(); }
+
+}  // namespace
+
+double DerivedCropFactor(double width, double height, int unit, double xResolution, double yResolution) {
+  double millimetres = 0;
+  if (unit == 2) millimetres = 25.4;
+  if (unit == 3) millimetres = 10;
+  if (millimetres == 0) return 0;
+  const double xRes = std::nearbyint(xResolution);
+  const double yRes = std::nearbyint(yResolution);
+  if (!(xRes > 0) || !(yRes > 0)) return 0;
+  const double sensorWidth = width * millimetres / xRes;
+  const double sensorHeight = height * millimetres / yRes;
+  if (!(sensorWidth * sensorHeight > 0) || !std::isfinite(sensorWidth * sensorHeight)) return 0;
+  return kFullFrameDiagonal / std::sqrt(sensorWidth * sensorWidth + sensorHeight * sensorHeight);
+}
+
+void ComputeDerivedCropFactor(TQelImageDataList &list) {
+  if (!list.HasItem(ikFocalLength35mm) || !list.IsItemEmpty(ikFocalLength35mm)) return;
+  if (list.IsItemEmpty(ikFocalLength) || Value(list, ikFocalLength) == 0) return;
+
+  int widthKind = ikTiffImageWidth;
+  int heightKind = ikTiffImageHeight;
+  const bool hasExifSize = !list.IsItemEmpty(ikExifImageWidth) && !list.IsItemEmpty(ikExifImageHeight);
+  if (list.IsItemEmpty(ikTiffImageWidth)) {
+    widthKind = ikExifImageWidth;
+    heightKind = ikExifImageHeight;
+  } else if (hasExifSize && !list.IsItemEmpty(ikTiffImageHeight) &&
+             Value(list, ikTiffImageWidth) * Value(list, ikTiffImageHeight) <
+                 Value(list, ikExifImageWidth) * Value(list, ikExifImageHeight)) {
+    // IFD0 of a raw file holds a reduced preview; the focal-plane resolution belongs to the full image.
+    widthKind = ikExifImageWidth;
+    heightKind = ikExifImageHeight;
+  }
+  if (list.IsItemEmpty(widthKind) || list.IsItemEmpty(heightKind)) return;
+  const int unitKind = list.IsItemEmpty(ikFocalPlaneResolutionUnit) ? ikResolutionUnit : ikFocalPlaneResolutionUnit;
+  const double factor =
+      DerivedCropFactor(Value(list, widthKind), Value(list, heightKind), int(list.GetItem(unitKind)->GetValue().AsInteger()),
+                        Value(list, ikFocalPlaneXResolution), Value(list, ikFocalPlaneYResolution));
+  if (factor <= 0 || !std::isfinite(factor)) return;
+  list.AddItem(ikDerivedCropFactor);
+  TQelImageDataItem *item = list.GetItem(ikDerivedCropFactor);
+  item->SetValue(TQelValue::Real(factor));
+  item->Changed = false;
+}
+
+}  // namespace quorvel

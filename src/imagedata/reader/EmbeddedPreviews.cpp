@@ -1,0 +1,126 @@
+#include "imagedata/reader/EmbeddedPreviews.h"
+
+#include "imagedata/reader/CiffHeap.h"
+#include "imagedata/reader/ImageDataIO.h"
+#include "imagedata/reader/MappedFile.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int kMinolta = 7;
+constexpr int kOlympus = 8;
+constexpr int kTypeImageInfo = 0x1810;
+
+// length bytes at position of the file; false when they are not all there.
+bool CopyFromFile(const QString &fileName, int64_t position, int64_t length, QByteArray &out) {
+  try {
+    TMappedFile file(fileName);
+    const TByteCursor cursor(file.Data(), file.Size());
+    if (length <= 0 || !cursor.Fits(position, length)) return false;
+    out = QByteArray(reinterpret_cast<const char *>(file.Data() + position), qsizetype(length));
+    return true;
+  } catch (const Error &) {
+    return false;
+  }
+}
+
+int OrientationOf(TQelImageDataList &list) {
+  const TQelImageDataItem *item = list.FindItem(ikOrientation);
+  return item ? int(list.GetItem(ikOrientation)->GetValue().AsInteger()) : 0;
+}
+
+}  // namespace
+
+bool ExtractMakerNotePreview(QByteArray &stream, const QString &fileName) {
+  TQelImageDataList list;
+  list.AddItem(ikMake);
+  list.AddItem(ikMakerNote);
+  TQelImageDataIO reader;
+  if (!reader.ReadFile(fileName, &list, true)) return false;
+  if (list.MakerNumber != kMinolta && list.MakerNumber != kOlympus) return false;
+  int64_t start = 0;
+  int64_t length = 0;
+  for (int i = 0; i < list.Count() && (start == 0 || length == 0); ++i) {
+    TQelImageDataItem *item = list.Items(i);
+    if (item->IfdKind != ifdMakerNote) continue;
+    if (item->Tag == 0x0088) start = item->GetValue().AsInteger();
+    if (item->Tag == 0x0089) length = item->GetValue().AsInteger();
+  }
+  if (start == 0 || length == 0) return false;
+  QByteArray preview;
+  if (!CopyFromFile(fileName, list.TiffBase + start, length, preview)) return false;
+  preview[0] = char(0xFF);
+  stream = preview;
+  return true;
+}
+
+bool ExtractEmbeddedPreview(QByteArray &stream, const QString &fileName, int &orientation) {
+  TQelImageDataList list;
+  list.AddItem(ikSubIfds);
+  list.AddItem(ikOrientation);
+  TQelImageDataIO reader;
+  if (!reader.ReadFile(fileName, &list, true)) return false;
+  if (reader.PreviewOffset() == 0 || reader.PreviewLength() == 0) return false;
+  QByteArray preview;
+  if (!CopyFromFile(fileName, list.TiffBase + reader.PreviewOffset(), reader.PreviewLength(), preview)) return false;
+  orientation = OrientationOf(list);
+  stream = preview;
+  return true;
+}
+
+bool ExtractMakerNoteThumbnail(QByteArray &stream, const QString &fileName, int &orientation) {
+  TQelImageDataList list;
+  list.AddItem(ikMake);
+  list.AddItem(ikMakerNote);
+  list.AddItem(ikOrientation);
+  TQelImageDataIO reader;
+  if (!reader.ReadFile(fileName, &list, true) || list.MakerNumber != kOlympus) return false;
+  orientation = OrientationOf(list);
+  for (int i = 0; i < list.Count(); ++i) {
+    const TQelImageDataItem *item = list.Items(i);
+    if (item->IfdKind == ifdMakerNote && item->Tag == 0x0100) {
+      stream.append(item->RawValue);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::unique_ptr<TQelImageDataList> ReadAllImageDataItems(const QString &fileName) {
+  auto list = std::make_unique<TQelImageDataList>();
+  list->AddAllItems();
+  TQelImageDataIO reader;
+  reader.ReadFile(fileName, list.get(), true);
+  return list;
+}
+
+int GetCrwOrientation(const QString &fileName) {
+  try {
+    TMappedFile file(fileName);
+    if (file.Size() < kCiffHeaderSize) return -1;
+    const TByteCursor cursor(file.Data(), file.Size(), true);
+    int orientation = -1;
+    WalkCiffHeap(cursor, kCiffHeaderSize, file.Size() - kCiffHeaderSize, 0,
+                 [&](int type, int64_t start, int64_t length) {
+                   if (type != kTypeImageInfo || length < 16) return false;
+                   TByteCursor c = cursor;
+                   c.Seek(start + 12);
+                   const int32_t rotation = int32_t(c.U32());
+                   orientation = rotation == 270 ? 8 : (rotation == 90 ? 6 : rotation);
+                   return true;
+                 });
+    return orientation;
+  } catch (const Error &) {
+    return -1;
+  }
+}
+
+int GetImageOrientation(const QString &fileName) {
+  TQelImageDataList list;
+  list.AddItem(ikOrientation);
+  TQelImageDataIO reader;
+  reader.ReadFile(fileName, &list, false);
+  return OrientationOf(list);
+}
+
+}  // namespace quorvel

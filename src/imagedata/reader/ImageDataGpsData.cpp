@@ -1,0 +1,136 @@
+#include "imagedata/reader/ImageDataGpsData.h"
+
+#include "imagedata/reader/ImageDataList.h"
+
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+constexpr int kVersion = 260, kLatitudeRef = 261, kLatitude = 262, kLongitudeRef = 263, kLongitude = 264,
+              kAltitudeRef = 265, kAltitude = 266, kTimeStamp = 267, kSatellites = 268, kStatus = 269,
+              kMeasureMode = 270, kSpeedRef = 272, kSpeed = 273, kTrack = 275, kImgDirectionRef = 276,
+              kImgDirection = 277, kMapDatum = 278, kDestLatitudeRef = 279, kDestLatitude = 280,
+              kDestLongitudeRef = 281, kDestLongitude = 282, kDateStamp = 289;
+
+char FirstByte(TQelImageDataList &list, int kind) {
+  const QByteArray &raw = list.GetItem(kind)->RawValue;
+  return raw.isEmpty() ? 0 : raw[0];
+}
+
+double Round2(double value) { return std::round(value * 100) / 100; }
+
+void ReadCoordinate(TQelImageDataList &list, int kind, char negativeRef, char ref,
+                    GeoCoordinate::TGeoCoordinate &coordinate) {
+  TQelImageDataItem *item = list.GetItem(kind);
+  if (item->GetElementCount() == 3) {
+    coordinate.Set(ref == negativeRef ? -1 : 1, item->GetValueAt(0).AsDouble(), item->GetValueAt(1).AsDouble(),
+                   item->GetValueAt(2).AsDouble());
+  } else {
+    coordinate.Clear();
+  }
+}
+
+// (0, 0) counts as no position.
+void ClearZeroPosition(GeoCoordinate::TGeoCoordinate &latitude, GeoCoordinate::TGeoCoordinate &longitude) {
+  if (std::fabs(latitude.ToDecimal()) < 0.00001 && std::fabs(longitude.ToDecimal()) < 0.00001) {
+    latitude.Set(1, 1000, 0, 0);
+    longitude.Set(1, 1000, 0, 0);
+  }
+}
+
+double ReadDirection(TQelImageDataList &list, int kind) {
+  TQelImageDataItem *item = list.GetItem(kind);
+  if (item->IsEmpty()) return 1000;
+  const int count = item->GetElementCount();
+  if (count == 1) return item->GetValueAt(0).AsDouble();
+  if (count == 3) return item->GetValueAt(2).AsDouble();
+  return 1000;
+}
+
+// Hours, minutes and seconds each rounded; seconds that round to 60 carry into the minute.
+double ReadTimeOfDay(TQelImageDataItem *item) {
+  if (item->GetElementCount() != 3) return 0;
+  const double hours = std::nearbyint(item->GetValueAt(0).AsDouble());
+  const double minutes = std::nearbyint(item->GetValueAt(1).AsDouble());
+  const double seconds = std::nearbyint(item->GetValueAt(2).AsDouble());
+  if (!(hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60 && seconds >= 0 && seconds <= 60)) return 0;
+  return (hours * 3600 + minutes * 60 + seconds) / 86400;
+}
+
+double ReadDate(const QByteArray &text) {
+  if (text.size() < 10) return 0;
+  const int year = text.mid(0, 4).toInt();
+  const int month = text.mid(5, 2).toInt();
+  const int day = text.mid(8, 2).toInt();
+  double date = 0;
+  return EncodeDateTime(year, month, day, 0, 0, 0, date) ? date : 0;
+}
+
+}  // namespace
+
+void TQelImageDataGpsData::Clear() {
+  Latitude.Set(Latitude.Sign, 1000, 0, 0);
+  Longitude.Set(Longitude.Sign, 1000, 0, 0);
+  AltitudeRef = -1;
+  Speed = -1;
+  ImageDirection = 1000;
+  ImageDirectionRef = 0;
+  Track = 1000;
+}
+
+void TQelImageDataGpsData::ReadFromList(TQelImageDataList &list) {
+  Clear();
+  Version = list.GetItem(kVersion)->RawValue;
+
+  SetLatitudeRef(FirstByte(list, kLatitudeRef));
+  ReadCoordinate(list, kLatitude, 'S', LatitudeRef, Latitude);
+  SetLongitudeRef(FirstByte(list, kLongitudeRef));
+  ReadCoordinate(list, kLongitude, 'W', LongitudeRef, Longitude);
+  ClearZeroPosition(Latitude, Longitude);
+
+  SetDestLatitudeRef(FirstByte(list, kDestLatitudeRef));
+  ReadCoordinate(list, kDestLatitude, 'S', DestLatitudeRef, DestLatitude);
+  SetDestLongitudeRef(FirstByte(list, kDestLongitudeRef));
+  ReadCoordinate(list, kDestLongitude, 'W', DestLongitudeRef, DestLongitude);
+  ClearZeroPosition(DestLatitude, DestLongitude);
+
+  TQelImageDataItem *altitudeRef = list.GetItem(kAltitudeRef);
+  SetAltitudeRef(altitudeRef->IsEmpty() ? -1 : uint8_t(altitudeRef->RawValue[0]));
+  TQelImageDataItem *altitude = list.GetItem(kAltitude);
+  Altitude = altitude->GetElementCount() == 1 ? Round2(altitude->GetValueAt(0).AsDouble()) : 0;
+
+  TimeOfDay = ReadTimeOfDay(list.GetItem(kTimeStamp));
+  Date = ReadDate(list.GetItem(kDateStamp)->RawValue);
+
+  SetSpeedRef(FirstByte(list, kSpeedRef));
+  TQelImageDataItem *speed = list.GetItem(kSpeed);
+  Speed = speed->GetElementCount() == 1 ? Round2(speed->GetValueAt(0).AsDouble()) : -1;
+
+  Satellites = list.GetItem(kSatellites)->RawValue.trimmed();
+  Status = FirstByte(list, kStatus);
+  SetMeasureMode(FirstByte(list, kMeasureMode));
+  MapDatum = list.GetItem(kMapDatum)->RawValue.trimmed();
+
+  ImageDirection = ReadDirection(list, kImgDirection);
+  Track = ReadDirection(list, kTrack);
+  ImageDirectionRef = FirstByte(list, kImgDirectionRef);
+}
+
+double TQelImageDataGpsData::GetAltitude() const { return AltitudeRef == 1 ? -Altitude : Altitude; }
+
+double TQelImageDataGpsData::GetSpeedKmh() const {
+  if (Speed < 0) return -1;
+  switch (SpeedRef) {
+    case 'K':
+      return Speed;
+    case 'M':
+      return Speed / 1000 * 1609.344;
+    case 'N':
+      return Speed / 1000 * 1852;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace quorvel

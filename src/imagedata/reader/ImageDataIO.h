@@ -1,0 +1,80 @@
+#pragma once
+
+#include "imagedata/reader/ByteCursor.h"
+#include "imagedata/reader/ImageDataList.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace quorvel {
+
+// The segments of a JPEG that the IPTC reader needs: the TIFF header of the Exif APP1 and the APPn
+// segments (n = 1 to 15; 16 is the comment segment) as (position, length + 2).
+struct TJpegSegments {
+  int64_t TiffBase = 0;
+  int64_t DqtPosition = 0;
+  int64_t Ifd0Position = 0;
+  bool Intel = false;
+  bool NotJpeg = false;
+  std::array<int64_t, 17> Position{};
+  std::array<int64_t, 17> Length{};
+};
+
+// The program's own reader of image metadata: JPEG (Exif, XMP, APP13), TIFF and TIFF-based raw files,
+// RAF, MRW, ORF, RW2 and Canon CRW. It fills the kinds requested in a list, or every value it meets.
+class TQelImageDataIO {
+ public:
+  // Reads the file's metadata into the list. False when there is no list, nothing is requested (and
+  // read-all is off), or the file cannot be read or parsed; then the list holds no values.
+  bool ReadFile(const QString &fileName, TQelImageDataList *list, bool readAll);
+  // The same over bytes in memory; the name only tells a ".crw" file by its extension.
+  bool ReadBuffer(const QByteArray &bytes, const QString &fileName, TQelImageDataList *list, bool readAll);
+
+  // What the last read found of the embedded images (offsets relative to the TIFF base).
+  int64_t ThumbnailOffset() const { return thumbnailOffset_; }
+  int64_t ThumbnailLength() const { return thumbnailLength_; }
+  int64_t PreviewOffset() const { return previewOffset_; }
+  int64_t PreviewLength() const { return previewLength_; }
+
+  // The item kind of an IIM dataset (records 1, 2 and 8); 420 for those the table lacks.
+  static int GetIptcItemKind(int record, int dataset);
+  // Scans the JPEG segments at the start of the bytes (an empty table for a damaged Exif header).
+  static TJpegSegments ScanJpegSegments(TByteCursor cursor);
+  // Position and length of the XMP packet of a JPEG; false when it has none.
+  static bool FindXmpSegment(TByteCursor cursor, int64_t &position, int64_t &length);
+
+ private:
+  bool Read(const uint8_t *data, int64_t size, const QString &fileName, bool statFile);
+  int64_t FindTiffHeader();
+  void ReadTiffData();
+  void ReadIfd(int kind);
+  void ReadIfdEntry(int kind);
+  void ReadEntryValue(TQelImageDataItem *item, int kind, int type, int64_t byteLength);
+  int GetItemKind(int ifdKind, int tag) const;
+  bool AllFound() const;
+  void ReadCrwData();
+  void ReadImageSize();
+  void ReadLibraryExifValues();
+  void ReadMakerNote(const QByteArray &note, int64_t base);
+  bool ReadMakerNoteIfd(const QByteArray &note, int64_t start, int64_t origin, bool intel);
+  void ReadIptcData();
+  void ReadPhotoshopResources(const QByteArray &data, int64_t from);
+  void ReadIptcRecords(const QByteArray &data);
+
+  TByteCursor file_;
+  TQelImageDataList *list_ = nullptr;
+  bool readAll_ = false;
+  int foundCount_ = 0;
+  int64_t thumbnailOffset_ = 0;
+  int64_t thumbnailLength_ = 0;
+  int64_t previewOffset_ = 0;
+  int64_t previewLength_ = 0;
+  uint32_t walkedKinds_ = 0;        // bit per IFD kind walked in this read
+  std::vector<int64_t> visitedIfds_;  // absolute positions of every directory walked
+  int ifdDepth_ = 0;
+};
+
+}  // namespace quorvel

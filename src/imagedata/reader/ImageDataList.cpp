@@ -1,0 +1,165 @@
+#include "imagedata/reader/ImageDataList.h"
+
+#include <algorithm>
+
+namespace quorvel {
+namespace {
+
+// Sort order of the list: block, group, tag, dataset or element index.
+bool CompareItems(const std::unique_ptr<TQelImageDataItem> &a, const std::unique_ptr<TQelImageDataItem> &b) {
+  if (a->Block != b->Block) return a->Block < b->Block;
+  if (a->Group != b->Group) return a->Group < b->Group;
+  if (a->Tag != b->Tag) return a->Tag < b->Tag;
+  return a->Index < b->Index;
+}
+
+}  // namespace
+
+TQelImageDataList::TQelImageDataList() = default;
+TQelImageDataList::~TQelImageDataList() = default;
+
+TQelImageDataItem *TQelImageDataList::Insert(std::unique_ptr<TQelImageDataItem> item) {
+  TQelImageDataItem *raw = item.get();
+  const auto at = std::upper_bound(items_.begin(), items_.end(), item, CompareItems);
+  items_.insert(at, std::move(item));
+  if (raw->Kind >= 1 && raw->Kind <= ikLastTableKind) {
+    byKind_[raw->Kind] = raw;
+  } else {
+    const size_t slot = size_t(raw->Kind - ikFirstExtraKind);
+    if (extras_.size() <= slot) extras_.resize(slot + 1, nullptr);
+    extras_[slot] = raw;
+  }
+  return raw;
+}
+
+void TQelImageDataList::AddItem(int kind) {
+  if (kind < 1 || kind > ikLastTableKind || byKind_[kind]) return;
+  Insert(std::make_unique<TQelImageDataItem>(kind, textMode_, fileIntel_));
+  Recount();
+}
+
+void TQelImageDataList::AddAllItems() {
+  Clear();
+  for (int kind = 1; kind <= ikLastTableKind; ++kind) {
+    if (kind == ikUnknownExif || kind == ikUnknownIptc) continue;
+    Insert(std::make_unique<TQelImageDataItem>(kind, textMode_, fileIntel_));
+  }
+  Recount();
+}
+
+void TQelImageDataList::AddGpsItems() {
+  for (int kind = 260; kind <= 270; ++kind) AddItem(kind);
+  for (int kind = 272; kind <= 282; ++kind) AddItem(kind);
+  AddItem(289);
+}
+
+void TQelImageDataList::AddDateItems() {
+  for (int kind : {231, 33, 17, 232, 228}) AddItem(kind);
+}
+
+TQelImageDataItem *TQelImageDataList::GetItem(int kind) {
+  if (TQelImageDataItem *item = FindItem(kind)) return item;
+  if (kind >= ikFirstExtraKind) return Insert(TQelImageDataItem::CreateUnknown(kind, ibExif));
+  return Insert(std::make_unique<TQelImageDataItem>(kind, textMode_, fileIntel_));
+}
+
+TQelImageDataItem *TQelImageDataList::FindItem(int kind) const {
+  if (kind >= 1 && kind <= ikLastTableKind) return byKind_[kind];
+  const int64_t slot = int64_t(kind) - ikFirstExtraKind;
+  if (slot < 0 || slot >= int64_t(extras_.size())) return nullptr;
+  return extras_[size_t(slot)];
+}
+
+bool TQelImageDataList::IsItemEmpty(int kind) const {
+  const TQelImageDataItem *item = FindItem(kind);
+  return !item || item->IsEmpty();
+}
+
+void TQelImageDataList::RemoveItem(int kind) {
+  TQelImageDataItem *item = FindItem(kind);
+  if (!item) return;
+  if (kind >= 1 && kind <= ikLastTableKind)
+    byKind_[kind] = nullptr;
+  else
+    extras_[size_t(kind - ikFirstExtraKind)] = nullptr;
+  items_.erase(std::find_if(items_.begin(), items_.end(), [item](const auto &p) { return p.get() == item; }));
+}
+
+TQelImageDataItem *TQelImageDataList::Items(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return items_[size_t(index)].get();
+}
+
+TQelImageDataItem *TQelImageDataList::AddUnknownItem(uint8_t block, int tag, uint8_t ifdKind, int index) {
+  auto item = TQelImageDataItem::CreateUnknown(ikFirstExtraKind + extraCounter_++, block);
+  item->Tag = tag;
+  item->IfdKind = ifdKind;
+  item->Index = index;
+  item->Intel = fileIntel_;
+  item->TextMode = textMode_;
+  return Insert(std::move(item));
+}
+
+void TQelImageDataList::RemoveEmptyItems() {
+  std::vector<std::unique_ptr<TQelImageDataItem>> kept;
+  kept.reserve(items_.size());
+  for (auto &item : items_) {
+    if (!item->IsEmpty()) {
+      kept.push_back(std::move(item));
+      continue;
+    }
+    if (item->Kind >= 1 && item->Kind <= ikLastTableKind)
+      byKind_[item->Kind] = nullptr;
+    else
+      extras_[size_t(item->Kind - ikFirstExtraKind)] = nullptr;
+  }
+  items_ = std::move(kept);
+}
+
+void TQelImageDataList::ClearChangedFlags() {
+  for (auto &item : items_) item->Changed = false;
+}
+
+void TQelImageDataList::SetByteOrder(bool intel) {
+  fileIntel_ = intel;
+  for (auto &item : items_)
+    if (item->Block == ibExif && item->IfdKind != ifdMakerNote) item->Intel = intel;
+}
+
+void TQelImageDataList::SetTextMode(bool on) {
+  textMode_ = on;
+  if (on)
+    for (auto &item : items_) item->TextMode = true;
+}
+
+bool TQelImageDataList::HasExifValues() const {
+  return std::any_of(items_.begin(), items_.end(),
+                     [](const auto &item) { return item->Block == ibExif && !item->IsEmpty(); });
+}
+
+bool TQelImageDataList::HasIptcValues() const {
+  return std::any_of(items_.begin(), items_.end(),
+                     [](const auto &item) { return item->Block == ibIptc && !item->IsEmpty(); });
+}
+
+void TQelImageDataList::Recount() {
+  requestedExif_ = requestedMakerNote_ = requestedIptc_ = 0;
+  for (const auto &item : items_) {
+    if (item->IsExtra) continue;
+    if (item->Block == ibExif) {
+      ++requestedExif_;
+      if (ItemTableEntry(item->Kind).ifdKind == ifdMakerNote) ++requestedMakerNote_;
+    } else if (item->Block == ibIptc) {
+      ++requestedIptc_;
+    }
+  }
+}
+
+void TQelImageDataList::Clear() {
+  items_.clear();
+  byKind_.fill(nullptr);
+  extras_.clear();
+  Recount();
+}
+
+}  // namespace quorvel

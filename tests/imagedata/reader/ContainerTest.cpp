@@ -1,0 +1,202 @@
+#include "imagedata/reader/ImageDataIO.h"
+#include "TiffBuilder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using test::Entry;
+using test::Jpeg;
+using test::TiffBuilder;
+
+struct Read {
+  bool ok = false;
+  std::unique_ptr<TQelImageDataList> list = std::make_unique<TQelImageDataList>();
+  QString Text(int kind) const {
+    TQelImageDataItem *item = list->FindItem(kind);
+    return item ? item->GetDisplayText() : QStringLiteral("<none>");
+  }
+};
+
+Read ReadBytes(const QByteArray &bytes, std::initializer_list<int> kinds, bool readAll = false,
+               const QString &name = QStringLiteral("image.jpg")) {
+  Read r;
+  for (int kind : kinds) r.list->AddItem(kind);
+  TQelImageDataIO reader;
+  r.ok = reader.ReadBuffer(bytes, name, r.list.get(), readAll);
+  return r;
+}
+
+TEST(Containers, FindsTheExifSegmentOfAJpeg) {
+  const TiffBuilder mm(false);
+  const QByteArray tiff = mm.Tiff({mm.Ascii(0x010F, "Canon"), mm.Short(0x0112, 6)});
+  struct Case {
+    const char *what;
+    QByteArray file;
+    QString make;
+  };
+  const Case cases[] = {
+      {"Exif after APP0 and a comment",
+       Jpeg({{0xFFE0, QByteArray("JFIF\0\1\1\0\0\1\0\1\0\0", 14)}, {0xFFFE, "hello"}, {0xFFE1, test::ExifApp1(tiff)}}),
+       "Canon"},
+      {"an APP1 of 16 bytes is not Exif", Jpeg({{0xFFE1, QByteArray("Exif\0\0MM\0\x2a\0\0\0\x08", 14)}}), "<none>"},
+      {"a file that starts with its APP1", Jpeg({{0xFFE1, test::ExifApp1(tiff)}}).mid(2), "Canon"},
+  };
+  for (const Case &c : cases) {
+    const Read r = ReadBytes(c.file, {ikMake, ikOrientation});
+    EXPECT_TRUE(r.ok) << c.what;
+    EXPECT_EQ(r.Text(ikMake), c.make) << c.what;
+  }
+}
+
+TEST(Containers, ReadsFileNameTiffAndXmpPacket) {
+  const TiffBuilder ii(true);
+  const QByteArray xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+  const QByteArray jpeg = Jpeg({{0xFFE1, test::ExifApp1(ii.Tiff({ii.Ascii(0x0110, "Model X")}))},
+                                {0xFFE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + xmp},
+                                {0xFFC0, QByteArray("\x08\x00\x50\x00\xA0\x03", 6)}});
+  const Read r = ReadBytes(jpeg, {ikModel, ikXmpPacket, ikImageWidth, ikImageHeight, ikMegapixels}, false,
+                           QStringLiteral("/photos/holiday.2024.jpg"));
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.Text(ikFileName), QStringLiteral("holiday.2024"));
+  EXPECT_EQ(r.Text(ikModel), QStringLiteral("Model X"));
+  EXPECT_EQ(r.list->FindItem(ikXmpPacket)->RawValue, xmp);
+  EXPECT_EQ(r.Text(ikImageWidth), QStringLiteral("160"));
+  EXPECT_EQ(r.Text(ikImageHeight), QStringLiteral("80"));
+  EXPECT_EQ(r.Text(ikMegapixels), QStringLiteral("0.0"));
+}
+
+TEST(Containers, SkipsDirectoriesOfMoreThan100Entries) {
+  const TiffBuilder ii(true);
+  for (int count : {100, 101}) {
+    std::vector<Entry> entries = {ii.Ascii(0x010F, "Make")};
+    for (int i = 1; i < count; ++i) entries.push_back(ii.Short(uint16_t(0xC000 + i), 1));
+    const Read r = ReadBytes(ii.Tiff(entries), {ikMake}, false, QStringLiteral("x.tif"));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.Text(ikMake), count == 100 ? QStringLiteral("Make") : QStringLiteral("<none>")) << count;
+  }
+}
+
+TEST(Containers, WalksEachDirectoryOnceAndTakesTheFirstValue) {
+  const TiffBuilder ii(true);
+  // IFD0 -> IFD1 -> back to IFD0; IFD1 repeats the make; the Exif IFD points to itself
+  QByteArray tiff = ii.Header();
+  std::vector<Entry> ifd0 = {ii.Ascii(0x010F, "First"), ii.Long(0x8769, 0)};
+  QByteArray probe = tiff;
+  ii.AppendIfd(probe, 0, ifd0, 0);
+  const uint32_t ifd1 = uint32_t(probe.size());
+  std::vector<Entry> ifd1Entries = {ii.Ascii(0x010F, "Second"), ii.Ascii(0x0110, "Model")};
+  ii.AppendIfd(probe, 0, ifd1Entries, 8);
+  const uint32_t exif = uint32_t(probe.size());
+  ifd0[1] = ii.Long(0x8769, exif);
+  ii.AppendIfd(tiff, 0, ifd0, ifd1);
+  ii.AppendIfd(tiff, 0, ifd1Entries, 8);
+  ii.AppendIfd(tiff, 0, {ii.Long(0x8769, exif), ii.Short(0x8827, 200)}, exif);
+
+  const Read r = ReadBytes(tiff, {ikMake, ikModel, ikIso, ikDerivedCropFactor}, true, QStringLiteral("x.tif"));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.Text(ikMake), QStringLiteral("First"));
+  EXPECT_EQ(r.Text(ikModel), QStringLiteral("Model"));
+  EXPECT_EQ(r.Text(ikIso), QStringLiteral("200"));
+}
+
+TEST(Containers, HostileOffsetsAndCountsAreBoundedByTheFile) {
+  const TiffBuilder mm(false);
+  QByteArray tiff = mm.Header();
+  mm.AppendIfd(tiff, 0,
+               {
+                   {0x010E, 2, 0xFFFFFFF0u, mm.U32(0x10)},           // description longer than the file
+                   {0x0201, 4, 1, mm.U32(0x7FFFFFF0u)},              // thumbnail far beyond the end
+                   {0x0202, 4, 1, mm.U32(0xFFFFFFF0u)},              // of 4 GB
+                   {0x8825, 4, 1, mm.U32(0xFFFFFFFFu)},              // GPS IFD beyond the end
+                   {0x829A, 5, 0x20000000u, mm.U32(0x8)},            // count x size wraps in 32 bits
+                   mm.Ascii(0x010F, "Sound"),
+               });
+  const Read r = ReadBytes(tiff, {26, ikThumbnail, ikExposureTime, ikMake, 262}, false, QStringLiteral("x.tif"));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.Text(ikMake), QStringLiteral("Sound"));
+  EXPECT_FALSE(r.list->HasItem(26));
+  EXPECT_FALSE(r.list->HasItem(ikThumbnail));
+  EXPECT_FALSE(r.list->HasItem(ikExposureTime));
+}
+
+TEST(Containers, AFileThatCannotBeParsedGivesNoItems) {
+  const TiffBuilder mm(false);
+  const QByteArray tiff = mm.Tiff({mm.Ascii(0x010F, "Make")});
+  // cut inside IFD0's entry, so that the next-directory offset is missing
+  for (const QByteArray &broken : {tiff.left(14), Jpeg({{0xFFE1, test::ExifApp1(tiff)}}).left(30)}) {
+    const Read r = ReadBytes(broken, {ikMake, ikXmpPacket});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.list->Count(), 0);
+  }
+  Read missing;
+  missing.list->AddItem(ikMake);
+  TQelImageDataIO reader;
+  EXPECT_FALSE(reader.ReadFile(QStringLiteral("/nonexistent/file.jpg"), missing.list.get(), false));
+  EXPECT_EQ(missing.list->Count(), 0);
+
+  TQelImageDataList empty;
+  EXPECT_FALSE(reader.ReadBuffer(tiff, QStringLiteral("x.tif"), &empty, false)) << "nothing requested";
+  EXPECT_FALSE(reader.ReadBuffer(tiff, QStringLiteral("x.tif"), nullptr, true));
+}
+
+TEST(Containers, AJpegWithoutExifIsReadInTextMode) {
+  const Read r = ReadBytes(Jpeg({{0xFFE0, QByteArray("JFIF\0", 5)}}), {ikMake});
+  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(r.list->TextMode());
+  EXPECT_FALSE(r.list->HasItem(ikMake));
+}
+
+// An RW2 file whose embedded JPEG (tag 0x002E) holds the Exif data in the other byte order.
+TEST(Containers, Rw2DetourIntoTheEmbeddedJpegRestoresTheRawHeader) {
+  const TiffBuilder mm(false);
+  const TiffBuilder ii(true);
+  const QByteArray jpeg = Jpeg({{0xFFE1, test::ExifApp1(mm.Tiff({mm.Ascii(0x010F, "Panasonic")}))}});
+  QByteArray rw2 = ii.Header(0x0055);
+  std::vector<Entry> ifd0 = {ii.Short(0x0017, 80), ii.Long(0x002E, 0), ii.Ascii(0x0110, "DMC-LX3")};
+  QByteArray probe = rw2;
+  ii.AppendIfd(probe, 0, ifd0);
+  ifd0[1] = {0x002E, 7, uint32_t(jpeg.size()), ii.U32(uint32_t(probe.size()))};
+  ii.AppendIfd(rw2, 0, ifd0);
+  rw2 += jpeg;
+
+  const Read r = ReadBytes(rw2, {ikMake, ikModel, ikIso}, false, QStringLiteral("P100.RW2"));
+  EXPECT_TRUE(r.ok);
+  EXPECT_TRUE(r.list->IsRw2);
+  EXPECT_EQ(r.Text(ikMake), QStringLiteral("Panasonic"));
+  EXPECT_EQ(r.Text(ikModel), QStringLiteral("DMC-LX3")) << "read after the detour in the RW2's own order";
+  EXPECT_EQ(r.Text(ikIso), QStringLiteral("80")) << "tag 0x0017 is the ISO";
+  EXPECT_EQ(r.list->TiffBase, 0);
+}
+
+TEST(Containers, ReadsTheCaptureTimeOfACrwFile) {
+  for (const char *name : {"IMG_0001.CRW", "img_0001.crw"}) {
+    const Read r = ReadBytes(test::Crw(0x180E, test::Le32(1068485966) + QByteArray(8, 0), false), {ikDateTimeOriginal}, false, QString::fromLatin1(name));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.Text(ikDateTimeOriginal), QStringLiteral("2003:11:10 17:39:26")) << name;
+  }
+  const Read looped = ReadBytes(test::Crw(0x180E, test::Le32(1068485966) + QByteArray(8, 0), true), {ikDateTimeOriginal}, true, QStringLiteral("x.crw"));
+  EXPECT_TRUE(looped.ok);
+}
+
+TEST(Containers, ReadsTheFileDateAndSize) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("a.jpg"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(Jpeg({{0xFFE0, "JFIF"}}));
+  file.close();
+  TQelImageDataList list;
+  list.AddItem(ikFileSize);
+  list.AddItem(ikFileDate);
+  TQelImageDataIO reader;
+  ASSERT_TRUE(reader.ReadFile(path, &list, false));
+  EXPECT_EQ(list.GetItem(ikFileSize)->GetValue().AsInteger(), 12);
+  EXPECT_GT(list.GetItem(ikFileDate)->GetValue().AsDouble(), 40000.0);
+}
+
+}  // namespace
+}  // namespace quorvel

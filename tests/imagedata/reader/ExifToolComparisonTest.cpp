@@ -1,0 +1,263 @@
+// Compares what the reader finds in every fixture image with what the real ExifTool reports.
+#include "imagedata/reader/ImageDataGpsData.h"
+#include "imagedata/reader/ImageDataIO.h"
+#include "imagedata/reader/RecordItems.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace quorvel {
+namespace {
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images");
+
+// Differences left on purpose: file, check, why.
+struct KnownDifference {
+  const char *file;
+  const char *check;
+  const char *reason;
+};
+
+const KnownDifference kKnownDifferences[] = {
+#include "ExifToolDifferences.inc"
+};
+
+QStringList ImageFiles() {
+  QStringList files = QDir(kImages).entryList(QDir::Files, QDir::Name);
+  files.removeIf([](const QString &f) { return f.endsWith(QLatin1String(".xmp"), Qt::CaseInsensitive); });
+  return files;
+}
+
+// One exiftool run over all files; its JSON objects by file name.
+std::map<QString, QJsonObject> RunExifTool(const QStringList &options, const QStringList &files) {
+  QProcess exiftool;
+  exiftool.setWorkingDirectory(kImages);
+  exiftool.start(QStringLiteral("exiftool"), options + files);
+  exiftool.waitForFinished(120000);
+  std::map<QString, QJsonObject> result;
+  for (const QJsonValue &v : QJsonDocument::fromJson(exiftool.readAllStandardOutput()).array()) {
+    const QJsonObject o = v.toObject();
+    result[o.value(QStringLiteral("SourceFile")).toString()] = o;
+  }
+  return result;
+}
+
+// The first of the keys that holds a value; an empty text counts as none.
+QJsonValue First(const QJsonObject &tags, std::initializer_list<const char *> keys) {
+  for (const char *key : keys) {
+    const QJsonValue v = tags.value(QLatin1String(key));
+    if (!v.isUndefined() && !(v.isString() && v.toString().trimmed().isEmpty())) return v;
+  }
+  return QJsonValue(QJsonValue::Undefined);
+}
+
+QString Text(const QJsonValue &v) {
+  if (v.isDouble()) return QString::number(v.toDouble(), 'g', 15);
+  if (v.isArray()) {
+    QStringList parts;
+    for (const QJsonValue &e : v.toArray()) parts << Text(e);
+    return parts.join(QLatin1Char('|'));
+  }
+  return v.toVariant().toString();
+}
+
+bool SameNumber(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b)); }
+
+// IPTC datasets that ExifTool names, with the reader's kinds.
+const std::map<QString, int> kIptcKinds = {
+    {"ObjectName", 424}, {"EditStatus", 449}, {"Urgency", 451}, {"Category", 433},
+    {"SupplementalCategories", 435}, {"FixtureIdentifier", 446}, {"Keywords", 434}, {"ReleaseDate", 438},
+    {"ReleaseTime", 439}, {"SpecialInstructions", 425}, {"DateCreated", 436}, {"TimeCreated", 437},
+    {"OriginatingProgram", 447}, {"ProgramVersion", 448}, {"ObjectCycle", 450}, {"By-line", 426},
+    {"By-lineTitle", 427}, {"City", 440}, {"Sub-location", 445}, {"Province-State", 444},
+    {"Country-PrimaryLocationCode", 441}, {"Country-PrimaryLocationName", 442},
+    {"OriginalTransmissionReference", 443}, {"Headline", 423}, {"Credit", 431}, {"Source", 432},
+    {"CopyrightNotice", 429}, {"Contact", 430}, {"Caption-Abstract", 422}, {"Writer-Editor", 428},
+};
+
+QStringList SortedUnique(QStringList values) {
+  std::sort(values.begin(), values.end(), [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  QStringList out;
+  for (const QString &v : values)
+    if (out.isEmpty() || out.last().compare(v, Qt::CaseInsensitive) != 0) out << v;
+  return out;
+}
+
+class Comparison {
+ public:
+  Comparison(const QString &file, const QJsonObject &tags, const QJsonObject &xmp) : file_(file), tags_(tags), xmp_(xmp) {
+    RequestRecordItems(list_);
+    RequestRecordItems(requested_);
+    TQelImageDataIO reader;
+    readOk_ = reader.ReadFile(kImages + QLatin1Char('/') + file, &list_, false);
+    if (readOk_ && list_.HasExifValues()) gps_.ReadFromList(list_);
+  }
+
+  std::set<std::string> Run(std::vector<std::string> &details) {
+    details_ = &details;
+    if (!readOk_) Mismatch("read", "failed", "");
+    CompareText("Make", ikMake, First(tags_, {"IFD0:Make", "CanonRaw:Make"}));
+    CompareText("Model", ikModel, First(tags_, {"IFD0:Model", "CanonRaw:Model"}));
+    CompareNumber("Orientation", ikOrientation, First(tags_, {"IFD0:Orientation"}));
+    CompareText("DateTimeOriginal", ikDateTimeOriginal, First(tags_, {"ExifIFD:DateTimeOriginal", "CanonRaw:DateTimeOriginal"}));
+    CompareNumber("FNumber", ikFNumber, First(tags_, {"ExifIFD:FNumber"}));
+    CompareNumber("ExposureTime", ikExposureTime, First(tags_, {"ExifIFD:ExposureTime"}));
+    CompareNumber("ISO", ikIso, First(tags_, {"ExifIFD:ISO"}));
+    CompareNumber("FocalLength", ikFocalLength, First(tags_, {"ExifIFD:FocalLength"}));
+    CompareNumber("FocalLengthIn35mmFormat", ikFocalLength35mm, First(tags_, {"ExifIFD:FocalLengthIn35mmFormat"}));
+    CompareGps();
+    CompareIptc();
+    CompareXmp();
+    CompareImageSize();
+    return found_;
+  }
+
+ private:
+  void Mismatch(const std::string &check, const QString &ours, const QString &theirs) {
+    found_.insert(check);
+    details_->push_back(file_.toStdString() + " " + check + ": reader '" + ours.toStdString() + "', exiftool '" +
+                        theirs.toStdString() + "'");
+  }
+
+  QString Ours(int kind) {
+    TQelImageDataItem *item = list_.FindItem(kind);
+    return item ? item->GetDisplayText().trimmed() : QString();
+  }
+
+  void CompareText(const std::string &check, int kind, const QJsonValue &theirs) {
+    const QString ours = Ours(kind);
+    if (ours != Text(theirs).trimmed()) Mismatch(check, ours, Text(theirs));
+  }
+
+  void CompareNumber(const std::string &check, int kind, const QJsonValue &theirs) {
+    TQelImageDataItem *item = list_.FindItem(kind);
+    if (!item || theirs.isUndefined()) {
+      if (item || !theirs.isUndefined()) Mismatch(check, item ? item->GetRawText() : QString(), Text(theirs));
+      return;
+    }
+    const double ours = item->GetElementCount() > 1 ? item->GetValueAt(0).AsDouble() : item->GetValue().AsDouble();
+    if (!SameNumber(ours, theirs.toDouble(), 1e-6)) Mismatch(check, item->GetRawText(), Text(theirs));
+  }
+
+  void CompareGps() {
+    const QJsonValue lat = First(tags_, {"Composite:GPSLatitude"});
+    const QJsonValue lon = First(tags_, {"Composite:GPSLongitude"});
+    const double ourLat = gps_.Latitude.ToDecimal();
+    const double ourLon = gps_.Longitude.ToDecimal();
+    const bool ours = ourLat < 999 && ourLon < 999;
+    if (ours != (!lat.isUndefined() && !lon.isUndefined()) ||
+        (ours && (std::fabs(ourLat - lat.toDouble()) > 1e-7 || std::fabs(ourLon - lon.toDouble()) > 1e-7)))
+      Mismatch("GPSPosition", QString::number(ourLat, 'f', 8) + " " + QString::number(ourLon, 'f', 8), Text(lat) + " " + Text(lon));
+
+    const QJsonValue altitude = First(tags_, {"Composite:GPSAltitude"});
+    if (!altitude.isUndefined() && std::fabs(gps_.GetAltitude() - altitude.toDouble()) > 0.006)
+      Mismatch("GPSAltitude", QString::number(gps_.GetAltitude()), Text(altitude));
+    const QJsonValue direction = First(tags_, {"GPS:GPSImgDirection"});
+    if (!direction.isUndefined() && std::fabs(gps_.ImageDirection - direction.toDouble()) > 1e-6)
+      Mismatch("GPSImgDirection", QString::number(gps_.ImageDirection), Text(direction));
+    const QJsonValue stamp = First(tags_, {"Composite:GPSDateTime"});
+    // a stamp without its date part (" 00:00:00Z") counts as none
+    if (!stamp.isUndefined() && Text(stamp).trimmed().size() >= 19) {
+      const QString ours = TQelValue::Date(gps_.Date + gps_.TimeOfDay).ToString();
+      if (ours != Text(stamp).left(19)) Mismatch("GPSDateTime", ours, Text(stamp));
+    }
+  }
+
+  void CompareIptc() {
+    for (auto it = tags_.begin(); it != tags_.end(); ++it) {
+      if (!it.key().startsWith(QLatin1String("IPTC:"))) continue;
+      const auto kind = kIptcKinds.find(it.key().mid(5));
+      if (kind == kIptcKinds.end() || !requested_.HasItem(kind->second)) continue;
+      const std::string check = ("IPTC:" + kind->first).toStdString();
+      TQelImageDataItem *item = list_.FindItem(kind->second);
+      const QByteArray raw = item ? item->RawValue : QByteArray();
+      if (kind->second == ikKeywords || kind->second == ikSupplementalCategory) {
+        QStringList theirs;
+        const QJsonValue v = it.value();
+        if (v.isArray())
+          for (const QJsonValue &e : v.toArray()) theirs << Text(e).trimmed();
+        else
+          theirs << Text(v).trimmed();
+        const QString ours = BytesToDisplayText(raw).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QLatin1Char('|'));
+        if (ours != SortedUnique(theirs).join(QLatin1Char('|'))) Mismatch(check, ours, Text(v));
+        continue;
+      }
+      QString theirs = Text(it.value()).trimmed();
+      if (kind->second >= 436 && kind->second <= 439) theirs.remove(QLatin1Char(':'));
+      const QString ours = BytesToDisplayText(raw);
+      if (ours != theirs) Mismatch(check, ours, Text(it.value()));
+    }
+  }
+
+  void CompareXmp() {
+    QByteArray theirs;
+    const QString packet = xmp_.value(QStringLiteral("XMP")).toString();
+    if (packet.startsWith(QLatin1String("base64:")))
+      theirs = QByteArray::fromBase64(packet.mid(7).toLatin1());
+    else
+      theirs = packet.toUtf8();
+    QByteArray ours = list_.IsItemEmpty(ikXmpPacket) ? QByteArray() : list_.FindItem(ikXmpPacket)->RawValue;
+    if (ours.isEmpty() && !list_.IsItemEmpty(ikXmpTag)) ours = list_.FindItem(ikXmpTag)->RawValue;
+    if (ours != theirs)
+      Mismatch("XMP", QStringLiteral("%1 bytes").arg(ours.size()), QStringLiteral("%1 bytes").arg(theirs.size()));
+  }
+
+  void CompareImageSize() {
+    const QString ours = Ours(ikImageWidth) + QLatin1Char(' ') + Ours(ikImageHeight);
+    const QJsonValue width = First(tags_, {"File:ImageWidth", "IFD0:ImageWidth"});
+    const QJsonValue height = First(tags_, {"File:ImageHeight", "IFD0:ImageHeight"});
+    const bool jpeg = Text(tags_.value(QStringLiteral("File:FileType"))) == QLatin1String("JPEG");
+    const bool tiff = Text(tags_.value(QStringLiteral("File:FileType"))) == QLatin1String("TIFF");
+    const QString theirs = jpeg || tiff ? Text(width) + QLatin1Char(' ') + Text(height) : Text(tags_.value(QStringLiteral("Composite:ImageSize")));
+    if (ours.trimmed() != theirs.trimmed()) Mismatch("ImageSize", ours, theirs);
+  }
+
+  QString file_;
+  QJsonObject tags_;
+  QJsonObject xmp_;
+  TQelImageDataList list_;
+  TQelImageDataList requested_;  // what a record asks for: datasets it does not request are not compared
+  TQelImageDataGpsData gps_;
+  bool readOk_ = false;
+  std::set<std::string> found_;
+  std::vector<std::string> *details_ = nullptr;
+};
+
+TEST(ExifToolComparison, EveryFixtureImageMatchesExifToolOrHasAListedReason) {
+  const QStringList files = ImageFiles();
+  ASSERT_FALSE(files.isEmpty());
+  const auto tags = RunExifTool({"-j", "-n", "-G1", "-a"}, files);
+  const auto xmp = RunExifTool({"-j", "-b", "-XMP"}, files);
+  ASSERT_EQ(tags.size(), size_t(files.size())) << "exiftool did not report every file";
+
+  std::set<std::pair<std::string, std::string>> known;
+  for (const KnownDifference &d : kKnownDifferences) known.insert({d.file, d.check});
+
+  std::vector<std::string> unexpected;
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const QString &file : files) {
+    std::vector<std::string> details;
+    Comparison comparison(file, tags.at(file), xmp.count(file) ? xmp.at(file) : QJsonObject());
+    const std::set<std::string> checks = comparison.Run(details);
+    for (const std::string &check : checks) {
+      seen.insert({file.toStdString(), check});
+      if (!known.count({file.toStdString(), check}))
+        for (const std::string &d : details)
+          if (d.rfind(file.toStdString() + " " + check + ":", 0) == 0) unexpected.push_back(d);
+    }
+  }
+  for (const std::string &d : unexpected) ADD_FAILURE() << "unexpected difference: " << d;
+  for (const auto &k : known)
+    EXPECT_TRUE(seen.count(k)) << "listed difference no longer occurs: " << k.first << " " << k.second;
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,117 @@
+#include "imagedata/reader/ImageDataFuncs.h"
+#include "imagedata/reader/ImageDataGpsData.h"
+#include "imagedata/reader/ImageDataList.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+// A list holding GPS items as a camera writes them (Intel order).
+class GpsList {
+ public:
+  GpsList &Set(int kind, int type, const QByteArray &raw) {
+    TQelImageDataItem *item = list.GetItem(kind);
+    item->TiffType = uint8_t(type);
+    item->Intel = true;
+    item->RawValue = raw;
+    return *this;
+  }
+  GpsList &Rationals(int kind, std::initializer_list<std::pair<uint32_t, uint32_t>> values) {
+    QByteArray raw;
+    for (auto [n, d] : values) raw += LongToBytes(n, true) + LongToBytes(d, true);
+    return Set(kind, 5, raw);
+  }
+  TQelImageDataGpsData Read() {
+    TQelImageDataGpsData gps;
+    gps.ReadFromList(list);
+    return gps;
+  }
+  TQelImageDataList list;
+};
+
+TEST(GpsData, ReadsPositions) {
+  struct Case {
+    const char *what;
+    char latRef, lonRef;
+    std::initializer_list<std::pair<uint32_t, uint32_t>> latitude;
+    double expectedLatitude, expectedLongitude;
+  };
+  const Case cases[] = {
+      {"north", 'N', 'E', {{48, 1}, {8, 1}, {3012, 100}}, 48 + 8 / 60.0 + 30.12 / 3600, 11.5},
+      {"south", 'S', 'E', {{48, 1}, {8, 1}, {3012, 100}}, -(48 + 8 / 60.0 + 30.12 / 3600), 11.5},
+      {"two elements: latitude unset, longitude kept", 'N', 'E', {{48, 1}, {8, 1}}, 1000, 11.5},
+  };
+  for (const Case &c : cases) {
+    GpsList gps;
+    gps.Set(261, 2, QByteArray(1, c.latRef)).Rationals(262, c.latitude);
+    gps.Set(263, 2, QByteArray(1, c.lonRef)).Rationals(264, {{11, 1}, {30, 1}, {0, 1}});
+    const TQelImageDataGpsData data = gps.Read();
+    EXPECT_NEAR(data.Latitude.ToDecimal(), c.expectedLatitude, 1e-9) << c.what;
+    EXPECT_NEAR(data.Longitude.ToDecimal(), c.expectedLongitude, 1e-9) << c.what;
+  }
+
+  GpsList zero;
+  zero.Set(261, 2, "S").Rationals(262, {{0, 1}, {0, 1}, {0, 1}});
+  zero.Set(263, 2, "W").Rationals(264, {{0, 1}, {0, 1}, {0, 1}});
+  const TQelImageDataGpsData none = zero.Read();
+  EXPECT_EQ(none.Latitude.ToDecimal(), 1000) << "(0, 0) is no position";
+  EXPECT_EQ(none.Longitude.ToDecimal(), 1000);
+}
+
+TEST(GpsData, ReadsAltitudeSpeedAndDirections) {
+  GpsList below;
+  below.Set(265, 1, QByteArray(1, '\1')).Rationals(266, {{1234, 10}});
+  EXPECT_DOUBLE_EQ(below.Read().GetAltitude(), -123.4);
+
+  GpsList unknown;
+  unknown.Set(265, 1, QByteArray(1, '\2')).Rationals(266, {{1234, 10}});
+  EXPECT_EQ(unknown.Read().AltitudeRef, -1);
+  EXPECT_DOUBLE_EQ(unknown.Read().GetAltitude(), 123.4);
+
+  for (auto [ref, kmh] : {std::pair{'N', 92.6}, {'K', 50.0}, {'M', 50 / 1000.0 * 1609.344}, {'X', -1.0}}) {
+    GpsList speed;
+    speed.Set(272, 2, QByteArray(1, ref)).Rationals(273, {{50, 1}});
+    EXPECT_NEAR(speed.Read().GetSpeedKmh(), kmh, 1e-9) << ref;
+  }
+  EXPECT_EQ(GpsList().Read().GetSpeedKmh(), -1);
+
+  GpsList direction;
+  direction.Rationals(277, {{1, 1}, {2, 1}, {2705, 10}}).Rationals(275, {{90, 1}, {1, 1}});
+  EXPECT_DOUBLE_EQ(direction.Read().ImageDirection, 270.5) << "three elements take the third";
+  EXPECT_EQ(direction.Read().Track, 1000) << "two elements give none";
+  EXPECT_EQ(GpsList().Read().ImageDirection, 1000);
+}
+
+TEST(GpsData, ReadsDateAndTime) {
+  struct Case {
+    std::initializer_list<std::pair<uint32_t, uint32_t>> time;
+    double seconds;  // of the day; -1 for none
+  };
+  const Case cases[] = {
+      {{{14, 1}, {30, 1}, {59, 1}}, 14 * 3600 + 30 * 60 + 59},
+      // seconds of 59.5 or more carry into the minute instead of losing the time
+      {{{23, 1}, {58, 1}, {595, 10}}, 23 * 3600 + 59 * 60},
+      {{{23, 1}, {59, 1}, {595, 10}}, 24 * 3600},
+      {{{25, 1}, {0, 1}, {0, 1}}, 0},
+      {{{12, 1}, {0, 1}}, 0},
+  };
+  for (const Case &c : cases) {
+    GpsList gps;
+    gps.Rationals(267, c.time);
+    EXPECT_NEAR(gps.Read().TimeOfDay * 86400, c.seconds, 1e-6);
+  }
+  GpsList date;
+  date.Set(289, 2, "2010:07:14");
+  double expected = 0;
+  ASSERT_TRUE(EncodeDateTime(2010, 7, 14, 0, 0, 0, expected));
+  EXPECT_EQ(date.Read().Date, expected);
+  GpsList shortDate;
+  shortDate.Set(289, 2, "2010:7:14");
+  EXPECT_EQ(shortDate.Read().Date, 0);
+}
+
+}  // namespace
+}  // namespace quorvel

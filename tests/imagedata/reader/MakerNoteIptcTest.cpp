@@ -1,0 +1,181 @@
+#include "imagedata/reader/ImageDataIO.h"
+#include "TiffBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using test::Entry;
+using test::Jpeg;
+using test::TiffBuilder;
+
+// A TIFF in the given order whose IFD0 holds the make and the maker note.
+QByteArray WithNote(const TiffBuilder &b, const QByteArray &make, const QByteArray &note) {
+  return b.Tiff({b.Ascii(0x010F, make), b.Undefined(0x927C, note)});
+}
+
+// The extra maker-note items of a read-all read: tag -> raw value.
+std::map<int, QByteArray> NoteItems(const QByteArray &tiff, TQelImageDataList &list) {
+  list.AddItem(ikMake);
+  list.AddItem(ikMakerNote);
+  TQelImageDataIO reader;
+  EXPECT_TRUE(reader.ReadBuffer(tiff, QStringLiteral("x.tif"), &list, true));
+  std::map<int, QByteArray> items;
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.Items(i)->IfdKind == ifdMakerNote && list.Items(i)->Index == -1) items[list.Items(i)->Tag] = list.Items(i)->RawValue;
+  return items;
+}
+
+TEST(MakerNotes, ReadsEachMakersLayout) {
+  const TiffBuilder mm(false);
+  const TiffBuilder ii(true);
+  // Nikon type 2: its own TIFF header at byte 10 ("II"), offsets from there, whatever the file's order
+  QByteArray nikon = QByteArray("Nikon\0\x02\x10\0\0", 10) + "II" + ii.U16(42) + ii.U32(8);
+  nikon += ii.U16(2) + ii.U16(0x0002) + ii.U16(3) + ii.U32(2) + ii.U16(0) + ii.U16(400);
+  nikon += ii.U16(0x0100) + ii.U16(7) + ii.U32(6) + ii.U32(38) + ii.U32(0) + "NEFJPG";
+  TQelImageDataList nikonList;
+  auto items = NoteItems(WithNote(mm, "NIKON CORPORATION", nikon), nikonList);
+  EXPECT_EQ(nikonList.MakerNumber, 6);
+  EXPECT_TRUE(nikonList.MakerNoteIntel);
+  EXPECT_EQ(items[0x0002], QByteArray("\0\0\x90\x01", 4));
+  EXPECT_EQ(items[0x0100], QByteArray("NEFJPG"));
+
+  // Fujifilm: Intel order in a Motorola file, offsets from the note's first byte
+  QByteArray fuji = QByteArray("FUJIFILM", 8) + ii.U32(12);
+  fuji += ii.U16(1) + ii.U16(0x1000) + ii.U16(2) + ii.U32(8) + ii.U32(30) + ii.U32(0) + QByteArray("NORMAL \0", 8);
+  TQelImageDataList fujiList;
+  items = NoteItems(WithNote(mm, "FUJIFILM", fuji), fujiList);
+  EXPECT_EQ(fujiList.MakerNumber, 4);
+  EXPECT_EQ(items[0x1000], QByteArray("NORMAL \0", 8));
+
+  // Olympus, new form: the count at byte 8 ("II") is no count, so the note is read again from byte 12
+  QByteArray olympus = QByteArray("OLYMPUS\0II\x03\0", 12);
+  olympus += ii.U16(1) + ii.U16(0x0200) + ii.U16(4) + ii.U32(1) + ii.U32(7) + ii.U32(0);
+  TQelImageDataList olympusList;
+  items = NoteItems(WithNote(mm, "OLYMPUS IMAGING CORP.", olympus), olympusList);
+  EXPECT_EQ(olympusList.MakerNumber, 8);
+  EXPECT_EQ(items[0x0200], ii.U32(7));
+
+  TQelImageDataList other;
+  items = NoteItems(WithNote(mm, "Acme", fuji), other);
+  EXPECT_EQ(other.MakerNumber, 0);
+  EXPECT_TRUE(items.empty());
+}
+
+TEST(MakerNotes, ReadsOlympusValuesBeyondTheDeclaredCount) {
+  const TiffBuilder ii(true);
+  // the note declares 14 bytes; its entry's value lies further on in the file, relative to the TIFF base
+  QByteArray tiff = ii.Header();
+  const uint32_t noteAt = 8 + 2 + 2 * 12 + 4 + 8;
+  ii.AppendIfd(tiff, 0, {ii.Ascii(0x010F, "OLYMPUS"), {0x927C, 7, 14, ii.U32(noteAt)}});
+  tiff += QByteArray("OLYMP\0\x01\0", 8) + ii.U16(1) + ii.U16(0x0100) + ii.U16(7) + ii.U32(5) +
+          ii.U32(uint32_t(tiff.size() + 8 + 14 + 10)) + QByteArray(10, '\0') + "THUMB";
+  TQelImageDataList list;
+  const auto items = NoteItems(tiff, list);
+  ASSERT_TRUE(items.count(0x0100));
+  EXPECT_EQ(items.at(0x0100), QByteArray("THUMB"));
+}
+
+TEST(MakerNotes, SplitsCanonArraysIntoElementItems) {
+  const TiffBuilder ii(true);
+  QByteArray note = ii.U16(2);
+  note += ii.U16(1) + ii.U16(3) + ii.U32(4) + ii.U32(8 + 2 + 2 * 12 + 4 + 6 + 30);  // tag 1: four SHORTs
+  note += ii.U16(6) + ii.U16(2) + ii.U32(4) + QByteArray("EOS\0", 4);               // tag 6: image type
+  note += ii.U32(0) + ii.U16(10) + ii.U16(11) + ii.U16(12) + ii.U16(13);
+  QByteArray tiff = ii.Header();
+  ii.AppendIfd(tiff, 0, {ii.Ascii(0x010F, "Canon"), {0x927C, 7, uint32_t(note.size()), ii.U32(8 + 2 + 2 * 12 + 4 + 6)}});
+  tiff += note;
+
+  TQelImageDataList list;
+  list.AddAllItems();
+  TQelImageDataIO reader;
+  ASSERT_TRUE(reader.ReadBuffer(tiff, QStringLiteral("x.tif"), &list, true));
+  EXPECT_EQ(list.GetItem(369)->GetValue().AsInteger(), 11) << "element 1 of tag 1";
+  EXPECT_EQ(list.GetItem(369)->Index, 1);
+  EXPECT_EQ(list.GetItem(382)->GetValue().AsInteger(), 13) << "element 3 of tag 1";
+  EXPECT_EQ(list.GetItem(352)->GetDisplayText(), QStringLiteral("EOS"));
+  int extras = 0;
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.Items(i)->IsExtra && list.Items(i)->Tag == 1) {
+      ++extras;
+      EXPECT_TRUE(list.Items(i)->Index == 0 || list.Items(i)->Index == 2) << "unmapped elements";
+    }
+  EXPECT_EQ(extras, 2);
+}
+
+QByteArray Dataset(int record, int dataset, const QByteArray &value) {
+  return QByteArray(1, '\x1c') + char(record) + char(dataset) + char(value.size() >> 8) + char(value.size() & 0xFF) + value;
+}
+
+QByteArray Resource(uint16_t id, const QByteArray &name, const QByteArray &data) {
+  QByteArray out = QByteArray("8BIM") + char(id >> 8) + char(id & 0xFF) + char(name.size()) + name;
+  if ((name.size() + 1) % 2) out += '\0';
+  const uint32_t size = uint32_t(data.size());
+  out += char(size >> 24) + QByteArray(1, char(size >> 16)) + char(size >> 8) + char(size & 0xFF);
+  out += data;
+  if (data.size() % 2) out += '\0';
+  return out;
+}
+
+QByteArray App13(const QByteArray &resources) { return QByteArray("Photoshop 3.0\0", 14) + resources; }
+
+std::unique_ptr<TQelImageDataList> ReadIptc(const QByteArray &file) {
+  auto list = std::make_unique<TQelImageDataList>();
+  for (int kind : {int(ikKeywords), 440, 422, int(ikPhotoshopUrl), 429}) list->AddItem(kind);
+  TQelImageDataIO reader;
+  EXPECT_TRUE(reader.ReadBuffer(file, QStringLiteral("x.jpg"), list.get(), false));
+  return list;
+}
+
+QByteArray Raw(TQelImageDataList &list, int kind) { return list.IsItemEmpty(kind) ? QByteArray() : list.FindItem(kind)->RawValue; }
+
+TEST(IptcBlocks, ReadsDatasetsFromPhotoshopResources) {
+  const QByteArray iptc = Dataset(2, 25, "b") + Dataset(2, 25, "A") + Dataset(2, 25, "a") + Dataset(2, 90, " Bonn ");
+  struct Case {
+    const char *what;
+    QByteArray file;
+  };
+  const Case cases[] = {
+      {"plain", Jpeg({{0xFFED, App13(Resource(0x0404, "", iptc))}})},
+      {"after a resource of odd size", Jpeg({{0xFFED, App13(Resource(0x0425, "", "odd") + Resource(0x0404, "", iptc))}})},
+      {"with a resource name", Jpeg({{0xFFED, App13(Resource(0x0404, "IPTC", iptc))}})},
+      {"after a later APP13 of another kind", Jpeg({{0xFFED, App13(Resource(0x0404, "", iptc))}, {0xFFED, "Adobe_CM"}})},
+      {"with a damaged Exif header", Jpeg({{0xFFE1, QByteArray("Exif\0\0XX\0\x2a\0\0\0\x08garbage", 21)},
+                                           {0xFFED, App13(Resource(0x0404, "", iptc))}})},
+  };
+  for (const Case &c : cases) {
+    auto list = ReadIptc(c.file);
+    EXPECT_EQ(Raw(*list, ikKeywords), QByteArray("A\r\nb\r\n")) << c.what;
+    EXPECT_EQ(Raw(*list, 440), QByteArray("Bonn")) << c.what;
+  }
+}
+
+TEST(IptcBlocks, ReadsResourceSizesOfFourBytes) {
+  // a resource larger than 64 KiB in a TIFF tag 0x8649, followed by the IPTC resource and the URL
+  const TiffBuilder mm(false);
+  const QByteArray resources = Resource(0x0409, "", QByteArray(70000, 'j')) + Resource(0x0404, "", Dataset(2, 90, "Paris")) +
+                               Resource(0x040B, "", "http://example.org/");
+  auto list = ReadIptc(mm.Tiff({mm.Undefined(0x8649, resources)}));
+  EXPECT_EQ(Raw(*list, 440), QByteArray("Paris"));
+  EXPECT_EQ(Raw(*list, ikPhotoshopUrl), QByteArray("http://example.org/"));
+}
+
+TEST(IptcBlocks, MergesKeywordsOfTheResourceBlockAndTheIptcTag) {
+  const TiffBuilder mm(false);
+  const QByteArray tiff = mm.Tiff({mm.Undefined(0x83BB, Dataset(2, 25, "zeta") + Dataset(2, 90, "Later")),
+                                   mm.Undefined(0x8649, Resource(0x0404, "", Dataset(2, 25, "alpha") + Dataset(2, 90, "Earlier")))});
+  auto list = ReadIptc(tiff);
+  EXPECT_EQ(Raw(*list, ikKeywords), QByteArray("alpha\r\nzeta\r\n"));
+  EXPECT_EQ(Raw(*list, 440), QByteArray("Later"));
+}
+
+TEST(IptcBlocks, StopsAtDatasetsLongerThanTheirBlock) {
+  const QByteArray iptc = Dataset(2, 90, "Rome") + QByteArray("\x1c\x02\x78\x7f\xff", 5) + "short";
+  auto list = ReadIptc(Jpeg({{0xFFED, App13(Resource(0x0404, "", iptc))}}));
+  EXPECT_EQ(Raw(*list, 440), QByteArray("Rome"));
+  EXPECT_TRUE(Raw(*list, 422).isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvel

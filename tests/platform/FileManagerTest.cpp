@@ -1,0 +1,85 @@
+#include "platform/FileManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+using namespace quorvel;
+
+namespace {
+
+int gArgc = 1;
+char gName[] = "platform_filemanager_test";
+char *gArgv[] = {gName, nullptr};
+QCoreApplication gApp(gArgc, gArgv);
+
+// Stands in for the desktop's file manager on a private bus and records what it was asked to show.
+class TFakeFileManager : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+ public:
+  QStringList Shown() const {
+    QMutexLocker lock(&fLock);
+    return fShown;
+  }
+
+ public Q_SLOTS:
+  void ShowItems(const QStringList &uris, const QString &) {
+    QMutexLocker lock(&fLock);
+    fShown += uris;
+  }
+
+ private:
+  mutable QMutex fLock;
+  QStringList fShown;
+};
+
+TEST(ShowFileInExplorer, AsksTheFileManagerToSelectTheFile) {
+  QProcess daemon;
+  daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+  ASSERT_TRUE(daemon.waitForStarted()) << "dbus-daemon is missing";
+  ASSERT_TRUE(daemon.waitForReadyRead(5000));
+  const QByteArray address = daemon.readLine().trimmed();
+  qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+
+  // The fake answers on its own thread, since the call blocks this one.
+  QThread thread;
+  TFakeFileManager fake;
+  fake.moveToThread(&thread);
+  thread.start();
+  QDBusConnection service = QDBusConnection::connectToBus(QString::fromUtf8(address), "fake-file-manager");
+  ASSERT_TRUE(service.isConnected());
+  ASSERT_TRUE(service.registerObject("/org/freedesktop/FileManager1", &fake, QDBusConnection::ExportAllSlots));
+  ASSERT_TRUE(service.registerService("org.freedesktop.FileManager1"));
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath("photo one.jpg");
+  QFile(file).open(QIODevice::WriteOnly);
+  EXPECT_TRUE(ShowFileInExplorer(file));
+  EXPECT_EQ(fake.Shown(), QStringList{QUrl::fromLocalFile(file).toString()});
+  EXPECT_FALSE(ShowFileInExplorer(dir.filePath("missing.jpg")));
+  EXPECT_FALSE(ShowFileInExplorer(""));
+  EXPECT_EQ(fake.Shown().size(), 1);
+
+  service.unregisterService("org.freedesktop.FileManager1");
+  QDBusConnection::disconnectFromBus("fake-file-manager");
+  thread.quit();
+  thread.wait();
+  daemon.kill();
+  daemon.waitForFinished();
+}
+
+}  // namespace
+
+#include "FileManagerTest.moc"
