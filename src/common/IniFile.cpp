@@ -58,7 +58,7 @@ void TIniFile::Load() {
     const QByteArray trimmed = line.trimmed();
     if (trimmed.isEmpty() || trimmed.startsWith(';')) continue;
     if (trimmed.startsWith('[')) {
-      const qsizetype close = trimmed.indexOf(']');
+      const qsizetype close = trimmed.lastIndexOf(']');
       if (close < 0) continue;
       const QByteArray name = trimmed.mid(1, close - 1).trimmed();
       current = IndexOfSection(name);
@@ -112,7 +112,7 @@ QByteArray TIniFile::ReadString(const QString &section, const QString &key, cons
 void TIniFile::WriteString(const QString &section, const QString &key, const QByteArray &value) {
   const QByteArray sectionName = section.toUtf8().trimmed();
   const QByteArray keyName = key.toUtf8().trimmed();
-  if (sectionName.isEmpty() || HasLineBreak(sectionName) || sectionName.contains(']'))
+  if (sectionName.isEmpty() || HasLineBreak(sectionName))
     throw Error(QStringLiteral("The INI section name \"%1\" cannot be stored.").arg(section));
   if (keyName.isEmpty() || HasLineBreak(keyName) || keyName.contains('=') || keyName.startsWith('[') ||
       keyName.startsWith(';'))

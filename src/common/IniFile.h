@@ -22,7 +22,7 @@ class TIniFile {
 
   QByteArray ReadString(const QString &section, const QString &key, const QByteArray &def = {}) const;
   // Throws Error for a value or name that a line of the file cannot hold (a line break; "=" or a
-  // leading "[" or ";" in a key; "]" in a section).
+  // leading "[" or ";" in a key; an empty name).
   void WriteString(const QString &section, const QString &key, const QByteArray &value);
 
   // Texts stored as their UTF-8 bytes.

@@ -126,8 +126,10 @@ TEST_F(IniFileTest, WritesKeepTheFirstSpellingAndOrder) {
   ini.WriteString("Misc", "Language", "en");
   ini.WriteString("Map", "Zoom", "3");
   ini.WriteString("MISC", "LANGUAGE", "de");
+  ini.WriteUtf8String("Set [1]", "Data", "x");
   ini.UpdateFile();
-  EXPECT_EQ(ReadFile(), "[Misc]\nLanguage=de\n\n[Map]\nZoom=3\n");
+  EXPECT_EQ(ReadFile(), "[Misc]\nLanguage=de\n\n[Map]\nZoom=3\n\n[Set [1]]\nData=x\n");
+  EXPECT_EQ(TIniFile(fileName).ReadSections(), (QStringList{"Misc", "Map", "Set [1]"}));
 }
 
 TEST_F(IniFileTest, TheFileIsWrittenOnlyWhenSomethingChanged) {
@@ -151,7 +153,7 @@ TEST_F(IniFileTest, RefusesWhatALineCannotHold) {
     QByteArray value;
   } cases[] = {
       {"A", "k", "two\nlines"}, {"A", "k", "cr\r"},  {"A", "k=v", "x"}, {"A", "[k", "x"},
-      {"A", ";k", "x"},         {"A]", "k", "x"},    {"", "k", "x"},    {"A", "", "x"},
+      {"A", ";k", "x"},         {"A\nB", "k", "x"}, {"", "k", "x"},    {"A", "", "x"},
   };
   for (const Case &c : cases)
     EXPECT_THROW(ini.WriteString(c.section, c.key, c.value), Error) << c.section.toStdString() << "/" << c.key.toStdString();

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace quorvel {
+
+class TImageData;
+
+// Reads queued records in the background, first in, first out, with urgent records moved to the
+// front, and tells the user-interface thread about each record it has read by a queued call to the
+// record's OnRefreshed handler. It never waits on the user-interface thread, so the owner may stop
+// and join it from there.
+class TImageDataRefreshThread {
+ public:
+  // Starts the thread at once. Notifications go to the thread that creates the object.
+  TImageDataRefreshThread();
+  // Terminates and joins the thread.
+  ~TImageDataRefreshThread();
+  TImageDataRefreshThread(const TImageDataRefreshThread &) = delete;
+  TImageDataRefreshThread &operator=(const TImageDataRefreshThread &) = delete;
+
+  // Appends the record (or puts it at the head when urgent); an urgent request moves a queued record
+  // to the head, a normal one leaves it where it is.
+  void Enqueue(const std::shared_ptr<TImageData> &record, bool urgent);
+  // Takes the record out of the queue and clears its link to the thread.
+  void Remove(TImageData *record);
+  bool IsQueued(const TImageData *record) const;
+  int GetQueueCount() const;
+
+  void Terminate();
+  void WaitFor();
+
+ private:
+  struct Entry {
+    const TImageData *key;
+    std::weak_ptr<TImageData> record;
+  };
+
+  void Execute();
+  std::shared_ptr<TImageData> TakeNext();
+  void Notify(const std::shared_ptr<TImageData> &record);
+
+  mutable std::mutex FQueueLock;  // guards FQueue and FTerminated
+  std::condition_variable FWake;
+  std::deque<Entry> FQueue;
+  bool FTerminated = false;
+  // Lives in the thread that receives notifications, until the worker has been joined.
+  std::unique_ptr<QObject> FReceiver;
+  std::thread FThread;
+};
+
+// The program-wide refresh threads; a file item binds its record to the thread at index (item
+// number mod count). Used from the user-interface thread only.
+std::vector<std::shared_ptr<TImageDataRefreshThread>> &GRefreshThreads();
+
+}  // namespace quorvel

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+// One face the photo organiser recognised: a contact id and a rectangle as fractions of the image
+// (all 0 when the organiser's text held no readable rectangle).
+struct TPicasaFace {
+  QByteArray ContactId;
+  double Left = 0;
+  double Top = 0;
+  double Width = 0;
+  double Height = 0;
+};
+
+// The photo organiser's people: contact names from its contacts.xml and the faces of the images of
+// the folders read so far. Shared between the user-interface thread and the refresh thread, so
+// every call takes the lock and answers with copies.
+class TPicasaContacts {
+ public:
+  // Reads the contacts file; a missing or broken file leaves the contacts empty.
+  explicit TPicasaContacts(const QString &contactsFile);
+
+  // contacts.xml below the user's local data folder.
+  static QString DefaultContactsFile();
+
+  // Reads the folder's ".picasa.ini" (else "picasa.ini"); faces of earlier folders stay.
+  void LoadFolder(const QString &folder);
+  void ClearFiles();
+
+  int GetFaceCount(const QString &imagePath) const;
+  std::optional<TPicasaFace> GetFace(const QString &imagePath, int index) const;
+  std::vector<TPicasaFace> GetFaces(const QString &imagePath) const;
+  // Empty when the id is unknown.
+  QString GetContactName(const QByteArray &contactId) const;
+  int GetContactCount() const;
+
+  // Follows a rename made by the program: the faces move to the new path, and the folder's INI file
+  // gets its section renamed in place; no other line of that file changes.
+  void RenameFile(const QString &oldPath, const QString &newPath);
+
+  // Splits the organiser's "faces" value into faces.
+  static std::vector<TPicasaFace> ParseFaces(const QByteArray &value);
+
+ private:
+  static QString FolderIniFile(const QString &folder);
+
+  mutable std::mutex FLock;  // guards FContacts and FFiles
+  std::map<QByteArray, QString> FContacts;  // key: contact id in lower case
+  std::map<QString, std::vector<TPicasaFace>> FFiles;
+};
+
+// The program-wide contacts, read on first use.
+TPicasaContacts &GPicasaContacts();
+
+}  // namespace quorvel

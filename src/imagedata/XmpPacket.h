@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <pugixml.hpp>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+// Namespaces of the XMP properties the record reads. Properties are matched by namespace URI, so
+// any prefix a writer chose reads the same ("xmp:Label" and "xap:Label" alike).
+namespace xmpns {
+inline constexpr const char *Rdf = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+inline constexpr const char *Exif = "http://ns.adobe.com/exif/1.0/";
+inline constexpr const char *Aux = "http://ns.adobe.com/exif/1.0/aux/";
+inline constexpr const char *Tiff = "http://ns.adobe.com/tiff/1.0/";
+inline constexpr const char *Photoshop = "http://ns.adobe.com/photoshop/1.0/";
+inline constexpr const char *Dc = "http://purl.org/dc/elements/1.1/";
+inline constexpr const char *Xmp = "http://ns.adobe.com/xap/1.0/";
+inline constexpr const char *XmpRights = "http://ns.adobe.com/xap/1.0/rights/";
+inline constexpr const char *IptcCore = "http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/";
+inline constexpr const char *MicrosoftPhoto = "http://ns.microsoft.com/photo/1.0/";
+inline constexpr const char *MpRegionInfo = "http://ns.microsoft.com/photo/1.2/t/RegionInfo#";
+inline constexpr const char *MpRegion = "http://ns.microsoft.com/photo/1.2/t/Region#";
+inline constexpr const char *MwgRegions = "http://www.metadataworkinggroup.com/schemas/regions/";
+inline constexpr const char *StArea = "http://ns.adobe.com/xmp/sType/Area#";
+// The program's own properties (the foreign keys).
+inline constexpr const char *Quorvel = "http://ns.quorvel.invalid/1.0/";
+}  // namespace xmpns
+
+// A property name: namespace URI and local name.
+struct XmpName {
+  const char *uri;
+  const char *local;
+};
+
+// An XMP packet parsed as UTF-8, without DTD or entity expansion, with every element's namespace
+// resolved once, so that lookups by namespace URI are cheap.
+class XmpPacket {
+ public:
+  // False (with the parser's message) when the packet is no well-formed XML.
+  bool Parse(const QByteArray &packet);
+  QString ErrorText() const { return FErrorText; }
+  qsizetype ErrorOffset() const { return FErrorOffset; }
+
+  // The first element of that name in document order, or an empty node.
+  pugi::xml_node FindElement(const XmpName &name) const;
+  // Every element of that name, in document order.
+  std::vector<pugi::xml_node> FindElements(const XmpName &name) const;
+  // The first descendant of the node (depth-first, document order) of that name.
+  pugi::xml_node FindDescendant(pugi::xml_node node, const XmpName &name) const;
+  bool IsNamed(pugi::xml_node node, const XmpName &name) const;
+  // The attribute of that name of an element, or an empty attribute.
+  pugi::xml_attribute FindAttribute(pugi::xml_node node, const XmpName &name) const;
+
+  // All text inside an element; text that is only white space between elements is left out.
+  static QString ElementText(pugi::xml_node node);
+  static pugi::xml_node FirstChildElement(pugi::xml_node node);
+  static pugi::xml_node NextSiblingElement(pugi::xml_node node);
+
+ private:
+  struct ElementInfo {
+    QByteArray uri;
+    QByteArray local;
+  };
+  QByteArray ResolvePrefix(pugi::xml_node node, const QByteArray &prefix) const;
+  void Index(pugi::xml_node node, int depth);
+
+  pugi::xml_document FDocument;
+  QByteArray FBuffer;
+  std::vector<std::pair<pugi::xml_node, ElementInfo>> FElements;  // document order
+  std::map<const void *, size_t> FElementIndex;
+  QString FErrorText;
+  qsizetype FErrorOffset = 0;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,137 @@
+#include "settings/Settings.h"
+
+#include "common/IniFile.h"
+#include "imagedata/QelCameraCropFactors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+struct Folders {
+  QTemporaryDir root;
+  TSettingsFolders folders;
+  Folders() {
+    folders.ProgramFolder = root.filePath("program");
+    folders.DocumentsFolder = root.filePath("documents");
+    folders.AppDataFolder = root.filePath("appdata");
+    QDir().mkpath(folders.ProgramFolder);
+  }
+  QString Path(const QString &relative) const { return root.filePath(relative); }
+};
+
+TEST(Settings, DataFolderIsChosenInOrder) {
+  {
+    Folders f;
+    WriteFile(f.Path("program/config.ini"), "");
+    TSettings settings(f.folders);
+    EXPECT_EQ(settings.DataFolder(), f.Path("program/"));
+    EXPECT_EQ(settings.SettingsFile(), f.Path("program/config.ini"));
+  }
+  {
+    Folders f;
+    QDir().mkpath(f.Path("documents/Quorvel_beta"));
+    TSettings settings(f.folders);
+    EXPECT_EQ(settings.DataFolder(), f.Path("documents/Quorvel_beta/"));
+    EXPECT_TRUE(QFileInfo(f.Path("documents/Quorvel_beta/tools")).isDir());
+  }
+  {
+    Folders f;
+    TSettings settings(f.folders);
+    EXPECT_EQ(settings.DefaultDataFolder(), f.Path("appdata/Quorvel_beta/"));
+    EXPECT_TRUE(QFileInfo(settings.DefaultDataFolder()).isDir());
+    EXPECT_EQ(settings.LocaleFolder(), f.Path("appdata/Quorvel_beta/locale/"));
+    EXPECT_GE(settings.ProcessorCount(), 1);
+  }
+}
+
+TEST(Settings, ConfigurationPathMovesTheDataFolderOnlyToAnExistingFolder) {
+  for (bool exists : {true, false}) {
+    Folders f;
+    if (exists) QDir().mkpath(f.Path("elsewhere"));
+    WriteFile(f.Path("appdata/Quorvel_beta/config.ini"), "[Configuration]\npath=" + f.Path("elsewhere").toUtf8() + "\n");
+    TSettings settings(f.folders);
+    EXPECT_EQ(settings.DataFolder(), exists ? f.Path("elsewhere/") : f.Path("appdata/Quorvel_beta/")) << exists;
+    EXPECT_EQ(settings.DefaultDataFolder(), f.Path("appdata/Quorvel_beta/"));
+  }
+}
+
+TEST(Settings, KeysAndCropFactorsSurviveASave) {
+  Folders f;
+  WriteFile(f.Path("program/cameras.txt"), "Test Cam=1.6\n");
+  {
+    TSettings settings(f.folders);
+    settings.Load();
+    EXPECT_TRUE(settings.CopyTakenDateToAllExifDates);
+    EXPECT_TRUE(settings.SaveLookAtPos);
+    EXPECT_FALSE(settings.TimeZoneSaveToExif);
+    EXPECT_EQ(settings.ScreenshotSizeX, 1040);
+    EXPECT_EQ(settings.ScreenshotSizeY, 780);
+    settings.TimeZoneSaveToExif = true;
+    settings.SaveLookAtPos = false;
+    settings.LengthUnit = 1;
+    settings.Language = "de";
+    settings.AdditionalCommandsBefore = "-m\r\n-overwrite_original ";
+    settings.UseAdditionalCommandsBefore = true;
+    settings.AdditionalCommandsAfter = "-v";
+    GCropFactors().SetCropFactor("Test Cam", true, 1.55);
+    settings.Save();
+  }
+  TIniFile ini(f.Path("appdata/Quorvel_beta/config.ini"));
+  EXPECT_EQ(ini.ReadString("ExifTool", "AdditionalCommandsBefore"), "-m\\n-overwrite_original ");
+  EXPECT_DOUBLE_EQ(ini.ReadFloat("CameraCrops", "Test Cam", 0), 1.55);
+
+  GCropFactors().SetCropFactor("Test Cam", false, 0);
+  TSettings settings(f.folders);
+  settings.Load();
+  EXPECT_TRUE(settings.TimeZoneSaveToExif);
+  EXPECT_FALSE(settings.SaveLookAtPos);
+  EXPECT_EQ(settings.LengthUnit, 1);
+  EXPECT_EQ(settings.Language, "de");
+  EXPECT_EQ(settings.GetAdditionalCommandsBefore(), "-m\r\n-overwrite_original");
+  EXPECT_EQ(settings.GetAdditionalCommandsAfter(), "");
+  EXPECT_DOUBLE_EQ(GCropFactors().FindCamera("Test Cam")->Factor, 1.55);
+  GCropFactors().SetCropFactor("Test Cam", false, 0);
+}
+
+TEST(Settings, LoadingAMissingNamedFileChangesNothing) {
+  Folders f;
+  TSettings settings(f.folders);
+  settings.LengthUnit = 1;
+  settings.Load(f.Path("nothing.ini"));
+  EXPECT_EQ(settings.LengthUnit, 1);
+  settings.Load();
+  EXPECT_EQ(settings.LengthUnit, 0);
+}
+
+TEST(Settings, ExifToolIsSearchedInOrder) {
+  Folders f;
+  TSettings settings(f.folders);
+  settings.ExifToolCustomPath = f.Path("custom");
+  EXPECT_EQ(settings.GetExifToolPath(), f.Path("custom/exiftool"));
+  settings.ExifToolCustomPath.clear();
+  WriteFile(f.Path("program/tools/exiftool"), "");
+  EXPECT_EQ(settings.GetExifToolPath(), f.Path("program/tools/exiftool"));
+  WriteFile(settings.DataFolder() + "tools/exiftool", "");
+  EXPECT_EQ(settings.GetExifToolPath(), settings.DataFolder() + "tools/exiftool");
+}
+
+TEST(Settings, TheSystemExifToolIsTheLastResort) {
+  Folders f;
+  TSettings settings(f.folders);
+  EXPECT_TRUE(QFileInfo(settings.GetExifToolPath()).isExecutable()) << settings.GetExifToolPath().toStdString();
+}
+
+}  // namespace
+}  // namespace quorvel
