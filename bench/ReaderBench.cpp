@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -30,6 +31,13 @@ double TimeTool(const QString &program, const QStringList &options, const QStrin
     if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit) return -1;
   }
   return files.size() / (timer.nsecsElapsed() / 1e9);
+}
+
+// CPU time of this thread: on a busy machine it shows the reader's own cost where wall time does not.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
 int ReadAll(const QStringList &files) {
@@ -83,6 +91,7 @@ int main(int argc, char *argv[]) {
 
   QElapsedTimer timer;
   timer.start();
+  const double cpuStart = ThreadSeconds();
   int rounds = 0;
   int withExif = 0;
   while (rounds < 3 || timer.elapsed() < 1000) {
@@ -90,9 +99,11 @@ int main(int argc, char *argv[]) {
     ++rounds;
   }
   const double readerRate = double(files.size()) * rounds / (timer.nsecsElapsed() / 1e9);
+  const double cpuRate = double(files.size()) * rounds / (ThreadSeconds() - cpuStart);
   std::printf("%d JPEG copies of %lld fixture images (%d with EXIF values)\n", copies, qlonglong(jpegs.size()), withExif);
   std::printf("native reader        %10.0f files/s  (goal %.0f: %s)\n", readerRate, kGoalFilesPerSecond,
               readerRate >= kGoalFilesPerSecond ? "met" : "NOT met");
+  std::printf("  per CPU second     %10.0f files/s  (what one idle core would do)\n", cpuRate);
   if (tools) {
     const double exiv2 = TimeTool(QStringLiteral("exiv2"), {QStringLiteral("-pa")}, files);
     const double exiftool = TimeTool(QStringLiteral("exiftool"), {QStringLiteral("-fast2"), QStringLiteral("-j")}, files);

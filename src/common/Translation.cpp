@@ -59,9 +59,9 @@ std::shared_ptr<const Catalogues> Current() {
   return gCurrent;
 }
 
-QString Translate(const char *domain, const QString &english) {
+QString TranslateWith(const std::shared_ptr<const Catalogues> &catalogues, const char *domain,
+                      const QString &english) {
   if (english.isEmpty()) return english;
-  const auto catalogues = Current();
   if (!catalogues || !catalogues->loaded) return english;
   const std::string key = english.toStdString();
   const std::string translated = boost::locale::translate(key).str(catalogues->locale, domain);
@@ -69,6 +69,8 @@ QString Translate(const char *domain, const QString &english) {
   if (translated.empty()) return english;
   return QString::fromStdString(translated);
 }
+
+QString Translate(const char *domain, const QString &english) { return TranslateWith(Current(), domain, english); }
 
 void Reload() {
   const QString code = gLanguage.isEmpty() ? SystemLanguage() : gLanguage;
@@ -97,5 +99,18 @@ QString GetCurrentLanguage() {
 QString TranslateText(const QString &english) { return Translate(kDefaultDomain, english); }
 
 QString TranslateTzText(const QString &english) { return Translate(kTzDomain, english); }
+
+std::function<QString(const QString &english)> TextTranslatorFor(const QString &language) {
+  std::shared_ptr<const Catalogues> catalogues;
+  QString folder;
+  {
+    std::lock_guard lock(gMutex);
+    const QString current = gLanguage.isEmpty() ? SystemLanguage() : gLanguage;
+    if (language.isEmpty() || language == current) catalogues = gCurrent;
+    folder = gFolder;
+  }
+  if (!catalogues) catalogues = Load(folder, language);
+  return [catalogues](const QString &english) { return TranslateWith(catalogues, kDefaultDomain, english); };
+}
 
 }  // namespace quorvel

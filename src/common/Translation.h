@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace quorvel {
 
 // Where the catalogues of the languages lie: <folder>/<code>/LC_MESSAGES/default.mo for the
@@ -20,5 +22,10 @@ QString TranslateText(const QString &english);
 
 // The translation of a time-zone name (domain "tzdata"), else the text unchanged.
 QString TranslateTzText(const QString &english);
+
+// Translates the program's English texts (domain "Default") into one language, empty meaning the
+// current one, without switching the current language; it keeps that language's catalogue while it
+// lives.
+std::function<QString(const QString &english)> TextTranslatorFor(const QString &language);
 
 }  // namespace quorvel

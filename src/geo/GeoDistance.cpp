@@ -1,16 +1,21 @@
 #include "geo/GeoDistance.h"
 
+#include "common/Formatting.h"
+
 #include <cmath>
 #include <algorithm>
+#include <climits>
 
 namespace quorvel {
 
 double GeoDistance(bool greatCircle, double latitude1, double longitude1, double latitude2, double longitude2) {
   const double lat1 = latitude1 * kDegToRad;
   const double lat2 = latitude2 * kDegToRad;
-  const double dLng = (longitude2 - longitude1) * kDegToRad;
   double result;
   if (greatCircle) {
+    // The longitude difference is taken the short way round first: with the rounded factor, 359
+    // degrees are not quite the same angle as -1.
+    const double dLng = std::remainder(longitude2 - longitude1, 360.0) * kDegToRad;
     // The central angle in its atan2 form: exact for points close together and for antipodes,
     // where the arccos of the law of cosines loses most of its digits.
     const double a = std::cos(lat2) * std::sin(dLng);
@@ -18,7 +23,7 @@ double GeoDistance(bool greatCircle, double latitude1, double longitude1, double
     const double c = std::sin(lat1) * std::sin(lat2) + std::cos(lat1) * std::cos(lat2) * std::cos(dLng);
     result = kEarthRadius * std::atan2(std::hypot(a, b), c);
   } else {
-    result = kEarthRadius * std::hypot(lat1 - lat2, dLng);
+    result = kEarthRadius * std::hypot(lat1 - lat2, (longitude2 - longitude1) * kDegToRad);
   }
   return std::isnan(result) ? 0 : result;
 }
@@ -36,7 +41,7 @@ double GeoBearing(double latitude1, double longitude1, double latitude2, double 
 
   const double lat1 = latitude1 * kDegToRad;
   const double lat2 = latitude2 * kDegToRad;
-  const double dLng = (longitude2 - longitude1) * kDegToRad;
+  const double dLng = std::remainder(longitude2 - longitude1, 360.0) * kDegToRad;
   const double y = std::sin(dLng) * std::cos(lat2);
   const double x = std::cos(lat1) * std::sin(lat2) - std::sin(lat1) * std::cos(lat2) * std::cos(dLng);
   double bearing = std::atan2(y, x) * kRadToDeg;
@@ -56,6 +61,12 @@ void GeoDestination(double &latitude, double &longitude, double startLatitude, d
                                  std::cos(delta) - std::sin(lat1) * sinLat2);
   latitude = lat2 * kRadToDeg;
   longitude = (startLongitude * kDegToRad + dLng) * kRadToDeg;
+}
+
+QString FormatDistance(bool imperial, const QString &milesWord, double metres) {
+  if (imperial) return FormatDistanceImperial(milesWord, metres);
+  const double whole = std::clamp(std::trunc(metres), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX));
+  return FormatDistanceMetric(std::isnan(whole) ? 0 : static_cast<int>(whole));
 }
 
 }  // namespace quorvel

@@ -61,5 +61,13 @@ TEST(GeoDistance, Destination) {
   EXPECT_NEAR(longitude, 151.2, 1e-7);
 }
 
+TEST(GeoDistance, FormatDistance) {
+  EXPECT_EQ(FormatDistance(false, QString(), 999.9), QStringLiteral("999 m"));
+  EXPECT_EQ(FormatDistance(false, QString(), 1000.4), QStringLiteral("1.00 km"));
+  EXPECT_EQ(FormatDistance(true, QStringLiteral("miles"), 804.672), QStringLiteral("0.50 miles"));
+  EXPECT_EQ(FormatDistance(true, QStringLiteral("miles"), 30.48), QStringLiteral("100.00 ft"));
+  EXPECT_FALSE(FormatDistance(false, QString(), 1e300).isEmpty());
+}
+
 }  // namespace
 }  // namespace quorvel

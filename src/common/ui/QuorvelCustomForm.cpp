@@ -74,7 +74,12 @@ void TfrmQuorvelCustomForm::Place() {
   if (FPlacing) return;
   FPlacing = true;
   pnlBack->adjustSize();
-  const QSize content = pnlBack->sizeHint().expandedTo(pnlBack->minimumSizeHint());
+  QSize content = pnlBack->sizeHint().expandedTo(pnlBack->minimumSizeHint());
+  content.setWidth(qBound(pnlBack->minimumWidth(), content.width(), pnlBack->maximumWidth()));
+  // Wrapped labels need the height that goes with the width the content gets.
+  if (QLayout *layout = pnlBack->layout(); layout && layout->hasHeightForWidth()) {
+    content.setHeight(qMax(content.height(), layout->totalHeightForWidth(content.width())));
+  }
   const QSize frameExtra = frameGeometry().size() - geometry().size();
   const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
 

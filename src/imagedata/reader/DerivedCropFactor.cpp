@@ -1,5 +1,7 @@
 #include "imagedata/reader/DerivedCropFactor.h"
 
+#include "common/Errors.h"
+
 #include "imagedata/reader/ImageDataList.h"
 
 #include <cmath>
@@ -9,7 +11,7 @@ namespace {
 
 constexpr double kFullFrameDiagonal = 43.26661531;  // mm, of 36 x 24
 
-double Value(TQelImageDataList &list, int kind) { return list.GetItem(kind)->GetValue().AsDouble(); }
+double Value(TQelImageDataList &list, int kind) { return list.GetItem(kind)->GetValue().ToDouble(); }
 
 }  // namespace
 
@@ -27,7 +29,7 @@ double DerivedCropFactor(double width, double height, int unit, double xResoluti
   return kFullFrameDiagonal / std::sqrt(sensorWidth * sensorWidth + sensorHeight * sensorHeight);
 }
 
-void ComputeDerivedCropFactor(TQelImageDataList &list) {
+void ComputeDerivedCropFactor(TQelImageDataList &list) try {
   if (!list.HasItem(ikFocalLength35mm) || !list.IsItemEmpty(ikFocalLength35mm)) return;
   if (list.IsItemEmpty(ikFocalLength) || Value(list, ikFocalLength) == 0) return;
 
@@ -47,13 +49,15 @@ void ComputeDerivedCropFactor(TQelImageDataList &list) {
   if (list.IsItemEmpty(widthKind) || list.IsItemEmpty(heightKind)) return;
   const int unitKind = list.IsItemEmpty(ikFocalPlaneResolutionUnit) ? ikResolutionUnit : ikFocalPlaneResolutionUnit;
   const double factor =
-      DerivedCropFactor(Value(list, widthKind), Value(list, heightKind), int(list.GetItem(unitKind)->GetValue().AsInteger()),
+      DerivedCropFactor(Value(list, widthKind), Value(list, heightKind), int(list.GetItem(unitKind)->GetValue().ToInt64()),
                         Value(list, ikFocalPlaneXResolution), Value(list, ikFocalPlaneYResolution));
   if (factor <= 0 || !std::isfinite(factor)) return;
   list.AddItem(ikDerivedCropFactor);
   TQelImageDataItem *item = list.GetItem(ikDerivedCropFactor);
-  item->SetValue(TQelValue::Real(factor));
+  item->SetValue(Variant(factor));
   item->Changed = false;
+} catch (const Error &) {
+  // a value that is no number (a text-mode list) gives no crop factor
 }
 
 }  // namespace quorvel

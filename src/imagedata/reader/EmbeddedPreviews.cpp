@@ -24,14 +24,15 @@ bool CopyFromFile(const QString &fileName, int64_t position, int64_t length, QBy
   }
 }
 
+// The orientation item as an integer, 0 when the file has none; raises when it is no number.
 int OrientationOf(TQelImageDataList &list) {
-  const TQelImageDataItem *item = list.FindItem(ikOrientation);
-  return item ? int(list.GetItem(ikOrientation)->GetValue().AsInteger()) : 0;
+  TQelImageDataItem *item = list.FindItem(ikOrientation);
+  return item ? int(item->GetValue().ToInt64()) : 0;
 }
 
 }  // namespace
 
-bool ExtractMakerNotePreview(QByteArray &stream, const QString &fileName) {
+bool ExtractMakerNotePreview(QByteArray &stream, const QString &fileName) try {
   TQelImageDataList list;
   list.AddItem(ikMake);
   list.AddItem(ikMakerNote);
@@ -43,8 +44,8 @@ bool ExtractMakerNotePreview(QByteArray &stream, const QString &fileName) {
   for (int i = 0; i < list.Count() && (start == 0 || length == 0); ++i) {
     TQelImageDataItem *item = list.Items(i);
     if (item->IfdKind != ifdMakerNote) continue;
-    if (item->Tag == 0x0088) start = item->GetValue().AsInteger();
-    if (item->Tag == 0x0089) length = item->GetValue().AsInteger();
+    if (item->Tag == 0x0088) start = item->GetValue().ToInt64();
+    if (item->Tag == 0x0089) length = item->GetValue().ToInt64();
   }
   if (start == 0 || length == 0) return false;
   QByteArray preview;
@@ -52,9 +53,11 @@ bool ExtractMakerNotePreview(QByteArray &stream, const QString &fileName) {
   preview[0] = char(0xFF);
   stream = preview;
   return true;
+} catch (const Error &) {
+  return false;
 }
 
-bool ExtractEmbeddedPreview(QByteArray &stream, const QString &fileName, int &orientation) {
+bool ExtractEmbeddedPreview(QByteArray &stream, const QString &fileName, int &orientation) try {
   TQelImageDataList list;
   list.AddItem(ikSubIfds);
   list.AddItem(ikOrientation);
@@ -66,9 +69,11 @@ bool ExtractEmbeddedPreview(QByteArray &stream, const QString &fileName, int &or
   orientation = OrientationOf(list);
   stream = preview;
   return true;
+} catch (const Error &) {
+  return false;
 }
 
-bool ExtractMakerNoteThumbnail(QByteArray &stream, const QString &fileName, int &orientation) {
+bool ExtractMakerNoteThumbnail(QByteArray &stream, const QString &fileName, int &orientation) try {
   TQelImageDataList list;
   list.AddItem(ikMake);
   list.AddItem(ikMakerNote);
@@ -83,6 +88,8 @@ bool ExtractMakerNoteThumbnail(QByteArray &stream, const QString &fileName, int 
       return true;
     }
   }
+  return false;
+} catch (const Error &) {
   return false;
 }
 
@@ -120,7 +127,11 @@ int GetImageOrientation(const QString &fileName) {
   list.AddItem(ikOrientation);
   TQelImageDataIO reader;
   reader.ReadFile(fileName, &list, false);
-  return OrientationOf(list);
+  try {
+    return OrientationOf(list);
+  } catch (const Error &) {
+    return -1;
+  }
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "imagedata/reader/ImageDataGpsData.h"
 
+#include "imagedata/reader/DateTimeParts.h"
 #include "imagedata/reader/ImageDataList.h"
 
 #include <cmath>
@@ -20,12 +21,22 @@ char FirstByte(TQelImageDataList &list, int kind) {
 
 double Round2(double value) { return std::round(value * 100) / 100; }
 
+// The elements of an item holding exactly count numbers; false for another count or a non-numeric type.
+bool Elements(const TQelImageDataItem *item, int count, double *out) {
+  if (item->GetElementCount() != count) return false;
+  for (int i = 0; i < count; ++i) {
+    const Variant v = item->GetValueAt(i);
+    if (!v.IsNumber()) return false;
+    out[i] = v.ToDouble();
+  }
+  return true;
+}
+
 void ReadCoordinate(TQelImageDataList &list, int kind, char negativeRef, char ref,
                     GeoCoordinate::TGeoCoordinate &coordinate) {
-  TQelImageDataItem *item = list.GetItem(kind);
-  if (item->GetElementCount() == 3) {
-    coordinate.Set(ref == negativeRef ? -1 : 1, item->GetValueAt(0).AsDouble(), item->GetValueAt(1).AsDouble(),
-                   item->GetValueAt(2).AsDouble());
+  double dms[3];
+  if (Elements(list.GetItem(kind), 3, dms)) {
+    coordinate.Set(ref == negativeRef ? -1 : 1, dms[0], dms[1], dms[2]);
   } else {
     coordinate.Clear();
   }
@@ -42,18 +53,19 @@ void ClearZeroPosition(GeoCoordinate::TGeoCoordinate &latitude, GeoCoordinate::T
 double ReadDirection(TQelImageDataList &list, int kind) {
   TQelImageDataItem *item = list.GetItem(kind);
   if (item->IsEmpty()) return 1000;
-  const int count = item->GetElementCount();
-  if (count == 1) return item->GetValueAt(0).AsDouble();
-  if (count == 3) return item->GetValueAt(2).AsDouble();
+  double values[3];
+  if (Elements(item, 1, values)) return values[0];
+  if (Elements(item, 3, values)) return values[2];
   return 1000;
 }
 
 // Hours, minutes and seconds each rounded; seconds that round to 60 carry into the minute.
 double ReadTimeOfDay(TQelImageDataItem *item) {
-  if (item->GetElementCount() != 3) return 0;
-  const double hours = std::nearbyint(item->GetValueAt(0).AsDouble());
-  const double minutes = std::nearbyint(item->GetValueAt(1).AsDouble());
-  const double seconds = std::nearbyint(item->GetValueAt(2).AsDouble());
+  double hms[3];
+  if (!Elements(item, 3, hms)) return 0;
+  const double hours = std::nearbyint(hms[0]);
+  const double minutes = std::nearbyint(hms[1]);
+  const double seconds = std::nearbyint(hms[2]);
   if (!(hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60 && seconds >= 0 && seconds <= 60)) return 0;
   return (hours * 3600 + minutes * 60 + seconds) / 86400;
 }
@@ -97,15 +109,14 @@ void TQelImageDataGpsData::ReadFromList(TQelImageDataList &list) {
 
   TQelImageDataItem *altitudeRef = list.GetItem(kAltitudeRef);
   SetAltitudeRef(altitudeRef->IsEmpty() ? -1 : uint8_t(altitudeRef->RawValue[0]));
-  TQelImageDataItem *altitude = list.GetItem(kAltitude);
-  Altitude = altitude->GetElementCount() == 1 ? Round2(altitude->GetValueAt(0).AsDouble()) : 0;
+  double value = 0;
+  Altitude = Elements(list.GetItem(kAltitude), 1, &value) ? Round2(value) : 0;
 
   TimeOfDay = ReadTimeOfDay(list.GetItem(kTimeStamp));
   Date = ReadDate(list.GetItem(kDateStamp)->RawValue);
 
   SetSpeedRef(FirstByte(list, kSpeedRef));
-  TQelImageDataItem *speed = list.GetItem(kSpeed);
-  Speed = speed->GetElementCount() == 1 ? Round2(speed->GetValueAt(0).AsDouble()) : -1;
+  Speed = Elements(list.GetItem(kSpeed), 1, &value) ? Round2(value) : -1;
 
   Satellites = list.GetItem(kSatellites)->RawValue.trimmed();
   Status = FirstByte(list, kStatus);

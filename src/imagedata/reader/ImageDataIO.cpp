@@ -1,5 +1,6 @@
 #include "imagedata/reader/ImageDataIO.h"
 
+#include "imagedata/reader/DateTimeParts.h"
 #include "imagedata/reader/DerivedCropFactor.h"
 #include "imagedata/reader/ImageDataFuncs.h"
 #include "imagedata/reader/ImageSize.h"
@@ -77,7 +78,7 @@ bool TQelImageDataIO::ReadBuffer(const QByteArray &bytes, const QString &fileNam
 
 bool TQelImageDataIO::Read(const uint8_t *data, int64_t size, const QString &fileName, bool statFile) {
   file_ = TByteCursor(data, size);
-  list_->GetItem(ikFileName)->SetValue(TQelValue::Text(QFileInfo(fileName).completeBaseName().toUtf8()));
+  list_->GetItem(ikFileName)->SetValue(Variant(QFileInfo(fileName).completeBaseName()));
   list_->SetByteOrder(false);
   list_->MakeText.clear();
   list_->MakerNoteOffset = 0;
@@ -97,9 +98,9 @@ bool TQelImageDataIO::Read(const uint8_t *data, int64_t size, const QString &fil
       if (localtime_r(&modified, &local) &&
           EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                          local.tm_sec, date))
-        list_->GetItem(ikFileDate)->SetValue(TQelValue::Date(date));
+        list_->GetItem(ikFileDate)->SetValue(Variant::FromDate(date));
     }
-    list_->GetItem(ikFileSize)->SetValue(TQelValue::Integer(int32_t(fileSize)));
+    list_->GetItem(ikFileSize)->SetValue(Variant(qint32(fileSize)));
   }
 
   if (list_->RequestedIptcCount() > 0)
@@ -357,7 +358,7 @@ void TQelImageDataIO::ReadIfdEntry(int kind) {
   }
   if (isMakerNote) ReadMakerNote(makerNote, -list_->MakerNoteOffset);
   if (item && (tag == kTagJpegOffset || tag == kTagJpegLength))
-    (tag == kTagJpegOffset ? thumbnailOffset_ : thumbnailLength_) = item->GetValue().AsInteger();
+    (tag == kTagJpegOffset ? thumbnailOffset_ : thumbnailLength_) = item->GetValue().ToInt64();
 }
 
 void TQelImageDataIO::ReadEntryValue(TQelImageDataItem *item, int kind, int type, int64_t byteLength) {
@@ -374,9 +375,9 @@ void TQelImageDataIO::ReadImageSize() {
   int width = 0;
   int height = 0;
   if (!ReadImageDimensions(file_.Data(), file_.Size(), width, height)) return;
-  list_->GetItem(ikImageWidth)->SetValue(TQelValue::Integer(width));
-  list_->GetItem(ikImageHeight)->SetValue(TQelValue::Integer(height));
-  list_->GetItem(ikMegapixels)->SetValue(TQelValue::Integer(int64_t(width) * height));
+  list_->GetItem(ikImageWidth)->SetValue(Variant(qint32(width)));
+  list_->GetItem(ikImageHeight)->SetValue(Variant(qint32(height)));
+  list_->GetItem(ikMegapixels)->SetValue(Variant(double(width) * height));
 }
 
 void TQelImageDataIO::ReadLibraryExifValues() {

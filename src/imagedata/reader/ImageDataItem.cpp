@@ -1,4 +1,5 @@
 #include "common/Errors.h"
+#include "imagedata/reader/DateTimeParts.h"
 #include "imagedata/reader/ImageDataFuncs.h"
 #include "imagedata/reader/ImageDataList.h"
 
@@ -27,12 +28,12 @@ QByteArray ElementBytes(const QByteArray &raw, qsizetype offset, int size) {
   return bytes;
 }
 
-TQelValue RationalValue(const QByteArray &bytes, bool intel, bool isSigned) {
+Variant RationalValue(const QByteArray &bytes, bool intel, bool isSigned) {
   const uint32_t num = ReadLongAt(bytes, 1, intel);
   const uint32_t den = ReadLongAt(bytes, 5, intel);
-  if (den == 0) return TQelValue::Integer(0);
-  if (isSigned) return TQelValue::Real(double(int32_t(num)) / double(int32_t(den)));
-  return TQelValue::Real(double(num) / double(den));
+  if (den == 0) return Variant(qint32(0));
+  if (isSigned) return Variant(double(int32_t(num)) / double(int32_t(den)));
+  return Variant(double(num) / double(den));
 }
 
 QList<QByteArray> SplitLines(const QByteArray &raw) {
@@ -83,29 +84,29 @@ void TQelImageDataItem::Store(const QByteArray &bytes) {
   }
 }
 
-TQelValue TQelImageDataItem::GetValue() {
-  if (TextMode) return TQelValue::Text(RawValue);
+Variant TQelImageDataItem::GetValue() {
+  if (TextMode) return Variant::FromAnsi(RawValue);
   switch (Block) {
     case ibFile:
-      if (Kind == ikFileDate) return TQelValue::Date(GetDateValue());
-      if (Kind == ikFileSize) return TQelValue::Integer(int32_t(ReadLongAt(RawValue, 1, true)));
-      return TQelValue::Text(RawValue);
+      if (Kind == ikFileDate) return Variant::FromDate(GetDateValue());
+      if (Kind == ikFileSize) return Variant(qint32(ReadLongAt(RawValue, 1, true)));
+      return Variant::FromAnsi(RawValue);
     case ibExif: {
       const int t = TiffType;
       const bool numeric = t == 1 || (t >= 3 && t <= 6) || (t >= 8 && t <= 12);
       if (numeric && GetElementCount() == 1) {
         if (t == 5 || t == 10) return RationalValue(RawValue, Intel, t == 10);
-        if (t == 11 || t == 12) return TQelValue::Text("?");
-        return TQelValue::Integer(int32_t(uint32_t(BytesToInt(RawValue, Intel))));
+        if (t == 11 || t == 12) return Variant::FromAnsi("?");
+        return Variant(qint32(uint32_t(BytesToInt(RawValue, Intel))));
       }
       const int base = BaseKind();
-      if (IsDateKind(base)) return TQelValue::Date(GetDateValue());
-      if (IsWideKind(base)) return TQelValue::WideText(GetWideText());
+      if (IsDateKind(base)) return Variant::FromDate(GetDateValue());
+      if (IsWideKind(base)) return Variant(GetWideText());
       if (base == ikFocalLength) {
-        if (RawValue.size() < 8) return TQelValue::Integer(0);
+        if (RawValue.size() < 8) return Variant(qint32(0));
         return RationalValue(RawValue.left(8), Intel, t == 10);
       }
-      return TQelValue::Text(GetRawText().toLatin1());
+      return Variant::FromAnsi(GetRawText().toLatin1());
     }
     case ibIptc: {
       if (Kind == ikKeywords || Kind == ikSupplementalCategory) {
@@ -118,12 +119,12 @@ TQelValue TQelImageDataItem::GetValue() {
             break;
           }
         }
-        return TQelValue::Text(joined);
+        return Variant::FromAnsi(joined);
       }
-      return TQelValue::Text(RawValue);
+      return Variant::FromAnsi(RawValue);
     }
     default:
-      return TQelValue::Text(RawValue);
+      return Variant::FromAnsi(RawValue);
   }
 }
 
@@ -169,27 +170,33 @@ QString TQelImageDataItem::GetRawText() {
 
 QString TQelImageDataItem::GetDisplayText() {
   if (BaseKind() == ikExposureTime && !TextMode) return GetRawText();
-  const TQelValue value = GetValue();
-  if (value.GetType() == TQelValue::Type::Real) return QString::asprintf("%5.2f", value.AsDouble());
+  const Variant value = GetValue();
+  if (value.Type() == VariantType::Double) return QString::asprintf("%5.2f", value.RealValue());
+  if (value.Type() == VariantType::Date) {
+    if (value.RealValue() == 0) return QString();
+    int y, mo, d, h, mi, s;
+    DecodeDateTime(value.RealValue(), y, mo, d, h, mi, s);
+    return QString::asprintf("%04d:%02d:%02d %02d:%02d:%02d", y, mo, d, h, mi, s);
+  }
   return value.ToString();
 }
 
-TQelValue TQelImageDataItem::GetValueAt(int index) const {
-  if (index < 0 || index >= GetElementCount()) return TQelValue::Null();
+Variant TQelImageDataItem::GetValueAt(int index) const {
+  if (index < 0 || index >= GetElementCount()) return Variant::Null();
   const int size = TiffTypeSize(TiffType);
   const QByteArray element = RawValue.mid(qsizetype(index) * size, size);
   switch (TiffType) {
     case 3:
     case 8:
-      return TQelValue::Integer(uint16_t(BytesToInt(element, Intel)));
+      return Variant(qint32(uint16_t(BytesToInt(element, Intel))));
     case 4:
-      return TQelValue::Integer(int32_t(uint32_t(BytesToInt(element, Intel))));
+      return Variant(qint32(uint32_t(BytesToInt(element, Intel))));
     case 5:
       return RationalValue(element, Intel, false);
     case 10:
       return RationalValue(element, Intel, true);
     default:
-      return TQelValue::Null();
+      return Variant::Null();
   }
 }
 
@@ -244,9 +251,9 @@ void TQelImageDataItem::SetWideText(const QString &text) {
   Store(bytes);
 }
 
-void TQelImageDataItem::SetValue(const TQelValue &value) {
+void TQelImageDataItem::SetValue(const Variant &value) {
   auto text8 = [&value]() {
-    if (value.GetType() == TQelValue::Type::Text) return value.AsText();
+    if (value.Type() == VariantType::String) return value.AnsiValue();
     return value.ToString().toUtf8();
   };
   if (TextMode) {
@@ -256,36 +263,36 @@ void TQelImageDataItem::SetValue(const TQelValue &value) {
   switch (Block) {
     case ibFile:
       if (Kind == ikFileName) Store(text8());
-      if (Kind == ikFileSize) Store(LongToBytes(uint32_t(value.AsInteger()), true));
-      if (Kind == ikFileDate) SetDateValue(value.AsDouble());
+      if (Kind == ikFileSize) Store(LongToBytes(uint32_t(value.ToInt64()), true));
+      if (Kind == ikFileDate) SetDateValue(value.ToDouble());
       return;
     case ibImage:
       if (Kind == ikMegapixels)
-        Store(QByteArray::number(value.AsDouble() / 1000000.0, 'f', 1));
+        Store(QByteArray::number(value.ToDouble() / 1000000.0, 'f', 1));
       else
-        Store(QByteArray::number(value.AsInteger()));
+        Store(QByteArray::number(value.ToInt64()));
       return;
     case ibExif: {
       const int base = BaseKind();
       const bool editable = base == ikThumbnail || base == ikDerivedCropFactor || (IfdKind != 0 && TiffType != 0);
       QelAssert(editable, "Value not editable!");
       if (IsDateKind(base)) {
-        SetDateValue(value.AsDouble());
+        SetDateValue(value.ToDouble());
       } else if (IsWideKind(base)) {
-        SetWideText(value.GetType() == TQelValue::Type::WideText ? value.AsWideText() : value.ToString());
+        SetWideText(value.ToString());
       } else if (base == ikThumbnail) {
         Store(text8());
-      } else if (value.GetType() == TQelValue::Type::Integer) {
-        if (TiffType == 4) Store(LongToBytes(uint32_t(value.AsInteger()), Intel));
-        if (TiffType == 3) Store(WordToBytes(uint16_t(value.AsInteger()), Intel));
-      } else if (value.GetType() == TQelValue::Type::Real) {
+      } else if (value.IsInteger()) {
+        if (TiffType == 4) Store(LongToBytes(uint32_t(value.IntegerValue()), Intel));
+        if (TiffType == 3) Store(WordToBytes(uint16_t(value.IntegerValue()), Intel));
+      } else if (value.Type() == VariantType::Double) {
         if (TiffType == 5) {
-          RawValue = LongToBytes(uint32_t(int32_t(std::lround(value.AsDouble() * 100000))), Intel) +
+          RawValue = LongToBytes(uint32_t(int32_t(std::lround(value.RealValue() * 100000))), Intel) +
                      LongToBytes(100000, Intel);
           Changed = true;
         }
-      } else if (value.GetType() == TQelValue::Type::Text) {
-        QByteArray bytes = value.AsText();
+      } else if (value.Type() == VariantType::String) {
+        QByteArray bytes = value.AnsiValue();
         if (TiffType == 2 && !bytes.endsWith('\0')) bytes.append('\0');
         if (TiffType == 2 || TiffType == 7) Store(bytes);
       }
@@ -299,7 +306,7 @@ void TQelImageDataItem::SetValue(const TQelValue &value) {
 void TQelImageDataItem::AddValue(const QByteArray &text) {
   if (text.isEmpty() || Block != ibIptc) return;
   if (Kind != ikKeywords && Kind != ikSupplementalCategory) {
-    SetValue(TQelValue::Text(text));
+    SetValue(Variant::FromAnsi(text));
     return;
   }
   QList<QByteArray> lines = SplitLines(RawValue);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imagedata/reader/ItemTable.h"
-#include "imagedata/reader/ItemValue.h"
+#include "common/Variant.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,12 +39,12 @@ class TQelImageDataItem {
   bool IsEmpty() const { return RawValue.isEmpty(); }
   int GetElementCount() const;
 
-  TQelValue GetValue();
-  TQelValue GetValueAt(int index) const;
+  Variant GetValue();
+  Variant GetValueAt(int index) const;
   QString GetDisplayText();
   QString GetRawText();
   // Fails with the assertion "Value not editable!" for an EXIF item without IFD kind and TIFF type.
-  void SetValue(const TQelValue &value);
+  void SetValue(const Variant &value);
   void AddValue(const QByteArray &text);
   double GetDateValue() const;
   void SetDateValue(double value);

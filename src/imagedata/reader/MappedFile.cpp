@@ -24,13 +24,18 @@ Error OpenError(const QString &fileName, int error) {
 
 TMappedFile::TMappedFile(const QString &fileName) {
   const QByteArray path = QFile::encodeName(fileName);
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below as no regular file
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw OpenError(fileName, errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int error = errno ? errno : EISDIR;
+  if (::fstat(fd, &st) != 0) {
+    const int error = errno;
     ::close(fd);
-    throw OpenError(fileName, S_ISREG(st.st_mode) ? error : EISDIR);
+    throw OpenError(fileName, error);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw Error(QStringLiteral("Cannot read %1: not a regular file").arg(fileName));
   }
   size_ = int64_t(st.st_size);
   if (size_ > kMapThreshold) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace quorvel {
 namespace {
@@ -138,6 +139,14 @@ TEST(Containers, AFileThatCannotBeParsedGivesNoItems) {
   EXPECT_FALSE(reader.ReadFile(QStringLiteral("/nonexistent/file.jpg"), missing.list.get(), false));
   EXPECT_EQ(missing.list->Count(), 0);
 
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("pipe.jpg"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  TQelImageDataList pipeList;
+  pipeList.AddItem(ikMake);
+  EXPECT_FALSE(reader.ReadFile(fifo, &pipeList, false)) << "a FIFO is refused without waiting for a writer";
+  EXPECT_FALSE(reader.ReadFile(dir.path(), &pipeList, false)) << "a folder";
+
   TQelImageDataList empty;
   EXPECT_FALSE(reader.ReadBuffer(tiff, QStringLiteral("x.tif"), &empty, false)) << "nothing requested";
   EXPECT_FALSE(reader.ReadBuffer(tiff, QStringLiteral("x.tif"), nullptr, true));
@@ -194,8 +203,8 @@ TEST(Containers, ReadsTheFileDateAndSize) {
   list.AddItem(ikFileDate);
   TQelImageDataIO reader;
   ASSERT_TRUE(reader.ReadFile(path, &list, false));
-  EXPECT_EQ(list.GetItem(ikFileSize)->GetValue().AsInteger(), 12);
-  EXPECT_GT(list.GetItem(ikFileDate)->GetValue().AsDouble(), 40000.0);
+  EXPECT_EQ(list.GetItem(ikFileSize)->GetValue().ToInt64(), 12);
+  EXPECT_GT(list.GetItem(ikFileDate)->GetValue().ToDouble(), 40000.0);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ double ReadCropFactor(const QByteArray &tiff) {
   list.AddItem(ikFocalLength35mm);
   TQelImageDataIO reader;
   EXPECT_TRUE(reader.ReadBuffer(tiff, QStringLiteral("x.tif"), &list, false));
-  return list.IsItemEmpty(ikDerivedCropFactor) ? 0 : list.GetItem(ikDerivedCropFactor)->GetValue().AsDouble();
+  return list.IsItemEmpty(ikDerivedCropFactor) ? 0 : list.GetItem(ikDerivedCropFactor)->GetValue().ToDouble();
 }
 
 TEST(DerivedCropFactor, IsAddedWhenTheFileLacksThe35mmFocalLength) {
@@ -52,7 +52,7 @@ TEST(DerivedCropFactor, UsesTheFullSizeOfARawFile) {
   TQelImageDataIO reader;
   ASSERT_TRUE(reader.ReadFile(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/CanonRaw.cr2"), &list, false));
   // ExifTool's scale factor for this file is 1.6222
-  EXPECT_NEAR(list.GetItem(ikDerivedCropFactor)->GetValue().AsDouble(), 1.6222, 1e-3);
+  EXPECT_NEAR(list.GetItem(ikDerivedCropFactor)->GetValue().ToDouble(), 1.6222, 1e-3);
 }
 
 }  // namespace

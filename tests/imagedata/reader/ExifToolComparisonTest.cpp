@@ -143,7 +143,7 @@ class Comparison {
       if (item || !theirs.isUndefined()) Mismatch(check, item ? item->GetRawText() : QString(), Text(theirs));
       return;
     }
-    const double ours = item->GetElementCount() > 1 ? item->GetValueAt(0).AsDouble() : item->GetValue().AsDouble();
+    const double ours = item->GetElementCount() > 1 ? item->GetValueAt(0).ToDouble() : item->GetValue().ToDouble();
     if (!SameNumber(ours, theirs.toDouble(), 1e-6)) Mismatch(check, item->GetRawText(), Text(theirs));
   }
 
@@ -166,7 +166,9 @@ class Comparison {
     const QJsonValue stamp = First(tags_, {"Composite:GPSDateTime"});
     // a stamp without its date part (" 00:00:00Z") counts as none
     if (!stamp.isUndefined() && Text(stamp).trimmed().size() >= 19) {
-      const QString ours = TQelValue::Date(gps_.Date + gps_.TimeOfDay).ToString();
+      TQelImageDataItem stampItem(ikDateTimeOriginal, false, false);
+      stampItem.SetDateValue(gps_.Date + gps_.TimeOfDay);
+      const QString ours = stampItem.GetDisplayText();
       if (ours != Text(stamp).left(19)) Mismatch("GPSDateTime", ours, Text(stamp));
     }
   }
@@ -186,13 +188,13 @@ class Comparison {
           for (const QJsonValue &e : v.toArray()) theirs << Text(e).trimmed();
         else
           theirs << Text(v).trimmed();
-        const QString ours = BytesToDisplayText(raw).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QLatin1Char('|'));
+        const QString ours = QString::fromUtf8(raw).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).join(QLatin1Char('|'));
         if (ours != SortedUnique(theirs).join(QLatin1Char('|'))) Mismatch(check, ours, Text(v));
         continue;
       }
       QString theirs = Text(it.value()).trimmed();
       if (kind->second >= 436 && kind->second <= 439) theirs.remove(QLatin1Char(':'));
-      const QString ours = BytesToDisplayText(raw);
+      const QString ours = QString::fromUtf8(raw);
       if (ours != theirs) Mismatch(check, ours, Text(it.value()));
     }
   }

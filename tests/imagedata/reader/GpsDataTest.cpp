@@ -1,3 +1,4 @@
+#include "imagedata/reader/DateTimeParts.h"
 #include "imagedata/reader/ImageDataFuncs.h"
 #include "imagedata/reader/ImageDataGpsData.h"
 #include "imagedata/reader/ImageDataList.h"
@@ -59,6 +60,13 @@ TEST(GpsData, ReadsPositions) {
   const TQelImageDataGpsData none = zero.Read();
   EXPECT_EQ(none.Latitude.ToDecimal(), 1000) << "(0, 0) is no position";
   EXPECT_EQ(none.Longitude.ToDecimal(), 1000);
+
+  GpsList text;
+  text.Set(262, 2, "abc").Rationals(264, {{11, 1}, {30, 1}, {0, 1}}).Set(266, 7, "x").Set(277, 2, "N");
+  const TQelImageDataGpsData notNumbers = text.Read();
+  EXPECT_EQ(notNumbers.Latitude.ToDecimal(), 1000) << "three bytes of text are no coordinate";
+  EXPECT_EQ(notNumbers.Altitude, 0);
+  EXPECT_EQ(notNumbers.ImageDirection, 1000);
 }
 
 TEST(GpsData, ReadsAltitudeSpeedAndDirections) {

@@ -66,8 +66,8 @@ TEST(ImageDataItem, RawTextListsAtMost21Elements) {
 
   TQelImageDataItem latitude = Exif(262, 5, Rationals({{48, 1}, {8, 1}, {3012, 100}}, false), false);
   EXPECT_EQ(latitude.GetRawText(), QStringLiteral("48/1, 8/1, 3012/100"));
-  EXPECT_DOUBLE_EQ(latitude.GetValueAt(0).AsDouble(), 48.0);
-  EXPECT_DOUBLE_EQ(latitude.GetValueAt(2).AsDouble(), 30.12);
+  EXPECT_DOUBLE_EQ(latitude.GetValueAt(0).ToDouble(), 48.0);
+  EXPECT_DOUBLE_EQ(latitude.GetValueAt(2).ToDouble(), 30.12);
   EXPECT_TRUE(latitude.GetValueAt(3).IsNull());
   EXPECT_TRUE(latitude.GetValueAt(-1).IsNull());
 }
@@ -96,11 +96,11 @@ TEST(ImageDataItem, KeepsKeywordsSortedWithoutDuplicates) {
   keywords.AddValue("apple");
   keywords.AddValue("Apple");
   EXPECT_EQ(keywords.RawValue, QByteArray("apple\r\nZoo\r\n"));
-  EXPECT_EQ(keywords.GetValue().AsText(), QByteArray("apple; Zoo"));
+  EXPECT_EQ(keywords.GetValue().AnsiValue(), QByteArray("apple; Zoo"));
 
   TQelImageDataItem many(ikKeywords, false, false);
   for (int i = 0; i < 10; ++i) many.AddValue(QByteArray("keyword") + QByteArray::number(100 + i));
-  EXPECT_EQ(many.GetValue().AsText(), QByteArray("keyword100; keyword101; keyword102; keyword103; ke..."));
+  EXPECT_EQ(many.GetValue().AnsiValue(), QByteArray("keyword100; keyword101; keyword102; keyword103; ke..."));
 
   TQelImageDataItem city(440, false, false);
   city.AddValue("Bonn");
@@ -110,12 +110,12 @@ TEST(ImageDataItem, KeepsKeywordsSortedWithoutDuplicates) {
 
 TEST(ImageDataItem, EncodesValues) {
   TQelImageDataItem crop(ikDerivedCropFactor, false, true);
-  crop.SetValue(TQelValue::Real(1.6));
+  crop.SetValue(Variant(1.6));
   EXPECT_EQ(crop.RawValue, LongToBytes(160000, true) + LongToBytes(100000, true));
   EXPECT_TRUE(crop.Changed);
 
   TQelImageDataItem orientation(ikOrientation, false, false);
-  orientation.SetValue(TQelValue::Integer(6));
+  orientation.SetValue(Variant(qint32(6)));
   EXPECT_EQ(orientation.RawValue, QByteArray("\0\x06", 2));
 
   TQelImageDataItem title(35, false, true);
@@ -123,10 +123,10 @@ TEST(ImageDataItem, EncodesValues) {
   EXPECT_EQ(title.RawValue, QByteArray("H\0i\0\0\0", 6));
 
   TQelImageDataItem notEditable(ikXResolution, false, true);  // no IFD kind in the table
-  EXPECT_THROW(notEditable.SetValue(TQelValue::Integer(1)), AssertionError);
+  EXPECT_THROW(notEditable.SetValue(Variant(qint32(1))), AssertionError);
 
   TQelImageDataItem megapixels(ikMegapixels, false, true);
-  megapixels.SetValue(TQelValue::Integer(3008 * 2000));
+  megapixels.SetValue(Variant(qint32(3008 * 2000)));
   EXPECT_EQ(megapixels.RawValue, QByteArray("6.0"));
 }
 

@@ -91,9 +91,9 @@ TEST(MakerNotes, SplitsCanonArraysIntoElementItems) {
   list.AddAllItems();
   TQelImageDataIO reader;
   ASSERT_TRUE(reader.ReadBuffer(tiff, QStringLiteral("x.tif"), &list, true));
-  EXPECT_EQ(list.GetItem(369)->GetValue().AsInteger(), 11) << "element 1 of tag 1";
+  EXPECT_EQ(list.GetItem(369)->GetValue().ToInt64(), 11) << "element 1 of tag 1";
   EXPECT_EQ(list.GetItem(369)->Index, 1);
-  EXPECT_EQ(list.GetItem(382)->GetValue().AsInteger(), 13) << "element 3 of tag 1";
+  EXPECT_EQ(list.GetItem(382)->GetValue().ToInt64(), 13) << "element 3 of tag 1";
   EXPECT_EQ(list.GetItem(352)->GetDisplayText(), QStringLiteral("EOS"));
   int extras = 0;
   for (int i = 0; i < list.Count(); ++i)

@@ -1,0 +1,219 @@
+// The map itself: start, base and WMS layers, controls, view changes, popups and the position marker.
+'use strict';
+
+QV.early = [];
+QV.wmsLayers = {};
+QV.scaleBar = null;
+QV.miniMap = null;
+QV.posMarker = null;
+QV.posMarkerShown = false;
+
+// Calls the program may make before init has built the map wait here.
+QV.whenReady = function (fn) {
+  if (QV.map) fn();
+  else QV.early.push(fn);
+};
+
+QV.cleanHtml = function (html) {
+  return window.DOMPurify ? DOMPurify.sanitize(String(html)) : String(html).replace(/<[^>]*>/g, '');
+};
+
+QV.layerOptions = function (options) {
+  var out = {};
+  Object.keys(options || {}).forEach(function (k) { out[k] = options[k]; });
+  if (typeof out.attribution === 'string') out.attribution = QV.cleanHtml(out.attribution);
+  return out;
+};
+
+QVM.init = function (elementId, programVersion, center, zoom) {
+  if (QV.map) return;
+  QV.programVersion = String(programVersion);
+  var c = QV.toLatLng(center);
+  var map = L.map(elementId, { center: QV.isValidPos(c) ? c : L.latLng(0, 0), zoom: zoom >= 0 ? zoom : 2,
+    worldCopyJump: true });
+  QV.map = map;
+  map.attributionControl.setPrefix('<a href="https://leafletjs.com">Leaflet</a>');
+  map.on('moveend zoomend', function () {
+    QV.reportView();
+    QV.setText('changed', '1');
+  });
+  map.on('click contextmenu', function (e) {
+    var b = e.type === 'contextmenu' ? 'R' : 'L';
+    if (b === 'L' && QV.posMarkerShown) QV.setPosMarker(e.latlng);
+    QV.sendCommand('CLICKED_MAP,' + b + ',' + QV.posText(e.latlng));
+  });
+  map.on('popupclose', function (e) {
+    if (e.popup && e.popup.qvFavoriteId !== undefined) QV.sendCommand('CLOSED_FAVORITE_HINT');
+  });
+  var box = map.getContainer();
+  box.addEventListener('mouseenter', function () { QV.setText('mouseover', '1'); });
+  box.addEventListener('mouseleave', function () { QV.setText('mouseout', '1'); });
+  // Attribution links open in the user's browser, not in the map.
+  map.attributionControl.getContainer().addEventListener('click', function (ev) {
+    var a = ev.target.closest ? ev.target.closest('a') : null;
+    if (!a) return;
+    ev.preventDefault();
+    QV.sendCommand('CLICKED_ATTRIBUTION_LINK,' + a.href);
+  });
+  QV.markersInit();
+  QV.early.splice(0).forEach(function (fn) { fn(); });
+  QV.reportView();
+  QV.setText('status', 'ok');
+};
+
+QVM.setMainLayer = function (id, name, url, options) {
+  QV.whenReady(function () {
+    if (QV.mainLayer) QV.map.removeLayer(QV.mainLayer);
+    QV.mainLayerSpec = { id: id, name: String(name), url: String(url), options: QV.layerOptions(options) };
+    QV.mainLayer = L.tileLayer(QV.mainLayerSpec.url, QV.mainLayerSpec.options).addTo(QV.map);
+    QV.mainLayer.bringToBack();
+    if (QV.miniMap) { QVM.showOverviewMap(false); QVM.showOverviewMap(true); }
+  });
+};
+
+QVM.addWmsLayer = function (id, url, options) {
+  QV.whenReady(function () {
+    QVM.removeWmsLayer(id);
+    QV.wmsLayers[id] = L.tileLayer.wms(String(url), QV.layerOptions(options)).addTo(QV.map);
+  });
+};
+
+QVM.removeWmsLayer = function (id) {
+  QV.whenReady(function () {
+    if (QV.wmsLayers[id]) {
+      QV.map.removeLayer(QV.wmsLayers[id]);
+      delete QV.wmsLayers[id];
+    }
+  });
+};
+
+QVM.showScaleBar = function (show, metric) {
+  QV.whenReady(function () {
+    if (QV.scaleBar) { QV.map.removeControl(QV.scaleBar); QV.scaleBar = null; }
+    if (show) QV.scaleBar = L.control.scale({ metric: !!metric, imperial: !metric }).addTo(QV.map);
+  });
+};
+
+QVM.showZoomControl = function (show) {
+  QV.whenReady(function () {
+    if (show) QV.map.zoomControl.addTo(QV.map);
+    else QV.map.zoomControl.remove();
+  });
+};
+
+QVM.showOverviewMap = function (show) {
+  if (QV.miniMap) { QV.map.removeControl(QV.miniMap); QV.miniMap = null; }
+  if (show && QV.mainLayerSpec) {
+    var o = QV.layerOptions(QV.mainLayerSpec.options);
+    delete o.attribution;
+    o.minZoom = 0;
+    QV.miniMap = new L.Control.MiniMap(L.tileLayer(QV.mainLayerSpec.url, o),
+      { toggleDisplay: true, zoomLevelOffset: -5 }).addTo(QV.map);
+  }
+};
+
+QVM.setZoomLevel = function (zoom) {
+  QV.map.setZoom(zoom);
+};
+
+QVM.setCenter = function (pos, zoom) {
+  var ll = QV.toLatLng(pos);
+  if (!QV.isValidPos(ll)) return;
+  if (zoom === undefined) QV.map.panTo(ll, { animate: false });
+  else QV.map.setView(ll, zoom, { animate: false });
+};
+
+QVM.gotoCoordinate = function (pos) {
+  var ll = QV.toLatLng(pos);
+  if (QV.isValidPos(ll)) QV.map.panTo(ll);
+};
+
+QV.fit = function (bounds, maxZoom) {
+  if (!bounds.isValid()) return;
+  var o = { padding: [20, 20], animate: false };
+  if (maxZoom !== undefined && maxZoom > 0) o.maxZoom = maxZoom;
+  QV.map.fitBounds(bounds, o);
+};
+
+QVM.zoomBoundsByCoordinates = function (list, maxZoom) {
+  QV.fit(L.latLngBounds(QV.toLatLngs(list)), maxZoom);
+};
+
+QVM.zoomObjects = function (objects, maxZoom) {
+  var bounds = L.latLngBounds([]);
+  if (objects.markers) bounds.extend(QV.photoMarkerBounds());
+  QV.toLatLngs(objects.coordinates).forEach(function (ll) { bounds.extend(ll); });
+  (objects.tracks || []).forEach(function (id) { bounds.extend(QV.trackBounds(String(id))); });
+  QV.fit(bounds, maxZoom);
+};
+
+QVM.showInfo = function () {
+  var c = QV.map.getCenter();
+  var rows = [['Map page', QV.version], ['Program', QV.programVersion || ''], ['Leaflet', L.version],
+    ['Zoom', String(QV.map.getZoom())], ['Centre', QV.posText(c)],
+    ['Main layer', QV.mainLayerSpec ? QV.mainLayerSpec.name : ''], ['Photo markers', String(QV.photoMarkerCount())]];
+  var table = document.createElement('table');
+  table.className = 'qv-info';
+  rows.forEach(function (r) {
+    var tr = table.insertRow();
+    tr.insertCell().textContent = r[0];
+    tr.insertCell().textContent = r[1];
+  });
+  QV.openPopup(c, table);
+};
+
+// Popups hold HTML the program built for them, with links that call QVM.toolCommand.
+QV.openPopup = function (latlng, content, favoriteId) {
+  var popup = L.popup({ maxWidth: 400 });
+  popup.qvFavoriteId = favoriteId;
+  popup.setLatLng(latlng).setContent(content).openOn(QV.map);
+};
+
+QVM.showMapPopup = function (pos, html) {
+  var ll = QV.toLatLng(pos);
+  if (QV.isValidPos(ll)) QV.openPopup(ll, String(html));
+};
+
+QVM.hideMarkerPopup = function () {
+  QV.map.closePopup();
+};
+
+QV.setPosMarker = function (ll) {
+  if (!QV.posMarker) {
+    QV.posMarker = L.marker(ll, { draggable: true, zIndexOffset: 1000, title: '' });
+    QV.posMarker.on('dragend', function () { QV.setPosMarker(QV.posMarker.getLatLng()); });
+    QV.onClicks(QV.posMarker, function (b) { return 'CLICKED_POS_MARKER,' + b; });
+  }
+  QV.posMarker.setLatLng(ll);
+  if (QV.posMarkerShown) QV.posMarker.addTo(QV.map);
+  QV.setText('pos_marker_position', QV.posText(ll));
+};
+
+QVM.showPosMarker = function (show) {
+  QV.posMarkerShown = !!show;
+  if (!show && QV.posMarker) QV.map.removeLayer(QV.posMarker);
+  if (show) {
+    var ll = QV.posMarker ? QV.posMarker.getLatLng() : QV.map.getCenter();
+    QV.setPosMarker(ll);
+  }
+};
+
+QVM.setPosMarkerToPosition = function (pos, pan) {
+  var ll = QV.toLatLng(pos);
+  if (!QV.isValidPos(ll)) {
+    if (QV.posMarker) QV.map.removeLayer(QV.posMarker);
+    QV.posMarker = null;
+    QV.setText('pos_marker_position', '');
+    return;
+  }
+  QV.setPosMarker(ll);
+  if (pan) QV.map.panTo(ll);
+};
+
+QVM.gotoPosMarker = function () {
+  if (QV.posMarker) QV.map.panTo(QV.posMarker.getLatLng());
+};
+
+QVM.showPosMarkerPopup = function (html) {
+  if (QV.posMarker) QV.openPopup(QV.posMarker.getLatLng(), html);
+};

@@ -1,0 +1,110 @@
+#include "geo/LocationHistory.h"
+
+#include <QBuffer>
+#include <QDataStream>
+
+#include <algorithm>
+
+#include "common/IniEncoding.h"
+#include "common/IniFile.h"
+#include "geo/GeoValues.h"
+
+namespace quorvel {
+
+namespace {
+
+const QString kValueName = QStringLiteral("Data");
+constexpr qint32 kVersion = 1;
+constexpr qint64 kItemSize = 20;
+
+}  // namespace
+
+void TLocationHistory::Add(int zoom, double latitude, double longitude) {
+  if (!IsValidCoordinate(latitude, longitude)) return;
+  if (SameCoordinate(GetCurrentLatitude(), latitude, GetCurrentLongitude(), longitude, kCoordinateTolerance) &&
+      zoom == GetCurrentZoom())
+    return;
+  if (fCurrentIndex + 1 < Count()) fItems.erase(fItems.begin() + std::max(fCurrentIndex + 1, 0), fItems.end());
+  if (Count() > kMaxKept) fItems.erase(fItems.begin(), fItems.begin() + (Count() - kMaxKept));
+  fItems.push_back({latitude, longitude, zoom});
+  fCurrentIndex = Count() - 1;
+}
+
+void TLocationHistory::Clear() {
+  if (Count() > 1) fItems.erase(fItems.begin(), fItems.end() - 1);
+  fCurrentIndex = Count() - 1;
+}
+
+void TLocationHistory::GoBack() {
+  if (CanGoBack()) --fCurrentIndex;
+}
+
+void TLocationHistory::GoForward() {
+  if (CanGoForward()) ++fCurrentIndex;
+}
+
+const TLocationHistoryItem &TLocationHistory::GetCurrentItem() const {
+  return fItems.at(static_cast<size_t>(fCurrentIndex));
+}
+
+double TLocationHistory::GetCurrentLatitude() const { return HasCurrent() ? GetCurrentItem().Latitude : kUnsetCoordinate; }
+
+double TLocationHistory::GetCurrentLongitude() const {
+  return HasCurrent() ? GetCurrentItem().Longitude : kUnsetCoordinate;
+}
+
+int TLocationHistory::GetCurrentZoom() const { return HasCurrent() ? GetCurrentItem().Zoom : -1; }
+
+QString TLocationHistory::GetDebugText() const {
+  QStringList parts;
+  for (const TLocationHistoryItem &item : fItems) {
+    parts.append(QLatin1Char('(') + QString::number(item.Latitude, 'f', 2) + QStringLiteral(", ") +
+                 QString::number(item.Longitude, 'f', 2) + QLatin1Char(')'));
+  }
+  return parts.join(QStringLiteral(", "));
+}
+
+void TLocationHistory::SaveToIni(TIniFile &ini, const QString &section) const {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out.setByteOrder(QDataStream::LittleEndian);
+  out.setFloatingPointPrecision(QDataStream::DoublePrecision);
+  out << kVersion << static_cast<qint32>(Count());
+  for (const TLocationHistoryItem &item : fItems) out << item.Latitude << item.Longitude << static_cast<qint32>(item.Zoom);
+  out << static_cast<qint32>(fCurrentIndex);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  IniWriteStream(ini, section, kValueName, buffer);
+}
+
+void TLocationHistory::LoadFromIni(const TIniFile &ini, const QString &section) {
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    IniReadStream(ini, section, kValueName, buffer);
+  }
+  if (bytes.isEmpty()) return;
+  QDataStream in(bytes);
+  in.setByteOrder(QDataStream::LittleEndian);
+  in.setFloatingPointPrecision(QDataStream::DoublePrecision);
+  qint32 version = 0;
+  qint32 count = 0;
+  in >> version >> count;
+  // A damaged count never asks for more entries than the bytes hold.
+  const qint64 available = std::max<qint64>(0, (bytes.size() - 8) / kItemSize);
+  count = static_cast<qint32>(std::clamp<qint64>(count, 0, available));
+  for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+    TLocationHistoryItem item;
+    qint32 zoom = 0;
+    in >> item.Latitude >> item.Longitude >> zoom;
+    if (in.status() != QDataStream::Ok) break;
+    item.Zoom = zoom;
+    fItems.push_back(item);
+  }
+  qint32 index = 0;
+  in >> index;
+  if (in.status() == QDataStream::Ok) fCurrentIndex = std::clamp(index, Count() > 0 ? 0 : -1, Count() - 1);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+// Date-time limits of the time-zone tables (days since 1899-12-30).
+inline constexpr double kSmallestDateTime = -657434.0;    // 0100-01-01 00:00
+inline constexpr double kLargestDateTime = 2958465.99999;  // a moment on 9999-12-31
+
+// How a time of day in the source files is read: local wall clock, local standard time, or UTC.
+enum class TOlsonTimeKind { Wall, Standard, Universal };
+
+// One "Rule" line.
+struct TOlsonTZRuleItem {
+  int FromYear = 0;  // 0 for "min"
+  int ToYear = 0;    // 3000 for "max"
+  int Month = 0;     // 1 to 12
+  int Day = 0;       // day of the month, the bound of a ">=" or "<=" form, or 100 for "last"
+  int Weekday = 0;   // 0 for a plain day, else 1 (Monday) to 7 (Sunday)
+  bool OnOrBefore = false;  // a "<=" form
+  double At = 0;            // time of day (fraction of a day; 24:00 is the next day)
+  TOlsonTimeKind AtKind = TOlsonTimeKind::Wall;
+  double Save = 0;  // daylight amount (fraction of a day, may be negative); 0 is standard time
+
+  // Local calendar date and time of the start in that year, in seconds since 1970-01-01.
+  int64_t StartSeconds(int year) const;
+};
+
+// All "Rule" lines of one name, in line order.
+struct TOlsonTZRule {
+  QString Name;
+  std::vector<TOlsonTZRuleItem> Items;
+};
+
+// One line of a zone.
+struct TOlsonTZZoneItem {
+  const TOlsonTZRule *Rule = nullptr;  // the named rule set; null for "-" and for a fixed amount
+  bool HasFixedSave = false;           // RULES held a fixed amount
+  double FixedSave = 0;                // that amount (fraction of a day)
+  double GmtOffset = 0;                // standard offset (fraction of a day)
+  double Until = kLargestDateTime;     // local date-time the line ends at; the largest for the last line
+  TOlsonTimeKind UntilKind = TOlsonTimeKind::Wall;
+  QString RuleName;  // as written; resolved once every file is read
+
+  bool HasDaylightRule() const { return Rule != nullptr || HasFixedSave; }
+};
+
+// A moment from which a zone keeps one standard offset and one daylight amount.
+struct TOlsonTZTransition {
+  int64_t At;        // UTC, milliseconds since 1970-01-01
+  int32_t StdOffset; // seconds
+  int32_t Save;      // seconds
+  int32_t Line;      // index into the zone's items
+};
+
+class TOlsonTZZone {
+ public:
+  explicit TOlsonTZZone(const QString &name);
+
+  QString Name;
+  QString Alpha2;
+  QString Alpha3;
+  std::vector<TOlsonTZZoneItem> Items;
+
+  // The zone line in force at the UTC date-time; null when the zone has none.
+  const TOlsonTZZoneItem *ItemAt(double dateTime) const;
+  // Standard offset at the UTC date-time; false without a line.
+  bool GetUtcOffset(double &offset, double dateTime) const;
+  double UtcOffsetOrZero(double dateTime) const;
+  // Daylight amount at the UTC date-time (0 in standard time); false when the line in force has no
+  // rule.
+  bool GetDstSave(double &amount, double dateTime) const;
+  double DstSaveOrZero(double dateTime) const;
+
+  // Computes the zone's transitions from the first year that any rule or line names; done once
+  // after loading.
+  void BuildTransitions(int firstYear);
+
+ private:
+  // The state at a UTC moment (milliseconds): the transition in force, or nothing.
+  bool StateAt(int64_t atMs, TOlsonTZTransition &state) const;
+
+  std::vector<TOlsonTZTransition> fTransitions;
+  TOlsonTZTransition fInitial{};  // the state before the first transition
+  int64_t fTableEnd = 0;          // transitions are complete up to here (milliseconds)
+};
+
+// A row of the zone lists: a zone with its offset and daylight saving over a set of dates.
+struct TOlsonTZSimpleItem {
+  QString Name;
+  QString Alpha2;
+  QString Alpha3;
+  double UtcOffset = 0;
+  double DstSave = 0;
+  int DateCount = 0;
+  int DstCount = 0;
+};
+
+// The IANA time-zone database read from its source files. Read-only once loaded, so several threads
+// may ask it at once.
+class TOlsonTZData {
+ public:
+  // The region files read from a folder, in this order; the others are ignored.
+  static const QStringList &SourceFileNames();
+
+  // Replaces all tables by the source files of the folder. Lines that cannot be read are skipped and
+  // logged; so is a file that cannot be read.
+  void LoadFromFolder(const QString &folder);
+
+  // A zone by name ignoring case, else by alias (whose zone may be null); null when unknown.
+  const TOlsonTZZone *FindZone(const QString &name) const;
+  const TOlsonTZRule *FindRule(const QString &name) const;
+  // Zones sorted by their offset now, then by name.
+  const TOlsonTZZone *GetZone(int index) const;
+  int ZoneCount() const { return static_cast<int>(fZones.size()); }
+  int RuleCount() const { return static_cast<int>(fRules.size()); }
+
+  // Date-times are UTC.
+  bool GetUtcOffset(const QString &zone, double &offset, double dateTime) const;
+  bool GetDstSave(const QString &zone, double &amount, double dateTime) const;
+  // One item per zone, in the zones' sorted order; the offset is the one at the first date.
+  void FillSimpleItems(const QList<double> &dates, bool countDaylight, QList<TOlsonTZSimpleItem> &list) const;
+
+  // Reading one file or one line, for loading and for tests. Links collect (target, name) pairs.
+  void ParseFile(const QString &fileName, QList<QPair<QString, QString>> &links);
+  bool AddRuleLine(const QList<QByteArray> &fields);
+  bool AddZoneLine(const QString &zoneName, const QList<QByteArray> &fields);
+  // Resolves rule names, adds the aliases, computes transitions and sorts the zones.
+  void FinishLoading(const QList<QPair<QString, QString>> &links);
+
+  // What the last load skipped, one text per line or file.
+  const QStringList &Problems() const { return fProblems; }
+
+ private:
+  void Clear();
+  void Problem(const QString &text);
+  TOlsonTZRule *RuleForName(const QString &name);
+
+  std::vector<std::unique_ptr<TOlsonTZRule>> fRules;
+  std::vector<std::unique_ptr<TOlsonTZZone>> fZones;
+  QHash<QString, TOlsonTZRule *> fRulesByName;        // lower-case names
+  QHash<QString, TOlsonTZZone *> fZonesByName;        // lower-case names
+  QHash<QString, const TOlsonTZZone *> fAliases;      // lower-case alias names
+  QStringList fProblems;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include "map/MapBridge.h"
+
+namespace quorvel {
+
+// A page stand-in for tests of the map logic: records the calls, answers reads from a table of
+// element texts, and fails the calls of chosen functions with a chosen error.
+class TFakeMapBridge : public IMapBridge {
+ public:
+  QStringList Calls;                    // the texts run, "QVM." in front
+  QHash<QString, QString> Elements;     // the page's element texts
+  QHash<QString, QString> FailingCalls; // function name -> error message (and the page's own error text)
+  bool HasPage = true;
+
+  TMapCallResult RunCall(const TMapCall &call) override;
+  std::optional<QString> ReadPageValue(const QString &id, bool clear) override;
+  std::optional<TMapPageSnapshot> Poll() override;
+};
+
+}  // namespace quorvel
