@@ -131,7 +131,6 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   double GetTakenDateUtc();
   void SetGpsDateFromTakenDate();
   void SetSyncCreatedDate(bool on);
-  void DeriveTimeZones();
 
   void MergeListValue(TImageDataItemType type, const QString &text);
   void UpdateGeoTags();

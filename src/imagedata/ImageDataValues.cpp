@@ -180,7 +180,7 @@ QByteArray TImageData::GetTimeZoneText(TImageDataItemType type) const {
   if (!IsValidTimeZoneOffset(zone)) return {};
   int minutes = static_cast<int>(std::lround(std::fabs(zone) * 1440));
   return QStringLiteral("%1%2:%3")
-      .arg(zone < 0 ? u'-' : u'+')
+      .arg(QChar(zone < 0 ? u'-' : u'+'))
       .arg(minutes / 60, 2, 10, QLatin1Char('0'))
       .arg(minutes % 60, 2, 10, QLatin1Char('0'))
       .toLatin1();

@@ -5,11 +5,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include "WidgetPictures.h"
+#include "common/TempFiles.h"
 #include "common/ui/QuorvelCustomForm.h"
+#include "settings/Settings.h"
 
 using namespace quorvel;
 
@@ -104,6 +107,38 @@ class QuorvelCustomFormTest : public QObject {
     form.show();
     QTest::mouseClick(form.btnCancel, Qt::LeftButton);
     QCOMPARE(form.result(), int(QDialog::Rejected));
+  }
+
+  void screenshotCommandPicturesTheResizedOwnerWithTheDialog() {
+    QTemporaryDir dir;
+    TSettingsFolders folders;
+    folders.ProgramFolder = folders.DocumentsFolder = folders.AppDataFolder = dir.path();
+    TSettings settings(folders);
+    settings.ScreenshotSizeX = 640;
+    settings.ScreenshotSizeY = 480;
+    settings.Language = QStringLiteral("de");
+
+    QWidget mainWindow;
+    mainWindow.setWindowTitle(QStringLiteral("Quorvel - /home/user/Pictures"));
+    mainWindow.setGeometry(WorkArea().x(), WorkArea().y(), 300, 200);
+    mainWindow.show();
+    TfrmQuorvelCustomForm form(&mainWindow);
+    form.setObjectName(QStringLiteral("frmScreenshotTest"));
+    form.ContentLayout->addWidget(new QLabel(QStringLiteral("In the picture")));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QVERIFY(form.SaveScreenshot().isEmpty());  // no settings: nothing to size the window by
+    TfrmQuorvelCustomForm::SetScreenshotSettings(&settings);
+    const QString fileName = form.SaveScreenshot();
+    TfrmQuorvelCustomForm::SetScreenshotSettings(nullptr);
+    QCOMPARE(fileName, GetTempFolder() + QStringLiteral("frmScreenshotTest_de.bmp"));
+    const QImage picture(fileName);
+    QFile::remove(fileName);
+    QCOMPARE(picture.size(), QSize(640, 480));
+    QCOMPARE(mainWindow.windowTitle(), QStringLiteral("Quorvel - /home/user/Pictures"));
+    // The dialog sits centred over the resized window.
+    QVERIFY(qAbs(form.frameGeometry().center().x() - mainWindow.frameGeometry().center().x()) <= 1);
   }
 
   void picture() {

@@ -412,13 +412,10 @@ class MapPageTest : public QObject {
     Page->Bridge().Poll();
     RunAll({MapCalls::SetCenter(10, 47.5, 10.5)});
     TMapPageHarness::Wait(100);
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(Input(), &leave);
-    TMapPageHarness::Wait(100);
-    for (int x = 380; x <= 400; x += 10) {
-      QTest::mouseMove(Input(), QPoint(x, 300));
-      TMapPageHarness::Wait(50);
-    }
+    // Whether Chromium sends an enter for synthetic input depends on its hover state: the page's
+    // own events stand in for the pointer crossing the map's edge.
+    Page->Eval(QStringLiteral("QV.map.getContainer().dispatchEvent(new MouseEvent('mouseleave'));"
+                              " QV.map.getContainer().dispatchEvent(new MouseEvent('mouseenter')); ''"));
     const std::optional<TMapPageSnapshot> snapshot = Page->Bridge().Poll();
     QVERIFY(snapshot);
     QCOMPARE(snapshot->Value(QStringLiteral("changed")), QStringLiteral("1"));
@@ -429,6 +426,7 @@ class MapPageTest : public QObject {
     QVERIFY(snapshot->Value(QStringLiteral("bounds_south_lat")).toDouble() < 47.5);
     QVERIFY(snapshot->Value(QStringLiteral("bounds_east_lng")).toDouble() > 10.5);
     QCOMPARE(snapshot->Value(QStringLiteral("mouseover")), QStringLiteral("1"));
+    QCOMPARE(snapshot->Value(QStringLiteral("mouseout")), QStringLiteral("1"));
     // The cleared elements are empty after a poll; the others keep their text.
     const std::optional<TMapPageSnapshot> again = Page->Bridge().Poll();
     QVERIFY(again);

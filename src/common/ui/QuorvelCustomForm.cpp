@@ -1,5 +1,7 @@
 #include "common/ui/QuorvelCustomForm.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -11,7 +13,12 @@
 #include <QVBoxLayout>
 
 #include "common/DialogPlacement.h"
+#include "common/Prompt.h"
+#include "common/TempFiles.h"
 #include "common/TextCatalog.h"
+#include "common/Version.h"
+#include "common/ui/ControlTools.h"
+#include "settings/Settings.h"
 
 namespace quorvel {
 
@@ -28,7 +35,11 @@ QList<TMonitorArea> Monitors() {
   return monitors;
 }
 
+const TSettings *gScreenshotSettings = nullptr;
+
 }  // namespace
+
+void TfrmQuorvelCustomForm::SetScreenshotSettings(const TSettings *settings) { gScreenshotSettings = settings; }
 
 TfrmQuorvelCustomForm::TfrmQuorvelCustomForm(QWidget *owner) : QDialog(owner) {
   auto *outer = new QVBoxLayout(this);
@@ -65,6 +76,17 @@ TfrmQuorvelCustomForm::TfrmQuorvelCustomForm(QWidget *owner) : QDialog(owner) {
   backLayout->addLayout(ButtonLayout);
   FScrollArea->setWidget(pnlBack);
   pnlBack->installEventFilter(this);
+
+  acSaveScreenshot = new QAction(this);
+  acSaveScreenshot->setObjectName(QStringLiteral("acSaveScreenshot"));
+  acSaveScreenshot->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::ALT | Qt::Key_F9));
+  addAction(acSaveScreenshot);
+  connect(acSaveScreenshot, &QAction::triggered, this, [this] {
+    const QString fileName = SaveScreenshot();
+    if (!fileName.isEmpty()) {
+      MessageBoxDlg(QStringLiteral("Screenshot wurde erstellt:\r\n%1").arg(fileName), mtInformation, mbOK);
+    }
+  });
 
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -105,6 +127,30 @@ void TfrmQuorvelCustomForm::Place() {
   pnlBack->resize(content);
   if (FScrolling) FScrollArea->verticalScrollBar()->setValue(0);
   FPlacing = false;
+}
+
+QString TfrmQuorvelCustomForm::SaveScreenshot() {
+  QWidget *mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
+  if (!mainWindow || !gScreenshotSettings) return {};
+  const QString caption = mainWindow->windowTitle();
+  // The caption comes back however the rest goes.
+  struct RestoreCaption {
+    QWidget *window;
+    QString caption;
+    ~RestoreCaption() { window->setWindowTitle(caption); }
+  } restore{mainWindow, caption};
+
+  mainWindow->setWindowTitle(ProgramTitle());
+  mainWindow->showNormal();
+  // The size counts the window frame, as the picture does.
+  const QSize frame = mainWindow->frameGeometry().size() - mainWindow->geometry().size();
+  mainWindow->resize(QSize(gScreenshotSettings->ScreenshotSizeX, gScreenshotSettings->ScreenshotSizeY) - frame);
+  raise();
+  const QString fileName = GetTempFolder() + objectName() + QLatin1Char('_') + gScreenshotSettings->Language + QStringLiteral(".bmp");
+  SetCenterOverOwner(true);
+  Place();
+  QApplication::processEvents();
+  return SaveScreenToBitmapFile(mainWindow, fileName) ? fileName : QString();
 }
 
 void TfrmQuorvelCustomForm::showEvent(QShowEvent *event) {

@@ -10,6 +10,8 @@ class QVBoxLayout;
 
 namespace quorvel {
 
+class TSettings;
+
 // Base of the larger dialogs: OK, Cancel and Help buttons, placed centred over the owner and
 // inside the work area of the owner's monitor; scrolls vertically when taller than that area.
 // A dialog puts its content into ContentLayout; pnlBack holds content and buttons, and its size
@@ -31,12 +33,19 @@ class TfrmQuorvelCustomForm : public QDialog {
   bool IsScrolling() const { return FScrolling; }
   QScrollArea *ScrollArea() const { return FScrollArea; }
 
+  // Ctrl+Shift+Alt+F9: a picture of the owner window, sized as the settings say, with this dialog
+  // over it, saved in the temporary folder. Returns the file name; empty when nothing was saved.
+  QString SaveScreenshot();
+  // The settings the screenshot command reads (screenshot size, language); set by the main window.
+  static void SetScreenshotSettings(const TSettings *settings);
+
   QWidget *pnlBack;
   QVBoxLayout *ContentLayout;
   QHBoxLayout *ButtonLayout;
   QPushButton *btnOk;
   QPushButton *btnCancel;
   QPushButton *btnHelp;
+  QAction *acSaveScreenshot;
 
  protected:
   void showEvent(QShowEvent *event) override;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace quorvel {
+
+// An XMP GPS coordinate ("48,30.5N", "48,30,30S", "8.5W") in signed degrees; 1000 when unreadable.
+double ParseXmpGpsCoordinate(const QString &text);
+
+enum class TXmpRationalUse { Altitude, Speed, Direction };
+// A rational "n/d" or a plain number; the unset value of its use when unreadable.
+double ParseXmpRational(const QString &text, TXmpRationalUse use);
+
+// The star rating of a Microsoft rating percentage.
+int MicrosoftRatingToStars(int percent);
+
+}  // namespace quorvel

@@ -1,0 +1,55 @@
+// qvinfo tz against the database laid beside the program.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+  int exitCode;
+  QList<QByteArray> lines;
+  QByteArray errors;
+};
+
+Result RunTz(const QStringList &args, const QByteArray &input = {}) {
+  QProcess process;
+  process.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), QStringList{QStringLiteral("tz")} + args);
+  process.write(input);
+  process.closeWriteChannel();
+  EXPECT_TRUE(process.waitForFinished(60000));
+  QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+  lines.removeAll(QByteArray());
+  return {process.exitCode(), lines, process.readAllStandardError()};
+}
+
+QJsonObject Json(const QByteArray &line) { return QJsonDocument::fromJson(line).object(); }
+
+TEST(QvinfoTz, OneQueryFromTheArguments) {
+  const Result result = RunTz({QStringLiteral("asia/calcutta"), QStringLiteral("2000-01-01T00:00:00Z")});
+  EXPECT_EQ(result.exitCode, 0);
+  ASSERT_EQ(result.lines.size(), 1);
+  EXPECT_EQ(Json(result.lines[0]),
+            QJsonObject({{"zone", "Asia/Kolkata"}, {"utc_offset_minutes", 330}, {"dst_minutes", 0}}));
+}
+
+TEST(QvinfoTz, QueriesFromStandardInputAnswerInOrderAndReportBadLines) {
+  const Result result = RunTz({}, "Europe/Berlin 2010-07-01T12:00:00Z\n"
+                                  "No/Such_Zone 2010-07-01T12:00:00Z\n"
+                                  "Europe/Dublin 2020-01-01T00:00:00Z\n"
+                                  "Europe/Berlin 2010-07-01 12:00\n"
+                                  "America/New_York 2026-03-08T07:00:00Z\n");
+  EXPECT_NE(result.exitCode, 0);
+  ASSERT_EQ(result.lines.size(), 3);
+  EXPECT_EQ(Json(result.lines[0]),
+            QJsonObject({{"zone", "Europe/Berlin"}, {"utc_offset_minutes", 120}, {"dst_minutes", 60}}));
+  EXPECT_EQ(Json(result.lines[1]),
+            QJsonObject({{"zone", "Europe/Dublin"}, {"utc_offset_minutes", 0}, {"dst_minutes", -60}}));
+  EXPECT_EQ(Json(result.lines[2]),
+            QJsonObject({{"zone", "America/New_York"}, {"utc_offset_minutes", -240}, {"dst_minutes", 60}}));
+  EXPECT_TRUE(result.errors.contains("No/Such_Zone"));
+  EXPECT_TRUE(result.errors.contains("2010-07-01 12:00"));
+}
+
+}  // namespace

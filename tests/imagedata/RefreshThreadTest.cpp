@@ -1,0 +1,134 @@
+#include "imagedata/ImageDataRefreshThread.h"
+
+#include "imagedata/FileListItem.h"
+#include "imagedata/ImageData.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace quorvel {
+namespace {
+
+using T = TImageDataItemType;
+
+class RefreshThread : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "test";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+  }
+
+  std::shared_ptr<TImageData> Record(const QString &name) {
+    auto record = TImageData::Create(nullptr, thread);
+    record->SetFileName("/nonexistent/" + name);
+    record->SetOnRefreshed([this, name](TImageData &) { order.append(name); });
+    return record;
+  }
+
+  // Waits until the worker has taken every queued record.
+  void WaitUntilTaken() {
+    QElapsedTimer timer;
+    timer.start();
+    while (thread->GetQueueCount() > 0 && timer.elapsed() < 5000) std::this_thread::yield();
+  }
+
+  void ProcessUntil(int count) {
+    QElapsedTimer timer;
+    timer.start();
+    while (order.size() < count && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+
+  std::shared_ptr<TImageDataRefreshThread> thread = std::make_shared<TImageDataRefreshThread>();
+  QStringList order;
+};
+
+TEST_F(RefreshThread, ReadsInOrderWithUrgentRecordsFirst) {
+  auto a = Record("A");
+  // Holding A's lock keeps the worker inside A while B and C queue up.
+  std::unique_lock hold(a->Lock());
+  WaitUntilTaken();
+  auto b = Record("B");
+  auto c = Record("C");
+  thread->Enqueue(c, true);
+  thread->Enqueue(b, false);
+  EXPECT_EQ(thread->GetQueueCount(), 2);
+  hold.unlock();
+  ProcessUntil(3);
+  EXPECT_EQ(order, (QStringList{"A", "C", "B"}));
+}
+
+TEST_F(RefreshThread, AGetterOnAQueuedRecordAnswersThePlaceholderAndMovesIt) {
+  auto blocker = Record("blocker");
+  std::unique_lock hold(blocker->Lock());
+  WaitUntilTaken();
+  auto first = Record("first");
+  auto waiting = Record("waiting");
+  EXPECT_EQ(waiting->GetLatitude(0), 1000);
+  EXPECT_FALSE(waiting->HasPosition(0));
+  EXPECT_EQ(VariantText(waiting->GetValue(T::GpsCoordinates)), "");
+  EXPECT_FALSE(waiting->IsLoaded());
+  hold.unlock();
+  ProcessUntil(3);
+  EXPECT_EQ(order, (QStringList{"blocker", "waiting", "first"}));
+  EXPECT_TRUE(waiting->IsLoaded());
+}
+
+TEST_F(RefreshThread, ARecordFreedWhileQueuedIsSkipped) {
+  auto blocker = Record("blocker");
+  std::unique_lock hold(blocker->Lock());
+  WaitUntilTaken();
+  Record("gone");
+  auto kept = Record("kept");
+  EXPECT_EQ(thread->GetQueueCount(), 1);
+  hold.unlock();
+  ProcessUntil(2);
+  EXPECT_EQ(order, (QStringList{"blocker", "kept"}));
+}
+
+TEST_F(RefreshThread, ALoadedRecordIsNotReadAgain) {
+  auto blocker = Record("blocker");
+  std::unique_lock hold(blocker->Lock());
+  WaitUntilTaken();
+  auto direct = Record("direct");
+  // Writers read the record at once; the queued entry is skipped later without notification.
+  direct->SetValue(T::IptcCity, Variant(QStringLiteral("Here")));
+  EXPECT_EQ(order, QStringList{"direct"});
+  auto last = Record("last");
+  hold.unlock();
+  ProcessUntil(3);
+  EXPECT_EQ(order, (QStringList{"direct", "blocker", "last"}));
+  EXPECT_EQ(VariantText(direct->GetValue(T::IptcCity)), "Here");
+}
+
+TEST_F(RefreshThread, ItemsBindToTheThreadOfTheirNumber) {
+  struct Item : TImageDataFileItem {
+    QString GetFilePath() const override { return "/nonexistent/item.jpg"; }
+    qint64 GetFileSize() const override { return 5000000000LL; }
+    int GetItemNumber() const override { return 3; }
+    bool UsesRefreshThread() const override { return true; }
+  } item;
+  auto second = std::make_shared<TImageDataRefreshThread>();
+  // A record that keeps the second worker busy, so that the item's record stays queued there.
+  auto blocker = TImageData::Create(nullptr, second);
+  std::unique_lock hold(blocker->Lock());
+  QElapsedTimer timer;
+  timer.start();
+  while (second->GetQueueCount() > 0 && timer.elapsed() < 5000) std::this_thread::yield();
+  GRefreshThreads() = {thread, second};
+  auto record = TImageData::CreateForItem(item);
+  EXPECT_EQ(record->GetRefreshThread(), second);
+  EXPECT_TRUE(second->IsQueued(record.get()));
+  EXPECT_EQ(record->FFileSize, 5000000000LL);
+  EXPECT_EQ(record->GetFileName(), "/nonexistent/item.jpg");
+  GRefreshThreads().clear();
+  hold.unlock();
+}
+
+}  // namespace
+}  // namespace quorvel
