@@ -1,5 +1,6 @@
 #include "common/Errors.h"
 #include "common/TextTools.h"
+#include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/ImageDataLines.h"
@@ -178,12 +179,7 @@ QByteArray TImageData::GetTimeZoneText(TImageDataItemType type) const {
   else if (type == T::IptcReleaseDate)
     zone = FReleaseZone;
   if (!IsValidTimeZoneOffset(zone)) return {};
-  int minutes = static_cast<int>(std::lround(std::fabs(zone) * 1440));
-  return QStringLiteral("%1%2:%3")
-      .arg(QChar(zone < 0 ? u'-' : u'+'))
-      .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-      .arg(minutes % 60, 2, 10, QLatin1Char('0'))
-      .toLatin1();
+  return TimeZoneOffsetToText(true, zone).toLatin1();
 }
 
 double TImageData::CurrentNumber(TImageDataItemType type, double fallback) const {

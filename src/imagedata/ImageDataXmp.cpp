@@ -1,12 +1,11 @@
 #include "imagedata/ImageDataXmp.h"
 
 #include "common/TextTools.h"
+#include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/ImageDataLog.h"
 #include "imagedata/XmpPacket.h"
-
-#include <QDateTime>
 
 #include <cmath>
 
@@ -15,19 +14,6 @@ namespace quorvel {
 namespace {
 
 using T = TImageDataItemType;
-
-// An ISO 8601 date of XMP as written (local time) with its zone (1000 when the text has none, 0
-// for "Z"); 0 when the text is no date.
-double XmpDateToDateTime(const QString &text, double &zone) {
-  zone = kUnsetTimeZoneOffset;
-  QDateTime parsed = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
-  if (!parsed.isValid()) {
-    QDate date = QDate::fromString(text.trimmed(), Qt::ISODate);
-    return date.isValid() ? QDate(1899, 12, 30).daysTo(date) : 0;
-  }
-  if (parsed.timeSpec() != Qt::LocalTime) zone = parsed.offsetFromUtc() / 86400.0;
-  return QDate(1899, 12, 30).daysTo(parsed.date()) + parsed.time().msecsSinceStartOfDay() / 86400000.0;
-}
 
 bool ParseNumber(const QString &text, double &value) {
   bool ok = false;

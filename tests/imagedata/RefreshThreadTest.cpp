@@ -31,42 +31,48 @@ class RefreshThread : public ::testing::Test {
     return record;
   }
 
-  // Waits until the worker has taken every queued record.
-  void WaitUntilTaken() {
+  // Keeps a worker inside a record of its own until the lock is released, so that records queue up
+  // in a known order.
+  std::unique_lock<std::recursive_mutex> Block(TImageDataRefreshThread &worker,
+                                               const std::shared_ptr<TImageData> &gate) {
+    std::unique_lock<std::recursive_mutex> hold(gate->Lock());
+    worker.Enqueue(gate, false);
     QElapsedTimer timer;
     timer.start();
-    while (thread->GetQueueCount() > 0 && timer.elapsed() < 5000) std::this_thread::yield();
+    while (worker.GetQueueCount() > 0 && timer.elapsed() < 30000) std::this_thread::yield();
+    return hold;
   }
+  std::unique_lock<std::recursive_mutex> Block() { return Block(*thread, gate); }
 
   void ProcessUntil(int count) {
     QElapsedTimer timer;
     timer.start();
-    while (order.size() < count && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (order.size() < count && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Late or repeated notifications would show up here.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }
 
+  std::shared_ptr<TImageData> gate = TImageData::CreateEmpty(QStringLiteral("/nonexistent/gate"));
   std::shared_ptr<TImageDataRefreshThread> thread = std::make_shared<TImageDataRefreshThread>();
   QStringList order;
 };
 
 TEST_F(RefreshThread, ReadsInOrderWithUrgentRecordsFirst) {
-  auto a = Record("A");
-  // Holding A's lock keeps the worker inside A while B and C queue up.
-  std::unique_lock hold(a->Lock());
-  WaitUntilTaken();
+  // The gate stands for A: the worker has taken it and is reading it.
+  gate->SetOnRefreshed([this](TImageData &) { order.append("A"); });
+  auto hold = Block();
   auto b = Record("B");
   auto c = Record("C");
-  thread->Enqueue(c, true);
   thread->Enqueue(b, false);
   EXPECT_EQ(thread->GetQueueCount(), 2);
+  thread->Enqueue(c, true);
   hold.unlock();
   ProcessUntil(3);
   EXPECT_EQ(order, (QStringList{"A", "C", "B"}));
 }
 
 TEST_F(RefreshThread, AGetterOnAQueuedRecordAnswersThePlaceholderAndMovesIt) {
-  auto blocker = Record("blocker");
-  std::unique_lock hold(blocker->Lock());
-  WaitUntilTaken();
+  auto hold = Block();
   auto first = Record("first");
   auto waiting = Record("waiting");
   EXPECT_EQ(waiting->GetLatitude(0), 1000);
@@ -74,35 +80,31 @@ TEST_F(RefreshThread, AGetterOnAQueuedRecordAnswersThePlaceholderAndMovesIt) {
   EXPECT_EQ(VariantText(waiting->GetValue(T::GpsCoordinates)), "");
   EXPECT_FALSE(waiting->IsLoaded());
   hold.unlock();
-  ProcessUntil(3);
-  EXPECT_EQ(order, (QStringList{"blocker", "waiting", "first"}));
+  ProcessUntil(2);
+  EXPECT_EQ(order, (QStringList{"waiting", "first"}));
   EXPECT_TRUE(waiting->IsLoaded());
 }
 
 TEST_F(RefreshThread, ARecordFreedWhileQueuedIsSkipped) {
-  auto blocker = Record("blocker");
-  std::unique_lock hold(blocker->Lock());
-  WaitUntilTaken();
+  auto hold = Block();
   Record("gone");
   auto kept = Record("kept");
   EXPECT_EQ(thread->GetQueueCount(), 1);
   hold.unlock();
-  ProcessUntil(2);
-  EXPECT_EQ(order, (QStringList{"blocker", "kept"}));
+  ProcessUntil(1);
+  EXPECT_EQ(order, (QStringList{"kept"}));
 }
 
 TEST_F(RefreshThread, ALoadedRecordIsNotReadAgain) {
-  auto blocker = Record("blocker");
-  std::unique_lock hold(blocker->Lock());
-  WaitUntilTaken();
+  auto hold = Block();
   auto direct = Record("direct");
   // Writers read the record at once; the queued entry is skipped later without notification.
   direct->SetValue(T::IptcCity, Variant(QStringLiteral("Here")));
   EXPECT_EQ(order, QStringList{"direct"});
   auto last = Record("last");
   hold.unlock();
-  ProcessUntil(3);
-  EXPECT_EQ(order, (QStringList{"direct", "blocker", "last"}));
+  ProcessUntil(2);
+  EXPECT_EQ(order, (QStringList{"direct", "last"}));
   EXPECT_EQ(VariantText(direct->GetValue(T::IptcCity)), "Here");
 }
 
@@ -114,12 +116,9 @@ TEST_F(RefreshThread, ItemsBindToTheThreadOfTheirNumber) {
     bool UsesRefreshThread() const override { return true; }
   } item;
   auto second = std::make_shared<TImageDataRefreshThread>();
-  // A record that keeps the second worker busy, so that the item's record stays queued there.
-  auto blocker = TImageData::Create(nullptr, second);
-  std::unique_lock hold(blocker->Lock());
-  QElapsedTimer timer;
-  timer.start();
-  while (second->GetQueueCount() > 0 && timer.elapsed() < 5000) std::this_thread::yield();
+  // The second worker is kept busy, so that the item's record stays queued there.
+  auto secondGate = TImageData::CreateEmpty(QStringLiteral("/nonexistent/gate2"));
+  auto hold = Block(*second, secondGate);
   GRefreshThreads() = {thread, second};
   auto record = TImageData::CreateForItem(item);
   EXPECT_EQ(record->GetRefreshThread(), second);

@@ -60,4 +60,12 @@ QByteArray WordToBytes(uint16_t value, bool intel) {
   return out;
 }
 
+QByteArray TrimControls(const QByteArray &text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && uint8_t(text[begin]) <= ' ') ++begin;
+  while (end > begin && uint8_t(text[end - 1]) <= ' ') --end;
+  return text.mid(begin, end - begin);
+}
+
 }  // namespace quorvel

@@ -20,5 +20,7 @@ uint32_t ReadLongAt(const QByteArray &bytes, int position, bool intel);
 uint16_t ReadWordAt(const QByteArray &bytes, int position, bool intel);
 QByteArray LongToBytes(uint32_t value, bool intel);
 QByteArray WordToBytes(uint16_t value, bool intel);
+// 8-bit text without the blanks and control characters at both ends.
+QByteArray TrimControls(const QByteArray &text);
 
 }  // namespace quorvel

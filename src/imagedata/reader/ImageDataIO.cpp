@@ -36,14 +36,6 @@ bool IsJpegStart(uint16_t marker) {
   return marker == 0xFFD8 || marker == 0xFFE1 || marker == 0xFFED || marker == 0xFFFE;
 }
 
-QByteArray TrimControls(const QByteArray &text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && uint8_t(text[begin]) <= ' ') ++begin;
-  while (end > begin && uint8_t(text[end - 1]) <= ' ') --end;
-  return text.mid(begin, end - begin);
-}
-
 }  // namespace
 
 bool TQelImageDataIO::ReadFile(const QString &fileName, TQelImageDataList *list, bool readAll) {

@@ -10,15 +10,6 @@
 namespace quorvel {
 namespace {
 
-// Blanks and control characters trimmed from both ends, as 8-bit texts are trimmed everywhere here.
-QByteArray TrimControls(const QByteArray &text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && uint8_t(text[begin]) <= ' ') ++begin;
-  while (end > begin && uint8_t(text[end - 1]) <= ' ') --end;
-  return text.mid(begin, end - begin);
-}
-
 bool IsDateKind(int baseKind) { return baseKind == 17 || baseKind == 120 || baseKind == 231 || baseKind == 232; }
 bool IsWideKind(int baseKind) { return (baseKind >= 35 && baseKind <= 38) || baseKind == 143; }
 

@@ -1,3 +1,4 @@
+#include "imagedata/reader/ImageDataFuncs.h"
 #include "imagedata/reader/ImageDataIO.h"
 
 namespace quorvel {
@@ -5,14 +6,6 @@ namespace {
 
 constexpr uint16_t kResourceIptc = 0x0404;
 constexpr uint16_t kResourceUrl = 0x040B;
-
-QByteArray TrimControls(const QByteArray &text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (begin < end && uint8_t(text[begin]) <= ' ') ++begin;
-  while (end > begin && uint8_t(text[end - 1]) <= ' ') --end;
-  return text.mid(begin, end - begin);
-}
 
 TByteCursor Over(const QByteArray &data) {
   return TByteCursor(reinterpret_cast<const uint8_t *>(data.constData()), data.size(), false);
