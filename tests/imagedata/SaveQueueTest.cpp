@@ -454,6 +454,12 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
   QThread::msleep(400);
   ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
   first.waitForFinished();
+  // The ExifTool run of the killed process goes on to its end; the next start comes after it.
+  timer.restart();
+  while (timer.elapsed() < 20000 && !QDir(folder.path()).entryList({"*_exiftool_tmp"}, QDir::Files).isEmpty()) {
+    QThread::msleep(20);
+  }
+  QThread::msleep(300);
   ASSERT_FALSE(QDir(data + "/Quorvel_beta/queue").entryList({"*.que"}, QDir::Files).isEmpty());
 
   const TRunResult second = RunAndCapture(qvinfo, {"set", "--data-folder", data});
