@@ -4,6 +4,8 @@
 #include "imagedata/ImageDataItem.h"
 #include "imagedata/ImageDataPerson.h"
 
+#include "common/IntArray.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -171,6 +173,17 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   QString GetValueText(TImageDataItemType type, int source, bool withUnits, bool sexagesimal,
                        bool sexagesimalSeconds, bool imperial, const QString &languageCode, int maxLength,
                        const QString &defaultText);
+
+  // --- text templates and copies to other records ---
+  void ExpandTextTemplate(const QString &templ, IntArray &pool, int index, int count, quint8 lengthUnit,
+                          QString &result);
+  // Copies the fields, in their order, to every target but this record.
+  void ApplyToRecords(const std::vector<std::shared_ptr<TImageData>> &targets, const TImageDataItemTypeDynArray &fields,
+                      bool keywordChangesOnly, bool replaceLists, bool suppCategoryChangesOnly, bool takenZoneOnly,
+                      bool createdZoneOnly, bool releaseZoneOnly, bool addGeoTags, TImageDataItemTypeSet keywordFields);
+  void ApplyToRecord(TImageData &target, const TImageDataItemTypeDynArray &fields, bool keywordChangesOnly,
+                     bool replaceLists, bool suppCategoryChangesOnly, bool takenZoneOnly, bool createdZoneOnly,
+                     bool releaseZoneOnly, bool addGeoTags, TImageDataItemTypeSet keywordFields);
 
   // --- refresh-thread binding ---
   std::shared_ptr<TImageDataRefreshThread> GetRefreshThread() const;

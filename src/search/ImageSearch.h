@@ -1,0 +1,127 @@
+#pragma once
+
+#include "imagedata/FileFormat.h"
+#include "imagedata/ImageDataFields.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+class TImageData;
+class TImageSearchItemsGroup;
+
+enum TImageSearchItemKind : int {
+  SearchKindGroup = 0,
+  SearchKindFiletype = 1,
+  SearchKindCoordinate = 2,
+  SearchKindDate = 3,
+  SearchKindText = 4,
+  SearchKindNumeric = 5,
+};
+
+enum class TImageSearchTextOperator : uint8_t { Equal, NotEqual, Has, HasNot, IsEmpty, IsNotEmpty };
+
+// One condition of a search tree. Freeing a condition takes it out of its group.
+class TCustomImageSearchItem {
+ public:
+  explicit TCustomImageSearchItem(TImageSearchItemsGroup *group) : Group(group) {}
+  virtual ~TCustomImageSearchItem();
+  TCustomImageSearchItem(const TCustomImageSearchItem &) = delete;
+  TCustomImageSearchItem &operator=(const TCustomImageSearchItem &) = delete;
+
+  virtual int GetKind() const = 0;
+  virtual bool NeedsMetadata() const = 0;
+  virtual void SetDefaults() = 0;
+  virtual void Clear() = 0;
+  virtual bool MatchImage(TImageData *image) = 0;
+
+  int GetIndex() const;
+  int GetLevel() const;
+
+  TImageSearchItemsGroup *Group;
+};
+
+// A file-type condition: the file's extension belongs to the owning group's active format group.
+class TImageSearchItemFiletype : public TCustomImageSearchItem {
+ public:
+  explicit TImageSearchItemFiletype(TImageSearchItemsGroup *group);
+
+  int GetKind() const override { return SearchKindFiletype; }
+  bool NeedsMetadata() const override { return false; }
+  void SetDefaults() override { SetGroupType(TFileFormatGroupType::All); }
+  void Clear() override { SetDefaults(); }
+  bool MatchImage(TImageData *image) override;
+
+  // Also makes the type the only active group of the owning group's format groups.
+  void SetGroupType(TFileFormatGroupType type);
+  bool MatchFileName(const QString &name) const;
+
+  TFileFormatGroupType GroupType = TFileFormatGroupType::All;
+};
+
+// A text condition on one field, on every text field, or on the file name.
+class TImageSearchItemText : public TCustomImageSearchItem {
+ public:
+  explicit TImageSearchItemText(TImageSearchItemsGroup *group);
+
+  int GetKind() const override { return SearchKindText; }
+  bool NeedsMetadata() const override { return !FileName; }
+  void SetDefaults() override;
+  void Clear() override;
+  bool MatchImage(TImageData *image) override;
+
+  bool MatchFileName(const QString &name) const { return MatchText(name, Operator); }
+  bool MatchText(const QString &text, TImageSearchTextOperator op) const;
+
+  TImageDataItemType Field = TImageDataItemType::Dummy;
+  bool FileName = false;
+  bool AllTextFields = false;
+  QString Value;
+  TImageSearchTextOperator Operator = TImageSearchTextOperator::Equal;
+};
+
+// A group of conditions combined with AND (or OR). A disabled or empty group matches everything.
+class TImageSearchItemsGroup : public TCustomImageSearchItem {
+ public:
+  // The group's format groups are a linked copy of the given ones.
+  TImageSearchItemsGroup(TImageSearchItemsGroup *group, TFileFormatGroups *fileFormatGroups);
+  ~TImageSearchItemsGroup() override;
+
+  int GetKind() const override { return SearchKindGroup; }
+  bool NeedsMetadata() const override;
+  void SetDefaults() override {}
+  void Clear() override;
+  bool MatchImage(TImageData *image) override;
+
+  // A child of the kind, inserted at the index (appended past the end); none for a kind that
+  // cannot be built here.
+  TCustomImageSearchItem *AddItem(int index, int kind);
+  TCustomImageSearchItem *AppendItem(int kind) { return AddItem(GetCount(), kind); }
+  // Takes the condition out without freeing it.
+  void RemoveItem(TCustomImageSearchItem *item);
+  int GetCount() const { return static_cast<int>(Items.size()); }
+  TCustomImageSearchItem *GetItem(int index) const;
+
+  void SetEnabled(bool enabled) { Enabled = enabled; }
+  bool IsActive() const { return Enabled && !Items.empty(); }
+
+  // Evaluates only the file-type and file-name conditions; true when there are none.
+  bool MatchFileName(const QString &fileName);
+  // "*.*", or the NUL-separated masks of the first file-type condition's format group.
+  QString GetFileMask() const;
+  // Replaces the direct file-type conditions by one for the type (none for All).
+  void SetFileTypeFilter(TFileFormatGroupType type);
+
+  TFileFormatGroups &FileFormatGroups() const { return *FFileFormatGroups; }
+
+  bool Enabled = true;
+  bool OrMode = false;
+  std::vector<TCustomImageSearchItem *> Items;  // owned
+
+ private:
+  std::unique_ptr<TFileFormatGroups> FFileFormatGroups;
+};
+
+}  // namespace quorvel
