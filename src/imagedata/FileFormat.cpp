@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/IniFile.h"
+#include "common/TextCatalog.h"
 
 #include <algorithm>
 
@@ -50,9 +51,9 @@ const GroupInfo &Info(Type type) {
 
 QString TypeCaption(Type type) {
   switch (type) {
-    case Type::All: return QStringLiteral("All File Types");
-    case Type::NonRaw: return QStringLiteral("All except RAW");
-    case Type::Raw: return QStringLiteral("All RAWs");
+    case Type::All: return GetCatalogText(322);
+    case Type::NonRaw: return GetCatalogText(323);
+    case Type::Raw: return GetCatalogText(324);
     default: return QString::fromLatin1(Info(type).caption);
   }
 }

@@ -7,6 +7,7 @@
 #include "common/IntArray.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -21,6 +22,8 @@ class TImageData;
 class TImageDataFileItem;
 class TImageDataRefreshThread;
 class TGpsTrack;
+struct TImageDataSaveArgs;
+class TImageDataLogItems;
 
 using TImageDataRefreshedEvent = std::function<void(TImageData &sender)>;
 
@@ -189,6 +192,25 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   void SetLoadingByThread(bool loading) { FLoadingByThread.store(loading); }
   bool IsDestroyed() const { return FDestroyed.load(); }
   std::recursive_mutex &Lock() const { return FLock; }
+
+  // --- saving and the stream record ---
+  // Writes the changed fields into the image's files through ExifTool; in a dry run only checks that
+  // every value can be written. True when written (or, dry, when every value can be held).
+  bool Save(const TImageDataSaveArgs &args);
+  bool HasChangesExcept();
+  bool HasUnencodableStoredTexts();
+  void ClearStoredTexts();
+  // Creates a missing sidecar (or other file) from the image's metadata.
+  void CopyMetadataToFile(const QString &target, const QString &exifToolPath, TImageDataLogItems *log,
+                          bool resetOrientation);
+  // Writes the record's values of the given fields into a new XMP file (a data template); messages
+  // receive ExifTool's output. True when the target was written.
+  bool SaveToXmpFile(const QString &target, const QString &exifToolPath, QByteArray &messages,
+                     TImageDataItemTypeSet fields);
+  void SaveToStream(QIODevice &stream);
+  // Reads a record written by SaveToStream and marks it loaded; a newer record version leaves it as
+  // it was. Throws StreamError on damaged data.
+  void LoadFromStream(QIODevice &stream);
 
   // --- data (the record's fields, shared with the save and the stream record) ---
   TImageDataItemTypeSet FAutoAssigned = 0;

@@ -4,6 +4,7 @@
 
 #include "common/Variant.h"
 
+#include <QIODevice>
 #include <QString>
 #include <vector>
 
@@ -45,6 +46,8 @@ class TImageDataItem {
   void Clear();
   void ClearCurrent() { Current = Variant::Null(); }
   void Assign(const TImageDataItem &other) { *this = other; }
+  void SaveToStream(QIODevice &stream) const;
+  void LoadFromStream(QIODevice &stream);
 };
 
 // Empty and null both stand for "no value".

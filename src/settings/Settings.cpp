@@ -66,7 +66,15 @@ TSettings::TSettings(const TSettingsFolders &folders) : FProgramFolder(WithSlash
          &e);
   }
   BindTranslationFolder(FLocaleFolder);
+
+  using G = TFileFormatGroupType;
+  for (G type : {G::Jpeg, G::Tiff, G::RawDng, G::RawCanon, G::RawPentax, G::RawFuji, G::RawLeica, G::RawEpson,
+                 G::RawOlympus, G::RawMinolta, G::RawNikon, G::RawSony, G::RawPanasonic, G::RawPhaseOne}) {
+    FFileFormatOptions.push_back(std::make_unique<TFileFormatOptions>(type));
+  }
 }
+
+TSettings::~TSettings() = default;
 
 void TSettings::Load(const QString &fileName) {
   const QString file = fileName.isEmpty() ? FSettingsFile : fileName;
@@ -100,6 +108,7 @@ void TSettings::ReadKeys(const TIniFile &ini) {
   UseAdditionalCommandsBefore = ini.ReadBool(exifTool, QStringLiteral("UseAdditionalCommandsBefore"), false);
   AdditionalCommandsAfter = DecodeLines(ini.ReadString(exifTool, QStringLiteral("AdditionalCommandsAfter")));
   UseAdditionalCommandsAfter = ini.ReadBool(exifTool, QStringLiteral("UseAdditionalCommandsAfter"), false);
+  for (const auto &options : FFileFormatOptions) options->LoadFromIni(ini, QStringLiteral("FileOptions"));
 }
 
 void TSettings::WriteKeys(TIniFile &ini) const {
@@ -119,6 +128,7 @@ void TSettings::WriteKeys(TIniFile &ini) const {
   ini.WriteBool(exifTool, QStringLiteral("UseAdditionalCommandsBefore"), UseAdditionalCommandsBefore);
   ini.WriteString(exifTool, QStringLiteral("AdditionalCommandsAfter"), EncodeLines(AdditionalCommandsAfter));
   ini.WriteBool(exifTool, QStringLiteral("UseAdditionalCommandsAfter"), UseAdditionalCommandsAfter);
+  for (const auto &options : FFileFormatOptions) options->SaveToIni(ini, QStringLiteral("FileOptions"));
 }
 
 QString TSettings::GetExifToolPath() const {
@@ -139,6 +149,16 @@ QByteArray TSettings::GetAdditionalCommandsBefore() const {
 
 QByteArray TSettings::GetAdditionalCommandsAfter() const {
   return UseAdditionalCommandsAfter ? AdditionalCommandsAfter.trimmed() : QByteArray();
+}
+
+TFileFormatOptions *TSettings::GetFileFormatOptions(int index) const {
+  if (index < 0 || index >= FileFormatOptionsCount()) return nullptr;
+  return FFileFormatOptions[static_cast<size_t>(index)].get();
+}
+
+std::unique_ptr<TFileFormatOptions> TSettings::FindFileFormatOptions(const QString &fileName) const {
+  const TFileFormatOptions *options = quorvel::FindFileFormatOptions(FFileFormatOptions, fileName);
+  return options == nullptr ? nullptr : TFileFormatOptions::CreateCopy(*options);
 }
 
 }  // namespace quorvel

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "imagedata/FileFormat.h"
+#include "imagedata/ImageDataSave.h"
+
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 namespace quorvel {
 
@@ -18,11 +22,12 @@ struct TSettingsFolders {
 };
 
 // The program's settings: the data folder, config.ini and the options the other subsystems read.
-class TSettings {
+class TSettings : public TImageDataSaveSettings {
  public:
   // Finds the data folder, loads the default crop factors from cameras.txt and binds the
   // translations to the data folder's locale folder.
   explicit TSettings(const TSettingsFolders &folders = TSettingsFolders::Defaults());
+  ~TSettings() override;
 
   // Reads the settings; an empty name means the settings file. A named file that does not exist
   // changes nothing.
@@ -32,10 +37,24 @@ class TSettings {
 
   // The ExifTool program: in [ExifTool] CustomPath when set, else in the tools folder of the data
   // folder or of the program folder, else the system's exiftool.
-  QString GetExifToolPath() const;
+  QString GetExifToolPath() const override;
   // The user's extra ExifTool arguments (lines separated by CR LF), empty while switched off.
-  QByteArray GetAdditionalCommandsBefore() const;
-  QByteArray GetAdditionalCommandsAfter() const;
+  QByteArray GetAdditionalCommandsBefore() const override;
+  QByteArray GetAdditionalCommandsAfter() const override;
+
+  // The write options: one object per format group Jpeg to RawPhaseOne ([FileOptions]).
+  int FileFormatOptionsCount() const { return static_cast<int>(FFileFormatOptions.size()); }
+  TFileFormatOptions *GetFileFormatOptions(int index) const;
+  // A copy of the options whose group holds the file's extension; null when none does.
+  std::unique_ptr<TFileFormatOptions> FindFileFormatOptions(const QString &fileName) const override;
+
+  // What the saves read (TImageDataSaveSettings).
+  bool GetCopyTakenDateToAllExifDates() const override { return CopyTakenDateToAllExifDates; }
+  bool GetTimeZoneSaveToExif() const override { return TimeZoneSaveToExif; }
+  bool GetSaveLookAtPos() const override { return SaveLookAtPos; }
+  int GetLengthUnit() const override { return LengthUnit; }
+  QString GetDefaultDataFolder() const override { return FDefaultDataFolder; }
+  int GetProcessorCount() const override { return FProcessorCount; }
 
   const QString &DataFolder() const { return FDataFolder; }
   const QString &DefaultDataFolder() const { return FDefaultDataFolder; }
@@ -71,6 +90,7 @@ class TSettings {
   QString FSettingsFile;
   QString FLocaleFolder;
   int FProcessorCount = 1;
+  TFileFormatOptionsList FFileFormatOptions;
 };
 
 }  // namespace quorvel

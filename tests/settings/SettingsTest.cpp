@@ -133,5 +133,28 @@ TEST(Settings, TheSystemExifToolIsTheLastResort) {
   EXPECT_TRUE(QFileInfo(settings.GetExifToolPath()).isExecutable()) << settings.GetExifToolPath().toStdString();
 }
 
+TEST(Settings, WriteOptionsPerFormatGroupAreStoredAndFoundByExtension) {
+  Folders f;
+  {
+    TSettings settings(f.folders);
+    ASSERT_EQ(settings.FileFormatOptionsCount(), 14);
+    EXPECT_EQ(settings.GetFileFormatOptions(0)->GroupType(), TFileFormatGroupType::Jpeg);
+    EXPECT_EQ(settings.GetFileFormatOptions(14), nullptr);
+    settings.GetFileFormatOptions(0)->SetOption(TFileFormatOption::UseSidecarFile, true);
+    settings.Save();
+  }
+  TSettings settings(f.folders);
+  settings.Load();
+  const std::unique_ptr<TFileFormatOptions> jpeg = settings.FindFileFormatOptions(f.Path("a/IMG_1.JPG"));
+  ASSERT_NE(jpeg, nullptr);
+  EXPECT_TRUE(jpeg->GetOption(TFileFormatOption::UseSidecarFile));
+  // A copy: what a save thread holds does not change under it.
+  jpeg->SetOption(TFileFormatOption::OverwriteOriginal, true);
+  EXPECT_FALSE(settings.GetFileFormatOptions(0)->GetOption(TFileFormatOption::OverwriteOriginal));
+  EXPECT_EQ(settings.FindFileFormatOptions(f.Path("a/IMG_1.NEF"))->GroupType(), TFileFormatGroupType::RawNikon);
+  EXPECT_EQ(settings.FindFileFormatOptions(f.Path("a/notes.txt")), nullptr);
+  EXPECT_EQ(settings.GetDefaultDataFolder(), settings.DefaultDataFolder());
+}
+
 }  // namespace
 }  // namespace quorvel
