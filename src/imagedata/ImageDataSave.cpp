@@ -1,5 +1,6 @@
 #include "imagedata/ImageDataSave.h"
 
+#include "common/DateTimeValue.h"
 #include "common/Logger.h"
 #include "common/Process.h"
 #include "common/TempFiles.h"
@@ -29,16 +30,7 @@ using Option = TFileFormatOption;
 
 const QString kExecutionFailed = QStringLiteral("Error: Execution of ExifTool failed...");
 
-double Now() {
-  const QDateTime now = QDateTime::currentDateTime();
-  return QDate(1899, 12, 30).daysTo(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
-QDateTime LocalDateTime(double dateTime) {
-  const double days = std::floor(dateTime);
-  const auto msecs = static_cast<qint64>(std::llround((dateTime - days) * 86400000.0));
-  return QDateTime(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(msecs);
-}
+double Now() { return ToDateTimeValue(QDateTime::currentDateTime()); }
 
 // Files a save creates and removes again, whatever way it ends.
 class TempFileList {
@@ -302,7 +294,7 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
       if (preserveDate && oldModified.isValid()) {
         written.setFileTime(oldModified, QFileDevice::FileModificationTime);
       } else if (setDateFromTaken) {
-        written.setFileTime(LocalDateTime(taken), QFileDevice::FileModificationTime);
+        written.setFileTime(FromDateTimeValue(taken), QFileDevice::FileModificationTime);
       }
     }
     if (FLastSaveError) break;

@@ -1,5 +1,6 @@
 #include "imagedata/TagAssignment.h"
 
+#include "common/DateTimeValue.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "imagedata/ExifToolParams.h"
@@ -16,12 +17,6 @@ namespace {
 
 using T = TImageDataItemType;
 using Option = TFileFormatOption;
-
-QDateTime DecodeDateTime(double dateTime) {
-  const double days = std::floor(dateTime);
-  const auto msecs = static_cast<qint64>(std::llround((dateTime - days) * 86400000.0));
-  return QDateTime(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)), QTime(0, 0)).addMSecs(msecs);
-}
 
 QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
@@ -176,8 +171,8 @@ struct Collector {
     if (!IsValidTimeZoneOffset(zone)) zone = 0;
     const double value = Number(field);
     if (value > 10) {
-      const QDateTime date = DecodeDateTime(value);
-      const QTime offset = DecodeDateTime(std::fabs(zone)).time();
+      const QDateTime date = FromDateTimeValue(value);
+      const QTime offset = FromDateTimeValue(std::fabs(zone)).time();
       Add(field, dateTag, date.toString(QStringLiteral("yyyyMMdd")), IptcUtf8);
       Add(field, timeTag,
           date.toString(QStringLiteral("HHmmss")) + (zone < 0 ? u'-' : u'+') + offset.toString(QStringLiteral("HHmm")),
@@ -295,7 +290,7 @@ void Collector::Run() {
       if (ExifTest(T::GpsSpeed)) Speed("EXIF:GPSSpeed", "EXIF:GPSSpeedRef");
       if (ExifTest(T::GpsDate)) {
         if (HasGpsData && gpsDate != 0) {
-          const QDateTime date = DecodeDateTime(gpsDate);
+          const QDateTime date = FromDateTimeValue(gpsDate);
           Add(T::GpsDate, "EXIF:GPSDateStamp", date.toString(QStringLiteral("yyyy:MM:dd")));
           Add(T::GpsDate, "EXIF:GPSTimeStamp", date.toString(QStringLiteral("HH:mm:ss")));
         } else {
