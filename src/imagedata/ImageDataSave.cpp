@@ -194,8 +194,13 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
         continue;
       }
       target = GetThmFileName();
-      // Without a companion there is nothing to write into; the raw file itself still is.
-      if (!args.Simulate && !QFileInfo::exists(target)) continue;
+      if (!args.Simulate && target.isEmpty()) {
+        CreateThmFile(args.ExifToolPath);
+        target = GetThmFileName();
+        overwriteOriginal = true;
+      }
+      // A picture that could not be read leaves no companion to write into; the raw file itself still is.
+      if (!args.Simulate && target.isEmpty()) continue;
       saveTarget = TSaveTarget::ThmFile;
       flags.WriteExif = !sidecarMode || updateExisting || alwaysExif;
       flags.WriteIptc = !sidecarMode || updateExisting;
