@@ -17,7 +17,7 @@ using T = TImageDataItemType;
 // A loaded record of the file whose city is the given text.
 std::shared_ptr<TImageData> RecordWithCity(const QString &fileName, const QString &city) {
   auto record = TImageData::CreateEmpty(fileName);
-  record->LoadFromXmpFile(QString());  // nothing to read: marks the record loaded
+  record->LoadFromXmpFile(QStringLiteral("/dev/null"));  // nothing to read: marks the record loaded
   record->SetValue(T::IptcCity, Variant(city));
   return record;
 }
@@ -45,7 +45,7 @@ class CopyXmpFilesTest : public ::testing::Test {
   QString CityOf(const QString &path) {
     auto record = TImageData::CreateEmpty();
     record->LoadFromXmpFile(path);
-    return record->GetValue(T::IptcCity).toString();
+    return record->GetValue(T::IptcCity).ToString();
   }
 };
 
