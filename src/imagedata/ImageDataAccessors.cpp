@@ -291,12 +291,13 @@ void TImageData::SetGpsDateFromTakenDate() {
 }
 
 void TImageData::DeriveTimeZones() {
-  double gpsDate = CurrentDate(T::GpsDate);
-  if (!LoadLazily() || SameDateTime(gpsDate, 0) || !IsValidTimeZoneOffset(FTakenZone)) return;
-  double createdDate = CurrentDate(T::IptcCreatedDate);
+  if (!LoadLazily()) return;
+  const double gpsDate = CurrentDate(T::GpsDate);
+  if (SameDateTime(gpsDate, 0) || !IsValidTimeZoneOffset(FTakenZone)) return;
+  const double createdDate = CurrentDate(T::IptcCreatedDate);
   if (!SameDateTime(createdDate, 0) && !IsValidTimeZoneOffset(FCreatedZone))
     FCreatedZone = TimeZoneOffsetBetween(1800, gpsDate, createdDate);
-  double releaseDate = CurrentDate(T::IptcReleaseDate);
+  const double releaseDate = CurrentDate(T::IptcReleaseDate);
   if (!SameDateTime(releaseDate, 0) && !IsValidTimeZoneOffset(FReleaseZone))
     FReleaseZone = TimeZoneOffsetBetween(1800, gpsDate, releaseDate);
 }
