@@ -24,6 +24,7 @@ class TImageDataRefreshThread;
 class TGpsTrack;
 struct TImageDataSaveArgs;
 class TImageDataLogItems;
+class TFileFormatOptions;
 
 using TImageDataRefreshedEvent = std::function<void(TImageData &sender)>;
 
@@ -138,6 +139,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   double GetTakenDateUtc();
   void SetGpsDateFromTakenDate();
   void SetSyncCreatedDate(bool on);
+  // Fills unset created and release zones from their difference to the GPS date (UTC).
+  void DeriveTimeZones();
 
   void MergeListValue(TImageDataItemType type, const QString &text);
   void UpdateGeoTags();
@@ -170,6 +173,10 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   QString GetPersonNamesAt(double x, double y, int orientation) const;
   void SetIptcCodePage(int32_t codePage);
   QString GetIptcPreview(int32_t codePage);
+  // Whether a save under these options writes XMP into the image file itself.
+  bool WritesEmbeddedXmp(const TFileFormatOptions &options);
+  // Sets the file's date on disk to the taken date and keeps the date read back as the file date.
+  void SetFileDateFromTakenDate();
 
   // --- display text ---
   QString GetValueText(TImageDataItemType type, int source, bool withUnits, bool sexagesimal,

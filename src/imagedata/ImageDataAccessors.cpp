@@ -1,4 +1,5 @@
 #include "geo/CoordinateText.h"
+#include "geo/DateText.h"
 #include "geo/GeoDistance.h"
 #include "geo/GeoValues.h"
 #include "imagedata/ImageData.h"
@@ -287,6 +288,18 @@ double TImageData::GetTakenDateUtc() {
 void TImageData::SetGpsDateFromTakenDate() {
   double utc = GetTakenDateUtc();
   if (IsValidDateTime(utc)) SetValue(T::GpsDate, Variant::FromDate(utc));
+}
+
+void TImageData::DeriveTimeZones() {
+  if (!LoadLazily()) return;
+  const double gpsDate = CurrentDate(T::GpsDate);
+  if (SameDateTime(gpsDate, 0) || !IsValidTimeZoneOffset(FTakenZone)) return;
+  const double createdDate = CurrentDate(T::IptcCreatedDate);
+  if (!SameDateTime(createdDate, 0) && !IsValidTimeZoneOffset(FCreatedZone))
+    FCreatedZone = TimeZoneOffsetBetween(1800, gpsDate, createdDate);
+  const double releaseDate = CurrentDate(T::IptcReleaseDate);
+  if (!SameDateTime(releaseDate, 0) && !IsValidTimeZoneOffset(FReleaseZone))
+    FReleaseZone = TimeZoneOffsetBetween(1800, gpsDate, releaseDate);
 }
 
 void TImageData::SetSyncCreatedDate(bool on) {

@@ -1,4 +1,6 @@
+#include "common/Files.h"
 #include "geo/GeoValues.h"
+#include "imagedata/FileFormat.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/QelCameraCropFactors.h"
 #include "tracks/GPSTrack.h"
@@ -121,6 +123,26 @@ std::unique_ptr<TGpsTrack> CreateGpsTrackFromImages(const std::vector<TImageData
   }
   if (track->GetCount() == 0) return nullptr;
   return track;
+}
+
+bool TImageData::WritesEmbeddedXmp(const TFileFormatOptions &options) {
+  using O = TFileFormatOption;
+  if (options.GroupType() == TFileFormatGroupType::Custom) return false;
+  LoadLazily();
+  if (options.GetOption(O::UseSidecarFile)) return options.GetOption(O::UpdateExistingDataWhenSidecar) && FHasEmbeddedXmp;
+  return !options.GetOption(O::UpdateXMPWhenExistsOnly) || FHasEmbeddedXmp;
+}
+
+void TImageData::SetFileDateFromTakenDate() {
+  if (!HasTakenDate()) return;
+  const QString fileName = GetFileName();
+  if (!SetFileModifiedTime(fileName, CurrentDate(T::ExifTakenDate))) return;
+  double date = 0;
+  qint64 size = 0;
+  if (!GetFileDateAndSize(fileName, date, size)) return;
+  TImageDataItem &item = GetItem(T::FileDate);
+  item.SetSourceValue(SourceExif, Variant::FromDate(date));
+  item.ChooseCurrent();
 }
 
 }  // namespace quorvel

@@ -135,6 +135,7 @@ void TImageDataItem::ChooseCurrent() {
       case T::GpsImageDirection:
         return VariantToDouble(value, number) && IsValidDirection(number);
       case T::GpsCoordinates:
+      case T::GpsDestCoordinates:
         return VariantText(value) != kNoPositionText;
       default:
         return true;

@@ -1,6 +1,8 @@
 #include "imagedata/ImageData.h"
 
+#include "common/Files.h"
 #include "common/Process.h"
+#include "imagedata/FileFormat.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -88,6 +90,75 @@ TEST(ImageDataRead, AFileWithoutMetadataLoadsEmptyAndNotifies) {
   EXPECT_EQ(notified, 1);
   EXPECT_TRUE(record->IsLoaded());
   EXPECT_EQ(VariantText(record->GetValue(T::GpsCoordinates)), "1000.00000000 1000.00000000");
+}
+
+TEST(ImageDataRead, EmbeddedXmpWithoutDestinationKeepsTheExifDestination) {
+  QTemporaryDir dir;
+  const QString image = CopyFixture(dir, "GPS.jpg", "dest.jpg");
+  ExifTool({"-q", "-overwrite_original", "-EXIF:GPSDestLatitude=10.5", "-EXIF:GPSDestLatitudeRef=S",
+            "-EXIF:GPSDestLongitude=20.25", "-EXIF:GPSDestLongitudeRef=E", "-XMP-dc:Title=embedded", image});
+  auto record = Read(image);
+  EXPECT_TRUE(record->FHasEmbeddedXmp);
+  EXPECT_EQ(VariantText(record->GetValue(T::GpsDestCoordinates)), "-10.50000000 20.25000000");
+  EXPECT_TRUE(record->HasPosition(1));
+  EXPECT_FALSE(record->HasChanges());
+}
+
+TEST(ImageDataRead, WhetherASaveWritesEmbeddedXmp) {
+  using O = TFileFormatOption;
+  auto withXmp = Read(kImages + "ExifTool.jpg");
+  auto withoutXmp = Read(kImages + "Canon.jpg");
+  ASSERT_TRUE(withXmp->FHasEmbeddedXmp);
+  ASSERT_FALSE(withoutXmp->FHasEmbeddedXmp);
+  struct Case {
+    const char *name;
+    TFileFormatGroupType group;
+    bool useSidecar;
+    bool updateExisting;
+    bool onlyWhenExists;
+    bool expectedWithXmp;
+    bool expectedWithoutXmp;
+  } cases[] = {
+      {"into the image", TFileFormatGroupType::Jpeg, false, true, false, true, true},
+      {"into the image only when there", TFileFormatGroupType::Jpeg, false, true, true, true, false},
+      {"sidecar, updating the image's XMP", TFileFormatGroupType::RawCanon, true, true, false, true, false},
+      {"sidecar only", TFileFormatGroupType::RawCanon, true, false, false, false, false},
+      {"custom extensions never", TFileFormatGroupType::Custom, false, true, false, false, false},
+  };
+  for (const Case &c : cases) {
+    TFileFormatOptions options(c.group);
+    options.SetOption(O::UseSidecarFile, c.useSidecar);
+    options.SetOption(O::UpdateExistingDataWhenSidecar, c.updateExisting);
+    options.SetOption(O::UpdateXMPWhenExistsOnly, c.onlyWhenExists);
+    EXPECT_EQ(withXmp->WritesEmbeddedXmp(options), c.expectedWithXmp) << c.name;
+    EXPECT_EQ(withoutXmp->WritesEmbeddedXmp(options), c.expectedWithoutXmp) << c.name;
+  }
+}
+
+TEST(ImageDataRead, FileDateFromTakenDate) {
+  QTemporaryDir dir;
+  const QString dated = CopyFixture(dir, "GPS.jpg", "dated.jpg");
+  const QString undated = CopyFixture(dir, "IPTC.jpg", "undated.jpg");
+  double before = 0;
+  qint64 size = 0;
+  ASSERT_TRUE(GetFileDateAndSize(undated, before, size));
+
+  auto record = Read(dated);
+  ASSERT_TRUE(record->HasTakenDate());
+  const double taken = record->GetValue(T::ExifTakenDate).ToDouble();
+  record->SetFileDateFromTakenDate();
+  double onDisk = 0;
+  ASSERT_TRUE(GetFileDateAndSize(dated, onDisk, size));
+  EXPECT_NEAR(onDisk, taken, 1.0 / 86400);
+  EXPECT_NEAR(record->GetValue(T::FileDate).ToDouble(), onDisk, 1e-9);
+  EXPECT_FALSE(record->GetItemChanged(T::FileDate));
+
+  auto noDate = Read(undated);
+  ASSERT_FALSE(noDate->HasTakenDate());
+  noDate->SetFileDateFromTakenDate();
+  double after = 0;
+  ASSERT_TRUE(GetFileDateAndSize(undated, after, size));
+  EXPECT_DOUBLE_EQ(after, before);
 }
 
 }  // namespace

@@ -3,11 +3,15 @@
 #include "common/Errors.h"
 #include "geo/GeoValues.h"
 #include "imagedata/ImageDataXmp.h"
+#include "tracks/GPSTrack.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quorvel {
 namespace {
@@ -130,6 +134,245 @@ TEST(ImageDataRecord, DatesZonesAndTheirChangeTests) {
   record->SetSyncCreatedDate(true);
   record->SetValue(T::ExifTakenDate, Variant::FromDate(taken + 1));
   EXPECT_DOUBLE_EQ(record->GetValue(T::IptcCreatedDate).ToDouble(), taken + 1);
+}
+
+TEST(ImageDataRecord, DerivedZonesComeFromTheGpsDate) {
+  const double gps = Days(2010, 5, 1, 12);
+  struct Case {
+    const char *name;
+    bool gpsDate;
+    double takenZone;
+    double createdZone;
+    QByteArray expectedCreated;
+    QByteArray expectedRelease;
+  } cases[] = {
+      {"both derived", true, 2.0 / 24, 1000, "+02:00", "+01:30"},
+      {"a known zone is kept", true, 2.0 / 24, -5.0 / 24, "-05:00", "+01:30"},
+      {"no GPS date", false, 2.0 / 24, 1000, "", ""},
+      {"no taken-date zone", true, 1000, 1000, "", ""},
+  };
+  for (const Case &c : cases) {
+    auto record = EmptyRecord();
+    if (c.gpsDate) record->GetItem(T::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(gps));
+    record->GetItem(T::IptcCreatedDate).SetSourceValue(SourceIptc, Variant::FromDate(gps + 2.0 / 24));
+    // 1 h 31 min rounds to the nearest half hour.
+    record->GetItem(T::IptcReleaseDate).SetSourceValue(SourceIptc, Variant::FromDate(gps + 91.0 / 1440));
+    record->SetTimeZone(c.takenZone);
+    record->SetCreatedDateTimeZone(c.createdZone);
+    record->DeriveTimeZones();
+    EXPECT_EQ(record->GetTimeZoneText(T::IptcCreatedDate), c.expectedCreated) << c.name;
+    EXPECT_EQ(record->GetTimeZoneText(T::IptcReleaseDate), c.expectedRelease) << c.name;
+  }
+}
+
+TEST(ImageDataRecord, AnUnsetXmpDestinationDoesNotHideTheExifOne) {
+  auto record = EmptyRecord();
+  record->GetItem(T::GpsDestCoordinates).SetSourceValue(SourceExif, Variant(QStringLiteral("10.50000000 20.25000000")));
+  record->GetItem(T::GpsDestCoordinates).SetSourceValue(SourceXmp, Variant(QStringLiteral("1000.00000000 1000.00000000")));
+  EXPECT_EQ(Text(*record, T::GpsDestCoordinates), "10.50000000 20.25000000");
+  EXPECT_FALSE(record->GetItemChanged(T::GpsDestCoordinates));
+}
+
+TEST(ImageDataCompare, DifferencesByFieldAndTolerance) {
+  struct Case {
+    const char *name;
+    std::function<void(TImageData &)> change;
+    std::vector<TImageDataItemType> expected;
+  } cases[] = {
+      {"equal", [](TImageData &) {}, {}},
+      {"a text", [](TImageData &r) { r.SetValue(T::IptcCity, Variant(QStringLiteral("Rome"))); }, {T::IptcCity}},
+      {"a position within 1e-8",
+       [](TImageData &r) { r.SetPosition(false, 0, 48.100000001, 11.5, 1000, 1000, 1000, false); }, {}},
+      {"a position",
+       [](TImageData &r) { r.SetPosition(false, 0, 48.2, 11.5, 1000, 1000, 1000, false); }, {T::GpsCoordinates}},
+      {"an altitude within 0.001", [](TImageData &r) { r.SetValue(T::GpsAltitude, Variant(100.0005)); }, {}},
+      {"an altitude", [](TImageData &r) { r.SetValue(T::GpsAltitude, Variant(100.01)); }, {T::GpsAltitude}},
+      {"a taken-date zone", [](TImageData &r) { r.SetTimeZone(1.0 / 24); }, {T::GpsDate, T::ExifTakenDate}},
+      {"two fields",
+       [](TImageData &r) {
+         r.SetValue(T::IptcCity, Variant(QStringLiteral("Rome")));
+         r.SetValue(T::Rating, Variant(qint32{3}));
+       },
+       {T::IptcCity, T::Rating}},
+  };
+  auto prepare = [](TImageData &record) {
+    record.SetPosition(false, 0, 48.1, 11.5, 1000, 1000, 1000, false);
+    record.SetValue(T::GpsAltitude, Variant(100.0));
+    record.GetItem(T::ExifTakenDate).SetSourceValue(SourceExif, Variant::FromDate(Days(2010, 5, 1, 12)));
+  };
+  for (const Case &c : cases) {
+    auto base = EmptyRecord();
+    auto other = EmptyRecord();
+    prepare(*base);
+    prepare(*other);
+    c.change(*other);
+    std::vector<TImageDataItemType> differences;
+    EXPECT_EQ(base->CompareWith(*other, {}, true, differences), c.expected.empty()) << c.name;
+    EXPECT_EQ(differences, c.expected) << c.name;
+    EXPECT_EQ(base->IsEqualTo(*other, {}), c.expected.empty()) << c.name;
+  }
+}
+
+TEST(ImageDataCompare, TheFieldListAndFindAllLimitTheComparison) {
+  auto base = EmptyRecord();
+  auto other = EmptyRecord();
+  other->SetValue(T::IptcCity, Variant(QStringLiteral("Rome")));
+  other->SetValue(T::Rating, Variant(qint32{3}));
+  std::vector<TImageDataItemType> differences;
+  EXPECT_TRUE(base->CompareWith(*other, {Ord(T::IptcCountry)}, true, differences));
+  EXPECT_TRUE(differences.empty());
+  EXPECT_FALSE(base->CompareWith(*other, {Ord(T::IptcCity)}, true, differences));
+  EXPECT_EQ(differences, std::vector<TImageDataItemType>{T::IptcCity});
+  differences.clear();
+  EXPECT_FALSE(base->CompareWith(*other, {}, false, differences));
+  EXPECT_EQ(differences.size(), 1u);
+}
+
+TEST(ImageDataPosition, GeoTagsInTheKeywords) {
+  auto record = EmptyRecord();
+  record->SetValue(T::IptcKeywords, Variant(QStringLiteral("beach\ngeo:lat=10.5\ngeo:lon=-20.25\ngeotagged")));
+  record->SetPositionFromGeoTags();
+  EXPECT_EQ(Text(*record, T::GpsCoordinates), "10.50000000 -20.25000000");
+
+  // A position already there wins over the tags.
+  record->SetPosition(false, 0, 1.5, 2.25, 1000, 1000, 1000, false);
+  record->SetPositionFromGeoTags();
+  EXPECT_EQ(Text(*record, T::GpsCoordinates), "1.50000000 2.25000000");
+
+  record->UpdateGeoTags();
+  QStringList keywords = Text(*record, T::IptcKeywords).split(u'\n');
+  EXPECT_TRUE(keywords.contains("geo:lat=1.50000000"));
+  EXPECT_TRUE(keywords.contains("geo:lon=2.25000000"));
+  EXPECT_FALSE(keywords.contains("geo:lat=10.5"));
+  EXPECT_TRUE(keywords.contains("beach"));
+
+  record->RemoveGeoTags();
+  keywords = Text(*record, T::IptcKeywords).split(u'\n');
+  EXPECT_TRUE(keywords.filter(QStringLiteral("geo:"), Qt::CaseInsensitive).isEmpty());
+  EXPECT_TRUE(keywords.contains("beach"));
+}
+
+TEST(ImageDataPosition, ATrackFromImagesFollowsTheUtcTakenDates) {
+  EXPECT_EQ(CreateGpsTrackFromImages({}), nullptr);
+  auto photo = [](double taken, double zone, bool withPosition) {
+    auto record = EmptyRecord();
+    record->GetItem(T::ExifTakenDate).SetSourceValue(SourceExif, Variant::FromDate(taken));
+    record->SetTimeZone(zone);
+    if (withPosition) record->SetPosition(false, 0, 48.1, 11.5, 90, 1000, 1000, false);
+    return record;
+  };
+  // Local noon at +02:00 is after 09:00 UTC.
+  auto noonLocal = photo(Days(2010, 5, 1, 12), 2.0 / 24, true);
+  auto nineUtc = photo(Days(2010, 5, 1, 9), 0, true);
+  nineUtc->SetValue(T::GpsAltitude, Variant(520.0));
+  auto noPosition = photo(Days(2010, 5, 1, 8), 0, false);
+  auto track = CreateGpsTrackFromImages({noonLocal, noPosition, nineUtc});
+  ASSERT_NE(track, nullptr);
+  ASSERT_EQ(track->GetCount(), 2);
+  EXPECT_NEAR(track->GetPoint(0)->Time, Days(2010, 5, 1, 9), 1e-9);
+  EXPECT_DOUBLE_EQ(track->GetPoint(0)->Elevation, 520);
+  EXPECT_NEAR(track->GetPoint(1)->Time, Days(2010, 5, 1, 10), 1e-9);
+  EXPECT_DOUBLE_EQ(track->GetPoint(1)->Course, 90);
+  EXPECT_EQ(CreateGpsTrackFromImages({noPosition}), nullptr);
+}
+
+TEST(ImageDataText, DisplayTextsByField) {
+  QLocale::setDefault(QLocale::c());
+  struct Case {
+    const char *name;
+    std::function<void(TImageData &)> setup;
+    T field;
+    int source;
+    bool units;
+    bool imperial;
+    int maxLength;
+    QString expected;
+  } cases[] = {
+      {"altitude", [](TImageData &r) { r.SetValue(T::GpsAltitude, Variant(100.0)); }, T::GpsAltitude, 0, true, false, 0,
+       "100.0 m"},
+      {"altitude in feet", [](TImageData &r) { r.SetValue(T::GpsAltitude, Variant(100.0)); }, T::GpsAltitude, 0, true,
+       true, 0, "328.1 ft"},
+      {"no altitude", [](TImageData &) {}, T::GpsAltitude, 0, true, false, 0, "-"},
+      {"speed", [](TImageData &r) { r.SetValue(T::GpsSpeed, Variant(10.0)); }, T::GpsSpeed, 0, true, false, 0,
+       "36.000 km/h"},
+      {"speed in miles", [](TImageData &r) { r.SetValue(T::GpsSpeed, Variant(10.0)); }, T::GpsSpeed, 0, true, true, 0,
+       "22.369 mph"},
+      {"magnetic direction",
+       [](TImageData &r) {
+         r.SetValue(T::GpsImageDirection, Variant(90.0));
+         r.FDirectionRef = 2;
+       },
+       T::GpsImageDirection, 0, true, false, 0, QStringLiteral("90.00\u00B0 (M)")},
+      {"direction of unknown reference",
+       [](TImageData &r) {
+         r.SetValue(T::GpsImageDirection, Variant(90.0));
+         r.FDirectionRef = 0;
+       },
+       T::GpsImageDirection, 0, false, false, 0, "90.00 (?)"},
+      {"aperture", [](TImageData &r) { r.GetItem(T::ExifAperture).SetSourceValue(SourceExif, Variant(2.8)); },
+       T::ExifAperture, 0, true, false, 0, "F2.8"},
+      {"no focal length", [](TImageData &) {}, T::ExifFocalLength, 0, true, false, 0, "-"},
+      {"no taken date", [](TImageData &) {}, T::ExifTakenDate, 0, false, false, 0, "-"},
+      {"keywords", [](TImageData &r) { r.SetValue(T::IptcKeywords, Variant(QStringLiteral("a\nb"))); },
+       T::IptcKeywords, 0, false, false, 0, "a; b"},
+      {"caption lines", [](TImageData &r) { r.SetValue(T::IptcCaption, Variant(QStringLiteral("x\r\ny\nz"))); },
+       T::IptcCaption, 0, false, false, 0, "x y z"},
+      {"a field the source cannot hold",
+       [](TImageData &r) { r.GetItem(T::ExifMake).SetSourceValue(SourceExif, Variant(QStringLiteral("Make"))); },
+       T::ExifMake, SourceIptc, false, false, 0, ""},
+      {"coordinates",
+       [](TImageData &r) { r.SetPosition(false, 0, 48.1, -11.5, 1000, 1000, 1000, false); }, T::GpsCoordinates, 0,
+       false, false, 0, "48.10000000; -11.50000000"},
+      {"coordinates cut to a length",
+       [](TImageData &r) { r.SetPosition(false, 0, 48.1, -11.5, 1000, 1000, 1000, false); }, T::GpsCoordinates, 0,
+       false, false, 20, "48.100000; -11.50000"},
+      {"no destination", [](TImageData &) {}, T::GpsDestCoordinates, 0, false, false, 0, "-"},
+  };
+  for (const Case &c : cases) {
+    auto record = EmptyRecord();
+    c.setup(*record);
+    EXPECT_EQ(record->GetValueText(c.field, c.source, c.units, false, false, c.imperial, QString(), c.maxLength,
+                                   QStringLiteral("-")),
+              c.expected)
+        << c.name;
+  }
+  auto dated = EmptyRecord();
+  dated->GetItem(T::ExifTakenDate).SetSourceValue(SourceExif, Variant::FromDate(Days(2010, 5, 1, 12)));
+  dated->SetTimeZone(2.0 / 24);
+  EXPECT_TRUE(dated->GetValueText(T::ExifTakenDate, 0, false, false, false, false, QString(), 0, "-").endsWith("+02:00"));
+  QLocale::setDefault(QLocale::system());
+}
+
+TEST(ImageDataCopy, CategoriesCopyWhatTheOtherHolds) {
+  auto other = EmptyRecord();
+  other->SetValue(T::IptcCity, Variant(QStringLiteral("Rome")));
+  other->SetValue(T::IptcKeywords, Variant(QStringLiteral("sun")));
+  other->SetPosition(false, 0, 41.9, 12.5, 1000, 1000, 1000, false);
+  other->SetValue(T::GpsAltitude, Variant(20.0));
+  other->GetItem(T::IptcCreatedDate).SetSourceValue(SourceIptc, Variant::FromDate(Days(2010, 5, 1)));
+  other->SetCreatedDateTimeZone(1.0 / 24);
+
+  auto texts = EmptyRecord();
+  texts->SetValue(T::IptcCountry, Variant(QStringLiteral("Italy")));
+  texts->SetValue(T::IptcKeywords, Variant(QStringLiteral("sea")));
+  texts->CopyCategoryFrom(*other, CategoryText, true);
+  EXPECT_EQ(Text(*texts, T::IptcCity), "Rome");
+  // An empty text of the other record does not clear this one's.
+  EXPECT_EQ(Text(*texts, T::IptcCountry), "Italy");
+  EXPECT_EQ(Text(*texts, T::IptcKeywords), "sea\nsun");
+  EXPECT_EQ(texts->GetTimeZoneText(T::IptcCreatedDate), "+01:00");
+  EXPECT_FALSE(texts->HasPosition(0));
+
+  auto replaced = EmptyRecord();
+  replaced->SetValue(T::IptcKeywords, Variant(QStringLiteral("sea")));
+  replaced->CopyCategoryFrom(*other, CategoryText, false);
+  EXPECT_EQ(Text(*replaced, T::IptcKeywords), "sun");
+
+  auto gps = EmptyRecord();
+  gps->CopyCategoryFrom(*other, CategoryGps, false);
+  EXPECT_EQ(Text(*gps, T::GpsCoordinates), "41.90000000 12.50000000");
+  EXPECT_DOUBLE_EQ(gps->GetValue(T::GpsAltitude).ToDouble(), 20);
+  EXPECT_EQ(Text(*gps, T::IptcCity), "");
 }
 
 TEST(ImageDataRecord, ForeignKeysDoNotCountAsAChange) {

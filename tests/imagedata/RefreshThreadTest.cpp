@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -127,6 +128,61 @@ TEST_F(RefreshThread, ItemsBindToTheThreadOfTheirNumber) {
   EXPECT_EQ(record->GetFileName(), "/nonexistent/item.jpg");
   GRefreshThreads().clear();
   hold.unlock();
+}
+
+// Records come and go while the worker reads real files: every record still held is read and reported,
+// nothing waits forever, and once the owners let go no record or thread stays alive.
+// Also run under ThreadSanitizer by scripts/tsan.
+TEST_F(RefreshThread, ManyRecordsComingAndGoingWhileReadingLeaveNothingBehind) {
+  const QString images = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+  const QStringList files = {"Canon.jpg", "GPS.jpg", "IPTC.jpg", "XMP.jpg", "Apple.jpg"};
+  constexpr int kCount = 1000;
+  struct Item : TImageDataFileItem {
+    QString path;
+    int number = 0;
+    QString GetFilePath() const override { return path; }
+    qint64 GetFileSize() const override { return 0; }
+    int GetItemNumber() const override { return number; }
+    bool UsesRefreshThread() const override { return true; }
+  };
+  std::vector<Item> items(kCount);
+  std::vector<int> notified(kCount, 0);
+  std::vector<std::weak_ptr<TImageData>> all;
+  std::vector<std::pair<int, std::shared_ptr<TImageData>>> kept;
+  for (int i = 0; i < kCount; ++i) {
+    items[i].path = images + files[i % files.size()];
+    items[i].number = i + 1;
+    auto record = TImageData::Create(&items[i], thread);
+    record->SetOnRefreshed([&notified, i](TImageData &) { ++notified[i]; });
+    all.push_back(record);
+    if (i % 3 == 0) thread->Enqueue(record, true);
+    // A getter on the user-interface thread while the worker may be reading the same record.
+    if (i % 7 == 0) record->GetLatitude(0);
+    if (i % 2 == 0) kept.emplace_back(i, record);
+    if (i % 50 == 0) QCoreApplication::processEvents();
+  }
+
+  QElapsedTimer timer;
+  timer.start();
+  auto allNotified = [&] {
+    for (const auto &[i, record] : kept)
+      if (notified[i] == 0) return false;
+    return true;
+  };
+  while (!allNotified() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_TRUE(allNotified()) << "the worker hung";
+  EXPECT_EQ(thread->GetQueueCount(), 0);
+  for (const auto &[i, record] : kept) EXPECT_TRUE(record->IsLoaded()) << i;
+  // The worker really read the files.
+  EXPECT_EQ(VariantText(kept[0].second->GetValue(T::ExifMake)), "Canon");
+
+  std::weak_ptr<TImageDataRefreshThread> worker = thread;
+  kept.clear();
+  thread.reset();
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_TRUE(worker.expired());
+  for (int i = 0; i < kCount; ++i) EXPECT_TRUE(all[i].expired()) << i;
 }
 
 }  // namespace
