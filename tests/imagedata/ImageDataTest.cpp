@@ -195,10 +195,11 @@ TEST(ImageDataCompare, DifferencesByFieldAndTolerance) {
        },
        {T::IptcCity, T::Rating}},
   };
+  // The taken date comes first: without it a new position's GPS date is the current time.
   auto prepare = [](TImageData &record) {
+    record.GetItem(T::ExifTakenDate).SetSourceValue(SourceExif, Variant::FromDate(Days(2010, 5, 1, 12)));
     record.SetPosition(false, 0, 48.1, 11.5, 1000, 1000, 1000, false);
     record.SetValue(T::GpsAltitude, Variant(100.0));
-    record.GetItem(T::ExifTakenDate).SetSourceValue(SourceExif, Variant::FromDate(Days(2010, 5, 1, 12)));
   };
   for (const Case &c : cases) {
     auto base = EmptyRecord();
