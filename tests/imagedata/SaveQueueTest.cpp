@@ -1,4 +1,6 @@
 // Saving through the queue with the real ExifTool, read back with ExifTool and with the program's reader.
+#include "ExifToolJson.h"
+
 #include "common/Process.h"
 #include "common/StreamEncoding.h"
 #include "imagedata/FileFormat.h"
@@ -50,8 +52,7 @@ double Date(int y, int mo, int d, int h, int mi, int s) {
 }
 
 QJsonObject ReadTags(const QString &file, const QStringList &extra = {}) {
-  const TRunResult run = RunAndCapture(QStringLiteral("exiftool"), QStringList{"-j", "-n", "-G1"} + extra + QStringList{file});
-  return QJsonDocument::fromJson(run.Output).array().at(0).toObject();
+  return test::ExifToolTags(file, QStringList{"-j", "-n", "-G1"} + extra);
 }
 
 QString Tag(const QJsonObject &tags, const char *name) {

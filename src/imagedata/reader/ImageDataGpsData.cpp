@@ -50,6 +50,12 @@ void ClearZeroPosition(GeoCoordinate::TGeoCoordinate &latitude, GeoCoordinate::T
   }
 }
 
+// A RATIONAL whose denominator is 0 (written for "no value") reads as the integer 0 instead of a real.
+bool IsUndefinedRational(const TQelImageDataItem *item) {
+  return (item->TiffType == 5 || item->TiffType == 10) && item->GetElementCount() == 1 &&
+         item->GetValueAt(0).Type() != VariantType::Double;
+}
+
 double ReadDirection(TQelImageDataList &list, int kind) {
   TQelImageDataItem *item = list.GetItem(kind);
   if (item->IsEmpty()) return 1000;
@@ -107,8 +113,10 @@ void TQelImageDataGpsData::ReadFromList(TQelImageDataList &list) {
   ReadCoordinate(list, kDestLongitude, 'W', DestLongitudeRef, DestLongitude);
   ClearZeroPosition(DestLatitude, DestLongitude);
 
+  // An undefined altitude with a reference is no altitude at sea level: both count as missing.
   TQelImageDataItem *altitudeRef = list.GetItem(kAltitudeRef);
-  SetAltitudeRef(altitudeRef->IsEmpty() ? -1 : uint8_t(altitudeRef->RawValue[0]));
+  const bool noAltitude = altitudeRef->IsEmpty() || IsUndefinedRational(list.GetItem(kAltitude));
+  SetAltitudeRef(noAltitude ? -1 : uint8_t(altitudeRef->RawValue[0]));
   double value = 0;
   Altitude = Elements(list.GetItem(kAltitude), 1, &value) ? Round2(value) : 0;
 

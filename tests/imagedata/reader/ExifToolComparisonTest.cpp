@@ -1,4 +1,6 @@
 // Compares what the reader finds in every fixture image with what the real ExifTool reports.
+#include "../ExifToolJson.h"
+
 #include "imagedata/reader/ImageDataGpsData.h"
 #include "imagedata/reader/ImageDataIO.h"
 #include "imagedata/reader/RecordItems.h"
@@ -7,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,20 +35,6 @@ QStringList ImageFiles() {
   QStringList files = QDir(kImages).entryList(QDir::Files, QDir::Name);
   files.removeIf([](const QString &f) { return f.endsWith(QLatin1String(".xmp"), Qt::CaseInsensitive); });
   return files;
-}
-
-// One exiftool run over all files; its JSON objects by file name.
-std::map<QString, QJsonObject> RunExifTool(const QStringList &options, const QStringList &files) {
-  QProcess exiftool;
-  exiftool.setWorkingDirectory(kImages);
-  exiftool.start(QStringLiteral("exiftool"), options + files);
-  exiftool.waitForFinished(120000);
-  std::map<QString, QJsonObject> result;
-  for (const QJsonValue &v : QJsonDocument::fromJson(exiftool.readAllStandardOutput()).array()) {
-    const QJsonObject o = v.toObject();
-    result[o.value(QStringLiteral("SourceFile")).toString()] = o;
-  }
-  return result;
 }
 
 // The first of the keys that holds a value; an empty text counts as none.
@@ -236,8 +223,10 @@ class Comparison {
 TEST(ExifToolComparison, EveryFixtureImageMatchesExifToolOrHasAListedReason) {
   const QStringList files = ImageFiles();
   ASSERT_FALSE(files.isEmpty());
-  const auto tags = RunExifTool({"-j", "-n", "-G1", "-a"}, files);
-  const auto xmp = RunExifTool({"-j", "-b", "-XMP"}, files);
+  QStringList paths;
+  for (const QString &file : files) paths << kImages + QLatin1Char('/') + file;
+  const auto tags = test::ExifToolJson({"-j", "-n", "-G1", "-a"}, paths);
+  const auto xmp = test::ExifToolJson({"-j", "-b", "-XMP"}, paths);
   ASSERT_EQ(tags.size(), size_t(files.size())) << "exiftool did not report every file";
 
   std::set<std::pair<std::string, std::string>> known;

@@ -79,6 +79,12 @@ TEST(GpsData, ReadsAltitudeSpeedAndDirections) {
   EXPECT_EQ(unknown.Read().AltitudeRef, -1);
   EXPECT_DOUBLE_EQ(unknown.Read().GetAltitude(), 123.4);
 
+  // 0/0 above sea level, as some cameras write "no altitude": no reference, so the record leaves it out.
+  GpsList undefined;
+  undefined.Set(265, 1, QByteArray(1, '\0')).Rationals(266, {{0, 0}});
+  EXPECT_EQ(undefined.Read().AltitudeRef, -1);
+  EXPECT_EQ(undefined.Read().GetAltitude(), 0);
+
   for (auto [ref, kmh] : {std::pair{'N', 92.6}, {'K', 50.0}, {'M', 50 / 1000.0 * 1609.344}, {'X', -1.0}}) {
     GpsList speed;
     speed.Set(272, 2, QByteArray(1, ref)).Rationals(273, {{50, 1}});
