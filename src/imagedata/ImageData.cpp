@@ -113,6 +113,9 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
   for (const TImageDataPerson &person : source.FPersons)
     FPersons.emplace_back(person.GetName(), person.Left, person.Top, person.Width, person.Height);
   FIptcCodePage = source.FIptcCodePage;
+  // The copy that a save writes must know that the file's IPTC is UTF-8, or its IPTC texts would be
+  // decoded and written in the code page under the file's UTF-8 label.
+  FIptcIsUnicode = source.FIptcIsUnicode;
   SetWriteOptions(source.FWriteOptions);
   TImageDataItem &keys = GetItem(TImageDataItemType::QuorvelForeignKeys);
   keys.Original = keys.Current;
