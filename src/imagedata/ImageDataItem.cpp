@@ -98,15 +98,9 @@ void TImageDataItem::SetSourceValue(int source, const Variant &value) {
   auto equal = std::find_if(Values.begin(), Values.end(), [&](const TImageDataValue &v) { return v.Value == value; });
   if (equal != Values.end()) {
     equal->Sources |= bit;
+    if (!VariantsEqual(equal->Value, value, 0)) equal->Value = value;
   } else {
-    auto same = std::find_if(Values.begin(), Values.end(),
-                             [&](const TImageDataValue &v) { return VariantsEqual(v.Value, value, 0); });
-    if (same != Values.end()) {
-      same->Sources |= bit;
-      same->Value = value;
-    } else {
-      Values.push_back({value, bit});
-    }
+    Values.push_back({value, bit});
   }
   if (!wasChanged) ChooseCurrent();
 }
@@ -134,6 +128,8 @@ void TImageDataItem::ChooseCurrent() {
         return VariantToDouble(value, number) && IsValidSpeed(number);
       case T::GpsImageDirection:
         return VariantToDouble(value, number) && IsValidDirection(number);
+      // A reset gives the destination, too, the unset text in EXIF and embedded XMP; it must not hide
+      // a destination that another source holds.
       case T::GpsCoordinates:
       case T::GpsDestCoordinates:
         return VariantText(value) != kNoPositionText;
