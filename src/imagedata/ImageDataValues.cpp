@@ -24,7 +24,12 @@ bool SameZone(double a, double b) { return std::fabs(std::fmod(a, 1.0) - std::fm
 
 Variant TImageData::GetValue(TImageDataItemType type) {
   const TImageDataItem &item = GetItem(type);
-  if (!LoadLazily()) return TImageDataItem::Normalise(type, Variant::Null());
+  if (!LoadLazily()) {
+    // The items may be written by the refresh thread right now, so the answer is the value a reset
+    // leaves rather than a read of the item.
+    if (type == T::GpsCoordinates || type == T::GpsDestCoordinates) return Variant(kNoPositionText);
+    return TImageDataItem::Normalise(type, Variant::Null());
+  }
   return item.GetCurrent();
 }
 
@@ -47,6 +52,8 @@ void TImageData::SetValue(TImageDataItemType type, const Variant &value) {
 }
 
 void TImageData::AddValue(TImageDataItemType type, const Variant &value) {
+  // Read first: a placeholder answer of a queued record would become the new value.
+  EnsureLoaded();
   if (type == T::IptcKeywords || type == T::IptcSuppCategories || type == T::QuorvelForeignKeys) {
     QStringList lines = SplitLines(VariantText(GetValue(type)));
     for (const QString &added : SplitLines(VariantText(value))) {
@@ -69,6 +76,7 @@ void TImageData::AddValue(TImageDataItemType type, const Variant &value) {
 
 void TImageData::RemoveValue(TImageDataItemType type, const Variant &value) {
   if (type != T::IptcKeywords && type != T::IptcSuppCategories) return;
+  EnsureLoaded();
   QStringList lines = SplitLines(VariantText(GetValue(type)));
   int index = WideIndexOfText(lines, VariantText(value));
   if (index < 0) return;
