@@ -1,5 +1,7 @@
 #include "imagedata/ImageDataLines.h"
 
+#include <QCollator>
+
 #include <algorithm>
 
 namespace quorvel {
@@ -20,8 +22,10 @@ QStringList SplitLines(const QString &text) {
 }
 
 void SortLinesIgnoringCase(QStringList &lines) {
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
   std::stable_sort(lines.begin(), lines.end(),
-                   [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+                   [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
 }
 
 QString TrimControls(const QString &text) {
