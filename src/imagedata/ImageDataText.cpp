@@ -5,7 +5,9 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel {
@@ -14,7 +16,10 @@ namespace {
 
 using T = TImageDataItemType;
 
-QString LocaleNumber(double value, int decimals) { return QLocale().toString(value, 'f', decimals); }
+// A number with fixed decimals and the user's decimal separator, without digit grouping.
+QString LocaleNumber(double value, int decimals) {
+  return QString::number(value, 'f', decimals).replace(u'.', QLocale().decimalPoint());
+}
 
 // A number as its shortest text with the user's decimal separator.
 QString LocaleText(const Variant &value) {
@@ -22,25 +27,33 @@ QString LocaleText(const Variant &value) {
   return text.replace(u'.', QLocale().decimalPoint());
 }
 
+// The user's long time format without the zone name that Qt's long format carries: an image's
+// local date has no zone there (its offset follows as "+hh:nn" where known).
+QString LongTimeFormat() {
+  static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
+  return QLocale().timeFormat(QLocale::LongFormat).remove(zone).trimmed();
+}
+
 QString DateTimeText(double value) {
   const qint64 milliseconds = std::llround(value * 86400000.0);
   const QDate date = QDate(1899, 12, 30).addDays(milliseconds / 86400000);
   const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds % 86400000));
   QString text = QLocale().toString(date, QLocale::ShortFormat);
-  if (time.msecsSinceStartOfDay() != 0) text += u' ' + time.toString(QStringLiteral("HH:mm:ss"));
+  if (time.msecsSinceStartOfDay() != 0) text += u' ' + QLocale().toString(time, LongTimeFormat());
   return text;
 }
 
 QString CoordinatePair(double latitude, double longitude, bool sexagesimal, bool seconds, const QString &language,
                        int maxLength) {
-  const QString lat = sexagesimal ? LatitudeToSexagesimal(language, seconds, latitude) : QString::number(latitude, 'f', 8);
-  const QString lon = sexagesimal ? LongitudeToSexagesimal(language, seconds, longitude) : QString::number(longitude, 'f', 8);
+  const QString lat = sexagesimal ? LatitudeToSexagesimal(language, seconds, latitude) : LocaleNumber(latitude, 8);
+  const QString lon = sexagesimal ? LongitudeToSexagesimal(language, seconds, longitude) : LocaleNumber(longitude, 8);
   if (maxLength < 1) return lat + QStringLiteral("; ") + lon;
+  // A length too small for any character gives empty pieces.
   if (!sexagesimal) {
-    const int n = (maxLength - 2) / 2;
+    const int n = std::max((maxLength - 2) / 2, 0);
     return lat.left(n) + QStringLiteral("; ") + lon.left(n);
   }
-  const int n = (maxLength - 8) / 2;
+  const int n = std::max((maxLength - 8) / 2, 0);
   QString text = lat.left(n);
   text += text.endsWith(u'.') ? QStringLiteral("..;") : QStringLiteral("...;");
   text += lon.left(n);
@@ -53,6 +66,12 @@ QString CoordinatePair(double latitude, double longitude, bool sexagesimal, bool
 QString TImageData::GetValueText(TImageDataItemType type, int source, bool withUnits, bool sexagesimal,
                                  bool sexagesimalSeconds, bool imperial, const QString &languageCode, int maxLength,
                                  const QString &defaultText) {
+  // A changed field that no XMP will hold is shown as the IPTC block will hold it. Fields that IPTC
+  // cannot hold keep their current value, which other groups (EXIF) may still receive.
+  if (source == SourceCurrent && GetImageDataItemCategory(type) == CategoryText &&
+      IsImageDataItemInSource(type, SourceIptc) && LoadLazily() && !FLoadingByThread.load() &&
+      !FWritesEmbeddedXmp && !FWritesSidecarXmp && GetItemChanged(type))
+    source = SourceIptc;
   if (!IsImageDataItemInSource(type, source)) return {};
   const TImageDataValueKind kind = GetImageDataItemValueKind(type);
   Variant value;
