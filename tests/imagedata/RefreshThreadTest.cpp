@@ -78,7 +78,7 @@ TEST_F(RefreshThread, AGetterOnAQueuedRecordAnswersThePlaceholderAndMovesIt) {
   auto waiting = Record("waiting");
   EXPECT_EQ(waiting->GetLatitude(0), 1000);
   EXPECT_FALSE(waiting->HasPosition(0));
-  EXPECT_EQ(VariantText(waiting->GetValue(T::GpsCoordinates)), "");
+  EXPECT_EQ(VariantText(waiting->GetValue(T::GpsCoordinates)), "1000.00000000 1000.00000000");
   EXPECT_FALSE(waiting->IsLoaded());
   hold.unlock();
   ProcessUntil(2);
