@@ -1,13 +1,19 @@
 #include "imagedata/ImageData.h"
 
+#include "common/Errors.h"
 #include "common/Files.h"
+#include "common/Logger.h"
 #include "common/Process.h"
 #include "imagedata/FileFormat.h"
+#include "imagedata/PicasaContacts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 namespace quorvel {
 namespace {
@@ -32,6 +38,16 @@ std::shared_ptr<TImageData> Read(const QString &file) {
   auto record = TImageData::CreateEmpty(file);
   record->EnsureLoaded();
   return record;
+}
+
+double Days(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  return QDate(1899, 12, 30).daysTo(QDate(year, month, day)) + (hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
+QStringList Lines(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                                        : QStringList();
 }
 
 TEST(ImageDataRead, SidecarValuesWinAndListsMerge) {
@@ -159,6 +175,32 @@ TEST(ImageDataRead, FileDateFromTakenDate) {
   double after = 0;
   ASSERT_TRUE(GetFileDateAndSize(undated, after, size));
   EXPECT_DOUBLE_EQ(after, before);
+}
+
+// The read logs each step in nested levels that close again, also when the notification fails.
+TEST(ImageDataRead, ReadingLogsInLevelsThatCloseAgain) {
+  QTemporaryDir dir;
+  const QString image = CopyFixture(dir, "GPS.jpg", "log.jpg");
+  ExifTool({"-q", "-overwrite_original", "-XMP-photoshop:City=Lyon", image});
+  TQelLogger logger(dir.filePath("log.txt"));
+  logger.SetEnabled(lcDataRead, loFile, true);
+  logger.SetActive(true);
+  GLogger = &logger;
+  auto record = TImageData::CreateEmpty(image);
+  record->SetOnRefreshed([](TImageData &) { throw Error(QStringLiteral("handler")); });
+  EXPECT_THROW(record->Refresh(true), Error);
+  EXPECT_TRUE(record->IsLoaded());
+  logger.Log(lcDataRead, QStringLiteral("after"));
+  GLogger = nullptr;
+
+  const QStringList lines = Lines(dir.filePath("log.txt"));
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.last().endsWith(QStringLiteral("[DATAREAD] after"))) << lines.last().toStdString();
+  for (const QString &expected : {QStringLiteral("  Internal 1"), QStringLiteral("GetTagText(XMP: photoshop:City)"),
+                                  QStringLiteral("nodes.item[0].text:"), QStringLiteral("Lyon (76,121,111,110)")}) {
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(expected); }))
+        << expected.toStdString();
+  }
 }
 
 }  // namespace
