@@ -225,6 +225,7 @@ void TImageData::ReadFileMetadata() {
     for (const auto &d : dates) {
       QByteArray dateText = present(d.dateKind) ? list.FindItem(d.dateKind)->RawValue : QByteArray();
       QDate date(dateText.mid(0, 4).toInt(), dateText.mid(4, 2).toInt(), dateText.mid(6, 2).toInt());
+      // A time without a valid date would date the picture to 1899.
       if (!date.isValid()) continue;
       double value = QDate(1899, 12, 30).daysTo(date);
       QByteArray timeText = present(d.timeKind) ? list.FindItem(d.timeKind)->RawValue : QByteArray();
