@@ -51,6 +51,7 @@ double TextNumber(const QString &text, double fallback) {
   return ok && std::isfinite(value) ? value : fallback;
 }
 
+// Stored with '.'; the display text puts in the user's decimal separator.
 QString ShortestText(double value) { return QString::number(value, 'g', 15); }
 
 }  // namespace
@@ -89,6 +90,8 @@ bool TImageData::Refresh(bool notify) {
     ReadFileMetadata();
     SetLoaded(true);
     TakeFileValues();
+    // A failing handler ends the read like a failing read: the log level closes and the error goes on.
+    if (notify && FOnRefreshed) FOnRefreshed(*this);
   } catch (...) {
     ClearRefreshThread();
     SetLoaded(true);
@@ -96,7 +99,6 @@ bool TImageData::Refresh(bool notify) {
     ImageDataLogLeave(lcDataRead, QStringLiteral("TImageData.Refresh: %1").arg(shortName));
     throw;
   }
-  if (notify && FOnRefreshed) FOnRefreshed(*this);
   ++gRefreshCount;
   gRefreshMicroseconds += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
   ImageDataLog(lcDataRead, QStringLiteral("End"));
@@ -201,6 +203,7 @@ void TImageData::ReadFileMetadata() {
   ImageDataLog(lcDataRead, QStringLiteral("Check IPTC"));
   if (readOk && list.HasIptcValues()) {
     FHasIptc = true;
+    // The dataset holds the escape sequence ESC % G.
     TQelImageDataItem *charset = list.FindItem(421);
     FIptcIsUnicode = charset && charset->RawValue.endsWith("%G");
     ImageDataLog(lcDataRead, FIptcIsUnicode ? QStringLiteral("FIptcIsUnicode=True") : QStringLiteral("FIptcIsUnicode=False"));
@@ -222,6 +225,7 @@ void TImageData::ReadFileMetadata() {
     for (const auto &d : dates) {
       QByteArray dateText = present(d.dateKind) ? list.FindItem(d.dateKind)->RawValue : QByteArray();
       QDate date(dateText.mid(0, 4).toInt(), dateText.mid(4, 2).toInt(), dateText.mid(6, 2).toInt());
+      // A time without a valid date would date the picture to 1899.
       if (!date.isValid()) continue;
       double value = QDate(1899, 12, 30).daysTo(date);
       QByteArray timeText = present(d.timeKind) ? list.FindItem(d.timeKind)->RawValue : QByteArray();
@@ -246,16 +250,21 @@ void TImageData::ReadFileMetadata() {
 
   ImageDataLogEnter(lcDataRead, QStringLiteral("Check XMP"));
   QByteArray packet;
-  if (TQelImageDataItem *item = present(473))
+  if (TQelImageDataItem *item = present(473)) {
+    ImageDataLog(lcDataRead, QStringLiteral("Internal 1"));
     packet = item->RawValue;
-  else if (TQelImageDataItem *item = present(181))
+  } else if (TQelImageDataItem *item = present(181)) {
+    ImageDataLog(lcDataRead, QStringLiteral("Internal 2"));
     packet = item->RawValue;
+  }
   if (!packet.isEmpty()) {
     ImageDataLog(lcDataRead, QStringLiteral("Length(sXMP)=%1").arg(packet.size()));
     ReadXmp(packet, SourceXmp);
     FHasEmbeddedXmp = true;
+    ImageDataLogLeave(lcDataRead, QStringLiteral("Check XMP"));
+  } else {
+    ImageDataLogLeave(lcDataRead, QStringLiteral("None"));
   }
-  ImageDataLogLeave(lcDataRead, QStringLiteral("Check XMP"));
 
   DecodeRawTexts();
 
@@ -353,6 +362,8 @@ QString TImageData::ConvertIptcString(const QByteArray &raw) const {
 void TImageData::DecodeRawTexts() {
   auto set = [this](T type, int source, const QByteArray &raw, bool adjust) {
     if (raw.isEmpty()) return;
+    // EXIF texts are UTF-8 as today's writers store them and ExifTool reads them; the IPTC code
+    // page is no property of the EXIF block.
     QString text = source == SourceExif ? QString::fromUtf8(raw) : ConvertIptcString(raw);
     GetItem(type).SetSourceValue(source, Variant(adjust ? AdjustString(type, text) : text));
   };

@@ -8,6 +8,7 @@
 #include "imagedata/XmpPacket.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace quorvel {
 
@@ -117,10 +118,34 @@ class XmpReader {
 
  private:
   QString TagText(const XmpName &name, bool &found) const {
-    pugi::xml_node node = x.FindElement(name);
-    if (!node) return {};
-    found = true;
-    return XmpPacket::ElementText(node);
+    const bool logging = ImageDataLogOn(lcDataRead);
+    const QString call = logging ? QStringLiteral("TImageData.ReadXmp.GetTagText(XMP: %1)").arg(QualifiedName(name)) : QString();
+    if (logging) GLogger->Enter(lcDataRead, call);
+    QString text;
+    if (pugi::xml_node node = x.FindElement(name)) {
+      found = true;
+      const QByteArray bytes = XmpPacket::ElementBytes(node);
+      text = QString::fromUtf8(bytes);
+      if (logging) {
+        GLogger->Log(lcDataRead, QStringLiteral("nodes.item[0].text:"));
+        GLogger->Log(lcDataRead, QStringLiteral("\"%1\" (%2)").arg(QString::fromUtf8(bytes), QString::fromLatin1(CharCodesToText(bytes))));
+        GLogger->Log(lcDataRead, QStringLiteral("%1 (%2)").arg(text, WideCharCodesToText(text)));
+      }
+    }
+    if (logging) GLogger->Leave(lcDataRead, call);
+    return text;
+  }
+
+  // The property's name with the prefix its namespace is usually written with, for the log.
+  static QString QualifiedName(const XmpName &name) {
+    static const std::pair<const char *, const char *> kPrefixes[] = {
+        {xmpns::Exif, "exif"}, {xmpns::Aux, "aux"}, {xmpns::Tiff, "tiff"}, {xmpns::Photoshop, "photoshop"},
+        {xmpns::Dc, "dc"},     {xmpns::Xmp, "xmp"}, {xmpns::XmpRights, "xapRights"}, {xmpns::IptcCore, "Iptc4xmpCore"},
+        {xmpns::MicrosoftPhoto, "MicrosoftPhoto"}};
+    for (const auto &[uri, prefix] : kPrefixes) {
+      if (name.uri && std::strcmp(name.uri, uri) == 0) return QString::fromLatin1(prefix) + u':' + QString::fromLatin1(name.local);
+    }
+    return QString::fromLatin1(name.local);
   }
 
   QString ListText(const XmpName &name) const {

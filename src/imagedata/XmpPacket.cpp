@@ -123,10 +123,12 @@ pugi::xml_attribute XmpPacket::FindAttribute(pugi::xml_node node, const XmpName 
   return {};
 }
 
-QString XmpPacket::ElementText(pugi::xml_node node) {
+QString XmpPacket::ElementText(pugi::xml_node node) { return QString::fromUtf8(ElementBytes(node)); }
+
+QByteArray XmpPacket::ElementBytes(pugi::xml_node node) {
   QByteArray text;
   CollectText(node, text, 0);
-  return QString::fromUtf8(text);
+  return text;
 }
 
 pugi::xml_node XmpPacket::FirstChildElement(pugi::xml_node node) {

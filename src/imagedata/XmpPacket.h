@@ -59,6 +59,8 @@ class XmpPacket {
 
   // All text inside an element; text that is only white space between elements is left out.
   static QString ElementText(pugi::xml_node node);
+  // The same as the packet's bytes, before decoding.
+  static QByteArray ElementBytes(pugi::xml_node node);
   static pugi::xml_node FirstChildElement(pugi::xml_node node);
   static pugi::xml_node NextSiblingElement(pugi::xml_node node);
 
