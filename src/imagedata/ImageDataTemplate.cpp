@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace quorvel {
 
@@ -52,8 +53,11 @@ bool TImageData::SaveToXmpFile(const QString &target, const QString &exifToolPat
 
   bool written = false;
   if (!result.IsError() && QFileInfo::exists(temporaryXmp)) {
-    QFile::remove(target);
-    written = QFile::copy(temporaryXmp, target);
+    // The target is replaced in one step: a copy that fails leaves the template it had.
+    QFile source(temporaryXmp);
+    QSaveFile copy(target);
+    written = source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly) &&
+              copy.write(source.readAll()) == source.size() && copy.commit();
     if (!written) {
       messages = QStringLiteral("Failed to copy file \"%1\" -> \"%2\"").arg(temporaryXmp, target).toUtf8();
       return false;
