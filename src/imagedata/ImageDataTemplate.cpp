@@ -45,11 +45,11 @@ bool TImageData::SaveToXmpFile(const QString &target, const QString &exifToolPat
                               temporaryXmp,               QStringLiteral("-execute"), QStringLiteral("-orientation="),
                               temporaryXmp};
   const TRunResult run = RunAndCapture(exifToolPath, arguments);
-  const QString errors = QString::fromUtf8(run.Errors);
+  // A program that could not be started says so to the caller as well, not only an empty output.
+  const QByteArray errors = run.Started() ? run.Errors : QByteArray("Error: Execution of ExifTool failed...");
   const int exitCode = run.Exited() ? static_cast<int>(run.ExitCode) : 1;
   const QByteArray commandLine = arguments.join(u' ').toUtf8();
-  const TImageDataLogItem result(target, exifToolPath, commandLine, nullptr, exitCode,
-                                 run.Started() ? errors : QStringLiteral("Error: Execution of ExifTool failed..."), 0);
+  const TImageDataLogItem result(target, exifToolPath, commandLine, nullptr, exitCode, QString::fromUtf8(errors), 0);
 
   bool written = false;
   if (!result.IsError() && QFileInfo::exists(temporaryXmp)) {
@@ -63,7 +63,7 @@ bool TImageData::SaveToXmpFile(const QString &target, const QString &exifToolPat
       return false;
     }
   }
-  messages = run.Errors + "\r\n\r\n" + commandLine + "\r\n\r\n" + run.Output;
+  messages = errors + "\r\n\r\n" + commandLine + "\r\n\r\n" + run.Output;
   return written;
 }
 

@@ -71,18 +71,22 @@ TEST_F(CopyXmpFilesTest, TemplateWriteReplacesTheTargetOnlyWhenExifToolSucceeds)
   ASSERT_FALSE(exifTool.isEmpty());
   const struct {
     const char *name;
-    QByteArray script;  // a stand-in ExifTool, or empty for the real one
+    QByteArray script;  // a stand-in ExifTool, "missing" for none, or empty for the real one
     bool written;
+    QByteArray message;  // what the messages start with
   } cases[] = {
-      {"error", "#!/bin/sh\necho 'Error: cannot write' >&2\nexit 1\n", false},
-      {"no file made", "#!/bin/sh\nexit 0\n", false},
-      {"real", "", true},
+      {"error", "#!/bin/sh\necho 'Error: cannot write' >&2\nexit 1\n", false, "Error: cannot write"},
+      {"no file made", "#!/bin/sh\nexit 0\n", false, "\r\n\r\n-o "},
+      {"missing", "missing", false, "Error: Execution of ExifTool failed..."},
+      {"real", "", true, "\r\n\r\n-o "},
   };
   for (const auto &c : cases) {
     const QString target = Path(QStringLiteral("t/%1.xmp").arg(QString::fromLatin1(c.name)));
     WriteTemplate(target, QStringLiteral("Nice"));
     QString program = exifTool;
-    if (!c.script.isEmpty()) {
+    if (c.script == "missing") {
+      program = Path(QStringLiteral("no/exiftool"));
+    } else if (!c.script.isEmpty()) {
       program = Path(QStringLiteral("%1.sh").arg(QString::fromLatin1(c.name)));
       QFile script(program);
       ASSERT_TRUE(script.open(QIODevice::WriteOnly));
@@ -96,6 +100,7 @@ TEST_F(CopyXmpFilesTest, TemplateWriteReplacesTheTargetOnlyWhenExifToolSucceeds)
               c.written)
         << c.name;
     EXPECT_EQ(CityOf(target), c.written ? "Rome" : "Nice") << c.name;
+    EXPECT_TRUE(messages.startsWith(c.message)) << c.name << ": " << messages.toStdString();
   }
 }
 
