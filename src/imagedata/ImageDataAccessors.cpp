@@ -294,6 +294,7 @@ void TImageData::DeriveTimeZones() {
   if (!LoadLazily()) return;
   const double gpsDate = CurrentDate(T::GpsDate);
   if (SameDateTime(gpsDate, 0) || !IsValidTimeZoneOffset(FTakenZone)) return;
+  // The GPS date is the UTC side, the local date the other: the zone is local minus UTC.
   const double createdDate = CurrentDate(T::IptcCreatedDate);
   if (!SameDateTime(createdDate, 0) && !IsValidTimeZoneOffset(FCreatedZone))
     FCreatedZone = TimeZoneOffsetBetween(1800, gpsDate, createdDate);

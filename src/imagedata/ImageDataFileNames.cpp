@@ -98,7 +98,8 @@ void ComputeNewFileNames(const std::vector<std::shared_ptr<TImageData>> &records
     const TNameParts own = SplitName(currentNames[i]);
     int number = 2;
     auto candidate = [&] { return QStringLiteral("%1%2_%3%4").arg(own.Folder, own.Base).arg(number).arg(own.Extension); };
-    while (earlier.contains(candidate())) ++number;
+    // A file of that name outside the list would be overwritten by the first renaming step.
+    while (earlier.contains(candidate()) || QFileInfo::exists(candidate())) ++number;
     intermediateNames[firstIntermediate + i] = candidate();
   }
 }

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace quorvel {
 
@@ -44,22 +45,25 @@ bool TImageData::SaveToXmpFile(const QString &target, const QString &exifToolPat
                               temporaryXmp,               QStringLiteral("-execute"), QStringLiteral("-orientation="),
                               temporaryXmp};
   const TRunResult run = RunAndCapture(exifToolPath, arguments);
-  const QString errors = QString::fromUtf8(run.Errors);
+  // A program that could not be started says so to the caller as well, not only an empty output.
+  const QByteArray errors = run.Started() ? run.Errors : QByteArray("Error: Execution of ExifTool failed...");
   const int exitCode = run.Exited() ? static_cast<int>(run.ExitCode) : 1;
   const QByteArray commandLine = arguments.join(u' ').toUtf8();
-  const TImageDataLogItem result(target, exifToolPath, commandLine, nullptr, exitCode,
-                                 run.Started() ? errors : QStringLiteral("Error: Execution of ExifTool failed..."), 0);
+  const TImageDataLogItem result(target, exifToolPath, commandLine, nullptr, exitCode, QString::fromUtf8(errors), 0);
 
   bool written = false;
   if (!result.IsError() && QFileInfo::exists(temporaryXmp)) {
-    QFile::remove(target);
-    written = QFile::copy(temporaryXmp, target);
+    // The target is replaced in one step: a copy that fails leaves the template it had.
+    QFile source(temporaryXmp);
+    QSaveFile copy(target);
+    written = source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly) &&
+              copy.write(source.readAll()) == source.size() && copy.commit();
     if (!written) {
       messages = QStringLiteral("Failed to copy file \"%1\" -> \"%2\"").arg(temporaryXmp, target).toUtf8();
       return false;
     }
   }
-  messages = run.Errors + "\r\n\r\n" + commandLine + "\r\n\r\n" + run.Output;
+  messages = errors + "\r\n\r\n" + commandLine + "\r\n\r\n" + run.Output;
   return written;
 }
 

@@ -19,14 +19,21 @@ struct KnownPage {
 // Names as the system reports them; TCodePage normalises them into name and kind.
 constexpr KnownPage kKnownPages[] = {
     {437, "ibm-437", "437   (OEM - United States)"},
+    {720, "ibm-720", "720   (Arabic - Transparent ASMO)"},
     {737, "ibm-737", "737   (OEM - Greek 437G)"},
     {775, "ibm-775", "775   (OEM - Baltic)"},
     {850, "ibm-850", "850   (OEM - Multilingual Latin I)"},
     {852, "ibm-852", "852   (OEM - Latin II)"},
     {855, "ibm-855", "855   (OEM - Cyrillic)"},
     {857, "ibm-857", "857   (OEM - Turkish)"},
+    {858, "ibm-858", "858   (OEM - Multilingual Latin I + Euro)"},
+    {860, "ibm-860", "860   (OEM - Portuguese)"},
+    {861, "ibm-861", "861   (OEM - Icelandic)"},
     {862, "ibm-862", "862   (OEM - Hebrew)"},
+    {863, "ibm-863", "863   (OEM - Canadian French)"},
+    {865, "ibm-865", "865   (OEM - Nordic)"},
     {866, "ibm-866", "866   (OEM - Russian)"},
+    {869, "ibm-869", "869   (OEM - Modern Greek)"},
     {874, "windows-874", "874   (ANSI/OEM - Thai)"},
     {932, "windows-932", "932   (ANSI/OEM - Japanese Shift-JIS)"},
     {936, "windows-936", "936   (ANSI/OEM - Simplified Chinese GBK)"},
@@ -46,6 +53,7 @@ constexpr KnownPage kKnownPages[] = {
     {10007, "x-mac-cyrillic", "10007 (MAC - Cyrillic)"},
     {10029, "x-mac-centraleurroman", "10029 (MAC - Latin II)"},
     {10081, "x-mac-turkish", "10081 (MAC - Turkish)"},
+    {20127, "US-ASCII", "20127 (US-ASCII)"},
     {20866, "koi8-r", "20866 (Russian - KOI8)"},
     {21866, "koi8-u", "21866 (Ukrainian - KOI8-U)"},
     {28591, "iso-8859-1", "28591 (ISO 8859-1 Latin I)"},
@@ -59,6 +67,10 @@ constexpr KnownPage kKnownPages[] = {
     {28599, "iso-8859-9", "28599 (ISO 8859-9 Latin 5)"},
     {28603, "iso-8859-13", "28603 (ISO 8859-13 Latin 7)"},
     {28605, "iso-8859-15", "28605 (ISO 8859-15 Latin 9)"},
+    {38598, "iso-8859-8-i", "38598 (ISO 8859-8 Hebrew: Logical Ordering)"},
+    {51932, "euc-jp", "51932 (EUC-Japanese)"},
+    {51949, "euc-kr", "51949 (EUC-Korean)"},
+    {54936, "gb18030", "54936 (GB18030 Simplified Chinese)"},
 };
 
 const KnownPage *FindPage(int codePage) {

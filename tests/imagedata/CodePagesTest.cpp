@@ -1,5 +1,7 @@
 #include "imagedata/CodePages.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -68,7 +70,15 @@ TEST(CodePages, InstalledListHoldsOnlyAsciiCompatiblePagesWithKinds) {
   EXPECT_EQ(pages.GetName(1252), "Latin I (ANSI)");
   EXPECT_EQ(pages.GetName(65001), "");
   EXPECT_EQ(pages.GetKind(0), "ANSI");
-  for (int i = 0; i < pages.GetCount(); ++i) EXPECT_FALSE(pages.GetItem(i)->Name().isEmpty());
+  EXPECT_EQ(pages.GetName(858), "Multilingual Latin I + Euro (OEM)");
+  EXPECT_EQ(pages.GetName(54936), "GB18030 Simplified Chinese");
+  // The code-page menu lists the pages by name: no two may look alike.
+  QStringList names;
+  for (int i = 0; i < pages.GetCount(); ++i) {
+    EXPECT_FALSE(pages.GetItem(i)->Name().isEmpty());
+    EXPECT_FALSE(names.contains(pages.GetItem(i)->Name())) << pages.GetItem(i)->Number();
+    names.append(pages.GetItem(i)->Name());
+  }
 }
 
 }  // namespace

@@ -67,6 +67,43 @@ TEST_F(CopyXmpFilesTest, DifferentTemplateGetsFirstFreeNumberAndEqualOneIsSkippe
   EXPECT_FALSE(QFileInfo::exists(Path("target/notes.txt")));
 }
 
+TEST_F(CopyXmpFilesTest, TemplateWriteReplacesTheTargetOnlyWhenExifToolSucceeds) {
+  ASSERT_FALSE(exifTool.isEmpty());
+  const struct {
+    const char *name;
+    QByteArray script;  // a stand-in ExifTool, "missing" for none, or empty for the real one
+    bool written;
+    QByteArray message;  // what the messages start with
+  } cases[] = {
+      {"error", "#!/bin/sh\necho 'Error: cannot write' >&2\nexit 1\n", false, "Error: cannot write"},
+      {"no file made", "#!/bin/sh\nexit 0\n", false, "\r\n\r\n-o "},
+      {"missing", "missing", false, "Error: Execution of ExifTool failed..."},
+      {"real", "", true, "\r\n\r\n-o "},
+  };
+  for (const auto &c : cases) {
+    const QString target = Path(QStringLiteral("t/%1.xmp").arg(QString::fromLatin1(c.name)));
+    WriteTemplate(target, QStringLiteral("Nice"));
+    QString program = exifTool;
+    if (c.script == "missing") {
+      program = Path(QStringLiteral("no/exiftool"));
+    } else if (!c.script.isEmpty()) {
+      program = Path(QStringLiteral("%1.sh").arg(QString::fromLatin1(c.name)));
+      QFile script(program);
+      ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+      script.write(c.script);
+      script.close();
+      script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QByteArray messages;
+    EXPECT_EQ(RecordWithCity(QString(), QStringLiteral("Rome"))
+                  ->SaveToXmpFile(target, program, messages, ItemTypeBit(T::IptcCity)),
+              c.written)
+        << c.name;
+    EXPECT_EQ(CityOf(target), c.written ? "Rome" : "Nice") << c.name;
+    EXPECT_TRUE(messages.startsWith(c.message)) << c.name << ": " << messages.toStdString();
+  }
+}
+
 TEST_F(CopyXmpFilesTest, SameFolderWithOrWithoutSlashCopiesNothing) {
   ASSERT_FALSE(exifTool.isEmpty());
   WriteTemplate(Path("t/Beach.xmp"), QStringLiteral("Nice"));
@@ -103,14 +140,27 @@ TEST_F(ComputeNewFileNamesTest, SameBaseNameForTwoRecordsGetsSecondNumbered) {
 }
 
 TEST_F(ComputeNewFileNamesTest, SwappedNamesUseIntermediateNameAndKeepOwnNamesOfTheList) {
-  Touch(Path("A.jpg"));
-  Touch(Path("B.jpg"));
-  std::vector<std::shared_ptr<TImageData>> records{RecordWithCity(Path("A.jpg"), "B"),
-                                                   RecordWithCity(Path("B.jpg"), "A")};
-  QStringList intermediate, names;
-  ComputeNewFileNames(records, intermediate, names, 0, QStringLiteral("{City}"));
-  EXPECT_EQ(names, (QStringList{Path("B.jpg"), Path("A.jpg")}));
-  EXPECT_EQ(intermediate, (QStringList{QString(), Path("B_2.jpg")}));
+  const struct {
+    const char *otherFile;  // a file outside the list, or none
+    const char *intermediate;
+  } cases[] = {
+      {nullptr, "B_2.jpg"},
+      // The first renaming step must not overwrite it.
+      {"B_2.jpg", "B_3.jpg"},
+  };
+  for (const auto &c : cases) {
+    QTemporaryDir caseFolder;
+    const auto path = [&](const char *name) { return caseFolder.filePath(QString::fromLatin1(name)); };
+    Touch(path("A.jpg"));
+    Touch(path("B.jpg"));
+    if (c.otherFile != nullptr) Touch(path(c.otherFile));
+    std::vector<std::shared_ptr<TImageData>> records{RecordWithCity(path("A.jpg"), "B"),
+                                                     RecordWithCity(path("B.jpg"), "A")};
+    QStringList intermediate, names;
+    ComputeNewFileNames(records, intermediate, names, 0, QStringLiteral("{City}"));
+    EXPECT_EQ(names, (QStringList{path("B.jpg"), path("A.jpg")})) << c.intermediate;
+    EXPECT_EQ(intermediate, (QStringList{QString(), path(c.intermediate)})) << c.intermediate;
+  }
 }
 
 TEST_F(ComputeNewFileNamesTest, SlashInExpandedTextNeverLeavesTheFolder) {
