@@ -1,5 +1,6 @@
 #include "imagedata/ExifToolParams.h"
 
+#include "ArgumentFileRun.h"
 #include "common/Process.h"
 
 #include <QDir>
@@ -239,14 +240,7 @@ TEST(ExifToolParams, RealExifToolWritesEveryValueLiterally) {
   TExifToolParams params(1252);
   for (const Value &v : values) params.Add(T::IptcCaption, v.tag, "=", v.value, v.utf8);
   params.AddOptions(true, false, false);
-  const QString argFile = folder.filePath("et1.arg");
-  QFile args(argFile);
-  ASSERT_TRUE(args.open(QIODevice::WriteOnly));
-  args.write(params.GetArgsText());
-  args.close();
-
-  const TExifToolCommandLine line = BuildSaveCommandLine(argFile, "", "", false, params, image);
-  const TRunResult run = RunAndCapture("exiftool", line.Arguments);
+  const TRunResult run = test::RunArgumentFile(params, folder.filePath("et1.arg"), image);
   ASSERT_TRUE(run.Exited());
   ASSERT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
   EXPECT_TRUE(run.Errors.isEmpty()) << run.Errors.toStdString() << params.GetArgsText().toStdString();

@@ -4,6 +4,7 @@
 #include "imagedata/FileFormat.h"
 #include "imagedata/ImageData.h"
 
+#include "ArgumentFileRun.h"
 #include "ExifToolJson.h"
 
 #include <QBuffer>
@@ -151,13 +152,8 @@ TEST(CollectTagAssignments, ClearingAnIptcListKeepsTheCodePageOfTheOtherTexts) {
   TExifToolParams params(1252);
   CollectTagAssignments(params, *record, S::ImageFile, &options, flags);
   params.AddOptions(true, false, false);
-  const QString argFile = folder.filePath("et1.arg");
-  QFile args(argFile);
-  ASSERT_TRUE(args.open(QIODevice::WriteOnly));
-  args.write(params.GetArgsText());
-  args.close();
-  const TRunResult run =
-      RunAndCapture("exiftool", BuildSaveCommandLine(argFile, "", "", false, params, image).Arguments);
+  const TRunResult run = test::RunArgumentFile(params, folder.filePath("et1.arg"), image);
+  ASSERT_TRUE(run.Exited());
   ASSERT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
 
   const QJsonObject tags = test::ExifToolTags(image, {"-j", "-G1", "-charset", "iptc=cp1252"});
