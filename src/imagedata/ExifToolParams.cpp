@@ -281,25 +281,16 @@ TExifToolCommandLine BuildSaveCommandLine(const QString &argFile, const QByteArr
   const QStringList executeOptions = ignoreMinorErrors
                                          ? QStringList{"-overwrite_original", "-P", "-m"}
                                          : QStringList{"-overwrite_original", "-P"};
-  bool userExecute = false;
   auto extra = [&](const QByteArray &text) {
     QStringList arguments;
     QString line = QString::fromUtf8(text);
     line.replace(u'\r', u' ').replace(u'\n', u' ');
     for (const QString &argument : QProcess::splitCommand(line)) {
       arguments << argument;
-      if (argument.compare(QLatin1String("-execute"), Qt::CaseInsensitive) == 0) {
-        arguments << executeOptions;
-        userExecute = true;
-      }
+      if (argument.compare(QLatin1String("-execute"), Qt::CaseInsensitive) == 0) arguments << executeOptions;
     }
     return arguments;
   };
-
-  TExifToolCommandLine result;
-  result.Arguments << extra(before) << QStringLiteral("-@") << argFile << extra(after);
-  if (userExecute || params.IndexOfTag("execute") >= 0) result.Arguments << QStringLiteral("-common_args");
-  result.Arguments << fileName;
 
   QByteArray text = " -@ \"" + argFile.toUtf8() + '"';
   if (!before.trimmed().isEmpty()) text = before.trimmed() + ' ' + text;
@@ -309,8 +300,16 @@ TExifToolCommandLine BuildSaveCommandLine(const QString &argFile, const QByteArr
   for (qsizetype at = 0; (at = text.toLower().indexOf("-execute ", at)) >= 0; at += replacement.size()) {
     text.replace(at, 9, replacement);
   }
-  if (result.Arguments.contains(QStringLiteral("-common_args"))) text += " -common_args";
+  // Any "-execute" of the extra arguments, numbered ones ("-execute2") too, starts a command of its own
+  // that needs the file as well.
+  const bool commonArgs = params.IndexOfTag("execute") >= 0 || text.toLower().contains("-execute");
+  if (commonArgs) text += " -common_args";
   text += " \"" + fileName.toUtf8() + '"';
+
+  TExifToolCommandLine result;
+  result.Arguments << extra(before) << QStringLiteral("-@") << argFile << extra(after);
+  if (commonArgs) result.Arguments << QStringLiteral("-common_args");
+  result.Arguments << fileName;
   result.Text = text;
   return result;
 }

@@ -135,12 +135,14 @@ struct Collector {
       for (const QString &line : lines) Add(field, tag, line);
       return;
     }
+    // The deletions carry the side's coding too: an IPTC deletion marked UTF-8 would label the file's
+    // IPTC data UTF-8 while its other texts stay in the code page.
     if (lines.isEmpty()) {
-      Add(field, tag, QString());
+      Add(field, tag, QString(), utf8);
       return;
     }
     if (Flags.WriteAll || recode) {
-      Add(field, tag, QString());
+      Add(field, tag, QString(), utf8);
       for (const QString &line : lines) Add(field, tag, line, utf8);
       return;
     }

@@ -1,5 +1,6 @@
 #include "imagedata/ExifToolParams.h"
 
+#include "ArgumentFileRun.h"
 #include "common/Process.h"
 
 #include <QDir>
@@ -188,6 +189,9 @@ TEST(SaveCommandLine, ExtraArgumentsAndCommandSeparators) {
        {"-v0", "-@", "/t/et1.arg", "-EXECUTE", "-overwrite_original", "-P", "-m", "-Copyright=x",
         "-common_args", "/p/a.jpg"},
        "-v0  -@ \"/t/et1.arg\" -execute -overwrite_original -P -m  -Copyright=x -common_args \"/p/a.jpg\""},
+      {"numbered execute", "", "-execute2 -XMP:Title=x", false, false,
+       {"-@", "/t/et1.arg", "-execute2", "-XMP:Title=x", "-common_args", "/p/a.jpg"},
+       " -@ \"/t/et1.arg\" -execute2 -XMP:Title=x -common_args \"/p/a.jpg\""},
       {"quoted extra", "\"-Artist=A B\"\r\n-P", "", false, false,
        {"-Artist=A B", "-P", "-@", "/t/et1.arg", "/p/a.jpg"},
        "\"-Artist=A B\"\r\n-P  -@ \"/t/et1.arg\" \"/p/a.jpg\""},
@@ -236,14 +240,7 @@ TEST(ExifToolParams, RealExifToolWritesEveryValueLiterally) {
   TExifToolParams params(1252);
   for (const Value &v : values) params.Add(T::IptcCaption, v.tag, "=", v.value, v.utf8);
   params.AddOptions(true, false, false);
-  const QString argFile = folder.filePath("et1.arg");
-  QFile args(argFile);
-  ASSERT_TRUE(args.open(QIODevice::WriteOnly));
-  args.write(params.GetArgsText());
-  args.close();
-
-  const TExifToolCommandLine line = BuildSaveCommandLine(argFile, "", "", false, params, image);
-  const TRunResult run = RunAndCapture("exiftool", line.Arguments);
+  const TRunResult run = test::RunArgumentFile(params, folder.filePath("et1.arg"), image);
   ASSERT_TRUE(run.Exited());
   ASSERT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
   EXPECT_TRUE(run.Errors.isEmpty()) << run.Errors.toStdString() << params.GetArgsText().toStdString();

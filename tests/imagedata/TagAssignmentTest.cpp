@@ -4,7 +4,12 @@
 #include "imagedata/FileFormat.h"
 #include "imagedata/ImageData.h"
 
+#include "ArgumentFileRun.h"
+#include "ExifToolJson.h"
+
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -110,7 +115,7 @@ TEST(CollectTagAssignments, ListsWriteTheDifferenceSoThatARepeatAddsNothing) {
       {"a\nb\nc", "a\nb\nc\nd", {"IPTC:Keywords-=d [cp]", "IPTC:Keywords+=d [cp]"}},
       {"a\nb\nc", "a\nc", {"IPTC:Keywords-=b [cp]"}},
       {"a\nb", "c", {"IPTC:Keywords=c [cp]"}},
-      {"a", "", {"IPTC:Keywords="}},
+      {"a", "", {"IPTC:Keywords= [cp]"}},
   };
   for (const Case &c : cases) {
     TImageDataPtr record = EmptyRecord();
@@ -120,6 +125,41 @@ TEST(CollectTagAssignments, ListsWriteTheDifferenceSoThatARepeatAddsNothing) {
     flags.WriteXmp = false;
     EXPECT_EQ(Lines(*record, S::ImageFile, flags), c.expected) << c.current;
   }
+}
+
+// Clearing a list of a file whose IPTC texts are in the code page must not label them UTF-8.
+TEST(CollectTagAssignments, ClearingAnIptcListKeepsTheCodePageOfTheOtherTexts) {
+  QTemporaryDir folder;
+  const QString image = folder.filePath("latin.jpg");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/GPS.jpg"), image));
+  const TRunResult prepared = RunAndCapture("exiftool", {"-q", "-overwrite_original", "-IPTC:all=", "-charset",
+                                                         "iptc=cp1252", QStringLiteral(u"-IPTC:City=Zürich"),
+                                                         "-IPTC:Keywords=k1", image});
+  ASSERT_EQ(prepared.ExitCode, 0u) << prepared.Errors.toStdString();
+
+  TFileFormatOptions options(TFileFormatGroupType::Jpeg);
+  options.SetOption(TFileFormatOption::WriteIPTCCharactersAsIs, true);
+  options.SetOption(TFileFormatOption::WriteIPTCCharactersAsUnicode, false);
+  TImageDataPtr record = EmptyRecord();
+  record->FHasIptc = true;
+  record->FIptcIsUnicode = false;
+  Stored(*record, T::IptcCity, QStringLiteral(u"Zürich"), {SourceIptc});
+  Stored(*record, T::IptcKeywords, "k1", {SourceIptc});
+  record->SetValue(T::IptcKeywords, Variant(QString()));
+  TTagAssignmentFlags flags = AllBlocks();
+  flags.WriteXmp = false;
+
+  TExifToolParams params(1252);
+  CollectTagAssignments(params, *record, S::ImageFile, &options, flags);
+  params.AddOptions(true, false, false);
+  const TRunResult run = test::RunArgumentFile(params, folder.filePath("et1.arg"), image);
+  ASSERT_TRUE(run.Exited());
+  ASSERT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
+
+  const QJsonObject tags = test::ExifToolTags(image, {"-j", "-G1", "-charset", "iptc=cp1252"});
+  EXPECT_EQ(tags.value("IPTC:City").toString(), QStringLiteral(u"Zürich"));
+  EXPECT_FALSE(tags.contains("IPTC:CodedCharacterSet"));
+  EXPECT_FALSE(tags.contains("IPTC:Keywords"));
 }
 
 TEST(CollectTagAssignments, ChangingTheIptcCodingRewritesEveryIptcText) {
@@ -140,6 +180,14 @@ TEST(CollectTagAssignments, ChangingTheIptcCodingRewritesEveryIptcText) {
     EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << "\n" << lines.join('\n').toStdString();
   }
   EXPECT_TRUE(lines.filter("[cp]").isEmpty());
+
+  // Back from UTF-8 to the code page: the list is deleted and rewritten in the second command.
+  options.SetOption(TFileFormatOption::WriteIPTCCharactersAsUnicode, false);
+  record->FIptcIsUnicode = true;
+  const QStringList back = Lines(*record, S::ImageFile, flags, &options);
+  EXPECT_EQ(back.filter("IPTC:Keywords"),
+            (QStringList{"IPTC:Keywords= [cp]", "IPTC:Keywords=x [cp]", "IPTC:Keywords=y [cp]"}));
+  EXPECT_EQ(back.filter("IPTC:").filter("[cp]"), back.filter("IPTC:"));
 }
 
 TEST(CollectTagAssignments, TargetsLimitWhatIsWritten) {
