@@ -723,5 +723,28 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
   EXPECT_TRUE(QDir(data + "/Quorvel_beta/queue").entryList({"*.que"}, QDir::Files).isEmpty());
 }
 
+TEST_F(SaveQueueTest, SetToolKeepsAnEarlierRunsChangesToAFileNamedAgain) {
+  const QString data = folder.filePath("setdata");
+  const QString queueFolder = data + "/Quorvel_beta/queue/";
+  QDir().mkpath(queueFolder);
+  const QString file = MakeImage(folder.filePath("again.jpg"));
+  {
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+    QFile queueFile(queueFolder + "20200101-000000000.que");
+    queueFile.open(QIODevice::WriteOnly);
+    StreamWriteInt(queueFile, 1);
+    StreamWriteInt(queueFile, 1);
+    record->SaveToStream(queueFile);
+  }
+  const TRunResult run =
+      RunAndCapture(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), {"set", "--data-folder", data, file, "Country=Peru"});
+  EXPECT_EQ(run.ExitCode, 0u) << run.Output.toStdString() << run.Errors.toStdString();
+  const QJsonObject tags = ReadTags(file);
+  EXPECT_EQ(Tag(tags, "IPTC:City"), "Lima");
+  EXPECT_EQ(Tag(tags, "IPTC:Country-PrimaryLocationName"), "Peru");
+  EXPECT_TRUE(QDir(queueFolder).entryList({"*.que"}, QDir::Files).isEmpty());
+}
+
 }  // namespace
 }  // namespace quorvel
