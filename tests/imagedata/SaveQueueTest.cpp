@@ -586,7 +586,7 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   EXPECT_EQ(queue.GetPendingCount(), 2);
   queue.Remove(b, true);
   ASSERT_EQ(removed.size(), 1u);
-  EXPECT_EQ(removed[0], b);  // the record given, not the queue's copy
+  EXPECT_EQ(removed[0].get(), b.get());  // the record given, not the queue's copy
   EXPECT_FALSE(queue.IsQueued(*b));
   ASSERT_TRUE(WaitFor([&] { return queue.GetPendingCount() == 0; }));
   EXPECT_EQ(done, (std::vector<QString>{"Oslo", "Bergen"}));
