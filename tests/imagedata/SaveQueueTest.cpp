@@ -247,6 +247,7 @@ TEST_F(SaveQueueTest, SidecarBackupAndFileDateFollowTheOptions) {
     bool preserveDate;
     bool dateFromTaken;
     bool taken = true;  // the record has a taken date (with dateFromTaken)
+    bool existingSidecar = false;
   };
   const Case cases[] = {
       {"sidecar.jpg", true, false, false, false},
@@ -255,6 +256,7 @@ TEST_F(SaveQueueTest, SidecarBackupAndFileDateFollowTheOptions) {
       {"taken.jpg", false, true, false, true},
       {"takenwins.jpg", false, true, true, true},
       {"notaken.jpg", false, true, true, true, false},
+      {"withsidecar.jpg", false, true, false, false, true, true},
   };
   TFileFormatOptions &jpeg = Options(TFileFormatGroupType::Jpeg);
   TImageDataQueue queue(*settings, 1);
@@ -272,6 +274,7 @@ TEST_F(SaveQueueTest, SidecarBackupAndFileDateFollowTheOptions) {
     image.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime);
     image.close();
     const QString sidecar = QFileInfo(file).path() + u'/' + QFileInfo(file).completeBaseName() + ".xmp";
+    if (c.existingSidecar) RunAndCapture("exiftool", {"-XMP-dc:Title=Old", "-o", sidecar, file});
 
     for (const char *city : {"Berlin", "Paris"}) {
       TImageDataPtr record = Load(file);
@@ -280,8 +283,11 @@ TEST_F(SaveQueueTest, SidecarBackupAndFileDateFollowTheOptions) {
       EXPECT_EQ(SaveAll({record}, queue), std::vector<QString>{});
       const QString written = c.sidecar ? sidecar : file;
       EXPECT_EQ(Tag(ReadTags(written), c.sidecar ? "XMP-photoshop:City" : "IPTC:City"), QString::fromLatin1(city));
+      if (c.existingSidecar) {
+        EXPECT_EQ(Tag(ReadTags(sidecar), "XMP-photoshop:City"), QString::fromLatin1(city));
+      }
     }
-    EXPECT_EQ(QFileInfo::exists(sidecar), c.sidecar);
+    EXPECT_EQ(QFileInfo::exists(sidecar), c.sidecar || c.existingSidecar);
     if (c.sidecar) {
       EXPECT_EQ(Tag(ReadTags(file), "IPTC:City"), "");
     }
