@@ -621,6 +621,33 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   EXPECT_EQ(queue.GetFailedCount(), 0);
 }
 
+TEST_F(SaveQueueTest, ClosingWithJobsWaitingKeepsExactlyThoseInTheSessionFile) {
+  settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
+  std::vector<TImageDataPtr> records;
+  for (const char *name : {"w1.jpg", "w2.jpg", "w3.jpg"}) {
+    records.push_back(Load(MakeImage(folder.filePath(QString::fromLatin1(name)))));
+    records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  }
+  QString sessionFile;
+  {
+    TImageDataQueue queue(*settings, 1);
+    queue.Add({records[0]});
+    ASSERT_TRUE(WaitFor([&] { return !queue.IsBusy(); }));  // the first is being saved
+    queue.Add({records[1], records[2]});
+    sessionFile = queue.GetSessionFileName();
+  }  // waits for the running save, keeps the two that wait
+  EXPECT_EQ(Tag(ReadTags(records[0]->GetFileName()), "IPTC:City"), "Oslo");
+  QFile file(sessionFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(StreamReadInt(file), 1);
+  EXPECT_EQ(StreamReadInt(file), 2);
+  file.close();
+  TImageDataQueue next(*settings, 1);
+  ASSERT_EQ(next.GetUnsavedCount(), 2);
+  EXPECT_EQ(next.GetUnsaved(0)->GetFileName(), records[1]->GetFileName());
+  EXPECT_EQ(next.GetUnsaved(1)->GetFileName(), records[2]->GetFileName());
+}
+
 TEST_F(SaveQueueTest, NewestEarlierFileWinsAndEmptiedFilesGoAtShutDown) {
   const QString queueFolder = settings->GetDefaultDataFolder() + "queue/";
   QDir().mkpath(queueFolder);
