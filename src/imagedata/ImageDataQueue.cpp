@@ -28,10 +28,13 @@ QByteArray Serialize(TImageData &record) {
 }
 
 // A lock beside a queue file: held by the instance that owns the file, given up when its process died.
-std::unique_ptr<QLockFile> TryLockQueueFile(const QString &path) {
+std::unique_ptr<QLockFile> TryLockQueueFile(const QString &path, QLockFile::LockError *error = nullptr) {
   auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
   lock->setStaleLockTime(0);
-  if (!lock->tryLock(0)) return nullptr;
+  if (!lock->tryLock(0)) {
+    if (error != nullptr) *error = lock->error();
+    return nullptr;
+  }
   return lock;
 }
 
@@ -140,12 +143,20 @@ void TImageDataQueue::ReserveSessionName() {
     const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")) +
                          QStringLiteral(".que");
     if (!QFile::exists(FFolder + name)) {
-      FSessionLock = TryLockQueueFile(FFolder + name);
+      QLockFile::LockError error = QLockFile::NoError;
+      FSessionLock = TryLockQueueFile(FFolder + name, &error);
       if (FSessionLock && !QFile::exists(FFolder + name)) {
         FSessionName = name;
         return;
       }
       FSessionLock.reset();
+      if (error == QLockFile::PermissionError || error == QLockFile::UnknownError) {
+        // A folder that takes no lock file takes no queue file either: the saves go on without one (each
+        // write logs its failure) instead of the start waiting for ever.
+        GLog(lcError, QStringLiteral("Save queue folder %1 cannot be written").arg(FFolder));
+        FSessionName = name;
+        return;
+      }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -206,8 +217,8 @@ void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records) {
   if (OnStarted) OnStarted();
 }
 
-void TImageDataQueue::Remove(const TImageData &record, bool rewrite) {
-  const QString fileName = record.GetFileName();
+void TImageDataQueue::Remove(const TImageDataPtr &record, bool rewrite) {
+  const QString fileName = record->GetFileName();
   const auto pending = std::find_if(FPending.begin(), FPending.end(),
                                     [&](const auto &entry) { return entry.first == fileName; });
   if (pending != FPending.end()) {
@@ -216,14 +227,14 @@ void TImageDataQueue::Remove(const TImageData &record, bool rewrite) {
       std::lock_guard guard(FJobsLock);
       removed = std::erase_if(FJobs, [&](const Job &job) { return job.Record == pending->second; }) > 0;
     }
-    if (removed && OnRemoved) OnRemoved(pending->second);
+    if (removed && OnRemoved) OnRemoved(record);
     FPending.erase(pending);
   }
   if (rewrite) WriteQueueFile();
 }
 
 void TImageDataQueue::RemoveRecords(const std::vector<TImageDataPtr> &records) {
-  for (const TImageDataPtr &record : records) Remove(*record, false);
+  for (const TImageDataPtr &record : records) Remove(record, false);
   WriteQueueFile();
 }
 

@@ -42,7 +42,7 @@ class TImageDataQueue {
 
   void Add(const std::vector<TImageDataPtr> &records);
   // Cancels the waiting save of the record's file; a save that is running still completes.
-  void Remove(const TImageData &record, bool rewrite);
+  void Remove(const TImageDataPtr &record, bool rewrite);
   void RemoveRecords(const std::vector<TImageDataPtr> &records);
   void CancelPending(bool keepAsUnsaved);
 

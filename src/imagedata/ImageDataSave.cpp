@@ -8,6 +8,7 @@
 #include "common/SafeFormat.h"
 #include "common/TextTools.h"
 #include "geo/GeoValues.h"
+#include "imagedata/CompanionFiles.h"
 #include "imagedata/ExifToolParams.h"
 #include "imagedata/FileFormat.h"
 #include "imagedata/ImageData.h"
@@ -201,6 +202,8 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
       }
       // A picture that could not be read leaves no companion to write into; the raw file itself still is.
       if (!args.Simulate && target.isEmpty()) continue;
+      // A dry run names the companion that the save would create.
+      if (target.isEmpty()) target = ChangeFileExtension(fileName, QStringLiteral(".thm"));
       saveTarget = TSaveTarget::ThmFile;
       flags.WriteExif = !sidecarMode || updateExisting || alwaysExif;
       flags.WriteIptc = !sidecarMode || updateExisting;
@@ -238,6 +241,7 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
         return false;
       }
     } else if (args.IgnoreEncodingProblems && !params->AllEncodable()) {
+      // Only a value actually left out is worth a warning; a clean list would show an empty one on every save.
       if (args.Log != nullptr) args.Log->AddEncodingWarning(target, params->GetEncodingProblemText());
       params->RemoveUnencodable();
     }

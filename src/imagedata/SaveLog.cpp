@@ -8,8 +8,9 @@ namespace quorvel {
 
 namespace {
 
+// ExifTool ends its lines with LF here; every line of the report ends with CR LF.
 QByteArray Indented(QByteArray text, const QByteArray &indent) {
-  return text.replace("\r\n", "\r\n" + indent);
+  return text.replace("\r\n", "\n").replace('\n', "\r\n" + indent);
 }
 
 }  // namespace

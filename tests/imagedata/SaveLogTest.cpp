@@ -34,18 +34,23 @@ TEST(ImageDataLogItem, ClassifiesExitCodeAndMessageLines) {
 }
 
 TEST(ImageDataLogItem, ReportTextIndentsMessageAndArguments) {
-  auto params = std::make_unique<TExifToolParams>(1252);
-  params->Add(TImageDataItemType::IptcCity, "XMP:City", "=", QStringLiteral(u"Zürich"));
-  params->Add(TImageDataItemType::Dummy, "m", "", "");
-  const TImageDataLogItem item(QStringLiteral(u"/p/Ärger.jpg"), "/usr/bin/exiftool", "-@ \"/t/et1.arg\"",
-                               std::move(params), 0, "Warning: a\r\nWarning: b\r\n", 0);
-  EXPECT_EQ(item.Message(), "Warning: a\r\nWarning: b");
-  EXPECT_EQ(item.GetReportText(),
-            QStringLiteral(u"Saved but warning (0.00s): /p/Ärger.jpg\r\n"
-                           u"  Warning: a\r\n  Warning: b\r\n"
-                           u"  Params: /usr/bin/exiftool -@ \"/t/et1.arg\"\r\n"
-                           u"  Arguments: \r\n    -XMP:City=Zürich\r\n    -m")
-                .toUtf8());
+  // ExifTool writes LF line ends here; every message line is indented all the same.
+  for (const char *message : {"Warning: a\r\nWarning: b\r\n", "Warning: a\nWarning: b\n"}) {
+    auto params = std::make_unique<TExifToolParams>(1252);
+    params->Add(TImageDataItemType::IptcCity, "XMP:City", "=", QStringLiteral(u"Zürich"));
+    params->Add(TImageDataItemType::Dummy, "m", "", "");
+    const TImageDataLogItem item(QStringLiteral(u"/p/Ärger.jpg"), "/usr/bin/exiftool", "-@ \"/t/et1.arg\"",
+                                 std::move(params), 0, QString::fromLatin1(message), 0);
+    EXPECT_EQ(item.Message(), QString::fromLatin1(message).trimmed());
+    EXPECT_TRUE(item.IsWarning());
+    EXPECT_EQ(item.GetReportText(),
+              QStringLiteral(u"Saved but warning (0.00s): /p/Ärger.jpg\r\n"
+                             u"  Warning: a\r\n  Warning: b\r\n"
+                             u"  Params: /usr/bin/exiftool -@ \"/t/et1.arg\"\r\n"
+                             u"  Arguments: \r\n    -XMP:City=Zürich\r\n    -m")
+                  .toUtf8())
+        << message;
+  }
 }
 
 TEST(ImageDataLogItems, EncodingProblemsOfOneRecordShareTheNewestMessage) {

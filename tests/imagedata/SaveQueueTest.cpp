@@ -246,12 +246,17 @@ TEST_F(SaveQueueTest, SidecarBackupAndFileDateFollowTheOptions) {
     bool overwrite;
     bool preserveDate;
     bool dateFromTaken;
+    bool taken = true;  // the record has a taken date (with dateFromTaken)
+    bool existingSidecar = false;
   };
   const Case cases[] = {
       {"sidecar.jpg", true, false, false, false},
       {"backup.jpg", false, false, false, false},
       {"inplace.jpg", false, true, true, false},
       {"taken.jpg", false, true, false, true},
+      {"takenwins.jpg", false, true, true, true},
+      {"notaken.jpg", false, true, true, true, false},
+      {"withsidecar.jpg", false, true, false, false, true, true},
   };
   TFileFormatOptions &jpeg = Options(TFileFormatGroupType::Jpeg);
   TImageDataQueue queue(*settings, 1);
@@ -269,26 +274,170 @@ TEST_F(SaveQueueTest, SidecarBackupAndFileDateFollowTheOptions) {
     image.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime);
     image.close();
     const QString sidecar = QFileInfo(file).path() + u'/' + QFileInfo(file).completeBaseName() + ".xmp";
+    if (c.existingSidecar) RunAndCapture("exiftool", {"-XMP-dc:Title=Old", "-o", sidecar, file});
 
     for (const char *city : {"Berlin", "Paris"}) {
       TImageDataPtr record = Load(file);
       record->SetValue(T::IptcCity, Variant(QString::fromLatin1(city)));
-      if (c.dateFromTaken) record->SetValue(T::ExifTakenDate, Variant::FromDate(Date(2020, 1, 2, 3, 4, 5)));
+      if (c.dateFromTaken && c.taken) record->SetValue(T::ExifTakenDate, Variant::FromDate(Date(2020, 1, 2, 3, 4, 5)));
       EXPECT_EQ(SaveAll({record}, queue), std::vector<QString>{});
       const QString written = c.sidecar ? sidecar : file;
       EXPECT_EQ(Tag(ReadTags(written), c.sidecar ? "XMP-photoshop:City" : "IPTC:City"), QString::fromLatin1(city));
+      if (c.existingSidecar) {
+        EXPECT_EQ(Tag(ReadTags(sidecar), "XMP-photoshop:City"), QString::fromLatin1(city));
+      }
     }
-    EXPECT_EQ(QFileInfo::exists(sidecar), c.sidecar);
+    EXPECT_EQ(QFileInfo::exists(sidecar), c.sidecar || c.existingSidecar);
     if (c.sidecar) {
       EXPECT_EQ(Tag(ReadTags(file), "IPTC:City"), "");
     }
     EXPECT_EQ(QFileInfo::exists(file + "_original"), !c.sidecar && !c.overwrite);
     const QDateTime modified = QFileInfo(file).lastModified();
-    if (c.preserveDate) {
+    if (c.dateFromTaken && c.taken) {
+      EXPECT_EQ(modified, QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+    } else if (c.preserveDate) {
       EXPECT_EQ(modified, QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
     }
-    if (c.dateFromTaken) {
-      EXPECT_EQ(modified, QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+  }
+}
+
+// A stand-in ExifTool that notes its arguments in runs.txt, one line a run, then runs the body, in which
+// $n is the number of the run.
+QString FakeExifTool(const QString &folder, const QByteArray &body) {
+  QDir().mkpath(folder);
+  const QByteArray runs = '"' + folder.toUtf8() + "/runs.txt\"";
+  QFile script(folder + QStringLiteral("/exiftool"));
+  script.open(QIODevice::WriteOnly);
+  script.write("#!/bin/sh\necho \"$@\" >> " + runs + "\nn=$(wc -l < " + runs + ")\n" + body + "\n");
+  script.close();
+  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  return script.fileName();
+}
+
+TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
+  struct Case {
+    const char *name;
+    bool change;
+    QByteArray body;  // of the stand-in; empty: there is no program
+    int runs;
+    bool saved;
+    bool error;
+    bool warning;
+    QString message;  // of the one result item
+  };
+  const Case cases[] = {
+      {"renaming fails every time", true, R"(echo "Error renaming temporary file to /x/$n" >&2; exit 1)", 4, false,
+       true, false, "Error renaming temporary file to /x/4"},
+      {"renaming fails once", true,
+       R"(if [ "$n" -eq 1 ]; then echo "Error renaming temporary file to /x" >&2; exit 1; fi)", 2, true, false,
+       false, ""},
+      {"warnings only", true, R"(printf 'Warning: a\nWarning: b\n' >&2)", 1, true, false, true,
+       "Warning: a\nWarning: b"},
+      {"error after a warning", true, R"(printf 'Warning: a\nError: b\n' >&2)", 1, false, true, true,
+       "Warning: a\nError: b"},
+      {"non-zero exit without output", true, "exit 1", 1, false, true, false,
+       "Error: ExifTool ended with exit code 1"},
+      {"no program", true, "", 0, false, true, false, "Error: Execution of ExifTool failed..."},
+      {"nothing changed", false, "exit 0", 0, true, false, false, ""},
+  };
+  int index = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString toolFolder = folder.filePath(QStringLiteral("tool%1").arg(++index));
+    const QString tool = c.body.isEmpty() ? toolFolder + QStringLiteral("/exiftool") : FakeExifTool(toolFolder, c.body);
+    TImageDataPtr record = Load(MakeImage(folder.filePath(QStringLiteral("outcome%1.jpg").arg(index))));
+    if (c.change) record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+    TImageDataLogItems log;
+    // XMP only where the file holds it, so that the list of an unchanged record stays empty.
+    Options(TFileFormatGroupType::Jpeg).SetOption(Option::UpdateXMPWhenExistsOnly, true);
+    TImageDataSaveArgs args = settings->SaveArgs(&Options(TFileFormatGroupType::Jpeg), &log);
+    args.ExifToolPath = tool;
+    EXPECT_EQ(record->Save(args), c.saved);
+    EXPECT_EQ(record->FLastSaveError, c.error);
+    EXPECT_EQ(record->FLastSaveWarning, c.warning);
+
+    QFile runsFile(toolFolder + QStringLiteral("/runs.txt"));
+    const QList<QByteArray> runs = runsFile.open(QIODevice::ReadOnly) ? runsFile.readAll().split('\n') : QList<QByteArray>{""};
+    ASSERT_EQ(runs.size() - 1, c.runs) << runs.join("\n").toStdString();
+    for (const QByteArray &run : runs.mid(0, c.runs)) {
+      EXPECT_EQ(run, runs.first());  // a retry repeats the command line
+      const QList<QByteArray> words = run.split(' ');
+      const qsizetype at = words.indexOf(QByteArray("-@"));
+      ASSERT_GE(at, 0);
+      EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(words.value(at + 1)))) << "argument file left behind";
+    }
+    if (!c.change) {
+      EXPECT_EQ(log.GetCount(), 0) << (log.GetCount() > 0 ? log.GetItem(0)->GetReportText().toStdString() : "");
+      continue;
+    }
+    ASSERT_EQ(log.GetCount(), 1);
+    EXPECT_EQ(log.GetItem(0)->FileName(), record->GetFileName());
+    EXPECT_EQ(log.GetItem(0)->Message(), c.message);
+    EXPECT_EQ(log.GetItem(0)->IsError(), c.error);
+  }
+}
+
+TEST_F(SaveQueueTest, IgnoringEncodingProblemsLeavesOutOnlyWhatTheCodePageCannotHold) {
+  const QString file = MakeImage(folder.filePath("ignore.jpg"));
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Αθήνα")));
+  record->SetValue(T::IptcHeadline, Variant(QStringLiteral(u"Café")));
+  TImageDataLogItems log;
+  TImageDataSaveArgs args = settings->SaveArgs(&Options(TFileFormatGroupType::Jpeg), &log);
+  args.IgnoreEncodingProblems = true;
+  EXPECT_TRUE(record->Save(args));
+  ASSERT_EQ(log.GetCount(), 2);
+  const TImageDataLogItem &warning = *log.GetItem(0);
+  EXPECT_TRUE(warning.IsWarning());
+  EXPECT_FALSE(warning.IsError());
+  EXPECT_EQ(warning.FileName(), file);
+  EXPECT_TRUE(warning.Message().startsWith(
+      "The following data can't be converted to target code page and hasn't been saved to IPTC:\r\n"))
+      << warning.Message().toStdString();
+  EXPECT_TRUE(warning.Message().contains(QStringLiteral(u"IPTC:City: Αθήνα"))) << warning.Message().toStdString();
+  EXPECT_FALSE(log.GetItem(1)->IsError()) << log.GetItem(1)->GetReportText().toStdString();
+
+  const QJsonObject tags = ReadTags(file);
+  EXPECT_EQ(Tag(tags, "IPTC:City"), "");
+  EXPECT_EQ(Tag(tags, "IPTC:Headline"), QStringLiteral(u"Café"));
+  EXPECT_EQ(Tag(tags, "XMP-photoshop:City"), QStringLiteral(u"Αθήνα"));
+}
+
+TEST_F(SaveQueueTest, RawFileInSidecarModeGetsANewSidecarWithItsOwnData) {
+  const QString fixture = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/CanonRaw.cr2");
+  for (const bool alwaysExif : {false, true}) {
+    SCOPED_TRACE(alwaysExif ? "always EXIF" : "sidecar only");
+    const QString raw = folder.filePath(alwaysExif ? "exif.cr2" : "plain.cr2");
+    ASSERT_TRUE(QFile::copy(fixture, raw));
+    QFile(raw).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile original(raw);
+    original.open(QIODevice::ReadOnly);
+    const QByteArray before = original.readAll();
+    original.close();
+
+    TImageDataPtr record = Load(raw);
+    record->SetValue(T::IptcByline, Variant(QStringLiteral("Ann Bee")));
+    record->SetValue(T::ExifTakenDate, Variant::FromDate(Date(2019, 5, 6, 7, 8, 9)));
+    const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(raw);
+    ASSERT_TRUE(options && options->GetOption(Option::UseSidecarFile));
+    options->SetOption(Option::AlwaysUpdateExifWhenSidecar, alwaysExif);
+    TImageDataLogItems log;
+    ASSERT_TRUE(record->Save(settings->SaveArgs(options.get(), &log)));
+
+    const QString sidecar = folder.filePath(alwaysExif ? "exif.xmp" : "plain.xmp");
+    const QJsonObject xmp = ReadTags(sidecar);
+    EXPECT_EQ(Tag(xmp, "XMP-dc:Creator"), "Ann Bee");
+    EXPECT_TRUE(Tag(xmp, "XMP-exif:DateTimeOriginal").startsWith("2019:05:06 07:08:09"));
+    EXPECT_EQ(Tag(xmp, "XMP-tiff:Make"), "Canon");  // copied from the raw file when the sidecar was made
+    EXPECT_FALSE(QFileInfo::exists(sidecar + "_original"));
+    if (alwaysExif) {
+      const QJsonObject tags = ReadTags(raw);
+      EXPECT_EQ(Tag(tags, "IFD0:Artist"), "Ann Bee");
+      EXPECT_EQ(Tag(tags, "ExifIFD:DateTimeOriginal"), "2019:05:06 07:08:09");
+      EXPECT_TRUE(QFileInfo::exists(raw + "_original"));
+    } else {
+      original.open(QIODevice::ReadOnly);
+      EXPECT_EQ(original.readAll(), before);
     }
   }
 }
@@ -407,6 +556,140 @@ TEST_F(SaveQueueTest, QueueFileKeepsUnfinishedJobsAcrossRuns) {
   EXPECT_EQ(TImageDataQueue(*settings, 1).GetUnsavedCount(), 0);
 }
 
+// Processes queued calls until the condition holds or a minute has passed.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  return condition();
+}
+
+TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
+  settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
+  auto make = [&](const char *name, const char *city) {
+    TImageDataPtr record = Load(MakeImage(folder.filePath(QString::fromLatin1(name))));
+    record->SetValue(T::IptcCity, Variant(QString::fromLatin1(city)));
+    return record;
+  };
+  TImageDataQueue queue(*settings, 1);
+  std::vector<QString> done;
+  std::vector<TImageDataPtr> removed;
+  int emptied = 0;
+  queue.OnDone = [&](const TImageDataPtr &copy, TImageDataLogItems &) {
+    done.push_back(VariantText(copy->GetValue(T::IptcCity)));
+  };
+  queue.OnRemoved = [&](const TImageDataPtr &record) { removed.push_back(record); };
+  queue.OnEmpty = [&] { ++emptied; };
+
+  // A new copy of a file being saved waits for that save; both complete, the newer one last.
+  const TImageDataPtr a = make("a.jpg", "Oslo");
+  queue.Add({a});
+  ASSERT_TRUE(WaitFor([&] { return !queue.IsBusy(); }));  // taken by the thread
+  a->SetValue(T::IptcCity, Variant(QStringLiteral("Bergen")));
+  const TImageDataPtr b = make("b.jpg", "Paris");
+  queue.Add({a, b});
+  EXPECT_EQ(queue.GetPendingCount(), 2);
+  queue.Remove(b, true);
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(removed[0].get(), b.get());  // the record given, not the queue's copy
+  EXPECT_FALSE(queue.IsQueued(*b));
+  ASSERT_TRUE(WaitFor([&] { return queue.GetPendingCount() == 0; }));
+  EXPECT_EQ(done, (std::vector<QString>{"Oslo", "Bergen"}));
+  EXPECT_EQ(Tag(ReadTags(a->GetFileName()), "IPTC:City"), "Bergen");
+  EXPECT_EQ(Tag(ReadTags(b->GetFileName()), "IPTC:City"), "");
+  EXPECT_FALSE(QFileInfo::exists(queue.GetSessionFileName()));
+
+  // Cancelling keeps the waiting copies as unsaved records; the running save still completes.
+  done.clear();
+  emptied = 0;
+  const TImageDataPtr c = make("c.jpg", "Rome");
+  const TImageDataPtr d = make("d.jpg", "Lima");
+  queue.Add({c});
+  ASSERT_TRUE(WaitFor([&] { return !queue.IsBusy(); }));
+  queue.Add({d});
+  queue.CancelPending(true);
+  EXPECT_EQ(emptied, 1);
+  EXPECT_EQ(queue.GetPendingCount(), 0);
+  ASSERT_EQ(queue.GetUnsavedCount(), 1);
+  EXPECT_EQ(queue.GetUnsaved(0)->GetFileName(), d->GetFileName());
+  EXPECT_EQ(VariantText(queue.GetUnsaved(0)->GetValue(T::IptcCity)), "Lima");
+  ASSERT_TRUE(WaitFor([&] { return !done.empty(); }));
+  EXPECT_EQ(done, std::vector<QString>{"Rome"});
+  EXPECT_EQ(Tag(ReadTags(c->GetFileName()), "IPTC:City"), "Rome");
+  EXPECT_EQ(Tag(ReadTags(d->GetFileName()), "IPTC:City"), "");
+  EXPECT_EQ(queue.GetFailedCount(), 0);
+}
+
+TEST_F(SaveQueueTest, ClosingWithJobsWaitingKeepsExactlyThoseInTheSessionFile) {
+  settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
+  std::vector<TImageDataPtr> records;
+  for (const char *name : {"w1.jpg", "w2.jpg", "w3.jpg"}) {
+    records.push_back(Load(MakeImage(folder.filePath(QString::fromLatin1(name)))));
+    records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  }
+  QString sessionFile;
+  {
+    TImageDataQueue queue(*settings, 1);
+    queue.Add({records[0]});
+    ASSERT_TRUE(WaitFor([&] { return !queue.IsBusy(); }));  // the first is being saved
+    queue.Add({records[1], records[2]});
+    sessionFile = queue.GetSessionFileName();
+  }  // waits for the running save, keeps the two that wait
+  EXPECT_EQ(Tag(ReadTags(records[0]->GetFileName()), "IPTC:City"), "Oslo");
+  QFile file(sessionFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(StreamReadInt(file), 1);
+  EXPECT_EQ(StreamReadInt(file), 2);
+  file.close();
+  TImageDataQueue next(*settings, 1);
+  ASSERT_EQ(next.GetUnsavedCount(), 2);
+  EXPECT_EQ(next.GetUnsaved(0)->GetFileName(), records[1]->GetFileName());
+  EXPECT_EQ(next.GetUnsaved(1)->GetFileName(), records[2]->GetFileName());
+}
+
+TEST_F(SaveQueueTest, NewestEarlierFileWinsAndEmptiedFilesGoAtShutDown) {
+  const QString queueFolder = settings->GetDefaultDataFolder() + "queue/";
+  QDir().mkpath(queueFolder);
+  const QString image = MakeImage(folder.filePath("twice.jpg"));
+  auto write = [&](const QString &name, const std::vector<std::pair<QString, const char *>> &records) {
+    QFile file(queueFolder + name);
+    file.open(QIODevice::WriteOnly);
+    StreamWriteInt(file, 1);
+    StreamWriteInt(file, static_cast<qint32>(records.size()));
+    for (const auto &[path, city] : records) {
+      TImageDataPtr record = Load(path);
+      if (city != nullptr) record->SetValue(T::IptcCity, Variant(QString::fromLatin1(city)));
+      record->SaveToStream(file);
+    }
+  };
+  const QString unchanged = MakeImage(folder.filePath("unchanged.jpg"));
+  write("20200101-000000000.que", {{image, "Rome"}});
+  write("20200102-000000000.que", {{unchanged, nullptr}, {image, "Milan"}});
+
+  {
+    TImageDataQueue queue(*settings, 1);
+    ASSERT_EQ(queue.GetUnsavedCount(), 1);  // the record without changes is not offered
+    EXPECT_EQ(VariantText(queue.GetUnsaved(0)->GetValue(T::IptcCity)), "Milan");
+  }
+  EXPECT_FALSE(QFileInfo::exists(queueFolder + "20200101-000000000.que"));
+  EXPECT_TRUE(QFileInfo::exists(queueFolder + "20200102-000000000.que"));
+  TImageDataQueue again(*settings, 1);
+  ASSERT_EQ(again.GetUnsavedCount(), 1);
+  EXPECT_EQ(VariantText(again.GetUnsaved(0)->GetValue(T::IptcCity)), "Milan");
+}
+
+TEST_F(SaveQueueTest, QueueFolderThatTakesNoFilesStillSaves) {
+  QFile blocker(settings->GetDefaultDataFolder() + "queue");  // a file where the folder belongs
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  TImageDataQueue queue(*settings, 1);
+  TImageDataPtr record = Load(MakeImage(folder.filePath("nofolder.jpg")));
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  EXPECT_EQ(SaveAll({record}, queue), std::vector<QString>{});
+  EXPECT_EQ(Tag(ReadTags(record->GetFileName()), "IPTC:City"), "Oslo");
+}
+
 TEST_F(SaveQueueTest, DamagedQueueFileIsSetAsideAndOthersStillLoad) {
   const QString queueFolder = settings->GetDefaultDataFolder() + "queue/";
   QDir().mkpath(queueFolder);
@@ -471,6 +754,29 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
     EXPECT_EQ(Tag(tags, "IPTC:Keywords"), "old\nnew") << file.toStdString();
   }
   EXPECT_TRUE(QDir(data + "/Quorvel_beta/queue").entryList({"*.que"}, QDir::Files).isEmpty());
+}
+
+TEST_F(SaveQueueTest, SetToolKeepsAnEarlierRunsChangesToAFileNamedAgain) {
+  const QString data = folder.filePath("setdata");
+  const QString queueFolder = data + "/Quorvel_beta/queue/";
+  QDir().mkpath(queueFolder);
+  const QString file = MakeImage(folder.filePath("again.jpg"));
+  {
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+    QFile queueFile(queueFolder + "20200101-000000000.que");
+    queueFile.open(QIODevice::WriteOnly);
+    StreamWriteInt(queueFile, 1);
+    StreamWriteInt(queueFile, 1);
+    record->SaveToStream(queueFile);
+  }
+  const TRunResult run =
+      RunAndCapture(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), {"set", "--data-folder", data, file, "Country=Peru"});
+  EXPECT_EQ(run.ExitCode, 0u) << run.Output.toStdString() << run.Errors.toStdString();
+  const QJsonObject tags = ReadTags(file);
+  EXPECT_EQ(Tag(tags, "IPTC:City"), "Lima");
+  EXPECT_EQ(Tag(tags, "IPTC:Country-PrimaryLocationName"), "Peru");
+  EXPECT_TRUE(QDir(queueFolder).entryList({"*.que"}, QDir::Files).isEmpty());
 }
 
 }  // namespace

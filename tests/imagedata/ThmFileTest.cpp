@@ -3,6 +3,7 @@
 #include "common/Process.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/ImageDataSave.h"
+#include "imagedata/SaveLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -104,6 +105,21 @@ TEST_F(ThmFileTest, SaveCreatesMissingCompanionAndWritesIntoIt) {
   EXPECT_EQ(QImageReader(thm).size(), QSize(160, 120));
   EXPECT_EQ(Tag(thm, QStringLiteral("City")), "Oslo");
   EXPECT_FALSE(QFileInfo::exists(thm + QStringLiteral("_original")));
+}
+
+TEST_F(ThmFileTest, DryRunNamesTheCompanionItWouldCreate) {
+  const QString crw = MakeCrw();
+  auto record = TImageData::CreateEmpty(crw);
+  record->SetValue(T::IptcKeywords, Variant(QStringLiteral(u"Αθήνα")));  // not in the record's code page
+  TImageDataLogItems log;
+  TImageDataSaveArgs args;
+  args.Simulate = true;
+  args.Log = &log;
+  EXPECT_FALSE(record->Save(args));
+  ASSERT_EQ(log.GetCount(), 1);
+  EXPECT_TRUE(log.GetItem(0)->IsEncodingProblem());
+  EXPECT_EQ(log.GetItem(0)->FileName(), folder.filePath(QStringLiteral("IMG_0001.thm")));
+  EXPECT_FALSE(record->HasThmFile());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -151,14 +152,22 @@ int RunSet(const QStringList &arguments) {
   TSettings settings(folders);
   settings.Load();
   int failures = 0;
+  TImageDataQueue queue(settings, threads);
+  // Jobs that an earlier run left unfinished are saved first; a file named again gets its new values on
+  // top of them, so that neither set of changes is lost.
   std::vector<TImageDataPtr> records;
+  for (int i = 0; i < queue.GetUnsavedCount(); ++i) records.push_back(queue.GetUnsaved(i));
   for (const QString &file : files) {
     if (!QFileInfo(file).isFile()) {
       qvinfo::PrintError(file, QStringLiteral("no such file"));
       ++failures;
       continue;
     }
-    TImageDataPtr record = TImageData::CreateEmpty(QFileInfo(file).absoluteFilePath());
+    const QString path = QFileInfo(file).absoluteFilePath();
+    const auto earlier = std::find_if(records.begin(), records.end(),
+                                      [&](const TImageDataPtr &record) { return record->GetFileName() == path; });
+    TImageDataPtr record =
+        earlier != records.end() ? TImageData::CreateCopy(**earlier, false) : TImageData::CreateEmpty(path);
     if (!record->EnsureLoaded()) {
       qvinfo::PrintError(file, QStringLiteral("could not be read"));
       ++failures;
@@ -175,16 +184,15 @@ int RunSet(const QStringList &arguments) {
         break;
       }
     }
-    if (ok) {
-      records.push_back(record);
-    } else {
+    if (!ok) {
       ++failures;
+    } else if (earlier != records.end()) {
+      *earlier = record;
+    } else {
+      records.push_back(record);
     }
   }
 
-  TImageDataQueue queue(settings, threads);
-  // Jobs that an earlier run left unfinished are saved first.
-  for (int i = 0; i < queue.GetUnsavedCount(); ++i) records.insert(records.begin(), queue.GetUnsaved(i));
   queue.OnDone = [&](const TImageDataPtr &record, TImageDataLogItems &log) {
     for (int i = 0; i < log.GetCount(); ++i) qvinfo::PrintJson(LogItemJson(*log.GetItem(i)));
     if (record->FLastSaveError) ++failures;
