@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <cmath>
@@ -114,12 +115,12 @@ class Formatter {
           i += count;
           break;
         case u'T':
-          out += locale_.toString(t, count == 1 ? QLocale::ShortFormat : QLocale::LongFormat);
+          out += count == 1 ? locale_.toString(t, QLocale::ShortFormat) : locale_.toString(t, LongTimeFormat(locale_));
           i += count;
           break;
         case u'C':
           out += locale_.toString(d, QLocale::ShortFormat);
-          if (t.msecsSinceStartOfDay() != 0) out += u' ' + locale_.toString(t, QLocale::LongFormat);
+          if (t.msecsSinceStartOfDay() != 0) out += u' ' + locale_.toString(t, LongTimeFormat(locale_));
           i += count;
           break;
         case u'A':
@@ -184,6 +185,11 @@ class Formatter {
 
 QString FormatDateTimePattern(const QString &pattern, double dateTime) {
   return Formatter(dateTime).Run(pattern.isEmpty() ? QStringLiteral("c") : pattern);
+}
+
+QString LongTimeFormat(const QLocale &locale) {
+  static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
+  return locale.timeFormat(QLocale::LongFormat).remove(zone).trimmed();
 }
 
 }  // namespace quorvel

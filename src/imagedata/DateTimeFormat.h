@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 
 namespace quorvel {
@@ -14,5 +15,9 @@ namespace quorvel {
 //   text in single or double quotes copied. Names and c, t, ddddd come from the user's locale.
 // An empty pattern means "c".
 QString FormatDateTimePattern(const QString &pattern, double dateTime);
+
+// The locale's long time format without the zone name Qt adds to it: an image's local time has no
+// zone there.
+QString LongTimeFormat(const QLocale &locale);
 
 }  // namespace quorvel

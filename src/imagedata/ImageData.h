@@ -73,6 +73,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   // Fills the record from its file; false when the record is being destroyed.
   bool Refresh(bool notify);
   void DecodeRawTexts();
+  // Makes the file's positions, direction reference and zones current; runs before the record counts
+  // as loaded, since getters of a loaded record read without the lock.
   void TakeFileValues();
   // Fills the source's XMP values from a packet (embedded: 3, sidecar or template: 4).
   void ReadXmp(const QByteArray &packet, int source);
@@ -278,6 +280,7 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   void ReadFileMetadata();
   void ReadPersons();
   void ConvertExposureTime();
+  double FileCoordinate(const double (&values)[2][kImageDataSourceCount], int slot) const;
   QString ConvertIptcString(const QByteArray &raw) const;
   void SetCurrentDirect(TImageDataItemType type, const Variant &value);
   double CurrentNumber(TImageDataItemType type, double fallback) const;

@@ -87,18 +87,20 @@ int TImageData::GetRating(TImageDataItemType type) {
 
 double TImageData::GetFileLatitude(int slot) {
   EnsureLoaded();
-  for (int source : {SourceSidecar, SourceXmp}) {
-    if (IsValidCoordinateValue(FSourceLatitude[slot][source])) return FSourceLatitude[slot][source];
-  }
-  return FSourceLatitude[slot][SourceExif];
+  return FileCoordinate(FSourceLatitude, slot);
 }
 
 double TImageData::GetFileLongitude(int slot) {
   EnsureLoaded();
+  return FileCoordinate(FSourceLongitude, slot);
+}
+
+// The sidecar's or the embedded XMP's pair when its latitude is valid, else the EXIF one.
+double TImageData::FileCoordinate(const double (&values)[2][kImageDataSourceCount], int slot) const {
   for (int source : {SourceSidecar, SourceXmp}) {
-    if (IsValidCoordinateValue(FSourceLatitude[slot][source])) return FSourceLongitude[slot][source];
+    if (IsValidCoordinateValue(FSourceLatitude[slot][source])) return values[slot][source];
   }
-  return FSourceLongitude[slot][SourceExif];
+  return values[slot][SourceExif];
 }
 
 double TImageData::GetFileTimeZone() const {
@@ -131,8 +133,8 @@ uint8_t TImageData::GetFileDirectionReference() const {
 
 void TImageData::TakeFileValues() {
   for (int slot = 0; slot < 2; ++slot) {
-    FLatitude[slot] = GetFileLatitude(slot);
-    FLongitude[slot] = GetFileLongitude(slot);
+    FLatitude[slot] = FileCoordinate(FSourceLatitude, slot);
+    FLongitude[slot] = FileCoordinate(FSourceLongitude, slot);
   }
   FDirectionRef = GetFileDirectionReference();
   FCreatedZone = GetFileCreatedTimeZone();

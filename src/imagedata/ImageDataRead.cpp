@@ -88,8 +88,8 @@ bool TImageData::Refresh(bool notify) {
   try {
     ResetLocked();
     ReadFileMetadata();
-    SetLoaded(true);
     TakeFileValues();
+    SetLoaded(true);
     // A failing handler ends the read like a failing read: the log level closes and the error goes on.
     if (notify && FOnRefreshed) FOnRefreshed(*this);
   } catch (...) {
@@ -384,8 +384,8 @@ void TImageData::LoadFromXmpFile(const QString &fileName) {
   QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   std::lock_guard guard(FLock);
   ReadXmp(bytes, SourceSidecar);
-  SetLoaded(true);
   TakeFileValues();
+  SetLoaded(true);
 }
 
 }  // namespace quorvel

@@ -1,11 +1,11 @@
 #include "geo/CoordinateText.h"
 #include "geo/GeoValues.h"
+#include "imagedata/DateTimeFormat.h"
 #include "imagedata/ImageData.h"
 #include "platform/CodePageConversion.h"
 
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -27,19 +27,12 @@ QString LocaleText(const Variant &value) {
   return text.replace(u'.', QLocale().decimalPoint());
 }
 
-// The user's long time format without the zone name that Qt's long format carries: an image's
-// local date has no zone there (its offset follows as "+hh:nn" where known).
-QString LongTimeFormat() {
-  static const QRegularExpression zone(QStringLiteral("\\s*\\bt+\\b"));
-  return QLocale().timeFormat(QLocale::LongFormat).remove(zone).trimmed();
-}
-
 QString DateTimeText(double value) {
   const qint64 milliseconds = std::llround(value * 86400000.0);
   const QDate date = QDate(1899, 12, 30).addDays(milliseconds / 86400000);
   const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds % 86400000));
   QString text = QLocale().toString(date, QLocale::ShortFormat);
-  if (time.msecsSinceStartOfDay() != 0) text += u' ' + QLocale().toString(time, LongTimeFormat());
+  if (time.msecsSinceStartOfDay() != 0) text += u' ' + QLocale().toString(time, LongTimeFormat(QLocale()));
   return text;
 }
 

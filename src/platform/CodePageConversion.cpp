@@ -68,9 +68,7 @@ constexpr KnownPage kKnownPages[] = {
     {28603, "iso-8859-13", "28603 (ISO 8859-13 Latin 7)"},
     {28605, "iso-8859-15", "28605 (ISO 8859-15 Latin 9)"},
     {38598, "iso-8859-8-i", "38598 (ISO 8859-8 Hebrew: Logical Ordering)"},
-    {51932, "euc-jp", "51932 (EUC-Japanese)"},
     {51949, "euc-kr", "51949 (EUC-Korean)"},
-    {54936, "gb18030", "54936 (GB18030 Simplified Chinese)"},
 };
 
 const KnownPage *FindPage(int codePage) {

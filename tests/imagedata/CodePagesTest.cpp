@@ -71,7 +71,9 @@ TEST(CodePages, InstalledListHoldsOnlyAsciiCompatiblePagesWithKinds) {
   EXPECT_EQ(pages.GetName(65001), "");
   EXPECT_EQ(pages.GetKind(0), "ANSI");
   EXPECT_EQ(pages.GetName(858), "Multilingual Latin I + Euro (OEM)");
-  EXPECT_EQ(pages.GetName(54936), "GB18030 Simplified Chinese");
+  EXPECT_EQ(pages.GetName(51949), "EUC-Korean");
+  // Pages with three- or four-byte sequences are no IPTC code page.
+  EXPECT_EQ(pages.GetName(54936), "");
   // The code-page menu lists the pages by name: no two may look alike.
   QStringList names;
   for (int i = 0; i < pages.GetCount(); ++i) {

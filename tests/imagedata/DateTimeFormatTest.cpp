@@ -71,8 +71,10 @@ TEST_F(DateTimeFormatTest, MillisecondsRoundAndCarryIntoTheNextDay) {
 TEST_F(DateTimeFormatTest, EmptyPatternGivesDateAndTimeOfTheLocale) {
   const double value = DateTimeValue(QDate(2012, 5, 1), QTime(13, 45, 2));
   const QLocale c = QLocale::c();
-  EXPECT_EQ(FormatDateTimePattern(QString(), value), c.toString(QDate(2012, 5, 1), QLocale::ShortFormat) + u' ' +
-                                                         c.toString(QTime(13, 45, 2), QLocale::LongFormat));
+  // The long time without the zone name Qt's long format adds: the time of an image has no zone there.
+  EXPECT_EQ(FormatDateTimePattern(QString(), value),
+            c.toString(QDate(2012, 5, 1), QLocale::ShortFormat) + QStringLiteral(" 13:45:02"));
+  EXPECT_EQ(FormatDateTimePattern(QStringLiteral("tt"), value), QStringLiteral("13:45:02"));
   EXPECT_EQ(FormatDateTimePattern(QString(), DateTimeValue(QDate(2012, 5, 1), QTime(0, 0))),
             c.toString(QDate(2012, 5, 1), QLocale::ShortFormat));
 }
