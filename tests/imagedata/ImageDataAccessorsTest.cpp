@@ -1,3 +1,5 @@
+#include "RecordTestSupport.h"
+
 #include "imagedata/ImageData.h"
 
 #include "geo/GeoValues.h"
@@ -12,17 +14,8 @@ namespace quorvel {
 namespace {
 
 using T = TImageDataItemType;
-
-// A record of a file that does not exist: it loads with no values.
-std::shared_ptr<TImageData> EmptyRecord() {
-  auto record = TImageData::CreateEmpty(QStringLiteral("/nonexistent/image.jpg"));
-  record->EnsureLoaded();
-  return record;
-}
-
-double Days(int year, int month, int day, int hour = 0, int minute = 0) {
-  return QDate(1899, 12, 30).daysTo(QDate(year, month, day)) + (hour * 60 + minute) / 1440.0;
-}
+using test::EmptyRecord;
+using test::Days;
 
 double Number(TImageData &record, T type) {
   double number = 0;

@@ -1,3 +1,5 @@
+#include "RecordTestSupport.h"
+
 #include "imagedata/ImageData.h"
 
 #include "common/Errors.h"
@@ -19,6 +21,7 @@ namespace quorvel {
 namespace {
 
 using T = TImageDataItemType;
+using test::Days;
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 
@@ -38,10 +41,6 @@ std::shared_ptr<TImageData> Read(const QString &file) {
   auto record = TImageData::CreateEmpty(file);
   record->EnsureLoaded();
   return record;
-}
-
-double Days(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  return QDate(1899, 12, 30).daysTo(QDate(year, month, day)) + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
 QStringList Lines(const QString &path) {

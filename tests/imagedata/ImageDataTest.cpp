@@ -1,3 +1,5 @@
+#include "RecordTestSupport.h"
+
 #include "imagedata/ImageData.h"
 
 #include "common/Errors.h"
@@ -17,19 +19,10 @@ namespace quorvel {
 namespace {
 
 using T = TImageDataItemType;
-
-// A record of a file that does not exist: it loads with no values.
-std::shared_ptr<TImageData> EmptyRecord() {
-  auto record = TImageData::CreateEmpty(QStringLiteral("/nonexistent/image.jpg"));
-  record->EnsureLoaded();
-  return record;
-}
+using test::EmptyRecord;
+using test::Days;
 
 QString Text(TImageData &record, T type) { return VariantText(record.GetValue(type)); }
-
-double Days(int year, int month, int day, int hour = 0, int minute = 0) {
-  return QDate(1899, 12, 30).daysTo(QDate(year, month, day)) + (hour * 60 + minute) / 1440.0;
-}
 
 TEST(ImageDataRecord, AFreshRecordAnswersTheEmptyValues) {
   auto record = EmptyRecord();

@@ -1,3 +1,5 @@
+#include "RecordTestSupport.h"
+
 #include "imagedata/ImageData.h"
 
 #include "common/Process.h"
@@ -22,14 +24,9 @@ namespace quorvel {
 namespace {
 
 using T = TImageDataItemType;
+using test::EmptyRecord;
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
-
-std::shared_ptr<TImageData> EmptyRecord() {
-  auto record = TImageData::CreateEmpty(QStringLiteral("/nonexistent/image.jpg"));
-  record->EnsureLoaded();
-  return record;
-}
 
 QString Text(TImageData &record, T type) { return VariantText(record.GetValue(type)); }
 
@@ -122,12 +119,7 @@ TEST(ImageDataRecord, ListsSortInTheUsersLocaleIgnoringCase) {
 
 class QueuedRecord : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { test::EnsureCoreApplication(); }
 
   // Keeps the worker inside another record, so that the record under test stays queued.
   void SetUp() override {

@@ -1,3 +1,5 @@
+#include "RecordTestSupport.h"
+
 #include "imagedata/ImageDataRefreshThread.h"
 
 #include "imagedata/FileListItem.h"
@@ -18,12 +20,7 @@ using T = TImageDataItemType;
 
 class RefreshThread : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { test::EnsureCoreApplication(); }
 
   std::shared_ptr<TImageData> Record(const QString &name) {
     auto record = TImageData::Create(nullptr, thread);
