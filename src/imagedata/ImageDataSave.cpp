@@ -236,7 +236,7 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
 
     if (args.Simulate) {
       if (!params->AllEncodable()) {
-        if (args.Log != nullptr) args.Log->AddEncodingProblem(target, params->GetEncodingProblemText(), this);
+        if (args.Log != nullptr) args.Log->AddEncodingProblem(target, params->GetEncodingProblemText(), weak_from_this());
         ImageDataLogLeave(lcDataSave, QStringLiteral("TImageData.Save (%1)").arg(fileName));
         return false;
       }

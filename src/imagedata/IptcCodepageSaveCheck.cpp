@@ -13,9 +13,8 @@ TIptcCodepageSaveCheck::TIptcCodepageSaveCheck(TImageDataLogItems &log, const TI
     : FLog(log), FSettings(settings) {
   for (int i = 0; i < log.GetCount(); ++i) {
     TImageDataLogItem *item = log.GetItem(i);
-    if (item->IsEncodingProblem() && item->Record() != nullptr) {
-      FEntries.append({item, item->Record(), item->Record()->FIptcCodePage});
-    }
+    if (!item->IsEncodingProblem()) continue;
+    if (std::shared_ptr<TImageData> record = item->Record()) FEntries.append({item, record, record->FIptcCodePage});
   }
 }
 

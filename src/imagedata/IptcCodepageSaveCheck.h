@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 namespace quorvel {
 
@@ -42,7 +43,7 @@ class TIptcCodepageSaveCheck {
  private:
   struct TEntry {
     TImageDataLogItem *Item;
-    TImageData *Record;
+    std::shared_ptr<TImageData> Record;  // kept alive while the dialog tries code pages
     int32_t PreviousCodePage;
   };
 

@@ -42,13 +42,17 @@ TImageDataLogItem::TImageDataLogItem(const QString &fileName, const QString &exi
 
 std::unique_ptr<TImageDataLogItem> TImageDataLogItem::CreateEncodingProblem(const QString &fileName,
                                                                             const QString &message,
-                                                                            TImageData *record) {
+                                                                            std::weak_ptr<TImageData> record) {
   auto item = std::make_unique<TImageDataLogItem>(fileName, QString(), QByteArray(), nullptr, 0, message, 0);
   item->FError = true;
   item->FWarning = false;
   item->FEncodingProblem = true;
-  item->FRecord = record;
+  item->FRecord = std::move(record);
   return item;
+}
+
+bool TImageDataLogItem::IsOfRecord(const std::weak_ptr<TImageData> &record) const {
+  return !record.expired() && !FRecord.owner_before(record) && !record.owner_before(FRecord);
 }
 
 QByteArray TImageDataLogItem::GetReportText() const {
@@ -79,13 +83,13 @@ TImageDataLogItem *TImageDataLogItems::AddResult(const QString &fileName, const 
 }
 
 TImageDataLogItem *TImageDataLogItems::AddEncodingProblem(const QString &fileName, const QString &problemText,
-                                                          TImageData *record) {
+                                                          std::weak_ptr<TImageData> record) {
   const QString message = GetCatalogText2(207) + GetCatalogText(916) + QStringLiteral("\r\n") + problemText;
   const auto earlier = std::find_if(FItems.begin(), FItems.end(), [&](const auto &item) {
-    return item->IsEncodingProblem() && item->Record() == record;
+    return item->IsEncodingProblem() && item->IsOfRecord(record);
   });
   if (earlier != FItems.end()) (*earlier)->SetMessage(message);
-  FItems.push_back(TImageDataLogItem::CreateEncodingProblem(fileName, message, record));
+  FItems.push_back(TImageDataLogItem::CreateEncodingProblem(fileName, message, std::move(record)));
   return FItems.back().get();
 }
 

@@ -21,7 +21,7 @@ class TImageDataLogItem {
                     double duration);
   static std::unique_ptr<TImageDataLogItem> CreateEncodingProblem(const QString &fileName,
                                                                  const QString &message,
-                                                                 TImageData *record);
+                                                                 std::weak_ptr<TImageData> record);
 
   // "Error: (0.25s): file", the message, the command line and the argument file, as UTF-8.
   QByteArray GetReportText() const;
@@ -38,8 +38,10 @@ class TImageDataLogItem {
   bool IsWarning() const { return FWarning; }
   bool IsEncodingProblem() const { return FEncodingProblem; }
   double Duration() const { return FDuration; }
-  // The record whose values the code page cannot hold (encoding problems only; not owned).
-  TImageData *Record() const { return FRecord; }
+  // The record whose values the code page cannot hold (encoding problems only); none once it is gone,
+  // since a log can outlive the save queue's copies.
+  std::shared_ptr<TImageData> Record() const { return FRecord.lock(); }
+  bool IsOfRecord(const std::weak_ptr<TImageData> &record) const;
 
  private:
   std::unique_ptr<TExifToolParams> FParams;
@@ -52,7 +54,7 @@ class TImageDataLogItem {
   bool FWarning = false;
   bool FEncodingProblem = false;
   double FDuration = 0;
-  TImageData *FRecord = nullptr;
+  std::weak_ptr<TImageData> FRecord;
 };
 
 // The items of one save, or of a session. Used by one thread at a time.
@@ -62,7 +64,7 @@ class TImageDataLogItems {
                                const QByteArray &commandLine, std::unique_ptr<TExifToolParams> params,
                                int exitCode, const QString &message, double duration);
   TImageDataLogItem *AddEncodingProblem(const QString &fileName, const QString &problemText,
-                                        TImageData *record);
+                                        std::weak_ptr<TImageData> record);
   TImageDataLogItem *AddEncodingWarning(const QString &fileName, const QString &problemText);
   void MoveFrom(TImageDataLogItems &other);
   void Clear();

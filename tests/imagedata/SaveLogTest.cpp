@@ -1,5 +1,7 @@
 #include "imagedata/SaveLog.h"
 
+#include "imagedata/ImageData.h"
+
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -55,8 +57,8 @@ TEST(ImageDataLogItem, ReportTextIndentsMessageAndArguments) {
 
 TEST(ImageDataLogItems, EncodingProblemsOfOneRecordShareTheNewestMessage) {
   TImageDataLogItems log;
-  auto *recordA = reinterpret_cast<TImageData *>(0x1000);
-  auto *recordB = reinterpret_cast<TImageData *>(0x2000);
+  auto recordA = TImageData::CreateEmpty(QStringLiteral("/p/a.jpg"));
+  auto recordB = TImageData::CreateEmpty(QStringLiteral("/p/b.jpg"));
   TImageDataLogItem *first = log.AddEncodingProblem("/p/a.jpg", "IPTC:City: x -> ?", recordA);
   log.AddEncodingProblem("/p/b.jpg", "IPTC:City: y -> ?", recordB);
   EXPECT_TRUE(first->IsError());
@@ -78,6 +80,10 @@ TEST(ImageDataLogItems, EncodingProblemsOfOneRecordShareTheNewestMessage) {
   EXPECT_EQ(log.GetErrorCount(), 3);
   EXPECT_EQ(log.GetWarningCount(), 1);
   EXPECT_EQ(log.GetProblemCount(), 4);
+
+  // The log does not keep a freed copy alive, and answers no record for it.
+  recordB.reset();
+  EXPECT_EQ(log.GetItem(1)->Record(), nullptr);
 }
 
 TEST(ImageDataLogItems, MoveFromKeepsOrderAndEmptiesTheSource) {
