@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -235,8 +236,8 @@ void TQelImageDataIO::ReadIfd(int kind) {
     file_.Seek(entry);
     try {
       ReadIfdEntry(kind);
-    } catch (const ImageReadError &) {
-      // a broken entry is passed over; the next one may still be sound
+    } catch (const Error &) {
+      // a broken entry (a bad offset, a value that is no number) is passed over; the next may be sound
     }
     if (!readAll_ && AllFound()) break;
   }
@@ -282,26 +283,7 @@ void TQelImageDataIO::ReadIfdEntry(int kind) {
     return;
   }
   if (list_->IsRw2 && tag == kTagRw2Jpeg) {
-    const uint32_t offset = file_.U32();
-    // The embedded JPEG has a TIFF header of its own; the RW2 one holds again after the detour.
-    const int64_t base = list_->TiffBase;
-    const bool intel = list_->FileIntel();
-    const bool isTiff = list_->IsTiff;
-    file_.Seek(base + offset);
-    walkedKinds_ = 0;
-    try {
-      const int64_t ifd0 = FindTiffHeader();
-      if (ifd0 >= 0) {
-        file_.Seek(ifd0);
-        ReadIfd(ifdIfd0);
-      }
-    } catch (const ImageReadError &) {
-      // a damaged embedded image leaves the raw file's own values
-    }
-    list_->TiffBase = base;
-    list_->SetByteOrder(intel);
-    list_->IsTiff = isTiff;
-    file_.SetIntel(intel);
+    ReadRw2Jpeg(file_.U32());
     return;
   }
 
@@ -351,6 +333,46 @@ void TQelImageDataIO::ReadIfdEntry(int kind) {
   if (isMakerNote) ReadMakerNote(makerNote, -list_->MakerNoteOffset);
   if (item && (tag == kTagJpegOffset || tag == kTagJpegLength))
     (tag == kTagJpegOffset ? thumbnailOffset_ : thumbnailLength_) = item->GetValue().ToInt64();
+}
+
+void TQelImageDataIO::ReadRw2Jpeg(uint32_t offset) {
+  // The embedded JPEG has a TIFF header of its own; the RW2 one holds again after the detour.
+  const int64_t base = list_->TiffBase;
+  const bool intel = list_->FileIntel();
+  const bool isTiff = list_->IsTiff;
+  // Each value keeps the byte order it was read in, also when the embedded image has the other one.
+  std::vector<std::pair<TQelImageDataItem *, bool>> rawOrders;
+  for (int i = 0; i < list_->Count(); ++i)
+    if (!list_->Items(i)->IsEmpty()) rawOrders.emplace_back(list_->Items(i), list_->Items(i)->Intel);
+  // A thumbnail of the embedded image lies relative to that image's TIFF header.
+  const int64_t rawThumbnailOffset = thumbnailOffset_;
+  const int64_t rawThumbnailLength = thumbnailLength_;
+  thumbnailOffset_ = thumbnailLength_ = 0;
+  file_.Seek(base + offset);
+  walkedKinds_ = 0;
+  try {
+    const int64_t ifd0 = FindTiffHeader();
+    if (ifd0 >= 0) {
+      file_.Seek(ifd0);
+      ReadIfd(ifdIfd0);
+    }
+  } catch (const Error &) {
+    // a damaged embedded image leaves the raw file's own values
+  }
+  std::vector<std::pair<TQelImageDataItem *, bool>> orders;
+  for (int i = 0; i < list_->Count(); ++i) orders.emplace_back(list_->Items(i), list_->Items(i)->Intel);
+  orders.insert(orders.end(), rawOrders.begin(), rawOrders.end());
+  if (thumbnailOffset_ != 0 && thumbnailLength_ != 0) {
+    thumbnailOffset_ += list_->TiffBase - base;
+  } else {
+    thumbnailOffset_ = rawThumbnailOffset;
+    thumbnailLength_ = rawThumbnailLength;
+  }
+  list_->TiffBase = base;
+  list_->SetByteOrder(intel);
+  for (const auto &[item, itemIntel] : orders) item->Intel = itemIntel;
+  list_->IsTiff = isTiff;
+  file_.SetIntel(intel);
 }
 
 void TQelImageDataIO::ReadEntryValue(TQelImageDataItem *item, int kind, int type, int64_t byteLength) {

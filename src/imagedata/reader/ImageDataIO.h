@@ -52,6 +52,7 @@ class TQelImageDataIO {
   void ReadTiffData();
   void ReadIfd(int kind);
   void ReadIfdEntry(int kind);
+  void ReadRw2Jpeg(uint32_t offset);
   void ReadEntryValue(TQelImageDataItem *item, int kind, int type, int64_t byteLength);
   int GetItemKind(int ifdKind, int tag) const;
   bool AllFound() const;

@@ -124,6 +124,24 @@ TEST(Containers, HostileOffsetsAndCountsAreBoundedByTheFile) {
   EXPECT_FALSE(r.list->HasItem(ikExposureTime));
 }
 
+// Values that are no numbers where the reader needs one end only their own entry.
+TEST(Containers, AnEntryWhoseValueIsNoNumberIsPassedOver) {
+  const TiffBuilder mm(false);
+  const struct {
+    const char *what;
+    Entry entry;
+  } cases[] = {
+      {"thumbnail offset of two numbers", {0x0201, 3, 2, mm.U16(1) + mm.U16(2)}},
+      {"thumbnail length as text", mm.Ascii(0x0202, "abc")},
+  };
+  for (const auto &c : cases) {
+    const Read r = ReadBytes(mm.Tiff({c.entry, mm.Ascii(0x010F, "After")}), {83, 84, ikMake}, false,
+                             QStringLiteral("x.tif"));
+    EXPECT_TRUE(r.ok) << c.what;
+    EXPECT_EQ(r.Text(ikMake), QStringLiteral("After")) << c.what;
+  }
+}
+
 TEST(Containers, AFileThatCannotBeParsedGivesNoItems) {
   const TiffBuilder mm(false);
   const QByteArray tiff = mm.Tiff({mm.Ascii(0x010F, "Make")});
@@ -163,21 +181,27 @@ TEST(Containers, AJpegWithoutExifIsReadInTextMode) {
 TEST(Containers, Rw2DetourIntoTheEmbeddedJpegRestoresTheRawHeader) {
   const TiffBuilder mm(false);
   const TiffBuilder ii(true);
-  const QByteArray jpeg = Jpeg({{0xFFE1, test::ExifApp1(mm.Tiff({mm.Ascii(0x010F, "Panasonic")}))}});
+  const QByteArray jpeg =
+      Jpeg({{0xFFE1, test::ExifApp1(mm.Tiff({mm.Ascii(0x010F, "Panasonic"), mm.Short(0x0112, 6)}))}});
   QByteArray rw2 = ii.Header(0x0055);
-  std::vector<Entry> ifd0 = {ii.Short(0x0017, 80), ii.Long(0x002E, 0), ii.Ascii(0x0110, "DMC-LX3")};
+  std::vector<Entry> ifd0 = {ii.Short(0x0017, 80), ii.Long(0x002E, 0), ii.Ascii(0x0110, "DMC-LX3"),
+                             ii.Short(0x0128, 2)};
   QByteArray probe = rw2;
   ii.AppendIfd(probe, 0, ifd0);
   ifd0[1] = {0x002E, 7, uint32_t(jpeg.size()), ii.U32(uint32_t(probe.size()))};
   ii.AppendIfd(rw2, 0, ifd0);
   rw2 += jpeg;
 
-  const Read r = ReadBytes(rw2, {ikMake, ikModel, ikIso}, false, QStringLiteral("P100.RW2"));
+  const Read r = ReadBytes(rw2, {ikMake, ikModel, ikIso, ikOrientation, ikResolutionUnit}, false,
+                           QStringLiteral("P100.RW2"));
   EXPECT_TRUE(r.ok);
   EXPECT_TRUE(r.list->IsRw2);
   EXPECT_EQ(r.Text(ikMake), QStringLiteral("Panasonic"));
   EXPECT_EQ(r.Text(ikModel), QStringLiteral("DMC-LX3")) << "read after the detour in the RW2's own order";
-  EXPECT_EQ(r.Text(ikIso), QStringLiteral("80")) << "tag 0x0017 is the ISO";
+  EXPECT_EQ(r.list->GetItem(ikIso)->GetValue().ToInt64(), 80) << "tag 0x0017 is the ISO";
+  EXPECT_EQ(r.list->GetItem(ikOrientation)->GetValue().ToInt64(), 6) << "read in the embedded image's order";
+  EXPECT_EQ(r.list->GetItem(ikResolutionUnit)->GetValue().ToInt64(), 2) << "the raw file's own, after the detour";
+  EXPECT_TRUE(r.list->FileIntel());
   EXPECT_EQ(r.list->TiffBase, 0);
 }
 

@@ -250,5 +250,26 @@ TEST(ExifToolComparison, EveryFixtureImageMatchesExifToolOrHasAListedReason) {
     EXPECT_TRUE(seen.count(k)) << "listed difference no longer occurs: " << k.first << " " << k.second;
 }
 
+// The thumbnail of IFD1, byte for byte; in a raw file it may lie in an embedded JPEG with a header of its own.
+TEST(ExifToolComparison, ThumbnailsMatchExifTool) {
+  const QStringList files = ImageFiles();
+  QStringList paths;
+  for (const QString &file : files) paths << kImages + QLatin1Char('/') + file;
+  const auto thumbnails = test::ExifToolJson({"-j", "-b", "-m", "-IFD1:ThumbnailImage"}, paths);
+  ASSERT_EQ(thumbnails.size(), size_t(files.size())) << "exiftool did not report every file";
+  for (const QString &file : files) {
+    const QString value = thumbnails.at(file).value(QStringLiteral("ThumbnailImage")).toString();
+    const QByteArray theirs =
+        value.startsWith(QLatin1String("base64:")) ? QByteArray::fromBase64(value.mid(7).toLatin1()) : value.toUtf8();
+    TQelImageDataList list;
+    list.AddItem(ikThumbnail);
+    TQelImageDataIO reader;
+    reader.ReadFile(kImages + QLatin1Char('/') + file, &list, false);
+    const QByteArray ours = list.IsItemEmpty(ikThumbnail) ? QByteArray() : list.FindItem(ikThumbnail)->RawValue;
+    EXPECT_TRUE(ours == theirs) << file.toStdString() << ": reader " << ours.size() << " bytes, exiftool "
+                                << theirs.size() << " bytes";
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
