@@ -53,6 +53,31 @@ TEST(Previews, ExtractsTheThumbnailOfAnOlympusMakerNote) {
   QByteArray untouched("keep");
   EXPECT_FALSE(ExtractMakerNoteThumbnail(untouched, Fixture("Canon.jpg"), orientation));
   EXPECT_EQ(untouched, QByteArray("keep"));
+
+  QByteArray other = QByteArray("OLYMPUS\0II\x03\0", 12);
+  other += ii.U16(1) + ii.U16(0x0101) + ii.U16(7) + ii.U32(5) + ii.U32(30) + ii.U32(0) + "OTHER";
+  const QString without = Write(dir, "b.orf", ii.Tiff({ii.Ascii(0x010F, "OLYMPUS"), ii.Short(0x0112, 6), ii.Undefined(0x927C, other)}));
+  orientation = -1;
+  EXPECT_FALSE(ExtractMakerNoteThumbnail(untouched, without, orientation));
+  EXPECT_EQ(untouched, QByteArray("keep"));
+  EXPECT_EQ(orientation, 6) << "set whether or not the note holds a thumbnail";
+}
+
+// A sub-directory (tag 0x014A) that gives the preview's offset without its length holds no preview.
+TEST(Previews, ASubDirectoryWithoutPreviewLengthGivesNone) {
+  const test::TiffBuilder ii(true);
+  QByteArray tiff = ii.Header();
+  std::vector<test::Entry> ifd0 = {ii.Short(0x0112, 6), ii.Long(0x014A, 0)};
+  QByteArray probe = tiff;
+  ii.AppendIfd(probe, 0, ifd0);
+  ifd0[1] = ii.Long(0x014A, uint32_t(probe.size()));
+  ii.AppendIfd(tiff, 0, ifd0);
+  ii.AppendIfd(tiff, 0, {ii.Long(0x0201, 8)});
+  QTemporaryDir dir;
+  QByteArray stream;
+  int orientation = -1;
+  EXPECT_FALSE(ExtractEmbeddedPreview(stream, Write(dir, "a.nef", tiff), orientation));
+  EXPECT_EQ(orientation, -1);
 }
 
 TEST(Previews, ReadsTheOrientation) {
