@@ -132,6 +132,8 @@ QByteArray Raw(TQelImageDataList &list, int kind) { return list.IsItemEmpty(kind
 
 TEST(IptcBlocks, ReadsDatasetsFromPhotoshopResources) {
   const QByteArray iptc = Dataset(2, 25, "b") + Dataset(2, 25, "A") + Dataset(2, 25, "a") + Dataset(2, 90, " Bonn ");
+  // the segment ends inside the resource: its size claims more bytes than are there
+  const QByteArray cutShort = Resource(0x0404, "", iptc + Dataset(2, 120, "a caption the segment lost")).chopped(10);
   struct Case {
     const char *what;
     QByteArray file;
@@ -143,6 +145,7 @@ TEST(IptcBlocks, ReadsDatasetsFromPhotoshopResources) {
       {"after a later APP13 of another kind", Jpeg({{0xFFED, App13(Resource(0x0404, "", iptc))}, {0xFFED, "Adobe_CM"}})},
       {"with a damaged Exif header", Jpeg({{0xFFE1, QByteArray("Exif\0\0XX\0\x2a\0\0\0\x08garbage", 21)},
                                            {0xFFED, App13(Resource(0x0404, "", iptc))}})},
+      {"from a resource cut short", Jpeg({{0xFFED, App13(cutShort)}})},
   };
   for (const Case &c : cases) {
     auto list = ReadIptc(c.file);
