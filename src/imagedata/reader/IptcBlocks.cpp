@@ -76,7 +76,7 @@ void TQelImageDataIO::ReadIptcRecords(const QByteArray &data) {
       if (size & 0x8000) {
         // extended dataset: the low bits give the number of bytes of the length that follows
         const int lengthBytes = int(size & 0x7FFF);
-        if (lengthBytes > 4) return;
+        if (lengthBytes > 4) break;
         size = 0;
         for (int i = 0; i < lengthBytes; ++i) size = size << 8 | c.U8();
       }

@@ -174,10 +174,21 @@ TEST(IptcBlocks, MergesKeywordsOfTheResourceBlockAndTheIptcTag) {
 }
 
 TEST(IptcBlocks, StopsAtDatasetsLongerThanTheirBlock) {
-  const QByteArray iptc = Dataset(2, 90, "Rome") + QByteArray("\x1c\x02\x78\x7f\xff", 5) + "short";
-  auto list = ReadIptc(Jpeg({{0xFFED, App13(Resource(0x0404, "", iptc))}}));
-  EXPECT_EQ(Raw(*list, 440), QByteArray("Rome"));
-  EXPECT_TRUE(Raw(*list, 422).isEmpty());
+  struct Case {
+    const char *what;
+    QByteArray bad;
+  };
+  const Case cases[] = {
+      {"size past the block", QByteArray("\x1c\x02\x78\x7f\xff", 5) + "short"},
+      {"extended size of eight bytes", QByteArray("\x1c\x02\x78\x80\x08", 5) + QByteArray(8, '\0') + "long"},
+  };
+  for (const Case &c : cases) {
+    const QByteArray iptc = Dataset(2, 25, "kept") + Dataset(2, 90, "Rome") + c.bad;
+    auto list = ReadIptc(Jpeg({{0xFFED, App13(Resource(0x0404, "", iptc))}}));
+    EXPECT_EQ(Raw(*list, 440), QByteArray("Rome")) << c.what;
+    EXPECT_EQ(Raw(*list, ikKeywords), QByteArray("kept\r\n")) << c.what << ": keywords read before it stay";
+    EXPECT_TRUE(Raw(*list, 422).isEmpty()) << c.what;
+  }
 }
 
 }  // namespace
