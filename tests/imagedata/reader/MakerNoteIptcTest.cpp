@@ -48,6 +48,17 @@ TEST(MakerNotes, ReadsEachMakersLayout) {
   items = NoteItems(WithNote(mm, "FUJIFILM", fuji), fujiList);
   EXPECT_EQ(fujiList.MakerNumber, 4);
   EXPECT_EQ(items[0x1000], QByteArray("NORMAL \0", 8));
+  EXPECT_TRUE(fujiList.MakerNotePointers.empty()) << "offsets from the note itself need no fixing";
+  // cut short inside its third entry: the values read stay, the pointer position of the second does not
+  QByteArray cutFuji = QByteArray("FUJIFILM", 8) + ii.U32(12) + ii.U16(3);
+  cutFuji += ii.U16(0x1000) + ii.U16(2) + ii.U32(4) + "FINE";
+  cutFuji += ii.U16(0x1001) + ii.U16(2) + ii.U32(8) + ii.U32(0);
+  cutFuji += ii.U16(0x1002);
+  TQelImageDataList cutList;
+  items = NoteItems(WithNote(mm, "FUJIFILM", cutFuji), cutList);
+  EXPECT_EQ(items[0x1000], QByteArray("FINE"));
+  EXPECT_EQ(items[0x1001], QByteArray("FUJIFILM"));
+  EXPECT_TRUE(cutList.MakerNotePointers.empty());
 
   // Olympus, new form: the count at byte 8 ("II") is no count, so the note is read again from byte 12
   QByteArray olympus = QByteArray("OLYMPUS\0II\x03\0", 12);
