@@ -1,6 +1,7 @@
 #include "imagedata/reader/ImageDataGpsData.h"
 
 #include "imagedata/reader/DateTimeParts.h"
+#include "imagedata/reader/ImageDataFuncs.h"
 #include "imagedata/reader/ImageDataList.h"
 
 #include <cmath>
@@ -126,10 +127,10 @@ void TQelImageDataGpsData::ReadFromList(TQelImageDataList &list) {
   SetSpeedRef(FirstByte(list, kSpeedRef));
   Speed = Elements(list.GetItem(kSpeed), 1, &value) ? Round2(value) : -1;
 
-  Satellites = list.GetItem(kSatellites)->RawValue.trimmed();
+  Satellites = TrimControls(list.GetItem(kSatellites)->RawValue);
   Status = FirstByte(list, kStatus);
   SetMeasureMode(FirstByte(list, kMeasureMode));
-  MapDatum = list.GetItem(kMapDatum)->RawValue.trimmed();
+  MapDatum = TrimControls(list.GetItem(kMapDatum)->RawValue);
 
   ImageDirection = ReadDirection(list, kImgDirection);
   Track = ReadDirection(list, kTrack);

@@ -19,6 +19,8 @@ QByteArray ElementBytes(const QByteArray &raw, qsizetype offset, int size) {
   return bytes;
 }
 
+// RATIONAL (type 5) is unsigned and SRATIONAL (type 10) signed: a type 5 numerator of 2^31 or more stays
+// positive instead of turning negative.
 Variant RationalValue(const QByteArray &bytes, bool intel, bool isSigned) {
   const uint32_t num = ReadLongAt(bytes, 1, intel);
   const uint32_t den = ReadLongAt(bytes, 5, intel);

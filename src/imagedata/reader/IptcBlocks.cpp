@@ -49,13 +49,14 @@ void TQelImageDataIO::ReadPhotoshopResources(const QByteArray &data, int64_t fro
       const int nameLength = c.U8();
       c.Skip(nameLength + ((nameLength + 1) % 2));
       const uint32_t size = c.U32BE();
-      if (!c.Fits(c.Position(), size)) return;
       const int64_t dataStart = c.Position();
+      // a resource cut short (a damaged or truncated block) still gives the bytes that are there
       if (id == kResourceIptc) {
         ReadIptcRecords(data.mid(dataStart, size));
       } else if (id == kResourceUrl && list_->HasItem(ikPhotoshopUrl)) {
         list_->GetItem(ikPhotoshopUrl)->RawValue = data.mid(dataStart, size);
       }
+      if (!c.Fits(dataStart, size)) return;
       p = dataStart + size + (size % 2);
     }
   } catch (const ImageReadError &) {
@@ -75,7 +76,7 @@ void TQelImageDataIO::ReadIptcRecords(const QByteArray &data) {
       if (size & 0x8000) {
         // extended dataset: the low bits give the number of bytes of the length that follows
         const int lengthBytes = int(size & 0x7FFF);
-        if (lengthBytes > 4) return;
+        if (lengthBytes > 4) break;
         size = 0;
         for (int i = 0; i < lengthBytes; ++i) size = size << 8 | c.U8();
       }

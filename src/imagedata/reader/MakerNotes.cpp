@@ -71,6 +71,8 @@ void TQelImageDataIO::ReadMakerNote(const QByteArray &note, int64_t base) {
   const QByteArray make = list_->MakeText.left(5).toUpper();
   const bool fileIntel = list_->FileIntel();
   const auto startsWith = [&note](const char *text, int length) { return note.startsWith(QByteArray(text, length)); };
+  // notes whose offsets count from within the note keep no pointer positions, also when cut short
+  bool ownOffsets = false;
   try {
     if (make == "CANON") {
       list_->MakerNumber = mkCanon;
@@ -84,8 +86,8 @@ void TQelImageDataIO::ReadMakerNote(const QByteArray &note, int64_t base) {
         ReadMakerNoteIfd(note, 16, base + 16, note.mid(8, 2) == "II");
       } else if (startsWith("Nikon\0\2\x10\0\0", 10) || startsWith("Nikon\0\2\0\0\0", 10)) {
         list_->MakerNumber = mkNikon;
+        ownOffsets = true;
         ReadMakerNoteIfd(note, 18, 10, note.mid(10, 2) == "II");
-        list_->MakerNotePointers.clear();
       } else {
         list_->MakerNumber = mkNikon;
         ReadMakerNoteIfd(note, 0, base, fileIntel);
@@ -99,8 +101,8 @@ void TQelImageDataIO::ReadMakerNote(const QByteArray &note, int64_t base) {
       ReadMakerNoteIfd(note, 8, base, fileIntel);
     } else if (make == "FUJIF") {
       list_->MakerNumber = mkFujifilm;
+      ownOffsets = true;
       ReadMakerNoteIfd(note, 12, 0, true);
-      list_->MakerNotePointers.clear();
     } else if (make == "OLYMP") {
       list_->MakerNumber = mkOlympus;
       if (!ReadMakerNoteIfd(note, 8, base, fileIntel)) ReadMakerNoteIfd(note, 12, 0, true);
@@ -108,6 +110,7 @@ void TQelImageDataIO::ReadMakerNote(const QByteArray &note, int64_t base) {
   } catch (const ImageReadError &) {
     // a note too short for its directory gives what was read
   }
+  if (ownOffsets) list_->MakerNotePointers.clear();
 }
 
 // origin: the position in the note from which the note's value offsets count.

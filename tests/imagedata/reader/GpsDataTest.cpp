@@ -99,6 +99,23 @@ TEST(GpsData, ReadsAltitudeSpeedAndDirections) {
   EXPECT_EQ(GpsList().Read().ImageDirection, 1000);
 }
 
+TEST(GpsData, ReadsStatusTexts) {
+  // texts as some writers store them: UNDEFINED with the zero byte of an ASCII value
+  GpsList gps;
+  gps.Set(268, 7, QByteArray(" 05\0", 4)).Set(278, 7, QByteArray("WGS-84\0", 7));
+  gps.Set(269, 2, "A").Set(270, 2, "3").Set(276, 2, "M");
+  const TQelImageDataGpsData data = gps.Read();
+  EXPECT_EQ(data.Satellites, QByteArray("05"));
+  EXPECT_EQ(data.MapDatum, QByteArray("WGS-84"));
+  EXPECT_EQ(data.Status, 'A');
+  EXPECT_EQ(data.MeasureMode, '3');
+  EXPECT_EQ(data.ImageDirectionRef, 'M');
+
+  GpsList odd;
+  odd.Set(270, 2, "4");
+  EXPECT_EQ(odd.Read().MeasureMode, 0) << "a measure mode other than 2 and 3 is none";
+}
+
 TEST(GpsData, ReadsDateAndTime) {
   struct Case {
     std::initializer_list<std::pair<uint32_t, uint32_t>> time;

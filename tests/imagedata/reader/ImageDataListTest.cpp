@@ -48,6 +48,8 @@ TEST(ImageDataItem, DecodesValuesAndDisplayTexts) {
       {"exposure time stays a fraction", Exif(39, 5, Rationals({{1, 250}}, true), true), "1/250"},
       {"denominator 0 gives 0", Exif(40, 5, Rationals({{5, 0}}, true), true), "0"},
       {"SRATIONAL -1/3", Exif(47, 10, Rationals({{uint32_t(-1), 3}}, true), true), "-0.33"},
+      {"RATIONAL numerator past 2^31 stays positive", Exif(40, 5, Rationals({{3000000000u, 1000}}, true), true),
+       "3000000.00"},
       {"ASCII cut before its zero byte", Exif(10, 2, QByteArray(" Canon\0junk", 11), true), "Canon"},
       {"FLOAT shows ?", Exif(50, 11, QByteArray(4, '\0'), true), "?"},
       {"UCS-2 XPTitle", Exif(35, 1, QByteArray("H\0i\0", 4), true), "Hi"},

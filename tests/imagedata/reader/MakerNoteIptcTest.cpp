@@ -48,6 +48,17 @@ TEST(MakerNotes, ReadsEachMakersLayout) {
   items = NoteItems(WithNote(mm, "FUJIFILM", fuji), fujiList);
   EXPECT_EQ(fujiList.MakerNumber, 4);
   EXPECT_EQ(items[0x1000], QByteArray("NORMAL \0", 8));
+  EXPECT_TRUE(fujiList.MakerNotePointers.empty()) << "offsets from the note itself need no fixing";
+  // cut short inside its third entry: the values read stay, the pointer position of the second does not
+  QByteArray cutFuji = QByteArray("FUJIFILM", 8) + ii.U32(12) + ii.U16(3);
+  cutFuji += ii.U16(0x1000) + ii.U16(2) + ii.U32(4) + "FINE";
+  cutFuji += ii.U16(0x1001) + ii.U16(2) + ii.U32(8) + ii.U32(0);
+  cutFuji += ii.U16(0x1002);
+  TQelImageDataList cutList;
+  items = NoteItems(WithNote(mm, "FUJIFILM", cutFuji), cutList);
+  EXPECT_EQ(items[0x1000], QByteArray("FINE"));
+  EXPECT_EQ(items[0x1001], QByteArray("FUJIFILM"));
+  EXPECT_TRUE(cutList.MakerNotePointers.empty());
 
   // Olympus, new form: the count at byte 8 ("II") is no count, so the note is read again from byte 12
   QByteArray olympus = QByteArray("OLYMPUS\0II\x03\0", 12);
@@ -132,6 +143,8 @@ QByteArray Raw(TQelImageDataList &list, int kind) { return list.IsItemEmpty(kind
 
 TEST(IptcBlocks, ReadsDatasetsFromPhotoshopResources) {
   const QByteArray iptc = Dataset(2, 25, "b") + Dataset(2, 25, "A") + Dataset(2, 25, "a") + Dataset(2, 90, " Bonn ");
+  // the segment ends inside the resource: its size claims more bytes than are there
+  const QByteArray cutShort = Resource(0x0404, "", iptc + Dataset(2, 120, "a caption the segment lost")).chopped(10);
   struct Case {
     const char *what;
     QByteArray file;
@@ -143,6 +156,7 @@ TEST(IptcBlocks, ReadsDatasetsFromPhotoshopResources) {
       {"after a later APP13 of another kind", Jpeg({{0xFFED, App13(Resource(0x0404, "", iptc))}, {0xFFED, "Adobe_CM"}})},
       {"with a damaged Exif header", Jpeg({{0xFFE1, QByteArray("Exif\0\0XX\0\x2a\0\0\0\x08garbage", 21)},
                                            {0xFFED, App13(Resource(0x0404, "", iptc))}})},
+      {"from a resource cut short", Jpeg({{0xFFED, App13(cutShort)}})},
   };
   for (const Case &c : cases) {
     auto list = ReadIptc(c.file);
@@ -171,10 +185,21 @@ TEST(IptcBlocks, MergesKeywordsOfTheResourceBlockAndTheIptcTag) {
 }
 
 TEST(IptcBlocks, StopsAtDatasetsLongerThanTheirBlock) {
-  const QByteArray iptc = Dataset(2, 90, "Rome") + QByteArray("\x1c\x02\x78\x7f\xff", 5) + "short";
-  auto list = ReadIptc(Jpeg({{0xFFED, App13(Resource(0x0404, "", iptc))}}));
-  EXPECT_EQ(Raw(*list, 440), QByteArray("Rome"));
-  EXPECT_TRUE(Raw(*list, 422).isEmpty());
+  struct Case {
+    const char *what;
+    QByteArray bad;
+  };
+  const Case cases[] = {
+      {"size past the block", QByteArray("\x1c\x02\x78\x7f\xff", 5) + "short"},
+      {"extended size of eight bytes", QByteArray("\x1c\x02\x78\x80\x08", 5) + QByteArray(8, '\0') + "long"},
+  };
+  for (const Case &c : cases) {
+    const QByteArray iptc = Dataset(2, 25, "kept") + Dataset(2, 90, "Rome") + c.bad;
+    auto list = ReadIptc(Jpeg({{0xFFED, App13(Resource(0x0404, "", iptc))}}));
+    EXPECT_EQ(Raw(*list, 440), QByteArray("Rome")) << c.what;
+    EXPECT_EQ(Raw(*list, ikKeywords), QByteArray("kept\r\n")) << c.what << ": keywords read before it stay";
+    EXPECT_TRUE(Raw(*list, 422).isEmpty()) << c.what;
+  }
 }
 
 }  // namespace
