@@ -93,7 +93,11 @@ TEST_F(ChangesHistoryTest, WhatCountsAsAChange) {
       {"taken-date zone only", [](TImageData &r) { r.SetTimeZone(2.0 / 24); }, true},
       {"taken-date shift only", [](TImageData &r) { r.SetTakenDateShift(1.0 / 24); }, true},
       {"created-date zone only", [](TImageData &r) { r.SetCreatedDateTimeZone(-5.0 / 24); }, true},
+      {"release-date zone only", [](TImageData &r) { r.SetReleaseDateTimeZone(1.0 / 24); }, true},
+      {"direction reference only", [](TImageData &r) { r.FDirectionRef = 2; }, true},
       {"keyword text only", [](TImageData &r) { r.SetKeywordText(T::IptcCity, QStringLiteral("x")); }, false},
+      {"GPS-date-is-local flag only", [](TImageData &r) { r.FGpsDateIsLocal = true; }, false},
+      {"created-date sync flag only", [](TImageData &r) { r.FCreatedDateSync = true; }, false},
   };
   for (const Case &c : cases) {
     auto record = Record();
