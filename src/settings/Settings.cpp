@@ -24,9 +24,10 @@ QByteArray DecodeLines(const QByteArray &stored) {
   return text.replace("\\n", "\r\n");
 }
 
+// A lone CR counts as a line break too: the INI line could not hold it and the save would fail.
 QByteArray EncodeLines(const QByteArray &text) {
   QByteArray stored = text;
-  return stored.replace("\r\n", "\\n").replace('\n', "\\n");
+  return stored.replace("\r\n", "\\n").replace('\r', "\\n").replace('\n', "\\n");
 }
 
 }  // namespace
@@ -51,8 +52,9 @@ TSettings::TSettings(const TSettingsFolders &folders) : FProgramFolder(WithSlash
                                                       : WithSlash(folders.AppDataFolder) + QStringLiteral("Quorvel_beta/");
     QDir().mkpath(FDefaultDataFolder);
     TIniFile defaultIni(FDefaultDataFolder + QStringLiteral("config.ini"));
-    QString redirected = WithSlash(defaultIni.ReadUtf8String(QStringLiteral("Configuration"), QStringLiteral("path"),
-                                                             FDefaultDataFolder));
+    QString redirected = defaultIni.ReadUtf8String(QStringLiteral("Configuration"), QStringLiteral("path"));
+    // A blank value would make the root folder "/" the data folder.
+    redirected = redirected.trimmed().isEmpty() ? FDefaultDataFolder : WithSlash(redirected);
     FDataFolder = redirected != FDefaultDataFolder && !QFileInfo(redirected).isDir() ? FDefaultDataFolder : redirected;
     QDir().mkpath(FDataFolder + QStringLiteral("tools"));
   }

@@ -26,9 +26,9 @@ struct Flags {
 };
 
 void Apply(TImageData &source, const std::vector<std::shared_ptr<TImageData>> &targets,
-           const TImageDataItemTypeDynArray &fields, Flags f = {}) {
+           const TImageDataItemTypeDynArray &fields, Flags f = {}, TImageDataItemTypeSet keywordFields = 0) {
   source.ApplyToRecords(targets, fields, f.keywordChangesOnly, f.replaceLists, f.suppCategoryChangesOnly,
-                        f.takenZoneOnly, f.createdZoneOnly, f.releaseZoneOnly, f.addGeoTags, 0);
+                        f.takenZoneOnly, f.createdZoneOnly, f.releaseZoneOnly, f.addGeoTags, keywordFields);
 }
 
 TEST(ApplyToRecordsTest, KeywordsAreChangedMergedOrReplaced) {
@@ -86,6 +86,60 @@ TEST(ApplyToRecordsTest, TakenZoneOnlyReachesTargetsWithATakenDate) {
   EXPECT_DOUBLE_EQ(dated->FTakenZone, 2.0 / 24);
   EXPECT_DOUBLE_EQ(dated->GetValue(T::ExifTakenDate).ToDouble(), 42000.5);
   EXPECT_EQ(undated->FTakenZone, undatedZone);
+}
+
+TEST(ApplyToRecordsTest, CreatedAndReleaseDatesFollowTheirFlags) {
+  const double hour = 1.0 / 24;
+  struct Case {
+    const char *name;
+    bool sourceFollowsTakenDate;
+    Flags flags;
+    double created, createdZone;
+    bool sync;
+    double release, releaseZone;
+  } cases[] = {
+      {"dates and zones", false, {}, 41000.5, 1 * hour, false, 41001.0, 2 * hour},
+      {"zones only", false, {.createdZoneOnly = true, .releaseZoneOnly = true}, 42000.75, 1 * hour, false, 42001.0,
+       2 * hour},
+      // The target follows its own taken date and zone, not the source's created date.
+      {"source follows its taken date", true, {}, 42000.5, 3 * hour, true, 41001.0, 2 * hour},
+  };
+  for (const Case &c : cases) {
+    auto source = Record(0);
+    source->SetValue(T::ExifTakenDate, Variant::FromDate(41000.25));
+    source->SetValue(T::IptcCreatedDate, Variant::FromDate(41000.5));
+    source->SetCreatedDateTimeZone(1 * hour);
+    source->SetValue(T::IptcReleaseDate, Variant::FromDate(41001.0));
+    source->SetReleaseDateTimeZone(2 * hour);
+    if (c.sourceFollowsTakenDate) source->SetSyncCreatedDate(true);
+    auto target = Record(1);
+    target->SetValue(T::ExifTakenDate, Variant::FromDate(42000.5));
+    target->SetTimeZone(3 * hour);
+    target->SetValue(T::IptcCreatedDate, Variant::FromDate(42000.75));
+    target->SetCreatedDateTimeZone(-1 * hour);
+    target->SetValue(T::IptcReleaseDate, Variant::FromDate(42001.0));
+    target->SetReleaseDateTimeZone(-2 * hour);
+
+    Apply(*source, {target}, {T::IptcCreatedDate, T::IptcReleaseDate}, c.flags);
+    EXPECT_DOUBLE_EQ(target->GetValue(T::IptcCreatedDate).ToDouble(), c.created) << c.name;
+    EXPECT_DOUBLE_EQ(target->FCreatedZone, c.createdZone) << c.name;
+    EXPECT_EQ(target->FCreatedDateSync, c.sync) << c.name;
+    EXPECT_DOUBLE_EQ(target->GetValue(T::IptcReleaseDate).ToDouble(), c.release) << c.name;
+    EXPECT_DOUBLE_EQ(target->FReleaseZone, c.releaseZone) << c.name;
+  }
+}
+
+TEST(ApplyToRecordsTest, TargetsEndWithTheirLocationKeywordsAndWithoutStrayGpsValues) {
+  auto source = Record(0);
+  source->SetValue(T::IptcCity, Variant(QStringLiteral("Bonn")));
+  auto target = Record(1);
+  target->SetValue(T::IptcKeywords, Variant(QStringLiteral("river")));
+  target->SetValue(T::GpsSpeed, Variant(12.0));  // no position to go with it
+  Apply(*source, {target}, {T::IptcCity}, {}, ItemTypeBit(T::IptcCity));
+  EXPECT_EQ(Text(*target, T::IptcKeywords), QStringLiteral("Bonn\nriver"));
+  double speed = 0;
+  ASSERT_TRUE(VariantToDouble(target->GetValue(T::GpsSpeed), speed));
+  EXPECT_DOUBLE_EQ(speed, -1);
 }
 
 TEST(ApplyToRecordsTest, PositionKeepsEachTargetsDestinationAndDirection) {

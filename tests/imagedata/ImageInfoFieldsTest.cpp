@@ -213,6 +213,9 @@ TEST(ImageInfoFieldsTest, CaptionsFollowTheCustomCaptionOrTheField) {
   EXPECT_EQ(field.GetCaption(), GetImageDataItemCaption(T::IptcCity, true));
   field.StoreCaption(true);
   EXPECT_EQ(field.CustomCaption, GetImageDataItemCaption(T::IptcCity, true));
+
+  // A contact field is named as a contact's, not as the place it shares its caption with.
+  EXPECT_EQ(TImageInfoField(T::IptcContactCity).GetCaption(), QStringLiteral("Contact City"));
 }
 
 }  // namespace

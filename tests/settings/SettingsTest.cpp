@@ -57,13 +57,25 @@ TEST(Settings, DataFolderIsChosenInOrder) {
 }
 
 TEST(Settings, ConfigurationPathMovesTheDataFolderOnlyToAnExistingFolder) {
-  for (bool exists : {true, false}) {
+  struct Case {
+    const char *name;
+    bool exists;
+    const char *value;  // "*" stands for the other folder
+    const char *expected;
+  } cases[] = {
+      {"existing folder", true, "*", "elsewhere/"},
+      {"missing folder", false, "*", "appdata/Quorvel_beta/"},
+      {"blank value", true, "", "appdata/Quorvel_beta/"},
+      {"blanks only", true, "  ", "appdata/Quorvel_beta/"},
+  };
+  for (const Case &c : cases) {
     Folders f;
-    if (exists) QDir().mkpath(f.Path("elsewhere"));
-    WriteFile(f.Path("appdata/Quorvel_beta/config.ini"), "[Configuration]\npath=" + f.Path("elsewhere").toUtf8() + "\n");
+    if (c.exists) QDir().mkpath(f.Path("elsewhere"));
+    const QByteArray value = QByteArray(c.value) == "*" ? f.Path("elsewhere").toUtf8() : QByteArray(c.value);
+    WriteFile(f.Path("appdata/Quorvel_beta/config.ini"), "[Configuration]\npath=" + value + "\n");
     TSettings settings(f.folders);
-    EXPECT_EQ(settings.DataFolder(), exists ? f.Path("elsewhere/") : f.Path("appdata/Quorvel_beta/")) << exists;
-    EXPECT_EQ(settings.DefaultDataFolder(), f.Path("appdata/Quorvel_beta/"));
+    EXPECT_EQ(settings.DataFolder(), f.Path(c.expected)) << c.name;
+    EXPECT_EQ(settings.DefaultDataFolder(), f.Path("appdata/Quorvel_beta/")) << c.name;
   }
 }
 
@@ -84,12 +96,14 @@ TEST(Settings, KeysAndCropFactorsSurviveASave) {
     settings.Language = "de";
     settings.AdditionalCommandsBefore = "-m\r\n-overwrite_original ";
     settings.UseAdditionalCommandsBefore = true;
-    settings.AdditionalCommandsAfter = "-v";
+    settings.AdditionalCommandsAfter = "-v\r-q";
+    settings.UseAdditionalCommandsAfter = true;
     GCropFactors().SetCropFactor("Test Cam", true, 1.55);
     settings.Save();
   }
   TIniFile ini(f.Path("appdata/Quorvel_beta/config.ini"));
   EXPECT_EQ(ini.ReadString("ExifTool", "AdditionalCommandsBefore"), "-m\\n-overwrite_original ");
+  EXPECT_EQ(ini.ReadString("ExifTool", "AdditionalCommandsAfter"), "-v\\n-q");
   EXPECT_DOUBLE_EQ(ini.ReadFloat("CameraCrops", "Test Cam", 0), 1.55);
 
   GCropFactors().SetCropFactor("Test Cam", false, 0);
@@ -100,6 +114,8 @@ TEST(Settings, KeysAndCropFactorsSurviveASave) {
   EXPECT_EQ(settings.LengthUnit, 1);
   EXPECT_EQ(settings.Language, "de");
   EXPECT_EQ(settings.GetAdditionalCommandsBefore(), "-m\r\n-overwrite_original");
+  EXPECT_EQ(settings.GetAdditionalCommandsAfter(), "-v\r\n-q");
+  settings.UseAdditionalCommandsAfter = false;
   EXPECT_EQ(settings.GetAdditionalCommandsAfter(), "");
   EXPECT_DOUBLE_EQ(GCropFactors().FindCamera("Test Cam")->Factor, 1.55);
   GCropFactors().SetCropFactor("Test Cam", false, 0);
