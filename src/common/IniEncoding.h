@@ -19,7 +19,7 @@ void IniWriteStream(TIniFile &ini, const QString &section, const QString &name, 
 void IniReadStream(const TIniFile &ini, const QString &section, const QString &name, QIODevice &stream);
 
 // An integer array in its stream encoding, stored as a binary value. Reading a missing value
-// gives an empty array; a damaged one raises StreamError.
+// gives an empty array; a cut one the whole items it still holds.
 void IniWriteIntArray(TIniFile &ini, const QString &section, const QString &name, const IntArray &values);
 void IniReadIntArray(const TIniFile &ini, const QString &section, const QString &name, IntArray &values);
 

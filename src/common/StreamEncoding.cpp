@@ -1,6 +1,7 @@
 #include "common/StreamEncoding.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
 #include <limits>
 
@@ -91,6 +92,8 @@ void StreamWriteWideString(QIODevice &stream, const QString &text) {
 QString StreamReadWideString(QIODevice &stream) {
   const qint32 count = StreamReadInt(stream);
   if (count <= 0) return QString();
+  // A longer count cannot come from our writer; taking it as an empty text would read its characters
+  // as the next fields, so the stream is refused as damaged instead.
   if (count > kMaxStreamWideStringLength)
     throw StreamError(QStringLiteral("Invalid stream string length %1").arg(count));
   CheckCount(stream, count, 2, "string character");
@@ -111,11 +114,13 @@ int StreamReadIntArray(IntArray &values, QIODevice &stream) {
   values.clear();
   if (StreamBytesLeft(stream) == 0) return 0;
   const qint32 count = StreamReadInt(stream);
-  CheckCount(stream, count, 4, "integer array");
-  const QByteArray bytes = StreamReadBytes(stream, qint64(count) * 4);
-  values.resize(count);
-  qFromLittleEndian<qint32>(bytes.constData(), count, values.data());
-  return count;
+  // A stream that ends early gives the whole items it still holds; bounding the count by the bytes
+  // left also keeps a damaged count from allocating more than the stream holds.
+  const qint64 items = std::clamp<qint64>(count, 0, StreamBytesLeft(stream) / 4);
+  const QByteArray bytes = StreamReadBytes(stream, items * 4);
+  values.resize(items);
+  qFromLittleEndian<qint32>(bytes.constData(), items, values.data());
+  return int(items);
 }
 
 void StreamWriteVariant(QIODevice &stream, const Variant &value) {

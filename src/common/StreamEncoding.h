@@ -34,7 +34,7 @@ qint32 StreamReadInt(QIODevice &stream);
 // Integer array: int32 count, then the items.
 void StreamWriteIntArray(QIODevice &stream, const IntArray &values);
 // Reads into values (replacing them); returns the number of items read. A stream at its end
-// gives an empty array.
+// gives an empty array; one that ends before count items gives the whole items it holds.
 int StreamReadIntArray(IntArray &values, QIODevice &stream);
 
 // Variant: uint16 type code, then the value; a type without an encoding raises Error("Blabla").

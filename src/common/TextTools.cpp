@@ -101,10 +101,17 @@ int WideIndexOfText(const QStringList &list, const QString &text) {
 bool ContainsAllLines(const QString &a, const QString &b) {
   if (b.isEmpty()) return true;
   if (a.isEmpty()) return false;
-  static const QRegularExpression kLineBreak(QStringLiteral("\r\n|\r|\n"));
+  // The lines of a text as a list holds them: a final line break ends the last line and adds no
+  // empty one.
+  const auto linesOf = [](const QString &text) {
+    static const QRegularExpression kLineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(kLineBreak);
+    if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+  };
   QSet<QString> lines;
-  for (const QString &line : a.split(kLineBreak)) lines.insert(line.toCaseFolded());
-  for (const QString &line : b.split(kLineBreak))
+  for (const QString &line : linesOf(a)) lines.insert(line.toCaseFolded());
+  for (const QString &line : linesOf(b))
     if (!lines.contains(line.toCaseFolded())) return false;
   return true;
 }

@@ -84,8 +84,10 @@ TEST_F(IniEncodingTest, IntArraysRoundTripThroughTheFile) {
   EXPECT_EQ(values, (IntArray{120, -1, 0}));
   IniReadIntArray(reread, QStringLiteral("Columns"), QStringLiteral("Missing"), values);
   EXPECT_TRUE(values.isEmpty());
-  ini.WriteString(QStringLiteral("Columns"), QStringLiteral("Broken"), "09000000780000");
-  EXPECT_THROW(IniReadIntArray(ini, QStringLiteral("Columns"), QStringLiteral("Broken"), values), StreamError);
+  // A value cut short (here its second chunk lost) gives the items that are left.
+  ini.WriteString(QStringLiteral("Columns"), QStringLiteral("Cut"), "0900000078000000FFFFFFFF0000");
+  IniReadIntArray(ini, QStringLiteral("Columns"), QStringLiteral("Cut"), values);
+  EXPECT_EQ(values, (IntArray{120, -1}));
 }
 
 TEST_F(IniEncodingTest, RenameSection) {

@@ -124,10 +124,6 @@ TEST(StreamEncoding, CountsBeyondTheBytesLeftAreRefused) {
       {"8-bit string huge count", "ffffff7f" "61", [](QIODevice &s) { StreamReadString(s); }},
       {"16-bit string half a unit short", "02000000" "610062", [](QIODevice &s) { StreamReadWideString(s); }},
       {"16-bit string above 65535", "00000100" "6100", [](QIODevice &s) { StreamReadWideString(s); }},
-      {"int array count 5 with 3 items", "05000000" "010000000200000003000000",
-       [](QIODevice &s) { IntArray a; StreamReadIntArray(a, s); }},
-      {"int array negative count", "ffffffff", [](QIODevice &s) { IntArray a; StreamReadIntArray(a, s); }},
-      {"int array huge count", "ffffff7f" "01000000", [](QIODevice &s) { IntArray a; StreamReadIntArray(a, s); }},
       {"int cut short", "0100", [](QIODevice &s) { StreamReadInt(s); }},
       {"variant double cut short", "0500" "0000", [](QIODevice &s) { Variant v; StreamReadVariant(s, v); }},
       {"variant string cut short", "0001" "05000000" "61", [](QIODevice &s) { Variant v; StreamReadVariant(s, v); }},
@@ -152,6 +148,27 @@ TEST(StreamEncoding, IntArrayRoundTripsAndAnEndedStreamGivesAnEmptyArray) {
   values = {1};
   EXPECT_EQ(StreamReadIntArray(values, buffer), 0);  // at the end
   EXPECT_TRUE(values.isEmpty());
+}
+
+TEST(StreamEncoding, IntArrayCutShortGivesTheWholeItemsLeft) {
+  struct Case {
+    const char *name;
+    const char *hex;
+    IntArray expected;
+  };
+  const Case cases[] = {
+      {"count 5 with 3 items", "05000000" "010000000200000003000000", {1, 2, 3}},
+      {"count 2 with one and a half items", "02000000" "07000000" "0800", {7}},
+      {"huge count", "ffffff7f" "01000000", {1}},
+      {"negative count", "ffffffff" "01000000", {}},
+      {"count alone", "03000000", {}},
+  };
+  for (const Case &c : cases) {
+    Reader r(c.hex);
+    IntArray values{99, 98};
+    EXPECT_EQ(StreamReadIntArray(values, r.buffer), c.expected.size()) << c.name;
+    EXPECT_EQ(values, c.expected) << c.name;
+  }
 }
 
 TEST(StreamEncoding, WideStringWriterRefusesWhatItsReaderCannotReadBack) {

@@ -105,6 +105,10 @@ TEST(TextTools, TextTests) {
   EXPECT_FALSE(ContainsAllLines(QString(), QStringLiteral("x")));
   EXPECT_TRUE(ContainsAllLines(QStringLiteral("One\r\ntwo\nThree"), QStringLiteral("three\r\nONE")));
   EXPECT_FALSE(ContainsAllLines(QStringLiteral("One\r\ntwo"), QStringLiteral("one\nfour")));
+  // A final line break adds no empty line to look for; an empty line inside the text does count.
+  EXPECT_TRUE(ContainsAllLines(QStringLiteral("One\r\ntwo"), QStringLiteral("two\r\n")));
+  EXPECT_FALSE(ContainsAllLines(QStringLiteral("One\r\ntwo\r\n"), QStringLiteral("two\r\n\r\none")));
+  EXPECT_TRUE(ContainsAllLines(QStringLiteral("One\r\n\r\ntwo"), QStringLiteral("two\r\n\r\none")));
   EXPECT_TRUE(WideContainsText(QStringLiteral("Straße Nord"), QStringLiteral("nord")));
   EXPECT_EQ(WideIndexOfText({"a", "Köln", "KÖLN"}, QStringLiteral("kÖln")), 1);
   EXPECT_EQ(WideIndexOfText({"a"}, QStringLiteral("b")), -1);
