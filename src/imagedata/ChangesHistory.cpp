@@ -155,7 +155,8 @@ void TChangesHistory::EndChange() {
   group.erase(std::remove_if(group.begin(), group.end(), [](const auto &item) { return !item->IsChanged(); }),
               group.end());
   if (!group.empty()) {
-    while (static_cast<int>(FGroups.size()) > FPosition) FGroups.pop_back();
+    // Guarded: a Clear during the change leaves the position at -1.
+    while (!FGroups.empty() && static_cast<int>(FGroups.size()) > FPosition) FGroups.pop_back();
     FGroups.push_back(std::move(FOpenGroup));
   } else {
     --FPosition;
