@@ -4,11 +4,11 @@
 //
 // usage: refresh_bench [--copies N] [--threads N] [FIXTURE_FOLDER]
 #include "common/TempFiles.h"
-#include "imagedata/FileListItem.h"
-#include "imagedata/ImageData.h"
-#include "imagedata/ImageDataRefreshThread.h"
 #include "imagedata/reader/ImageDataIO.h"
 #include "imagedata/reader/RecordItems.h"
+#include "imagedata/record/FileListItem.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataRefreshThread.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // images per second with one save thread and with one per processor.
 //
 // usage: savequeue_bench [--images N]
-#include "imagedata/ImageData.h"
-#include "imagedata/ImageDataQueue.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ImageDataQueue.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>

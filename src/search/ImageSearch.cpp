@@ -1,7 +1,7 @@
 #include "search/ImageSearch.h"
 
-#include "imagedata/ImageData.h"
-#include "imagedata/ImageDataLines.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataLines.h"
 #include "search/MatchPtn.h"
 
 #include <algorithm>

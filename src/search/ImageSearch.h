@@ -1,7 +1,7 @@
 #pragma once
 
-#include "imagedata/FileFormat.h"
-#include "imagedata/ImageDataFields.h"
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/ImageDataFields.h"
 
 #include <QString>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "common/IniFile.h"
 #include "common/Logger.h"
 #include "common/Translation.h"
-#include "imagedata/QelCameraCropFactors.h"
+#include "imagedata/cameras/QelCameraCropFactors.h"
 
 #include <QCoreApplication>
 #include <QDir>

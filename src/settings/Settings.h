@@ -1,7 +1,7 @@
 #pragma once
 
-#include "imagedata/FileFormat.h"
-#include "imagedata/ImageDataSave.h"
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/saving/ImageDataSave.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "search/ImageSearch.h"
 
-#include "imagedata/ImageData.h"
+#include "imagedata/record/ImageData.h"
 
 #include <gtest/gtest.h>
 

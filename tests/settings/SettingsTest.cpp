@@ -1,7 +1,7 @@
 #include "settings/Settings.h"
 
 #include "common/IniFile.h"
-#include "imagedata/QelCameraCropFactors.h"
+#include "imagedata/cameras/QelCameraCropFactors.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "Registry.h"
 
 #include "geo/GeoValues.h"
-#include "imagedata/ImageData.h"
-#include "imagedata/PicasaContacts.h"
+#include "imagedata/contacts/PicasaContacts.h"
+#include "imagedata/record/ImageData.h"
 
 #include <QDate>
 #include <QFileInfo>

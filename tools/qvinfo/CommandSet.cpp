@@ -1,9 +1,9 @@
 // qvinfo set: sets fields of image files and saves them through the save queue and ExifTool.
 #include "Registry.h"
 
-#include "imagedata/FileFormat.h"
-#include "imagedata/ImageData.h"
-#include "imagedata/ImageDataQueue.h"
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ImageDataQueue.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>

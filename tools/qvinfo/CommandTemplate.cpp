@@ -1,6 +1,6 @@
 #include "Registry.h"
 
-#include "imagedata/ImageData.h"
+#include "imagedata/record/ImageData.h"
 
 #include <QFileInfo>
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "imagedata/ImageDataFields.h"
+#include "imagedata/record/ImageDataFields.h"
 
 class QComboBox;
 class QListWidget;

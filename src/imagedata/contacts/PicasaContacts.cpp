@@ -1,0 +1,221 @@
+#include "imagedata/contacts/PicasaContacts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+QString WithSlash(const QString &folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
+
+// The section name of a line "[name]", or nothing.
+std::optional<QByteArray> SectionName(const QByteArray &line) {
+  QByteArray trimmed = line.trimmed();
+  if (trimmed.size() < 2 || !trimmed.startsWith('[') || !trimmed.endsWith(']')) return std::nullopt;
+  return trimmed.mid(1, trimmed.size() - 2);
+}
+
+// Lines with their line ends, so that a rewrite keeps every byte of the lines it does not touch.
+std::vector<QByteArray> SplitKeepingEnds(const QByteArray &data) {
+  std::vector<QByteArray> lines;
+  qsizetype start = 0;
+  while (start < data.size()) {
+    qsizetype end = data.indexOf('\n', start);
+    end = end < 0 ? data.size() : end + 1;
+    lines.push_back(data.mid(start, end - start));
+    start = end;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TPicasaContacts::TPicasaContacts(const QString &contactsFile) {
+  QFile file(contactsFile);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  QByteArray data = file.readAll();
+  pugi::xml_document doc;
+  // Partly read documents keep the contacts read before the error.
+  doc.load_buffer(data.constData(), static_cast<size_t>(data.size()), pugi::parse_default, pugi::encoding_utf8);
+  pugi::xml_node root = doc.document_element();
+  for (pugi::xml_node child : root.children()) {
+    if (child.type() != pugi::node_element) continue;
+    pugi::xml_attribute id = child.attribute("id");
+    pugi::xml_attribute name = child.attribute("name");
+    if (!id || !name) continue;
+    FContacts.emplace(QByteArray(id.value()).toLower(), QString::fromUtf8(name.value()));
+  }
+}
+
+QString TPicasaContacts::DefaultContactsFile() {
+  return WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+         QStringLiteral("Google/Picasa2/contacts/contacts.xml");
+}
+
+QString TPicasaContacts::FolderIniFile(const QString &folder) {
+  QString dotted = WithSlash(folder) + QStringLiteral(".picasa.ini");
+  if (QFileInfo(dotted).isFile()) return dotted;
+  QString plain = WithSlash(folder) + QStringLiteral("picasa.ini");
+  if (QFileInfo(plain).isFile()) return plain;
+  return {};
+}
+
+std::vector<TPicasaFace> TPicasaContacts::ParseFaces(const QByteArray &value) {
+  std::vector<TPicasaFace> faces;
+  for (const QByteArray &part : value.split(';')) {
+    if (part.isEmpty()) continue;
+    TPicasaFace face;
+    qsizetype comma = part.indexOf(',');
+    if (comma >= 0) {
+      face.ContactId = part.mid(comma + 1).trimmed();
+      qsizetype close = part.indexOf(')');
+      QByteArray digits = close > 7 ? part.mid(7, close - 7) : QByteArray();
+      // The organiser writes the rectangle as one 64-bit hexadecimal number without leading zeros, so a
+      // face at the left edge has fewer than 16 digits.
+      if (!digits.isEmpty() && digits.size() < 16) digits = digits.rightJustified(16, '0');
+      if (digits.size() == 16) {
+        double numbers[4];
+        bool allRead = true;
+        for (int i = 0; i < 4; ++i) {
+          bool ok = false;
+          numbers[i] = digits.mid(i * 4, 4).toUInt(&ok, 16) / 65535.0;
+          allRead = allRead && ok;
+        }
+        if (allRead) {
+          face.Left = numbers[0];
+          face.Top = numbers[1];
+          face.Width = numbers[2] - numbers[0];
+          face.Height = numbers[3] - numbers[1];
+        }
+      }
+    }
+    faces.push_back(face);
+  }
+  return faces;
+}
+
+void TPicasaContacts::LoadFolder(const QString &folder) {
+  QString iniFile = FolderIniFile(folder);
+  if (iniFile.isEmpty()) return;
+  QFile file(iniFile);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const QByteArray data = file.readAll();
+
+  std::map<QString, std::vector<TPicasaFace>> read;
+  std::optional<QString> section;
+  for (const QByteArray &rawLine : data.split('\n')) {
+    QByteArray line = rawLine.trimmed();
+    if (auto name = SectionName(line)) {
+      section = WithSlash(folder) + QString::fromUtf8(*name);
+      read.try_emplace(*section);
+      continue;
+    }
+    if (!section) continue;
+    qsizetype equals = line.indexOf('=');
+    if (equals < 0 || line.left(equals).trimmed().compare("faces", Qt::CaseInsensitive) != 0) continue;
+    read[*section] = ParseFaces(line.mid(equals + 1).trimmed());
+  }
+
+  std::lock_guard guard(FLock);
+  for (auto &[path, faces] : read) FFiles[path] = std::move(faces);
+}
+
+void TPicasaContacts::ClearFiles() {
+  std::lock_guard guard(FLock);
+  FFiles.clear();
+}
+
+int TPicasaContacts::GetFaceCount(const QString &imagePath) const {
+  std::lock_guard guard(FLock);
+  auto found = FFiles.find(imagePath);
+  return found == FFiles.end() ? 0 : static_cast<int>(found->second.size());
+}
+
+std::optional<TPicasaFace> TPicasaContacts::GetFace(const QString &imagePath, int index) const {
+  std::lock_guard guard(FLock);
+  auto found = FFiles.find(imagePath);
+  if (found == FFiles.end() || index < 0 || index >= static_cast<int>(found->second.size())) return std::nullopt;
+  return found->second[static_cast<size_t>(index)];
+}
+
+std::vector<TPicasaFace> TPicasaContacts::GetFaces(const QString &imagePath) const {
+  std::lock_guard guard(FLock);
+  auto found = FFiles.find(imagePath);
+  return found == FFiles.end() ? std::vector<TPicasaFace>{} : found->second;
+}
+
+QString TPicasaContacts::GetContactName(const QByteArray &contactId) const {
+  std::lock_guard guard(FLock);
+  auto found = FContacts.find(contactId.toLower());
+  return found == FContacts.end() ? QString() : found->second;
+}
+
+int TPicasaContacts::GetContactCount() const {
+  std::lock_guard guard(FLock);
+  return static_cast<int>(FContacts.size());
+}
+
+void TPicasaContacts::RenameFile(const QString &oldPath, const QString &newPath) {
+  if (oldPath == newPath) return;
+  {
+    std::lock_guard guard(FLock);
+    auto found = FFiles.find(oldPath);
+    if (found != FFiles.end()) {
+      std::vector<TPicasaFace> faces = std::move(found->second);
+      FFiles.erase(found);
+      FFiles[newPath] = std::move(faces);
+    }
+  }
+
+  QFileInfo oldInfo(oldPath);
+  QString iniFile = FolderIniFile(oldInfo.path());
+  if (iniFile.isEmpty()) return;
+  QFile file(iniFile);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  std::vector<QByteArray> lines = SplitKeepingEnds(file.readAll());
+  file.close();
+
+  const QByteArray oldName = oldInfo.fileName().toUtf8();
+  const QByteArray newName = QFileInfo(newPath).fileName().toUtf8();
+  auto isSection = [&](const QByteArray &line, const QByteArray &name) {
+    auto section = SectionName(line);
+    return section && *section == name;
+  };
+  auto oldHeader = std::find_if(lines.begin(), lines.end(), [&](const QByteArray &l) { return isSection(l, oldName); });
+  if (oldHeader == lines.end()) return;
+
+  // The old header line takes the new name, keeping its line end; a section that already had the
+  // new name goes, header and keys.
+  QByteArray &header = *oldHeader;
+  QByteArray ending = header.endsWith("\r\n") ? QByteArray("\r\n") : header.endsWith('\n') ? QByteArray("\n") : QByteArray();
+  header = '[' + newName + ']' + ending;
+  std::vector<QByteArray> kept;
+  bool dropping = false;
+  for (auto it = lines.begin(); it != lines.end(); ++it) {
+    if (it == oldHeader)
+      dropping = false;
+    else if (SectionName(*it))
+      dropping = isSection(*it, newName);
+    if (!dropping) kept.push_back(*it);
+  }
+
+  QSaveFile out(iniFile);
+  if (!out.open(QIODevice::WriteOnly)) return;
+  for (const QByteArray &line : kept) out.write(line);
+  out.commit();
+}
+
+TPicasaContacts &GPicasaContacts() {
+  static TPicasaContacts contacts(TPicasaContacts::DefaultContactsFile());
+  return contacts;
+}
+
+}  // namespace quorvel

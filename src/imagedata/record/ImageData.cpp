@@ -1,0 +1,231 @@
+#include "imagedata/record/ImageData.h"
+
+#include "common/Errors.h"
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/FileListItem.h"
+#include "imagedata/record/ImageDataRefreshThread.h"
+#include "platform/CodePageConversion.h"
+
+namespace quorvel {
+
+TImageData::TImageData(Token, const TImageDataFileItem *item, std::shared_ptr<TImageDataRefreshThread> thread)
+    : FRefreshThread(std::move(thread)) {
+  FItems.reserve(kImageDataItemTypeCount);
+  for (int i = 0; i < kImageDataItemTypeCount; ++i) FItems.emplace_back(ItemTypeFromOrd(i));
+  if (item) {
+    FItemPath = item->GetFilePath();
+    FFileSize = item->GetFileSize();
+  }
+  Reset();
+}
+
+TImageData::~TImageData() {
+  FDestroyed.store(true);
+  std::shared_ptr<TImageDataRefreshThread> thread = GetRefreshThread();
+  if (thread) {
+    try {
+      thread->Remove(this);
+    } catch (...) {
+    }
+  }
+}
+
+std::shared_ptr<TImageData> TImageData::Create(const TImageDataFileItem *item,
+                                               std::shared_ptr<TImageDataRefreshThread> thread) {
+  auto record = std::make_shared<TImageData>(Token{}, item, thread);
+  if (thread) thread->Enqueue(record, false);
+  return record;
+}
+
+std::shared_ptr<TImageData> TImageData::CreateForItem(const TImageDataFileItem &item) {
+  std::shared_ptr<TImageDataRefreshThread> thread;
+  const auto &threads = GRefreshThreads();
+  if (item.UsesRefreshThread() && !threads.empty())
+    thread = threads[static_cast<size_t>(item.GetItemNumber()) % threads.size()];
+  return Create(&item, thread);
+}
+
+std::shared_ptr<TImageData> TImageData::CreateEmpty(const QString &fileName) {
+  auto record = Create(nullptr, nullptr);
+  record->SetFileName(fileName);
+  return record;
+}
+
+std::shared_ptr<TImageData> TImageData::CreateCopy(TImageData &source, bool withSyncState) {
+  auto record = Create(nullptr, nullptr);
+  record->Assign(source, true, withSyncState);
+  return record;
+}
+
+TImageDataItem &TImageData::GetItem(TImageDataItemType type) {
+  QelAssert(type != TImageDataItemType::Dummy && Ord(type) < kImageDataItemTypeCount, "Field doesn't exist");
+  return FItems[static_cast<size_t>(Ord(type))];
+}
+
+const TImageDataItem &TImageData::GetItem(TImageDataItemType type) const {
+  QelAssert(type != TImageDataItemType::Dummy && Ord(type) < kImageDataItemTypeCount, "Field doesn't exist");
+  return FItems[static_cast<size_t>(Ord(type))];
+}
+
+void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bool withSyncState) {
+  if (&source == this) return;
+  source.EnsureLoaded();
+  std::lock_guard guard(FLock);
+  SetFileName(source.GetFileName());
+  SetLoaded(true);
+  for (int slot = 0; slot < 2; ++slot) {
+    for (int s = 0; s < kImageDataSourceCount; ++s) {
+      FSourceLatitude[slot][s] = source.FSourceLatitude[slot][s];
+      FSourceLongitude[slot][s] = source.FSourceLongitude[slot][s];
+    }
+  }
+  for (int s = 0; s < kImageDataSourceCount; ++s) {
+    FSourceDirectionRef[s] = source.FSourceDirectionRef[s];
+    FSourceCreatedZone[s] = source.FSourceCreatedZone[s];
+    FSourceReleaseZone[s] = source.FSourceReleaseZone[s];
+    FSourceTakenZone[s] = source.FSourceTakenZone[s];
+  }
+  FTakenZone = source.FTakenZone;
+  FCreatedZone = source.FCreatedZone;
+  FReleaseZone = source.FReleaseZone;
+  FTakenDateShift = source.FTakenDateShift;
+  FExposureTime = source.FExposureTime;
+  FHasEmbeddedXmp = source.FHasEmbeddedXmp;
+  FHasSidecar = source.FHasSidecar;
+  FHasIptc = source.FHasIptc;
+  SetPosition(FGpsDateIsLocal, source.FDirectionRef, source.FLatitude[0], source.FLongitude[0],
+              source.GetImageDirection(), source.FLatitude[1], source.FLongitude[1], destinationFollowsDirection);
+  for (int i = 1; i < kImageDataItemTypeCount; ++i) {
+    FItems[static_cast<size_t>(i)] = source.FItems[static_cast<size_t>(i)];
+    FRawExif[static_cast<size_t>(i)] = source.FRawExif[static_cast<size_t>(i)];
+    FRawIptc[static_cast<size_t>(i)] = source.FRawIptc[static_cast<size_t>(i)];
+  }
+  if (withSyncState) {
+    FCreatedDateSync = source.FCreatedDateSync;
+    FGpsDateIsLocal = source.FGpsDateIsLocal;
+  }
+  FImageWidth = source.FImageWidth;
+  FImageHeight = source.FImageHeight;
+  FDirectionRef = source.FDirectionRef;
+  FAssumedFocalLength = source.FAssumedFocalLength;
+  FDerivedCropFactor = source.FDerivedCropFactor;
+  FPersons.clear();
+  for (const TImageDataPerson &person : source.FPersons)
+    FPersons.emplace_back(person.GetName(), person.Left, person.Top, person.Width, person.Height);
+  FIptcCodePage = source.FIptcCodePage;
+  // The copy that a save writes must know that the file's IPTC is UTF-8, or its IPTC texts would be
+  // decoded and written in the code page under the file's UTF-8 label.
+  FIptcIsUnicode = source.FIptcIsUnicode;
+  SetWriteOptions(source.FWriteOptions);
+  TImageDataItem &keys = GetItem(TImageDataItemType::QuorvelForeignKeys);
+  keys.Original = keys.Current;
+}
+
+void TImageData::Reset() {
+  std::lock_guard guard(FLock);
+  ResetLocked();
+}
+
+void TImageData::ResetLocked() {
+  SetLoaded(false);
+  for (int slot = 0; slot < 2; ++slot) {
+    FLatitude[slot] = 1000;
+    FLongitude[slot] = 1000;
+  }
+  FGpsDateIsLocal = false;
+  FMilliseconds = 0;
+  FTakenDateShift = 0;
+  FTakenZone = FCreatedZone = FReleaseZone = 1000;
+  FExposureTime = 0;
+  FHasEmbeddedXmp = FHasSidecar = FHasIptc = false;
+  FPersons.clear();
+  FImageWidth = FImageHeight = 0;
+  FDirectionRef = 0;
+  FAssumedFocalLength = 0;
+  FDerivedCropFactor = 0;
+  FPortrait = false;
+  for (int s = 0; s < kImageDataSourceCount; ++s) {
+    for (int slot = 0; slot < 2; ++slot) {
+      FSourceLatitude[slot][s] = FLatitude[slot];
+      FSourceLongitude[slot][s] = FLongitude[slot];
+    }
+    FSourceDirectionRef[s] = 0;
+    FSourceCreatedZone[s] = FSourceReleaseZone[s] = FSourceTakenZone[s] = 1000;
+  }
+  for (int i = 1; i < kImageDataItemTypeCount; ++i) {
+    FItems[static_cast<size_t>(i)].Clear();
+    FRawExif[static_cast<size_t>(i)].clear();
+    FRawIptc[static_cast<size_t>(i)].clear();
+  }
+  for (TImageDataItemType type : {TImageDataItemType::GpsCoordinates, TImageDataItemType::GpsDestCoordinates}) {
+    GetItem(type).SetSourceValue(SourceExif, Variant(kNoPositionText));
+    GetItem(type).SetSourceValue(SourceXmp, Variant(kNoPositionText));
+  }
+  FIptcCodePage = kSystemAnsiCodePage;
+  SetWriteOptions(0);
+}
+
+bool TImageData::EnsureLoaded() {
+  if (IsLoaded()) return true;
+  std::lock_guard guard(FLock);
+  if (!IsLoaded()) Refresh(true);
+  return true;
+}
+
+bool TImageData::LoadLazily() {
+  if (IsLoaded()) return true;
+  if (std::shared_ptr<TImageDataRefreshThread> thread = GetRefreshThread()) {
+    thread->Enqueue(shared_from_this(), true);
+    return false;
+  }
+  if (FLoadingByThread.load()) return false;
+  EnsureLoaded();
+  return true;
+}
+
+bool TImageData::HasChanges() {
+  std::lock_guard guard(FLock);
+  for (int i = Ord(TImageDataItemType::Filename); i <= Ord(TImageDataItemType::IptcContactUrl); ++i) {
+    if (GetItemChanged(ItemTypeFromOrd(i))) return true;
+  }
+  return false;
+}
+
+void TImageData::SetWriteOptions(uint16_t options) {
+  using O = TFileFormatOption;
+  auto has = [options](O option) { return (options & (1u << static_cast<int>(option))) != 0; };
+  FWriteOptions = options;
+  FIptcAsUtf8 = FIptcIsUnicode || (has(O::WriteIPTCCharactersAsUnicode) && !has(O::WriteIPTCCharactersAsIs));
+  FWritesEmbeddedXmp = (has(O::UseSidecarFile) && has(O::UpdateExistingDataWhenSidecar) && FHasEmbeddedXmp) ||
+                       (!has(O::UseSidecarFile) && (!has(O::UpdateXMPWhenExistsOnly) || FHasEmbeddedXmp));
+  FWritesIptc = !has(O::UseSidecarFile) || (has(O::UpdateExistingDataWhenSidecar) && FHasIptc);
+  FWritesSidecarXmp = has(O::UseSidecarFile) || FHasSidecar;
+  FWriteOptionsSet = true;
+}
+
+void TImageData::SetOnRefreshed(TImageDataRefreshedEvent handler) {
+  FOnRefreshed = std::move(handler);
+  if (IsLoaded() && FOnRefreshed) FOnRefreshed(*this);
+}
+
+void TImageData::SetFileName(const QString &name) {
+  std::lock_guard guard(FLinkLock);
+  FFileName = name;
+}
+
+QString TImageData::GetFileName() const {
+  std::lock_guard guard(FLinkLock);
+  return FFileName.isEmpty() ? FItemPath : FFileName;
+}
+
+std::shared_ptr<TImageDataRefreshThread> TImageData::GetRefreshThread() const {
+  std::lock_guard guard(FLinkLock);
+  return FRefreshThread.lock();
+}
+
+void TImageData::ClearRefreshThread() {
+  std::lock_guard guard(FLinkLock);
+  FRefreshThread.reset();
+}
+
+}  // namespace quorvel

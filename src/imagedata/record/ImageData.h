@@ -1,0 +1,308 @@
+#pragma once
+
+#include "imagedata/record/ImageDataFields.h"
+#include "imagedata/record/ImageDataItem.h"
+#include "imagedata/record/ImageDataPerson.h"
+
+#include "common/IntArray.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace quorvel {
+
+class TImageData;
+class TImageDataFileItem;
+class TImageDataRefreshThread;
+class TGpsTrack;
+struct TImageDataSaveArgs;
+class TImageDataLogItems;
+class TFileFormatOptions;
+
+using TImageDataRefreshedEvent = std::function<void(TImageData &sender)>;
+
+// The metadata record of one image file: per field the values of its sources, the current value
+// the user sees and edits and the original value the file had, beside positions, directions, date
+// zones and persons.
+//
+// Records are shared: the file-list item, the refresh thread while it reads one, and queued calls
+// to the user-interface thread each hold a reference, so none is freed while a thread uses it.
+class TImageData : public std::enable_shared_from_this<TImageData> {
+  struct Token {};
+
+ public:
+  TImageData(Token, const TImageDataFileItem *item, std::shared_ptr<TImageDataRefreshThread> thread);
+  ~TImageData();
+  TImageData(const TImageData &) = delete;
+  TImageData &operator=(const TImageData &) = delete;
+
+  // A record for the file of an item, queued at the back of the thread's queue when one is given.
+  static std::shared_ptr<TImageData> Create(const TImageDataFileItem *item,
+                                            std::shared_ptr<TImageDataRefreshThread> thread);
+  // A record for a file item, bound to the refresh thread at (item number mod thread count) when the
+  // item uses the refresh thread.
+  static std::shared_ptr<TImageData> CreateForItem(const TImageDataFileItem &item);
+  // A record without item and thread, for a named file or a queue file.
+  static std::shared_ptr<TImageData> CreateEmpty(const QString &fileName = QString());
+  static std::shared_ptr<TImageData> CreateCopy(TImageData &source, bool withSyncState);
+
+  // --- record (copying, clearing, state) ---
+  void Assign(TImageData &source, bool destinationFollowsDirection, bool withSyncState);
+  void Reset();
+  bool IsLoaded() const { return FLoaded.load(); }
+  bool EnsureLoaded();
+  bool HasChanges();
+  bool IsValid() const { return true; }
+  // The option bits of the file's format group (TFileFormatOptions::GetOptionBits).
+  void SetWriteOptions(uint16_t options);
+  void SetOnRefreshed(TImageDataRefreshedEvent handler);
+  const TImageDataRefreshedEvent &GetOnRefreshed() const { return FOnRefreshed; }
+  void SetFileName(const QString &name);
+  QString GetFileName() const;
+  TImageDataItem &GetItem(TImageDataItemType type);
+  const TImageDataItem &GetItem(TImageDataItemType type) const;
+
+  // --- reading the file ---
+  // Fills the record from its file; false when the record is being destroyed.
+  bool Refresh(bool notify);
+  void DecodeRawTexts();
+  // Makes the file's positions, direction reference and zones current; runs before the record counts
+  // as loaded, since getters of a loaded record read without the lock.
+  void TakeFileValues();
+  // Fills the source's XMP values from a packet (embedded: 3, sidecar or template: 4).
+  void ReadXmp(const QByteArray &packet, int source);
+  void LoadFromXmpFile(const QString &fileName);
+  static QString SidecarFileName(const QString &imageFile);
+  static QString FindSidecarFile(const QString &imageFile);
+  bool IsCrwFile() const;
+  bool HasThmFile() const;
+  QString GetThmFileName() const;
+  // Creates the missing ".thm" companion of a ".crw" file from its picture and tags.
+  void CreateThmFile(const QString &exifToolPath);
+
+  // Completed reads and their summed duration (days) of the whole program.
+  static int64_t GetRefreshCount();
+  static double GetRefreshDuration();
+  static void ResetRefreshStatistics();
+
+  // --- field values ---
+  Variant GetValue(TImageDataItemType type);
+  Variant GetOriginalValue(TImageDataItemType type);
+  void SetValue(TImageDataItemType type, const Variant &value);
+  void AddValue(TImageDataItemType type, const Variant &value);
+  void RemoveValue(TImageDataItemType type, const Variant &value);
+  double GetLatitude(int slot);
+  double GetLongitude(int slot);
+  bool HasAltitude();
+  bool HasLocationText();
+  bool GetItemChanged(TImageDataItemType type);
+  QString AdjustString(TImageDataItemType type, const QString &text) const;
+  QByteArray GetTimeZoneText(TImageDataItemType type) const;
+
+  // --- accessors, positions, dates ---
+  bool HasPosition(int slot);
+  double GetImageDirection();
+  bool HasImageDirection();
+  double GetTrackDirection();
+  bool HasTrackDirection();
+  bool HasSpeed();
+  bool HasTakenDate();
+  bool IsValueEmpty(TImageDataItemType type);
+  int GetRating(TImageDataItemType type);
+  double GetFileLatitude(int slot);
+  double GetFileLongitude(int slot);
+  double GetFileTimeZone() const;
+  double GetFileCreatedTimeZone() const;
+  double GetFileReleaseTimeZone() const;
+  uint8_t GetFileDirectionReference() const;
+
+  void SetPosition(bool gpsDateIsLocal, uint8_t reference, double latitude, double longitude, double direction,
+                   double destinationLatitude, double destinationLongitude, bool destinationFollowsDirection);
+  void ClearPosition();
+  void ClearGpsDataWithoutPosition();
+  void SetPositionFromGeoTags();
+  void SetImageDirectionFromTrack(bool enabled, bool onlyWhenMissing);
+  bool HasNewImageDirection();
+
+  void SetTimeZone(double offset);
+  void SetCreatedDateTimeZone(double offset);
+  void SetReleaseDateTimeZone(double offset);
+  bool IsTakenDateZoneKnown();
+  bool IsCreatedDateZoneKnown();
+  bool IsReleaseDateZoneKnown();
+  void SetTakenDateShift(double days);
+  double GetTakenDateUtc();
+  void SetGpsDateFromTakenDate();
+  void SetSyncCreatedDate(bool on);
+  // Fills unset created and release zones from their difference to the GPS date (UTC).
+  void DeriveTimeZones();
+
+  void MergeListValue(TImageDataItemType type, const QString &text);
+  void UpdateGeoTags();
+  void RemoveGeoTags();
+  void UpdateKeywordsFromFields(TImageDataItemTypeSet fields);
+  QString GetKeywordText(TImageDataItemType type) const { return FKeywordText[Ord(type)]; }
+  void SetKeywordText(TImageDataItemType type, const QString &text) { FKeywordText[Ord(type)] = text; }
+
+  Variant GetSourceValue(TImageDataItemType type, int source) const;
+  bool IsChangedForSource(TImageDataItemType type, int source);
+
+  void CopyCategoryFrom(TImageData &other, int category, bool mergeLists);
+  bool CompareWith(TImageData &other, const std::vector<int> &fields, bool findAll,
+                   std::vector<TImageDataItemType> &differences);
+  bool IsEqualTo(TImageData &other, const std::vector<int> &fields);
+
+  void MarkAutoAssigned(TImageDataItemType type);
+  void ClearAutoAssigned() { FAutoAssigned = 0; }
+  bool AreAutoAssigned(TImageDataItemTypeSet fields) const { return (FAutoAssigned & fields) == fields; }
+
+  // --- camera values and persons ---
+  bool HasAssumedFocalLength() const;
+  double GetFocalLength();
+  int GetFocalLength35mm();
+  double GetCropFactor();
+  bool HasUnknownCropFactor();
+  bool IsFocalLength35mmComputed();
+  int GetPersonCount() const { return static_cast<int>(FPersons.size()); }
+  const TImageDataPerson *GetPerson(int index) const;
+  QString GetPersonNamesAt(double x, double y, int orientation) const;
+  void SetIptcCodePage(int32_t codePage);
+  QString GetIptcPreview(int32_t codePage);
+  // Whether a save under these options writes XMP into the image file itself.
+  bool WritesEmbeddedXmp(const TFileFormatOptions &options);
+  // Sets the file's date on disk to the taken date and keeps the date read back as the file date.
+  void SetFileDateFromTakenDate();
+
+  // --- display text ---
+  QString GetValueText(TImageDataItemType type, int source, bool withUnits, bool sexagesimal,
+                       bool sexagesimalSeconds, bool imperial, const QString &languageCode, int maxLength,
+                       const QString &defaultText);
+
+  // --- text templates and copies to other records ---
+  void ExpandTextTemplate(const QString &templ, IntArray &pool, int index, int count, quint8 lengthUnit,
+                          QString &result);
+  // Copies the fields, in their order, to every target but this record.
+  void ApplyToRecords(const std::vector<std::shared_ptr<TImageData>> &targets, const TImageDataItemTypeDynArray &fields,
+                      bool keywordChangesOnly, bool replaceLists, bool suppCategoryChangesOnly, bool takenZoneOnly,
+                      bool createdZoneOnly, bool releaseZoneOnly, bool addGeoTags, TImageDataItemTypeSet keywordFields);
+  void ApplyToRecord(TImageData &target, const TImageDataItemTypeDynArray &fields, bool keywordChangesOnly,
+                     bool replaceLists, bool suppCategoryChangesOnly, bool takenZoneOnly, bool createdZoneOnly,
+                     bool releaseZoneOnly, bool addGeoTags, TImageDataItemTypeSet keywordFields);
+
+  // --- refresh-thread binding ---
+  std::shared_ptr<TImageDataRefreshThread> GetRefreshThread() const;
+  void ClearRefreshThread();
+  // Set by the refresh thread while it reads the record, so getters answer their placeholders.
+  void SetLoadingByThread(bool loading) { FLoadingByThread.store(loading); }
+  bool IsDestroyed() const { return FDestroyed.load(); }
+  std::recursive_mutex &Lock() const { return FLock; }
+
+  // --- saving and the stream record ---
+  // Writes the changed fields into the image's files through ExifTool; in a dry run only checks that
+  // every value can be written. True when written (or, dry, when every value can be held).
+  bool Save(const TImageDataSaveArgs &args);
+  bool HasChangesExcept();
+  bool HasUnencodableStoredTexts();
+  void ClearStoredTexts();
+  // Creates a missing sidecar (or other file) from the image's metadata.
+  void CopyMetadataToFile(const QString &target, const QString &exifToolPath, TImageDataLogItems *log,
+                          bool resetOrientation);
+  // Writes the record's values of the given fields into a new XMP file (a data template); messages
+  // receive ExifTool's output. True when the target was written.
+  bool SaveToXmpFile(const QString &target, const QString &exifToolPath, QByteArray &messages,
+                     TImageDataItemTypeSet fields);
+  void SaveToStream(QIODevice &stream);
+  // Reads a record written by SaveToStream and marks it loaded; a newer record version leaves it as
+  // it was. Throws StreamError on damaged data.
+  void LoadFromStream(QIODevice &stream);
+
+  // --- data (the record's fields, shared with the save and the stream record) ---
+  TImageDataItemTypeSet FAutoAssigned = 0;
+  double FDerivedCropFactor = 0;
+  bool FPortrait = false;
+  double FAssumedFocalLength = 0;
+  std::vector<TImageDataPerson> FPersons;
+  int32_t FImageWidth = 0;
+  int32_t FImageHeight = 0;
+  uint16_t FWriteOptions = 0;
+  bool FIptcAsUtf8 = false;
+  bool FWritesEmbeddedXmp = false;
+  bool FWritesSidecarXmp = false;
+  bool FWritesIptc = false;
+  bool FWriteOptionsSet = false;
+  int32_t FIptcCodePage = 0;
+  qint64 FFileSize = 0;
+  bool FGpsDateIsLocal = false;
+  bool FCreatedDateSyncTouched = false;
+  bool FCreatedDateSync = false;
+  double FSavedCreatedDate = 0;
+  double FSavedCreatedZone = 1000;
+  bool FIptcIsUnicode = false;
+  bool FHasEmbeddedXmp = false;
+  bool FHasSidecar = false;
+  bool FHasIptc = false;
+  bool FLastSaveError = false;
+  bool FLastSaveWarning = false;
+  double FLatitude[2] = {1000, 1000};
+  double FLongitude[2] = {1000, 1000};
+  double FExposureTime = 0;
+  double FSourceLatitude[2][kImageDataSourceCount];
+  double FSourceLongitude[2][kImageDataSourceCount];
+  uint8_t FSourceDirectionRef[kImageDataSourceCount] = {};
+  uint8_t FDirectionRef = 0;
+  int32_t FMilliseconds = 0;
+  double FTakenZone = 1000;
+  double FCreatedZone = 1000;
+  double FReleaseZone = 1000;
+  double FSourceCreatedZone[kImageDataSourceCount];
+  double FSourceReleaseZone[kImageDataSourceCount];
+  double FSourceTakenZone[kImageDataSourceCount];
+  std::array<QString, kImageDataItemTypeCount> FKeywordText;
+  std::array<QByteArray, kImageDataItemTypeCount> FRawExif;
+  std::array<QByteArray, kImageDataItemTypeCount> FRawIptc;
+  double FTakenDateShift = 0;
+
+ private:
+  friend class TImageDataRefreshThread;
+
+  // The loading rule of lazy getters: true when the record can answer from its data, false when it
+  // waits for the refresh thread (the caller answers its placeholder).
+  bool LoadLazily();
+  void SetLoaded(bool loaded) { FLoaded.store(loaded); }
+  void ResetLocked();
+  void ReadFileMetadata();
+  void ReadPersons();
+  void ConvertExposureTime();
+  double FileCoordinate(const double (&values)[2][kImageDataSourceCount], int slot) const;
+  QString ConvertIptcString(const QByteArray &raw) const;
+  void SetCurrentDirect(TImageDataItemType type, const Variant &value);
+  double CurrentNumber(TImageDataItemType type, double fallback) const;
+  double CurrentDate(TImageDataItemType type) const;
+
+  std::vector<TImageDataItem> FItems;  // one per ordinal; Dummy's stays unused
+  mutable std::recursive_mutex FLock;  // held for a whole read, a reset and the change tests
+  mutable std::mutex FLinkLock;        // guards FRefreshThread and FItemPath
+  // Weak, so that only the thread's owner keeps the thread object.
+  std::weak_ptr<TImageDataRefreshThread> FRefreshThread;
+  QString FItemPath;
+  QString FFileName;
+  std::atomic<bool> FLoaded{false};
+  std::atomic<bool> FLoadingByThread{false};
+  std::atomic<bool> FDestroyed{false};
+  TImageDataRefreshedEvent FOnRefreshed;
+};
+
+using TImageDataPtr = std::shared_ptr<TImageData>;
+
+// A track through the images' positions in the order of their UTC taken dates; nothing when no
+// image has a position and a taken date.
+std::unique_ptr<TGpsTrack> CreateGpsTrackFromImages(const std::vector<TImageDataPtr> &records);
+
+}  // namespace quorvel

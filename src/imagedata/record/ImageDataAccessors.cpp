@@ -1,0 +1,475 @@
+#include "geo/CoordinateText.h"
+#include "geo/DateText.h"
+#include "geo/GeoDistance.h"
+#include "geo/GeoValues.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataLines.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+using T = TImageDataItemType;
+
+QString CoordinateText(double latitude, double longitude) {
+  return QString::number(latitude, 'f', 8) + u' ' + QString::number(longitude, 'f', 8);
+}
+
+double LocalNow() {
+  QDateTime now = QDateTime::currentDateTime();
+  return QDate(1899, 12, 30).daysTo(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+bool SameDateTime(double a, double b) { return std::fabs(a - b) < kOneMillisecond; }
+
+TKeywordList KeywordsOf(const QString &text) {
+  TKeywordList keywords;
+  for (const QString &line : SplitLines(text)) keywords.append({line, 0});
+  return keywords;
+}
+
+QString KeywordsText(const TKeywordList &keywords) {
+  QStringList lines;
+  for (const TKeywordItem &item : keywords) lines.append(item.Text);
+  return lines.join(u'\n');
+}
+
+}  // namespace
+
+bool TImageData::HasPosition(int slot) {
+  if (slot < 0 || slot > 1 || !LoadLazily()) return false;
+  return IsValidCoordinate(FLatitude[slot], FLongitude[slot]);
+}
+
+double TImageData::GetImageDirection() {
+  if (!LoadLazily()) return kUnsetDirection;
+  return CurrentNumber(T::GpsImageDirection, kUnsetDirection);
+}
+
+bool TImageData::HasImageDirection() {
+  if (!LoadLazily()) return false;
+  return IsValidDirection(CurrentNumber(T::GpsImageDirection, kUnsetDirection));
+}
+
+double TImageData::GetTrackDirection() {
+  if (!LoadLazily()) return kUnsetDirection;
+  // An empty track direction reads 0 (its kind's empty value) but means none.
+  if (IsNullVariant(GetItem(T::GpsTrackDirection).Current)) return kUnsetDirection;
+  return CurrentNumber(T::GpsTrackDirection, kUnsetDirection);
+}
+
+bool TImageData::HasTrackDirection() { return IsValidDirection(GetTrackDirection()); }
+
+bool TImageData::HasSpeed() {
+  if (!LoadLazily()) return false;
+  return IsValidSpeed(CurrentNumber(T::GpsSpeed, kUnsetSpeed));
+}
+
+bool TImageData::HasTakenDate() {
+  if (!LoadLazily()) return false;
+  return !SameDateTime(CurrentDate(T::ExifTakenDate), 0);
+}
+
+bool TImageData::IsValueEmpty(TImageDataItemType type) {
+  LoadLazily();
+  return GetItem(type).IsEmpty();
+}
+
+int TImageData::GetRating(TImageDataItemType type) {
+  double number = 0;
+  if (!VariantToDouble(GetValue(type), number) || number != std::floor(number)) return 0;
+  return number >= 0 && number <= 5 ? static_cast<int>(number) : 0;
+}
+
+double TImageData::GetFileLatitude(int slot) {
+  EnsureLoaded();
+  return FileCoordinate(FSourceLatitude, slot);
+}
+
+double TImageData::GetFileLongitude(int slot) {
+  EnsureLoaded();
+  return FileCoordinate(FSourceLongitude, slot);
+}
+
+// The sidecar's or the embedded XMP's pair when its latitude is valid, else the EXIF one.
+double TImageData::FileCoordinate(const double (&values)[2][kImageDataSourceCount], int slot) const {
+  for (int source : {SourceSidecar, SourceXmp}) {
+    if (IsValidCoordinateValue(FSourceLatitude[slot][source])) return values[slot][source];
+  }
+  return values[slot][SourceExif];
+}
+
+double TImageData::GetFileTimeZone() const {
+  for (int source : {SourceSidecar, SourceXmp, SourceIptc, SourceExif}) {
+    if (IsValidTimeZoneOffset(FSourceTakenZone[source])) return FSourceTakenZone[source];
+  }
+  return kUnsetTimeZoneOffset;
+}
+
+double TImageData::GetFileCreatedTimeZone() const {
+  for (int source : {SourceSidecar, SourceXmp, SourceIptc}) {
+    if (IsValidTimeZoneOffset(FSourceCreatedZone[source])) return FSourceCreatedZone[source];
+  }
+  return kUnsetTimeZoneOffset;
+}
+
+double TImageData::GetFileReleaseTimeZone() const {
+  for (int source : {SourceSidecar, SourceXmp, SourceIptc}) {
+    if (IsValidTimeZoneOffset(FSourceReleaseZone[source])) return FSourceReleaseZone[source];
+  }
+  return kUnsetTimeZoneOffset;
+}
+
+uint8_t TImageData::GetFileDirectionReference() const {
+  for (int source : {SourceSidecar, SourceXmp, SourceIptc, SourceExif}) {
+    if (FSourceDirectionRef[source] != 0) return FSourceDirectionRef[source];
+  }
+  return 0;
+}
+
+void TImageData::TakeFileValues() {
+  for (int slot = 0; slot < 2; ++slot) {
+    FLatitude[slot] = FileCoordinate(FSourceLatitude, slot);
+    FLongitude[slot] = FileCoordinate(FSourceLongitude, slot);
+  }
+  FDirectionRef = GetFileDirectionReference();
+  FCreatedZone = GetFileCreatedTimeZone();
+  FReleaseZone = GetFileReleaseTimeZone();
+  FTakenZone = GetFileTimeZone();
+}
+
+void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double latitude, double longitude,
+                             double direction, double destinationLatitude, double destinationLongitude,
+                             bool destinationFollowsDirection) {
+  EnsureLoaded();
+  const bool unchanged =
+      SameCoordinate(latitude, FLatitude[0], longitude, FLongitude[0], kCoordinateTolerance) &&
+      SameCoordinate(destinationLatitude, FLatitude[1], destinationLongitude, FLongitude[1], kCoordinateTolerance) &&
+      std::fabs(direction - GetImageDirection()) <= 0.001 && reference == FDirectionRef;
+  if (!unchanged) {
+    const bool directionChanged = std::fabs(direction - GetImageDirection()) > 0.001 && IsValidDirection(direction);
+    const bool cameraMoved = !SameCoordinate(latitude, FLatitude[0], longitude, FLongitude[0], kCoordinateTolerance);
+    if (cameraMoved && IsValidDirection(direction) && IsValidCoordinate(FLatitude[0], FLongitude[0]) &&
+        IsValidCoordinate(FLatitude[1], FLongitude[1]) &&
+        IsValidCoordinate(destinationLatitude, destinationLongitude) &&
+        GeoDistance(true, FLatitude[0], FLongitude[0], latitude, longitude) > 2000) {
+      double distance = GeoDistance(true, FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1]);
+      GeoDestination(destinationLatitude, destinationLongitude, latitude, longitude, distance, direction);
+    }
+    FLatitude[0] = latitude;
+    FLongitude[0] = longitude;
+    FLatitude[1] = destinationLatitude;
+    FLongitude[1] = destinationLongitude;
+
+    SetValue(T::GpsImageDirection, Variant(direction));
+    FDirectionRef = reference;
+
+    if (!IsValidCoordinate(FLatitude[0], FLongitude[0])) {
+      FLatitude[0] = FLongitude[0] = kUnsetCoordinate;
+      SetCurrentDirect(T::GpsCoordinates, Variant(kNoPositionText));
+      SetCurrentDirect(T::GpsDate, Variant::Null());
+    } else {
+      SetCurrentDirect(T::GpsCoordinates, Variant(CoordinateText(FLatitude[0], FLongitude[0])));
+      if (SameDateTime(CurrentDate(T::GpsDate), 0)) {
+        double taken = CurrentDate(T::ExifTakenDate);
+        SetCurrentDirect(T::GpsDate, Variant::FromDate(SameDateTime(taken, 0) ? LocalNow() : taken + FTakenDateShift));
+      }
+    }
+
+    if (!IsValidCoordinate(FLatitude[1], FLongitude[1])) {
+      FLatitude[1] = FLongitude[1] = kUnsetCoordinate;
+      SetCurrentDirect(T::GpsDestCoordinates, Variant(kNoPositionText));
+    } else {
+      SetCurrentDirect(T::GpsDestCoordinates, Variant(CoordinateText(FLatitude[1], FLongitude[1])));
+      // A bearing from an unset camera position means nothing.
+      if (!directionChanged && IsValidCoordinate(FLatitude[0], FLongitude[0])) {
+        Variant bearing(GeoBearing(FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1]));
+        TImageDataItem &item = GetItem(T::GpsImageDirection);
+        item.Current = bearing;
+        item.Original = bearing;
+        FDirectionRef = 1;
+      }
+    }
+
+    double imageDirection = CurrentNumber(T::GpsImageDirection, kUnsetDirection);
+    if (destinationFollowsDirection && IsValidDirection(imageDirection) &&
+        IsValidCoordinate(FLatitude[1], FLongitude[1]) && IsValidCoordinate(FLatitude[0], FLongitude[0])) {
+      double distance = GeoDistance(true, FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1]);
+      GeoDestination(FLatitude[1], FLongitude[1], FLatitude[0], FLongitude[0], distance, imageDirection);
+      SetCurrentDirect(T::GpsDestCoordinates, Variant(CoordinateText(FLatitude[1], FLongitude[1])));
+    }
+  }
+  double originalGpsDate = 0;
+  VariantToDouble(GetItem(T::GpsDate).GetOriginal(), originalGpsDate);
+  if (SameDateTime(originalGpsDate, 0)) FGpsDateIsLocal = gpsDateIsLocal;
+}
+
+void TImageData::ClearPosition() {
+  SetPosition(false, 0, 1000, 1000, 1000, 1000, 1000, true);
+  SetCurrentDirect(T::GpsAltitude, Variant::Null());
+  FGpsDateIsLocal = false;
+}
+
+void TImageData::ClearGpsDataWithoutPosition() {
+  if (HasPosition(0)) return;
+  SetPosition(false, 0, 1000, 1000, 1000, 1000, 1000, true);
+  SetValue(T::GpsSpeed, Variant::FromCurrency(-10000));
+  SetValue(T::GpsAltitude, Variant::FromCurrency(-10000 * 10000LL));
+}
+
+void TImageData::SetPositionFromGeoTags() {
+  if (HasPosition(0) && !(std::fabs(FLatitude[0]) <= 1e-8 && std::fabs(FLongitude[0]) <= 1e-8)) return;
+  double latitude = kUnsetCoordinate, longitude = kUnsetCoordinate;
+  if (!GetGeoTagsCoordinate(KeywordsOf(VariantText(GetValue(T::IptcKeywords))), latitude, longitude)) return;
+  SetPosition(false, FDirectionRef, latitude, longitude, GetImageDirection(), FLatitude[1], FLongitude[1], false);
+}
+
+void TImageData::SetImageDirectionFromTrack(bool enabled, bool onlyWhenMissing) {
+  if (!enabled || !HasTrackDirection()) return;
+  if (HasImageDirection() && onlyWhenMissing) return;
+  SetPosition(false, FDirectionRef, FLatitude[0], FLongitude[0], GetTrackDirection(), FLatitude[1], FLongitude[1],
+              true);
+}
+
+bool TImageData::HasNewImageDirection() {
+  if (!HasImageDirection()) return false;
+  double original = kUnsetDirection;
+  VariantToDouble(GetItem(T::GpsImageDirection).GetOriginal(), original);
+  return !IsValidDirection(original);
+}
+
+void TImageData::SetTimeZone(double offset) {
+  FTakenZone = offset;
+  if (FCreatedDateSync && IsValidTimeZoneOffset(offset)) FCreatedZone = offset;
+  double originalGpsDate = 0;
+  VariantToDouble(GetItem(T::GpsDate).GetOriginal(), originalGpsDate);
+  if (IsValidTimeZoneOffset(FTakenZone) && SameDateTime(originalGpsDate, 0) && HasPosition(0))
+    SetValue(T::GpsDate, Variant::FromDate(CurrentDate(T::ExifTakenDate) - FTakenZone + FTakenDateShift));
+}
+
+void TImageData::SetCreatedDateTimeZone(double offset) {
+  if (IsValidTimeZoneOffset(offset)) FCreatedZone = offset;
+}
+
+void TImageData::SetReleaseDateTimeZone(double offset) {
+  if (IsValidTimeZoneOffset(offset)) FReleaseZone = offset;
+}
+
+bool TImageData::IsTakenDateZoneKnown() {
+  GetValue(T::ExifTakenDate);
+  return SameDateTime(CurrentDate(T::ExifTakenDate), 0) || IsValidTimeZoneOffset(FTakenZone);
+}
+
+bool TImageData::IsCreatedDateZoneKnown() {
+  GetValue(T::IptcCreatedDate);
+  return SameDateTime(CurrentDate(T::IptcCreatedDate), 0) || IsValidTimeZoneOffset(FCreatedZone);
+}
+
+bool TImageData::IsReleaseDateZoneKnown() {
+  GetValue(T::IptcReleaseDate);
+  return SameDateTime(CurrentDate(T::IptcReleaseDate), 0) || IsValidTimeZoneOffset(FReleaseZone);
+}
+
+void TImageData::SetTakenDateShift(double days) {
+  FTakenDateShift = days;
+  if (FCreatedDateSync)
+    SetCurrentDirect(T::IptcCreatedDate, Variant::FromDate(CurrentDate(T::ExifTakenDate) + FTakenDateShift));
+}
+
+double TImageData::GetTakenDateUtc() {
+  double taken = 0;
+  VariantToDouble(GetValue(T::ExifTakenDate), taken);
+  if (IsValidTimeZoneOffset(FTakenZone)) taken -= FTakenZone;
+  return taken + FTakenDateShift;
+}
+
+void TImageData::SetGpsDateFromTakenDate() {
+  double utc = GetTakenDateUtc();
+  if (IsValidDateTime(utc)) SetValue(T::GpsDate, Variant::FromDate(utc));
+}
+
+void TImageData::DeriveTimeZones() {
+  if (!LoadLazily()) return;
+  const double gpsDate = CurrentDate(T::GpsDate);
+  if (SameDateTime(gpsDate, 0) || !IsValidTimeZoneOffset(FTakenZone)) return;
+  // The GPS date is the UTC side, the local date the other: the zone is local minus UTC.
+  const double createdDate = CurrentDate(T::IptcCreatedDate);
+  if (!SameDateTime(createdDate, 0) && !IsValidTimeZoneOffset(FCreatedZone))
+    FCreatedZone = TimeZoneOffsetBetween(1800, gpsDate, createdDate);
+  const double releaseDate = CurrentDate(T::IptcReleaseDate);
+  if (!SameDateTime(releaseDate, 0) && !IsValidTimeZoneOffset(FReleaseZone))
+    FReleaseZone = TimeZoneOffsetBetween(1800, gpsDate, releaseDate);
+}
+
+void TImageData::SetSyncCreatedDate(bool on) {
+  FCreatedDateSync = on;
+  if (on) {
+    FSavedCreatedDate = 0;
+    VariantToDouble(GetValue(T::IptcCreatedDate), FSavedCreatedDate);
+    FSavedCreatedZone = FCreatedZone;
+    SetValue(T::IptcCreatedDate, GetValue(T::ExifTakenDate));
+    if (IsValidTimeZoneOffset(FTakenZone)) FCreatedZone = FTakenZone;
+  }
+  FCreatedDateSyncTouched = true;
+}
+
+void TImageData::MergeListValue(TImageDataItemType type, const QString &text) {
+  const QString current = VariantText(GetValue(type));
+  if (current.isEmpty()) {
+    SetCurrentDirect(type, Variant(AdjustString(type, text)));
+    return;
+  }
+  QStringList lines = SplitLines(current);
+  bool appended = false;
+  for (const QString &line : SplitLines(text)) {
+    if (lines.contains(line, Qt::CaseInsensitive)) continue;
+    lines.append(line);
+    appended = true;
+  }
+  if (appended) SetCurrentDirect(type, Variant(AdjustString(type, lines.join(u'\n'))));
+}
+
+void TImageData::UpdateGeoTags() {
+  TKeywordList keywords = KeywordsOf(VariantText(GetValue(T::IptcKeywords)));
+  SetGeoTags(keywords, GetLatitude(0), GetLongitude(0));
+  SetValue(T::IptcKeywords, Variant(KeywordsText(keywords)));
+}
+
+void TImageData::RemoveGeoTags() {
+  TKeywordList keywords = KeywordsOf(VariantText(GetValue(T::IptcKeywords)));
+  SetGeoTags(keywords, kUnsetCoordinate, kUnsetCoordinate);
+  SetValue(T::IptcKeywords, Variant(KeywordsText(keywords)));
+}
+
+void TImageData::UpdateKeywordsFromFields(TImageDataItemTypeSet fields) {
+  for (int i = 0; i < kImageDataItemTypeCount; ++i) {
+    if (!(fields & (uint64_t(1) << i)) || i == Ord(T::Dummy)) continue;
+    T type = ItemTypeFromOrd(i);
+    RemoveValue(T::IptcKeywords, GetOriginalValue(type));
+    RemoveValue(T::IptcKeywords, Variant(FKeywordText[static_cast<size_t>(i)]));
+    Variant current = GetValue(type);
+    AddValue(T::IptcKeywords, current);
+    FKeywordText[static_cast<size_t>(i)] = VariantText(current);
+  }
+}
+
+Variant TImageData::GetSourceValue(TImageDataItemType type, int source) const {
+  return GetItem(type).GetSourceValue(source);
+}
+
+bool TImageData::IsChangedForSource(TImageDataItemType type, int source) {
+  try {
+    const TImageDataItem &item = GetItem(type);
+    switch (type) {
+      case T::ExifTakenDate:
+        return item.SourceDiffers(source) || std::fabs(GetFileTimeZone() - FTakenZone) >= kOneMillisecond ||
+               FTakenDateShift != 0;
+      case T::IptcCreatedDate:
+        return item.SourceDiffers(source) || std::fabs(FCreatedZone - FSourceCreatedZone[source]) >= kOneMillisecond;
+      case T::IptcReleaseDate:
+        return item.SourceDiffers(source) || std::fabs(FReleaseZone - FSourceReleaseZone[source]) >= kOneMillisecond;
+      case T::GpsImageDirection:
+        return item.SourceDiffers(source) || FSourceDirectionRef[source] != FDirectionRef;
+      default:
+        return item.SourceDiffers(source);
+    }
+  } catch (const std::exception &) {
+    return true;
+  }
+}
+
+void TImageData::CopyCategoryFrom(TImageData &other, int category, bool mergeLists) {
+  EnsureLoaded();
+  other.EnsureLoaded();
+  if (category == CategoryGps) {
+    if (other.HasPosition(0) || other.HasImageDirection() || other.HasPosition(1))
+      SetPosition(false, other.FDirectionRef, other.FLatitude[0], other.FLongitude[0], other.GetImageDirection(),
+                  other.FLatitude[1], other.FLongitude[1], true);
+    if (other.HasAltitude()) SetCurrentDirect(T::GpsAltitude, other.GetItem(T::GpsAltitude).GetCurrent());
+    SetCurrentDirect(T::GpsDate, other.GetItem(T::GpsDate).Current);
+    return;
+  }
+  for (int i = Ord(kFirstRecordItem); i < kImageDataItemTypeCount; ++i) {
+    T type = ItemTypeFromOrd(i);
+    if (GetImageDataItemCategory(type) != category) continue;
+    if (category == CategoryCamera && type != T::ExifTakenDate) continue;
+    const Variant value = other.GetItem(type).GetCurrent();
+    const TImageDataValueKind kind = GetImageDataItemValueKind(type);
+    bool hasValue = true;
+    if (IsTextValueKind(kind)) {
+      hasValue = !VariantText(value).isEmpty();
+    } else if (kind == TImageDataValueKind::Date) {
+      double date = 0;
+      hasValue = VariantToDouble(value, date) && date != 0;
+    }
+    if (mergeLists && (type == T::IptcSuppCategories || type == T::IptcKeywords)) {
+      MergeListValue(type, VariantText(value));
+    } else if (hasValue) {
+      SetCurrentDirect(type, value);
+    }
+    if (type == T::ExifTakenDate && IsValidTimeZoneOffset(other.FTakenZone)) FTakenZone = other.FTakenZone;
+    if (type == T::IptcCreatedDate && IsValidTimeZoneOffset(other.FCreatedZone)) FCreatedZone = other.FCreatedZone;
+    if (type == T::IptcReleaseDate && IsValidTimeZoneOffset(other.FReleaseZone)) FReleaseZone = other.FReleaseZone;
+  }
+}
+
+bool TImageData::CompareWith(TImageData &other, const std::vector<int> &fields, bool findAll,
+                             std::vector<TImageDataItemType> &differences) {
+  EnsureLoaded();
+  other.EnsureLoaded();
+  auto permitted = [&fields](T type) {
+    return fields.empty() || std::find(fields.begin(), fields.end(), Ord(type)) != fields.end();
+  };
+  bool result = true;
+  for (int i = Ord(kFirstRecordItem); i < kImageDataItemTypeCount; ++i) {
+    T type = ItemTypeFromOrd(i);
+    int category = GetImageDataItemCategory(type);
+    if (!(category == CategoryGps || category == CategoryText || type == T::ExifTakenDate) || !permitted(type))
+      continue;
+    bool differs = false;
+    if (type == T::GpsCoordinates || type == T::GpsDestCoordinates) {
+      int slot = type == T::GpsCoordinates ? 0 : 1;
+      differs = !SameCoordinate(FLatitude[slot], other.FLatitude[slot], FLongitude[slot], other.FLongitude[slot],
+                                kCoordinateTolerance);
+    } else if (type == T::GpsAltitude || type == T::GpsImageDirection) {
+      double fallback = type == T::GpsAltitude ? kUnsetAltitude : kUnsetDirection;
+      differs = std::fabs(CurrentNumber(type, fallback) - other.CurrentNumber(type, fallback)) > 0.001;
+    } else {
+      differs = !(GetItem(type).GetCurrent() == other.GetItem(type).GetCurrent());
+    }
+    if (differs) {
+      result = false;
+      differences.push_back(type);
+      if (!findAll) return false;
+    }
+  }
+  struct Zone {
+    T type;
+    double mine, theirs;
+  };
+  for (const Zone &zone : {Zone{T::ExifTakenDate, FTakenZone, other.FTakenZone},
+                           Zone{T::IptcCreatedDate, FCreatedZone, other.FCreatedZone},
+                           Zone{T::IptcReleaseDate, FReleaseZone, other.FReleaseZone}}) {
+    if (!permitted(zone.type) || std::fabs(zone.mine - zone.theirs) <= kOneMillisecond) continue;
+    if (std::find(differences.begin(), differences.end(), zone.type) != differences.end()) continue;
+    result = false;
+    differences.push_back(zone.type);
+    if (!findAll) return false;
+  }
+  return result;
+}
+
+bool TImageData::IsEqualTo(TImageData &other, const std::vector<int> &fields) {
+  std::vector<TImageDataItemType> differences;
+  return CompareWith(other, fields, false, differences);
+}
+
+void TImageData::MarkAutoAssigned(TImageDataItemType type) {
+  if (Ord(type) < 64) FAutoAssigned |= ItemTypeBit(type);
+}
+
+}  // namespace quorvel

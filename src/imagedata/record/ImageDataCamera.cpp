@@ -1,0 +1,148 @@
+#include "common/Files.h"
+#include "geo/GeoValues.h"
+#include "imagedata/cameras/QelCameraCropFactors.h"
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/ImageData.h"
+#include "tracks/GPSTrack.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+using T = TImageDataItemType;
+
+}  // namespace
+
+bool TImageData::HasAssumedFocalLength() const { return std::fabs(FAssumedFocalLength) > 0.1; }
+
+double TImageData::GetFocalLength() {
+  if (!LoadLazily()) return 0;
+  if (HasAssumedFocalLength()) return FAssumedFocalLength;
+  double focalLength = 0;
+  return VariantToDouble(GetItem(T::ExifFocalLength).Current, focalLength) ? focalLength : 0;
+}
+
+int TImageData::GetFocalLength35mm() {
+  if (!LoadLazily()) return 0;
+  double value = 0;
+  if (VariantToDouble(GetItem(T::ExifFocalLength35mm).Current, value)) return static_cast<int>(value);
+  const double focalLength = GetFocalLength();
+  if (focalLength <= 0.1 || IsNullVariant(GetItem(T::ExifModel).Current)) return 0;
+  int result = GCropFactors().GetFocalLength35mm(VariantText(GetItem(T::ExifMake).Current),
+                                                 VariantText(GetItem(T::ExifModel).Current), focalLength);
+  if (result == 0) result = static_cast<int>(std::nearbyint(focalLength * FDerivedCropFactor));
+  return result;
+}
+
+double TImageData::GetCropFactor() {
+  if (!LoadLazily()) return 0;
+  double value = 0;
+  const double focalLength = GetFocalLength();
+  if (!VariantToDouble(GetItem(T::ExifFocalLength35mm).Current, value) || focalLength <= 0.01) return 0;
+  return value / focalLength;
+}
+
+bool TImageData::HasUnknownCropFactor() {
+  if (!IsLoaded()) return false;
+  const double focalLength = GetFocalLength();
+  const QString model = VariantText(GetItem(T::ExifModel).Current);
+  return focalLength > 0.01 && !model.isEmpty() && IsNullVariant(GetItem(T::ExifFocalLength35mm).Current) &&
+         GCropFactors().GetFocalLength35mm(VariantText(GetItem(T::ExifMake).Current), model, focalLength) == 0 &&
+         std::fabs(FDerivedCropFactor) <= 0.01;
+}
+
+bool TImageData::IsFocalLength35mmComputed() {
+  if (!IsLoaded() || !IsNullVariant(GetItem(T::ExifFocalLength35mm).Current)) return false;
+  const double focalLength = GetFocalLength();
+  if (focalLength <= 0.01 || IsNullVariant(GetItem(T::ExifModel).Current)) return false;
+  if (std::fabs(FDerivedCropFactor) > 0.1) return true;
+  return GCropFactors().GetFocalLength35mm(VariantText(GetItem(T::ExifMake).Current),
+                                           VariantText(GetItem(T::ExifModel).Current), focalLength) != 0;
+}
+
+const TImageDataPerson *TImageData::GetPerson(int index) const {
+  if (index < 0 || index >= GetPersonCount()) return nullptr;
+  return &FPersons[static_cast<size_t>(index)];
+}
+
+QString TImageData::GetPersonNamesAt(double x, double y, int orientation) const {
+  QStringList names;
+  for (const TImageDataPerson &person : FPersons) {
+    const double left = person.GetLeft(orientation), top = person.GetTop(orientation);
+    if (left <= x && x <= left + person.GetWidth(orientation) && top <= y && y <= top + person.GetHeight(orientation))
+      names.append(person.GetName());
+  }
+  return names.join(QStringLiteral("; "));
+}
+
+void TImageData::SetIptcCodePage(int32_t codePage) {
+  if (codePage == FIptcCodePage) return;
+  FIptcCodePage = codePage;
+  DecodeRawTexts();
+}
+
+QString TImageData::GetIptcPreview(int32_t codePage) {
+  const int32_t saved = FIptcCodePage;
+  QStringList texts;
+  FIptcCodePage = codePage;
+  try {
+    DecodeRawTexts();
+    for (int i = Ord(kFirstRecordItem); i < kImageDataItemTypeCount; ++i) {
+      const T type = ItemTypeFromOrd(i);
+      if (!IsImageDataItemInSource(type, SourceIptc)) continue;
+      QString text = GetValueText(type, SourceIptc, false, false, false, false, QString(), 0, QStringLiteral("-"));
+      if (!text.isEmpty() && text != QStringLiteral("-")) texts.append(text);
+    }
+  } catch (...) {
+    FIptcCodePage = saved;
+    DecodeRawTexts();
+    throw;
+  }
+  FIptcCodePage = saved;
+  DecodeRawTexts();
+  return texts.join(QStringLiteral("; "));
+}
+
+std::unique_ptr<TGpsTrack> CreateGpsTrackFromImages(const std::vector<TImageDataPtr> &records) {
+  auto track = std::make_unique<TGpsTrack>(nullptr, QString());
+  std::vector<std::pair<double, TImageDataPtr>> sorted;
+  for (const TImageDataPtr &record : records) sorted.emplace_back(record->GetTakenDateUtc(), record);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+  for (const auto &[utc, record] : sorted) {
+    if (!record->HasPosition(0) || !record->HasTakenDate()) continue;
+    TGpsTrackItem *point = track->AddPoint(utc, record->GetLatitude(0), record->GetLongitude(0));
+    if (!point) continue;
+    VariantToDouble(record->GetValue(T::GpsAltitude), point->Elevation);
+    VariantToDouble(record->GetValue(T::GpsSpeed), point->Speed);
+    point->Course = record->GetImageDirection();
+  }
+  if (track->GetCount() == 0) return nullptr;
+  return track;
+}
+
+bool TImageData::WritesEmbeddedXmp(const TFileFormatOptions &options) {
+  using O = TFileFormatOption;
+  if (options.GroupType() == TFileFormatGroupType::Custom) return false;
+  LoadLazily();
+  if (options.GetOption(O::UseSidecarFile)) return options.GetOption(O::UpdateExistingDataWhenSidecar) && FHasEmbeddedXmp;
+  return !options.GetOption(O::UpdateXMPWhenExistsOnly) || FHasEmbeddedXmp;
+}
+
+void TImageData::SetFileDateFromTakenDate() {
+  if (!HasTakenDate()) return;
+  const QString fileName = GetFileName();
+  if (!SetFileModifiedTime(fileName, CurrentDate(T::ExifTakenDate))) return;
+  double date = 0;
+  qint64 size = 0;
+  if (!GetFileDateAndSize(fileName, date, size)) return;
+  TImageDataItem &item = GetItem(T::FileDate);
+  item.SetSourceValue(SourceExif, Variant::FromDate(date));
+  item.ChooseCurrent();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,391 @@
+#include "common/Formatting.h"
+#include "common/TextTools.h"
+#include "geo/GeoValues.h"
+#include "imagedata/cameras/QelCameraCropFactors.h"
+#include "imagedata/contacts/PicasaContacts.h"
+#include "imagedata/formats/CompanionFiles.h"
+#include "imagedata/reader/ImageDataGpsData.h"
+#include "imagedata/reader/ImageDataIO.h"
+#include "imagedata/reader/ImageDataList.h"
+#include "imagedata/reader/RecordItems.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataLines.h"
+#include "imagedata/record/ImageDataLog.h"
+#include "platform/CodePageConversion.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+using T = TImageDataItemType;
+
+std::atomic<int64_t> gRefreshCount{0};
+std::atomic<int64_t> gRefreshMicroseconds{0};
+
+// A decoded number of the reader; 0 when the value is none.
+double NumberOf(const Variant &value) {
+  double number = 0;
+  return VariantToDouble(value, number) ? number : 0;
+}
+
+double CoordinateValue(const GeoCoordinate::TGeoCoordinate &coordinate) {
+  return IsValidCoordinateValue(coordinate.Degrees) ? coordinate.ToDecimal() : kUnsetCoordinate;
+}
+
+QString CoordinateText(double latitude, double longitude) {
+  return QString::number(latitude, 'f', 8) + u' ' + QString::number(longitude, 'f', 8);
+}
+
+// A text number with '.' as decimal separator; the fallback when it is none.
+double TextNumber(const QString &text, double fallback) {
+  bool ok = false;
+  double value = text.trimmed().toDouble(&ok);
+  return ok && std::isfinite(value) ? value : fallback;
+}
+
+// Stored with '.'; the display text puts in the user's decimal separator.
+QString ShortestText(double value) { return QString::number(value, 'g', 15); }
+
+}  // namespace
+
+int64_t TImageData::GetRefreshCount() { return gRefreshCount.load(); }
+
+double TImageData::GetRefreshDuration() { return gRefreshMicroseconds.load() / 86400e6; }
+
+void TImageData::ResetRefreshStatistics() {
+  gRefreshCount = 0;
+  gRefreshMicroseconds = 0;
+}
+
+QString TImageData::SidecarFileName(const QString &imageFile) { return ChangeFileExtension(imageFile, ".xmp"); }
+
+QString TImageData::FindSidecarFile(const QString &imageFile) { return FindFileWithExtension(imageFile, ".xmp"); }
+
+bool TImageData::IsCrwFile() const { return QFileInfo(GetFileName()).suffix().compare("crw", Qt::CaseInsensitive) == 0; }
+
+QString TImageData::GetThmFileName() const {
+  return IsCrwFile() ? FindFileWithExtension(GetFileName(), QStringLiteral(".thm")) : QString();
+}
+
+bool TImageData::HasThmFile() const { return !GetThmFileName().isEmpty(); }
+
+bool TImageData::Refresh(bool notify) {
+  if (IsDestroyed()) return false;
+  const QString fileName = GetFileName();
+  const QString shortName = QFileInfo(fileName).fileName();
+  ImageDataLogEnter(lcDataRead, QStringLiteral("TImageData.Refresh: %1 (gCriticalSection.Acquire)").arg(shortName));
+  std::lock_guard guard(FLock);
+  const auto start = std::chrono::steady_clock::now();
+  ImageDataLog(lcDataRead, QStringLiteral("Start"));
+  try {
+    ResetLocked();
+    ReadFileMetadata();
+    TakeFileValues();
+    SetLoaded(true);
+    // A failing handler ends the read like a failing read: the log level closes and the error goes on.
+    if (notify && FOnRefreshed) FOnRefreshed(*this);
+  } catch (...) {
+    ClearRefreshThread();
+    SetLoaded(true);
+    ImageDataLog(lcDataRead, QStringLiteral("End"));
+    ImageDataLogLeave(lcDataRead, QStringLiteral("TImageData.Refresh: %1").arg(shortName));
+    throw;
+  }
+  ++gRefreshCount;
+  gRefreshMicroseconds += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+  ImageDataLog(lcDataRead, QStringLiteral("End"));
+  ImageDataLogLeave(lcDataRead, QStringLiteral("TImageData.Refresh: %1").arg(shortName));
+  return true;
+}
+
+void TImageData::ReadFileMetadata() {
+  const QString fileName = GetFileName();
+  TQelImageDataList list;
+  RequestRecordItems(list);
+  const QString thm = GetThmFileName();
+  TQelImageDataIO reader;
+  const bool readOk = reader.ReadFile(thm.isEmpty() ? fileName : thm, &list, false);
+  auto present = [&list](int kind) {
+    TQelImageDataItem *item = list.FindItem(kind);
+    return item && !item->IsEmpty() ? item : nullptr;
+  };
+
+  if (readOk && list.HasExifValues()) {
+    TQelImageDataGpsData gps;
+    gps.ReadFromList(list);
+    FSourceLatitude[0][SourceExif] = CoordinateValue(gps.Latitude);
+    FSourceLongitude[0][SourceExif] = CoordinateValue(gps.Longitude);
+    FSourceLatitude[1][SourceExif] = CoordinateValue(gps.DestLatitude);
+    FSourceLongitude[1][SourceExif] = CoordinateValue(gps.DestLongitude);
+    for (int slot = 0; slot < 2; ++slot) {
+      if (!IsValidCoordinate(FSourceLatitude[slot][SourceExif], FSourceLongitude[slot][SourceExif]))
+        FSourceLatitude[slot][SourceExif] = FSourceLongitude[slot][SourceExif] = kUnsetCoordinate;
+    }
+    GetItem(T::GpsCoordinates)
+        .SetSourceValue(SourceExif, Variant(CoordinateText(FSourceLatitude[0][SourceExif], FSourceLongitude[0][SourceExif])));
+    GetItem(T::GpsDestCoordinates)
+        .SetSourceValue(SourceExif, Variant(CoordinateText(FSourceLatitude[1][SourceExif], FSourceLongitude[1][SourceExif])));
+    if (gps.AltitudeRef == -1 && gps.Altitude == 0)
+      GetItem(T::GpsAltitude).SetCurrent(Variant::Null());
+    else
+      GetItem(T::GpsAltitude).SetSourceValue(SourceExif, Variant(gps.GetAltitude()));
+    GetItem(T::GpsImageDirection).SetSourceValue(SourceExif, Variant(gps.ImageDirection));
+    if (gps.ImageDirectionRef == 'M') FSourceDirectionRef[SourceExif] = 2;
+    if (gps.ImageDirectionRef == 'T') FSourceDirectionRef[SourceExif] = 1;
+    GetItem(T::GpsTrackDirection).SetSourceValue(SourceExif, Variant(gps.Track));
+    const double kmh = gps.GetSpeedKmh();
+    GetItem(T::GpsSpeed).SetSourceValue(SourceExif, Variant(IsValidSpeed(kmh) ? kmh * 1000 / 3600 : kUnsetSpeed));
+    // A time of day without a date is no GPS date.
+    if (IsValidDateTime(gps.Date)) GetItem(T::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(gps.Date + gps.TimeOfDay));
+
+    if (TQelImageDataItem *item = present(231)) GetItem(T::ExifTakenDate).SetSourceValue(SourceExif, item->GetValue());
+    if (TQelImageDataItem *item = present(33)) {
+      double fraction = TextNumber(QStringLiteral("0.") + item->GetDisplayText().trimmed(), 0);
+      FMilliseconds = static_cast<int32_t>(std::floor(fraction * 1000));
+    }
+    if (TQelImageDataItem *item = present(228); item && item->GetElementCount() >= 1) {
+      int64_t hours = static_cast<int64_t>(NumberOf(item->GetValueAt(0)));
+      if (hours > 24) hours -= 65536;
+      if (std::llabs(hours) > 24) hours = 0;
+      FSourceTakenZone[SourceExif] = hours / 24.0;
+    }
+    const std::pair<int, T> decoded[] = {{40, T::ExifAperture}, {54, T::ExifFocalLength}, {73, T::ExifFocalLength35mm}, {43, T::ExifISO}};
+    for (const auto &[kind, type] : decoded) {
+      if (TQelImageDataItem *item = present(kind)) GetItem(type).SetSourceValue(SourceExif, item->GetValue());
+    }
+    const std::pair<int, T> texts[] = {{39, T::ExifExposureTime}, {10, T::ExifMake}, {11, T::ExifModel}, {27, T::Artist}, {8, T::Rating}};
+    for (const auto &[kind, type] : texts) {
+      if (TQelImageDataItem *item = present(kind)) {
+        QString text = item->GetDisplayText();
+        if (type == T::Rating)
+          GetItem(type).SetSourceValue(SourceExif, Variant(qint32(TextNumber(text, 0))));
+        else
+          GetItem(type).SetSourceValue(SourceExif, Variant(text));
+      }
+    }
+    if (TQelImageDataItem *item = present(9)) {
+      FDerivedCropFactor = NumberOf(item->GetValue());
+      GCropFactors().AddLearnedFactor(VariantText(GetItem(T::ExifMake).GetSourceValue(SourceExif)),
+                                      VariantText(GetItem(T::ExifModel).GetSourceValue(SourceExif)), FDerivedCropFactor);
+    }
+    if (TQelImageDataItem *item = present(26)) FRawExif[Ord(T::IptcCaption)] = item->GetDisplayText().toUtf8();
+    if (TQelImageDataItem *item = present(30)) {
+      QByteArray copyright = item->RawValue;
+      copyright.replace('\0', '\n');
+      FRawExif[Ord(T::IptcCopyright)] = copyright.trimmed();
+    }
+  }
+
+  TQelImageDataItem *width = present(4);
+  TQelImageDataItem *height = present(5);
+  if (width && height) {
+    FImageWidth = static_cast<int32_t>(NumberOf(width->GetValue()));
+    FImageHeight = static_cast<int32_t>(NumberOf(height->GetValue()));
+    GetItem(T::ImageResolution).SetSourceValue(SourceExif, Variant(QStringLiteral("%1x%2").arg(FImageWidth).arg(FImageHeight)));
+  }
+  if (TQelImageDataItem *item = present(6)) GetItem(T::ImageMPixels).SetSourceValue(SourceExif, item->GetValue());
+  if (TQelImageDataItem *item = present(2)) GetItem(T::FileDate).SetSourceValue(SourceExif, item->GetValue());
+  if (FImageWidth < FImageHeight) {
+    FPortrait = true;
+  } else if (TQelImageDataItem *item = present(14)) {
+    int64_t orientation = static_cast<int64_t>(NumberOf(item->GetValue()));
+    FPortrait = orientation >= 5 && orientation <= 8;
+  }
+
+  ImageDataLog(lcDataRead, QStringLiteral("Check IPTC"));
+  if (readOk && list.HasIptcValues()) {
+    FHasIptc = true;
+    // The dataset holds the escape sequence ESC % G.
+    TQelImageDataItem *charset = list.FindItem(421);
+    FIptcIsUnicode = charset && charset->RawValue.endsWith("%G");
+    ImageDataLog(lcDataRead, FIptcIsUnicode ? QStringLiteral("FIptcIsUnicode=True") : QStringLiteral("FIptcIsUnicode=False"));
+    const std::pair<int, T> raw[] = {
+        {442, T::IptcCountry},  {441, T::IptcCountryCode},    {444, T::IptcState},       {440, T::IptcCity},
+        {445, T::IptcSublocation}, {422, T::IptcCaption},     {423, T::IptcHeadline},    {424, T::IptcObjectName},
+        {425, T::IptcSpecialInstructions}, {426, T::IptcByline}, {427, T::IptcBylineTitle}, {428, T::IptcCaptionWriter},
+        {429, T::IptcCopyright}, {431, T::IptcCredit},         {432, T::IptcSource},      {433, T::IptcCategory},
+        {434, T::IptcKeywords}, {435, T::IptcSuppCategories}, {447, T::IptcSoftware},    {472, T::IptcUrl}};
+    for (const auto &[kind, type] : raw) {
+      if (TQelImageDataItem *item = present(kind)) FRawIptc[Ord(type)] = item->RawValue;
+    }
+    const struct {
+      int dateKind, timeKind;
+      T type;
+      double *zone;
+    } dates[] = {{436, 437, T::IptcCreatedDate, &FSourceCreatedZone[SourceIptc]},
+                 {438, 439, T::IptcReleaseDate, &FSourceReleaseZone[SourceIptc]}};
+    for (const auto &d : dates) {
+      QByteArray dateText = present(d.dateKind) ? list.FindItem(d.dateKind)->RawValue : QByteArray();
+      QDate date(dateText.mid(0, 4).toInt(), dateText.mid(4, 2).toInt(), dateText.mid(6, 2).toInt());
+      // A time without a valid date would date the picture to 1899.
+      if (!date.isValid()) continue;
+      double value = QDate(1899, 12, 30).daysTo(date);
+      QByteArray timeText = present(d.timeKind) ? list.FindItem(d.timeKind)->RawValue : QByteArray();
+      QTime time(timeText.mid(0, 2).toInt(), timeText.mid(2, 2).toInt(), timeText.mid(4, 2).toInt());
+      if (timeText.size() >= 6 && time.isValid()) {
+        value += time.msecsSinceStartOfDay() / 86400000.0;
+        QTime zone(timeText.mid(7, 2).toInt(), timeText.mid(9, 2).toInt());
+        if (timeText.size() >= 11 && zone.isValid()) {
+          double offset = zone.msecsSinceStartOfDay() / 86400000.0;
+          *d.zone = timeText.at(6) == '-' ? -offset : offset;
+        }
+      }
+      GetItem(d.type).SetSourceValue(SourceIptc, Variant::FromDate(value));
+    }
+    const std::pair<int, T> plain[] = {{448, T::IptcSoftwareVersion}, {449, T::IptcEditStatus}, {450, T::IptcObjectCycle}, {451, T::IptcPriority}};
+    for (const auto &[kind, type] : plain) {
+      if (TQelImageDataItem *item = present(kind)) GetItem(type).SetSourceValue(SourceIptc, Variant(QString::fromLatin1(item->RawValue)));
+    }
+    if (TQelImageDataItem *item = present(430); item && VariantText(GetItem(T::IptcContactAddress).GetSourceValue(SourceIptc)).isEmpty())
+      FRawIptc[Ord(T::IptcContactAddress)] = item->RawValue;
+  }
+
+  ImageDataLogEnter(lcDataRead, QStringLiteral("Check XMP"));
+  QByteArray packet;
+  if (TQelImageDataItem *item = present(473)) {
+    ImageDataLog(lcDataRead, QStringLiteral("Internal 1"));
+    packet = item->RawValue;
+  } else if (TQelImageDataItem *item = present(181)) {
+    ImageDataLog(lcDataRead, QStringLiteral("Internal 2"));
+    packet = item->RawValue;
+  }
+  if (!packet.isEmpty()) {
+    ImageDataLog(lcDataRead, QStringLiteral("Length(sXMP)=%1").arg(packet.size()));
+    ReadXmp(packet, SourceXmp);
+    FHasEmbeddedXmp = true;
+    ImageDataLogLeave(lcDataRead, QStringLiteral("Check XMP"));
+  } else {
+    ImageDataLogLeave(lcDataRead, QStringLiteral("None"));
+  }
+
+  DecodeRawTexts();
+
+  ImageDataLogEnter(lcDataRead, QStringLiteral("Check Sidecar-XMP"));
+  const QString sidecar = FindSidecarFile(fileName);
+  if (!sidecar.isEmpty()) {
+    QFile file(sidecar);
+    QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!bytes.isEmpty()) {
+      ReadXmp(bytes, SourceSidecar);
+      FHasSidecar = true;
+    }
+  }
+  ImageDataLogLeave(lcDataRead, QStringLiteral("Check Sidecar-XMP"));
+
+  ConvertExposureTime();
+
+  for (T type : {T::IptcSuppCategories, T::IptcKeywords}) {
+    QString value = VariantText(GetItem(type).GetSourceValue(SourceIptc));
+    if (!value.isEmpty()) GetItem(type).SetSourceValue(SourceIptc, Variant(AdjustString(type, value)));
+  }
+
+  const QString make = VariantText(GetItem(T::ExifMake).GetCurrent());
+  const QString model = VariantText(GetItem(T::ExifModel).GetCurrent());
+  if (IsNullVariant(GetItem(T::ExifFocalLength).Current) && !make.isEmpty() && !model.isEmpty() &&
+      make.compare(QStringLiteral("Apple"), Qt::CaseInsensitive) == 0 &&
+      (model.compare(QStringLiteral("iPhone"), Qt::CaseInsensitive) == 0 ||
+       model.compare(QStringLiteral("iPhone 3G"), Qt::CaseInsensitive) == 0 ||
+       model.compare(QStringLiteral("iPhone 3Gs"), Qt::CaseInsensitive) == 0))
+    FAssumedFocalLength = 3.85;
+
+  ReadPersons();
+}
+
+void TImageData::ConvertExposureTime() {
+  TImageDataItem &item = GetItem(T::ExifExposureTime);
+  const QString text = VariantText(item.GetSourceValue(SourceExif));
+  if (text.isEmpty()) return;
+  const qsizetype slash = text.indexOf(u'/');
+  const QString numeratorText = slash < 0 ? text : text.left(slash);
+  const QString denominatorText = slash < 0 ? QString() : text.mid(slash + 1);
+  const double numerator = TextNumber(numeratorText, 0);
+  // A text without denominator ("0.004") is already the time in seconds.
+  const double denominator = TextNumber(denominatorText, 1);
+  QString converted;
+  if (denominator == 1) {
+    converted = numeratorText.trimmed();
+  } else if (denominator == 0) {
+    converted = text;
+  } else if (denominator < numerator) {
+    converted = ShortestText(numerator / denominator);
+  } else {
+    qint32 n = static_cast<qint32>(numerator);
+    qint32 d = static_cast<qint32>(denominator);
+    if (n == numerator && d == denominator) {
+      ReduceFraction(n, d, true);
+      converted = n == 1 ? QStringLiteral("%1/%2").arg(n).arg(d) : ShortestText(static_cast<double>(n) / d);
+    } else {
+      converted = ShortestText(numerator / denominator);
+    }
+  }
+  item.SetSourceValue(SourceExif, Variant(converted));
+  if (denominator != 0) FExposureTime = numerator / denominator;
+}
+
+void TImageData::ReadPersons() {
+  const std::vector<TPicasaFace> faces = GPicasaContacts().GetFaces(GetFileName());
+  for (const TPicasaFace &face : faces) FPersons.push_back(TImageDataPerson::CreateFromFace(face));
+  for (size_t i = 0; i < FPersons.size(); ++i) {
+    for (size_t j = FPersons.size() - 1; j > i; --j) {
+      const TImageDataPerson &a = FPersons[i];
+      const TImageDataPerson &b = FPersons[j];
+      if (a.GetName().compare(b.GetName(), Qt::CaseInsensitive) == 0 && std::fabs(a.Left - b.Left) <= 0.0001 &&
+          std::fabs(a.Top - b.Top) <= 0.0001 && std::fabs(a.Width - b.Width) <= 0.0001 &&
+          std::fabs(a.Height - b.Height) <= 0.0001)
+        FPersons.erase(FPersons.begin() + static_cast<ptrdiff_t>(j));
+    }
+  }
+  QStringList names;
+  for (const TPicasaFace &face : faces) names.append(GPicasaContacts().GetContactName(face.ContactId));
+  if (!faces.empty()) GetItem(T::People).SetSourceValue(SourceExif, Variant(AdjustString(T::People, names.join(u'\n'))));
+}
+
+QString TImageData::ConvertIptcString(const QByteArray &raw) const {
+  const bool logging = ImageDataLogOn(lcDataFunc);
+  if (logging) GLogger->Enter(lcDataFunc, QStringLiteral("TImageData.Refresh.ConvertIptcString(%1)").arg(QString::fromLatin1(raw)));
+  QString text = FIptcIsUnicode ? QString::fromUtf8(raw) : CodePageToWide(raw, FIptcCodePage);
+  if (logging) {
+    GLogger->Log(lcDataFunc, QStringLiteral("%1 (%2)").arg(text, WideCharCodesToText(text)));
+    GLogger->Leave(lcDataFunc, QStringLiteral("TImageData.Refresh.ConvertIptcString"));
+  }
+  return text;
+}
+
+void TImageData::DecodeRawTexts() {
+  auto set = [this](T type, int source, const QByteArray &raw, bool adjust) {
+    if (raw.isEmpty()) return;
+    // EXIF texts are UTF-8 as today's writers store them and ExifTool reads them; the IPTC code
+    // page is no property of the EXIF block.
+    QString text = source == SourceExif ? QString::fromUtf8(raw) : ConvertIptcString(raw);
+    GetItem(type).SetSourceValue(source, Variant(adjust ? AdjustString(type, text) : text));
+  };
+  set(T::IptcCaption, SourceExif, FRawExif[Ord(T::IptcCaption)], false);
+  set(T::IptcCopyright, SourceExif, FRawExif[Ord(T::IptcCopyright)], false);
+  set(T::IptcCountry, SourceIptc, FRawIptc[Ord(T::IptcCountry)], false);
+  for (T type : {T::IptcCountryCode, T::IptcState, T::IptcCity, T::IptcSublocation, T::IptcCaption, T::IptcHeadline,
+                 T::IptcObjectName, T::IptcSpecialInstructions, T::IptcByline, T::IptcBylineTitle, T::IptcCaptionWriter,
+                 T::IptcCopyright, T::IptcCredit, T::IptcSource, T::IptcCategory, T::IptcKeywords, T::IptcSuppCategories})
+    set(type, SourceIptc, FRawIptc[Ord(type)], true);
+  set(T::IptcSoftware, SourceIptc, FRawIptc[Ord(T::IptcSoftware)], false);
+  set(T::IptcUrl, SourceIptc, FRawIptc[Ord(T::IptcUrl)], false);
+  set(T::IptcContactAddress, SourceIptc, FRawIptc[Ord(T::IptcContactAddress)], true);
+}
+
+void TImageData::LoadFromXmpFile(const QString &fileName) {
+  QFile file(fileName);
+  QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  std::lock_guard guard(FLock);
+  ReadXmp(bytes, SourceSidecar);
+  TakeFileValues();
+  SetLoaded(true);
+}
+
+}  // namespace quorvel

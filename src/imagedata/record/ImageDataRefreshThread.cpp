@@ -1,0 +1,129 @@
+#include "imagedata/record/ImageDataRefreshThread.h"
+
+#include "common/Logger.h"
+#include "imagedata/record/ImageData.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace quorvel {
+
+TImageDataRefreshThread::TImageDataRefreshThread()
+    : FReceiver(std::make_unique<QObject>()) {
+  FThread = std::thread([this] { Execute(); });
+}
+
+TImageDataRefreshThread::~TImageDataRefreshThread() {
+  Terminate();
+  WaitFor();
+  std::lock_guard guard(FQueueLock);
+  FQueue.clear();
+}
+
+void TImageDataRefreshThread::Enqueue(const std::shared_ptr<TImageData> &record, bool urgent) {
+  if (!record) return;
+  {
+    std::lock_guard guard(FQueueLock);
+    auto found = std::find_if(FQueue.begin(), FQueue.end(), [&](const Entry &e) { return e.key == record.get(); });
+    if (found != FQueue.end()) {
+      if (!urgent) return;
+      Entry entry = *found;
+      FQueue.erase(found);
+      FQueue.push_front(entry);
+    } else if (urgent) {
+      FQueue.push_front({record.get(), record});
+    } else {
+      FQueue.push_back({record.get(), record});
+    }
+  }
+  FWake.notify_one();
+}
+
+void TImageDataRefreshThread::Remove(TImageData *record) {
+  std::lock_guard guard(FQueueLock);
+  if (record) record->ClearRefreshThread();
+  FQueue.erase(std::remove_if(FQueue.begin(), FQueue.end(), [&](const Entry &e) { return e.key == record; }),
+               FQueue.end());
+}
+
+bool TImageDataRefreshThread::IsQueued(const TImageData *record) const {
+  std::lock_guard guard(FQueueLock);
+  return std::any_of(FQueue.begin(), FQueue.end(), [&](const Entry &e) { return e.key == record; });
+}
+
+int TImageDataRefreshThread::GetQueueCount() const {
+  std::lock_guard guard(FQueueLock);
+  return static_cast<int>(FQueue.size());
+}
+
+void TImageDataRefreshThread::Terminate() {
+  {
+    std::lock_guard guard(FQueueLock);
+    FTerminated = true;
+  }
+  FWake.notify_all();
+}
+
+void TImageDataRefreshThread::WaitFor() {
+  if (!FThread.joinable()) return;
+  // The last reference may go on the worker itself; it cannot join itself.
+  if (FThread.get_id() == std::this_thread::get_id())
+    FThread.detach();
+  else
+    FThread.join();
+}
+
+std::shared_ptr<TImageData> TImageDataRefreshThread::TakeNext() {
+  std::unique_lock guard(FQueueLock);
+  for (;;) {
+    FWake.wait(guard, [this] { return FTerminated || !FQueue.empty(); });
+    if (FTerminated) return nullptr;
+    Entry entry = FQueue.front();
+    FQueue.pop_front();
+    // A record freed while it waited is skipped.
+    if (std::shared_ptr<TImageData> record = entry.record.lock()) {
+      record->SetLoadingByThread(true);
+      return record;
+    }
+  }
+}
+
+void TImageDataRefreshThread::Execute() {
+  while (std::shared_ptr<TImageData> record = TakeNext()) {
+    bool read = false;
+    try {
+      record->ClearRefreshThread();
+      std::lock_guard recordGuard(record->Lock());
+      if (!record->IsLoaded()) read = record->Refresh(false);
+    } catch (const std::exception &e) {
+      GLog(lcError, QStringLiteral("TImageDataRefreshThread: %1").arg(record->GetFileName()), &e);
+    } catch (...) {
+    }
+    record->SetLoadingByThread(false);
+    if (read) Notify(record);
+    std::this_thread::yield();
+  }
+}
+
+void TImageDataRefreshThread::Notify(const std::shared_ptr<TImageData> &record) {
+  QMetaObject::invokeMethod(
+      FReceiver.get(),
+      [record] {
+        if (record->IsDestroyed() || !record->GetOnRefreshed()) return;
+        try {
+          record->GetOnRefreshed()(*record);
+        } catch (...) {
+          // The handler's failure stays on the user-interface side.
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+std::vector<std::shared_ptr<TImageDataRefreshThread>> &GRefreshThreads() {
+  static std::vector<std::shared_ptr<TImageDataRefreshThread>> threads;
+  return threads;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,161 @@
+#include "common/StreamEncoding.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataItem.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr qint32 kRecordVersion = 1;
+constexpr qint32 kItemVersion = 1;
+constexpr qint32 kMaxRecordVersion = 10;
+// Item version, type, kind, value count, current and original (two empty variants).
+constexpr qint64 kSmallestItemBlock = 4 * 4 + 2 * 2;
+// Source set and an empty variant.
+constexpr qint64 kSmallestValue = 1 + 2;
+
+}  // namespace
+
+void TImageDataItem::SaveToStream(QIODevice &stream) const {
+  StreamWriteInt(stream, kItemVersion);
+  StreamWriteInt(stream, Ord(ItemType));
+  StreamWriteInt(stream, static_cast<qint32>(ValueKind));
+  StreamWriteInt(stream, static_cast<qint32>(Values.size()));
+  for (const TImageDataValue &value : Values) {
+    StreamWriteByte(stream, value.Sources);
+    StreamWriteVariant(stream, value.Value);
+  }
+  StreamWriteVariant(stream, Current);
+  StreamWriteVariant(stream, Original);
+}
+
+void TImageDataItem::LoadFromStream(QIODevice &stream) {
+  StreamReadInt(stream);  // the item version changes nothing yet
+  const qint32 type = StreamReadInt(stream);
+  if (type < Ord(kFirstRecordItem) || type > Ord(kLastRecordItem)) {
+    throw StreamError(QStringLiteral("Unknown field %1 in a stored record").arg(type));
+  }
+  ItemType = ItemTypeFromOrd(type);
+  ValueKind = static_cast<TImageDataValueKind>(StreamReadInt(stream));
+  const qint32 count = StreamReadInt(stream);
+  if (count < 0 || count > StreamBytesLeft(stream) / kSmallestValue) {
+    throw StreamError(QStringLiteral("Bad value count %1 in a stored record").arg(count));
+  }
+  Values.clear();
+  for (qint32 i = 0; i < count; ++i) {
+    TImageDataValue value;
+    value.Sources = StreamReadByte(stream);
+    StreamReadVariant(stream, value.Value);
+    Values.push_back(value);
+  }
+  StreamReadVariant(stream, Current);
+  StreamReadVariant(stream, Original);
+}
+
+void TImageData::SaveToStream(QIODevice &stream) {
+  StreamWriteInt(stream, kRecordVersion);
+  StreamWriteInt(stream, Ord(kLastRecordItem) - Ord(kFirstRecordItem) + 1);
+  for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) GetItem(ItemTypeFromOrd(i)).SaveToStream(stream);
+  StreamWriteWideString(stream, GetFileName());
+
+  StreamWriteInt64(stream, static_cast<qint64>(FAutoAssigned));
+  StreamWriteBool(stream, false);
+  StreamWriteDouble(stream, FDerivedCropFactor);
+  StreamWriteBool(stream, FPortrait);
+  StreamWriteDouble(stream, FAssumedFocalLength);
+  StreamWriteInt(stream, FImageWidth);
+  StreamWriteInt(stream, FImageHeight);
+  StreamWriteUInt16(stream, FWriteOptions);
+  for (bool flag : {FIptcAsUtf8, FWritesEmbeddedXmp, FWritesSidecarXmp, FWritesIptc, FWriteOptionsSet}) {
+    StreamWriteBool(stream, flag);
+  }
+  StreamWriteInt(stream, FIptcCodePage);
+  StreamWriteInt64(stream, FFileSize);
+  for (bool flag : {FGpsDateIsLocal, FCreatedDateSyncTouched, FCreatedDateSync}) StreamWriteBool(stream, flag);
+  StreamWriteDouble(stream, FSavedCreatedDate);
+  StreamWriteDouble(stream, FSavedCreatedZone);
+  for (bool flag : {FIptcIsUnicode, FHasEmbeddedXmp, FHasSidecar, FHasIptc, FLastSaveError, FLastSaveWarning}) {
+    StreamWriteBool(stream, flag);
+  }
+  for (int slot = 0; slot < 2; ++slot) {
+    StreamWriteDouble(stream, FLatitude[slot]);
+    StreamWriteDouble(stream, FLongitude[slot]);
+  }
+  for (int source = 0; source < kImageDataSourceCount; ++source) {
+    for (int slot = 0; slot < 2; ++slot) {
+      StreamWriteDouble(stream, FSourceLatitude[slot][source]);
+      StreamWriteDouble(stream, FSourceLongitude[slot][source]);
+    }
+    StreamWriteByte(stream, FSourceDirectionRef[source]);
+    StreamWriteDouble(stream, FSourceCreatedZone[source]);
+    StreamWriteDouble(stream, FSourceReleaseZone[source]);
+    StreamWriteDouble(stream, FSourceTakenZone[source]);
+  }
+  StreamWriteByte(stream, FDirectionRef);
+  StreamWriteInt(stream, FMilliseconds);
+  StreamWriteDouble(stream, FTakenZone);
+  StreamWriteDouble(stream, FCreatedZone);
+  StreamWriteDouble(stream, FReleaseZone);
+  StreamWriteString(stream, QByteArray());
+  StreamWriteDouble(stream, FExposureTime);
+  StreamWriteDouble(stream, FTakenDateShift);
+}
+
+void TImageData::LoadFromStream(QIODevice &stream) {
+  if (StreamReadInt(stream) > kMaxRecordVersion) return;
+  const qint32 count = StreamReadInt(stream);
+  if (count < 0 || count > StreamBytesLeft(stream) / kSmallestItemBlock) {
+    throw StreamError(QStringLiteral("Bad field count %1 in a stored record").arg(count));
+  }
+  for (qint32 i = 0; i < count; ++i) {
+    TImageDataItem item;
+    item.LoadFromStream(stream);
+    GetItem(item.ItemType) = item;
+  }
+  SetFileName(StreamReadWideString(stream));
+
+  FAutoAssigned = static_cast<TImageDataItemTypeSet>(StreamReadInt64(stream));
+  StreamReadBool(stream);
+  FDerivedCropFactor = StreamReadDouble(stream);
+  FPortrait = StreamReadBool(stream);
+  FAssumedFocalLength = StreamReadDouble(stream);
+  FImageWidth = StreamReadInt(stream);
+  FImageHeight = StreamReadInt(stream);
+  FWriteOptions = StreamReadUInt16(stream);
+  for (bool *flag : {&FIptcAsUtf8, &FWritesEmbeddedXmp, &FWritesSidecarXmp, &FWritesIptc, &FWriteOptionsSet}) {
+    *flag = StreamReadBool(stream);
+  }
+  FIptcCodePage = StreamReadInt(stream);
+  FFileSize = StreamReadInt64(stream);
+  for (bool *flag : {&FGpsDateIsLocal, &FCreatedDateSyncTouched, &FCreatedDateSync}) *flag = StreamReadBool(stream);
+  FSavedCreatedDate = StreamReadDouble(stream);
+  FSavedCreatedZone = StreamReadDouble(stream);
+  for (bool *flag : {&FIptcIsUnicode, &FHasEmbeddedXmp, &FHasSidecar, &FHasIptc, &FLastSaveError, &FLastSaveWarning}) {
+    *flag = StreamReadBool(stream);
+  }
+  for (int slot = 0; slot < 2; ++slot) {
+    FLatitude[slot] = StreamReadDouble(stream);
+    FLongitude[slot] = StreamReadDouble(stream);
+  }
+  for (int source = 0; source < kImageDataSourceCount; ++source) {
+    for (int slot = 0; slot < 2; ++slot) {
+      FSourceLatitude[slot][source] = StreamReadDouble(stream);
+      FSourceLongitude[slot][source] = StreamReadDouble(stream);
+    }
+    FSourceDirectionRef[source] = StreamReadByte(stream);
+    FSourceCreatedZone[source] = StreamReadDouble(stream);
+    FSourceReleaseZone[source] = StreamReadDouble(stream);
+    FSourceTakenZone[source] = StreamReadDouble(stream);
+  }
+  FDirectionRef = StreamReadByte(stream);
+  FMilliseconds = StreamReadInt(stream);
+  FTakenZone = StreamReadDouble(stream);
+  FCreatedZone = StreamReadDouble(stream);
+  FReleaseZone = StreamReadDouble(stream);
+  StreamReadString(stream);
+  FExposureTime = StreamReadDouble(stream);
+  FTakenDateShift = StreamReadDouble(stream);
+  SetLoaded(true);
+}
+
+}  // namespace quorvel

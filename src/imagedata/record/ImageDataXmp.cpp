@@ -1,0 +1,535 @@
+#include "imagedata/record/ImageDataXmp.h"
+
+#include "common/TextTools.h"
+#include "geo/DateText.h"
+#include "geo/GeoValues.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataLog.h"
+#include "imagedata/record/XmpPacket.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace quorvel {
+
+namespace {
+
+using T = TImageDataItemType;
+
+bool ParseNumber(const QString &text, double &value) {
+  bool ok = false;
+  double number = text.trimmed().toDouble(&ok);
+  if (ok && std::isfinite(number)) value = number;
+  return ok && std::isfinite(number);
+}
+
+// Leading digits and dots of one part of a coordinate, and its hemisphere sign.
+bool ReadCoordinatePart(const QString &part, double &value, double &sign) {
+  qsizetype length = 0;
+  while (length < part.size() && (part[length].isDigit() || part[length] == u'.')) ++length;
+  double number = 1000;
+  if (length == 0 || !ParseNumber(part.left(length), number) || !IsValidCoordinateValue(number) || number < 0)
+    return false;
+  value = number;
+  QChar last = part.isEmpty() ? QChar() : part.back();
+  sign = (last == u'S' || last == u'W' || last == u's' || last == u'w') ? -1 : 1;
+  return true;
+}
+
+// Splits a text at the first comma; false when there is none.
+bool CutAtComma(QString &text, QString &head) {
+  qsizetype comma = text.indexOf(u',');
+  if (comma < 0) {
+    head = text;
+    text.clear();
+    return false;
+  }
+  head = text.left(comma);
+  text = text.mid(comma + 1);
+  return true;
+}
+
+}  // namespace
+
+double ParseXmpGpsCoordinate(const QString &text) {
+  if (text.isEmpty()) return kUnsetCoordinate;
+  QString rest = text;
+  QString head;
+  double value = 0, sign = 1;
+  if (!CutAtComma(rest, head)) return ReadCoordinatePart(head, value, sign) ? sign * value : kUnsetCoordinate;
+  double degrees = kUnsetCoordinate;
+  if (!ParseNumber(head, degrees)) degrees = kUnsetCoordinate;
+  if (!IsValidCoordinateValue(degrees)) return degrees;
+  QString minutesText;
+  if (!CutAtComma(rest, minutesText)) {
+    return ReadCoordinatePart(minutesText, value, sign) ? sign * (degrees + value / 60) : degrees;
+  }
+  double minutes = kUnsetCoordinate;
+  if (!ParseNumber(minutesText, minutes) || !IsValidCoordinateValue(minutes)) return degrees;
+  double sum = degrees + minutes / 60;
+  return ReadCoordinatePart(rest, value, sign) ? sign * (sum + value / 3600) : sum;
+}
+
+double ParseXmpRational(const QString &text, TXmpRationalUse use) {
+  const double unset = use == TXmpRationalUse::Altitude ? kUnsetAltitude
+                       : use == TXmpRationalUse::Speed  ? kUnsetSpeed
+                                                        : kUnsetDirection;
+  qsizetype slash = text.indexOf(u'/');
+  double value = unset;
+  if (!ParseNumber(slash < 0 ? text : text.left(slash), value)) return unset;
+  if (std::fabs(value - unset) > 0.01 && slash >= 0 && slash + 1 < text.size()) {
+    double denominator = 0;
+    if (!ParseNumber(text.mid(slash + 1), denominator) || denominator == 0) return unset;
+    value /= denominator;
+  }
+  return value;
+}
+
+int MicrosoftRatingToStars(int percent) {
+  if (percent < 1) return 0;
+  if (percent == 1) return 1;
+  if (percent <= 25) return 2;
+  if (percent <= 50) return 3;
+  if (percent <= 75) return 4;
+  return 5;
+}
+
+namespace {
+
+struct Flags {
+  bool gps = false;
+  bool text = false;
+  bool contact = false;
+};
+
+// One run of the XMP reading over a parsed packet into one source of a record.
+class XmpReader {
+ public:
+  XmpReader(TImageData &record, const XmpPacket &xmp, int source) : r(record), x(xmp), s(source) {}
+
+  void Run() {
+    ReadElements();
+    if (!flags.gps || !flags.text) ReadAttributes();
+    if (!flags.contact) ReadCreatorContact();
+    SetSource(T::GpsCoordinates, Variant(CoordinateText(0)));
+    SetSource(T::GpsDestCoordinates, Variant(CoordinateText(1)));
+    SetSource(T::QuorvelForeignKeys, Variant(ListText({xmpns::Quorvel, "ForeignKeys"})));
+  }
+
+ private:
+  QString TagText(const XmpName &name, bool &found) const {
+    const bool logging = ImageDataLogOn(lcDataRead);
+    const QString call = logging ? QStringLiteral("TImageData.ReadXmp.GetTagText(XMP: %1)").arg(QualifiedName(name)) : QString();
+    if (logging) GLogger->Enter(lcDataRead, call);
+    QString text;
+    if (pugi::xml_node node = x.FindElement(name)) {
+      found = true;
+      const QByteArray bytes = XmpPacket::ElementBytes(node);
+      text = QString::fromUtf8(bytes);
+      if (logging) {
+        GLogger->Log(lcDataRead, QStringLiteral("nodes.item[0].text:"));
+        GLogger->Log(lcDataRead, QStringLiteral("\"%1\" (%2)").arg(QString::fromUtf8(bytes), QString::fromLatin1(CharCodesToText(bytes))));
+        GLogger->Log(lcDataRead, QStringLiteral("%1 (%2)").arg(text, WideCharCodesToText(text)));
+      }
+    }
+    if (logging) GLogger->Leave(lcDataRead, call);
+    return text;
+  }
+
+  // The property's name with the prefix its namespace is usually written with, for the log.
+  static QString QualifiedName(const XmpName &name) {
+    static const std::pair<const char *, const char *> kPrefixes[] = {
+        {xmpns::Exif, "exif"}, {xmpns::Aux, "aux"}, {xmpns::Tiff, "tiff"}, {xmpns::Photoshop, "photoshop"},
+        {xmpns::Dc, "dc"},     {xmpns::Xmp, "xmp"}, {xmpns::XmpRights, "xapRights"}, {xmpns::IptcCore, "Iptc4xmpCore"},
+        {xmpns::MicrosoftPhoto, "MicrosoftPhoto"}};
+    for (const auto &[uri, prefix] : kPrefixes) {
+      if (name.uri && std::strcmp(name.uri, uri) == 0) return QString::fromLatin1(prefix) + u':' + QString::fromLatin1(name.local);
+    }
+    return QString::fromLatin1(name.local);
+  }
+
+  QString ListText(const XmpName &name) const {
+    pugi::xml_node container = XmpPacket::FirstChildElement(x.FindElement(name));
+    QStringList items;
+    for (pugi::xml_node item = XmpPacket::FirstChildElement(container); item; item = XmpPacket::NextSiblingElement(item))
+      items.append(XmpPacket::ElementText(item));
+    return items.join(u'\n');
+  }
+
+  QString AttributeText(pugi::xml_node node, const XmpName &name) const {
+    return QString::fromUtf8(x.FindAttribute(node, name).value());
+  }
+
+  void SetSource(T type, const Variant &value) { r.GetItem(type).SetSourceValue(s, value); }
+  void SetText(T type, const QString &text, bool adjust = true) {
+    SetSource(type, Variant(adjust ? r.AdjustString(type, text) : text));
+  }
+
+  bool SourceEmpty(T type) const {
+    Variant value = r.GetItem(type).GetSourceValue(s);
+    double number = 0;
+    switch (type) {
+      case T::GpsAltitude:
+        return !VariantToDouble(value, number) || !IsValidAltitude(number);
+      case T::GpsImageDirection:
+        return !VariantToDouble(value, number) || !IsValidDirection(number);
+      case T::GpsSpeed:
+        return !VariantToDouble(value, number) || !IsValidSpeed(number);
+      case T::ExifTakenDate:
+      case T::IptcCreatedDate:
+      case T::GpsDate:
+      case T::Rating:
+        return !VariantToDouble(value, number) || std::fabs(number) < kOneMillisecond;
+      default:
+        return VariantText(value).isEmpty();
+    }
+  }
+
+  QString CoordinateText(int slot) const {
+    return QString::number(r.FSourceLatitude[slot][s], 'f', 8) + u' ' +
+           QString::number(r.FSourceLongitude[slot][s], 'f', 8);
+  }
+
+  void ReadTakenDate(const QString &text) {
+    double zone = kUnsetTimeZoneOffset;
+    double date = XmpDateToDateTime(text, zone);
+    r.FSourceTakenZone[s] = zone;
+    const long long millisecondsOfDay = std::llround((date - std::floor(date)) * 86400000.0);
+    if (millisecondsOfDay % 1000 != 0) {
+      r.FMilliseconds = static_cast<int32_t>(millisecondsOfDay % 1000);
+      date = std::floor(date) + static_cast<double>(millisecondsOfDay - r.FMilliseconds) / 86400000.0;
+    }
+    double exifDate = 0;
+    VariantToDouble(r.GetItem(T::ExifTakenDate).GetSourceValue(SourceExif), exifDate);
+    if (IsValidDateTime(date) && !IsValidTimeZoneOffset(zone) && IsValidDateTime(exifDate)) {
+      r.FSourceTakenZone[s] = exifDate - date;
+      date += r.FSourceTakenZone[s];
+    }
+    SetSource(T::ExifTakenDate, Variant::FromDate(date));
+  }
+
+  void ReadCreatedDate(const QString &text) {
+    double zone = kUnsetTimeZoneOffset;
+    double date = XmpDateToDateTime(text, zone);
+    r.FSourceCreatedZone[s] = zone;
+    SetSource(T::IptcCreatedDate, Variant::FromDate(date));
+  }
+
+  void ReadGpsDate(const QString &text) {
+    double zone = kUnsetTimeZoneOffset;
+    double date = XmpDateToDateTime(text, zone);
+    if (std::fabs(date) <= 0.1) return;
+    if (IsValidTimeZoneOffset(zone)) date -= zone;
+    SetSource(T::GpsDate, Variant::FromDate(date));
+  }
+
+  void ReadAltitude(const QString &text, const QString &reference) {
+    double altitude = ParseXmpRational(text, TXmpRationalUse::Altitude);
+    if (reference == QStringLiteral("1") && IsValidAltitude(altitude)) altitude = -altitude;
+    SetSource(T::GpsAltitude, Variant(altitude));
+  }
+
+  void ReadDirection(const QString &text, const QString &reference) {
+    double direction = ParseXmpRational(text, TXmpRationalUse::Direction);
+    r.FSourceDirectionRef[s] = reference == QStringLiteral("M") ? 2 : reference == QStringLiteral("T") ? 1 : 0;
+    SetSource(T::GpsImageDirection, Variant(direction));
+  }
+
+  void ReadSpeed(const QString &text, const QString &reference) {
+    double speed = ParseXmpRational(text, TXmpRationalUse::Speed);
+    if (IsValidSpeed(speed)) {
+      if (reference == QStringLiteral("M"))
+        speed = speed * 1609.344 / 3600;
+      else if (reference == QStringLiteral("N"))
+        speed = speed * 1852 / 3600;
+      else
+        speed = speed * 1000 / 3600;
+    }
+    SetSource(T::GpsSpeed, Variant(speed));
+  }
+
+  static int RatingNumber(const QString &text) {
+    qint32 rating = -1;
+    return TryParseInt32(QStringView(text).trimmed(), rating) ? rating : -1;
+  }
+
+  void ReadRating(const QString &xmpRating, const QString &microsoftRating) {
+    int rating = RatingNumber(xmpRating);
+    if (rating == -1) {
+      rating = RatingNumber(microsoftRating);
+      if (rating != -1) rating = MicrosoftRatingToStars(rating);
+    }
+    if (rating != -1) SetSource(T::Rating, Variant(qint32(rating)));
+  }
+
+  void ReadElements() {
+    bool &gps = flags.gps;
+    bool &text = flags.text;
+    bool &contact = flags.contact;
+    const QString taken = TagText({xmpns::Exif, "DateTimeOriginal"}, gps);
+    if (!taken.isEmpty()) ReadTakenDate(taken);
+    r.FSourceLatitude[0][s] = ParseXmpGpsCoordinate(TagText({xmpns::Exif, "GPSLatitude"}, gps));
+    r.FSourceLongitude[0][s] = ParseXmpGpsCoordinate(TagText({xmpns::Exif, "GPSLongitude"}, gps));
+    r.FSourceLatitude[1][s] = ParseXmpGpsCoordinate(TagText({xmpns::Exif, "GPSDestLatitude"}, gps));
+    r.FSourceLongitude[1][s] = ParseXmpGpsCoordinate(TagText({xmpns::Exif, "GPSDestLongitude"}, gps));
+    const QString altitude = TagText({xmpns::Exif, "GPSAltitude"}, gps);
+    ReadAltitude(altitude, TagText({xmpns::Exif, "GPSAltitudeRef"}, gps));
+    const QString direction = TagText({xmpns::Exif, "GPSImgDirection"}, gps);
+    ReadDirection(direction, TagText({xmpns::Exif, "GPSImgDirectionRef"}, gps));
+    const QString gpsDate = TagText({xmpns::Exif, "GPSTimeStamp"}, gps);
+    if (!gpsDate.isEmpty()) ReadGpsDate(gpsDate);
+    const QString speed = TagText({xmpns::Exif, "GPSSpeed"}, gps);
+    ReadSpeed(speed, TagText({xmpns::Exif, "GPSSpeedRef"}, gps));
+    SetText(T::ExifLens, TagText({xmpns::Aux, "Lens"}, gps), false);
+    SetText(T::ExifOwner, TagText({xmpns::Aux, "OwnerName"}, gps), false);
+
+    SetText(T::IptcCity, TagText({xmpns::Photoshop, "City"}, text));
+    SetText(T::IptcState, TagText({xmpns::Photoshop, "State"}, text));
+    SetText(T::IptcCountry, TagText({xmpns::Photoshop, "Country"}, text));
+    SetText(T::IptcSource, TagText({xmpns::Photoshop, "Source"}, text));
+    if (SourceEmpty(T::IptcSource)) SetText(T::IptcSource, TagText({xmpns::Dc, "source"}, text));
+    SetText(T::IptcUrl, TagText({xmpns::Xmp, "BaseURL"}, text));
+    if (SourceEmpty(T::IptcUrl)) SetText(T::IptcUrl, TagText({xmpns::XmpRights, "WebStatement"}, text));
+    SetText(T::IptcBylineTitle, TagText({xmpns::Photoshop, "AuthorsPosition"}, text));
+    SetText(T::IptcCategory, TagText({xmpns::Photoshop, "Category"}, text));
+    SetText(T::IptcHeadline, TagText({xmpns::Photoshop, "Headline"}, text));
+    SetText(T::IptcSuppCategories, ListText({xmpns::Photoshop, "SupplementalCategories"}));
+    SetText(T::IptcSpecialInstructions, TagText({xmpns::Photoshop, "Instructions"}, text));
+    SetText(T::Artist, TagText({xmpns::Tiff, "Artist"}, text));
+    SetText(T::IptcCaptionWriter, TagText({xmpns::Photoshop, "CaptionWriter"}, text));
+    SetText(T::IptcCredit, TagText({xmpns::Photoshop, "Credit"}, text));
+    const QString created = TagText({xmpns::Photoshop, "DateCreated"}, text);
+    if (!created.isEmpty()) ReadCreatedDate(created);
+    SetText(T::IptcByline, ListText({xmpns::Dc, "creator"}));
+    SetText(T::IptcCopyright, ListText({xmpns::Dc, "rights"}));
+    SetText(T::IptcKeywords, ListText({xmpns::Dc, "subject"}));
+    SetText(T::IptcObjectName, ListText({xmpns::Dc, "title"}));
+    SetText(T::IptcCaption, ListText({xmpns::Dc, "description"}));
+    SetText(T::IptcSublocation, TagText({xmpns::IptcCore, "Location"}, text));
+    SetText(T::IptcCountryCode, TagText({xmpns::IptcCore, "CountryCode"}, text));
+    SetText(T::IptcContactAddress, TagText({xmpns::IptcCore, "CiAdrExtadr"}, contact));
+    SetText(T::IptcContactCity, TagText({xmpns::IptcCore, "CiAdrCity"}, contact));
+    SetText(T::IptcContactRegion, TagText({xmpns::IptcCore, "CiAdrRegion"}, contact));
+    SetText(T::IptcContactPostalCode, TagText({xmpns::IptcCore, "CiAdrPcode"}, contact));
+    SetText(T::IptcContactCountry, TagText({xmpns::IptcCore, "CiAdrCtry"}, contact));
+    SetText(T::IptcContactPhone, TagText({xmpns::IptcCore, "CiTelWork"}, contact));
+    SetText(T::IptcContactEMail, TagText({xmpns::IptcCore, "CiEmailWork"}, contact));
+    SetText(T::IptcContactUrl, TagText({xmpns::IptcCore, "CiUrlWork"}, contact));
+    const QString xmpRating = TagText({xmpns::Xmp, "Rating"}, text);
+    ReadRating(xmpRating, RatingNumber(xmpRating) == -1 ? TagText({xmpns::MicrosoftPhoto, "Rating"}, text) : QString());
+    SetText(T::ColorLabel, TagText({xmpns::Xmp, "Label"}, text));
+
+    QString mp = ReadMpRegions();
+    QString mwg = ReadMwgRegions();
+    mp = r.AdjustString(T::People, mp);
+    mwg = r.AdjustString(T::People, mwg);
+    SetSource(T::People, Variant(mp + (!mp.isEmpty() && !mwg.isEmpty() ? QStringLiteral("\n") : QString()) + mwg));
+  }
+
+  void ReadAttributes() {
+    for (pugi::xml_node description : x.FindElements({xmpns::Rdf, "Description"})) {
+      if (!description.first_attribute()) continue;
+      auto attr = [&](const char *uri, const char *local) { return AttributeText(description, {uri, local}); };
+      if (!flags.gps) {
+        if (SourceEmpty(T::ExifTakenDate)) {
+          QString taken = attr(xmpns::Exif, "DateTimeOriginal");
+          if (!taken.isEmpty()) ReadTakenDate(taken);
+        }
+        struct Coordinate {
+          const char *local;
+          double *target;
+        };
+        for (const Coordinate &c : {Coordinate{"GPSLatitude", &r.FSourceLatitude[0][s]},
+                                    Coordinate{"GPSLongitude", &r.FSourceLongitude[0][s]},
+                                    Coordinate{"GPSDestLatitude", &r.FSourceLatitude[1][s]},
+                                    Coordinate{"GPSDestLongitude", &r.FSourceLongitude[1][s]}}) {
+          if (!IsValidCoordinateValue(*c.target)) *c.target = ParseXmpGpsCoordinate(attr(xmpns::Exif, c.local));
+        }
+        if (SourceEmpty(T::GpsAltitude))
+          ReadAltitude(attr(xmpns::Exif, "GPSAltitude"), attr(xmpns::Exif, "GPSAltitudeRef"));
+        if (SourceEmpty(T::GpsImageDirection))
+          ReadDirection(attr(xmpns::Exif, "GPSImgDirection"), attr(xmpns::Exif, "GPSImgDirectionRef"));
+        if (SourceEmpty(T::GpsSpeed)) ReadSpeed(attr(xmpns::Exif, "GPSSpeed"), attr(xmpns::Exif, "GPSSpeedRef"));
+        if (SourceEmpty(T::GpsDate)) {
+          QString gpsDate = attr(xmpns::Exif, "GPSTimeStamp");
+          if (!gpsDate.isEmpty()) ReadGpsDate(gpsDate);
+        }
+      }
+      if (SourceEmpty(T::ExifLens)) SetText(T::ExifLens, attr(xmpns::Aux, "Lens"), false);
+      if (SourceEmpty(T::ExifOwner)) SetText(T::ExifOwner, attr(xmpns::Aux, "OwnerName"), false);
+      if (flags.text) continue;
+      if (SourceEmpty(T::Rating)) {
+        QString xmpRating = attr(xmpns::Xmp, "Rating");
+        ReadRating(xmpRating, RatingNumber(xmpRating) == -1 ? attr(xmpns::MicrosoftPhoto, "Rating") : QString());
+      }
+      struct Text {
+        T type;
+        const char *uri;
+        const char *local;
+      };
+      for (const Text &t : {Text{T::ColorLabel, xmpns::Xmp, "Label"}, Text{T::IptcCity, xmpns::Photoshop, "City"},
+                            Text{T::IptcState, xmpns::Photoshop, "State"},
+                            Text{T::IptcCountry, xmpns::Photoshop, "Country"}, Text{T::IptcUrl, xmpns::Xmp, "BaseURL"},
+                            Text{T::IptcUrl, xmpns::XmpRights, "WebStatement"},
+                            Text{T::IptcBylineTitle, xmpns::Photoshop, "AuthorsPosition"},
+                            Text{T::IptcCategory, xmpns::Photoshop, "Category"},
+                            Text{T::IptcHeadline, xmpns::Photoshop, "Headline"},
+                            Text{T::IptcSpecialInstructions, xmpns::Photoshop, "Instructions"},
+                            Text{T::IptcCaptionWriter, xmpns::Photoshop, "CaptionWriter"},
+                            Text{T::IptcCredit, xmpns::Photoshop, "Credit"}}) {
+        if (SourceEmpty(t.type)) SetText(t.type, attr(t.uri, t.local));
+      }
+      if (SourceEmpty(T::IptcCreatedDate)) {
+        QString created = attr(xmpns::Photoshop, "DateCreated");
+        if (!created.isEmpty()) ReadCreatedDate(created);
+      }
+      if (SourceEmpty(T::IptcSublocation)) SetText(T::IptcSublocation, attr(xmpns::IptcCore, "Location"));
+      if (SourceEmpty(T::IptcCountryCode)) SetText(T::IptcCountryCode, attr(xmpns::IptcCore, "CountryCode"));
+    }
+  }
+
+  void ReadCreatorContact() {
+    pugi::xml_node info = x.FindElement({xmpns::IptcCore, "CreatorContactInfo"});
+    if (!info) return;
+    auto attr = [&](const char *local) { return AttributeText(info, {xmpns::IptcCore, local}); };
+    SetText(T::IptcContactAddress, attr("CiAdrExtadr"));
+    SetText(T::IptcContactCity, attr("CiAdrCity"));
+    SetText(T::IptcContactRegion, attr("CiAdrRegion"));
+    SetText(T::IptcContactPostalCode, attr("CiAdrPcode"));
+    SetText(T::IptcContactCountry, attr("CiAdrCtry"));
+    SetText(T::IptcContactPhone, attr("CiTelWork"));
+    SetText(T::IptcContactEMail, attr("CiEmailWork"));
+    SetText(T::IptcContactUrl, attr("CiUrlWork"));
+  }
+
+  void AddPersonFromRectangle(const QString &name, const QString &rectangle) {
+    QStringList parts = rectangle.split(u',');
+    double numbers[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+      // The last number takes the rest of the text after the third comma.
+      QString part = i < 3 ? parts.value(i) : parts.mid(3).join(u',');
+      if (!ParseNumber(part, numbers[i])) numbers[i] = 0;
+    }
+    r.FPersons.emplace_back(name, numbers[0], numbers[1], numbers[2], numbers[3]);
+  }
+
+  QString ReadMpRegions() {
+    QStringList names;
+    const XmpName displayName{xmpns::MpRegion, "PersonDisplayName"};
+    const XmpName rectangleName{xmpns::MpRegion, "Rectangle"};
+    auto childNamed = [&](pugi::xml_node node, const XmpName &name) {
+      for (pugi::xml_node c = XmpPacket::FirstChildElement(node); c; c = XmpPacket::NextSiblingElement(c))
+        if (x.IsNamed(c, name)) return c;
+      return pugi::xml_node();
+    };
+    pugi::xml_node container = XmpPacket::FirstChildElement(x.FindElement({xmpns::MpRegionInfo, "Regions"}));
+    for (pugi::xml_node region = XmpPacket::FirstChildElement(container); region;
+         region = XmpPacket::NextSiblingElement(region)) {
+      if (pugi::xml_attribute person = x.FindAttribute(region, displayName)) {
+        QString name = QString::fromUtf8(person.value());
+        if (pugi::xml_attribute rectangle = x.FindAttribute(region, rectangleName))
+          AddPersonFromRectangle(name, QString::fromUtf8(rectangle.value()));
+        names.append(name);
+        continue;
+      }
+      pugi::xml_node node = XmpPacket::FirstChildElement(region);
+      if (node && x.IsNamed(node, displayName)) node = region;
+      pugi::xml_node nameNode = childNamed(node, displayName);
+      if (!nameNode && XmpPacket::FirstChildElement(node)) {
+        node = XmpPacket::FirstChildElement(node);
+        nameNode = childNamed(node, displayName);
+      }
+      if (!nameNode) continue;
+      QString name = XmpPacket::ElementText(nameNode);
+      if (pugi::xml_node rectangle = childNamed(node, rectangleName))
+        AddPersonFromRectangle(name, XmpPacket::ElementText(rectangle));
+      names.append(name);
+    }
+    return names.join(u'\n');
+  }
+
+  QString ReadMwgRegions() {
+    QStringList names;
+    pugi::xml_node list = x.FindDescendant(x.FindElement({xmpns::MwgRegions, "Regions"}), {xmpns::MwgRegions, "RegionList"});
+    pugi::xml_node bag = x.FindDescendant(list, {xmpns::Rdf, "Bag"});
+    for (pugi::xml_node li = XmpPacket::FirstChildElement(bag); li; li = XmpPacket::NextSiblingElement(li)) {
+      if (!x.IsNamed(li, {xmpns::Rdf, "li"})) continue;
+      QString name;
+      bool face = false;
+      double w = 1.7e308, h = 1.7e308, cx = 1.7e308, cy = 1.7e308;
+      auto readArea = [&](const XmpName &area, auto value) {
+        ParseNumber(value({xmpns::StArea, "w"}, area), w);
+        ParseNumber(value({xmpns::StArea, "h"}, area), h);
+        ParseNumber(value({xmpns::StArea, "x"}, area), cx);
+        ParseNumber(value({xmpns::StArea, "y"}, area), cy);
+      };
+      for (pugi::xml_node child = XmpPacket::FirstChildElement(li); child; child = XmpPacket::NextSiblingElement(child)) {
+        if (x.IsNamed(child, {xmpns::MwgRegions, "Area"})) {
+          readArea({}, [&](const XmpName &n, const XmpName &) {
+            for (pugi::xml_node c = XmpPacket::FirstChildElement(child); c; c = XmpPacket::NextSiblingElement(c))
+              if (x.IsNamed(c, n)) return XmpPacket::ElementText(c);
+            return QString();
+          });
+        } else if (x.IsNamed(child, {xmpns::MwgRegions, "Name"})) {
+          name = XmpPacket::ElementText(child);
+        } else if (x.IsNamed(child, {xmpns::MwgRegions, "Type"})) {
+          face = XmpPacket::ElementText(child) == QStringLiteral("Face");
+        } else if (x.IsNamed(child, {xmpns::Rdf, "Description"})) {
+          if (name.isEmpty()) name = AttributeText(child, {xmpns::MwgRegions, "Name"});
+          if (!face) face = AttributeText(child, {xmpns::MwgRegions, "Type"}) == QStringLiteral("Face");
+          pugi::xml_node area = x.FindDescendant(child, {xmpns::MwgRegions, "Area"});
+          if (area)
+            readArea({}, [&](const XmpName &n, const XmpName &) { return AttributeText(area, n); });
+        }
+      }
+      if (face && !name.isEmpty()) {
+        r.FPersons.emplace_back(name, cx - w / 2, cy - h / 2, w, h);
+        names.append(name);
+      }
+    }
+    return names.join(u'\n');
+  }
+
+  TImageData &r;
+  const XmpPacket &x;
+  int s;
+  Flags flags;
+};
+
+}  // namespace
+
+void TImageData::ReadXmp(const QByteArray &packet, int source) {
+  const bool logging = ImageDataLogOn(lcDataRead);
+  ImageDataLogEnter(lcDataRead, QStringLiteral("TImageData.ReadXmp"));
+  if (logging) GLogger->Log(lcDataRead, QStringLiteral("XMP: %1").arg(QString::fromUtf8(packet.left(100))));
+  const qsizetype start = packet.indexOf('<');
+  if (logging) GLogger->Log(lcDataRead, QStringLiteral("iPos: %1").arg(start + 1));
+  if (start < 0) {
+    ImageDataLogLeave(lcDataRead, QStringLiteral("TImageData.ReadXmp"));
+    return;
+  }
+  XmpPacket xmp;
+  const QByteArray text = packet.mid(start);
+  if (!xmp.Parse(text)) {
+    if (logging) {
+      qsizetype offset = std::min(xmp.ErrorOffset(), text.size());
+      QByteArray before = text.left(offset);
+      qsizetype lineStart = before.lastIndexOf('\n') + 1;
+      qsizetype lineEnd = text.indexOf('\n', offset);
+      GLogger->Log(lcDataRead, QStringLiteral("error.reason: %1").arg(xmp.ErrorText()));
+      GLogger->Log(lcDataRead, QStringLiteral("error.errorCode: %1").arg(-1));
+      GLogger->Log(lcDataRead, QStringLiteral("error.url: "));
+      GLogger->Log(lcDataRead, QStringLiteral("error.srcText: %1")
+                                   .arg(QString::fromUtf8(text.mid(lineStart, (lineEnd < 0 ? text.size() : lineEnd) - lineStart))));
+      GLogger->Log(lcDataRead, QStringLiteral("error.line: %1").arg(before.count('\n') + 1));
+      GLogger->Log(lcDataRead, QStringLiteral("error.linepos: %1").arg(offset - lineStart + 1));
+      GLogger->Log(lcDataRead, QStringLiteral("exit"));
+    }
+    ImageDataLogLeave(lcDataRead, QStringLiteral("TImageData.ReadXmp"));
+    return;
+  }
+  XmpReader(*this, xmp, source).Run();
+  ImageDataLogLeave(lcDataRead, QStringLiteral("TImageData.ReadXmp"));
+}
+
+}  // namespace quorvel

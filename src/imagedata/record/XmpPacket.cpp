@@ -1,0 +1,148 @@
+#include "imagedata/record/XmpPacket.h"
+
+namespace quorvel {
+
+namespace {
+
+// Packets nest a handful of levels; the file never decides how deep the stack goes.
+constexpr int kMaxXmpDepth = 200;
+
+void SplitQualified(const char *qualified, QByteArray &prefix, QByteArray &local) {
+  QByteArray name(qualified);
+  qsizetype colon = name.indexOf(':');
+  prefix = colon < 0 ? QByteArray() : name.left(colon);
+  local = colon < 0 ? name : name.mid(colon + 1);
+}
+
+bool IsWhiteSpace(const char *text) {
+  for (; *text; ++text) {
+    if (*text != ' ' && *text != '\t' && *text != '\r' && *text != '\n') return false;
+  }
+  return true;
+}
+
+void CollectText(pugi::xml_node node, QByteArray &text, int depth) {
+  if (depth > kMaxXmpDepth) return;
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+      if (!IsWhiteSpace(child.value())) text += child.value();
+    } else if (child.type() == pugi::node_element) {
+      CollectText(child, text, depth + 1);
+    }
+  }
+}
+
+}  // namespace
+
+bool XmpPacket::Parse(const QByteArray &packet) {
+  FBuffer = packet;
+  // Standard character references are decoded; a DOCTYPE is skipped, never expanded.
+  const unsigned options = pugi::parse_default & ~pugi::parse_doctype;
+  pugi::xml_parse_result result =
+      FDocument.load_buffer(FBuffer.constData(), static_cast<size_t>(FBuffer.size()), options, pugi::encoding_utf8);
+  if (!result) {
+    FErrorText = QString::fromUtf8(result.description());
+    FErrorOffset = static_cast<qsizetype>(result.offset);
+    FDocument.reset();
+    return false;
+  }
+  FElements.clear();
+  FElementIndex.clear();
+  Index(FDocument.document_element(), 0);
+  return true;
+}
+
+void XmpPacket::Index(pugi::xml_node node, int depth) {
+  if (!node || depth > kMaxXmpDepth) return;
+  QByteArray prefix, local;
+  SplitQualified(node.name(), prefix, local);
+  FElementIndex[node.internal_object()] = FElements.size();
+  FElements.push_back({node, {ResolvePrefix(node, prefix), local}});
+  for (pugi::xml_node child = FirstChildElement(node); child; child = NextSiblingElement(child)) Index(child, depth + 1);
+}
+
+QByteArray XmpPacket::ResolvePrefix(pugi::xml_node node, const QByteArray &prefix) const {
+  const QByteArray attribute = prefix.isEmpty() ? QByteArray("xmlns") : "xmlns:" + prefix;
+  if (prefix == "xml") return "http://www.w3.org/XML/1998/namespace";
+  for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent()) {
+    if (pugi::xml_attribute declared = n.attribute(attribute.constData())) return QByteArray(declared.value());
+  }
+  return {};
+}
+
+bool XmpPacket::IsNamed(pugi::xml_node node, const XmpName &name) const {
+  auto found = FElementIndex.find(node.internal_object());
+  if (found == FElementIndex.end()) return false;
+  const ElementInfo &info = FElements[found->second].second;
+  return info.local == name.local && info.uri == name.uri;
+}
+
+pugi::xml_node XmpPacket::FindElement(const XmpName &name) const {
+  for (const auto &[node, info] : FElements) {
+    if (info.local == name.local && info.uri == name.uri) return node;
+  }
+  return {};
+}
+
+std::vector<pugi::xml_node> XmpPacket::FindElements(const XmpName &name) const {
+  std::vector<pugi::xml_node> nodes;
+  for (const auto &[node, info] : FElements) {
+    if (info.local == name.local && info.uri == name.uri) nodes.push_back(node);
+  }
+  return nodes;
+}
+
+pugi::xml_node XmpPacket::FindDescendant(pugi::xml_node node, const XmpName &name) const {
+  // Elements are indexed in document order, so the descendants of a node follow it until the
+  // first element that is not below it.
+  auto found = FElementIndex.find(node.internal_object());
+  if (found == FElementIndex.end()) return {};
+  for (size_t i = found->second + 1; i < FElements.size(); ++i) {
+    pugi::xml_node candidate = FElements[i].first;
+    bool below = false;
+    for (pugi::xml_node up = candidate.parent(); up; up = up.parent()) {
+      if (up == node) {
+        below = true;
+        break;
+      }
+    }
+    if (!below) break;
+    if (FElements[i].second.local == name.local && FElements[i].second.uri == name.uri) return candidate;
+  }
+  return {};
+}
+
+pugi::xml_attribute XmpPacket::FindAttribute(pugi::xml_node node, const XmpName &name) const {
+  for (pugi::xml_attribute attribute : node.attributes()) {
+    QByteArray prefix, local;
+    SplitQualified(attribute.name(), prefix, local);
+    // An attribute without prefix is in no namespace.
+    if (prefix.isEmpty() || prefix == "xmlns" || local != name.local) continue;
+    if (ResolvePrefix(node, prefix) == name.uri) return attribute;
+  }
+  return {};
+}
+
+QString XmpPacket::ElementText(pugi::xml_node node) { return QString::fromUtf8(ElementBytes(node)); }
+
+QByteArray XmpPacket::ElementBytes(pugi::xml_node node) {
+  QByteArray text;
+  CollectText(node, text, 0);
+  return text;
+}
+
+pugi::xml_node XmpPacket::FirstChildElement(pugi::xml_node node) {
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_element) return child;
+  }
+  return {};
+}
+
+pugi::xml_node XmpPacket::NextSiblingElement(pugi::xml_node node) {
+  for (pugi::xml_node sibling = node.next_sibling(); sibling; sibling = sibling.next_sibling()) {
+    if (sibling.type() == pugi::node_element) return sibling;
+  }
+  return {};
+}
+
+}  // namespace quorvel

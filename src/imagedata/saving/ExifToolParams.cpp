@@ -1,0 +1,317 @@
+#include "imagedata/saving/ExifToolParams.h"
+
+#include "common/TextTools.h"
+#include "platform/CodePageConversion.h"
+
+#include <QProcess>
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+bool StartsWithIgnoringCase(const QByteArray &text, const QByteArray &prefix) {
+  return text.size() >= prefix.size() && qstrnicmp(text.constData(), prefix.constData(),
+                                                   static_cast<size_t>(prefix.size())) == 0;
+}
+
+bool SurvivesCodePage(const QString &text, int codePage) {
+  return IsCodePageSafe(text, static_cast<quint16>(codePage));
+}
+
+QStringList SplitLines(const QString &text) {
+  QString normalised = text;
+  normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  normalised.replace(u'\r', u'\n');
+  QStringList lines = normalised.split(u'\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+// Copy lines of the mirror block: XMP tag, source tag.
+constexpr const char *kMirrorBlock[][2] = {
+    {"XMP:all", "EXIF:all"},
+    {"XMP:Orientation", "IFD0:Orientation"},
+    {"XMP:all", "GPS:all"},
+    {"XMP:GPSLatitude", "Composite:GPSLatitude"},
+    {"XMP:GPSLongitude", "Composite:GPSLongitude"},
+    {"XMP:GPSDateTime", "Composite:GPSDateTime"},
+    {"XMP-dc:Creator", "IPTC:By-line"},
+    {"XMP-dc:Description", "IPTC:Caption-Abstract"},
+    {"XMP-dc:Rights", "IPTC:CopyrightNotice"},
+    {"XMP-dc:Subject", "IPTC:Keywords"},
+    {"XMP-dc:Title", "IPTC:ObjectName"},
+    {"XMP-photoshop:AuthorsPosition", "IPTC:By-lineTitle"},
+    {"XMP-photoshop:CaptionWriter", "IPTC:Writer-Editor"},
+    {"XMP-photoshop:Category", "IPTC:Category"},
+    {"XMP-photoshop:City", "IPTC:City"},
+    {"XMP-photoshop:Country", "IPTC:Country-PrimaryLocationName"},
+    {"XMP-photoshop:Credit", "IPTC:Credit"},
+    {"XMP-photoshop:DateCreated", "IPTC:DateCreated"},
+    {"XMP-photoshop:DateCreated", "Composite:DateTimeCreated"},
+    {"XMP-photoshop:Headline", "IPTC:Headline"},
+    {"XMP-photoshop:Instructions", "IPTC:SpecialInstructions"},
+    {"XMP-photoshop:Source", "IPTC:Source"},
+    {"XMP-photoshop:State", "IPTC:Province-State"},
+    {"XMP-photoshop:SupplementalCategories", "IPTC:SupplementalCategories"},
+    {"XMP-photoshop:TransmissionReference", "IPTC:OriginalTransmissionReference"},
+    {"XMP-photoshop:Urgency", "IPTC:Urgency"},
+    {"XMP-iptcCore:CountryCode", "IPTC:Country-PrimaryLocationCode"},
+    {"XMP-iptcCore:Location", "IPTC:Sub-location"},
+    {"XMP-iptcCore:IntellectualGenre", "IPTC:ObjectAttributeReference"},
+    {"XMP-iptcCore:SubjectCode", "IPTC:SubjectReference"},
+    {"XMP-dc:Description", "EXIF:ImageDescription"},
+    {"XMP-photoshop:DateCreated", "EXIF:DateTimeOriginal"},
+    {"XMP-photoshop:DateCreated", "Composite:SubSecDateTimeOriginal"},
+    {"XMP-xmp:CreateDate", "Composite:SubSecCreateDate"},
+    {"XMP-xmp:ModifyDate", "Composite:SubSecModifyDate"},
+    {"XMP-dc:Rights", "EXIF:Copyright"},
+    {"XMP-dc:Creator", "EXIF:Artist"},
+};
+
+// Excerpt of a line that does not survive the code page: 1-based first and last character.
+std::pair<qsizetype, qsizetype> ExcerptBounds(const QString &line, int codePage) {
+  const qsizetype length = line.size();
+  if (length < 20) return {1, length};
+  for (qsizetype i = 0; i < length; ++i) {
+    if (!SurvivesCodePage(QString(line.at(i)), codePage)) {
+      // Start at a word boundary shortly before the character when there is one.
+      qsizetype start = i;
+      for (qsizetype j = i - 1; j >= 0 && j >= i - 20; --j) {
+        if (QStringLiteral(" ,./").contains(line.at(j))) {
+          start = j + 1;
+          break;
+        }
+      }
+      return {start + 1, std::min(length, start + 20)};
+    }
+  }
+  return {1, length};
+}
+
+}  // namespace
+
+// --- TExifToolParam
+
+TExifToolParam::TExifToolParam(TImageDataItemType itemType, const QByteArray &tag, const QByteArray &op,
+                               const QString &value, int codePage, bool utf8)
+    : FItemType(itemType), FTag(tag), FOperator(op), FValue(value), FUtf8(utf8), FCodePage(codePage) {}
+
+bool TExifToolParam::IsEncodable() const { return FUtf8 || SurvivesCodePage(FValue, FCodePage); }
+
+QByteArray TExifToolParam::GetValueBytes() const {
+  return FUtf8 ? FValue.toUtf8() : WideToCodePage(FValue, FCodePage);
+}
+
+QByteArray TExifToolParam::GetGroup() const {
+  const qsizetype colon = FTag.indexOf(':');
+  return colon < 0 ? QByteArray() : FTag.left(colon);
+}
+
+QByteArray TExifToolParam::GetArgsLine() const {
+  QByteArray value = GetValueBytes();
+  QByteArray op = FOperator;
+  if (value.contains('\n') || value.contains('\r')) {
+    if (!value.contains('$') && !value.contains('@')) {
+      // A C-string line keeps the operator and takes every other byte literally.
+      value.replace("\\", "\\\\");
+      value.replace("\r", "\\r");
+      value.replace("\n", "\\n");
+      return "#[CSTR]-" + FTag + op + value;
+    }
+    // ExifTool's C-string lines cannot hold "$" or "@": read the value as a "<" text, where "$/" is
+    // a line break and "$$" a "$"; any other "$" would start an expression. ExifTool drops the blank
+    // after "<"; it keeps a value that starts with "=" from reading as "<=" (value from a file).
+    value.replace("$", "$$");
+    value.replace("\r\n", "$/");
+    value.replace("\n", "$/");
+    op = "<";
+    value.prepend(' ');
+  } else if (op.endsWith('=') && value.startsWith(' ')) {
+    value.prepend(' ');  // ExifTool drops one blank after "=" in argument files
+  }
+  return '-' + FTag + op + value;
+}
+
+// --- TExifToolParams
+
+std::unique_ptr<TExifToolParam> TExifToolParams::Make(TImageDataItemType itemType, const QByteArray &tag,
+                                                      const QByteArray &op, const QString &value,
+                                                      bool utf8) const {
+  return std::make_unique<TExifToolParam>(itemType, tag, op, value, FCodePage, utf8);
+}
+
+void TExifToolParams::Add(TImageDataItemType itemType, const QByteArray &tag, const QByteArray &op,
+                          const QString &value, bool utf8) {
+  FParams.push_back(Make(itemType, tag, op, value, utf8));
+}
+
+void TExifToolParams::Insert(int index, TImageDataItemType itemType, const QByteArray &tag,
+                             const QByteArray &op, const QString &value, bool utf8) {
+  index = std::clamp(index, 0, GetCount());
+  FParams.insert(FParams.begin() + index, Make(itemType, tag, op, value, utf8));
+}
+
+void TExifToolParams::InsertOption(int index, const char *option) {
+  Insert(index, TImageDataItemType::Dummy, QByteArray(option), {}, {}, true);
+}
+
+const TExifToolParam *TExifToolParams::GetItem(int index) const {
+  if (index < 0 || index >= GetCount()) return nullptr;
+  return FParams[static_cast<size_t>(index)].get();
+}
+
+int TExifToolParams::IndexOfTag(const QByteArray &prefix) const {
+  for (int i = 0; i < GetCount(); ++i) {
+    if (StartsWithIgnoringCase(FParams[static_cast<size_t>(i)]->Tag(), prefix)) return i;
+  }
+  return -1;
+}
+
+bool TExifToolParams::AllEncodable() const {
+  return std::all_of(FParams.begin(), FParams.end(), [](const auto &param) { return param->IsEncodable(); });
+}
+
+void TExifToolParams::RemoveUnencodable() {
+  std::erase_if(FParams, [](const auto &param) { return !param->IsEncodable(); });
+}
+
+void TExifToolParams::AddMirrorBlock(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors) {
+  const bool hadParams = !FParams.empty();
+  int at = 0;
+  for (const auto &line : kMirrorBlock) {
+    Insert(at++, TImageDataItemType::Dummy, QByteArray(line[0]), "<", QString::fromLatin1(line[1]), true);
+  }
+  if (!hadParams) return;
+  InsertOption(at++, "execute");
+  if (overwriteOriginal) InsertOption(at++, "overwrite_original");
+  if (preserveDate) InsertOption(at++, "P");
+  if (ignoreMinorErrors) InsertOption(at++, "m");
+}
+
+void TExifToolParams::AddOptions(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors) {
+  int at = 0;
+  if (overwriteOriginal) InsertOption(at++, "overwrite_original");
+  if (preserveDate) InsertOption(at++, "P");
+  if (ignoreMinorErrors) InsertOption(at++, "m");
+
+  const int firstIptc = IndexOfTag("IPTC");
+  if (firstIptc >= 0) {
+    const bool codePageIptc = std::any_of(FParams.begin(), FParams.end(), [](const auto &param) {
+      return !param->IsUtf8() && StartsWithIgnoringCase(param->Tag(), "IPTC:");
+    });
+    Insert(firstIptc, TImageDataItemType::Dummy, "IPTC:CodedCharacterSet", "=",
+           codePageIptc ? QString() : QStringLiteral("UTF8"), true);
+  }
+
+  std::vector<std::unique_ptr<TExifToolParam>> codePageParams;
+  for (auto &param : FParams) {
+    if (!param->IsUtf8()) codePageParams.push_back(std::move(param));
+  }
+  std::erase(FParams, nullptr);
+  if (codePageParams.empty()) return;
+  for (const char *option : {"execute", "overwrite_original", "P"}) InsertOption(GetCount(), option);
+  if (ignoreMinorErrors) InsertOption(GetCount(), "m");
+  InsertOption(GetCount(), "L");
+  for (auto &param : codePageParams) FParams.push_back(std::move(param));
+}
+
+QByteArray TExifToolParams::GetArgsText() const {
+  QList<QByteArray> lines;
+  for (const auto &param : FParams) lines << param->GetArgsLine();
+  return lines.join("\r\n");
+}
+
+QStringList TExifToolParams::GetArguments() const {
+  QStringList arguments;
+  for (const auto &param : FParams) {
+    arguments << QString::fromUtf8('-' + param->Tag() + param->Operator()) + param->Value();
+  }
+  return arguments;
+}
+
+QByteArray TExifToolParams::GetCommandLineText() const {
+  QList<QByteArray> parts;
+  for (const auto &param : FParams) {
+    QByteArray value = param->GetValueBytes();
+    if (!value.isEmpty()) value = '"' + value.replace("\"", "\\\"") + '"';
+    parts << '-' + param->Tag() + param->Operator() + value;
+  }
+  return parts.join(' ');
+}
+
+QString TExifToolParams::GetEncodingProblemText() const {
+  QString result;
+  for (const auto &param : FParams) {
+    if (param->IsEncodable()) continue;
+    const QStringList wideLines = SplitLines(param->Value());
+    const QStringList byteLines = SplitLines(CodePageToWide(param->GetValueBytes(), FCodePage));
+    QString wideText;
+    QString byteText;
+    for (qsizetype i = 0; i < wideLines.size(); ++i) {
+      const QString &line = wideLines.at(i);
+      if (SurvivesCodePage(line, FCodePage)) continue;
+      const auto [first, last] = ExcerptBounds(line, FCodePage);
+      if (!wideText.isEmpty()) wideText += u';';
+      if (!byteText.isEmpty()) byteText += u';';
+      if (first > 1) {
+        wideText += QStringLiteral("...");
+        byteText += QStringLiteral("...");
+      }
+      wideText += line.mid(first - 1, last - first + 1);
+      if (i < byteLines.size()) byteText += byteLines.at(i).mid(first - 1, last - first + 1);
+      if (last < line.size()) {
+        wideText += QStringLiteral("...");
+        byteText += QStringLiteral("...");
+      }
+    }
+    if (!result.isEmpty()) result += QStringLiteral("\r\n");
+    result += QStringLiteral("%1:%2: %3 -> %4")
+                  .arg(QString::fromUtf8(param->GetGroup()), GetImageDataItemCaption(param->ItemType(), true),
+                       wideText, byteText);
+  }
+  return result;
+}
+
+// --- command line of a save
+
+TExifToolCommandLine BuildSaveCommandLine(const QString &argFile, const QByteArray &before,
+                                          const QByteArray &after, bool ignoreMinorErrors,
+                                          const TExifToolParams &params, const QString &fileName) {
+  const QStringList executeOptions = ignoreMinorErrors
+                                         ? QStringList{"-overwrite_original", "-P", "-m"}
+                                         : QStringList{"-overwrite_original", "-P"};
+  auto extra = [&](const QByteArray &text) {
+    QStringList arguments;
+    QString line = QString::fromUtf8(text);
+    line.replace(u'\r', u' ').replace(u'\n', u' ');
+    for (const QString &argument : QProcess::splitCommand(line)) {
+      arguments << argument;
+      if (argument.compare(QLatin1String("-execute"), Qt::CaseInsensitive) == 0) arguments << executeOptions;
+    }
+    return arguments;
+  };
+
+  QByteArray text = " -@ \"" + argFile.toUtf8() + '"';
+  if (!before.trimmed().isEmpty()) text = before.trimmed() + ' ' + text;
+  if (!after.trimmed().isEmpty()) text += ' ' + after.trimmed();
+  const QByteArray replacement =
+      ignoreMinorErrors ? "-execute -overwrite_original -P -m  " : "-execute -overwrite_original -P ";
+  for (qsizetype at = 0; (at = text.toLower().indexOf("-execute ", at)) >= 0; at += replacement.size()) {
+    text.replace(at, 9, replacement);
+  }
+  // Any "-execute" of the extra arguments, numbered ones ("-execute2") too, starts a command of its own
+  // that needs the file as well.
+  const bool commonArgs = params.IndexOfTag("execute") >= 0 || text.toLower().contains("-execute");
+  if (commonArgs) text += " -common_args";
+  text += " \"" + fileName.toUtf8() + '"';
+
+  TExifToolCommandLine result;
+  result.Arguments << extra(before) << QStringLiteral("-@") << argFile << extra(after);
+  if (commonArgs) result.Arguments << QStringLiteral("-common_args");
+  result.Arguments << fileName;
+  result.Text = text;
+  return result;
+}
+
+}  // namespace quorvel

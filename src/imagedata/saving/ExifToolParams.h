@@ -1,0 +1,96 @@
+#pragma once
+
+#include "imagedata/record/ImageDataFields.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+// One argument of an ExifTool run: a tag assignment, a copy line ("<") or an option ("execute").
+class TExifToolParam {
+ public:
+  TExifToolParam(TImageDataItemType itemType, const QByteArray &tag, const QByteArray &op,
+                 const QString &value, int codePage, bool utf8);
+
+  TImageDataItemType ItemType() const { return FItemType; }
+  const QByteArray &Tag() const { return FTag; }
+  const QByteArray &Operator() const { return FOperator; }
+  const QString &Value() const { return FValue; }
+  bool IsUtf8() const { return FUtf8; }
+  int CodePage() const { return FCodePage; }
+
+  // The value survives the code page (always true for UTF-8 values).
+  bool IsEncodable() const;
+  // UTF-8, or the code page's bytes with "?" for what it cannot hold.
+  QByteArray GetValueBytes() const;
+  // The tag's text before its first ":" ("IPTC" for "IPTC:City").
+  QByteArray GetGroup() const;
+  // The line of the argument file, without line break.
+  QByteArray GetArgsLine() const;
+
+ private:
+  TImageDataItemType FItemType;
+  QByteArray FTag;
+  QByteArray FOperator;
+  QString FValue;
+  bool FUtf8;
+  int FCodePage;
+};
+
+// The ordered arguments of one ExifTool run on one file.
+class TExifToolParams {
+ public:
+  explicit TExifToolParams(int codePage) : FCodePage(codePage) {}
+
+  int CodePage() const { return FCodePage; }
+  void Add(TImageDataItemType itemType, const QByteArray &tag, const QByteArray &op, const QString &value,
+           bool utf8 = true);
+  void Insert(int index, TImageDataItemType itemType, const QByteArray &tag, const QByteArray &op,
+              const QString &value, bool utf8 = true);
+  int GetCount() const { return static_cast<int>(FParams.size()); }
+  const TExifToolParam *GetItem(int index) const;
+  // The first parameter whose tag begins with the prefix, ignoring ASCII case; -1 when none.
+  int IndexOfTag(const QByteArray &prefix) const;
+
+  bool AllEncodable() const;
+  void RemoveUnencodable();
+
+  // Copies the image's EXIF, GPS and IPTC data into XMP as a first command.
+  void AddMirrorBlock(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors);
+  // Options at the head, the IPTC character-set line, and the code-page values as a second command.
+  void AddOptions(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors);
+
+  // The argument file: one line per parameter, CR LF between lines, no byte-order mark.
+  QByteArray GetArgsText() const;
+  // One argument per parameter ("-TAG=VALUE"), for running ExifTool without an argument file.
+  QStringList GetArguments() const;
+  // The parameters as one quoted command-line text, for logs.
+  QByteArray GetCommandLineText() const;
+  // One line per value that the code page cannot hold: "GROUP:Caption: text -> what is written".
+  QString GetEncodingProblemText() const;
+
+ private:
+  std::unique_ptr<TExifToolParam> Make(TImageDataItemType itemType, const QByteArray &tag,
+                                       const QByteArray &op, const QString &value, bool utf8) const;
+  void InsertOption(int index, const char *option);
+
+  int FCodePage;
+  std::vector<std::unique_ptr<TExifToolParam>> FParams;
+};
+
+// The arguments of a save run: the extra arguments before, "-@ ARGFILE", the extra arguments after,
+// "-common_args" when the run has several commands, and the file. Each "-execute" of the extra
+// arguments gets the options the program's own commands get.
+struct TExifToolCommandLine {
+  QStringList Arguments;
+  QByteArray Text;  // the same as one text, for the save log
+};
+TExifToolCommandLine BuildSaveCommandLine(const QString &argFile, const QByteArray &before,
+                                          const QByteArray &after, bool ignoreMinorErrors,
+                                          const TExifToolParams &params, const QString &fileName);
+
+}  // namespace quorvel

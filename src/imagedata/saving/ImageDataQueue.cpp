@@ -1,0 +1,383 @@
+#include "imagedata/saving/ImageDataQueue.h"
+
+#include "common/Logger.h"
+#include "common/StreamEncoding.h"
+#include "imagedata/formats/FileFormat.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <chrono>
+
+namespace quorvel {
+
+namespace {
+
+constexpr qint32 kQueueFileVersion = 1;
+
+QByteArray Serialize(TImageData &record) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  record.SaveToStream(buffer);
+  return bytes;
+}
+
+// A lock beside a queue file: held by the instance that owns the file, given up when its process died.
+std::unique_ptr<QLockFile> TryLockQueueFile(const QString &path, QLockFile::LockError *error = nullptr) {
+  auto lock = std::make_unique<QLockFile>(path + QStringLiteral(".lock"));
+  lock->setStaleLockTime(0);
+  if (!lock->tryLock(0)) {
+    if (error != nullptr) *error = lock->error();
+    return nullptr;
+  }
+  return lock;
+}
+
+template <typename List>
+auto FindByName(List &list, const QString &fileName) {
+  return std::find_if(list.begin(), list.end(), [&](const auto &record) { return record->GetFileName() == fileName; });
+}
+
+}  // namespace
+
+TImageDataQueue::TImageDataQueue(const TImageDataSaveSettings &settings, int saveThreads)
+    : FSettings(settings), FContext(std::make_unique<QObject>()) {
+  FFolder = settings.GetDefaultDataFolder();
+  if (!FFolder.endsWith(u'/')) FFolder += u'/';
+  FFolder += QStringLiteral("queue/");
+  QDir().mkpath(FFolder);
+  LoadEarlierFiles();
+  PruneFileLists(nullptr);
+  ReserveSessionName();
+  StartThreads(saveThreads > 0 ? saveThreads : std::max(1, settings.GetProcessorCount()));
+}
+
+TImageDataQueue::~TImageDataQueue() {
+  StopThreads();
+  for (EarlierFile &file : FEmptiedFiles) QFile::remove(file.Path);
+  FEmptiedFiles.clear();
+  FEarlierFiles.clear();
+  if (!FPending.empty() || !FFailed.empty()) {
+    WriteQueueFile();
+  } else {
+    QFile::remove(GetSessionFileName());
+  }
+}
+
+// --- earlier runs
+
+void TImageDataQueue::LoadEarlierFiles() {
+  QStringList names = QDir(FFolder).entryList({QStringLiteral("*.que")}, QDir::Files, QDir::Name);
+  // Newest first: the newest file's record of an image wins.
+  for (auto name = names.crbegin(); name != names.crend(); ++name) {
+    EarlierFile file;
+    file.Path = FFolder + *name;
+    file.Lock = TryLockQueueFile(file.Path);
+    if (!file.Lock) continue;  // another running instance owns it
+    const bool whole = LoadQueueFile(file.Path, file.Records);
+    for (const TImageDataPtr &record : file.Records) {
+      if (FindByName(FUnsaved, record->GetFileName()) == FUnsaved.end()) FUnsaved.push_back(record);
+    }
+    if (whole) {
+      FEarlierFiles.push_back(std::move(file));
+    } else {
+      // Kept for the user under another name; the records read before the damage are offered.
+      const QString aside = file.Path + QStringLiteral(".bad");
+      QFile::remove(aside);
+      QFile::rename(file.Path, aside);
+      GLog(lcError, QStringLiteral("Damaged save queue file set aside as %1").arg(aside));
+    }
+  }
+}
+
+bool TImageDataQueue::LoadQueueFile(const QString &path, std::vector<TImageDataPtr> &records) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QByteArray bytes = file.readAll();
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  try {
+    StreamReadInt(buffer);
+    const qint32 count = StreamReadInt(buffer);
+    for (qint32 i = 0; i < count && StreamBytesLeft(buffer) > 0; ++i) {
+      TImageDataPtr record = TImageData::CreateEmpty();
+      record->LoadFromStream(buffer);
+      if (!record->IsLoaded() || record->GetFileName().isEmpty()) break;
+      if (!record->HasChanges()) continue;
+      if (FindByName(records, record->GetFileName()) != records.end()) continue;
+      records.push_back(record);
+    }
+  } catch (const std::exception &error) {
+    GLog(lcError, QStringLiteral("Save queue file %1 is damaged").arg(path), &error);
+    return false;
+  }
+  return true;
+}
+
+void TImageDataQueue::PruneFileLists(const TImageData *record) {
+  for (auto file = FEarlierFiles.begin(); file != FEarlierFiles.end();) {
+    if (record != nullptr) {
+      const auto found = FindByName(file->Records, record->GetFileName());
+      if (found != file->Records.end()) file->Records.erase(found);
+    } else {
+      std::erase_if(file->Records, [this](const TImageDataPtr &candidate) {
+        return std::find(FUnsaved.begin(), FUnsaved.end(), candidate) == FUnsaved.end();
+      });
+    }
+    if (file->Records.empty()) {
+      FEmptiedFiles.push_back(std::move(*file));
+      file = FEarlierFiles.erase(file);
+    } else {
+      ++file;
+    }
+  }
+}
+
+void TImageDataQueue::ReserveSessionName() {
+  for (;;) {
+    const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmsszzz")) +
+                         QStringLiteral(".que");
+    if (!QFile::exists(FFolder + name)) {
+      QLockFile::LockError error = QLockFile::NoError;
+      FSessionLock = TryLockQueueFile(FFolder + name, &error);
+      if (FSessionLock && !QFile::exists(FFolder + name)) {
+        FSessionName = name;
+        return;
+      }
+      FSessionLock.reset();
+      if (error == QLockFile::PermissionError || error == QLockFile::UnknownError) {
+        // A folder that takes no lock file takes no queue file either: the saves go on without one (each
+        // write logs its failure) instead of the start waiting for ever.
+        GLog(lcError, QStringLiteral("Save queue folder %1 cannot be written").arg(FFolder));
+        FSessionName = name;
+        return;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// --- the queue file
+
+void TImageDataQueue::WriteQueueFile() {
+  QList<QByteArray> stored;
+  {
+    std::lock_guard guard(FJobsLock);
+    for (const Job &job : FJobs) stored << job.Stored;
+    for (const Job &job : FRunning) stored << job.Stored;
+  }
+  for (const TImageDataPtr &record : FFailed) stored << Serialize(*record);
+  if (stored.isEmpty()) {
+    QFile::remove(GetSessionFileName());
+    return;
+  }
+  QSaveFile file(GetSessionFileName());
+  if (file.open(QIODevice::WriteOnly)) {
+    StreamWriteInt(file, kQueueFileVersion);
+    StreamWriteInt(file, static_cast<qint32>(stored.size()));
+    for (const QByteArray &record : stored) file.write(record);
+    if (file.commit()) return;
+  }
+  GLog(lcError, QStringLiteral("Save queue file %1 could not be written: %2").arg(GetSessionFileName(), file.errorString()));
+}
+
+// --- user-interface thread operations
+
+void TImageDataQueue::RemovePending(const QString &fileName) {
+  std::erase_if(FPending, [&](const auto &entry) { return entry.first == fileName; });
+}
+
+void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records) {
+  for (const TImageDataPtr &record : records) {
+    const QString fileName = record->GetFileName();
+    const auto pending = std::find_if(FPending.begin(), FPending.end(),
+                                      [&](const auto &entry) { return entry.first == fileName; });
+    if (pending != FPending.end()) {
+      std::lock_guard guard(FJobsLock);
+      std::erase_if(FJobs, [&](const Job &job) { return job.Record == pending->second; });
+      FPending.erase(pending);
+    }
+    const auto failed = FindByName(FFailed, fileName);
+    if (failed != FFailed.end()) FFailed.erase(failed);
+
+    TImageDataPtr copy = TImageData::CreateCopy(*record, false);
+    Job job{copy, Serialize(*copy)};
+    FPending.emplace_back(fileName, copy);
+    if (OnAdded) OnAdded(copy);
+    std::lock_guard guard(FJobsLock);
+    FJobs.push_back(std::move(job));
+  }
+  WriteQueueFile();
+  FJobsChanged.notify_all();
+  if (OnStarted) OnStarted();
+}
+
+void TImageDataQueue::Remove(const TImageDataPtr &record, bool rewrite) {
+  const QString fileName = record->GetFileName();
+  const auto pending = std::find_if(FPending.begin(), FPending.end(),
+                                    [&](const auto &entry) { return entry.first == fileName; });
+  if (pending != FPending.end()) {
+    bool removed = false;
+    {
+      std::lock_guard guard(FJobsLock);
+      removed = std::erase_if(FJobs, [&](const Job &job) { return job.Record == pending->second; }) > 0;
+    }
+    if (removed && OnRemoved) OnRemoved(record);
+    FPending.erase(pending);
+  }
+  if (rewrite) WriteQueueFile();
+}
+
+void TImageDataQueue::RemoveRecords(const std::vector<TImageDataPtr> &records) {
+  for (const TImageDataPtr &record : records) Remove(record, false);
+  WriteQueueFile();
+}
+
+void TImageDataQueue::CancelPending(bool keepAsUnsaved) {
+  {
+    std::lock_guard guard(FJobsLock);
+    FPending.clear();
+    FUnsaved.clear();
+    for (Job &job : FJobs) {
+      if (keepAsUnsaved) FUnsaved.push_back(job.Record);
+    }
+    FJobs.clear();
+  }
+  if (OnEmpty) OnEmpty();
+}
+
+bool TImageDataQueue::IsQueued(const TImageData &record) const {
+  const QString fileName = record.GetFileName();
+  return std::any_of(FPending.begin(), FPending.end(), [&](const auto &entry) { return entry.first == fileName; });
+}
+
+void TImageDataQueue::ApplyPendingData(TImageData &record) const {
+  const QString fileName = record.GetFileName();
+  for (const auto &[name, copy] : FPending) {
+    if (name == fileName) {
+      record.Assign(*copy, true, true);
+      return;
+    }
+  }
+}
+
+bool TImageDataQueue::IsBusy() const {
+  std::lock_guard guard(FJobsLock);
+  return !FJobs.empty();
+}
+
+TImageDataPtr TImageDataQueue::GetUnsaved(int index) const {
+  if (index < 0 || index >= GetUnsavedCount()) return nullptr;
+  return FUnsaved[static_cast<size_t>(index)];
+}
+
+void TImageDataQueue::ClearUnsaved() {
+  FUnsaved.clear();
+  PruneFileLists(nullptr);
+}
+
+void TImageDataQueue::Discard(const TImageDataPtr &record) {
+  for (EarlierFile &file : FEarlierFiles) {
+    const auto found = std::find(file.Records.begin(), file.Records.end(), record);
+    if (found != file.Records.end()) file.Records.erase(found);
+  }
+  std::erase(FUnsaved, record);
+}
+
+TImageDataPtr TImageDataQueue::GetFailed(int index) const {
+  if (index < 0 || index >= GetFailedCount()) return nullptr;
+  return FFailed[static_cast<size_t>(index)];
+}
+
+void TImageDataQueue::ClearFailed() { FFailed.clear(); }
+
+// --- save threads
+
+void TImageDataQueue::StartThreads(int count) {
+  for (int i = 0; i < count; ++i) FThreads.emplace_back([this] { SaveThread(); });
+}
+
+void TImageDataQueue::StopThreads() {
+  {
+    std::lock_guard guard(FJobsLock);
+    FStop = true;
+  }
+  FJobsChanged.notify_all();
+  for (std::thread &thread : FThreads) thread.join();
+  FThreads.clear();
+  DeliverDone();
+}
+
+void TImageDataQueue::SaveThread() {
+  for (;;) {
+    TImageDataPtr record;
+    {
+      std::unique_lock guard(FJobsLock);
+      // Jobs of one file run one after another: a job waits while its file is being saved.
+      const auto takeable = [this] {
+        return std::find_if(FJobs.begin(), FJobs.end(), [this](const Job &job) {
+          const QString fileName = job.Record->GetFileName();
+          return std::none_of(FRunning.begin(), FRunning.end(),
+                              [&](const Job &running) { return running.Record->GetFileName() == fileName; });
+        });
+      };
+      FJobsChanged.wait_for(guard, std::chrono::milliseconds(10), [&] { return FStop || takeable() != FJobs.end(); });
+      if (FStop) return;
+      const auto job = takeable();
+      if (job == FJobs.end()) continue;
+      record = job->Record;
+      FRunning.push_back(std::move(*job));
+      FJobs.erase(job);
+    }
+    auto log = std::make_unique<TImageDataLogItems>();
+    try {
+      SaveOne(record, *log);
+    } catch (const std::exception &error) {
+      record->FLastSaveError = true;
+      log->AddResult(record->GetFileName(), QString(), QByteArray(), nullptr, 1,
+                     QStringLiteral("Error: %1").arg(QString::fromUtf8(error.what())), 0);
+    }
+    {
+      std::lock_guard guard(FJobsLock);
+      FDone.push_back({record, std::move(log)});
+    }
+    QMetaObject::invokeMethod(FContext.get(), [this] { DeliverDone(); }, Qt::QueuedConnection);
+  }
+}
+
+void TImageDataQueue::SaveOne(const TImageDataPtr &record, TImageDataLogItems &log) {
+  const std::unique_ptr<TFileFormatOptions> options = FSettings.FindFileFormatOptions(record->GetFileName());
+  record->Save(FSettings.SaveArgs(options.get(), &log));
+}
+
+void TImageDataQueue::DeliverDone() {
+  std::vector<Done> done;
+  {
+    std::lock_guard guard(FJobsLock);
+    done.swap(FDone);
+  }
+  for (Done &item : done) HandleJobDone(item.Record, *item.Log);
+}
+
+void TImageDataQueue::HandleJobDone(const TImageDataPtr &record, TImageDataLogItems &log) {
+  std::erase_if(FPending, [&](const auto &entry) { return entry.second == record; });
+  if (record->FLastSaveError) FFailed.push_back(record);
+  {
+    std::lock_guard guard(FJobsLock);
+    std::erase_if(FRunning, [&](const Job &job) { return job.Record == record; });
+  }
+  FJobsChanged.notify_all();
+  WriteQueueFile();
+  const auto unsaved = FindByName(FUnsaved, record->GetFileName());
+  if (unsaved != FUnsaved.end()) FUnsaved.erase(unsaved);
+  PruneFileLists(record.get());
+  if (OnDone) OnDone(record, log);
+  if (!IsBusy() && OnEmpty) OnEmpty();
+}
+
+}  // namespace quorvel

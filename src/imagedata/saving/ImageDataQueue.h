@@ -1,0 +1,121 @@
+#pragma once
+
+#include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ImageDataSave.h"
+#include "imagedata/saving/SaveLog.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class QLockFile;
+
+namespace quorvel {
+
+// Writes the user's changes into the image files in the background: copies of the changed records
+// wait in a queue that is kept in a ".que" file, so that no change is lost when the program ends or
+// dies; one save thread per processor saves them through ExifTool. Queue files that earlier runs left
+// behind are offered as unsaved records.
+//
+// All operations belong to the thread that created the queue, which must run a Qt event loop: the
+// save threads report finished jobs to it by queued calls and never wait for it.
+class TImageDataQueue {
+ public:
+  using TRecordEvent = std::function<void(const TImageDataPtr &record)>;
+  using TDoneEvent = std::function<void(const TImageDataPtr &record, TImageDataLogItems &log)>;
+
+  // Reads the queue files of earlier runs and starts the save threads. saveThreads 0 means one per
+  // processor of the settings.
+  explicit TImageDataQueue(const TImageDataSaveSettings &settings, int saveThreads = 0);
+  ~TImageDataQueue();
+  TImageDataQueue(const TImageDataQueue &) = delete;
+  TImageDataQueue &operator=(const TImageDataQueue &) = delete;
+
+  void Add(const std::vector<TImageDataPtr> &records);
+  // Cancels the waiting save of the record's file; a save that is running still completes.
+  void Remove(const TImageDataPtr &record, bool rewrite);
+  void RemoveRecords(const std::vector<TImageDataPtr> &records);
+  void CancelPending(bool keepAsUnsaved);
+
+  bool IsQueued(const TImageData &record) const;
+  void ApplyPendingData(TImageData &record) const;
+  int GetPendingCount() const { return static_cast<int>(FPending.size()); }
+  bool IsBusy() const;
+
+  int GetUnsavedCount() const { return static_cast<int>(FUnsaved.size()); }
+  TImageDataPtr GetUnsaved(int index) const;
+  void ClearUnsaved();
+  void Discard(const TImageDataPtr &record);
+  int GetFailedCount() const { return static_cast<int>(FFailed.size()); }
+  TImageDataPtr GetFailed(int index) const;
+  void ClearFailed();
+
+  QString GetFolder() const { return FFolder; }
+  QString GetSessionFileName() const { return FFolder + FSessionName; }
+
+  TRecordEvent OnAdded;
+  TRecordEvent OnRemoved;
+  std::function<void()> OnStarted;
+  std::function<void()> OnEmpty;
+  TDoneEvent OnDone;
+
+ private:
+  struct Job {
+    TImageDataPtr Record;
+    QByteArray Stored;  // the record as the queue file holds it, taken before a thread touches it
+  };
+  struct Done {
+    TImageDataPtr Record;
+    std::unique_ptr<TImageDataLogItems> Log;
+  };
+  struct EarlierFile {
+    QString Path;
+    std::vector<TImageDataPtr> Records;
+    std::unique_ptr<QLockFile> Lock;
+  };
+
+  void LoadEarlierFiles();
+  bool LoadQueueFile(const QString &path, std::vector<TImageDataPtr> &records);
+  void PruneFileLists(const TImageData *record);
+  void WriteQueueFile();
+  void ReserveSessionName();
+  void StartThreads(int count);
+  void StopThreads();
+  void SaveThread();
+  void SaveOne(const TImageDataPtr &record, TImageDataLogItems &log);
+  void DeliverDone();
+  void HandleJobDone(const TImageDataPtr &record, TImageDataLogItems &log);
+  void RemovePending(const QString &fileName);
+
+  const TImageDataSaveSettings &FSettings;
+  QString FFolder;
+  QString FSessionName;
+  std::unique_ptr<QLockFile> FSessionLock;
+
+  // Guards FJobs, FRunning, FDone and FStop; the save threads touch nothing else.
+  mutable std::mutex FJobsLock;
+  std::condition_variable FJobsChanged;
+  std::deque<Job> FJobs;
+  std::vector<Job> FRunning;
+  std::vector<Done> FDone;
+  bool FStop = false;
+
+  std::vector<std::pair<QString, TImageDataPtr>> FPending;  // file name -> queued copy
+  std::vector<EarlierFile> FEarlierFiles;
+  std::vector<EarlierFile> FEmptiedFiles;
+  std::vector<TImageDataPtr> FFailed;
+  std::vector<TImageDataPtr> FUnsaved;
+  std::vector<std::thread> FThreads;
+  std::unique_ptr<QObject> FContext;  // receives the threads' queued calls on the queue's thread
+};
+
+}  // namespace quorvel

@@ -1,0 +1,320 @@
+#include "imagedata/saving/ImageDataSave.h"
+
+#include "common/DateTimeValue.h"
+#include "common/Logger.h"
+#include "common/Process.h"
+#include "common/TempFiles.h"
+#include "common/TextCatalog.h"
+#include "common/SafeFormat.h"
+#include "common/TextTools.h"
+#include "geo/GeoValues.h"
+#include "imagedata/formats/CompanionFiles.h"
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataLog.h"
+#include "imagedata/saving/ExifToolParams.h"
+#include "imagedata/saving/SaveLog.h"
+#include "imagedata/saving/TagAssignment.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+using T = TImageDataItemType;
+using Option = TFileFormatOption;
+
+const QString kExecutionFailed = QStringLiteral("Error: Execution of ExifTool failed...");
+
+double Now() { return ToDateTimeValue(QDateTime::currentDateTime()); }
+
+// Files a save creates and removes again, whatever way it ends.
+class TempFileList {
+ public:
+  ~TempFileList() {
+    for (const QString &file : FFiles) QFile::remove(file);
+  }
+  void Add(const QString &file) { FFiles << file; }
+
+ private:
+  QStringList FFiles;
+};
+
+struct RunOutcome {
+  int ExitCode = 0;
+  QString Message;
+};
+
+// One ExifTool run. A program that could not start, crashed or exited non-zero is an error, even
+// without error output.
+RunOutcome RunExifTool(const QString &program, const QStringList &arguments) {
+  const TRunResult run = RunAndCapture(program, arguments);
+  RunOutcome outcome;
+  outcome.Message = QString::fromUtf8(run.Errors).trimmed();
+  if (!run.Started()) {
+    outcome.ExitCode = 1;
+    outcome.Message = kExecutionFailed;
+  } else if (!run.Exited()) {
+    outcome.ExitCode = 1;
+    if (outcome.Message.isEmpty()) outcome.Message = QStringLiteral("Error: ExifTool did not end normally");
+  } else {
+    outcome.ExitCode = static_cast<int>(run.ExitCode);
+    if (outcome.ExitCode != 0 && outcome.Message.isEmpty()) {
+      outcome.Message = QStringLiteral("Error: ExifTool ended with exit code %1").arg(outcome.ExitCode);
+    }
+  }
+  return outcome;
+}
+
+// Fields whose stored values are written again when they cannot be held by the code page.
+constexpr T kStoredExifTexts[] = {T::IptcCaption, T::IptcCopyright};
+constexpr T kStoredIptcTexts[] = {
+    T::IptcCountry,     T::IptcCountryCode,       T::IptcState,       T::IptcCity,      T::IptcSublocation,
+    T::IptcCaption,     T::IptcHeadline,          T::IptcObjectName,  T::IptcSpecialInstructions,
+    T::IptcByline,      T::IptcBylineTitle,       T::IptcCaptionWriter, T::IptcCopyright, T::IptcCredit,
+    T::IptcSource,      T::IptcCategory,          T::IptcKeywords,    T::IptcSuppCategories, T::IptcSoftware,
+    T::IptcUrl,         T::IptcContactAddress,
+};
+
+}  // namespace
+
+bool TImageData::HasChangesExcept() {
+  std::lock_guard guard(FLock);
+  for (int i = Ord(T::Filename); i <= Ord(T::IptcContactUrl); ++i) {
+    const T type = ItemTypeFromOrd(i);
+    if (type == T::GpsDate || type == T::ExifTakenDate) continue;
+    if (GetItemChanged(type)) return true;
+  }
+  return false;
+}
+
+bool TImageData::HasUnencodableStoredTexts() {
+  const auto unsafe = [this](T type, int source) {
+    return !IsCodePageSafe(VariantText(GetItem(type).GetSourceValue(source)), static_cast<quint16>(FIptcCodePage));
+  };
+  for (T type : kStoredExifTexts) {
+    if (unsafe(type, SourceExif)) return true;
+  }
+  for (T type : kStoredIptcTexts) {
+    if (unsafe(type, SourceIptc)) return true;
+  }
+  return false;
+}
+
+void TImageData::ClearStoredTexts() {
+  for (T type : kStoredExifTexts) GetItem(type).SetSourceValue(SourceExif, Variant(QString()));
+  for (T type : kStoredIptcTexts) GetItem(type).SetSourceValue(SourceIptc, Variant(QString()));
+}
+
+void TImageData::CopyMetadataToFile(const QString &target, const QString &exifToolPath, TImageDataLogItems *log,
+                                    bool resetOrientation) {
+  QStringList arguments{QStringLiteral("-m"), QStringLiteral("-overwrite_original"), QStringLiteral("-TagsFromFile"),
+                        GetFileName()};
+  if (target.endsWith(QLatin1String(".xmp"), Qt::CaseInsensitive)) {
+    TExifToolParams block(FIptcCodePage);
+    block.AddMirrorBlock(false, false, false);
+    if (resetOrientation) block.Add(T::Dummy, "EXIF:Orientation", "=", QStringLiteral("1"));
+    arguments << block.GetArguments();
+  } else {
+    arguments << QStringLiteral("-iptc:all") << QStringLiteral("-xmp:all") << QStringLiteral("-exif:all");
+    if (resetOrientation) arguments << QStringLiteral("-exif:orientation=1");
+  }
+  arguments << target;
+  const RunOutcome outcome = RunExifTool(exifToolPath, arguments);
+  const bool nothingToCopy = outcome.Message.startsWith(QLatin1String("Warning: No writable tags found")) ||
+                             outcome.Message.startsWith(QLatin1String("Warning: No writable tags set from"));
+  if (log != nullptr && !nothingToCopy) {
+    log->AddResult(target, exifToolPath, arguments.join(u' ').toUtf8(), nullptr, outcome.ExitCode, outcome.Message, 0);
+  }
+}
+
+bool TImageData::Save(const TImageDataSaveArgs &args) {
+  if (!args.Simulate && !args.IgnoreEncodingProblems) {
+    TImageDataSaveArgs dry = args;
+    dry.Simulate = true;
+    dry.ExifToolPath.clear();
+    dry.RefreshAfterSave = false;
+    if (!Save(dry)) {
+      // The queue keeps a copy whose values cannot be written.
+      FLastSaveError = true;
+      return false;
+    }
+  }
+  if (!args.Simulate && args.IgnoreEncodingProblems && HasUnencodableStoredTexts()) ClearStoredTexts();
+
+  const QString fileName = GetFileName();
+  ImageDataLogEnter(lcDataSave, QStringLiteral("TImageData.Save (%1)").arg(fileName));
+  FLastSaveError = false;
+  FLastSaveWarning = false;
+
+  const TFileFormatOptions *options = args.Options;
+  const bool custom = options != nullptr && options->GroupType() == TFileFormatGroupType::Custom;
+  const auto option = [options](Option o) { return options != nullptr && options->GetOption(o); };
+  const bool sidecarMode = option(Option::UseSidecarFile) || custom;
+  const bool updateExisting = option(Option::UpdateExistingDataWhenSidecar) && !custom;
+  const bool alwaysExif = option(Option::AlwaysUpdateExifWhenSidecar) && !custom;
+  const bool embeddedXmp =
+      !custom && ((sidecarMode && updateExisting && FHasEmbeddedXmp) ||
+                  (!sidecarMode && (!option(Option::UpdateXMPWhenExistsOnly) || FHasEmbeddedXmp)));
+  const bool setDateFromTaken = option(Option::SetFileDateFromTakenDate) && HasTakenDate();
+  const bool preserveDate = option(Option::PreserveDateTime) && !setDateFromTaken;
+  const bool ignoreMinorErrors = option(Option::IgnoreMinorErrors);
+  const bool holdsXmpOrIptc = FHasEmbeddedXmp || FHasIptc;
+
+  double taken = 0;
+  VariantToDouble(GetValue(T::ExifTakenDate), taken);
+  if (FGpsDateIsLocal && taken != 0) {
+    GetItem(T::GpsDate).SetCurrent(Variant::FromDate(taken - TimeZoneOffsetOrZero(FTakenZone)));
+  }
+
+  const double start = Now();
+  TempFileList temporaryFiles;
+
+  const QString sidecarName = FindSidecarFile(fileName).isEmpty() ? SidecarFileName(fileName) : FindSidecarFile(fileName);
+  const bool sidecarExists = QFileInfo::exists(sidecarName);
+
+  enum class Kind { Thm, Sidecar, Image };
+  for (Kind kind : {Kind::Thm, Kind::Sidecar, Kind::Image}) {
+    bool overwriteOriginal = option(Option::OverwriteOriginal);
+    QString target;
+    TSaveTarget saveTarget = TSaveTarget::ImageFile;
+    TTagAssignmentFlags flags;
+    flags.CopyTakenDateToAllExifDates = args.CopyTakenDateToAllExifDates;
+    flags.TimeZoneSaveToExif = args.TimeZoneSaveToExif;
+    flags.SaveLookAtPos = args.SaveLookAtPos;
+    flags.LengthUnit = args.LengthUnit;
+    flags.WriteAll = args.WriteAll;
+    flags.OnlyForeignKeys = args.OnlyForeignKeys;
+    if (kind == Kind::Thm) {
+      if (!IsCrwFile() || !((HasChangesExcept() && !sidecarMode) || (updateExisting && holdsXmpOrIptc) || alwaysExif)) {
+        continue;
+      }
+      target = GetThmFileName();
+      if (!args.Simulate && target.isEmpty()) {
+        CreateThmFile(args.ExifToolPath);
+        target = GetThmFileName();
+        overwriteOriginal = true;
+      }
+      // A picture that could not be read leaves no companion to write into; the raw file itself still is.
+      if (!args.Simulate && target.isEmpty()) continue;
+      // A dry run names the companion that the save would create.
+      if (target.isEmpty()) target = ChangeFileExtension(fileName, QStringLiteral(".thm"));
+      saveTarget = TSaveTarget::ThmFile;
+      flags.WriteExif = !sidecarMode || updateExisting || alwaysExif;
+      flags.WriteIptc = !sidecarMode || updateExisting;
+      flags.WriteXmp = !sidecarMode;
+      flags.WriteAllXmpTexts = !FHasEmbeddedXmp;
+    } else if (kind == Kind::Sidecar) {
+      if (!sidecarMode && !sidecarExists) continue;
+      target = sidecarName;
+      saveTarget = TSaveTarget::SidecarFile;
+      flags.WriteXmp = true;
+      flags.WriteAllXmpTexts = !sidecarExists;
+    } else {
+      if (sidecarMode && !(updateExisting && holdsXmpOrIptc) && !alwaysExif) continue;
+      target = fileName;
+      flags.WriteExif = !sidecarMode || alwaysExif || updateExisting;
+      flags.WriteAllXmpTexts = !sidecarExists;
+      if (IsCrwFile()) {
+        saveTarget = TSaveTarget::CrwFile;
+        flags.WriteAll = false;
+        flags.OnlyForeignKeys = false;
+      } else {
+        flags.WriteIptc = !sidecarMode || (updateExisting && holdsXmpOrIptc);
+        flags.WriteXmp = embeddedXmp;
+      }
+    }
+
+    auto params = std::make_unique<TExifToolParams>(FIptcCodePage);
+    CollectTagAssignments(*params, *this, saveTarget, options, flags);
+    if (params->GetArgsText().isEmpty()) continue;
+
+    if (args.Simulate) {
+      if (!params->AllEncodable()) {
+        if (args.Log != nullptr) args.Log->AddEncodingProblem(target, params->GetEncodingProblemText(), weak_from_this());
+        ImageDataLogLeave(lcDataSave, QStringLiteral("TImageData.Save (%1)").arg(fileName));
+        return false;
+      }
+    } else if (args.IgnoreEncodingProblems && !params->AllEncodable()) {
+      // Only a value actually left out is worth a warning; a clean list would show an empty one on every save.
+      if (args.Log != nullptr) args.Log->AddEncodingWarning(target, params->GetEncodingProblemText());
+      params->RemoveUnencodable();
+    }
+
+    bool sidecarCreated = false;
+    if (kind == Kind::Sidecar && !sidecarExists && !args.Simulate) {
+      CopyMetadataToFile(target, args.ExifToolPath, args.Log, false);
+      sidecarCreated = true;
+    }
+    if (kind == Kind::Image && !FHasEmbeddedXmp && params->IndexOfTag("xmp") >= 0) {
+      params->AddMirrorBlock(overwriteOriginal, preserveDate, ignoreMinorErrors);
+    }
+    params->AddOptions(overwriteOriginal || sidecarCreated, preserveDate, ignoreMinorErrors);
+
+    QDateTime oldModified;
+    if (preserveDate && !args.Simulate) oldModified = QFileInfo(target).lastModified();
+
+    if (args.SkipRun) continue;
+    QString argFile = QStringLiteral("simulate_args");
+    RunOutcome outcome;
+    if (!args.Simulate) {
+      argFile = CreateUniqueTempFile(QStringLiteral("et*.arg"));
+      temporaryFiles.Add(argFile);
+    }
+    const TExifToolCommandLine commandLine =
+        BuildSaveCommandLine(argFile, args.AdditionalCommandsBefore, args.AdditionalCommandsAfter, ignoreMinorErrors,
+                             *params, args.Simulate ? QStringLiteral("simulation") : target);
+    if (args.Simulate) continue;
+
+    QFile file(argFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(params->GetArgsText()) < 0 ||
+        !file.flush()) {
+      outcome.ExitCode = 1;
+      outcome.Message = SafeWideFormat(GetCatalogText2(123), argFile);
+    } else {
+      file.close();
+      outcome = RunExifTool(args.ExifToolPath, commandLine.Arguments);
+      for (int retry = 0; retry < 3 && outcome.Message.startsWith(QLatin1String("Error renaming temporary file to"));
+           ++retry) {
+        outcome = RunExifTool(args.ExifToolPath, commandLine.Arguments);
+      }
+    }
+
+    if (args.Log != nullptr) {
+      TImageDataLogItem *item = args.Log->AddResult(target, args.ExifToolPath, commandLine.Text, std::move(params),
+                                                    outcome.ExitCode, outcome.Message, Now() - start);
+      FLastSaveError = item->IsError();
+      FLastSaveWarning = FLastSaveWarning || item->IsWarning();
+    } else {
+      const TImageDataLogItem item(target, args.ExifToolPath, commandLine.Text, nullptr, outcome.ExitCode,
+                                   outcome.Message, 0);
+      FLastSaveError = item.IsError();
+      FLastSaveWarning = FLastSaveWarning || item.IsWarning();
+    }
+
+    if (!FLastSaveError) {
+      QFile written(target);
+      written.open(QIODevice::ReadOnly);  // the time is set through the open file
+      if (preserveDate && oldModified.isValid()) {
+        written.setFileTime(oldModified, QFileDevice::FileModificationTime);
+      } else if (setDateFromTaken) {
+        written.setFileTime(FromDateTimeValue(taken), QFileDevice::FileModificationTime);
+      }
+    }
+    if (FLastSaveError) break;
+  }
+
+  if (!args.Simulate && !args.SkipRun && !FLastSaveError && args.RefreshAfterSave) {
+    ImageDataLog(lcDataSave, QStringLiteral("Call Refresh"));
+    Refresh(false);
+  }
+  ImageDataLogLeave(lcDataSave, QStringLiteral("TImageData.Save (%1)").arg(fileName));
+  return !FLastSaveError;
+}
+
+}  // namespace quorvel

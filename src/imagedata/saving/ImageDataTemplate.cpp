@@ -1,0 +1,70 @@
+#include "common/Process.h"
+#include "common/TempFiles.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ExifToolParams.h"
+#include "imagedata/saving/SaveLog.h"
+#include "imagedata/saving/TagAssignment.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace quorvel {
+
+bool TImageData::SaveToXmpFile(const QString &target, const QString &exifToolPath, QByteArray &messages,
+                               TImageDataItemTypeSet fields) {
+  TExifToolParams params(FIptcCodePage);
+  const QString temporaryXmp = CreateUniqueTempFile(QStringLiteral("qv_template*.xmp"));
+  const QString argFile = CreateUniqueTempFile(QStringLiteral("et*.arg"));
+  QFile::remove(temporaryXmp);  // ExifTool creates it
+  struct Cleanup {
+    QString a, b;
+    ~Cleanup() {
+      QFile::remove(a);
+      QFile::remove(b);
+    }
+  } cleanup{temporaryXmp, argFile};
+
+  TTagAssignmentFlags flags;
+  flags.WriteIptc = true;
+  flags.WriteXmp = true;
+  flags.AlwaysWrite = fields;
+  CollectTagAssignments(params, *this, TSaveTarget::TemplateFile, nullptr, flags);
+  params.AddOptions(true, false, true);
+
+  QFile file(argFile);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(params.GetArgsText()) < 0 || !file.flush()) {
+    return false;
+  }
+  file.close();
+
+  // The first command makes the file from nothing (it needs one tag), the second writes the fields,
+  // the third takes the helper tag out again. Only the temporary file is named, never the target.
+  const QStringList arguments{QStringLiteral("-o"),       temporaryXmp,  QStringLiteral("-orientation=1"),
+                              QStringLiteral("-execute"), QStringLiteral("-@"), argFile,
+                              temporaryXmp,               QStringLiteral("-execute"), QStringLiteral("-orientation="),
+                              temporaryXmp};
+  const TRunResult run = RunAndCapture(exifToolPath, arguments);
+  // A program that could not be started says so to the caller as well, not only an empty output.
+  const QByteArray errors = run.Started() ? run.Errors : QByteArray("Error: Execution of ExifTool failed...");
+  const int exitCode = run.Exited() ? static_cast<int>(run.ExitCode) : 1;
+  const QByteArray commandLine = arguments.join(u' ').toUtf8();
+  const TImageDataLogItem result(target, exifToolPath, commandLine, nullptr, exitCode, QString::fromUtf8(errors), 0);
+
+  bool written = false;
+  if (!result.IsError() && QFileInfo::exists(temporaryXmp)) {
+    // The target is replaced in one step: a copy that fails leaves the template it had.
+    QFile source(temporaryXmp);
+    QSaveFile copy(target);
+    written = source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly) &&
+              copy.write(source.readAll()) == source.size() && copy.commit();
+    if (!written) {
+      messages = QStringLiteral("Failed to copy file \"%1\" -> \"%2\"").arg(temporaryXmp, target).toUtf8();
+      return false;
+    }
+  }
+  messages = errors + "\r\n\r\n" + commandLine + "\r\n\r\n" + run.Output;
+  return written;
+}
+
+}  // namespace quorvel

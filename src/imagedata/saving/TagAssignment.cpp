@@ -1,0 +1,416 @@
+#include "imagedata/saving/TagAssignment.h"
+
+#include "common/DateTimeValue.h"
+#include "geo/DateText.h"
+#include "geo/GeoValues.h"
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataLines.h"
+#include "imagedata/saving/ExifToolParams.h"
+
+#include <QDateTime>
+#include <cmath>
+
+namespace quorvel {
+
+namespace {
+
+using T = TImageDataItemType;
+using Option = TFileFormatOption;
+
+QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+QString XmpDate(double dateTime, double offset) { return QString(DateTimeToXmpDate(dateTime, offset)); }
+
+struct Collector {
+  TExifToolParams &Params;
+  TImageData &Record;
+  TSaveTarget Target;
+  const TFileFormatOptions *Options;
+  const TTagAssignmentFlags &Flags;
+  int XmpSource = SourceXmp;
+  bool IptcUtf8 = false;
+  bool IptcRecode = false;
+  bool DestinationChanged = false;
+  bool HasGpsData = false;
+
+  bool IsTarget(TSaveTarget a) const { return Target == a; }
+  bool ImageOrThm() const { return IsTarget(TSaveTarget::ImageFile) || IsTarget(TSaveTarget::ThmFile); }
+  bool Changed(T field, int source) const { return Record.IsChangedForSource(field, source); }
+  bool Always(T field) const { return (Flags.AlwaysWrite & ItemTypeBit(field)) != 0; }
+
+  bool XmpTest(T field) const {
+    return (IsTarget(TSaveTarget::SidecarFile) && (Changed(field, SourceSidecar) || Flags.WriteAll)) ||
+           (Flags.WriteIptc && ImageOrThm() && (Changed(field, SourceXmp) || Flags.WriteAll)) || Always(field);
+  }
+  bool ExifTest(T field) const { return Changed(field, SourceExif) || Flags.WriteAll; }
+  bool IptcTest(T field) const { return Changed(field, SourceIptc) || Flags.WriteAll; }
+
+  void Add(T field, const char *tag, const QString &value, bool utf8 = true, const char *op = "=") {
+    Params.Add(field, QByteArray(tag), QByteArray(op), value, utf8);
+  }
+  void Delete(T field, std::initializer_list<const char *> tags) {
+    for (const char *tag : tags) Add(field, tag, QString());
+  }
+
+  QString Text(T field) const { return VariantText(Record.GetValue(field)); }
+  double Number(T field) const {
+    double number = 0;
+    return VariantToDouble(Record.GetValue(field), number) ? number : 0;
+  }
+
+  double ExifDateWritten(double taken) const {
+    return taken + Record.FTakenDateShift + Record.FMilliseconds / 86400000.0;
+  }
+
+  void Position(T field, int slot, const char *latTag, const char *lonTag, const char *latRef,
+                const char *lonRef) {
+    const double latitude = Record.GetLatitude(slot);
+    const double longitude = Record.GetLongitude(slot);
+    Add(field, latTag, Fixed(latitude, 8));
+    Add(field, lonTag, Fixed(longitude, 8));
+    if (latRef != nullptr) Add(field, latRef, latitude < 0 ? "S" : "N");
+    if (lonRef != nullptr) Add(field, lonRef, longitude < 0 ? "W" : "E");
+  }
+
+  void Altitude(const char *tag, const char *refTag) {
+    if (Record.HasAltitude()) {
+      const double altitude = Number(T::GpsAltitude);
+      Add(T::GpsAltitude, tag, Fixed(std::fabs(altitude), 6));
+      Add(T::GpsAltitude, refTag, altitude < 0 ? "Below Sea Level" : "Above Sea Level");
+    } else {
+      Delete(T::GpsAltitude, {tag, refTag});
+    }
+  }
+
+  void Direction(const char *tag, const char *refTag) {
+    if (Record.HasImageDirection()) {
+      Add(T::GpsImageDirection, tag, Fixed(Record.GetImageDirection(), 2));
+      Add(T::GpsImageDirection, refTag, Record.FDirectionRef == 1 ? "T" : "M");
+    } else {
+      Delete(T::GpsImageDirection, {tag, refTag});
+    }
+  }
+
+  void Speed(const char *tag, const char *refTag) {
+    if (Record.HasSpeed()) {
+      const double speed = std::fabs(Number(T::GpsSpeed));
+      if (Flags.LengthUnit == 0) {
+        Add(T::GpsSpeed, tag, Fixed(speed / 1000.0 * 3600.0, 6));
+        Add(T::GpsSpeed, refTag, "KM");
+      } else {
+        Add(T::GpsSpeed, tag, Fixed(speed / 1609.344 * 3600.0, 6));
+        Add(T::GpsSpeed, refTag, "M");
+      }
+    } else {
+      Delete(T::GpsSpeed, {tag, refTag});
+    }
+  }
+
+  bool AnyXmpSide(bool changedForXmp) const {
+    return (IsTarget(TSaveTarget::SidecarFile) && changedForXmp) ||
+           (Flags.WriteIptc && ImageOrThm() && changedForXmp);
+  }
+
+  // Rule T: the XMP, IPTC and EXIF tags of one text field, in the given order ("XIE": XMP, IPTC, EXIF).
+  void TextField(T field, const char *xmpTag, const char *iptcTag, const char *exifTag, const char *order) {
+    const QString text = Text(field);
+    for (const char *side = order; *side != '\0'; ++side) {
+      if (*side == 'X' && xmpTag != nullptr && Flags.WriteXmp &&
+          (XmpTest(field) || (Flags.WriteAllXmpTexts && Flags.WriteIptc && ImageOrThm()))) {
+        Add(field, xmpTag, text);
+      } else if (*side == 'I' && iptcTag != nullptr && Flags.WriteIptc && IsTarget(TSaveTarget::ImageFile) &&
+                 (IptcTest(field) || IptcRecode)) {
+        Add(field, iptcTag, text, IptcUtf8);
+      } else if (*side == 'E' && exifTag != nullptr && Flags.WriteExif && IsTarget(TSaveTarget::ImageFile) &&
+                 ExifTest(field)) {
+        Add(field, exifTag, text, false);
+      }
+    }
+  }
+
+  void List(T field, const char *tag, bool utf8, int oldSource, bool recode) {
+    const QStringList lines = SplitLines(Text(field));
+    if (IsTarget(TSaveTarget::TemplateFile)) {
+      for (const QString &line : lines) Add(field, tag, line);
+      return;
+    }
+    // The deletions carry the side's coding too: an IPTC deletion marked UTF-8 would label the file's
+    // IPTC data UTF-8 while its other texts stay in the code page.
+    if (lines.isEmpty()) {
+      Add(field, tag, QString(), utf8);
+      return;
+    }
+    if (Flags.WriteAll || recode) {
+      Add(field, tag, QString(), utf8);
+      for (const QString &line : lines) Add(field, tag, line, utf8);
+      return;
+    }
+    const QStringList old = SplitLines(VariantText(Record.GetSourceValue(field, oldSource)));
+    QStringList removed;
+    QStringList added;
+    for (const QString &line : old) {
+      if (!lines.contains(line)) removed << line;
+    }
+    for (const QString &line : lines) {
+      if (!old.contains(line)) added << line;
+    }
+    const qsizetype differences = removed.size() + added.size();
+    if (lines.size() > differences) {
+      for (const QString &line : removed) Add(field, tag, line, utf8, "-=");
+      // Removing before adding makes a repeated save (after a crash) add no second copy.
+      for (const QString &line : added) {
+        Add(field, tag, line, utf8, "-=");
+        Add(field, tag, line, utf8, "+=");
+      }
+    } else {
+      for (const QString &line : lines) Add(field, tag, line, utf8);
+    }
+  }
+
+  void IptcDate(T field, const char *dateTag, const char *timeTag, double zone) {
+    if (!(Flags.WriteIptc && ImageOrThm() && IptcTest(field))) return;
+    if (!IsValidTimeZoneOffset(zone)) zone = 0;
+    const double value = Number(field);
+    if (value > 10) {
+      const QDateTime date = FromDateTimeValue(value);
+      const QTime offset = FromDateTimeValue(std::fabs(zone)).time();
+      Add(field, dateTag, date.toString(QStringLiteral("yyyyMMdd")), IptcUtf8);
+      Add(field, timeTag,
+          date.toString(QStringLiteral("HHmmss")) + (zone < 0 ? u'-' : u'+') + offset.toString(QStringLiteral("HHmm")),
+          IptcUtf8);
+    } else {
+      Add(field, dateTag, QString(), IptcUtf8);
+      Add(field, timeTag, QString(), IptcUtf8);
+    }
+  }
+
+  void Run();
+};
+
+void Collector::Run() {
+  const bool sidecar = IsTarget(TSaveTarget::SidecarFile);
+  XmpSource = sidecar ? SourceSidecar : SourceXmp;
+
+  DestinationChanged = Changed(T::GpsDestCoordinates, SourceExif) &&
+                       (Flags.SaveLookAtPos || IsValidCoordinate(Record.GetFileLatitude(1), Record.GetFileLongitude(1)));
+  HasGpsData = IsValidCoordinate(Record.GetLatitude(0), Record.GetLongitude(0)) || Record.HasAltitude() ||
+               Record.HasSpeed();
+  if (Options != nullptr) {
+    const bool asIs = Options->GetOption(Option::WriteIPTCCharactersAsIs);
+    const bool asUnicode = Options->GetOption(Option::WriteIPTCCharactersAsUnicode);
+    IptcUtf8 = (Record.FIptcIsUnicode && asIs) || (asUnicode && (!asIs || !Record.FHasIptc));
+  }
+  // Whenever the coding of the file's IPTC data changes, every IPTC text is written again in the new
+  // coding, so that none keeps bytes of the old coding under the new label.
+  IptcRecode = Record.FHasIptc && Record.FIptcIsUnicode != IptcUtf8;
+
+  const double taken = Number(T::ExifTakenDate);
+  const bool exifTarget = IsTarget(TSaveTarget::ImageFile) || IsTarget(TSaveTarget::ThmFile) ||
+                          IsTarget(TSaveTarget::CrwFile);
+  const bool crw = IsTarget(TSaveTarget::CrwFile);
+
+  // 1. EXIF dates and rating
+  if (!Flags.OnlyForeignKeys && Flags.WriteExif && exifTarget) {
+    if (ExifTest(T::ExifTakenDate)) {
+      if (taken > 0) {
+        const QString text = XmpDate(ExifDateWritten(taken), kUnsetTimeZoneOffset);
+        if (crw) {
+          Add(T::ExifTakenDate, "DateTimeOriginal", text);
+        } else {
+          Add(T::ExifTakenDate, "EXIF:DateTimeOriginal", text);
+          if (Flags.CopyTakenDateToAllExifDates) {
+            Add(T::ExifTakenDate, "EXIF:CreateDate", text);
+            Add(T::ExifTakenDate, "EXIF:ModifyDate", text);
+          }
+        }
+      } else if (crw) {
+        Delete(T::ExifTakenDate, {"DateTimeOriginal"});
+      } else {
+        Delete(T::ExifTakenDate, {"EXIF:DateTimeOriginal", "EXIF:SubSecTime"});
+      }
+    }
+    if (Record.GetFileTimeZone() != Record.FTakenZone) {
+      const double zone = Record.FTakenZone;
+      if (Flags.TimeZoneSaveToExif && IsValidTimeZoneOffset(zone)) {
+        const auto hours = static_cast<int>(std::fabs(zone) * 24.0 + 1e-9);
+        Add(T::ExifTakenDate, "EXIF:TimeZoneOffset", (zone < 0 ? "-" : "") + QString::number(hours));
+      } else {
+        Delete(T::ExifTakenDate, {"EXIF:TimeZoneOffset"});
+      }
+    }
+    if (ExifTest(T::Rating)) {
+      const auto rating = static_cast<int>(Number(T::Rating));
+      Add(T::Rating, "EXIF:Rating", rating == 0 ? QString() : QString::number(rating));
+    }
+  }
+
+  // 2. Only the foreign keys, or a raw file that takes nothing but EXIF
+  if (!Flags.OnlyForeignKeys && !(IsTarget(TSaveTarget::ImageFile) && Record.IsCrwFile())) {
+    // 3. XMP taken date
+    if (Flags.WriteXmp && XmpTest(T::ExifTakenDate)) {
+      if (taken > 0) {
+        const QString text = XmpDate(ExifDateWritten(taken), Record.FTakenZone);
+        Add(T::ExifTakenDate, "XMP:DateTimeOriginal", text);
+        if (Flags.CopyTakenDateToAllExifDates) {
+          Add(T::ExifTakenDate, "XMP:DateTimeDigitized", text);
+          Add(T::ExifTakenDate, "XMP:ModifyDate", text);
+        }
+      } else {
+        Delete(T::ExifTakenDate, {"XMP:DateTimeOriginal"});
+      }
+    }
+
+    const bool hasPosition = IsValidCoordinate(Record.GetLatitude(0), Record.GetLongitude(0));
+    const bool hasDestination = IsValidCoordinate(Record.GetLatitude(1), Record.GetLongitude(1));
+    const double gpsDate = Number(T::GpsDate);
+    // 4. EXIF GPS
+    if (Flags.WriteExif) {
+      if (ExifTest(T::GpsCoordinates)) {
+        if (hasPosition) {
+          Position(T::GpsCoordinates, 0, "EXIF:GPSLatitude", "EXIF:GPSLongitude", "EXIF:GPSLatitudeRef",
+                   "EXIF:GPSLongitudeRef");
+          Add(T::GpsCoordinates, "EXIF:GPSMapDatum", "WGS-84");
+          Add(T::GpsCoordinates, "EXIF:GPSVersionID", "2.2.0.0");
+        } else {
+          Delete(T::GpsCoordinates, {"EXIF:GPSSatellites", "EXIF:GPSLatitude", "EXIF:GPSLongitude",
+                                     "EXIF:GPSLatitudeRef", "EXIF:GPSLongitudeRef", "EXIF:GPSMapDatum",
+                                     "EXIF:GPSVersionID"});
+        }
+      }
+      if (ExifTest(T::GpsAltitude)) Altitude("EXIF:GPSAltitude", "EXIF:GPSAltitudeRef");
+      if (ExifTest(T::GpsImageDirection)) Direction("EXIF:GPSImgDirection", "EXIF:GPSImgDirectionRef");
+      if (DestinationChanged || Flags.WriteAll) {
+        if (hasDestination) {
+          Position(T::GpsDestCoordinates, 1, "EXIF:GPSDestLatitude", "EXIF:GPSDestLongitude",
+                   "EXIF:GPSDestLatitudeRef", "EXIF:GPSDestLongitudeRef");
+        } else {
+          Delete(T::GpsDestCoordinates, {"EXIF:GPSDestLatitude", "EXIF:GPSDestLongitude", "EXIF:GPSDestLatitudeRef",
+                                         "EXIF:GPSDestLongitudeRef"});
+        }
+      }
+      if (ExifTest(T::GpsSpeed)) Speed("EXIF:GPSSpeed", "EXIF:GPSSpeedRef");
+      if (ExifTest(T::GpsDate)) {
+        if (HasGpsData && gpsDate != 0) {
+          const QDateTime date = FromDateTimeValue(gpsDate);
+          Add(T::GpsDate, "EXIF:GPSDateStamp", date.toString(QStringLiteral("yyyy:MM:dd")));
+          Add(T::GpsDate, "EXIF:GPSTimeStamp", date.toString(QStringLiteral("HH:mm:ss")));
+        } else {
+          Delete(T::GpsDate, {"EXIF:GPSDateStamp", "EXIF:GPSTimeStamp"});
+        }
+      }
+    }
+
+    // 5. XMP GPS
+    if (Flags.WriteXmp) {
+      if (XmpTest(T::GpsCoordinates)) {
+        if (hasPosition) {
+          Position(T::GpsCoordinates, 0, "XMP:GPSLatitude", "XMP:GPSLongitude", nullptr, nullptr);
+          Add(T::GpsCoordinates, "XMP:GPSVersionID", "2.2.0.0");
+          Add(T::GpsCoordinates, "XMP:GPSMapDatum", "WGS-84");
+        } else {
+          Delete(T::GpsCoordinates, {"XMP:GPSLatitude", "XMP:GPSLongitude", "XMP:GPSVersionID", "XMP:GPSMapDatum"});
+        }
+      }
+      if (AnyXmpSide(DestinationChanged || Flags.WriteAll) || Always(T::GpsDestCoordinates)) {
+        if (hasDestination) {
+          Position(T::GpsCoordinates, 1, "XMP:GPSDestLatitude", "XMP:GPSDestLongitude", nullptr, nullptr);
+        } else {
+          Delete(T::GpsCoordinates, {"XMP:GPSDestLatitude", "XMP:GPSDestLongitude"});
+        }
+      }
+      if (XmpTest(T::GpsAltitude)) Altitude("XMP:GPSAltitude", "XMP:GPSAltitudeRef");
+      if (XmpTest(T::GpsImageDirection)) Direction("XMP:GPSImgDirection", "XMP:GPSImgDirectionRef");
+      if (XmpTest(T::GpsSpeed)) Speed("XMP:GPSSpeed", "XMP:GPSSpeedRef");
+      if ((sidecar && (Changed(T::GpsDate, SourceSidecar) || Flags.WriteAll)) ||
+          (Flags.WriteIptc && ImageOrThm() && (Changed(T::GpsDate, SourceXmp) || Flags.WriteAll))) {
+        if (gpsDate != 0 && HasGpsData) {
+          Add(T::GpsDate, "XMP:GPSDateTime", XmpDate(gpsDate, kUnsetTimeZoneOffset));
+        } else {
+          Delete(T::GpsDate, {"XMP:GPSDateTime"});
+        }
+      }
+    }
+
+    // 6. Text fields
+    TextField(T::IptcByline, "XMP:Creator", "IPTC:By-Line", "EXIF:Artist", "XIE");
+    TextField(T::IptcBylineTitle, "XMP:AuthorsPosition", "IPTC:By-LineTitle", nullptr, "XI");
+    TextField(T::IptcCountryCode, "XMP:CountryCode", "IPTC:Country-PrimaryLocationCode", nullptr, "XI");
+    TextField(T::IptcCountry, "XMP:Country", "IPTC:Country-PrimaryLocationName", nullptr, "XI");
+    TextField(T::IptcState, "XMP:State", "IPTC:Province-State", nullptr, "XI");
+    TextField(T::IptcCity, "XMP:City", "IPTC:City", nullptr, "XI");
+    TextField(T::IptcSublocation, "XMP:Location", "IPTC:Sub-Location", nullptr, "XI");
+    TextField(T::Artist, "XMP:Artist", nullptr, nullptr, "X");
+    TextField(T::IptcCaption, "XMP:Description", "IPTC:Caption-Abstract", "EXIF:ImageDescription", "XEI");
+    TextField(T::IptcSpecialInstructions, "XMP:Instructions", "IPTC:SpecialInstructions", nullptr, "XI");
+    TextField(T::IptcObjectName, "XMP:Title", "IPTC:ObjectName", nullptr, "XI");
+    TextField(T::IptcHeadline, "XMP:Headline", "IPTC:Headline", nullptr, "XI");
+    TextField(T::IptcCredit, "XMP:Credit", "IPTC:Credit", nullptr, "XI");
+    TextField(T::IptcCopyright, "XMP:Rights", "IPTC:CopyrightNotice", "EXIF:Copyright", "XIE");
+    TextField(T::IptcCaptionWriter, "XMP:CaptionWriter", "IPTC:Writer-Editor", nullptr, "XI");
+    TextField(T::IptcSource, "XMP:Source", "IPTC:Source", nullptr, "XI");
+    TextField(T::IptcUrl, "XMP:BaseUrl", "Photoshop:Url", nullptr, "XI");
+    TextField(T::IptcCategory, "XMP:Category", "IPTC:Category", nullptr, "XI");
+
+    // 7. Lists
+    const bool iptcListSide = Flags.WriteIptc && ImageOrThm();
+    for (const auto &[field, xmpTag, iptcTag] :
+         {std::tuple{T::IptcSuppCategories, "XMP:SupplementalCategories", "IPTC:SupplementalCategories"},
+          std::tuple{T::IptcKeywords, "XMP:Subject", "IPTC:Keywords"}}) {
+      if (Flags.WriteXmp && XmpTest(field)) List(field, xmpTag, true, XmpSource, false);
+      if (iptcListSide && (IptcTest(field) || IptcRecode)) List(field, iptcTag, IptcUtf8, SourceIptc, IptcRecode);
+    }
+
+    // 8. IPTC dates
+    IptcDate(T::IptcCreatedDate, "IPTC:DateCreated", "IPTC:TimeCreated", Record.FCreatedZone);
+    IptcDate(T::IptcReleaseDate, "IPTC:ReleaseDate", "IPTC:ReleaseTime", Record.FReleaseZone);
+
+    // 9. The remaining fields
+    if (Flags.WriteXmp && XmpTest(T::IptcCreatedDate)) {
+      const double created = Number(T::IptcCreatedDate);
+      if (created > 10) {
+        Add(T::IptcCreatedDate, "XMP:DateCreated", XmpDate(created, Record.FCreatedZone));
+      } else {
+        Delete(T::IptcCreatedDate, {"XMP:DateCreated"});
+      }
+    }
+    if (Flags.WriteXmp && XmpTest(T::Rating)) {
+      const auto rating = static_cast<int>(Number(T::Rating));
+      if (rating == 0) {
+        Delete(T::Rating, {"xmp:rating", "xmp:ratingpercent"});
+      } else {
+        Add(T::Rating, "xmp:rating", QString::number(rating));
+        static const char *const kPercent[] = {nullptr, "1", "25", "50", "75", "99"};
+        if (rating >= 1 && rating <= 5) Add(T::Rating, "xmp:ratingpercent", kPercent[rating]);
+      }
+    }
+    TextField(T::ColorLabel, "XMP:Label", nullptr, nullptr, "X");
+    TextField(T::IptcSoftware, nullptr, "IPTC:OriginatingProgram", nullptr, "I");
+    TextField(T::IptcContactAddress, nullptr, "IPTC:Contact", nullptr, "I");
+    if (Flags.WriteXmp) {
+      TextField(T::IptcContactAddress, "XMP:CreatorAddress", nullptr, nullptr, "X");
+      TextField(T::IptcContactPostalCode, "XMP:CreatorPostalCode", nullptr, nullptr, "X");
+      TextField(T::IptcContactCity, "XMP:CreatorCity", nullptr, nullptr, "X");
+      TextField(T::IptcContactRegion, "XMP:CreatorRegion", nullptr, nullptr, "X");
+      TextField(T::IptcContactCountry, "XMP:CreatorCountry", nullptr, nullptr, "X");
+      TextField(T::IptcContactPhone, "XMP:CreatorWorkTelephone", nullptr, nullptr, "X");
+      TextField(T::IptcContactEMail, "XMP:CreatorWorkEmail", nullptr, nullptr, "X");
+      TextField(T::IptcContactUrl, "XMP:CreatorWorkURL", nullptr, nullptr, "X");
+    }
+  }
+
+  // 10. Foreign keys
+  if (Flags.OnlyForeignKeys && XmpTest(T::QuorvelForeignKeys)) {
+    List(T::QuorvelForeignKeys, "XMP:ForeignKeys", true, XmpSource, false);
+  }
+}
+
+}  // namespace
+
+void CollectTagAssignments(TExifToolParams &params, TImageData &record, TSaveTarget target,
+                           const TFileFormatOptions *options, const TTagAssignmentFlags &flags) {
+  Collector collector{params, record, target, options, flags};
+  collector.Run();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,81 @@
+#include "imagedata/saving/ThmFile.h"
+
+#include "common/Process.h"
+#include "common/RectTools.h"
+#include "imagedata/formats/CompanionFiles.h"
+#include "imagedata/record/ImageData.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <libraw/libraw.h>
+
+#include <memory>
+
+namespace quorvel {
+
+namespace {
+
+struct MemImageDeleter {
+  void operator()(libraw_processed_image_t *image) const { LibRaw::dcraw_clear_mem(image); }
+};
+using MemImage = std::unique_ptr<libraw_processed_image_t, MemImageDeleter>;
+
+QImage FromMemImage(const libraw_processed_image_t *image) {
+  if (image == nullptr) return {};
+  if (image->type == LIBRAW_IMAGE_JPEG) return QImage::fromData(image->data, static_cast<int>(image->data_size), "JPEG");
+  if (image->type != LIBRAW_IMAGE_BITMAP || image->colors != 3 || image->bits != 8) return {};
+  return QImage(image->data, image->width, image->height, image->width * 3, QImage::Format_RGB888).copy();
+}
+
+// The raw file's picture: its embedded preview when it has one (enough for a 160-pixel companion),
+// else the decoded raw data at half size. A null image when neither can be read.
+QImage LoadRawPicture(const QString &fileName) {
+  auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
+  if (raw->open_file(QFile::encodeName(fileName).constData()) != LIBRAW_SUCCESS) return {};
+  int error = 0;
+  if (raw->unpack_thumb() == LIBRAW_SUCCESS) {
+    MemImage thumb(raw->dcraw_make_mem_thumb(&error));
+    QImage picture = FromMemImage(thumb.get());
+    if (!picture.isNull()) return picture;
+  }
+  raw->imgdata.params.half_size = 1;
+  if (raw->unpack() != LIBRAW_SUCCESS || raw->dcraw_process() != LIBRAW_SUCCESS) return {};
+  MemImage image(raw->dcraw_make_mem_image(&error));
+  return FromMemImage(image.get());
+}
+
+}  // namespace
+
+QImage MakeThmPicture(const QImage &picture) {
+  const bool landscape = picture.width() > picture.height();
+  const QRect frame(0, 0, landscape ? 160 : 120, landscape ? 120 : 160);
+  QImage result(frame.size(), QImage::Format_RGB32);
+  result.fill(Qt::black);
+  if (picture.isNull()) return result;
+  const QRect fitted = FitRectKeepAspect(frame, picture.rect());
+  QPainter painter(&result);
+  painter.drawImage(fitted, picture.scaled(fitted.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  return result;
+}
+
+void TImageData::CreateThmFile(const QString &exifToolPath) {
+  if (!IsCrwFile() || HasThmFile()) return;
+  const QString rawFile = QFileInfo(GetFileName()).absoluteFilePath();
+  const QImage picture = LoadRawPicture(rawFile);
+  if (picture.isNull()) return;  // the save reports the missing companion
+  const QString thmFile = ChangeFileExtension(rawFile, QStringLiteral(".thm"));
+  QSaveFile file(thmFile);
+  if (!file.open(QIODevice::WriteOnly)) return;
+  QImageWriter writer(&file, "jpeg");
+  writer.setQuality(80);
+  if (!writer.write(MakeThmPicture(picture)) || !file.commit()) return;
+  // The companion carries the raw file's tags; ExifTool's backup of it is not wanted.
+  RunAndCapture(exifToolPath, {QStringLiteral("-tagsfromfile"), rawFile, thmFile});
+  QFile::remove(thmFile + QStringLiteral("_original"));
+}
+
+}  // namespace quorvel

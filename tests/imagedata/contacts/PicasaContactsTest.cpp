@@ -1,0 +1,128 @@
+#include "imagedata/contacts/PicasaContacts.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+void WriteFile(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray ReadFile(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(PicasaContacts, ReadsContactsWithIdAndName) {
+  QTemporaryDir dir;
+  WriteFile(dir.filePath("contacts.xml"),
+            "<?xml version='1.0' encoding='utf-8'?>\n<contacts>\n"
+            "  <contact id='a1' name='Anna M&#xFC;ller' display='x'/>\n"
+            "  <contact id='b2'/>\n"
+            "  <contact name='No Id'/>\n"
+            "  <contact id='C3' name='Carl'><subject/></contact>\n"
+            "</contacts>\n");
+  TPicasaContacts contacts(dir.filePath("contacts.xml"));
+  EXPECT_EQ(contacts.GetContactCount(), 2);
+  EXPECT_EQ(contacts.GetContactName("a1"), QStringLiteral(u"Anna Müller"));
+  EXPECT_EQ(contacts.GetContactName("c3"), "Carl");
+  EXPECT_EQ(contacts.GetContactName("b2"), "");
+}
+
+TEST(PicasaContacts, BrokenOrMissingContactsFileGivesNoContacts) {
+  QTemporaryDir dir;
+  WriteFile(dir.filePath("contacts.xml"), "<contacts><contact id='a' name='A'/><contact id=");
+  EXPECT_EQ(TPicasaContacts(dir.filePath("contacts.xml")).GetContactName("a"), "A");
+  EXPECT_EQ(TPicasaContacts(dir.filePath("missing.xml")).GetContactCount(), 0);
+  // An entity defined in a DTD is never expanded.
+  WriteFile(dir.filePath("dtd.xml"),
+            "<!DOCTYPE c [<!ENTITY e 'expanded'>]><contacts><contact id='a' name='&e;'/></contacts>");
+  EXPECT_NE(TPicasaContacts(dir.filePath("dtd.xml")).GetContactName("a"), "expanded");
+}
+
+TEST(PicasaContacts, ParsesFaceRectanglesAndIds) {
+  std::vector<TPicasaFace> faces =
+      TPicasaContacts::ParseFaces("rect64(4000400080008000),abc;;rect64(12345678901234567),def;noid;rect64(400080008000),edge");
+  ASSERT_EQ(faces.size(), 4u);
+  EXPECT_EQ(faces[0].ContactId, "abc");
+  EXPECT_NEAR(faces[0].Left, 16384 / 65535.0, 1e-12);
+  EXPECT_NEAR(faces[0].Top, 16384 / 65535.0, 1e-12);
+  EXPECT_NEAR(faces[0].Width, 16384 / 65535.0, 1e-12);
+  EXPECT_NEAR(faces[0].Height, 16384 / 65535.0, 1e-12);
+  // A rectangle longer than 64 bits keeps the contact but no rectangle.
+  EXPECT_EQ(faces[1].ContactId, "def");
+  EXPECT_EQ(faces[1].Width, 0);
+  EXPECT_EQ(faces[2].ContactId, "");
+  // Leading zeros are left out by the writer: a face at the left edge.
+  EXPECT_EQ(faces[3].ContactId, "edge");
+  EXPECT_EQ(faces[3].Left, 0);
+  EXPECT_NEAR(faces[3].Top, 16384 / 65535.0, 1e-12);
+  EXPECT_NEAR(faces[3].Width, 32768 / 65535.0, 1e-12);
+  EXPECT_NEAR(faces[3].Height, 16384 / 65535.0, 1e-12);
+  // Groups that are no hexadecimal number leave the rectangle at zero.
+  EXPECT_EQ(TPicasaContacts::ParseFaces("rect64(zzzz400080008000),x")[0].Left, 0);
+}
+
+TEST(PicasaContacts, LoadsTheDottedFolderFileFirst) {
+  QTemporaryDir dir;
+  WriteFile(dir.filePath(".picasa.ini"), "[img1.jpg]\r\nfaces=rect64(0000000080008000),a\r\n");
+  WriteFile(dir.filePath("picasa.ini"), "[img2.jpg]\r\nfaces=rect64(0000000080008000),b\r\n");
+  TPicasaContacts contacts(dir.filePath("none.xml"));
+  contacts.LoadFolder(dir.path());
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("img1.jpg")), 1);
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("img2.jpg")), 0);
+  ASSERT_TRUE(contacts.GetFace(dir.filePath("img1.jpg"), 0));
+  EXPECT_EQ(contacts.GetFace(dir.filePath("img1.jpg"), 0)->ContactId, "a");
+  EXPECT_FALSE(contacts.GetFace(dir.filePath("img1.jpg"), 1));
+  contacts.ClearFiles();
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("img1.jpg")), 0);
+}
+
+TEST(PicasaContacts, SectionNamesAreUtf8FileNames) {
+  QTemporaryDir dir;
+  WriteFile(dir.filePath("picasa.ini"), QStringLiteral(u"[Straße.jpg]\nfaces=rect64(0000000080008000),z\n").toUtf8());
+  TPicasaContacts contacts(dir.filePath("none.xml"));
+  contacts.LoadFolder(dir.path());
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath(QStringLiteral(u"Straße.jpg"))), 1);
+}
+
+TEST(PicasaContacts, RenameMovesFacesAndEditsOnlyTheSectionLine) {
+  QTemporaryDir dir;
+  const QByteArray original =
+      "; organiser's own comment\r\n"
+      "[Picasa]\r\nname=Holiday\r\n"
+      "[img2.jpg]\r\nfaces=rect64(0000000010001000),old\r\n"
+      "[img1.jpg]\r\nfaces=rect64(0000000080008000),a\r\nstar=yes\r\n"
+      "[other.jpg]\r\nbackuphash=1234\r\n";
+  WriteFile(dir.filePath(".picasa.ini"), original);
+  TPicasaContacts contacts(dir.filePath("none.xml"));
+  contacts.LoadFolder(dir.path());
+  contacts.RenameFile(dir.filePath("img1.jpg"), dir.filePath("img2.jpg"));
+
+  EXPECT_EQ(ReadFile(dir.filePath(".picasa.ini")),
+            QByteArray("; organiser's own comment\r\n"
+                       "[Picasa]\r\nname=Holiday\r\n"
+                       "[img2.jpg]\r\nfaces=rect64(0000000080008000),a\r\nstar=yes\r\n"
+                       "[other.jpg]\r\nbackuphash=1234\r\n"));
+  EXPECT_EQ(contacts.GetFaceCount(dir.filePath("img1.jpg")), 0);
+  ASSERT_EQ(contacts.GetFaceCount(dir.filePath("img2.jpg")), 1);
+  EXPECT_EQ(contacts.GetFace(dir.filePath("img2.jpg"), 0)->ContactId, "a");
+}
+
+TEST(PicasaContacts, RenameOfAFileWithoutSectionChangesNothing) {
+  QTemporaryDir dir;
+  const QByteArray original = "[a.jpg]\nfaces=rect64(0000000080008000),a\n";
+  WriteFile(dir.filePath(".picasa.ini"), original);
+  TPicasaContacts contacts(dir.filePath("none.xml"));
+  contacts.RenameFile(dir.filePath("b.jpg"), dir.filePath("c.jpg"));
+  EXPECT_EQ(ReadFile(dir.filePath(".picasa.ini")), original);
+}
+
+}  // namespace
+}  // namespace quorvel

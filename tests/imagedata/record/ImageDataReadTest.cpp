@@ -1,0 +1,317 @@
+#include "RecordTestSupport.h"
+
+#include "imagedata/record/ImageData.h"
+
+#include "common/Errors.h"
+#include "common/Files.h"
+#include "common/Logger.h"
+#include "common/Process.h"
+#include "imagedata/contacts/PicasaContacts.h"
+#include "imagedata/formats/FileFormat.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace quorvel {
+namespace {
+
+using T = TImageDataItemType;
+using test::Days;
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+
+QString CopyFixture(const QTemporaryDir &dir, const QString &name, const QString &as) {
+  QString target = dir.filePath(as);
+  EXPECT_TRUE(QFile::copy(kImages + name, target));
+  QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+  return target;
+}
+
+void ExifTool(const QStringList &arguments) {
+  TRunResult result = RunAndCapture(QStringLiteral("exiftool"), arguments);
+  ASSERT_TRUE(result.Exited() && result.ExitCode == 0) << result.Errors.toStdString();
+}
+
+std::shared_ptr<TImageData> Read(const QString &file) {
+  auto record = TImageData::CreateEmpty(file);
+  record->EnsureLoaded();
+  return record;
+}
+
+QStringList Lines(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                                        : QStringList();
+}
+
+TEST(ImageDataRead, SidecarValuesWinAndListsMerge) {
+  QTemporaryDir dir;
+  const QString image = CopyFixture(dir, "IPTC.jpg", "IMG_1.jpg");
+  // The sidecar's extension in upper case is found as well.
+  ExifTool({"-q", "-XMP-photoshop:City=SideCity", "-XMP-dc:Subject=SideKey", "-XMP-exif:GPSLatitude=-10.5",
+            "-XMP-exif:GPSLongitude=20.25", "-XMP-xmp:Label=Blue", dir.filePath("IMG_1.XMP")});
+  auto record = Read(image);
+  EXPECT_TRUE(record->FHasSidecar);
+  EXPECT_TRUE(record->FHasIptc);
+  EXPECT_EQ(VariantText(record->GetValue(T::IptcCity)), "SideCity");
+  EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcCity, SourceIptc)), "Kingston");
+  EXPECT_EQ(VariantText(record->GetValue(T::IptcKeywords)), "ExifTool\nIPTC\nSideKey\nTest");
+  EXPECT_EQ(VariantText(record->GetValue(T::ColorLabel)), "Blue");
+  EXPECT_EQ(VariantText(record->GetValue(T::GpsCoordinates)), "-10.50000000 20.25000000");
+  EXPECT_DOUBLE_EQ(record->GetFileLatitude(0), -10.5);
+}
+
+TEST(ImageDataRead, ExifValuesOfACameraFile) {
+  auto record = Read(kImages + "GPS.jpg");
+  EXPECT_EQ(VariantText(record->GetValue(T::ExifMake)), "FUJIFILM");
+  EXPECT_EQ(VariantText(record->GetValue(T::GpsCoordinates)), "54.98966667 -1.91416667");
+  EXPECT_TRUE(record->HasPosition(0));
+  // A GPS time without GPS date is no GPS date.
+  EXPECT_EQ(record->GetValue(T::GpsDate).ToDouble(), 0);
+  EXPECT_FALSE(record->HasChanges());
+}
+
+TEST(ImageDataRead, ExposureTimesBecomeTextAndSeconds) {
+  struct Case {
+    const char *written;
+    QString text;
+    double seconds;
+  } cases[] = {{"0.004", "1/250", 0.004}, {"1.3", "1.3", 1.3}, {"2", "2", 2}};
+  for (const Case &c : cases) {
+    QTemporaryDir dir;
+    const QString image = CopyFixture(dir, "GPS.jpg", "a.jpg");
+    ExifTool({"-q", "-overwrite_original", QStringLiteral("-ExifIFD:ExposureTime=") + c.written, image});
+    auto record = Read(image);
+    EXPECT_EQ(VariantText(record->GetValue(T::ExifExposureTime)), c.text) << c.written;
+    EXPECT_NEAR(record->FExposureTime, c.seconds, 1e-9) << c.written;
+  }
+}
+
+TEST(ImageDataRead, AFileWithoutMetadataLoadsEmptyAndNotifies) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath("empty.jpg"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not an image");
+  file.close();
+  auto record = TImageData::CreateEmpty(dir.filePath("empty.jpg"));
+  int notified = 0;
+  record->SetOnRefreshed([&](TImageData &) { ++notified; });
+  record->EnsureLoaded();
+  EXPECT_EQ(notified, 1);
+  EXPECT_TRUE(record->IsLoaded());
+  EXPECT_EQ(VariantText(record->GetValue(T::GpsCoordinates)), "1000.00000000 1000.00000000");
+}
+
+TEST(ImageDataRead, EmbeddedXmpWithoutDestinationKeepsTheExifDestination) {
+  QTemporaryDir dir;
+  const QString image = CopyFixture(dir, "GPS.jpg", "dest.jpg");
+  ExifTool({"-q", "-overwrite_original", "-EXIF:GPSDestLatitude=10.5", "-EXIF:GPSDestLatitudeRef=S",
+            "-EXIF:GPSDestLongitude=20.25", "-EXIF:GPSDestLongitudeRef=E", "-XMP-dc:Title=embedded", image});
+  auto record = Read(image);
+  EXPECT_TRUE(record->FHasEmbeddedXmp);
+  EXPECT_EQ(VariantText(record->GetValue(T::GpsDestCoordinates)), "-10.50000000 20.25000000");
+  EXPECT_TRUE(record->HasPosition(1));
+  EXPECT_FALSE(record->HasChanges());
+}
+
+TEST(ImageDataRead, WhetherASaveWritesEmbeddedXmp) {
+  using O = TFileFormatOption;
+  auto withXmp = Read(kImages + "ExifTool.jpg");
+  auto withoutXmp = Read(kImages + "Canon.jpg");
+  ASSERT_TRUE(withXmp->FHasEmbeddedXmp);
+  ASSERT_FALSE(withoutXmp->FHasEmbeddedXmp);
+  struct Case {
+    const char *name;
+    TFileFormatGroupType group;
+    bool useSidecar;
+    bool updateExisting;
+    bool onlyWhenExists;
+    bool expectedWithXmp;
+    bool expectedWithoutXmp;
+  } cases[] = {
+      {"into the image", TFileFormatGroupType::Jpeg, false, true, false, true, true},
+      {"into the image only when there", TFileFormatGroupType::Jpeg, false, true, true, true, false},
+      {"sidecar, updating the image's XMP", TFileFormatGroupType::RawCanon, true, true, false, true, false},
+      {"sidecar only", TFileFormatGroupType::RawCanon, true, false, false, false, false},
+      {"custom extensions never", TFileFormatGroupType::Custom, false, true, false, false, false},
+  };
+  for (const Case &c : cases) {
+    TFileFormatOptions options(c.group);
+    options.SetOption(O::UseSidecarFile, c.useSidecar);
+    options.SetOption(O::UpdateExistingDataWhenSidecar, c.updateExisting);
+    options.SetOption(O::UpdateXMPWhenExistsOnly, c.onlyWhenExists);
+    EXPECT_EQ(withXmp->WritesEmbeddedXmp(options), c.expectedWithXmp) << c.name;
+    EXPECT_EQ(withoutXmp->WritesEmbeddedXmp(options), c.expectedWithoutXmp) << c.name;
+  }
+}
+
+TEST(ImageDataRead, FileDateFromTakenDate) {
+  QTemporaryDir dir;
+  const QString dated = CopyFixture(dir, "GPS.jpg", "dated.jpg");
+  const QString undated = CopyFixture(dir, "IPTC.jpg", "undated.jpg");
+  double before = 0;
+  qint64 size = 0;
+  ASSERT_TRUE(GetFileDateAndSize(undated, before, size));
+
+  auto record = Read(dated);
+  ASSERT_TRUE(record->HasTakenDate());
+  const double taken = record->GetValue(T::ExifTakenDate).ToDouble();
+  record->SetFileDateFromTakenDate();
+  double onDisk = 0;
+  ASSERT_TRUE(GetFileDateAndSize(dated, onDisk, size));
+  EXPECT_NEAR(onDisk, taken, 1.0 / 86400);
+  EXPECT_NEAR(record->GetValue(T::FileDate).ToDouble(), onDisk, 1e-9);
+  EXPECT_FALSE(record->GetItemChanged(T::FileDate));
+
+  auto noDate = Read(undated);
+  ASSERT_FALSE(noDate->HasTakenDate());
+  noDate->SetFileDateFromTakenDate();
+  double after = 0;
+  ASSERT_TRUE(GetFileDateAndSize(undated, after, size));
+  EXPECT_DOUBLE_EQ(after, before);
+}
+
+TEST(ImageDataRead, ExifTimeZoneOffsetGivesTheTakenDateZone) {
+  struct Case {
+    const char *written;
+    double zone;
+  } cases[] = {{"-2", -2.0 / 24}, {"5", 5.0 / 24}, {"30", 0}};
+  for (const Case &c : cases) {
+    QTemporaryDir dir;
+    const QString image = CopyFixture(dir, "GPS.jpg", "zone.jpg");
+    ExifTool({"-q", "-overwrite_original", QStringLiteral("-EXIF:TimeZoneOffset=") + c.written, image});
+    auto record = Read(image);
+    EXPECT_NEAR(record->FSourceTakenZone[SourceExif], c.zone, 1e-9) << c.written;
+  }
+}
+
+TEST(ImageDataRead, IptcTextsAndDatesFollowTheRecord) {
+  struct Case {
+    const char *name;
+    QStringList arguments;
+  } cases[] = {
+      {"code page", {}},
+      {"UTF-8", {"-IPTC:CodedCharacterSet=UTF8"}},
+  };
+  for (const Case &c : cases) {
+    QTemporaryDir dir;
+    const QString image = CopyFixture(dir, "GPS.jpg", "iptc.jpg");
+    ExifTool(QStringList{"-q", "-overwrite_original", QStringLiteral(u"-IPTC:City=Zürich"),
+                         "-IPTC:DateCreated=2010:05:01", "-IPTC:TimeCreated=10:20:30+02:00",
+                         "-IPTC:ReleaseDate=2011:06:02", "-IPTC:ReleaseTime=23:00:00-05:30", image} +
+             c.arguments);
+    auto record = Read(image);
+    EXPECT_TRUE(record->FHasIptc) << c.name;
+    EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcCity, SourceIptc)), QStringLiteral(u"Zürich")) << c.name;
+    EXPECT_NEAR(record->GetSourceValue(T::IptcCreatedDate, SourceIptc).ToDouble(), Days(2010, 5, 1, 10, 20, 30), 1e-8)
+        << c.name;
+    EXPECT_NEAR(record->FSourceCreatedZone[SourceIptc], 2.0 / 24, 1e-9) << c.name;
+    EXPECT_NEAR(record->GetSourceValue(T::IptcReleaseDate, SourceIptc).ToDouble(), Days(2011, 6, 2, 23), 1e-8) << c.name;
+    EXPECT_NEAR(record->FSourceReleaseZone[SourceIptc], -5.5 / 24, 1e-9) << c.name;
+  }
+}
+
+TEST(ImageDataRead, ACrwTakesItsMetadataFromTheThmBesideIt) {
+  QTemporaryDir dir;
+  const QString raw = CopyFixture(dir, "CanonRaw.crw", "raw.crw");
+  // The heap itself gives no camera and no position.
+  auto alone = Read(raw);
+  EXPECT_EQ(VariantText(alone->GetValue(T::ExifMake)), "");
+  EXPECT_FALSE(alone->HasPosition(0));
+  CopyFixture(dir, "GPS.jpg", "raw.THM");
+  auto record = Read(raw);
+  EXPECT_EQ(VariantText(record->GetValue(T::ExifMake)), "FUJIFILM");
+  EXPECT_TRUE(record->HasPosition(0));
+}
+
+// Sidecar and embedded packet as ExifTool writes them: face regions of both region schemas, the
+// creator's contact, fallbacks of source and URL, and the GPS values that carry a reference or zone.
+TEST(ImageDataRead, XmpWrittenByExifTool) {
+  QTemporaryDir dir;
+  const QString image = CopyFixture(dir, "GPS.jpg", "xmp.jpg");
+  const QString carl = QStringLiteral(
+      "-RegionInfo={AppliedToDimensions={W=100,H=100,Unit=pixel},RegionList=[{Area={X=0.5,Y=0.5,W=0.2,H=0.4,"
+      "Unit=normalized},Name=Carl,Type=Face},{Area={X=0.5,Y=0.5,W=0.2,H=0.4,Unit=normalized},Name=Dog,Type=Pet}]}");
+  ExifTool({"-q", "-overwrite_original", "-EXIF:DateTimeOriginal=2010:05:01 12:00:00", carl, image});
+  ExifTool({"-q", "-RegionInfoMP={Regions=[{PersonDisplayName=Anna,Rectangle=0.1|, 0.2|, 0.3|, 0.4}]}", carl,
+            "-XMP-iptcCore:CreatorCity=Town", "-XMP-dc:Source=Archive", "-XMP-xmpRights:WebStatement=https://example.org/",
+            "-XMP-exif:GPSImgDirection=90", "-XMP-exif:GPSImgDirectionRef=M",
+            "-XMP-exif:GPSDateTime=2010:05:01 10:00:00+02:00", "-XMP-exif:DateTimeOriginal=2010:05:01 10:00:00",
+            dir.filePath("xmp.xmp")});
+  auto record = Read(image);
+  ASSERT_TRUE(record->FHasEmbeddedXmp);
+  ASSERT_TRUE(record->FHasSidecar);
+  const int sidecar = SourceSidecar;
+  EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcContactCity, sidecar)), "Town");
+  EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcSource, sidecar)), "Archive");
+  EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcUrl, sidecar)), "https://example.org/");
+  EXPECT_DOUBLE_EQ(record->GetSourceValue(T::GpsImageDirection, sidecar).ToDouble(), 90);
+  EXPECT_EQ(record->FSourceDirectionRef[sidecar], 2);
+  EXPECT_NEAR(record->GetSourceValue(T::GpsDate, sidecar).ToDouble(), Days(2010, 5, 1, 8), 1e-8);
+  // A taken date without zone takes the EXIF date and keeps the difference as its zone.
+  EXPECT_NEAR(record->GetSourceValue(T::ExifTakenDate, sidecar).ToDouble(), Days(2010, 5, 1, 12), 1e-8);
+  EXPECT_NEAR(record->FSourceTakenZone[sidecar], 2.0 / 24, 1e-8);
+
+  EXPECT_EQ(VariantText(record->GetSourceValue(T::People, sidecar)), "Anna\nCarl");
+  EXPECT_EQ(VariantText(record->GetSourceValue(T::People, SourceXmp)), "Carl");
+  // Carl's face is in both packets and counts once; the pet is no person.
+  ASSERT_EQ(record->GetPersonCount(), 2);
+  std::map<QString, const TImageDataPerson *> persons;
+  for (int i = 0; i < record->GetPersonCount(); ++i) persons[record->GetPerson(i)->GetName()] = record->GetPerson(i);
+  ASSERT_TRUE(persons.count("Anna") && persons.count("Carl"));
+  EXPECT_NEAR(persons["Anna"]->Left, 0.1, 1e-9);
+  EXPECT_NEAR(persons["Anna"]->Height, 0.4, 1e-9);
+  EXPECT_NEAR(persons["Carl"]->Left, 0.4, 1e-9);
+  EXPECT_NEAR(persons["Carl"]->Top, 0.3, 1e-9);
+}
+
+TEST(ImageDataRead, FacesOfThePhotoOrganiserBecomePersonsOnce) {
+  QTemporaryDir dir;
+  const QString image = CopyFixture(dir, "GPS.jpg", "faces.jpg");
+  QFile ini(dir.filePath(".picasa.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[faces.jpg]\r\nfaces=rect64(4000400080008000),abc;rect64(4000400080008000),abc;"
+            "rect64(1000100020002000),abc\r\n");
+  ini.close();
+  GPicasaContacts().ClearFiles();
+  GPicasaContacts().LoadFolder(dir.path());
+  auto record = Read(image);
+  GPicasaContacts().ClearFiles();
+  ASSERT_EQ(record->GetPersonCount(), 2);
+  EXPECT_NEAR(record->GetPerson(0)->Left, 16384 / 65535.0, 1e-9);
+  EXPECT_NEAR(record->GetPerson(1)->Left, 4096 / 65535.0, 1e-9);
+}
+
+// The read logs each step in nested levels that close again, also when the notification fails.
+TEST(ImageDataRead, ReadingLogsInLevelsThatCloseAgain) {
+  QTemporaryDir dir;
+  const QString image = CopyFixture(dir, "GPS.jpg", "log.jpg");
+  ExifTool({"-q", "-overwrite_original", "-XMP-photoshop:City=Lyon", image});
+  TQelLogger logger(dir.filePath("log.txt"));
+  logger.SetEnabled(lcDataRead, loFile, true);
+  logger.SetActive(true);
+  GLogger = &logger;
+  auto record = TImageData::CreateEmpty(image);
+  record->SetOnRefreshed([](TImageData &) { throw Error(QStringLiteral("handler")); });
+  EXPECT_THROW(record->Refresh(true), Error);
+  EXPECT_TRUE(record->IsLoaded());
+  logger.Log(lcDataRead, QStringLiteral("after"));
+  GLogger = nullptr;
+
+  const QStringList lines = Lines(dir.filePath("log.txt"));
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.last().endsWith(QStringLiteral("[DATAREAD] after"))) << lines.last().toStdString();
+  for (const QString &expected : {QStringLiteral("  Internal 1"), QStringLiteral("GetTagText(XMP: photoshop:City)"),
+                                  QStringLiteral("nodes.item[0].text:"), QStringLiteral("Lyon (76,121,111,110)")}) {
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) { return l.contains(expected); }))
+        << expected.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,186 @@
+#include "RecordTestSupport.h"
+
+#include "imagedata/record/ImageDataRefreshThread.h"
+
+#include "imagedata/record/FileListItem.h"
+#include "imagedata/record/ImageData.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+using T = TImageDataItemType;
+
+class RefreshThread : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { test::EnsureCoreApplication(); }
+
+  std::shared_ptr<TImageData> Record(const QString &name) {
+    auto record = TImageData::Create(nullptr, thread);
+    record->SetFileName("/nonexistent/" + name);
+    record->SetOnRefreshed([this, name](TImageData &) { order.append(name); });
+    return record;
+  }
+
+  // Keeps a worker inside a record of its own until the lock is released, so that records queue up
+  // in a known order.
+  std::unique_lock<std::recursive_mutex> Block(TImageDataRefreshThread &worker,
+                                               const std::shared_ptr<TImageData> &gate) {
+    std::unique_lock<std::recursive_mutex> hold(gate->Lock());
+    worker.Enqueue(gate, false);
+    QElapsedTimer timer;
+    timer.start();
+    while (worker.GetQueueCount() > 0 && timer.elapsed() < 30000) std::this_thread::yield();
+    return hold;
+  }
+  std::unique_lock<std::recursive_mutex> Block() { return Block(*thread, gate); }
+
+  void ProcessUntil(int count) {
+    QElapsedTimer timer;
+    timer.start();
+    while (order.size() < count && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Late or repeated notifications would show up here.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+
+  std::shared_ptr<TImageData> gate = TImageData::CreateEmpty(QStringLiteral("/nonexistent/gate"));
+  std::shared_ptr<TImageDataRefreshThread> thread = std::make_shared<TImageDataRefreshThread>();
+  QStringList order;
+};
+
+TEST_F(RefreshThread, ReadsInOrderWithUrgentRecordsFirst) {
+  // The gate stands for A: the worker has taken it and is reading it.
+  gate->SetOnRefreshed([this](TImageData &) { order.append("A"); });
+  auto hold = Block();
+  auto b = Record("B");
+  auto c = Record("C");
+  thread->Enqueue(b, false);
+  EXPECT_EQ(thread->GetQueueCount(), 2);
+  thread->Enqueue(c, true);
+  hold.unlock();
+  ProcessUntil(3);
+  EXPECT_EQ(order, (QStringList{"A", "C", "B"}));
+}
+
+TEST_F(RefreshThread, AGetterOnAQueuedRecordAnswersThePlaceholderAndMovesIt) {
+  auto hold = Block();
+  auto first = Record("first");
+  auto waiting = Record("waiting");
+  EXPECT_EQ(waiting->GetLatitude(0), 1000);
+  EXPECT_FALSE(waiting->HasPosition(0));
+  EXPECT_EQ(VariantText(waiting->GetValue(T::GpsCoordinates)), "1000.00000000 1000.00000000");
+  EXPECT_FALSE(waiting->IsLoaded());
+  hold.unlock();
+  ProcessUntil(2);
+  EXPECT_EQ(order, (QStringList{"waiting", "first"}));
+  EXPECT_TRUE(waiting->IsLoaded());
+}
+
+TEST_F(RefreshThread, ARecordFreedWhileQueuedIsSkipped) {
+  auto hold = Block();
+  Record("gone");
+  auto kept = Record("kept");
+  EXPECT_EQ(thread->GetQueueCount(), 1);
+  hold.unlock();
+  ProcessUntil(1);
+  EXPECT_EQ(order, (QStringList{"kept"}));
+}
+
+TEST_F(RefreshThread, ALoadedRecordIsNotReadAgain) {
+  auto hold = Block();
+  auto direct = Record("direct");
+  // Writers read the record at once; the queued entry is skipped later without notification.
+  direct->SetValue(T::IptcCity, Variant(QStringLiteral("Here")));
+  EXPECT_EQ(order, QStringList{"direct"});
+  auto last = Record("last");
+  hold.unlock();
+  ProcessUntil(2);
+  EXPECT_EQ(order, (QStringList{"direct", "last"}));
+  EXPECT_EQ(VariantText(direct->GetValue(T::IptcCity)), "Here");
+}
+
+TEST_F(RefreshThread, ItemsBindToTheThreadOfTheirNumber) {
+  struct Item : TImageDataFileItem {
+    QString GetFilePath() const override { return "/nonexistent/item.jpg"; }
+    qint64 GetFileSize() const override { return 5000000000LL; }
+    int GetItemNumber() const override { return 3; }
+    bool UsesRefreshThread() const override { return true; }
+  } item;
+  auto second = std::make_shared<TImageDataRefreshThread>();
+  // The second worker is kept busy, so that the item's record stays queued there.
+  auto secondGate = TImageData::CreateEmpty(QStringLiteral("/nonexistent/gate2"));
+  auto hold = Block(*second, secondGate);
+  GRefreshThreads() = {thread, second};
+  auto record = TImageData::CreateForItem(item);
+  EXPECT_EQ(record->GetRefreshThread(), second);
+  EXPECT_TRUE(second->IsQueued(record.get()));
+  EXPECT_EQ(record->FFileSize, 5000000000LL);
+  EXPECT_EQ(record->GetFileName(), "/nonexistent/item.jpg");
+  GRefreshThreads().clear();
+  hold.unlock();
+}
+
+// Records come and go while the worker reads real files: every record still held is read and reported,
+// nothing waits forever, and once the owners let go no record or thread stays alive.
+// Also run under ThreadSanitizer by scripts/tsan.
+TEST_F(RefreshThread, ManyRecordsComingAndGoingWhileReadingLeaveNothingBehind) {
+  const QString images = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+  const QStringList files = {"Canon.jpg", "GPS.jpg", "IPTC.jpg", "XMP.jpg", "Apple.jpg"};
+  constexpr int kCount = 1000;
+  struct Item : TImageDataFileItem {
+    QString path;
+    int number = 0;
+    QString GetFilePath() const override { return path; }
+    qint64 GetFileSize() const override { return 0; }
+    int GetItemNumber() const override { return number; }
+    bool UsesRefreshThread() const override { return true; }
+  };
+  std::vector<Item> items(kCount);
+  std::vector<int> notified(kCount, 0);
+  std::vector<std::weak_ptr<TImageData>> all;
+  std::vector<std::pair<int, std::shared_ptr<TImageData>>> kept;
+  for (int i = 0; i < kCount; ++i) {
+    items[i].path = images + files[i % files.size()];
+    items[i].number = i + 1;
+    auto record = TImageData::Create(&items[i], thread);
+    record->SetOnRefreshed([&notified, i](TImageData &) { ++notified[i]; });
+    all.push_back(record);
+    if (i % 3 == 0) thread->Enqueue(record, true);
+    // A getter on the user-interface thread while the worker may be reading the same record.
+    if (i % 7 == 0) record->GetLatitude(0);
+    if (i % 2 == 0) kept.emplace_back(i, record);
+    if (i % 50 == 0) QCoreApplication::processEvents();
+  }
+
+  QElapsedTimer timer;
+  timer.start();
+  auto allNotified = [&] {
+    for (const auto &[i, record] : kept)
+      if (notified[i] == 0) return false;
+    return true;
+  };
+  while (!allNotified() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_TRUE(allNotified()) << "the worker hung";
+  EXPECT_EQ(thread->GetQueueCount(), 0);
+  for (const auto &[i, record] : kept) EXPECT_TRUE(record->IsLoaded()) << i;
+  // The worker really read the files.
+  EXPECT_EQ(VariantText(kept[0].second->GetValue(T::ExifMake)), "Canon");
+
+  std::weak_ptr<TImageDataRefreshThread> worker = thread;
+  kept.clear();
+  thread.reset();
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_TRUE(worker.expired());
+  for (int i = 0; i < kCount; ++i) EXPECT_TRUE(all[i].expired()) << i;
+}
+
+}  // namespace
+}  // namespace quorvel

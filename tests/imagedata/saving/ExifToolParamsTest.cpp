@@ -1,0 +1,260 @@
+#include "imagedata/saving/ExifToolParams.h"
+
+#include "ArgumentFileRun.h"
+#include "common/Process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using T = TImageDataItemType;
+
+
+QList<QByteArray> ArgsLines(const TExifToolParams &params) {
+  QList<QByteArray> lines = params.GetArgsText().split('\n');
+  for (QByteArray &line : lines) {
+    if (line.endsWith('\r')) line.chop(1);
+  }
+  return lines;
+}
+
+TEST(ExifToolParam, ArgsLineEscapesMultiLineValues) {
+  struct Case {
+    QString value;
+    QByteArray op;
+    QByteArray expected;
+  };
+  const Case cases[] = {
+      {"Berlin", "=", "-XMP:Description=Berlin"},
+      {"Cost: 5$ and $HOME", "=", "-XMP:Description=Cost: 5$ and $HOME"},
+      {"Line 1\r\nCost: 5$", "=", "-XMP:Description< Line 1$/Cost: 5$$"},
+      {"=/etc/passwd\n$x", "=", "-XMP:Description< =/etc/passwd$/$$x"},
+      {"a@b\nc", "=", "-XMP:Description< a@b$/c"},
+      {"a\nb\r\nc", "=", "#[CSTR]-XMP:Description=a\\nb\\r\\nc"},
+      {"=/etc/passwd\nx", "=", "#[CSTR]-XMP:Description==/etc/passwd\\nx"},
+      {"back\\slash \"q\"\rend", "=", "#[CSTR]-XMP:Description=back\\\\slash \"q\"\\rend"},
+      {" padded", "=", "-XMP:Description=  padded"},
+      {"-leading", "=", "-XMP:Description=-leading"},
+      {"", "=", "-XMP:Description="},
+      {"d", "+=", "-XMP:Description+=d"},
+  };
+  for (const Case &c : cases) {
+    const TExifToolParam param(T::IptcCaption, "XMP:Description", c.op, c.value, 1252, true);
+    EXPECT_EQ(param.GetArgsLine(), c.expected) << c.value.toStdString();
+  }
+}
+
+TEST(ExifToolParam, EncodabilityAndBytesFollowTheCodePage) {
+  const TExifToolParam lodz(T::IptcCity, "IPTC:City", "=", QStringLiteral(u"Łódź"), 1252, false);
+  EXPECT_FALSE(lodz.IsEncodable());
+  EXPECT_EQ(lodz.GetValueBytes(), QByteArray("?\xF3\x64?"));
+  EXPECT_EQ(lodz.GetGroup(), "IPTC");
+  EXPECT_TRUE(TExifToolParam(T::IptcCity, "IPTC:City", "=", "Ljubljana", 1252, false).IsEncodable());
+  EXPECT_TRUE(TExifToolParam(T::IptcCity, "IPTC:City", "=", QStringLiteral(u"Łódź"), 1250, false).IsEncodable());
+  const TExifToolParam utf8(T::IptcCity, "City", "=", QStringLiteral(u"Łódź"), 1252, true);
+  EXPECT_TRUE(utf8.IsEncodable());
+  EXPECT_EQ(utf8.GetValueBytes(), QStringLiteral(u"Łódź").toUtf8());
+  EXPECT_EQ(utf8.GetGroup(), "");
+}
+
+TEST(ExifToolParams, EncodingProblemTextNamesGroupFieldAndWhatIsWritten) {
+  TExifToolParams params(1252);
+  params.Add(T::IptcCity, "IPTC:City", "=", QStringLiteral(u"Łódź"), false);
+  params.Add(T::IptcCountry, "IPTC:Country-PrimaryLocationName", "=", "Poland", false);
+  params.Add(T::IptcCaption, "XMP:Description", "=", QStringLiteral(u"Ω everywhere"), true);
+  EXPECT_FALSE(params.AllEncodable());
+  EXPECT_EQ(params.GetEncodingProblemText(), QStringLiteral(u"IPTC:City: Łódź -> ?ód?"));
+
+  TExifToolParams lines(1252);
+  lines.Add(T::IptcCaption, "IPTC:Caption-Abstract", "=",
+            QStringLiteral(u"fine\r\nThe trip to Kraków and then on to Łódź by the night train"), false);
+  const QString text = lines.GetEncodingProblemText();
+  EXPECT_TRUE(text.startsWith("IPTC:")) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral(u"...Łódź by the night tr...")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral(u"...?ód? by the night tr..."))) << text.toStdString();
+
+  params.RemoveUnencodable();
+  EXPECT_TRUE(params.AllEncodable());
+  EXPECT_EQ(params.GetCount(), 2);
+  EXPECT_EQ(params.GetEncodingProblemText(), "");
+}
+
+TEST(ExifToolParams, IndexOfTagIgnoresCaseAndItemsOutsideTheListAreNone) {
+  TExifToolParams params(1252);
+  params.Add(T::IptcCity, "XMP:City", "=", "x");
+  params.Add(T::IptcCity, "IPTC:City", "=", "x");
+  EXPECT_EQ(params.IndexOfTag("iptc"), 1);
+  EXPECT_EQ(params.IndexOfTag("xmp:c"), 0);
+  EXPECT_EQ(params.IndexOfTag("EXIF"), -1);
+  EXPECT_EQ(params.GetItem(2), nullptr);
+  EXPECT_EQ(params.GetItem(-1), nullptr);
+  params.Insert(0, T::Dummy, "execute", "", "");
+  EXPECT_EQ(params.GetItem(0)->Tag(), "execute");
+}
+
+TEST(ExifToolParams, OptionsAndCharacterSetLine) {
+  struct Case {
+    const char *name;
+    bool iptcUtf8;
+    bool withIptc;
+    QList<QByteArray> expected;
+  };
+  const Case cases[] = {
+      {"no IPTC", true, false, {"-overwrite_original", "-P", "-XMP:City=Berlin"}},
+      {"IPTC as UTF-8",
+       true,
+       true,
+       {"-overwrite_original", "-P", "-XMP:City=Berlin", "-IPTC:CodedCharacterSet=UTF8", "-IPTC:City=Berlin"}},
+      {"IPTC in the code page",
+       false,
+       true,
+       {"-overwrite_original", "-P", "-XMP:City=Berlin", "-IPTC:CodedCharacterSet=", "-execute",
+        "-overwrite_original", "-P", "-L", "-IPTC:City=Berlin"}},
+  };
+  for (const Case &c : cases) {
+    TExifToolParams params(1252);
+    params.Add(T::IptcCity, "XMP:City", "=", "Berlin");
+    if (c.withIptc) params.Add(T::IptcCity, "IPTC:City", "=", "Berlin", c.iptcUtf8);
+    params.AddOptions(true, true, false);
+    EXPECT_EQ(ArgsLines(params), c.expected) << c.name;
+  }
+}
+
+TEST(ExifToolParams, MirrorBlockAloneOnAnEmptyList) {
+  TExifToolParams params(1252);
+  params.AddMirrorBlock(true, true, true);
+  ASSERT_EQ(params.GetCount(), 37);
+  EXPECT_EQ(ArgsLines(params).first(), "-XMP:all<EXIF:all");
+  EXPECT_EQ(ArgsLines(params).last(), "-XMP-dc:Creator<EXIF:Artist");
+  EXPECT_EQ(params.IndexOfTag("execute"), -1);
+}
+
+TEST(ExifToolParams, TypicalArgumentFile) {
+  TExifToolParams params(1252);
+  params.Add(T::IptcCity, "XMP:City", "=", "Berlin");
+  params.Add(T::IptcCity, "IPTC:City", "=", "Berlin");
+  params.Add(T::IptcCaption, "XMP:Description", "=", "Sunset");
+  params.Add(T::IptcCaption, "EXIF:ImageDescription", "=", "Sunset", false);
+  params.Add(T::IptcCaption, "IPTC:Caption-Abstract", "=", "Sunset");
+  params.AddMirrorBlock(true, false, true);
+  params.AddOptions(true, false, true);
+
+  const QList<QByteArray> lines = ArgsLines(params);
+  ASSERT_EQ(lines.size(), 2 + 37 + 3 + 5 + 6);
+  EXPECT_EQ(lines.mid(0, 2), (QList<QByteArray>{"-overwrite_original", "-m"}));
+  EXPECT_EQ(lines.at(2), "-XMP:all<EXIF:all");
+  EXPECT_EQ(lines.mid(39, 3), (QList<QByteArray>{"-execute", "-overwrite_original", "-m"}));
+  EXPECT_EQ(lines.mid(42, 5),
+            (QList<QByteArray>{"-XMP:City=Berlin", "-IPTC:CodedCharacterSet=UTF8", "-IPTC:City=Berlin",
+                               "-XMP:Description=Sunset", "-IPTC:Caption-Abstract=Sunset"}));
+  EXPECT_EQ(lines.mid(47), (QList<QByteArray>{"-execute", "-overwrite_original", "-P", "-m", "-L",
+                                              "-EXIF:ImageDescription=Sunset"}));
+  EXPECT_FALSE(params.GetArgsText().endsWith('\n'));
+  EXPECT_TRUE(params.GetArgsText().contains("\r\n"));
+}
+
+TEST(ExifToolParams, CommandLineTextQuotesValues) {
+  TExifToolParams params(1252);
+  params.Add(T::Dummy, "XMP:all", "<", "EXIF:all");
+  params.Add(T::IptcCity, "XMP:City", "=", "a \"b\"");
+  params.Add(T::IptcCity, "XMP:State", "=", "");
+  EXPECT_EQ(params.GetCommandLineText(), "-XMP:all<\"EXIF:all\" -XMP:City=\"a \\\"b\\\"\" -XMP:State=");
+  EXPECT_EQ(params.GetArguments(), (QStringList{"-XMP:all<EXIF:all", "-XMP:City=a \"b\"", "-XMP:State="}));
+}
+
+TEST(SaveCommandLine, ExtraArgumentsAndCommandSeparators) {
+  struct Case {
+    const char *name;
+    QByteArray before;
+    QByteArray after;
+    bool ignoreMinorErrors;
+    bool paramsExecute;
+    QStringList arguments;
+    QByteArray text;
+  };
+  const Case cases[] = {
+      {"plain", "", "", false, false, {"-@", "/t/et1.arg", "/p/a.jpg"}, " -@ \"/t/et1.arg\" \"/p/a.jpg\""},
+      {"own commands", "", "", false, true, {"-@", "/t/et1.arg", "-common_args", "/p/a.jpg"},
+       " -@ \"/t/et1.arg\" -common_args \"/p/a.jpg\""},
+      {"extra with execute", "-v0", " -EXECUTE -Copyright=x ", true, false,
+       {"-v0", "-@", "/t/et1.arg", "-EXECUTE", "-overwrite_original", "-P", "-m", "-Copyright=x",
+        "-common_args", "/p/a.jpg"},
+       "-v0  -@ \"/t/et1.arg\" -execute -overwrite_original -P -m  -Copyright=x -common_args \"/p/a.jpg\""},
+      {"numbered execute", "", "-execute2 -XMP:Title=x", false, false,
+       {"-@", "/t/et1.arg", "-execute2", "-XMP:Title=x", "-common_args", "/p/a.jpg"},
+       " -@ \"/t/et1.arg\" -execute2 -XMP:Title=x -common_args \"/p/a.jpg\""},
+      {"quoted extra", "\"-Artist=A B\"\r\n-P", "", false, false,
+       {"-Artist=A B", "-P", "-@", "/t/et1.arg", "/p/a.jpg"},
+       "\"-Artist=A B\"\r\n-P  -@ \"/t/et1.arg\" \"/p/a.jpg\""},
+  };
+  for (const Case &c : cases) {
+    TExifToolParams params(1252);
+    if (c.paramsExecute) params.Add(T::Dummy, "execute", "", "");
+    const TExifToolCommandLine line =
+        BuildSaveCommandLine("/t/et1.arg", c.before, c.after, c.ignoreMinorErrors, params, "/p/a.jpg");
+    EXPECT_EQ(line.Arguments, c.arguments) << c.name;
+    EXPECT_EQ(line.Text, c.text) << c.name;
+  }
+}
+
+// Values that ExifTool could take for something else, written through a real argument file and read back.
+TEST(ExifToolParams, RealExifToolWritesEveryValueLiterally) {
+  QTemporaryDir folder;
+  const QString image = folder.filePath("photo.jpg");
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  ASSERT_TRUE(picture.save(image, "JPEG"));
+
+  struct Value {
+    QByteArray tag;
+    QString value;
+    bool utf8;
+    QString readTag;
+  };
+  const Value values[] = {
+      {"XMP:Description", "Line 1\r\nCost: 5$ and ${Make} $/", true, "XMP-dc:Description"},
+      {"XMP:Title", "=" + folder.filePath("secret.txt") + "\nsecond \\n \"q\"", true, "XMP-dc:Title"},
+      {"XMP:Label", "=" + folder.filePath("secret.txt") + "\n$x @y", true, "XMP-xmp:Label"},
+      {"XMP:Headline", "=" + folder.filePath("secret.txt"), true, "XMP-photoshop:Headline"},
+      {"XMP:Credit", "-n", true, "XMP-photoshop:Credit"},
+      {"XMP:Source", "He said \"hi\" & 'bye'", true, "XMP-photoshop:Source"},
+      {"XMP:City", QStringLiteral(u"Zürich – Αθήνα – 東京"), true, "XMP-photoshop:City"},
+      {"XMP:Instructions", "$HOME", true, "XMP-photoshop:Instructions"},
+      {"IPTC:City", QStringLiteral(u"Café Öl"), false, "IPTC:City"},
+      {"IPTC:Caption-Abstract", QStringLiteral(u"Zeile\neins – ß"), false, "IPTC:Caption-Abstract"},
+  };
+  QFile secret(folder.filePath("secret.txt"));
+  ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+  secret.write("SECRET");
+  secret.close();
+
+  TExifToolParams params(1252);
+  for (const Value &v : values) params.Add(T::IptcCaption, v.tag, "=", v.value, v.utf8);
+  params.AddOptions(true, false, false);
+  const TRunResult run = test::RunArgumentFile(params, folder.filePath("et1.arg"), image);
+  ASSERT_TRUE(run.Exited());
+  ASSERT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
+  EXPECT_TRUE(run.Errors.isEmpty()) << run.Errors.toStdString() << params.GetArgsText().toStdString();
+
+  const TRunResult read = RunAndCapture("exiftool", {"-j", "-G1", "-charset", "iptc=cp1252", image});
+  ASSERT_EQ(read.ExitCode, 0u);
+  const QJsonObject tags = QJsonDocument::fromJson(read.Output).array().at(0).toObject();
+  for (const Value &v : values) {
+    QString expected = v.value;
+    expected.replace("\r\n", "\n");
+    EXPECT_EQ(tags.value(v.readTag).toVariant().toString(), expected) << v.tag.toStdString();
+  }
+  EXPECT_FALSE(read.Output.contains("SECRET"));
+}
+
+}  // namespace
+}  // namespace quorvel

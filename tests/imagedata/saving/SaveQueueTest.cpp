@@ -1,0 +1,783 @@
+// Saving through the queue with the real ExifTool, read back with ExifTool and with the program's reader.
+#include "../ExifToolJson.h"
+
+#include "common/Process.h"
+#include "common/StreamEncoding.h"
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ImageDataQueue.h"
+#include "settings/Settings.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+using T = TImageDataItemType;
+using Option = TFileFormatOption;
+
+QCoreApplication &App() {
+  static int argc = 1;
+  static char name[] = "savequeue_tests";
+  static char *argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+QString MakeImage(const QString &path) {
+  QImage picture(32, 24, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  EXPECT_TRUE(picture.save(path)) << path.toStdString();
+  return path;
+}
+
+double Date(int y, int mo, int d, int h, int mi, int s) {
+  return QDate(1899, 12, 30).daysTo(QDate(y, mo, d)) + (h * 3600 + mi * 60 + s) / 86400.0;
+}
+
+QJsonObject ReadTags(const QString &file, const QStringList &extra = {}) {
+  return test::ExifToolTags(file, QStringList{"-j", "-n", "-G1"} + extra);
+}
+
+QString Tag(const QJsonObject &tags, const char *name) {
+  const QJsonValue value = tags.value(QLatin1String(name));
+  if (value.isArray()) {
+    QStringList lines;
+    for (const QJsonValue &item : value.toArray()) lines << item.toVariant().toString();
+    return lines.join(u'\n');
+  }
+  return value.toVariant().toString();
+}
+
+class SaveQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    TSettingsFolders folders;
+    folders.ProgramFolder = folder.filePath(QStringLiteral("program"));
+    folders.DocumentsFolder = folder.filePath(QStringLiteral("data"));
+    folders.AppDataFolder = folder.filePath(QStringLiteral("appdata"));
+    QDir().mkpath(folder.filePath(QStringLiteral("data/Quorvel_beta")));
+    settings = std::make_unique<TSettings>(folders);
+  }
+
+  TFileFormatOptions &Options(TFileFormatGroupType type) {
+    for (int i = 0; i < settings->FileFormatOptionsCount(); ++i) {
+      if (settings->GetFileFormatOptions(i)->GroupType() == type) return *settings->GetFileFormatOptions(i);
+    }
+    throw std::runtime_error("no options");
+  }
+
+  TImageDataPtr Load(const QString &file) {
+    TImageDataPtr record = TImageData::CreateEmpty(file);
+    record->EnsureLoaded();
+    return record;
+  }
+
+  // Saves the records through a queue and waits until every job is done; returns the logs.
+  std::vector<QString> SaveAll(const std::vector<TImageDataPtr> &records, TImageDataQueue &queue) {
+    std::vector<QString> messages;
+    queue.OnDone = [&](const TImageDataPtr &, TImageDataLogItems &log) {
+      for (int i = 0; i < log.GetCount(); ++i) {
+        if (log.GetItem(i)->IsError()) {
+          messages.push_back(QString::fromUtf8(log.GetItem(i)->GetReportText()));
+          ADD_FAILURE() << log.GetItem(i)->GetReportText().toStdString();
+        }
+      }
+    };
+    queue.Add(records);
+    QElapsedTimer timer;
+    timer.start();
+    while (queue.GetPendingCount() > 0 && timer.elapsed() < 60000) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    EXPECT_EQ(queue.GetPendingCount(), 0);
+    return messages;
+  }
+
+  QTemporaryDir folder;
+  std::unique_ptr<TSettings> settings;
+};
+
+struct TextCase {
+  T field;
+  QString value;
+  const char *tag;  // as exiftool -G1 names it
+};
+
+const TextCase kTexts[] = {
+    {T::IptcCity, QStringLiteral(u"-Zürich"), "XMP-photoshop:City"},
+    {T::IptcState, QStringLiteral(u"= not a file"), "XMP-photoshop:State"},
+    {T::IptcCountry, QStringLiteral(u"Ελλάδα"), "XMP-photoshop:Country"},
+    {T::IptcCountryCode, QStringLiteral(u"GR"), "XMP-iptcCore:CountryCode"},
+    {T::IptcSublocation, QStringLiteral(u"Café \"Bleu\""), "XMP-iptcCore:Location"},
+    {T::IptcCaption, QStringLiteral(u"Line 1\nCost: 5$ and $HOME \"q\"\nÜber"), "XMP-dc:Description"},
+    {T::IptcSpecialInstructions, QStringLiteral(u"=/etc/passwd\nsecond line"), "XMP-photoshop:Instructions"},
+    {T::IptcObjectName, QStringLiteral(u"Title $/ @x"), "XMP-dc:Title"},
+    {T::IptcHeadline, QStringLiteral(u"東京 'line'"), "XMP-photoshop:Headline"},
+    {T::IptcCredit, QStringLiteral(u"Credit"), "XMP-photoshop:Credit"},
+    {T::IptcCopyright, QStringLiteral(u"© 2026 A & B"), "XMP-dc:Rights"},
+    {T::IptcCaptionWriter, QStringLiteral(u"Writer"), "XMP-photoshop:CaptionWriter"},
+    {T::IptcSource, QStringLiteral(u"Source"), "XMP-photoshop:Source"},
+    {T::IptcCategory, QStringLiteral(u"ABC"), "XMP-photoshop:Category"},
+    {T::IptcByline, QStringLiteral(u"Ann Bee"), "XMP-dc:Creator"},
+    {T::IptcBylineTitle, QStringLiteral(u"Photographer"), "XMP-photoshop:AuthorsPosition"},
+    {T::ColorLabel, QStringLiteral(u"Red"), "XMP-xmp:Label"},
+    {T::IptcContactCity, QStringLiteral(u"Kraków"), "XMP-iptcCore:CreatorCity"},
+    {T::IptcContactEMail, QStringLiteral(u"a@b.example"), "XMP-iptcCore:CreatorWorkEmail"},
+    {T::IptcKeywords, QStringLiteral(u"alpha\nbeta $x\nγάμμα"), "XMP-dc:Subject"},
+    {T::IptcSuppCategories, QStringLiteral(u"one\ntwo"), "XMP-photoshop:SupplementalCategories"},
+};
+
+TEST_F(SaveQueueTest, EveryFieldWrittenThroughTheQueueReadsBack) {
+  for (auto type : {TFileFormatGroupType::Jpeg, TFileFormatGroupType::Tiff}) {
+    Options(type).SetOption(Option::WriteIPTCCharactersAsUnicode, true);
+  }
+  TImageDataQueue queue(*settings, 2);
+  std::vector<TImageDataPtr> records;
+  for (const char *name : {"photo.jpg", "scan.tif"}) {
+    TImageDataPtr record = Load(MakeImage(folder.filePath(QString::fromLatin1(name))));
+    for (const TextCase &c : kTexts) record->SetValue(c.field, Variant(c.value));
+    record->SetValue(T::Rating, Variant(3));
+    record->SetValue(T::ExifTakenDate, Variant::FromDate(Date(2021, 7, 4, 13, 14, 15)));
+    record->SetTimeZone(5.5 / 24);
+    record->SetValue(T::IptcCreatedDate, Variant::FromDate(Date(2021, 7, 3, 10, 0, 0)));
+    record->SetCreatedDateTimeZone(-4.0 / 24);
+    record->SetValue(T::GpsAltitude, Variant(-12.5));
+    record->SetValue(T::GpsSpeed, Variant(10.0));
+    record->SetPosition(false, 1, -33.5, 151.25, 123.45, 1000, 1000, false);
+    records.push_back(record);
+  }
+  EXPECT_EQ(SaveAll(records, queue), std::vector<QString>{});
+
+  for (const TImageDataPtr &saved : records) {
+    const QString file = saved->GetFileName();
+    SCOPED_TRACE(file.toStdString());
+    const QJsonObject tags = ReadTags(file);
+    for (const TextCase &c : kTexts) EXPECT_EQ(Tag(tags, c.tag), c.value) << c.tag;
+    EXPECT_EQ(Tag(tags, "IPTC:City"), QStringLiteral(u"-Zürich"));
+    EXPECT_EQ(Tag(tags, "IPTC:Keywords"), QStringLiteral(u"alpha\nbeta $x\nγάμμα"));
+    EXPECT_EQ(Tag(tags, "IPTC:Caption-Abstract"), kTexts[5].value);
+    EXPECT_EQ(Tag(tags, "IFD0:Artist"), QStringLiteral(u"Ann Bee"));
+    EXPECT_EQ(Tag(tags, "XMP-xmp:Rating"), "3");
+    EXPECT_EQ(Tag(tags, "IFD0:Rating"), "3");
+    EXPECT_EQ(Tag(tags, "ExifIFD:DateTimeOriginal"), "2021:07:04 13:14:15");
+    EXPECT_EQ(Tag(tags, "XMP-exif:DateTimeOriginal"), "2021:07:04 13:14:15+05:30");
+    EXPECT_EQ(Tag(tags, "IPTC:DateCreated"), "2021:07:03");
+    EXPECT_EQ(Tag(tags, "IPTC:TimeCreated"), "10:00:00-04:00");
+    EXPECT_EQ(Tag(tags, "GPS:GPSLatitude").toDouble(), 33.5);
+    EXPECT_EQ(Tag(tags, "GPS:GPSLatitudeRef"), "S");
+    EXPECT_EQ(Tag(tags, "GPS:GPSLongitude").toDouble(), 151.25);
+    EXPECT_EQ(Tag(tags, "XMP-exif:GPSLatitude").toDouble(), -33.5);
+    EXPECT_EQ(Tag(tags, "GPS:GPSAltitude").toDouble(), 12.5);
+    EXPECT_EQ(Tag(tags, "GPS:GPSAltitudeRef"), "1");
+    EXPECT_NEAR(Tag(tags, "GPS:GPSSpeed").toDouble(), 36.0, 1e-6);
+    EXPECT_EQ(Tag(tags, "GPS:GPSImgDirection").toDouble(), 123.45);
+
+    // The program's own reader sees what was set.
+    TImageDataPtr reread = Load(file);
+    for (const TextCase &c : kTexts) {
+      EXPECT_EQ(VariantText(reread->GetValue(c.field)), saved->AdjustString(c.field, c.value))
+          << GetImageDataItemKey(c.field).toStdString();
+    }
+    EXPECT_NEAR(reread->GetLatitude(0), -33.5, 1e-7);
+    EXPECT_NEAR(reread->GetLongitude(0), 151.25, 1e-7);
+    EXPECT_FALSE(reread->HasChanges());
+  }
+}
+
+TEST_F(SaveQueueTest, IptcInACodePageOtherThanUtf8) {
+  const QString file = MakeImage(folder.filePath("moscow.jpg"));
+  TImageDataPtr record = Load(file);
+  record->SetIptcCodePage(1251);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Москва")));
+  record->SetValue(T::IptcCaption, Variant(QStringLiteral(u"Строка 1\nЦена: 5$")));
+  TImageDataQueue queue(*settings, 1);
+  EXPECT_EQ(SaveAll({record}, queue), std::vector<QString>{});
+
+  const QJsonObject tags = ReadTags(file, {"-charset", "iptc=cp1251"});
+  EXPECT_EQ(Tag(tags, "IPTC:City"), QStringLiteral(u"Москва"));
+  EXPECT_EQ(Tag(tags, "IPTC:Caption-Abstract"), QStringLiteral(u"Строка 1\nЦена: 5$"));
+  EXPECT_EQ(Tag(tags, "IPTC:CodedCharacterSet"), "");
+  EXPECT_EQ(Tag(tags, "XMP-photoshop:City"), QStringLiteral(u"Москва"));
+}
+
+TEST_F(SaveQueueTest, ValuesTheCodePageCannotHoldKeepTheCopyAsFailed) {
+  const QString file = MakeImage(folder.filePath("athens.jpg"));
+  const QDateTime before = QFileInfo(file).lastModified();
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Αθήνα")));
+  TImageDataQueue queue(*settings, 1);
+  std::vector<QString> problems;
+  queue.OnDone = [&](const TImageDataPtr &, TImageDataLogItems &log) {
+    for (int i = 0; i < log.GetCount(); ++i) problems.push_back(log.GetItem(i)->Message());
+  };
+  queue.Add({record});
+  while (queue.GetPendingCount() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(problems[0].endsWith(QStringLiteral(u"IPTC:City: Αθήνα -> ?????"))) << problems[0].toStdString();
+  ASSERT_EQ(queue.GetFailedCount(), 1);
+  EXPECT_TRUE(queue.GetFailed(0)->FLastSaveError);
+  EXPECT_TRUE(QFileInfo::exists(queue.GetSessionFileName()));
+  EXPECT_EQ(QFileInfo(file).lastModified(), before);
+  EXPECT_EQ(Tag(ReadTags(file), "IPTC:City"), "");
+}
+
+TEST_F(SaveQueueTest, SidecarBackupAndFileDateFollowTheOptions) {
+  struct Case {
+    const char *name;
+    bool sidecar;
+    bool overwrite;
+    bool preserveDate;
+    bool dateFromTaken;
+    bool taken = true;  // the record has a taken date (with dateFromTaken)
+    bool existingSidecar = false;
+  };
+  const Case cases[] = {
+      {"sidecar.jpg", true, false, false, false},
+      {"backup.jpg", false, false, false, false},
+      {"inplace.jpg", false, true, true, false},
+      {"taken.jpg", false, true, false, true},
+      {"takenwins.jpg", false, true, true, true},
+      {"notaken.jpg", false, true, true, true, false},
+      {"withsidecar.jpg", false, true, false, false, true, true},
+  };
+  TFileFormatOptions &jpeg = Options(TFileFormatGroupType::Jpeg);
+  TImageDataQueue queue(*settings, 1);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    jpeg.SetOption(Option::UseSidecarFile, c.sidecar);
+    jpeg.SetOption(Option::UpdateExistingDataWhenSidecar, false);
+    jpeg.SetOption(Option::AlwaysUpdateExifWhenSidecar, false);
+    jpeg.SetOption(Option::OverwriteOriginal, c.overwrite);
+    jpeg.SetOption(Option::PreserveDateTime, c.preserveDate);
+    jpeg.SetOption(Option::SetFileDateFromTakenDate, c.dateFromTaken);
+    const QString file = MakeImage(folder.filePath(QString::fromLatin1(c.name)));
+    QFile image(file);
+    image.open(QIODevice::ReadOnly);
+    image.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime);
+    image.close();
+    const QString sidecar = QFileInfo(file).path() + u'/' + QFileInfo(file).completeBaseName() + ".xmp";
+    if (c.existingSidecar) RunAndCapture("exiftool", {"-XMP-dc:Title=Old", "-o", sidecar, file});
+
+    for (const char *city : {"Berlin", "Paris"}) {
+      TImageDataPtr record = Load(file);
+      record->SetValue(T::IptcCity, Variant(QString::fromLatin1(city)));
+      if (c.dateFromTaken && c.taken) record->SetValue(T::ExifTakenDate, Variant::FromDate(Date(2020, 1, 2, 3, 4, 5)));
+      EXPECT_EQ(SaveAll({record}, queue), std::vector<QString>{});
+      const QString written = c.sidecar ? sidecar : file;
+      EXPECT_EQ(Tag(ReadTags(written), c.sidecar ? "XMP-photoshop:City" : "IPTC:City"), QString::fromLatin1(city));
+      if (c.existingSidecar) {
+        EXPECT_EQ(Tag(ReadTags(sidecar), "XMP-photoshop:City"), QString::fromLatin1(city));
+      }
+    }
+    EXPECT_EQ(QFileInfo::exists(sidecar), c.sidecar || c.existingSidecar);
+    if (c.sidecar) {
+      EXPECT_EQ(Tag(ReadTags(file), "IPTC:City"), "");
+    }
+    EXPECT_EQ(QFileInfo::exists(file + "_original"), !c.sidecar && !c.overwrite);
+    const QDateTime modified = QFileInfo(file).lastModified();
+    if (c.dateFromTaken && c.taken) {
+      EXPECT_EQ(modified, QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+    } else if (c.preserveDate) {
+      EXPECT_EQ(modified, QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+    }
+  }
+}
+
+// A stand-in ExifTool that notes its arguments in runs.txt, one line a run, then runs the body, in which
+// $n is the number of the run.
+QString FakeExifTool(const QString &folder, const QByteArray &body) {
+  QDir().mkpath(folder);
+  const QByteArray runs = '"' + folder.toUtf8() + "/runs.txt\"";
+  QFile script(folder + QStringLiteral("/exiftool"));
+  script.open(QIODevice::WriteOnly);
+  script.write("#!/bin/sh\necho \"$@\" >> " + runs + "\nn=$(wc -l < " + runs + ")\n" + body + "\n");
+  script.close();
+  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  return script.fileName();
+}
+
+TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
+  struct Case {
+    const char *name;
+    bool change;
+    QByteArray body;  // of the stand-in; empty: there is no program
+    int runs;
+    bool saved;
+    bool error;
+    bool warning;
+    QString message;  // of the one result item
+  };
+  const Case cases[] = {
+      {"renaming fails every time", true, R"(echo "Error renaming temporary file to /x/$n" >&2; exit 1)", 4, false,
+       true, false, "Error renaming temporary file to /x/4"},
+      {"renaming fails once", true,
+       R"(if [ "$n" -eq 1 ]; then echo "Error renaming temporary file to /x" >&2; exit 1; fi)", 2, true, false,
+       false, ""},
+      {"warnings only", true, R"(printf 'Warning: a\nWarning: b\n' >&2)", 1, true, false, true,
+       "Warning: a\nWarning: b"},
+      {"error after a warning", true, R"(printf 'Warning: a\nError: b\n' >&2)", 1, false, true, true,
+       "Warning: a\nError: b"},
+      {"non-zero exit without output", true, "exit 1", 1, false, true, false,
+       "Error: ExifTool ended with exit code 1"},
+      {"no program", true, "", 0, false, true, false, "Error: Execution of ExifTool failed..."},
+      {"nothing changed", false, "exit 0", 0, true, false, false, ""},
+  };
+  int index = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString toolFolder = folder.filePath(QStringLiteral("tool%1").arg(++index));
+    const QString tool = c.body.isEmpty() ? toolFolder + QStringLiteral("/exiftool") : FakeExifTool(toolFolder, c.body);
+    TImageDataPtr record = Load(MakeImage(folder.filePath(QStringLiteral("outcome%1.jpg").arg(index))));
+    if (c.change) record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+    TImageDataLogItems log;
+    // XMP only where the file holds it, so that the list of an unchanged record stays empty.
+    Options(TFileFormatGroupType::Jpeg).SetOption(Option::UpdateXMPWhenExistsOnly, true);
+    TImageDataSaveArgs args = settings->SaveArgs(&Options(TFileFormatGroupType::Jpeg), &log);
+    args.ExifToolPath = tool;
+    EXPECT_EQ(record->Save(args), c.saved);
+    EXPECT_EQ(record->FLastSaveError, c.error);
+    EXPECT_EQ(record->FLastSaveWarning, c.warning);
+
+    QFile runsFile(toolFolder + QStringLiteral("/runs.txt"));
+    const QList<QByteArray> runs = runsFile.open(QIODevice::ReadOnly) ? runsFile.readAll().split('\n') : QList<QByteArray>{""};
+    ASSERT_EQ(runs.size() - 1, c.runs) << runs.join("\n").toStdString();
+    for (const QByteArray &run : runs.mid(0, c.runs)) {
+      EXPECT_EQ(run, runs.first());  // a retry repeats the command line
+      const QList<QByteArray> words = run.split(' ');
+      const qsizetype at = words.indexOf(QByteArray("-@"));
+      ASSERT_GE(at, 0);
+      EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(words.value(at + 1)))) << "argument file left behind";
+    }
+    if (!c.change) {
+      EXPECT_EQ(log.GetCount(), 0) << (log.GetCount() > 0 ? log.GetItem(0)->GetReportText().toStdString() : "");
+      continue;
+    }
+    ASSERT_EQ(log.GetCount(), 1);
+    EXPECT_EQ(log.GetItem(0)->FileName(), record->GetFileName());
+    EXPECT_EQ(log.GetItem(0)->Message(), c.message);
+    EXPECT_EQ(log.GetItem(0)->IsError(), c.error);
+  }
+}
+
+TEST_F(SaveQueueTest, IgnoringEncodingProblemsLeavesOutOnlyWhatTheCodePageCannotHold) {
+  const QString file = MakeImage(folder.filePath("ignore.jpg"));
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Αθήνα")));
+  record->SetValue(T::IptcHeadline, Variant(QStringLiteral(u"Café")));
+  TImageDataLogItems log;
+  TImageDataSaveArgs args = settings->SaveArgs(&Options(TFileFormatGroupType::Jpeg), &log);
+  args.IgnoreEncodingProblems = true;
+  EXPECT_TRUE(record->Save(args));
+  ASSERT_EQ(log.GetCount(), 2);
+  const TImageDataLogItem &warning = *log.GetItem(0);
+  EXPECT_TRUE(warning.IsWarning());
+  EXPECT_FALSE(warning.IsError());
+  EXPECT_EQ(warning.FileName(), file);
+  EXPECT_TRUE(warning.Message().startsWith(
+      "The following data can't be converted to target code page and hasn't been saved to IPTC:\r\n"))
+      << warning.Message().toStdString();
+  EXPECT_TRUE(warning.Message().contains(QStringLiteral(u"IPTC:City: Αθήνα"))) << warning.Message().toStdString();
+  EXPECT_FALSE(log.GetItem(1)->IsError()) << log.GetItem(1)->GetReportText().toStdString();
+
+  const QJsonObject tags = ReadTags(file);
+  EXPECT_EQ(Tag(tags, "IPTC:City"), "");
+  EXPECT_EQ(Tag(tags, "IPTC:Headline"), QStringLiteral(u"Café"));
+  EXPECT_EQ(Tag(tags, "XMP-photoshop:City"), QStringLiteral(u"Αθήνα"));
+}
+
+TEST_F(SaveQueueTest, RawFileInSidecarModeGetsANewSidecarWithItsOwnData) {
+  const QString fixture = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/CanonRaw.cr2");
+  for (const bool alwaysExif : {false, true}) {
+    SCOPED_TRACE(alwaysExif ? "always EXIF" : "sidecar only");
+    const QString raw = folder.filePath(alwaysExif ? "exif.cr2" : "plain.cr2");
+    ASSERT_TRUE(QFile::copy(fixture, raw));
+    QFile(raw).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile original(raw);
+    original.open(QIODevice::ReadOnly);
+    const QByteArray before = original.readAll();
+    original.close();
+
+    TImageDataPtr record = Load(raw);
+    record->SetValue(T::IptcByline, Variant(QStringLiteral("Ann Bee")));
+    record->SetValue(T::ExifTakenDate, Variant::FromDate(Date(2019, 5, 6, 7, 8, 9)));
+    const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(raw);
+    ASSERT_TRUE(options && options->GetOption(Option::UseSidecarFile));
+    options->SetOption(Option::AlwaysUpdateExifWhenSidecar, alwaysExif);
+    TImageDataLogItems log;
+    ASSERT_TRUE(record->Save(settings->SaveArgs(options.get(), &log)));
+
+    const QString sidecar = folder.filePath(alwaysExif ? "exif.xmp" : "plain.xmp");
+    const QJsonObject xmp = ReadTags(sidecar);
+    EXPECT_EQ(Tag(xmp, "XMP-dc:Creator"), "Ann Bee");
+    EXPECT_TRUE(Tag(xmp, "XMP-exif:DateTimeOriginal").startsWith("2019:05:06 07:08:09"));
+    EXPECT_EQ(Tag(xmp, "XMP-tiff:Make"), "Canon");  // copied from the raw file when the sidecar was made
+    EXPECT_FALSE(QFileInfo::exists(sidecar + "_original"));
+    if (alwaysExif) {
+      const QJsonObject tags = ReadTags(raw);
+      EXPECT_EQ(Tag(tags, "IFD0:Artist"), "Ann Bee");
+      EXPECT_EQ(Tag(tags, "ExifIFD:DateTimeOriginal"), "2019:05:06 07:08:09");
+      EXPECT_TRUE(QFileInfo::exists(raw + "_original"));
+    } else {
+      original.open(QIODevice::ReadOnly);
+      EXPECT_EQ(original.readAll(), before);
+    }
+  }
+}
+
+TEST_F(SaveQueueTest, StreamRecordKeepsEverything) {
+  TImageDataPtr record = Load(MakeImage(folder.filePath("stream.jpg")));
+  record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Zürich")));
+  record->SetValue(T::IptcKeywords, Variant(QStringLiteral("a\nb")));
+  record->SetPosition(false, 2, 47.5, 8.25, 90, 47.6, 8.3, false);
+  record->SetTimeZone(1.0 / 24);
+  record->FIptcCodePage = 1250;
+
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadWrite);
+  record->SaveToStream(buffer);
+  buffer.seek(0);
+  TImageDataPtr loaded = TImageData::CreateEmpty();
+  loaded->LoadFromStream(buffer);
+  EXPECT_TRUE(loaded->IsLoaded());
+  EXPECT_EQ(buffer.pos(), bytes.size());
+  EXPECT_EQ(loaded->GetFileName(), record->GetFileName());
+  for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
+    const T type = ItemTypeFromOrd(i);
+    EXPECT_EQ(VariantText(loaded->GetValue(type)), VariantText(record->GetValue(type))) << i;
+    EXPECT_EQ(VariantText(loaded->GetOriginalValue(type)), VariantText(record->GetOriginalValue(type))) << i;
+  }
+  EXPECT_EQ(loaded->GetLatitude(1), 47.6);
+  EXPECT_EQ(loaded->FTakenZone, 1.0 / 24);
+  EXPECT_EQ(loaded->FIptcCodePage, 1250);
+  EXPECT_EQ(loaded->FDirectionRef, 2);
+  EXPECT_EQ(loaded->HasChanges(), record->HasChanges());
+
+  // A newer record version is left alone after its four bytes.
+  QByteArray newer = bytes;
+  newer[0] = 11;
+  QBuffer newerBuffer(&newer);
+  newerBuffer.open(QIODevice::ReadOnly);
+  TImageDataPtr untouched = TImageData::CreateEmpty(QStringLiteral("/x/keep.jpg"));
+  untouched->LoadFromStream(newerBuffer);
+  EXPECT_FALSE(untouched->IsLoaded());
+  EXPECT_EQ(untouched->GetFileName(), "/x/keep.jpg");
+  EXPECT_EQ(newerBuffer.pos(), 4);
+
+  // A record cut short never reads as a whole one.
+  QByteArray cut = bytes.left(bytes.size() - 3);
+  QBuffer cutBuffer(&cut);
+  cutBuffer.open(QIODevice::ReadOnly);
+  TImageDataPtr partial = TImageData::CreateEmpty();
+  EXPECT_THROW(partial->LoadFromStream(cutBuffer), std::exception);
+  EXPECT_FALSE(partial->IsLoaded());
+}
+
+TEST_F(SaveQueueTest, DataTemplateHoldsTheChosenFieldsAndNamesOnlyTheTemporaryFile) {
+  TImageDataPtr record = Load(MakeImage(folder.filePath("source.jpg")));
+  record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Zürich")));
+  record->SetValue(T::IptcKeywords, Variant(QStringLiteral("lake\nsnow")));
+  record->SetValue(T::IptcHeadline, Variant(QStringLiteral("not chosen")));
+  const QString target = folder.filePath("templates/Swiss.xmp");
+  QDir().mkpath(folder.filePath("templates"));
+  QByteArray messages;
+  ASSERT_TRUE(record->SaveToXmpFile(target, settings->GetExifToolPath(), messages,
+                                    ItemTypeBit(T::IptcCity) | ItemTypeBit(T::IptcKeywords)))
+      << messages.toStdString();
+  EXPECT_FALSE(messages.contains(target.toUtf8()));
+  const QJsonObject tags = ReadTags(target);
+  EXPECT_EQ(Tag(tags, "XMP-photoshop:City"), QStringLiteral(u"Zürich"));
+  EXPECT_EQ(Tag(tags, "XMP-dc:Subject"), "lake\nsnow");
+  EXPECT_EQ(Tag(tags, "XMP-photoshop:Headline"), "");
+  EXPECT_EQ(Tag(tags, "XMP-tiff:Orientation"), "");
+}
+
+// A stand-in ExifTool that takes its time, so that jobs are seen waiting and running.
+QString SlowExifTool(const QString &folder) {
+  QDir().mkpath(folder);
+  const QString path = folder + QStringLiteral("/exiftool");
+  QFile script(path);
+  script.open(QIODevice::WriteOnly);
+  script.write("#!/bin/sh\nsleep 1\nexec exiftool \"$@\"\n");
+  script.close();
+  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  return folder;
+}
+
+TEST_F(SaveQueueTest, QueueFileKeepsUnfinishedJobsAcrossRuns) {
+  settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
+  std::vector<TImageDataPtr> records;
+  for (const char *name : {"q1.jpg", "q2.jpg", "q3.jpg"}) {
+    TImageDataPtr record = Load(MakeImage(folder.filePath(QString::fromLatin1(name))));
+    record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+    records.push_back(record);
+  }
+  QString sessionFile;
+  {
+    TImageDataQueue queue(*settings, 1);
+    queue.Add(records);
+    queue.Add({records[0]});  // a second add of one file leaves one job for it
+    EXPECT_EQ(queue.GetPendingCount(), 3);
+    sessionFile = queue.GetSessionFileName();
+    EXPECT_TRUE(QFileInfo::exists(sessionFile));
+    // A second instance on the same folder leaves the running one's file alone.
+    TImageDataQueue other(*settings, 1);
+    EXPECT_EQ(other.GetUnsavedCount(), 0);
+  }  // ends while jobs wait
+  ASSERT_TRUE(QFileInfo::exists(sessionFile));
+
+  auto next = std::make_unique<TImageDataQueue>(*settings, 1);
+  EXPECT_GE(next->GetUnsavedCount(), 1);
+  EXPECT_LE(next->GetUnsavedCount(), 3);
+  for (int i = 0; i < next->GetUnsavedCount(); ++i) {
+    EXPECT_EQ(VariantText(next->GetUnsaved(i)->GetValue(T::IptcCity)), "Oslo");
+  }
+  next->ClearUnsaved();
+  next.reset();
+  EXPECT_FALSE(QFileInfo::exists(sessionFile));
+  EXPECT_EQ(TImageDataQueue(*settings, 1).GetUnsavedCount(), 0);
+}
+
+// Processes queued calls until the condition holds or a minute has passed.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  return condition();
+}
+
+TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
+  settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
+  auto make = [&](const char *name, const char *city) {
+    TImageDataPtr record = Load(MakeImage(folder.filePath(QString::fromLatin1(name))));
+    record->SetValue(T::IptcCity, Variant(QString::fromLatin1(city)));
+    return record;
+  };
+  TImageDataQueue queue(*settings, 1);
+  std::vector<QString> done;
+  std::vector<TImageDataPtr> removed;
+  int emptied = 0;
+  queue.OnDone = [&](const TImageDataPtr &copy, TImageDataLogItems &) {
+    done.push_back(VariantText(copy->GetValue(T::IptcCity)));
+  };
+  queue.OnRemoved = [&](const TImageDataPtr &record) { removed.push_back(record); };
+  queue.OnEmpty = [&] { ++emptied; };
+
+  // A new copy of a file being saved waits for that save; both complete, the newer one last.
+  const TImageDataPtr a = make("a.jpg", "Oslo");
+  queue.Add({a});
+  ASSERT_TRUE(WaitFor([&] { return !queue.IsBusy(); }));  // taken by the thread
+  a->SetValue(T::IptcCity, Variant(QStringLiteral("Bergen")));
+  const TImageDataPtr b = make("b.jpg", "Paris");
+  queue.Add({a, b});
+  EXPECT_EQ(queue.GetPendingCount(), 2);
+  queue.Remove(b, true);
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(removed[0].get(), b.get());  // the record given, not the queue's copy
+  EXPECT_FALSE(queue.IsQueued(*b));
+  ASSERT_TRUE(WaitFor([&] { return queue.GetPendingCount() == 0; }));
+  EXPECT_EQ(done, (std::vector<QString>{"Oslo", "Bergen"}));
+  EXPECT_EQ(Tag(ReadTags(a->GetFileName()), "IPTC:City"), "Bergen");
+  EXPECT_EQ(Tag(ReadTags(b->GetFileName()), "IPTC:City"), "");
+  EXPECT_FALSE(QFileInfo::exists(queue.GetSessionFileName()));
+
+  // Cancelling keeps the waiting copies as unsaved records; the running save still completes.
+  done.clear();
+  emptied = 0;
+  const TImageDataPtr c = make("c.jpg", "Rome");
+  const TImageDataPtr d = make("d.jpg", "Lima");
+  queue.Add({c});
+  ASSERT_TRUE(WaitFor([&] { return !queue.IsBusy(); }));
+  queue.Add({d});
+  queue.CancelPending(true);
+  EXPECT_EQ(emptied, 1);
+  EXPECT_EQ(queue.GetPendingCount(), 0);
+  ASSERT_EQ(queue.GetUnsavedCount(), 1);
+  EXPECT_EQ(queue.GetUnsaved(0)->GetFileName(), d->GetFileName());
+  EXPECT_EQ(VariantText(queue.GetUnsaved(0)->GetValue(T::IptcCity)), "Lima");
+  ASSERT_TRUE(WaitFor([&] { return !done.empty(); }));
+  EXPECT_EQ(done, std::vector<QString>{"Rome"});
+  EXPECT_EQ(Tag(ReadTags(c->GetFileName()), "IPTC:City"), "Rome");
+  EXPECT_EQ(Tag(ReadTags(d->GetFileName()), "IPTC:City"), "");
+  EXPECT_EQ(queue.GetFailedCount(), 0);
+}
+
+TEST_F(SaveQueueTest, ClosingWithJobsWaitingKeepsExactlyThoseInTheSessionFile) {
+  settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
+  std::vector<TImageDataPtr> records;
+  for (const char *name : {"w1.jpg", "w2.jpg", "w3.jpg"}) {
+    records.push_back(Load(MakeImage(folder.filePath(QString::fromLatin1(name)))));
+    records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  }
+  QString sessionFile;
+  {
+    TImageDataQueue queue(*settings, 1);
+    queue.Add({records[0]});
+    ASSERT_TRUE(WaitFor([&] { return !queue.IsBusy(); }));  // the first is being saved
+    queue.Add({records[1], records[2]});
+    sessionFile = queue.GetSessionFileName();
+  }  // waits for the running save, keeps the two that wait
+  EXPECT_EQ(Tag(ReadTags(records[0]->GetFileName()), "IPTC:City"), "Oslo");
+  QFile file(sessionFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(StreamReadInt(file), 1);
+  EXPECT_EQ(StreamReadInt(file), 2);
+  file.close();
+  TImageDataQueue next(*settings, 1);
+  ASSERT_EQ(next.GetUnsavedCount(), 2);
+  EXPECT_EQ(next.GetUnsaved(0)->GetFileName(), records[1]->GetFileName());
+  EXPECT_EQ(next.GetUnsaved(1)->GetFileName(), records[2]->GetFileName());
+}
+
+TEST_F(SaveQueueTest, NewestEarlierFileWinsAndEmptiedFilesGoAtShutDown) {
+  const QString queueFolder = settings->GetDefaultDataFolder() + "queue/";
+  QDir().mkpath(queueFolder);
+  const QString image = MakeImage(folder.filePath("twice.jpg"));
+  auto write = [&](const QString &name, const std::vector<std::pair<QString, const char *>> &records) {
+    QFile file(queueFolder + name);
+    file.open(QIODevice::WriteOnly);
+    StreamWriteInt(file, 1);
+    StreamWriteInt(file, static_cast<qint32>(records.size()));
+    for (const auto &[path, city] : records) {
+      TImageDataPtr record = Load(path);
+      if (city != nullptr) record->SetValue(T::IptcCity, Variant(QString::fromLatin1(city)));
+      record->SaveToStream(file);
+    }
+  };
+  const QString unchanged = MakeImage(folder.filePath("unchanged.jpg"));
+  write("20200101-000000000.que", {{image, "Rome"}});
+  write("20200102-000000000.que", {{unchanged, nullptr}, {image, "Milan"}});
+
+  {
+    TImageDataQueue queue(*settings, 1);
+    ASSERT_EQ(queue.GetUnsavedCount(), 1);  // the record without changes is not offered
+    EXPECT_EQ(VariantText(queue.GetUnsaved(0)->GetValue(T::IptcCity)), "Milan");
+  }
+  EXPECT_FALSE(QFileInfo::exists(queueFolder + "20200101-000000000.que"));
+  EXPECT_TRUE(QFileInfo::exists(queueFolder + "20200102-000000000.que"));
+  TImageDataQueue again(*settings, 1);
+  ASSERT_EQ(again.GetUnsavedCount(), 1);
+  EXPECT_EQ(VariantText(again.GetUnsaved(0)->GetValue(T::IptcCity)), "Milan");
+}
+
+TEST_F(SaveQueueTest, QueueFolderThatTakesNoFilesStillSaves) {
+  QFile blocker(settings->GetDefaultDataFolder() + "queue");  // a file where the folder belongs
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  TImageDataQueue queue(*settings, 1);
+  TImageDataPtr record = Load(MakeImage(folder.filePath("nofolder.jpg")));
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  EXPECT_EQ(SaveAll({record}, queue), std::vector<QString>{});
+  EXPECT_EQ(Tag(ReadTags(record->GetFileName()), "IPTC:City"), "Oslo");
+}
+
+TEST_F(SaveQueueTest, DamagedQueueFileIsSetAsideAndOthersStillLoad) {
+  const QString queueFolder = settings->GetDefaultDataFolder() + "queue/";
+  QDir().mkpath(queueFolder);
+  TImageDataPtr record = Load(MakeImage(folder.filePath("kept.jpg")));
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Rome")));
+  {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    StreamWriteInt(buffer, 1);
+    StreamWriteInt(buffer, 5);  // says 5, holds 1
+    record->SaveToStream(buffer);
+    QFile good(queueFolder + "20200101-000000000.que");
+    good.open(QIODevice::WriteOnly);
+    good.write(bytes);
+    QFile bad(queueFolder + "20200101-000000001.que");
+    bad.open(QIODevice::WriteOnly);
+    bad.write(bytes.left(bytes.size() / 2));
+  }
+  TImageDataQueue queue(*settings, 1);
+  ASSERT_EQ(queue.GetUnsavedCount(), 1);
+  EXPECT_EQ(VariantText(queue.GetUnsaved(0)->GetValue(T::IptcCity)), "Rome");
+  EXPECT_TRUE(QFileInfo::exists(queueFolder + "20200101-000000001.que.bad"));
+  EXPECT_FALSE(QFileInfo::exists(queueFolder + "20200101-000000001.que"));
+  EXPECT_TRUE(QFileInfo::exists(queueFolder + "20200101-000000000.que"));
+}
+
+TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
+  const QString qvinfo = QStringLiteral(QUORVEL_BIN_DIR "/qvinfo");
+  const QString data = folder.filePath("killdata");
+  QStringList files;
+  for (int i = 0; i < 5; ++i) files << MakeImage(folder.filePath(QStringLiteral("kill%1.jpg").arg(i)));
+  for (const QString &file : files) {
+    RunAndCapture("exiftool", {"-overwrite_original", "-IPTC:Keywords=old", file});
+  }
+  QProcess first;
+  first.start(qvinfo, QStringList{"set", "--data-folder", data, "--threads", "1"} + files +
+                          QStringList{"City=Lima", "Keywords=old\nnew"});
+  ASSERT_TRUE(first.waitForStarted());
+  // Kill it once a save has begun and others still wait.
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 20000 && QDir(data + "/Quorvel_beta/queue").entryList({"*.que"}, QDir::Files).isEmpty()) {
+    QThread::msleep(10);
+  }
+  QThread::msleep(400);
+  ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+  first.waitForFinished();
+  // The ExifTool run of the killed process goes on to its end; the next start comes after it.
+  timer.restart();
+  while (timer.elapsed() < 20000 && !QDir(folder.path()).entryList({"*_exiftool_tmp"}, QDir::Files).isEmpty()) {
+    QThread::msleep(20);
+  }
+  QThread::msleep(300);
+  ASSERT_FALSE(QDir(data + "/Quorvel_beta/queue").entryList({"*.que"}, QDir::Files).isEmpty());
+
+  const TRunResult second = RunAndCapture(qvinfo, {"set", "--data-folder", data});
+  EXPECT_EQ(second.ExitCode, 0u) << second.Output.toStdString() << second.Errors.toStdString();
+  for (const QString &file : files) {
+    const QJsonObject tags = ReadTags(file);
+    EXPECT_EQ(Tag(tags, "IPTC:City"), "Lima") << file.toStdString();
+    EXPECT_EQ(Tag(tags, "IPTC:Keywords"), "old\nnew") << file.toStdString();
+  }
+  EXPECT_TRUE(QDir(data + "/Quorvel_beta/queue").entryList({"*.que"}, QDir::Files).isEmpty());
+}
+
+TEST_F(SaveQueueTest, SetToolKeepsAnEarlierRunsChangesToAFileNamedAgain) {
+  const QString data = folder.filePath("setdata");
+  const QString queueFolder = data + "/Quorvel_beta/queue/";
+  QDir().mkpath(queueFolder);
+  const QString file = MakeImage(folder.filePath("again.jpg"));
+  {
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+    QFile queueFile(queueFolder + "20200101-000000000.que");
+    queueFile.open(QIODevice::WriteOnly);
+    StreamWriteInt(queueFile, 1);
+    StreamWriteInt(queueFile, 1);
+    record->SaveToStream(queueFile);
+  }
+  const TRunResult run =
+      RunAndCapture(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), {"set", "--data-folder", data, file, "Country=Peru"});
+  EXPECT_EQ(run.ExitCode, 0u) << run.Output.toStdString() << run.Errors.toStdString();
+  const QJsonObject tags = ReadTags(file);
+  EXPECT_EQ(Tag(tags, "IPTC:City"), "Lima");
+  EXPECT_EQ(Tag(tags, "IPTC:Country-PrimaryLocationName"), "Peru");
+  EXPECT_TRUE(QDir(queueFolder).entryList({"*.que"}, QDir::Files).isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvel

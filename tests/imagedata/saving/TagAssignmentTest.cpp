@@ -1,0 +1,225 @@
+#include "imagedata/saving/TagAssignment.h"
+
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ExifToolParams.h"
+
+#include "ArgumentFileRun.h"
+#include "../ExifToolJson.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using T = TImageDataItemType;
+using S = TSaveTarget;
+
+// A loaded record of a file that held nothing.
+TImageDataPtr EmptyRecord(const QString &fileName = QStringLiteral("/p/a.jpg")) {
+  TImageDataPtr blank = TImageData::CreateEmpty(fileName);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadWrite);
+  blank->SaveToStream(buffer);
+  buffer.seek(0);
+  TImageDataPtr record = TImageData::CreateEmpty();
+  record->LoadFromStream(buffer);
+  return record;
+}
+
+// The file held this value in these sources.
+void Stored(TImageData &record, T field, const QString &value, std::initializer_list<int> sources) {
+  for (int source : sources) record.GetItem(field).SetSourceValue(source, Variant(value));
+  record.GetItem(field).SetCurrent(Variant(value));
+}
+
+QStringList Lines(TImageData &record, S target, TTagAssignmentFlags flags, const TFileFormatOptions *options = nullptr) {
+  TExifToolParams params(1252);
+  CollectTagAssignments(params, record, target, options, flags);
+  QStringList lines;
+  for (int i = 0; i < params.GetCount(); ++i) {
+    const TExifToolParam *p = params.GetItem(i);
+    lines << QString::fromUtf8(p->Tag() + p->Operator()) + p->Value() + (p->IsUtf8() ? "" : " [cp]");
+  }
+  return lines;
+}
+
+TTagAssignmentFlags AllBlocks() {
+  TTagAssignmentFlags flags;
+  flags.WriteExif = flags.WriteIptc = flags.WriteXmp = true;
+  return flags;
+}
+
+TEST(CollectTagAssignments, ChangedTextGoesToEveryBlockOfItsField) {
+  TImageDataPtr record = EmptyRecord();
+  Stored(*record, T::IptcCity, "Bonn", {SourceIptc, SourceXmp});
+  Stored(*record, T::IptcState, "NRW", {SourceIptc, SourceXmp});
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Berlin")));
+  EXPECT_EQ(Lines(*record, S::ImageFile, AllBlocks()), (QStringList{"XMP:City=Berlin", "IPTC:City=Berlin [cp]"}));
+
+  // Without a sidecar every XMP text is written, unchanged ones too; the IPTC side stays the city.
+  TTagAssignmentFlags flags = AllBlocks();
+  flags.WriteAllXmpTexts = true;
+  const QStringList lines = Lines(*record, S::ImageFile, flags);
+  EXPECT_TRUE(lines.contains("XMP:State=NRW"));
+  EXPECT_TRUE(lines.contains("XMP:Description="));
+  EXPECT_EQ(lines.filter("IPTC:").size(), 1);
+
+  // Clearing the caption deletes it in all three blocks, in the order XMP, EXIF, IPTC.
+  TImageDataPtr captioned = EmptyRecord();
+  Stored(*captioned, T::IptcCaption, "Sunset", {SourceExif, SourceIptc, SourceXmp});
+  captioned->SetValue(T::IptcCaption, Variant(QString()));
+  EXPECT_EQ(Lines(*captioned, S::ImageFile, AllBlocks()),
+            (QStringList{"XMP:Description=", "EXIF:ImageDescription= [cp]", "IPTC:Caption-Abstract= [cp]"}));
+}
+
+TEST(CollectTagAssignments, RatingAndNumbers) {
+  TImageDataPtr record = EmptyRecord();
+  record->SetValue(T::Rating, Variant(3));
+  record->SetValue(T::GpsAltitude, Variant(-12.5));
+  record->SetValue(T::GpsSpeed, Variant(10.0));
+  record->SetPosition(false, 1, -33.5, 151.25, 1000, 1000, 1000, false);
+  const QStringList lines = Lines(*record, S::ImageFile, AllBlocks());
+  for (const char *expected :
+       {"EXIF:Rating=3", "xmp:rating=3", "xmp:ratingpercent=50", "EXIF:GPSLatitude=-33.50000000", "EXIF:GPSLatitudeRef=S",
+        "EXIF:GPSLongitude=151.25000000", "EXIF:GPSLongitudeRef=E", "XMP:GPSLatitude=-33.50000000",
+        "EXIF:GPSAltitude=12.500000", "EXIF:GPSAltitudeRef=Below Sea Level", "EXIF:GPSSpeed=36.000000",
+        "EXIF:GPSSpeedRef=KM"}) {
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << "\n" << lines.join('\n').toStdString();
+  }
+  TTagAssignmentFlags imperial = AllBlocks();
+  imperial.LengthUnit = 1;
+  EXPECT_TRUE(Lines(*record, S::ImageFile, imperial).contains("EXIF:GPSSpeed=22.369363"));
+
+  TImageDataPtr rated = EmptyRecord();
+  for (int source : {SourceExif, SourceXmp}) rated->GetItem(T::Rating).SetSourceValue(source, Variant(3));
+  rated->GetItem(T::Rating).SetCurrent(Variant(3));
+  rated->SetValue(T::Rating, Variant(0));
+  const QStringList cleared = Lines(*rated, S::ImageFile, AllBlocks());
+  EXPECT_TRUE(cleared.contains("xmp:rating="));
+  EXPECT_TRUE(cleared.contains("EXIF:Rating="));
+  EXPECT_FALSE(cleared.contains("EXIF:Rating=0"));
+}
+
+TEST(CollectTagAssignments, ListsWriteTheDifferenceSoThatARepeatAddsNothing) {
+  struct Case {
+    const char *stored;
+    const char *current;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"a\nb\nc", "a\nb\nc\nd", {"IPTC:Keywords-=d [cp]", "IPTC:Keywords+=d [cp]"}},
+      {"a\nb\nc", "a\nc", {"IPTC:Keywords-=b [cp]"}},
+      {"a\nb", "c", {"IPTC:Keywords=c [cp]"}},
+      {"a", "", {"IPTC:Keywords= [cp]"}},
+  };
+  for (const Case &c : cases) {
+    TImageDataPtr record = EmptyRecord();
+    Stored(*record, T::IptcKeywords, QString::fromUtf8(c.stored), {SourceIptc});
+    record->SetValue(T::IptcKeywords, Variant(QString::fromUtf8(c.current)));
+    TTagAssignmentFlags flags = AllBlocks();
+    flags.WriteXmp = false;
+    EXPECT_EQ(Lines(*record, S::ImageFile, flags), c.expected) << c.current;
+  }
+}
+
+// Clearing a list of a file whose IPTC texts are in the code page must not label them UTF-8.
+TEST(CollectTagAssignments, ClearingAnIptcListKeepsTheCodePageOfTheOtherTexts) {
+  QTemporaryDir folder;
+  const QString image = folder.filePath("latin.jpg");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/GPS.jpg"), image));
+  const TRunResult prepared = RunAndCapture("exiftool", {"-q", "-overwrite_original", "-IPTC:all=", "-charset",
+                                                         "iptc=cp1252", QStringLiteral(u"-IPTC:City=Zürich"),
+                                                         "-IPTC:Keywords=k1", image});
+  ASSERT_EQ(prepared.ExitCode, 0u) << prepared.Errors.toStdString();
+
+  TFileFormatOptions options(TFileFormatGroupType::Jpeg);
+  options.SetOption(TFileFormatOption::WriteIPTCCharactersAsIs, true);
+  options.SetOption(TFileFormatOption::WriteIPTCCharactersAsUnicode, false);
+  TImageDataPtr record = EmptyRecord();
+  record->FHasIptc = true;
+  record->FIptcIsUnicode = false;
+  Stored(*record, T::IptcCity, QStringLiteral(u"Zürich"), {SourceIptc});
+  Stored(*record, T::IptcKeywords, "k1", {SourceIptc});
+  record->SetValue(T::IptcKeywords, Variant(QString()));
+  TTagAssignmentFlags flags = AllBlocks();
+  flags.WriteXmp = false;
+
+  TExifToolParams params(1252);
+  CollectTagAssignments(params, *record, S::ImageFile, &options, flags);
+  params.AddOptions(true, false, false);
+  const TRunResult run = test::RunArgumentFile(params, folder.filePath("et1.arg"), image);
+  ASSERT_TRUE(run.Exited());
+  ASSERT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
+
+  const QJsonObject tags = test::ExifToolTags(image, {"-j", "-G1", "-charset", "iptc=cp1252"});
+  EXPECT_EQ(tags.value("IPTC:City").toString(), QStringLiteral(u"Zürich"));
+  EXPECT_FALSE(tags.contains("IPTC:CodedCharacterSet"));
+  EXPECT_FALSE(tags.contains("IPTC:Keywords"));
+}
+
+TEST(CollectTagAssignments, ChangingTheIptcCodingRewritesEveryIptcText) {
+  TFileFormatOptions options(TFileFormatGroupType::Jpeg);
+  options.SetOption(TFileFormatOption::WriteIPTCCharactersAsIs, false);
+  options.SetOption(TFileFormatOption::WriteIPTCCharactersAsUnicode, true);
+  TImageDataPtr record = EmptyRecord();
+  record->FHasIptc = true;
+  record->FIptcIsUnicode = false;
+  Stored(*record, T::IptcState, "Bayern", {SourceIptc});
+  Stored(*record, T::IptcKeywords, "x\ny", {SourceIptc});
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("München")));
+  TTagAssignmentFlags flags = AllBlocks();
+  flags.WriteXmp = false;
+  const QStringList lines = Lines(*record, S::ImageFile, flags, &options);
+  for (const char *expected : {"IPTC:City=München", "IPTC:Province-State=Bayern", "IPTC:Keywords=", "IPTC:Keywords=x",
+                               "IPTC:Keywords=y"}) {
+    EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << "\n" << lines.join('\n').toStdString();
+  }
+  EXPECT_TRUE(lines.filter("[cp]").isEmpty());
+
+  // Back from UTF-8 to the code page: the list is deleted and rewritten in the second command.
+  options.SetOption(TFileFormatOption::WriteIPTCCharactersAsUnicode, false);
+  record->FIptcIsUnicode = true;
+  const QStringList back = Lines(*record, S::ImageFile, flags, &options);
+  EXPECT_EQ(back.filter("IPTC:Keywords"),
+            (QStringList{"IPTC:Keywords= [cp]", "IPTC:Keywords=x [cp]", "IPTC:Keywords=y [cp]"}));
+  EXPECT_EQ(back.filter("IPTC:").filter("[cp]"), back.filter("IPTC:"));
+}
+
+TEST(CollectTagAssignments, TargetsLimitWhatIsWritten) {
+  TImageDataPtr record = EmptyRecord(QStringLiteral("/p/raw.crw"));
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  record->SetValue(T::IptcKeywords, Variant(QStringLiteral("k")));
+  record->SetValue(T::Rating, Variant(2));
+  record->SetTimeZone(5.5 / 24);
+  TTagAssignmentFlags flags;
+  flags.WriteExif = true;
+  flags.TimeZoneSaveToExif = true;
+  EXPECT_EQ(Lines(*record, S::CrwFile, flags),
+            (QStringList{"DateTimeOriginal=", "EXIF:TimeZoneOffset=5", "EXIF:Rating=2"}));
+
+  TTagAssignmentFlags zoneOff = flags;
+  zoneOff.TimeZoneSaveToExif = false;
+  EXPECT_TRUE(Lines(*record, S::CrwFile, zoneOff).contains("EXIF:TimeZoneOffset="));
+
+  TTagAssignmentFlags template_;
+  template_.WriteXmp = template_.WriteIptc = true;
+  template_.AlwaysWrite = ItemTypeBit(T::IptcCity) | ItemTypeBit(T::IptcKeywords) | ItemTypeBit(T::GpsDate);
+  EXPECT_EQ(Lines(*record, S::TemplateFile, template_), (QStringList{"XMP:City=Oslo", "XMP:Subject=k"}));
+}
+
+TEST(CollectTagAssignments, DestinationOnlyWhereTheFileHadOneOrWhenAsked) {
+  TImageDataPtr record = EmptyRecord();
+  record->SetPosition(false, 1, 10, 20, 1000, 11, 21, false);
+  TTagAssignmentFlags flags = AllBlocks();
+  EXPECT_TRUE(Lines(*record, S::ImageFile, flags).filter("GPSDest").isEmpty());
+  flags.SaveLookAtPos = true;
+  EXPECT_TRUE(Lines(*record, S::ImageFile, flags).contains("EXIF:GPSDestLatitude=11.00000000"));
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,126 @@
+#include "imagedata/saving/ThmFile.h"
+
+#include "common/Process.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ImageDataSave.h"
+#include "imagedata/saving/SaveLog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using T = TImageDataItemType;
+
+TEST(ThmPictureTest, PictureIsFittedAndCentredOnBlackFrame) {
+  const struct {
+    int width, height;
+    QSize frame;
+    QPoint border, inside;
+  } cases[] = {
+      {400, 100, QSize(160, 120), QPoint(80, 5), QPoint(80, 60)},   // wide: bands above and below
+      {100, 400, QSize(120, 160), QPoint(5, 80), QPoint(60, 80)},   // tall: bands left and right
+      {200, 200, QSize(120, 160), QPoint(60, 5), QPoint(60, 80)},   // square counts as portrait
+  };
+  for (const auto &c : cases) {
+    QImage picture(c.width, c.height, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QImage thm = MakeThmPicture(picture);
+    EXPECT_EQ(thm.size(), c.frame) << c.width << "x" << c.height;
+    EXPECT_EQ(thm.pixelColor(c.border), QColor(Qt::black)) << c.width << "x" << c.height;
+    EXPECT_EQ(thm.pixelColor(c.inside), QColor(Qt::red)) << c.width << "x" << c.height;
+  }
+}
+
+class ThmFileTest : public ::testing::Test {
+ protected:
+  QTemporaryDir folder;
+  QString exifTool = QStandardPaths::findExecutable(QStringLiteral("exiftool"));
+
+  // A copy of the sample raw file; with a picture size, its embedded JPEG is replaced by one of that size.
+  QString MakeCrw(QSize pictureSize = QSize()) {
+    const QString crw = folder.filePath(QStringLiteral("IMG_0001.CRW"));
+    QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/CanonRaw.crw"), crw);
+    QFile(crw).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (pictureSize.isValid()) {
+      QImage picture(pictureSize, QImage::Format_RGB32);
+      picture.fill(Qt::green);
+      const QString jpeg = folder.filePath(QStringLiteral("picture.jpg"));
+      EXPECT_TRUE(picture.save(jpeg, "JPEG"));
+      const TRunResult run = RunAndCapture(
+          exifTool, {QStringLiteral("-JpgFromRaw<=") + jpeg, QStringLiteral("-overwrite_original"), crw});
+      EXPECT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
+    }
+    return crw;
+  }
+
+  QString Tag(const QString &file, const QString &tag) {
+    return QString::fromUtf8(RunAndCapture(exifTool, {QStringLiteral("-s3"), u'-' + tag, file}).Output.trimmed());
+  }
+};
+
+TEST_F(ThmFileTest, CompanionHoldsFittedPictureAndRawFilesTags) {
+  ASSERT_FALSE(exifTool.isEmpty());
+  const QString crw = MakeCrw(QSize(60, 90));
+  auto record = TImageData::CreateEmpty(crw);
+  record->CreateThmFile(exifTool);
+
+  const QString thm = folder.filePath(QStringLiteral("IMG_0001.thm"));
+  ASSERT_TRUE(QFileInfo::exists(thm));
+  EXPECT_EQ(QImageReader(thm).size(), QSize(120, 160));
+  EXPECT_EQ(Tag(thm, QStringLiteral("Model")), Tag(crw, QStringLiteral("Model")));
+  EXPECT_FALSE(Tag(thm, QStringLiteral("Model")).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(thm + QStringLiteral("_original")));
+
+  // An existing companion is kept as it is.
+  const QDateTime written = QFileInfo(thm).lastModified();
+  record->CreateThmFile(exifTool);
+  EXPECT_EQ(QFileInfo(thm).lastModified(), written);
+}
+
+TEST_F(ThmFileTest, UnreadablePictureLeavesNoCompanion) {
+  ASSERT_FALSE(exifTool.isEmpty());
+  const QString crw = MakeCrw();  // its embedded JPEG is a stub and it holds no raw data
+  auto record = TImageData::CreateEmpty(crw);
+  record->CreateThmFile(exifTool);
+  EXPECT_FALSE(record->HasThmFile());
+}
+
+TEST_F(ThmFileTest, SaveCreatesMissingCompanionAndWritesIntoIt) {
+  ASSERT_FALSE(exifTool.isEmpty());
+  const QString crw = MakeCrw(QSize(90, 60));
+  auto record = TImageData::CreateEmpty(crw);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  TImageDataSaveArgs args;
+  args.ExifToolPath = exifTool;
+  ASSERT_TRUE(record->Save(args));
+
+  const QString thm = folder.filePath(QStringLiteral("IMG_0001.thm"));
+  ASSERT_TRUE(QFileInfo::exists(thm));
+  EXPECT_EQ(QImageReader(thm).size(), QSize(160, 120));
+  EXPECT_EQ(Tag(thm, QStringLiteral("City")), "Oslo");
+  EXPECT_FALSE(QFileInfo::exists(thm + QStringLiteral("_original")));
+}
+
+TEST_F(ThmFileTest, DryRunNamesTheCompanionItWouldCreate) {
+  const QString crw = MakeCrw();
+  auto record = TImageData::CreateEmpty(crw);
+  record->SetValue(T::IptcKeywords, Variant(QStringLiteral(u"Αθήνα")));  // not in the record's code page
+  TImageDataLogItems log;
+  TImageDataSaveArgs args;
+  args.Simulate = true;
+  args.Log = &log;
+  EXPECT_FALSE(record->Save(args));
+  ASSERT_EQ(log.GetCount(), 1);
+  EXPECT_TRUE(log.GetItem(0)->IsEncodingProblem());
+  EXPECT_EQ(log.GetItem(0)->FileName(), folder.filePath(QStringLiteral("IMG_0001.thm")));
+  EXPECT_FALSE(record->HasThmFile());
+}
+
+}  // namespace
+}  // namespace quorvel
