@@ -740,7 +740,8 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
   first.waitForFinished();
   // The ExifTool run of the killed process goes on to its end; the next start comes after it.
   timer.restart();
-  while (timer.elapsed() < 20000 && !QDir(folder.path()).entryList({"*_exiftool_tmp"}, QDir::Files).isEmpty()) {
+  // A loaded machine can keep that orphaned run going for long: wait generously, it returns once done.
+  while (timer.elapsed() < 180000 && !QDir(folder.path()).entryList({"*_exiftool_tmp"}, QDir::Files).isEmpty()) {
     QThread::msleep(20);
   }
   QThread::msleep(300);
