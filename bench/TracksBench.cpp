@@ -2,8 +2,8 @@
 // cache restore under 1 s, GPX write under 3 s, SimplifyToMaxPoints (2500) under 2 s.
 //
 // usage: tracks_bench [--points N]
-#include "tracks/GpsTrackCache.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTrackCache.h"
+#include "tracks/collection/GpsTracks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

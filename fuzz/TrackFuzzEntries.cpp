@@ -1,9 +1,9 @@
 #include "TrackFuzzEntries.h"
 
 #include "common/Errors.h"
-#include "tracks/GpsTrackCache.h"
-#include "tracks/GpsTracks.h"
-#include "tracks/GpxWriter.h"
+#include "tracks/collection/GpsTrackCache.h"
+#include "tracks/collection/GpsTracks.h"
+#include "tracks/writers/GpxWriter.h"
 
 #include <QDir>
 #include <QFile>

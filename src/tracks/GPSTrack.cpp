@@ -4,8 +4,8 @@
 #include "common/Files.h"
 #include "geo/GeoDistance.h"
 #include "geo/GeoValues.h"
-#include "tracks/GpsTrackCache.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTrackCache.h"
+#include "tracks/collection/GpsTracks.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -3,7 +3,7 @@
 #include "geo/GeoDistance.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTracks.h"
 #include "tracks/TrackTimeZones.h"
 
 #include <cmath>

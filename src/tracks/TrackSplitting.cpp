@@ -1,7 +1,7 @@
 // Cutting a track: at a chosen point, and automatically at gaps in time or distance.
 #include "geo/GeoDistance.h"
 #include "tracks/GPSTrack.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTracks.h"
 #include "tracks/TrackTexts.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 // see it, and conversions through the registry.
 #include "common/Process.h"
 #include "common/TempFiles.h"
-#include "tracks/GpsBabel.h"
-#include "tracks/GpsTrackCache.h"
-#include "tracks/GpsTracks.h"
-#include "tracks/GpxWriter.h"
+#include "tracks/collection/GpsBabel.h"
+#include "tracks/collection/GpsTrackCache.h"
+#include "tracks/collection/GpsTracks.h"
+#include "tracks/writers/GpxWriter.h"
 #include "TrackTestSupport.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "common/StreamEncoding.h"
-#include "tracks/GpsTrackCache.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTrackCache.h"
+#include "tracks/collection/GpsTracks.h"
 #include "TrackTestSupport.h"
 
 #include <QBuffer>

@@ -1,5 +1,5 @@
 #include "tracks/GPSTrack.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTracks.h"
 #include "TrackTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "tracks/GpsBabel.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsBabel.h"
+#include "tracks/collection/GpsTracks.h"
 #include "TrackTestSupport.h"
 
 #include <QDir>

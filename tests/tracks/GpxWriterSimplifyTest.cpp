@@ -1,6 +1,6 @@
 #include "tracks/DouglasPeucker.h"
-#include "tracks/GpsTracks.h"
-#include "tracks/GpxWriter.h"
+#include "tracks/collection/GpsTracks.h"
+#include "tracks/writers/GpxWriter.h"
 #include "TrackTestSupport.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "tracks/GpsSyncItems.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTracks.h"
 #include "tracks/TrackTimeZones.h"
 #include "TrackTestSupport.h"
 

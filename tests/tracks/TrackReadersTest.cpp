@@ -1,5 +1,5 @@
 #include "common/Errors.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTracks.h"
 #include "TrackTestSupport.h"
 
 #include <QTemporaryDir>

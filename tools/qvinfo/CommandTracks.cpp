@@ -4,9 +4,9 @@
 #include "common/Errors.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
-#include "tracks/GpsBabel.h"
-#include "tracks/GpsTrackCache.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsBabel.h"
+#include "tracks/collection/GpsTrackCache.h"
+#include "tracks/collection/GpsTracks.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 #include "geo/GeoValues.h"
 #include "map/HTMLColorConversions.h"
 #include "tracks/GPSTrack.h"
-#include "tracks/GpsTrackCache.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTrackCache.h"
+#include "tracks/collection/GpsTracks.h"
 #include "tracks/readers/ReaderSupport.h"
 
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "common/Errors.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
-#include "tracks/GpsTrackCache.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTrackCache.h"
+#include "tracks/collection/GpsTracks.h"
 #include "tracks/readers/ReaderSupport.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "common/Errors.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTracks.h"
 #include "tracks/readers/ReaderSupport.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTracks.h"
 
 #include <QDate>
 #include <QFile>

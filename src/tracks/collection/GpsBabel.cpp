@@ -1,12 +1,12 @@
-#include "tracks/GpsBabel.h"
+#include "tracks/collection/GpsBabel.h"
 
 #include "common/Errors.h"
 #include "common/Logger.h"
 #include "common/Process.h"
 #include "common/TempFiles.h"
 #include "tracks/GPSTrack.h"
-#include "tracks/GpsTrackCache.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTrackCache.h"
+#include "tracks/collection/GpsTracks.h"
 
 #include <QFile>
 #include <QFileInfo>

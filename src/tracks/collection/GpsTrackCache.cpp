@@ -1,11 +1,11 @@
-#include "tracks/GpsTrackCache.h"
+#include "tracks/collection/GpsTrackCache.h"
 
 #include "common/DateTimeValue.h"
 #include "common/Files.h"
 #include "common/StreamEncoding.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTracks.h"
 
 #include <QBuffer>
 #include <QDateTime>

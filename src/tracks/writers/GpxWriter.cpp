@@ -1,10 +1,10 @@
-#include "tracks/GpxWriter.h"
+#include "tracks/writers/GpxWriter.h"
 
 #include "common/Errors.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTracks.h"
 
 #include <QSaveFile>
 #include <QSet>

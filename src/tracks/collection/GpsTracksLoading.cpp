@@ -1,8 +1,8 @@
 // Loading track files and folders into the collection, and what follows every read.
 #include "common/Errors.h"
 #include "common/FileSearch.h"
-#include "tracks/GpsBabel.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsBabel.h"
+#include "tracks/collection/GpsTracks.h"
 #include "tracks/TrackTexts.h"
 #include "tracks/readers/ReaderSupport.h"
 

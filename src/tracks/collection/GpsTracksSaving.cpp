@@ -2,8 +2,8 @@
 #include "common/Errors.h"
 #include "common/Files.h"
 #include "geo/GeoValues.h"
-#include "tracks/GpsTrackCache.h"
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTrackCache.h"
+#include "tracks/collection/GpsTracks.h"
 
 #include <QFile>
 #include <QFileInfo>

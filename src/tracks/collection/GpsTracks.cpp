@@ -1,4 +1,4 @@
-#include "tracks/GpsTracks.h"
+#include "tracks/collection/GpsTracks.h"
 
 #include "common/TextTools.h"
 #include "tracks/TrackTexts.h"
