@@ -1,16 +1,106 @@
 #include "tracks/GPSTrack.h"
 
+#include "common/DateTimeValue.h"
+#include "common/Files.h"
+#include "geo/GeoDistance.h"
 #include "geo/GeoValues.h"
+#include "tracks/collection/GpsTrackCache.h"
+#include "tracks/collection/GpsTracks.h"
 
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <numeric>
+#include <unordered_set>
 
 namespace quorvel {
 
+TGpsTrackItem::TGpsTrackItem(TGeoTrack *track, const TGpsTrackItem &source)
+    : TGeoTrackItem(track, source.Time, source.Latitude, source.Longitude),
+      Elevation(source.Elevation),
+      Speed(source.Speed),
+      Course(source.Course),
+      SourceLine(source.SourceLine),
+      SourceIndex(source.SourceIndex),
+      Distance(0),
+      Extensions(source.Extensions) {
+  Visible = source.Visible;
+  SetName(source.Name);
+}
+
+void TGpsTrackItem::SetExtensions(const QString &text) {
+  static const QString open = QStringLiteral("<extensions>");
+  static const QString close = QStringLiteral("</extensions>");
+  QString value = text.trimmed();
+  if (value.startsWith(open)) {
+    value = value.mid(open.size()).trimmed();
+    if (!value.endsWith(close))
+      value.clear();
+    else
+      value = value.left(value.size() - close.size()).trimmed();
+  }
+  Extensions = value;
+}
+
+void TGpsTrackItem::SetVisible(uint8_t value) {
+  if (Visible == value) return;
+  Visible = value;
+  TGpsTrack *track = GetTrack();
+  if (track && track->IsWaypointList && track->Owner && track->Owner->OnVisibilityChanged)
+    track->Owner->OnVisibilityChanged(track, this);
+}
+
 TGpsTrack::TGpsTrack(TGpsTracks *owner, const QString &fileName)
-    : Owner(owner), FileName(fileName), TrackNumber(NextTrackNumber()) {
+    : TrackNumber(NextTrackNumber()), Owner(owner), FileName(fileName) {
   Color = 0;
+  LoadColorFromCache();
   SavedColor = Color;
+}
+
+std::unique_ptr<TGpsTrack> TGpsTrack::CreateCopy(TGpsTracks *owner, const TGpsTrack &source) {
+  auto track = std::make_unique<TGpsTrack>(owner, source.FileName);
+  track->Assign(source);
+  return track;
+}
+
+TGpsTrack::~TGpsTrack() {
+  if (Owner && Owner->OnTrackRemoving) Owner->OnTrackRemoving(this);
+  Points.clear();
+}
+
+void TGpsTrack::Assign(const TGpsTrack &source) {
+  SourceFormat = source.SourceFormat;
+  Shown = source.Shown;
+  PointsLoaded = source.PointsLoaded;
+  TrackNumber = source.TrackNumber;
+  KeptCount = source.KeptCount;
+  FileName = source.FileName;
+  FileTrackName = source.FileTrackName;
+  Name = source.Name;
+  SavedName = Name;
+  IsDirectoryTrack = source.IsDirectoryTrack;
+  TimeZoneId = source.TimeZoneId;
+  ZoneLookedUp = source.ZoneLookedUp;
+  HasTimes = source.HasTimes;
+  IsWaypointList = source.IsWaypointList;
+  Length = source.Length;
+  Points.clear();
+  Points.reserve(source.Points.size());
+  for (const auto &point : source.Points)
+    Points.push_back(std::make_unique<TGpsTrackItem>(this, static_cast<const TGpsTrackItem &>(*point)));
+  Simplified = source.Simplified;
+  SetColor(source.GetColor());
+  SavedColor = GetColor();
+}
+
+void TGpsTrack::Clear(bool notify) {
+  LastError.clear();
+  Points.clear();
+  Length = 0;
+  KeptCount = 0;
+  if (notify && Owner) Owner->RemoveOtherTracksOfFile(FileName, this);
 }
 
 TGpsTrackItem *TGpsTrack::AddPoint(double time, double latitude, double longitude) {
@@ -23,6 +113,317 @@ TGpsTrackItem *TGpsTrack::AddPoint(double time, double latitude, double longitud
   TGpsTrackItem *result = point.get();
   Points.push_back(std::move(point));
   return result;
+}
+
+double TGpsTrack::StartTime() const { return Points.empty() ? 0 : Points.front()->Time; }
+
+double TGpsTrack::EndTime() const { return Points.empty() ? 0 : Points.back()->Time; }
+
+double TGpsTrack::SortStartTime() const {
+  const double start = StartTime();
+  if (start < 0 || start < kOneMillisecond) return 2958465.99999;
+  return start;
+}
+
+TGpsTrackItem *TGpsTrack::NextPoint(const TGpsTrackItem *point) const {
+  const int index = IndexOf(point);
+  return index < 0 ? nullptr : GetPoint(index + 1);
+}
+
+TGpsTrackItem *TGpsTrack::PreviousPoint(const TGpsTrackItem *point) const {
+  const int index = IndexOf(point);
+  return index < 0 ? nullptr : GetPoint(index - 1);
+}
+
+TGpsTrackItem *TGpsTrack::FindNearestPoint(double &distance, double latitude, double longitude) const {
+  TGpsTrackItem *best = nullptr;
+  for (const auto &point : Points) {
+    const double d = GeoDistance(true, latitude, longitude, point->Latitude, point->Longitude);
+    if (!best || d < distance) {
+      best = static_cast<TGpsTrackItem *>(point.get());
+      distance = d;
+    }
+  }
+  return best;
+}
+
+TGpsTrackItem *TGpsTrack::FindPointAtPosition(bool timedOnly, double latitude, double longitude) const {
+  for (const auto &point : Points) {
+    if (timedOnly && !point->HasTime()) continue;
+    if (SameCoordinate(point->Latitude, latitude, point->Longitude, longitude, kCoordinateTolerance))
+      return static_cast<TGpsTrackItem *>(point.get());
+  }
+  return nullptr;
+}
+
+TGpsTrackItem *TGpsTrack::FindPointNearTime(double time) const {
+  TGpsTrackItem *after = nullptr;
+  TGpsTrackItem *before = nullptr;
+  for (const auto &point : Points) {
+    auto *item = static_cast<TGpsTrackItem *>(point.get());
+    if (point->Time >= time) {
+      if (!after || point->Time - time < after->Time - time) after = item;
+    } else if (!before || time - point->Time < time - before->Time) {
+      before = item;
+    }
+  }
+  return after ? after : before;
+}
+
+void TGpsTrack::FillWaypointTimes(const TGpsTracks &collection) {
+  if (!IsWaypointList) return;
+  for (const auto &point : Points) {
+    if (point->HasTime()) continue;
+    for (const auto &track : collection.Tracks) {
+      if (TGpsTrackItem *found = track->FindPointAtPosition(true, point->Latitude, point->Longitude)) {
+        point->Time = found->Time;
+        break;
+      }
+    }
+  }
+}
+
+int TGpsTrack::ComputeLength() {
+  double sum = 0;
+  for (size_t i = 1; i < Points.size(); ++i) {
+    const TGeoTrackItem &a = *Points[i - 1];
+    const TGeoTrackItem &b = *Points[i];
+    sum += GeoDistance(true, a.Latitude, a.Longitude, b.Latitude, b.Longitude);
+    static_cast<TGpsTrackItem &>(*Points[i]).Distance = sum;
+  }
+  Length = static_cast<int32_t>(std::nearbyint(sum));
+  return Length;
+}
+
+void TGpsTrack::RemoveDuplicates() {
+  // One pass: a point is compared with the last one kept; the last point is always kept.
+  const size_t count = Points.size();
+  if (count < 3) return;
+  size_t kept = 1;
+  for (size_t i = 1; i + 1 < count; ++i) {
+    auto &p = static_cast<TGpsTrackItem &>(*Points[kept - 1]);
+    auto &q = static_cast<TGpsTrackItem &>(*Points[i]);
+    if (SameCoordinate(p.Latitude, q.Latitude, p.Longitude, q.Longitude, 1e-9) &&
+        std::fabs(p.Time - q.Time) < kOneMillisecond) {
+      if (!IsValidSpeed(p.Speed) && IsValidSpeed(q.Speed)) p.Speed = q.Speed;
+      if (!IsValidAltitude(p.Elevation) && IsValidAltitude(q.Elevation)) p.Elevation = q.Elevation;
+      Points[i].reset();
+      continue;
+    }
+    if (kept != i) Points[kept] = std::move(Points[i]);
+    ++kept;
+  }
+  Points[kept++] = std::move(Points[count - 1]);
+  Points.resize(kept);
+}
+
+void TGpsTrack::MovePoints(TGpsTrack &target, int fromIndex, int count) {
+  if (fromIndex < 0 || fromIndex >= GetCount()) return;
+  const int end = count < 0 ? GetCount() : std::min(GetCount(), fromIndex + count);
+  bool anyTime = false;
+  target.Points.reserve(target.Points.size() + static_cast<size_t>(end - fromIndex));
+  for (int i = fromIndex; i < end; ++i) {
+    auto &point = Points[static_cast<size_t>(i)];
+    point->Track = &target;
+    anyTime = anyTime || point->HasTime();
+    target.Points.push_back(std::move(point));
+  }
+  Points.erase(Points.begin() + fromIndex, Points.begin() + end);
+  target.HasTimes = anyTime;
+}
+
+void TGpsTrack::DeletePoint(int index) {
+  if (index >= 0 && index < GetCount()) Points.erase(Points.begin() + index);
+}
+
+std::unique_ptr<TGeoTrackItem> TGpsTrack::TakePoint(int index) {
+  std::unique_ptr<TGeoTrackItem> point = std::move(Points[static_cast<size_t>(index)]);
+  Points.erase(Points.begin() + index);
+  point->Track = nullptr;
+  return point;
+}
+
+void TGpsTrack::AppendPointsOf(const TGpsTrack &other) {
+  if (!Points.empty() && other.IsWaypointList != IsWaypointList) return;
+  for (const auto &point : other.Points)
+    Points.push_back(std::make_unique<TGpsTrackItem>(this, static_cast<const TGpsTrackItem &>(*point)));
+}
+
+bool TGpsTrack::SamePoints(TGpsTrack &other) {
+  if (!PointsLoaded) ReloadIfFileExists();
+  if (GetCount() != other.GetCount()) return false;
+  for (size_t i = 0; i < Points.size(); ++i)
+    if (!SameCoordinate(Points[i]->Latitude, other.Points[i]->Latitude, Points[i]->Longitude,
+                        other.Points[i]->Longitude, kCoordinateTolerance))
+      return false;
+  return true;
+}
+
+void TGpsTrack::DeletePoints(const QList<TGpsTrackItem *> &points) {
+  QList<TGeoTrackItem *> removed;
+  QList<int> formerIndexes;
+  std::unordered_set<const TGeoTrackItem *> chosen;
+  for (TGpsTrackItem *point : points) {
+    if (!point || point->Track != this || chosen.count(point)) continue;
+    const int index = IndexOf(point);
+    if (index < 0) continue;
+    chosen.insert(point);
+    removed.append(point);
+    formerIndexes.append(index);
+  }
+  if (removed.isEmpty()) return;
+  size_t kept = 0;
+  for (size_t i = 0; i < Points.size(); ++i) {
+    if (chosen.count(Points[i].get())) {
+      Points[i]->Track = nullptr;
+      (void)Points[i].release();  // the history owns it now
+      continue;
+    }
+    if (kept != i) Points[kept] = std::move(Points[i]);
+    ++kept;
+  }
+  Points.resize(kept);
+  DeleteHistory.AddStep(removed, formerIndexes);
+}
+
+void TGpsTrack::Undo(QList<TGpsTrackItem *> *addedPoints) {
+  const TGpsTrackDeleteHistoryStep *step = DeleteHistory.Current();
+  if (!step) return;
+  // Back to the indexes they had, lowest first, so that points without a time return to their place.
+  QList<int> order(step->Points.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return step->FormerIndexes[a] < step->FormerIndexes[b]; });
+  for (int k : order) {
+    TGeoTrackItem *point = step->Points[k];
+    point->Track = this;
+    const int at = std::min(step->FormerIndexes[k], GetCount());
+    Points.insert(Points.begin() + at, std::unique_ptr<TGeoTrackItem>(point));
+  }
+  if (addedPoints)
+    for (TGeoTrackItem *point : step->Points) addedPoints->append(static_cast<TGpsTrackItem *>(point));
+  --DeleteHistory.Position;
+  SortPointsByTime();
+}
+
+void TGpsTrack::Redo() {
+  if (!DeleteHistory.CanRedo()) return;
+  ++DeleteHistory.Position;
+  const TGpsTrackDeleteHistoryStep *step = DeleteHistory.Current();
+  std::unordered_set<const TGeoTrackItem *> chosen(step->Points.begin(), step->Points.end());
+  size_t kept = 0;
+  for (size_t i = 0; i < Points.size(); ++i) {
+    if (chosen.count(Points[i].get())) {
+      Points[i]->Track = nullptr;
+      (void)Points[i].release();
+      continue;
+    }
+    if (kept != i) Points[kept] = std::move(Points[i]);
+    ++kept;
+  }
+  Points.resize(kept);
+  SortPointsByTime();
+}
+
+void TGpsTrack::SortPointsByTime() {
+  // Timed points are sorted stably among the places timed points hold; the others keep their place.
+  std::vector<size_t> slots;
+  std::vector<std::unique_ptr<TGeoTrackItem>> timed;
+  for (size_t i = 0; i < Points.size(); ++i)
+    if (Points[i]->HasTime()) {
+      slots.push_back(i);
+      timed.push_back(std::move(Points[i]));
+    }
+  std::stable_sort(timed.begin(), timed.end(), [](const auto &a, const auto &b) { return a->Time < b->Time; });
+  for (size_t k = 0; k < slots.size(); ++k) Points[slots[k]] = std::move(timed[k]);
+}
+
+bool TGpsTrack::IsModified() const {
+  if (!PointsLoaded) return false;
+  if (IsWaypointList) {
+    if (GetCount() != SavedPointCount) return true;
+    for (const auto &point : Points)
+      if (point->NameChanged()) return true;
+    return false;
+  }
+  return Name != SavedName || DeleteHistory.Position >= 0 || Color != SavedColor;
+}
+
+void TGpsTrack::MarkSaved() {
+  DeleteHistory.Clear();
+  SavedName = Name;
+  SavedColor = Color;
+  SavedPointCount = GetCount();
+  if (IsWaypointList)
+    for (const auto &point : Points) point->OriginalName = point->Name;
+}
+
+QString TGpsTrack::ColorCacheKey() const {
+  return QFileInfo(FileName).fileName() + QLatin1Char('-') + QString::number(IndexInCollection());
+}
+
+void TGpsTrack::SetColor(uint32_t value) {
+  if (!Owner || value == GetColor()) return;
+  Color = value;
+  if (Owner->Cache) Owner->Cache->SetColor(ColorCacheKey(), value);
+  if (!Updating && Owner->OnTrackChanged) Owner->OnTrackChanged(this, nullptr);
+}
+
+void TGpsTrack::LoadColorFromCache() {
+  if (!Owner || IndexInCollection() < 0) return;
+  if (Owner->Cache) {
+    const uint32_t color = Owner->Cache->GetColor(ColorCacheKey());
+    if (color != 0) Color = color;
+  }
+  SavedColor = Color;
+}
+
+int TGpsTrack::IndexInCollection() const { return Owner ? Owner->IndexOf(this) : -1; }
+
+int TGpsTrack::GetTrackWidth() const { return Owner ? Owner->Width : 0; }
+
+int TGpsTrack::GetTrackOpacity() const { return Owner ? Owner->Opacity : 50; }
+
+void TGpsTrack::SetShown(bool value) {
+  if (value == static_cast<bool>(Shown)) return;
+  Shown = value;
+  if (value && !PointsLoaded) {
+    ReloadIfFileExists();
+    Shown = 0;
+    // A file that is gone leaves the track unloaded and hidden.
+    if (PointsLoaded && Owner) Owner->ShowTracksOfFile(FileName);
+    return;
+  }
+  if (IsWaypointList)
+    for (const auto &point : Points) point->Visible = value;
+  if (Owner && Owner->OnVisibilityChanged) Owner->OnVisibilityChanged(this, nullptr);
+}
+
+void TGpsTrack::EnsurePointsLoaded(bool value) {
+  if (value && !PointsLoaded) ReloadIfFileExists();
+}
+
+void TGpsTrack::ReloadIfFileExists() {
+  if (Owner && QFileInfo(FileName).isFile()) Owner->ReloadTrack(this);
+}
+
+bool TGpsTrack::IsCancelled() const { return Owner && Owner->IsCancelled(); }
+
+QString TGpsTrack::FormatTimeRange(double start, double end) {
+  const QLocale locale = QLocale::system();
+  const QDateTime s = FromDateTimeValue(start);
+  const QDateTime e = FromDateTimeValue(end);
+  if (std::fabs(start - end) >= kOneMillisecond) {
+    if (s.date() == e.date())
+      return QStringLiteral("%1, %2 - %3")
+          .arg(locale.toString(s.date(), QLocale::ShortFormat), locale.toString(s.time(), QLocale::ShortFormat),
+               locale.toString(e.time(), QLocale::ShortFormat));
+    if (start != 0)
+      return QStringLiteral("%1 - %2").arg(locale.toString(s, QLocale::ShortFormat),
+                                           locale.toString(e, QLocale::ShortFormat));
+    return locale.toString(e, QLocale::ShortFormat);
+  }
+  return start != 0 ? locale.toString(s, QLocale::ShortFormat) : QString();
 }
 
 int32_t TGpsTrack::NextTrackNumber() {

@@ -8,6 +8,7 @@
 namespace quorvel {
 
 class TGeoTrack;
+class TGpsTrack;
 
 // One point of a track: what the map needs of it.
 class TGeoTrackItem {
@@ -27,7 +28,17 @@ class TGeoTrackItem {
   QString OriginalName;
 
   bool HasTime() const { return Time > 0; }
+  bool HasName() const { return !Name.isEmpty(); }
+  bool NameChanged() const { return Name != OriginalName; }
+  void SetName(const QString &text);
+  void Rename(const QString &text) { Name = text; }
   virtual void SetVisible(uint8_t value) { Visible = value; }
+
+  // "<track id>-<index>"; a point without track has "0-<index>" or its own number.
+  QString GetIdText() const;
+  int IndexInTrack() const;
+  // The owning track when it is a GPS track.
+  TGpsTrack *GetTrack() const;
 };
 
 // A track that owns its points in file order.
@@ -41,6 +52,16 @@ class TGeoTrack {
   int GetCount() const { return static_cast<int>(Points.size()); }
   // Nothing outside 0..Count-1.
   TGeoTrackItem *GetItem(int index) const;
+  int IndexOf(const TGeoTrackItem *point) const;
+  QString GetIdText() const { return QString::number(Id); }
+  // The points for the map page: objects with id, coordinate, name and visibility (waypoint lists), or
+  // the coordinates of the visible points.
+  QString GetPointsJson(bool asObjects) const;
+
+  void SetOnMap(bool value);
+  virtual void SetShown(bool value) { Shown = value; }
+  virtual uint32_t GetColor() const { return Color; }
+  virtual void SetColor(uint32_t value) { Color = value; }
 
   std::vector<std::unique_ptr<TGeoTrackItem>> Points;
   uint8_t Shown = 0;

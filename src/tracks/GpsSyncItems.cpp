@@ -1,0 +1,74 @@
+#include "tracks/GpsSyncItems.h"
+
+#include "geo/GeoValues.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+QString KeyOf(const TGpsSyncItem &item) { return item.TrackFileName + item.TrackName; }
+
+}  // namespace
+
+void TGpsSyncItems::Add(const TGpsSyncItem &item) {
+  for (auto it = fItems.begin(); it != fItems.end(); ++it)
+    if ((*it)->FileName.compare(item.FileName, Qt::CaseInsensitive) == 0) {
+      fItems.erase(it);
+      break;
+    }
+  // After the items of an equal time (within 1 ms), so that the list stays sorted without a full sort.
+  const auto at = std::upper_bound(fItems.begin(), fItems.end(), item.UtcTime, [](double time, const auto &other) {
+    return other->UtcTime - time >= kOneMillisecond;
+  });
+  fItems.insert(at, std::make_unique<TGpsSyncItem>(item));
+}
+
+const TGpsSyncItem *TGpsSyncItems::GetItem(int index) const {
+  return index >= 0 && index < GetCount() ? fItems[static_cast<size_t>(index)].get() : nullptr;
+}
+
+int TGpsSyncItems::FoundCount() const {
+  return static_cast<int>(std::count_if(fItems.begin(), fItems.end(), [](const auto &item) { return item->Found; }));
+}
+
+QString TGpsSyncItems::GroupKey(int group) const {
+  QStringList keys;
+  for (const auto &item : fItems) {
+    const QString key = KeyOf(*item);
+    if (!keys.contains(key)) keys.append(key);
+  }
+  return group >= 0 && group < keys.size() ? keys[group] : QString();
+}
+
+int TGpsSyncItems::GroupCount() const {
+  QStringList keys;
+  for (const auto &item : fItems)
+    if (!keys.contains(KeyOf(*item))) keys.append(KeyOf(*item));
+  return static_cast<int>(keys.size());
+}
+
+int TGpsSyncItems::GroupItemCount(int group) const {
+  if (group < 0 || group >= GroupCount()) return 0;
+  const QString key = GroupKey(group);
+  return static_cast<int>(
+      std::count_if(fItems.begin(), fItems.end(), [&](const auto &item) { return KeyOf(*item) == key; }));
+}
+
+const TGpsSyncItem *TGpsSyncItems::GroupItem(int group, int index) const {
+  if (group < 0 || group >= GroupCount() || index < 0) return nullptr;
+  const QString key = GroupKey(group);
+  for (const auto &item : fItems)
+    if (KeyOf(*item) == key && index-- == 0) return item.get();
+  return nullptr;
+}
+
+bool TGpsSyncItems::GroupHasNotFound(int group) const {
+  if (group < 0 || group >= GroupCount()) return false;
+  const QString key = GroupKey(group);
+  return std::any_of(fItems.begin(), fItems.end(), [&](const auto &item) { return KeyOf(*item) == key && !item->Found; });
+}
+
+}  // namespace quorvel

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+namespace quorvel {
+
+// The user-visible words the track logic puts into names and filters.
+inline QString NonameText() { return QCoreApplication::translate("Tracks", "Noname"); }
+inline QString SegmentText() { return QCoreApplication::translate("Tracks", "Segment"); }
+
+}  // namespace quorvel

@@ -1,0 +1,169 @@
+// KML and KMZ: placemarks, gx:Track and line strings; a KMZ's first .kml entry is read in memory.
+#include "common/Errors.h"
+#include "geo/GeoValues.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/collection/GpsTrackCache.h"
+#include "tracks/collection/GpsTracks.h"
+#include "tracks/readers/ReaderSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <pugixml.hpp>
+#include <zip.h>
+
+namespace quorvel {
+
+namespace {
+
+// A KML larger than this inside a KMZ is refused rather than unpacked into memory.
+constexpr zip_uint64_t kMaxKmlEntrySize = 512ull * 1024 * 1024;
+
+QString Text(const pugi::xml_node &node) { return QString::fromUtf8(node.child_value()); }
+
+QString ControlsToBlanks(QString text) {
+  for (QChar &c : text)
+    if (c.unicode() < 32) c = QLatin1Char(' ');
+  return text.trimmed();
+}
+
+QByteArray ReadKmzEntry(const QString &fileName) {
+  int error = 0;
+  zip_t *archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
+  if (!archive) throw Error(QStringLiteral("Cannot open the KMZ archive \"%1\" (error %2).").arg(fileName).arg(error));
+  struct TClose {
+    zip_t *archive;
+    ~TClose() { zip_discard(archive); }
+  } close{archive};
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t stat;
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) continue;
+    if (!QString::fromUtf8(stat.name).endsWith(QLatin1String(".kml"), Qt::CaseInsensitive)) continue;
+    if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxKmlEntrySize)
+      throw Error(QStringLiteral("The KML file in \"%1\" is too large.").arg(fileName));
+    zip_file_t *entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+    if (!entry) throw Error(QStringLiteral("Cannot read the KML file in \"%1\".").arg(fileName));
+    QByteArray bytes(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
+    const zip_int64_t read = zip_fread(entry, bytes.data(), stat.size);
+    zip_fclose(entry);
+    if (read != static_cast<zip_int64_t>(stat.size))
+      throw Error(QStringLiteral("Cannot read the KML file in \"%1\".").arg(fileName));
+    return bytes;
+  }
+  return QByteArray();  // no KML inside: the parser then fails on nothing
+}
+
+class TKmlWalk {
+ public:
+  explicit TKmlWalk(TGpsTrack &track) : fState(track) {}
+
+  bool Run(const pugi::xml_node &root) {
+    std::vector<pugi::xml_node> stack;
+    for (pugi::xml_node child = root.last_child(); child; child = child.previous_sibling()) stack.push_back(child);
+    while (!stack.empty()) {
+      if (fState.First.IsCancelled()) return false;
+      pugi::xml_node node = stack.back();
+      stack.pop_back();
+      if (node.type() != pugi::node_element) continue;
+      if (!std::strcmp(node.name(), "Placemark")) {
+        ReadPlacemark(node);
+        continue;
+      }
+      if (!node.first_child()) continue;
+      if (!std::strcmp(node.name(), "Folder")) {
+        TGpsTrack &track = fState.StartTrack();
+        if (pugi::xml_node name = node.child("name")) {
+          track.FileTrackName = Text(name).trimmed();
+          track.Name = track.FileTrackName;
+          track.SavedName = track.FileTrackName;
+        }
+      }
+      for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling()) stack.push_back(child);
+    }
+    return true;
+  }
+
+  TTrackReadState fState;
+
+ private:
+  void ReadPlacemark(const pugi::xml_node &placemark) {
+    const QString name = placemark.child("name") ? Text(placemark.child("name")).trimmed() : QString();
+    if (pugi::xml_node point = placemark.child("Point")) {
+      const QStringList parts = ControlsToBlanks(Text(point.child("coordinates"))).split(QLatin1Char(','));
+      const double longitude = ToDouble(parts.value(0), 1000);
+      const double latitude = ToDouble(parts.value(1), 1000);
+      const double altitude = ToDouble(parts.value(2), -10000);
+      if (!IsValidCoordinate(latitude, longitude)) return;
+      TGpsTrackItem *added = nullptr;
+      pugi::xml_node when = placemark.child("TimeStamp").child("when");
+      if (placemark.child("TimeStamp") && when)
+        added = fState.Current->AddPoint(XmlTimeToDateTime(Text(when)), latitude, longitude);
+      else
+        added = fState.WaypointList().AddPoint(0, latitude, longitude);
+      if (!added) return;
+      if (IsValidAltitude(altitude)) added->Elevation = altitude;
+      added->SetName(name);
+      return;
+    }
+    if (pugi::xml_node track = placemark.child("gx:Track")) {
+      TGpsTrack &current = *fState.Current;
+      const int first = current.GetCount();
+      for (pugi::xml_node coord : track.children("gx:coord")) {
+        const QStringList parts = ControlsToBlanks(Text(coord)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        TGpsTrackItem *added = current.AddPoint(0, ToDouble(parts.value(1), 1000), ToDouble(parts.value(0), 1000));
+        if (added && IsValidAltitude(ToDouble(parts.value(2), -10000))) added->Elevation = ToDouble(parts.value(2), -10000);
+      }
+      int index = first;
+      for (pugi::xml_node when : track.children("when")) {
+        TGpsTrackItem *point = current.GetPoint(index++);
+        if (!point) break;
+        const QString text = Text(when);
+        if (text.isEmpty()) continue;
+        point->Time = XmlTimeToDateTime(text);
+        if (point->Time > 1e-5) current.HasTimes = 1;
+      }
+      return;
+    }
+    pugi::xml_node line = placemark.child("MultiGeometry").child("LineString");
+    if (!line) line = placemark.child("LineString");
+    if (!line) return;
+    QString text = ControlsToBlanks(Text(line.child("coordinates")));
+    while (text.contains(QLatin1String(", "))) text.replace(QLatin1String(", "), QLatin1String(","));
+    for (const QString &tuple : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      const QStringList parts = tuple.split(QLatin1Char(','));
+      const double altitude = ToDouble(parts.value(2), -10000);
+      TGpsTrackItem *added = fState.Current->AddPoint(0, ToDouble(parts.value(1), 1000), ToDouble(parts.value(0), 1000));
+      if (added && IsValidAltitude(altitude)) added->Elevation = altitude;
+    }
+  }
+};
+
+}  // namespace
+
+void TGpsTrack::LoadFromKmlFile(const QString &fileName) {
+  Clear(true);
+  FileName = fileName;
+  if (Owner && Owner->Cache && Owner->Cache->ReadTrack(*this)) return;
+  QByteArray bytes;
+  if (QFileInfo(fileName).suffix().compare(QLatin1String("kmz"), Qt::CaseInsensitive) == 0) {
+    bytes = ReadKmzEntry(fileName);  // archive errors go to the caller
+  } else {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+      throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    bytes = file.readAll();
+  }
+  pugi::xml_document document;
+  if (!document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()))) {
+    Clear(true);
+    return;
+  }
+  TKmlWalk walk(*this);
+  const bool complete = walk.Run(document.document_element());
+  walk.fState.Finish(!complete, true);
+  if (!complete) return;
+  if (GetCount() > 0 && Owner && Owner->Cache) Owner->Cache->WriteTrack(*this);
+  PointsLoaded = 1;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,163 @@
+#include "tracks/readers/ReaderSupport.h"
+
+#include "common/Errors.h"
+#include "geo/DateText.h"
+#include "geo/GeoValues.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/collection/GpsTracks.h"
+
+#include <QDate>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTime>
+
+namespace quorvel {
+
+TTrackReadState::TTrackReadState(TGpsTrack &first) : First(first), Current(&first) {}
+
+TGpsTrack &TTrackReadState::NewFurther() {
+  if (!Further.empty()) Further.back()->RemoveDuplicates();
+  auto track = std::make_unique<TGpsTrack>(nullptr, First.FileName);
+  track->IsDirectoryTrack = First.IsDirectoryTrack;
+  track->PointsLoaded = 1;
+  Further.push_back(std::move(track));
+  return *Further.back();
+}
+
+TGpsTrack &TTrackReadState::StartTrack() {
+  if (Current == Waypoints && Current->GetCount() == 0) {
+    Current->IsWaypointList = 0;
+    Waypoints = nullptr;
+    return *Current;
+  }
+  if (Current->GetCount() > 0) Current = &NewFurther();
+  return *Current;
+}
+
+TGpsTrack &TTrackReadState::WaypointList() {
+  if (Waypoints) return *Waypoints;
+  Waypoints = Current->GetCount() == 0 ? Current : &NewFurther();
+  Waypoints->IsWaypointList = 1;
+  return *Waypoints;
+}
+
+void TTrackReadState::Finish(bool cancelled, bool onlyNonEmpty) {
+  if (cancelled || !First.Owner) {
+    Further.clear();
+    return;
+  }
+  if (!Further.empty()) Further.back()->RemoveDuplicates();
+  for (size_t i = 0; i < Further.size(); ++i) {
+    std::unique_ptr<TGpsTrack> &track = Further[i];
+    if (onlyNonEmpty && i > 0 && track->GetCount() == 0) continue;
+    track->Owner = First.Owner;
+    const uint32_t color = track->SavedColor;
+    TGpsTrack *raw = track.get();
+    First.Owner->Append(std::move(track));
+    if (color != 0) {
+      raw->SetColor(color);
+      raw->SavedColor = color;
+    }
+  }
+  Further.clear();
+}
+
+QString DecodeText(const QByteArray &bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return decoder(bytes.mid(2));
+  }
+  QStringDecoder utf8(QStringConverter::Utf8);
+  QString text = utf8(bytes);
+  if (!utf8.hasError()) return text;
+  return QString::fromLatin1(bytes);
+}
+
+QStringList LoadTextLines(const QString &fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+  QString text = DecodeText(file.readAll());
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+    lines.append(text.mid(start, i - start));
+    if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.append(text.mid(start));
+  return lines;
+}
+
+double ToDouble(const QString &text, double defaultValue) {
+  bool ok = false;
+  const double value = text.trimmed().toDouble(&ok);
+  return ok ? value : defaultValue;
+}
+
+int ToInt(const QString &text, int defaultValue) {
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  return ok ? value : defaultValue;
+}
+
+QStringList SplitCommaText(const QString &line) {
+  QStringList fields;
+  QString field;
+  bool quoted = false;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (quoted) {
+      if (c == QLatin1Char('"')) {
+        if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+          field += c;
+          ++i;
+        } else {
+          quoted = false;
+        }
+      } else {
+        field += c;
+      }
+    } else if (c == QLatin1Char('"')) {
+      quoted = true;
+    } else if (c == QLatin1Char(',')) {
+      fields.append(field);
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  fields.append(field);
+  return fields;
+}
+
+double DegreesMinutesToDegrees(const QString &text) {
+  const qsizetype dot = text.indexOf(QLatin1Char('.'));
+  if (dot < 0) return 1000;
+  const qsizetype minutesStart = std::max<qsizetype>(0, dot - 2);
+  bool ok = false;
+  const int degrees = text.left(minutesStart).trimmed().toInt(&ok);
+  if (!ok) return 1000;
+  const double minutes = ToDouble(text.mid(minutesStart), 0);
+  return degrees + minutes / 60.0;
+}
+
+double EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) {
+  const QDate date(year, month, day);
+  if (!date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
+      millisecond < 0 || millisecond > 999)
+    return 0;
+  const double days = static_cast<double>(QDate(1899, 12, 30).daysTo(date));
+  return days + (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / 86400000.0;
+}
+
+double XmlTimeToDateTime(const QString &text) {
+  double offset = 1000;
+  double time = XmpDateToDateTime(text.trimmed(), offset);
+  if (time != 0 && IsValidTimeZoneOffset(offset)) time -= offset;
+  return time;
+}
+
+}  // namespace quorvel

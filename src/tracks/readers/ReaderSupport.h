@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+class TGpsTrack;
+
+// The tracks one read of a file fills: the given track, the further tracks it starts and the file's
+// waypoint list.
+class TTrackReadState {
+ public:
+  explicit TTrackReadState(TGpsTrack &first);
+  TTrackReadState(const TTrackReadState &) = delete;
+  TTrackReadState &operator=(const TTrackReadState &) = delete;
+
+  // A track element begins: an empty current track (or the empty waypoint list) is reused, else a
+  // further track starts.
+  TGpsTrack &StartTrack();
+  // The file's waypoint list, made on the first waypoint.
+  TGpsTrack &WaypointList();
+  // Hands the further tracks to the collection (with onlyNonEmpty, but the first one, only those with
+  // points); a cancelled read drops them.
+  void Finish(bool cancelled, bool onlyNonEmpty = false);
+
+  TGpsTrack &First;
+  TGpsTrack *Current;
+  TGpsTrack *Waypoints = nullptr;
+  std::vector<std::unique_ptr<TGpsTrack>> Further;
+
+ private:
+  TGpsTrack &NewFurther();
+};
+
+// A file's text split into lines (CR, LF or CR LF); a byte-order mark chooses UTF-8 or UTF-16, other
+// text is read as UTF-8 when it is valid UTF-8, else as Latin-1.
+QStringList LoadTextLines(const QString &fileName);
+QString DecodeText(const QByteArray &bytes);
+// A number with '.' as decimal separator, or the default.
+double ToDouble(const QString &text, double defaultValue);
+int ToInt(const QString &text, int defaultValue);
+// Splits at commas; a field in double quotes may hold commas, and "" stands for one quote.
+QStringList SplitCommaText(const QString &line);
+// Degrees and minutes (ddmm.mmmm or dddmm.mmmm), 1000 when there is no '.' or the degrees are no number;
+// minutes that are no number count as 0.
+double DegreesMinutesToDegrees(const QString &text);
+// A date-time from its parts; 0 when they form none.
+double EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond);
+// The first bytes of an NMEA log: "$GP", or "$", a two-letter talker and a position or satellite sentence.
+bool IsNmeaSentenceStart(const QByteArray &firstBytes);
+// An XML time text as UTC when it names a zone, as it stands otherwise.
+double XmlTimeToDateTime(const QString &text);
+
+}  // namespace quorvel

@@ -1,0 +1,234 @@
+// The readers against GPSBabel's own reading of the files it writes, our GPX as GPSBabel and the schema
+// see it, and conversions through the registry.
+#include "common/Process.h"
+#include "common/TempFiles.h"
+#include "tracks/collection/GpsBabel.h"
+#include "tracks/collection/GpsTrackCache.h"
+#include "tracks/collection/GpsTracks.h"
+#include "tracks/writers/GpxWriter.h"
+#include "TrackTestSupport.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using test::WriteFile;
+
+// Starts just before midnight UTC on one side and ends after it; one point on each hemisphere.
+const QByteArray kSource = R"(<?xml version="1.0"?>
+<gpx version="1.1" creator="test" xmlns="http://www.topografix.com/GPX/1/1"><trk><name>Ride</name><trkseg>
+<trkpt lat="48.123456" lon="11.654321"><ele>520.5</ele><time>2010-05-01T10:00:00Z</time><fix>3d</fix><sat>6</sat></trkpt>
+<trkpt lat="48.124456" lon="11.655321"><ele>521.5</ele><time>2010-05-01T10:00:10Z</time><fix>3d</fix><sat>6</sat></trkpt>
+<trkpt lat="-33.5" lon="-70.25"><ele>10</ele><time>2010-05-01T23:59:55Z</time><fix>3d</fix><sat>6</sat></trkpt>
+<trkpt lat="-33.501" lon="-70.251"><ele>11</ele><time>2010-05-02T00:00:05Z</time><fix>3d</fix><sat>6</sat></trkpt>
+</trkseg></trk></gpx>)";
+
+struct TCsvPoint {
+  double Latitude, Longitude;
+  double Time;  // 0 when GPSBabel gives none
+};
+
+QString GpsBabel() { return QStandardPaths::findExecutable(QStringLiteral("gpsbabel")); }
+
+// GPSBabel's reading of a file as unicsv rows.
+std::vector<TCsvPoint> ReadWithGpsBabel(const QString &format, const QString &file, const QString &kind = "-t") {
+  const TRunResult run = RunAndCapture(GpsBabel(), {kind, "-i", format, "-f", file, "-o", "unicsv", "-F", "-"});
+  std::vector<TCsvPoint> points;
+  const QList<QByteArray> lines = run.Output.split('\n');
+  if (lines.isEmpty()) return points;
+  const QList<QByteArray> header = lines[0].trimmed().split(',');
+  const qsizetype lat = header.indexOf("Latitude"), lon = header.indexOf("Longitude");
+  const qsizetype date = header.indexOf("Date"), time = header.indexOf("Time");
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QList<QByteArray> f = lines[i].trimmed().split(',');
+    if (f.size() < header.size()) continue;
+    double when = 0;
+    if (date >= 0 && time >= 0) {
+      QDateTime utc = QDateTime::fromString(QString::fromLatin1(f[date] + ' ' + f[time]), QStringLiteral("yyyy/MM/dd HH:mm:ss.zzz"));
+      if (!utc.isValid()) utc = QDateTime::fromString(QString::fromLatin1(f[date] + ' ' + f[time]), QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+      utc.setTimeSpec(Qt::UTC);
+      when = test::Utc(utc.date().year(), utc.date().month(), utc.date().day(), utc.time().hour(), utc.time().minute(),
+                       utc.time().second() + utc.time().msec() / 1000.0);
+    }
+    points.push_back({f[lat].toDouble(), f[lon].toDouble(), when});
+  }
+  return points;
+}
+
+class GpsBabelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (GpsBabel().isEmpty()) GTEST_SKIP() << "gpsbabel is not installed";
+    source = WriteFile(dir.filePath(QStringLiteral("source.gpx")), kSource);
+  }
+  QString Convert(const QString &options, const QString &name) {
+    const QString out = dir.filePath(name);
+    const TRunResult run = RunAndCapture(GpsBabel(), {"-t", "-i", "gpx", "-f", source, "-o", options, "-F", out});
+    EXPECT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
+    return out;
+  }
+  QTemporaryDir dir;
+  QString source;
+};
+
+TEST_F(GpsBabelTest, ReadersAgreeWithGpsBabel) {
+  struct Case {
+    const char *options, *name, *readFormat;
+    void (TGpsTrack::*reader)(const QString &);
+    bool sameCount;
+  } cases[] = {
+      {"gtrnctr", "out.tcx", "gtrnctr", nullptr, true},
+      {"igc", "out.igc", "igc", &TGpsTrack::LoadFromIgcFile, true},
+      // GPSBabel 1.8.0 pairs a GGA with the next RMC when it reads both, so the positions are compared on RMC alone.
+      {"nmea,gpgga=0,gpgsa=0", "out.nmea", "nmea", &TGpsTrack::LoadFromNmeaFile, true},
+      {"kml", "out.kml", "kml", &TGpsTrack::LoadFromKmlFile, false},
+      {"ozi", "out.plt", "ozi", &TGpsTrack::LoadFromPltFile, true},
+      {"magellan", "out.log", "magellan", &TGpsTrack::LoadFromMagellanFile, true},
+  };
+  for (const Case &c : cases) {
+    const QString file = Convert(QString::fromLatin1(c.options), QString::fromLatin1(c.name));
+    TGpsTracks tracks;
+    auto owned = std::make_unique<TGpsTrack>(&tracks, file);
+    TGpsTrack *track = owned.get();
+    tracks.Append(std::move(owned));
+    if (c.reader)
+      (track->*c.reader)(file);
+    else
+      track->LoadFromGpxFile(file);
+    QList<const TGpsTrackItem *> ours;
+    for (const auto &t : tracks.Tracks)
+      for (const auto &p : t->Points) ours.append(static_cast<const TGpsTrackItem *>(p.get()));
+    const std::vector<TCsvPoint> theirs = ReadWithGpsBabel(QString::fromLatin1(c.readFormat), file);
+    ASSERT_EQ(theirs.size(), 4u) << c.name;
+    if (c.sameCount) {
+      EXPECT_EQ(ours.size(), 4) << c.name;
+    }
+    for (const TCsvPoint &expected : theirs) {
+      const auto match = std::find_if(ours.begin(), ours.end(), [&](const TGpsTrackItem *p) {
+        return std::fabs(p->Latitude - expected.Latitude) <= 1e-6 && std::fabs(p->Longitude - expected.Longitude) <= 1e-6 &&
+               (expected.Time == 0 || std::fabs(p->Time - expected.Time) * 86400 <= 1);
+      });
+      EXPECT_NE(match, ours.end()) << c.name << " " << expected.Latitude << " " << expected.Longitude;
+    }
+  }
+}
+
+TEST_F(GpsBabelTest, NmeaAltitudeOfTheFixOfTheSameSecond) {
+  const QString file = Convert(QStringLiteral("nmea"), QStringLiteral("gga.nmea"));
+  TGpsTrack track(nullptr, file);
+  track.LoadFromNmeaFile(file);
+  ASSERT_EQ(track.GetCount(), 4);
+  const double expected[] = {520.5, 521.5, 10, 11};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(track.GetPoint(i)->Elevation, expected[i]) << i;
+  EXPECT_NEAR(track.GetPoint(3)->Time, test::Utc(2010, 5, 2, 0, 0, 5), 1e-8);
+}
+
+TEST_F(GpsBabelTest, OurGpxReadsTheSameInGpsBabelAndPassesTheSchema) {
+  TGpsTracks tracks;
+  tracks.LoadFromFile(source, nullptr, false, true);
+  ASSERT_EQ(tracks.GetCount(), 1);
+  TGpsTrack *track = tracks.GetTrack(0);
+  track->GetPoint(0)->Speed = 2;
+  track->GetPoint(0)->Course = 45;
+  track->GetPoint(1)->Extensions = QStringLiteral("<h:rate xmlns:h=\"urn:heart\">1</h:rate>");
+  track->SetColor(0x00FF00);
+  auto waypoints = std::make_unique<TGpsTrack>(&tracks, source);
+  waypoints->IsWaypointList = 1;
+  waypoints->AddPoint(test::Utc(2010, 5, 1), 47, 10)->SetName(QStringLiteral("Hut & <home>"));
+  tracks.Append(std::move(waypoints));
+  const QString out = dir.filePath(QStringLiteral("ours.gpx"));
+  TGpsTracks::SaveToGpxFile({tracks.GetTrack(0), tracks.GetTrack(1)}, out, false);
+
+  std::vector<TCsvPoint> theirs = ReadWithGpsBabel(QStringLiteral("gpx"), out, QStringLiteral("-w"));
+  const std::vector<TCsvPoint> trackPoints = ReadWithGpsBabel(QStringLiteral("gpx"), out);
+  theirs.insert(theirs.end(), trackPoints.begin(), trackPoints.end());
+  ASSERT_EQ(theirs.size(), 5u);
+  EXPECT_NEAR(theirs[0].Latitude, 47, 1e-9);  // the waypoint comes first
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(theirs[i + 1].Latitude, track->GetPoint(i)->Latitude, 1e-6);
+    EXPECT_NEAR(theirs[i + 1].Time, track->GetPoint(i)->Time, 1.0 / 86400);
+  }
+
+  TGpsTracks again;
+  again.LoadFromFile(out, nullptr, false, true);
+  TGpsTrack *read = again.FindTrack(out, QStringLiteral("Ride"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetPoint(0)->Speed, 2);
+  EXPECT_EQ(read->GetPoint(0)->Course, 45);
+  EXPECT_EQ(read->GetColor(), 0x00FF00u);
+  EXPECT_TRUE(read->GetPoint(1)->Extensions.contains(QStringLiteral("urn:heart")));
+
+  const QString schema = qEnvironmentVariable("GPX11_XSD");
+  const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+  if (schema.isEmpty() || !QFile::exists(schema) || xmllint.isEmpty())
+    GTEST_SKIP() << "set GPX11_XSD to the GPX 1.1 schema file to validate";
+  const TRunResult run = RunAndCapture(xmllint, {"--noout", "--schema", schema, out});
+  EXPECT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
+}
+
+TEST_F(GpsBabelTest, RegistryConvertsOddFileNamesOnceUntilTouched) {
+  // A wrapper that counts its runs, then hands over to the real program.
+  const QString count = dir.filePath(QStringLiteral("runs"));
+  const QString wrapper = WriteFile(dir.filePath(QStringLiteral("gpsbabel")),
+                                    QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec '%2' \"$@\"\n").arg(count, GpsBabel()).toUtf8());
+  QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString odd = dir.filePath(QStringLiteral("a b 'q' \"d\"; $(touch pwned).txt"));
+  const TRunResult csv = RunAndCapture(GpsBabel(), {"-t", "-i", "gpx", "-f", source, "-o", "unicsv", "-F", odd});
+  ASSERT_EQ(csv.ExitCode, 0u);
+
+  TGpsBabelItems items;
+  items.AddPresets();
+  items.Add({QStringLiteral("Text"), QStringLiteral("txt"), QStringLiteral("unicsv"), QStringLiteral("-x transform,trk=wpt,del")});
+  TGpsTrackCache cache(dir.filePath(QStringLiteral("cache")));
+  const auto load = [&] {
+    TGpsTracks tracks;
+    tracks.Cache = &cache;
+    tracks.BabelItems = &items;
+    tracks.GpsBabelPath = wrapper;
+    QList<TGpsTrack *> list;
+    tracks.LoadFromFile(odd, &list, false, true);
+    int points = 0;
+    for (TGpsTrack *t : list) points += t->GetCount();
+    return points;
+  };
+  const auto runs = [&] {
+    QFile file(count);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+  };
+  EXPECT_EQ(load(), 4);
+  EXPECT_EQ(runs(), 1);
+  EXPECT_EQ(load(), 4);
+  EXPECT_EQ(runs(), 1);
+  QFile touched(odd);
+  touched.open(QIODevice::ReadWrite);
+  touched.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+  touched.close();
+  EXPECT_EQ(load(), 4);
+  EXPECT_EQ(runs(), 2);
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pwned"))));
+  EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
+  EXPECT_TRUE(QDir(GetTempFolder()).entryList({QStringLiteral("gpsbabel*.gpx")}).isEmpty());
+}
+
+TEST_F(GpsBabelTest, FailedConversionsGiveGpsBabelsMessage) {
+  TGpsTracks tracks;
+  tracks.GpsBabelPath = GpsBabel();
+  auto owned = std::make_unique<TGpsTrack>(&tracks, source);
+  TGpsTrack *track = owned.get();
+  tracks.Append(std::move(owned));
+  EXPECT_FALSE(track->LoadWithGpsBabel(source, QStringLiteral("mapsource"), QString()));
+  EXPECT_FALSE(track->LastError.isEmpty());
+  tracks.GpsBabelPath.clear();
+  EXPECT_FALSE(track->LoadWithGpsBabel(source, QStringLiteral("gpx"), QString()));
+  EXPECT_FALSE(track->LastError.isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvel

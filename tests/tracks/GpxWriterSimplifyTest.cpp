@@ -1,0 +1,117 @@
+#include "tracks/DouglasPeucker.h"
+#include "tracks/collection/GpsTracks.h"
+#include "tracks/writers/GpxWriter.h"
+#include "TrackTestSupport.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <pthread.h>
+
+namespace quorvel {
+namespace {
+
+using test::Utc;
+
+std::vector<TSimplifyPoint> Line(const std::vector<std::pair<double, double>> &xy) {
+  std::vector<TSimplifyPoint> points;
+  for (const auto &[x, y] : xy) points.push_back({x, y, 0, false});
+  return points;
+}
+
+TEST(DouglasPeucker, KeepsWhatLiesFartherThanTheTolerance) {
+  struct Case {
+    const char *name;
+    double offset, tolerance;
+    int kept;
+  } cases[] = {
+      {"collinear", 0, 1e-9, 2},
+      {"off the line, small tolerance", 1e-4, 5e-5, 3},
+      {"off the line, large tolerance", 1e-4, 2e-4, 2},
+      {"exactly at the tolerance", 0.5, 0.5, 2},
+  };
+  for (const Case &c : cases) {
+    auto points = Line({{0, 0}, {1, c.offset}, {2, 0}});
+    EXPECT_EQ(DouglasPeucker(points, c.tolerance), c.kept) << c.name;
+    EXPECT_TRUE(points.front().Keep && points.back().Keep) << c.name;
+  }
+  std::vector<TSimplifyPoint> one = Line({{1, 1}});
+  EXPECT_EQ(DouglasPeucker(one, 1), 0);
+}
+
+TEST(TrackSimplify, ToMaxPointsDoublesTheTolerance) {
+  TGpsTrack small(nullptr, QString());
+  for (int i = 0; i < 2000; ++i) small.AddPoint(0, 48 + (i % 2) * 1e-3, 11 + i * 1e-3);
+  small.SimplifyToMaxPoints(2500);
+  EXPECT_EQ(small.KeptCount, 2000);  // the first run already keeps fewer than asked
+  EXPECT_TRUE(small.Simplified);
+  small.SimplifyToMaxPoints(1);
+  EXPECT_EQ(small.KeptCount, 2);
+
+  TGpsTrack single(nullptr, QString());
+  single.AddPoint(0, 48, 11);
+  single.Simplify(1);
+  EXPECT_EQ(single.KeptCount, 1);
+  EXPECT_TRUE(single.GetPoint(0)->Visible);
+}
+
+void *SimplifyDeepTrack(void *argument) {
+  auto *track = static_cast<TGpsTrack *>(argument);
+  track->Simplify(1e-12);
+  return nullptr;
+}
+
+TEST(TrackSimplify, DeepTrackOnASmallStack) {
+  // Points turn a quarter circle around the first one at a slowly growing radius: in every span the point
+  // before the end lies farthest, so the spans nest as deep as the track is long.
+  TGpsTrack track(nullptr, QString());
+  const int count = 10000;
+  track.AddPoint(0, 10, 10);
+  for (int i = 1; i < count; ++i) {
+    const double radius = 1e-3 * (1 + i * 1e-4);
+    const double angle = (i % 4) * M_PI / 2;
+    track.AddPoint(0, 10 + radius * std::sin(angle), 10 + radius * std::cos(angle));
+  }
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 256 * 1024);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, SimplifyDeepTrack, &track), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  EXPECT_EQ(track.KeptCount, count);
+}
+
+TEST(GpxWriter, SchemaOrderEscapingAndKeptPoints) {
+  TGpsTracks tracks;
+  auto track = std::make_unique<TGpsTrack>(&tracks, QStringLiteral("/a.gpx"));
+  track->Name = QStringLiteral("R&D <1>");
+  TGpsTrackItem *bare = track->AddPoint(0, 48.1, 11.5);
+  TGpsTrackItem *full = track->AddPoint(Utc(2010, 5, 1, 10, 0, 1.25), 48.2, 11.6);
+  full->Elevation = 520;
+  full->Speed = 3;
+  full->Course = 90;
+  full->Extensions = QStringLiteral("<h:rate xmlns:h=\"urn:heart\">120</h:rate><broken:x>1</broken:x>");
+  bare->Visible = 0;
+  full->Visible = 1;
+  auto waypoints = std::make_unique<TGpsTrack>(&tracks, QStringLiteral("/a.gpx"));
+  waypoints->IsWaypointList = 1;
+  waypoints->AddPoint(0, 47, 10)->SetName(QStringLiteral("Hut"));
+  const QString text = QString::fromUtf8(TracksToGpx({track.get(), waypoints.get()}, true));
+  EXPECT_LT(text.indexOf(QStringLiteral("<wpt")), text.indexOf(QStringLiteral("<trk>")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<name>R&amp;D &lt;1&gt;</name>"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("lat=\"48.10000000\"")));  // not kept
+  EXPECT_TRUE(text.contains(QStringLiteral("<time>2010-05-01T10:00:01.25Z</time>"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("<gpxtpx:speed>3.000000</gpxtpx:speed>")));
+  EXPECT_TRUE(text.contains(QStringLiteral("<h:rate xmlns:h=\"urn:heart\">120</h:rate>")));
+  EXPECT_FALSE(text.contains(QStringLiteral("broken:x")));
+  EXPECT_LT(text.indexOf(QStringLiteral("<ele>")), text.indexOf(QStringLiteral("<time>")));
+
+  const QString all = QString::fromUtf8(TracksToGpx({track.get()}, false));
+  EXPECT_TRUE(all.contains(QStringLiteral("<trkpt lat=\"48.10000000\" lon=\"11.50000000\"/>")) ||
+              all.contains(QStringLiteral("<trkpt lat=\"48.10000000\" lon=\"11.50000000\">\n</trkpt>")))
+      << all.toStdString();
+}
+
+}  // namespace
+}  // namespace quorvel

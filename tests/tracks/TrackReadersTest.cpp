@@ -1,0 +1,273 @@
+#include "common/Errors.h"
+#include "tracks/collection/GpsTracks.h"
+#include "TrackTestSupport.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <shapefil.h>
+#include <zip.h>
+
+namespace quorvel {
+namespace {
+
+using test::Utc;
+using test::WriteFile;
+
+class TrackReaders : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  TGpsTracks tracks;
+  QString Path(const char *name) { return dir.filePath(QString::fromUtf8(name)); }
+  // Reads a file through its reader on a track of the collection; returns the file's tracks.
+  QList<TGpsTrack *> Read(const char *name, const QByteArray &bytes, void (TGpsTrack::*reader)(const QString &)) {
+    const QString path = WriteFile(Path(name), bytes);
+    auto owned = std::make_unique<TGpsTrack>(&tracks, path);
+    TGpsTrack *track = owned.get();
+    tracks.Append(std::move(owned));
+    (track->*reader)(path);
+    QList<TGpsTrack *> list;
+    tracks.GetTracksOfFile(path, list);
+    return list;
+  }
+  QList<TGpsTrack *> ReadGpx(const char *name, const QByteArray &bytes) {
+    const QString path = WriteFile(Path(name), bytes);
+    auto owned = std::make_unique<TGpsTrack>(&tracks, path);
+    TGpsTrack *track = owned.get();
+    tracks.Append(std::move(owned));
+    track->LoadFromGpxFile(path);
+    QList<TGpsTrack *> list;
+    tracks.GetTracksOfFile(path, list);
+    return list;
+  }
+};
+
+TEST_F(TrackReaders, GpxWaypointsAndTracksInFileOrder) {
+  const QByteArray waypointsFirst = R"(<?xml version="1.0"?><gpx version="1.0">
+<wpt lat="48.1" lon="11.5"><name>&lt;td&gt;Trip: 12 km&lt;/td&gt;</name></wpt>
+<wpt lat="48.2" lon="11.6"><name>A name that is much longer than fifty characters, cut at fifty</name></wpt>
+<trk><name>Ride</name><trkseg><trkpt lat="48.3" lon="11.7"><time>2010-05-01T10:00:00Z</time>
+<desc>Speed=36km/h Course=90</desc></trkpt></trkseg>
+<trkseg><trkpt lat="48.4" lon="11.8"><time>2010-05-01T12:00:00+02:00</time><ele>520</ele></trkpt></trkseg></trk>
+<trk><trkseg><trkpt lat="48.5" lon="11.9"/></trkseg></trk></gpx>)";
+  const QList<TGpsTrack *> list = ReadGpx("w.gpx", waypointsFirst);
+  ASSERT_EQ(list.size(), 3);
+  EXPECT_TRUE(list[0]->IsWaypointList);
+  EXPECT_EQ(list[0]->GetPoint(0)->Name, QStringLiteral("Trip: 12 km"));
+  EXPECT_EQ(list[0]->GetPoint(1)->Name.size(), 50);
+  EXPECT_EQ(list[1]->Name, QStringLiteral("Ride"));
+  ASSERT_EQ(list[1]->GetCount(), 2);  // both segments in one track
+  EXPECT_NEAR(list[1]->GetPoint(0)->Speed, 10, 1e-9);
+  EXPECT_EQ(list[1]->GetPoint(0)->Course, 90);
+  EXPECT_NEAR(list[1]->GetPoint(1)->Time, Utc(2010, 5, 1, 10), 1e-9);
+  EXPECT_EQ(list[1]->GetPoint(1)->Elevation, 520);
+  EXPECT_EQ(list[2]->GetCount(), 1);
+
+  const QList<TGpsTrack *> trackFirst = ReadGpx(
+      "t.gpx", R"(<gpx><trk><trkseg><trkpt lat="48.3" lon="11.7"/></trkseg></trk><wpt lat="48.1" lon="11.5"/></gpx>)");
+  ASSERT_EQ(trackFirst.size(), 2);
+  EXPECT_FALSE(trackFirst[0]->IsWaypointList);
+  EXPECT_TRUE(trackFirst[1]->IsWaypointList);
+}
+
+TEST_F(TrackReaders, Gpx11ExtensionsColourAndBrokenFiles) {
+  const QByteArray gpx11 = R"(<?xml version="1.0"?>
+<gpx xmlns="http://www.topografix.com/GPX/1/1" xmlns:gpxtpx="http://www.garmin.com/xmlschemas/TrackPointExtension/v2"
+ xmlns:gpx_style="http://www.topografix.com/GPX/gpx_style/0/2" xmlns:h="urn:heart" version="1.1">
+<trk><name>First</name><extensions><gpx_style:line><gpx_style:color>FF0000</gpx_style:color></gpx_style:line></extensions>
+<trkseg><trkpt lat="48.1" lon="11.5"><extensions><gpxtpx:TrackPointExtension><gpxtpx:speed>2.5</gpxtpx:speed>
+<gpxtpx:course>45</gpxtpx:course></gpxtpx:TrackPointExtension><h:rate>120</h:rate></extensions></trkpt></trkseg></trk></gpx>)";
+  const QList<TGpsTrack *> list = ReadGpx("x.gpx", gpx11);
+  ASSERT_EQ(list.size(), 1);
+  EXPECT_EQ(list[0]->GetColor(), 0x0000FFu);  // red, stored with red in the lowest byte
+  const TGpsTrackItem *point = list[0]->GetPoint(0);
+  EXPECT_EQ(point->Speed, 2.5);
+  EXPECT_EQ(point->Course, 45);
+  EXPECT_TRUE(point->Extensions.contains(QStringLiteral("xmlns:h=\"urn:heart\""))) << point->Extensions.toStdString();
+
+  TGpsTrack broken(&tracks, WriteFile(Path("b.gpx"), "<gpx><trk>"));
+  broken.LoadFromGpxFile(broken.FileName);
+  EXPECT_EQ(broken.GetCount(), 0);
+  EXPECT_FALSE(broken.LastError.isEmpty());
+  TGpsTrack missing(&tracks, Path("none.gpx"));
+  missing.LoadFromGpxFile(missing.FileName);
+  EXPECT_FALSE(missing.LastError.isEmpty());
+}
+
+TEST_F(TrackReaders, TcxReadsPositionsDirectAndInsidePosition) {
+  const QByteArray tcx = R"(<?xml version="1.0"?><TrainingCenterDatabase><Activities><Activity><Lap><Track>
+<Trackpoint><Time>2010-05-01T10:00:00Z</Time><Position><LatitudeDegrees>48.1</LatitudeDegrees>
+<LongitudeDegrees>11.5</LongitudeDegrees></Position><AltitudeMeters>500</AltitudeMeters></Trackpoint>
+<Trackpoint><Time>2010-05-01T10:00:01Z</Time><LatitudeDegrees>48.2</LatitudeDegrees><LongitudeDegrees>11.6</LongitudeDegrees></Trackpoint>
+<Trackpoint><Time>2010-05-01T10:00:02Z</Time><LatitudeDegrees>x</LatitudeDegrees><LongitudeDegrees>11.6</LongitudeDegrees></Trackpoint>
+</Track></Lap></Activity></Activities></TrainingCenterDatabase>)";
+  const QList<TGpsTrack *> list = ReadGpx("a.tcx", tcx);
+  ASSERT_EQ(list.size(), 1);
+  ASSERT_EQ(list[0]->GetCount(), 2);
+  EXPECT_EQ(list[0]->GetPoint(0)->Elevation, 500);
+  EXPECT_EQ(list[0]->GetPoint(1)->Latitude, 48.2);
+}
+
+QByteArray Kml() {
+  return R"(<?xml version="1.0"?><kml xmlns="http://www.opengis.net/kml/2.2" xmlns:gx="http://www.google.com/kml/ext/2.2"><Document>
+<Placemark><name> Hut </name><Point><coordinates>11.5,48.1,900</coordinates></Point></Placemark>
+<Folder><name>Day</name>
+<Placemark><gx:Track><when>2010-05-01T10:00:00Z</when><when>2010-05-01T10:00:10Z</when><when>2010-05-01T10:00:20Z</when>
+<gx:coord>11.6 48.2 500</gx:coord><gx:coord>11.7 48.3 510</gx:coord></gx:Track></Placemark></Folder>
+<Folder><name>Line</name><Placemark><LineString><coordinates>11.1,48.1,1 11.2, 48.2,2
+11.3,48.3</coordinates></LineString></Placemark></Folder>
+</Document></kml>)";
+}
+
+TEST_F(TrackReaders, KmlPlacemarksTracksAndLines) {
+  const QList<TGpsTrack *> list = Read("a.kml", Kml(), &TGpsTrack::LoadFromKmlFile);
+  ASSERT_EQ(list.size(), 3);
+  EXPECT_TRUE(list[0]->IsWaypointList);
+  EXPECT_EQ(list[0]->GetPoint(0)->Name, QStringLiteral("Hut"));
+  EXPECT_EQ(list[0]->GetPoint(0)->Elevation, 900);
+  EXPECT_EQ(list[1]->Name, QStringLiteral("Day"));
+  ASSERT_EQ(list[1]->GetCount(), 2);
+  EXPECT_NEAR(list[1]->GetPoint(1)->Time, Utc(2010, 5, 1, 10, 0, 10), 1e-9);
+  EXPECT_TRUE(list[1]->HasTimes);
+  ASSERT_EQ(list[2]->GetCount(), 3);
+  EXPECT_EQ(list[2]->GetPoint(1)->Longitude, 11.2);
+  EXPECT_EQ(list[2]->GetPoint(2)->Elevation, -10000);
+}
+
+TEST_F(TrackReaders, KmzReadsItsFirstKmlEntryOnly) {
+  const QString path = Path("a.kmz");
+  int error = 0;
+  zip_t *archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  const QByteArray first = Kml();
+  const QByteArray second = R"(<kml><Placemark><Point><coordinates>1,1</coordinates></Point></Placemark></kml>)";
+  zip_file_add(archive, "images/readme.txt", zip_source_buffer(archive, "x", 1, 0), 0);
+  zip_file_add(archive, "doc.kml", zip_source_buffer(archive, first.constData(), first.size(), 0), 0);
+  zip_file_add(archive, "other.kml", zip_source_buffer(archive, second.constData(), second.size(), 0), 0);
+  ASSERT_EQ(zip_close(archive), 0);
+  TGpsTrack *track = new TGpsTrack(&tracks, path);
+  tracks.Append(std::unique_ptr<TGpsTrack>(track));
+  track->LoadFromKmlFile(path);
+  EXPECT_EQ(tracks.GetTrackCountOfFile(path), 3);
+
+  TGpsTrack broken(&tracks, WriteFile(Path("b.kmz"), "not a zip"));
+  EXPECT_THROW(broken.LoadFromKmlFile(broken.FileName), Error);
+}
+
+TEST_F(TrackReaders, NmeaTalkersChecksumsAndAltitudes) {
+  // RMC before GGA of the same second (as GPSBabel writes), a GLONASS talker, a bad checksum, status V.
+  const QByteArray nmea =
+      "$GPRMC,100000,A,4806.000,N,01130.000,E,10.0,0.0,010510,,*21\r\n"
+      "$GPGGA,100000,4806.000,N,01130.000,E,1,08,1.0,520.0,M,,,,*17\r\n"
+      "$GNRMC,100001,A,4806.100,N,01130.100,E,0.0,0.0,01052010,,\r\n"
+      "$GPRMC,100002,A,4806.200,N,01130.200,E,0.0,0.0,010510,,*00\r\n"
+      "$GPRMC,100003,V,4806.300,N,01130.300,E,0.0,0.0,010510,,\r\n"
+      "$GPGGA,100004,4806.400,N,01130.400,W,0,08,1.0,999.0,M,,,,\r\n"
+      "$GPGGA,100004,4806.400,S,01130.400,W,1,08,1.0,530.0,M,,,,\r\n"
+      "$GPRMC,100004,A,0000.000,N,00000.000,E,0.0,0.0,010510,,\r\n"
+      "$GPRMC,100005,A,4806.500,S,01130.500,W,0.0,0.0,010510,,\r\n";
+  const QList<TGpsTrack *> list = Read("a.nmea", nmea, &TGpsTrack::LoadFromNmeaFile);
+  ASSERT_EQ(list.size(), 1);
+  const TGpsTrack *track = list[0];
+  ASSERT_EQ(track->GetCount(), 3);
+  EXPECT_NEAR(track->GetPoint(0)->Latitude, 48.1, 1e-9);
+  EXPECT_NEAR(track->GetPoint(0)->Speed, 10 * 1852.0 / 3600, 1e-9);
+  EXPECT_EQ(track->GetPoint(0)->Elevation, 520);
+  EXPECT_NEAR(track->GetPoint(1)->Time, Utc(2010, 5, 1, 10, 0, 1), 1e-9);
+  EXPECT_EQ(track->GetPoint(1)->Elevation, -10000);
+  EXPECT_NEAR(track->GetPoint(2)->Longitude, -(11 + 30.5 / 60), 1e-9);
+  EXPECT_EQ(track->GetPoint(2)->Elevation, 530);  // the refused point left it pending
+  EXPECT_EQ(track->GetPoint(2)->SourceLine, 8);
+  EXPECT_EQ(track->GetPoint(2)->SourceIndex, 3);
+}
+
+TEST_F(TrackReaders, NmeaLinePrefixVariant) {
+  const QByteArray nmea = "TAG,header\r\nskipped\r\n0001$GPRMC,100000,A,4806.000,N,01130.000,E,0.0,0.0,010510,,\r\n";
+  const QList<TGpsTrack *> list = Read("a.nma", nmea, &TGpsTrack::LoadFromNmeaFile);
+  ASSERT_EQ(list.size(), 1);
+  EXPECT_EQ(list[0]->GetCount(), 1);
+  EXPECT_EQ(list[0]->SourceFormat, tfNmeaPrefixed);
+}
+
+TEST_F(TrackReaders, LineFormats) {
+  struct Case {
+    const char *name;
+    QByteArray text;
+    void (TGpsTrack::*reader)(const QString &);
+    int count;
+    double latitude, longitude, elevation, time;
+  } cases[] = {
+      {"six-line plt", "1\n2\n3\n4\n5\n6\n", &TGpsTrack::LoadFromPltFile, 0, 0, 0, 0, 0},
+      {"plt feet", "1\n2\n3\n4\n5\n6\n48.1,11.5,0,100,40299.5,x\n48.2,11.6,0,-777,40299.6\n",
+       &TGpsTrack::LoadFromPltFile, 2, 48.1, 11.5, 30.48, 40299.5},
+      {"magellan", "$PMGNTRK,4806.000,N,01130.000,W,00100,F,100000.5,A,,010510*3C\n",
+       &TGpsTrack::LoadFromMagellanFile, 1, 48.1, -11.5, 30.48, Utc(2010, 5, 1, 10, 0, 0.5)},
+      {"igc without date", "B1000004806000N01130000EA0050000520\n", &TGpsTrack::LoadFromIgcFile, 0, 0, 0, 0, 0},
+      {"igc new date header",
+       "HFDTEDATE:010510,01\nB2359594806000N01130000EA0050000520\nB0000014806000N01130000WV0050000520\n"
+       "B0000024806000S01130000WA0050000521\n",
+       &TGpsTrack::LoadFromIgcFile, 2, 48.1, 11.5, 520, Utc(2010, 5, 1, 23, 59, 59)},
+  };
+  for (const Case &c : cases) {
+    TGpsTracks local;
+    const QString path = WriteFile(Path("line.txt"), c.text);
+    auto track = std::make_unique<TGpsTrack>(&local, path);
+    ((*track).*c.reader)(path);
+    ASSERT_EQ(track->GetCount(), c.count) << c.name;
+    EXPECT_TRUE(track->PointsLoaded) << c.name;
+    if (c.count == 0) continue;
+    const TGpsTrackItem *p = track->GetPoint(0);
+    EXPECT_NEAR(p->Latitude, c.latitude, 1e-9) << c.name;
+    EXPECT_NEAR(p->Longitude, c.longitude, 1e-9) << c.name;
+    EXPECT_NEAR(p->Elevation, c.elevation, 1e-9) << c.name;
+    EXPECT_NEAR(p->Time, c.time, 1e-8) << c.name;
+  }
+  // The PLT "no altitude" mark and the IGC flight past midnight.
+  TGpsTrack plt(nullptr, QString());
+  plt.LoadFromPltFile(WriteFile(Path("a.plt"), cases[1].text));
+  EXPECT_EQ(plt.GetPoint(1)->Elevation, -10000);
+  TGpsTrack igc(nullptr, QString());
+  igc.LoadFromIgcFile(WriteFile(Path("a.igc"), cases[4].text));
+  EXPECT_NEAR(igc.GetPoint(1)->Time, Utc(2010, 5, 2, 0, 0, 2), 1e-8);
+  EXPECT_NEAR(igc.GetPoint(1)->Latitude, -48.1, 1e-9);
+}
+
+TEST_F(TrackReaders, OwnTrackFileWithNamesAndColours) {
+  const QByteArray text = "trk,Ride,255\n48.1,11.5,40300.5,520,3.2,Start\nwpts,Huts,0\n47.1,10.5,0\n";
+  const QList<TGpsTrack *> list = Read("a.qvt", text, &TGpsTrack::LoadFromOwnTrackFile);
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list[0]->Name, QStringLiteral("Ride"));
+  EXPECT_EQ(list[0]->GetColor(), 255u);
+  EXPECT_EQ(list[0]->GetPoint(0)->Name, QStringLiteral("Start"));
+  EXPECT_EQ(list[0]->GetPoint(0)->Elevation, 520);
+  EXPECT_EQ(list[0]->GetPoint(0)->Speed, 3.2);
+  EXPECT_TRUE(list[1]->IsWaypointList);
+}
+
+TEST_F(TrackReaders, DbfTableWithDateAndTimeFields) {
+  const QString path = Path("log.dbf");
+  DBFHandle dbf = DBFCreate(path.toUtf8().constData());
+  ASSERT_NE(dbf, nullptr);
+  DBFAddField(dbf, "latitude", FTDouble, 12, 6);
+  DBFAddField(dbf, "longitude", FTDouble, 12, 6);
+  DBFAddField(dbf, "altitude", FTDouble, 8, 1);
+  DBFAddField(dbf, "utcdate", FTString, 8, 0);
+  DBFAddField(dbf, "utctime", FTString, 6, 0);
+  DBFWriteDoubleAttribute(dbf, 0, 0, 48.1);
+  DBFWriteDoubleAttribute(dbf, 0, 1, 11.5);
+  DBFWriteDoubleAttribute(dbf, 0, 2, 520);
+  DBFWriteStringAttribute(dbf, 0, 3, "20100501");
+  DBFWriteStringAttribute(dbf, 0, 4, "103000");
+  DBFClose(dbf);
+  TGpsTrack track(&tracks, path);
+  track.LoadFromDbfFile(path);
+  ASSERT_EQ(track.GetCount(), 1);
+  EXPECT_NEAR(track.GetPoint(0)->Time, Utc(2010, 5, 1, 10, 30), 1e-9);
+  EXPECT_EQ(track.GetPoint(0)->Elevation, 520);
+
+  TGpsTrack broken(&tracks, WriteFile(Path("b.dbf"), "nothing"));
+  broken.LoadFromDbfFile(broken.FileName);
+  EXPECT_FALSE(broken.LastError.isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvel
