@@ -61,12 +61,13 @@ TEST(CollectTagAssignments, ChangedTextGoesToEveryBlockOfItsField) {
   record->SetValue(T::IptcCity, Variant(QStringLiteral("Berlin")));
   EXPECT_EQ(Lines(*record, S::ImageFile, AllBlocks()), (QStringList{"XMP:City=Berlin", "IPTC:City=Berlin [cp]"}));
 
-  // Without a sidecar every XMP text is written, unchanged ones too; the IPTC side stays the city.
+  // Without a sidecar the unchanged XMP texts are written only where XMP lacks them; an empty
+  // unchanged field deletes nothing, since XMP may hold a value that was never read.
   TTagAssignmentFlags flags = AllBlocks();
   flags.WriteAllXmpTexts = true;
   const QStringList lines = Lines(*record, S::ImageFile, flags);
-  EXPECT_TRUE(lines.contains("XMP:State=NRW"));
-  EXPECT_TRUE(lines.contains("XMP:Description="));
+  EXPECT_FALSE(lines.contains("XMP:State=NRW"));
+  EXPECT_FALSE(lines.contains("XMP:Description="));
   EXPECT_EQ(lines.filter("IPTC:").size(), 1);
 
   // Clearing the caption deletes it in all three blocks, in the order XMP, EXIF, IPTC.
@@ -74,7 +75,7 @@ TEST(CollectTagAssignments, ChangedTextGoesToEveryBlockOfItsField) {
   Stored(*captioned, T::IptcCaption, "Sunset", {SourceExif, SourceIptc, SourceXmp});
   captioned->SetValue(T::IptcCaption, Variant(QString()));
   EXPECT_EQ(Lines(*captioned, S::ImageFile, AllBlocks()),
-            (QStringList{"XMP:Description=", "EXIF:ImageDescription= [cp]", "IPTC:Caption-Abstract= [cp]"}));
+            (QStringList{"XMP:Description=", "EXIF:ImageDescription=", "IPTC:Caption-Abstract= [cp]"}));
 }
 
 TEST(CollectTagAssignments, RatingAndNumbers) {
