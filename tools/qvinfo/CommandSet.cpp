@@ -1,6 +1,7 @@
 // qvinfo set: sets fields of image files and saves them through the save queue and ExifTool.
 #include "Registry.h"
 
+#include "common/Errors.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
@@ -178,7 +179,13 @@ int RunSet(const QStringList &arguments) {
     QString message;
     bool ok = true;
     for (const QString &assignment : assignments) {
-      if (!SetField(*record, assignment, message)) {
+      bool set = false;
+      try {
+        set = SetField(*record, assignment, message);
+      } catch (const Error &error) {
+        message = error.Message();
+      }
+      if (!set) {
         qvinfo::PrintError(file, message);
         ok = false;
         break;

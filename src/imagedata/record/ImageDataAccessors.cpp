@@ -1,3 +1,4 @@
+#include "common/Errors.h"
 #include "geo/CoordinateText.h"
 #include "geo/DateText.h"
 #include "geo/GeoDistance.h"
@@ -145,6 +146,12 @@ void TImageData::TakeFileValues() {
 void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double latitude, double longitude,
                              double direction, double destinationLatitude, double destinationLongitude,
                              bool destinationFollowsDirection) {
+  // An unset position (1000, 1000) passes; any other value outside the globe is refused.
+  for (const auto &[lat, lon] : {std::pair{latitude, longitude}, std::pair{destinationLatitude, destinationLongitude}}) {
+    if (IsValidCoordinate(lat, lon) && !(std::fabs(lat) <= 90 && std::fabs(lon) <= 180)) {
+      throw Error(QStringLiteral("Coordinates out of range: %1 %2").arg(lat, 0, 'f', 8).arg(lon, 0, 'f', 8));
+    }
+  }
   EnsureLoaded();
   const bool unchanged =
       SameCoordinate(latitude, FLatitude[0], longitude, FLongitude[0], kCoordinateTolerance) &&

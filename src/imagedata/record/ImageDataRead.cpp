@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <atomic>
 #include <chrono>
@@ -49,6 +50,20 @@ double TextNumber(const QString &text, double fallback) {
   bool ok = false;
   double value = text.trimmed().toDouble(&ok);
   return ok && std::isfinite(value) ? value : fallback;
+}
+
+// The bytes of an EXIF text up to its terminating zero.
+QByteArray ExifTextBytes(const QByteArray &raw) {
+  const qsizetype zero = raw.indexOf('\0');
+  return (zero >= 0 ? raw.left(zero) : raw).trimmed();
+}
+
+// EXIF texts are UTF-8 as today's writers store them; bytes that are no valid UTF-8 come from an
+// older writer's Windows page.
+QString ExifText(const QByteArray &raw) {
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8(raw);
+  return utf8.hasError() ? CodePageToWide(raw, 1252) : text;
 }
 
 // Stored with '.'; the display text puts in the user's decimal separator.
@@ -167,6 +182,8 @@ void TImageData::ReadFileMetadata() {
         QString text = item->GetDisplayText();
         if (type == T::Rating)
           GetItem(type).SetSourceValue(SourceExif, Variant(qint32(TextNumber(text, 0))));
+        else if (type == T::Artist)
+          FRawExif[Ord(T::IptcByline)] = ExifTextBytes(item->RawValue);
         else
           GetItem(type).SetSourceValue(SourceExif, Variant(text));
       }
@@ -176,7 +193,7 @@ void TImageData::ReadFileMetadata() {
       GCropFactors().AddLearnedFactor(VariantText(GetItem(T::ExifMake).GetSourceValue(SourceExif)),
                                       VariantText(GetItem(T::ExifModel).GetSourceValue(SourceExif)), FDerivedCropFactor);
     }
-    if (TQelImageDataItem *item = present(26)) FRawExif[Ord(T::IptcCaption)] = item->GetDisplayText().toUtf8();
+    if (TQelImageDataItem *item = present(26)) FRawExif[Ord(T::IptcCaption)] = ExifTextBytes(item->RawValue);
     if (TQelImageDataItem *item = present(30)) {
       QByteArray copyright = item->RawValue;
       copyright.replace('\0', '\n');
@@ -364,11 +381,14 @@ void TImageData::DecodeRawTexts() {
     if (raw.isEmpty()) return;
     // EXIF texts are UTF-8 as today's writers store them and ExifTool reads them; the IPTC code
     // page is no property of the EXIF block.
-    QString text = source == SourceExif ? QString::fromUtf8(raw) : ConvertIptcString(raw);
+    QString text = source == SourceExif ? ExifText(raw) : ConvertIptcString(raw);
     GetItem(type).SetSourceValue(source, Variant(adjust ? AdjustString(type, text) : text));
   };
   set(T::IptcCaption, SourceExif, FRawExif[Ord(T::IptcCaption)], false);
   set(T::IptcCopyright, SourceExif, FRawExif[Ord(T::IptcCopyright)], false);
+  // EXIF Artist is both the artist and the by-line's EXIF side, which the save compares against.
+  set(T::Artist, SourceExif, FRawExif[Ord(T::IptcByline)], false);
+  set(T::IptcByline, SourceExif, FRawExif[Ord(T::IptcByline)], true);
   set(T::IptcCountry, SourceIptc, FRawIptc[Ord(T::IptcCountry)], false);
   for (T type : {T::IptcCountryCode, T::IptcState, T::IptcCity, T::IptcSublocation, T::IptcCaption, T::IptcHeadline,
                  T::IptcObjectName, T::IptcSpecialInstructions, T::IptcByline, T::IptcBylineTitle, T::IptcCaptionWriter,

@@ -16,6 +16,9 @@ namespace {
 
 using T = TImageDataItemType;
 
+// Higher than any aircraft or balloon flies; beyond it a value is a fault, not a height.
+constexpr double kMaxAltitude = 1e6;
+
 // Zones compare by their time of day within one millisecond, so the unset zone (1000, whose
 // fraction is 0) equals +00:00.
 bool SameZone(double a, double b) { return std::fabs(std::fmod(a, 1.0) - std::fmod(b, 1.0)) < kOneMillisecond; }
@@ -41,6 +44,12 @@ Variant TImageData::GetOriginalValue(TImageDataItemType type) {
 void TImageData::SetValue(TImageDataItemType type, const Variant &value) {
   QelAssert(type != T::Dummy, "Setting Dummy by this function isn't allowed");
   QelAssert(type != T::GpsCoordinates, "Setting Coordinates by this function isn't allowed");
+  if (type == T::GpsAltitude) {
+    double altitude = 0;
+    if (VariantToDouble(value, altitude) && !(std::isfinite(altitude) && std::fabs(altitude) <= kMaxAltitude)) {
+      throw Error(QStringLiteral("Altitude out of range: %1").arg(altitude));
+    }
+  }
   EnsureLoaded();
   TImageDataItem &item = GetItem(type);
   if (IsTextValueKind(item.ValueKind))

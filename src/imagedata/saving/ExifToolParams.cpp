@@ -273,6 +273,39 @@ QString TExifToolParams::GetEncodingProblemText() const {
   return result;
 }
 
+QString TExifToolParams::GetLengthProblemText() const {
+  QString result;
+  for (const auto &param : FParams) {
+    const qsizetype limit = IptcDatasetLimit(param->Tag());
+    const qsizetype size = param->GetValueBytes().size();
+    if (limit == 0 || size <= limit) continue;
+    if (!result.isEmpty()) result += QStringLiteral("\r\n");
+    result += QStringLiteral("%1: %2 bytes, the dataset holds %3 and the rest is cut: %4")
+                  .arg(QString::fromUtf8(param->Tag()))
+                  .arg(size)
+                  .arg(limit)
+                  .arg(param->Value());
+  }
+  return result;
+}
+
+qsizetype IptcDatasetLimit(const QByteArray &tag) {
+  static const std::pair<const char *, qsizetype> kLimits[] = {
+      {"By-Line", 32},          {"By-LineTitle", 32},     {"Country-PrimaryLocationCode", 3},
+      {"Country-PrimaryLocationName", 64}, {"Province-State", 32}, {"City", 32},
+      {"Sub-Location", 32},     {"Caption-Abstract", 2000}, {"SpecialInstructions", 256},
+      {"ObjectName", 64},       {"Headline", 256},        {"Credit", 32},
+      {"CopyrightNotice", 128}, {"Writer-Editor", 32},    {"Source", 32},
+      {"Category", 3},          {"SupplementalCategories", 32}, {"Keywords", 64},
+      {"OriginatingProgram", 32}, {"Contact", 128}};
+  if (!tag.startsWith("IPTC:")) return 0;
+  const QByteArray name = tag.mid(5);
+  for (const auto &[dataset, limit] : kLimits) {
+    if (name.compare(dataset, Qt::CaseInsensitive) == 0) return limit;
+  }
+  return 0;
+}
+
 // --- command line of a save
 
 TExifToolCommandLine BuildSaveCommandLine(const QString &argFile, const QByteArray &before,

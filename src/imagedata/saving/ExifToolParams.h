@@ -72,6 +72,8 @@ class TExifToolParams {
   QByteArray GetCommandLineText() const;
   // One line per value that the code page cannot hold: "GROUP:Caption: text -> what is written".
   QString GetEncodingProblemText() const;
+  // One line per IPTC value longer than its dataset holds, which ExifTool would cut.
+  QString GetLengthProblemText() const;
 
  private:
   std::unique_ptr<TExifToolParam> Make(TImageDataItemType itemType, const QByteArray &tag,
@@ -81,6 +83,9 @@ class TExifToolParams {
   int FCodePage;
   std::vector<std::unique_ptr<TExifToolParam>> FParams;
 };
+
+// The most bytes an IPTC dataset holds, from the tag ("IPTC:By-Line"); 0 for other tags.
+qsizetype IptcDatasetLimit(const QByteArray &tag);
 
 // The arguments of a save run: the extra arguments before, "-@ ARGFILE", the extra arguments after,
 // "-common_args" when the run has several commands, and the file. Each "-execute" of the extra

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLockFile>
 #include <QSaveFile>
@@ -19,12 +20,19 @@ namespace {
 
 constexpr qint32 kQueueFileVersion = 1;
 
+// The record's stream form; empty when it cannot be stored, so that its save still runs and only
+// the copy on disk is missing.
 QByteArray Serialize(TImageData &record) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  record.SaveToStream(buffer);
-  return bytes;
+  try {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    record.SaveToStream(buffer);
+    return bytes;
+  } catch (const std::exception &error) {
+    GLog(lcError, QStringLiteral("Save queue cannot store %1").arg(record.GetFileName()), &error);
+    return QByteArray();
+  }
 }
 
 // A lock beside a queue file: held by the instance that owns the file, given up when its process died.
@@ -72,6 +80,12 @@ TImageDataQueue::~TImageDataQueue() {
 // --- earlier runs
 
 void TImageDataQueue::LoadEarlierFiles() {
+  // A lock whose queue file is gone was left by a killed process; taking and giving it up removes it.
+  for (const QString &name : QDir(FFolder).entryList({QStringLiteral("*.que.lock")}, QDir::Files)) {
+    const QString queueFile = FFolder + name.chopped(5);
+    if (QFileInfo::exists(queueFile)) continue;
+    if (std::unique_ptr<QLockFile> orphan = TryLockQueueFile(queueFile)) orphan->unlock();
+  }
   QStringList names = QDir(FFolder).entryList({QStringLiteral("*.que")}, QDir::Files, QDir::Name);
   // Newest first: the newest file's record of an image wins.
   for (auto name = names.crbegin(); name != names.crend(); ++name) {
@@ -172,6 +186,7 @@ void TImageDataQueue::WriteQueueFile() {
     for (const Job &job : FRunning) stored << job.Stored;
   }
   for (const TImageDataPtr &record : FFailed) stored << Serialize(*record);
+  stored.removeAll(QByteArray());
   if (stored.isEmpty()) {
     QFile::remove(GetSessionFileName());
     return;
@@ -341,6 +356,9 @@ void TImageDataQueue::SaveThread() {
       record->FLastSaveError = true;
       log->AddResult(record->GetFileName(), QString(), QByteArray(), nullptr, 1,
                      QStringLiteral("Error: %1").arg(QString::fromUtf8(error.what())), 0);
+    } catch (...) {
+      record->FLastSaveError = true;
+      log->AddResult(record->GetFileName(), QString(), QByteArray(), nullptr, 1, QStringLiteral("Error: save failed"), 0);
     }
     {
       std::lock_guard guard(FJobsLock);

@@ -29,6 +29,14 @@ namespace {
 using T = TImageDataItemType;
 using Option = TFileFormatOption;
 
+// The computer's local time of a wall-clock value; one in a daylight-saving gap is taken as the clock
+// shows it after the change, as a clock put forward would.
+QDateTime LocalFileTime(double value) {
+  QDateTime local = FromDateTimeValue(value);
+  for (int hour = 1; !local.isValid() && hour <= 2; ++hour) local = FromDateTimeValue(value + hour / 24.0);
+  return local;
+}
+
 const QString kExecutionFailed = QStringLiteral("Error: Execution of ExifTool failed...");
 
 double Now() { return ToDateTimeValue(QDateTime::currentDateTime()); }
@@ -246,6 +254,11 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
       params->RemoveUnencodable();
     }
 
+    if (!args.Simulate && args.Log != nullptr) {
+      const QString tooLong = params->GetLengthProblemText();
+      if (!tooLong.isEmpty()) args.Log->AddResult(target, QString(), QByteArray(), nullptr, 0, QStringLiteral("Warning: ") + tooLong, 0);
+    }
+
     bool sidecarCreated = false;
     if (kind == Kind::Sidecar && !sidecarExists && !args.Simulate) {
       CopyMetadataToFile(target, args.ExifToolPath, args.Log, false);
@@ -272,7 +285,12 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
     if (args.Simulate) continue;
 
     QFile file(argFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(params->GetArgsText()) < 0 ||
+    const QFileInfo targetInfo(target);
+    if (targetInfo.exists() && !targetInfo.isWritable()) {
+      // A file the user made read-only is left as it is.
+      outcome.ExitCode = 1;
+      outcome.Message = QStringLiteral("Error: the file is read-only and was not changed: %1").arg(target);
+    } else if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(params->GetArgsText()) < 0 ||
         !file.flush()) {
       outcome.ExitCode = 1;
       outcome.Message = SafeWideFormat(GetCatalogText2(123), argFile);
@@ -303,7 +321,7 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
       if (preserveDate && oldModified.isValid()) {
         written.setFileTime(oldModified, QFileDevice::FileModificationTime);
       } else if (setDateFromTaken) {
-        written.setFileTime(FromDateTimeValue(taken), QFileDevice::FileModificationTime);
+        written.setFileTime(LocalFileTime(taken), QFileDevice::FileModificationTime);
       }
     }
     if (FLastSaveError) break;

@@ -42,8 +42,8 @@ bool TImageData::SaveToXmpFile(const QString &target, const QString &exifToolPat
   // the third takes the helper tag out again. Only the temporary file is named, never the target.
   const QStringList arguments{QStringLiteral("-o"),       temporaryXmp,  QStringLiteral("-orientation=1"),
                               QStringLiteral("-execute"), QStringLiteral("-@"), argFile,
-                              temporaryXmp,               QStringLiteral("-execute"), QStringLiteral("-orientation="),
-                              temporaryXmp};
+                              temporaryXmp,               QStringLiteral("-execute"), QStringLiteral("-overwrite_original"),
+                              QStringLiteral("-orientation="), temporaryXmp};
   const TRunResult run = RunAndCapture(exifToolPath, arguments);
   // A program that could not be started says so to the caller as well, not only an empty output.
   const QByteArray errors = run.Started() ? run.Errors : QByteArray("Error: Execution of ExifTool failed...");

@@ -1,8 +1,8 @@
 #include "imagedata/saving/TagAssignment.h"
 
-#include "common/DateTimeValue.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
+#include "geo/TZCalendar.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataLines.h"
@@ -20,7 +20,24 @@ using Option = TFileFormatOption;
 
 QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
-QString XmpDate(double dateTime, double offset) { return QString(DateTimeToXmpDate(dateTime, offset)); }
+// A date without a known zone carries no designator: "Z" would claim UTC.
+QString XmpDate(double dateTime, double offset) {
+  QString text = DateTimeToXmpDate(dateTime, offset);
+  if (!IsValidTimeZoneOffset(offset) && text.endsWith(u'Z')) text.chop(1);
+  return text;
+}
+
+// GPS times are UTC by definition.
+QString XmpUtcDate(double dateTime) { return DateTimeToXmpDate(dateTime, kUnsetTimeZoneOffset); }
+
+// The wall-clock date and time of a value, in no time zone: a value inside a daylight-saving gap of the
+// computer's zone is as valid as any other.
+QString DateText(double value, const QString &format) {
+  QDate date;
+  int64_t milliseconds = 0;
+  TZCalendar::SplitDateTime(value, date, milliseconds);
+  return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)), Qt::UTC).toString(format);
+}
 
 struct Collector {
   TExifToolParams &Params;
@@ -44,6 +61,19 @@ struct Collector {
            (Flags.WriteIptc && ImageOrThm() && (Changed(field, SourceXmp) || Flags.WriteAll)) || Always(field);
   }
   bool ExifTest(T field) const { return Changed(field, SourceExif) || Flags.WriteAll; }
+
+  // A field the user left alone is written into a group only where that loses nothing: into an empty
+  // group that takes the whole value. A group holding another value keeps it, and an untouched empty
+  // field deletes nothing, since its group may hold a value that was never read.
+  bool Untouched(T field) const { return !Flags.WriteAll && !Always(field) && !Record.GetItemChanged(field); }
+  bool KeepsGroup(T field, int source, const QString &text, qsizetype limit = 0, bool utf8 = true) const {
+    if (!Untouched(field)) return false;
+    if (text.isEmpty() || !VariantText(Record.GetSourceValue(field, source)).isEmpty()) return true;
+    return limit > 0 && EncodedSize(text, utf8) > limit;
+  }
+  qsizetype EncodedSize(const QString &text, bool utf8) const {
+    return utf8 ? text.toUtf8().size() : text.size();
+  }
   bool IptcTest(T field) const { return Changed(field, SourceIptc) || Flags.WriteAll; }
 
   void Add(T field, const char *tag, const QString &value, bool utf8 = true, const char *op = "=") {
@@ -118,15 +148,31 @@ struct Collector {
     for (const char *side = order; *side != '\0'; ++side) {
       if (*side == 'X' && xmpTag != nullptr && Flags.WriteXmp &&
           (XmpTest(field) || (Flags.WriteAllXmpTexts && Flags.WriteIptc && ImageOrThm()))) {
-        Add(field, xmpTag, text);
+        if (!KeepsGroup(field, XmpSource, text)) Add(field, xmpTag, text);
       } else if (*side == 'I' && iptcTag != nullptr && Flags.WriteIptc && IsTarget(TSaveTarget::ImageFile) &&
                  (IptcTest(field) || IptcRecode)) {
-        Add(field, iptcTag, text, IptcUtf8);
+        IptcText(field, iptcTag, text);
       } else if (*side == 'E' && exifTag != nullptr && Flags.WriteExif && IsTarget(TSaveTarget::ImageFile) &&
                  ExifTest(field)) {
-        Add(field, exifTag, text, false);
+        // EXIF texts are UTF-8 as ExifTool writes and reads them.
+        if (!KeepsGroup(field, SourceExif, text)) Add(field, exifTag, text);
       }
     }
+  }
+
+  void IptcText(T field, const char *iptcTag, const QString &text) {
+    const qsizetype limit = IptcDatasetLimit(QByteArray(iptcTag));
+    if (Untouched(field)) {
+      // A new coding rewrites the group's own value, not the value shown from another group.
+      const QString own = VariantText(Record.GetSourceValue(field, SourceIptc));
+      if (IptcRecode && !own.isEmpty()) {
+        Add(field, iptcTag, own, IptcUtf8);
+      } else if (!KeepsGroup(field, SourceIptc, text, limit, IptcUtf8)) {
+        Add(field, iptcTag, text, IptcUtf8);
+      }
+      return;
+    }
+    Add(field, iptcTag, text, IptcUtf8);
   }
 
   void List(T field, const char *tag, bool utf8, int oldSource, bool recode) {
@@ -168,17 +214,35 @@ struct Collector {
     }
   }
 
+  void IptcList(T field, const char *iptcTag) {
+    if (Untouched(field)) {
+      const QStringList own = SplitLines(VariantText(Record.GetSourceValue(field, SourceIptc)));
+      if (IptcRecode && !own.isEmpty()) {
+        Add(field, iptcTag, QString(), IptcUtf8);
+        for (const QString &line : own) Add(field, iptcTag, line, IptcUtf8);
+        return;
+      }
+      const qsizetype limit = IptcDatasetLimit(QByteArray(iptcTag));
+      const QString text = Text(field);
+      if (KeepsGroup(field, SourceIptc, text)) return;
+      for (const QString &line : SplitLines(text)) {
+        if (EncodedSize(line, IptcUtf8) > limit) return;
+      }
+    }
+    List(field, iptcTag, IptcUtf8, SourceIptc, IptcRecode);
+  }
+
   void IptcDate(T field, const char *dateTag, const char *timeTag, double zone) {
     if (!(Flags.WriteIptc && ImageOrThm() && IptcTest(field))) return;
-    if (!IsValidTimeZoneOffset(zone)) zone = 0;
     const double value = Number(field);
+    if (Untouched(field) && (value <= 10 || !IsNullVariant(Record.GetSourceValue(field, SourceIptc)))) return;
     if (value > 10) {
-      const QDateTime date = FromDateTimeValue(value);
-      const QTime offset = FromDateTimeValue(std::fabs(zone)).time();
-      Add(field, dateTag, date.toString(QStringLiteral("yyyyMMdd")), IptcUtf8);
-      Add(field, timeTag,
-          date.toString(QStringLiteral("HHmmss")) + (zone < 0 ? u'-' : u'+') + offset.toString(QStringLiteral("HHmm")),
-          IptcUtf8);
+      QString time = DateText(value, QStringLiteral("HHmmss"));
+      if (IsValidTimeZoneOffset(zone)) {
+        time += (zone < 0 ? u'-' : u'+') + DateText(std::fabs(zone), QStringLiteral("HHmm"));
+      }
+      Add(field, dateTag, DateText(value, QStringLiteral("yyyyMMdd")), IptcUtf8);
+      Add(field, timeTag, time, IptcUtf8);
     } else {
       Add(field, dateTag, QString(), IptcUtf8);
       Add(field, timeTag, QString(), IptcUtf8);
@@ -292,9 +356,8 @@ void Collector::Run() {
       if (ExifTest(T::GpsSpeed)) Speed("EXIF:GPSSpeed", "EXIF:GPSSpeedRef");
       if (ExifTest(T::GpsDate)) {
         if (HasGpsData && gpsDate != 0) {
-          const QDateTime date = FromDateTimeValue(gpsDate);
-          Add(T::GpsDate, "EXIF:GPSDateStamp", date.toString(QStringLiteral("yyyy:MM:dd")));
-          Add(T::GpsDate, "EXIF:GPSTimeStamp", date.toString(QStringLiteral("HH:mm:ss")));
+          Add(T::GpsDate, "EXIF:GPSDateStamp", DateText(gpsDate, QStringLiteral("yyyy:MM:dd")));
+          Add(T::GpsDate, "EXIF:GPSTimeStamp", DateText(gpsDate, QStringLiteral("HH:mm:ss")));
         } else {
           Delete(T::GpsDate, {"EXIF:GPSDateStamp", "EXIF:GPSTimeStamp"});
         }
@@ -325,7 +388,7 @@ void Collector::Run() {
       if ((sidecar && (Changed(T::GpsDate, SourceSidecar) || Flags.WriteAll)) ||
           (Flags.WriteIptc && ImageOrThm() && (Changed(T::GpsDate, SourceXmp) || Flags.WriteAll))) {
         if (gpsDate != 0 && HasGpsData) {
-          Add(T::GpsDate, "XMP:GPSDateTime", XmpDate(gpsDate, kUnsetTimeZoneOffset));
+          Add(T::GpsDate, "XMP:GPSDateTime", XmpUtcDate(gpsDate));
         } else {
           Delete(T::GpsDate, {"XMP:GPSDateTime"});
         }
@@ -357,8 +420,11 @@ void Collector::Run() {
     for (const auto &[field, xmpTag, iptcTag] :
          {std::tuple{T::IptcSuppCategories, "XMP:SupplementalCategories", "IPTC:SupplementalCategories"},
           std::tuple{T::IptcKeywords, "XMP:Subject", "IPTC:Keywords"}}) {
-      if (Flags.WriteXmp && XmpTest(field)) List(field, xmpTag, true, XmpSource, false);
-      if (iptcListSide && (IptcTest(field) || IptcRecode)) List(field, iptcTag, IptcUtf8, SourceIptc, IptcRecode);
+      const QString text = Text(field);
+      if (Flags.WriteXmp && XmpTest(field) && !KeepsGroup(field, XmpSource, text)) {
+        List(field, xmpTag, true, XmpSource, false);
+      }
+      if (iptcListSide && (IptcTest(field) || IptcRecode)) IptcList(field, iptcTag);
     }
 
     // 8. IPTC dates
@@ -366,7 +432,9 @@ void Collector::Run() {
     IptcDate(T::IptcReleaseDate, "IPTC:ReleaseDate", "IPTC:ReleaseTime", Record.FReleaseZone);
 
     // 9. The remaining fields
-    if (Flags.WriteXmp && XmpTest(T::IptcCreatedDate)) {
+    if (Flags.WriteXmp && XmpTest(T::IptcCreatedDate) &&
+        !(Untouched(T::IptcCreatedDate) &&
+          (Number(T::IptcCreatedDate) <= 10 || !IsNullVariant(Record.GetSourceValue(T::IptcCreatedDate, XmpSource))))) {
       const double created = Number(T::IptcCreatedDate);
       if (created > 10) {
         Add(T::IptcCreatedDate, "XMP:DateCreated", XmpDate(created, Record.FCreatedZone));

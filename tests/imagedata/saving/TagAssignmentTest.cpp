@@ -1,5 +1,6 @@
 #include "imagedata/saving/TagAssignment.h"
 
+#include "common/DateTimeValue.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ExifToolParams.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace quorvel {
 namespace {
@@ -61,12 +64,13 @@ TEST(CollectTagAssignments, ChangedTextGoesToEveryBlockOfItsField) {
   record->SetValue(T::IptcCity, Variant(QStringLiteral("Berlin")));
   EXPECT_EQ(Lines(*record, S::ImageFile, AllBlocks()), (QStringList{"XMP:City=Berlin", "IPTC:City=Berlin [cp]"}));
 
-  // Without a sidecar every XMP text is written, unchanged ones too; the IPTC side stays the city.
+  // Without a sidecar the unchanged XMP texts are written only where XMP lacks them; an empty
+  // unchanged field deletes nothing, since XMP may hold a value that was never read.
   TTagAssignmentFlags flags = AllBlocks();
   flags.WriteAllXmpTexts = true;
   const QStringList lines = Lines(*record, S::ImageFile, flags);
-  EXPECT_TRUE(lines.contains("XMP:State=NRW"));
-  EXPECT_TRUE(lines.contains("XMP:Description="));
+  EXPECT_FALSE(lines.contains("XMP:State=NRW"));
+  EXPECT_FALSE(lines.contains("XMP:Description="));
   EXPECT_EQ(lines.filter("IPTC:").size(), 1);
 
   // Clearing the caption deletes it in all three blocks, in the order XMP, EXIF, IPTC.
@@ -74,7 +78,84 @@ TEST(CollectTagAssignments, ChangedTextGoesToEveryBlockOfItsField) {
   Stored(*captioned, T::IptcCaption, "Sunset", {SourceExif, SourceIptc, SourceXmp});
   captioned->SetValue(T::IptcCaption, Variant(QString()));
   EXPECT_EQ(Lines(*captioned, S::ImageFile, AllBlocks()),
-            (QStringList{"XMP:Description=", "EXIF:ImageDescription= [cp]", "IPTC:Caption-Abstract= [cp]"}));
+            (QStringList{"XMP:Description=", "EXIF:ImageDescription=", "IPTC:Caption-Abstract= [cp]"}));
+}
+
+// The file held this value in these sources and the user left it alone.
+void Read(TImageData &record, T field, const QString &value, std::initializer_list<int> sources) {
+  for (int source : sources) record.GetItem(field).SetSourceValue(source, Variant(value));
+  record.GetItem(field).SetCurrent(Variant(value));
+  record.GetItem(field).Original = Variant(value);
+}
+
+TEST(CollectTagAssignments, UntouchedFieldsOnlyFillEmptyGroupsWithoutLoss) {
+  const QString longName = QString(40, u'n');
+  struct Case {
+    const char *name;
+    T field;
+    QString value;
+    std::initializer_list<int> sources;
+    QStringList expected;
+  } cases[] = {
+      {"fills the empty XMP side", T::IptcByline, "A B", {SourceExif, SourceIptc}, {"XMP:Creator=A B"}},
+      {"another value is kept", T::IptcCity, "Bonn", {SourceXmp}, {"XMP:City=Bonn"}},
+      {"an empty field deletes nothing", T::IptcCaption, "", {}, {}},
+      {"no IPTC value is cut", T::IptcByline, longName, {SourceXmp}, {"EXIF:Artist=" + longName}},
+      {"a list fills an empty IPTC side", T::IptcKeywords, "a\nb", {SourceXmp}, {"IPTC:Keywords=a [cp]", "IPTC:Keywords=b [cp]"}},
+  };
+  for (const Case &c : cases) {
+    TImageDataPtr record = EmptyRecord();
+    Read(*record, c.field, c.value, c.sources);
+    if (c.field == T::IptcCity) record->GetItem(T::IptcCity).SetSourceValue(SourceIptc, Variant(QStringLiteral("Köln")));
+    TTagAssignmentFlags flags = AllBlocks();
+    flags.WriteAllXmpTexts = true;
+    QStringList lines = Lines(*record, S::ImageFile, flags);
+    // The city case: XMP holds Bonn already, IPTC holds Köln; neither is touched.
+    if (c.field == T::IptcCity) EXPECT_TRUE(lines.isEmpty()) << c.name << lines.join('\n').toStdString();
+    else EXPECT_EQ(lines, c.expected) << c.name;
+  }
+
+  // A value the user set goes everywhere; one too long for its dataset is named for the save log.
+  TImageDataPtr record = EmptyRecord();
+  Read(*record, T::IptcByline, QStringLiteral("A"), {SourceExif, SourceIptc, SourceXmp});
+  record->SetValue(T::IptcByline, Variant(longName));
+  TExifToolParams params(1252);
+  CollectTagAssignments(params, *record, S::ImageFile, nullptr, AllBlocks());
+  EXPECT_EQ(params.GetCount(), 3);
+  EXPECT_TRUE(params.GetLengthProblemText().startsWith("IPTC:By-Line: 40 bytes"));
+}
+
+TEST(CollectTagAssignments, DatesIgnoreTheComputersZone) {
+  const QByteArray oldTz = qgetenv("TZ");
+  for (const char *zone : {"Europe/Berlin", "America/New_York"}) {
+    qputenv("TZ", zone);
+    tzset();
+    struct Case {
+      QDateTime date;
+      const char *dateStamp;
+      const char *timeStamp;
+    } cases[] = {
+        {QDateTime(QDate(2021, 3, 28), QTime(2, 30), Qt::UTC), "2021:03:28", "02:30:00"},
+        {QDateTime(QDate(2021, 3, 14), QTime(2, 30), Qt::UTC), "2021:03:14", "02:30:00"},
+        {QDateTime(QDate(2021, 10, 31), QTime(2, 30), Qt::UTC), "2021:10:31", "02:30:00"},
+        {QDateTime(QDate(2021, 11, 7), QTime(1, 30), Qt::UTC), "2021:11:07", "01:30:00"},
+    };
+    for (const Case &c : cases) {
+      TImageDataPtr record = EmptyRecord();
+      record->SetPosition(false, 1, 50, 7, 1000, 1000, 1000, false);
+      record->SetValue(T::GpsDate, Variant::FromDate(ToDateTimeValue(c.date)));
+      record->SetValue(T::IptcCreatedDate, Variant::FromDate(ToDateTimeValue(c.date)));
+      const QStringList lines = Lines(*record, S::ImageFile, AllBlocks());
+      EXPECT_TRUE(lines.contains(QStringLiteral("EXIF:GPSDateStamp=") + c.dateStamp)) << zone << lines.join('\n').toStdString();
+      EXPECT_TRUE(lines.contains(QStringLiteral("EXIF:GPSTimeStamp=") + c.timeStamp)) << zone;
+      // No zone is known for the created date: none is claimed.
+      EXPECT_TRUE(lines.contains(QStringLiteral("IPTC:TimeCreated=") + QString::fromLatin1(c.timeStamp).remove(u':') + " [cp]"))
+          << zone << lines.join('\n').toStdString();
+      EXPECT_TRUE(lines.filter("XMP:DateCreated=").value(0).endsWith(QString::fromLatin1(c.timeStamp))) << zone;
+    }
+  }
+  if (oldTz.isNull()) qunsetenv("TZ"); else qputenv("TZ", oldTz);
+  tzset();
 }
 
 TEST(CollectTagAssignments, RatingAndNumbers) {
