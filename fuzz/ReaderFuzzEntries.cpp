@@ -3,6 +3,7 @@
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "imagedata/reader/ImageDataIO.h"
 #include "imagedata/reader/ImageSize.h"
+#include "imagedata/reader/LibraryMetadata.h"
 
 #include <QByteArray>
 
@@ -56,6 +57,10 @@ QByteArray TiffWith(const QByteArray &make, uint16_t tag, uint16_t type, const Q
   return tiff + make + payload;
 }
 
+void AppendLe32(QByteArray &out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.append(char((v >> (8 * i)) & 0xFF));
+}
+
 }  // namespace
 
 int FuzzContainer(const uint8_t *data, size_t size) {
@@ -96,6 +101,38 @@ int FuzzIptc(const uint8_t *data, size_t size) {
     default:  // IPTC records in TIFF tag 0x83BB
       ReadAll(TiffWith("X", 0x83BB, 7, block), QStringLiteral("fuzz.tif"), data[0] & 0x80);
   }
+  return 0;
+}
+
+int FuzzLibrary(const uint8_t *data, size_t size) {
+  if (size < 1) return 0;
+  const QByteArray block(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+  QByteArray file;
+  switch ((data[0] & 0x7F) % 3) {
+    case 0:  // a whole file
+      file = block;
+      break;
+    case 1: {  // the EXIF chunk of a PNG (its CRC is not checked)
+      file = QByteArray("\x89PNG\r\n\x1a\n", 8);
+      Append32(file, uint32_t(block.size()));
+      file += "eXIf" + block + QByteArray(4, '\0');
+      break;
+    }
+    default: {  // the EXIF chunk of a WebP
+      QByteArray chunks("EXIF");
+      AppendLe32(chunks, uint32_t(block.size()));
+      chunks += block;
+      if (block.size() % 2) chunks += '\0';
+      file = "RIFF";
+      AppendLe32(file, uint32_t(chunks.size() + 4));
+      file += "WEBP" + chunks;
+    }
+  }
+  ReadAll(file, QStringLiteral("fuzz.heic"), data[0] & 0x80);
+  int width = 0;
+  int height = 0;
+  const auto *bytes = reinterpret_cast<const uint8_t *>(file.constData());
+  if (IsHeifFile(bytes, file.size())) ReadHeifDimensions(bytes, file.size(), width, height);
   return 0;
 }
 

@@ -11,7 +11,7 @@
 
 int main(int argc, char *argv[]) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s Container|MakerNote|Iptc FOLDER...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s Container|MakerNote|Iptc|Library FOLDER...\n", argv[0]);
     return 2;
   }
   using Entry = int (*)(const uint8_t *, size_t);
@@ -19,6 +19,7 @@ int main(int argc, char *argv[]) {
   if (std::strcmp(argv[1], "Container") == 0) entry = quorvel::fuzz::FuzzContainer;
   if (std::strcmp(argv[1], "MakerNote") == 0) entry = quorvel::fuzz::FuzzMakerNote;
   if (std::strcmp(argv[1], "Iptc") == 0) entry = quorvel::fuzz::FuzzIptc;
+  if (std::strcmp(argv[1], "Library") == 0) entry = quorvel::fuzz::FuzzLibrary;
   if (!entry) {
     std::fprintf(stderr, "unknown target %s\n", argv[1]);
     return 2;

@@ -77,7 +77,8 @@ void ReduceFraction(qint32 &numerator, qint32 &denominator, bool snap) {
   if (!snap) return;
   const double value = static_cast<double>(numerator) / denominator;
   for (int k = 1; k <= 1000; ++k) {
-    if (std::fabs(value - 1.0 / (5 * k)) <= 1e-6) {
+    // Relative: 1/2801 lies within 1e-6 of 1/2795, yet is another exposure.
+    if (std::fabs(value * (5 * k) - 1.0) <= 1e-4) {
       numerator = 1;
       denominator = 5 * k;
       return;

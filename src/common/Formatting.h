@@ -27,7 +27,7 @@ struct TFraction {
 TFraction FloatToFraction(long double x);
 // "%d/%d" of FloatToFraction.
 QString FloatToFractionText(long double x);
-// Divides both by their greatest common divisor; with snap, a fraction within 1e-6 of 1/(5k)
+// Divides both by their greatest common divisor; with snap, a fraction within 0.01 % of 1/(5k)
 // (k = 1 ... 1000) becomes exactly that. A zero part leaves both unchanged.
 void ReduceFraction(qint32 &numerator, qint32 &denominator, bool snap);
 

@@ -58,7 +58,8 @@ TEST(Formatting, ReduceFraction) {
   } cases[] = {
       {10, 2000, true, 1, 200}, {3, 7, false, 3, 7},     {0, 5, true, 0, 5},        {5, 0, true, 5, 0},
       {6, 8, false, 3, 4},      {10, 30, false, 1, 3},   {1, 199, true, 1, 199},    {1000001, 5000000, true, 1, 5},
-      {-4, 8, false, 1, -2},    {4, -8, false, 1, -2},
+      {-4, 8, false, 1, -2},    {4, -8, false, 1, -2},   {1, 2801, true, 1, 2801},  {357, 1000000, true, 357, 1000000},
+      {16667, 1000000, true, 1, 60},
   };
   for (const Case &c : cases) {
     qint32 num = c.num, den = c.den;

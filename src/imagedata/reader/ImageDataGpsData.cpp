@@ -114,12 +114,14 @@ void TQelImageDataGpsData::ReadFromList(TQelImageDataList &list) {
   ReadCoordinate(list, kDestLongitude, 'W', DestLongitudeRef, DestLongitude);
   ClearZeroPosition(DestLatitude, DestLongitude);
 
-  // An undefined altitude with a reference is no altitude at sea level: both count as missing.
+  // A reference without an altitude, or with an undefined one, is no altitude at sea level: both count as
+  // missing.
   TQelImageDataItem *altitudeRef = list.GetItem(kAltitudeRef);
-  const bool noAltitude = altitudeRef->IsEmpty() || IsUndefinedRational(list.GetItem(kAltitude));
+  TQelImageDataItem *altitude = list.GetItem(kAltitude);
+  const bool noAltitude = altitudeRef->IsEmpty() || altitude->IsEmpty() || IsUndefinedRational(altitude);
   SetAltitudeRef(noAltitude ? -1 : uint8_t(altitudeRef->RawValue[0]));
   double value = 0;
-  Altitude = Elements(list.GetItem(kAltitude), 1, &value) ? Round2(value) : 0;
+  Altitude = Elements(altitude, 1, &value) ? Round2(value) : 0;
 
   TimeOfDay = ReadTimeOfDay(list.GetItem(kTimeStamp));
   Date = ReadDate(list.GetItem(kDateStamp)->RawValue);

@@ -4,6 +4,7 @@
 #include "imagedata/reader/DerivedCropFactor.h"
 #include "imagedata/reader/ImageDataFuncs.h"
 #include "imagedata/reader/ImageSize.h"
+#include "imagedata/reader/JpegMarkers.h"
 #include "imagedata/reader/MappedFile.h"
 
 #include <QFileInfo>
@@ -81,6 +82,8 @@ bool TQelImageDataIO::Read(const uint8_t *data, int64_t size, const QString &fil
   walkedKinds_ = 0;
   visitedIfds_.clear();
   ifdDepth_ = 0;
+  library_ = {};
+  libraryRead_ = false;
 
   if (statFile && (list_->HasItem(ikFileDate) || list_->HasItem(ikFileSize))) {
     int64_t fileSize = -1;
@@ -117,7 +120,11 @@ bool TQelImageDataIO::Read(const uint8_t *data, int64_t size, const QString &fil
     int64_t length = 0;
     if (FindXmpSegment(TByteCursor(file_.Data(), file_.Size()), position, length)) {
       file_.Seek(position);
-      list_->GetItem(ikXmpPacket)->RawValue = file_.Bytes(length);
+      QByteArray packet = file_.Bytes(length);
+      packet += ReadExtendedXmp(TByteCursor(file_.Data(), file_.Size()), packet);
+      list_->GetItem(ikXmpPacket)->RawValue = packet;
+    } else {
+      list_->GetItem(ikXmpPacket)->RawValue = Library().Xmp;
     }
   }
   list_->RemoveEmptyItems();
@@ -135,7 +142,9 @@ int64_t TQelImageDataIO::FindTiffHeader() {
   if (IsJpegStart(marker)) {
     if (marker != 0xFFD8) file_.Skip(-2);
     while (file_.Position() < size - 4) {
-      const int64_t segment = file_.Position();
+      const int64_t segment = NextJpegMarker(file_, file_.Position());
+      if (segment < 0 || segment >= size - 4) break;
+      file_.Seek(segment);
       const uint16_t segmentMarker = file_.U16BE();
       const uint16_t length = file_.U16BE();
       if (segmentMarker == 0xFFE1 && length > 16 && file_.LookingAt("Exif", 4)) {
@@ -201,7 +210,10 @@ void TQelImageDataIO::ReadTiffData() {
   file_.Seek(ifd0);
   ReadIfd(ifdIfd0);
   ComputeDerivedCropFactor(*list_);
+  ReadThumbnail();
+}
 
+void TQelImageDataIO::ReadThumbnail() {
   if (list_->HasItem(ikThumbnail) && thumbnailOffset_ != 0 && thumbnailLength_ != 0) {
     const int64_t position = list_->TiffBase + thumbnailOffset_;
     if (file_.Fits(position, thumbnailLength_)) {
@@ -242,6 +254,8 @@ void TQelImageDataIO::ReadIfd(int kind) {
     if (!readAll_ && AllFound()) break;
   }
   if (!readAll_ && AllFound()) return;
+  // A damaged file may end with the last entry, without the next-directory offset.
+  if (!file_.Fits(first + int64_t(count) * 12, 4)) return;
   file_.Seek(first + int64_t(count) * 12);
   const uint32_t next = file_.U32();
   if (next == 0) return;
@@ -394,9 +408,43 @@ void TQelImageDataIO::ReadImageSize() {
   list_->GetItem(ikMegapixels)->SetValue(Variant(double(width) * height));
 }
 
+const TLibraryMetadata &TQelImageDataIO::Library() {
+  if (!libraryRead_) ReadLibraryMetadata(file_.Data(), file_.Size(), library_);
+  libraryRead_ = true;
+  return library_;
+}
+
 void TQelImageDataIO::ReadLibraryExifValues() {
-  // Files without a TIFF structure carry no EXIF values that a parameter reader could add here; the list
-  // still switches to text mode, as callers expect for such files.
+  const QByteArray exif = Library().Exif;
+  if (!exif.isEmpty()) {
+    // The EXIF block of a HEIF, PNG or WebP file is walked as a TIFF file of its own.
+    const TByteCursor file = file_;
+    struct Restore {
+      TByteCursor &cursor;
+      TByteCursor saved;
+      ~Restore() { cursor = saved; }
+    } restore{file_, file};
+    file_ = TByteCursor(reinterpret_cast<const uint8_t *>(exif.constData()), exif.size());
+    bool walked = false;
+    try {
+      const int64_t ifd0 = FindTiffHeader();
+      if (ifd0 >= 0) {
+        walked = true;
+        file_.Seek(ifd0);
+        ReadIfd(ifdIfd0);
+        ComputeDerivedCropFactor(*list_);
+        ReadThumbnail();
+      }
+    } catch (const ImageReadError &) {
+      // a damaged block keeps what was read of it; the file's XMP and size are still to come
+    }
+    // Its positions lie in the block, not in the file: nothing may copy from the file by them.
+    list_->IsTiff = false;
+    list_->MakerNoteOffset = 0;
+    previewOffset_ = previewLength_ = 0;
+    if (walked) return;
+  }
+  // Without an EXIF block the list switches to text mode, as callers expect for such files.
   list_->SetTextMode(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "imagedata/reader/ByteCursor.h"
 #include "imagedata/reader/ImageDataList.h"
+#include "imagedata/reader/LibraryMetadata.h"
 
 #include <QByteArray>
 #include <QString>
@@ -45,6 +46,9 @@ class TQelImageDataIO {
   static TJpegSegments ScanJpegSegments(TByteCursor cursor);
   // Position and length of the XMP packet of a JPEG; false when it has none.
   static bool FindXmpSegment(TByteCursor cursor, int64_t &position, int64_t &length);
+  // The extended XMP of a JPEG whose packet names it: the APP1 extension segments of that GUID joined in
+  // order; empty unless they make the whole extension.
+  static QByteArray ReadExtendedXmp(TByteCursor cursor, const QByteArray &packet);
 
  private:
   bool Read(const uint8_t *data, int64_t size, const QString &fileName, bool statFile);
@@ -59,10 +63,14 @@ class TQelImageDataIO {
   void ReadCrwData();
   void ReadImageSize();
   void ReadLibraryExifValues();
+  void ReadThumbnail();
+  const TLibraryMetadata &Library();
   void ReadMakerNote(const QByteArray &note, int64_t base);
   bool ReadMakerNoteIfd(const QByteArray &note, int64_t start, int64_t origin, bool intel);
   void ReadIptcData();
-  void ReadPhotoshopResources(const QByteArray &data, int64_t from);
+  // True when the resources held an IPTC block.
+  bool ReadPhotoshopResources(const QByteArray &data, int64_t from);
+  static bool IsWholeIptcBlock(const QByteArray &data);
   void ReadIptcRecords(const QByteArray &data);
 
   TByteCursor file_;
@@ -76,6 +84,8 @@ class TQelImageDataIO {
   uint32_t walkedKinds_ = 0;        // bit per IFD kind walked in this read
   std::vector<int64_t> visitedIfds_;  // absolute positions of every directory walked
   int ifdDepth_ = 0;
+  TLibraryMetadata library_;  // of files without a TIFF header, read once per read when needed
+  bool libraryRead_ = false;
 };
 
 }  // namespace quorvel

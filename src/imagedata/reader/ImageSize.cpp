@@ -1,6 +1,8 @@
 #include "imagedata/reader/ImageSize.h"
 
 #include "imagedata/reader/ByteCursor.h"
+#include "imagedata/reader/JpegMarkers.h"
+#include "imagedata/reader/LibraryMetadata.h"
 
 #include <libraw/libraw.h>
 #include <memory>
@@ -70,20 +72,66 @@ bool ReadWebp(TByteCursor c, int &width, int &height) {
   return Valid(width, height);
 }
 
+// The value of a width or height entry, read as its type says; false for a type that is no count.
+bool DimensionValue(TByteCursor &c, uint16_t type, uint32_t &value) {
+  switch (type) {
+    case 1:
+      value = c.U8();
+      return true;
+    case 3:
+      value = c.U16();
+      return true;
+    case 4:
+      value = c.U32();
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool ReadTiffIfd0(TByteCursor c, int &width, int &height) {
   c.SetIntel(c.LookingAt("II", 2));
   c.Skip(4);
   c.Seek(c.U32());
   const int count = c.U16();
   width = height = 0;
+  const int64_t first = c.Position();
   for (int i = 0; i < count && i < 1000; ++i) {
+    c.Seek(first + int64_t(i) * 12);
     const uint16_t tag = c.U16();
     const uint16_t type = c.U16();
     c.Skip(4);
-    const uint32_t value = type == 3 ? c.U16() : c.U32();
-    if (type == 3) c.Skip(2);
-    if (tag == 0x0100) width = int(value & 0x7FFFFFFF);
-    if (tag == 0x0101) height = int(value & 0x7FFFFFFF);
+    uint32_t value = 0;
+    if ((tag != 0x0100 && tag != 0x0101) || !DimensionValue(c, type, value)) continue;
+    (tag == 0x0100 ? width : height) = int(value & 0x7FFFFFFF);
+  }
+  return Valid(width, height);
+}
+
+// BigTIFF: 64-bit offsets and counts, 20-byte entries with an 8-byte value field.
+bool ReadBigTiffIfd0(TByteCursor c, int &width, int &height) {
+  c.SetIntel(c.LookingAt("II", 2));
+  c.Skip(4);
+  if (c.U16() != 8) return false;  // the size of an offset
+  c.Skip(2);
+  const uint32_t low = c.U32();
+  const uint32_t high = c.U32();
+  const uint64_t ifd0 = c.Intel() ? uint64_t(high) << 32 | low : uint64_t(low) << 32 | high;
+  if (ifd0 > uint64_t(c.Size())) return false;
+  c.Seek(int64_t(ifd0));
+  const uint32_t countLow = c.U32();
+  const uint32_t countHigh = c.U32();
+  const uint64_t count = c.Intel() ? uint64_t(countHigh) << 32 | countLow : uint64_t(countLow) << 32 | countHigh;
+  width = height = 0;
+  const int64_t first = c.Position();
+  for (uint64_t i = 0; i < count && i < 1000; ++i) {
+    c.Seek(first + int64_t(i) * 20);
+    const uint16_t tag = c.U16();
+    const uint16_t type = c.U16();
+    c.Skip(8);
+    uint32_t value = 0;
+    if ((tag != 0x0100 && tag != 0x0101) || !DimensionValue(c, type, value)) continue;
+    (tag == 0x0100 ? width : height) = int(value & 0x7FFFFFFF);
   }
   return Valid(width, height);
 }
@@ -103,9 +151,10 @@ bool ReadJpegDimensions(const uint8_t *data, int64_t size, int &width, int &heig
     TByteCursor c(data, size);
     if (c.U16BE() != 0xFFD8) return false;
     while (c.Remaining() >= 4) {
-      if (c.U8() != 0xFF) return false;
-      uint8_t marker = c.U8();
-      while (marker == 0xFF) marker = c.U8();  // fill bytes
+      const int64_t at = NextJpegMarker(c, c.Position());
+      if (at < 0) return false;
+      c.Seek(at + 1);
+      const uint8_t marker = c.U8();
       if (marker == 0xD8 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
       if (marker == 0xD9 || marker == 0xDA) return false;
       const int64_t segment = c.Position();
@@ -133,6 +182,8 @@ bool ReadImageDimensions(const uint8_t *data, int64_t size, int &width, int &hei
     if (StartsWith(data, size, "GIF8", 4)) return ReadGif(c, width, height);
     if (StartsWith(data, size, "BM", 2)) return ReadBmp(c, width, height);
     if (StartsWith(data, size, "RIFF", 4) && StartsWith(data, size, "WEBP", 4, 8)) return ReadWebp(c, width, height);
+    if (StartsWith(data, size, "II+\0", 4) || StartsWith(data, size, "MM\0+", 4)) return ReadBigTiffIfd0(c, width, height);
+    if (IsHeifFile(data, size)) return ReadHeifDimensions(data, size, width, height);
     if (ReadRaw(data, size, width, height)) return true;
     if (StartsWith(data, size, "II*\0", 4) || StartsWith(data, size, "MM\0*", 4)) return ReadTiffIfd0(c, width, height);
   } catch (const ImageReadError &) {

@@ -17,32 +17,63 @@ int TQelImageDataIO::GetIptcItemKind(int record, int dataset) { return IptcKindO
 
 void TQelImageDataIO::ReadIptcData() {
   if (!list_->IsItemEmpty(ikImageResources)) ReadPhotoshopResources(list_->FindItem(ikImageResources)->RawValue, 0);
-  if (list_->IsItemEmpty(ikIptcNaa) && list_->IsItemEmpty(ikPhotoshopSettings)) {
-    const TJpegSegments segments = ScanJpegSegments(TByteCursor(file_.Data(), file_.Size()));
-    const int64_t position = segments.Position[13];
-    const int64_t length = segments.Length[13];
-    if (position > 0 && file_.Fits(position, length)) {
-      file_.Seek(position);
-      const QByteArray app13 = file_.Bytes(length);
-      if (app13.mid(4, 14) == QByteArray("Photoshop 3.0\0", 14)) ReadPhotoshopResources(app13, 18);
-    }
-  } else {
-    const int kind = list_->IsItemEmpty(ikIptcNaa) ? ikPhotoshopSettings : ikIptcNaa;
-    ReadIptcRecords(list_->FindItem(kind)->RawValue);
+  QByteArray tagBlock;
+  if (!list_->IsItemEmpty(ikIptcNaa))
+    tagBlock = list_->FindItem(ikIptcNaa)->RawValue;
+  else if (!list_->IsItemEmpty(ikPhotoshopSettings))
+    tagBlock = list_->FindItem(ikPhotoshopSettings)->RawValue;
+  // The tag's block wins over APP13, unless it is no block of whole datasets (padded with foreign bytes).
+  if (!tagBlock.isEmpty() && IsWholeIptcBlock(tagBlock)) {
+    ReadIptcRecords(tagBlock);
+    return;
   }
+  const TJpegSegments segments = ScanJpegSegments(TByteCursor(file_.Data(), file_.Size()));
+  const int64_t position = segments.Position[13];
+  const int64_t length = segments.Length[13];
+  if (position > 0 && file_.Fits(position, length)) {
+    file_.Seek(position);
+    const QByteArray app13 = file_.Bytes(length);
+    if (app13.mid(4, 14) == QByteArray("Photoshop 3.0\0", 14) && ReadPhotoshopResources(app13, 18)) return;
+  }
+  if (!tagBlock.isEmpty()) ReadIptcRecords(tagBlock);
+}
+
+bool TQelImageDataIO::IsWholeIptcBlock(const QByteArray &data) {
+  const qsizetype size = data.size();
+  qsizetype p = 0;
+  int datasets = 0;
+  while (p < size && uint8_t(data[p]) == 0x1C) {
+    if (size - p < 5) return false;
+    qsizetype length = uint8_t(data[p + 3]) << 8 | uint8_t(data[p + 4]);
+    p += 5;
+    if (length & 0x8000) {
+      const qsizetype lengthBytes = length & 0x7FFF;
+      if (lengthBytes > 4 || size - p < lengthBytes) return false;
+      length = 0;
+      for (qsizetype i = 0; i < lengthBytes; ++i) length = length << 8 | uint8_t(data[p++]);
+    }
+    if (length > size - p) return false;
+    p += length;
+    ++datasets;
+  }
+  // After the last dataset only zero bytes may follow: the padding of the tag's value.
+  for (; p < size; ++p)
+    if (data[p] != 0) return false;
+  return datasets > 0;
 }
 
 // Photoshop image resources: "8BIM", a 16-bit id, a Pascal name padded to an even length, a 32-bit size
 // and the data, padded to an even length.
-void TQelImageDataIO::ReadPhotoshopResources(const QByteArray &data, int64_t from) {
+bool TQelImageDataIO::ReadPhotoshopResources(const QByteArray &data, int64_t from) {
   TByteCursor c = Over(data);
+  bool iptc = false;
   try {
     int64_t p = from;
     while (p < c.Size()) {
       c.Seek(p);
       if (!c.LookingAt("8BIM", 4)) {
         c.Seek(++p);
-        if (!c.LookingAt("8BIM", 4)) return;
+        if (!c.LookingAt("8BIM", 4)) return iptc;
       }
       c.Skip(4);
       const uint16_t id = c.U16BE();
@@ -53,15 +84,17 @@ void TQelImageDataIO::ReadPhotoshopResources(const QByteArray &data, int64_t fro
       // a resource cut short (a damaged or truncated block) still gives the bytes that are there
       if (id == kResourceIptc) {
         ReadIptcRecords(data.mid(dataStart, size));
+        iptc = true;
       } else if (id == kResourceUrl && list_->HasItem(ikPhotoshopUrl)) {
         list_->GetItem(ikPhotoshopUrl)->RawValue = data.mid(dataStart, size);
       }
-      if (!c.Fits(dataStart, size)) return;
+      if (!c.Fits(dataStart, size)) return iptc;
       p = dataStart + size + (size % 2);
     }
   } catch (const ImageReadError &) {
     // a resource cut short ends the walk with what was read
   }
+  return iptc;
 }
 
 void TQelImageDataIO::ReadIptcRecords(const QByteArray &data) {
@@ -81,7 +114,10 @@ void TQelImageDataIO::ReadIptcRecords(const QByteArray &data) {
         for (int i = 0; i < lengthBytes; ++i) size = size << 8 | c.U8();
       }
       if (record != 1 && record != 2 && record != 8) break;
-      const QByteArray value = TrimControls(c.Bytes(size));
+      QByteArray value = c.Bytes(size);
+      // A text ends at its first zero byte; what follows may be padding or foreign bytes.
+      if (const qsizetype zero = value.indexOf('\0'); zero >= 0) value.truncate(zero);
+      value = TrimControls(value);
       const int kind = GetIptcItemKind(record, dataset);
       TQelImageDataItem *item = kind == ikUnknownIptc ? nullptr : list_->FindItem(kind);
       if (item && kind == ikKeywords) {

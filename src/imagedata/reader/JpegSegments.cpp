@@ -1,9 +1,15 @@
 #include "imagedata/reader/ImageDataIO.h"
+#include "imagedata/reader/JpegMarkers.h"
+
+#include <cctype>
+#include <map>
 
 namespace quorvel {
 namespace {
 
 constexpr char kXmpSignature[] = "http://ns.adobe.com/xap/1.0/";  // with its zero byte: 29 bytes
+constexpr char kExtendedXmpSignature[] = "http://ns.adobe.com/xmp/extension/";  // with its zero byte: 35 bytes
+constexpr int kGuidLength = 32;
 
 bool IsJpegStart(uint16_t marker) {
   return marker == 0xFFD8 || marker == 0xFFE1 || marker == 0xFFED || marker == 0xFFFE;
@@ -19,7 +25,9 @@ bool WalkSegments(TByteCursor &c, Visit visit) {
   if (!IsJpegStart(first)) return false;
   if (first != 0xFFD8) c.Seek(0);
   while (c.Position() < c.Size() - 4) {
-    const int64_t segment = c.Position();
+    const int64_t segment = NextJpegMarker(c, c.Position());
+    if (segment < 0 || segment >= c.Size() - 4) break;
+    c.Seek(segment);
     const uint16_t marker = c.U16BE();
     const uint16_t length = c.U16BE();
     if (marker == 0xFFDA) break;
@@ -29,6 +37,19 @@ bool WalkSegments(TByteCursor &c, Visit visit) {
     c.Seek(next);
   }
   return true;
+}
+
+// The GUID that the packet's xmpNote:HasExtendedXMP holds (as an attribute or as an element).
+QByteArray ExtendedXmpGuid(const QByteArray &packet) {
+  const qsizetype name = packet.indexOf("HasExtendedXMP");
+  if (name < 0) return {};
+  qsizetype p = name + 14;
+  while (p < packet.size() && p < name + 24 && QByteArray(" \t\r\n=\"'>").contains(packet[p])) ++p;
+  const QByteArray guid = packet.mid(p, kGuidLength);
+  if (guid.size() != kGuidLength) return {};
+  for (char ch : guid)
+    if (!std::isxdigit(uint8_t(ch))) return {};
+  return guid;
 }
 
 }  // namespace
@@ -86,6 +107,37 @@ bool TQelImageDataIO::FindXmpSegment(TByteCursor c, int64_t &position, int64_t &
     return !found;
   });
   return found;
+}
+
+QByteArray TQelImageDataIO::ReadExtendedXmp(TByteCursor c, const QByteArray &packet) {
+  const QByteArray guid = ExtendedXmpGuid(packet);
+  if (guid.isEmpty()) return {};
+  // Each segment: signature, GUID, full length and offset of this part (32-bit big-endian), the part.
+  constexpr int64_t header = int64_t(sizeof kExtendedXmpSignature) + kGuidLength + 8;
+  std::map<int64_t, QByteArray> parts;
+  int64_t fullLength = -1;
+  WalkSegments(c, [&](uint16_t marker, int64_t segment, uint16_t length) {
+    if (marker != 0xFFE1 || length < header + 2 || !c.LookingAt(kExtendedXmpSignature, sizeof kExtendedXmpSignature))
+      return true;
+    TByteCursor part = c;
+    part.Skip(int64_t(sizeof kExtendedXmpSignature));
+    if (!part.LookingAt(guid.constData(), kGuidLength)) return true;
+    part.Skip(kGuidLength);
+    const int64_t total = part.U32BE();
+    const int64_t offset = part.U32BE();
+    const int64_t size = segment + 2 + length - part.Position();
+    if (fullLength >= 0 && total != fullLength) return true;
+    if (total > c.Size() || offset + size > total || !part.Fits(part.Position(), size)) return true;
+    fullLength = total;
+    parts[offset] = part.Bytes(size);
+    return true;
+  });
+  QByteArray joined;
+  for (const auto &[offset, bytes] : parts) {
+    if (offset != joined.size()) return {};
+    joined += bytes;
+  }
+  return joined.size() == fullLength ? joined : QByteArray();
 }
 
 }  // namespace quorvel

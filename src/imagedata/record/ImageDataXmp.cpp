@@ -96,12 +96,6 @@ int MicrosoftRatingToStars(int percent) {
 
 namespace {
 
-struct Flags {
-  bool gps = false;
-  bool text = false;
-  bool contact = false;
-};
-
 // One run of the XMP reading over a parsed packet into one source of a record.
 class XmpReader {
  public:
@@ -109,31 +103,43 @@ class XmpReader {
 
   void Run() {
     ReadElements();
-    if (!flags.gps || !flags.text) ReadAttributes();
-    if (!flags.contact) ReadCreatorContact();
+    if (!contactFound) ReadCreatorContact();
     SetSource(T::GpsCoordinates, Variant(CoordinateText(0)));
     SetSource(T::GpsDestCoordinates, Variant(CoordinateText(1)));
     SetSource(T::QuorvelForeignKeys, Variant(ListText({xmpns::Quorvel, "ForeignKeys"})));
   }
 
  private:
-  QString TagText(const XmpName &name, bool &found) const {
+  QString TagText(const XmpName &name, bool *found = nullptr) const {
     const bool logging = ImageDataLogOn(lcDataRead);
     const QString call = logging ? QStringLiteral("TImageData.ReadXmp.GetTagText(XMP: %1)").arg(QualifiedName(name)) : QString();
     if (logging) GLogger->Enter(lcDataRead, call);
     QString text;
     if (pugi::xml_node node = x.FindElement(name)) {
-      found = true;
-      const QByteArray bytes = XmpPacket::ElementBytes(node);
+      if (found) *found = true;
+      QByteArray bytes = XmpPacket::ElementBytes(node);
+      // A property whose value is a URI may be written as a reference instead of as text.
+      if (bytes.isEmpty()) bytes = x.FindAttribute(node, {xmpns::Rdf, "resource"}).value();
       text = QString::fromUtf8(bytes);
       if (logging) {
         GLogger->Log(lcDataRead, QStringLiteral("nodes.item[0].text:"));
         GLogger->Log(lcDataRead, QStringLiteral("\"%1\" (%2)").arg(QString::fromUtf8(bytes), QString::fromLatin1(CharCodesToText(bytes))));
         GLogger->Log(lcDataRead, QStringLiteral("%1 (%2)").arg(text, WideCharCodesToText(text)));
       }
+    } else if (pugi::xml_attribute attribute = DescriptionAttribute(name)) {
+      // A simple property may be written as an attribute of rdf:Description; the first one counts.
+      if (found) *found = true;
+      text = QString::fromUtf8(attribute.value());
+      if (logging) GLogger->Log(lcDataRead, QStringLiteral("attribute: %1").arg(text));
     }
     if (logging) GLogger->Leave(lcDataRead, call);
     return text;
+  }
+
+  pugi::xml_attribute DescriptionAttribute(const XmpName &name) const {
+    for (pugi::xml_node description : x.FindElements({xmpns::Rdf, "Description"}))
+      if (pugi::xml_attribute attribute = x.FindAttribute(description, name)) return attribute;
+    return {};
   }
 
   // The property's name with the prefix its namespace is usually written with, for the log.
@@ -165,25 +171,7 @@ class XmpReader {
     SetSource(type, Variant(adjust ? r.AdjustString(type, text) : text));
   }
 
-  bool SourceEmpty(T type) const {
-    Variant value = r.GetItem(type).GetSourceValue(s);
-    double number = 0;
-    switch (type) {
-      case T::GpsAltitude:
-        return !VariantToDouble(value, number) || !IsValidAltitude(number);
-      case T::GpsImageDirection:
-        return !VariantToDouble(value, number) || !IsValidDirection(number);
-      case T::GpsSpeed:
-        return !VariantToDouble(value, number) || !IsValidSpeed(number);
-      case T::ExifTakenDate:
-      case T::IptcCreatedDate:
-      case T::GpsDate:
-      case T::Rating:
-        return !VariantToDouble(value, number) || std::fabs(number) < kOneMillisecond;
-      default:
-        return VariantText(value).isEmpty();
-    }
-  }
+  bool SourceEmpty(T type) const { return VariantText(r.GetItem(type).GetSourceValue(s)).isEmpty(); }
 
   QString CoordinateText(int slot) const {
     return QString::number(r.FSourceLatitude[slot][s], 'f', 8) + u' ' +
@@ -248,9 +236,11 @@ class XmpReader {
     SetSource(T::GpsSpeed, Variant(speed));
   }
 
+  // XMP ratings are real numbers ("1.0"); the field keeps whole stars.
   static int RatingNumber(const QString &text) {
-    qint32 rating = -1;
-    return TryParseInt32(QStringView(text).trimmed(), rating) ? rating : -1;
+    double rating = -1;
+    if (!ParseNumber(text, rating) || std::fabs(rating) > 1e6) return -1;
+    return static_cast<int>(std::lround(rating));
   }
 
   void ReadRating(const QString &xmpRating, const QString &microsoftRating) {
@@ -263,129 +253,64 @@ class XmpReader {
   }
 
   void ReadElements() {
-    bool &gps = flags.gps;
-    bool &text = flags.text;
-    bool &contact = flags.contact;
-    const QString taken = TagText({xmpns::Exif, "DateTimeOriginal"}, gps);
+    const QString taken = TagText({xmpns::Exif, "DateTimeOriginal"});
     if (!taken.isEmpty()) ReadTakenDate(taken);
-    r.FSourceLatitude[0][s] = ParseXmpGpsCoordinate(TagText({xmpns::Exif, "GPSLatitude"}, gps));
-    r.FSourceLongitude[0][s] = ParseXmpGpsCoordinate(TagText({xmpns::Exif, "GPSLongitude"}, gps));
-    r.FSourceLatitude[1][s] = ParseXmpGpsCoordinate(TagText({xmpns::Exif, "GPSDestLatitude"}, gps));
-    r.FSourceLongitude[1][s] = ParseXmpGpsCoordinate(TagText({xmpns::Exif, "GPSDestLongitude"}, gps));
-    const QString altitude = TagText({xmpns::Exif, "GPSAltitude"}, gps);
-    ReadAltitude(altitude, TagText({xmpns::Exif, "GPSAltitudeRef"}, gps));
-    const QString direction = TagText({xmpns::Exif, "GPSImgDirection"}, gps);
-    ReadDirection(direction, TagText({xmpns::Exif, "GPSImgDirectionRef"}, gps));
-    const QString gpsDate = TagText({xmpns::Exif, "GPSTimeStamp"}, gps);
+    r.FSourceLatitude[0][s] = ParseXmpGpsCoordinate(TagText({xmpns::Exif, "GPSLatitude"}));
+    r.FSourceLongitude[0][s] = ParseXmpGpsCoordinate(TagText({xmpns::Exif, "GPSLongitude"}));
+    r.FSourceLatitude[1][s] = ParseXmpGpsCoordinate(TagText({xmpns::Exif, "GPSDestLatitude"}));
+    r.FSourceLongitude[1][s] = ParseXmpGpsCoordinate(TagText({xmpns::Exif, "GPSDestLongitude"}));
+    const QString altitude = TagText({xmpns::Exif, "GPSAltitude"});
+    ReadAltitude(altitude, TagText({xmpns::Exif, "GPSAltitudeRef"}));
+    const QString direction = TagText({xmpns::Exif, "GPSImgDirection"});
+    ReadDirection(direction, TagText({xmpns::Exif, "GPSImgDirectionRef"}));
+    const QString gpsDate = TagText({xmpns::Exif, "GPSTimeStamp"});
     if (!gpsDate.isEmpty()) ReadGpsDate(gpsDate);
-    const QString speed = TagText({xmpns::Exif, "GPSSpeed"}, gps);
-    ReadSpeed(speed, TagText({xmpns::Exif, "GPSSpeedRef"}, gps));
-    SetText(T::ExifLens, TagText({xmpns::Aux, "Lens"}, gps), false);
-    SetText(T::ExifOwner, TagText({xmpns::Aux, "OwnerName"}, gps), false);
+    const QString speed = TagText({xmpns::Exif, "GPSSpeed"});
+    ReadSpeed(speed, TagText({xmpns::Exif, "GPSSpeedRef"}));
+    SetText(T::ExifLens, TagText({xmpns::Aux, "Lens"}), false);
+    SetText(T::ExifOwner, TagText({xmpns::Aux, "OwnerName"}), false);
 
-    SetText(T::IptcCity, TagText({xmpns::Photoshop, "City"}, text));
-    SetText(T::IptcState, TagText({xmpns::Photoshop, "State"}, text));
-    SetText(T::IptcCountry, TagText({xmpns::Photoshop, "Country"}, text));
-    SetText(T::IptcSource, TagText({xmpns::Photoshop, "Source"}, text));
-    if (SourceEmpty(T::IptcSource)) SetText(T::IptcSource, TagText({xmpns::Dc, "source"}, text));
-    SetText(T::IptcUrl, TagText({xmpns::Xmp, "BaseURL"}, text));
-    if (SourceEmpty(T::IptcUrl)) SetText(T::IptcUrl, TagText({xmpns::XmpRights, "WebStatement"}, text));
-    SetText(T::IptcBylineTitle, TagText({xmpns::Photoshop, "AuthorsPosition"}, text));
-    SetText(T::IptcCategory, TagText({xmpns::Photoshop, "Category"}, text));
-    SetText(T::IptcHeadline, TagText({xmpns::Photoshop, "Headline"}, text));
+    SetText(T::IptcCity, TagText({xmpns::Photoshop, "City"}));
+    SetText(T::IptcState, TagText({xmpns::Photoshop, "State"}));
+    SetText(T::IptcCountry, TagText({xmpns::Photoshop, "Country"}));
+    SetText(T::IptcSource, TagText({xmpns::Photoshop, "Source"}));
+    if (SourceEmpty(T::IptcSource)) SetText(T::IptcSource, TagText({xmpns::Dc, "source"}));
+    SetText(T::IptcUrl, TagText({xmpns::Xmp, "BaseURL"}));
+    if (SourceEmpty(T::IptcUrl)) SetText(T::IptcUrl, TagText({xmpns::XmpRights, "WebStatement"}));
+    SetText(T::IptcBylineTitle, TagText({xmpns::Photoshop, "AuthorsPosition"}));
+    SetText(T::IptcCategory, TagText({xmpns::Photoshop, "Category"}));
+    SetText(T::IptcHeadline, TagText({xmpns::Photoshop, "Headline"}));
     SetText(T::IptcSuppCategories, ListText({xmpns::Photoshop, "SupplementalCategories"}));
-    SetText(T::IptcSpecialInstructions, TagText({xmpns::Photoshop, "Instructions"}, text));
-    SetText(T::Artist, TagText({xmpns::Tiff, "Artist"}, text));
-    SetText(T::IptcCaptionWriter, TagText({xmpns::Photoshop, "CaptionWriter"}, text));
-    SetText(T::IptcCredit, TagText({xmpns::Photoshop, "Credit"}, text));
-    const QString created = TagText({xmpns::Photoshop, "DateCreated"}, text);
+    SetText(T::IptcSpecialInstructions, TagText({xmpns::Photoshop, "Instructions"}));
+    SetText(T::Artist, TagText({xmpns::Tiff, "Artist"}));
+    SetText(T::IptcCaptionWriter, TagText({xmpns::Photoshop, "CaptionWriter"}));
+    SetText(T::IptcCredit, TagText({xmpns::Photoshop, "Credit"}));
+    const QString created = TagText({xmpns::Photoshop, "DateCreated"});
     if (!created.isEmpty()) ReadCreatedDate(created);
     SetText(T::IptcByline, ListText({xmpns::Dc, "creator"}));
     SetText(T::IptcCopyright, ListText({xmpns::Dc, "rights"}));
     SetText(T::IptcKeywords, ListText({xmpns::Dc, "subject"}));
     SetText(T::IptcObjectName, ListText({xmpns::Dc, "title"}));
     SetText(T::IptcCaption, ListText({xmpns::Dc, "description"}));
-    SetText(T::IptcSublocation, TagText({xmpns::IptcCore, "Location"}, text));
-    SetText(T::IptcCountryCode, TagText({xmpns::IptcCore, "CountryCode"}, text));
-    SetText(T::IptcContactAddress, TagText({xmpns::IptcCore, "CiAdrExtadr"}, contact));
-    SetText(T::IptcContactCity, TagText({xmpns::IptcCore, "CiAdrCity"}, contact));
-    SetText(T::IptcContactRegion, TagText({xmpns::IptcCore, "CiAdrRegion"}, contact));
-    SetText(T::IptcContactPostalCode, TagText({xmpns::IptcCore, "CiAdrPcode"}, contact));
-    SetText(T::IptcContactCountry, TagText({xmpns::IptcCore, "CiAdrCtry"}, contact));
-    SetText(T::IptcContactPhone, TagText({xmpns::IptcCore, "CiTelWork"}, contact));
-    SetText(T::IptcContactEMail, TagText({xmpns::IptcCore, "CiEmailWork"}, contact));
-    SetText(T::IptcContactUrl, TagText({xmpns::IptcCore, "CiUrlWork"}, contact));
-    const QString xmpRating = TagText({xmpns::Xmp, "Rating"}, text);
-    ReadRating(xmpRating, RatingNumber(xmpRating) == -1 ? TagText({xmpns::MicrosoftPhoto, "Rating"}, text) : QString());
-    SetText(T::ColorLabel, TagText({xmpns::Xmp, "Label"}, text));
+    SetText(T::IptcSublocation, TagText({xmpns::IptcCore, "Location"}));
+    SetText(T::IptcCountryCode, TagText({xmpns::IptcCore, "CountryCode"}));
+    SetText(T::IptcContactAddress, TagText({xmpns::IptcCore, "CiAdrExtadr"}, &contactFound));
+    SetText(T::IptcContactCity, TagText({xmpns::IptcCore, "CiAdrCity"}, &contactFound));
+    SetText(T::IptcContactRegion, TagText({xmpns::IptcCore, "CiAdrRegion"}, &contactFound));
+    SetText(T::IptcContactPostalCode, TagText({xmpns::IptcCore, "CiAdrPcode"}, &contactFound));
+    SetText(T::IptcContactCountry, TagText({xmpns::IptcCore, "CiAdrCtry"}, &contactFound));
+    SetText(T::IptcContactPhone, TagText({xmpns::IptcCore, "CiTelWork"}, &contactFound));
+    SetText(T::IptcContactEMail, TagText({xmpns::IptcCore, "CiEmailWork"}, &contactFound));
+    SetText(T::IptcContactUrl, TagText({xmpns::IptcCore, "CiUrlWork"}, &contactFound));
+    const QString xmpRating = TagText({xmpns::Xmp, "Rating"});
+    ReadRating(xmpRating, RatingNumber(xmpRating) == -1 ? TagText({xmpns::MicrosoftPhoto, "Rating"}) : QString());
+    SetText(T::ColorLabel, TagText({xmpns::Xmp, "Label"}));
 
     QString mp = ReadMpRegions();
     QString mwg = ReadMwgRegions();
     mp = r.AdjustString(T::People, mp);
     mwg = r.AdjustString(T::People, mwg);
     SetSource(T::People, Variant(mp + (!mp.isEmpty() && !mwg.isEmpty() ? QStringLiteral("\n") : QString()) + mwg));
-  }
-
-  void ReadAttributes() {
-    for (pugi::xml_node description : x.FindElements({xmpns::Rdf, "Description"})) {
-      if (!description.first_attribute()) continue;
-      auto attr = [&](const char *uri, const char *local) { return AttributeText(description, {uri, local}); };
-      if (!flags.gps) {
-        if (SourceEmpty(T::ExifTakenDate)) {
-          QString taken = attr(xmpns::Exif, "DateTimeOriginal");
-          if (!taken.isEmpty()) ReadTakenDate(taken);
-        }
-        struct Coordinate {
-          const char *local;
-          double *target;
-        };
-        for (const Coordinate &c : {Coordinate{"GPSLatitude", &r.FSourceLatitude[0][s]},
-                                    Coordinate{"GPSLongitude", &r.FSourceLongitude[0][s]},
-                                    Coordinate{"GPSDestLatitude", &r.FSourceLatitude[1][s]},
-                                    Coordinate{"GPSDestLongitude", &r.FSourceLongitude[1][s]}}) {
-          if (!IsValidCoordinateValue(*c.target)) *c.target = ParseXmpGpsCoordinate(attr(xmpns::Exif, c.local));
-        }
-        if (SourceEmpty(T::GpsAltitude))
-          ReadAltitude(attr(xmpns::Exif, "GPSAltitude"), attr(xmpns::Exif, "GPSAltitudeRef"));
-        if (SourceEmpty(T::GpsImageDirection))
-          ReadDirection(attr(xmpns::Exif, "GPSImgDirection"), attr(xmpns::Exif, "GPSImgDirectionRef"));
-        if (SourceEmpty(T::GpsSpeed)) ReadSpeed(attr(xmpns::Exif, "GPSSpeed"), attr(xmpns::Exif, "GPSSpeedRef"));
-        if (SourceEmpty(T::GpsDate)) {
-          QString gpsDate = attr(xmpns::Exif, "GPSTimeStamp");
-          if (!gpsDate.isEmpty()) ReadGpsDate(gpsDate);
-        }
-      }
-      if (SourceEmpty(T::ExifLens)) SetText(T::ExifLens, attr(xmpns::Aux, "Lens"), false);
-      if (SourceEmpty(T::ExifOwner)) SetText(T::ExifOwner, attr(xmpns::Aux, "OwnerName"), false);
-      if (flags.text) continue;
-      if (SourceEmpty(T::Rating)) {
-        QString xmpRating = attr(xmpns::Xmp, "Rating");
-        ReadRating(xmpRating, RatingNumber(xmpRating) == -1 ? attr(xmpns::MicrosoftPhoto, "Rating") : QString());
-      }
-      struct Text {
-        T type;
-        const char *uri;
-        const char *local;
-      };
-      for (const Text &t : {Text{T::ColorLabel, xmpns::Xmp, "Label"}, Text{T::IptcCity, xmpns::Photoshop, "City"},
-                            Text{T::IptcState, xmpns::Photoshop, "State"},
-                            Text{T::IptcCountry, xmpns::Photoshop, "Country"}, Text{T::IptcUrl, xmpns::Xmp, "BaseURL"},
-                            Text{T::IptcUrl, xmpns::XmpRights, "WebStatement"},
-                            Text{T::IptcBylineTitle, xmpns::Photoshop, "AuthorsPosition"},
-                            Text{T::IptcCategory, xmpns::Photoshop, "Category"},
-                            Text{T::IptcHeadline, xmpns::Photoshop, "Headline"},
-                            Text{T::IptcSpecialInstructions, xmpns::Photoshop, "Instructions"},
-                            Text{T::IptcCaptionWriter, xmpns::Photoshop, "CaptionWriter"},
-                            Text{T::IptcCredit, xmpns::Photoshop, "Credit"}}) {
-        if (SourceEmpty(t.type)) SetText(t.type, attr(t.uri, t.local));
-      }
-      if (SourceEmpty(T::IptcCreatedDate)) {
-        QString created = attr(xmpns::Photoshop, "DateCreated");
-        if (!created.isEmpty()) ReadCreatedDate(created);
-      }
-      if (SourceEmpty(T::IptcSublocation)) SetText(T::IptcSublocation, attr(xmpns::IptcCore, "Location"));
-      if (SourceEmpty(T::IptcCountryCode)) SetText(T::IptcCountryCode, attr(xmpns::IptcCore, "CountryCode"));
-    }
   }
 
   void ReadCreatorContact() {
@@ -493,12 +418,13 @@ class XmpReader {
   TImageData &r;
   const XmpPacket &x;
   int s;
-  Flags flags;
+  bool contactFound = false;  // an element of the creator's contact was met
 };
 
 }  // namespace
 
-void TImageData::ReadXmp(const QByteArray &packet, int source) {
+void TImageData::ReadXmp(const QByteArray &bytes, int source) {
+  const QByteArray packet = XmpPacket::ToUtf8(bytes);
   const bool logging = ImageDataLogOn(lcDataRead);
   ImageDataLogEnter(lcDataRead, QStringLiteral("TImageData.ReadXmp"));
   if (logging) GLogger->Log(lcDataRead, QStringLiteral("XMP: %1").arg(QString::fromUtf8(packet.left(100))));

@@ -1,5 +1,9 @@
 #include "imagedata/record/XmpPacket.h"
 
+#include <QStringDecoder>
+
+#include <optional>
+
 namespace quorvel {
 
 namespace {
@@ -37,7 +41,8 @@ void CollectText(pugi::xml_node node, QByteArray &text, int depth) {
 bool XmpPacket::Parse(const QByteArray &packet) {
   FBuffer = packet;
   // Standard character references are decoded; a DOCTYPE is skipped, never expanded.
-  const unsigned options = pugi::parse_default & ~pugi::parse_doctype;
+  // A JPEG's extended XMP follows its main packet as a second document: both are read as one.
+  const unsigned options = (pugi::parse_default & ~pugi::parse_doctype) | pugi::parse_fragment;
   pugi::xml_parse_result result =
       FDocument.load_buffer(FBuffer.constData(), static_cast<size_t>(FBuffer.size()), options, pugi::encoding_utf8);
   if (!result) {
@@ -48,8 +53,38 @@ bool XmpPacket::Parse(const QByteArray &packet) {
   }
   FElements.clear();
   FElementIndex.clear();
-  Index(FDocument.document_element(), 0);
+  for (pugi::xml_node top = FirstChildElement(FDocument); top; top = NextSiblingElement(top)) Index(top, 0);
   return true;
+}
+
+QByteArray XmpPacket::ToUtf8(const QByteArray &packet) {
+  // The width of the text shows around its first "<": a whole packet starts on a character boundary, so
+  // its zero bytes tell the order: "<\0?\0" at an even position is UTF-16LE, "\0<\0?" with the "<" at an
+  // odd one UTF-16BE, and the same with three zero bytes and positions modulo 4 UTF-32.
+  const qsizetype start = packet.indexOf('<');
+  if (start < 0) return packet;
+  auto zero = [&](std::initializer_list<qsizetype> offsets) {
+    for (qsizetype offset : offsets)
+      if (start + offset < 0 || start + offset >= packet.size() || packet[start + offset] != 0) return false;
+    return true;
+  };
+  std::optional<QStringConverter::Encoding> encoding;
+  if (start % 4 == 0 && zero({1, 2, 3, 5, 6, 7}))
+    encoding = QStringConverter::Utf32LE;
+  else if (start % 4 == 3 && zero({-3, -2, -1, 1, 2, 3}))
+    encoding = QStringConverter::Utf32BE;
+  else if (start % 2 == 0 && zero({1, 3}))
+    encoding = QStringConverter::Utf16LE;
+  else if (start % 2 == 1 && zero({-1, 1}))
+    encoding = QStringConverter::Utf16BE;
+  if (!encoding) return packet;
+  const int width = *encoding == QStringConverter::Utf32LE || *encoding == QStringConverter::Utf32BE ? 4 : 2;
+  const bool bigEndian = *encoding == QStringConverter::Utf16BE || *encoding == QStringConverter::Utf32BE;
+  // Decoding starts at the first "<", on its character's first byte.
+  const qsizetype from = bigEndian ? start - (width - 1) : start;
+  QStringDecoder decoder(*encoding, QStringConverter::Flag::Stateless);
+  const QString text = decoder.decode(packet.mid(from));
+  return text.toUtf8();
 }
 
 void XmpPacket::Index(pugi::xml_node node, int depth) {

@@ -44,6 +44,9 @@ class XmpPacket {
  public:
   // False (with the parser's message) when the packet is no well-formed XML.
   bool Parse(const QByteArray &packet);
+  // A packet written in UTF-16 or UTF-32 (with or without a byte-order mark) as UTF-8, from its first
+  // "<"; any other packet unchanged.
+  static QByteArray ToUtf8(const QByteArray &packet);
   QString ErrorText() const { return FErrorText; }
   qsizetype ErrorOffset() const { return FErrorOffset; }
 

@@ -145,8 +145,8 @@ TEST(Containers, AnEntryWhoseValueIsNoNumberIsPassedOver) {
 TEST(Containers, AFileThatCannotBeParsedGivesNoItems) {
   const TiffBuilder mm(false);
   const QByteArray tiff = mm.Tiff({mm.Ascii(0x010F, "Make")});
-  // cut inside IFD0's entry, so that the next-directory offset is missing
-  for (const QByteArray &broken : {tiff.left(14), Jpeg({{0xFFE1, test::ExifApp1(tiff)}}).left(30)}) {
+  // cut inside the TIFF header, before the offset of IFD0
+  for (const QByteArray &broken : {tiff.left(6), Jpeg({{0xFFE1, test::ExifApp1(tiff)}}).left(16)}) {
     const Read r = ReadBytes(broken, {ikMake, ikXmpPacket});
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.list->Count(), 0);
@@ -229,6 +229,132 @@ TEST(Containers, ReadsTheFileDateAndSize) {
   ASSERT_TRUE(reader.ReadFile(path, &list, false));
   EXPECT_EQ(list.GetItem(ikFileSize)->GetValue().ToInt64(), 12);
   EXPECT_GT(list.GetItem(ikFileDate)->GetValue().ToDouble(), 40000.0);
+}
+
+// A damaged file may end right after IFD0's entries, without the next-directory offset.
+TEST(Containers, KeepsTheEntriesOfADirectoryThatEndsTheFile) {
+  const TiffBuilder ii(true);
+  QByteArray tiff = ii.Header();
+  ii.AppendIfd(tiff, 0, {ii.Short(0x0112, 3), ii.Long(0x0100, 640)});
+  for (const QByteArray &cut : {tiff.chopped(4), tiff.chopped(2), tiff.chopped(12)}) {
+    const Read r = ReadBytes(cut, {ikOrientation, ikMake}, false, QStringLiteral("x.tif"));
+    EXPECT_TRUE(r.ok) << cut.size();
+    EXPECT_EQ(r.Text(ikOrientation), QStringLiteral("3")) << cut.size();
+  }
+}
+
+// Decoders skip bytes that are no marker between segments; so does the reader.
+TEST(Containers, SkipsStrayBytesBetweenJpegSegments) {
+  const TiffBuilder mm(false);
+  const QByteArray exif = test::ExifApp1(mm.Tiff({mm.Ascii(0x010F, "Canon")}));
+  const QByteArray xmp = QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+  const QByteArray sof("\x08\x00\x30\x00\x40\x03", 6);
+  auto segment = [](uint16_t marker, const QByteArray &payload) { return Jpeg({{marker, payload}}).mid(2).chopped(2); };
+  struct Case {
+    const char *what;
+    QByteArray between;
+  };
+  const Case cases[] = {
+      {"a zero byte", QByteArray(1, '\0')},
+      {"several bytes", QByteArray("\x00\x12\x34", 3)},
+      {"fill bytes", QByteArray("\xFF\xFF", 2)},
+  };
+  for (const Case &c : cases) {
+    const QByteArray jpeg = QByteArray("\xFF\xD8", 2) + c.between + segment(0xFFE1, exif) + c.between +
+                            segment(0xFFE1, xmp) + c.between + segment(0xFFC0, sof) + QByteArray("\xFF\xD9", 2);
+    const Read r = ReadBytes(jpeg, {ikMake, ikImageWidth, ikImageHeight, ikXmpPacket});
+    EXPECT_TRUE(r.ok) << c.what;
+    EXPECT_EQ(r.Text(ikMake), QStringLiteral("Canon")) << c.what;
+    EXPECT_EQ(r.Text(ikImageWidth) + u'x' + r.Text(ikImageHeight), QStringLiteral("64x48")) << c.what;
+    EXPECT_TRUE(r.list->HasItem(ikXmpPacket)) << c.what;
+  }
+}
+
+// Width and height as their entries are typed: a BYTE or SHORT value is followed by other bytes.
+TEST(Containers, ReadsTiffImageSizesAsTyped) {
+  struct Case {
+    const char *what;
+    bool intel;
+    Entry width;
+    Entry height;
+    const char *size;
+  };
+  const TiffBuilder ii(true);
+  const TiffBuilder mm(false);
+  const Case cases[] = {
+      {"BYTE, Intel", true, {0x0100, 1, 1, QByteArray("\x20\x1c\x00\x00", 4)}, ii.Short(0x0101, 5440), "32x5440"},
+      {"BYTE, Motorola", false, mm.Short(0x0100, 2717), {0x0101, 1, 1, QByteArray("\x01\x81\x00\x00", 4)}, "2717x1"},
+      {"SHORT, Motorola", false, {0x0100, 3, 1, QByteArray("\x00\x40\x12\x34", 4)}, mm.Long(0x0101, 48), "64x48"},
+      {"LONG, Intel", true, ii.Long(0x0100, 70000), ii.Long(0x0101, 2), "70000x2"},
+  };
+  for (const Case &c : cases) {
+    const TiffBuilder &b = c.intel ? ii : mm;
+    const Read r = ReadBytes(b.Tiff({c.width, c.height}), {ikImageWidth, ikImageHeight}, false, QStringLiteral("x.tif"));
+    EXPECT_EQ(r.Text(ikImageWidth) + u'x' + r.Text(ikImageHeight), QString::fromLatin1(c.size)) << c.what;
+  }
+}
+
+// A BigTIFF: magic 43, 8-byte offsets, 20-byte entries.
+QByteArray BigTiff(bool intel, uint32_t width, uint16_t height) {
+  auto number = [intel](uint64_t v, int bytes) {
+    QByteArray b(bytes, '\0');
+    for (int i = 0; i < bytes; ++i) b[intel ? i : bytes - 1 - i] = char((v >> (8 * i)) & 0xFF);
+    return b;
+  };
+  QByteArray out = QByteArray(intel ? "II" : "MM") + number(43, 2) + number(8, 2) + number(0, 2) + number(16, 8);
+  out += number(2, 8);
+  out += number(0x0100, 2) + number(4, 2) + number(1, 8) + number(width, 4) + number(0, 4);
+  out += number(0x0101, 2) + number(3, 2) + number(1, 8) + number(height, 2) + number(0xABCD, 6);
+  return out + number(0, 8);
+}
+
+TEST(Containers, ReadsTheSizeOfABigTiff) {
+  for (bool intel : {true, false}) {
+    const Read r = ReadBytes(BigTiff(intel, 5000, 3000), {ikImageWidth, ikImageHeight, ikMake}, false,
+                             QStringLiteral("x.tif"));
+    EXPECT_TRUE(r.ok) << intel;
+    EXPECT_EQ(r.Text(ikImageWidth) + u'x' + r.Text(ikImageHeight), QStringLiteral("5000x3000")) << intel;
+  }
+}
+
+// Extended XMP: APP1 segments of the GUID that the main packet names, each with the full length and the
+// offset of its part.
+QByteArray ExtensionSegment(const QByteArray &guid, const QByteArray &whole, int offset, int length) {
+  auto be32 = [](uint32_t v) {
+    return QByteArray(1, char(v >> 24)) + char((v >> 16) & 0xFF) + char((v >> 8) & 0xFF) + char(v & 0xFF);
+  };
+  return QByteArray("http://ns.adobe.com/xmp/extension/\0", 35) + guid + be32(uint32_t(whole.size())) +
+         be32(uint32_t(offset)) + whole.mid(offset, length);
+}
+
+TEST(Containers, JoinsTheExtendedXmpOfItsGuid) {
+  const QByteArray guid = "0123456789ABCDEF0123456789ABCDEF";
+  const QByteArray other = "FEDCBA9876543210FEDCBA9876543210";
+  const QByteArray main = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                          "<rdf:Description xmlns:xmpNote='http://ns.adobe.com/xmp/note/' xmpNote:HasExtendedXMP='" +
+                          guid + "'/></rdf:RDF></x:xmpmeta>";
+  const QByteArray extension = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><city>Oslo</city></x:xmpmeta>";
+  const QByteArray mainSegment = QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + main;
+  struct Case {
+    const char *what;
+    std::vector<std::pair<uint16_t, QByteArray>> segments;
+    QByteArray packet;
+  };
+  const Case cases[] = {
+      {"parts out of order, another GUID between",
+       {{0xFFE1, ExtensionSegment(guid, extension, 30, 100)},
+        {0xFFE1, ExtensionSegment(other, "<other/>", 0, 8)},
+        {0xFFE1, mainSegment},
+        {0xFFE1, ExtensionSegment(guid, extension, 0, 30)}},
+       main + extension},
+      {"a part missing", {{0xFFE1, mainSegment}, {0xFFE1, ExtensionSegment(guid, extension, 0, 30)}}, main},
+      {"only another GUID", {{0xFFE1, mainSegment}, {0xFFE1, ExtensionSegment(other, extension, 0, 100)}}, main},
+  };
+  for (const Case &c : cases) {
+    const Read r = ReadBytes(Jpeg(c.segments), {ikXmpPacket});
+    ASSERT_TRUE(r.list->HasItem(ikXmpPacket)) << c.what;
+    EXPECT_EQ(r.list->FindItem(ikXmpPacket)->RawValue, c.packet) << c.what;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "imagedata/reader/RecordItems.h"
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,11 +83,12 @@ QStringList SortedUnique(QStringList values) {
 
 class Comparison {
  public:
-  Comparison(const QString &file, const QJsonObject &tags, const QJsonObject &xmp) : file_(file), tags_(tags), xmp_(xmp) {
+  Comparison(const QString &folder, const QString &file, const QJsonObject &tags, const QJsonObject &xmp)
+      : file_(file), tags_(tags), xmp_(xmp) {
     RequestRecordItems(list_);
     RequestRecordItems(requested_);
     TQelImageDataIO reader;
-    readOk_ = reader.ReadFile(kImages + QLatin1Char('/') + file, &list_, false);
+    readOk_ = reader.ReadFile(folder + QLatin1Char('/') + file, &list_, false);
     if (readOk_ && list_.HasExifValues()) gps_.ReadFromList(list_);
   }
 
@@ -195,7 +199,9 @@ class Comparison {
       theirs = packet.toUtf8();
     QByteArray ours = list_.IsItemEmpty(ikXmpPacket) ? QByteArray() : list_.FindItem(ikXmpPacket)->RawValue;
     if (ours.isEmpty() && !list_.IsItemEmpty(ikXmpTag)) ours = list_.FindItem(ikXmpTag)->RawValue;
-    if (ours != theirs)
+    // A JPEG's extended XMP follows its main packet, which is all that exiftool gives here.
+    const bool extended = theirs.contains("HasExtendedXMP") && ours.startsWith(theirs);
+    if (ours != theirs && !extended)
       Mismatch("XMP", QStringLiteral("%1 bytes").arg(ours.size()), QStringLiteral("%1 bytes").arg(theirs.size()));
   }
 
@@ -236,7 +242,7 @@ TEST(ExifToolComparison, EveryFixtureImageMatchesExifToolOrHasAListedReason) {
   std::set<std::pair<std::string, std::string>> seen;
   for (const QString &file : files) {
     std::vector<std::string> details;
-    Comparison comparison(file, tags.at(file), xmp.count(file) ? xmp.at(file) : QJsonObject());
+    Comparison comparison(kImages, file, tags.at(file), xmp.count(file) ? xmp.at(file) : QJsonObject());
     const std::set<std::string> checks = comparison.Run(details);
     for (const std::string &check : checks) {
       seen.insert({file.toStdString(), check});
@@ -248,6 +254,68 @@ TEST(ExifToolComparison, EveryFixtureImageMatchesExifToolOrHasAListedReason) {
   for (const std::string &d : unexpected) ADD_FAILURE() << "unexpected difference: " << d;
   for (const auto &k : known)
     EXPECT_TRUE(seen.count(k)) << "listed difference no longer occurs: " << k.first << " " << k.second;
+}
+
+// Image files made here by Qt, heif-enc and exiftool: HEIC, PNG and WebP carry their EXIF block and XMP in
+// boxes and chunks of their own, and a JPEG has a stray byte between its segments.
+class MadeFiles {
+ public:
+  MadeFiles() {
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 4, y * 5, 128));
+    const QString png = Path("made.png");
+    Ok = image.save(png, "PNG") && image.save(Path("made.webp"), "WEBP") && image.save(Path("made.jpg"), "JPEG") &&
+         QFile::copy(png, Path("made-packed.png")) &&
+         Run(QStringLiteral("heif-enc"), {QStringLiteral("-o"), Path("made.heic"), png});
+    const QStringList tags = {"-Make=Quorvel", "-Model=Made 1", "-DateTimeOriginal=2021:03:04 05:06:07",
+                              "-ExposureTime=1/2801", "-FNumber=2.8", "-ISO=200", "-FocalLength=4.2",
+                              "-GPSLatitude=48.5", "-GPSLatitudeRef=S", "-GPSLongitude=11.25", "-GPSLongitudeRef=W",
+                              "-GPSAltitude=123.4", "-GPSAltitudeRef=1", "-XMP-photoshop:City=Oslo",
+                              "-XMP-xmp:Rating=1.0"};
+    for (const char *file : {"made.png", "made.webp", "made.jpg", "made.heic"})
+      Ok = Ok && ExifTool(tags + QStringList{Path(file)});
+    Ok = Ok && ExifTool(tags + QStringList{"-z", Path("made-packed.png")});
+    // a zero byte before the quantisation tables, after the APP segments
+    QFile jpeg(Path("made.jpg"));
+    Ok = Ok && jpeg.open(QIODevice::ReadOnly);
+    QByteArray bytes = jpeg.readAll();
+    const qsizetype dqt = bytes.indexOf("\xFF\xDB");
+    Ok = Ok && dqt > 0;
+    QFile stray(Path("made-stray.jpg"));
+    Ok = Ok && stray.open(QIODevice::WriteOnly) && stray.write(bytes.insert(dqt, '\0')) > 0;
+  }
+  QString Path(const char *file) const { return Dir.filePath(QString::fromLatin1(file)); }
+  QTemporaryDir Dir;
+  bool Ok = false;
+
+ private:
+  static bool Run(const QString &program, const QStringList &arguments) {
+    const TRunResult run = RunAndCapture(program, arguments, 60000);
+    return run.Exited() && run.ExitCode == 0;
+  }
+  static bool ExifTool(const QStringList &arguments) {
+    return Run(QStringLiteral("exiftool"), QStringList{"-q", "-overwrite_original"} + arguments);
+  }
+};
+
+TEST(ExifToolComparison, MadeHeifPngWebpAndDamagedJpegFilesMatchExifTool) {
+  MadeFiles made;
+  ASSERT_TRUE(made.Ok);
+  const QStringList files = QDir(made.Dir.path()).entryList(QDir::Files, QDir::Name);
+  ASSERT_EQ(files.size(), 6);
+  QStringList paths;
+  for (const QString &file : files) paths << made.Dir.filePath(file);
+  const auto tags = test::ExifToolJson({"-j", "-n", "-G1", "-a"}, paths);
+  const auto xmp = test::ExifToolJson({"-j", "-b", "-XMP"}, paths);
+  for (const QString &file : files) {
+    std::vector<std::string> details;
+    ASSERT_TRUE(tags.count(file)) << file.toStdString();
+    EXPECT_TRUE(xmp.count(file) && xmp.at(file).contains(QStringLiteral("XMP"))) << file.toStdString();
+    Comparison comparison(made.Dir.path(), file, tags.at(file), xmp.count(file) ? xmp.at(file) : QJsonObject());
+    comparison.Run(details);
+    for (const std::string &d : details) ADD_FAILURE() << d;
+  }
 }
 
 // The thumbnail of IFD1, byte for byte; in a raw file it may lie in an embedded JPEG with a header of its own.

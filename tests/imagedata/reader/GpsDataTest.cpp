@@ -84,6 +84,11 @@ TEST(GpsData, ReadsAltitudeSpeedAndDirections) {
   undefined.Set(265, 1, QByteArray(1, '\0')).Rationals(266, {{0, 0}});
   EXPECT_EQ(undefined.Read().AltitudeRef, -1);
   EXPECT_EQ(undefined.Read().GetAltitude(), 0);
+  // A reference alone is no altitude of 0 m either.
+  GpsList referenceOnly;
+  referenceOnly.Set(265, 1, QByteArray(1, '\0'));
+  EXPECT_EQ(referenceOnly.Read().AltitudeRef, -1);
+  EXPECT_EQ(referenceOnly.Read().GetAltitude(), 0);
 
   for (auto [ref, kmh] : {std::pair{'N', 92.6}, {'K', 50.0}, {'M', 50 / 1000.0 * 1609.344}, {'X', -1.0}}) {
     GpsList speed;

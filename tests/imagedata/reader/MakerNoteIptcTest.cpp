@@ -202,5 +202,35 @@ TEST(IptcBlocks, StopsAtDatasetsLongerThanTheirBlock) {
   }
 }
 
+// The IPTC block of tag 0x83BB wins over APP13 only while it is a block of whole datasets.
+TEST(IptcBlocks, TakesApp13WhenTheTagsBlockIsNoWholeDatasets) {
+  const TiffBuilder mm(false);
+  const QByteArray app13 = App13(Resource(0x0404, "", Dataset(2, 80, "Stephen Dunn") + Dataset(2, 90, "Denver")));
+  struct Case {
+    const char *what;
+    QByteArray tagBlock;
+    QByteArray city;
+    QByteArray byline;
+  };
+  const Case cases[] = {
+      {"whole datasets", Dataset(2, 90, "Boston"), "Boston", ""},
+      {"whole datasets padded with zero bytes", Dataset(2, 90, "Boston") + QByteArray(3, '\0'), "Boston", ""},
+      {"a text with a zero byte and junk inside its dataset",
+       Dataset(2, 80, QByteArray("Getty Images\0\0\x7f\x13junk", 20)), "", "Getty Images"},
+      {"foreign bytes after the datasets", Dataset(2, 80, "Getty Images") + "\x01\x02junk", "Denver", "Stephen Dunn"},
+      {"a dataset longer than the block", Dataset(2, 80, "Getty Images").chopped(3), "Denver", "Stephen Dunn"},
+  };
+  for (const Case &c : cases) {
+    auto list = std::make_unique<TQelImageDataList>();
+    for (int kind : {426, 440}) list->AddItem(kind);
+    const QByteArray jpeg =
+        Jpeg({{0xFFE1, test::ExifApp1(mm.Tiff({mm.Undefined(0x83BB, c.tagBlock)}))}, {0xFFED, app13}});
+    TQelImageDataIO reader;
+    EXPECT_TRUE(reader.ReadBuffer(jpeg, QStringLiteral("x.jpg"), list.get(), false)) << c.what;
+    EXPECT_EQ(Raw(*list, 440), c.city) << c.what;
+    EXPECT_EQ(Raw(*list, 426), c.byline) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

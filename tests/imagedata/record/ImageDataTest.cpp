@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -469,10 +470,98 @@ TEST(ImageDataXmp, AttributesCountWhenNoElementIsThere) {
   EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcCity, SourceXmp)), "Paris");
   EXPECT_EQ(record->GetSourceValue(T::Rating, SourceXmp).ToInt64(), 4);
   EXPECT_EQ(VariantText(record->GetSourceValue(T::GpsCoordinates, SourceXmp)), "48.50833333 2.33333333");
-  // An element of the text group turns the attribute pass for texts off.
+  // An element of the same group does not hide the other properties written as attributes.
   auto other = EmptyRecord();
   other->ReadXmp(Packet("photoshop:City='Paris'", "<photoshop:State>Ile</photoshop:State>"), SourceXmp);
-  EXPECT_EQ(VariantText(other->GetSourceValue(T::IptcCity, SourceXmp)), "");
+  EXPECT_EQ(VariantText(other->GetSourceValue(T::IptcCity, SourceXmp)), "Paris");
+  EXPECT_EQ(VariantText(other->GetSourceValue(T::IptcState, SourceXmp)), "Ile");
+}
+
+// Simple properties in every form XMP allows: element text, an attribute of rdf:Description (in any
+// rdf:Description of the packet), or a reference.
+TEST(ImageDataXmp, ReadsSimplePropertiesAsAttributesAndReferences) {
+  const QByteArray namespaces = "xmlns:tiff='http://ns.adobe.com/tiff/1.0/' xmlns:xmpRights='http://ns.adobe.com/xap/1.0/rights/' ";
+  struct Case {
+    const char *what;
+    QByteArray description;
+    QByteArray body;
+    T field;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"photoshop:Source as attribute", "photoshop:Source='Agency'", "<photoshop:City>Rome</photoshop:City>",
+       T::IptcSource, "Agency"},
+      {"tiff:Artist as attribute", "tiff:Artist='Ann'", "", T::Artist, "Ann"},
+      {"WebStatement as reference", "",
+       "<xmpRights:WebStatement rdf:resource='http://example.org/terms'/>", T::IptcUrl, "http://example.org/terms"},
+      {"City in a second rdf:Description", "",
+       "</rdf:Description><rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/' "
+       "photoshop:City='Bern'>",
+       T::IptcCity, "Bern"},
+      {"an element wins over an attribute", "photoshop:Headline='attribute'",
+       "</rdf:Description><rdf:Description rdf:about='' xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'>"
+       "<photoshop:Headline>element</photoshop:Headline>",
+       T::IptcHeadline, "element"},
+  };
+  for (const Case &c : cases) {
+    auto record = EmptyRecord();
+    record->ReadXmp(Packet(namespaces + c.description, c.body), SourceXmp);
+    EXPECT_EQ(VariantText(record->GetSourceValue(c.field, SourceXmp)), c.expected) << c.what;
+  }
+}
+
+TEST(ImageDataXmp, ReadsRatingsAsRealNumbers) {
+  struct Case {
+    QByteArray description;
+    QByteArray body;
+    qint64 stars;
+  };
+  const Case cases[] = {
+      {"", "<xmp:Rating>1.0</xmp:Rating>", 1},
+      {"xmp:Rating='4.0'", "", 4},
+      {"", "<xmp:Rating>2.6</xmp:Rating>", 3},
+      {"", "<xmp:Rating>five</xmp:Rating><MicrosoftPhoto:Rating>75.0</MicrosoftPhoto:Rating>", 4},
+  };
+  for (const Case &c : cases) {
+    auto record = EmptyRecord();
+    record->ReadXmp(Packet(c.description, c.body), SourceXmp);
+    EXPECT_EQ(record->GetSourceValue(T::Rating, SourceXmp).ToInt64(), c.stars) << c.description.toStdString() << c.body.toStdString();
+  }
+}
+
+TEST(ImageDataXmp, ReadsPacketsInUtf16AndUtf32) {
+  const QString text = QString::fromUtf8(Packet("", "<photoshop:City>Z\xC3\xBCrich</photoshop:City>"));
+  struct Case {
+    const char *what;
+    QByteArray bytes;
+  };
+  auto encode = [&](QStringConverter::Encoding encoding, bool bom) {
+    QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return QByteArray(encoder.encode(text));
+  };
+  const Case cases[] = {
+      {"UTF-16LE with BOM", encode(QStringConverter::Utf16LE, true)},
+      {"UTF-16BE with BOM", encode(QStringConverter::Utf16BE, true)},
+      {"UTF-16BE without BOM", encode(QStringConverter::Utf16BE, false)},
+      {"UTF-32LE", encode(QStringConverter::Utf32LE, false)},
+      {"UTF-32BE with BOM", encode(QStringConverter::Utf32BE, true)},
+      {"UTF-8 after a zero byte", QByteArray(1, '\0') + text.toUtf8()},
+  };
+  for (const Case &c : cases) {
+    auto record = EmptyRecord();
+    record->ReadXmp(c.bytes, SourceXmp);
+    EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcCity, SourceXmp)), QStringLiteral("Z\u00FCrich")) << c.what;
+  }
+}
+
+// The reader hands over a JPEG's extended XMP after the main packet: the two documents read as one.
+TEST(ImageDataXmp, ReadsTheExtendedPacketAfterTheMainOne) {
+  auto record = EmptyRecord();
+  record->ReadXmp(Packet("", "<photoshop:City>Main</photoshop:City>") +
+                      Packet("", "<photoshop:City>Later</photoshop:City><photoshop:Headline>Extended</photoshop:Headline>"),
+                  SourceXmp);
+  EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcCity, SourceXmp)), "Main");
+  EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcHeadline, SourceXmp)), "Extended");
 }
 
 TEST(ImageDataXmp, BrokenPacketsAndEntitiesChangeNothing) {

@@ -1,0 +1,5 @@
+#include "ReaderFuzzEntries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  return quorvel::fuzz::FuzzLibrary(data, size);
+}

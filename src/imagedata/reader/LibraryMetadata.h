@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+namespace quorvel {
+
+// The metadata of image files that carry no TIFF header of their own: HEIF/HEIC and AVIF (through
+// libheif), PNG and WebP.
+struct TLibraryMetadata {
+  QByteArray Exif;  // the EXIF block, starting at its TIFF header ("MM" or "II")
+  QByteArray Xmp;   // the XMP packet
+};
+
+// Reads the EXIF block and the XMP packet; false when the bytes are none of these formats.
+bool ReadLibraryMetadata(const uint8_t *data, int64_t size, TLibraryMetadata &metadata);
+
+// True for an ISO base media file whose brand is one of the still-image (HEIF) brands.
+bool IsHeifFile(const uint8_t *data, int64_t size);
+// Width and height of the primary image of a HEIF file, as stored (before any rotation).
+bool ReadHeifDimensions(const uint8_t *data, int64_t size, int &width, int &height);
+
+}  // namespace quorvel
