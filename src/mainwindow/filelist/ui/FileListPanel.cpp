@@ -370,6 +370,7 @@ void TFileListPanel::RecountFiles() {
       },
       FModel->Queue());
   FStatus->setText(StatusText());
+  if (OnStatusText) OnStatusText(FStatus->text());
   if (FCounts.AllLoaded && !FSorted) {
     // The sort that waited for the records.
     FSorted = true;

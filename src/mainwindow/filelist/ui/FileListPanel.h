@@ -92,6 +92,8 @@ class TFileListPanel : public QWidget {
   std::function<void(const std::vector<TMyExplorerItem *> &items, int rating)> OnSetRating;
   // Enter or a double click on a file.
   std::function<void()> OnEditLocation;
+  // The status line was rebuilt (a window that shows it elsewhere hides StatusLabel()).
+  std::function<void(const QString &text)> OnStatusText;
   // The shown folder changed (after the rebuild).
   std::function<void(const QString &folder)> OnRootChanged;
 
