@@ -535,7 +535,7 @@ TEST(SettingsKeys, TheFileIsPrivateToTheUser) {
   Home home;
   TSettings settings(home.folders);
   settings.Load();
-  EXPECT_EQ(QFile::permissions(home.Config()) & 0x0FFF,
+  EXPECT_EQ(QFile::permissions(home.Config()),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
 

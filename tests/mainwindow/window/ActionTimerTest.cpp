@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <stdexcept>
@@ -18,12 +19,16 @@ QCoreApplication &App() {
   return app;
 }
 
-struct Commands {
+// The application exists before the queue's timer.
+struct WithApp {
+  WithApp() { App(); }
+};
+
+struct Commands : WithApp {
   QObject a, b, c;
   QStringList ran;
   TActionTimer timer;
   Commands() {
-    App();
     a.setObjectName(QStringLiteral("A"));
     b.setObjectName(QStringLiteral("B"));
     c.setObjectName(QStringLiteral("C"));
@@ -105,8 +110,10 @@ TEST(ActionTimer, TimerRunsTheQueueFromTheEventLoop) {
   Commands f;
   f.timer.Schedule(&f.a);
   f.timer.Schedule(&f.b);
-  for (int i = 0; i < 100 && f.ran.size() < 2; ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QElapsedTimer waited;
+  waited.start();
+  while (f.ran.size() < 2 && waited.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
   }
   EXPECT_EQ(f.ran, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }

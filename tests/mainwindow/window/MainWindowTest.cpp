@@ -2,6 +2,7 @@
 #include "common/Prompt.h"
 #include "common/Translation.h"
 #include "mainwindow/window/CommandTable.h"
+#include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ui/MainWindow.h"
 
 #include <QAction>
@@ -157,12 +158,21 @@ class MainWindowTest : public QObject {
     window.SetToolbarIconSize(1);
     for (QToolBar *toolbar : window.Toolbars()) QCOMPARE(toolbar->iconSize(), QSize(16, 16));
     QVERIFY(window.Action(QStringLiteral("acSettingsToolbarSize16"))->isChecked());
+    // A second toolbar, as the panels add them: a wrapping one takes a row of its own.
+    auto *second = new QToolBar(&window);
+    window.addToolBar(second);
+    window.SetToolbarIconSize(2);
+    QVERIFY(!second->property("wrap").toBool());
+    QVERIFY(!window.toolBarBreak(second));
+    second->setProperty("tag", 1);
+    window.SetToolbarIconSize(2);
+    QVERIFY(second->property("wrap").toBool());
+    QVERIFY(window.toolBarBreak(second));
     window.Settings().ToolbarsWrap = true;
     window.SetToolbarIconSize(2);
-    for (QToolBar *toolbar : window.Toolbars()) {
+    for (QToolBar *toolbar : window.findChildren<QToolBar *>()) {
       QCOMPARE(toolbar->iconSize(), QSize(24, 24));
       QVERIFY(toolbar->property("wrap").toBool());
-      QVERIFY(window.toolBarBreak(toolbar));
     }
     QCOMPARE(window.CurrentState().IconSize, 24);
   }

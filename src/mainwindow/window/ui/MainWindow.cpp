@@ -129,7 +129,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.
-  connect(qApp, &QApplication::focusChanged, this, [this] {
+  FFocusConnection = connect(qApp, &QApplication::focusChanged, this, [this] {
     const quint32 now = static_cast<quint32>(QDateTime::currentMSecsSinceEpoch());
     if (now - FLastRefreshTick > 300) {
       UpdateActionStates();
@@ -148,6 +148,8 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
 
 TfrmQuorvelMain::~TfrmQuorvelMain() {
   FClosing = true;
+  // The widgets still close after this body; focus changes then find no commands.
+  disconnect(FFocusConnection);
   FIdleTimer.stop();
   for (const auto &thread : GRefreshThreads()) {
     thread->Terminate();
@@ -386,6 +388,7 @@ void TfrmQuorvelMain::SetTheme(const QString &skinName) {
   if (QAction *dark = Action(QStringLiteral("acSettingsThemeDark"))) dark->setChecked(theme == thDark);
   FSettings->Theme = theme == thLight ? QStringLiteral("Light") : QStringLiteral("Dark");
   FTheme = FSettings->Theme;
+  FThemeNumber = theme;
   FImageLists->SetTheme(theme);
   ApplyTheme(*this, theme);
   ApplyThemeColours();
@@ -393,7 +396,8 @@ void TfrmQuorvelMain::SetTheme(const QString &skinName) {
 
 void TfrmQuorvelMain::ApplyThemeColours() {
   if (!FSettings) return;
-  const TThemeColours colours = ThemeColoursFor(ThemeOf(FTheme));
+  // Another skin keeps the colours of the theme before it.
+  const TThemeColours colours = ThemeColoursFor(FThemeNumber);
   if (!colours.DockBackground.isValid()) return;
   for (QDockWidget *dock : std::as_const(FDocks)) {
     QPalette palette = dock->widget()->palette();

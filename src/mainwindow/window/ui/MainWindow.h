@@ -100,6 +100,8 @@ class TfrmQuorvelMain : public QMainWindow {
   bool IsSettled() const;
   // Writes the state each time the window settles in a new state.
   void SetStateFile(const QString &fileName) { FStateFile = fileName; }
+  // Writes the state file when the window has settled in a state not written yet.
+  void CheckSettled();
 
   // Saves the settings (light: only the histories and favourites); a file that cannot be written is
   // reported while the window is ready and not closing.
@@ -127,7 +129,6 @@ class TfrmQuorvelMain : public QMainWindow {
   void ApplySettingsToUI();
   void StoreUIStateToSettings();
   void UpdateFocusShortcuts();
-  void CheckSettled();
   void RebuildLanguageMenu();
   bool CloseQuery();
 
@@ -159,8 +160,10 @@ class TfrmQuorvelMain : public QMainWindow {
   QProgressBar *pbFiles = nullptr;
   QString FApplicationTitle;
   QString FTheme;
+  int FThemeNumber = 0;
   std::vector<std::function<bool()>> FIdleChecks;
 
+  QMetaObject::Connection FFocusConnection;
   QTimer FIdleTimer;  // the idle refresh of the command states, at most once per 300 ms
   QString FStateFile;
   std::optional<TWindowState> FLastWrittenState;

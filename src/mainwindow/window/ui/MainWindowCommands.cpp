@@ -165,7 +165,7 @@ void TfrmQuorvelMain::UpdateActionStates() {
 }
 
 void TfrmQuorvelMain::UpdateFocusShortcuts() {
-  if (FActions.isEmpty()) return;
+  if (FClosing || FActions.isEmpty()) return;
   // In an edit box the keys edit the text: undo there undoes typing, not the last data change.
   const QWidget *focus = QApplication::focusWidget();
   const bool inEdit = qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QTextEdit *>(focus) ||

@@ -20,6 +20,7 @@ void TScreenshotRun::Poll() {
     if (FElapsed.elapsed() > FTimeoutMs) Finish(ExitTimedOut);
     return;
   }
+  FWindow.CheckSettled();
   const QPixmap picture = FWindow.grab();
   const QFileInfo info(FFileName);
   const QString stateFile = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".json");

@@ -46,13 +46,14 @@ void ApplyTheme(QMainWindow &window, int theme) {
   if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   }
-  QApplication::setPalette(ThemePalette(theme));
-  window.setPalette(ThemePalette(theme));
   window.setStyleSheet(QStringLiteral("QDockWidget { color: %1; }"
                                       "QDockWidget::title { background: %2; color: %3; padding: 3px; }"
                                       "QMainWindow::separator { background: %4; width: 4px; height: 4px; }")
                            .arg(Rgb(c.ActiveCaptionFont), Rgb(c.ActiveCaptionStart), Rgb(c.ActiveCaptionFont),
                                 Rgb(c.Splitter)));
+  // After the style sheet: it restores the palette it found first whenever it changes.
+  QApplication::setPalette(ThemePalette(theme));
+  window.setPalette(ThemePalette(theme));
 }
 
 }  // namespace quorvel
