@@ -1,4 +1,5 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/filelist/ui/SelectFolderPopup.h"
 
 #include "../../common/WidgetPictures.h"
 #include "common/ui/ImageLists.h"
@@ -227,6 +228,21 @@ class FileListPanelTest : public QObject {
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(panel.ThumbnailView()->viewport(), &wheel);
     QCOMPARE(panel.ThumbnailSize(), 100);
+  }
+
+  void folderPopupAcceptsTheChosenFolder() {
+    TfrmSelectFolderPopup popup;
+    QString chosen;
+    popup.OnFolderChosen = [&](const QString &folder) { chosen = folder; };
+    popup.SetFolder(root.filePath("sub"));
+    QCOMPARE(popup.SelectedFolder(), root.filePath("sub"));
+    popup.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    QTRY_VERIFY(popup.Tree()->model()->rowCount(popup.Tree()->currentIndex().parent()) > 0);
+    SaveWidgetPicture(&popup, "filelist_folder_popup");
+    QTest::keyClick(popup.Tree(), Qt::Key_Return);
+    QCOMPARE(chosen, root.filePath("sub"));
+    QVERIFY(!popup.isVisible());
   }
 
   void screenshotsOfBothViewsInBothSchemes() {
