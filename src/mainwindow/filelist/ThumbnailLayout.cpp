@@ -45,6 +45,15 @@ QString ElideTextEnd(const QString &text, int maxWidth, const std::function<int(
   return front + QStringLiteral("...");
 }
 
+QVector<int> ThumbnailBadgeImages(bool queued, bool position, bool direction, bool destination) {
+  QVector<int> images;
+  if (queued) images.append(18);
+  if (position) images.append(124);
+  if (direction) images.append(10);
+  if (destination) images.append(78);
+  return images;
+}
+
 int RatingStarAt(int x, int left) {
   if (x < left || x >= left + 5 * kRatingStarPitch) return -1;
   return (x - left) / kRatingStarPitch + 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -24,6 +25,11 @@ int AdjustThumbnailWidth(int clientWidth, int scrollBarWidth, int size);
 QString ShortenThumbnailCaption(const QString &caption, int cellWidth, const std::function<int(const QString &)> &textWidth);
 // A text cut at its end with "..." until it fits maxWidth.
 QString ElideTextEnd(const QString &text, int maxWidth, const std::function<int(const QString &)> &textWidth);
+
+// The badge images of a thumbnail, left to right: waiting to be saved (18), position (124), image
+// direction (10), destination (78); the box behind them is count * 16 + 2 pixels wide.
+QVector<int> ThumbnailBadgeImages(bool queued, bool position, bool direction, bool destination);
+inline int BadgeBoxWidth(int count) { return count * 16 + 2; }
 
 // The star (1 to 5) under x for a rating area starting at left; -1 outside.
 int RatingStarAt(int x, int left);

@@ -71,5 +71,13 @@ TEST(ThumbnailLayout, RatingStarsUnderTheMouseAndClicks) {
   EXPECT_EQ(StarLook(4, 3, 4, true), TStarLook::Empty);
 }
 
+TEST(ThumbnailLayout, BadgesInTheirOrder) {
+  const QVector<int> queuedWithPosition = ThumbnailBadgeImages(true, true, false, false);
+  EXPECT_EQ(queuedWithPosition, QVector<int>({18, 124}));
+  EXPECT_EQ(BadgeBoxWidth(static_cast<int>(queuedWithPosition.size())), 34);
+  EXPECT_EQ(ThumbnailBadgeImages(false, true, true, true), QVector<int>({124, 10, 78}));
+  EXPECT_TRUE(ThumbnailBadgeImages(false, false, false, false).isEmpty());
+}
+
 }  // namespace
 }  // namespace quorvel

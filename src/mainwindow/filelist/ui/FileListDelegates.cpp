@@ -214,16 +214,14 @@ void TThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
   // Badges: waiting to be saved, position, direction, destination.
   if (loaded && FContext.Images) {
     TImageData &record = item->GetImageData();
-    QVector<int> badges;
     const auto *model = dynamic_cast<const TFileListModel *>(FProxy.sourceModel());
-    if (model && model->Queue() && model->Queue()->IsQueued(record)) badges.append(18);
-    if (record.HasPosition(0)) badges.append(124);
-    if (record.HasImageDirection()) badges.append(10);
-    if (record.HasPosition(1)) badges.append(78);
+    const QVector<int> badges =
+        ThumbnailBadgeImages(model && model->Queue() && model->Queue()->IsQueued(record), record.HasPosition(0),
+                             record.HasImageDirection(), record.HasPosition(1));
     if (!badges.isEmpty()) {
       painter->setPen(colors.BadgePen[state]);
       painter->setBrush(colors.BadgeBrush[state]);
-      painter->drawRect(cell.left() + 1, cell.top() + 1, static_cast<int>(badges.size()) * 16 + 2, 20);
+      painter->drawRect(cell.left() + 1, cell.top() + 1, BadgeBoxWidth(static_cast<int>(badges.size())), 20);
       for (int i = 0; i < badges.size(); ++i)
         FContext.Images->GetImages16(true)->Draw(*painter, cell.left() + 2 + i * 16, cell.top() + 3, badges[i]);
     }
