@@ -182,6 +182,11 @@ class FileListPanelTest : public QObject {
     const QPoint thirdStar(cell.left() + 2 * 12 + 6, cell.center().y());
 
     QTest::mouseMove(panel.ReportView()->viewport(), QPoint(cell.left() + 4 * 12 + 3, cell.center().y()));
+    QCOMPARE(panel.HoveredItem(), panel.Proxy().ItemAtRow(nikon));
+    QCOMPARE(panel.HoveredStars(), 5);
+    QTest::mouseMove(panel.ReportView()->viewport(), QPoint(cell.left() + 5 * 12 + 3, cell.center().y()));
+    QCOMPARE(panel.HoveredStars(), -1);
+    QVERIFY(!panel.HoveredItem());
     // Clicking a star of an unselected image rates only that image and keeps the selection.
     QTest::mouseClick(panel.ReportView()->viewport(), Qt::LeftButton, {}, thirdStar);
     QCOMPARE(nikonRecord.GetRating(TImageDataItemType::Rating), startRating == 3 ? 0 : 3);

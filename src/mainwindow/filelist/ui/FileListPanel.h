@@ -77,6 +77,9 @@ class TFileListPanel : public QWidget {
   void ApplySort();
   void RecountFiles();
   const TFileCounts &Counts() const { return FCounts; }
+  // The item whose rating stars are under the mouse, and how many stars (-1 for none).
+  const TMyExplorerItem *HoveredItem() const { return FContext.HoveredItem; }
+  int HoveredStars() const { return FContext.HoveredStars; }
   QString StatusText() const;
   bool AllRecordsRead() const { return FCounts.AllLoaded; }
 
