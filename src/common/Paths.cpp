@@ -20,6 +20,17 @@ QString RemoveTrailingSlash(const QString &text) {
   return text.endsWith(QLatin1Char('/')) ? text.chopped(1) : text;
 }
 
+QString PathKey(const QString &path) {
+  if (path.isEmpty()) return path;
+  return QDir::cleanPath(path);
+}
+
+bool IsPathBelow(const QString &path, const QString &folder) {
+  const QString child = PathKey(path);
+  const QString parent = AddTrailingSlash(PathKey(folder));
+  return !parent.isEmpty() && child.size() > parent.size() && child.startsWith(parent);
+}
+
 bool IsDrivePath(const QString &path) {
   return path.size() > 2 && path[1] == QLatin1Char(':') && path[2] == QLatin1Char('\\');
 }

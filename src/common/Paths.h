@@ -13,6 +13,13 @@ QString AddTrailingSlash(const QString &text);
 // The text without one final "/".
 QString RemoveTrailingSlash(const QString &text);
 
+// The form in which paths are compared and looked up: cleaned ("." and ".." resolved, doubled "/"
+// merged), without a final "/" except for "/" itself. Comparison of keys is exact (case-sensitive).
+QString PathKey(const QString &path);
+// Whether path lies inside folder by whole components ("/a/b/c" is below "/a/b", "/a/bc" is not);
+// a folder is not below itself. Both are compared as path keys.
+bool IsPathBelow(const QString &path, const QString &folder);
+
 // Text tests of Windows-style paths as they occur in files: "X:\..." and "\\server\share".
 bool IsDrivePath(const QString &path);
 bool IsUncPath(const QString &path);

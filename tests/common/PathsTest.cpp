@@ -69,6 +69,22 @@ TEST(Paths, MinimizePathToWidthDropsLeadingFoldersFirst) {
   EXPECT_EQ(MinimizePathToWidth("abcdef/c/x", width, 7), ".../c/x");
 }
 
+TEST(Paths, PathKeysCompareExactlyAndBelowTakesWholeComponents) {
+  EXPECT_EQ(PathKey("/a/b/"), "/a/b");
+  EXPECT_EQ(PathKey("/a//b/./c/.."), "/a/b");
+  EXPECT_EQ(PathKey("/"), "/");
+  EXPECT_NE(PathKey("/a/B"), PathKey("/a/b"));
+  struct Case {
+    const char *path;
+    const char *folder;
+    bool below;
+  } cases[] = {
+      {"/a/b/c", "/a/b", true},  {"/a/b/c", "/a/b/", true}, {"/a/bc", "/a/b", false},
+      {"/a/b", "/a/b", false},   {"/x", "/", true},         {"/A/b/c", "/a/b", false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(IsPathBelow(c.path, c.folder), c.below) << c.path << " " << c.folder;
+}
+
 TEST(Paths, SpecialFoldersAndRemovableDrives) {
   EXPECT_FALSE(GetSpecialFolder(TSpecialFolder::Pictures).isEmpty());
   EXPECT_FALSE(GetSpecialFolder(TSpecialFolder::AppData).isEmpty());

@@ -15,15 +15,26 @@ QByteArray TWindowState::ToJson() const {
                               {QStringLiteral("rect"), QJsonArray{panel.Rect.x(), panel.Rect.y(), panel.Rect.width(),
                                                                   panel.Rect.height()}}});
   }
-  const QJsonObject root{{QStringLiteral("title"), Title},       {QStringLiteral("theme"), Theme},
-                         {QStringLiteral("iconSize"), IconSize}, {QStringLiteral("ready"), Ready},
-                         {QStringLiteral("busy"), Busy},         {QStringLiteral("panels"), panels}};
+  const QJsonObject root{{QStringLiteral("title"), Title},
+                         {QStringLiteral("theme"), Theme},
+                         {QStringLiteral("iconSize"), IconSize},
+                         {QStringLiteral("ready"), Ready},
+                         {QStringLiteral("busy"), Busy},
+                         {QStringLiteral("panels"), panels},
+                         {QStringLiteral("folder"), Folder},
+                         {QStringLiteral("status"), Status},
+                         {QStringLiteral("view"), View},
+                         {QStringLiteral("items"), QJsonArray::fromStringList(Items)},
+                         {QStringLiteral("selected"), QJsonArray::fromStringList(Selected)},
+                         {QStringLiteral("focused"), Focused}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
 bool TWindowState::operator==(const TWindowState &other) const {
   if (Title != other.Title || Theme != other.Theme || IconSize != other.IconSize || Ready != other.Ready ||
-      Busy != other.Busy || Panels.size() != other.Panels.size()) {
+      Busy != other.Busy || Panels.size() != other.Panels.size() || Folder != other.Folder ||
+      Status != other.Status || View != other.View || Items != other.Items || Selected != other.Selected ||
+      Focused != other.Focused) {
     return false;
   }
   for (qsizetype i = 0; i < Panels.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 namespace quorvel {
 
@@ -22,6 +23,14 @@ struct TWindowState {
   bool Ready = false;
   bool Busy = false;
   QList<TPanelState> Panels;
+  // The file list: its folder (empty for a collection), status line, view ("report" or
+  // "thumbnails"), items in the shown order, the selected ones and the focused one (full paths).
+  QString Folder;
+  QString Status;
+  QString View;
+  QStringList Items;
+  QStringList Selected;
+  QString Focused;
 
   QByteArray ToJson() const;
   bool operator==(const TWindowState &other) const;

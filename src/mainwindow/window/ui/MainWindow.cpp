@@ -10,6 +10,8 @@
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "imagedata/record/ImageDataRefreshThread.h"
+#include "common/Paths.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/ui/Themes.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -167,8 +170,17 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
 }
 
 void TfrmQuorvelMain::CreatePanels() {
-  FFilesPanel = Placeholder(QStringLiteral("aqdockFiles"));
+  FFileList = new TFileListPanel(FFileFormats, this);
+  FFileList->setObjectName(QStringLiteral("aqdockFiles"));
+  FFileList->StatusLabel()->hide();
+  FFileList->SetImageLists(FImageLists.get());
+  FFileList->OnStatusText = [this](const QString &text) {
+    if (lblFilesStatus) lblFilesStatus->setText(text);
+  };
+  FFilesPanel = FFileList;
   setCentralWidget(FFilesPanel);
+  // The window settles only once the list has read its records and counted its selection.
+  AddIdleCheck([this] { return FFileList->AllRecordsRead() && !FFileList->SelectionTimer().isActive(); });
   setDockNestingEnabled(true);
   for (const QString &name : PanelNames()) {
     auto *dock = new QDockWidget(this);
@@ -201,6 +213,7 @@ void TfrmQuorvelMain::SizePanels() {
 void TfrmQuorvelMain::SetPanelWidget(const QString &name, QWidget *panel) {
   if (name == QLatin1String("aqdockFiles")) {
     FFilesPanel = panel;
+    FFileList = nullptr;
     setCentralWidget(panel);
     return;
   }
@@ -258,9 +271,75 @@ void TfrmQuorvelMain::ExecuteDeferred(QObject *action) {
 }
 
 void TfrmQuorvelMain::AfterStart() {
+  try {
+    OpenFirstFolder();
+  } catch (...) {
+    FStarted = true;
+    throw;
+  }
   FStarted = true;
   FReady = true;
   UpdateActionStates();
+  if (!FStartupOptions.IsEmpty()) ProcessStartupOptions();
+}
+
+void TfrmQuorvelMain::SetStartupArguments(const QByteArrayList &arguments) {
+  FStartupOptions.Parse(TStartupOptions::JoinArguments(arguments));
+}
+
+void TfrmQuorvelMain::HandOver(const QByteArray &arguments) {
+  if (FClosing) return;
+  try {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    if (ModalActive()) {
+      QApplication::beep();
+      return;
+    }
+    FStartupOptions.Parse(arguments);
+    if (FStarted) ProcessStartupOptions();
+  } catch (const std::exception &error) {
+    GLog(lcError, QStringLiteral("HandOver"), &error);
+  }
+}
+
+void TfrmQuorvelMain::OpenFirstFolder() {
+  if (!FFileList) return;
+  FFileList->History().Assign(FSettings->FolderHistory, FSettings->FolderHistoryIndex);
+  FFileList->SetViewMode(FSettings->ViewMode == 1 ? 1 : 0);
+  FFileList->SetThumbnailSize(FSettings->ThumbnailSize);
+  if (FSettings->UseLastSortingOnStartup)
+    FFileList->SetSortState({FSettings->SortField, FSettings->SortDirection == 2, FSettings->SortTakenDateByUtc});
+  if (FStartupOptions.HasFiles()) {
+    if (FStartupOptions.Collection && !FStartupOptions.Files.isEmpty()) FFileList->ShowCollection(FStartupOptions.Files);
+    else FFileList->BrowseTo(FStartupOptions.StartFolder);
+    FStartupOptions.ClearFolder();
+    return;
+  }
+  const QString pictures = GetSpecialFolder(TSpecialFolder::Pictures);
+  for (const QString &folder : {FSettings->GetInitialDir(), FFileList->History().Current(), pictures, QDir::homePath()})
+    if (!folder.isEmpty() && FFileList->BrowseTo(folder)) return;
+}
+
+void TfrmQuorvelMain::ProcessStartupOptions() {
+  if (!FFileList || FBusy.IsBusy() || ModalActive()) return;
+  const bool collection = FStartupOptions.Collection && !FStartupOptions.Files.isEmpty();
+  if (collection && FFileList->Model().ExplicitFiles() != FStartupOptions.Files)
+    FFileList->ShowCollection(FStartupOptions.Files);
+  else if (!collection && !FStartupOptions.StartFolder.isEmpty() &&
+           PathKey(FStartupOptions.StartFolder) != PathKey(FFileList->GetCurrentFolder()))
+    FFileList->BrowseTo(FStartupOptions.StartFolder);
+  if (!FStartupOptions.Files.isEmpty()) {
+    FFileList->SelectFilesByName(FStartupOptions.Files, QString());
+    FStartupOptions.ClearFiles();
+  }
+  if (FStartupOptions.SelectAll) {
+    FFileList->SelectAllFiles(false);
+    FStartupOptions.SelectAll = false;
+  }
+  UpdateActionStates();
+  FStartupOptions.ClearFolder();
 }
 
 void TfrmQuorvelMain::ApplySettingsToUI() {
@@ -271,7 +350,14 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
   SetAllCaptions();
 }
 
-void TfrmQuorvelMain::StoreUIStateToSettings() { FSettings->WindowGeometry = saveGeometry(); }
+void TfrmQuorvelMain::StoreUIStateToSettings() {
+  FSettings->WindowGeometry = saveGeometry();
+  if (!FFileList) return;
+  FSettings->ViewMode = static_cast<quint8>(FFileList->ViewMode());
+  FSettings->ThumbnailSize = FFileList->ThumbnailSize();
+  FSettings->FolderHistory = FFileList->History().Entries();
+  FSettings->FolderHistoryIndex = FFileList->History().Index();
+}
 
 void TfrmQuorvelMain::SaveSettings(bool light) {
   try {
@@ -341,6 +427,17 @@ TWindowState TfrmQuorvelMain::CurrentState() const {
     return QRect(widget->mapTo(this, QPoint(0, 0)), widget->size());
   };
   state.Panels.append({QStringLiteral("aqdockFiles"), FFilesPanel->isVisible(), rectOf(FFilesPanel)});
+  if (FFileList) {
+    state.Folder = FFileList->Model().RootFolder();
+    state.Status = FFileList->StatusText();
+    state.View = FFileList->ViewMode() == 1 ? QStringLiteral("thumbnails") : QStringLiteral("report");
+    TFileListSortProxy &proxy = FFileList->Proxy();
+    for (int row = 0; row < proxy.rowCount(); ++row) state.Items.append(proxy.ItemAtRow(row)->GetFilePath());
+    std::vector<TMyExplorerItem *> selected;
+    FFileList->GetSelectedItems(selected, false);
+    for (const TMyExplorerItem *item : selected) state.Selected.append(item->GetFilePath());
+    state.Focused = FFileList->GetFocusedFileName();
+  }
   for (const QString &name : PanelNames()) {
     const QDockWidget *dock = FDocks.value(name);
     state.Panels.append({name, dock->isVisible(), rectOf(dock)});

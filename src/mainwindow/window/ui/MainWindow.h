@@ -3,7 +3,9 @@
 #include "mainwindow/window/ActionTimer.h"
 #include "mainwindow/window/BusyState.h"
 #include "mainwindow/window/WindowState.h"
+#include "imagedata/formats/FileFormat.h"
 #include "settings/Settings.h"
+#include "settings/StartupOptions.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -24,6 +26,7 @@ class QToolBar;
 namespace quorvel {
 
 class TChangesHistory;
+class TFileListPanel;
 class TdmImageLists;
 class TfspTaskbarMgr;
 class TImageDataQueue;
@@ -59,6 +62,12 @@ class TfrmQuorvelMain : public QMainWindow {
   TChangesHistory &ChangesHistory() { return *FChangesHistory; }
   TImageDataQueue *SaveQueue() const { return FSaveQueue.get(); }
   TfspTaskbarMgr &TaskbarMgr() { return *FTaskbarMgr; }
+  TFileListPanel &FileList() const { return *FFileList; }
+  TStartupOptions &StartupOptions() { return FStartupOptions; }
+  // The program's own arguments (without our --state and --screenshot), parsed before the start.
+  void SetStartupArguments(const QByteArrayList &arguments);
+  // The arguments a second start handed over: parsed afresh and acted on once nothing blocks.
+  void HandOver(const QByteArray &arguments);
 
   bool Created() const { return FCreated; }
   bool Started() const { return FStarted; }
@@ -115,6 +124,8 @@ class TfrmQuorvelMain : public QMainWindow {
   void CreateStatusBar();
   void ExecuteDeferred(QObject *action);
   void AfterStart();
+  void OpenFirstFolder();
+  void ProcessStartupOptions();
   void ApplySettingsToUI();
   void StoreUIStateToSettings();
   void UpdateFocusShortcuts();
@@ -142,6 +153,9 @@ class TfrmQuorvelMain : public QMainWindow {
   QHash<QString, QDockWidget *> FDocks;
   QList<QToolBar *> FToolbars;
   QWidget *FFilesPanel = nullptr;
+  TFileFormatGroups FFileFormats;
+  TFileListPanel *FFileList = nullptr;
+  TStartupOptions FStartupOptions;
   QLabel *lblFilesStatus = nullptr;
   QProgressBar *pbFiles = nullptr;
   QString FApplicationTitle;

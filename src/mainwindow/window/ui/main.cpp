@@ -4,8 +4,13 @@
 #include "common/ui/MessageDialogs.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
+#include "platform/SingleInstance.h"
+#include "settings/StartupOptions.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QStyleFactory>
 #include <QTextStream>
 
@@ -48,6 +53,27 @@ class TUnattendedPrompter : public quorvel::TPrompter {
   }
 };
 
+QByteArrayList Utf8(const QStringList &arguments) {
+  QByteArrayList bytes;
+  for (const QString &argument : arguments) bytes.append(argument.toUtf8());
+  return bytes;
+}
+
+// Hands the arguments to the running program; true when it took them.
+bool HandOverToFirst(const QStringList &arguments) {
+  const QByteArray payload =
+      quorvel::TStartupOptions::JoinArguments(quorvel::TStartupOptions::MakePathsAbsolute(Utf8(arguments), QDir::currentPath()));
+  QString error;
+  if (quorvel::TSingleInstance::SendToFirst(quorvel::TSingleInstance::DefaultFolder(), payload, 3000, error)) return true;
+  const QString message = QStringLiteral("Quorvel is already running but did not take the arguments: ") + error;
+  std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  // The offscreen platform has no one to read a message box.
+  const QString platform = QGuiApplication::platformName();
+  if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+    QMessageBox::critical(nullptr, QStringLiteral("Quorvel"), message);
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -55,6 +81,18 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationName(QStringLiteral("Quorvel"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   const TOwnOptions options = TakeOwnOptions(QApplication::arguments());
+
+  // One running program: a later start hands its arguments over and ends. A picture run stands alone.
+  std::unique_ptr<quorvel::TSingleInstance> instance;
+  if (options.ScreenshotFile.isEmpty()) {
+    instance = std::make_unique<quorvel::TSingleInstance>();
+    try {
+      if (!instance->TryBecomeFirst()) return HandOverToFirst(options.Rest) ? 0 : 1;
+    } catch (const std::exception &error) {
+      std::fprintf(stderr, "%s\n", error.what());
+      instance.reset();
+    }
+  }
 
   quorvel::TWidgetScreenCursor cursor;
   quorvel::SetScreenCursor(&cursor);
@@ -66,6 +104,8 @@ int main(int argc, char *argv[]) {
   {
     auto window = std::make_unique<quorvel::TfrmQuorvelMain>();
     window->SetStateFile(options.StateFile);
+    window->SetStartupArguments(Utf8(options.Rest));
+    if (instance) instance->SetOnArguments([&window](const QByteArray &arguments) { window->HandOver(arguments); });
     std::unique_ptr<quorvel::TScreenshotRun> screenshot;
     if (!options.ScreenshotFile.isEmpty()) {
       window->resize(window->Settings().ScreenshotSizeX, window->Settings().ScreenshotSizeY);
@@ -74,6 +114,7 @@ int main(int argc, char *argv[]) {
     window->show();
     exitCode = QApplication::exec();
     if (screenshot) exitCode = screenshot->ExitCode();
+    if (instance) instance->SetOnArguments(nullptr);
   }
   quorvel::SetPrompter(nullptr);
   quorvel::SetScreenCursor(nullptr);

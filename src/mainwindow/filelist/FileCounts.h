@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace quorvel {
+
+class TFileListModel;
+class TMyExplorerItem;
+class TImageDataQueue;
+
+// The file counts the status text, the command states and the map read.
+struct TFileCounts {
+  int FilesTotal = 0;
+  int FilesUnsaved = 0;
+  int FilesSaved = 0;
+  int FilesLoaded = 0;
+  int FilesWithPosition = 0;
+  int FilesMarkerShown = 0;
+  int VisibleFiles = 0;
+  int VisibleUnsaved = 0;
+  int VisibleSaved = 0;
+  int VisibleWithPosition = 0;
+  int VisibleSelected = 0;
+  int SelectedWithPosition = 0;
+  int SelectedWithoutDirection = 0;
+  int SelectedDirectionMismatch = 0;
+  bool AllLoaded = true;
+};
+
+// Counts the file items of the list; a record counts as unsaved when it has changes that are not
+// waiting in the save queue.
+TFileCounts CountFiles(const TFileListModel &model, const std::function<bool(const TMyExplorerItem &)> &isSelected,
+                       const TImageDataQueue *queue);
+
+// The status line under the list: "12 Images , Reading 42% (3 with Geo Data) - 2 selected".
+QString BuildFilesStatusText(const TFileCounts &counts, int foldersFound, bool filterOn);
+
+}  // namespace quorvel

@@ -1,0 +1,265 @@
+#include "mainwindow/filelist/FileListModel.h"
+
+#include "common/Paths.h"
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/saving/ImageDataQueue.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QLocale>
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+constexpr QDir::Filters kEntries = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System;
+
+bool HasCrwBeside(const QFileInfo &thm) {
+  const QString base = thm.completeBaseName();
+  for (const QString &name : thm.dir().entryList({base + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+    if (QFileInfo(name).completeBaseName() == base && QFileInfo(name).suffix().compare(QLatin1String("crw"), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+bool IsListedEntry(const QFileInfo &entry, const TFileFormatGroups &formats) {
+  if (entry.fileName().startsWith(QLatin1Char('.')) || !entry.exists()) return false;
+  if (entry.isDir()) return true;
+  if (!entry.isFile()) return false;
+  const QString extension = entry.suffix().left(10);
+  if (extension.isEmpty() || !formats.ContainsExtension(extension, true)) return false;
+  return extension.compare(QLatin1String("thm"), Qt::CaseInsensitive) != 0 || !HasCrwBeside(entry);
+}
+
+TFileListModel::TFileListModel(const TFileFormatGroups &formats, QObject *parent)
+    : QAbstractTableModel(parent), FFormats(formats) {
+  connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { FolderChanged(); });
+}
+
+TFileListModel::~TFileListModel() {
+  OnItemRemoving = nullptr;
+  OnDataRead = nullptr;
+}
+
+void TFileListModel::SetDisplay(const TFileListDisplay &display) {
+  FDisplay = display;
+  if (!FItems.empty()) Q_EMIT dataChanged(index(0, 1), index(rowCount() - 1, columnCount() - 1));
+}
+
+void TFileListModel::SetColumns(const QVector<int> &tags) {
+  beginResetModel();
+  FColumns = tags;
+  endResetModel();
+}
+
+int TFileListModel::ColumnTag(int column) const {
+  if (column == 0) return 1;
+  return column > 0 && column <= FColumns.size() ? FColumns[column - 1] : 0;
+}
+
+std::unique_ptr<TMyExplorerItem> TFileListModel::MakeItem(const QString &path, bool isFolder, qint64 size) {
+  auto item = std::make_unique<TMyExplorerItem>(path, isFolder, size);
+  if (isFolder) return item;
+  TImageData &record = item->GetImageData();
+  // The list shows the values that still wait to be written.
+  if (FQueue) FQueue->ApplyPendingData(record);
+  const QPointer<TFileListModel> model(this);
+  const int id = item->Id;
+  record.SetOnRefreshed([model, id](TImageData &) {
+    if (!model) return;
+    TMyExplorerItem *read = model->ItemById(id);
+    if (!read) return;
+    model->ItemChanged(read);
+    if (model->OnDataRead) model->OnDataRead(*read);
+  });
+  return item;
+}
+
+void TFileListModel::AppendItems(std::vector<std::unique_ptr<TMyExplorerItem>> items) {
+  if (items.empty()) return;
+  const int first = ItemCount();
+  beginInsertRows(QModelIndex(), first, first + static_cast<int>(items.size()) - 1);
+  for (auto &item : items) {
+    FRowById.insert(item->Id, ItemCount());
+    FItems.push_back(std::move(item));
+  }
+  endInsertRows();
+}
+
+void TFileListModel::RemoveRow(int row) {
+  TMyExplorerItem *item = Item(row);
+  if (OnItemRemoving) OnItemRemoving(*item);
+  beginRemoveRows(QModelIndex(), row, row);
+  FItems.erase(FItems.begin() + row);
+  ReindexRows();
+  endRemoveRows();
+}
+
+void TFileListModel::ReindexRows() {
+  FRowById.clear();
+  for (int row = 0; row < ItemCount(); ++row) FRowById.insert(FItems[static_cast<size_t>(row)]->Id, row);
+}
+
+void TFileListModel::Clear() {
+  if (!FWatcher.directories().isEmpty()) FWatcher.removePaths(FWatcher.directories());
+  if (OnItemRemoving)
+    for (auto &item : FItems) OnItemRemoving(*item);
+  beginResetModel();
+  FItems.clear();
+  FRowById.clear();
+  endResetModel();
+}
+
+QStringList TFileListModel::ListFolder() const {
+  QStringList result;
+  QDir folder(FRoot);
+  folder.setSorting(QDir::Name | QDir::DirsFirst);
+  for (const QFileInfo &entry : folder.entryInfoList(kEntries))
+    if (IsListedEntry(entry, FFormats)) result.append(entry.absoluteFilePath());
+  return result;
+}
+
+void TFileListModel::SetRootFolder(const QString &folder) {
+  Clear();
+  FExplicitFiles.clear();
+  FFoldersFound = 0;
+  FRoot = PathKey(folder);
+  std::vector<std::unique_ptr<TMyExplorerItem>> items;
+  for (const QString &path : ListFolder()) {
+    const QFileInfo info(path);
+    items.push_back(MakeItem(path, info.isDir(), info.size()));
+  }
+  AppendItems(std::move(items));
+  if (QFileInfo(FRoot).isDir()) FWatcher.addPath(FRoot);
+}
+
+void TFileListModel::FolderChanged() {
+  if (IsCollectionMode() || FRoot.isEmpty()) return;
+  const QStringList now = ListFolder();
+  const QSet<QString> present(now.begin(), now.end());
+  for (int row = ItemCount() - 1; row >= 0; --row)
+    if (!present.contains(Item(row)->GetFilePath())) RemoveRow(row);
+  QSet<QString> known;
+  for (const auto &item : FItems) known.insert(item->GetFilePath());
+  std::vector<std::unique_ptr<TMyExplorerItem>> added;
+  for (const QString &path : now) {
+    if (known.contains(path)) continue;
+    const QFileInfo info(path);
+    added.push_back(MakeItem(path, info.isDir(), info.size()));
+  }
+  AppendItems(std::move(added));
+}
+
+bool TFileListModel::AddFileItem(const QString &path, bool isFolder) {
+  const QFileInfo info(path);
+  if (!info.exists()) return false;
+  std::vector<std::unique_ptr<TMyExplorerItem>> items;
+  items.push_back(MakeItem(PathKey(info.absoluteFilePath()), isFolder, info.size()));
+  AppendItems(std::move(items));
+  return true;
+}
+
+void TFileListModel::BuildCollectionList(const QStringList &paths) {
+  Clear();
+  FRoot.clear();
+  FExplicitFiles = paths;
+  QSet<QString> folders;
+  for (const QString &path : paths) {
+    const QFileInfo info(path);
+    const QString extension = info.suffix().left(10);
+    if (extension.isEmpty() || !FFormats.ContainsExtension(extension, true)) continue;
+    if (AddFileItem(path, false)) folders.insert(PathKey(info.absolutePath()));
+  }
+  FFoldersFound = static_cast<int>(folders.size());
+}
+
+void TFileListModel::Refresh() {
+  if (IsCollectionMode()) {
+    BuildCollectionList(FExplicitFiles);
+    return;
+  }
+  FolderChanged();
+}
+
+TMyExplorerItem *TFileListModel::Item(int row) const {
+  return row >= 0 && row < ItemCount() ? FItems[static_cast<size_t>(row)].get() : nullptr;
+}
+
+TMyExplorerItem *TFileListModel::ItemById(int id) const { return Item(FRowById.value(id, -1)); }
+
+TMyExplorerItem *TFileListModel::ItemFromIndex(const QModelIndex &index) const {
+  return index.isValid() && index.model() == this ? Item(index.row()) : nullptr;
+}
+
+int TFileListModel::RowOf(const TMyExplorerItem *item) const { return item ? FRowById.value(item->Id, -1) : -1; }
+
+void TFileListModel::ItemChanged(const TMyExplorerItem *item) {
+  const int row = RowOf(item);
+  if (row >= 0) Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+int TFileListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ItemCount(); }
+
+int TFileListModel::columnCount(const QModelIndex &parent) const {
+  return parent.isValid() ? 0 : 1 + static_cast<int>(FColumns.size());
+}
+
+QVariant TFileListModel::data(const QModelIndex &index, int role) const {
+  TMyExplorerItem *item = ItemFromIndex(index);
+  if (!item) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      if (index.column() == 0) return item->FileName();
+      if (item->IsFolder()) return QString();
+      return const_cast<TFileListModel *>(this)->GetItemColumnText(*item, ColumnTag(index.column()));
+    case Qt::ToolTipRole:
+      return item->IsFolder() ? item->GetFilePath() : QVariant();
+    case ItemRole:
+      return QVariant::fromValue(reinterpret_cast<quintptr>(item));
+    case PathRole:
+      return item->GetFilePath();
+    case IsFolderRole:
+      return item->IsFolder();
+    case IdRole:
+      return item->Id;
+    default:
+      return {};
+  }
+}
+
+QVariant TFileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) return {};
+  const int tag = ColumnTag(section);
+  if (role == FieldTagRole) return tag;
+  if (role != Qt::DisplayRole) return {};
+  if (tag == 1) return tr("Name");
+  if (tag == kFolderColumnTag) return tr("Folder");
+  const TImageDataItemType type = FieldTypeOfTag(tag);
+  if (type == TImageDataItemType::Dummy) return {};
+  return AddImageDataItemUnit(type, GetImageDataItemCaption(type, true), FDisplay.Imperial);
+}
+
+QString TFileListModel::GetItemColumnText(TMyExplorerItem &item, int field, int lengthLimit) {
+  if (field == 1) return item.FileName();
+  if (field == kFolderColumnTag) return RemoveTrailingSlash(QFileInfo(item.GetFilePath()).path());
+  if (field == 2) return QLocale::system().formattedDataSize(item.GetFileSize());
+  if (field == 3)
+    return QLocale::system().toString(QFileInfo(item.GetFilePath()).lastModified(), QLocale::ShortFormat);
+  const TImageDataItemType type = FieldTypeOfTag(field);
+  if (type == TImageDataItemType::Dummy || type == TImageDataItemType::Rating) return {};
+  try {
+    return item.GetImageData().GetValueText(type, FDisplay.DataSource, false, FDisplay.Sexagesimal,
+                                            FDisplay.SexagesimalSeconds, FDisplay.Imperial, QString(), lengthLimit,
+                                            QStringLiteral("-"));
+  } catch (const std::exception &) {
+    return {};
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "mainwindow/filelist/MyExplorerItem.h"
+
+#include <QAbstractTableModel>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+class TFileFormatGroups;
+class TImageDataQueue;
+
+// How data columns format their values.
+struct TFileListDisplay {
+  int DataSource = 0;  // 0 current values, 1 EXIF, 2 IPTC, 3 XMP, 4 sidecar
+  bool Sexagesimal = false;
+  bool SexagesimalSeconds = false;
+  bool Imperial = false;
+};
+
+// Field tag of the folder column. The other tags are the fields' ordinals (TImageDataItemType).
+inline constexpr int kFolderColumnTag = 1000;
+
+// The field of a column tag; Dummy for the folder column and anything outside the fields.
+inline TImageDataItemType FieldTypeOfTag(int tag) {
+  return tag >= Ord(kFirstRecordItem) && tag < kImageDataItemTypeCount ? ItemTypeFromOrd(tag) : TImageDataItemType::Dummy;
+}
+
+// Whether an entry of a folder is listed: sub-folders and files whose extension a file-format group
+// knows; hidden names (".x") and broken links are not; a ".thm" beside a ".crw" of the same name is not.
+bool IsListedEntry(const QFileInfo &entry, const TFileFormatGroups &formats);
+
+// The file list's items: one folder's entries, or an explicit list of files (a collection, files of
+// several folders from the command line, records of an earlier run). Column 0 is the name; the other
+// columns show the fields given by SetColumns. A watcher keeps a folder's items in step with the disk:
+// a change adds or removes single items, other records stay.
+class TFileListModel : public QAbstractTableModel {
+ public:
+  enum Roles {
+    ItemRole = Qt::UserRole + 1,  // TMyExplorerItem* as quintptr
+    PathRole,
+    IsFolderRole,
+    IdRole,
+    FieldTagRole,  // header data: the column's field tag
+  };
+
+  TFileListModel(const TFileFormatGroups &formats, QObject *parent = nullptr);
+  ~TFileListModel() override;
+
+  // The save queue whose pending values new items take over; none by default.
+  void SetQueue(TImageDataQueue *queue) { FQueue = queue; }
+  TImageDataQueue *Queue() const { return FQueue; }
+  void SetDisplay(const TFileListDisplay &display);
+  const TFileListDisplay &Display() const { return FDisplay; }
+  // Field tags of the columns after the name column.
+  void SetColumns(const QVector<int> &tags);
+  int ColumnTag(int column) const;
+
+  // Lists the folder's entries; ends collection mode.
+  void SetRootFolder(const QString &folder);
+  // Lists exactly these files (skipping those whose extension no group knows or that do not exist).
+  void BuildCollectionList(const QStringList &paths);
+  // Adds one item; false when the path does not exist.
+  bool AddFileItem(const QString &path, bool isFolder);
+  // Re-reads the folder or the explicit list; records of items that stay are kept.
+  void Refresh();
+  void Clear();
+
+  QString RootFolder() const { return FRoot; }
+  bool IsCollectionMode() const { return !FExplicitFiles.isEmpty(); }
+  const QStringList &ExplicitFiles() const { return FExplicitFiles; }
+  // Folders that gave at least one file to the explicit list.
+  int FoldersFound() const { return FFoldersFound; }
+
+  int ItemCount() const { return static_cast<int>(FItems.size()); }
+  TMyExplorerItem *Item(int row) const;
+  TMyExplorerItem *ItemById(int id) const;
+  TMyExplorerItem *ItemFromIndex(const QModelIndex &index) const;
+  int RowOf(const TMyExplorerItem *item) const;
+  // Tells the views that the item's texts or picture changed.
+  void ItemChanged(const TMyExplorerItem *item);
+
+  // QAbstractItemModel
+  int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex &index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  // The text of a field for an item (field numbers; the folder column's tag gives the folder).
+  QString GetItemColumnText(TMyExplorerItem &item, int field, int lengthLimit = 0);
+
+  // An item's record was read (on the user-interface thread).
+  std::function<void(TMyExplorerItem &item)> OnDataRead;
+  // An item is about to go: its record must be let go by everybody who refers to it.
+  std::function<void(TMyExplorerItem &item)> OnItemRemoving;
+
+ private:
+  std::unique_ptr<TMyExplorerItem> MakeItem(const QString &path, bool isFolder, qint64 size);
+  void AppendItems(std::vector<std::unique_ptr<TMyExplorerItem>> items);
+  void RemoveRow(int row);
+  void FolderChanged();
+  QStringList ListFolder() const;
+  void ReindexRows();
+
+  const TFileFormatGroups &FFormats;
+  TImageDataQueue *FQueue = nullptr;
+  TFileListDisplay FDisplay;
+  QVector<int> FColumns;
+  QString FRoot;
+  QStringList FExplicitFiles;
+  int FFoldersFound = 0;
+  std::vector<std::unique_ptr<TMyExplorerItem>> FItems;
+  QHash<int, int> FRowById;
+  QFileSystemWatcher FWatcher;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,93 @@
+#include "mainwindow/filelist/FileListSort.h"
+
+#include "mainwindow/filelist/FileListModel.h"
+
+#include <QFileInfo>
+
+namespace quorvel {
+
+namespace {
+
+int Sign(double value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
+
+int CompareFiles(TMyExplorerItem &a, TMyExplorerItem &b, const TFileListSortState &state) {
+  const int field = state.Field;
+  if (field == 0 || field == 1) return a.FileName().compare(b.FileName(), Qt::CaseSensitive);
+  if (field == kFolderColumnTag) return a.GetFilePath().compare(b.GetFilePath(), Qt::CaseInsensitive);
+  if (field == 2) return Sign(static_cast<double>(a.GetFileSize() - b.GetFileSize()));
+  if (field == 3)
+    return Sign(static_cast<double>(QFileInfo(a.GetFilePath()).lastModified().toMSecsSinceEpoch() -
+                                    QFileInfo(b.GetFilePath()).lastModified().toMSecsSinceEpoch()));
+  const TImageDataItemType type = FieldTypeOfTag(field);
+  if (type == TImageDataItemType::Dummy) return 0;
+  TImageData &ra = a.GetImageData();
+  TImageData &rb = b.GetImageData();
+  if (type == TImageDataItemType::ExifExposureTime) return Sign(ra.FExposureTime - rb.FExposureTime);
+  if (type == TImageDataItemType::ExifTakenDate && state.TakenDateByUtc)
+    return Sign(ra.GetTakenDateUtc() - rb.GetTakenDateUtc());
+  const TImageDataValueKind kind = GetImageDataItemValueKind(type);
+  const Variant va = ra.GetValue(type);
+  const Variant vb = rb.GetValue(type);
+  if (kind == TImageDataValueKind::Date || kind == TImageDataValueKind::Number)
+    return Sign((va.IsEmpty() ? 0 : va.ToDouble()) - (vb.IsEmpty() ? 0 : vb.ToDouble()));
+  return va.ToString().compare(vb.ToString(), Qt::CaseSensitive);
+}
+
+}  // namespace
+
+bool SortWaitsForMetadata(int field) {
+  const int low = field & 0xFF;
+  return low != 0 && low != 2 && low != 3;
+}
+
+int CompareFileListItems(TMyExplorerItem &a, TMyExplorerItem &b, const TFileListSortState &state) {
+  if (&a == &b) return 0;
+  if (a.IsFolder() != b.IsFolder()) return a.IsFolder() ? -1 : 1;
+  if (a.IsFolder()) return a.FileName().compare(b.FileName(), Qt::CaseInsensitive);
+  int result = 0;
+  try {
+    result = CompareFiles(a, b, state);
+  } catch (const std::exception &) {
+    result = 0;
+  }
+  // Exact ties fall back to the caption, then to the full path, so the order is stable.
+  if (result == 0) result = a.FileName().compare(b.FileName(), Qt::CaseSensitive);
+  if (result == 0) result = a.GetFilePath().compare(b.GetFilePath(), Qt::CaseSensitive);
+  return state.Descending ? -result : result;
+}
+
+TFileListSortProxy::TFileListSortProxy(TFileListModel &model, QObject *parent)
+    : QSortFilterProxyModel(parent), FModel(model) {
+  setDynamicSortFilter(false);
+  setSourceModel(&model);
+}
+
+void TFileListSortProxy::SortNow() {
+  // The order is all in lessThan (folders stay ascending when files are descending).
+  sort(-1);
+  sort(0, Qt::AscendingOrder);
+}
+
+TMyExplorerItem *TFileListSortProxy::ItemAt(const QModelIndex &proxyIndex) const {
+  return FModel.ItemFromIndex(mapToSource(proxyIndex));
+}
+
+TMyExplorerItem *TFileListSortProxy::ItemAtRow(int proxyRow) const { return ItemAt(index(proxyRow, 0)); }
+
+QModelIndex TFileListSortProxy::IndexOf(const TMyExplorerItem *item, int column) const {
+  const int row = FModel.RowOf(item);
+  return row < 0 ? QModelIndex() : mapFromSource(FModel.index(row, column));
+}
+
+bool TFileListSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const {
+  TMyExplorerItem *a = FModel.ItemFromIndex(left);
+  TMyExplorerItem *b = FModel.ItemFromIndex(right);
+  return a && b && CompareFileListItems(*a, *b, FState) < 0;
+}
+
+bool TFileListSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const {
+  const TMyExplorerItem *item = FModel.Item(sourceRow);
+  return item && item->Visible;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QSortFilterProxyModel>
+
+namespace quorvel {
+
+class TMyExplorerItem;
+class TFileListModel;
+
+struct TFileListSortState {
+  int Field = 1;  // a field number, kFolderColumnTag, or 0 / 1 for the name
+  bool Descending = false;
+  bool TakenDateByUtc = false;
+};
+
+// Whether sorting by the field must wait until the records are read: every key but the name, the
+// file size and the file date.
+bool SortWaitsForMetadata(int field);
+
+// Negative, 0 or positive as a sorts before, with or after b: folders first, by name without case and
+// always ascending; files by the field's value, ties by caption (case-sensitive), then by full path;
+// descending turns the order of files round.
+int CompareFileListItems(TMyExplorerItem &a, TMyExplorerItem &b, const TFileListSortState &state);
+
+// Sorts the list with CompareFileListItems when asked (never on its own) and hides items whose
+// Visible flag is off.
+class TFileListSortProxy : public QSortFilterProxyModel {
+ public:
+  explicit TFileListSortProxy(TFileListModel &model, QObject *parent = nullptr);
+
+  void SetSortState(const TFileListSortState &state) { FState = state; }
+  const TFileListSortState &SortState() const { return FState; }
+  void SortNow();
+  // Call after items' Visible flags changed.
+  void VisibilityChanged() { invalidateFilter(); }
+  TMyExplorerItem *ItemAt(const QModelIndex &proxyIndex) const;
+  TMyExplorerItem *ItemAtRow(int proxyRow) const;
+  QModelIndex IndexOf(const TMyExplorerItem *item, int column = 0) const;
+
+ protected:
+  bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+  bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+ private:
+  TFileListModel &FModel;
+  TFileListSortState FState;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,57 @@
+#include "mainwindow/filelist/MyExplorerItem.h"
+
+#include "common/Paths.h"
+#include "imagedata/record/ImageDataRefreshThread.h"
+
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <atomic>
+
+namespace quorvel {
+
+namespace {
+
+std::atomic<int> GNextItemId{1};
+
+}  // namespace
+
+TMyExplorerItem::TMyExplorerItem(const QString &path, bool isFolder, qint64 size)
+    : Id(GNextItemId.fetch_add(1)), FPath(path), FIsFolder(isFolder), FSize(size) {}
+
+TMyExplorerItem::~TMyExplorerItem() {
+  if (!FData) return;
+  // Background readers may still hold the record; it must not reach back to this item.
+  try {
+    if (auto thread = FData->GetRefreshThread()) thread->Remove(FData.get());
+  } catch (...) {
+  }
+}
+
+QString TMyExplorerItem::FileName() const { return QFileInfo(FPath).fileName(); }
+
+TImageData &TMyExplorerItem::GetImageData() { return *GetImageDataPtr(); }
+
+const TImageDataPtr &TMyExplorerItem::GetImageDataPtr() {
+  if (!FData) FData = TImageData::CreateForItem(*this);
+  return FData;
+}
+
+TFolderKind TMyExplorerItem::GetFolderKind() {
+  if (FFolderKind == fkUnknown) FFolderKind = FIsFolder ? FolderKindOfPath(FPath) : fkUnknown;
+  return FFolderKind;
+}
+
+bool HasImageData(const TMyExplorerItem *item) { return item && !item->IsFolder(); }
+
+TFolderKind FolderKindOfPath(const QString &path) {
+  const QString key = PathKey(path);
+  if (key == QLatin1String("/")) return fkRoot;
+  const QStorageInfo storage(key);
+  if (storage.isValid() && PathKey(storage.rootPath()) == key) return fkRoot;
+  if (key == PathKey(GetSpecialFolder(TSpecialFolder::Pictures))) return fkPictures;
+  if (key == PathKey(GetSpecialFolder(TSpecialFolder::Documents))) return fkDocuments;
+  return fkFolder;
+}
+
+}  // namespace quorvel

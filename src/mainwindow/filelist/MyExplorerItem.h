@@ -1,0 +1,69 @@
+#pragma once
+
+#include "imagedata/record/FileListItem.h"
+#include "imagedata/record/ImageData.h"
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace quorvel {
+
+// Kinds of folder items, as the thumbnail view picks their icons.
+enum TFolderKind : uint8_t {
+  fkUnknown = 0,
+  fkFolder = 1,
+  fkRoot = 2,  // "/" or a mount point
+  fkDocuments = 7,
+  fkPictures = 9,
+};
+
+// One entry of the file list: a file or a sub-folder. A file item owns its metadata record, which is
+// created on first use and bound to a refresh thread; nothing is read when it is created.
+class TMyExplorerItem : public TImageDataFileItem {
+ public:
+  TMyExplorerItem(const QString &path, bool isFolder, qint64 size);
+  ~TMyExplorerItem() override;
+  TMyExplorerItem(const TMyExplorerItem &) = delete;
+  TMyExplorerItem &operator=(const TMyExplorerItem &) = delete;
+
+  // TImageDataFileItem
+  QString GetFilePath() const override { return FPath; }
+  qint64 GetFileSize() const override { return FIsFolder ? 0 : FSize; }
+  int GetItemNumber() const override { return Id; }
+  bool UsesRefreshThread() const override { return !FIsFolder; }
+
+  bool IsFolder() const { return FIsFolder; }
+  QString FileName() const;
+  // The record, created now when it does not exist yet.
+  TImageData &GetImageData();
+  const TImageDataPtr &GetImageDataPtr();
+  bool HasRecord() const { return FData != nullptr; }
+  TFolderKind GetFolderKind();
+
+  // Unique in the process, counted up from 1; also the id of the image's marker on the map.
+  const int Id;
+  bool MarkerShown = false;
+  // Hidden items stay in the list (and in its counts) but are not shown.
+  bool Visible = true;
+  // Empty until the thumbnail source answered; a null image after it had none.
+  QImage Thumbnail;
+  bool ThumbnailRequested = false;
+
+ private:
+  QString FPath;
+  bool FIsFolder;
+  qint64 FSize;
+  TFolderKind FFolderKind = fkUnknown;
+  TImageDataPtr FData;
+};
+
+// Whether the item stands for a file that carries a record.
+bool HasImageData(const TMyExplorerItem *item);
+
+// The folder kind of a path: "/" and mount points, the user's documents and pictures folders, else
+// an ordinary folder.
+TFolderKind FolderKindOfPath(const QString &path);
+
+}  // namespace quorvel

@@ -1,0 +1,501 @@
+#include "mainwindow/filelist/ui/FileListPanel.h"
+
+#include "common/Paths.h"
+#include "mainwindow/filelist/ThumbnailLayout.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kRatingField = 27;
+
+}  // namespace
+
+TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent)
+    : QWidget(parent),
+      FModel(std::make_unique<TFileListModel>(formats)),
+      FProxy(std::make_unique<TFileListSortProxy>(*FModel)) {
+  FColors = TFilePaintInfo::Light(palette().color(QPalette::Midlight), palette().color(QPalette::Highlight),
+                                  palette().color(QPalette::Window));
+  FContext.Colors = &FColors;
+  FContext.IsFocused = [this](const TMyExplorerItem &item) { return FocusedItem() == &item; };
+
+  FReport = new QTreeView(this);
+  FReport->setRootIsDecorated(false);
+  FReport->setUniformRowHeights(true);
+  FReport->setAllColumnsShowFocus(true);
+  FReport->setItemDelegate(new TReportDelegate(*FProxy, FContext, FReport));
+  FThumbs = new QListView(this);
+  FThumbs->setViewMode(QListView::IconMode);
+  FThumbs->setResizeMode(QListView::Adjust);
+  FThumbs->setMovement(QListView::Static);
+  FThumbs->setUniformItemSizes(true);
+  FThumbDelegate = new TThumbnailDelegate(*FProxy, FContext, FThumbs);
+  FThumbs->setItemDelegate(FThumbDelegate);
+  for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(FReport), static_cast<QAbstractItemView *>(FThumbs)})
+    ConnectView(view);
+  // Both views share one selection.
+  FThumbs->setSelectionModel(FReport->selectionModel());
+  connect(FReport->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    FSelectionTimer.start();
+  });
+  connect(FReport->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FScrollTimer.start(); });
+
+  FStack = new QStackedWidget(this);
+  FStack->addWidget(FReport);
+  FStack->addWidget(FThumbs);
+  FStatus = new QLabel(this);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  layout->addWidget(FStack, 1);
+  layout->addWidget(FStatus);
+
+  FSelectionTimer.setSingleShot(true);
+  FSelectionTimer.setInterval(50);
+  connect(&FSelectionTimer, &QTimer::timeout, this, [this] { SelectionTimerElapsed(); });
+  FScrollTimer.setSingleShot(true);
+  FScrollTimer.setInterval(100);
+  connect(&FScrollTimer, &QTimer::timeout, this, [this] { ScrollTimerElapsed(); });
+
+  FModel->OnDataRead = [this](TMyExplorerItem &) {
+    // A burst of reads recounts once.
+    if (!FSelectionTimer.isActive()) FSelectionTimer.start();
+  };
+  FModel->OnItemRemoving = [this](TMyExplorerItem &item) {
+    if (FContext.HoveredItem == &item) FContext.HoveredItem = nullptr;
+    if (FThumbnailSource) FThumbnailSource->CancelThumbnail(item.Id);
+  };
+  connect(FModel.get(), &QAbstractItemModel::rowsInserted, this, [this] { FSelectionTimer.start(); });
+  connect(FModel.get(), &QAbstractItemModel::rowsRemoved, this, [this] { FSelectionTimer.start(); });
+  SetViewMode(0);
+  RecountFiles();
+}
+
+TFileListPanel::~TFileListPanel() {
+  if (FThumbnailSource) FThumbnailSource->SetOnThumbnailReady(nullptr);
+  FModel->OnItemRemoving = nullptr;
+  FModel->OnDataRead = nullptr;
+}
+
+void TFileListPanel::ConnectView(QAbstractItemView *view) {
+  view->setModel(FProxy.get());
+  view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setMouseTracking(true);
+  view->viewport()->installEventFilter(this);
+  view->installEventFilter(this);
+  connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+    TMyExplorerItem *item = FProxy->ItemAt(index);
+    if (item && item->IsFolder()) BrowseTo(item->GetFilePath());
+    else if (item && OnEditLocation) OnEditLocation();
+  });
+  connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { RequestVisibleThumbnails(); });
+}
+
+void TFileListPanel::SetThumbnailSource(IThumbnailSource *source) {
+  if (FThumbnailSource) FThumbnailSource->SetOnThumbnailReady(nullptr);
+  FThumbnailSource = source;
+  if (source)
+    source->SetOnThumbnailReady([this](int itemId, const QImage &thumbnail) { ThumbnailReady(itemId, thumbnail); });
+  RequestVisibleThumbnails();
+}
+
+void TFileListPanel::ThumbnailReady(int itemId, const QImage &thumbnail) {
+  TMyExplorerItem *item = FModel->ItemById(itemId);
+  if (!item) return;  // gone meanwhile
+  item->Thumbnail = thumbnail;
+  FModel->ItemChanged(item);
+}
+
+void TFileListPanel::RequestVisibleThumbnails() {
+  if (!FThumbnailSource || FViewMode != 1) return;
+  const QRect visible = FThumbs->viewport()->rect();
+  for (int row = 0; row < FProxy->rowCount(); ++row) {
+    const QModelIndex index = FProxy->index(row, 0);
+    if (!FThumbs->visualRect(index).intersects(visible)) continue;
+    TMyExplorerItem *item = FProxy->ItemAt(index);
+    if (!item || item->IsFolder() || item->ThumbnailRequested) continue;
+    item->ThumbnailRequested = true;
+    FThumbnailSource->RequestThumbnail(item->Id, item->GetFilePath(), QSize(100, 100));
+  }
+}
+
+void TFileListPanel::SetDarkScheme(bool dark) {
+  const QColor panel = palette().color(QPalette::Window);
+  FColors = dark ? TFilePaintInfo::Dark(panel)
+                 : TFilePaintInfo::Light(palette().color(QPalette::Midlight), palette().color(QPalette::Highlight), panel);
+  for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(FReport), static_cast<QAbstractItemView *>(FThumbs)}) {
+    QPalette colours = view->palette();
+    colours.setColor(QPalette::Base, dark ? panel : QColor(Qt::white));
+    if (dark) colours.setColor(QPalette::Highlight, QColor(100, 100, 100));
+    view->setPalette(colours);
+    view->viewport()->update();
+  }
+}
+
+void TFileListPanel::SetViewMode(int mode) {
+  FViewMode = mode == 1 ? 1 : 0;
+  FStack->setCurrentIndex(FViewMode);
+  if (FViewMode == 1) ApplyThumbnailSize();
+  if (const QModelIndex current = FReport->selectionModel()->currentIndex(); current.isValid())
+    CurrentView()->scrollTo(current);
+  RequestVisibleThumbnails();
+}
+
+QAbstractItemView *TFileListPanel::CurrentView() const {
+  return FViewMode == 1 ? static_cast<QAbstractItemView *>(FThumbs) : static_cast<QAbstractItemView *>(FReport);
+}
+
+void TFileListPanel::SetThumbnailSize(int size) {
+  FThumbnailSize = ClampThumbnailSize(size);
+  ApplyThumbnailSize();
+}
+
+void TFileListPanel::SetThumbnailCaptionFields(const QVector<int> &fields, int lines) {
+  FContext.CaptionFields = fields;
+  FContext.CaptionLines = qMax(0, qMin(lines, static_cast<int>(fields.size())));
+  ApplyThumbnailSize();
+}
+
+void TFileListPanel::ApplyThumbnailSize() {
+  const int lineHeight = fontMetrics().height();
+  const int height = FThumbnailSize + (FContext.CaptionLines > 0 ? FContext.CaptionLines * lineHeight + 1 : 0);
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int width = AdjustThumbnailWidth(FThumbs->width(), scrollBar, FThumbnailSize);
+  FCellSize = QSize(width, height);
+  FThumbDelegate->SetCellSize(FCellSize);
+  FThumbs->setGridSize(FCellSize);
+  FThumbs->doItemsLayout();
+}
+
+void TFileListPanel::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  if (FViewMode == 1) ApplyThumbnailSize();
+}
+
+void TFileListPanel::SetSortState(const TFileListSortState &state) {
+  FProxy->SetSortState(state);
+  ApplySort();
+}
+
+bool TFileListPanel::BrowseTo(const QString &folder) {
+  const QString key = PathKey(folder);
+  if (key.isEmpty() || !QFileInfo(key).isDir()) return false;
+  FModel->SetRootFolder(key);
+  FHistory.Add(key);
+  AfterRootRebuild();
+  return true;
+}
+
+void TFileListPanel::ShowCollection(const QStringList &paths) {
+  FModel->BuildCollectionList(paths);
+  AfterRootRebuild();
+}
+
+void TFileListPanel::AfterRootRebuild() {
+  FFocusDone = false;
+  FSorted = false;
+  FContext.HoveredItem = nullptr;
+  ApplySort();
+  if (!FFocusDone && !FFocusPath.isEmpty() && FocusFileByPath(FFocusPath)) FFocusDone = true;
+  if (!FFocusDone) SelectFirstFile();
+  FFocusPath.clear();
+  RecountFiles();
+  RequestVisibleThumbnails();
+  if (OnRootChanged) OnRootChanged(FModel->RootFolder());
+}
+
+void TFileListPanel::DirectoryUp() {
+  const QString folder = FModel->RootFolder();
+  if (folder.isEmpty() || folder == QLatin1String("/")) return;
+  // The folder that was left gets the focus in its parent.
+  FFocusPath = folder;
+  if (!BrowseTo(QFileInfo(folder).path())) FFocusPath.clear();
+}
+
+void TFileListPanel::GoBack() {
+  const QString left = FModel->RootFolder();
+  FFocusPath = left;
+  FHistory.GoBack(FModel->IsCollectionMode(), [this](const QString &path) { BrowseTo(path); },
+                  [this] { return FModel->RootFolder(); });
+  FFocusPath.clear();
+}
+
+void TFileListPanel::GoNext() {
+  FHistory.GoNext([this](const QString &path) { BrowseTo(path); }, [this] { return FModel->RootFolder(); });
+}
+
+void TFileListPanel::Refresh() {
+  FModel->Refresh();
+  AfterRootRebuild();
+}
+
+QString TFileListPanel::GetCurrentFolder() const { return AddTrailingSlash(FModel->RootFolder()); }
+
+TMyExplorerItem *TFileListPanel::FocusedItem() const { return FProxy->ItemAt(FReport->selectionModel()->currentIndex()); }
+
+QString TFileListPanel::GetFocusedFileName() const {
+  const TMyExplorerItem *item = FocusedItem();
+  return item ? item->GetFilePath() : QString();
+}
+
+QModelIndexList TFileListPanel::SelectedRows() const {
+  QModelIndexList rows = FReport->selectionModel()->selectedRows();
+  std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+  return rows;
+}
+
+bool TFileListPanel::GetSelectedItems(std::vector<TMyExplorerItem *> &items, bool load) {
+  items.clear();
+  for (const QModelIndex &index : SelectedRows()) {
+    TMyExplorerItem *item = FProxy->ItemAt(index);
+    if (!HasImageData(item)) continue;
+    if (load) item->GetImageData().EnsureLoaded();
+    items.push_back(item);
+  }
+  return true;
+}
+
+void TFileListPanel::SelectFileByIndex(int index) {
+  if (index < 0 || index >= FProxy->rowCount()) return;
+  const QModelIndex target = FProxy->index(index, 0);
+  FReport->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  FFocusDone = true;
+  CurrentView()->scrollTo(target);
+}
+
+void TFileListPanel::SelectFirstFile() {
+  int first = -1;
+  for (int row = 0; row < FProxy->rowCount() && first < 0; ++row)
+    if (HasImageData(FProxy->ItemAtRow(row))) first = row;
+  if (first < 0 && FProxy->rowCount() > 0) first = 0;
+  SelectFileByIndex(first);
+}
+
+void TFileListPanel::SelectAllFiles(bool invert) {
+  QItemSelectionModel *selection = FReport->selectionModel();
+  QItemSelection files;
+  for (int row = 0; row < FProxy->rowCount(); ++row)
+    if (HasImageData(FProxy->ItemAtRow(row)))
+      files.select(FProxy->index(row, 0), FProxy->index(row, FProxy->columnCount() - 1));
+  selection->select(files, (invert ? QItemSelectionModel::Toggle : QItemSelectionModel::ClearAndSelect) |
+                               QItemSelectionModel::Rows);
+  const QModelIndex current = selection->currentIndex();
+  const QModelIndexList rows = SelectedRows();
+  if (!rows.isEmpty() && (!current.isValid() || !selection->isRowSelected(current.row())))
+    selection->setCurrentIndex(rows.first(), QItemSelectionModel::NoUpdate);
+  if (selection->currentIndex().isValid()) CurrentView()->scrollTo(selection->currentIndex());
+  RecountFiles();
+}
+
+void TFileListPanel::ClearFileSelection() {
+  FReport->selectionModel()->clearSelection();
+  RecountFiles();
+}
+
+TMyExplorerItem *TFileListPanel::FocusFileByPath(const QString &path) {
+  const QString key = PathKey(path);
+  for (int row = 0; row < FProxy->rowCount(); ++row) {
+    TMyExplorerItem *item = FProxy->ItemAtRow(row);
+    if (item->GetFilePath() == key) {
+      SelectFileByIndex(row);
+      return item;
+    }
+  }
+  return nullptr;
+}
+
+bool TFileListPanel::SelectFilesByName(const QStringList &paths, const QString &focusName) {
+  if (paths.isEmpty()) return false;
+  QSet<QString> wanted;
+  for (const QString &path : paths) wanted.insert(PathKey(path));
+  QItemSelectionModel *selection = FReport->selectionModel();
+  selection->clearSelection();
+  QItemSelection chosen;
+  QModelIndex focus;
+  QModelIndex first;
+  for (int row = 0; row < FProxy->rowCount(); ++row) {
+    const TMyExplorerItem *item = FProxy->ItemAtRow(row);
+    if (!wanted.contains(item->GetFilePath())) continue;
+    const QModelIndex index = FProxy->index(row, 0);
+    chosen.select(index, FProxy->index(row, FProxy->columnCount() - 1));
+    if (!first.isValid()) first = index;
+    if (item->GetFilePath() == focusName) focus = index;
+  }
+  if (!first.isValid()) return false;
+  selection->select(chosen, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  selection->setCurrentIndex(focus.isValid() ? focus : first, QItemSelectionModel::NoUpdate);
+  CurrentView()->scrollTo(selection->currentIndex());
+  FFocusDone = true;
+  RecountFiles();
+  return true;
+}
+
+void TFileListPanel::ApplySort() {
+  const TFileListSortState &state = FProxy->SortState();
+  FSorted = !(SortWaitsForMetadata(state.Field) && !CountFiles(*FModel, nullptr, FModel->Queue()).AllLoaded);
+  if (FSorted) {
+    FProxy->SortNow();
+    if (!FFocusDone && FModel->ItemCount() > 0) {
+      if (FFocusPath.isEmpty() || !FocusFileByPath(FFocusPath)) SelectFirstFile();
+      FFocusDone = true;
+    }
+  }
+  if (const QModelIndex current = FReport->selectionModel()->currentIndex(); current.isValid())
+    CurrentView()->scrollTo(current);
+}
+
+void TFileListPanel::RecountFiles() {
+  const QItemSelectionModel *selection = FReport->selectionModel();
+  FCounts = CountFiles(
+      *FModel,
+      [&](const TMyExplorerItem &item) {
+        const QModelIndex index = FProxy->IndexOf(&item);
+        return index.isValid() && selection->isRowSelected(index.row());
+      },
+      FModel->Queue());
+  FStatus->setText(StatusText());
+  if (OnStatusText) OnStatusText(FStatus->text());
+  if (FCounts.AllLoaded && !FSorted) {
+    // The sort that waited for the records.
+    FSorted = true;
+    const TMyExplorerItem *focused = FocusedItem();
+    FProxy->SortNow();
+    if (focused) CurrentView()->scrollTo(FProxy->IndexOf(focused));
+  }
+}
+
+QString TFileListPanel::StatusText() const {
+  return BuildFilesStatusText(FCounts, FModel->IsCollectionMode() ? FModel->FoldersFound() : 0, false);
+}
+
+void TFileListPanel::SelectionTimerElapsed() {
+  FSelectionTimer.stop();
+  RecountFiles();
+}
+
+void TFileListPanel::ScrollTimerElapsed() {
+  FScrollTimer.stop();
+  if (OnFocusSettled) OnFocusSettled(FocusedItem());
+}
+
+QRect TFileListPanel::RatingRect(QAbstractItemView *view, const QModelIndex &index) const {
+  const QRect cell = view->visualRect(FProxy->index(index.row(), 0));
+  if (view == FReport) {
+    for (int column = 0; column < FProxy->columnCount(); ++column)
+      if (FModel->ColumnTag(column) == kRatingField) {
+        const QRect rect = FReport->visualRect(FProxy->index(index.row(), column));
+        return QRect(rect.left(), rect.top(), 5 * kRatingStarPitch, rect.height());
+      }
+    return {};
+  }
+  const int top = FThumbDelegate->RatingLineTop(view->fontMetrics());
+  if (top < 0) return {};
+  const int lineHeight = view->fontMetrics().height();
+  return QRect(cell.center().x() - 5 * lineHeight / 2, cell.top() + top, 5 * lineHeight, lineHeight);
+}
+
+bool TFileListPanel::HandleRatingMouse(QAbstractItemView *view, QEvent *event) {
+  auto *mouse = static_cast<QMouseEvent *>(event);
+  const QPoint position = mouse->position().toPoint();
+  const QModelIndex index = view->indexAt(position);
+  TMyExplorerItem *item = FProxy->ItemAt(index);
+  int stars = -1;
+  if (HasImageData(item) && item->GetImageData().IsLoaded()) {
+    const QRect area = RatingRect(view, index);
+    if (area.contains(position)) {
+      const int pitch = view == FReport ? kRatingStarPitch : view->fontMetrics().height();
+      stars = (position.x() - area.left()) / pitch + 1;
+    }
+  }
+  if (event->type() == QEvent::MouseMove) {
+    TMyExplorerItem *hovered = stars > 0 ? item : nullptr;
+    if (hovered != FContext.HoveredItem || stars != FContext.HoveredStars) {
+      FContext.HoveredItem = hovered;
+      FContext.HoveredStars = stars;
+      view->viewport()->update();
+    }
+    return false;
+  }
+  if (event->type() != QEvent::MouseButtonPress || mouse->button() != Qt::LeftButton || stars < 1) return false;
+  // The click that rates is not passed on, so it leaves the selection as it is.
+  FFocusDone = true;
+  SetRating(item, RatingAfterClick(stars, item->GetImageData().GetRating(TImageDataItemType::Rating)));
+  return true;
+}
+
+void TFileListPanel::SetRating(TMyExplorerItem *clicked, int rating) {
+  std::vector<TMyExplorerItem *> items;
+  if (!GetSelectedItems(items, true)) return;
+  if (std::find(items.begin(), items.end(), clicked) == items.end()) items = {clicked};
+  if (OnSetRating) OnSetRating(items, rating);
+  else
+    for (TMyExplorerItem *item : items) item->GetImageData().SetValue(TImageDataItemType::Rating, Variant(qint32(rating)));
+  for (TMyExplorerItem *item : items) FModel->ItemChanged(item);
+  RecountFiles();
+}
+
+bool TFileListPanel::eventFilter(QObject *watched, QEvent *event) {
+  QAbstractItemView *view = nullptr;
+  if (watched == FReport->viewport() || watched == FReport) view = FReport;
+  if (watched == FThumbs->viewport() || watched == FThumbs) view = FThumbs;
+  if (!view) return QWidget::eventFilter(watched, event);
+  const bool onViewport = watched == view->viewport();
+  switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+      if (onViewport) return HandleRatingMouse(view, event);
+      break;
+    case QEvent::Leave:
+      if (onViewport && FContext.HoveredItem) {
+        FContext.HoveredItem = nullptr;
+        FContext.HoveredStars = -1;
+        view->viewport()->update();
+      }
+      break;
+    case QEvent::KeyPress: {
+      if (onViewport) break;
+      auto *key = static_cast<QKeyEvent *>(event);
+      if (key->key() == Qt::Key_Backspace) {
+        DirectoryUp();
+        return true;
+      }
+      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && OnEditLocation && HasImageData(FocusedItem())) {
+        OnEditLocation();
+        return true;
+      }
+      if (key->key() >= Qt::Key_PageUp && key->key() <= Qt::Key_Down) FFocusDone = true;
+      break;
+    }
+    case QEvent::Wheel:
+      if (onViewport && view == FThumbs && (static_cast<QWheelEvent *>(event)->modifiers() & Qt::ControlModifier)) {
+        const int steps = static_cast<QWheelEvent *>(event)->angleDelta().y() / 120;
+        SetThumbnailSize(WheelThumbnailSize(FThumbnailSize, steps));
+        return true;
+      }
+      break;
+    case QEvent::Resize:
+      if (onViewport) RequestVisibleThumbnails();
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,295 @@
+#include "mainwindow/filelist/FileCounts.h"
+#include "mainwindow/filelist/FileListModel.h"
+#include "mainwindow/filelist/FileListSort.h"
+
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/ImageDataRefreshThread.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+QCoreApplication &App() {
+  static int argc = 1;
+  static char name[] = "filelist_model_tests";
+  static char *argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+// Lets queued calls and file-system notices arrive until the condition holds (or 20 s are up).
+bool WaitFor(const std::function<bool()> &condition) {
+  const QDeadlineTimer deadline(20000);
+  while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return condition();
+}
+
+void Touch(const QString &path, const QByteArray &bytes = QByteArray()) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QStringList Names(const TFileListModel &model) {
+  QStringList names;
+  for (int row = 0; row < model.ItemCount(); ++row) names.append(model.Item(row)->FileName());
+  return names;
+}
+
+QString Fixture(const QString &name) { return QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + name; }
+
+// The program's one refresh thread, for tests that read records in the background.
+struct RefreshThread {
+  RefreshThread() { GRefreshThreads().push_back(std::make_shared<TImageDataRefreshThread>()); }
+  ~RefreshThread() { GRefreshThreads().clear(); }
+};
+
+TEST(FileListModel, ListsFoldersAndKnownFilesOnly) {
+  App();
+  QTemporaryDir root;
+  for (const char *name : {"a.jpg", "B.JPG", "notes.txt", "noext", ".hidden.jpg", "x.crw", "x.thm", "y.thm",
+                           "sub/c.jpg", ".hiddendir/d.jpg", "odd.tiff"})
+    Touch(root.filePath(name));
+  ASSERT_TRUE(QFile::link(root.filePath("a.jpg"), root.filePath("link.jpg")));
+  ASSERT_TRUE(QFile::link(root.filePath("gone.jpg"), root.filePath("broken.jpg")));
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  model.SetRootFolder(root.path());
+  EXPECT_EQ(Names(model), QStringList({"sub", "B.JPG", "a.jpg", "link.jpg", "odd.tiff", "x.crw", "y.thm"}));
+  EXPECT_TRUE(model.Item(0)->IsFolder());
+  EXPECT_FALSE(HasImageData(model.Item(0)));
+  EXPECT_TRUE(HasImageData(model.Item(1)));
+  EXPECT_EQ(model.RootFolder(), root.path());
+  EXPECT_FALSE(model.IsCollectionMode());
+  EXPECT_EQ(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), root.filePath("sub"));
+}
+
+TEST(FileListModel, AFolderChangeAddsAndRemovesSingleItems) {
+  App();
+  QTemporaryDir root;
+  Touch(root.filePath("a.jpg"));
+  Touch(root.filePath("b.jpg"));
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  QStringList removed;
+  model.OnItemRemoving = [&](TMyExplorerItem &item) { removed.append(item.FileName()); };
+  model.SetRootFolder(root.path());
+  ASSERT_EQ(model.ItemCount(), 2);
+  const int idOfA = model.Item(0)->Id;
+  TImageData *recordOfA = &model.Item(0)->GetImageData();
+
+  Touch(root.filePath("c.jpg"));
+  Touch(root.filePath("c.txt"));
+  ASSERT_TRUE(WaitFor([&] { return model.ItemCount() == 3; }));
+  ASSERT_TRUE(QFile::remove(root.filePath("b.jpg")));
+  ASSERT_TRUE(WaitFor([&] { return model.ItemCount() == 2; }));
+  EXPECT_EQ(Names(model), QStringList({"a.jpg", "c.jpg"}));
+  EXPECT_EQ(removed, QStringList({"b.jpg"}));
+  // The item that stayed keeps its record.
+  EXPECT_EQ(model.Item(0)->Id, idOfA);
+  EXPECT_EQ(&model.Item(0)->GetImageData(), recordOfA);
+  EXPECT_EQ(model.ItemById(idOfA), model.Item(0));
+  EXPECT_EQ(model.ItemById(model.Item(1)->Id), model.Item(1));
+}
+
+TEST(FileListModel, StatusTexts) {
+  struct Case {
+    TFileCounts counts;
+    int foldersFound;
+    bool filterOn;
+    const char *expected;
+  };
+  TFileCounts empty;
+  TFileCounts reading;
+  reading.FilesTotal = 12;
+  reading.FilesLoaded = 5;
+  reading.VisibleFiles = 12;
+  reading.FilesWithPosition = 3;
+  TFileCounts half = reading;  // 62.5 % rounds to the even 62
+  half.FilesTotal = 8;
+  half.VisibleFiles = 8;
+  TFileCounts selected;
+  selected.FilesTotal = selected.FilesLoaded = selected.VisibleFiles = 10;
+  selected.FilesWithPosition = selected.VisibleWithPosition = 4;
+  selected.VisibleSelected = 3;
+  selected.SelectedWithPosition = 1;
+  TFileCounts changed = selected;
+  changed.FilesUnsaved = 2;
+  TFileCounts allGeo = selected;
+  allGeo.VisibleWithPosition = 10;
+  TFileCounts filtered = selected;
+  filtered.VisibleFiles = 6;
+  TFileCounts unsavedOnly;
+  unsavedOnly.FilesTotal = unsavedOnly.FilesLoaded = unsavedOnly.VisibleFiles = 1;
+  unsavedOnly.FilesUnsaved = 1;
+  const Case cases[] = {
+      {empty, 0, false, "0 Images"},
+      {reading, 0, false, "12 Images , Reading 42% (3 with Geo Data)"},
+      {half, 0, false, "8 Images , Reading 62% (3 with Geo Data)"},
+      {selected, 0, false, "10 Images (4 with Geo Data) - 3 selected (1 with Geo Data)"},
+      {changed, 0, false, "10 Images (4 with Geo Data) - 3 selected (1 with Geo Data), 2 Changed"},
+      {allGeo, 0, false, "10 Images (4 with Geo Data) - 3 selected"},
+      {filtered, 0, true, "6/10 Images (4/4 with Geo Data) - 3 selected (1 with Geo Data)"},
+      {unsavedOnly, 0, false, "1 Images (0 with Geo Data) 1 Changed"},
+      {selected, 2, false, "10 Images in 2 Directories (4 with Geo Data) - 3 selected (1 with Geo Data)"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(BuildFilesStatusText(c.counts, c.foldersFound, c.filterOn), c.expected);
+}
+
+// Copies of camera files, two of them given positions by exiftool, and a ".crw" with its ".thm": once
+// every record is read, the counts agree with what exiftool finds in the folder.
+TEST(FileListModel, StatusOfRealFilesAgreesWithExifTool) {
+  App();
+  RefreshThread thread;
+  QTemporaryDir root;
+  for (const char *name : {"Canon.jpg", "Nikon.jpg", "Olympus.jpg", "Sony.jpg", "GPS.jpg", "CanonRaw.crw"})
+    ASSERT_TRUE(QFile::copy(Fixture(name), root.filePath(name)));
+  ASSERT_TRUE(QFile::copy(Fixture("Canon.jpg"), root.filePath("CanonRaw.thm")));
+  QProcess exiftool;
+  exiftool.start("exiftool", {"-q", "-overwrite_original", "-GPSLatitude=48.5", "-GPSLatitudeRef=N",
+                              "-GPSLongitude=11.25", "-GPSLongitudeRef=E", root.filePath("Canon.jpg"),
+                              root.filePath("Sony.jpg")});
+  ASSERT_TRUE(exiftool.waitForFinished(60000));
+  ASSERT_EQ(exiftool.exitCode(), 0) << exiftool.readAllStandardError().toStdString();
+  const auto lines = [&](const QStringList &condition) {
+    QProcess count;
+    count.start("exiftool", QStringList{"-q", "-q", "-ext", "jpg", "-ext", "crw"} + condition +
+                                QStringList{"-p", "$FileName", root.path()});
+    EXPECT_TRUE(count.waitForFinished(60000));
+    return static_cast<int>(count.readAllStandardOutput().trimmed().split('\n').size());
+  };
+  const int images = lines({});
+  const int withPosition = lines({"-if", "$GPSLatitude and $GPSLongitude"});
+  ASSERT_EQ(images, 6);
+  ASSERT_GE(withPosition, 2);
+
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  model.SetRootFolder(root.path());
+  EXPECT_FALSE(Names(model).contains("CanonRaw.thm"));
+  TFileCounts counts = CountFiles(model, nullptr, nullptr);
+  EXPECT_EQ(counts.FilesTotal, images);
+  ASSERT_TRUE(WaitFor([&] { return CountFiles(model, nullptr, nullptr).AllLoaded; }));
+  counts = CountFiles(model, nullptr, nullptr);
+  EXPECT_EQ(BuildFilesStatusText(counts, model.FoldersFound(), false),
+            QStringLiteral("%1 Images (%2 with Geo Data)").arg(images).arg(withPosition));
+  // Selection counts come from the view's selection.
+  const TMyExplorerItem *first = model.Item(0);
+  counts = CountFiles(model, [&](const TMyExplorerItem &item) { return &item == first; }, nullptr);
+  EXPECT_EQ(counts.VisibleSelected, 1);
+}
+
+TEST(FileListModel, FilesOfTwoFoldersMakeACollection) {
+  App();
+  QTemporaryDir root;
+  Touch(root.filePath("one/a.jpg"));
+  Touch(root.filePath("two/b.jpg"));
+  Touch(root.filePath("two/c.txt"));
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  model.BuildCollectionList({root.filePath("one/a.jpg"), root.filePath("two/b.jpg"), root.filePath("two/c.txt"),
+                             root.filePath("two/missing.jpg")});
+  EXPECT_TRUE(model.IsCollectionMode());
+  EXPECT_EQ(Names(model), QStringList({"a.jpg", "b.jpg"}));
+  EXPECT_EQ(model.FoldersFound(), 2);
+  EXPECT_TRUE(BuildFilesStatusText(CountFiles(model, nullptr, nullptr), model.FoldersFound(), false)
+                  .startsWith("2 Images in 2 Directories"));
+  model.SetRootFolder(root.filePath("one"));
+  EXPECT_FALSE(model.IsCollectionMode());
+  EXPECT_EQ(model.FoldersFound(), 0);
+}
+
+TEST(FileListSort, FoldersFirstTiesStableAndDescendingFilesOnly) {
+  App();
+  QTemporaryDir root;
+  Touch(root.filePath("b.jpg"), "12345");
+  Touch(root.filePath("a.jpg"), "123");
+  Touch(root.filePath("A.jpg"), "123");
+  Touch(root.filePath("c.jpg"), "1");
+  QDir(root.path()).mkdir("Zeta");
+  QDir(root.path()).mkdir("alpha");
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  model.SetRootFolder(root.path());
+  TFileListSortProxy proxy(model);
+  const auto order = [&] {
+    QStringList names;
+    for (int row = 0; row < proxy.rowCount(); ++row) names.append(proxy.ItemAtRow(row)->FileName());
+    return names;
+  };
+  struct Case {
+    int field;
+    bool descending;
+    QStringList expected;
+  } cases[] = {
+      {1, false, {"alpha", "Zeta", "A.jpg", "a.jpg", "b.jpg", "c.jpg"}},
+      {0, true, {"alpha", "Zeta", "c.jpg", "b.jpg", "a.jpg", "A.jpg"}},
+      // Equal sizes fall back to the captions, case-sensitive; descending turns that round too.
+      {2, false, {"alpha", "Zeta", "c.jpg", "A.jpg", "a.jpg", "b.jpg"}},
+      {2, true, {"alpha", "Zeta", "b.jpg", "a.jpg", "A.jpg", "c.jpg"}},
+  };
+  for (const Case &c : cases) {
+    proxy.SetSortState({c.field, c.descending, false});
+    proxy.SortNow();
+    EXPECT_EQ(order(), c.expected) << c.field << " " << c.descending;
+  }
+  model.Item(model.RowOf(proxy.ItemAtRow(2)))->Visible = false;
+  proxy.VisibilityChanged();
+  EXPECT_EQ(proxy.rowCount(), 5);
+
+  struct Wait {
+    int field;
+    bool waits;
+  } waits[] = {{0, false}, {1, true}, {2, false}, {3, false}, {43, true}, {1000, true}, {27, true}};
+  for (const Wait &w : waits) EXPECT_EQ(SortWaitsForMetadata(w.field), w.waits) << w.field;
+}
+
+TEST(FileListSort, ExactTiesInACollectionFallBackToThePath) {
+  App();
+  QTemporaryDir root;
+  Touch(root.filePath("b/same.jpg"));
+  Touch(root.filePath("a/same.jpg"));
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  model.BuildCollectionList({root.filePath("b/same.jpg"), root.filePath("a/same.jpg")});
+  TFileListSortProxy proxy(model);
+  proxy.SetSortState({1, false, false});
+  proxy.SortNow();
+  EXPECT_EQ(proxy.ItemAtRow(0)->GetFilePath(), root.filePath("a/same.jpg"));
+  proxy.SetSortState({1, true, false});
+  proxy.SortNow();
+  EXPECT_EQ(proxy.ItemAtRow(0)->GetFilePath(), root.filePath("b/same.jpg"));
+}
+
+TEST(FileListSort, TakenDatesSortNumericallyWithMissingDatesFirst) {
+  App();
+  QTemporaryDir root;
+  for (const char *name : {"Canon.jpg", "Nikon.jpg", "Unknown.jpg"})
+    ASSERT_TRUE(QFile::copy(Fixture(name), root.filePath(name)));
+  QProcess exiftool;
+  exiftool.start("exiftool", {"-q", "-overwrite_original", "-AllDates=", "-DateTimeOriginal=", root.filePath("Unknown.jpg")});
+  ASSERT_TRUE(exiftool.waitForFinished(60000));
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  model.SetRootFolder(root.path());
+  for (int row = 0; row < model.ItemCount(); ++row) model.Item(row)->GetImageData().EnsureLoaded();
+  TFileListSortProxy proxy(model);
+  proxy.SetSortState({43, false, false});
+  proxy.SortNow();
+  EXPECT_EQ(proxy.ItemAtRow(0)->FileName(), "Unknown.jpg");
+  const double first = proxy.ItemAtRow(1)->GetImageData().GetValue(TImageDataItemType::ExifTakenDate).ToDouble();
+  const double second = proxy.ItemAtRow(2)->GetImageData().GetValue(TImageDataItemType::ExifTakenDate).ToDouble();
+  EXPECT_LT(first, second);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,183 @@
+#include "platform/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <atomic>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+QCoreApplication &App() {
+  static int argc = 1;
+  static char name[] = "single_instance_tests";
+  static char *argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+// Runs the first instance's events until done is set or 5 s are up.
+void RunEventsUntil(const std::atomic_bool &done) {
+  const QDeadlineTimer deadline(5000);
+  while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+struct HandOver {
+  bool answered = false;
+  QString error;
+};
+
+HandOver SendFromThread(const QString &folder, const QByteArray &payload, int timeoutMs) {
+  HandOver result;
+  std::atomic_bool done = false;
+  std::thread sender([&] {
+    result.answered = TSingleInstance::SendToFirst(folder, payload, timeoutMs, result.error);
+    done = true;
+  });
+  RunEventsUntil(done);
+  sender.join();
+  return result;
+}
+
+TEST(SingleInstance, TheSecondStartHandsItsArgumentsToTheFirst) {
+  App();
+  QTemporaryDir runtime;
+  const QString folder = runtime.filePath("quorvel");
+  TSingleInstance first(folder);
+  ASSERT_TRUE(first.TryBecomeFirst());
+  struct stat info {};
+  ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  TSingleInstance second(folder);
+  EXPECT_FALSE(second.TryBecomeFirst());
+
+  // Texts that come before the window listens wait for it.
+  const QByteArray early = QByteArray("/SELECTALL\xFF/tmp/\xC3\xBC.jpg");
+  HandOver handOver = SendFromThread(folder, early, 3000);
+  EXPECT_TRUE(handOver.answered) << handOver.error.toStdString();
+  QList<QByteArray> received;
+  first.SetOnArguments([&](const QByteArray &payload) { received.append(payload); });
+  ASSERT_EQ(received.size(), 1);
+  EXPECT_EQ(received[0], early);
+
+  const QByteArray large(TSingleInstance::kMaxPayload, 'x');
+  handOver = SendFromThread(folder, large, 3000);
+  EXPECT_TRUE(handOver.answered) << handOver.error.toStdString();
+  ASSERT_EQ(received.size(), 2);
+  EXPECT_EQ(received[1].size(), large.size());
+
+  handOver = SendFromThread(folder, large + 'x', 3000);
+  EXPECT_FALSE(handOver.answered);
+  EXPECT_EQ(received.size(), 2);
+}
+
+TEST(SingleInstance, AnOversizedLengthIsDroppedWithoutAnAnswer) {
+  App();
+  QTemporaryDir runtime;
+  TSingleInstance first(runtime.path());
+  ASSERT_TRUE(first.TryBecomeFirst());
+  int calls = 0;
+  first.SetOnArguments([&](const QByteArray &) { ++calls; });
+  std::atomic_bool done = false;
+  bool closedWithoutAnswer = false;
+  std::thread sender([&] {
+    QLocalSocket socket;
+    socket.connectToServer(runtime.filePath("quorvel.socket"));
+    if (socket.waitForConnected(3000)) {
+      uchar header[4];
+      qToBigEndian<quint32>(TSingleInstance::kMaxPayload + 1, header);
+      socket.write(reinterpret_cast<const char *>(header), 4);
+      socket.waitForBytesWritten(3000);
+      closedWithoutAnswer = !socket.waitForReadyRead(3000) && socket.state() == QLocalSocket::UnconnectedState;
+    }
+    done = true;
+  });
+  RunEventsUntil(done);
+  sender.join();
+  EXPECT_TRUE(closedWithoutAnswer);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(SingleInstance, NoFirstInstanceGivesUpAfterTheTime) {
+  App();
+  QTemporaryDir runtime;
+  QString error;
+  EXPECT_FALSE(TSingleInstance::SendToFirst(runtime.path(), "x", 300, error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(SingleInstance, TheLockOfAProcessThatIsGoneIsTakenOver) {
+  App();
+  QTemporaryDir runtime;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Becomes first and ends without cleaning up, as a crashed program would.
+    TSingleInstance crashed(runtime.path());
+    _exit(crashed.TryBecomeFirst() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(QFile::exists(runtime.filePath("quorvel.lock")));
+  TSingleInstance next(runtime.path());
+  EXPECT_TRUE(next.TryBecomeFirst());
+  HandOver handOver = SendFromThread(runtime.path(), "a", 3000);
+  EXPECT_TRUE(handOver.answered) << handOver.error.toStdString();
+}
+
+TEST(SingleInstance, PeersOfAnotherUserAreDropped) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
+  App();
+  QTemporaryDir runtime;
+  TSingleInstance first(runtime.path());
+  ASSERT_TRUE(first.TryBecomeFirst());
+  int calls = 0;
+  first.SetOnArguments([&](const QByteArray &) { ++calls; });
+  // The child connects under another uid and reports whether it got an answer. Only the uid check
+  // stops it: the folder and the socket are opened to everybody here.
+  const QByteArray socketPath = QFile::encodeName(runtime.filePath("quorvel.socket"));
+  ASSERT_EQ(chmod(QFile::encodeName(runtime.path()).constData(), 0777), 0);
+  ASSERT_EQ(chmod(socketPath.constData(), 0777), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    memcpy(address.sun_path, socketPath.constData(), static_cast<size_t>(socketPath.size()));
+    if (setuid(65534) != 0) _exit(3);
+    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) _exit(4);
+    const char message[] = {0, 0, 0, 1, 'x'};
+    if (write(fd, message, sizeof(message)) != sizeof(message)) _exit(2);
+    char answer = 0;
+    _exit(read(fd, &answer, 1) == 1 ? 0 : 2);
+  }
+  std::atomic_bool done = false;
+  int status = 0;
+  std::thread waiter([&] {
+    waitpid(child, &status, 0);
+    done = true;
+  });
+  RunEventsUntil(done);
+  waiter.join();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);  // connected, refused
+  EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+}  // namespace quorvel

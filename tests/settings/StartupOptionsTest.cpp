@@ -1,0 +1,209 @@
+#include "settings/StartupOptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+// A tree of empty files: a/1.jpg, a/b/2.jpg, a/bc/3.jpg, d/4.jpg, d/5.jpg, "ü x/6.jpg".
+class StartupOptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char *name : {"a/1.jpg", "a/b/2.jpg", "a/bc/3.jpg", "d/4.jpg", "d/5.jpg", "ü x/6.jpg"}) Touch(name);
+  }
+  void Touch(const QString &relative) {
+    const QString path = P(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  QString P(const QString &relative) const { return root.path() + QLatin1Char('/') + relative; }
+  // Arguments written with "@" standing for the tree's folder.
+  QByteArray Args(const QStringList &arguments) const {
+    QByteArrayList bytes;
+    for (QString argument : arguments) bytes.append(argument.replace(QLatin1Char('@'), root.path()).toUtf8());
+    return TStartupOptions::JoinArguments(bytes);
+  }
+  QStringList Paths(const QStringList &relative) const {
+    QStringList result;
+    for (const QString &name : relative) result.append(P(name));
+    return result;
+  }
+
+  QTemporaryDir root;
+};
+
+TEST_F(StartupOptionsTest, FilesAndFoldersGiveStartFolderAndFileLists) {
+  struct Case {
+    QStringList arguments;
+    QString startFolder;  // relative to the tree; "-" for empty
+    QStringList files;
+    bool collection;
+    bool filesFromFolders;
+  } cases[] = {
+      {{"@/a/1.jpg", "@/a/b/2.jpg"}, "a", {"a/1.jpg", "a/b/2.jpg"}, true, false},
+      // The same two files the other way round: still two folders.
+      {{"@/a/b/2.jpg", "@/a/1.jpg"}, "a", {"a/b/2.jpg", "a/1.jpg"}, true, false},
+      {{"@/d/4.jpg", "@/d/5.jpg"}, "d", {"d/4.jpg", "d/5.jpg"}, false, false},
+      // "/a/bc" is not below "/a/b": their common folder is "/a".
+      {{"@/a/b/2.jpg", "@/a/bc/3.jpg"}, "a", {"a/b/2.jpg", "a/bc/3.jpg"}, true, false},
+      {{"@/d"}, "d", {"d/4.jpg", "d/5.jpg"}, false, true},
+      {{"@/d/", "@/a/1.jpg"}, "", {"a/1.jpg", "d/4.jpg", "d/5.jpg"}, true, true},
+      {{"@/ü x/6.jpg"}, "ü x", {"ü x/6.jpg"}, false, false},
+      {{"@/a/./b/../1.jpg"}, "a", {"a/1.jpg"}, false, false},
+  };
+  for (const Case &c : cases) {
+    TStartupOptions options;
+    options.Parse(Args(c.arguments));
+    const QString expectedFolder = c.startFolder.isEmpty() ? root.path() : P(c.startFolder);
+    EXPECT_EQ(options.StartFolder, expectedFolder) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(options.Files, Paths(c.files)) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(options.Collection, c.collection) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(options.FilesFromFolders, c.filesFromFolders) << c.arguments.join(' ').toStdString();
+    EXPECT_TRUE(options.HasFiles());
+    EXPECT_FALSE(options.IsEmpty());
+  }
+}
+
+TEST_F(StartupOptionsTest, OnlyTheRootInCommonLeavesNoStartFolder) {
+  ASSERT_FALSE(root.path().startsWith("/etc/"));
+  TStartupOptions options;
+  // The third file must not start the walk again once "/" was reached.
+  options.Parse(Args({"@/a/1.jpg", "/etc/passwd", "@/d/4.jpg"}));
+  EXPECT_TRUE(options.StartFolder.isEmpty());
+  EXPECT_TRUE(options.Collection);
+  EXPECT_EQ(options.Files.size(), 3);
+}
+
+TEST_F(StartupOptionsTest, OptionWords) {
+  struct Case {
+    QStringList arguments;
+    uint8_t showAllMarkers;
+    uint8_t loadDirTracks;
+    bool edit, rename, selectAll, zoom, showPosition, showMarkers, collection;
+  } cases[] = {
+      {{"/showallmarkers=on"}, 1, 0, false, false, false, false, false, false, false},
+      {{"/SHOWALLMARKERS=Off"}, 2, 0, false, false, false, false, false, false, false},
+      {{"/SHOWALLMARKERS=YES"}, 0, 0, false, false, false, false, false, false, false},
+      {{"/LoadDirTracks=ON"}, 0, 1, false, false, false, false, false, false, false},
+      {{"/LOADDIRTRACKS=off"}, 0, 2, false, false, false, false, false, false, false},
+      {{"/edit", "/Rename", "/SELECTALL", "/zoom"}, 0, 0, true, true, true, true, false, false, false},
+      {{"/ShowPosition", "/SHOWMARKERS", "/collection", "/AUTOPLAY"}, 0, 0, false, false, false, false, true, true,
+       true},
+  };
+  for (const Case &c : cases) {
+    TStartupOptions options;
+    options.Parse(Args(c.arguments));
+    const std::string label = c.arguments.join(' ').toStdString();
+    EXPECT_EQ(options.ShowAllMarkers, c.showAllMarkers) << label;
+    EXPECT_EQ(options.LoadDirTracks, c.loadDirTracks) << label;
+    EXPECT_EQ(options.Edit, c.edit) << label;
+    EXPECT_EQ(options.Rename, c.rename) << label;
+    EXPECT_EQ(options.SelectAll, c.selectAll) << label;
+    EXPECT_EQ(options.Zoom, c.zoom) << label;
+    EXPECT_EQ(options.ShowPosition, c.showPosition) << label;
+    EXPECT_EQ(options.ShowMarkers, c.showMarkers) << label;
+    EXPECT_EQ(options.Collection, c.collection) << label;
+    EXPECT_TRUE(options.UnknownArguments.isEmpty()) << label;
+  }
+  TStartupOptions options;
+  options.Parse(Args({"/CONFIG=/x/my config.ini", "/FAVORITES=/x/fav.dat"}));
+  EXPECT_EQ(options.ConfigFile, "/x/my config.ini");
+  EXPECT_EQ(options.FavoritesFile, "/x/fav.dat");
+  EXPECT_TRUE(options.IsEmpty());
+}
+
+TEST_F(StartupOptionsTest, UnknownArgumentsStayUndecodedAndOutOfTheLists) {
+  TStartupOptions options;
+  // A separator at the very start makes one empty argument; repeated separators make none.
+  options.Parse(QByteArray("\xFF/BOGUS\xFF\xFF", 9) + "/no/such/\xE4.jpg" + QByteArray("\xFF", 1) + "/SHOWALLMARKERS");
+  ASSERT_EQ(options.UnknownArgumentCount(), 4);
+  EXPECT_EQ(options.GetUnknownArgument(0), "");
+  EXPECT_EQ(options.GetUnknownArgument(1), "/BOGUS");
+  EXPECT_EQ(options.GetUnknownArgument(2), "/no/such/\xE4.jpg");
+  EXPECT_EQ(options.GetUnknownArgument(3), "/SHOWALLMARKERS");
+  EXPECT_EQ(options.GetUnknownArgument(4), "");
+  EXPECT_EQ(options.GetUnknownArgument(-1), "");
+  EXPECT_TRUE(options.Files.isEmpty());
+  EXPECT_TRUE(options.IsEmpty());
+}
+
+TEST_F(StartupOptionsTest, ParameterFileFillsBothSidesOfAComparison) {
+  // UTF-8 paths, CR LF lines, one blank line and a reference to itself, which is not followed.
+  const QString params = P("params ü.txt");
+  struct Case {
+    QString left;
+    bool compareRequested;
+  } cases[] = {
+      {P("a/1.jpg"), false},
+      {P("d"), true},
+      {QString(), true},
+  };
+  for (const Case &c : cases) {
+    QFile file(params);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write((c.left + "\r\n/COMPARE\r\n\r\n" + P("ü x/6.jpg") + "\r\n/PARAMS=" + params + "\r\n").toUtf8());
+    file.close();
+    TStartupOptions options;
+    options.CompareDone = true;
+    options.Parse(Args({"/PARAMS=" + params}));
+    EXPECT_EQ(options.CompareFiles, Paths({"ü x/6.jpg"})) << c.left.toStdString();
+    EXPECT_EQ(options.CompareRequested, c.compareRequested) << c.left.toStdString();
+    EXPECT_FALSE(options.CompareDone);
+    EXPECT_TRUE(options.UnknownArguments.isEmpty());
+  }
+}
+
+TEST_F(StartupOptionsTest, QuotedOrMissingParameterFiles) {
+  const QString params = P("say \"hi\".txt");
+  QFile file(params);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write((P("a/1.jpg") + "\n/EDIT\n").toUtf8());  // plain line feeds are lines too
+  file.close();
+  QString quoted = params;
+  quoted.replace("\"", "\"\"");
+  TStartupOptions options;
+  options.Parse(Args({"/PARAMS=\"" + quoted + "\""}));
+  EXPECT_EQ(options.Files, Paths({"a/1.jpg"}));
+  EXPECT_TRUE(options.Edit);
+
+  options.Parse(Args({"/ZOOM", "/PARAMS=" + P("missing.txt")}));
+  EXPECT_TRUE(options.Zoom);
+  EXPECT_TRUE(options.Files.isEmpty());
+  EXPECT_TRUE(options.UnknownArguments.isEmpty());
+}
+
+TEST_F(StartupOptionsTest, AHandOverClearsAllButTheKeptFlags) {
+  TStartupOptions options;
+  options.Parse(Args({"/COLLECTION", "/SHOWMARKERS", "/EDIT", "/SHOWALLMARKERS=ON", "/FAVORITES=/f", "@/a/1.jpg"}));
+  options.Parse(Args({"/SELECTALL"}));
+  EXPECT_TRUE(options.Collection);
+  EXPECT_TRUE(options.ShowMarkers);
+  EXPECT_FALSE(options.Edit);
+  EXPECT_EQ(options.ShowAllMarkers, 0);
+  EXPECT_TRUE(options.FavoritesFile.isEmpty());
+  EXPECT_TRUE(options.Files.isEmpty());
+  EXPECT_TRUE(options.StartFolder.isEmpty());
+  EXPECT_TRUE(options.SelectAll);
+  EXPECT_FALSE(options.IsEmpty());
+}
+
+TEST_F(StartupOptionsTest, ASecondStartSendsAbsolutePaths) {
+  const QByteArrayList sent =
+      TStartupOptions::MakePathsAbsolute({"1.jpg", "b", "/EDIT", "missing.jpg", "/tmp"}, P("a"));
+  EXPECT_EQ(sent, QByteArrayList({P("a/1.jpg").toUtf8(), P("a/b").toUtf8(), "/EDIT", "missing.jpg", "/tmp"}));
+}
+
+TEST(StartupOptions, UsageTextHasNoFinalLineBreak) {
+  const QString usage = TStartupOptions::GetUsageText();
+  EXPECT_TRUE(usage.startsWith("DIRECTORY or FILE1 FILE2 FILE3...\r\n/SHOWPOSITION\r\n"));
+  EXPECT_TRUE(usage.endsWith("/CONFIG=[FILE]\r\n/FAVORITES=[FILE]"));
+}
+
+}  // namespace
+}  // namespace quorvel
