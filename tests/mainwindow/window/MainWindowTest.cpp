@@ -53,6 +53,42 @@ class MainWindowTest : public QObject {
     WaitReady(window);
     QTRY_VERIFY(window.IsSettled());
     QVERIFY(!window.BusyState().IsBusy());
+    // No help file comes with the program.
+    QVERIFY(!window.Action(QStringLiteral("acHelp"))->isEnabled());
+    QVERIFY(!window.Action(QStringLiteral("acHelpFAQ"))->isEnabled());
+  }
+
+  void panelsFeedTheRulesAndReceiveTheStatesOfTheirControls() {
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    int selected = 0;
+    QHash<QString, bool> received;
+    window.AddRuleInput([&](TActionRuleInput &in) { in.SelectedCount = selected; });
+    window.AddStatesListener([&](const QHash<QString, bool> &states) { received = states; });
+    window.UpdateActionStates();
+    QCOMPARE(received.value(QStringLiteral("acFilesRename")), false);
+    QCOMPARE(received.value(QStringLiteral("coDirectories")), true);
+    selected = 2;
+    window.UpdateActionStates();
+    QCOMPARE(received.value(QStringLiteral("acFilesRename")), true);
+    // Its work is not built yet: the command stays hidden whatever its rule says.
+    QVERIFY(!window.Action(QStringLiteral("acFilesRename"))->isVisible());
+    QVERIFY(window.BeginBusy(1, QString()));
+    QCOMPARE(received.value(QStringLiteral("coDirectories")), false);
+    window.EndBusy();
+  }
+
+  void settlesOnlyWhenEveryBackgroundPanelIsIdle() {
+    TfrmQuorvelMain window(Folders());
+    bool loading = true;
+    window.AddIdleCheck([&] { return !loading; });
+    window.show();
+    WaitReady(window);
+    QTest::qWait(50);
+    QVERIFY(!window.IsSettled());
+    loading = false;
+    QTRY_VERIFY(window.IsSettled());
   }
 
   void panelsAreDockedAroundTheFileListAndTakeTheirWidgets() {
