@@ -4,6 +4,7 @@
 #include "mainwindow/window/CommandTable.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/window/ui/ScreenshotRun.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -264,6 +265,30 @@ class MainWindowTest : public QObject {
     QVERIFY(FPrompter.Requests().last().Text.startsWith(
         QStringLiteral("Saving settings to configuration file was\r\n not possible with the following message:")));
     QDir(file).removeRecursively();
+  }
+
+  void pictureRunEndsWithItsExitCode() {
+    struct Case {
+      const char *What;
+      bool NeverIdle;
+      QString File;
+      int ExitCode;
+    };
+    const Case cases[] = {
+        {"written", false, FHome.filePath(QStringLiteral("shot.png")), TScreenshotRun::ExitWritten},
+        {"unwritable", false, FHome.filePath(QStringLiteral("missing/shot.png")), TScreenshotRun::ExitNothingWritten},
+        {"never settles", true, FHome.filePath(QStringLiteral("late.png")), TScreenshotRun::ExitTimedOut},
+    };
+    for (const Case &c : cases) {
+      TfrmQuorvelMain window(Folders());
+      if (c.NeverIdle) window.AddIdleCheck([] { return false; });
+      TScreenshotRun run(window, c.File, 1500);
+      window.show();
+      QTRY_VERIFY2_WITH_TIMEOUT(!window.isVisible(), c.What, 10000);
+      QCOMPARE(run.ExitCode(), c.ExitCode);
+      QCOMPARE(QFileInfo::exists(c.File), c.ExitCode == TScreenshotRun::ExitWritten);
+    }
+    QVERIFY(QFileInfo::exists(FHome.filePath(QStringLiteral("shot.json"))));
   }
 
   void closeSavesTheSettingsAndTheNextWindowReadsThem() {
