@@ -4,6 +4,7 @@
 #include "mainwindow/window/CommandTable.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/window/ui/ScreenshotRun.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -53,6 +54,42 @@ class MainWindowTest : public QObject {
     WaitReady(window);
     QTRY_VERIFY(window.IsSettled());
     QVERIFY(!window.BusyState().IsBusy());
+    // No help file comes with the program.
+    QVERIFY(!window.Action(QStringLiteral("acHelp"))->isEnabled());
+    QVERIFY(!window.Action(QStringLiteral("acHelpFAQ"))->isEnabled());
+  }
+
+  void panelsFeedTheRulesAndReceiveTheStatesOfTheirControls() {
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    int selected = 0;
+    QHash<QString, bool> received;
+    window.AddRuleInput([&](TActionRuleInput &in) { in.SelectedCount = selected; });
+    window.AddStatesListener([&](const QHash<QString, bool> &states) { received = states; });
+    window.UpdateActionStates();
+    QCOMPARE(received.value(QStringLiteral("acFilesRename")), false);
+    QCOMPARE(received.value(QStringLiteral("coDirectories")), true);
+    selected = 2;
+    window.UpdateActionStates();
+    QCOMPARE(received.value(QStringLiteral("acFilesRename")), true);
+    // Its work is not built yet: the command stays hidden whatever its rule says.
+    QVERIFY(!window.Action(QStringLiteral("acFilesRename"))->isVisible());
+    QVERIFY(window.BeginBusy(1, QString()));
+    QCOMPARE(received.value(QStringLiteral("coDirectories")), false);
+    window.EndBusy();
+  }
+
+  void settlesOnlyWhenEveryBackgroundPanelIsIdle() {
+    TfrmQuorvelMain window(Folders());
+    bool loading = true;
+    window.AddIdleCheck([&] { return !loading; });
+    window.show();
+    WaitReady(window);
+    QTest::qWait(50);
+    QVERIFY(!window.IsSettled());
+    loading = false;
+    QTRY_VERIFY(window.IsSettled());
   }
 
   void panelsAreDockedAroundTheFileListAndTakeTheirWidgets() {
@@ -228,6 +265,30 @@ class MainWindowTest : public QObject {
     QVERIFY(FPrompter.Requests().last().Text.startsWith(
         QStringLiteral("Saving settings to configuration file was\r\n not possible with the following message:")));
     QDir(file).removeRecursively();
+  }
+
+  void pictureRunEndsWithItsExitCode() {
+    struct Case {
+      const char *What;
+      bool NeverIdle;
+      QString File;
+      int ExitCode;
+    };
+    const Case cases[] = {
+        {"written", false, FHome.filePath(QStringLiteral("shot.png")), TScreenshotRun::ExitWritten},
+        {"unwritable", false, FHome.filePath(QStringLiteral("missing/shot.png")), TScreenshotRun::ExitNothingWritten},
+        {"never settles", true, FHome.filePath(QStringLiteral("late.png")), TScreenshotRun::ExitTimedOut},
+    };
+    for (const Case &c : cases) {
+      TfrmQuorvelMain window(Folders());
+      if (c.NeverIdle) window.AddIdleCheck([] { return false; });
+      TScreenshotRun run(window, c.File, 1500);
+      window.show();
+      QTRY_VERIFY2_WITH_TIMEOUT(!window.isVisible(), c.What, 10000);
+      QCOMPARE(run.ExitCode(), c.ExitCode);
+      QCOMPARE(QFileInfo::exists(c.File), c.ExitCode == TScreenshotRun::ExitWritten);
+    }
+    QVERIFY(QFileInfo::exists(FHome.filePath(QStringLiteral("shot.json"))));
   }
 
   void closeSavesTheSettingsAndTheNextWindowReadsThem() {

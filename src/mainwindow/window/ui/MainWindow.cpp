@@ -1,7 +1,6 @@
 #include "mainwindow/window/ui/MainWindow.h"
 
 #include "common/Errors.h"
-#include "common/IniFile.h"
 #include "common/Logger.h"
 #include "common/Prompt.h"
 #include "common/Version.h"
@@ -23,13 +22,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <QThread>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace quorvel {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/window/ActionRules.h"
 #include "mainwindow/window/ActionTimer.h"
 #include "mainwindow/window/BusyState.h"
 #include "mainwindow/window/WindowState.h"
@@ -9,7 +10,6 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -51,6 +51,13 @@ class TfrmQuorvelMain : public QMainWindow {
   // A panel that loads in the background says here whether it is idle; the window counts as
   // settled only while every such panel is.
   void AddIdleCheck(std::function<bool()> isIdle) { FIdleChecks.push_back(std::move(isIdle)); }
+
+  // A panel fills in the counters and flags the command rules read of it, and applies the states
+  // of its own controls (those the rules name that are no command of the window).
+  void AddRuleInput(std::function<void(TActionRuleInput &)> fill) { FRuleInputs.push_back(std::move(fill)); }
+  void AddStatesListener(std::function<void(const QHash<QString, bool> &)> apply) {
+    FStatesListeners.push_back(std::move(apply));
+  }
 
   QAction *Action(const QString &name) const { return FActions.value(name); }
   QMenu *Menu(const QString &name) const { return FMenus.value(name); }
@@ -162,6 +169,8 @@ class TfrmQuorvelMain : public QMainWindow {
   QString FTheme;
   int FThemeNumber = 0;
   std::vector<std::function<bool()>> FIdleChecks;
+  std::vector<std::function<void(TActionRuleInput &)>> FRuleInputs;
+  std::vector<std::function<void(const QHash<QString, bool> &)>> FStatesListeners;
 
   QMetaObject::Connection FFocusConnection;
   QTimer FIdleTimer;  // the idle refresh of the command states, at most once per 300 ms

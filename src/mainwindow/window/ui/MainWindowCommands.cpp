@@ -156,10 +156,12 @@ void TfrmQuorvelMain::UpdateActionStates() {
   in.Busy = FBusy.IsBusy();
   const QDockWidget *map = Dock(QStringLiteral("aqdockMap"));
   in.MapPanelShown = map && map->isVisible();
+  for (const auto &fill : FRuleInputs) fill(in);
   const QHash<QString, bool> states = ComputeActionStates(in);
   for (auto it = states.cbegin(); it != states.cend(); ++it) {
     if (QAction *action = Action(it.key())) action->setEnabled(it.value());
   }
+  for (const auto &apply : FStatesListeners) apply(states);
   UpdateFocusShortcuts();
   FLastRefreshTick = static_cast<quint32>(QDateTime::currentMSecsSinceEpoch());
 }
