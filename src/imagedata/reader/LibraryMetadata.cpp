@@ -28,12 +28,18 @@ QByteArray FromTiffHeader(const QByteArray &block) {
   return exif.startsWith("MM") || exif.startsWith("II") ? exif : QByteArray();
 }
 
+// libheif sets itself up once for the whole program, before any thread reads a file with it.
+heif_context *AllocateHeifContext() {
+  static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
+  return initialised ? heif_context_alloc() : nullptr;
+}
+
 struct HeifContext {
-  heif_context *context = heif_context_alloc();
+  heif_context *context = AllocateHeifContext();
   const heif_image_handle *primary = nullptr;
   ~HeifContext() {
     if (primary) heif_image_handle_release(primary);
-    heif_context_free(context);
+    if (context) heif_context_free(context);
   }
   bool Open(const uint8_t *data, int64_t size) {
     if (!context) return false;
