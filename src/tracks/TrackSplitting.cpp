@@ -22,7 +22,8 @@ qint64 WholeSeconds(const TGeoTrackItem &a, const TGeoTrackItem &b) {
 }  // namespace
 
 void TGpsTrack::SplitAtPoint(TGpsTrackItem *point) {
-  if (IsWaypointList) return;
+  // The new track lives in the collection; a track without one is not split.
+  if (!Owner || IsWaypointList) return;
   const int index = IndexOf(point);
   if (index < 0) return;
   DeleteHistory.Clear();
@@ -33,10 +34,7 @@ void TGpsTrack::SplitAtPoint(TGpsTrackItem *point) {
   if (TGpsTrackItem *first = created->GetPoint(0)) first->Distance = 0;
   created->ComputeLength();
   TGpsTrack *piece = created.get();
-  if (Owner)
-    Owner->Append(std::move(created));
-  else
-    return;  // without a collection the piece has nowhere to live
+  Owner->Append(std::move(created));
   ComputeLength();
   Simplified = 0;
   if (Owner->OnTrackAdded) {

@@ -165,8 +165,12 @@ TEST_F(GpsBabelTest, OurGpxReadsTheSameInGpsBabelAndPassesTheSchema) {
   EXPECT_EQ(read->GetColor(), 0x00FF00u);
   EXPECT_TRUE(read->GetPoint(1)->Extensions.contains(QStringLiteral("urn:heart")));
 
-  const QString schema = qEnvironmentVariable("GPX11_XSD");
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+  if (!xmllint.isEmpty()) {
+    const TRunResult wellFormed = RunAndCapture(xmllint, {"--noout", out});
+    EXPECT_EQ(wellFormed.ExitCode, 0u) << wellFormed.Errors.toStdString();
+  }
+  const QString schema = qEnvironmentVariable("GPX11_XSD");
   if (schema.isEmpty() || !QFile::exists(schema) || xmllint.isEmpty())
     GTEST_SKIP() << "set GPX11_XSD to the GPX 1.1 schema file to validate";
   const TRunResult run = RunAndCapture(xmllint, {"--noout", "--schema", schema, out});

@@ -152,6 +152,8 @@ TEST_F(TrackCache, OldAndDamagedFiles) {
   tracks.Cache = &cache;
   tracks.Append(std::make_unique<TGpsTrack>(&tracks, file));
   EXPECT_FALSE(cache.ReadTrack(*tracks.GetTrack(0)));
+  EXPECT_EQ(tracks.GetCount(), 1);  // nothing half-restored stays for the parse to add to
+  EXPECT_EQ(tracks.GetTrack(0)->GetCount(), 0);
 }
 
 }  // namespace

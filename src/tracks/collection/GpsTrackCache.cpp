@@ -142,6 +142,8 @@ TGpsTrackCacheItem *TGpsTrackCache::FindEntry(const QString &fileName) {
 }
 
 bool TGpsTrackCache::ReadTrack(TGpsTrack &track) {
+  // Further tracks of the file need a collection to live in.
+  if (!track.Owner) return false;
   TGpsTrackCacheItem *entry = FindEntry(track.FileName);
   double date = 0;
   qint64 size = 0;
@@ -154,7 +156,7 @@ bool TGpsTrackCache::ReadTrack(TGpsTrack &track) {
   stream.open(QIODevice::ReadOnly);
   TGpsTrack *further = nullptr;
   try {
-    if (StreamReadInt(stream) < kDataVersion) return false;
+    if (StreamReadInt(stream) < kDataVersion) throw StreamError(QStringLiteral("Old track file"));
     const qint32 trackCount = ReadCount(stream, kTrackMinBytes);
     for (qint32 t = 0; t < trackCount; ++t) {
       TGpsTrack *current = &track;
@@ -164,8 +166,7 @@ bool TGpsTrackCache::ReadTrack(TGpsTrack &track) {
         created->IsDirectoryTrack = track.IsDirectoryTrack;
         further = created.get();
         current = further;
-        if (track.Owner) track.Owner->Append(std::move(created));
-        else return false;  // further tracks need a collection to live in
+        track.Owner->Append(std::move(created));
       }
       const QString name = StreamReadWideString(stream);
       current->FileTrackName = name;
@@ -198,6 +199,8 @@ bool TGpsTrackCache::ReadTrack(TGpsTrack &track) {
     }
     if (further) further->RemoveDuplicates();
   } catch (const StreamError &) {
+    // The caller parses the file instead: what was restored goes, so that nothing is read twice.
+    track.Clear(true);
     return false;
   }
   return true;
@@ -224,6 +227,9 @@ void TGpsTrackCache::WriteTrack(TGpsTrack &track) {
   double end = -657434;
   try {
     QByteArray bytes;
+    qsizetype expected = 8;
+    for (const TGpsTrack *t : tracks) expected += 32 + t->GetCount() * kPointBytes;
+    bytes.reserve(expected);
     QBuffer stream(&bytes);
     stream.open(QIODevice::WriteOnly);
     StreamWriteInt(stream, kDataVersion);

@@ -11,6 +11,7 @@
 #include <QXmlStreamWriter>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <pugixml.hpp>
 
 namespace quorvel {
@@ -166,9 +167,14 @@ void WriteTrackAsGpx(const TGpsTrack &track, QXmlStreamWriter &writer, bool only
     writer.writeAttribute(QStringLiteral("lon"), Fixed(point.Longitude, 8));
     if (IsValidAltitude(point.Elevation)) writer.writeTextElement(QStringLiteral("ele"), Fixed(point.Elevation, 6));
     if (point.HasTime()) WriteTime(writer, point.Time);
-    pugi::xml_document fragment;
-    const bool hasFragment = !point.Extensions.isEmpty() && ParseFragment(point.Extensions, fragment);
-    const bool ownExtension = hasFragment && HasOwnTrackPointExtension(fragment.child("x"));
+    // A document costs a page of memory: only points with extensions get one.
+    std::unique_ptr<pugi::xml_document> fragment;
+    if (!point.Extensions.isEmpty()) {
+      fragment = std::make_unique<pugi::xml_document>();
+      if (!ParseFragment(point.Extensions, *fragment)) fragment.reset();
+    }
+    const bool hasFragment = fragment != nullptr;
+    const bool ownExtension = hasFragment && HasOwnTrackPointExtension(fragment->child("x"));
     const bool speedOrCourse = IsValidSpeed(point.Speed) || IsValidDirection(point.Course);
     if (hasFragment || (speedOrCourse && !ownExtension)) {
       writer.writeStartElement(QStringLiteral("extensions"));
@@ -182,7 +188,7 @@ void WriteTrackAsGpx(const TGpsTrack &track, QXmlStreamWriter &writer, bool only
         }
         writer.writeEndElement();
       }
-      if (hasFragment) WriteExtensionElements(writer, fragment.child("x"));
+      if (hasFragment) WriteExtensionElements(writer, fragment->child("x"));
       writer.writeEndElement();
     }
     writer.writeEndElement();
