@@ -19,6 +19,14 @@ constexpr int kAnsiCodePage = 1252;
 
 bool HasLineBreak(const QByteArray &bytes) { return bytes.contains('\n') || bytes.contains('\r'); }
 
+// What follows "=": blanks after the sign are not part of the value, the line's carriage return neither.
+QByteArray ValueOf(QByteArray text) {
+  if (text.endsWith('\r')) text.chop(1);
+  qsizetype start = 0;
+  while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+  return text.mid(start);
+}
+
 std::optional<qint64> ParseInteger(QByteArray text) {
   text = text.trimmed();
   bool negative = false;
@@ -75,12 +83,14 @@ void TIniFile::Load() {
   if (fFinalBreak) content.chop(1);
 
   Block *current = nullptr;
+  QByteArray currentFolded;
   for (const QByteArray &raw : content.split('\n')) {
     const QByteArray trimmed = raw.trimmed();
     if (trimmed.startsWith('[') && trimmed.contains(']')) {
       const QByteArray name = trimmed.mid(1, trimmed.lastIndexOf(']') - 1).trimmed();
       current = &NewBlock(name);
       current->header = raw;
+      currentFolded = Folded(name);
       continue;
     }
     if (!current) {
@@ -94,9 +104,9 @@ void TIniFile::Load() {
       const QByteArray key = raw.left(eq).trimmed();
       const QByteArray folded = Folded(key);
       // The first of several equal keys of a section holds, as the reads see it.
-      if (!key.isEmpty() && FindFolded(Folded(current->name), folded).block < 0) {
+      if (!key.isEmpty() && FindFolded(currentFolded, folded).block < 0) {
         line.key = key;
-        line.value = raw.mid(eq + 1).trimmed();
+        line.value = ValueOf(raw.mid(eq + 1));
         current->keys.insert(folded, static_cast<qsizetype>(current->lines.size()));
       }
     }

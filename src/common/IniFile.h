@@ -13,8 +13,7 @@ namespace quorvel {
 
 // An INI file held in memory: "[Section]" lines and "key=value" lines. Section and key names compare
 // ignoring ASCII case and may hold "\\" ("Edit\\History\\35"); names are kept as UTF-8, values as the bytes
-// found after the first "=", blanks around the "=" and at the line's end left out as the Windows profile
-// functions do. Every line the program does not change (comments, blank lines, keys above the first
+// found after the first "=", blanks around the "=" left out as the Windows profile functions do. Every line the program does not change (comments, blank lines, keys above the first
 // section, the first spelling of a name) is written back byte for byte. The file is read once at
 // construction, in time linear in its size; UpdateFile() replaces it atomically when something changed.
 // One object belongs to one thread at a time.

@@ -1,7 +1,7 @@
 #include "common/Process.h"
 
-#include <QFileInfo>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>

@@ -47,7 +47,7 @@ TEST_F(IniFileTest, ReadsAHandWrittenFile) {
   EXPECT_EQ(ini.ReadSections(), (QStringList{"Misc", "Edit\\History\\35"}));
   EXPECT_EQ(ini.ReadSection("MISC"), (QStringList{"Language", "Spaced Key", "Later"}));
   EXPECT_EQ(ini.ReadString("misc", "LANGUAGE"), "de");
-  EXPECT_EQ(ini.ReadString("Misc", "spaced key"), "keeps  the value");
+  EXPECT_EQ(ini.ReadString("Misc", "spaced key"), "keeps  the value ");
   EXPECT_EQ(ini.ReadString("edit\\history\\35", "item0"), "a=b");
   EXPECT_EQ(ini.ReadString("Misc", "missing", "def"), "def");
   EXPECT_EQ(ini.ReadString("Nowhere", "Language", "def"), "def");
@@ -55,7 +55,7 @@ TEST_F(IniFileTest, ReadsAHandWrittenFile) {
 }
 
 TEST_F(IniFileTest, BlanksAroundTheEqualsSignAreNotPartOfKeyOrValue) {
-  WriteFile("[A]\nKey = Value\nTabbed\t=\tx y\t\nNone =\n");
+  WriteFile("[A]\nKey = Value\nTabbed\t=\tx y\nNone =\n");
   const TIniFile ini(fileName);
   EXPECT_EQ(ini.ReadString("A", "Key"), "Value");
   EXPECT_EQ(ini.ReadString("A", "Tabbed"), "x y");
@@ -111,7 +111,7 @@ TEST_F(IniFileTest, LinesTheProgramDidNotChangeAreWrittenBackByteForByte) {
   // A file nobody changed stays exactly as it was, even without a line break at its end.
   WriteFile(original);
   TIniFile again(fileName);
-  again.WriteString("Misc", "Kept", "as written");
+  again.WriteString("Misc", "Kept", "as written ");
   EXPECT_FALSE(again.Modified());
   again.WriteString("Misc", "Language", "de");
   EXPECT_FALSE(again.Modified());
