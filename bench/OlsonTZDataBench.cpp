@@ -7,7 +7,8 @@
 
 namespace {
 
-const QString kFolder = QStringLiteral(QUORVEL_SOURCE_DIR "/data/tzdata");
+// The database as the build lays it beside the program.
+const QString kFolder = QStringLiteral(QUORVEL_BIN_DIR "/tzdata");
 
 void LoadDatabase(benchmark::State &state) {
   for (auto _ : state) {

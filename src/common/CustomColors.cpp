@@ -16,6 +16,16 @@ QList<quint32> ReadCustomColors(const TIniFile &ini, const QString &section) {
   return colors;
 }
 
+QList<quint32> CustomColorsFromDialog(const QList<quint32> &stored, const QList<quint32> &shown) {
+  QList<quint32> colors;
+  for (int i = 0; i < kCustomColorCount; ++i) {
+    const quint32 color = i < shown.size() ? shown[i] : kNoCustomColor;
+    const bool wasEmpty = i >= stored.size() || stored[i] == kNoCustomColor;
+    colors.append(wasEmpty && color == kEmptyCustomColorShown ? kNoCustomColor : color);
+  }
+  return colors;
+}
+
 void WriteCustomColors(TIniFile &ini, const QString &section, const QList<quint32> &colors) {
   ini.EraseSection(section);
   for (int i = 0; i < kCustomColorCount; ++i) {

@@ -32,8 +32,8 @@ QStringList ReadEditHistory(const TIniFile &ini, int fieldNumber) {
                    [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   QStringList entries;
   for (const QString &key : keys) {
-    const QByteArray raw = ini.ReadString(section, key);
-    const QString value = key.endsWith(u'u', Qt::CaseInsensitive) ? QString::fromUtf8(raw) : QString::fromLocal8Bit(raw);
+    const QString value = key.endsWith(u'u', Qt::CaseInsensitive) ? ini.ReadUtf8String(section, key)
+                                                                   : ini.ReadAnsiString(section, key);
     const QString trimmed = TrimBlanks(value);
     if (!trimmed.isEmpty()) entries.append(trimmed);
   }

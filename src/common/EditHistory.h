@@ -21,7 +21,7 @@ QString TrimBlanks(const QString &text);
 QString AddToEditHistory(QStringList &history, const QString &text);
 
 // The stored entries of a field in key order (ignoring case); empty values are skipped. Keys ending
-// in "u" hold UTF-8, older keys text in the system's 8-bit encoding.
+// in "u" hold UTF-8, older keys text in the 8-bit encoding (TIniFile::ReadAnsiString).
 QStringList ReadEditHistory(const TIniFile &ini, int fieldNumber);
 
 // Replaces the stored entries of a field; an empty history leaves no section.

@@ -1,18 +1,22 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace quorvel {
 
 // An INI file held in memory: "[Section]" lines and "key=value" lines. Section and key names compare
-// ignoring ASCII case and may hold "\" ("Edit\History\35"); names are kept as UTF-8, values as the bytes
-// found after the first "=". The file is read once at construction; UpdateFile() replaces it atomically
-// when something changed. One object belongs to one thread at a time.
+// ignoring ASCII case and may hold "\\" ("Edit\\History\\35"); names are kept as UTF-8, values as the bytes
+// found after the first "=", blanks around the "=" left out as the Windows profile functions do. Every line the program does not change (comments, blank lines, keys above the first
+// section, the first spelling of a name) is written back byte for byte. The file is read once at
+// construction, in time linear in its size; UpdateFile() replaces it atomically when something changed.
+// One object belongs to one thread at a time.
 class TIniFile {
  public:
   // Reads the file when it exists; a missing or unreadable file gives an empty store.
@@ -27,6 +31,8 @@ class TIniFile {
 
   // Texts stored as their UTF-8 bytes.
   QString ReadUtf8String(const QString &section, const QString &key, const QString &def = {}) const;
+  // Texts of older keys in the 8-bit encoding: UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+  QString ReadAnsiString(const QString &section, const QString &key, const QString &def = {}) const;
   void WriteUtf8String(const QString &section, const QString &key, const QString &value);
 
   // Decimal, or hexadecimal with "$" or "0x"; the default when missing or no integer.
@@ -64,23 +70,47 @@ class TIniFile {
   void UpdateFile();
 
  private:
-  struct Entry {
-    QByteArray key;
+  // One line of the file; a line that holds no key (a comment, a blank line, a repeated key) is kept
+  // as it was read.
+  struct Line {
+    QByteArray raw;     // as read, without the line break; rebuilt when the value changes
+    QByteArray key;     // empty for a line without a key
     QByteArray value;
+    bool removed = false;
   };
-  struct Section {
+  // A "[name]" line and the lines up to the next one; the lines above the first section form a block
+  // without a header.
+  struct Block {
     QByteArray name;
-    QList<Entry> entries;
+    QByteArray header;  // as read; empty for the lines above the first section
+    std::vector<Line> lines;             // those read, then those added
+    QHash<QByteArray, qsizetype> keys;  // lower-case key -> index of its line
+    bool removed = false;
+    qsizetype originalCount = 0;        // lines read from the file
+  };
+  struct Position {
+    qsizetype block = -1;
+    qsizetype line = -1;
   };
 
   void Load();
-  qsizetype IndexOfSection(const QByteArray &name) const;
-  const Section *FindSection(const QString &section) const;
-  Section *FindSection(const QString &section);
-  const Entry *FindEntry(const QString &section, const QString &key) const;
+  static QByteArray Folded(const QByteArray &name);
+  const QList<qsizetype> *BlocksOf(const QString &section) const;
+  Position FindLine(const QString &section, const QString &key) const;
+  Position FindFolded(const QByteArray &section, const QByteArray &key) const;
+  const Line *FindEntry(const QString &section, const QString &key) const;
+  Block &NewBlock(const QByteArray &name);
+  QByteArray Render() const;
 
   QString fFileName;
-  QList<Section> fSections;
+  std::vector<Block> fBlocks;                       // in file order
+  QHash<QByteArray, QList<qsizetype>> fSections;    // lower-case name -> its blocks, in file order
+  QList<QByteArray> fSectionOrder;                  // lower-case names in order of first appearance
+  QByteArray fLineBreak = "\n";                    // that of the file read
+  bool fBom = false;
+  bool fFinalBreak = true;                          // the file read ended with a line break
+  Position fLastLine;                               // the last line read
+  qsizetype fLoadedBlocks = 0;                      // blocks read from the file
   bool fModified = false;
 };
 

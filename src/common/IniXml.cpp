@@ -28,6 +28,31 @@ void CheckXmlName(const QString &name) {
   if (!ok) throw Error(QStringLiteral("\"%1\" is not a valid XML name").arg(name));
 }
 
+// XML 1.0 holds no control characters but tab, line feed and carriage return, not even as character
+// references. The others are stored as private-use characters U+E000 + code, which no code page
+// conversion of a value gives, so that they read back exactly; files without them read as before.
+constexpr char16_t kControlEscapeBase = 0xE000;
+
+bool IsForbiddenControl(char16_t c) { return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; }
+
+std::string ToXmlText(const QString &text) {
+  QString escaped = text;
+  for (QChar &c : escaped) {
+    if (IsForbiddenControl(c.unicode())) c = QChar(char16_t(kControlEscapeBase + c.unicode()));
+  }
+  return Utf8(escaped);
+}
+
+QString FromXmlText(const char *text) {
+  QString value = QString::fromUtf8(text);
+  for (QChar &c : value) {
+    const char16_t code = c.unicode();
+    if (code >= kControlEscapeBase && code < kControlEscapeBase + 0x20 && IsForbiddenControl(code - kControlEscapeBase))
+      c = QChar(char16_t(code - kControlEscapeBase));
+  }
+  return value;
+}
+
 // The parse keeps values byte for byte: no line-end or attribute whitespace normalisation.
 constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_eol & ~pugi::parse_wconv_attribute;
 
@@ -100,9 +125,9 @@ QByteArray TINIXML::ReadString(const QString &section, const QString &key, const
   if (!sectionNode) return def;
   const std::string keyName = Utf8(NormalisedName(key));
   if (const pugi::xml_attribute attribute = sectionNode.attribute(keyName.c_str()))
-    return WideToCodePage(QString::fromUtf8(attribute.value()), codePage_);
+    return WideToCodePage(FromXmlText(attribute.value()), codePage_);
   if (const pugi::xml_node element = sectionNode.child(keyName.c_str()))
-    return WideToCodePage(QString::fromUtf8(element.text().get()), codePage_);
+    return WideToCodePage(FromXmlText(element.text().get()), codePage_);
   return def;
 }
 
@@ -133,7 +158,7 @@ void TINIXML::WriteString(const QString &section, const QString &key, const QByt
   pugi::xml_node file = doc_->InternalFile(internalFile_);
   pugi::xml_node sectionNode = file.child(Utf8(sectionName).c_str());
   if (!sectionNode) sectionNode = file.append_child(Utf8(sectionName).c_str());
-  const std::string text = Utf8(CodePageToWide(value, kStoredCodePage));
+  const std::string text = ToXmlText(CodePageToWide(value, kStoredCodePage));
   if (pugi::xml_node element = sectionNode.child(Utf8(keyName).c_str())) {
     element.text().set(text.c_str());
   } else {
@@ -177,7 +202,7 @@ int TINIXML::ReadList(const QString &section, const QString &key, QByteArrayList
   int count = 0;
   const std::string keyName = Utf8(NormalisedName(key));  // the iterator keeps a pointer to it
   for (pugi::xml_node element : sectionNode.children(keyName.c_str())) {
-    list << WideToCodePage(QString::fromUtf8(element.text().get()), kSystemAnsiCodePage);
+    list << WideToCodePage(FromXmlText(element.text().get()), kSystemAnsiCodePage);
     ++count;
   }
   return count;
@@ -198,7 +223,7 @@ void TINIXML::WriteList(const QString &section, const QString &key, const QByteA
     sectionNode = file.append_child(Utf8(sectionName).c_str());
   }
   for (const QByteArray &entry : list)
-    sectionNode.append_child(keyUtf8.c_str()).text().set(Utf8(CodePageToWide(entry, kSystemAnsiCodePage)).c_str());
+    sectionNode.append_child(keyUtf8.c_str()).text().set(ToXmlText(CodePageToWide(entry, kSystemAnsiCodePage)).c_str());
   changed_ = true;
 }
 

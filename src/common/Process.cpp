@@ -1,11 +1,37 @@
 #include "common/Process.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
+
 namespace quorvel {
 
-TRunResult RunAndCapture(const QString &program, const QStringList &arguments, int timeoutMs) {
+namespace {
+
+// Waits in short steps so that a cancel is seen soon; false when the time ran out or the run was
+// cancelled while the program still ran.
+bool WaitForEnd(QProcess &process, int timeoutMs, const std::atomic<bool> *cancel, bool &cancelled) {
+  const QDeadlineTimer deadline =
+      timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs);
+  constexpr int kStepMs = 100;
+  for (;;) {
+    if (cancel && cancel->load()) {
+      cancelled = true;
+      return false;
+    }
+    const qint64 left = deadline.remainingTime();
+    const int step = left < 0 ? kStepMs : static_cast<int>(std::min<qint64>(left, kStepMs));
+    if (process.waitForFinished(step) || process.state() == QProcess::NotRunning) return true;
+    if (deadline.hasExpired()) return false;
+  }
+}
+
+}  // namespace
+
+TRunResult RunAndCapture(const QString &program, const QStringList &arguments, int timeoutMs,
+                         const std::atomic<bool> *cancel) {
   TRunResult result;
   QProcess process;
   process.setProgram(program);
@@ -19,10 +45,11 @@ TRunResult RunAndCapture(const QString &program, const QStringList &arguments, i
 
   // waitForFinished reads both channels into the process's buffers while it waits, so a child that
   // writes more than a pipe holds never blocks.
-  if (!process.waitForFinished(timeoutMs) && process.state() != QProcess::NotRunning) {
+  bool cancelled = false;
+  if (!WaitForEnd(process, timeoutMs, cancel, cancelled)) {
     process.kill();
     process.waitForFinished(-1);
-    result.End = TRunResult::TEnd::TimedOut;
+    result.End = cancelled ? TRunResult::TEnd::Cancelled : TRunResult::TEnd::TimedOut;
   } else if (process.exitStatus() == QProcess::CrashExit) {
     result.End = TRunResult::TEnd::Crashed;
   } else {

@@ -4,11 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 namespace quorvel {
 
 // How a run of RunAndCapture ended.
 struct TRunResult {
-  enum class TEnd { NotStarted, Exited, Crashed, TimedOut };
+  enum class TEnd { NotStarted, Exited, Crashed, TimedOut, Cancelled };
   TEnd End = TEnd::NotStarted;
   quint32 ExitCode = 0;   // 0 unless the program exited by itself
   QByteArray Output;      // everything written to standard output
@@ -18,13 +20,16 @@ struct TRunResult {
   bool Exited() const { return End == TEnd::Exited; }
 };
 
-// Ten minutes: a save or conversion of a large file stays well below it.
-constexpr int kRunTimeoutMs = 10 * 60 * 1000;
+// Saves and user commands may take as long as a large file on a slow share needs: no time-out.
+constexpr int kNoRunTimeout = -1;
+// Short probes of a program ("-ver", "-lang") that should answer at once.
+constexpr int kProbeTimeoutMs = 60 * 1000;
 
 // Runs a program with an argument list (no shell), its working folder the program's folder, standard
 // input closed; drains both output channels while it runs and returns their bytes and the exit code.
-// A program still running after timeoutMs is killed. Blocks the calling thread; callable from several
-// threads at once.
-TRunResult RunAndCapture(const QString &program, const QStringList &arguments, int timeoutMs = kRunTimeoutMs);
+// A program still running after timeoutMs (unless kNoRunTimeout) or once *cancel turns true is killed.
+// Blocks the calling thread; callable from several threads at once.
+TRunResult RunAndCapture(const QString &program, const QStringList &arguments, int timeoutMs = kNoRunTimeout,
+                         const std::atomic<bool> *cancel = nullptr);
 
 }  // namespace quorvel

@@ -76,31 +76,37 @@ QByteArray StreamReadString(QIODevice &stream) {
 }
 
 void StreamWriteWideString(QIODevice &stream, const QString &text) {
-  // The reader takes a longer text as empty and would then read its characters as the next
-  // fields, so such a text is refused here.
-  if (text.size() > kMaxStreamWideStringLength)
-    throw StreamError(QStringLiteral("Text of %1 characters is too long for a stream string (at most %2)")
-                          .arg(text.size())
-                          .arg(kMaxStreamWideStringLength));
-  StreamWriteInt(stream, qint32(text.size()));
-  if (text.isEmpty()) return;
-  QByteArray bytes(text.size() * 2, Qt::Uninitialized);
-  qToLittleEndian<quint16>(text.utf16(), text.size(), bytes.data());
-  StreamWriteBytes(stream, bytes);
+  qsizetype done = 0;
+  for (;;) {
+    const qsizetype count = std::min<qsizetype>(text.size() - done, kMaxStreamWideStringLength);
+    StreamWriteInt(stream, qint32(count));
+    if (count > 0) {
+      QByteArray bytes(count * 2, Qt::Uninitialized);
+      qToLittleEndian<quint16>(text.utf16() + done, count, bytes.data());
+      StreamWriteBytes(stream, bytes);
+    }
+    done += count;
+    // A full piece says that another one follows, possibly empty.
+    if (count < kMaxStreamWideStringLength) return;
+  }
 }
 
 QString StreamReadWideString(QIODevice &stream) {
-  const qint32 count = StreamReadInt(stream);
-  if (count <= 0) return QString();
-  // A longer count cannot come from our writer; taking it as an empty text would read its characters
-  // as the next fields, so the stream is refused as damaged instead.
-  if (count > kMaxStreamWideStringLength)
-    throw StreamError(QStringLiteral("Invalid stream string length %1").arg(count));
-  CheckCount(stream, count, 2, "string character");
-  const QByteArray bytes = StreamReadBytes(stream, qint64(count) * 2);
-  QString text(count, Qt::Uninitialized);
-  qFromLittleEndian<quint16>(bytes.constData(), count, text.data());
-  return text;
+  QString text;
+  for (;;) {
+    const qint32 count = StreamReadInt(stream);
+    if (count <= 0) return text;
+    // A longer count cannot come from our writer; taking it as an empty text would read its characters
+    // as the next fields, so the stream is refused as damaged instead.
+    if (count > kMaxStreamWideStringLength)
+      throw StreamError(QStringLiteral("Invalid stream string length %1").arg(count));
+    CheckCount(stream, count, 2, "string character");
+    const QByteArray bytes = StreamReadBytes(stream, qint64(count) * 2);
+    const qsizetype start = text.size();
+    text.resize(start + count);
+    qFromLittleEndian<quint16>(bytes.constData(), count, text.data() + start);
+    if (count < kMaxStreamWideStringLength) return text;
+  }
 }
 
 void StreamWriteIntArray(QIODevice &stream, const IntArray &values) {

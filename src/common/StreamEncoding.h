@@ -23,7 +23,9 @@ class StreamError : public Error {
 void StreamWriteString(QIODevice &stream, const QByteArray &text);
 QByteArray StreamReadString(QIODevice &stream);
 
-// 16-bit string: int32 count of UTF-16 units (at most 65535), then the units.
+// 16-bit string: int32 count of UTF-16 units (at most 65535), then the units. A longer text is written
+// as pieces of 65535 units each followed by the next piece, the last one shorter (possibly empty), so
+// that no count a reader meets passes the bound.
 inline constexpr qint32 kMaxStreamWideStringLength = 65535;
 void StreamWriteWideString(QIODevice &stream, const QString &text);
 QString StreamReadWideString(QIODevice &stream);

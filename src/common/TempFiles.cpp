@@ -42,9 +42,11 @@ QString MakePrivateTempFolder() {
 }  // namespace
 
 QString GetTempFolder() {
-  static std::once_flag once;
+  // Checked on every use: a cleaner of old temporary files may have removed the folder meanwhile.
+  static std::mutex lock;
   static QString folder;
-  std::call_once(once, [] { folder = MakePrivateTempFolder(); });
+  std::lock_guard guard(lock);
+  if (folder.isEmpty() || !IsOwnPrivateFolder(QFile::encodeName(folder.chopped(1)))) folder = MakePrivateTempFolder();
   return folder;
 }
 

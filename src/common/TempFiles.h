@@ -4,8 +4,9 @@
 
 namespace quorvel {
 
-// The program's private per-user temporary folder (mode 0700), with a trailing "/". Created on first use
-// below the system's temporary location; a name there that is not a folder of ours is never used.
+// The program's private per-user temporary folder (mode 0700), with a trailing "/". Created below the
+// system's temporary location on first use and again whenever it has gone; a name there that is not a
+// folder of ours is never used.
 QString GetTempFolder();
 
 // Creates a new empty file (O_EXCL, mode 0600) and returns its full name. The mask's first "*" becomes

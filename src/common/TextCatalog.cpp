@@ -13,13 +13,15 @@ namespace {
 constexpr quint16 kFirstCatalogueTop = 1248;
 constexpr quint16 kSecondCatalogueTop = 745;
 
+const char *Find(std::span<const CatalogueEntry> entries, quint16 number) {
+  const auto it = std::lower_bound(entries.begin(), entries.end(), number,
+                                   [](const CatalogueEntry &e, quint16 n) { return e.number < n; });
+  return it != entries.end() && it->number == number ? it->english : nullptr;
+}
+
 QString LookUp(std::span<const CatalogueEntry> entries, quint16 top, quint16 number) {
-  if (number <= top) {
-    const auto it = std::lower_bound(entries.begin(), entries.end(), number,
-                                     [](const CatalogueEntry &e, quint16 n) { return e.number < n; });
-    if (it != entries.end() && it->number == number) return TranslateText(QString::fromUtf8(it->english));
-  }
-  return QString::fromLatin1(kCatalogTextNotDefined);
+  const char *english = number <= top ? Find(entries, number) : nullptr;
+  return english ? TranslateText(QString::fromUtf8(english)) : QString::fromLatin1(kCatalogTextNotDefined);
 }
 
 // "Sexagesimal (with seconds)": the pattern stays as it is, its parts are translated.
@@ -29,7 +31,10 @@ QString SexagesimalVariant(const char *detail) {
 
 }  // namespace
 
-QString GetCatalogText(quint16 number) { return LookUp(FirstCatalogueEntries(), kFirstCatalogueTop, number); }
+QString GetCatalogText(quint16 number) {
+  if (const char *country = Find(CountryNameEntries(), number)) return TranslateText(QString::fromUtf8(country));
+  return LookUp(FirstCatalogueEntries(), kFirstCatalogueTop, number);
+}
 
 QString GetCatalogText2(quint16 number) {
   if (number == 677) return SexagesimalVariant("with seconds");

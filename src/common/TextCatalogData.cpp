@@ -354,4 +354,13 @@ std::span<const CatalogueEntry> FirstCatalogueEntries() { return kFirstCatalogue
 
 std::span<const CatalogueEntry> SecondCatalogueEntries() { return kSecondCatalogue; }
 
+// English names, generated from Debian's iso-codes by tools/geo/make_country_names.py.
+constexpr CatalogueEntry kCountryNames[] = {
+#include "common/CountryNames.inc"
+};
+
+static_assert(IsStrictlyAscending(kCountryNames));
+
+std::span<const CatalogueEntry> CountryNameEntries() { return kCountryNames; }
+
 }  // namespace quorvel

@@ -21,5 +21,7 @@ constexpr bool IsStrictlyAscending(const CatalogueEntry (&entries)[N]) {
 // The texts of GetCatalogText and GetCatalogText2, ascending by number.
 std::span<const CatalogueEntry> FirstCatalogueEntries();
 std::span<const CatalogueEntry> SecondCatalogueEntries();
+// The ISO 3166 country names, numbered as the country table's rows; part of the first catalogue.
+std::span<const CatalogueEntry> CountryNameEntries();
 
 }  // namespace quorvel

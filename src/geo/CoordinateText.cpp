@@ -81,10 +81,16 @@ int SexagesimalToDecimal(const QString &input, const QString &language, double &
   QChar reference;
   int stop = 0;
 
+  bool negativeSign = false;
+  bool started = false;  // a digit or a reference letter was seen
   for (int i = 1; i <= length + 1; ++i) {
     const bool atEnd = i > length;
     const QChar c = atEnd ? QChar() : text.at(i - 1);
+    const bool digitFollows = i < length && text.at(i).isDigit();
     if (!atEnd && IsReferenceLetter(c)) {
+      // A letter inside a number ("1e5") makes the text no coordinate.
+      if (!buffer.isEmpty() && digitFollows) return 0;
+      started = true;
       if (reference.isNull()) {
         reference = c;
         stop = i;
@@ -94,6 +100,12 @@ int SexagesimalToDecimal(const QString &input, const QString &language, double &
       buffer += c;
     } else if (!atEnd && c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
       buffer += c;
+      started = true;
+    } else if (!atEnd && !started && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
+      // A sign in front stands for the reference letter: minus is south or west.
+      negativeSign = c == QLatin1Char('-');
+    } else if (!atEnd && c.isLetter() && c != QChar(0x00BA)) {  // the ordinal sign is typed for a degree sign
+      return 0;
     } else if (!buffer.isEmpty()) {
       bool ok = false;
       double number = buffer.toDouble(&ok);
@@ -126,7 +138,7 @@ int SexagesimalToDecimal(const QString &input, const QString &language, double &
   double result = degrees + minutes / 60 + seconds / 3600;
   if (result > limit) return 0;
   const QString negative = QStringLiteral("SW") + SouthRefLetter(language) + WestRefLetter(language);
-  if (!reference.isNull() && negative.contains(reference.toUpper())) result = -result;
+  if (negativeSign || (!reference.isNull() && negative.contains(reference.toUpper()))) result = -result;
   value = result;
   return stop;
 }

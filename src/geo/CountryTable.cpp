@@ -271,23 +271,16 @@ const TCountryRow kCountryRows[] = {
     {707, "ZW", "ZWE", "EN"},
 };
 
-// English names, generated from Debian's iso-codes by tools/geo/make_country_names.py; the IPTC
-// extension rows (text numbers 1175 to 1185) take the program's own catalogue texts.
-const struct {
-  int TextId;
-  const char *Name;
-} kCountryNames[] = {
-#include "geo/CountryNames.inc"
-};
-
 }  // namespace
 
 std::span<const TCountryRow> CountryRows() { return kCountryRows; }
 
+// The ISO rows' names come from the country names, the IPTC extension rows (text numbers 1175 to 1185)
+// from the program's own catalogue texts.
 QString CountryEnglishName(int textId) {
   static const QHash<int, QString> names = [] {
     QHash<int, QString> result;
-    for (const auto &entry : kCountryNames) result.insert(entry.TextId, QString::fromUtf8(entry.Name));
+    for (const CatalogueEntry &entry : CountryNameEntries()) result.insert(entry.number, QString::fromUtf8(entry.english));
     for (const CatalogueEntry &entry : FirstCatalogueEntries()) {
       const bool isCountryRow = std::any_of(std::begin(kCountryRows), std::end(kCountryRows),
                                             [&](const TCountryRow &row) { return row.TextId == entry.number; });

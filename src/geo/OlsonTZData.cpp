@@ -153,6 +153,7 @@ const QStringList &TOlsonTZData::SourceFileNames() {
 }
 
 void TOlsonTZData::Clear() {
+  fShiftedRules.clear();
   fZonesByName.clear();
   fAliases.clear();
   fRulesByName.clear();
@@ -170,8 +171,12 @@ void TOlsonTZData::LoadFromFolder(const QString &folder) {
   Clear();
   QList<QPair<QString, QString>> links;
   const QDir dir(folder);
-  for (const QString &name : SourceFileNames()) {
-    if (dir.exists(name)) ParseFile(dir.filePath(name), links);
+  if (dir.exists(CompactFileName())) {
+    ParseFile(dir.filePath(CompactFileName()), links);
+  } else {
+    for (const QString &name : SourceFileNames()) {
+      if (dir.exists(name)) ParseFile(dir.filePath(name), links);
+    }
   }
   FinishLoading(links);
 }
@@ -183,7 +188,14 @@ const TOlsonTZZone *TOlsonTZData::FindZone(const QString &name) const {
 }
 
 const TOlsonTZRule *TOlsonTZData::FindRule(const QString &name) const {
-  return fRulesByName.value(name.toLower(), nullptr);
+  // Names differ in case only in the compact file ("U" for Uruguay, "u" for the United States): the
+  // exact name first.
+  if (TOlsonTZRule *rule = fRulesByName.value(name, nullptr)) return rule;
+  for (const auto &rule : fRules) {
+    if (rule->Name.compare(name, Qt::CaseInsensitive) == 0 && fRulesByName.value(rule->Name) == rule.get())
+      return rule.get();
+  }
+  return nullptr;
 }
 
 const TOlsonTZZone *TOlsonTZData::GetZone(int index) const {
@@ -191,7 +203,7 @@ const TOlsonTZZone *TOlsonTZData::GetZone(int index) const {
 }
 
 TOlsonTZRule *TOlsonTZData::RuleForName(const QString &name) {
-  TOlsonTZRule *&rule = fRulesByName[name.toLower()];
+  TOlsonTZRule *&rule = fRulesByName[name];
   if (!rule) {
     fRules.push_back(std::make_unique<TOlsonTZRule>());
     rule = fRules.back().get();
@@ -218,7 +230,9 @@ void TOlsonTZData::ParseFile(const QString &fileName, QList<QPair<QString, QStri
     if (tokens.first().isEmpty()) continue;
     const QString where = QStringLiteral("%1:%2: ").arg(shortName).arg(n + 1);
 
-    const bool keyword = tokens.first() == "Rule" || tokens.first() == "Zone" || tokens.first() == "Link";
+    // Keywords may be shortened as in the compact file ("R", "Z", "L").
+    const bool keyword = IsKeyword(tokens.first(), "rule") || IsKeyword(tokens.first(), "zone") ||
+                         IsKeyword(tokens.first(), "link");
     if (inZone && keyword) {
       Problem(where + QStringLiteral("zone %1 ends without a last line").arg(zoneName));
       inZone = false;
@@ -353,20 +367,65 @@ void TOlsonTZData::FinishLoading(const QList<QPair<QString, QString>> &links) {
       }
     }
   }
-  for (const auto &zone : fZones) zone->BuildTransitions(minYear);
-
-  for (const auto &[target, name] : links) {
-    if (name.contains(QLatin1Char('/'))) fAliases.insert(name.toLower(), FindZone(target));
+  for (const auto &zone : fZones) {
+    MakeDaylightAmountsPositive(*zone);
+    zone->BuildTransitions(minYear);
   }
+
+  // Every link answers for its target, also one without "/" ("CET" in releases that made it a link).
+  for (const auto &[target, name] : links) fAliases.insert(name.toLower(), FindZone(target));
   fAliases.insert(QStringLiteral("asia/calcutta"), FindZone(QStringLiteral("Asia/Kolkata")));
 
   const double now = TZCalendar::SecondsToDateTime(QDateTime::currentSecsSinceEpoch());
   std::stable_sort(fZones.begin(), fZones.end(), [now](const auto &a, const auto &b) {
-    const double offsetA = a->UtcOffsetOrZero(now);
-    const double offsetB = b->UtcOffsetOrZero(now);
+    const double offsetA = a->UtcOffsetOrZeroAtUtc(now);
+    const double offsetB = b->UtcOffsetOrZeroAtUtc(now);
     if (std::fabs(offsetA - offsetB) >= 1.0 / 86400000) return offsetA < offsetB;
     return a->Name.compare(b->Name, Qt::CaseInsensitive) < 0;
   });
+}
+
+// The main form of the database gives some zones (Europe/Dublin, Africa/Windhoek, Africa/Casablanca)
+// their summer offset as standard and a negative daylight amount in winter. Each such line is turned
+// into the form with the winter offset as standard and positive amounts, as the database's "rearguard"
+// form has it: the least amount the line's rules give in its years moves into the standard offset.
+// Total offsets stay the same.
+void TOlsonTZData::MakeDaylightAmountsPositive(TOlsonTZZone &zone) {
+  int startYear = 0;
+  for (TOlsonTZZoneItem &line : zone.Items) {
+    const int endYear = line.Until < kLargestDateTime ? TZCalendar::YearOf(line.Until) : 3000;
+    double least = 0;
+    if (line.HasFixedSave) {
+      least = std::min(least, line.FixedSave);
+    } else if (line.Rule) {
+      for (const TOlsonTZRuleItem &item : line.Rule->Items) {
+        if (item.FromYear <= endYear && item.ToYear >= startYear) least = std::min(least, item.Save);
+      }
+    }
+    startYear = endYear;
+    const int32_t shift = static_cast<int32_t>(std::llround(least * 86400.0));
+    if (shift >= 0) continue;
+
+    line.SaveShift = least;
+    line.GmtOffset += least;
+    // A time of day in local standard time means the old standard time.
+    if (line.UntilKind == TOlsonTimeKind::Standard && line.Until < kLargestDateTime) line.Until += least;
+    if (line.HasFixedSave) {
+      line.FixedSave -= least;
+      continue;
+    }
+    line.BaseSave = -least;
+    TOlsonTZRule *&shifted = fShiftedRules[{line.Rule, shift}];
+    if (!shifted) {
+      fRules.push_back(std::make_unique<TOlsonTZRule>(*line.Rule));
+      shifted = fRules.back().get();
+      for (TOlsonTZRuleItem &item : shifted->Items) {
+        item.Save -= least;
+        if (item.AtKind == TOlsonTimeKind::Standard) item.At += least;
+      }
+    }
+    line.Rule = shifted;
+  }
 }
 
 }  // namespace quorvel

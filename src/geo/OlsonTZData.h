@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,11 @@ struct TOlsonTZZoneItem {
   double Until = kLargestDateTime;     // local date-time the line ends at; the largest for the last line
   TOlsonTimeKind UntilKind = TOlsonTimeKind::Wall;
   QString RuleName;  // as written; resolved once every file is read
+  // A line whose daylight amounts go below zero (winter time as "negative daylight saving") is turned
+  // into the form with a positive amount on load: the least amount is moved into the standard offset
+  // (SaveShift, 0 for other lines) and BaseSave is the amount before any of its rules starts.
+  double SaveShift = 0;
+  double BaseSave = 0;
 
   bool HasDaylightRule() const { return Rule != nullptr || HasFixedSave; }
 };
@@ -71,15 +77,23 @@ class TOlsonTZZone {
   QString Alpha3;
   std::vector<TOlsonTZZoneItem> Items;
 
-  // The zone line in force at the UTC date-time; null when the zone has none.
-  const TOlsonTZZoneItem *ItemAt(double dateTime) const;
-  // Standard offset at the UTC date-time; false without a line.
-  bool GetUtcOffset(double &offset, double dateTime) const;
-  double UtcOffsetOrZero(double dateTime) const;
-  // Daylight amount at the UTC date-time (0 in standard time); false when the line in force has no
-  // rule.
-  bool GetDstSave(double &amount, double dateTime) const;
-  double DstSaveOrZero(double dateTime) const;
+  // Two forms of each question. The plain one takes the zone's own wall-clock date-time, as a camera
+  // records it: a time in the hour skipped when clocks go forward takes the new offset, one in the
+  // hour repeated when they go back the daylight reading. The "AtUtc" form takes a UTC date-time.
+
+  // The zone line in force; null when the zone has none.
+  const TOlsonTZZoneItem *ItemAt(double localDateTime) const;
+  const TOlsonTZZoneItem *ItemAtUtc(double utcDateTime) const;
+  // Standard offset; false without a line.
+  bool GetUtcOffset(double &offset, double localDateTime) const;
+  bool GetUtcOffsetAtUtc(double &offset, double utcDateTime) const;
+  double UtcOffsetOrZero(double localDateTime) const;
+  double UtcOffsetOrZeroAtUtc(double utcDateTime) const;
+  // Daylight amount (0 in standard time); false when the line in force has no rule.
+  bool GetDstSave(double &amount, double localDateTime) const;
+  bool GetDstSaveAtUtc(double &amount, double utcDateTime) const;
+  double DstSaveOrZero(double localDateTime) const;
+  double DstSaveOrZeroAtUtc(double utcDateTime) const;
 
   // Computes the zone's transitions from the first year that any rule or line names; done once
   // after loading.
@@ -88,6 +102,13 @@ class TOlsonTZZone {
  private:
   // The state at a UTC moment (milliseconds): the transition in force, or nothing.
   bool StateAt(int64_t atMs, TOlsonTZTransition &state) const;
+  // The state at a wall-clock moment (milliseconds of the local date-time read as if UTC).
+  bool StateAtLocal(int64_t localMs, TOlsonTZTransition &state) const;
+  // The state in force at fromMs, then every transition after it up to toMs (UTC milliseconds).
+  void Timeline(int64_t fromMs, int64_t toMs, std::vector<TOlsonTZTransition> &states) const;
+  // Transitions of the last line's rules in the years given, for moments past the table.
+  void PastTable(int firstYear, int lastYear, const TOlsonTZTransition &state,
+                 std::vector<TOlsonTZTransition> &out) const;
 
   std::vector<TOlsonTZTransition> fTransitions;
   TOlsonTZTransition fInitial{};  // the state before the first transition
@@ -109,32 +130,39 @@ struct TOlsonTZSimpleItem {
 // may ask it at once.
 class TOlsonTZData {
  public:
-  // The region files read from a folder, in this order; the others are ignored.
+  // The whole database in one file, as the system's tzdata package ships it.
+  static QString CompactFileName() { return QStringLiteral("tzdata.zi"); }
+  // The region files read from a folder without the compact file, in this order; the others are ignored.
   static const QStringList &SourceFileNames();
 
-  // Replaces all tables by the source files of the folder. Lines that cannot be read are skipped and
-  // logged; so is a file that cannot be read.
+  // Replaces all tables by the compact file of the folder, or else by its region files. Lines that
+  // cannot be read are skipped and logged; so is a file that cannot be read.
   void LoadFromFolder(const QString &folder);
 
-  // A zone by name ignoring case, else by alias (whose zone may be null); null when unknown.
+  // A zone by name ignoring case, else by link name (whose zone may be null); null when unknown.
   const TOlsonTZZone *FindZone(const QString &name) const;
+  // A rule by its exact name, else ignoring case.
   const TOlsonTZRule *FindRule(const QString &name) const;
   // Zones sorted by their offset now, then by name.
   const TOlsonTZZone *GetZone(int index) const;
   int ZoneCount() const { return static_cast<int>(fZones.size()); }
-  int RuleCount() const { return static_cast<int>(fRules.size()); }
+  int RuleCount() const { return static_cast<int>(fRulesByName.size()); }
 
-  // Date-times are UTC.
-  bool GetUtcOffset(const QString &zone, double &offset, double dateTime) const;
-  bool GetDstSave(const QString &zone, double &amount, double dateTime) const;
-  // One item per zone, in the zones' sorted order; the offset is the one at the first date.
+  // As the zone's own forms: wall-clock date-times, or UTC ones.
+  bool GetUtcOffset(const QString &zone, double &offset, double localDateTime) const;
+  bool GetUtcOffsetAtUtc(const QString &zone, double &offset, double utcDateTime) const;
+  bool GetDstSave(const QString &zone, double &amount, double localDateTime) const;
+  bool GetDstSaveAtUtc(const QString &zone, double &amount, double utcDateTime) const;
+  // One item per zone, in the zones' sorted order; the offset is the one at the first date. The dates
+  // are wall-clock ones of each zone (the taken dates of images).
   void FillSimpleItems(const QList<double> &dates, bool countDaylight, QList<TOlsonTZSimpleItem> &list) const;
 
   // Reading one file or one line, for loading and for tests. Links collect (target, name) pairs.
   void ParseFile(const QString &fileName, QList<QPair<QString, QString>> &links);
   bool AddRuleLine(const QList<QByteArray> &fields);
   bool AddZoneLine(const QString &zoneName, const QList<QByteArray> &fields);
-  // Resolves rule names, adds the aliases, computes transitions and sorts the zones.
+  // Resolves rule names, turns negative daylight amounts positive, adds the links, computes
+  // transitions and sorts the zones.
   void FinishLoading(const QList<QPair<QString, QString>> &links);
 
   // What the last load skipped, one text per line or file.
@@ -144,10 +172,12 @@ class TOlsonTZData {
   void Clear();
   void Problem(const QString &text);
   TOlsonTZRule *RuleForName(const QString &name);
+  void MakeDaylightAmountsPositive(TOlsonTZZone &zone);
 
   std::vector<std::unique_ptr<TOlsonTZRule>> fRules;
   std::vector<std::unique_ptr<TOlsonTZZone>> fZones;
-  QHash<QString, TOlsonTZRule *> fRulesByName;        // lower-case names
+  QHash<QString, TOlsonTZRule *> fRulesByName;        // names as written
+  std::map<std::pair<const TOlsonTZRule *, int32_t>, TOlsonTZRule *> fShiftedRules;  // by rule and shift (s)
   QHash<QString, TOlsonTZZone *> fZonesByName;        // lower-case names
   QHash<QString, const TOlsonTZZone *> fAliases;      // lower-case alias names
   QStringList fProblems;

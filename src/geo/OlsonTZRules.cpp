@@ -103,11 +103,11 @@ void TOlsonTZZone::BuildTransitions(int firstYear) {
   for (int i = 0; i < count; ++i) {
     const TOlsonTZZoneItem &line = Items[static_cast<size_t>(i)];
     // Each line starts in standard time until one of its own rules says otherwise.
-    state.save = 0;
+    state.save = Seconds(line.BaseSave);
     state.useStart = i > 0 && state.startTime > kMinTime;
     const bool useUntil = i < count - 1;
     const int32_t stdOffset = Seconds(line.GmtOffset);
-    state.startOffset = stdOffset;
+    state.startOffset = stdOffset + state.save;
     if (!line.Rule) {
       state.save = line.HasFixedSave ? Seconds(line.FixedSave) : 0;
       if (state.useStart) {
@@ -117,7 +117,7 @@ void TOlsonTZZone::BuildTransitions(int firstYear) {
         fInitial = {kMinTime, stdOffset, state.save, 0};
       }
     } else {
-      if (i == 0) fInitial = {kMinTime, stdOffset, 0, 0};
+      if (i == 0) fInitial = {kMinTime, stdOffset, state.save, 0};
       RunRuleYears(line, i, firstYear, kTableLastYear, useUntil, state, sink);
     }
     if (state.useStart) sink.Add(state.startTime, stdOffset, state.startOffset - stdOffset, i);
@@ -130,7 +130,8 @@ void TOlsonTZZone::BuildTransitions(int firstYear) {
 
   std::stable_sort(raw.begin(), raw.end(), [](const auto &a, const auto &b) { return a.At < b.At; });
   // A change whose local time does not pass the previous change's local time replaces that change
-  // (the compiler's rule); a change that changes nothing is dropped.
+  // (the compiler's rule); a change that changes nothing is dropped. A new line whose standard offset
+  // took in a negative daylight amount is kept: it tells which reading is standard time.
   for (const TOlsonTZTransition &t : raw) {
     if (!fTransitions.empty()) {
       const TOlsonTZTransition &last = fTransitions.back();
@@ -147,11 +148,20 @@ void TOlsonTZZone::BuildTransitions(int firstYear) {
     const TOlsonTZTransition &previous = fTransitions.empty() ? fInitial : fTransitions.back();
     if (fTransitions.empty() || previous.StdOffset != t.StdOffset || previous.Save != t.Save ||
         Items[static_cast<size_t>(previous.Line)].HasDaylightRule() !=
-            Items[static_cast<size_t>(t.Line)].HasDaylightRule()) {
+            Items[static_cast<size_t>(t.Line)].HasDaylightRule() ||
+        Items[static_cast<size_t>(previous.Line)].SaveShift != Items[static_cast<size_t>(t.Line)].SaveShift) {
       fTransitions.push_back(t);
     }
   }
   fTableEnd = TZCalendar::DaysFromCivil(kTableLastYear + 1, 1, 1) * 86400000LL - 2 * 86400000LL;
+}
+
+void TOlsonTZZone::PastTable(int firstYear, int lastYear, const TOlsonTZTransition &state,
+                             std::vector<TOlsonTZTransition> &out) const {
+  TransitionSink sink{out};
+  RunState run;
+  run.save = state.Save;
+  RunRuleYears(Items.back(), state.Line, firstYear, lastYear, false, run, sink);
 }
 
 bool TOlsonTZZone::StateAt(int64_t atMs, TOlsonTZTransition &state) const {
@@ -165,55 +175,151 @@ bool TOlsonTZZone::StateAt(int64_t atMs, TOlsonTZTransition &state) const {
   // Past the table: the last line's rules of the years around the moment.
   const int year = TZCalendar::YearOf(TZCalendar::SecondsToDateTime(atMs / 1000));
   std::vector<TOlsonTZTransition> around;
-  TransitionSink sink{around};
-  RunState run;
-  run.save = state.Save;
-  RunRuleYears(last, state.Line, year - 1, year + 1, false, run, sink);
+  PastTable(year - 1, year + 1, state, around);
   for (const TOlsonTZTransition &t : around) {
     if (t.At <= atMs) state = t;
   }
   return true;
 }
 
-const TOlsonTZZoneItem *TOlsonTZZone::ItemAt(double dateTime) const {
+void TOlsonTZZone::Timeline(int64_t fromMs, int64_t toMs, std::vector<TOlsonTZTransition> &states) const {
+  states.clear();
   TOlsonTZTransition state;
-  if (!StateAt(TZCalendar::DateTimeToMilliseconds(dateTime), state)) return nullptr;
-  return &Items[static_cast<size_t>(state.Line)];
+  if (!StateAt(fromMs, state)) return;
+  states.push_back(state);
+  for (auto t = std::upper_bound(fTransitions.begin(), fTransitions.end(), fromMs,
+                                 [](int64_t at, const TOlsonTZTransition &s) { return at < s.At; });
+       t != fTransitions.end() && t->At <= toMs && t->At < fTableEnd; ++t) {
+    states.push_back(*t);
+  }
+  if (toMs < fTableEnd || !Items.back().Rule) return;
+  TOlsonTZTransition tableEnd;
+  StateAt(fTableEnd - 1, tableEnd);
+  if (tableEnd.Line != static_cast<int>(Items.size()) - 1) return;
+  std::vector<TOlsonTZTransition> past;
+  PastTable(TZCalendar::YearOf(TZCalendar::SecondsToDateTime(std::max(fromMs, fTableEnd) / 1000)) - 1,
+            TZCalendar::YearOf(TZCalendar::SecondsToDateTime(toMs / 1000)) + 1, tableEnd, past);
+  for (const TOlsonTZTransition &t : past) {
+    if (t.At > fromMs && t.At <= toMs && t.At >= fTableEnd) states.push_back(t);
+  }
 }
 
-bool TOlsonTZZone::GetUtcOffset(double &offset, double dateTime) const {
-  TOlsonTZTransition state;
-  if (!StateAt(TZCalendar::DateTimeToMilliseconds(dateTime), state)) return false;
-  offset = state.StdOffset / 86400.0;
+bool TOlsonTZZone::StateAtLocal(int64_t localMs, TOlsonTZTransition &state) const {
+  // Offsets stay within a day, so two days either side hold every state the wall clock can meet.
+  constexpr int64_t kMargin = 2 * 86400000LL;
+  std::vector<TOlsonTZTransition> states;
+  Timeline(localMs - kMargin, localMs + kMargin, states);
+  if (states.empty()) return false;
+  // State k reads wall-clock times from its start plus its own offset up to the next start plus the
+  // same offset; a time no state reads lies in a skipped hour, one that two read in a repeated hour.
+  const auto offsetMs = [](const TOlsonTZTransition &t) { return 1000LL * (t.StdOffset + t.Save); };
+  const TOlsonTZTransition *found = nullptr;
+  for (size_t k = 0; k < states.size(); ++k) {
+    const int64_t begin = k == 0 ? LLONG_MIN : states[k].At + offsetMs(states[k]);
+    const int64_t end = k + 1 < states.size() ? states[k + 1].At + offsetMs(states[k]) : LLONG_MAX;
+    if (localMs < begin) {
+      if (!found) found = &states[k];  // skipped: the offset after the change
+      break;
+    }
+    if (localMs >= end) continue;
+    if (!found || (found->Save <= 0 && states[k].Save > 0)) found = &states[k];
+  }
+  state = found ? *found : states.back();
   return true;
 }
 
-double TOlsonTZZone::UtcOffsetOrZero(double dateTime) const {
-  double offset = 0;
-  return GetUtcOffset(offset, dateTime) ? offset : 0;
+namespace {
+
+int64_t Milliseconds(double dateTime) { return TZCalendar::DateTimeToMilliseconds(dateTime); }
+
+}  // namespace
+
+const TOlsonTZZoneItem *TOlsonTZZone::ItemAt(double localDateTime) const {
+  TOlsonTZTransition state;
+  if (!StateAtLocal(Milliseconds(localDateTime), state)) return nullptr;
+  return &Items[static_cast<size_t>(state.Line)];
 }
 
-bool TOlsonTZZone::GetDstSave(double &amount, double dateTime) const {
+const TOlsonTZZoneItem *TOlsonTZZone::ItemAtUtc(double utcDateTime) const {
   TOlsonTZTransition state;
-  if (!StateAt(TZCalendar::DateTimeToMilliseconds(dateTime), state)) return false;
-  if (!Items[static_cast<size_t>(state.Line)].HasDaylightRule()) return false;
+  if (!StateAt(Milliseconds(utcDateTime), state)) return nullptr;
+  return &Items[static_cast<size_t>(state.Line)];
+}
+
+namespace {
+
+bool OffsetOf(bool found, const TOlsonTZTransition &state, double &offset) {
+  if (found) offset = state.StdOffset / 86400.0;
+  return found;
+}
+
+bool SaveOf(bool found, const TOlsonTZTransition &state, const std::vector<TOlsonTZZoneItem> &items,
+            double &amount) {
+  if (!found || !items[static_cast<size_t>(state.Line)].HasDaylightRule()) return false;
   amount = state.Save / 86400.0;
   return true;
 }
 
-double TOlsonTZZone::DstSaveOrZero(double dateTime) const {
+}  // namespace
+
+bool TOlsonTZZone::GetUtcOffset(double &offset, double localDateTime) const {
+  TOlsonTZTransition state;
+  return OffsetOf(StateAtLocal(Milliseconds(localDateTime), state), state, offset);
+}
+
+bool TOlsonTZZone::GetUtcOffsetAtUtc(double &offset, double utcDateTime) const {
+  TOlsonTZTransition state;
+  return OffsetOf(StateAt(Milliseconds(utcDateTime), state), state, offset);
+}
+
+double TOlsonTZZone::UtcOffsetOrZero(double localDateTime) const {
+  double offset = 0;
+  return GetUtcOffset(offset, localDateTime) ? offset : 0;
+}
+
+double TOlsonTZZone::UtcOffsetOrZeroAtUtc(double utcDateTime) const {
+  double offset = 0;
+  return GetUtcOffsetAtUtc(offset, utcDateTime) ? offset : 0;
+}
+
+bool TOlsonTZZone::GetDstSave(double &amount, double localDateTime) const {
+  TOlsonTZTransition state;
+  return SaveOf(StateAtLocal(Milliseconds(localDateTime), state), state, Items, amount);
+}
+
+bool TOlsonTZZone::GetDstSaveAtUtc(double &amount, double utcDateTime) const {
+  TOlsonTZTransition state;
+  return SaveOf(StateAt(Milliseconds(utcDateTime), state), state, Items, amount);
+}
+
+double TOlsonTZZone::DstSaveOrZero(double localDateTime) const {
   double amount = 0;
-  return GetDstSave(amount, dateTime) ? amount : 0;
+  return GetDstSave(amount, localDateTime) ? amount : 0;
 }
 
-bool TOlsonTZData::GetUtcOffset(const QString &zone, double &offset, double dateTime) const {
-  const TOlsonTZZone *found = FindZone(zone);
-  return found && found->GetUtcOffset(offset, dateTime);
+double TOlsonTZZone::DstSaveOrZeroAtUtc(double utcDateTime) const {
+  double amount = 0;
+  return GetDstSaveAtUtc(amount, utcDateTime) ? amount : 0;
 }
 
-bool TOlsonTZData::GetDstSave(const QString &zone, double &amount, double dateTime) const {
+bool TOlsonTZData::GetUtcOffset(const QString &zone, double &offset, double localDateTime) const {
   const TOlsonTZZone *found = FindZone(zone);
-  return found && found->GetDstSave(amount, dateTime);
+  return found && found->GetUtcOffset(offset, localDateTime);
+}
+
+bool TOlsonTZData::GetUtcOffsetAtUtc(const QString &zone, double &offset, double utcDateTime) const {
+  const TOlsonTZZone *found = FindZone(zone);
+  return found && found->GetUtcOffsetAtUtc(offset, utcDateTime);
+}
+
+bool TOlsonTZData::GetDstSave(const QString &zone, double &amount, double localDateTime) const {
+  const TOlsonTZZone *found = FindZone(zone);
+  return found && found->GetDstSave(amount, localDateTime);
+}
+
+bool TOlsonTZData::GetDstSaveAtUtc(const QString &zone, double &amount, double utcDateTime) const {
+  const TOlsonTZZone *found = FindZone(zone);
+  return found && found->GetDstSaveAtUtc(amount, utcDateTime);
 }
 
 void TOlsonTZData::FillSimpleItems(const QList<double> &dates, bool countDaylight,

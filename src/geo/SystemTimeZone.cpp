@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
+
 #include "geo/TZCalendar.h"
 
 namespace quorvel {
@@ -16,21 +18,32 @@ QDateTime LocalMoment(const QTimeZone &zone, double localDateTime) {
   return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)), zone);
 }
 
+// The system's database may give a zone (Europe/Dublin) its summer offset as standard and a negative
+// daylight amount in winter. The least amount of the year around the moment moves into the standard
+// offset, so that winter reads as standard time there as everywhere: seconds, 0 or negative.
+int NegativeDaylight(const QTimeZone &zone, const QDateTime &moment) {
+  int least = std::min(0, zone.daylightTimeOffset(moment));
+  for (const QTimeZone::OffsetData &change : zone.transitions(moment.addYears(-1), moment.addYears(1)))
+    least = std::min(least, change.daylightTimeOffset);
+  return least;
+}
+
 }  // namespace
 
 double GetSystemStandardOffset() {
   const QTimeZone zone = QTimeZone::systemTimeZone();
-  return zone.standardTimeOffset(QDateTime::currentDateTimeUtc()) / 86400.0;
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  return (zone.standardTimeOffset(now) + NegativeDaylight(zone, now)) / 86400.0;
 }
 
 double GetSystemDaylightSaving(double localDateTime) {
   const QTimeZone zone = QTimeZone::systemTimeZone();
-  return zone.daylightTimeOffset(LocalMoment(zone, localDateTime)) / 86400.0;
+  const QDateTime moment = LocalMoment(zone, localDateTime);
+  return (zone.daylightTimeOffset(moment) - NegativeDaylight(zone, moment)) / 86400.0;
 }
 
 bool IsSystemDaylightTime(double localDateTime) {
-  const QTimeZone zone = QTimeZone::systemTimeZone();
-  return zone.hasDaylightTime() && zone.isDaylightTime(LocalMoment(zone, localDateTime));
+  return QTimeZone::systemTimeZone().hasDaylightTime() && GetSystemDaylightSaving(localDateTime) > 0;
 }
 
 double GetSystemUtcOffset(bool withDaylightSaving, double localDateTime) {

@@ -72,6 +72,8 @@ class ColorButtonTest : public QObject {
     QCOMPARE(clicks, 1);
     const TIniFile ini(iniName);
     QCOMPARE(ini.ReadString(QStringLiteral("TracksCustomColors"), QStringLiteral("ColorC")), QByteArray("332211"));
+    // Slots the user left alone stay empty.
+    QCOMPARE(ini.ReadString(QStringLiteral("TracksCustomColors"), QStringLiteral("ColorA")), QByteArray("FFFFFFFF"));
     QCOMPARE(ini.ReadSection(QStringLiteral("TracksCustomColors")).size(), 16);
 
     // A second button on the same section offers that custom colour the next time.

@@ -29,6 +29,21 @@ TEST(CustomColors, WritesSixteenUpperCaseHexKeysAndReadsThemBack) {
   EXPECT_EQ(ReadCustomColors(ini, "TracksCustomColors"), colors);
 }
 
+TEST(CustomColors, EmptySlotsTheDialogShowsAsWhiteStayEmpty) {
+  QList<quint32> stored(kCustomColorCount, kNoCustomColor);
+  stored[1] = 0xFFFFFF;  // white chosen by the user earlier
+  stored[2] = 0x123456;
+  QList<quint32> shown(kCustomColorCount, kEmptyCustomColorShown);
+  shown[2] = 0x123456;
+  shown[3] = 0x00FF00;  // newly set
+  const QList<quint32> colors = CustomColorsFromDialog(stored, shown);
+  EXPECT_EQ(colors[0], kNoCustomColor);
+  EXPECT_EQ(colors[1], 0xFFFFFFu);
+  EXPECT_EQ(colors[2], 0x123456u);
+  EXPECT_EQ(colors[3], 0x00FF00u);
+  EXPECT_EQ(colors[15], kNoCustomColor);
+}
+
 TEST(CustomColors, MissingOrBrokenKeysAreEmptySlots) {
   QTemporaryDir dir;
   TIniFile ini(dir.filePath("config.ini"));

@@ -39,11 +39,13 @@ TEST_F(EditHistoryFile, ReadsKeysInOrderSkippingEmptyValuesAndDecodingOldKeys) {
     ini.WriteString("Edit\\History\\35", "002u", "Z\xC3\xBCrich");
     ini.WriteString("Edit\\History\\35", "001u", " first ");
     ini.WriteString("Edit\\History\\35", "003", "old");
+    ini.WriteString("Edit\\History\\35", "005", "M\xFCnchen");
     ini.WriteString("Edit\\History\\35", "004u", "   ");
     ini.UpdateFile();
   }
   const TIniFile ini(FileName());
-  EXPECT_EQ(ReadEditHistory(ini, 35), (QStringList{"first", QString::fromUtf8("Z\xC3\xBCrich"), "old"}));
+  EXPECT_EQ(ReadEditHistory(ini, 35),
+            (QStringList{"first", QString::fromUtf8("Z\xC3\xBCrich"), "old", QString::fromUtf8("M\xC3\xBCnchen")}));
   EXPECT_TRUE(ReadEditHistory(ini, 36).isEmpty());
 }
 

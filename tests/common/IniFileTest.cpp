@@ -54,6 +54,82 @@ TEST_F(IniFileTest, ReadsAHandWrittenFile) {
   EXPECT_FALSE(ini.Modified());
 }
 
+TEST_F(IniFileTest, BlanksAroundTheEqualsSignAreNotPartOfKeyOrValue) {
+  WriteFile("[A]\nKey = Value\nTabbed\t=\tx y\nNone =\n");
+  const TIniFile ini(fileName);
+  EXPECT_EQ(ini.ReadString("A", "Key"), "Value");
+  EXPECT_EQ(ini.ReadString("A", "Tabbed"), "x y");
+  EXPECT_EQ(ini.ReadString("A", "None", "def"), "");
+  EXPECT_EQ(ini.ReadSectionValues("A"), (QList<QByteArray>{"Key=Value", "Tabbed=x y", "None="}));
+}
+
+TEST_F(IniFileTest, LinesTheProgramDidNotChangeAreWrittenBackByteForByte) {
+  const QByteArray original =
+      "\xEF\xBB\xBF"
+      "; settings of a careful user\r\n"
+      "orphan = above every section\r\n"
+      "\r\n"
+      "[Misc]\r\n"
+      "; the language\r\n"
+      "Language = de\r\n"
+      "Kept  =  as written \r\n"
+      "Gone=1\r\n"
+      "Language=a repeated key\r\n"
+      "\r\n"
+      "# not a key\r\n"
+      "[Erased]\r\n"
+      "x=1\r\n"
+      "[Last]\r\n"
+      "y=2";
+  WriteFile(original);
+  TIniFile ini(fileName);
+  ini.WriteString("Misc", "Language", "en");
+  ini.WriteString("Misc", "Added", "new");
+  ini.DeleteKey("Misc", "Gone");
+  ini.EraseSection("Erased");
+  ini.WriteString("New", "z", "3");
+  ini.UpdateFile();
+  EXPECT_EQ(ReadFile(),
+            "\xEF\xBB\xBF"
+            "; settings of a careful user\r\n"
+            "orphan = above every section\r\n"
+            "\r\n"
+            "[Misc]\r\n"
+            "; the language\r\n"
+            "Language=en\r\n"
+            "Kept  =  as written \r\n"
+            "Language=a repeated key\r\n"
+            "\r\n"
+            "# not a key\r\n"
+            "Added=new\r\n"
+            "[Last]\r\n"
+            "y=2\r\n"
+            "\r\n"
+            "[New]\r\n"
+            "z=3\r\n");
+
+  // A file nobody changed stays exactly as it was, even without a line break at its end.
+  WriteFile(original);
+  TIniFile again(fileName);
+  again.WriteString("Misc", "Kept", "as written ");
+  EXPECT_FALSE(again.Modified());
+  again.WriteString("Misc", "Language", "de");
+  EXPECT_FALSE(again.Modified());
+  again.WriteString("Misc", "Passing", "x");
+  again.DeleteKey("Misc", "Passing");
+  again.UpdateFile();
+  EXPECT_EQ(ReadFile(), original);
+}
+
+TEST_F(IniFileTest, OlderTextsReadAsUtf8WhenValidElseAsWindows1252) {
+  WriteFile("[A]\nUtf8=Z\xC3\xBCrich\nAnsi=Z\xFCrich \x80\nAscii=plain\n");
+  const TIniFile ini(fileName);
+  EXPECT_EQ(ini.ReadAnsiString("A", "Utf8"), QStringLiteral(u"Zürich"));
+  EXPECT_EQ(ini.ReadAnsiString("A", "Ansi"), QStringLiteral(u"Zürich €"));
+  EXPECT_EQ(ini.ReadAnsiString("A", "Ascii"), QStringLiteral(u"plain"));
+  EXPECT_EQ(ini.ReadAnsiString("A", "Missing", QStringLiteral(u"def")), QStringLiteral(u"def"));
+}
+
 TEST_F(IniFileTest, ValuesRoundTripAsBytes) {
   const QByteArray bytes("\x01\xFF\xE4 caf\xC3\xA9 [x] ;y =z", 20);
   {

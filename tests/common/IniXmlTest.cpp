@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "common/Errors.h"
@@ -131,7 +132,7 @@ TEST_F(IniXmlTest, ListsAndDeletion) {
 
 TEST_F(IniXmlTest, EveryByteValueReadsBackAfterSaving) {
   QByteArray all;
-  for (int i = 1; i < 256; ++i) all += char(i);
+  for (int i = 0; i < 256; ++i) all += char(i);
   const QByteArray utf8 = QStringLiteral("Zürich – 東京").toUtf8();
   {
     TINIXML store(path);
@@ -152,6 +153,21 @@ TEST_F(IniXmlTest, EveryByteValueReadsBackAfterSaving) {
   EXPECT_EQ(list[0].toHex(), all.toHex());
   EXPECT_EQ(list[1], QByteArray("a\r\nb"));
   EXPECT_EQ(list[2], QByteArray(" padded "));
+
+  // Other XML tools take the file as it is.
+  QProcess lint;
+  lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+  ASSERT_TRUE(lint.waitForFinished(30000));
+  EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+}
+
+TEST_F(IniXmlTest, OlderFilesWithCharacterReferencesStillRead) {
+  WriteFile(path, "<?xml version=\"1.0\"?>\n<Configuration><a><s v=\"x&#1;y&#9;z\"><w>p&#10;q</w></s></a>"
+                  "</Configuration>\n");
+  TINIXML store(path);
+  store.SelectInternalFile(QStringLiteral("a"));
+  EXPECT_EQ(store.ReadString(QStringLiteral("s"), QStringLiteral("v"), ""), QByteArray("x\x01y\tz"));
+  EXPECT_EQ(store.ReadString(QStringLiteral("s"), QStringLiteral("w"), ""), QByteArray("p\nq"));
 }
 
 TEST_F(IniXmlTest, OperationsWithoutAnInternalFileFail) {

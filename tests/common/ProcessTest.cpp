@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -41,6 +43,24 @@ TEST(RunAndCapture, AChildThatNeverEndsIsStoppedByTheTimeOut) {
   EXPECT_TRUE(r.Started());
   EXPECT_EQ(r.ExitCode, 0u);
   EXPECT_EQ(r.Output, "abcde");
+}
+
+TEST(RunAndCapture, WithoutATimeOutOnlyACancelStopsTheChild) {
+  std::atomic<bool> cancel = false;
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    cancel = true;
+  });
+  const TRunResult r = RunAndCapture(kChild, {"out", "2", "sleep"}, kNoRunTimeout, &cancel);
+  canceller.join();
+  EXPECT_EQ(r.End, TRunResult::TEnd::Cancelled);
+  EXPECT_EQ(r.Output, "ab");
+}
+
+TEST(RunAndCapture, ACancelBeforeTheStartStillEndsTheRunAtOnce) {
+  const std::atomic<bool> cancel = true;
+  const TRunResult r = RunAndCapture(kChild, {"sleep"}, kProbeTimeoutMs, &cancel);
+  EXPECT_EQ(r.End, TRunResult::TEnd::Cancelled);
 }
 
 TEST(RunAndCapture, AMissingProgramIsNotStarted) {

@@ -171,17 +171,32 @@ TEST(StreamEncoding, IntArrayCutShortGivesTheWholeItemsLeft) {
   }
 }
 
-TEST(StreamEncoding, WideStringWriterRefusesWhatItsReaderCannotReadBack) {
-  QBuffer buffer;
-  buffer.open(QIODevice::ReadWrite);
-  StreamWriteWideString(buffer, QString(kMaxStreamWideStringLength, QLatin1Char('x')));
-  const qint64 written = buffer.pos();
-  EXPECT_THROW(StreamWriteWideString(buffer, QString(kMaxStreamWideStringLength + 1, QLatin1Char('x'))), StreamError);
-  EXPECT_EQ(buffer.pos(), written);  // nothing of the refused text was written
-  StreamWriteInt(buffer, 42);
-  buffer.seek(0);
-  EXPECT_EQ(StreamReadWideString(buffer).size(), kMaxStreamWideStringLength);
-  EXPECT_EQ(StreamReadInt(buffer), 42);
+TEST(StreamEncoding, WideStringsOfAnyLengthReadBackWithinTheReadersBound) {
+  constexpr qint32 kMax = kMaxStreamWideStringLength;
+  const struct {
+    qsizetype length;
+    qint64 pieces;  // counts written
+  } cases[] = {{0, 1}, {kMax - 1, 1}, {kMax, 2}, {kMax + 1, 2}, {70000, 2}, {2 * kMax, 3}, {200000, 4}};
+  for (const auto &c : cases) {
+    QString text(c.length, Qt::Uninitialized);
+    for (qsizetype i = 0; i < c.length; ++i) text[i] = QChar(char16_t(u'a' + i % 26));
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    StreamWriteWideString(buffer, text);
+    StreamWriteInt(buffer, 42);
+    EXPECT_EQ(buffer.size(), c.length * 2 + c.pieces * 4 + 4) << c.length;
+    // Each count lies within the bound a reader accepts.
+    for (qint64 at = 0, left = c.pieces; left > 0; --left) {
+      buffer.seek(at);
+      const qint32 count = StreamReadInt(buffer);
+      EXPECT_GE(count, 0);
+      EXPECT_LE(count, kMax) << c.length;
+      at += 4 + qint64(count) * 2;
+    }
+    buffer.seek(0);
+    EXPECT_EQ(StreamReadWideString(buffer), text) << c.length;
+    EXPECT_EQ(StreamReadInt(buffer), 42) << c.length;
+  }
 }
 
 TEST(StreamEncoding, WideStringKeepsSurrogatePairs) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -15,6 +16,14 @@
 using namespace quorvel;
 
 namespace {
+
+// The tests remove the program's temporary folder: they get a system temporary location of their own,
+// so that other programs' folders are never touched.
+const QTemporaryDir gSystemTemp = [] {
+  QTemporaryDir dir;
+  qputenv("TMPDIR", QFile::encodeName(dir.path()));
+  return dir;
+}();
 
 mode_t ModeOf(const QString &path) {
   struct stat st {};
@@ -29,6 +38,17 @@ TEST(GetTempFolder, IsAPrivateFolderOfTheUser) {
   EXPECT_FALSE(QFileInfo(folder.chopped(1)).isSymLink());
   EXPECT_EQ(ModeOf(folder), 0700u);
   EXPECT_EQ(GetTempFolder(), folder);
+}
+
+TEST(GetTempFolder, AFolderRemovedMeanwhileIsMadeAgainForTheNextFile) {
+  const QString folder = GetTempFolder();
+  ASSERT_TRUE(folder.startsWith(gSystemTemp.path() + '/')) << folder.toStdString();
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+
+  const QString file = CreateUniqueTempFile(QStringLiteral("et*.arg"));
+  EXPECT_EQ(QFileInfo(file).absolutePath() + '/', folder);
+  EXPECT_TRUE(QFileInfo::exists(file));
+  EXPECT_EQ(ModeOf(folder), 0700u);
 }
 
 TEST(CreateUniqueTempFile, NamesFollowTheMask) {

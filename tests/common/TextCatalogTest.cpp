@@ -52,6 +52,18 @@ TEST_F(TextCatalogTest, EnglishTextsWithoutACatalogue) {
   EXPECT_EQ(GetCatalogText2(678), QStringLiteral("Sexagesimal (without seconds)"));
 }
 
+TEST_F(TextCatalogTest, CountryNumbersGiveTheCountryNames) {
+  BindTranslationFolder(QString());
+  UseLanguage(QString());
+  const struct {
+    quint16 number;
+    const char *name;
+  } cases[] = {{463, "Andorra"}, {518, "Germany"}, {707, "Zimbabwe"}, {1177, "United Nations"}};
+  for (const auto &c : cases) EXPECT_EQ(GetCatalogText(c.number), QString::fromUtf8(c.name)) << c.number;
+  // The second catalogue has its own texts at those numbers.
+  EXPECT_NE(GetCatalogText2(518), QStringLiteral("Germany"));
+}
+
 TEST_F(TextCatalogTest, NumbersWithoutTextAreNotDefined) {
   for (quint16 n : {quint16(1249), quint16(50), quint16(51), quint16(65535)})
     EXPECT_EQ(GetCatalogText(n), kNotDefined) << n;

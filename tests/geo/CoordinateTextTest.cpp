@@ -64,6 +64,14 @@ TEST(CoordinateText, SexagesimalToDecimal) {
       {"", "EN", 0, 0},
       {"1.2.3", "EN", 0, 0},
       {"181", "EN", 0, 0},
+      {"-12" + kDeg + "30'", "EN", 8, -12.5},
+      {QStringLiteral(u"12\u00BA30'"), "EN", 7, 12.5},
+      {" -12 30", "EN", 8, -12.5},
+      {"+12 30", "EN", 7, 12.5},
+      {"48N", "EN", 4, 48},
+      {"1e5", "EN", 0, 0},
+      {"12x30", "EN", 0, 0},
+      {"abc", "EN", 0, 0},
   };
   for (const Case &c : cases) {
     double value = -999;

@@ -1,5 +1,5 @@
-// Compares the program's own reading of the time-zone source files with what the database's
-// compiler (zic) makes of the same files, read back through zdump.
+// Compares the program's own reading of the time-zone database beside the program (the system's
+// tzdata.zi) with what the database's compiler (zic) makes of the same file, read back through zdump.
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
@@ -24,7 +24,7 @@ struct State {
   bool isDst;
 };
 
-const QString kSourceFolder = QStringLiteral(QUORVEL_SOURCE_DIR "/data/tzdata");
+const QString kSourceFolder = QStringLiteral(QUORVEL_BIN_DIR "/tzdata");
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 2037;
 
@@ -97,10 +97,8 @@ TEST(OlsonTZCompare, EveryZoneAgreesWithTheCompiledDatabase) {
   const QString zdump = FindTool(QStringLiteral("zdump"));
   if (zic.isEmpty() || zdump.isEmpty()) GTEST_SKIP() << "zic or zdump is not installed";
 
-  QStringList sources;
-  for (const QString &name : TOlsonTZData::SourceFileNames()) {
-    if (QFile::exists(kSourceFolder + QLatin1Char('/') + name)) sources.append(kSourceFolder + QLatin1Char('/') + name);
-  }
+  const QStringList sources{kSourceFolder + QLatin1Char('/') + TOlsonTZData::CompactFileName()};
+  ASSERT_TRUE(QFile::exists(sources.first()));
   QTemporaryDir compiled;
   ASSERT_TRUE(compiled.isValid());
   RunTools(zic, {QStringList{QStringLiteral("-b"), QStringLiteral("fat"), QStringLiteral("-d"), compiled.path()} +
@@ -142,16 +140,23 @@ TEST(OlsonTZCompare, EveryZoneAgreesWithTheCompiledDatabase) {
       const State &expected = Expected(states, t);
       const double dateTime = TZCalendar::SecondsToDateTime(t);
       double standard = 0;
-      ASSERT_TRUE(zone->GetUtcOffset(standard, dateTime));
-      const double save = zone->DstSaveOrZero(dateTime);
+      ASSERT_TRUE(zone->GetUtcOffsetAtUtc(standard, dateTime));
+      const double save = zone->DstSaveOrZeroAtUtc(dateTime);
       const int offset = static_cast<int>(std::llround((standard + save) * 86400));
+      // A line whose negative daylight amounts were made positive is in daylight time when its total
+      // offset differs from its new standard offset; zic marks the other side of the year.
+      const TOlsonTZZoneItem *line = zone->ItemAtUtc(dateTime);
+      ASSERT_NE(line, nullptr);
+      const bool expectedDst = line->SaveShift != 0
+                                   ? expected.offset != static_cast<int>(std::llround(line->GmtOffset * 86400))
+                                   : expected.isDst;
       ++checked;
-      if (offset != expected.offset || (save != 0) != expected.isDst) {
+      if (offset != expected.offset || (save != 0) != expectedDst) {
         if (++differences <= 3) {
           ADD_FAILURE() << qPrintable(zone->Name) << " at "
                         << qPrintable(QDateTime::fromSecsSinceEpoch(t, Qt::UTC).toString(Qt::ISODate))
                         << ": offset " << offset << " dst " << (save != 0) << ", compiled " << expected.offset
-                        << " dst " << expected.isDst;
+                        << " dst " << expectedDst;
         }
       }
     }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <span>
+
 #include "geo/OlsonTZTables.h"
 
 namespace quorvel {
@@ -103,15 +107,15 @@ TEST(OlsonTZData, ZoneLinesAndContinuations) {
 
   double save = 0;
   // the fixed saving of the third line: daylight time all year
-  ASSERT_TRUE(zone->GetDstSave(save, Utc(1980, 7, 1)));
+  ASSERT_TRUE(zone->GetDstSaveAtUtc(save, Utc(1980, 7, 1)));
   EXPECT_NEAR(save, kHour, 1e-12);
-  ASSERT_TRUE(zone->GetDstSave(save, Utc(1980, 1, 15)));
+  ASSERT_TRUE(zone->GetDstSaveAtUtc(save, Utc(1980, 1, 15)));
   EXPECT_NEAR(save, kHour, 1e-12);
   // the first line has no rule
-  EXPECT_FALSE(zone->GetDstSave(save, Utc(1890, 1, 1)));
+  EXPECT_FALSE(zone->GetDstSaveAtUtc(save, Utc(1890, 1, 1)));
   // the second line ends at 1980-01-01 00:00 local: not used for that moment itself
-  EXPECT_EQ(zone->ItemAt(Utc(1979, 12, 31, 22, 59)), &zone->Items[1]);
-  EXPECT_EQ(zone->ItemAt(Utc(1979, 12, 31, 23, 0)), &zone->Items[2]);
+  EXPECT_EQ(zone->ItemAtUtc(Utc(1979, 12, 31, 22, 59)), &zone->Items[1]);
+  EXPECT_EQ(zone->ItemAtUtc(Utc(1979, 12, 31, 23, 0)), &zone->Items[2]);
 }
 
 TEST(OlsonTZData, EuropeanRulesOverTheYear) {
@@ -133,9 +137,9 @@ TEST(OlsonTZData, EuropeanRulesOverTheYear) {
   for (const Case &c : cases) {
     double offset = 0;
     double save = -1;
-    ASSERT_TRUE(data.GetUtcOffset(QStringLiteral("test/central"), offset, c.utc));
+    ASSERT_TRUE(data.GetUtcOffsetAtUtc(QStringLiteral("test/central"), offset, c.utc));
     EXPECT_NEAR(offset, kHour, 1e-12);
-    ASSERT_TRUE(data.GetDstSave(QStringLiteral("Test/Central"), save, c.utc));
+    ASSERT_TRUE(data.GetDstSaveAtUtc(QStringLiteral("Test/Central"), save, c.utc));
     EXPECT_NEAR(save, c.save, 1e-12) << QDateTime::fromSecsSinceEpoch(qint64((c.utc - 25569) * 86400), Qt::UTC)
                                             .toString(Qt::ISODate)
                                             .toStdString();
@@ -156,21 +160,21 @@ TEST(OlsonTZData, WallClockRulesWithDaysPastTheMonthAndMidnight) {
   const TOlsonTZData &data = folder.data;
   double save = 0;
   // southern: January lies in the period that began the October before
-  ASSERT_TRUE(data.GetDstSave(QStringLiteral("Test/South"), save, Utc(2011, 1, 15)));
+  ASSERT_TRUE(data.GetDstSaveAtUtc(QStringLiteral("Test/South"), save, Utc(2011, 1, 15)));
   EXPECT_NEAR(save, kHour, 1e-12);
-  ASSERT_TRUE(data.GetDstSave(QStringLiteral("Test/South"), save, Utc(2011, 6, 15)));
+  ASSERT_TRUE(data.GetDstSaveAtUtc(QStringLiteral("Test/South"), save, Utc(2011, 6, 15)));
   EXPECT_NEAR(save, 0, 1e-12);
   // 2011-04-03 3:00 daylight time is 16:00 UTC the day before
-  EXPECT_NEAR(data.FindZone(QStringLiteral("Test/South"))->DstSaveOrZero(Utc(2011, 4, 2, 15, 59)), kHour, 1e-12);
-  EXPECT_NEAR(data.FindZone(QStringLiteral("Test/South"))->DstSaveOrZero(Utc(2011, 4, 2, 16, 0)), 0, 1e-12);
+  EXPECT_NEAR(data.FindZone(QStringLiteral("Test/South"))->DstSaveOrZeroAtUtc(Utc(2011, 4, 2, 15, 59)), kHour, 1e-12);
+  EXPECT_NEAR(data.FindZone(QStringLiteral("Test/South"))->DstSaveOrZeroAtUtc(Utc(2011, 4, 2, 16, 0)), 0, 1e-12);
 
   // Sat<=30 in March 2013 is the 30th; 24:00 local (+2:00) is 22:00 UTC that day
   const TOlsonTZZone *midnight = data.FindZone(QStringLiteral("Test/Midnight"));
-  EXPECT_NEAR(midnight->DstSaveOrZero(Utc(2013, 3, 30, 21, 59)), 0, 1e-12);
-  EXPECT_NEAR(midnight->DstSaveOrZero(Utc(2013, 3, 30, 22, 0)), kHour, 1e-12);
+  EXPECT_NEAR(midnight->DstSaveOrZeroAtUtc(Utc(2013, 3, 30, 21, 59)), 0, 1e-12);
+  EXPECT_NEAR(midnight->DstSaveOrZeroAtUtc(Utc(2013, 3, 30, 22, 0)), kHour, 1e-12);
   // lastSat of October 2013 is the 26th; 25:00 daylight time (+3:00) is 22:00 UTC that day
-  EXPECT_NEAR(midnight->DstSaveOrZero(Utc(2013, 10, 26, 21, 59)), kHour, 1e-12);
-  EXPECT_NEAR(midnight->DstSaveOrZero(Utc(2013, 10, 26, 22, 0)), 0, 1e-12);
+  EXPECT_NEAR(midnight->DstSaveOrZeroAtUtc(Utc(2013, 10, 26, 21, 59)), kHour, 1e-12);
+  EXPECT_NEAR(midnight->DstSaveOrZeroAtUtc(Utc(2013, 10, 26, 22, 0)), 0, 1e-12);
 }
 
 TEST(OlsonTZData, LinksAndAliases) {
@@ -188,7 +192,7 @@ TEST(OlsonTZData, LinksAndAliases) {
   EXPECT_EQ(data.FindZone(QStringLiteral("Asia/Calcutta2")), kolkata);
   EXPECT_EQ(data.FindZone(QStringLiteral("Asia/Bombay")), kolkata);
   EXPECT_EQ(data.FindZone(QStringLiteral("comment")), nullptr);
-  EXPECT_EQ(data.FindZone(QStringLiteral("UTC")), nullptr);
+  EXPECT_EQ(data.FindZone(QStringLiteral("utc")), data.FindZone(QStringLiteral("Etc/UTC")));
   EXPECT_EQ(data.FindZone(QStringLiteral("Asia/Lost")), nullptr);
   EXPECT_TRUE(data.Problems().isEmpty()) << data.Problems().join(QLatin1Char('\n')).toStdString();
 }
@@ -249,14 +253,196 @@ TEST(OlsonTZData, FillSimpleItems) {
   EXPECT_EQ(items[0].DstSave, 0);
 }
 
-TEST(OlsonTZData, ShippedDatabaseLoadsCleanly) {
+TEST(OlsonTZData, SystemDatabaseBesideTheProgramLoadsCleanly) {
   TOlsonTZData data;
-  data.LoadFromFolder(QStringLiteral(QUORVEL_SOURCE_DIR "/data/tzdata"));
+  data.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
   EXPECT_TRUE(data.Problems().isEmpty()) << data.Problems().join(QLatin1Char('\n')).toStdString();
   const TOlsonTZZone *kolkata = data.FindZone(QStringLiteral("Asia/Calcutta"));
   ASSERT_NE(kolkata, nullptr);
   EXPECT_EQ(kolkata->Name, QStringLiteral("Asia/Kolkata"));
   EXPECT_EQ(data.FindZone(QStringLiteral("america/indiana/knox"))->Name, QStringLiteral("America/Indiana/Knox"));
+}
+
+// The database beside the program, loaded once for the tables below.
+const TOlsonTZData &SystemDatabase() {
+  static const TOlsonTZData data = [] {
+    TOlsonTZData loaded;
+    loaded.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
+    return loaded;
+  }();
+  return data;
+}
+
+struct ZoneCase {
+  const char *zone;
+  double dateTime;  // wall clock of the zone, or UTC
+  double standard;  // hours
+  double save;      // hours
+};
+
+void ExpectStates(std::span<const ZoneCase> cases, bool local) {
+  for (const ZoneCase &c : cases) {
+    const TOlsonTZZone *zone = SystemDatabase().FindZone(QString::fromLatin1(c.zone));
+    ASSERT_NE(zone, nullptr) << c.zone;
+    const QString when = QDateTime::fromMSecsSinceEpoch(std::llround((c.dateTime - 25569) * 86400000), Qt::UTC)
+                             .toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    double standard = 0;
+    double save = 0;
+    ASSERT_TRUE(local ? zone->GetUtcOffset(standard, c.dateTime) : zone->GetUtcOffsetAtUtc(standard, c.dateTime));
+    ASSERT_TRUE(local ? zone->GetDstSave(save, c.dateTime) : zone->GetDstSaveAtUtc(save, c.dateTime));
+    EXPECT_NEAR(standard, c.standard * kHour, 1e-9) << c.zone << " " << when.toStdString();
+    EXPECT_NEAR(save, c.save * kHour, 1e-9) << c.zone << " " << when.toStdString();
+  }
+}
+
+// Wall-clock times written as date-times without a zone.
+double Local(int year, int month, int day, int hour, int minute) { return Utc(year, month, day, hour, minute); }
+
+TEST(OlsonTZData, WallClockTimesAroundTransitions) {
+  const ZoneCase cases[] = {
+      // New York: 2:00 becomes 3:00 on 2010-03-14, 2:00 becomes 1:00 on 2010-11-07.
+      {"America/New_York", Local(2010, 3, 14, 1, 59), -5, 0},
+      {"America/New_York", Local(2010, 3, 14, 2, 30), -5, 1},  // skipped: the new offset
+      {"America/New_York", Local(2010, 3, 14, 3, 30), -5, 1},
+      {"America/New_York", Local(2010, 11, 7, 0, 59), -5, 1},
+      {"America/New_York", Local(2010, 11, 7, 1, 30), -5, 1},  // repeated: the daylight reading
+      {"America/New_York", Local(2010, 11, 7, 2, 0), -5, 0},
+      // Dublin: winter is standard time, summer daylight time.
+      {"Europe/Dublin", Local(2010, 1, 15, 12, 0), 0, 0},
+      {"Europe/Dublin", Local(2010, 7, 15, 12, 0), 0, 1},
+      {"Europe/Dublin", Local(2010, 3, 28, 0, 59), 0, 0},
+      {"Europe/Dublin", Local(2010, 3, 28, 1, 30), 0, 1},
+      {"Europe/Dublin", Local(2010, 10, 31, 1, 30), 0, 1},
+      {"Europe/Dublin", Local(2010, 10, 31, 2, 0), 0, 0},
+      // Lord Howe: half an hour; 2:00 becomes 1:30 on 2010-04-04, 2:00 becomes 2:30 on 2010-10-03.
+      {"Australia/Lord_Howe", Local(2010, 4, 4, 1, 45), 10.5, 0.5},
+      {"Australia/Lord_Howe", Local(2010, 4, 4, 2, 0), 10.5, 0},
+      {"Australia/Lord_Howe", Local(2010, 10, 3, 1, 59), 10.5, 0},
+      {"Australia/Lord_Howe", Local(2010, 10, 3, 2, 15), 10.5, 0.5},
+      // Casablanca: +01 all year but Ramadan (+00); 3:00 becomes 2:00 on 2019-05-05, 2:00 becomes 3:00
+      // on 2019-06-09.
+      {"Africa/Casablanca", Local(2019, 1, 15, 12, 0), 0, 1},
+      {"Africa/Casablanca", Local(2019, 5, 5, 2, 30), 0, 1},
+      {"Africa/Casablanca", Local(2019, 5, 5, 3, 0), 0, 0},
+      {"Africa/Casablanca", Local(2019, 6, 9, 2, 30), 0, 1},
+      {"Africa/Casablanca", Local(2019, 6, 9, 1, 59), 0, 0},
+  };
+  ExpectStates(cases, true);
+}
+
+TEST(OlsonTZData, UtcTimesAroundTransitions) {
+  const ZoneCase cases[] = {
+      {"America/New_York", Utc(2010, 3, 14, 3, 30), -5, 0},
+      {"America/New_York", Utc(2010, 3, 14, 6, 59), -5, 0},
+      {"America/New_York", Utc(2010, 3, 14, 7, 0), -5, 1},
+      {"America/New_York", Utc(2010, 11, 7, 5, 59), -5, 1},
+      {"America/New_York", Utc(2010, 11, 7, 6, 0), -5, 0},
+      {"Europe/Dublin", Utc(2010, 3, 28, 0, 59), 0, 0},
+      {"Europe/Dublin", Utc(2010, 3, 28, 1, 0), 0, 1},
+      {"Europe/Dublin", Utc(2010, 10, 31, 0, 59), 0, 1},
+      {"Europe/Dublin", Utc(2010, 10, 31, 1, 0), 0, 0},
+      {"Australia/Lord_Howe", Utc(2010, 4, 3, 14, 59), 10.5, 0.5},
+      {"Australia/Lord_Howe", Utc(2010, 4, 3, 15, 0), 10.5, 0},
+      {"Australia/Lord_Howe", Utc(2010, 10, 2, 15, 29), 10.5, 0},
+      {"Australia/Lord_Howe", Utc(2010, 10, 2, 15, 30), 10.5, 0.5},
+      {"Africa/Casablanca", Utc(2019, 5, 5, 1, 59), 0, 1},
+      {"Africa/Casablanca", Utc(2019, 5, 5, 2, 0), 0, 0},
+  };
+  ExpectStates(cases, false);
+}
+
+TEST(OlsonTZData, CompactFileIsReadAsTheCompilerReadsIt) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath(TOlsonTZData::CompactFileName()));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      "# version test\n"
+      "R u 1967 2006 - O lastSu 2 0 S\n"
+      "R u 1987 2006 - Ap Su>=1 2 1 D\n"
+      "R u 2007 ma - Mar Su>=8 2 1 D\n"
+      "R u 2007 ma - N Su>=1 2 0 S\n"
+      "R x 1990 o - Ja 1 0 0 -\n"
+      "Z America/New_York -4:56:2 - LMT 1883 N 18 17u\n"
+      "-5 u E%sT\n"
+      "Z Europe/Brussels 1 - CET\n"
+      "L Europe/Brussels CET\n"
+      "L America/New_York US/Eastern\n");
+  file.close();
+  // Region files beside the compact file are not read a second time.
+  QFile region(dir.filePath(QStringLiteral("europe")));
+  ASSERT_TRUE(region.open(QIODevice::WriteOnly));
+  region.write("Zone Europe/Brussels 2:00 - XYZ\n");
+  region.close();
+
+  TOlsonTZData data;
+  data.LoadFromFolder(dir.path());
+  EXPECT_TRUE(data.Problems().isEmpty()) << data.Problems().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(data.ZoneCount(), 2);
+  const TOlsonTZRule *rule = data.FindRule(QStringLiteral("u"));
+  ASSERT_NE(rule, nullptr);
+  ASSERT_EQ(rule->Items.size(), 4u);
+  EXPECT_EQ(rule->Items[0].Month, 10);
+  EXPECT_EQ(rule->Items[0].Day, 100);
+  EXPECT_EQ(rule->Items[1].Weekday, 7);
+  EXPECT_EQ(rule->Items[2].ToYear, 3000);
+  EXPECT_EQ(rule->Items[3].Month, 11);
+  EXPECT_EQ(data.FindRule(QStringLiteral("x"))->Items[0].ToYear, 1990);
+
+  const TOlsonTZZone *newYork = data.FindZone(QStringLiteral("US/Eastern"));
+  ASSERT_NE(newYork, nullptr);
+  EXPECT_EQ(newYork->Name, QStringLiteral("America/New_York"));
+  EXPECT_NEAR(newYork->DstSaveOrZero(Local(2010, 3, 14, 3, 30)), kHour, 1e-12);
+  EXPECT_NEAR(newYork->DstSaveOrZero(Local(2005, 3, 31, 12, 0)), 0, 1e-12);
+  // A link name without "/" answers for its target.
+  const TOlsonTZZone *cet = data.FindZone(QStringLiteral("cet"));
+  ASSERT_NE(cet, nullptr);
+  EXPECT_EQ(cet->Name, QStringLiteral("Europe/Brussels"));
+  EXPECT_NEAR(cet->UtcOffsetOrZero(Local(2010, 1, 1, 0, 0)), kHour, 1e-12);
+}
+
+TEST(OlsonTZData, NegativeDaylightAmountsBecomeAPositiveSummerAmount) {
+  SourceFolder folder(
+      "Rule Eire 1971 only - Oct 31 2:00u -1:00 -\n"
+      "Rule Eire 1972 max - Mar lastSun 1:00u 0 -\n"
+      "Rule Eire 1972 max - Oct lastSun 1:00u -1:00 -\n"
+      "Zone Test/Dublin 0 - GMT 1968 Oct 27\n"
+      "\t1:00 Eire IST/GMT\n"
+      "Zone Test/Fixed 1:00 -1:00 GMT\n");
+  const TOlsonTZData &data = folder.data;
+  EXPECT_TRUE(data.Problems().isEmpty()) << data.Problems().join(QLatin1Char('\n')).toStdString();
+  const TOlsonTZZone *dublin = data.FindZone(QStringLiteral("Test/Dublin"));
+  ASSERT_NE(dublin, nullptr);
+  EXPECT_NEAR(dublin->Items[1].GmtOffset, 0, 1e-12);
+  EXPECT_NEAR(dublin->Items[1].SaveShift, -kHour, 1e-12);
+  EXPECT_NEAR(dublin->Items[0].SaveShift, 0, 1e-12);
+  // The named rule keeps what the file says; only the zone's own copy changed.
+  EXPECT_NEAR(data.FindRule(QStringLiteral("Eire"))->Items[0].Save, -kHour, 1e-12);
+  const struct {
+    double local;
+    double standard, save;
+  } cases[] = {
+      {Local(1965, 1, 1, 12, 0), 0, 0},  {Local(1970, 1, 1, 12, 0), 0, kHour},
+      {Local(2010, 1, 15, 12, 0), 0, 0}, {Local(2010, 7, 15, 12, 0), 0, kHour},
+  };
+  for (const auto &c : cases) {
+    EXPECT_NEAR(dublin->UtcOffsetOrZero(c.local), c.standard, 1e-12);
+    EXPECT_NEAR(dublin->DstSaveOrZero(c.local), c.save, 1e-12);
+  }
+  const TOlsonTZZone *fixed = data.FindZone(QStringLiteral("Test/Fixed"));
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_NEAR(fixed->UtcOffsetOrZero(Local(2000, 1, 1, 0, 0)), 0, 1e-12);
+  EXPECT_NEAR(fixed->DstSaveOrZero(Local(2000, 1, 1, 0, 0)), 0, 1e-12);
+}
+
+TEST(OlsonTZData, DublinInZoneListsIsUtcInWinterWithSummerTime) {
+  QList<TOlsonTZSimpleItem> items;
+  SystemDatabase().FillSimpleItems({Local(2020, 1, 15, 12, 0), Local(2020, 7, 15, 12, 0)}, true, items);
+  const auto dublin = std::find_if(items.begin(), items.end(),
+                                   [](const TOlsonTZSimpleItem &item) { return item.Name == "Europe/Dublin"; });
+  ASSERT_NE(dublin, items.end());
+  EXPECT_NEAR(dublin->UtcOffset, 0, 1e-12);
+  EXPECT_EQ(dublin->DstCount, 1);
+  EXPECT_NEAR(dublin->DstSave, kHour, 1e-12);
 }
 
 TEST(OlsonTZTables, ZoneCountryCodes) {

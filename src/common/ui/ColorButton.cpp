@@ -65,10 +65,12 @@ void TQelColorButton::SetSelectedColor(quint32 color) {
 }
 
 void TQelColorButton::ChooseColor() {
+  QList<quint32> stored;
   if (KeepsCustomColors()) {
-    const QList<quint32> colors = ReadCustomColors(TIniFile(FIniFile), FIniSection);
+    stored = ReadCustomColors(TIniFile(FIniFile), FIniSection);
     for (int i = 0; i < kCustomColorCount; ++i) {
-      QColorDialog::setCustomColor(i, colors[i] == kNoCustomColor ? QColor(Qt::white) : TColorToQColor(colors[i]));
+      QColorDialog::setCustomColor(
+          i, TColorToQColor(stored[i] == kNoCustomColor ? kEmptyCustomColorShown : stored[i]));
     }
   }
   QColorDialog dialog(TColorToQColor(FSelectedColor), this);
@@ -77,11 +79,11 @@ void TQelColorButton::ChooseColor() {
 
   FSelectedColor = QColorToTColor(dialog.selectedColor());
   if (KeepsCustomColors()) {
-    QList<quint32> colors;
-    for (int i = 0; i < kCustomColorCount; ++i) colors.append(QColorToTColor(QColorDialog::customColor(i)));
+    QList<quint32> shown;
+    for (int i = 0; i < kCustomColorCount; ++i) shown.append(QColorToTColor(QColorDialog::customColor(i)));
     try {
       TIniFile ini(FIniFile);
-      WriteCustomColors(ini, FIniSection, colors);
+      WriteCustomColors(ini, FIniSection, CustomColorsFromDialog(stored, shown));
       ini.UpdateFile();
     } catch (const Error &e) {
       // Losing the custom colours is no reason to lose the chosen colour.

@@ -210,6 +210,9 @@ void TImageDataQueue::RemovePending(const QString &fileName) {
 void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records) {
   for (const TImageDataPtr &record : records) {
     const QString fileName = record->GetFileName();
+    // The new job is made first: when it cannot be, the job waiting for the file stays.
+    TImageDataPtr copy = TImageData::CreateCopy(*record, false);
+    Job job{copy, Serialize(*copy)};
     const auto pending = std::find_if(FPending.begin(), FPending.end(),
                                       [&](const auto &entry) { return entry.first == fileName; });
     if (pending != FPending.end()) {
@@ -220,8 +223,6 @@ void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records) {
     const auto failed = FindByName(FFailed, fileName);
     if (failed != FFailed.end()) FFailed.erase(failed);
 
-    TImageDataPtr copy = TImageData::CreateCopy(*record, false);
-    Job job{copy, Serialize(*copy)};
     FPending.emplace_back(fileName, copy);
     if (OnAdded) OnAdded(copy);
     std::lock_guard guard(FJobsLock);

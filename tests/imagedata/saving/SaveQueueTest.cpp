@@ -202,6 +202,17 @@ TEST_F(SaveQueueTest, EveryFieldWrittenThroughTheQueueReadsBack) {
   }
 }
 
+TEST_F(SaveQueueTest, ACaptionLongerThanOneStreamStringIsSavedWhole) {
+  TImageDataQueue queue(*settings, 1);
+  TImageDataPtr record = Load(MakeImage(folder.filePath(QStringLiteral("long.jpg"))));
+  QString caption;
+  while (caption.size() < 70000) caption += QStringLiteral(u"Zürich %1 ").arg(caption.size());
+  caption.truncate(70000);
+  record->SetValue(T::IptcCaption, Variant(caption));
+  SaveAll({record}, queue);
+  EXPECT_EQ(Tag(ReadTags(record->GetFileName()), "XMP-dc:Description"), caption);
+}
+
 TEST_F(SaveQueueTest, IptcInACodePageOtherThanUtf8) {
   const QString file = MakeImage(folder.filePath("moscow.jpg"));
   TImageDataPtr record = Load(file);
