@@ -4,6 +4,7 @@
 #include "imagedata/reader/ImageDataIO.h"
 #include "mainwindow/preview/Jpeg2000Decoder.h"
 #include "mainwindow/preview/RawDecoder.h"
+#include "mainwindow/preview/EmbeddedJpegs.h"
 
 #include <QImageReader>
 
@@ -41,10 +42,18 @@ bool DngHasRawSubImage(const QString &fileName) {
   TQelImageDataIO reader;
   if (!reader.ReadFile(fileName, &list, false)) return false;
   TQelImageDataItem *item = list.FindItem(ikSubIfds);
-  return item != nullptr && item->GetElementCount() >= 2;
+  // The tag holds one 4-byte offset (LONG or IFD) per sub-image.
+  return item != nullptr && item->RawValue.size() >= 8;
 }
 
 TDecodedPicture LoadEmbedded(const QString &fileName, const QString &extension) {
+  // LibRaw may take the thumbnail inside these files' JPEG; the JPEG itself is the preview.
+  QByteArray jpeg;
+  if ((extension == QLatin1String(".rw2") && ExtractRw2Jpeg(jpeg, fileName)) ||
+      (extension == QLatin1String(".raf") && ExtractRafJpeg(jpeg, fileName))) {
+    const QImage picture = DecodeBytes(jpeg);
+    if (!picture.isNull()) return Turned(picture, GetImageOrientation(fileName), "reader-preview");
+  }
   return Turned(DecodeRawEmbeddedPreview(fileName), ReaderOrientation(fileName, extension), "libraw-preview");
 }
 

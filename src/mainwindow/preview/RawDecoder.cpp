@@ -17,8 +17,12 @@ struct MemImageDeleter {
 };
 using MemImage = std::unique_ptr<libraw_processed_image_t, MemImageDeleter>;
 
+// LibRaw prints data errors of damaged files to standard error; a null picture reports them here.
+void IgnoreDataError(void *, const char *, const int) {}
+
 std::unique_ptr<LibRaw> OpenRaw(const QString &fileName) {
   auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
+  raw->set_dataerror_handler(IgnoreDataError, nullptr);
   if (raw->open_file(QFile::encodeName(fileName).constData()) != LIBRAW_SUCCESS) return nullptr;
   return raw;
 }

@@ -5,6 +5,7 @@
 #include "mainwindow/preview/Jpeg2000Decoder.h"
 #include "mainwindow/preview/PictureDecoders.h"
 #include "mainwindow/preview/RawDecoder.h"
+#include "mainwindow/preview/EmbeddedJpegs.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -48,7 +49,12 @@ TLoaded Made(const QImage &picture, const char *decoder, int orientation = 0) {
 TLoaded LoadReaderPreview(const QString &path, const QSize &box) {
   QByteArray bytes;
   int orientation = 0;
-  if (!ExtractEmbeddedPreview(bytes, path, orientation)) return {};
+  if (LowerExtension(path) == QLatin1String(".rw2")) {
+    if (!ExtractRw2Jpeg(bytes, path)) return {};
+    orientation = GetImageOrientation(path);
+  } else if (!ExtractEmbeddedPreview(bytes, path, orientation)) {
+    return {};
+  }
   return Made(ApplyOrientation(DecodeBytes(bytes, box), orientation), "reader-preview", orientation);
 }
 

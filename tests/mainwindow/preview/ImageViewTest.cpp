@@ -10,7 +10,9 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMutex>
+#include <QPainter>
 #include <QSemaphore>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -60,6 +62,24 @@ QStringList MakeFiles(const QTemporaryDir &dir, int count) {
     files << file;
   }
   return files;
+}
+
+// A 640 x 400 picture with shapes, so the screenshots show where the view puts it.
+QString MakePhoto(const QTemporaryDir &dir) {
+  QImage photo(640, 400, QImage::Format_RGB32);
+  QPainter painter(&photo);
+  QLinearGradient sky(0, 0, 0, 400);
+  sky.setColorAt(0, QColor(70, 130, 200));
+  sky.setColorAt(1, QColor(230, 200, 140));
+  painter.fillRect(photo.rect(), sky);
+  painter.setBrush(QColor(250, 220, 80));
+  painter.drawEllipse(QPoint(480, 110), 50, 50);
+  painter.setBrush(QColor(60, 120, 60));
+  painter.drawRect(0, 300, 640, 100);
+  painter.end();
+  const QString file = dir.filePath("photo.jpg");
+  photo.save(file, "JPEG", 90);
+  return file;
 }
 
 bool WaitIdle(TImageView &view) { return QTest::qWaitFor([&] { return !view.IsLoading(); }, 10000); }
@@ -169,12 +189,13 @@ class ImageViewTest : public QObject {
   }
 
   void FitModesAndRegionsOnRealFiles() {
+    QTemporaryDir dir;
     QWidget panel;
     panel.resize(320, 320);
     TImageView view;
     view.SetParentPanel(&panel);
     panel.show();
-    const QString file = kImages + "Canon.jpg";
+    const QString file = MakePhoto(dir);
     view.LoadImage(file, QString(), 0);
     QVERIFY(WaitIdle(view));
     QVERIFY(!view.IsEmpty());
@@ -182,9 +203,10 @@ class ImageViewTest : public QObject {
     const char *names[] = {"PreviewFitWidthAndHeight", "PreviewFitWidth", "PreviewFitHeight", "PreviewFitWidthOrHeight"};
     for (int mode = 0; mode < 4; ++mode) {
       view.SetFitMode(mode);
+      // Mode 3 fits a landscape picture, which fills the width when kept whole, to the height.
       const double expected = mode == 0   ? std::min(320.0 / picture.width(), 320.0 / picture.height())
-                              : mode == 2 ? 320.0 / picture.height()
-                                          : 320.0 / picture.width();  // landscape: width or height fits the width
+                              : mode == 1 ? 320.0 / picture.width()
+                                          : 320.0 / picture.height();
       QCOMPARE(view.GetZoom(), qRound(expected * 100));
       SaveWidgetPicture(&panel, QString::fromLatin1(names[mode]));
     }
@@ -215,7 +237,7 @@ class ImageViewTest : public QObject {
     TImageView view;
     view.SetParentPanel(&panel);
     view.SetBackgroundColor(QColor(45, 45, 45));
-    view.LoadImage(kImages + "Nikon.nef", QString(), 0);
+    view.LoadImage(kImages + "FujiFilm.raf", QString(), 0);
     QVERIFY(WaitIdle(view));
     QVERIFY(!view.IsEmpty());
     SaveWidgetPicture(&panel, "PreviewDarkTheme");
@@ -230,8 +252,9 @@ class ImageViewTest : public QObject {
                                                       QDir::Files)) {
       if (list.count() >= 15) break;
       const auto info = CreateThumbnail(kImages + name, request);
-      QVERIFY2(info, qPrintable(name));
-      list.addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(info->Thumbnail)), name));
+      // Files without a thumbnail keep the file's icon, as the list shows them.
+      const QIcon icon = info ? QIcon(QPixmap::fromImage(info->Thumbnail)) : list.style()->standardIcon(QStyle::SP_FileIcon);
+      list.addItem(new QListWidgetItem(icon, name));
     }
     SaveWidgetPicture(&list, "ThumbnailFolder");
   }

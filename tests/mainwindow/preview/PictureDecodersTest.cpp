@@ -160,9 +160,9 @@ TEST(DecodeWithQt, TurnsLikeImageMagickAutoOrient) {
 TEST(DecodeJpeg2000, LosslessFileDecodesLikeOpenJpegsOwnTool) {
   if (QStandardPaths::findExecutable("opj_compress").isEmpty()) GTEST_SKIP() << "opj_compress missing";
   QTemporaryDir dir;
-  QImage picture(37, 23, QImage::Format_RGB888);
-  for (int y = 0; y < 23; ++y) {
-    for (int x = 0; x < 37; ++x) picture.setPixel(x, y, qRgb((x * 7) & 255, (y * 11) & 255, (x * y) & 255));
+  QImage picture(67, 43, QImage::Format_RGB888);
+  for (int y = 0; y < 43; ++y) {
+    for (int x = 0; x < 67; ++x) picture.setPixel(x, y, qRgb((x * 7) & 255, (y * 11) & 255, (x * y) & 255));
   }
   const QString source = dir.filePath("source.ppm");
   ASSERT_TRUE(picture.save(source, "PPM"));

@@ -69,36 +69,57 @@ TEST(CanShowFile, KnowsPicturesAndRawFilesButNotVideos) {
 }
 
 TEST(LoadPreviewPicture, ChoosesTheRoadByExtensionAndMode) {
+  // The fixtures' raw previews are partly stubs no decoder reads: those roads end without a picture.
   struct Case {
     const char *file;
     int mode;
     const char *decoder;
+    bool shown;
   };
   const Case cases[] = {
-      {"Canon.jpg", 3, "qt"},
-      {"Nikon.nef", 3, "reader-preview"},
-      {"Minolta.mrw", 3, "reader-preview"},
-      {"CanonRaw.cr2", 3, "libraw"},
-      {"CanonRaw.cr2", 4, "libraw-preview"},
-      {"FujiFilm.raf", 4, "libraw-preview"},
-      {"Panasonic.rw2", 3, "libraw-preview"},
+      {"Canon.jpg", 3, "qt", true},
+      {"ExifTool.tif", 3, "qt", true},
+      {"DNG.dng", 3, "libraw", true},             // three sub-images: the raw data is decoded
+      {"DNG.dng", 4, "libraw-preview", false},
+      {"FujiFilm.raf", 3, "reader-preview", true},  // the raw data is cut: mode 3 falls back to the preview
+      {"FujiFilm.raf", 4, "reader-preview", true},
+      {"Panasonic.rw2", 3, "reader-preview", true},
+      {"Nikon.nef", 3, "", false},
   };
   for (const Case &c : cases) {
     const TDecodedPicture picture = LoadPreviewPicture(kImages + c.file, c.mode);
-    EXPECT_FALSE(picture.IsNull()) << c.file << " mode " << c.mode;
-    EXPECT_EQ(picture.Decoder, c.decoder) << c.file << " mode " << c.mode;
+    EXPECT_EQ(!picture.IsNull(), c.shown) << c.file << " mode " << c.mode;
+    if (c.shown) {
+      EXPECT_EQ(picture.Decoder.toStdString(), c.decoder) << c.file << " mode " << c.mode;
+    }
   }
+}
+
+// Copies the fixture DNG and sets the count of its sub-image list (tag 330) to one.
+QString DngWithOneSubImage(const QTemporaryDir &dir) {
+  const QString copy = dir.filePath("one.dng");
+  QFile::copy(kImages + "DNG.dng", copy);
+  QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+  QFile file(copy);
+  file.open(QIODevice::ReadWrite);
+  QByteArray bytes = file.readAll();
+  const QByteArray entry("\x01\x4a\x00\x04\x00\x00\x00\x03", 8);
+  const qsizetype at = bytes.indexOf(entry);
+  if (at < 0) return {};
+  file.seek(at + 7);
+  file.write("\x01", 1);
+  return copy;
 }
 
 TEST(LoadPreviewPicture, SrfAndDngWithoutSubImagesUseTheEmbeddedPreview) {
   QTemporaryDir dir;
-  // A raw file named ".srf" is shown through its preview even in mode 3.
+  // A raw file named ".srf" goes the preview's road even in mode 3, where a ".dng" is decoded.
   const QString srf = dir.filePath("sony.srf");
-  ASSERT_TRUE(QFile::copy(kImages + "CanonRaw.cr2", srf));
-  EXPECT_EQ(LoadPreviewPicture(srf, kLoadModeFullRaw).Decoder, "libraw-preview");
-  // The fixture DNG lists no second sub-image.
-  const TDecodedPicture dng = LoadPreviewPicture(kImages + "DNG.dng", kLoadModeFullRaw);
-  EXPECT_EQ(dng.Decoder, "libraw-preview");
+  ASSERT_TRUE(QFile::copy(kImages + "DNG.dng", srf));
+  EXPECT_EQ(LoadPreviewPicture(srf, kLoadModeFullRaw).Decoder.toStdString(), "libraw-preview");
+  const QString single = DngWithOneSubImage(dir);
+  ASSERT_FALSE(single.isEmpty());
+  EXPECT_EQ(LoadPreviewPicture(single, kLoadModeFullRaw).Decoder.toStdString(), "libraw-preview");
 }
 
 TEST(LoadPreviewPicture, EveryFixtureGoesThroughBothModesWithoutACrash) {

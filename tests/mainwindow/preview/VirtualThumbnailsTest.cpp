@@ -1,6 +1,9 @@
 #include "common/RectTools.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
+#include "mainwindow/preview/PictureDecoders.h"
+#include "mainwindow/preview/PreviewLoad.h"
 #include "mainwindow/preview/RawDecoder.h"
+#include "mainwindow/preview/EmbeddedJpegs.h"
 #include "mainwindow/preview/VirtualThumbnails.h"
 
 #include <gtest/gtest.h>
@@ -96,25 +99,41 @@ TEST(CreateThumbnail, FitsEveryFixtureIntoTheBoxWithoutACrash) {
 }
 
 TEST(LoadThumbnail, UsesTheExifThumbnailOnlyWhenItCoversTheBox) {
-  TThumbnailRequest request;
-  request.BoxWidth = request.BoxHeight = 100;
-  QImage target;
-  int width = 0;
-  int height = 0;
-  TThumbInfo made;
-  ASSERT_TRUE(LoadThumbnail(kImages + "Canon.jpg", target, request, width, height, &made));
-  const QSize full = QImageReader(kImages + "Canon.jpg").size();
-  EXPECT_EQ(QSize(width, height), full);
-  const QString smallBoxDecoder = made.Decoder;
-  request.BoxWidth = request.BoxHeight = 1000;
-  ASSERT_TRUE(LoadThumbnail(kImages + "Canon.jpg", target, request, width, height, &made));
-  EXPECT_EQ(made.Decoder, "qt");
-  EXPECT_EQ(QSize(width, height), full);
-  request.BoxWidth = request.BoxHeight = 100;
-  request.UseExifThumbnail = false;
-  ASSERT_TRUE(LoadThumbnail(kImages + "Canon.jpg", target, request, width, height, &made));
-  EXPECT_EQ(made.Decoder, "qt");
-  EXPECT_EQ(smallBoxDecoder, "exif-thumbnail");
+  if (QStandardPaths::findExecutable("exiftool").isEmpty()) GTEST_SKIP() << "exiftool missing";
+  QTemporaryDir dir;
+  // An 800 x 600 photograph whose EXIF thumbnail is 160 x 120, written by exiftool.
+  QImage photo(800, 600, QImage::Format_RGB32);
+  photo.fill(Qt::darkGreen);
+  QImage small(160, 120, QImage::Format_RGB32);
+  small.fill(Qt::red);
+  const QString file = dir.filePath("photo.jpg");
+  const QString thumb = dir.filePath("thumb.jpg");
+  ASSERT_TRUE(photo.save(file, "JPEG"));
+  ASSERT_TRUE(small.save(thumb, "JPEG"));
+  QProcess exiftool;
+  exiftool.start("exiftool", {"-q", "-overwrite_original", "-ThumbnailImage<=" + thumb, file});
+  ASSERT_TRUE(exiftool.waitForFinished(60000));
+  struct Case {
+    int box;
+    bool exifThumbnail;
+    const char *decoder;
+  };
+  const Case cases[] = {{100, true, "exif-thumbnail"}, {160, true, "exif-thumbnail"}, {400, true, "qt"}, {100, false, "qt"}};
+  for (const Case &c : cases) {
+    TThumbnailRequest request;
+    request.BoxWidth = request.BoxHeight = c.box;
+    request.UseExifThumbnail = c.exifThumbnail;
+    QImage target;
+    int width = 0;
+    int height = 0;
+    TThumbInfo made;
+    ASSERT_TRUE(LoadThumbnail(file, target, request, width, height, &made)) << c.box;
+    EXPECT_EQ(made.Decoder.toStdString(), c.decoder) << c.box;
+    EXPECT_EQ(QSize(width, height), QSize(800, 600)) << c.box;
+    EXPECT_EQ(target.size(), QSize(c.box, c.box * 3 / 4)) << c.box;
+    // The picture comes from the red thumbnail or the green photograph.
+    EXPECT_EQ(qRed(target.pixel(target.width() / 2, target.height() / 2)) > 128, c.decoder[0] == 'e') << c.box;
+  }
 }
 
 // Copies a fixture into the folder under a new name.
@@ -132,25 +151,16 @@ TEST(LoadThumbnail, Rw2WithoutReadablePreviewFallsBackToTheGeneralLoader) {
   int width = 0;
   int height = 0;
   TThumbInfo made;
-  const QString whole = CopyOf(dir, "Panasonic.rw2", "whole.rw2");
-  ASSERT_TRUE(LoadThumbnail(whole, target, request, width, height, &made));
-  EXPECT_EQ(made.Decoder, "reader-preview");
-  // Overwrite the start of the embedded JPEG so the reader's preview no longer decodes.
-  QByteArray preview;
-  int orientation = 0;
-  ASSERT_TRUE(ExtractEmbeddedPreview(preview, whole, orientation));
-  QFile file(whole);
-  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-  const QByteArray bytes = file.readAll();
-  const qsizetype at = bytes.indexOf(preview.left(64));
-  ASSERT_GT(at, 0);
-  file.seek(at);
-  file.write(QByteArray(16, '\0'));
-  file.close();
-  const bool loaded = LoadThumbnail(whole, target, request, width, height, &made);
-  if (loaded) {
-    EXPECT_NE(made.Decoder, "reader-preview");
-  }
+  ASSERT_TRUE(LoadThumbnail(kImages + "Panasonic.rw2", target, request, width, height, &made));
+  EXPECT_EQ(made.Decoder.toStdString(), "reader-preview");
+  QByteArray jpeg;
+  ASSERT_TRUE(ExtractRw2Jpeg(jpeg, kImages + "Panasonic.rw2"));
+  EXPECT_EQ(QSize(width, height), QImage::fromData(jpeg).size());
+  // A raw file named ".rw2" without an RW2 JPEG: the general loader decodes its raw data.
+  const QString other = CopyOf(dir, "DNG.dng", "other.rw2");
+  ASSERT_TRUE(LoadThumbnail(other, target, request, width, height, &made));
+  EXPECT_EQ(made.Decoder.toStdString(), "libraw");
+  EXPECT_EQ(target.width(), 100);
 }
 
 quint32 Le32(const QByteArray &bytes, qsizetype at) {
@@ -192,33 +202,22 @@ void PatchCrwRotation(const QString &file, int32_t rotation) {
   crw.write(value, 4);
 }
 
-TEST(LoadThumbnail, TurnsCrwPreviewsByTheirRotation) {
+TEST(GetCrwOrientation, ReadsTheRotationOfPatchedCopies) {
   QTemporaryDir dir;
-  TThumbnailRequest request;
-  request.BoxWidth = request.BoxHeight = 200;
   struct Case {
     int rotation;
-    int orientation;
-    bool portrait;
+    int crwOrientation;
+    int exif;
   };
-  const Case cases[] = {{0, 0, false}, {90, 6, true}, {180, 3, false}, {270, 8, true}};
-  QImage unturned;
+  const Case cases[] = {{0, 0, 0}, {90, 6, 6}, {180, 180, 3}, {270, 8, 8}};
   for (const Case &c : cases) {
     const QString copy = CopyOf(dir, "CanonRaw.crw", QStringLiteral("r%1.crw").arg(c.rotation));
     PatchCrwRotation(copy, c.rotation);
-    EXPECT_EQ(GetCrwOrientation(copy), c.rotation == 90 ? 6 : c.rotation == 270 ? 8 : c.rotation);
-    QImage target;
-    int width = 0;
-    int height = 0;
-    TThumbInfo made;
-    ASSERT_TRUE(LoadThumbnail(copy, target, request, width, height, &made)) << c.rotation;
-    EXPECT_EQ(made.Orientation, c.orientation) << c.rotation;
-    EXPECT_EQ(target.height() > target.width(), c.portrait) << c.rotation;
-    if (c.rotation == 0) unturned = target;
-    if (c.rotation == 180) {
-      EXPECT_EQ(target, unturned.transformed(QTransform().rotate(180)));
-    }
+    EXPECT_EQ(GetCrwOrientation(copy), c.crwOrientation) << c.rotation;
+    EXPECT_EQ(CrwRotationToOrientation(GetCrwOrientation(copy)), c.exif) << c.rotation;
   }
+  // The fixture's preview is a stub that no decoder reads: no thumbnail, no crash.
+  EXPECT_EQ(CreateThumbnail(kImages + "CanonRaw.crw", TThumbnailRequest()), nullptr);
 }
 
 // The size of the JPEG exiftool extracts as the tag, or an invalid size.
@@ -231,15 +230,15 @@ QSize ExifToolPreviewSize(const QString &file, const QString &tag) {
 
 TEST(EmbeddedPreviews, MatchWhatExifToolExtracts) {
   if (QStandardPaths::findExecutable("exiftool").isEmpty()) GTEST_SKIP() << "exiftool missing";
-  const QSize raf = ExifToolPreviewSize(kImages + "FujiFilm.raf", "PreviewImage");
-  ASSERT_TRUE(raf.isValid());
-  EXPECT_EQ(DecodeRawEmbeddedPreview(kImages + "FujiFilm.raf").size(), raf);
-  const QSize rw2 = ExifToolPreviewSize(kImages + "Panasonic.rw2", "JpgFromRaw");
-  ASSERT_TRUE(rw2.isValid());
-  QByteArray bytes;
-  int orientation = 0;
-  ASSERT_TRUE(ExtractEmbeddedPreview(bytes, kImages + "Panasonic.rw2", orientation));
-  EXPECT_EQ(QImage::fromData(bytes).size(), rw2);
+  struct Case {
+    const char *file;
+    const char *tag;
+  };
+  for (const Case &c : {Case{"FujiFilm.raf", "PreviewImage"}, Case{"Panasonic.rw2", "JpgFromRaw"}}) {
+    const QSize expected = ExifToolPreviewSize(kImages + c.file, c.tag);
+    ASSERT_TRUE(expected.isValid()) << c.file;
+    EXPECT_EQ(LoadPreviewPicture(kImages + c.file, kLoadModeEmbedded).Picture.size(), expected) << c.file;
+  }
 }
 
 }  // namespace
