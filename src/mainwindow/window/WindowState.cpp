@@ -17,13 +17,16 @@ QByteArray TWindowState::ToJson() const {
   }
   const QJsonObject root{{QStringLiteral("title"), Title},       {QStringLiteral("theme"), Theme},
                          {QStringLiteral("iconSize"), IconSize}, {QStringLiteral("ready"), Ready},
-                         {QStringLiteral("busy"), Busy},         {QStringLiteral("panels"), panels}};
+                         {QStringLiteral("busy"), Busy},         {QStringLiteral("panels"), panels},
+                         {QStringLiteral("preview"), QJsonObject{{QStringLiteral("file"), PreviewFile},
+                                                                 {QStringLiteral("zoom"), PreviewZoom}}}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
 bool TWindowState::operator==(const TWindowState &other) const {
   if (Title != other.Title || Theme != other.Theme || IconSize != other.IconSize || Ready != other.Ready ||
-      Busy != other.Busy || Panels.size() != other.Panels.size()) {
+      Busy != other.Busy || Panels.size() != other.Panels.size() || PreviewFile != other.PreviewFile ||
+      PreviewZoom != other.PreviewZoom) {
     return false;
   }
   for (qsizetype i = 0; i < Panels.size(); ++i) {

@@ -22,6 +22,8 @@ struct TWindowState {
   bool Ready = false;
   bool Busy = false;
   QList<TPanelState> Panels;
+  QString PreviewFile;  // the file the preview shows, empty for none
+  int PreviewZoom = 0;  // percent
 
   QByteArray ToJson() const;
   bool operator==(const TWindowState &other) const;

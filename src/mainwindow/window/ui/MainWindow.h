@@ -26,6 +26,7 @@ namespace quorvel {
 class TChangesHistory;
 class TdmImageLists;
 class TfspTaskbarMgr;
+class TImageView;
 class TImageDataQueue;
 class TQelLogger;
 
@@ -42,6 +43,8 @@ class TfrmQuorvelMain : public QMainWindow {
   // "aqdockMapLog", "aqdockFolderTree"; the file list "aqdockFiles" is the central widget.
   static const QStringList &PanelNames();
   QDockWidget *Dock(const QString &name) const { return FDocks.value(name); }
+  // The preview panel's image view.
+  TImageView *ImageView() const { return FImageView.get(); }
   // Puts a panel's widget into its place, replacing the placeholder; the window owns it.
   void SetPanelWidget(const QString &name, QWidget *panel);
   QWidget *PanelWidget(const QString &name) const;
@@ -133,6 +136,7 @@ class TfrmQuorvelMain : public QMainWindow {
   std::unique_ptr<TActionTimer> FActionTimer;
   std::unique_ptr<TChangesHistory> FChangesHistory;
   std::unique_ptr<TSettings> FSettings;
+  std::unique_ptr<TImageView> FImageView;
   std::unique_ptr<TImageDataQueue> FSaveQueue;
   TfspTaskbarMgr *FTaskbarMgr = nullptr;
   TBusyState FBusy;
