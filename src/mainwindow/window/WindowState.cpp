@@ -26,7 +26,9 @@ QByteArray TWindowState::ToJson() const {
                          {QStringLiteral("view"), View},
                          {QStringLiteral("items"), QJsonArray::fromStringList(Items)},
                          {QStringLiteral("selected"), QJsonArray::fromStringList(Selected)},
-                         {QStringLiteral("focused"), Focused}};
+                         {QStringLiteral("focused"), Focused},
+                         {QStringLiteral("preview"), QJsonObject{{QStringLiteral("file"), PreviewFile},
+                                                                 {QStringLiteral("zoom"), PreviewZoom}}}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -34,7 +36,7 @@ bool TWindowState::operator==(const TWindowState &other) const {
   if (Title != other.Title || Theme != other.Theme || IconSize != other.IconSize || Ready != other.Ready ||
       Busy != other.Busy || Panels.size() != other.Panels.size() || Folder != other.Folder ||
       Status != other.Status || View != other.View || Items != other.Items || Selected != other.Selected ||
-      Focused != other.Focused) {
+      Focused != other.Focused || PreviewFile != other.PreviewFile || PreviewZoom != other.PreviewZoom) {
     return false;
   }
   for (qsizetype i = 0; i < Panels.size(); ++i) {

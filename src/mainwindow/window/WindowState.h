@@ -31,6 +31,8 @@ struct TWindowState {
   QStringList Items;
   QStringList Selected;
   QString Focused;
+  QString PreviewFile;  // the file the preview shows, empty for none
+  int PreviewZoom = 0;  // percent
 
   QByteArray ToJson() const;
   bool operator==(const TWindowState &other) const;

@@ -14,6 +14,8 @@
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/ui/Themes.h"
+#include "mainwindow/preview/ui/ImageView.h"
+#include "platform/TaskbarProgress.h"
 #include "settings/ui/AssignImageLists.h"
 
 #include <QAction>
@@ -87,6 +89,11 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
     GLogger = FLogger.get();
   }
   FTaskbarMgr = new TfspTaskbarMgr;
+  // The desktop's launcher shows the progress; without a session bus nothing is sent.
+  if (const auto launcher = CreateLauncherEntryProgress(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"))) {
+    FTaskbarMgr->OnShowValue = [launcher](qint64 value, qint64 max) { launcher->SetProgressValue(value, max); };
+    FTaskbarMgr->OnShowState = [launcher](int flag) { launcher->SetProgressState(flag); };
+  }
   if (GRefreshThreads().empty()) GRefreshThreads().push_back(std::make_shared<TImageDataRefreshThread>());
   FApplicationTitle = QStringLiteral("Quorvel");
   QApplication::setApplicationDisplayName(QString());
@@ -184,6 +191,12 @@ void TfrmQuorvelMain::CreatePanels() {
     dock->setWidget(Placeholder(name));
     FDocks.insert(name, dock);
   }
+  auto *previewPanel = new QWidget;
+  previewPanel->setObjectName(QStringLiteral("pnlPreview2"));
+  FDocks.value(QStringLiteral("aqdockPreview"))->setWidget(previewPanel);
+  FImageView = std::make_unique<TImageView>();
+  FImageView->SetParentPanel(previewPanel);
+  FImageView->SetLoadMode(kLoadModeFullRaw);
   // Preview and metadata on the right, map beside the file list, tracks and map log below the map,
   // folders on the left.
   addDockWidget(Qt::LeftDockWidgetArea, FDocks.value(QStringLiteral("aqdockFolderTree")));
@@ -437,6 +450,10 @@ TWindowState TfrmQuorvelMain::CurrentState() const {
   for (const QString &name : PanelNames()) {
     const QDockWidget *dock = FDocks.value(name);
     state.Panels.append({name, dock->isVisible(), rectOf(dock)});
+  }
+  if (FImageView) {
+    state.PreviewFile = FImageView->GetShownFile();
+    state.PreviewZoom = FImageView->GetZoom();
   }
   return state;
 }

@@ -29,6 +29,7 @@ class TChangesHistory;
 class TFileListPanel;
 class TdmImageLists;
 class TfspTaskbarMgr;
+class TImageView;
 class TImageDataQueue;
 class TQelLogger;
 
@@ -45,6 +46,8 @@ class TfrmQuorvelMain : public QMainWindow {
   // "aqdockMapLog", "aqdockFolderTree"; the file list "aqdockFiles" is the central widget.
   static const QStringList &PanelNames();
   QDockWidget *Dock(const QString &name) const { return FDocks.value(name); }
+  // The preview panel's image view.
+  TImageView *ImageView() const { return FImageView.get(); }
   // Puts a panel's widget into its place, replacing the placeholder; the window owns it.
   void SetPanelWidget(const QString &name, QWidget *panel);
   QWidget *PanelWidget(const QString &name) const;
@@ -151,6 +154,7 @@ class TfrmQuorvelMain : public QMainWindow {
   std::unique_ptr<TActionTimer> FActionTimer;
   std::unique_ptr<TChangesHistory> FChangesHistory;
   std::unique_ptr<TSettings> FSettings;
+  std::unique_ptr<TImageView> FImageView;
   std::unique_ptr<TImageDataQueue> FSaveQueue;
   TfspTaskbarMgr *FTaskbarMgr = nullptr;
   TBusyState FBusy;

@@ -79,6 +79,8 @@ bool HandOverToFirst(const QStringList &arguments) {
 int main(int argc, char *argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvel"));
+  // The launcher finds the program's progress by its desktop file.
+  QApplication::setDesktopFileName(QStringLiteral("quorvel"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   const TOwnOptions options = TakeOwnOptions(QApplication::arguments());
 
