@@ -27,6 +27,7 @@
 
 #include <csignal>
 #include <cmath>
+#include <ctime>
 #include <map>
 
 namespace quorvel {
@@ -849,6 +850,61 @@ std::map<QString, QString> TagLines(const QString &file) {
 bool ChangesWithEveryWrite(const QString &key) {
   return key.startsWith("System:") || key.startsWith("File:") || key.endsWith("Offset") || key.endsWith("Offsets") ||
          key.endsWith("Start") || key == "XMP-x:XMPToolkit";
+}
+
+TEST_F(SaveQueueTest, DatesInDaylightSavingGapsAndRepeatedHoursAreWrittenAsSet) {
+  Options(TFileFormatGroupType::Jpeg).SetOption(Option::SetFileDateFromTakenDate, true);
+  const QByteArray oldTz = qgetenv("TZ");
+  struct Case {
+    QDate date;
+    QTime time;
+  } cases[] = {
+      {QDate(2021, 3, 28), QTime(2, 30)},   // Berlin's gap
+      {QDate(2021, 10, 31), QTime(2, 30)},  // Berlin's repeated hour
+      {QDate(2021, 3, 14), QTime(2, 30)},   // New York's gap
+      {QDate(2021, 11, 7), QTime(1, 30)},   // New York's repeated hour
+  };
+  for (const char *zone : {"Europe/Berlin", "America/New_York"}) {
+    qputenv("TZ", zone);
+    tzset();
+    TImageDataQueue queue(*settings, 2);
+    std::vector<TImageDataPtr> records;
+    for (const Case &c : cases) {
+      const QString name = QStringLiteral("%1-%2.jpg").arg(QString::fromLatin1(zone).section(u'/', 1), c.date.toString(Qt::ISODate));
+      TImageDataPtr record = Load(MakeImage(folder.filePath(name)));
+      const double value = Date(c.date.year(), c.date.month(), c.date.day(), c.time.hour(), c.time.minute(), 0);
+      record->SetValue(T::ExifTakenDate, Variant::FromDate(value));
+      record->SetValue(T::IptcCreatedDate, Variant::FromDate(value));
+      record->SetPosition(false, 1, 52.5, 13.4, 1000, 1000, 1000, false);
+      records.push_back(record);
+    }
+    EXPECT_EQ(SaveAll(records, queue), std::vector<QString>{});
+    for (size_t i = 0; i < records.size(); ++i) {
+      const QString file = records[i]->GetFileName();
+      SCOPED_TRACE(file.toStdString());
+      const std::map<QString, QString> tags = TagLines(file);
+      const auto tag = [&](const char *key) {
+        const auto found = tags.find(QString::fromLatin1(key));
+        return found == tags.end() ? QString() : found->second;
+      };
+      const QString date = cases[i].date.toString(QStringLiteral("yyyy:MM:dd"));
+      const QString time = cases[i].time.toString(QStringLiteral("HH:mm:ss"));
+      EXPECT_EQ(tag("ExifIFD:DateTimeOriginal"), date + u' ' + time);
+      EXPECT_EQ(tag("GPS:GPSDateStamp"), date);
+      EXPECT_EQ(tag("GPS:GPSTimeStamp"), time);
+      EXPECT_EQ(tag("IPTC:DateCreated"), date);
+      EXPECT_TRUE(tag("IPTC:TimeCreated").startsWith(time)) << tag("IPTC:TimeCreated").toStdString();
+      // No zone is known: XMP claims none.
+      EXPECT_EQ(tag("XMP-photoshop:DateCreated"), date + u' ' + time);
+      EXPECT_EQ(QFileInfo(file).lastModified().date(), cases[i].date);
+    }
+  }
+  if (oldTz.isNull()) {
+    qunsetenv("TZ");
+  } else {
+    qputenv("TZ", oldTz);
+  }
+  tzset();
 }
 
 TEST_F(SaveQueueTest, SettingOneFieldChangesOnlyItsTagsAndAddsCopies) {
