@@ -284,7 +284,7 @@ QString TExifToolParams::GetLengthProblemText() const {
                   .arg(QString::fromUtf8(param->Tag()))
                   .arg(size)
                   .arg(limit)
-                  .arg(param->Value());
+                  .arg(param->Value().size() > 60 ? param->Value().left(60) + QStringLiteral("...") : param->Value());
   }
   return result;
 }

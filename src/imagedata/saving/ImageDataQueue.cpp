@@ -3,6 +3,7 @@
 #include "common/Logger.h"
 #include "common/StreamEncoding.h"
 #include "imagedata/formats/FileFormat.h"
+#include "imagedata/saving/ArgumentFiles.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -58,6 +59,7 @@ TImageDataQueue::TImageDataQueue(const TImageDataSaveSettings &settings, int sav
   FFolder = settings.GetDefaultDataFolder();
   if (!FFolder.endsWith(u'/')) FFolder += u'/';
   FFolder += QStringLiteral("queue/");
+  RemoveOrphanArgumentFiles();
   QDir().mkpath(FFolder);
   LoadEarlierFiles();
   PruneFileLists(nullptr);

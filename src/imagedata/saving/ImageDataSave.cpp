@@ -12,6 +12,7 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataLog.h"
+#include "imagedata/saving/ArgumentFiles.h"
 #include "imagedata/saving/ExifToolParams.h"
 #include "imagedata/saving/SaveLog.h"
 #include "imagedata/saving/TagAssignment.h"
@@ -276,7 +277,7 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
     QString argFile = QStringLiteral("simulate_args");
     RunOutcome outcome;
     if (!args.Simulate) {
-      argFile = CreateUniqueTempFile(QStringLiteral("et*.arg"));
+      argFile = CreateArgumentFile();
       temporaryFiles.Add(argFile);
     }
     const TExifToolCommandLine commandLine =
@@ -286,8 +287,8 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
 
     QFile file(argFile);
     const QFileInfo targetInfo(target);
-    if (targetInfo.exists() && !targetInfo.isWritable()) {
-      // A file the user made read-only is left as it is.
+    if (targetInfo.exists() && (!targetInfo.isWritable() || !targetInfo.permissions().testFlag(QFileDevice::WriteOwner))) {
+      // A file the user made read-only is left as it is, even by a user whom the system would let write.
       outcome.ExitCode = 1;
       outcome.Message = QStringLiteral("Error: the file is read-only and was not changed: %1").arg(target);
     } else if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(params->GetArgsText()) < 0 ||

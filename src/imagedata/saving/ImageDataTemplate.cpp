@@ -1,6 +1,7 @@
 #include "common/Process.h"
 #include "common/TempFiles.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ArgumentFiles.h"
 #include "imagedata/saving/ExifToolParams.h"
 #include "imagedata/saving/SaveLog.h"
 #include "imagedata/saving/TagAssignment.h"
@@ -15,7 +16,7 @@ bool TImageData::SaveToXmpFile(const QString &target, const QString &exifToolPat
                                TImageDataItemTypeSet fields) {
   TExifToolParams params(FIptcCodePage);
   const QString temporaryXmp = CreateUniqueTempFile(QStringLiteral("qv_template*.xmp"));
-  const QString argFile = CreateUniqueTempFile(QStringLiteral("et*.arg"));
+  const QString argFile = CreateArgumentFile();
   QFile::remove(temporaryXmp);  // ExifTool creates it
   struct Cleanup {
     QString a, b;

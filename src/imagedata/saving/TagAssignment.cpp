@@ -312,11 +312,14 @@ void Collector::Run() {
   // 2. Only the foreign keys, or a raw file that takes nothing but EXIF
   if (!Flags.OnlyForeignKeys && !(IsTarget(TSaveTarget::ImageFile) && Record.IsCrwFile())) {
     // 3. XMP taken date
-    if (Flags.WriteXmp && XmpTest(T::ExifTakenDate)) {
+    const bool takenUntouched = Untouched(T::ExifTakenDate);
+    if (Flags.WriteXmp && XmpTest(T::ExifTakenDate) &&
+        !(takenUntouched && (taken <= 0 || !IsNullVariant(Record.GetSourceValue(T::ExifTakenDate, XmpSource))))) {
       if (taken > 0) {
         const QString text = XmpDate(ExifDateWritten(taken), Record.FTakenZone);
         Add(T::ExifTakenDate, "XMP:DateTimeOriginal", text);
-        if (Flags.CopyTakenDateToAllExifDates) {
+        // The other dates are the file's own until the user sets the taken date.
+        if (Flags.CopyTakenDateToAllExifDates && !takenUntouched) {
           Add(T::ExifTakenDate, "XMP:DateTimeDigitized", text);
           Add(T::ExifTakenDate, "XMP:ModifyDate", text);
         }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace quorvel {
 namespace {
@@ -83,6 +85,38 @@ TEST(ImageDataAccessors, SettingTheSamePositionChangesNoValue) {
   dated->GetItem(T::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(Days(2010, 5, 1, 10)));
   dated->SetPosition(true, 0, 48.1, 11.5, 1000, 1000, 1000, false);
   EXPECT_FALSE(dated->FGpsDateIsLocal);
+}
+
+TEST(ImageDataAccessors, PositionsAndAltitudesOutsideTheWorldAreRefused) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double latitude, longitude, destinationLatitude, destinationLongitude;
+    bool accepted;
+  } cases[] = {
+      {90, -180, 1000, 1000, true},  {-90, 180, 0, 0, true},       {1000, 1000, 1000, 1000, true},
+      {90.5, 0, 1000, 1000, false},  {0, 180.5, 1000, 1000, false}, {-inf, 0, 1000, 1000, false},
+      {10, 10, -91, 0, false},       {0, -1e300, 1000, 1000, false},
+  };
+  for (const Case &c : cases) {
+    auto record = EmptyRecord();
+    const auto set = [&] {
+      record->SetPosition(false, 1, c.latitude, c.longitude, 1000, c.destinationLatitude, c.destinationLongitude, false);
+    };
+    if (c.accepted) {
+      EXPECT_NO_THROW(set()) << c.latitude << " " << c.longitude;
+    } else {
+      EXPECT_THROW(set(), std::exception) << c.latitude << " " << c.longitude;
+      EXPECT_FALSE(record->HasPosition(0));
+    }
+  }
+  auto record = EmptyRecord();
+  for (double altitude : {inf, -inf, 1e300, std::nan("")}) {
+    EXPECT_THROW(record->SetValue(T::GpsAltitude, Variant(altitude)), std::exception) << altitude;
+  }
+  EXPECT_FALSE(record->HasAltitude());
+  record->SetValue(T::GpsAltitude, Variant(8848.86));
+  EXPECT_TRUE(record->HasAltitude());
+  EXPECT_NO_THROW(record->SetValue(T::GpsAltitude, Variant(kUnsetAltitude)));
 }
 
 TEST(ImageDataAccessors, GpsDataWithoutPositionIsClearedOnlyWithoutPosition) {

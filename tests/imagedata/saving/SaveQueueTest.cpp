@@ -3,6 +3,7 @@
 
 #include "common/Process.h"
 #include "common/StreamEncoding.h"
+#include "common/TempFiles.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
@@ -20,11 +21,14 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QSysInfo>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cmath>
+#include <ctime>
+#include <map>
 
 namespace quorvel {
 namespace {
@@ -509,6 +513,10 @@ TEST_F(SaveQueueTest, DataTemplateHoldsTheChosenFieldsAndNamesOnlyTheTemporaryFi
   record->SetValue(T::IptcHeadline, Variant(QStringLiteral("not chosen")));
   const QString target = folder.filePath("templates/Swiss.xmp");
   QDir().mkpath(folder.filePath("templates"));
+  const auto backups = [] {
+    return QDir(GetTempFolder()).entryList({QStringLiteral("qv_template*_original")}, QDir::Files);
+  };
+  const QStringList backupsBefore = backups();
   QByteArray messages;
   ASSERT_TRUE(record->SaveToXmpFile(target, settings->GetExifToolPath(), messages,
                                     ItemTypeBit(T::IptcCity) | ItemTypeBit(T::IptcKeywords)))
@@ -519,6 +527,27 @@ TEST_F(SaveQueueTest, DataTemplateHoldsTheChosenFieldsAndNamesOnlyTheTemporaryFi
   EXPECT_EQ(Tag(tags, "XMP-dc:Subject"), "lake\nsnow");
   EXPECT_EQ(Tag(tags, "XMP-photoshop:Headline"), "");
   EXPECT_EQ(Tag(tags, "XMP-tiff:Orientation"), "");
+  // ExifTool's backups of the temporary file are not left behind.
+  EXPECT_EQ(backups(), backupsBefore);
+}
+
+TEST_F(SaveQueueTest, ExifTextsAreUtf8AndOldWindowsTextsStillRead) {
+  // An old writer's Windows-1252 bytes, as ExifTool stores them when told the text is Latin.
+  const QString old = MakeImage(folder.filePath("old.jpg"));
+  RunAndCapture(QStringLiteral("exiftool"),
+                {"-overwrite_original", "-charset", "exif=cp1252", QStringLiteral(u"-Artist=Würdehoff"), old});
+  TImageDataPtr oldRecord = Load(old);
+  EXPECT_EQ(VariantText(oldRecord->GetSourceValue(T::IptcByline, SourceExif)), QStringLiteral(u"Würdehoff"));
+
+  // A caption no Windows page holds goes into EXIF as UTF-8 and the save is not refused.
+  Options(TFileFormatGroupType::Jpeg).SetOption(Option::WriteIPTCCharactersAsUnicode, true);
+  TImageDataPtr record = Load(MakeImage(folder.filePath("new.jpg")));
+  record->SetValue(T::IptcCaption, Variant(QStringLiteral(u"Привет")));
+  TImageDataQueue queue(*settings, 1);
+  EXPECT_EQ(SaveAll({record}, queue), std::vector<QString>{});
+  const QJsonObject tags = ReadTags(record->GetFileName());
+  EXPECT_EQ(Tag(tags, "IFD0:ImageDescription"), QStringLiteral(u"Привет"));
+  EXPECT_EQ(Tag(tags, "IPTC:Caption-Abstract"), QStringLiteral(u"Привет"));
 }
 
 // A stand-in ExifTool that takes its time, so that jobs are seen waiting and running.
@@ -789,6 +818,186 @@ TEST_F(SaveQueueTest, SetToolKeepsAnEarlierRunsChangesToAFileNamedAgain) {
   EXPECT_EQ(Tag(tags, "IPTC:City"), "Lima");
   EXPECT_EQ(Tag(tags, "IPTC:Country-PrimaryLocationName"), "Peru");
   EXPECT_TRUE(QDir(queueFolder).entryList({"*.que"}, QDir::Files).isEmpty());
+}
+
+TEST_F(SaveQueueTest, TextLongerThanAnyDatasetIsSavedAndItsCutReported) {
+  Options(TFileFormatGroupType::Jpeg).SetOption(Option::WriteIPTCCharactersAsUnicode, true);
+  TImageDataPtr record = Load(MakeImage(folder.filePath("long.jpg")));
+  const QString text(70000, u'x');
+  record->SetValue(T::IptcCaption, Variant(text));
+  TImageDataQueue queue(*settings, 1);
+  QStringList warnings;
+  bool failed = true;
+  queue.OnDone = [&](const TImageDataPtr &saved, TImageDataLogItems &log) {
+    failed = saved->FLastSaveError;
+    for (int i = 0; i < log.GetCount(); ++i) warnings << QString::fromUtf8(log.GetItem(i)->GetReportText());
+  };
+  queue.Add({record});
+  QElapsedTimer timer;
+  timer.start();
+  while (queue.GetPendingCount() > 0 && timer.elapsed() < 60000) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  EXPECT_FALSE(failed) << warnings.join('\n').toStdString();
+  EXPECT_EQ(Tag(ReadTags(record->GetFileName()), "XMP-dc:Description"), text);
+  EXPECT_TRUE(warnings.join('\n').contains("IPTC:Caption-Abstract: 70000 bytes, the dataset holds 2000"));
+}
+
+// Every tag of a file as "group:name" -> values, from exiftool -a -G1 -s.
+std::map<QString, QString> TagLines(const QString &file) {
+  const TRunResult run = RunAndCapture(QStringLiteral("exiftool"), {"-a", "-G1", "-s", file});
+  std::map<QString, QString> tags;
+  for (const QString &line : QString::fromUtf8(run.Output).split(u'\n', Qt::SkipEmptyParts)) {
+    const qsizetype bracket = line.indexOf(u']');
+    const qsizetype colon = line.indexOf(u':', bracket);
+    if (bracket < 0 || colon < 0) continue;
+    const QString key = line.mid(1, bracket - 1).trimmed() + u':' + line.mid(bracket + 1, colon - bracket - 1).trimmed();
+    QString &value = tags[key];
+    value += (value.isEmpty() ? QString() : QStringLiteral("\n")) + line.mid(colon + 1).trimmed();
+  }
+  return tags;
+}
+
+// Tags that every rewrite changes: the file's own data, offsets inside it, the writing toolkit.
+bool ChangesWithEveryWrite(const QString &key) {
+  return key.startsWith("System:") || key.startsWith("File:") || key.endsWith("Offset") || key.endsWith("Offsets") ||
+         key.endsWith("Start") || key == "XMP-x:XMPToolkit";
+}
+
+TEST_F(SaveQueueTest, DatesInDaylightSavingGapsAndRepeatedHoursAreWrittenAsSet) {
+  Options(TFileFormatGroupType::Jpeg).SetOption(Option::SetFileDateFromTakenDate, true);
+  const QByteArray oldTz = qgetenv("TZ");
+  struct Case {
+    QDate date;
+    QTime time;
+  } cases[] = {
+      {QDate(2021, 3, 28), QTime(2, 30)},   // Berlin's gap
+      {QDate(2021, 10, 31), QTime(2, 30)},  // Berlin's repeated hour
+      {QDate(2021, 3, 14), QTime(2, 30)},   // New York's gap
+      {QDate(2021, 11, 7), QTime(1, 30)},   // New York's repeated hour
+  };
+  for (const char *zone : {"Europe/Berlin", "America/New_York"}) {
+    qputenv("TZ", zone);
+    tzset();
+    TImageDataQueue queue(*settings, 2);
+    std::vector<TImageDataPtr> records;
+    for (const Case &c : cases) {
+      const QString name = QStringLiteral("%1-%2.jpg").arg(QString::fromLatin1(zone).section(u'/', 1), c.date.toString(Qt::ISODate));
+      TImageDataPtr record = Load(MakeImage(folder.filePath(name)));
+      const double value = Date(c.date.year(), c.date.month(), c.date.day(), c.time.hour(), c.time.minute(), 0);
+      record->SetValue(T::ExifTakenDate, Variant::FromDate(value));
+      record->SetValue(T::IptcCreatedDate, Variant::FromDate(value));
+      record->SetPosition(false, 1, 52.5, 13.4, 1000, 1000, 1000, false);
+      records.push_back(record);
+    }
+    EXPECT_EQ(SaveAll(records, queue), std::vector<QString>{});
+    for (size_t i = 0; i < records.size(); ++i) {
+      const QString file = records[i]->GetFileName();
+      SCOPED_TRACE(file.toStdString());
+      const std::map<QString, QString> tags = TagLines(file);
+      const auto tag = [&](const char *key) {
+        const auto found = tags.find(QString::fromLatin1(key));
+        return found == tags.end() ? QString() : found->second;
+      };
+      const QString date = cases[i].date.toString(QStringLiteral("yyyy:MM:dd"));
+      const QString time = cases[i].time.toString(QStringLiteral("HH:mm:ss"));
+      EXPECT_EQ(tag("ExifIFD:DateTimeOriginal"), date + u' ' + time);
+      EXPECT_EQ(tag("GPS:GPSDateStamp"), date);
+      EXPECT_EQ(tag("GPS:GPSTimeStamp"), time);
+      EXPECT_EQ(tag("IPTC:DateCreated"), date);
+      EXPECT_TRUE(tag("IPTC:TimeCreated").startsWith(time)) << tag("IPTC:TimeCreated").toStdString();
+      // No zone is known: XMP claims none.
+      EXPECT_EQ(tag("XMP-photoshop:DateCreated"), date + u' ' + time);
+      EXPECT_EQ(QFileInfo(file).lastModified().date(), cases[i].date);
+    }
+  }
+  if (oldTz.isNull()) {
+    qunsetenv("TZ");
+  } else {
+    qputenv("TZ", oldTz);
+  }
+  tzset();
+}
+
+TEST_F(SaveQueueTest, SettingOneFieldChangesOnlyItsTagsAndAddsCopies) {
+  struct Case {
+    const char *fixture;
+    T field;
+    Variant value;
+    QStringList tags;  // the field's own tags, which may change
+  } cases[] = {
+      {"MWG.jpg", T::Rating, Variant(1), {"IFD0:Rating", "XMP-xmp:Rating", "XMP-microsoft:RatingPercent"}},
+      {"MWG.jpg", T::IptcCaption, Variant(QStringLiteral(u"Neue Beschreibung")),
+       {"IFD0:ImageDescription", "IPTC:Caption-Abstract", "XMP-dc:Description"}},
+      {"DNG.dng", T::Rating, Variant(1), {"IFD0:Rating", "XMP-xmp:Rating", "XMP-microsoft:RatingPercent"}},
+      {"IPTC.jpg", T::Rating, Variant(1), {"IFD0:Rating", "XMP-xmp:Rating", "XMP-microsoft:RatingPercent"}},
+      {"XMP.jpg", T::IptcCaption, Variant(QStringLiteral(u"Neue Beschreibung")),
+       {"IFD0:ImageDescription", "IPTC:Caption-Abstract", "XMP-dc:Description"}},
+  };
+  TImageDataQueue queue(*settings, 2);
+  std::vector<TImageDataPtr> records;
+  std::vector<std::map<QString, QString>> before;
+  for (const Case &c : cases) {
+    const QString copy = folder.filePath(QString::number(records.size()) + QStringLiteral("-") + c.fixture);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + c.fixture, copy));
+    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    before.push_back(TagLines(copy));
+    TImageDataPtr record = Load(copy);
+    record->SetValue(c.field, c.value);
+    records.push_back(record);
+  }
+  EXPECT_EQ(SaveAll(records, queue), std::vector<QString>{});
+  for (size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(records[i]->GetFileName().toStdString());
+    const std::map<QString, QString> after = TagLines(records[i]->GetFileName());
+    for (const auto &[key, value] : before[i]) {
+      if (ChangesWithEveryWrite(key) || cases[i].tags.contains(key)) continue;
+      const auto found = after.find(key);
+      EXPECT_TRUE(found != after.end() && found->second == value)
+          << key.toStdString() << ": " << value.toStdString() << " -> "
+          << (found == after.end() ? "(gone)" : found->second.toStdString());
+    }
+  }
+}
+
+TEST_F(SaveQueueTest, ReadOnlyImageIsRefusedAndLeftAsItWas) {
+  const QString image = MakeImage(folder.filePath(QStringLiteral("locked.jpg")));
+  const QByteArray bytes = [&] { QFile f(image); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+  QFile(image).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  TImageDataPtr record = Load(image);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Bonn")));
+  TImageDataLogItems log;
+  const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(image);
+  record->Save(settings->SaveArgs(options.get(), &log));
+  EXPECT_TRUE(record->FLastSaveError);
+  ASSERT_GT(log.GetCount(), 0);
+  EXPECT_TRUE(log.GetItem(log.GetCount() - 1)->GetReportText().contains("read-only"));
+  QFile reread(image);
+  ASSERT_TRUE(reread.open(QIODevice::ReadOnly));
+  EXPECT_EQ(reread.readAll(), bytes);
+}
+
+TEST_F(SaveQueueTest, LockAndArgumentFilesOfADeadProcessGoAtStart) {
+  const QString queueFolder = settings->GetDefaultDataFolder() + "queue/";
+  QDir().mkpath(queueFolder);
+  const QString lock = queueFolder + QStringLiteral("20200101-000000000.que.lock");
+  {
+    // A lock file naming a process that is gone, as a killed run leaves it.
+    QFile file(lock);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("999999999\nqvinfo\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  }
+  // Argument files of a dead process and of this one.
+  const QString orphan = GetTempFolder() + QStringLiteral("et999999999-0000ABCD.arg");
+  const QString own = GetTempFolder() + QStringLiteral("et%1-0000ABCD.arg").arg(QCoreApplication::applicationPid());
+  for (const QString &name : {orphan, own}) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  TImageDataQueue queue(*settings, 1);
+  EXPECT_FALSE(QFileInfo::exists(lock));
+  EXPECT_FALSE(QFileInfo::exists(orphan));
+  EXPECT_TRUE(QFile::remove(own));
 }
 
 }  // namespace
