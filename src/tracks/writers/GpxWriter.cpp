@@ -209,7 +209,7 @@ QByteArray TracksToGpx(const QList<TGpsTrack *> &tracks, bool onlyKeptPoints) {
   writer.writeAttribute(QStringLiteral("xmlns:gpxtpx"), QLatin1String(kTrackPointExtensionNamespace));
   writer.writeAttribute(QStringLiteral("xmlns:gpx_style"), QLatin1String(kGpxStyleNamespace));
   writer.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
-  writer.writeAttribute(QStringLiteral("creator"), QStringLiteral("Quorvel - https://quorvel.org"));
+  writer.writeAttribute(QStringLiteral("creator"), QStringLiteral("Quorvel"));
   writer.writeAttribute(QStringLiteral("xsi:schemaLocation"),
                         QStringLiteral("http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd"));
   for (const TGpsTrack *track : tracks)
