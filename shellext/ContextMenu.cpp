@@ -170,8 +170,12 @@ HRESULT ContextMenu::QueryContextMenu(IHostMenu* menu, std::uint32_t index, std:
       left = Caption::SetLeftImages;
     append(Action::SetLeftSideForCompare, offset++, left);
 
-    const std::string folder = HandOverFolder();
-    const std::vector<std::string> leftLines = ReadLeftSide(folder);
+    std::vector<std::string> leftLines;
+    try {
+      leftLines = ReadLeftSide(HandOverFolder());
+    } catch (const HandOverError&) {
+      // An unsafe folder offers no comparison; the commands report it when chosen.
+    }
     if (!leftLines.empty()) {
       if (GLeftSide.dirs == 0 && GLeftSide.files == 0) GLeftSide = DescribeLeftSide(leftLines);
       const LeftSide& side = GLeftSide;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "TestHost.h"
@@ -328,3 +329,192 @@ TEST_F(ContextMenuTest, MenuPlacementAndFlags) {
 
 }  // namespace
 
+
+namespace {
+
+fs::perms Mode(const fs::path& path) { return fs::symlink_status(path).permissions() & fs::perms::mask; }
+
+struct HandOverCase {
+  const char* verb;
+  std::vector<std::string> options;
+};
+
+class HandOver : public ContextMenuTest, public ::testing::WithParamInterface<HandOverCase> {};
+
+TEST_P(HandOver, WritesAPrivateParameterFileAndStartsTheProgram) {
+  const std::string b = MakeFile("b.jpg").string();
+  const std::string a = MakeFile("a.jpg").string();
+  IContextMenu* menu = Open({b, a});
+  HostMenu host;
+  menu->QueryContextMenu(&host, 0, kFirst, kFirst + 100, CMF_NORMAL);
+  std::uint32_t offset = 99;
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    char verb[16] = "";
+    menu->GetCommandString(i, GCS_VERBA, nullptr, verb, sizeof verb);
+    if (verb == std::string(GetParam().verb)) offset = i;
+  }
+  InvokeCommandInfo info{sizeof(InvokeCommandInfo), offset, nullptr};
+  EXPECT_EQ(menu->InvokeCommand(&info), S_OK);
+  menu->Release();
+
+  const auto calls = WaitForCalls(FProgram, 1);
+  ASSERT_EQ(calls.size(), 1u);
+  const auto& arguments = calls[0].arguments;
+  ASSERT_FALSE(arguments.empty());
+  ASSERT_EQ(arguments[0].rfind("/PARAMS=", 0), 0u);
+  const fs::path parameters = arguments[0].substr(8);
+  EXPECT_EQ(parameters.parent_path(), HandOverFolder());
+  EXPECT_EQ(parameters.filename().string().rfind("QuorvelParams-", 0), 0u);
+  EXPECT_EQ(parameters.extension(), ".txt");
+  EXPECT_EQ(std::vector<std::string>(arguments.begin() + 1, arguments.end()), GetParam().options);
+  EXPECT_EQ(calls[0].parameters, a + "\r\n" + b + "\r\n");
+  EXPECT_EQ(Mode(parameters), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Mode(HandOverFolder()), fs::perms::owner_all);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, HandOver,
+                         ::testing::Values(HandOverCase{"browse", {}},
+                                           HandOverCase{"showmap", {"/SHOWMARKERS", "/ZOOM"}},
+                                           HandOverCase{"edit", {"/EDIT"}}, HandOverCase{"rename", {"/RENAME"}}),
+                         [](const auto& info) { return std::string(info.param.verb); });
+
+TEST_F(ContextMenuTest, OtherFilesBrowseTheirFolder) {
+  const fs::path text = MakeFile("notes/readme.txt");
+  MakeFile("notes/clip.mp4");
+  EXPECT_EQ(Invoke({text.string(), (text.parent_path() / "clip.mp4").string()}, "Browse"), S_OK);
+  const auto calls = WaitForCalls(FProgram, 1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].parameters, text.parent_path().string() + "\r\n");
+}
+
+TEST_F(ContextMenuTest, ComparesWithTheLeftSide) {
+  const fs::path left = MakeFolder("Photos");
+  const std::string a = MakeFile("new/a.jpg").string();
+  const std::string b = MakeFile("new/b.jpg").string();
+  EXPECT_EQ(Invoke({left.string()}, "Set as Left Folder"), S_OK);
+  EXPECT_TRUE(ParameterFiles().empty()) << "setting the left side starts nothing";
+  EXPECT_EQ(ReadText(HandOverFolder() / "QuorvelLeftSide.txt"), left.string() + "\r\n");
+  EXPECT_EQ(Captions({a, b}).back(), "Compare to Folder \"Photos\"...");
+
+  EXPECT_EQ(Invoke({a, b}, "Compare to Folder"), S_OK);
+  const auto calls = WaitForCalls(FProgram, 1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].arguments.size(), 1u);
+  EXPECT_EQ(calls[0].parameters, left.string() + "\r\n/COMPARE\r\n" + a + "\r\n" + b + "\r\n");
+}
+
+TEST_F(ContextMenuTest, LeftSideOutlivesTheHost) {
+  struct Case {
+    std::vector<std::string> left;
+    std::string caption;
+  };
+  const std::vector<Case> cases = {
+      {{"one.jpg"}, "Compare to Image File \"one.jpg\"..."},
+      {{"one.jpg", "two.nef"}, "Compare to Selected Image Files..."},
+      {{"x/", "y/"}, "Compare to Selected Folders..."},
+      {{"x/", "one.jpg"}, "Compare to Selected Image Files and Folders..."},
+  };
+  const std::string right = MakeFolder("right").string();
+  for (const auto& c : cases) {
+    std::vector<std::string> left;
+    for (const auto& name : c.left) left.push_back((name.back() == '/' ? MakeFolder(name) : MakeFile(name)).string());
+    EXPECT_EQ(Invoke(left, "Set as Left"), S_OK);
+    Unload();
+    Load();
+    EXPECT_EQ(Captions({right}).back(), c.caption) << c.left.front();
+  }
+}
+
+TEST_F(ContextMenuTest, EveryCommandLeavesItsOwnFileAndOldOnesGo) {
+  fs::create_directories(HandOverFolder());
+  fs::permissions(HandOverFolder(), fs::perms::owner_all);
+  const fs::path old = HandOverFolder() / "QuorvelParams-old123.txt";
+  const fs::path recent = HandOverFolder() / "QuorvelParams-new123.txt";
+  const fs::path foreign = HandOverFolder() / "notes-old.txt";
+  for (const auto& file : {old, recent, foreign}) WriteText(file, "x\r\n");
+  const auto twoHoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  fs::last_write_time(old, twoHoursAgo);
+  fs::last_write_time(foreign, twoHoursAgo);
+
+  const std::string image = MakeFile("a.jpg").string();
+  EXPECT_EQ(Invoke({image}, "Edit"), S_OK);
+  EXPECT_EQ(Invoke({image}, "Edit"), S_OK);
+  const auto calls = WaitForCalls(FProgram, 2);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_NE(calls[0].arguments[0], calls[1].arguments[0]);
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(fs::exists(recent));
+  EXPECT_TRUE(fs::exists(foreign));
+  EXPECT_EQ(ParameterFiles().size(), 3u);
+}
+
+TEST_F(ContextMenuTest, PlantedLeftSideLinkIsReplacedNotFollowed) {
+  fs::create_directories(HandOverFolder());
+  fs::permissions(HandOverFolder(), fs::perms::owner_all);
+  const fs::path victim = FTemp.Path() / "victim.txt";
+  WriteText(victim, "keep");
+  fs::create_symlink(victim, HandOverFolder() / "QuorvelLeftSide.txt");
+  const std::string image = MakeFile("a.jpg").string();
+  EXPECT_EQ(Invoke({image}, "Set as Left"), S_OK);
+  EXPECT_EQ(ReadText(victim), "keep");
+  EXPECT_FALSE(fs::is_symlink(HandOverFolder() / "QuorvelLeftSide.txt"));
+  EXPECT_EQ(ReadText(HandOverFolder() / "QuorvelLeftSide.txt"), image + "\r\n");
+}
+
+struct RefusalCase {
+  const char* name;
+  std::function<void(ContextMenuTest&, const fs::path& program, const fs::path& runtime)> prepare;
+  std::string lang;
+  HRESULT result;
+  std::string message;  // the beginning of the one message shown
+};
+
+class Refusal : public ContextMenuTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusal, ShowsWhyAndWritesNothing) {
+  const RefusalCase& c = GetParam();
+  const std::string image = MakeFile(c.name == std::string("LineBreak") ? "a\nb.jpg" : "a.jpg").string();
+  c.prepare(*this, FProgram, FRuntime);
+  ScopedEnv lang("LANG", c.lang);
+  MessageLog log;
+  EXPECT_EQ(Invoke({image}, c.lang.rfind("de", 0) == 0 ? "Bilderdaten" : "Edit", &log), c.result);
+  ASSERT_EQ(log.messages.size(), 1u);
+  EXPECT_EQ(log.messages[0].rfind(c.message, 0), 0u) << log.messages[0];
+  EXPECT_TRUE(WaitForCalls(FProgram, 0).empty());
+  std::vector<fs::path> written;
+  for (const auto& entry : fs::recursive_directory_iterator(FRuntime)) written.push_back(entry.path());
+  for (const auto& path : written) EXPECT_NE(path.filename().string().rfind("QuorvelParams-", 0), 0u) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refusal,
+    ::testing::Values(
+        RefusalCase{"ProgramMissing", [](auto&, const fs::path& program, auto&) { fs::remove(program / "quorvel"); },
+                    "C.UTF-8", S_OK, "Quorvel was not found:\n"},
+        RefusalCase{"ProgramMissingInGerman",
+                    [](auto&, const fs::path& program, auto&) { fs::remove(program / "quorvel"); }, "de_CH.UTF-8",
+                    S_OK, "Quorvel wurde nicht gefunden:\n"},
+        RefusalCase{"ProgramNotExecutable",
+                    [](auto&, const fs::path& program, auto&) {
+                      fs::permissions(program / "quorvel", fs::perms::owner_read | fs::perms::owner_write);
+                    },
+                    "C.UTF-8", E_FAIL, "Quorvel could not be started:\n"},
+        RefusalCase{"LineBreak", [](auto&, auto&, auto&) {}, "C.UTF-8", E_FAIL,
+                    "A path with a line break cannot be handed over:\n"},
+        RefusalCase{"FolderIsALink",
+                    [](auto&, auto&, const fs::path& runtime) {
+                      fs::create_directories(runtime / "elsewhere");
+                      fs::permissions(runtime / "elsewhere", fs::perms::owner_all);
+                      fs::create_directory_symlink(runtime / "elsewhere", runtime / "quorvel");
+                    },
+                    "C.UTF-8", E_FAIL, "Quorvel could not be started:\n"},
+        RefusalCase{"FolderOpenToOthers",
+                    [](auto&, auto&, const fs::path& runtime) {
+                      fs::create_directories(runtime / "quorvel");
+                      fs::permissions(runtime / "quorvel", fs::perms::owner_all | fs::perms::others_exec |
+                                                               fs::perms::others_write);
+                    },
+                    "C.UTF-8", E_FAIL, "Quorvel could not be started:\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
