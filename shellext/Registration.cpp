@@ -75,7 +75,7 @@ std::string LocalizedKey(const std::string& key, Caption caption) {
 }
 
 std::string ApplicationEntry() {
-  return std::string("[Desktop Entry]\nType=Application\nVersion=1.5\nName=Quorvel\n") +
+  return std::string("[Desktop Entry]\nType=Application\nVersion=1.0\nName=Quorvel\n") +
          "Comment=Geotag photographs and edit their metadata\nComment[de]=Fotos geotaggen und ihre Metadaten "
          "bearbeiten\nComment[es]=Geoetiquetar fotos y editar sus metadatos\nExec=" +
          ExecLine("browse") + "\nTerminal=false\nCategories=Graphics;Photography;\nMimeType=" + kMimeTypes + "\n" +

@@ -104,7 +104,7 @@ inline std::vector<Call> WaitForCalls(const fs::path& folder, std::size_t count)
 }
 
 // Runs a program without a shell and gives its exit code; its standard output goes to `output`.
-inline int Run(const std::vector<std::string>& arguments, std::string* output = nullptr) {
+inline int RunProgram(const std::vector<std::string>& arguments, std::string* output = nullptr) {
   std::vector<std::string> copies = arguments;
   std::vector<char*> argv;
   for (auto& argument : copies) argv.push_back(argument.data());
