@@ -237,6 +237,8 @@ struct MenuCase {
   std::vector<std::string> captions;
 };
 
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
 class MenuCaptions : public ContextMenuTest, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(MenuCaptions, OffersTheEntriesOfTheSelection) {
@@ -271,6 +273,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"Browse...", "Show Images Positions on Map...", "Edit Meta Data of Image Files...",
                   "Rename Image Files...", "-", "Set as Left Side for Compare"}},
+        MenuCase{"NamesDifferingInCaseAreTwoImages",
+                 {"a.jpg", "A.jpg"},
+                 {"a.jpg", "A.jpg"},
+                 {},
+                 {"Browse...", "Show Images Positions on Map...", "Edit Meta Data of Image Files...",
+                  "Rename Image Files...", "-", "Set as Left Image Files for Compare"}},
         MenuCase{"TwoFolders", {"x/", "y/"}, {"x", "y"}, {}, {"Browse...", "-", "Set as Left Folders for Compare"}},
         MenuCase{"TwoImagesAndAText",
                  {"a.tif", "b.rwl", "c.txt"},
@@ -338,6 +346,8 @@ struct HandOverCase {
   const char* verb;
   std::vector<std::string> options;
 };
+
+void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.verb; }
 
 class HandOver : public ContextMenuTest, public ::testing::WithParamInterface<HandOverCase> {};
 
@@ -468,6 +478,8 @@ struct RefusalCase {
   HRESULT result;
   std::string message;  // the beginning of the one message shown
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class Refusal : public ContextMenuTest, public ::testing::WithParamInterface<RefusalCase> {};
 
