@@ -1,0 +1,284 @@
+#include "ContextMenu.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "HandOver.h"
+#include "Module.h"
+
+namespace qvshell {
+
+namespace {
+
+const char* const kImageExtensions[] = {".jpg", ".jpe", ".jpeg", ".tif", ".tiff", ".dng", ".nef",
+                                        ".nrw", ".cr2", ".orf", ".crw", ".thm", ".pef", ".raf",
+                                        ".mrw", ".arw", ".srf", ".sr2", ".rw2", ".raw", ".rwl"};
+
+bool IsFolder(const std::string& path) {
+  struct stat info{};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const auto slash = trimmed.rfind('/');
+  if (slash == std::string::npos || trimmed == "/") return trimmed;
+  return trimmed.substr(slash + 1);
+}
+
+// Counts the left side's entries as folders or images and names it when it is one entry; the
+// walk ends once both counts reach 2, which is all the captions tell apart.
+LeftSide DescribeLeftSide(const std::vector<std::string>& lines) {
+  LeftSide side;
+  for (const auto& line : lines) {
+    if (IsFolder(line))
+      ++side.dirs;
+    else
+      ++side.files;
+    side.name = side.dirs + side.files == 1 ? line : std::string();
+    if (side.dirs >= 2 && side.files >= 2) break;
+  }
+  if (!side.name.empty()) side.name = NameOf(side.name);
+  return side;
+}
+
+bool HasLineBreak(const std::string& path) { return path.find_first_of("\r\n") != std::string::npos; }
+
+}  // namespace
+
+const char* ActionVerb(Action action) {
+  static const char* const verbs[kActionCount] = {"browse", "showmap", "edit", "rename", "", "setleft", "compare"};
+  return verbs[static_cast<int>(action)];
+}
+
+bool IsImageFile(const std::string& path) {
+  const std::string name = NameOf(path);
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  const std::string extension = name.substr(dot);
+  for (const char* image : kImageExtensions)
+    if (strcasecmp(extension.c_str(), image) == 0) return true;
+  return false;
+}
+
+ContextMenu::ContextMenu() : FFiles(std::make_unique<PathList>()) {
+  FMenuCommandID.fill(-1);
+  ++GObjectCount;
+}
+
+ContextMenu::~ContextMenu() { --GObjectCount; }
+
+HRESULT ContextMenu::QueryInterface(const IID& iid, void** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  if (iid == IID_IUnknown || iid == IID_IShellExtInit)
+    *out = static_cast<IShellExtInit*>(this);
+  else if (iid == IID_IContextMenu)
+    *out = static_cast<IContextMenu*>(this);
+  else
+    return E_NOINTERFACE;
+  AddRef();
+  return S_OK;
+}
+
+ULONG ContextMenu::AddRef() { return ++FRefCount; }
+
+ULONG ContextMenu::Release() {
+  const ULONG count = --FRefCount;
+  if (count == 0) delete this;
+  return count;
+}
+
+HRESULT ContextMenu::Initialize(const void*, IDataObject* data, const void*) {
+  try {
+    FFilesCount = 0;
+    FDirsCount = 0;
+    FFiles = std::make_unique<PathList>();
+    if (data == nullptr) return E_INVALIDARG;
+    DropBlock block{nullptr, 0};
+    const HRESULT result = data->GetData(CF_HDROP, &block);
+    if (!Succeeded(result)) return result;
+    std::string otherFolder;
+    std::size_t at = 0;
+    while (block.data != nullptr && at < block.size && block.data[at] != '\0') {
+      const std::size_t length = strnlen(block.data + at, block.size - at);
+      const std::string path(block.data + at, length);
+      at += length + 1;
+      if (IsFolder(path)) {
+        if (FFiles->Add(path) >= 0) ++FDirsCount;
+      } else if (IsImageFile(path)) {
+        if (FFiles->Add(path) >= 0) ++FFilesCount;
+      } else if (otherFolder.empty()) {
+        otherFolder = FolderOf(path);
+      }
+    }
+    if (FFiles->Count() == 0 && !otherFolder.empty()) {
+      FFiles->Add(otherFolder);
+      FDirsCount = 1;
+    }
+    return result;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT ContextMenu::QueryContextMenu(IHostMenu* menu, std::uint32_t index, std::uint32_t firstId, std::uint32_t,
+                                      std::uint32_t flags) {
+  if (((flags & (CMF_DEFAULTONLY | CMF_NOVERBS)) != 0 && (flags & (CMF_EXPLORE | CMF_VERBSONLY)) == 0) ||
+      (FFilesCount == 0 && FDirsCount == 0))
+    return MakeSuccess(0);
+  if (menu == nullptr) return E_INVALIDARG;
+  try {
+    FMenuCommandID.fill(-1);
+    FLanguage = UserLanguage();
+    IHostMenu* popup = menu->CreatePopup();
+    if (popup == nullptr) return E_FAIL;
+    auto append = [&](Action action, int offset, Caption caption, const std::string& name = {}) {
+      popup->AppendItem(firstId + static_cast<std::uint32_t>(offset), CaptionText(caption, FLanguage, name).c_str());
+      FMenuCommandID[static_cast<int>(action)] = offset;
+    };
+    int offset = 0;
+    append(Action::BrowseDir, offset++, Caption::Browse);
+    if (FFilesCount > 0) {
+      const bool one = FFilesCount == 1;
+      append(Action::ShowOnMap, offset++, one ? Caption::ShowOnMapOne : Caption::ShowOnMapSeveral);
+      append(Action::Edit, offset++, one ? Caption::EditOne : Caption::EditSeveral);
+      append(Action::Rename, offset++, one ? Caption::RenameOne : Caption::RenameSeveral);
+    }
+    popup->AppendSeparator();
+
+    const int count = FFiles->Count();
+    Caption left = Caption::SetLeftSide;
+    if (FDirsCount == 1 && count == FDirsCount)
+      left = Caption::SetLeftFolder;
+    else if (FDirsCount > 1 && count == FDirsCount)
+      left = Caption::SetLeftFolders;
+    else if (FFilesCount == 1 && count == FFilesCount)
+      left = Caption::SetLeftImage;
+    else if (FFilesCount > 1 && count == FFilesCount)
+      left = Caption::SetLeftImages;
+    append(Action::SetLeftSideForCompare, offset++, left);
+
+    std::vector<std::string> leftLines;
+    try {
+      leftLines = ReadLeftSide(HandOverFolder());
+    } catch (const HandOverError&) {
+      // An unsafe folder offers no comparison; the commands report it when chosen.
+    }
+    if (!leftLines.empty()) {
+      if (GLeftSide.dirs == 0 && GLeftSide.files == 0) GLeftSide = DescribeLeftSide(leftLines);
+      const LeftSide& side = GLeftSide;
+      if (!side.name.empty() && side.dirs == 1 && side.files == 0)
+        append(Action::CompareToLeftSide, offset++, Caption::CompareFolder, side.name);
+      else if (side.dirs >= 2 && side.files == 0)
+        append(Action::CompareToLeftSide, offset++, Caption::CompareFolders);
+      else if (!side.name.empty() && side.dirs == 0 && side.files == 1)
+        append(Action::CompareToLeftSide, offset++, Caption::CompareImage, side.name);
+      else if (side.dirs > 0 && side.files > 0)
+        append(Action::CompareToLeftSide, offset++, Caption::CompareImagesAndFolders);
+      else if (side.dirs == 0 && side.files >= 2)
+        append(Action::CompareToLeftSide, offset++, Caption::CompareImages);
+    }
+    menu->InsertSubmenu(index, firstId, "Quorvel", popup);
+    return MakeSuccess(static_cast<std::uint16_t>(offset));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Quorvel: %s\n", error.what());
+    return E_FAIL;
+  }
+}
+
+HRESULT ContextMenu::InvokeCommand(const InvokeCommandInfo* info) {
+  if (info == nullptr) return E_INVALIDARG;
+  if ((info->verb >> 16) != 0) return E_FAIL;
+  const int offset = static_cast<int>(info->verb & 0xFFFF);
+  for (int action = 0; action < kActionCount; ++action) {
+    if (FMenuCommandID[action] != offset) continue;
+    try {
+      ProcessCommand(static_cast<Action>(action), info->messages);
+    } catch (const HandOverError& error) {
+      Show(info->messages, MessageText(Message::StartFailed, FLanguage) + "\n" + error.what());
+      return E_FAIL;
+    } catch (...) {
+      return E_FAIL;
+    }
+    break;
+  }
+  return S_OK;
+}
+
+HRESULT ContextMenu::GetCommandString(std::uintptr_t offset, std::uint32_t kind, std::uint32_t*, char* buffer,
+                                      std::uint32_t size) {
+  if (kind != GCS_VERBA || buffer == nullptr || size == 0) return E_INVALIDARG;
+  for (int action = 0; action < kActionCount; ++action) {
+    if (FMenuCommandID[action] < 0 || static_cast<std::uintptr_t>(FMenuCommandID[action]) != offset) continue;
+    const char* verb = ActionVerb(static_cast<Action>(action));
+    if (std::strlen(verb) >= size) return E_INVALIDARG;
+    std::strcpy(buffer, verb);
+    return S_OK;
+  }
+  return E_INVALIDARG;
+}
+
+void ContextMenu::Show(IMessageSink* messages, const std::string& text) {
+  if (messages != nullptr)
+    messages->ShowMessage("Quorvel", text.c_str());
+  else
+    std::fprintf(stderr, "Quorvel: %s\n", text.c_str());
+}
+
+void ContextMenu::ProcessCommand(Action action, IMessageSink* messages) {
+  const auto& files = FFiles->Items();
+  if (files.empty()) {
+    Show(messages, MessageText(Message::NoFilesSelected, FLanguage));
+    return;
+  }
+  const std::string program = ProgramPath();
+  if (access(program.c_str(), F_OK) != 0) {
+    Show(messages, MessageText(Message::ProgramNotFound, FLanguage) + "\n" + program);
+    return;
+  }
+  for (const auto& path : files) {
+    if (HasLineBreak(path)) {
+      Show(messages, MessageText(Message::LineBreakInPath, FLanguage) + "\n" + path);
+      throw std::runtime_error("line break in a path");
+    }
+  }
+  const std::string folder = HandOverFolder();
+  if (action == Action::SetLeftSideForCompare) {
+    WriteLeftSide(folder, JoinLines(files));
+    GLeftSide = DescribeLeftSide(files);
+    return;
+  }
+  RemoveOldParameterFiles(folder);
+  std::vector<std::string> lines;
+  if (action == Action::CompareToLeftSide) {
+    lines = ReadLeftSide(folder);
+    if (!lines.empty()) lines.push_back("/COMPARE");
+  }
+  lines.insert(lines.end(), files.begin(), files.end());
+  const std::string parameters = WriteParameterFile(folder, JoinLines(lines));
+  std::vector<std::string> arguments{"/PARAMS=" + parameters};
+  if (action == Action::ShowOnMap) arguments.insert(arguments.end(), {"/SHOWMARKERS", "/ZOOM"});
+  if (action == Action::Edit) arguments.push_back("/EDIT");
+  if (action == Action::Rename) arguments.push_back("/RENAME");
+  try {
+    StartProgram(program, arguments);
+  } catch (...) {
+    unlink(parameters.c_str());
+    throw;
+  }
+}
+
+}  // namespace qvshell
+

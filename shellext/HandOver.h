@@ -1,0 +1,39 @@
+// The files that carry a selection to the program, and the program's start.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace qvshell {
+
+class HandOverError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The private folder of the hand-over files: "$XDG_RUNTIME_DIR/quorvel", else "/tmp/quorvel-<uid>";
+// made 0700 when missing, refused when it is a symlink, not ours or open to others.
+std::string HandOverFolder();
+
+// Lines joined with CR LF after each one.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+// A new "QuorvelParams-XXXXXX.txt" in the folder, never an existing name; gives its path.
+std::string WriteParameterFile(const std::string& folder, const std::string& content);
+
+// Removes parameter files older than an hour.
+void RemoveOldParameterFiles(const std::string& folder);
+
+std::string LeftSidePath(const std::string& folder);
+
+// Replaces the left-side file by rename, so a planted link is replaced, never followed.
+void WriteLeftSide(const std::string& folder, const std::string& content);
+
+// The left side's lines, empty when there is no left-side file.
+std::vector<std::string> ReadLeftSide(const std::string& folder);
+
+// Starts the program in its own session; throws when it cannot start.
+void StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+}  // namespace qvshell

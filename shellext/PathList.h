@@ -1,0 +1,31 @@
+// The selected paths, sorted by the user's collation with ties broken by byte order, so that only
+// identical paths merge.
+#pragma once
+
+#include <locale.h>
+
+#include <string>
+#include <vector>
+
+namespace qvshell {
+
+class PathList {
+ public:
+  PathList();
+  ~PathList();
+  PathList(const PathList&) = delete;
+  PathList& operator=(const PathList&) = delete;
+
+  // The position of the new path, or -1 when it is in the list already.
+  int Add(const std::string& path);
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const std::vector<std::string>& Items() const { return FItems; }
+
+ private:
+  bool Less(const std::string& a, const std::string& b) const;
+
+  locale_t FCollation;
+  std::vector<std::string> FItems;
+};
+
+}  // namespace qvshell
