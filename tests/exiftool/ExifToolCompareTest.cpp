@@ -1,0 +1,137 @@
+// The metadata panel's read of every fixture, in each grouping, against exiftool's own JSON.
+#include "common/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+#include <future>
+#include <map>
+
+namespace {
+
+using quorvel::RunAndCapture;
+using quorvel::TRunResult;
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images");
+const QString kQvinfo = QStringLiteral(QUORVEL_BIN_DIR "/qvinfo");
+
+// The text form of a JSON value as exiftool's text output prints it: lists joined with ", ", control
+// characters as ".", no surrounding blanks (the text lines are trimmed).
+QString Text(const QJsonValue &value) {
+  if (value.isArray()) {
+    QStringList parts;
+    for (const QJsonValue &part : value.toArray()) parts << Text(part);
+    return parts.join(QStringLiteral(", "));
+  }
+  QString text = value.isString() ? value.toString() : value.toVariant().toString();
+  for (QChar &c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char('.');
+  return text.trimmed();
+}
+
+// Tags whose values differ between two runs by nature.
+bool Unstable(const QString &tag) {
+  return tag == QLatin1String("FileAccessDate") || tag == QLatin1String("FileInodeChangeDate");
+}
+
+struct TEntry {
+  QString Group, Tag, Value;
+  int Id;
+};
+
+std::map<QString, std::vector<TEntry>> ExifToolReference(const QStringList &files) {
+  std::map<QString, std::vector<TEntry>> result;
+  const TRunResult run = RunAndCapture("exiftool", QStringList{"-j", "-a", "-s", "-G1", "-D"} + files, 300000);
+  for (const QJsonValue &fileValue : QJsonDocument::fromJson(run.Output).array()) {
+    const QJsonObject object = fileValue.toObject();
+    auto &entries = result[object.value("SourceFile").toString()];
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      const qsizetype colon = it.key().indexOf(':');
+      if (colon < 0) continue;  // SourceFile
+      const QString tag = it.key().mid(colon + 1);
+      // "--exiftoolversion" leaves it out of the panel's read on purpose.
+      if (tag == QLatin1String("ExifToolVersion") || Unstable(tag)) continue;
+      const QJsonObject tagObject = it.value().toObject();
+      const QJsonValue id = tagObject.value("id");
+      entries.push_back({it.key().left(colon), tag, Text(tagObject.value("val")), id.isDouble() ? id.toInt() : -1});
+    }
+  }
+  return result;
+}
+
+std::vector<TEntry> PanelRead(const QString &file, int grouping) {
+  const TRunResult run = RunAndCapture(
+      kQvinfo, {"exiftool-read", file, "--tag-names", "--grouping", QString::number(grouping)}, 120000);
+  std::vector<TEntry> entries;
+  for (const QByteArray &line : run.Output.split('\n')) {
+    if (line.isEmpty()) continue;
+    const QJsonObject item = QJsonDocument::fromJson(line).object();
+    if (Unstable(item.value("name").toString())) continue;
+    entries.push_back({item.value("group").toString(), item.value("name").toString(),
+                       item.value("value").toString(), item.value("id").toInt()});
+  }
+  return entries;
+}
+
+QString Key(const TEntry &entry, bool withGroup) {
+  return (withGroup ? entry.Group + QLatin1Char(':') : QString()) + entry.Tag + QLatin1Char('=') + entry.Value;
+}
+
+TEST(PanelReadAgainstExifTool, EveryFixtureInEveryGrouping) {
+  QStringList files;
+  for (const QFileInfo &info : QDir(kImages).entryInfoList(QDir::Files, QDir::Name)) files << info.absoluteFilePath();
+  ASSERT_GT(files.size(), 20);
+  const auto reference = ExifToolReference(files);
+  // The panel reads run four at a time; each is one ExifTool start.
+  std::map<std::pair<QString, int>, std::vector<TEntry>> reads;
+  std::vector<std::pair<std::pair<QString, int>, std::future<std::vector<TEntry>>>> running;
+  for (const QString &file : files)
+    for (int grouping = 0; grouping <= 3; ++grouping) {
+      running.emplace_back(std::make_pair(file, grouping), std::async(std::launch::async, PanelRead, file, grouping));
+      if (running.size() == 4) {
+        for (auto &[key, read] : running) reads[key] = read.get();
+        running.clear();
+      }
+    }
+  for (auto &[key, read] : running) reads[key] = read.get();
+
+  for (const QString &file : files) {
+    const auto found = reference.find(file);
+    ASSERT_NE(found, reference.end()) << file.toStdString();
+    for (int grouping = 0; grouping <= 3; ++grouping) {
+      // Family 1 groups are the JSON's; in other groupings only tags and values can be compared.
+      const bool withGroup = grouping == 2;
+      QSet<QString> expected, actual;
+      for (const TEntry &entry : found->second) expected.insert(Key(entry, withGroup));
+      const std::vector<TEntry> &read = reads[{file, grouping}];
+      for (const TEntry &entry : read) {
+        actual.insert(Key(entry, withGroup));
+        if (grouping == 0) EXPECT_TRUE(entry.Group.isEmpty());
+      }
+      if (withGroup) {
+        // Tag ids agree where both print one.
+        std::map<QString, int> ids;
+        for (const TEntry &entry : found->second) ids[Key(entry, true)] = entry.Id;
+        for (const TEntry &entry : read) {
+          const auto id = ids.find(Key(entry, true));
+          if (id != ids.end() && id->second >= 0 && entry.Id >= 0)
+            EXPECT_EQ(entry.Id, id->second) << file.toStdString() << " " << Key(entry, true).toStdString();
+        }
+      }
+      const QSet<QString> missing = expected - actual;
+      const QSet<QString> extra = actual - expected;
+      EXPECT_TRUE(missing.isEmpty()) << QFileInfo(file).fileName().toStdString() << " grouping " << grouping
+                                     << " missing: " << QStringList(missing.values()).join(" | ").left(2000).toStdString();
+      EXPECT_TRUE(extra.isEmpty()) << QFileInfo(file).fileName().toStdString() << " grouping " << grouping
+                                   << " extra: " << QStringList(extra.values()).join(" | ").left(2000).toStdString();
+    }
+  }
+}
+
+}  // namespace
