@@ -2,10 +2,31 @@
 # and the executables that belong in the program folder.
 include(GoogleTest)
 
+# True when a test reads the shared fixtures and they are missing: such a test is left out.
+function(quorvel_test_lacks_fixtures result)
+  set(${result} FALSE PARENT_SCOPE)
+  if(QUORVEL_HAVE_FIXTURES)
+    return()
+  endif()
+  foreach(source ${ARGN})
+    file(READ "${CMAKE_CURRENT_SOURCE_DIR}/${source}" text)
+    string(FIND "${text}" "QUORVEL_SHARED_DIR" position)
+    if(NOT position EQUAL -1)
+      message(STATUS "Left out without the shared fixtures: ${CMAKE_CURRENT_SOURCE_DIR}/${source}")
+      set(${result} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # quorvel_add_gtest(NAME SOURCES a.cpp ... [LIBS ...])
 # A GoogleTest executable over quorvel_core; every test case becomes a ctest test.
 function(quorvel_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  quorvel_test_lacks_fixtures(lacks ${ARG_SOURCES})
+  if(lacks)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE quorvel_core GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE
@@ -20,6 +41,10 @@ endfunction()
 # A QTest executable for widgets or the map page, run without a display.
 function(quorvel_add_qtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  quorvel_test_lacks_fixtures(lacks ${ARG_SOURCES})
+  if(lacks)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE quorvel_core Qt6::Test ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE

@@ -1,15 +1,22 @@
 #include "settings/Settings.h"
 
+#include "common/Formatting.h"
 #include "common/IniFile.h"
 #include "common/Logger.h"
 #include "common/Translation.h"
+#include "common/Version.h"
 #include "imagedata/QelCameraCropFactors.h"
+#include "settings/SettingsIo.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <chrono>
+#include <optional>
 #include <thread>
 
 namespace quorvel {
@@ -18,16 +25,18 @@ namespace {
 
 QString WithSlash(const QString &folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
 
-// Extra arguments are stored on one line with "\n" for each line break.
-QByteArray DecodeLines(const QByteArray &stored) {
-  QByteArray text = stored;
-  return text.replace("\\n", "\r\n");
-}
+const QString kFileOptions = QStringLiteral("FileOptions");
 
-// A lone CR counts as a line break too: the INI line could not hold it and the save would fail.
-QByteArray EncodeLines(const QByteArray &text) {
-  QByteArray stored = text;
-  return stored.replace("\r\n", "\\n").replace('\r', "\\n").replace('\n', "\\n");
+// Keys of older versions: read once for their migration, gone from every file written since.
+void RemoveOldKeys(TIniFile &ini) {
+  ini.DeleteKey(QStringLiteral("Misc"), QStringLiteral("ExifTool"));
+  ini.DeleteKey(QStringLiteral("ExifTool"), QStringLiteral("Path"));
+  ini.DeleteKey(QStringLiteral("Map"), QStringLiteral("File"));
+  ini.DeleteKey(QStringLiteral("Files"), QStringLiteral("Overwrite"));
+  ini.DeleteKey(QStringLiteral("Files"), QStringLiteral("PreserveDateTime"));
+  ini.DeleteKey(QStringLiteral("Files"), QStringLiteral("UseLastFilterOnStartup"));
+  ini.DeleteKey(QStringLiteral("GPS Sync"), QStringLiteral("MaxDiffMinutes"));
+  ini.EraseSection(QStringLiteral("SaveOptions"));
 }
 
 }  // namespace
@@ -37,6 +46,7 @@ TSettingsFolders TSettingsFolders::Defaults() {
   folders.ProgramFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
   folders.DocumentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   folders.AppDataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  folders.PicturesFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   return folders;
 }
 
@@ -57,10 +67,15 @@ TSettings::TSettings(const TSettingsFolders &folders) : FProgramFolder(WithSlash
     redirected = redirected.trimmed().isEmpty() ? FDefaultDataFolder : WithSlash(redirected);
     FDataFolder = redirected != FDefaultDataFolder && !QFileInfo(redirected).isDir() ? FDefaultDataFolder : redirected;
     QDir().mkpath(FDataFolder + QStringLiteral("tools"));
+    CopyTranslations();
+    CopyExifToolConfig();
   }
 
   FSettingsFile = folders.ConfigFile.isEmpty() ? FDataFolder + QStringLiteral("config.ini") : folders.ConfigFile;
   FLocaleFolder = FDataFolder + QStringLiteral("locale/");
+  FDefaults.ProgramFolder = FProgramFolder;
+  FDefaults.DocumentsFolder = folders.DocumentsFolder;
+  FDefaults.PicturesFolder = folders.PicturesFolder;
   try {
     GCropFactors().LoadFromFile(FProgramFolder + QStringLiteral("cameras.txt"));
   } catch (const std::exception &e) {
@@ -74,67 +89,196 @@ TSettings::TSettings(const TSettingsFolders &folders) : FProgramFolder(WithSlash
                  G::RawOlympus, G::RawMinolta, G::RawNikon, G::RawSony, G::RawPanasonic, G::RawPhaseOne}) {
     FFileFormatOptions.push_back(std::make_unique<TFileFormatOptions>(type));
   }
+  // The keys start at their defaults, some of which depend on the folders.
+  TIniFile empty{QString()};
+  TSettingsIo io(empty, false);
+  TGeneralKeys::BindKeys(io, FDefaults);
+  TFilesKeys::BindKeys(io, FDefaults);
+  TMapKeys::BindKeys(io, FDefaults);
+  TDataKeys::BindKeys(io, FDefaults);
 }
 
 TSettings::~TSettings() = default;
 
+namespace {
+
+// Line 2 of a translation's info.txt: its version; nullopt when the file has no such line.
+std::optional<QString> TranslationVersion(const QString &infoFile) {
+  QFile file(infoFile);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  if (lines.size() < 2) return std::nullopt;
+  return QString::fromUtf8(lines[1]).trimmed();
+}
+
+bool HasAnyLine(const QString &infoFile) {
+  QFile file(infoFile);
+  return file.open(QIODevice::ReadOnly) && !file.readAll().trimmed().isEmpty();
+}
+
+bool CopyOver(const QString &source, const QString &target) {
+  QFile::remove(target);
+  return QFile::copy(source, target);
+}
+
+}  // namespace
+
+// The translations beside the program go into the data folder, unless the copy there is complete
+// and at least as new. info.txt comes last, so a copy that broke off is found incomplete next time.
+void TSettings::CopyTranslations() {
+  const QString sourceRoot = FProgramFolder + QStringLiteral("locale/");
+  const QString targetRoot = FDataFolder + QStringLiteral("locale/");
+  QDir().mkpath(targetRoot);
+  if (QFileInfo(sourceRoot).canonicalFilePath() == QFileInfo(targetRoot).canonicalFilePath()) return;
+  for (const QString &name : QDir(sourceRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QString s = sourceRoot + name + u'/';
+    const QString d = targetRoot + name + u'/';
+    if (!QFileInfo::exists(s + QStringLiteral("info.txt"))) continue;
+    bool needed = false;
+    if (!QFileInfo(d + QStringLiteral("LC_MESSAGES")).isDir()) {
+      QDir().mkpath(d + QStringLiteral("LC_MESSAGES"));
+      needed = true;
+    }
+    needed = needed || !QFileInfo::exists(d + QStringLiteral("LC_MESSAGES/default.mo")) ||
+             (QFileInfo::exists(s + QStringLiteral("LC_MESSAGES/tzdata.mo")) &&
+              !QFileInfo::exists(d + QStringLiteral("LC_MESSAGES/tzdata.mo"))) ||
+             !QFileInfo::exists(d + QStringLiteral("info.txt")) || !QFileInfo::exists(d + QStringLiteral("flag.bmp"));
+    if (!needed) {
+      const auto sourceVersion = TranslationVersion(s + QStringLiteral("info.txt"));
+      const auto targetVersion = TranslationVersion(d + QStringLiteral("info.txt"));
+      needed = sourceVersion && targetVersion ? CompareVersions(*sourceVersion, *targetVersion) > 0
+                                              : HasAnyLine(s + QStringLiteral("info.txt"));
+    }
+    if (!needed) continue;
+    if (!CopyOver(s + QStringLiteral("LC_MESSAGES/default.mo"), d + QStringLiteral("LC_MESSAGES/default.mo"))) continue;
+    CopyOver(s + QStringLiteral("LC_MESSAGES/tzdata.mo"), d + QStringLiteral("LC_MESSAGES/tzdata.mo"));
+    if (CopyOver(s + QStringLiteral("flag.bmp"), d + QStringLiteral("flag.bmp"))) {
+      CopyOver(s + QStringLiteral("info.txt"), d + QStringLiteral("info.txt"));
+    }
+  }
+}
+
+// ExifTool comes from the system; only the program folder's configuration file is copied, over a
+// missing or older copy in the data folder.
+void TSettings::CopyExifToolConfig() {
+  const QString source = FProgramFolder + QStringLiteral("tools/.ExifTool_config");
+  const QString target = FDataFolder + QStringLiteral("tools/.ExifTool_config");
+  const QFileInfo sourceInfo(source);
+  const QFileInfo targetInfo(target);
+  if (!sourceInfo.isFile() || sourceInfo.absoluteFilePath() == targetInfo.absoluteFilePath()) return;
+  if (targetInfo.exists() && targetInfo.lastModified() >= sourceInfo.lastModified()) return;
+  QFile::remove(target);
+  QFile::copy(source, target);
+}
+
 void TSettings::Load(const QString &fileName) {
   const QString file = fileName.isEmpty() ? FSettingsFile : fileName;
   if (!fileName.isEmpty() && !QFileInfo(file).isFile()) return;
-  TIniFile ini(file);
-  ReadKeys(ini);
+  const QFileInfo info(file);
+  if (info.exists()) {
+    QFile probe(file);
+    if (!info.isFile() || !probe.open(QIODevice::ReadOnly)) {
+      if (file == FSettingsFile) FSettingsFileUnreadable = true;
+      throw TSettingsFileError(QStringLiteral("The settings file \"%1\" cannot be read: %2")
+                                   .arg(file, info.isFile() ? probe.errorString() : QStringLiteral("not a file")));
+    }
+  }
+  if (file == FSettingsFile) FSettingsFileUnreadable = false;
+  {
+    TIniFile ini(file);
+    const auto guard = Lock();
+    ReadKeys(ini);
+  }
+  // A file of an older format stays beside the new one, byte for byte; a first start has none.
+  if (LastStartVersion.isEmpty() && file == FSettingsFile) {
+    if (QFileInfo::exists(file)) QFile::rename(file, file + QStringLiteral(".old"));
+    Save();
+  }
+}
+
+void TSettings::ReadKeys(TIniFile &ini) {
+  TSettingsIo io(ini, false);
+  TGeneralKeys::BindKeys(io, FDefaults);
+  TFilesKeys::BindKeys(io, FDefaults);
+  TMapKeys::BindKeys(io, FDefaults);
+  TDataKeys::BindKeys(io, FDefaults);
+  MigrateWriteOptions(ini);
+  for (const auto &options : FFileFormatOptions) options->LoadFromIni(ini, kFileOptions);
   GCropFactors().LoadFromIni(ini, QStringLiteral("CameraCrops"));
 }
 
-void TSettings::Save() {
-  TIniFile ini(FSettingsFile);
-  WriteKeys(ini);
+// Write options of older versions lived in [Files] and [SaveOptions]; the stored [FileOptions]
+// read afterwards override them.
+void TSettings::MigrateWriteOptions(TIniFile &ini) {
+  using O = TFileFormatOption;
+  const struct {
+    const char *Section;
+    const char *Key;
+    bool Default;
+    O Option;
+  } migrations[] = {{"Files", "Overwrite", false, O::OverwriteOriginal},
+                    {"Files", "PreserveDateTime", false, O::PreserveDateTime},
+                    {"SaveOptions", "UseSidecar", false, O::UseSidecarFile},
+                    {"SaveOptions", "UpdateInternalsWhenSidecar", true, O::UpdateExistingDataWhenSidecar},
+                    {"SaveOptions", "AlwayGPSAndDateToExif", true, O::AlwaysUpdateExifWhenSidecar}};
+  for (const auto &m : migrations) {
+    const QString section = QString::fromLatin1(m.Section);
+    const QString key = QString::fromLatin1(m.Key);
+    if (!ini.ValueExists(section, key)) continue;
+    const bool on = ini.ReadBool(section, key, m.Default);
+    for (const auto &options : FFileFormatOptions) options->SetOption(m.Option, on);
+  }
+  RemoveOldKeys(ini);
+}
+
+void TSettings::WriteKeys(TIniFile &ini) {
+  RemoveOldKeys(ini);
+  LastStartVersion = VersionText();
+  TSettingsIo io(ini, true);
+  TGeneralKeys::BindKeys(io, FDefaults);
+  TFilesKeys::BindKeys(io, FDefaults);
+  TMapKeys::BindKeys(io, FDefaults);
+  TDataKeys::BindKeys(io, FDefaults);
+  for (const auto &options : FFileFormatOptions) options->SaveToIni(ini, kFileOptions);
   GCropFactors().SaveToIni(ini, QStringLiteral("CameraCrops"));
-  ini.UpdateFile();
 }
 
-void TSettings::ReadKeys(const TIniFile &ini) {
-  const QString data = QStringLiteral("Data");
-  CopyTakenDateToAllExifDates = ini.ReadBool(data, QStringLiteral("CopyTakenDateToAllExifDates"), true);
-  TimeZoneSaveToExif = ini.ReadBool(data, QStringLiteral("TimeZoneSaveToExif"), false);
-  SaveLookAtPos = ini.ReadBool(data, QStringLiteral("SaveLookAtPos"), true);
-  const QString misc = QStringLiteral("Misc");
-  LengthUnit = static_cast<int>(ini.ReadInteger(misc, QStringLiteral("LengthUnit"), 0));
-  Language = ini.ReadUtf8String(misc, QStringLiteral("Language")).toLower();
-  const QString debug = QStringLiteral("Debug");
-  ScreenshotSizeX = static_cast<int>(ini.ReadInteger(debug, QStringLiteral("ScreenshotSize.X"), 1040));
-  ScreenshotSizeY = static_cast<int>(ini.ReadInteger(debug, QStringLiteral("ScreenshotSize.Y"), 780));
-  const QString exifTool = QStringLiteral("ExifTool");
-  ExifToolCustomPath = ini.ReadUtf8String(exifTool, QStringLiteral("CustomPath"));
-  AdditionalCommandsBefore = DecodeLines(ini.ReadString(exifTool, QStringLiteral("AdditionalCommandsBefore")));
-  UseAdditionalCommandsBefore = ini.ReadBool(exifTool, QStringLiteral("UseAdditionalCommandsBefore"), false);
-  AdditionalCommandsAfter = DecodeLines(ini.ReadString(exifTool, QStringLiteral("AdditionalCommandsAfter")));
-  UseAdditionalCommandsAfter = ini.ReadBool(exifTool, QStringLiteral("UseAdditionalCommandsAfter"), false);
-  for (const auto &options : FFileFormatOptions) options->LoadFromIni(ini, QStringLiteral("FileOptions"));
+void TSettings::Save(bool light) {
+  if (FSettingsFileUnreadable) {
+    throw TSettingsFileError(
+        QStringLiteral("The settings file \"%1\" could not be read and is left as it is.").arg(FSettingsFile));
+  }
+  try {
+    SaveOnce(light);
+    if (!light) FSaveRetryCount = 0;
+  } catch (const TSettingsFileError &) {
+    ++FSaveRetryCount;
+    if (FSaveRetryCount > 5) throw;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Save(false);
+  }
 }
 
-void TSettings::WriteKeys(TIniFile &ini) const {
-  const QString data = QStringLiteral("Data");
-  ini.WriteBool(data, QStringLiteral("CopyTakenDateToAllExifDates"), CopyTakenDateToAllExifDates);
-  ini.WriteBool(data, QStringLiteral("TimeZoneSaveToExif"), TimeZoneSaveToExif);
-  ini.WriteBool(data, QStringLiteral("SaveLookAtPos"), SaveLookAtPos);
-  const QString misc = QStringLiteral("Misc");
-  ini.WriteInteger(misc, QStringLiteral("LengthUnit"), LengthUnit);
-  ini.WriteUtf8String(misc, QStringLiteral("Language"), Language);
-  const QString debug = QStringLiteral("Debug");
-  ini.WriteInteger(debug, QStringLiteral("ScreenshotSize.X"), ScreenshotSizeX);
-  ini.WriteInteger(debug, QStringLiteral("ScreenshotSize.Y"), ScreenshotSizeY);
-  const QString exifTool = QStringLiteral("ExifTool");
-  ini.WriteUtf8String(exifTool, QStringLiteral("CustomPath"), ExifToolCustomPath);
-  ini.WriteString(exifTool, QStringLiteral("AdditionalCommandsBefore"), EncodeLines(AdditionalCommandsBefore));
-  ini.WriteBool(exifTool, QStringLiteral("UseAdditionalCommandsBefore"), UseAdditionalCommandsBefore);
-  ini.WriteString(exifTool, QStringLiteral("AdditionalCommandsAfter"), EncodeLines(AdditionalCommandsAfter));
-  ini.WriteBool(exifTool, QStringLiteral("UseAdditionalCommandsAfter"), UseAdditionalCommandsAfter);
-  for (const auto &options : FFileFormatOptions) options->SaveToIni(ini, QStringLiteral("FileOptions"));
+void TSettings::SaveOnce(bool light) {
+  try {
+    TIniFile ini(FSettingsFile);
+    {
+      TSettingsIo io(ini, true);
+      TGeneralKeys::BindLightKeys(io);
+      TFilesKeys::BindLightKeys(io);
+    }
+    if (!light) WriteKeys(ini);
+    ini.UpdateFile();
+  } catch (const Error &error) {
+    throw TSettingsFileError(error.Message());
+  }
+  // The file holds the user's paths and service accounts: readable by the user only.
+  QFile::setPermissions(FSettingsFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString TSettings::GetExifToolPath() const {
   const QString program = QStringLiteral("exiftool");
+  const auto guard = Lock();
   if (!ExifToolCustomPath.isEmpty()) return WithSlash(ExifToolCustomPath) + program;
   const QString inDataFolder = FDataFolder + QStringLiteral("tools/") + program;
   if (QFileInfo(inDataFolder).isFile()) return inDataFolder;
@@ -146,11 +290,47 @@ QString TSettings::GetExifToolPath() const {
 }
 
 QByteArray TSettings::GetAdditionalCommandsBefore() const {
+  const auto guard = Lock();
   return UseAdditionalCommandsBefore ? AdditionalCommandsBefore.trimmed() : QByteArray();
 }
 
 QByteArray TSettings::GetAdditionalCommandsAfter() const {
+  const auto guard = Lock();
   return UseAdditionalCommandsAfter ? AdditionalCommandsAfter.trimmed() : QByteArray();
+}
+
+bool TSettings::GetCopyTakenDateToAllExifDates() const {
+  const auto guard = Lock();
+  return CopyTakenDateToAllExifDates;
+}
+
+bool TSettings::GetTimeZoneSaveToExif() const {
+  const auto guard = Lock();
+  return TimeZoneSaveToExif;
+}
+
+bool TSettings::GetSaveLookAtPos() const {
+  const auto guard = Lock();
+  return SaveLookAtPos;
+}
+
+int TSettings::GetLengthUnit() const {
+  const auto guard = Lock();
+  return LengthUnit;
+}
+
+QString TSettings::GetMapFileName() const {
+  return MapFilename.trimmed().isEmpty() ? GetDefaultMapFile() : MapFilename;
+}
+
+QString TSettings::GetInitialDir() const { return QFileInfo(InitialDir).isDir() ? InitialDir : QString(); }
+
+QString TSettings::GetCountryNamesLanguage() const {
+  return UseCurrentLanguageForCountries ? Language : QStringLiteral("en");
+}
+
+QString TSettings::VersionText() const {
+  return ProgramTitle() + u' ' + GetAppVersionString(QString(), false) + QStringLiteral(" beta");
 }
 
 TFileFormatOptions *TSettings::GetFileFormatOptions(int index) const {
@@ -159,6 +339,7 @@ TFileFormatOptions *TSettings::GetFileFormatOptions(int index) const {
 }
 
 std::unique_ptr<TFileFormatOptions> TSettings::FindFileFormatOptions(const QString &fileName) const {
+  const auto guard = Lock();
   const TFileFormatOptions *options = quorvel::FindFileFormatOptions(FFileFormatOptions, fileName);
   return options == nullptr ? nullptr : TFileFormatOptions::CreateCopy(*options);
 }

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "common/Errors.h"
 #include "imagedata/FileFormat.h"
 #include "imagedata/ImageDataSave.h"
+#include "settings/SettingsData.h"
+#include "settings/SettingsDefaults.h"
+#include "settings/SettingsFiles.h"
+#include "settings/SettingsGeneral.h"
+#include "settings/SettingsMap.h"
 
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <mutex>
 
 namespace quorvel {
 
@@ -16,24 +23,48 @@ struct TSettingsFolders {
   QString ProgramFolder;    // the folder of the program (cameras.txt, tools/, locale/)
   QString DocumentsFolder;  // the user's documents folder
   QString AppDataFolder;    // the user's application-data folder
+  QString PicturesFolder;   // the user's pictures folder
   QString ConfigFile;       // a settings file named on the command line; empty for the default one
 
   static TSettingsFolders Defaults();
 };
 
-// The program's settings: the data folder, config.ini and the options the other subsystems read.
-class TSettings : public TImageDataSaveSettings {
+// The settings file could not be written, or could not be read and is therefore left alone.
+class TSettingsFileError : public Error {
  public:
-  // Finds the data folder, loads the default crop factors from cameras.txt and binds the
-  // translations to the data folder's locale folder.
+  using Error::Error;
+};
+
+// The program's settings: the data folder, config.ini and the options the other subsystems read.
+// Every key of config.ini is a typed field of one of the key groups, named after its key.
+//
+// The save threads read the values of TImageDataSaveSettings while the window may change them: a
+// change of ExifToolCustomPath, the extra ExifTool arguments, the data flags the saves read,
+// LengthUnit or the write options goes under Lock(), and those reads take the lock.
+class TSettings : public TImageDataSaveSettings,
+                  public TGeneralKeys,
+                  public TFilesKeys,
+                  public TMapKeys,
+                  public TDataKeys {
+ public:
+  // Finds the data folder, copies the program folder's ExifTool configuration into it, loads the
+  // default crop factors from cameras.txt and binds the translations to the data folder's locale
+  // folder.
   explicit TSettings(const TSettingsFolders &folders = TSettingsFolders::Defaults());
   ~TSettings() override;
 
   // Reads the settings; an empty name means the settings file. A named file that does not exist
-  // changes nothing.
+  // changes nothing. A settings file without [Misc] LastStartVersion (an older format) is kept
+  // beside it with ".old" appended and rewritten with the current keys. Throws TSettingsFileError
+  // when the file exists but cannot be read; the defaults stay and the file is never overwritten.
   void Load(const QString &fileName = QString());
-  // Writes the settings file (atomically); throws Error when it cannot be written.
-  void Save();
+  // Writes the settings file atomically, readable by the user only; a light save writes only the
+  // histories and favourite folders. A failed write is tried again up to five times (50 ms apart,
+  // as full saves); the sixth failure in a row throws TSettingsFileError.
+  void Save(bool light = false);
+
+  // Takes the lock the save threads read under.
+  std::unique_lock<std::mutex> Lock() const { return std::unique_lock<std::mutex>(FLock); }
 
   // The ExifTool program: in [ExifTool] CustomPath when set, else in the tools folder of the data
   // folder or of the program folder, else the system's exiftool.
@@ -49,12 +80,24 @@ class TSettings : public TImageDataSaveSettings {
   std::unique_ptr<TFileFormatOptions> FindFileFormatOptions(const QString &fileName) const override;
 
   // What the saves read (TImageDataSaveSettings).
-  bool GetCopyTakenDateToAllExifDates() const override { return CopyTakenDateToAllExifDates; }
-  bool GetTimeZoneSaveToExif() const override { return TimeZoneSaveToExif; }
-  bool GetSaveLookAtPos() const override { return SaveLookAtPos; }
-  int GetLengthUnit() const override { return LengthUnit; }
+  bool GetCopyTakenDateToAllExifDates() const override;
+  bool GetTimeZoneSaveToExif() const override;
+  bool GetSaveLookAtPos() const override;
+  int GetLengthUnit() const override;
   QString GetDefaultDataFolder() const override { return FDefaultDataFolder; }
   int GetProcessorCount() const override { return FProcessorCount; }
+
+  // The map page: [Map] Filename unless blank, else the page beside the program.
+  QString GetMapFileName() const;
+  QString GetDefaultMapFile() const { return FProgramFolder + QStringLiteral("map/map.html"); }
+  // [Files] InitialDir when that folder exists, else empty.
+  QString GetInitialDir() const;
+  // The language of country names: [Misc] Language when [Data] UseCurrentLanguageForCountries is on,
+  // else "en".
+  QString GetCountryNamesLanguage() const;
+
+  // The program's name and version, as [Misc] LastStartVersion keeps it.
+  QString VersionText() const;
 
   const QString &DataFolder() const { return FDataFolder; }
   const QString &DefaultDataFolder() const { return FDefaultDataFolder; }
@@ -62,35 +105,27 @@ class TSettings : public TImageDataSaveSettings {
   const QString &SettingsFile() const { return FSettingsFile; }
   const QString &LocaleFolder() const { return FLocaleFolder; }
   int ProcessorCount() const { return FProcessorCount; }
-
-  // [Data]
-  bool CopyTakenDateToAllExifDates = true;
-  bool TimeZoneSaveToExif = false;
-  bool SaveLookAtPos = true;
-  // [Misc]: 0 metric, other values imperial.
-  int LengthUnit = 0;
-  QString Language;
-  // [Debug]
-  int ScreenshotSizeX = 1040;
-  int ScreenshotSizeY = 780;
-  // [ExifTool]
-  QString ExifToolCustomPath;
-  QByteArray AdditionalCommandsBefore;
-  bool UseAdditionalCommandsBefore = false;
-  QByteArray AdditionalCommandsAfter;
-  bool UseAdditionalCommandsAfter = false;
+  int SaveRetryCount() const { return FSaveRetryCount; }
 
  private:
-  void ReadKeys(const TIniFile &ini);
-  void WriteKeys(TIniFile &ini) const;
+  void ReadKeys(TIniFile &ini);
+  void WriteKeys(TIniFile &ini);
+  void MigrateWriteOptions(TIniFile &ini);
+  void SaveOnce(bool light);
+  void CopyTranslations();
+  void CopyExifToolConfig();
 
   QString FProgramFolder;
   QString FDataFolder;
   QString FDefaultDataFolder;
   QString FSettingsFile;
   QString FLocaleFolder;
+  TSettingsDefaults FDefaults;
   int FProcessorCount = 1;
+  int FSaveRetryCount = 0;
+  bool FSettingsFileUnreadable = false;
   TFileFormatOptionsList FFileFormatOptions;
+  mutable std::mutex FLock;
 };
 
 }  // namespace quorvel

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace quorvel;
 
 namespace {
@@ -216,6 +218,35 @@ TEST_F(RealRead, AFileNameLikeAnOptionIsReadAsAFile) {
   const TExifToolReadResult result = Read(image, 1);
   EXPECT_FALSE(result.Failed);
   EXPECT_GT(result.Items.size(), 20u);
+}
+
+TEST_F(RealRead, IptcTextsOfACodePageReadRightWithThatCodePage) {
+  QTemporaryDir dir;
+  const QString image = dir.filePath("photo.jpg");
+  ASSERT_TRUE(QFile::copy(kImages + "Canon.jpg", image));
+  QFile::setPermissions(image, QFile::ReadOwner | QFile::WriteOwner);
+  // Written as code page 1250 bytes, without a character-set record.
+  const TRunResult written = RunAndCapture(
+      "exiftool", {"-overwrite_original", "-charset", "iptc=cp1250", QString::fromUtf8("-IPTC:City=Łódź"), image});
+  ASSERT_EQ(written.ExitCode, 0u) << written.Errors.toStdString();
+
+  auto database = std::make_shared<TExifToolLanguageItems>();
+  database->LoadFromXml("<taginfo><table name='IPTC::ApplicationRecord' g0='IPTC' g1='IPTC' g2='Other'>"
+                        "<tag id='90' name='City'><desc lang='en'>City</desc></tag></table></taginfo>");
+  TExifToolReadJob job;
+  job.ExifToolPath = "exiftool";
+  job.FileName = image;
+  job.Options.Grouping = 2;
+  job.Options.ReadMode = 4;
+  job.Options.IptcLatinPass = true;
+  job.Options.IptcCodePage = 1250;
+  job.TagDatabase = database;
+  const TExifToolReadResult result = RunExifToolRead(job, never);
+  const auto city = std::find_if(result.Items.begin(), result.Items.end(),
+                                 [](const TExifToolItem &item) { return item.Name == "City"; });
+  ASSERT_NE(city, result.Items.end());
+  EXPECT_EQ(city->Value, QString::fromUtf8("Łódź"));
+  EXPECT_EQ(city->Group, "IPTC");
 }
 
 TEST_F(RealRead, OnlySidecarWithoutOneRunsNothing) {

@@ -1,0 +1,44 @@
+#include "mainwindow/window/WindowState.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace quorvel {
+
+QByteArray TWindowState::ToJson() const {
+  QJsonArray panels;
+  for (const TPanelState &panel : Panels) {
+    panels.append(QJsonObject{{QStringLiteral("name"), panel.Name},
+                              {QStringLiteral("visible"), panel.Visible},
+                              {QStringLiteral("rect"), QJsonArray{panel.Rect.x(), panel.Rect.y(), panel.Rect.width(),
+                                                                  panel.Rect.height()}}});
+  }
+  const QJsonObject root{{QStringLiteral("title"), Title},       {QStringLiteral("theme"), Theme},
+                         {QStringLiteral("iconSize"), IconSize}, {QStringLiteral("ready"), Ready},
+                         {QStringLiteral("busy"), Busy},         {QStringLiteral("panels"), panels}};
+  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+bool TWindowState::operator==(const TWindowState &other) const {
+  if (Title != other.Title || Theme != other.Theme || IconSize != other.IconSize || Ready != other.Ready ||
+      Busy != other.Busy || Panels.size() != other.Panels.size()) {
+    return false;
+  }
+  for (qsizetype i = 0; i < Panels.size(); ++i) {
+    const TPanelState &a = Panels[i];
+    const TPanelState &b = other.Panels[i];
+    if (a.Name != b.Name || a.Visible != b.Visible || a.Rect != b.Rect) return false;
+  }
+  return true;
+}
+
+bool WriteWindowState(const TWindowState &state, const QString &fileName) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(state.ToJson());
+  return file.commit();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,394 @@
+#include "mainwindow/window/ui/MainWindow.h"
+
+#include "common/Errors.h"
+#include "common/IniFile.h"
+#include "common/Logger.h"
+#include "common/Prompt.h"
+#include "common/Version.h"
+#include "common/WaitCursor.h"
+#include "common/ui/ImageLists.h"
+#include "imagedata/ChangesHistory.h"
+#include "imagedata/ImageDataQueue.h"
+#include "imagedata/ImageDataRefreshThread.h"
+#include "mainwindow/window/TaskbarMgr.h"
+#include "mainwindow/window/ThemeColours.h"
+#include "mainwindow/window/ui/Themes.h"
+#include "settings/ui/AssignImageLists.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+// An empty panel until its own widget is put in.
+QWidget *Placeholder(const QString &name) {
+  auto *widget = new QWidget;
+  widget->setObjectName(name + QStringLiteral("Placeholder"));
+  widget->setAutoFillBackground(true);
+  widget->setMinimumSize(80, 60);
+  return widget;
+}
+
+}  // namespace
+
+const QStringList &TfrmQuorvelMain::PanelNames() {
+  static const QStringList names = {QStringLiteral("aqdockPreview"),  QStringLiteral("aqdockMap"),
+                                    QStringLiteral("aqdockTracks"),   QStringLiteral("aqdockMetadata"),
+                                    QStringLiteral("aqdockMapLog"),   QStringLiteral("aqdockFolderTree")};
+  return names;
+}
+
+TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
+  setObjectName(QStringLiteral("frmQuorvelMain"));
+  FCreated = true;
+  FBusy.OnChanged = [this] { UpdateActionStates(); };
+  FBusy.OnScheduleParked = [this](QObject *action) { FActionTimer->Schedule(action); };
+  FBusy.OnProgressShown = [this](bool shown, int max, const QString &) {
+    if (!pbFiles) return;
+    if (shown) {
+      lblFilesStatus->hide();
+      pbFiles->setFixedWidth(std::max(0, statusBar()->width() - 2));
+      pbFiles->setMaximum(max);
+      pbFiles->setValue(0);
+      pbFiles->show();
+      FTaskbarMgr->SetProgressValue(0);
+      FTaskbarMgr->SetProgressValueMax(max);
+      FTaskbarMgr->SetActive(true);
+    } else {
+      pbFiles->hide();
+      lblFilesStatus->show();
+      pbFiles->setValue(0);
+      FTaskbarMgr->SetActive(false);
+      FTaskbarMgr->SetProgressValue(0);
+    }
+  };
+
+  BeginBusy(0, QString());
+  // The start ends its busy state also when a step raises.
+  struct TEndStart {
+    TfrmQuorvelMain *Form;
+    ~TEndStart() { Form->EndBusy(); }
+  } endStart{this};
+
+  FImageLists = std::make_unique<TdmImageLists>();
+  if (!GLogger) {
+    FLogger = CreateProgramLogger();
+    GLogger = FLogger.get();
+  }
+  FTaskbarMgr = new TfspTaskbarMgr;
+  if (GRefreshThreads().empty()) GRefreshThreads().push_back(std::make_shared<TImageDataRefreshThread>());
+  FApplicationTitle = QStringLiteral("Quorvel");
+  QApplication::setApplicationDisplayName(QString());
+
+  FActionTimer = std::make_unique<TActionTimer>();
+  FActionTimer->OnExecute = [this](QObject *action) { ExecuteDeferred(action); };
+  FActionTimer->OnError = [this](QObject *action, const std::exception &error) {
+    GLog(lcError, action->objectName() + QStringLiteral(": ") + QString::fromUtf8(error.what()), &error);
+    ShowError(QString::fromUtf8(error.what()));
+  };
+  FChangesHistory = std::make_unique<TChangesHistory>();
+  FSettings = std::make_unique<TSettings>(folders);
+
+  CreateCommands();
+  CreateMenus();
+  CreateToolbars();
+  CreatePanels();
+  CreateStatusBar();
+  SetPanelCaptions();
+
+  try {
+    FSettings->Load();
+  } catch (const std::exception &error) {
+    // A settings file that cannot be read keeps the defaults and is left as it is.
+    GLog(lcError, QStringLiteral("TSettings.Load"), &error);
+    ShowError(QString::fromUtf8(error.what()));
+  }
+  setWindowTitle(FApplicationTitle + u' ' + GetAppVersionString(QStringLiteral(" - beta"), true));
+
+  try {
+    FSaveQueue = std::make_unique<TImageDataQueue>(*FSettings);
+  } catch (const std::exception &error) {
+    GLog(lcError, QStringLiteral("TImageDataQueue"), &error);
+  }
+
+  ApplySettingsToUI();
+
+  // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.
+  FFocusConnection = connect(qApp, &QApplication::focusChanged, this, [this] {
+    const quint32 now = static_cast<quint32>(QDateTime::currentMSecsSinceEpoch());
+    if (now - FLastRefreshTick > 300) {
+      UpdateActionStates();
+    } else {
+      UpdateFocusShortcuts();
+    }
+  });
+  FIdleTimer.setInterval(300);
+  connect(&FIdleTimer, &QTimer::timeout, this, [this] {
+    UpdateActionStates();
+    CheckSettled();
+  });
+  FIdleTimer.start();
+  FActionTimer->Schedule(Action(QStringLiteral("acTimerAfterStart")));
+}
+
+TfrmQuorvelMain::~TfrmQuorvelMain() {
+  FClosing = true;
+  // The widgets still close after this body; focus changes then find no commands.
+  disconnect(FFocusConnection);
+  FIdleTimer.stop();
+  for (const auto &thread : GRefreshThreads()) {
+    thread->Terminate();
+    thread->WaitFor();
+  }
+  GRefreshThreads().clear();
+  FSaveQueue.reset();
+  StoreUIStateToSettings();
+  SaveSettings();
+  FActionTimer.reset();
+  FChangesHistory.reset();
+  FSettings.reset();
+  delete FTaskbarMgr;
+  if (FLogger) {
+    GLogger = nullptr;
+    FLogger.reset();
+  }
+}
+
+void TfrmQuorvelMain::CreatePanels() {
+  FFilesPanel = Placeholder(QStringLiteral("aqdockFiles"));
+  setCentralWidget(FFilesPanel);
+  setDockNestingEnabled(true);
+  for (const QString &name : PanelNames()) {
+    auto *dock = new QDockWidget(this);
+    dock->setObjectName(name);
+    dock->setWidget(Placeholder(name));
+    FDocks.insert(name, dock);
+  }
+  // Preview and metadata on the right, map beside the file list, tracks and map log below the map,
+  // folders on the left.
+  addDockWidget(Qt::LeftDockWidgetArea, FDocks.value(QStringLiteral("aqdockFolderTree")));
+  addDockWidget(Qt::RightDockWidgetArea, FDocks.value(QStringLiteral("aqdockMap")));
+  addDockWidget(Qt::RightDockWidgetArea, FDocks.value(QStringLiteral("aqdockPreview")));
+  splitDockWidget(FDocks.value(QStringLiteral("aqdockMap")), FDocks.value(QStringLiteral("aqdockPreview")),
+                  Qt::Horizontal);
+  splitDockWidget(FDocks.value(QStringLiteral("aqdockPreview")), FDocks.value(QStringLiteral("aqdockMetadata")),
+                  Qt::Vertical);
+  addDockWidget(Qt::BottomDockWidgetArea, FDocks.value(QStringLiteral("aqdockTracks")));
+  tabifyDockWidget(FDocks.value(QStringLiteral("aqdockTracks")), FDocks.value(QStringLiteral("aqdockMapLog")));
+  FDocks.value(QStringLiteral("aqdockTracks"))->hide();
+  FDocks.value(QStringLiteral("aqdockMapLog"))->hide();
+}
+
+void TfrmQuorvelMain::SizePanels() {
+  resizeDocks({FDocks.value(QStringLiteral("aqdockFolderTree")), FDocks.value(QStringLiteral("aqdockMap")),
+               FDocks.value(QStringLiteral("aqdockPreview"))},
+              {220, FSettings->MapWidthNormal / 2, FSettings->PreviewHeightNormal}, Qt::Horizontal);
+  resizeDocks({FDocks.value(QStringLiteral("aqdockPreview"))}, {FSettings->PreviewHeightNormal}, Qt::Vertical);
+}
+
+void TfrmQuorvelMain::SetPanelWidget(const QString &name, QWidget *panel) {
+  if (name == QLatin1String("aqdockFiles")) {
+    FFilesPanel = panel;
+    setCentralWidget(panel);
+    return;
+  }
+  QDockWidget *dock = FDocks.value(name);
+  if (!dock) throw Error(QStringLiteral("No panel named ") + name);
+  QWidget *old = dock->widget();
+  dock->setWidget(panel);
+  delete old;
+}
+
+QWidget *TfrmQuorvelMain::PanelWidget(const QString &name) const {
+  if (name == QLatin1String("aqdockFiles")) return FFilesPanel;
+  QDockWidget *dock = FDocks.value(name);
+  return dock ? dock->widget() : nullptr;
+}
+
+void TfrmQuorvelMain::CreateStatusBar() {
+  lblFilesStatus = new QLabel(statusBar());
+  lblFilesStatus->setObjectName(QStringLiteral("lblFilesStatus"));
+  pbFiles = new QProgressBar(statusBar());
+  pbFiles->setObjectName(QStringLiteral("pbFiles"));
+  pbFiles->hide();
+  statusBar()->addWidget(lblFilesStatus, 1);
+  statusBar()->addWidget(pbFiles);
+}
+
+bool TfrmQuorvelMain::ModalActive() const { return QApplication::activeModalWidget() != nullptr; }
+
+bool TfrmQuorvelMain::BeginBusy(int progressMax, const QString &text) {
+  if (FBusy.IsBusy()) return false;
+  SetWaitCursor(true);
+  return FBusy.BeginBusy(progressMax, text);
+}
+
+void TfrmQuorvelMain::EndBusy() {
+  if (!FBusy.IsBusy()) return;
+  FBusy.EndBusy();
+  setWindowTitle(FApplicationTitle + u' ' + GetAppVersionString(QStringLiteral(" - beta"), true));
+  SetWaitCursor(false);
+  // A close asked for while busy goes on now that nothing long runs.
+  if (FCloseAfterBusy) {
+    FCloseAfterBusy = false;
+    QTimer::singleShot(0, this, &QWidget::close);
+  }
+}
+
+void TfrmQuorvelMain::StepBusy() {
+  if (!pbFiles->isVisible()) return;
+  pbFiles->setValue(pbFiles->value() + 1);
+  FTaskbarMgr->SetProgressValue(FTaskbarMgr->ProgressValue() + 1);
+}
+
+void TfrmQuorvelMain::ExecuteDeferred(QObject *action) {
+  if (auto *qaction = qobject_cast<QAction *>(action)) qaction->trigger();
+}
+
+void TfrmQuorvelMain::AfterStart() {
+  FStarted = true;
+  FReady = true;
+  UpdateActionStates();
+}
+
+void TfrmQuorvelMain::ApplySettingsToUI() {
+  if (!FSettings->WindowGeometry.isEmpty()) restoreGeometry(FSettings->WindowGeometry);
+  SizePanels();
+  SetTheme(FSettings->Theme);
+  SetToolbarIconSize(FSettings->ToolbarsIconSize == 1 ? 1 : 2);
+  SetAllCaptions();
+}
+
+void TfrmQuorvelMain::StoreUIStateToSettings() { FSettings->WindowGeometry = saveGeometry(); }
+
+void TfrmQuorvelMain::SaveSettings(bool light) {
+  try {
+    FSettings->Save(light);
+  } catch (const std::exception &error) {
+    GLog(lcError, QStringLiteral("TSettings.Save"), &error);
+    if (FReady && !FClosing) {
+      ShowError(QStringLiteral("Saving settings to configuration file was\r\n not possible with the following "
+                               "message:") +
+                QStringLiteral("\r\n\r\n\"") + QString::fromUtf8(error.what()) + u'"');
+    }
+  }
+}
+
+void TfrmQuorvelMain::ShowError(const QString &text) {
+  if (GetPrompter() == nullptr) return;
+  TPromptRequest request;
+  request.Owner = this;
+  request.Text = text;
+  request.Kind = mtError;
+  request.Buttons = mbOK;
+  GetPrompter()->Show(request);
+}
+
+void TfrmQuorvelMain::SetTheme(const QString &skinName) {
+  const int theme = ThemeOf(skinName);
+  if (QAction *light = Action(QStringLiteral("acSettingsThemeLight"))) light->setChecked(theme == thLight);
+  if (QAction *dark = Action(QStringLiteral("acSettingsThemeDark"))) dark->setChecked(theme == thDark);
+  FSettings->Theme = theme == thLight ? QStringLiteral("Light") : QStringLiteral("Dark");
+  FTheme = FSettings->Theme;
+  FThemeNumber = theme;
+  FImageLists->SetTheme(theme);
+  ApplyTheme(*this, theme);
+  ApplyThemeColours();
+}
+
+void TfrmQuorvelMain::ApplyThemeColours() {
+  if (!FSettings) return;
+  // Another skin keeps the colours of the theme before it.
+  const TThemeColours colours = ThemeColoursFor(FThemeNumber);
+  if (!colours.DockBackground.isValid()) return;
+  for (QDockWidget *dock : std::as_const(FDocks)) {
+    QPalette palette = dock->widget()->palette();
+    palette.setColor(QPalette::Window, colours.DockBackground);
+    dock->widget()->setPalette(palette);
+  }
+  QPalette files = FFilesPanel->palette();
+  files.setColor(QPalette::Window, colours.DockBackground);
+  FFilesPanel->setPalette(files);
+}
+
+void TfrmQuorvelMain::SetToolbarIconSize(int size) {
+  FSettings->ToolbarsIconSize = static_cast<quint8>(size);
+  Action(QStringLiteral("acSettingsToolbarSize16"))->setChecked(size == 1);
+  Action(QStringLiteral("acSettingsToolbarSize24"))->setChecked(size == 2);
+  AssignImageLists(*this, *FSettings, 0);
+}
+
+TWindowState TfrmQuorvelMain::CurrentState() const {
+  TWindowState state;
+  state.Title = windowTitle();
+  state.Theme = FTheme;
+  state.IconSize = FSettings->ToolbarsIconSize == 1 ? 16 : 24;
+  state.Ready = FReady;
+  state.Busy = FBusy.IsBusy();
+  auto rectOf = [this](const QWidget *widget) {
+    return QRect(widget->mapTo(this, QPoint(0, 0)), widget->size());
+  };
+  state.Panels.append({QStringLiteral("aqdockFiles"), FFilesPanel->isVisible(), rectOf(FFilesPanel)});
+  for (const QString &name : PanelNames()) {
+    const QDockWidget *dock = FDocks.value(name);
+    state.Panels.append({name, dock->isVisible(), rectOf(dock)});
+  }
+  return state;
+}
+
+bool TfrmQuorvelMain::IsSettled() const {
+  if (!FStarted || FBusy.IsBusy() || !FActionTimer->IsEmpty()) return false;
+  for (const auto &isIdle : FIdleChecks) {
+    if (!isIdle()) return false;
+  }
+  return true;
+}
+
+void TfrmQuorvelMain::CheckSettled() {
+  const bool settled = IsSettled() && isVisible();
+  if (settled && !FStateFile.isEmpty()) {
+    const TWindowState state = CurrentState();
+    if (!FWasSettled || !FLastWrittenState || !(*FLastWrittenState == state)) {
+      if (WriteWindowState(state, FStateFile)) FLastWrittenState = state;
+    }
+  }
+  FWasSettled = settled;
+}
+
+void TfrmQuorvelMain::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  FActionTimer->Schedule(Action(QStringLiteral("acTimerSetSplitters")));
+}
+
+bool TfrmQuorvelMain::CloseQuery() {
+  // A running long operation stops first; the close goes on when it has ended.
+  FBusy.Cancel();
+  if (FBusy.IsBusy()) {
+    FCloseAfterBusy = true;
+    return false;
+  }
+  if (FSaveQueue) FSaveQueue->ClearFailed();
+  return true;
+}
+
+void TfrmQuorvelMain::closeEvent(QCloseEvent *event) {
+  if (!CloseQuery()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "mainwindow/window/ActionRules.h"
+#include "mainwindow/window/ActionTimer.h"
+#include "mainwindow/window/BusyState.h"
+#include "mainwindow/window/WindowState.h"
+#include "settings/Settings.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+
+namespace quorvel {
+
+class TChangesHistory;
+class TdmImageLists;
+class TfspTaskbarMgr;
+class TImageDataQueue;
+class TQelLogger;
+
+// The program's main window: the file list in the middle, the other panels docked around it, the
+// command set, the deferred commands and the busy state of long operations.
+class TfrmQuorvelMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TfrmQuorvelMain(const TSettingsFolders &folders = TSettingsFolders::Defaults());
+  ~TfrmQuorvelMain() override;
+
+  // The docking panels by name: "aqdockPreview", "aqdockMap", "aqdockTracks", "aqdockMetadata",
+  // "aqdockMapLog", "aqdockFolderTree"; the file list "aqdockFiles" is the central widget.
+  static const QStringList &PanelNames();
+  QDockWidget *Dock(const QString &name) const { return FDocks.value(name); }
+  // Puts a panel's widget into its place, replacing the placeholder; the window owns it.
+  void SetPanelWidget(const QString &name, QWidget *panel);
+  QWidget *PanelWidget(const QString &name) const;
+  // A panel that loads in the background says here whether it is idle; the window counts as
+  // settled only while every such panel is.
+  void AddIdleCheck(std::function<bool()> isIdle) { FIdleChecks.push_back(std::move(isIdle)); }
+
+  // A panel fills in the counters and flags the command rules read of it, and applies the states
+  // of its own controls (those the rules name that are no command of the window).
+  void AddRuleInput(std::function<void(TActionRuleInput &)> fill) { FRuleInputs.push_back(std::move(fill)); }
+  void AddStatesListener(std::function<void(const QHash<QString, bool> &)> apply) {
+    FStatesListeners.push_back(std::move(apply));
+  }
+
+  QAction *Action(const QString &name) const { return FActions.value(name); }
+  QMenu *Menu(const QString &name) const { return FMenus.value(name); }
+  const QList<QToolBar *> &Toolbars() const { return FToolbars; }
+
+  TSettings &Settings() const { return *FSettings; }
+  TActionTimer &ActionTimer() { return *FActionTimer; }
+  TBusyState &BusyState() { return FBusy; }
+  TChangesHistory &ChangesHistory() { return *FChangesHistory; }
+  TImageDataQueue *SaveQueue() const { return FSaveQueue.get(); }
+  TfspTaskbarMgr &TaskbarMgr() { return *FTaskbarMgr; }
+
+  bool Created() const { return FCreated; }
+  bool Started() const { return FStarted; }
+  bool Ready() const { return FReady; }
+  bool Closing() const { return FClosing; }
+  bool ModalActive() const;
+
+  // Long operations: false while another one runs (the caller parks its command).
+  bool BeginBusy(int progressMax, const QString &text);
+  void EndBusy();
+  // One step of the running operation's progress.
+  void StepBusy();
+
+  void UpdateActionStates();
+  void SetAllCaptions();
+  void SetPanelCaptions();
+  // Switches the interface language ("" for the system's) and sets every caption again.
+  void SetLanguage(const QString &code);
+
+  // "Light" or "Dark" (a skin name: any other keeps the colours and counts as dark).
+  void SetTheme(const QString &skinName);
+  // 1: 16-pixel icons, 2: 24-pixel icons.
+  void SetToolbarIconSize(int size);
+  void ApplyThemeColours();
+
+  // The state file's content, read from the window as it is now.
+  TWindowState CurrentState() const;
+  // The after-start command ran, no deferred command waits, nothing is busy and every panel that
+  // loads in the background is idle.
+  bool IsSettled() const;
+  // Writes the state each time the window settles in a new state.
+  void SetStateFile(const QString &fileName) { FStateFile = fileName; }
+  // Writes the state file when the window has settled in a state not written yet.
+  void CheckSettled();
+
+  // Saves the settings (light: only the histories and favourites); a file that cannot be written is
+  // reported while the window is ready and not closing.
+  void SaveSettings(bool light = false);
+
+  // Shows an error that reached the window (a deferred command that raised, a settings file that
+  // could not be read or written).
+  void ShowError(const QString &text);
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+
+ private:
+  void CreateCommands();
+  void CreateMenus();
+  void CreateToolbars();
+  void CreatePanels();
+  void SizePanels();
+  void CreateStatusBar();
+  void ExecuteDeferred(QObject *action);
+  void AfterStart();
+  void ApplySettingsToUI();
+  void StoreUIStateToSettings();
+  void UpdateFocusShortcuts();
+  void RebuildLanguageMenu();
+  bool CloseQuery();
+
+  bool FCreated = false;
+  bool FClosing = false;
+  bool FStarted = false;
+  bool FReady = false;
+  bool FCloseAfterBusy = false;
+  quint32 FLastRefreshTick = 0;
+
+  std::unique_ptr<TQelLogger> FLogger;
+  std::unique_ptr<TdmImageLists> FImageLists;
+  std::unique_ptr<TActionTimer> FActionTimer;
+  std::unique_ptr<TChangesHistory> FChangesHistory;
+  std::unique_ptr<TSettings> FSettings;
+  std::unique_ptr<TImageDataQueue> FSaveQueue;
+  TfspTaskbarMgr *FTaskbarMgr = nullptr;
+  TBusyState FBusy;
+
+  QHash<QString, QAction *> FActions;
+  QHash<QString, QMenu *> FMenus;
+  QHash<QString, QDockWidget *> FDocks;
+  QList<QToolBar *> FToolbars;
+  QWidget *FFilesPanel = nullptr;
+  QLabel *lblFilesStatus = nullptr;
+  QProgressBar *pbFiles = nullptr;
+  QString FApplicationTitle;
+  QString FTheme;
+  int FThemeNumber = 0;
+  std::vector<std::function<bool()>> FIdleChecks;
+  std::vector<std::function<void(TActionRuleInput &)>> FRuleInputs;
+  std::vector<std::function<void(const QHash<QString, bool> &)>> FStatesListeners;
+
+  QMetaObject::Connection FFocusConnection;
+  QTimer FIdleTimer;  // the idle refresh of the command states, at most once per 300 ms
+  QString FStateFile;
+  std::optional<TWindowState> FLastWrittenState;
+  bool FWasSettled = false;
+};
+
+}  // namespace quorvel

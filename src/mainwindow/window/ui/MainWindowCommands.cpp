@@ -1,0 +1,183 @@
+// The window's command set: its actions, menus and toolbars, their states and their captions.
+#include "common/Translation.h"
+#include "mainwindow/window/ActionRules.h"
+#include "mainwindow/window/CommandTable.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "settings/ui/AssignImageLists.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QThread>
+#include <QToolBar>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+
+namespace quorvel {
+
+void TfrmQuorvelMain::CreateCommands() {
+  for (const TCommandInfo &info : CommandTable()) {
+    auto *action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(info.Name));
+    action->setCheckable(info.Checkable);
+    if (*info.Shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(info.Shortcut)));
+    action->setVisible(info.Built && *info.Menu);
+    FActions.insert(action->objectName(), action);
+    addAction(action);
+  }
+  connect(Action(QStringLiteral("acApplicationExit")), &QAction::triggered, this, &QWidget::close);
+  connect(Action(QStringLiteral("acCancel")), &QAction::triggered, this, [this] { FBusy.Cancel(); });
+  connect(Action(QStringLiteral("acSettingsThemeLight")), &QAction::triggered, this,
+          [this] { SetTheme(QStringLiteral("Light")); });
+  connect(Action(QStringLiteral("acSettingsThemeDark")), &QAction::triggered, this,
+          [this] { SetTheme(QStringLiteral("Dark")); });
+  connect(Action(QStringLiteral("acSettingsToolbarSize16")), &QAction::triggered, this,
+          [this] { SetToolbarIconSize(1); });
+  connect(Action(QStringLiteral("acSettingsToolbarSize24")), &QAction::triggered, this,
+          [this] { SetToolbarIconSize(2); });
+  connect(Action(QStringLiteral("acTimerAfterStart")), &QAction::triggered, this, [this] { AfterStart(); });
+  // The splitters keep their places; the command stays for the panels that hook into it.
+  connect(Action(QStringLiteral("acTimerRefreshSkinning")), &QAction::triggered, this, [this] {
+    if (FReady) ApplyThemeColours();
+  });
+  // There is no help file: the program ships none.
+  Action(QStringLiteral("acHelp"))->setEnabled(false);
+  Action(QStringLiteral("acHelpFAQ"))->setEnabled(false);
+}
+
+void TfrmQuorvelMain::CreateMenus() {
+  QMenuBar *bar = menuBar();
+  bar->setObjectName(QStringLiteral("mnuMain"));
+  for (const TMenuInfo &info : MainMenus()) {
+    QMenu *menu = bar->addMenu(QString());
+    menu->setObjectName(QString::fromLatin1(info.Name));
+    FMenus.insert(menu->objectName(), menu);
+  }
+  for (const TCommandInfo &info : CommandTable()) {
+    if (QMenu *menu = FMenus.value(QString::fromLatin1(info.Menu))) menu->addAction(Action(QString::fromLatin1(info.Name)));
+  }
+  QMenu *language = FMenus.value(QStringLiteral("mnuSettings"))->addMenu(QString());
+  language->setObjectName(QStringLiteral("subLanguagePopup"));
+  FMenus.insert(language->objectName(), language);
+  connect(language, &QMenu::aboutToShow, this, [this] { RebuildLanguageMenu(); });
+  // Menus whose commands are all hidden stay out of the menu bar.
+  for (QMenu *menu : std::as_const(FMenus)) {
+    bool anyVisible = false;
+    for (const QAction *action : menu->actions()) anyVisible = anyVisible || action->isVisible();
+    menu->menuAction()->setVisible(anyVisible || menu == language);
+  }
+}
+
+void TfrmQuorvelMain::CreateToolbars() {
+  auto *toolbar = new QToolBar(this);
+  toolbar->setObjectName(QStringLiteral("tbMain"));
+  toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  for (const char *name : {"acSettingsThemeLight", "acSettingsThemeDark", "acSettingsToolbarSize16",
+                           "acSettingsToolbarSize24"}) {
+    toolbar->addAction(Action(QString::fromLatin1(name)));
+  }
+  addToolBar(Qt::TopToolBarArea, toolbar);
+  FToolbars.append(toolbar);
+}
+
+void TfrmQuorvelMain::RebuildLanguageMenu() {
+  QMenu *menu = Menu(QStringLiteral("subLanguagePopup"));
+  menu->clear();
+  const QString current = FSettings->Language;
+  const QDir locale(FSettings->LocaleFolder());
+  for (const QString &code : locale.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    if (!QFileInfo::exists(locale.filePath(code + QStringLiteral("/LC_MESSAGES/default.mo")))) continue;
+    QAction *item = menu->addAction(code);
+    item->setCheckable(true);
+    item->setChecked(code.compare(current, Qt::CaseInsensitive) == 0);
+    connect(item, &QAction::triggered, this, [this, code] { SetLanguage(code); });
+  }
+  menu->addSeparator();
+  QAction *system = menu->addAction(TranslateText(QStringLiteral("System Language")));
+  system->setCheckable(true);
+  system->setChecked(current.isEmpty());
+  connect(system, &QAction::triggered, this, [this] { SetLanguage(QString()); });
+}
+
+void TfrmQuorvelMain::SetLanguage(const QString &code) {
+  FSettings->Language = code.toLower();
+  UseLanguage(FSettings->Language);
+  SetAllCaptions();
+}
+
+void TfrmQuorvelMain::SetAllCaptions() {
+  for (const TCommandInfo &info : CommandTable()) {
+    QAction *action = Action(QString::fromLatin1(info.Name));
+    action->setText(TranslateText(QString::fromLatin1(info.Caption)));
+    const QString hint = TranslateText(QString::fromLatin1(info.Hint));
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+  }
+  for (const TMenuInfo &info : MainMenus()) {
+    Menu(QString::fromLatin1(info.Name))->setTitle(TranslateText(QString::fromLatin1(info.Caption)));
+  }
+  Menu(QStringLiteral("subLanguagePopup"))->setTitle(TranslateText(QStringLiteral("Language")));
+  for (QToolBar *toolbar : std::as_const(FToolbars)) toolbar->setWindowTitle(TranslateText(QStringLiteral("Toolbar")));
+  SetPanelCaptions();
+}
+
+void TfrmQuorvelMain::SetPanelCaptions() {
+  const QList<std::pair<const char *, QString>> captions = {
+      {"aqdockPreview", TranslateText(QStringLiteral("Image Preview"))},
+      {"aqdockMap", TranslateText(QStringLiteral("Map"))},
+      {"aqdockMapLog", TranslateText(QStringLiteral("Map Log"))},
+      {"aqdockTracks", TranslateText(QStringLiteral("Tracks"))},
+      {"aqdockMetadata", TranslateText(QStringLiteral("%s (ExifTool)"))
+                             .replace(QStringLiteral("%s"), TranslateText(QStringLiteral("Image Info")))},
+      {"aqdockFolderTree", TranslateText(QStringLiteral("Folders"))}};
+  for (const auto &[name, caption] : captions) {
+    if (QDockWidget *dock = Dock(QString::fromLatin1(name))) dock->setWindowTitle(caption);
+  }
+  if (FFilesPanel) FFilesPanel->setAccessibleName(TranslateText(QStringLiteral("Image Files")));
+}
+
+void TfrmQuorvelMain::UpdateActionStates() {
+  if (FClosing || !FCreated || !FSettings) {
+    QThread::yieldCurrentThread();
+    return;
+  }
+  TActionRuleInput in;
+  in.Created = FCreated;
+  in.Closing = FClosing;
+  in.Ready = FReady;
+  in.Busy = FBusy.IsBusy();
+  const QDockWidget *map = Dock(QStringLiteral("aqdockMap"));
+  in.MapPanelShown = map && map->isVisible();
+  for (const auto &fill : FRuleInputs) fill(in);
+  const QHash<QString, bool> states = ComputeActionStates(in);
+  for (auto it = states.cbegin(); it != states.cend(); ++it) {
+    if (QAction *action = Action(it.key())) action->setEnabled(it.value());
+  }
+  for (const auto &apply : FStatesListeners) apply(states);
+  UpdateFocusShortcuts();
+  FLastRefreshTick = static_cast<quint32>(QDateTime::currentMSecsSinceEpoch());
+}
+
+void TfrmQuorvelMain::UpdateFocusShortcuts() {
+  if (FClosing || FActions.isEmpty()) return;
+  // In an edit box the keys edit the text: undo there undoes typing, not the last data change.
+  const QWidget *focus = QApplication::focusWidget();
+  const bool inEdit = qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QTextEdit *>(focus) ||
+                      qobject_cast<const QPlainTextEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus) ||
+                      (qobject_cast<const QComboBox *>(focus) && static_cast<const QComboBox *>(focus)->isEditable());
+  for (const TFocusShortcut &entry : EditSensitiveShortcuts()) {
+    QAction *action = Action(QString::fromLatin1(entry.Action));
+    if (!action) continue;
+    action->setShortcut(inEdit ? QKeySequence() : QKeySequence(QString::fromLatin1(entry.Shortcut)));
+  }
+}
+
+}  // namespace quorvel

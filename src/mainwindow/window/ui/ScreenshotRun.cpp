@@ -1,0 +1,37 @@
+#include "mainwindow/window/ui/ScreenshotRun.h"
+
+#include "mainwindow/window/ui/MainWindow.h"
+
+#include <QFileInfo>
+#include <QPixmap>
+
+namespace quorvel {
+
+TScreenshotRun::TScreenshotRun(TfrmQuorvelMain &window, QString fileName, int timeoutMs)
+    : FWindow(window), FFileName(std::move(fileName)), FTimeoutMs(timeoutMs) {
+  FElapsed.start();
+  FPoll.setInterval(100);
+  connect(&FPoll, &QTimer::timeout, this, &TScreenshotRun::Poll);
+  FPoll.start();
+}
+
+void TScreenshotRun::Poll() {
+  if (!FWindow.IsSettled() || !FWindow.isVisible()) {
+    if (FElapsed.elapsed() > FTimeoutMs) Finish(ExitTimedOut);
+    return;
+  }
+  FWindow.CheckSettled();
+  const QPixmap picture = FWindow.grab();
+  const QFileInfo info(FFileName);
+  const QString stateFile = info.path() + u'/' + info.completeBaseName() + QStringLiteral(".json");
+  const bool written = picture.save(FFileName, "PNG") && WriteWindowState(FWindow.CurrentState(), stateFile);
+  Finish(written ? ExitWritten : ExitNothingWritten);
+}
+
+void TScreenshotRun::Finish(int exitCode) {
+  FPoll.stop();
+  FExitCode = exitCode;
+  FWindow.close();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,286 @@
+#include "../../common/WidgetPictures.h"
+#include "common/Prompt.h"
+#include "common/Translation.h"
+#include "mainwindow/window/CommandTable.h"
+#include "mainwindow/window/TaskbarMgr.h"
+#include "mainwindow/window/ui/MainWindow.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+using namespace quorvel;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir FHome;
+  TScriptedPrompter FPrompter;
+
+  TSettingsFolders Folders() const {
+    TSettingsFolders folders;
+    folders.ProgramFolder = FHome.filePath(QStringLiteral("program"));
+    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
+    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
+    return folders;
+  }
+
+  static void WaitReady(TfrmQuorvelMain &window) {
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 5000);
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QDir().mkpath(Folders().ProgramFolder);
+  }
+
+  void startsNotReadyAndBecomesReadyThroughTheDeferredStart() {
+    TfrmQuorvelMain window(Folders());
+    QVERIFY(window.Created());
+    QVERIFY(!window.Ready());
+    QVERIFY(window.ActionTimer().IsScheduled(window.Action(QStringLiteral("acTimerAfterStart"))));
+    window.show();
+    WaitReady(window);
+    QTRY_VERIFY(window.IsSettled());
+    QVERIFY(!window.BusyState().IsBusy());
+    // No help file comes with the program.
+    QVERIFY(!window.Action(QStringLiteral("acHelp"))->isEnabled());
+    QVERIFY(!window.Action(QStringLiteral("acHelpFAQ"))->isEnabled());
+  }
+
+  void panelsFeedTheRulesAndReceiveTheStatesOfTheirControls() {
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    int selected = 0;
+    QHash<QString, bool> received;
+    window.AddRuleInput([&](TActionRuleInput &in) { in.SelectedCount = selected; });
+    window.AddStatesListener([&](const QHash<QString, bool> &states) { received = states; });
+    window.UpdateActionStates();
+    QCOMPARE(received.value(QStringLiteral("acFilesRename")), false);
+    QCOMPARE(received.value(QStringLiteral("coDirectories")), true);
+    selected = 2;
+    window.UpdateActionStates();
+    QCOMPARE(received.value(QStringLiteral("acFilesRename")), true);
+    // Its work is not built yet: the command stays hidden whatever its rule says.
+    QVERIFY(!window.Action(QStringLiteral("acFilesRename"))->isVisible());
+    QVERIFY(window.BeginBusy(1, QString()));
+    QCOMPARE(received.value(QStringLiteral("coDirectories")), false);
+    window.EndBusy();
+  }
+
+  void settlesOnlyWhenEveryBackgroundPanelIsIdle() {
+    TfrmQuorvelMain window(Folders());
+    bool loading = true;
+    window.AddIdleCheck([&] { return !loading; });
+    window.show();
+    WaitReady(window);
+    QTest::qWait(50);
+    QVERIFY(!window.IsSettled());
+    loading = false;
+    QTRY_VERIFY(window.IsSettled());
+  }
+
+  void panelsAreDockedAroundTheFileListAndTakeTheirWidgets() {
+    TfrmQuorvelMain window(Folders());
+    window.resize(1040, 780);
+    window.show();
+    WaitReady(window);
+    for (const QString &name : TfrmQuorvelMain::PanelNames()) {
+      QVERIFY2(window.Dock(name) != nullptr, qPrintable(name));
+      QVERIFY(!window.Dock(name)->windowTitle().isEmpty());
+    }
+    for (const char *shown : {"aqdockPreview", "aqdockMap", "aqdockMetadata", "aqdockFolderTree"}) {
+      QVERIFY2(window.Dock(QString::fromLatin1(shown))->isVisible(), shown);
+    }
+    QVERIFY(!window.Dock(QStringLiteral("aqdockTracks"))->isVisible());
+    auto *panel = new QLineEdit;
+    window.SetPanelWidget(QStringLiteral("aqdockMap"), panel);
+    QCOMPARE(window.PanelWidget(QStringLiteral("aqdockMap")), panel);
+    const TWindowState state = window.CurrentState();
+    QCOMPARE(state.Panels.size(), TfrmQuorvelMain::PanelNames().size() + 1);
+    QVERIFY(state.Panels.first().Rect.width() > 0);
+  }
+
+  void busyRefusesASecondOperationParksItsCommandAndCancelsOnEsc() {
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    int runs = 0;
+    auto *parked = new QAction(&window);
+    connect(parked, &QAction::triggered, [&] { ++runs; });
+    QVERIFY(window.BeginBusy(3, QStringLiteral("Loading Images (press ESC to cancel)")));
+    QVERIFY(!window.BeginBusy(1, QStringLiteral("second")));
+    QCOMPARE(window.TaskbarMgr().Active(), true);
+    QCOMPARE(window.TaskbarMgr().ProgressValueMax(), 3);
+    window.StepBusy();
+    QCOMPARE(window.TaskbarMgr().ProgressValue(), 1);
+    window.BusyState().Park(parked);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(window.BusyState().IsCancelled());
+    window.EndBusy();
+    QCOMPARE(window.TaskbarMgr().Active(), false);
+    QTRY_COMPARE(runs, 1);
+  }
+
+  void closeWhileBusyWaitsForTheOperationsEnd() {
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    QVERIFY(window.BeginBusy(1, QString()));
+    QVERIFY(!window.close());
+    QVERIFY(window.isVisible());
+    QVERIFY(window.BusyState().IsCancelled());
+    window.EndBusy();
+    QTRY_VERIFY(!window.isVisible());
+  }
+
+  void ctrlZInAnEditBoxUndoesTyping() {
+    TfrmQuorvelMain window(Folders());
+    auto *edit = new QLineEdit;
+    window.SetPanelWidget(QStringLiteral("aqdockPreview"), edit);
+    window.show();
+    WaitReady(window);
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("abc"));
+    window.UpdateActionStates();
+    QVERIFY(window.Action(QStringLiteral("acFilesUndo"))->shortcut().isEmpty());
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QString());
+    window.centralWidget()->setFocusPolicy(Qt::StrongFocus);
+    window.centralWidget()->setFocus();
+    QTRY_COMPARE(window.Action(QStringLiteral("acFilesUndo"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+  }
+
+  void themesColourThePanelsAndAnotherSkinKeepsTheColours() {
+    TfrmQuorvelMain window(Folders());
+    window.resize(1040, 780);
+    window.show();
+    WaitReady(window);
+    QWidget *preview = window.PanelWidget(QStringLiteral("aqdockPreview"));
+    window.SetTheme(QStringLiteral("Dark"));
+    QCOMPARE(preview->palette().color(QPalette::Window), QColor(45, 45, 45));
+    QCOMPARE(window.palette().color(QPalette::Base), QColor(45, 45, 45));
+    QVERIFY(window.Action(QStringLiteral("acSettingsThemeDark"))->isChecked());
+    QCOMPARE(window.Settings().Theme, QStringLiteral("Dark"));
+    QCOMPARE(window.CurrentState().Theme, QStringLiteral("Dark"));
+    SaveWidgetPicture(&window, QStringLiteral("mainwindow_dark"));
+    window.SetTheme(QStringLiteral("Light"));
+    QCOMPARE(preview->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(window.palette().color(QPalette::Text), QColor(Qt::black));
+    QVERIFY(window.Action(QStringLiteral("acSettingsThemeLight"))->isChecked());
+    SaveWidgetPicture(&window, QStringLiteral("mainwindow_light"));
+    window.SetTheme(QStringLiteral("Office2010 Blue"));
+    QCOMPARE(preview->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(window.Settings().Theme, QStringLiteral("Dark"));
+    QVERIFY(!window.Action(QStringLiteral("acSettingsThemeLight"))->isChecked());
+  }
+
+  void toolbarsTakeTheIconSizeAndWrapMode() {
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    window.SetToolbarIconSize(1);
+    for (QToolBar *toolbar : window.Toolbars()) QCOMPARE(toolbar->iconSize(), QSize(16, 16));
+    QVERIFY(window.Action(QStringLiteral("acSettingsToolbarSize16"))->isChecked());
+    // A second toolbar, as the panels add them: a wrapping one takes a row of its own.
+    auto *second = new QToolBar(&window);
+    window.addToolBar(second);
+    window.SetToolbarIconSize(2);
+    QVERIFY(!second->property("wrap").toBool());
+    QVERIFY(!window.toolBarBreak(second));
+    second->setProperty("tag", 1);
+    window.SetToolbarIconSize(2);
+    QVERIFY(second->property("wrap").toBool());
+    QVERIFY(window.toolBarBreak(second));
+    window.Settings().ToolbarsWrap = true;
+    window.SetToolbarIconSize(2);
+    for (QToolBar *toolbar : window.findChildren<QToolBar *>()) {
+      QCOMPARE(toolbar->iconSize(), QSize(24, 24));
+      QVERIFY(toolbar->property("wrap").toBool());
+    }
+    QCOMPARE(window.CurrentState().IconSize, 24);
+  }
+
+  void languageSwitchTranslatesEveryCaption() {
+    const QString msgfmt = QStandardPaths::findExecutable(QStringLiteral("msgfmt"));
+    if (msgfmt.isEmpty()) QSKIP("msgfmt is missing");
+    TfrmQuorvelMain window(Folders());
+    QStringList english;
+    for (const TCommandInfo &command : CommandTable()) {
+      if (command.Built && *command.Menu) english << QString::fromLatin1(command.Caption);
+    }
+    for (const char *panel : {"Image Preview", "Map", "Map Log", "Tracks", "Folders", "%s (ExifTool)"}) {
+      english << QString::fromLatin1(panel);
+    }
+    english.removeDuplicates();
+    QByteArray po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+    for (const QString &text : english) {
+      po += "msgid \"" + text.toUtf8() + "\"\nmsgstr \"[xx] " + text.toUtf8() + "\"\n\n";
+    }
+    const QString folder = window.Settings().LocaleFolder() + QStringLiteral("xx/LC_MESSAGES/");
+    QDir().mkpath(folder);
+    QFile poFile(FHome.filePath(QStringLiteral("xx.po")));
+    QVERIFY(poFile.open(QIODevice::WriteOnly));
+    poFile.write(po);
+    poFile.close();
+    QCOMPARE(QProcess::execute(msgfmt, {QStringLiteral("-o"), folder + QStringLiteral("default.mo"), poFile.fileName()}),
+             0);
+    window.SetLanguage(QStringLiteral("xx"));
+    for (const TCommandInfo &command : CommandTable()) {
+      if (!command.Built || !*command.Menu) continue;
+      QVERIFY2(window.Action(QString::fromLatin1(command.Name))->text().startsWith(QLatin1String("[xx] ")),
+               command.Name);
+    }
+    for (const QString &name : TfrmQuorvelMain::PanelNames()) {
+      QVERIFY2(window.Dock(name)->windowTitle().startsWith(QLatin1String("[xx] ")), qPrintable(name));
+    }
+    window.SetLanguage(QString());
+    UseLanguage(QStringLiteral("en"));
+  }
+
+  void aSettingsFileThatCannotBeWrittenIsReportedOnceReady() {
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    const QString file = window.Settings().SettingsFile();
+    QFile::remove(file);
+    QDir().mkpath(file);
+    FPrompter.Answer(mrOk);
+    const qsizetype before = FPrompter.Requests().size();
+    window.SaveSettings();
+    QCOMPARE(FPrompter.Requests().size(), before + 1);
+    QVERIFY(FPrompter.Requests().last().Text.startsWith(
+        QStringLiteral("Saving settings to configuration file was\r\n not possible with the following message:")));
+    QDir(file).removeRecursively();
+  }
+
+  void closeSavesTheSettingsAndTheNextWindowReadsThem() {
+    {
+      TfrmQuorvelMain window(Folders());
+      window.show();
+      WaitReady(window);
+      window.SetTheme(QStringLiteral("Dark"));
+      window.SetToolbarIconSize(1);
+      window.close();
+    }
+    TfrmQuorvelMain again(Folders());
+    QCOMPARE(again.Settings().Theme, QStringLiteral("Dark"));
+    QCOMPARE(again.Settings().ToolbarsIconSize, 1);
+    QCOMPARE(again.CurrentState().Theme, QStringLiteral("Dark"));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

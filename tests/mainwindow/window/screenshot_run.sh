@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs the program offscreen twice with a home folder of its own: a light picture, then a dark one
+# after the theme was switched in the settings file the first run wrote.
+set -euo pipefail
+program="$1"
+pictures="$2"
+mkdir -p "$pictures"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+       XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime" XDG_DOCUMENTS_DIR="$home/Documents"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$program" --screenshot "$pictures/mainwindow_light.png" || fail "first run exited with $?"
+[ -s "$pictures/mainwindow_light.png" ] || fail "no light picture"
+grep -q '"theme": "Light"' "$pictures/mainwindow_light.json" || fail "light state: $(cat "$pictures/mainwindow_light.json")"
+grep -q '"ready": true' "$pictures/mainwindow_light.json" || fail "not ready when settled"
+
+config="$(find "$home" -name config.ini | head -n 1)"
+[ -n "$config" ] || fail "the first run saved no settings"
+[ "$(stat -c %a "$config")" = 600 ] || fail "config.ini is not private: $(stat -c %a "$config")"
+grep -q '^LastStartVersion=' "$config" || fail "no LastStartVersion in $config"
+sed -i 's/^Theme=Light/Theme=Dark/' "$config"
+
+"$program" --screenshot "$pictures/mainwindow_dark.png" --state "$home/state.json" || fail "second run exited with $?"
+[ -s "$pictures/mainwindow_dark.png" ] || fail "no dark picture"
+grep -q '"theme": "Dark"' "$pictures/mainwindow_dark.json" || fail "the second run did not read the saved theme"
+grep -q '"name": "aqdockPreview"' "$home/state.json" || fail "no state file from --state"
+grep -q '^Theme=Dark' "$config" || fail "the second run did not keep the theme"
+echo "pictures in $pictures"

@@ -1,0 +1,648 @@
+#include "settings/Settings.h"
+
+#include "common/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace quorvel {
+namespace {
+
+struct Home {
+  QTemporaryDir root;
+  TSettingsFolders folders;
+  Home() {
+    folders.ProgramFolder = root.filePath("program");
+    folders.DocumentsFolder = root.filePath("documents");
+    folders.AppDataFolder = root.filePath("appdata");
+    folders.PicturesFolder = root.filePath("pictures");
+    QDir().mkpath(folders.ProgramFolder);
+  }
+  QString Config() const { return root.filePath("appdata/Quorvel_beta/config.ini"); }
+  void WriteConfig(const QByteArray &bytes) const {
+    QDir().mkpath(QFileInfo(Config()).path());
+    QFile file(Config());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QByteArray ReadConfig(const QString &name = QString()) const {
+    QFile file(name.isEmpty() ? Config() : name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
+
+struct Key {
+  const char *Section;
+  const char *Name;
+  const char *Value;  // as the file holds it; never the default
+};
+
+// Every key the load reads, with a value other than its default, in the form the save writes it.
+const Key kKeys[] = {
+    {"Misc", "FolderTreeIsNew", "0"},
+    {"Misc", "ShowShellMenuOnFiles", "1"},
+    {"Misc", "OptionsShowOnStartup", "0"},
+    {"Misc", "SettingsPageIdx", "4"},
+    {"Misc", "DisplaySexagesimalSeconds", "0"},
+    {"Misc", "CoordFormat", "3"},
+    {"Misc", "LastAutocheckForUpdate", "2024-05-06T07:08:09.000"},
+    {"Misc", "LastAutocheckBetaVersion", "2.1.0"},
+    {"Misc", "AutocheckForUpdate", "0"},
+    {"Misc", "AutocheckForBetaUpdate", "1"},
+    {"Misc", "AutocheckForExifToolUpdate", "0"},
+    {"Misc", "toolbarsWrap", "1"},
+    {"Misc", "toolbarsIconSize", "1"},
+    {"Misc", "Language", "de"},
+    {"Misc", "Theme", "Dark"},
+    {"Misc", "LengthUnit", "1"},
+    {"ExifTool", "CustomPath", "/opt/exiftool"},
+    {"ExifTool", "SaveBatchPath", "/home/u/batch"},
+    {"ExifTool", "AdditionalCommandsBefore", "-m\\n-if\\\\n"},
+    {"ExifTool", "UseAdditionalCommandsBefore", "1"},
+    {"ExifTool", "AdditionalCommandsAfter", "-v"},
+    {"ExifTool", "UseAdditionalCommandsAfter", "1"},
+    {"ExifTool", "IgnoreUpdateVersion", "12.76"},
+    {"GpsBabel", "Path", "/usr/local/bin/gpsbabel"},
+    {"Files", "Tracks", "/home/u/tracks"},
+    {"Files", "ViewMode", "2"},
+    {"Files", "ShowHint", "0"},
+    {"Files", "InitialDir", "/home/u/Bilder/\xc3\xa4"},
+    {"Files", "UseLastSortingOnStartup", "1"},
+    {"Files", "StartupFilter", "2"},
+    {"Files", "StartupFilterTemplate", "Mine"},
+    {"Files", "MRUSortFields", "020000000300000005000000"},
+    {"Files", "SortField", "7"},
+    {"Files", "SortDirection", "-1"},
+    {"Files", "SortTakenDateByUtc", "1"},
+    {"Files", "FilterCustomCondition", "Rating > 2"},
+    {"Files", "FilterCustomEnabled", "1"},
+    {"Files", "FilterFileTypeCondition", "jpg"},
+    {"Files", "FilterLocationCondition", "M\xc3\xbcnchen"},
+    {"Files", "FilterRatingCondition", "3"},
+    {"Files", "AutoAddLocationInfo", "1"},
+    {"Files", "AutoAddLocationInfoAskForOverwrite", "0"},
+    {"Files", "AutoAddLocationInfoShowSelection", "0"},
+    {"Files", "AutoAddAltitude", "1"},
+    {"Files", "AutoAddAltitudeAskForOverwrite", "0"},
+    {"Files", "AutoAddTimezone", "1"},
+    {"Files", "AutoShowOnMapAfterDirChange", "1"},
+    {"Files", "LoadDirTracks", "1"},
+    {"Files", "ShowOptionsInitially", "0"},
+    {"Files", "FilterFileTypeEnabled", "1"},
+    {"Files", "FilterLocationEnabled", "1"},
+    {"Files", "FilterRatingEnabled", "1"},
+    {"Map", "Filename", "/srv/map.html"},
+    {"Map", "CustomObjectsFolder", "/home/u/objects"},
+    {"Map", "ShowFavoritesAutoCirclesMaxRadius", "500"},
+    {"Map", "MainLayer", "Topo"},
+    {"Map", "MapSearchLayer", "Streets"},
+    {"Map", "AutoHint", "1"},
+    {"Map", "ShowFavorites", "0"},
+    {"Map", "ShowFavoritesLabels", "0"},
+    {"Map", "MapLastLatitude", "47.5"},
+    {"Map", "MapLastLongitude", "-11.25"},
+    {"Map", "MapLastZoomLevel", "9"},
+    {"Map", "MapShowLastPositionOnStartup", "0"},
+    {"Map", "ShowZoomControl", "0"},
+    {"Map", "ScaleBarVisible", "0"},
+    {"Map", "TrackWidth", "4"},
+    {"Map", "FollowFocusedImage", "0"},
+    {"Map", "CenterFocusedImage", "1"},
+    {"Map", "ShowFocusedDirection", "0"},
+    {"Map", "LockDirectionAngle", "0"},
+    {"Map", "ShowOverviewMap", "0"},
+    {"Map", "AddDirectionOnMarkerMove", "1"},
+    {"Map", "MapDirectionSize", "8"},
+    {"Map", "MapDirectionSizeUsePOVIfAvailable", "0"},
+    {"Map", "MarkerClustering", "0"},
+    {"Map", "MarkerTracksColor", "255"},
+    {"Map", "MarkerTracksWidth", "3"},
+    {"Map", "MarkerTracksOpacity", "70"},
+    {"Map", "WidthNormal", "500"},
+    {"Map", "WidthMaximized", "700"},
+    {"Map", "Minimized", "1"},
+    {"Map", "01_MRUSearch", "Berlin"},
+    {"Map", "02_MRUSearch", "K\xc3\xb6ln"},
+    {"Map", "CoordinatesDisplayFormat", "2"},
+    {"Map", "InitialPosition", "Home"},
+    {"Map", "NominatimWebserviceUrl", "https://places.example/"},
+    {"Map", "SwitchedBackToServerMap", "1"},
+    {"GPS Sync", "Directory", "/home/u/gps"},
+    {"GPS Sync", "Interpolate", "0"},
+    {"GPS Sync", "Heading", "0"},
+    {"GPS Sync", "TimeAdjustMode", "2"},
+    {"GPS Sync", "PreviewAutoFit", "0"},
+    {"GPS Sync", "PreviewAutoCenter", "0"},
+    {"GPS Sync", "PreviewFitMode", "1"},
+    {"GPS Sync", "ShowSyncTracks", "0"},
+    {"GPS Sync", "MaxDiffSeconds", "120"},
+    {"GPS Sync", "UseOnlyPastPoints", "1"},
+    {"GPS Sync", "Use Directory", "1"},
+    {"GPS Sync", "TimeAdjustAddTimeOffsetToTakenDate", "1"},
+    {"GPS Sync", "TimeAdjustTimeZoneID", "Asia/Tokyo"},
+    {"GPS Sync", "TimeAdjustGetTimezoneFromWeb", "0"},
+    {"GPS Sync", "TimeAdjustAddTimeZoneToTakenDate", "1"},
+    {"GPS Sync", "TimeAdjustCameraCorrectionSign", "1"},
+    {"File Sync", "Left Folder", "/a"},
+    {"File Sync", "Right Folder", "/b"},
+    {"File Sync", "FileFormats", "1"},
+    {"File Sync", "CompareType", "2"},
+    {"File Sync", "OnlySameTakenDate", "1"},
+    {"File Sync", "FilenameExactMatch", "0"},
+    {"File Sync", "CharsCompareCount", "6"},
+    {"File Sync", "Use Subfolders Left", "0"},
+    {"File Sync", "Use Subfolders Right", "0"},
+    {"File Sync", "CompareSelecteds", "0"},
+    {"File Sync", "OptionsShowOnStartup", "0"},
+    {"File Sync\\MRU", "1", "/c"},
+    {"File Sync\\MRU", "2", "/d"},
+    {"Preview", "AutoFit", "0"},
+    {"Preview", "AutoCenter", "0"},
+    {"Preview", "FitMode", "1"},
+    {"Preview", "HeightNormal", "200"},
+    {"Preview", "HeightMaximized", "250"},
+    {"Preview", "Minimized", "1"},
+    {"Preview", "UseTransition", "0"},
+    {"Files\\Layout", "ThumbnailsData", "0102"},
+    {"Files\\Layout", "HintsData", "0304"},
+    {"Files\\Layout", "HintsDataThumbs", "0506"},
+    {"Files\\Layout", "MapHintsData", "0708"},
+    {"Files\\Layout", "ListviewData", "090A"},
+    {"Files\\Layout", "Name", "Columns"},
+    {"Files\\Layout", "ThumbnailSize", "200"},
+    {"Files\\Layout", "ThumbnailLinesCount", "3"},
+    {"Files\\Layout", "ShowThumbnailCaption", "0"},
+    {"ExportGpx", "Directory", "/e/gpx"},
+    {"ExportGoogleEarth", "Directory", "/e/kmz"},
+    {"ExportGoogleEarth", "UseCurrentDir", "0"},
+    {"ExportGoogleMaps", "Directory", "/e/maps"},
+    {"Data", "UseCurrentLanguageForCountries", "0"},
+    {"Data", "TemplateFromImagePath", "/t"},
+    {"Data", "ElevationService", "1"},
+    {"Data", "AutoAddFlickrKeywords", "1"},
+    {"Data", "AutoAddCountryCode2Keywords", "1"},
+    {"Data", "AutoAddCountry2Keywords", "1"},
+    {"Data", "AutoAddState2Keywords", "1"},
+    {"Data", "AutoAddCity2Keywords", "1"},
+    {"Data", "AutoAddSublocation2Keywords", "1"},
+    {"Data", "DefaultTimeZoneID", "Europe/Berlin"},
+    {"Data", "TimeZoneSelectionUseSystem", "0"},
+    {"Data", "TimeZoneSelectionID", "Europe/Paris"},
+    {"Data", "TimeZoneConsiderDst", "0"},
+    {"Data", "TimeZoneSaveToExifResetted", "1"},
+    {"Data", "TimeZoneSaveToExif", "1"},
+    {"Data", "SaveLookAtPos", "0"},
+    {"Data", "CopyTakenDateToAllExifDates", "0"},
+    {"Data", "AutoSetCreateddateFromTakenDate", "1"},
+    {"Data", "GetImageDirectionFromTrackDirectionIfEmpty", "0"},
+    {"Data", "SetAutoFieldsAfterReading", "1"},
+    {"Data", "IptcCodepage1", "1251"},
+    {"Data", "IptcCodepage2", "1250"},
+    {"Tracks", "MaxLoadDirTracksCount", "3"},
+    {"Tracks", "AutoZoomDirTracks", "1"},
+    {"Tracks", "MaxZoomLevel", "12"},
+    {"Tracks", "AutoHint", "1"},
+    {"Tracks", "DefaultColor", "65280"},
+    {"Tracks", "TracksCurrDirDefaultColor", "255"},
+    {"Tracks", "UseSplitting", "1"},
+    {"Tracks", "SplitSeconds", "60"},
+    {"Tracks", "MaxVisiblePoints", "100"},
+    {"Tracks", "SplitMeters", "250.5"},
+    {"Tracks", "Opacity", "80"},
+    {"Tracks", "IgnoreRunaways", "0"},
+    {"Tracks", "SortByDate", "1"},
+    {"Tracks", "ShowPoints", "1"},
+    {"Tracks", "ShowWaypointsLabels", "0"},
+    {"Tracks", "PointsWidth", "150"},
+    {"Tracks\\MRU", "1", "/tracks/a.gpx"},
+    {"Internet", "ProxyServer", "proxy.local"},
+    {"Internet", "ProxyPort", "3128"},
+    {"Internet", "ProxyFromIE", "0"},
+    {"Internet", "Timeout", "9000"},
+    {"GeoNames", "PublicUrl2", "https://free.example/"},
+    {"GeoNames", "PublicUser", "someone"},
+    {"GeoNames", "CommercialUrl", "https://paid.example/"},
+    {"GeoNames", "CommercialUser", "payer"},
+    {"GeoNames", "UseCommercial", "1"},
+    {"ImageInfo", "FileType", "1"},
+    {"ImageInfo", "Fields", "2"},
+    {"ImageInfo", "GroupMode", "1"},
+    {"ImageInfo", "ShowHexdump", "1"},
+    {"ImageInfo", "ShowRawValues", "1"},
+    {"ImageInfo", "ShowEmptyFields", "1"},
+    {"ImageInfo", "CoordinateFormat", "2"},
+    {"ImageInfo", "TagFormat", "1"},
+    {"ImageInfo", "CaptionColumnWidth", "222"},
+    {"ImageInfo", "FilterType", "0"},
+    {"ImageInfo", "CustomFields", "AABB"},
+    {"ImageInfo", "ShowWarnings", "0"},
+    {"ImageInfo", "ShowErrors", "0"},
+    {"ImageInfo", "Language", "fr"},
+    {"ImageInfo", "ShowTagNames", "1"},
+    {"ImageInfo\\ExpandedGroups", "1", "2,EXIF"},
+    {"Search", "NearbyCondition", "near"},
+    {"Settings", "BackupPath", "/backup"},
+    {"Debug", "ScreenshotSize.X", "800"},
+    {"Debug", "ScreenshotSize.Y", "600"},
+    {"Collections", "Current", "Trip"},
+};
+
+QByteArray ConfigOf(const Key *keys, size_t count) {
+  QByteArray text = "[Misc]\nLastStartVersion=Quorvel 0.0.9 beta\n";
+  QByteArray section = "Misc";
+  for (size_t i = 0; i < count; ++i) {
+    if (section != keys[i].Section) {
+      section = keys[i].Section;
+      text += "[" + section + "]\n";
+    }
+    text += QByteArray(keys[i].Name) + "=" + keys[i].Value + "\n";
+  }
+  return text;
+}
+
+TEST(SettingsKeys, EveryKeyRoundTripsWithItsValue) {
+  Home home;
+  home.WriteConfig(ConfigOf(kKeys, std::size(kKeys)));
+  {
+    TSettings settings(home.folders);
+    settings.Load();
+    // A few typed fields, to see the values arrive where they belong.
+    EXPECT_EQ(settings.Theme, QStringLiteral("Dark"));
+    EXPECT_EQ(settings.ToolbarsIconSize, 1);
+    EXPECT_DOUBLE_EQ(settings.MapLastLongitude, -11.25);
+    EXPECT_DOUBLE_EQ(settings.TracksSplitMeters, 250.5);
+    EXPECT_EQ(settings.FilterLocationCondition, QStringLiteral("M\u00fcnchen"));
+    EXPECT_EQ(settings.MapSearchHistory, (QStringList{QStringLiteral("Berlin"), QStringLiteral("K\u00f6ln")}));
+    EXPECT_EQ(settings.IptcCodepages, (QList<int>{1251, 1250}));
+    EXPECT_EQ(settings.ImageInfoExpandedGroups.value(0), (QPair<int, QString>{2, QStringLiteral("EXIF")}));
+    EXPECT_EQ(settings.MRUSortFields, (IntArray{3, 5}));
+    EXPECT_EQ(settings.AdditionalCommandsBefore, QByteArray("-m\r\n-if\\n"));
+    EXPECT_EQ(settings.HintsDataThumbs, QByteArray("\x05\x06"));
+    EXPECT_EQ(settings.RecentTracks, QStringList{QStringLiteral("/tracks/a.gpx")});
+    settings.Save();
+  }
+  TIniFile ini(home.Config());
+  for (const Key &key : kKeys) {
+    EXPECT_EQ(ini.ReadString(QString::fromLatin1(key.Section), QString::fromLatin1(key.Name)), QByteArray(key.Value))
+        << key.Section << " " << key.Name;
+  }
+}
+
+TEST(SettingsKeys, FreshSettingsHoldTheDefaults) {
+  Home home;
+  TSettings settings(home.folders);
+  settings.Load();
+  EXPECT_EQ(settings.Theme, QStringLiteral("Light"));
+  EXPECT_EQ(settings.ToolbarsIconSize, 2);
+  EXPECT_EQ(settings.TracksFolder, home.folders.DocumentsFolder);
+  EXPECT_EQ(settings.FileSyncLeftFolder, home.folders.PicturesFolder);
+  EXPECT_EQ(settings.MapFilename, settings.ProgramFolder() + QStringLiteral("map/map.html"));
+  EXPECT_EQ(settings.GetMapFileName(), settings.GetDefaultMapFile());
+  EXPECT_TRUE(settings.MapShowLastPositionOnStartup);
+  EXPECT_EQ(settings.GeoNamesPublicUser, QStringLiteral("quorvel"));
+  EXPECT_TRUE(settings.GeoNamesPublicUrl.startsWith(QLatin1String("https://")));
+  EXPECT_EQ(settings.IptcCodepages, QList<int>{1252});
+  EXPECT_EQ(settings.FolderHistoryIndex, -1);
+  EXPECT_EQ(settings.GpsSyncTimeAdjustTimeZoneID, QStringLiteral("Europe/Dublin"));
+  EXPECT_EQ(settings.TracksCurrDirDefaultColor, 0xFF0000);
+}
+
+TEST(SettingsKeys, ReadingRulesOfSingleKeys) {
+  struct Case {
+    const char *File;
+    std::function<void(const TSettings &)> Check;
+  };
+  const Case cases[] = {
+      {"[Preview]\nHeightNormal=0\nHeightMaximized=0\n",
+       [](const TSettings &s) {
+         EXPECT_EQ(s.PreviewHeightNormal, 100);
+         EXPECT_EQ(s.PreviewHeightMaximized, 100);
+       }},
+      {"[Map]\nWidthNormal=0\nMapDirectionSize=8\n",
+       [](const TSettings &s) {
+         EXPECT_EQ(s.MapWidthNormal, 100);
+         EXPECT_EQ(s.MapDirectionSize, 8);
+       }},
+      {"[Misc]\nTheme=Blue\nLanguage=DE\n",
+       [](const TSettings &s) {
+         EXPECT_EQ(s.Theme, QStringLiteral("Light"));
+         EXPECT_EQ(s.Language, QStringLiteral("de"));
+       }},
+      {"[Map]\nMapLastLatitude=47,25\nMapLastLongitude=east\n",
+       [](const TSettings &s) {
+         EXPECT_DOUBLE_EQ(s.MapLastLatitude, 47.25);
+         EXPECT_DOUBLE_EQ(s.MapLastLongitude, 1000);
+       }},
+      {"[Misc]\nLastAutocheckForUpdate=yesterday\nCoordFormat=x\n",
+       [](const TSettings &s) {
+         EXPECT_EQ(s.LastAutocheckForUpdate, 0);
+         EXPECT_EQ(s.CoordFormat, 1);
+       }},
+      {"[Tracks]\nOpacity=5\n", [](const TSettings &s) { EXPECT_EQ(s.TracksOpacity, 20); }},
+      {"[Tracks]\nOpacity=500\n", [](const TSettings &s) { EXPECT_EQ(s.TracksOpacity, 100); }},
+      {"[GPS Sync]\nMaxDiffMinutes=2.5\nMaxDiffSeconds=10\n",
+       [](const TSettings &s) { EXPECT_EQ(s.GpsSyncMaxDiffSeconds, 150); }},
+      {"[GPS Sync]\nMaxDiffMinutes=-1\nMaxDiffSeconds=10\n",
+       [](const TSettings &s) { EXPECT_EQ(s.GpsSyncMaxDiffSeconds, 10); }},
+      {"[Files]\nUseLastFilterOnStartup=0\nFiltersEnabled=1\n",
+       [](const TSettings &s) {
+         EXPECT_EQ(s.StartupFilter, 0);
+         EXPECT_FALSE(s.FiltersEnabled);
+       }},
+      {"[Files]\nUseLastSortingOnStartup=0\nSortField=9\nSortDirection=-1\n",
+       [](const TSettings &s) {
+         EXPECT_EQ(s.SortField, 0);
+         EXPECT_EQ(s.SortDirection, 1);
+       }},
+      {"[Files\\Layout]\nHintsData=0A0B\n",
+       [](const TSettings &s) { EXPECT_EQ(s.HintsDataThumbs, QByteArray("\x0a\x0b")); }},
+      {"[GeoNames]\nPublicUrl2=https://free.example\nPublicUser=\n",
+       [](const TSettings &s) {
+         EXPECT_EQ(s.GeoNamesPublicUrl, QStringLiteral("https://free.example/"));
+         EXPECT_EQ(s.GeoNamesPublicUser, QStringLiteral("quorvel"));
+       }},
+      {"[Data]\nDefaultTimeZoneID=Europe/Rome\nIptcCodepage1=1251\nIptcCodepage3=1253\n",
+       [](const TSettings &s) {
+         EXPECT_EQ(s.TimeZoneSelectionID, QStringLiteral("Europe/Rome"));
+         EXPECT_EQ(s.IptcCodepages, (QList<int>{1251, 1253}));
+       }},
+      {"[Search]\nNearbyCondition=Stra\xdf" "e\n",
+       [](const TSettings &s) { EXPECT_EQ(s.SearchNearbyCondition, QStringLiteral("Stra\u00dfe")); }},
+      {"[ImageInfo\\ExpandedGroups]\n1=x,Maker\n2=4,\n3=noname\n",
+       [](const TSettings &s) {
+         EXPECT_EQ(s.ImageInfoExpandedGroups, (QList<QPair<int, QString>>{{1, QStringLiteral("Maker")}}));
+       }},
+      {"[Files\\Favorites]\n1=/alt/\xe9t\xe9/\n2u=/neu/\xc3\xa9t\xc3\xa9\n",
+       [](const TSettings &s) {
+         EXPECT_EQ(s.FavoriteFolders,
+                   (QStringList{QStringLiteral("/alt/\u00e9t\u00e9"), QStringLiteral("/neu/\u00e9t\u00e9")}));
+       }},
+      {"[Tracks\\MRU]\n1=a\n2=b\n3=c\n4=d\n5=e\n6=f\n7=g\n8=h\n9=i\n10=j\n11=k\n12=l\n13=m\n14=n\n15=o\n16=p\n",
+       [](const TSettings &s) { EXPECT_EQ(s.RecentTracks.size(), 15); }},
+  };
+  for (const Case &c : cases) {
+    Home home;
+    home.WriteConfig(QByteArray("[Misc]\nLastStartVersion=Quorvel 0.1.0 beta\n") + c.File);
+    TSettings settings(home.folders);
+    settings.Load();
+    SCOPED_TRACE(c.File);
+    c.Check(settings);
+  }
+}
+
+TEST(SettingsKeys, ALegacyFileIsKeptAsOldAndRewrittenWithTheCurrentKeys) {
+  Home home;
+  const QByteArray legacy =
+      "[Misc]\nExifTool=C:\\old\\exiftool.exe\nTheme=Dark\n"
+      "[Files]\nUseLastFilterOnStartup=0\nOverwrite=1\nPreserveDateTime=1\n"
+      "[GPS Sync]\nMaxDiffMinutes=2.5\n"
+      "[SaveOptions]\nUseSidecar=1\nUpdateInternalsWhenSidecar=0\n"
+      "[Map]\nFile=old.html\n"
+      "[Files\\Favorites]\n1=/fotos/\xe9t\xe9\n";
+  home.WriteConfig(legacy);
+  {
+    TSettings settings(home.folders);
+    settings.Load();
+    EXPECT_EQ(settings.LastStartVersion, settings.VersionText());
+    const TFileFormatOptions *jpeg = settings.GetFileFormatOptions(0);
+    EXPECT_TRUE(jpeg->GetOption(TFileFormatOption::OverwriteOriginal));
+    EXPECT_TRUE(jpeg->GetOption(TFileFormatOption::UseSidecarFile));
+    EXPECT_FALSE(jpeg->GetOption(TFileFormatOption::UpdateExistingDataWhenSidecar));
+  }
+  EXPECT_EQ(home.ReadConfig(home.Config() + ".old"), legacy);
+  TIniFile ini(home.Config());
+  EXPECT_EQ(ini.ReadString("Misc", "Theme"), QByteArray("Dark"));
+  EXPECT_FALSE(ini.ValueExists("Misc", "ExifTool"));
+  EXPECT_FALSE(ini.ValueExists("Files", "UseLastFilterOnStartup"));
+  EXPECT_FALSE(ini.ValueExists("Files", "Overwrite"));
+  EXPECT_FALSE(ini.ValueExists("Map", "File"));
+  EXPECT_FALSE(ini.SectionExists("SaveOptions"));
+  EXPECT_FALSE(ini.ValueExists("GPS Sync", "MaxDiffMinutes"));
+  EXPECT_EQ(ini.ReadString("Files", "StartupFilter"), QByteArray("0"));
+  EXPECT_EQ(ini.ReadString("GPS Sync", "MaxDiffSeconds"), QByteArray("150"));
+  EXPECT_EQ(ini.ReadString("Files\\Favorites", "1u"), QByteArray("/fotos/\xc3\xa9t\xc3\xa9"));
+  EXPECT_FALSE(ini.ValueExists("Files\\Favorites", "1"));
+  // The rewritten file is current: the next load leaves it in place.
+  const QByteArray rewritten = home.ReadConfig();
+  TSettings again(home.folders);
+  again.Load();
+  EXPECT_EQ(home.ReadConfig(home.Config() + ".old"), legacy);
+  EXPECT_EQ(again.Theme, QStringLiteral("Dark"));
+  EXPECT_FALSE(rewritten.isEmpty());
+}
+
+TEST(SettingsKeys, SectionsOfOtherOwnersAndStoredSecretsSurviveASave) {
+  Home home;
+  home.WriteConfig(
+      "[Misc]\nLastStartVersion=Quorvel 0.1.0 beta\n"
+      "[Shortcuts]\nacSettings=Ctrl+P\n[Hints]\nFirstStart=0\n[ExifToolCommands]\nCount=2\n"
+      "[Internet]\nProxyPassword=A1B2C3\n[GeoNames]\nCommercialToken=DEADBEEF\n"
+      "[Toolbar.Files.Groups]\nView=1\n");
+  {
+    TSettings settings(home.folders);
+    settings.Load();
+    settings.Save();
+  }
+  TIniFile ini(home.Config());
+  EXPECT_EQ(ini.ReadString("Shortcuts", "acSettings"), QByteArray("Ctrl+P"));
+  EXPECT_EQ(ini.ReadString("Hints", "FirstStart"), QByteArray("0"));
+  EXPECT_EQ(ini.ReadString("ExifToolCommands", "Count"), QByteArray("2"));
+  EXPECT_EQ(ini.ReadString("Internet", "ProxyPassword"), QByteArray("A1B2C3"));
+  EXPECT_EQ(ini.ReadString("GeoNames", "CommercialToken"), QByteArray("DEADBEEF"));
+  EXPECT_EQ(ini.ReadString("Toolbar.Files.Groups", "View"), QByteArray("1"));
+}
+
+TEST(SettingsKeys, ListsShrinkWithoutLeftoverKeys) {
+  Home home;
+  TSettings settings(home.folders);
+  settings.Load();
+  settings.MapSearchHistory = {"a", "b", "c", "d", "e"};
+  settings.FileSyncMRU = {"/1", "/2", "/3"};
+  settings.IptcCodepages = {1252, 1251, 1250, 1253};
+  settings.Save();
+  settings.MapSearchHistory = {"x", "y", "z"};
+  settings.FileSyncMRU = {"/9"};
+  settings.IptcCodepages = {1250};
+  settings.Save();
+  TIniFile ini(home.Config());
+  EXPECT_EQ(ini.ReadString("Map", "03_MRUSearch"), QByteArray("z"));
+  EXPECT_FALSE(ini.ValueExists("Map", "04_MRUSearch"));
+  EXPECT_FALSE(ini.ValueExists("Map", "05_MRUSearch"));
+  EXPECT_EQ(ini.ReadSection("File Sync\\MRU"), QStringList{"1"});
+  EXPECT_EQ(ini.ReadString("Data", "IptcCodepage1"), QByteArray("1250"));
+  EXPECT_FALSE(ini.ValueExists("Data", "IptcCodepage2"));
+  EXPECT_FALSE(ini.ValueExists("Data", "IptcCodepage4"));
+}
+
+TEST(SettingsKeys, FolderHistoryKeepsPathsAndAClampedIndex) {
+  Home home;
+  {
+    TSettings settings(home.folders);
+    settings.Load();
+    settings.FolderHistory = {QStringLiteral("/fotos/2024"), QStringLiteral("/fotos/\u00e9t\u00e9")};
+    settings.FolderHistoryIndex = 0;
+    settings.FavoriteFolders = {QStringLiteral("/b"), QStringLiteral("/a")};
+    settings.Save(true);
+  }
+  {
+    TSettings settings(home.folders);
+    settings.Load();
+    EXPECT_EQ(settings.FolderHistory, (QStringList{"/fotos/2024", QStringLiteral("/fotos/\u00e9t\u00e9")}));
+    EXPECT_EQ(settings.FolderHistoryIndex, 0);
+    EXPECT_EQ(settings.FavoriteFolders, (QStringList{"/a", "/b"}));
+  }
+  TIniFile ini(home.Config());
+  ini.WriteInteger("Files\\History", "Index", 7);
+  ini.UpdateFile();
+  {
+    TSettings settings(home.folders);
+    settings.Load();
+    EXPECT_EQ(settings.FolderHistoryIndex, 1);
+  }
+  TIniFile broken(home.Config());
+  broken.WriteString("Files\\History", "Data", "FFFFFF7F2F");
+  broken.UpdateFile();
+  TSettings settings(home.folders);
+  settings.Load();
+  EXPECT_TRUE(settings.FolderHistory.isEmpty());
+  EXPECT_EQ(settings.FolderHistoryIndex, -1);
+}
+
+TEST(SettingsKeys, ALightSaveWritesOnlyHistoriesAndFavourites) {
+  Home home;
+  home.WriteConfig("[Misc]\nLastStartVersion=Quorvel 0.1.0 beta\nTheme=Dark\n");
+  TSettings settings(home.folders);
+  settings.Load();
+  settings.Theme = QStringLiteral("Light");
+  settings.FolderTreeIsNew = false;
+  settings.FavoriteFolders = {QStringLiteral("/x")};
+  settings.Save(true);
+  TIniFile ini(home.Config());
+  EXPECT_EQ(ini.ReadString("Misc", "Theme"), QByteArray("Dark"));
+  EXPECT_EQ(ini.ReadString("Misc", "FolderTreeIsNew"), QByteArray("0"));
+  EXPECT_EQ(ini.ReadString("Files\\Favorites", "1u"), QByteArray("/x"));
+  EXPECT_FALSE(ini.SectionExists("Data"));
+}
+
+TEST(SettingsKeys, TheFileIsPrivateToTheUser) {
+  Home home;
+  TSettings settings(home.folders);
+  settings.Load();
+  EXPECT_EQ(QFile::permissions(home.Config()),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+}
+
+TEST(SettingsKeys, AnUnreadableFileIsReportedAndNeverReplaced) {
+  Home home;
+  QDir().mkpath(home.Config());  // a folder where the file belongs: no one can read it as a file
+  TSettings settings(home.folders);
+  EXPECT_THROW(settings.Load(), TSettingsFileError);
+  EXPECT_EQ(settings.Theme, QStringLiteral("Light"));
+  EXPECT_THROW(settings.Save(), TSettingsFileError);
+  EXPECT_TRUE(QFileInfo(home.Config()).isDir());
+  EXPECT_FALSE(QFileInfo::exists(home.Config() + ".old"));
+}
+
+TEST(SettingsKeys, SixFailedWritesInARowRaiseAndASuccessfulSaveResetsTheCount) {
+  Home home;
+  TSettings settings(home.folders);
+  settings.Load();
+  QFile::remove(home.Config());
+  QDir().mkpath(home.Config());
+  EXPECT_THROW(settings.Save(), TSettingsFileError);
+  EXPECT_EQ(settings.SaveRetryCount(), 6);
+  // Until a save succeeds, the next failure raises at once.
+  EXPECT_THROW(settings.Save(true), TSettingsFileError);
+  EXPECT_EQ(settings.SaveRetryCount(), 7);
+  QDir(home.Config()).removeRecursively();
+  settings.Save();
+  EXPECT_EQ(settings.SaveRetryCount(), 0);
+  EXPECT_TRUE(QFileInfo(home.Config()).isFile());
+}
+
+TEST(SettingsKeys, SaveThreadsReadUnderTheStoresLock) {
+  Home home;
+  TSettings settings(home.folders);
+  settings.UseAdditionalCommandsBefore = true;
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0};
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 3; ++i) {
+    readers.emplace_back([&] {
+      while (!stop) {
+        const QByteArray args = settings.GetAdditionalCommandsBefore();
+        const bool known = args.isEmpty() || args == "-a" || args == "-b\r\n-c";
+        EXPECT_TRUE(known) << args.constData();
+        settings.FindFileFormatOptions(QStringLiteral("x.jpg"));
+        ++reads;
+      }
+    });
+  }
+  for (int i = 0; i < 2000; ++i) {
+    const auto guard = settings.Lock();
+    settings.AdditionalCommandsBefore = i % 2 ? QByteArray("-a") : QByteArray("-b\r\n-c");
+    settings.GetFileFormatOptions(0)->SetOption(TFileFormatOption::OverwriteOriginal, i % 2);
+  }
+  while (reads < 100) std::this_thread::yield();
+  stop = true;
+  for (auto &reader : readers) reader.join();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+void WriteTranslation(const QString &folder, const QByteArray &version, const QByteArray &catalogue) {
+  WriteBytes(folder + "/info.txt", "Deutsch\n" + version + "\n");
+  WriteBytes(folder + "/flag.bmp", "BM");
+  WriteBytes(folder + "/LC_MESSAGES/default.mo", catalogue);
+}
+
+TEST(SettingsTranslations, NewerOrIncompleteCopiesAreReplacedNewerOnesKept) {
+  struct Case {
+    const char *What;
+    const char *DataVersion;  // nullptr: no copy in the data folder yet
+    bool DataFlag;
+    bool Replaced;
+  };
+  const Case cases[] = {{"missing", nullptr, true, true},
+                        {"older", "1.2", true, true},
+                        {"same", "1.3", true, false},
+                        {"newer", "1.10", true, false},
+                        {"without flag", "1.10", false, true}};
+  for (const Case &c : cases) {
+    Home home;
+    WriteTranslation(home.folders.ProgramFolder + "/locale/de", "1.3", "program");
+    const QString data = home.root.filePath("appdata/Quorvel_beta/locale/de");
+    if (c.DataVersion) {
+      WriteTranslation(data, c.DataVersion, "data");
+      if (!c.DataFlag) QFile::remove(data + "/flag.bmp");
+    }
+    TSettings settings(home.folders);
+    EXPECT_EQ(home.ReadConfig(data + "/LC_MESSAGES/default.mo"), c.Replaced ? QByteArray("program") : QByteArray("data"))
+        << c.What;
+    EXPECT_TRUE(QFileInfo::exists(data + "/info.txt")) << c.What;
+  }
+}
+
+TEST(SettingsTranslations, OnlyTheExifToolConfigurationIsCopied) {
+  Home home;
+  WriteBytes(home.folders.ProgramFolder + "/tools/.ExifTool_config", "%Image::ExifTool::UserDefined = ();\n");
+  WriteBytes(home.folders.ProgramFolder + "/tools/exiftool", "#!/bin/sh\n");
+  TSettings settings(home.folders);
+  EXPECT_TRUE(QFileInfo::exists(settings.DataFolder() + "tools/.ExifTool_config"));
+  EXPECT_FALSE(QFileInfo::exists(settings.DataFolder() + "tools/exiftool"));
+}
+
+}  // namespace
+}  // namespace quorvel
