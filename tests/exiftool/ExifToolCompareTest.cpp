@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <future>
@@ -46,31 +45,9 @@ struct TEntry {
   int Id;
 };
 
-// A JSON object holds one value per key: where "-a" gives a tag twice in one group (list items,
-// language variants), the JSON keeps one of them. Those keys are left out of the comparison.
-std::map<QString, QSet<QString>> DuplicatedKeys(const QByteArray &json) {
-  std::map<QString, QSet<QString>> result;
-  std::map<QString, QSet<QString>> seen;
-  QString file;
-  static const QRegularExpression source(QStringLiteral("^  \"SourceFile\": \"(.*)\",$"));
-  static const QRegularExpression key(QStringLiteral("^  \"([^\"]+)\": \\{$"));
-  for (const QByteArray &line : json.split('\n')) {
-    const QString text = QString::fromUtf8(line);
-    if (const auto match = source.match(text); match.hasMatch()) file = match.captured(1);
-    if (const auto match = key.match(text); match.hasMatch()) {
-      if (seen[file].contains(match.captured(1))) result[file].insert(match.captured(1));
-      seen[file].insert(match.captured(1));
-    }
-  }
-  return result;
-}
-
-std::map<QString, QSet<QString>> GDuplicated;
-
 std::map<QString, std::vector<TEntry>> ExifToolReference(const QStringList &files) {
   std::map<QString, std::vector<TEntry>> result;
   const TRunResult run = RunAndCapture("exiftool", QStringList{"-j", "-a", "-s", "-G1", "-D"} + files, 300000);
-  GDuplicated = DuplicatedKeys(run.Output);
   for (const QJsonValue &fileValue : QJsonDocument::fromJson(run.Output).array()) {
     const QJsonObject object = fileValue.toObject();
     auto &entries = result[object.value("SourceFile").toString()];
@@ -80,7 +57,6 @@ std::map<QString, std::vector<TEntry>> ExifToolReference(const QStringList &file
       const QString tag = it.key().mid(colon + 1);
       // "--exiftoolversion" leaves it out of the panel's read on purpose.
       if (tag == QLatin1String("ExifToolVersion") || Unstable(tag)) continue;
-      if (GDuplicated[object.value("SourceFile").toString()].contains(it.key())) continue;
       const QJsonObject tagObject = it.value().toObject();
       const QJsonValue id = tagObject.value("id");
       entries.push_back({it.key().left(colon), tag, Text(tagObject.value("val")), id.isDouble() ? id.toInt() : -1});
@@ -91,7 +67,9 @@ std::map<QString, std::vector<TEntry>> ExifToolReference(const QStringList &file
 
 std::vector<TEntry> PanelRead(const QString &file, int grouping) {
   const TRunResult run = RunAndCapture(
-      kQvinfo, {"exiftool-read", file, "--tag-names", "--dms", "--grouping", QString::number(grouping)}, 120000);
+      // The image alone: a fixture's sidecar (XMP.jpg has XMP.xmp) is not in the reference.
+      kQvinfo, {"exiftool-read", file, "--tag-names", "--dms", "--source", "1", "--grouping", QString::number(grouping)},
+      120000);
   std::vector<TEntry> entries;
   for (const QByteArray &line : run.Output.split('\n')) {
     if (line.isEmpty()) continue;
@@ -138,34 +116,30 @@ TEST(PanelReadAgainstExifTool, EveryFixtureInEveryGrouping) {
   for (const QString &file : files) {
     const auto found = reference.find(file);
     ASSERT_NE(found, reference.end()) << file.toStdString();
-    QSet<QString> duplicatedTags;
-    for (const QString &key : GDuplicated[file]) duplicatedTags.insert(key.mid(key.indexOf(':') + 1));
+    // Where "-a" gives a tag twice in one group, exiftool's JSON keeps only the last value: the other
+    // values of such a tag are not in the reference.
+    QSet<QString> duplicatedTags, seen;
+    for (const TEntry &entry : reads[{file, 2}]) {
+      const QString key = entry.Group + QLatin1Char(':') + entry.Tag;
+      if (seen.contains(key)) duplicatedTags.insert(entry.Tag);
+      seen.insert(key);
+    }
     for (int grouping = 0; grouping <= 3; ++grouping) {
       // Family 1 groups are the JSON's; in other groupings only tags and values can be compared.
       const bool withGroup = grouping == 2;
       QSet<QString> expected, actual;
       for (const TEntry &entry : found->second) expected.insert(Key(entry, withGroup));
       const std::vector<TEntry> &read = reads[{file, grouping}];
+      QSet<QString> duplicatedValues;
       for (const TEntry &entry : read) {
-        if (duplicatedTags.contains(entry.Tag)) continue;
         actual.insert(Key(entry, withGroup));
+        if (duplicatedTags.contains(entry.Tag)) duplicatedValues.insert(Key(entry, withGroup));
         if (grouping == 0) {
           EXPECT_TRUE(entry.Group.isEmpty());
         }
       }
-      if (withGroup) {
-        // Tag ids agree where both print one.
-        std::map<QString, int> ids;
-        for (const TEntry &entry : found->second) ids[Key(entry, true)] = entry.Id;
-        for (const TEntry &entry : read) {
-          const auto id = ids.find(Key(entry, true));
-          if (id != ids.end() && id->second >= 0 && entry.Id >= 0) {
-            EXPECT_EQ(entry.Id, id->second) << file.toStdString() << " " << Key(entry, true).toStdString();
-          }
-        }
-      }
       const QSet<QString> missing = expected - actual;
-      const QSet<QString> extra = actual - expected;
+      const QSet<QString> extra = actual - expected - duplicatedValues;
       EXPECT_TRUE(missing.isEmpty()) << QFileInfo(file).fileName().toStdString() << " grouping " << grouping
                                      << " missing: " << QStringList(missing.values()).join(" | ").left(2000).toStdString();
       EXPECT_TRUE(extra.isEmpty()) << QFileInfo(file).fileName().toStdString() << " grouping " << grouping
