@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <atomic>
 #include <chrono>
+
 #include <thread>
 #include <vector>
 
@@ -104,3 +106,18 @@ TEST(RunAndCapture, TheWorkingFolderIsTheProgramsFolder) {
 }
 
 }  // namespace
+
+TEST(RunAndCapture, ACancelledRunEndsItsChildAtOnce) {
+  std::atomic<bool> cancel{false};
+  QElapsedTimer clock;
+  clock.start();
+  std::thread setter([&cancel] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel = true;
+  });
+  const TRunResult r = RunAndCapture(kChild, {"out", "5", "sleep"}, 60000, &cancel);
+  setter.join();
+  EXPECT_EQ(r.End, TRunResult::TEnd::Cancelled);
+  EXPECT_LT(clock.elapsed(), 5000);
+  EXPECT_EQ(r.Output, "abcde");
+}

@@ -1,0 +1,236 @@
+#include "exiftool/ExifToolLanguageItems.h"
+
+#include "common/Errors.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+#include <functional>
+
+#include <pugixml.hpp>
+
+namespace quorvel {
+
+namespace {
+
+QString Attribute(const pugi::xml_node &node, const char *name) {
+  return QString::fromUtf8(node.attribute(name).value());
+}
+
+// Walks one level of the document; the current table and tag carry over into the children.
+struct TWalker {
+  std::vector<TExifToolLanguageTable> &Tables;
+  std::function<std::uint16_t(const QString &)> Language;
+  TExifToolLanguageTable *Table = nullptr;
+  TExifToolLanguageTag *Tag = nullptr;
+
+  void Walk(const pugi::xml_node &first) {
+    for (pugi::xml_node node = first; node; node = node.next_sibling()) {
+      if (node.type() != pugi::node_element) continue;
+      const std::string_view name = node.name();
+      if (name == "table") {
+        TExifToolLanguageTable table;
+        table.Name = Attribute(node, "name");
+        table.G0 = Attribute(node, "g0");
+        table.G1 = Attribute(node, "g1");
+        table.G2 = Attribute(node, "g2");
+        Tables.push_back(std::move(table));
+        Table = &Tables.back();
+        Tag = nullptr;
+      } else if (name == "tag" && Table) {
+        TExifToolLanguageTag tag;
+        tag.Name = Attribute(node, "name");
+        tag.Id = Attribute(node, "id");
+        tag.G0 = Attribute(node, "g0");
+        tag.G1 = Attribute(node, "g1");
+        tag.G2 = Attribute(node, "g2");
+        if (tag.G0.isEmpty()) tag.G0 = Table->G0;
+        if (tag.G1.isEmpty()) tag.G1 = Table->G1;
+        if (tag.G2.isEmpty()) tag.G2 = Table->G2;
+        Table->Tags.push_back(std::move(tag));
+        Tag = &Table->Tags.back();
+      } else if (name == "desc") {
+        const QString language = Attribute(node, "lang");
+        const QString text = QString::fromUtf8(node.child_value());
+        const std::string_view parent = node.parent().name();
+        if (!language.isEmpty() && !text.isEmpty()) {
+          if (parent == "table" && Table) Table->Descriptions.push_back({Language(language), text});
+          if (parent == "tag" && Tag) Tag->Descriptions.push_back({Language(language), text});
+        }
+      }
+      if (node.first_child()) Walk(node.first_child());
+    }
+  }
+};
+
+constexpr quint32 kCacheMagic = 0x51565444;  // "QVTD"
+constexpr quint32 kCacheFormat = 1;
+
+void Check(const QDataStream &stream) {
+  if (stream.status() != QDataStream::Ok) throw Error(QStringLiteral("the tag database cache is damaged"));
+}
+
+// A count read from the cache, bounded by the bytes left (each element takes at least one byte).
+quint32 ReadCount(QDataStream &stream) {
+  quint32 count = 0;
+  stream >> count;
+  Check(stream);
+  if (count > stream.device()->bytesAvailable()) throw Error(QStringLiteral("the tag database cache is damaged"));
+  return count;
+}
+
+void WriteDescriptions(QDataStream &stream, const std::vector<TExifToolDescription> &descriptions) {
+  stream << static_cast<quint32>(descriptions.size());
+  for (const TExifToolDescription &description : descriptions) stream << description.Language << description.Text;
+}
+
+void ReadDescriptions(QDataStream &stream, std::vector<TExifToolDescription> &descriptions, int languageCount) {
+  const quint32 count = ReadCount(stream);
+  descriptions.resize(count);
+  for (TExifToolDescription &description : descriptions) {
+    stream >> description.Language >> description.Text;
+    Check(stream);
+    if (description.Language >= languageCount) throw Error(QStringLiteral("the tag database cache is damaged"));
+  }
+}
+
+}  // namespace
+
+QString NormalizeExifToolLanguage(const QString &code) {
+  QString result = code.trimmed().toLower();
+  result.replace(QLatin1Char('-'), QLatin1Char('_'));
+  if (result == QLatin1String("zh")) result = QStringLiteral("zh_cn");
+  return result;
+}
+
+std::uint16_t TExifToolLanguageItems::LanguageIndex(const QString &code) {
+  const int found = FLanguages.indexOf(code);
+  if (found >= 0) return static_cast<std::uint16_t>(found);
+  FLanguages.append(code);
+  return static_cast<std::uint16_t>(FLanguages.size() - 1);
+}
+
+bool TExifToolLanguageItems::LoadFromXml(const QByteArray &xml) {
+  pugi::xml_document document;
+  // A document cut short still yields the tables before the fault.
+  const pugi::xml_parse_result parsed = document.load_buffer(xml.constData(), static_cast<size_t>(xml.size()), pugi::parse_default, pugi::encoding_utf8);
+  TWalker walker{FTables, [this](const QString &code) { return LanguageIndex(code); }};
+  walker.Walk(document.first_child());
+  BuildIndex();
+  return static_cast<bool>(parsed);
+}
+
+void TExifToolLanguageItems::BuildIndex() {
+  FIndex.clear();
+  for (int table = 0; table < TableCount(); ++table) {
+    const auto &tags = FTables[static_cast<size_t>(table)].Tags;
+    for (int tag = 0; tag < static_cast<int>(tags.size()); ++tag)
+      FIndex[tags[static_cast<size_t>(tag)].Name].emplace_back(table, tag);
+  }
+}
+
+int TExifToolLanguageItems::TagCount() const {
+  int count = 0;
+  for (const TExifToolLanguageTable &table : FTables) count += static_cast<int>(table.Tags.size());
+  return count;
+}
+
+const std::vector<std::pair<int, int>> *TExifToolLanguageItems::FindTags(const QString &tagName) const {
+  const auto found = FIndex.find(tagName);
+  return found == FIndex.end() ? nullptr : &found->second;
+}
+
+bool TExifToolLanguageItems::GroupMatches(const TExifToolLanguageTag &tag, const QString &group) {
+  return group.isEmpty() || group == tag.G0 || group == tag.G1 || group == tag.G2;
+}
+
+QString TExifToolLanguageItems::GetDescription(const QString &group, const QString &tagName,
+                                               const QString &language) const {
+  const auto *tags = FindTags(tagName);
+  if (!tags) return tagName;
+  const QString wanted = NormalizeExifToolLanguage(language);
+  int wantedIndex = -1;
+  int englishIndex = -1;
+  for (int i = 0; i < FLanguages.size(); ++i) {
+    const QString code = NormalizeExifToolLanguage(FLanguages[i]);
+    if (code == wanted) wantedIndex = i;
+    if (code == QLatin1String("en")) englishIndex = i;
+  }
+  for (const auto &[tableIndex, tagIndex] : *tags) {
+    const TExifToolLanguageTag &tag = FTables[static_cast<size_t>(tableIndex)].Tags[static_cast<size_t>(tagIndex)];
+    if (!GroupMatches(tag, group)) continue;
+    const TExifToolDescription *english = nullptr;
+    for (const TExifToolDescription &description : tag.Descriptions) {
+      if (description.Language == wantedIndex) return description.Text;
+      if (description.Language == englishIndex && !english) english = &description;
+    }
+    if (english) return english->Text;
+  }
+  return tagName;
+}
+
+bool TExifToolLanguageItems::IsIptcTag(const QString &group, const QString &tagName) const {
+  const auto *tags = FindTags(tagName);
+  if (!tags) return false;
+  for (const auto &[tableIndex, tagIndex] : *tags) {
+    const TExifToolLanguageTable &table = FTables[static_cast<size_t>(tableIndex)];
+    if (table.Name.startsWith(QLatin1String("IPTC")) && GroupMatches(table.Tags[static_cast<size_t>(tagIndex)], group))
+      return true;
+  }
+  return false;
+}
+
+QByteArray TExifToolLanguageItems::Serialize() const {
+  QByteArray bytes;
+  QDataStream stream(&bytes, QIODevice::WriteOnly);
+  stream.setVersion(QDataStream::Qt_6_4);
+  stream << kCacheMagic << kCacheFormat << static_cast<quint32>(FLanguages.size());
+  for (const QString &language : FLanguages) stream << language;
+  stream << static_cast<quint32>(FTables.size());
+  for (const TExifToolLanguageTable &table : FTables) {
+    stream << table.Name << table.G0 << table.G1 << table.G2;
+    WriteDescriptions(stream, table.Descriptions);
+    stream << static_cast<quint32>(table.Tags.size());
+    for (const TExifToolLanguageTag &tag : table.Tags) {
+      stream << tag.Name << tag.Id << tag.G0 << tag.G1 << tag.G2;
+      WriteDescriptions(stream, tag.Descriptions);
+    }
+  }
+  return bytes;
+}
+
+void TExifToolLanguageItems::Deserialize(const QByteArray &bytes) {
+  QDataStream stream(bytes);
+  stream.setVersion(QDataStream::Qt_6_4);
+  quint32 magic = 0, format = 0;
+  stream >> magic >> format;
+  Check(stream);
+  if (magic != kCacheMagic || format != kCacheFormat)
+    throw Error(QStringLiteral("the tag database cache is of another kind"));
+  const quint32 languages = ReadCount(stream);
+  if (languages > 0xFFFF) throw Error(QStringLiteral("the tag database cache is damaged"));
+  FLanguages.clear();
+  for (quint32 i = 0; i < languages; ++i) {
+    QString language;
+    stream >> language;
+    Check(stream);
+    FLanguages.append(language);
+  }
+  const int languageCount = static_cast<int>(FLanguages.size());
+  FTables.resize(ReadCount(stream));
+  for (TExifToolLanguageTable &table : FTables) {
+    stream >> table.Name >> table.G0 >> table.G1 >> table.G2;
+    Check(stream);
+    ReadDescriptions(stream, table.Descriptions, languageCount);
+    table.Tags.resize(ReadCount(stream));
+    for (TExifToolLanguageTag &tag : table.Tags) {
+      stream >> tag.Name >> tag.Id >> tag.G0 >> tag.G1 >> tag.G2;
+      Check(stream);
+      ReadDescriptions(stream, tag.Descriptions, languageCount);
+    }
+  }
+  if (!stream.atEnd()) throw Error(QStringLiteral("the tag database cache is damaged"));
+  BuildIndex();
+}
+
+}  // namespace quorvel

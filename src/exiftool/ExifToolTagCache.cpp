@@ -1,0 +1,99 @@
+#include "exiftool/ExifToolTagCache.h"
+
+#include "common/Errors.h"
+#include "common/Process.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace quorvel {
+
+namespace {
+
+constexpr quint32 kFileMagic = 0x51564B43;  // "QVKC"
+constexpr int kListTimeoutMs = 5 * 60 * 1000;
+
+QByteArray Digest(const QByteArray &payload) {
+  return QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
+}
+
+}  // namespace
+
+QString ResolveExifToolPath(const QString &exifToolPath) {
+  if (exifToolPath.contains(QLatin1Char('/'))) return QFileInfo(exifToolPath).absoluteFilePath();
+  const QString found = QStandardPaths::findExecutable(exifToolPath);
+  return found.isEmpty() ? exifToolPath : found;
+}
+
+TExifToolTagCache::TExifToolTagCache(const QString &folder) {
+  QString base = folder;
+  if (base.isEmpty())
+    base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/quorvel");
+  FFileName = base + QStringLiteral("/exiftool-tags.bin");
+}
+
+QString TExifToolTagCache::MakeKey(const QString &exifToolPath, const QString &versionText) {
+  const QFileInfo program(ResolveExifToolPath(exifToolPath));
+  return versionText.trimmed() + QLatin1Char('\n') + program.absoluteFilePath() + QLatin1Char('\n') +
+         QString::number(program.size()) + QLatin1Char('\n') +
+         QString::number(program.lastModified().toMSecsSinceEpoch());
+}
+
+TExifToolLanguageItemsPtr TExifToolTagCache::Load(const QString &key) const {
+  QFile file(FFileName);
+  if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  QDataStream stream(&file);
+  stream.setVersion(QDataStream::Qt_6_4);
+  quint32 magic = 0;
+  QString storedKey;
+  QByteArray digest, payload;
+  stream >> magic;
+  if (stream.status() != QDataStream::Ok || magic != kFileMagic) return nullptr;
+  stream >> storedKey;
+  if (stream.status() != QDataStream::Ok || storedKey != key) return nullptr;
+  stream >> digest >> payload;
+  if (stream.status() != QDataStream::Ok || !stream.atEnd() || digest != Digest(payload)) return nullptr;
+  auto items = std::make_shared<TExifToolLanguageItems>();
+  try {
+    items->Deserialize(payload);
+  } catch (const Error &) {
+    return nullptr;
+  }
+  return items;
+}
+
+void TExifToolTagCache::Store(const QString &key, const TExifToolLanguageItems &items) const {
+  QDir().mkpath(QFileInfo(FFileName).absolutePath());
+  QSaveFile file(FFileName);
+  if (!file.open(QIODevice::WriteOnly)) return;
+  const QByteArray payload = items.Serialize();
+  QDataStream stream(&file);
+  stream.setVersion(QDataStream::Qt_6_4);
+  stream << kFileMagic << key << Digest(payload) << payload;
+  if (stream.status() == QDataStream::Ok) file.commit();
+}
+
+TExifToolLanguageItemsPtr LoadTagDatabase(const QString &exifToolPath, const QString &versionText,
+                                          const TExifToolTagCache &cache, const std::atomic<bool> &cancel,
+                                          TTagDatabaseSource *source) {
+  if (source) *source = {false, cache.FileName()};
+  auto items = std::make_shared<TExifToolLanguageItems>();
+  if (versionText.trimmed().isEmpty()) return items;  // no ExifTool to ask
+  const QString key = TExifToolTagCache::MakeKey(exifToolPath, versionText);
+  if (TExifToolLanguageItemsPtr cached = cache.Load(key)) {
+    if (source) source->FromCache = true;
+    return cached;
+  }
+  const TRunResult run = RunAndCapture(exifToolPath, {QStringLiteral("-listx")}, kListTimeoutMs, &cancel);
+  if (!run.Exited() || run.ExitCode != 0) return items;
+  if (items->LoadFromXml(run.Output) && !items->IsEmpty()) cache.Store(key, *items);
+  return items;
+}
+
+}  // namespace quorvel

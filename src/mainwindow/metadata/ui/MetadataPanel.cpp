@@ -1,0 +1,467 @@
+#include "mainwindow/metadata/ui/MetadataPanel.h"
+
+#include "common/Translation.h"
+#include "common/ui/ControlTools.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+QString T(const char *english) { return TranslateText(QString::fromUtf8(english)); }
+
+}  // namespace
+
+TMetadataPanel::TMetadataPanel(TExifTool &exifTool, TMetadataOptions &options, QWidget *parent)
+    : QWidget(parent), FExifTool(exifTool), FOptions(options), FModel(new TMetadataRowsModel(this)) {
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  SpTBXToolbar1 = new QToolBar(this);
+  SpTBXToolbar2 = new QToolBar(this);
+  mnuImageInfoView = new QMenu(T("View"), this);
+  mnuImageInfoFilter = new QMenu(T("Filter"), this);
+  subImageInfoView = new QToolButton(this);
+  subImageInfoView->setText(T("View"));
+  subImageInfoView->setMenu(mnuImageInfoView);
+  subImageInfoView->setPopupMode(QToolButton::InstantPopup);
+  SpTBXToolbar1->addWidget(subImageInfoView);
+  auto *filterButton = new QToolButton(this);
+  filterButton->setText(T("Filter"));
+  filterButton->setMenu(mnuImageInfoFilter);
+  filterButton->setPopupMode(QToolButton::InstantPopup);
+  SpTBXToolbar2->addWidget(filterButton);
+  edImageInfoSearch = new QLineEdit(this);
+  edImageInfoSearch->setClearButtonEnabled(true);
+  edImageInfoSearch->setPlaceholderText(T("Search"));
+  SpTBXToolbar2->addWidget(edImageInfoSearch);
+  layout->addWidget(SpTBXToolbar1);
+  layout->addWidget(SpTBXToolbar2);
+
+  lblChangedInfo = new QLabel(T("The image has unsaved changes: the values below are those of the file."), this);
+  lblChangedInfo->setAlignment(Qt::AlignCenter);
+  lblChangedInfo->setWordWrap(true);
+  QFont bold = lblChangedInfo->font();
+  bold.setBold(true);
+  lblChangedInfo->setFont(bold);
+  lblChangedInfo->hide();
+  layout->addWidget(lblChangedInfo);
+
+  tvImageData = new QTreeView(this);
+  tvImageData->setModel(FModel);
+  tvImageData->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  tvImageData->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tvImageData->setContextMenuPolicy(Qt::CustomContextMenu);
+  tvImageData->header()->setStretchLastSection(true);
+  tvImageData->setColumnWidth(0, FOptions.CaptionColumnWidth);
+  tvImageData->hide();
+  layout->addWidget(tvImageData, 1);
+
+  pnlMetadataReading = new QWidget(this);
+  auto *overlay = new QVBoxLayout(pnlMetadataReading);
+  lblMetadataReading = new QLabel(pnlMetadataReading);
+  QFont big = lblMetadataReading->font();
+  big.setPixelSize(16);
+  lblMetadataReading->setFont(big);
+  lblMetadataReading->setAlignment(Qt::AlignCenter);
+  overlay->addStretch(1);
+  overlay->addWidget(lblMetadataReading);
+  overlay->addStretch(1);
+  pnlMetadataReading->hide();
+  layout->addWidget(pnlMetadataReading, 1);
+
+  auto *statusBar = new QStatusBar(this);
+  statusBar->setSizeGripEnabled(false);
+  lblInfoStatus = new QLabel(statusBar);
+  lblEmbeddedData = new QLabel(statusBar);
+  lblEmbeddedData->setTextFormat(Qt::RichText);
+  statusBar->addWidget(lblInfoStatus, 1);
+  statusBar->addPermanentWidget(lblEmbeddedData);
+  layout->addWidget(statusBar);
+
+  timImageInfoSearch = new QTimer(this);
+  timImageInfoSearch->setSingleShot(true);
+  timImageInfoSearch->setInterval(100);
+  timWaitIcon = new QTimer(this);
+  timWaitIcon->setInterval(200);
+  connect(timImageInfoSearch, &QTimer::timeout, this, &TMetadataPanel::ApplyImageInfoFilter);
+  connect(edImageInfoSearch, &QLineEdit::textEdited, timImageInfoSearch, qOverload<>(&QTimer::start));
+  connect(edImageInfoSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
+    if (text.isEmpty()) ApplyImageInfoFilter();  // the clear button
+  });
+  connect(timWaitIcon, &QTimer::timeout, this, [this] {
+    FAnimation = FAnimation >= 0x3FFFFFFF ? 0 : FAnimation + 1;
+    if (!pnlMetadataReading->isVisible()) {
+      timWaitIcon->stop();
+      return;
+    }
+    lblMetadataReading->setText(FReadingText + QString(FAnimation % 4, QLatin1Char('.')));
+  });
+  connect(tvImageData, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+    const int row = FModel->RowOf(index);
+    if (row >= 0) FModel->Rows().Row(row).Expanded = true;
+  });
+  connect(tvImageData, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
+    const int row = FModel->RowOf(index);
+    if (row >= 0) FModel->Rows().Row(row).Expanded = false;
+  });
+  connect(tvImageData, &QTreeView::customContextMenuRequested, this,
+          [this](const QPoint &at) { mnuImageInfoView->exec(tvImageData->viewport()->mapToGlobal(at)); });
+  connect(tvImageData->header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    if (section == 0) FOptions.CaptionColumnWidth = size;
+  });
+
+  BuildActions();
+  FExifTool.OnBeforeRead = [this](TExifTool &) { OnBeforeRead(); };
+  FExifTool.OnDataRead = [this](TExifTool &) { OnDataRead(); };
+  FExifTool.OnClearItems = [this](TExifTool &) { FModel->Clear(); };
+  if (!FExifTool.Initialized()) {
+    subImageInfoView->setEnabled(false);
+    ShowMetadataReading(T("Initializing ExifTool"));
+  }
+}
+
+TMetadataPanel::~TMetadataPanel() {
+  FExifTool.OnBeforeRead = nullptr;
+  FExifTool.OnDataRead = nullptr;
+  FExifTool.OnClearItems = nullptr;
+}
+
+QAction *TMetadataPanel::AddOption(QMenu *menu, QActionGroup *group, const QString &caption, bool checked) {
+  auto *action = new QAction(caption, this);
+  action->setCheckable(true);
+  action->setChecked(checked);
+  if (group) group->addAction(action);
+  menu->addAction(action);
+  connect(action, &QAction::triggered, this, &TMetadataPanel::OnMetadataOptionChanged);
+  return action;
+}
+
+void TMetadataPanel::BuildActions() {
+  QMenu *view = mnuImageInfoView;
+  auto *sources = new QActionGroup(this);
+  acImageInfoShowEmbeddedAndSidecarData = AddOption(view, sources, T("Embedded and Sidecar Data"), FOptions.Source == 0);
+  acImageInfoShowEmbeddedData = AddOption(view, sources, T("Embedded Data"), FOptions.Source == 1);
+  acImageInfoShowSidecarData = AddOption(view, sources, T("Sidecar Data"), FOptions.Source == 2);
+  view->addSeparator();
+
+  QMenu *fields = view->addMenu(T("Fields"));
+  auto *fieldGroup = new QActionGroup(this);
+  fieldGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  acImageInfoShowFieldsAll = AddOption(fields, fieldGroup, T("All Fields"), FOptions.Fields == 0);
+  acImageInfoShowFieldsAll->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_A));
+  acImageInfoShowFieldsQuorvel = AddOption(fields, fieldGroup, T("Quorvel Fields"), FOptions.Fields == 1);
+  acImageInfoShowFieldsQuorvel->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_G));
+  acImageInfoShowFieldsExif = AddOption(fields, fieldGroup, T("Exif Fields"), FOptions.Fields == 2);
+  acImageInfoShowFieldsXmp = AddOption(fields, fieldGroup, T("XMP Fields"), FOptions.Fields == 3);
+  acImageInfoShowFieldsIptc = AddOption(fields, fieldGroup, T("IPTC Fields"), FOptions.Fields == 4);
+
+  QMenu *grouping = view->addMenu(T("Group By"));
+  auto *groupGroup = new QActionGroup(this);
+  acImageInfoGroupByNone = AddOption(grouping, groupGroup, T("No Grouping"), FOptions.GroupMode == 0);
+  acImageInfoGroupByGeneralLocation = AddOption(grouping, groupGroup, T("General Location"), FOptions.GroupMode == 1);
+  acImageInfoGroupBySpecificLocation = AddOption(grouping, groupGroup, T("Specific Location"), FOptions.GroupMode == 2);
+  acImageInfoGroupByCategory = AddOption(grouping, groupGroup, T("Category"), FOptions.GroupMode == 3);
+
+  QMenu *tagIds = view->addMenu(T("Tag IDs"));
+  auto *tagGroup = new QActionGroup(this);
+  acImageInfoShowTagIdNo = AddOption(tagIds, tagGroup, T("Hide Tag IDs"), FOptions.TagFormat == TTagIdFormat::None);
+  acImageInfoShowTagIDHexadecimal =
+      AddOption(tagIds, tagGroup, T("Hexadecimal"), FOptions.TagFormat == TTagIdFormat::Hexadecimal);
+  acImageInfoShowTagIDDecimal = AddOption(tagIds, tagGroup, T("Decimal"), FOptions.TagFormat == TTagIdFormat::Decimal);
+
+  QMenu *coordinates = view->addMenu(T("Coordinates"));
+  auto *coordinateGroup = new QActionGroup(this);
+  acImageInfoCoordinatesFormatStandard =
+      AddOption(coordinates, coordinateGroup, T("Standard"), FOptions.CoordinateFormat == 0);
+  acImageInfoCoordinatesFormatDecimal = AddOption(coordinates, coordinateGroup, T("Decimal"), FOptions.CoordinateFormat == 1);
+  acImageInfoCoordinatesFormatSexagesimal =
+      AddOption(coordinates, coordinateGroup, T("Sexagesimal"), FOptions.CoordinateFormat == 2);
+
+  QMenu *messages = view->addMenu(T("Errors and Warnings"));
+  acImageInfoShowErrors = AddOption(messages, nullptr, T("Show Errors"), FOptions.ShowErrors);
+  acImageInfoShowWarnings = AddOption(messages, nullptr, T("Show Warnings"), FOptions.ShowWarnings);
+  acImageInfoShowRawValues = AddOption(view, nullptr, T("Show Raw Values"), FOptions.ShowRawValues);
+  acImageInfoShowEmptyFields = AddOption(view, nullptr, T("Show Empty Fields"), FOptions.ShowEmptyFields);
+  acImageInfoShowHexdump = AddOption(view, nullptr, T("Show Hexdump"), FOptions.ShowHexdump);
+
+  QMenu *languages = view->addMenu(T("Language"));
+  acImageInfoLanguageDefault = new QAction(T("Default"), this);
+  acImageInfoLanguageDefault->setCheckable(true);
+  acImageInfoLanguageDefault->setChecked(FOptions.Language.isEmpty() && !FOptions.ShowTagNames);
+  acImageInfoShowTagNames = new QAction(T("Show Tag Names"), this);
+  acImageInfoShowTagNames->setCheckable(true);
+  acImageInfoShowTagNames->setChecked(FOptions.ShowTagNames);
+  connect(acImageInfoLanguageDefault, &QAction::triggered, this, [this] {
+    acImageInfoLanguageDefault->setChecked(true);
+    acImageInfoShowTagNames->setChecked(false);
+    FOptions.Language.clear();
+    OnMetadataOptionChanged();
+  });
+  connect(acImageInfoShowTagNames, &QAction::triggered, this, [this] {
+    acImageInfoShowTagNames->setChecked(true);
+    acImageInfoLanguageDefault->setChecked(false);
+    OnMetadataOptionChanged();
+  });
+  connect(languages, &QMenu::aboutToShow, this, [this, languages] { FillLanguageMenu(languages); });
+  FillLanguageMenu(languages);
+
+  view->addSeparator();
+  acImageInfoExpandAll = view->addAction(T("Expand All"), tvImageData, &QTreeView::expandAll);
+  acImageInfoCollapseAll = view->addAction(T("Collapse All"), tvImageData, &QTreeView::collapseAll);
+  acImageInfoCopyToClipbrd = view->addAction(T("Copy to Clipboard"), this, [this] { CopyTextToClipboard(SelectedRowsText()); });
+  acImageInfoCopyToClipbrd->setShortcut(QKeySequence::Copy);
+  acImageInfoCopyToClipbrd->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(acImageInfoCopyToClipbrd);
+
+  auto *filterGroup = new QActionGroup(this);
+  const auto addFilter = [&](const char *caption, TMetadataFilterMode mode) {
+    QAction *action = mnuImageInfoFilter->addAction(T(caption));
+    action->setCheckable(true);
+    action->setChecked(FOptions.FilterType == mode);
+    filterGroup->addAction(action);
+    connect(action, &QAction::triggered, this, [this, mode] {
+      FOptions.FilterType = mode;
+      ApplyImageInfoFilter();
+    });
+    return action;
+  };
+  acImageInfoFilterNames = addFilter("Filter Names", TMetadataFilterMode::Names);
+  acImageInfoFilterValues = addFilter("Filter Values", TMetadataFilterMode::Values);
+  acImageInfoFilterAll = addFilter("Filter Names and Values", TMetadataFilterMode::Both);
+}
+
+void TMetadataPanel::FillLanguageMenu(QMenu *menu) {
+  menu->clear();
+  menu->addAction(acImageInfoLanguageDefault);
+  menu->addSeparator();
+  for (qsizetype i = 0; i < FExifTool.LanguageCodes().size(); ++i) {
+    const QString code = FExifTool.LanguageCodes()[i];
+    QAction *item = menu->addAction(code + QStringLiteral(" - ") + FExifTool.LanguageNames().value(i));
+    item->setCheckable(true);
+    item->setChecked(!acImageInfoShowTagNames->isChecked() && code.toLower() == FOptions.Language);
+    connect(item, &QAction::triggered, this, [this, code] {
+      acImageInfoLanguageDefault->setChecked(false);
+      acImageInfoShowTagNames->setChecked(false);
+      FOptions.Language = code.toLower();
+      OnMetadataOptionChanged();
+    });
+  }
+  menu->addSeparator();
+  menu->addAction(acImageInfoShowTagNames);
+}
+
+void TMetadataPanel::ReadOptionsFromActions() {
+  FOptions.Source = GetImageInfoSource();
+  const QAction *fieldActions[] = {acImageInfoShowFieldsAll, acImageInfoShowFieldsQuorvel, acImageInfoShowFieldsExif,
+                                   acImageInfoShowFieldsXmp, acImageInfoShowFieldsIptc};
+  FOptions.Fields = 5;
+  for (int i = 0; i < 5; ++i)
+    if (fieldActions[i]->isChecked()) FOptions.Fields = i;
+  FOptions.GroupMode = acImageInfoGroupByNone->isChecked()              ? 0
+                       : acImageInfoGroupByGeneralLocation->isChecked() ? 1
+                       : acImageInfoGroupBySpecificLocation->isChecked() ? 2
+                                                                         : 3;
+  FOptions.TagFormat = acImageInfoShowTagIDHexadecimal->isChecked() ? TTagIdFormat::Hexadecimal
+                       : acImageInfoShowTagIDDecimal->isChecked()   ? TTagIdFormat::Decimal
+                                                                    : TTagIdFormat::None;
+  FOptions.CoordinateFormat = acImageInfoCoordinatesFormatDecimal->isChecked()       ? 1
+                              : acImageInfoCoordinatesFormatSexagesimal->isChecked() ? 2
+                                                                                     : 0;
+  FOptions.ShowErrors = acImageInfoShowErrors->isChecked();
+  FOptions.ShowWarnings = acImageInfoShowWarnings->isChecked();
+  FOptions.ShowRawValues = acImageInfoShowRawValues->isChecked();
+  FOptions.ShowEmptyFields = acImageInfoShowEmptyFields->isChecked();
+  FOptions.ShowHexdump = acImageInfoShowHexdump->isChecked();
+  FOptions.ShowTagNames = acImageInfoShowTagNames->isChecked();
+  if (acImageInfoLanguageDefault->isChecked()) FOptions.Language.clear();
+}
+
+void TMetadataPanel::OnMetadataOptionChanged() {
+  ReadOptionsFromActions();
+  ShowImageData(nullptr, true);
+}
+
+int TMetadataPanel::GetImageInfoSource() const {
+  if (acImageInfoShowEmbeddedData->isChecked()) return 1;
+  if (acImageInfoShowSidecarData->isChecked()) return 2;
+  return 0;
+}
+
+void TMetadataPanel::ShowImageData(TImageDataPtr record, bool useFocused) {
+  FShowsData = false;
+  if (useFocused && GetFocusedRecord) record = GetFocusedRecord();
+  tvImageData->hide();
+  if (webImageData) webImageData->hide();
+  lblInfoStatus->clear();
+  lblEmbeddedData->clear();
+  FShownFile.clear();
+  if (!record || !QFileInfo::exists(record->GetFileName())) {
+    FModel->Clear();
+    UpdateChangedLabel(record, false);
+    return;
+  }
+  ReadOptionsFromActions();
+  FOptions.ApplyTo(FExifTool.Options, ProgramDms, record->FIptcIsUnicode);
+  if (FOptions.ReadMode() != 5) FExifTool.SetReadMode(FOptions.ReadMode());
+  FShownFile = record->IsCrwFile() && record->HasThmFile() ? record->GetThmFileName() : record->GetFileName();
+  FExifTool.ReadFile(FShownFile);
+  UpdateChangedLabel(record, false);
+}
+
+void TMetadataPanel::UpdateChangedLabel(TImageDataPtr record, bool useFocused) {
+  if (useFocused && GetFocusedRecord) record = GetFocusedRecord();
+  lblChangedInfo->setVisible(record && record->HasChanges());
+}
+
+int TMetadataPanel::FocusedRow() const { return FModel->RowOf(tvImageData->currentIndex()); }
+
+std::vector<int> TMetadataPanel::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex &index : tvImageData->selectionModel()->selectedRows()) rows.push_back(FModel->RowOf(index));
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void TMetadataPanel::OnBeforeRead() {
+  FPlace.Remember(FModel->Rows(), FocusedRow(), SelectedRows(), FOptions.ExpandedGroups);
+  FModel->Clear();
+  if (FExifTool.Initialized()) {
+    lblInfoStatus->setText(T("Reading Data"));
+    lblEmbeddedData->hide();
+    ShowMetadataReading(T("Reading Data"));
+  }
+}
+
+void TMetadataPanel::ApplyExpandedStates() {
+  for (const int top : FModel->Rows().TopLevel()) {
+    const TMetadataRow &row = FModel->Rows().Row(top);
+    if (row.IsGroup) tvImageData->setExpanded(FModel->IndexOf(top), row.Expanded);
+  }
+}
+
+void TMetadataPanel::OnDataRead() {
+  pnlMetadataReading->hide();
+  timWaitIcon->stop();
+  if (GetFocusedRecord && !GetFocusedRecord()) {
+    ShowImageData(nullptr, false);
+    return;
+  }
+  if (FOptions.ShowHexdump) {
+    if (!webImageData) {
+      webImageData = new QWebEngineView(this);
+      webImageData->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+      webImageData->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+      static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->indexOf(tvImageData), webImageData, 1);
+    }
+    tvImageData->hide();
+    webImageData->show();
+    QSaveFile page(HexDumpFile);
+    if (!HexDumpFile.isEmpty() && page.open(QIODevice::WriteOnly)) {
+      page.write(FExifTool.RawOutput());
+      if (page.commit()) webImageData->load(QUrl::fromLocalFile(HexDumpFile));
+    }
+    FShowsData = true;
+    UpdateImageInfoStatus();
+    return;
+  }
+  if (webImageData) webImageData->hide();
+  tvImageData->show();
+  FShowsData = true;
+  TMetadataRows rows;
+  TExifToolItems items;
+  for (int i = 0; i < FExifTool.ItemCount(); ++i) items.push_back(*FExifTool.GetItem(i));
+  rows.Build(items);
+  std::vector<int> selected;
+  const int focus = FPlace.Restore(rows, FOptions.ExpandedGroups, selected);
+  const bool sourceBoth = FExifTool.SidecarExists() && FOptions.Source == 0;
+  tvImageData->setUpdatesEnabled(false);
+  FModel->SetRows(std::move(rows), FOptions.TagFormat, sourceBoth);
+  ApplyExpandedStates();
+  QItemSelection selection;
+  for (const int row : selected) selection.select(FModel->IndexOf(row, 0), FModel->IndexOf(row, 1));
+  tvImageData->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+  const QModelIndex focused = focus >= 0 ? FModel->IndexOf(focus) : FModel->index(0, 0);
+  if (focused.isValid()) {
+    // Scrolling to a row would expand its group: a collapsed group stays collapsed and shows instead.
+    tvImageData->setAutoScroll(false);
+    tvImageData->selectionModel()->setCurrentIndex(focused, QItemSelectionModel::NoUpdate);
+    tvImageData->setAutoScroll(true);
+    const QModelIndex shown = focused.parent().isValid() && !tvImageData->isExpanded(focused.parent()) ? focused.parent() : focused;
+    tvImageData->scrollTo(shown, QAbstractItemView::PositionAtCenter);
+  }
+  ApplyImageInfoFilter();
+  tvImageData->setUpdatesEnabled(true);
+  UpdateImageInfoStatus();
+}
+
+void TMetadataPanel::ApplyImageInfoFilter() {
+  TMetadataRows &rows = FModel->Rows();
+  rows.ApplyFilter(edImageInfoSearch->text(), FOptions.FilterType);
+  for (int i = 0; i < rows.Count(); ++i) {
+    const QModelIndex index = FModel->IndexOf(i);
+    tvImageData->setRowHidden(index.row(), index.parent(), !rows.Row(i).Visible);
+  }
+  FModel->RowsChanged();
+}
+
+QString TMetadataPanel::StatusText() const { return lblInfoStatus->text(); }
+
+void TMetadataPanel::UpdateImageInfoStatus() {
+  lblInfoStatus->setText(FModel->Rows().StatusText());
+  const TMetadataRows &rows = FModel->Rows();
+  const int source = FOptions.Source;
+  QString text;
+  if (rows.DataFromImage() || rows.DataFromSidecar()) {
+    const bool both = source == 0 && rows.DataFromImage() && rows.DataFromSidecar();
+    QStringList parts;
+    if (source != 2 && rows.DataFromImage()) parts << T("Embedded");
+    if (source != 1 && rows.DataFromSidecar()) parts << T("Sidecar File");
+    text = QStringLiteral("(") + parts.join(both ? QStringLiteral("&nbsp;") + T("and") + QStringLiteral("&nbsp;") : QString()) +
+           QStringLiteral(")");
+    if (both) text = QStringLiteral("<span style=\"color:black\">") + text + QStringLiteral("</span>");
+  }
+  lblEmbeddedData->setText(text);
+  lblEmbeddedData->show();
+}
+
+void TMetadataPanel::ShowMetadataReading(const QString &text) {
+  if (text.isEmpty()) return;
+  FReadingText = text;
+  lblMetadataReading->setText(text);
+  tvImageData->hide();
+  if (webImageData) webImageData->hide();
+  pnlMetadataReading->show();
+  timWaitIcon->start();
+}
+
+void TMetadataPanel::OnExifToolReady() {
+  subImageInfoView->setEnabled(true);
+  pnlMetadataReading->hide();
+  timWaitIcon->stop();
+}
+
+QString TMetadataPanel::SelectedRowsText() const { return FModel->Rows().CopyText(SelectedRows(), FOptions.TagFormat); }
+
+}  // namespace quorvel

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "exiftool/ExifTool.h"
+#include "imagedata/record/ImageData.h"
+#include "mainwindow/metadata/MetadataOptions.h"
+#include "mainwindow/metadata/MetadataRowsModel.h"
+
+#include <QActionGroup>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+class QWebEngineView;
+
+namespace quorvel {
+
+// The metadata panel: every tag of the focused image as ExifTool reads it, as a tree of groups and
+// tags or as ExifTool's hex dump. It asks the front end for reads and keeps the user's place (focused
+// row, selection, collapsed groups) across them.
+class TMetadataPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The panel sets the front end's before-read, data-read and clear-items events.
+  TMetadataPanel(TExifTool &exifTool, TMetadataOptions &options, QWidget *parent = nullptr);
+  ~TMetadataPanel() override;
+
+  // The focused file's record (GetFocusedFileItem); none when no file is focused.
+  std::function<TImageDataPtr()> GetFocusedRecord;
+  // [Misc] CoordFormat: the program shows degrees, minutes and seconds.
+  bool ProgramDms = false;
+  // The hex-dump page file in the private temporary folder.
+  QString HexDumpFile;
+
+  void ShowImageData(TImageDataPtr record, bool useFocused);
+  void UpdateChangedLabel(TImageDataPtr record, bool useFocused);
+  void OnExifToolReady();
+  void ApplyImageInfoFilter();
+  void UpdateImageInfoStatus();
+  void ShowMetadataReading(const QString &text);
+  int GetImageInfoSource() const;
+
+  bool ShowsData() const { return FShowsData; }
+  // The file of the last request; empty when the panel is empty.
+  const QString &ShownFile() const { return FShownFile; }
+  QString StatusText() const;
+  const TMetadataRowsModel &Model() const { return *FModel; }
+  // Whether the panel has nothing pending: ExifTool is initialised and no read runs.
+  bool IsSettled() const { return FExifTool.Initialized() && !FExifTool.IsReading(); }
+  // The selected rows as text (name: value), in tree order.
+  QString SelectedRowsText() const;
+
+  QToolBar *SpTBXToolbar1;
+  QToolBar *SpTBXToolbar2;
+  QToolButton *subImageInfoView;
+  QMenu *mnuImageInfoView;
+  QMenu *mnuImageInfoFilter;
+  QLineEdit *edImageInfoSearch;
+  QLabel *lblChangedInfo;
+  QTreeView *tvImageData;
+  QWebEngineView *webImageData = nullptr;
+  QLabel *lblInfoStatus;
+  QLabel *lblEmbeddedData;
+  QLabel *lblMetadataReading;
+  QWidget *pnlMetadataReading;
+
+  QAction *acImageInfoShowEmbeddedAndSidecarData, *acImageInfoShowEmbeddedData, *acImageInfoShowSidecarData;
+  QAction *acImageInfoShowFieldsAll, *acImageInfoShowFieldsQuorvel, *acImageInfoShowFieldsExif,
+      *acImageInfoShowFieldsIptc, *acImageInfoShowFieldsXmp;
+  QAction *acImageInfoGroupByNone, *acImageInfoGroupByGeneralLocation, *acImageInfoGroupBySpecificLocation,
+      *acImageInfoGroupByCategory;
+  QAction *acImageInfoShowTagIdNo, *acImageInfoShowTagIDHexadecimal, *acImageInfoShowTagIDDecimal;
+  QAction *acImageInfoCoordinatesFormatStandard, *acImageInfoCoordinatesFormatDecimal,
+      *acImageInfoCoordinatesFormatSexagesimal;
+  QAction *acImageInfoShowErrors, *acImageInfoShowWarnings, *acImageInfoShowRawValues, *acImageInfoShowEmptyFields,
+      *acImageInfoShowHexdump;
+  QAction *acImageInfoLanguageDefault, *acImageInfoShowTagNames;
+  QAction *acImageInfoFilterAll, *acImageInfoFilterNames, *acImageInfoFilterValues;
+  QAction *acImageInfoExpandAll, *acImageInfoCollapseAll, *acImageInfoCopyToClipbrd;
+
+ private:
+  QAction *AddOption(QMenu *menu, QActionGroup *group, const QString &caption, bool checked);
+  void BuildActions();
+  void OnMetadataOptionChanged();
+  void ReadOptionsFromActions();
+  void OnBeforeRead();
+  void OnDataRead();
+  void FillLanguageMenu(QMenu *menu);
+  void ApplyExpandedStates();
+  int FocusedRow() const;
+  std::vector<int> SelectedRows() const;
+
+  TExifTool &FExifTool;
+  TMetadataOptions &FOptions;
+  TMetadataRowsModel *FModel;
+  TMetadataPlace FPlace;
+  bool FShowsData = false;
+  QString FShownFile;
+  QTimer *timImageInfoSearch;
+  QTimer *timWaitIcon;
+  int FAnimation = 0;
+  QString FReadingText;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,69 @@
+#include "exiftool/SaveReport.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel;
+
+namespace {
+
+QString Same(const QString &path) { return path; }
+
+// Three runs: saved in 0.5 s, a warning in 1.5 s, an error in 2 s (with an argument file).
+void Fill(TImageDataLogItems &log) {
+  log.AddResult("/p/a.jpg", "/usr/bin/exiftool", "\"-City=A\"", nullptr, 0, "", 0.5);
+  log.AddResult("/p/b.jpg", "/usr/bin/exiftool", "\"-City=B\"", nullptr, 0, "Warning: odd\nsecond line", 1.5);
+  auto params = std::make_unique<TExifToolParams>(1252);
+  params->Add(TImageDataItemType::IptcCity, "XMP:City", "=", QStringLiteral("C"));
+  params->Add(TImageDataItemType::IptcCountry, "XMP:Country", "=", QStringLiteral("D"));
+  log.AddResult("/p/c.jpg", "/usr/bin/exiftool", "-@ args", std::move(params), 1, "Error: refused", 2.0);
+}
+
+TEST(SaveReport, ListsEveryRunOrOnlyProblems) {
+  TImageDataLogItems log;
+  Fill(log);
+  TSaveReport report(log);
+  EXPECT_TRUE(report.HasErrors());
+  EXPECT_EQ(report.Message(), "ExifTool reported errors/warnings on 2 of 3 images.\r\n\r\n"
+                              "If a file is marked with an error, its changes haven't been written.");
+  ASSERT_EQ(report.ListedCount(), 3);
+  EXPECT_EQ(report.ListText(0, Same), "Saved (0.50s): /p/a.jpg");
+  EXPECT_EQ(report.ListText(1, Same), "Warning (1.50s): /p/b.jpg");
+  EXPECT_EQ(report.ListText(2, Same), "Error (2.00s): /p/c.jpg");
+  EXPECT_EQ(report.Statistics(), "4.00 seconds for 3 images (1.33 seconds per image)");
+
+  report.SetFilter(true);
+  ASSERT_EQ(report.ListedCount(), 2);
+  // The statistics agree with the list: only the listed runs count.
+  EXPECT_EQ(report.Statistics(), "3.50 seconds for 2 images (1.75 seconds per image)");
+}
+
+TEST(SaveReport, ALogWithoutProblemsEmptiesUnderTheFilter) {
+  TImageDataLogItems log;
+  log.AddResult("/p/a.jpg", "exiftool", "x", nullptr, 0, "", 0.25);
+  TSaveReport report(log);
+  EXPECT_FALSE(report.HasProblems());
+  EXPECT_EQ(report.Message(), "The following 1 images has been successfully saved:");
+  report.SetFilter(true);
+  EXPECT_EQ(report.ListedCount(), 0);
+  EXPECT_EQ(report.Statistics(), "");
+}
+
+TEST(SaveReport, CopiedTextsCarryEachEntrysOwnDetails) {
+  TImageDataLogItems log;
+  Fill(log);
+  TSaveReport report(log);
+  report.SetFilter(true);
+  EXPECT_EQ(report.CopyText({0}),
+            "Saved but warning (1.50s): /p/b.jpg\r\n"
+            "  Warning: odd\r\n  second line\r\n"
+            "  Params: /usr/bin/exiftool \"-City=B\"");  // no argument file, no "Arguments" line
+  EXPECT_EQ(report.CopyText({0, 1}).count("\r\n\r\n"), 1);
+  const QString error = report.CopyText({1});
+  EXPECT_TRUE(error.startsWith("Error: (2.00s): /p/c.jpg\r\n  Error: refused\r\n  Params: /usr/bin/exiftool -@ args\r\n"
+                               "  Arguments: \r\n    -XMP:City=C\r\n    -XMP:Country=D"))
+      << error.toStdString();
+  EXPECT_TRUE(TSaveReport::CommandLineText(*log.GetItem(2))
+                  .startsWith("/usr/bin/exiftool -@ args\r\n\r\n-XMP:City=C\r\n-XMP:Country=D"));
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include "mainwindow/metadata/ui/MetadataPanel.h"
+
+#include "../../common/WidgetPictures.h"
+#include "common/TempFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <memory>
+
+using namespace quorvel;
+
+namespace {
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+
+}  // namespace
+
+class MetadataPanelTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir;
+  std::unique_ptr<TExifTool> exifTool;
+  TMetadataOptions options;
+  std::unique_ptr<TMetadataPanel> panel;
+  TImageDataPtr focused;
+
+  TImageDataPtr Record(const QString &name) {
+    const QString path = dir.filePath(name);
+    if (!QFile::exists(path)) {
+      QFile::copy(kImages + name, path);
+      QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    TImageDataPtr record = TImageData::CreateEmpty(path);
+    record->EnsureLoaded();
+    return record;
+  }
+  bool Show(const TImageDataPtr &record) {
+    focused = record;
+    panel->ShowImageData(nullptr, true);
+    return QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000);
+  }
+  int RowNamed(const QString &name) const {
+    const TMetadataRows &rows = panel->Model().Rows();
+    for (int i = 0; i < rows.Count(); ++i)
+      if (!rows.Row(i).IsGroup && rows.Row(i).Item.Name == name) return i;
+    return -1;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(dir.isValid());
+    options.GroupMode = 3;
+    exifTool = std::make_unique<TExifTool>("exiftool", 1252, [this](TExifTool &) { panel->OnExifToolReady(); },
+                                           dir.filePath("cache"));
+    panel = std::make_unique<TMetadataPanel>(*exifTool, options);
+    panel->GetFocusedRecord = [this] { return focused; };
+    panel->HexDumpFile = GetTempFolder() + QStringLiteral("quorvel_image_info.html");
+    panel->resize(420, 640);
+    panel->show();
+    QVERIFY(QTest::qWaitFor([this] { return exifTool->Initialized(); }, 60000));
+  }
+
+  void showsTheFocusedFileGrouped() {
+    QVERIFY(Show(Record("Canon.jpg")));
+    QVERIFY(panel->tvImageData->isVisible());
+    const QRegularExpression status("^\\d+ Items in \\d+ Groups$");
+    QVERIFY2(status.match(panel->StatusText()).hasMatch(), qPrintable(panel->StatusText()));
+    QVERIFY(RowNamed("Make") >= 0);
+    QVERIFY(panel->lblEmbeddedData->text().contains("Embedded"));
+    SaveWidgetPicture(panel.get(), "metadata_panel_grouped");
+  }
+
+  void keepsFocusAndCollapsedGroupsAcrossFiles() {
+    QVERIFY(Show(Record("Canon.jpg")));
+    TMetadataRowsModel &model = const_cast<TMetadataRowsModel &>(panel->Model());
+    const int make = RowNamed("Make");
+    const quint32 hash = model.Rows().Row(make).Item.Hash;
+    panel->tvImageData->setCurrentIndex(model.IndexOf(make));
+    const int group = model.Rows().TopLevel().front();
+    const QString groupName = model.Rows().Row(group).GroupName;
+    QVERIFY(panel->tvImageData->isExpanded(model.IndexOf(group)));
+    panel->tvImageData->collapse(model.IndexOf(group));
+    QVERIFY(!model.Rows().Row(group).Expanded);
+
+    QVERIFY(Show(Record("Nikon.jpg")));
+    QVERIFY(!options.ExpandedGroups.IsExpanded(groupName));
+    QVERIFY(Show(Record("Canon.jpg")));
+    QVERIFY(!options.ExpandedGroups.IsExpanded(groupName));
+    const int focus = model.RowOf(panel->tvImageData->currentIndex());
+    QVERIFY(focus >= 0);
+    QCOMPARE(model.Rows().Row(focus).Item.Hash, hash);
+    QVERIFY(panel->tvImageData->selectionModel()->isRowSelected(model.IndexOf(focus).row(), model.IndexOf(focus).parent()));
+    QVERIFY(!panel->tvImageData->isExpanded(model.IndexOf(model.Rows().TopLevel().front())));
+    QVERIFY(!options.ExpandedGroups.IsExpanded(groupName));  // kept for the next run through the settings
+    panel->tvImageData->expandAll();
+  }
+
+  void filtersRows() {
+    QVERIFY(Show(Record("Canon.jpg")));
+    panel->edImageInfoSearch->setText("Model");
+    panel->ApplyImageInfoFilter();
+    const TMetadataRows &rows = panel->Model().Rows();
+    for (int i = 0; i < rows.Count(); ++i) {
+      const TMetadataRow &row = rows.Row(i);
+      if (!row.IsGroup && row.Visible)
+        QVERIFY(row.Item.Name.contains("Model", Qt::CaseInsensitive) || row.Item.Value.contains("Model", Qt::CaseInsensitive));
+    }
+    QVERIFY(rows.Row(RowNamed("Model")).Visible);
+    QVERIFY(!rows.Row(RowNamed("Make")).Visible);
+    SaveWidgetPicture(panel.get(), "metadata_panel_filtered");
+    panel->edImageInfoSearch->clear();
+    QVERIFY(rows.Row(RowNamed("Make")).Visible);
+  }
+
+  void readsUngroupedAndInGerman() {
+    panel->acImageInfoGroupByNone->trigger();
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY2(QRegularExpression("^\\d+ Items$").match(panel->StatusText()).hasMatch(), qPrintable(panel->StatusText()));
+    SaveWidgetPicture(panel.get(), "metadata_panel_ungrouped");
+
+    panel->acImageInfoGroupByCategory->trigger();
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    panel->acImageInfoLanguageDefault->setChecked(false);
+    options.Language = "de";
+    panel->ShowImageData(nullptr, true);
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(RowNamed(QString::fromUtf8("Gerätehersteller")) >= 0);  // as exiftool -lang de names Make
+    SaveWidgetPicture(panel.get(), "metadata_panel_german");
+
+    panel->acImageInfoShowTagNames->trigger();
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(RowNamed("Make") >= 0);
+    panel->acImageInfoLanguageDefault->trigger();
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(RowNamed("Camera Model Name") >= 0);
+  }
+
+  void copiesTheSelectedRows() {
+    QVERIFY(Show(Record("Canon.jpg")));
+    panel->tvImageData->clearSelection();
+    panel->acImageInfoCopyToClipbrd->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QString());
+    const TMetadataRowsModel &model = panel->Model();
+    panel->tvImageData->selectionModel()->select(model.IndexOf(RowNamed("Make")),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    panel->acImageInfoCopyToClipbrd->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Make: Canon"));
+  }
+
+  void emptiesForAMissingFile() {
+    TImageDataPtr gone = Record("GPS.jpg");
+    QFile::remove(gone->GetFileName());
+    focused = gone;
+    panel->ShowImageData(nullptr, true);
+    QVERIFY(!panel->tvImageData->isVisible());
+    QVERIFY(panel->ShownFile().isEmpty());
+  }
+
+  void showsTheHexDump() {
+    panel->acImageInfoShowHexdump->trigger();
+    focused = Record("Canon.jpg");
+    panel->ShowImageData(nullptr, true);
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(panel->webImageData && panel->webImageData->isVisible());
+    const QUrl page = QUrl::fromLocalFile(panel->HexDumpFile);
+    QVERIFY(QTest::qWaitFor([&] { return panel->webImageData->url() == page; }, 20000));
+    QTest::qWait(1500);
+    SaveWidgetPicture(panel.get(), "metadata_panel_hexdump");
+    panel->acImageInfoShowHexdump->trigger();
+  }
+
+  void cleanupTestCase() {
+    panel.reset();
+    exifTool.reset();
+  }
+};
+
+int main(int argc, char **argv) {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  MetadataPanelTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "MetadataPanelTest.moc"

@@ -1,0 +1,87 @@
+#include "mainwindow/metadata/SaveTimeZones.h"
+
+#include "settings/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace quorvel;
+
+namespace {
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+
+class SaveTimeZones : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TSettingsFolders folders;
+    folders.ProgramFolder = dir.filePath("program");
+    folders.DocumentsFolder = dir.filePath("data");
+    folders.AppDataFolder = dir.filePath("appdata");
+    QDir().mkpath(dir.filePath("data/Quorvel_beta"));
+    settings = std::make_unique<TSettings>(folders);
+  }
+  TImageDataPtr Changed(const QString &name) {
+    const QString path = dir.filePath(name);
+    QFile::copy(kImages + name, path);
+    TImageDataPtr record = TImageData::CreateEmpty(path);
+    record->EnsureLoaded();
+    record->SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Bremen")));
+    return record;
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<TSettings> settings;
+};
+
+TEST_F(SaveTimeZones, ATakenDateWithoutZoneIsAskedForAndFilled) {
+  settings->TimeZoneSaveToExif = true;
+  const TImageDataPtr record = Changed("Canon.jpg");  // taken 2003-12-04 06:46:52, no zone
+  TImageDataPtr unchanged = TImageData::CreateEmpty(dir.filePath("Canon.jpg"));
+  unchanged->EnsureLoaded();
+  const auto candidates = FindTimeZoneCandidates({record, unchanged}, *settings);
+  ASSERT_EQ(candidates.size(), 1u);
+  EXPECT_EQ(TimeZoneQuestionFiles(candidates), QStringList({dir.filePath("Canon.jpg")}));
+  const QList<double> dates = TimeZoneQuestionDates(candidates);
+  ASSERT_EQ(dates.size(), 1);
+  EXPECT_EQ(QDate(1899, 12, 30).addDays(static_cast<qint64>(dates.front())), QDate(2003, 12, 4));
+
+  double askedAt = 0;
+  ApplyChosenTimeZone(candidates, [&askedAt](double date) {
+    askedAt = date;
+    return 1.0 / 24;
+  });
+  EXPECT_DOUBLE_EQ(askedAt, dates.front());
+  EXPECT_TRUE(record->IsTakenDateZoneKnown());
+  EXPECT_TRUE(FindTimeZoneCandidates({record}, *settings).empty());
+}
+
+TEST_F(SaveTimeZones, NoQuestionWhenTheSaveWritesNoZone) {
+  settings->TimeZoneSaveToExif = false;
+  // Canon.jpg holds no XMP, and XMP is only updated where it exists.
+  for (int i = 0; i < settings->FileFormatOptionsCount(); ++i) {
+    settings->GetFileFormatOptions(i)->SetOption(TFileFormatOption::UseSidecarFile, false);
+    settings->GetFileFormatOptions(i)->SetOption(TFileFormatOption::UpdateXMPWhenExistsOnly, true);
+  }
+  EXPECT_TRUE(FindTimeZoneCandidates({Changed("Canon.jpg")}, *settings).empty());
+}
+
+TEST(SaveProgress, FollowsTheQueueEvents) {
+  TSaveProgress progress;
+  progress.Started(3);
+  progress.Removed();
+  progress.Saved();
+  progress.Saved();
+  progress.Saved();  // never past the end
+  EXPECT_TRUE(progress.Shown);
+  EXPECT_EQ(progress.Position, 2);
+  EXPECT_EQ(progress.Maximum, 2);
+  progress.Finished();
+  EXPECT_FALSE(progress.Shown);
+}
+
+}  // namespace
