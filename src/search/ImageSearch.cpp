@@ -2,9 +2,13 @@
 
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataLines.h"
+#include "common/DateTimeValue.h"
+#include "geo/GeoDistance.h"
 #include "search/MatchPtn.h"
 
+#include <QDate>
 #include <algorithm>
+#include <cmath>
 
 namespace quorvel {
 
@@ -31,6 +35,52 @@ TextOp PositiveOperator(TextOp op) {
     case TextOp::IsNotEmpty: return TextOp::IsEmpty;
     default: return op;
   }
+}
+
+using CoordOp = TImageSearchCoordinateOperator;
+using CompareOp = TImageSearchCompareOperator;
+using DateKind = TImageSearchDateKind;
+
+bool IsNullOrEmpty(const Variant &value) { return value.IsNull() || value.IsEmpty(); }
+
+// -1, 0 or 1; values within the tolerance are equal.
+int Compare(double a, double b, double tolerance) {
+  if (std::fabs(a - b) <= tolerance) return 0;
+  return a < b ? -1 : 1;
+}
+
+// Two instants closer than a millisecond are equal.
+int CompareDates(double a, double b) {
+  if (std::fabs(a - b) < kOneMillisecond) return 0;
+  return a < b ? -1 : 1;
+}
+
+bool OperatorHolds(CompareOp op, int comparison) {
+  switch (op) {
+    case CompareOp::Equal: return comparison == 0;
+    case CompareOp::NotEqual: return comparison != 0;
+    case CompareOp::Less: return comparison < 0;
+    case CompareOp::LessOrEqual: return comparison <= 0;
+    case CompareOp::Greater: return comparison > 0;
+    case CompareOp::GreaterOrEqual: return comparison >= 0;
+    case CompareOp::IsEmpty: return false;
+    case CompareOp::IsNotEmpty: return true;
+  }
+  return false;
+}
+
+double StartOfDay(const QDate &date) { return ToDateTimeValue(QDateTime(date, QTime(0, 0), Qt::UTC)); }
+
+double TimeOfDay(double value) { return std::fabs(value - std::trunc(value)); }
+
+double MetresIn(TImageSearchDistanceUnit unit) {
+  switch (unit) {
+    case TImageSearchDistanceUnit::Meters: return 1.0;
+    case TImageSearchDistanceUnit::Kilometers: return 1000.0;
+    case TImageSearchDistanceUnit::Miles: return 1609.344;
+    case TImageSearchDistanceUnit::Feet: return 0.3048;
+  }
+  return 1.0;
 }
 
 }  // namespace
@@ -128,6 +178,197 @@ bool TImageSearchItemText::MatchImage(TImageData *image) {
   return positive == Operator ? result : !result;
 }
 
+// --- coordinate ---
+
+TImageSearchItemCoordinate::TImageSearchItemCoordinate(TImageSearchItemsGroup *group)
+    : TCustomImageSearchItem(group) {
+  Clear();
+}
+
+void TImageSearchItemCoordinate::SetDefaults() {
+  Operator = CoordOp::Equal;
+  Reference = TImageSearchReference::CurrentImage;
+  FavoriteName.clear();
+  Distance = 100.0;
+  DistanceUnit = TImageSearchDistanceUnit::Meters;
+}
+
+bool TImageSearchItemCoordinate::MatchImage(TImageData *image, const TImageSearchReferencePoints &points) const {
+  if (image == nullptr) return false;
+  if (Operator == CoordOp::IsEmpty || Operator == CoordOp::IsNotEmpty) {
+    const int slot = Destination ? 1 : 0;
+    const bool valid = IsValidCoordinate(image->GetLatitude(slot), image->GetLongitude(slot));
+    return Operator == CoordOp::IsEmpty ? !valid : valid;
+  }
+
+  TGeoCoordinate reference;
+  switch (Reference) {
+    case TImageSearchReference::CurrentImage:
+      reference = {points.CurrentLatitude, points.CurrentLongitude};
+      break;
+    case TImageSearchReference::MapPosition:
+      reference = {points.MapLatitude, points.MapLongitude};
+      break;
+    case TImageSearchReference::Favorite:
+      if (points.Favorites != nullptr) {
+        const int index = points.Favorites->IndexOfName(FavoriteName);
+        if (index >= 0) reference = points.Favorites->GetItem(index);
+      }
+      break;
+  }
+
+  // A destination condition falls back to the camera position of an image without a destination.
+  const int slot = Destination && image->HasPosition(1) ? 1 : 0;
+  const double latitude = image->GetLatitude(slot);
+  const double longitude = image->GetLongitude(slot);
+  switch (Operator) {
+    case CoordOp::Equal:
+    case CoordOp::NotEqual: {
+      const bool same =
+          SameCoordinate(latitude, reference.Latitude, longitude, reference.Longitude, kCoordinateTolerance);
+      return Operator == CoordOp::Equal ? same : !same;
+    }
+    case CoordOp::Nearby: {
+      if (!IsValidCoordinate(latitude, longitude) || !reference.IsValid()) return false;
+      const double distance = GeoDistance(true, latitude, longitude, reference.Latitude, reference.Longitude);
+      return distance / MetresIn(DistanceUnit) <= Distance;
+    }
+    default: return false;
+  }
+}
+
+// --- date ---
+
+TImageSearchItemDate::TImageSearchItemDate(TImageSearchItemsGroup *group) : TCustomImageSearchItem(group) {
+  Clear();
+}
+
+void TImageSearchItemDate::SetDefaults() {
+  Operator = CompareOp::Equal;
+  ValueKind = DateKind::Day;
+  CompareField = T::Dummy;
+  const QDateTime now = QDateTime::currentDateTime();
+  Year = static_cast<int16_t>(now.date().year());
+  Month = now.date().month();
+  Value = ToDateTimeValue(QDateTime(now.date(), now.time(), Qt::UTC));
+}
+
+void TImageSearchItemDate::Clear() {
+  Field = T::Dummy;
+  SetDefaults();
+}
+
+void TImageSearchItemDate::SetValueKind(TImageSearchDateKind kind) {
+  ValueKind = kind;
+  CompareField = T::Dummy;
+}
+
+void TImageSearchItemDate::SetYear(int year) { Year = static_cast<int16_t>(std::clamp(year, 1, 9999)); }
+
+bool TImageSearchItemDate::MatchImage(TImageData *image) {
+  if (image == nullptr) return false;
+  const Variant value = image->GetValue(Field);
+  if (IsNullOrEmpty(value) || image->IsValueEmpty(Field)) return Operator == CompareOp::IsEmpty;
+  if (Operator == CompareOp::IsEmpty) return false;
+  if (Operator == CompareOp::IsNotEmpty) return true;
+  double v = value.ToDouble();
+
+  if (CompareField != T::Dummy) {
+    const Variant other = image->GetValue(CompareField);
+    if (IsNullOrEmpty(other) || image->IsValueEmpty(CompareField)) return false;
+    double o = other.ToDouble();
+    // The taken date is local time, the GPS date UTC; an unknown zone counts as UTC.
+    const double zone = TimeZoneOffsetOrZero(image->TakenDateZone());
+    if (Field == T::GpsDate && CompareField == T::ExifTakenDate) o -= zone;
+    if (Field == T::ExifTakenDate && CompareField == T::GpsDate) v -= zone;
+    return OperatorHolds(Operator, CompareDates(v, o));
+  }
+  if (ValueKind == DateKind::TimeOfDay) return OperatorHolds(Operator, CompareDates(TimeOfDay(v), TimeOfDay(Value)));
+  if (ValueKind == DateKind::Month) {
+    const int month = FromDateTimeValue(v).date().month();
+    return OperatorHolds(Operator, month < Month ? -1 : (month > Month ? 1 : 0));
+  }
+
+  // Periods are half-open: the end belongs to the next period.
+  const QDate today = QDate::currentDate();
+  QDate first;
+  QDate next;
+  switch (ValueKind) {
+    case DateKind::Day:
+      first = FromDateTimeValue(Value).date();
+      next = first.addDays(1);
+      break;
+    case DateKind::Year: {
+      const int year = std::clamp(static_cast<int>(Year), 1, 9999);
+      first = QDate(year, 1, 1);
+      next = first.addYears(1);
+      break;
+    }
+    case DateKind::ThisWeek:
+      first = today.addDays(1 - today.dayOfWeek());
+      next = first.addDays(7);
+      break;
+    case DateKind::ThisMonth:
+      first = QDate(today.year(), today.month(), 1);
+      next = first.addMonths(1);
+      break;
+    default:
+      first = QDate(today.year(), 1, 1);
+      next = first.addYears(1);
+      break;
+  }
+  const double start = StartOfDay(first);
+  const double end = StartOfDay(next);
+  switch (Operator) {
+    case CompareOp::Equal: return CompareDates(v, start) >= 0 && CompareDates(v, end) < 0;
+    case CompareOp::NotEqual: return CompareDates(v, start) < 0 || CompareDates(v, end) >= 0;
+    case CompareOp::Less: return CompareDates(v, start) < 0;
+    case CompareOp::LessOrEqual: return CompareDates(v, end) < 0;
+    case CompareOp::Greater: return CompareDates(v, end) >= 0;
+    case CompareOp::GreaterOrEqual: return CompareDates(v, start) >= 0;
+    default: return false;
+  }
+}
+
+// --- numeric ---
+
+TImageSearchItemNumeric::TImageSearchItemNumeric(TImageSearchItemsGroup *group) : TCustomImageSearchItem(group) {
+  Clear();
+}
+
+void TImageSearchItemNumeric::SetDefaults() {
+  Operator = CompareOp::Equal;
+  Value = 0;
+}
+
+void TImageSearchItemNumeric::Clear() {
+  Field = T::Dummy;
+  SetDefaults();
+}
+
+bool TImageSearchItemNumeric::MatchImage(TImageData *image) {
+  if (image == nullptr) return false;
+  const Variant value = image->GetValue(Field);
+  bool empty = IsNullOrEmpty(value) || image->IsValueEmpty(Field);
+  if (!empty) {
+    const double number = value.ToDouble();
+    switch (Field) {
+      case T::GpsImageDirection:
+      case T::GpsTrackDirection: empty = !IsValidDirection(number); break;
+      case T::GpsSpeed: empty = !IsValidSpeed(number); break;
+      case T::GpsAltitude: empty = !IsValidAltitude(number); break;
+      default: break;
+    }
+  }
+  if (empty) {
+    // "Rating = 0" finds the images without a rating.
+    return Operator == CompareOp::IsEmpty ||
+           (Operator == CompareOp::Equal && Field == T::Rating && std::fabs(Value) <= 1e-6);
+  }
+  const double x = Field == T::ExifExposureTime ? image->ExposureTimeSeconds() : value.ToDouble();
+  return OperatorHolds(Operator, Compare(x, Value, 1e-6));
+}
+
 // --- group ---
 
 TImageSearchItemsGroup::TImageSearchItemsGroup(TImageSearchItemsGroup *group, TFileFormatGroups *fileFormatGroups)
@@ -147,14 +388,19 @@ bool TImageSearchItemsGroup::NeedsMetadata() const {
   return Enabled && std::any_of(Items.begin(), Items.end(), [](const auto *item) { return item->NeedsMetadata(); });
 }
 
-bool TImageSearchItemsGroup::MatchImage(TImageData *image) {
+bool TImageSearchItemsGroup::MatchImage(TImageData *image, const TImageSearchReferencePoints &points) {
   if (!Enabled) return true;
   if (image == nullptr) return false;
   if (Items.empty()) return true;
   bool result = !OrMode;
   for (TCustomImageSearchItem *item : Items) {
     if (OrMode ? result : !result) break;
-    result = item->MatchImage(image);
+    if (auto *group = dynamic_cast<TImageSearchItemsGroup *>(item))
+      result = group->MatchImage(image, points);
+    else if (auto *coordinate = dynamic_cast<TImageSearchItemCoordinate *>(item))
+      result = coordinate->MatchImage(image, points);
+    else
+      result = item->MatchImage(image);
   }
   return result;
 }
@@ -164,7 +410,10 @@ TCustomImageSearchItem *TImageSearchItemsGroup::AddItem(int index, int kind) {
   switch (kind) {
     case SearchKindGroup: item = std::make_unique<TImageSearchItemsGroup>(this, FFileFormatGroups.get()); break;
     case SearchKindFiletype: item = std::make_unique<TImageSearchItemFiletype>(this); break;
+    case SearchKindCoordinate: item = std::make_unique<TImageSearchItemCoordinate>(this); break;
+    case SearchKindDate: item = std::make_unique<TImageSearchItemDate>(this); break;
     case SearchKindText: item = std::make_unique<TImageSearchItemText>(this); break;
+    case SearchKindNumeric: item = std::make_unique<TImageSearchItemNumeric>(this); break;
     default: return nullptr;
   }
   const auto at = index < 0 || index >= GetCount() ? Items.end() : Items.begin() + index;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geo/GeoValues.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageDataFields.h"
 
@@ -22,6 +23,31 @@ enum TImageSearchItemKind : int {
 };
 
 enum class TImageSearchTextOperator : uint8_t { Equal, NotEqual, Has, HasNot, IsEmpty, IsNotEmpty };
+enum class TImageSearchCoordinateOperator : uint8_t { Equal, NotEqual, Nearby, IsEmpty, IsNotEmpty };
+enum class TImageSearchCompareOperator : uint8_t {
+  Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, IsEmpty, IsNotEmpty
+};
+enum class TImageSearchReference : uint8_t { CurrentImage, MapPosition, Favorite };
+enum class TImageSearchDistanceUnit : uint8_t { Meters, Kilometers, Miles, Feet };
+enum class TImageSearchDateKind : uint8_t { TimeOfDay, Day, Month, Year, ThisWeek, ThisMonth, ThisYear };
+
+// The location favourites a coordinate condition can take its reference point from.
+class TImageSearchFavorites {
+ public:
+  virtual ~TImageSearchFavorites() = default;
+  // The index of the favourite with the name, whatever its case; -1 when there is none.
+  virtual int IndexOfName(const QString &name) const = 0;
+  virtual TGeoCoordinate GetItem(int index) const = 0;
+};
+
+// The points a coordinate condition compares with; unset components are 1000.
+struct TImageSearchReferencePoints {
+  const TImageSearchFavorites *Favorites = nullptr;
+  double MapLatitude = kUnsetCoordinate;
+  double MapLongitude = kUnsetCoordinate;
+  double CurrentLatitude = kUnsetCoordinate;
+  double CurrentLongitude = kUnsetCoordinate;
+};
 
 // One condition of a search tree. Freeing a condition takes it out of its group.
 class TCustomImageSearchItem {
@@ -82,6 +108,66 @@ class TImageSearchItemText : public TCustomImageSearchItem {
   TImageSearchTextOperator Operator = TImageSearchTextOperator::Equal;
 };
 
+// A condition on the camera position or on the destination position.
+class TImageSearchItemCoordinate : public TCustomImageSearchItem {
+ public:
+  explicit TImageSearchItemCoordinate(TImageSearchItemsGroup *group);
+
+  int GetKind() const override { return SearchKindCoordinate; }
+  bool NeedsMetadata() const override { return true; }
+  void SetDefaults() override;
+  void Clear() override { SetDefaults(); }
+  bool MatchImage(TImageData *image) override { return MatchImage(image, TImageSearchReferencePoints()); }
+  bool MatchImage(TImageData *image, const TImageSearchReferencePoints &points) const;
+
+  TImageSearchCoordinateOperator Operator = TImageSearchCoordinateOperator::Equal;
+  TImageSearchReference Reference = TImageSearchReference::CurrentImage;
+  QString FavoriteName;
+  double Distance = 100.0;
+  TImageSearchDistanceUnit DistanceUnit = TImageSearchDistanceUnit::Meters;
+  bool Destination = false;
+};
+
+// A condition on a date field: against a value, a period, or another date field of the image.
+class TImageSearchItemDate : public TCustomImageSearchItem {
+ public:
+  explicit TImageSearchItemDate(TImageSearchItemsGroup *group);
+
+  int GetKind() const override { return SearchKindDate; }
+  bool NeedsMetadata() const override { return true; }
+  void SetDefaults() override;
+  void Clear() override;
+  bool MatchImage(TImageData *image) override;
+
+  void SetValueKind(TImageSearchDateKind kind);
+  // Years outside 1..9999 are clamped.
+  void SetYear(int year);
+
+  TImageDataItemType Field = TImageDataItemType::Dummy;
+  TImageSearchCompareOperator Operator = TImageSearchCompareOperator::Equal;
+  TImageSearchDateKind ValueKind = TImageSearchDateKind::Day;
+  TImageDataItemType CompareField = TImageDataItemType::Dummy;
+  int16_t Year = 2000;
+  int Month = 1;
+  double Value = 0;  // days since 1899-12-30, fraction = time of day
+};
+
+// A condition on a numeric field; the exposure time counts in seconds.
+class TImageSearchItemNumeric : public TCustomImageSearchItem {
+ public:
+  explicit TImageSearchItemNumeric(TImageSearchItemsGroup *group);
+
+  int GetKind() const override { return SearchKindNumeric; }
+  bool NeedsMetadata() const override { return true; }
+  void SetDefaults() override;
+  void Clear() override;
+  bool MatchImage(TImageData *image) override;
+
+  TImageDataItemType Field = TImageDataItemType::Dummy;
+  TImageSearchCompareOperator Operator = TImageSearchCompareOperator::Equal;
+  double Value = 0;
+};
+
 // A group of conditions combined with AND (or OR). A disabled or empty group matches everything.
 class TImageSearchItemsGroup : public TCustomImageSearchItem {
  public:
@@ -93,7 +179,8 @@ class TImageSearchItemsGroup : public TCustomImageSearchItem {
   bool NeedsMetadata() const override;
   void SetDefaults() override {}
   void Clear() override;
-  bool MatchImage(TImageData *image) override;
+  bool MatchImage(TImageData *image) override { return MatchImage(image, TImageSearchReferencePoints()); }
+  bool MatchImage(TImageData *image, const TImageSearchReferencePoints &points);
 
   // A child of the kind, inserted at the index (appended past the end); none for a kind that
   // cannot be built here.
