@@ -8,7 +8,9 @@
 
 #include <QDate>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 
 namespace quorvel {
 
@@ -83,7 +85,42 @@ double MetresIn(TImageSearchDistanceUnit unit) {
   return 1.0;
 }
 
+template <typename Op, size_t N>
+Op WordToOperator(const QByteArray &word, const std::array<const char *, N> &words) {
+  for (size_t i = 0; i < N; ++i) {
+    if (word.compare(words[i], Qt::CaseInsensitive) == 0) return static_cast<Op>(i);
+  }
+  return static_cast<Op>(0);
+}
+
+const std::array<const char *, 6> kTextOperators = {"=", "!=", "HAS", "HAS_NOT", "IS_EMPTY", "IS_NOT_EMPTY"};
+const std::array<const char *, 5> kCoordinateOperators = {"=", "!=", "NEARBY", "IS_EMPTY", "IS_NOT_EMPTY"};
+const std::array<const char *, 8> kCompareOperators = {"=", "!=", "<", "<=", ">", ">=", "IS_EMPTY", "IS_NOT_EMPTY"};
+
+template <typename Item>
+bool HasDirect(const std::vector<TCustomImageSearchItem *> &items, const std::function<bool(const Item &)> &test) {
+  return std::any_of(items.begin(), items.end(), [&](const TCustomImageSearchItem *item) {
+    const auto *typed = dynamic_cast<const Item *>(item);
+    return typed != nullptr && test(*typed);
+  });
+}
+
 }  // namespace
+
+QByteArray TextOperatorToStr(TImageSearchTextOperator op) { return kTextOperators.at(static_cast<size_t>(op)); }
+QByteArray CoordinateOperatorToStr(TImageSearchCoordinateOperator op) {
+  return kCoordinateOperators.at(static_cast<size_t>(op));
+}
+QByteArray CompareOperatorToStr(TImageSearchCompareOperator op) { return kCompareOperators.at(static_cast<size_t>(op)); }
+TImageSearchTextOperator StrToTextOperator(const QByteArray &word) {
+  return WordToOperator<TImageSearchTextOperator>(word, kTextOperators);
+}
+TImageSearchCoordinateOperator StrToCoordinateOperator(const QByteArray &word) {
+  return WordToOperator<TImageSearchCoordinateOperator>(word, kCoordinateOperators);
+}
+TImageSearchCompareOperator StrToCompareOperator(const QByteArray &word) {
+  return WordToOperator<TImageSearchCompareOperator>(word, kCompareOperators);
+}
 
 TCustomImageSearchItem::~TCustomImageSearchItem() {
   if (Group != nullptr) Group->RemoveItem(this);
@@ -178,6 +215,14 @@ bool TImageSearchItemText::MatchImage(TImageData *image) {
   return positive == Operator ? result : !result;
 }
 
+void TImageSearchItemText::Assign(const TImageSearchItemText &source) {
+  Field = source.Field;
+  FileName = source.FileName;
+  AllTextFields = source.AllTextFields;
+  Value = source.Value;
+  Operator = source.Operator;
+}
+
 // --- coordinate ---
 
 TImageSearchItemCoordinate::TImageSearchItemCoordinate(TImageSearchItemsGroup *group)
@@ -237,6 +282,15 @@ bool TImageSearchItemCoordinate::MatchImage(TImageData *image, const TImageSearc
   }
 }
 
+void TImageSearchItemCoordinate::Assign(const TImageSearchItemCoordinate &source) {
+  Operator = source.Operator;
+  Reference = source.Reference;
+  FavoriteName = source.FavoriteName;
+  Distance = source.Distance;
+  DistanceUnit = source.DistanceUnit;
+  Destination = source.Destination;
+}
+
 // --- date ---
 
 TImageSearchItemDate::TImageSearchItemDate(TImageSearchItemsGroup *group) : TCustomImageSearchItem(group) {
@@ -264,6 +318,16 @@ void TImageSearchItemDate::SetValueKind(TImageSearchDateKind kind) {
 }
 
 void TImageSearchItemDate::SetYear(int year) { Year = static_cast<int16_t>(std::clamp(year, 1, 9999)); }
+
+void TImageSearchItemDate::Assign(const TImageSearchItemDate &source) {
+  Field = source.Field;
+  Operator = source.Operator;
+  ValueKind = source.ValueKind;
+  CompareField = source.CompareField;
+  Year = source.Year;
+  Month = source.Month;
+  Value = source.Value;
+}
 
 bool TImageSearchItemDate::MatchImage(TImageData *image) {
   if (image == nullptr) return false;
@@ -344,6 +408,12 @@ void TImageSearchItemNumeric::SetDefaults() {
 void TImageSearchItemNumeric::Clear() {
   Field = T::Dummy;
   SetDefaults();
+}
+
+void TImageSearchItemNumeric::Assign(const TImageSearchItemNumeric &source) {
+  Field = source.Field;
+  Operator = source.Operator;
+  Value = source.Value;
 }
 
 bool TImageSearchItemNumeric::MatchImage(TImageData *image) {
@@ -469,6 +539,84 @@ void TImageSearchItemsGroup::SetFileTypeFilter(TFileFormatGroupType type) {
   if (type == TFileFormatGroupType::All) return;
   auto *filetype = static_cast<TImageSearchItemFiletype *>(AddItem(0, SearchKindFiletype));
   filetype->SetGroupType(type);
+}
+
+bool TImageSearchItemsGroup::HasWithoutPositionItem() const {
+  return HasDirect<TImageSearchItemCoordinate>(Items, [](const auto &c) { return c.Operator == CoordOp::IsEmpty; });
+}
+
+bool TImageSearchItemsGroup::HasWithPositionItem() const {
+  return HasDirect<TImageSearchItemCoordinate>(Items, [](const auto &c) { return c.Operator == CoordOp::IsNotEmpty; });
+}
+
+bool TImageSearchItemsGroup::HasFileTypeItem(TFileFormatGroupType type) const {
+  return HasDirect<TImageSearchItemFiletype>(Items, [&](const auto &f) { return f.GroupType == type; });
+}
+
+bool TImageSearchItemsGroup::HasRatingItem(double value, TImageSearchCompareOperator op) const {
+  return HasDirect<TImageSearchItemNumeric>(Items, [&](const auto &n) {
+    return n.Field == T::Rating && n.Operator == op && std::fabs(n.Value - value) <= 1e-6;
+  });
+}
+
+namespace {
+
+// Frees the direct children the test picks; whether there were any.
+bool FreeDirect(std::vector<TCustomImageSearchItem *> &items, const std::function<bool(TCustomImageSearchItem *)> &test) {
+  std::vector<TCustomImageSearchItem *> picked;
+  std::copy_if(items.begin(), items.end(), std::back_inserter(picked), test);
+  for (TCustomImageSearchItem *item : picked) delete item;
+  return !picked.empty();
+}
+
+void SetPositionFilter(TImageSearchItemsGroup &group, bool on, CoordOp op) {
+  const auto isFilter = [op](TCustomImageSearchItem *item) {
+    const auto *coordinate = dynamic_cast<TImageSearchItemCoordinate *>(item);
+    return coordinate != nullptr && coordinate->Operator == op;
+  };
+  const bool present = std::any_of(group.Items.begin(), group.Items.end(), isFilter);
+  if (on && !present) {
+    static_cast<TImageSearchItemCoordinate *>(group.AddItem(0, SearchKindCoordinate))->Operator = op;
+  } else if (!on && present) {
+    FreeDirect(group.Items, isFilter);
+  }
+}
+
+}  // namespace
+
+void TImageSearchItemsGroup::SetWithoutPositionFilter(bool on) { SetPositionFilter(*this, on, CoordOp::IsEmpty); }
+
+void TImageSearchItemsGroup::SetWithPositionFilter(bool on) { SetPositionFilter(*this, on, CoordOp::IsNotEmpty); }
+
+void TImageSearchItemsGroup::SetRatingFilter(double value, TImageSearchCompareOperator op) {
+  FreeDirect(Items, [](TCustomImageSearchItem *item) {
+    const auto *numeric = dynamic_cast<TImageSearchItemNumeric *>(item);
+    return numeric != nullptr && numeric->Field == T::Rating;
+  });
+  auto *rating = static_cast<TImageSearchItemNumeric *>(AddItem(0, SearchKindNumeric));
+  rating->Field = T::Rating;
+  rating->Operator = op;
+  rating->Value = value;
+}
+
+void TImageSearchItemsGroup::Assign(const TImageSearchItemsGroup &source) {
+  Clear();
+  OrMode = source.OrMode;
+  for (const TCustomImageSearchItem *item : source.Items) {
+    TCustomImageSearchItem *copy = AppendItem(item->GetKind());
+    if (const auto *group = dynamic_cast<const TImageSearchItemsGroup *>(item))
+      static_cast<TImageSearchItemsGroup *>(copy)->Assign(*group);
+    else if (const auto *filetype = dynamic_cast<const TImageSearchItemFiletype *>(item))
+      static_cast<TImageSearchItemFiletype *>(copy)->Assign(*filetype);
+    else if (const auto *coordinate = dynamic_cast<const TImageSearchItemCoordinate *>(item))
+      static_cast<TImageSearchItemCoordinate *>(copy)->Assign(*coordinate);
+    else if (const auto *date = dynamic_cast<const TImageSearchItemDate *>(item))
+      static_cast<TImageSearchItemDate *>(copy)->Assign(*date);
+    else if (const auto *text = dynamic_cast<const TImageSearchItemText *>(item))
+      static_cast<TImageSearchItemText *>(copy)->Assign(*text);
+    else if (const auto *numeric = dynamic_cast<const TImageSearchItemNumeric *>(item))
+      static_cast<TImageSearchItemNumeric *>(copy)->Assign(*numeric);
+  }
 }
 
 }  // namespace quorvel

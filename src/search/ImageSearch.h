@@ -31,6 +31,14 @@ enum class TImageSearchReference : uint8_t { CurrentImage, MapPosition, Favorite
 enum class TImageSearchDistanceUnit : uint8_t { Meters, Kilometers, Miles, Feet };
 enum class TImageSearchDateKind : uint8_t { TimeOfDay, Day, Month, Year, ThisWeek, ThisMonth, ThisYear };
 
+// The operator keywords of the condition text; an unknown word reads as "=", whatever its case.
+QByteArray TextOperatorToStr(TImageSearchTextOperator op);
+QByteArray CoordinateOperatorToStr(TImageSearchCoordinateOperator op);
+QByteArray CompareOperatorToStr(TImageSearchCompareOperator op);
+TImageSearchTextOperator StrToTextOperator(const QByteArray &word);
+TImageSearchCoordinateOperator StrToCoordinateOperator(const QByteArray &word);
+TImageSearchCompareOperator StrToCompareOperator(const QByteArray &word);
+
 // The location favourites a coordinate condition can take its reference point from.
 class TImageSearchFavorites {
  public:
@@ -83,6 +91,7 @@ class TImageSearchItemFiletype : public TCustomImageSearchItem {
   // Also makes the type the only active group of the owning group's format groups.
   void SetGroupType(TFileFormatGroupType type);
   bool MatchFileName(const QString &name) const;
+  void Assign(const TImageSearchItemFiletype &source) { SetGroupType(source.GroupType); }
 
   TFileFormatGroupType GroupType = TFileFormatGroupType::All;
 };
@@ -100,6 +109,7 @@ class TImageSearchItemText : public TCustomImageSearchItem {
 
   bool MatchFileName(const QString &name) const { return MatchText(name, Operator); }
   bool MatchText(const QString &text, TImageSearchTextOperator op) const;
+  void Assign(const TImageSearchItemText &source);
 
   TImageDataItemType Field = TImageDataItemType::Dummy;
   bool FileName = false;
@@ -119,6 +129,7 @@ class TImageSearchItemCoordinate : public TCustomImageSearchItem {
   void Clear() override { SetDefaults(); }
   bool MatchImage(TImageData *image) override { return MatchImage(image, TImageSearchReferencePoints()); }
   bool MatchImage(TImageData *image, const TImageSearchReferencePoints &points) const;
+  void Assign(const TImageSearchItemCoordinate &source);
 
   TImageSearchCoordinateOperator Operator = TImageSearchCoordinateOperator::Equal;
   TImageSearchReference Reference = TImageSearchReference::CurrentImage;
@@ -142,6 +153,7 @@ class TImageSearchItemDate : public TCustomImageSearchItem {
   void SetValueKind(TImageSearchDateKind kind);
   // Years outside 1..9999 are clamped.
   void SetYear(int year);
+  void Assign(const TImageSearchItemDate &source);
 
   TImageDataItemType Field = TImageDataItemType::Dummy;
   TImageSearchCompareOperator Operator = TImageSearchCompareOperator::Equal;
@@ -162,6 +174,7 @@ class TImageSearchItemNumeric : public TCustomImageSearchItem {
   void SetDefaults() override;
   void Clear() override;
   bool MatchImage(TImageData *image) override;
+  void Assign(const TImageSearchItemNumeric &source);
 
   TImageDataItemType Field = TImageDataItemType::Dummy;
   TImageSearchCompareOperator Operator = TImageSearchCompareOperator::Equal;
@@ -200,6 +213,17 @@ class TImageSearchItemsGroup : public TCustomImageSearchItem {
   QString GetFileMask() const;
   // Replaces the direct file-type conditions by one for the type (none for All).
   void SetFileTypeFilter(TFileFormatGroupType type);
+  // Direct children the quick filters look for and replace.
+  bool HasWithoutPositionItem() const;
+  bool HasWithPositionItem() const;
+  bool HasFileTypeItem(TFileFormatGroupType type) const;
+  bool HasRatingItem(double value, TImageSearchCompareOperator op) const;
+  void SetWithoutPositionFilter(bool on);
+  void SetWithPositionFilter(bool on);
+  void SetRatingFilter(double value, TImageSearchCompareOperator op);
+
+  // Replaces the children by copies of the source's; Enabled is kept.
+  void Assign(const TImageSearchItemsGroup &source);
 
   TFileFormatGroups &FileFormatGroups() const { return *FFileFormatGroups; }
 

@@ -323,5 +323,79 @@ TEST_F(ImageSearchConditionsTest, NestedGroupsPassTheReferencePointsOn) {
   EXPECT_TRUE(root.NeedsMetadata());
 }
 
+TEST(ImageSearchOperatorWordsTest, KeywordsReadBackWhateverTheirCase) {
+  for (int i = 0; i <= static_cast<int>(CompareOp::IsNotEmpty); ++i) {
+    const auto op = static_cast<CompareOp>(i);
+    EXPECT_EQ(StrToCompareOperator(CompareOperatorToStr(op).toLower()), op);
+  }
+  for (int i = 0; i <= static_cast<int>(CoordOp::IsNotEmpty); ++i) {
+    const auto op = static_cast<CoordOp>(i);
+    EXPECT_EQ(StrToCoordinateOperator(CoordinateOperatorToStr(op).toLower()), op);
+  }
+  EXPECT_EQ(StrToTextOperator("has_not"), TImageSearchTextOperator::HasNot);
+  EXPECT_EQ(TextOperatorToStr(TImageSearchTextOperator::IsNotEmpty), "IS_NOT_EMPTY");
+  EXPECT_EQ(StrToCompareOperator("=<"), CompareOp::Equal);  // unknown words read as "="
+  EXPECT_EQ(StrToCoordinateOperator(""), CoordOp::Equal);
+}
+
+TEST_F(ImageSearchConditionsTest, QuickFilterSettersReplaceTheirOwnChildren) {
+  AddNumeric(T::GpsAltitude, CompareOp::Greater, 100);
+  root.SetRatingFilter(3, CompareOp::GreaterOrEqual);
+  root.SetRatingFilter(4, CompareOp::Equal);
+  EXPECT_EQ(root.GetCount(), 2);
+  EXPECT_TRUE(root.HasRatingItem(4, CompareOp::Equal));
+  EXPECT_FALSE(root.HasRatingItem(3, CompareOp::GreaterOrEqual));
+  EXPECT_EQ(root.GetItem(0)->GetKind(), SearchKindNumeric);
+
+  root.SetWithPositionFilter(true);
+  root.SetWithPositionFilter(true);
+  EXPECT_EQ(root.GetCount(), 3);
+  EXPECT_TRUE(root.HasWithPositionItem());
+  EXPECT_FALSE(root.HasWithoutPositionItem());
+  root.SetWithoutPositionFilter(true);
+  EXPECT_TRUE(root.HasWithoutPositionItem());
+  root.SetWithPositionFilter(false);
+  root.SetWithoutPositionFilter(false);
+  EXPECT_EQ(root.GetCount(), 2);
+  EXPECT_FALSE(root.HasWithPositionItem());
+
+  root.SetFileTypeFilter(TFileFormatGroupType::Jpeg);
+  EXPECT_TRUE(root.HasFileTypeItem(TFileFormatGroupType::Jpeg));
+  EXPECT_FALSE(root.HasFileTypeItem(TFileFormatGroupType::All));
+}
+
+TEST_F(ImageSearchConditionsTest, AssignCopiesTheWholeTree) {
+  root.OrMode = true;
+  AddNumeric(T::Rating, CompareOp::Greater, 2);
+  auto *nested = static_cast<TImageSearchItemsGroup *>(root.AppendItem(SearchKindGroup));
+  auto *date = static_cast<TImageSearchItemDate *>(nested->AppendItem(SearchKindDate));
+  date->Field = T::ExifTakenDate;
+  date->SetValueKind(TImageSearchDateKind::Year);
+  date->SetYear(1999);
+  auto *coordinate = static_cast<TImageSearchItemCoordinate *>(nested->AppendItem(SearchKindCoordinate));
+  coordinate->FavoriteName = QStringLiteral("Home");
+  coordinate->Destination = true;
+
+  TImageSearchItemsGroup copy(nullptr, &formats);
+  copy.AppendItem(SearchKindText);
+  copy.Enabled = false;
+  copy.Assign(root);
+  EXPECT_FALSE(copy.Enabled);  // not copied
+  EXPECT_TRUE(copy.OrMode);
+  ASSERT_EQ(copy.GetCount(), 2);
+  const auto *copiedNested = dynamic_cast<TImageSearchItemsGroup *>(copy.GetItem(1));
+  ASSERT_NE(copiedNested, nullptr);
+  ASSERT_EQ(copiedNested->GetCount(), 2);
+  const auto *copiedDate = dynamic_cast<TImageSearchItemDate *>(copiedNested->GetItem(0));
+  ASSERT_NE(copiedDate, nullptr);
+  EXPECT_EQ(copiedDate->Year, 1999);
+  EXPECT_EQ(copiedDate->ValueKind, TImageSearchDateKind::Year);
+  const auto *copiedCoordinate = dynamic_cast<TImageSearchItemCoordinate *>(copiedNested->GetItem(1));
+  ASSERT_NE(copiedCoordinate, nullptr);
+  EXPECT_EQ(copiedCoordinate->FavoriteName, QStringLiteral("Home"));
+  EXPECT_TRUE(copiedCoordinate->Destination);
+  EXPECT_EQ(copiedNested->Group, &copy);
+}
+
 }  // namespace
 }  // namespace quorvel
