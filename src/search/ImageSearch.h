@@ -13,6 +13,9 @@ namespace quorvel {
 class TImageData;
 class TImageSearchItemsGroup;
 
+// How deep groups may nest in a condition text.
+inline constexpr int kMaxSearchDepth = 32;
+
 enum TImageSearchItemKind : int {
   SearchKindGroup = 0,
   SearchKindFiletype = 1,
@@ -65,6 +68,12 @@ class TCustomImageSearchItem {
   TCustomImageSearchItem(const TCustomImageSearchItem &) = delete;
   TCustomImageSearchItem &operator=(const TCustomImageSearchItem &) = delete;
 
+  // The condition in the text language; keywords ASCII, quoted values UTF-8.
+  virtual QByteArray GetText() = 0;
+  // The indented form; the same as GetText for a single condition.
+  virtual QByteArray GetFormattedText() { return GetText(); }
+  // Replaces the condition by what the text says; what cannot be read is skipped.
+  virtual void ParseText(const QByteArray &text) = 0;
   virtual int GetKind() const = 0;
   virtual bool NeedsMetadata() const = 0;
   virtual void SetDefaults() = 0;
@@ -82,6 +91,8 @@ class TImageSearchItemFiletype : public TCustomImageSearchItem {
  public:
   explicit TImageSearchItemFiletype(TImageSearchItemsGroup *group);
 
+  QByteArray GetText() override;
+  void ParseText(const QByteArray &text) override;
   int GetKind() const override { return SearchKindFiletype; }
   bool NeedsMetadata() const override { return false; }
   void SetDefaults() override { SetGroupType(TFileFormatGroupType::All); }
@@ -101,6 +112,8 @@ class TImageSearchItemText : public TCustomImageSearchItem {
  public:
   explicit TImageSearchItemText(TImageSearchItemsGroup *group);
 
+  QByteArray GetText() override;
+  void ParseText(const QByteArray &text) override;
   int GetKind() const override { return SearchKindText; }
   bool NeedsMetadata() const override { return !FileName; }
   void SetDefaults() override;
@@ -123,6 +136,8 @@ class TImageSearchItemCoordinate : public TCustomImageSearchItem {
  public:
   explicit TImageSearchItemCoordinate(TImageSearchItemsGroup *group);
 
+  QByteArray GetText() override;
+  void ParseText(const QByteArray &text) override;
   int GetKind() const override { return SearchKindCoordinate; }
   bool NeedsMetadata() const override { return true; }
   void SetDefaults() override;
@@ -144,6 +159,8 @@ class TImageSearchItemDate : public TCustomImageSearchItem {
  public:
   explicit TImageSearchItemDate(TImageSearchItemsGroup *group);
 
+  QByteArray GetText() override;
+  void ParseText(const QByteArray &text) override;
   int GetKind() const override { return SearchKindDate; }
   bool NeedsMetadata() const override { return true; }
   void SetDefaults() override;
@@ -169,6 +186,8 @@ class TImageSearchItemNumeric : public TCustomImageSearchItem {
  public:
   explicit TImageSearchItemNumeric(TImageSearchItemsGroup *group);
 
+  QByteArray GetText() override;
+  void ParseText(const QByteArray &text) override;
   int GetKind() const override { return SearchKindNumeric; }
   bool NeedsMetadata() const override { return true; }
   void SetDefaults() override;
@@ -188,6 +207,11 @@ class TImageSearchItemsGroup : public TCustomImageSearchItem {
   TImageSearchItemsGroup(TImageSearchItemsGroup *group, TFileFormatGroups *fileFormatGroups);
   ~TImageSearchItemsGroup() override;
 
+  // Plain text never depends on an earlier formatted rendering.
+  QByteArray GetText() override { return WriteText(false); }
+  QByteArray GetFormattedText() override { return WriteText(true); }
+  // Groups nested deeper than kMaxSearchDepth are dropped.
+  void ParseText(const QByteArray &text) override;
   int GetKind() const override { return SearchKindGroup; }
   bool NeedsMetadata() const override;
   void SetDefaults() override {}
@@ -229,9 +253,12 @@ class TImageSearchItemsGroup : public TCustomImageSearchItem {
 
   bool Enabled = true;
   bool OrMode = false;
+  int Level = 0;  // indentation of the formatted text, set when a parent renders it
   std::vector<TCustomImageSearchItem *> Items;  // owned
 
  private:
+  QByteArray WriteText(bool formatted);
+
   std::unique_ptr<TFileFormatGroups> FFileFormatGroups;
 };
 
