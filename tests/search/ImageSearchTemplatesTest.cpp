@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -81,6 +82,11 @@ TEST_F(ImageSearchTemplatesTest, SaveAndLoadKeepConditionBytes) {
   const QByteArray xml = file.readAll();
   EXPECT_TRUE(xml.startsWith("<searchitems>"));
   EXPECT_TRUE(xml.contains("<name>&lt;&amp;&gt;</name>"));
+
+  QProcess xmllint;
+  xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+  ASSERT_TRUE(xmllint.waitForFinished(60000));
+  EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
 }
 
 TEST_F(ImageSearchTemplatesTest, MalformedItemsAreSkippedAndClashesMerge) {
