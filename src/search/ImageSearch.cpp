@@ -1,6 +1,7 @@
 #include "search/ImageSearch.h"
 
 #include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataItem.h"
 #include "imagedata/record/ImageDataLines.h"
 #include "common/DateTimeValue.h"
 #include "geo/GeoDistance.h"
@@ -335,12 +336,13 @@ bool TImageSearchItemDate::MatchImage(TImageData *image) {
   if (IsNullOrEmpty(value) || image->IsValueEmpty(Field)) return Operator == CompareOp::IsEmpty;
   if (Operator == CompareOp::IsEmpty) return false;
   if (Operator == CompareOp::IsNotEmpty) return true;
-  double v = value.ToDouble();
+  double v = 0;
+  if (!VariantToDouble(value, v)) return false;
 
   if (CompareField != T::Dummy) {
     const Variant other = image->GetValue(CompareField);
-    if (IsNullOrEmpty(other) || image->IsValueEmpty(CompareField)) return false;
-    double o = other.ToDouble();
+    double o = 0;
+    if (IsNullOrEmpty(other) || image->IsValueEmpty(CompareField) || !VariantToDouble(other, o)) return false;
     // The taken date is local time, the GPS date UTC; an unknown zone counts as UTC.
     const double zone = TimeZoneOffsetOrZero(image->TakenDateZone());
     if (Field == T::GpsDate && CompareField == T::ExifTakenDate) o -= zone;
@@ -419,9 +421,11 @@ void TImageSearchItemNumeric::Assign(const TImageSearchItemNumeric &source) {
 bool TImageSearchItemNumeric::MatchImage(TImageData *image) {
   if (image == nullptr) return false;
   const Variant value = image->GetValue(Field);
-  bool empty = IsNullOrEmpty(value) || image->IsValueEmpty(Field);
+  double number = 0;
+  // The exposure time is kept as its text ("1/250"); the record gives it in seconds.
+  bool empty = IsNullOrEmpty(value) || image->IsValueEmpty(Field) ||
+               (Field != T::ExifExposureTime && !VariantToDouble(value, number));
   if (!empty) {
-    const double number = value.ToDouble();
     switch (Field) {
       case T::GpsImageDirection:
       case T::GpsTrackDirection: empty = !IsValidDirection(number); break;
@@ -435,7 +439,7 @@ bool TImageSearchItemNumeric::MatchImage(TImageData *image) {
     return Operator == CompareOp::IsEmpty ||
            (Operator == CompareOp::Equal && Field == T::Rating && std::fabs(Value) <= 1e-6);
   }
-  const double x = Field == T::ExifExposureTime ? image->ExposureTimeSeconds() : value.ToDouble();
+  const double x = Field == T::ExifExposureTime ? image->ExposureTimeSeconds() : number;
   return OperatorHolds(Operator, Compare(x, Value, 1e-6));
 }
 
