@@ -178,6 +178,12 @@ void TImageSearchItemText::Clear() {
   SetDefaults();
 }
 
+void TImageSearchItemText::SetFromImage(TImageData *image) {
+  if (image == nullptr || GetImageDataItemValueKind(Field) != TImageDataValueKind::Line) return;
+  const Variant value = image->GetValue(Field);
+  if (!IsNullOrEmpty(value)) Value = VariantText(value);
+}
+
 bool TImageSearchItemText::MatchText(const QString &text, TImageSearchTextOperator op) const {
   switch (op) {
     case TextOp::IsEmpty: return text.isEmpty();
@@ -313,6 +319,12 @@ void TImageSearchItemDate::Clear() {
   SetDefaults();
 }
 
+void TImageSearchItemDate::SetFromImage(TImageData *image) {
+  if (image == nullptr) return;
+  double value = 0;
+  if (!IsNullOrEmpty(image->GetValue(Field)) && VariantToDouble(image->GetValue(Field), value)) Value = value;
+}
+
 void TImageSearchItemDate::SetValueKind(TImageSearchDateKind kind) {
   ValueKind = kind;
   CompareField = T::Dummy;
@@ -416,6 +428,16 @@ void TImageSearchItemNumeric::Assign(const TImageSearchItemNumeric &source) {
   Field = source.Field;
   Operator = source.Operator;
   Value = source.Value;
+}
+
+void TImageSearchItemNumeric::SetFromImage(TImageData *image) {
+  if (image == nullptr) return;
+  if (Field == T::ExifExposureTime) {
+    Value = image->ExposureTimeSeconds();
+    return;
+  }
+  double number = 0;
+  if (!IsNullOrEmpty(image->GetValue(Field)) && VariantToDouble(image->GetValue(Field), number)) Value = number;
 }
 
 bool TImageSearchItemNumeric::MatchImage(TImageData *image) {

@@ -78,6 +78,8 @@ class TCustomImageSearchItem {
   virtual bool NeedsMetadata() const = 0;
   virtual void SetDefaults() = 0;
   virtual void Clear() = 0;
+  // Takes the condition's value from the image; none does nothing.
+  virtual void SetFromImage(TImageData *image) { (void)image; }
   virtual bool MatchImage(TImageData *image) = 0;
 
   int GetIndex() const;
@@ -118,6 +120,7 @@ class TImageSearchItemText : public TCustomImageSearchItem {
   bool NeedsMetadata() const override { return !FileName; }
   void SetDefaults() override;
   void Clear() override;
+  void SetFromImage(TImageData *image) override;
   bool MatchImage(TImageData *image) override;
 
   bool MatchFileName(const QString &name) const { return MatchText(name, Operator); }
@@ -165,6 +168,7 @@ class TImageSearchItemDate : public TCustomImageSearchItem {
   bool NeedsMetadata() const override { return true; }
   void SetDefaults() override;
   void Clear() override;
+  void SetFromImage(TImageData *image) override;
   bool MatchImage(TImageData *image) override;
 
   void SetValueKind(TImageSearchDateKind kind);
@@ -192,6 +196,7 @@ class TImageSearchItemNumeric : public TCustomImageSearchItem {
   bool NeedsMetadata() const override { return true; }
   void SetDefaults() override;
   void Clear() override;
+  void SetFromImage(TImageData *image) override;
   bool MatchImage(TImageData *image) override;
   void Assign(const TImageSearchItemNumeric &source);
 

@@ -82,5 +82,19 @@ TEST_F(ImageSearchFixtureTest, ConditionsPickTheExpectedFiles) {
   }
 }
 
+// Conditions that take their values from an image then find that image and not the other.
+TEST_F(ImageSearchFixtureTest, ValuesTakenFromAnImageFindIt) {
+  const char *conditions[] = {"(City = 'x')", "(Rating = 0)", "(ExposureTime = 0)", "(TakenDate = 1999-01-01)"};
+  TFileFormatGroups formats;
+  TImageSearchItemsGroup root(nullptr, &formats);
+  for (const char *condition : conditions) {
+    root.ParseText(condition);
+    root.GetItem(0)->SetFromImage(records[0].get());
+    root.GetItem(0)->SetFromImage(nullptr);
+    EXPECT_TRUE(root.MatchImage(records[0].get())) << condition << " -> " << root.GetText().toStdString();
+    EXPECT_FALSE(root.MatchImage(records[1].get())) << condition << " -> " << root.GetText().toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
