@@ -4,6 +4,7 @@
 #include "imagedata/record/ImageData.h"
 
 #include <QDate>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -277,6 +278,36 @@ TEST_F(ImageSearchConditionsTest, CoordinateReferencesAndDistance) {
   EXPECT_TRUE(root.MatchImage(record.get(), points));
   coordinate->Operator = CoordOp::NotEqual;
   EXPECT_FALSE(root.MatchImage(record.get(), points));
+}
+
+// The radius holds to within a millionth of the sphere distance that PROJ's geod gives.
+TEST_F(ImageSearchConditionsTest, NearbyDistancesAgreeWithGeod) {
+  const double pairs[][4] = {
+      {52.52, 13.40, 48.0, 11.0}, {0, 0, 0, 1}, {-33.9, 18.4, 51.5, -0.12}, {10, 179.9, 10.5, -179.9}, {89, 0, 89, 180}};
+  auto *coordinate = AddCoordinate(CoordOp::Nearby, TImageSearchReference::MapPosition);
+  for (const auto &pair : pairs) {
+    const QByteArray line = QByteArray::number(pair[0], 'f', 6) + ' ' + QByteArray::number(pair[1], 'f', 6) + ' ' +
+                            QByteArray::number(pair[2], 'f', 6) + ' ' + QByteArray::number(pair[3], 'f', 6) + '\n';
+    QProcess geod;
+    geod.start(QStringLiteral("geod"), {"+a=6378135", "+es=0", "-I", "+units=m", "-f", "%.6f"});
+    ASSERT_TRUE(geod.waitForStarted(60000));
+    geod.write(line);
+    geod.closeWriteChannel();
+    ASSERT_TRUE(geod.waitForFinished(60000));
+    const QList<QByteArray> fields = geod.readAllStandardOutput().simplified().split(' ');
+    ASSERT_EQ(fields.size(), 3) << line.toStdString();
+    const double metres = fields[2].toDouble();
+
+    auto record = Record();
+    record->SetPosition(false, 0, pair[0], pair[1], kUnsetDirection, kUnsetCoordinate, kUnsetCoordinate, false);
+    TImageSearchReferencePoints points;
+    points.MapLatitude = pair[2];
+    points.MapLongitude = pair[3];
+    coordinate->Distance = metres * (1 + 1e-6);
+    EXPECT_TRUE(root.MatchImage(record.get(), points)) << line.toStdString() << " geod " << metres;
+    coordinate->Distance = metres * (1 - 1e-6);
+    EXPECT_FALSE(root.MatchImage(record.get(), points)) << line.toStdString() << " geod " << metres;
+  }
 }
 
 TEST_F(ImageSearchConditionsTest, DestinationFallsBackToCameraPosition) {
