@@ -626,6 +626,7 @@ void TImageSearchItemsGroup::SetRatingFilter(double value, TImageSearchCompareOp
 }
 
 void TImageSearchItemsGroup::Assign(const TImageSearchItemsGroup &source) {
+  if (&source == this) return;
   Clear();
   OrMode = source.OrMode;
   for (const TCustomImageSearchItem *item : source.Items) {
