@@ -13,7 +13,8 @@ namespace {
 QByteArray Shape(const TCustomImageSearchItem &item) {
   QByteArray shape = QByteArray::number(item.GetKind());
   if (const auto *group = dynamic_cast<const TImageSearchItemsGroup *>(&item)) {
-    shape += group->OrMode ? "|(" : "&(";
+    // AND or OR is written only between two children.
+    shape += group->GetCount() < 2 ? "(" : (group->OrMode ? "|(" : "&(");
     for (const TCustomImageSearchItem *child : group->Items) shape += Shape(*child) + ',';
     return shape + ')';
   }

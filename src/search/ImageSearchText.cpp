@@ -127,7 +127,9 @@ void TImageSearchItemsGroup::ParseText(const QByteArray &source) {
       }
       if (j >= tokens.size()) return;  // unclosed: the rest is dropped
       i = j;
-      const int kind = KindOfChild(Tokens(child).value(0));
+      // "()" is how an empty nested group is written.
+      const QByteArrayList childTokens = Tokens(child);
+      const int kind = childTokens.isEmpty() ? SearchKindGroup : KindOfChild(childTokens.first());
       if (kind < 0 || (kind == SearchKindGroup && GetLevel() + 1 > kMaxSearchDepth)) continue;
       AppendItem(kind)->ParseText(child);
     }

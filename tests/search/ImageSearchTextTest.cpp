@@ -27,6 +27,7 @@ TEST_F(ImageSearchTextTest, TextsReadBackUnchanged) {
       "(FILE_NAME = 'IMG_*.JPG') AND (ALL_TEXT_FIELDS HAS_NOT 'x')",
       "(ExposureTime < 0.004000) AND (Altitude > 120.50000000)",
       "(City = '\xc3\x9c''berlingen')",
+      "(Rating = 1) OR ()",
       "",
   };
   for (const char *text : texts) {
