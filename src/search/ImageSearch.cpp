@@ -1,10 +1,17 @@
 #include "search/ImageSearch.h"
 
 #include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataItem.h"
 #include "imagedata/record/ImageDataLines.h"
+#include "common/DateTimeValue.h"
+#include "geo/GeoDistance.h"
 #include "search/MatchPtn.h"
 
+#include <QDate>
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
 
 namespace quorvel {
 
@@ -33,7 +40,88 @@ TextOp PositiveOperator(TextOp op) {
   }
 }
 
+using CoordOp = TImageSearchCoordinateOperator;
+using CompareOp = TImageSearchCompareOperator;
+using DateKind = TImageSearchDateKind;
+
+bool IsNullOrEmpty(const Variant &value) { return value.IsNull() || value.IsEmpty(); }
+
+// -1, 0 or 1; values within the tolerance are equal.
+int Compare(double a, double b, double tolerance) {
+  if (std::fabs(a - b) <= tolerance) return 0;
+  return a < b ? -1 : 1;
+}
+
+// Two instants closer than a millisecond are equal.
+int CompareDates(double a, double b) {
+  if (std::fabs(a - b) < kOneMillisecond) return 0;
+  return a < b ? -1 : 1;
+}
+
+bool OperatorHolds(CompareOp op, int comparison) {
+  switch (op) {
+    case CompareOp::Equal: return comparison == 0;
+    case CompareOp::NotEqual: return comparison != 0;
+    case CompareOp::Less: return comparison < 0;
+    case CompareOp::LessOrEqual: return comparison <= 0;
+    case CompareOp::Greater: return comparison > 0;
+    case CompareOp::GreaterOrEqual: return comparison >= 0;
+    case CompareOp::IsEmpty: return false;
+    case CompareOp::IsNotEmpty: return true;
+  }
+  return false;
+}
+
+double StartOfDay(const QDate &date) { return ToDateTimeValue(QDateTime(date, QTime(0, 0), Qt::UTC)); }
+
+double TimeOfDay(double value) { return std::fabs(value - std::trunc(value)); }
+
+double MetresIn(TImageSearchDistanceUnit unit) {
+  switch (unit) {
+    case TImageSearchDistanceUnit::Meters: return 1.0;
+    case TImageSearchDistanceUnit::Kilometers: return 1000.0;
+    case TImageSearchDistanceUnit::Miles: return 1609.344;
+    case TImageSearchDistanceUnit::Feet: return 0.3048;
+  }
+  return 1.0;
+}
+
+template <typename Op, size_t N>
+Op WordToOperator(const QByteArray &word, const std::array<const char *, N> &words) {
+  for (size_t i = 0; i < N; ++i) {
+    if (word.compare(words[i], Qt::CaseInsensitive) == 0) return static_cast<Op>(i);
+  }
+  return static_cast<Op>(0);
+}
+
+const std::array<const char *, 6> kTextOperators = {"=", "!=", "HAS", "HAS_NOT", "IS_EMPTY", "IS_NOT_EMPTY"};
+const std::array<const char *, 5> kCoordinateOperators = {"=", "!=", "NEARBY", "IS_EMPTY", "IS_NOT_EMPTY"};
+const std::array<const char *, 8> kCompareOperators = {"=", "!=", "<", "<=", ">", ">=", "IS_EMPTY", "IS_NOT_EMPTY"};
+
+template <typename Item>
+bool HasDirect(const std::vector<TCustomImageSearchItem *> &items, const std::function<bool(const Item &)> &test) {
+  return std::any_of(items.begin(), items.end(), [&](const TCustomImageSearchItem *item) {
+    const auto *typed = dynamic_cast<const Item *>(item);
+    return typed != nullptr && test(*typed);
+  });
+}
+
 }  // namespace
+
+QByteArray TextOperatorToStr(TImageSearchTextOperator op) { return kTextOperators.at(static_cast<size_t>(op)); }
+QByteArray CoordinateOperatorToStr(TImageSearchCoordinateOperator op) {
+  return kCoordinateOperators.at(static_cast<size_t>(op));
+}
+QByteArray CompareOperatorToStr(TImageSearchCompareOperator op) { return kCompareOperators.at(static_cast<size_t>(op)); }
+TImageSearchTextOperator StrToTextOperator(const QByteArray &word) {
+  return WordToOperator<TImageSearchTextOperator>(word, kTextOperators);
+}
+TImageSearchCoordinateOperator StrToCoordinateOperator(const QByteArray &word) {
+  return WordToOperator<TImageSearchCoordinateOperator>(word, kCoordinateOperators);
+}
+TImageSearchCompareOperator StrToCompareOperator(const QByteArray &word) {
+  return WordToOperator<TImageSearchCompareOperator>(word, kCompareOperators);
+}
 
 TCustomImageSearchItem::~TCustomImageSearchItem() {
   if (Group != nullptr) Group->RemoveItem(this);
@@ -90,6 +178,12 @@ void TImageSearchItemText::Clear() {
   SetDefaults();
 }
 
+void TImageSearchItemText::SetFromImage(TImageData *image) {
+  if (image == nullptr || GetImageDataItemValueKind(Field) != TImageDataValueKind::Line) return;
+  const Variant value = image->GetValue(Field);
+  if (!IsNullOrEmpty(value)) Value = VariantText(value);
+}
+
 bool TImageSearchItemText::MatchText(const QString &text, TImageSearchTextOperator op) const {
   switch (op) {
     case TextOp::IsEmpty: return text.isEmpty();
@@ -128,6 +222,249 @@ bool TImageSearchItemText::MatchImage(TImageData *image) {
   return positive == Operator ? result : !result;
 }
 
+void TImageSearchItemText::Assign(const TImageSearchItemText &source) {
+  Field = source.Field;
+  FileName = source.FileName;
+  AllTextFields = source.AllTextFields;
+  Value = source.Value;
+  Operator = source.Operator;
+}
+
+// --- coordinate ---
+
+TImageSearchItemCoordinate::TImageSearchItemCoordinate(TImageSearchItemsGroup *group)
+    : TCustomImageSearchItem(group) {
+  Clear();
+}
+
+void TImageSearchItemCoordinate::SetDefaults() {
+  Operator = CoordOp::Equal;
+  Reference = TImageSearchReference::CurrentImage;
+  FavoriteName.clear();
+  Distance = 100.0;
+  DistanceUnit = TImageSearchDistanceUnit::Meters;
+}
+
+bool TImageSearchItemCoordinate::MatchImage(TImageData *image, const TImageSearchReferencePoints &points) const {
+  if (image == nullptr) return false;
+  if (Operator == CoordOp::IsEmpty || Operator == CoordOp::IsNotEmpty) {
+    const int slot = Destination ? 1 : 0;
+    const bool valid = IsValidCoordinate(image->GetLatitude(slot), image->GetLongitude(slot));
+    return Operator == CoordOp::IsEmpty ? !valid : valid;
+  }
+
+  TGeoCoordinate reference;
+  switch (Reference) {
+    case TImageSearchReference::CurrentImage:
+      reference = {points.CurrentLatitude, points.CurrentLongitude};
+      break;
+    case TImageSearchReference::MapPosition:
+      reference = {points.MapLatitude, points.MapLongitude};
+      break;
+    case TImageSearchReference::Favorite:
+      if (points.Favorites != nullptr) {
+        const int index = points.Favorites->IndexOfName(FavoriteName);
+        if (index >= 0) reference = points.Favorites->GetItem(index);
+      }
+      break;
+  }
+
+  // A destination condition falls back to the camera position of an image without a destination.
+  const int slot = Destination && image->HasPosition(1) ? 1 : 0;
+  const double latitude = image->GetLatitude(slot);
+  const double longitude = image->GetLongitude(slot);
+  switch (Operator) {
+    case CoordOp::Equal:
+    case CoordOp::NotEqual: {
+      const bool same =
+          SameCoordinate(latitude, reference.Latitude, longitude, reference.Longitude, kCoordinateTolerance);
+      return Operator == CoordOp::Equal ? same : !same;
+    }
+    case CoordOp::Nearby: {
+      if (!IsValidCoordinate(latitude, longitude) || !reference.IsValid()) return false;
+      const double distance = GeoDistance(true, latitude, longitude, reference.Latitude, reference.Longitude);
+      return distance / MetresIn(DistanceUnit) <= Distance;
+    }
+    default: return false;
+  }
+}
+
+void TImageSearchItemCoordinate::Assign(const TImageSearchItemCoordinate &source) {
+  Operator = source.Operator;
+  Reference = source.Reference;
+  FavoriteName = source.FavoriteName;
+  Distance = source.Distance;
+  DistanceUnit = source.DistanceUnit;
+  Destination = source.Destination;
+}
+
+// --- date ---
+
+TImageSearchItemDate::TImageSearchItemDate(TImageSearchItemsGroup *group) : TCustomImageSearchItem(group) {
+  Clear();
+}
+
+void TImageSearchItemDate::SetDefaults() {
+  Operator = CompareOp::Equal;
+  ValueKind = DateKind::Day;
+  CompareField = T::Dummy;
+  const QDateTime now = QDateTime::currentDateTime();
+  Year = static_cast<int16_t>(now.date().year());
+  Month = now.date().month();
+  Value = ToDateTimeValue(QDateTime(now.date(), now.time(), Qt::UTC));
+}
+
+void TImageSearchItemDate::Clear() {
+  Field = T::Dummy;
+  SetDefaults();
+}
+
+void TImageSearchItemDate::SetFromImage(TImageData *image) {
+  if (image == nullptr) return;
+  double value = 0;
+  if (!IsNullOrEmpty(image->GetValue(Field)) && VariantToDouble(image->GetValue(Field), value)) Value = value;
+}
+
+void TImageSearchItemDate::SetValueKind(TImageSearchDateKind kind) {
+  ValueKind = kind;
+  CompareField = T::Dummy;
+}
+
+void TImageSearchItemDate::SetYear(int year) { Year = static_cast<int16_t>(std::clamp(year, 1, 9999)); }
+
+void TImageSearchItemDate::Assign(const TImageSearchItemDate &source) {
+  Field = source.Field;
+  Operator = source.Operator;
+  ValueKind = source.ValueKind;
+  CompareField = source.CompareField;
+  Year = source.Year;
+  Month = source.Month;
+  Value = source.Value;
+}
+
+bool TImageSearchItemDate::MatchImage(TImageData *image) {
+  if (image == nullptr) return false;
+  const Variant value = image->GetValue(Field);
+  if (IsNullOrEmpty(value) || image->IsValueEmpty(Field)) return Operator == CompareOp::IsEmpty;
+  if (Operator == CompareOp::IsEmpty) return false;
+  if (Operator == CompareOp::IsNotEmpty) return true;
+  double v = 0;
+  if (!VariantToDouble(value, v)) return false;
+
+  if (CompareField != T::Dummy) {
+    const Variant other = image->GetValue(CompareField);
+    double o = 0;
+    if (IsNullOrEmpty(other) || image->IsValueEmpty(CompareField) || !VariantToDouble(other, o)) return false;
+    // The taken date is local time, the GPS date UTC; an unknown zone counts as UTC.
+    const double zone = TimeZoneOffsetOrZero(image->TakenDateZone());
+    if (Field == T::GpsDate && CompareField == T::ExifTakenDate) o -= zone;
+    if (Field == T::ExifTakenDate && CompareField == T::GpsDate) v -= zone;
+    return OperatorHolds(Operator, CompareDates(v, o));
+  }
+  if (ValueKind == DateKind::TimeOfDay) return OperatorHolds(Operator, CompareDates(TimeOfDay(v), TimeOfDay(Value)));
+  if (ValueKind == DateKind::Month) {
+    const int month = FromDateTimeValue(v).date().month();
+    return OperatorHolds(Operator, month < Month ? -1 : (month > Month ? 1 : 0));
+  }
+
+  // Periods are half-open: the end belongs to the next period.
+  const QDate today = QDate::currentDate();
+  QDate first;
+  QDate next;
+  switch (ValueKind) {
+    case DateKind::Day:
+      first = FromDateTimeValue(Value).date();
+      next = first.addDays(1);
+      break;
+    case DateKind::Year: {
+      const int year = std::clamp(static_cast<int>(Year), 1, 9999);
+      first = QDate(year, 1, 1);
+      next = first.addYears(1);
+      break;
+    }
+    case DateKind::ThisWeek:
+      first = today.addDays(1 - today.dayOfWeek());
+      next = first.addDays(7);
+      break;
+    case DateKind::ThisMonth:
+      first = QDate(today.year(), today.month(), 1);
+      next = first.addMonths(1);
+      break;
+    default:
+      first = QDate(today.year(), 1, 1);
+      next = first.addYears(1);
+      break;
+  }
+  const double start = StartOfDay(first);
+  const double end = StartOfDay(next);
+  switch (Operator) {
+    case CompareOp::Equal: return CompareDates(v, start) >= 0 && CompareDates(v, end) < 0;
+    case CompareOp::NotEqual: return CompareDates(v, start) < 0 || CompareDates(v, end) >= 0;
+    case CompareOp::Less: return CompareDates(v, start) < 0;
+    case CompareOp::LessOrEqual: return CompareDates(v, end) < 0;
+    case CompareOp::Greater: return CompareDates(v, end) >= 0;
+    case CompareOp::GreaterOrEqual: return CompareDates(v, start) >= 0;
+    default: return false;
+  }
+}
+
+// --- numeric ---
+
+TImageSearchItemNumeric::TImageSearchItemNumeric(TImageSearchItemsGroup *group) : TCustomImageSearchItem(group) {
+  Clear();
+}
+
+void TImageSearchItemNumeric::SetDefaults() {
+  Operator = CompareOp::Equal;
+  Value = 0;
+}
+
+void TImageSearchItemNumeric::Clear() {
+  Field = T::Dummy;
+  SetDefaults();
+}
+
+void TImageSearchItemNumeric::Assign(const TImageSearchItemNumeric &source) {
+  Field = source.Field;
+  Operator = source.Operator;
+  Value = source.Value;
+}
+
+void TImageSearchItemNumeric::SetFromImage(TImageData *image) {
+  if (image == nullptr) return;
+  if (Field == T::ExifExposureTime) {
+    Value = image->ExposureTimeSeconds();
+    return;
+  }
+  double number = 0;
+  if (!IsNullOrEmpty(image->GetValue(Field)) && VariantToDouble(image->GetValue(Field), number)) Value = number;
+}
+
+bool TImageSearchItemNumeric::MatchImage(TImageData *image) {
+  if (image == nullptr) return false;
+  const Variant value = image->GetValue(Field);
+  double number = 0;
+  // The exposure time is kept as its text ("1/250"); the record gives it in seconds.
+  bool empty = IsNullOrEmpty(value) || image->IsValueEmpty(Field) ||
+               (Field != T::ExifExposureTime && !VariantToDouble(value, number));
+  if (!empty) {
+    switch (Field) {
+      case T::GpsImageDirection:
+      case T::GpsTrackDirection: empty = !IsValidDirection(number); break;
+      case T::GpsSpeed: empty = !IsValidSpeed(number); break;
+      case T::GpsAltitude: empty = !IsValidAltitude(number); break;
+      default: break;
+    }
+  }
+  if (empty) {
+    // "Rating = 0" finds the images without a rating.
+    return Operator == CompareOp::IsEmpty ||
+           (Operator == CompareOp::Equal && Field == T::Rating && std::fabs(Value) <= 1e-6);
+  }
+  const double x = Field == T::ExifExposureTime ? image->ExposureTimeSeconds() : number;
+  return OperatorHolds(Operator, Compare(x, Value, 1e-6));
+}
+
 // --- group ---
 
 TImageSearchItemsGroup::TImageSearchItemsGroup(TImageSearchItemsGroup *group, TFileFormatGroups *fileFormatGroups)
@@ -147,14 +484,19 @@ bool TImageSearchItemsGroup::NeedsMetadata() const {
   return Enabled && std::any_of(Items.begin(), Items.end(), [](const auto *item) { return item->NeedsMetadata(); });
 }
 
-bool TImageSearchItemsGroup::MatchImage(TImageData *image) {
+bool TImageSearchItemsGroup::MatchImage(TImageData *image, const TImageSearchReferencePoints &points) {
   if (!Enabled) return true;
   if (image == nullptr) return false;
   if (Items.empty()) return true;
   bool result = !OrMode;
   for (TCustomImageSearchItem *item : Items) {
     if (OrMode ? result : !result) break;
-    result = item->MatchImage(image);
+    if (auto *group = dynamic_cast<TImageSearchItemsGroup *>(item))
+      result = group->MatchImage(image, points);
+    else if (auto *coordinate = dynamic_cast<TImageSearchItemCoordinate *>(item))
+      result = coordinate->MatchImage(image, points);
+    else
+      result = item->MatchImage(image);
   }
   return result;
 }
@@ -164,7 +506,10 @@ TCustomImageSearchItem *TImageSearchItemsGroup::AddItem(int index, int kind) {
   switch (kind) {
     case SearchKindGroup: item = std::make_unique<TImageSearchItemsGroup>(this, FFileFormatGroups.get()); break;
     case SearchKindFiletype: item = std::make_unique<TImageSearchItemFiletype>(this); break;
+    case SearchKindCoordinate: item = std::make_unique<TImageSearchItemCoordinate>(this); break;
+    case SearchKindDate: item = std::make_unique<TImageSearchItemDate>(this); break;
     case SearchKindText: item = std::make_unique<TImageSearchItemText>(this); break;
+    case SearchKindNumeric: item = std::make_unique<TImageSearchItemNumeric>(this); break;
     default: return nullptr;
   }
   const auto at = index < 0 || index >= GetCount() ? Items.end() : Items.begin() + index;
@@ -220,6 +565,85 @@ void TImageSearchItemsGroup::SetFileTypeFilter(TFileFormatGroupType type) {
   if (type == TFileFormatGroupType::All) return;
   auto *filetype = static_cast<TImageSearchItemFiletype *>(AddItem(0, SearchKindFiletype));
   filetype->SetGroupType(type);
+}
+
+bool TImageSearchItemsGroup::HasWithoutPositionItem() const {
+  return HasDirect<TImageSearchItemCoordinate>(Items, [](const auto &c) { return c.Operator == CoordOp::IsEmpty; });
+}
+
+bool TImageSearchItemsGroup::HasWithPositionItem() const {
+  return HasDirect<TImageSearchItemCoordinate>(Items, [](const auto &c) { return c.Operator == CoordOp::IsNotEmpty; });
+}
+
+bool TImageSearchItemsGroup::HasFileTypeItem(TFileFormatGroupType type) const {
+  return HasDirect<TImageSearchItemFiletype>(Items, [&](const auto &f) { return f.GroupType == type; });
+}
+
+bool TImageSearchItemsGroup::HasRatingItem(double value, TImageSearchCompareOperator op) const {
+  return HasDirect<TImageSearchItemNumeric>(Items, [&](const auto &n) {
+    return n.Field == T::Rating && n.Operator == op && std::fabs(n.Value - value) <= 1e-6;
+  });
+}
+
+namespace {
+
+// Frees the direct children the test picks; whether there were any.
+bool FreeDirect(std::vector<TCustomImageSearchItem *> &items, const std::function<bool(TCustomImageSearchItem *)> &test) {
+  std::vector<TCustomImageSearchItem *> picked;
+  std::copy_if(items.begin(), items.end(), std::back_inserter(picked), test);
+  for (TCustomImageSearchItem *item : picked) delete item;
+  return !picked.empty();
+}
+
+void SetPositionFilter(TImageSearchItemsGroup &group, bool on, CoordOp op) {
+  const auto isFilter = [op](TCustomImageSearchItem *item) {
+    const auto *coordinate = dynamic_cast<TImageSearchItemCoordinate *>(item);
+    return coordinate != nullptr && coordinate->Operator == op;
+  };
+  const bool present = std::any_of(group.Items.begin(), group.Items.end(), isFilter);
+  if (on && !present) {
+    static_cast<TImageSearchItemCoordinate *>(group.AddItem(0, SearchKindCoordinate))->Operator = op;
+  } else if (!on && present) {
+    FreeDirect(group.Items, isFilter);
+  }
+}
+
+}  // namespace
+
+void TImageSearchItemsGroup::SetWithoutPositionFilter(bool on) { SetPositionFilter(*this, on, CoordOp::IsEmpty); }
+
+void TImageSearchItemsGroup::SetWithPositionFilter(bool on) { SetPositionFilter(*this, on, CoordOp::IsNotEmpty); }
+
+void TImageSearchItemsGroup::SetRatingFilter(double value, TImageSearchCompareOperator op) {
+  FreeDirect(Items, [](TCustomImageSearchItem *item) {
+    const auto *numeric = dynamic_cast<TImageSearchItemNumeric *>(item);
+    return numeric != nullptr && numeric->Field == T::Rating;
+  });
+  auto *rating = static_cast<TImageSearchItemNumeric *>(AddItem(0, SearchKindNumeric));
+  rating->Field = T::Rating;
+  rating->Operator = op;
+  rating->Value = value;
+}
+
+void TImageSearchItemsGroup::Assign(const TImageSearchItemsGroup &source) {
+  if (&source == this) return;
+  Clear();
+  OrMode = source.OrMode;
+  for (const TCustomImageSearchItem *item : source.Items) {
+    TCustomImageSearchItem *copy = AppendItem(item->GetKind());
+    if (const auto *group = dynamic_cast<const TImageSearchItemsGroup *>(item))
+      static_cast<TImageSearchItemsGroup *>(copy)->Assign(*group);
+    else if (const auto *filetype = dynamic_cast<const TImageSearchItemFiletype *>(item))
+      static_cast<TImageSearchItemFiletype *>(copy)->Assign(*filetype);
+    else if (const auto *coordinate = dynamic_cast<const TImageSearchItemCoordinate *>(item))
+      static_cast<TImageSearchItemCoordinate *>(copy)->Assign(*coordinate);
+    else if (const auto *date = dynamic_cast<const TImageSearchItemDate *>(item))
+      static_cast<TImageSearchItemDate *>(copy)->Assign(*date);
+    else if (const auto *text = dynamic_cast<const TImageSearchItemText *>(item))
+      static_cast<TImageSearchItemText *>(copy)->Assign(*text);
+    else if (const auto *numeric = dynamic_cast<const TImageSearchItemNumeric *>(item))
+      static_cast<TImageSearchItemNumeric *>(copy)->Assign(*numeric);
+  }
 }
 
 }  // namespace quorvel

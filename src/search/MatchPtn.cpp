@@ -31,32 +31,46 @@ qsizetype MatchSet(QChar c, QStringView pattern, qsizetype at) {
 
 }  // namespace
 
+// One pass with backtracking to the last "*" only: a later "*" makes every earlier one's choice
+// final, so the worst case is text length x pattern length and the stack stays flat.
 bool MatchPattern(QStringView text, QStringView pattern) {
   qsizetype t = 0;
   qsizetype p = 0;
-  while (p < pattern.size()) {
-    const QChar c = pattern[p];
-    if (c == u'*') {
+  qsizetype starPattern = -1;  // behind the last "*" seen
+  qsizetype starText = 0;      // where the text after that "*" is tried next
+  while (true) {
+    if (p < pattern.size() && pattern[p] == u'*') {
       if (p + 1 == pattern.size()) return true;
-      for (qsizetype from = t; from <= text.size(); ++from) {
-        if (MatchPattern(text.mid(from), pattern.mid(p + 1))) return true;
+      starPattern = ++p;
+      starText = t;
+      continue;
+    }
+    if (p == pattern.size() && t == text.size()) return true;
+    bool stepped = false;
+    if (p < pattern.size() && t < text.size()) {
+      const QChar c = pattern[p];
+      if (c == u'?') {
+        stepped = true;
+        ++p;
+      } else if (c == u'[') {
+        const qsizetype next = MatchSet(text[t], pattern, p + 1);
+        if (next >= 0) {
+          stepped = true;
+          p = next;
+        }
+      } else if (text[t] == c) {
+        stepped = true;
+        ++p;
       }
-      return false;
     }
-    if (t >= text.size()) return false;
-    if (c == u'?') {
-      ++p;
-    } else if (c == u'[') {
-      const qsizetype next = MatchSet(text[t], pattern, p + 1);
-      if (next < 0) return false;
-      p = next;
-    } else {
-      if (text[t] != c) return false;
-      ++p;
+    if (stepped) {
+      ++t;
+      continue;
     }
-    ++t;
+    if (starPattern < 0 || starText >= text.size()) return false;
+    p = starPattern;
+    t = ++starText;
   }
-  return t == text.size();
 }
 
 }  // namespace quorvel

@@ -135,6 +135,10 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   void SetCreatedDateTimeZone(double offset);
   void SetReleaseDateTimeZone(double offset);
   bool IsTakenDateZoneKnown();
+  // The taken date's zone offset in days; 1000 when unset.
+  double TakenDateZone() const { return FTakenZone; }
+  // The exposure time in seconds as read from the file's text (0 when it has none).
+  double ExposureTimeSeconds() const { return FExposureTime; }
   bool IsCreatedDateZoneKnown();
   bool IsReleaseDateZoneKnown();
   void SetTakenDateShift(double days);
