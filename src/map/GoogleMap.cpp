@@ -1,9 +1,12 @@
 #include "map/GoogleMap.h"
 
+#include "geo/GeoDistance.h"
 #include "map/MapCalls.h"
 #include "map/MapVersion.h"
 
 #include <QThread>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -271,6 +274,25 @@ bool TGoogleMap::IsPositionInView(double latitude, double longitude, double shri
   double south = 0, west = 0, north = 0, east = 0;
   if (!GetBounds(shrink, south, west, north, east)) return false;
   return south < latitude && latitude < north && west < longitude && longitude < east;
+}
+
+double TGoogleMap::GetMaxDistanceInView(double latitude, double longitude, double bearing) {
+  double south = 0, west = 0, north = 0, east = 0;
+  if (!GetBounds(0.025, south, west, north, east)) return -1000;
+  double distance = 500000;
+  while (distance > 50) {
+    double endLatitude = 0, endLongitude = 0;
+    GeoDestination(endLatitude, endLongitude, latitude, longitude, distance, bearing);
+    if (south < endLatitude && endLatitude < north && west < endLongitude && endLongitude < east) break;
+    distance -= distance / 100;
+  }
+  return std::max(distance, 50.0);
+}
+
+double TGoogleMap::GetViewDiagonal() {
+  double south = 0, west = 0, north = 0, east = 0;
+  if (!GetBounds(0, south, west, north, east)) return 0;
+  return GeoDistance(true, south, west, north, east);
 }
 
 int TGoogleMap::GetSelectedFavoriteId() {

@@ -80,6 +80,11 @@ class TGoogleMap {
   // The visible area; false before the page is ready or when a corner is not a valid position.
   bool GetBounds(double shrink, double &south, double &west, double &north, double &east);
   bool IsPositionInView(double latitude, double longitude, double shrink);
+  // The longest line (metres, at least 50) from the position on the bearing that stays inside the
+  // view shrunk by 0.025; -1000 when the view cannot be read.
+  double GetMaxDistanceInView(double latitude, double longitude, double bearing);
+  // Metres from the view's south-west to its north-east corner; 0 when the view cannot be read.
+  double GetViewDiagonal();
   int GetSelectedFavoriteId();
   bool CheckMapVersion(QString &message);
 
