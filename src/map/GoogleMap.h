@@ -73,7 +73,6 @@ class TGoogleMap {
   bool CenterMoved() const { return m_CenterMoved; }
   void ResetCenterMoved() { m_CenterMoved = false; }
   int PhotoDirectionSize() const { return m_PhotoDirectionSize; }
-  QString ErrorPageMapPath() const { return m_MapFile; }
 
   // Reads the position marker from the page, raising OnPosMarkerChanged when it moved.
   TGeoCoordinate GetPosMarkerPosition();
