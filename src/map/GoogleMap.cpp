@@ -2,6 +2,7 @@
 
 #include "geo/GeoDistance.h"
 #include "map/MapCalls.h"
+#include "map/MapPageCopy.h"
 #include "map/MapVersion.h"
 
 #include <QThread>
@@ -11,6 +12,16 @@
 namespace quorvel {
 
 namespace {
+
+// The map file last loaded and its temporary copy, the same for every map view.
+QString &CurrentMapFile() {
+  static QString file;
+  return file;
+}
+QString &CurrentPageCopy() {
+  static QString copy;
+  return copy;
+}
 
 // Counts a call in progress for as long as the bridge waits for the page.
 class TCallGuard {
@@ -73,6 +84,15 @@ void TGoogleMap::BeginLoad(const QString &mapFile) {
   m_Ready = false;
   m_ErrorPageShown = false;
   m_ScriptErrorHappened = false;
+}
+
+QString TGoogleMap::LoadMapFile(const QString &mapFile, bool forceNewCopy, const QString &tempRoot) {
+  if (forceNewCopy || mapFile != CurrentMapFile())
+    CurrentPageCopy() = CopyMapFolder(mapFile, tempRoot, QDateTime::currentDateTime());
+  CurrentMapFile() = mapFile;
+  BeginLoad(mapFile);
+  if (!CurrentPageCopy().isEmpty()) RewriteMapBodyLine(CurrentPageCopy(), m_BackgroundColor);
+  return CurrentPageCopy();
 }
 
 void TGoogleMap::DocumentComplete() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,6 +43,11 @@ class TGoogleMap {
 
   // Page lifecycle. BeginLoad forgets the old page before the host navigates to the file.
   void BeginLoad(const QString &mapFile);
+  // Loads through the temporary copy of the map folder, shared by every map view of the program: a
+  // new copy for another file or when forced, else the existing one. Returns the page the host
+  // navigates to (empty when the folder could not be copied).
+  QString LoadMapFile(const QString &mapFile, bool forceNewCopy, const QString &tempRoot);
+  void SetBackgroundColor(std::uint32_t color) { m_BackgroundColor = color; }
   // The document finished loading: checks it, initialises it or switches to the error page.
   void DocumentComplete();
   QString MapFileName() const { return m_MapFile; }
@@ -186,6 +192,7 @@ class TGoogleMap {
   TGeoCoordinate m_PosMarker;
   int m_Zoom;
   int m_PhotoDirectionSize = 5;
+  std::uint32_t m_BackgroundColor = 0x00FFFFFF;
   bool m_DocumentComplete = false;
   bool m_Ready = false;
   bool m_ErrorPageShown = false;

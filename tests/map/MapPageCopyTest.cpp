@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "map/FakeMapBridge.h"
+#include "map/GoogleMap.h"
 #include "map/MapPageCopy.h"
 
 namespace quorvel {
@@ -52,6 +54,31 @@ TEST(MapPageCopy, BodyLineGetsTheBackgroundColour) {
                        "</html>"));
   RewriteMapBodyLine(dir.filePath(QStringLiteral("none.html")), 0);
   EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none.html"))));
+}
+
+// Every map view shares one copy per map file; forcing or another file makes a new one.
+TEST(MapPageCopy, MapViewsShareTheCopy) {
+  QTemporaryDir dir;
+  const QString temp = dir.filePath(QStringLiteral("tmp"));
+  QDir().mkpath(temp);
+  const QString first = dir.filePath(QStringLiteral("a/map.html"));
+  const QString second = dir.filePath(QStringLiteral("b/map.html"));
+  Write(first, "<body>\n");
+  Write(second, "<body>\n");
+  TFakeMapBridge page;
+  TGoogleMap one(page, {}, 0, 0, 15, first);
+  TGoogleMap two(page, {}, 0, 0, 15, first);
+  const QString copy = one.LoadMapFile(first, false, temp);
+  ASSERT_FALSE(copy.isEmpty());
+  EXPECT_TRUE(Read(copy).contains("background-color:white;"));
+  Write(copy + QStringLiteral(".mark"), "x");
+  EXPECT_EQ(two.LoadMapFile(first, false, temp), copy);
+  EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral(".mark"))) << "the copy was reused";
+  EXPECT_EQ(two.MapFileName(), first);
+
+  const QString other = one.LoadMapFile(second, false, temp);
+  EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral(".mark"))) << "older copies are removed";
+  EXPECT_TRUE(QFileInfo::exists(other));
 }
 
 }  // namespace
