@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "map/MapBridge.h"
 
 namespace quorvel {
@@ -16,6 +18,9 @@ class TFakeMapBridge : public IMapBridge {
   QHash<QString, QString> Elements;     // the page's element texts
   QHash<QString, QString> FailingCalls; // function name -> error message (and the page's own error text)
   bool HasPage = true;
+  int Polls = 0;
+  // Runs while a call waits for the page, as the host's event loop would run timers and input.
+  std::function<void(const TMapCall &)> DuringCall;
 
   TMapCallResult RunCall(const TMapCall &call) override;
   std::optional<QString> ReadPageValue(const QString &id, bool clear) override;

@@ -1,0 +1,461 @@
+#include "map/GoogleMap.h"
+
+#include "geo/GeoDistance.h"
+#include "map/MapCalls.h"
+#include "map/MapPageCopy.h"
+#include "map/MapVersion.h"
+
+#include <QThread>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+// The map file last loaded and its temporary copy, the same for every map view.
+QString &CurrentMapFile() {
+  static QString file;
+  return file;
+}
+QString &CurrentPageCopy() {
+  static QString copy;
+  return copy;
+}
+
+// Counts a call in progress for as long as the bridge waits for the page.
+class TCallGuard {
+ public:
+  explicit TCallGuard(int &count) : m_Count(count) { ++m_Count; }
+  ~TCallGuard() { --m_Count; }
+  TCallGuard(const TCallGuard &) = delete;
+  TCallGuard &operator=(const TCallGuard &) = delete;
+
+ private:
+  int &m_Count;
+};
+
+class TFlagGuard {
+ public:
+  explicit TFlagGuard(bool &flag) : m_Flag(flag) { m_Flag = true; }
+  ~TFlagGuard() { m_Flag = false; }
+  TFlagGuard(const TFlagGuard &) = delete;
+  TFlagGuard &operator=(const TFlagGuard &) = delete;
+
+ private:
+  bool &m_Flag;
+};
+
+TGeoCoordinate ParsePosition(const QString &text) {
+  TGeoCoordinate position;
+  ParseMapPosition(text, position.Latitude, position.Longitude);
+  return position;
+}
+
+QString PositionLogText(const TGeoCoordinate &position) {
+  if (!position.IsValid()) return {};
+  return QStringLiteral("%1 %2").arg(JsonFixed(position.Latitude, 8), JsonFixed(position.Longitude, 8));
+}
+
+double BoundValue(const TMapPageSnapshot &values, const QString &id) {
+  bool ok = false;
+  const double value = values.Value(id).trimmed().toDouble(&ok);
+  return ok ? value : kUnsetCoordinate;
+}
+
+}  // namespace
+
+TGoogleMap::TGoogleMap(IMapBridge &bridge, const QString &versionText, double latitude, double longitude,
+                       int zoom, const QString &defaultMapFile)
+    : m_Bridge(bridge),
+      m_VersionText(versionText),
+      m_DefaultMapFile(defaultMapFile),
+      m_InitialCenter(latitude, longitude),
+      m_Center(latitude, longitude),
+      m_Zoom(zoom),
+      m_MainLayerCall(MapCalls::SetMainLayer(0, QStringLiteral("OpenStreetMap"),
+                                             QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png"),
+                                             QStringLiteral("{maxZoom: 19, attribution: '&copy; OpenStreetMap'}"))) {}
+
+void TGoogleMap::BeginLoad(const QString &mapFile) {
+  ClearLog();
+  m_MapFile = mapFile;
+  m_DocumentComplete = false;
+  m_Ready = false;
+  m_ErrorPageShown = false;
+  m_ScriptErrorHappened = false;
+}
+
+QString TGoogleMap::LoadMapFile(const QString &mapFile, bool forceNewCopy, const QString &tempRoot) {
+  if (forceNewCopy || mapFile != CurrentMapFile())
+    CurrentPageCopy() = CopyMapFolder(mapFile, tempRoot, QDateTime::currentDateTime());
+  CurrentMapFile() = mapFile;
+  BeginLoad(mapFile);
+  if (!CurrentPageCopy().isEmpty()) RewriteMapBodyLine(CurrentPageCopy(), m_BackgroundColor);
+  return CurrentPageCopy();
+}
+
+void TGoogleMap::DocumentComplete() {
+  m_DocumentComplete = true;
+  const std::optional<QString> status = m_Bridge.ReadPageValue(MapElement::Status, false);
+  if (!status || status->isEmpty()) {
+    ShowErrorPage();
+    return;
+  }
+  ExecScript(MapCalls::Init(m_VersionText, m_InitialCenter.Latitude, m_InitialCenter.Longitude, m_Zoom));
+  ExecScript(m_MainLayerCall);
+  Raise(OnPageStateChanged);
+  Raise(OnMapChanged);
+  QString message;
+  if (!CheckMapVersion(message)) Raise(OnIncompatibleMapVersion);
+}
+
+void TGoogleMap::ShowErrorPage() {
+  m_ErrorPageShown = true;
+  m_Center = {};
+  m_PosMarker = {};
+  Raise(OnPageStateChanged);
+}
+
+bool TGoogleMap::ExecScript(const TMapCall &call) {
+  m_LastError.clear();
+  if (m_ErrorPageShown || !m_DocumentComplete || (!call.Early && !m_Ready)) return false;
+  TMapCallResult result;
+  {
+    const TCallGuard guard(m_CallsWaiting);
+    result = m_Bridge.RunCall(call);
+  }
+  QString error;
+  if (!result.Ok) {
+    const QString pageText = m_Bridge.ReadPageValue(MapElement::Error, true).value_or(QString());
+    error = result.Error.isEmpty() ? pageText : result.Error;
+    if (error.isEmpty()) error = QStringLiteral("The map page could not run %1").arg(call.Function);
+    m_ScriptErrorHappened = true;
+    QString message;
+    if (!CheckMapVersion(message))
+      error += QStringLiteral("\r\n\r\n") + QString(message).replace(QStringLiteral("\r\n\r\n"), QStringLiteral("\r\n"));
+    m_LastError = error;
+  }
+  AddLogItem(QStringLiteral("QVM.") + call.Text() + QLatin1Char(';'), error);
+  if (!result.Ok && !m_InPoll) Poll();
+  return result.Ok;
+}
+
+void TGoogleMap::ClearLog() {
+  m_Log.clear();
+  Raise(OnLogCleared);
+}
+
+void TGoogleMap::AddLogItem(const QString &call, const QString &error) {
+  if (!error.isEmpty()) QThread::yieldCurrentThread();
+  if (m_Log.size() > static_cast<std::size_t>(kMapLogItemLimit)) ClearLog();
+  m_Log.push_back(std::make_unique<TGoogleMapLogItem>(call, error));
+  if (OnLogItemAdded) OnLogItemAdded(*m_Log.back());
+}
+
+void TGoogleMap::Poll() {
+  if (m_CallsWaiting > 0 || m_InPoll) return;
+  if (!m_PollingEnabled || !m_DocumentComplete || m_ErrorPageShown) return;
+  const TFlagGuard polling(m_InPoll);
+  if (!m_Ready) {
+    const std::optional<QString> status = m_Bridge.ReadPageValue(MapElement::Status, false);
+    if (!status || *status == QLatin1String("error")) {
+      ShowErrorPage();
+      return;
+    }
+    if (*status != QLatin1String("ok")) return;
+    m_Ready = true;
+    Raise(OnPageStateChanged);
+  }
+  SendPending();
+  std::optional<TMapPageSnapshot> snapshot;
+  {
+    const TCallGuard guard(m_CallsWaiting);
+    snapshot = m_Bridge.Poll();
+  }
+  if (!snapshot) {
+    AddLogItem({}, QStringLiteral("The map page could not be read"));
+    return;
+  }
+  ReadReports(*snapshot);
+}
+
+void TGoogleMap::SendPending() {
+  if (!m_PendingRemovals.isEmpty()) {
+    const QList<int> ids = m_PendingRemovals;
+    ExecScript(MapCalls::RemovePhotoMarkers(ids));
+    m_PendingRemovals.clear();
+  }
+  if (!m_PendingMarkers.isEmpty()) {
+    const TGooglePhotoMarkerList markers = m_PendingMarkers;
+    AddPhotoMarkers(markers, false);
+    m_PendingMarkers.clear();
+  }
+}
+
+// The snapshot was read in one step, so "error" is read once: a report written by a command handler
+// during this poll is collected by the next one.
+void TGoogleMap::ReadReports(const TMapPageSnapshot &snapshot) {
+  const QString error = snapshot.Value(MapElement::Error);
+  if (!error.isEmpty()) AddLogItem({}, error);
+
+  const int previousZoom = m_Zoom;
+  const QString zoomText = snapshot.Value(MapElement::ZoomLevel).trimmed();
+  if (!zoomText.isEmpty()) {
+    bool ok = false;
+    const int zoom = zoomText.toInt(&ok);
+    m_Zoom = ok ? zoom : -1;
+    if (m_Zoom >= 0 && m_Zoom != previousZoom) Raise(OnZoomChanged);
+  }
+
+  if (!snapshot.Value(MapElement::MouseOver).isEmpty()) Raise(OnMouseEnter);
+  if (!snapshot.Value(MapElement::MouseOut).isEmpty()) Raise(OnMouseLeave);
+  if (!snapshot.Value(MapElement::Changed).isEmpty()) {
+    if (m_IgnoreNextChange)
+      m_IgnoreNextChange = false;
+    else
+      Raise(OnMapChanged);
+  }
+
+  const QString command = snapshot.Value(MapElement::Command);
+  if (!command.isEmpty()) HandleCommand(command);
+
+  const QString centerText = snapshot.Value(MapElement::CenterPosition);
+  if (!centerText.isEmpty()) {
+    const TGeoCoordinate center = ParsePosition(centerText);
+    if (!SameCoordinate(center.Latitude, m_Center.Latitude, center.Longitude, m_Center.Longitude,
+                        kCoordinateTolerance))
+      m_CenterMoved = true;
+    m_Center = center;
+  }
+
+  const TGeoCoordinate marker = ParsePosition(snapshot.Value(MapElement::PosMarkerPosition));
+  if (!SameCoordinate(marker.Latitude, m_PosMarker.Latitude, marker.Longitude, m_PosMarker.Longitude,
+                      kCoordinateTolerance)) {
+    AddLogItem(QStringLiteral("PosMarkerChanged [%1]").arg(PositionLogText(marker)), {});
+    m_PosMarker = marker;
+    Raise(OnPosMarkerChanged);
+  }
+}
+
+// A bad command word or a failing handler costs only this command: it is logged and shown, and the
+// poll goes on reading the page.
+void TGoogleMap::HandleCommand(const QString &text) {
+  AddLogItem(QStringLiteral("Callback: \"%1\"").arg(text), {});
+  if (!OnCommand) return;
+  QString word;
+  QByteArray params;
+  SplitMapCommand(text, word, params);
+  try {
+    OnCommand(MapToolCommandTypeFromString(word), params);
+  } catch (const std::exception &e) {
+    const QString message = QString::fromStdString(e.what());
+    AddLogItem(QStringLiteral("Callback: \"%1\"").arg(text), message);
+    if (OnError) OnError(message);
+  }
+}
+
+TGeoCoordinate TGoogleMap::GetPosMarkerPosition() {
+  const std::optional<QString> text = m_Bridge.ReadPageValue(MapElement::PosMarkerPosition, false);
+  const TGeoCoordinate marker = text ? ParsePosition(*text) : TGeoCoordinate();
+  if (!SameCoordinate(marker.Latitude, m_PosMarker.Latitude, marker.Longitude, m_PosMarker.Longitude,
+                      kCoordinateTolerance)) {
+    AddLogItem(QStringLiteral("PosMarkerChanged [%1]").arg(PositionLogText(marker)), {});
+    m_PosMarker = marker;
+    Raise(OnPosMarkerChanged);
+  }
+  return m_PosMarker;
+}
+
+bool TGoogleMap::GetBounds(double shrink, double &south, double &west, double &north, double &east) {
+  if (!m_Ready) return false;
+  TMapPageSnapshot values;
+  for (const QString &id : {MapElement::BoundsSouthLat, MapElement::BoundsWestLng, MapElement::BoundsNorthLat,
+                            MapElement::BoundsEastLng})
+    values.Values.insert(id, m_Bridge.ReadPageValue(id, false).value_or(QString()));
+  south = BoundValue(values, MapElement::BoundsSouthLat);
+  west = BoundValue(values, MapElement::BoundsWestLng);
+  north = BoundValue(values, MapElement::BoundsNorthLat);
+  east = BoundValue(values, MapElement::BoundsEastLng);
+  if (!IsValidCoordinate(south, west) || !IsValidCoordinate(north, east)) return false;
+  if (shrink > 0.001) {
+    const double height = shrink * (north - south);
+    const double width = shrink * (east - west);
+    south += height;
+    north -= height;
+    west += width;
+    east -= width;
+  }
+  return true;
+}
+
+bool TGoogleMap::IsPositionInView(double latitude, double longitude, double shrink) {
+  if (!IsValidCoordinate(latitude, longitude)) return true;
+  double south = 0, west = 0, north = 0, east = 0;
+  if (!GetBounds(shrink, south, west, north, east)) return false;
+  return south < latitude && latitude < north && west < longitude && longitude < east;
+}
+
+double TGoogleMap::GetMaxDistanceInView(double latitude, double longitude, double bearing) {
+  double south = 0, west = 0, north = 0, east = 0;
+  if (!GetBounds(0.025, south, west, north, east)) return -1000;
+  double distance = 500000;
+  while (distance > 50) {
+    double endLatitude = 0, endLongitude = 0;
+    GeoDestination(endLatitude, endLongitude, latitude, longitude, distance, bearing);
+    if (south < endLatitude && endLatitude < north && west < endLongitude && endLongitude < east) break;
+    distance -= distance / 100;
+  }
+  return std::max(distance, 50.0);
+}
+
+double TGoogleMap::GetViewDiagonal() {
+  double south = 0, west = 0, north = 0, east = 0;
+  if (!GetBounds(0, south, west, north, east)) return 0;
+  return GeoDistance(true, south, west, north, east);
+}
+
+int TGoogleMap::GetSelectedFavoriteId() {
+  const std::optional<QString> text = m_Bridge.ReadPageValue(MapElement::SelectedFavoriteId, false);
+  if (!text) return -1;
+  bool ok = false;
+  const int id = text->trimmed().toInt(&ok);
+  return ok ? id : -1;
+}
+
+bool TGoogleMap::CheckMapVersion(QString &message) {
+  return quorvel::CheckMapVersion(m_Bridge, m_MapFile, m_DefaultMapFile, message);
+}
+
+bool TGoogleMap::AddPhotoMarkers(const TGooglePhotoMarkerList &markers, bool renew) {
+  if (markers.isEmpty()) return false;
+  return ExecScript(MapCalls::AddPhotoMarkers(markers, renew));
+}
+
+bool TGoogleMap::AddPhotoMarker(const TGooglePhotoMarker &marker) {
+  TGooglePhotoMarker single = marker;
+  single.SortValue.clear();
+  return AddPhotoMarkers({single}, false);
+}
+
+bool TGoogleMap::RemoveAllPhotoMarkers() {
+  m_PendingRemovals.clear();
+  m_PendingMarkers.clear();
+  return ExecScript(MapCalls::RemoveAllPhotoMarkers());
+}
+
+bool TGoogleMap::SetCenter(int zoom, double latitude, double longitude, bool ignoreNextChange) {
+  if (ignoreNextChange) m_IgnoreNextChange = true;
+  return ExecScript(MapCalls::SetCenter(zoom, latitude, longitude));
+}
+
+bool TGoogleMap::SetMainLayer(int id, const QString &name, const QString &url, const QString &options) {
+  m_MainLayerCall = MapCalls::SetMainLayer(id, name, url, options);
+  return ExecScript(m_MainLayerCall);
+}
+
+bool TGoogleMap::ShowTrackSegment(const QList<TGeoCoordinate> &positions) {
+  const bool empty = positions.size() <= 1;
+  if (empty && m_SegmentCleared) return false;
+  const bool ok = ExecScript(MapCalls::ShowTrackSegment(positions));
+  m_SegmentCleared = empty;
+  return ok;
+}
+
+bool TGoogleMap::SetPhotoDirectionSize(int size) {
+  m_PhotoDirectionSize = size;
+  return ExecScript(MapCalls::SetPhotoDirectionSize(size));
+}
+
+// The remaining operations are one call each.
+bool TGoogleMap::SelectPhotoMarker(int id, bool center) { return ExecScript(MapCalls::SelectPhotoMarker(id, center)); }
+bool TGoogleMap::ShowMarkerPopup(int id, const QString &html) { return ExecScript(MapCalls::ShowMarkerPopup(id, html)); }
+bool TGoogleMap::HideMarkerPopup() { return ExecScript(MapCalls::HideMarkerPopup()); }
+bool TGoogleMap::ShowMapPopup(double latitude, double longitude, const QString &html) {
+  return ExecScript(MapCalls::ShowMapPopup(latitude, longitude, html));
+}
+bool TGoogleMap::ShowPovPopup(const QString &html) { return ExecScript(MapCalls::ShowPovPopup(html)); }
+bool TGoogleMap::AddWmsLayer(int id, const QString &url, const QString &options) {
+  return ExecScript(MapCalls::AddWmsLayer(id, url, options));
+}
+bool TGoogleMap::RemoveWmsLayer(int id) { return ExecScript(MapCalls::RemoveWmsLayer(id)); }
+bool TGoogleMap::ShowScaleBar(bool show, bool metric) { return ExecScript(MapCalls::ShowScaleBar(show, metric)); }
+bool TGoogleMap::ShowZoomControl(bool show) { return ExecScript(MapCalls::ShowZoomControl(show)); }
+bool TGoogleMap::SetZoomLevel(int zoom) { return ExecScript(MapCalls::SetZoomLevel(zoom)); }
+bool TGoogleMap::GotoCoordinate(double latitude, double longitude) {
+  return ExecScript(MapCalls::GotoCoordinate(latitude, longitude));
+}
+bool TGoogleMap::ZoomBoundsByCoordinates(const QList<TGeoCoordinate> &positions, int maxZoom) {
+  return ExecScript(MapCalls::ZoomBoundsByCoordinates(positions, maxZoom));
+}
+bool TGoogleMap::ZoomObjects(bool markers, const QList<TGeoCoordinate> &coordinates, const QStringList &trackIds,
+                             int maxZoom) {
+  return ExecScript(MapCalls::ZoomObjects(markers, coordinates, trackIds, maxZoom));
+}
+bool TGoogleMap::ZoomAllPhotoMarkers() { return ExecScript(MapCalls::ZoomAllPhotoMarkers()); }
+bool TGoogleMap::ShowInfo() { return ExecScript(MapCalls::ShowInfo()); }
+bool TGoogleMap::ShowOverviewMap(bool show) { return ExecScript(MapCalls::ShowOverviewMap(show)); }
+bool TGoogleMap::ShowPosMarker(bool show) { return ExecScript(MapCalls::ShowPosMarker(show)); }
+bool TGoogleMap::SetPosMarkerToPosition(double latitude, double longitude, bool flag, int number) {
+  return ExecScript(MapCalls::SetPosMarkerToPosition(latitude, longitude, flag, number));
+}
+bool TGoogleMap::GotoPosMarker() { return ExecScript(MapCalls::GotoPosMarker()); }
+bool TGoogleMap::ShowPosMarkerPopup(const QString &html) { return ExecScript(MapCalls::ShowPosMarkerPopup(html)); }
+bool TGoogleMap::ShowFavorites(const QString &json) { return ExecScript(MapCalls::ShowFavorites(json)); }
+bool TGoogleMap::ShowFavorite(const QString &json) { return ExecScript(MapCalls::ShowFavorite(json)); }
+bool TGoogleMap::ShowFavoritePopup(int id, const QString &html) {
+  return ExecScript(MapCalls::ShowFavoritePopup(id, html));
+}
+bool TGoogleMap::ShowFavoriteCircle(int id, bool show) { return ExecScript(MapCalls::ShowFavoriteCircle(id, show)); }
+bool TGoogleMap::ShowAllFavoriteCircles(bool show) { return ExecScript(MapCalls::ShowAllFavoriteCircles(show)); }
+bool TGoogleMap::ToggleFavoriteCircle(int id) { return ExecScript(MapCalls::ToggleFavoriteCircle(id)); }
+bool TGoogleMap::SelectFavorite(int id, bool flag) { return ExecScript(MapCalls::SelectFavorite(id, flag)); }
+bool TGoogleMap::ZoomFavorite(int id) { return ExecScript(MapCalls::ZoomFavorite(id)); }
+bool TGoogleMap::AddWaypoints(const QList<TMapWaypoint> &waypoints) {
+  return ExecScript(MapCalls::AddWaypoints(waypoints));
+}
+bool TGoogleMap::AddTrack(const QString &trackId, const QList<TGeoCoordinate> &points, std::uint32_t color,
+                          int width, int opacityPercent, const QString &text) {
+  return ExecScript(MapCalls::AddTrack(trackId, points, color, width, opacityPercent, text));
+}
+bool TGoogleMap::RemoveWaypoints(const QStringList &pointIds) { return ExecScript(MapCalls::RemoveWaypoints(pointIds)); }
+bool TGoogleMap::RemoveTrack(const QString &trackId) { return ExecScript(MapCalls::RemoveTrack(trackId)); }
+bool TGoogleMap::ShowWaypoints(const QStringList &pointIds, bool show) {
+  return ExecScript(MapCalls::ShowWaypoints(pointIds, show));
+}
+bool TGoogleMap::ShowTrack(const QString &trackId, bool show) { return ExecScript(MapCalls::ShowTrack(trackId, show)); }
+bool TGoogleMap::ShowWaypoint(const QString &pointId, bool visible) {
+  return ExecScript(MapCalls::ShowWaypoint(pointId, visible));
+}
+bool TGoogleMap::ShowWaypointPopup(const QString &pointId, const QString &html) {
+  return ExecScript(MapCalls::ShowWaypointPopup(pointId, html));
+}
+bool TGoogleMap::SetTrackOptions(const QString &trackId, std::uint32_t color, int width, int opacityPercent) {
+  return ExecScript(MapCalls::SetTrackOptions(trackId, color, width, opacityPercent));
+}
+bool TGoogleMap::SetMarkersTrackOptions(std::uint32_t color, int width, int opacityTenths) {
+  return ExecScript(MapCalls::SetMarkersTrackOptions(color, width, opacityTenths));
+}
+bool TGoogleMap::ShowMarkersTrack(bool show) { return ExecScript(MapCalls::ShowMarkersTrack(show)); }
+bool TGoogleMap::SetAutoFollowFocused(bool on) { return ExecScript(MapCalls::SetAutoFollowFocused(on)); }
+bool TGoogleMap::SetShowPhotoDirections(bool on) { return ExecScript(MapCalls::SetShowPhotoDirections(on)); }
+bool TGoogleMap::SetShowSelectedPhotoDirection(bool on) {
+  return ExecScript(MapCalls::SetShowSelectedPhotoDirection(on));
+}
+bool TGoogleMap::SetPhotoDirectionUsePov(bool on) { return ExecScript(MapCalls::SetPhotoDirectionUsePov(on)); }
+bool TGoogleMap::SetUseClustering(bool on) { return ExecScript(MapCalls::SetUseClustering(on)); }
+bool TGoogleMap::SetShowWaypointLabels(bool on) { return ExecScript(MapCalls::SetShowWaypointLabels(on)); }
+bool TGoogleMap::SetShowFavoriteLabels(bool on) { return ExecScript(MapCalls::SetShowFavoriteLabels(on)); }
+bool TGoogleMap::ShowLocationSearchResult(const QString &json) {
+  return ExecScript(MapCalls::ShowLocationSearchResult(json));
+}
+bool TGoogleMap::RemoveLocationSearchResult() { return ExecScript(MapCalls::RemoveLocationSearchResult()); }
+bool TGoogleMap::ZoomToLocationSearchResult() { return ExecScript(MapCalls::ZoomToLocationSearchResult()); }
+bool TGoogleMap::AddCustomObject(int id, const QString &name, const QString &colorText, const QString &content) {
+  return ExecScript(MapCalls::AddCustomObject(id, name, colorText, content));
+}
+bool TGoogleMap::RemoveCustomObject(int id) { return ExecScript(MapCalls::RemoveCustomObject(id)); }
+bool TGoogleMap::RemoveAllCustomObjects() { return ExecScript(MapCalls::RemoveAllCustomObjects()); }
+bool TGoogleMap::ZoomCustomObject(int id) { return ExecScript(MapCalls::ZoomCustomObject(id)); }
+
+}  // namespace quorvel

@@ -1,0 +1,213 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "geo/GeoValues.h"
+#include "map/GoogleMapLog.h"
+#include "map/GooglePhotoMarker.h"
+#include "map/MapBridge.h"
+#include "map/MapJson.h"
+#include "map/MapToolCommands.h"
+
+namespace quorvel {
+
+// The map view's logic: page state, script calls, the poll of the page's mailbox elements, the log
+// and the last known centre, zoom level and position marker. The host loads the page, tells this
+// object when the document is complete and runs Poll every 500 ms while WantsPolling says so.
+class TGoogleMap {
+ public:
+  TGoogleMap(IMapBridge &bridge, const QString &versionText, double latitude, double longitude, int zoom,
+             const QString &defaultMapFile);
+
+  // Events; each is raised only when set.
+  std::function<void()> OnIncompatibleMapVersion;
+  std::function<void()> OnPosMarkerChanged;
+  std::function<void(TMapToolCommandType, const QByteArray &)> OnCommand;
+  std::function<void()> OnPageStateChanged;
+  std::function<void()> OnZoomChanged;
+  std::function<void()> OnMouseEnter;
+  std::function<void()> OnMouseLeave;
+  std::function<void()> OnMapChanged;
+  std::function<void(const TGoogleMapLogItem &)> OnLogItemAdded;
+  std::function<void()> OnLogCleared;
+  // A failure met while handling a page report; the owner shows it like any other error.
+  std::function<void(const QString &)> OnError;
+
+  // Page lifecycle. BeginLoad forgets the old page before the host navigates to the file.
+  void BeginLoad(const QString &mapFile);
+  // Loads through the temporary copy of the map folder, shared by every map view of the program: a
+  // new copy for another file or when forced, else the existing one. Returns the page the host
+  // navigates to (empty when the folder could not be copied).
+  QString LoadMapFile(const QString &mapFile, bool forceNewCopy, const QString &tempRoot);
+  void SetBackgroundColor(std::uint32_t color) { m_BackgroundColor = color; }
+  // The document finished loading: checks it, initialises it or switches to the error page.
+  void DocumentComplete();
+  QString MapFileName() const { return m_MapFile; }
+  bool IsReady() const { return m_Ready; }
+  bool IsErrorPageShown() const { return m_ErrorPageShown; }
+  bool ScriptErrorHappened() const { return m_ScriptErrorHappened; }
+  QString LastError() const { return m_LastError; }
+  void SetPolling(bool on) { m_PollingEnabled = on; }
+  // Whether the host's 500 ms timer should run.
+  bool WantsPolling() const { return m_PollingEnabled && m_DocumentComplete && !m_ErrorPageShown; }
+
+  // Runs one call on the page; false when it was refused (no page, error page, or not ready for a
+  // call that needs readiness) or failed. A failure is logged and, outside a poll, polled at once.
+  bool ExecScript(const TMapCall &call);
+
+  // One poll. Does nothing while a call waits or another poll runs, so a timer firing during a call
+  // changes nothing.
+  void Poll();
+
+  // Log.
+  const std::vector<std::unique_ptr<TGoogleMapLogItem>> &Log() const { return m_Log; }
+  void ClearLog();
+  void AddLogItem(const QString &call, const QString &error);
+
+  // Last known page state.
+  TGeoCoordinate Center() const { return m_Center; }
+  TGeoCoordinate PosMarker() const { return m_PosMarker; }
+  int ZoomLevel() const { return m_Zoom; }
+  bool CenterMoved() const { return m_CenterMoved; }
+  void ResetCenterMoved() { m_CenterMoved = false; }
+  int PhotoDirectionSize() const { return m_PhotoDirectionSize; }
+
+  // Reads the position marker from the page, raising OnPosMarkerChanged when it moved.
+  TGeoCoordinate GetPosMarkerPosition();
+  // The visible area; false before the page is ready or when a corner is not a valid position.
+  bool GetBounds(double shrink, double &south, double &west, double &north, double &east);
+  bool IsPositionInView(double latitude, double longitude, double shrink);
+  // The longest line (metres, at least 50) from the position on the bearing that stays inside the
+  // view shrunk by 0.025; -1000 when the view cannot be read.
+  double GetMaxDistanceInView(double latitude, double longitude, double bearing);
+  // Metres from the view's south-west to its north-east corner; 0 when the view cannot be read.
+  double GetViewDiagonal();
+  int GetSelectedFavoriteId();
+  bool CheckMapVersion(QString &message);
+
+  // Markers.
+  void QueuePhotoMarkerRemoval(int id) { m_PendingRemovals.append(id); }
+  void QueuePhotoMarkers(const TGooglePhotoMarkerList &markers) { m_PendingMarkers.append(markers); }
+  bool HasPendingMarkerWork() const { return !m_PendingRemovals.isEmpty() || !m_PendingMarkers.isEmpty(); }
+  bool AddPhotoMarkers(const TGooglePhotoMarkerList &markers, bool renew);
+  bool AddPhotoMarker(const TGooglePhotoMarker &marker);
+  bool RemoveAllPhotoMarkers();
+  bool SelectPhotoMarker(int id, bool center);
+  bool ShowMarkerPopup(int id, const QString &html);
+  bool HideMarkerPopup();
+  bool ShowMapPopup(double latitude, double longitude, const QString &html);
+  bool ShowPovPopup(const QString &html);
+
+  // View.
+  bool SetMainLayer(int id, const QString &name, const QString &url, const QString &options);
+  bool AddWmsLayer(int id, const QString &url, const QString &options);
+  bool RemoveWmsLayer(int id);
+  bool ShowScaleBar(bool show, bool metric);
+  bool ShowZoomControl(bool show);
+  bool SetZoomLevel(int zoom);
+  // ignoreNextChange: the page's next "changed" report raises no OnMapChanged.
+  bool SetCenter(int zoom, double latitude, double longitude, bool ignoreNextChange);
+  bool GotoCoordinate(double latitude, double longitude);
+  bool ZoomBoundsByCoordinates(const QList<TGeoCoordinate> &positions, int maxZoom);
+  bool ZoomObjects(bool markers, const QList<TGeoCoordinate> &coordinates, const QStringList &trackIds,
+                   int maxZoom);
+  bool ZoomAllPhotoMarkers();
+  bool ShowInfo();
+  bool ShowOverviewMap(bool show);
+
+  // Position marker.
+  bool ShowPosMarker(bool show);
+  bool SetPosMarkerToPosition(double latitude, double longitude, bool flag, int number);
+  bool GotoPosMarker();
+  bool ShowPosMarkerPopup(const QString &html);
+
+  // Favourites.
+  bool ShowFavorites(const QString &json);
+  bool ShowFavorite(const QString &json);
+  bool ShowFavoritePopup(int id, const QString &html);
+  bool ShowFavoriteCircle(int id, bool show);
+  bool ShowAllFavoriteCircles(bool show);
+  bool ToggleFavoriteCircle(int id);
+  bool SelectFavorite(int id, bool flag);
+  bool ZoomFavorite(int id);
+
+  // Tracks and waypoints.
+  bool AddWaypoints(const QList<TMapWaypoint> &waypoints);
+  bool AddTrack(const QString &trackId, const QList<TGeoCoordinate> &points, std::uint32_t color, int width,
+                int opacityPercent, const QString &text);
+  bool RemoveWaypoints(const QStringList &pointIds);
+  bool RemoveTrack(const QString &trackId);
+  bool ShowWaypoints(const QStringList &pointIds, bool show);
+  bool ShowTrack(const QString &trackId, bool show);
+  bool ShowWaypoint(const QString &pointId, bool visible);
+  bool ShowWaypointPopup(const QString &pointId, const QString &html);
+  bool SetTrackOptions(const QString &trackId, std::uint32_t color, int width, int opacityPercent);
+  bool SetMarkersTrackOptions(std::uint32_t color, int width, int opacityTenths);
+  bool ShowMarkersTrack(bool show);
+  // The empty highlight is sent once until a real segment was sent.
+  bool ShowTrackSegment(const QList<TGeoCoordinate> &positions);
+
+  // Options.
+  bool SetAutoFollowFocused(bool on);
+  bool SetPhotoDirectionSize(int size);
+  bool SetShowPhotoDirections(bool on);
+  bool SetShowSelectedPhotoDirection(bool on);
+  bool SetPhotoDirectionUsePov(bool on);
+  bool SetUseClustering(bool on);
+  bool SetShowWaypointLabels(bool on);
+  bool SetShowFavoriteLabels(bool on);
+
+  // Place search and map objects.
+  bool ShowLocationSearchResult(const QString &json);
+  bool RemoveLocationSearchResult();
+  bool ZoomToLocationSearchResult();
+  bool AddCustomObject(int id, const QString &name, const QString &colorText, const QString &content);
+  bool RemoveCustomObject(int id);
+  bool RemoveAllCustomObjects();
+  bool ZoomCustomObject(int id);
+
+ private:
+  void ShowErrorPage();
+  void ReadReports(const TMapPageSnapshot &snapshot);
+  void HandleCommand(const QString &text);
+  void SendPending();
+  static void Raise(const std::function<void()> &event) {
+    if (event) event();
+  }
+
+  IMapBridge &m_Bridge;
+  QString m_VersionText;
+  QString m_DefaultMapFile;
+  QString m_MapFile;
+  TGeoCoordinate m_InitialCenter;
+  TGeoCoordinate m_Center;
+  TGeoCoordinate m_PosMarker;
+  int m_Zoom;
+  int m_PhotoDirectionSize = 5;
+  std::uint32_t m_BackgroundColor = 0x00FFFFFF;
+  bool m_DocumentComplete = false;
+  bool m_Ready = false;
+  bool m_ErrorPageShown = false;
+  bool m_ScriptErrorHappened = false;
+  bool m_PollingEnabled = true;
+  bool m_IgnoreNextChange = false;
+  bool m_SegmentCleared = false;
+  bool m_CenterMoved = false;
+  int m_CallsWaiting = 0;
+  bool m_InPoll = false;
+  QString m_LastError;
+  QList<int> m_PendingRemovals;
+  TGooglePhotoMarkerList m_PendingMarkers;
+  std::vector<std::unique_ptr<TGoogleMapLogItem>> m_Log;
+  TMapCall m_MainLayerCall;
+};
+
+}  // namespace quorvel

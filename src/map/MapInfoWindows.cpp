@@ -1,0 +1,97 @@
+#include "map/MapInfoWindows.h"
+
+#include <QStringList>
+
+#include "common/TextCatalog.h"
+#include "common/TextTools.h"
+#include "geo/GeoValues.h"
+#include "map/GoogleMap.h"
+#include "map/MapCalls.h"
+#include "map/MapJson.h"
+
+namespace quorvel {
+
+namespace {
+
+QString Html(const QString &text) { return QString::fromLatin1(EncodeForUrlOrHtml(text, false, false)); }
+
+QString Link(TMapToolCommandType command, const QString &params, const QString &text, const QString &closing,
+             bool bold = true) {
+  return (bold ? QStringLiteral("<b>") : QString()) + QStringLiteral("<a href=\"\" onclick=\"return ") +
+         MapCommandLinkCall(command, params) + QStringLiteral(";\">") + text + closing;
+}
+
+QString Position(double latitude, double longitude) {
+  return JsonFixed(latitude, 10) + QLatin1Char(',') + JsonFixed(longitude, 10);
+}
+
+QString IdsText(const QList<int> &ids) {
+  QStringList texts;
+  for (int id : ids) texts.append(QString::number(id));
+  return texts.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+QString MapCommandLinkCall(TMapToolCommandType command, const QString &params) {
+  QString text = MapToolCommandTypeToString(command);
+  if (!params.isEmpty()) text += QLatin1Char(',') + params;
+  return GetToolCommandFunction() + QStringLiteral("('") + text + QStringLiteral("')");
+}
+
+QString ClusterPopupHtml(const QList<int> &ids) {
+  const QString list = IdsText(ids);
+  return Link(TMapToolCommandType::SelectPhotos, list, Html(GetCatalogText2(625)), QStringLiteral("</a><br>"), false) +
+         Link(TMapToolCommandType::SelectPhotos, QLatin1Char('+') + list, Html(GetCatalogText2(626)),
+              QStringLiteral("</a><br>"), false);
+}
+
+QString DirectionPopupHtml() {
+  return QStringLiteral("<div style=\"font-family: Arial, Helvetica, sans-serif; font-size: small;\"><h3>"
+                        "<img src=\"img/pov.png\">&nbsp;&nbsp;") +
+         Html(GetCatalogText2(306)) + QStringLiteral("</h3>") +
+         Link(TMapToolCommandType::DeleteDirectionDestCoord, {}, Html(GetCatalogText2(621)),
+              QStringLiteral("</a></b><br>")) +
+         Link(TMapToolCommandType::DeleteDirection, {}, Html(GetCatalogText2(622)), QStringLiteral("</a></b><br>"));
+}
+
+QString MapPositionPopupHtml(double latitude, double longitude, bool imperial) {
+  const bool posMarker = !IsValidCoordinate(latitude, longitude);
+  QString html = posMarker ? Link(TMapToolCommandType::AssignPosMarkerToImages, {}, GetCatalogText2(393),
+                                  QStringLiteral("</a><br>"))
+                           : Link(TMapToolCommandType::AssignMapPosToImages, Position(latitude, longitude),
+                                  GetCatalogText2(393), QStringLiteral("</a><br>"));
+  const TMapToolCommandType nearby =
+      posMarker ? TMapToolCommandType::SelectNearbyImages : TMapToolCommandType::SelectNearbyImagesByCoord;
+  const QString prefix = posMarker ? QStringLiteral("0,") : Position(latitude, longitude) + QLatin1Char(',');
+  html += Html(GetCatalogText2(205) + GetCatalogText(916)) + QStringLiteral(" <b><br>") +
+          Link(nearby, prefix + QLatin1Char('0'), GetCatalogText2(206), QStringLiteral("</a>"), false);
+  struct Step {
+    int metres;
+    const char *label;
+  };
+  static const Step metric[] = {{10, "&lt;10 m"}, {50, "&lt;50 m"}, {100, "&lt;100 m"}, {500, "&lt;500 m"},
+                                {1000, "&lt;1000 m"}};
+  static const Step feet[] = {{15, "&lt;50 ft"}, {46, "&lt;150 ft"}, {152, "&lt;500 ft"}, {305, "&lt;1000 ft"},
+                              {762, "&lt;2500 ft"}};
+  for (const Step &step : imperial ? feet : metric)
+    html += QLatin1Char(' ') + Link(nearby, prefix + QString::number(step.metres), QString::fromLatin1(step.label),
+                                    QStringLiteral("</a>"), false);
+  return html + QStringLiteral("</b><br>");
+}
+
+void TMapInfoWindows::ShowClusterPopup(double latitude, double longitude, const QList<int> &ids) {
+  m_Map.ShowMapPopup(latitude, longitude, ClusterPopupHtml(ids));
+}
+
+void TMapInfoWindows::ShowDirectionPopup() { m_Map.ShowPovPopup(DirectionPopupHtml()); }
+
+void TMapInfoWindows::ShowMapPositionWindow(double latitude, double longitude) {
+  const QString html = MapPositionPopupHtml(latitude, longitude, Imperial);
+  if (IsValidCoordinate(latitude, longitude))
+    m_Map.ShowMapPopup(latitude, longitude, html);
+  else
+    m_Map.ShowPosMarkerPopup(html);
+}
+
+}  // namespace quorvel

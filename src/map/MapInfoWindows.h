@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "map/MapToolCommands.h"
+
+namespace quorvel {
+
+class TGoogleMap;
+
+// The onclick text of a popup link that sends the command with its parameters back to the program.
+QString MapCommandLinkCall(TMapToolCommandType command, const QString &params);
+
+// Popup HTML, plain: the call serializer quotes it for the page. Data texts are written as numeric
+// character references, and id lists hold only numbers.
+QString ClusterPopupHtml(const QList<int> &ids);
+QString DirectionPopupHtml();
+// The window of a clicked map position, or of the position marker when the position is unset.
+QString MapPositionPopupHtml(double latitude, double longitude, bool imperial);
+
+// Shows the popups that need nothing but the map.
+class TMapInfoWindows {
+ public:
+  explicit TMapInfoWindows(TGoogleMap &map) : m_Map(map) {}
+
+  bool Imperial = false;
+
+  void ShowClusterPopup(double latitude, double longitude, const QList<int> &ids);
+  void ShowDirectionPopup();
+  void ShowMapPositionWindow(double latitude, double longitude);
+
+ private:
+  TGoogleMap &m_Map;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,59 @@
+#include "map/MapPageCopy.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+
+#include "map/HTMLColorConversions.h"
+
+namespace quorvel {
+
+QString CopyMapFolder(const QString &mapFile, const QString &tempRoot, const QDateTime &now) {
+  QDir root(tempRoot);
+  for (const QString &old : root.entryList({QStringLiteral("map-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+    QDir(root.filePath(old)).removeRecursively();
+
+  const QFileInfo page(mapFile);
+  const QDir source = page.absoluteDir();
+  QStringList files;
+  qint64 total = 0;
+  QDirIterator it(source.absolutePath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    files.append(it.filePath());
+    total += it.fileInfo().size();
+    if (total > kMaxMapFolderBytes) return {};
+  }
+  if (!page.isFile()) return {};
+
+  const QString target = root.filePath(QStringLiteral("map-") + now.toString(QStringLiteral("yyyy-MM-dd-hhmmss")));
+  for (const QString &file : files) {
+    const QString copy = QDir(target).filePath(source.relativeFilePath(file));
+    if (!QDir().mkpath(QFileInfo(copy).absolutePath())) return {};
+    QFile::remove(copy);
+    if (!QFile::copy(file, copy)) return {};
+  }
+  return QDir(target).filePath(source.relativeFilePath(page.absoluteFilePath()));
+}
+
+void RewriteMapBodyLine(const QString &pageFile, std::uint32_t backgroundColor) {
+  QFile in(pageFile);
+  if (!in.open(QIODevice::ReadOnly)) return;
+  QStringList lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+  in.close();
+  for (QString &line : lines) {
+    if (!line.trimmed().contains(QStringLiteral("<body"))) continue;
+    line = QStringLiteral("<body onload=\"Load()\" scroll=\"no\" style=\"background-color:%1;\">")
+               .arg(ColorToHtml(backgroundColor));
+    QSaveFile out(pageFile);
+    if (!out.open(QIODevice::WriteOnly)) return;
+    out.write(lines.join(QLatin1Char('\n')).toUtf8());
+    out.commit();
+    return;
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+
+#include "imagedata/record/ImageData.h"
+#include "map/GooglePhotoMarker.h"
+
+namespace quorvel {
+
+class IMapFileList;
+class TGoogleMap;
+
+// The marker of one image; the taken date goes along as the sort value only when asked.
+TGooglePhotoMarker BuildPhotoMarker(int id, TImageData &record, bool withSortValue);
+
+// Keeps the page's photo markers in step with the file list: which items have one, sending new and
+// changed ones, and selecting the focused image's marker.
+class TMapPhotoMarkers {
+ public:
+  // Above this many items, sending markers is a long operation with progress and cancel.
+  static constexpr int kLongOperationItems = 10;
+
+  TMapPhotoMarkers(TGoogleMap &map, IMapFileList &files) : m_Map(map), m_Files(files) {}
+
+  // Long operation hooks: Begin gets the item count and answers false when the window is busy (the
+  // request is then left to the caller); Step answers true when the user cancelled.
+  std::function<bool(int)> BeginLongOperation;
+  std::function<bool()> LongOperationStep;
+  std::function<void()> EndLongOperation;
+  // The focused image was shown with a valid direction (the crop-factor hint).
+  std::function<void(TImageData &)> OnFocusedDirectionShown;
+  std::function<void()> OnStatusTextChanged;
+  // Whether the focused image's direction is drawn.
+  bool ShowFocusedDirection = true;
+
+  // Sends the markers of the listed (or selected) images that have a camera position; resend sends
+  // those already on the page again. False when the long operation could not start.
+  bool ShowImagesOnMap(bool resend, bool selectedOnly);
+  void ShowFocusedImageOnMap(bool center, bool onlyDirection);
+  // The item's record changed its position.
+  void UpdateImageMarker(int id);
+  // Removes every marker from the page; the focused image's marker comes back.
+  void HideAllMarkers();
+  // A newly loaded page holds no markers.
+  void PageReloaded();
+
+ private:
+  TGoogleMap &m_Map;
+  IMapFileList &m_Files;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "map/FakeMapBridge.h"
+#include "map/GoogleMap.h"
+#include "map/MapPageCopy.h"
+
+namespace quorvel {
+namespace {
+
+void Write(const QString &path, const QByteArray &bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray Read(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(MapPageCopy, CopiesUpToTheSizeLimitAndRemovesOlderCopies) {
+  QTemporaryDir dir;
+  const QString map = dir.filePath(QStringLiteral("map"));
+  const QString temp = dir.filePath(QStringLiteral("tmp"));
+  QDir().mkpath(temp);
+  Write(map + QStringLiteral("/map.html"), "<html>\n  <body>\n</body></html>");
+  Write(map + QStringLiteral("/js/map.js"), QByteArray(kMaxMapFolderBytes - 30, 'x'));
+
+  const QDateTime first(QDate(2024, 5, 1), QTime(10, 0, 0));
+  const QString copy = CopyMapFolder(map + QStringLiteral("/map.html"), temp, first);
+  EXPECT_EQ(copy, temp + QStringLiteral("/map-2024-05-01-100000/map.html"));
+  EXPECT_EQ(QFileInfo(temp + QStringLiteral("/map-2024-05-01-100000/js/map.js")).size(), kMaxMapFolderBytes - 30);
+
+  Write(map + QStringLiteral("/extra.txt"), "1");  // one byte over the limit
+  EXPECT_EQ(CopyMapFolder(map + QStringLiteral("/map.html"), temp, first.addSecs(1)), QString());
+  EXPECT_FALSE(QFileInfo::exists(temp + QStringLiteral("/map-2024-05-01-100000"))) << "older copies go";
+
+  QFile::remove(map + QStringLiteral("/extra.txt"));
+  EXPECT_EQ(CopyMapFolder(map + QStringLiteral("/missing.html"), temp, first), QString());
+}
+
+TEST(MapPageCopy, BodyLineGetsTheBackgroundColour) {
+  QTemporaryDir dir;
+  const QString page = dir.filePath(QStringLiteral("map.html"));
+  Write(page, "<html>\n  <body class=\"x\">\n<p>body</p>\n</html>");
+  RewriteMapBodyLine(page, 0x00332211);
+  EXPECT_EQ(Read(page),
+            QByteArray("<html>\n<body onload=\"Load()\" scroll=\"no\" style=\"background-color:#112233;\">\n<p>body</p>\n"
+                       "</html>"));
+  RewriteMapBodyLine(dir.filePath(QStringLiteral("none.html")), 0);
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none.html"))));
+}
+
+// Every map view shares one copy per map file; forcing or another file makes a new one.
+TEST(MapPageCopy, MapViewsShareTheCopy) {
+  QTemporaryDir dir;
+  const QString temp = dir.filePath(QStringLiteral("tmp"));
+  QDir().mkpath(temp);
+  const QString first = dir.filePath(QStringLiteral("a/map.html"));
+  const QString second = dir.filePath(QStringLiteral("b/map.html"));
+  Write(first, "<body>\n");
+  Write(second, "<body>\n");
+  TFakeMapBridge page;
+  TGoogleMap one(page, {}, 0, 0, 15, first);
+  TGoogleMap two(page, {}, 0, 0, 15, first);
+  const QString copy = one.LoadMapFile(first, false, temp);
+  ASSERT_FALSE(copy.isEmpty());
+  EXPECT_TRUE(Read(copy).contains("background-color:white;"));
+  Write(copy + QStringLiteral(".mark"), "x");
+  EXPECT_EQ(two.LoadMapFile(first, false, temp), copy);
+  EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral(".mark"))) << "the copy was reused";
+  EXPECT_EQ(two.MapFileName(), first);
+
+  const QString other = one.LoadMapFile(second, false, temp);
+  EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral(".mark"))) << "older copies are removed";
+  EXPECT_TRUE(QFileInfo::exists(other));
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QHash>
+#include <QSet>
+
+#include <map>
+
+#include "map/FakeMapBridge.h"
+#include "map/GoogleMap.h"
+#include "map/MapFileList.h"
+#include "map/MapPhotoMarkers.h"
+
+namespace quorvel {
+namespace {
+
+// A loaded record, with a camera position when one is given.
+TImageDataPtr Record(double latitude = kUnsetCoordinate, double longitude = kUnsetCoordinate,
+                     double direction = kUnsetDirection) {
+  TImageDataPtr blank = TImageData::CreateEmpty(QStringLiteral("/p/a.jpg"));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadWrite);
+  blank->SaveToStream(buffer);
+  buffer.seek(0);
+  TImageDataPtr record = TImageData::CreateEmpty();
+  record->LoadFromStream(buffer);
+  if (IsValidCoordinate(latitude, longitude))
+    record->SetPosition(false, 1, latitude, longitude, direction, kUnsetCoordinate, kUnsetCoordinate, false);
+  return record;
+}
+
+class TFakeFileList : public IMapFileList {
+ public:
+  std::map<int, TImageDataPtr> Records;  // an id without a record is no image
+  QList<int> Ids;
+  QSet<int> Hidden;
+  QSet<int> Selected;
+  QSet<int> Shown;
+  int Focused = -1;
+  bool MapShown = true;
+
+  QList<int> ItemIds() override { return Ids; }
+  bool IsItemVisible(int id) override { return !Hidden.contains(id); }
+  bool IsItemSelected(int id) override { return Selected.contains(id); }
+  TImageDataPtr ItemImageData(int id) override {
+    const auto found = Records.find(id);
+    return found == Records.end() ? nullptr : found->second;
+  }
+  int FocusedItemId() override { return Focused; }
+  int SelectedImageCount() override { return static_cast<int>(Selected.size()); }
+  int VisibleFileCount() override { return static_cast<int>(Ids.size() - Hidden.size()); }
+  bool IsMapShown() override { return MapShown; }
+  bool MarkerShown(int id) override { return Shown.contains(id); }
+  void SetMarkerShown(int id, bool shown) override {
+    if (shown)
+      Shown.insert(id);
+    else
+      Shown.remove(id);
+  }
+};
+
+class MapPhotoMarkersTest : public ::testing::Test {
+ protected:
+  MapPhotoMarkersTest() : map(page, {}, 0, 0, 15, QStringLiteral("map.html")), markers(map, files) {
+    page.Elements.insert(MapElement::Status, QStringLiteral("ok"));
+    map.BeginLoad(QStringLiteral("map.html"));
+    map.DocumentComplete();
+    map.Poll();
+    page.Calls.clear();
+  }
+
+  void AddItem(int id, TImageDataPtr record) {
+    files.Ids.append(id);
+    if (record) files.Records[id] = std::move(record);
+  }
+
+  // The ids of the markers each addPhotoMarkers call sent, and the calls' other texts.
+  QStringList Sent() const {
+    QStringList texts;
+    for (const QString &call : page.Calls) {
+      if (!call.startsWith(QStringLiteral("QVM.addPhotoMarkers("))) {
+        texts.append(call);
+        continue;
+      }
+      QStringList ids;
+      for (qsizetype at = call.indexOf(QStringLiteral("\"id\": ")); at >= 0;
+           at = call.indexOf(QStringLiteral("\"id\": "), at + 1))
+        ids.append(call.mid(at + 6, call.indexOf(QLatin1Char(','), at) - at - 6));
+      texts.append(QStringLiteral("add ") + ids.join(QLatin1Char(' ')) +
+                   (call.endsWith(QStringLiteral("true)")) ? QStringLiteral(" renew") : QString()));
+    }
+    return texts;
+  }
+
+  TFakeMapBridge page;
+  TGoogleMap map;
+  TFakeFileList files;
+  TMapPhotoMarkers markers;
+};
+
+TEST_F(MapPhotoMarkersTest, OnlyVisibleImagesWithPositionsGetMarkersOnce) {
+  AddItem(1, Record(48.1, 11.5));
+  AddItem(2, Record());            // no position
+  AddItem(3, nullptr);             // a folder
+  AddItem(4, Record(48.2, 11.6));  // hidden
+  AddItem(5, Record(48.3, 11.7));
+  files.Hidden.insert(4);
+
+  markers.ShowImagesOnMap(false, false);
+  EXPECT_EQ(Sent(), (QStringList{QStringLiteral("add 1 5"), QStringLiteral("QVM.selectPhotoMarker(-1, true, false)")}));
+  EXPECT_EQ(files.Shown, (QSet<int>{1, 5}));
+
+  page.Calls.clear();
+  markers.ShowImagesOnMap(false, false);
+  EXPECT_EQ(Sent(), QStringList{QStringLiteral("QVM.selectPhotoMarker(-1, true, false)")}) << "nothing new to send";
+
+  page.Calls.clear();
+  files.Selected = {5};
+  markers.ShowImagesOnMap(true, true);
+  EXPECT_EQ(Sent().first(), QStringLiteral("add 5 renew"));
+}
+
+TEST_F(MapPhotoMarkersTest, NothingIsSentBeforeThePageIsReady) {
+  TFakeMapBridge otherPage;
+  TGoogleMap loading(otherPage, {}, 0, 0, 15, QStringLiteral("map.html"));
+  TMapPhotoMarkers early(loading, files);
+  AddItem(1, Record(48.1, 11.5));
+  early.ShowImagesOnMap(false, false);
+  EXPECT_TRUE(otherPage.Calls.isEmpty());
+  EXPECT_TRUE(files.Shown.isEmpty());
+}
+
+TEST_F(MapPhotoMarkersTest, ManyItemsRunAsALongOperationThatCanBeCancelled) {
+  for (int id = 1; id <= 11; ++id) AddItem(id, Record(40 + id, 10));
+  QList<int> begun;
+  int steps = 0;
+  int ended = 0;
+  markers.BeginLongOperation = [&](int count) {
+    begun.append(count);
+    return true;
+  };
+  markers.LongOperationStep = [&] { return ++steps == 3; };
+  markers.EndLongOperation = [&] { ++ended; };
+  markers.ShowImagesOnMap(false, false);
+  EXPECT_EQ(begun, QList<int>{11});
+  EXPECT_EQ(Sent().first(), QStringLiteral("add 1 2 3")) << "the markers collected before Esc are sent";
+  EXPECT_EQ(ended, 1);
+
+  files.Ids.removeLast();
+  begun.clear();
+  markers.ShowImagesOnMap(false, false);
+  EXPECT_TRUE(begun.isEmpty()) << "ten items need no progress";
+
+  markers.BeginLongOperation = [](int) { return false; };
+  files.Ids.append(11);
+  page.Calls.clear();
+  EXPECT_FALSE(markers.ShowImagesOnMap(true, false));
+  EXPECT_TRUE(page.Calls.isEmpty()) << "a busy window leaves the request to the caller";
+}
+
+TEST_F(MapPhotoMarkersTest, HidingAllAndFocusingSendsOnlyTheFocusedMarker) {
+  AddItem(1, Record(48.1, 11.5, 90));
+  AddItem(2, Record(48.2, 11.6));
+  markers.ShowImagesOnMap(false, false);
+  int directionHints = 0;
+  markers.OnFocusedDirectionShown = [&](TImageData &) { ++directionHints; };
+  page.Calls.clear();
+  markers.HideAllMarkers();
+  EXPECT_TRUE(files.Shown.isEmpty());
+
+  page.Calls.clear();
+  files.Focused = 1;
+  markers.ShowFocusedImageOnMap(true, false);
+  EXPECT_EQ(Sent(), (QStringList{QStringLiteral("add 1"), QStringLiteral("QVM.selectPhotoMarker(1, true, true)")}));
+  EXPECT_EQ(files.Shown, QSet<int>{1});
+  EXPECT_EQ(directionHints, 1);
+
+  page.Calls.clear();
+  markers.ShowFocusedImageOnMap(false, true);
+  EXPECT_EQ(Sent(), QStringList{QStringLiteral("QVM.selectPhotoMarker(1, true, false)")});
+  EXPECT_EQ(directionHints, 1) << "only the direction: no hint";
+  markers.ShowFocusedDirection = false;
+  page.Calls.clear();
+  markers.ShowFocusedImageOnMap(false, true);
+  EXPECT_TRUE(page.Calls.isEmpty());
+}
+
+TEST_F(MapPhotoMarkersTest, ImageLosingItsPositionLosesItsMarker) {
+  AddItem(1, Record(48.1, 11.5));
+  AddItem(2, Record(48.2, 11.6));
+  markers.ShowImagesOnMap(false, false);
+  files.Records[1]->ClearPosition();
+  page.Calls.clear();
+  markers.UpdateImageMarker(1);
+  EXPECT_EQ(Sent(), QStringList{QStringLiteral("add 1")}) << "the page is told once more";
+  EXPECT_EQ(files.Shown, QSet<int>{2});
+  page.Calls.clear();
+  markers.UpdateImageMarker(1);
+  EXPECT_TRUE(page.Calls.isEmpty());
+
+  markers.PageReloaded();
+  EXPECT_TRUE(files.Shown.isEmpty());
+}
+
+TEST(BuildPhotoMarker, TakesTheRecordsValues) {
+  const TImageDataPtr record = Record(48.1, 11.5, 45);
+  const TGooglePhotoMarker marker = BuildPhotoMarker(9, *record, false);
+  EXPECT_EQ(marker.Id, 9);
+  EXPECT_TRUE(marker.Position.SameAsLatLng(48.1, 11.5));
+  EXPECT_DOUBLE_EQ(marker.Direction, 45);
+  EXPECT_TRUE(marker.SortValue.isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvel
