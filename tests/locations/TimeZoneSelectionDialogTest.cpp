@@ -25,7 +25,7 @@ class TimeZoneSelectionDialogTest : public QObject {
   void initTestCase() {
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
-    data.LoadFromFolder(QStringLiteral(QUORVEL_SOURCE_DIR "/data/tzdata"));
+    data.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
     QVERIFY(data.ZoneCount() > 100);
   }
 

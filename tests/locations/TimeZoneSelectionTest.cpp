@@ -20,7 +20,7 @@ double At(int year, int month, int day, int hours = 12) {
 const TOlsonTZData &Data() {
   static TOlsonTZData data = [] {
     TOlsonTZData loaded;
-    loaded.LoadFromFolder(QStringLiteral(QUORVEL_SOURCE_DIR "/data/tzdata"));
+    loaded.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
     return loaded;
   }();
   return data;
