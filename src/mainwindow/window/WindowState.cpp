@@ -28,7 +28,11 @@ QByteArray TWindowState::ToJson() const {
                          {QStringLiteral("selected"), QJsonArray::fromStringList(Selected)},
                          {QStringLiteral("focused"), Focused},
                          {QStringLiteral("preview"), QJsonObject{{QStringLiteral("file"), PreviewFile},
-                                                                 {QStringLiteral("zoom"), PreviewZoom}}}};
+                                                                 {QStringLiteral("zoom"), PreviewZoom}}},
+                         {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("file"), MetadataFile},
+                                                                  {QStringLiteral("status"), MetadataStatus},
+                                                                  {QStringLiteral("rows"),
+                                                                   QJsonArray::fromStringList(MetadataRows)}}}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -36,7 +40,9 @@ bool TWindowState::operator==(const TWindowState &other) const {
   if (Title != other.Title || Theme != other.Theme || IconSize != other.IconSize || Ready != other.Ready ||
       Busy != other.Busy || Panels.size() != other.Panels.size() || Folder != other.Folder ||
       Status != other.Status || View != other.View || Items != other.Items || Selected != other.Selected ||
-      Focused != other.Focused || PreviewFile != other.PreviewFile || PreviewZoom != other.PreviewZoom) {
+      Focused != other.Focused || PreviewFile != other.PreviewFile || PreviewZoom != other.PreviewZoom ||
+      MetadataFile != other.MetadataFile || MetadataStatus != other.MetadataStatus ||
+      MetadataRows != other.MetadataRows) {
     return false;
   }
   for (qsizetype i = 0; i < Panels.size(); ++i) {

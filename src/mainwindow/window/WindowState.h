@@ -33,6 +33,11 @@ struct TWindowState {
   QString Focused;
   QString PreviewFile;  // the file the preview shows, empty for none
   int PreviewZoom = 0;  // percent
+  // The metadata panel: the file it shows (empty for none), its status line and its rows as
+  // "name: value" lines in tree order (a group row is its name alone).
+  QString MetadataFile;
+  QString MetadataStatus;
+  QStringList MetadataRows;
 
   QByteArray ToJson() const;
   bool operator==(const TWindowState &other) const;

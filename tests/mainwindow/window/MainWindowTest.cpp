@@ -3,6 +3,7 @@
 #include "common/Translation.h"
 #include "mainwindow/window/CommandTable.h"
 #include "mainwindow/window/TaskbarMgr.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
 
@@ -111,6 +112,34 @@ class MainWindowTest : public QObject {
     const TWindowState state = window.CurrentState();
     QCOMPARE(state.Panels.size(), TfrmQuorvelMain::PanelNames().size() + 1);
     QVERIFY(state.Panels.first().Rect.width() > 0);
+  }
+
+  void theFocusedFileShowsInThePreviewAndTheMetadataPanel() {
+    QTemporaryDir photos;
+    const QString fixture = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
+    const QString first = photos.filePath(QStringLiteral("a.jpg"));
+    const QString second = photos.filePath(QStringLiteral("b.jpg"));
+    for (const QString &copy : {first, second}) {
+      QVERIFY(QFile::copy(fixture, copy));
+      QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    TfrmQuorvelMain window(Folders());
+    window.resize(1040, 780);
+    window.show();
+    WaitReady(window);
+    QVERIFY(window.FileList().BrowseTo(photos.path()));
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 10000);
+    QVERIFY(window.FileList().FocusFileByPath(second) != nullptr);
+    // The window settles once ExifTool has read the file and the preview shows it.
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && window.CurrentState().MetadataFile == second &&
+                                 window.CurrentState().PreviewFile == second,
+                             60000);
+    const TWindowState state = window.CurrentState();
+    QCOMPARE(state.Focused, second);
+    QVERIFY2(state.MetadataStatus.contains(QStringLiteral("Items in")), qPrintable(state.MetadataStatus));
+    QVERIFY(state.MetadataRows.contains(QStringLiteral("Make: Canon")));
+    QVERIFY(state.ToJson().contains("\"metadata\""));
+    SaveWidgetPicture(&window, QStringLiteral("main_window_focused_file"));
   }
 
   void busyRefusesASecondOperationParksItsCommandAndCancelsOnEsc() {

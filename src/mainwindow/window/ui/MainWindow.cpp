@@ -10,6 +10,10 @@
 #include "imagedata/saving/ImageDataQueue.h"
 #include "imagedata/record/ImageDataRefreshThread.h"
 #include "common/Paths.h"
+#include "common/TempFiles.h"
+#include "exiftool/ExifTool.h"
+#include "mainwindow/metadata/MetadataOptions.h"
+#include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ThemeColours.h"
@@ -29,9 +33,48 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
+
+// The panel's view options from [ImageInfo], and back.
+TMetadataOptions MetadataOptionsOf(const TSettings &settings) {
+  TMetadataOptions options;
+  options.Source = settings.ImageInfoFileType;
+  options.Fields = settings.ImageInfoFields;
+  options.GroupMode = settings.ImageInfoGroupMode;
+  options.TagFormat = static_cast<TTagIdFormat>(std::min<int>(settings.ImageInfoTagFormat, 2));
+  options.CoordinateFormat = settings.ImageInfoCoordinateFormat;
+  options.ShowErrors = settings.ImageInfoShowErrors;
+  options.ShowWarnings = settings.ImageInfoShowWarnings;
+  options.ShowRawValues = settings.ImageInfoShowRawValues;
+  options.ShowEmptyFields = settings.ImageInfoShowEmptyFields;
+  options.ShowHexdump = settings.ImageInfoShowHexdump;
+  options.Language = settings.ImageInfoLanguage;
+  options.ShowTagNames = settings.ImageInfoShowTagNames;
+  options.FilterType = static_cast<TMetadataFilterMode>(std::min<int>(settings.ImageInfoFilterType, 2));
+  options.CaptionColumnWidth = settings.ImageInfoCaptionColumnWidth;
+  return options;
+}
+
+void StoreMetadataOptions(const TMetadataOptions &options, TSettings &settings) {
+  settings.ImageInfoFileType = static_cast<quint8>(options.Source);
+  settings.ImageInfoFields = static_cast<quint8>(options.Fields);
+  settings.ImageInfoGroupMode = static_cast<quint8>(options.GroupMode);
+  settings.ImageInfoTagFormat = static_cast<quint8>(options.TagFormat);
+  settings.ImageInfoCoordinateFormat = static_cast<quint8>(options.CoordinateFormat);
+  settings.ImageInfoShowErrors = options.ShowErrors;
+  settings.ImageInfoShowWarnings = options.ShowWarnings;
+  settings.ImageInfoShowRawValues = options.ShowRawValues;
+  settings.ImageInfoShowEmptyFields = options.ShowEmptyFields;
+  settings.ImageInfoShowHexdump = options.ShowHexdump;
+  settings.ImageInfoLanguage = options.Language;
+  settings.ImageInfoShowTagNames = options.ShowTagNames;
+  settings.ImageInfoFilterType = static_cast<quint8>(options.FilterType);
+  settings.ImageInfoCaptionColumnWidth = options.CaptionColumnWidth;
+}
 
 // An empty panel until its own widget is put in.
 QWidget *Placeholder(const QString &name) {
@@ -129,6 +172,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
     GLog(lcError, QStringLiteral("TImageDataQueue"), &error);
   }
 
+  CreateMetadataPanel();
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.
@@ -162,6 +206,10 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
   FSaveQueue.reset();
   StoreUIStateToSettings();
   SaveSettings();
+  // The panel holds the front end by reference: it goes first.
+  delete FMetadataPanel;
+  FMetadataPanel = nullptr;
+  FExifTool.reset();
   FActionTimer.reset();
   FChangesHistory.reset();
   FSettings.reset();
@@ -180,10 +228,15 @@ void TfrmQuorvelMain::CreatePanels() {
   FFileList->OnStatusText = [this](const QString &text) {
     if (lblFilesStatus) lblFilesStatus->setText(text);
   };
+  FFileList->OnFocusSettled = [this](TMyExplorerItem *item) { FocusSettled(item); };
   FFilesPanel = FFileList;
   setCentralWidget(FFilesPanel);
-  // The window settles only once the list has read its records and counted its selection.
-  AddIdleCheck([this] { return FFileList->AllRecordsRead() && !FFileList->SelectionTimer().isActive(); });
+  // The window settles only once the list has read its records, counted its selection and passed its
+  // focus on.
+  AddIdleCheck([this] {
+    return FFileList->AllRecordsRead() && !FFileList->SelectionTimer().isActive() &&
+           !FFileList->ScrollTimer().isActive();
+  });
   setDockNestingEnabled(true);
   for (const QString &name : PanelNames()) {
     auto *dock = new QDockWidget(this);
@@ -197,6 +250,7 @@ void TfrmQuorvelMain::CreatePanels() {
   FImageView = std::make_unique<TImageView>();
   FImageView->SetParentPanel(previewPanel);
   FImageView->SetLoadMode(kLoadModeFullRaw);
+  AddIdleCheck([this] { return !FImageView->IsLoading(); });
   // Preview and metadata on the right, map beside the file list, tracks and map log below the map,
   // folders on the left.
   addDockWidget(Qt::LeftDockWidgetArea, FDocks.value(QStringLiteral("aqdockFolderTree")));
@@ -210,6 +264,63 @@ void TfrmQuorvelMain::CreatePanels() {
   tabifyDockWidget(FDocks.value(QStringLiteral("aqdockTracks")), FDocks.value(QStringLiteral("aqdockMapLog")));
   FDocks.value(QStringLiteral("aqdockTracks"))->hide();
   FDocks.value(QStringLiteral("aqdockMapLog"))->hide();
+}
+
+void TfrmQuorvelMain::CreateMetadataPanel() {
+  FMetadataOptions = std::make_unique<TMetadataOptions>(MetadataOptionsOf(*FSettings));
+  const int codePage = FSettings->IptcCodepages.isEmpty() ? 1252 : FSettings->IptcCodepages.first();
+  try {
+    FExifTool = std::make_unique<TExifTool>(FSettings->GetExifToolPath(), codePage, [this](TExifTool &) {
+      if (FMetadataPanel) FMetadataPanel->OnExifToolReady();
+    });
+  } catch (const std::exception &error) {
+    // Without ExifTool's front end the metadata panel stays empty; the rest of the window works.
+    GLog(lcError, QStringLiteral("TExifTool"), &error);
+    return;
+  }
+  FMetadataPanel = new TMetadataPanel(*FExifTool, *FMetadataOptions);
+  FMetadataPanel->setObjectName(QStringLiteral("pnlMetadata"));
+  FMetadataPanel->ProgramDms = FSettings->CoordFormat != 0;
+  FMetadataPanel->HexDumpFile = GetTempFolder() + QStringLiteral("quorvel_image_info.html");
+  FMetadataPanel->GetFocusedRecord = [this]() -> TImageDataPtr {
+    TMyExplorerItem *item = FFileList ? FFileList->FocusedItem() : nullptr;
+    if (!item || item->IsFolder()) return nullptr;
+    return item->GetImageDataPtr();
+  };
+  SetPanelWidget(QStringLiteral("aqdockMetadata"), FMetadataPanel);
+  AddIdleCheck([this] { return FMetadataPanel->IsSettled(); });
+}
+
+bool TfrmQuorvelMain::PanelShown(const QString &name) const {
+  const QDockWidget *dock = FDocks.value(name);
+  return dock && dock->isVisible();
+}
+
+void TfrmQuorvelMain::FocusSettled(TMyExplorerItem *item) {
+  if (FClosing) return;
+  if (FMetadataPanel && PanelShown(QStringLiteral("aqdockMetadata"))) FMetadataPanel->ShowImageData(nullptr, true);
+  ShowFocusedInPreview(item);
+}
+
+void TfrmQuorvelMain::ShowFocusedInPreview(TMyExplorerItem *item) {
+  if (!FImageView || !FFileList || !item) return;
+  TFileListSortProxy &proxy = FFileList->Proxy();
+  const int row = proxy.IndexOf(item).row();
+  FScrollDirection = row < FLastFocusRow ? -1 : 1;
+  FLastFocusRow = row;
+  if (!PanelShown(QStringLiteral("aqdockPreview")) || item->IsFolder()) return;
+  QString next;
+  const int nextRow = row + FScrollDirection;
+  if (row >= 0 && nextRow >= 0 && nextRow < proxy.rowCount()) {
+    const TMyExplorerItem *nextItem = proxy.ItemAtRow(nextRow);
+    if (nextItem && !nextItem->IsFolder()) next = nextItem->GetFilePath();
+  }
+  try {
+    FImageView->LoadImage(item->GetFilePath(), next, FScrollDirection);
+  } catch (const std::exception &error) {
+    // A picture that cannot be shown leaves the preview as it was.
+    GLog(lcError, QStringLiteral("ShowFocusedInPreview"), &error);
+  }
 }
 
 void TfrmQuorvelMain::SizePanels() {
@@ -361,6 +472,7 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
 
 void TfrmQuorvelMain::StoreUIStateToSettings() {
   FSettings->WindowGeometry = saveGeometry();
+  if (FMetadataOptions) StoreMetadataOptions(*FMetadataOptions, *FSettings);
   if (!FFileList) return;
   FSettings->ViewMode = static_cast<quint8>(FFileList->ViewMode());
   FSettings->ThumbnailSize = FFileList->ThumbnailSize();
@@ -423,6 +535,8 @@ void TfrmQuorvelMain::SetToolbarIconSize(int size) {
   Action(QStringLiteral("acSettingsToolbarSize16"))->setChecked(size == 1);
   Action(QStringLiteral("acSettingsToolbarSize24"))->setChecked(size == 2);
   AssignImageLists(*this, *FSettings, 0);
+  // The docked panels' toolbars follow the window's.
+  if (FMetadataPanel) AssignImageLists(*FMetadataPanel, *FSettings, 0);
 }
 
 TWindowState TfrmQuorvelMain::CurrentState() const {
@@ -454,6 +568,15 @@ TWindowState TfrmQuorvelMain::CurrentState() const {
   if (FImageView) {
     state.PreviewFile = FImageView->GetShownFile();
     state.PreviewZoom = FImageView->GetZoom();
+  }
+  if (FMetadataPanel) {
+    state.MetadataFile = FMetadataPanel->ShownFile();
+    state.MetadataStatus = FMetadataPanel->StatusText();
+    const TMetadataRows &rows = FMetadataPanel->Model().Rows();
+    for (int i = 0; i < rows.Count(); ++i) {
+      const TMetadataRow &row = rows.Row(i);
+      state.MetadataRows.append(row.IsGroup ? row.GroupName : row.Item.Name + QStringLiteral(": ") + row.Item.Value);
+    }
   }
   return state;
 }

@@ -26,7 +26,11 @@ class QToolBar;
 namespace quorvel {
 
 class TChangesHistory;
+class TExifTool;
 class TFileListPanel;
+class TMetadataPanel;
+class TMyExplorerItem;
+struct TMetadataOptions;
 class TdmImageLists;
 class TfspTaskbarMgr;
 class TImageView;
@@ -48,6 +52,8 @@ class TfrmQuorvelMain : public QMainWindow {
   QDockWidget *Dock(const QString &name) const { return FDocks.value(name); }
   // The preview panel's image view.
   TImageView *ImageView() const { return FImageView.get(); }
+  // The metadata panel; null when ExifTool's front end could not be created.
+  TMetadataPanel *MetadataPanel() const { return FMetadataPanel; }
   // Puts a panel's widget into its place, replacing the placeholder; the window owns it.
   void SetPanelWidget(const QString &name, QWidget *panel);
   QWidget *PanelWidget(const QString &name) const;
@@ -132,6 +138,11 @@ class TfrmQuorvelMain : public QMainWindow {
   void CreatePanels();
   void SizePanels();
   void CreateStatusBar();
+  void CreateMetadataPanel();
+  // The file list's focus has settled: the metadata panel and the preview follow it.
+  void FocusSettled(TMyExplorerItem *item);
+  void ShowFocusedInPreview(TMyExplorerItem *item);
+  bool PanelShown(const QString &name) const;
   void ExecuteDeferred(QObject *action);
   void AfterStart();
   void OpenFirstFolder();
@@ -155,6 +166,11 @@ class TfrmQuorvelMain : public QMainWindow {
   std::unique_ptr<TChangesHistory> FChangesHistory;
   std::unique_ptr<TSettings> FSettings;
   std::unique_ptr<TImageView> FImageView;
+  std::unique_ptr<TExifTool> FExifTool;
+  std::unique_ptr<TMetadataOptions> FMetadataOptions;
+  TMetadataPanel *FMetadataPanel = nullptr;  // owned by its dock, deleted before FExifTool
+  int FLastFocusRow = -1;
+  int FScrollDirection = 1;
   std::unique_ptr<TImageDataQueue> FSaveQueue;
   TfspTaskbarMgr *FTaskbarMgr = nullptr;
   TBusyState FBusy;

@@ -77,6 +77,8 @@ bool HandOverToFirst(const QStringList &arguments) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
+  // The metadata panel's hex dump is a web view, which needs this before the application exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvel"));
   // The launcher finds the program's progress by its desktop file.
