@@ -302,18 +302,20 @@ class MainWindowTest : public QObject {
       bool NeverIdle;
       QString File;
       int ExitCode;
+      int TimeoutMs;  // settling waits for ExifTool's start, which a loaded machine makes slow
     };
     const Case cases[] = {
-        {"written", false, FHome.filePath(QStringLiteral("shot.png")), TScreenshotRun::ExitWritten},
-        {"unwritable", false, FHome.filePath(QStringLiteral("missing/shot.png")), TScreenshotRun::ExitNothingWritten},
-        {"never settles", true, FHome.filePath(QStringLiteral("late.png")), TScreenshotRun::ExitTimedOut},
+        {"written", false, FHome.filePath(QStringLiteral("shot.png")), TScreenshotRun::ExitWritten, 60000},
+        {"unwritable", false, FHome.filePath(QStringLiteral("missing/shot.png")), TScreenshotRun::ExitNothingWritten,
+         60000},
+        {"never settles", true, FHome.filePath(QStringLiteral("late.png")), TScreenshotRun::ExitTimedOut, 1500},
     };
     for (const Case &c : cases) {
       TfrmQuorvelMain window(Folders());
       if (c.NeverIdle) window.AddIdleCheck([] { return false; });
-      TScreenshotRun run(window, c.File, 1500);
+      TScreenshotRun run(window, c.File, c.TimeoutMs);
       window.show();
-      QTRY_VERIFY2_WITH_TIMEOUT(!window.isVisible(), c.What, 10000);
+      QTRY_VERIFY2_WITH_TIMEOUT(!window.isVisible(), c.What, c.TimeoutMs + 10000);
       QCOMPARE(run.ExitCode(), c.ExitCode);
       QCOMPARE(QFileInfo::exists(c.File), c.ExitCode == TScreenshotRun::ExitWritten);
     }
