@@ -859,9 +859,10 @@ std::map<QString, QString> TagLines(const QString &file) {
 }
 
 // Tags that every rewrite changes: the file's own data, offsets inside it, the writing toolkit.
+// ExifTool's own bookkeeping; HasExtendedXMP goes when the rewritten XMP fits one segment again.
 bool ChangesWithEveryWrite(const QString &key) {
   return key.startsWith("System:") || key.startsWith("File:") || key.endsWith("Offset") || key.endsWith("Offsets") ||
-         key.endsWith("Start") || key == "XMP-x:XMPToolkit";
+         key.endsWith("Start") || key == "XMP-x:XMPToolkit" || key == "XMP-xmpNote:HasExtendedXMP";
 }
 
 TEST_F(SaveQueueTest, DatesInDaylightSavingGapsAndRepeatedHoursAreWrittenAsSet) {
@@ -933,6 +934,8 @@ TEST_F(SaveQueueTest, SettingOneFieldChangesOnlyItsTagsAndAddsCopies) {
       {"IPTC.jpg", T::Rating, Variant(1), {"IFD0:Rating", "XMP-xmp:Rating", "XMP-microsoft:RatingPercent"}},
       {"XMP.jpg", T::IptcCaption, Variant(QStringLiteral(u"Neue Beschreibung")),
        {"IFD0:ImageDescription", "IPTC:Caption-Abstract", "XMP-dc:Description"}},
+      {"XMP.jpg", T::Rating, Variant(1), {"IFD0:Rating", "XMP-xmp:Rating", "XMP-microsoft:RatingPercent"}},
+      {"ExtendedXMP.jpg", T::Rating, Variant(1), {"IFD0:Rating", "XMP-xmp:Rating", "XMP-microsoft:RatingPercent"}},
   };
   TImageDataQueue queue(*settings, 2);
   std::vector<TImageDataPtr> records;
