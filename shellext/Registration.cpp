@@ -48,7 +48,7 @@ const Entry kEntries[] = {
     {Action::SetLeftSideForCompare, Caption::SetLeftSide}, {Action::CompareToLeftSide, Caption::CompareLeftSide},
 };
 
-// One argument of an Exec key: quoted as the Desktop Entry Specification asks, "%" doubled, and
+// One argument of an Exec key: quoted as freedesktop.org desktop entries require, "%" doubled, and
 // then the backslashes escaped once more for the string value.
 std::string DesktopExecArgument(const std::string& argument) {
   std::string quoted = "\"";

@@ -32,7 +32,7 @@ std::map<std::string, Group> ParseDesktopFile(const fs::path& path) {
   return groups;
 }
 
-// The Exec key turned into an argument list as the Desktop Entry Specification says: string escapes,
+// The Exec key turned into an argument list as freedesktop.org desktop entries define it: string escapes,
 // then quoting, then the field codes with %F standing for the files.
 std::vector<std::string> ExpandExec(const std::string& value, const std::vector<std::string>& files) {
   std::string text;
