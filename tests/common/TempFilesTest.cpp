@@ -1,5 +1,6 @@
 #include "common/Errors.h"
 #include "common/TempFiles.h"
+#include "OwnSystemTemp.h"
 
 #include "Printers.h"
 
@@ -19,11 +20,7 @@ namespace {
 
 // The tests remove the program's temporary folder: they get a system temporary location of their own,
 // so that other programs' folders are never touched.
-const QTemporaryDir gSystemTemp = [] {
-  QTemporaryDir dir;
-  qputenv("TMPDIR", QFile::encodeName(dir.path()));
-  return dir;
-}();
+const QTemporaryDir &gSystemTemp = test::UseOwnSystemTemp();
 
 mode_t ModeOf(const QString &path) {
   struct stat st {};

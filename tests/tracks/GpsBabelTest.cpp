@@ -7,6 +7,7 @@
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/writers/GpxWriter.h"
 #include "TrackTestSupport.h"
+#include "../common/OwnSystemTemp.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -178,6 +179,7 @@ TEST_F(GpsBabelTest, OurGpxReadsTheSameInGpsBabelAndPassesTheSchema) {
 }
 
 TEST_F(GpsBabelTest, RegistryConvertsOddFileNamesOnceUntilTouched) {
+  test::UseOwnSystemTemp();
   // A wrapper that counts its runs, then hands over to the real program.
   const QString count = dir.filePath(QStringLiteral("runs"));
   const QString wrapper = WriteFile(dir.filePath(QStringLiteral("gpsbabel")),

@@ -1,5 +1,6 @@
 // Saving through the queue with the real ExifTool, read back with ExifTool and with the program's reader.
 #include "../ExifToolJson.h"
+#include "../../common/OwnSystemTemp.h"
 
 #include "common/Process.h"
 #include "common/StreamEncoding.h"
@@ -72,6 +73,7 @@ QString Tag(const QJsonObject &tags, const char *name) {
 class SaveQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::UseOwnSystemTemp();
     App();
     TSettingsFolders folders;
     folders.ProgramFolder = folder.filePath(QStringLiteral("program"));
