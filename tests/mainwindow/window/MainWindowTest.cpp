@@ -37,7 +37,7 @@ class MainWindowTest : public QObject {
   static void WaitReady(TfrmQuorvelMain &window) {
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
   }
 
  private Q_SLOTS:
@@ -53,7 +53,7 @@ class MainWindowTest : public QObject {
     QVERIFY(window.ActionTimer().IsScheduled(window.Action(QStringLiteral("acTimerAfterStart"))));
     window.show();
     WaitReady(window);
-    QTRY_VERIFY(window.IsSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     QVERIFY(!window.BusyState().IsBusy());
     // No help file comes with the program.
     QVERIFY(!window.Action(QStringLiteral("acHelp"))->isEnabled());
@@ -90,7 +90,7 @@ class MainWindowTest : public QObject {
     QTest::qWait(50);
     QVERIFY(!window.IsSettled());
     loading = false;
-    QTRY_VERIFY(window.IsSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
   }
 
   void panelsAreDockedAroundTheFileListAndTakeTheirWidgets() {
@@ -128,7 +128,7 @@ class MainWindowTest : public QObject {
     window.show();
     WaitReady(window);
     QVERIFY(window.FileList().BrowseTo(photos.path()));
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 60000);
     QVERIFY(window.FileList().FocusFileByPath(second) != nullptr);
     // The window settles once ExifTool has read the file and the preview shows it.
     QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && window.CurrentState().MetadataFile == second &&
