@@ -36,6 +36,8 @@ class TfspTaskbarMgr;
 class TImageView;
 class TImageDataQueue;
 class TQelLogger;
+struct TDataCommandsState;
+class TImageData;
 
 // The program's main window: the file list in the middle, the other panels docked around it, the
 // command set, the deferred commands and the busy state of long operations.
@@ -152,6 +154,32 @@ class TfrmQuorvelMain : public QMainWindow {
   void UpdateFocusShortcuts();
   void RebuildLanguageMenu();
   bool CloseQuery();
+
+  // The data commands, layouts, flat mode, backup and shortcuts (MainWindowDataCommands.cpp).
+  void CreateDataCommands();
+  void LoadDataCommandsSettings();
+  void ApplyLayoutSettings();
+  void StoreDataCommandsState();
+  void SaveDataCommandsFiles();
+  void AfterRecordsChanged();
+  void UndoOrRedo(bool undo);
+  void TakenDateToGpsDateCommand();
+  void TakenDateToFileDateCommand();
+  void RatingCommand(int rating);
+  void RefreshSelectedFilesCommand();
+  void CopyDataCommand();
+  void PasteDataCommand(TImageData &source, const QString &templateName);
+  void RebuildTemplateItems();
+  void RebuildLayoutCommands();
+  void ApplyNamedLayout(int index);
+  void ApplyDefaultLayout();
+  void AddLayoutCommand();
+  void EditLayoutsCommand();
+  void FlatModeCommand();
+  void SetFlatMode(bool on, const QStringList &folders);
+  void BuildFlatList(const QStringList &folders);
+  void BackupSettingsCommand();
+  std::shared_ptr<TDataCommandsState> FDataCommands;
 
   bool FCreated = false;
   bool FClosing = false;
