@@ -1,13 +1,18 @@
 #include "../../common/WidgetPictures.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
+#include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -134,6 +139,86 @@ class DataCommandsWindowTest : public QObject {
     window.Action(QStringLiteral("acFilesFlatMode"))->trigger();
     QVERIFY(!window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
     QTRY_COMPARE(window.CurrentState().Items.size(), 2);
+  }
+
+  void quickFiltersAndShowChangedHideFiles() {
+    QTemporaryDir tree;
+    for (const char *name : {"a.jpg", "b.NEF", "c.jpg"}) {
+      QFile file(tree.filePath(QString::fromLatin1(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    QVERIFY(window.FileList().BrowseTo(tree.path()));
+    QTRY_VERIFY(window.IsSettled());
+    QMenu *fileType = window.Menu(QStringLiteral("subFilesFilterFiletype"));
+    Q_EMIT fileType->aboutToShow();
+    // All, non-raw, raw, a separator, then the single formats.
+    QVERIFY(fileType->actions().size() > 4);
+    QVERIFY(fileType->actions()[3]->isSeparator());
+    QAction *raw = fileType->actions()[2];
+    raw->trigger();
+    QVERIFY(window.Action(QStringLiteral("acFilesFilterEnabled"))->isChecked());
+    QCOMPARE(window.CurrentState().Items, QStringList{tree.filePath("b.NEF")});
+    Q_EMIT fileType->aboutToShow();
+    fileType->popup(window.mapToGlobal(QPoint(40, 40)));
+    QVERIFY(QTest::qWaitForWindowExposed(fileType));
+    SaveWidgetPicture(fileType, QStringLiteral("filter_file_type_menu"));
+    fileType->hide();
+    QMenu *rating = window.Menu(QStringLiteral("subFilesFilterRating"));
+    Q_EMIT rating->aboutToShow();
+    rating->popup(window.mapToGlobal(QPoint(40, 40)));
+    QVERIFY(QTest::qWaitForWindowExposed(rating));
+    SaveWidgetPicture(rating, QStringLiteral("filter_rating_menu"));
+    rating->hide();
+    window.Action(QStringLiteral("acFilesFilterReset"))->trigger();
+    QVERIFY(!window.Action(QStringLiteral("acFilesFilterEnabled"))->isChecked());
+    QCOMPARE(window.CurrentState().Items.size(), 3);
+
+    // One changed file; showing the changed ones only hides the others although the filter is off.
+    window.FileList().FocusFileByPath(tree.filePath("c.jpg"))->GetImageData().SetValue(
+        TImageDataItemType::IptcCity, Variant(QStringLiteral("Rome")));
+    window.Action(QStringLiteral("acFilesShowChangedOnly"))->trigger();
+    QCOMPARE(window.CurrentState().Items, QStringList{tree.filePath("c.jpg")});
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblFilterFlatModeInfo"))->text(), QStringLiteral("Filter activated"));
+    window.Action(QStringLiteral("acFilesShowChangedAndUnchanged"))->trigger();
+    QCOMPARE(window.CurrentState().Items.size(), 3);
+  }
+
+  void pasteAndUndoInTheWindow() {
+    QTemporaryDir tree;
+    for (const char *name : {"a.jpg", "b.jpg"}) {
+      QFile file(tree.filePath(QString::fromLatin1(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    QVERIFY(window.FileList().BrowseTo(tree.path()));
+    QTRY_VERIFY(window.IsSettled());
+    TMyExplorerItem *first = window.FileList().FocusFileByPath(tree.filePath("a.jpg"));
+    first->GetImageData().SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Rome")));
+    window.Action(QStringLiteral("acImageDataCopy"))->setEnabled(true);
+    window.Action(QStringLiteral("acImageDataCopy"))->trigger();
+    window.FileList().SelectAllFiles(false);
+    window.FileList().RecountFiles();
+    QTimer::singleShot(0, &window, [] {
+      auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QCOMPARE(dialog->windowTitle(), QStringLiteral("Paste from Clipboard"));
+      auto *city = dialog->findChild<QCheckBox *>(QStringLiteral("cbtnCity"));
+      if (!city->isChecked()) city->click();
+      dialog->findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+    });
+    window.Action(QStringLiteral("acImageDataPaste"))->setEnabled(true);
+    window.Action(QStringLiteral("acImageDataPaste"))->trigger();
+    TMyExplorerItem *second = window.FileList().FocusFileByPath(tree.filePath("b.jpg"));
+    QCOMPARE(second->GetImageData().GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Rome"));
+    QVERIFY(window.ChangesHistory().CanUndo());
+    window.Action(QStringLiteral("acFilesUndo"))->setEnabled(true);
+    window.Action(QStringLiteral("acFilesUndo"))->trigger();
+    QVERIFY(second->GetImageData().GetValue(TImageDataItemType::IptcCity).ToString().isEmpty());
   }
 };
 

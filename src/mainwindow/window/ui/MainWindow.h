@@ -179,6 +179,14 @@ class TfrmQuorvelMain : public QMainWindow {
   void SetFlatMode(bool on, const QStringList &folders);
   void BuildFlatList(const QStringList &folders);
   void BackupSettingsCommand();
+  void CreateFilterCommands();
+  void ApplyFilter();
+  void SetFilterOn(bool on);
+  void AfterFilterChange(bool onlyWhenOn);
+  void ShowChangedCommand(bool changed, bool unchanged);
+  void RebuildFileTypeMenu();
+  void RebuildRatingMenu();
+  void UpdateModeLabels();
   std::shared_ptr<TDataCommandsState> FDataCommands;
 
   bool FCreated = false;

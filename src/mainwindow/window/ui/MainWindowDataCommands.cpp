@@ -19,6 +19,7 @@
 #include "mainwindow/commands/ui/ScanInfoPanel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
+#include "mainwindow/window/ui/DataCommandsState.h"
 #include "mainwindow/window/ui/MainWindow.h"
 
 #include <QAbstractItemView>
@@ -32,19 +33,6 @@
 #include <QStatusBar>
 
 namespace quorvel {
-
-// One fixed version for the window's panel arrangements: a state of another version is refused.
-constexpr int kDockStateVersion = 1;
-
-struct TDataCommandsState {
-  std::shared_ptr<TImageData> CopyBuffer;
-  TDockingLayouts Layouts;
-  TActionShortcuts BuiltShortcuts;
-  QList<QAction *> LayoutActions;
-  TScanInfoPanel *ScanPanel = nullptr;
-  bool FlatMode = false;
-  bool Scanning = false;
-};
 
 namespace {
 
@@ -78,6 +66,7 @@ struct TWait {
 void TfrmQuorvelMain::CreateDataCommands() {
   FDataCommands = std::make_shared<TDataCommandsState>();
   TDataCommandsState &data = *FDataCommands;
+  CreateFilterCommands();
   // The table of the shortcuts as built, before any stored one is applied.
   data.BuiltShortcuts = TActionShortcuts(actions());
 
@@ -111,6 +100,9 @@ void TfrmQuorvelMain::CreateDataCommands() {
   templates->addAction(Action(QStringLiteral("acImageDataEditTemplates")));
   templates->addSeparator();
   connect(templates, &QMenu::aboutToShow, this, [this] { RebuildTemplateItems(); });
+  const auto setTitle = [templates] { templates->setTitle(TranslateText(QStringLiteral("Data Templates"))); };
+  setTitle();
+  connect(Menu(QStringLiteral("mnuImages")), &QMenu::aboutToShow, this, setTitle);
   Menu(QStringLiteral("mnuImages"))->menuAction()->setVisible(true);
 
   // The named layouts follow the default-layout entry of the View menu.
