@@ -30,6 +30,15 @@ QString ExtractBackup(const QString &zipFile);
 // The files below an extracted folder, relative, sorted.
 QStringList ListExtractedFiles(const QString &folder);
 
+// The parts of a backup the user chose to restore.
+struct TRestoreChoice {
+  bool Configuration = false;
+  bool Layouts = false;
+  bool Favorites = false;
+  bool Searches = false;
+  bool Templates = false;
+};
+
 // Replaces the target with a copy of the source in one step; false when it could not.
 bool ReplaceFileAtomically(const QString &source, const QString &target);
 

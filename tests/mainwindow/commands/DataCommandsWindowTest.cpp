@@ -4,6 +4,7 @@
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/commands/SettingsBackup.h"
 #include "mainwindow/window/ui/MainWindow.h"
 
 #include <QAbstractItemView>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QDialog>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -219,6 +221,114 @@ class DataCommandsWindowTest : public QObject {
     window.Action(QStringLiteral("acFilesUndo"))->setEnabled(true);
     window.Action(QStringLiteral("acFilesUndo"))->trigger();
     QVERIFY(second->GetImageData().GetValue(TImageDataItemType::IptcCity).ToString().isEmpty());
+  }
+
+  void backupAndRestoreRoundTripTakesTheChosenParts() {
+    QTemporaryDir work;
+    const QString zip = work.filePath(QStringLiteral("backup.zip"));
+    QString dataFolder;
+    {
+      TfrmQuorvelMain window(Folders());
+      window.show();
+      WaitReady(window);
+      dataFolder = window.Settings().DataFolder();
+      QDir().mkpath(dataFolder + QStringLiteral("templates"));
+      QFile templ(dataFolder + QStringLiteral("templates/Beach.xmp"));
+      QVERIFY(templ.open(QIODevice::WriteOnly));
+      templ.write("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>");
+      templ.close();
+      window.Settings().BackupPath = QStringLiteral("/backup/before");
+      window.SaveSettings();
+      BackupToZip(window.Settings().SettingsFile(), zip);
+    }
+    QVERIFY(QFile::remove(dataFolder + QStringLiteral("templates/Beach.xmp")));
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    QString seen;
+    window.RestoreSettingsBackup(zip, [&seen](const QString &folder) -> std::optional<TRestoreChoice> {
+      seen = folder;
+      TRestoreChoice choice;
+      choice.Templates = true;
+      return choice;
+    });
+    QVERIFY(QFileInfo::exists(dataFolder + QStringLiteral("templates/Beach.xmp")));
+    QVERIFY(!seen.isEmpty());
+    QVERIFY(!QFileInfo::exists(seen));
+    // A cancelled choice takes nothing and still removes the folder.
+    window.RestoreSettingsBackup(zip, [&seen](const QString &folder) -> std::optional<TRestoreChoice> {
+      seen = folder;
+      return std::nullopt;
+    });
+    QVERIFY(!QFileInfo::exists(seen));
+    // A refused archive is reported and changes nothing.
+    QFile bad(work.filePath(QStringLiteral("bad.zip")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.close();
+    FPrompter.Answer(mrOk);
+    window.RestoreSettingsBackup(work.filePath(QStringLiteral("bad.zip")),
+                                 [](const QString &) -> std::optional<TRestoreChoice> { return TRestoreChoice{true}; });
+    QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("bad.zip")));
+  }
+
+  void fileDateAsksWithTheCountAndRefreshDropsChanges() {
+    QTemporaryDir tree;
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"}) {
+      QFile file(tree.filePath(QString::fromLatin1(name)));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    QVERIFY(window.FileList().BrowseTo(tree.path()));
+    QTRY_VERIFY(window.IsSettled());
+    window.FileList().SelectAllFiles(false);
+    window.FileList().RecountFiles();
+    const QDateTime before = QFileInfo(tree.filePath("a.jpg")).lastModified();
+    FPrompter.Answer(mrCancel);
+    window.Action(QStringLiteral("acFilesTakenDateToFileDate"))->setEnabled(true);
+    window.Action(QStringLiteral("acFilesTakenDateToFileDate"))->trigger();
+    QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("all 3 selected")));
+    QCOMPARE(QFileInfo(tree.filePath("a.jpg")).lastModified(), before);
+
+    TMyExplorerItem *item = window.FileList().FocusFileByPath(tree.filePath("b.jpg"));
+    window.FileList().SelectAllFiles(false);
+    window.FileList().RecountFiles();
+    item->GetImageData().SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Rome")));
+    FPrompter.Answer(mrYes);
+    window.Action(QStringLiteral("acRefreshSelectedFiles"))->setEnabled(true);
+    window.Action(QStringLiteral("acRefreshSelectedFiles"))->trigger();
+    QVERIFY(item->GetImageData().GetValue(TImageDataItemType::IptcCity).ToString().isEmpty());
+    QVERIFY(!item->GetImageData().HasChanges());
+  }
+
+  void aCollectionFromTheMenuListsItsFiles() {
+    QTemporaryDir tree;
+    for (const char *name : {"x/a.jpg", "y/b.jpg"}) {
+      const QString path = tree.filePath(QString::fromLatin1(name));
+      QDir().mkpath(QFileInfo(path).path());
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    const QString collections = window.Settings().DataFolder() + QStringLiteral("collections");
+    QDir().mkpath(collections);
+    for (const QString &name : {QStringLiteral("Alps"), QStringLiteral("Trip")}) {
+      QFile file(collections + u'/' + name + QStringLiteral(".txt"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write((tree.filePath("x/a.jpg") + "\r\n" + tree.filePath("y/b.jpg") + "\r\n" + tree.filePath("y/notes.txt")).toUtf8());
+    }
+    QMenu *menu = window.Menu(QStringLiteral("subFilesCollections"));
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Trip"));
+    menu->actions()[0]->trigger();
+    QTRY_COMPARE(window.CurrentState().Items.size(), 2);
+    QCOMPARE(window.Settings().CurrentCollection, QStringLiteral("Trip"));
+    Q_EMIT menu->aboutToShow();
+    QVERIFY(menu->actions()[0]->isChecked());
   }
 };
 

@@ -37,6 +37,7 @@ class TImageView;
 class TImageDataQueue;
 class TQelLogger;
 struct TDataCommandsState;
+struct TRestoreChoice;
 class TImageData;
 
 // The program's main window: the file list in the middle, the other panels docked around it, the
@@ -125,6 +126,11 @@ class TfrmQuorvelMain : public QMainWindow {
   // reported while the window is ready and not closing.
   void SaveSettings(bool light = false);
 
+  // Restores a settings backup: extracts it into a private folder, asks choose which parts to take
+  // (none: cancelled), takes them and removes the folder in every case. Errors are shown.
+  void RestoreSettingsBackup(const QString &zipFile,
+                             const std::function<std::optional<TRestoreChoice>(const QString &folder)> &choose);
+
   // Shows an error that reached the window (a deferred command that raised, a settings file that
   // could not be read or written).
   void ShowError(const QString &text);
@@ -179,6 +185,8 @@ class TfrmQuorvelMain : public QMainWindow {
   void SetFlatMode(bool on, const QStringList &folders);
   void BuildFlatList(const QStringList &folders);
   void BackupSettingsCommand();
+  void RebuildCollectionsMenu();
+  void RestoreSettingsParts(const QString &folder, const TRestoreChoice &choice);
   void CreateFilterCommands();
   void ApplyFilter();
   void SetFilterOn(bool on);

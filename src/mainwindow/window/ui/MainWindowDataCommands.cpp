@@ -9,6 +9,7 @@
 #include "common/WaitCursor.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/templates/ImageDataFileNames.h"
 #include "mainwindow/commands/ActionShortcuts.h"
 #include "mainwindow/commands/DataCommands.h"
 #include "mainwindow/commands/DockingLayouts.h"
@@ -91,6 +92,15 @@ void TfrmQuorvelMain::CreateDataCommands() {
   connect(Action(QStringLiteral("acViewEditLayouts")), &QAction::triggered, this, [this] { EditLayoutsCommand(); });
   connect(Action(QStringLiteral("acFilesFlatMode")), &QAction::triggered, this, [this] { FlatModeCommand(); });
   connect(Action(QStringLiteral("acBackupSettings")), &QAction::triggered, this, [this] { BackupSettingsCommand(); });
+
+  // The collection files of the data folder, listed afresh each time the menu opens.
+  QMenu *collections = Menu(QStringLiteral("mnuFile"))->addMenu(QString());
+  collections->setObjectName(QStringLiteral("subFilesCollections"));
+  FMenus.insert(collections->objectName(), collections);
+  connect(collections, &QMenu::aboutToShow, this, [this] { RebuildCollectionsMenu(); });
+  const auto setCollectionsTitle = [collections] { collections->setTitle(TranslateText(QStringLiteral("Collections"))); };
+  setCollectionsTitle();
+  connect(Menu(QStringLiteral("mnuFile")), &QMenu::aboutToShow, this, setCollectionsTitle);
 
   // The data templates, listed afresh each time the menu opens.
   QMenu *templates = Menu(QStringLiteral("mnuImages"))->addMenu(QString());
@@ -431,6 +441,64 @@ void TfrmQuorvelMain::BuildFlatList(const QStringList &folders) {
   FFileList->RecountFiles();
   UpdateActionStates();
   if (!failure.isEmpty()) ShowError(failure);
+}
+
+void TfrmQuorvelMain::RebuildCollectionsMenu() {
+  QMenu *menu = Menu(QStringLiteral("subFilesCollections"));
+  menu->clear();
+  const QStringList files = CollectionFiles(FSettings->DataFolder() + QStringLiteral("collections"));
+  // Each entry goes to the top in turn: the menu shows the collections in reverse order.
+  for (const QString &file : files) {
+    const QString name = CollectionName(file);
+    auto *item = new QAction(QString(name).replace(u'&', QStringLiteral("&&")), menu);
+    item->setCheckable(true);
+    item->setChecked(name == FSettings->CurrentCollection);
+    item->setEnabled(!FBusy.IsBusy());
+    connect(item, &QAction::triggered, this, [this, file, name] {
+      try {
+        const QStringList paths = LoadCollectionFile(file);
+        if (!FFileList) return;
+        FFileList->ShowCollection(paths);
+        FSettings->CurrentCollection = name;
+        UpdateModeLabels();
+        UpdateActionStates();
+      } catch (const std::exception &error) {
+        ShowError(QString::fromUtf8(error.what()));
+      }
+    });
+    menu->insertAction(menu->actions().value(0), item);
+  }
+}
+
+void TfrmQuorvelMain::RestoreSettingsBackup(
+    const QString &zipFile, const std::function<std::optional<TRestoreChoice>(const QString &folder)> &choose) {
+  QString folder;
+  try {
+    folder = ExtractBackup(zipFile);
+    FSettings->BackupPath = QFileInfo(zipFile).absolutePath();
+    if (const std::optional<TRestoreChoice> choice = choose(folder)) RestoreSettingsParts(folder, *choice);
+  } catch (const std::exception &error) {
+    ShowError(QString::fromUtf8(error.what()));
+  }
+  if (!folder.isEmpty()) QDir(folder).removeRecursively();
+}
+
+void TfrmQuorvelMain::RestoreSettingsParts(const QString &folder, const TRestoreChoice &choice) {
+  const QDir extracted(folder);
+  if (choice.Configuration && QFileInfo::exists(extracted.filePath(QStringLiteral("config.ini")))) {
+    if (!ReplaceFileAtomically(extracted.filePath(QStringLiteral("config.ini")), FSettings->SettingsFile()))
+      throw TBackupError(QStringLiteral("Cannot replace ") + FSettings->SettingsFile());
+    FSettings->Load();
+    ApplySettingsToUI();
+  }
+  if (choice.Layouts && QFileInfo::exists(extracted.filePath(QStringLiteral("layouts.dat")))) {
+    FDataCommands->Layouts.MergeLayouts(extracted.filePath(QStringLiteral("layouts.dat")));
+    RebuildLayoutCommands();
+  }
+  if (choice.Templates && QFileInfo(extracted.filePath(QStringLiteral("templates"))).isDir()) {
+    QDir().mkpath(FSettings->DataFolder() + QStringLiteral("templates"));
+    CopyXmpFiles(extracted.filePath(QStringLiteral("templates")), FSettings->DataFolder() + QStringLiteral("templates"));
+  }
 }
 
 void TfrmQuorvelMain::BackupSettingsCommand() {
