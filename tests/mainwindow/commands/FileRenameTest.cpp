@@ -97,6 +97,16 @@ TEST_F(FileRenameTest, SecondPassFailureLeavesTheFileUnderItsIntermediateNameAnd
   EXPECT_EQ(record->GetFileName(), Path("tmp.jpg"));
 }
 
+TEST_F(FileRenameTest, ACompanionThatCannotFollowRollsTheImageBack) {
+  Write("a.jp", "image");
+  Write("a.Xmp", "sidecar");
+  // The image's new name just fits the file system; its sidecar's, one letter longer, does not.
+  const QString base = QString(252, u'n');
+  EXPECT_FALSE(RenameImageWithCompanions(Path("a.jp"), Path(base + ".jp")));
+  EXPECT_EQ(Files(), (QStringList{"a.Xmp", "a.jp"}));
+  EXPECT_EQ(Read("a.jp"), "image");
+}
+
 TEST_F(FileRenameTest, CaseOnlyRenameAndUnchangedNameCountAsDone) {
   Write("img_1.jpg", "image");
   Write("img_1.xmp", "sidecar");
