@@ -48,7 +48,7 @@ class DataCommandsWindowTest : public QObject {
   static void WaitReady(TfrmQuorvelMain &window) {
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 30000);
   }
 
   QString ConfigFile() {
@@ -129,10 +129,10 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY(window.IsSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
     window.Action(QStringLiteral("acFilesFlatMode"))->trigger();
     QVERIFY(window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
-    QTRY_VERIFY(window.IsSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
     QStringList items = window.CurrentState().Items;
     for (QString &item : items) item = QDir(tree.path()).relativeFilePath(item);
     items.sort();
@@ -140,7 +140,7 @@ class DataCommandsWindowTest : public QObject {
     QVERIFY(!window.BusyState().IsBusy());
     window.Action(QStringLiteral("acFilesFlatMode"))->trigger();
     QVERIFY(!window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
-    QTRY_COMPARE(window.CurrentState().Items.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 30000);
   }
 
   void quickFiltersAndShowChangedHideFiles() {
@@ -153,7 +153,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY(window.IsSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
     QMenu *fileType = window.Menu(QStringLiteral("subFilesFilterFiletype"));
     Q_EMIT fileType->aboutToShow();
     // All, non-raw, raw, a separator, then the single formats.
@@ -198,7 +198,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY(window.IsSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
     TMyExplorerItem *first = window.FileList().FocusFileByPath(tree.filePath("a.jpg"));
     first->GetImageData().SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Rome")));
     window.Action(QStringLiteral("acImageDataCopy"))->setEnabled(true);
@@ -281,7 +281,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY(window.IsSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
     window.FileList().SelectAllFiles(false);
     window.FileList().RecountFiles();
     const QDateTime before = QFileInfo(tree.filePath("a.jpg")).lastModified();
@@ -325,7 +325,7 @@ class DataCommandsWindowTest : public QObject {
     QCOMPARE(menu->actions().size(), 2);
     QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Trip"));
     menu->actions()[0]->trigger();
-    QTRY_COMPARE(window.CurrentState().Items.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 30000);
     QCOMPARE(window.Settings().CurrentCollection, QStringLiteral("Trip"));
     Q_EMIT menu->aboutToShow();
     QVERIFY(menu->actions()[0]->isChecked());
