@@ -155,6 +155,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateToolbars();
   CreatePanels();
   CreateStatusBar();
+  CreateDataCommands();
   SetPanelCaptions();
 
   try {
@@ -164,6 +165,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
     GLog(lcError, QStringLiteral("TSettings.Load"), &error);
     ShowError(QString::fromUtf8(error.what()));
   }
+  LoadDataCommandsSettings();
   setWindowTitle(FApplicationTitle + u' ' + GetAppVersionString(QStringLiteral(" - beta"), true));
 
   try {
@@ -206,6 +208,7 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
   FSaveQueue.reset();
   StoreUIStateToSettings();
   SaveSettings();
+  SaveDataCommandsFiles();
   // The panel holds the front end by reference: it goes first.
   delete FMetadataPanel;
   FMetadataPanel = nullptr;
@@ -468,10 +471,12 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
   SetTheme(FSettings->Theme);
   SetToolbarIconSize(FSettings->ToolbarsIconSize == 1 ? 1 : 2);
   SetAllCaptions();
+  ApplyLayoutSettings();
 }
 
 void TfrmQuorvelMain::StoreUIStateToSettings() {
   FSettings->WindowGeometry = saveGeometry();
+  StoreDataCommandsState();
   if (FMetadataOptions) StoreMetadataOptions(*FMetadataOptions, *FSettings);
   if (!FFileList) return;
   FSettings->ViewMode = static_cast<quint8>(FFileList->ViewMode());

@@ -36,6 +36,9 @@ class TfspTaskbarMgr;
 class TImageView;
 class TImageDataQueue;
 class TQelLogger;
+struct TDataCommandsState;
+struct TRestoreChoice;
+class TImageData;
 
 // The program's main window: the file list in the middle, the other panels docked around it, the
 // command set, the deferred commands and the busy state of long operations.
@@ -123,6 +126,11 @@ class TfrmQuorvelMain : public QMainWindow {
   // reported while the window is ready and not closing.
   void SaveSettings(bool light = false);
 
+  // Restores a settings backup: extracts it into a private folder, asks choose which parts to take
+  // (none: cancelled), takes them and removes the folder in every case. Errors are shown.
+  void RestoreSettingsBackup(const QString &zipFile,
+                             const std::function<std::optional<TRestoreChoice>(const QString &folder)> &choose);
+
   // Shows an error that reached the window (a deferred command that raised, a settings file that
   // could not be read or written).
   void ShowError(const QString &text);
@@ -152,6 +160,42 @@ class TfrmQuorvelMain : public QMainWindow {
   void UpdateFocusShortcuts();
   void RebuildLanguageMenu();
   bool CloseQuery();
+
+  // The data commands, layouts, flat mode, backup and shortcuts (MainWindowDataCommands.cpp).
+  void CreateDataCommands();
+  void LoadDataCommandsSettings();
+  void ApplyLayoutSettings();
+  void StoreDataCommandsState();
+  void SaveDataCommandsFiles();
+  void AfterRecordsChanged();
+  void UndoOrRedo(bool undo);
+  void TakenDateToGpsDateCommand();
+  void TakenDateToFileDateCommand();
+  void RatingCommand(int rating);
+  void RefreshSelectedFilesCommand();
+  void CopyDataCommand();
+  void PasteDataCommand(TImageData &source, const QString &templateName);
+  void RebuildTemplateItems();
+  void RebuildLayoutCommands();
+  void ApplyNamedLayout(int index);
+  void ApplyDefaultLayout();
+  void AddLayoutCommand();
+  void EditLayoutsCommand();
+  void FlatModeCommand();
+  void SetFlatMode(bool on, const QStringList &folders);
+  void BuildFlatList(const QStringList &folders);
+  void BackupSettingsCommand();
+  void RebuildCollectionsMenu();
+  void RestoreSettingsParts(const QString &folder, const TRestoreChoice &choice);
+  void CreateFilterCommands();
+  void ApplyFilter();
+  void SetFilterOn(bool on);
+  void AfterFilterChange(bool onlyWhenOn);
+  void ShowChangedCommand(bool changed, bool unchanged);
+  void RebuildFileTypeMenu();
+  void RebuildRatingMenu();
+  void UpdateModeLabels();
+  std::shared_ptr<TDataCommandsState> FDataCommands;
 
   bool FCreated = false;
   bool FClosing = false;

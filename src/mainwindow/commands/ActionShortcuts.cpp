@@ -1,0 +1,105 @@
+#include "mainwindow/commands/ActionShortcuts.h"
+
+#include "common/IniFile.h"
+#include "common/Logger.h"
+#include "mainwindow/commands/ShortcutKeys.h"
+
+#include <QAction>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+quint16 StoredShortcut(const QAction *action) { return KeySequenceToShortcut(action->shortcut()).value_or(0); }
+
+QAction *FindAction(const QList<QAction *> &actions, const QString &name) {
+  for (QAction *action : actions) {
+    if (action->objectName().compare(name, Qt::CaseInsensitive) == 0) return action;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TActionShortcuts::TActionShortcuts(const QList<QAction *> &actions) {
+  for (const QAction *action : actions) {
+    if (action->isVisible() && !action->objectName().isEmpty())
+      FEntries.push_back({action->objectName(), StoredShortcut(action)});
+  }
+}
+
+const TActionShortcut *TActionShortcuts::GetItem(int index) const {
+  return index >= 0 && index < Count() ? &FEntries[static_cast<size_t>(index)] : nullptr;
+}
+
+const TActionShortcut *TActionShortcuts::FindByName(const QString &name) const {
+  for (const TActionShortcut &entry : FEntries) {
+    if (entry.ActionName.compare(name, Qt::CaseInsensitive) == 0) return &entry;
+  }
+  return nullptr;
+}
+
+const TActionShortcut *TActionShortcuts::FindByShortCut(quint16 shortcut) const {
+  for (const TActionShortcut &entry : FEntries) {
+    if (entry.ShortCut == shortcut) return &entry;
+  }
+  return nullptr;
+}
+
+void TActionShortcuts::SetShortCut(const QString &name, quint16 shortcut) {
+  for (TActionShortcut &entry : FEntries) {
+    if (entry.ActionName.compare(name, Qt::CaseInsensitive) == 0) entry.ShortCut = shortcut;
+    else if (shortcut != 0 && entry.ShortCut == shortcut) entry.ShortCut = 0;
+  }
+}
+
+bool TActionShortcuts::IsShortCutAvailable(quint16 shortcut) const {
+  if (shortcut == 0) return true;
+  return std::none_of(FReserved.begin(), FReserved.end(),
+                      [shortcut](const TActionShortcut &entry) { return entry.ShortCut == shortcut; });
+}
+
+void TActionShortcuts::ReserveShortCut(quint16 shortcut) {
+  const auto it = std::find_if(FEntries.begin(), FEntries.end(),
+                               [shortcut](const TActionShortcut &entry) { return entry.ShortCut == shortcut; });
+  if (it == FEntries.end()) {
+    FReserved.push_back({QString(), shortcut});
+    return;
+  }
+  FReserved.push_back(*it);
+  FEntries.erase(it);
+}
+
+void TActionShortcuts::SaveToIni(const QList<QAction *> &actions, TIniFile &ini, const QString &section) const {
+  ini.EraseSection(section);
+  for (const QAction *action : actions) {
+    const TActionShortcut *entry = FindByName(action->objectName());
+    if (!entry) continue;
+    // A shortcut without stored form is never written: the command keeps its built one.
+    const std::optional<quint16> current = KeySequenceToShortcut(action->shortcut());
+    if (current && *current != entry->ShortCut) ini.WriteInteger(section, entry->ActionName, *current);
+  }
+}
+
+void TActionShortcuts::LoadFromIni(const QList<QAction *> &actions, const TIniFile &ini, const QString &section) const {
+  for (const QString &name : ini.ReadSection(section)) {
+    QAction *action = FindAction(actions, name);
+    if (!action) continue;
+    const quint16 shortcut = static_cast<quint16>(ini.ReadInteger(section, name, 0) & 0xFFFF);
+    const QKeySequence sequence = ShortcutToKeySequence(shortcut);
+    if (shortcut != 0 && sequence.isEmpty()) {
+      GLog(lcError, QStringLiteral("Shortcut %1 of %2 has no key here; ignored").arg(shortcut).arg(name));
+      continue;
+    }
+    if (IsShortCutAvailable(shortcut) && shortcut != 0) {
+      for (QAction *other : actions) {
+        if (other != action && other->shortcut() == sequence) other->setShortcut(QKeySequence());
+      }
+    }
+    action->setShortcut(sequence);
+  }
+}
+
+}  // namespace quorvel

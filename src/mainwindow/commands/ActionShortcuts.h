@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+class QAction;
+
+namespace quorvel {
+
+class TIniFile;
+
+// One command's shortcut in the stored 16-bit form (0 = none); a reserved entry may have no name.
+struct TActionShortcut {
+  QString ActionName;
+  quint16 ShortCut = 0;
+};
+
+// The shortcuts the commands had when the program was built, the reserved ones, and the reading
+// and writing of the changed ones in the settings file.
+class TActionShortcuts {
+ public:
+  TActionShortcuts() = default;
+  // One entry for every visible command, with its current shortcut.
+  explicit TActionShortcuts(const QList<QAction *> &actions);
+
+  int Count() const { return static_cast<int>(FEntries.size()); }
+  const TActionShortcut *GetItem(int index) const;
+  const TActionShortcut *FindByName(const QString &name) const;
+  const TActionShortcut *FindByShortCut(quint16 shortcut) const;
+  // The command's entry gets the shortcut; every other entry that had it loses it.
+  void SetShortCut(const QString &name, quint16 shortcut);
+  bool IsShortCutAvailable(quint16 shortcut) const;
+  // Moves the entry holding the shortcut to the reserved ones, or reserves it without a command.
+  void ReserveShortCut(quint16 shortcut);
+
+  // Erases the section and writes, per command, its shortcut when it differs from the built one.
+  void SaveToIni(const QList<QAction *> &actions, TIniFile &ini, const QString &section) const;
+  // Gives the stored shortcuts to the commands; an available one is first taken from the others.
+  void LoadFromIni(const QList<QAction *> &actions, const TIniFile &ini, const QString &section) const;
+
+ private:
+  std::vector<TActionShortcut> FEntries;
+  std::vector<TActionShortcut> FReserved;
+};
+
+}  // namespace quorvel

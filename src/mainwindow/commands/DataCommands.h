@@ -1,0 +1,61 @@
+#pragma once
+
+#include "imagedata/record/ImageDataFields.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+class TChangesHistory;
+class TImageData;
+class TImageDataQueue;
+
+using TRecordList = std::vector<std::shared_ptr<TImageData>>;
+
+// The GPS date of every record becomes its taken date in UTC, in one undo group.
+void TakenDateToGpsDate(const TRecordList &records, TChangesHistory &history);
+
+// Every record forgets its values and changes and is read again at its next use; its undo entries go.
+void ResetRecords(const TRecordList &records, TChangesHistory &history);
+
+// What the field-selection dialog chose for a paste.
+struct TPasteChoice {
+  TImageDataItemTypeDynArray Fields;
+  bool KeywordChangesOnly = false;
+  bool ReplaceLists = false;
+  bool SuppCategoryChangesOnly = false;
+  bool TakenZoneOnly = false;
+  bool CreatedZoneOnly = false;
+  bool ReleaseZoneOnly = false;
+};
+
+// Copies the chosen fields of the source onto the targets in one undo group; their waiting saves are
+// withdrawn first (a null queue has none).
+void PasteData(TImageData &source, const TRecordList &targets, TChangesHistory &history, TImageDataQueue *queue,
+               const TPasteChoice &choice, bool addGeoTags, TImageDataItemTypeSet keywordFields);
+
+// The dialog title of a paste: from a template, from the copied data, or from another file.
+QString PasteCaption(const QString &templateName, bool fromCopyBuffer, const QString &sourceFile);
+
+// The data templates of the data folder ("templates/*.xmp", not in sub-folders), sorted by name.
+QStringList DataTemplateFiles(const QString &dataFolder);
+// A template's menu caption: "&N name", an "&" of the name doubled so it shows as itself.
+QString DataTemplateCaption(int number, const QString &fileName);
+
+// The undo group stays balanced when a step throws.
+class TChangeGroup {
+ public:
+  explicit TChangeGroup(TChangesHistory &history);
+  ~TChangeGroup();
+  TChangeGroup(const TChangeGroup &) = delete;
+  TChangeGroup &operator=(const TChangeGroup &) = delete;
+
+ private:
+  TChangesHistory &FHistory;
+};
+
+}  // namespace quorvel

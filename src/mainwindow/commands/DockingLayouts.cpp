@@ -1,0 +1,198 @@
+#include "mainwindow/commands/DockingLayouts.h"
+
+#include "common/Errors.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+constexpr qint32 kLayoutsVersion = 2;
+
+// Reads the file's little-endian values; every read past the end throws, so a cut file ends the
+// reading where it breaks.
+class TLayoutReader {
+ public:
+  explicit TLayoutReader(const QByteArray &bytes) : FBytes(bytes) {}
+
+  qint32 ReadInt() {
+    Need(4);
+    const qint32 value = qFromLittleEndian<qint32>(FBytes.constData() + FPos);
+    FPos += 4;
+    return value;
+  }
+  quint8 ReadByte() {
+    Need(1);
+    return static_cast<quint8>(FBytes[FPos++]);
+  }
+  // A length of 0 or less is an empty text; a length beyond the bytes left is a fault.
+  QByteArray ReadBlock() {
+    const qint32 length = ReadInt();
+    if (length <= 0) return {};
+    Need(length);
+    const QByteArray block = FBytes.mid(FPos, length);
+    FPos += length;
+    return block;
+  }
+
+ private:
+  void Need(qint64 count) const {
+    if (count > FBytes.size() - FPos) throw Error(QStringLiteral("layouts file is cut short"));
+  }
+
+  const QByteArray &FBytes;
+  qsizetype FPos = 0;
+};
+
+// The name itself or the name followed by " (N)", without case.
+bool IsNameOrNumbered(const QString &candidate, const QString &name) {
+  if (candidate.compare(name, Qt::CaseInsensitive) == 0) return true;
+  if (candidate.size() < name.size() + 4 || !candidate.startsWith(name, Qt::CaseInsensitive)) return false;
+  const QString rest = candidate.mid(name.size());
+  if (!rest.startsWith(QLatin1String(" (")) || !rest.endsWith(u')')) return false;
+  bool ok = false;
+  const int number = rest.mid(2, rest.size() - 3).toInt(&ok);
+  return ok && number >= 2;
+}
+
+void WriteInt(QByteArray &out, qint32 value) {
+  char buffer[4];
+  qToLittleEndian(value, buffer);
+  out.append(buffer, 4);
+}
+
+void WriteBlock(QByteArray &out, const QByteArray &block) {
+  WriteInt(out, static_cast<qint32>(block.size()));
+  out.append(block);
+}
+
+}  // namespace
+
+void TDockingLayouts::RememberLastLayout(const QByteArray &arrangement, bool mapEditPanelVisible) {
+  FLast = arrangement;
+  FLastMapEditPanelVisible = mapEditPanelVisible;
+}
+
+QString TDockingLayouts::GetName(int index) const {
+  return index >= 0 && index < GetCount() ? FLayouts[static_cast<size_t>(index)].Name : QString();
+}
+
+const TDockingLayout *TDockingLayouts::GetLayout(int index) const {
+  return index >= 0 && index < GetCount() ? &FLayouts[static_cast<size_t>(index)].Layout : nullptr;
+}
+
+int TDockingLayouts::IndexOfName(const QString &name) const {
+  for (int i = 0; i < GetCount(); ++i) {
+    if (FLayouts[static_cast<size_t>(i)].Name.compare(name, Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
+}
+
+void TDockingLayouts::AddOrReplaceLayout(const QString &name, const QByteArray &arrangement, bool mapEditPanelVisible) {
+  const QString trimmed = name.trimmed();
+  const int index = IndexOfName(trimmed);
+  if (index < 0) {
+    FLayouts.push_back({trimmed, {arrangement, mapEditPanelVisible}});
+    return;
+  }
+  TNamedLayout &entry = FLayouts[static_cast<size_t>(index)];
+  entry.Name = trimmed;
+  entry.Layout = {arrangement, mapEditPanelVisible};
+}
+
+void TDockingLayouts::DeleteLayout(int index) {
+  if (index >= 0 && index < GetCount()) FLayouts.erase(FLayouts.begin() + index);
+}
+
+void TDockingLayouts::RenameLayout(int index, const QString &name) {
+  if (index >= 0 && index < GetCount()) FLayouts[static_cast<size_t>(index)].Name = name;
+}
+
+void TDockingLayouts::MoveLayout(const QString &name, int newIndex) {
+  const QString trimmed = name.trimmed();
+  if (trimmed.isEmpty()) return;
+  const int index = IndexOfName(trimmed);
+  if (index < 0) return;
+  newIndex = std::clamp(newIndex, 0, GetCount() - 1);
+  TNamedLayout entry = std::move(FLayouts[static_cast<size_t>(index)]);
+  FLayouts.erase(FLayouts.begin() + index);
+  FLayouts.insert(FLayouts.begin() + newIndex, std::move(entry));
+}
+
+void TDockingLayouts::ApplyEdits(const std::vector<TEditItem> &items) {
+  std::vector<TNamedLayout> edited;
+  for (const TEditItem &item : items) {
+    if (item.Index < 0 || item.Index >= GetCount()) continue;
+    edited.push_back({item.Name, FLayouts[static_cast<size_t>(item.Index)].Layout});
+  }
+  FLayouts = std::move(edited);
+}
+
+QString TDockingLayouts::UniqueName(const QString &name) const {
+  if (IndexOfName(name) < 0) return name;
+  for (int n = 2;; ++n) {
+    const QString candidate = name + QStringLiteral(" (%1)").arg(n);
+    if (IndexOfName(candidate) < 0) return candidate;
+  }
+}
+
+void TDockingLayouts::LoadLayouts(const QString &fileName, bool merge) {
+  QFile file(fileName);
+  if (!merge) FLayouts.clear();
+  if (!file.open(QIODevice::ReadOnly)) return;
+  LoadFromBytes(file.readAll(), merge);
+}
+
+void TDockingLayouts::LoadFromBytes(const QByteArray &bytes, bool merge) {
+  if (!merge) FLayouts.clear();
+  TLayoutReader reader(bytes);
+  try {
+    const qint32 version = reader.ReadInt();
+    FLast = reader.ReadBlock();
+    if (version > 1) FLastMapEditPanelVisible = reader.ReadByte() != 0;
+    const qint32 count = reader.ReadInt();
+    for (qint32 i = 0; i < count; ++i) {
+      const QString name = QString::fromUtf8(reader.ReadBlock());
+      const QByteArray arrangement = reader.ReadBlock();
+      const bool visible = version > 1 ? reader.ReadByte() != 0 : true;
+      if (arrangement.isEmpty()) continue;
+      // Merging the same file twice adds nothing: any layout with these bytes under this name, or
+      // under the numbered name an earlier merge gave it, counts.
+      if (merge && std::any_of(FLayouts.begin(), FLayouts.end(), [&](const TNamedLayout &entry) {
+            return entry.Layout.Arrangement == arrangement && IsNameOrNumbered(entry.Name, name);
+          })) {
+        continue;
+      }
+      FLayouts.push_back({UniqueName(name), {arrangement, visible}});
+    }
+  } catch (const Error &) {
+    // What was read before the fault stays.
+  }
+}
+
+QByteArray TDockingLayouts::SaveToBytes() const {
+  QByteArray out;
+  WriteInt(out, kLayoutsVersion);
+  WriteBlock(out, FLast);
+  out.append(static_cast<char>(FLastMapEditPanelVisible ? 1 : 0));
+  WriteInt(out, GetCount());
+  for (const TNamedLayout &entry : FLayouts) {
+    WriteBlock(out, entry.Name.toUtf8());
+    WriteBlock(out, entry.Layout.Arrangement);
+    out.append(static_cast<char>(entry.Layout.MapEditPanelVisible ? 1 : 0));
+  }
+  return out;
+}
+
+void TDockingLayouts::SaveLayouts(const QString &fileName) const {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(SaveToBytes()) < 0 || !file.commit())
+    throw Error(QStringLiteral("Cannot write ") + fileName + QStringLiteral(": ") + file.errorString());
+}
+
+}  // namespace quorvel

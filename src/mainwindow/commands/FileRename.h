@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+class TImageData;
+
+// Renames one file without ever replacing another: false when the target exists (unless it is the
+// source itself, as a case-only rename on a case-blind file system finds it) or the rename fails.
+bool MoveFileNoReplace(const QString &from, const QString &to);
+
+// Renames an image with its sidecar (".xmp") and camera thumbnail (".thm"), each companion keeping
+// its extension's case. Every target is checked before anything moves; when one step fails, the
+// steps done before it are undone. False when nothing was renamed.
+bool RenameImageWithCompanions(const QString &from, const QString &to);
+
+// The outcome of one record's rename.
+struct TRenameResult {
+  QString From;
+  QString To;
+  bool Done = false;
+};
+
+// Renames the records' files in two passes: first each record with an intermediate name to that
+// name, then every record to its new name. A record follows its file (also to an intermediate name
+// left behind when the second pass failed). OnRenamed is told every move of an image file.
+std::vector<TRenameResult> RenameRecordFiles(const std::vector<std::shared_ptr<TImageData>> &records,
+                                             const QStringList &intermediateNames, const QStringList &newNames,
+                                             const std::function<void(const QString &from, const QString &to)> &onRenamed = {});
+
+// The in-place rename of a list caption: the typed name keeps the file's own extension. Returns the
+// new path; empty when the rename is refused (a file of that name exists, or a companion could not
+// follow). The companions are renamed here; the image itself is left to the caller.
+QString PrepareInPlaceRename(const QString &path, const QString &typedName);
+
+}  // namespace quorvel

@@ -1,0 +1,93 @@
+#include "mainwindow/commands/FlatScan.h"
+
+#include "common/Errors.h"
+#include "common/FileSearch.h"
+#include "imagedata/formats/FileFormat.h"
+#include "platform/CodePageConversion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <atomic>
+
+namespace quorvel {
+
+bool TFlatScan::Scan(const QStringList &topFolders) {
+  std::atomic_bool cancel = false;
+  const QString masks = FFormats.GetFileMasks();
+  for (const QString &top : topFolders) {
+    if (cancel) break;
+    const QString topFolder = QDir(top).absolutePath();
+    QStringList subfolders;
+    GetSubfolders(subfolders, topFolder);
+    subfolders.sort();
+    for (const QString &folder : subfolders) {
+      if (AddItem) AddItem(folder, true);
+    }
+    QString currentFolder;
+    bool folderCounted = false;
+    TFindFilesOptions options;
+    options.Cancel = &cancel;
+    options.Callback = [&](const QString &folder, const QString &fileName, bool &accept) {
+      accept = false;  // the items go to the list, not into a result
+      if (IsCancelled && IsCancelled()) cancel = true;
+      if (cancel) return;
+      if (fileName.isEmpty()) {
+        ++FCounts.FoldersScanned;
+        currentFolder = folder;
+        folderCounted = false;
+        if (OnFolder) OnFolder(folder);
+        return;
+      }
+      const QString suffix = QFileInfo(fileName).suffix();
+      if (suffix.size() > 10 || !FFormats.ContainsExtension(suffix, true)) return;
+      ++FCounts.ImagesScanned;
+      if (NameFilter && !NameFilter(fileName)) return;
+      if (!AddItem || !AddItem(folder + fileName, false)) return;
+      ++FCounts.ImagesFound;
+      if (!folderCounted) {
+        folderCounted = true;
+        ++FCounts.FoldersFound;
+      }
+    };
+    QStringList unused;
+    FindFiles(unused, topFolder, masks, true, options);
+  }
+  return !cancel;
+}
+
+QStringList LoadCollectionFile(const QString &fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) throw Error(QStringLiteral("Cannot read ") + fileName);
+  const QByteArray bytes = file.readAll();
+  QString text;
+  if (const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes);
+      encoding && (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))) {
+    QStringDecoder decoder(*encoding);
+    text = decoder(bytes);
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+  } else {
+    text = CodePageToWide(bytes, 1252);
+  }
+  QStringList paths;
+  for (const QString &line : text.split(u'\n')) {
+    QString path = line;
+    if (path.endsWith(u'\r')) path.chop(1);
+    if (!path.isEmpty()) paths.append(path);
+  }
+  return paths;
+}
+
+QStringList CollectionFiles(const QString &folder) {
+  const QDir dir(folder);
+  QStringList files;
+  for (const QString &name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) files.append(dir.filePath(name));
+  files.sort();
+  return files;
+}
+
+QString CollectionName(const QString &fileName) { return QFileInfo(fileName).completeBaseName(); }
+
+}  // namespace quorvel

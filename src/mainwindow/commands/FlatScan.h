@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace quorvel {
+
+class TFileFormatGroups;
+
+// The counters the scan panel shows.
+struct TFlatScanCounts {
+  int ImagesScanned = 0;
+  int FoldersScanned = 0;
+  int ImagesFound = 0;
+  int FoldersFound = 0;  // folders that gave at least one image
+};
+
+// Walks folders and all their sub-folders for the images the file-format groups know, without
+// following symbolic links, and hands each to AddItem: first the top folder's direct sub-folders
+// as folder items, then the images of every level.
+class TFlatScan {
+ public:
+  explicit TFlatScan(const TFileFormatGroups &formats) : FFormats(formats) {}
+
+  // The file-name test of the filter; null passes every name.
+  std::function<bool(const QString &fileName)> NameFilter;
+  // Adds one item; false when it was not added.
+  std::function<bool(const QString &path, bool isFolder)> AddItem;
+  // A folder is entered (for the progress text).
+  std::function<void(const QString &folder)> OnFolder;
+  // Asked between entries; true stops the scan.
+  std::function<bool()> IsCancelled;
+
+  // Scans each top folder in turn; false when it was cancelled.
+  bool Scan(const QStringList &topFolders);
+  const TFlatScanCounts &Counts() const { return FCounts; }
+
+ private:
+  const TFileFormatGroups &FFormats;
+  TFlatScanCounts FCounts;
+};
+
+// The paths of a collection file: UTF-16 (either byte order) or UTF-8 by its byte-order mark,
+// Windows-1252 without one; one path a line, empty lines skipped. Throws Error when it cannot be read.
+QStringList LoadCollectionFile(const QString &fileName);
+
+// The collection files ("*.txt") of a folder, sorted by path.
+QStringList CollectionFiles(const QString &folder);
+
+// A collection's name: its file name without folder and extension.
+QString CollectionName(const QString &fileName);
+
+}  // namespace quorvel

@@ -1,0 +1,162 @@
+#include "mainwindow/commands/SettingsBackup.h"
+
+#include "common/TempFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace quorvel {
+
+namespace {
+
+// Far above any settings file; an entry beyond it is taken for an attack, not a backup.
+constexpr zip_uint64_t kMaxEntrySize = 64ull * 1024 * 1024;
+
+const QStringList &PlainBackupFiles() {
+  static const QStringList names = {QStringLiteral("favorites.xml"), QStringLiteral("layouts.dat"),
+                                    QStringLiteral("search.xml"), QStringLiteral("map_layers.xml")};
+  return names;
+}
+
+struct TArchive {
+  zip_t *Handle = nullptr;
+  ~TArchive() {
+    if (Handle) zip_discard(Handle);
+  }
+};
+
+QString ZipErrorText(zip_t *archive) { return QString::fromLocal8Bit(zip_strerror(archive)); }
+
+// The reason an entry makes the archive unsafe; empty when it is not.
+QString UnsafeReason(const QString &name, zip_t *archive, zip_uint64_t index, const zip_stat_t &stat) {
+  const QString path = QString(name).replace(u'\\', u'/');
+  if (path.startsWith(u'/') || (path.size() >= 2 && path[1] == u':')) return QStringLiteral("absolute name");
+  for (const QString &part : path.split(u'/')) {
+    if (part == QLatin1String("..")) return QStringLiteral("\"..\" in the name");
+  }
+  zip_uint8_t system = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX &&
+      S_ISLNK(attributes >> 16)) {
+    return QStringLiteral("symbolic link");
+  }
+  if ((stat.valid & ZIP_STAT_SIZE) && stat.size > kMaxEntrySize) return QStringLiteral("entry too large");
+  return {};
+}
+
+}  // namespace
+
+bool IsBackupFileName(const QString &entryName) {
+  if (entryName == QLatin1String("config.ini") || PlainBackupFiles().contains(entryName)) return true;
+  static const QString templates = QStringLiteral("templates/");
+  if (!entryName.startsWith(templates)) return false;
+  const QString name = entryName.mid(templates.size());
+  return name.size() > 4 && !name.contains(u'/') && name.endsWith(QLatin1String(".xmp"), Qt::CaseInsensitive);
+}
+
+void BackupToZip(const QString &settingsFile, const QString &zipFile) {
+  const QDir folder = QFileInfo(settingsFile).absoluteDir();
+  if (!QFileInfo(settingsFile).isFile()) throw TBackupError(QStringLiteral("No settings file ") + settingsFile);
+  QList<std::pair<QString, QString>> files{{QStringLiteral("config.ini"), settingsFile}};  // entry name, file
+  for (const QString &name : PlainBackupFiles()) {
+    if (QFileInfo(folder.filePath(name)).isFile()) files.append({name, folder.filePath(name)});
+  }
+  const QDir templates(folder.filePath(QStringLiteral("templates")));
+  for (const QString &name : templates.entryList({QStringLiteral("*.xmp")}, QDir::Files, QDir::Name))
+    files.append({QStringLiteral("templates/") + name, templates.filePath(name)});
+
+  // libzip writes a temporary file beside the target and renames it on close.
+  int error = 0;
+  TArchive archive{zip_open(QFile::encodeName(zipFile).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error)};
+  if (!archive.Handle) {
+    zip_error_t zipError;
+    zip_error_init_with_code(&zipError, error);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&zipError));
+    zip_error_fini(&zipError);
+    throw TBackupError(QStringLiteral("Cannot create ") + zipFile + QStringLiteral(": ") + text);
+  }
+  for (const auto &[entry, path] : files) {
+    zip_source_t *source = zip_source_file(archive.Handle, QFile::encodeName(path).constData(), 0, -1);
+    if (!source || zip_file_add(archive.Handle, entry.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+      if (source) zip_source_free(source);
+      throw TBackupError(QStringLiteral("Cannot add ") + path + QStringLiteral(": ") + ZipErrorText(archive.Handle));
+    }
+  }
+  if (zip_close(archive.Handle) != 0)
+    throw TBackupError(QStringLiteral("Cannot write ") + zipFile + QStringLiteral(": ") + ZipErrorText(archive.Handle));
+  archive.Handle = nullptr;
+}
+
+QString ExtractBackup(const QString &zipFile) {
+  int error = 0;
+  TArchive archive{zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &error)};
+  if (!archive.Handle) throw TBackupError(QStringLiteral("Cannot open the backup ") + zipFile);
+
+  const zip_int64_t count = zip_get_num_entries(archive.Handle, 0);
+  QList<std::pair<zip_uint64_t, QString>> wanted;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    zip_stat_t stat;
+    if (zip_stat_index(archive.Handle, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
+      throw TBackupError(QStringLiteral("Cannot read the backup ") + zipFile);
+    const QString name = QString::fromUtf8(stat.name);
+    const QString reason = UnsafeReason(name, archive.Handle, index, stat);
+    if (!reason.isEmpty())
+      throw TBackupError(QStringLiteral("The backup is refused: entry \"%1\" (%2)").arg(name, reason));
+    const QString path = QString(name).replace(u'\\', u'/');
+    if (IsBackupFileName(path)) wanted.append({index, path});
+  }
+
+  QTemporaryDir temp(GetTempFolder() + QStringLiteral("backup-XXXXXX"));
+  if (!temp.isValid()) throw TBackupError(QStringLiteral("Cannot create a temporary folder: ") + temp.errorString());
+  const QDir folder(temp.path());
+  for (const auto &[index, path] : wanted) {
+    zip_file_t *entry = zip_fopen_index(archive.Handle, index, 0);
+    if (!entry) throw TBackupError(QStringLiteral("Cannot read \"%1\" of the backup").arg(path));
+    // The stated size is not trusted: reading stops past the cap.
+    QByteArray bytes;
+    char buffer[65536];
+    zip_int64_t read = 0;
+    while ((read = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+      bytes.append(buffer, static_cast<qsizetype>(read));
+      if (static_cast<zip_uint64_t>(bytes.size()) > kMaxEntrySize) break;
+    }
+    zip_fclose(entry);
+    if (read < 0) throw TBackupError(QStringLiteral("Cannot read \"%1\" of the backup").arg(path));
+    if (static_cast<zip_uint64_t>(bytes.size()) > kMaxEntrySize)
+      throw TBackupError(QStringLiteral("The backup is refused: entry \"%1\" (entry too large)").arg(path));
+    if (path.contains(u'/') && !folder.mkpath(QFileInfo(path).path()))
+      throw TBackupError(QStringLiteral("Cannot create a folder for ") + path);
+    QSaveFile file(folder.filePath(path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+      throw TBackupError(QStringLiteral("Cannot write ") + folder.filePath(path));
+  }
+  temp.setAutoRemove(false);
+  return folder.absolutePath() + u'/';
+}
+
+QStringList ListExtractedFiles(const QString &folder) {
+  QStringList files;
+  const QDir root(folder);
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) files.append(root.relativeFilePath(it.next()));
+  files.sort();
+  return files;
+}
+
+bool ReplaceFileAtomically(const QString &source, const QString &target) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = in.readAll();
+  QSaveFile out(target);
+  return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+}
+
+}  // namespace quorvel

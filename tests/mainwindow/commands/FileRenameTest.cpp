@@ -1,0 +1,153 @@
+#include "mainwindow/commands/FileRename.h"
+
+#include "imagedata/record/ImageData.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+class FileRenameTest : public ::testing::Test {
+ protected:
+  QTemporaryDir folder;
+  QString Path(const QString &name) const { return folder.filePath(name); }
+
+  void Write(const QString &name, const QByteArray &bytes) {
+    QFile file(Path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QByteArray Read(const QString &name) const {
+    QFile file(Path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+  QStringList Files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+};
+
+TEST_F(FileRenameTest, SwapThroughIntermediateNamesCarriesUpperCaseCompanions) {
+  Write("a.jpg", "image a");
+  Write("a.XMP", "sidecar a");
+  Write("b.jpg", "image b");
+  Write("b.THM", "thumb b");
+  auto first = TImageData::CreateEmpty(Path("a.jpg"));
+  auto second = TImageData::CreateEmpty(Path("b.jpg"));
+  const std::vector<TRenameResult> results =
+      RenameRecordFiles({first, second}, {QString(), Path("b_tmp.jpg")}, {Path("b.jpg"), Path("a.jpg")});
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_TRUE(results[0].Done);
+  EXPECT_TRUE(results[1].Done);
+  EXPECT_EQ(Files(), (QStringList{"a.THM", "a.jpg", "b.XMP", "b.jpg"}));
+  EXPECT_EQ(Read("b.jpg"), "image a");
+  EXPECT_EQ(Read("b.XMP"), "sidecar a");
+  EXPECT_EQ(Read("a.jpg"), "image b");
+  EXPECT_EQ(Read("a.THM"), "thumb b");
+  EXPECT_EQ(first->GetFileName(), Path("b.jpg"));
+  EXPECT_EQ(second->GetFileName(), Path("a.jpg"));
+}
+
+TEST_F(FileRenameTest, AnExistingTargetOfImageOrCompanionIsNeverReplaced) {
+  const struct {
+    const char *Case;
+    QStringList Existing;
+  } cases[] = {
+      {"image target", {"new.jpg"}},
+      {"sidecar target", {"new.xmp"}},
+      {"thumbnail target", {"new.thm"}},
+  };
+  for (const auto &c : cases) {
+    QTemporaryDir caseFolder;
+    const auto path = [&](const char *name) { return caseFolder.filePath(QString::fromLatin1(name)); };
+    for (const char *name : {"old.jpg", "old.xmp", "old.thm"}) {
+      QFile file(path(name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(name);
+    }
+    for (const QString &name : c.Existing) {
+      QFile file(caseFolder.filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write("unrelated");
+    }
+    EXPECT_FALSE(RenameImageWithCompanions(path("old.jpg"), path("new.jpg"))) << c.Case;
+    for (const char *name : {"old.jpg", "old.xmp", "old.thm"}) {
+      QFile file(path(name));
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.Case << " " << name;
+      EXPECT_EQ(file.readAll(), QByteArray(name));
+    }
+    QFile unrelated(caseFolder.filePath(c.Existing.first()));
+    ASSERT_TRUE(unrelated.open(QIODevice::ReadOnly));
+    EXPECT_EQ(unrelated.readAll(), "unrelated") << c.Case;
+  }
+}
+
+TEST_F(FileRenameTest, SecondPassFailureLeavesTheFileUnderItsIntermediateNameAndTheRecordFollows) {
+  Write("a.jpg", "image a");
+  Write("c.jpg", "unrelated");
+  auto record = TImageData::CreateEmpty(Path("a.jpg"));
+  const std::vector<TRenameResult> results = RenameRecordFiles({record}, {Path("tmp.jpg")}, {Path("c.jpg")});
+  EXPECT_FALSE(results[0].Done);
+  EXPECT_EQ(Read("c.jpg"), "unrelated");
+  EXPECT_EQ(Read("tmp.jpg"), "image a");
+  EXPECT_EQ(record->GetFileName(), Path("tmp.jpg"));
+}
+
+TEST_F(FileRenameTest, ACompanionThatCannotFollowRollsTheImageBack) {
+  Write("a.jp", "image");
+  Write("a.Xmp", "sidecar");
+  // The image's new name just fits the file system; its sidecar's, one letter longer, does not.
+  const QString base = QString(252, u'n');
+  EXPECT_FALSE(RenameImageWithCompanions(Path("a.jp"), Path(base + ".jp")));
+  EXPECT_EQ(Files(), (QStringList{"a.Xmp", "a.jp"}));
+  EXPECT_EQ(Read("a.jp"), "image");
+}
+
+TEST_F(FileRenameTest, CaseOnlyRenameAndUnchangedNameCountAsDone) {
+  Write("img_1.jpg", "image");
+  Write("img_1.xmp", "sidecar");
+  EXPECT_TRUE(RenameImageWithCompanions(Path("img_1.jpg"), Path("IMG_1.jpg")));
+  EXPECT_EQ(Files(), (QStringList{"IMG_1.jpg", "IMG_1.xmp"}));
+  EXPECT_TRUE(RenameImageWithCompanions(Path("IMG_1.jpg"), Path("IMG_1.jpg")));
+  EXPECT_FALSE(RenameImageWithCompanions(Path("gone.jpg"), Path("other.jpg")));
+}
+
+TEST_F(FileRenameTest, InPlaceRenameKeepsTheExtensionAndMovesTheCompanions) {
+  Write("photo.jpg", "image");
+  Write("photo.XMP", "sidecar");
+  Write("taken.jpg", "other");
+  const QString target = PrepareInPlaceRename(Path("photo.jpg"), QStringLiteral("holiday.png"));
+  EXPECT_EQ(target, Path("holiday.jpg"));
+  EXPECT_EQ(Files(), (QStringList{"holiday.XMP", "photo.jpg", "taken.jpg"}));
+  // A name that a file holds already is refused; nothing moves.
+  EXPECT_EQ(PrepareInPlaceRename(Path("photo.jpg"), QStringLiteral("taken")), QString());
+  EXPECT_EQ(Files(), (QStringList{"holiday.XMP", "photo.jpg", "taken.jpg"}));
+}
+
+TEST_F(FileRenameTest, QvinfoRenamesByTemplateAndReportsEachFile) {
+  Write("x1.JPG", "one");
+  Write("x1.XMP", "one sidecar");
+  Write("x2.JPG", "two");
+  Write("x1_new.JPG", "unrelated");
+  QProcess process;
+  process.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"),
+                {QStringLiteral("rename"), QStringLiteral("{filename}_new"), Path("x1.JPG"), Path("x2.JPG")});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 2) << process.readAllStandardError().toStdString();
+  for (const QByteArray &line : lines) {
+    const QJsonObject object = QJsonDocument::fromJson(line).object();
+    EXPECT_TRUE(object.value(QStringLiteral("done")).toBool()) << line.toStdString();
+  }
+  EXPECT_EQ(Read("x1_new.JPG"), "unrelated");
+  EXPECT_FALSE(QFileInfo::exists(Path("x1.XMP")));
+  EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.XMP")}, QDir::Files).size(), 1);
+  EXPECT_EQ(process.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace quorvel

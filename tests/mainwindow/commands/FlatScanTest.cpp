@@ -1,0 +1,115 @@
+#include "mainwindow/commands/FlatScan.h"
+
+#include "common/Errors.h"
+#include "imagedata/formats/FileFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+class FlatScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char *name : {"top.JPG", "notes.txt", "a/IMG_1.JPG", "a/img_2.jpeg", "a/b/deep.CR2", "a/b/deep.xmp",
+                             "c/readme.md", "d/e/raw.NEF"}) {
+      const QString path = folder.filePath(QString::fromLatin1(name));
+      QDir().mkpath(QFileInfo(path).path());
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // A loop back to the top and a link to a file: neither is followed.
+    ASSERT_TRUE(QFile::link(folder.path(), folder.filePath("a/b/loop")));
+    ASSERT_TRUE(QFile::link(folder.filePath("top.JPG"), folder.filePath("c/linked.jpg")));
+  }
+
+  QStringList Scan(TFlatScan &scan) {
+    QStringList added;
+    scan.AddItem = [&](const QString &path, bool isFolder) {
+      added.append(QDir(folder.path()).relativeFilePath(path) + (isFolder ? QStringLiteral("/") : QString()));
+      return true;
+    };
+    scan.Scan({folder.path()});
+    return added;
+  }
+
+  QTemporaryDir folder;
+  TFileFormatGroups formats;
+};
+
+TEST_F(FlatScanTest, ListsTopSubfoldersThenEveryImageWithoutFollowingLinks) {
+  TFlatScan scan(formats);
+  QStringList added = Scan(scan);
+  // The sub-folders come first, in name order; the images' order is the walk's.
+  ASSERT_GE(added.size(), 4);
+  EXPECT_EQ(added.mid(0, 4), (QStringList{"a/", "c/", "d/", "top.JPG"}));
+  QStringList images = added.mid(4);
+  images.sort();
+  EXPECT_EQ(images, (QStringList{"a/IMG_1.JPG", "a/b/deep.CR2", "a/img_2.jpeg", "d/e/raw.NEF"}));
+  EXPECT_EQ(scan.Counts().ImagesFound, 5);
+  EXPECT_EQ(scan.Counts().FoldersFound, 4);  // top, a, a/b, d/e; c and d hold none
+  EXPECT_EQ(scan.Counts().ImagesScanned, 5);
+  EXPECT_EQ(scan.Counts().FoldersScanned, 6);
+}
+
+TEST_F(FlatScanTest, TheNameFilterDecidesWithoutReadingAnything) {
+  TFlatScan scan(formats);
+  scan.NameFilter = [](const QString &name) { return QFileInfo(name).suffix().compare("jpg", Qt::CaseInsensitive) == 0; };
+  const QStringList added = Scan(scan);
+  EXPECT_TRUE(added.contains(QStringLiteral("top.JPG")));
+  EXPECT_TRUE(added.contains(QStringLiteral("a/IMG_1.JPG")));
+  EXPECT_FALSE(added.contains(QStringLiteral("a/b/deep.CR2")));
+  EXPECT_EQ(scan.Counts().ImagesScanned, 5);
+  EXPECT_EQ(scan.Counts().ImagesFound, 2);
+}
+
+TEST_F(FlatScanTest, CancelStopsTheWalkAndKeepsWhatWasFound) {
+  TFlatScan scan(formats);
+  int asked = 0;
+  scan.IsCancelled = [&] { return scan.Counts().ImagesFound >= 1 && ++asked > 0; };
+  const QStringList added = Scan(scan);
+  EXPECT_EQ(scan.Counts().ImagesFound, 1);
+  EXPECT_EQ(added.size(), 4);  // three folders and the first image
+}
+
+TEST(CollectionFileTest, ByteOrderMarkSelectsTheEncodingElseWindows1252) {
+  QTemporaryDir folder;
+  const QString path = QStringLiteral("/photos/Café Ölberg/IMG €.jpg");
+  const auto utf16 = [&](bool bigEndian) {
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : path + QStringLiteral("\r\n/b.jpg\r\n")) {
+      const char high = static_cast<char>(c.unicode() >> 8);
+      const char low = static_cast<char>(c.unicode() & 0xFF);
+      bytes.append(bigEndian ? high : low);
+      bytes.append(bigEndian ? low : high);
+    }
+    return bytes;
+  };
+  const struct {
+    const char *Case;
+    QByteArray Bytes;
+  } cases[] = {
+      {"utf-8", "\xEF\xBB\xBF" + path.toUtf8() + "\r\n/b.jpg\r\n"},
+      {"utf-16le", utf16(false)},
+      {"utf-16be", utf16(true)},
+      {"ansi", QByteArray("/photos/Caf\xE9 \xD6lberg/IMG \x80.jpg\n\n/b.jpg")},
+  };
+  for (const auto &c : cases) {
+    const QString file = folder.filePath(QString::fromLatin1(c.Case) + QStringLiteral(".txt"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(c.Bytes);
+    out.close();
+    EXPECT_EQ(LoadCollectionFile(file), (QStringList{path, QStringLiteral("/b.jpg")})) << c.Case;
+  }
+  EXPECT_EQ(CollectionFiles(folder.path()).size(), 4);
+  EXPECT_EQ(CollectionName(folder.filePath("utf-8.txt")), QStringLiteral("utf-8"));
+  EXPECT_THROW(LoadCollectionFile(folder.filePath("missing.txt")), Error);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,137 @@
+#include "mainwindow/commands/SettingsBackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace quorvel {
+namespace {
+
+void Write(const QString &path, const QByteArray &bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray Read(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One entry of a crafted archive.
+struct Entry {
+  QByteArray Name;
+  QByteArray Bytes;
+  bool Link = false;
+};
+
+void MakeZip(const QString &fileName, const QList<Entry> &entries) {
+  int error = 0;
+  zip_t *archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  for (const Entry &entry : entries) {
+    auto *copy = static_cast<char *>(malloc(static_cast<size_t>(std::max<qsizetype>(entry.Bytes.size(), 1))));
+    memcpy(copy, entry.Bytes.constData(), static_cast<size_t>(entry.Bytes.size()));
+    zip_source_t *source = zip_source_buffer(archive, copy, static_cast<zip_uint64_t>(entry.Bytes.size()), 1);
+    const zip_int64_t index = zip_file_add(archive, entry.Name.constData(), source, ZIP_FL_ENC_RAW);
+    ASSERT_GE(index, 0) << entry.Name.constData();
+    if (entry.Link)
+      zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                       static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
+  }
+  ASSERT_EQ(zip_close(archive), 0);
+}
+
+class SettingsBackupTest : public ::testing::Test {
+ protected:
+  QTemporaryDir folder;
+  QString Path(const QString &name) const { return folder.filePath(name); }
+};
+
+TEST_F(SettingsBackupTest, BackupHoldsTheSettingsFilesAndExtractsToAPrivateFolder) {
+  Write(Path("data/my.ini"), "[Misc]\nTheme=Dark\n");
+  Write(Path("data/favorites.xml"), "<favorites/>");
+  Write(Path("data/layouts.dat"), QByteArray("\x02\x00\x00\x00", 4));
+  Write(Path("data/search.xml"), "<searches/>");
+  Write(Path("data/templates/Beach & Sun.xmp"), "<x:xmpmeta/>");
+  Write(Path("data/templates/notes.txt"), "not a template");
+  Write(Path("data/other.txt"), "not in a backup");
+  const QString zip = Path("out/backup.zip");
+  QDir().mkpath(Path("out"));
+  BackupToZip(Path("data/my.ini"), zip);
+
+  const QString extracted = ExtractBackup(zip);
+  EXPECT_TRUE(extracted.endsWith(u'/'));
+  EXPECT_EQ(QFileInfo(extracted).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+  EXPECT_EQ(ListExtractedFiles(extracted), (QStringList{"config.ini", "favorites.xml", "layouts.dat", "search.xml",
+                                                        "templates/Beach & Sun.xmp"}));
+  EXPECT_EQ(Read(extracted + "config.ini"), "[Misc]\nTheme=Dark\n");
+  // A second extraction gets a folder of its own.
+  const QString second = ExtractBackup(zip);
+  EXPECT_NE(second, extracted);
+  EXPECT_TRUE(QDir(extracted).removeRecursively());
+  EXPECT_TRUE(QDir(second).removeRecursively());
+
+  // The restored file replaces ours in one step.
+  Write(Path("restore.ini"), "new");
+  ASSERT_TRUE(ReplaceFileAtomically(Path("restore.ini"), Path("data/my.ini")));
+  EXPECT_EQ(Read(Path("data/my.ini")), "new");
+}
+
+TEST_F(SettingsBackupTest, CraftedArchivesAreRefusedAndWriteNothing) {
+  const QByteArray huge(65 * 1024 * 1024, '\0');
+  const struct {
+    const char *Case;
+    QList<Entry> Entries;
+  } cases[] = {
+      {"parent", {{"config.ini", "ok"}, {"../escaped.ini", "bad"}}},
+      {"parent in templates", {{"templates/../../escaped.xmp", "bad"}}},
+      {"backslash parent", {{"..\\escaped.ini", "bad"}}},
+      {"absolute", {{"/tmp/escaped.ini", "bad"}}},
+      {"drive", {{"C:\\escaped.ini", "bad"}}},
+      {"link", {{"config.ini", "/etc/passwd", true}}},
+      {"huge", {{"config.ini", "ok"}, {"layouts.dat", huge}}},
+  };
+  const QString temp = QDir::tempPath();
+  for (const auto &c : cases) {
+    const QString zip = Path(QStringLiteral("%1.zip").arg(QString::fromLatin1(c.Case).replace(u' ', u'_')));
+    MakeZip(zip, c.Entries);
+    try {
+      const QString extracted = ExtractBackup(zip);
+      QDir(extracted).removeRecursively();
+      ADD_FAILURE() << c.Case << " was extracted";
+    } catch (const TBackupError &error) {
+      // The message names the entry that was refused.
+      EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(c.Entries.last().Name))) << error.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.path() + "/../escaped.ini")) << c.Case;
+    EXPECT_FALSE(QFileInfo::exists(temp + "/escaped.ini")) << c.Case;
+  }
+}
+
+TEST_F(SettingsBackupTest, EntriesOutsideTheBackupAreIgnoredAndBackslashesAreSeparators) {
+  MakeZip(Path("mixed.zip"), {{"config.ini", "c"},
+                              {"templates\\Windows.xmp", "w"},
+                              {"templates/sub/Deep.xmp", "d"},
+                              {"program.exe", "x"},
+                              {"templates/readme.txt", "t"}});
+  const QString extracted = ExtractBackup(Path("mixed.zip"));
+  EXPECT_EQ(ListExtractedFiles(extracted), (QStringList{"config.ini", "templates/Windows.xmp"}));
+  QDir(extracted).removeRecursively();
+}
+
+TEST_F(SettingsBackupTest, MissingOrBrokenArchiveIsAnError) {
+  EXPECT_THROW(ExtractBackup(Path("missing.zip")), TBackupError);
+  Write(Path("broken.zip"), "PK not really");
+  EXPECT_THROW(ExtractBackup(Path("broken.zip")), TBackupError);
+  EXPECT_THROW(BackupToZip(Path("none.ini"), Path("no/such/folder/out.zip")), TBackupError);
+}
+
+}  // namespace
+}  // namespace quorvel
