@@ -39,7 +39,7 @@ int main(int argc, char *argv[]) {
 
   std::vector<TImageDataPtr> records;
   for (int i = 0; i < photos; ++i) {
-    TImageDataPtr record = TImageData::CreateEmpty();
+    TImageDataPtr record = TImageData::CreateEmpty(QStringLiteral("/bench/IMG_%1.jpg").arg(i));
     record->SetValue(TImageDataItemType::ExifTakenDate,
                      Variant::FromDate(start + (i * static_cast<double>(points) / photos + 0.3) * kSecond));
     records.push_back(record);

@@ -67,6 +67,7 @@ struct TTrackSearchResult {
   double ZoneOffset = 1000;  // added to the local time to get UTC
   double UtcTime = 0;
   TGpsTrackItem *Item = nullptr;
+  int ItemIndex = -1;  // Item's index in its track
 };
 
 // A track of a file, its waypoint list, or the track built from images' positions (no owner, no file).

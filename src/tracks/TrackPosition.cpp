@@ -71,6 +71,7 @@ int TGpsTrack::NearestPointByTime(double utc, bool onlyPast) const {
 bool TGpsTrack::FindPositionByTime(TTrackSearchParams &params, TTrackSearchResult &result,
                                    const TTrackTimeIndex *index) {
   result.Item = nullptr;
+  result.ItemIndex = -1;
   result.ZoneOffset = 1000;
   result.ZoneFromTrack = false;
   result.ZoneText.clear();
@@ -112,6 +113,7 @@ bool TGpsTrack::FindPositionByTime(TTrackSearchParams &params, TTrackSearchResul
   auto *p = GetPoint(best);
   const double diff = utc - p->Time;
   result.Item = p;
+  result.ItemIndex = best;
   result.Diff = diff;
   if (std::fabs(diff) - params.MaxDiff >= kOneMillisecond) return false;
 

@@ -101,7 +101,7 @@ int TGpsSyncRun::Trial(const std::vector<TImageDataPtr> &images, TGpsSyncItems &
       item.TrackStart = track->StartTime();
       item.TrackEnd = track->EndTime();
       item.TrackPointCount = track->GetCount();
-      item.PointIndex = track->IndexOf(result.Item);
+      item.PointIndex = result.ItemIndex;
     }
     item.PointTime = result.Item->Time;
     item.PointLatitude = result.Item->Latitude;
