@@ -1,6 +1,7 @@
 #include "tracks/ui/TracksPanel.h"
 
 #include "settings/Settings.h"
+#include "tracks/ui/TrackImages.h"
 #include "tracks/ui/TrackPointsModel.h"
 #include "tracks/ui/TracksTreeModel.h"
 
@@ -11,6 +12,7 @@
 #include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace quorvel {
 
@@ -19,6 +21,8 @@ TTracksPanel::TTracksPanel(const TSettings &settings, QWidget *parent)
   setObjectName(QStringLiteral("pnlTracks"));
   FTreeModel = std::make_unique<TTracksTreeModel>(FTracks);
   FPointsModel = std::make_unique<TTrackPointsModel>();
+  FImages = std::make_unique<TTrackImages>();
+  FTreeModel->Images = FImages.get();
 
   splTracks = new QSplitter(Qt::Horizontal, this);
   tvTracks = new QTreeView(splTracks);
@@ -72,6 +76,8 @@ TTracksPanel::~TTracksPanel() {
 
 TTrackSettingsChange TTracksPanel::ApplySettings() {
   FTreeModel->LengthUnit = FSettings.LengthUnit;
+  FTreeModel->DefaultColor = static_cast<quint32>(FSettings.TracksDefaultColor);
+  FTreeModel->DirectoryDefaultColor = static_cast<quint32>(FSettings.TracksCurrDirDefaultColor);
   FPointsModel->Format.LengthUnit = FSettings.LengthUnit;
   FPointsModel->Format.CoordFormat = FSettings.CoordFormat;
   return ApplyTrackSettings(FSettings, FServices, FTracks);

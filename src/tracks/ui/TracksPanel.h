@@ -14,6 +14,7 @@ class QTreeView;
 namespace quorvel {
 
 class TSettings;
+class TTrackImages;
 class TTrackPointsModel;
 class TTracksTreeModel;
 
@@ -52,6 +53,7 @@ class TTracksPanel : public QWidget {
   TGpsTracks FTracks;
   std::unique_ptr<TTracksTreeModel> FTreeModel;
   std::unique_ptr<TTrackPointsModel> FPointsModel;
+  std::unique_ptr<TTrackImages> FImages;
 };
 
 }  // namespace quorvel

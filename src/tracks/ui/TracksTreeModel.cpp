@@ -2,6 +2,7 @@
 
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
+#include "tracks/ui/TrackImages.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -92,6 +93,11 @@ QVariant TTracksTreeModel::data(const QModelIndex &index, int role) const {
         default:
           return TrackNodeText(*node.Track, node.Parent == &FRoot, LengthUnit);
       }
+    case Qt::DecorationRole:
+      if (node.Kind != TTrackNodeKind::Track || !Images) return {};
+      return Images->GetImage(Images->GetImageIndex(node.Track->GetColor() != 0 ? node.Track->GetColor()
+                                                    : node.Track->IsDirectoryTrack ? DirectoryDefaultColor
+                                                                                   : DefaultColor));
     case Qt::CheckStateRole:
       if (node.Kind == TTrackNodeKind::File) return {};
       return CheckOf(node);

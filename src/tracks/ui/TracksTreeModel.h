@@ -12,6 +12,7 @@ namespace quorvel {
 class TGpsTrack;
 class TGpsTrackItem;
 class TGpsTracks;
+class TTrackImages;
 
 // One node of the tracks tree: a file holding two or more tracks, a track, a file's waypoint list, or
 // one of its waypoints.
@@ -51,6 +52,10 @@ class TTracksTreeModel : public QAbstractItemModel {
   bool HasTopLevelLeaf() const;
 
   int LengthUnit = 0;
+  // The swatches of ordinary tracks, in their own colour or else the default of their kind.
+  TTrackImages *Images = nullptr;
+  quint32 DefaultColor = 255;
+  quint32 DirectoryDefaultColor = 0xFF0000;
   // A track whose points were not read was checked, shown and so read; the window focuses its file.
   std::function<void(TGpsTrack *)> OnTrackLoadedByCheck;
 
