@@ -12,6 +12,10 @@ namespace quorvel {
 class TGpsTrack;
 class TGpsTracks;
 class ITrackTimeZones;
+class TTrackTimeIndex;
+
+// A time difference no point reaches (days).
+inline constexpr double kNoTimeDifference = 73051;
 
 // A track point with the GPS values of the file.
 class TGpsTrackItem : public TGeoTrackItem {
@@ -63,6 +67,7 @@ struct TTrackSearchResult {
   double ZoneOffset = 1000;  // added to the local time to get UTC
   double UtcTime = 0;
   TGpsTrackItem *Item = nullptr;
+  int ItemIndex = -1;  // Item's index in its track
 };
 
 // A track of a file, its waypoint list, or the track built from images' positions (no owner, no file).
@@ -129,7 +134,12 @@ class TGpsTrack : public TGeoTrack {
   void Simplify(double tolerance);
   void SimplifyToMaxPoints(int maxPoints);
 
-  bool FindPositionByTime(TTrackSearchParams &params, TTrackSearchResult &result);
+  // With an index (built over this track's current points) the nearest point is found by it.
+  bool FindPositionByTime(TTrackSearchParams &params, TTrackSearchResult &result,
+                          const TTrackTimeIndex *index = nullptr);
+  // The point nearest in time, the first in list order among equals; -1 when none is nearer than
+  // kNoTimeDifference. With onlyPast, points 1 ms or more after the time are passed over.
+  int NearestPointByTime(double utc, bool onlyPast) const;
 
   // The readers; each clears the track first (but DBF) and may add further tracks of the file.
   void LoadFromGpxFile(const QString &fileName, const QString &sourceFile = QString());

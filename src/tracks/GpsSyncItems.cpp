@@ -14,16 +14,17 @@ QString KeyOf(const TGpsSyncItem &item) { return item.TrackFileName + item.Track
 }  // namespace
 
 void TGpsSyncItems::Add(const TGpsSyncItem &item) {
-  for (auto it = fItems.begin(); it != fItems.end(); ++it)
-    if ((*it)->FileName.compare(item.FileName, Qt::CaseInsensitive) == 0) {
-      fItems.erase(it);
-      break;
-    }
+  // A run adds thousands of photos: the earlier result of a file is found by its folded name.
+  const QString key = item.FileName.toCaseFolded();
+  if (const TGpsSyncItem *earlier = fByFile.value(key)) {
+    fItems.erase(std::find_if(fItems.begin(), fItems.end(), [&](const auto &other) { return other.get() == earlier; }));
+    fByFile.remove(key);
+  }
   // After the items of an equal time (within 1 ms), so that the list stays sorted without a full sort.
   const auto at = std::upper_bound(fItems.begin(), fItems.end(), item.UtcTime, [](double time, const auto &other) {
     return other->UtcTime - time >= kOneMillisecond;
   });
-  fItems.insert(at, std::make_unique<TGpsSyncItem>(item));
+  fByFile.insert(key, fItems.insert(at, std::make_unique<TGpsSyncItem>(item))->get());
 }
 
 const TGpsSyncItem *TGpsSyncItems::GetItem(int index) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -37,7 +38,10 @@ class TGpsSyncItems {
  public:
   // Replaces an earlier result of the same file; the item goes to its place by time.
   void Add(const TGpsSyncItem &item);
-  void Clear() { fItems.clear(); }
+  void Clear() {
+    fItems.clear();
+    fByFile.clear();
+  }
   int GetCount() const { return static_cast<int>(fItems.size()); }
   const TGpsSyncItem *GetItem(int index) const;
   int FoundCount() const;
@@ -49,6 +53,7 @@ class TGpsSyncItems {
  private:
   QString GroupKey(int group) const;
   std::vector<std::unique_ptr<TGpsSyncItem>> fItems;
+  QHash<QString, const TGpsSyncItem *> fByFile;  // case-folded file name -> its item
 };
 
 }  // namespace quorvel

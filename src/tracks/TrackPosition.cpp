@@ -4,8 +4,10 @@
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
+#include "tracks/TrackTimeIndex.h"
 #include "tracks/TrackTimeZones.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -52,8 +54,24 @@ void DetermineTrackTimeZone(TGpsTrack &track, ITrackTimeZones *zones) {
   }
 }
 
-bool TGpsTrack::FindPositionByTime(TTrackSearchParams &params, TTrackSearchResult &result) {
+int TGpsTrack::NearestPointByTime(double utc, bool onlyPast) const {
+  double diff = kNoTimeDifference;
+  int best = -1;
+  for (size_t i = 0; i < Points.size(); ++i) {
+    const double d = utc - Points[i]->Time;
+    if (onlyPast && d <= -kOneMillisecond) continue;
+    if (std::fabs(d) < std::fabs(diff)) {
+      best = static_cast<int>(i);
+      diff = d;
+    }
+  }
+  return best;
+}
+
+bool TGpsTrack::FindPositionByTime(TTrackSearchParams &params, TTrackSearchResult &result,
+                                   const TTrackTimeIndex *index) {
   result.Item = nullptr;
+  result.ItemIndex = -1;
   result.ZoneOffset = 1000;
   result.ZoneFromTrack = false;
   result.ZoneText.clear();
@@ -90,19 +108,12 @@ bool TGpsTrack::FindPositionByTime(TTrackSearchParams &params, TTrackSearchResul
   }
 
   const double utc = result.UtcTime;
-  double diff = 73051;
-  int best = -1;
-  for (size_t i = 0; i < Points.size(); ++i) {
-    const double d = utc - Points[i]->Time;
-    if (params.OnlyPast && d <= -kOneMillisecond) continue;
-    if (std::fabs(d) < std::fabs(diff)) {
-      best = static_cast<int>(i);
-      diff = d;
-    }
-  }
+  const int best = index ? index->Nearest(utc, params.OnlyPast) : NearestPointByTime(utc, params.OnlyPast);
   if (best < 0) return false;
   auto *p = GetPoint(best);
+  const double diff = utc - p->Time;
   result.Item = p;
+  result.ItemIndex = best;
   result.Diff = diff;
   if (std::fabs(diff) - params.MaxDiff >= kOneMillisecond) return false;
 
@@ -146,7 +157,8 @@ bool TGpsTrack::FindPositionByTime(TTrackSearchParams &params, TTrackSearchResul
   return true;
 }
 
-int TGpsTracks::FindPositionByTime(TTrackSearchParams &params, TTrackSearchResult &result) {
+int TGpsTracks::FindPositionByTime(TTrackSearchParams &params, TTrackSearchResult &result,
+                                   const TTracksTimeIndex *index) {
   result = TTrackSearchResult();
   int found = -1;
   QList<TGpsTrack *> searched;
@@ -158,7 +170,7 @@ int TGpsTracks::FindPositionByTime(TTrackSearchParams &params, TTrackSearchResul
     if (!track->HasTimes) continue;
     TTrackSearchParams copy = params;
     TTrackSearchResult one;
-    const bool hit = track->FindPositionByTime(copy, one);
+    const bool hit = track->FindPositionByTime(copy, one, index ? index->Find(track) : nullptr);
     if (!one.Item) continue;
     if (std::fabs(one.Diff) - std::fabs(result.Diff) >= kOneMillisecond) continue;
     if (!hit) {
@@ -173,7 +185,8 @@ int TGpsTracks::FindPositionByTime(TTrackSearchParams &params, TTrackSearchResul
     result = one;
     params.UseTrackZone = copy.UseTrackZone;
     if (hit) {
-      found = IndexOf(track);
+      // A restriction to a track the collection does not hold (the photos' own track) still finds.
+      found = track == RestrictTrack ? std::max(0, IndexOf(track)) : IndexOf(track);
       if (std::fabs(result.Diff) < kOneMillisecond) break;
     }
   }

@@ -24,6 +24,7 @@ std::unique_ptr<TGpsTracks> TGpsTracks::CreateCopy(const TGpsTracks &source) {
   copy->Width = source.Width;
   copy->Opacity = source.Opacity;
   copy->IgnoreRunaways = source.IgnoreRunaways;
+  copy->MaxVisiblePoints = source.MaxVisiblePoints;
   copy->Cache = source.Cache;
   copy->BabelItems = source.BabelItems;
   copy->GpsBabelPath = source.GpsBabelPath;

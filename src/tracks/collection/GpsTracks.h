@@ -16,6 +16,7 @@ namespace quorvel {
 
 class TGpsBabelItems;
 class TGpsTrackCache;
+class TTracksTimeIndex;
 
 // Which reader loads a track's points.
 enum TTrackFormat : uint8_t {
@@ -76,6 +77,8 @@ class TGpsTracks {
   int Width = 3;
   int Opacity = 50;
   bool IgnoreRunaways = true;
+  // The points a shown track keeps for the map.
+  int MaxVisiblePoints = 2500;
 
   // Why the last LoadFromFile gave no track (empty when it gave some).
   QString LastLoadError;
@@ -146,7 +149,9 @@ class TGpsTracks {
   static void SaveToGpxFile(const QList<TGpsTrack *> &tracks, const QString &fileName, bool onlyKeptPoints);
 
   // Searches by time and position.
-  int FindPositionByTime(TTrackSearchParams &params, TTrackSearchResult &result);
+  // With an index built over this collection, each track's nearest point is found by it.
+  int FindPositionByTime(TTrackSearchParams &params, TTrackSearchResult &result,
+                         const TTracksTimeIndex *index = nullptr);
   TGpsTrackItem *FindNearestItem(double &distance, double &time, double latitude, double longitude,
                                  bool onlyShown) const;
 

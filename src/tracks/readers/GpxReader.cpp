@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <cstring>
 #include <pugixml.hpp>
 #include <sstream>
 
@@ -97,7 +98,38 @@ QString ExtensionsText(const pugi::xml_node &extensions) {
 
 double NumberChild(const pugi::xml_node &node, const char *name, double defaultValue) {
   pugi::xml_node child = node.child(name);
-  return child ? ToDouble(Text(child), defaultValue) : defaultValue;
+  return child ? ToDouble(child.child_value(), defaultValue) : defaultValue;
+}
+
+// The time text of a point: the common "YYYY-MM-DDTHH:MM:SS[.f…]Z" straight from its bytes, any
+// other form through the general reader.
+double PointTime(const char *text) {
+  const auto digits = [&](int at, int count, int &value) {
+    value = 0;
+    for (int i = at; i < at + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      value = value * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  const size_t length = std::strlen(text);
+  if (length >= 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' && text[16] == ':' &&
+      digits(0, 4, year) && digits(5, 2, month) && digits(8, 2, day) && digits(11, 2, hour) &&
+      digits(14, 2, minute) && digits(17, 2, second)) {
+    size_t at = 19;
+    int millisecond = 0;
+    if (text[at] == '.') {
+      int scale = 100;
+      for (++at; text[at] >= '0' && text[at] <= '9'; ++at) {
+        millisecond += (text[at] - '0') * scale;
+        scale /= 10;
+      }
+    }
+    if (at + 1 == length && text[at] == 'Z')
+      return EncodeDateTime(year, month, day, hour, minute, second, millisecond);
+  }
+  return XmlTimeToDateTime(QString::fromUtf8(text));
 }
 
 void ReadDescription(const QString &desc, TGpsTrackItem &point) {
@@ -173,16 +205,16 @@ class TGpxWalk {
     const bool waypoint = !std::strcmp(name, "wpt");
     double latitude = 1000, longitude = 1000, time = 0, elevation = -10000;
     if (tcx) {
-      if (pugi::xml_node t = node.child("Time")) time = XmlTimeToDateTime(Text(t));
+      if (pugi::xml_node t = node.child("Time")) time = PointTime(t.child_value());
       pugi::xml_node position = node.child("Position") ? node.child("Position") : node;
       latitude = NumberChild(position, "LatitudeDegrees", 1000);
       longitude = NumberChild(position, "LongitudeDegrees", 1000);
       if (!IsValidCoordinateValue(latitude) || !IsValidCoordinateValue(longitude)) latitude = longitude = 1000;
       elevation = NumberChild(node, "AltitudeMeters", -10000);
     } else {
-      latitude = ToDouble(QString::fromUtf8(node.attribute("lat").value()), 1000);
-      longitude = ToDouble(QString::fromUtf8(node.attribute("lon").value()), 1000);
-      if (pugi::xml_node t = node.child("time")) time = XmlTimeToDateTime(Text(t));
+      latitude = ToDouble(node.attribute("lat").value(), 1000);
+      longitude = ToDouble(node.attribute("lon").value(), 1000);
+      if (pugi::xml_node t = node.child("time")) time = PointTime(t.child_value());
     }
     TGpsTrack &track = waypoint ? fState.WaypointList() : *fState.Current;
     TGpsTrackItem *point = track.AddPoint(time, latitude, longitude);
@@ -204,8 +236,9 @@ class TGpxWalk {
           if (pugi::xml_node c = FindLocal(tpe, QStringLiteral("course"))) point->Course = ToDouble(Text(c), 1000);
       }
     }
-    const QString desc = Text(node.child("desc"));
-    if (!desc.isEmpty()) ReadDescription(desc, *point);
+    if (pugi::xml_node desc = node.child("desc")) {
+      if (*desc.child_value()) ReadDescription(Text(desc), *point);
+    }
     if (!IsValidDirection(point->Course))
       if (pugi::xml_node compass = node.child("Compass")) {
         const double value = ToDouble(Text(compass).section(QLatin1Char(','), -1), 1000);
@@ -238,10 +271,13 @@ void TGpsTrack::LoadFromGpxFile(const QString &fileName, const QString &sourceFi
       throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
     QByteArray bytes = file.readAll();
     pugi::xml_document document;
-    pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
-    if (!parsed) {
+    // Parsed in place: a large file is not copied once more. The parse changes the bytes, so the second
+    // try reads them again.
+    pugi::xml_parse_result parsed = document.load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()));
+    if (!parsed && file.seek(0)) {
+      bytes = file.readAll();
       bytes.replace("gpxx:", "");
-      parsed = document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
+      parsed = document.load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()));
     }
     if (!parsed)
       throw Error(QStringLiteral("%1 (at byte %2)").arg(QString::fromUtf8(parsed.description())).arg(parsed.offset));

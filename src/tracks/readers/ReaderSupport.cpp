@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <QTime>
+#include <charconv>
+#include <cstring>
 
 namespace quorvel {
 
@@ -95,6 +97,23 @@ double ToDouble(const QString &text, double defaultValue) {
   bool ok = false;
   const double value = text.trimmed().toDouble(&ok);
   return ok ? value : defaultValue;
+}
+
+double ToDouble(const char *text, double defaultValue) {
+  const char *begin = text;
+  const char *end = text + std::strlen(text);
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  while (begin < end && blank(*begin)) ++begin;
+  while (end > begin && blank(end[-1])) --end;
+  if (begin + 1 < end && *begin == '+' && begin[1] != '-') ++begin;
+  // Only plain numbers take the short way; anything else is read as the general form reads it.
+  for (const char *c = begin; c < end; ++c)
+    if (!((*c >= '0' && *c <= '9') || *c == '.' || *c == '-' || *c == 'e' || *c == 'E'))
+      return ToDouble(QString::fromUtf8(text), defaultValue);
+  double value = 0;
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (error != std::errc() || stop != end || begin == end) return ToDouble(QString::fromUtf8(text), defaultValue);
+  return value;
 }
 
 int ToInt(const QString &text, int defaultValue) {

@@ -41,6 +41,8 @@ QStringList LoadTextLines(const QString &fileName);
 QString DecodeText(const QByteArray &bytes);
 // A number with '.' as decimal separator, or the default.
 double ToDouble(const QString &text, double defaultValue);
+// The same for UTF-8 text, without making a string of it.
+double ToDouble(const char *text, double defaultValue);
 int ToInt(const QString &text, int defaultValue);
 // Splits at commas; a field in double quotes may hold commas, and "" stands for one quote.
 QStringList SplitCommaText(const QString &line);

@@ -3,12 +3,14 @@
 #include "common/Errors.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
+#include "geo/TZCalendar.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 
 #include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamWriter>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -20,8 +22,6 @@ namespace {
 
 // A deeper extension is taken for damage rather than written.
 constexpr int kMaxExtensionDepth = 64;
-
-QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
 // XML 1.0 cannot carry most control characters, not even escaped.
 QString XmlSafe(const QString &text) {
@@ -111,10 +111,6 @@ bool ParseFragment(const QString &text, pugi::xml_document &document) {
   return root.first_child();
 }
 
-void WriteTime(QXmlStreamWriter &writer, double time) {
-  writer.writeTextElement(QStringLiteral("time"), DateTimeToXmpDate(time, kUnsetTimeZoneOffset));
-}
-
 // gpx_style wants the colour as RRGGBB.
 QString StyleColor(uint32_t color) {
   return QStringLiteral("%1%2%3")
@@ -135,90 +131,158 @@ QString CleanExtensions(const QString &text) {
   return result;
 }
 
-void WriteTrackAsGpx(const TGpsTrack &track, QXmlStreamWriter &writer, bool onlyKeptPoints) {
+namespace {
+
+// One complete element written by the XML writer, for text that needs escaping.
+template <typename Write>
+QByteArray Element(Write write) {
+  QByteArray bytes;
+  QXmlStreamWriter writer(&bytes);
+  write(writer);
+  return bytes;
+}
+
+void AppendFixed(QByteArray &out, double value, int decimals) {
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  out.append(buffer, result.ec == std::errc() ? result.ptr - buffer : 0);
+}
+
+void AppendDigits(QByteArray &out, qint64 value, int width) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  for (qint64 i = result.ptr - buffer; i < width; ++i) out.append('0');
+  out.append(buffer, result.ptr - buffer);
+}
+
+// The UTC time as DateTimeToXmpDate writes it, without the detour through text objects.
+void AppendTime(QByteArray &out, double time) {
+  QDate date;
+  int64_t milliseconds = 0;
+  TZCalendar::SplitDateTime(time, date, milliseconds);
+  const qint64 seconds = milliseconds / 1000;
+  out.append("<time>");
+  AppendDigits(out, date.year(), 4);
+  out.append('-');
+  AppendDigits(out, date.month(), 2);
+  out.append('-');
+  AppendDigits(out, date.day(), 2);
+  out.append('T');
+  AppendDigits(out, seconds / 3600, 2);
+  out.append(':');
+  AppendDigits(out, seconds / 60 % 60, 2);
+  out.append(':');
+  AppendDigits(out, seconds % 60, 2);
+  // Hundredths, cut rather than rounded: 999 ms must not become ".00" of the same second.
+  if (milliseconds % 1000 != 0) {
+    out.append('.');
+    AppendDigits(out, milliseconds % 1000 / 10, 2);
+  }
+  out.append("Z</time>\n");
+}
+
+void AppendPosition(QByteArray &out, const char *element, const TGpsTrackItem &point) {
+  out.append('<').append(element).append(" lat=\"");
+  AppendFixed(out, point.Latitude, 8);
+  out.append("\" lon=\"");
+  AppendFixed(out, point.Longitude, 8);
+  out.append("\">\n");
+  if (IsValidAltitude(point.Elevation)) {
+    out.append("<ele>");
+    AppendFixed(out, point.Elevation, 6);
+    out.append("</ele>\n");
+  }
+  if (point.HasTime()) AppendTime(out, point.Time);
+}
+
+void AppendExtensions(QByteArray &out, const TGpsTrackItem &point) {
+  // A document costs a page of memory: only points with extensions get one.
+  std::unique_ptr<pugi::xml_document> fragment;
+  if (!point.Extensions.isEmpty()) {
+    fragment = std::make_unique<pugi::xml_document>();
+    if (!ParseFragment(point.Extensions, *fragment)) fragment.reset();
+  }
+  const bool hasFragment = fragment != nullptr;
+  const bool ownExtension = hasFragment && HasOwnTrackPointExtension(fragment->child("x"));
+  const bool speedOrCourse = IsValidSpeed(point.Speed) || IsValidDirection(point.Course);
+  if (!hasFragment && !(speedOrCourse && !ownExtension)) return;
+  out.append("<extensions>\n");
+  if (speedOrCourse && !ownExtension) {
+    out.append("<gpxtpx:TrackPointExtension>\n");
+    if (IsValidSpeed(point.Speed)) {
+      out.append("<gpxtpx:speed>");
+      AppendFixed(out, point.Speed, 6);
+      out.append("</gpxtpx:speed>\n");
+    }
+    if (IsValidDirection(point.Course)) {
+      double course = std::fmod(point.Course, 360.0);
+      if (course < 0) course += 360;
+      out.append("<gpxtpx:course>");
+      AppendFixed(out, course, 6);
+      out.append("</gpxtpx:course>\n");
+    }
+    out.append("</gpxtpx:TrackPointExtension>\n");
+  }
+  if (hasFragment)
+    out.append(Element([&](QXmlStreamWriter &writer) { WriteExtensionElements(writer, fragment->child("x")); }))
+        .append('\n');
+  out.append("</extensions>\n");
+}
+
+}  // namespace
+
+void WriteTrackAsGpx(const TGpsTrack &track, QByteArray &out, bool onlyKeptPoints) {
   if (track.IsWaypointList) {
     for (const auto &item : track.Points) {
       const auto &point = static_cast<const TGpsTrackItem &>(*item);
-      writer.writeStartElement(QStringLiteral("wpt"));
-      writer.writeAttribute(QStringLiteral("lat"), Fixed(point.Latitude, 8));
-      writer.writeAttribute(QStringLiteral("lon"), Fixed(point.Longitude, 8));
-      if (IsValidAltitude(point.Elevation)) writer.writeTextElement(QStringLiteral("ele"), Fixed(point.Elevation, 6));
-      if (point.HasTime()) WriteTime(writer, point.Time);
-      if (point.HasName()) writer.writeTextElement(QStringLiteral("name"), XmlSafe(point.Name));
-      writer.writeEndElement();
+      AppendPosition(out, "wpt", point);
+      if (point.HasName())
+        out.append(Element([&](QXmlStreamWriter &writer) {
+             writer.writeTextElement(QStringLiteral("name"), XmlSafe(point.Name));
+           }))
+            .append('\n');
+      out.append("</wpt>\n");
     }
     return;
   }
-  writer.writeStartElement(QStringLiteral("trk"));
-  writer.writeTextElement(QStringLiteral("name"), XmlSafe(track.Name));
+  out.append("<trk>\n");
+  out.append(Element([&](QXmlStreamWriter &writer) { writer.writeTextElement(QStringLiteral("name"), XmlSafe(track.Name)); }))
+      .append('\n');
   if (track.GetColor() != 0) {
-    writer.writeStartElement(QStringLiteral("extensions"));
-    writer.writeStartElement(QStringLiteral("gpx_style:line"));
-    writer.writeTextElement(QStringLiteral("gpx_style:color"), StyleColor(track.GetColor()));
-    writer.writeEndElement();
-    writer.writeEndElement();
+    out.append("<extensions>\n<gpx_style:line>\n<gpx_style:color>")
+        .append(StyleColor(track.GetColor()).toLatin1())
+        .append("</gpx_style:color>\n</gpx_style:line>\n</extensions>\n");
   }
-  writer.writeStartElement(QStringLiteral("trkseg"));
+  out.append("<trkseg>\n");
   for (const auto &item : track.Points) {
     const auto &point = static_cast<const TGpsTrackItem &>(*item);
     if (onlyKeptPoints && !point.Visible) continue;
-    writer.writeStartElement(QStringLiteral("trkpt"));
-    writer.writeAttribute(QStringLiteral("lat"), Fixed(point.Latitude, 8));
-    writer.writeAttribute(QStringLiteral("lon"), Fixed(point.Longitude, 8));
-    if (IsValidAltitude(point.Elevation)) writer.writeTextElement(QStringLiteral("ele"), Fixed(point.Elevation, 6));
-    if (point.HasTime()) WriteTime(writer, point.Time);
-    // A document costs a page of memory: only points with extensions get one.
-    std::unique_ptr<pugi::xml_document> fragment;
-    if (!point.Extensions.isEmpty()) {
-      fragment = std::make_unique<pugi::xml_document>();
-      if (!ParseFragment(point.Extensions, *fragment)) fragment.reset();
-    }
-    const bool hasFragment = fragment != nullptr;
-    const bool ownExtension = hasFragment && HasOwnTrackPointExtension(fragment->child("x"));
-    const bool speedOrCourse = IsValidSpeed(point.Speed) || IsValidDirection(point.Course);
-    if (hasFragment || (speedOrCourse && !ownExtension)) {
-      writer.writeStartElement(QStringLiteral("extensions"));
-      if (speedOrCourse && !ownExtension) {
-        writer.writeStartElement(QStringLiteral("gpxtpx:TrackPointExtension"));
-        if (IsValidSpeed(point.Speed)) writer.writeTextElement(QStringLiteral("gpxtpx:speed"), Fixed(point.Speed, 6));
-        if (IsValidDirection(point.Course)) {
-          double course = std::fmod(point.Course, 360.0);
-          if (course < 0) course += 360;
-          writer.writeTextElement(QStringLiteral("gpxtpx:course"), Fixed(course, 6));
-        }
-        writer.writeEndElement();
-      }
-      if (hasFragment) WriteExtensionElements(writer, fragment->child("x"));
-      writer.writeEndElement();
-    }
-    writer.writeEndElement();
+    AppendPosition(out, "trkpt", point);
+    AppendExtensions(out, point);
+    out.append("</trkpt>\n");
   }
-  writer.writeEndElement();
-  writer.writeEndElement();
+  out.append("</trkseg>\n</trk>\n");
 }
 
 QByteArray TracksToGpx(const QList<TGpsTrack *> &tracks, bool onlyKeptPoints) {
-  QByteArray bytes;
-  QXmlStreamWriter writer(&bytes);
-  writer.setAutoFormatting(true);
-  writer.setAutoFormattingIndent(0);
-  writer.writeStartDocument();
-  writer.writeStartElement(QStringLiteral("gpx"));
-  writer.writeAttribute(QStringLiteral("xmlns"), QLatin1String(kGpxNamespace));
-  writer.writeAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
-  writer.writeAttribute(QStringLiteral("xmlns:gpxtpx"), QLatin1String(kTrackPointExtensionNamespace));
-  writer.writeAttribute(QStringLiteral("xmlns:gpx_style"), QLatin1String(kGpxStyleNamespace));
-  writer.writeAttribute(QStringLiteral("version"), QStringLiteral("1.1"));
-  writer.writeAttribute(QStringLiteral("creator"), QStringLiteral("Quorvel"));
-  writer.writeAttribute(QStringLiteral("xsi:schemaLocation"),
-                        QStringLiteral("http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd"));
+  QByteArray out;
+  qsizetype points = 0;
+  for (const TGpsTrack *track : tracks) points += track->GetCount();
+  out.reserve(points * 120 + 1024);
+  out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx xmlns=\"")
+      .append(kGpxNamespace)
+      .append("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:gpxtpx=\"")
+      .append(kTrackPointExtensionNamespace)
+      .append("\" xmlns:gpx_style=\"")
+      .append(kGpxStyleNamespace)
+      .append("\" version=\"1.1\" creator=\"Quorvel\" xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
+              "http://www.topografix.com/GPX/1/1/gpx.xsd\">\n");
   for (const TGpsTrack *track : tracks)
-    if (track->IsWaypointList) WriteTrackAsGpx(*track, writer, onlyKeptPoints);
+    if (track->IsWaypointList) WriteTrackAsGpx(*track, out, onlyKeptPoints);
   for (const TGpsTrack *track : tracks)
-    if (!track->IsWaypointList) WriteTrackAsGpx(*track, writer, onlyKeptPoints);
-  writer.writeEndElement();
-  writer.writeEndDocument();
-  return bytes;
+    if (!track->IsWaypointList) WriteTrackAsGpx(*track, out, onlyKeptPoints);
+  out.append("</gpx>\n");
+  return out;
 }
 
 void TGpsTracks::SaveToGpxFile(const QList<TGpsTrack *> &tracks, const QString &fileName, bool onlyKeptPoints) {

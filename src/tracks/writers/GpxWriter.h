@@ -4,8 +4,6 @@
 #include <QList>
 #include <QString>
 
-class QXmlStreamWriter;
-
 namespace quorvel {
 
 class TGpsTrack;
@@ -14,7 +12,7 @@ class TGpsTrack;
 // point extension, the colour in gpx_style:line.
 QByteArray TracksToGpx(const QList<TGpsTrack *> &tracks, bool onlyKeptPoints);
 // Appends one track's elements (a waypoint list gives wpt elements, a track one trk element).
-void WriteTrackAsGpx(const TGpsTrack &track, QXmlStreamWriter &writer, bool onlyKeptPoints);
+void WriteTrackAsGpx(const TGpsTrack &track, QByteArray &out, bool onlyKeptPoints);
 // A point's extension text as elements that stand on their own, or empty when it is not well-formed.
 QString CleanExtensions(const QString &text);
 

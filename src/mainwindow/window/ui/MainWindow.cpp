@@ -175,6 +175,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   }
 
   CreateMetadataPanel();
+  CreateTracksPanel();
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.

@@ -39,6 +39,7 @@ class TQelLogger;
 struct TDataCommandsState;
 struct TRestoreChoice;
 class TImageData;
+class TTracksPanel;
 
 // The program's main window: the file list in the middle, the other panels docked around it, the
 // command set, the deferred commands and the busy state of long operations.
@@ -147,6 +148,8 @@ class TfrmQuorvelMain : public QMainWindow {
   void SizePanels();
   void CreateStatusBar();
   void CreateMetadataPanel();
+  // The tracks panel in aqdockTracks, with the main track collection (MainWindowTracks.cpp).
+  void CreateTracksPanel();
   // The file list's focus has settled: the metadata panel and the preview follow it.
   void FocusSettled(TMyExplorerItem *item);
   void ShowFocusedInPreview(TMyExplorerItem *item);
@@ -213,6 +216,7 @@ class TfrmQuorvelMain : public QMainWindow {
   std::unique_ptr<TExifTool> FExifTool;
   std::unique_ptr<TMetadataOptions> FMetadataOptions;
   TMetadataPanel *FMetadataPanel = nullptr;  // owned by its dock, deleted before FExifTool
+  TTracksPanel *FTracksPanel = nullptr;      // owned by its dock
   int FLastFocusRow = -1;
   int FScrollDirection = 1;
   std::unique_ptr<TImageDataQueue> FSaveQueue;

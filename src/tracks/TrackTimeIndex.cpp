@@ -1,0 +1,64 @@
+#include "tracks/TrackTimeIndex.h"
+
+#include "geo/GeoValues.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/collection/GpsTracks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+TTrackTimeIndex::TTrackTimeIndex(const TGpsTrack &track) {
+  fEntries.reserve(track.Points.size());
+  for (size_t i = 0; i < track.Points.size(); ++i) fEntries.push_back({track.Points[i]->Time, static_cast<int>(i)});
+  std::sort(fEntries.begin(), fEntries.end(),
+            [](const TEntry &a, const TEntry &b) { return a.Time < b.Time || (a.Time == b.Time && a.Index < b.Index); });
+}
+
+int TTrackTimeIndex::Nearest(double utc, bool onlyPast) const {
+  // The points a search may take form a prefix by time: with onlyPast the later ones are cut off.
+  auto end = fEntries.end();
+  if (onlyPast)
+    end = std::partition_point(fEntries.begin(), fEntries.end(),
+                               [&](const TEntry &e) { return !(utc - e.Time <= -kOneMillisecond); });
+  const auto split = std::partition_point(fEntries.begin(), end, [&](const TEntry &e) { return e.Time <= utc; });
+  // |utc - t| grows away from the split on both sides; among equal differences the lowest list index
+  // wins, as in the pass over the list. Rounding can make neighbouring times give equal differences, so
+  // each side is walked while its difference stays the same.
+  double bestDiff = kNoTimeDifference;
+  int best = -1;
+  const auto consider = [&](const TEntry &e) {
+    const double d = std::fabs(utc - e.Time);
+    if (d < bestDiff || (d == bestDiff && best >= 0 && e.Index < best)) {
+      bestDiff = d;
+      best = e.Index;
+    }
+  };
+  if (split != fEntries.begin()) {
+    auto it = split - 1;
+    const double d = std::fabs(utc - it->Time);
+    while (true) {
+      consider(*it);
+      if (it == fEntries.begin() || std::fabs(utc - (it - 1)->Time) != d) break;
+      --it;
+    }
+  }
+  if (split != end) {
+    const double d = std::fabs(utc - split->Time);
+    for (auto it = split; it != end && std::fabs(utc - it->Time) == d; ++it) consider(*it);
+  }
+  return best;
+}
+
+TTracksTimeIndex::TTracksTimeIndex(const TGpsTracks &tracks) {
+  for (const auto &track : tracks.Tracks)
+    if (track->HasTimes) fIndexes.emplace(track.get(), TTrackTimeIndex(*track));
+}
+
+const TTrackTimeIndex *TTracksTimeIndex::Find(const TGpsTrack *track) const {
+  const auto found = fIndexes.find(track);
+  return found == fIndexes.end() ? nullptr : &found->second;
+}
+
+}  // namespace quorvel

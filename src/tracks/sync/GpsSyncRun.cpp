@@ -1,0 +1,178 @@
+#include "tracks/sync/GpsSyncRun.h"
+
+#include "geo/GeoValues.h"
+#include "imagedata/history/ChangesHistory.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/GpsSyncItems.h"
+#include "tracks/TrackTimeIndex.h"
+#include "tracks/collection/GpsTracks.h"
+
+namespace quorvel {
+
+namespace {
+
+using T = TImageDataItemType;
+
+// Direction references as the record keeps them.
+constexpr uint8_t kTrueNorth = 1;
+
+// An undo group that is closed however the block is left.
+class TChangeGroup {
+ public:
+  explicit TChangeGroup(TChangesHistory *history) : fHistory(history) {
+    if (fHistory) fHistory->BeginChange();
+  }
+  ~TChangeGroup() {
+    if (fHistory) fHistory->EndChange();
+  }
+  TChangeGroup(const TChangeGroup &) = delete;
+  TChangeGroup &operator=(const TChangeGroup &) = delete;
+  void Add(const TImageDataPtr &record) {
+    if (fHistory) fHistory->AddChange(record);
+  }
+
+ private:
+  TChangesHistory *fHistory;
+};
+
+// A number the track gave, or nothing for its "none" value.
+Variant OptionalNumber(bool valid, double value) { return valid ? Variant(value) : Variant(); }
+
+}  // namespace
+
+TGpsSyncRun::TGpsSyncRun(TGpsTracks &tracks, const TGpsSyncChoices &choices, ITrackTimeZones *zones,
+                         TGpsTrack *imagesTrack)
+    : fTracks(tracks), fChoices(choices), fZones(zones), fImagesTrack(imagesTrack) {}
+
+TGpsSyncRun::~TGpsSyncRun() {
+  if (fImagesTrack && fTracks.RestrictTrack == fImagesTrack) fTracks.RestrictTrack = nullptr;
+}
+
+double TGpsSyncRun::ImageTime(TImageData &image) {
+  double taken = 0;
+  VariantToDouble(image.GetValue(T::ExifTakenDate), taken);
+  return taken + image.FTakenDateShift;
+}
+
+TTrackSearchParams TGpsSyncRun::Params(TImageData &image) const {
+  TTrackSearchParams params;
+  const bool local = fChoices.ZoneText == QLatin1String(kLocalZoneText);
+  params.UseSystemZone = local;
+  params.ZoneName = local ? QString() : fChoices.ZoneText;
+  // Asked afresh for each photo: one photo's own zone must not switch the look-up off for the others.
+  params.UseTrackZone = fChoices.UseWebService;
+  params.TakenTime = ImageTime(image);
+  params.FixedZoneOffset = fChoices.IgnoreImageZones ? 1000 : image.TakenDateZone();
+  params.CameraOffset = fChoices.TimeOffset;
+  params.WithDst = fChoices.WithDst;
+  params.MaxDiff = fChoices.MaxDiff;
+  params.OnlyPast = fChoices.OnlyPast;
+  params.Interpolate = fChoices.Interpolate;
+  params.Zones = fZones;
+  return params;
+}
+
+void TGpsSyncRun::Restrict() {
+  fTracks.RestrictTrack = fChoices.SyncWithImages ? fImagesTrack : nullptr;
+  // The photos' track is not one of the collection's: the search over it takes no index.
+  if (!fIndex && !fChoices.SyncWithImages) fIndex = std::make_unique<TTracksTimeIndex>(fTracks);
+}
+
+int TGpsSyncRun::Trial(const std::vector<TImageDataPtr> &images, TGpsSyncItems &results) {
+  Restrict();
+  results.Clear();
+  int found = 0;
+  if (fChoices.SyncWithImages && !fImagesTrack) return 0;
+  for (const TImageDataPtr &image : images) {
+    if (fChoices.SyncWithImages && image->HasPosition(0)) continue;
+    TTrackSearchParams params = Params(*image);
+    TTrackSearchResult result;
+    const int index = fTracks.FindPositionByTime(params, result, fIndex.get());
+    if (index >= 0) ++found;
+    if (!result.Item) continue;
+    const TGpsTrack *track = result.Item->GetTrack();
+    TGpsSyncItem item;
+    item.Found = index >= 0;
+    item.FileName = image->GetFileName();
+    item.TakenTime = params.TakenTime;
+    if (track) {
+      item.TrackFileName = track->FileName;
+      item.TrackName = track->Name;
+      item.TrackStart = track->StartTime();
+      item.TrackEnd = track->EndTime();
+      item.TrackPointCount = track->GetCount();
+      item.PointIndex = result.ItemIndex;
+    }
+    item.PointTime = result.Item->Time;
+    item.PointLatitude = result.Item->Latitude;
+    item.PointLongitude = result.Item->Longitude;
+    item.Latitude = result.Latitude;
+    item.Longitude = result.Longitude;
+    item.Diff = result.Diff;
+    item.ImageZoneOffset = image->TakenDateZone();
+    item.ZoneText = result.ZoneText;
+    item.UseTrackZone = fChoices.UseWebService;
+    item.ZoneFromTrack = result.ZoneFromTrack;
+    item.ZoneOffset = result.ZoneOffset;
+    item.CameraOffset = fChoices.TimeOffset;
+    item.UtcTime = result.UtcTime;
+    results.Add(item);
+  }
+  return found;
+}
+
+std::vector<TImageDataPtr> TGpsSyncRun::Apply(const std::vector<TImageDataPtr> &images, TChangesHistory *history) {
+  Restrict();
+  fUsedTracks.clear();
+  std::vector<TImageDataPtr> changed;
+  if (fChoices.SyncWithImages && !fImagesTrack) return changed;
+  TChangeGroup group(history);
+  for (const TImageDataPtr &image : images) {
+    TTrackSearchParams params = Params(*image);
+    TTrackSearchResult result;
+    const int index = fTracks.FindPositionByTime(params, result, fIndex.get());
+    if (index < 0) continue;
+    if (!fChoices.SyncWithImages) fUsedTracks.insert(index);
+    group.Add(image);
+    // GPS course is measured from true north; a photo that keeps its own direction keeps its reference.
+    const bool fromTrack = fChoices.Heading && IsValidDirection(result.Course);
+    const double direction = fromTrack ? result.Course : image->GetImageDirection();
+    const uint8_t reference = fromTrack ? kTrueNorth : image->FDirectionRef;
+    image->SetPosition(false, reference, result.Latitude, result.Longitude, direction, image->GetLatitude(1),
+                       image->GetLongitude(1), false);
+    const Variant gpsDate = Variant::FromDate(result.ResultTime);
+    image->SetValue(T::GpsDate, gpsDate);
+    image->SetValue(T::GpsAltitude, OptionalNumber(IsValidAltitude(result.Elevation), result.Elevation));
+    image->SetValue(T::GpsSpeed, OptionalNumber(IsValidSpeed(result.Speed), result.Speed));
+    if (fChoices.AddOffsetToTakenDate) image->SetTakenDateShift(fChoices.TimeOffset + image->FTakenDateShift);
+    if (fChoices.AddZoneToTakenDate && IsValidTimeZoneOffset(result.ZoneOffset)) {
+      image->SetTimeZone(-result.ZoneOffset);
+      // A zone change derives the GPS date from the taken date; the track's time stays.
+      image->SetValue(T::GpsDate, gpsDate);
+    }
+    if (fChoices.AutoAddFlickrKeywords) image->UpdateGeoTags();
+    changed.push_back(image);
+  }
+  return changed;
+}
+
+void FinishSyncedImages(const std::vector<TImageDataPtr> &changed, TChangesHistory *history,
+                        const std::function<void(const TImageDataPtr &)> &assignFavourites,
+                        TImageDataItemTypeSet keywordFields, bool directionFromTrackIfEmpty) {
+  {
+    TChangeGroup group(history);
+    for (const TImageDataPtr &image : changed) {
+      group.Add(image);
+      if (assignFavourites) assignFavourites(image);
+    }
+  }
+  for (const TImageDataPtr &image : changed) image->ClearAutoAssigned();
+  TChangeGroup group(history);
+  for (const TImageDataPtr &image : changed) {
+    group.Add(image);
+    image->UpdateKeywordsFromFields(keywordFields);
+    if (directionFromTrackIfEmpty) image->SetImageDirectionFromTrack(true, true);
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "tracks/TrackTimeZones.h"
+
+#include <functional>
+
+namespace quorvel {
+
+class TOlsonTZData;
+
+// The zone look-ups of the program: zone offsets from the time-zone database, this computer's offset
+// from the system zone, and the zone at a position from the locations' look-up when one is given.
+class TTrackZones : public ITrackTimeZones {
+ public:
+  using TZoneAt = std::function<QString(double latitude, double longitude, double utcTime)>;
+  TTrackZones(const TOlsonTZData &data, TZoneAt zoneAt = {}) : fData(data), fZoneAt(std::move(zoneAt)) {}
+
+  QString ZoneIdAt(double latitude, double longitude, double utcTime) override;
+  double ZoneUtcOffset(const QString &zoneId, double utcTime, bool withDst) override;
+  double SystemUtcOffset(double utcTime, bool withDst) override;
+
+ private:
+  const TOlsonTZData &fData;
+  TZoneAt fZoneAt;
+};
+
+}  // namespace quorvel

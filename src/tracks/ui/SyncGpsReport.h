@@ -1,0 +1,27 @@
+#pragma once
+
+#include "common/ui/QuorvelCustomForm.h"
+
+class QCheckBox;
+class QTreeWidget;
+
+namespace quorvel {
+
+class TGpsSyncItems;
+
+// Every result of the last synchronisation, grouped by track; failed rows stand out.
+class TfrmSyncGPSReport : public TfrmQuorvelCustomForm {
+  Q_OBJECT
+
+ public:
+  TfrmSyncGPSReport(QWidget *owner, const TGpsSyncItems &results);
+
+  QTreeWidget *lvReport;
+  QCheckBox *cbtnShowFailedOnly;
+
+ private:
+  void Fill();
+  const TGpsSyncItems &FResults;
+};
+
+}  // namespace quorvel

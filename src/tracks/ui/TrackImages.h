@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+#include <QVector>
+
+namespace quorvel {
+
+// The colour swatches of the track tree: a transparent 16x16 picture with a three-pixel stripe of the
+// track's colour, made once per colour.
+class TTrackImages {
+ public:
+  // The swatch's index for a Windows colour value (0x00BBGGRR).
+  int GetImageIndex(quint32 color);
+  const QPixmap &GetImage(int index) const { return fImages.at(index); }
+  int Count() const { return static_cast<int>(fImages.size()); }
+
+ private:
+  QHash<quint32, int> fIndexes;
+  QVector<QPixmap> fImages;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,126 @@
+#include "settings/Settings.h"
+#include "tracks/collection/GpsTracks.h"
+#include "tracks/collection/TrackSettings.h"
+#include "TrackTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using test::WriteFile;
+
+class TrackSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TSettingsFolders folders;
+    folders.ProgramFolder = dir.filePath("program");
+    folders.DocumentsFolder = dir.filePath("data");
+    folders.AppDataFolder = dir.filePath("appdata");
+    QDir().mkpath(dir.filePath("data/Quorvel_beta"));
+    settings = std::make_unique<TSettings>(folders);
+  }
+  // Loads the settings from an INI text.
+  void LoadIni(const QByteArray &text) { settings->Load(WriteFile(dir.filePath("keys.ini"), text)); }
+
+  QTemporaryDir dir;
+  std::unique_ptr<TSettings> settings;
+};
+
+TEST_F(TrackSettingsTest, KeysReachTheCollection) {
+  struct Case {
+    const char *ini;
+    int splitSeconds, splitMetres, width, opacity, maxVisible;
+    bool ignoreRunaways;
+  };
+  const Case cases[] = {
+      // Without UseSplitting the limits are not given, whatever they are.
+      {"[Tracks]\nUseSplitting=0\nSplitSeconds=600\nSplitMeters=1500\n", 0, 0, 10, 50, 2500, true},
+      {"[Tracks]\nUseSplitting=1\nSplitSeconds=600\nSplitMeters=1500.9\nOpacity=70\nIgnoreRunaways=0\n"
+       "MaxVisiblePoints=900\n[Map]\nTrackWidth=4\n",
+       600, 1500, 4, 70, 900, false},
+      // Opacity is held to 20..100 by the store.
+      {"[Tracks]\nOpacity=5\n", 0, 0, 10, 20, 2500, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.ini);
+    SetUp();
+    LoadIni(c.ini);
+    TTrackServices services(settings->DataFolder());
+    TGpsTracks tracks;
+    ApplyTrackSettings(*settings, services, tracks);
+    EXPECT_EQ(tracks.SplitSeconds, c.splitSeconds);
+    EXPECT_EQ(tracks.SplitMetres, c.splitMetres);
+    EXPECT_EQ(tracks.Width, c.width);
+    EXPECT_EQ(tracks.Opacity, c.opacity);
+    EXPECT_EQ(tracks.MaxVisiblePoints, c.maxVisible);
+    EXPECT_EQ(tracks.IgnoreRunaways, c.ignoreRunaways);
+    EXPECT_EQ(tracks.Cache, &services.Cache);
+    EXPECT_EQ(tracks.BabelItems, &services.BabelItems);
+    // The copy a synchronisation makes keeps them.
+    const auto copy = TGpsTracks::CreateCopy(tracks);
+    EXPECT_EQ(copy->SplitSeconds, c.splitSeconds);
+    EXPECT_EQ(copy->MaxVisiblePoints, c.maxVisible);
+  }
+}
+
+TEST_F(TrackSettingsTest, ReportsWhatChanged) {
+  TTrackServices services(settings->DataFolder());
+  TGpsTracks tracks;
+  ApplyTrackSettings(*settings, services, tracks);
+  TTrackSettingsChange change = ApplyTrackSettings(*settings, services, tracks);
+  EXPECT_FALSE(change.SplitChanged || change.DisplayChanged || change.MaxVisiblePointsChanged);
+  settings->TracksUseSplitting = true;
+  change = ApplyTrackSettings(*settings, services, tracks);
+  EXPECT_TRUE(change.SplitChanged);
+  EXPECT_FALSE(change.DisplayChanged);
+  settings->TracksOpacity = 80;
+  settings->TracksMaxVisiblePoints = 100;
+  change = ApplyTrackSettings(*settings, services, tracks);
+  EXPECT_FALSE(change.SplitChanged);
+  EXPECT_TRUE(change.DisplayChanged);
+  EXPECT_TRUE(change.MaxVisiblePointsChanged);
+}
+
+TEST_F(TrackSettingsTest, GpsBabelPathFromKeyElseFromPath) {
+  const QString program = dir.filePath("bin/gpsbabel");
+  QDir().mkpath(dir.filePath("bin"));
+  WriteFile(program, "#!/bin/sh\nexit 0\n");
+  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(dir.filePath("bin")));
+  TTrackServices services(settings->DataFolder());
+  TGpsTracks tracks;
+  ApplyTrackSettings(*settings, services, tracks);
+  EXPECT_EQ(tracks.GpsBabelPath, program);
+  LoadIni("[GpsBabel]\nPath=/opt/babel/gpsbabel\n");
+  ApplyTrackSettings(*settings, services, tracks);
+  EXPECT_EQ(tracks.GpsBabelPath, QStringLiteral("/opt/babel/gpsbabel"));
+  qputenv("PATH", oldPath);
+}
+
+TEST_F(TrackSettingsTest, ServicesHoldThePresetsAndCacheInTheDataFolder) {
+  TTrackServices services(settings->DataFolder());
+  EXPECT_EQ(services.BabelItems.GetCount(), 5);
+  ASSERT_NE(services.BabelItems.FindByExtension(QStringLiteral("bin")), nullptr);
+  EXPECT_EQ(services.BabelItems.FindByExtension(QStringLiteral("bin"))->Format, QStringLiteral("mtk-bin"));
+
+  TGpsTracks tracks;
+  ApplyTrackSettings(*settings, services, tracks);
+  const QString gpx = WriteFile(dir.filePath("one.gpx"),
+                                "<gpx><trk><trkseg><trkpt lat=\"48.1\" lon=\"11.5\"><time>2010-05-01T10:00:00Z</time>"
+                                "</trkpt><trkpt lat=\"48.2\" lon=\"11.6\"><time>2010-05-01T10:01:00Z</time></trkpt>"
+                                "</trkseg></trk></gpx>");
+  tracks.LoadFromFile(gpx, nullptr, false, true);
+  ASSERT_EQ(tracks.GetCount(), 1);
+  services.Cache.Flush();
+  const QDir cacheFolder(QDir(settings->DataFolder()).filePath(QStringLiteral("track_cache")));
+  EXPECT_TRUE(cacheFolder.exists());
+  EXPECT_FALSE(cacheFolder.entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+}
+
+}  // namespace
+}  // namespace quorvel

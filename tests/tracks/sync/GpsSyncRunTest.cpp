@@ -1,0 +1,157 @@
+#include "geo/GeoValues.h"
+#include "imagedata/history/ChangesHistory.h"
+#include "imagedata/record/ImageData.h"
+#include "tracks/GpsSyncItems.h"
+#include "tracks/TrackTimeZones.h"
+#include "tracks/collection/GpsTracks.h"
+#include "tracks/sync/GpsSyncRun.h"
+#include "../TrackTestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+using T = TImageDataItemType;
+using test::Utc;
+constexpr double kSecond = 1.0 / 86400;
+const QString kPhoto = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
+
+class TFixedZones : public ITrackTimeZones {
+ public:
+  QString ZoneIdAt(double, double, double) override { return {}; }
+  double ZoneUtcOffset(const QString &zone, double, bool) override {
+    return zone == QLatin1String("Test/Two") ? 2.0 / 24 : 1000;
+  }
+  double SystemUtcOffset(double, bool) override { return 1.0 / 24; }
+};
+
+class GpsSyncRunTest : public ::testing::Test {
+ protected:
+  // A track of three points 10 s apart from 10:00 UTC; the middle one has no altitude or speed.
+  TGpsTrack *AddTrack(const QString &file, double start) {
+    auto track = std::make_unique<TGpsTrack>(&tracks, file);
+    for (int i = 0; i < 3; ++i) {
+      TGpsTrackItem *point = track->AddPoint(start + i * 10 * kSecond, 48 + i * 0.001, 11 + i * 0.001);
+      point->Elevation = i == 1 ? -10000 : 500 + i;
+      point->Speed = i == 1 ? -1 : 2;
+      point->Course = 90;
+    }
+    TGpsTrack *raw = track.get();
+    tracks.Append(std::move(track));
+    return raw;
+  }
+  // A photo taken at the local time, with an altitude and speed of its own.
+  TImageDataPtr Photo(const QString &name, double taken) {
+    const QString path = dir.filePath(name);
+    QFile::copy(kPhoto, path);
+    TImageDataPtr record = TImageData::CreateEmpty(path);
+    record->EnsureLoaded();
+    record->SetValue(T::ExifTakenDate, Variant::FromDate(taken));
+    record->SetValue(T::GpsAltitude, Variant(123.0));
+    record->SetValue(T::GpsSpeed, Variant(7.0));
+    return record;
+  }
+  static double Number(TImageData &record, T type) {
+    double value = -999;
+    VariantToDouble(record.GetValue(type), value);
+    return value;
+  }
+
+  QTemporaryDir dir;
+  TGpsTracks tracks;
+  TFixedZones zones;
+  TChangesHistory history;
+};
+
+TEST_F(GpsSyncRunTest, TrialAndApplyWriteWhatTheTrackGives) {
+  AddTrack(QStringLiteral("/a.gpx"), Utc(2010, 5, 1, 10));
+  TGpsSyncChoices choices;
+  choices.ZoneText = QStringLiteral("Test/Two");
+  choices.Interpolate = false;
+  choices.MaxDiff = 60 * kSecond;
+  choices.Heading = true;
+  // Local times in Test/Two (+2): on point 0, on point 1, and an hour away from the track.
+  std::vector<TImageDataPtr> photos{Photo("a.jpg", Utc(2010, 5, 1, 12, 0, 1)), Photo("b.jpg", Utc(2010, 5, 1, 12, 0, 10)),
+                                    Photo("c.jpg", Utc(2010, 5, 1, 13))};
+  TGpsSyncRun run(tracks, choices, &zones);
+  TGpsSyncItems results;
+  EXPECT_EQ(run.Trial(photos, results), 2);
+  ASSERT_EQ(results.GetCount(), 3);
+  EXPECT_FALSE(results.GetItem(2)->Found);
+  EXPECT_NEAR(results.GetItem(0)->Diff, kSecond, 1e-9);
+  EXPECT_NEAR(results.GetItem(0)->ZoneOffset, -2.0 / 24, 1e-12);
+
+  const std::vector<TImageDataPtr> changed = run.Apply(photos, &history);
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(run.UsedTracks(), std::set<int>{0});
+  EXPECT_EQ(history.GetGroupCount(), 1);
+  TImageData &a = *photos[0];
+  EXPECT_DOUBLE_EQ(a.GetLatitude(0), 48);
+  EXPECT_NEAR(Number(a, T::GpsDate), Utc(2010, 5, 1, 10), 1e-9);
+  EXPECT_DOUBLE_EQ(Number(a, T::GpsAltitude), 500);
+  EXPECT_DOUBLE_EQ(a.GetImageDirection(), 90);
+  EXPECT_EQ(a.FDirectionRef, 1);  // the course is true north
+  // The track's "none" values clear the photo's own altitude and speed.
+  TImageData &b = *photos[1];
+  EXPECT_FALSE(b.HasAltitude());
+  EXPECT_FALSE(b.HasSpeed());
+  // The photo beyond the maximum difference is left alone.
+  EXPECT_FALSE(photos[2]->HasPosition(0));
+  EXPECT_DOUBLE_EQ(Number(*photos[2], T::GpsAltitude), 123);
+
+  history.Undo();
+  EXPECT_FALSE(a.HasPosition(0));
+  EXPECT_DOUBLE_EQ(Number(b, T::GpsAltitude), 123);
+}
+
+TEST_F(GpsSyncRunTest, OwnDirectionOffsetAndZoneOptions) {
+  AddTrack(QStringLiteral("/a.gpx"), Utc(2010, 5, 1, 10));
+  TImageDataPtr photo = Photo("a.jpg", Utc(2010, 5, 1, 10, 59, 50));
+  photo->SetPosition(false, 2, 1000, 1000, 45, 1000, 1000, false);
+  photo->SetTakenDateShift(5 * kSecond);
+  TGpsSyncChoices choices;
+  choices.ZoneText = QLatin1String(kLocalZoneText);  // +1
+  choices.TimeOffset = 5 * kSecond;                  // 10:59:50 + 5 s shift + 5 s = 11:00:00 local
+  choices.Heading = false;
+  choices.AddOffsetToTakenDate = true;
+  choices.AddZoneToTakenDate = true;
+  choices.MaxDiff = kSecond;
+  TGpsSyncRun run(tracks, choices, &zones);
+  ASSERT_EQ(run.Apply({photo}, nullptr).size(), 1u);
+  EXPECT_DOUBLE_EQ(photo->GetImageDirection(), 45);
+  EXPECT_EQ(photo->FDirectionRef, 2);  // its own direction keeps its magnetic reference
+  EXPECT_NEAR(photo->FTakenDateShift, 10 * kSecond, 1e-12);
+  EXPECT_NEAR(photo->TakenDateZone(), 1.0 / 24, 1e-12);
+  EXPECT_NEAR(Number(*photo, T::GpsDate), Utc(2010, 5, 1, 10), 1e-9);  // the zone keeps the track's time
+}
+
+TEST_F(GpsSyncRunTest, WithImagesSkipsPlacedPhotosInTheTrialAndUsesNoTrack) {
+  AddTrack(QStringLiteral("/a.gpx"), Utc(2010, 5, 1, 10));
+  TImageDataPtr placed = Photo("a.jpg", Utc(2010, 5, 1, 8));
+  placed->SetPosition(false, 0, 47, 10, 1000, 1000, 1000, false);
+  placed->SetTimeZone(0);
+  TImageDataPtr open = Photo("b.jpg", Utc(2010, 5, 1, 8, 0, 30));
+  open->SetTimeZone(0);
+  const std::vector<TImageDataPtr> photos{placed, open};
+  std::unique_ptr<TGpsTrack> imagesTrack = CreateGpsTrackFromImages(photos);
+  ASSERT_TRUE(imagesTrack);
+  TGpsSyncChoices choices;
+  choices.SyncWithImages = true;
+  choices.IgnoreImageZones = false;
+  choices.MaxDiff = 60 * kSecond;
+  imagesTrack->HasTimes = 1;
+  TGpsSyncRun run(tracks, choices, &zones, imagesTrack.get());
+  TGpsSyncItems results;
+  EXPECT_EQ(run.Trial(photos, results), 1);
+  ASSERT_EQ(results.GetCount(), 1);
+  EXPECT_EQ(results.GetItem(0)->FileName, open->GetFileName());
+  EXPECT_EQ(run.Apply(photos, nullptr).size(), 2u);  // the apply runs over every photo
+  EXPECT_TRUE(run.UsedTracks().empty());
+  EXPECT_DOUBLE_EQ(open->GetLatitude(0), 47);
+}
+
+}  // namespace
+}  // namespace quorvel

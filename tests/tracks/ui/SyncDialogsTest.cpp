@@ -1,0 +1,156 @@
+// The dialogs around a synchronisation's result: the prompt for all, some and no photos found, the
+// report with a failed row, and the altitude prompt for one photo and for more.
+#include "tracks/GpsSyncItems.h"
+#include "tracks/ui/OverwriteHeightValue.h"
+#include "tracks/ui/SyncGpsInfo.h"
+#include "tracks/ui/SyncGpsReport.h"
+
+#include "../../common/WidgetPictures.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace quorvel;
+
+namespace {
+
+constexpr double kSecond = 1.0 / 86400;
+
+TGpsSyncItems Results(int count, int found) {
+  TGpsSyncItems results;
+  for (int i = 0; i < count; ++i) {
+    TGpsSyncItem item;
+    item.Found = i < found;
+    item.FileName = QStringLiteral("/photos/IMG_%1.jpg").arg(i);
+    item.TakenTime = 40000.5 + i * 60 * kSecond;
+    item.UtcTime = item.TakenTime - 2.0 / 24;
+    item.TrackFileName = i % 2 ? QStringLiteral("/tracks/b.gpx") : QStringLiteral("/tracks/a.gpx");
+    item.TrackName = QStringLiteral("Walk");
+    item.TrackStart = 40000.4;
+    item.TrackEnd = 40000.6;
+    item.TrackPointCount = 500;
+    item.PointIndex = i * 10;
+    item.PointTime = item.UtcTime + (item.Found ? 3 : 4000) * kSecond;
+    item.Diff = item.UtcTime - item.PointTime;
+    item.ZoneOffset = -2.0 / 24;
+    item.ZoneText = QStringLiteral("Europe/Berlin");
+    results.Add(item);
+  }
+  return results;
+}
+
+}  // namespace
+
+class SyncDialogsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void promptTextsAndButtons() {
+    const struct {
+      int count, found;
+      const char *start, *picture;
+      bool cancel;
+    } cases[] = {
+        {10, 10, "GPS data has been found for all 10 images.", "sync_result_all", true},
+        {10, 4, "GPS data has been found only for 4 of 10 images.", "sync_result_some", true},
+        {10, 0, "No GPS data has been found for one of the 10 images.", "sync_result_none", false},
+    };
+    for (const auto &c : cases) {
+      const TGpsSyncItems results = Results(c.count, c.found);
+      TfrmSyncGpsInfo prompt(nullptr, results, c.found > 0, true);
+      prompt.show();
+      QVERIFY(prompt.lblInfo->text().startsWith(QString::fromUtf8(c.start)));
+      QCOMPARE(prompt.btnCancel->isVisible(), c.cancel);
+      QCOMPARE(prompt.cbtnShowTracks->isVisible(), c.found > 0);
+      QVERIFY(prompt.btnReport->text().endsWith(QStringLiteral("...")));
+      SaveWidgetPicture(&prompt, QString::fromUtf8(c.picture));
+    }
+  }
+
+  void promptAnswersAndShowTracks() {
+    const TGpsSyncItems results = Results(3, 2);
+    const struct {
+      const char *button;
+      int answer;
+      bool showTracks;
+    } cases[] = {{"btnYes", TfrmSyncGpsInfo::mrYes, false}, {"btnNo", TfrmSyncGpsInfo::mrNo, true},
+                 {"esc", TfrmSyncGpsInfo::mrNo, true}, {"btnCancel", TfrmSyncGpsInfo::mrCancel, true}};
+    for (const auto &c : cases) {
+      bool showTracks = true;
+      QTimer::singleShot(0, [&] {
+        auto *prompt = qobject_cast<TfrmSyncGpsInfo *>(QApplication::activeModalWidget());
+        QVERIFY(prompt);
+        prompt->cbtnShowTracks->setChecked(false);
+        if (QByteArray(c.button) == "esc") QTest::keyClick(prompt, Qt::Key_Escape);
+        if (QByteArray(c.button) == "btnYes") prompt->btnYes->click();
+        if (QByteArray(c.button) == "btnNo") prompt->btnNo->click();
+        if (QByteArray(c.button) == "btnCancel") prompt->btnCancel->click();
+      });
+      QCOMPARE(ShowSyncResultPrompt(nullptr, results, true, showTracks), c.answer);
+      // Only Yes keeps the check box's state.
+      QCOMPARE(showTracks, c.showTracks);
+    }
+  }
+
+  void reportGroupsAndFailedRows() {
+    const TGpsSyncItems results = Results(6, 4);
+    TfrmSyncGPSReport report(nullptr, results);
+    report.show();
+    QCOMPARE(report.lvReport->columnCount(), 8);
+    QCOMPARE(report.lvReport->topLevelItemCount(), 2);  // two tracks
+    int rows = 0;
+    for (int i = 0; i < report.lvReport->topLevelItemCount(); ++i) rows += report.lvReport->topLevelItem(i)->childCount();
+    QCOMPARE(rows, 6);
+    QVERIFY(!report.btnCancel->isVisible());
+    SaveWidgetPicture(&report, QStringLiteral("sync_report"));
+
+    report.cbtnShowFailedOnly->setChecked(true);
+    rows = 0;
+    for (int i = 0; i < report.lvReport->topLevelItemCount(); ++i) {
+      QTreeWidgetItem *group = report.lvReport->topLevelItem(i);
+      for (int j = 0; j < group->childCount(); ++j) {
+        ++rows;
+        QCOMPARE(group->child(j)->foreground(0).color(), QColor(192, 0, 75));
+      }
+    }
+    QCOMPARE(rows, 2);
+
+    const TGpsSyncItems allFound = Results(4, 4);
+    TfrmSyncGPSReport empty(nullptr, allFound);
+    empty.cbtnShowFailedOnly->setChecked(true);
+    QCOMPARE(empty.lvReport->topLevelItemCount(), 0);
+  }
+
+  void altitudePromptForOneAndMore() {
+    TfrmOverwriteHeightValue more(nullptr, {.New = 512.345, .Existing = 498});
+    more.SetMultipleImages(true);
+    more.SetSetEmptyFieldsOnly(true);
+    more.show();
+    QCOMPARE(more.edHeightOld->text(), QStringLiteral("498.00"));
+    QCOMPARE(more.edHeightNew->text(), QStringLiteral("512.35"));
+    for (QPushButton *button : {more.btnYes, more.btnYesToAll, more.btnNo, more.btnNoToAll, more.btnCancel})
+      QVERIFY(button->isVisible());
+    SaveWidgetPicture(&more, QStringLiteral("altitude_prompt_more"));
+    QTest::keyClick(&more, Qt::Key_Escape);
+    QCOMPARE(more.result(), TfrmOverwriteHeightValue::mrCancel);
+
+    TfrmOverwriteHeightValue one(nullptr, {.New = 10, .Existing = 20});
+    one.SetSetEmptyFieldsOnly(true);
+    one.SetMultipleImages(false);
+    one.show();
+    QVERIFY(one.btnYes->isVisible() && one.btnNo->isVisible());
+    QVERIFY(!one.btnYesToAll->isVisible() && !one.btnNoToAll->isVisible() && !one.btnCancel->isVisible());
+    QVERIFY(!one.GetSetEmptyFieldsOnly());
+    SaveWidgetPicture(&one, QStringLiteral("altitude_prompt_one"));
+    one.btnYes->click();
+    QCOMPARE(one.result(), TfrmOverwriteHeightValue::mrYes);
+  }
+};
+
+QTEST_MAIN(SyncDialogsTest)
+#include "SyncDialogsTest.moc"

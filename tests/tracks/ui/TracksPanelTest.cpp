@@ -1,0 +1,96 @@
+// The tracks panel over real files: tracks of a two-track file under their file node, a file read
+// later shown as not loaded, an error row, and the points of the focused track with their status.
+#include "settings/Settings.h"
+#include "tracks/ui/TrackPointsModel.h"
+#include "tracks/ui/TracksPanel.h"
+#include "tracks/ui/TracksTreeModel.h"
+
+#include "../../common/WidgetPictures.h"
+#include "../TrackTestSupport.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace quorvel;
+
+namespace {
+
+QByteArray Gpx(const QStringList &names) {
+  QByteArray text = "<?xml version=\"1.0\"?><gpx>";
+  for (int t = 0; t < names.size(); ++t) {
+    text += "<trk><name>" + names[t].toUtf8() + "</name><trkseg>";
+    for (int i = 0; i < 12; ++i)
+      text += "<trkpt lat=\"48." + QByteArray::number(100 + t * 20 + i) + "\" lon=\"11.5" + QByteArray::number(i) +
+              "\"><ele>" + QByteArray::number(500 + i) + "</ele><time>2010-05-0" + QByteArray::number(t + 1) + "T10:" +
+              QByteArray::number(10 + i) + ":00Z</time></trkpt>";
+    text += "</trkseg></trk>";
+  }
+  return text + "</gpx>";
+}
+
+}  // namespace
+
+class TracksPanelTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void treeAndPointList() {
+    QTemporaryDir dir;
+    TSettingsFolders folders;
+    folders.ProgramFolder = dir.filePath("program");
+    folders.DocumentsFolder = dir.filePath("data");
+    folders.AppDataFolder = dir.filePath("appdata");
+    QDir().mkpath(dir.filePath("data/Quorvel_beta"));
+    TSettings settings(folders);
+    settings.TracksShowPoints = true;
+    settings.TracksPointsWidth = 330;
+    TTracksPanel panel(settings);
+    panel.resize(760, 260);
+    panel.show();
+
+    TGpsTracks &tracks = panel.Tracks();
+    tracks.LoadFromFile(test::WriteFile(dir.filePath("day.gpx"), Gpx({"Morning", "Evening"})), nullptr, false, true);
+    tracks.LoadFromFile(test::WriteFile(dir.filePath("later.gpx"), Gpx({"Later"})), nullptr, false, false);
+    tracks.LoadFromFile(test::WriteFile(dir.filePath("broken.gpx"), "<gpx><trk><trkseg><trkpt lat="), nullptr, false, true);
+    TTracksTreeModel &model = panel.TreeModel();
+    QVERIFY(model.FindTrackGroupNode(dir.filePath("day.gpx")).isValid());
+    QCOMPARE(model.rowCount(model.FindTrackGroupNode(dir.filePath("day.gpx"))), 2);
+    panel.tvTracks->expandAll();
+
+    // Focusing a track fills the point list.
+    const QModelIndex group = model.FindTrackGroupNode(dir.filePath("day.gpx"));
+    panel.tvTracks->setCurrentIndex(model.index(0, 0, group));
+    QCOMPARE(panel.PointsModel().rowCount(), 12);
+    QCOMPARE(panel.lblTrackpointsStatus->text(), QStringLiteral("12 track points"));
+    QVERIFY(panel.PointsModel().index(0, 0).data().toString().startsWith("01: "));
+    panel.tvTrackpoints->selectionModel()->select(panel.PointsModel().index(2, 0), QItemSelectionModel::Select);
+    QCOMPARE(panel.lblTrackpointsStatus->text(), QStringLiteral("12 track points, 1 selected"));
+    SaveWidgetPicture(&panel, QStringLiteral("tracks_panel"));
+
+    // A file node is no track: the list empties.
+    panel.tvTracks->setCurrentIndex(group);
+    QCOMPARE(panel.PointsModel().rowCount(), 0);
+    QCOMPARE(panel.lblTrackpointsStatus->text(), QStringLiteral(" "));
+
+    // Checking a track that is not read shows and reads it.
+    bool announced = false;
+    model.OnTrackLoadedByCheck = [&](TGpsTrack *) { announced = true; };
+    TGpsTrack *later = tracks.FindTrack(dir.filePath("later.gpx"), QString());
+    if (!later)
+      for (const auto &track : tracks.Tracks)
+        if (track->FileName == dir.filePath("later.gpx")) later = track.get();
+    QVERIFY(later);
+    QVERIFY(!later->PointsLoaded);
+    QVERIFY(model.data(model.FindTrackNode(later), Qt::DisplayRole).toString().contains("not loaded"));
+    QVERIFY(model.setData(model.FindTrackNode(later), Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(later->PointsLoaded);
+    QVERIFY(later->Shown);
+    QVERIFY(announced);
+  }
+};
+
+QTEST_MAIN(TracksPanelTest)
+#include "TracksPanelTest.moc"
