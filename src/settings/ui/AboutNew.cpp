@@ -87,7 +87,7 @@ TfrmAboutNew::TfrmAboutNew(QWidget *owner, TSettings &settings) : QDialog(owner)
   QFont titleFont = title->font();
   titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
   title->setFont(titleFont);
-  lblVersion = new QLabel(GetAppVersionString(QStringLiteral(" BETA"), true), this);
+  lblVersion = new QLabel(GetAppVersionString(QString(), true) + QStringLiteral(" BETA"), this);
   lblVersion->setObjectName(QStringLiteral("lblVersion"));
   lblVersion->setAlignment(Qt::AlignHCenter);
 
