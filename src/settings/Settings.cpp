@@ -86,6 +86,7 @@ TSettings::TSettings(const TSettingsFolders &folders) : FProgramFolder(WithSlash
   }
   BindTranslationFolder(FLocaleFolder);
   FLanguages.LoadFromFolder(FLocaleFolder);
+  FInfoFieldSets = std::make_unique<TInfoFieldSets>(ImageInfoCustomFields, FDataFolder + QStringLiteral("ImageInfo.ini"));
 
   using G = TFileFormatGroupType;
   for (G type : {G::Jpeg, G::Tiff, G::RawDng, G::RawCanon, G::RawPentax, G::RawFuji, G::RawLeica, G::RawEpson,
@@ -193,6 +194,7 @@ void TSettings::Load(const QString &fileName) {
     ReadKeys(ini);
   }
   ReadKeyringCredentials();
+  FInfoFieldSets->Refresh();
   // A file of an older format stays beside the new one, byte for byte; a first start has none.
   if (LastStartVersion.isEmpty() && file == FSettingsFile) {
     if (QFileInfo::exists(file)) QFile::rename(file, file + QStringLiteral(".old"));

@@ -4,6 +4,7 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ImageDataSave.h"
 #include "settings/SettingsData.h"
+#include "settings/InfoFieldSets.h"
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsFiles.h"
 #include "settings/SettingsGeneral.h"
@@ -108,6 +109,9 @@ class TSettings : public TImageDataSaveSettings,
   // The program's name and version, as [Misc] LastStartVersion keeps it.
   QString VersionText() const;
 
+  // The metadata panel's custom field list ([ImageInfo] CustomFields) and its sets in "ImageInfo.ini".
+  TInfoFieldSets &InfoFieldSets() { return *FInfoFieldSets; }
+
   // The translations installed in the locale folder.
   TLanguages &Languages() { return FLanguages; }
 
@@ -141,6 +145,7 @@ class TSettings : public TImageDataSaveSettings,
   TFileFormatOptionsList FFileFormatOptions;
   std::unique_ptr<TProxySettings> FProxy;
   TLanguages FLanguages;
+  std::unique_ptr<TInfoFieldSets> FInfoFieldSets;
   QString FKeyringToken;  // the token as the keyring holds it
   mutable std::mutex FLock;
 };
