@@ -18,10 +18,12 @@ namespace {
 
 // Runs one GET to its end, handing each piece of the body to `sink`; true when it succeeded and every
 // piece was taken.
-bool Fetch(const QString &url, int timeoutMs, const std::function<bool(const QByteArray &)> &sink) {
+bool Fetch(const QString &url, int timeoutMs, const std::function<bool(const QByteArray &)> &sink,
+           const QNetworkProxy *proxy = nullptr) {
   const QUrl target(url);
   if (!QCoreApplication::instance() || !target.isValid() || target.isRelative()) return false;
   QNetworkAccessManager manager;
+  if (proxy) manager.setProxy(*proxy);
   QNetworkRequest request(target);
   request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -78,6 +80,10 @@ bool DownloadText(const QString &url, QByteArray &text, int timeoutMs) {
   }
   if (!text.isEmpty() && !text.endsWith("\r\n")) text += "\r\n";
   return true;
+}
+
+bool DownloadThroughProxy(const QString &url, const QNetworkProxy &proxy, int timeoutMs) {
+  return Fetch(url, timeoutMs, [](const QByteArray &) { return true; }, &proxy);
 }
 
 void GetIEProxy(QString &host, int &port) {

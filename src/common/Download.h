@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QNetworkProxy>
 #include <QString>
 
 namespace quorvel {
@@ -16,6 +17,9 @@ bool DownloadFile(const QString &url, const QString &fileName, int timeoutMs = k
 // Fetches the URL as text: its lines (CR LF, CR or LF ended) each followed by CR LF. False with an
 // empty text on failure.
 bool DownloadText(const QString &url, QByteArray &text, int timeoutMs = kDownloadTimeoutMs);
+
+// Fetches the URL through the proxy, the body thrown away: true when the fetch succeeded in time.
+bool DownloadThroughProxy(const QString &url, const QNetworkProxy &proxy, int timeoutMs);
 
 // The system's proxy for plain HTTP: host and port, or empty and 0 when connections go direct.
 void GetIEProxy(QString &host, int &port);

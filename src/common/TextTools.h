@@ -21,6 +21,8 @@ void SplitNth(QByteArray &text, char separator, int n, QByteArray &token);
 // The integer after the last blank, removed with the blank; -1 (text unchanged) when there is none.
 qint32 SplitTrailingNumber(QString &text);
 QByteArray StringArrayToCommaText(const QByteArrayList &texts);
+// Splits at commas; a field in double quotes may hold commas, and "" stands for one quote.
+QStringList SplitCommaText(const QString &line);
 
 // Tests and conversions.
 bool WideContainsText(const QString &text, const QString &part);

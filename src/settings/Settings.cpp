@@ -1,5 +1,7 @@
 #include "settings/Settings.h"
 
+#include "platform/SecretStore.h"
+
 #include "common/Formatting.h"
 #include "common/IniFile.h"
 #include "common/Logger.h"
@@ -83,6 +85,8 @@ TSettings::TSettings(const TSettingsFolders &folders) : FProgramFolder(WithSlash
          &e);
   }
   BindTranslationFolder(FLocaleFolder);
+  FLanguages.LoadFromFolder(FLocaleFolder);
+  FInfoFieldSets = std::make_unique<TInfoFieldSets>(ImageInfoCustomFields, FDataFolder + QStringLiteral("ImageInfo.ini"));
 
   using G = TFileFormatGroupType;
   for (G type : {G::Jpeg, G::Tiff, G::RawDng, G::RawCanon, G::RawPentax, G::RawFuji, G::RawLeica, G::RawEpson,
@@ -189,6 +193,8 @@ void TSettings::Load(const QString &fileName) {
     const auto guard = Lock();
     ReadKeys(ini);
   }
+  ReadKeyringCredentials();
+  FInfoFieldSets->Refresh();
   // A file of an older format stays beside the new one, byte for byte; a first start has none.
   if (LastStartVersion.isEmpty() && file == FSettingsFile) {
     if (QFileInfo::exists(file)) QFile::rename(file, file + QStringLiteral(".old"));
@@ -249,6 +255,7 @@ void TSettings::Save(bool light) {
         QStringLiteral("The settings file \"%1\" could not be read and is left as it is.").arg(FSettingsFile));
   }
   try {
+    if (!light) WriteKeyringCredentials();
     SaveOnce(light);
     if (!light) FSaveRetryCount = 0;
   } catch (const TSettingsFileError &) {
@@ -257,6 +264,15 @@ void TSettings::Save(bool light) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     Save(false);
   }
+}
+
+void TSettings::SaveTo(const QString &fileName) {
+  TIniFile ini(fileName);
+  {
+    const auto guard = Lock();
+    WriteKeys(ini);
+  }
+  ini.UpdateFile();
 }
 
 void TSettings::SaveOnce(bool light) {
@@ -274,6 +290,45 @@ void TSettings::SaveOnce(bool light) {
   }
   // The file holds the user's paths and service accounts: readable by the user only.
   QFile::setPermissions(FSettingsFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+namespace {
+
+const QString kKeyringService = QStringLiteral("Quorvel");
+const QString kTokenEntry = QStringLiteral("GeoNames/CommercialToken");
+
+}  // namespace
+
+// Outside the lock: the keyring answers through the event loop.
+void TSettings::ReadKeyringCredentials() {
+  if (!GeoNamesTokenInKeyring) {
+    FKeyringToken.clear();
+    return;
+  }
+  const std::optional<QString> token = TSecretStore(kKeyringService).Read(kTokenEntry);
+  if (!token) {
+    GLog(lcError, QStringLiteral("The keyring does not answer: the web service's commercial token is not available."));
+    return;
+  }
+  GeoNamesCommercialToken = FKeyringToken = *token;
+}
+
+// A token goes to the keyring when one answers (also one found in the file), else into the file.
+void TSettings::WriteKeyringCredentials() {
+  const TSecretStore store(kKeyringService);
+  if (GeoNamesCommercialToken.isEmpty()) {
+    if (GeoNamesTokenInKeyring && store.Remove(kTokenEntry)) GeoNamesTokenInKeyring = false;
+    if (!GeoNamesTokenInKeyring) FKeyringToken.clear();
+    return;
+  }
+  if (GeoNamesTokenInKeyring && FKeyringToken == GeoNamesCommercialToken) return;
+  GeoNamesTokenInKeyring = store.Write(kTokenEntry, GeoNamesCommercialToken);
+  FKeyringToken = GeoNamesTokenInKeyring ? GeoNamesCommercialToken : QString();
+}
+
+TProxy TSettings::GetProxy() {
+  if (!FProxy) FProxy = std::make_unique<TProxySettings>();
+  return FProxy->GetProxy(ProxyFromIE, ProxyServer, ProxyPort, ProxyUser, ProxyPassword);
 }
 
 QString TSettings::GetExifToolPath() const {

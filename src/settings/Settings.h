@@ -4,10 +4,13 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ImageDataSave.h"
 #include "settings/SettingsData.h"
+#include "settings/InfoFieldSets.h"
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsFiles.h"
 #include "settings/SettingsGeneral.h"
 #include "settings/SettingsMap.h"
+#include "settings/internet/ProxySettings.h"
+#include "settings/translations/Languages.h"
 
 #include <QByteArray>
 #include <QString>
@@ -62,6 +65,8 @@ class TSettings : public TImageDataSaveSettings,
   // histories and favourite folders. A failed write is tried again up to five times (50 ms apart,
   // as full saves); the sixth failure in a row throws TSettingsFileError.
   void Save(bool light = false);
+  // Writes every key into another file (credentials as the settings file holds them).
+  void SaveTo(const QString &fileName);
 
   // Takes the lock the save threads read under.
   std::unique_lock<std::mutex> Lock() const { return std::unique_lock<std::mutex>(FLock); }
@@ -96,8 +101,19 @@ class TSettings : public TImageDataSaveSettings,
   // else "en".
   QString GetCountryNamesLanguage() const;
 
+  // The proxy in effect after its test (the system's or the configured one); empty for direct
+  // connections.
+  TProxy GetProxy();
+  void SetProxyFromIE(bool value) { ProxyFromIE = value; }
+
   // The program's name and version, as [Misc] LastStartVersion keeps it.
   QString VersionText() const;
+
+  // The metadata panel's custom field list ([ImageInfo] CustomFields) and its sets in "ImageInfo.ini".
+  TInfoFieldSets &InfoFieldSets() { return *FInfoFieldSets; }
+
+  // The translations installed in the locale folder.
+  TLanguages &Languages() { return FLanguages; }
 
   const QString &DataFolder() const { return FDataFolder; }
   const QString &DefaultDataFolder() const { return FDefaultDataFolder; }
@@ -114,6 +130,8 @@ class TSettings : public TImageDataSaveSettings,
   void SaveOnce(bool light);
   void CopyTranslations();
   void CopyExifToolConfig();
+  void ReadKeyringCredentials();
+  void WriteKeyringCredentials();
 
   QString FProgramFolder;
   QString FDataFolder;
@@ -125,6 +143,10 @@ class TSettings : public TImageDataSaveSettings,
   int FSaveRetryCount = 0;
   bool FSettingsFileUnreadable = false;
   TFileFormatOptionsList FFileFormatOptions;
+  std::unique_ptr<TProxySettings> FProxy;
+  TLanguages FLanguages;
+  std::unique_ptr<TInfoFieldSets> FInfoFieldSets;
+  QString FKeyringToken;  // the token as the keyring holds it
   mutable std::mutex FLock;
 };
 

@@ -2,6 +2,7 @@
 
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsIo.h"
+#include "settings/internet/Credentials.h"
 
 #include <QString>
 
@@ -108,6 +109,9 @@ void TGeneralKeys::BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults) 
   io.Int("Timeout", InternetTimeout, 5000);
   io.WriteText("ProxyUser", ProxyUser);
   if (io.Reading()) ProxyUser.clear();
+  // A password on disk that no load reads back helps nobody.
+  if (io.Writing()) io.Delete("ProxyPassword");
+  io.Text("CredentialKey", CredentialKey, QString::fromLatin1(kDefaultCredentialKey));
 
   io.Section(QStringLiteral("GeoNames"));
   io.Text("PublicUrl2", GeoNamesPublicUrl, QString::fromLatin1(kDefaultGeoNamesPublicUrl));
@@ -115,6 +119,16 @@ void TGeneralKeys::BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults) 
   io.Text("CommercialUrl", GeoNamesCommercialUrl, QString::fromLatin1(kDefaultGeoNamesCommercialUrl));
   io.Text("CommercialUser", GeoNamesCommercialUser, QString());
   io.Bool("UseCommercial", GeoNamesUseCommercial, false);
+  io.Bool("CommercialTokenInKeyring", GeoNamesTokenInKeyring, false);
+  if (io.Reading()) {
+    QString stored;
+    io.Text("CommercialToken", stored, QString());
+    GeoNamesCommercialToken = CipherValue(stored, false, CredentialKey);
+  } else if (GeoNamesTokenInKeyring || GeoNamesCommercialToken.isEmpty()) {
+    io.Delete("CommercialToken");
+  } else {
+    io.WriteText("CommercialToken", CipherValue(GeoNamesCommercialToken, true, CredentialKey));
+  }
   if (io.Reading()) {
     // The addresses keep "https": the services answer there, and nothing travels in clear.
     GeoNamesPublicUrl = WithSlash(GeoNamesPublicUrl);

@@ -52,6 +52,8 @@ struct TGeneralKeys {
   bool ProxyFromIE = true;
   int InternetTimeout = 5000;
   QString ProxyUser;  // written only; a load empties it
+  QString ProxyPassword;  // entered during the run; never stored
+  QString CredentialKey;  // the passphrase of the stored credentials
 
   // [GeoNames]
   QString GeoNamesPublicUrl;
@@ -59,6 +61,9 @@ struct TGeneralKeys {
   QString GeoNamesCommercialUrl;
   QString GeoNamesCommercialUser;
   bool GeoNamesUseCommercial = false;
+  // In the keyring when one answers (GeoNamesTokenInKeyring), else enciphered in the file.
+  QString GeoNamesCommercialToken;
+  bool GeoNamesTokenInKeyring = false;
 
   // The small sections.
   QString SearchNearbyCondition;  // [Search] NearbyCondition

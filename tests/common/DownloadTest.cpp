@@ -1,6 +1,7 @@
 #include "common/Download.h"
 #include "common/Files.h"
 
+#include "LocalHttpServer.h"
 #include "Printers.h"
 
 #include <gtest/gtest.h>
@@ -25,51 +26,19 @@ char gName[] = "common_download_test";
 char *gArgv[] = {gName, nullptr};
 QCoreApplication gApp(gArgc, gArgv);
 
-// A tiny HTTP server on 127.0.0.1 answering from a table of paths; "/silent" never answers.
-class TLocalServer {
- public:
+// The local server's answers: plain, redirected, cut short, silent, large.
+struct TLocalServer : test::TLocalHttpServer {
   TLocalServer() {
-    fServer.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&fServer, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket *socket = fServer.nextPendingConnection()) {
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Answer(socket); });
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-      }
-    });
+    Responses = {
+        {"/text", "HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\na\nb\r\nc\rd"},
+        {"/empty", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"},
+        {"/moved", "HTTP/1.1 302 Found\r\nLocation: /text\r\nContent-Length: 0\r\n\r\n"},
+        {"/cut", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly part"},
+    };
+    SetBody("/big", QByteArray(3 * 1024 * 1024, 'z'));
+    Silent.insert("/silent");
   }
-  QString Url(const char *path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(fServer.serverPort()).arg(path); }
-  QByteArray LastUserAgent;
-
-  std::map<QByteArray, QByteArray> Responses = {
-      {"/text", "HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\na\nb\r\nc\rd"},
-      {"/empty", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"},
-      {"/missing", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"},
-      {"/moved", "HTTP/1.1 302 Found\r\nLocation: /text\r\nContent-Length: 0\r\n\r\n"},
-      {"/cut", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly part"},
-  };
-
- private:
-  void Answer(QTcpSocket *socket) {
-    QByteArray &request = fPending[socket];
-    request += socket->readAll();
-    if (!request.contains("\r\n\r\n")) return;
-    const QByteArray path = request.split(' ').value(1);
-    for (const QByteArray &line : request.split('\n'))
-      if (line.toLower().startsWith("user-agent:")) LastUserAgent = line.mid(11).trimmed();
-    fPending.erase(socket);
-    if (path == "/silent") return;
-    if (path == "/big") {
-      const QByteArray body(3 * 1024 * 1024, 'z');
-      socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-    } else {
-      const auto it = Responses.find(path);
-      socket->write(it != Responses.end() ? it->second : Responses.at("/missing"));
-    }
-    socket->disconnectFromHost();
-  }
-
-  QTcpServer fServer;
-  std::map<QTcpSocket *, QByteArray> fPending;
+  QString Url(const char *path) const { return TLocalHttpServer::Url(QString::fromLatin1(path)); }
 };
 
 TEST(Download, TextLinesEndInCrLf) {

@@ -1,5 +1,7 @@
 #include "common/ui/ControlTools.h"
 
+#include <QDesktopServices>
+#include <QUrl>
 #include <QApplication>
 #include <QClipboard>
 #include <QImageWriter>
@@ -57,6 +59,13 @@ bool SaveScreenToBitmapFile(QWidget *window, const QString &fileName) {
   painter.end();
   QImageWriter writer(fileName, "bmp");
   return writer.write(picture.toImage());
+}
+
+bool OpenWebLink(const QString &url) {
+  const QUrl target(url);
+  if (!target.isValid() || (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https")))
+    return false;
+  return QDesktopServices::openUrl(target);
 }
 
 }  // namespace quorvel

@@ -24,4 +24,7 @@ void CopyTextToClipboard(const QString &text);
 // it) as a bitmap file; false when it cannot be written.
 bool SaveScreenToBitmapFile(QWidget *window, const QString &fileName);
 
+// Opens a web address in the browser; only http and https open, anything else is ignored (false).
+bool OpenWebLink(const QString &url);
+
 }  // namespace quorvel

@@ -94,11 +94,12 @@ const QList<TCommandInfo> &CommandTable() {
       {"acSettingsThemeDark", "mnuSettings", "Dark Theme", "Use the dark theme", "", true, true},
       {"acSettingsToolbarSize16", "mnuSettings", "Small Toolbar Icons", "Toolbar icons of 16 pixels", "", true, true},
       {"acSettingsToolbarSize24", "mnuSettings", "Large Toolbar Icons", "Toolbar icons of 24 pixels", "", true, true},
-      {"acResetCoachingHints", "mnuSettings", "Reset Hints", "Show all hints again", "", false},
+      {"acResetCoachingHints", "mnuSettings", "Reset Hints", "Show all hints again", "", true},
 
       {"acHelp", "mnuHelp", "&Help", "Show the help", "F1", true},
       {"acHelpFAQ", "mnuHelp", "Frequently Asked Questions", "Show the frequently asked questions", "", true},
-      {"acHelpAbout", "mnuHelp", "About...", "About this program", "", false},
+      {"acCheckForUpdate", "mnuHelp", "Check For Update...", "Check for a newer version of the program", "", true},
+      {"acHelpAbout", "mnuHelp", "About...", "About this program", "", true},
 
       {"acTimerAfterStart", "", "After start", "", "", true},
       {"acTimerSetSplitters", "", "Set splitters", "", "", true},

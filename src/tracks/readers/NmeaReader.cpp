@@ -3,6 +3,7 @@
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
+#include "common/TextTools.h"
 #include "tracks/readers/ReaderSupport.h"
 
 #include <QFile>

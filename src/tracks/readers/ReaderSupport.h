@@ -44,8 +44,6 @@ double ToDouble(const QString &text, double defaultValue);
 // The same for UTF-8 text, without making a string of it.
 double ToDouble(const char *text, double defaultValue);
 int ToInt(const QString &text, int defaultValue);
-// Splits at commas; a field in double quotes may hold commas, and "" stands for one quote.
-QStringList SplitCommaText(const QString &line);
 // Degrees and minutes (ddmm.mmmm or dddmm.mmmm), 1000 when there is no '.' or the degrees are no number;
 // minutes that are no number count as 0.
 double DegreesMinutesToDegrees(const QString &text);

@@ -1,4 +1,5 @@
 #include "mainwindow/window/ui/MainWindow.h"
+#include "settings/hints/TipsAndHints.h"
 
 #include "common/Errors.h"
 #include "common/Logger.h"
@@ -151,6 +152,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   FSettings = std::make_unique<TSettings>(folders);
 
   CreateCommands();
+  CreatePeripheryCommands();
   CreateMenus();
   CreateToolbars();
   CreatePanels();
@@ -210,6 +212,7 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
   StoreUIStateToSettings();
   SaveSettings();
   SaveDataCommandsFiles();
+  DoneTipsAndHints();
   // The panel holds the front end by reference: it goes first.
   delete FMetadataPanel;
   FMetadataPanel = nullptr;
@@ -404,6 +407,11 @@ void TfrmQuorvelMain::AfterStart() {
   FStarted = true;
   FReady = true;
   UpdateActionStates();
+  ApplyProxy();
+  if (FSettings->AutocheckForUpdate && !FUpdateChecked) {
+    FUpdateChecked = true;
+    if (CheckForUpdates(false, true)) SaveSettings();
+  }
   if (!FStartupOptions.IsEmpty()) ProcessStartupOptions();
 }
 

@@ -142,6 +142,11 @@ class TfrmQuorvelMain : public QMainWindow {
 
  private:
   void CreateCommands();
+  // Hints, the about box, the update check and the proxy.
+  void CreatePeripheryCommands();
+  void ApplyProxy();
+  // Shows the update dialog (or, when nothing is new, the translations on offer); true when shown.
+  bool CheckForUpdates(bool manual, bool silent);
   void CreateMenus();
   void CreateToolbars();
   void CreatePanels();
@@ -205,6 +210,7 @@ class TfrmQuorvelMain : public QMainWindow {
   bool FStarted = false;
   bool FReady = false;
   bool FCloseAfterBusy = false;
+  bool FUpdateChecked = false;
   quint32 FLastRefreshTick = 0;
 
   std::unique_ptr<TQelLogger> FLogger;

@@ -3,6 +3,7 @@
 #include "mainwindow/window/ActionRules.h"
 #include "mainwindow/window/CommandTable.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "settings/hints/TipsAndHints.h"
 #include "settings/ui/AssignImageLists.h"
 
 #include <QAction>
@@ -126,6 +127,7 @@ void TfrmQuorvelMain::SetAllCaptions() {
   }
   Menu(QStringLiteral("subLanguagePopup"))->setTitle(TranslateText(QStringLiteral("Language")));
   for (QToolBar *toolbar : std::as_const(FToolbars)) toolbar->setWindowTitle(TranslateText(QStringLiteral("Toolbar")));
+  SetHintTexts();
   SetPanelCaptions();
 }
 

@@ -1,0 +1,199 @@
+#include "settings/ui/AboutNew.h"
+
+#include "common/SafeFormat.h"
+#include "common/TextCatalog.h"
+#include "common/Translation.h"
+#include "common/Version.h"
+#include "common/ui/ControlTools.h"
+#include "settings/Settings.h"
+#include "settings/updates/UpdateServer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+QString Link(const QString &url, const QString &text) {
+  return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
+}
+
+QString BoldLink(const QString &url, const QString &text) { return QStringLiteral("<b>%1</b>").arg(Link(url, text)); }
+
+// What this build stands on.
+struct TUsedSoftware {
+  const char *Name;
+  const char *Url;
+};
+constexpr TUsedSoftware kUsedSoftware[] = {
+    {"Qt", "https://www.qt.io/"},
+    {"Leaflet", "https://leafletjs.com/"},
+    {"Leaflet.markercluster", "https://github.com/Leaflet/Leaflet.markercluster"},
+    {"ExifTool", "https://exiftool.org/"},
+    {"GPSBabel", "https://www.gpsbabel.org/"},
+    {"pugixml", "https://pugixml.org/"},
+    {"libzip", "https://libzip.org/"},
+    {"LibRaw", "https://www.libraw.org/"},
+    {"ICU", "https://icu.unicode.org/"},
+    {"Boost.Locale", "https://www.boost.org/libs/locale/"},
+    {"OpenStreetMap", "https://www.openstreetmap.org/"},
+    {"GeoNames", "https://www.geonames.org/"},
+};
+
+QLabel *HtmlLabel(QWidget *owner, const char *name) {
+  auto *label = new QLabel(owner);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setTextFormat(Qt::RichText);
+  label->setAlignment(Qt::AlignHCenter);
+  label->setWordWrap(true);
+  QObject::connect(label, &QLabel::linkActivated, label, [](const QString &url) { OpenWebLink(url); });
+  return label;
+}
+
+bool GermanInterface() { return GetCurrentLanguage().toUpper().contains(QStringLiteral("DE")); }
+
+QString WithoutTrailingSlash(QString path) {
+  while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+  return path;
+}
+
+}  // namespace
+
+TfrmAboutNew::TfrmAboutNew(QWidget *owner, TSettings &settings) : QDialog(owner), FSettings(settings) {
+  setObjectName(QStringLiteral("frmAboutNew"));
+  setWindowTitle(GetCatalogText(92) + QStringLiteral(" Quorvel"));
+  const bool german = GermanInterface();
+  const bool server = !UpdateServerUrl().isEmpty();
+
+  auto *picture = new QLabel(this);
+  picture->setPixmap(QIcon::fromTheme(QStringLiteral("applications-graphics"),
+                                      style()->standardIcon(QStyle::SP_DesktopIcon))
+                         .pixmap(96, 96));
+  picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+
+  auto *title = new QLabel(QStringLiteral("<b>Quorvel</b>"), this);
+  title->setAlignment(Qt::AlignHCenter);
+  QFont titleFont = title->font();
+  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+  title->setFont(titleFont);
+  lblVersion = new QLabel(GetAppVersionString(QString(), true) + QStringLiteral(" BETA"), this);
+  lblVersion->setObjectName(QStringLiteral("lblVersion"));
+  lblVersion->setAlignment(Qt::AlignHCenter);
+
+  lblQuorvelLinks = HtmlLabel(this, "lblQuorvelLinks");
+  if (server) {
+    lblQuorvelLinks->setText(
+        Link(UpdateServerAddress(german ? QStringLiteral("/") : QStringLiteral("/main-en")), QStringLiteral("Quorvel")) +
+        QStringLiteral(" (") +
+        Link(UpdateServerAddress(QStringLiteral("/mantis/changelog_page.php")),
+             QStringLiteral("Mantis ") + GetCatalogText2(744)) +
+        QStringLiteral(", ") +
+        Link(UpdateServerAddress(german ? QStringLiteral("/changes-de/") : QStringLiteral("/en/changes-en/")),
+             GetCatalogText2(745)) +
+        QStringLiteral(")"));
+  }
+  lblQuorvelLinks->setVisible(server);
+
+  auto *pnlThanks = new QFrame(this);
+  pnlThanks->setObjectName(QStringLiteral("pnlThanks"));
+  pnlThanks->setFrameShape(QFrame::StyledPanel);
+  lblManyThanks = new QLabel(GetCatalogText(257) + QStringLiteral("..."), pnlThanks);
+  lblManyThanks->setAlignment(Qt::AlignHCenter);
+  lblCredits = HtmlLabel(pnlThanks, "lblCredits");
+  lblCredits->setText(
+      SafeWideFormat(GetCatalogText(258).toHtmlEscaped(),
+                     {QStringLiteral("<b>Phil Harvey</b>"), BoldLink(QStringLiteral("https://exiftool.org/"),
+                                                                      QStringLiteral("ExifTool"))}) +
+      QStringLiteral("<br>") +
+      SafeWideFormat(GetCatalogText(259).toHtmlEscaped(),
+                     {QStringLiteral("<b>Volodymyr Agafonkin</b>"),
+                      BoldLink(QStringLiteral("https://leafletjs.com/"), QStringLiteral("Leaflet"))}));
+  QStringList used;
+  for (const TUsedSoftware &software : kUsedSoftware)
+    used.append(Link(QString::fromLatin1(software.Url), QString::fromLatin1(software.Name)));
+  lblUsedSoftware = HtmlLabel(pnlThanks, "lblUsedSoftware");
+  lblUsedSoftware->setText(used.join(QStringLiteral(", ")));
+  auto *thanksLayout = new QVBoxLayout(pnlThanks);
+  thanksLayout->setSpacing(4);
+  thanksLayout->addWidget(lblManyThanks);
+  thanksLayout->addWidget(lblCredits);
+  thanksLayout->addWidget(lblUsedSoftware);
+
+  lblDonation = new QLabel(
+      TranslateText(QStringLiteral("If you like Quorvel, please consider supporting its development with a donation.")),
+      this);
+  lblDonation->setObjectName(QStringLiteral("lblDonation"));
+  lblDonation->setWordWrap(true);
+  imgDonation = HtmlLabel(this, "imgDonation");
+  imgDonation->setText(Link(
+      UpdateServerAddress(german ? QStringLiteral("/donation-de/") : QStringLiteral("/en/donation-en/")),
+      TranslateText(QStringLiteral("Donate"))));
+  lblDonation->setVisible(server);
+  imgDonation->setVisible(server);
+
+  cbtnShowSplashOnStartup = new QCheckBox(GetCatalogText2(658), this);
+  cbtnShowSplashOnStartup->setObjectName(QStringLiteral("cbtnShowSplashOnStartup"));
+  cbtnShowSplashOnStartup->setChecked(settings.OptionsShowOnStartup);
+  connect(cbtnShowSplashOnStartup, &QCheckBox::toggled, this,
+          [this](bool on) { FSettings.OptionsShowOnStartup = on; });
+
+  btnConfigFolders = new QPushButton(GetCatalogText2(659), this);
+  btnConfigFolders->setObjectName(QStringLiteral("btnConfigFolders"));
+  auto *folders = new QMenu(btnConfigFolders);
+  const QString dataFolder = WithoutTrailingSlash(settings.DataFolder());
+  const QString exifToolFolder = QFileInfo(settings.GetExifToolPath()).absolutePath();
+  mnubtnConfigFolder = folders->addAction(SafeWideFormat(QStringLiteral("%s %s..."),
+                                                         {GetCatalogText2(660) + QLatin1Char(':'), dataFolder}));
+  mnubtnExiftoolFolder = folders->addAction(SafeWideFormat(QStringLiteral("ExifTool%s %s..."),
+                                                           {QStringLiteral(":"), exifToolFolder}));
+  connect(mnubtnConfigFolder, &QAction::triggered, this,
+          [dataFolder] { QDesktopServices::openUrl(QUrl::fromLocalFile(dataFolder)); });
+  connect(mnubtnExiftoolFolder, &QAction::triggered, this,
+          [exifToolFolder] { QDesktopServices::openUrl(QUrl::fromLocalFile(exifToolFolder)); });
+  btnConfigFolders->setMenu(folders);
+
+  btnOk = new QPushButton(GetCatalogText(8), this);
+  btnOk->setObjectName(QStringLiteral("btnOk"));
+  btnOk->setDefault(true);
+  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+
+  auto *upper = new QVBoxLayout;
+  upper->addWidget(title);
+  upper->addWidget(lblVersion);
+  upper->addWidget(lblQuorvelLinks);
+  upper->addSpacing(6);
+  upper->addWidget(pnlThanks);
+  upper->addWidget(lblDonation);
+  upper->addWidget(imgDonation);
+  upper->addStretch(1);
+  auto *top = new QHBoxLayout;
+  top->addWidget(picture);
+  top->addLayout(upper, 1);
+  auto *bottom = new QHBoxLayout;
+  bottom->addSpacing(20);
+  bottom->addWidget(cbtnShowSplashOnStartup);
+  bottom->addSpacing(20);
+  bottom->addWidget(btnConfigFolders);
+  bottom->addStretch(1);
+  bottom->addWidget(btnOk);
+  bottom->addSpacing(20);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(top, 1);
+  layout->addLayout(bottom);
+  setMinimumWidth(520);
+}
+
+void TfrmAboutNew::SetShowOnStartupVisible(bool visible) { cbtnShowSplashOnStartup->setVisible(visible); }
+
+}  // namespace quorvel

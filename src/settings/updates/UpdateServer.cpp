@@ -1,0 +1,24 @@
+#include "settings/updates/UpdateServer.h"
+
+#include "common/Translation.h"
+
+#include <QtGlobal>
+
+namespace quorvel {
+
+QString UpdateServerUrl() {
+  QString url = qEnvironmentVariableIsSet("QUORVEL_UPDATE_URL") ? qEnvironmentVariable("QUORVEL_UPDATE_URL")
+                                                                  : QString::fromUtf8(QUORVEL_BUILTIN_UPDATE_URL);
+  url = url.trimmed();
+  while (url.endsWith(QLatin1Char('/'))) url.chop(1);
+  return url;
+}
+
+QString UpdateServerAddress(const QString &path) {
+  const QString base = UpdateServerUrl();
+  return base.isEmpty() ? QString() : base + path;
+}
+
+QString NoUpdateServerText() { return TranslateText(QStringLiteral("No update server is configured.")); }
+
+}  // namespace quorvel

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace quorvel {
+
+// The update server's base address: the environment's QUORVEL_UPDATE_URL when set, else the one the
+// build was given; empty when there is none. Never ends with "/".
+QString UpdateServerUrl();
+
+// The address of a path ("/update/version") on the update server; empty without a server.
+QString UpdateServerAddress(const QString &path);
+
+// What the checks say when no update server is known.
+QString NoUpdateServerText();
+
+}  // namespace quorvel

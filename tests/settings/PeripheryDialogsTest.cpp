@@ -1,0 +1,147 @@
+#include "common/Version.h"
+#include "settings/Settings.h"
+#include "settings/hints/ui/QelTipOfTheDay.h"
+#include "settings/translations/ui/UpdatedLanguages.h"
+#include "settings/ui/AboutNew.h"
+#include "settings/updates/ui/UpdateInfo.h"
+
+#include "../common/LocalHttpServer.h"
+#include "../common/WidgetPictures.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+using namespace quorvel;
+
+namespace {
+
+QString OwnVersion(int releaseStep) {
+  const TVersionNumbers v = GetAppVersionNumbers();
+  return QStringLiteral("%1.%2.%3").arg(v.Major).arg(v.Minor).arg(v.Release + releaseStep);
+}
+
+QByteArray ZipWithInfo(const QString &file, const QByteArray &info) {
+  int error = 0;
+  zip_t *zip = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zip_file_add(zip, "info.txt", zip_source_buffer(zip, info.constData(), static_cast<zip_uint64_t>(info.size()), 0),
+               ZIP_FL_ENC_UTF_8);
+  zip_close(zip);
+  QFile read(file);
+  read.open(QIODevice::ReadOnly);
+  return read.readAll();
+}
+
+}  // namespace
+
+class PeripheryDialogsTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FHome;
+  std::unique_ptr<TSettings> FSettings;
+  test::TLocalHttpServer FServer;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    TSettingsFolders folders;
+    folders.ProgramFolder = FHome.filePath(QStringLiteral("program"));
+    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
+    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
+    QDir().mkpath(folders.ProgramFolder);
+    FSettings = std::make_unique<TSettings>(folders);
+    qputenv("QUORVEL_UPDATE_URL", FServer.Url().toUtf8());
+  }
+
+  void hintWindowAnswersByItsButtonOnly() {
+    const THintWindowTexts texts{QStringLiteral("Hint"), QStringLiteral("Please Note..."),
+                                 QStringLiteral("Show again next time"), QStringLiteral("Close")};
+    TfrmQelTipOfTheDay window(nullptr, texts,
+                              QStringLiteral("Track files can be edited by deleting not needed points and can be "
+                                             "saved then as a new GPX file."),
+                              true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SaveWidgetPicture(&window, QStringLiteral("hint_window"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Quorvel - Hint"));
+    QVERIFY(window.cbtnShowOnStartup->isChecked());
+    window.cbtnShowOnStartup->setChecked(false);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(window.ClosedByButton());
+    TfrmQelTipOfTheDay closed(nullptr, texts, QStringLiteral("text"), true);
+    closed.show();
+    closed.close();
+    QVERIFY(!closed.ClosedByButton());
+  }
+
+  void aboutBoxStoresTheStartOption() {
+    FSettings->OptionsShowOnStartup = true;
+    TfrmAboutNew about(nullptr, *FSettings);
+    about.SetShowOnStartupVisible(true);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    SaveWidgetPicture(&about, QStringLiteral("about_box"));
+    QCOMPARE(about.windowTitle(), QStringLiteral("About Quorvel"));
+    QVERIFY(about.lblVersion->text().endsWith(QStringLiteral(" BETA")));
+    QVERIFY(about.lblUsedSoftware->text().contains(QStringLiteral("GPSBabel")));
+    QVERIFY(about.mnubtnConfigFolder->text().contains(FSettings->DataFolder().chopped(1)));
+    about.cbtnShowSplashOnStartup->click();
+    QVERIFY(!FSettings->OptionsShowOnStartup);
+    about.SetShowOnStartupVisible(false);
+    QVERIFY(!about.cbtnShowSplashOnStartup->isVisible());
+  }
+
+  void updateInfoSaysWhatTheServerHas() {
+    FServer.SetBody("/update/version", OwnVersion(1).toUtf8());
+    FServer.SetBody("/update/version_release_date", "01.02.2027");
+    TfrmUpdateInfo newer(nullptr, false, *FSettings);
+    QVERIFY(!newer.Failed());
+    QVERIFY(newer.Newer());
+    newer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&newer));
+    SaveWidgetPicture(&newer, QStringLiteral("update_info_newer"));
+    QCOMPARE(newer.Label1->text(), QStringLiteral("A new version of Quorvel is available"));
+    QVERIFY(newer.Label4->isVisible() && newer.Label4->text().contains(OwnVersion(1)));
+    QVERIFY(FSettings->LastAutocheckForUpdate > 0);
+
+    FServer.SetBody("/update/version", OwnVersion(0).toUtf8());
+    FServer.Responses.erase("/update/version_beta");
+    TfrmUpdateInfo none(nullptr, false, *FSettings);
+    QVERIFY(!none.Newer());
+    none.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&none));
+    SaveWidgetPicture(&none, QStringLiteral("update_info_none"));
+    QCOMPARE(none.Label1->text(), QStringLiteral("There's no new version available."));
+    QVERIFY(!none.Label4->isVisible());
+    QVERIFY(!none.lblLink->isVisible());
+  }
+
+  void updatedLanguagesInstallsTheSelection() {
+    QTemporaryDir work;
+    FServer.SetBody("/update/languages/versions", "de,German,1.1,05.06.2026\r\nfr,French,1.0,01.01.2026\r\n");
+    FServer.SetBody("/update/languages/de.zip", ZipWithInfo(work.filePath("de.zip"), "Deutsch\n1.1\n"));
+    TfrmUpdatedLanguages languages(nullptr, *FSettings);
+    QVERIFY(!languages.Failed());
+    QCOMPARE(languages.Count(), 2);
+    languages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&languages));
+    SaveWidgetPicture(&languages, QStringLiteral("updated_languages"));
+    QCOMPARE(languages.TntListBox1->item(0)->text(), QStringLiteral("German"));
+    languages.TntListBox1->clearSelection();
+    QVERIFY(!languages.btnInstall->isEnabled());
+    languages.TntListBox1->item(0)->setSelected(true);
+    languages.TntListBox1->item(1)->setSelected(true);
+    QVERIFY(languages.btnInstall->isEnabled());
+    QCOMPARE(languages.InstallSelected(), QStringList{QStringLiteral("fr")});
+    QCOMPARE(languages.TntListBox1->count(), 0);
+    QVERIFY(FSettings->Languages().IndexOfCode(QStringLiteral("de")) >= 0);
+  }
+};
+
+QTEST_MAIN(PeripheryDialogsTest)
+#include "PeripheryDialogsTest.moc"
