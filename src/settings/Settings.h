@@ -8,6 +8,8 @@
 #include "settings/SettingsFiles.h"
 #include "settings/SettingsGeneral.h"
 #include "settings/SettingsMap.h"
+#include "search/ImageSearch.h"
+#include "search/ImageSearchTemplates.h"
 
 #include <QByteArray>
 #include <QString>
@@ -99,6 +101,14 @@ class TSettings : public TImageDataSaveSettings,
   // The program's name and version, as [Misc] LastStartVersion keeps it.
   QString VersionText() const;
 
+  // The named searches of search.xml with the condition the search dialog edits, and the root group
+  // of the search condition; both on the store's own file-format groups. search.xml is read when the
+  // settings file is loaded and written when the settings are saved in full.
+  TImageSearch &ImageSearch() { return *FImageSearch; }
+  TImageSearchItemsGroup &SearchGroup() { return *FSearchGroup; }
+  TFileFormatGroups &SearchFileFormatGroups() { return FSearchFileFormatGroups; }
+  QString SearchFileName() const { return FDataFolder + QStringLiteral("search.xml"); }
+
   const QString &DataFolder() const { return FDataFolder; }
   const QString &DefaultDataFolder() const { return FDefaultDataFolder; }
   const QString &ProgramFolder() const { return FProgramFolder; }
@@ -126,6 +136,9 @@ class TSettings : public TImageDataSaveSettings,
   bool FSettingsFileUnreadable = false;
   TFileFormatOptionsList FFileFormatOptions;
   mutable std::mutex FLock;
+  TFileFormatGroups FSearchFileFormatGroups;
+  std::unique_ptr<TImageSearch> FImageSearch;
+  std::unique_ptr<TImageSearchItemsGroup> FSearchGroup;
 };
 
 }  // namespace quorvel
