@@ -1,0 +1,169 @@
+#pragma once
+
+#include "common/ui/QuorvelCustomForm.h"
+#include "preferences/FileOptionsEditor.h"
+#include "preferences/SettingsValues.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace quorvel {
+
+class TOlsonTZData;
+class TQelColorButton;
+class TSettings;
+
+// The program's settings dialog: its pages show a plain record of the store's values and OK writes
+// the changed ones back; the theme and the toolbar icon size act at once and Cancel reverts them.
+class TfrmSettings : public TfrmQuorvelCustomForm {
+  Q_OBJECT
+
+ public:
+  // The time-zone database fills the default-zone list; without one it holds the stored zone only.
+  TfrmSettings(QWidget *owner, TSettings *settings, const QString &browseFolder, const TOlsonTZData *zones = nullptr);
+  ~TfrmSettings() override;
+
+  int GetActivePageTag() const;
+  void ShowPageByTag(int tag);
+  void SelectFileFormatOfFile(const QString &fileName);
+  void FocusGpsBabelPath();
+
+  std::function<void(int dark)> OnThemeChange;
+  std::function<void(int large)> OnToolbarIconSizeChange;
+
+  // The values the controls hold now.
+  TSettingsValues GetValues() const;
+  TFileOptionsEditor &FileOptions() { return *FFileOptions; }
+
+  QTabWidget *pcMain;
+  QTabWidget *pcMap;
+  // File Options
+  QListWidget *lbFileOptions;
+  std::array<QCheckBox *, kFileFormatOptionCount> cbtnFileOptions;
+  QPushButton *btnFileOptionsSelectAll;
+  QPushButton *btnFileOptionsSetDefaults;
+  // Startup
+  QLineEdit *edFilesInitialDir;
+  QCheckBox *cbtnUseLastSortingOnStartup;
+  QRadioButton *rbtnStartupNoFilter;
+  QRadioButton *rbtnStartupLastFilter;
+  QRadioButton *rbtnStartupFilterTemplate;
+  QComboBox *coStartupFilterTemplate;
+  QCheckBox *cbtnInitialMapPositionUseLast;
+  QComboBox *coInitialMapPositionFavorite;
+  // Data
+  QCheckBox *cbtnFilesAutoAddLocationInfo;
+  QCheckBox *cbtnFilesAutoAddLocationInfoAskForOverwrite;
+  QCheckBox *cbtnFilesAutoAddLocationInfoShowSelection;
+  QCheckBox *cbtnFilesAutoAddAltitude;
+  QCheckBox *cbtnFilesAutoAddAltitudeAskForOverwrite;
+  QCheckBox *cbtnFilesAutoAddTimezone;
+  QCheckBox *cbtnAutoAddCountryIsoToKeywords;
+  QCheckBox *cbtnAutoAddCountryToKeywords;
+  QCheckBox *cbtnAutoAddStateToKeywords;
+  QCheckBox *cbtnAutoAddCityToKeywords;
+  QCheckBox *cbtnAutoAddSublocationToKeywords;
+  QCheckBox *cbtnAutoInsertFlickrKeywords;
+  QCheckBox *cbtnSetCreatedDateByTakenDateByDefault;
+  QCheckBox *cbtnGetImageDirectionFromTrackDirectionIfEmpty;
+  QCheckBox *cbtnSetAutoFieldsAfterFileRead;
+  QComboBox *coDefaultTimezoneID;
+  QCheckBox *cbtnCopyTakenDateToAllExifDates;
+  QCheckBox *cbtnTimezoneConsiderDst;
+  QCheckBox *cbtnTimeZoneSaveToExif;
+  QCheckBox *cbtnSaveGPSDestCoordinates;
+  QCheckBox *cbtnUseCurrentLanguageForCountries;
+  // Map
+  QLineEdit *edMapFile;
+  QPushButton *btnMapFileSetToDefault;
+  QCheckBox *cbtnLoadDirTracks;
+  QSpinBox *edTracksMaxAutoLoadDirTracksCount;
+  QCheckBox *cbtnTracksAutoZoomDirTracks;
+  QSpinBox *edTrackWidth;
+  QSpinBox *edTracksOpacity;
+  QSpinBox *edTracksMaxVisiblePoints;
+  TQelColorButton *btnTracksDefaultColor;
+  TQelColorButton *btnTracksCurrDirDefaultColor;
+  QCheckBox *cbtnTracksUseSplitting;
+  QSpinBox *edTracksSplitSeconds;
+  QLabel *lblTracksSplitMeters;
+  QSpinBox *edTracksSplitMeters;
+  QCheckBox *cbtnAutoShowFilesOnMap;
+  // Misc
+  QComboBox *coTheme;
+  QRadioButton *rbtnCoordinateFormatHexagesimal;
+  QRadioButton *rbtnCoordinateFormatDecimal;
+  QRadioButton *rbtnSexagesimalWithSeconds;
+  QRadioButton *rbtnSexagesimalWithoutSeconds;
+  QRadioButton *rbtnLengthUnitMetric;
+  QRadioButton *rbtnLengthUnitImperial;
+  QCheckBox *cbtnAutoCheckForUpdate;
+  QCheckBox *cbtnAutoCheckForBetaUpdate;
+  QCheckBox *cbtnUseCurrentDirectoryForExport;
+  QRadioButton *rbtnElevationServiceSRTM;
+  QRadioButton *rbtnElevationServiceGTOPO30;
+  QRadioButton *rbtnElevationServiceSRTM_GTOPO30;
+  QCheckBox *cbtnPreviewUseTransition;
+  QLineEdit *edGpsBabelPath;
+  // Shortcuts/Toolbar
+  QCheckBox *cbtnToolbarLargeIcons;
+  // Internet
+  QCheckBox *cbtnProxyFromInternetExplorer;
+  QLineEdit *edProxyServer;
+  QLineEdit *edProxyPort;
+  QSpinBox *edTimeout;
+  QRadioButton *rbtnGeonamesUseFree;
+  QLineEdit *edGeonamesUrl;
+  QLineEdit *edGeonamesFreeUser;
+  QRadioButton *rbtnGeonamesUseCommercial;
+  QLineEdit *edGeonamesCommercialUser;
+  QLineEdit *edGeonamesCommercialUrl;
+  // ExifTool
+  QCheckBox *cbtnUseAdditionalExifToolCommandsBefore;
+  QPlainTextEdit *edAdditionalExifToolCommandsBefore;
+  QCheckBox *cbtnUseAdditionalExifToolCommandsAfter;
+  QPlainTextEdit *edAdditionalExifToolCommandsAfter;
+
+ public Q_SLOTS:
+  void accept() override;
+  void reject() override;
+
+ private:
+  QWidget *BuildFileOptionsPage();
+  QWidget *BuildStartupPage();
+  QWidget *BuildDataPage();
+  QWidget *BuildMapPage();
+  QWidget *BuildMiscPage();
+  QWidget *BuildMenuPage();
+  QWidget *BuildNetworkPage();
+  QWidget *BuildExifToolPage();
+  void FillControls();
+  void UpdateControls();
+  void ShowFileFormatOptions();
+  void ShowSplitDistanceUnit();
+  void SetProxyControls();
+
+  TSettings *FSettings;
+  QString FBrowseFolder;
+  TSettingsValues FOpened;
+  std::unique_ptr<TFileOptionsEditor> FFileOptions;
+  bool FFilling = false;
+  bool FSplitInFeet = false;
+  QString FProxyServer;  // the configured proxy, apart from what the fields show
+  int FProxyPort = 0;
+  int FOpenedThemeIndex = 0;
+  bool FOpenedLargeIcons = true;
+};
+
+}  // namespace quorvel
