@@ -4,11 +4,16 @@
 #include "common/Translation.h"
 #include "common/ui/ColorButton.h"
 #include "geo/OlsonTZData.h"
+#include "imagedata/cameras/ui/CameraCropFactorEditLink.h"
 #include "locations/TimeZoneList.h"
 #include "search/ImageSearchTemplates.h"
 #include "settings/Settings.h"
 
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
@@ -24,7 +29,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -90,9 +100,61 @@ void MarkMissing(QLineEdit *edit, bool missing) {
   edit->setStyleSheet(missing ? QStringLiteral("color: rgb(192, 0, 75);") : QString());
 }
 
+// The camera rows as a two-column table; the factor column is edited through the crop-factor editor.
+class TCameraCropFactorModel : public QAbstractTableModel {
+ public:
+  TCameraCropFactorModel(TCameraCropFactorRows &rows, QObject *parent) : QAbstractTableModel(parent), FRows(rows) {}
+  int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : FRows.RowCount(); }
+  int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : 2; }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return section == 0 ? T("Make and Model") : T("Crop Factor");
+  }
+  Qt::ItemFlags flags(const QModelIndex &index) const override {
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return index.column() == 1 ? flags | Qt::ItemIsEditable : flags;
+  }
+  QVariant data(const QModelIndex &index, int role) const override {
+    const int row = index.row();
+    switch (role) {
+      case Qt::DisplayRole: return index.column() == 0 ? FRows.Name(row).trimmed() : FRows.FactorText(row);
+      case Qt::EditRole: return FRows.EditValue(row);
+      case TCameraCropFactorEditLink::kLearnedFactorRole: return FRows.EditValue(row);
+      case Qt::TextAlignmentRole:
+        return int(Qt::AlignVCenter | (index.column() == 1 ? Qt::AlignRight : Qt::AlignLeft));
+      case Qt::FontRole: {
+        if (!FRows.IsBold(row)) return {};
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+      }
+      case Qt::ForegroundRole:
+        return FRows.IsGrey(row) && !FRows.IsBold(row) ? QVariant(QApplication::palette().color(QPalette::Disabled, QPalette::Text))
+                                                        : QVariant();
+      default: return {};
+    }
+  }
+  bool setData(const QModelIndex &index, const QVariant &value, int role) override {
+    if (role != Qt::EditRole || index.column() != 1) return false;
+    FRows.SetFactor(index.row(), value.toDouble());
+    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), 1));
+    return true;
+  }
+  void Refill(TCameraCropFactorRows::TMode mode, const QString &filter) {
+    beginResetModel();
+    FRows.Fill(mode, filter);
+    endResetModel();
+  }
+  void RowChanged(int row) { Q_EMIT dataChanged(index(row, 0), index(row, 1)); }
+
+ private:
+  TCameraCropFactorRows &FRows;
+};
+
 }  // namespace
 
-TfrmSettings::TfrmSettings(QWidget *owner, TSettings *settings, const QString &browseFolder, const TOlsonTZData *zones)
+TfrmSettings::TfrmSettings(QWidget *owner, TSettings *settings, const QString &browseFolder, const TOlsonTZData *zones,
+                           const QList<QPair<QString, double>> &cameras)
     : TfrmQuorvelCustomForm(owner), FSettings(settings), FBrowseFolder(browseFolder) {
   btnHelp->hide();
   setWindowTitle(T("Settings"));
@@ -100,6 +162,11 @@ TfrmSettings::TfrmSettings(QWidget *owner, TSettings *settings, const QString &b
   std::vector<const TFileFormatOptions *> records;
   for (int i = 0; i < settings->FileFormatOptionsCount(); ++i) records.push_back(settings->GetFileFormatOptions(i));
   FFileOptions = std::make_unique<TFileOptionsEditor>(records);
+  FCropFactors.Assign(GCropFactors());
+  AddSelectedCameras(FCropFactors, cameras);
+  QStringList cameraNames;
+  for (const auto &camera : cameras) cameraNames.append(camera.first.trimmed());
+  FCameraRows = std::make_unique<TCameraCropFactorRows>(FCropFactors, GCropFactors(), cameraNames);
 
   pcMain = new QTabWidget(pnlBack);
   pcMain->addTab(Tagged(BuildFileOptionsPage(), 0), T("File Options"));
@@ -107,6 +174,7 @@ TfrmSettings::TfrmSettings(QWidget *owner, TSettings *settings, const QString &b
   pcMain->addTab(Tagged(BuildDataPage(), 2), T("Data Preferences"));
   pcMain->addTab(Tagged(BuildMapPage(), 3), T("Map"));
   pcMain->addTab(Tagged(BuildMiscPage(), 4), T("Misc"));
+  pcMain->addTab(Tagged(BuildCamerasPage(), 5), T("Cameras"));
   pcMain->addTab(Tagged(BuildMenuPage(), 6), T("Shortcuts/Toolbar"));
   pcMain->addTab(Tagged(BuildNetworkPage(), 7), T("Internet"));
   pcMain->addTab(Tagged(BuildExifToolPage(), 8), QStringLiteral("ExifTool"));
@@ -127,6 +195,8 @@ TfrmSettings::TfrmSettings(QWidget *owner, TSettings *settings, const QString &b
 
   FillControls();
   UpdateControls();
+  SetCamerasFilterMode(FCameraRows->InitialMode());
+  if (FCameraRows->RowCount() > 0) vtCameras->setCurrentIndex(FCameraModel->index(0, 0));
   pcMain->setCurrentIndex(0);
 }
 
@@ -468,6 +538,109 @@ QWidget *TfrmSettings::BuildMiscPage() {
   }));
   connect(edGpsBabelPath, &QLineEdit::textChanged, this, &TfrmSettings::UpdateControls);
   return page;
+}
+
+QWidget *TfrmSettings::BuildCamerasPage() {
+  auto *page = new QWidget();
+  auto *layout = new QVBoxLayout(page);
+  acCamerasCopy2Clipboard = new QAction(T("Copy to Clipboard"), page);
+  acCamerasCopy2Clipboard->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_C));
+  acCamerasCopy2Clipboard->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  page->addAction(acCamerasCopy2Clipboard);
+  auto *info = new QLabel(T("The crop factor (focal length multiplier) of a camera gives the 35 mm equivalent focal "
+                            "length, from which the view angle on the map is drawn. Press %s to copy the list.")
+                              .replace(QStringLiteral("%s"), acCamerasCopy2Clipboard->shortcut().toString(QKeySequence::NativeText)));
+  info->setWordWrap(true);
+  layout->addWidget(info);
+  vtCameras = new QTableView(page);
+  FCameraModel = new TCameraCropFactorModel(*FCameraRows, vtCameras);
+  vtCameras->setModel(FCameraModel);
+  vtCameras->setItemDelegateForColumn(1, new TCameraCropFactorEditLink(vtCameras));
+  vtCameras->setSelectionBehavior(QAbstractItemView::SelectRows);
+  vtCameras->setSelectionMode(QAbstractItemView::SingleSelection);
+  vtCameras->verticalHeader()->hide();
+  vtCameras->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+  vtCameras->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  vtCameras->setContextMenuPolicy(Qt::CustomContextMenu);
+  layout->addWidget(vtCameras, 1);
+  acCamerasResetToDefault = new QAction(T("Reset to Default"), page);
+  connect(vtCameras, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    acCamerasResetToDefault->setEnabled(FCameraRows->CanReset(vtCameras->currentIndex().row()));
+    QMenu menu(vtCameras);
+    menu.addAction(acCamerasResetToDefault);
+    menu.exec(vtCameras->viewport()->mapToGlobal(at));
+  });
+  connect(acCamerasResetToDefault, &QAction::triggered, this, [this] {
+    const int row = vtCameras->currentIndex().row();
+    FCameraRows->Reset(row);
+    static_cast<TCameraCropFactorModel *>(FCameraModel)->RowChanged(row);
+  });
+  connect(acCamerasCopy2Clipboard, &QAction::triggered, this, [this] {
+    const QByteArray text = FCameraRows->CopyText();
+    if (text.isEmpty()) return;
+    auto *mime = new QMimeData();
+    mime->setText(QString::fromUtf8(text));
+    QApplication::clipboard()->setMimeData(mime);
+    MessageDlgCentered(this, T("Copied Cameras to clipboard..."), mtInformation, mbOK);
+  });
+  // Moving to a row puts its factor into edit mode, as a click does; queued so the move completes first.
+  connect(vtCameras->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+    if (!current.isValid() || pcMain->currentWidget() != vtCameras->parentWidget()) return;
+    QMetaObject::invokeMethod(this, [this, row = current.row()] {
+      if (row < FCameraRows->RowCount()) vtCameras->edit(FCameraModel->index(row, 1));
+    }, Qt::QueuedConnection);
+  });
+  auto *bar = new QHBoxLayout();
+  btnCamerasShowAll = new QRadioButton(T("Show All"));
+  btnCamerasShowAll->setToolTip(T("Show all available camera models"));
+  btnCamerasShowCustom = new QRadioButton(T("Show Custom"));
+  btnCamerasShowCustom->setToolTip(T("Show all camera models customized by youself"));
+  btnCamerasShowSelection = new QRadioButton(T("Show Selection"));
+  btnCamerasShowSelection->setToolTip(T("Show all camera models identified for selected images in main window"));
+  edCamerasFilter = new QLineEdit();
+  for (QWidget *widget : std::initializer_list<QWidget *>{btnCamerasShowAll, btnCamerasShowCustom, btnCamerasShowSelection})
+    bar->addWidget(widget);
+  bar->addWidget(new QLabel(T("Filter:")));
+  bar->addWidget(edCamerasFilter, 1);
+  layout->addLayout(bar);
+  connect(btnCamerasShowAll, &QRadioButton::clicked, this, [this] { SetCamerasFilterMode(TCameraCropFactorRows::cmAll); });
+  connect(btnCamerasShowCustom, &QRadioButton::clicked, this,
+          [this] { SetCamerasFilterMode(TCameraCropFactorRows::cmCustom); });
+  connect(btnCamerasShowSelection, &QRadioButton::clicked, this,
+          [this] { SetCamerasFilterMode(TCameraCropFactorRows::cmSelection); });
+  timCameraFilter = new QTimer(this);
+  timCameraFilter->setSingleShot(true);
+  timCameraFilter->setInterval(300);
+  connect(edCamerasFilter, &QLineEdit::textChanged, timCameraFilter, qOverload<>(&QTimer::start));
+  connect(timCameraFilter, &QTimer::timeout, this, &TfrmSettings::FillCameraList);
+  return page;
+}
+
+void TfrmSettings::SetCamerasFilterMode(TCameraCropFactorRows::TMode mode) {
+  btnCamerasShowAll->setChecked(mode == TCameraCropFactorRows::cmAll);
+  btnCamerasShowCustom->setChecked(mode == TCameraCropFactorRows::cmCustom);
+  btnCamerasShowSelection->setChecked(mode == TCameraCropFactorRows::cmSelection);
+  {
+    const QSignalBlocker blocker(edCamerasFilter);
+    edCamerasFilter->clear();
+  }
+  timCameraFilter->stop();
+  FillCameraList();
+}
+
+void TfrmSettings::FillCameraList() {
+  const QModelIndex current = vtCameras->currentIndex();
+  const QString focused = current.isValid() ? FCameraRows->Name(current.row()) : QString();
+  const auto mode = btnCamerasShowCustom->isChecked()      ? TCameraCropFactorRows::cmCustom
+                    : btnCamerasShowSelection->isChecked() ? TCameraCropFactorRows::cmSelection
+                                                           : TCameraCropFactorRows::cmAll;
+  const QSignalBlocker blocker(vtCameras->selectionModel());
+  static_cast<TCameraCropFactorModel *>(FCameraModel)->Refill(mode, edCamerasFilter->text());
+  const int row = FCameraRows->RowOf(focused);
+  if (row >= 0) {
+    vtCameras->setCurrentIndex(FCameraModel->index(row, 0));
+    vtCameras->scrollTo(FCameraModel->index(row, 0));
+  }
 }
 
 QWidget *TfrmSettings::BuildMenuPage() {
@@ -846,6 +1019,13 @@ void TfrmSettings::FocusGpsBabelPath() {
 // --- closing ---
 
 void TfrmSettings::accept() {
+  // A running factor edit ends keeping its value.
+  if (QWidget *editor = vtCameras->indexWidget(vtCameras->currentIndex().siblingAtColumn(1))) {
+    QAbstractItemDelegate *delegate = vtCameras->itemDelegateForColumn(1);
+    Q_EMIT delegate->commitData(editor);
+    Q_EMIT delegate->closeEditor(editor);
+  }
+  CropFactorsChanged = ApplyCropFactors(GCropFactors(), FCropFactors);
   {
     const TSettingsValues values = GetValues();
     values.ApplyTo(*FSettings, FOpened);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/ui/QuorvelCustomForm.h"
+#include "imagedata/cameras/QelCameraCropFactors.h"
+#include "preferences/CameraCropFactorRows.h"
 #include "preferences/FileOptionsEditor.h"
 #include "preferences/SettingsValues.h"
 
@@ -17,6 +19,9 @@ class QPlainTextEdit;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class QAbstractTableModel;
+class QTableView;
+class QTimer;
 
 namespace quorvel {
 
@@ -31,7 +36,9 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
 
  public:
   // The time-zone database fills the default-zone list; without one it holds the stored zone only.
-  TfrmSettings(QWidget *owner, TSettings *settings, const QString &browseFolder, const TOlsonTZData *zones = nullptr);
+  // cameras: name and crop factor of the cameras of the images selected in the main window.
+  TfrmSettings(QWidget *owner, TSettings *settings, const QString &browseFolder, const TOlsonTZData *zones = nullptr,
+               const QList<QPair<QString, double>> &cameras = {});
   ~TfrmSettings() override;
 
   int GetActivePageTag() const;
@@ -45,6 +52,9 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   // The values the controls hold now.
   TSettingsValues GetValues() const;
   TFileOptionsEditor &FileOptions() { return *FFileOptions; }
+  TCameraCropFactorRows &CameraRows() { return *FCameraRows; }
+  // Valid after OK: the crop factors of the dialog differed from the program's.
+  bool CropFactorsChanged = false;
 
   QTabWidget *pcMain;
   QTabWidget *pcMap;
@@ -116,6 +126,16 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   QRadioButton *rbtnElevationServiceSRTM_GTOPO30;
   QCheckBox *cbtnPreviewUseTransition;
   QLineEdit *edGpsBabelPath;
+  // Cameras
+  QTableView *vtCameras;
+  QAbstractTableModel *FCameraModel;
+  QRadioButton *btnCamerasShowAll;
+  QRadioButton *btnCamerasShowCustom;
+  QRadioButton *btnCamerasShowSelection;
+  QLineEdit *edCamerasFilter;
+  QTimer *timCameraFilter;
+  QAction *acCamerasResetToDefault;
+  QAction *acCamerasCopy2Clipboard;
   // Shortcuts/Toolbar
   QCheckBox *cbtnToolbarLargeIcons;
   // Internet
@@ -146,6 +166,9 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   QWidget *BuildMapPage();
   QWidget *BuildMiscPage();
   QWidget *BuildMenuPage();
+  QWidget *BuildCamerasPage();
+  void SetCamerasFilterMode(TCameraCropFactorRows::TMode mode);
+  void FillCameraList();
   QWidget *BuildNetworkPage();
   QWidget *BuildExifToolPage();
   void FillControls();
@@ -158,6 +181,8 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   QString FBrowseFolder;
   TSettingsValues FOpened;
   std::unique_ptr<TFileOptionsEditor> FFileOptions;
+  TQelCameraCropFactors FCropFactors;  // the working copy
+  std::unique_ptr<TCameraCropFactorRows> FCameraRows;
   bool FFilling = false;
   bool FSplitInFeet = false;
   QString FProxyServer;  // the configured proxy, apart from what the fields show
