@@ -2,6 +2,7 @@
 // between controls, Cancel of the live changes, pages by tag and a picture of every page.
 #include "common/IniFile.h"
 #include "common/Prompt.h"
+#include "imagedata/cameras/QelCameraCropFactors.h"
 #include "preferences/ui/Settings.h"
 #include "settings/Settings.h"
 
@@ -50,6 +51,7 @@ class SettingsDialogTest : public QObject {
     file.write(kConfig);
     file.close();
     settings->Load(config);
+    settings->ShowOptionsInitially = false;
     return settings;
   }
 
@@ -147,6 +149,19 @@ class SettingsDialogTest : public QObject {
     QCOMPARE(settings->Theme, QStringLiteral("Light"));
   }
 
+  void theWriteOptionsAreExplainedUntilTheDialogWasConfirmed() {
+    auto settings = Store();
+    settings->ShowOptionsInitially = true;
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
+    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    QCOMPARE(dialog.GetActivePageTag(), 0);
+    dialog.show();
+    QTRY_COMPARE(prompter.Requests().size(), 1);
+    QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("saving data changes")));
+    dialog.reject();
+  }
+
   void pagesAreFoundByTag() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
@@ -162,6 +177,7 @@ class SettingsDialogTest : public QObject {
 
   void picturesOfEveryPageInBothThemes() {
     auto settings = Store();
+    GCropFactors().LoadFromFile(QStringLiteral(QUORVEL_BIN_DIR "/cameras.txt"));
     const QString folder = QStringLiteral(QUORVEL_BIN_DIR "/../screenshots");
     QDir().mkpath(folder);
     const QPalette light = QApplication::palette();
@@ -177,7 +193,7 @@ class SettingsDialogTest : public QObject {
       QApplication::setPalette(palette);
       TfrmSettings dialog(nullptr, settings.get(), FDir.path());
       dialog.show();
-      for (int tag : {0, 1, 2, 9, 10, 4, 6, 7, 8}) {
+      for (int tag : {0, 1, 2, 9, 10, 4, 5, 6, 7, 8}) {
         dialog.ShowPageByTag(tag);
         QApplication::processEvents();
         QVERIFY(dialog.grab().save(folder + QStringLiteral("/settings_page%1_%2.png").arg(tag).arg(name), "PNG"));

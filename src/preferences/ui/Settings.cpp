@@ -1016,6 +1016,24 @@ void TfrmSettings::FocusGpsBabelPath() {
   edGpsBabelPath->setFocus();
 }
 
+void TfrmSettings::showEvent(QShowEvent *event) {
+  TfrmQuorvelCustomForm::showEvent(event);
+  // Until the user has once confirmed the dialog, the write options are explained right after showing.
+  if (FSettings->ShowOptionsInitially && !FOptionsMessageShown) {
+    FOptionsMessageShown = true;
+    QTimer::singleShot(1, this, [this] {
+      MessageDlgCentered(
+          this,
+          T("By now you didn't accept some options for saving data changes to\r\nyour image files.\r\n\r\nFor all "
+            "available file types, you can set different options. You\r\ncan enable for example saving the data "
+            "internally into your JPEG,\r\nTIFF and DNG files. For your camera specific RAW files you\r\nperhaps "
+            "would like to save data only to sidecar files without changing\r\nthe original image file.\r\n\r\n"
+            "For each file type, you can use each combination of available options."),
+          mtInformation, mbOK);
+    });
+  }
+}
+
 // --- closing ---
 
 void TfrmSettings::accept() {

@@ -155,6 +155,9 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   QCheckBox *cbtnUseAdditionalExifToolCommandsAfter;
   QPlainTextEdit *edAdditionalExifToolCommandsAfter;
 
+ protected:
+  void showEvent(QShowEvent *event) override;
+
  public Q_SLOTS:
   void accept() override;
   void reject() override;
@@ -189,6 +192,7 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   int FProxyPort = 0;
   int FOpenedThemeIndex = 0;
   bool FOpenedLargeIcons = true;
+  bool FOptionsMessageShown = false;
 };
 
 }  // namespace quorvel
