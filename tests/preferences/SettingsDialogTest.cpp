@@ -2,6 +2,7 @@
 // between controls, Cancel of the live changes, pages by tag and a picture of every page.
 #include "common/IniFile.h"
 #include "common/Prompt.h"
+#include "geo/LocationHistory.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
 #include "preferences/ui/Settings.h"
 #include "settings/Settings.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPalette>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyleFactory>
@@ -160,6 +162,28 @@ class SettingsDialogTest : public QObject {
     QTRY_COMPARE(prompter.Requests().size(), 1);
     QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("saving data changes")));
     dialog.reject();
+  }
+
+  void clearingTheMapHistoryAsksAndKeepsTheNewestEntry() {
+    auto settings = Store();
+    TLocationHistory history;
+    history.Add(10, 50.0, 8.0);
+    history.Add(11, 51.0, 9.0);
+    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    QVERIFY(!dialog.btnMapClearHistory->isEnabled());
+    dialog.SetImmediateObjects(nullptr, &history);
+    QVERIFY(dialog.btnMapClearHistory->isEnabled());
+    QVERIFY(!dialog.btnTracksClearCache->isEnabled());
+    TScriptedPrompter prompter;
+    prompter.Answer(mrNo);
+    dialog.btnMapClearHistory->click();
+    QCOMPARE(history.Count(), 2);
+    prompter.Answer(mrYes);
+    prompter.Answer(mrOk);
+    dialog.btnMapClearHistory->click();
+    QCOMPARE(history.Count(), 1);
+    QCOMPARE(prompter.Requests().size(), 3);
+    QVERIFY(!dialog.btnMapClearHistory->isEnabled());
   }
 
   void pagesAreFoundByTag() {

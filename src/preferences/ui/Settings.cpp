@@ -3,11 +3,13 @@
 #include "common/Prompt.h"
 #include "common/Translation.h"
 #include "common/ui/ColorButton.h"
+#include "geo/LocationHistory.h"
 #include "geo/OlsonTZData.h"
 #include "imagedata/cameras/ui/CameraCropFactorEditLink.h"
 #include "locations/TimeZoneList.h"
 #include "search/ImageSearchTemplates.h"
 #include "settings/Settings.h"
+#include "tracks/collection/GpsTrackCache.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -451,8 +453,26 @@ QWidget *TfrmSettings::BuildMapPage() {
   splitForm->addRow(T("Offset Seconds for Splitting:"), edTracksSplitSeconds);
   splitForm->addRow(lblTracksSplitMeters, edTracksSplitMeters);
   split->addLayout(splitForm);
+  btnTracksClearCache = new QPushButton(T("Empty Track Cache..."));
+  tracks->addWidget(btnTracksClearCache, 0, Qt::AlignLeft);
+  connect(btnTracksClearCache, &QPushButton::clicked, this, [this] {
+    if (FTrackCache == nullptr || MessageDlgCentered(this, T("Empty track cache?"), mtConfirmation, mbYes | mbNo) == mrNo)
+      return;
+    FTrackCache->Clear();
+  });
   cbtnAutoShowFilesOnMap = new QCheckBox(T("Show images on map after changing directory"));
   miscLayout->addWidget(cbtnAutoShowFilesOnMap);
+  btnMapClearHistory = new QPushButton(T("Clear Map History..."));
+  miscLayout->addWidget(btnMapClearHistory, 0, Qt::AlignLeft);
+  connect(btnMapClearHistory, &QPushButton::clicked, this, [this] {
+    if (FMapHistory == nullptr ||
+        MessageDlgCentered(this, T("This will clear the history of your movements on the map.\r\n\r\nDo you want to continue?"),
+                           mtConfirmation, mbYes | mbNo) == mrNo)
+      return;
+    FMapHistory->Clear();
+    UpdateControls();
+    MessageDlgCentered(this, T("The history of your map movements has been cleared."), mtInformation, mbOK);
+  });
   connect(cbtnLoadDirTracks, &QCheckBox::toggled, this, &TfrmSettings::UpdateControls);
   connect(cbtnTracksUseSplitting, &QCheckBox::toggled, this, &TfrmSettings::UpdateControls);
   pcMap->addTab(Tagged(misc, 10), T("Markers and Tracks"));
@@ -935,7 +955,15 @@ void TfrmSettings::ShowFileFormatOptions() {
   FFilling = filling;
 }
 
+void TfrmSettings::SetImmediateObjects(TGpsTrackCache *trackCache, TLocationHistory *mapHistory) {
+  FTrackCache = trackCache;
+  FMapHistory = mapHistory;
+  UpdateControls();
+}
+
 void TfrmSettings::UpdateControls() {
+  btnTracksClearCache->setEnabled(FTrackCache != nullptr);
+  btnMapClearHistory->setEnabled(FMapHistory != nullptr && FMapHistory->Count() > 1);
   btnMapFileSetToDefault->setEnabled(edMapFile->text().trimmed() != FSettings->GetDefaultMapFile());
   const QString map = edMapFile->text();
   MarkMissing(edMapFile, !map.contains(QStringLiteral("http"), Qt::CaseInsensitive) &&

@@ -25,6 +25,8 @@ class QTimer;
 
 namespace quorvel {
 
+class TGpsTrackCache;
+class TLocationHistory;
 class TOlsonTZData;
 class TQelColorButton;
 class TSettings;
@@ -45,6 +47,8 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   void ShowPageByTag(int tag);
   void SelectFileFormatOfFile(const QString &fileName);
   void FocusGpsBabelPath();
+  // The program's track cache and map position history, which two page commands empty at once.
+  void SetImmediateObjects(TGpsTrackCache *trackCache, TLocationHistory *mapHistory);
 
   std::function<void(int dark)> OnThemeChange;
   std::function<void(int large)> OnToolbarIconSizeChange;
@@ -110,6 +114,8 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   QLabel *lblTracksSplitMeters;
   QSpinBox *edTracksSplitMeters;
   QCheckBox *cbtnAutoShowFilesOnMap;
+  QPushButton *btnTracksClearCache;
+  QPushButton *btnMapClearHistory;
   // Misc
   QComboBox *coTheme;
   QRadioButton *rbtnCoordinateFormatHexagesimal;
@@ -193,6 +199,8 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   int FOpenedThemeIndex = 0;
   bool FOpenedLargeIcons = true;
   bool FOptionsMessageShown = false;
+  TGpsTrackCache *FTrackCache = nullptr;
+  TLocationHistory *FMapHistory = nullptr;
 };
 
 }  // namespace quorvel
