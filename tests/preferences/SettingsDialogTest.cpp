@@ -136,6 +136,26 @@ class SettingsDialogTest : public QObject {
     QVERIFY(settings->GetFileFormatOptions(1)->GetOption(TFileFormatOption::OverwriteOriginal));
   }
 
+  void uncheckingASidecarSafeguardAsksAndNoRestoresTheBox() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TFileFormatOptions &jpeg = dialog.FileOptions().Entry(0);
+    jpeg.SetOption(TFileFormatOption::UseSidecarFile, true);
+    jpeg.SetOption(TFileFormatOption::UpdateExistingDataWhenSidecar, true);
+    jpeg.SetOption(TFileFormatOption::AlwaysUpdateExifWhenSidecar, true);
+    dialog.lbFileOptions->item(0)->setSelected(false);
+    dialog.lbFileOptions->item(0)->setSelected(true);
+    QCheckBox *update = dialog.cbtnFileOptions[size_t(TFileFormatOption::UpdateExistingDataWhenSidecar)];
+    QVERIFY(update->isEnabled());
+    TScriptedPrompter prompter;
+    prompter.Answer(mrNo);
+    update->click();
+    QCOMPARE(prompter.Requests().size(), 1);
+    QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("except GPS data")));
+    QCOMPARE(update->checkState(), Qt::Checked);
+    QVERIFY(jpeg.GetOption(TFileFormatOption::UpdateExistingDataWhenSidecar));
+  }
+
   void cancelRevertsTheThemeAndTheIconSize() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());

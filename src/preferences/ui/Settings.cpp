@@ -235,15 +235,28 @@ QWidget *TfrmSettings::BuildFileOptionsPage() {
       if (!FFilling && box->checkState() == Qt::Unchecked &&
           (option == TFileFormatOption::UpdateExistingDataWhenSidecar ||
            option == TFileFormatOption::AlwaysUpdateExifWhenSidecar)) {
+        const bool exifAlways =
+            cbtnFileOptions[size_t(TFileFormatOption::AlwaysUpdateExifWhenSidecar)]->checkState() == Qt::Checked;
+        const QString note =
+            QStringLiteral("\r\n\r\nPlease note: If your image doesn't contain the changed data\r\nfield already, "
+                           "it won't be written at all in the image itself,\r\nit will only be written into the "
+                           "sidecar file then. So it's\r\nrecommended to leaving this option enabled.\r\n\r\nDo you "
+                           "really want to disable this option?");
         const QString question =
             option == TFileFormatOption::AlwaysUpdateExifWhenSidecar
                 ? T("By disabling this option, changed GPS data and EXIF taken date\r\nwill only be written to the "
                     "sidecar file. The EXIF data won't be\r\nupdated in the image itself and the changes may not be "
                     "recognized\r\nby other software. It's recommended to leaving this option\r\nenabled.\r\n\r\nDo "
                     "you really want to disable this option?")
-                : T("By disabling this option, changed data will only be written to\r\nthe sidecar file. If an "
-                    "image already contains internal data,\r\nit won't be updated and the changes may not be "
-                    "recognized\r\nby other software.\r\n\r\nDo you really want to disable this option?");
+            : exifAlways
+                ? TranslateText(QStringLiteral("By disabling this option, changed data (except GPS data\r\nand taken "
+                                               "date) will only be written to the sidecar file.\r\nIf an image already "
+                                               "contains internal data, it won't be\r\nupdated and the changes may not "
+                                               "be recognized by other\r\nsoftware.") + note)
+                : TranslateText(QStringLiteral("By disabling this option, changed data will only be written to\r\nthe "
+                                               "sidecar file. If an image already contains internal data,\r\nit won't "
+                                               "be updated and the changes may not be recognized\r\nby other "
+                                               "software.") + note);
         if (MessageDlgCentered(this, question, mtConfirmation, mbYes | mbNo) != mrYes) {
           const bool mixed = FFileOptions->GetFileFormatOptionState(option) == TFileOptionsEditor::osMixed;
           box->setCheckState(mixed ? Qt::PartiallyChecked : Qt::Checked);
