@@ -49,6 +49,10 @@ class TImageSearchFavorites {
   // The index of the favourite with the name, whatever its case; -1 when there is none.
   virtual int IndexOfName(const QString &name) const = 0;
   virtual TGeoCoordinate GetItem(int index) const = 0;
+  // In list order; the editor lists the names and takes a favourite's radius as the distance.
+  virtual int GetCount() const = 0;
+  virtual QString GetName(int index) const = 0;
+  virtual int GetRadius(int index) const = 0;
 };
 
 // The points a coordinate condition compares with; unset components are 1000.

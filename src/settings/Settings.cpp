@@ -52,7 +52,10 @@ TSettingsFolders TSettingsFolders::Defaults() {
   return folders;
 }
 
-TSettings::TSettings(const TSettingsFolders &folders) : FProgramFolder(WithSlash(folders.ProgramFolder)) {
+TSettings::TSettings(const TSettingsFolders &folders)
+    : FProgramFolder(WithSlash(folders.ProgramFolder)),
+      FImageSearch(std::make_unique<TImageSearch>(&FSearchFileFormatGroups)),
+      FSearchGroup(std::make_unique<TImageSearchItemsGroup>(nullptr, &FSearchFileFormatGroups)) {
   FProcessorCount = std::max(1u, std::thread::hardware_concurrency());
 
   if (QFileInfo(FProgramFolder + QStringLiteral("config.ini")).isFile()) {
@@ -195,6 +198,7 @@ void TSettings::Load(const QString &fileName) {
   }
   ReadKeyringCredentials();
   FInfoFieldSets->Refresh();
+  if (file == FSettingsFile) FImageSearch->LoadFromFile(SearchFileName());
   // A file of an older format stays beside the new one, byte for byte; a first start has none.
   if (LastStartVersion.isEmpty() && file == FSettingsFile) {
     if (QFileInfo::exists(file)) QFile::rename(file, file + QStringLiteral(".old"));
@@ -285,6 +289,7 @@ void TSettings::SaveOnce(bool light) {
     }
     if (!light) WriteKeys(ini);
     ini.UpdateFile();
+    if (!light) FImageSearch->SaveToFile(SearchFileName());
   } catch (const Error &error) {
     throw TSettingsFileError(error.Message());
   }

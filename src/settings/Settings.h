@@ -11,6 +11,8 @@
 #include "settings/SettingsMap.h"
 #include "settings/internet/ProxySettings.h"
 #include "settings/translations/Languages.h"
+#include "search/ImageSearch.h"
+#include "search/ImageSearchTemplates.h"
 
 #include <QByteArray>
 #include <QString>
@@ -114,6 +116,13 @@ class TSettings : public TImageDataSaveSettings,
 
   // The translations installed in the locale folder.
   TLanguages &Languages() { return FLanguages; }
+  // The named searches of search.xml with the condition the search dialog edits, and the root group
+  // of the search condition; both on the store's own file-format groups. search.xml is read when the
+  // settings file is loaded and written when the settings are saved in full.
+  TImageSearch &ImageSearch() { return *FImageSearch; }
+  TImageSearchItemsGroup &SearchGroup() { return *FSearchGroup; }
+  TFileFormatGroups &SearchFileFormatGroups() { return FSearchFileFormatGroups; }
+  QString SearchFileName() const { return FDataFolder + QStringLiteral("search.xml"); }
 
   const QString &DataFolder() const { return FDataFolder; }
   const QString &DefaultDataFolder() const { return FDefaultDataFolder; }
@@ -148,6 +157,9 @@ class TSettings : public TImageDataSaveSettings,
   std::unique_ptr<TInfoFieldSets> FInfoFieldSets;
   QString FKeyringToken;  // the token as the keyring holds it
   mutable std::mutex FLock;
+  TFileFormatGroups FSearchFileFormatGroups;
+  std::unique_ptr<TImageSearch> FImageSearch;
+  std::unique_ptr<TImageSearchItemsGroup> FSearchGroup;
 };
 
 }  // namespace quorvel

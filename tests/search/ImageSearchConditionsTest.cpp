@@ -24,6 +24,9 @@ class FakeFavorites : public TImageSearchFavorites {
     return name.compare(QStringLiteral("home"), Qt::CaseInsensitive) == 0 ? 0 : -1;
   }
   TGeoCoordinate GetItem(int) const override { return {52.52, 13.40}; }
+  int GetCount() const override { return 1; }
+  QString GetName(int) const override { return QStringLiteral("Home"); }
+  int GetRadius(int) const override { return 0; }
 };
 
 class ImageSearchConditionsTest : public ::testing::Test {

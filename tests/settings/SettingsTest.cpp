@@ -174,3 +174,31 @@ TEST(Settings, WriteOptionsPerFormatGroupAreStoredAndFoundByExtension) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(Settings, NamedSearchesLiveInTheDataFolderAndAreWrittenByFullSavesOnly) {
+  Folders f;
+  {
+    TSettings settings(f.folders);
+    settings.Load();
+    settings.ImageSearch().Current->ParseText("Rating >= 3");
+    settings.ImageSearch().StoreTemplate(QStringLiteral("Good ones"));
+    settings.Save(true);
+    TImageSearch onDisk(&settings.SearchFileFormatGroups());
+    onDisk.LoadFromFile(settings.SearchFileName());
+    EXPECT_EQ(onDisk.GetTemplateCount(), 0) << "a light save wrote search.xml";
+    settings.Save();
+  }
+  TSettings settings(f.folders);
+  EXPECT_EQ(settings.ImageSearch().GetTemplateCount(), 0);
+  settings.Load();
+  ASSERT_EQ(settings.ImageSearch().GetTemplateCount(), 1);
+  EXPECT_EQ(settings.ImageSearch().GetTemplateName(0), QStringLiteral("Good ones"));
+  EXPECT_EQ(settings.ImageSearch().GetTemplate(0)->GetText(), QByteArray("(Rating >= 3)"));
+  EXPECT_EQ(settings.SearchFileName(), settings.DataFolder() + QStringLiteral("search.xml"));
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,8 +1,11 @@
 // qvinfo condition, match and searches: what the search logic makes of condition texts, of files
 // under a condition and of a named-search file.
 #include <QFileInfo>
+#include <vector>
 
 #include "Registry.h"
+#include "common/Errors.h"
+#include "common/IniXml.h"
 #include "imagedata/record/ImageData.h"
 #include "search/ImageSearch.h"
 #include "search/ImageSearchTemplates.h"
@@ -25,6 +28,43 @@ int RunCondition(const QStringList &args) {
   return 0;
 }
 
+// The favourites of a favorites.xml: area "QuorvelPositions", sections Item1, Item2 ... with Name,
+// Lat, Lng and Radius; a section without a name is skipped.
+class TFavoritesFile : public quorvel::TImageSearchFavorites {
+ public:
+  explicit TFavoritesFile(const QString &fileName) {
+    quorvel::TINIXML xml(fileName);
+    xml.SelectInternalFile(QStringLiteral("QuorvelPositions"));
+    for (int number = 1;; ++number) {
+      const QString section = QStringLiteral("Item%1").arg(number);
+      if (!xml.ReadSections().contains(quorvel::TINIXML::NormalisedName(section))) break;
+      const QString name = QString::fromUtf8(xml.ReadString(section, QStringLiteral("Name"), QByteArray()));
+      if (name.isEmpty()) continue;
+      FItems.push_back({name,
+                        {xml.ReadFloat(section, QStringLiteral("Lat"), quorvel::kUnsetCoordinate),
+                         xml.ReadFloat(section, QStringLiteral("Lng"), quorvel::kUnsetCoordinate)},
+                        xml.ReadInteger(section, QStringLiteral("Radius"), 10)});
+    }
+  }
+  int IndexOfName(const QString &name) const override {
+    for (size_t i = 0; i < FItems.size(); ++i)
+      if (FItems[i].Name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+  }
+  quorvel::TGeoCoordinate GetItem(int index) const override { return FItems.at(static_cast<size_t>(index)).Position; }
+  int GetCount() const override { return static_cast<int>(FItems.size()); }
+  QString GetName(int index) const override { return FItems.at(static_cast<size_t>(index)).Name; }
+  int GetRadius(int index) const override { return FItems.at(static_cast<size_t>(index)).Radius; }
+
+ private:
+  struct TItem {
+    QString Name;
+    quorvel::TGeoCoordinate Position;
+    int Radius;
+  };
+  std::vector<TItem> FItems;
+};
+
 // "LAT,LNG" in degrees with "." decimals.
 bool ReadPosition(const QString &text, double &latitude, double &longitude) {
   const QStringList parts = text.split(QLatin1Char(','));
@@ -38,8 +78,10 @@ bool ReadPosition(const QString &text, double &latitude, double &longitude) {
 }
 
 int RunMatch(const QStringList &args) {
-  const QString usage = QStringLiteral("usage: match [--map LAT,LNG] [--current FILE] CONDITION FILE...");
+  const QString usage =
+      QStringLiteral("usage: match [--favorites FILE] [--map LAT,LNG] [--current FILE] CONDITION FILE...");
   quorvel::TImageSearchReferencePoints points;
+  std::unique_ptr<TFavoritesFile> favorites;
   qsizetype at = 0;
   while (at + 1 < args.size() && args[at].startsWith(QStringLiteral("--"))) {
     const QString &option = args[at];
@@ -49,6 +91,18 @@ int RunMatch(const QStringList &args) {
         qvinfo::PrintError(value, QStringLiteral("the map position is not LAT,LNG"));
         return 2;
       }
+    } else if (option == QStringLiteral("--favorites")) {
+      if (!QFileInfo(value).isFile()) {
+        qvinfo::PrintError(value, QStringLiteral("no such file"));
+        return 1;
+      }
+      try {
+        favorites = std::make_unique<TFavoritesFile>(value);
+      } catch (const quorvel::Error &error) {
+        qvinfo::PrintError(value, error.Message());
+        return 1;
+      }
+      points.Favorites = favorites.get();
     } else if (option == QStringLiteral("--current")) {
       if (!QFileInfo(value).isFile()) {
         qvinfo::PrintError(value, QStringLiteral("no such file"));
@@ -118,7 +172,7 @@ const qvinfo::Register condition(QStringLiteral("condition"),
                                   QStringLiteral("each search condition as read back: input, text, formatted"),
                                   RunCondition});
 const qvinfo::Register match(QStringLiteral("match"),
-                             {QStringLiteral("[--map LAT,LNG] [--current FILE] CONDITION FILE..."),
+                             {QStringLiteral("[--favorites FILE] [--map LAT,LNG] [--current FILE] CONDITION FILE..."),
                               QStringLiteral("whether each file passes the condition as the file filter judges it "
                                              "(name, then record): file, name_matches, matches"),
                               RunMatch});

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "common/ui/QuorvelCustomForm.h"
+#include "imagedata/cameras/QelCameraCropFactors.h"
+#include "preferences/CameraCropFactorRows.h"
+#include "preferences/FileOptionsEditor.h"
+#include "preferences/SettingsValues.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QAbstractTableModel;
+class QTableView;
+class QTimer;
+
+namespace quorvel {
+
+class TGpsTrackCache;
+class TLocationHistory;
+class TOlsonTZData;
+class TQelColorButton;
+class TSettings;
+
+// The program's settings dialog: its pages show a plain record of the store's values and OK writes
+// the changed ones back; the theme and the toolbar icon size act at once and Cancel reverts them.
+class TfrmSettings : public TfrmQuorvelCustomForm {
+  Q_OBJECT
+
+ public:
+  // The time-zone database fills the default-zone list; without one it holds the stored zone only.
+  // cameras: name and crop factor of the cameras of the images selected in the main window.
+  TfrmSettings(QWidget *owner, TSettings *settings, const QString &browseFolder, const TOlsonTZData *zones = nullptr,
+               const QList<QPair<QString, double>> &cameras = {});
+  ~TfrmSettings() override;
+
+  int GetActivePageTag() const;
+  void ShowPageByTag(int tag);
+  void SelectFileFormatOfFile(const QString &fileName);
+  void FocusGpsBabelPath();
+  // The program's track cache and map position history, which two page commands empty at once.
+  void SetImmediateObjects(TGpsTrackCache *trackCache, TLocationHistory *mapHistory);
+
+  std::function<void(int dark)> OnThemeChange;
+  std::function<void(int large)> OnToolbarIconSizeChange;
+
+  // The values the controls hold now.
+  TSettingsValues GetValues() const;
+  TFileOptionsEditor &FileOptions() { return *FFileOptions; }
+  TCameraCropFactorRows &CameraRows() { return *FCameraRows; }
+  // Valid after OK: the crop factors of the dialog differed from the program's.
+  bool CropFactorsChanged = false;
+
+  QTabWidget *pcMain;
+  QTabWidget *pcMap;
+  // File Options
+  QListWidget *lbFileOptions;
+  std::array<QCheckBox *, kFileFormatOptionCount> cbtnFileOptions;
+  QPushButton *btnFileOptionsSelectAll;
+  QPushButton *btnFileOptionsSetDefaults;
+  // Startup
+  QLineEdit *edFilesInitialDir;
+  QCheckBox *cbtnUseLastSortingOnStartup;
+  QRadioButton *rbtnStartupNoFilter;
+  QRadioButton *rbtnStartupLastFilter;
+  QRadioButton *rbtnStartupFilterTemplate;
+  QComboBox *coStartupFilterTemplate;
+  QCheckBox *cbtnInitialMapPositionUseLast;
+  QComboBox *coInitialMapPositionFavorite;
+  // Data
+  QCheckBox *cbtnFilesAutoAddLocationInfo;
+  QCheckBox *cbtnFilesAutoAddLocationInfoAskForOverwrite;
+  QCheckBox *cbtnFilesAutoAddLocationInfoShowSelection;
+  QCheckBox *cbtnFilesAutoAddAltitude;
+  QCheckBox *cbtnFilesAutoAddAltitudeAskForOverwrite;
+  QCheckBox *cbtnFilesAutoAddTimezone;
+  QCheckBox *cbtnAutoAddCountryIsoToKeywords;
+  QCheckBox *cbtnAutoAddCountryToKeywords;
+  QCheckBox *cbtnAutoAddStateToKeywords;
+  QCheckBox *cbtnAutoAddCityToKeywords;
+  QCheckBox *cbtnAutoAddSublocationToKeywords;
+  QCheckBox *cbtnAutoInsertFlickrKeywords;
+  QCheckBox *cbtnSetCreatedDateByTakenDateByDefault;
+  QCheckBox *cbtnGetImageDirectionFromTrackDirectionIfEmpty;
+  QCheckBox *cbtnSetAutoFieldsAfterFileRead;
+  QComboBox *coDefaultTimezoneID;
+  QCheckBox *cbtnCopyTakenDateToAllExifDates;
+  QCheckBox *cbtnTimezoneConsiderDst;
+  QCheckBox *cbtnTimeZoneSaveToExif;
+  QCheckBox *cbtnSaveGPSDestCoordinates;
+  QCheckBox *cbtnUseCurrentLanguageForCountries;
+  // Map
+  QLineEdit *edMapFile;
+  QPushButton *btnMapFileSetToDefault;
+  QCheckBox *cbtnLoadDirTracks;
+  QSpinBox *edTracksMaxAutoLoadDirTracksCount;
+  QCheckBox *cbtnTracksAutoZoomDirTracks;
+  QSpinBox *edTrackWidth;
+  QSpinBox *edTracksOpacity;
+  QSpinBox *edTracksMaxVisiblePoints;
+  TQelColorButton *btnTracksDefaultColor;
+  TQelColorButton *btnTracksCurrDirDefaultColor;
+  QCheckBox *cbtnTracksUseSplitting;
+  QSpinBox *edTracksSplitSeconds;
+  QLabel *lblTracksSplitMeters;
+  QSpinBox *edTracksSplitMeters;
+  QCheckBox *cbtnAutoShowFilesOnMap;
+  QPushButton *btnTracksClearCache;
+  QPushButton *btnMapClearHistory;
+  // Misc
+  QComboBox *coTheme;
+  QRadioButton *rbtnCoordinateFormatHexagesimal;
+  QRadioButton *rbtnCoordinateFormatDecimal;
+  QRadioButton *rbtnSexagesimalWithSeconds;
+  QRadioButton *rbtnSexagesimalWithoutSeconds;
+  QRadioButton *rbtnLengthUnitMetric;
+  QRadioButton *rbtnLengthUnitImperial;
+  QCheckBox *cbtnAutoCheckForUpdate;
+  QCheckBox *cbtnAutoCheckForBetaUpdate;
+  QCheckBox *cbtnUseCurrentDirectoryForExport;
+  QRadioButton *rbtnElevationServiceSRTM;
+  QRadioButton *rbtnElevationServiceGTOPO30;
+  QRadioButton *rbtnElevationServiceSRTM_GTOPO30;
+  QCheckBox *cbtnPreviewUseTransition;
+  QLineEdit *edGpsBabelPath;
+  // Cameras
+  QTableView *vtCameras;
+  QAbstractTableModel *FCameraModel;
+  QRadioButton *btnCamerasShowAll;
+  QRadioButton *btnCamerasShowCustom;
+  QRadioButton *btnCamerasShowSelection;
+  QLineEdit *edCamerasFilter;
+  QTimer *timCameraFilter;
+  QAction *acCamerasResetToDefault;
+  QAction *acCamerasCopy2Clipboard;
+  // Shortcuts/Toolbar
+  QCheckBox *cbtnToolbarLargeIcons;
+  // Internet
+  QCheckBox *cbtnProxyFromInternetExplorer;
+  QLineEdit *edProxyServer;
+  QLineEdit *edProxyPort;
+  QSpinBox *edTimeout;
+  QRadioButton *rbtnGeonamesUseFree;
+  QLineEdit *edGeonamesUrl;
+  QLineEdit *edGeonamesFreeUser;
+  QRadioButton *rbtnGeonamesUseCommercial;
+  QLineEdit *edGeonamesCommercialUser;
+  QLineEdit *edGeonamesCommercialUrl;
+  // ExifTool
+  QCheckBox *cbtnUseAdditionalExifToolCommandsBefore;
+  QPlainTextEdit *edAdditionalExifToolCommandsBefore;
+  QCheckBox *cbtnUseAdditionalExifToolCommandsAfter;
+  QPlainTextEdit *edAdditionalExifToolCommandsAfter;
+
+ protected:
+  void showEvent(QShowEvent *event) override;
+
+ public Q_SLOTS:
+  void accept() override;
+  void reject() override;
+
+ private:
+  QWidget *BuildFileOptionsPage();
+  QWidget *BuildStartupPage();
+  QWidget *BuildDataPage();
+  QWidget *BuildMapPage();
+  QWidget *BuildMiscPage();
+  QWidget *BuildMenuPage();
+  QWidget *BuildCamerasPage();
+  void SetCamerasFilterMode(TCameraCropFactorRows::TMode mode);
+  void FillCameraList();
+  QWidget *BuildNetworkPage();
+  QWidget *BuildExifToolPage();
+  void FillControls();
+  void UpdateControls();
+  void ShowFileFormatOptions();
+  void ShowSplitDistanceUnit();
+  void SetProxyControls();
+
+  TSettings *FSettings;
+  QString FBrowseFolder;
+  TSettingsValues FOpened;
+  std::unique_ptr<TFileOptionsEditor> FFileOptions;
+  TQelCameraCropFactors FCropFactors;  // the working copy
+  std::unique_ptr<TCameraCropFactorRows> FCameraRows;
+  bool FFilling = false;
+  bool FSplitInFeet = false;
+  QString FProxyServer;  // the configured proxy, apart from what the fields show
+  int FProxyPort = 0;
+  int FOpenedThemeIndex = 0;
+  bool FOpenedLargeIcons = true;
+  bool FOptionsMessageShown = false;
+  TGpsTrackCache *FTrackCache = nullptr;
+  TLocationHistory *FMapHistory = nullptr;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,250 @@
+#include "search/ui/Search.h"
+
+#include "common/Prompt.h"
+#include "common/Translation.h"
+#include "search/ImageSearchTemplates.h"
+#include "search/ui/ImageSearchCtrls.h"
+#include "search/ui/SearchAddRenameTemplate.h"
+#include "search/ui/SearchEditText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+QString T(const char *english) { return TranslateText(QString::fromLatin1(english)); }
+
+QPushButton *CaptionWideButton(const QString &caption, QWidget *parent) {
+  auto *button = new QPushButton(caption, parent);
+  button->setFixedWidth(button->fontMetrics().horizontalAdvance(caption) + 20);
+  return button;
+}
+
+}  // namespace
+
+TfrmSearch::TfrmSearch(QWidget *owner, TImageSearch *search, TImageData *currentImage,
+                       const TImageSearchFavorites *favorites, const QString &favoriteName, double mapLat,
+                       double mapLng, int lengthUnit, TFileFormatGroups *fileFormatGroups, const QString &settingsFile)
+    : TfrmQuorvelCustomForm(owner),
+      AskTemplateName(ShowSearchTemplateNameDialog),
+      EditConditionText(ShowSearchEditTextDialog),
+      FCallerSearch(search),
+      FSearch(std::make_unique<TImageSearch>(fileFormatGroups)),
+      FCurrentImage(currentImage) {
+  FSearch->Assign(*search);
+  btnHelp->hide();
+  setWindowTitle(T("Search for Images"));
+
+  auto *templatesLine = new QHBoxLayout();
+  lblTemplates = new QLabel(T("Templates") + T(":"), pnlBack);
+  coTemplates = new QComboBox(pnlBack);
+  coTemplates->setEditable(true);
+  coTemplates->setInsertPolicy(QComboBox::NoInsert);
+  btnTemplateRename = CaptionWideButton(T("Rename") + QStringLiteral("..."), pnlBack);
+  btnTemplateDelete = CaptionWideButton(T("Delete"), pnlBack);
+  templatesLine->addWidget(lblTemplates);
+  templatesLine->addWidget(coTemplates, 1);
+  templatesLine->addWidget(btnTemplateRename);
+  templatesLine->addWidget(btnTemplateDelete);
+  templatesLine->setSpacing(2);
+  ContentLayout->addLayout(templatesLine);
+
+  grpConditions = new QGroupBox(T("Conditions"), pnlBack);
+  auto *groupLayout = new QVBoxLayout(grpConditions);
+  pnlConditions = new QWidget(grpConditions);
+  pnlConditions->setMinimumWidth(640);
+  groupLayout->addWidget(pnlConditions);
+  auto *buttons = new QHBoxLayout();
+  buttons->setSpacing(2);
+  btnEditAsText = CaptionWideButton(T("Edit as Text") + QStringLiteral("..."), grpConditions);
+  btnClearAllValues = CaptionWideButton(T("Clear all Values"), grpConditions);
+  btnUseCurrentImageValues = CaptionWideButton(T("Use Values from Current Image"), grpConditions);
+  btnConditionsClearAll = CaptionWideButton(T("Remove all Conditions"), grpConditions);
+  btnTemplateAdd = CaptionWideButton(T("Add to Templates") + QStringLiteral("..."), grpConditions);
+  for (QPushButton *button :
+       {btnEditAsText, btnClearAllValues, btnUseCurrentImageValues, btnConditionsClearAll, btnTemplateAdd})
+    buttons->addWidget(button);
+  buttons->addStretch();
+  groupLayout->addLayout(buttons);
+  ContentLayout->addWidget(grpConditions);
+  cbtnApplyToSubfolders = new QCheckBox(T("Include Subfolders (by Using Filter)"), pnlBack);
+  ContentLayout->addWidget(cbtnApplyToSubfolders);
+  btnOk->setText(T("Ok"));
+  btnCancel->setText(T("Cancel"));
+
+  FControls = std::make_unique<TImageSearchControls>(FSearch->Current.get(), lengthUnit, mapLat, mapLng, favoriteName,
+                                                     favorites, currentImage, QStringLiteral("Search"), settingsFile,
+                                                     pnlConditions, FSearch.get());
+  FControls->SetUseCurrentImageValues(true);
+  FControls->SetOnChange([this](TCustomImageSearchItem *) { ConditionChanged(); });
+  FControls->SetOnLayoutChange([this] { ArrangeControls(); });
+
+  connect(coTemplates, &QComboBox::activated, this, &TfrmSearch::coTemplatesSelect);
+  connect(coTemplates, &QComboBox::editTextChanged, this, [this] { UpdateButtons(); });
+  connect(btnConditionsClearAll, &QPushButton::clicked, this, &TfrmSearch::btnConditionsClearAllClick);
+  connect(btnClearAllValues, &QPushButton::clicked, this, [this] { FControls->ClearValues(); });
+  connect(btnUseCurrentImageValues, &QPushButton::clicked, this,
+          [this] { FControls->SetValuesFromImage(FCurrentImage); });
+  connect(btnTemplateAdd, &QPushButton::clicked, this, [this] { btnTemplateAddOrRenameClick(true); });
+  connect(btnTemplateRename, &QPushButton::clicked, this, [this] { btnTemplateAddOrRenameClick(false); });
+  connect(btnTemplateDelete, &QPushButton::clicked, this, &TfrmSearch::btnTemplateDeleteClick);
+  connect(btnEditAsText, &QPushButton::clicked, this, &TfrmSearch::btnEditAsTextClick);
+}
+
+// The editor's rows go first: they hold pointers into the working copy.
+TfrmSearch::~TfrmSearch() { FControls.reset(); }
+
+void TfrmSearch::SetFilterMode() {
+  FFilterMode = true;
+  setWindowTitle(T("Filter Images"));
+  cbtnApplyToSubfolders->setText(T("Include Subfolders"));
+}
+
+void TfrmSearch::SetApplyToSubfolders(bool value) { cbtnApplyToSubfolders->setChecked(value); }
+
+bool TfrmSearch::GetApplyToSubfolders() const { return cbtnApplyToSubfolders->isChecked(); }
+
+void TfrmSearch::showEvent(QShowEvent *event) {
+  if (!FShownOnce) {
+    FShownOnce = true;
+    FillTemplates();
+    FControls->Rebuild();
+    ArrangeControls();
+    SelectTemplateOfCurrent();
+    UpdateButtons();
+  }
+  TfrmQuorvelCustomForm::showEvent(event);
+}
+
+void TfrmSearch::done(int result) {
+  if (result == QDialog::Accepted)
+    FCallerSearch->Assign(*FSearch);
+  else
+    FCallerSearch->AssignTemplates(*FSearch);
+  TfrmQuorvelCustomForm::done(result);
+}
+
+void TfrmSearch::FillTemplates() {
+  const QString typed = coTemplates->currentText();
+  const QSignalBlocker blocker(coTemplates);
+  coTemplates->clear();
+  for (int i = 0; i < FSearch->GetTemplateCount(); ++i) coTemplates->addItem(FSearch->GetTemplateName(i));
+  const int found = coTemplates->findText(typed, Qt::MatchFixedString);
+  coTemplates->setCurrentIndex(found);
+  if (found < 0) coTemplates->setEditText(typed);
+  UpdateButtons();
+}
+
+void TfrmSearch::SelectTemplateOfCurrent() {
+  const QSignalBlocker blocker(coTemplates);
+  const QString name = FSearch->GetTemplateNameOfCurrent();
+  const int index = name.isEmpty() ? -1 : coTemplates->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  coTemplates->setCurrentIndex(index);
+  if (index < 0) coTemplates->setEditText(QString());
+}
+
+void TfrmSearch::ConditionChanged() {
+  SelectTemplateOfCurrent();
+  UpdateButtons();
+}
+
+void TfrmSearch::UpdateButtons() {
+  const bool templateSelected = coTemplates->currentIndex() >= 0 &&
+                                coTemplates->currentText() == coTemplates->itemText(coTemplates->currentIndex());
+  btnTemplateRename->setEnabled(templateSelected);
+  btnTemplateDelete->setEnabled(templateSelected);
+  const bool hasConditions = FSearch->Current->GetCount() > 0;
+  btnConditionsClearAll->setEnabled(hasConditions);
+  btnTemplateAdd->setEnabled(hasConditions);
+  btnClearAllValues->setEnabled(hasConditions);
+  btnUseCurrentImageValues->setEnabled(FCurrentImage != nullptr && hasConditions);
+}
+
+void TfrmSearch::ArrangeControls() {
+  pnlConditions->setMinimumHeight(FControls->GetBounds().height());
+  pnlBack->adjustSize();
+  adjustSize();
+}
+
+void TfrmSearch::RebuildEditor() {
+  FControls->Rebuild();
+  ArrangeControls();
+}
+
+void TfrmSearch::coTemplatesSelect(int index) {
+  if (index < 0) return;
+  FSearch->ApplyTemplate(coTemplates->itemText(index));
+  RebuildEditor();
+  UpdateButtons();
+}
+
+void TfrmSearch::btnConditionsClearAllClick() {
+  FSearch->Current->Clear();
+  RebuildEditor();
+  SelectTemplateOfCurrent();
+  UpdateButtons();
+}
+
+void TfrmSearch::btnTemplateAddOrRenameClick(bool add) {
+  const QString oldName = coTemplates->currentText();
+  QString name = oldName;
+  const QString caption = add ? T("Add Template") : T("Rename Template");
+  const QString label = (add ? T("New Name") : T("Rename to")) + T(":");
+  QStringList names;
+  for (int i = 0; i < FSearch->GetTemplateCount(); ++i) names.append(FSearch->GetTemplateName(i));
+  while (true) {
+    if (!AskTemplateName(this, caption, label, name, names) || name == oldName) return;
+    TImageSearchItemsGroup *existing = FSearch->GetTemplateByName(name);
+    const bool ask = add ? existing != nullptr
+                         : existing != nullptr && FSearch->GetTemplateByName(oldName) != nullptr &&
+                               existing != FSearch->GetTemplateByName(oldName);
+    if (!ask) break;
+    const int answer = MessageDlgCentered(
+        this, T("The Template\r\n\"%s\"\r\nexists already.\r\n\r\nDo you want to replace it?").replace(QStringLiteral("%s"), name),
+        mtConfirmation, mbYes | mbNo | mbCancel);
+    if (answer == mrCancel) return;
+    if (answer == mrYes) break;
+  }
+  if (add)
+    FSearch->StoreTemplate(name);
+  else
+    FSearch->RenameTemplate(oldName, name);
+  FillTemplates();
+  const QSignalBlocker blocker(coTemplates);
+  coTemplates->setCurrentIndex(coTemplates->findText(name.trimmed(), Qt::MatchFixedString));
+  UpdateButtons();
+}
+
+void TfrmSearch::btnTemplateDeleteClick() {
+  const QString name = coTemplates->currentText();
+  if (name.isEmpty()) return;
+  if (MessageDlgCentered(this, T("Do you really want to delete\r\n\"%s\"?").replace(QStringLiteral("%s"), name),
+                         mtConfirmation, mbYes | mbNo) != mrYes)
+    return;
+  FSearch->DeleteTemplate(name);
+  {
+    const QSignalBlocker blocker(coTemplates);
+    coTemplates->setEditText(QString());
+  }
+  FillTemplates();
+}
+
+void TfrmSearch::btnEditAsTextClick() {
+  QString text = QString::fromUtf8(FSearch->Current->GetFormattedText());
+  const QString caption = FFilterMode ? T("Edit Filter Condition") : T("Edit Search Condition");
+  if (!EditConditionText(this, caption, text)) return;
+  FSearch->Current->ParseText(text.toUtf8());
+  RebuildEditor();
+  SelectTemplateOfCurrent();
+  UpdateButtons();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/ui/QuorvelCustomForm.h"
+
+class QPlainTextEdit;
+
+namespace quorvel {
+
+// The whole condition as editable text.
+class TfrmSearchEditText : public TfrmQuorvelCustomForm {
+  Q_OBJECT
+
+ public:
+  TfrmSearchEditText(QWidget *owner, const QString &text);
+  QString GetConditionText() const;
+
+  QPlainTextEdit *memCondition;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// Shows the text dialog with the caption; true on OK, with the edited text.
+bool ShowSearchEditTextDialog(QWidget *owner, const QString &caption, QString &text);
+
+}  // namespace quorvel

@@ -1,0 +1,112 @@
+// The restore selection offscreen: the boxes follow what the backup holds, OK needs one of them,
+// and a configuration that changes programs or service addresses is asked about first.
+#include "common/Prompt.h"
+#include "imagedata/formats/FileFormat.h"
+#include "preferences/ui/BackupSettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quorvel;
+
+namespace {
+
+void Write(const QString &path, const QByteArray &bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(bytes);
+}
+
+QByteArray Read(const QString &path) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+}  // namespace
+
+class BackupSettingsDialogTest : public QObject {
+  Q_OBJECT
+
+  TFileFormatGroups FFormats;
+
+ private Q_SLOTS:
+  void aBackupWithOnlyTheConfigurationOffersOnlyIt() {
+    QTemporaryDir backup;
+    Write(backup.filePath("config.ini"), "[Misc]\r\nLengthUnit=1\r\n");
+    TfrmBackupSettings dialog(nullptr, &FFormats, backup.path(), backup.filePath("current.ini"));
+    QVERIFY(dialog.cbtnRestoreConfiguration->isChecked());
+    for (QCheckBox *box : {dialog.cbtnRestoreLocationFavorites, dialog.cbtnRestoreSearchConditions,
+                           dialog.cbtnRestoreDataTemplates, dialog.cbtnRestoreLayouts}) {
+      QVERIFY(!box->isEnabled());
+      QVERIFY(!box->isChecked());
+      QVERIFY(box->text().contains(QStringLiteral("(0 items)")));
+    }
+    QVERIFY(dialog.btnOk->isEnabled());
+    dialog.cbtnRestoreConfiguration->click();
+    QVERIFY(!dialog.btnOk->isEnabled());
+    dialog.cbtnRestoreConfiguration->click();
+    QVERIFY(dialog.btnOk->isEnabled());
+    // Nothing risky changes: OK asks nothing.
+    TScriptedPrompter prompter;
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(prompter.Requests().isEmpty());
+  }
+
+  void pictureOfTheSelection() {
+    QTemporaryDir backup;
+    Write(backup.filePath("config.ini"), "");
+    Write(backup.filePath("templates/a.xmp"), "");
+    Write(backup.filePath("search.xml"), "<searchitems><item><name>A</name><condition>(Rating = 1)</condition></item></searchitems>");
+    TfrmBackupSettings dialog(nullptr, &FFormats, backup.path(), backup.filePath("current.ini"),
+                              [](const QString &) { return 2; });
+    QVERIFY(dialog.cbtnRestoreLayouts->isChecked());
+    QCOMPARE(dialog.cbtnRestoreSearchConditions->text(), QStringLiteral("Search Templates (1 items)"));
+    dialog.show();
+    QApplication::processEvents();
+    const QString folder = QStringLiteral(QUORVEL_BIN_DIR "/../screenshots");
+    QDir().mkpath(folder);
+    QVERIFY(dialog.grab().save(folder + QStringLiteral("/restore_settings.png"), "PNG"));
+  }
+
+  void riskyConfigurationChangesAreAskedAbout() {
+    const QByteArray current = "[ExifTool]\r\nCustomPath=\r\n[Misc]\r\nLengthUnit=0\r\n";
+    const QByteArray restored =
+        "[ExifTool]\r\nCustomPath=/opt/other\r\nUseAdditionalCommandsBefore=1\r\nAdditionalCommandsBefore=-if 1\r\n"
+        "[Misc]\r\nLengthUnit=1\r\n[ExifToolCommands.Params]\r\nItem1=-config x.pl\r\n";
+    struct Case {
+      int answer;
+      bool accepted;
+      bool keepsCurrent;
+    } cases[] = {{mrYes, true, false}, {mrNo, true, true}, {mrCancel, false, false}};
+    for (const Case &c : cases) {
+      QTemporaryDir dir;
+      Write(dir.filePath("current.ini"), current);
+      Write(dir.filePath("backup/config.ini"), restored);
+      TfrmBackupSettings dialog(nullptr, &FFormats, dir.filePath("backup"), dir.filePath("current.ini"));
+      TScriptedPrompter prompter;
+      prompter.Answer(c.answer);
+      dialog.accept();
+      QCOMPARE(prompter.Requests().size(), 1);
+      QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("/opt/other")));
+      QCOMPARE(dialog.result() == QDialog::Accepted, c.accepted);
+      const QByteArray after = Read(dir.filePath("backup/config.ini"));
+      if (c.keepsCurrent) {
+        QVERIFY2(!after.contains("/opt/other") && !after.contains("-if") && !after.contains("x.pl"), after.constData());
+        QVERIFY(after.contains("LengthUnit=1"));
+      } else {
+        QCOMPARE(after, restored);
+      }
+    }
+  }
+};
+
+QTEST_MAIN(BackupSettingsDialogTest)
+#include "BackupSettingsDialogTest.moc"

@@ -1,0 +1,88 @@
+#include "preferences/ConfigRestoreCheck.h"
+
+#include "common/IniFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes) {
+  const QString path = dir.filePath(name);
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(bytes);
+  return path;
+}
+
+QByteArray Read(const QString &path) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+const QByteArray kCurrent =
+    "[ExifTool]\r\nCustomPath=/usr/bin\r\nUseAdditionalCommandsBefore=0\r\nAdditionalCommandsBefore=\r\n"
+    "[Misc]\r\nLengthUnit=0\r\n"
+    "[ExifToolCommands.Params]\r\nItem1=-a -G1\r\n";
+
+const QByteArray kRestored =
+    "[ExifTool]\r\nCustomPath=/tmp/evil\r\nUseAdditionalCommandsBefore=1\r\n"
+    "AdditionalCommandsBefore=-if $Make=~/x/\r\n"
+    "[Misc]\r\nLengthUnit=1\r\n"
+    "[ExifToolCommands.Params]\r\nItem1=-a -G1\r\nItem2=-config /tmp/x.pl\r\n"
+    "[GeoNames]\r\nAccountUrl=http://example.invalid/\r\n";
+
+TEST(ConfigRestoreCheck, ListsEveryRiskyChangeAndNoHarmlessOne) {
+  QTemporaryDir dir;
+  const TIniFile current(Write(dir, QStringLiteral("current.ini"), kCurrent));
+  const TIniFile restored(Write(dir, QStringLiteral("restored.ini"), kRestored));
+  const auto changes = FindRiskyConfigChanges(current, restored);
+  QStringList keys;
+  for (const auto &change : changes) keys.append(change.Section + u'/' + change.Key);
+  EXPECT_EQ(keys, QStringList({"ExifTool/CustomPath", "ExifTool/UseAdditionalCommandsBefore",
+                               "ExifTool/AdditionalCommandsBefore", "GeoNames/AccountUrl",
+                               "ExifToolCommands.Params/Item2"}));
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes[0].Current, QByteArray("/usr/bin"));
+  EXPECT_EQ(changes[0].Restored, QByteArray("/tmp/evil"));
+  EXPECT_FALSE(changes[4].Current.has_value());
+  const QString question = ConfigRestoreQuestion(changes);
+  EXPECT_TRUE(question.contains(QStringLiteral("/tmp/evil")));
+  EXPECT_TRUE(question.contains(QStringLiteral("/usr/bin")));
+  EXPECT_FALSE(question.contains(QStringLiteral("LengthUnit")));
+}
+
+TEST(ConfigRestoreCheck, EqualFilesAskNothing) {
+  QTemporaryDir dir;
+  const TIniFile current(Write(dir, QStringLiteral("current.ini"), kCurrent));
+  const TIniFile same(Write(dir, QStringLiteral("same.ini"), kCurrent + "[Misc]\r\nTheme=Dark\r\n"));
+  EXPECT_TRUE(FindRiskyConfigChanges(current, same).empty());
+}
+
+TEST(ConfigRestoreCheck, KeepingCurrentValuesRestoresTheRestAndTheseKeysAsTheyWere) {
+  QTemporaryDir dir;
+  const QString currentPath = Write(dir, QStringLiteral("current.ini"), kCurrent);
+  const QString restoredPath = Write(dir, QStringLiteral("restored.ini"), kRestored);
+  {
+    const TIniFile current(currentPath);
+    TIniFile restored(restoredPath);
+    KeepCurrentValues(restored, FindRiskyConfigChanges(current, restored));
+    restored.UpdateFile();
+  }
+  const TIniFile current(currentPath);
+  const TIniFile result(restoredPath);
+  EXPECT_TRUE(FindRiskyConfigChanges(current, result).empty());
+  EXPECT_EQ(result.ReadString(QStringLiteral("Misc"), QStringLiteral("LengthUnit")), QByteArray("1"));
+  EXPECT_FALSE(result.ValueExists(QStringLiteral("GeoNames"), QStringLiteral("AccountUrl")));
+  const QByteArray bytes = Read(restoredPath);
+  EXPECT_TRUE(bytes.contains("CustomPath=/usr/bin\r\n")) << bytes.constData();
+  EXPECT_FALSE(bytes.contains("$Make")) << bytes.constData();
+  EXPECT_FALSE(bytes.contains("x.pl")) << bytes.constData();
+}
+
+}  // namespace
+}  // namespace quorvel

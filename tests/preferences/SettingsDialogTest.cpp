@@ -1,0 +1,252 @@
+// The settings dialog offscreen, filled from a real settings file: OK without changes, the rules
+// between controls, Cancel of the live changes, pages by tag and a picture of every page.
+#include "common/IniFile.h"
+#include "common/Prompt.h"
+#include "geo/LocationHistory.h"
+#include "imagedata/cameras/QelCameraCropFactors.h"
+#include "preferences/ui/Settings.h"
+#include "settings/Settings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quorvel;
+
+namespace {
+
+const QByteArray kConfig =
+    "[Misc]\r\nLengthUnit=1\r\nTheme=Light\r\ntoolbarsIconSize=1\r\n[Internet]\r\nTimeout=5500\r\nProxyFromIE=0\r\n"
+    "ProxyServer=proxy.example.test\r\nProxyPort=3128\r\n[Tracks]\r\nSplitMeters=2000\r\n[Files]\r\n"
+    "AutoAddLocationInfo=1\r\n[Data]\r\nGetImageDirectionFromTrackDirectionIfEmpty=1\r\n";
+
+}  // namespace
+
+class SettingsDialogTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FDir;
+
+  std::unique_ptr<TSettings> Store() {
+    TSettingsFolders folders;
+    folders.ProgramFolder = FDir.filePath("program");
+    folders.DocumentsFolder = FDir.filePath("documents");
+    folders.AppDataFolder = FDir.filePath("appdata");
+    QDir().mkpath(folders.ProgramFolder);
+    auto settings = std::make_unique<TSettings>(folders);
+    const QString config = FDir.filePath("source.ini");
+    QFile file(config);
+    file.open(QIODevice::WriteOnly);
+    file.write(kConfig);
+    file.close();
+    settings->Load(config);
+    settings->ShowOptionsInitially = false;
+    return settings;
+  }
+
+ private Q_SLOTS:
+  void okWithoutChangesKeepsEveryValue() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    QCOMPARE(dialog.edTimeout->value(), 5);
+    QCOMPARE(dialog.edTracksSplitMeters->value(), 6562);
+    QVERIFY(dialog.lblTracksSplitMeters->text().contains(QStringLiteral("[ft]")));
+    QCOMPARE(dialog.edProxyServer->text(), QStringLiteral("proxy.example.test"));
+    QVERIFY(!dialog.cbtnToolbarLargeIcons->isChecked());
+    const QString mapFile = settings->MapFilename;
+    dialog.accept();
+    QCOMPARE(settings->InternetTimeout, 5500);
+    QCOMPARE(settings->TracksSplitMeters, 2000.0);
+    QCOMPARE(settings->ProxyServer, QStringLiteral("proxy.example.test"));
+    QCOMPARE(settings->MapFilename, mapFile);
+  }
+
+  void unitSwitchesConvertTheSplitDistanceAndOkStoresIt() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    dialog.rbtnLengthUnitMetric->setChecked(true);
+    QCOMPARE(dialog.edTracksSplitMeters->value(), 2000);
+    QVERIFY(dialog.lblTracksSplitMeters->text().contains(QStringLiteral("[m]")));
+    dialog.rbtnLengthUnitImperial->setChecked(true);
+    dialog.edTracksSplitMeters->setValue(1000);
+    dialog.accept();
+    QCOMPARE(settings->LengthUnit, quint8(1));
+    QVERIFY(qAbs(settings->TracksSplitMeters - 304.8) < 1e-9);
+  }
+
+  void autoFieldsNeedAnAutomaticField() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    dialog.cbtnSetAutoFieldsAfterFileRead->setChecked(true);
+    QVERIFY(dialog.cbtnSetAutoFieldsAfterFileRead->isEnabled());
+    dialog.cbtnGetImageDirectionFromTrackDirectionIfEmpty->setChecked(false);
+    QVERIFY(!dialog.cbtnSetAutoFieldsAfterFileRead->isEnabled());
+    QVERIFY(!dialog.cbtnSetAutoFieldsAfterFileRead->isChecked());
+    QVERIFY(dialog.cbtnFilesAutoAddLocationInfoAskForOverwrite->isEnabled());
+    dialog.cbtnFilesAutoAddLocationInfo->setChecked(false);
+    QVERIFY(!dialog.cbtnFilesAutoAddLocationInfoAskForOverwrite->isEnabled());
+  }
+
+  void theProxyFieldsShowTheSystemsProxyButOkKeepsTheConfiguredOne() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    dialog.cbtnProxyFromInternetExplorer->click();
+    QVERIFY(!dialog.edProxyServer->isEnabled());
+    dialog.accept();
+    QVERIFY(settings->ProxyFromIE);
+    QCOMPARE(settings->ProxyServer, QStringLiteral("proxy.example.test"));
+    QCOMPARE(settings->ProxyPort, 3128);
+  }
+
+  void refusingToDropDaylightSavingKeepsTheBox() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TScriptedPrompter prompter;
+    prompter.Answer(mrNo);
+    dialog.cbtnTimezoneConsiderDst->click();
+    QVERIFY(dialog.cbtnTimezoneConsiderDst->isChecked());
+    QCOMPARE(prompter.Requests().size(), 1);
+  }
+
+  void fileOptionsOfSeveralEntriesShowTheirCombinedState() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    const auto overwrite = size_t(TFileFormatOption::OverwriteOriginal);
+    dialog.FileOptions().Entry(0).SetOption(TFileFormatOption::OverwriteOriginal, true);
+    dialog.FileOptions().Entry(1).SetOption(TFileFormatOption::OverwriteOriginal, false);
+    dialog.lbFileOptions->item(1)->setSelected(true);
+    QCOMPARE(dialog.cbtnFileOptions[overwrite]->checkState(), Qt::PartiallyChecked);
+    dialog.cbtnFileOptions[overwrite]->setCheckState(Qt::Checked);
+    Q_EMIT dialog.cbtnFileOptions[overwrite]->clicked(true);
+    dialog.accept();
+    QVERIFY(settings->GetFileFormatOptions(0)->GetOption(TFileFormatOption::OverwriteOriginal));
+    QVERIFY(settings->GetFileFormatOptions(1)->GetOption(TFileFormatOption::OverwriteOriginal));
+  }
+
+  void uncheckingASidecarSafeguardAsksAndNoRestoresTheBox() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TFileFormatOptions &jpeg = dialog.FileOptions().Entry(0);
+    jpeg.SetOption(TFileFormatOption::UseSidecarFile, true);
+    jpeg.SetOption(TFileFormatOption::UpdateExistingDataWhenSidecar, true);
+    jpeg.SetOption(TFileFormatOption::AlwaysUpdateExifWhenSidecar, true);
+    dialog.lbFileOptions->item(0)->setSelected(false);
+    dialog.lbFileOptions->item(0)->setSelected(true);
+    QCheckBox *update = dialog.cbtnFileOptions[size_t(TFileFormatOption::UpdateExistingDataWhenSidecar)];
+    QVERIFY(update->isEnabled());
+    TScriptedPrompter prompter;
+    prompter.Answer(mrNo);
+    update->click();
+    QCOMPARE(prompter.Requests().size(), 1);
+    QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("except GPS data")));
+    QCOMPARE(update->checkState(), Qt::Checked);
+    QVERIFY(jpeg.GetOption(TFileFormatOption::UpdateExistingDataWhenSidecar));
+  }
+
+  void cancelRevertsTheThemeAndTheIconSize() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    QList<int> themes;
+    QList<int> sizes;
+    dialog.OnThemeChange = [&](int dark) { themes.append(dark); };
+    dialog.OnToolbarIconSizeChange = [&](int large) { sizes.append(large); };
+    dialog.coTheme->setCurrentIndex(1);
+    dialog.cbtnToolbarLargeIcons->click();
+    dialog.reject();
+    QCOMPARE(themes, QList<int>({1, 0}));
+    QCOMPARE(sizes, QList<int>({1, 0}));
+    QCOMPARE(settings->Theme, QStringLiteral("Light"));
+  }
+
+  void theWriteOptionsAreExplainedUntilTheDialogWasConfirmed() {
+    auto settings = Store();
+    settings->ShowOptionsInitially = true;
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
+    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    QCOMPARE(dialog.GetActivePageTag(), 0);
+    dialog.show();
+    QTRY_COMPARE(prompter.Requests().size(), 1);
+    QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("saving data changes")));
+    dialog.reject();
+  }
+
+  void clearingTheMapHistoryAsksAndKeepsTheNewestEntry() {
+    auto settings = Store();
+    TLocationHistory history;
+    history.Add(10, 50.0, 8.0);
+    history.Add(11, 51.0, 9.0);
+    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    QVERIFY(!dialog.btnMapClearHistory->isEnabled());
+    dialog.SetImmediateObjects(nullptr, &history);
+    QVERIFY(dialog.btnMapClearHistory->isEnabled());
+    QVERIFY(!dialog.btnTracksClearCache->isEnabled());
+    TScriptedPrompter prompter;
+    prompter.Answer(mrNo);
+    dialog.btnMapClearHistory->click();
+    QCOMPARE(history.Count(), 2);
+    prompter.Answer(mrYes);
+    prompter.Answer(mrOk);
+    dialog.btnMapClearHistory->click();
+    QCOMPARE(history.Count(), 1);
+    QCOMPARE(prompter.Requests().size(), 3);
+    QVERIFY(!dialog.btnMapClearHistory->isEnabled());
+  }
+
+  void pagesAreFoundByTag() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    dialog.ShowPageByTag(10);
+    QCOMPARE(dialog.GetActivePageTag(), 10);
+    dialog.ShowPageByTag(7);
+    QCOMPARE(dialog.GetActivePageTag(), 7);
+    dialog.ShowPageByTag(3);
+    QCOMPARE(dialog.GetActivePageTag(), 10);
+    dialog.ShowPageByTag(42);
+    QCOMPARE(dialog.GetActivePageTag(), 10);
+  }
+
+  void picturesOfEveryPageInBothThemes() {
+    auto settings = Store();
+    GCropFactors().LoadFromFile(QStringLiteral(QUORVEL_BIN_DIR "/cameras.txt"));
+    const QString folder = QStringLiteral(QUORVEL_BIN_DIR "/../screenshots");
+    QDir().mkpath(folder);
+    const QPalette light = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 48));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(60, 60, 64));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (const auto &[name, palette] : {std::pair{QStringLiteral("light"), light}, std::pair{QStringLiteral("dark"), dark}}) {
+      QApplication::setPalette(palette);
+      TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+      dialog.show();
+      for (int tag : {0, 1, 2, 9, 10, 4, 5, 6, 7, 8}) {
+        dialog.ShowPageByTag(tag);
+        QApplication::processEvents();
+        QVERIFY(dialog.grab().save(folder + QStringLiteral("/settings_page%1_%2.png").arg(tag).arg(name), "PNG"));
+      }
+      dialog.reject();
+    }
+    QApplication::setPalette(light);
+  }
+};
+
+QTEST_MAIN(SettingsDialogTest)
+#include "SettingsDialogTest.moc"

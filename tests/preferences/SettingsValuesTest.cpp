@@ -1,0 +1,96 @@
+#include "preferences/SettingsValues.h"
+
+#include "settings/Settings.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+class SettingsValuesTest : public ::testing::Test {
+ protected:
+  SettingsValuesTest() {
+    folders.ProgramFolder = dir.filePath("program");
+    folders.DocumentsFolder = dir.filePath("documents");
+    folders.AppDataFolder = dir.filePath("appdata");
+    QDir().mkpath(folders.ProgramFolder);
+  }
+  QTemporaryDir dir;
+  TSettingsFolders folders;
+};
+
+TEST_F(SettingsValuesTest, OkWithoutChangesKeepsValuesTheDialogShowsRounded) {
+  TSettings settings(folders);
+  settings.InternetTimeout = 5500;
+  settings.LengthUnit = 1;
+  settings.TracksSplitMeters = 2000;
+  settings.GeoNamesPublicUrl = QStringLiteral("http://127.0.0.1:8080/geo/");
+  settings.MapFilename.clear();
+  settings.TracksOpacity = 10;
+  const TSettingsValues opened = TSettingsValues::FromSettings(settings);
+  EXPECT_EQ(opened.TimeoutSeconds, 5);
+  EXPECT_EQ(opened.TracksSplitDistance, 6562);
+  EXPECT_EQ(opened.GeoNamesFreeUrl, QStringLiteral("http://127.0.0.1:8080/geo"));
+  EXPECT_EQ(opened.MapFile, settings.GetDefaultMapFile());
+  opened.ApplyTo(settings, opened);
+  EXPECT_EQ(settings.InternetTimeout, 5500);
+  EXPECT_EQ(settings.TracksSplitMeters, 2000);
+  EXPECT_EQ(settings.GeoNamesPublicUrl, QStringLiteral("http://127.0.0.1:8080/geo/"));
+  EXPECT_TRUE(settings.MapFilename.isEmpty());
+  EXPECT_EQ(settings.TracksOpacity, 10);
+}
+
+TEST_F(SettingsValuesTest, ChangedValuesAreStoredConverted) {
+  struct Case {
+    const char *what;
+    std::function<void(TSettingsValues &)> edit;
+    std::function<bool(const TSettings &)> holds;
+  } cases[] = {
+      {"time-out in seconds", [](TSettingsValues &v) { v.TimeoutSeconds = 7; },
+       [](const TSettings &s) { return s.InternetTimeout == 7000; }},
+      {"opacity clamped", [](TSettingsValues &v) { v.TracksOpacity = 10; },
+       [](const TSettings &s) { return s.TracksOpacity == 20; }},
+      {"address gets its slash", [](TSettingsValues &v) { v.GeoNamesFreeUrl = QStringLiteral(" http://a.test/x "); },
+       [](const TSettings &s) { return s.GeoNamesPublicUrl == QStringLiteral("http://a.test/x/"); }},
+      {"address keeps its slash", [](TSettingsValues &v) { v.GeoNamesCommercialUrl = QStringLiteral("http://b.test/"); },
+       [](const TSettings &s) { return s.GeoNamesCommercialUrl == QStringLiteral("http://b.test/"); }},
+      {"split distance in feet", [](TSettingsValues &v) { v.SetImperial(true); v.TracksSplitDistance = 1000; },
+       [](const TSettings &s) { return s.LengthUnit == 1 && qAbs(s.TracksSplitMeters - 304.8) < 1e-9; }},
+      {"theme", [](TSettingsValues &v) { v.ThemeIndex = 1; },
+       [](const TSettings &s) { return s.Theme == QStringLiteral("Dark"); }},
+      {"auto fields need an automatic field",
+       [](TSettingsValues &v) {
+         v.SetAutoFieldsAfterReading = true;
+         v.GetImageDirectionFromTrackDirectionIfEmpty = false;
+       },
+       [](const TSettings &s) { return !s.SetAutoFieldsAfterReading; }},
+  };
+  for (const Case &c : cases) {
+    TSettings settings(folders);
+    settings.SetAutoFieldsAfterReading = false;
+    const TSettingsValues opened = TSettingsValues::FromSettings(settings);
+    TSettingsValues edited = opened;
+    c.edit(edited);
+    edited.ApplyTo(settings, opened);
+    EXPECT_TRUE(c.holds(settings)) << c.what;
+  }
+}
+
+TEST_F(SettingsValuesTest, SwitchingUnitsConvertsTheShownSplitDistance) {
+  TSettings settings(folders);
+  settings.TracksSplitMeters = 2000;
+  TSettingsValues values = TSettingsValues::FromSettings(settings);
+  EXPECT_EQ(values.TracksSplitDistance, 2000);
+  values.SetImperial(true);
+  EXPECT_EQ(values.TracksSplitDistance, 6562);
+  values.SetImperial(true);
+  EXPECT_EQ(values.TracksSplitDistance, 6562);
+  values.SetImperial(false);
+  EXPECT_EQ(values.TracksSplitDistance, 2000);
+}
+
+}  // namespace
+}  // namespace quorvel
