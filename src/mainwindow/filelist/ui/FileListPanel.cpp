@@ -1,9 +1,19 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 
 #include "common/Paths.h"
+#include "mainwindow/filelist/FileListHints.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
+#include "mainwindow/filelist/ui/SelectFolderPopup.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QToolTip>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +22,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -61,8 +72,24 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
+  CreateDirectoryBar();
+  CreateThumbnailControls();
+  layout->addWidget(coDirectories->parentWidget());
   layout->addWidget(FStack, 1);
+  layout->addWidget(pnlThumbsProperties);
   layout->addWidget(FStatus);
+
+  QHeaderView *header = FReport->header();
+  header->setSectionsClickable(true);
+  header->setSortIndicatorShown(true);
+  header->setSectionsMovable(true);
+  connect(header, &QHeaderView::sectionClicked, this, [this](int section) { HeaderClicked(section); });
+  connect(header, &QHeaderView::sectionMoved, this, [this] {
+    if (!FApplyingColumns) StoreColumnLayout();
+  });
+  connect(header, &QHeaderView::sectionResized, this, [this] {
+    if (!FApplyingColumns) StoreColumnLayout();
+  });
 
   FSelectionTimer.setSingleShot(true);
   FSelectionTimer.setInterval(50);
@@ -82,7 +109,87 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
   connect(FModel.get(), &QAbstractItemModel::rowsInserted, this, [this] { FSelectionTimer.start(); });
   connect(FModel.get(), &QAbstractItemModel::rowsRemoved, this, [this] { FSelectionTimer.start(); });
   SetViewMode(0);
+  ApplyColumnLayout();
   RecountFiles();
+}
+
+void TFileListPanel::CreateDirectoryBar() {
+  auto *bar = new QWidget(this);
+  auto *row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(2);
+  coDirectories = new QComboBox(bar);
+  coDirectories->setObjectName(QStringLiteral("coDirectories"));
+  coDirectories->setEditable(true);
+  coDirectories->setInsertPolicy(QComboBox::NoInsert);
+  coDirectories->setMinimumWidth(100);
+  coDirectories->setMaximumWidth(500);
+  auto *open = new QToolButton(bar);
+  open->setObjectName(QStringLiteral("btnFilesOpenFolder"));
+  open->setText(QStringLiteral("..."));
+  open->setToolTip(tr("Open a folder"));
+  row->addWidget(coDirectories, 1);
+  row->addWidget(open);
+  row->addStretch();
+  connect(open, &QToolButton::clicked, this, [this] { OpenFolderPopup(); });
+  connect(coDirectories->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+    const QString typed = coDirectories->currentText().trimmed();
+    if (!typed.isEmpty()) BrowseTo(AddTrailingSlash(typed));
+  });
+  // Choosing an entry of the drop-down (the history) browses there too.
+  connect(coDirectories, &QComboBox::activated, this, [this](int index) {
+    const QString folder = coDirectories->itemText(index);
+    if (!folder.isEmpty() && PathKey(folder) != FModel->RootFolder()) BrowseTo(folder);
+  });
+}
+
+void TFileListPanel::CreateThumbnailControls() {
+  pnlThumbsProperties = new QWidget(this);
+  pnlThumbsProperties->setObjectName(QStringLiteral("pnlThumbsProperties"));
+  auto *row = new QHBoxLayout(pnlThumbsProperties);
+  row->setContentsMargins(2, 0, 2, 0);
+  trckThumbsSize = new QSlider(Qt::Horizontal, pnlThumbsProperties);
+  trckThumbsSize->setObjectName(QStringLiteral("trckThumbsSize"));
+  trckThumbsSize->setRange(kMinThumbnailSize, kMaxThumbnailSize);
+  trckThumbsSize->setToolTip(tr("Thumbnail size"));
+  edThumbsLinesCount = new QSpinBox(pnlThumbsProperties);
+  edThumbsLinesCount->setObjectName(QStringLiteral("edThumbsLinesCount"));
+  edThumbsLinesCount->setRange(0, TImageInfoFields::kFieldCount);
+  edThumbsLinesCount->setToolTip(tr("Number of caption lines"));
+  row->addWidget(trckThumbsSize, 1);
+  row->addWidget(edThumbsLinesCount);
+  connect(trckThumbsSize, &QSlider::valueChanged, this, [this](int value) {
+    if (value != FThumbnailSize) SetThumbnailSize(value);
+  });
+  connect(edThumbsLinesCount, &QSpinBox::valueChanged, this, [this](int value) {
+    if (value != FLinesCount) SetThumbnailLinesCount(value);
+  });
+}
+
+TfrmSelectFolderPopup *TFileListPanel::FolderPopup() {
+  if (!FFolderPopup) {
+    FFolderPopup = new TfrmSelectFolderPopup(this);
+    FFolderPopup->OnFolderChosen = [this](const QString &folder) { BrowseTo(folder); };
+  }
+  return FFolderPopup;
+}
+
+void TFileListPanel::OpenFolderPopup() {
+  TfrmSelectFolderPopup *popup = FolderPopup();
+  // In collection mode the popup offers the folder shown before the collection, else pictures.
+  QString folder = FModel->RootFolder();
+  if (FModel->IsCollectionMode())
+    folder = FHistory.Count() < 2 ? QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)
+                                  : FHistory.Entries().at(FHistory.Count() - 2);
+  popup->resize(qMax(200, coDirectories->width()), 320);
+  popup->move(coDirectories->mapToGlobal(QPoint(-4, coDirectories->height())));
+  popup->SetFolder(folder);
+  popup->show();
+  popup->Tree()->setFocus();
+}
+
+void TFileListPanel::LayDirectoryBox(int toolbarWidth, bool smallIcons) {
+  coDirectories->setFixedWidth(DirectoryBoxWidth(toolbarWidth, smallIcons));
 }
 
 TFileListPanel::~TFileListPanel() {
@@ -151,6 +258,9 @@ void TFileListPanel::SetDarkScheme(bool dark) {
 void TFileListPanel::SetViewMode(int mode) {
   FViewMode = mode == 1 ? 1 : 0;
   FStack->setCurrentIndex(FViewMode);
+  FContext.HoveredItem = nullptr;
+  FContext.HoveredStars = -1;
+  pnlThumbsProperties->setVisible(FViewMode == 1);
   if (FViewMode == 1) ApplyThumbnailSize();
   if (const QModelIndex current = FReport->selectionModel()->currentIndex(); current.isValid())
     CurrentView()->scrollTo(current);
@@ -181,6 +291,79 @@ void TFileListPanel::ApplyThumbnailSize() {
   FThumbDelegate->SetCellSize(FCellSize);
   FThumbs->setGridSize(FCellSize);
   FThumbs->doItemsLayout();
+  const QSignalBlocker blockSize(trckThumbsSize);
+  trckThumbsSize->setValue(FThumbnailSize);
+  const QSignalBlocker blockLines(edThumbsLinesCount);
+  edThumbsLinesCount->setValue(FLinesCount);
+  if (const QModelIndex current = FReport->selectionModel()->currentIndex(); current.isValid() && FViewMode == 1)
+    FThumbs->scrollTo(current);
+  if (OnLayoutChanged) OnLayoutChanged();
+}
+
+void TFileListPanel::SetThumbnailLinesCount(int lines) {
+  FLinesCount = qMax(0, lines);
+  FLayouts.Captions.SetVisibleCount(FLinesCount);
+  const QVector<int> fields = FLayouts.CaptionFieldTags(FLinesCount);
+  // More lines than caption fields show just the fields.
+  FLinesCount = qMin(FLinesCount, static_cast<int>(fields.size()));
+  SetThumbnailCaptionFields(fields, FLinesCount);
+}
+
+void TFileListPanel::SetShowCaption(bool show) {
+  FContext.ShowFileName = show;
+  FThumbs->viewport()->update();
+}
+
+void TFileListPanel::ApplyLayouts() {
+  const int lines = qMin(FLinesCount, FLayouts.CaptionFieldCount());
+  FLinesCount = qMax(0, lines);
+  SetThumbnailCaptionFields(FLayouts.CaptionFieldTags(FLinesCount), FLinesCount);
+  ApplyColumnLayout();
+}
+
+void TFileListPanel::ApplyColumnLayout() {
+  FApplyingColumns = true;
+  const bool folderColumn = FModel->IsCollectionMode();
+  const QVector<int> tags = FLayouts.ReportColumnTags(folderColumn);
+  if (tags != FModel->Columns()) FModel->SetColumns(tags);
+  QHeaderView *header = FReport->header();
+  for (int column = 0; column < FModel->columnCount(); ++column) {
+    const int tag = FModel->ColumnTag(column);
+    const TImageDataItemType type = tag == 1 ? TImageDataItemType::Filename : FieldTypeOfTag(tag);
+    int width = tag == kFolderColumnTag ? 120 : 0;
+    if (const TImageInfoField *field = FLayouts.Columns.FieldByType(type); field && field->Width > 0) width = field->Width;
+    if (column > 0 && width <= 0) width = 120;
+    if (width > 0) header->resizeSection(column, width);
+    // The view keeps the model's order: undo moves the user made before the layout was stored.
+    if (header->visualIndex(column) != column) header->moveSection(header->visualIndex(column), column);
+  }
+  ShowSortIndicator();
+  FApplyingColumns = false;
+}
+
+void TFileListPanel::StoreColumnLayout() {
+  QHeaderView *header = FReport->header();
+  QVector<int> order;
+  for (int visual = 1; visual < header->count(); ++visual) order.append(FModel->ColumnTag(header->logicalIndex(visual)));
+  for (int column = 0; column < FModel->columnCount(); ++column) {
+    const int tag = FModel->ColumnTag(column);
+    const TImageDataItemType type = tag == 1 ? TImageDataItemType::Filename : FieldTypeOfTag(tag);
+    if (type != TImageDataItemType::Dummy) FLayouts.Columns.SetWidth(type, header->sectionSize(column));
+  }
+  FLayouts.StoreColumnOrder(order);
+  if (OnLayoutChanged) OnLayoutChanged();
+}
+
+bool TFileListPanel::IsFieldShown(int field) const { return FLayouts.IsFieldShown(field, FViewMode, FLinesCount); }
+
+QString TFileListPanel::HintAt(const QPoint &viewportPosition) {
+  TMyExplorerItem *item = FProxy->ItemAt(CurrentView()->indexAt(viewportPosition));
+  if (!item || !FShowHint) return {};
+  try {
+    return BuildFileHint(*FModel, *item, FLayouts.HintSet(FViewMode), FModel->IsCollectionMode());
+  } catch (const std::exception &) {
+    return {};
+  }
 }
 
 void TFileListPanel::resizeEvent(QResizeEvent *event) {
@@ -193,9 +376,80 @@ void TFileListPanel::SetSortState(const TFileListSortState &state) {
   ApplySort();
 }
 
+void TFileListPanel::SetSortField(int field) {
+  TFileListSortState state = FProxy->SortState();
+  state.Field = field <= 1 ? 1 : field;
+  AddRecentSortField(FRecentSortFields, state.Field);
+  FProxy->SetSortState(state);
+  ApplySort();
+  if (OnSortChanged) OnSortChanged();
+}
+
+void TFileListPanel::SetSortDescending(bool descending) {
+  TFileListSortState state = FProxy->SortState();
+  if (state.Descending == descending) return;
+  state.Descending = descending;
+  FProxy->SetSortState(state);
+  ApplySort();
+  if (OnSortChanged) OnSortChanged();
+}
+
+void TFileListPanel::SetSortTakenDateByUtc(bool byUtc) {
+  TFileListSortState state = FProxy->SortState();
+  state.TakenDateByUtc = byUtc;
+  FProxy->SetSortState(state);
+  if (state.Field == Ord(TImageDataItemType::ExifTakenDate)) ApplySort();
+  if (OnSortChanged) OnSortChanged();
+}
+
+void TFileListPanel::ResetSortToName() {
+  TFileListSortState state = FProxy->SortState();
+  state.Field = 1;
+  state.Descending = false;
+  FProxy->SetSortState(state);
+  ShowSortIndicator();
+}
+
+void TFileListPanel::HeaderClicked(int section) {
+  const int tag = FModel->ColumnTag(section);
+  if (tag == 0) return;
+  const TFileListSortState &state = FProxy->SortState();
+  const bool same = tag == state.Field || (tag == 1 && state.Field <= 1);
+  // Clicking the sort column again turns its direction round; another column starts ascending.
+  const bool descending = same ? !state.Descending : false;
+  TFileListSortState next = state;
+  next.Descending = descending;
+  FProxy->SetSortState(next);
+  SetSortField(tag);
+  if (same && OnSortChanged) OnSortChanged();
+}
+
+void TFileListPanel::ShowSortIndicator() {
+  const TFileListSortState &state = FProxy->SortState();
+  const int field = state.Field <= 1 ? 1 : state.Field;
+  int section = -1;
+  for (int column = 0; column < FModel->columnCount() && section < 0; ++column)
+    if (FModel->ColumnTag(column) == field) section = column;
+  QHeaderView *header = FReport->header();
+  header->setSortIndicatorShown(section >= 0);
+  if (section >= 0) header->setSortIndicator(section, state.Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+QString TFileListPanel::SortHint() const {
+  const TFileListSortState &state = FProxy->SortState();
+  const int field = state.Field <= 1 ? 1 : state.Field;
+  for (int column = 0; column < FModel->columnCount(); ++column)
+    if (FModel->ColumnTag(column) == field)
+      return tr("Select sort column") + QStringLiteral(" (%1, %2)").arg(
+                                            FModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+                                            (state.Descending ? tr("Descending") : tr("Ascending")).toLower());
+  return tr("Select sort column");
+}
+
 bool TFileListPanel::BrowseTo(const QString &folder) {
   const QString key = PathKey(folder);
   if (key.isEmpty() || !QFileInfo(key).isDir()) return false;
+  if (OnRootChanging && !OnRootChanging(key)) return false;
   FModel->SetRootFolder(key);
   FHistory.Add(key);
   AfterRootRebuild();
@@ -215,8 +469,16 @@ void TFileListPanel::AfterRootRebuild() {
   if (!FFocusDone && !FFocusPath.isEmpty() && FocusFileByPath(FFocusPath)) FFocusDone = true;
   if (!FFocusDone) SelectFirstFile();
   FFocusPath.clear();
+  // The folder column shows only with files of several folders.
+  if (FModel->IsCollectionMode() != FModel->Columns().contains(kFolderColumnTag)) ApplyColumnLayout();
   RecountFiles();
   RequestVisibleThumbnails();
+  {
+    const QSignalBlocker block(coDirectories);
+    coDirectories->clear();
+    for (int i = FHistory.Count() - 1; i >= 0; --i) coDirectories->addItem(FHistory.Entries().at(i));
+    coDirectories->setEditText(FModel->RootFolder());
+  }
   if (OnRootChanged) OnRootChanged(FModel->RootFolder());
 }
 
@@ -262,11 +524,68 @@ QModelIndexList TFileListPanel::SelectedRows() const {
 
 bool TFileListPanel::GetSelectedItems(std::vector<TMyExplorerItem *> &items, bool load) {
   items.clear();
-  for (const QModelIndex &index : SelectedRows()) {
+  const QModelIndexList rows = SelectedRows();
+  bool allLoaded = true;
+  for (const QModelIndex &index : rows) {
     TMyExplorerItem *item = FProxy->ItemAt(index);
     if (!HasImageData(item)) continue;
-    if (load) item->GetImageData().EnsureLoaded();
     items.push_back(item);
+    if (load && !item->GetImageData().IsLoaded()) allLoaded = false;
+  }
+  if (allLoaded) return true;
+  const std::vector<TMyExplorerItem *> selected = std::move(items);
+  items.clear();
+  bool refused = false;
+  const bool done = ReadRecords(selected, static_cast<int>(rows.size()),
+                                tr("Loading Data of Selected Files (press ESC to cancel)"), &refused, &items);
+  if (refused && FBusyHooks.ShowMessage)
+    FBusyHooks.ShowMessage(QStringLiteral("Selecting of Files not possible. Application already working!"));
+  return done;
+}
+
+bool TFileListPanel::EnsureAllDataRead() {
+  std::vector<TMyExplorerItem *> files;
+  bool allLoaded = true;
+  for (int row = 0; row < FModel->ItemCount(); ++row) {
+    TMyExplorerItem *item = FModel->Item(row);
+    if (!HasImageData(item)) continue;
+    files.push_back(item);
+    allLoaded = allLoaded && item->GetImageData().IsLoaded();
+  }
+  if (allLoaded) return true;
+  bool refused = false;
+  const bool done =
+      ReadRecords(files, FModel->ItemCount(), tr("Loading Data of All Files (press ESC to cancel)"), &refused, nullptr);
+  // Behind a running operation the reading waits until it has ended.
+  if (refused && FBusyHooks.ParkReadAll) FBusyHooks.ParkReadAll();
+  RecountFiles();
+  return done;
+}
+
+bool TFileListPanel::ReadRecords(const std::vector<TMyExplorerItem *> &items, int progressMax, const QString &text,
+                                 bool *refused, std::vector<TMyExplorerItem *> *taken) {
+  if (!FBusyHooks.Begin) {
+    for (TMyExplorerItem *item : items) item->GetImageData().EnsureLoaded();
+    if (taken) *taken = items;
+    return true;
+  }
+  if (!FBusyHooks.Begin(progressMax, text)) {
+    *refused = true;
+    return false;
+  }
+  struct TEnd {
+    const TFileListBusyHooks &Hooks;
+    ~TEnd() {
+      if (Hooks.End) Hooks.End();
+    }
+  } end{FBusyHooks};
+  for (TMyExplorerItem *item : items) {
+    if (FBusyHooks.Cancelled && FBusyHooks.Cancelled()) return false;
+    TImageData &record = item->GetImageData();
+    if (!record.IsLoaded()) record.EnsureLoaded();
+    if (taken) taken->push_back(item);
+    if (FBusyHooks.Step) FBusyHooks.Step();
+    QCoreApplication::processEvents();
   }
   return true;
 }
@@ -285,6 +604,41 @@ void TFileListPanel::SelectFirstFile() {
     if (HasImageData(FProxy->ItemAtRow(row))) first = row;
   if (first < 0 && FProxy->rowCount() > 0) first = 0;
   SelectFileByIndex(first);
+}
+
+void TFileListPanel::SelectLastFile() {
+  for (int row = FProxy->rowCount() - 1; row >= 0; --row)
+    if (HasImageData(FProxy->ItemAtRow(row))) return SelectFileByIndex(row);
+}
+
+int TFileListPanel::FileIndexFrom(int row, int step) const {
+  for (int next = row + step; next >= 0 && next < FProxy->rowCount(); next += step)
+    if (HasImageData(FProxy->ItemAtRow(next))) return next;
+  return -1;
+}
+
+int TFileListPanel::NextFileIndex() const {
+  const QModelIndex current = FReport->selectionModel()->currentIndex();
+  return current.isValid() ? FileIndexFrom(current.row(), 1) : -1;
+}
+
+int TFileListPanel::PreviousFileIndex() const {
+  const QModelIndex current = FReport->selectionModel()->currentIndex();
+  return current.isValid() ? FileIndexFrom(current.row(), -1) : -1;
+}
+
+void TFileListPanel::SelectNextFile() { SelectFileByIndex(NextFileIndex()); }
+
+void TFileListPanel::SelectPreviousFile() { SelectFileByIndex(PreviousFileIndex()); }
+
+void TFileListPanel::UpdateNavigation() {
+  FNavigation = TFileNavigation();
+  const QModelIndex current = FReport->selectionModel()->currentIndex();
+  if (!current.isValid() || !HasImageData(FProxy->ItemAt(current))) return;
+  FNavigation.HasPrevious = FileIndexFrom(current.row(), -1) >= 0;
+  FNavigation.HasNext = FileIndexFrom(current.row(), 1) >= 0;
+  FNavigation.AtFirst = !FNavigation.HasPrevious;
+  FNavigation.AtLast = !FNavigation.HasNext;
 }
 
 void TFileListPanel::SelectAllFiles(bool invert) {
@@ -391,6 +745,10 @@ void TFileListPanel::SelectionTimerElapsed() {
 
 void TFileListPanel::ScrollTimerElapsed() {
   FScrollTimer.stop();
+  UpdateNavigation();
+  const int row = FReport->selectionModel()->currentIndex().row();
+  FScrollDirection = row < FLastFocusRow ? -1 : 1;
+  FLastFocusRow = row;
   if (OnFocusSettled) OnFocusSettled(FocusedItem());
 }
 
@@ -447,6 +805,12 @@ void TFileListPanel::SetRating(TMyExplorerItem *clicked, int rating) {
   else
     for (TMyExplorerItem *item : items) item->GetImageData().SetValue(TImageDataItemType::Rating, Variant(qint32(rating)));
   for (TMyExplorerItem *item : items) FModel->ItemChanged(item);
+  RefreshAfterImagesChanged();
+}
+
+void TFileListPanel::RefreshAfterImagesChanged() {
+  FReport->viewport()->update();
+  FThumbs->viewport()->update();
   RecountFiles();
 }
 
@@ -492,6 +856,16 @@ bool TFileListPanel::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::Resize:
       if (onViewport) RequestVisibleThumbnails();
       break;
+    case QEvent::ToolTip: {
+      if (!onViewport) break;
+      // With hints off nothing shows, not even a folder's path.
+      auto *help = static_cast<QHelpEvent *>(event);
+      const QString text = HintAt(help->pos());
+      if (text.isEmpty()) QToolTip::hideText();
+      else
+        QToolTip::showText(help->globalPos(), text, view->viewport(), view->visualRect(view->indexAt(help->pos())), 8000);
+      return true;
+    }
     default:
       break;
   }

@@ -173,6 +173,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   }
 
   CreateMetadataPanel();
+  CreateFileListCommands();
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.
@@ -458,6 +459,7 @@ void TfrmQuorvelMain::ProcessStartupOptions() {
     FFileList->SelectAllFiles(false);
     FStartupOptions.SelectAll = false;
   }
+  if (!ProcessStartupActions()) return;
   UpdateActionStates();
   FStartupOptions.ClearFolder();
 }
@@ -474,6 +476,7 @@ void TfrmQuorvelMain::StoreUIStateToSettings() {
   FSettings->WindowGeometry = saveGeometry();
   if (FMetadataOptions) StoreMetadataOptions(*FMetadataOptions, *FSettings);
   if (!FFileList) return;
+  StoreFileListSettings();
   FSettings->ViewMode = static_cast<quint8>(FFileList->ViewMode());
   FSettings->ThumbnailSize = FFileList->ThumbnailSize();
   FSettings->FolderHistory = FFileList->History().Entries();

@@ -28,6 +28,7 @@ namespace quorvel {
 class TChangesHistory;
 class TExifTool;
 class TFileListPanel;
+class TFolderTreePanel;
 class TMetadataPanel;
 class TMyExplorerItem;
 struct TMetadataOptions;
@@ -123,6 +124,9 @@ class TfrmQuorvelMain : public QMainWindow {
   // reported while the window is ready and not closing.
   void SaveSettings(bool light = false);
 
+  // /SHOWPOSITION: put the map's position marker on the focused image (the map panel sets it).
+  std::function<void()> OnShowFocusedPosition;
+
   // Shows an error that reached the window (a deferred command that raised, a settings file that
   // could not be read or written).
   void ShowError(const QString &text);
@@ -152,6 +156,19 @@ class TfrmQuorvelMain : public QMainWindow {
   void UpdateFocusShortcuts();
   void RebuildLanguageMenu();
   bool CloseQuery();
+  // The file list's commands, folder tree, favourites and sort menu (MainWindowFileList.cpp).
+  QAction *FileListAction(const QString &name, const QString &caption = {}, const QString &menu = {},
+                          bool checkable = false);
+  void CreateFileListCommands();
+  void BuildSortMenu(QMenu *menu);
+  void BuildFavoritesMenu(QMenu *menu);
+  void GoToNeighbourFolder(bool next);
+  // The start-up options that act on the shown files; false ends this run (the map is not ready).
+  bool ProcessStartupActions();
+  void StoreFileListSettings();
+  TFolderTreePanel *FFolderTree = nullptr;
+  QString FPreviousTreeFolder;
+  QString FNextTreeFolder;
 
   bool FCreated = false;
   bool FClosing = false;
