@@ -15,9 +15,11 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QListView>
+#include <QMenu>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -291,6 +293,11 @@ class FileListPanelTest : public QObject {
     QVERIFY(panel.Navigation().AtFirst && panel.Navigation().AtLast && !panel.Navigation().HasNext);
     QCOMPARE(panel.NextFileIndex(), 1);
     QCOMPARE(panel.PreviousFileIndex(), -1);
+    // Ctrl+A selects the files only.
+    QTest::keyClick(panel.ReportView(), Qt::Key_A, Qt::ControlModifier);
+    panel.SelectionTimerElapsed();
+    QCOMPARE(panel.Counts().VisibleSelected, 5);
+    QVERIFY(!panel.ReportView()->selectionModel()->isRowSelected(0, QModelIndex()));
   }
 
   void headerClicksSortAndTurnTheDirectionRound() {
@@ -379,7 +386,7 @@ class FileListPanelTest : public QObject {
     QTest::keyClick(panel.DirectoryBox()->lineEdit(), Qt::Key_Return);
     QCOMPARE(panel.GetCurrentFolder(), root.filePath("sub") + "/");
     panel.LayDirectoryBox(600, true);
-    QCOMPARE(panel.DirectoryBox()->width(), 370);
+    QCOMPARE(panel.DirectoryBox()->maximumWidth(), 370);
   }
 
   void aRefusedRootChangeKeepsTheList() {
@@ -517,6 +524,39 @@ class FileListPanelTest : public QObject {
     QCOMPARE(panel.StatusText(), QStringLiteral("%1 Images (%2 with Geo Data)").arg(images).arg(withPosition));
     QCOMPARE(RowOf(panel, "CanonRaw.thm"), -1);
     QVERIFY(RowOf(panel, "CanonRaw.crw") >= 0);
+  }
+
+  void historyMenusListTheFoldersOnEitherSide() {
+    QTemporaryDir tree;
+    for (const char *name : {"a", "b", "c", "gone"}) QDir(tree.path()).mkdir(name);
+    TFileListPanel panel(formats);
+    for (const char *name : {"a", "gone", "b", "c"}) panel.BrowseTo(tree.filePath(name));
+    QDir(tree.filePath("gone")).removeRecursively();
+    const auto captions = [&](bool next) {
+      QMenu menu;
+      panel.FillHistoryMenu(&menu, next);
+      QStringList result;
+      for (const QAction *action : menu.actions()) result.append(action->isSeparator() ? "-" : action->text());
+      return result;
+    };
+    QCOMPARE(captions(false), QStringList({tree.filePath("b"), tree.filePath("gone"), tree.filePath("a")}));
+    QVERIFY(captions(true).isEmpty());
+    // The neighbour folder comes first when it is known.
+    panel.NeighbourFolder = [&](bool next) { return next ? QString("X") : tree.filePath("b"); };
+    QCOMPARE(captions(false).mid(0, 2), QStringList({tree.filePath("b"), "-"}));
+    QVERIFY(captions(true).isEmpty());
+    // A gone entry leaves the list and the position as they were.
+    panel.GoToHistoryEntry(1);
+    QCOMPARE(panel.GetCurrentFolder(), tree.filePath("c") + "/");
+    QCOMPARE(panel.History().Index(), 3);
+    panel.GoToHistoryEntry(0);
+    QCOMPARE(panel.GetCurrentFolder(), tree.filePath("a") + "/");
+    QCOMPARE(panel.History().Count(), 4);
+    QCOMPARE(captions(true).last(), tree.filePath("c"));
+    // Next to the gone entry keeps the list and the position.
+    panel.NextButton()->click();
+    QCOMPARE(panel.History().Index(), 0);
+    QCOMPARE(panel.GetCurrentFolder(), tree.filePath("a") + "/");
   }
 
   void screenshotsOfBothViewsInBothSchemes() {

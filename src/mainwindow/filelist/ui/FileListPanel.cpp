@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
@@ -118,6 +119,31 @@ void TFileListPanel::CreateDirectoryBar() {
   auto *row = new QHBoxLayout(bar);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
+  const auto historyButton = [this, bar](const char *name, const QString &text, bool next) {
+    auto *button = new QToolButton(bar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(text);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *menu = new QMenu(button);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, next] { FillHistoryMenu(menu, next); });
+    button->setMenu(menu);
+    connect(button, &QToolButton::clicked, this, [this, next] {
+      if (OnNavigate) OnNavigate(next);
+      else if (next) GoNext();
+      else GoBack();
+    });
+    return button;
+  };
+  btnBack = historyButton("btnFilesNavigationBack", QStringLiteral("<"), false);
+  btnNext = historyButton("btnFilesNavigationNext", QStringLiteral(">"), true);
+  btnUp = new QToolButton(bar);
+  btnUp->setObjectName(QStringLiteral("btnFilesDirectoryUp"));
+  btnUp->setText(QStringLiteral("^"));
+  btnUp->setToolTip(tr("Go to the parent folder"));
+  connect(btnUp, &QToolButton::clicked, this, [this] { DirectoryUp(); });
+  row->addWidget(btnBack);
+  row->addWidget(btnNext);
+  row->addWidget(btnUp);
   coDirectories = new QComboBox(bar);
   coDirectories->setObjectName(QStringLiteral("coDirectories"));
   coDirectories->setEditable(true);
@@ -166,6 +192,31 @@ void TFileListPanel::CreateThumbnailControls() {
   });
 }
 
+void TFileListPanel::FillHistoryMenu(QMenu *menu, bool next) {
+  menu->clear();
+  const QString neighbour = NeighbourFolder ? NeighbourFolder(next) : QString();
+  if (!neighbour.isEmpty() && neighbour != kNoNeighbourFolder) {
+    menu->addAction(neighbour, this, [this, neighbour] { BrowseTo(neighbour); });
+    menu->addSeparator();
+  }
+  const int current = FHistory.Index();
+  const int step = next ? 1 : -1;
+  for (int index = current + step; index >= 0 && index < FHistory.Count(); index += step)
+    menu->addAction(FHistory.Entries().at(index), this, [this, index] { GoToHistoryEntry(index); });
+}
+
+void TFileListPanel::GoToHistoryEntry(int index) {
+  if (index < 0 || index >= FHistory.Count()) return;
+  const int before = FHistory.Index();
+  FHistory.SetIndex(index);
+  // A sub-folder that was left gets the focus in its parent.
+  FFocusPath = FModel->RootFolder();
+  if (!BrowseTo(FHistory.Current())) {
+    FHistory.SetIndex(before);
+    FFocusPath.clear();
+  }
+}
+
 TfrmSelectFolderPopup *TFileListPanel::FolderPopup() {
   if (!FFolderPopup) {
     FFolderPopup = new TfrmSelectFolderPopup(this);
@@ -189,7 +240,8 @@ void TFileListPanel::OpenFolderPopup() {
 }
 
 void TFileListPanel::LayDirectoryBox(int toolbarWidth, bool smallIcons) {
-  coDirectories->setFixedWidth(DirectoryBoxWidth(toolbarWidth, smallIcons));
+  // At most that wide; a narrower list gives it what room it has.
+  coDirectories->setMaximumWidth(DirectoryBoxWidth(toolbarWidth, smallIcons));
 }
 
 TFileListPanel::~TFileListPanel() {
@@ -286,7 +338,7 @@ void TFileListPanel::ApplyThumbnailSize() {
   const int lineHeight = fontMetrics().height();
   const int height = FThumbnailSize + (FContext.CaptionLines > 0 ? FContext.CaptionLines * lineHeight + 1 : 0);
   const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  const int width = AdjustThumbnailWidth(FThumbs->width(), scrollBar, FThumbnailSize);
+  const int width = AdjustThumbnailWidth(FThumbs->width() - 2 * FThumbs->frameWidth(), scrollBar, FThumbnailSize);
   FCellSize = QSize(width, height);
   FThumbDelegate->SetCellSize(FCellSize);
   FThumbs->setGridSize(FCellSize);
@@ -368,6 +420,7 @@ QString TFileListPanel::HintAt(const QPoint &viewportPosition) {
 
 void TFileListPanel::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
+  LayDirectoryBox(window()->width(), FSmallIcons);
   if (FViewMode == 1) ApplyThumbnailSize();
 }
 
@@ -835,6 +888,14 @@ bool TFileListPanel::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::KeyPress: {
       if (onViewport) break;
       auto *key = static_cast<QKeyEvent *>(event);
+      // The list selects only files, and never copies, cuts or pastes files.
+      if (key->matches(QKeySequence::SelectAll)) {
+        SelectAllFiles(false);
+        return true;
+      }
+      if ((key->modifiers() & Qt::ControlModifier) &&
+          (key->key() == Qt::Key_C || key->key() == Qt::Key_X || key->key() == Qt::Key_V))
+        return true;
       if (key->key() == Qt::Key_Backspace) {
         DirectoryUp();
         return true;

@@ -18,6 +18,8 @@
 class QComboBox;
 class QLabel;
 class QListView;
+class QMenu;
+class QToolButton;
 class QSlider;
 class QSpinBox;
 class QStackedWidget;
@@ -66,11 +68,21 @@ class TFileListPanel : public QWidget {
   QWidget *ThumbnailControls() const { return pnlThumbsProperties; }
   QSlider *ThumbnailSizeSlider() const { return trckThumbsSize; }
   QSpinBox *ThumbnailLinesBox() const { return edThumbsLinesCount; }
+  QToolButton *BackButton() const { return btnBack; }
+  QToolButton *NextButton() const { return btnNext; }
+  QToolButton *UpButton() const { return btnUp; }
+  // The drop-down of Back or Next: the neighbour folder of that direction (when known), then the
+  // history entries from the one beside the current one outwards.
+  void FillHistoryMenu(QMenu *menu, bool next);
+  // Shows a history entry, making it the current one.
+  void GoToHistoryEntry(int index);
   TfrmSelectFolderPopup *FolderPopup();
   // Opens the folder popup below the directory box.
   void OpenFolderPopup();
-  // The directory box's width for a toolbar of this width.
+  // The directory box's greatest width for a window of this width.
   void LayDirectoryBox(int toolbarWidth, bool smallIcons);
+  // The directory box leaves room for the buttons beside it: less with small icons.
+  void SetSmallIcons(bool small) { FSmallIcons = small; }
 
   // The field sets of the columns, captions and hints; ApplyLayouts after changing them.
   TFileListLayouts &Layouts() { return FLayouts; }
@@ -170,6 +182,10 @@ class TFileListPanel : public QWidget {
   std::function<void()> OnEditLocation;
   // The status line was rebuilt (a window that shows it elsewhere hides StatusLabel()).
   std::function<void(const QString &text)> OnStatusText;
+  // Back and Next clicked (the window looks at Ctrl); without a handler the history moves.
+  std::function<void(bool next)> OnNavigate;
+  // The known neighbour folder in that direction: empty while unknown, "X" for none.
+  std::function<QString(bool next)> NeighbourFolder;
   // The shown folder changed (after the rebuild).
   std::function<void(const QString &folder)> OnRootChanged;
   // Asked before the list leaves its folder or collection for a folder; false keeps the list.
@@ -212,6 +228,9 @@ class TFileListPanel : public QWidget {
   QListView *FThumbs = nullptr;
   QLabel *FStatus = nullptr;
   QComboBox *coDirectories = nullptr;
+  QToolButton *btnBack = nullptr;
+  QToolButton *btnNext = nullptr;
+  QToolButton *btnUp = nullptr;
   TfrmSelectFolderPopup *FFolderPopup = nullptr;
   QWidget *pnlThumbsProperties = nullptr;
   QSlider *trckThumbsSize = nullptr;
@@ -222,6 +241,7 @@ class TFileListPanel : public QWidget {
   QList<qint32> FRecentSortFields;
   int FLinesCount = 10;
   bool FShowHint = true;
+  bool FSmallIcons = false;
   bool FApplyingColumns = false;
   int FLastFocusRow = -1;
   int FScrollDirection = 1;

@@ -70,6 +70,7 @@ void TfrmQuorvelMain::CreateFileListCommands() {
   list.SetThumbnailLinesCount(FSettings->ThumbnailLinesCount);
   list.SetShowCaption(FSettings->ShowThumbnailCaption);
   list.SetShowHint(FSettings->ShowHint);
+  list.SetSmallIcons(FSettings->ToolbarsIconSize == 1);
   list.RecentSortFields() = FSettings->MRUSortFields;
   list.ApplyLayouts();
 
@@ -98,6 +99,10 @@ void TfrmQuorvelMain::CreateFileListCommands() {
     if (ctrlHeld()) GoToNeighbourFolder(true);
     else list.GoNext();
   });
+  list.OnNavigate = [this](bool next) {
+    Action(next ? QStringLiteral("acFilesNavigationNext") : QStringLiteral("acFilesNavigationBack"))->trigger();
+  };
+  list.NeighbourFolder = [this](bool next) { return next ? FNextTreeFolder : FPreviousTreeFolder; };
   on(FileListAction(QStringLiteral("acFilesPrevTreeFolder"), QStringLiteral("Previous Folder with Images"), view),
      [this] { GoToNeighbourFolder(false); });
   on(FileListAction(QStringLiteral("acFilesNextTreeFolder"), QStringLiteral("Next Folder with Images"), view),
@@ -124,6 +129,7 @@ void TfrmQuorvelMain::CreateFileListCommands() {
   on(hints, [this, &list = *FFileList, hints] {
     FSettings->ShowHint = hints->isChecked();
     list.SetShowHint(FSettings->ShowHint);
+  list.SetSmallIcons(FSettings->ToolbarsIconSize == 1);
   });
 
   // Sorting.
