@@ -331,6 +331,7 @@ void TFileListPanel::SetThumbnailSize(int size) {
 void TFileListPanel::SetThumbnailCaptionFields(const QVector<int> &fields, int lines) {
   FContext.CaptionFields = fields;
   FContext.CaptionLines = qMax(0, qMin(lines, static_cast<int>(fields.size())));
+  FLinesCount = FContext.CaptionLines;
   ApplyThumbnailSize();
 }
 
@@ -916,6 +917,8 @@ bool TFileListPanel::eventFilter(QObject *watched, QEvent *event) {
       break;
     case QEvent::Resize:
       if (onViewport) RequestVisibleThumbnails();
+      // The cells fill the list's own width, known only once the layout has placed it.
+      else if (view == FThumbs && FViewMode == 1) ApplyThumbnailSize();
       break;
     case QEvent::ToolTip: {
       if (!onViewport) break;
