@@ -2,6 +2,7 @@
 #include "common/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
+#include "imagedata/history/ChangesHistory.h"
 #include "mainwindow/window/ui/MainWindow.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using namespace quorvel;
 
@@ -167,6 +169,32 @@ class MainWindowFileListTest : public QObject {
     Trigger(window, "acViewDockFolderTree");
     QVERIFY(window.Dock(QStringLiteral("aqdockFolderTree"))->isVisible());
     SaveWidgetPicture(&window, QStringLiteral("main_window_folder_tree"));
+  }
+
+  void ratingCommandsRateTheSelectionInOneUndoStep() {
+    QTemporaryDir photos;
+    for (const char *name : {"a.jpg", "b.jpg"}) {
+      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), photos.filePath(name)));
+      QFile::setPermissions(photos.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    TfrmQuorvelMain window(Folders());
+    WaitReady(window);
+    TFileListPanel &list = window.FileList();
+    QVERIFY(list.BrowseTo(photos.path()));
+    list.SelectAllFiles(false);
+    Trigger(window, "acFilesRating4");
+    std::vector<TMyExplorerItem *> items;
+    QVERIFY(list.GetSelectedItems(items, true));
+    QCOMPARE(int(items.size()), 2);
+    for (TMyExplorerItem *item : items) QCOMPARE(item->GetImageData().GetRating(TImageDataItemType::Rating), 4);
+    QCOMPARE(list.Counts().FilesUnsaved, 2);
+    window.ChangesHistory().Undo();
+    for (TMyExplorerItem *item : items) QCOMPARE(item->GetImageData().GetRating(TImageDataItemType::Rating), 0);
+    // The keys 0 to 5 rate only while the list has the focus and shows the rating column.
+    list.ReportView()->setFocus();
+    QTRY_COMPARE(window.Action(QStringLiteral("acFilesRating4"))->shortcut(), QKeySequence("4"));
+    window.Dock(QStringLiteral("aqdockFolderTree"))->widget()->setFocus();
+    QTRY_VERIFY(window.Action(QStringLiteral("acFilesRating4"))->shortcut().isEmpty());
   }
 
   void aHandedOverComparisonSelectsTheFolderFiles() {

@@ -854,7 +854,8 @@ bool TFileListPanel::HandleRatingMouse(QAbstractItemView *view, QEvent *event) {
 void TFileListPanel::SetRating(TMyExplorerItem *clicked, int rating) {
   std::vector<TMyExplorerItem *> items;
   if (!GetSelectedItems(items, true)) return;
-  if (std::find(items.begin(), items.end(), clicked) == items.end()) items = {clicked};
+  if (clicked && std::find(items.begin(), items.end(), clicked) == items.end()) items = {clicked};
+  if (items.empty()) return;
   if (OnSetRating) OnSetRating(items, rating);
   else
     for (TMyExplorerItem *item : items) item->GetImageData().SetValue(TImageDataItemType::Rating, Variant(qint32(rating)));

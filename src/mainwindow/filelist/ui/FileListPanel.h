@@ -159,6 +159,8 @@ class TFileListPanel : public QWidget {
   // Sorts now unless the sort field waits for records still being read.
   void ApplySort();
   void RecountFiles();
+  // The rating commands: rates the selected files.
+  void RateSelected(int rating) { SetRating(nullptr, rating); }
   // Records changed outside the list (an edit, a rating): repaint and count again.
   void RefreshAfterImagesChanged();
   const TFileCounts &Counts() const { return FCounts; }

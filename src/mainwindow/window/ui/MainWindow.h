@@ -166,6 +166,7 @@ class TfrmQuorvelMain : public QMainWindow {
   // The start-up options that act on the shown files; false ends this run (the map is not ready).
   bool ProcessStartupActions();
   void StoreFileListSettings();
+  void UpdateRatingShortcuts();
   TFolderTreePanel *FFolderTree = nullptr;
   QString FPreviousTreeFolder;
   QString FNextTreeFolder;

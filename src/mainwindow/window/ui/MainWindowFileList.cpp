@@ -4,6 +4,8 @@
 #include "common/Paths.h"
 #include "common/Prompt.h"
 #include "common/Translation.h"
+#include "imagedata/history/ChangesHistory.h"
+#include "imagedata/saving/ImageDataQueue.h"
 #include "imagedata/record/ImageDataFields.h"
 #include "mainwindow/filelist/FavoriteFolders.h"
 #include "mainwindow/filelist/FolderNavigation.h"
@@ -11,6 +13,7 @@
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -119,6 +122,7 @@ void TfrmQuorvelMain::CreateFileListCommands() {
     FSettings->ViewMode = static_cast<quint8>(list.ViewMode());
     report->setChecked(list.ViewMode() == 0);
     thumbs->setChecked(list.ViewMode() == 1);
+    UpdateRatingShortcuts();
   };
   on(report, [setView] { setView(0); });
   on(thumbs, [setView] { setView(1); });
@@ -157,7 +161,39 @@ void TfrmQuorvelMain::CreateFileListCommands() {
     FSettings->ThumbnailSize = list.ThumbnailSize();
     FSettings->ThumbnailLinesCount = list.ThumbnailLinesCount();
     list.Layouts().Store(*FSettings);
+    UpdateRatingShortcuts();
   };
+
+  // Ratings: one undo group; a waiting save of the same file gives way to the new value.
+  list.OnSetRating = [this](const std::vector<TMyExplorerItem *> &items, int rating) {
+    const TWaitCursor wait;
+    FChangesHistory->BeginChange();
+    struct TEndChange {
+      TChangesHistory &History;
+      ~TEndChange() { History.EndChange(); }
+    } end{*FChangesHistory};
+    for (TMyExplorerItem *item : items) {
+      const TImageDataPtr &record = item->GetImageDataPtr();
+      if (FSaveQueue) FSaveQueue->Remove(record, false);
+      FChangesHistory->AddChange(record);
+      record->SetValue(TImageDataItemType::Rating, Variant(qint32(rating)));
+    }
+  };
+  auto *ratings = new QMenu(this);
+  ratings->setObjectName(QStringLiteral("subImagesRating"));
+  FMenus.insert(ratings->objectName(), ratings);
+  QAction *ratingEntry = Menu(QStringLiteral("mnuImages"))->addMenu(ratings);
+  ratingEntry->setObjectName(QStringLiteral("subImagesRating"));
+  ratingEntry->setText(TranslateText(QStringLiteral("Rating")));
+  Menu(QStringLiteral("mnuImages"))->menuAction()->setVisible(true);
+  for (int rating = 0; rating <= 5; ++rating) {
+    QAction *action = FileListAction(QStringLiteral("acFilesRating%1").arg(rating),
+                                     rating == 0 ? QStringLiteral("No Rating") : QStringLiteral("%1 Stars").arg(rating));
+    ratings->addAction(action);
+    on(action, [&list = *FFileList, rating] { list.RateSelected(rating); });
+  }
+  // The keys 0 to 5 rate while the list has the focus and shows the rating.
+  connect(qApp, &QApplication::focusChanged, this, [this] { UpdateRatingShortcuts(); });
 
   // Favourite folders, in the file menu and in the folder tree's context menu.
   QAction *add = FileListAction(QStringLiteral("acFilesfavoriteAdd"), QStringLiteral("Add Current Folder to Favorites"));
@@ -416,6 +452,17 @@ bool TfrmQuorvelMain::ProcessStartupActions() {
     run("acSynchronizeFiles");
   }
   return true;
+}
+
+void TfrmQuorvelMain::UpdateRatingShortcuts() {
+  if (FClosing || !FFileList) return;
+  const QWidget *focus = QApplication::focusWidget();
+  const QAbstractItemView *view = FFileList->CurrentView();
+  const bool active = focus && (focus == view || view->isAncestorOf(focus)) &&
+                      FFileList->IsFieldShown(Ord(TImageDataItemType::Rating));
+  for (int rating = 0; rating <= 5; ++rating)
+    if (QAction *action = Action(QStringLiteral("acFilesRating%1").arg(rating)))
+      action->setShortcut(active ? QKeySequence(QString::number(rating)) : QKeySequence());
 }
 
 void TfrmQuorvelMain::StoreFileListSettings() {
