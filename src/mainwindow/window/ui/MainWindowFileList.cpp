@@ -236,9 +236,11 @@ void TfrmQuorvelMain::CreateFileListCommands() {
       dock->setVisible(toggle->isChecked());
     });
     connect(dock, &QDockWidget::visibilityChanged, this, [this, tree, toggle, &list = *FFileList](bool visible) {
+      // Closing hides the panels while the commands are already going.
+      if (FClosing) return;
       toggle->setChecked(visible);
       tree->SetStarted(FStarted);
-      if (visible && !FClosing) tree->FollowList(list.Model().RootFolder());
+      if (visible) tree->FollowList(list.Model().RootFolder());
     });
     connect(dock, &QDockWidget::topLevelChanged, this, [tree] { tree->SetSyncPending(); });
   }
@@ -256,8 +258,11 @@ void TfrmQuorvelMain::CreateFileListCommands() {
     tree->SetStarted(FStarted);
     FPreviousTreeFolder.clear();
     FNextTreeFolder.clear();
-    FSettings->CurrentCollection.clear();
-    if (!FFileList->Model().IsCollectionMode()) tree->FollowList(folder);
+    // A folder ends the named collection; showing a collection is no change of folder.
+    if (!FFileList->Model().IsCollectionMode()) {
+      FSettings->CurrentCollection.clear();
+      tree->FollowList(folder);
+    }
     if (FReady && !FClosing) SaveSettings(true);
   };
 
