@@ -197,6 +197,32 @@ class MainWindowFileListTest : public QObject {
     QTRY_VERIFY(window.Action(QStringLiteral("acFilesRating4"))->shortcut().isEmpty());
   }
 
+  void theListMenuFindsTheNeighbourFolders() {
+    QTemporaryDir tree;
+    for (const char *name : {"1", "2", "3"}) {
+      QDir(tree.path()).mkdir(name);
+      if (QString(name) != "2")
+        QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"),
+                            tree.filePath(QString(name) + "/x.jpg")));
+    }
+    TfrmQuorvelMain window(Folders());
+    WaitReady(window);
+    TFileListPanel &list = window.FileList();
+    QVERIFY(list.BrowseTo(tree.filePath("2")));
+    window.UpdateActionStates();
+    QVERIFY(!window.Action(QStringLiteral("acFilesNextTreeFolder"))->isEnabled());
+    list.OnContextMenu(window.mapToGlobal(QPoint(300, 300)));
+    QMenu *menu = window.Menu(QStringLiteral("popupmnuFiles"));
+    QVERIFY(menu && menu->isVisible());
+    QVERIFY(window.Action(QStringLiteral("acFilesPrevTreeFolder"))->isEnabled());
+    menu->hide();
+    Trigger(window, "acFilesNextTreeFolder");
+    QCOMPARE(list.GetCurrentFolder(), tree.filePath("3") + "/");
+    // A new folder forgets the neighbours found for the old one.
+    window.UpdateActionStates();
+    QVERIFY(!window.Action(QStringLiteral("acFilesNextTreeFolder"))->isEnabled());
+  }
+
   void aHandedOverComparisonSelectsTheFolderFiles() {
     TfrmQuorvelMain window(Folders());
     WaitReady(window);

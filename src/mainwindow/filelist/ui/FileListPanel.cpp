@@ -258,6 +258,10 @@ void TFileListPanel::ConnectView(QAbstractItemView *view) {
   view->setMouseTracking(true);
   view->viewport()->installEventFilter(this);
   view->installEventFilter(this);
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
+    if (OnContextMenu) OnContextMenu(view->viewport()->mapToGlobal(at));
+  });
   connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
     TMyExplorerItem *item = FProxy->ItemAt(index);
     if (item && item->IsFolder()) BrowseTo(item->GetFilePath());

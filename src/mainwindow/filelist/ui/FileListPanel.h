@@ -184,6 +184,8 @@ class TFileListPanel : public QWidget {
   std::function<void()> OnEditLocation;
   // The status line was rebuilt (a window that shows it elsewhere hides StatusLabel()).
   std::function<void(const QString &text)> OnStatusText;
+  // The list's context menu is asked for at this screen point.
+  std::function<void(const QPoint &globalPosition)> OnContextMenu;
   // Back and Next clicked (the window looks at Ctrl); without a handler the history moves.
   std::function<void(bool next)> OnNavigate;
   // The known neighbour folder in that direction: empty while unknown, "X" for none.

@@ -163,6 +163,9 @@ class TfrmQuorvelMain : public QMainWindow {
   void BuildSortMenu(QMenu *menu);
   void BuildFavoritesMenu(QMenu *menu);
   void GoToNeighbourFolder(bool next);
+  // The previous or next folder holding images, found once per folder ("X": none).
+  QString NeighbourFolder(bool next);
+  void ShowFileListMenu(const QPoint &globalPosition);
   // The start-up options that act on the shown files; false ends this run (the map is not ready).
   bool ProcessStartupActions();
   void StoreFileListSettings();

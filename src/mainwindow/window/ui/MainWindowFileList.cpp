@@ -106,6 +106,7 @@ void TfrmQuorvelMain::CreateFileListCommands() {
     Action(next ? QStringLiteral("acFilesNavigationNext") : QStringLiteral("acFilesNavigationBack"))->trigger();
   };
   list.NeighbourFolder = [this](bool next) { return next ? FNextTreeFolder : FPreviousTreeFolder; };
+  list.OnContextMenu = [this](const QPoint &at) { ShowFileListMenu(at); };
   on(FileListAction(QStringLiteral("acFilesPrevTreeFolder"), QStringLiteral("Previous Folder with Images"), view),
      [this] { GoToNeighbourFolder(false); });
   on(FileListAction(QStringLiteral("acFilesNextTreeFolder"), QStringLiteral("Next Folder with Images"), view),
@@ -391,10 +392,9 @@ void TfrmQuorvelMain::BuildFavoritesMenu(QMenu *menu) {
   }
 }
 
-void TfrmQuorvelMain::GoToNeighbourFolder(bool next) {
-  if (!FFileList) return;
+QString TfrmQuorvelMain::NeighbourFolder(bool next) {
   QString &cached = next ? FNextTreeFolder : FPreviousTreeFolder;
-  if (cached.isEmpty()) {
+  if (cached.isEmpty() && FFileList) {
     const TWaitCursor wait;
     QCoreApplication::processEvents();
     const QString folder = FFileList->Model().RootFolder();
@@ -402,6 +402,34 @@ void TfrmQuorvelMain::GoToNeighbourFolder(bool next) {
                  ? kNoNeighbourFolder
                  : FindNeighbourFolder(folder, NeighbourFolderMasks(FFileFormats), next);
   }
+  return cached;
+}
+
+void TfrmQuorvelMain::ShowFileListMenu(const QPoint &globalPosition) {
+  // Opening the menu finds both neighbour folders, so their commands can be offered.
+  NeighbourFolder(false);
+  NeighbourFolder(true);
+  UpdateActionStates();
+  QMenu *menu = Menu(QStringLiteral("popupmnuFiles"));
+  if (!menu) {
+    menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("popupmnuFiles"));
+    FMenus.insert(menu->objectName(), menu);
+    for (const char *name : {"acFilesPrevTreeFolder", "acFilesNextTreeFolder", "-", "acFilesSelectAll",
+                             "acFilesOrTracksInvertSelection", "acFilesOrTracksSelectNone", "-", "subImagesRating",
+                             "subFilesFoldersFavorites", "msubFilesSort", "-", "acFilesRefresh"}) {
+      const QString entry = QString::fromLatin1(name);
+      if (entry == QLatin1String("-")) menu->addSeparator();
+      else if (QMenu *sub = Menu(entry)) menu->addMenu(sub);
+      else if (QAction *action = Action(entry)) menu->addAction(action);
+    }
+  }
+  menu->popup(globalPosition);
+}
+
+void TfrmQuorvelMain::GoToNeighbourFolder(bool next) {
+  if (!FFileList) return;
+  const QString cached = NeighbourFolder(next);
   if (cached == kNoNeighbourFolder) {
     UpdateActionStates();
     return;
