@@ -170,6 +170,8 @@ class TfrmQuorvelMain : public QMainWindow {
   bool ProcessStartupActions();
   void StoreFileListSettings();
   void UpdateRatingShortcuts();
+  // Captions of the commands and menus the file list adds.
+  void SetFileListCaptions();
   TFolderTreePanel *FFolderTree = nullptr;
   QString FPreviousTreeFolder;
   QString FNextTreeFolder;

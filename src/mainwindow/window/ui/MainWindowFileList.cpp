@@ -33,7 +33,25 @@ struct TWaitCursor {
   ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// The English caption of a command or menu the file list adds, translated whenever the language changes.
+constexpr const char *kEnglishCaption = "englishCaption";
+
+QMenu *CaptionedMenu(QMenu *menu, const QString &caption) {
+  menu->setProperty(kEnglishCaption, caption);
+  menu->setTitle(TranslateText(caption));
+  return menu;
+}
+
 }  // namespace
+
+void TfrmQuorvelMain::SetFileListCaptions() {
+  for (QAction *action : std::as_const(FActions))
+    if (const QVariant caption = action->property(kEnglishCaption); caption.isValid())
+      action->setText(TranslateText(caption.toString()));
+  for (QMenu *menu : std::as_const(FMenus))
+    if (const QVariant caption = menu->property(kEnglishCaption); caption.isValid())
+      menu->setTitle(TranslateText(caption.toString()));
+}
 
 QAction *TfrmQuorvelMain::FileListAction(const QString &name, const QString &caption, const QString &menu,
                                          bool checkable) {
@@ -42,6 +60,7 @@ QAction *TfrmQuorvelMain::FileListAction(const QString &name, const QString &cap
     action = new QAction(this);
     action->setObjectName(name);
     action->setCheckable(checkable);
+    action->setProperty(kEnglishCaption, caption);
     action->setText(TranslateText(caption));
     FActions.insert(name, action);
     addAction(action);
@@ -141,8 +160,7 @@ void TfrmQuorvelMain::CreateFileListCommands() {
   auto *sortMenu = new QMenu(this);
   sortMenu->setObjectName(QStringLiteral("msubFilesSort"));
   FMenus.insert(sortMenu->objectName(), sortMenu);
-  QAction *sortEntry = Menu(view)->addMenu(sortMenu);
-  sortEntry->setText(TranslateText(QStringLiteral("Sort")));
+  Menu(view)->addMenu(CaptionedMenu(sortMenu, QStringLiteral("Sort")));
   connect(sortMenu, &QMenu::aboutToShow, this, [this, sortMenu] { BuildSortMenu(sortMenu); });
   QAction *ascending = FileListAction(QStringLiteral("acFilesSortDirectionAscending"), QStringLiteral("Ascending"), {}, true);
   QAction *descending = FileListAction(QStringLiteral("acFilesSortDirectionDescending"), QStringLiteral("Descending"), {}, true);
@@ -183,13 +201,12 @@ void TfrmQuorvelMain::CreateFileListCommands() {
   auto *ratings = new QMenu(this);
   ratings->setObjectName(QStringLiteral("subImagesRating"));
   FMenus.insert(ratings->objectName(), ratings);
-  QAction *ratingEntry = Menu(QStringLiteral("mnuImages"))->addMenu(ratings);
-  ratingEntry->setObjectName(QStringLiteral("subImagesRating"));
-  ratingEntry->setText(TranslateText(QStringLiteral("Rating")));
+  Menu(QStringLiteral("mnuImages"))->addMenu(CaptionedMenu(ratings, QStringLiteral("Rating")));
   Menu(QStringLiteral("mnuImages"))->menuAction()->setVisible(true);
   for (int rating = 0; rating <= 5; ++rating) {
-    QAction *action = FileListAction(QStringLiteral("acFilesRating%1").arg(rating),
-                                     rating == 0 ? QStringLiteral("No Rating") : QStringLiteral("%1 Stars").arg(rating));
+    static const char *const captions[] = {"No Rating", "1 Star", "2 Stars", "3 Stars", "4 Stars", "5 Stars"};
+    QAction *action =
+        FileListAction(QStringLiteral("acFilesRating%1").arg(rating), QString::fromLatin1(captions[rating]));
     ratings->addAction(action);
     on(action, [&list = *FFileList, rating] { list.RateSelected(rating); });
   }
@@ -212,15 +229,17 @@ void TfrmQuorvelMain::CreateFileListCommands() {
   auto *favorites = new QMenu(this);
   favorites->setObjectName(QStringLiteral("subFilesFoldersFavorites"));
   FMenus.insert(favorites->objectName(), favorites);
-  Menu(file)->addMenu(favorites)->setText(TranslateText(QStringLiteral("Favorite Folders")));
+  Menu(file)->addMenu(CaptionedMenu(favorites, QStringLiteral("Favorite Folders")));
   connect(favorites, &QMenu::aboutToShow, this, [this, favorites] { BuildFavoritesMenu(favorites); });
 
   // The folder tree.
   auto *tree = new TFolderTreePanel;
   FFolderTree = tree;
   SetPanelWidget(QStringLiteral("aqdockFolderTree"), tree);
-  auto *treeFavorites = tree->ContextMenu()->addMenu(TranslateText(QStringLiteral("Favorite Folders")));
+  auto *treeFavorites = new QMenu(this);
   treeFavorites->setObjectName(QStringLiteral("subFolderTreeFavorites"));
+  FMenus.insert(treeFavorites->objectName(), treeFavorites);
+  tree->ContextMenu()->addMenu(CaptionedMenu(treeFavorites, QStringLiteral("Favorite Folders")));
   connect(treeFavorites, &QMenu::aboutToShow, this, [this, treeFavorites] { BuildFavoritesMenu(treeFavorites); });
   tree->CurrentListFolder = [&list = *FFileList] { return list.Model().RootFolder(); };
   tree->OnBrowse = [&list = *FFileList](const QString &folder) {
