@@ -62,6 +62,7 @@ class TFileListModel : public QAbstractTableModel {
   // Field tags of the columns after the name column.
   void SetColumns(const QVector<int> &tags);
   int ColumnTag(int column) const;
+  const QVector<int> &Columns() const { return FColumns; }
 
   // Lists the folder's entries; ends collection mode.
   void SetRootFolder(const QString &folder);

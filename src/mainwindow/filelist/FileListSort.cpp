@@ -35,6 +35,19 @@ int CompareFiles(TMyExplorerItem &a, TMyExplorerItem &b, const TFileListSortStat
 
 }  // namespace
 
+void AddRecentSortField(QList<qint32> &recent, int field) {
+  recent.removeAll(field);
+  recent.prepend(field);
+  while (recent.size() > 5) recent.removeLast();
+}
+
+int EffectiveSortField(int field, const QList<qint32> &recent, bool folderColumnShown) {
+  if (field != kFolderColumnTag || folderColumnShown) return field;
+  for (qint32 other : recent)
+    if (other != kFolderColumnTag) return other;
+  return 1;
+}
+
 bool SortWaitsForMetadata(int field) {
   const int low = field & 0xFF;
   return low != 0 && low != 2 && low != 3;

@@ -13,6 +13,12 @@ struct TFileListSortState {
   bool TakenDateByUtc = false;
 };
 
+// Makes the field the newest of the recent sort fields (at most five, newest first).
+void AddRecentSortField(QList<qint32> &recent, int field);
+// The field to sort by: the folder column's tag while that column is hidden gives way to the newest
+// other recent field, else the name.
+int EffectiveSortField(int field, const QList<qint32> &recent, bool folderColumnShown);
+
 // Whether sorting by the field must wait until the records are read: every key but the name, the
 // file size and the file date.
 bool SortWaitsForMetadata(int field);

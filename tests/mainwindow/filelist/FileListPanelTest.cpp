@@ -1,15 +1,25 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
 
 #include "../../common/WidgetPictures.h"
 #include "common/ui/ImageLists.h"
 #include "imagedata/formats/FileFormat.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
 #include <QListView>
+#include <QMenu>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -248,6 +258,305 @@ class FileListPanelTest : public QObject {
     QTest::keyClick(popup.Tree(), Qt::Key_Return);
     QCOMPARE(chosen, root.filePath("sub"));
     QVERIFY(!popup.isVisible());
+  }
+
+  void firstLastNextAndPreviousSkipFolders() {
+    TFileListPanel panel(formats);
+    panel.BrowseTo(root.path());
+    struct Step {
+      void (TFileListPanel::*command)();
+      int expectedRow;  // in the sorted list: "sub" is row 0
+      bool atFirst;
+      bool atLast;
+    };
+    const int last = panel.Proxy().rowCount() - 1;
+    const Step steps[] = {
+        {&TFileListPanel::SelectLastFile, last, false, true},
+        {&TFileListPanel::SelectNextFile, last, false, true},  // nothing after the last file
+        {&TFileListPanel::SelectPreviousFile, last - 1, false, false},
+        {&TFileListPanel::SelectFirstFile, 1, true, false},
+        {&TFileListPanel::SelectPreviousFile, 1, true, false},  // the folder before it is no file
+    };
+    for (const Step &step : steps) {
+      (panel.*step.command)();
+      panel.ScrollTimerElapsed();
+      panel.SelectionTimerElapsed();
+      QCOMPARE(panel.ReportView()->selectionModel()->currentIndex().row(), step.expectedRow);
+      QCOMPARE(panel.Navigation().AtFirst, step.atFirst);
+      QCOMPARE(panel.Navigation().AtLast, step.atLast);
+      QCOMPARE(panel.Navigation().HasPrevious, !step.atFirst);
+      QCOMPARE(panel.Counts().VisibleSelected, 1);
+    }
+    // A focused folder counts as neither first nor last file.
+    panel.SelectFileByIndex(0);
+    panel.ScrollTimerElapsed();
+    QVERIFY(panel.Navigation().AtFirst && panel.Navigation().AtLast && !panel.Navigation().HasNext);
+    QCOMPARE(panel.NextFileIndex(), 1);
+    QCOMPARE(panel.PreviousFileIndex(), -1);
+    // Ctrl+A selects the files only.
+    QTest::keyClick(panel.ReportView(), Qt::Key_A, Qt::ControlModifier);
+    panel.SelectionTimerElapsed();
+    QCOMPARE(panel.Counts().VisibleSelected, 5);
+    QVERIFY(!panel.ReportView()->selectionModel()->isRowSelected(0, QModelIndex()));
+  }
+
+  void headerClicksSortAndTurnTheDirectionRound() {
+    TFileListPanel panel(formats);
+    panel.Model().SetColumns({2});
+    panel.BrowseTo(root.path());
+    // Sorting waits for the records.
+    QVERIFY(panel.EnsureAllDataRead());
+    Show(panel);
+    int changes = 0;
+    panel.OnSortChanged = [&] { ++changes; };
+    const auto names = [&] {
+      QStringList result;
+      for (int row = 0; row < panel.Proxy().rowCount(); ++row) result.append(panel.Proxy().ItemAtRow(row)->FileName());
+      return result;
+    };
+    QHeaderView *header = panel.ReportView()->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(0) + 5, 5));
+    QVERIFY(panel.SortState().Descending);  // the name column was already the sort column
+    QCOMPARE(names().first(), QString("sub"));  // folders stay on top
+    QCOMPARE(names().at(1), QString("Sony.jpg"));
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // Another column starts ascending and becomes the newest recent sort field.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(1) + 5, 5));
+    QCOMPARE(panel.SortState().Field, 2);
+    QVERIFY(!panel.SortState().Descending);
+    QCOMPARE(panel.RecentSortFields().first(), 2);
+    QCOMPARE(header->sortIndicatorSection(), 1);
+    QVERIFY(changes >= 2);
+    QVERIFY(panel.SortHint().endsWith(", ascending)"));
+    panel.ResetSortToName();
+    QCOMPARE(panel.SortState().Field, 1);
+    QCOMPARE(header->sortIndicatorSection(), 0);
+  }
+
+  void thumbnailControlsFollowTheView() {
+    TFileListPanel panel(formats);
+    panel.BrowseTo(root.path());
+    Show(panel);
+    QVERIFY(!panel.ThumbnailControls()->isVisible());
+    panel.SetViewMode(1);
+    QVERIFY(panel.ThumbnailControls()->isVisible());
+    panel.ThumbnailSizeSlider()->setValue(200);
+    QCOMPARE(panel.ThumbnailSize(), 200);
+    QCOMPARE(panel.ThumbnailCellSize().width() >= 200 - 40, true);
+    // More lines than caption fields show just the fields; negative counts become 0.
+    panel.ThumbnailLinesBox()->setValue(30);
+    QCOMPARE(panel.ThumbnailLinesCount(), panel.Layouts().CaptionFieldCount());
+    panel.SetThumbnailLinesCount(-3);
+    QCOMPARE(panel.ThumbnailLinesCount(), 0);
+    QCOMPARE(panel.ThumbnailCellSize().height(), 200);
+    panel.SetThumbnailLinesCount(2);
+    QCOMPARE(panel.ThumbnailCellSize().height(), 200 + 2 * panel.fontMetrics().height() + 1);
+    QCOMPARE(panel.ThumbnailLinesBox()->value(), 2);
+    SaveWidgetPicture(&panel, "filelist_thumbnail_controls");
+    panel.SetViewMode(0);
+    QVERIFY(!panel.ThumbnailControls()->isVisible());
+  }
+
+  void hintsListTheFieldsAndStayOffWhenSwitchedOff() {
+    TFileListPanel panel(formats);
+    panel.BrowseTo(root.path());
+    Show(panel);
+    const int canon = RowOf(panel, "Canon.jpg");
+    const QPoint file = panel.ReportView()->visualRect(panel.Proxy().index(canon, 0)).center();
+    const QPoint folder = panel.ReportView()->visualRect(panel.Proxy().index(0, 0)).center();
+    const QString hint = panel.HintAt(file);
+    QVERIFY(hint.startsWith("Name: Canon.jpg\r\n"));
+    QCOMPARE(hint.count("\r\n"), 11);  // the name and the eleven fields of the default set
+    QCOMPARE(panel.HintAt(folder), root.filePath("sub"));
+    panel.SetShowHint(false);
+    QVERIFY(panel.HintAt(file).isEmpty());
+    QVERIFY(panel.HintAt(folder).isEmpty());
+  }
+
+  void directoryBoxBrowsesAndShowsTheFolder() {
+    TFileListPanel panel(formats);
+    panel.BrowseTo(root.path());
+    QCOMPARE(panel.DirectoryBox()->currentText(), root.path());
+    panel.DirectoryBox()->lineEdit()->setText("  " + root.filePath("sub") + "  ");
+    QTest::keyClick(panel.DirectoryBox()->lineEdit(), Qt::Key_Return);
+    QCOMPARE(panel.GetCurrentFolder(), root.filePath("sub") + "/");
+    QCOMPARE(panel.DirectoryBox()->currentText(), root.filePath("sub"));
+    // A typed folder that does not exist leaves the list where it is.
+    panel.DirectoryBox()->lineEdit()->setText(root.filePath("missing"));
+    QTest::keyClick(panel.DirectoryBox()->lineEdit(), Qt::Key_Return);
+    QCOMPARE(panel.GetCurrentFolder(), root.filePath("sub") + "/");
+    panel.LayDirectoryBox(600, true);
+    QCOMPARE(panel.DirectoryBox()->maximumWidth(), 370);
+  }
+
+  void aRefusedRootChangeKeepsTheList() {
+    TFileListPanel panel(formats);
+    panel.ShowCollection({root.filePath("Canon.jpg"), root.filePath("sub/inner.jpg")});
+    QCOMPARE(panel.Model().Columns().first(), kFolderColumnTag);
+    QCOMPARE(panel.StatusText().left(26), QString("2 Images in 2 Directories "));
+    QStringList asked;
+    bool allow = false;
+    panel.OnRootChanging = [&](const QString &folder) {
+      asked.append(folder);
+      return allow;
+    };
+    QVERIFY(!panel.BrowseTo(root.path()));
+    QVERIFY(panel.Model().IsCollectionMode());
+    QCOMPARE(asked, QStringList({root.path()}));
+    allow = true;
+    QVERIFY(panel.BrowseTo(root.path()));
+    QVERIFY(!panel.Model().IsCollectionMode());
+    QVERIFY(!panel.Model().Columns().contains(kFolderColumnTag));
+  }
+
+  void readingAtOnceShowsProgressAndStopsWhenRefusedOrCancelled() {
+    QTemporaryDir copy;
+    for (const char *name : {"Canon.jpg", "Nikon.jpg", "Sony.jpg"}) QFile::copy(Fixture(name), copy.filePath(name));
+    struct Case {
+      bool refuse;
+      int cancelAfter;  // steps before Esc; -1 never
+      bool result;
+      int begun;
+    };
+    const Case cases[] = {{false, -1, true, 1}, {true, -1, false, 1}, {false, 1, false, 1}};
+    for (const Case &c : cases) {
+      TFileListPanel panel(formats);
+      panel.BrowseTo(copy.path());
+      panel.SelectAllFiles(false);
+      int begun = 0, steps = 0, ended = 0, parked = 0;
+      QStringList messages, texts;
+      TFileListBusyHooks hooks;
+      hooks.Begin = [&](int max, const QString &text) {
+        ++begun;
+        texts.append(text + QString::number(max));
+        return !c.refuse;
+      };
+      hooks.Step = [&] { ++steps; };
+      hooks.End = [&] { ++ended; };
+      hooks.Cancelled = [&] { return c.cancelAfter >= 0 && steps >= c.cancelAfter; };
+      hooks.ShowMessage = [&](const QString &text) { messages.append(text); };
+      hooks.ParkReadAll = [&] { ++parked; };
+      panel.SetBusyHooks(hooks);
+      std::vector<TMyExplorerItem *> items;
+      QCOMPARE(panel.GetSelectedItems(items, true), c.result);
+      QCOMPARE(begun, c.begun);
+      QCOMPARE(texts.first(), QString("Loading Data of Selected Files (press ESC to cancel)3"));
+      QCOMPARE(ended, c.refuse ? 0 : 1);
+      QCOMPARE(messages.size(), c.refuse ? 1 : 0);
+      if (c.refuse) QCOMPARE(messages.first(), QString("Selecting of Files not possible. Application already working!"));
+      QCOMPARE(int(items.size()), c.result ? 3 : c.cancelAfter < 0 ? 0 : c.cancelAfter);
+      // Once everything is read the list answers at once, without a progress bar.
+      if (c.result) {
+        QVERIFY(panel.GetSelectedItems(items, true));
+        QCOMPARE(begun, 1);
+        QVERIFY(panel.EnsureAllDataRead());
+      } else {
+        QCOMPARE(panel.EnsureAllDataRead(), false);
+        QCOMPARE(parked, c.refuse ? 1 : 0);
+      }
+    }
+  }
+
+  void folderTreeAndListFollowEachOther() {
+    TFolderTreePanel tree;
+    QStringList browsed;
+    QString listFolder = root.path();
+    tree.OnBrowse = [&](const QString &folder) {
+      browsed.append(folder);
+      listFolder = folder;
+      // The list's rebuild tells the tree; the tree must not move the list again.
+      tree.FollowList(folder);
+    };
+    tree.CurrentListFolder = [&] { return listFolder; };
+    tree.resize(300, 400);
+    tree.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    tree.FollowList(root.path());
+    QCOMPARE(tree.SelectedFolder(), root.path());
+    QVERIFY(browsed.isEmpty());  // before the start the tree moves nothing
+    tree.SetStarted(true);
+    auto *model = static_cast<QFileSystemModel *>(tree.Tree()->model());
+    tree.Tree()->setCurrentIndex(model->index(root.filePath("sub")));
+    QCOMPARE(browsed, QStringList({root.filePath("sub")}));
+    QCOMPARE(tree.SyncState(), int(TFolderTreePanel::ssIdle));
+    // With a sync pending the tree goes back to the list's folder instead of moving the list.
+    tree.SetSyncPending();
+    tree.Tree()->setCurrentIndex(model->index(root.path()));
+    QCOMPARE(browsed.size(), 1);
+    QVERIFY(!tree.SyncPending());
+    QCOMPARE(tree.SelectedFolder(), root.filePath("sub"));
+    tree.RefreshSelected();
+    QCOMPARE(tree.SelectedFolder(), root.filePath("sub"));
+    QCOMPARE(browsed.size(), 1);
+    QTRY_VERIFY(tree.Tree()->model()->rowCount(tree.Tree()->currentIndex().parent()) > 0);
+    SaveWidgetPicture(&tree, "filelist_folder_tree");
+  }
+
+  void statusCountsMatchWhatExifToolFinds() {
+    if (QStandardPaths::findExecutable("exiftool").isEmpty()) QSKIP("exiftool is not installed");
+    QTemporaryDir folder;
+    for (const char *name : {"Canon.jpg", "Nikon.jpg", "Sony.jpg", "GPS.jpg", "Olympus.jpg", "CanonRaw.crw"})
+      QFile::copy(Fixture(name), folder.filePath(name));
+    // The raw file's companion thumbnail is not listed; a .thm alone would be.
+    QFile::copy(Fixture("Canon.jpg"), folder.filePath("CanonRaw.thm"));
+    const auto exiftool = [](const QStringList &arguments) {
+      QProcess process;
+      process.start("exiftool", arguments);
+      process.waitForFinished(60000);
+      return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    exiftool({"-overwrite_original", "-GPSLatitude=47.5", "-GPSLatitudeRef=N", "-GPSLongitude=11.25",
+              "-GPSLongitudeRef=E", folder.filePath("Canon.jpg"), folder.filePath("Sony.jpg")});
+    const QStringList extensions = {"-ext", "jpg", "-ext", "crw"};
+    const int images = exiftool(QStringList{"-q", "-p", "$FileName"} + extensions + QStringList{folder.path()})
+                           .split('\n', Qt::SkipEmptyParts).size();
+    const int withPosition =
+        exiftool(QStringList{"-q", "-if", "$GPSLatitude and $GPSLongitude", "-p", "$FileName"} + extensions +
+                 QStringList{folder.path()})
+            .split('\n', Qt::SkipEmptyParts).size();
+    QCOMPARE(images, 6);
+    QVERIFY(withPosition >= 2);
+
+    TFileListPanel panel(formats);
+    panel.BrowseTo(folder.path());
+    QVERIFY(panel.EnsureAllDataRead());
+    panel.ClearFileSelection();
+    QCOMPARE(panel.StatusText(), QStringLiteral("%1 Images (%2 with Geo Data)").arg(images).arg(withPosition));
+    QCOMPARE(RowOf(panel, "CanonRaw.thm"), -1);
+    QVERIFY(RowOf(panel, "CanonRaw.crw") >= 0);
+  }
+
+  void historyMenusListTheFoldersOnEitherSide() {
+    QTemporaryDir tree;
+    for (const char *name : {"a", "b", "c", "gone"}) QDir(tree.path()).mkdir(name);
+    TFileListPanel panel(formats);
+    for (const char *name : {"a", "gone", "b", "c"}) panel.BrowseTo(tree.filePath(name));
+    QDir(tree.filePath("gone")).removeRecursively();
+    const auto captions = [&](bool next) {
+      QMenu menu;
+      panel.FillHistoryMenu(&menu, next);
+      QStringList result;
+      for (const QAction *action : menu.actions()) result.append(action->isSeparator() ? "-" : action->text());
+      return result;
+    };
+    QCOMPARE(captions(false), QStringList({tree.filePath("b"), tree.filePath("gone"), tree.filePath("a")}));
+    QVERIFY(captions(true).isEmpty());
+    // The neighbour folder comes first when it is known.
+    panel.NeighbourFolder = [&](bool next) { return next ? QString("X") : tree.filePath("b"); };
+    QCOMPARE(captions(false).mid(0, 2), QStringList({tree.filePath("b"), "-"}));
+    QVERIFY(captions(true).isEmpty());
+    // A gone entry leaves the list and the position as they were.
+    panel.GoToHistoryEntry(1);
+    QCOMPARE(panel.GetCurrentFolder(), tree.filePath("c") + "/");
+    QCOMPARE(panel.History().Index(), 3);
+    panel.GoToHistoryEntry(0);
+    QCOMPARE(panel.GetCurrentFolder(), tree.filePath("a") + "/");
+    QCOMPARE(panel.History().Count(), 4);
+    QCOMPARE(captions(true).last(), tree.filePath("c"));
+    // Next to the gone entry keeps the list and the position.
+    panel.NextButton()->click();
+    QCOMPARE(panel.History().Index(), 0);
+    QCOMPARE(panel.GetCurrentFolder(), tree.filePath("a") + "/");
   }
 
   void screenshotsOfBothViewsInBothSchemes() {

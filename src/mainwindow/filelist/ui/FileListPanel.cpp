@@ -1,9 +1,20 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 
 #include "common/Paths.h"
+#include "mainwindow/filelist/FileListHints.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
+#include "mainwindow/filelist/ui/SelectFolderPopup.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSlider>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QToolTip>
 #include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +23,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -61,8 +73,24 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
+  CreateDirectoryBar();
+  CreateThumbnailControls();
+  layout->addWidget(coDirectories->parentWidget());
   layout->addWidget(FStack, 1);
+  layout->addWidget(pnlThumbsProperties);
   layout->addWidget(FStatus);
+
+  QHeaderView *header = FReport->header();
+  header->setSectionsClickable(true);
+  header->setSortIndicatorShown(true);
+  header->setSectionsMovable(true);
+  connect(header, &QHeaderView::sectionClicked, this, [this](int section) { HeaderClicked(section); });
+  connect(header, &QHeaderView::sectionMoved, this, [this] {
+    if (!FApplyingColumns) StoreColumnLayout();
+  });
+  connect(header, &QHeaderView::sectionResized, this, [this] {
+    if (!FApplyingColumns) StoreColumnLayout();
+  });
 
   FSelectionTimer.setSingleShot(true);
   FSelectionTimer.setInterval(50);
@@ -82,6 +110,7 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
   connect(FModel.get(), &QAbstractItemModel::rowsInserted, this, [this] { FSelectionTimer.start(); });
   connect(FModel.get(), &QAbstractItemModel::rowsRemoved, this, [this] { FSelectionTimer.start(); });
   SetViewMode(0);
+  ApplyColumnLayout();
   RecountFiles();
 }
 
@@ -99,6 +128,10 @@ void TFileListPanel::ConnectView(QAbstractItemView *view) {
   view->setMouseTracking(true);
   view->viewport()->installEventFilter(this);
   view->installEventFilter(this);
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
+    if (OnContextMenu) OnContextMenu(view->viewport()->mapToGlobal(at));
+  });
   connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
     TMyExplorerItem *item = FProxy->ItemAt(index);
     if (item && item->IsFolder()) BrowseTo(item->GetFilePath());
@@ -151,6 +184,9 @@ void TFileListPanel::SetDarkScheme(bool dark) {
 void TFileListPanel::SetViewMode(int mode) {
   FViewMode = mode == 1 ? 1 : 0;
   FStack->setCurrentIndex(FViewMode);
+  FContext.HoveredItem = nullptr;
+  FContext.HoveredStars = -1;
+  pnlThumbsProperties->setVisible(FViewMode == 1);
   if (FViewMode == 1) ApplyThumbnailSize();
   if (const QModelIndex current = FReport->selectionModel()->currentIndex(); current.isValid())
     CurrentView()->scrollTo(current);
@@ -169,6 +205,7 @@ void TFileListPanel::SetThumbnailSize(int size) {
 void TFileListPanel::SetThumbnailCaptionFields(const QVector<int> &fields, int lines) {
   FContext.CaptionFields = fields;
   FContext.CaptionLines = qMax(0, qMin(lines, static_cast<int>(fields.size())));
+  FLinesCount = FContext.CaptionLines;
   ApplyThumbnailSize();
 }
 
@@ -176,15 +213,23 @@ void TFileListPanel::ApplyThumbnailSize() {
   const int lineHeight = fontMetrics().height();
   const int height = FThumbnailSize + (FContext.CaptionLines > 0 ? FContext.CaptionLines * lineHeight + 1 : 0);
   const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  const int width = AdjustThumbnailWidth(FThumbs->width(), scrollBar, FThumbnailSize);
+  const int width = AdjustThumbnailWidth(FThumbs->width() - 2 * FThumbs->frameWidth(), scrollBar, FThumbnailSize);
   FCellSize = QSize(width, height);
   FThumbDelegate->SetCellSize(FCellSize);
   FThumbs->setGridSize(FCellSize);
   FThumbs->doItemsLayout();
+  const QSignalBlocker blockSize(trckThumbsSize);
+  trckThumbsSize->setValue(FThumbnailSize);
+  const QSignalBlocker blockLines(edThumbsLinesCount);
+  edThumbsLinesCount->setValue(FLinesCount);
+  if (const QModelIndex current = FReport->selectionModel()->currentIndex(); current.isValid() && FViewMode == 1)
+    FThumbs->scrollTo(current);
+  if (OnLayoutChanged) OnLayoutChanged();
 }
 
 void TFileListPanel::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
+  LayDirectoryBox(window()->width(), FSmallIcons);
   if (FViewMode == 1) ApplyThumbnailSize();
 }
 
@@ -196,6 +241,7 @@ void TFileListPanel::SetSortState(const TFileListSortState &state) {
 bool TFileListPanel::BrowseTo(const QString &folder) {
   const QString key = PathKey(folder);
   if (key.isEmpty() || !QFileInfo(key).isDir()) return false;
+  if (OnRootChanging && !OnRootChanging(key)) return false;
   FModel->SetRootFolder(key);
   FHistory.Add(key);
   AfterRootRebuild();
@@ -215,8 +261,16 @@ void TFileListPanel::AfterRootRebuild() {
   if (!FFocusDone && !FFocusPath.isEmpty() && FocusFileByPath(FFocusPath)) FFocusDone = true;
   if (!FFocusDone) SelectFirstFile();
   FFocusPath.clear();
+  // The folder column shows only with files of several folders.
+  if (FModel->IsCollectionMode() != FModel->Columns().contains(kFolderColumnTag)) ApplyColumnLayout();
   RecountFiles();
   RequestVisibleThumbnails();
+  {
+    const QSignalBlocker block(coDirectories);
+    coDirectories->clear();
+    for (int i = FHistory.Count() - 1; i >= 0; --i) coDirectories->addItem(FHistory.Entries().at(i));
+    coDirectories->setEditText(FModel->RootFolder());
+  }
   if (OnRootChanged) OnRootChanged(FModel->RootFolder());
 }
 
@@ -262,11 +316,68 @@ QModelIndexList TFileListPanel::SelectedRows() const {
 
 bool TFileListPanel::GetSelectedItems(std::vector<TMyExplorerItem *> &items, bool load) {
   items.clear();
-  for (const QModelIndex &index : SelectedRows()) {
+  const QModelIndexList rows = SelectedRows();
+  bool allLoaded = true;
+  for (const QModelIndex &index : rows) {
     TMyExplorerItem *item = FProxy->ItemAt(index);
     if (!HasImageData(item)) continue;
-    if (load) item->GetImageData().EnsureLoaded();
     items.push_back(item);
+    if (load && !item->GetImageData().IsLoaded()) allLoaded = false;
+  }
+  if (allLoaded) return true;
+  const std::vector<TMyExplorerItem *> selected = std::move(items);
+  items.clear();
+  bool refused = false;
+  const bool done = ReadRecords(selected, static_cast<int>(rows.size()),
+                                tr("Loading Data of Selected Files (press ESC to cancel)"), &refused, &items);
+  if (refused && FBusyHooks.ShowMessage)
+    FBusyHooks.ShowMessage(QStringLiteral("Selecting of Files not possible. Application already working!"));
+  return done;
+}
+
+bool TFileListPanel::EnsureAllDataRead() {
+  std::vector<TMyExplorerItem *> files;
+  bool allLoaded = true;
+  for (int row = 0; row < FModel->ItemCount(); ++row) {
+    TMyExplorerItem *item = FModel->Item(row);
+    if (!HasImageData(item)) continue;
+    files.push_back(item);
+    allLoaded = allLoaded && item->GetImageData().IsLoaded();
+  }
+  if (allLoaded) return true;
+  bool refused = false;
+  const bool done =
+      ReadRecords(files, FModel->ItemCount(), tr("Loading Data of All Files (press ESC to cancel)"), &refused, nullptr);
+  // Behind a running operation the reading waits until it has ended.
+  if (refused && FBusyHooks.ParkReadAll) FBusyHooks.ParkReadAll();
+  RecountFiles();
+  return done;
+}
+
+bool TFileListPanel::ReadRecords(const std::vector<TMyExplorerItem *> &items, int progressMax, const QString &text,
+                                 bool *refused, std::vector<TMyExplorerItem *> *taken) {
+  if (!FBusyHooks.Begin) {
+    for (TMyExplorerItem *item : items) item->GetImageData().EnsureLoaded();
+    if (taken) *taken = items;
+    return true;
+  }
+  if (!FBusyHooks.Begin(progressMax, text)) {
+    *refused = true;
+    return false;
+  }
+  struct TEnd {
+    const TFileListBusyHooks &Hooks;
+    ~TEnd() {
+      if (Hooks.End) Hooks.End();
+    }
+  } end{FBusyHooks};
+  for (TMyExplorerItem *item : items) {
+    if (FBusyHooks.Cancelled && FBusyHooks.Cancelled()) return false;
+    TImageData &record = item->GetImageData();
+    if (!record.IsLoaded()) record.EnsureLoaded();
+    if (taken) taken->push_back(item);
+    if (FBusyHooks.Step) FBusyHooks.Step();
+    QCoreApplication::processEvents();
   }
   return true;
 }
@@ -285,6 +396,41 @@ void TFileListPanel::SelectFirstFile() {
     if (HasImageData(FProxy->ItemAtRow(row))) first = row;
   if (first < 0 && FProxy->rowCount() > 0) first = 0;
   SelectFileByIndex(first);
+}
+
+void TFileListPanel::SelectLastFile() {
+  for (int row = FProxy->rowCount() - 1; row >= 0; --row)
+    if (HasImageData(FProxy->ItemAtRow(row))) return SelectFileByIndex(row);
+}
+
+int TFileListPanel::FileIndexFrom(int row, int step) const {
+  for (int next = row + step; next >= 0 && next < FProxy->rowCount(); next += step)
+    if (HasImageData(FProxy->ItemAtRow(next))) return next;
+  return -1;
+}
+
+int TFileListPanel::NextFileIndex() const {
+  const QModelIndex current = FReport->selectionModel()->currentIndex();
+  return current.isValid() ? FileIndexFrom(current.row(), 1) : -1;
+}
+
+int TFileListPanel::PreviousFileIndex() const {
+  const QModelIndex current = FReport->selectionModel()->currentIndex();
+  return current.isValid() ? FileIndexFrom(current.row(), -1) : -1;
+}
+
+void TFileListPanel::SelectNextFile() { SelectFileByIndex(NextFileIndex()); }
+
+void TFileListPanel::SelectPreviousFile() { SelectFileByIndex(PreviousFileIndex()); }
+
+void TFileListPanel::UpdateNavigation() {
+  FNavigation = TFileNavigation();
+  const QModelIndex current = FReport->selectionModel()->currentIndex();
+  if (!current.isValid() || !HasImageData(FProxy->ItemAt(current))) return;
+  FNavigation.HasPrevious = FileIndexFrom(current.row(), -1) >= 0;
+  FNavigation.HasNext = FileIndexFrom(current.row(), 1) >= 0;
+  FNavigation.AtFirst = !FNavigation.HasPrevious;
+  FNavigation.AtLast = !FNavigation.HasNext;
 }
 
 void TFileListPanel::SelectAllFiles(bool invert) {
@@ -391,6 +537,10 @@ void TFileListPanel::SelectionTimerElapsed() {
 
 void TFileListPanel::ScrollTimerElapsed() {
   FScrollTimer.stop();
+  UpdateNavigation();
+  const int row = FReport->selectionModel()->currentIndex().row();
+  FScrollDirection = row < FLastFocusRow ? -1 : 1;
+  FLastFocusRow = row;
   if (OnFocusSettled) OnFocusSettled(FocusedItem());
 }
 
@@ -442,11 +592,18 @@ bool TFileListPanel::HandleRatingMouse(QAbstractItemView *view, QEvent *event) {
 void TFileListPanel::SetRating(TMyExplorerItem *clicked, int rating) {
   std::vector<TMyExplorerItem *> items;
   if (!GetSelectedItems(items, true)) return;
-  if (std::find(items.begin(), items.end(), clicked) == items.end()) items = {clicked};
+  if (clicked && std::find(items.begin(), items.end(), clicked) == items.end()) items = {clicked};
+  if (items.empty()) return;
   if (OnSetRating) OnSetRating(items, rating);
   else
     for (TMyExplorerItem *item : items) item->GetImageData().SetValue(TImageDataItemType::Rating, Variant(qint32(rating)));
   for (TMyExplorerItem *item : items) FModel->ItemChanged(item);
+  RefreshAfterImagesChanged();
+}
+
+void TFileListPanel::RefreshAfterImagesChanged() {
+  FReport->viewport()->update();
+  FThumbs->viewport()->update();
   RecountFiles();
 }
 
@@ -471,6 +628,14 @@ bool TFileListPanel::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::KeyPress: {
       if (onViewport) break;
       auto *key = static_cast<QKeyEvent *>(event);
+      // The list selects only files, and never copies, cuts or pastes files.
+      if (key->matches(QKeySequence::SelectAll)) {
+        SelectAllFiles(false);
+        return true;
+      }
+      if ((key->modifiers() & Qt::ControlModifier) &&
+          (key->key() == Qt::Key_C || key->key() == Qt::Key_X || key->key() == Qt::Key_V))
+        return true;
       if (key->key() == Qt::Key_Backspace) {
         DirectoryUp();
         return true;
@@ -491,7 +656,19 @@ bool TFileListPanel::eventFilter(QObject *watched, QEvent *event) {
       break;
     case QEvent::Resize:
       if (onViewport) RequestVisibleThumbnails();
+      // The cells fill the list's own width, known only once the layout has placed it.
+      else if (view == FThumbs && FViewMode == 1) ApplyThumbnailSize();
       break;
+    case QEvent::ToolTip: {
+      if (!onViewport) break;
+      // With hints off nothing shows, not even a folder's path.
+      auto *help = static_cast<QHelpEvent *>(event);
+      const QString text = HintAt(help->pos());
+      if (text.isEmpty()) QToolTip::hideText();
+      else
+        QToolTip::showText(help->globalPos(), text, view->viewport(), view->visualRect(view->indexAt(help->pos())), 8000);
+      return true;
+    }
     default:
       break;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/filelist/FileCounts.h"
+#include "mainwindow/filelist/FileListLayouts.h"
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/FileListSort.h"
 #include "mainwindow/filelist/FolderNavigation.h"
@@ -14,8 +15,13 @@
 #include <memory>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QListView;
+class QMenu;
+class QToolButton;
+class QSlider;
+class QSpinBox;
 class QStackedWidget;
 class QTreeView;
 class QAbstractItemView;
@@ -23,6 +29,27 @@ class QAbstractItemView;
 namespace quorvel {
 
 class TdmImageLists;
+class TfrmSelectFolderPopup;
+
+// What a long operation of the list (reading records at once) needs of the window. Without a Begin
+// the records are read without progress.
+struct TFileListBusyHooks {
+  std::function<bool(int progressMax, const QString &text)> Begin;  // false while another one runs
+  std::function<void()> Step;
+  std::function<void()> End;
+  std::function<bool()> Cancelled;
+  std::function<void(const QString &text)> ShowMessage;
+  // Reads every record once the running operation has ended.
+  std::function<void()> ParkReadAll;
+};
+
+// Where the focused file stands among the visible files.
+struct TFileNavigation {
+  bool AtFirst = true;
+  bool AtLast = true;
+  bool HasPrevious = false;
+  bool HasNext = false;
+};
 
 // The file list: a report view and a thumbnail view over one sorted model, the status line below them,
 // and the list's own navigation (folder history, parent folder, focus after a change of folder).
@@ -37,6 +64,44 @@ class TFileListPanel : public QWidget {
   QTreeView *ReportView() const { return FReport; }
   QListView *ThumbnailView() const { return FThumbs; }
   QLabel *StatusLabel() const { return FStatus; }
+  QComboBox *DirectoryBox() const { return coDirectories; }
+  QWidget *ThumbnailControls() const { return pnlThumbsProperties; }
+  QSlider *ThumbnailSizeSlider() const { return trckThumbsSize; }
+  QSpinBox *ThumbnailLinesBox() const { return edThumbsLinesCount; }
+  QToolButton *BackButton() const { return btnBack; }
+  QToolButton *NextButton() const { return btnNext; }
+  QToolButton *UpButton() const { return btnUp; }
+  // The drop-down of Back or Next: the neighbour folder of that direction (when known), then the
+  // history entries from the one beside the current one outwards.
+  void FillHistoryMenu(QMenu *menu, bool next);
+  // Shows a history entry, making it the current one.
+  void GoToHistoryEntry(int index);
+  TfrmSelectFolderPopup *FolderPopup();
+  // Opens the folder popup below the directory box.
+  void OpenFolderPopup();
+  // The directory box's greatest width for a window of this width.
+  void LayDirectoryBox(int toolbarWidth, bool smallIcons);
+  // The directory box leaves room for the buttons beside it: less with small icons.
+  void SetSmallIcons(bool small) { FSmallIcons = small; }
+
+  // The field sets of the columns, captions and hints; ApplyLayouts after changing them.
+  TFileListLayouts &Layouts() { return FLayouts; }
+  void ApplyLayouts();
+  void ApplyColumnLayout();
+  // Stores the columns' order and widths into the report-column set.
+  void StoreColumnLayout();
+  bool IsFieldShown(int field) const;
+  void SetShowCaption(bool show);
+  int ThumbnailLinesCount() const { return FLinesCount; }
+  void SetThumbnailLinesCount(int lines);
+  void SetShowHint(bool show) { FShowHint = show; }
+  bool ShowHint() const { return FShowHint; }
+  // The hint of the item at a point of the current view's viewport.
+  QString HintAt(const QPoint &viewportPosition);
+
+  void SetBusyHooks(TFileListBusyHooks hooks) { FBusyHooks = std::move(hooks); }
+  // Reads every file's record at once; false when cancelled or parked behind a running operation.
+  bool EnsureAllDataRead();
 
   void SetThumbnailSource(IThumbnailSource *source);
   void SetImageLists(TdmImageLists *images) { FContext.Images = images; }
@@ -50,6 +115,16 @@ class TFileListPanel : public QWidget {
   QSize ThumbnailCellSize() const { return FCellSize; }
   void SetThumbnailCaptionFields(const QVector<int> &fields, int lines);
   void SetSortState(const TFileListSortState &state);
+  const TFileListSortState &SortState() const { return FProxy->SortState(); }
+  // A new sort field (made the newest recent one) or direction, then sorts.
+  void SetSortField(int field);
+  void SetSortDescending(bool descending);
+  void SetSortTakenDateByUtc(bool byUtc);
+  QList<qint32> &RecentSortFields() { return FRecentSortFields; }
+  // Every column without direction, sorted by name ascending.
+  void ResetSortToName();
+  // "Select sort column (<caption>, <direction>)".
+  QString SortHint() const;
 
   // Shows a folder (adding it to the history); false when it does not exist.
   bool BrowseTo(const QString &folder);
@@ -72,10 +147,22 @@ class TFileListPanel : public QWidget {
   TMyExplorerItem *FocusFileByPath(const QString &path);
   bool SelectFilesByName(const QStringList &paths, const QString &focusName);
   void SelectFirstFile();
+  void SelectLastFile();
+  void SelectNextFile();
+  void SelectPreviousFile();
+  // The next or previous visible file after or before the focused item; -1 when none.
+  int NextFileIndex() const;
+  int PreviousFileIndex() const;
+  const TFileNavigation &Navigation() const { return FNavigation; }
+  int ScrollDirection() const { return FScrollDirection; }
 
   // Sorts now unless the sort field waits for records still being read.
   void ApplySort();
   void RecountFiles();
+  // The rating commands: rates the selected files.
+  void RateSelected(int rating) { SetRating(nullptr, rating); }
+  // Records changed outside the list (an edit, a rating): repaint and count again.
+  void RefreshAfterImagesChanged();
   const TFileCounts &Counts() const { return FCounts; }
   // The item whose rating stars are under the mouse, and how many stars (-1 for none).
   const TMyExplorerItem *HoveredItem() const { return FContext.HoveredItem; }
@@ -97,8 +184,20 @@ class TFileListPanel : public QWidget {
   std::function<void()> OnEditLocation;
   // The status line was rebuilt (a window that shows it elsewhere hides StatusLabel()).
   std::function<void(const QString &text)> OnStatusText;
+  // The list's context menu is asked for at this screen point.
+  std::function<void(const QPoint &globalPosition)> OnContextMenu;
+  // Back and Next clicked (the window looks at Ctrl); without a handler the history moves.
+  std::function<void(bool next)> OnNavigate;
+  // The known neighbour folder in that direction: empty while unknown, "X" for none.
+  std::function<QString(bool next)> NeighbourFolder;
   // The shown folder changed (after the rebuild).
   std::function<void(const QString &folder)> OnRootChanged;
+  // Asked before the list leaves its folder or collection for a folder; false keeps the list.
+  std::function<bool(const QString &folder)> OnRootChanging;
+  // The sort field, direction or UTC switch changed (the window stores them).
+  std::function<void()> OnSortChanged;
+  // The thumbnail size, the caption lines or the column layout changed.
+  std::function<void()> OnLayoutChanged;
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -114,6 +213,15 @@ class TFileListPanel : public QWidget {
   QRect RatingRect(QAbstractItemView *view, const QModelIndex &index) const;
   void SetRating(TMyExplorerItem *clicked, int rating);
   QModelIndexList SelectedRows() const;
+  void CreateDirectoryBar();
+  void CreateThumbnailControls();
+  void HeaderClicked(int section);
+  void ShowSortIndicator();
+  void UpdateNavigation();
+  int FileIndexFrom(int row, int step) const;
+  // Reads the records under the window's busy state; taken gets the items read before a cancel.
+  bool ReadRecords(const std::vector<TMyExplorerItem *> &items, int progressMax, const QString &text, bool *refused,
+                   std::vector<TMyExplorerItem *> *taken);
 
   std::unique_ptr<TFileListModel> FModel;
   std::unique_ptr<TFileListSortProxy> FProxy;
@@ -123,6 +231,24 @@ class TFileListPanel : public QWidget {
   QTreeView *FReport = nullptr;
   QListView *FThumbs = nullptr;
   QLabel *FStatus = nullptr;
+  QComboBox *coDirectories = nullptr;
+  QToolButton *btnBack = nullptr;
+  QToolButton *btnNext = nullptr;
+  QToolButton *btnUp = nullptr;
+  TfrmSelectFolderPopup *FFolderPopup = nullptr;
+  QWidget *pnlThumbsProperties = nullptr;
+  QSlider *trckThumbsSize = nullptr;
+  QSpinBox *edThumbsLinesCount = nullptr;
+  TFileListLayouts FLayouts;
+  TFileListBusyHooks FBusyHooks;
+  TFileNavigation FNavigation;
+  QList<qint32> FRecentSortFields;
+  int FLinesCount = 10;
+  bool FShowHint = true;
+  bool FSmallIcons = false;
+  bool FApplyingColumns = false;
+  int FLastFocusRow = -1;
+  int FScrollDirection = 1;
   TThumbnailDelegate *FThumbDelegate = nullptr;
   IThumbnailSource *FThumbnailSource = nullptr;
   TFolderHistory FHistory;

@@ -178,6 +178,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
 
   CreateMetadataPanel();
   CreateTracksPanel();
+  CreateFileListCommands();
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.
@@ -470,6 +471,7 @@ void TfrmQuorvelMain::ProcessStartupOptions() {
     FFileList->SelectAllFiles(false);
     FStartupOptions.SelectAll = false;
   }
+  if (!ProcessStartupActions()) return;
   UpdateActionStates();
   FStartupOptions.ClearFolder();
 }
@@ -488,6 +490,7 @@ void TfrmQuorvelMain::StoreUIStateToSettings() {
   StoreDataCommandsState();
   if (FMetadataOptions) StoreMetadataOptions(*FMetadataOptions, *FSettings);
   if (!FFileList) return;
+  StoreFileListSettings();
   FSettings->ViewMode = static_cast<quint8>(FFileList->ViewMode());
   FSettings->ThumbnailSize = FFileList->ThumbnailSize();
   FSettings->FolderHistory = FFileList->History().Entries();

@@ -28,6 +28,7 @@ namespace quorvel {
 class TChangesHistory;
 class TExifTool;
 class TFileListPanel;
+class TFolderTreePanel;
 class TMetadataPanel;
 class TMyExplorerItem;
 struct TMetadataOptions;
@@ -131,6 +132,8 @@ class TfrmQuorvelMain : public QMainWindow {
   // (none: cancelled), takes them and removes the folder in every case. Errors are shown.
   void RestoreSettingsBackup(const QString &zipFile,
                              const std::function<std::optional<TRestoreChoice>(const QString &folder)> &choose);
+  // /SHOWPOSITION: put the map's position marker on the focused image (the map panel sets it).
+  std::function<void()> OnShowFocusedPosition;
 
   // Shows an error that reached the window (a deferred command that raised, a settings file that
   // could not be read or written).
@@ -168,6 +171,25 @@ class TfrmQuorvelMain : public QMainWindow {
   void UpdateFocusShortcuts();
   void RebuildLanguageMenu();
   bool CloseQuery();
+  // The file list's commands, folder tree, favourites and sort menu (MainWindowFileList.cpp).
+  QAction *FileListAction(const QString &name, const QString &caption = {}, const QString &menu = {},
+                          bool checkable = false);
+  void CreateFileListCommands();
+  void BuildSortMenu(QMenu *menu);
+  void BuildFavoritesMenu(QMenu *menu);
+  void GoToNeighbourFolder(bool next);
+  // The previous or next folder holding images, found once per folder ("X": none).
+  QString NeighbourFolder(bool next);
+  void ShowFileListMenu(const QPoint &globalPosition);
+  // The start-up options that act on the shown files; false ends this run (the map is not ready).
+  bool ProcessStartupActions();
+  void StoreFileListSettings();
+  void UpdateRatingShortcuts();
+  // Captions of the commands and menus the file list adds.
+  void SetFileListCaptions();
+  TFolderTreePanel *FFolderTree = nullptr;
+  QString FPreviousTreeFolder;
+  QString FNextTreeFolder;
 
   // The data commands, layouts, flat mode, backup and shortcuts (MainWindowDataCommands.cpp).
   void CreateDataCommands();

@@ -1,0 +1,31 @@
+#include "mainwindow/filelist/FileListHints.h"
+
+#include "imagedata/templates/ImageInfoFields.h"
+#include "mainwindow/filelist/FileListModel.h"
+
+#include <QStringList>
+
+namespace quorvel {
+
+QString BuildFileHint(TFileListModel &model, TMyExplorerItem &item, const TImageInfoFields &fields, bool fullPath) {
+  if (item.IsFolder()) return item.GetFilePath();
+  if (!HasImageData(&item)) return {};
+  QStringList lines;
+  if (fields.ShowFileName)
+    lines.append(QStringLiteral("Name: %1").arg(fullPath ? item.GetFilePath() : item.FileName()));
+  for (int i = 0; i < fields.GetVisibleCount(); ++i) {
+    const TImageInfoField *field = fields.GetVisibleField(i);
+    const int tag = Ord(field->FieldType);
+    QString value;
+    if (field->FieldType == TImageDataItemType::Rating)
+      value = QString::number(item.GetImageData().GetRating(TImageDataItemType::Rating));
+    else
+      value = model.GetItemColumnText(item, tag);
+    lines.append(field->GetCaption() + QStringLiteral(": ") + value);
+  }
+  QString text = lines.join(QStringLiteral("\r\n"));
+  if (text.isEmpty() && fields.ShowThumbnail) text = QStringLiteral(" ");
+  return text;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QFileSystemModel;
+class QMenu;
+class QToolButton;
+class QTreeView;
+
+namespace quorvel {
+
+// The folder-tree panel: folders only from "/", kept in step with the file list both ways. While the
+// list moves the tree the tree does not move the list back, and the other way round.
+class TFolderTreePanel : public QWidget {
+ public:
+  enum TSyncState { ssIdle = 0, ssListMovesTree = 1, ssTreeMovesList = 2 };
+
+  explicit TFolderTreePanel(QWidget *parent = nullptr);
+
+  QTreeView *Tree() const { return tvFolders; }
+  QMenu *ContextMenu() const { return popupmnuFolderTree; }
+  int SyncState() const { return FSyncState; }
+  // The tree follows the list at its next change of selection instead of moving the list.
+  void SetSyncPending() { FSyncPending = true; }
+  bool SyncPending() const { return FSyncPending; }
+  // The tree moves the list only after the program has started.
+  void SetStarted(bool started) { FStarted = started; }
+
+  // Selects and expands the list's folder, unless the tree is the one moving the list.
+  void FollowList(const QString &folder);
+  QString SelectedFolder() const;
+  // Reads the selected folder's children again.
+  void RefreshSelected();
+
+  // The list is to show this folder.
+  std::function<void(const QString &folder)> OnBrowse;
+  // The folder the list shows now.
+  std::function<QString()> CurrentListFolder;
+
+ private:
+  void SelectionChanged();
+  void Select(const QString &folder);
+  void CreateModel();
+
+  QFileSystemModel *FModel = nullptr;
+  QTreeView *tvFolders = nullptr;
+  QToolButton *btnRefresh = nullptr;
+  QMenu *popupmnuFolderTree = nullptr;
+  int FSyncState = ssIdle;
+  bool FSyncPending = false;
+  bool FStarted = false;
+};
+
+}  // namespace quorvel

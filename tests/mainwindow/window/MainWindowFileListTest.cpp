@@ -1,0 +1,238 @@
+#include "../../common/WidgetPictures.h"
+#include "common/Prompt.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/filelist/ui/FolderTreePanel.h"
+#include "imagedata/history/ChangesHistory.h"
+#include "mainwindow/window/ui/MainWindow.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QFile>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+using namespace quorvel;
+
+class MainWindowFileListTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir FHome;
+  QTemporaryDir FPhotos;
+  TScriptedPrompter FPrompter;
+
+  TSettingsFolders Folders() const {
+    TSettingsFolders folders;
+    folders.ProgramFolder = FHome.filePath(QStringLiteral("program"));
+    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
+    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
+    return folders;
+  }
+
+  static void WaitReady(TfrmQuorvelMain &window) {
+    window.resize(1040, 780);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 5000);
+  }
+
+  static void Trigger(TfrmQuorvelMain &window, const char *name) {
+    QAction *action = window.Action(QString::fromLatin1(name));
+    QVERIFY2(action, name);
+    // The command states follow the list at the next idle refresh.
+    QTRY_VERIFY2(action->isEnabled(), name);
+    action->trigger();
+  }
+
+  // The menu as it is built when it opens.
+  static QStringList Entries(QMenu *menu) {
+    Q_EMIT menu->aboutToShow();
+    QStringList result;
+    for (const QAction *action : menu->actions())
+      result.append(action->isSeparator() ? QStringLiteral("-") : action->objectName().isEmpty() ? action->text()
+                                                                                                 : action->objectName());
+    return result;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QDir().mkpath(Folders().ProgramFolder);
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
+      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), FPhotos.filePath(name)));
+    QDir(FPhotos.path()).mkdir(QStringLiteral("sub"));
+  }
+
+  void fileCommandsMoveTheFocusAndTheFolder() {
+    TfrmQuorvelMain window(Folders());
+    WaitReady(window);
+    TFileListPanel &list = window.FileList();
+    QVERIFY(list.BrowseTo(FPhotos.path()));
+    Trigger(window, "acFilesLast");
+    QCOMPARE(list.GetFocusedFileName(), FPhotos.filePath("c.jpg"));
+    Trigger(window, "acFilesPrev");
+    QCOMPARE(list.GetFocusedFileName(), FPhotos.filePath("b.jpg"));
+    Trigger(window, "acFilesFirst");
+    QCOMPARE(list.GetFocusedFileName(), FPhotos.filePath("a.jpg"));
+    Trigger(window, "acFilesSelectAll");
+    QCOMPARE(list.Counts().VisibleSelected, 3);
+    Trigger(window, "acFilesOrTracksInvertSelection");
+    QCOMPARE(list.Counts().VisibleSelected, 0);
+    QVERIFY(list.BrowseTo(FPhotos.filePath("sub")));
+    Trigger(window, "acFilesDirectoryUp");
+    QCOMPARE(list.GetCurrentFolder(), FPhotos.path() + "/");
+    QCOMPARE(list.GetFocusedFileName(), FPhotos.filePath("sub"));
+    Trigger(window, "acFilesNavigationBack");
+    QCOMPARE(list.GetCurrentFolder(), FPhotos.filePath("sub") + "/");
+    Trigger(window, "acFilesViewThumbnails");
+    QCOMPARE(list.ViewMode(), 1);
+    QCOMPARE(window.Settings().ViewMode, quint8(1));
+    Trigger(window, "acFilesViewReport");
+    QCOMPARE(list.ViewMode(), 0);
+    QVERIFY(window.Action(QStringLiteral("acFilesFirst"))->isVisible());
+  }
+
+  void favouriteFoldersMenu() {
+    TfrmQuorvelMain window(Folders());
+    WaitReady(window);
+    window.Settings().FavoriteFolders.clear();
+    QVERIFY(window.FileList().BrowseTo(FPhotos.path()));
+    QMenu *menu = window.Menu(QStringLiteral("subFilesFoldersFavorites"));
+    QVERIFY(menu);
+    QCOMPARE(Entries(menu), QStringList({"acFilesfavoriteAdd", "acFilesfavoriteRemove", "-"}));
+    QVERIFY(window.Action(QStringLiteral("acFilesfavoriteAdd"))->isEnabled());
+    Trigger(window, "acFilesfavoriteAdd");
+    window.Settings().FavoriteFolders.append(FHome.filePath(QStringLiteral("unplugged")));
+    const QStringList entries = Entries(menu);
+    QCOMPARE(entries, QStringList({"acFilesfavoriteAdd", "acFilesfavoriteRemove", "-", FPhotos.path(),
+                                   FHome.filePath("unplugged"), "-", "acFilesFavoriteRemoveNonExistents"}));
+    QVERIFY(!window.Action(QStringLiteral("acFilesfavoriteAdd"))->isEnabled());
+    QVERIFY(window.Action(QStringLiteral("acFilesfavoriteRemove"))->isEnabled());
+    // The missing folder is shown disabled; the current one is marked.
+    QVERIFY(menu->actions().at(3)->isChecked() && menu->actions().at(3)->isEnabled());
+    QVERIFY(!menu->actions().at(4)->isEnabled());
+    FPrompter.Answer(mrNo);
+    Trigger(window, "acFilesFavoriteRemoveNonExistents");
+    QCOMPARE(window.Settings().FavoriteFolders.size(), 2);
+    FPrompter.Answer(mrYes);
+    Trigger(window, "acFilesFavoriteRemoveNonExistents");
+    QCOMPARE(window.Settings().FavoriteFolders, QStringList({FPhotos.path()}));
+    QVERIFY(FPrompter.Requests().last().Text.startsWith("Do you really want to remove all not existing"));
+    Trigger(window, "acFilesfavoriteRemove");
+    QVERIFY(window.Settings().FavoriteFolders.isEmpty());
+  }
+
+  void leavingACollectionAsksFirst() {
+    TfrmQuorvelMain window(Folders());
+    WaitReady(window);
+    TFileListPanel &list = window.FileList();
+    list.ShowCollection({FPhotos.filePath("a.jpg"), FPhotos.filePath("b.jpg")});
+    const int asked = int(FPrompter.Requests().size());
+    FPrompter.Answer(mrNo);
+    QVERIFY(!list.BrowseTo(FPhotos.filePath("sub")));
+    QVERIFY(list.Model().IsCollectionMode());
+    QCOMPARE(int(FPrompter.Requests().size()), asked + 1);
+    QVERIFY(FPrompter.Requests().last().Text.startsWith("You are currently in collection mode."));
+    FPrompter.Answer(mrYes);
+    QVERIFY(list.BrowseTo(FPhotos.filePath("sub")));
+    QVERIFY(!list.Model().IsCollectionMode());
+    // A folder change while busy is refused without a question.
+    QVERIFY(window.BeginBusy(1, QString()));
+    QVERIFY(!list.BrowseTo(FPhotos.path()));
+    window.EndBusy();
+    QCOMPARE(int(FPrompter.Requests().size()), asked + 2);
+  }
+
+  void folderTreeFollowsTheListAndTheSortMenuOffersTheColumns() {
+    TfrmQuorvelMain window(Folders());
+    WaitReady(window);
+    auto *tree = dynamic_cast<TFolderTreePanel *>(window.PanelWidget(QStringLiteral("aqdockFolderTree")));
+    QVERIFY(tree);
+    QVERIFY(window.Dock(QStringLiteral("aqdockFolderTree"))->isVisible());
+    QVERIFY(window.FileList().BrowseTo(FPhotos.path()));
+    QCOMPARE(tree->SelectedFolder(), FPhotos.path());
+    QMenu *sort = window.Menu(QStringLiteral("msubFilesSort"));
+    QVERIFY(sort);
+    const QStringList entries = Entries(sort);
+    QVERIFY(entries.contains("acFilesSortDirectionAscending"));
+    QVERIFY(entries.contains("acFilesSortTakenDateByUtc"));
+    QVERIFY(window.Action(QStringLiteral("acFilesSortDirectionAscending"))->isChecked());
+    Trigger(window, "acFilesSortDirectionDescending");
+    QCOMPARE(window.Settings().SortDirection, 2);
+    QCOMPARE(window.FileList().GetFocusedFileName(), FPhotos.filePath("a.jpg"));
+    Trigger(window, "acViewDockFolderTree");
+    QVERIFY(!window.Dock(QStringLiteral("aqdockFolderTree"))->isVisible());
+    Trigger(window, "acViewDockFolderTree");
+    QVERIFY(window.Dock(QStringLiteral("aqdockFolderTree"))->isVisible());
+    SaveWidgetPicture(&window, QStringLiteral("main_window_folder_tree"));
+  }
+
+  void ratingCommandsRateTheSelectionInOneUndoStep() {
+    QTemporaryDir photos;
+    for (const char *name : {"a.jpg", "b.jpg"}) {
+      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), photos.filePath(name)));
+      QFile::setPermissions(photos.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    TfrmQuorvelMain window(Folders());
+    WaitReady(window);
+    TFileListPanel &list = window.FileList();
+    QVERIFY(list.BrowseTo(photos.path()));
+    list.SelectAllFiles(false);
+    Trigger(window, "acFilesRating4");
+    std::vector<TMyExplorerItem *> items;
+    QVERIFY(list.GetSelectedItems(items, true));
+    QCOMPARE(int(items.size()), 2);
+    for (TMyExplorerItem *item : items) QCOMPARE(item->GetImageData().GetRating(TImageDataItemType::Rating), 4);
+    QCOMPARE(list.Counts().FilesUnsaved, 2);
+    window.ChangesHistory().Undo();
+    for (TMyExplorerItem *item : items) QCOMPARE(item->GetImageData().GetRating(TImageDataItemType::Rating), 0);
+    // The keys 0 to 5 rate only while the list has the focus and shows the rating column.
+    list.ReportView()->setFocus();
+    QTRY_COMPARE(window.Action(QStringLiteral("acFilesRating4"))->shortcut(), QKeySequence("4"));
+    window.Dock(QStringLiteral("aqdockFolderTree"))->widget()->setFocus();
+    QTRY_VERIFY(window.Action(QStringLiteral("acFilesRating4"))->shortcut().isEmpty());
+  }
+
+  void theListMenuFindsTheNeighbourFolders() {
+    QTemporaryDir tree;
+    for (const char *name : {"1", "2", "3"}) {
+      QDir(tree.path()).mkdir(name);
+      if (QString(name) != "2")
+        QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"),
+                            tree.filePath(QString(name) + "/x.jpg")));
+    }
+    TfrmQuorvelMain window(Folders());
+    WaitReady(window);
+    TFileListPanel &list = window.FileList();
+    QVERIFY(list.BrowseTo(tree.filePath("2")));
+    window.UpdateActionStates();
+    QVERIFY(!window.Action(QStringLiteral("acFilesNextTreeFolder"))->isEnabled());
+    list.OnContextMenu(window.mapToGlobal(QPoint(300, 300)));
+    QMenu *menu = window.Menu(QStringLiteral("popupmnuFiles"));
+    QVERIFY(menu && menu->isVisible());
+    QVERIFY(window.Action(QStringLiteral("acFilesPrevTreeFolder"))->isEnabled());
+    menu->hide();
+    Trigger(window, "acFilesNextTreeFolder");
+    QCOMPARE(list.GetCurrentFolder(), tree.filePath("3") + "/");
+    // A new folder forgets the neighbours found for the old one.
+    window.UpdateActionStates();
+    QVERIFY(!window.Action(QStringLiteral("acFilesNextTreeFolder"))->isEnabled());
+  }
+
+  void aHandedOverComparisonSelectsTheFolderFiles() {
+    TfrmQuorvelMain window(Folders());
+    WaitReady(window);
+    window.HandOver(TStartupOptions::JoinArguments(
+        {FPhotos.path().toUtf8(), QByteArrayLiteral("/COMPARE"), FPhotos.filePath("sub").toUtf8()}));
+    QTRY_COMPARE(window.FileList().GetCurrentFolder(), FPhotos.path() + "/");
+    QTRY_COMPARE(window.FileList().Counts().VisibleSelected, 3);
+    QVERIFY(window.StartupOptions().CompareDone);
+  }
+};
+
+QTEST_MAIN(MainWindowFileListTest)
+#include "MainWindowFileListTest.moc"
