@@ -12,7 +12,10 @@
 #include "common/Paths.h"
 #include "common/TempFiles.h"
 #include "exiftool/ExifTool.h"
+#include "geo/OlsonTZData.h"
+#include "imagedata/saving/SaveLog.h"
 #include "mainwindow/metadata/MetadataOptions.h"
+#include "mainwindow/metadata/SaveTimeZones.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/TaskbarMgr.h"
@@ -173,6 +176,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   }
 
   CreateMetadataPanel();
+  CreateSaving();
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.
@@ -537,6 +541,7 @@ void TfrmQuorvelMain::SetToolbarIconSize(int size) {
   AssignImageLists(*this, *FSettings, 0);
   // The docked panels' toolbars follow the window's.
   if (FMetadataPanel) AssignImageLists(*FMetadataPanel, *FSettings, 0);
+  SizeSaveBar();
 }
 
 TWindowState TfrmQuorvelMain::CurrentState() const {
@@ -569,6 +574,7 @@ TWindowState TfrmQuorvelMain::CurrentState() const {
     state.PreviewFile = FImageView->GetShownFile();
     state.PreviewZoom = FImageView->GetZoom();
   }
+  FillSavingState(state);
   if (FMetadataPanel) {
     state.MetadataFile = FMetadataPanel->ShownFile();
     state.MetadataStatus = FMetadataPanel->StatusText();
@@ -612,8 +618,7 @@ bool TfrmQuorvelMain::CloseQuery() {
     FCloseAfterBusy = true;
     return false;
   }
-  if (FSaveQueue) FSaveQueue->ClearFailed();
-  return true;
+  return AskCloseQuestions();
 }
 
 void TfrmQuorvelMain::closeEvent(QCloseEvent *event) {
