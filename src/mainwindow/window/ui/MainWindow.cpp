@@ -14,7 +14,6 @@
 #include "exiftool/ExifTool.h"
 #include "geo/OlsonTZData.h"
 #include "imagedata/saving/SaveLog.h"
-#include "mainwindow/metadata/MetadataOptions.h"
 #include "mainwindow/metadata/SaveTimeZones.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -41,43 +40,6 @@
 namespace quorvel {
 
 namespace {
-
-// The panel's view options from [ImageInfo], and back.
-TMetadataOptions MetadataOptionsOf(const TSettings &settings) {
-  TMetadataOptions options;
-  options.Source = settings.ImageInfoFileType;
-  options.Fields = settings.ImageInfoFields;
-  options.GroupMode = settings.ImageInfoGroupMode;
-  options.TagFormat = static_cast<TTagIdFormat>(std::min<int>(settings.ImageInfoTagFormat, 2));
-  options.CoordinateFormat = settings.ImageInfoCoordinateFormat;
-  options.ShowErrors = settings.ImageInfoShowErrors;
-  options.ShowWarnings = settings.ImageInfoShowWarnings;
-  options.ShowRawValues = settings.ImageInfoShowRawValues;
-  options.ShowEmptyFields = settings.ImageInfoShowEmptyFields;
-  options.ShowHexdump = settings.ImageInfoShowHexdump;
-  options.Language = settings.ImageInfoLanguage;
-  options.ShowTagNames = settings.ImageInfoShowTagNames;
-  options.FilterType = static_cast<TMetadataFilterMode>(std::min<int>(settings.ImageInfoFilterType, 2));
-  options.CaptionColumnWidth = settings.ImageInfoCaptionColumnWidth;
-  return options;
-}
-
-void StoreMetadataOptions(const TMetadataOptions &options, TSettings &settings) {
-  settings.ImageInfoFileType = static_cast<quint8>(options.Source);
-  settings.ImageInfoFields = static_cast<quint8>(options.Fields);
-  settings.ImageInfoGroupMode = static_cast<quint8>(options.GroupMode);
-  settings.ImageInfoTagFormat = static_cast<quint8>(options.TagFormat);
-  settings.ImageInfoCoordinateFormat = static_cast<quint8>(options.CoordinateFormat);
-  settings.ImageInfoShowErrors = options.ShowErrors;
-  settings.ImageInfoShowWarnings = options.ShowWarnings;
-  settings.ImageInfoShowRawValues = options.ShowRawValues;
-  settings.ImageInfoShowEmptyFields = options.ShowEmptyFields;
-  settings.ImageInfoShowHexdump = options.ShowHexdump;
-  settings.ImageInfoLanguage = options.Language;
-  settings.ImageInfoShowTagNames = options.ShowTagNames;
-  settings.ImageInfoFilterType = static_cast<quint8>(options.FilterType);
-  settings.ImageInfoCaptionColumnWidth = options.CaptionColumnWidth;
-}
 
 // An empty panel until its own widget is put in.
 QWidget *Placeholder(const QString &name) {
@@ -271,8 +233,7 @@ void TfrmQuorvelMain::CreatePanels() {
 }
 
 void TfrmQuorvelMain::CreateMetadataPanel() {
-  FMetadataOptions = std::make_unique<TMetadataOptions>(MetadataOptionsOf(*FSettings));
-  const int codePage = FSettings->IptcCodepages.isEmpty() ? 1252 : FSettings->IptcCodepages.first();
+  const int codePage = FSettings->GetIptcCodePage();
   try {
     FExifTool = std::make_unique<TExifTool>(FSettings->GetExifToolPath(), codePage, [this](TExifTool &) {
       if (FMetadataPanel) FMetadataPanel->OnExifToolReady();
@@ -282,7 +243,7 @@ void TfrmQuorvelMain::CreateMetadataPanel() {
     GLog(lcError, QStringLiteral("TExifTool"), &error);
     return;
   }
-  FMetadataPanel = new TMetadataPanel(*FExifTool, *FMetadataOptions);
+  FMetadataPanel = new TMetadataPanel(*FExifTool, *FSettings);
   FMetadataPanel->setObjectName(QStringLiteral("pnlMetadata"));
   FMetadataPanel->ProgramDms = FSettings->CoordFormat != 0;
   FMetadataPanel->HexDumpFile = GetTempFolder() + QStringLiteral("quorvel_image_info.html");
@@ -476,7 +437,6 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
 
 void TfrmQuorvelMain::StoreUIStateToSettings() {
   FSettings->WindowGeometry = saveGeometry();
-  if (FMetadataOptions) StoreMetadataOptions(*FMetadataOptions, *FSettings);
   if (!FFileList) return;
   FSettings->ViewMode = static_cast<quint8>(FFileList->ViewMode());
   FSettings->ThumbnailSize = FFileList->ThumbnailSize();

@@ -31,7 +31,6 @@ class TExifTool;
 class TFileListPanel;
 class TMetadataPanel;
 class TMyExplorerItem;
-struct TMetadataOptions;
 class TdmImageLists;
 class TfspTaskbarMgr;
 class TImageView;
@@ -196,7 +195,6 @@ class TfrmQuorvelMain : public QMainWindow {
   std::unique_ptr<TSettings> FSettings;
   std::unique_ptr<TImageView> FImageView;
   std::unique_ptr<TExifTool> FExifTool;
-  std::unique_ptr<TMetadataOptions> FMetadataOptions;
   TMetadataPanel *FMetadataPanel = nullptr;  // owned by its dock, deleted before FExifTool
   int FLastFocusRow = -1;
   int FScrollDirection = 1;
