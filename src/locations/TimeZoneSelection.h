@@ -1,6 +1,7 @@
 #pragma once
 
 #include "locations/TimeZoneList.h"
+#include "settings/SettingsData.h"
 
 #include <QList>
 #include <QString>
@@ -12,13 +13,9 @@ namespace quorvel {
 
 class TOlsonTZData;
 
-// The [Data] keys of the question for a missing time zone.
-struct TTimeZoneSelectionSettings {
-  bool TimeZoneSelectionUseSystem = true;
-  QString TimeZoneSelectionID;  // empty: DefaultTimeZoneID
-  QString DefaultTimeZoneID;
-  bool TimeZoneConsiderDst = true;
-};
+// The question reads and stores its choice in the settings' [Data] keys: TimeZoneSelectionUseSystem,
+// TimeZoneSelectionID (empty: DefaultTimeZoneID) and TimeZoneConsiderDst.
+using TTimeZoneSelectionSettings = TDataKeys;
 
 // The rules of the time-zone question: its texts, its zone list and the offset it gives for a date.
 class TTimeZoneSelection {

@@ -101,4 +101,14 @@ void TDataKeys::BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults) {
   ExpandedGroups(io, ImageInfoExpandedGroups);
 }
 
+int TDataKeys::GetRecentIptcCodePage(int index) const {
+  return index >= 0 && index < IptcCodepages.size() ? IptcCodepages[index] : kSystemAnsiCodePage;
+}
+
+void TDataKeys::AddRecentIptcCodePage(int codePage) {
+  IptcCodepages.removeOne(codePage);
+  IptcCodepages.prepend(codePage);
+  while (IptcCodepages.size() > kMaxRecentIptcCodePages) IptcCodepages.removeLast();
+}
+
 }  // namespace quorvel

@@ -56,6 +56,15 @@ struct TDataKeys {
   QList<QPair<int, QString>> ImageInfoExpandedGroups;
 
   void BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults);
+
+  // The recent IPTC code pages (IptcCodepages): the newest, or the system's ANSI code page without one.
+  int GetIptcCodePage() const { return GetRecentIptcCodePage(0); }
+  // The entry, or the system's ANSI code page outside the list.
+  int GetRecentIptcCodePage(int index) const;
+  int RecentIptcCodePageCount() const { return static_cast<int>(IptcCodepages.size()); }
+  // Puts the page first, once, and keeps the four newest.
+  void AddRecentIptcCodePage(int codePage);
+  static constexpr int kMaxRecentIptcCodePages = 4;
 };
 
 }  // namespace quorvel

@@ -4,11 +4,11 @@
 #include "common/Translation.h"
 #include "imagedata/codepages/CodePages.h"
 #include "platform/CodePageConversion.h"
-#include "settings/RecentIptcCodePages.h"
+#include "settings/SettingsData.h"
 
 namespace quorvel {
 
-std::vector<TCodePageMenuEntry> BuildIptcCodePageMenu(const TRecentIptcCodePages &recent, const TCodePages &codePages,
+std::vector<TCodePageMenuEntry> BuildIptcCodePageMenu(const TDataKeys &recent, const TCodePages &codePages,
                                                       int currentCodePage) {
   using K = TCodePageMenuEntry::TKind;
   std::vector<TCodePageMenuEntry> menu;

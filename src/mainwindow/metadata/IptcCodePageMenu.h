@@ -7,7 +7,7 @@
 namespace quorvel {
 
 class TCodePages;
-class TRecentIptcCodePages;
+struct TDataKeys;
 
 // One entry of the IPTC code-page menu: a code page to choose, a separator or a submenu of a kind.
 struct TCodePageMenuEntry {
@@ -21,7 +21,7 @@ struct TCodePageMenuEntry {
 
 // The menu as it is built on every opening: the recent pages (when more than one), the system's
 // page, the common pages the table knows, then one submenu per kind of code page.
-std::vector<TCodePageMenuEntry> BuildIptcCodePageMenu(const TRecentIptcCodePages &recent, const TCodePages &codePages,
+std::vector<TCodePageMenuEntry> BuildIptcCodePageMenu(const TDataKeys &recent, const TCodePages &codePages,
                                                       int currentCodePage);
 
 }  // namespace quorvel

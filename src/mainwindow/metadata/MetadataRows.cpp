@@ -8,34 +8,19 @@
 namespace quorvel {
 
 bool TExpandedGroups::IsExpanded(const QString &group) const {
-  for (const auto &[name, expanded] : FGroups)
-    if (name == group) return expanded;
+  for (const auto &[state, name] : FGroups)
+    if (name == group) return state != 0;
   return true;
 }
 
 void TExpandedGroups::Set(const QString &group, bool expanded) {
-  for (auto &[name, state] : FGroups) {
+  for (auto &[state, name] : FGroups) {
     if (name == group) {
-      state = expanded;
+      state = expanded ? 1 : 0;
       return;
     }
   }
-  FGroups.emplace_back(group, expanded);
-}
-
-QStringList TExpandedGroups::ToLines() const {
-  QStringList lines;
-  for (const auto &[name, expanded] : FGroups) lines << name + (expanded ? QStringLiteral("=1") : QStringLiteral("=0"));
-  return lines;
-}
-
-void TExpandedGroups::FromLines(const QStringList &lines) {
-  FGroups.clear();
-  for (const QString &line : lines) {
-    const qsizetype equals = line.lastIndexOf(QLatin1Char('='));
-    if (equals <= 0) continue;
-    Set(line.left(equals), line.mid(equals + 1).trimmed() != QLatin1String("0"));
-  }
+  FGroups.append({expanded ? 1 : 0, group});
 }
 
 void TMetadataRows::Clear() {

@@ -2,6 +2,8 @@
 
 #include "exiftool/ExifToolItem.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -28,14 +30,13 @@ struct TMetadataRow {
 // The expanded state of groups by name, kept across reads and program runs.
 class TExpandedGroups {
  public:
+  // A view on the settings' list of (state, group name): 0 collapsed, any other number expanded.
+  explicit TExpandedGroups(QList<QPair<int, QString>> &groups) : FGroups(groups) {}
   bool IsExpanded(const QString &group) const;  // unknown groups are expanded
   void Set(const QString &group, bool expanded);
-  // "Name=0|1" lines for the settings file, and back.
-  QStringList ToLines() const;
-  void FromLines(const QStringList &lines);
 
  private:
-  std::vector<std::pair<QString, bool>> FGroups;
+  QList<QPair<int, QString>> &FGroups;
 };
 
 // The rows of one read, their filter and the panel's status text. Rows are kept in tree order:

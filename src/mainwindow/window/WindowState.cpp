@@ -32,7 +32,10 @@ QByteArray TWindowState::ToJson() const {
                          {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("file"), MetadataFile},
                                                                   {QStringLiteral("status"), MetadataStatus},
                                                                   {QStringLiteral("rows"),
-                                                                   QJsonArray::fromStringList(MetadataRows)}}}};
+                                                                   QJsonArray::fromStringList(MetadataRows)}}},
+                         {QStringLiteral("saving"), QJsonObject{{QStringLiteral("shown"), SavingShown},
+                                                                {QStringLiteral("position"), SavingPosition},
+                                                                {QStringLiteral("maximum"), SavingMaximum}}}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -42,7 +45,8 @@ bool TWindowState::operator==(const TWindowState &other) const {
       Status != other.Status || View != other.View || Items != other.Items || Selected != other.Selected ||
       Focused != other.Focused || PreviewFile != other.PreviewFile || PreviewZoom != other.PreviewZoom ||
       MetadataFile != other.MetadataFile || MetadataStatus != other.MetadataStatus ||
-      MetadataRows != other.MetadataRows) {
+      MetadataRows != other.MetadataRows || SavingShown != other.SavingShown ||
+      SavingPosition != other.SavingPosition || SavingMaximum != other.SavingMaximum) {
     return false;
   }
   for (qsizetype i = 0; i < Panels.size(); ++i) {

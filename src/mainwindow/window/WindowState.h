@@ -38,6 +38,10 @@ struct TWindowState {
   QString MetadataFile;
   QString MetadataStatus;
   QStringList MetadataRows;
+  // The save progress bar below the file list: shown, position and maximum.
+  bool SavingShown = false;
+  int SavingPosition = 0;
+  int SavingMaximum = 0;
 
   QByteArray ToJson() const;
   bool operator==(const TWindowState &other) const;

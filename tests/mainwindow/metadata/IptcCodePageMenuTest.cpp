@@ -1,8 +1,7 @@
 #include "mainwindow/metadata/IptcCodePageMenu.h"
 
-#include "common/IniFile.h"
 #include "imagedata/codepages/CodePages.h"
-#include "settings/RecentIptcCodePages.h"
+#include "settings/SettingsData.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +27,8 @@ QStringList Captions(const std::vector<TCodePageMenuEntry> &entries) {
   return captions;
 }
 
-TEST(RecentIptcCodePages, KeepsFourNewestFirstAndRoundTrips) {
-  TRecentIptcCodePages recent;
+TEST(RecentIptcCodePages, KeepsFourNewestFirst) {
+  TDataKeys recent;
   EXPECT_EQ(recent.GetIptcCodePage(), 1252);
   for (const int page : {1250, 850, 1252, 1250, 852, 65001, 28591}) recent.AddRecentIptcCodePage(page);
   ASSERT_EQ(recent.RecentIptcCodePageCount(), 4);
@@ -37,16 +36,10 @@ TEST(RecentIptcCodePages, KeepsFourNewestFirstAndRoundTrips) {
   EXPECT_EQ(recent.GetRecentIptcCodePage(3), 1250);
   EXPECT_EQ(recent.GetRecentIptcCodePage(4), 1252);
 
-  TIniFile ini(QStringLiteral("/nonexistent/config.ini"));
-  recent.Write(ini);
-  TRecentIptcCodePages read;
-  read.Read(ini);
-  EXPECT_EQ(read.GetRecentIptcCodePage(2), 852);
-  EXPECT_EQ(read.RecentIptcCodePageCount(), 4);
 }
 
 TEST(IptcCodePageMenu, ListsRecentPagesOnlyWhenThereAreSeveral) {
-  TRecentIptcCodePages recent;
+  TDataKeys recent;
   recent.AddRecentIptcCodePage(1250);
   const auto one = BuildIptcCodePageMenu(recent, Pages(), 1250);
   EXPECT_EQ(Captions(one).mid(0, 7),
@@ -59,7 +52,7 @@ TEST(IptcCodePageMenu, ListsRecentPagesOnlyWhenThereAreSeveral) {
 }
 
 TEST(IptcCodePageMenu, EndsWithOneSubmenuPerKind) {
-  const auto menu = BuildIptcCodePageMenu(TRecentIptcCodePages(), Pages(), 1252);
+  const auto menu = BuildIptcCodePageMenu(TDataKeys(), Pages(), 1252);
   QStringList submenus;
   for (const TCodePageMenuEntry &entry : menu)
     if (entry.Kind == K::Submenu) submenus << entry.Caption + "(" + QString::number(entry.Children.size()) + ")";

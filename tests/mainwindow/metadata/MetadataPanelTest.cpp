@@ -29,7 +29,7 @@ class MetadataPanelTest : public QObject {
 
   QTemporaryDir dir;
   std::unique_ptr<TExifTool> exifTool;
-  TMetadataOptions options;
+  TDataKeys options;
   std::unique_ptr<TMetadataPanel> panel;
   TImageDataPtr focused;
 
@@ -58,7 +58,7 @@ class MetadataPanelTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(dir.isValid());
-    options.GroupMode = 3;
+    options.ImageInfoGroupMode = 3;
     exifTool = std::make_unique<TExifTool>("exiftool", 1252, [this](TExifTool &) { panel->OnExifToolReady(); },
                                            dir.filePath("cache"));
     panel = std::make_unique<TMetadataPanel>(*exifTool, options);
@@ -92,15 +92,15 @@ class MetadataPanelTest : public QObject {
     QVERIFY(!model.Rows().Row(group).Expanded);
 
     QVERIFY(Show(Record("Nikon.jpg")));
-    QVERIFY(!options.ExpandedGroups.IsExpanded(groupName));
+    QVERIFY(!TExpandedGroups(options.ImageInfoExpandedGroups).IsExpanded(groupName));
     QVERIFY(Show(Record("Canon.jpg")));
-    QVERIFY(!options.ExpandedGroups.IsExpanded(groupName));
+    QVERIFY(!TExpandedGroups(options.ImageInfoExpandedGroups).IsExpanded(groupName));
     const int focus = model.RowOf(panel->tvImageData->currentIndex());
     QVERIFY(focus >= 0);
     QCOMPARE(model.Rows().Row(focus).Item.Hash, hash);
     QVERIFY(panel->tvImageData->selectionModel()->isRowSelected(model.IndexOf(focus).row(), model.IndexOf(focus).parent()));
     QVERIFY(!panel->tvImageData->isExpanded(model.IndexOf(model.Rows().TopLevel().front())));
-    QVERIFY(!options.ExpandedGroups.IsExpanded(groupName));  // kept for the next run through the settings
+    QVERIFY(!TExpandedGroups(options.ImageInfoExpandedGroups).IsExpanded(groupName));  // kept for the next run through the settings
     panel->tvImageData->expandAll();
   }
 
@@ -130,7 +130,7 @@ class MetadataPanelTest : public QObject {
     panel->acImageInfoGroupByCategory->trigger();
     QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
     panel->acImageInfoLanguageDefault->setChecked(false);
-    options.Language = "de";
+    options.ImageInfoLanguage = "de";
     panel->ShowImageData(nullptr, true);
     QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
     QVERIFY(RowNamed(QString::fromUtf8("Gerätehersteller")) >= 0);  // as exiftool -lang de names Make

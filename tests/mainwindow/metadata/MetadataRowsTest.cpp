@@ -98,7 +98,8 @@ TEST(MetadataPlace, FocusSelectionAndCollapsedGroupsComeBack) {
   const int ifd0 = rows.TopLevel()[0];
   const int model = rows.Row(ifd0).Children[1];
   rows.Row(ifd0).Expanded = false;
-  TExpandedGroups expanded;
+  QList<QPair<int, QString>> groups;
+  TExpandedGroups expanded(groups);
   TMetadataPlace place;
   place.Remember(rows, model, {model, rows.Row(rows.TopLevel()[1]).Children[0]}, expanded);
 
@@ -111,17 +112,19 @@ TEST(MetadataPlace, FocusSelectionAndCollapsedGroupsComeBack) {
   EXPECT_FALSE(next.Row(next.TopLevel()[0]).Expanded);
   EXPECT_TRUE(next.Row(next.TopLevel()[1]).Expanded);
 
-  TExpandedGroups stored;
-  stored.FromLines(expanded.ToLines());
-  EXPECT_FALSE(stored.IsExpanded("IFD0"));
-  EXPECT_TRUE(stored.IsExpanded("XMP-dc"));
-  EXPECT_TRUE(stored.IsExpanded("Unknown"));
+  // The states live in the settings' list, as [ImageInfo\ExpandedGroups] stores them.
+  EXPECT_TRUE(groups.contains(QPair<int, QString>(0, "IFD0")));
+  EXPECT_TRUE(groups.contains(QPair<int, QString>(1, "XMP-dc")));
+  EXPECT_FALSE(expanded.IsExpanded("IFD0"));
+  EXPECT_TRUE(expanded.IsExpanded("XMP-dc"));
+  EXPECT_TRUE(expanded.IsExpanded("Unknown"));
 }
 
 TEST(MetadataPlace, AFocusedGroupIsFoundByName) {
   TMetadataRows rows;
   rows.Build(Grouped());
-  TExpandedGroups expanded;
+  QList<QPair<int, QString>> groups;
+  TExpandedGroups expanded(groups);
   TMetadataPlace place;
   place.Remember(rows, rows.TopLevel()[1], {}, expanded);
   std::vector<int> selected;

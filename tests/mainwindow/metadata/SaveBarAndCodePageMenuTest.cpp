@@ -3,7 +3,7 @@
 
 #include "../../common/WidgetPictures.h"
 #include "imagedata/codepages/CodePages.h"
-#include "settings/RecentIptcCodePages.h"
+#include "settings/SettingsData.h"
 
 #include <QAction>
 #include <QMenu>
@@ -37,7 +37,7 @@ class SaveBarAndCodePageMenuTest : public QObject {
   }
 
   void theCodePageMenuChoosesAPage() {
-    TRecentIptcCodePages recent;
+    TDataKeys recent;
     recent.AddRecentIptcCodePage(1252);
     recent.AddRecentIptcCodePage(1250);
     QMenu menu;

@@ -32,8 +32,12 @@ QString T(const char *english) { return TranslateText(QString::fromUtf8(english)
 
 }  // namespace
 
-TMetadataPanel::TMetadataPanel(TExifTool &exifTool, TMetadataOptions &options, QWidget *parent)
-    : QWidget(parent), FExifTool(exifTool), FOptions(options), FModel(new TMetadataRowsModel(this)) {
+TMetadataPanel::TMetadataPanel(TExifTool &exifTool, TDataKeys &keys, QWidget *parent)
+    : QWidget(parent),
+      FExifTool(exifTool),
+      FKeys(keys),
+      FExpanded(keys.ImageInfoExpandedGroups),
+      FModel(new TMetadataRowsModel(this)) {
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -74,7 +78,7 @@ TMetadataPanel::TMetadataPanel(TExifTool &exifTool, TMetadataOptions &options, Q
   tvImageData->setSelectionBehavior(QAbstractItemView::SelectRows);
   tvImageData->setContextMenuPolicy(Qt::CustomContextMenu);
   tvImageData->header()->setStretchLastSection(true);
-  tvImageData->setColumnWidth(0, FOptions.CaptionColumnWidth);
+  tvImageData->setColumnWidth(0, FKeys.ImageInfoCaptionColumnWidth);
   tvImageData->hide();
   layout->addWidget(tvImageData, 1);
 
@@ -129,7 +133,7 @@ TMetadataPanel::TMetadataPanel(TExifTool &exifTool, TMetadataOptions &options, Q
   connect(tvImageData, &QTreeView::customContextMenuRequested, this,
           [this](const QPoint &at) { mnuImageInfoView->exec(tvImageData->viewport()->mapToGlobal(at)); });
   connect(tvImageData->header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-    if (section == 0) FOptions.CaptionColumnWidth = size;
+    if (section == 0) FKeys.ImageInfoCaptionColumnWidth = size;
   });
 
   BuildActions();
@@ -161,62 +165,62 @@ QAction *TMetadataPanel::AddOption(QMenu *menu, QActionGroup *group, const QStri
 void TMetadataPanel::BuildActions() {
   QMenu *view = mnuImageInfoView;
   auto *sources = new QActionGroup(this);
-  acImageInfoShowEmbeddedAndSidecarData = AddOption(view, sources, T("Embedded and Sidecar Data"), FOptions.Source == 0);
-  acImageInfoShowEmbeddedData = AddOption(view, sources, T("Embedded Data"), FOptions.Source == 1);
-  acImageInfoShowSidecarData = AddOption(view, sources, T("Sidecar Data"), FOptions.Source == 2);
+  acImageInfoShowEmbeddedAndSidecarData = AddOption(view, sources, T("Embedded and Sidecar Data"), FKeys.ImageInfoFileType == 0);
+  acImageInfoShowEmbeddedData = AddOption(view, sources, T("Embedded Data"), FKeys.ImageInfoFileType == 1);
+  acImageInfoShowSidecarData = AddOption(view, sources, T("Sidecar Data"), FKeys.ImageInfoFileType == 2);
   view->addSeparator();
 
   QMenu *fields = view->addMenu(T("Fields"));
   auto *fieldGroup = new QActionGroup(this);
   fieldGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  acImageInfoShowFieldsAll = AddOption(fields, fieldGroup, T("All Fields"), FOptions.Fields == 0);
+  acImageInfoShowFieldsAll = AddOption(fields, fieldGroup, T("All Fields"), FKeys.ImageInfoFields == 0);
   acImageInfoShowFieldsAll->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_A));
-  acImageInfoShowFieldsQuorvel = AddOption(fields, fieldGroup, T("Quorvel Fields"), FOptions.Fields == 1);
+  acImageInfoShowFieldsQuorvel = AddOption(fields, fieldGroup, T("Quorvel Fields"), FKeys.ImageInfoFields == 1);
   acImageInfoShowFieldsQuorvel->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_G));
-  acImageInfoShowFieldsExif = AddOption(fields, fieldGroup, T("Exif Fields"), FOptions.Fields == 2);
-  acImageInfoShowFieldsXmp = AddOption(fields, fieldGroup, T("XMP Fields"), FOptions.Fields == 3);
-  acImageInfoShowFieldsIptc = AddOption(fields, fieldGroup, T("IPTC Fields"), FOptions.Fields == 4);
+  acImageInfoShowFieldsExif = AddOption(fields, fieldGroup, T("Exif Fields"), FKeys.ImageInfoFields == 2);
+  acImageInfoShowFieldsXmp = AddOption(fields, fieldGroup, T("XMP Fields"), FKeys.ImageInfoFields == 3);
+  acImageInfoShowFieldsIptc = AddOption(fields, fieldGroup, T("IPTC Fields"), FKeys.ImageInfoFields == 4);
 
   QMenu *grouping = view->addMenu(T("Group By"));
   auto *groupGroup = new QActionGroup(this);
-  acImageInfoGroupByNone = AddOption(grouping, groupGroup, T("No Grouping"), FOptions.GroupMode == 0);
-  acImageInfoGroupByGeneralLocation = AddOption(grouping, groupGroup, T("General Location"), FOptions.GroupMode == 1);
-  acImageInfoGroupBySpecificLocation = AddOption(grouping, groupGroup, T("Specific Location"), FOptions.GroupMode == 2);
-  acImageInfoGroupByCategory = AddOption(grouping, groupGroup, T("Category"), FOptions.GroupMode == 3);
+  acImageInfoGroupByNone = AddOption(grouping, groupGroup, T("No Grouping"), FKeys.ImageInfoGroupMode == 0);
+  acImageInfoGroupByGeneralLocation = AddOption(grouping, groupGroup, T("General Location"), FKeys.ImageInfoGroupMode == 1);
+  acImageInfoGroupBySpecificLocation = AddOption(grouping, groupGroup, T("Specific Location"), FKeys.ImageInfoGroupMode == 2);
+  acImageInfoGroupByCategory = AddOption(grouping, groupGroup, T("Category"), FKeys.ImageInfoGroupMode == 3);
 
   QMenu *tagIds = view->addMenu(T("Tag IDs"));
   auto *tagGroup = new QActionGroup(this);
-  acImageInfoShowTagIdNo = AddOption(tagIds, tagGroup, T("Hide Tag IDs"), FOptions.TagFormat == TTagIdFormat::None);
+  acImageInfoShowTagIdNo = AddOption(tagIds, tagGroup, T("Hide Tag IDs"), MetadataTagFormat(FKeys) == TTagIdFormat::None);
   acImageInfoShowTagIDHexadecimal =
-      AddOption(tagIds, tagGroup, T("Hexadecimal"), FOptions.TagFormat == TTagIdFormat::Hexadecimal);
-  acImageInfoShowTagIDDecimal = AddOption(tagIds, tagGroup, T("Decimal"), FOptions.TagFormat == TTagIdFormat::Decimal);
+      AddOption(tagIds, tagGroup, T("Hexadecimal"), MetadataTagFormat(FKeys) == TTagIdFormat::Hexadecimal);
+  acImageInfoShowTagIDDecimal = AddOption(tagIds, tagGroup, T("Decimal"), MetadataTagFormat(FKeys) == TTagIdFormat::Decimal);
 
   QMenu *coordinates = view->addMenu(T("Coordinates"));
   auto *coordinateGroup = new QActionGroup(this);
   acImageInfoCoordinatesFormatStandard =
-      AddOption(coordinates, coordinateGroup, T("Standard"), FOptions.CoordinateFormat == 0);
-  acImageInfoCoordinatesFormatDecimal = AddOption(coordinates, coordinateGroup, T("Decimal"), FOptions.CoordinateFormat == 1);
+      AddOption(coordinates, coordinateGroup, T("Standard"), FKeys.ImageInfoCoordinateFormat == 0);
+  acImageInfoCoordinatesFormatDecimal = AddOption(coordinates, coordinateGroup, T("Decimal"), FKeys.ImageInfoCoordinateFormat == 1);
   acImageInfoCoordinatesFormatSexagesimal =
-      AddOption(coordinates, coordinateGroup, T("Sexagesimal"), FOptions.CoordinateFormat == 2);
+      AddOption(coordinates, coordinateGroup, T("Sexagesimal"), FKeys.ImageInfoCoordinateFormat == 2);
 
   QMenu *messages = view->addMenu(T("Errors and Warnings"));
-  acImageInfoShowErrors = AddOption(messages, nullptr, T("Show Errors"), FOptions.ShowErrors);
-  acImageInfoShowWarnings = AddOption(messages, nullptr, T("Show Warnings"), FOptions.ShowWarnings);
-  acImageInfoShowRawValues = AddOption(view, nullptr, T("Show Raw Values"), FOptions.ShowRawValues);
-  acImageInfoShowEmptyFields = AddOption(view, nullptr, T("Show Empty Fields"), FOptions.ShowEmptyFields);
-  acImageInfoShowHexdump = AddOption(view, nullptr, T("Show Hexdump"), FOptions.ShowHexdump);
+  acImageInfoShowErrors = AddOption(messages, nullptr, T("Show Errors"), FKeys.ImageInfoShowErrors);
+  acImageInfoShowWarnings = AddOption(messages, nullptr, T("Show Warnings"), FKeys.ImageInfoShowWarnings);
+  acImageInfoShowRawValues = AddOption(view, nullptr, T("Show Raw Values"), FKeys.ImageInfoShowRawValues);
+  acImageInfoShowEmptyFields = AddOption(view, nullptr, T("Show Empty Fields"), FKeys.ImageInfoShowEmptyFields);
+  acImageInfoShowHexdump = AddOption(view, nullptr, T("Show Hexdump"), FKeys.ImageInfoShowHexdump);
 
   QMenu *languages = view->addMenu(T("Language"));
   acImageInfoLanguageDefault = new QAction(T("Default"), this);
   acImageInfoLanguageDefault->setCheckable(true);
-  acImageInfoLanguageDefault->setChecked(FOptions.Language.isEmpty() && !FOptions.ShowTagNames);
+  acImageInfoLanguageDefault->setChecked(FKeys.ImageInfoLanguage.isEmpty() && !FKeys.ImageInfoShowTagNames);
   acImageInfoShowTagNames = new QAction(T("Show Tag Names"), this);
   acImageInfoShowTagNames->setCheckable(true);
-  acImageInfoShowTagNames->setChecked(FOptions.ShowTagNames);
+  acImageInfoShowTagNames->setChecked(FKeys.ImageInfoShowTagNames);
   connect(acImageInfoLanguageDefault, &QAction::triggered, this, [this] {
     acImageInfoLanguageDefault->setChecked(true);
     acImageInfoShowTagNames->setChecked(false);
-    FOptions.Language.clear();
+    FKeys.ImageInfoLanguage.clear();
     OnMetadataOptionChanged();
   });
   connect(acImageInfoShowTagNames, &QAction::triggered, this, [this] {
@@ -239,10 +243,10 @@ void TMetadataPanel::BuildActions() {
   const auto addFilter = [&](const char *caption, TMetadataFilterMode mode) {
     QAction *action = mnuImageInfoFilter->addAction(T(caption));
     action->setCheckable(true);
-    action->setChecked(FOptions.FilterType == mode);
+    action->setChecked(MetadataFilterMode(FKeys) == mode);
     filterGroup->addAction(action);
     connect(action, &QAction::triggered, this, [this, mode] {
-      FOptions.FilterType = mode;
+      FKeys.ImageInfoFilterType = static_cast<quint8>(mode);
       ApplyImageInfoFilter();
     });
     return action;
@@ -260,11 +264,11 @@ void TMetadataPanel::FillLanguageMenu(QMenu *menu) {
     const QString code = FExifTool.LanguageCodes()[i];
     QAction *item = menu->addAction(code + QStringLiteral(" - ") + FExifTool.LanguageNames().value(i));
     item->setCheckable(true);
-    item->setChecked(!acImageInfoShowTagNames->isChecked() && code.toLower() == FOptions.Language);
+    item->setChecked(!acImageInfoShowTagNames->isChecked() && code.compare(FKeys.ImageInfoLanguage, Qt::CaseInsensitive) == 0);
     connect(item, &QAction::triggered, this, [this, code] {
       acImageInfoLanguageDefault->setChecked(false);
       acImageInfoShowTagNames->setChecked(false);
-      FOptions.Language = code.toLower();
+      FKeys.ImageInfoLanguage = code.toLower();
       OnMetadataOptionChanged();
     });
   }
@@ -273,29 +277,27 @@ void TMetadataPanel::FillLanguageMenu(QMenu *menu) {
 }
 
 void TMetadataPanel::ReadOptionsFromActions() {
-  FOptions.Source = GetImageInfoSource();
+  FKeys.ImageInfoFileType = static_cast<quint8>(GetImageInfoSource());
   const QAction *fieldActions[] = {acImageInfoShowFieldsAll, acImageInfoShowFieldsQuorvel, acImageInfoShowFieldsExif,
                                    acImageInfoShowFieldsXmp, acImageInfoShowFieldsIptc};
-  FOptions.Fields = 5;
+  FKeys.ImageInfoFields = 5;
   for (int i = 0; i < 5; ++i)
-    if (fieldActions[i]->isChecked()) FOptions.Fields = i;
-  FOptions.GroupMode = acImageInfoGroupByNone->isChecked()              ? 0
-                       : acImageInfoGroupByGeneralLocation->isChecked() ? 1
-                       : acImageInfoGroupBySpecificLocation->isChecked() ? 2
-                                                                         : 3;
-  FOptions.TagFormat = acImageInfoShowTagIDHexadecimal->isChecked() ? TTagIdFormat::Hexadecimal
-                       : acImageInfoShowTagIDDecimal->isChecked()   ? TTagIdFormat::Decimal
-                                                                    : TTagIdFormat::None;
-  FOptions.CoordinateFormat = acImageInfoCoordinatesFormatDecimal->isChecked()       ? 1
-                              : acImageInfoCoordinatesFormatSexagesimal->isChecked() ? 2
-                                                                                     : 0;
-  FOptions.ShowErrors = acImageInfoShowErrors->isChecked();
-  FOptions.ShowWarnings = acImageInfoShowWarnings->isChecked();
-  FOptions.ShowRawValues = acImageInfoShowRawValues->isChecked();
-  FOptions.ShowEmptyFields = acImageInfoShowEmptyFields->isChecked();
-  FOptions.ShowHexdump = acImageInfoShowHexdump->isChecked();
-  FOptions.ShowTagNames = acImageInfoShowTagNames->isChecked();
-  if (acImageInfoLanguageDefault->isChecked()) FOptions.Language.clear();
+    if (fieldActions[i]->isChecked()) FKeys.ImageInfoFields = static_cast<quint8>(i);
+  FKeys.ImageInfoGroupMode = acImageInfoGroupByNone->isChecked()              ? 0
+                             : acImageInfoGroupByGeneralLocation->isChecked() ? 1
+                             : acImageInfoGroupBySpecificLocation->isChecked() ? 2
+                                                                               : 3;
+  FKeys.ImageInfoTagFormat = acImageInfoShowTagIDHexadecimal->isChecked() ? 1 : acImageInfoShowTagIDDecimal->isChecked() ? 2 : 0;
+  FKeys.ImageInfoCoordinateFormat = acImageInfoCoordinatesFormatDecimal->isChecked()       ? 1
+                                    : acImageInfoCoordinatesFormatSexagesimal->isChecked() ? 2
+                                                                                           : 0;
+  FKeys.ImageInfoShowErrors = acImageInfoShowErrors->isChecked();
+  FKeys.ImageInfoShowWarnings = acImageInfoShowWarnings->isChecked();
+  FKeys.ImageInfoShowRawValues = acImageInfoShowRawValues->isChecked();
+  FKeys.ImageInfoShowEmptyFields = acImageInfoShowEmptyFields->isChecked();
+  FKeys.ImageInfoShowHexdump = acImageInfoShowHexdump->isChecked();
+  FKeys.ImageInfoShowTagNames = acImageInfoShowTagNames->isChecked();
+  if (acImageInfoLanguageDefault->isChecked()) FKeys.ImageInfoLanguage.clear();
 }
 
 void TMetadataPanel::OnMetadataOptionChanged() {
@@ -323,8 +325,8 @@ void TMetadataPanel::ShowImageData(TImageDataPtr record, bool useFocused) {
     return;
   }
   ReadOptionsFromActions();
-  FOptions.ApplyTo(FExifTool.Options, ProgramDms, record->FIptcIsUnicode);
-  if (FOptions.ReadMode() != 5) FExifTool.SetReadMode(FOptions.ReadMode());
+  ApplyMetadataOptions(FKeys, FExifTool.Options, ProgramDms, record->FIptcIsUnicode);
+  if (MetadataReadMode(FKeys) != 5) FExifTool.SetReadMode(MetadataReadMode(FKeys));
   FShownFile = record->IsCrwFile() && record->HasThmFile() ? record->GetThmFileName() : record->GetFileName();
   FExifTool.ReadFile(FShownFile);
   UpdateChangedLabel(record, false);
@@ -345,7 +347,7 @@ std::vector<int> TMetadataPanel::SelectedRows() const {
 }
 
 void TMetadataPanel::OnBeforeRead() {
-  FPlace.Remember(FModel->Rows(), FocusedRow(), SelectedRows(), FOptions.ExpandedGroups);
+  FPlace.Remember(FModel->Rows(), FocusedRow(), SelectedRows(), FExpanded);
   FModel->Clear();
   if (FExifTool.Initialized()) {
     lblInfoStatus->setText(T("Reading Data"));
@@ -368,7 +370,7 @@ void TMetadataPanel::OnDataRead() {
     ShowImageData(nullptr, false);
     return;
   }
-  if (FOptions.ShowHexdump) {
+  if (FKeys.ImageInfoShowHexdump) {
     if (!webImageData) {
       webImageData = new QWebEngineView(this);
       webImageData->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -394,10 +396,10 @@ void TMetadataPanel::OnDataRead() {
   for (int i = 0; i < FExifTool.ItemCount(); ++i) items.push_back(*FExifTool.GetItem(i));
   rows.Build(items);
   std::vector<int> selected;
-  const int focus = FPlace.Restore(rows, FOptions.ExpandedGroups, selected);
-  const bool sourceBoth = FExifTool.SidecarExists() && FOptions.Source == 0;
+  const int focus = FPlace.Restore(rows, FExpanded, selected);
+  const bool sourceBoth = FExifTool.SidecarExists() && FKeys.ImageInfoFileType == 0;
   tvImageData->setUpdatesEnabled(false);
-  FModel->SetRows(std::move(rows), FOptions.TagFormat, sourceBoth);
+  FModel->SetRows(std::move(rows), MetadataTagFormat(FKeys), sourceBoth);
   ApplyExpandedStates();
   QItemSelection selection;
   for (const int row : selected) selection.select(FModel->IndexOf(row, 0), FModel->IndexOf(row, 1));
@@ -418,7 +420,7 @@ void TMetadataPanel::OnDataRead() {
 
 void TMetadataPanel::ApplyImageInfoFilter() {
   TMetadataRows &rows = FModel->Rows();
-  rows.ApplyFilter(edImageInfoSearch->text(), FOptions.FilterType);
+  rows.ApplyFilter(edImageInfoSearch->text(), MetadataFilterMode(FKeys));
   for (int i = 0; i < rows.Count(); ++i) {
     const QModelIndex index = FModel->IndexOf(i);
     tvImageData->setRowHidden(index.row(), index.parent(), !rows.Row(i).Visible);
@@ -431,7 +433,7 @@ QString TMetadataPanel::StatusText() const { return lblInfoStatus->text(); }
 void TMetadataPanel::UpdateImageInfoStatus() {
   lblInfoStatus->setText(FModel->Rows().StatusText());
   const TMetadataRows &rows = FModel->Rows();
-  const int source = FOptions.Source;
+  const int source = FKeys.ImageInfoFileType;
   QString text;
   if (rows.DataFromImage() || rows.DataFromSidecar()) {
     const bool both = source == 0 && rows.DataFromImage() && rows.DataFromSidecar();
@@ -462,6 +464,6 @@ void TMetadataPanel::OnExifToolReady() {
   timWaitIcon->stop();
 }
 
-QString TMetadataPanel::SelectedRowsText() const { return FModel->Rows().CopyText(SelectedRows(), FOptions.TagFormat); }
+QString TMetadataPanel::SelectedRowsText() const { return FModel->Rows().CopyText(SelectedRows(), MetadataTagFormat(FKeys)); }
 
 }  // namespace quorvel

@@ -29,8 +29,9 @@ class TMetadataPanel : public QWidget {
   Q_OBJECT
 
  public:
-  // The panel sets the front end's before-read, data-read and clear-items events.
-  TMetadataPanel(TExifTool &exifTool, TMetadataOptions &options, QWidget *parent = nullptr);
+  // The panel sets the front end's before-read, data-read and clear-items events; its view options
+  // are the settings' [ImageInfo] keys.
+  TMetadataPanel(TExifTool &exifTool, TDataKeys &keys, QWidget *parent = nullptr);
   ~TMetadataPanel() override;
 
   // The focused file's record (GetFocusedFileItem); none when no file is focused.
@@ -99,7 +100,8 @@ class TMetadataPanel : public QWidget {
   std::vector<int> SelectedRows() const;
 
   TExifTool &FExifTool;
-  TMetadataOptions &FOptions;
+  TDataKeys &FKeys;
+  TExpandedGroups FExpanded;
   TMetadataRowsModel *FModel;
   TMetadataPlace FPlace;
   bool FShowsData = false;

@@ -19,6 +19,9 @@ TSaveProgressBar::TSaveProgressBar(QWidget *parent) : QToolBar(parent) {
   pbSave = new QProgressBar(this);
   pbSave->setFormat(QStringLiteral("%p%"));
   pbSave->setRange(0, 0);
+  // The bar takes the toolbar's width beside the cancel button.
+  pbSave->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  pbSave->setContentsMargins(0, 0, 5, 0);
   addWidget(pbSave);
   hide();
 }

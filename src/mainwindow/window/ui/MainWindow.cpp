@@ -13,7 +13,9 @@
 #include "common/Paths.h"
 #include "common/TempFiles.h"
 #include "exiftool/ExifTool.h"
-#include "mainwindow/metadata/MetadataOptions.h"
+#include "geo/OlsonTZData.h"
+#include "imagedata/saving/SaveLog.h"
+#include "mainwindow/metadata/SaveTimeZones.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/TaskbarMgr.h"
@@ -39,43 +41,6 @@
 namespace quorvel {
 
 namespace {
-
-// The panel's view options from [ImageInfo], and back.
-TMetadataOptions MetadataOptionsOf(const TSettings &settings) {
-  TMetadataOptions options;
-  options.Source = settings.ImageInfoFileType;
-  options.Fields = settings.ImageInfoFields;
-  options.GroupMode = settings.ImageInfoGroupMode;
-  options.TagFormat = static_cast<TTagIdFormat>(std::min<int>(settings.ImageInfoTagFormat, 2));
-  options.CoordinateFormat = settings.ImageInfoCoordinateFormat;
-  options.ShowErrors = settings.ImageInfoShowErrors;
-  options.ShowWarnings = settings.ImageInfoShowWarnings;
-  options.ShowRawValues = settings.ImageInfoShowRawValues;
-  options.ShowEmptyFields = settings.ImageInfoShowEmptyFields;
-  options.ShowHexdump = settings.ImageInfoShowHexdump;
-  options.Language = settings.ImageInfoLanguage;
-  options.ShowTagNames = settings.ImageInfoShowTagNames;
-  options.FilterType = static_cast<TMetadataFilterMode>(std::min<int>(settings.ImageInfoFilterType, 2));
-  options.CaptionColumnWidth = settings.ImageInfoCaptionColumnWidth;
-  return options;
-}
-
-void StoreMetadataOptions(const TMetadataOptions &options, TSettings &settings) {
-  settings.ImageInfoFileType = static_cast<quint8>(options.Source);
-  settings.ImageInfoFields = static_cast<quint8>(options.Fields);
-  settings.ImageInfoGroupMode = static_cast<quint8>(options.GroupMode);
-  settings.ImageInfoTagFormat = static_cast<quint8>(options.TagFormat);
-  settings.ImageInfoCoordinateFormat = static_cast<quint8>(options.CoordinateFormat);
-  settings.ImageInfoShowErrors = options.ShowErrors;
-  settings.ImageInfoShowWarnings = options.ShowWarnings;
-  settings.ImageInfoShowRawValues = options.ShowRawValues;
-  settings.ImageInfoShowEmptyFields = options.ShowEmptyFields;
-  settings.ImageInfoShowHexdump = options.ShowHexdump;
-  settings.ImageInfoLanguage = options.Language;
-  settings.ImageInfoShowTagNames = options.ShowTagNames;
-  settings.ImageInfoFilterType = static_cast<quint8>(options.FilterType);
-  settings.ImageInfoCaptionColumnWidth = options.CaptionColumnWidth;
-}
 
 // An empty panel until its own widget is put in.
 QWidget *Placeholder(const QString &name) {
@@ -179,6 +144,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateMetadataPanel();
   CreateTracksPanel();
   CreateFileListCommands();
+  CreateSaving();
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.
@@ -275,8 +241,7 @@ void TfrmQuorvelMain::CreatePanels() {
 }
 
 void TfrmQuorvelMain::CreateMetadataPanel() {
-  FMetadataOptions = std::make_unique<TMetadataOptions>(MetadataOptionsOf(*FSettings));
-  const int codePage = FSettings->IptcCodepages.isEmpty() ? 1252 : FSettings->IptcCodepages.first();
+  const int codePage = FSettings->GetIptcCodePage();
   try {
     FExifTool = std::make_unique<TExifTool>(FSettings->GetExifToolPath(), codePage, [this](TExifTool &) {
       if (FMetadataPanel) FMetadataPanel->OnExifToolReady();
@@ -286,7 +251,7 @@ void TfrmQuorvelMain::CreateMetadataPanel() {
     GLog(lcError, QStringLiteral("TExifTool"), &error);
     return;
   }
-  FMetadataPanel = new TMetadataPanel(*FExifTool, *FMetadataOptions);
+  FMetadataPanel = new TMetadataPanel(*FExifTool, *FSettings);
   FMetadataPanel->setObjectName(QStringLiteral("pnlMetadata"));
   FMetadataPanel->ProgramDms = FSettings->CoordFormat != 0;
   FMetadataPanel->HexDumpFile = GetTempFolder() + QStringLiteral("quorvel_image_info.html");
@@ -488,7 +453,6 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
 void TfrmQuorvelMain::StoreUIStateToSettings() {
   FSettings->WindowGeometry = saveGeometry();
   StoreDataCommandsState();
-  if (FMetadataOptions) StoreMetadataOptions(*FMetadataOptions, *FSettings);
   if (!FFileList) return;
   StoreFileListSettings();
   FSettings->ViewMode = static_cast<quint8>(FFileList->ViewMode());
@@ -537,14 +501,18 @@ void TfrmQuorvelMain::ApplyThemeColours() {
   // Another skin keeps the colours of the theme before it.
   const TThemeColours colours = ThemeColoursFor(FThemeNumber);
   if (!colours.DockBackground.isValid()) return;
-  for (QDockWidget *dock : std::as_const(FDocks)) {
-    QPalette palette = dock->widget()->palette();
-    palette.setColor(QPalette::Window, colours.DockBackground);
-    dock->widget()->setPalette(palette);
+  // Only the background is the panels' own. The style sheet hands its widgets back the palette
+  // they had before a theme change as if it were set on them; those that set none of their own
+  // inherit again (else the boxes keep the theme before: a light search box in the dark theme).
+  QPalette background;
+  background.setColor(QPalette::Window, colours.DockBackground);
+  QList<QWidget *> panels{FFilesPanel};
+  for (QDockWidget *dock : std::as_const(FDocks)) panels << dock->widget();
+  for (QWidget *panel : std::as_const(panels)) {
+    panel->setPalette(background);
+    for (QWidget *child : panel->findChildren<QWidget *>())
+      if (child->palette().resolveMask() == 0) child->setPalette(QPalette());
   }
-  QPalette files = FFilesPanel->palette();
-  files.setColor(QPalette::Window, colours.DockBackground);
-  FFilesPanel->setPalette(files);
 }
 
 void TfrmQuorvelMain::SetToolbarIconSize(int size) {
@@ -554,6 +522,7 @@ void TfrmQuorvelMain::SetToolbarIconSize(int size) {
   AssignImageLists(*this, *FSettings, 0);
   // The docked panels' toolbars follow the window's.
   if (FMetadataPanel) AssignImageLists(*FMetadataPanel, *FSettings, 0);
+  SizeSaveBar();
 }
 
 TWindowState TfrmQuorvelMain::CurrentState() const {
@@ -586,6 +555,7 @@ TWindowState TfrmQuorvelMain::CurrentState() const {
     state.PreviewFile = FImageView->GetShownFile();
     state.PreviewZoom = FImageView->GetZoom();
   }
+  FillSavingState(state);
   if (FMetadataPanel) {
     state.MetadataFile = FMetadataPanel->ShownFile();
     state.MetadataStatus = FMetadataPanel->StatusText();
@@ -629,8 +599,7 @@ bool TfrmQuorvelMain::CloseQuery() {
     FCloseAfterBusy = true;
     return false;
   }
-  if (FSaveQueue) FSaveQueue->ClearFailed();
-  return true;
+  return AskCloseQuestions();
 }
 
 void TfrmQuorvelMain::closeEvent(QCloseEvent *event) {

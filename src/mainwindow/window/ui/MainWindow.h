@@ -5,6 +5,7 @@
 #include "mainwindow/window/BusyState.h"
 #include "mainwindow/window/WindowState.h"
 #include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/ImageData.h"
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"
 
@@ -31,16 +32,19 @@ class TFileListPanel;
 class TFolderTreePanel;
 class TMetadataPanel;
 class TMyExplorerItem;
-struct TMetadataOptions;
 class TdmImageLists;
 class TfspTaskbarMgr;
 class TImageView;
 class TImageDataQueue;
+class TImageDataLogItems;
+class TOlsonTZData;
 class TQelLogger;
 struct TDataCommandsState;
 struct TRestoreChoice;
 class TImageData;
 class TTracksPanel;
+class TSaveProgressBar;
+struct TSaveProgress;
 
 // The program's main window: the file list in the middle, the other panels docked around it, the
 // command set, the deferred commands and the busy state of long operations.
@@ -139,6 +143,19 @@ class TfrmQuorvelMain : public QMainWindow {
   // could not be read or written).
   void ShowError(const QString &text);
 
+  // Saving changes (MainWindowSaving.cpp).
+  // Asks whether to save unsaved changes before they are discarded; true: the caller may go on.
+  bool AskSaveChanges(bool offerNo, bool deferSave);
+  // Checks zones and IPTC code pages, then hands the changed records to the save queue; always false.
+  bool SaveChanges(bool selectedOnly);
+  // The IPTC dry run over every changed record: mrOk when nothing was found, else the warning's result.
+  int CheckIptcCodePages();
+  void ShowSaveLog(bool errorsOnly);
+  // After a command changed records: counts, command states and the panel's changed-data label.
+  void RefreshAfterImagesChanged();
+  TSaveProgressBar *SaveBar() const { return tbSave; }
+  bool SaveRunning() const { return FSaveRunning; }
+
  protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
@@ -226,6 +243,17 @@ class TfrmQuorvelMain : public QMainWindow {
   void RebuildRatingMenu();
   void UpdateModeLabels();
   std::shared_ptr<TDataCommandsState> FDataCommands;
+  void CreateSaving();
+  bool AskCloseQuestions();
+  void CancelSaves();
+  void OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *log);
+  void OnSaveQueueStarted();
+  void OnSaveQueueRemoved(const TImageDataPtr &record);
+  void OnSaveQueueFinished();
+  void FillSavingState(TWindowState &state) const;
+  void SizeSaveBar();
+  std::vector<TImageDataPtr> ChangedRecords(bool selectedOnly);
+  const TOlsonTZData &TimeZoneData();
 
   bool FCreated = false;
   bool FClosing = false;
@@ -242,13 +270,19 @@ class TfrmQuorvelMain : public QMainWindow {
   std::unique_ptr<TSettings> FSettings;
   std::unique_ptr<TImageView> FImageView;
   std::unique_ptr<TExifTool> FExifTool;
-  std::unique_ptr<TMetadataOptions> FMetadataOptions;
   TMetadataPanel *FMetadataPanel = nullptr;  // owned by its dock, deleted before FExifTool
   TTracksPanel *FTracksPanel = nullptr;      // owned by its dock
   int FLastFocusRow = -1;
   int FScrollDirection = 1;
   std::unique_ptr<TImageDataQueue> FSaveQueue;
   TfspTaskbarMgr *FTaskbarMgr = nullptr;
+  // Saving: the log of the saves since the last save road, the bar below the list and its flags.
+  std::unique_ptr<TImageDataLogItems> FSaveLog;
+  std::unique_ptr<TSaveProgress> FSaveProgress;
+  std::unique_ptr<TOlsonTZData> FTimeZoneData;
+  TSaveProgressBar *tbSave = nullptr;
+  bool FAskBeforeDiscard = true;
+  bool FSaveRunning = false;
   TBusyState FBusy;
 
   QHash<QString, QAction *> FActions;

@@ -1,0 +1,298 @@
+#include "../../common/WidgetPictures.h"
+#include "common/Prompt.h"
+#include "exiftool/ui/SaveReport.h"
+#include "imagedata/saving/ImageDataQueue.h"
+#include "locations/ui/TimeZoneSelection.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/metadata/ui/SaveProgressBar.h"
+#include "mainwindow/window/ui/MainWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+using namespace quorvel;
+using T = TImageDataItemType;
+
+namespace {
+
+// What exiftool reads of one tag ("" when the file has none).
+QString ReadTag(const QString &file, const QString &tag) {
+  QProcess process;
+  process.start(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-") + tag, file});
+  process.waitForFinished(30000);
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Answers the next modal dialog of the type once it opens, from inside its own event loop.
+template <typename TDialog>
+void WhenShown(QObject *context, std::function<void(TDialog &)> answer) {
+  auto *timer = new QTimer(context);
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, context, [timer, answer] {
+    if (auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      answer(*dialog);
+    }
+  });
+  timer->start();
+}
+
+}  // namespace
+
+class SaveChangesWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TScriptedPrompter FPrompter;
+
+  // A home of its own per test: the settings a window saves at its end stay with it.
+  struct Home {
+    QTemporaryDir Dir;
+
+    TSettingsFolders Folders() const {
+      TSettingsFolders folders;
+      folders.ProgramFolder = Dir.filePath(QStringLiteral("program"));
+      folders.DocumentsFolder = Dir.filePath(QStringLiteral("Documents"));
+      folders.AppDataFolder = Dir.filePath(QStringLiteral("data"));
+      const QString zones = folders.ProgramFolder + QStringLiteral("/tzdata");
+      QDir().mkpath(zones);
+      QFile::copy(QStringLiteral(QUORVEL_BIN_DIR "/tzdata/tzdata.zi"), zones + QStringLiteral("/tzdata.zi"));
+      return folders;
+    }
+  };
+
+  // Copies of a fixture, writable by the user.
+  static QStringList CopyPhotos(const QTemporaryDir &folder, const QStringList &names) {
+    QStringList files;
+    for (const QString &name : names) {
+      const QString copy = folder.filePath(name);
+      if (!QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), copy)) return {};
+      QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+      files << copy;
+    }
+    return files;
+  }
+
+  // A folder for [ExifTool] CustomPath whose "exiftool" runs the shell lines, then the real one.
+  static QString StandIn(const QTemporaryDir &folder, const QByteArray &lines) {
+    const QString standIn = folder.filePath(QStringLiteral("stand-in"));
+    QDir().mkpath(standIn);
+    QFile script(standIn + QStringLiteral("/exiftool"));
+    if (!script.open(QIODevice::WriteOnly)) return QString();
+    script.write("#!/bin/sh\n" + lines + "exec exiftool \"$@\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return standIn;
+  }
+
+  static bool Open(TfrmQuorvelMain &window, const QString &folder, int count) {
+    window.resize(1040, 780);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window) || !QTest::qWaitFor([&] { return window.Ready(); }, 5000)) return false;
+    if (!window.FileList().BrowseTo(folder)) return false;
+    return QTest::qWaitFor(
+        [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead(); }, 20000);
+  }
+
+  static TImageData &Record(TfrmQuorvelMain &window, const QString &file) {
+    return window.FileList().FocusFileByPath(file)->GetImageData();
+  }
+
+  // A caption changed as a command would; the zones are left as the file has them.
+  static void ChangeCaption(TfrmQuorvelMain &window, const QString &file, const QString &caption) {
+    Record(window, file).SetValue(T::IptcCaption, Variant(caption));
+    window.RefreshAfterImagesChanged();
+  }
+
+  static void GiveZones(TImageData &record) {
+    if (!record.IsTakenDateZoneKnown()) record.SetTimeZone(1.0 / 24);
+    if (!record.IsCreatedDateZoneKnown()) record.SetCreatedDateTimeZone(1.0 / 24);
+    if (!record.IsReleaseDateZoneKnown()) record.SetReleaseDateTimeZone(1.0 / 24);
+  }
+
+  static void PressSave(TfrmQuorvelMain &window) {
+    QVERIFY(window.Action(QStringLiteral("acSaveChanges"))->isEnabled());
+    // The shortcut reaches only the active window; a dialog closed just before may have taken it.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+  }
+
+  void ctrlSSavesTheChangedFilesWithProgress() {
+    QTemporaryDir photos;
+    const QStringList files = CopyPhotos(photos, {"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+    Home home;
+    TfrmQuorvelMain window(home.Folders());
+    QVERIFY(Open(window, photos.path(), 4));
+    for (int i = 0; i < 3; ++i) {
+      GiveZones(Record(window, files[i]));
+      ChangeCaption(window, files[i], QStringLiteral("Caption %1 ä").arg(i));
+    }
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 3);
+    QList<int> positions;
+    connect(window.SaveBar()->pbSave, &QProgressBar::valueChanged, this, [&](int value) { positions << value; });
+
+    PressSave(window);
+    TWindowState state = window.CurrentState();
+    QVERIFY(state.SavingShown);
+    QCOMPARE(state.SavingMaximum, 3);
+    QVERIFY(window.SaveRunning());
+    QVERIFY(!window.Action(QStringLiteral("acSaveChanges"))->isEnabled());
+    SaveWidgetPicture(&window, QStringLiteral("main_window_save_progress"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!window.SaveRunning() && !window.SaveBar()->isVisible(), 60000);
+    QCOMPARE(positions.mid(positions.indexOf(1)), QList<int>({1, 2, 3}));
+    state = window.CurrentState();
+    QVERIFY(!state.SavingShown);
+    QCOMPARE(state.SavingPosition, 3);
+    QVERIFY(state.ToJson().contains("\"saving\""));
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 0);
+    for (int i = 0; i < 3; ++i) {
+      QCOMPARE(ReadTag(files[i], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("Caption %1 ä").arg(i));
+      // The list's record was read again from the saved file.
+      QVERIFY(!Record(window, files[i]).HasChanges());
+    }
+    QCOMPARE(ReadTag(files[3], QStringLiteral("IPTC:Caption-Abstract")), QString());
+    QVERIFY(window.Action(QStringLiteral("acShowLogReport"))->isEnabled());
+  }
+
+  void aFileExifToolRefusesKeepsItsChangesAndTheReportShowsTheErrors() {
+    QTemporaryDir photos;
+    const QStringList files = CopyPhotos(photos, {"good.jpg", "refused.jpg"});
+    // A stand-in that refuses one file and hands everything else to exiftool.
+    QTemporaryDir tools;
+    const QString standIn = StandIn(tools, "for a in \"$@\"; do case \"$a\" in *refused.jpg) "
+                                            "echo \"Error: Not a valid JPG - $a\" >&2; exit 1;; esac; done\n");
+    Home home;
+    TfrmQuorvelMain window(home.Folders());
+    QVERIFY(Open(window, photos.path(), 2));
+    window.Settings().ExifToolCustomPath = standIn;
+    for (const QString &file : files) {
+      GiveZones(Record(window, file));
+      ChangeCaption(window, file, QStringLiteral("kept"));
+    }
+    bool reportShown = false;
+    bool errorsOnly = false;
+    QStringList listed;
+    WhenShown<TfrmSaveReport>(this, [&](TfrmSaveReport &report) {
+      reportShown = true;
+      errorsOnly = report.cbtnFilterErrorsAndWarnings->isChecked();
+      for (int i = 0; i < report.lbFiles->count(); ++i) {
+        report.lbFiles->setCurrentRow(i);
+        listed << report.lbFiles->item(i)->text() + u' ' + report.memResult->toPlainText();
+      }
+      SaveWidgetPicture(&report, QStringLiteral("save_report_errors_only"));
+      report.reject();
+    });
+    PressSave(window);
+    QTRY_VERIFY_WITH_TIMEOUT(reportShown, 60000);
+    QVERIFY(errorsOnly);
+    QVERIFY2(listed.size() == 1, qPrintable(listed.join(u'|')));
+    QVERIFY2(listed.first().contains(QStringLiteral("refused.jpg")), qPrintable(listed.first()));
+    QTRY_VERIFY(!window.SaveRunning());
+    QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("kept"));
+    QCOMPARE(ReadTag(files[1], QStringLiteral("IPTC:Caption-Abstract")), QString());
+    QVERIFY(!Record(window, files[0]).HasChanges());
+    QVERIFY(Record(window, files[1]).HasChanges());
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
+    QCOMPARE(window.SaveQueue()->GetFailedCount(), 1);
+  }
+
+  void aMissingZoneIsAskedForOkWritesItCancelSavesNothing() {
+    QTemporaryDir photos;
+    const QStringList files = CopyPhotos(photos, {"zone.jpg"});
+    Home home;
+    TfrmQuorvelMain window(home.Folders());
+    QVERIFY(Open(window, photos.path(), 1));
+    window.Settings().TimeZoneSaveToExif = true;
+    ChangeCaption(window, files[0], QStringLiteral("zoned"));
+    QVERIFY(!Record(window, files[0]).IsTakenDateZoneKnown());
+
+    bool asked = false;
+    WhenShown<TfrmTimeZoneSelection>(this, [&](TfrmTimeZoneSelection &form) {
+      asked = true;
+      form.btnCancel->click();
+    });
+    PressSave(window);
+    QVERIFY(asked);
+    QVERIFY(!window.SaveRunning());
+    QVERIFY(!window.SaveBar()->isVisible());
+    QVERIFY(Record(window, files[0]).HasChanges());
+    QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QString());
+
+    WhenShown<TfrmTimeZoneSelection>(this, [&](TfrmTimeZoneSelection &form) {
+      SaveWidgetPicture(&form, QStringLiteral("save_time_zone_question"));
+      form.rbtnUseZoneID->setChecked(true);
+      form.coTimezones->setCurrentIndex(form.coTimezones->findData(QStringLiteral("Asia/Tokyo")));
+      form.btnOk->click();
+    });
+    PressSave(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.SaveRunning(), 60000);
+    QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("zoned"));
+    QCOMPARE(ReadTag(files[0], QStringLiteral("EXIF:TimeZoneOffset")), QStringLiteral("9"));
+    // The choice is the settings' own.
+    QCOMPARE(window.Settings().TimeZoneSelectionID, QStringLiteral("Asia/Tokyo"));
+    QVERIFY(!window.Settings().TimeZoneSelectionUseSystem);
+  }
+
+  void closingAsksAboutUnsavedChangesAndARunningSave() {
+    QTemporaryDir photos;
+    const QStringList files = CopyPhotos(photos, {"close.jpg"});
+    // A stand-in slow enough for the close to find the save running.
+    QTemporaryDir tools;
+    const QString standIn = StandIn(tools, "sleep 2\n");
+    Home home;
+    TfrmQuorvelMain window(home.Folders());
+    QVERIFY(Open(window, photos.path(), 1));
+    GiveZones(Record(window, files[0]));
+    ChangeCaption(window, files[0], QStringLiteral("closing"));
+    const int asked = FPrompter.Requests().size();
+
+    FPrompter.Answer(mrCancel);
+    QVERIFY(!window.close());
+    QCOMPARE(FPrompter.Requests().size(), asked + 1);
+    QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("Would you like to save the changes?")));
+    QCOMPARE(FPrompter.Requests().last().Buttons, TMsgDlgButtons(mbYes | mbNo | mbCancel));
+
+    // Yes keeps the window open and saves from the deferred commands.
+    window.Settings().ExifToolCustomPath = standIn;
+    FPrompter.Answer(mrYes);
+    QVERIFY(!window.close());
+    QTRY_VERIFY(window.SaveRunning());
+    // Changes waiting in the queue count as saved: a close now asks only about the running save.
+    FPrompter.Answer(mrNo);
+    QVERIFY(!window.close());
+    QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("just saving changed data")));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.SaveRunning(), 60000);
+    QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("closing"));
+    QVERIFY(window.close());
+  }
+};
+
+QTEST_MAIN(SaveChangesWindowTest)
+#include "SaveChangesWindowTest.moc"
