@@ -115,10 +115,12 @@ void TGeneralKeys::BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults) 
   io.Text("CommercialUrl", GeoNamesCommercialUrl, QString::fromLatin1(kDefaultGeoNamesCommercialUrl));
   io.Text("CommercialUser", GeoNamesCommercialUser, QString());
   io.Bool("UseCommercial", GeoNamesUseCommercial, false);
+  io.Text("AccountUrl", GeoNamesAccountUrl, QString::fromLatin1(kDefaultGeoNamesAccountUrl));
   if (io.Reading()) {
     // The addresses keep "https": the services answer there, and nothing travels in clear.
     GeoNamesPublicUrl = WithSlash(GeoNamesPublicUrl);
     GeoNamesCommercialUrl = WithSlash(GeoNamesCommercialUrl);
+    GeoNamesAccountUrl = WithSlash(GeoNamesAccountUrl);
     if (GeoNamesPublicUser.isEmpty()) GeoNamesPublicUser = QStringLiteral("quorvel");
   }
 

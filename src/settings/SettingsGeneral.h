@@ -59,6 +59,7 @@ struct TGeneralKeys {
   QString GeoNamesCommercialUrl;
   QString GeoNamesCommercialUser;
   bool GeoNamesUseCommercial = false;
+  QString GeoNamesAccountUrl;
 
   // The small sections.
   QString SearchNearbyCondition;  // [Search] NearbyCondition
