@@ -61,6 +61,14 @@ void TLocationInfo::WriteToStream(QIODevice &stream) const {
   WriteDouble(stream, Distance);
 }
 
+QString LocationCandidateLine(const TLocationInfo &candidate, bool miles) {
+  const auto text = [](const QString &value) { return value.isEmpty() ? QStringLiteral("-") : value; };
+  const QString distance = miles ? QStringLiteral("%1 miles").arg(QString::number(candidate.Distance / 1.609344, 'f', 2))
+                                 : QStringLiteral("%1 km").arg(QString::number(candidate.Distance, 'f', 2));
+  return QStringLiteral("%1; %2; %3 (%4)").arg(text(candidate.State), text(candidate.City), text(candidate.Sublocation),
+                                               distance);
+}
+
 QString TLocationInfo::GetKey() const {
   return QString::fromLatin1(ReceivedCountryCode) + ReceivedState + ReceivedCity + ReceivedSublocation;
 }

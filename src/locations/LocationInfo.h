@@ -35,4 +35,8 @@ class TLocationInfo {
   double Distance = 0;  // kilometres
 };
 
+// The candidate's line in the candidate list: "state; city; sublocation (1.23 km)", "-" for an empty
+// text, with miles "(0.76 miles)".
+QString LocationCandidateLine(const TLocationInfo &candidate, bool miles);
+
 }  // namespace quorvel
