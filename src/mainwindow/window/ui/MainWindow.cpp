@@ -19,6 +19,7 @@
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/ui/Themes.h"
 #include "mainwindow/preview/ui/ImageView.h"
+#include "locations/ui/LocationsHost.h"
 #include "platform/TaskbarProgress.h"
 #include "settings/ui/AssignImageLists.h"
 
@@ -172,6 +173,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
     GLog(lcError, QStringLiteral("TImageDataQueue"), &error);
   }
 
+  FLocationsHost = std::make_unique<TLocationsHost>(*FSettings);
   CreateMetadataPanel();
   ApplySettingsToUI();
 
@@ -212,6 +214,7 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
   FExifTool.reset();
   FActionTimer.reset();
   FChangesHistory.reset();
+  FLocationsHost.reset();
   FSettings.reset();
   delete FTaskbarMgr;
   if (FLogger) {

@@ -35,6 +35,7 @@ class TdmImageLists;
 class TfspTaskbarMgr;
 class TImageView;
 class TImageDataQueue;
+class TLocationsHost;
 class TQelLogger;
 
 // The program's main window: the file list in the middle, the other panels docked around it, the
@@ -172,6 +173,7 @@ class TfrmQuorvelMain : public QMainWindow {
   int FLastFocusRow = -1;
   int FScrollDirection = 1;
   std::unique_ptr<TImageDataQueue> FSaveQueue;
+  std::unique_ptr<TLocationsHost> FLocationsHost;
   TfspTaskbarMgr *FTaskbarMgr = nullptr;
   TBusyState FBusy;
 
