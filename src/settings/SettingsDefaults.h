@@ -15,5 +15,7 @@ struct TSettingsDefaults {
 inline constexpr const char *kDefaultGeoNamesPublicUrl = "https://secure.geonames.org/";
 inline constexpr const char *kDefaultGeoNamesCommercialUrl = "https://secure.geonames.net/";
 inline constexpr const char *kDefaultNominatimUrl = "https://nominatim.openstreetmap.org/";
+// The commercial service's account status query.
+inline constexpr const char *kDefaultGeoNamesAccountUrl = "https://secure.geonames.net/";
 
 }  // namespace quorvel

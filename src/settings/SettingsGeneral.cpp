@@ -129,10 +129,12 @@ void TGeneralKeys::BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults) 
   } else {
     io.WriteText("CommercialToken", CipherValue(GeoNamesCommercialToken, true, CredentialKey));
   }
+  io.Text("AccountUrl", GeoNamesAccountUrl, QString::fromLatin1(kDefaultGeoNamesAccountUrl));
   if (io.Reading()) {
     // The addresses keep "https": the services answer there, and nothing travels in clear.
     GeoNamesPublicUrl = WithSlash(GeoNamesPublicUrl);
     GeoNamesCommercialUrl = WithSlash(GeoNamesCommercialUrl);
+    GeoNamesAccountUrl = WithSlash(GeoNamesAccountUrl);
     if (GeoNamesPublicUser.isEmpty()) GeoNamesPublicUser = QStringLiteral("quorvel");
   }
 

@@ -22,6 +22,7 @@
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/ui/Themes.h"
 #include "mainwindow/preview/ui/ImageView.h"
+#include "locations/ui/LocationsHost.h"
 #include "platform/TaskbarProgress.h"
 #include "settings/ui/AssignImageLists.h"
 
@@ -141,6 +142,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
     GLog(lcError, QStringLiteral("TImageDataQueue"), &error);
   }
 
+  FLocationsHost = std::make_unique<TLocationsHost>(*FSettings);
   CreateMetadataPanel();
   CreateTracksPanel();
   CreateFileListCommands();
@@ -186,6 +188,7 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
   FExifTool.reset();
   FActionTimer.reset();
   FChangesHistory.reset();
+  FLocationsHost.reset();
   FSettings.reset();
   delete FTaskbarMgr;
   if (FLogger) {

@@ -38,6 +38,7 @@ class TImageView;
 class TImageDataQueue;
 class TImageDataLogItems;
 class TOlsonTZData;
+class TLocationsHost;
 class TQelLogger;
 struct TDataCommandsState;
 struct TRestoreChoice;
@@ -275,6 +276,7 @@ class TfrmQuorvelMain : public QMainWindow {
   int FLastFocusRow = -1;
   int FScrollDirection = 1;
   std::unique_ptr<TImageDataQueue> FSaveQueue;
+  std::unique_ptr<TLocationsHost> FLocationsHost;
   TfspTaskbarMgr *FTaskbarMgr = nullptr;
   // Saving: the log of the saves since the last save road, the bar below the list and its flags.
   std::unique_ptr<TImageDataLogItems> FSaveLog;

@@ -1,0 +1,12 @@
+// Replays the location fuzz corpora as a plain test: the first argument names the target.
+#include "LocationFuzzEntries.h"
+#include "ReplayFolders.h"
+
+#include <cstring>
+
+int main(int argc, char *argv[]) {
+  if (argc < 2) return 2;
+  const auto entry = std::strcmp(argv[1], "LocationCache") == 0 ? quorvel::fuzz::FuzzLocationCache
+                                                                : quorvel::fuzz::FuzzGeoNamesReply;
+  return quorvel::fuzz::ReplayFolders(entry, argv + 2, argc - 2);
+}

@@ -1,0 +1,105 @@
+#include "locations/GeoNamesSettings.h"
+
+#include "settings/SettingsDefaults.h"
+
+namespace quorvel {
+
+namespace {
+
+QString WithSlash(const QString &url) {
+  return url.isEmpty() || url.endsWith(QLatin1Char('/')) ? url : url + QLatin1Char('/');
+}
+
+QString Number(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+// The path and the query text (already encoded) on the base address.
+QUrl Request(const QString &base, const QString &pathAndQuery) {
+  return QUrl(base + pathAndQuery, QUrl::StrictMode);
+}
+
+QString Position(double latitude, double longitude, int decimals) {
+  return QStringLiteral("lat=%1&lng=%2").arg(Number(latitude, decimals), Number(longitude, decimals));
+}
+
+}  // namespace
+
+void TGeoNamesSettings::SetFreeBaseUrl(const QString &url) { FreeBaseUrl = WithSlash(url); }
+
+void TGeoNamesSettings::SetCommercialBaseUrl(const QString &url) { CommercialBaseUrl = WithSlash(url); }
+
+void TGeoNamesSettings::SetUserName(const QString &name) {
+  FreeUserName = name.isEmpty() ? QStringLiteral("quorvel") : name;
+}
+
+QString TGeoNamesSettings::GetBaseUrl() const { return UseCommercial ? CommercialBaseUrl : FreeBaseUrl; }
+
+QString TGeoNamesSettings::GetUserSuffix() const {
+  if (UseCommercial)
+    return QStringLiteral("&username=%1&token=%2").arg(UrlEncode(CommercialUser), UrlEncode(CommercialToken));
+  if (!FreeUserName.isEmpty()) return QStringLiteral("&username=%1").arg(UrlEncode(FreeUserName));
+  return QString();
+}
+
+TGeoNamesSettings &GetGeoNamesSettings() {
+  static TGeoNamesSettings settings = [] {
+    TGeoNamesSettings s;
+    s.SetFreeBaseUrl(QString::fromLatin1(kDefaultGeoNamesPublicUrl));
+    s.SetCommercialBaseUrl(QString::fromLatin1(kDefaultGeoNamesCommercialUrl));
+    s.AccountUrl = QString::fromLatin1(kDefaultGeoNamesAccountUrl);
+    return s;
+  }();
+  return settings;
+}
+
+TWebClient &GetGeoNamesClient() {
+  static TWebClient client;
+  return client;
+}
+
+void SetGeoNamesReadTimeout(int milliseconds) { GetGeoNamesClient().ReadTimeoutMs = milliseconds; }
+
+void SetGeoNamesProxy(const TWebProxy &proxy, const QString &userAgent) {
+  GetGeoNamesClient().Proxy = proxy;
+  GetGeoNamesClient().UserAgent = userAgent;
+}
+
+QUrl NearbyPlaceNameUrl(const TGeoNamesSettings &settings, double latitude, double longitude, const QString &lang) {
+  return Request(settings.GetBaseUrl(), QStringLiteral("findNearbyPlaceName?%1&lang=%2%3")
+                                            .arg(Position(latitude, longitude, 6), UrlEncode(lang),
+                                                 settings.GetUserSuffix()));
+}
+
+QUrl NearbyPostalCodesUrl(const TGeoNamesSettings &settings, double latitude, double longitude, const QString &lang) {
+  return Request(settings.GetBaseUrl(), QStringLiteral("findNearbyPostalCodes?%1&maxRows=10&lang=%2%3")
+                                            .arg(Position(latitude, longitude, 6), UrlEncode(lang),
+                                                 settings.GetUserSuffix()));
+}
+
+QUrl PlaceSearchUrl(const TGeoNamesSettings &settings, const QString &name, const QString &countryCode,
+                    const QString &lang) {
+  return Request(settings.GetBaseUrl(), QStringLiteral("search?q=%1&country=%2&style=FULL&lang=%3%4")
+                                            .arg(UrlEncode(name), UrlEncode(countryCode), UrlEncode(lang),
+                                                 settings.GetUserSuffix()));
+}
+
+QUrl Srtm3Url(const TGeoNamesSettings &settings, double latitude, double longitude) {
+  return Request(settings.GetBaseUrl(),
+                 QStringLiteral("srtm3?%1%2").arg(Position(latitude, longitude, 6), settings.GetUserSuffix()));
+}
+
+QUrl Gtopo30Url(const TGeoNamesSettings &settings, double latitude, double longitude) {
+  return Request(settings.GetBaseUrl(),
+                 QStringLiteral("gtopo30?%1%2").arg(Position(latitude, longitude, 6), settings.GetUserSuffix()));
+}
+
+QUrl TimeZoneUrl(const TGeoNamesSettings &settings, double latitude, double longitude) {
+  return Request(settings.GetBaseUrl(),
+                 QStringLiteral("timezone?%1%2").arg(Position(latitude, longitude, 8), settings.GetUserSuffix()));
+}
+
+QUrl AccountStatusUrl(const QString &accountUrl, const QString &user, const QString &token) {
+  return Request(WithSlash(accountUrl),
+                 QStringLiteral("viewAccount?username=%1&token=%2").arg(UrlEncode(user), UrlEncode(token)));
+}
+
+}  // namespace quorvel

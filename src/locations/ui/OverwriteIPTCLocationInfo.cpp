@@ -1,0 +1,105 @@
+#include "locations/ui/OverwriteIPTCLocationInfo.h"
+
+#include "common/Prompt.h"
+#include "common/Translation.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+QString Tr(const char *english) { return TranslateText(QString::fromUtf8(english)); }
+QString Colon(const char *english) { return Tr(english) + QLatin1Char(':'); }
+
+}  // namespace
+
+bool ShowPreviewImage(QLabel *preview, const QString &fileName) {
+  QImageReader reader(fileName);
+  reader.setAutoTransform(true);
+  const QSize size = reader.size();
+  if (size.isValid()) reader.setScaledSize(size.scaled(preview->size(), Qt::KeepAspectRatio));
+  const QImage image = QFileInfo(fileName).isFile() ? reader.read() : QImage();
+  if (image.isNull()) {
+    preview->setPixmap(QPixmap());
+    return false;
+  }
+  preview->setPixmap(QPixmap::fromImage(image));
+  return true;
+}
+
+TfrmOverwriteIPTCLocationInfo::TfrmOverwriteIPTCLocationInfo(QWidget *owner, const QStringList &oldValues,
+                                                             const QStringList &newValues)
+    : QDialog(owner) {
+  setWindowTitle(Tr("Overwrite IPTC Location Info"));
+  auto *layout = new QHBoxLayout(this);
+  pnlPreview = new QLabel(this);
+  pnlPreview->setFixedSize(200, 200);
+  pnlPreview->setAlignment(Qt::AlignCenter);
+  pnlPreview->setStyleSheet(QStringLiteral("background-color: black;"));
+  layout->addWidget(pnlPreview, 0, Qt::AlignTop);
+
+  auto *right = new QVBoxLayout;
+  layout->addLayout(right);
+  const char *labels[4] = {"Country", "State/Province", "City", "Sublocation"};
+  const auto group = [&](const char *caption, QLineEdit **edits, const QStringList &values, const QStringList *compare) {
+    right->addWidget(new QLabel(Colon(caption), this));
+    auto *grid = new QGridLayout;
+    for (int i = 0; i < 4; ++i) {
+      grid->addWidget(new QLabel(Colon(labels[i]), this), i, 0);
+      edits[i] = new QLineEdit(values.value(i), this);
+      edits[i]->setReadOnly(true);
+      edits[i]->setFocusPolicy(Qt::NoFocus);
+      edits[i]->setMinimumWidth(260);
+      if (compare && values.value(i) != compare->value(i))
+        edits[i]->setStyleSheet(QStringLiteral("color: rgb(192, 0, 75);"));
+      grid->addWidget(edits[i], i, 1);
+    }
+    right->addLayout(grid);
+  };
+  group("The following existing IPTC location fields", edOld, oldValues, nullptr);
+  group("will be overwritten by", edNew, newValues, &oldValues);
+  cbtnSetEmptyFieldsOnly = new QCheckBox(Tr("Set empty fields only"), this);
+  right->addWidget(cbtnSetEmptyFieldsOnly);
+
+  auto *buttons = new QHBoxLayout;
+  right->addLayout(buttons);
+  buttons->addStretch();
+  const auto button = [&](const char *caption, int result) {
+    auto *b = new QPushButton(Tr(caption), this);
+    connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
+    buttons->addWidget(b);
+    return b;
+  };
+  btnYes = button("Yes", mrYes);
+  btnYesToAll = button("Yes to All", mrYesToAll);
+  btnNo = button("No", mrNo);
+  btnNoToAll = button("No to All", mrNoToAll);
+  btnCancel = button("Cancel", mrCancel);
+  btnYes->setDefault(true);
+}
+
+void TfrmOverwriteIPTCLocationInfo::SetImage(const QString &fileName) { ShowPreviewImage(pnlPreview, fileName); }
+
+void TfrmOverwriteIPTCLocationInfo::SetMultiple(bool moreImagesFollow) {
+  btnYesToAll->setVisible(moreImagesFollow);
+  btnNoToAll->setVisible(moreImagesFollow);
+  // Esc still answers Cancel through QDialog::reject.
+  btnCancel->setVisible(moreImagesFollow);
+}
+
+void TfrmOverwriteIPTCLocationInfo::reject() { done(mrCancel); }
+
+void TfrmOverwriteIPTCLocationInfo::SetEmptyFieldsOnly(bool on) { cbtnSetEmptyFieldsOnly->setChecked(on); }
+
+bool TfrmOverwriteIPTCLocationInfo::GetEmptyFieldsOnly() const { return cbtnSetEmptyFieldsOnly->isChecked(); }
+
+}  // namespace quorvel

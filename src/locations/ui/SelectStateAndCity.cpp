@@ -1,0 +1,187 @@
+#include "locations/ui/SelectStateAndCity.h"
+
+#include "common/EditHistory.h"
+#include "common/IniFile.h"
+#include "common/Prompt.h"
+#include "common/Translation.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataItem.h"
+#include "locations/ui/OverwriteIPTCLocationInfo.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+QString Tr(const char *english) { return TranslateText(QString::fromUtf8(english)); }
+QString Colon(const char *english) { return Tr(english) + QLatin1Char(':'); }
+
+constexpr TImageDataItemType kHistoryFields[3] = {TImageDataItemType::IptcState, TImageDataItemType::IptcCity,
+                                                  TImageDataItemType::IptcSublocation};
+
+QComboBox *EditableBox(QWidget *parent, const QStringList &items) {
+  auto *box = new QComboBox(parent);
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->addItems(items);
+  box->setMinimumWidth(280);
+  return box;
+}
+
+}  // namespace
+
+TfrmSelectStateAndCity::TfrmSelectStateAndCity(QWidget *owner, std::vector<std::unique_ptr<TLocationInfo>> &candidates,
+                                               const QString &lang, QStringList *states, QStringList *cities,
+                                               QStringList *sublocations, const QString &settingsFile, bool miles)
+    : QDialog(owner), FCandidates(candidates), FCountries(lang), FLists{states, cities, sublocations},
+      FSettingsFile(settingsFile) {
+  setWindowTitle(Tr("Select Location Data"));
+  auto *layout = new QHBoxLayout(this);
+  pnlPreview = new QLabel(this);
+  pnlPreview->setFixedSize(200, 200);
+  pnlPreview->setAlignment(Qt::AlignCenter);
+  pnlPreview->setStyleSheet(QStringLiteral("background-color: black;"));
+  layout->addWidget(pnlPreview, 0, Qt::AlignTop);
+  auto *right = new QVBoxLayout;
+  layout->addLayout(right);
+
+  QStringList histories[3];
+  const bool fromFile = !states || !cities || !sublocations;
+  const TIniFile ini(fromFile ? settingsFile : QString());
+  for (int i = 0; i < 3; ++i)
+    histories[i] = FLists[i] ? *FLists[i] : ReadEditHistory(ini, GetImageDataItemFieldNumber(kHistoryFields[i]));
+
+  auto *form = new QFormLayout;
+  right->addLayout(form);
+  coCountryCode = new QComboBox(this);
+  coCountryCode->addItem(QString());
+  QStringList names;
+  for (int i = 0; i < FCountries.Count(); ++i) {
+    coCountryCode->addItem(FCountries.GetItem(i)->Alpha3);
+    names.append(FCountries.GetItem(i)->Name);
+  }
+  coCountry = EditableBox(this, names);
+  form->addRow(Colon("Country Code"), coCountryCode);
+  form->addRow(Colon("Country"), coCountry);
+  lbStatesAndCities = new QListWidget(this);
+  for (const auto &candidate : FCandidates) lbStatesAndCities->addItem(LocationCandidateLine(*candidate, miles));
+  lbStatesAndCities->setMinimumHeight(120);
+  form->addRow(Colon("Select State/Province and City"), lbStatesAndCities);
+  coState = EditableBox(this, histories[0]);
+  coCity = EditableBox(this, histories[1]);
+  coSublocation = EditableBox(this, histories[2]);
+  form->addRow(Colon("State/Province"), coState);
+  form->addRow(Colon("City"), coCity);
+  form->addRow(Colon("Sublocation"), coSublocation);
+
+  auto *buttons = new QHBoxLayout;
+  right->addLayout(buttons);
+  buttons->addStretch();
+  btnSelect = new QPushButton(Tr("Select"), this);
+  btnSelectForAll = new QPushButton(Tr("Select for All"), this);
+  btnSelectNearestForAll = new QPushButton(Tr("Select Nearest for All"), this);
+  btnCancel = new QPushButton(Tr("Cancel"), this);
+  for (QPushButton *b : {btnSelect, btnSelectForAll, btnSelectNearestForAll, btnCancel}) buttons->addWidget(b);
+  btnSelect->setDefault(true);
+  connect(btnSelect, &QPushButton::clicked, this, [this] { ApplyEdits(mrOk); });
+  connect(btnSelectForAll, &QPushButton::clicked, this, [this] { ApplyEdits(mrAll); });
+  connect(btnSelectNearestForAll, &QPushButton::clicked, this, [this] { ApplyEdits(mrYesToAll); });
+  connect(btnCancel, &QPushButton::clicked, this, &TfrmSelectStateAndCity::reject);
+  connect(lbStatesAndCities, &QListWidget::currentRowChanged, this, [this] { SelectionChanged(); });
+  connect(lbStatesAndCities, &QListWidget::itemDoubleClicked, this, [this] { ApplyEdits(mrOk); });
+  connect(coCountryCode, &QComboBox::currentTextChanged, this, [this](const QString &code) {
+    if (const TCountry *country = FCountries.GetItem(FCountries.IndexOfAlpha3(code.trimmed())))
+      coCountry->setEditText(country->Name);
+  });
+
+  if (!FCandidates.empty()) {
+    const TLocationInfo &first = *FCandidates.front();
+    coCountryCode->setCurrentIndex(qMax(0, coCountryCode->findText(QString::fromLatin1(first.CountryCode))));
+    coCountry->setEditText(first.Country);
+    coSublocation->setEditText(first.Sublocation);
+    lbStatesAndCities->setCurrentRow(0);
+  }
+}
+
+int TfrmSelectStateAndCity::SelectedIndex() const { return lbStatesAndCities->currentRow(); }
+
+void TfrmSelectStateAndCity::SelectionChanged() {
+  const int index = SelectedIndex();
+  if (index < 0 || index >= static_cast<int>(FCandidates.size())) return;
+  const TLocationInfo &candidate = *FCandidates[static_cast<size_t>(index)];
+  if (coState->isEnabled()) coState->setEditText(candidate.State);
+  if (coCity->isEnabled()) coCity->setEditText(candidate.City);
+  if (coSublocation->isEnabled()) coSublocation->setEditText(candidate.Sublocation);
+}
+
+void TfrmSelectStateAndCity::SetMultiple(bool furtherImages) {
+  btnSelectForAll->setVisible(furtherImages);
+  btnSelectNearestForAll->setVisible(furtherImages);
+}
+
+void TfrmSelectStateAndCity::SetImage(TImageData *image) {
+  if (!image) return;
+  if (!ShowPreviewImage(pnlPreview, image->GetFileName())) pnlPreview->hide();
+  const struct {
+    QComboBox *Box;
+    TImageDataItemType Type;
+  } boxes[] = {{coCountryCode, TImageDataItemType::IptcCountryCode},
+               {coCountry, TImageDataItemType::IptcCountry},
+               {coState, TImageDataItemType::IptcState},
+               {coCity, TImageDataItemType::IptcCity},
+               {coSublocation, TImageDataItemType::IptcSublocation}};
+  for (const auto &b : boxes) {
+    const bool own = image->AreAutoAssigned(ItemTypeBit(b.Type));
+    b.Box->setEnabled(!own);
+    if (!own) continue;
+    const QString value = VariantText(image->GetValue(b.Type));
+    if (b.Box == coCountryCode) b.Box->setCurrentIndex(qMax(0, b.Box->findText(value)));
+    else b.Box->setEditText(value);
+  }
+  lbStatesAndCities->setEnabled(coState->isEnabled() || coCity->isEnabled() || coSublocation->isEnabled());
+}
+
+void TfrmSelectStateAndCity::ApplyEdits(int result) {
+  const int index = SelectedIndex();
+  if (index < 0 || index >= static_cast<int>(FCandidates.size())) return;
+  TLocationInfo &candidate = *FCandidates[static_cast<size_t>(index)];
+  candidate.CountryCode = coCountryCode->currentText().toLatin1();
+  candidate.Country = coCountry->currentText();
+  candidate.State = coState->currentText();
+  candidate.City = coCity->currentText();
+  candidate.Sublocation = coSublocation->currentText();
+  const bool changed[3] = {candidate.IsStateChanged(), candidate.IsCityChanged(), candidate.IsSublocationChanged()};
+  QComboBox *boxes[3] = {coState, coCity, coSublocation};
+  std::unique_ptr<TIniFile> ini;
+  for (int i = 0; i < 3; ++i) {
+    QStringList history;
+    for (int j = 0; j < boxes[i]->count(); ++j) history.append(boxes[i]->itemText(j));
+    if (changed[i]) AddToEditHistory(history, boxes[i]->currentText());
+    if (FLists[i]) {
+      *FLists[i] = history;
+    } else if (changed[i] && !FSettingsFile.isEmpty()) {
+      if (!ini) ini = std::make_unique<TIniFile>(FSettingsFile);
+      WriteEditHistory(*ini, GetImageDataItemFieldNumber(kHistoryFields[i]), history);
+    }
+  }
+  if (ini) {
+    try {
+      ini->UpdateFile();
+    } catch (const std::exception &) {
+      // The choice counts even when the history cannot be kept.
+    }
+  }
+  done(result);
+}
+
+void TfrmSelectStateAndCity::reject() { done(mrCancel); }
+
+}  // namespace quorvel

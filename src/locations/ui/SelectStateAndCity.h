@@ -1,0 +1,60 @@
+#pragma once
+
+#include "geo/Countries.h"
+#include "locations/LocationInfo.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace quorvel {
+
+class TImageData;
+
+// Lets the user choose and correct one of several place candidates for an image.
+class TfrmSelectStateAndCity : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Null lists are read from and written to the value histories of the settings file.
+  TfrmSelectStateAndCity(QWidget *owner, std::vector<std::unique_ptr<TLocationInfo>> &candidates, const QString &lang,
+                         QStringList *states, QStringList *cities, QStringList *sublocations,
+                         const QString &settingsFile, bool miles);
+
+  void SetMultiple(bool furtherImages);
+  void SetImage(TImageData *image);
+  int SelectedIndex() const;
+
+  QListWidget *lbStatesAndCities;
+  QComboBox *coCountryCode;
+  QComboBox *coCountry;
+  QComboBox *coState;
+  QComboBox *coCity;
+  QComboBox *coSublocation;
+  QLabel *pnlPreview;
+  QPushButton *btnSelect;
+  QPushButton *btnSelectForAll;
+  QPushButton *btnSelectNearestForAll;
+  QPushButton *btnCancel;
+
+ protected:
+  void reject() override;
+
+ private:
+  void SelectionChanged();
+  void ApplyEdits(int result);
+
+  std::vector<std::unique_ptr<TLocationInfo>> &FCandidates;
+  TCountries FCountries;
+  QStringList *FLists[3];
+  QString FSettingsFile;
+};
+
+}  // namespace quorvel

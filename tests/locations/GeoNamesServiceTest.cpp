@@ -1,0 +1,411 @@
+#include "FakePlaceService.h"
+
+#include "common/Logger.h"
+#include "common/Prompt.h"
+#include "imagedata/history/ChangesHistory.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataItem.h"
+#include "locations/GeoNames.h"
+#include "locations/LocationCache.h"
+#include "locations/LocationInfoForImages.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+using namespace quorvel;
+
+namespace {
+
+int gArgc = 1;
+char gName[] = "locations_geonames_service_test";
+char *gArgv[] = {gName, nullptr};
+QCoreApplication gApp(gArgc, gArgv);
+
+const QByteArray kNearby =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><geonames><geoname><toponymName>Schwabing</toponymName>"
+    "<name>Schwabing</name><lat>48.16</lat><lng>11.58</lng><countryCode>DE</countryCode>"
+    "<countryName>Deutschland</countryName><distance>0.5</distance></geoname></geonames>";
+
+QByteArray PostalCode(const char *country, const char *name, const char *admin1, const char *admin3,
+                      const char *distance) {
+  return QByteArray("<code><postalcode>80801</postalcode><name>") + name + "</name><countryCode>" + country +
+         "</countryCode><adminName1>" + admin1 + "</adminName1><adminName3>" + admin3 + "</adminName3><distance>" +
+         distance + "</distance></code>";
+}
+
+QByteArray PostalCodes(const QByteArray &codes) { return "<?xml version=\"1.0\"?><geonames>" + codes + "</geonames>"; }
+
+const QByteArray kSearch =
+    "<?xml version=\"1.0\"?><geonames><geoname><name>Far</name><lat>10</lat><lng>10</lng>"
+    "<adminName1>Far State</adminName1></geoname><geoname><name>Near</name><lat>48.1</lat><lng>11.5</lng>"
+    "<adminName1>Bayern</adminName1></geoname></geonames>";
+
+const QByteArray kStatus =
+    "<?xml version=\"1.0\"?><geonames><status message=\"user account not enabled\" value=\"10\"/></geonames>";
+
+// Each test starts with an empty cache, the fake service as the free service and no account name.
+class GeoNamesService : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GetLocationCache().Clear();
+    GetLocationCache().Folder.clear();
+    fSaved.FreeBaseUrl = GetGeoNamesSettings().FreeBaseUrl;
+    TGeoNamesSettings &settings = GetGeoNamesSettings();
+    settings.SetFreeBaseUrl(fService.BaseUrl());
+    settings.SetUserName(QString());
+    settings.UseCommercial = false;
+    settings.CommercialUser.clear();
+    settings.CommercialToken.clear();
+    GetGeoNamesClient().ReadTimeoutMs = 3000;
+  }
+  void TearDown() override {
+    GetGeoNamesSettings().FreeBaseUrl = fSaved.FreeBaseUrl;
+    GetGeoNamesSettings().UseCommercial = false;
+    QLocale::setDefault(QLocale::c());
+  }
+
+  void AnswerPlace(const QByteArray &postalCodes) {
+    fService.Answers["/findNearbyPlaceName"] = TFakePlaceService::Ok(kNearby);
+    fService.Answers["/findNearbyPostalCodes"] = TFakePlaceService::Ok(PostalCodes(postalCodes));
+    fService.Answers["/search"] = TFakePlaceService::Ok(kSearch);
+  }
+
+  TFakePlaceService fService;
+  TGeoNamesSettings fSaved;
+};
+
+TEST_F(GeoNamesService, EachRequestHasItsTargetWhateverTheLocale) {
+  AnswerPlace(PostalCode("FR", "Paris", "IDF", "", "1"));
+  fService.Answers["/srtm3"] = TFakePlaceService::Ok("512\r\n", "text/plain");
+  fService.Answers["/gtopo30"] = TFakePlaceService::Ok("498\r\n", "text/plain");
+  fService.Answers["/timezone"] = TFakePlaceService::Ok("<geonames><timezone><timezoneId>Europe/Berlin</timezoneId>"
+                                                        "</timezone></geonames>");
+  fService.Answers["/viewAccount"] = TFakePlaceService::Ok("<account><creditsTotal>7</creditsTotal></account>");
+  GetGeoNamesSettings().AccountUrl = fService.BaseUrl();
+  GetLocationCache().TZData.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
+
+  for (const char *locale : {"C", "de_DE"}) {
+    SCOPED_TRACE(locale);
+    QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+    GetLocationCache().Clear();
+    fService.Requests.clear();
+    TGeoNames lookup(GetGeoNamesSettings(), GetLocationCache(), GetGeoNamesClient(), QStringLiteral("fr"));
+    QString error;
+    ASSERT_TRUE(lookup.GetLocationInfo(47.123456789, 11.5, error));
+    double height = 0;
+    ASSERT_TRUE(GetAltitudeFromWeb(height, emGtopo30, 47.123456789, 11.5));
+    ASSERT_TRUE(GetAltitudeFromWeb(height, emSrtm3, 47.123456789, 11.5));
+    QString zone;
+    double offset = 0;
+    ASSERT_TRUE(GetTimeZoneFromWeb(true, zone, offset, 45000, 47.123456789, 11.5));
+    TGeoNamesAccountStatus status;
+    ASSERT_TRUE(GetGeoNamesAccountStatus(TWebClient(), QStringLiteral("a b"), QStringLiteral("t&k"), status));
+    EXPECT_EQ(status.CreditsTotal, 7);
+    const QList<QByteArray> expected = {
+        "/findNearbyPlaceName?lat=47.123457&lng=11.500000&lang=fr&username=quorvel",
+        "/findNearbyPostalCodes?lat=47.123457&lng=11.500000&maxRows=10&lang=fr&username=quorvel",
+        "/search?q=Schwabing&country=DE&style=FULL&lang=fr&username=quorvel",
+        "/gtopo30?lat=47.123457&lng=11.500000&username=quorvel",
+        "/srtm3?lat=47.123457&lng=11.500000&username=quorvel",
+        "/timezone?lat=47.12345679&lng=11.50000000&username=quorvel",
+        "/viewAccount?username=a%20b&token=t%26k",
+    };
+    EXPECT_EQ(fService.Requests, expected);
+  }
+}
+
+TEST_F(GeoNamesService, TheCommercialAccountGoesWithEveryRequest) {
+  TFakePlaceService commercial;
+  commercial.Answers["/srtm3"] = TFakePlaceService::Ok("12", "text/plain");
+  TGeoNamesSettings &settings = GetGeoNamesSettings();
+  settings.SetCommercialBaseUrl(commercial.BaseUrl().chopped(1));
+  settings.CommercialUser = QStringLiteral("alice");
+  settings.CommercialToken = QStringLiteral("s3cr3t");
+  settings.UseCommercial = true;
+  double height = 0;
+  ASSERT_TRUE(GetAltitudeFromWeb(height, emSrtm3, 1, 2));
+  EXPECT_EQ(height, 12);
+  EXPECT_EQ(commercial.Requests,
+            QList<QByteArray>{"/srtm3?lat=1.000000&lng=2.000000&username=alice&token=s3cr3t"});
+  EXPECT_TRUE(fService.Requests.isEmpty());
+}
+
+TEST_F(GeoNamesService, CandidatesFromPostalCodes) {
+  struct Case {
+    const char *what;
+    QByteArray codes;
+    QStringList expected;  // "state|city|sublocation"
+  } cases[] = {
+      {"equal state and city once, the first wins",
+       PostalCode("DE", "München", "Bayern", "A3", "1.5") + PostalCode("DE", "München", "Bayern", "B3", "2") +
+           PostalCode("DE", "Garching", "Bayern", "C3", "3") + PostalCode("DE", "Freising", "Bayern", "D3", "4") +
+           PostalCode("DE", "Erding", "Bayern", "", "5"),
+       {"Bayern|München|Schwabing", "Bayern|Garching|Schwabing", "Bayern|Freising|D3", "Bayern|Erding|Schwabing"}},
+      {"codes of another country: the search gives the state",
+       PostalCode("AT", "Wien", "Wien", "", "1"),
+       {"Bayern||Schwabing"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    GetLocationCache().Clear();
+    AnswerPlace(c.codes);
+    TGeoNames lookup(GetGeoNamesSettings(), GetLocationCache(), GetGeoNamesClient(), QStringLiteral("de"));
+    QString error;
+    ASSERT_TRUE(lookup.GetLocationInfo(48.1, 11.5, error));
+    QStringList found;
+    for (const auto &item : lookup.Items) {
+      found.append(item->State + '|' + item->City + '|' + item->Sublocation);
+      EXPECT_EQ(item->CountryCode, "DEU");
+      EXPECT_EQ(item->Country, QStringLiteral("Germany"));  // the table's name, not the service's
+    }
+    EXPECT_EQ(found, c.expected);
+  }
+}
+
+TEST_F(GeoNamesService, ACachedPositionSendsNothing) {
+  AnswerPlace(PostalCode("DE", "München", "Bayern", "", "1"));
+  TGeoNames lookup(GetGeoNamesSettings(), GetLocationCache(), GetGeoNamesClient(), QStringLiteral("de"));
+  QString error;
+  ASSERT_TRUE(lookup.GetLocationInfo(48.13720, 11.57550, error));
+  const qsizetype sent = fService.Requests.size();
+  // About 3 m away: the same four-decimal key.
+  ASSERT_TRUE(lookup.GetLocationInfo(48.13722, 11.57551, error));
+  EXPECT_EQ(fService.Requests.size(), sent);
+  EXPECT_EQ(lookup.GetCount(), 1);
+}
+
+TEST_F(GeoNamesService, AStatusReplyIsReportedAsTheServicesProblem) {
+  fService.Answers["/findNearbyPlaceName"] = TFakePlaceService::Ok(kStatus);
+  TGeoNames lookup(GetGeoNamesSettings(), GetLocationCache(), GetGeoNamesClient(), QStringLiteral("de"));
+  QString error;
+  EXPECT_TRUE(lookup.GetLocationInfo(0, -30, error));
+  EXPECT_EQ(error, QStringLiteral("user account not enabled"));
+  EXPECT_FALSE(lookup.HasItems());
+}
+
+TEST_F(GeoNamesService, FailedRequestsGiveFalse) {
+  GetGeoNamesClient().ReadTimeoutMs = 400;
+  struct Case {
+    const char *what;
+    QByteArray answer;
+  } cases[] = {
+      {"HTTP 500", TFakePlaceService::ServerError()},
+      {"no answer", ""},
+      {"a hang ends after the time-out", "hang"},
+      {"an HTML page", TFakePlaceService::Ok("<html><body><p>Busy<br></body></html>", "text/html")},
+      {"a cut-off body", TFakePlaceService::CutOff("<geonames><geoname><name>Sch")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fService.Answers["/findNearbyPlaceName"] = c.answer;
+    TGeoNames lookup(GetGeoNamesSettings(), GetLocationCache(), GetGeoNamesClient(), QStringLiteral("de"));
+    QString error;
+    EXPECT_FALSE(lookup.GetLocationInfo(48.1, 11.5, error));
+    EXPECT_FALSE(error.isEmpty());
+    double height = 0;
+    fService.Answers["/srtm3"] = c.answer;
+    if (QByteArray(c.what).startsWith("an HTML")) continue;  // a height reply is plain text
+    EXPECT_FALSE(GetAltitudeFromWeb(height, emSrtm3, 48.1, 11.5));
+    EXPECT_EQ(GetLocationCache().FindItem(48.1, 11.5)->AltitudeSrtm3, TCoordinateInfoItem::kNotAsked);
+  }
+  GetGeoNamesSettings().SetFreeBaseUrl(QStringLiteral("http://127.0.0.1:1/"));
+  TGeoNames lookup(GetGeoNamesSettings(), GetLocationCache(), GetGeoNamesClient(), QStringLiteral("de"));
+  QString error;
+  EXPECT_FALSE(lookup.GetLocationInfo(48.1, 11.5, error));
+}
+
+TEST_F(GeoNamesService, HttpsIsKeptEvenWhenTheServerSpeaksPlainHttp) {
+  GetGeoNamesSettings().SetFreeBaseUrl(QStringLiteral("https://127.0.0.1:%1/").arg(fService.Port()));
+  GetGeoNamesClient().ReadTimeoutMs = 500;
+  double height = 0;
+  EXPECT_FALSE(GetAltitudeFromWeb(height, emSrtm3, 1, 2));
+  ASSERT_FALSE(fService.FirstBytes.isEmpty());
+  EXPECT_EQ(fService.FirstBytes.at(0), '\x16');
+}
+
+TEST_F(GeoNamesService, TheAccountNeverReachesTheLog) {
+  QTemporaryDir dir;
+  const QString logFile = dir.filePath("q.log");
+  {
+    TQelLogger logger(logFile);
+    logger.SetAllEnabled(true);
+    logger.SetActive(true);
+    GLogger = &logger;
+    TGeoNamesSettings &settings = GetGeoNamesSettings();
+    settings.SetCommercialBaseUrl(fService.BaseUrl());
+    settings.CommercialUser = QStringLiteral("alice");
+    settings.CommercialToken = QStringLiteral("s3cr3t");
+    settings.UseCommercial = true;
+    fService.Answers["/srtm3"] = TFakePlaceService::Ok("1", "text/plain");
+    fService.Answers["/gtopo30"] = TFakePlaceService::ServerError();
+    double height = 0;
+    EXPECT_TRUE(GetAltitudeFromWeb(height, emSrtm3, 1, 2));
+    EXPECT_FALSE(GetAltitudeFromWeb(height, emGtopo30, 1, 2));
+    GetGeoNamesSettings().SetCommercialBaseUrl(QStringLiteral("http://127.0.0.1:1/"));
+    EXPECT_FALSE(GetAltitudeFromWeb(height, emGtopo30, 3, 4));
+    GLogger = nullptr;
+  }
+  QFile file(logFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray log = file.readAll();
+  EXPECT_TRUE(log.contains("srtm3")) << log.constData();
+  EXPECT_FALSE(log.contains("alice")) << log.constData();
+  EXPECT_FALSE(log.contains("s3cr3t")) << log.constData();
+}
+
+TEST_F(GeoNamesService, HeightsFallBackFromSrtm3ToGtopo30) {
+  struct Case {
+    QByteArray srtm3, gtopo30;
+    double expected;
+  } cases[] = {{"-32768", "730", 730}, {"-32768", "-9999", -10000}, {"512", "730", 512}};
+  for (const Case &c : cases) {
+    GetLocationCache().Clear();
+    fService.Answers["/srtm3"] = TFakePlaceService::Ok(c.srtm3 + "\r\n", "text/plain");
+    fService.Answers["/gtopo30"] = TFakePlaceService::Ok(c.gtopo30 + "\r\n", "text/plain");
+    double height = 0;
+    EXPECT_TRUE(GetAltitudeFromWeb(height, emSrtm3ThenGtopo30, 1, 2));
+    EXPECT_EQ(height, c.expected) << c.srtm3.constData();
+  }
+  // "No height there" is kept and not asked again.
+  fService.Requests.clear();
+  double height = 0;
+  EXPECT_TRUE(GetAltitudeFromWeb(height, emSrtm3, 1, 2));
+  EXPECT_TRUE(fService.Requests.isEmpty());
+}
+
+TEST_F(GeoNamesService, ZoneAliasesResolveToTheirZone) {
+  GetLocationCache().TZData.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
+  fService.Answers["/timezone"] =
+      TFakePlaceService::Ok("<geonames><timezone><timezoneId>Asia/Calcutta</timezoneId></timezone></geonames>");
+  QString zone;
+  double offset = 0;
+  ASSERT_TRUE(GetTimeZoneFromWeb(true, zone, offset, 45000, 22.5, 88.3));
+  EXPECT_EQ(zone, QStringLiteral("Asia/Kolkata"));
+  EXPECT_NEAR(offset * 24, 5.5, 1e-9);
+  EXPECT_EQ(GetLocationCache().FindItem(22.5, 88.3)->TimeZoneId, "Asia/Kolkata");
+  fService.Requests.clear();
+  ASSERT_TRUE(GetTimeZoneFromWeb(true, zone, offset, 45000, 22.5, 88.3));
+  EXPECT_TRUE(fService.Requests.isEmpty());
+
+  fService.Answers["/timezone"] = TFakePlaceService::Ok("<geonames><status message=\"no zone\"/></geonames>");
+  zone = QStringLiteral("kept");
+  EXPECT_FALSE(GetTimeZoneFromWeb(true, zone, offset, 45000, -40, -140));
+  EXPECT_EQ(zone, QStringLiteral("kept"));
+  EXPECT_EQ(offset, 1000);
+}
+
+// Answers the place-name run's questions from a script.
+class TScriptedLocationDialogs : public TLocationDialogs {
+ public:
+  TScriptedLocationDialogs() { SetLocationDialogs(this); }
+  ~TScriptedLocationDialogs() override { SetLocationDialogs(nullptr); }
+  TLocationCandidateChoice SelectLocationCandidate(QObject *, std::vector<std::unique_ptr<TLocationInfo>> &candidates,
+                                                   TImageData *, bool, const QString &, QStringList *, QStringList *,
+                                                   QStringList *, const QString &, bool) override {
+    ++Candidates;
+    if (EditCity) candidates[static_cast<size_t>(Choice.Index)]->City = QStringLiteral("Edited");
+    return Choice;
+  }
+  int AskOverwrite(QObject *, const QStringList &, const QStringList &, const QString &, bool more,
+                   bool &) override {
+    OverwriteMore.append(more);
+    return Overwrite.isEmpty() ? mrCancel : Overwrite.takeFirst();
+  }
+  TLocationCandidateChoice Choice;
+  bool EditCity = false;
+  int Candidates = 0;
+  QList<int> Overwrite;
+  QList<bool> OverwriteMore;
+};
+
+std::vector<std::shared_ptr<TImageData>> Images(const QList<std::pair<double, double>> &positions) {
+  std::vector<std::shared_ptr<TImageData>> images;
+  int n = 0;
+  for (const auto &[lat, lon] : positions) {
+    auto image = TImageData::CreateEmpty(QStringLiteral("/no/such/folder/image%1.jpg").arg(++n));
+    image->SetPosition(false, 1, lat, lon, 1000, 1000, 1000, false);
+    images.push_back(image);
+  }
+  return images;
+}
+
+QString City(TImageData &image) { return VariantText(image.GetValue(TImageDataItemType::IptcCity)); }
+
+TEST_F(GeoNamesService, AFailureMidRunKeepsWhatWasDoneInOneUndoGroup) {
+  AnswerPlace(PostalCode("DE", "München", "Bayern", "", "1"));
+  TScriptedPrompter prompter;
+  prompter.Answer(mrOk);
+  prompter.Answer(mrOk);
+  TScriptedLocationDialogs dialogs;
+  TChangesHistory history;
+  auto images = Images({{48.1, 11.5}, {48.2, 11.5}, {48.3, 11.5}, {48.4, 11.5}, {48.5, 11.5}});
+  images.insert(images.begin() + 1, TImageData::CreateEmpty(QStringLiteral("/no/position.jpg")));
+  TLocationInfoOptions options;
+  options.History = &history;
+  int requests = 0;
+  options.OnProgress = [&] {
+    if (++requests == 2) fService.Answers["/findNearbyPlaceName"] = TFakePlaceService::ServerError();
+  };
+  QString error;
+  EXPECT_EQ(GetLocationInfoForImages(images, options, error), 5);
+  ASSERT_EQ(prompter.Requests().size(), 1);
+  EXPECT_TRUE(prompter.Requests()[0].Text.startsWith(QStringLiteral("HTTP/1.1 500 Internal Server Error\r\n\r\n") +
+                                                  fService.BaseUrl().chopped(1) +
+                                                  QStringLiteral("\r\n\r\nAn error or timeout occured")))
+      << prompter.Requests()[0].Text.toStdString();
+  EXPECT_EQ(City(*images[0]), QStringLiteral("München"));
+  EXPECT_EQ(City(*images[2]), QStringLiteral("München"));
+  EXPECT_EQ(City(*images[3]), QString());
+  EXPECT_EQ(history.GetGroupCount(), 1);
+  history.Undo();
+  EXPECT_EQ(City(*images[0]), QString());
+
+  fService.Answers["/findNearbyPlaceName"] = TFakePlaceService::Ok(kStatus);
+  GetLocationCache().Clear();
+  EXPECT_EQ(GetLocationInfoForImages(Images({{10, 10}}), TLocationInfoOptions(), error), 1);
+  ASSERT_EQ(prompter.Requests().size(), 2);
+  EXPECT_EQ(prompter.Requests()[1].Text,
+            QStringLiteral("GeoNames reports the following problem:\r\n\r\nuser account not enabled"));
+}
+
+TEST_F(GeoNamesService, NearbyImagesReuseAndTheOverwriteAnswersHold) {
+  AnswerPlace(PostalCode("DE", "München", "Bayern", "", "1") + PostalCode("DE", "Garching", "Bayern", "", "2"));
+  TScriptedLocationDialogs dialogs;
+  dialogs.Choice = {1, true, false};
+  dialogs.EditCity = true;
+  auto images = Images({{48.1, 11.5}, {48.10002, 11.50002}, {48.10004, 11.5}, {47, 11}});
+  images[1]->SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Other")));
+  images[2]->SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Other")));
+  images[2]->SetValue(TImageDataItemType::IptcState, Variant(QStringLiteral("Favourite")));
+  images[2]->MarkAutoAssigned(TImageDataItemType::IptcState);
+  dialogs.Overwrite = {mrNo, mrYesToAll};
+  TLocationInfoOptions options;
+  QString error;
+  EXPECT_EQ(GetLocationInfoForImages(images, options, error), 4);
+  EXPECT_EQ(dialogs.Candidates, 1);  // the others reuse or remember
+  EXPECT_EQ(City(*images[0]), QStringLiteral("Edited"));
+  EXPECT_EQ(City(*images[1]), QStringLiteral("Other"));  // "No": left whole
+  EXPECT_EQ(VariantText(images[1]->GetValue(TImageDataItemType::IptcState)), QString());
+  EXPECT_EQ(City(*images[2]), QStringLiteral("Edited"));
+  EXPECT_EQ(VariantText(images[2]->GetValue(TImageDataItemType::IptcState)), QStringLiteral("Favourite"));
+  EXPECT_EQ(City(*images[3]), QStringLiteral("Edited"));  // remembered by its received key
+  EXPECT_EQ(dialogs.OverwriteMore, (QList<bool>{true, true}));
+}
+
+TEST_F(GeoNamesService, CancelAndEscStopTheRun) {
+  AnswerPlace(PostalCode("DE", "München", "Bayern", "", "1"));
+  std::atomic<bool> cancel = false;
+  TLocationInfoOptions options;
+  options.Cancel = &cancel;
+  int steps = 0;
+  options.OnProgress = [&] { cancel = ++steps == 2; };
+  QString error;
+  EXPECT_EQ(GetLocationInfoForImages(Images({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}), options, error), 2);
+  EXPECT_EQ(GetLocationInfoForImages({TImageData::CreateEmpty()}, options, error), 0);
+}
+
+}  // namespace

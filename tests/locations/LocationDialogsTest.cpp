@@ -1,0 +1,104 @@
+#include "locations/ui/OverwriteIPTCLocationInfo.h"
+#include "locations/ui/SelectStateAndCity.h"
+
+#include "../common/WidgetPictures.h"
+#include "common/IniFile.h"
+#include "common/EditHistory.h"
+#include "common/Prompt.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataItem.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quorvel;
+
+class LocationDialogsTest : public QObject {
+  Q_OBJECT
+
+  static std::vector<std::unique_ptr<TLocationInfo>> Candidates() {
+    std::vector<std::unique_ptr<TLocationInfo>> list;
+    list.push_back(std::make_unique<TLocationInfo>("DE", "DEU", QStringLiteral("Germany"), QStringLiteral("Bayern"),
+                                                   QStringLiteral("München"), QStringLiteral("Schwabing"), 12.3456));
+    list.push_back(std::make_unique<TLocationInfo>("DE", "DEU", QStringLiteral("Germany"), QStringLiteral("Bayern"),
+                                                   QString(), QStringLiteral("Garching"), 0));
+    return list;
+  }
+
+ private Q_SLOTS:
+  void candidateLines() {
+    auto list = Candidates();
+    QCOMPARE(LocationCandidateLine(*list[0], false), QStringLiteral("Bayern; München; Schwabing (12.35 km)"));
+    QCOMPARE(LocationCandidateLine(*list[0], true), QStringLiteral("Bayern; München; Schwabing (7.67 miles)"));
+    QCOMPARE(LocationCandidateLine(*list[1], false), QStringLiteral("Bayern; -; Garching (0.00 km)"));
+  }
+
+  void candidateEditsReachTheCandidateAndTheHistory() {
+    QTemporaryDir dir;
+    const QString settingsFile = dir.filePath("config.ini");
+    auto list = Candidates();
+    QStringList cities = {QStringLiteral("Augsburg")};
+    TfrmSelectStateAndCity dialog(nullptr, list, QStringLiteral("en"), nullptr, &cities, nullptr, settingsFile, false);
+    dialog.SetMultiple(true);
+    auto image = TImageData::CreateEmpty(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/GPS.jpg"));
+    image->SetValue(TImageDataItemType::IptcState, Variant(QStringLiteral("Favourite State")));
+    image->MarkAutoAssigned(TImageDataItemType::IptcState);
+    dialog.SetImage(image.get());
+    dialog.show();
+    QVERIFY(!dialog.coState->isEnabled());
+    QCOMPARE(dialog.coState->currentText(), QStringLiteral("Favourite State"));
+    QCOMPARE(dialog.lbStatesAndCities->count(), 2);
+    SaveWidgetPicture(&dialog, QStringLiteral("location_candidates_preview"));
+    dialog.lbStatesAndCities->setCurrentRow(1);
+    dialog.coCity->setEditText(QStringLiteral("Eching"));
+    dialog.btnSelectForAll->click();
+    QCOMPARE(dialog.result(), int(mrAll));
+    QCOMPARE(list[1]->City, QStringLiteral("Eching"));
+    QCOMPARE(list[1]->State, QStringLiteral("Favourite State"));
+    QCOMPARE(cities.value(0), QStringLiteral("Eching"));
+    // An unchanged sublocation leaves its stored history alone; the city list came from the caller.
+    const TIniFile ini(settingsFile);
+    QVERIFY(ReadEditHistory(ini, GetImageDataItemFieldNumber(TImageDataItemType::IptcSublocation)).isEmpty());
+  }
+
+  void candidateWithoutPreview() {
+    auto list = Candidates();
+    TfrmSelectStateAndCity dialog(nullptr, list, QStringLiteral("en"), nullptr, nullptr, nullptr, QString(), true);
+    dialog.SetMultiple(false);
+    auto image = TImageData::CreateEmpty(QStringLiteral("/no/such/image.jpg"));
+    dialog.SetImage(image.get());
+    dialog.show();
+    QVERIFY(!dialog.pnlPreview->isVisible());
+    QVERIFY(!dialog.btnSelectForAll->isVisible());
+    SaveWidgetPicture(&dialog, QStringLiteral("location_candidates"));
+    dialog.btnCancel->click();
+    QCOMPARE(dialog.result(), int(mrCancel));
+  }
+
+  void overwriteQuestion() {
+    const QStringList oldValues = {QStringLiteral("DEU / Germany"), QStringLiteral("Bayern"), QStringLiteral("Augsburg"),
+                                   QString()};
+    const QStringList newValues = {QStringLiteral("DEU / Germany"), QStringLiteral("Bayern"), QStringLiteral("München"),
+                                   QStringLiteral("Schwabing")};
+    for (const bool more : {true, false}) {
+      TfrmOverwriteIPTCLocationInfo dialog(nullptr, oldValues, newValues);
+      dialog.SetImage(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/GPS.jpg"));
+      dialog.SetMultiple(more);
+      dialog.show();
+      QCOMPARE(dialog.btnYesToAll->isVisible(), more);
+      QCOMPARE(dialog.btnNoToAll->isVisible(), more);
+      QCOMPARE(dialog.edNew[2]->text(), QStringLiteral("München"));
+      SaveWidgetPicture(&dialog, more ? QStringLiteral("location_overwrite_more") : QStringLiteral("location_overwrite_last"));
+      QTest::keyClick(&dialog, Qt::Key_Escape);
+      QCOMPARE(dialog.result(), int(mrCancel));
+    }
+  }
+};
+
+QTEST_MAIN(LocationDialogsTest)
+#include "LocationDialogsTest.moc"
