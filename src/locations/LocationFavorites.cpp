@@ -209,4 +209,14 @@ TGeoCoordinate TLocationFavoritesSearchReference::GetItem(int index) const {
   return favorite ? TGeoCoordinate(favorite->Latitude, favorite->Longitude) : TGeoCoordinate();
 }
 
+QString TLocationFavoritesSearchReference::GetName(int index) const {
+  const TLocationFavorite *favorite = FFavorites.GetItem(index);
+  return favorite ? favorite->Name : QString();
+}
+
+int TLocationFavoritesSearchReference::GetRadius(int index) const {
+  const TLocationFavorite *favorite = FFavorites.GetItem(index);
+  return favorite ? favorite->Radius : 0;
+}
+
 }  // namespace quorvel

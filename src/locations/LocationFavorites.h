@@ -110,6 +110,9 @@ class TLocationFavoritesSearchReference : public TImageSearchFavorites {
   explicit TLocationFavoritesSearchReference(const TLocationFavorites &favorites) : FFavorites(favorites) {}
   int IndexOfName(const QString &name) const override { return FFavorites.IndexOfName(name); }
   TGeoCoordinate GetItem(int index) const override;
+  int GetCount() const override { return FFavorites.GetCount(); }
+  QString GetName(int index) const override;
+  int GetRadius(int index) const override;
 
  private:
   const TLocationFavorites &FFavorites;
