@@ -64,6 +64,7 @@ struct TGeneralKeys {
   // In the keyring when one answers (GeoNamesTokenInKeyring), else enciphered in the file.
   QString GeoNamesCommercialToken;
   bool GeoNamesTokenInKeyring = false;
+  QString GeoNamesUnreadableToken;  // a stored form this program cannot read: kept as it is
 
   // The small sections.
   QString SearchNearbyCondition;  // [Search] NearbyCondition
