@@ -98,6 +98,10 @@ void TInfoFieldSets::SelectInfoFieldSet(const QString &name) {
 
 void TInfoFieldSets::SetCurrentInfoFields(const TCustomFieldList &fields) {
   FCustomFields = WriteFieldList(fields);
+  FindCurrentName(fields);
+}
+
+void TInfoFieldSets::FindCurrentName(const TCustomFieldList &fields) {
   FCurrentName.clear();
   for (const QString &name : FNames) {
     if (SameNames(ReadInfoFieldSet(name), fields)) {
@@ -107,9 +111,10 @@ void TInfoFieldSets::SetCurrentInfoFields(const TCustomFieldList &fields) {
   }
 }
 
+// The stored list stays byte for byte: only the names are read again.
 void TInfoFieldSets::Refresh() {
   FNames = ReadInfoFieldSetNames();
-  SetCurrentInfoFields(CustomFields());
+  FindCurrentName(CustomFields());
 }
 
 }  // namespace quorvel

@@ -46,6 +46,8 @@ class TInfoFieldSets {
   void Refresh();
 
  private:
+  void FindCurrentName(const TCustomFieldList &fields);
+
   QByteArray &FCustomFields;
   QString FIniFile;
   QStringList FNames;

@@ -213,6 +213,7 @@ void TSettings::ReadKeys(TIniFile &ini) {
   TMapKeys::BindKeys(io, FDefaults);
   TDataKeys::BindKeys(io, FDefaults);
   MigrateWriteOptions(ini);
+  ReadCustomFileTypes(ini);
   for (const auto &options : FFileFormatOptions) options->LoadFromIni(ini, kFileOptions);
   GCropFactors().LoadFromIni(ini, QStringLiteral("CameraCrops"));
 }
@@ -249,6 +250,7 @@ void TSettings::WriteKeys(TIniFile &ini) {
   TFilesKeys::BindKeys(io, FDefaults);
   TMapKeys::BindKeys(io, FDefaults);
   TDataKeys::BindKeys(io, FDefaults);
+  WriteCustomFileTypes(ini);
   for (const auto &options : FFileFormatOptions) options->SaveToIni(ini, kFileOptions);
   GCropFactors().SaveToIni(ini, QStringLiteral("CameraCrops"));
 }

@@ -83,8 +83,24 @@ class TSettings : public TImageDataSaveSettings,
   // The write options: one object per format group Jpeg to RawPhaseOne ([FileOptions]).
   int FileFormatOptionsCount() const { return static_cast<int>(FFileFormatOptions.size()); }
   TFileFormatOptions *GetFileFormatOptions(int index) const;
+  // The options whose key (TFileFormatOptions::GetKey) is the text; null when none.
+  TFileFormatOptions *FindFileFormatOptionsByName(const QString &key) const;
   // A copy of the options whose group holds the file's extension; null when none does.
   std::unique_ptr<TFileFormatOptions> FindFileFormatOptions(const QString &fileName) const override;
+
+  // The supported file formats (one per extension) and their groups, with the custom extensions.
+  TFileFormatGroups &FileFormatGroups() { return FFileFormatGroups; }
+  int FileFormatCount() const { return static_cast<int>(FFileFormatList.size()); }
+  TFileFormat *GetFileFormat(int index) const;
+
+  // Custom file types ([CustomFileTypes]): extensions no group holds, written to sidecar files only.
+  // Adding fails for an extension some options already cover; deleting fails for one no custom type has.
+  bool AddCustomFileType(const QString &extension);
+  bool DeleteCustomFileType(const QString &extension);
+  void DeleteAllCustomFileTypes();
+  // The first extension of every custom type, sorted.
+  QStringList GetCustomFileTypes() const;
+  int CustomFileTypeCount() const;
 
   // What the saves read (TImageDataSaveSettings).
   bool GetCopyTakenDateToAllExifDates() const override;
@@ -136,6 +152,9 @@ class TSettings : public TImageDataSaveSettings,
   void ReadKeys(TIniFile &ini);
   void WriteKeys(TIniFile &ini);
   void MigrateWriteOptions(TIniFile &ini);
+  void ReadCustomFileTypes(const TIniFile &ini);
+  void WriteCustomFileTypes(TIniFile &ini) const;
+  void SortFileFormatOptions();
   void SaveOnce(bool light);
   void CopyTranslations();
   void CopyExifToolConfig();
@@ -152,6 +171,8 @@ class TSettings : public TImageDataSaveSettings,
   int FSaveRetryCount = 0;
   bool FSettingsFileUnreadable = false;
   TFileFormatOptionsList FFileFormatOptions;
+  TFileFormatList FFileFormatList;
+  TFileFormatGroups FFileFormatGroups{&FFileFormatList};
   std::unique_ptr<TProxySettings> FProxy;
   TLanguages FLanguages;
   std::unique_ptr<TInfoFieldSets> FInfoFieldSets;

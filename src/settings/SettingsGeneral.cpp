@@ -124,6 +124,9 @@ void TGeneralKeys::BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults) 
     QString stored;
     io.Text("CommercialToken", stored, QString());
     GeoNamesCommercialToken = CipherValue(stored, false, CredentialKey);
+    GeoNamesUnreadableToken = GeoNamesCommercialToken.isEmpty() ? stored : QString();
+  } else if (GeoNamesCommercialToken.isEmpty() && !GeoNamesUnreadableToken.isEmpty()) {
+    io.WriteText("CommercialToken", GeoNamesUnreadableToken);
   } else if (GeoNamesTokenInKeyring || GeoNamesCommercialToken.isEmpty()) {
     io.Delete("CommercialToken");
   } else {

@@ -65,6 +65,7 @@ struct TGeneralKeys {
   QString GeoNamesCommercialToken;
   bool GeoNamesTokenInKeyring = false;
   QString GeoNamesAccountUrl;
+  QString GeoNamesUnreadableToken;  // a stored form this program cannot read: kept as it is
 
   // The small sections.
   QString SearchNearbyCondition;  // [Search] NearbyCondition

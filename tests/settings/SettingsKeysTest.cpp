@@ -438,6 +438,7 @@ TEST(SettingsKeys, ALegacyFileIsKeptAsOldAndRewrittenWithTheCurrentKeys) {
   EXPECT_FALSE(rewritten.isEmpty());
 }
 
+// A stored token this program cannot read back is kept as it is; the proxy password nobody reads goes.
 TEST(SettingsKeys, SectionsOfOtherOwnersAndStoredSecretsSurviveASave) {
   Home home;
   home.WriteConfig(
@@ -454,7 +455,7 @@ TEST(SettingsKeys, SectionsOfOtherOwnersAndStoredSecretsSurviveASave) {
   EXPECT_EQ(ini.ReadString("Shortcuts", "acSettings"), QByteArray("Ctrl+P"));
   EXPECT_EQ(ini.ReadString("Hints", "FirstStart"), QByteArray("0"));
   EXPECT_EQ(ini.ReadString("ExifToolCommands", "Count"), QByteArray("2"));
-  EXPECT_EQ(ini.ReadString("Internet", "ProxyPassword"), QByteArray("A1B2C3"));
+  EXPECT_FALSE(ini.ValueExists("Internet", "ProxyPassword"));
   EXPECT_EQ(ini.ReadString("GeoNames", "CommercialToken"), QByteArray("DEADBEEF"));
   EXPECT_EQ(ini.ReadString("Toolbar.Files.Groups", "View"), QByteArray("1"));
 }
@@ -642,6 +643,45 @@ TEST(SettingsTranslations, OnlyTheExifToolConfigurationIsCopied) {
   TSettings settings(home.folders);
   EXPECT_TRUE(QFileInfo::exists(settings.DataFolder() + "tools/.ExifTool_config"));
   EXPECT_FALSE(QFileInfo::exists(settings.DataFolder() + "tools/exiftool"));
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(SettingsKeys, CustomFileTypesAreStoredAndFindTheirOptions) {
+  Home home;
+  home.WriteConfig("[Misc]\nLastStartVersion=Quorvel 0.1.0 beta\n[CustomFileTypes]\n20=PDF\n21=jpg\n");
+  {
+    TSettings settings(home.folders);
+    settings.Load();
+    // A known extension is no custom type; the stored upper case is lowered.
+    EXPECT_EQ(settings.GetCustomFileTypes(), QStringList{QStringLiteral("pdf")});
+    EXPECT_FALSE(settings.AddCustomFileType(QStringLiteral("JPG")));
+    EXPECT_FALSE(settings.AddCustomFileType(QStringLiteral("pdf")));
+    EXPECT_TRUE(settings.AddCustomFileType(QStringLiteral("xyz")));
+    EXPECT_EQ(settings.CustomFileTypeCount(), 2);
+    EXPECT_TRUE(settings.FileFormatGroups().ContainsExtension(QStringLiteral("xyz"), true));
+    const auto options = settings.FindFileFormatOptions(QStringLiteral("/photos/scan.XYZ"));
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->GroupType(), TFileFormatGroupType::Custom);
+    EXPECT_NE(settings.FindFileFormatOptionsByName(options->GetKey()), nullptr);
+    EXPECT_FALSE(settings.DeleteCustomFileType(QStringLiteral("tif")));
+    settings.Save();
+  }
+  TIniFile ini(home.Config());
+  const QStringList keys = ini.ReadSection(QStringLiteral("CustomFileTypes"));
+  ASSERT_EQ(keys.size(), 2);
+  // Keys are the types' positions among all write options, after the fourteen format groups.
+  EXPECT_EQ(keys, (QStringList{QStringLiteral("15"), QStringLiteral("16")}));
+  TSettings again(home.folders);
+  again.Load();
+  EXPECT_EQ(again.GetCustomFileTypes(), (QStringList{QStringLiteral("pdf"), QStringLiteral("xyz")}));
+  again.DeleteAllCustomFileTypes();
+  EXPECT_EQ(again.CustomFileTypeCount(), 0);
+  EXPECT_FALSE(again.FileFormatGroups().ContainsExtension(QStringLiteral("xyz"), true));
 }
 
 }  // namespace
