@@ -18,6 +18,7 @@
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/ui/Themes.h"
+#include "mainwindow/preview/ThumbnailService.h"
 #include "mainwindow/preview/ui/ImageView.h"
 #include "platform/TaskbarProgress.h"
 #include "settings/ui/AssignImageLists.h"
@@ -198,6 +199,8 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
   // The widgets still close after this body; focus changes then find no commands.
   disconnect(FFocusConnection);
   FIdleTimer.stop();
+  // The file list outlives the thumbnail service it asks.
+  if (FFileList) FFileList->SetThumbnailSource(nullptr);
   for (const auto &thread : GRefreshThreads()) {
     thread->Terminate();
     thread->WaitFor();
@@ -244,13 +247,7 @@ void TfrmQuorvelMain::CreatePanels() {
     dock->setWidget(Placeholder(name));
     FDocks.insert(name, dock);
   }
-  auto *previewPanel = new QWidget;
-  previewPanel->setObjectName(QStringLiteral("pnlPreview2"));
-  FDocks.value(QStringLiteral("aqdockPreview"))->setWidget(previewPanel);
-  FImageView = std::make_unique<TImageView>();
-  FImageView->SetParentPanel(previewPanel);
-  FImageView->SetLoadMode(kLoadModeFullRaw);
-  AddIdleCheck([this] { return !FImageView->IsLoading(); });
+  CreatePreviewPanel();
   // Preview and metadata on the right, map beside the file list, tracks and map log below the map,
   // folders on the left.
   addDockWidget(Qt::LeftDockWidgetArea, FDocks.value(QStringLiteral("aqdockFolderTree")));
@@ -468,11 +465,13 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
   SetTheme(FSettings->Theme);
   SetToolbarIconSize(FSettings->ToolbarsIconSize == 1 ? 1 : 2);
   SetAllCaptions();
+  ApplyPreviewSettings();
 }
 
 void TfrmQuorvelMain::StoreUIStateToSettings() {
   FSettings->WindowGeometry = saveGeometry();
   if (FMetadataOptions) StoreMetadataOptions(*FMetadataOptions, *FSettings);
+  StorePreviewSettings();
   if (!FFileList) return;
   FSettings->ViewMode = static_cast<quint8>(FFileList->ViewMode());
   FSettings->ThumbnailSize = FFileList->ThumbnailSize();
@@ -528,6 +527,7 @@ void TfrmQuorvelMain::ApplyThemeColours() {
   QPalette files = FFilesPanel->palette();
   files.setColor(QPalette::Window, colours.DockBackground);
   FFilesPanel->setPalette(files);
+  SetPreviewBackground(colours.DockBackground);
 }
 
 void TfrmQuorvelMain::SetToolbarIconSize(int size) {
@@ -537,6 +537,7 @@ void TfrmQuorvelMain::SetToolbarIconSize(int size) {
   AssignImageLists(*this, *FSettings, 0);
   // The docked panels' toolbars follow the window's.
   if (FMetadataPanel) AssignImageLists(*FMetadataPanel, *FSettings, 0);
+  if (QWidget *preview = PanelWidget(QStringLiteral("aqdockPreview"))) AssignImageLists(*preview, *FSettings, 0);
 }
 
 TWindowState TfrmQuorvelMain::CurrentState() const {

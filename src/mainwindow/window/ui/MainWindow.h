@@ -34,6 +34,7 @@ struct TMetadataOptions;
 class TdmImageLists;
 class TfspTaskbarMgr;
 class TImageView;
+class TThumbnailService;
 class TImageDataQueue;
 class TQelLogger;
 
@@ -143,6 +144,16 @@ class TfrmQuorvelMain : public QMainWindow {
   void FocusSettled(TMyExplorerItem *item);
   void ShowFocusedInPreview(TMyExplorerItem *item);
   bool PanelShown(const QString &name) const;
+  // The preview panel: its view, toolbar, submenu, settings and the person regions it draws.
+  void CreatePreviewPanel();
+  void OnPreviewFitModeClick(int mode);
+  void RebuildPreviewZoomMenu(QMenu *menu);
+  void SetPreviewMenuCaptions();
+  void ApplyPreviewSettings();
+  void StorePreviewSettings();
+  void SetPreviewBackground(const QColor &colour);
+  void PreviewImageShown();
+  void PreviewImagePoint(double x, double y);
   void ExecuteDeferred(QObject *action);
   void AfterStart();
   void OpenFirstFolder();
@@ -166,6 +177,7 @@ class TfrmQuorvelMain : public QMainWindow {
   std::unique_ptr<TChangesHistory> FChangesHistory;
   std::unique_ptr<TSettings> FSettings;
   std::unique_ptr<TImageView> FImageView;
+  std::unique_ptr<TThumbnailService> FThumbnailService;  // the file list's thumbnails
   std::unique_ptr<TExifTool> FExifTool;
   std::unique_ptr<TMetadataOptions> FMetadataOptions;
   TMetadataPanel *FMetadataPanel = nullptr;  // owned by its dock, deleted before FExifTool

@@ -127,6 +127,7 @@ void TfrmQuorvelMain::SetAllCaptions() {
   Menu(QStringLiteral("subLanguagePopup"))->setTitle(TranslateText(QStringLiteral("Language")));
   for (QToolBar *toolbar : std::as_const(FToolbars)) toolbar->setWindowTitle(TranslateText(QStringLiteral("Toolbar")));
   SetPanelCaptions();
+  SetPreviewMenuCaptions();
 }
 
 void TfrmQuorvelMain::SetPanelCaptions() {
