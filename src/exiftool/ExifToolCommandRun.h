@@ -27,8 +27,6 @@ struct TExifToolCommandRunResult {
 // without blocking the event loop; both output channels are drained while it runs. Cancel asks
 // ExifTool to end and kills it when it has not ended after a grace period.
 class TExifToolCommandRun : public QObject {
-  Q_OBJECT
-
  public:
   static constexpr int kCancelGraceMs = 2000;
 
