@@ -173,6 +173,8 @@ void TExifToolCommandSettings::SaveToIni(TIniFile &ini) const {
   } else {
     FCommands.SaveToFile(CommandsFile());
   }
+  // Loading merged the defaults when they were due.
+  ini.WriteBool(FSection, QStringLiteral("DefaultsCreated"), true);
   ini.WriteUtf8String(FSection, QStringLiteral("RunningTimesForRead"), FRead.ToText());
   ini.WriteUtf8String(FSection, QStringLiteral("RunningTimesForWrite"), FWrite.ToText());
   const QString params = FSection + QStringLiteral(".Params");

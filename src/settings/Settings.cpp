@@ -188,6 +188,7 @@ void TSettings::Load(const QString &fileName) {
     TIniFile ini(file);
     const auto guard = Lock();
     ReadKeys(ini);
+    if (OnLoadKeys) OnLoadKeys(ini);
   }
   // A file of an older format stays beside the new one, byte for byte; a first start has none.
   if (LastStartVersion.isEmpty() && file == FSettingsFile) {
@@ -268,6 +269,7 @@ void TSettings::SaveOnce(bool light) {
       TFilesKeys::BindLightKeys(io);
     }
     if (!light) WriteKeys(ini);
+    if (!light && OnSaveKeys) OnSaveKeys(ini);
     ini.UpdateFile();
   } catch (const Error &error) {
     throw TSettingsFileError(error.Message());

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -62,6 +63,11 @@ class TSettings : public TImageDataSaveSettings,
   // histories and favourite folders. A failed write is tried again up to five times (50 ms apart,
   // as full saves); the sixth failure in a row throws TSettingsFileError.
   void Save(bool light = false);
+
+  // Keys kept by an object of a later subsystem (the user's ExifTool commands): read after the
+  // settings' own keys, written with them on every full save.
+  std::function<void(TIniFile &)> OnLoadKeys;
+  std::function<void(TIniFile &)> OnSaveKeys;
 
   // Takes the lock the save threads read under.
   std::unique_lock<std::mutex> Lock() const { return std::unique_lock<std::mutex>(FLock); }

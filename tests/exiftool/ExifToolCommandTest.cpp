@@ -4,8 +4,11 @@
 #include "exiftool/ExifToolCommandSettings.h"
 #include "exiftool/ExifToolCommandTemplates.h"
 #include "imagedata/record/ImageDataFields.h"
+#include "settings/Settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -336,4 +339,34 @@ TEST(ExifToolCommandSettings, AnUnreadableCommandsFileIsNeverOverwritten) {
   QFile read(file);
   ASSERT_TRUE(read.open(QIODevice::ReadOnly));
   EXPECT_EQ(read.readAll(), QByteArray("<exifToolCommands><item"));
+}
+
+TEST(ExifToolCommandSettings, TheSettingsLoadAndSaveTheCommandsBesideTheirFile) {
+  QTemporaryDir home;
+  TSettingsFolders folders;
+  folders.ProgramFolder = home.filePath(QStringLiteral("program"));
+  folders.DocumentsFolder = home.filePath(QStringLiteral("Documents"));
+  folders.AppDataFolder = home.filePath(QStringLiteral("data"));
+  QDir().mkpath(folders.ProgramFolder);
+  auto attach = [](TSettings &settings, TExifToolCommandSettings &commands) {
+    settings.OnLoadKeys = [&commands](TIniFile &ini) { commands.LoadFromIni(ini); };
+    settings.OnSaveKeys = [&commands](TIniFile &ini) { commands.SaveToIni(ini); };
+  };
+  {
+    TSettings settings(folders);
+    TExifToolCommandSettings commands(QFileInfo(settings.SettingsFile()).absolutePath());
+    attach(settings, commands);
+    settings.Load();
+    EXPECT_EQ(commands.Commands().Count(), 6);
+    EXPECT_TRUE(QFile::exists(commands.CommandsFile()));
+    commands.AddRunningTime(30, 3, true);
+    commands.Commands().AddCommand("", "Mine", "", "-G", false, false, {}, {});
+    settings.Save();
+  }
+  TSettings settings(folders);
+  TExifToolCommandSettings commands(QFileInfo(settings.SettingsFile()).absolutePath());
+  attach(settings, commands);
+  settings.Load();
+  EXPECT_EQ(commands.Commands().Count(), 7);
+  EXPECT_EQ(commands.EstimateSeconds(true, 1), 10);
 }

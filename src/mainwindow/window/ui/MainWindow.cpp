@@ -12,6 +12,7 @@
 #include "common/Paths.h"
 #include "common/TempFiles.h"
 #include "exiftool/ExifTool.h"
+#include "exiftool/ExifToolCommandSettings.h"
 #include "mainwindow/metadata/MetadataOptions.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -150,6 +151,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   };
   FChangesHistory = std::make_unique<TChangesHistory>();
   FSettings = std::make_unique<TSettings>(folders);
+  CreateExifToolCommands();
 
   CreateCommands();
   CreateMenus();

@@ -27,6 +27,7 @@ namespace quorvel {
 
 class TChangesHistory;
 class TExifTool;
+class TExifToolCommandSettings;
 class TFileListPanel;
 class TMetadataPanel;
 class TMyExplorerItem;
@@ -74,6 +75,8 @@ class TfrmQuorvelMain : public QMainWindow {
   const QList<QToolBar *> &Toolbars() const { return FToolbars; }
 
   TSettings &Settings() const { return *FSettings; }
+  // The user's ExifTool commands, loaded and saved with the settings.
+  TExifToolCommandSettings &ExifToolCommands() const { return *FExifToolCommands; }
   TActionTimer &ActionTimer() { return *FActionTimer; }
   TBusyState &BusyState() { return FBusy; }
   TChangesHistory &ChangesHistory() { return *FChangesHistory; }
@@ -140,6 +143,7 @@ class TfrmQuorvelMain : public QMainWindow {
   void SizePanels();
   void CreateStatusBar();
   void CreateMetadataPanel();
+  void CreateExifToolCommands();
   // The file list's focus has settled: the metadata panel and the preview follow it.
   void FocusSettled(TMyExplorerItem *item);
   void ShowFocusedInPreview(TMyExplorerItem *item);
@@ -176,6 +180,7 @@ class TfrmQuorvelMain : public QMainWindow {
   std::unique_ptr<TActionTimer> FActionTimer;
   std::unique_ptr<TChangesHistory> FChangesHistory;
   std::unique_ptr<TSettings> FSettings;
+  std::unique_ptr<TExifToolCommandSettings> FExifToolCommands;
   std::unique_ptr<TImageView> FImageView;
   std::unique_ptr<TThumbnailService> FThumbnailService;  // the file list's thumbnails
   std::unique_ptr<TExifTool> FExifTool;
