@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -156,4 +157,34 @@ TEST(ExifToolCommandRun, ArgumentFileHoldsAbsoluteNamesOneALine) {
                                                    QStringLiteral("/p/a\nb\\c.jpg"), QStringLiteral("/p/end .jpg ")}),
             "/p/-n.jpg\n" + (here + QStringLiteral("/rel.jpg")).toUtf8() +
                 "\n#[CSTR]/p/a\\nb\\\\c.jpg\n#[CSTR]/p/end .jpg \n");
+}
+
+TEST(ExifToolCommandRun, QvinfoRunsANamedCommandWithItsInputs) {
+  QTemporaryDir dir;
+  const QString image = CopyFixture(dir, "Canon.jpg", QStringLiteral("a b.jpg"));
+  const QString commands = dir.filePath(QStringLiteral("commands.xml"));
+  QFile xml(commands);
+  ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+  xml.write("<exifToolCommands>"
+            "<item name=\"Title\" isWriteCommand=\"true\"><args><item>-overwrite_original</item>"
+            "<item>-XMP:Title={INPUT}</item></args></item>"
+            "<item name=\"Odd\"><args><item>-x={FOO}</item></args></item></exifToolCommands>");
+  xml.close();
+  struct Case {
+    QStringList Arguments;
+    int Exit;
+  };
+  const Case cases[] = {
+      {{"Title", image, "--commands", commands, "--input", "title=x -all= $(id)"}, 0},
+      {{"Odd", image, "--commands", commands}, 1},
+      {{"None", image, "--commands", commands}, 1},
+      {{"Title", image, "--commands", dir.filePath(QStringLiteral("missing.xml"))}, 1},
+  };
+  for (const Case &c : cases) {
+    QProcess qvinfo;
+    qvinfo.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), QStringList{QStringLiteral("exiftool-command")} + c.Arguments);
+    ASSERT_TRUE(qvinfo.waitForFinished(60000));
+    EXPECT_EQ(qvinfo.exitCode(), c.Exit) << qPrintable(c.Arguments.join(u' ')) << qvinfo.readAllStandardError().constData();
+  }
+  EXPECT_EQ(ReadTag(image, "XMP:Title"), QStringLiteral("x -all= $(id)"));
 }
