@@ -89,7 +89,7 @@ void TExifToolVersionInfo::Read(const QString &url, const QString &proxyHost) {
     GLog(lcError, QStringLiteral("TExifToolVersionInfo.Create(\"%1\"): the release feed could not be read").arg(proxyHost));
     return;
   }
-  FItems = ParseFeed(feed);
+  LoadFeed(feed);
 }
 
 const TExifToolVersionItem *TExifToolVersionInfo::GetItem(int index) const {

@@ -26,6 +26,8 @@ class TExifToolVersionInfo {
   // Reads the feed; never throws. A failure keeps what was read and is logged, naming the proxy's
   // host only.
   void Read(const QString &url = FeedUrl(), const QString &proxyHost = QString());
+  // Takes the releases of a feed document already at hand.
+  void LoadFeed(const QByteArray &feed) { FItems = ParseFeed(feed); }
   // The releases of a feed document; an unreadable document gives none.
   static std::vector<TExifToolVersionItem> ParseFeed(const QByteArray &feed);
 
