@@ -195,6 +195,7 @@ void TSettings::Load(const QString &fileName) {
     TIniFile ini(file);
     const auto guard = Lock();
     ReadKeys(ini);
+    if (OnLoadKeys) OnLoadKeys(ini);
   }
   ReadKeyringCredentials();
   FInfoFieldSets->Refresh();
@@ -290,6 +291,7 @@ void TSettings::SaveOnce(bool light) {
       TFilesKeys::BindLightKeys(io);
     }
     if (!light) WriteKeys(ini);
+    if (!light && OnSaveKeys) OnSaveKeys(ini);
     ini.UpdateFile();
     if (!light) FImageSearch->SaveToFile(SearchFileName());
   } catch (const Error &error) {

@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -69,6 +70,11 @@ class TSettings : public TImageDataSaveSettings,
   void Save(bool light = false);
   // Writes every key into another file (credentials as the settings file holds them).
   void SaveTo(const QString &fileName);
+
+  // Keys kept by an object of a later subsystem (the user's ExifTool commands): read after the
+  // settings' own keys, written with them on every full save.
+  std::function<void(TIniFile &)> OnLoadKeys;
+  std::function<void(TIniFile &)> OnSaveKeys;
 
   // Takes the lock the save threads read under.
   std::unique_lock<std::mutex> Lock() const { return std::unique_lock<std::mutex>(FLock); }

@@ -66,6 +66,16 @@ const QList<TCommandInfo> &CommandTable() {
       {"acViewDockMapLog", "mnuView", "Map Log", "Show or hide the map log", "", false, true},
       {"acViewDockFolderTree", "mnuView", "Folders", "Show or hide the folders", "", false, true},
 
+      // The preview panel's commands: its toolbar and the preview submenu of the View menu.
+      {"acPreviewAutofit", "subPreviewPopup", "Fit Automatically", "Fit image automatically", "", true, true},
+      {"acPreviewAutoCenter", "subPreviewPopup", "Center", "Center image automatically", "", true, true},
+      {"acPreviewFitModeWidthAndHeight", "subPreviewPopup", "Width and Height", "Fit image to width and height", "", true, true},
+      {"acPreviewFitModeWidth", "subPreviewPopup", "Width", "Fit image to width", "", true, true},
+      {"acPreviewFitModeHeight", "subPreviewPopup", "Height", "Fit image to height", "", true, true},
+      {"acPreviewFitModeWidthOrHeight", "subPreviewPopup", "Width or Height", "Fit image to width or height", "", true, true},
+      {"acPreview100", "subPreviewPopup", "100%", "100%", "", true},
+      {"acPreviewFit", "subPreviewPopup", "Fit", "Fit image", "", true},
+
       {"acSynchronizeGPS", "mnuImages", "Synchronize with GPS Tracks...", "Set positions from tracks", "", false},
       {"acFilesEditLocation", "mnuImages", "Edit Data...", "Edit the data of the selected images", "Ctrl+E", false},
       {"acFilesTakenDateToGpsDate", "mnuImages", "Taken Date to GPS Date", "Copy the taken date to the GPS date", "", true},

@@ -8,7 +8,7 @@ namespace quorvel {
 // catalogue's text for that command, translated when the captions are set).
 struct TCommandInfo {
   const char *Name;
-  const char *Menu;      // the main menu it belongs to; empty for hidden and deferred commands
+  const char *Menu;      // the main menu or submenu it belongs to; empty for hidden and deferred commands
   const char *Caption;
   const char *Hint;
   const char *Shortcut;  // portable key-sequence text; empty for none

@@ -39,14 +39,18 @@ class TImageView : public QObject {
   void SetLoadMode(int mode);
   int GetLoadMode() const { return FLoadMode; }
   void SetFitMode(int mode);
+  int GetFitMode() const { return FFitMode; }
   void SetAutoFit(bool on);
+  bool GetAutoFit() const { return FAutoFit; }
   void SetAutoCenter(bool on);
+  bool GetAutoCenter() const { return FAutoCenter; }
   void FitImage();
   void SetZoom(double percent);
   int GetZoom() const;
   bool IsEmpty() const;
   void SetBackgroundColor(const QColor &colour);
   void SetTransitionEffect(int index);
+  int GetTransitionEffect() const { return FTransition.GetEffect(); }
   void SetTransitionDuration(int milliseconds) { FTransitionDuration = milliseconds; }
   void SetHint(const QString &text);
   int GetOrientation() const { return FOrientation; }

@@ -45,6 +45,7 @@ class TPictureView : public QWidget {
   bool TransitionRunning() const { return FFade.state() == QAbstractAnimation::Running; }
 
   void SetBackground(const QColor &colour);
+  const QColor &Background() const { return FBackground; }
   // Where a view position falls on the picture, in picture pixels.
   QPointF ToPicture(const QPointF &viewPosition) const;
 

@@ -16,11 +16,13 @@
 #include "geo/OlsonTZData.h"
 #include "imagedata/saving/SaveLog.h"
 #include "mainwindow/metadata/SaveTimeZones.h"
+#include "exiftool/ExifToolCommandSettings.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/ui/Themes.h"
+#include "mainwindow/preview/ThumbnailService.h"
 #include "mainwindow/preview/ui/ImageView.h"
 #include "locations/ui/LocationsHost.h"
 #include "platform/TaskbarProgress.h"
@@ -116,6 +118,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   };
   FChangesHistory = std::make_unique<TChangesHistory>();
   FSettings = std::make_unique<TSettings>(folders);
+  CreateExifToolCommands();
 
   CreateCommands();
   CreatePeripheryCommands();
@@ -172,6 +175,8 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
   // The widgets still close after this body; focus changes then find no commands.
   disconnect(FFocusConnection);
   FIdleTimer.stop();
+  // The file list outlives the thumbnail service it asks.
+  if (FFileList) FFileList->SetThumbnailSource(nullptr);
   for (const auto &thread : GRefreshThreads()) {
     thread->Terminate();
     thread->WaitFor();
@@ -221,13 +226,7 @@ void TfrmQuorvelMain::CreatePanels() {
     dock->setWidget(Placeholder(name));
     FDocks.insert(name, dock);
   }
-  auto *previewPanel = new QWidget;
-  previewPanel->setObjectName(QStringLiteral("pnlPreview2"));
-  FDocks.value(QStringLiteral("aqdockPreview"))->setWidget(previewPanel);
-  FImageView = std::make_unique<TImageView>();
-  FImageView->SetParentPanel(previewPanel);
-  FImageView->SetLoadMode(kLoadModeFullRaw);
-  AddIdleCheck([this] { return !FImageView->IsLoading(); });
+  CreatePreviewPanel();
   // Preview and metadata on the right, map beside the file list, tracks and map log below the map,
   // folders on the left.
   addDockWidget(Qt::LeftDockWidgetArea, FDocks.value(QStringLiteral("aqdockFolderTree")));
@@ -451,11 +450,13 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
   SetToolbarIconSize(FSettings->ToolbarsIconSize == 1 ? 1 : 2);
   SetAllCaptions();
   ApplyLayoutSettings();
+  ApplyPreviewSettings();
 }
 
 void TfrmQuorvelMain::StoreUIStateToSettings() {
   FSettings->WindowGeometry = saveGeometry();
   StoreDataCommandsState();
+  StorePreviewSettings();
   if (!FFileList) return;
   StoreFileListSettings();
   FSettings->ViewMode = static_cast<quint8>(FFileList->ViewMode());
@@ -516,6 +517,7 @@ void TfrmQuorvelMain::ApplyThemeColours() {
     for (QWidget *child : panel->findChildren<QWidget *>())
       if (child->palette().resolveMask() == 0) child->setPalette(QPalette());
   }
+  SetPreviewBackground(colours.DockBackground);
 }
 
 void TfrmQuorvelMain::SetToolbarIconSize(int size) {
@@ -526,6 +528,7 @@ void TfrmQuorvelMain::SetToolbarIconSize(int size) {
   // The docked panels' toolbars follow the window's.
   if (FMetadataPanel) AssignImageLists(*FMetadataPanel, *FSettings, 0);
   SizeSaveBar();
+  if (QWidget *preview = PanelWidget(QStringLiteral("aqdockPreview"))) AssignImageLists(*preview, *FSettings, 0);
 }
 
 TWindowState TfrmQuorvelMain::CurrentState() const {

@@ -28,6 +28,7 @@ namespace quorvel {
 
 class TChangesHistory;
 class TExifTool;
+class TExifToolCommandSettings;
 class TFileListPanel;
 class TFolderTreePanel;
 class TMetadataPanel;
@@ -35,6 +36,7 @@ class TMyExplorerItem;
 class TdmImageLists;
 class TfspTaskbarMgr;
 class TImageView;
+class TThumbnailService;
 class TImageDataQueue;
 class TImageDataLogItems;
 class TOlsonTZData;
@@ -83,6 +85,8 @@ class TfrmQuorvelMain : public QMainWindow {
   const QList<QToolBar *> &Toolbars() const { return FToolbars; }
 
   TSettings &Settings() const { return *FSettings; }
+  // The user's ExifTool commands, loaded and saved with the settings.
+  TExifToolCommandSettings &ExifToolCommands() const { return *FExifToolCommands; }
   TActionTimer &ActionTimer() { return *FActionTimer; }
   TBusyState &BusyState() { return FBusy; }
   TChangesHistory &ChangesHistory() { return *FChangesHistory; }
@@ -176,10 +180,21 @@ class TfrmQuorvelMain : public QMainWindow {
   void CreateMetadataPanel();
   // The tracks panel in aqdockTracks, with the main track collection (MainWindowTracks.cpp).
   void CreateTracksPanel();
+  void CreateExifToolCommands();
   // The file list's focus has settled: the metadata panel and the preview follow it.
   void FocusSettled(TMyExplorerItem *item);
   void ShowFocusedInPreview(TMyExplorerItem *item);
   bool PanelShown(const QString &name) const;
+  // The preview panel: its view, toolbar, submenu, settings and the person regions it draws.
+  void CreatePreviewPanel();
+  void OnPreviewFitModeClick(int mode);
+  void RebuildPreviewZoomMenu(QMenu *menu);
+  void SetPreviewMenuCaptions();
+  void ApplyPreviewSettings();
+  void StorePreviewSettings();
+  void SetPreviewBackground(const QColor &colour);
+  void PreviewImageShown();
+  void PreviewImagePoint(double x, double y);
   void ExecuteDeferred(QObject *action);
   void AfterStart();
   void OpenFirstFolder();
@@ -269,7 +284,9 @@ class TfrmQuorvelMain : public QMainWindow {
   std::unique_ptr<TActionTimer> FActionTimer;
   std::unique_ptr<TChangesHistory> FChangesHistory;
   std::unique_ptr<TSettings> FSettings;
+  std::unique_ptr<TExifToolCommandSettings> FExifToolCommands;
   std::unique_ptr<TImageView> FImageView;
+  std::unique_ptr<TThumbnailService> FThumbnailService;  // the file list's thumbnails
   std::unique_ptr<TExifTool> FExifTool;
   TMetadataPanel *FMetadataPanel = nullptr;  // owned by its dock, deleted before FExifTool
   TTracksPanel *FTracksPanel = nullptr;      // owned by its dock

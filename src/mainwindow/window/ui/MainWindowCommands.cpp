@@ -130,6 +130,7 @@ void TfrmQuorvelMain::SetAllCaptions() {
   SetHintTexts();
   SetFileListCaptions();
   SetPanelCaptions();
+  SetPreviewMenuCaptions();
 }
 
 void TfrmQuorvelMain::SetPanelCaptions() {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "exiftool/ExifToolCommand.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace quorvel {
+
+// What the tag parameters of a command stand for in one run.
+struct TExifToolCommandFields {
+  QVector<int> EditFields;           // the edit dialog's fields
+  QVector<int> BrowserFields;        // the file list's fields
+  QStringList InfoPanelArguments;    // the metadata panel's own list, ready as arguments
+};
+
+// The argument text of a command with its parameters replaced, its lines joined with blanks.
+// Unknown parameters, and input parameters without withInputs, stay as written.
+QString ExpandExifToolCommand(const TExifToolCommand &command, bool withInputs, const QString &separator,
+                              const TExifToolCommandFields &fields);
+
+// The same as ExifTool's arguments: each line split where blanks separate (double quotes group and
+// are removed, \" is a quote), a parameter's value put literally into the argument it stands in,
+// and a tag parameter that is a whole argument giving one argument per tag.
+QStringList ExifToolCommandArguments(const TExifToolCommand &command, bool withInputs,
+                                     const TExifToolCommandFields &fields);
+
+// The arguments as one line to read: those with blanks or quotes in double quotes.
+QString QuoteArgumentsForDisplay(const QStringList &arguments);
+
+}  // namespace quorvel

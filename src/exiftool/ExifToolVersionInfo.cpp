@@ -1,0 +1,111 @@
+#include "exiftool/ExifToolVersionInfo.h"
+
+#include "common/Download.h"
+#include "common/Formatting.h"
+#include "common/Logger.h"
+#include "geo/DateText.h"
+
+#include <pugixml.hpp>
+
+namespace quorvel {
+
+namespace {
+
+QString Text(const pugi::xml_node &node) { return QString::fromUtf8(node.text().get()); }
+
+QStringList ChangeLines(const QString &description) {
+  QStringList changes;
+  for (QString line : description.split(u'\n')) {
+    line = line.trimmed();
+    if (line.isEmpty() || line.compare(QLatin1String("<ul>"), Qt::CaseInsensitive) == 0 ||
+        line.compare(QLatin1String("</ul>"), Qt::CaseInsensitive) == 0)
+      continue;
+    if (line.startsWith(QLatin1String("<li>"), Qt::CaseInsensitive)) changes << line.mid(4);
+    else if (!changes.isEmpty()) changes.last() += u' ' + line;
+    else changes << line;
+  }
+  return changes;
+}
+
+bool ParseItem(const pugi::xml_node &item, TExifToolVersionItem &release) {
+  const QString title = Text(item.child("title"));
+  const QString description = Text(item.child("description"));
+  const QString date = Text(item.child("pubDate"));
+  if (title.isEmpty() || description.isEmpty() || date.isEmpty()) return false;
+  for (pugi::xml_node enclosure = item.child("enclosure"); enclosure && enclosure.attribute("url");
+       enclosure = enclosure.next_sibling()) {
+    const QString url = QString::fromUtf8(enclosure.attribute("url").as_string());
+    if (!url.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) continue;
+    release.ZipUrl = url;
+    bool ok = false;
+    release.ZipSize = QString::fromUtf8(enclosure.attribute("length").as_string()).toLongLong(&ok);
+    if (!ok) release.ZipSize = 0;
+    break;
+  }
+  if (release.ZipUrl.isEmpty()) return false;
+  const int blank = title.indexOf(u' ');
+  release.Version = blank < 0 ? title.trimmed() : title.mid(blank + 1).section(u' ', 0, 0).trimmed();
+  release.Changes = ChangeLines(description);
+  release.Date = Rfc822ToDateTime(date);
+  return true;
+}
+
+void Walk(const pugi::xml_node &first, std::vector<TExifToolVersionItem> &items) {
+  bool parsing = false;
+  for (pugi::xml_node node = first; node; node = node.next_sibling()) {
+    if (node.type() != pugi::node_element) continue;
+    const QString name = QString::fromUtf8(node.name());
+    if (name == QLatin1String("title") && Text(node).compare(QLatin1String("ExifTool Updates"), Qt::CaseInsensitive) == 0)
+      parsing = true;
+    if (!node.first_child()) continue;
+    if (parsing && name == QLatin1String("item")) {
+      TExifToolVersionItem release;
+      if (ParseItem(node, release)) items.push_back(release);
+    } else {
+      Walk(node.first_child(), items);
+    }
+  }
+}
+
+}  // namespace
+
+QString TExifToolVersionInfo::FeedUrl() {
+  const QString overridden = qEnvironmentVariable("QUORVEL_EXIFTOOL_FEED_URL");
+  return overridden.isEmpty() ? QStringLiteral("https://exiftool.org/rss.xml") : overridden;
+}
+
+std::vector<TExifToolVersionItem> TExifToolVersionInfo::ParseFeed(const QByteArray &feed) {
+  std::vector<TExifToolVersionItem> items;
+  pugi::xml_document document;
+  if (!document.load_buffer(feed.constData(), static_cast<size_t>(feed.size()))) return items;
+  Walk(document.first_child(), items);
+  return items;
+}
+
+void TExifToolVersionInfo::Read(const QString &url, const QString &proxyHost) {
+  FItems.clear();
+  QByteArray feed;
+  if (!DownloadText(url, feed)) {
+    GLog(lcError, QStringLiteral("TExifToolVersionInfo.Create(\"%1\"): the release feed could not be read").arg(proxyHost));
+    return;
+  }
+  LoadFeed(feed);
+}
+
+const TExifToolVersionItem *TExifToolVersionInfo::GetItem(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return &FItems[static_cast<size_t>(index)];
+}
+
+QString TExifToolVersionInfo::GetNewestVersion() const { return FItems.empty() ? QString() : FItems.front().Version; }
+
+bool IsExifToolUpdateAvailable(const QString &newest, const QString &installed) {
+  return !newest.isEmpty() && CompareVersions(newest, installed) == 1;
+}
+
+bool ShouldOfferExifToolUpdate(bool autoCheck, const QString &newest, const QString &installed,
+                               const QString &ignoredVersion) {
+  return autoCheck && IsExifToolUpdateAvailable(newest, installed) && newest != ignoredVersion;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,190 @@
+#include "common/Process.h"
+#include "exiftool/ExifToolCommandExpand.h"
+#include "exiftool/ExifToolCommandRun.h"
+#include "exiftool/ExifToolCommandSettings.h"
+
+#include "StandInExifTool.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <optional>
+
+using namespace quorvel;
+
+namespace {
+
+QCoreApplication &App() {
+  static int argc = 1;
+  static char name[] = "exiftool_command_run_tests";
+  static char *argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+
+// Runs to the end with the event loop going, as the window does.
+TExifToolCommandRunResult RunToEnd(const QString &exifTool, const QStringList &arguments, const QStringList &files,
+                                   const std::function<void(TExifToolCommandRun &)> &whileRunning = {}) {
+  App();
+  std::optional<TExifToolCommandRunResult> result;
+  TExifToolCommandRun run(exifTool, arguments, files);
+  run.OnFinished = [&](const TExifToolCommandRunResult &end) { result = end; };
+  run.Start();
+  if (whileRunning) whileRunning(run);
+  QElapsedTimer timer;
+  timer.start();
+  while (!result && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  EXPECT_FALSE(QFile::exists(run.ArgumentFile()) && !result);
+  return result.value_or(TExifToolCommandRunResult());
+}
+
+QString CopyFixture(const QTemporaryDir &dir, const char *fixture, const QString &name) {
+  const QString target = dir.filePath(name);
+  QFile::copy(kImages + QString::fromLatin1(fixture), target);
+  QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+  return target;
+}
+
+QString ReadTag(const QString &file, const char *tag) {
+  const TRunResult read = RunAndCapture(QStringLiteral("exiftool"),
+                                        {QStringLiteral("-s3"), QStringLiteral("-charset"), QStringLiteral("filename=utf8"),
+                                         QLatin1Char('-') + QString::fromLatin1(tag), QStringLiteral("--"), file});
+  QByteArray text = read.Output;
+  if (text.endsWith('\n')) text.chop(1);
+  return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+TEST(ExifToolCommandRun, InputValuesAreWrittenExactlyAndNothingElseRuns) {
+  QTemporaryDir dir;
+  const QStringList names = {QStringLiteral("-n.jpg"), QStringLiteral("a b.jpg"), QStringLiteral("ü.jpg"),
+                             QStringLiteral("line\nbreak.jpg")};
+  const QStringList values = {QStringLiteral("a b"), QStringLiteral("say \"hi\" 'there'"),
+                              QStringLiteral("$(touch %1)").arg(dir.filePath(QStringLiteral("ran"))),
+                              QStringLiteral("x -delete_original"), QStringLiteral("-overwrite_original")};
+  TExifToolCommand command({}, QStringLiteral("Title"), {}, QStringLiteral("-m\r\n-XMP:Title={INPUT}"), true, true, {}, {});
+  for (const QString &value : values) {
+    QStringList files;
+    for (const QString &name : names) files << CopyFixture(dir, "Canon.jpg", name);
+    command.Params().front().Value = value;
+    const QStringList arguments = ExifToolCommandArguments(command, true, {});
+    ASSERT_EQ(arguments, (QStringList{QStringLiteral("-m"), QStringLiteral("-XMP:Title=") + value}));
+    const TExifToolCommandRunResult result = RunToEnd(QStringLiteral("exiftool"), arguments, files);
+    ASSERT_TRUE(result.Started) << qPrintable(value);
+    EXPECT_EQ(result.ExitCode, 0) << result.Errors.toStdString();
+    EXPECT_EQ(result.FileCount, names.size());
+    for (const QString &file : files) {
+      EXPECT_EQ(ReadTag(file, "XMP:Title"), value) << qPrintable(file);
+      // ExifTool kept its backup: the value deleted nothing.
+      EXPECT_TRUE(QFile::exists(file + QStringLiteral("_original"))) << qPrintable(file);
+      QFile::remove(file + QStringLiteral("_original"));
+      QFile::remove(file);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ran"))));
+  }
+}
+
+TEST(ExifToolCommandRun, ExportsGiveWhatExifToolGivesDirectly) {
+  QTemporaryDir dir;
+  const QStringList files = {CopyFixture(dir, "GPS.jpg", QStringLiteral("GPS.jpg")),
+                             CopyFixture(dir, "Canon.jpg", QStringLiteral("Canon.jpg"))};
+  for (const char *name : {"Export Coordinates to CSV", "All available Values"}) {
+    const auto defaults = TExifToolCommandSettings::DefaultCommands();
+    const auto found = std::find_if(defaults.begin(), defaults.end(),
+                                    [&](const TExifToolCommand &c) { return c.Name == QLatin1String(name); });
+    ASSERT_NE(found, defaults.end());
+    const QStringList arguments = ExifToolCommandArguments(*found, true, {});
+    const TExifToolCommandRunResult result = RunToEnd(QStringLiteral("exiftool"), arguments, files);
+    const TRunResult direct = RunAndCapture(QStringLiteral("exiftool"), arguments + files);
+    ASSERT_TRUE(direct.Exited());
+    EXPECT_FALSE(result.Output.isEmpty()) << name;
+    EXPECT_EQ(result.Output, direct.Output) << name;
+  }
+}
+
+TEST(ExifToolCommandRun, CancelEndsASlowExifToolSoon) {
+  QTemporaryDir dir;
+  const QString standIn = test::WriteStandInExifTool(dir.path(), "exec sleep 60\n");
+  QElapsedTimer timer;
+  timer.start();
+  const TExifToolCommandRunResult result =
+      RunToEnd(standIn, {QStringLiteral("-all")}, {dir.filePath(QStringLiteral("x.jpg"))},
+               [](TExifToolCommandRun &run) { run.Cancel(); });
+  EXPECT_LT(timer.elapsed(), 5000);
+  EXPECT_TRUE(result.Started);
+  EXPECT_TRUE(result.Cancelled);
+}
+
+TEST(ExifToolCommandRun, AStandInThatIgnoresTheRequestIsKilledAfterTheGrace) {
+  QTemporaryDir dir;
+  const QString ready = dir.filePath(QStringLiteral("ready"));
+  const QString standIn = test::WriteStandInExifTool(
+      dir.path(), "trap '' TERM\ntouch \"$(dirname \"$0\")/ready\"\nwhile :; do sleep 1; done\n");
+  QElapsedTimer timer;
+  const TExifToolCommandRunResult result =
+      RunToEnd(standIn, {}, {dir.filePath(QStringLiteral("x.jpg"))}, [&](TExifToolCommandRun &run) {
+        QElapsedTimer wait;
+        wait.start();
+        while (!QFile::exists(ready) && wait.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        timer.start();
+        run.Cancel();
+      });
+  EXPECT_GE(timer.elapsed(), TExifToolCommandRun::kCancelGraceMs - 100);
+  EXPECT_LT(timer.elapsed(), 5000);
+  EXPECT_TRUE(result.Cancelled);
+}
+
+TEST(ExifToolCommandRun, AMissingExifToolEndsWithAnError) {
+  QTemporaryDir dir;
+  const TExifToolCommandRunResult result = RunToEnd(dir.filePath(QStringLiteral("none/exiftool")), {}, {});
+  EXPECT_FALSE(result.Started);
+  EXPECT_FALSE(result.Errors.isEmpty());
+}
+
+TEST(ExifToolCommandRun, ArgumentFileHoldsAbsoluteNamesOneALine) {
+  const QString here = QDir::currentPath();
+  EXPECT_EQ(TExifToolCommandRun::ArgumentFileText({QStringLiteral("/p/-n.jpg"), QStringLiteral("rel.jpg"),
+                                                   QStringLiteral("/p/a\nb\\c.jpg"), QStringLiteral("/p/end .jpg ")}),
+            "/p/-n.jpg\n" + (here + QStringLiteral("/rel.jpg")).toUtf8() +
+                "\n#[CSTR]/p/a\\nb\\\\c.jpg\n#[CSTR]/p/end .jpg \n");
+}
+
+TEST(ExifToolCommandRun, QvinfoRunsANamedCommandWithItsInputs) {
+  QTemporaryDir dir;
+  const QString image = CopyFixture(dir, "Canon.jpg", QStringLiteral("a b.jpg"));
+  const QString commands = dir.filePath(QStringLiteral("commands.xml"));
+  QFile xml(commands);
+  ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+  xml.write("<exifToolCommands>"
+            "<item name=\"Title\" isWriteCommand=\"true\"><args><item>-overwrite_original</item>"
+            "<item>-XMP:Title={INPUT}</item></args></item>"
+            "<item name=\"Odd\"><args><item>-x={FOO}</item></args></item></exifToolCommands>");
+  xml.close();
+  struct Case {
+    QStringList Arguments;
+    int Exit;
+  };
+  const Case cases[] = {
+      {{"Title", image, "--commands", commands, "--input", "title=x -all= $(id)"}, 0},
+      {{"Odd", image, "--commands", commands}, 1},
+      {{"None", image, "--commands", commands}, 1},
+      {{"Title", image, "--commands", dir.filePath(QStringLiteral("missing.xml"))}, 1},
+  };
+  for (const Case &c : cases) {
+    QProcess qvinfo;
+    qvinfo.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), QStringList{QStringLiteral("exiftool-command")} + c.Arguments);
+    ASSERT_TRUE(qvinfo.waitForFinished(60000));
+    EXPECT_EQ(qvinfo.exitCode(), c.Exit) << qPrintable(c.Arguments.join(u' ')) << qvinfo.readAllStandardError().constData();
+  }
+  EXPECT_EQ(ReadTag(image, "XMP:Title"), QStringLiteral("x -all= $(id)"));
+}

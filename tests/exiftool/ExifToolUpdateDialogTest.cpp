@@ -1,0 +1,87 @@
+#include "exiftool/ui/ExifToolUpdate.h"
+
+#include "../common/WidgetPictures.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace quorvel;
+
+namespace {
+
+QByteArray Item(const char *version, const char *changes) {
+  return QByteArray("<item><title>Version ") + version + "</title><description>" + changes +
+         "</description><pubDate>Tue, 10 Nov 2009 13:00:00 +0100</pubDate>"
+         "<enclosure url=\"https://example.invalid/exiftool-" + version + ".zip\" length=\"10\"/></item>";
+}
+
+TExifToolVersionInfo Releases() {
+  TExifToolVersionInfo info;
+  const QByteArray feed = "<rss><channel><title>ExifTool Updates</title>" +
+                          Item("12.42", "&lt;li&gt;Decoded &lt;b&gt;more&lt;/b&gt; tags") +
+                          Item("12.41", "&lt;li&gt;Fixed a bug") + Item("12.40", "&lt;li&gt;Old change") +
+                          "</channel></rss>";
+  info.LoadFeed(feed);
+  return info;
+}
+
+}  // namespace
+
+class ExifToolUpdateDialogTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void anOlderExifToolGetsTheNoticeAndCanSetTheReleaseAside() {
+    TfrmExifToolUpdate dialog(nullptr, QStringLiteral("/usr/bin/exiftool"), QStringLiteral("12.40"), Releases());
+    dialog.show();
+    QVERIFY(dialog.lblExifToolUpdateInfo->text().contains(QStringLiteral("is 12.40. A newer Version")));
+    QVERIFY(dialog.lblExifToolUpdateInfo->text().contains(QStringLiteral("(12.42)")));
+    QVERIFY(dialog.cbtnIgnoreCurrentUpdateVersion->isVisible());
+    QVERIFY(dialog.lblPackageManager->isVisible());
+    QCOMPARE(dialog.lblExifToolFolderLink->text(), QStringLiteral("/usr/bin/exiftool"));
+    QVERIFY(!dialog.pnlDetails->isVisible());
+    dialog.btnShowDetails->click();
+    QVERIFY(dialog.pnlDetails->isVisible());
+    QCOMPARE(dialog.ListBox1->count(), 3);
+    QVERIFY(dialog.ListBox1->item(0)->font().bold());
+    QVERIFY(dialog.ListBox1->item(2)->text().contains(QStringLiteral("Installed Version")));
+    // The newest release and every one newer than the installed; feed markup stays text.
+    const QString history = dialog.RichEdit1->toPlainText();
+    QVERIFY(history.contains(QStringLiteral("Decoded <b>more</b> tags")));
+    QVERIFY(history.contains(QStringLiteral("12.41")));
+    QVERIFY(!history.contains(QStringLiteral("Old change")));
+    dialog.ListBox1->setCurrentRow(2);
+    QVERIFY(dialog.RichEdit1->toPlainText().contains(QStringLiteral("Old change")));
+    dialog.ListBox1->setCurrentRow(0);
+    SaveWidgetPicture(&dialog, QStringLiteral("exiftool_update"));
+
+    QCOMPARE(dialog.GetIgnoredVersion(), QString());
+    dialog.SetIgnoredVersion(QStringLiteral("12.42"));
+    QVERIFY(dialog.cbtnIgnoreCurrentUpdateVersion->isChecked());
+    QCOMPARE(dialog.GetIgnoredVersion(), QStringLiteral("12.42"));
+    dialog.SetIgnoredVersion(QStringLiteral("12.41"));
+    QCOMPARE(dialog.GetIgnoredVersion(), QString());
+  }
+
+  void upToDateAndUnknownReleases() {
+    TfrmExifToolUpdate current(nullptr, QStringLiteral("/nowhere/exiftool"), QStringLiteral("12.42"), Releases());
+    current.show();
+    QVERIFY(current.lblExifToolUpdateInfo->text().contains(QStringLiteral("12.42 is up to date")));
+    QVERIFY(!current.cbtnIgnoreCurrentUpdateVersion->isVisible());
+    QCOMPARE(current.lblExifToolFolderLink->palette().color(QPalette::WindowText), QColor(Qt::red));
+
+    TfrmExifToolUpdate offline(nullptr, QStringLiteral("/usr/bin/exiftool"), QStringLiteral("12.40"),
+                               TExifToolVersionInfo());
+    offline.show();
+    QVERIFY(offline.lblExifToolUpdateInfo->text().startsWith(QStringLiteral("Your current version is 12.40.")));
+    QVERIFY(!offline.btnShowDetails->isVisible());
+    QVERIFY(!offline.ListBox1->isEnabled());
+  }
+};
+
+QTEST_MAIN(ExifToolUpdateDialogTest)
+#include "ExifToolUpdateDialogTest.moc"
