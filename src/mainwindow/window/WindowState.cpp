@@ -32,7 +32,8 @@ QByteArray TWindowState::ToJson() const {
                          {QStringLiteral("metadata"), QJsonObject{{QStringLiteral("file"), MetadataFile},
                                                                   {QStringLiteral("status"), MetadataStatus},
                                                                   {QStringLiteral("rows"),
-                                                                   QJsonArray::fromStringList(MetadataRows)}}}};
+                                                                   QJsonArray::fromStringList(MetadataRows)}}},
+                         {QStringLiteral("map"), Map.ToJson()}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -42,7 +43,7 @@ bool TWindowState::operator==(const TWindowState &other) const {
       Status != other.Status || View != other.View || Items != other.Items || Selected != other.Selected ||
       Focused != other.Focused || PreviewFile != other.PreviewFile || PreviewZoom != other.PreviewZoom ||
       MetadataFile != other.MetadataFile || MetadataStatus != other.MetadataStatus ||
-      MetadataRows != other.MetadataRows) {
+      MetadataRows != other.MetadataRows || !(Map == other.Map)) {
     return false;
   }
   for (qsizetype i = 0; i < Panels.size(); ++i) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "map/MapDockState.h"
+
 namespace quorvel {
 
 // One panel of the window as the state file shows it.
@@ -38,6 +40,8 @@ struct TWindowState {
   QString MetadataFile;
   QString MetadataStatus;
   QStringList MetadataRows;
+  // The map dock.
+  TMapDockState Map;
 
   QByteArray ToJson() const;
   bool operator==(const TWindowState &other) const;

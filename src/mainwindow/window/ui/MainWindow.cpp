@@ -19,6 +19,7 @@
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/ui/Themes.h"
 #include "mainwindow/preview/ui/ImageView.h"
+#include "map/ui/MapWindowHost.h"
 #include "platform/TaskbarProgress.h"
 #include "settings/ui/AssignImageLists.h"
 
@@ -173,6 +174,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   }
 
   CreateMetadataPanel();
+  FMapHost = new TMapWindowHost(*this);
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.
@@ -537,6 +539,7 @@ void TfrmQuorvelMain::SetToolbarIconSize(int size) {
   AssignImageLists(*this, *FSettings, 0);
   // The docked panels' toolbars follow the window's.
   if (FMetadataPanel) AssignImageLists(*FMetadataPanel, *FSettings, 0);
+  if (FMapHost && FMapHost->HasPanel()) AssignImageLists(FMapHost->Panel(), *FSettings, 0);
 }
 
 TWindowState TfrmQuorvelMain::CurrentState() const {
@@ -578,6 +581,7 @@ TWindowState TfrmQuorvelMain::CurrentState() const {
       state.MetadataRows.append(row.IsGroup ? row.GroupName : row.Item.Name + QStringLiteral(": ") + row.Item.Value);
     }
   }
+  if (FMapHost) FMapHost->FillState(state.Map);
   return state;
 }
 

@@ -35,6 +35,7 @@ class TdmImageLists;
 class TfspTaskbarMgr;
 class TImageView;
 class TImageDataQueue;
+class TMapWindowHost;
 class TQelLogger;
 
 // The program's main window: the file list in the middle, the other panels docked around it, the
@@ -54,6 +55,8 @@ class TfrmQuorvelMain : public QMainWindow {
   TImageView *ImageView() const { return FImageView.get(); }
   // The metadata panel; null when ExifTool's front end could not be created.
   TMetadataPanel *MetadataPanel() const { return FMetadataPanel; }
+  // The map dock's side of the window.
+  TMapWindowHost *MapHost() const { return FMapHost; }
   // Puts a panel's widget into its place, replacing the placeholder; the window owns it.
   void SetPanelWidget(const QString &name, QWidget *panel);
   QWidget *PanelWidget(const QString &name) const;
@@ -169,6 +172,7 @@ class TfrmQuorvelMain : public QMainWindow {
   std::unique_ptr<TExifTool> FExifTool;
   std::unique_ptr<TMetadataOptions> FMetadataOptions;
   TMetadataPanel *FMetadataPanel = nullptr;  // owned by its dock, deleted before FExifTool
+  TMapWindowHost *FMapHost = nullptr;         // a child of the window
   int FLastFocusRow = -1;
   int FScrollDirection = 1;
   std::unique_ptr<TImageDataQueue> FSaveQueue;

@@ -4,6 +4,7 @@
 #include "common/ui/MessageDialogs.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
+#include "map/ui/MapView.h"
 #include "platform/SingleInstance.h"
 #include "settings/StartupOptions.h"
 
@@ -103,6 +104,9 @@ int main(int argc, char *argv[]) {
   quorvel::TMessageDialogPrompter dialogs;
   TUnattendedPrompter unattended;
   quorvel::SetPrompter(options.ScreenshotFile.isEmpty() ? static_cast<quorvel::TPrompter *>(&dialogs) : &unattended);
+
+  // An unattended run reaches nothing beyond this machine, also from the map page.
+  if (!options.ScreenshotFile.isEmpty()) quorvel::TMapView::RestrictToLocalAddresses();
 
   int exitCode = 0;
   {
