@@ -238,6 +238,9 @@ class MapPanelTest : public QObject {
     QVERIFY(qAbs(record->GetLatitude(1) - 42.3701234) < 1e-9);
     QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
     QTRY_VERIFY(Host().IsSettled());
+    Map().HideMarkerPopup();
+    Map().SetCenter(16, 42.3550, 13.4010, true);
+    QTest::qWait(800);
     QVERIFY(Host().View().grab().save(Shots() + QStringLiteral("map_panel_markers_directions.png")));
     QVERIFY(FWindow->grab().save(Shots() + QStringLiteral("map_panel_window.png")));
   }
