@@ -239,7 +239,7 @@ class MapPanelTest : public QObject {
     QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
     QTRY_VERIFY(Host().IsSettled());
     Map().HideMarkerPopup();
-    Map().SetCenter(16, 42.3550, 13.4010, true);
+    Map().ZoomAllPhotoMarkers();
     QTest::qWait(800);
     QVERIFY(Host().View().grab().save(Shots() + QStringLiteral("map_panel_markers_directions.png")));
     QVERIFY(FWindow->grab().save(Shots() + QStringLiteral("map_panel_window.png")));
