@@ -263,6 +263,25 @@ class MapPanelTest : public QObject {
     }
   }
 
+  void windowKeysNeverReachThePage() {
+    Eval(QStringLiteral("window.qvKeys = []; document.addEventListener('keydown', function (e) {"
+                        " window.qvKeys.push((e.ctrlKey ? 'C-' : '') + e.key); }, true); ''"));
+    QAction *probe = new QAction(FWindow.get());
+    probe->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    FWindow->addAction(probe);
+    int fired = 0;
+    connect(probe, &QAction::triggered, this, [&fired] { ++fired; });
+    QWidget *input = Host().View().focusProxy();
+    QVERIFY(input);
+    input->setFocus();
+    QTest::keyClick(input, Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(input, Qt::Key_F7);
+    QTest::keyClick(input, Qt::Key_X);
+    QTRY_COMPARE(Eval(QStringLiteral("window.qvKeys.join(' ')")), QStringLiteral("x"));
+    QCOMPARE(fired, 1);
+    delete probe;
+  }
+
   void nothingLeftTheMachine() {
     QVERIFY(FTiles->Served.loadRelaxed() > 0);
     QVERIFY2(FInterceptor->BlockedUrls.isEmpty(), qPrintable(FInterceptor->BlockedUrls.join(u' ')));

@@ -729,6 +729,19 @@ void TMapWindowHost::ImagesChanged() {
 
 void TMapWindowHost::FillState(TMapDockState &state) {
   if (!HasPanel()) return;
+  if (m_FillingState) {
+    if (m_LastState) state = *m_LastState;
+    return;
+  }
+  m_FillingState = true;
+  struct TDone {
+    TMapWindowHost &Host;
+    TMapDockState &State;
+    ~TDone() {
+      Host.m_LastState = std::make_unique<TMapDockState>(State);
+      Host.m_FillingState = false;
+    }
+  } done{*this, state};
   TGoogleMap &map = View().Map();
   if (map.MapFileName().isEmpty()) state.PageState = QStringLiteral("none");
   else if (map.IsErrorPageShown()) state.PageState = QStringLiteral("error");

@@ -159,7 +159,9 @@ class TMapWindowHost : public QObject,
   TImageDataPtr m_DataClipboard;
   QPointer<QWidget> m_FocusBeforeMap;
   bool m_MapOriginatedFocus = false;
-  bool m_IgnoreHistory = false;
+  // The page answers the state's questions in a nested event loop, in which the window may ask again.
+  bool m_FillingState = false;
+  std::unique_ptr<TMapDockState> m_LastState;
 };
 
 }  // namespace quorvel
