@@ -29,6 +29,9 @@ namespace quorvel {
 
 namespace {
 
+// Generous: the page answers slowly while many tests run side by side.
+constexpr int kWaitMs = 20000;
+
 const QString kScriptName = QStringLiteral("L'Aquila \"<script>.jpg");
 
 QString Shots() {
@@ -78,7 +81,7 @@ class MapPanelTest : public QObject {
   void Focus(const QString &name) {
     TFileListPanel &files = FWindow->FileList();
     files.FocusFileByPath(FPhotos + QLatin1Char('/') + name);
-    QTRY_VERIFY(!files.SelectionTimer().isActive() && !files.ScrollTimer().isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!files.SelectionTimer().isActive() && !files.ScrollTimer().isActive(), kWaitMs);
   }
 
   // Sends a command as the page does and lets the poll pick it up.
@@ -90,7 +93,7 @@ class MapPanelTest : public QObject {
 
   // Clicks the first link of the open popup with the mouse, once the popup shows the text.
   void ClickPopupLink(const QString &popupText) {
-    QTRY_VERIFY(State().Popup.contains(popupText));
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(popupText), kWaitMs);
     const QStringList at = Eval(QStringLiteral("(function () { var r = document.querySelector('.leaflet-popup-content a')"
                                                ".getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ','"
                                                " + Math.round(r.top + r.height / 2); })()"))
@@ -154,7 +157,7 @@ class MapPanelTest : public QObject {
 
   void markersAreExactlyThePhotosWithPositions() {
     Host().ShowImagesOnMap(false, false);
-    QTRY_VERIFY(Host().IsSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
     const TMapDockState state = State();
     QCOMPARE(state.PageState, QStringLiteral("ready"));
     QStringList files;
@@ -171,14 +174,14 @@ class MapPanelTest : public QObject {
 
   void focusSelectsItsMarker() {
     Focus(QStringLiteral("b.jpg"));
-    QTRY_VERIFY(Host().IsSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
     const int id = IdOf(QStringLiteral("b.jpg"));
     for (const TMapMarkerState &marker : State().Markers) QCOMPARE(marker.Selected, marker.Id == id);
   }
 
   void rightClickShowsTheNameAsWritten() {
     PageCommand(QStringLiteral("CLICKED_PHOTO_MARKER,R,%1").arg(IdOf(kScriptName)));
-    QTRY_VERIFY(State().Popup.contains(kScriptName));
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(kScriptName), kWaitMs);
     QCOMPARE(Eval(QStringLiteral("String(window.qvHacked)")), QStringLiteral("undefined"));
     QCOMPARE(Eval(QStringLiteral("String(document.querySelectorAll('.leaflet-popup-content script').length)")),
              QStringLiteral("0"));
@@ -195,7 +198,7 @@ class MapPanelTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), 5000);
     QVERIFY(qAbs(record->GetLatitude(0) - 42.3456789) < 1e-9);
     QVERIFY(qAbs(record->GetLongitude(0) - 13.3876543) < 1e-9);
-    QTRY_VERIFY(Host().IsSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
     QCOMPARE(State().Markers.size(), 3);
     // One undo step: the keyword pass after the positions changed nothing.
     QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
@@ -207,7 +210,7 @@ class MapPanelTest : public QObject {
     Map().HideMarkerPopup();
     Host().ShowClusterInfoWindow({42.35, 13.4}, {a, b});
     ClickPopupLink(QStringLiteral("Select in File Browser"));
-    QTRY_VERIFY(Host().IsItemSelected(a) && Host().IsItemSelected(b));
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsItemSelected(a) && Host().IsItemSelected(b), kWaitMs);
     QVERIFY(!Host().IsItemSelected(IdOf(QStringLiteral("c.jpg"))));
   }
 
@@ -233,11 +236,11 @@ class MapPanelTest : public QObject {
     const int groups = FWindow->ChangesHistory().GetGroupCount();
     PageCommand(QStringLiteral("MOVED_POV_MARKER,%1,42.3701234,13.4101234").arg(id));
     const TImageDataPtr record = RecordOf(QStringLiteral("b.jpg"));
-    QTRY_VERIFY(record->HasImageDirection());
+    QTRY_VERIFY_WITH_TIMEOUT(record->HasImageDirection(), kWaitMs);
     QVERIFY2(qAbs(record->GetImageDirection()) < 1e-6, "the point lies due north");
     QVERIFY(qAbs(record->GetLatitude(1) - 42.3701234) < 1e-9);
     QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
-    QTRY_VERIFY(Host().IsSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
     Map().HideMarkerPopup();
     Map().ZoomAllPhotoMarkers();
     QTest::qWait(800);
@@ -277,7 +280,7 @@ class MapPanelTest : public QObject {
     QTest::keyClick(input, Qt::Key_K, Qt::ControlModifier);
     QTest::keyClick(input, Qt::Key_F7);
     QTest::keyClick(input, Qt::Key_X);
-    QTRY_COMPARE(Eval(QStringLiteral("window.qvKeys.join(' ')")), QStringLiteral("x"));
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("window.qvKeys.join(' ')")), QStringLiteral("x"), kWaitMs);
     QCOMPARE(fired, 1);
     delete probe;
   }
@@ -312,7 +315,7 @@ class MapPanelTest : public QObject {
     view.LoadMap(missing);
     QTRY_VERIFY_WITH_TIMEOUT(view.Map().IsErrorPageShown() && view.url().fileName() == QStringLiteral("MapError.html"),
                              20000);
-    QTRY_VERIFY(view.IsSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(view.IsSettled(), kWaitMs);
     TWebEngineMapBridge bridge(view.page());
     QTRY_VERIFY_WITH_TIMEOUT(bridge.Evaluate(QStringLiteral("document.body ? document.body.innerText : ''"))
                                  .value_or(QVariant())
