@@ -12,7 +12,8 @@ QV.directionSizes = [20, 40, 100, 200, 400];
 QV.markersInit = function () {
   QV.directionLayer = L.layerGroup().addTo(QV.map);
   QV.photoLayer = QV.newPhotoLayer();
-  QV.map.on('zoomend', QV.redrawDirections);
+  // Only the directions near the view are drawn, so they follow every move of the map.
+  QV.map.on('moveend', QV.redrawDirections);
 };
 
 QV.newPhotoLayer = function () {
@@ -50,14 +51,18 @@ QV.removePhoto = function (id) {
 
 QVM.addPhotoMarkers = function (list, renew) {
   var bounds = L.latLngBounds([]);
+  var added = [];
   (list || []).forEach(function (p) {
     var ll = QV.toLatLng(p.coord);
     if (!QV.isValidPos(ll)) return;
     QV.removePhoto(p.id);
     QV.photos[p.id] = { data: p, marker: QV.makePhotoMarker(p) };
-    QV.photoLayer.addLayer(QV.photos[p.id].marker);
+    added.push(QV.photos[p.id].marker);
     bounds.extend(ll);
   });
+  // A cluster group takes many markers at once far faster than one by one.
+  if (QV.photoLayer.addLayers) QV.photoLayer.addLayers(added);
+  else added.forEach(function (m) { QV.photoLayer.addLayer(m); });
   if (renew) QV.fit(bounds);
   QV.redrawDirections();
   QV.redrawMarkersTrack();
@@ -150,10 +155,12 @@ QV.redrawDirections = function () {
   if (!QV.directionLayer) return;
   QV.directionLayer.clearLayers();
   if (QV.povMarker) { QV.map.removeLayer(QV.povMarker); QV.povMarker = null; }
+  var near = QV.map.getBounds().pad(0.5);
   Object.keys(QV.photos).forEach(function (key) {
     var e = QV.photos[key];
     var selected = e.data.id === QV.selectedPhotoId;
     if (!(QV.opts.showPhotoDirections || (selected && QV.opts.showSelectedPhotoDirection))) return;
+    if (!selected && !near.contains(e.marker.getLatLng())) return;
     var end = QV.drawDirection(e.data, selected);
     if (selected && end) QV.makePovMarker(e.data.id, end);
   });

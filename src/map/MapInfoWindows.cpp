@@ -31,6 +31,24 @@ QString IdsText(const QList<int> &ids) {
   return texts.join(QLatin1Char(','));
 }
 
+// "Select Images Nearby:" with the same-position link and five distances.
+QString NearbyLinks(TMapToolCommandType nearby, const QString &prefix, bool imperial) {
+  QString html = Html(GetCatalogText2(205) + GetCatalogText(916)) + QStringLiteral(" <b><br>") +
+                 Link(nearby, prefix + QLatin1Char('0'), GetCatalogText2(206), QStringLiteral("</a>"), false);
+  struct Step {
+    int metres;
+    const char *label;
+  };
+  static const Step metric[] = {{10, "&lt;10 m"}, {50, "&lt;50 m"}, {100, "&lt;100 m"}, {500, "&lt;500 m"},
+                                {1000, "&lt;1000 m"}};
+  static const Step feet[] = {{15, "&lt;50 ft"}, {46, "&lt;150 ft"}, {152, "&lt;500 ft"}, {305, "&lt;1000 ft"},
+                              {762, "&lt;2500 ft"}};
+  for (const Step &step : imperial ? feet : metric)
+    html += QLatin1Char(' ') + Link(nearby, prefix + QString::number(step.metres), QString::fromLatin1(step.label),
+                                    QStringLiteral("</a>"), false);
+  return html + QStringLiteral("</b><br>");
+}
+
 }  // namespace
 
 QString MapCommandLinkCall(TMapToolCommandType command, const QString &params) {
@@ -64,20 +82,26 @@ QString MapPositionPopupHtml(double latitude, double longitude, bool imperial) {
   const TMapToolCommandType nearby =
       posMarker ? TMapToolCommandType::SelectNearbyImages : TMapToolCommandType::SelectNearbyImagesByCoord;
   const QString prefix = posMarker ? QStringLiteral("0,") : Position(latitude, longitude) + QLatin1Char(',');
-  html += Html(GetCatalogText2(205) + GetCatalogText(916)) + QStringLiteral(" <b><br>") +
-          Link(nearby, prefix + QLatin1Char('0'), GetCatalogText2(206), QStringLiteral("</a>"), false);
-  struct Step {
-    int metres;
-    const char *label;
-  };
-  static const Step metric[] = {{10, "&lt;10 m"}, {50, "&lt;50 m"}, {100, "&lt;100 m"}, {500, "&lt;500 m"},
-                                {1000, "&lt;1000 m"}};
-  static const Step feet[] = {{15, "&lt;50 ft"}, {46, "&lt;150 ft"}, {152, "&lt;500 ft"}, {305, "&lt;1000 ft"},
-                              {762, "&lt;2500 ft"}};
-  for (const Step &step : imperial ? feet : metric)
-    html += QLatin1Char(' ') + Link(nearby, prefix + QString::number(step.metres), QString::fromLatin1(step.label),
-                                    QStringLiteral("</a>"), false);
-  return html + QStringLiteral("</b><br>");
+  return html + NearbyLinks(nearby, prefix, imperial);
+}
+
+QString ImagePopupHtml(int id, const QString &displayName, const QList<TMapInfoRow> &rows, bool copyToSelected,
+                       bool addDirection, bool imperial) {
+  QString html = QStringLiteral("<h3>") + Html(displayName) + QStringLiteral("</h3><table>");
+  for (const TMapInfoRow &row : rows)
+    html += QStringLiteral("<tr><td><b>") + Html(row.Caption) + Html(GetCatalogText(916)) +
+            QStringLiteral("</b></td><td>") + Html(row.Value) + QStringLiteral("</td></tr>");
+  html += QStringLiteral("</table><br>");
+  const QString idText = QString::number(id);
+  if (copyToSelected)
+    html += Link(TMapToolCommandType::CopyData, idText + QStringLiteral(",0"), GetCatalogText2(390),
+                 QStringLiteral("...</a><br>"));
+  html += Link(TMapToolCommandType::CopyData, idText + QStringLiteral(",1"), GetCatalogText2(391),
+               QStringLiteral("</a><br>"));
+  if (addDirection)
+    html += Link(TMapToolCommandType::AddDirection, idText + QStringLiteral(",0"), GetCatalogText2(311),
+                 QStringLiteral("</a><br>"));
+  return html + NearbyLinks(TMapToolCommandType::SelectNearbyImages, idText + QLatin1Char(','), imperial);
 }
 
 void TMapInfoWindows::ShowClusterPopup(double latitude, double longitude, const QList<int> &ids) {

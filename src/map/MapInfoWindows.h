@@ -19,6 +19,17 @@ QString DirectionPopupHtml();
 // The window of a clicked map position, or of the position marker when the position is unset.
 QString MapPositionPopupHtml(double latitude, double longitude, bool imperial);
 
+// One row of an image's window: a field's caption and its text.
+struct TMapInfoRow {
+  QString Caption;
+  QString Value;
+};
+
+// The window of an image: its name and rows, the copy links, the direction link when asked, and the
+// links that select the images near it.
+QString ImagePopupHtml(int id, const QString &displayName, const QList<TMapInfoRow> &rows, bool copyToSelected,
+                       bool addDirection, bool imperial);
+
 // Shows the popups that need nothing but the map.
 class TMapInfoWindows {
  public:

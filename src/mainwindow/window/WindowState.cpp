@@ -35,7 +35,8 @@ QByteArray TWindowState::ToJson() const {
                                                                    QJsonArray::fromStringList(MetadataRows)}}},
                          {QStringLiteral("saving"), QJsonObject{{QStringLiteral("shown"), SavingShown},
                                                                 {QStringLiteral("position"), SavingPosition},
-                                                                {QStringLiteral("maximum"), SavingMaximum}}}};
+                                                                {QStringLiteral("maximum"), SavingMaximum}}},
+                         {QStringLiteral("map"), Map.ToJson()}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -46,7 +47,7 @@ bool TWindowState::operator==(const TWindowState &other) const {
       Focused != other.Focused || PreviewFile != other.PreviewFile || PreviewZoom != other.PreviewZoom ||
       MetadataFile != other.MetadataFile || MetadataStatus != other.MetadataStatus ||
       MetadataRows != other.MetadataRows || SavingShown != other.SavingShown ||
-      SavingPosition != other.SavingPosition || SavingMaximum != other.SavingMaximum) {
+      SavingPosition != other.SavingPosition || SavingMaximum != other.SavingMaximum || !(Map == other.Map)) {
     return false;
   }
   for (qsizetype i = 0; i < Panels.size(); ++i) {

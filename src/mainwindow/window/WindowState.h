@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "map/MapDockState.h"
+
 namespace quorvel {
 
 // One panel of the window as the state file shows it.
@@ -42,6 +44,8 @@ struct TWindowState {
   bool SavingShown = false;
   int SavingPosition = 0;
   int SavingMaximum = 0;
+  // The map dock.
+  TMapDockState Map;
 
   QByteArray ToJson() const;
   bool operator==(const TWindowState &other) const;

@@ -25,6 +25,7 @@
 #include "mainwindow/preview/ThumbnailService.h"
 #include "mainwindow/preview/ui/ImageView.h"
 #include "locations/ui/LocationsHost.h"
+#include "map/ui/MapWindowHost.h"
 #include "platform/TaskbarProgress.h"
 #include "settings/ui/AssignImageLists.h"
 
@@ -150,6 +151,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateTracksPanel();
   CreateFileListCommands();
   CreateSaving();
+  FMapHost = new TMapWindowHost(*this);
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.
@@ -529,6 +531,7 @@ void TfrmQuorvelMain::SetToolbarIconSize(int size) {
   if (FMetadataPanel) AssignImageLists(*FMetadataPanel, *FSettings, 0);
   SizeSaveBar();
   if (QWidget *preview = PanelWidget(QStringLiteral("aqdockPreview"))) AssignImageLists(*preview, *FSettings, 0);
+  if (FMapHost && FMapHost->HasPanel()) AssignImageLists(FMapHost->Panel(), *FSettings, 0);
 }
 
 TWindowState TfrmQuorvelMain::CurrentState() const {
@@ -571,6 +574,7 @@ TWindowState TfrmQuorvelMain::CurrentState() const {
       state.MetadataRows.append(row.IsGroup ? row.GroupName : row.Item.Name + QStringLiteral(": ") + row.Item.Value);
     }
   }
+  if (FMapHost) FMapHost->FillState(state.Map);
   return state;
 }
 

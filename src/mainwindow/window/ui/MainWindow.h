@@ -41,6 +41,7 @@ class TImageDataQueue;
 class TImageDataLogItems;
 class TOlsonTZData;
 class TLocationsHost;
+class TMapWindowHost;
 class TQelLogger;
 struct TDataCommandsState;
 struct TRestoreChoice;
@@ -66,6 +67,8 @@ class TfrmQuorvelMain : public QMainWindow {
   TImageView *ImageView() const { return FImageView.get(); }
   // The metadata panel; null when ExifTool's front end could not be created.
   TMetadataPanel *MetadataPanel() const { return FMetadataPanel; }
+  // The map dock's side of the window.
+  TMapWindowHost *MapHost() const { return FMapHost; }
   // Puts a panel's widget into its place, replacing the placeholder; the window owns it.
   void SetPanelWidget(const QString &name, QWidget *panel);
   QWidget *PanelWidget(const QString &name) const;
@@ -290,6 +293,7 @@ class TfrmQuorvelMain : public QMainWindow {
   std::unique_ptr<TExifTool> FExifTool;
   TMetadataPanel *FMetadataPanel = nullptr;  // owned by its dock, deleted before FExifTool
   TTracksPanel *FTracksPanel = nullptr;      // owned by its dock
+  TMapWindowHost *FMapHost = nullptr;         // a child of the window
   int FLastFocusRow = -1;
   int FScrollDirection = 1;
   std::unique_ptr<TImageDataQueue> FSaveQueue;

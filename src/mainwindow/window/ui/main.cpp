@@ -4,6 +4,7 @@
 #include "common/ui/MessageDialogs.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
+#include "map/ui/MapView.h"
 #include "platform/SingleInstance.h"
 #include "settings/StartupOptions.h"
 
@@ -15,6 +16,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -79,6 +81,9 @@ bool HandOverToFirst(const QStringList &arguments) {
 int main(int argc, char *argv[]) {
   // The metadata panel's hex dump is a web view, which needs this before the application exists.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The browser engine refuses to start its sandbox for the superuser and would end the program.
+  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvel"));
   // The launcher finds the program's progress by its desktop file.
@@ -103,6 +108,9 @@ int main(int argc, char *argv[]) {
   quorvel::TMessageDialogPrompter dialogs;
   TUnattendedPrompter unattended;
   quorvel::SetPrompter(options.ScreenshotFile.isEmpty() ? static_cast<quorvel::TPrompter *>(&dialogs) : &unattended);
+
+  // An unattended run reaches nothing beyond this machine, also from the map page.
+  if (!options.ScreenshotFile.isEmpty() || !options.StateFile.isEmpty()) quorvel::TMapView::RestrictToLocalAddresses();
 
   int exitCode = 0;
   {

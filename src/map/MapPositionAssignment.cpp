@@ -1,0 +1,174 @@
+#include "map/MapPositionAssignment.h"
+
+#include <cmath>
+
+#include "common/TextCatalog.h"
+#include "geo/GeoValues.h"
+#include "imagedata/record/ImageDataFields.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr double kAssignMillisecond = 1.0 / 86400000.0;
+
+// Closes the undo group also when a step raised.
+class TChangeGroup {
+ public:
+  explicit TChangeGroup(IMapAssignHost &host) : m_Host(host) { m_Host.BeginChange(); }
+  ~TChangeGroup() { m_Host.EndChange(); }
+  TChangeGroup(const TChangeGroup &) = delete;
+  TChangeGroup &operator=(const TChangeGroup &) = delete;
+
+ private:
+  IMapAssignHost &m_Host;
+};
+
+bool SameHeight(double a, double b) {
+  return std::fabs(static_cast<double>(static_cast<float>(a)) - static_cast<double>(static_cast<float>(b))) <= 0.001;
+}
+
+}  // namespace
+
+void TMapPositionAssignment::Assign(const TMapAssignment &assignment) {
+  const std::optional<std::vector<TImageDataPtr>> images = m_Host.SelectedImagesLoaded();
+  if (!images) return;
+  m_Services = m_Host.LocationServices();
+  m_Settings = m_Host.AssignSettings();
+  if (!m_Services) {
+    // Without the place services every look-up is off.
+    m_Settings.AutoAddAltitude = false;
+    m_Settings.AutoAddTimezone = false;
+    m_Settings.AutoAddLocationInfo = false;
+  }
+  m_LastAnswer = THeightAnswer::Yes;
+  m_EmptyFieldsOnly = false;
+  m_HeightOk = true;
+  m_ZoneOk = true;
+  m_Cancelled = false;
+  m_Host.SetWaitCursor(true);
+  struct TFinally {
+    IMapAssignHost &Host;
+    ~TFinally() {
+      Host.SetWaitCursor(false);
+      Host.ShowFocusedImageOnMap();
+    }
+  } finally{m_Host};
+  Run(assignment, *images);
+}
+
+bool TMapPositionAssignment::Run(const TMapAssignment &a, const std::vector<TImageDataPtr> &images) {
+  const bool nearFavorite = m_Services && m_Services->IsInAnyFavoriteRadius(a.Latitude, a.Longitude);
+  const bool favoriteGiven = a.FavoriteId >= 0 && m_Services;
+  const bool useReference = a.UseReferenceImage && m_Reference && !nearFavorite;
+  {
+    const TChangeGroup group(m_Host);
+    for (std::size_t i = 0; i < images.size(); ++i) {
+      TImageData &image = *images[i];
+      m_Host.RecordChange(image);
+      image.ClearAutoAssigned();
+      image.SetPosition(true, image.GetFileDirectionReference(), a.Latitude, a.Longitude, image.GetImageDirection(),
+                        image.GetLatitude(1), image.GetLongitude(1), true);
+      if (m_Settings.AutoAddFlickrKeywords) image.UpdateGeoTags();
+
+      if (useReference) {
+        for (const TImageDataItemType field :
+             {TImageDataItemType::GpsAltitude, TImageDataItemType::IptcCountryCode, TImageDataItemType::IptcCountry,
+              TImageDataItemType::IptcState, TImageDataItemType::IptcCity, TImageDataItemType::IptcSublocation})
+          image.SetValue(field, m_Reference->GetValue(field));
+      } else if (IsValidAltitude(a.Altitude)) {
+        image.SetValue(TImageDataItemType::GpsAltitude, Variant(a.Altitude));
+      } else if (!nearFavorite && !favoriteGiven && m_Settings.AutoAddAltitude && m_HeightOk &&
+                 (!image.HasAltitude() || !m_EmptyFieldsOnly)) {
+        LookUpHeight(image, a, i + 1 < images.size());
+        if (m_Cancelled) return false;
+      }
+
+      if (!image.HasTakenDate() && std::fabs(a.TakenDate) > kAssignMillisecond) {
+        image.SetValue(TImageDataItemType::ExifTakenDate, Variant::FromDate(a.TakenDate));
+        image.SetTimeZone(a.TimeZoneOffset);
+      } else if (!nearFavorite && !favoriteGiven && m_Settings.AutoAddTimezone && m_ZoneOk) {
+        const double date = image.GetValue(TImageDataItemType::ExifTakenDate).ToDouble();
+        const std::optional<double> offset =
+            m_Services->TimeZoneFromWeb(m_Settings.TimeZoneConsiderDst, date, a.Latitude, a.Longitude);
+        m_ZoneOk = offset.has_value();
+        if (offset && IsValidTimeZoneOffset(*offset)) image.SetTimeZone(*offset);
+      }
+      if (image.HasChanges()) m_Host.RepaintFileList();
+    }
+  }
+
+  bool favoritesGavePlaces = false;
+  if (nearFavorite) {
+    const TChangeGroup group(m_Host);
+    for (const TImageDataPtr &image : images) {
+      m_Host.RecordChange(*image);
+      favoritesGavePlaces = m_Services->AutoAssignFavorites(*image, m_Settings.TimeZoneConsiderDst) ||
+                            favoritesGavePlaces;
+    }
+  }
+
+  bool placesComplete = true;
+  if (!useReference && !favoriteGiven && !favoritesGavePlaces && m_Settings.AutoAddLocationInfo) {
+    const int done = m_Services->GetLocationInfoForImages(images, m_Settings.AutoAddLocationInfoAskForOverwrite,
+                                                          m_Settings.DirectionFromTrackIfEmpty);
+    placesComplete = done == static_cast<int>(images.size());
+    m_Host.RepaintFileList();
+  }
+
+  if (favoriteGiven) {
+    const TChangeGroup group(m_Host);
+    for (const TImageDataPtr &image : images) {
+      m_Host.RecordChange(*image);
+      m_Services->ApplyFavorite(a.FavoriteId, *image, m_Settings.TimeZoneConsiderDst);
+    }
+  }
+
+  {
+    const TChangeGroup group(m_Host);
+    for (const TImageDataPtr &image : images) {
+      m_Host.RecordChange(*image);
+      image->UpdateKeywordsFromFields(m_Settings.KeywordFields);
+      image->SetImageDirectionFromTrack(m_Settings.DirectionFromTrackIfEmpty, true);
+    }
+  }
+
+  if (a.UseReferenceImage && !m_Reference && m_HeightOk && m_ZoneOk && placesComplete) {
+    if (const TImageDataPtr focused = m_Host.FocusedImage()) m_Reference = focused;
+  }
+
+  if (a.WithDirection)
+    m_Host.SetDefaultDirectionOfSelected();
+  else
+    m_Host.ImagesChanged();
+  return true;
+}
+
+void TMapPositionAssignment::LookUpHeight(TImageData &record, const TMapAssignment &a, bool moreFollow) {
+  const std::optional<double> height = m_Services->AltitudeFromWeb(m_Settings.ElevationService, a.Latitude, a.Longitude);
+  m_HeightOk = height.has_value();
+  if (!height) {
+    QString url = m_Services->ServiceBaseUrl();
+    if (url.endsWith(QLatin1Char('/'))) url.chop(1);
+    m_Host.ShowError(url + QStringLiteral("\r\n\r\n") + GetCatalogText(321));
+    return;
+  }
+  if (*height <= kUnsetAltitude) return;
+  if (record.HasAltitude()) {
+    const double current = record.GetValue(TImageDataItemType::GpsAltitude).ToDouble();
+    if (!SameHeight(current, *height) && m_Settings.AutoAddAltitudeAskForOverwrite &&
+        m_LastAnswer != THeightAnswer::YesToAll && m_LastAnswer != THeightAnswer::NoToAll) {
+      const THeightAnswer answer = m_Host.AskOverwriteHeight(record, current, *height, moreFollow, m_EmptyFieldsOnly);
+      if (answer == THeightAnswer::Cancel) {
+        m_Cancelled = true;
+        return;
+      }
+      m_LastAnswer = answer;
+    }
+  }
+  if (!record.HasAltitude() ||
+      (!m_EmptyFieldsOnly && (m_LastAnswer == THeightAnswer::Yes || m_LastAnswer == THeightAnswer::YesToAll)))
+    record.SetValue(TImageDataItemType::GpsAltitude, Variant(*height));
+}
+
+}  // namespace quorvel

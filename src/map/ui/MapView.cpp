@@ -1,0 +1,201 @@
+#include "map/ui/MapView.h"
+
+#include <QAuthenticator>
+#include <QChildEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QNetworkProxy>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+
+#include "common/Logger.h"
+#include "common/TempFiles.h"
+#include "map/MapErrorPage.h"
+#include "map/ui/WebEngineMapBridge.h"
+
+namespace quorvel {
+
+namespace {
+
+// The map page may not open message boxes of its own.
+class TMapPage : public QWebEnginePage {
+ public:
+  using QWebEnginePage::QWebEnginePage;
+
+ protected:
+  void javaScriptAlert(const QUrl &, const QString &) override {}
+  bool javaScriptConfirm(const QUrl &, const QString &) override { return false; }
+  bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override { return false; }
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
+};
+
+bool IsLoopbackHost(const QString &host) {
+  return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") ||
+         host == QLatin1String("[::1]");
+}
+
+// Network addresses other than the loopback are blocked; local files and the program's own schemes
+// pass.
+class TLocalAddressesOnly : public QWebEngineUrlRequestInterceptor {
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void interceptRequest(QWebEngineUrlRequestInfo &info) override {
+    const QUrl url = info.requestUrl();
+    const QString scheme = url.scheme();
+    const bool network = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                         scheme == QLatin1String("ws") || scheme == QLatin1String("wss") ||
+                         scheme == QLatin1String("ftp");
+    if (network && !IsLoopbackHost(url.host())) info.block(true);
+  }
+};
+
+}  // namespace
+
+QWebEngineProfile *TMapView::Profile() {
+  static QWebEngineProfile *profile = [] {
+    auto *created = new QWebEngineProfile(QStringLiteral("map"), QCoreApplication::instance());
+    const QString cache =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/quorvel/map");
+    QDir().mkpath(cache);
+    created->setCachePath(cache);
+    created->setPersistentStoragePath(cache + QStringLiteral("/storage"));
+    created->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    created->setHttpUserAgent(QStringLiteral("Quorvel"));
+    return created;
+  }();
+  return profile;
+}
+
+void TMapView::RestrictToLocalAddresses() {
+  QWebEngineProfile *profile = Profile();
+  profile->setUrlRequestInterceptor(new TLocalAddressesOnly(profile));
+}
+
+TMapView::TMapView(const QString &versionText, double latitude, double longitude, int zoom,
+                   const QString &defaultMapFile, QWidget *parent)
+    : QWebEngineView(parent) {
+  setObjectName(QStringLiteral("wbMap"));
+  auto *page = new TMapPage(Profile(), this);
+  setPage(page);
+  TWebEngineMapBridge::ConfigurePage(page);
+  setAcceptDrops(false);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  m_Bridge = std::make_unique<TWebEngineMapBridge>(page);
+  m_Map = std::make_unique<TGoogleMap>(*m_Bridge, versionText, latitude, longitude, zoom, defaultMapFile);
+  m_PollTimer.setInterval(500);
+  connect(&m_PollTimer, &QTimer::timeout, this, &TMapView::PollTimer);
+  connect(this, &QWebEngineView::loadFinished, this, &TMapView::LoadFinished);
+  connect(page, &QWebEnginePage::proxyAuthenticationRequired, this,
+          [this](const QUrl &, QAuthenticator *authenticator, const QString &) {
+            authenticator->setUser(m_ProxyUser);
+            authenticator->setPassword(m_ProxyPassword);
+          });
+}
+
+TMapView::~TMapView() {
+  m_PollTimer.stop();
+  m_Map->SetPolling(false);
+}
+
+void TMapView::LoadMapFile(const QString &mapFile, bool forceNewCopy) {
+  m_PollTimer.stop();
+  const QString page = m_Map->LoadMapFile(mapFile, forceNewCopy, GetTempFolder());
+  m_ErrorPageLoading = false;
+  m_Loaded = true;
+  // A refused copy leaves no page; the empty document then leads to the error page.
+  setUrl(page.isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl::fromLocalFile(page));
+}
+
+void TMapView::LoadFinished() {
+  if (m_ErrorPageLoading) return;
+  m_Map->DocumentComplete();
+  AfterPageWork();
+}
+
+void TMapView::PollTimer() {
+  m_Map->Poll();
+  AfterPageWork();
+}
+
+void TMapView::AfterPageWork() {
+  if (m_Map->IsErrorPageShown() && !m_ErrorPageLoading) ShowErrorPage();
+  if (m_Map->WantsPolling()) {
+    if (!m_PollTimer.isActive()) m_PollTimer.start();
+  } else {
+    m_PollTimer.stop();
+  }
+}
+
+void TMapView::ShowErrorPage() {
+  m_ErrorPageLoading = true;
+  m_PollTimer.stop();
+  const QString file = GetTempFolder() + QStringLiteral("MapError.html");
+  QSaveFile out(file);
+  if (out.open(QIODevice::WriteOnly)) {
+    out.write(MapErrorPageHtml(m_Map->MapFileName()).toUtf8());
+    if (out.commit()) m_ErrorPageFile = file;
+  }
+  if (m_ErrorPageFile.isEmpty()) {
+    GLog(lcError, QStringLiteral("The map error page could not be written to ") + file);
+    setHtml(MapErrorPageHtml(m_Map->MapFileName()));
+    return;
+  }
+  setUrl(QUrl::fromLocalFile(m_ErrorPageFile));
+}
+
+void TMapView::SetPolling(bool on) {
+  m_Map->SetPolling(on);
+  AfterPageWork();
+}
+
+bool TMapView::IsSettled() const {
+  return (m_Map->IsReady() || m_Map->IsErrorPageShown()) && !m_Map->HasPendingMarkerWork();
+}
+
+void TMapView::SetProxy(const QString &address, int port, const QString &user, const QString &password) {
+  if (address == m_ProxyAddress && port == m_ProxyPort && user == m_ProxyUser && password == m_ProxyPassword) return;
+  m_ProxyAddress = address;
+  m_ProxyPort = port;
+  m_ProxyUser = user;
+  m_ProxyPassword = password;
+  QNetworkProxy proxy(QNetworkProxy::NoProxy);
+  if (!address.isEmpty())
+    proxy = QNetworkProxy(QNetworkProxy::HttpProxy, address, static_cast<quint16>(port), user, password);
+  QNetworkProxy::setApplicationProxy(proxy);
+  if (!m_Loaded) return;
+  Profile()->clearHttpCache();
+  LoadMap(m_Map->MapFileName());
+}
+
+bool TMapView::IsWindowKey(const QKeyEvent &event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  return modifiers == Qt::ControlModifier || (event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F12);
+}
+
+// Keys with exactly Ctrl, and the function keys, are the window's commands; the page never sees them.
+bool TMapView::eventFilter(QObject *watched, QEvent *event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (IsWindowKey(*key)) {
+      if (type == QEvent::ShortcutOverride) {
+        event->ignore();
+      } else if (QWidget *top = window(); top != this) {
+        QCoreApplication::sendEvent(top, event);
+      }
+      return true;
+    }
+  }
+  return QWebEngineView::eventFilter(watched, event);
+}
+
+void TMapView::childEvent(QChildEvent *event) {
+  if (event->added()) event->child()->installEventFilter(this);
+  QWebEngineView::childEvent(event);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <memory>
+
+#include "map/GoogleMap.h"
+
+class QWebEngineProfile;
+
+namespace quorvel {
+
+class TWebEngineMapBridge;
+
+// The browser that shows the map page, with the map logic on top of it: loads the page through its
+// temporary copy, tells the logic when the document is complete, polls the page every 500 ms and
+// shows the error page when the page cannot be used.
+class TMapView : public QWebEngineView {
+  Q_OBJECT
+
+ public:
+  TMapView(const QString &versionText, double latitude, double longitude, int zoom, const QString &defaultMapFile,
+           QWidget *parent = nullptr);
+  ~TMapView() override;
+
+  // The one browser profile of every map view: a disk cache in the user's cache folder and the
+  // program's name as user agent.
+  static QWebEngineProfile *Profile();
+  // Only file, data and loopback addresses are reached from now on (unattended runs).
+  static void RestrictToLocalAddresses();
+
+  TGoogleMap &Map() { return *m_Map; }
+
+  void LoadMap(const QString &mapFile) { LoadMapFile(mapFile, false); }
+  void LoadMapFile(const QString &mapFile, bool forceNewCopy);
+  // A changed proxy is applied to the whole program, the cache emptied and the page loaded again.
+  void SetProxy(const QString &address, int port, const QString &user, const QString &password);
+  void SetPolling(bool on);
+  // The page is ready or shows the error page, and nothing waits to be sent.
+  bool IsSettled() const;
+  QString ErrorPageFile() const { return m_ErrorPageFile; }
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+  void childEvent(QChildEvent *event) override;
+
+ private:
+  void LoadFinished();
+  void PollTimer();
+  void AfterPageWork();
+  void ShowErrorPage();
+  static bool IsWindowKey(const QKeyEvent &event);
+
+  std::unique_ptr<TWebEngineMapBridge> m_Bridge;
+  std::unique_ptr<TGoogleMap> m_Map;
+  QTimer m_PollTimer;
+  QString m_ErrorPageFile;
+  bool m_ErrorPageLoading = false;
+  bool m_Loaded = false;
+  QString m_ProxyAddress = QStringLiteral("-");
+  int m_ProxyPort = -1;
+  QString m_ProxyUser;
+  QString m_ProxyPassword;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,777 @@
+#include "map/ui/MapWindowHost.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QTreeView>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "common/Logger.h"
+#include "common/TextCatalog.h"
+#include "common/Version.h"
+#include "common/WaitCursor.h"
+#include "geo/GeoDistance.h"
+#include "imagedata/history/ChangesHistory.h"
+#include "imagedata/record/ImageDataFields.h"
+#include "imagedata/saving/ImageDataQueue.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "map/MapCommandDispatcher.h"
+#include "map/MapDockState.h"
+#include "map/MapInfoWindows.h"
+#include "map/MapPhotoMarkers.h"
+#include "map/MapStatusText.h"
+#include "map/MapVersion.h"
+#include "map/ui/MapPanel.h"
+#include "map/ui/MapView.h"
+#include "map/ui/MovePositionOrAddDirection.h"
+#include "map/ui/WebEngineMapBridge.h"
+
+namespace quorvel {
+
+namespace {
+
+const QString kMapDock = QStringLiteral("aqdockMap");
+
+// Sets the flag for as long as a map command changes the file list's selection or focus.
+class TFlagScope {
+ public:
+  explicit TFlagScope(bool &flag) : m_Flag(flag), m_Old(flag) { m_Flag = true; }
+  ~TFlagScope() { m_Flag = m_Old; }
+  TFlagScope(const TFlagScope &) = delete;
+  TFlagScope &operator=(const TFlagScope &) = delete;
+
+ private:
+  bool &m_Flag;
+  bool m_Old;
+};
+
+// The fields an image's map window shows.
+const TImageDataItemType kInfoFields[] = {TImageDataItemType::ExifTakenDate, TImageDataItemType::GpsAltitude,
+                                          TImageDataItemType::GpsImageDirection, TImageDataItemType::IptcCity,
+                                          TImageDataItemType::IptcCountry};
+
+}  // namespace
+
+TMapWindowHost::TMapWindowHost(TfrmQuorvelMain &window) : QObject(&window), m_Window(window) {
+  TSettings &settings = window.Settings();
+  const bool lastValid = settings.MapShowLastPositionOnStartup &&
+                         IsValidCoordinate(settings.MapLastLatitude, settings.MapLastLongitude);
+  auto *view = new TMapView(GetAppVersionString(QString(), true), lastValid ? settings.MapLastLatitude : 0,
+                            lastValid ? settings.MapLastLongitude : 0, lastValid ? settings.MapLastZoomLevel : 2,
+                            settings.GetDefaultMapFile());
+  m_Panel = new TMapPanel(view);
+  window.SetPanelWidget(kMapDock, m_Panel);
+
+  TGoogleMap &map = view->Map();
+  m_Markers = std::make_unique<TMapPhotoMarkers>(map, *this);
+  m_Directions = std::make_unique<TMapImageDirections>(map, *this);
+  m_MarkerMove = std::make_unique<TMapMarkerMove>(map, *m_Directions, *this);
+  m_Dispatcher = std::make_unique<TMapCommandDispatcher>(map, *this);
+  m_InfoWindows = std::make_unique<TMapInfoWindows>(map);
+
+  m_Markers->BeginLongOperation = [this](int count) {
+    if (m_Window.BeginBusy(count, GetCatalogText(19))) return true;
+    m_Window.BusyState().Park(m_Window.Action(QStringLiteral("acTimerShowAllFilesOnMap")));
+    return false;
+  };
+  m_Markers->LongOperationStep = [this] {
+    m_Window.StepBusy();
+    QApplication::processEvents();
+    return m_Window.BusyState().IsCancelled();
+  };
+  m_Markers->EndLongOperation = [this] { m_Window.EndBusy(); };
+  m_Markers->OnStatusTextChanged = [this] { UpdateMapStatusText(); };
+
+  map.OnCommand = [this](TMapToolCommandType command, const QByteArray &params) { m_Dispatcher->Handle(command, params); };
+  map.OnError = [this](const QString &text) { m_Window.ShowError(text); };
+  map.OnPageStateChanged = [this] { PageStateChanged(); };
+  map.OnMapChanged = [this] { MapViewChanged(); };
+  map.OnIncompatibleMapVersion = [this] {
+    m_Window.ActionTimer().Schedule(m_Window.Action(QStringLiteral("acTimerMapCheckCompatibility")));
+  };
+  map.OnMouseEnter = [this] {
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && m_Window.FileList().isAncestorOf(focus)) {
+      m_FocusBeforeMap = focus;
+      View().setFocus();
+    }
+  };
+  map.OnMouseLeave = [this] {
+    if (!m_FocusBeforeMap) return;
+    m_FocusBeforeMap->setFocus();
+    m_FocusBeforeMap = nullptr;
+  };
+
+  CreateCommands();
+
+  // The file list's focus handling shows the focused image on the map as well.
+  auto previous = m_Window.FileList().OnFocusSettled;
+  m_Window.FileList().OnFocusSettled = [this, previous](TMyExplorerItem *item) {
+    if (previous) previous(item);
+    FocusSettled();
+  };
+  if (QDockWidget *dock = m_Window.Dock(kMapDock)) {
+    connect(dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+      if (!visible || !m_Window.Ready() || !HasPanel()) return;
+      if (View().Map().IsReady())
+        ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
+      else
+        LoadMap();
+    });
+  }
+  connect(m_Window.Action(QStringLiteral("acTimerAfterStart")), &QAction::triggered, this, [this] {
+    if (HasPanel() && m_Window.Dock(kMapDock)->isVisible()) LoadMap();
+  });
+  m_Window.AddIdleCheck([this] { return IsSettled(); });
+  m_Window.AddRuleInput([this](TActionRuleInput &in) {
+    if (!HasPanel()) return;
+    TGoogleMap &page = View().Map();
+    in.MapViewExists = true;
+    in.MapLoaded = in.MapPanelShown && page.IsReady();
+    in.MapHasScriptErrors = page.ScriptErrorHappened();
+    in.MapHistoryCanGoBack = m_History.CanGoBack();
+    in.MapHistoryCanGoForward = m_History.CanGoForward();
+    in.FocusedDirectionChecked = Command("acMapShowFocusedDirection")->isChecked();
+    in.ShownOnMapCount = m_Window.FileList().Counts().FilesMarkerShown;
+  });
+}
+
+TMapWindowHost::~TMapWindowHost() = default;
+
+TMapView &TMapWindowHost::View() const { return m_Panel->View(); }
+
+QAction *TMapWindowHost::Command(const char *name) const { return m_Window.Action(QString::fromLatin1(name)); }
+
+void TMapWindowHost::CreateCommands() {
+  TSettings &s = m_Window.Settings();
+  auto on = [this](const char *name, auto handler) {
+    connect(Command(name), &QAction::triggered, this, [this, handler] {
+      if (HasPanel()) handler();
+    });
+  };
+  Command("acMapAutoFollowFocused")->setChecked(s.FollowFocusedImage);
+  Command("acMapShowFocusedDirection")->setChecked(s.ShowFocusedDirection);
+  Command("acMapLockDirectionAngle")->setChecked(s.LockDirectionAngle);
+  Command("acMapImageDirectionSizeUsePOVIfAvailable")->setChecked(s.MapDirectionSizeUsePOVIfAvailable);
+  Command("acMapUseClustering")->setChecked(s.MarkerClustering);
+  Command("acMapFileAutoHint")->setChecked(s.MapAutoHint);
+  Command("acMapShowDirections")->setChecked(true);
+  static const char *const sizes[] = {"acMapImageDirectionSize1",  "acMapImageDirectionSize2",
+                                      "acMapImageDirectionSize5",  "acMapImageDirectionSize10",
+                                      "acMapImageDirectionSize20", "acMapImageDirectionSizeSizeToMap"};
+  for (int i = 0; i < 6; ++i) {
+    Command(sizes[i])->setChecked(i == std::min<int>(s.MapDirectionSize, 5));
+    QAction *action = Command(sizes[i]);
+    connect(action, &QAction::triggered, this, [this, action] {
+      if (HasPanel()) SetDirectionSize(action);
+    });
+  }
+
+  on("acFilesShowOnMap", [this] { ShowImagesOnMap(false, false); });
+  on("acTimerShowAllFilesOnMap", [this] { ShowImagesOnMap(false, false); });
+  on("acFilesHideOnMap", [this] { HideAllMarkers(); });
+  on("acMapZoomAllFiles", [this] {
+    ShowImagesOnMap(false, false);
+    View().Map().ZoomAllPhotoMarkers();
+  });
+  on("acMapZoomSelectedFiles", [this] { ShowImagesOnMap(true, true); });
+  on("acMapRefresh", [this] { View().LoadMapFile(m_Window.Settings().GetMapFileName(), true); });
+  on("acMapSetMarkerToFiles", [this] { SetMarkerToFiles(false); });
+  on("acMapSetMarkerToFilesWithDirection", [this] { SetMarkerToFiles(true); });
+  on("acMapSetMarkerFromFocusedFile", [this] { SetMarkerFromFocusedFile(); });
+  on("acMapAddDirection", [this] {
+    m_Directions->SetDirectionOfSelectedImages(false, m_Directions->DefaultAngle(), kUnsetCoordinate, kUnsetCoordinate);
+  });
+  on("acMapShowDirections", [this] { View().Map().SetShowPhotoDirections(Command("acMapShowDirections")->isChecked()); });
+  on("acMapShowFocusedDirection", [this] {
+    const bool checked = Command("acMapShowFocusedDirection")->isChecked();
+    m_Markers->ShowFocusedDirection = checked;
+    View().Map().SetShowSelectedPhotoDirection(checked);
+  });
+  on("acMapImageDirectionSizeUsePOVIfAvailable", [this] {
+    View().Map().SetPhotoDirectionUsePov(Command("acMapImageDirectionSizeUsePOVIfAvailable")->isChecked());
+  });
+  on("acMapUseClustering", [this] {
+    const bool checked = Command("acMapUseClustering")->isChecked();
+    m_Window.Settings().MarkerClustering = checked;
+    View().Map().SetUseClustering(checked);
+  });
+  on("acMapAutoFollowFocused", [this] { View().Map().SetAutoFollowFocused(Command("acMapAutoFollowFocused")->isChecked()); });
+  on("acMapFileAutoHint", [this] {
+    if (Command("acMapFileAutoHint")->isChecked() && FocusedItemId() >= 0)
+      ShowImageInfoWindow(FocusedItemId());
+    else
+      View().Map().HideMarkerPopup();
+  });
+  on("acMapShowInfo", [this] { View().Map().ShowInfo(); });
+  on("acTimerMapCheckCompatibility", [this] {
+    QString message;
+    if (!View().Map().CheckMapVersion(message)) m_Window.ShowError(message);
+  });
+  on("acTimerAddToMapHistory", [this] {
+    const TGeoCoordinate centre = View().Map().Center();
+    if (centre.IsValid()) m_History.Add(View().Map().ZoomLevel(), centre.Latitude, centre.Longitude);
+  });
+  auto historyStep = [this](bool back) {
+    if (back) m_History.GoBack();
+    else m_History.GoForward();
+    if (m_History.GetCurrentZoom() >= 0)
+      View().Map().SetCenter(m_History.GetCurrentZoom(), m_History.GetCurrentLatitude(),
+                             m_History.GetCurrentLongitude(), true);
+  };
+  on("acMapLocationHistoryBack", [historyStep] { historyStep(true); });
+  on("acMapLocationHistoryForward", [historyStep] { historyStep(false); });
+
+  QToolBar *bar = m_Panel->tbMapTop();
+  for (const char *name : {"acMapLocationHistoryBack", "acMapLocationHistoryForward", "acMapRefresh",
+                           "acFilesShowOnMap", "acFilesHideOnMap", "acMapZoomAllFiles", "acMapZoomSelectedFiles"})
+    bar->addAction(Command(name));
+  bar->addSeparator();
+  for (const char *name : {"acMapSetMarkerFromFocusedFile", "acMapSetMarkerToFiles",
+                           "acMapSetMarkerToFilesWithDirection", "acMapAddDirection"})
+    bar->addAction(Command(name));
+  bar->addSeparator();
+  auto *directions = new QMenu(bar);
+  directions->setObjectName(QStringLiteral("subMapShowDirections"));
+  for (const char *name : {"acMapShowFocusedDirection", "acMapLockDirectionAngle"}) directions->addAction(Command(name));
+  directions->addSeparator();
+  for (const char *name : sizes) directions->addAction(Command(name));
+  directions->addAction(Command("acMapImageDirectionSizeUsePOVIfAvailable"));
+  QAction *show = Command("acMapShowDirections");
+  show->setMenu(directions);
+  bar->addAction(show);
+  auto *settings = new QMenu(bar);
+  settings->setObjectName(QStringLiteral("tbsubMapSettings"));
+  for (const char *name : {"acMapUseClustering", "acMapAutoFollowFocused", "acMapFileAutoHint", "acMapShowInfo"})
+    settings->addAction(Command(name));
+  auto *settingsButton = new QToolButton(bar);
+  settingsButton->setObjectName(QStringLiteral("btnMapSettings"));
+  settingsButton->setText(QStringLiteral("..."));
+  settingsButton->setMenu(settings);
+  settingsButton->setPopupMode(QToolButton::InstantPopup);
+  bar->addWidget(settingsButton);
+}
+
+void TMapWindowHost::LoadMap() {
+  // The proxy's credentials are not kept by the settings; the browser asks when a proxy wants them.
+  View().SetProxy(m_Window.Settings().ProxyServer, m_Window.Settings().ProxyPort, QString(), QString());
+  View().LoadMap(m_Window.Settings().GetMapFileName());
+}
+
+bool TMapWindowHost::IsSettled() const {
+  if (!HasPanel()) return true;
+  const TGoogleMap &map = View().Map();
+  // A page that was never asked for keeps nothing waiting.
+  if (map.MapFileName().isEmpty()) return true;
+  return View().IsSettled();
+}
+
+void TMapWindowHost::PageStateChanged() {
+  TGoogleMap &map = View().Map();
+  if (!map.IsReady()) return;
+  TSettings &s = m_Window.Settings();
+  m_Markers->PageReloaded();
+  map.ShowScaleBar(s.ScaleBarVisible, s.LengthUnit == 0);
+  map.ShowZoomControl(s.ShowZoomControl);
+  map.SetMarkersTrackOptions(static_cast<std::uint32_t>(s.MarkerTracksColor), s.MarkerTracksWidth,
+                             s.MarkerTracksOpacity);
+  map.SetAutoFollowFocused(s.FollowFocusedImage);
+  map.SetShowSelectedPhotoDirection(Command("acMapShowFocusedDirection")->isChecked());
+  map.SetPhotoDirectionSize(DirectionSizeIndex());
+  map.SetShowPhotoDirections(Command("acMapShowDirections")->isChecked());
+  map.SetUseClustering(s.MarkerClustering);
+  map.SetPhotoDirectionUsePov(Command("acMapImageDirectionSizeUsePOVIfAvailable")->isChecked());
+  map.SetShowFavoriteLabels(s.ShowFavoritesLabels);
+  map.SetShowWaypointLabels(s.TracksShowWaypointsLabels);
+  map.ShowMarkersTrack(false);
+  if (!m_Window.BusyState().IsBusy() &&
+      (s.AutoShowOnMapAfterDirChange || m_Window.StartupOptions().ShowAllMarkers == 1))
+    ShowImagesOnMap(false, false);
+  if (Command("acMapFileAutoHint")->isChecked() && FocusedItemId() >= 0) ShowImageInfoWindow(FocusedItemId());
+  map.ShowPosMarker(false);
+  ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
+}
+
+void TMapWindowHost::MapViewChanged() {
+  m_Window.ActionTimer().Schedule(m_Window.Action(QStringLiteral("acTimerAddToMapHistory")));
+}
+
+void TMapWindowHost::FocusSettled() {
+  if (!HasPanel() || m_MapOriginatedFocus || !View().Map().IsReady()) return;
+  ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
+}
+
+void TMapWindowHost::ShowFocusedImageOnMap(bool center, bool onlyDirection) {
+  m_Markers->ShowFocusedDirection = Command("acMapShowFocusedDirection")->isChecked();
+  m_Markers->ShowFocusedImageOnMap(center, onlyDirection);
+}
+
+void TMapWindowHost::ShowImagesOnMap(bool resend, bool selectedOnly) {
+  if (m_Window.StartupOptions().ShowAllMarkers == 2) return;
+  m_Markers->ShowImagesOnMap(resend, selectedOnly);
+  if (Command("acMapFileAutoHint")->isChecked() && FocusedItemId() >= 0) ShowImageInfoWindow(FocusedItemId());
+  m_Window.StartupOptions().ClearShowAllMarkers();
+  m_Window.FileList().RecountFiles();
+}
+
+void TMapWindowHost::HideAllMarkers() {
+  const TWaitCursorScope wait;
+  m_Markers->HideAllMarkers();
+  m_Window.FileList().RecountFiles();
+}
+
+int TMapWindowHost::DirectionSizeIndex() const {
+  if (Command("acMapImageDirectionSizeSizeToMap")->isChecked()) return 5;
+  if (Command("acMapImageDirectionSize1")->isChecked()) return 0;
+  if (Command("acMapImageDirectionSize5")->isChecked()) return 2;
+  if (Command("acMapImageDirectionSize10")->isChecked()) return 3;
+  if (Command("acMapImageDirectionSize20")->isChecked()) return 4;
+  return 1;
+}
+
+void TMapWindowHost::SetDirectionSize(QAction *sender) {
+  for (const char *name : {"acMapImageDirectionSize1", "acMapImageDirectionSize2", "acMapImageDirectionSize5",
+                           "acMapImageDirectionSize10", "acMapImageDirectionSize20", "acMapImageDirectionSizeSizeToMap"})
+    Command(name)->setChecked(Command(name) == sender);
+  const int index = DirectionSizeIndex();
+  m_Window.Settings().MapDirectionSize = static_cast<quint8>(index);
+  View().Map().SetPhotoDirectionSize(index);
+  if (Command("acMapShowDirections")->isChecked()) m_Markers->ShowImagesOnMap(true, false);
+}
+
+void TMapWindowHost::SetMarkerToFiles(bool withDirection) {
+  const TGeoCoordinate marker = View().Map().GetPosMarkerPosition();
+  if (!marker.IsValid()) return;
+  TMapAssignment assignment;
+  assignment.UseReferenceImage = true;
+  assignment.Latitude = marker.Latitude;
+  assignment.Longitude = marker.Longitude;
+  assignment.TimeZoneOffset = 1000;
+  assignment.WithDirection = withDirection;
+  m_Assignment.Assign(assignment);
+}
+
+void TMapWindowHost::SetMarkerFromFocusedFile() {
+  const TImageDataPtr record = FocusedImage();
+  if (!record || !record->HasPosition(0)) return;
+  View().Map().SetPosMarkerToPosition(record->GetLatitude(0), record->GetLongitude(0), true, 0);
+  m_Assignment.SetReferenceImage(record);
+}
+
+TMyExplorerItem *TMapWindowHost::Item(int id) const { return m_Window.FileList().Model().ItemById(id); }
+
+bool TMapWindowHost::Imperial() const { return m_Window.Settings().LengthUnit != 0; }
+
+// --- IMapFileList ---
+
+QList<int> TMapWindowHost::ItemIds() {
+  QList<int> ids;
+  TFileListSortProxy &proxy = m_Window.FileList().Proxy();
+  ids.reserve(proxy.rowCount());
+  for (int row = 0; row < proxy.rowCount(); ++row) ids.append(proxy.ItemAtRow(row)->Id);
+  return ids;
+}
+
+bool TMapWindowHost::IsItemVisible(int id) {
+  const TMyExplorerItem *item = Item(id);
+  return item && item->Visible;
+}
+
+bool TMapWindowHost::IsItemSelected(int id) {
+  const TMyExplorerItem *item = Item(id);
+  if (!item) return false;
+  TFileListPanel &files = m_Window.FileList();
+  return files.ReportView()->selectionModel()->isRowSelected(files.Proxy().IndexOf(item).row(), QModelIndex());
+}
+
+TImageDataPtr TMapWindowHost::ItemImageData(int id) {
+  TMyExplorerItem *item = Item(id);
+  return HasImageData(item) ? item->GetImageDataPtr() : nullptr;
+}
+
+int TMapWindowHost::FocusedItemId() {
+  const TMyExplorerItem *item = m_Window.FileList().FocusedItem();
+  return item ? item->Id : -1;
+}
+
+int TMapWindowHost::SelectedImageCount() {
+  std::vector<TMyExplorerItem *> items;
+  m_Window.FileList().GetSelectedItems(items, false);
+  return static_cast<int>(items.size());
+}
+
+int TMapWindowHost::VisibleFileCount() {
+  int count = 0;
+  for (int id : ItemIds()) {
+    const TMyExplorerItem *item = Item(id);
+    if (item->Visible && !item->IsFolder()) ++count;
+  }
+  return count;
+}
+
+bool TMapWindowHost::IsMapShown() {
+  const QDockWidget *dock = m_Window.Dock(kMapDock);
+  return dock && dock->isVisible() && View().Map().IsReady();
+}
+
+bool TMapWindowHost::MarkerShown(int id) {
+  const TMyExplorerItem *item = Item(id);
+  return item && item->MarkerShown;
+}
+
+void TMapWindowHost::SetMarkerShown(int id, bool shown) {
+  if (TMyExplorerItem *item = Item(id)) item->MarkerShown = shown;
+}
+
+// --- IMapCommandTarget ---
+
+bool TMapWindowHost::IsImageItem(int id) { return HasImageData(Item(id)); }
+
+int TMapWindowHost::FocusedImageId() {
+  const TMyExplorerItem *item = m_Window.FileList().FocusedItem();
+  return HasImageData(item) ? item->Id : -1;
+}
+
+QString TMapWindowHost::ItemFileName(int id) {
+  const TMyExplorerItem *item = Item(id);
+  return item ? item->GetFilePath() : QString();
+}
+
+bool TMapWindowHost::ImageCameraPosition(int id, TGeoCoordinate &position) {
+  const TImageDataPtr record = ItemImageData(id);
+  if (!record || !record->EnsureLoaded() || !record->HasPosition(0)) return false;
+  position = {record->GetLatitude(0), record->GetLongitude(0)};
+  return true;
+}
+
+void TMapWindowHost::ClearFileSelection() {
+  const TFlagScope scope(m_MapOriginatedFocus);
+  m_Window.FileList().ClearFileSelection();
+}
+
+void TMapWindowHost::FocusFileByName(const QString &fileName) {
+  const TFlagScope scope(m_MapOriginatedFocus);
+  TFileListSortProxy &proxy = m_Window.FileList().Proxy();
+  for (int row = 0; row < proxy.rowCount(); ++row) {
+    if (proxy.ItemAtRow(row)->GetFilePath().compare(fileName, Qt::CaseInsensitive) == 0) {
+      m_Window.FileList().SelectFileByIndex(row);
+      return;
+    }
+  }
+}
+
+void TMapWindowHost::SelectFileFromMap(int id) {
+  const TMyExplorerItem *item = Item(id);
+  if (!item) return;
+  const TFlagScope scope(m_MapOriginatedFocus);
+  m_Window.FileList().SelectFileByIndex(m_Window.FileList().Proxy().IndexOf(item).row());
+}
+
+void TMapWindowHost::SelectImagesNearby(double distance, const TGeoCoordinate &position) {
+  const TFlagScope scope(m_MapOriginatedFocus);
+  TFileListPanel &files = m_Window.FileList();
+  QItemSelection selection;
+  for (int row = 0; row < files.Proxy().rowCount(); ++row) {
+    TMyExplorerItem *item = files.Proxy().ItemAtRow(row);
+    if (!HasImageData(item)) continue;
+    TImageData &record = item->GetImageData();
+    if (!record.EnsureLoaded() || !record.HasPosition(0)) continue;
+    if (GeoDistance(true, record.GetLatitude(0), record.GetLongitude(0), position.Latitude, position.Longitude) <
+        distance + 0.1) {
+      const QModelIndex index = files.Proxy().index(row, 0);
+      selection.select(index, index);
+    }
+  }
+  files.ReportView()->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  files.RecountFiles();
+}
+
+void TMapWindowHost::SelectImagesById(const QList<int> &ids, bool clearFirst) {
+  const TFlagScope scope(m_MapOriginatedFocus);
+  TFileListPanel &files = m_Window.FileList();
+  QItemSelection selection;
+  for (int id : ids) {
+    if (const TMyExplorerItem *item = Item(id)) {
+      const QModelIndex index = files.Proxy().IndexOf(item);
+      if (index.isValid()) selection.select(index, index);
+    }
+  }
+  files.ReportView()->selectionModel()->select(
+      selection, (clearFirst ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) |
+                     QItemSelectionModel::Rows);
+  files.RecountFiles();
+}
+
+void TMapWindowHost::AssignPositionToSelected(const TGeoCoordinate &position, double altitude) {
+  TMapAssignment assignment;
+  assignment.Latitude = position.Latitude;
+  assignment.Longitude = position.Longitude;
+  assignment.Altitude = altitude;
+  m_Assignment.Assign(assignment);
+}
+
+// Favourites, track points and pasting come with their own parts of the program; until then the
+// commands that need them find nothing to work on.
+void TMapWindowHost::AssignFavoriteToSelected(int) {}
+void TMapWindowHost::AssignWaypointToSelected(const QString &, int) {}
+void TMapWindowHost::PasteImageData(int) {}
+void TMapWindowHost::SelectMapFavorite(int) {}
+void TMapWindowHost::FavoriteMoved(int, const TGeoCoordinate &) {}
+void TMapWindowHost::ClickedWaypoint(const QString &) {}
+void TMapWindowHost::ShowFavoriteInfoWindow(int) {}
+
+void TMapWindowHost::SetImageDirection(bool onlyFocused, double angle, const TGeoCoordinate &destination) {
+  m_Directions->SetDirectionOfSelectedImages(onlyFocused, angle, destination.Latitude, destination.Longitude);
+}
+
+void TMapWindowHost::DeleteImageDirection(bool keepAngle) {
+  std::vector<TImageDataPtr> images = SelectedImages();
+  if (images.empty()) return;
+  {
+    const TWaitCursorScope wait;
+    BeginChange();
+    struct TEnd {
+      TMapWindowHost &Host;
+      ~TEnd() { Host.EndChange(); }
+    } end{*this};
+    for (const TImageDataPtr &image : images) {
+      if (!image->HasPosition(0) || (!image->HasImageDirection() && !image->HasPosition(1))) continue;
+      RecordChange(*image);
+      image->SetPosition(false, image->GetFileDirectionReference(), image->GetLatitude(0), image->GetLongitude(0),
+                         keepAngle ? image->GetImageDirection() : kUnsetDirection, kUnsetCoordinate, kUnsetCoordinate,
+                         false);
+    }
+  }
+  ImagesChanged();
+}
+
+void TMapWindowHost::PhotoMarkerMoved(int id, const TGeoCoordinate &position) {
+  const TFlagScope scope(m_MapOriginatedFocus);
+  m_MarkerMove->PhotoMarkerMoved(id, position.Latitude, position.Longitude);
+}
+
+void TMapWindowHost::CopyImageData(int id) {
+  const TImageDataPtr record = ItemImageData(id);
+  if (!record) return;
+  if (!m_DataClipboard) m_DataClipboard = TImageData::CreateEmpty(record->GetFileName());
+  m_DataClipboard->Assign(*record, false, false);
+}
+
+void TMapWindowHost::ShowImageInfoWindow(int id) {
+  const TImageDataPtr record = ItemImageData(id);
+  if (!record || !record->EnsureLoaded()) {
+    View().Map().HideMarkerPopup();
+    return;
+  }
+  QList<TMapInfoRow> rows;
+  for (const TImageDataItemType field : kInfoFields) {
+    const QString text = record->GetValueText(field, 0, true, m_Window.Settings().CoordFormat == 1, true, Imperial(),
+                                              QString(), 0, QString());
+    if (!text.isEmpty()) rows.append({GetImageDataItemCaption(field, false), text});
+  }
+  const int focused = FocusedItemId();
+  const bool copyToSelected = m_Window.FileList().Counts().VisibleSelected >= 2 || (focused >= 0 && focused != id);
+  const bool addDirection = focused == id && !record->HasImageDirection();
+  View().Map().ShowMarkerPopup(id, ImagePopupHtml(id, QFileInfo(ItemFileName(id)).fileName(), rows, copyToSelected,
+                                                  addDirection, Imperial()));
+}
+
+void TMapWindowHost::ShowMapPositionInfoWindow(const TGeoCoordinate &position) {
+  m_InfoWindows->Imperial = Imperial();
+  m_InfoWindows->ShowMapPositionWindow(position.Latitude, position.Longitude);
+}
+
+void TMapWindowHost::ShowClusterInfoWindow(const TGeoCoordinate &position, const QList<int> &ids) {
+  m_InfoWindows->ShowClusterPopup(position.Latitude, position.Longitude, ids);
+}
+
+void TMapWindowHost::ShowPosMarkerInfoWindow() {
+  m_InfoWindows->Imperial = Imperial();
+  m_InfoWindows->ShowMapPositionWindow(kUnsetCoordinate, kUnsetCoordinate);
+}
+
+void TMapWindowHost::ShowDirectionInfoWindow() { m_InfoWindows->ShowDirectionPopup(); }
+
+void TMapWindowHost::OpenUrl(const QUrl &url) { QDesktopServices::openUrl(url); }
+
+void TMapWindowHost::UpdateMapStatusText() {
+  TMapStatusFacts facts;
+  facts.Imperial = Imperial();
+  const TImageDataPtr record = FocusedImage();
+  if (Command("acMapShowFocusedDirection")->isChecked() && record && record->IsLoaded() &&
+      record->HasImageDirection()) {
+    facts.Direction = record->GetValueText(TImageDataItemType::GpsImageDirection, 0, true, false, false, false,
+                                           QString(), 0, QStringLiteral("-"));
+    if (record->HasPosition(0) && record->HasPosition(1))
+      facts.DirectionLength = GeoDistance(true, record->GetLatitude(0), record->GetLongitude(0),
+                                          record->GetLatitude(1), record->GetLongitude(1));
+  }
+  m_Panel->SetStatusText(MapStatusText(facts));
+}
+
+// --- IMapDirectionHost ---
+
+TImageDataPtr TMapWindowHost::FocusedImage() {
+  const int id = FocusedImageId();
+  return id >= 0 ? ItemImageData(id) : nullptr;
+}
+
+std::vector<TImageDataPtr> TMapWindowHost::SelectedImages() {
+  std::vector<TMyExplorerItem *> items;
+  std::vector<TImageDataPtr> records;
+  if (!m_Window.FileList().GetSelectedItems(items, true)) return records;
+  for (TMyExplorerItem *item : items) records.push_back(item->GetImageDataPtr());
+  return records;
+}
+
+bool TMapWindowHost::LockDirectionAngle() { return Command("acMapLockDirectionAngle")->isChecked(); }
+
+bool TMapWindowHost::AltHeld() { return QApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); }
+
+void TMapWindowHost::BeginChange() { m_Window.ChangesHistory().BeginChange(); }
+
+void TMapWindowHost::RecordChange(TImageData &record) {
+  const TImageDataPtr shared = record.shared_from_this();
+  if (TImageDataQueue *queue = m_Window.SaveQueue()) queue->Remove(shared, true);
+  m_Window.ChangesHistory().AddChange(shared);
+}
+
+void TMapWindowHost::EndChange() { m_Window.ChangesHistory().EndChange(); }
+
+void TMapWindowHost::DirectionsChanged(bool recentre, bool) {
+  Command("acMapShowFocusedDirection")->setChecked(true);
+  View().Map().SetShowSelectedPhotoDirection(true);
+  ImagesChanged();
+  if (recentre) ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
+}
+
+// --- IMapMarkerMoveHost ---
+
+bool TMapWindowHost::AddDirectionOnMarkerMove() { return m_Window.Settings().AddDirectionOnMarkerMove; }
+
+void TMapWindowHost::SetAddDirectionOnMarkerMove(bool addDirection) {
+  m_Window.Settings().AddDirectionOnMarkerMove = addDirection;
+}
+
+std::optional<bool> TMapWindowHost::AskMoveOrAddDirection(const QString &fileName, bool addDirectionDefault) {
+  if (AskMove) return AskMove(fileName, addDirectionDefault);
+  TfrmMovePositionOrAddDirection dialog(&m_Window);
+  dialog.SetImage(fileName);
+  dialog.SetDefaultChoice(addDirectionDefault);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.AddDirection();
+}
+
+// --- IMapAssignHost ---
+
+std::optional<std::vector<TImageDataPtr>> TMapWindowHost::SelectedImagesLoaded() {
+  if (m_Window.BusyState().IsBusy()) return std::nullopt;
+  return SelectedImages();
+}
+
+void TMapWindowHost::RepaintFileList() { m_Window.FileList().CurrentView()->viewport()->update(); }
+
+void TMapWindowHost::SetWaitCursor(bool on) { quorvel::SetWaitCursor(on); }
+
+TMapAssignSettings TMapWindowHost::AssignSettings() {
+  const TSettings &s = m_Window.Settings();
+  TMapAssignSettings settings;
+  settings.AutoAddAltitude = s.AutoAddAltitude;
+  settings.AutoAddAltitudeAskForOverwrite = s.AutoAddAltitudeAskForOverwrite;
+  settings.ElevationService = s.ElevationService;
+  settings.AutoAddTimezone = s.AutoAddTimezone;
+  settings.TimeZoneConsiderDst = s.TimeZoneConsiderDst;
+  settings.AutoAddLocationInfo = s.AutoAddLocationInfo;
+  settings.AutoAddLocationInfoAskForOverwrite = s.AutoAddLocationInfoAskForOverwrite;
+  settings.AutoAddFlickrKeywords = s.AutoAddFlickrKeywords;
+  settings.DirectionFromTrackIfEmpty = s.GetImageDirectionFromTrackDirectionIfEmpty;
+  return settings;
+}
+
+THeightAnswer TMapWindowHost::AskOverwriteHeight(TImageData &record, double current, double proposed, bool moreFollow,
+                                                 bool &emptyFieldsOnly) {
+  // The height prompt belongs to the tracks panel; without it a differing height is kept.
+  if (AskHeight) return AskHeight(record, current, proposed, moreFollow, emptyFieldsOnly);
+  return THeightAnswer::No;
+}
+
+void TMapWindowHost::ShowError(const QString &text) { m_Window.ShowError(text); }
+
+void TMapWindowHost::SetDefaultDirectionOfSelected() {
+  m_Directions->SetDirectionOfSelectedImages(false, m_Directions->DefaultAngle(), kUnsetCoordinate, kUnsetCoordinate);
+}
+
+// The markers of changed images follow their records; the list shows the new values.
+void TMapWindowHost::ImagesChanged() {
+  for (const TImageDataPtr &record : SelectedImages()) {
+    for (int id : ItemIds()) {
+      if (ItemImageData(id) == record) {
+        m_Markers->UpdateImageMarker(id);
+        break;
+      }
+    }
+  }
+  m_Markers->ShowImagesOnMap(false, true);
+  m_Window.FileList().RecountFiles();
+  RepaintFileList();
+}
+
+// --- state file ---
+
+void TMapWindowHost::FillState(TMapDockState &state) {
+  if (!HasPanel()) return;
+  if (m_FillingState) {
+    if (m_LastState) state = *m_LastState;
+    return;
+  }
+  m_FillingState = true;
+  struct TDone {
+    TMapWindowHost &Host;
+    TMapDockState &State;
+    ~TDone() {
+      Host.m_LastState = std::make_unique<TMapDockState>(State);
+      Host.m_FillingState = false;
+    }
+  } done{*this, state};
+  TGoogleMap &map = View().Map();
+  if (map.MapFileName().isEmpty()) state.PageState = QStringLiteral("none");
+  else if (map.IsErrorPageShown()) state.PageState = QStringLiteral("error");
+  else if (map.IsReady()) state.PageState = QStringLiteral("ready");
+  else state.PageState = QStringLiteral("loading");
+  for (const auto &item : map.Log())
+    if (item->HasError()) state.LogErrors.append(item->Error());
+  TWebEngineMapBridge bridge(View().page(), 2000);
+  if (map.IsErrorPageShown()) {
+    const std::optional<QVariant> text = bridge.Evaluate(QStringLiteral("document.body ? document.body.innerText : ''"));
+    if (text) state.ErrorText = text->toString().trimmed();
+    return;
+  }
+  if (!map.IsReady()) return;
+  const std::optional<QVariant> value = bridge.Evaluate(QStringLiteral(
+      "(function () { var r = {markers: [], popup: ''};"
+      " Object.keys(QV.photos).forEach(function (k) { var e = QV.photos[k]; var ll = e.marker.getLatLng();"
+      " r.markers.push([e.data.id, ll.lat, ll.lng, e.data.id === QV.selectedPhotoId]); });"
+      " var p = document.querySelector('.leaflet-popup-content'); r.popup = p ? p.textContent : '';"
+      " return JSON.stringify(r); })()"));
+  if (!value) return;
+  const QJsonObject root = QJsonDocument::fromJson(value->toString().toUtf8()).object();
+  for (const QJsonValue &entry : root.value(QStringLiteral("markers")).toArray()) {
+    const QJsonArray marker = entry.toArray();
+    const int id = marker.at(0).toInt();
+    state.Markers.append({id, ItemFileName(id), marker.at(1).toDouble(), marker.at(2).toDouble(), marker.at(3).toBool()});
+  }
+  std::sort(state.Markers.begin(), state.Markers.end(),
+            [](const TMapMarkerState &a, const TMapMarkerState &b) { return a.Id < b.Id; });
+  state.Popup = root.value(QStringLiteral("popup")).toString();
+}
+
+}  // namespace quorvel

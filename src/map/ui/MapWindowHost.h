@@ -1,0 +1,167 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+#include "geo/LocationHistory.h"
+#include "map/MapCommandTarget.h"
+#include "map/MapFileList.h"
+#include "map/MapImageDirections.h"
+#include "map/MapMarkerMove.h"
+#include "map/MapPositionAssignment.h"
+#include "map/ui/MapPanel.h"
+
+class QAction;
+
+namespace quorvel {
+
+class TfrmQuorvelMain;
+class TMapCommandDispatcher;
+class TMapInfoWindows;
+class TMapPhotoMarkers;
+class TMapView;
+class TMyExplorerItem;
+struct TMapDockState;
+
+// The main window's side of the map: the map dock, its commands, and every operation the map's
+// commands start on the file list and the records.
+class TMapWindowHost : public QObject,
+                       public IMapCommandTarget,
+                       public IMapFileList,
+                       public IMapDirectionHost,
+                       public IMapMarkerMoveHost,
+                       public IMapAssignHost {
+  Q_OBJECT
+
+ public:
+  explicit TMapWindowHost(TfrmQuorvelMain &window);
+  ~TMapWindowHost() override;
+
+  TMapPanel &Panel() const { return *m_Panel; }
+  // The dock still holds the map panel.
+  bool HasPanel() const { return !m_Panel.isNull(); }
+  TMapView &View() const;
+  TMapPhotoMarkers &Markers() const { return *m_Markers; }
+  TMapPositionAssignment &Assignment() { return m_Assignment; }
+  TMapImageDirections &Directions() { return *m_Directions; }
+
+  // Loads the settings' map page; also after the settings changed.
+  void LoadMap();
+  void ShowFocusedImageOnMap(bool center, bool onlyDirection);
+  void ShowImagesOnMap(bool resend, bool selectedOnly);
+  void UpdateMapStatusText() override;
+  // The page is ready or shows its error page, and nothing waits to be sent.
+  bool IsSettled() const;
+  // The dock's part of the state file, read from the page itself.
+  void FillState(TMapDockState &state);
+
+  // The place services; none until the program has them.
+  IMapLocationServices *Services = nullptr;
+  // The move dialog; replaced in tests.
+  std::function<std::optional<bool>(const QString &fileName, bool addDirectionDefault)> AskMove;
+  std::function<THeightAnswer(TImageData &, double, double, bool, bool &)> AskHeight;
+
+  // IMapFileList
+  QList<int> ItemIds() override;
+  bool IsItemVisible(int id) override;
+  bool IsItemSelected(int id) override;
+  TImageDataPtr ItemImageData(int id) override;
+  int FocusedItemId() override;
+  int SelectedImageCount() override;
+  int VisibleFileCount() override;
+  bool IsMapShown() override;
+  bool MarkerShown(int id) override;
+  void SetMarkerShown(int id, bool shown) override;
+
+  // IMapCommandTarget
+  bool IsImageItem(int id) override;
+  int FocusedImageId() override;
+  QString ItemFileName(int id) override;
+  bool ImageCameraPosition(int id, TGeoCoordinate &position) override;
+  void ClearFileSelection() override;
+  void FocusFileByName(const QString &fileName) override;
+  void SelectFileFromMap(int id) override;
+  void SelectImagesNearby(double distance, const TGeoCoordinate &position) override;
+  void SelectImagesById(const QList<int> &ids, bool clearFirst) override;
+  void AssignPositionToSelected(const TGeoCoordinate &position, double altitude) override;
+  void AssignFavoriteToSelected(int favoriteId) override;
+  void AssignWaypointToSelected(const QString &waypointId, int fieldNumber) override;
+  void SetImageDirection(bool onlyFocused, double angle, const TGeoCoordinate &destination) override;
+  void DeleteImageDirection(bool keepAngle) override;
+  void PhotoMarkerMoved(int id, const TGeoCoordinate &position) override;
+  void CopyImageData(int id) override;
+  void PasteImageData(int id) override;
+  void SelectMapFavorite(int favoriteId) override;
+  void FavoriteMoved(int favoriteId, const TGeoCoordinate &position) override;
+  void ClickedWaypoint(const QString &waypointId) override;
+  void ShowImageInfoWindow(int id) override;
+  void ShowMapPositionInfoWindow(const TGeoCoordinate &position) override;
+  void ShowClusterInfoWindow(const TGeoCoordinate &position, const QList<int> &ids) override;
+  void ShowPosMarkerInfoWindow() override;
+  void ShowDirectionInfoWindow() override;
+  void ShowFavoriteInfoWindow(int favoriteId) override;
+  void OpenUrl(const QUrl &url) override;
+
+  // IMapDirectionHost
+  TImageDataPtr FocusedImage() override;
+  std::vector<TImageDataPtr> SelectedImages() override;
+  bool LockDirectionAngle() override;
+  bool AltHeld() override;
+  void BeginChange() override;
+  void RecordChange(TImageData &record) override;
+  void EndChange() override;
+  void DirectionsChanged(bool recentre, bool angleKept) override;
+
+  // IMapMarkerMoveHost
+  bool AddDirectionOnMarkerMove() override;
+  void SetAddDirectionOnMarkerMove(bool addDirection) override;
+  std::optional<bool> AskMoveOrAddDirection(const QString &fileName, bool addDirectionDefault) override;
+
+  // IMapAssignHost
+  std::optional<std::vector<TImageDataPtr>> SelectedImagesLoaded() override;
+  void RepaintFileList() override;
+  void SetWaitCursor(bool on) override;
+  IMapLocationServices *LocationServices() override { return Services; }
+  TMapAssignSettings AssignSettings() override;
+  THeightAnswer AskOverwriteHeight(TImageData &record, double current, double proposed, bool moreFollow,
+                                   bool &emptyFieldsOnly) override;
+  void ShowError(const QString &text) override;
+  void SetDefaultDirectionOfSelected() override;
+  void ImagesChanged() override;
+  void ShowFocusedImageOnMap() override { ShowFocusedImageOnMap(false, false); }
+
+ private:
+  void CreateCommands();
+  QAction *Command(const char *name) const;
+  void PageStateChanged();
+  void MapViewChanged();
+  void FocusSettled();
+  void SetMarkerToFiles(bool withDirection);
+  void SetMarkerFromFocusedFile();
+  void HideAllMarkers();
+  int DirectionSizeIndex() const;
+  void SetDirectionSize(QAction *sender);
+  TMyExplorerItem *Item(int id) const;
+  bool Imperial() const;
+
+  TfrmQuorvelMain &m_Window;
+  QPointer<TMapPanel> m_Panel;  // the dock owns it; another widget may take its place
+  std::unique_ptr<TMapPhotoMarkers> m_Markers;
+  std::unique_ptr<TMapImageDirections> m_Directions;
+  std::unique_ptr<TMapMarkerMove> m_MarkerMove;
+  std::unique_ptr<TMapCommandDispatcher> m_Dispatcher;
+  std::unique_ptr<TMapInfoWindows> m_InfoWindows;
+  TMapPositionAssignment m_Assignment{*this};
+  TLocationHistory m_History;
+  TImageDataPtr m_DataClipboard;
+  QPointer<QWidget> m_FocusBeforeMap;
+  bool m_MapOriginatedFocus = false;
+  // The page answers the state's questions in a nested event loop, in which the window may ask again.
+  bool m_FillingState = false;
+  std::unique_ptr<TMapDockState> m_LastState;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,347 @@
+// The map dock in the main window with the real page: tiles from a scheme handler, photos positioned
+// by ExifTool, and every request checked to stay on this machine.
+#include <QAction>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineProfile>
+
+#include "MapPageHarness.h"
+#include "common/Prompt.h"
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/history/ChangesHistory.h"
+#include "imagedata/saving/SaveLog.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "map/ui/MapPanel.h"
+#include "map/ui/MapView.h"
+#include "map/ui/MapWindowHost.h"
+#include "map/ui/MovePositionOrAddDirection.h"
+#include "map/ui/WebEngineMapBridge.h"
+
+namespace quorvel {
+
+namespace {
+
+// Generous: the page answers slowly while many tests run side by side.
+constexpr int kWaitMs = 20000;
+
+const QString kScriptName = QStringLiteral("L'Aquila \"<script>.jpg");
+
+QString Shots() {
+  const QString folder = QStringLiteral(QUORVEL_BIN_DIR "/../screenshots");
+  QDir().mkpath(folder);
+  return folder + QLatin1Char('/');
+}
+
+bool RunExifTool(const QStringList &arguments, QString *output = nullptr) {
+  QProcess process;
+  process.start(QStringLiteral("exiftool"), arguments);
+  if (!process.waitForFinished(30000) || process.exitCode() != 0) return false;
+  if (output) *output = QString::fromUtf8(process.readAllStandardOutput());
+  return true;
+}
+
+}  // namespace
+
+class MapPanelTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FHome;
+  TScriptedPrompter FPrompter;
+  TTileSchemeHandler *FTiles = nullptr;
+  TLocalOnlyInterceptor *FInterceptor = nullptr;
+  std::unique_ptr<TfrmQuorvelMain> FWindow;
+  QString FPhotos;
+
+  TMapWindowHost &Host() { return *FWindow->MapHost(); }
+  TGoogleMap &Map() { return Host().View().Map(); }
+  TMapDockState State() { return FWindow->CurrentState().Map; }
+
+  QString Eval(const QString &script) {
+    TWebEngineMapBridge bridge(Host().View().page());
+    const std::optional<QVariant> value = bridge.Evaluate(script);
+    return value ? value->toString() : QString();
+  }
+
+  int IdOf(const QString &name) {
+    for (int id : Host().ItemIds())
+      if (Host().ItemFileName(id).endsWith(QLatin1Char('/') + name)) return id;
+    return -1;
+  }
+
+  TImageDataPtr RecordOf(const QString &name) { return Host().ItemImageData(IdOf(name)); }
+
+  void Focus(const QString &name) {
+    TFileListPanel &files = FWindow->FileList();
+    files.FocusFileByPath(FPhotos + QLatin1Char('/') + name);
+    QTRY_VERIFY_WITH_TIMEOUT(!files.SelectionTimer().isActive() && !files.ScrollTimer().isActive(), kWaitMs);
+  }
+
+  // Sends a command as the page does and lets the poll pick it up.
+  void PageCommand(const QString &text) {
+    Eval(QStringLiteral("QV.sendCommand(%1); ''").arg(JsonQuote(text)));
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("document.getElementById('command').textContent")).isEmpty(), 5000);
+    QTest::qWait(100);
+  }
+
+  // Clicks the first link of the open popup with the mouse, once the popup shows the text.
+  void ClickPopupLink(const QString &popupText) {
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(popupText), kWaitMs);
+    const QStringList at = Eval(QStringLiteral("(function () { var r = document.querySelector('.leaflet-popup-content a')"
+                                               ".getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ','"
+                                               " + Math.round(r.top + r.height / 2); })()"))
+                               .split(QLatin1Char(','));
+    QCOMPARE(at.size(), 2);
+    QTest::mouseClick(Host().View().focusProxy(), Qt::LeftButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
+  }
+
+  static QString JsonQuote(const QString &text) {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(FHome.isValid());
+    SetPrompter(&FPrompter);
+    QWebEngineProfile *profile = TMapView::Profile();
+    FTiles = new TTileSchemeHandler(profile);
+    FInterceptor = new TLocalOnlyInterceptor(profile);
+    profile->installUrlSchemeHandler("qvtile", FTiles);
+    profile->setUrlRequestInterceptor(FInterceptor);
+
+    FPhotos = FHome.filePath(QStringLiteral("photos"));
+    QVERIFY(QDir().mkpath(FPhotos));
+    const QString source = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
+    struct Photo {
+      QString name;
+      double latitude, longitude;
+    };
+    const Photo photos[] = {{kScriptName, 42.3498479, 13.3995091}, {QStringLiteral("b.jpg"), 42.3512345, 13.4012345},
+                            {QStringLiteral("c.jpg"), 1000, 1000}};
+    for (const Photo &photo : photos) {
+      const QString file = FPhotos + QLatin1Char('/') + photo.name;
+      QVERIFY(QFile::copy(source, file));
+      QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+      QStringList arguments = {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-gps:all=")};
+      if (photo.latitude < 1000)
+        arguments << QStringLiteral("-GPSLatitude=%1").arg(photo.latitude, 0, 'f', 7)
+                  << QStringLiteral("-GPSLatitudeRef=N") << QStringLiteral("-GPSLongitude=%1").arg(photo.longitude, 0, 'f', 7)
+                  << QStringLiteral("-GPSLongitudeRef=E");
+      QVERIFY(RunExifTool(arguments << file));
+    }
+
+    TSettingsFolders folders;
+    folders.ProgramFolder = QStringLiteral(QUORVEL_BIN_DIR "/");
+    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
+    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
+    FWindow = std::make_unique<TfrmQuorvelMain>(folders);
+    FWindow->resize(1280, 800);
+    Map().SetMainLayer(0, QStringLiteral("Test tiles"), QStringLiteral("qvtile://tiles/{z}/{x}/{y}.png"),
+                       QStringLiteral("{maxZoom: 19}"));
+    FWindow->show();
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), 30000);
+    QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), 20000);
+  }
+
+  void markersAreExactlyThePhotosWithPositions() {
+    Host().ShowImagesOnMap(false, false);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    const TMapDockState state = State();
+    QCOMPARE(state.PageState, QStringLiteral("ready"));
+    QStringList files;
+    for (const TMapMarkerState &marker : state.Markers) {
+      files.append(QFileInfo(marker.File).fileName());
+      const TImageDataPtr record = Host().ItemImageData(marker.Id);
+      QVERIFY(record);
+      QVERIFY(qAbs(marker.Latitude - record->GetLatitude(0)) < 1e-9);
+      QVERIFY(qAbs(marker.Longitude - record->GetLongitude(0)) < 1e-9);
+    }
+    files.sort();
+    QCOMPARE(files, (QStringList{kScriptName, QStringLiteral("b.jpg")}));
+  }
+
+  void focusSelectsItsMarker() {
+    Focus(QStringLiteral("b.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    const int id = IdOf(QStringLiteral("b.jpg"));
+    for (const TMapMarkerState &marker : State().Markers) QCOMPARE(marker.Selected, marker.Id == id);
+  }
+
+  void rightClickShowsTheNameAsWritten() {
+    PageCommand(QStringLiteral("CLICKED_PHOTO_MARKER,R,%1").arg(IdOf(kScriptName)));
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(kScriptName), kWaitMs);
+    QCOMPARE(Eval(QStringLiteral("String(window.qvHacked)")), QStringLiteral("undefined"));
+    QCOMPARE(Eval(QStringLiteral("String(document.querySelectorAll('.leaflet-popup-content script').length)")),
+             QStringLiteral("0"));
+    QVERIFY(Host().View().grab().save(Shots() + QStringLiteral("map_panel_popup.png")));
+  }
+
+  void mapPositionLinkAssignsInOneUndoGroup() {
+    Focus(QStringLiteral("c.jpg"));
+    const int groups = FWindow->ChangesHistory().GetGroupCount();
+    Map().HideMarkerPopup();
+    PageCommand(QStringLiteral("CLICKED_MAP,R,42.3456789,13.3876543"));
+    ClickPopupLink(QStringLiteral("Assign Position to Selected Images"));
+    const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), 5000);
+    QVERIFY(qAbs(record->GetLatitude(0) - 42.3456789) < 1e-9);
+    QVERIFY(qAbs(record->GetLongitude(0) - 13.3876543) < 1e-9);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    QCOMPARE(State().Markers.size(), 3);
+    // One undo step: the keyword pass after the positions changed nothing.
+    QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
+  }
+
+  void clusterLinkSelectsItsPhotos() {
+    const int a = IdOf(kScriptName);
+    const int b = IdOf(QStringLiteral("b.jpg"));
+    Map().HideMarkerPopup();
+    Host().ShowClusterInfoWindow({42.35, 13.4}, {a, b});
+    ClickPopupLink(QStringLiteral("Select in File Browser"));
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsItemSelected(a) && Host().IsItemSelected(b), kWaitMs);
+    QVERIFY(!Host().IsItemSelected(IdOf(QStringLiteral("c.jpg"))));
+  }
+
+  void draggedMarkerMovesTheImage() {
+    Focus(QStringLiteral("b.jpg"));
+    QList<QString> asked;
+    Host().AskMove = [&asked](const QString &name, bool) -> std::optional<bool> {
+      asked.append(name);
+      return false;
+    };
+    const int id = IdOf(QStringLiteral("b.jpg"));
+    Eval(QStringLiteral("var m = QV.photos[%1].marker; m.setLatLng([42.3601234, 13.4101234]); m.fire('dragend'); ''")
+             .arg(id));
+    const TImageDataPtr record = RecordOf(QStringLiteral("b.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3601234) < 1e-7, 5000);
+    QCOMPARE(asked, QList<QString>{QStringLiteral("b.jpg")});
+    Host().AskMove = nullptr;
+  }
+
+  void droppedViewPointSetsTheDirection() {
+    Focus(QStringLiteral("b.jpg"));
+    const int id = IdOf(QStringLiteral("b.jpg"));
+    const int groups = FWindow->ChangesHistory().GetGroupCount();
+    PageCommand(QStringLiteral("MOVED_POV_MARKER,%1,42.3701234,13.4101234").arg(id));
+    const TImageDataPtr record = RecordOf(QStringLiteral("b.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(record->HasImageDirection(), kWaitMs);
+    QVERIFY2(qAbs(record->GetImageDirection()) < 1e-6, "the point lies due north");
+    QVERIFY(qAbs(record->GetLatitude(1) - 42.3701234) < 1e-9);
+    QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    Map().HideMarkerPopup();
+    Map().ZoomAllPhotoMarkers();
+    QTest::qWait(800);
+    QVERIFY(Host().View().grab().save(Shots() + QStringLiteral("map_panel_markers_directions.png")));
+    QVERIFY(FWindow->grab().save(Shots() + QStringLiteral("map_panel_window.png")));
+  }
+
+  void savedPositionsReadBackThroughExifTool() {
+    for (const QString &name : {QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}) {
+      const TImageDataPtr record = RecordOf(name);
+      TImageDataLogItems log;
+      const std::unique_ptr<TFileFormatOptions> options = FWindow->Settings().FindFileFormatOptions(record->GetFileName());
+      QVERIFY(options);
+      QVERIFY(record->Save(FWindow->Settings().SaveArgs(options.get(), &log)));
+      QString output;
+      QVERIFY(RunExifTool({QStringLiteral("-n"), QStringLiteral("-s3"), QStringLiteral("-GPSLatitude"),
+                           QStringLiteral("-GPSLongitude"), FPhotos + QLatin1Char('/') + name},
+                          &output));
+      const QStringList values = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      QCOMPARE(values.size(), 2);
+      QVERIFY2(qAbs(values[0].toDouble() - record->GetLatitude(0)) < 1e-7, qPrintable(output));
+      QVERIFY2(qAbs(values[1].toDouble() - record->GetLongitude(0)) < 1e-7, qPrintable(output));
+    }
+  }
+
+  void windowKeysNeverReachThePage() {
+    Eval(QStringLiteral("window.qvKeys = []; document.addEventListener('keydown', function (e) {"
+                        " window.qvKeys.push((e.ctrlKey ? 'C-' : '') + e.key); }, true); ''"));
+    QAction *probe = new QAction(FWindow.get());
+    probe->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    FWindow->addAction(probe);
+    int fired = 0;
+    connect(probe, &QAction::triggered, this, [&fired] { ++fired; });
+    QWidget *input = Host().View().focusProxy();
+    QVERIFY(input);
+    input->setFocus();
+    QTest::keyClick(input, Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(input, Qt::Key_F7);
+    QTest::keyClick(input, Qt::Key_X);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("window.qvKeys.join(' ')")), QStringLiteral("x"), kWaitMs);
+    QCOMPARE(fired, 1);
+    delete probe;
+  }
+
+  void nothingLeftTheMachine() {
+    QVERIFY(FTiles->Served.loadRelaxed() > 0);
+    QVERIFY2(FInterceptor->BlockedUrls.isEmpty(), qPrintable(FInterceptor->BlockedUrls.join(u' ')));
+  }
+
+  void moveDialogInBothForms() {
+    TfrmMovePositionOrAddDirection one;
+    one.SetImage(kScriptName);
+    one.SetDefaultChoice(true);
+    QVERIFY(one.lblInfo()->text().contains(kScriptName));
+    QVERIFY(one.btnAddDirection()->isDefault() && !one.btnMove()->isDefault());
+    one.grab().save(Shots() + QStringLiteral("map_move_dialog_one.png"));
+    TfrmMovePositionOrAddDirection all;
+    all.SetImage(QString());
+    QVERIFY(all.btnMove()->isDefault());
+    QVERIFY(all.btnMove()->text() != one.btnMove()->text());
+    all.grab().save(Shots() + QStringLiteral("map_move_dialog_all.png"));
+    QTimer::singleShot(0, &all, [&all] { all.btnAddDirection()->click(); });
+    QCOMPARE(all.exec(), int(QDialog::Accepted));
+    QVERIFY(all.AddDirection());
+  }
+
+  void missingMapFileShowsTheErrorPage() {
+    TMapView view(QString(), 0, 0, 2, QString());
+    view.resize(600, 400);
+    view.show();
+    const QString missing = FHome.filePath(QStringLiteral("nowhere/<b>map</b>.html"));
+    view.LoadMap(missing);
+    QTRY_VERIFY_WITH_TIMEOUT(view.Map().IsErrorPageShown() && view.url().fileName() == QStringLiteral("MapError.html"),
+                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(view.IsSettled(), kWaitMs);
+    TWebEngineMapBridge bridge(view.page());
+    QTRY_VERIFY_WITH_TIMEOUT(bridge.Evaluate(QStringLiteral("document.body ? document.body.innerText : ''"))
+                                 .value_or(QVariant())
+                                 .toString()
+                                 .contains(missing),
+                             10000);
+    QTest::qWait(300);
+    view.grab().save(Shots() + QStringLiteral("map_error_page.png"));
+  }
+
+  void cleanupTestCase() { FWindow.reset(); }
+};
+
+}  // namespace quorvel
+
+int main(int argc, char **argv) {
+  QTemporaryDir home;
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+  qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+  qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+  quorvel::TMapPageHarness::RegisterSchemes();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  quorvel::MapPanelTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "MapPanelTest.moc"

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include "geo/GeoValues.h"
+#include "imagedata/record/ImageDataFields.h"
+#include "map/MapPositionAssignment.h"
+
+namespace quorvel {
+namespace {
+
+TImageDataPtr Record(double altitude = kUnsetAltitude) {
+  TImageDataPtr blank = TImageData::CreateEmpty(QStringLiteral("/p/a.jpg"));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadWrite);
+  blank->SaveToStream(buffer);
+  buffer.seek(0);
+  TImageDataPtr record = TImageData::CreateEmpty();
+  record->LoadFromStream(buffer);
+  if (IsValidAltitude(altitude)) record->SetValue(TImageDataItemType::GpsAltitude, Variant(altitude));
+  return record;
+}
+
+double Altitude(const TImageDataPtr &record) {
+  return record->HasAltitude() ? record->GetValue(TImageDataItemType::GpsAltitude).ToDouble() : kUnsetAltitude;
+}
+
+class TFakeServices : public IMapLocationServices {
+ public:
+  std::optional<double> Height = 500;
+  int HeightCalls = 0;
+  std::optional<double> Zone;
+  int ZoneCalls = 0;
+  bool NearFavorite = false;
+  bool FavoritesGivePlaces = false;
+  int AutoAssigned = 0;
+  QList<int> Applied;
+  int PlaceLookUps = 0;
+  int PlacesDone = -1;  // -1: all
+
+  std::optional<double> AltitudeFromWeb(int, double, double) override {
+    ++HeightCalls;
+    return Height;
+  }
+  std::optional<double> TimeZoneFromWeb(bool, double, double, double) override {
+    ++ZoneCalls;
+    return Zone;
+  }
+  QString ServiceBaseUrl() override { return QStringLiteral("http://127.0.0.1:9/"); }
+  bool IsInAnyFavoriteRadius(double, double) override { return NearFavorite; }
+  bool AutoAssignFavorites(TImageData &, bool) override {
+    ++AutoAssigned;
+    return FavoritesGivePlaces;
+  }
+  void ApplyFavorite(int id, TImageData &, bool) override { Applied.append(id); }
+  int GetLocationInfoForImages(const std::vector<TImageDataPtr> &records, bool, bool) override {
+    ++PlaceLookUps;
+    return PlacesDone < 0 ? static_cast<int>(records.size()) : PlacesDone;
+  }
+};
+
+class TFakeAssignHost : public IMapAssignHost {
+ public:
+  std::optional<std::vector<TImageDataPtr>> Selected;
+  TImageDataPtr Focused;
+  TFakeServices *Services = nullptr;
+  TMapAssignSettings Settings;
+  int OpenGroups = 0;
+  int Groups = 0;
+  QStringList Errors;
+  QList<THeightAnswer> Answers;  // the prompt's answers in turn
+  bool TickEmptyOnly = false;
+  int Prompts = 0;
+  QList<bool> PromptMoreFollow;
+  int DirectionRuns = 0;
+  int Refreshes = 0;
+  int FocusShown = 0;
+  int WaitCursor = 0;
+
+  std::optional<std::vector<TImageDataPtr>> SelectedImagesLoaded() override { return Selected; }
+  TImageDataPtr FocusedImage() override { return Focused; }
+  void BeginChange() override {
+    ++OpenGroups;
+    ++Groups;
+  }
+  void RecordChange(TImageData &) override { EXPECT_GT(OpenGroups, 0) << "a change outside an undo group"; }
+  void EndChange() override { --OpenGroups; }
+  void RepaintFileList() override {}
+  void SetWaitCursor(bool on) override { WaitCursor += on ? 1 : -1; }
+  IMapLocationServices *LocationServices() override { return Services; }
+  TMapAssignSettings AssignSettings() override { return Settings; }
+  THeightAnswer AskOverwriteHeight(TImageData &, double, double, bool moreFollow, bool &emptyOnly) override {
+    ++Prompts;
+    PromptMoreFollow.append(moreFollow);
+    emptyOnly = TickEmptyOnly;
+    return Answers.isEmpty() ? THeightAnswer::Yes : Answers.takeFirst();
+  }
+  void ShowError(const QString &text) override { Errors.append(text); }
+  void SetDefaultDirectionOfSelected() override { ++DirectionRuns; }
+  void ImagesChanged() override { ++Refreshes; }
+  void ShowFocusedImageOnMap() override { ++FocusShown; }
+};
+
+TMapAssignment At(double latitude, double longitude) {
+  TMapAssignment a;
+  a.Latitude = latitude;
+  a.Longitude = longitude;
+  return a;
+}
+
+class MapPositionAssignmentTest : public ::testing::Test {
+ protected:
+  MapPositionAssignmentTest() : assignment(host) {
+    host.Services = &services;
+    host.Settings.AutoAddAltitude = true;
+  }
+
+  TFakeServices services;
+  TFakeAssignHost host;
+  TMapPositionAssignment assignment;
+};
+
+TEST_F(MapPositionAssignmentTest, SetsPositionsInOneGroupAndEndsBalanced) {
+  host.Selected = std::vector<TImageDataPtr>{Record(), Record()};
+  assignment.Assign(At(48.1234567, 11.7654321));
+  for (const TImageDataPtr &image : *host.Selected) {
+    EXPECT_NEAR(image->GetLatitude(0), 48.1234567, 1e-9);
+    EXPECT_NEAR(image->GetLongitude(0), 11.7654321, 1e-9);
+    EXPECT_DOUBLE_EQ(Altitude(image), 500);
+  }
+  EXPECT_EQ(host.OpenGroups, 0);
+  EXPECT_EQ(host.Refreshes, 1);
+  EXPECT_EQ(host.FocusShown, 1);
+  EXPECT_EQ(host.WaitCursor, 0);
+}
+
+TEST_F(MapPositionAssignmentTest, AFailedHeightServiceIsReportedOnceAndAskedOnce) {
+  services.Height.reset();
+  host.Selected = std::vector<TImageDataPtr>{Record(), Record(), Record()};
+  assignment.Assign(At(48, 11));
+  EXPECT_EQ(services.HeightCalls, 1);
+  ASSERT_EQ(host.Errors.size(), 1);
+  EXPECT_TRUE(host.Errors[0].startsWith(QStringLiteral("http://127.0.0.1:9\r\n\r\n")));
+  for (const TImageDataPtr &image : *host.Selected) EXPECT_NEAR(image->GetLatitude(0), 48, 1e-9);
+}
+
+TEST_F(MapPositionAssignmentTest, HeightPromptAnswers) {
+  struct Case {
+    const char *name;
+    QList<THeightAnswer> answers;
+    bool emptyOnly;
+    double expected[3];  // heights after the run; the middle image has none at first
+    int prompts;
+  };
+  const Case cases[] = {
+      {"yes replaces", {THeightAnswer::Yes, THeightAnswer::Yes}, false, {500, 500, 500}, 2},
+      {"no to all keeps the others", {THeightAnswer::NoToAll}, false, {100, 500, 200}, 1},
+      {"yes to all asks once", {THeightAnswer::YesToAll}, false, {500, 500, 500}, 1},
+      {"empty fields only", {THeightAnswer::Yes}, true, {100, 500, 200}, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TFakeAssignHost local;
+    TFakeServices localServices;
+    local.Services = &localServices;
+    local.Settings.AutoAddAltitude = true;
+    local.Answers = c.answers;
+    local.TickEmptyOnly = c.emptyOnly;
+    local.Selected = std::vector<TImageDataPtr>{Record(100), Record(), Record(200)};
+    TMapPositionAssignment run(local);
+    run.Assign(At(48, 11));
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(Altitude((*local.Selected)[i]), c.expected[i]) << i;
+    EXPECT_EQ(local.Prompts, c.prompts);
+    EXPECT_TRUE(local.PromptMoreFollow.value(0)) << "images follow the first";
+  }
+}
+
+TEST_F(MapPositionAssignmentTest, CancelledPromptKeepsWhatWasDoneAndSkipsTheRest) {
+  host.Answers = {THeightAnswer::Cancel};
+  host.Settings.AutoAddLocationInfo = true;
+  host.Selected = std::vector<TImageDataPtr>{Record(), Record(100), Record()};
+  assignment.Assign(At(48, 11));
+  EXPECT_NEAR((*host.Selected)[0]->GetLatitude(0), 48, 1e-9);
+  EXPECT_DOUBLE_EQ(Altitude((*host.Selected)[1]), 100);
+  EXPECT_FALSE((*host.Selected)[2]->HasPosition(0)) << "the run ended at the prompt";
+  EXPECT_EQ(services.PlaceLookUps, 0);
+  EXPECT_EQ(host.Refreshes, 0);
+  EXPECT_EQ(host.FocusShown, 1);
+  EXPECT_EQ(host.OpenGroups, 0);
+}
+
+TEST_F(MapPositionAssignmentTest, HeightsThatDifferByLessThanAThousandthAskNothing) {
+  services.Height = 100.0;
+  host.Selected = std::vector<TImageDataPtr>{Record(100.0004)};
+  assignment.Assign(At(48, 11));
+  EXPECT_EQ(host.Prompts, 0);
+  EXPECT_NEAR(Altitude((*host.Selected)[0]), 100.0, 1e-9);
+}
+
+TEST_F(MapPositionAssignmentTest, NearAFavouriteNoLookUpsAndItsOwnGroup) {
+  services.NearFavorite = true;
+  host.Settings.AutoAddTimezone = true;
+  host.Settings.AutoAddLocationInfo = true;
+  host.Selected = std::vector<TImageDataPtr>{Record(), Record()};
+  assignment.Assign(At(48, 11));
+  EXPECT_EQ(services.HeightCalls, 0);
+  EXPECT_EQ(services.ZoneCalls, 0);
+  EXPECT_EQ(services.AutoAssigned, 2);
+  EXPECT_EQ(services.PlaceLookUps, 1) << "the favourites gave no place texts";
+  EXPECT_EQ(host.Groups, 3) << "positions, favourites, keywords";
+
+  TFakeAssignHost complete;
+  complete.Services = &services;
+  services.FavoritesGivePlaces = true;
+  services.PlaceLookUps = 0;
+  complete.Selected = std::vector<TImageDataPtr>{Record()};
+  TMapPositionAssignment run(complete);
+  complete.Settings.AutoAddLocationInfo = true;
+  run.Assign(At(48, 11));
+  EXPECT_EQ(services.PlaceLookUps, 0);
+}
+
+TEST_F(MapPositionAssignmentTest, GivenAltitudeAndFavourite) {
+  TMapAssignment a = At(48, 11);
+  a.Altitude = 321;
+  a.FavoriteId = 7;
+  host.Settings.AutoAddLocationInfo = true;
+  host.Selected = std::vector<TImageDataPtr>{Record()};
+  assignment.Assign(a);
+  EXPECT_DOUBLE_EQ(Altitude((*host.Selected)[0]), 321);
+  EXPECT_EQ(services.HeightCalls, 0);
+  EXPECT_EQ(services.Applied, QList<int>{7});
+  EXPECT_EQ(services.PlaceLookUps, 0) << "a favourite brings its own places";
+}
+
+TEST_F(MapPositionAssignmentTest, TakenDateOnlyForImagesWithoutOne) {
+  TMapAssignment a = At(48, 11);
+  a.TakenDate = 45000.5;
+  a.TimeZoneOffset = 2.0 / 24;
+  host.Settings.AutoAddAltitude = false;
+  host.Settings.AutoAddTimezone = true;
+  services.Zone = 1.0 / 24;
+  const TImageDataPtr dated = Record();
+  dated->SetValue(TImageDataItemType::ExifTakenDate, Variant::FromDate(44000.25));
+  host.Selected = std::vector<TImageDataPtr>{Record(), dated};
+  assignment.Assign(a);
+  EXPECT_DOUBLE_EQ((*host.Selected)[0]->GetValue(TImageDataItemType::ExifTakenDate).ToDouble(), 45000.5);
+  EXPECT_NEAR((*host.Selected)[0]->TakenDateZone(), 2.0 / 24, 1e-12);
+  EXPECT_DOUBLE_EQ(dated->GetValue(TImageDataItemType::ExifTakenDate).ToDouble(), 44000.25);
+  EXPECT_NEAR(dated->TakenDateZone(), 1.0 / 24, 1e-12) << "the web gave the dated image its zone";
+  EXPECT_EQ(services.ZoneCalls, 1);
+}
+
+TEST_F(MapPositionAssignmentTest, ReferenceImage) {
+  // The first run with the reference asked for makes the focused image the reference.
+  const TImageDataPtr focused = Record(250);
+  focused->SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("L'Aquila")));
+  host.Focused = focused;
+  TMapAssignment a = At(42.35, 13.4);
+  a.UseReferenceImage = true;
+  host.Settings.AutoAddAltitude = false;
+  host.Selected = std::vector<TImageDataPtr>{focused};
+  assignment.Assign(a);
+  EXPECT_EQ(assignment.ReferenceImage(), focused);
+
+  // The next run copies its height and places, also empty ones, without asking the web.
+  host.Settings.AutoAddAltitude = true;
+  const TImageDataPtr other = Record(99);
+  other->SetValue(TImageDataItemType::IptcCountry, Variant(QStringLiteral("Nowhere")));
+  host.Selected = std::vector<TImageDataPtr>{other};
+  assignment.Assign(a);
+  EXPECT_DOUBLE_EQ(Altitude(other), 250);
+  EXPECT_EQ(other->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("L'Aquila"));
+  EXPECT_TRUE(other->IsValueEmpty(TImageDataItemType::IptcCountry));
+  EXPECT_EQ(services.HeightCalls, 0);
+}
+
+TEST_F(MapPositionAssignmentTest, WithoutServicesEveryLookUpIsOffAndDirectionRunsLast) {
+  host.Services = nullptr;
+  host.Settings.AutoAddTimezone = true;
+  host.Settings.AutoAddLocationInfo = true;
+  TMapAssignment a = At(48, 11);
+  a.WithDirection = true;
+  host.Selected = std::vector<TImageDataPtr>{Record()};
+  assignment.Assign(a);
+  EXPECT_NEAR((*host.Selected)[0]->GetLatitude(0), 48, 1e-9);
+  EXPECT_FALSE((*host.Selected)[0]->HasAltitude());
+  EXPECT_EQ(host.DirectionRuns, 1);
+  EXPECT_EQ(host.Refreshes, 0);
+
+  host.Selected.reset();  // a cancelled load
+  assignment.Assign(a);
+  EXPECT_EQ(host.FocusShown, 1);
+}
+
+}  // namespace
+}  // namespace quorvel
