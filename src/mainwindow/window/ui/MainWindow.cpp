@@ -205,7 +205,7 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
 }
 
 void TfrmQuorvelMain::CreatePanels() {
-  FFileList = new TFileListPanel(FFileFormats, this);
+  FFileList = new TFileListPanel(FSettings->FileFormatGroups(), this);
   FFileList->setObjectName(QStringLiteral("aqdockFiles"));
   FFileList->StatusLabel()->hide();
   FFileList->SetImageLists(FImageLists.get());

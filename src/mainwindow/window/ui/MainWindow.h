@@ -313,7 +313,6 @@ class TfrmQuorvelMain : public QMainWindow {
   QHash<QString, QDockWidget *> FDocks;
   QList<QToolBar *> FToolbars;
   QWidget *FFilesPanel = nullptr;
-  TFileFormatGroups FFileFormats;
   TFileListPanel *FFileList = nullptr;
   TStartupOptions FStartupOptions;
   QLabel *lblFilesStatus = nullptr;

@@ -415,7 +415,7 @@ void TfrmQuorvelMain::BuildFlatList(const QStringList &folders) {
   data.Scanning = true;
   TFileListModel &model = FFileList->Model();
   const QStringList tops = folders.isEmpty() ? QStringList{model.RootFolder()} : folders;
-  TFlatScan scan(FFileFormats);
+  TFlatScan scan(FSettings->FileFormatGroups());
   scan.AddItem = [&model](const QString &path, bool isFolder) { return model.AddFileItem(path, isFolder); };
   scan.OnFolder = [&data, &scan](const QString &folder) {
     data.ScanPanel->SetCounts(scan.Counts());

@@ -198,18 +198,6 @@ void TfrmQuorvelMain::CreateFileListCommands() {
       record->SetValue(TImageDataItemType::Rating, Variant(qint32(rating)));
     }
   };
-  auto *ratings = new QMenu(this);
-  ratings->setObjectName(QStringLiteral("subImagesRating"));
-  FMenus.insert(ratings->objectName(), ratings);
-  Menu(QStringLiteral("mnuImages"))->addMenu(CaptionedMenu(ratings, QStringLiteral("Rating")));
-  Menu(QStringLiteral("mnuImages"))->menuAction()->setVisible(true);
-  for (int rating = 0; rating <= 5; ++rating) {
-    static const char *const captions[] = {"No Rating", "1 Star", "2 Stars", "3 Stars", "4 Stars", "5 Stars"};
-    QAction *action =
-        FileListAction(QStringLiteral("acFilesRating%1").arg(rating), QString::fromLatin1(captions[rating]));
-    ratings->addAction(action);
-    on(action, [&list = *FFileList, rating] { list.RateSelected(rating); });
-  }
   // The keys 0 to 5 rate while the list has the focus and shows the rating.
   connect(qApp, &QApplication::focusChanged, this, [this] { UpdateRatingShortcuts(); });
 
@@ -419,7 +407,7 @@ QString TfrmQuorvelMain::NeighbourFolder(bool next) {
     const QString folder = FFileList->Model().RootFolder();
     cached = folder.isEmpty() || FFileList->Model().IsCollectionMode()
                  ? kNoNeighbourFolder
-                 : FindNeighbourFolder(folder, NeighbourFolderMasks(FFileFormats), next);
+                 : FindNeighbourFolder(folder, NeighbourFolderMasks(FSettings->FileFormatGroups()), next);
   }
   return cached;
 }

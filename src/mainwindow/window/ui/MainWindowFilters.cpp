@@ -37,7 +37,7 @@ QList<TRatingEntry> RatingEntries() {
 
 void TfrmQuorvelMain::CreateFilterCommands() {
   TDataCommandsState &data = *FDataCommands;
-  data.Filter = std::make_unique<TFileFilter>(&FFileFormats);
+  data.Filter = std::make_unique<TFileFilter>(&FSettings->FileFormatGroups());
 
   QMenu *filterMenu = Menu(QStringLiteral("mnuView"))->addMenu(QString());
   filterMenu->setObjectName(QStringLiteral("subFilesFilter2"));
@@ -122,8 +122,8 @@ void TfrmQuorvelMain::CreateFilterCommands() {
 void TfrmQuorvelMain::RebuildFileTypeMenu() {
   QMenu *menu = Menu(QStringLiteral("subFilesFilterFiletype"));
   menu->clear();
-  for (int i = 0; i < FFileFormats.GetCount(); ++i) {
-    const TFileFormatGroup *group = FFileFormats.GetGroup(i);
+  for (int i = 0; i < FSettings->FileFormatGroups().GetCount(); ++i) {
+    const TFileFormatGroup *group = FSettings->FileFormatGroups().GetGroup(i);
     const TFileFormatGroupType type = group->GroupType();
     if (type == TFileFormatGroupType::Custom && group->GetFormatCount() == 0) continue;
     QAction *item = menu->addAction(group->GetCaption());
