@@ -148,6 +148,8 @@ class MapPanelTest : public QObject {
     Map().SetMainLayer(0, QStringLiteral("Test tiles"), QStringLiteral("qvtile://tiles/{z}/{x}/{y}.png"),
                        QStringLiteral("{maxZoom: 19}"));
     FWindow->show();
+    // The map needs room for its popups whatever else is docked beside it.
+    FWindow->resizeDocks({FWindow->Dock(QStringLiteral("aqdockMap"))}, {700}, Qt::Horizontal);
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), 30000);
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
