@@ -156,6 +156,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreatePanels();
   CreateStatusBar();
   CreateDataCommands();
+  CreateEditingCommands();
   SetPanelCaptions();
 
   try {

@@ -197,6 +197,10 @@ class TfrmQuorvelMain : public QMainWindow {
   void UpdateModeLabels();
   std::shared_ptr<TDataCommandsState> FDataCommands;
 
+  // The edit dialog's command (MainWindowEditing.cpp).
+  void CreateEditingCommands();
+  void EditDataCommand();
+
   bool FCreated = false;
   bool FClosing = false;
   bool FStarted = false;
