@@ -1,11 +1,16 @@
 #include "editing/EditDataForm.h"
 
+#include "common/Process.h"
+#include "editing/ContactLinks.h"
+
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace quorvel {
 namespace {
@@ -224,6 +229,38 @@ TEST(EditDataForm, TextFieldsAndRemovingLocationData) {
   EXPECT_EQ(VariantText(record->GetValue(T::IptcHeadline)), QStringLiteral("New headline"));
   EXPECT_TRUE(VariantText(record->GetValue(T::IptcCity)).isEmpty());
   EXPECT_FALSE(record->HasPosition(0));
+}
+
+TEST(EditDataForm, HostileContactValuesFromAFileOpenNothing) {
+  struct Case {
+    QString email;
+    QString url;
+    QString expectedMail;
+    QString expectedWeb;
+  } cases[] = {
+      {"me@example.org?attach=/etc/passwd", "file:///etc/passwd", "", ""},
+      {"mailto:me@example.org", "javascript:alert(1)", "mailto:me@example.org", ""},
+      {"a@example.org, b@example.org", "/usr/bin/xterm", "", ""},
+      {"me@example.org", "www.example.org/contact", "mailto:me@example.org", "http://www.example.org/contact"},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  int number = 0;
+  for (const Case &c : cases) {
+    const QString file = dir.filePath(QStringLiteral("contact%1.jpg").arg(++number));
+    ASSERT_TRUE(QFile::copy(kImages + QStringLiteral("IPTC.jpg"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const TRunResult result = RunAndCapture(
+        QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                     QStringLiteral("-XMP-iptcCore:CreatorWorkEmail=") + c.email,
+                                     QStringLiteral("-XMP-iptcCore:CreatorWorkURL=") + c.url, file});
+    ASSERT_TRUE(result.Exited() && result.ExitCode == 0) << result.Errors.toStdString();
+    auto record = TImageData::CreateEmpty(file);
+    record->EnsureLoaded();
+    EXPECT_EQ(VariantText(record->GetValue(T::IptcContactEMail)), c.email);
+    EXPECT_EQ(ContactMailLink(VariantText(record->GetValue(T::IptcContactEMail))).toString(), c.expectedMail);
+    EXPECT_EQ(ContactWebLink(VariantText(record->GetValue(T::IptcContactUrl))).toString(), c.expectedWeb);
+  }
 }
 
 }  // namespace

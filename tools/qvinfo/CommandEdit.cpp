@@ -5,8 +5,12 @@
 #include "editing/ContactLinks.h"
 #include "editing/EditDataForm.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "imagedata/saving/ImageDataQueue.h"
+#include "settings/Settings.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonValue>
 #include <cstdio>
@@ -79,15 +83,21 @@ bool TypeInto(TEditDataForm &form, const QString &assignment, QString &message) 
 
 int RunEdit(const QStringList &arguments) {
   bool feet = false;
+  bool save = false;
   QStringList files;
   QStringList typed;
   for (const QString &arg : arguments) {
     if (arg == QLatin1String("--feet"))
       feet = true;
+    else if (arg == QLatin1String("--save"))
+      save = true;
     else
       (arg.contains(u'=') ? typed : files) << arg;
   }
   int failures = 0;
+  TSettings settings(TSettingsFolders::Defaults());
+  settings.Load();
+  std::vector<TImageDataPtr> toSave;
   for (const QString &file : files) {
     auto record = TImageData::CreateEmpty(QFileInfo(file).absoluteFilePath());
     if (!QFileInfo(file).isFile() || !record->EnsureLoaded()) {
@@ -95,6 +105,8 @@ int RunEdit(const QStringList &arguments) {
       ++failures;
       continue;
     }
+    if (const std::unique_ptr<TFileFormatOptions> options = settings.FindFileFormatOptions(record->GetFileName()))
+      record->SetWriteOptions(options->GetOptionBits());
     TEditDataForm form(TEditDataOptions{QStringLiteral("EN"), true, feet});
     form.Load(*record);
     QString message;
@@ -126,6 +138,20 @@ int RunEdit(const QStringList &arguments) {
     object.insert(QStringLiteral("file"), file);
     object.insert(QStringLiteral("changed"), changed);
     qvinfo::PrintJson(object);
+    if (save && record->HasChanges()) toSave.push_back(record);
+  }
+  if (!toSave.empty()) {
+    // Saved as qvinfo set saves: through the save queue and ExifTool.
+    TImageDataQueue queue(settings, 0);
+    queue.OnDone = [&failures](const TImageDataPtr &record, TImageDataLogItems &log) {
+      for (int i = 0; i < log.GetCount(); ++i) {
+        if (log.GetItem(i)->IsError()) qvinfo::PrintError(record->GetFileName(), log.GetItem(i)->Message());
+      }
+      if (record->FLastSaveError) ++failures;
+    };
+    queue.Add(toSave);
+    while (queue.GetPendingCount() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    queue.ClearFailed();
   }
   return failures == 0 ? 0 : 1;
 }
@@ -150,10 +176,10 @@ int RunLink(const QStringList &files) {
 }
 
 qvinfo::Register editReg(QStringLiteral("edit"),
-                         {QStringLiteral("[--feet] FILE... [CONTROL=TEXT ...]"),
+                         {QStringLiteral("[--feet] [--save] FILE... [CONTROL=TEXT ...]"),
                           QStringLiteral("loads each file into the edit form, types each text (field keys, Latitude, "
                                          "Longitude, DestLatitude, DestLongitude, Direction, Altitude; KEY+=x "
-                                         "adds to a list, KEY-=x removes), stores as OK and prints the changed fields"),
+                                         "adds to a list, KEY-=x removes), stores as OK and prints the changed fields; --save saves them as set does"),
                           RunEdit});
 
 qvinfo::Register linkReg(QStringLiteral("link"),
