@@ -141,6 +141,17 @@ void TEditDataForm::Load(TImageData &record) {
   }
   FLoaded.altitude = FAltitude;
 
+  FFile = TFileValues();
+  for (int slot = 0; slot < 2; ++slot) {
+    FFile.latitude[slot] = record.GetFileLatitude(slot);
+    FFile.longitude[slot] = record.GetFileLongitude(slot);
+  }
+  double number = 0;
+  if (VariantToDouble(record.GetOriginalValue(T::GpsAltitude), number)) FFile.altitude = number;
+  if (VariantToDouble(record.GetOriginalValue(T::GpsImageDirection), number)) FFile.direction = number;
+  FFile.directionRef = record.GetFileDirectionReference();
+  for (T field : TextFields()) FFile.texts[Ord(field)] = VariantText(record.GetOriginalValue(field));
+
   FTexts.fill(QString());
   for (T field : TextFields()) FTexts[Ord(field)] = VariantText(record.GetValue(field));
   FLoadedTexts = FTexts;
@@ -296,6 +307,34 @@ void TEditDataForm::RemoveLocationData() {
   FAltitude.clear();
   for (T field : {T::IptcCountryCode, T::IptcCountry, T::IptcState, T::IptcCity, T::IptcSublocation})
     FTexts[Ord(field)].clear();
+}
+
+bool TEditDataForm::Differs(T field) const {
+  auto sameText = [](QString a, QString b) {
+    for (QString *text : {&a, &b}) text->replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return a.trimmed() == b.trimmed();
+  };
+  switch (field) {
+    case T::GpsCoordinates:
+    case T::GpsDestCoordinates: {
+      const int slot = field == T::GpsCoordinates ? 0 : 1;
+      return !SameCoordinate(Coordinate(slot, true), FFile.latitude[slot], Coordinate(slot, false),
+                             FFile.longitude[slot], 1e-8);
+    }
+    case T::GpsAltitude: return std::fabs(Altitude() - FFile.altitude) > 0.05;
+    case T::GpsImageDirection: {
+      const bool shown = IsValidDirection(Direction());
+      const bool inFile = IsValidDirection(FFile.direction);
+      if (!shown && !inFile) return false;
+      return shown != inFile || std::fabs(Direction() - FFile.direction) > 0.05 || FDirectionRef != FFile.directionRef;
+    }
+    case T::IptcKeywords:
+      return PresentEntries(FKeywords) != FOriginalKeywords;
+    case T::IptcSuppCategories:
+      return PresentEntries(FSuppCategories) != FOriginalSuppCategories;
+    default:
+      return IsTextField(field) && !sameText(FTexts[Ord(field)], FFile.texts[Ord(field)]);
+  }
 }
 
 bool TEditDataForm::CoordinatesUnchanged(int slot) const {

@@ -86,6 +86,10 @@ class TEditDataForm {
 
   void RemoveLocationData();
 
+  // Whether the field as shown differs from the value the file has: coordinates within 1e-8,
+  // altitude and direction within 0.05, the direction's reference exactly, texts and lists as text.
+  bool Differs(TImageDataItemType field) const;
+
  private:
   struct TCoordinateTexts {
     std::array<QString, 4> texts;
@@ -125,6 +129,15 @@ class TEditDataForm {
   QStringList FLoadedKeywords;
   QStringList FLoadedSuppCategories;
   TLoaded FLoaded;
+  // What the file has, for the change marks.
+  struct TFileValues {
+    std::array<double, 2> latitude{1000, 1000};
+    std::array<double, 2> longitude{1000, 1000};
+    double altitude = -10000;
+    double direction = 1000;
+    int directionRef = 0;
+    std::array<QString, kImageDataItemTypeCount> texts;
+  } FFile;
 };
 
 // A number typed into an edit: ',' reads as '.'; false when the text is no number.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -229,6 +230,36 @@ TEST(EditDataForm, TextFieldsAndRemovingLocationData) {
   EXPECT_EQ(VariantText(record->GetValue(T::IptcHeadline)), QStringLiteral("New headline"));
   EXPECT_TRUE(VariantText(record->GetValue(T::IptcCity)).isEmpty());
   EXPECT_FALSE(record->HasPosition(0));
+}
+
+TEST(EditDataForm, ChangeMarksCompareWithTheFile) {
+  auto record = Read(QStringLiteral("GPS.jpg"));
+  TEditDataForm form = Form();
+  form.Load(*record);
+  const T marked[] = {T::GpsCoordinates, T::GpsDestCoordinates, T::GpsAltitude, T::GpsImageDirection,
+                      T::IptcHeadline,   T::IptcKeywords,       T::IptcCity};
+  for (T field : marked) EXPECT_FALSE(form.Differs(field)) << Ord(field);
+
+  struct Case {
+    std::function<void(TEditDataForm &)> edit;
+    T field;
+    bool differs;
+  } cases[] = {
+      {[](TEditDataForm &f) { f.TypeCoordinate(0, E::LatitudeDecimal, QStringLiteral("10")); }, T::GpsCoordinates, true},
+      // The same point typed again is no change.
+      {[](TEditDataForm &f) { f.TypeCoordinate(0, E::LatitudeDecimal, QStringLiteral("54,98966667")); },
+       T::GpsCoordinates, false},
+      {[](TEditDataForm &f) { f.TypeAltitude(QStringLiteral("0.04")); }, T::GpsAltitude, true},
+      {[](TEditDataForm &f) { f.TypeDirection(QStringLiteral("12")); }, T::GpsImageDirection, true},
+      {[](TEditDataForm &f) { f.SetText(T::IptcHeadline, QStringLiteral("Harbour")); }, T::IptcHeadline, true},
+      {[](TEditDataForm &f) { f.EnterListEntry(T::IptcKeywords, QStringLiteral("Harbour")); }, T::IptcKeywords, true},
+  };
+  for (const Case &c : cases) {
+    TEditDataForm edited = Form();
+    edited.Load(*record);
+    c.edit(edited);
+    EXPECT_EQ(edited.Differs(c.field), c.differs) << Ord(c.field);
+  }
 }
 
 TEST(EditDataForm, HostileContactValuesFromAFileOpenNothing) {

@@ -137,7 +137,10 @@ class EditLocationDialogTest : public QObject {
     auto *mail = qobject_cast<QLineEdit *>(form.FieldControls.at(T::IptcContactEMail));
     auto *url = qobject_cast<QLineEdit *>(form.FieldControls.at(T::IptcContactUrl));
     QVERIFY(headline && mail && url);
+    QVERIFY(!form.pc->tabText(1).startsWith(u'*'));
     headline->setEditText(QStringLiteral("Harbour at dawn"));
+    QVERIFY(form.pc->tabText(1).startsWith(u'*'));
+    QVERIFY(!form.pc->tabText(0).startsWith(u'*'));
 
     mail->setText(QStringLiteral("someone@example.org?attach=/etc/passwd"));
     QVERIFY(form.ContactLink(T::IptcContactEMail).isEmpty());

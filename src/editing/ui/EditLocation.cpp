@@ -24,6 +24,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvel {
 
 using T = TImageDataItemType;
@@ -40,6 +42,17 @@ const std::vector<T> kContactFields{T::IptcByline,         T::IptcBylineTitle,  
                                     T::IptcContactAddress};
 const std::vector<T> kLocationTextFields{T::IptcCountryCode, T::IptcCountry, T::IptcState, T::IptcCity,
                                          T::IptcSublocation};
+
+// The fields of each page, in page order, for the page marks.
+const std::vector<std::vector<T>> &PageFields() {
+  static const std::vector<std::vector<T>> pages{
+      {T::GpsCoordinates, T::GpsDestCoordinates, T::GpsAltitude, T::GpsImageDirection, T::IptcCountryCode,
+       T::IptcCountry, T::IptcState, T::IptcCity, T::IptcSublocation},
+      kSourceDescriptionFields,
+      {T::IptcCategory, T::IptcSuppCategories, T::IptcKeywords},
+      kContactFields};
+  return pages;
+}
 
 bool IsMemo(T field) {
   return field == T::IptcCopyright || field == T::IptcCaption || field == T::IptcSpecialInstructions ||
@@ -118,6 +131,14 @@ QWidget *TfrmEditLocation::CreateFieldControl(T field) {
   }
   control->setObjectName(QStringLiteral("ed") + QString::fromLatin1(GetImageDataItemKey(field)));
   FieldControls[field] = control;
+  auto changed = [this] {
+    if (FLoading) return;
+    ReadTextControls();
+    RefreshMarks();
+  };
+  if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) connect(memo, &QPlainTextEdit::textChanged, this, changed);
+  if (auto *edit = qobject_cast<QLineEdit *>(control)) connect(edit, &QLineEdit::textChanged, this, changed);
+  if (auto *combo = qobject_cast<QComboBox *>(control)) connect(combo, &QComboBox::editTextChanged, this, changed);
   return control;
 }
 
@@ -184,7 +205,10 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
       });
     }
   }
-  connect(edDirection, &QLineEdit::textEdited, this, [this](const QString &text) { FForm.TypeDirection(text); });
+  connect(edDirection, &QLineEdit::textEdited, this, [this](const QString &text) {
+    FForm.TypeDirection(text);
+    RefreshMarks();
+  });
   connect(edDirection, &QLineEdit::editingFinished, this, [this] {
     if (FLoading) return;
     if (const auto message = FForm.LeaveDirection()) {
@@ -195,8 +219,14 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
     ShowFormValues();
   });
   connect(coDirectionRef, &QComboBox::activated, this,
-          [this](int index) { FForm.SetDirectionReference(index < 0 ? 0 : index + 1); });
-  connect(edAltitude, &QLineEdit::textEdited, this, [this](const QString &text) { FForm.TypeAltitude(text); });
+          [this](int index) {
+            FForm.SetDirectionReference(index < 0 ? 0 : index + 1);
+            RefreshMarks();
+          });
+  connect(edAltitude, &QLineEdit::textEdited, this, [this](const QString &text) {
+    FForm.TypeAltitude(text);
+    RefreshMarks();
+  });
   connect(btnRemoveLocationData, &QPushButton::clicked, this, [this] {
     ReadTextControls();
     FForm.RemoveLocationData();
@@ -293,6 +323,9 @@ void TfrmEditLocation::SetCaptions() {
   pc->setTabText(1, TranslateText(QStringLiteral("Source/Description")));
   pc->setTabText(2, TranslateText(QStringLiteral("Categories/Keywords")));
   pc->setTabText(3, TranslateText(QStringLiteral("Contact")));
+  FTabCaptions.clear();
+  for (int page = 0; page < pc->count(); ++page) FTabCaptions << pc->tabText(page);
+  RefreshMarks();
   // Every tab stays in sight, whatever the language's captions.
   pc->setMinimumWidth(pc->tabBar()->sizeHint().width() + 8);
   coDirectionRef->clear();
@@ -365,6 +398,7 @@ void TfrmEditLocation::ShowListEntries(T field) {
     }
   }
   if (list->count() > 0 && list->currentRow() < 0) list->setCurrentRow(0);
+  RefreshMarks();
 }
 
 void TfrmEditLocation::ShowFormValues() {
@@ -389,6 +423,7 @@ void TfrmEditLocation::ShowFormValues() {
   }
   FLoading = wasLoading;
   UpdateControls();
+  RefreshMarks();
 }
 
 void TfrmEditLocation::LoadFromImage(const TImageData &record) {
@@ -460,6 +495,16 @@ void TfrmEditLocation::UpdateControls() {
                                                            edDestLatitudeDecimal, edDestLongitudeDecimal,
                                                            edDestLatitudeSexagesimal, edDestLongitudeSexagesimal})
     control->setEnabled(position);
+}
+
+void TfrmEditLocation::RefreshMarks() {
+  if (FTabCaptions.size() != pc->count()) return;
+  const auto &pages = PageFields();
+  for (int page = 0; page < static_cast<int>(pages.size()); ++page) {
+    const bool marked =
+        std::any_of(pages[page].begin(), pages[page].end(), [this](T field) { return FForm.Differs(field); });
+    pc->setTabText(page, marked ? QStringLiteral("*") + FTabCaptions[page] : FTabCaptions[page]);
+  }
 }
 
 void TfrmEditLocation::accept() {

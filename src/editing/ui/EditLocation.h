@@ -85,11 +85,14 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   QString FieldText(TImageDataItemType field) const;
   void GoTo(int index);
   void UpdateControls();
+  // A page whose values differ from the file shows "*" before its caption.
+  void RefreshMarks();
 
   TEditDataForm FForm;
   TEditDataOptions FOptions;
   std::vector<std::shared_ptr<TImageData>> FImages;
   int FCurrentIndex = -1;
+  QStringList FTabCaptions;
   bool FLoading = false;
 };
 
