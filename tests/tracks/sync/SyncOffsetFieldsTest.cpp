@@ -1,0 +1,88 @@
+#include "tracks/sync/SyncOffsetFields.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+TEST(SyncOffsetFields, NormalisingKeepsTheTypedSign) {
+  const struct {
+    TSyncOffsetFields typed, shown;
+  } cases[] = {
+      {{0, 0, 0, 90}, {0, 0, 1, 30}},
+      {{0, 0, 0, -90}, {0, 0, -1, -30}},
+      {{0, 25, 0, 0}, {1, 1, 0, 0}},
+      {{0, 23, 59, 60}, {1, 0, 0, 0}},
+      {{2, -1, 0, 0}, {2, -1, 0, 0}},  // mixed signs are left as typed
+      {{0, 0, 0, 59}, {0, 0, 0, 59}},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(c.typed.Normalised(), c.shown) << c.typed.Seconds << " s, " << c.typed.Hours << " h";
+    EXPECT_NEAR(c.typed.Normalised().ToDays(), c.typed.ToDays(), 1e-12);
+  }
+}
+
+TEST(SyncOffsetFields, FromDaysRoundTrips) {
+  const struct {
+    double days;
+    TSyncOffsetFields fields;
+  } cases[] = {
+      {0, {0, 0, 0, 0}},
+      {1, {1, 0, 0, 0}},
+      {1.5, {1, 12, 0, 0}},
+      {-0.5, {0, -12, 0, 0}},
+      {1.5 / 24, {0, 1, 30, 0}},  // no stray second from the binary fraction
+      {-(2 + 3.0 / 24 + 4.0 / 1440 + 5.0 / 86400), {-2, -3, -4, -5}},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(TSyncOffsetFields::FromDays(c.days), c.fields) << c.days;
+    EXPECT_NEAR(c.fields.ToDays(), c.days, 1e-9) << c.days;
+  }
+}
+
+TEST(SyncOffsetFields, FieldTextThatIsNoIntegerCountsZero) {
+  bool ok = true;
+  EXPECT_EQ(SyncOffsetFieldValue(QStringLiteral("-7"), &ok), -7);
+  EXPECT_TRUE(ok);
+  for (const char *text : {"", "-", "1.5", "abc"}) {
+    EXPECT_EQ(SyncOffsetFieldValue(QString::fromLatin1(text), &ok), 0) << text;
+    EXPECT_FALSE(ok) << text;
+  }
+}
+
+TEST(SyncOffsetFields, ZoneCaptionsFollowThePhotosZones) {
+  const struct {
+    int zoned, images;
+    bool ignore, web, hidden;
+    const char *web_caption, *label;
+  } cases[] = {
+      {0, 3, false, true, false, "Request Time Zone by using Webservice", "Use Following Time Zone when Web Request Fails"},
+      {0, 3, false, false, false, "Request Time Zone by using Webservice", "Use Following Time Zone"},
+      {1, 3, false, false, false, "Request Time Zone by using Webservice if Image doesn't contain Time Zone already",
+       "Use Following Time Zone when Image doesn't contain Time Zone already"},
+      {1, 3, false, true, false, "Request Time Zone by using Webservice if Image doesn't contain Time Zone already",
+       "Use Following Time Zone when Image doesn't contain Time Zone already and/or Web Request fails"},
+      {1, 3, true, false, false, "Request Time Zone by using Webservice", "Use Following Time Zone"},
+      {3, 3, false, true, true, "Request Time Zone by using Webservice",
+       "Use Following Time Zone when Image doesn't contain Time Zone already and/or Web Request fails"},
+      {3, 3, true, true, false, "Request Time Zone by using Webservice", "Use Following Time Zone when Web Request Fails"},
+  };
+  for (const auto &c : cases) {
+    const TSyncZoneState state{c.zoned, c.images, c.ignore, c.web};
+    EXPECT_EQ(SyncWebServiceCaption(state), QString::fromUtf8(c.web_caption)) << c.zoned << c.ignore << c.web;
+    EXPECT_EQ(SyncZoneLabelCaption(state), QString::fromUtf8(c.label)) << c.zoned << c.ignore << c.web;
+    EXPECT_EQ(state.ZoneChoiceHidden(), c.hidden) << c.zoned << c.ignore;
+  }
+}
+
+TEST(SyncOffsetFields, StoredZoneFallsBackToDublin) {
+  const QStringList ids{QStringLiteral("America/New_York"), QStringLiteral("Europe/Dublin"),
+                        QStringLiteral("Europe/Berlin")};
+  EXPECT_EQ(SyncZoneIndex(ids, QStringLiteral("europe/berlin")), 2);
+  EXPECT_EQ(SyncZoneIndex(ids, QString()), 1);
+  EXPECT_EQ(SyncZoneIndex(ids, QStringLiteral("Mars/Olympus")), 1);
+  EXPECT_EQ(SyncZoneIndex({QStringLiteral("Asia/Tokyo")}, QStringLiteral("Mars/Olympus")), -1);
+}
+
+}  // namespace
+}  // namespace quorvel
