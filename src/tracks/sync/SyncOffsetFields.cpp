@@ -1,6 +1,9 @@
 #include "tracks/sync/SyncOffsetFields.h"
 
+#include "geo/DateText.h"
+
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 
 namespace quorvel {
@@ -45,6 +48,22 @@ int SyncOffsetFieldValue(const QString &text, bool *ok) {
   const int value = text.trimmed().toInt(&valid);
   if (ok) *ok = valid;
   return valid ? value : 0;
+}
+
+QString SyncImageZonesInfo(const std::vector<double> &imageZoneOffsets) {
+  std::vector<qint64> minutes;  // whole minutes, so that equal zones read back from text match
+  for (double offset : imageZoneOffsets)
+    if (offset != 1000) minutes.push_back(std::llround(offset * 1440));
+  if (minutes.empty()) return {};
+  const bool all = minutes.size() == imageZoneOffsets.size();
+  std::sort(minutes.begin(), minutes.end());
+  minutes.erase(std::unique(minutes.begin(), minutes.end()), minutes.end());
+  QStringList texts;
+  for (qint64 each : minutes) texts << TimeZoneOffsetToText(false, each / 1440.0);
+  const char *format =
+      all ? "All images contain a time zone value already (%1) which can be used for synchronization."
+          : "Some images contain a time zone in their taken date (%1) which can be used for synchronization.";
+  return Tr(format).arg(texts.join(QLatin1Char(',')));
 }
 
 QString SyncWebServiceCaption(const TSyncZoneState &state) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace quorvel {
 
@@ -39,6 +40,10 @@ struct TSyncZoneState {
   // The photos' zones decide, so the zone choice is not needed.
   bool ZoneChoiceHidden() const { return AllZoned() && !IgnoreImageZones; }
 };
+
+// The zone page's note on the photos' own taken-date zones (1000 stands for none): the distinct zones
+// by offset as "+h:nn", joined by ","; empty when no photo carries a zone.
+QString SyncImageZonesInfo(const std::vector<double> &imageZoneOffsets);
 
 // Caption of the web check box and of the zone list's label (without the colon).
 QString SyncWebServiceCaption(const TSyncZoneState &state);

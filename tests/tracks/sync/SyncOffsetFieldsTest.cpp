@@ -75,6 +75,21 @@ TEST(SyncOffsetFields, ZoneCaptionsFollowThePhotosZones) {
   }
 }
 
+TEST(SyncOffsetFields, ImageZonesInfoListsDistinctZonesByOffset) {
+  const struct {
+    std::vector<double> offsets;
+    const char *text;
+  } cases[] = {
+      {{1000, 1000}, ""},
+      {{}, ""},
+      {{2.0 / 24, 1000, -5.5 / 24, 2.0 / 24},
+       "Some images contain a time zone in their taken date (-5:30,+2:00) which can be used for synchronization."},
+      {{1.0 / 24, 1.0 / 24 + 1e-9},
+       "All images contain a time zone value already (+1:00) which can be used for synchronization."},
+  };
+  for (const auto &c : cases) EXPECT_EQ(SyncImageZonesInfo(c.offsets), QString::fromUtf8(c.text)) << c.text;
+}
+
 TEST(SyncOffsetFields, StoredZoneFallsBackToDublin) {
   const QStringList ids{QStringLiteral("America/New_York"), QStringLiteral("Europe/Dublin"),
                         QStringLiteral("Europe/Berlin")};
