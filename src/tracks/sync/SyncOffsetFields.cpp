@@ -1,6 +1,7 @@
 #include "tracks/sync/SyncOffsetFields.h"
 
 #include "geo/DateText.h"
+#include "geo/SystemTimeZone.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -64,6 +65,17 @@ QString SyncImageZonesInfo(const std::vector<double> &imageZoneOffsets) {
       all ? "All images contain a time zone value already (%1) which can be used for synchronization."
           : "Some images contain a time zone in their taken date (%1) which can be used for synchronization.";
   return Tr(format).arg(texts.join(QLatin1Char(',')));
+}
+
+QString SyncLocalZoneTexts(const std::vector<double> &takenDates, bool withDst) {
+  QStringList texts;
+  for (double date : takenDates) {
+    const bool daylight = withDst && IsSystemDaylightTime(date);
+    const QString text = TimeZoneOffsetToText(false, GetSystemUtcOffset(withDst, date)) + QLatin1Char(' ') +
+                         GetSystemTimeZoneName(daylight, date);
+    if (!texts.contains(text)) texts << text;
+  }
+  return texts.join(QStringLiteral(", "));
 }
 
 QString SyncWebServiceCaption(const TSyncZoneState &state) {

@@ -45,6 +45,10 @@ struct TSyncZoneState {
 // by offset as "+h:nn", joined by ","; empty when no photo carries a zone.
 QString SyncImageZonesInfo(const std::vector<double> &imageZoneOffsets);
 
+// This computer's zone at each taken date as "+h:nn name" (daylight saving only when asked for),
+// the distinct texts in the order met, joined by ", ".
+QString SyncLocalZoneTexts(const std::vector<double> &takenDates, bool withDst);
+
 // Caption of the web check box and of the zone list's label (without the colon).
 QString SyncWebServiceCaption(const TSyncZoneState &state);
 QString SyncZoneLabelCaption(const TSyncZoneState &state);

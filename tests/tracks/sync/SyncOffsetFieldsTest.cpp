@@ -1,6 +1,11 @@
 #include "tracks/sync/SyncOffsetFields.h"
 
+#include "common/DateTimeValue.h"
+
+#include <QDate>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <ctime>
 
 namespace quorvel {
 namespace {
@@ -88,6 +93,21 @@ TEST(SyncOffsetFields, ImageZonesInfoListsDistinctZonesByOffset) {
        "All images contain a time zone value already (+1:00) which can be used for synchronization."},
   };
   for (const auto &c : cases) EXPECT_EQ(SyncImageZonesInfo(c.offsets), QString::fromUtf8(c.text)) << c.text;
+}
+
+TEST(SyncOffsetFields, LocalZoneTextsFollowDaylightSavingWhenAsked) {
+  setenv("TZ", "Europe/Berlin", 1);
+  tzset();
+  const double winter = ToDateTimeValue(QDateTime(QDate(2020, 1, 10), QTime(12, 0)));
+  const double summer = ToDateTimeValue(QDateTime(QDate(2020, 7, 10), QTime(12, 0)));
+  const QStringList both = SyncLocalZoneTexts({winter, summer, winter}, true).split(QStringLiteral(", "));
+  ASSERT_EQ(both.size(), 2);
+  EXPECT_TRUE(both[0].startsWith(QStringLiteral("+1:00 "))) << both[0].toStdString();
+  EXPECT_TRUE(both[1].startsWith(QStringLiteral("+2:00 "))) << both[1].toStdString();
+  const QString standard = SyncLocalZoneTexts({winter, summer}, false);
+  EXPECT_FALSE(standard.contains(QStringLiteral(", "))) << standard.toStdString();
+  EXPECT_TRUE(standard.startsWith(QStringLiteral("+1:00 "))) << standard.toStdString();
+  EXPECT_EQ(SyncLocalZoneTexts({}, true), QString());
 }
 
 TEST(SyncOffsetFields, StoredZoneFallsBackToDublin) {
