@@ -95,7 +95,16 @@ int SexagesimalToDecimal(const QString &input, const QString &language, double &
         reference = c;
         stop = i;
       }
-      if (parts > 0) break;
+      if (parts > 0) {
+        // A letter straight after the minutes or seconds ends that number ("13 24 40.92E").
+        if (!buffer.isEmpty()) {
+          bool ok = false;
+          const double number = buffer.toDouble(&ok);
+          (parts == 1 ? minutes : seconds) = ok ? number : 100000;
+          ++parts;
+        }
+        break;
+      }
     } else if (!atEnd && c == QLatin1Char('.') && i < length && text.at(i).isDigit()) {
       buffer += c;
     } else if (!atEnd && c >= QLatin1Char('0') && c <= QLatin1Char('9')) {

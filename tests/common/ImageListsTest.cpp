@@ -144,7 +144,7 @@ class ImageListsTest : public QObject {
     const int states[] = {0, 1, 4, 5, 6, 2, 3, 9, 7};
     for (int i = 0; i < 9; ++i) lists.DrawFolderIcon(painter, 4 + i * 60, top + 40, 56, states[i], i == 1);
     painter.end();
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    const QString folder = ScreenshotFolder();
     QDir().mkpath(folder);
     QVERIFY(pixmap.save(folder + QStringLiteral("/ImageLists.png")));
   }

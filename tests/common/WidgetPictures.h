@@ -7,9 +7,12 @@
 
 namespace quorvel {
 
-// Renders a widget to screenshots/<name>.png beside the test program, for a person to look at.
+// Every test's pictures go to one folder, build/screenshots/, for a person to look at.
+inline QString ScreenshotFolder() { return QDir::cleanPath(QStringLiteral(QUORVEL_BIN_DIR "/../screenshots")); }
+
+// Renders a widget to the screenshot folder as <name>.png.
 inline QString SaveWidgetPicture(QWidget *widget, const QString &name) {
-  const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+  const QString folder = ScreenshotFolder();
   QDir().mkpath(folder);
   const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
   widget->grab().save(path, "PNG");

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWebEngineProfile>
 
+#include "../common/WidgetPictures.h"
 #include "MapPageHarness.h"
 #include "common/Prompt.h"
 #include "imagedata/formats/FileFormat.h"
@@ -35,7 +36,7 @@ constexpr int kWaitMs = 20000;
 const QString kScriptName = QStringLiteral("L'Aquila \"<script>.jpg");
 
 QString Shots() {
-  const QString folder = QStringLiteral(QUORVEL_BIN_DIR "/../screenshots");
+  const QString folder = quorvel::ScreenshotFolder();
   QDir().mkpath(folder);
   return folder + QLatin1Char('/');
 }

@@ -1,5 +1,6 @@
 // The restore selection offscreen: the boxes follow what the backup holds, OK needs one of them,
 // and a configuration that changes programs or service addresses is asked about first.
+#include "../common/WidgetPictures.h"
 #include "common/Prompt.h"
 #include "imagedata/formats/FileFormat.h"
 #include "preferences/ui/BackupSettings.h"
@@ -71,7 +72,7 @@ class BackupSettingsDialogTest : public QObject {
     QCOMPARE(dialog.cbtnRestoreSearchConditions->text(), QStringLiteral("Search Templates (1 items)"));
     dialog.show();
     QApplication::processEvents();
-    const QString folder = QStringLiteral(QUORVEL_BIN_DIR "/../screenshots");
+    const QString folder = quorvel::ScreenshotFolder();
     QDir().mkpath(folder);
     QVERIFY(dialog.grab().save(folder + QStringLiteral("/restore_settings.png"), "PNG"));
   }

@@ -1,5 +1,6 @@
 // The settings dialog offscreen, filled from a real settings file: OK without changes, the rules
 // between controls, Cancel of the live changes, pages by tag and a picture of every page.
+#include "../common/WidgetPictures.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
 #include "geo/LocationHistory.h"
@@ -222,7 +223,7 @@ class SettingsDialogTest : public QObject {
   void picturesOfEveryPageInBothThemes() {
     auto settings = Store();
     GCropFactors().LoadFromFile(QStringLiteral(QUORVEL_BIN_DIR "/cameras.txt"));
-    const QString folder = QStringLiteral(QUORVEL_BIN_DIR "/../screenshots");
+    const QString folder = quorvel::ScreenshotFolder();
     QDir().mkpath(folder);
     const QPalette light = QApplication::palette();
     QPalette dark;

@@ -1,5 +1,6 @@
 // The condition editor and the search dialog, offscreen: the rows' rules, the templates' commands
 // and pictures of the dialog in its modes.
+#include "../common/WidgetPictures.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
 #include "imagedata/record/ImageData.h"
@@ -34,7 +35,7 @@ namespace {
 using T = TImageDataItemType;
 
 QString SavePicture(QWidget *widget, const QString &name) {
-  const QString folder = QStringLiteral(QUORVEL_BIN_DIR "/../screenshots");
+  const QString folder = quorvel::ScreenshotFolder();
   QDir().mkpath(folder);
   const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
   widget->grab().save(path, "PNG");

@@ -128,6 +128,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreatePanels();
   CreateStatusBar();
   CreateDataCommands();
+  CreateEditingCommands();
   SetPanelCaptions();
 
   try {

@@ -274,6 +274,10 @@ class TfrmQuorvelMain : public QMainWindow {
   std::vector<TImageDataPtr> ChangedRecords(bool selectedOnly);
   const TOlsonTZData &TimeZoneData();
 
+  // The edit dialog's command (MainWindowEditing.cpp).
+  void CreateEditingCommands();
+  void EditDataCommand();
+
   bool FCreated = false;
   bool FClosing = false;
   bool FStarted = false;

@@ -1,0 +1,392 @@
+#include "editing/EditDataForm.h"
+
+#include "common/SafeFormat.h"
+#include "common/Translation.h"
+#include "geo/CoordinateText.h"
+#include "geo/GeoDistance.h"
+#include "geo/GeoValues.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataItem.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel {
+
+using T = TImageDataItemType;
+
+namespace {
+
+constexpr double kUnset = 1000;
+constexpr double kNoAltitude = -10000;
+constexpr double kFoot = 0.3048;
+
+bool IsDecimal(TCoordinateEdit edit) {
+  return edit == TCoordinateEdit::LatitudeDecimal || edit == TCoordinateEdit::LongitudeDecimal;
+}
+bool IsLatitude(TCoordinateEdit edit) {
+  return edit == TCoordinateEdit::LatitudeDecimal || edit == TCoordinateEdit::LatitudeSexagesimal;
+}
+int Index(TCoordinateEdit edit) { return static_cast<int>(edit); }
+TCoordinateEdit Partner(TCoordinateEdit edit) {
+  switch (edit) {
+    case TCoordinateEdit::LatitudeDecimal: return TCoordinateEdit::LatitudeSexagesimal;
+    case TCoordinateEdit::LongitudeDecimal: return TCoordinateEdit::LongitudeSexagesimal;
+    case TCoordinateEdit::LatitudeSexagesimal: return TCoordinateEdit::LatitudeDecimal;
+    case TCoordinateEdit::LongitudeSexagesimal: return TCoordinateEdit::LongitudeDecimal;
+  }
+  return edit;
+}
+TCoordinateEdit DecimalEdit(bool latitude) {
+  return latitude ? TCoordinateEdit::LatitudeDecimal : TCoordinateEdit::LongitudeDecimal;
+}
+TCoordinateEdit SexagesimalEdit(bool latitude) {
+  return latitude ? TCoordinateEdit::LatitudeSexagesimal : TCoordinateEdit::LongitudeSexagesimal;
+}
+
+QStringList Lines(const QString &text) {
+  return text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")), Qt::SkipEmptyParts);
+}
+
+QStringList PresentEntries(const std::vector<TEditListEntry> &entries) {
+  QStringList result;
+  for (const TEditListEntry &entry : entries)
+    if (!entry.removed) result << entry.text;
+  return result;
+}
+
+bool ContainsIgnoringCase(const QStringList &list, const QString &text) {
+  return list.contains(text, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+bool ReadEditNumber(const QString &text, double &value) {
+  QString normalised = text.trimmed();
+  normalised.replace(QLatin1Char(','), QLatin1Char('.'));
+  bool ok = false;
+  const double read = normalised.toDouble(&ok);
+  if (!ok || !std::isfinite(read)) return false;
+  value = read;
+  return true;
+}
+
+TEditDataForm::TEditDataForm(TEditDataOptions options) : FOptions(std::move(options)) {}
+
+const std::vector<TImageDataItemType> &TEditDataForm::TextFields() {
+  static const std::vector<T> fields{
+      T::IptcCountryCode,       T::IptcCountry,        T::IptcState,          T::IptcCity,
+      T::IptcSublocation,       T::IptcCaption,        T::IptcSpecialInstructions, T::IptcObjectName,
+      T::IptcHeadline,          T::IptcCredit,         T::IptcCopyright,      T::Artist,
+      T::IptcCaptionWriter,     T::IptcSource,         T::IptcUrl,            T::IptcCategory,
+      T::IptcByline,            T::IptcBylineTitle,    T::IptcContactAddress, T::IptcContactCity,
+      T::IptcContactPostalCode, T::IptcContactRegion,  T::IptcContactCountry, T::IptcContactPhone,
+      T::IptcContactEMail,      T::IptcContactUrl};
+  return fields;
+}
+
+bool TEditDataForm::IsTextField(T field) {
+  const auto &fields = TextFields();
+  return std::find(fields.begin(), fields.end(), field) != fields.end();
+}
+
+bool TEditDataForm::IsListField(T field) { return field == T::IptcKeywords || field == T::IptcSuppCategories; }
+
+QString TEditDataForm::DecimalText(double value) const { return QString::number(value, 'f', 8); }
+
+QString TEditDataForm::SexagesimalText(bool latitude, double value) const {
+  return latitude ? LatitudeToSexagesimal(FOptions.language, FOptions.sexagesimalSeconds, value)
+                  : LongitudeToSexagesimal(FOptions.language, FOptions.sexagesimalSeconds, value);
+}
+
+void TEditDataForm::SetCoordinate(int slot, bool latitude, double value) {
+  auto &texts = FCoordinates[slot].texts;
+  if (!IsValidCoordinateValue(value)) {
+    texts[Index(DecimalEdit(latitude))].clear();
+    texts[Index(SexagesimalEdit(latitude))].clear();
+    return;
+  }
+  texts[Index(DecimalEdit(latitude))] = DecimalText(value);
+  texts[Index(SexagesimalEdit(latitude))] = SexagesimalText(latitude, value);
+}
+
+void TEditDataForm::Load(TImageData &record) {
+  record.EnsureLoaded();
+  FLoaded = TLoaded();
+  for (int slot = 0; slot < 2; ++slot) {
+    const bool has = record.HasPosition(slot);
+    FLoaded.latitude[slot] = has ? record.GetLatitude(slot) : kUnset;
+    FLoaded.longitude[slot] = has ? record.GetLongitude(slot) : kUnset;
+    SetCoordinate(slot, true, FLoaded.latitude[slot]);
+    SetCoordinate(slot, false, FLoaded.longitude[slot]);
+    FLoaded.coordinates[slot] = FCoordinates[slot];
+  }
+  if (record.HasImageDirection()) {
+    FLoaded.directionValue = record.GetImageDirection();
+    FDirection = QString::number(FLoaded.directionValue, 'f', 2);
+    FDirectionRef = record.FDirectionRef == 1 || record.FDirectionRef == 2 ? record.FDirectionRef : 0;
+  } else {
+    FDirection.clear();
+    FDirectionRef = 0;
+  }
+  FLoaded.direction = FDirection;
+  FLoaded.directionRef = FDirectionRef;
+  if (record.HasAltitude()) {
+    FLoaded.altitudeValue = record.GetValue(T::GpsAltitude).ToDouble();
+    FAltitude = FOptions.feet ? QString::number(FLoaded.altitudeValue / kFoot, 'f', 2)
+                              : QString::number(FLoaded.altitudeValue, 'f', 1);
+  } else {
+    FAltitude.clear();
+  }
+  FLoaded.altitude = FAltitude;
+
+  FFile = TFileValues();
+  for (int slot = 0; slot < 2; ++slot) {
+    FFile.latitude[slot] = record.GetFileLatitude(slot);
+    FFile.longitude[slot] = record.GetFileLongitude(slot);
+  }
+  double number = 0;
+  if (VariantToDouble(record.GetOriginalValue(T::GpsAltitude), number)) FFile.altitude = number;
+  if (VariantToDouble(record.GetOriginalValue(T::GpsImageDirection), number)) FFile.direction = number;
+  FFile.directionRef = record.GetFileDirectionReference();
+  for (T field : TextFields()) FFile.texts[Ord(field)] = VariantText(record.GetOriginalValue(field));
+
+  FTexts.fill(QString());
+  for (T field : TextFields()) FTexts[Ord(field)] = VariantText(record.GetValue(field));
+  FLoadedTexts = FTexts;
+
+  auto loadList = [&record](T field, std::vector<TEditListEntry> &entries, QStringList &original,
+                            QStringList &loaded) {
+    entries.clear();
+    loaded = Lines(VariantText(record.GetValue(field)));
+    original = Lines(VariantText(record.GetOriginalValue(field)));
+    for (const QString &line : loaded) entries.push_back({line, false});
+    for (const QString &line : original)
+      if (!ContainsIgnoringCase(loaded, line)) entries.push_back({line, true});
+  };
+  loadList(T::IptcKeywords, FKeywords, FOriginalKeywords, FLoadedKeywords);
+  loadList(T::IptcSuppCategories, FSuppCategories, FOriginalSuppCategories, FLoadedSuppCategories);
+}
+
+QString TEditDataForm::Text(T field) const { return FTexts[Ord(field)]; }
+
+void TEditDataForm::SetText(T field, const QString &text) {
+  if (IsTextField(field)) FTexts[Ord(field)] = text;
+}
+
+QString TEditDataForm::CoordinateText(int slot, TCoordinateEdit edit) const {
+  return FCoordinates[slot].texts[Index(edit)];
+}
+
+void TEditDataForm::TypeCoordinate(int slot, TCoordinateEdit edit, const QString &text) {
+  auto &texts = FCoordinates[slot].texts;
+  texts[Index(edit)] = text;
+  const bool latitude = IsLatitude(edit);
+  QString &partner = texts[Index(Partner(edit))];
+  double value = 0;
+  if (IsDecimal(edit)) {
+    partner = ReadEditNumber(text, value) ? SexagesimalText(latitude, value) : QString();
+  } else {
+    const bool read = SexagesimalToDecimal(text, FOptions.language, value, latitude ? 90.0 : 180.0) != 0;
+    partner = read ? DecimalText(value) : QString();
+  }
+}
+
+void TEditDataForm::LeaveCoordinate(int slot, TCoordinateEdit edit) {
+  auto &texts = FCoordinates[slot].texts;
+  const bool latitude = IsLatitude(edit);
+  const double value = Coordinate(slot, latitude);
+  const bool partnerSet = !texts[Index(Partner(edit))].isEmpty();
+  if (!partnerSet || !IsValidCoordinateValue(value)) {
+    texts[Index(edit)].clear();
+  } else {
+    texts[Index(edit)] = IsDecimal(edit) ? DecimalText(value) : SexagesimalText(latitude, value);
+  }
+  if (slot == 1 && HasValidPosition(0) && HasValidPosition(1)) {
+    FDirection = QString::number(GeoBearing(Coordinate(0, true), Coordinate(0, false), Coordinate(1, true),
+                                            Coordinate(1, false)),
+                                 'f', 2);
+    FDirectionRef = 1;
+  }
+}
+
+double TEditDataForm::Coordinate(int slot, bool latitude) const {
+  double value = 0;
+  return ReadEditNumber(FCoordinates[slot].texts[Index(DecimalEdit(latitude))], value) ? value : kUnset;
+}
+
+bool TEditDataForm::HasValidPosition(int slot) const {
+  return IsValidCoordinate(Coordinate(slot, true), Coordinate(slot, false));
+}
+
+double TEditDataForm::Direction() const {
+  double value = 0;
+  return ReadEditNumber(FDirection, value) ? value : kUnset;
+}
+
+std::optional<QString> TEditDataForm::LeaveDirection() {
+  const double value = Direction();
+  const bool empty = FDirection.trimmed().isEmpty();
+  if (!empty && !(value >= 0 && value <= 359.999)) return TranslateText(QStringLiteral("Value between 0 and 360"));
+  if (!empty && IsValidDirection(value)) {
+    if (FDirectionRef == 0) FDirectionRef = 1;
+  } else {
+    FDirectionRef = 0;
+  }
+  UpdateDestinationFromDirection();
+  return std::nullopt;
+}
+
+void TEditDataForm::UpdateDestinationFromDirection() {
+  const double direction = Direction();
+  if (!IsValidDirection(direction)) {
+    FCoordinates[1] = TCoordinateTexts();
+    return;
+  }
+  if (!HasValidPosition(0) || !HasValidPosition(1)) return;
+  const double latitude = Coordinate(0, true);
+  const double longitude = Coordinate(0, false);
+  const double distance = GeoDistance(true, latitude, longitude, Coordinate(1, true), Coordinate(1, false));
+  double destinationLatitude = 0;
+  double destinationLongitude = 0;
+  GeoDestination(destinationLatitude, destinationLongitude, latitude, longitude, distance, direction);
+  if (SameCoordinate(destinationLatitude, latitude, destinationLongitude, longitude, 1e-8)) return;
+  SetCoordinate(1, true, destinationLatitude);
+  SetCoordinate(1, false, destinationLongitude);
+}
+
+double TEditDataForm::Altitude() const {
+  double value = 0;
+  if (!ReadEditNumber(FAltitude, value)) return kNoAltitude;
+  return FOptions.feet ? value * kFoot : value;
+}
+
+std::vector<TEditListEntry> &TEditDataForm::ListOf(T field) {
+  return field == T::IptcKeywords ? FKeywords : FSuppCategories;
+}
+
+const std::vector<TEditListEntry> &TEditDataForm::Entries(T field) const {
+  return field == T::IptcKeywords ? FKeywords : FSuppCategories;
+}
+
+void TEditDataForm::EnterListEntry(T field, const QString &text) {
+  if (!IsListField(field)) return;
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return;
+  auto &entries = ListOf(field);
+  for (TEditListEntry &entry : entries) {
+    if (entry.text.compare(trimmed, Qt::CaseInsensitive) == 0) {
+      entry.text = trimmed;
+      entry.removed = false;
+      return;
+    }
+  }
+  entries.push_back({trimmed, false});
+}
+
+void TEditDataForm::RemoveListEntries(T field, std::vector<int> indexes) {
+  if (!IsListField(field)) return;
+  auto &entries = ListOf(field);
+  const QStringList &original = field == T::IptcKeywords ? FOriginalKeywords : FOriginalSuppCategories;
+  std::sort(indexes.begin(), indexes.end());
+  indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+  for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+    if (*it < 0 || *it >= static_cast<int>(entries.size())) continue;
+    if (ContainsIgnoringCase(original, entries[*it].text))
+      entries[*it].removed = true;
+    else
+      entries.erase(entries.begin() + *it);
+  }
+}
+
+void TEditDataForm::RemoveLocationData() {
+  FCoordinates = {};
+  FDirection.clear();
+  FDirectionRef = 0;
+  FAltitude.clear();
+  for (T field : {T::IptcCountryCode, T::IptcCountry, T::IptcState, T::IptcCity, T::IptcSublocation})
+    FTexts[Ord(field)].clear();
+}
+
+bool TEditDataForm::Differs(T field) const {
+  auto sameText = [](QString a, QString b) {
+    for (QString *text : {&a, &b}) text->replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return a.trimmed() == b.trimmed();
+  };
+  switch (field) {
+    case T::GpsCoordinates:
+    case T::GpsDestCoordinates: {
+      const int slot = field == T::GpsCoordinates ? 0 : 1;
+      return !SameCoordinate(Coordinate(slot, true), FFile.latitude[slot], Coordinate(slot, false),
+                             FFile.longitude[slot], 1e-8);
+    }
+    case T::GpsAltitude: return std::fabs(Altitude() - FFile.altitude) > 0.05;
+    case T::GpsImageDirection: {
+      const bool shown = IsValidDirection(Direction());
+      const bool inFile = IsValidDirection(FFile.direction);
+      if (!shown && !inFile) return false;
+      return shown != inFile || std::fabs(Direction() - FFile.direction) > 0.05 || FDirectionRef != FFile.directionRef;
+    }
+    case T::IptcKeywords:
+      return PresentEntries(FKeywords) != FOriginalKeywords;
+    case T::IptcSuppCategories:
+      return PresentEntries(FSuppCategories) != FOriginalSuppCategories;
+    default:
+      return IsTextField(field) && !sameText(FTexts[Ord(field)], FFile.texts[Ord(field)]);
+  }
+}
+
+bool TEditDataForm::CoordinatesUnchanged(int slot) const {
+  return FCoordinates[slot].texts == FLoaded.coordinates[slot].texts;
+}
+
+double TEditDataForm::StoredCoordinate(int slot, bool latitude) const {
+  if (CoordinatesUnchanged(slot)) return latitude ? FLoaded.latitude[slot] : FLoaded.longitude[slot];
+  const double value = Coordinate(slot, latitude);
+  // Where no check refused it, an out-of-range value is stored as unset, never handed on.
+  if (std::fabs(value) > (latitude ? 90.0 : 180.0)) return kUnset;
+  return value;
+}
+
+std::optional<TEditDataCheckFailure> TEditDataForm::Store(TImageData &record, bool checkPosition) {
+  const QString latitudeMessage = TranslateText(QStringLiteral("The latitude has to be between %d and %d."));
+  const QString longitudeMessage = TranslateText(QStringLiteral("The longitude has to be between %d and %d."));
+  for (int slot = checkPosition ? 0 : 1; slot < 2; ++slot) {
+    for (bool latitude : {true, false}) {
+      const auto &texts = FCoordinates[slot].texts;
+      if (texts[Index(DecimalEdit(latitude))].trimmed().isEmpty() ||
+          texts[Index(SexagesimalEdit(latitude))].trimmed().isEmpty())
+        continue;
+      const double limit = latitude ? 90 : 180;
+      if (std::fabs(Coordinate(slot, latitude)) > limit) {
+        return TEditDataCheckFailure{
+            SafeWideFormat(latitude ? latitudeMessage : longitudeMessage, {int(-limit), int(limit)}), slot,
+            DecimalEdit(latitude)};
+      }
+    }
+  }
+
+  const bool positionUnchanged = CoordinatesUnchanged(0) && CoordinatesUnchanged(1) &&
+                                 FDirection == FLoaded.direction && FDirectionRef == FLoaded.directionRef;
+  if (!positionUnchanged) {
+    const double direction = FDirection == FLoaded.direction ? FLoaded.directionValue : Direction();
+    record.SetPosition(true, static_cast<uint8_t>(FDirectionRef), StoredCoordinate(0, true),
+                       StoredCoordinate(0, false), direction, StoredCoordinate(1, true),
+                       StoredCoordinate(1, false), false);
+  }
+  if (FAltitude != FLoaded.altitude) record.SetValue(T::GpsAltitude, Variant(Altitude()));
+
+  for (T field : TextFields()) {
+    if (FTexts[Ord(field)] != FLoadedTexts[Ord(field)]) record.SetValue(field, Variant(FTexts[Ord(field)]));
+  }
+  auto storeList = [&record](T field, const std::vector<TEditListEntry> &entries, const QStringList &loaded) {
+    const QStringList present = PresentEntries(entries);
+    if (present != loaded) record.SetValue(field, Variant(present.join(QStringLiteral("\r\n"))));
+  };
+  storeList(T::IptcKeywords, FKeywords, FLoadedKeywords);
+  storeList(T::IptcSuppCategories, FSuppCategories, FLoadedSuppCategories);
+  return std::nullopt;
+}
+
+}  // namespace quorvel

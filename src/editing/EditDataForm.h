@@ -1,0 +1,146 @@
+#pragma once
+
+#include "imagedata/record/ImageDataFields.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+class TImageData;
+
+// How the edit form shows numbers.
+struct TEditDataOptions {
+  QString language;                 // interface language, for the sexagesimal reference letters
+  bool sexagesimalSeconds = true;   // sexagesimal texts with seconds
+  bool feet = false;                // altitude in feet instead of metres
+};
+
+enum class TCoordinateEdit { LatitudeDecimal, LongitudeDecimal, LatitudeSexagesimal, LongitudeSexagesimal };
+
+// One entry of a keyword or category list; a removed entry was part of the original value and stays
+// visible until the list is stored without it.
+struct TEditListEntry {
+  QString text;
+  bool removed = false;
+};
+
+// Why a store was refused, and which edit should get the focus.
+struct TEditDataCheckFailure {
+  QString message;
+  int slot = 0;  // 0 position, 1 destination
+  TCoordinateEdit edit = TCoordinateEdit::LatitudeDecimal;
+};
+
+// The data side of the edit dialog: the texts of its controls for one record, the typing rules of
+// coordinates, direction, altitude and lists, and the checked store back into the record. The dialog
+// mirrors these texts in its widgets; tests and the command line drive it without a display.
+class TEditDataForm {
+ public:
+  explicit TEditDataForm(TEditDataOptions options);
+
+  // The fields shown in a combo box, edit or memo, and those shown as a list.
+  static bool IsTextField(TImageDataItemType field);
+  static bool IsListField(TImageDataItemType field);
+  static const std::vector<TImageDataItemType> &TextFields();
+
+  void Load(TImageData &record);
+  // Checks the texts and writes them into the record; on a failed check nothing is written.
+  std::optional<TEditDataCheckFailure> Store(TImageData &record, bool checkPosition);
+
+  QString Text(TImageDataItemType field) const;
+  void SetText(TImageDataItemType field, const QString &text);
+
+  QString CoordinateText(int slot, TCoordinateEdit edit) const;
+  // Typing into a coordinate edit: the partner edit follows, empty when the text cannot be read.
+  void TypeCoordinate(int slot, TCoordinateEdit edit, const QString &text);
+  // Leaving a coordinate edit rewrites it from its value; leaving a destination edit turns the
+  // direction towards the destination.
+  void LeaveCoordinate(int slot, TCoordinateEdit edit);
+  // The coordinate read from the decimal edit; 1000 when empty or unreadable.
+  double Coordinate(int slot, bool latitude) const;
+  bool HasValidPosition(int slot) const;
+
+  QString DirectionText() const { return FDirection; }
+  void TypeDirection(const QString &text) { FDirection = text; }
+  int DirectionReference() const { return FDirectionRef; }
+  void SetDirectionReference(int reference) { FDirectionRef = reference; }
+  // Leaving the direction edit: false (and the message) when the text lies outside [0, 359.999].
+  std::optional<QString> LeaveDirection();
+  double Direction() const;
+
+  QString AltitudeText() const { return FAltitude; }
+  void TypeAltitude(const QString &text) { FAltitude = text; }
+  // The altitude in metres; -10000 when empty or unreadable.
+  double Altitude() const;
+
+  const std::vector<TEditListEntry> &Entries(TImageDataItemType field) const;
+  // Enter in the input box of a list: an entry equal ignoring case takes the text and is revived,
+  // else the text is added.
+  void EnterListEntry(TImageDataItemType field, const QString &text);
+  // Del on the given entries: those of the original value are marked removed, the others deleted.
+  void RemoveListEntries(TImageDataItemType field, std::vector<int> indexes);
+
+  void RemoveLocationData();
+
+  // Whether the field as shown differs from the value the file has: coordinates within 1e-8,
+  // altitude and direction within 0.05, the direction's reference exactly, texts and lists as text.
+  bool Differs(TImageDataItemType field) const;
+
+ private:
+  struct TCoordinateTexts {
+    std::array<QString, 4> texts;
+  };
+  struct TLoaded {
+    std::array<TCoordinateTexts, 2> coordinates;
+    std::array<double, 2> latitude{1000, 1000};
+    std::array<double, 2> longitude{1000, 1000};
+    QString direction;
+    double directionValue = 1000;
+    int directionRef = 0;
+    QString altitude;
+    double altitudeValue = -10000;
+  };
+
+  QString DecimalText(double value) const;
+  QString SexagesimalText(bool latitude, double value) const;
+  void SetCoordinate(int slot, bool latitude, double value);
+  void UpdateDestinationFromDirection();
+  std::vector<TEditListEntry> &ListOf(TImageDataItemType field);
+  bool CoordinatesUnchanged(int slot) const;
+  // The value a coordinate store writes: the loaded value while the texts are unchanged, so
+  // confirming without edits keeps full precision.
+  double StoredCoordinate(int slot, bool latitude) const;
+
+  TEditDataOptions FOptions;
+  std::array<QString, kImageDataItemTypeCount> FTexts;
+  std::array<QString, kImageDataItemTypeCount> FLoadedTexts;
+  std::array<TCoordinateTexts, 2> FCoordinates;
+  QString FDirection;
+  int FDirectionRef = 0;
+  QString FAltitude;
+  std::vector<TEditListEntry> FKeywords;
+  std::vector<TEditListEntry> FSuppCategories;
+  QStringList FOriginalKeywords;
+  QStringList FOriginalSuppCategories;
+  QStringList FLoadedKeywords;
+  QStringList FLoadedSuppCategories;
+  TLoaded FLoaded;
+  // What the file has, for the change marks.
+  struct TFileValues {
+    std::array<double, 2> latitude{1000, 1000};
+    std::array<double, 2> longitude{1000, 1000};
+    double altitude = -10000;
+    double direction = 1000;
+    int directionRef = 0;
+    std::array<QString, kImageDataItemTypeCount> texts;
+  } FFile;
+};
+
+// A number typed into an edit: ',' reads as '.'; false when the text is no number.
+bool ReadEditNumber(const QString &text, double &value);
+
+}  // namespace quorvel

@@ -1,0 +1,515 @@
+#include "editing/ui/EditLocation.h"
+
+#include "common/Prompt.h"
+#include "common/Translation.h"
+#include "editing/ContactLinks.h"
+#include "imagedata/record/ImageData.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quorvel {
+
+using T = TImageDataItemType;
+
+namespace {
+
+const std::vector<T> kSourceDescriptionFields{T::IptcCaptionWriter, T::IptcSource,     T::IptcCredit,
+                                              T::IptcUrl,           T::IptcCopyright,  T::Artist,
+                                              T::IptcObjectName,    T::IptcHeadline,   T::IptcCaption,
+                                              T::IptcSpecialInstructions};
+const std::vector<T> kContactFields{T::IptcByline,         T::IptcBylineTitle,   T::IptcContactCity,
+                                    T::IptcContactPostalCode, T::IptcContactRegion, T::IptcContactCountry,
+                                    T::IptcContactPhone,   T::IptcContactEMail,  T::IptcContactUrl,
+                                    T::IptcContactAddress};
+const std::vector<T> kLocationTextFields{T::IptcCountryCode, T::IptcCountry, T::IptcState, T::IptcCity,
+                                         T::IptcSublocation};
+
+// The fields of each page, in page order, for the page marks.
+const std::vector<std::vector<T>> &PageFields() {
+  static const std::vector<std::vector<T>> pages{
+      {T::GpsCoordinates, T::GpsDestCoordinates, T::GpsAltitude, T::GpsImageDirection, T::IptcCountryCode,
+       T::IptcCountry, T::IptcState, T::IptcCity, T::IptcSublocation},
+      kSourceDescriptionFields,
+      {T::IptcCategory, T::IptcSuppCategories, T::IptcKeywords},
+      kContactFields};
+  return pages;
+}
+
+bool IsMemo(T field) {
+  return field == T::IptcCopyright || field == T::IptcCaption || field == T::IptcSpecialInstructions ||
+         field == T::IptcContactAddress;
+}
+bool IsLink(T field) { return field == T::IptcContactEMail || field == T::IptcContactUrl; }
+
+QString FieldLabel(T field) { return GetImageDataItemCaption(field, false) + QStringLiteral(":"); }
+
+}  // namespace
+
+TfrmEditLocation::TfrmEditLocation(QWidget *owner, const TEditDataOptions &options,
+                                   std::vector<std::shared_ptr<TImageData>> images)
+    : TfrmQuorvelCustomForm(owner), FForm(options), FOptions(options), FImages(std::move(images)) {
+  setObjectName(QStringLiteral("frmEditLocation"));
+  pc = new QTabWidget(pnlBack);
+  pc->addTab(CreateLocationPage(), QString());
+  pc->addTab(CreateFieldPage(kSourceDescriptionFields), QString());
+  pc->addTab(CreateKeywordsPage(), QString());
+  pc->addTab(CreateFieldPage(kContactFields), QString());
+
+  lbFiles = new QListWidget(pnlBack);
+  lblStatus = new QLabel(pnlBack);
+  btnFirst = new QPushButton(QStringLiteral("|<"), pnlBack);
+  btnPrior = new QPushButton(QStringLiteral("<"), pnlBack);
+  btnNext = new QPushButton(QStringLiteral(">"), pnlBack);
+  btnLast = new QPushButton(QStringLiteral(">|"), pnlBack);
+  for (const auto &image : FImages) lbFiles->addItem(QFileInfo(image->GetFileName()).fileName());
+  const bool several = FImages.size() > 1;
+
+  auto *row = new QHBoxLayout;
+  if (several) {
+    auto *side = new QVBoxLayout;
+    side->addWidget(lblStatus);
+    side->addWidget(lbFiles, 1);
+    row->addLayout(side);
+  } else {
+    lbFiles->hide();
+    lblStatus->hide();
+  }
+  row->addWidget(pc, 1);
+  ContentLayout->addLayout(row, 1);
+  for (QPushButton *button : {btnLast, btnNext, btnPrior, btnFirst}) {
+    button->setVisible(several);
+    ButtonLayout->insertWidget(0, button);
+  }
+
+  connect(btnFirst, &QPushButton::clicked, this, [this] { GoTo(0); });
+  connect(btnPrior, &QPushButton::clicked, this, [this] { GoTo(FCurrentIndex - 1); });
+  connect(btnNext, &QPushButton::clicked, this, [this] { GoTo(FCurrentIndex + 1); });
+  connect(btnLast, &QPushButton::clicked, this, [this] { GoTo(static_cast<int>(FImages.size()) - 1); });
+  connect(lbFiles, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (FLoading || row == FCurrentIndex) return;
+    GoTo(row);
+  });
+
+  SetCaptions();
+  if (!FImages.empty()) LoadFromImage(*FImages.front());
+}
+
+QWidget *TfrmEditLocation::CreateFieldControl(T field) {
+  QWidget *control = nullptr;
+  if (IsMemo(field)) {
+    auto *memo = new QPlainTextEdit;
+    memo->setTabChangesFocus(true);
+    memo->setMaximumHeight(80);
+    control = memo;
+  } else if (IsLink(field)) {
+    auto *edit = new QLineEdit;
+    control = edit;
+  } else {
+    auto *combo = new QComboBox;
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    control = combo;
+  }
+  control->setObjectName(QStringLiteral("ed") + QString::fromLatin1(GetImageDataItemKey(field)));
+  FieldControls[field] = control;
+  auto changed = [this] {
+    if (FLoading) return;
+    ReadTextControls();
+    RefreshMarks();
+  };
+  if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) connect(memo, &QPlainTextEdit::textChanged, this, changed);
+  if (auto *edit = qobject_cast<QLineEdit *>(control)) connect(edit, &QLineEdit::textChanged, this, changed);
+  if (auto *combo = qobject_cast<QComboBox *>(control)) connect(combo, &QComboBox::editTextChanged, this, changed);
+  return control;
+}
+
+QWidget *TfrmEditLocation::CreateLocationPage() {
+  auto *page = new QWidget;
+  auto *layout = new QVBoxLayout(page);
+  auto *geo = new QGroupBox(TranslateText(QStringLiteral("EXIF GPS Data")), page);
+  auto *grid = new QGridLayout(geo);
+  auto edit = [geo](const char *name) {
+    auto *e = new QLineEdit(geo);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+  };
+  edLatitudeDecimal = edit("edLatitudeDecimal");
+  edLongitudeDecimal = edit("edLongitudeDecimal");
+  edLatitudeSexagesimal = edit("edLatitudeSexagesimal");
+  edLongitudeSexagesimal = edit("edLongitudeSexagesimal");
+  edDestLatitudeDecimal = edit("edDestLatitudeDecimal");
+  edDestLongitudeDecimal = edit("edDestLongitudeDecimal");
+  edDestLatitudeSexagesimal = edit("edDestLatitudeSexagesimal");
+  edDestLongitudeSexagesimal = edit("edDestLongitudeSexagesimal");
+  edDirection = edit("edDirection");
+  edAltitude = edit("edAltitude");
+  coDirectionRef = new QComboBox(geo);
+  lblAltitude = new QLabel(geo);
+
+  grid->addWidget(new QLabel(TranslateText(QStringLiteral("Decimal")), geo), 0, 1);
+  grid->addWidget(new QLabel(TranslateText(QStringLiteral("Sexagesimal")), geo), 0, 2);
+  const char *labels[] = {"Latitude", "Longitude", "Direction", "Dest. Latitude", "Dest. Longitude"};
+  QWidget *rows[][2] = {{edLatitudeDecimal, edLatitudeSexagesimal},
+                        {edLongitudeDecimal, edLongitudeSexagesimal},
+                        {edDirection, coDirectionRef},
+                        {edDestLatitudeDecimal, edDestLatitudeSexagesimal},
+                        {edDestLongitudeDecimal, edDestLongitudeSexagesimal}};
+  for (int i = 0; i < 5; ++i) {
+    grid->addWidget(new QLabel(TranslateText(QString::fromLatin1(labels[i])) + QStringLiteral(":"), geo), i + 1, 0);
+    grid->addWidget(rows[i][0], i + 1, 1);
+    grid->addWidget(rows[i][1], i + 1, 2);
+  }
+  grid->addWidget(lblAltitude, 6, 0);
+  grid->addWidget(edAltitude, 6, 1);
+  layout->addWidget(geo);
+
+  auto *info = new QGroupBox(TranslateText(QStringLiteral("Location")), page);
+  auto *form = new QFormLayout(info);
+  for (T field : kLocationTextFields) form->addRow(FieldLabel(field), CreateFieldControl(field));
+  layout->addWidget(info);
+  btnRemoveLocationData = new QPushButton(page);
+  layout->addWidget(btnRemoveLocationData, 0, Qt::AlignLeft);
+  layout->addStretch(1);
+
+  for (int slot = 0; slot < 2; ++slot) {
+    for (TCoordinateEdit which : {TCoordinateEdit::LatitudeDecimal, TCoordinateEdit::LongitudeDecimal,
+                                  TCoordinateEdit::LatitudeSexagesimal, TCoordinateEdit::LongitudeSexagesimal}) {
+      QLineEdit *e = CoordinateEdit(slot, which);
+      connect(e, &QLineEdit::textEdited, this, [this, slot, which](const QString &text) {
+        FForm.TypeCoordinate(slot, which, text);
+        ShowFormValues();
+      });
+      connect(e, &QLineEdit::editingFinished, this, [this, slot, which] {
+        if (FLoading) return;
+        FForm.LeaveCoordinate(slot, which);
+        ShowFormValues();
+      });
+    }
+  }
+  connect(edDirection, &QLineEdit::textEdited, this, [this](const QString &text) {
+    FForm.TypeDirection(text);
+    RefreshMarks();
+  });
+  connect(edDirection, &QLineEdit::editingFinished, this, [this] {
+    if (FLoading) return;
+    if (const auto message = FForm.LeaveDirection()) {
+      MessageDlgCentered(this, *message, mtError, mbOK);
+      edDirection->setFocus();
+      return;
+    }
+    ShowFormValues();
+  });
+  connect(coDirectionRef, &QComboBox::activated, this,
+          [this](int index) {
+            FForm.SetDirectionReference(index < 0 ? 0 : index + 1);
+            RefreshMarks();
+          });
+  connect(edAltitude, &QLineEdit::textEdited, this, [this](const QString &text) {
+    FForm.TypeAltitude(text);
+    RefreshMarks();
+  });
+  connect(btnRemoveLocationData, &QPushButton::clicked, this, [this] {
+    ReadTextControls();
+    FForm.RemoveLocationData();
+    ShowFormValues();
+  });
+  return page;
+}
+
+QWidget *TfrmEditLocation::CreateFieldPage(const std::vector<T> &fields) {
+  auto *page = new QWidget;
+  auto *form = new QFormLayout(page);
+  for (T field : fields) {
+    QWidget *control = CreateFieldControl(field);
+    if (IsLink(field)) {
+      auto *row = new QHBoxLayout;
+      row->addWidget(control, 1);
+      auto *open = new QToolButton(page);
+      open->setText(QStringLiteral("..."));
+      open->setObjectName(QStringLiteral("btnOpen") + control->objectName());
+      connect(open, &QToolButton::clicked, this, [this, field] {
+        const QUrl url = ContactLink(field);
+        if (!url.isEmpty()) QDesktopServices::openUrl(url);
+      });
+      row->addWidget(open);
+      form->addRow(FieldLabel(field), row);
+    } else {
+      form->addRow(FieldLabel(field), control);
+    }
+  }
+  return page;
+}
+
+QWidget *TfrmEditLocation::CreateKeywordsPage() {
+  auto *page = new QWidget;
+  auto *layout = new QVBoxLayout(page);
+  auto *form = new QFormLayout;
+  form->addRow(FieldLabel(T::IptcCategory), CreateFieldControl(T::IptcCategory));
+  layout->addLayout(form);
+  auto addList = [this, page, layout](T field, QListWidget *&list, QComboBox *&input) {
+    layout->addWidget(new QLabel(FieldLabel(field), page));
+    input = new QComboBox(page);
+    input->setEditable(true);
+    input->setInsertPolicy(QComboBox::NoInsert);
+    list = new QListWidget(page);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    layout->addWidget(input);
+    layout->addWidget(list, 1);
+    input->installEventFilter(this);
+    list->installEventFilter(this);
+    connect(list, &QListWidget::itemDoubleClicked, input,
+            [input](QListWidgetItem *item) { input->setEditText(item->text()); });
+  };
+  addList(T::IptcSuppCategories, lbSuppCategories, edSuppCategories);
+  addList(T::IptcKeywords, lbKeywords, edKeywords);
+  return page;
+}
+
+bool TfrmEditLocation::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    const bool keywords = watched == edKeywords || watched == lbKeywords;
+    const bool categories = watched == edSuppCategories || watched == lbSuppCategories;
+    if (keywords || categories) {
+      const T field = keywords ? T::IptcKeywords : T::IptcSuppCategories;
+      QComboBox *input = keywords ? edKeywords : edSuppCategories;
+      QListWidget *list = keywords ? lbKeywords : lbSuppCategories;
+      if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == input) {
+        const QString text = input->currentText().trimmed();
+        if (!text.isEmpty()) {
+          FForm.EnterListEntry(field, text);
+          if (input->findText(text) < 0) input->insertItem(0, text);
+          ShowListEntries(field);
+          input->lineEdit()->selectAll();
+        }
+        return true;
+      }
+      if (key == Qt::Key_Delete && watched == list) {
+        std::vector<int> rows;
+        for (const QListWidgetItem *item : list->selectedItems()) rows.push_back(list->row(item));
+        const int current = list->currentRow();
+        FForm.RemoveListEntries(field, rows);
+        ShowListEntries(field);
+        list->setCurrentRow(std::min(current, list->count() - 1));
+        return true;
+      }
+    }
+  }
+  return TfrmQuorvelCustomForm::eventFilter(watched, event);
+}
+
+void TfrmEditLocation::SetCaptions() {
+  setWindowTitle(TranslateText(QStringLiteral("Edit Data")));
+  pc->setTabText(0, TranslateText(QStringLiteral("Location")));
+  pc->setTabText(1, TranslateText(QStringLiteral("Source/Description")));
+  pc->setTabText(2, TranslateText(QStringLiteral("Categories/Keywords")));
+  pc->setTabText(3, TranslateText(QStringLiteral("Contact")));
+  FTabCaptions.clear();
+  for (int page = 0; page < pc->count(); ++page) FTabCaptions << pc->tabText(page);
+  RefreshMarks();
+  // Every tab stays in sight, whatever the language's captions.
+  pc->setMinimumWidth(pc->tabBar()->sizeHint().width() + 8);
+  coDirectionRef->clear();
+  coDirectionRef->addItems({TranslateText(QStringLiteral("Geographic")), TranslateText(QStringLiteral("Magnetic"))});
+  lblAltitude->setText(TranslateText(QStringLiteral("Altitude")) +
+                       (FOptions.feet ? QStringLiteral(" [ft]") : QStringLiteral(" [m]")) + QStringLiteral(":"));
+  btnRemoveLocationData->setText(TranslateText(QStringLiteral("Remove all location data")));
+  btnFirst->setToolTip(TranslateText(QStringLiteral("Goto first image")));
+  btnPrior->setToolTip(TranslateText(QStringLiteral("Goto previous image")));
+  btnNext->setToolTip(TranslateText(QStringLiteral("Goto next image")));
+  btnLast->setToolTip(TranslateText(QStringLiteral("Goto last image")));
+}
+
+void TfrmEditLocation::ShowPage(int page) {
+  switch (page) {
+    case 2: pc->setCurrentIndex(1); break;
+    case 3: pc->setCurrentIndex(2); break;
+    case 5: pc->setCurrentIndex(3); break;
+    default: pc->setCurrentIndex(0); break;
+  }
+}
+
+QLineEdit *TfrmEditLocation::CoordinateEdit(int slot, TCoordinateEdit edit) const {
+  switch (edit) {
+    case TCoordinateEdit::LatitudeDecimal: return slot == 0 ? edLatitudeDecimal : edDestLatitudeDecimal;
+    case TCoordinateEdit::LongitudeDecimal: return slot == 0 ? edLongitudeDecimal : edDestLongitudeDecimal;
+    case TCoordinateEdit::LatitudeSexagesimal: return slot == 0 ? edLatitudeSexagesimal : edDestLatitudeSexagesimal;
+    case TCoordinateEdit::LongitudeSexagesimal:
+      return slot == 0 ? edLongitudeSexagesimal : edDestLongitudeSexagesimal;
+  }
+  return edLatitudeDecimal;
+}
+
+void TfrmEditLocation::SetFieldText(T field, const QString &text) {
+  QWidget *control = FieldControls.at(field);
+  if (auto *combo = qobject_cast<QComboBox *>(control)) combo->setEditText(text);
+  else if (auto *edit = qobject_cast<QLineEdit *>(control)) edit->setText(text);
+  else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) memo->setPlainText(text);
+}
+
+QString TfrmEditLocation::FieldText(T field) const {
+  QWidget *control = FieldControls.at(field);
+  if (auto *combo = qobject_cast<QComboBox *>(control)) return combo->currentText();
+  if (auto *edit = qobject_cast<QLineEdit *>(control)) return edit->text();
+  if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) return memo->toPlainText();
+  return {};
+}
+
+void TfrmEditLocation::ReadTextControls() {
+  for (const auto &[field, control] : FieldControls) {
+    (void)control;
+    const QString text = FieldText(field);
+    // A memo shows every line break as LF; the form keeps its own text when only the line ends differ.
+    QString shown = FForm.Text(field);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text != shown) FForm.SetText(field, text);
+  }
+}
+
+void TfrmEditLocation::ShowListEntries(T field) {
+  QListWidget *list = field == T::IptcKeywords ? lbKeywords : lbSuppCategories;
+  list->clear();
+  for (const TEditListEntry &entry : FForm.Entries(field)) {
+    auto *item = new QListWidgetItem(entry.text, list);
+    if (entry.removed) {
+      QFont font = item->font();
+      font.setBold(true);
+      item->setFont(font);
+      item->setForeground(Qt::gray);
+    }
+  }
+  if (list->count() > 0 && list->currentRow() < 0) list->setCurrentRow(0);
+  RefreshMarks();
+}
+
+void TfrmEditLocation::ShowFormValues() {
+  const bool wasLoading = FLoading;
+  FLoading = true;
+  for (int slot = 0; slot < 2; ++slot) {
+    for (TCoordinateEdit which : {TCoordinateEdit::LatitudeDecimal, TCoordinateEdit::LongitudeDecimal,
+                                  TCoordinateEdit::LatitudeSexagesimal, TCoordinateEdit::LongitudeSexagesimal}) {
+      QLineEdit *e = CoordinateEdit(slot, which);
+      const QString text = FForm.CoordinateText(slot, which);
+      if (e->text() != text) e->setText(text);
+    }
+  }
+  if (edDirection->text() != FForm.DirectionText()) edDirection->setText(FForm.DirectionText());
+  coDirectionRef->setCurrentIndex(FForm.DirectionReference() - 1);
+  if (edAltitude->text() != FForm.AltitudeText()) edAltitude->setText(FForm.AltitudeText());
+  for (const auto &[field, control] : FieldControls) {
+    (void)control;
+    QString shown = FForm.Text(field);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (FieldText(field) != shown) SetFieldText(field, FForm.Text(field));
+  }
+  FLoading = wasLoading;
+  UpdateControls();
+  RefreshMarks();
+}
+
+void TfrmEditLocation::LoadFromImage(const TImageData &record) {
+  if (FImages.empty()) return;
+  int index = 0;
+  for (size_t i = 0; i < FImages.size(); ++i) {
+    if (FImages[i]->GetFileName() == record.GetFileName()) {
+      index = static_cast<int>(i);
+      break;
+    }
+  }
+  FLoading = true;
+  FCurrentIndex = index;
+  FForm.Load(*FImages[index]);
+  ShowFormValues();
+  ShowListEntries(T::IptcKeywords);
+  ShowListEntries(T::IptcSuppCategories);
+  lbFiles->setCurrentRow(index);
+  lblStatus->setText(QStringLiteral("%1 (%2/%3)")
+                         .arg(QFileInfo(FImages[index]->GetFileName()).fileName())
+                         .arg(index + 1)
+                         .arg(FImages.size()));
+  FLoading = false;
+  UpdateControls();
+}
+
+bool TfrmEditLocation::SaveToImage(bool checkPosition) {
+  TImageData *record = CurrentImage();
+  if (!record) return true;
+  ReadTextControls();
+  const auto failure = FForm.Store(*record, checkPosition);
+  if (failure) {
+    MessageDlgCentered(this, failure->message, mtError, mbOK);
+    CoordinateEdit(failure->slot, failure->edit)->setFocus();
+    return false;
+  }
+  return true;
+}
+
+TImageData *TfrmEditLocation::CurrentImage() const {
+  if (FCurrentIndex < 0 || FCurrentIndex >= static_cast<int>(FImages.size())) return nullptr;
+  return FImages[FCurrentIndex].get();
+}
+
+QUrl TfrmEditLocation::ContactLink(T field) const {
+  const QString text = FieldText(field);
+  return field == T::IptcContactEMail ? ContactMailLink(text) : ContactWebLink(text);
+}
+
+void TfrmEditLocation::GoTo(int index) {
+  if (index < 0 || index >= static_cast<int>(FImages.size()) || index == FCurrentIndex) return;
+  if (!SaveToImage(true)) {
+    FLoading = true;
+    lbFiles->setCurrentRow(FCurrentIndex);
+    FLoading = false;
+    return;
+  }
+  LoadFromImage(*FImages[index]);
+}
+
+void TfrmEditLocation::UpdateControls() {
+  const int last = static_cast<int>(FImages.size()) - 1;
+  btnFirst->setEnabled(FCurrentIndex >= 1);
+  btnPrior->setEnabled(FCurrentIndex >= 1);
+  btnNext->setEnabled(FCurrentIndex < last);
+  btnLast->setEnabled(FCurrentIndex < last);
+  const bool position = FForm.HasValidPosition(0);
+  for (QWidget *control : std::initializer_list<QWidget *>{edDirection, coDirectionRef, edAltitude,
+                                                           edDestLatitudeDecimal, edDestLongitudeDecimal,
+                                                           edDestLatitudeSexagesimal, edDestLongitudeSexagesimal})
+    control->setEnabled(position);
+}
+
+void TfrmEditLocation::RefreshMarks() {
+  if (FTabCaptions.size() != pc->count()) return;
+  const auto &pages = PageFields();
+  for (int page = 0; page < static_cast<int>(pages.size()); ++page) {
+    const bool marked =
+        std::any_of(pages[page].begin(), pages[page].end(), [this](T field) { return FForm.Differs(field); });
+    pc->setTabText(page, marked ? QStringLiteral("*") + FTabCaptions[page] : FTabCaptions[page]);
+  }
+}
+
+void TfrmEditLocation::accept() {
+  if (!SaveToImage(true)) return;
+  TfrmQuorvelCustomForm::accept();
+}
+
+}  // namespace quorvel

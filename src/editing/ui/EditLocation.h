@@ -1,0 +1,99 @@
+#pragma once
+
+#include "common/ui/QuorvelCustomForm.h"
+#include "editing/EditDataForm.h"
+
+#include <QUrl>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+
+namespace quorvel {
+
+class TImageData;
+
+// The dialog that edits the metadata of one image or of several images one after the other. It
+// changes the records it is given in memory; the opener decides what becomes of them.
+class TfrmEditLocation : public TfrmQuorvelCustomForm {
+  Q_OBJECT
+
+ public:
+  TfrmEditLocation(QWidget *owner, const TEditDataOptions &options, std::vector<std::shared_ptr<TImageData>> images);
+
+  void SetCaptions() override;
+  // Pages: 2 source and description, 3 categories and keywords, 5 contact, anything else location.
+  void ShowPage(int page);
+  // Shows a record; one that is not among the images shows the first.
+  void LoadFromImage(const TImageData &record);
+  // Checks the controls and writes them into the current record; false when a check failed.
+  bool SaveToImage(bool checkPosition);
+  TImageData *CurrentImage() const;
+  int CurrentIndex() const { return FCurrentIndex; }
+  // What a click on a contact link opens; empty when the text is refused.
+  QUrl ContactLink(TImageDataItemType field) const;
+
+  void accept() override;
+
+  QTabWidget *pc;
+  QLineEdit *edLatitudeDecimal;
+  QLineEdit *edLongitudeDecimal;
+  QLineEdit *edLatitudeSexagesimal;
+  QLineEdit *edLongitudeSexagesimal;
+  QLineEdit *edDestLatitudeDecimal;
+  QLineEdit *edDestLongitudeDecimal;
+  QLineEdit *edDestLatitudeSexagesimal;
+  QLineEdit *edDestLongitudeSexagesimal;
+  QLineEdit *edDirection;
+  QComboBox *coDirectionRef;
+  QLineEdit *edAltitude;
+  QLabel *lblAltitude;
+  QPushButton *btnRemoveLocationData;
+  QListWidget *lbKeywords;
+  QComboBox *edKeywords;
+  QListWidget *lbSuppCategories;
+  QComboBox *edSuppCategories;
+  QListWidget *lbFiles;
+  QLabel *lblStatus;
+  QPushButton *btnFirst;
+  QPushButton *btnPrior;
+  QPushButton *btnNext;
+  QPushButton *btnLast;
+  // The text control of each text field: an editable combo box, a line edit or a memo.
+  std::map<TImageDataItemType, QWidget *> FieldControls;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+ private:
+  QWidget *CreateLocationPage();
+  QWidget *CreateFieldPage(const std::vector<TImageDataItemType> &fields);
+  QWidget *CreateKeywordsPage();
+  QWidget *CreateFieldControl(TImageDataItemType field);
+  QLineEdit *CoordinateEdit(int slot, TCoordinateEdit edit) const;
+  void ShowFormValues();
+  void ShowListEntries(TImageDataItemType field);
+  void ReadTextControls();
+  void SetFieldText(TImageDataItemType field, const QString &text);
+  QString FieldText(TImageDataItemType field) const;
+  void GoTo(int index);
+  void UpdateControls();
+  // A page whose values differ from the file shows "*" before its caption.
+  void RefreshMarks();
+
+  TEditDataForm FForm;
+  TEditDataOptions FOptions;
+  std::vector<std::shared_ptr<TImageData>> FImages;
+  int FCurrentIndex = -1;
+  QStringList FTabCaptions;
+  bool FLoading = false;
+};
+
+}  // namespace quorvel

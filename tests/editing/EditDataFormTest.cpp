@@ -1,0 +1,298 @@
+#include "editing/EditDataForm.h"
+
+#include "common/Process.h"
+#include "editing/ContactLinks.h"
+
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataItem.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <functional>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace quorvel {
+namespace {
+
+using T = TImageDataItemType;
+using E = TCoordinateEdit;
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+const QString kDeg = QString(QChar(0x00B0));
+
+std::shared_ptr<TImageData> Read(const QString &name) {
+  auto record = TImageData::CreateEmpty(kImages + name);
+  record->EnsureLoaded();
+  return record;
+}
+
+TEditDataForm Form(bool feet = false) { return TEditDataForm(TEditDataOptions{QStringLiteral("EN"), true, feet}); }
+
+QStringList Texts(const std::vector<TEditListEntry> &entries, bool removed) {
+  QStringList result;
+  for (const TEditListEntry &entry : entries)
+    if (entry.removed == removed) result << entry.text;
+  return result;
+}
+
+TEST(EditDataForm, ConfirmingWithoutEditsChangesNoRecord) {
+  const QStringList files = QDir(kImages).entryList(QDir::Files, QDir::Name);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString &file : files) {
+    auto record = Read(file);
+    TEditDataForm form = Form();
+    form.Load(*record);
+    EXPECT_FALSE(form.Store(*record, true).has_value()) << file.toStdString();
+    EXPECT_FALSE(record->HasChanges()) << file.toStdString();
+  }
+}
+
+TEST(EditDataForm, TypedCoordinatesFillTheirPartner) {
+  struct Case {
+    E edit;
+    QString typed;
+    E partner;
+    QString expected;
+  } cases[] = {
+      {E::LatitudeDecimal, "45,5", E::LatitudeSexagesimal, "N45" + kDeg + "30'0.00\""},
+      {E::LongitudeDecimal, "-74.007130", E::LongitudeSexagesimal, "W74" + kDeg + "0'25.67\""},
+      {E::LatitudeSexagesimal, "N52" + kDeg + "33'7.76\"", E::LatitudeDecimal, "52.55215556"},
+      {E::LatitudeSexagesimal, "52 33 7.76 N", E::LatitudeDecimal, "52.55215556"},
+      {E::LongitudeSexagesimal, "13 24 40.92E", E::LongitudeDecimal, "13.41136667"},
+      {E::LatitudeDecimal, "north", E::LatitudeSexagesimal, ""},
+      {E::LatitudeSexagesimal, "somewhere", E::LatitudeDecimal, ""},
+  };
+  for (const Case &c : cases) {
+    TEditDataForm form = Form();
+    form.TypeCoordinate(0, c.partner, QStringLiteral("1"));
+    form.TypeCoordinate(0, c.edit, c.typed);
+    EXPECT_EQ(form.CoordinateText(0, c.partner), c.expected) << c.typed.toStdString();
+  }
+}
+
+TEST(EditDataForm, LeavingADecimalEditRewritesIt) {
+  TEditDataForm form = Form();
+  form.TypeCoordinate(0, E::LatitudeDecimal, QStringLiteral("45,5"));
+  form.LeaveCoordinate(0, E::LatitudeDecimal);
+  EXPECT_EQ(form.CoordinateText(0, E::LatitudeDecimal), QStringLiteral("45.50000000"));
+  form.TypeCoordinate(0, E::LatitudeDecimal, QStringLiteral("x"));
+  form.LeaveCoordinate(0, E::LatitudeDecimal);
+  EXPECT_EQ(form.CoordinateText(0, E::LatitudeDecimal), QString());
+}
+
+TEST(EditDataForm, PositionStoreChecksTheRange) {
+  struct Case {
+    int slot;
+    E edit;
+    QString typed;
+    bool check;
+    bool refused;
+    const char *message;
+  } cases[] = {
+      {0, E::LatitudeDecimal, "95", true, true, "The latitude has to be between -90 and 90."},
+      {0, E::LongitudeDecimal, "-181", true, true, "The longitude has to be between -180 and 180."},
+      {1, E::LatitudeDecimal, "-90.5", false, true, "The latitude has to be between -90 and 90."},
+      // Without the check an out-of-range position is stored as unset.
+      {0, E::LatitudeDecimal, "95", false, false, ""},
+      // Unreadable text is an unset position, not an error.
+      {0, E::LatitudeDecimal, "abc", true, false, ""},
+  };
+  for (const Case &c : cases) {
+    auto record = Read(QStringLiteral("GPS.jpg"));
+    ASSERT_TRUE(record->HasPosition(0));
+    TEditDataForm form = Form();
+    form.Load(*record);
+    if (c.slot == 1) {
+      form.TypeCoordinate(1, E::LatitudeDecimal, QStringLiteral("10"));
+      form.TypeCoordinate(1, E::LongitudeDecimal, QStringLiteral("10"));
+    }
+    form.TypeCoordinate(c.slot, c.edit, c.typed);
+    const auto failure = form.Store(*record, c.check);
+    EXPECT_EQ(failure.has_value(), c.refused) << c.typed.toStdString();
+    if (failure) {
+      EXPECT_EQ(failure->message, QString::fromUtf8(c.message));
+      EXPECT_EQ(failure->slot, c.slot);
+      EXPECT_EQ(failure->edit, c.edit);
+      EXPECT_FALSE(record->HasChanges());
+    } else {
+      EXPECT_FALSE(record->HasPosition(0)) << c.typed.toStdString();
+    }
+  }
+}
+
+TEST(EditDataForm, TypedPositionReachesTheRecord) {
+  auto record = Read(QStringLiteral("Canon.jpg"));
+  TEditDataForm form = Form();
+  form.Load(*record);
+  form.TypeCoordinate(0, E::LatitudeSexagesimal, QStringLiteral("52 33 7.76 N"));
+  form.TypeCoordinate(0, E::LongitudeDecimal, QStringLiteral("-74,00713"));
+  ASSERT_FALSE(form.Store(*record, true).has_value());
+  EXPECT_NEAR(record->GetLatitude(0), 52.55215556, 1e-8);
+  EXPECT_NEAR(record->GetLongitude(0), -74.00713, 1e-8);
+}
+
+TEST(EditDataForm, AltitudeInFeet) {
+  auto record = Read(QStringLiteral("Canon.jpg"));
+  TEditDataForm feet = Form(true);
+  feet.Load(*record);
+  feet.TypeAltitude(QStringLiteral("100"));
+  ASSERT_FALSE(feet.Store(*record, true).has_value());
+  EXPECT_NEAR(record->GetValue(T::GpsAltitude).ToDouble(), 30.48, 1e-9);
+  TEditDataForm again = Form(true);
+  again.Load(*record);
+  EXPECT_EQ(again.AltitudeText(), QStringLiteral("100.00"));
+  TEditDataForm metres = Form(false);
+  metres.Load(*record);
+  EXPECT_EQ(metres.AltitudeText(), QStringLiteral("30.5"));
+}
+
+TEST(EditDataForm, DirectionRangeAndReference) {
+  struct Case {
+    QString typed;
+    bool refused;
+    int reference;
+  } cases[] = {
+      {"360", true, 0},
+      {"-1", true, 0},
+      {"north", true, 0},
+      {"359,999", false, 1},
+      {"0", false, 1},
+      {"", false, 0},
+  };
+  for (const Case &c : cases) {
+    TEditDataForm form = Form();
+    form.TypeCoordinate(0, E::LatitudeDecimal, QStringLiteral("50"));
+    form.TypeCoordinate(0, E::LongitudeDecimal, QStringLiteral("8"));
+    form.TypeCoordinate(1, E::LatitudeDecimal, QStringLiteral("50.01"));
+    form.TypeCoordinate(1, E::LongitudeDecimal, QStringLiteral("8"));
+    form.TypeDirection(c.typed);
+    const auto message = form.LeaveDirection();
+    EXPECT_EQ(message.has_value(), c.refused) << c.typed.toStdString();
+    if (message) {
+      EXPECT_EQ(*message, QStringLiteral("Value between 0 and 360"));
+      continue;
+    }
+    EXPECT_EQ(form.DirectionReference(), c.reference) << c.typed.toStdString();
+    // An empty direction clears the destination; a valid one turns it around the position.
+    EXPECT_EQ(form.HasValidPosition(1), !c.typed.isEmpty()) << c.typed.toStdString();
+  }
+}
+
+TEST(EditDataForm, DestinationTurnsTheDirection) {
+  TEditDataForm form = Form();
+  form.TypeCoordinate(0, E::LatitudeDecimal, QStringLiteral("50"));
+  form.TypeCoordinate(0, E::LongitudeDecimal, QStringLiteral("8"));
+  form.TypeCoordinate(1, E::LatitudeDecimal, QStringLiteral("50"));
+  form.TypeCoordinate(1, E::LongitudeDecimal, QStringLiteral("8.01"));
+  form.LeaveCoordinate(1, E::LongitudeDecimal);
+  EXPECT_NEAR(form.Direction(), 90.0, 0.01);
+  EXPECT_EQ(form.DirectionReference(), 1);
+}
+
+TEST(EditDataForm, KeywordListMarksAndRevives) {
+  auto record = Read(QStringLiteral("IPTC.jpg"));
+  TEditDataForm form = Form();
+  form.Load(*record);
+  const QStringList original = Texts(form.Entries(T::IptcKeywords), false);
+  ASSERT_GE(original.size(), 2);
+
+  form.EnterListEntry(T::IptcKeywords, QStringLiteral("  Added  "));
+  const int added = static_cast<int>(form.Entries(T::IptcKeywords).size()) - 1;
+  form.RemoveListEntries(T::IptcKeywords, {0, added});
+  // The original keyword stays, marked; the one added here is gone.
+  EXPECT_EQ(Texts(form.Entries(T::IptcKeywords), true), QStringList{original[0]});
+  EXPECT_FALSE(Texts(form.Entries(T::IptcKeywords), false).contains(QStringLiteral("Added")));
+
+  ASSERT_FALSE(form.Store(*record, true).has_value());
+  const QStringList stored = VariantText(record->GetValue(T::IptcKeywords)).split(QLatin1Char('\n'));
+  EXPECT_FALSE(stored.contains(original[0]));
+  EXPECT_TRUE(stored.contains(original[1]));
+
+  // Loading again shows the removed keyword marked; typing it in other case revives it.
+  TEditDataForm again = Form();
+  again.Load(*record);
+  EXPECT_EQ(Texts(again.Entries(T::IptcKeywords), true), QStringList{original[0]});
+  again.EnterListEntry(T::IptcKeywords, original[0].toUpper());
+  EXPECT_TRUE(Texts(again.Entries(T::IptcKeywords), true).isEmpty());
+  EXPECT_TRUE(Texts(again.Entries(T::IptcKeywords), false).contains(original[0].toUpper()));
+}
+
+TEST(EditDataForm, TextFieldsAndRemovingLocationData) {
+  auto record = Read(QStringLiteral("IPTC.jpg"));
+  TEditDataForm form = Form();
+  form.Load(*record);
+  EXPECT_EQ(form.Text(T::IptcCity), QStringLiteral("Kingston"));
+  form.SetText(T::IptcHeadline, QStringLiteral("New headline"));
+  form.RemoveLocationData();
+  ASSERT_FALSE(form.Store(*record, true).has_value());
+  EXPECT_EQ(VariantText(record->GetValue(T::IptcHeadline)), QStringLiteral("New headline"));
+  EXPECT_TRUE(VariantText(record->GetValue(T::IptcCity)).isEmpty());
+  EXPECT_FALSE(record->HasPosition(0));
+}
+
+TEST(EditDataForm, ChangeMarksCompareWithTheFile) {
+  auto record = Read(QStringLiteral("GPS.jpg"));
+  TEditDataForm form = Form();
+  form.Load(*record);
+  const T marked[] = {T::GpsCoordinates, T::GpsDestCoordinates, T::GpsAltitude, T::GpsImageDirection,
+                      T::IptcHeadline,   T::IptcKeywords,       T::IptcCity};
+  for (T field : marked) EXPECT_FALSE(form.Differs(field)) << Ord(field);
+
+  struct Case {
+    std::function<void(TEditDataForm &)> edit;
+    T field;
+    bool differs;
+  } cases[] = {
+      {[](TEditDataForm &f) { f.TypeCoordinate(0, E::LatitudeDecimal, QStringLiteral("10")); }, T::GpsCoordinates, true},
+      // The same point typed again is no change.
+      {[](TEditDataForm &f) { f.TypeCoordinate(0, E::LatitudeDecimal, QStringLiteral("54,98966667")); },
+       T::GpsCoordinates, false},
+      {[](TEditDataForm &f) { f.TypeAltitude(QStringLiteral("0.04")); }, T::GpsAltitude, true},
+      {[](TEditDataForm &f) { f.TypeDirection(QStringLiteral("12")); }, T::GpsImageDirection, true},
+      {[](TEditDataForm &f) { f.SetText(T::IptcHeadline, QStringLiteral("Harbour")); }, T::IptcHeadline, true},
+      {[](TEditDataForm &f) { f.EnterListEntry(T::IptcKeywords, QStringLiteral("Harbour")); }, T::IptcKeywords, true},
+  };
+  for (const Case &c : cases) {
+    TEditDataForm edited = Form();
+    edited.Load(*record);
+    c.edit(edited);
+    EXPECT_EQ(edited.Differs(c.field), c.differs) << Ord(c.field);
+  }
+}
+
+TEST(EditDataForm, HostileContactValuesFromAFileOpenNothing) {
+  struct Case {
+    QString email;
+    QString url;
+    QString expectedMail;
+    QString expectedWeb;
+  } cases[] = {
+      {"me@example.org?attach=/etc/passwd", "file:///etc/passwd", "", ""},
+      {"mailto:me@example.org", "javascript:alert(1)", "mailto:me@example.org", ""},
+      {"a@example.org, b@example.org", "/usr/bin/xterm", "", ""},
+      {"me@example.org", "www.example.org/contact", "mailto:me@example.org", "http://www.example.org/contact"},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  int number = 0;
+  for (const Case &c : cases) {
+    const QString file = dir.filePath(QStringLiteral("contact%1.jpg").arg(++number));
+    ASSERT_TRUE(QFile::copy(kImages + QStringLiteral("IPTC.jpg"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const TRunResult result = RunAndCapture(
+        QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                     QStringLiteral("-XMP-iptcCore:CreatorWorkEmail=") + c.email,
+                                     QStringLiteral("-XMP-iptcCore:CreatorWorkURL=") + c.url, file});
+    ASSERT_TRUE(result.Exited() && result.ExitCode == 0) << result.Errors.toStdString();
+    auto record = TImageData::CreateEmpty(file);
+    record->EnsureLoaded();
+    EXPECT_EQ(VariantText(record->GetValue(T::IptcContactEMail)), c.email);
+    EXPECT_EQ(ContactMailLink(VariantText(record->GetValue(T::IptcContactEMail))).toString(), c.expectedMail);
+    EXPECT_EQ(ContactWebLink(VariantText(record->GetValue(T::IptcContactUrl))).toString(), c.expectedWeb);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

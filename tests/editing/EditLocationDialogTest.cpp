@@ -1,0 +1,161 @@
+#include "editing/ui/EditLocation.h"
+
+#include "../common/WidgetPictures.h"
+#include "common/Prompt.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataItem.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using namespace quorvel;
+using T = TImageDataItemType;
+
+namespace {
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+
+std::vector<std::shared_ptr<TImageData>> Records(const QStringList &names) {
+  std::vector<std::shared_ptr<TImageData>> records;
+  for (const QString &name : names) {
+    auto record = TImageData::CreateEmpty(kImages + name);
+    record->EnsureLoaded();
+    records.push_back(record);
+  }
+  return records;
+}
+
+TEditDataOptions Options() { return TEditDataOptions{QStringLiteral("EN"), true, false}; }
+
+void Type(QLineEdit *edit, const QString &text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+  Q_EMIT edit->editingFinished();
+}
+
+}  // namespace
+
+class EditLocationDialogTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void oneImageShowsNoNavigation() {
+    auto records = Records({QStringLiteral("GPS.jpg")});
+    TfrmEditLocation form(nullptr, Options(), records);
+    form.show();
+    QVERIFY(!form.lbFiles->isVisible());
+    QVERIFY(!form.btnNext->isVisible());
+    QCOMPARE(form.edLatitudeDecimal->text(), QStringLiteral("54.98966667"));
+    QVERIFY(!form.edLatitudeSexagesimal->text().isEmpty());
+    const char *pages[] = {"edit_data_location", "edit_data_source", "edit_data_keywords", "edit_data_contact"};
+    for (int page : {1, 2, 3, 5}) {
+      form.ShowPage(page);
+      SaveWidgetPicture(&form, QString::fromLatin1(pages[page == 1 ? 0 : page == 5 ? 3 : page - 1]));
+    }
+    QCOMPARE(form.pc->currentIndex(), 3);
+  }
+
+  void confirmingWithoutEditsKeepsEveryRecord() {
+    auto records = Records(QDir(kImages).entryList(QDir::Files, QDir::Name));
+    TfrmEditLocation form(nullptr, Options(), records);
+    form.show();
+    for (size_t i = 1; i < records.size(); ++i) form.btnNext->click();
+    QCOMPARE(form.CurrentIndex(), int(records.size()) - 1);
+    form.btnOk->click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    for (const auto &record : records) QVERIFY2(!record->HasChanges(), qPrintable(record->GetFileName()));
+  }
+
+  void outOfRangePositionHoldsTheImage() {
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
+    auto records = Records({QStringLiteral("GPS.jpg"), QStringLiteral("IPTC.jpg"), QStringLiteral("Canon.jpg")});
+    TfrmEditLocation form(nullptr, Options(), records);
+    form.show();
+    QVERIFY(form.lbFiles->isVisible());
+    SaveWidgetPicture(&form, QStringLiteral("edit_data_several"));
+    QVERIFY(!form.btnPrior->isEnabled());
+
+    Type(form.edLatitudeDecimal, QStringLiteral("95"));
+    form.btnNext->click();
+    QCOMPARE(form.CurrentIndex(), 0);
+    QCOMPARE(prompter.Requests().size(), 1);
+    QCOMPARE(prompter.Requests().front().Text, QStringLiteral("The latitude has to be between -90 and 90."));
+    QVERIFY(!records[0]->HasChanges());
+
+    Type(form.edLatitudeDecimal, QStringLiteral("45,5"));
+    QCOMPARE(form.edLatitudeDecimal->text(), QStringLiteral("45.50000000"));
+    QCOMPARE(form.edLatitudeSexagesimal->text(), QStringLiteral("N45") + QChar(0x00B0) + QStringLiteral("30'0.00\""));
+    form.lbFiles->setCurrentRow(2);
+    QCOMPARE(form.CurrentIndex(), 2);
+    QVERIFY(!form.btnNext->isEnabled());
+    QCOMPARE(records[0]->GetLatitude(0), 45.5);
+  }
+
+  void keywordsByEnterAndDelete() {
+    auto records = Records({QStringLiteral("IPTC.jpg")});
+    TfrmEditLocation form(nullptr, Options(), records);
+    form.show();
+    form.ShowPage(3);
+    const int original = form.lbKeywords->count();
+    QVERIFY(original >= 2);
+    const QString first = form.lbKeywords->item(0)->text();
+
+    form.edKeywords->setFocus();
+    QTest::keyClicks(form.edKeywords, QStringLiteral("Harbour"));
+    QTest::keyClick(form.edKeywords, Qt::Key_Return);
+    QCOMPARE(form.lbKeywords->count(), original + 1);
+
+    form.lbKeywords->setFocus();
+    form.lbKeywords->clearSelection();
+    form.lbKeywords->item(0)->setSelected(true);
+    form.lbKeywords->item(original)->setSelected(true);
+    QTest::keyClick(form.lbKeywords, Qt::Key_Delete);
+    // The original keyword stays, marked; the added one is gone.
+    QCOMPARE(form.lbKeywords->count(), original);
+    QVERIFY(form.lbKeywords->item(0)->font().bold());
+    SaveWidgetPicture(&form, QStringLiteral("edit_data_keywords_removed"));
+
+    form.btnOk->click();
+    const QString stored = VariantText(records[0]->GetValue(T::IptcKeywords));
+    QVERIFY(!stored.split(QLatin1Char('\n')).contains(first));
+    QVERIFY(!stored.contains(QStringLiteral("Harbour")));
+  }
+
+  void textFieldsAndContactLinks() {
+    auto records = Records({QStringLiteral("IPTC.jpg")});
+    TfrmEditLocation form(nullptr, Options(), records);
+    form.show();
+    auto *headline = qobject_cast<QComboBox *>(form.FieldControls.at(T::IptcHeadline));
+    auto *mail = qobject_cast<QLineEdit *>(form.FieldControls.at(T::IptcContactEMail));
+    auto *url = qobject_cast<QLineEdit *>(form.FieldControls.at(T::IptcContactUrl));
+    QVERIFY(headline && mail && url);
+    QVERIFY(!form.pc->tabText(1).startsWith(u'*'));
+    headline->setEditText(QStringLiteral("Harbour at dawn"));
+    QVERIFY(form.pc->tabText(1).startsWith(u'*'));
+    QVERIFY(!form.pc->tabText(0).startsWith(u'*'));
+
+    mail->setText(QStringLiteral("someone@example.org?attach=/etc/passwd"));
+    QVERIFY(form.ContactLink(T::IptcContactEMail).isEmpty());
+    mail->setText(QStringLiteral("someone@example.org"));
+    QCOMPARE(form.ContactLink(T::IptcContactEMail).toString(), QStringLiteral("mailto:someone@example.org"));
+    url->setText(QStringLiteral("file:///etc/passwd"));
+    QVERIFY(form.ContactLink(T::IptcContactUrl).isEmpty());
+    url->setText(QStringLiteral("www.example.org"));
+    QCOMPARE(form.ContactLink(T::IptcContactUrl).toString(), QStringLiteral("http://www.example.org"));
+
+    form.btnOk->click();
+    QCOMPARE(VariantText(records[0]->GetValue(T::IptcHeadline)), QStringLiteral("Harbour at dawn"));
+    QCOMPARE(VariantText(records[0]->GetValue(T::IptcContactEMail)), QStringLiteral("someone@example.org"));
+  }
+};
+
+QTEST_MAIN(EditLocationDialogTest)
+#include "EditLocationDialogTest.moc"

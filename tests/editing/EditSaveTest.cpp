@@ -1,0 +1,54 @@
+// Typed positions saved by qvinfo edit --save read back from ExifTool.
+#include "common/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+
+TEST(EditSave, TypedPositionsReadBackFromExifTool) {
+  struct Case {
+    QStringList typed;
+    bool feet;
+    double latitude, longitude, altitude;
+  } cases[] = {
+      {{"Latitude=40,714490", "Longitude=-74.007130", "Altitude=12.5"}, false, 40.71449, -74.00713, 12.5},
+      {{"Latitude=N52°33'7.76\"", "Longitude=13 24 40.92E", "Altitude=100"}, true, 52.55215556, 13.41136667, 30.48},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
+    environment.insert(QString::fromLatin1(name), dir.filePath(QStringLiteral("home")));
+  int number = 0;
+  for (const Case &c : cases) {
+    const QString file = dir.filePath(QStringLiteral("typed%1.jpg").arg(++number));
+    ASSERT_TRUE(QFile::copy(kImages + QStringLiteral("Canon.jpg"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    QProcess qvinfo;
+    qvinfo.setProcessEnvironment(environment);
+    QStringList arguments{QStringLiteral("edit"), QStringLiteral("--save")};
+    if (c.feet) arguments << QStringLiteral("--feet");
+    qvinfo.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), arguments + QStringList{file} + c.typed);
+    ASSERT_TRUE(qvinfo.waitForFinished(120000));
+    ASSERT_EQ(qvinfo.exitCode(), 0) << qvinfo.readAllStandardError().toStdString();
+
+    const quorvel::TRunResult result = quorvel::RunAndCapture(
+        QStringLiteral("exiftool"), {QStringLiteral("-n"), QStringLiteral("-s3"), QStringLiteral("-GPSLatitude"),
+                                     QStringLiteral("-GPSLongitude"), QStringLiteral("-GPSAltitude"), file});
+    ASSERT_TRUE(result.Exited() && result.ExitCode == 0);
+    const QStringList values = QString::fromUtf8(result.Output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(values.size(), 3) << result.Output.toStdString();
+    EXPECT_NEAR(values[0].toDouble(), c.latitude, 1e-6);
+    EXPECT_NEAR(values[1].toDouble(), c.longitude, 1e-6);
+    EXPECT_NEAR(values[2].toDouble(), c.altitude, 0.01);
+  }
+}
+
+}  // namespace
