@@ -12,7 +12,7 @@ namespace quorvel {
 namespace {
 
 QString MandatoryText() {
-  return TranslateText(QStringLiteral("Due to the specification for date time values, a time zone is mandatory. "
+  return TranslateText(QStringLiteral("Date time values are stored with their time zone, so a time zone is mandatory. "
                                       "Please select the time zone to use below."));
 }
 
