@@ -94,9 +94,11 @@ void TfrmQuorvelMain::RebuildLanguageMenu() {
   menu->clear();
   const QString current = FSettings->Language;
   const QDir locale(FSettings->LocaleFolder());
-  for (const QString &code : locale.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+  const TLanguages &languages = FSettings->Languages();
+  for (int i = 0; i < languages.Count(); ++i) {
+    const QString code = languages.GetItem(i)->Code();
     if (!QFileInfo::exists(locale.filePath(code + QStringLiteral("/LC_MESSAGES/default.mo")))) continue;
-    QAction *item = menu->addAction(code);
+    QAction *item = menu->addAction(languages.GetItem(i)->GetName());
     item->setCheckable(true);
     item->setChecked(code.compare(current, Qt::CaseInsensitive) == 0);
     connect(item, &QAction::triggered, this, [this, code] { SetLanguage(code); });
@@ -111,6 +113,7 @@ void TfrmQuorvelMain::RebuildLanguageMenu() {
 void TfrmQuorvelMain::SetLanguage(const QString &code) {
   FSettings->Language = code.toLower();
   UseLanguage(FSettings->Language);
+  FSettings->Languages().UpdateNames();
   SetAllCaptions();
 }
 
