@@ -132,7 +132,8 @@ window.onerror = function (message, source, line) {
 
 function Load() {
   QV.setText('js_file_version', QV.version);
-  QV.setText('status', 'loaded');
+  // The program may have started the map already; its "ok" must stand.
+  if (QV.getText('status') === 'loading') QV.setText('status', 'loaded');
   QV.finish();
   window.setInterval(QV.flushCommands, 100);
 }

@@ -122,16 +122,18 @@ TMapWindowHost::TMapWindowHost(TfrmQuorvelMain &window) : QObject(&window), m_Wi
   if (QDockWidget *dock = m_Window.Dock(kMapDock)) {
     connect(dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
       if (!visible || !m_Window.Ready() || !HasPanel()) return;
-      if (View().Map().IsReady())
+      const TGoogleMap &map = View().Map();
+      if (map.IsReady())
         ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
-      else
+      // A page still loading is left alone: a second load would abort it half-way.
+      else if (map.MapFileName().isEmpty() || map.IsErrorPageShown())
         LoadMap();
     });
   }
   connect(m_Window.Action(QStringLiteral("acTimerAfterStart")), &QAction::triggered, this, [this] {
     if (HasPanel() && m_Window.Dock(kMapDock)->isVisible()) LoadMap();
   });
-  m_Window.AddIdleCheck([this] { return IsSettled(); });
+  m_Window.AddIdleCheck(QStringLiteral("map page"), [this] { return IsSettled(); });
   m_Window.AddRuleInput([this](TActionRuleInput &in) {
     if (!HasPanel()) return;
     TGoogleMap &page = View().Map();

@@ -84,7 +84,7 @@ class MainWindowTest : public QObject {
   void settlesOnlyWhenEveryBackgroundPanelIsIdle() {
     TfrmQuorvelMain window(Folders());
     bool loading = true;
-    window.AddIdleCheck([&] { return !loading; });
+    window.AddIdleCheck(QStringLiteral("loading panel"), [&] { return !loading; });
     window.show();
     WaitReady(window);
     QTest::qWait(50);
@@ -312,12 +312,13 @@ class MainWindowTest : public QObject {
     };
     for (const Case &c : cases) {
       TfrmQuorvelMain window(Folders());
-      if (c.NeverIdle) window.AddIdleCheck([] { return false; });
+      if (c.NeverIdle) window.AddIdleCheck(QStringLiteral("never idle"), [] { return false; });
       TScreenshotRun run(window, c.File, c.TimeoutMs);
       window.show();
       QTRY_VERIFY2_WITH_TIMEOUT(!window.isVisible(), c.What, c.TimeoutMs + 10000);
       QCOMPARE(run.ExitCode(), c.ExitCode);
       QCOMPARE(QFileInfo::exists(c.File), c.ExitCode == TScreenshotRun::ExitWritten);
+      if (c.NeverIdle) QVERIFY(window.Unsettled().contains(QStringLiteral("never idle")));
     }
     QVERIFY(QFileInfo::exists(FHome.filePath(QStringLiteral("shot.json"))));
   }

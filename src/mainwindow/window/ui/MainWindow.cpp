@@ -218,7 +218,7 @@ void TfrmQuorvelMain::CreatePanels() {
   setCentralWidget(FFilesPanel);
   // The window settles only once the list has read its records, counted its selection and passed its
   // focus on.
-  AddIdleCheck([this] {
+  AddIdleCheck(QStringLiteral("file list"), [this] {
     return FFileList->AllRecordsRead() && !FFileList->SelectionTimer().isActive() &&
            !FFileList->ScrollTimer().isActive();
   });
@@ -266,7 +266,7 @@ void TfrmQuorvelMain::CreateMetadataPanel() {
     return item->GetImageDataPtr();
   };
   SetPanelWidget(QStringLiteral("aqdockMetadata"), FMetadataPanel);
-  AddIdleCheck([this] { return FMetadataPanel->IsSettled(); });
+  AddIdleCheck(QStringLiteral("metadata panel"), [this] { return FMetadataPanel->IsSettled(); });
 }
 
 bool TfrmQuorvelMain::PanelShown(const QString &name) const {
@@ -581,10 +581,21 @@ TWindowState TfrmQuorvelMain::CurrentState() const {
 
 bool TfrmQuorvelMain::IsSettled() const {
   if (!FStarted || FBusy.IsBusy() || !FActionTimer->IsEmpty()) return false;
-  for (const auto &isIdle : FIdleChecks) {
-    if (!isIdle()) return false;
+  for (const auto &check : FIdleChecks) {
+    if (!check.second()) return false;
   }
   return true;
+}
+
+QStringList TfrmQuorvelMain::Unsettled() const {
+  QStringList waiting;
+  if (!FStarted) waiting.append(QStringLiteral("start-up"));
+  if (FBusy.IsBusy()) waiting.append(QStringLiteral("busy"));
+  if (!FActionTimer->IsEmpty()) waiting.append(QStringLiteral("deferred commands"));
+  for (const auto &[name, isIdle] : FIdleChecks) {
+    if (!isIdle()) waiting.append(name);
+  }
+  return waiting;
 }
 
 void TfrmQuorvelMain::CheckSettled() {

@@ -73,8 +73,10 @@ class TfrmQuorvelMain : public QMainWindow {
   void SetPanelWidget(const QString &name, QWidget *panel);
   QWidget *PanelWidget(const QString &name) const;
   // A panel that loads in the background says here whether it is idle; the window counts as
-  // settled only while every such panel is.
-  void AddIdleCheck(std::function<bool()> isIdle) { FIdleChecks.push_back(std::move(isIdle)); }
+  // settled only while every such panel is. The name tells what a window that never settles waits for.
+  void AddIdleCheck(const QString &name, std::function<bool()> isIdle) {
+    FIdleChecks.push_back({name, std::move(isIdle)});
+  }
 
   // A panel fills in the counters and flags the command rules read of it, and applies the states
   // of its own controls (those the rules name that are no command of the window).
@@ -131,6 +133,8 @@ class TfrmQuorvelMain : public QMainWindow {
   // The after-start command ran, no deferred command waits, nothing is busy and every panel that
   // loads in the background is idle.
   bool IsSettled() const;
+  // What keeps the window from settling, for a run that gave up waiting.
+  QStringList Unsettled() const;
   // Writes the state each time the window settles in a new state.
   void SetStateFile(const QString &fileName) { FStateFile = fileName; }
   // Writes the state file when the window has settled in a state not written yet.
@@ -324,7 +328,7 @@ class TfrmQuorvelMain : public QMainWindow {
   QString FApplicationTitle;
   QString FTheme;
   int FThemeNumber = 0;
-  std::vector<std::function<bool()>> FIdleChecks;
+  std::vector<std::pair<QString, std::function<bool()>>> FIdleChecks;
   std::vector<std::function<void(TActionRuleInput &)>> FRuleInputs;
   std::vector<std::function<void(const QHash<QString, bool> &)>> FStatesListeners;
 

@@ -67,7 +67,7 @@ void TfrmQuorvelMain::CreatePreviewPanel() {
   FImageView->OnImageShown = [this](TImageView *) { PreviewImageShown(); };
   FImageView->OnImagePoint = [this](double x, double y) { PreviewImagePoint(x, y); };
   FImageView->OnImageMouseLeave = [this](TImageView *) { statusBar()->clearMessage(); };
-  AddIdleCheck([this] { return !FImageView->IsLoading(); });
+  AddIdleCheck(QStringLiteral("preview"), [this] { return !FImageView->IsLoading(); });
 
   connect(Action(QStringLiteral("acPreviewAutofit")), &QAction::triggered, this,
           [this](bool checked) { FImageView->SetAutoFit(checked); });

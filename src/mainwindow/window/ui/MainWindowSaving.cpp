@@ -60,7 +60,7 @@ void TfrmQuorvelMain::CreateSaving() {
     in.SaveLogHasEntries = FSaveLog->GetCount() > 0;
   });
   // A window that still saves has not settled: the saved files are read again afterwards.
-  AddIdleCheck([this] { return !FSaveRunning && (!FSaveQueue || !FSaveQueue->IsBusy()); });
+  AddIdleCheck(QStringLiteral("save queue"), [this] { return !FSaveRunning && (!FSaveQueue || !FSaveQueue->IsBusy()); });
 
   if (!FSaveQueue) return;
   if (FFileList) FFileList->Model().SetQueue(FSaveQueue.get());

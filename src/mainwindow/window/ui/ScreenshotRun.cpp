@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QPixmap>
 
+#include <cstdio>
+
 namespace quorvel {
 
 TScreenshotRun::TScreenshotRun(TfrmQuorvelMain &window, QString fileName, int timeoutMs)
@@ -17,7 +19,12 @@ TScreenshotRun::TScreenshotRun(TfrmQuorvelMain &window, QString fileName, int ti
 
 void TScreenshotRun::Poll() {
   if (!FWindow.IsSettled() || !FWindow.isVisible()) {
-    if (FElapsed.elapsed() > FTimeoutMs) Finish(ExitTimedOut);
+    if (FElapsed.elapsed() > FTimeoutMs) {
+      const QString waiting = FWindow.isVisible() ? FWindow.Unsettled().join(QStringLiteral(", ")) : QStringLiteral("window shown");
+      std::fprintf(stderr, "The window did not settle within %d s; waiting for: %s\n", FTimeoutMs / 1000,
+                   waiting.toLocal8Bit().constData());
+      Finish(ExitTimedOut);
+    }
     return;
   }
   FWindow.CheckSettled();

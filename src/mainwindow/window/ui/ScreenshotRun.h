@@ -18,7 +18,7 @@ class TScreenshotRun : public QObject {
   // Exit codes: written; nothing written; the window never settled within the time.
   enum { ExitWritten = 0, ExitNothingWritten = 1, ExitTimedOut = 2 };
 
-  TScreenshotRun(TfrmQuorvelMain &window, QString fileName, int timeoutMs = 60000);
+  TScreenshotRun(TfrmQuorvelMain &window, QString fileName, int timeoutMs = 120000);
   int ExitCode() const { return FExitCode; }
 
  private:
