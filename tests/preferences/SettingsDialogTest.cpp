@@ -238,10 +238,14 @@ class SettingsDialogTest : public QObject {
       QApplication::setPalette(palette);
       TfrmSettings dialog(nullptr, settings.get(), FDir.path());
       dialog.show();
+      // The offscreen screen is smaller than the dialog, which then scrolls: the picture is of its
+      // whole content, buttons included.
+      auto *content = dialog.findChild<QWidget *>(QStringLiteral("pnlBack"));
+      QVERIFY(content);
       for (int tag : {0, 1, 2, 9, 10, 4, 5, 6, 7, 8}) {
         dialog.ShowPageByTag(tag);
         QApplication::processEvents();
-        QVERIFY(dialog.grab().save(folder + QStringLiteral("/settings_page%1_%2.png").arg(tag).arg(name), "PNG"));
+        QVERIFY(content->grab().save(folder + QStringLiteral("/settings_page%1_%2.png").arg(tag).arg(name), "PNG"));
       }
       dialog.reject();
     }
