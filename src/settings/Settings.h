@@ -184,7 +184,8 @@ class TSettings : public TImageDataSaveSettings,
   std::unique_ptr<TInfoFieldSets> FInfoFieldSets;
   QString FKeyringToken;  // the token as the keyring holds it
   mutable std::mutex FLock;
-  TFileFormatGroups FSearchFileFormatGroups;
+  // The search's own active group, following the custom types of the list's groups.
+  TFileFormatGroups FSearchFileFormatGroups{nullptr, &FFileFormatGroups};
   std::unique_ptr<TImageSearch> FImageSearch;
   std::unique_ptr<TImageSearchItemsGroup> FSearchGroup;
 };

@@ -664,6 +664,8 @@ TEST(SettingsKeys, CustomFileTypesAreStoredAndFindTheirOptions) {
     EXPECT_TRUE(settings.AddCustomFileType(QStringLiteral("xyz")));
     EXPECT_EQ(settings.CustomFileTypeCount(), 2);
     EXPECT_TRUE(settings.FileFormatGroups().ContainsExtension(QStringLiteral("xyz"), true));
+    EXPECT_TRUE(settings.SearchFileFormatGroups().ContainsExtension(QStringLiteral("xyz"), true))
+        << "the search's file types follow the custom ones";
     const auto options = settings.FindFileFormatOptions(QStringLiteral("/photos/scan.XYZ"));
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->GroupType(), TFileFormatGroupType::Custom);
@@ -682,6 +684,7 @@ TEST(SettingsKeys, CustomFileTypesAreStoredAndFindTheirOptions) {
   again.DeleteAllCustomFileTypes();
   EXPECT_EQ(again.CustomFileTypeCount(), 0);
   EXPECT_FALSE(again.FileFormatGroups().ContainsExtension(QStringLiteral("xyz"), true));
+  EXPECT_FALSE(again.SearchFileFormatGroups().ContainsExtension(QStringLiteral("xyz"), true));
 }
 
 }  // namespace
