@@ -1,5 +1,7 @@
 #include "editing/ContactLinks.h"
 
+#include "common/WebAddress.h"
+
 #include <QRegularExpression>
 
 namespace quorvel {
@@ -20,10 +22,7 @@ QUrl ContactWebLink(const QString &text) {
     return {};
   }
   const QUrl url(candidate, QUrl::StrictMode);
-  if (!url.isValid()) return {};
-  const QString scheme = url.scheme().toLower();
-  if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return {};
-  if (url.host().isEmpty() || !url.userInfo().isEmpty()) return {};
+  if (!IsWebAddress(url) || !url.userInfo().isEmpty()) return {};
   return url;
 }
 

@@ -5,6 +5,7 @@
 #include "common/Errors.h"
 #include "common/IntArray.h"
 #include "common/TextTools.h"
+#include "common/WebAddress.h"
 #include "map/GoogleMap.h"
 #include "map/MapCommandTarget.h"
 
@@ -204,9 +205,7 @@ void TMapCommandDispatcher::SelectNearbyImages(QByteArray &params) {
 void TMapCommandDispatcher::OpenAttributionLink(const QByteArray &params) {
   const QString text = QString::fromUtf8(params).trimmed();
   const QUrl url(text, QUrl::StrictMode);
-  const QString scheme = url.scheme();
-  if (url.isValid() && !url.host().isEmpty() &&
-      (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+  if (IsWebAddress(url)) {
     m_Target.OpenUrl(url);
     return;
   }

@@ -1,5 +1,7 @@
 #include "common/ui/ControlTools.h"
 
+#include "common/WebAddress.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 #include <QApplication>
@@ -62,10 +64,8 @@ bool SaveScreenToBitmapFile(QWidget *window, const QString &fileName) {
 }
 
 bool OpenWebLink(const QString &url) {
-  const QUrl target(url);
-  if (!target.isValid() || (target.scheme() != QLatin1String("http") && target.scheme() != QLatin1String("https")))
-    return false;
-  return QDesktopServices::openUrl(target);
+  const QUrl target(url, QUrl::StrictMode);
+  return IsWebAddress(target) && QDesktopServices::openUrl(target);
 }
 
 }  // namespace quorvel
