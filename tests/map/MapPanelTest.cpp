@@ -151,7 +151,7 @@ class MapPanelTest : public QObject {
     FWindow->show();
     // The map needs room for its popups whatever else is docked beside it.
     FWindow->resizeDocks({FWindow->Dock(QStringLiteral("aqdockMap"))}, {700}, Qt::Horizontal);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), 30000);
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 20000);

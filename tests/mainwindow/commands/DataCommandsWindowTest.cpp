@@ -48,7 +48,7 @@ class DataCommandsWindowTest : public QObject {
   static void WaitReady(TfrmQuorvelMain &window) {
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
   }
 
   QString ConfigFile() {

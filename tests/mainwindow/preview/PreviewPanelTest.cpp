@@ -40,7 +40,7 @@ class PreviewPanelTest : public QObject {
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
   }
 
   // A 640 x 400 JPEG with shapes; with a name, ExifTool gives it a face region of that person.

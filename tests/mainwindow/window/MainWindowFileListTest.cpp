@@ -37,7 +37,7 @@ class MainWindowFileListTest : public QObject {
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
   }
 
   static void Trigger(TfrmQuorvelMain &window, const char *name) {

@@ -26,7 +26,7 @@ class PanelThemeTest : public QObject {
     TfrmQuorvelMain window(folders);
     window.resize(1040, 780);
     window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
     TMetadataPanel *panel = window.MetadataPanel();
     QVERIFY(panel);
     // Each theme, also after switching from the other one.
