@@ -393,6 +393,18 @@ QString TSettings::GetCountryNamesLanguage() const {
   return UseCurrentLanguageForCountries ? Language : QStringLiteral("en");
 }
 
+int TSettings::GetFavoritesCircleMaxRadius() const {
+  if (GetLengthUnit() == 0) return ShowFavoritesAutoCirclesMaxRadius;
+  // The imperial choices (500 ft, 1, 10 and 100 miles) are stored by the metric value they replace.
+  switch (ShowFavoritesAutoCirclesMaxRadius) {
+    case 100: return 152;
+    case 1000: return 1609;
+    case 10000: return 16093;
+    case 100000: return 160934;
+    default: return 15;
+  }
+}
+
 QString TSettings::VersionText() const {
   return ProgramTitle() + u' ' + GetAppVersionString(QString(), false) + QStringLiteral(" beta");
 }

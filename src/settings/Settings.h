@@ -89,6 +89,7 @@ class TSettings : public TImageDataSaveSettings,
   // The write options: one object per format group Jpeg to RawPhaseOne ([FileOptions]).
   int FileFormatOptionsCount() const { return static_cast<int>(FFileFormatOptions.size()); }
   TFileFormatOptions *GetFileFormatOptions(int index) const;
+  const TFileFormatOptionsList &FileFormatOptionsList() const { return FFileFormatOptions; }
   // The options whose key (TFileFormatOptions::GetKey) is the text; null when none.
   TFileFormatOptions *FindFileFormatOptionsByName(const QString &key) const;
   // A copy of the options whose group holds the file's extension; null when none does.
@@ -129,6 +130,12 @@ class TSettings : public TImageDataSaveSettings,
   // connections.
   TProxy GetProxy();
   void SetProxyFromIE(bool value) { ProxyFromIE = value; }
+
+  // The greatest radius of the favourites' automatic circles in metres: [Map]
+  // ShowFavoritesAutoCirclesMaxRadius as it stands with metric units; with imperial units the value
+  // is a choice of the imperial list, each mapped to its distance in metres (anything else: 15).
+  int GetFavoritesCircleMaxRadius() const;
+  static constexpr int DefaultThumbnailLinesCount() { return 10; }
 
   // The program's name and version, as [Misc] LastStartVersion keeps it.
   QString VersionText() const;

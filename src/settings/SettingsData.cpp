@@ -111,4 +111,17 @@ void TDataKeys::AddRecentIptcCodePage(int codePage) {
   while (IptcCodepages.size() > kMaxRecentIptcCodePages) IptcCodepages.removeLast();
 }
 
+TImageDataItemTypeSet TDataKeys::AutoKeywordFields() const {
+  using T = TImageDataItemType;
+  const std::pair<bool, T> fields[] = {{AutoAddCountryCode2Keywords, T::IptcCountryCode},
+                                       {AutoAddCountry2Keywords, T::IptcCountry},
+                                       {AutoAddState2Keywords, T::IptcState},
+                                       {AutoAddCity2Keywords, T::IptcCity},
+                                       {AutoAddSublocation2Keywords, T::IptcSublocation}};
+  TImageDataItemTypeSet set = 0;
+  for (const auto &[on, field] : fields)
+    if (on) set |= ItemTypeBit(field);
+  return set;
+}
+
 }  // namespace quorvel

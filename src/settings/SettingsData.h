@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imagedata/record/ImageDataFields.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -65,6 +67,9 @@ struct TDataKeys {
   // Puts the page first, once, and keeps the four newest.
   void AddRecentIptcCodePage(int codePage);
   static constexpr int kMaxRecentIptcCodePages = 4;
+
+  // The location fields whose values go into the keywords automatically (the AutoAdd*2Keywords keys).
+  TImageDataItemTypeSet AutoKeywordFields() const;
 };
 
 }  // namespace quorvel

@@ -131,4 +131,12 @@ void TMapKeys::BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults) {
   if (io.Reading() && RecentTracks.size() > kMaxRecentTracks) RecentTracks.resize(kMaxRecentTracks);
 }
 
+void TMapKeys::AddRecentTrackFile(const QString &fileName) {
+  RecentTracks.removeOne(fileName);
+  while (RecentTracks.size() >= kMaxRecentTracks) RecentTracks.removeLast();
+  RecentTracks.prepend(fileName);
+}
+
+void TMapKeys::SetTrackOpacity(int percent) { TracksOpacity = std::clamp(percent, 20, 100); }
+
 }  // namespace quorvel

@@ -87,6 +87,14 @@ struct TMapKeys {
 
   static constexpr int kMaxRecentTracks = 15;
 
+  // The recent track files, newest first: a file already listed (the same path exactly) moves to the
+  // front; the oldest goes when the list is full.
+  void AddRecentTrackFile(const QString &fileName);
+  QString GetRecentTrackFile(int index) const { return RecentTracks.value(index); }
+  int RecentTrackFileCount() const { return static_cast<int>(RecentTracks.size()); }
+  // [Tracks] Opacity, kept within 20..100 percent.
+  void SetTrackOpacity(int percent);
+
   void BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults);
 };
 

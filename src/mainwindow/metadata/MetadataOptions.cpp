@@ -31,4 +31,11 @@ void ApplyMetadataOptions(const TDataKeys &keys, TExifToolReadOptions &options, 
   options.ShowTagNames = keys.ImageInfoShowTagNames;
 }
 
+TExifToolCustomFields ToExifToolFields(const TCustomFieldList &fields) {
+  TExifToolCustomFields result;
+  result.reserve(static_cast<size_t>(fields.size()));
+  for (const TCustomField &field : fields) result.push_back({field.Name, field.Group});
+  return result;
+}
+
 }  // namespace quorvel

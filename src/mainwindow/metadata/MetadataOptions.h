@@ -2,6 +2,7 @@
 
 #include "exiftool/ExifToolRead.h"
 #include "mainwindow/metadata/MetadataRows.h"
+#include "settings/InfoFieldSets.h"
 #include "settings/SettingsData.h"
 
 namespace quorvel {
@@ -14,6 +15,9 @@ int MetadataReadMode(const TDataKeys &keys);
 
 // The read options for one request: programDms is [Misc] CoordFormat; iptcIsUnicode whether the
 // image declares its IPTC texts as UTF-8 (then no Latin pass is needed).
+// The user's field list as the front end reads it.
+TExifToolCustomFields ToExifToolFields(const TCustomFieldList &fields);
+
 void ApplyMetadataOptions(const TDataKeys &keys, TExifToolReadOptions &options, bool programDms, bool iptcIsUnicode);
 
 }  // namespace quorvel

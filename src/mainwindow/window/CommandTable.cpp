@@ -90,6 +90,13 @@ const QList<TCommandInfo> &CommandTable() {
       {"acImageDataEditTemplates", "", "Edit Templates...", "Edit the data templates", "", false},
       {"acInsertDataFromSameTimeImages", "mnuImages", "Data from Images of the Same Time", "Take positions from images taken at the same time", "", false},
       {"acShowLogReport", "mnuImages", "Save Log...", "Show the save log", "", true},
+      // Which source's values the file list shows; the filter command is the toolbar's way back to all.
+      {"acImageDataShowAll", "mnuImages", "All Data", "Show the values of all sources", "", true, true},
+      {"acImageDataShowExif", "mnuImages", "Exif", "Show only the Exif values", "", true, true},
+      {"acImageDataShowIPTC", "mnuImages", "IPTC", "Show only the IPTC values", "", true, true},
+      {"acImageDataShowXMP", "mnuImages", "XMP", "Show only the XMP values", "", true, true},
+      {"acImageDataShowSidecar", "mnuImages", "Sidecar File", "Show only the values of the sidecar file", "", true, true},
+      {"acImageDataShowFiltered", "", "", "Show the values of all sources again", "", true, true},
 
       {"acFilesShowOnMap", "mnuMap", "Show on Map", "Show the files on the map", "", true},
       {"acFilesHideOnMap", "mnuMap", "Hide on Map", "Hide the files on the map", "", true},
@@ -139,6 +146,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acTimerMapCheckCompatibility", "", "Check map compatibility", "", "", true},
       {"acTimerAddToMapHistory", "", "Add to map history", "", "", true},
       {"acTimerShowAllFilesOnMap", "", "Show all files on map", "", "", true},
+      {"acTimerProcessAllDataRead", "", "Process all data read", "", "", true},
   };
   return commands;
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QWebEngineView>
@@ -32,6 +33,8 @@ class MetadataPanelTest : public QObject {
   TDataKeys options;
   std::unique_ptr<TMetadataPanel> panel;
   TImageDataPtr focused;
+  QByteArray customFields;
+  std::unique_ptr<TInfoFieldSets> fieldSets;
 
   TImageDataPtr Record(const QString &name) {
     const QString path = dir.filePath(name);
@@ -176,6 +179,61 @@ class MetadataPanelTest : public QObject {
     QTest::qWait(1500);
     SaveWidgetPicture(panel.get(), "metadata_panel_hexdump");
     panel->acImageInfoShowHexdump->trigger();
+  }
+
+  // The field submenu lists the saved sets; choosing one, or editing the list, reads those fields only.
+  void namedFieldSetsChooseTheFields() {
+    fieldSets = std::make_unique<TInfoFieldSets>(customFields, dir.filePath("ImageInfo.ini"));
+    fieldSets->WriteInfoFieldSet(QString::fromUtf8("Kamera Ü"), {{"Make", false}, {"Orientation", false}});
+    fieldSets->WriteInfoFieldSet("Alpha", {{"ISO", false}});
+    panel->UseFieldSets(*fieldSets);
+    QVERIFY(Show(Record("Canon.jpg")));
+    QMenu *menu = panel->subImageInfoViewFields;
+    const auto setItems = [&] {
+      Q_EMIT menu->aboutToShow();
+      const QList<QAction *> items = menu->actions();
+      return items.mid(items.indexOf(panel->acImageInfoEditCustomFields) + 1);
+    };
+    QList<QAction *> items = setItems();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items[0]->text(), QStringLiteral("Alpha"));
+    QCOMPARE(items[1]->text(), QString::fromUtf8("Kamera Ü"));
+    QVERIFY(!items[0]->isChecked() && !items[1]->isChecked());
+    QVERIFY(!panel->acImageInfoEditCustomFields->isVisible());
+
+    items[1]->trigger();
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(RowNamed("Make") >= 0);
+    QVERIFY(RowNamed("Orientation") >= 0);
+    QCOMPARE(RowNamed("ISO"), -1);
+    QVERIFY(!panel->acImageInfoShowFieldsAll->isChecked());
+    QCOMPARE(int(options.ImageInfoFields), 5);
+    QCOMPARE(fieldSets->CurrentName(), QString::fromUtf8("Kamera Ü"));
+    items = setItems();
+    QVERIFY(!items[0]->isChecked() && items[1]->isChecked());
+
+    // The dialog's list equals no set: no set is checked after it.
+    panel->EditCustomFields = [this](QWidget *) {
+      fieldSets->SetCurrentInfoFields({{"Orientation", false}});
+      return true;
+    };
+    setItems();
+    QVERIFY(panel->acImageInfoEditCustomFields->isVisible());
+    panel->acImageInfoEditCustomFields->trigger();
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QCOMPARE(RowNamed("Make"), -1);
+    QVERIFY(RowNamed("Orientation") >= 0);
+    items = setItems();
+    QVERIFY(!items[0]->isChecked() && !items[1]->isChecked());
+
+    // A fixed choice reads every field again; no set is checked while it holds.
+    panel->acImageInfoShowFieldsAll->trigger();
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(RowNamed("ISO") >= 0);
+    fieldSets->SelectInfoFieldSet("Alpha");
+    items = setItems();
+    QVERIFY(!items[0]->isChecked());
+    panel->EditCustomFields = nullptr;
   }
 
   void cleanupTestCase() {

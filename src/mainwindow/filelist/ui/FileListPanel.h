@@ -158,6 +158,8 @@ class TFileListPanel : public QWidget {
 
   // Sorts now unless the sort field waits for records still being read.
   void ApplySort();
+  // Values the sort reads have changed: the list sorts again once every record is read.
+  void MarkUnsorted() { FSorted = false; }
   void RecountFiles();
   // The rating commands: rates the selected files.
   void RateSelected(int rating) { SetRating(nullptr, rating); }

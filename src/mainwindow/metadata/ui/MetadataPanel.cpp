@@ -171,6 +171,7 @@ void TMetadataPanel::BuildActions() {
   view->addSeparator();
 
   QMenu *fields = view->addMenu(T("Fields"));
+  subImageInfoViewFields = fields;
   auto *fieldGroup = new QActionGroup(this);
   fieldGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   acImageInfoShowFieldsAll = AddOption(fields, fieldGroup, T("All Fields"), FKeys.ImageInfoFields == 0);
@@ -180,6 +181,12 @@ void TMetadataPanel::BuildActions() {
   acImageInfoShowFieldsExif = AddOption(fields, fieldGroup, T("Exif Fields"), FKeys.ImageInfoFields == 2);
   acImageInfoShowFieldsXmp = AddOption(fields, fieldGroup, T("XMP Fields"), FKeys.ImageInfoFields == 3);
   acImageInfoShowFieldsIptc = AddOption(fields, fieldGroup, T("IPTC Fields"), FKeys.ImageInfoFields == 4);
+  fields->addSeparator();
+  acImageInfoEditCustomFields = fields->addAction(T("Select Fields..."), this, [this] {
+    if (EditCustomFields && EditCustomFields(this)) ShowCustomFields();
+  });
+  acImageInfoEditCustomFields->setVisible(false);
+  connect(fields, &QMenu::aboutToShow, this, [this] { FillFieldSetsMenu(); });
 
   QMenu *grouping = view->addMenu(T("Group By"));
   auto *groupGroup = new QActionGroup(this);
@@ -274,6 +281,39 @@ void TMetadataPanel::FillLanguageMenu(QMenu *menu) {
   }
   menu->addSeparator();
   menu->addAction(acImageInfoShowTagNames);
+}
+
+void TMetadataPanel::UseFieldSets(TInfoFieldSets &sets) {
+  FFieldSets = &sets;
+  if (MetadataReadMode(FKeys) == 5) FExifTool.SetCustomGroups(ToExifToolFields(sets.CustomFields()));
+}
+
+void TMetadataPanel::FillFieldSetsMenu() {
+  acImageInfoEditCustomFields->setVisible(static_cast<bool>(EditCustomFields));
+  QList<QAction *> items = subImageInfoViewFields->actions();
+  for (qsizetype i = items.indexOf(acImageInfoEditCustomFields) + 1; i < items.size(); ++i) {
+    subImageInfoViewFields->removeAction(items[i]);
+    items[i]->deleteLater();
+  }
+  if (!FFieldSets) return;
+  for (int i = 0; i < FFieldSets->InfoFieldSetCount(); ++i) {
+    const QString name = FFieldSets->GetInfoFieldSetName(i);
+    QAction *item = subImageInfoViewFields->addAction(name);
+    item->setCheckable(true);
+    item->setChecked(name == FFieldSets->CurrentName() && FExifTool.Options.ReadMode == 5);
+    connect(item, &QAction::triggered, this, [this, name] {
+      FFieldSets->SelectInfoFieldSet(name);
+      ShowCustomFields();
+    });
+  }
+}
+
+void TMetadataPanel::ShowCustomFields() {
+  if (FFieldSets) FExifTool.SetCustomGroups(ToExifToolFields(FFieldSets->CustomFields()));
+  for (QAction *fixed : {acImageInfoShowFieldsAll, acImageInfoShowFieldsQuorvel, acImageInfoShowFieldsExif,
+                         acImageInfoShowFieldsXmp, acImageInfoShowFieldsIptc})
+    fixed->setChecked(false);
+  ShowImageData(nullptr, true);
 }
 
 void TMetadataPanel::ReadOptionsFromActions() {

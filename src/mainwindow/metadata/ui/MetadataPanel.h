@@ -4,6 +4,7 @@
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/metadata/MetadataOptions.h"
 #include "mainwindow/metadata/MetadataRowsModel.h"
+#include "settings/InfoFieldSets.h"
 
 #include <QActionGroup>
 #include <QWidget>
@@ -40,6 +41,12 @@ class TMetadataPanel : public QWidget {
   bool ProgramDms = false;
   // The hex-dump page file in the private temporary folder.
   QString HexDumpFile;
+  // The field-selection dialog over the user's field list; true on OK. Without one the command to
+  // edit the list stays hidden.
+  std::function<bool(QWidget *owner)> EditCustomFields;
+
+  // The user's field list and its named sets; a panel whose fields are the user's reads them now.
+  void UseFieldSets(TInfoFieldSets &sets);
 
   void ShowImageData(TImageDataPtr record, bool useFocused);
   void UpdateChangedLabel(TImageDataPtr record, bool useFocused);
@@ -86,6 +93,8 @@ class TMetadataPanel : public QWidget {
   QAction *acImageInfoLanguageDefault, *acImageInfoShowTagNames;
   QAction *acImageInfoFilterAll, *acImageInfoFilterNames, *acImageInfoFilterValues;
   QAction *acImageInfoExpandAll, *acImageInfoCollapseAll, *acImageInfoCopyToClipbrd;
+  QAction *acImageInfoEditCustomFields;
+  QMenu *subImageInfoViewFields;
 
  private:
   QAction *AddOption(QMenu *menu, QActionGroup *group, const QString &caption, bool checked);
@@ -95,12 +104,16 @@ class TMetadataPanel : public QWidget {
   void OnBeforeRead();
   void OnDataRead();
   void FillLanguageMenu(QMenu *menu);
+  void FillFieldSetsMenu();
+  // The user's field list goes to the front end in place of the fixed field choices, and is read.
+  void ShowCustomFields();
   void ApplyExpandedStates();
   int FocusedRow() const;
   std::vector<int> SelectedRows() const;
 
   TExifTool &FExifTool;
   TDataKeys &FKeys;
+  TInfoFieldSets *FFieldSets = nullptr;
   TExpandedGroups FExpanded;
   TMetadataRowsModel *FModel;
   TMetadataPlace FPlace;

@@ -152,6 +152,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateTracksPanel();
   CreateFileListCommands();
   CreateSaving();
+  CreateImageDataCommands();
   FMapHost = new TMapWindowHost(*this);
   ApplySettingsToUI();
 
@@ -260,6 +261,7 @@ void TfrmQuorvelMain::CreateMetadataPanel() {
   FMetadataPanel->setObjectName(QStringLiteral("pnlMetadata"));
   FMetadataPanel->ProgramDms = FSettings->CoordFormat != 0;
   FMetadataPanel->HexDumpFile = GetTempFolder() + QStringLiteral("quorvel_image_info.html");
+  FMetadataPanel->UseFieldSets(FSettings->InfoFieldSets());
   FMetadataPanel->GetFocusedRecord = [this]() -> TImageDataPtr {
     TMyExplorerItem *item = FFileList ? FFileList->FocusedItem() : nullptr;
     if (!item || item->IsFolder()) return nullptr;

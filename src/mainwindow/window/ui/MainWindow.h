@@ -3,6 +3,7 @@
 #include "mainwindow/window/ActionRules.h"
 #include "mainwindow/window/ActionTimer.h"
 #include "mainwindow/window/BusyState.h"
+#include "mainwindow/window/ImageDataReads.h"
 #include "mainwindow/window/WindowState.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
@@ -168,6 +169,17 @@ class TfrmQuorvelMain : public QMainWindow {
   TSaveProgressBar *SaveBar() const { return tbSave; }
   bool SaveRunning() const { return FSaveRunning; }
 
+  // The records' data (MainWindowImageData.cpp): the IPTC code page every record and the metadata
+  // panel decode with, and the source whose values the file list shows (0 all, 1 EXIF, 2 IPTC, 3 XMP,
+  // 4 sidecar).
+  int IptcCodePage() const { return FIptcCodePage; }
+  void ApplyIptcCodePage(int codePage);
+  // A code page chosen in the menu: the system's at once, another after its preview.
+  void ChooseIptcCodePage(int codePage);
+  int ShownDataSource() const { return FShownDataSource; }
+  void SetShownDataSource(int source);
+  const TImageDataReads &ImageDataReads() const { return FImageDataReads; }
+
  protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
@@ -277,6 +289,19 @@ class TfrmQuorvelMain : public QMainWindow {
   void SizeSaveBar();
   std::vector<TImageDataPtr> ChangedRecords(bool selectedOnly);
   const TOlsonTZData &TimeZoneData();
+
+  void CreateImageDataCommands();
+  void SetImageDataCaptions();
+  void FillIptcCodingMenu(QMenu *menu);
+  // A record was read: it gets the code page and write options, then the all-read check may follow.
+  void OnImageDataRefreshed(TMyExplorerItem &item);
+  // A record read again by the window itself (after its save) gets what a reported read gets.
+  void PrepareReadRecord(TImageData &record);
+  void ProcessAllDataRead();
+  void ShowPendingMarkers();
+  int FIptcCodePage = 1252;
+  int FShownDataSource = 0;
+  TImageDataReads FImageDataReads;
 
   // The edit dialog's command (MainWindowEditing.cpp).
   void CreateEditingCommands();

@@ -134,6 +134,7 @@ void TfrmQuorvelMain::SetAllCaptions() {
   SetFileListCaptions();
   SetPanelCaptions();
   SetPreviewMenuCaptions();
+  SetImageDataCaptions();
 }
 
 void TfrmQuorvelMain::SetPanelCaptions() {

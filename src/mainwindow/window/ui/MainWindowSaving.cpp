@@ -216,6 +216,7 @@ void TfrmQuorvelMain::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems
         if (!HasImageData(item) || !item->HasRecord() || PathKey(item->GetFilePath()) != key) continue;
         TImageData &record = item->GetImageData();
         record.Refresh(false);
+        PrepareReadRecord(record);
         FChangesHistory->RemoveRecord(&record);
         model.ItemChanged(item);
         if (item == focused && FMetadataPanel && PanelShown(QStringLiteral("aqdockMetadata")))

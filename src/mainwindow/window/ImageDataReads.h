@@ -1,0 +1,39 @@
+#pragma once
+
+#include "imagedata/record/ImageData.h"
+
+namespace quorvel {
+
+struct TDataKeys;
+
+// The records read since the file list was last rebuilt, and when to check whether all are read.
+// A flat list of many files, or a busy window, checks only now and then and for the last records.
+class TImageDataReads {
+ public:
+  // The list was rebuilt; markersPending: its images go to the map once every record is read.
+  void Reset(bool markersPending);
+  // One record was read. True when the all-read check should be queued (the all-read flag is then set).
+  bool Counted(bool busy, bool flat, int itemCount);
+
+  int Count() const { return FCount; }
+  bool AllDataRead() const { return FAllDataRead; }
+  void SetAllDataRead(bool read) { FAllDataRead = read; }
+  bool MarkersPending() const { return FMarkersPending; }
+  void ClearMarkersPending() { FMarkersPending = false; }
+
+  // The check runs after every 50th read in a flat list, and for the last records of any list.
+  static constexpr int kFlatStep = 50;
+  static constexpr int kLastRecords = 20;
+
+ private:
+  int FCount = 0;
+  bool FAllDataRead = false;
+  bool FMarkersPending = false;
+};
+
+// The automatic data a record gets right after it was read, as the settings ask for it: the location
+// fields in the keywords, the track direction as image direction, the created date following the
+// taken date and the geo machine tags. Nothing without [Data] SetAutoFieldsAfterReading.
+void ApplyAutoFieldsAfterReading(TImageData &record, const TDataKeys &keys);
+
+}  // namespace quorvel

@@ -1,0 +1,246 @@
+#include "../../common/WidgetPictures.h"
+#include "common/Process.h"
+#include "common/Prompt.h"
+#include "imagedata/codepages/ui/IptcCodepageInfo.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/metadata/ui/MetadataPanel.h"
+#include "mainwindow/window/ui/MainWindow.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace quorvel;
+using T = TImageDataItemType;
+
+namespace {
+
+// Answers the next modal dialog of the type once it opens, from inside its own event loop.
+template <typename TDialog>
+void WhenShown(QObject *context, std::function<void(TDialog &)> answer) {
+  auto *timer = new QTimer(context);
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, context, [timer, answer] {
+    if (auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      answer(*dialog);
+    }
+  });
+  timer->start();
+}
+
+const QString kLodz = QString::fromUtf8("Łódź");
+
+}  // namespace
+
+class ImageDataWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TScriptedPrompter FPrompter;
+
+  struct Home {
+    QTemporaryDir Dir;
+    TSettingsFolders Folders() const {
+      TSettingsFolders folders;
+      folders.ProgramFolder = Dir.filePath(QStringLiteral("program"));
+      folders.DocumentsFolder = Dir.filePath(QStringLiteral("Documents"));
+      folders.AppDataFolder = Dir.filePath(QStringLiteral("data"));
+      return folders;
+    }
+  };
+
+  // A copy of a fixture whose IPTC city is written in code page 1250 without a character-set record.
+  static QString CentralEuropeanPhoto(const QTemporaryDir &folder, const QString &name) {
+    const QString file = folder.filePath(name);
+    if (!QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/GPS.jpg"), file)) return {};
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const TRunResult run = RunAndCapture("exiftool", {"-q", "-overwrite_original", "-IPTC:all=", "-charset", "iptc=cp1250",
+                                                      QStringLiteral("-IPTC:City=") + kLodz, file});
+    return run.Exited() && run.ExitCode == 0 ? file : QString();
+  }
+
+  static bool Open(TfrmQuorvelMain &window, const QString &folder, int count) {
+    window.resize(1040, 780);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window) || !QTest::qWaitFor([&] { return window.Ready(); }, 10000)) return false;
+    if (!window.FileList().BrowseTo(folder)) return false;
+    return Settled(window, count);
+  }
+
+  static bool Settled(TfrmQuorvelMain &window, int count) {
+    return QTest::qWaitFor(
+        [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead() && window.IsSettled(); },
+        30000);
+  }
+
+  static TMyExplorerItem *Item(TfrmQuorvelMain &window, const QString &file) {
+    TFileListModel &model = window.FileList().Model();
+    for (int row = 0; row < model.ItemCount(); ++row)
+      if (model.Item(row)->GetFilePath() == file) return model.Item(row);
+    return nullptr;
+  }
+
+  static QString ListCity(TfrmQuorvelMain &window, const QString &file) {
+    return window.FileList().Model().GetItemColumnText(*Item(window, file), Ord(T::IptcCity));
+  }
+
+  // The value of the metadata panel's row with this name, once its read has ended.
+  static QString PanelValue(TfrmQuorvelMain &window, const QString &name) {
+    TMetadataPanel *panel = window.MetadataPanel();
+    if (!QTest::qWaitFor([&] { return panel->IsSettled() && panel->ShowsData(); }, 30000)) return QStringLiteral("(no read)");
+    const TMetadataRows &rows = panel->Model().Rows();
+    for (int i = 0; i < rows.Count(); ++i)
+      if (!rows.Row(i).IsGroup && rows.Row(i).Item.Name == name) return rows.Row(i).Item.Value;
+    return QString();
+  }
+
+ private Q_SLOTS:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  void aChosenCodePageDecodesTheListAndThePanel() {
+    QTemporaryDir photos;
+    const QString file = CentralEuropeanPhoto(photos, QStringLiteral("lodz.jpg"));
+    QVERIFY(!file.isEmpty());
+    Home home;
+    TfrmQuorvelMain window(home.Folders());
+    QVERIFY(Open(window, photos.path(), 1));
+    window.FileList().FocusFileByPath(file);
+    QCOMPARE(window.IptcCodePage(), 1252);
+    QVERIFY(ListCity(window, file) != kLodz);
+    QVERIFY(PanelValue(window, QStringLiteral("City")) != kLodz);
+
+    // The menu offers the page; choosing it shows the preview, whose Cancel changes nothing.
+    QMenu *menu = window.Menu(QStringLiteral("subImagesIptcCoding"));
+    QVERIFY(menu);
+    Q_EMIT menu->aboutToShow();
+    QAction *centralEurope = nullptr;
+    for (QAction *action : menu->actions())
+      if (action->data().toInt() == 1250) centralEurope = action;
+    QVERIFY(centralEurope && centralEurope->isEnabled());
+    QString example;
+    WhenShown<TfrmIptcCodepageInfo>(this, [&](TfrmIptcCodepageInfo &form) {
+      example = form.memExample->toPlainText();
+      form.reject();
+    });
+    centralEurope->trigger();
+    QVERIFY2(example.contains(kLodz), qPrintable(example));
+    QCOMPARE(window.IptcCodePage(), 1252);
+
+    WhenShown<TfrmIptcCodepageInfo>(this, [](TfrmIptcCodepageInfo &form) { form.accept(); });
+    window.ChooseIptcCodePage(1250);
+    QCOMPARE(window.IptcCodePage(), 1250);
+    QCOMPARE(window.Settings().GetIptcCodePage(), 1250);
+    QCOMPARE(ListCity(window, file), kLodz);
+    QCOMPARE(PanelValue(window, QStringLiteral("City")), kLodz);
+
+    // Records read afterwards decode with it too, and get their write options.
+    window.FileList().BrowseTo(photos.path());
+    QVERIFY(Settled(window, 1));
+    QCOMPARE(Item(window, file)->GetImageData().FIptcCodePage, 1250);
+    QVERIFY(Item(window, file)->GetImageData().FWriteOptionsSet);
+    QCOMPARE(ListCity(window, file), kLodz);
+
+    // The system's page applies without a preview.
+    const int asked = FPrompter.Requests().size();
+    window.ChooseIptcCodePage(1252);
+    QCOMPARE(window.IptcCodePage(), 1252);
+    QCOMPARE(FPrompter.Requests().size(), asked);
+    QCOMPARE(window.Settings().IptcCodepages, (QList<int>{1252, 1250}));
+    Q_EMIT menu->aboutToShow();
+    // With two recent pages both lead the menu, the current one checked.
+    QCOMPARE(menu->actions().at(0)->data().toInt(), 1252);
+    QVERIFY(menu->actions().at(0)->isChecked());
+    QCOMPARE(menu->actions().at(1)->data().toInt(), 1250);
+  }
+
+  void theShownSourceFiltersTheListUntilTheFilterIsSwitchedOff() {
+    QTemporaryDir photos;
+    const QString file = CentralEuropeanPhoto(photos, QStringLiteral("source.jpg"));
+    QVERIFY(!file.isEmpty());
+    Home home;
+    TfrmQuorvelMain window(home.Folders());
+    QVERIFY(Open(window, photos.path(), 1));
+    QAction *filtered = window.Action(QStringLiteral("acImageDataShowFiltered"));
+    auto *button = window.findChild<QToolButton *>(QStringLiteral("subTBImageDataShow"));
+    QVERIFY(button);
+    QVERIFY(!filtered->isChecked());
+    QCOMPARE(button->popupMode(), QToolButton::InstantPopup);
+
+    const struct {
+      const char *Action;
+      int Source;
+      const char *Caption;
+    } cases[] = {{"acImageDataShowExif", 1, "Exif"}, {"acImageDataShowIPTC", 2, "IPTC"}, {"acImageDataShowXMP", 3, "XMP"},
+                 {"acImageDataShowSidecar", 4, "Sidecar File"}, {"acImageDataShowAll", 0, ""}};
+    for (const auto &c : cases) {
+      window.Action(QString::fromLatin1(c.Action))->trigger();
+      QCOMPARE(window.ShownDataSource(), c.Source);
+      QCOMPARE(window.FileList().Model().Display().DataSource, c.Source);
+      QVERIFY(window.Action(QString::fromLatin1(c.Action))->isChecked());
+      QCOMPARE(filtered->isChecked(), c.Source != 0);
+      QCOMPARE(filtered->text(), QString::fromLatin1(c.Caption));
+      QCOMPARE(button->popupMode(), c.Source != 0 ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+    }
+    // The IPTC source shows the city; the XMP one has none in this file ("-").
+    window.Action(QStringLiteral("acImageDataShowXMP"))->trigger();
+    QCOMPARE(ListCity(window, file), QStringLiteral("-"));
+    window.Action(QStringLiteral("acImageDataShowIPTC"))->trigger();
+    QCOMPARE(ListCity(window, file).size(), kLodz.size());
+    QCOMPARE(button->text(), QStringLiteral("IPTC"));
+    SaveWidgetPicture(&window, QStringLiteral("main_window_shown_source_iptc"));
+    filtered->trigger();
+    QCOMPARE(window.ShownDataSource(), 0);
+    QVERIFY(!filtered->isChecked());
+    QVERIFY(window.Action(QStringLiteral("acImageDataShowAll"))->isChecked());
+    // Clicking the unchecked filter keeps all data.
+    filtered->trigger();
+    QCOMPARE(window.ShownDataSource(), 0);
+    QVERIFY(!filtered->isChecked());
+
+    // A rebuilt list shows all data again.
+    window.Action(QStringLiteral("acImageDataShowExif"))->trigger();
+    window.FileList().BrowseTo(photos.path());
+    QCOMPARE(window.ShownDataSource(), 0);
+    QCOMPARE(window.FileList().Model().Display().DataSource, 0);
+  }
+
+  void readsAreCountedAndGetTheAutomaticData() {
+    QTemporaryDir photos;
+    QStringList files;
+    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"}) files << CentralEuropeanPhoto(photos, QString::fromLatin1(name));
+    QVERIFY(!files.contains(QString()));
+    Home home;
+    TfrmQuorvelMain window(home.Folders());
+    window.Settings().SetAutoFieldsAfterReading = true;
+    window.Settings().AutoAddCity2Keywords = true;
+    window.Settings().AutoAddFlickrKeywords = false;
+    QVERIFY(Open(window, photos.path(), 3));
+    QCOMPARE(window.ImageDataReads().Count(), 3);
+    QVERIFY(window.ImageDataReads().AllDataRead());
+    for (const QString &file : files) {
+      TImageData &record = Item(window, file)->GetImageData();
+      QVERIFY(VariantText(record.GetValue(T::IptcKeywords)).contains(VariantText(record.GetValue(T::IptcCity))));
+      QVERIFY(record.HasChanges());
+    }
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 3);
+    // Without the setting records come as the files hold them.
+    window.Settings().SetAutoFieldsAfterReading = false;
+    window.FileList().BrowseTo(photos.path());
+    QVERIFY(Settled(window, 3));
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 0);
+    QCOMPARE(window.ImageDataReads().Count(), 3);
+  }
+};
+
+QTEST_MAIN(ImageDataWindowTest)
+#include "ImageDataWindowTest.moc"
