@@ -134,6 +134,7 @@ void TfrmQuorvelMain::SetAllCaptions() {
   SetFileListCaptions();
   SetPanelCaptions();
   SetPreviewMenuCaptions();
+  SetExifToolCommandCaptions();
 }
 
 void TfrmQuorvelMain::SetPanelCaptions() {
