@@ -28,7 +28,7 @@ QString ExifToolRunningText(int files, const QString &commandName) {
 
 QString RemainingTimeText(qint64 seconds) {
   if (seconds < 0) return QString();
-  return u'(' + TranslateText(QStringLiteral("Estimated remaining time")) + u':' + Duration(seconds) + u')';
+  return u'(' + TranslateText(QStringLiteral("Estimated remaining time")) + QStringLiteral(": ") + Duration(seconds) + u')';
 }
 
 QString ProcessedInfoText(bool cancelled, int files, qint64 elapsedMs) {

@@ -162,7 +162,7 @@ TEST(ExifToolCommandExecute, OneCaptionOneBoxOneValue) {
 TEST(ExifToolCommandReport, TextsOfARun) {
   EXPECT_EQ(ProcessedInfoText(false, 4, 2000), QStringLiteral("ExifTool processed 4 image files in 2 Seconds (0.50 seconds per image)"));
   EXPECT_EQ(ProcessedInfoText(true, 4, 61000), QStringLiteral("Execution of ExifTool has been canceled after 1:01 Minutes ..."));
-  EXPECT_EQ(RemainingTimeText(5), QStringLiteral("(Estimated remaining time:5 Seconds)"));
+  EXPECT_EQ(RemainingTimeText(5), QStringLiteral("(Estimated remaining time: 5 Seconds)"));
   EXPECT_EQ(RemainingTimeText(-1), QString());
   EXPECT_EQ(ExifToolRunningText(2, QStringLiteral("Export")),
             QStringLiteral("ExifTool processing 2 files with command \"Export\""));

@@ -105,6 +105,8 @@ class SettingsCustomTypesTest : public QObject {
     dialog.btnFileOptionsEditCustom->click();
     QCOMPARE(FStartTexts.last(), QStringLiteral("pdf"));
     QCOMPARE(Row(dialog, QStringLiteral("avi")), pdf);
+    dialog.show();
+    dialog.ShowPageByTag(0);
     SaveWidgetPicture(&dialog, QStringLiteral("settings_custom_types"));
 
     const qsizetype asked = prompter.Requests().size();
