@@ -2,6 +2,9 @@
 # and the executables that belong in the program folder.
 include(GoogleTest)
 
+# Tests never ask ExifTool's release feed on the internet: a closed local port stands in for it.
+set(QUORVEL_TEST_FEED "QUORVEL_EXIFTOOL_FEED_URL=http://127.0.0.1:9/rss.xml")
+
 # True when a test reads the shared fixtures and they are missing: such a test is left out.
 function(quorvel_test_lacks_fixtures result)
   set(${result} FALSE PARENT_SCOPE)
@@ -34,7 +37,7 @@ function(quorvel_add_gtest name)
     QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUORVEL_BIN_DIR="${QUORVEL_BIN_DIR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${QUORVEL_TEST_FEED}")
 endfunction()
 
 # quorvel_add_qtest(NAME SOURCES a.cpp ... [LIBS ...])
@@ -53,7 +56,7 @@ function(quorvel_add_qtest name)
     QUORVEL_BIN_DIR="${QUORVEL_BIN_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${QUORVEL_TEST_FEED}")
 endfunction()
 
 # An executable that lives in the program folder.

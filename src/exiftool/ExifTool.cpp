@@ -20,7 +20,7 @@ QByteArray RunQuery(const QString &path, const QStringList &arguments) {
 }  // namespace
 
 TExifTool::TExifTool(const QString &exifToolPath, int iptcCodePage, TEvent onInitialized,
-                     const QString &cacheFolder)
+                     const QString &cacheFolder, const QString &feedUrl)
     : FExifToolPath(exifToolPath),
       FCache(cacheFolder),
       FOnInitialized(std::move(onInitialized)),
@@ -29,8 +29,8 @@ TExifTool::TExifTool(const QString &exifToolPath, int iptcCodePage, TEvent onIni
       FContext(std::make_unique<QObject>()) {
   Options.IptcCodePage = iptcCodePage;
   QObject *context = FContext.get();
-  FInitThread = std::thread([this, context, path = FExifToolPath, cache = FCache] {
-    TInitData data = InitializeExifToolData(path, cache, FCancel);
+  FInitThread = std::thread([this, context, path = FExifToolPath, cache = FCache, feedUrl] {
+    TInitData data = InitializeExifToolData(path, cache, feedUrl, FCancel);
     QMetaObject::invokeMethod(
         context, [this, data = std::move(data)]() mutable { InitThreadDone(std::move(data)); },
         Qt::QueuedConnection);
@@ -53,10 +53,11 @@ void TExifTool::JoinThreads() {
 }
 
 TExifTool::TInitData TExifTool::InitializeExifToolData(const QString &path, const TExifToolTagCache &cache,
-                                                       const std::atomic<bool> &cancel) {
+                                                       const QString &feedUrl, const std::atomic<bool> &cancel) {
   TInitData data;
   data.Version = QueryVersion(path);
   data.TagDatabase = LoadTagDatabase(path, data.Version, cache, cancel, &data.Source);
+  if (!cancel && !feedUrl.isEmpty()) data.Releases.Read(feedUrl);
   if (!cancel && !data.Version.isEmpty()) data.Languages = QueryLanguages(path);
   return data;
 }
@@ -66,6 +67,8 @@ void TExifTool::InitThreadDone(TInitData data) {
   FTagDatabase = std::move(data.TagDatabase);
   FTagDatabaseSource = data.Source;
   FLanguages = std::move(data.Languages);
+  FVersion = data.Version;
+  FVersionInfo = std::move(data.Releases);
   FInitialized = true;
   if (!FParked.isEmpty()) {
     const QString parked = FParked;
@@ -74,6 +77,8 @@ void TExifTool::InitThreadDone(TInitData data) {
   }
   if (!FClosing && FOnInitialized) FOnInitialized(*this);
 }
+
+void TExifTool::ReloadVersionInfo(const QString &feedUrl) { FVersionInfo.Read(feedUrl); }
 
 void TExifTool::ReadFile(const QString &fileName) {
   if (FClosing) return;
@@ -175,10 +180,11 @@ void TExifTool::SetExifToolPath(const QString &path) {
 
 void TExifTool::Reinitialize() {
   const std::atomic<bool> never{false};
-  TInitData data = InitializeExifToolData(FExifToolPath, FCache, never);
+  TInitData data = InitializeExifToolData(FExifToolPath, FCache, QString(), never);
   FTagDatabase = std::move(data.TagDatabase);
   FTagDatabaseSource = data.Source;
   FLanguages = std::move(data.Languages);
+  FVersion = data.Version;
 }
 
 void TExifTool::SetReadMode(int mode) {

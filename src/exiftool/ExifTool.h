@@ -3,6 +3,7 @@
 #include "exiftool/ExifToolLists.h"
 #include "exiftool/ExifToolRead.h"
 #include "exiftool/ExifToolTagCache.h"
+#include "exiftool/ExifToolVersionInfo.h"
 
 #include <QObject>
 #include <QString>
@@ -25,9 +26,10 @@ class TExifTool {
  public:
   using TEvent = std::function<void(TExifTool &sender)>;
 
-  // cacheFolder empty: the user's cache folder.
+  // cacheFolder empty: the user's cache folder. feedUrl: ExifTool's release feed, read by the
+  // initialisation thread; empty reads none.
   TExifTool(const QString &exifToolPath, int iptcCodePage, TEvent onInitialized,
-            const QString &cacheFolder = QString());
+            const QString &cacheFolder = QString(), const QString &feedUrl = QString());
   // Ends running ExifTool children and waits only for their threads to return.
   ~TExifTool();
   TExifTool(const TExifTool &) = delete;
@@ -46,6 +48,14 @@ class TExifTool {
   bool IsReading() const { return !FRunning.empty() || !FParked.isEmpty(); }
 
   QString GetInstalledVersion() const;
+  // The version the initialisation found; empty before it ended or when ExifTool did not answer.
+  const QString &InitialVersion() const { return FVersion; }
+  // The releases the feed listed, newest first.
+  const TExifToolVersionInfo &VersionInfo() const { return FVersionInfo; }
+  QString GetNewestVersion() const { return FVersionInfo.GetNewestVersion(); }
+  bool IsUpdateAvailable() const { return IsExifToolUpdateAvailable(GetNewestVersion(), FVersion); }
+  // Reads the feed again, blocking.
+  void ReloadVersionInfo(const QString &feedUrl = TExifToolVersionInfo::FeedUrl());
   // "-ver" and "-lang" of an ExifTool program, without a front end; empty when it does not run.
   static QString QueryVersion(const QString &path);
   static TExifToolLanguages QueryLanguages(const QString &path);
@@ -78,6 +88,7 @@ class TExifTool {
     TExifToolLanguageItemsPtr TagDatabase;
     TTagDatabaseSource Source;
     TExifToolLanguages Languages;
+    TExifToolVersionInfo Releases;
   };
   struct TRunningRead {
     quint64 Sequence;
@@ -85,7 +96,7 @@ class TExifTool {
     std::thread Thread;
   };
 
-  static TInitData InitializeExifToolData(const QString &path, const TExifToolTagCache &cache,
+  static TInitData InitializeExifToolData(const QString &path, const TExifToolTagCache &cache, const QString &feedUrl,
                                           const std::atomic<bool> &cancel);
   void InitThreadDone(TInitData data);
   void StartRead(const QString &fileName);
@@ -103,6 +114,8 @@ class TExifTool {
   TExifToolLanguageItemsPtr FTagDatabase;
   TTagDatabaseSource FTagDatabaseSource;
   TExifToolLanguages FLanguages;
+  QString FVersion;
+  TExifToolVersionInfo FVersionInfo;
   std::shared_ptr<const TExifToolReadResult> FResult;
   quint64 FNewestSequence = 0;
   std::vector<TRunningRead> FRunning;

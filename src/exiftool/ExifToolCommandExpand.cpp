@@ -128,6 +128,15 @@ QStringList ExifToolCommandArguments(const TExifToolCommand &command, bool withI
   return result;
 }
 
+QStringList InfoPanelTagArguments(const TCustomFieldList &fields) {
+  QStringList arguments;
+  for (const TCustomField &field : fields) {
+    if (field.Name.trimmed().isEmpty()) continue;
+    arguments << u'-' + field.Name.trimmed() + (field.Group ? QStringLiteral(":all") : QString());
+  }
+  return arguments;
+}
+
 QString QuoteArgumentsForDisplay(const QStringList &arguments) {
   QStringList shown;
   for (const QString &argument : arguments) {

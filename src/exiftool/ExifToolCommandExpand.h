@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exiftool/ExifToolCommand.h"
+#include "settings/InfoFieldSets.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,9 @@ QString ExpandExifToolCommand(const TExifToolCommand &command, bool withInputs, 
 // and a tag parameter that is a whole argument giving one argument per tag.
 QStringList ExifToolCommandArguments(const TExifToolCommand &command, bool withInputs,
                                      const TExifToolCommandFields &fields);
+
+// The metadata panel's own field list as arguments: "-GROUP:all" per group, "-TAG" per tag.
+QStringList InfoPanelTagArguments(const TCustomFieldList &fields);
 
 // The arguments as one line to read: those with blanks or quotes in double quotes.
 QString QuoteArgumentsForDisplay(const QStringList &arguments);

@@ -7,6 +7,7 @@
 #include "geo/OlsonTZData.h"
 #include "imagedata/cameras/ui/CameraCropFactorEditLink.h"
 #include "locations/TimeZoneList.h"
+#include "preferences/CustomFileTypes.h"
 #include "search/ImageSearchTemplates.h"
 #include "settings/Settings.h"
 #include "tracks/collection/GpsTrackCache.h"
@@ -164,6 +165,7 @@ TfrmSettings::TfrmSettings(QWidget *owner, TSettings *settings, const QString &b
   std::vector<const TFileFormatOptions *> records;
   for (int i = 0; i < settings->FileFormatOptionsCount(); ++i) records.push_back(settings->GetFileFormatOptions(i));
   FFileOptions = std::make_unique<TFileOptionsEditor>(records);
+  FOpenedCustomTypes = CustomFileTypesText(*settings);
   FCropFactors.Assign(GCropFactors());
   AddSelectedCameras(FCropFactors, cameras);
   QStringList cameraNames;
@@ -181,6 +183,7 @@ TfrmSettings::TfrmSettings(QWidget *owner, TSettings *settings, const QString &b
   pcMain->addTab(Tagged(BuildNetworkPage(), 7), T("Internet"));
   pcMain->addTab(Tagged(BuildExifToolPage(), 8), QStringLiteral("ExifTool"));
   ContentLayout->addWidget(pcMain);
+  AddLinkLabels();
 
   coDefaultTimezoneID->addItem(QString(), QString());
   if (zones != nullptr) {
@@ -220,6 +223,7 @@ QWidget *TfrmSettings::BuildFileOptionsPage() {
   left->addWidget(btnFileOptionsSetDefaults);
   layout->addLayout(left, 1);
   auto *right = new QVBoxLayout();
+  BuildCustomTypeControls(left, right);
   auto *note = new QLabel(T("The following options will be set to the selected file types shown in the list to the "
                             "left. To set an option for more than one file type in one go, you can use multi "
                             "selection in the list box."),
@@ -983,6 +987,8 @@ void TfrmSettings::UpdateControls() {
                              !QFileInfo(map.trimmed()).isFile());
   MarkMissing(edFilesInitialDir, !QFileInfo(edFilesInitialDir->text()).isDir());
   MarkMissing(edGpsBabelPath, !QFileInfo(edGpsBabelPath->text()).isFile());
+  UpdateCustomTypeControls();
+  UpdateLinkLabels();
   coInitialMapPositionFavorite->setEnabled(!cbtnInitialMapPositionUseLast->isChecked());
   edAdditionalExifToolCommandsBefore->setEnabled(cbtnUseAdditionalExifToolCommandsBefore->isChecked());
   edAdditionalExifToolCommandsAfter->setEnabled(cbtnUseAdditionalExifToolCommandsAfter->isChecked());
@@ -1088,14 +1094,12 @@ void TfrmSettings::accept() {
   {
     const TSettingsValues values = GetValues();
     values.ApplyTo(*FSettings, FOpened);
-    const auto guard = FSettings->Lock();
-    for (int i = 0; i < FFileOptions->Count(); ++i) {
-      const TFileFormatOptions &entry = FFileOptions->Entry(i);
-      for (int j = 0; j < FSettings->FileFormatOptionsCount(); ++j) {
-        TFileFormatOptions *stored = FSettings->GetFileFormatOptions(j);
-        if (stored->GetKey() == entry.GetKey()) stored->Assign(entry);
-      }
+    QStringList refused;
+    {
+      const auto guard = FSettings->Lock();
+      refused = ApplyFileOptionsToStore(*FSettings, *FFileOptions);
     }
+    if (!refused.isEmpty()) MessageDlgCentered(this, RefusedCustomTypesText(refused), mtWarning, mbOK);
   }
   TfrmQuorvelCustomForm::accept();
 }

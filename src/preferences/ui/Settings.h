@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +23,7 @@ class QTabWidget;
 class QAbstractTableModel;
 class QTableView;
 class QTimer;
+class QVBoxLayout;
 
 namespace quorvel {
 
@@ -59,6 +61,12 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   TCameraCropFactorRows &CameraRows() { return *FCameraRows; }
   // Valid after OK: the crop factors of the dialog differed from the program's.
   bool CropFactorsChanged = false;
+  // Valid after OK: the store's custom file types differ from those at opening.
+  bool HasCustomFileTypesChanged() const;
+  // Asks for a custom file extension; no value when cancelled. Tests answer in its place.
+  static std::function<std::optional<QString>(QWidget *owner, const QString &title, const QString &prompt,
+                                              const QString &text)>
+      InputExtension;
 
   QTabWidget *pcMain;
   QTabWidget *pcMap;
@@ -67,6 +75,16 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   std::array<QCheckBox *, kFileFormatOptionCount> cbtnFileOptions;
   QPushButton *btnFileOptionsSelectAll;
   QPushButton *btnFileOptionsSetDefaults;
+  QPushButton *btnFileOptionsAddCustom = nullptr;
+  QPushButton *btnFileOptionsEditCustom = nullptr;
+  QPushButton *btnFileOptionsDeleteCustom = nullptr;
+  QLabel *lblFileOptionsCustomNote = nullptr;
+  // The link labels to the web pages of the services and programs the pages name.
+  QLabel *lblElevationNasa = nullptr;
+  QLabel *lblElevationGtopo30 = nullptr;
+  QLabel *lblGpsBabelLink = nullptr;
+  QLabel *lblGeonamesRegister = nullptr;
+  QLabel *lblGeonamesMoreInfo = nullptr;
   // Startup
   QLineEdit *edFilesInitialDir;
   QCheckBox *cbtnUseLastSortingOnStartup;
@@ -185,6 +203,15 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   void ShowFileFormatOptions();
   void ShowSplitDistanceUnit();
   void SetProxyControls();
+  // The custom file types of the File Options page (SettingsCustomTypes.cpp).
+  void BuildCustomTypeControls(QVBoxLayout *buttons, QVBoxLayout *notes);
+  void AddOrEditCustomType(bool edit);
+  void FillFileOptionsList();
+  void UpdateCustomTypeControls();
+  QString FOpenedCustomTypes;
+  // The link labels (SettingsLinks.cpp).
+  void AddLinkLabels();
+  void UpdateLinkLabels();
 
   TSettings *FSettings;
   QString FBrowseFolder;

@@ -151,6 +151,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateMetadataPanel();
   CreateTracksPanel();
   CreateFileListCommands();
+  CreateExifToolCommandMenus();
   CreateSaving();
   CreateImageDataCommands();
   FMapHost = new TMapWindowHost(*this);
@@ -249,9 +250,13 @@ void TfrmQuorvelMain::CreatePanels() {
 void TfrmQuorvelMain::CreateMetadataPanel() {
   const int codePage = FSettings->GetIptcCodePage();
   try {
-    FExifTool = std::make_unique<TExifTool>(FSettings->GetExifToolPath(), codePage, [this](TExifTool &) {
-      if (FMetadataPanel) FMetadataPanel->OnExifToolReady();
-    });
+    FExifTool = std::make_unique<TExifTool>(
+        FSettings->GetExifToolPath(), codePage,
+        [this](TExifTool &) {
+          if (FMetadataPanel) FMetadataPanel->OnExifToolReady();
+          ExifToolReady();
+        },
+        QString(), FSettings->AutocheckForExifToolUpdate ? TExifToolVersionInfo::FeedUrl() : QString());
   } catch (const std::exception &error) {
     // Without ExifTool's front end the metadata panel stays empty; the rest of the window works.
     GLog(lcError, QStringLiteral("TExifTool"), &error);

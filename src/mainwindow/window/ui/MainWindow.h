@@ -200,6 +200,14 @@ class TfrmQuorvelMain : public QMainWindow {
   // The tracks panel in aqdockTracks, with the main track collection (MainWindowTracks.cpp).
   void CreateTracksPanel();
   void CreateExifToolCommands();
+  // The user's ExifTool commands in the menus, and ExifTool's release notice (MainWindowExifToolCommands.cpp).
+  void CreateExifToolCommandMenus();
+  void SetExifToolCommandCaptions();
+  void RebuildExifToolCommandsMenu(QMenu *menu);
+  bool CheckExifToolExists();
+  void RunUserExifToolCommand(const QString &name);
+  void ExifToolUpdateCommand();
+  void ExifToolReady();
   // The file list's focus has settled: the metadata panel and the preview follow it.
   void FocusSettled(TMyExplorerItem *item);
   void ShowFocusedInPreview(TMyExplorerItem *item);

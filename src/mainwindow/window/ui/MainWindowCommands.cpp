@@ -135,6 +135,7 @@ void TfrmQuorvelMain::SetAllCaptions() {
   SetPanelCaptions();
   SetPreviewMenuCaptions();
   SetImageDataCaptions();
+  SetExifToolCommandCaptions();
 }
 
 void TfrmQuorvelMain::SetPanelCaptions() {

@@ -424,7 +424,7 @@ void TfrmQuorvelMain::ShowFileListMenu(const QPoint &globalPosition) {
     FMenus.insert(menu->objectName(), menu);
     for (const char *name : {"acFilesPrevTreeFolder", "acFilesNextTreeFolder", "-", "acFilesSelectAll",
                              "acFilesOrTracksInvertSelection", "acFilesOrTracksSelectNone", "-", "subImagesRating",
-                             "subFilesFoldersFavorites", "msubFilesSort", "-", "acFilesRefresh"}) {
+                             "subFilesFoldersFavorites", "msubFilesSort", "-", "psubExifToolCommands", "-", "acFilesRefresh"}) {
       const QString entry = QString::fromLatin1(name);
       if (entry == QLatin1String("-")) menu->addSeparator();
       else if (QMenu *sub = Menu(entry)) menu->addMenu(sub);

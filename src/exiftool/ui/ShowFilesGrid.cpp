@@ -1,0 +1,36 @@
+#include "exiftool/ui/ShowFilesGrid.h"
+
+#include "common/SafeFormat.h"
+#include "common/Translation.h"
+#include "exiftool/ExifToolCommandReport.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+TfrmShowFilesGrid::TfrmShowFilesGrid(QWidget *owner, const QString &commandName, const QStringList &files)
+    : TfrmQuorvelCustomForm(owner) {
+  setObjectName(QStringLiteral("frmShowFilesGrid"));
+  setWindowTitle(SafeWideFormat(TranslateText(QStringLiteral("Selected Files for ExifTool Command \"%s\"")), commandName));
+  grdFiles = new QTableWidget(static_cast<int>(files.size()), 2, this);
+  grdFiles->setObjectName(QStringLiteral("grdFiles"));
+  grdFiles->setHorizontalHeaderLabels({TranslateText(QStringLiteral("Folder")), TranslateText(QStringLiteral("File Name"))});
+  grdFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grdFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grdFiles->verticalHeader()->hide();
+  grdFiles->horizontalHeader()->setStretchLastSection(true);
+  for (int row = 0; row < files.size(); ++row) {
+    const auto [folder, name] = FilesGridRow(files[row]);
+    grdFiles->setItem(row, 0, new QTableWidgetItem(folder));
+    grdFiles->setItem(row, 1, new QTableWidgetItem(name));
+  }
+  grdFiles->resizeColumnToContents(0);
+  grdFiles->setMinimumSize(640, 360);
+  ContentLayout->addWidget(grdFiles, 1);
+  btnCancel->hide();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,248 @@
+#include "common/Process.h"
+#include "common/Prompt.h"
+#include "exiftool/ExifToolCommandSettings.h"
+#include "exiftool/ui/ExifToolCommandExecute.h"
+#include "exiftool/ui/ExifToolCommandResult.h"
+#include "exiftool/ui/ExifToolCommandRunner.h"
+#include "exiftool/ui/RunExifToolCommand.h"
+#include "exiftool/ui/ShowFilesGrid.h"
+
+#include "../common/WidgetPictures.h"
+#include "StandInExifTool.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using namespace quorvel;
+
+namespace {
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+
+// Answers the next modal dialog of the type once it opens, from inside its own event loop.
+template <typename TDialog>
+void WhenShown(QObject *context, std::function<void(TDialog &)> answer) {
+  auto *timer = new QTimer(context);
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, context, [timer, answer] {
+    auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    answer(*dialog);
+  });
+  timer->start();
+}
+
+QString Copy(const QString &folder, const char *fixture, const QString &name) {
+  const QString target = folder + u'/' + name;
+  QFile::copy(kImages + QString::fromLatin1(fixture), target);
+  QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+  return target;
+}
+
+}  // namespace
+
+class ExifToolCommandDialogsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void theExecuteDialogScansFoldersAndWaitsForItsInputs() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("photos"));
+    QDir().mkpath(folder + QStringLiteral("/later"));
+    Copy(folder, "Canon.jpg", QStringLiteral("a.jpg"));
+    Copy(folder, "Nikon.jpg", QStringLiteral("b.jpg"));
+    Copy(folder + QStringLiteral("/later"), "GPS.jpg", QStringLiteral("c.jpg"));
+    const QString single = Copy(dir.path(), "Canon.jpg", QStringLiteral("single.jpg"));
+    TExifToolCommand command({}, QStringLiteral("Set Title"), {}, QStringLiteral("-XMP:Title={INPUT}\r\n-overwrite_original"),
+                             true, false, {}, {});
+    command.AddParamValue(0, QStringLiteral("Earlier title"));
+    QStringList files{single, folder};
+    TfrmExifToolCommandExecute dialog(nullptr, false, command, files, {}, QStringLiteral("*.jpg"), {});
+    dialog.show();
+    QVERIFY(dialog.lblInfo->text().contains(QStringLiteral("1 folders containing ? image files")));
+    QVERIFY(QTest::qWaitFor([&] { return dialog.State().FolderFiles().has_value() && !dialog.Scanning(); }, 10000));
+    QVERIFY(dialog.lblInfo->text().contains(QStringLiteral("1 folders containing 2 image files")));
+    QCOMPARE(dialog.lblTotalFilesInfo->text(), QStringLiteral("Totally 3 files will be processed"));
+    QVERIFY(dialog.grpInputParams->isVisible());
+    QCOMPARE(dialog.InputBoxes.size(), 1u);
+    QCOMPARE(dialog.InputBoxes[0]->count(), 1);  // the history
+    QCOMPARE(dialog.InputBoxes[0]->currentText(), QString());
+    QVERIFY(!dialog.btnOk->isEnabled());
+    dialog.InputBoxes[0]->setEditText(QStringLiteral("A \"quoted\" title"));
+    QVERIFY(dialog.btnOk->isEnabled());
+    QCOMPARE(dialog.memArgs->toPlainText(), QStringLiteral("\"-XMP:Title=A \\\"quoted\\\" title\" -overwrite_original"));
+
+    dialog.cbtnIncludeSubfolders->click();
+    QVERIFY(QTest::qWaitFor([&] { return dialog.State().SubfolderScanDone() && !dialog.Scanning(); }, 10000));
+    QCOMPARE(dialog.cbtnIncludeSubfolders->text(), QStringLiteral("Include Image Files in Sub Folders (1 found)"));
+    QCOMPARE(dialog.lblTotalFilesInfo->text(), QStringLiteral("Totally 4 files will be processed"));
+    SaveWidgetPicture(&dialog, QStringLiteral("exiftool_command_execute"));
+
+    int rows = 0;
+    WhenShown<TfrmShowFilesGrid>(this, [&rows](TfrmShowFilesGrid &grid) {
+      rows = grid.grdFiles->rowCount();
+      SaveWidgetPicture(&grid, QStringLiteral("exiftool_command_files_grid"));
+      grid.accept();
+    });
+    dialog.btnShowFiles->click();
+    QCOMPARE(rows, 4);
+
+    dialog.btnOk->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(files.size(), 4);
+    QCOMPARE(command.AssignParamHistory(0).first(), QStringLiteral("A \"quoted\" title"));
+  }
+
+  void aTestRunHidesTheFilesAndAnEmptyFolderKeepsOkOff() {
+    QTemporaryDir dir;
+    TExifToolCommand command({}, QStringLiteral("c"), {}, QStringLiteral("-csv {INPUT} {INPUT}"), false, false, {}, {});
+    QStringList files{dir.path()};
+    TfrmExifToolCommandExecute empty(nullptr, false, command, files, {}, QString(), {});
+    empty.show();
+    QVERIFY(QTest::qWaitFor([&] { return empty.State().FolderFiles().has_value() && !empty.Scanning(); }, 10000));
+    empty.InputBoxes[0]->setEditText(QStringLiteral("-a"));
+    empty.InputBoxes[1]->setEditText(QStringLiteral("-b"));
+    QVERIFY(!empty.btnOk->isEnabled());
+    QVERIFY(!empty.btnShowFiles->isEnabled());
+
+    QStringList one{QStringLiteral("/tmp/x.jpg")};
+    TfrmExifToolCommandExecute test(nullptr, true, command, one, {}, QString(), {});
+    test.show();
+    QCOMPARE(test.windowTitle(), QStringLiteral("Test ExifTool Command \"c\""));
+    QVERIFY(!test.lblInfo->isVisible());
+    QVERIFY(!test.btnShowFiles->isVisible());
+    QCOMPARE(test.InputLabels[1]->text(), QStringLiteral("Parameter 2:"));
+  }
+
+  void anUnknownParameterIsRefusedBeforeAnythingRuns() {
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
+    QTemporaryDir dir;
+    TExifToolCommandSettings settings(dir.path());
+    TExifToolCommand command({}, QStringLiteral("c"), {}, QStringLiteral("-csv {FOO} {BAR}"), false, false, {}, {});
+    TExifToolCommandRunContext context;
+    context.ExifToolPath = test::WriteStandInExifTool(dir.path(), "touch \"$0.ran\"\n");
+    context.Settings = &settings;
+    QVERIFY(!RunExifToolCommandForFiles(nullptr, context, {kImages + QStringLiteral("Canon.jpg")}, command));
+    QCOMPARE(prompter.Requests().size(), 1);
+    QVERIFY(prompter.Requests().first().Text.contains(QStringLiteral("FOO, BAR")));
+    QVERIFY(!QFile::exists(context.ExifToolPath + QStringLiteral(".ran")));
+  }
+
+  void aRunShowsWhatExifToolPrintedAndCountsItsTime() {
+    QTemporaryDir dir;
+    const QStringList files{Copy(dir.path(), "Canon.jpg", QStringLiteral("a b.jpg")),
+                            Copy(dir.path(), "GPS.jpg", QStringLiteral("ü.jpg"))};
+    TExifToolCommandSettings settings(dir.path());
+    TExifToolCommand command(QStringLiteral("Export"), QStringLiteral("Export Coordinates"), {},
+                             QStringLiteral("-csv\r\n-coordFormat %.6f\r\n{COORDINATE_TAGS}"), false, false, {},
+                             QStringLiteral("csv"));
+    TExifToolCommandRunContext context;
+    context.ExifToolPath = QStringLiteral("exiftool");
+    context.Settings = &settings;
+
+    QString output, info;
+    bool linkShown = true;
+    WhenShown<TfrmExifToolCommandExecute>(this, [](TfrmExifToolCommandExecute &dialog) {
+      SaveWidgetPicture(&dialog, QStringLiteral("exiftool_command_execute_files"));
+      dialog.btnOk->click();
+    });
+    WhenShown<TfrmExifToolCommandResult>(this, [&](TfrmExifToolCommandResult &result) {
+      output = result.memOutput->toPlainText();
+      info = result.lblProcessedInfo->text();
+      linkShown = result.lblShowFileInExplorer->isVisibleTo(&result);
+      SaveWidgetPicture(&result, QStringLiteral("exiftool_command_result"));
+      result.SaveOutputTo(dir.filePath(QStringLiteral("saved.csv")));
+      result.accept();
+    });
+    QVERIFY(RunExifToolCommandForFiles(nullptr, context, files, command));
+
+    TExifToolCommand expanded = command;
+    const TRunResult direct = RunAndCapture(QStringLiteral("exiftool"),
+                                            ExifToolCommandArguments(expanded, true, {}) + files, 60000);
+    QCOMPARE(output, QString::fromUtf8(direct.Output));
+    QVERIFY(output.contains(QStringLiteral("GPSLatitude")));
+    QVERIFY(info.startsWith(QStringLiteral("ExifTool processed 2 image files in ")));
+    QVERIFY(!linkShown);
+    QCOMPARE(settings.RunningTime(false).TotalFiles, 2);
+    QCOMPARE(command.LastSaveDir, dir.path());
+    QCOMPARE(command.LastSaveExt, QStringLiteral("csv"));
+    QVERIFY(QFile(dir.filePath(QStringLiteral("saved.csv"))).size() > 2);
+  }
+
+  void aRunOnOneFileOffersItsFolderAndCountsNothing() {
+    QTemporaryDir dir;
+    const QString file = Copy(dir.path(), "Canon.jpg", QStringLiteral("-n.jpg"));
+    TExifToolCommandSettings settings(dir.path());
+    TExifToolCommand command({}, QStringLiteral("Title"), {}, QStringLiteral("-m\r\n-overwrite_original\r\n-XMP:Title={INPUT}"),
+                             true, false, {}, {});
+    TExifToolCommandRunContext context;
+    context.ExifToolPath = QStringLiteral("exiftool");
+    context.Settings = &settings;
+    const QString value = QStringLiteral("$(touch pwned) -delete_original");
+    WhenShown<TfrmExifToolCommandExecute>(this, [value](TfrmExifToolCommandExecute &dialog) {
+      dialog.InputBoxes[0]->setEditText(value);
+      dialog.btnOk->click();
+    });
+    bool linkShown = false;
+    WhenShown<TfrmExifToolCommandResult>(this, [&](TfrmExifToolCommandResult &result) {
+      linkShown = result.lblShowFileInExplorer->isVisibleTo(&result);
+      result.accept();
+    });
+    QVERIFY(RunExifToolCommandForFiles(nullptr, context, {file}, command));
+    QVERIFY(linkShown);
+    QCOMPARE(settings.RunningTime(true).TotalFiles, 0);
+    const TRunResult read = RunAndCapture(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-XMP:Title"), QStringLiteral("--"), file}, 30000);
+    QCOMPARE(QString::fromUtf8(read.Output).trimmed(), value);
+    QVERIFY(!QFile::exists(QStringLiteral("pwned")));
+    QCOMPARE(command.AssignParamHistory(0).first(), value);
+  }
+
+  void cancelEndsTheRunSoonAndLeavesTheStatistics() {
+    QTemporaryDir dir;
+    const QString standIn = test::WriteStandInExifTool(dir.path(), "exec sleep 30\n");
+    TExifToolCommandSettings settings(dir.path());
+    settings.AddRunningTime(20, 10, false);
+    TExifToolCommand command({}, QStringLiteral("Slow"), {}, QStringLiteral("-csv"), false, false, {}, {});
+    const QStringList files{kImages + QStringLiteral("Canon.jpg"), kImages + QStringLiteral("GPS.jpg")};
+    TfrmExifToolCommandRunner runner(nullptr, standIn, settings, command, files, {});
+    QString info;
+    WhenShown<TfrmExifToolCommandResult>(this, [&info](TfrmExifToolCommandResult &result) {
+      info = result.lblProcessedInfo->text();
+      result.accept();
+    });
+    QTimer::singleShot(300, &runner, [&runner] {
+      QVERIFY(runner.lblEstimatedRemainigTime->isVisible());
+      QVERIFY(runner.lblEstimatedRemainigTime->text().startsWith(QStringLiteral("(Estimated remaining time:")));
+      SaveWidgetPicture(&runner, QStringLiteral("exiftool_command_runner"));
+      runner.btnCancel->click();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(runner.exec(), int(QDialog::Accepted));
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(runner.Result().Cancelled);
+    QVERIFY(info.startsWith(QStringLiteral("Execution of ExifTool has been canceled after")));
+    QCOMPARE(settings.RunningTime(false).TotalFiles, 10);
+    QCOMPARE(settings.RunningTime(false).TotalSeconds, 20);
+  }
+};
+
+QTEST_MAIN(ExifToolCommandDialogsTest)
+#include "ExifToolCommandDialogsTest.moc"

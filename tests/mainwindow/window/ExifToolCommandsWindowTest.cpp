@@ -1,0 +1,179 @@
+#include "../../common/LocalHttpServer.h"
+#include "../../common/WidgetPictures.h"
+#include "common/Prompt.h"
+#include "exiftool/ExifToolCommandSettings.h"
+#include "exiftool/ui/ExifToolCommandExecute.h"
+#include "exiftool/ui/ExifToolCommandResult.h"
+#include "exiftool/ui/ExifToolUpdate.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ui/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace quorvel;
+
+namespace {
+
+template <typename TDialog>
+void WhenShown(QObject *context, std::function<void(TDialog &)> answer) {
+  auto *timer = new QTimer(context);
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, context, [timer, answer] {
+    auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    answer(*dialog);
+  });
+  timer->start();
+}
+
+// A home of its own: the settings a window saves stay with it.
+struct Home {
+  QTemporaryDir Dir;
+
+  TSettingsFolders Folders() const {
+    TSettingsFolders folders;
+    folders.ProgramFolder = Dir.filePath(QStringLiteral("program"));
+    folders.DocumentsFolder = Dir.filePath(QStringLiteral("Documents"));
+    folders.AppDataFolder = Dir.filePath(QStringLiteral("data"));
+    const QString zones = folders.ProgramFolder + QStringLiteral("/tzdata");
+    QDir().mkpath(zones);
+    QFile::copy(QStringLiteral(QUORVEL_BIN_DIR "/tzdata/tzdata.zi"), zones + QStringLiteral("/tzdata.zi"));
+    return folders;
+  }
+};
+
+bool Open(TfrmQuorvelMain &window, const QString &folder, int count) {
+  window.resize(1040, 780);
+  window.show();
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window) || !QTest::qWaitFor([&] { return window.Ready(); }, 5000)) return false;
+  if (!window.FileList().BrowseTo(folder)) return false;
+  return QTest::qWaitFor([&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead(); },
+                         20000);
+}
+
+QStringList Texts(const QMenu *menu) {
+  QStringList texts;
+  for (const QAction *action : menu->actions()) {
+    if (action->isSeparator()) texts << QStringLiteral("-");
+    else if (action->isVisible()) texts << (action->menu() ? QStringLiteral(">") : QString()) + action->text();
+  }
+  return texts;
+}
+
+QByteArray Feed(const char *newest) {
+  return QByteArray("<?xml version=\"1.0\"?><rss><channel><title>ExifTool Updates</title><item><title>Version ") +
+         newest +
+         "</title><description>&lt;li&gt;Something new</description><pubDate>Tue, 10 Nov 2026 13:00:00 +0100</pubDate>"
+         "<enclosure url=\"http://127.0.0.1:1/exiftool.zip\" length=\"10\"/></item></channel></rss>";
+}
+
+}  // namespace
+
+class ExifToolCommandsWindowTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  void theMenuListsTheCommandsByCategoryAndRunsAReadingOne() {
+    QTemporaryDir photos;
+    for (const char *name : {"a.jpg", "b.jpg"}) {
+      QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/GPS.jpg"), photos.filePath(QString::fromLatin1(name)));
+      QFile::setPermissions(photos.filePath(QString::fromLatin1(name)), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    Home home;
+    TScriptedPrompter prompter;
+    TfrmQuorvelMain window(home.Folders());
+    TExifToolCommandTemplates &commands = window.ExifToolCommands().Commands();
+    QCOMPARE(commands.Count(), 6);  // the defaults of a first start
+    commands.Clear();
+    commands.AddCommand(QStringLiteral("Export"), QStringLiteral("A"), {}, QStringLiteral("-csv\r\n-FileName"), false, false, {}, {});
+    commands.AddCommand(QStringLiteral("Export"), QStringLiteral("B"), {}, QStringLiteral("-csv\r\n-Model"), false, false, {}, {});
+    commands.AddCommand(QString(), QStringLiteral("C"), {}, QStringLiteral("-s\r\n-GPSLatitude"), false, false, {}, {});
+    QVERIFY(Open(window, photos.path(), 2));
+
+    window.FileList().ClearFileSelection();
+    QMenu *menu = window.Menu(QStringLiteral("subExifToolCommands"));
+    QVERIFY(menu);
+    QVERIFY(window.Menu(QStringLiteral("mnuImages"))->actions().contains(menu->menuAction()));
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(Texts(menu), (QStringList{QStringLiteral("C"), QStringLiteral(">Export"), QStringLiteral("-")}));
+    QCOMPARE(Texts(menu->actions().at(1)->menu()), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    QVERIFY(!menu->actions().at(0)->isEnabled());  // nothing selected
+
+    window.FileList().FocusFileByPath(photos.filePath(QStringLiteral("b.jpg")));
+    Q_EMIT menu->aboutToShow();
+    QCOMPARE(Texts(menu).size(), 3);
+    QAction *c = menu->actions().at(0);
+    QVERIFY(c->isEnabled());
+
+    int refreshed = 0;
+    connect(window.Action(QStringLiteral("acRefreshSelectedFiles")), &QAction::triggered, this, [&refreshed] { ++refreshed; });
+    QString output;
+    WhenShown<TfrmExifToolCommandExecute>(this, [](TfrmExifToolCommandExecute &dialog) { dialog.btnOk->click(); });
+    WhenShown<TfrmExifToolCommandResult>(this, [&output](TfrmExifToolCommandResult &result) {
+      output = result.memOutput->toPlainText();
+      result.accept();
+    });
+    c->trigger();
+    QVERIFY(output.startsWith(QStringLiteral("GPSLatitude")));
+    QCOMPARE(refreshed, 0);
+    QVERIFY(prompter.Requests().isEmpty());
+  }
+
+  void aNewerReleaseIsNoticedOnceAtStartAndNotAfterItWasSetAside() {
+    test::TLocalHttpServer server;
+    server.SetBody("/rss.xml", Feed("99.50"));
+    qputenv("QUORVEL_EXIFTOOL_FEED_URL", server.Url(QStringLiteral("/rss.xml")).toUtf8());
+    Home home;
+    QTemporaryDir photos;
+    int notices = 0;
+    {
+      TfrmQuorvelMain window(home.Folders());
+      WhenShown<TfrmExifToolUpdate>(this, [&notices](TfrmExifToolUpdate &dialog) {
+        ++notices;
+        QVERIFY(dialog.cbtnIgnoreCurrentUpdateVersion->isVisible());
+        SaveWidgetPicture(&dialog, QStringLiteral("exiftool_update_at_start"));
+        dialog.cbtnIgnoreCurrentUpdateVersion->setChecked(true);
+        dialog.accept();
+      });
+      QVERIFY(Open(window, photos.path(), 0));
+      QVERIFY(QTest::qWaitFor([&] { return window.Action(QStringLiteral("acExifTool"))->isEnabled(); }, 60000));
+      QVERIFY(QTest::qWaitFor([&] { return notices == 1; }, 10000));
+      QCOMPARE(window.Settings().IgnoreUpdateVersion, QStringLiteral("99.50"));
+    }
+    {
+      TfrmQuorvelMain window(home.Folders());
+      QCOMPARE(window.Settings().IgnoreUpdateVersion, QStringLiteral("99.50"));
+      WhenShown<TfrmExifToolUpdate>(this, [&notices](TfrmExifToolUpdate &dialog) {
+        ++notices;
+        dialog.accept();
+      });
+      QVERIFY(Open(window, photos.path(), 0));
+      QVERIFY(QTest::qWaitFor([&] { return window.Action(QStringLiteral("acExifTool"))->isEnabled(); }, 60000));
+      QTest::qWait(300);
+      QCOMPARE(notices, 1);
+    }
+    qunsetenv("QUORVEL_EXIFTOOL_FEED_URL");
+    QVERIFY(!server.Requests.isEmpty());
+    for (const QByteArray &target : server.Requests) QCOMPARE(target, QByteArray("/rss.xml"));
+  }
+};
+
+QTEST_MAIN(ExifToolCommandsWindowTest)
+#include "ExifToolCommandsWindowTest.moc"
