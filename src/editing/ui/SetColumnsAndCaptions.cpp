@@ -310,6 +310,7 @@ void TfrmSetColumnsAndCaptions::UpdateControls() {
   const bool grouped = captions && row >= 0 && row < static_cast<int>(FLogic.Entries(llCaptions).size()) &&
                        FLogic.Entries(llCaptions)[row].GroupStart;
   btnAddOrRemoveGroup->setText(TranslateText(grouped ? QStringLiteral("Remove Group") : QStringLiteral("Add Group")));
+  btnAddOrRemoveGroup->setMinimumWidth(btnAddOrRemoveGroup->fontMetrics().horizontalAdvance(btnAddOrRemoveGroup->text()) + 20);
   btnRemove->setEnabled(coTemplates->currentIndex() > 0);
 }
 
