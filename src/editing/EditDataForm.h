@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/EditDateForm.h"
 #include "imagedata/record/ImageDataFields.h"
 
 #include <QString>
@@ -17,6 +18,7 @@ struct TEditDataOptions {
   QString language;                 // interface language, for the sexagesimal reference letters
   bool sexagesimalSeconds = true;   // sexagesimal texts with seconds
   bool feet = false;                // altitude in feet instead of metres
+  TEditDateOptions dates;           // the zone boxes of the date page
 };
 
 enum class TCoordinateEdit { LatitudeDecimal, LongitudeDecimal, LatitudeSexagesimal, LongitudeSexagesimal };

@@ -28,7 +28,7 @@ std::shared_ptr<TImageData> Read(const QString &name) {
   return record;
 }
 
-TEditDataForm Form(bool feet = false) { return TEditDataForm(TEditDataOptions{QStringLiteral("EN"), true, feet}); }
+TEditDataForm Form(bool feet = false) { return TEditDataForm(TEditDataOptions{QStringLiteral("EN"), true, feet, {}}); }
 
 QStringList Texts(const std::vector<TEditListEntry> &entries, bool removed) {
   QStringList result;

@@ -5,7 +5,14 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QToolButton>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,7 +38,26 @@ std::vector<std::shared_ptr<TImageData>> Records(const QStringList &names) {
   return records;
 }
 
-TEditDataOptions Options() { return TEditDataOptions{QStringLiteral("EN"), true, false}; }
+TEditDataOptions Options() { return TEditDataOptions{QStringLiteral("EN"), true, false, {}}; }
+
+constexpr double kHour = 1.0 / 24;
+
+TEditDataOptions DateOptions() {
+  TEditDataOptions options = Options();
+  options.dates = {true, QStringLiteral("Europe/Paris"), [](double) {
+                     return std::vector<TTimeZoneChoice>{
+                         {"America/New_York", "(UTC-05:00) America / New York", -5 * kHour, 0, "USA"},
+                         {"Europe/Paris", "(UTC+01:00) Europe / Paris", kHour, 0, "FRA"},
+                         {"Asia/Kolkata", "(UTC+05:30) Asia / Kolkata", 5.5 * kHour, 0, "IND"}};
+                   }};
+  return options;
+}
+
+double DateIn(TImageData &record, T field) {
+  double value = 0;
+  VariantToDouble(record.GetValue(field), value);
+  return value;
+}
 
 void Type(QLineEdit *edit, const QString &text) {
   edit->setFocus();
@@ -127,6 +153,64 @@ class EditLocationDialogTest : public QObject {
     const QString stored = VariantText(records[0]->GetValue(T::IptcKeywords));
     QVERIFY(!stored.split(QLatin1Char('\n')).contains(first));
     QVERIFY(!stored.contains(QStringLiteral("Harbour")));
+  }
+
+  void datePageShiftsAndStores() {
+    auto records = Records({QStringLiteral("Canon.jpg"), QStringLiteral("GPS.jpg")});
+    const double taken = DateIn(*records[0], T::ExifTakenDate);
+    TfrmEditLocation form(nullptr, DateOptions(), records);
+    form.show();
+    form.ShowPage(4);
+    QCOMPARE(form.pc->currentIndex(), 4);
+    QCOMPARE(form.edTakenDateDate->date(), QDate(2003, 12, 4));
+    QCOMPARE(form.edTakenDateTime->time(), QTime(6, 46, 52));
+    QCOMPARE(form.coTakenDateTimeZone->currentText(), QStringLiteral("(UTC+01:00) Europe / Paris"));
+    QVERIFY(!form.grpTakenDateDateOffset->isEnabled());
+    QVERIFY(form.btnCreatedDateInsert->isVisible());
+    QVERIFY(!form.edCreatedDateDate->isVisible());
+    SaveWidgetPicture(&form, QStringLiteral("edit_data_date"));
+
+    form.rbtnTakenDateSetDateOffset->click();
+    QVERIFY(form.grpTakenDateDateOffset->isEnabled());
+    QVERIFY(!form.edTakenDateDate->isEnabled());
+    form.edTakenDateOffsetTargetDate->setDate(QDate(2003, 12, 2));
+    form.edTakenDateOffsetTargetTime->setTime(QTime(18, 46, 52));
+    QCOMPARE(form.coTakenDateOffsetOperator->currentText(), QStringLiteral("-"));
+    QCOMPARE(form.edTakenDateOffsetDays->value(), 1);
+    QCOMPARE(form.edTakenDateOffsetTime->time(), QTime(12, 0, 0));
+    QVERIFY(form.pc->tabText(4).startsWith(u'*'));
+    QVERIFY(form.edTakenDateOffsetDays->font().bold());
+    SaveWidgetPicture(&form, QStringLiteral("edit_data_date_shift"));
+
+    form.cbtnFromTakenDate->click();
+    QVERIFY(form.edCreatedDateDate->isVisible());
+    QVERIFY(!form.edCreatedDateDate->isEnabled());
+    QCOMPARE(form.edCreatedDateDate->date(), QDate(2003, 12, 2));
+
+    form.btnNext->click();
+    QCOMPARE(form.CurrentIndex(), 1);
+    QVERIFY(qAbs(records[0]->FTakenDateShift + 1.5) < 1e-9);
+    QCOMPARE(DateIn(*records[0], T::ExifTakenDate), taken);
+    QVERIFY(form.edCreatedDateDate->isVisible());
+    QVERIFY(!form.btnReleaseDateInsert->isHidden());
+    SaveWidgetPicture(&form, QStringLiteral("edit_data_date_several"));
+
+    form.btnTakenDateRemoveDate->click();
+    QVERIFY(form.btnTakenDateInsertDate->isVisible());
+    QVERIFY(!form.edTakenDateDate->isVisible());
+    QVERIFY(!form.coTakenDateTimeZone->isVisible());
+    SaveWidgetPicture(&form, QStringLiteral("edit_data_date_removed"));
+    form.btnTakenDateInsertDate->click();
+    QCOMPARE(form.edTakenDateDate->date(), QDate(2002, 7, 13));
+
+    form.btnReleaseDateInsert->click();
+    QVERIFY(form.edReleaseDateDate->isVisible());
+    form.coReleaseDateTimeZone->setCurrentIndex(2);
+    Q_EMIT form.coReleaseDateTimeZone->activated(2);
+    form.btnOk->click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QVERIFY(DateIn(*records[1], T::IptcReleaseDate) > 1);
+    QCOMPARE(records[1]->FReleaseZone, 5.5 * kHour);
   }
 
   void textFieldsAndContactLinks() {

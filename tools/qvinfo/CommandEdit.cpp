@@ -107,7 +107,7 @@ int RunEdit(const QStringList &arguments) {
     }
     if (const std::unique_ptr<TFileFormatOptions> options = settings.FindFileFormatOptions(record->GetFileName()))
       record->SetWriteOptions(options->GetOptionBits());
-    TEditDataForm form(TEditDataOptions{QStringLiteral("EN"), true, feet});
+    TEditDataForm form(TEditDataOptions{QStringLiteral("EN"), true, feet, {}});
     form.Load(*record);
     QString message;
     bool ok = true;

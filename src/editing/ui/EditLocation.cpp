@@ -4,6 +4,7 @@
 #include "common/Translation.h"
 #include "editing/ContactLinks.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataItem.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -66,13 +67,26 @@ QString FieldLabel(T field) { return GetImageDataItemCaption(field, false) + QSt
 
 TfrmEditLocation::TfrmEditLocation(QWidget *owner, const TEditDataOptions &options,
                                    std::vector<std::shared_ptr<TImageData>> images)
-    : TfrmQuorvelCustomForm(owner), FForm(options), FOptions(options), FImages(std::move(images)) {
+    : TfrmQuorvelCustomForm(owner),
+      FForm(options),
+      FDateForm(options.dates),
+      FOptions(options),
+      FImages(std::move(images)) {
   setObjectName(QStringLiteral("frmEditLocation"));
+  for (const auto &image : FImages) {
+    std::array<double, 3> dates{};
+    const T fields[] = {T::ExifTakenDate, T::IptcCreatedDate, T::IptcReleaseDate};
+    for (int i = 0; i < 3; ++i)
+      if (!VariantToDouble(image->GetValue(fields[i]), dates[i])) dates[i] = 0;
+    FOriginalDates.push_back(dates);
+  }
+  FZoneIds.resize(FImages.size());
   pc = new QTabWidget(pnlBack);
   pc->addTab(CreateLocationPage(), QString());
   pc->addTab(CreateFieldPage(kSourceDescriptionFields), QString());
   pc->addTab(CreateKeywordsPage(), QString());
   pc->addTab(CreateFieldPage(kContactFields), QString());
+  pc->addTab(CreateDatePage(), QString());
 
   lbFiles = new QListWidget(pnlBack);
   lblStatus = new QLabel(pnlBack);
@@ -323,6 +337,8 @@ void TfrmEditLocation::SetCaptions() {
   pc->setTabText(1, TranslateText(QStringLiteral("Source/Description")));
   pc->setTabText(2, TranslateText(QStringLiteral("Categories/Keywords")));
   pc->setTabText(3, TranslateText(QStringLiteral("Contact")));
+  pc->setTabText(4, TranslateText(QStringLiteral("Date")));
+  SetDateCaptions();
   FTabCaptions.clear();
   for (int page = 0; page < pc->count(); ++page) FTabCaptions << pc->tabText(page);
   RefreshMarks();
@@ -343,6 +359,7 @@ void TfrmEditLocation::ShowPage(int page) {
   switch (page) {
     case 2: pc->setCurrentIndex(1); break;
     case 3: pc->setCurrentIndex(2); break;
+    case 4: pc->setCurrentIndex(4); break;
     case 5: pc->setCurrentIndex(3); break;
     default: pc->setCurrentIndex(0); break;
   }
@@ -439,6 +456,9 @@ void TfrmEditLocation::LoadFromImage(const TImageData &record) {
   FCurrentIndex = index;
   FForm.Load(*FImages[index]);
   ShowFormValues();
+  FDateForm.SetCountryCode(FForm.Text(T::IptcCountryCode));
+  FDateForm.Load(*FImages[index], FZoneIds[index]);
+  ShowDateValues();
   ShowListEntries(T::IptcKeywords);
   ShowListEntries(T::IptcSuppCategories);
   lbFiles->setCurrentRow(index);
@@ -460,6 +480,7 @@ bool TfrmEditLocation::SaveToImage(bool checkPosition) {
     CoordinateEdit(failure->slot, failure->edit)->setFocus();
     return false;
   }
+  if (FDateForm.Record() == record) FDateForm.Store(FZoneIds[FCurrentIndex]);
   return true;
 }
 
@@ -505,6 +526,9 @@ void TfrmEditLocation::RefreshMarks() {
         std::any_of(pages[page].begin(), pages[page].end(), [this](T field) { return FForm.Differs(field); });
     pc->setTabText(page, marked ? QStringLiteral("*") + FTabCaptions[page] : FTabCaptions[page]);
   }
+  const int datePage = static_cast<int>(pages.size());
+  const bool dateMarked = FDateForm.Record() && FDateForm.PageDiffers();
+  pc->setTabText(datePage, dateMarked ? QStringLiteral("*") + FTabCaptions[datePage] : FTabCaptions[datePage]);
 }
 
 void TfrmEditLocation::accept() {

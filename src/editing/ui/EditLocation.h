@@ -4,11 +4,18 @@
 #include "editing/EditDataForm.h"
 
 #include <QUrl>
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QRadioButton;
+class QSpinBox;
+class QTimeEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -29,7 +36,7 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   TfrmEditLocation(QWidget *owner, const TEditDataOptions &options, std::vector<std::shared_ptr<TImageData>> images);
 
   void SetCaptions() override;
-  // Pages: 2 source and description, 3 categories and keywords, 5 contact, anything else location.
+  // Pages: 2 source and description, 3 categories and keywords, 4 date, 5 contact, anything else location.
   void ShowPage(int page);
   // Shows a record; one that is not among the images shows the first.
   void LoadFromImage(const TImageData &record);
@@ -66,6 +73,35 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   QPushButton *btnPrior;
   QPushButton *btnNext;
   QPushButton *btnLast;
+  // The date page.
+  QGroupBox *grpTakenDate;
+  QRadioButton *rbtnTakenDateSetFixedDate;
+  QDateEdit *edTakenDateDate;
+  QTimeEdit *edTakenDateTime;
+  QToolButton *btnTakenDateRemoveDate;
+  QPushButton *btnTakenDateInsertDate;
+  QRadioButton *rbtnTakenDateSetDateOffset;
+  QGroupBox *grpTakenDateDateOffset;
+  QComboBox *coTakenDateOffsetOperator;
+  QSpinBox *edTakenDateOffsetDays;
+  QTimeEdit *edTakenDateOffsetTime;
+  QDateEdit *edTakenDateOffsetTargetDate;
+  QTimeEdit *edTakenDateOffsetTargetTime;
+  QGroupBox *grpTimezone;
+  QComboBox *coTakenDateTimeZone;
+  QDateEdit *edCreatedDateDate;
+  QTimeEdit *edCreatedDateTime;
+  QComboBox *coCreatedDateTimeZone;
+  QPushButton *btnCreatedDateInsert;
+  QToolButton *btnCreatedDateRemove;
+  QCheckBox *cbtnFromTakenDate;
+  QDateEdit *edReleaseDateDate;
+  QTimeEdit *edReleaseDateTime;
+  QComboBox *coReleaseDateTimeZone;
+  QPushButton *btnReleaseDateInsert;
+  QToolButton *btnReleaseDateRemove;
+  const TEditDateForm &DateForm() const { return FDateForm; }
+
   // The text control of each text field: an editable combo box, a line edit or a memo.
   std::map<TImageDataItemType, QWidget *> FieldControls;
 
@@ -76,6 +112,11 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   QWidget *CreateLocationPage();
   QWidget *CreateFieldPage(const std::vector<TImageDataItemType> &fields);
   QWidget *CreateKeywordsPage();
+  QWidget *CreateDatePage();
+  // Shows the date form in the date page's widgets and refreshes its marks.
+  void ShowDateValues();
+  void ShowZoneBox(QComboBox *combo, const TTimeZoneBox &box);
+  void SetDateCaptions();
   QWidget *CreateFieldControl(TImageDataItemType field);
   QLineEdit *CoordinateEdit(int slot, TCoordinateEdit edit) const;
   void ShowFormValues();
@@ -89,6 +130,12 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   void RefreshMarks();
 
   TEditDataForm FForm;
+  TEditDateForm FDateForm;
+  // Per image: the dates as the dialog found them (taken, created, release) and the taken-date zone
+  // chosen for it, which breaks ties between zones of equal offset.
+  std::vector<std::array<double, 3>> FOriginalDates;
+  std::vector<QString> FZoneIds;
+  bool FDateGuard = false;
   TEditDataOptions FOptions;
   std::vector<std::shared_ptr<TImageData>> FImages;
   int FCurrentIndex = -1;

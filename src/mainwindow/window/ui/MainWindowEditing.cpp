@@ -1,5 +1,6 @@
 // The window side of the edit dialog: the command that edits the selected images' data.
 #include "common/Translation.h"
+#include "editing/TimeZoneChoices.h"
 #include "editing/ui/EditLocation.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
@@ -33,7 +34,9 @@ void TfrmQuorvelMain::EditDataCommand() {
   }
   if (records.empty()) return;
   const TEditDataOptions options{GetCurrentLanguage(), FSettings->DisplaySexagesimalSeconds,
-                                 FSettings->GetLengthUnit() == 1};
+                                 FSettings->GetLengthUnit() == 1,
+                                 {FSettings->TimeZoneConsiderDst, FSettings->DefaultTimeZoneID,
+                                  OlsonTimeZoneChoices(TimeZoneData(), FSettings->TimeZoneConsiderDst)}};
   TfrmEditLocation dialog(this, options, copies);
   dialog.LoadFromImage(*copies[start]);
   if (dialog.exec() != QDialog::Accepted) return;

@@ -2,6 +2,7 @@
 #include "common/Prompt.h"
 #include "common/WaitCursor.h"
 #include "common/ui/MessageDialogs.h"
+#include "common/ui/TextQueryDialog.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
 #include "map/ui/MapView.h"
@@ -108,6 +109,8 @@ int main(int argc, char *argv[]) {
   quorvel::TMessageDialogPrompter dialogs;
   TUnattendedPrompter unattended;
   quorvel::SetPrompter(options.ScreenshotFile.isEmpty() ? static_cast<quorvel::TPrompter *>(&dialogs) : &unattended);
+  quorvel::SetTextQuery(options.ScreenshotFile.isEmpty() ? quorvel::TTextQuery(quorvel::WidgetTextQuery)
+                                                         : quorvel::TTextQuery(quorvel::CancelledTextQuery));
 
   // An unattended run reaches nothing beyond this machine, also from the map page.
   if (!options.ScreenshotFile.isEmpty() || !options.StateFile.isEmpty()) quorvel::TMapView::RestrictToLocalAddresses();

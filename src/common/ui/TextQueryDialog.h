@@ -1,0 +1,12 @@
+#pragma once
+
+#include "common/TextQuery.h"
+
+namespace quorvel {
+
+// The text query as an input box over the owner form.
+bool WidgetTextQuery(QObject *owner, const QString &caption, const QString &prompt, QString &value);
+// The text query of an unattended run: every question is cancelled.
+bool CancelledTextQuery(QObject *owner, const QString &caption, const QString &prompt, QString &value);
+
+}  // namespace quorvel

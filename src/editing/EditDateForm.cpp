@@ -1,0 +1,265 @@
+#include "editing/EditDateForm.h"
+
+#include "common/Variant.h"
+#include "geo/GeoValues.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataItem.h"
+
+#include <cmath>
+
+namespace quorvel {
+
+using T = TImageDataItemType;
+
+namespace {
+
+constexpr double kOneMs = 1.0 / 86400000.0;
+constexpr double kHalfSecond = 0.5 / 86400.0;
+
+double DateOfRecord(TImageData &record, T field, bool original) {
+  double value = 0;
+  if (!VariantToDouble(original ? record.GetOriginalValue(field) : record.GetValue(field), value)) return 0;
+  return std::isfinite(value) ? value : 0;
+}
+
+bool SameZone(double a, double b) {
+  const bool validA = IsValidTimeZoneOffset(a);
+  const bool validB = IsValidTimeZoneOffset(b);
+  if (!validA || !validB) return validA == validB;
+  return std::fabs(a - b) < kOneMs;
+}
+
+bool SameDate(double a, double b) { return std::fabs(a - b) < kHalfSecond; }
+
+}  // namespace
+
+TEditDateForm::TEditDateForm(TEditDateOptions options) : FOptions(std::move(options)) {
+  for (TTimeZoneBox *box : {&FTakenZone, &FCreated.zone, &FRelease.zone}) PrepareBox(*box);
+}
+
+double TEditDateForm::WholeSeconds(double date) {
+  const long long ms = std::llround(date * 86400000.0);
+  const long long seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+  return static_cast<double>(seconds) / 86400.0;
+}
+
+void TEditDateForm::PrepareBox(TTimeZoneBox &box) const {
+  box.ConsiderDst = FOptions.considerDst;
+  box.DefaultZoneId = FOptions.defaultZoneId;
+  box.CountryCode = FCountryCode;
+  box.LoadedZoneId = FLoadedZoneId;
+}
+
+void TEditDateForm::SetCountryCode(const QString &code) {
+  FCountryCode = code.trimmed();
+  for (TTimeZoneBox *box : {&FTakenZone, &FCreated.zone, &FRelease.zone}) PrepareBox(*box);
+}
+
+TEditDateForm::TDate &TEditDateForm::DateOf(T field) { return field == T::IptcReleaseDate ? FRelease : FCreated; }
+
+const TEditDateForm::TDate &TEditDateForm::DateOf(T field) const {
+  return field == T::IptcReleaseDate ? FRelease : FCreated;
+}
+
+TTimeZoneBox &TEditDateForm::ZoneBox(T field) {
+  if (field == T::ExifTakenDate) return FTakenZone;
+  return DateOf(field).zone;
+}
+
+void TEditDateForm::Load(TImageData &record, const QString &zoneId) {
+  FRecord = &record;
+  FLoadedZoneId = zoneId;
+  for (TTimeZoneBox *box : {&FTakenZone, &FCreated.zone, &FRelease.zone}) PrepareBox(*box);
+
+  FFixed = DateOfRecord(record, T::ExifTakenDate, false);
+  FShift = record.FTakenDateShift;
+  FShiftChosen = std::fabs(FShift) > 1e-6;
+  FSync = record.FCreatedDateSync;
+  FTakenZone.Selected = -1;
+  FTakenZone.Entries.clear();
+  FTakenZone.Visible = HasTakenDate();
+  FTakenZone.Fill(FOptions.zones, FFixed + FShift, zoneId, record.TakenDateZone());
+  LoadDate(T::IptcCreatedDate);
+  LoadDate(T::IptcReleaseDate);
+
+  FLoadedFixed = FFixed;
+  FLoadedShift = FShift;
+  FLoadedSync = FSync;
+  FLoadedTakenZone = FTakenZone.Offset();
+  FLoadedRecordZone = record.TakenDateZone();
+  for (TDate *date : {&FCreated, &FRelease}) {
+    date->loadedValue = date->value;
+    date->loadedZone = date->zone.Offset();
+  }
+  FCreated.loadedRecordZone = record.FCreatedZone;
+  FRelease.loadedRecordZone = record.FReleaseZone;
+}
+
+void TEditDateForm::LoadDate(T field) {
+  TDate &date = DateOf(field);
+  date.value = FRecord ? DateOfRecord(*FRecord, field, false) : 0;
+  date.zone.Selected = -1;
+  date.zone.Entries.clear();
+  date.zone.Visible = date.value > 1e-6;
+  if (!date.zone.Visible) return;
+  const double zone = !FRecord ? 1000 : field == T::IptcReleaseDate ? FRecord->FReleaseZone : FRecord->FCreatedZone;
+  date.zone.Fill(FOptions.zones, date.value, QString(), zone);
+}
+
+void TEditDateForm::Store(QString &zoneId) {
+  if (!FRecord) return;
+  TImageData &record = *FRecord;
+  if (FFixed != FLoadedFixed) record.SetValue(T::ExifTakenDate, Variant::FromDate(FFixed));
+  const double zone = FTakenZone.Offset();
+  if (!SameZone(zone, FLoadedTakenZone)) record.SetTimeZone(zone);
+  if (FTakenZone.Selected >= 0 || !SameZone(zone, FLoadedTakenZone)) zoneId = FTakenZone.SelectedId();
+  if (FShift != FLoadedShift) record.SetTakenDateShift(FShift);
+  StoreDate(T::IptcCreatedDate);
+  StoreDate(T::IptcReleaseDate);
+}
+
+void TEditDateForm::StoreDate(T field) {
+  TDate &date = DateOf(field);
+  if (date.value != date.loadedValue) FRecord->SetValue(field, Variant::FromDate(date.value));
+  if (!date.zone.Visible) return;
+  const double zone = date.zone.Offset();
+  if (SameZone(zone, date.loadedZone)) return;
+  if (field == T::IptcReleaseDate)
+    FRecord->SetReleaseDateTimeZone(zone);
+  else
+    FRecord->SetCreatedDateTimeZone(zone);
+}
+
+bool TEditDateForm::HasTakenDate() const { return std::fabs(FFixed) > 1e-4; }
+
+void TEditDateForm::SetFixedTakenDate(double date) {
+  FFixed = date;
+  FTakenZone.Visible = HasTakenDate();
+  if (!HasTakenDate()) {
+    if (FSync && FRecord) {
+      FRecord->SetValue(T::IptcCreatedDate, Variant::FromDate(0));
+      LoadDate(T::IptcCreatedDate);
+    }
+    return;
+  }
+  ShowTarget();
+}
+
+void TEditDateForm::ChooseShift(bool shift) {
+  FShiftChosen = shift;
+  if (!shift) SetShift(0);
+}
+
+void TEditDateForm::SetShift(double days) {
+  FShift = days;
+  ShowTarget();
+}
+
+TDateShiftParts TEditDateForm::ShiftParts() const {
+  TDateShiftParts parts;
+  parts.negative = FShift < 0;
+  const long long ms = std::llround(std::fabs(FShift) * 86400000.0);
+  long long seconds = ms / 1000;
+  // Milliseconds up to half a second are dropped, more count as the next second.
+  if (ms % 1000 >= 501) ++seconds;
+  parts.days = static_cast<int>(seconds / 86400);
+  parts.seconds = static_cast<int>(seconds % 86400);
+  return parts;
+}
+
+void TEditDateForm::SetShiftParts(const TDateShiftParts &parts) {
+  const double magnitude = parts.days + parts.seconds / 86400.0;
+  SetShift(parts.negative ? -magnitude : magnitude);
+}
+
+void TEditDateForm::SetTarget(double target) {
+  FShift = WholeSeconds(target) - WholeSeconds(FFixed);
+  if (std::fabs(FShift) < kOneMs) FShift = 0;
+  ShowTarget();
+}
+
+void TEditDateForm::ShowTarget() {
+  // The zone keeps its place; its offset may change with the date's daylight saving.
+  FTakenZone.Fill(FOptions.zones, Target(), QString(), 1000);
+  if (FSync && FRecord) {
+    FRecord->SetValue(T::IptcCreatedDate, Variant::FromDate(Target()));
+    LoadDate(T::IptcCreatedDate);
+  }
+}
+
+void TEditDateForm::InsertTakenDate(double original, double now) { SetFixedTakenDate(original > 0 ? original : now); }
+
+void TEditDateForm::SelectTakenZone(int index) {
+  FTakenZone.SelectIndex(index);
+  if (FSync && FRecord) {
+    FRecord->SetCreatedDateTimeZone(FTakenZone.Offset());
+    LoadDate(T::IptcCreatedDate);
+  }
+}
+
+double TEditDateForm::DateValue(T field) const {
+  if (field == T::ExifTakenDate) return FFixed;
+  return DateOf(field).value;
+}
+
+void TEditDateForm::SetDateValue(T field, double date) {
+  TDate &entry = DateOf(field);
+  const double offset = entry.zone.Offset();
+  entry.value = date;
+  entry.zone.Visible = date > 1e-6;
+  if (entry.zone.Visible) entry.zone.Fill(FOptions.zones, date, QString(), offset);
+}
+
+void TEditDateForm::InsertDate(T field, double original, double now) {
+  const double date = original > 0 ? original : now;
+  if (FRecord) FRecord->SetValue(field, Variant::FromDate(date));
+  SetDateValue(field, date);
+}
+
+void TEditDateForm::RemoveDate(T field) {
+  if (FRecord) FRecord->SetValue(field, Variant::FromDate(0));
+  SetDateValue(field, 0);
+}
+
+void TEditDateForm::SetSyncCreatedDate(bool on) {
+  FSync = on;
+  if (!FRecord) return;
+  FRecord->SetSyncCreatedDate(on);
+  if (on) {
+    // The record copies the taken date as the controls show it, with its zone.
+    if (FFixed != FLoadedFixed) FRecord->SetValue(T::ExifTakenDate, Variant::FromDate(FFixed));
+    if (!SameZone(FTakenZone.Offset(), FLoadedTakenZone)) FRecord->SetTimeZone(FTakenZone.Offset());
+    FRecord->SetTakenDateShift(FShift);
+  }
+  LoadDate(T::IptcCreatedDate);
+}
+
+bool TEditDateForm::TakenDateDiffers() const {
+  if (!FRecord) return false;
+  return !SameDate(FFixed, DateOfRecord(*FRecord, T::ExifTakenDate, true));
+}
+
+bool TEditDateForm::TakenZoneDiffers() const {
+  if (!FRecord || !HasTakenDate()) return false;
+  // What a store would leave in the record: a zone only preselected for a date without one is not
+  // written, so it marks nothing.
+  const double zone = SameZone(FTakenZone.Offset(), FLoadedTakenZone) ? FLoadedRecordZone : FTakenZone.Offset();
+  return !SameZone(zone, FRecord->GetFileTimeZone());
+}
+
+bool TEditDateForm::DateDiffers(T field) const {
+  if (!FRecord) return false;
+  const TDate &date = DateOf(field);
+  if (!SameDate(date.value, DateOfRecord(*FRecord, field, true))) return true;
+  if (!date.zone.Visible) return false;
+  const double file = field == T::IptcReleaseDate ? FRecord->GetFileReleaseTimeZone() : FRecord->GetFileCreatedTimeZone();
+  const double zone = SameZone(date.zone.Offset(), date.loadedZone) ? date.loadedRecordZone : date.zone.Offset();
+  return !SameZone(zone, file);
+}
+
+bool TEditDateForm::PageDiffers() const {
+  return TakenDateDiffers() || TakenZoneDiffers() || ShiftDiffers() || DateDiffers(T::IptcCreatedDate) ||
+         DateDiffers(T::IptcReleaseDate);
+}
+
+}  // namespace quorvel

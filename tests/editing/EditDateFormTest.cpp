@@ -1,0 +1,242 @@
+#include "editing/EditDateForm.h"
+
+#include "common/Variant.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataItem.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+using T = TImageDataItemType;
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+constexpr double kHour = 1.0 / 24;
+constexpr double kSecond = 1.0 / 86400;
+
+// Canon.jpg was taken 2003-12-04 06:46:52 and has no created date and no zone.
+double CanonTaken() { return QDate(1899, 12, 30).daysTo(QDate(2003, 12, 4)) + (6 * 3600 + 46 * 60 + 52) * kSecond; }
+
+std::vector<TTimeZoneChoice> Zones(double) {
+  return {{"America/New_York", "", -5 * kHour, 0, "USA"},
+          {"Europe/Berlin", "", kHour, 0, "DEU"},
+          {"Europe/Paris", "", kHour, 0, "FRA"},
+          {"Europe/Rome", "", kHour, 0, "ITA"},
+          {"Europe/London", "", 0, kHour, "GBR"},
+          {"Asia/Kolkata", "", 5.5 * kHour, 0, "IND"}};
+}
+
+TEditDateForm Form() { return TEditDateForm(TEditDateOptions{true, QStringLiteral("Europe/Paris"), Zones}); }
+
+std::shared_ptr<TImageData> Read(const QString &name) {
+  auto record = TImageData::CreateEmpty(kImages + name);
+  record->EnsureLoaded();
+  return record;
+}
+
+double DateIn(TImageData &record, T field) {
+  double value = 0;
+  VariantToDouble(record.GetValue(field), value);
+  return value;
+}
+
+TEST(EditDateForm, ConfirmingWithoutEditsChangesNoRecord) {
+  const QStringList files = QDir(kImages).entryList(QDir::Files, QDir::Name);
+  ASSERT_FALSE(files.isEmpty());
+  for (const QString &file : files) {
+    auto record = Read(file);
+    TEditDateForm form = Form();
+    QString zoneId;
+    form.Load(*record, zoneId);
+    form.Store(zoneId);
+    EXPECT_FALSE(record->HasChanges()) << file.toStdString();
+    EXPECT_FALSE(form.PageDiffers()) << file.toStdString();
+  }
+}
+
+TEST(EditDateForm, ShiftShowsSignDaysAndWholeSeconds) {
+  struct Case {
+    double shift;
+    bool negative;
+    int days;
+    int seconds;
+  } cases[] = {
+      {-1.5, true, 1, 12 * 3600},
+      {0.6 * kSecond, false, 0, 1},
+      {0.4 * kSecond, false, 0, 0},
+      {2 + (3600 + 2 * 60 + 3) * kSecond, false, 2, 3723},
+      {-(59.7 * kSecond), true, 0, 60},
+  };
+  for (const Case &c : cases) {
+    TEditDateForm form = Form();
+    form.SetShift(c.shift);
+    const TDateShiftParts parts = form.ShiftParts();
+    EXPECT_EQ(parts.negative, c.negative) << c.shift;
+    EXPECT_EQ(parts.days, c.days) << c.shift;
+    EXPECT_EQ(parts.seconds, c.seconds) << c.shift;
+  }
+}
+
+TEST(EditDateForm, TargetAndShiftFollowEachOther) {
+  auto record = Read(QStringLiteral("Canon.jpg"));
+  TEditDateForm form = Form();
+  QString zoneId;
+  form.Load(*record, zoneId);
+  ASSERT_NEAR(form.FixedTakenDate(), CanonTaken(), 1e-9);
+
+  form.ChooseShift(true);
+  form.SetTarget(CanonTaken() - 1.5);
+  EXPECT_NEAR(form.Shift(), -1.5, 1e-9);
+  EXPECT_TRUE(form.ShiftParts().negative);
+
+  form.SetShiftParts({false, 2, 3600});
+  EXPECT_NEAR(form.Target(), CanonTaken() + 2 + kHour, 1e-9);
+  EXPECT_TRUE(form.ShiftDiffers());
+  EXPECT_TRUE(form.PageDiffers());
+
+  // The shift stays pending: the stored taken date is the fixed one.
+  form.Store(zoneId);
+  EXPECT_NEAR(record->FTakenDateShift, 2 + kHour, 1e-9);
+  EXPECT_NEAR(DateIn(*record, T::ExifTakenDate), CanonTaken(), 1e-9);
+
+  TEditDateForm again = Form();
+  again.Load(*record, zoneId);
+  EXPECT_TRUE(again.ShiftChosen());
+  again.ChooseShift(false);
+  EXPECT_EQ(again.Shift(), 0);
+  again.Store(zoneId);
+  EXPECT_EQ(record->FTakenDateShift, 0);
+}
+
+TEST(EditDateForm, RemovingAndInsertingTheTakenDate) {
+  auto record = Read(QStringLiteral("Canon.jpg"));
+  TEditDateForm form = Form();
+  QString zoneId;
+  form.Load(*record, zoneId);
+  EXPECT_TRUE(form.HasTakenDate());
+  form.SetFixedTakenDate(0);
+  EXPECT_FALSE(form.HasTakenDate());
+  EXPECT_FALSE(form.TakenZone().Visible);
+  EXPECT_EQ(form.TakenZone().Offset(), 1000);
+  EXPECT_TRUE(form.TakenDateDiffers());
+
+  form.InsertTakenDate(CanonTaken(), 40000);
+  EXPECT_NEAR(form.FixedTakenDate(), CanonTaken(), 1e-9);
+  EXPECT_TRUE(form.TakenZone().Visible);
+  EXPECT_FALSE(form.TakenDateDiffers());
+
+  form.SetFixedTakenDate(0);
+  form.InsertTakenDate(0, 40000.25);
+  EXPECT_EQ(form.FixedTakenDate(), 40000.25);
+}
+
+TEST(EditDateForm, StoredTakenDateAndZoneReadBack) {
+  auto record = Read(QStringLiteral("Canon.jpg"));
+  TEditDateForm form = Form();
+  QString zoneId;
+  form.Load(*record, zoneId);
+  // Without a zone in the file the default zone is offered.
+  EXPECT_EQ(form.TakenZone().SelectedId(), QStringLiteral("Europe/Paris"));
+  form.SetFixedTakenDate(40000.5);
+  form.SelectTakenZone(5);
+  EXPECT_TRUE(form.TakenZoneDiffers());
+  form.Store(zoneId);
+  EXPECT_EQ(zoneId, QStringLiteral("Asia/Kolkata"));
+  EXPECT_NEAR(DateIn(*record, T::ExifTakenDate), 40000.5, 1e-9);
+  EXPECT_NEAR(record->TakenDateZone(), 5.5 * kHour, 1e-9);
+
+  // Loaded again with the kept id, the same zone is shown.
+  TEditDateForm again = Form();
+  again.Load(*record, zoneId);
+  EXPECT_EQ(again.TakenZone().SelectedId(), QStringLiteral("Asia/Kolkata"));
+}
+
+TEST(EditDateForm, ZonesOfEqualOffsetPreferTheCountryShown) {
+  struct Case {
+    QString country;
+    QString loadedId;
+    QString expected;
+  } cases[] = {
+      {"", "", "Europe/Berlin"},
+      {"FRA", "", "Europe/Paris"},
+      {"VAT", "", "Europe/Rome"},
+      {"", "Europe/Rome", "Europe/Rome"},
+      {"DEU", "Europe/Rome", "Europe/Berlin"},
+  };
+  for (const Case &c : cases) {
+    TTimeZoneBox box;
+    box.CountryCode = c.country;
+    box.LoadedZoneId = c.loadedId;
+    box.Fill(Zones, 40000, QString(), kHour);
+    EXPECT_EQ(box.SelectedId(), c.expected) << c.country.toStdString() << " " << c.loadedId.toStdString();
+  }
+  // Daylight saving counts only when asked for.
+  TTimeZoneBox withDst;
+  withDst.Fill(Zones, 40000, QString(), kHour);
+  EXPECT_EQ(withDst.SelectedId(), QStringLiteral("Europe/Berlin"));
+  withDst.Fill(Zones, 40000, QString(), 0);
+  EXPECT_EQ(withDst.Selected, -1);
+  TTimeZoneBox withoutDst;
+  withoutDst.ConsiderDst = false;
+  withoutDst.Fill(Zones, 40000, QString(), 0);
+  EXPECT_EQ(withoutDst.SelectedId(), QStringLiteral("Europe/London"));
+  // A zone asked for by id wins over the offset.
+  withoutDst.Fill(Zones, 40000, QStringLiteral("America/New_York"), kHour);
+  EXPECT_EQ(withoutDst.SelectedId(), QStringLiteral("America/New_York"));
+}
+
+TEST(EditDateForm, CreatedDateFollowsTheTakenDateUnderTheSync) {
+  auto record = Read(QStringLiteral("Canon.jpg"));
+  TEditDateForm form = Form();
+  QString zoneId;
+  form.Load(*record, zoneId);
+  EXPECT_FALSE(form.ZoneBox(T::IptcCreatedDate).Visible);
+  form.SetSyncCreatedDate(true);
+  EXPECT_NEAR(form.DateValue(T::IptcCreatedDate), CanonTaken(), 1e-9);
+  EXPECT_TRUE(form.ZoneBox(T::IptcCreatedDate).Visible);
+
+  form.ChooseShift(true);
+  form.SetTarget(CanonTaken() + 1);
+  EXPECT_NEAR(DateIn(*record, T::IptcCreatedDate), CanonTaken() + 1, 1e-9);
+  EXPECT_NEAR(form.DateValue(T::IptcCreatedDate), CanonTaken() + 1, 1e-9);
+
+  form.SelectTakenZone(0);
+  EXPECT_NEAR(record->FCreatedZone, -5 * kHour, 1e-9);
+  EXPECT_EQ(form.ZoneBox(T::IptcCreatedDate).SelectedId(), QStringLiteral("America/New_York"));
+}
+
+TEST(EditDateForm, CreatedAndReleaseDatesInsertAndRemove) {
+  auto record = Read(QStringLiteral("GPS.jpg"));
+  TEditDateForm form = Form();
+  QString zoneId;
+  form.Load(*record, zoneId);
+  const double created = form.DateValue(T::IptcCreatedDate);
+  ASSERT_GT(created, 1);
+  EXPECT_TRUE(form.ZoneBox(T::IptcCreatedDate).Visible);
+  EXPECT_FALSE(form.ZoneBox(T::IptcReleaseDate).Visible);
+
+  form.RemoveDate(T::IptcCreatedDate);
+  EXPECT_FALSE(form.ZoneBox(T::IptcCreatedDate).Visible);
+  EXPECT_TRUE(form.DateDiffers(T::IptcCreatedDate));
+  form.Store(zoneId);
+  EXPECT_EQ(DateIn(*record, T::IptcCreatedDate), 0);
+  EXPECT_TRUE(record->GetItemChanged(T::IptcCreatedDate));
+
+  TEditDateForm again = Form();
+  again.Load(*record, zoneId);
+  again.InsertDate(T::IptcCreatedDate, created, 50000);
+  EXPECT_EQ(DateIn(*record, T::IptcCreatedDate), created);
+  again.InsertDate(T::IptcReleaseDate, 0, 50000.5);
+  EXPECT_EQ(DateIn(*record, T::IptcReleaseDate), 50000.5);
+  EXPECT_TRUE(again.ZoneBox(T::IptcReleaseDate).Visible);
+  EXPECT_TRUE(again.DateDiffers(T::IptcReleaseDate));
+}
+
+}  // namespace
+}  // namespace quorvel
