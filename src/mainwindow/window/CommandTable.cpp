@@ -76,7 +76,8 @@ const QList<TCommandInfo> &CommandTable() {
       {"acPreview100", "subPreviewPopup", "100%", "100%", "", true},
       {"acPreviewFit", "subPreviewPopup", "Fit", "Fit image", "", true},
 
-      {"acSynchronizeGPS", "mnuImages", "Synchronize with GPS Tracks...", "Set positions from tracks", "", false},
+      {"acSynchronizeGPS", "mnuImages", "Synchronize with GPS Data Files...", "Synchronize geo data of selected images with GPS data files", "", false},
+      {"acShowSyncGpsReport", "mnuImages", "Show GPS Synchronization Report...", "Show GPS Synchronization Report", "", false},
       {"acFilesEditLocation", "mnuImages", "Edit Data...", "Edit the data of the selected images", "Ctrl+E", false},
       {"acFilesTakenDateToGpsDate", "mnuImages", "Taken Date to GPS Date", "Copy the taken date to the GPS date", "", true},
       {"acFilesTakenDateToFileDate", "mnuImages", "Taken Date to File Date", "Copy the taken date to the file date", "", true},

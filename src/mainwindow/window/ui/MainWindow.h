@@ -187,6 +187,8 @@ class TfrmQuorvelMain : public QMainWindow {
   void CreateMetadataPanel();
   // The tracks panel in aqdockTracks, with the main track collection (MainWindowTracks.cpp).
   void CreateTracksPanel();
+  void GoToTrackPointSelection();
+  friend class TWindowGpsSyncHost;
   void CreateExifToolCommands();
   // The file list's focus has settled: the metadata panel and the preview follow it.
   void FocusSettled(TMyExplorerItem *item);
