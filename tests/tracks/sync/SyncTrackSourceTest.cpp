@@ -51,9 +51,13 @@ TEST_F(SyncTrackSourceTest, FileIsReadOnceUntilItsPathChanges) {
 }
 
 TEST_F(SyncTrackSourceTest, MainCollectionSourcesCopyAfreshAndAFileIsReadAgainAfterThem) {
-  main.LoadFromFile(File("shown.gpx", "Shown"), nullptr, false, true);
-  main.LoadFromFile(File("hidden.gpx", "Hidden"), nullptr, false, false);
-  main.GetTrack(0)->SetShown(true);
+  QList<TGpsTrack *> shown;
+  main.LoadFromFile(File("shown.gpx", "Shown"), &shown, false, true);
+  QList<TGpsTrack *> hidden;
+  main.LoadFromFile(File("hidden.gpx", "Hidden"), &hidden, false, false);
+  ASSERT_EQ(shown.size(), 1);
+  ASSERT_EQ(hidden.size(), 1);
+  shown[0]->SetShown(true);
 
   source.Kind = TSyncSourceKind::ShownTracks;
   ASSERT_TRUE(source.Load(main, sync, false, {}));
@@ -65,8 +69,8 @@ TEST_F(SyncTrackSourceTest, MainCollectionSourcesCopyAfreshAndAFileIsReadAgainAf
   ASSERT_TRUE(source.Load(main, sync, false, {}));
   ASSERT_EQ(sync.GetCount(), 2);
   // The track not read before was read for the copy.
-  EXPECT_TRUE(main.GetTrack(1)->PointsLoaded);
-  EXPECT_EQ(sync.GetTrack(1)->GetCount(), 5);
+  EXPECT_TRUE(hidden[0]->PointsLoaded);
+  for (const auto &track : sync.Tracks) EXPECT_EQ(track->GetCount(), 5);
 
   // A file chosen, then the shown tracks, then the same file: the file is read again.
   source.Kind = TSyncSourceKind::File;
