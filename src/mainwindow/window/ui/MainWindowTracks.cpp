@@ -1,5 +1,6 @@
 // The window's side of the tracks: the tracks panel in its dock, holding the main track collection,
 // and the synchronisation of the selected photos with tracks.
+#include "common/Translation.h"
 #include "geo/OlsonTZData.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "locations/LocationInfoForImages.h"
@@ -14,11 +15,16 @@
 #include "tracks/sync/TrackZones.h"
 #include "tracks/ui/GpsSyncCommand.h"
 #include "tracks/ui/SyncGpsReport.h"
+#include "tracks/ui/TrackImageCommands.h"
 #include "tracks/ui/TracksPanel.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QInputDialog>
+#include <QMenu>
+#include <QTreeView>
 
 namespace quorvel {
 
@@ -117,12 +123,75 @@ void TfrmQuorvelMain::CreateTracksPanel() {
     TGpsSyncCommand command(this, *FSettings, host);
     command.Execute();
   });
+  const auto selectedRecords = [this](std::vector<TImageDataPtr> &records) {
+    std::vector<TMyExplorerItem *> items;
+    if (!FFileList || !FFileList->GetSelectedItems(items, true)) return false;
+    for (TMyExplorerItem *item : items)
+      if (HasImageData(item)) records.push_back(item->GetImageDataPtr());
+    return true;
+  };
+  connect(Action(QStringLiteral("acFilesSaveAsTrack")), &QAction::triggered, this, [this, selectedRecords] {
+    std::vector<TImageDataPtr> records;
+    if (!selectedRecords(records)) return;
+    ExportImagesAsGpxTrack(this, *FSettings, records, FTracksPanel->Tracks(), FFileList->GetCurrentFolder(),
+                           [this](const QString &folder, const QString &name) {
+                             QFileDialog dialog(this, tr("Export to GPX Track File"), folder,
+                                                tr("Export to GPX Track File") + QStringLiteral(" (*.gpx)"));
+                             dialog.setAcceptMode(QFileDialog::AcceptSave);
+                             dialog.setDefaultSuffix(QStringLiteral("gpx"));
+                             dialog.setOption(QFileDialog::DontConfirmOverwrite);
+                             if (!name.isEmpty()) dialog.selectFile(name);
+                             return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+                           });
+  });
+  connect(Action(QStringLiteral("acFilesSetImageDirectionFromTrackDirection")), &QAction::triggered, this,
+          [this, selectedRecords] {
+            std::vector<TImageDataPtr> records;
+            if (!selectedRecords(records)) return;
+            SetImageDirectionFromTrackDirection(this, records, *FChangesHistory, GetCurrentLanguage());
+            FFileList->CurrentView()->viewport()->update();
+            RefreshAfterImagesChanged();
+          });
   connect(Action(QStringLiteral("acShowSyncGpsReport")), &QAction::triggered, this, [this] {
     TfrmSyncGPSReport report(this, FTracksPanel->SyncResults());
     report.exec();
   });
+  FTracksPanel->Map = [this]() -> TGoogleMap * {
+    if (!FMapHost || !FMapHost->HasPanel() || !FMapHost->IsMapShown()) return nullptr;
+    return &FMapHost->View().Map();
+  };
+  FTracksPanel->IsReady = [this] { return FStarted && !FBusy.IsBusy(); };
+  // The general rename renames a track file while the tracks tree has the focus.
+  connect(Action(QStringLiteral("acRename")), &QAction::triggered, this, [this] {
+    if (FTracksPanel->acTracksRenameTrackFile->isEnabled() && FTracksPanel->tvTracks->hasFocus() &&
+        !FTracksPanel->GetFocusedTrackFileName().isEmpty()) {
+      FTracksPanel->acTracksRenameTrackFile->trigger();
+      return;
+    }
+    QAction *files = Action(QStringLiteral("acFilesRename"));
+    if (files && files->isEnabled()) files->trigger();
+  });
+  if (QMenu *map = Menu(QStringLiteral("mnuMap"))) {
+    map->addSeparator();
+    QMenu *tracks = map->addMenu(tr("Tracks"));
+    tracks->setObjectName(QStringLiteral("mnuTracks"));
+    tracks->addAction(FTracksPanel->acTrackOpen);
+    tracks->addActions(FTracksPanel->popmnuTracks->actions());
+  }
   AddRuleInput([this](TActionRuleInput &in) {
     in.SyncResultsExist = FTracksPanel && FTracksPanel->SyncResults().GetCount() > 0;
+    // Only records already read count: the refresh reads no file.
+    if (FFileList) {
+      std::vector<TMyExplorerItem *> items;
+      FFileList->GetSelectedItems(items, false);
+      for (TMyExplorerItem *item : items) {
+        if (!HasImageData(item)) continue;
+        const TImageDataPtr record = item->GetImageDataPtr();
+        if (record->IsLoaded() && record->HasTrackDirection()) ++in.SelectedDirectionFromTrackCount;
+      }
+    }
+    in.TracksRenameEnabled = FTracksPanel && FTracksPanel->acTracksRenameTrackFile->isEnabled() &&
+                             FTracksPanel->tvTracks->hasFocus() && !FTracksPanel->GetFocusedTrackFileName().isEmpty();
   });
 }
 
