@@ -141,6 +141,19 @@ class TTracksPanel : public QWidget {
   // Renames a track file through its dialog; the new name, or empty when cancelled.
   std::function<QString(const QString &fileName)> ExecRenameDialog;
   std::function<void(const QString &fileName)> ShowInFileManager;
+  // The frame of a long track operation: wait cursor, the cancel flag lent to the collection and the
+  // window's progress. A step lets input through and answers whether the user cancelled.
+  void BeginTrackProgress(int count, const QString &text);
+  bool TrackProgressStep();
+  void EndTrackProgress();
+  // Track files are being opened (the map side holds back its status updates meanwhile).
+  bool IsOpeningFiles() const { return FOpeningFiles; }
+  std::function<void(int count, const QString &text)> OnBeginProgress;
+  std::function<void()> OnStepProgress;
+  std::function<void()> OnEndProgress;
+  // Whether the user asked to stop (Esc); polled at each step.
+  std::function<bool()> CancelRequested;
+
   // The open dialog; tests put in their own.
   std::function<QStringList(const QString &folder, const QString &filter)> ChooseTrackFiles;
   // The folder the file list shows; a GPX file saved there is one of its folder tracks.
@@ -168,6 +181,7 @@ class TTracksPanel : public QWidget {
   TTrackServices FServices;
   TGpsSyncItems FSyncResults;
   std::atomic<bool> FCancel{false};
+  bool FOpeningFiles = false;
   TGpsTracks FTracks;
   std::unique_ptr<TTracksTreeModel> FTreeModel;
   std::unique_ptr<TTrackPointsModel> FPointsModel;

@@ -271,17 +271,14 @@ void TTracksPanel::ZoomToSelection() {
 void TTracksPanel::ShowSelection(bool show) {
   QList<std::variant<TGpsTrack *, TGpsTrackItem *>> list;
   GetSelectedTrackObjects(true, true, false, &list);
-  FCancel = false;
-  FTracks.CancelFlag = &FCancel;
-  TWaitCursorScope wait;
+  BeginTrackProgress(static_cast<int>(list.size()), tr("Loading Tracks (press ESC to cancel)"));
   for (const auto &element : list) {
     if (FCancel) break;
-    QApplication::processEvents();
     if (std::holds_alternative<TGpsTrack *>(element)) std::get<TGpsTrack *>(element)->SetShown(show);
     else std::get<TGpsTrackItem *>(element)->SetVisible(show);
+    TrackProgressStep();
   }
-  FTracks.CancelFlag = nullptr;
-  UpdateTrackActions(false);
+  EndTrackProgress();
 }
 
 void TTracksPanel::SetColorOfSelection() {

@@ -35,19 +35,40 @@ QString TrackFileDialogFilter(const QString &filter) {
   return filters.join(QStringLiteral(";;"));
 }
 
+void TTracksPanel::BeginTrackProgress(int count, const QString &text) {
+  FCancel = false;
+  FTracks.CancelFlag = &FCancel;
+  SetWaitCursor(true);
+  if (OnBeginProgress) OnBeginProgress(count, text);
+}
+
+bool TTracksPanel::TrackProgressStep() {
+  QApplication::processEvents();
+  if (CancelRequested && CancelRequested()) FCancel = true;
+  if (OnStepProgress) OnStepProgress();
+  return FCancel;
+}
+
+void TTracksPanel::EndTrackProgress() {
+  FTracks.CancelFlag = nullptr;
+  SetWaitCursor(false);
+  if (OnEndProgress) OnEndProgress();
+  UpdateTrackActions(false);
+}
+
 void TTracksPanel::OpenTrackFiles(const QStringList &files) {
   QStringList failures;
   TGpsTrack *first = nullptr;
   QList<TGpsTrack *> loaded;
-  {
-    TWaitCursorScope wait;
-    for (const QString &file : files) {
-      QList<TGpsTrack *> list;
-      FTracks.LoadFromFile(file, &list, false, true);
-      if (list.isEmpty()) {
-        failures.append(QFileInfo(file).fileName());
-        continue;
-      }
+  FOpeningFiles = true;
+  BeginTrackProgress(static_cast<int>(files.size()), tr("Loading Tracks (press ESC to cancel)"));
+  bool cancelled = false;
+  for (const QString &file : files) {
+    QList<TGpsTrack *> list;
+    FTracks.LoadFromFile(file, &list, false, true);
+    if (list.isEmpty()) {
+      failures.append(QFileInfo(file).fileName());
+    } else {
       for (TGpsTrack *track : list) track->SetShown(true);
       if (!first) first = list.first();
       loaded.append(list);
@@ -56,9 +77,15 @@ void TTracksPanel::OpenTrackFiles(const QStringList &files) {
       recent.prepend(file);
       while (recent.size() > TSettings::kMaxRecentTracks) recent.removeLast();
     }
+    if (TrackProgressStep()) {
+      cancelled = true;
+      break;
+    }
   }
+  EndTrackProgress();
+  FOpeningFiles = false;
   if (first) FocusTrackFileNode(first->FileName);
-  if (!loaded.isEmpty() && ZoomToTracks) ZoomToTracks(loaded);
+  if (!cancelled && !loaded.isEmpty() && ZoomToTracks) ZoomToTracks(loaded);
   if (failures.isEmpty()) return;
   if (files.size() == 1)
     MessageDlgCentered(this, tr("The file \"%1\" doesn't seem to be a valid GPS track file.").arg(failures.first()),
@@ -77,12 +104,23 @@ bool TTracksPanel::SaveTracksToFile(const QList<std::variant<TGpsTrack *, TGpsTr
       MessageDlgCentered(this, tr("The file \"%1\" exists already.\r\n\r\nOverwrite?").arg(QFileInfo(fileName).fileName()),
                          mtConfirmation, mbYes | mbNo) != mrYes)
     return false;
-  TWaitCursorScope wait;
+  const auto trackOf = [](const TEntry &element) {
+    return std::holds_alternative<TGpsTrack *>(element) ? std::get<TGpsTrack *>(element)
+                                                        : std::get<TGpsTrackItem *>(element)->GetTrack();
+  };
+  int unread = 0;
+  for (const auto &element : list)
+    if (TGpsTrack *track = trackOf(element); track && !track->PointsLoaded) ++unread;
   // A track whose points were not read is saved with its whole file.
-  QList<std::variant<TGpsTrack *, TGpsTrackItem *>> elements;
+  QList<TEntry> elements;
+  if (unread > 0) BeginTrackProgress(unread, tr("Loading Tracks (press ESC to cancel)"));
+  bool cancelled = false;
   for (const auto &element : list) {
-    TGpsTrack *track = std::holds_alternative<TGpsTrack *>(element) ? std::get<TGpsTrack *>(element)
-                                                                     : std::get<TGpsTrackItem *>(element)->GetTrack();
+    if (unread > 0 && TrackProgressStep()) {
+      cancelled = true;
+      break;
+    }
+    TGpsTrack *track = trackOf(element);
     if (track && !track->PointsLoaded) {
       track->EnsurePointsLoaded(true);
       QList<TGpsTrack *> fileTracks;
@@ -93,13 +131,27 @@ bool TTracksPanel::SaveTracksToFile(const QList<std::variant<TGpsTrack *, TGpsTr
       elements.append(element);
     }
   }
-  FTracks.SaveSelectionToGpx(elements, fileName, 0);
-  const bool directory =
-      QDir::cleanPath(QFileInfo(fileName).path()).compare(QDir::cleanPath(CurrentFolder ? CurrentFolder() : QString()), Qt::CaseInsensitive) == 0;
-  QList<TGpsTrack *> read;
-  FTracks.LoadFromFile(fileName, &read, directory, FSettings.LoadDirTracks);
-  if (FSettings.LoadDirTracks)
-    for (TGpsTrack *track : read) track->SetShown(true);
+  if (unread > 0) {
+    if (!cancelled && TrackProgressStep()) cancelled = true;
+    EndTrackProgress();
+  }
+  // Esc while the tracks are read writes nothing.
+  if (cancelled) return false;
+  BeginTrackProgress(static_cast<int>(elements.size()), tr("Saving Tracks (press ESC to cancel)"));
+  try {
+    FTracks.SaveSelectionToGpx(elements, fileName, 0);
+    const QString folder = CurrentFolder ? CurrentFolder() : QString();
+    const bool directory =
+        QDir::cleanPath(QFileInfo(fileName).path()).compare(QDir::cleanPath(folder), Qt::CaseInsensitive) == 0;
+    QList<TGpsTrack *> read;
+    FTracks.LoadFromFile(fileName, &read, directory, FSettings.LoadDirTracks);
+    if (FSettings.LoadDirTracks)
+      for (TGpsTrack *track : read) track->SetShown(true);
+  } catch (...) {
+    EndTrackProgress();
+    throw;
+  }
+  EndTrackProgress();
   return true;
 }
 

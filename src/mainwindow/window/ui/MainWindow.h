@@ -189,6 +189,7 @@ class TfrmQuorvelMain : public QMainWindow {
   void CreateTracksPanel();
   void GoToTrackPointSelection();
   friend class TWindowGpsSyncHost;
+  bool FTrackProgressBusy = false;  // the tracks panel's long work made the window busy
   void CreateExifToolCommands();
   // The file list's focus has settled: the metadata panel and the preview follow it.
   void FocusSettled(TMyExplorerItem *item);

@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTreeView>
 
 namespace quorvel {
@@ -161,6 +162,29 @@ void TfrmQuorvelMain::CreateTracksPanel() {
     return &FMapHost->View().Map();
   };
   FTracksPanel->IsReady = [this] { return FStarted && !FBusy.IsBusy(); };
+  // Long track work: busy, and its progress in the map's status bar.
+  FTracksPanel->OnBeginProgress = [this](int count, const QString &text) {
+    FTrackProgressBusy = BeginBusy(0, QString());
+    if (text.isEmpty() || !FMapHost || !FMapHost->HasPanel()) return;
+    QProgressBar *bar = FMapHost->Panel().pbMap();
+    bar->setRange(0, std::max(count, 1));
+    bar->setValue(0);
+    bar->setFormat(text);
+    bar->show();
+  };
+  FTracksPanel->OnStepProgress = [this] {
+    if (FMapHost && FMapHost->HasPanel() && FMapHost->Panel().pbMap()->isVisible())
+      FMapHost->Panel().pbMap()->setValue(FMapHost->Panel().pbMap()->value() + 1);
+  };
+  FTracksPanel->OnEndProgress = [this] {
+    if (FMapHost && FMapHost->HasPanel() && FMapHost->Panel().pbMap()->isVisible()) {
+      FMapHost->Panel().pbMap()->hide();
+      FMapHost->Panel().pbMap()->setValue(0);
+    }
+    if (FTrackProgressBusy) EndBusy();
+    FTrackProgressBusy = false;
+  };
+  FTracksPanel->CancelRequested = [this] { return FBusy.IsCancelled(); };
   // The general rename renames a track file while the tracks tree has the focus.
   connect(Action(QStringLiteral("acRename")), &QAction::triggered, this, [this] {
     if (FTracksPanel->acTracksRenameTrackFile->isEnabled() && FTracksPanel->tvTracks->hasFocus() &&
@@ -178,6 +202,7 @@ void TfrmQuorvelMain::CreateTracksPanel() {
     tracks->addAction(FTracksPanel->acTrackOpen);
     tracks->addActions(FTracksPanel->popmnuTracks->actions());
   }
+  AddStatesListener([this](const QHash<QString, bool> &) { FTracksPanel->UpdateTrackActions(true); });
   AddRuleInput([this](TActionRuleInput &in) {
     in.SyncResultsExist = FTracksPanel && FTracksPanel->SyncResults().GetCount() > 0;
     // Only records already read count: the refresh reads no file.
