@@ -158,6 +158,8 @@ class TTracksPanel : public QWidget {
   std::function<QStringList(const QString &folder, const QString &filter)> ChooseTrackFiles;
   // The folder the file list shows; a GPX file saved there is one of its folder tracks.
   std::function<QString()> CurrentFolder;
+  // Selects the file list's item of a path, when it lists it; set by the window.
+  std::function<void(const QString &fileName)> FocusFileByName;
   // Zooms the map to tracks; set by the window.
   std::function<void(const QList<TGpsTrack *> &tracks)> ZoomToTracks;
 

@@ -159,7 +159,19 @@ void TTracksPanel::CreateCommands() {
   tvTracks->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(tvTracks, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &pos) { popmnuTracks->popup(tvTracks->viewport()->mapToGlobal(pos)); });
-  connect(tvTracks, &QTreeView::activated, this, [this] { ZoomToSelection(); });
+  // Enter zooms; a double click on a hidden track shows it with its file's other tracks first.
+  tvTracks->setExpandsOnDoubleClick(true);
+  connect(tvTracks, &QTreeView::activated, this, [this](const QModelIndex &index) {
+    const TTrackNode *node = FTreeModel->NodeOf(index);
+    if (!node->Children.empty() || !node->Track || node->Track->Shown) return ZoomToSelection();
+    TGpsTrack *track = node->Track;
+    track->SetShown(true);
+    if (FocusFileByName) FocusFileByName(track->FileName);
+    QList<TGpsTrack *> fileTracks;
+    FTracks.GetTracksOfFile(track->FileName, fileTracks);
+    if (ZoomToTracks) ZoomToTracks(fileTracks);
+    if (!fileTracks.isEmpty()) FocusTrack(fileTracks.first());
+  });
   connect(tvTracks->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateTrackActions(true); });
 }
 

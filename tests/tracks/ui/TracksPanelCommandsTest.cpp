@@ -248,6 +248,22 @@ class TracksPanelCommandsTest : public QObject {
     QCOMPARE(track->GetCount() + f.panel->Tracks().GetTrack(1)->GetCount(), 10);
   }
 
+  void activatingAHiddenTrackShowsItsFile() {
+    TFixture f;
+    const QString day = f.File("day.gpx", Gpx({"Morning", "Evening"}));
+    f.panel->Tracks().LoadFromFile(day, nullptr, false, true);
+    QString focusedFile;
+    QList<TGpsTrack *> zoomed;
+    f.panel->FocusFileByName = [&](const QString &file) { focusedFile = file; };
+    f.panel->ZoomToTracks = [&](const QList<TGpsTrack *> &tracks) { zoomed = tracks; };
+    TGpsTrack *evening = f.Track("Evening");
+    QVERIFY(!evening->Shown);
+    Q_EMIT f.panel->tvTracks->activated(f.panel->TreeModel().FindTrackNode(evening));
+    QVERIFY(evening->Shown);
+    QCOMPARE(focusedFile, day);
+    QCOMPARE(zoomed.size(), 2);
+  }
+
   void spanOfSelectedPoints() {
     const struct {
       double from, to;

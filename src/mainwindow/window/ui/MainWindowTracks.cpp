@@ -162,6 +162,9 @@ void TfrmQuorvelMain::CreateTracksPanel() {
     return &FMapHost->View().Map();
   };
   FTracksPanel->IsReady = [this] { return FStarted && !FBusy.IsBusy(); };
+  FTracksPanel->FocusFileByName = [this](const QString &fileName) {
+    if (FMapHost) FMapHost->FocusFileByName(fileName);
+  };
   // Long track work: busy, and its progress in the map's status bar.
   FTracksPanel->OnBeginProgress = [this](int count, const QString &text) {
     FTrackProgressBusy = BeginBusy(0, QString());
