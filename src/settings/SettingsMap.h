@@ -84,6 +84,7 @@ struct TMapKeys {
   bool GpsSyncTimeAdjustGetTimezoneFromWeb = true;
   bool GpsSyncTimeAdjustAddTimeZoneToTakenDate = false;
   double GpsSyncTimeAdjustCameraCorrection = 0;  // days, signed; written as magnitude and sign
+  QString GpsSyncFile;  // the last track file synchronised with; kept while the program runs, not stored
 
   static constexpr int kMaxRecentTracks = 15;
 

@@ -25,7 +25,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acSaveChangesToFile", "mnuFile", "Save Changes as Batch File...", "Save the pending changes as a batch file", "", false},
       {"acFilesExportGoogleEarth", "mnuFile", "Export to Google Earth...", "Export the selected images to a KMZ file", "", false},
       {"acFilesExportGoogleMaps", "mnuFile", "Export to Folder...", "Export the selected images into a folder", "", false},
-      {"acFilesSaveAsTrack", "mnuFile", "Save as Track...", "Save the positions of the selected images as a track", "", false},
+      {"acFilesSaveAsTrack", "mnuFile", "Export to GPX Track File...", "Export selected images to GPX track file", "", true},
       {"acApplicationExit", "mnuFile", "E&xit", "Exit the program", "Alt+F4", true},
 
       {"acFilesUndo", "mnuEdit", "Undo", "Undo the last data change", "Ctrl+Z", true},
@@ -76,7 +76,9 @@ const QList<TCommandInfo> &CommandTable() {
       {"acPreview100", "subPreviewPopup", "100%", "100%", "", true},
       {"acPreviewFit", "subPreviewPopup", "Fit", "Fit image", "", true},
 
-      {"acSynchronizeGPS", "mnuImages", "Synchronize with GPS Tracks...", "Set positions from tracks", "", false},
+      {"acSynchronizeGPS", "mnuImages", "Synchronize with GPS Data Files...", "Synchronize geo data of selected images with GPS data files", "", true},
+      {"acShowSyncGpsReport", "mnuImages", "Show GPS Synchronization Report...", "Show GPS Synchronization Report", "", true},
+      {"acFilesSetImageDirectionFromTrackDirection", "mnuImages", "Set Image Direction from Exif Track Direction...", "Set Image Direction from Exif Track Direction", "", true},
       {"acFilesEditLocation", "mnuImages", "Edit Data...", "Edit the data of the selected images", "Ctrl+E", false},
       {"acFilesTakenDateToGpsDate", "mnuImages", "Taken Date to GPS Date", "Copy the taken date to the GPS date", "", true},
       {"acFilesTakenDateToFileDate", "mnuImages", "Taken Date to File Date", "Copy the taken date to the file date", "", true},

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <algorithm>
 
 namespace quorvel {
 
@@ -66,6 +67,13 @@ QString TrackPointHint(const TGpsTrackItem &point, const TTrackPointFormat &form
                      line(Tr("Altitude"), values.Altitude), line(Tr("Speed"), values.Speed),
                      line(Tr("Direction"), values.Direction)}
       .join(QStringLiteral("\r\n"));
+}
+
+void TTrackSpan::Add(double time, double distance) {
+  FEarliest = std::min(FEarliest, time);
+  FLatest = std::max(FLatest, time);
+  FNearest = std::min(FNearest, distance);
+  FFarthest = std::max(FFarthest, distance);
 }
 
 }  // namespace quorvel

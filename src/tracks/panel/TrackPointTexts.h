@@ -26,4 +26,19 @@ TTrackPointValues FormatTrackpointValues(const TGpsTrackItem &point, const TTrac
 QString TrackPointText(const TGpsTrackItem &point, int number, int count, const TTrackPointFormat &format);
 QString TrackPointHint(const TGpsTrackItem &point, const TTrackPointFormat &format);
 
+// The time and distance a selection of points covers, for the list's status line.
+class TTrackSpan {
+ public:
+  void Add(double time, double distance);
+  double Duration() const { return FLatest - FEarliest; }  // days
+  double Distance() const { return FFarthest - FNearest; }  // metres
+  bool HasSpan() const { return Duration() > 0 || Distance() > 0; }
+
+ private:
+  double FEarliest = 2958465.0;  // the largest date
+  double FLatest = 0;
+  double FNearest = 1.7e308;
+  double FFarthest = 0;
+};
+
 }  // namespace quorvel

@@ -158,7 +158,8 @@ std::vector<TImageDataPtr> TGpsSyncRun::Apply(const std::vector<TImageDataPtr> &
 
 void FinishSyncedImages(const std::vector<TImageDataPtr> &changed, TChangesHistory *history,
                         const std::function<void(const TImageDataPtr &)> &assignFavourites,
-                        TImageDataItemTypeSet keywordFields, bool directionFromTrackIfEmpty) {
+                        TImageDataItemTypeSet keywordFields, bool directionFromTrackIfEmpty,
+                        const std::function<void()> &afterFavourites) {
   {
     TChangeGroup group(history);
     for (const TImageDataPtr &image : changed) {
@@ -166,6 +167,7 @@ void FinishSyncedImages(const std::vector<TImageDataPtr> &changed, TChangesHisto
       if (assignFavourites) assignFavourites(image);
     }
   }
+  if (afterFavourites) afterFavourites();
   for (const TImageDataPtr &image : changed) image->ClearAutoAssigned();
   TChangeGroup group(history);
   for (const TImageDataPtr &image : changed) {

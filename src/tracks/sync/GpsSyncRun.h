@@ -77,9 +77,11 @@ class TGpsSyncRun {
 
 // The later steps of an applied run, each one undo group: favourites (when given) assigned to the
 // changed photos, then their keywords updated from their location fields and, when asked, their
-// direction taken from the track direction where they have none.
+// direction taken from the track direction where they have none. Between the two, afterFavourites
+// (when given) may fill the place names.
 void FinishSyncedImages(const std::vector<TImageDataPtr> &changed, TChangesHistory *history,
                         const std::function<void(const TImageDataPtr &)> &assignFavourites,
-                        TImageDataItemTypeSet keywordFields, bool directionFromTrackIfEmpty);
+                        TImageDataItemTypeSet keywordFields, bool directionFromTrackIfEmpty,
+                        const std::function<void()> &afterFavourites = {});
 
 }  // namespace quorvel

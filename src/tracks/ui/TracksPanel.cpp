@@ -5,7 +5,18 @@
 #include "tracks/ui/TrackPointsModel.h"
 #include "tracks/ui/TracksTreeModel.h"
 
+#include "common/Formatting.h"
+#include "geo/GeoDistance.h"
+#include "platform/FileManager.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/panel/TrackPointTexts.h"
+#include "tracks/ui/TrackRename.h"
+
+#include <QAction>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QToolBar>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
@@ -16,7 +27,7 @@
 
 namespace quorvel {
 
-TTracksPanel::TTracksPanel(const TSettings &settings, QWidget *parent)
+TTracksPanel::TTracksPanel(TSettings &settings, QWidget *parent)
     : QWidget(parent), FSettings(settings), FServices(settings.DataFolder()) {
   setObjectName(QStringLiteral("pnlTracks"));
   FTreeModel = std::make_unique<TTracksTreeModel>(FTracks);
@@ -42,9 +53,13 @@ TTracksPanel::TTracksPanel(const TSettings &settings, QWidget *parent)
   pointsLayout->setContentsMargins(0, 0, 0, 0);
   pointsLayout->addWidget(tvTrackpoints, 1);
   pointsLayout->addWidget(lblTrackpointsStatus);
+  CreateCommands();
+  CreatePointCommands();
+  pointsLayout->insertWidget(0, tbTrackpoints);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(splTracks);
+  layout->addWidget(tbTracks);
+  layout->addWidget(splTracks, 1);
 
   // The tree follows the collection.
   FTracks.OnTrackAdded = [this](TGpsTrack *track) {
@@ -60,6 +75,29 @@ TTracksPanel::TTracksPanel(const TSettings &settings, QWidget *parent)
   connect(tvTracks->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { FocusChanged(); });
   connect(tvTrackpoints->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { UpdateTrackpointStatus(); });
+  FTreeModel->OnTrackLoadedByCheck = [this](TGpsTrack *track) { FocusTrackFileNode(track->FileName); };
+  ChooseTrackFiles = [this](const QString &folder, const QString &filter) {
+    return QFileDialog::getOpenFileNames(this, tr("Open Track(s)"), folder, TrackFileDialogFilter(filter));
+  };
+  ChooseSaveFile = [this](const QString &folder) {
+    QFileDialog dialog(this, tr("Save Tracks"), folder, tr("GPX track files") + QStringLiteral(" (*.gpx)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("gpx"));
+    // The overwrite question is the save's own.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+  };
+  AskName = [this](const QString &caption, const QString &value) -> std::optional<QString> {
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, caption, tr("Name") + QLatin1Char(':'), QLineEdit::Normal, value, &ok);
+    if (!ok) return std::nullopt;
+    return name;
+  };
+  ExecRenameDialog = [this](const QString &fileName) {
+    TfrmTrackRename dialog(this, FTracks, fileName);
+    return dialog.exec() == QDialog::Accepted ? dialog.NewFileName() : QString();
+  };
+  ShowInFileManager = [](const QString &fileName) { ShowFileInExplorer(fileName); };
   ApplySettings();
   ShowTrackpointList(FSettings.TracksShowPoints);
 }
@@ -92,6 +130,8 @@ TGpsTrack *TTracksPanel::GetFocusedTrack() const {
 
 void TTracksPanel::ShowTrackpointList(bool show) {
   pnlTrackPoints->setVisible(show);
+  acShowTrackPoints->setChecked(show);
+  FSettings.TracksShowPoints = show;
   if (show) splTracks->setSizes({std::max(100, width() - FSettings.TracksPointsWidth), FSettings.TracksPointsWidth});
   FocusChanged();
 }
@@ -104,6 +144,9 @@ void TTracksPanel::FocusChanged() {
   FPointsModel->SetTrack(leafTrack && pnlTrackPoints->isVisibleTo(this) ? node->Track : nullptr);
   tvTrackpoints->setEnabled(FPointsModel->rowCount() > 0);
   UpdateTrackpointStatus();
+  if (acWaypointsAutoHint->isChecked() && node && node->Waypoint && node->Waypoint->Visible)
+    ShowWaypointPopup(node->Waypoint->GetIdText());
+  UpdateTrackActions(false);
 }
 
 void TTracksPanel::UpdateTrackpointStatus() {
@@ -112,9 +155,18 @@ void TTracksPanel::UpdateTrackpointStatus() {
     lblTrackpointsStatus->setText(QStringLiteral(" "));
     return;
   }
-  const int selected = static_cast<int>(tvTrackpoints->selectionModel()->selectedIndexes().size());
+  const QList<TGpsTrackItem *> points = SelectedPoints();
   QString text = tr("%1 track points").arg(count);
-  if (selected > 0) text += QStringLiteral(", ") + tr("%1 selected").arg(selected);
+  if (!points.isEmpty()) {
+    text += QStringLiteral(", ") + tr("%1 selected").arg(points.size());
+    TTrackSpan span;
+    for (const TGpsTrackItem *point : points) span.Add(point->Time, point->Distance);
+    if (span.HasSpan())
+      text += QStringLiteral(", %1, %2")
+                  .arg(FormatDistance(FSettings.LengthUnit == 1, tr("miles"), span.Distance()),
+                       FormatDuration(static_cast<int>(std::lround(span.Duration() * 86400)), tr("Hours"),
+                                      tr("Minutes"), tr("Seconds")));
+  }
   lblTrackpointsStatus->setText(text);
 }
 

@@ -1,22 +1,35 @@
 #pragma once
 
+#include "tracks/GpsSyncItems.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/collection/TrackSettings.h"
 
 #include <QWidget>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <variant>
 
+class QAction;
 class QLabel;
 class QListView;
+class QMenu;
 class QSplitter;
+class QToolBar;
 class QTreeView;
 
 namespace quorvel {
 
+class TGoogleMap;
 class TSettings;
+struct TTrackNode;
 class TTrackImages;
 class TTrackPointsModel;
 class TTracksTreeModel;
+
+// A "description|masks|…" filter as a file dialog takes it: "description (masks);;…".
+QString TrackFileDialogFilter(const QString &filter);
 
 // The tracks panel: the tree of the main collection's files, tracks and waypoints, and beside it the
 // points of the focused track with their status line. It holds the collection and its services and
@@ -25,7 +38,7 @@ class TTracksPanel : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TTracksPanel(const TSettings &settings, QWidget *parent = nullptr);
+  explicit TTracksPanel(TSettings &settings, QWidget *parent = nullptr);
   ~TTracksPanel() override;
 
   // Gives the collection and the lists the settings; reloads nothing itself.
@@ -39,6 +52,117 @@ class TTracksPanel : public QWidget {
   bool IsTrackpointListVisible() const;
   void UpdateTrackpointStatus();
 
+  // The results of the last synchronisation's trial.
+  TGpsSyncItems &SyncResults() { return FSyncResults; }
+  // Reads track files, shows their tracks and names the unreadable ones once at the end.
+  void OpenTrackFiles(const QStringList &files);
+  // Saves tracks and waypoints as one GPX file (a track whose points were not read brings its whole
+  // file) and reads the written file back; false when nothing was written.
+  bool SaveTracksToFile(const QList<std::variant<TGpsTrack *, TGpsTrackItem *>> &list, const QString &fileName);
+  bool SaveTracksToFile(const QList<TGpsTrack *> &tracks, const QString &fileName);
+  // True when nothing unsaved would be lost, or the user agreed to lose it.
+  bool ConfirmDiscardTrackChanges(bool onlyDirectoryTracks);
+  void FocusTrack(const TGpsTrack *track);
+  void FocusTrackFileNode(const QString &fileName);
+  void FocusTrackpoint(const TGpsTrackItem *point);
+  TGpsTrackItem *GetFocusedTrackpoint() const;
+  // After "Go Back and Select Track Point": the point list of the focused (or first) track, shown
+  // and zoomed to, with its first point focused; without tracks the open command.
+  void GoToTrackPointSelection();
+
+  // Commands of the tree (TracksPanelCommands.cpp), of the point list (TracksPanelPoints.cpp) and of
+  // the files (TracksPanelFiles.cpp).
+  void UpdateTrackActions(bool quick);
+  // Tracks and waypoints of the selected nodes in tree order; a selected node with children gives its
+  // leaves instead.
+  int GetSelectedTrackObjects(bool tracks, bool waypoints, bool firstOnly,
+                              QList<std::variant<TGpsTrack *, TGpsTrackItem *>> *list) const;
+  // The focused leaf's track colour, else the first selected track's; silver and false without.
+  bool GetSelectedTrackColor(quint32 &colour) const;
+  quint32 GetTrackColorText(const TGpsTrack &track) const;
+  QString GetFocusedTrackFileName() const;
+  QString GetFocusedWaypointId() const;
+  void ShowWaypointPopup(const QString &waypointId);
+  void ZoomToSelection();
+  void ShowSelection(bool show);
+  void SetColorOfSelection();
+  void SortTrackTree();
+  void RemoveSelection();
+  void RenameFocused();
+  void SaveSelectionAs();
+  void SaveChanges();
+  void DeleteSelectedPoints();
+  void UndoPoints(bool undo);
+  void SplitAtFocusedPoint();
+  void AddFocusedPointAsWaypoint();
+  void ZoomToSelectedPoints();
+  void ShowSelectedTrackpointsOnMap();
+
+  QToolBar *tbTracks;
+  QToolBar *tbTrackpoints;
+  QMenu *popmnuTracks;
+  QMenu *popupmnuTrackpoints;
+  QMenu *subTrackOpen;
+  QAction *acTrackOpen;
+  QAction *acTracksSaveChanges;
+  QAction *acTracksRemove;
+  QAction *acTracksRenameTrackFile;
+  QAction *acTracksSaveSelectedsAs;
+  QAction *acTracksOpenInExplorer;
+  QAction *acTrackZoom;
+  QAction *acWaypointsAutoHint;
+  QAction *acTracksSetColor;
+  QAction *acTracksSortByFilename;
+  QAction *acTracksSortByDate;
+  QAction *acShowTrackPoints;
+  QAction *acTracksExpandAll;
+  QAction *acTracksCollapseAll;
+  QAction *acTracksSelectAll;
+  QAction *acTracksShowSelecteds;
+  QAction *acTracksHideSelecteds;
+  QAction *acTracksShowWaypointsLabels;
+  QAction *acTrackpointsSelectAll;
+  QAction *acTrackpointsInvertSelection;
+  QAction *acTrackpointsDelete;
+  QAction *acTrackpointsZoomSelection;
+  QAction *acTrackpointsUndo;
+  QAction *acTrackpointsRedo;
+  QAction *acTrackpointsSplit;
+  QAction *acTrackpointsAddAsWaypoint;
+
+  // The map page, or none while it is not there; set by the window.
+  std::function<TGoogleMap *()> Map;
+  // Whether the window may start a command (started, not busy); set by the window.
+  std::function<bool()> IsReady;
+  // Dialogs; tests put in their own.
+  std::function<std::optional<quint32>(quint32 colour)> ChooseColor;
+  std::function<QString(const QString &folder)> ChooseSaveFile;
+  std::function<std::optional<QString>(const QString &caption, const QString &value)> AskName;
+  // Renames a track file through its dialog; the new name, or empty when cancelled.
+  std::function<QString(const QString &fileName)> ExecRenameDialog;
+  std::function<void(const QString &fileName)> ShowInFileManager;
+  // The frame of a long track operation: wait cursor, the cancel flag lent to the collection and the
+  // window's progress. A step lets input through and answers whether the user cancelled.
+  void BeginTrackProgress(int count, const QString &text);
+  bool TrackProgressStep();
+  void EndTrackProgress();
+  // Track files are being opened (the map side holds back its status updates meanwhile).
+  bool IsOpeningFiles() const { return FOpeningFiles; }
+  std::function<void(int count, const QString &text)> OnBeginProgress;
+  std::function<void()> OnStepProgress;
+  std::function<void()> OnEndProgress;
+  // Whether the user asked to stop (Esc); polled at each step.
+  std::function<bool()> CancelRequested;
+
+  // The open dialog; tests put in their own.
+  std::function<QStringList(const QString &folder, const QString &filter)> ChooseTrackFiles;
+  // The folder the file list shows; a GPX file saved there is one of its folder tracks.
+  std::function<QString()> CurrentFolder;
+  // Selects the file list's item of a path, when it lists it; set by the window.
+  std::function<void(const QString &fileName)> FocusFileByName;
+  // Zooms the map to tracks; set by the window.
+  std::function<void(const QList<TGpsTrack *> &tracks)> ZoomToTracks;
+
   QSplitter *splTracks;
   QTreeView *tvTracks;
   QWidget *pnlTrackPoints;
@@ -47,9 +171,19 @@ class TTracksPanel : public QWidget {
 
  private:
   void FocusChanged();
+  void CreateCommands();
+  void CreatePointCommands();
+  // Nodes in tree order, those selected only when asked.
+  QList<const TTrackNode *> NodesInOrder(bool selectedOnly) const;
+  QList<TGpsTrackItem *> SelectedPoints() const;
+  void ResendTrack(TGpsTrack *track);
+  void FillTrackpointList(const QList<TGpsTrackItem *> &selection);
 
-  const TSettings &FSettings;
+  TSettings &FSettings;
   TTrackServices FServices;
+  TGpsSyncItems FSyncResults;
+  std::atomic<bool> FCancel{false};
+  bool FOpeningFiles = false;
   TGpsTracks FTracks;
   std::unique_ptr<TTracksTreeModel> FTreeModel;
   std::unique_ptr<TTrackPointsModel> FPointsModel;

@@ -1,6 +1,7 @@
 #include "tracks/GPSTrack.h"
 #include "tracks/panel/TrackNodeTexts.h"
 #include "tracks/panel/TrackPointTexts.h"
+#include "tracks/panel/WaypointPopup.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,19 @@ TEST(TrackNodeTexts, LengthsAndOrder) {
   EXPECT_LT(CompareTrackNodes(file, list, true), 0);
   EXPECT_LT(CompareTrackNodes(list, track, false), 0);  // the waypoint side first
   EXPECT_LT(CompareTrackNodes(timed, untimed, false), 0);
+}
+
+TEST(WaypointPopup, NameIsEncodedAndLinksAssignByFieldNumber) {
+  TGpsTrack list(nullptr, QString());
+  TGpsTrackItem *waypoint = list.AddPoint(0, 48.5, 11.25);
+  waypoint->Name = QStringLiteral("A<b \u00e9");
+  const QString html = WaypointPopupHtml(*waypoint, QStringLiteral("toolCmd"));
+  EXPECT_TRUE(html.contains(QStringLiteral("A&#60;b &#233;"))) << html.toStdString();
+  EXPECT_FALSE(html.contains(QStringLiteral("A<b")));
+  // Three links: position, sublocation and object name, each with the waypoint's id.
+  EXPECT_EQ(html.count(QStringLiteral("toolCmd('ASSIGN_WAYPOINT_TO_IMAGES,") + waypoint->GetIdText() + QLatin1Char(',')), 3);
+  // Quotes go as they are: the page call encodes the text.
+  EXPECT_FALSE(html.contains(QStringLiteral("\\\"")));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "map/ui/MapWindowHost.h"
 #include "platform/TaskbarProgress.h"
 #include "settings/ui/AssignImageLists.h"
+#include "tracks/ui/TracksPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -540,6 +541,10 @@ void TfrmQuorvelMain::SetToolbarIconSize(int size) {
   SizeSaveBar();
   if (QWidget *preview = PanelWidget(QStringLiteral("aqdockPreview"))) AssignImageLists(*preview, *FSettings, 0);
   if (FMapHost && FMapHost->HasPanel()) AssignImageLists(FMapHost->Panel(), *FSettings, 0);
+  if (FTracksPanel) {
+    AssignImageLists(*FTracksPanel, *FSettings, 0);
+    AssignImageLists(*FTracksPanel->pnlTrackPoints, *FSettings, 0);
+  }
 }
 
 TWindowState TfrmQuorvelMain::CurrentState() const {

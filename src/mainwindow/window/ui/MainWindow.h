@@ -199,6 +199,9 @@ class TfrmQuorvelMain : public QMainWindow {
   void CreateMetadataPanel();
   // The tracks panel in aqdockTracks, with the main track collection (MainWindowTracks.cpp).
   void CreateTracksPanel();
+  void GoToTrackPointSelection();
+  friend class TWindowGpsSyncHost;
+  bool FTrackProgressBusy = false;  // the tracks panel's long work made the window busy
   void CreateExifToolCommands();
   // The user's ExifTool commands in the menus, and ExifTool's release notice (MainWindowExifToolCommands.cpp).
   void CreateExifToolCommandMenus();

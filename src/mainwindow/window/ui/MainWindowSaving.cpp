@@ -20,6 +20,7 @@
 #include "mainwindow/metadata/ui/SaveProgressBar.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "settings/ui/AssignImageLists.h"
+#include "tracks/ui/TracksPanel.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -95,6 +96,7 @@ bool TfrmQuorvelMain::AskSaveChanges(bool offerNo, bool deferSave) {
 
 bool TfrmQuorvelMain::AskCloseQuestions() {
   if (!AskSaveChanges(true, true)) return false;
+  if (FTracksPanel && !FTracksPanel->ConfirmDiscardTrackChanges(false)) return false;
   // A save that runs completes before the window goes; the jobs still waiting stay in the queue file
   // and are offered at the next start.
   if (FSaveQueue && FSaveQueue->GetPendingCount() > 0) {

@@ -1,0 +1,353 @@
+// The tracks panel's commands on the tree: zoom, show and hide, colour, sort, expand and collapse,
+// the waypoint popup and labels, and the enabled state of every command of the panel.
+#include "common/CustomColors.h"
+#include "common/IniFile.h"
+#include "common/WaitCursor.h"
+#include "common/ui/ColorButton.h"
+#include "map/GoogleMap.h"
+#include "map/MapCalls.h"
+#include "settings/Settings.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/panel/WaypointPopup.h"
+#include "tracks/ui/TrackPointsModel.h"
+#include "tracks/ui/TracksPanel.h"
+#include "tracks/ui/TracksTreeModel.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace quorvel {
+
+namespace {
+
+constexpr quint32 kSilver = 12632256;
+
+QAction *NewAction(QObject *parent, const QString &caption, const QString &hint = {}) {
+  auto *action = new QAction(caption, parent);
+  if (!hint.isEmpty()) action->setToolTip(hint);
+  return action;
+}
+
+std::optional<quint32> ChooseTrackColour(QWidget *owner, const QString &settingsFile, quint32 colour) {
+  const QString section = QStringLiteral("TracksCustomColors");
+  const QList<quint32> stored = ReadCustomColors(TIniFile(settingsFile), section);
+  for (int i = 0; i < kCustomColorCount; ++i)
+    QColorDialog::setCustomColor(i, TColorToQColor(stored[i] == kNoCustomColor ? kEmptyCustomColorShown : stored[i]));
+  QColorDialog dialog(TColorToQColor(colour), owner);
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  QList<quint32> shown;
+  for (int i = 0; i < kCustomColorCount; ++i) shown.append(QColorToTColor(QColorDialog::customColor(i)));
+  TIniFile ini(settingsFile);
+  WriteCustomColors(ini, section, CustomColorsFromDialog(stored, shown));
+  ini.UpdateFile();
+  return QColorToTColor(dialog.selectedColor());
+}
+
+}  // namespace
+
+void TTracksPanel::CreateCommands() {
+  ChooseColor = [this](quint32 colour) { return ChooseTrackColour(this, FSettings.SettingsFile(), colour); };
+  acTrackOpen = NewAction(this, tr("Open Track(s)..."), tr("Open track file(s)"));
+  acTracksSaveChanges = NewAction(this, tr("Save Changes..."));
+  acTracksRemove = NewAction(this, tr("Remove Selecteds"), tr("Remove Selected Tracks"));
+  acTracksRenameTrackFile = NewAction(this, tr("Rename..."), tr("Rename track file, track or waypoint"));
+  acTracksSaveSelectedsAs = NewAction(this, tr("Save Selection as..."), tr("Save selected tracks/waypoints in new file"));
+  acTracksOpenInExplorer = NewAction(this, tr("Show in Explorer..."));
+  acTrackZoom = NewAction(this, tr("Zoom to Selected Tracks"));
+  acWaypointsAutoHint = NewAction(this, tr("Show Waypoint Info on Map"), tr("Show info for focused waypoint on map"));
+  acWaypointsAutoHint->setCheckable(true);
+  acWaypointsAutoHint->setChecked(FSettings.TracksAutoHint);
+  acTracksSetColor = NewAction(this, tr("Set Color..."), tr("Set color of selected tracks"));
+  acTracksSortByFilename = NewAction(this, tr("By Filename"), tr("Sort tracks by filename"));
+  acTracksSortByDate = NewAction(this, tr("By Date"), tr("Sort tracks by date"));
+  auto *sortGroup = new QActionGroup(this);
+  for (QAction *action : {acTracksSortByFilename, acTracksSortByDate}) {
+    action->setCheckable(true);
+    sortGroup->addAction(action);
+    connect(action, &QAction::triggered, this, [this] {
+      FSettings.TracksSortByDate = acTracksSortByDate->isChecked();
+      SortTrackTree();
+    });
+  }
+  (FSettings.TracksSortByDate ? acTracksSortByDate : acTracksSortByFilename)->setChecked(true);
+  acShowTrackPoints = NewAction(this, tr("Show Track Points"), tr("Show list of track points"));
+  acShowTrackPoints->setCheckable(true);
+  acTracksExpandAll = NewAction(this, tr("Expand All"));
+  acTracksCollapseAll = NewAction(this, tr("Collapse All"));
+  acTracksSelectAll = NewAction(this, tr("Select All"));
+  acTracksShowSelecteds = NewAction(this, tr("Show Selecteds"));
+  acTracksHideSelecteds = NewAction(this, tr("Hide Selecteds"));
+  acTracksShowWaypointsLabels = NewAction(this, tr("Show Waypoint Labels"));
+  acTracksShowWaypointsLabels->setCheckable(true);
+  acTracksShowWaypointsLabels->setChecked(FSettings.TracksShowWaypointsLabels);
+
+  subTrackOpen = new QMenu(this);
+  acTrackOpen->setMenu(subTrackOpen);
+  connect(subTrackOpen, &QMenu::aboutToShow, this, [this] {
+    subTrackOpen->clear();
+    for (const QString &file : FSettings.RecentTracks) {
+      QAction *item = subTrackOpen->addAction(file);
+      item->setEnabled(QFileInfo::exists(file));
+      connect(item, &QAction::triggered, this, [this, file] { OpenTrackFiles({file}); });
+    }
+  });
+  connect(acTrackOpen, &QAction::triggered, this, [this] {
+    const QStringList files = ChooseTrackFiles(FSettings.TracksFolder, FTracks.GetTrackFileFilter());
+    if (files.isEmpty()) return;
+    FSettings.TracksFolder = QFileInfo(files.first()).path();
+    OpenTrackFiles(files);
+  });
+  connect(acTracksSaveChanges, &QAction::triggered, this, [this] { SaveChanges(); });
+  connect(acTracksRemove, &QAction::triggered, this, [this] { RemoveSelection(); });
+  connect(acTracksRenameTrackFile, &QAction::triggered, this, [this] { RenameFocused(); });
+  connect(acTracksSaveSelectedsAs, &QAction::triggered, this, [this] { SaveSelectionAs(); });
+  connect(acTracksOpenInExplorer, &QAction::triggered, this, [this] {
+    const QString file = GetFocusedTrackFileName();
+    if (!file.isEmpty() && ShowInFileManager) ShowInFileManager(file);
+  });
+  connect(acTrackZoom, &QAction::triggered, this, [this] { ZoomToSelection(); });
+  connect(acWaypointsAutoHint, &QAction::triggered, this, [this](bool on) {
+    FSettings.TracksAutoHint = on;
+    ShowWaypointPopup(on ? GetFocusedWaypointId() : QString());
+  });
+  connect(acTracksSetColor, &QAction::triggered, this, [this] { SetColorOfSelection(); });
+  connect(acShowTrackPoints, &QAction::triggered, this, [this](bool on) { ShowTrackpointList(on); });
+  connect(acTracksExpandAll, &QAction::triggered, tvTracks, &QTreeView::expandAll);
+  connect(acTracksCollapseAll, &QAction::triggered, tvTracks, &QTreeView::collapseAll);
+  connect(acTracksSelectAll, &QAction::triggered, tvTracks, &QTreeView::selectAll);
+  connect(acTracksShowSelecteds, &QAction::triggered, this, [this] { ShowSelection(true); });
+  connect(acTracksHideSelecteds, &QAction::triggered, this, [this] { ShowSelection(false); });
+  connect(acTracksShowWaypointsLabels, &QAction::triggered, this, [this](bool on) {
+    FSettings.TracksShowWaypointsLabels = on;
+    if (TGoogleMap *map = Map ? Map() : nullptr) map->SetShowWaypointLabels(on);
+  });
+
+  tbTracks = new QToolBar(this);
+  tbTracks->setObjectName(QStringLiteral("tbTracks"));
+  tbTracks->setIconSize(QSize(16, 16));
+  for (QAction *action : {acTrackOpen, acTracksSaveChanges, acTracksRemove, acTrackZoom, acTracksSetColor,
+                          acShowTrackPoints})
+    tbTracks->addAction(action);
+  if (auto *button = qobject_cast<QToolButton *>(tbTracks->widgetForAction(acTrackOpen)))
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+  popmnuTracks = new QMenu(this);
+  auto *sortMenu = new QMenu(tr("Sort Tracks"), popmnuTracks);
+  sortMenu->setToolTip(tr("Sort tracks"));
+  sortMenu->addAction(acTracksSortByFilename);
+  sortMenu->addAction(acTracksSortByDate);
+  for (QAction *action : {acTrackZoom, acTracksShowSelecteds, acTracksHideSelecteds, acTracksSetColor})
+    popmnuTracks->addAction(action);
+  popmnuTracks->addSeparator();
+  for (QAction *action : {acTracksRenameTrackFile, acTracksRemove, acTracksSaveSelectedsAs, acTracksSaveChanges,
+                          acTracksOpenInExplorer})
+    popmnuTracks->addAction(action);
+  popmnuTracks->addSeparator();
+  popmnuTracks->addMenu(sortMenu);
+  for (QAction *action : {acTracksExpandAll, acTracksCollapseAll, acTracksSelectAll, acWaypointsAutoHint,
+                          acTracksShowWaypointsLabels})
+    popmnuTracks->addAction(action);
+  tvTracks->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tvTracks, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &pos) { popmnuTracks->popup(tvTracks->viewport()->mapToGlobal(pos)); });
+  // Enter zooms; a double click on a hidden track shows it with its file's other tracks first.
+  tvTracks->setExpandsOnDoubleClick(true);
+  connect(tvTracks, &QTreeView::activated, this, [this](const QModelIndex &index) {
+    const TTrackNode *node = FTreeModel->NodeOf(index);
+    if (!node->Children.empty() || !node->Track || node->Track->Shown) return ZoomToSelection();
+    TGpsTrack *track = node->Track;
+    track->SetShown(true);
+    if (FocusFileByName) FocusFileByName(track->FileName);
+    QList<TGpsTrack *> fileTracks;
+    FTracks.GetTracksOfFile(track->FileName, fileTracks);
+    if (ZoomToTracks) ZoomToTracks(fileTracks);
+    if (!fileTracks.isEmpty()) FocusTrack(fileTracks.first());
+  });
+  connect(tvTracks->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateTrackActions(true); });
+}
+
+QList<const TTrackNode *> TTracksPanel::NodesInOrder(bool selectedOnly) const {
+  QList<const TTrackNode *> nodes;
+  const QItemSelectionModel *selection = tvTracks->selectionModel();
+  std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+    for (int row = 0; row < FTreeModel->rowCount(parent); ++row) {
+      const QModelIndex index = FTreeModel->index(row, 0, parent);
+      if (!selectedOnly || selection->isSelected(index)) nodes.append(FTreeModel->NodeOf(index));
+      walk(index);
+    }
+  };
+  walk({});
+  return nodes;
+}
+
+int TTracksPanel::GetSelectedTrackObjects(bool tracks, bool waypoints, bool firstOnly,
+                                          QList<std::variant<TGpsTrack *, TGpsTrackItem *>> *list) const {
+  int count = 0;
+  QList<const TTrackNode *> seen;
+  std::function<bool(const TTrackNode *)> take = [&](const TTrackNode *node) {
+    if (!node->Children.empty()) {
+      for (const auto &child : node->Children)
+        if (take(child.get())) return true;
+      return false;
+    }
+    if (seen.contains(node)) return false;
+    seen.append(node);
+    if (tracks && node->Track) {
+      if (list) list->append(node->Track);
+    } else if (waypoints && node->Waypoint) {
+      if (list) list->append(node->Waypoint);
+    } else {
+      return false;
+    }
+    ++count;
+    return firstOnly;
+  };
+  for (const TTrackNode *node : NodesInOrder(true))
+    if (take(node)) break;
+  return count;
+}
+
+bool TTracksPanel::GetSelectedTrackColor(quint32 &colour) const {
+  const TTrackNode *focused = tvTracks->currentIndex().isValid() ? FTreeModel->NodeOf(tvTracks->currentIndex()) : nullptr;
+  if (focused && focused->Children.empty() && focused->Track && !focused->Track->IsWaypointList) {
+    colour = GetTrackColorText(*focused->Track);
+    return true;
+  }
+  QList<std::variant<TGpsTrack *, TGpsTrackItem *>> list;
+  GetSelectedTrackObjects(true, false, false, &list);
+  for (const auto &element : list) {
+    const TGpsTrack *track = std::get<TGpsTrack *>(element);
+    if (track->IsWaypointList) continue;
+    colour = GetTrackColorText(*track);
+    return true;
+  }
+  colour = kSilver;
+  return false;
+}
+
+quint32 TTracksPanel::GetTrackColorText(const TGpsTrack &track) const {
+  const quint32 own = track.GetColor();
+  if (own != 0) return own;
+  return static_cast<quint32>(track.IsDirectoryTrack ? FSettings.TracksCurrDirDefaultColor : FSettings.TracksDefaultColor);
+}
+
+QString TTracksPanel::GetFocusedTrackFileName() const {
+  if (!tvTracks->currentIndex().isValid()) return {};
+  const TTrackNode *node = FTreeModel->NodeOf(tvTracks->currentIndex());
+  return node->Track ? node->Track->FileName : node->FileName;
+}
+
+QString TTracksPanel::GetFocusedWaypointId() const {
+  if (!tvTracks->currentIndex().isValid()) return {};
+  const TTrackNode *node = FTreeModel->NodeOf(tvTracks->currentIndex());
+  return node->Waypoint ? node->Waypoint->GetIdText() : QString();
+}
+
+void TTracksPanel::ShowWaypointPopup(const QString &waypointId) {
+  TGoogleMap *map = Map ? Map() : nullptr;
+  if (!map || waypointId.isEmpty()) return;
+  const TGpsTrackItem *waypoint = FTracks.FindItemByIdText(waypointId);
+  if (!waypoint) return;
+  map->ShowWaypointPopup(waypointId, WaypointPopupHtml(*waypoint, GetToolCommandFunction()));
+}
+
+void TTracksPanel::ZoomToSelection() {
+  QStringList ids;
+  QList<TGeoCoordinate> points;
+  const auto add = [&](const TTrackNode *node) {
+    if (node->Track) ids.append(node->Track->GetIdText());
+    else if (node->Waypoint) points.append({node->Waypoint->Latitude, node->Waypoint->Longitude});
+  };
+  for (const TTrackNode *node : NodesInOrder(true)) {
+    if (node->Kind == TTrackNodeKind::File) {
+      for (const auto &child : node->Children) add(child.get());
+    } else {
+      add(node);
+    }
+  }
+  TGoogleMap *map = Map ? Map() : nullptr;
+  if (!map || (ids.isEmpty() && points.isEmpty())) return;
+  TWaitCursorScope wait;
+  map->ZoomObjects(false, points, ids, -1);
+}
+
+void TTracksPanel::ShowSelection(bool show) {
+  QList<std::variant<TGpsTrack *, TGpsTrackItem *>> list;
+  GetSelectedTrackObjects(true, true, false, &list);
+  BeginTrackProgress(static_cast<int>(list.size()), tr("Loading Tracks (press ESC to cancel)"));
+  for (const auto &element : list) {
+    if (FCancel) break;
+    if (std::holds_alternative<TGpsTrack *>(element)) std::get<TGpsTrack *>(element)->SetShown(show);
+    else std::get<TGpsTrackItem *>(element)->SetVisible(show);
+    TrackProgressStep();
+  }
+  EndTrackProgress();
+}
+
+void TTracksPanel::SetColorOfSelection() {
+  quint32 colour = kSilver;
+  GetSelectedTrackColor(colour);
+  const std::optional<quint32> chosen = ChooseColor(colour);
+  if (!chosen) return;
+  QList<std::variant<TGpsTrack *, TGpsTrackItem *>> list;
+  GetSelectedTrackObjects(true, false, false, &list);
+  TGoogleMap *map = Map ? Map() : nullptr;
+  for (const auto &element : list) {
+    TGpsTrack *track = std::get<TGpsTrack *>(element);
+    // A waypoint list keeps its look.
+    if (track->IsWaypointList) continue;
+    track->SetColor(*chosen);
+    if (map) map->SetTrackOptions(track->GetIdText(), *chosen, track->GetTrackWidth(), track->GetTrackOpacity());
+    FTreeModel->TrackChanged(track);
+  }
+  UpdateTrackActions(false);
+}
+
+void TTracksPanel::SortTrackTree() { FTreeModel->Sort(FSettings.TracksSortByDate); }
+
+void TTracksPanel::UpdateTrackActions(bool quick) {
+  const bool ready = !IsReady || IsReady();
+  const QModelIndex focus = tvTracks->currentIndex();
+  const TTrackNode *node = focus.isValid() ? FTreeModel->NodeOf(focus) : nullptr;
+  const bool treeReady = ready && isVisible();
+  quint32 colour = kSilver;
+  const bool hasTrack = quick ? GetSelectedTrackObjects(true, false, true, nullptr) > 0 : GetSelectedTrackColor(colour);
+  acTracksSetColor->setEnabled(treeReady && hasTrack);
+  acTrackZoom->setEnabled(treeReady && node && Map && Map());
+  acTracksRemove->setEnabled(treeReady && node);
+  acTracksRenameTrackFile->setEnabled(treeReady && node && (!node->FileName.isEmpty() || node->Track || node->Waypoint));
+  acTrackOpen->setEnabled(ready);
+  acWaypointsAutoHint->setEnabled(ready && Map && Map());
+  const bool hasNodes = ready && FTreeModel->rowCount() > 0;
+  for (QAction *action : {acTracksExpandAll, acTracksCollapseAll, acTracksSelectAll, acTracksShowSelecteds,
+                          acTracksHideSelecteds})
+    action->setEnabled(hasNodes);
+  const QString file = GetFocusedTrackFileName();
+  acTracksSaveChanges->setEnabled(!file.isEmpty() && FTracks.IsFileModified(file));
+  acTracksOpenInExplorer->setEnabled(!file.isEmpty());
+  acTracksSaveSelectedsAs->setEnabled(!file.isEmpty());
+
+  const int points = FPointsModel->rowCount();
+  const int selected = static_cast<int>(tvTrackpoints->selectionModel()->selectedRows().size());
+  const bool focusedPoint = tvTrackpoints->currentIndex().isValid();
+  acTrackpointsSelectAll->setEnabled(points > 0 && selected < points);
+  acTrackpointsInvertSelection->setEnabled(points > 0 && selected < points);
+  acTrackpointsDelete->setEnabled(selected > 0);
+  acTrackpointsZoomSelection->setEnabled(selected > 0);
+  acTrackpointsSplit->setEnabled(focusedPoint && selected < points);
+  acTrackpointsAddAsWaypoint->setEnabled(focusedPoint);
+  TGpsTrack *track = FPointsModel->Track();
+  acTrackpointsUndo->setEnabled(track && track->CanUndo());
+  acTrackpointsRedo->setEnabled(track && track->CanRedo());
+}
+
+}  // namespace quorvel

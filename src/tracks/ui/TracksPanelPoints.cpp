@@ -1,0 +1,195 @@
+// The tracks panel's point list commands: deleting points with undo and redo, splitting, a point as
+// waypoint, zooming, selecting, and the selected run shown on the map.
+#include "common/WaitCursor.h"
+#include "map/GoogleMap.h"
+#include "settings/Settings.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/ui/TrackPointsModel.h"
+#include "tracks/ui/TracksPanel.h"
+#include "tracks/ui/TracksTreeModel.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QMenu>
+#include <QToolBar>
+#include <QTreeView>
+#include <algorithm>
+
+namespace quorvel {
+
+void TTracksPanel::CreatePointCommands() {
+  acTrackpointsSelectAll = new QAction(tr("Select All"), this);
+  acTrackpointsInvertSelection = new QAction(tr("Invert Selection"), this);
+  acTrackpointsDelete = new QAction(tr("Delete"), this);
+  acTrackpointsDelete->setToolTip(tr("Delete selected track points"));
+  acTrackpointsZoomSelection = new QAction(tr("Zoom"), this);
+  acTrackpointsZoomSelection->setToolTip(tr("Zoom to selected track points"));
+  acTrackpointsUndo = new QAction(tr("Undo"), this);
+  acTrackpointsRedo = new QAction(tr("Redo"), this);
+  acTrackpointsSplit = new QAction(tr("Split"), this);
+  acTrackpointsSplit->setToolTip(tr("Split track at position of focused track point"));
+  acTrackpointsAddAsWaypoint = new QAction(tr("Add as Waypoint"), this);
+
+  connect(acTrackpointsSelectAll, &QAction::triggered, tvTrackpoints, &QListView::selectAll);
+  connect(acTrackpointsInvertSelection, &QAction::triggered, this, [this] {
+    const QModelIndex first = FPointsModel->index(0);
+    const QModelIndex last = FPointsModel->index(FPointsModel->rowCount() - 1);
+    tvTrackpoints->selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::Toggle);
+  });
+  connect(acTrackpointsDelete, &QAction::triggered, this, [this] { DeleteSelectedPoints(); });
+  connect(acTrackpointsZoomSelection, &QAction::triggered, this, [this] { ZoomToSelectedPoints(); });
+  connect(tvTrackpoints, &QListView::doubleClicked, this, [this] { ZoomToSelectedPoints(); });
+  connect(acTrackpointsUndo, &QAction::triggered, this, [this] { UndoPoints(true); });
+  connect(acTrackpointsRedo, &QAction::triggered, this, [this] { UndoPoints(false); });
+  connect(acTrackpointsSplit, &QAction::triggered, this, [this] { SplitAtFocusedPoint(); });
+  connect(acTrackpointsAddAsWaypoint, &QAction::triggered, this, [this] { AddFocusedPointAsWaypoint(); });
+
+  tbTrackpoints = new QToolBar(pnlTrackPoints);
+  tbTrackpoints->setObjectName(QStringLiteral("tbTrackpoints"));
+  popupmnuTrackpoints = new QMenu(this);
+  for (QAction *action : {acTrackpointsDelete, acTrackpointsUndo, acTrackpointsRedo, acTrackpointsSplit,
+                          acTrackpointsZoomSelection}) {
+    tbTrackpoints->addAction(action);
+  }
+  for (QAction *action : {acTrackpointsSelectAll, acTrackpointsInvertSelection, acTrackpointsDelete,
+                          acTrackpointsUndo, acTrackpointsRedo, acTrackpointsSplit, acTrackpointsAddAsWaypoint,
+                          acTrackpointsZoomSelection})
+    popupmnuTrackpoints->addAction(action);
+  tvTrackpoints->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(tvTrackpoints, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint &pos) { popupmnuTrackpoints->popup(tvTrackpoints->viewport()->mapToGlobal(pos)); });
+  const auto pointsChanged = [this] {
+    UpdateTrackpointStatus();
+    UpdateTrackActions(true);
+    ShowSelectedTrackpointsOnMap();
+  };
+  connect(tvTrackpoints->selectionModel(), &QItemSelectionModel::selectionChanged, this, pointsChanged);
+  connect(tvTrackpoints->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    const TGpsTrackItem *point = GetFocusedTrackpoint();
+    TGoogleMap *map = Map ? Map() : nullptr;
+    if (point && map) map->SetPosMarkerToPosition(point->Latitude, point->Longitude, false, 0);
+    UpdateTrackActions(true);
+  });
+}
+
+QList<TGpsTrackItem *> TTracksPanel::SelectedPoints() const {
+  QList<TGpsTrackItem *> points;
+  TGpsTrack *track = FPointsModel->Track();
+  if (!track) return points;
+  QModelIndexList rows = tvTrackpoints->selectionModel()->selectedRows();
+  std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+  for (const QModelIndex &row : rows) points.append(track->GetPoint(row.row()));
+  return points;
+}
+
+void TTracksPanel::ResendTrack(TGpsTrack *track) {
+  track->SimplifyToMaxPoints(FSettings.TracksMaxVisiblePoints);
+  if (TGoogleMap *map = Map ? Map() : nullptr) {
+    QList<TGeoCoordinate> points;
+    for (int i = 0; i < track->GetCount(); ++i)
+      if (track->GetPoint(i)->Visible) points.append({track->GetPoint(i)->Latitude, track->GetPoint(i)->Longitude});
+    if (map->AddTrack(track->GetIdText(), points, GetTrackColorText(*track), track->GetTrackWidth(),
+                      track->GetTrackOpacity(), QString()))
+      track->SetOnMap(true);
+    if (track->Shown) map->ShowTrack(track->GetIdText(), true);
+  }
+  FTreeModel->TrackChanged(track);
+}
+
+void TTracksPanel::FillTrackpointList(const QList<TGpsTrackItem *> &selection) {
+  FPointsModel->Refresh();
+  TGpsTrack *track = FPointsModel->Track();
+  tvTrackpoints->setEnabled(FPointsModel->rowCount() > 0);
+  if (track) {
+    QItemSelection rows;
+    QModelIndex first;
+    for (int row = 0; row < track->GetCount(); ++row) {
+      if (!selection.contains(track->GetPoint(row))) continue;
+      const QModelIndex index = FPointsModel->index(row);
+      if (!first.isValid()) first = index;
+      rows.select(index, index);
+    }
+    if (first.isValid()) {
+      tvTrackpoints->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+      tvTrackpoints->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    }
+  }
+  UpdateTrackpointStatus();
+  UpdateTrackActions(false);
+}
+
+void TTracksPanel::DeleteSelectedPoints() {
+  TGpsTrack *track = FPointsModel->Track();
+  const QList<TGpsTrackItem *> points = SelectedPoints();
+  if (!track || points.isEmpty()) return;
+  const TGpsTrackItem *focused = GetFocusedTrackpoint();
+  const double time = focused ? focused->Time : 0;
+  tvTrackpoints->selectionModel()->clear();
+  track->DeletePoints(points);
+  ResendTrack(track);
+  FPointsModel->Refresh();
+  FocusTrackpoint(track->FindPointNearTime(time));
+  UpdateTrackpointStatus();
+  UpdateTrackActions(false);
+}
+
+void TTracksPanel::UndoPoints(bool undo) {
+  TGpsTrack *track = FPointsModel->Track();
+  if (!track || (undo ? !track->CanUndo() : !track->CanRedo())) return;
+  QList<TGpsTrackItem *> selection;
+  if (undo) {
+    track->Undo(&selection);
+  } else {
+    const TGpsTrackItem *focused = GetFocusedTrackpoint();
+    const double time = focused ? focused->Time : 0;
+    tvTrackpoints->selectionModel()->clear();
+    track->Redo();
+    if (TGpsTrackItem *near = track->FindPointNearTime(time)) selection.append(near);
+  }
+  ResendTrack(track);
+  FillTrackpointList(selection);
+}
+
+void TTracksPanel::SplitAtFocusedPoint() {
+  TGpsTrackItem *point = GetFocusedTrackpoint();
+  if (!point || !point->GetTrack()) return;
+  TGpsTrack *track = point->GetTrack();
+  tvTrackpoints->selectionModel()->clear();
+  FPointsModel->SetTrack(nullptr);
+  track->SplitAtPoint(point);
+  FocusTrack(track);
+  FocusChanged();
+}
+
+void TTracksPanel::AddFocusedPointAsWaypoint() {
+  const TGpsTrackItem *point = GetFocusedTrackpoint();
+  if (!point) return;
+  const TGpsTrackItem *waypoint = FTracks.AddWaypointFromPoint(*point);
+  if (!waypoint) return;
+  const QModelIndex index = FTreeModel->FindWaypointNode(waypoint);
+  if (!index.isValid()) return;
+  tvTracks->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  tvTracks->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void TTracksPanel::ZoomToSelectedPoints() {
+  const QList<TGpsTrackItem *> points = SelectedPoints();
+  TGoogleMap *map = Map ? Map() : nullptr;
+  if (points.isEmpty() || !map) return;
+  QList<TGeoCoordinate> positions;
+  for (const TGpsTrackItem *point : points) positions.append({point->Latitude, point->Longitude});
+  map->ZoomBoundsByCoordinates(positions, -1);
+}
+
+void TTracksPanel::ShowSelectedTrackpointsOnMap() {
+  TGoogleMap *map = Map ? Map() : nullptr;
+  if (!map) return;
+  const QList<TGpsTrackItem *> points = SelectedPoints();
+  QList<TGeoCoordinate> positions;
+  if (points.size() >= 2)
+    for (const TGpsTrackItem *point : points) positions.append({point->Latitude, point->Longitude});
+  map->ShowTrackSegment(positions);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,297 @@
+// The synchronisation's options dialog and the camera offset dialog: the four pages, what each mode
+// tells the run, the sources offered, and the offset worked out from a photo or a waypoint.
+#include "common/Prompt.h"
+#include "geo/OlsonTZData.h"
+#include "imagedata/record/ImageData.h"
+#include "settings/Settings.h"
+#include "tracks/collection/GpsTracks.h"
+#include "tracks/sync/SyncTexts.h"
+#include "tracks/ui/SyncGps.h"
+#include "tracks/ui/SyncGpsTakenDateOffset.h"
+#include "tracks/ui/SyncOffsetGroup.h"
+
+#include "../../common/WidgetPictures.h"
+#include "../TrackTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace quorvel;
+
+namespace {
+
+using T = TImageDataItemType;
+constexpr double kSecond = 1.0 / 86400;
+const QString kPhoto = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
+
+QByteArray Gpx(bool waypoints) {
+  QByteArray text = "<?xml version=\"1.0\"?><gpx>";
+  if (waypoints)
+    text += "<wpt lat=\"48.2\" lon=\"11.2\"><name>Summit</name><time>2010-05-01T10:02:00Z</time></wpt>"
+            "<wpt lat=\"48.3\" lon=\"11.3\"><name>Untimed</name></wpt>";
+  text += "<trk><name>Walk</name><trkseg>";
+  for (int i = 0; i < 5; ++i)
+    text += "<trkpt lat=\"48.10" + QByteArray::number(i) + "\" lon=\"11.5" + QByteArray::number(i) +
+            "\"><time>2010-05-01T10:1" + QByteArray::number(i) + ":00Z</time></trkpt>";
+  return text + "</trkseg></trk></gpx>";
+}
+
+struct TFixture {
+  TFixture() {
+    folders.ProgramFolder = dir.filePath("program");
+    folders.DocumentsFolder = dir.filePath("data");
+    folders.AppDataFolder = dir.filePath("appdata");
+    QDir().mkpath(dir.filePath("data/Quorvel_beta"));
+    settings = std::make_unique<TSettings>(folders);
+    zones.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
+    for (int i = 0; i < 3; ++i) {
+      const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(i));
+      QFile::copy(kPhoto, path);
+      TImageDataPtr record = TImageData::CreateEmpty(path);
+      record->EnsureLoaded();
+      record->SetValue(T::ExifTakenDate, Variant::FromDate(test::Utc(2010, 5, 1, 12, i)));
+      images.push_back(record);
+    }
+    setup.CurrentFolder = dir.path();
+    setup.SyncTracks = &sync;
+    setup.MainTracks = &main;
+    setup.ZoneData = &zones;
+  }
+  QTemporaryDir dir;
+  TSettingsFolders folders;
+  std::unique_ptr<TSettings> settings;
+  TOlsonTZData zones;
+  std::vector<TImageDataPtr> images;
+  TGpsTracks main;
+  TGpsTracks sync;
+  TSyncGpsSetup setup;
+};
+
+}  // namespace
+
+class SyncGpsDialogTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void pagesAndWhatEachModeTells() {
+    TFixture f;
+    f.setup.TrackPointTime = test::Utc(2010, 5, 1, 10, 30);
+    TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
+    dialog.resize(900, 760);
+    dialog.show();
+    dialog.OffsetLink().SetOffset(30 * kSecond);
+    const struct {
+      int mode;
+      const char *picture;
+      QString zone;
+      bool ignoreZones;
+      bool local;
+      double offset;
+    } cases[] = {
+        {0, "sync_gps_local", QStringLiteral("local"), true, true, 30 * kSecond},
+        {1, "sync_gps_zone", QStringLiteral("Europe/Dublin"), false, false, 30 * kSecond},
+        // The track point's time less the previewed (first) photo's taken date.
+        {3, "sync_gps_trackpoint", QString(), true, false, test::Utc(2010, 5, 1, 10, 30) - test::Utc(2010, 5, 1, 12)},
+        {2, "sync_gps_waypoint", QString(), true, false, 30 * kSecond},
+    };
+    for (const auto &c : cases) {
+      dialog.SetTimeAdjustMode(c.mode);
+      QCOMPARE(dialog.GetTimeAdjustMode(), c.mode);
+      QCOMPARE(dialog.pcTimeAdjust->currentIndex(), dialog.coTimeAdjustment->currentIndex());
+      QCOMPARE(dialog.GetTimeZoneText(), c.zone);
+      QCOMPARE(dialog.GetIgnoreImageZones(), c.ignoreZones);
+      QCOMPARE(dialog.IsLocalTimeMode(), c.local);
+      QCOMPARE(dialog.GetUseWebService(), c.mode == 1);
+      QVERIFY(std::abs(dialog.GetTimeOffset() - c.offset) < 1e-9);
+      SaveWidgetPicture(&dialog, QString::fromUtf8(c.picture));
+    }
+    QCOMPARE(dialog.lblTATrackpointInfo3->text(), QStringLiteral("-1:30 Hours"));
+    QCOMPARE(dialog.stTAWaypointTimeOffsetResult->text(), QStringLiteral("0:00:30 Hours"));
+  }
+
+  void addCheckBoxesAreOneChoicePerMode() {
+    TFixture f;
+    TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
+    dialog.OffsetLink().SetOffset(kSecond);
+    dialog.cbtnTATZDSTTimeZoneAddToTakenDate->click();
+    QVERIFY(dialog.cbtnTALocalTimeTimeZoneAddToTakenDate->isChecked());
+    dialog.grpTAWaypoint->cbtnAddOffsetToTakenDate->click();
+    const struct {
+      int mode;
+      bool addOffset, addZone;
+    } cases[] = {{0, true, true}, {1, true, true}, {2, true, false}, {3, false, false}};
+    for (const auto &c : cases) {
+      dialog.SetTimeAdjustMode(c.mode);
+      QCOMPARE(dialog.GetAddOffsetToTakenDate(), c.addOffset);
+      QCOMPARE(dialog.GetAddTimeZoneToTakenDate(), c.addZone);
+    }
+  }
+
+  void sourcesOfferedByTheMainCollection() {
+    {
+      TFixture f;
+      TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
+      QVERIFY(!dialog.rbtnSyncWithCurrentDirTracks->isEnabled());
+      QVERIFY(!dialog.rbtnSyncWithShownTracks->isEnabled());
+      QVERIFY(dialog.rbtnSyncWithFile->isChecked());
+      // No photo has a position: nothing to synchronise with.
+      QVERIFY(!dialog.rbtnSyncWithImages->isEnabled());
+      // A file that is not there.
+      dialog.edSyncFile->setText(f.dir.filePath("missing.gpx"));
+      QVERIFY(!dialog.btnOk->isEnabled());
+      QCOMPARE(dialog.edSyncFile->palette().color(QPalette::Text), QColor(192, 0, 75));
+      dialog.edSyncFile->setText(test::WriteFile(f.dir.filePath("a.gpx"), Gpx(false)));
+      QVERIFY(dialog.btnOk->isEnabled());
+    }
+    {
+      TFixture f;
+      f.main.LoadFromFile(test::WriteFile(f.dir.filePath("hidden.gpx"), Gpx(false)), nullptr, true, false);
+      TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
+      QVERIFY(dialog.rbtnSyncWithCurrentDirTracks->isEnabled() && dialog.rbtnSyncWithCurrentDirTracks->isChecked());
+      QVERIFY(!dialog.rbtnSyncWithShownTracks->isEnabled());
+      QCOMPARE(f.sync.GetCount(), 0);
+    }
+    {
+      TFixture f;
+      f.main.LoadFromFile(test::WriteFile(f.dir.filePath("shown.gpx"), Gpx(false)), nullptr, true, true);
+      f.main.GetTrack(0)->SetShown(true);
+      TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
+      QVERIFY(dialog.rbtnSyncWithShownTracks->isChecked());
+      // Preselected and read at once.
+      QCOMPARE(f.sync.GetCount(), 1);
+    }
+  }
+
+  void storedChoicesComeBackAndOkStoresThem() {
+    TFixture f;
+    f.settings->GpsSyncTimeAdjustTimeZoneID = QStringLiteral("Not/AZone");
+    f.settings->GpsSyncTimeAdjustMode = 2;
+    f.settings->GpsSyncMaxDiffSeconds = 120;
+    f.settings->GpsSyncInterpolate = false;
+    f.settings->GpsSyncFile = test::WriteFile(f.dir.filePath("a.gpx"), Gpx(false));
+    TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
+    QCOMPARE(dialog.coTATZDSTTimeZone->currentData().toString(), QStringLiteral("Europe/Dublin"));
+    QCOMPARE(dialog.GetTimeAdjustMode(), 2);
+    QVERIFY(std::abs(dialog.GetMaxTimeDifference() - 120 * kSecond) < 1e-12);
+    QVERIFY(!dialog.GetInterpolate());
+    const int berlin = dialog.coTATZDSTTimeZone->findData(QStringLiteral("Europe/Berlin"));
+    QVERIFY(berlin >= 0);
+    dialog.coTATZDSTTimeZone->setCurrentIndex(berlin);
+    dialog.grpTAWaypoint->edMinutes->setValue(90);
+    dialog.edMaxTimeDifference->setValue(600);
+    dialog.btnOk->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(f.sync.GetCount(), 1);
+    QCOMPARE(f.settings->GpsSyncTimeAdjustTimeZoneID, QStringLiteral("Europe/Berlin"));
+    QCOMPARE(f.settings->GpsSyncMaxDiffSeconds, 600);
+    QVERIFY(std::abs(f.settings->GpsSyncTimeAdjustCameraCorrection - 90.0 / 1440) < 1e-9);
+    QCOMPARE(f.settings->GpsSyncDirectory, f.dir.path());
+    // The 90 minutes were carried into the hours of every group.
+    QCOMPARE(dialog.grpTALocalTimeCamera->edHours->value(), 1);
+    QCOMPARE(dialog.grpTALocalTimeCamera->edMinutes->value(), 30);
+  }
+
+  void goBackWithoutTrackPoint() {
+    TFixture f;
+    TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
+    dialog.SetTimeAdjustMode(3);
+    dialog.show();
+    QVERIFY(dialog.btnTATrackpointSelect->isVisible());
+    QVERIFY(!dialog.pnlPreview->isVisible());
+    dialog.btnTATrackpointSelect->click();
+    QCOMPARE(dialog.result(), TfrmSyncGps::mrRetry);
+    QCOMPARE(f.settings->GpsSyncTimeAdjustMode, 3);
+  }
+
+  void offsetFromImageContent() {
+    TFixture f;
+    TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
+    dialog.SetTimeAdjustMode(1);
+    dialog.ExecOffsetDialog = [](TfrmSyncGPSTakenDateOffset &offset) {
+      offset.resize(760, 420);
+      offset.show();
+      // Two minutes after the first photo's taken date.
+      offset.edTimeOnImage->setTime(offset.edTimeOnImage->time().addSecs(120));
+      [&] { QCOMPARE(offset.lblResult->text(), QStringLiteral("Adjust Images by 0:02 Hours")); }();
+      SaveWidgetPicture(&offset, QStringLiteral("sync_offset_image"));
+      return int(QDialog::Accepted);
+    };
+    dialog.btnTATZDSTAdjustByImageContent->click();
+    for (TSyncOffsetGroup *group : {dialog.grpTALocalTimeCamera, dialog.grpTATZDSTAdditional, dialog.grpTAWaypoint})
+      QCOMPARE(group->Fields(), (TSyncOffsetFields{0, 0, 2, 0}));
+
+    // A day and an hour before: a negative offset.
+    TfrmSyncGPSTakenDateOffset &offset = dialog.OffsetDialog();
+    offset.SetMode(TfrmSyncGPSTakenDateOffset::kImageMode);
+    offset.SetOffset(-(1 + 1.0 / 24));
+    QCOMPARE(offset.lblResult->text(), QStringLiteral("Adjust Images by -1 Day 1 Hours"));
+  }
+
+  void offsetFromWaypoint() {
+    TFixture f;
+    f.main.LoadFromFile(test::WriteFile(f.dir.filePath("w.gpx"), Gpx(true)), nullptr, true, true);
+    f.main.GetTrack(0)->SetShown(true);
+    TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
+    dialog.SetTimeAdjustMode(2);
+    bool checked = false;
+    dialog.ExecOffsetDialog = [&checked](TfrmSyncGPSTakenDateOffset &offset) {
+      offset.resize(760, 420);
+      offset.show();
+      // One file with one timed waypoint; the untimed one is left out.
+      [&] {
+        QCOMPARE(offset.tvWaypoints->topLevelItemCount(), 1);
+        QTreeWidgetItem *root = offset.tvWaypoints->topLevelItem(0);
+        QCOMPARE(root->childCount(), 1);
+        offset.tvWaypoints->setCurrentItem(root);
+        QVERIFY(!offset.btnOk->isEnabled());
+        offset.tvWaypoints->setCurrentItem(root->child(0));
+        QVERIFY(offset.btnOk->isEnabled());
+        checked = true;
+      }();
+      SaveWidgetPicture(&offset, QStringLiteral("sync_offset_waypoint"));
+      return int(QDialog::Accepted);
+    };
+    dialog.btnTAWaypointAssign->click();
+    QVERIFY(checked);
+    // 10:02 UTC against a photo taken 12:00 (camera time): -1:58.
+    QCOMPARE(dialog.grpTAWaypoint->Fields(), (TSyncOffsetFields{0, -1, -58, 0}));
+  }
+
+  void waypointFilesOpenedInTheOffsetDialog() {
+    TFixture f;
+    TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
+    TfrmSyncGPSTakenDateOffset &offset = dialog.OffsetDialog();
+    offset.SetMode(TfrmSyncGPSTakenDateOffset::kWaypointMode);
+    const QString first = test::WriteFile(f.dir.filePath("w1.gpx"), Gpx(true));
+    const QString second = test::WriteFile(f.dir.filePath("w2.gpx"), Gpx(true));
+    const QString none = test::WriteFile(f.dir.filePath("none.gpx"), Gpx(false));
+    offset.ChooseFiles = [&](const QString &, const QString &) { return QStringList{first, second, none}; };
+    offset.btnOpenWaypointFile->click();
+    QCOMPARE(offset.tvWaypoints->topLevelItemCount(), 2);
+    // Shown again, the files are still there.
+    offset.SetWaypointSource(&f.main);
+    QCOMPARE(offset.tvWaypoints->topLevelItemCount(), 2);
+
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
+    offset.ChooseFiles = [&](const QString &, const QString &) { return QStringList{none}; };
+    offset.btnOpenWaypointFile->click();
+    QCOMPARE(offset.tvWaypoints->topLevelItemCount(), 0);
+    QCOMPARE(prompter.Requests().size(), 1);
+    QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("don't contain any waypoints")));
+  }
+};
+
+QTEST_MAIN(SyncGpsDialogTest)
+#include "SyncGpsDialogTest.moc"

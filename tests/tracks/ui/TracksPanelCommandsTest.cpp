@@ -1,0 +1,287 @@
+// The tracks panel's commands over real files: opening with an unreadable file and the recent list,
+// colour and show/hide of a selection, renaming, saving a selection and an NMEA file's changes, and
+// deleting, undoing, redoing and splitting points.
+#include "common/Prompt.h"
+#include "settings/Settings.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/panel/TrackPointTexts.h"
+#include "tracks/ui/TrackPointsModel.h"
+#include "tracks/ui/TracksPanel.h"
+#include "tracks/ui/TracksTreeModel.h"
+
+#include "../../common/WidgetPictures.h"
+#include "../TrackTestSupport.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace quorvel;
+
+namespace {
+
+// Tracks of twelve points a minute apart, each on its own day, and waypoints when asked.
+QByteArray Gpx(const QStringList &names, bool waypoints = false) {
+  QByteArray text = "<?xml version=\"1.0\"?><gpx>";
+  if (waypoints) text += "<wpt lat=\"48.2\" lon=\"11.2\"><name>Hut</name></wpt>";
+  for (int t = 0; t < names.size(); ++t) {
+    text += "<trk><name>" + names[t].toUtf8() + "</name><trkseg>";
+    for (int i = 0; i < 12; ++i)
+      text += "<trkpt lat=\"48." + QByteArray::number(100 + t * 20 + i) + "\" lon=\"11.5" + QByteArray::number(i) +
+              "\"><time>2010-05-0" + QByteArray::number(t + 1) + "T10:" + QByteArray::number(10 + i) +
+              ":00Z</time></trkpt>";
+    text += "</trkseg></trk>";
+  }
+  return text + "</gpx>";
+}
+
+const QByteArray kNmea = "$GPRMC,100000,A,4806.000,N,01130.000,E,0.0,0.0,010510,,\r\n"
+                         "$GPRMC,100010,A,4806.100,N,01130.100,E,0.0,0.0,010510,,\r\n"
+                         "$GPRMC,100020,A,4806.200,N,01130.200,E,0.0,0.0,010510,,\r\n";
+
+struct TFixture {
+  TFixture() {
+    folders.ProgramFolder = dir.filePath("program");
+    folders.DocumentsFolder = dir.filePath("data");
+    folders.AppDataFolder = dir.filePath("appdata");
+    QDir().mkpath(dir.filePath("data/Quorvel_beta"));
+    settings = std::make_unique<TSettings>(folders);
+    settings->TracksShowPoints = true;
+    panel = std::make_unique<TTracksPanel>(*settings);
+    panel->resize(760, 300);
+    panel->show();
+  }
+  QString File(const QString &name, const QByteArray &bytes) { return test::WriteFile(dir.filePath(name), bytes); }
+  TGpsTrack *Track(const QString &name) const {
+    for (const auto &track : panel->Tracks().Tracks)
+      if (track->Name == name) return track.get();
+    return nullptr;
+  }
+  QTemporaryDir dir;
+  TSettingsFolders folders;
+  std::unique_ptr<TSettings> settings;
+  std::unique_ptr<TTracksPanel> panel;
+};
+
+}  // namespace
+
+class TracksPanelCommandsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void openingWithAnUnreadableFile() {
+    TFixture f;
+    const QStringList files{f.File("a.gpx", Gpx({"A"})), f.File("bad.gpx", "<gpx><trk"), f.File("c.gpx", Gpx({"C"}))};
+    f.panel->ChooseTrackFiles = [&](const QString &, const QString &) { return files; };
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
+    f.panel->acTrackOpen->trigger();
+    QCOMPARE(prompter.Requests().size(), 1);
+    QCOMPARE(prompter.Requests()[0].Text, QStringLiteral("The files\r\n\r\nbad.gpx\r\n\r\ndoesn't seem to be valid GPS track files."));
+    QCOMPARE(f.panel->Tracks().GetCount(), 2);
+    QVERIFY(f.Track("A")->Shown && f.Track("C")->Shown);
+    QCOMPARE(f.settings->RecentTracks, (QStringList{files[2], files[0]}));
+    QCOMPARE(f.settings->TracksFolder, f.dir.path());
+
+    // One file again moves it to the top; the sixteenth distinct file pushes the oldest out.
+    f.panel->OpenTrackFiles({files[0]});
+    QCOMPARE(f.settings->RecentTracks.first(), files[0]);
+    for (int i = 0; i < 15; ++i) f.panel->OpenTrackFiles({f.File(QStringLiteral("m%1.gpx").arg(i), Gpx({"M"}))});
+    QCOMPARE(f.settings->RecentTracks.size(), 15);
+    QVERIFY(!f.settings->RecentTracks.contains(files[2]));
+
+    prompter.Answer(mrOk);
+    f.panel->OpenTrackFiles({files[1]});
+    QCOMPARE(prompter.Requests().last().Text,
+             QStringLiteral("The file \"bad.gpx\" doesn't seem to be a valid GPS track file."));
+  }
+
+  void colourAndVisibilityOfASelection() {
+    TFixture f;
+    f.panel->OpenTrackFiles({f.File("day.gpx", Gpx({"Morning", "Evening"}, true))});
+    TTracksTreeModel &model = f.panel->TreeModel();
+    const QModelIndex group = model.FindTrackGroupNode(f.dir.filePath("day.gpx"));
+    QVERIFY(group.isValid());
+    f.panel->tvTracks->setCurrentIndex(group);
+    quint32 offered = 0;
+    f.panel->ChooseColor = [&](quint32 colour) -> std::optional<quint32> {
+      offered = colour;
+      return 0x00FF00u;
+    };
+    f.panel->acTracksSetColor->trigger();
+    QCOMPARE(offered, quint32(255));  // the default red
+    QCOMPARE(f.Track("Morning")->GetColor(), 0x00FF00u);
+    QCOMPARE(f.Track("Evening")->GetColor(), 0x00FF00u);
+    for (const auto &track : f.panel->Tracks().Tracks)
+      if (track->IsWaypointList) QCOMPARE(track->GetColor(), 0u);
+
+    f.panel->acTracksHideSelecteds->trigger();
+    QVERIFY(!f.Track("Morning")->Shown && !f.Track("Evening")->Shown);
+    f.panel->acTracksShowSelecteds->trigger();
+    QVERIFY(f.Track("Morning")->Shown && f.Track("Evening")->Shown);
+
+    f.panel->acTracksSortByDate->trigger();
+    QVERIFY(f.settings->TracksSortByDate);
+  }
+
+  void renamingTracksAndWaypoints() {
+    TFixture f;
+    f.panel->OpenTrackFiles({f.File("day.gpx", Gpx({"Morning", "Evening"}, true))});
+    TTracksTreeModel &model = f.panel->TreeModel();
+    f.panel->AskName = [](const QString &caption, const QString &value) -> std::optional<QString> {
+      return caption + QLatin1Char(':') + value;
+    };
+    f.panel->FocusTrack(f.Track("Morning"));
+    f.panel->acTracksRenameTrackFile->trigger();
+    QVERIFY(f.Track("Rename Track:Morning"));
+    QVERIFY(f.Track("Rename Track:Morning")->IsModified());
+
+    TGpsTrackItem *hut = nullptr;
+    for (const auto &track : f.panel->Tracks().Tracks)
+      if (track->IsWaypointList) hut = track->GetPoint(0);
+    QVERIFY(hut);
+    f.panel->tvTracks->setCurrentIndex(model.FindWaypointNode(hut));
+    f.panel->acTracksRenameTrackFile->trigger();
+    QCOMPARE(hut->Name, QStringLiteral("Rename Waypoint:Hut"));
+    QVERIFY(model.data(model.FindWaypointNode(hut), Qt::DisplayRole).toString().startsWith("* "));
+  }
+
+  void savingASelectionWithANotLoadedFile() {
+    TFixture f;
+    const QString day = f.File("day.gpx", Gpx({"Morning", "Evening"}, true));
+    f.panel->Tracks().LoadFromFile(day, nullptr, false, false);
+    TGpsTrack *list = f.panel->Tracks().GetTrack(0);
+    QVERIFY(list && !list->PointsLoaded);
+    // The file's tracks are not read: selecting the one shown saves the whole file.
+    f.panel->FocusTrack(list);
+    const QString target = f.dir.filePath("out/selection.gpx");
+    QDir().mkpath(f.dir.filePath("out"));
+    f.panel->ChooseSaveFile = [&](const QString &) { return target; };
+    f.panel->acTracksSaveSelectedsAs->trigger();
+    QFile written(target);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    QVERIFY(text.contains("Morning") && text.contains("Evening") && text.contains("Hut"));
+    // Read back into the panel as a file of its own.
+    QVERIFY(f.panel->Tracks().GetTrackCountOfFile(target) > 0);
+
+    // An existing file asks; No writes nothing.
+    TScriptedPrompter prompter;
+    prompter.Answer(mrNo);
+    QFile::remove(target);
+    f.File("out/selection.gpx", "keep");
+    f.panel->FocusTrack(list);
+    f.panel->acTracksSaveSelectedsAs->trigger();
+    QCOMPARE(prompter.Requests().size(), 1);
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep"));
+  }
+
+  void savingAnNmeaFilesChangesAsGpx() {
+    for (const bool gpxExists : {false, true}) {
+      TFixture f;
+      const QString walk = f.File("walk.nmea", kNmea);
+      const QString gpx = f.dir.filePath("walk.gpx");
+      if (gpxExists) f.File("walk.gpx", Gpx({"Old"}));
+      f.panel->OpenTrackFiles({walk});
+      TGpsTrack *track = f.panel->Tracks().GetTrack(0);
+      f.panel->FocusTrack(track);
+      QCOMPARE(f.panel->PointsModel().rowCount(), 3);
+      f.panel->tvTrackpoints->selectionModel()->select(f.panel->PointsModel().index(1, 0), QItemSelectionModel::Select);
+      f.panel->acTrackpointsDelete->trigger();
+      QVERIFY(f.panel->acTracksSaveChanges->isEnabled());
+
+      TScriptedPrompter prompter;
+      if (gpxExists) prompter.Answer(mrOk);  // overwrite walk.gpx
+      prompter.Answer(mrYes);                // delete walk.nmea
+      f.panel->acTracksSaveChanges->trigger();
+      QCOMPARE(prompter.Requests().size(), gpxExists ? 2 : 1);
+      if (gpxExists) {
+        QVERIFY(prompter.Requests()[0].Text.startsWith(QStringLiteral("The track file is a NMEA file.")));
+        QVERIFY(QFileInfo::exists(f.dir.filePath("walk.bak")));
+      }
+      QVERIFY(prompter.Requests().last().Text.contains(QStringLiteral("delete the old NMEA file walk.nmea")));
+      QVERIFY(!QFileInfo::exists(walk));
+      QCOMPARE(track->FileName, gpx);
+      QVERIFY(!track->IsModified());
+      const QModelIndex node = f.panel->TreeModel().FindTrackNode(track);
+      QCOMPARE(f.panel->TreeModel().NodeOf(node)->FileName, gpx);
+      QVERIFY(f.panel->TreeModel().data(node, Qt::DisplayRole).toString().startsWith(QStringLiteral("walk.gpx")));
+    }
+  }
+
+  void deletingUndoingRedoingAndSplittingPoints() {
+    TFixture f;
+    f.panel->OpenTrackFiles({f.File("day.gpx", Gpx({"Morning"}))});
+    TGpsTrack *track = f.Track("Morning");
+    f.panel->FocusTrack(track);
+    TTrackPointsModel &points = f.panel->PointsModel();
+    QCOMPARE(points.rowCount(), 12);
+    QItemSelectionModel *selection = f.panel->tvTrackpoints->selectionModel();
+    selection->setCurrentIndex(points.index(4, 0), QItemSelectionModel::ClearAndSelect);
+    selection->select(points.index(5, 0), QItemSelectionModel::Select);
+    // Two points a minute apart: the status gives their distance and time.
+    QVERIFY(f.panel->lblTrackpointsStatus->text().startsWith(QStringLiteral("12 track points, 2 selected, ")));
+    SaveWidgetPicture(f.panel.get(), QStringLiteral("tracks_panel_points"));
+
+    f.panel->acTrackpointsDelete->trigger();
+    QCOMPARE(points.rowCount(), 10);
+    QVERIFY(track->IsModified());
+    QVERIFY(f.panel->acTrackpointsUndo->isEnabled());
+    // The focus stays near the same time: the point after the deleted ones.
+    QCOMPARE(f.panel->GetFocusedTrackpoint()->Time, test::Utc(2010, 5, 1, 10, 16));
+
+    f.panel->acTrackpointsUndo->trigger();
+    QCOMPARE(points.rowCount(), 12);
+    QCOMPARE(selection->selectedRows().size(), 2);
+    QVERIFY(f.panel->acTrackpointsRedo->isEnabled());
+    f.panel->acTrackpointsRedo->trigger();
+    QCOMPARE(points.rowCount(), 10);
+
+    selection->setCurrentIndex(points.index(3, 0), QItemSelectionModel::ClearAndSelect);
+    f.panel->acTrackpointsSplit->trigger();
+    QCOMPARE(f.panel->Tracks().GetCount(), 2);
+    QCOMPARE(track->GetCount() + f.panel->Tracks().GetTrack(1)->GetCount(), 10);
+  }
+
+  void activatingAHiddenTrackShowsItsFile() {
+    TFixture f;
+    const QString day = f.File("day.gpx", Gpx({"Morning", "Evening"}));
+    f.panel->Tracks().LoadFromFile(day, nullptr, false, true);
+    QString focusedFile;
+    QList<TGpsTrack *> zoomed;
+    f.panel->FocusFileByName = [&](const QString &file) { focusedFile = file; };
+    f.panel->ZoomToTracks = [&](const QList<TGpsTrack *> &tracks) { zoomed = tracks; };
+    TGpsTrack *evening = f.Track("Evening");
+    QVERIFY(!evening->Shown);
+    Q_EMIT f.panel->tvTracks->activated(f.panel->TreeModel().FindTrackNode(evening));
+    QVERIFY(evening->Shown);
+    QCOMPARE(focusedFile, day);
+    QCOMPARE(zoomed.size(), 2);
+  }
+
+  void spanOfSelectedPoints() {
+    const struct {
+      double from, to;
+      double hours;
+    } cases[] = {{test::Utc(2010, 5, 1, 23), test::Utc(2010, 5, 2, 1, 30), 2.5},
+                 {test::Utc(2010, 5, 1, 10), test::Utc(2010, 5, 2, 12), 26}};
+    for (const auto &c : cases) {
+      TTrackSpan span;
+      span.Add(c.to, 100);
+      span.Add(c.from, 40);
+      QVERIFY(std::abs(span.Duration() * 24 - c.hours) < 1e-9);
+      QCOMPARE(span.Distance(), 60.0);
+    }
+    TTrackSpan single;
+    single.Add(test::Utc(2010, 5, 1), 5);
+    QVERIFY(!single.HasSpan());
+  }
+};
+
+QTEST_MAIN(TracksPanelCommandsTest)
+#include "TracksPanelCommandsTest.moc"
