@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <pugixml.hpp>
+
+#include "settings/Settings.h"
 
 namespace quorvel {
 namespace {
@@ -119,6 +122,43 @@ TEST(MapObjectsTest, LoadSkipsRepeatedNamesAndIncompleteElements) {
   EXPECT_EQ(list.GetItem(1)->Name(), QStringLiteral("Far"));
   EXPECT_EQ(list.GetItem(1)->Color(), QStringLiteral("#3399FF"));
   EXPECT_FALSE(list.GetItem(1)->Visible());
+}
+
+TEST(MapObjectsTest, SettingsKeepTheListAndNeverOverwriteAnUnreadableFile) {
+  QTemporaryDir root;
+  TSettingsFolders folders;
+  folders.ProgramFolder = root.filePath("program");
+  folders.DocumentsFolder = root.filePath("documents");
+  folders.AppDataFolder = root.filePath("appdata");
+  QDir().mkpath(folders.ProgramFolder);
+  {
+    TSettings settings(folders);
+    settings.Load();
+    settings.MapObjects().Add("Lake", 3, true, "{}", {}, nullptr, {});
+    settings.ShowCustomObjects = true;
+    settings.Save();
+  }
+  QString file;
+  {
+    TSettings settings(folders);
+    settings.Load();
+    file = settings.MapObjectsFileName();
+    ASSERT_EQ(settings.MapObjects().Count(), 1);
+    EXPECT_EQ(settings.MapObjects().GetItem(0)->OsmId(), 3);
+    EXPECT_FALSE(settings.ShowCustomObjects);
+  }
+  QFile broken(file);
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  broken.write("<Configuration><unclosed>");
+  broken.close();
+  {
+    TSettings settings(folders);
+    settings.Load();
+    EXPECT_EQ(settings.MapObjects().Count(), 0);
+    settings.Save();
+  }
+  ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
+  EXPECT_EQ(broken.readAll(), QByteArray("<Configuration><unclosed>"));
 }
 
 }  // namespace
