@@ -1,8 +1,11 @@
 #include "mapobjects/ExportGoogleEarth.h"
+#include "mapobjects/ExportGoogleEarthThread.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -274,6 +277,31 @@ TEST_F(ExportGoogleEarthTest, FolderExportWritesThumbnailsAndKeepsUnchangedOnes)
   EXPECT_TRUE(QFile::exists(folder + "/quorvel.dat"));
   run(&made);
   EXPECT_EQ(made, 0);
+}
+
+TEST_F(ExportGoogleEarthTest, ThreadReportsProgressAndItsEndAndSavesTheOptions) {
+  static int argc = 1;
+  static char name[] = "test";
+  static char *argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  auto settings = Settings();
+  settings->ThumbnailSize = 123;
+  int progress = 0;
+  bool ended = false;
+  {
+    TExportGoogleEarthThread thread(std::make_unique<TExportGoogleEarth>(false, target, Records(), &tracks,
+                                                                         std::move(settings), QImage(), TExportDisplayOptions{}));
+    thread.OnProgress = [&] { ++progress; };
+    thread.OnTerminate = [&] { ended = true; };
+    thread.start();
+    QElapsedTimer timer;
+    timer.start();
+    while (!ended && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_TRUE(thread.Success()) << thread.ErrorText().toStdString();
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(progress, 3);
+  EXPECT_EQ(Settings()->ThumbnailSize, 123);
 }
 
 }  // namespace
