@@ -19,9 +19,10 @@ const char *Find(std::span<const CatalogueEntry> entries, quint16 number) {
   return it != entries.end() && it->number == number ? it->english : nullptr;
 }
 
-QString LookUp(std::span<const CatalogueEntry> entries, quint16 top, quint16 number) {
+QString LookUp(std::span<const CatalogueEntry> entries, quint16 top, quint16 number,
+               const TTextTranslator &translate = TranslateText) {
   const char *english = number <= top ? Find(entries, number) : nullptr;
-  return english ? TranslateText(QString::fromUtf8(english)) : QString::fromLatin1(kCatalogTextNotDefined);
+  return english ? translate(QString::fromUtf8(english)) : QString::fromLatin1(kCatalogTextNotDefined);
 }
 
 // "Sexagesimal (with seconds)": the pattern stays as it is, its parts are translated.
@@ -40,6 +41,15 @@ QString GetCatalogText2(quint16 number) {
   if (number == 677) return SexagesimalVariant("with seconds");
   if (number == 678) return SexagesimalVariant("without seconds");
   return LookUp(SecondCatalogueEntries(), kSecondCatalogueTop, number);
+}
+
+QString GetCatalogTextWith(quint16 number, const TTextTranslator &translate) {
+  if (const char *country = Find(CountryNameEntries(), number)) return translate(QString::fromUtf8(country));
+  return LookUp(FirstCatalogueEntries(), kFirstCatalogueTop, number, translate);
+}
+
+QString GetCatalogText2With(quint16 number, const TTextTranslator &translate) {
+  return LookUp(SecondCatalogueEntries(), kSecondCatalogueTop, number, translate);
 }
 
 }  // namespace quorvel

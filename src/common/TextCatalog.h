@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace quorvel {
 
@@ -12,5 +13,10 @@ QString GetCatalogText(quint16 number);
 
 // The text of a number of the second catalogue (0 to 745) in the current language.
 QString GetCatalogText2(quint16 number);
+
+// The texts through a translator of another language (TextTranslatorFor), leaving the current one.
+using TTextTranslator = std::function<QString(const QString &english)>;
+QString GetCatalogTextWith(quint16 number, const TTextTranslator &translate);
+QString GetCatalogText2With(quint16 number, const TTextTranslator &translate);
 
 }  // namespace quorvel

@@ -200,6 +200,16 @@ void TSettings::Load(const QString &fileName) {
   ReadKeyringCredentials();
   FInfoFieldSets->Refresh();
   if (file == FSettingsFile) FImageSearch->LoadFromFile(SearchFileName());
+  if (file == FSettingsFile) {
+    ShowCustomObjects = false;
+    FMapObjectsUnreadable = false;
+    try {
+      FMapObjects.LoadFromFile(MapObjectsFileName());
+    } catch (const Error &error) {
+      FMapObjectsUnreadable = true;
+      GLog(lcError, QStringLiteral("The map objects cannot be read: %1").arg(error.Message()));
+    }
+  }
   // A file of an older format stays beside the new one, byte for byte; a first start has none.
   if (LastStartVersion.isEmpty() && file == FSettingsFile) {
     if (QFileInfo::exists(file)) QFile::rename(file, file + QStringLiteral(".old"));
@@ -294,6 +304,7 @@ void TSettings::SaveOnce(bool light) {
     if (!light && OnSaveKeys) OnSaveKeys(ini);
     ini.UpdateFile();
     if (!light) FImageSearch->SaveToFile(SearchFileName());
+    if (!light && !FMapObjectsUnreadable) FMapObjects.SaveToFile(MapObjectsFileName());
   } catch (const Error &error) {
     throw TSettingsFileError(error.Message());
   }

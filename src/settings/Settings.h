@@ -3,6 +3,7 @@
 #include "common/Errors.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ImageDataSave.h"
+#include "mapobjects/MapObjects.h"
 #include "settings/SettingsData.h"
 #include "settings/InfoFieldSets.h"
 #include "settings/SettingsDefaults.h"
@@ -153,6 +154,13 @@ class TSettings : public TImageDataSaveSettings,
   TFileFormatGroups &SearchFileFormatGroups() { return FSearchFileFormatGroups; }
   QString SearchFileName() const { return FDataFolder + QStringLiteral("search.xml"); }
 
+  // The user's map objects of custom_objects.xml, read when the settings file is loaded and written
+  // when the settings are saved in full; a file that could not be read is never overwritten.
+  TMapObjects &MapObjects() { return FMapObjects; }
+  QString MapObjectsFileName() const { return FDataFolder + QStringLiteral("custom_objects.xml"); }
+  // Whether the map shows the map objects; off after every load, not stored.
+  bool ShowCustomObjects = false;
+
   const QString &DataFolder() const { return FDataFolder; }
   const QString &DefaultDataFolder() const { return FDefaultDataFolder; }
   const QString &ProgramFolder() const { return FProgramFolder; }
@@ -195,6 +203,8 @@ class TSettings : public TImageDataSaveSettings,
   TFileFormatGroups FSearchFileFormatGroups{nullptr, &FFileFormatGroups};
   std::unique_ptr<TImageSearch> FImageSearch;
   std::unique_ptr<TImageSearchItemsGroup> FSearchGroup;
+  TMapObjects FMapObjects;
+  bool FMapObjectsUnreadable = false;
 };
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "common/Errors.h"
 #include "common/TextCatalog.h"
+#include "common/Translation.h"
 
 #include <array>
 
@@ -173,15 +174,20 @@ QString GetImageDataItemGroupCaption(int group) {
 }
 
 QString GetImageDataItemCaption(TImageDataItemType type, bool contactPrefix) {
+  return GetImageDataItemCaptionWith(type, contactPrefix, TranslateText);
+}
+
+QString GetImageDataItemCaptionWith(TImageDataItemType type, bool contactPrefix,
+                                    const std::function<QString(const QString &)> &translate) {
   int ordinal = Ord(type);
   QString caption;
   if (ordinal > 0 && ordinal < kImageDataItemTypeCount) {
     const CaptionRef &ref = kCaptions[static_cast<size_t>(ordinal)];
-    caption = ref.catalog == 1 ? GetCatalogText(ref.number) : GetCatalogText2(ref.number);
+    caption = ref.catalog == 1 ? GetCatalogTextWith(ref.number, translate) : GetCatalogText2With(ref.number, translate);
     if (type == TImageDataItemType::ExifFocalLength35mm) caption += QStringLiteral(" (35mm)");
     if (contactPrefix && ordinal >= Ord(TImageDataItemType::IptcByline) &&
         ordinal <= Ord(TImageDataItemType::IptcContactUrl))
-      caption = GetCatalogText(453) + u' ' + caption;
+      caption = GetCatalogTextWith(453, translate) + u' ' + caption;
   }
   if (caption.isEmpty())
     throw AssertionError(QStringLiteral("Field %1 Has no Caption").arg(ordinal));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace quorvel {
@@ -130,6 +131,9 @@ bool IsTextValueKind(TImageDataValueKind kind);
 // Translated captions. The contact prefix puts "Contact" before the byline and contact fields.
 QString GetImageDataItemGroupCaption(int group);
 QString GetImageDataItemCaption(TImageDataItemType type, bool contactPrefix);
+// The caption through a translator of another language (TextTranslatorFor).
+QString GetImageDataItemCaptionWith(TImageDataItemType type, bool contactPrefix,
+                                    const std::function<QString(const QString &)> &translate);
 // The caption with its unit ("Altitude [m]", or "[ft]" when imperial).
 QString AddImageDataItemUnit(TImageDataItemType type, const QString &caption, bool imperial);
 

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "geo/GeoValues.h"
+
+class QTemporaryDir;
+
+namespace quorvel {
+
+// One of the user's own geometries on the map: KML or GeoJSON given inline or read from a KML, KMZ or
+// text file, with a name, a colour and a visible flag. Knows the text the map page draws.
+class TMapObject {
+ public:
+  static constexpr int kNoOsmId = -1;
+
+  // Made without a list: id 0, no name, unset position.
+  TMapObject();
+  // The object of a list entry; an empty colour becomes the default colour.
+  TMapObject(int id, bool visible, const QString &inlineContent, const QString &url,
+             const TGeoCoordinate *position, const QString &color, const QString &name, int osmId);
+  ~TMapObject();
+  TMapObject(const TMapObject &) = delete;
+  TMapObject &operator=(const TMapObject &) = delete;
+
+  // The text to draw: the inline content, else the content of the url's file (a KMZ archive is
+  // unpacked, a KML's local references are copied along and made absolute). A url that names no file
+  // gives empty text. Throws Error when the file cannot be read or unpacked.
+  QString GetContent();
+
+  void SetUrl(const QString &url);
+  // Stores the inline content only when the url is empty; fires OnChanged.
+  void SetValues(const QString &name, const QString &color, bool visible, const QString &inlineContent,
+                 const QString &url);
+  void SetVisible(bool visible);
+  void ResetContent();
+  void Clear();
+
+  int Id() const { return FId; }
+  const QString &Name() const { return FName; }
+  const QString &Color() const { return FColor; }
+  const TGeoCoordinate &Position() const { return FPosition; }
+  const QString &Url() const { return FUrl; }
+  const QString &InlineContent() const { return FInlineContent; }
+  bool Visible() const { return FVisible; }
+  int OsmId() const { return FOsmId; }
+  bool NeedsReading() const { return FNeedsReading; }
+  const QString &ReadContent() const { return FReadContent; }
+  // The file that was read last, its local references and the archive entries that were refused.
+  const QString &LocalFile() const { return FLocalFile; }
+  const QStringList &LocalReferences() const { return FLocalReferences; }
+  const QStringList &RefusedEntries() const { return FRefusedEntries; }
+  // The object's work folder, empty when it has none.
+  QString TemporaryFolder() const;
+
+  // Takes over another object's read state (a list's copy keeps what was read).
+  void TakeReadState(bool needsReading, const QString &readContent);
+
+  using TObjectEvent = std::function<void(TMapObject *)>;
+  TObjectEvent OnChanged;
+
+ private:
+  void Changed();
+  QString CreateTemporaryFolder();
+  void RemoveTemporaryFolder();
+  void ReadFromFile();
+
+  int FId = 0;
+  QString FName;
+  QString FColor;
+  TGeoCoordinate FPosition;
+  QString FUrl;
+  QString FLocalFile;
+  QString FInlineContent;
+  QString FReadContent;
+  bool FVisible = false;
+  int FOsmId = kNoOsmId;
+  bool FNeedsReading = true;
+  QStringList FLocalReferences;
+  QStringList FRefusedEntries;
+  std::unique_ptr<QTemporaryDir> FTemporaryFolder;
+};
+
+// The colour of an object made without one.
+QString DefaultMapObjectColor();
+
+// The <href> texts of a KML text that name existing files inside the folder (with "/" at its end);
+// absolute references and those leaving the folder are left out.
+QStringList FindLocalReferences(const QString &kml, const QString &folder);
+
+// Makes each reference of the KML text absolute by putting the folder (with "/" at its end) in front.
+QString RewriteLocalReferences(const QString &kml, const QStringList &references, const QString &folder);
+
+// A file's text: UTF-8 without a leading byte-order mark, else Windows-1252.
+QString DecodeObjectText(const QByteArray &bytes);
+
+}  // namespace quorvel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct zip;
+
+namespace quorvel {
+
+// What unpacking a KMZ archive gave: the main KML document and the entries left out.
+struct TKmzUnpackResult {
+  QString MainDocument;  // full path of the KML document, empty when the archive holds none
+  QStringList Refused;   // entries not written: "..", absolute names, links
+};
+
+// Unpacks a KMZ archive into an existing folder. Entries that would land outside the folder and links
+// are skipped and reported. The main document is the first ".kml" at the archive's root, else the first
+// ".kml" in archive order. Throws Error when the archive cannot be read or unpacks to more than
+// 256 MiB or 10,000 entries; nothing is written then.
+TKmzUnpackResult UnpackKmz(const QString &archiveFile, const QString &folder);
+
+// A ZIP archive opened for update: changes are written by Close(); destroying it unclosed discards
+// them. Entry names are compared without regard to case, "\" and "/" alike.
+class TZipArchive {
+ public:
+  // Opens the file, or starts a new archive when it is missing. Throws Error when it is no archive.
+  explicit TZipArchive(const QString &fileName);
+  ~TZipArchive();
+  TZipArchive(const TZipArchive &) = delete;
+  TZipArchive &operator=(const TZipArchive &) = delete;
+
+  QStringList EntryNames() const;
+  bool HasEntry(const QString &name) const;
+  // Writes the entry's content to the file; throws Error when it is missing or larger than maxBytes.
+  void ExtractEntry(const QString &name, const QString &targetFile, qint64 maxBytes) const;
+  // Adds the file under the name, replacing an entry of that name. The file is read at Close().
+  void AddFile(const QString &name, const QString &sourceFile);
+  // Deletes every entry whose name is not in the list.
+  void DeleteEntriesNotIn(const QStringList &keep);
+  // Writes the archive; throws Error on failure.
+  void Close();
+
+  // The name as the archive stores it: "/" separators.
+  static QString EntryName(const QString &name);
+
+ private:
+  qint64 Find(const QString &name) const;
+
+  zip *FZip = nullptr;
+  QString FFileName;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,190 @@
+#include "mapobjects/MapObject.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "../common/OwnSystemTemp.h"
+#include "ZipFixtures.h"
+#include "common/Errors.h"
+
+namespace quorvel {
+namespace {
+
+void Write(const QString &path, const QByteArray &bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+class MapObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::UseOwnSystemTemp(); }
+  QString Path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
+  QTemporaryDir dir;
+};
+
+TEST_F(MapObjectTest, InlineContentNeverReadsTheUrl) {
+  Write(Path("a.kml"), "<kml>file</kml>");
+  TMapObject object(1, true, QStringLiteral("{\"type\":\"Point\"}"), Path("a.kml"), nullptr, {}, "A", -1);
+  EXPECT_EQ(object.GetContent(), QStringLiteral("{\"type\":\"Point\"}"));
+  EXPECT_TRUE(object.NeedsReading());
+  EXPECT_EQ(object.Color(), QStringLiteral("#3399FF"));
+}
+
+TEST_F(MapObjectTest, ContentIsCachedUntilTheUrlChanges) {
+  Write(Path("a.kml"), "<kml>a</kml>");
+  Write(Path("b.kml"), "<kml>b</kml>");
+  TMapObject object;
+  object.SetUrl(Path("a.kml"));
+  EXPECT_EQ(object.GetContent(), QStringLiteral("<kml>a</kml>"));
+  Write(Path("a.kml"), "<kml>changed</kml>");
+  object.SetUrl(Path("a.kml"));
+  EXPECT_EQ(object.GetContent(), QStringLiteral("<kml>a</kml>"));
+
+  int changes = 0;
+  object.OnChanged = [&](TMapObject *) { ++changes; };
+  object.SetValues("B", "#000000", true, "ignored while a url is given", Path("b.kml"));
+  EXPECT_EQ(changes, 1);
+  EXPECT_TRUE(object.InlineContent().isEmpty());
+  EXPECT_EQ(object.GetContent(), QStringLiteral("<kml>b</kml>"));
+  object.ResetContent();
+  Write(Path("b.kml"), "<kml>b2</kml>");
+  EXPECT_EQ(object.GetContent(), QStringLiteral("<kml>b2</kml>"));
+}
+
+TEST_F(MapObjectTest, MissingFileOrWebAddressGivesEmptyContent) {
+  for (const QString &url : {Path("missing.kml"), QStringLiteral("https://example.org/a.kml"), QString()}) {
+    TMapObject object;
+    object.SetUrl(url);
+    EXPECT_TRUE(object.GetContent().isEmpty()) << url.toStdString();
+    EXPECT_FALSE(object.NeedsReading());
+  }
+}
+
+TEST_F(MapObjectTest, TextOtherThanUtf8IsReadAsWindows1252AndTheByteOrderMarkIsDropped) {
+  Write(Path("latin.txt"), "<name>M\xfcnchen \x80</name>");
+  Write(Path("bom.txt"), "\xef\xbb\xbf<name>K\xc3\xb6ln</name>");
+  TMapObject latin, bom;
+  latin.SetUrl(Path("latin.txt"));
+  bom.SetUrl(Path("bom.txt"));
+  EXPECT_EQ(latin.GetContent(), QString::fromUtf8("<name>München €</name>"));
+  EXPECT_EQ(bom.GetContent(), QString::fromUtf8("<name>Köln</name>"));
+}
+
+TEST_F(MapObjectTest, LocalReferencesOfAKmlAreCopiedAndMadeAbsolute) {
+  Write(Path("track/images/a.png"), "png");
+  Write(Path("outside.png"), "outside");
+  const QByteArray kml = "<kml><href>images/a.png</href><href>images/missing.png</href>"
+                         "<href>http://example.org/x.png</href><href>../outside.png</href>"
+                         "<href>" + Path("outside.png").toUtf8() + "</href></kml>";
+  Write(Path("track/doc.kml"), kml);
+  QString folder;
+  {
+    TMapObject object(3, true, {}, Path("track/doc.kml"), nullptr, {}, "T", -1);
+    const QString content = object.GetContent();
+    folder = object.TemporaryFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(object.LocalReferences(), QStringList{QStringLiteral("images/a.png")});
+    EXPECT_EQ(object.LocalFile(), folder + QStringLiteral("doc.kml"));
+    EXPECT_TRUE(content.contains(QStringLiteral("<href>") + folder + QStringLiteral("images/a.png</href>")));
+    for (const char *kept : {"<href>images/missing.png</href>", "<href>http://example.org/x.png</href>",
+                             "<href>../outside.png</href>"})
+      EXPECT_TRUE(content.contains(QLatin1String(kept))) << kept;
+    EXPECT_TRUE(content.contains(QStringLiteral("<href>") + Path("outside.png") + QStringLiteral("</href>")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("images/a.png")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("outside.png")));
+    // The user's own file is left as it was.
+    QFile original(Path("track/doc.kml"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), kml);
+  }
+  EXPECT_FALSE(QDir(folder).exists());
+}
+
+TEST_F(MapObjectTest, KmzArchiveIsUnpackedWithItsReferencesAndHostileEntriesStayOut) {
+  const QString archive = Path("places.kmz");
+  ASSERT_TRUE(test::MakeZip(archive, {{"files/x.png", "png"},
+                                      {"../escape.txt", "bad"},
+                                      {"/tmp/absolute.txt", "bad"},
+                                      {"files/../../up.txt", "bad"},
+                                      {"link", "/etc/passwd", true},
+                                      {"doc.kml", "<kml><href>files/x.png</href><href>link</href></kml>"}}));
+  TMapObject object(2, true, {}, archive, nullptr, {}, "P", -1);
+  const QString content = object.GetContent();
+  const QString folder = object.TemporaryFolder();
+  EXPECT_EQ(object.LocalFile(), folder + QStringLiteral("doc.kml"));
+  EXPECT_EQ(content, QStringLiteral("<kml><href>") + folder + QStringLiteral("files/x.png</href><href>link</href></kml>"));
+  QStringList refused = object.RefusedEntries();
+  refused.sort();
+  EXPECT_EQ(refused, (QStringList{"../escape.txt", "/tmp/absolute.txt", "files/../../up.txt", "link"}));
+
+  QStringList written;
+  QDirIterator it(dir.path(), QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) written << QDir(dir.path()).relativeFilePath(it.next());
+  written.sort();
+  EXPECT_EQ(written, (QStringList{"places.kmz"}));
+  EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/absolute.txt")));
+  QStringList unpacked;
+  QDirIterator inner(folder, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
+  while (inner.hasNext()) unpacked << QDir(folder).relativeFilePath(inner.next());
+  unpacked.sort();
+  EXPECT_EQ(unpacked, (QStringList{"doc.kml", "files/x.png"}));
+}
+
+TEST_F(MapObjectTest, MainDocumentOfAKmzIsTheFirstKmlAtTheRootElseTheFirstInArchiveOrder) {
+  struct Case {
+    std::vector<test::ZipEntry> entries;
+    QString main;
+  } cases[] = {
+      {{{"sub/first.kml", "<kml>sub</kml>"}, {"Root.KML", "<kml>root</kml>"}, {"later.kml", "x"}}, "Root.KML"},
+      {{{"a/one.kml", "<kml>one</kml>"}, {"b/two.kml", "<kml>two</kml>"}}, "a/one.kml"},
+      {{{"readme.txt", "no kml"}}, ""},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    const QString archive = Path(QStringLiteral("case%1.kmz").arg(n++));
+    ASSERT_TRUE(test::MakeZip(archive, c.entries));
+    TMapObject object;
+    object.SetUrl(archive);
+    object.GetContent();
+    EXPECT_EQ(object.LocalFile(), c.main.isEmpty() ? QString() : object.TemporaryFolder() + c.main) << n;
+  }
+}
+
+TEST_F(MapObjectTest, KmzWithTooManyEntriesIsRefused) {
+  std::vector<test::ZipEntry> entries;
+  for (int i = 0; i <= 10000; ++i) entries.push_back({QStringLiteral("e%1").arg(i), {}});
+  const QString archive = Path("many.kmz");
+  ASSERT_TRUE(test::MakeZip(archive, entries));
+  TMapObject object;
+  object.SetUrl(archive);
+  EXPECT_THROW(object.GetContent(), Error);
+  EXPECT_TRUE(object.NeedsReading());
+}
+
+TEST_F(MapObjectTest, ClearForgetsEverythingAndRemovesTheWorkFolder) {
+  ASSERT_TRUE(test::MakeZip(Path("a.kmz"), {{"doc.kml", "<kml/>"}}));
+  const TGeoCoordinate position(1, 2);
+  TMapObject object(4, true, {}, Path("a.kmz"), &position, "#ff0000", "A", 77);
+  object.GetContent();
+  const QString folder = object.TemporaryFolder();
+  ASSERT_TRUE(QDir(folder).exists());
+  bool fired = false;
+  object.OnChanged = [&](TMapObject *) { fired = true; };
+  object.Clear();
+  EXPECT_TRUE(fired);
+  EXPECT_FALSE(QDir(folder).exists());
+  EXPECT_TRUE(object.Name().isEmpty());
+  EXPECT_EQ(object.Color(), QStringLiteral("#3399FF"));
+  EXPECT_EQ(object.OsmId(), -1);
+  EXPECT_FALSE(object.Position().IsValid());
+  EXPECT_FALSE(object.Visible());
+}
+
+}  // namespace
+}  // namespace quorvel

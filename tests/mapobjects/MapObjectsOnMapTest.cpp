@@ -1,0 +1,124 @@
+#include "mapobjects/MapObjectsOnMap.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "../common/OwnSystemTemp.h"
+#include "map/FakeMapBridge.h"
+#include "map/GoogleMap.h"
+#include "mapobjects/MapObjects.h"
+
+namespace quorvel {
+namespace {
+
+const QString kMapFile = QStringLiteral("/opt/quorvel/map/map.html");
+
+class MapObjectsOnMapTest : public ::testing::Test {
+ protected:
+  MapObjectsOnMapTest() : map(page, QStringLiteral("1.0.0 (Build 1)"), 48.1, 11.5, 12, kMapFile) {
+    test::UseOwnSystemTemp();
+    page.Elements.insert(MapElement::HtmlFileVersion, QStringLiteral("4.1"));
+    page.Elements.insert(MapElement::JsFileVersion, QStringLiteral("4.1"));
+    objects.Add("Lake", -1, true, "{\"type\":\"Point\"}", {}, nullptr, {});
+    objects.Add("Hill", -1, false, "{\"type\":\"Line\"}", {}, nullptr, "#ff0000");
+    onMap.Hook();
+  }
+
+  void LoadReadyPage() {
+    map.BeginLoad(kMapFile);
+    page.Elements.insert(MapElement::Status, QStringLiteral("loading"));
+    map.DocumentComplete();
+    page.Elements.insert(MapElement::Status, QStringLiteral("ok"));
+    map.Poll();
+    page.Calls.clear();
+    ASSERT_TRUE(map.IsReady());
+  }
+
+  QStringList Calls(const char *function) const {
+    QStringList found;
+    for (const QString &call : page.Calls)
+      if (call.startsWith(QStringLiteral("QVM.") + function + '(')) found << call;
+    return found;
+  }
+
+  TFakeMapBridge page;
+  TGoogleMap map;
+  TMapObjects objects;
+  TMapObject opened;
+  bool shown = false;
+  TMapObjectsOnMap onMap{map, objects, opened, shown};
+};
+
+TEST_F(MapObjectsOnMapTest, NothingIsSentWhileObjectsAreNotShownOrThePageIsNotReady) {
+  objects.GetItem(1)->SetVisible(true);
+  objects.Add("New", -1, true, "{}", {}, nullptr, {});
+  onMap.ShowAllMapObjects();
+  EXPECT_TRUE(page.Calls.isEmpty());
+  shown = true;
+  objects.GetItem(0)->SetVisible(false);
+  EXPECT_TRUE(page.Calls.isEmpty()) << "no page yet";
+}
+
+TEST_F(MapObjectsOnMapTest, ShowingSendsTheVisibleObjectsAndChangesFollow) {
+  LoadReadyPage();
+  onMap.SetShowCustomObjects(true);
+  ASSERT_EQ(Calls("addCustomObject").size(), 1);
+  EXPECT_TRUE(Calls("addCustomObject")[0].startsWith("QVM.addCustomObject(1, 'Lake', '#3399FF', "));
+  page.Calls.clear();
+
+  objects.GetItem(0)->SetVisible(false);
+  EXPECT_EQ(page.Calls, QStringList{"QVM.removeCustomObject(1)"});
+  page.Calls.clear();
+  objects.Add("Added", -1, true, "{}", {}, nullptr, {});
+  EXPECT_EQ(Calls("addCustomObject").size(), 1);
+  page.Calls.clear();
+  objects.Remove(objects.GetItem(2));
+  EXPECT_EQ(page.Calls, QStringList{"QVM.removeCustomObject(3)"});
+  page.Calls.clear();
+  onMap.SetShowCustomObjects(false);
+  EXPECT_EQ(page.Calls, QStringList{"QVM.removeAllCustomObjects()"});
+}
+
+TEST_F(MapObjectsOnMapTest, ToggleShowsHidesAndZooms) {
+  LoadReadyPage();
+  // A hidden object clicked while objects are not shown switches them on and offers the hint.
+  EXPECT_TRUE(onMap.Toggle(objects.GetItem(1), false));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Calls("addCustomObject").size(), 2);
+  page.Calls.clear();
+  // Ctrl-click on a visible object keeps it and zooms to it.
+  EXPECT_FALSE(onMap.Toggle(objects.GetItem(1), true));
+  EXPECT_TRUE(objects.GetItem(1)->Visible());
+  EXPECT_EQ(Calls("zoomCustomObject"), QStringList{"QVM.zoomCustomObject(2)"});
+  page.Calls.clear();
+  EXPECT_FALSE(onMap.Toggle(objects.GetItem(1), false));
+  EXPECT_FALSE(objects.GetItem(1)->Visible());
+  EXPECT_EQ(Calls("removeCustomObject").size(), 2);  // by the change, then by the menu
+}
+
+TEST_F(MapObjectsOnMapTest, OpenedFileIsSentAsObjectZeroOnlyWhileShown) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("route.kml");
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("<kml>it's \"here\"</kml>");
+  out.close();
+  LoadReadyPage();
+  onMap.OpenFile(file);
+  EXPECT_TRUE(Calls("addCustomObject").isEmpty());
+  EXPECT_EQ(opened.Name(), QStringLiteral("route.kml"));
+  EXPECT_TRUE(opened.Visible());
+  page.Calls.clear();
+  onMap.SetShowCustomObjects(true);
+  const QStringList added = Calls("addCustomObject");
+  ASSERT_EQ(added.size(), 2);
+  EXPECT_TRUE(added[1].startsWith("QVM.addCustomObject(0, 'route.kml', '#3399FF', ")) << added[1].toStdString();
+  page.Calls.clear();
+  onMap.SetAllVisible(false);
+  EXPECT_EQ(Calls("removeCustomObject"), (QStringList{"QVM.removeCustomObject(1)", "QVM.removeCustomObject(0)"}));
+}
+
+}  // namespace
+}  // namespace quorvel
