@@ -8,6 +8,7 @@
 #include "common/Translation.h"
 #include "common/Version.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
+#include "locations/LocationFavorites.h"
 #include "settings/SettingsIo.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,7 @@ TSettings::TSettings(const TSettingsFolders &folders)
   BindTranslationFolder(FLocaleFolder);
   FLanguages.LoadFromFolder(FLocaleFolder);
   FInfoFieldSets = std::make_unique<TInfoFieldSets>(ImageInfoCustomFields, FDataFolder + QStringLiteral("ImageInfo.ini"));
+  FLocationFavorites = std::make_unique<TLocationFavorites>();
 
   using G = TFileFormatGroupType;
   for (G type : {G::Jpeg, G::Tiff, G::RawDng, G::RawCanon, G::RawPentax, G::RawFuji, G::RawLeica, G::RawEpson,
@@ -106,6 +108,10 @@ TSettings::TSettings(const TSettingsFolders &folders)
 }
 
 TSettings::~TSettings() = default;
+
+QString TSettings::LocationFavoritesFile() const {
+  return FLocationFavoritesFile.isEmpty() ? FDataFolder + QStringLiteral("favorites.xml") : FLocationFavoritesFile;
+}
 
 namespace {
 
@@ -200,6 +206,10 @@ void TSettings::Load(const QString &fileName) {
   ReadKeyringCredentials();
   FInfoFieldSets->Refresh();
   if (file == FSettingsFile) FImageSearch->LoadFromFile(SearchFileName());
+  if (file == FSettingsFile) {
+    FLocationFavorites->LoadFromFile(LocationFavoritesFile(), false);
+    FLocationFavorites->SelectedName = InitialPosition;
+  }
   // A file of an older format stays beside the new one, byte for byte; a first start has none.
   if (LastStartVersion.isEmpty() && file == FSettingsFile) {
     if (QFileInfo::exists(file)) QFile::rename(file, file + QStringLiteral(".old"));
@@ -294,6 +304,10 @@ void TSettings::SaveOnce(bool light) {
     if (!light && OnSaveKeys) OnSaveKeys(ini);
     ini.UpdateFile();
     if (!light) FImageSearch->SaveToFile(SearchFileName());
+    if (!light) {
+      FLocationFavorites->SelectedName = InitialPosition;
+      FLocationFavorites->SaveToFile(LocationFavoritesFile());
+    }
   } catch (const Error &error) {
     throw TSettingsFileError(error.Message());
   }

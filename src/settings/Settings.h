@@ -23,6 +23,7 @@
 namespace quorvel {
 
 class TIniFile;
+class TLocationFavorites;
 
 // Where the settings store looks for its folders; the defaults are the user's folders.
 struct TSettingsFolders {
@@ -146,6 +147,14 @@ class TSettings : public TImageDataSaveSettings,
   TFileFormatGroups &SearchFileFormatGroups() { return FSearchFileFormatGroups; }
   QString SearchFileName() const { return FDataFolder + QStringLiteral("search.xml"); }
 
+  // The location favourites: read from their file when the settings file is loaded, written on every
+  // full save; [Map] InitialPosition is their selected name. The file is favorites.xml in the data
+  // folder unless the start-up options name another.
+  TLocationFavorites &LocationFavorites() { return *FLocationFavorites; }
+  const TLocationFavorites &LocationFavorites() const { return *FLocationFavorites; }
+  QString LocationFavoritesFile() const;
+  void SetLocationFavoritesFile(const QString &fileName) { FLocationFavoritesFile = fileName; }
+
   const QString &DataFolder() const { return FDataFolder; }
   const QString &DefaultDataFolder() const { return FDefaultDataFolder; }
   const QString &ProgramFolder() const { return FProgramFolder; }
@@ -187,6 +196,8 @@ class TSettings : public TImageDataSaveSettings,
   TFileFormatGroups FSearchFileFormatGroups;
   std::unique_ptr<TImageSearch> FImageSearch;
   std::unique_ptr<TImageSearchItemsGroup> FSearchGroup;
+  std::unique_ptr<TLocationFavorites> FLocationFavorites;
+  QString FLocationFavoritesFile;
 };
 
 }  // namespace quorvel

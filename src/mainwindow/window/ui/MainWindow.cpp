@@ -147,7 +147,8 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
     GLog(lcError, QStringLiteral("TImageDataQueue"), &error);
   }
 
-  FLocationsHost = std::make_unique<TLocationsHost>(*FSettings);
+  FLocationsHost = std::make_unique<TLocationsHost>(*FSettings, this);
+  CreateLocationCommands();
   CreateMetadataPanel();
   CreateTracksPanel();
   CreateFileListCommands();
