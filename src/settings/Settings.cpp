@@ -207,7 +207,16 @@ void TSettings::Load(const QString &fileName) {
   FInfoFieldSets->Refresh();
   if (file == FSettingsFile) FImageSearch->LoadFromFile(SearchFileName());
   if (file == FSettingsFile) {
-    FLocationFavorites->LoadFromFile(LocationFavoritesFile(), false);
+    try {
+      FLocationFavorites->LoadFromFile(LocationFavoritesFile(), false);
+      FLocationFavoritesUnreadable = false;
+    } catch (const std::exception &error) {
+      // Saving would replace the user's favourites by what little was read: the file stays as it is.
+      FLocationFavoritesUnreadable = true;
+      GLog(lcError, QStringLiteral("The favourites file \"%1\" cannot be read; it is left as it is.")
+                        .arg(LocationFavoritesFile()),
+           &error);
+    }
     FLocationFavorites->SelectedName = InitialPosition;
   }
   // A file of an older format stays beside the new one, byte for byte; a first start has none.
@@ -304,7 +313,7 @@ void TSettings::SaveOnce(bool light) {
     if (!light && OnSaveKeys) OnSaveKeys(ini);
     ini.UpdateFile();
     if (!light) FImageSearch->SaveToFile(SearchFileName());
-    if (!light) {
+    if (!light && !FLocationFavoritesUnreadable) {
       FLocationFavorites->SelectedName = InitialPosition;
       FLocationFavorites->SaveToFile(LocationFavoritesFile());
     }

@@ -153,7 +153,10 @@ class TSettings : public TImageDataSaveSettings,
   TLocationFavorites &LocationFavorites() { return *FLocationFavorites; }
   const TLocationFavorites &LocationFavorites() const { return *FLocationFavorites; }
   QString LocationFavoritesFile() const;
-  void SetLocationFavoritesFile(const QString &fileName) { FLocationFavoritesFile = fileName; }
+  void SetLocationFavoritesFile(const QString &fileName) {
+    FLocationFavoritesFile = fileName;
+    FLocationFavoritesUnreadable = false;
+  }
 
   const QString &DataFolder() const { return FDataFolder; }
   const QString &DefaultDataFolder() const { return FDefaultDataFolder; }
@@ -198,6 +201,7 @@ class TSettings : public TImageDataSaveSettings,
   std::unique_ptr<TImageSearchItemsGroup> FSearchGroup;
   std::unique_ptr<TLocationFavorites> FLocationFavorites;
   QString FLocationFavoritesFile;
+  bool FLocationFavoritesUnreadable = false;
 };
 
 }  // namespace quorvel

@@ -198,3 +198,20 @@ TEST(LocationFavoritesStore, LoadedAndSavedWithTheSettings) {
     EXPECT_TRUE(QFile::exists(other));
   }
 }
+
+TEST(LocationFavoritesStore, AnUnreadableFileIsNeverWrittenOver) {
+  QTemporaryDir root;
+  TSettingsFolders folders;
+  folders.ProgramFolder = root.filePath("program");
+  folders.DocumentsFolder = root.filePath("documents");
+  folders.AppDataFolder = root.filePath("appdata");
+  QDir().mkpath(folders.ProgramFolder);
+  TSettings settings(folders);
+  const QByteArray broken = "<Configuration><quorvelpositions><item1><name>Home</name>";
+  WriteFile(settings.LocationFavoritesFile(), broken);
+  settings.Load();
+  settings.Save();
+  QFile file(settings.LocationFavoritesFile());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), broken);
+}

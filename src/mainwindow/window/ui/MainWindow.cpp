@@ -428,6 +428,7 @@ void TfrmQuorvelMain::OpenFirstFolder() {
 
 void TfrmQuorvelMain::ProcessStartupOptions() {
   if (!FFileList || FBusy.IsBusy() || ModalActive()) return;
+  UseStartupFavoritesFile();
   const bool collection = FStartupOptions.Collection && !FStartupOptions.Files.isEmpty();
   if (collection && FFileList->Model().ExplicitFiles() != FStartupOptions.Files)
     FFileList->ShowCollection(FStartupOptions.Files);

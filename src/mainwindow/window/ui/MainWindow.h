@@ -178,6 +178,7 @@ class TfrmQuorvelMain : public QMainWindow {
   void CreatePeripheryCommands();
   void CreateLocationCommands();
   void SearchNearbyImages();
+  void UseStartupFavoritesFile();
   void ApplyProxy();
   // Shows the update dialog (or, when nothing is new, the translations on offer); true when shown.
   bool CheckForUpdates(bool manual, bool silent);

@@ -1,4 +1,6 @@
-// The window's side of the locations: the search for images near a position.
+// The window's side of the locations: the favourites file of the start-up options and the search for
+// images near a position.
+#include "common/Logger.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/LocationFavorites.h"
 #include "locations/ui/SearchNearby.h"
@@ -14,6 +16,28 @@ namespace quorvel {
 
 void TfrmQuorvelMain::CreateLocationCommands() {
   connect(Action(QStringLiteral("acFilesSearchNearby")), &QAction::triggered, this, [this] { SearchNearbyImages(); });
+}
+
+// "/FAVORITES=<file>" puts another file in the place of favorites.xml, read now and written on save.
+void TfrmQuorvelMain::UseStartupFavoritesFile() {
+  const QString file = FStartupOptions.FavoritesFile;
+  const QString previous = FSettings->LocationFavoritesFile();
+  if (file.isEmpty() || file == previous) return;
+  TLocationFavorites &favorites = FSettings->LocationFavorites();
+  try {
+    favorites.LoadFromFile(file, false);
+    FSettings->SetLocationFavoritesFile(file);
+  } catch (const std::exception &error) {
+    // An unreadable file is never written over: the favourites stay those of the data folder.
+    GLog(lcError, QStringLiteral("TLocationFavorites.LoadFromFile"), &error);
+    ShowError(QString::fromUtf8(error.what()));
+    try {
+      favorites.LoadFromFile(previous, false);
+    } catch (const std::exception &again) {
+      GLog(lcError, QStringLiteral("TLocationFavorites.LoadFromFile"), &again);
+    }
+  }
+  favorites.SelectedName = FSettings->InitialPosition;
 }
 
 // Selects the listed images within the dialog's distance of its reference point.
