@@ -16,18 +16,25 @@ namespace quorvel {
 
 namespace {
 
-// Runs one GET to its end, handing each piece of the body to `sink`; true when it succeeded and every
-// piece was taken.
-bool Fetch(const QString &url, int timeoutMs, const std::function<bool(const QByteArray &)> &sink,
-           const QNetworkProxy *proxy = nullptr) {
-  const QUrl target(url);
-  if (!QCoreApplication::instance() || !target.isValid() || target.isRelative()) return false;
+// Runs one GET to its end, handing each piece of the body to `sink`; Succeeded when the answer was a
+// success and every piece was taken.
+TDownloadResult Fetch(const QUrl &target, int timeoutMs, const std::function<bool(const QByteArray &)> &sink,
+                      const QNetworkProxy *proxy = nullptr) {
+  TDownloadResult result;
+  if (!QCoreApplication::instance()) {
+    result.ErrorText = QStringLiteral("No event loop for web requests");
+    return result;
+  }
+  if (!target.isValid() || target.isRelative()) {
+    result.ErrorText = QStringLiteral("Invalid URL");
+    return result;
+  }
   QNetworkAccessManager manager;
   if (proxy) manager.setProxy(*proxy);
   QNetworkRequest request(target);
   request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent());
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  request.setTransferTimeout(timeoutMs);
+  request.setTransferTimeout(timeoutMs > 0 ? timeoutMs : 0);
   QNetworkReply *reply = manager.get(request);
   bool taken = true;
   QEventLoop loop;
@@ -39,12 +46,17 @@ bool Fetch(const QString &url, int timeoutMs, const std::function<bool(const QBy
   });
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   if (!reply->isFinished()) loop.exec();
-  if (taken && reply->bytesAvailable() > 0) taken = sink(reply->readAll());
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const bool ok = taken && reply->error() == QNetworkReply::NoError &&
-                  (target.scheme().startsWith(QLatin1String("http")) ? status >= 200 && status < 300 : true);
+  if (taken && reply->isOpen() && reply->bytesAvailable() > 0) taken = sink(reply->readAll());
+  result.Status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  result.ReasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+  const QNetworkReply::NetworkError error = reply->error();
+  // A transfer time-out cancels the reply; a refused piece is no time-out.
+  result.TimedOut = taken && (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError);
+  if (error != QNetworkReply::NoError) result.ErrorText = reply->errorString();
+  const bool statusOk = !target.scheme().startsWith(QLatin1String("http")) || (result.Status >= 200 && result.Status < 300);
+  result.Succeeded = taken && error == QNetworkReply::NoError && statusOk;
   delete reply;
-  return ok;
+  return result;
 }
 
 }  // namespace
@@ -52,7 +64,9 @@ bool Fetch(const QString &url, int timeoutMs, const std::function<bool(const QBy
 bool DownloadFile(const QString &url, const QString &fileName, int timeoutMs) {
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  const bool ok = Fetch(url, timeoutMs, [&](const QByteArray &piece) { return file.write(piece) == piece.size(); });
+  const bool ok =
+      Fetch(QUrl(url), timeoutMs, [&](const QByteArray &piece) { return file.write(piece) == piece.size(); })
+          .Succeeded;
   if (!ok) {
     file.cancelWriting();
     return false;
@@ -63,10 +77,10 @@ bool DownloadFile(const QString &url, const QString &fileName, int timeoutMs) {
 bool DownloadText(const QString &url, QByteArray &text, int timeoutMs) {
   text.clear();
   QByteArray body;
-  if (!Fetch(url, timeoutMs, [&](const QByteArray &piece) {
-        body += piece;
-        return true;
-      }))
+  if (!Fetch(QUrl(url), timeoutMs, [&](const QByteArray &piece) {
+         body += piece;
+         return true;
+       }).Succeeded)
     return false;
   text.reserve(body.size() + body.size() / 16);
   for (qsizetype i = 0; i < body.size(); ++i) {
@@ -83,7 +97,20 @@ bool DownloadText(const QString &url, QByteArray &text, int timeoutMs) {
 }
 
 bool DownloadThroughProxy(const QString &url, const QNetworkProxy &proxy, int timeoutMs) {
-  return Fetch(url, timeoutMs, [](const QByteArray &) { return true; }, &proxy);
+  return Fetch(QUrl(url), timeoutMs, [](const QByteArray &) { return true; }, &proxy).Succeeded;
+}
+
+TDownloadResult DownloadBytes(const QUrl &url, int timeoutMs, const QNetworkProxy *proxy) {
+  QByteArray body;
+  TDownloadResult result = Fetch(
+      url, timeoutMs,
+      [&](const QByteArray &piece) {
+        body += piece;
+        return true;
+      },
+      proxy);
+  result.Body = std::move(body);
+  return result;
 }
 
 void GetIEProxy(QString &host, int &port) {

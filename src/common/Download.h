@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QNetworkProxy>
 #include <QString>
+#include <QUrl>
 
 namespace quorvel {
 
@@ -17,6 +18,22 @@ bool DownloadFile(const QString &url, const QString &fileName, int timeoutMs = k
 // Fetches the URL as text: its lines (CR LF, CR or LF ended) each followed by CR LF. False with an
 // empty text on failure.
 bool DownloadText(const QString &url, QByteArray &text, int timeoutMs = kDownloadTimeoutMs);
+
+// What one GET brought. Status is the HTTP status (0 when no answer came); ErrorText is Qt's reason for
+// a failure that is no HTTP error status (it may name the URL).
+struct TDownloadResult {
+  QByteArray Body;
+  int Status = 0;
+  QString ReasonPhrase;
+  bool TimedOut = false;
+  QString ErrorText;
+  bool Succeeded = false;
+};
+
+// Fetches the URL (redirects followed) into memory, through the proxy when one is given, else through
+// the application's. A time-out of 0 lets the transfer wait for ever.
+TDownloadResult DownloadBytes(const QUrl &url, int timeoutMs = kDownloadTimeoutMs,
+                              const QNetworkProxy *proxy = nullptr);
 
 // Fetches the URL through the proxy, the body thrown away: true when the fetch succeeded in time.
 bool DownloadThroughProxy(const QString &url, const QNetworkProxy &proxy, int timeoutMs);

@@ -58,10 +58,7 @@ TWebClient &GetGeoNamesClient() {
 
 void SetGeoNamesReadTimeout(int milliseconds) { GetGeoNamesClient().ReadTimeoutMs = milliseconds; }
 
-void SetGeoNamesProxy(const TWebProxy &proxy, const QString &userAgent) {
-  GetGeoNamesClient().Proxy = proxy;
-  GetGeoNamesClient().UserAgent = userAgent;
-}
+void SetGeoNamesProxy(const TProxy &proxy) { GetGeoNamesClient().Proxy = proxy; }
 
 QUrl NearbyPlaceNameUrl(const TGeoNamesSettings &settings, double latitude, double longitude, const QString &lang) {
   return Request(settings.GetBaseUrl(), QStringLiteral("findNearbyPlaceName?%1&lang=%2%3")

@@ -33,7 +33,7 @@ TGeoNamesSettings &GetGeoNamesSettings();
 // The shared client of the height and time-zone requests; the place lookups copy its set-up.
 TWebClient &GetGeoNamesClient();
 void SetGeoNamesReadTimeout(int milliseconds);
-void SetGeoNamesProxy(const TWebProxy &proxy, const QString &userAgent);
+void SetGeoNamesProxy(const TProxy &proxy);
 
 // The requests, numbers with "." whatever the locale; lang is the country-names language.
 QUrl NearbyPlaceNameUrl(const TGeoNamesSettings &settings, double latitude, double longitude, const QString &lang);

@@ -1,7 +1,6 @@
 #include "locations/GeoNamesSetup.h"
 
 #include "common/Download.h"
-#include "common/Version.h"
 #include "locations/GeoNamesSettings.h"
 #include "settings/Settings.h"
 
@@ -17,15 +16,13 @@ void ApplyGeoNamesSettings(const TSettings &settings) {
   geoNames.UseCommercial = settings.GeoNamesUseCommercial;
   geoNames.AccountUrl = settings.GeoNamesAccountUrl;
 
-  TWebProxy proxy;
+  TProxy proxy;
   if (settings.ProxyFromIE) {
-    GetIEProxy(proxy.Server, proxy.Port);
+    GetIEProxy(proxy.Host, proxy.Port);
   } else {
-    proxy.Server = settings.ProxyServer;
-    proxy.Port = settings.ProxyPort;
-    proxy.User = settings.ProxyUser;
+    proxy = TProxy{settings.ProxyServer, settings.ProxyPort, settings.ProxyUser, settings.ProxyPassword};
   }
-  SetGeoNamesProxy(proxy, UserAgent());
+  SetGeoNamesProxy(proxy);
   SetGeoNamesReadTimeout(settings.InternetTimeout);
 }
 

@@ -1,12 +1,9 @@
 #include "locations/WebClient.h"
 
+#include "common/Download.h"
 #include "common/Logger.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QUrlQuery>
 
 namespace quorvel {
@@ -53,46 +50,30 @@ QString UrlEncode(const QString &text) {
 
 QByteArray TWebClient::Get(const QUrl &url) const {
   const QString masked = MaskedUrl(url);
-  if (!QCoreApplication::instance()) throw TWebRequestError(QStringLiteral("No event loop for web requests"));
   if (!url.isValid() || url.isRelative()) throw TWebRequestError(QStringLiteral("Invalid URL: %1").arg(masked));
   GLog(lcCommunity, QStringLiteral("GET %1").arg(masked));
 
-  QNetworkAccessManager manager;
-  if (!Proxy.Server.isEmpty())
-    manager.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, Proxy.Server, static_cast<quint16>(Proxy.Port),
-                                   Proxy.User, Proxy.Password));
-  QNetworkRequest request(url);
-  if (!UserAgent.isEmpty()) request.setHeader(QNetworkRequest::UserAgentHeader, UserAgent);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  request.setTransferTimeout(ReadTimeoutMs > 0 ? ReadTimeoutMs : 0);
-  QNetworkReply *reply = manager.get(request);
-  QEventLoop loop;
-  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  if (!reply->isFinished()) loop.exec();
-
-  const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  const QNetworkReply::NetworkError error = reply->error();
+  const QNetworkProxy proxy(QNetworkProxy::HttpProxy, Proxy.Host, static_cast<quint16>(Proxy.Port), Proxy.User,
+                            Proxy.Password);
+  const TDownloadResult reply = DownloadBytes(url, ReadTimeoutMs, Proxy.Host.isEmpty() ? nullptr : &proxy);
   QString message;
-  if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+  if (reply.TimedOut) {
     message = QStringLiteral("Read timed out");
-  } else if (status != 0 && (status < 200 || status >= 300)) {
-    const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    message = QStringLiteral("HTTP/1.1 %1 %2").arg(status).arg(reason).trimmed();
-  } else if (error != QNetworkReply::NoError) {
+  } else if (reply.Status != 0 && (reply.Status < 200 || reply.Status >= 300)) {
+    message = QStringLiteral("HTTP/1.1 %1 %2").arg(reply.Status).arg(reply.ReasonPhrase).trimmed();
+  } else if (!reply.Succeeded) {
     // Qt's own text names the URL; only the masked form may be shown or logged.
-    message = reply->errorString();
+    message = reply.ErrorText;
     message.replace(url.toString(QUrl::FullyEncoded), masked);
     message.replace(url.toString(), masked);
     message.replace(url.toDisplayString(), masked);
   }
-  delete reply;
   if (!message.isEmpty()) {
     GLog(lcCommunity, QStringLiteral("GET %1 failed: %2").arg(masked, message));
     throw TWebRequestError(message);
   }
-  GLog(lcCommunity, QStringLiteral("GET %1: %2 bytes").arg(masked).arg(body.size()));
-  return body;
+  GLog(lcCommunity, QStringLiteral("GET %1: %2 bytes").arg(masked).arg(reply.Body.size()));
+  return reply.Body;
 }
 
 }  // namespace quorvel

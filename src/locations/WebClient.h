@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Errors.h"
+#include "settings/internet/ProxySettings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,20 +16,13 @@ class TWebRequestError : public Error {
   using Error::Error;
 };
 
-// The proxy a client goes through; an empty server means the application's default.
-struct TWebProxy {
-  QString Server;
-  int Port = 0;
-  QString User;
-  QString Password;
-};
-
-// One blocking GET client: the caller waits in a local event loop, so the user interface keeps
-// painting. A transfer that receives nothing for ReadTimeoutMs ends with an error (0: no limit).
+// One blocking GET of the place services over the program's download (its user agent, a local event
+// loop): failures become TWebRequestError with the account masked, and every request is logged masked.
+// A transfer that receives nothing for ReadTimeoutMs ends with an error (0: no limit).
 class TWebClient {
  public:
-  TWebProxy Proxy;
-  QString UserAgent;
+  // An empty host means the application's proxy.
+  TProxy Proxy;
   int ReadTimeoutMs = 3000;
 
   // The body of a 2xx answer; throws TWebRequestError otherwise.

@@ -8,6 +8,7 @@
 #include "common/Translation.h"
 #include "common/Version.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
+#include "locations/LocationFavorites.h"
 #include "settings/SettingsIo.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,7 @@ TSettings::TSettings(const TSettingsFolders &folders)
   BindTranslationFolder(FLocaleFolder);
   FLanguages.LoadFromFolder(FLocaleFolder);
   FInfoFieldSets = std::make_unique<TInfoFieldSets>(ImageInfoCustomFields, FDataFolder + QStringLiteral("ImageInfo.ini"));
+  FLocationFavorites = std::make_unique<TLocationFavorites>();
 
   using G = TFileFormatGroupType;
   for (G type : {G::Jpeg, G::Tiff, G::RawDng, G::RawCanon, G::RawPentax, G::RawFuji, G::RawLeica, G::RawEpson,
@@ -106,6 +108,10 @@ TSettings::TSettings(const TSettingsFolders &folders)
 }
 
 TSettings::~TSettings() = default;
+
+QString TSettings::LocationFavoritesFile() const {
+  return FLocationFavoritesFile.isEmpty() ? FDataFolder + QStringLiteral("favorites.xml") : FLocationFavoritesFile;
+}
 
 namespace {
 
@@ -209,6 +215,17 @@ void TSettings::Load(const QString &fileName) {
       FMapObjectsUnreadable = true;
       GLog(lcError, QStringLiteral("The map objects cannot be read: %1").arg(error.Message()));
     }
+    try {
+      FLocationFavorites->LoadFromFile(LocationFavoritesFile(), false);
+      FLocationFavoritesUnreadable = false;
+    } catch (const std::exception &error) {
+      // Saving would replace the user's favourites by what little was read: the file stays as it is.
+      FLocationFavoritesUnreadable = true;
+      GLog(lcError, QStringLiteral("The favourites file \"%1\" cannot be read; it is left as it is.")
+                        .arg(LocationFavoritesFile()),
+           &error);
+    }
+    FLocationFavorites->SelectedName = InitialPosition;
   }
   // A file of an older format stays beside the new one, byte for byte; a first start has none.
   if (LastStartVersion.isEmpty() && file == FSettingsFile) {
@@ -305,6 +322,10 @@ void TSettings::SaveOnce(bool light) {
     ini.UpdateFile();
     if (!light) FImageSearch->SaveToFile(SearchFileName());
     if (!light && !FMapObjectsUnreadable) FMapObjects.SaveToFile(MapObjectsFileName());
+    if (!light && !FLocationFavoritesUnreadable) {
+      FLocationFavorites->SelectedName = InitialPosition;
+      FLocationFavorites->SaveToFile(LocationFavoritesFile());
+    }
   } catch (const Error &error) {
     throw TSettingsFileError(error.Message());
   }

@@ -24,6 +24,7 @@
 namespace quorvel {
 
 class TIniFile;
+class TLocationFavorites;
 
 // Where the settings store looks for its folders; the defaults are the user's folders.
 struct TSettingsFolders {
@@ -160,6 +161,16 @@ class TSettings : public TImageDataSaveSettings,
   QString MapObjectsFileName() const { return FDataFolder + QStringLiteral("custom_objects.xml"); }
   // Whether the map shows the map objects; off after every load, not stored.
   bool ShowCustomObjects = false;
+  // The location favourites: read from their file when the settings file is loaded, written on every
+  // full save; [Map] InitialPosition is their selected name. The file is favorites.xml in the data
+  // folder unless the start-up options name another.
+  TLocationFavorites &LocationFavorites() { return *FLocationFavorites; }
+  const TLocationFavorites &LocationFavorites() const { return *FLocationFavorites; }
+  QString LocationFavoritesFile() const;
+  void SetLocationFavoritesFile(const QString &fileName) {
+    FLocationFavoritesFile = fileName;
+    FLocationFavoritesUnreadable = false;
+  }
 
   const QString &DataFolder() const { return FDataFolder; }
   const QString &DefaultDataFolder() const { return FDefaultDataFolder; }
@@ -205,6 +216,9 @@ class TSettings : public TImageDataSaveSettings,
   std::unique_ptr<TImageSearchItemsGroup> FSearchGroup;
   TMapObjects FMapObjects;
   bool FMapObjectsUnreadable = false;
+  std::unique_ptr<TLocationFavorites> FLocationFavorites;
+  QString FLocationFavoritesFile;
+  bool FLocationFavoritesUnreadable = false;
 };
 
 }  // namespace quorvel

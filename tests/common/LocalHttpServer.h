@@ -14,9 +14,11 @@
 
 namespace quorvel::test {
 
-// A tiny HTTP server on 127.0.0.1 answering from a table of request targets with raw responses. A
-// target in Silent never gets an answer; an unknown one gets 404, or 200 with AnyBody when that is set
-// (as a proxy that answers everything). Every request target is recorded.
+// A tiny HTTP server on 127.0.0.1 answering from a table of request targets with raw responses, then
+// from a table of paths (the target without its query). A target or path in Silent never gets an
+// answer; an empty response closes the connection without one; an unknown target gets 404, or 200 with
+// AnyBody when that is set (as a proxy that answers everything). Every request target is recorded, and
+// the first bytes that ever arrived.
 class TLocalHttpServer {
  public:
   TLocalHttpServer() {
@@ -38,26 +40,39 @@ class TLocalHttpServer {
     Responses[target] = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
   }
 
+  // A 200 response of the content type with the body.
+  static QByteArray Ok(const QByteArray &body, const QByteArray &type = "text/xml; charset=UTF-8") {
+    return "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\n\r\n" + body;
+  }
+
   std::map<QByteArray, QByteArray> Responses;
+  std::map<QByteArray, QByteArray> PathResponses;
   std::set<QByteArray> Silent;
   std::optional<QByteArray> AnyBody;
   QList<QByteArray> Requests;
   QByteArray LastUserAgent;
+  QByteArray FirstBytes;
 
  private:
   void Answer(QTcpSocket *socket) {
     QByteArray &request = FPending[socket];
     request += socket->readAll();
+    if (FirstBytes.isEmpty()) FirstBytes = request.left(8);
     if (!request.contains("\r\n\r\n")) return;
     const QByteArray target = request.split(' ').value(1);
+    const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
     for (const QByteArray &line : request.split('\n'))
       if (line.toLower().startsWith("user-agent:")) LastUserAgent = line.mid(11).trimmed();
     FPending.erase(socket);
     Requests.append(target);
-    if (Silent.count(target)) return;
+    if (Silent.count(target) || Silent.count(path)) return;
     const auto it = Responses.find(target);
+    const auto byPath = PathResponses.find(path);
     if (it != Responses.end())
       socket->write(it->second);
+    else if (byPath != PathResponses.end())
+      socket->write(byPath->second);
     else if (AnyBody)
       socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(AnyBody->size()) + "\r\n\r\n" + *AnyBody);
     else

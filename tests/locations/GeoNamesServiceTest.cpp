@@ -1,5 +1,3 @@
-#include "FakePlaceService.h"
-
 #include "common/Logger.h"
 #include "common/Prompt.h"
 #include "imagedata/history/ChangesHistory.h"
@@ -8,6 +6,8 @@
 #include "locations/GeoNames.h"
 #include "locations/LocationCache.h"
 #include "locations/LocationInfoForImages.h"
+
+#include "../common/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,18 @@ const QByteArray kSearch =
     "<adminName1>Far State</adminName1></geoname><geoname><name>Near</name><lat>48.1</lat><lng>11.5</lng>"
     "<adminName1>Bayern</adminName1></geoname></geonames>";
 
+using test::TLocalHttpServer;
+
+QByteArray ServerError() { return "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 5\r\n\r\noops!"; }
+
+// Promises more than it sends.
+QByteArray CutOff(const QByteArray &body) {
+  return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size() + 100) + "\r\n\r\n" + body;
+}
+
+// The service's base address on a local server.
+QString BaseUrl(const TLocalHttpServer &server) { return server.Url(QStringLiteral("/")); }
+
 const QByteArray kStatus =
     "<?xml version=\"1.0\"?><geonames><status message=\"user account not enabled\" value=\"10\"/></geonames>";
 
@@ -55,7 +67,7 @@ class GeoNamesService : public ::testing::Test {
     GetLocationCache().Folder.clear();
     fSaved.FreeBaseUrl = GetGeoNamesSettings().FreeBaseUrl;
     TGeoNamesSettings &settings = GetGeoNamesSettings();
-    settings.SetFreeBaseUrl(fService.BaseUrl());
+    settings.SetFreeBaseUrl(BaseUrl(fService));
     settings.SetUserName(QString());
     settings.UseCommercial = false;
     settings.CommercialUser.clear();
@@ -69,23 +81,23 @@ class GeoNamesService : public ::testing::Test {
   }
 
   void AnswerPlace(const QByteArray &postalCodes) {
-    fService.Answers["/findNearbyPlaceName"] = TFakePlaceService::Ok(kNearby);
-    fService.Answers["/findNearbyPostalCodes"] = TFakePlaceService::Ok(PostalCodes(postalCodes));
-    fService.Answers["/search"] = TFakePlaceService::Ok(kSearch);
+    fService.PathResponses["/findNearbyPlaceName"] = TLocalHttpServer::Ok(kNearby);
+    fService.PathResponses["/findNearbyPostalCodes"] = TLocalHttpServer::Ok(PostalCodes(postalCodes));
+    fService.PathResponses["/search"] = TLocalHttpServer::Ok(kSearch);
   }
 
-  TFakePlaceService fService;
+  TLocalHttpServer fService;
   TGeoNamesSettings fSaved;
 };
 
 TEST_F(GeoNamesService, EachRequestHasItsTargetWhateverTheLocale) {
   AnswerPlace(PostalCode("FR", "Paris", "IDF", "", "1"));
-  fService.Answers["/srtm3"] = TFakePlaceService::Ok("512\r\n", "text/plain");
-  fService.Answers["/gtopo30"] = TFakePlaceService::Ok("498\r\n", "text/plain");
-  fService.Answers["/timezone"] = TFakePlaceService::Ok("<geonames><timezone><timezoneId>Europe/Berlin</timezoneId>"
+  fService.PathResponses["/srtm3"] = TLocalHttpServer::Ok("512\r\n", "text/plain");
+  fService.PathResponses["/gtopo30"] = TLocalHttpServer::Ok("498\r\n", "text/plain");
+  fService.PathResponses["/timezone"] = TLocalHttpServer::Ok("<geonames><timezone><timezoneId>Europe/Berlin</timezoneId>"
                                                         "</timezone></geonames>");
-  fService.Answers["/viewAccount"] = TFakePlaceService::Ok("<account><creditsTotal>7</creditsTotal></account>");
-  GetGeoNamesSettings().AccountUrl = fService.BaseUrl();
+  fService.PathResponses["/viewAccount"] = TLocalHttpServer::Ok("<account><creditsTotal>7</creditsTotal></account>");
+  GetGeoNamesSettings().AccountUrl = BaseUrl(fService);
   GetLocationCache().TZData.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
 
   for (const char *locale : {"C", "de_DE"}) {
@@ -119,10 +131,10 @@ TEST_F(GeoNamesService, EachRequestHasItsTargetWhateverTheLocale) {
 }
 
 TEST_F(GeoNamesService, TheCommercialAccountGoesWithEveryRequest) {
-  TFakePlaceService commercial;
-  commercial.Answers["/srtm3"] = TFakePlaceService::Ok("12", "text/plain");
+  TLocalHttpServer commercial;
+  commercial.PathResponses["/srtm3"] = TLocalHttpServer::Ok("12", "text/plain");
   TGeoNamesSettings &settings = GetGeoNamesSettings();
-  settings.SetCommercialBaseUrl(commercial.BaseUrl().chopped(1));
+  settings.SetCommercialBaseUrl(BaseUrl(commercial).chopped(1));
   settings.CommercialUser = QStringLiteral("alice");
   settings.CommercialToken = QStringLiteral("s3cr3t");
   settings.UseCommercial = true;
@@ -179,7 +191,7 @@ TEST_F(GeoNamesService, ACachedPositionSendsNothing) {
 }
 
 TEST_F(GeoNamesService, AStatusReplyIsReportedAsTheServicesProblem) {
-  fService.Answers["/findNearbyPlaceName"] = TFakePlaceService::Ok(kStatus);
+  fService.PathResponses["/findNearbyPlaceName"] = TLocalHttpServer::Ok(kStatus);
   TGeoNames lookup(GetGeoNamesSettings(), GetLocationCache(), GetGeoNamesClient(), QStringLiteral("de"));
   QString error;
   EXPECT_TRUE(lookup.GetLocationInfo(0, -30, error));
@@ -193,21 +205,23 @@ TEST_F(GeoNamesService, FailedRequestsGiveFalse) {
     const char *what;
     QByteArray answer;
   } cases[] = {
-      {"HTTP 500", TFakePlaceService::ServerError()},
+      {"HTTP 500", ServerError()},
       {"no answer", ""},
       {"a hang ends after the time-out", "hang"},
-      {"an HTML page", TFakePlaceService::Ok("<html><body><p>Busy<br></body></html>", "text/html")},
-      {"a cut-off body", TFakePlaceService::CutOff("<geonames><geoname><name>Sch")},
+      {"an HTML page", TLocalHttpServer::Ok("<html><body><p>Busy<br></body></html>", "text/html")},
+      {"a cut-off body", CutOff("<geonames><geoname><name>Sch")},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    fService.Answers["/findNearbyPlaceName"] = c.answer;
+    fService.PathResponses["/findNearbyPlaceName"] = c.answer;
+    fService.Silent.clear();
+    if (c.answer == "hang") fService.Silent = {"/findNearbyPlaceName", "/srtm3"};
     TGeoNames lookup(GetGeoNamesSettings(), GetLocationCache(), GetGeoNamesClient(), QStringLiteral("de"));
     QString error;
     EXPECT_FALSE(lookup.GetLocationInfo(48.1, 11.5, error));
     EXPECT_FALSE(error.isEmpty());
     double height = 0;
-    fService.Answers["/srtm3"] = c.answer;
+    fService.PathResponses["/srtm3"] = c.answer;
     if (QByteArray(c.what).startsWith("an HTML")) continue;  // a height reply is plain text
     EXPECT_FALSE(GetAltitudeFromWeb(height, emSrtm3, 48.1, 11.5));
     EXPECT_EQ(GetLocationCache().FindItem(48.1, 11.5)->AltitudeSrtm3, TCoordinateInfoItem::kNotAsked);
@@ -236,12 +250,12 @@ TEST_F(GeoNamesService, TheAccountNeverReachesTheLog) {
     logger.SetActive(true);
     GLogger = &logger;
     TGeoNamesSettings &settings = GetGeoNamesSettings();
-    settings.SetCommercialBaseUrl(fService.BaseUrl());
+    settings.SetCommercialBaseUrl(BaseUrl(fService));
     settings.CommercialUser = QStringLiteral("alice");
     settings.CommercialToken = QStringLiteral("s3cr3t");
     settings.UseCommercial = true;
-    fService.Answers["/srtm3"] = TFakePlaceService::Ok("1", "text/plain");
-    fService.Answers["/gtopo30"] = TFakePlaceService::ServerError();
+    fService.PathResponses["/srtm3"] = TLocalHttpServer::Ok("1", "text/plain");
+    fService.PathResponses["/gtopo30"] = ServerError();
     double height = 0;
     EXPECT_TRUE(GetAltitudeFromWeb(height, emSrtm3, 1, 2));
     EXPECT_FALSE(GetAltitudeFromWeb(height, emGtopo30, 1, 2));
@@ -264,8 +278,8 @@ TEST_F(GeoNamesService, HeightsFallBackFromSrtm3ToGtopo30) {
   } cases[] = {{"-32768", "730", 730}, {"-32768", "-9999", -10000}, {"512", "730", 512}};
   for (const Case &c : cases) {
     GetLocationCache().Clear();
-    fService.Answers["/srtm3"] = TFakePlaceService::Ok(c.srtm3 + "\r\n", "text/plain");
-    fService.Answers["/gtopo30"] = TFakePlaceService::Ok(c.gtopo30 + "\r\n", "text/plain");
+    fService.PathResponses["/srtm3"] = TLocalHttpServer::Ok(c.srtm3 + "\r\n", "text/plain");
+    fService.PathResponses["/gtopo30"] = TLocalHttpServer::Ok(c.gtopo30 + "\r\n", "text/plain");
     double height = 0;
     EXPECT_TRUE(GetAltitudeFromWeb(height, emSrtm3ThenGtopo30, 1, 2));
     EXPECT_EQ(height, c.expected) << c.srtm3.constData();
@@ -279,8 +293,8 @@ TEST_F(GeoNamesService, HeightsFallBackFromSrtm3ToGtopo30) {
 
 TEST_F(GeoNamesService, ZoneAliasesResolveToTheirZone) {
   GetLocationCache().TZData.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
-  fService.Answers["/timezone"] =
-      TFakePlaceService::Ok("<geonames><timezone><timezoneId>Asia/Calcutta</timezoneId></timezone></geonames>");
+  fService.PathResponses["/timezone"] =
+      TLocalHttpServer::Ok("<geonames><timezone><timezoneId>Asia/Calcutta</timezoneId></timezone></geonames>");
   QString zone;
   double offset = 0;
   ASSERT_TRUE(GetTimeZoneFromWeb(true, zone, offset, 45000, 22.5, 88.3));
@@ -291,7 +305,7 @@ TEST_F(GeoNamesService, ZoneAliasesResolveToTheirZone) {
   ASSERT_TRUE(GetTimeZoneFromWeb(true, zone, offset, 45000, 22.5, 88.3));
   EXPECT_TRUE(fService.Requests.isEmpty());
 
-  fService.Answers["/timezone"] = TFakePlaceService::Ok("<geonames><status message=\"no zone\"/></geonames>");
+  fService.PathResponses["/timezone"] = TLocalHttpServer::Ok("<geonames><status message=\"no zone\"/></geonames>");
   zone = QStringLiteral("kept");
   EXPECT_FALSE(GetTimeZoneFromWeb(true, zone, offset, 45000, -40, -140));
   EXPECT_EQ(zone, QStringLiteral("kept"));
@@ -348,13 +362,13 @@ TEST_F(GeoNamesService, AFailureMidRunKeepsWhatWasDoneInOneUndoGroup) {
   options.History = &history;
   int requests = 0;
   options.OnProgress = [&] {
-    if (++requests == 2) fService.Answers["/findNearbyPlaceName"] = TFakePlaceService::ServerError();
+    if (++requests == 2) fService.PathResponses["/findNearbyPlaceName"] = ServerError();
   };
   QString error;
   EXPECT_EQ(GetLocationInfoForImages(images, options, error), 5);
   ASSERT_EQ(prompter.Requests().size(), 1);
   EXPECT_TRUE(prompter.Requests()[0].Text.startsWith(QStringLiteral("HTTP/1.1 500 Internal Server Error\r\n\r\n") +
-                                                  fService.BaseUrl().chopped(1) +
+                                                  BaseUrl(fService).chopped(1) +
                                                   QStringLiteral("\r\n\r\nAn error or timeout occured")))
       << prompter.Requests()[0].Text.toStdString();
   EXPECT_EQ(City(*images[0]), QStringLiteral("München"));
@@ -364,7 +378,7 @@ TEST_F(GeoNamesService, AFailureMidRunKeepsWhatWasDoneInOneUndoGroup) {
   history.Undo();
   EXPECT_EQ(City(*images[0]), QString());
 
-  fService.Answers["/findNearbyPlaceName"] = TFakePlaceService::Ok(kStatus);
+  fService.PathResponses["/findNearbyPlaceName"] = TLocalHttpServer::Ok(kStatus);
   GetLocationCache().Clear();
   EXPECT_EQ(GetLocationInfoForImages(Images({{10, 10}}), TLocationInfoOptions(), error), 1);
   ASSERT_EQ(prompter.Requests().size(), 2);

@@ -2,9 +2,11 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "locations/LocationFavorites.h"
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -161,3 +163,55 @@ TEST(LocationFavorites, CopiesKeepIdsOnlyWhenAsked) {
 }
 
 }  // namespace
+
+// The settings store owns the favourites: loaded with the settings file, written with every full save,
+// the initial map position as their selected name; another file may stand in for favorites.xml.
+TEST(LocationFavoritesStore, LoadedAndSavedWithTheSettings) {
+  QTemporaryDir root;
+  TSettingsFolders folders;
+  folders.ProgramFolder = root.filePath("program");
+  folders.DocumentsFolder = root.filePath("documents");
+  folders.AppDataFolder = root.filePath("appdata");
+  QDir().mkpath(folders.ProgramFolder);
+  QString favoritesFile;
+  {
+    TSettings settings(folders);
+    settings.Load();
+    favoritesFile = settings.LocationFavoritesFile();
+    EXPECT_EQ(settings.LocationFavorites().GetCount(), 0);
+    settings.LocationFavorites().AddPosition(QStringLiteral("Home"), 48.1, 11.5);
+    settings.InitialPosition = QStringLiteral("Home");
+    settings.Save();
+  }
+  EXPECT_TRUE(favoritesFile.endsWith(QStringLiteral("/favorites.xml")));
+  ASSERT_TRUE(QFile::exists(favoritesFile));
+  {
+    TSettings settings(folders);
+    settings.Load();
+    ASSERT_EQ(settings.LocationFavorites().GetCount(), 1);
+    ASSERT_NE(settings.LocationFavorites().GetSelected(), nullptr);
+    EXPECT_EQ(settings.LocationFavorites().GetSelected()->Latitude, 48.1);
+
+    const QString other = root.filePath("other.xml");
+    settings.SetLocationFavoritesFile(other);
+    settings.Save();
+    EXPECT_TRUE(QFile::exists(other));
+  }
+}
+
+TEST(LocationFavoritesStore, AnUnreadableFileIsNeverWrittenOver) {
+  QTemporaryDir root;
+  TSettingsFolders folders;
+  folders.ProgramFolder = root.filePath("program");
+  folders.DocumentsFolder = root.filePath("documents");
+  folders.AppDataFolder = root.filePath("appdata");
+  QDir().mkpath(folders.ProgramFolder);
+  TSettings settings(folders);
+  const QByteArray broken = "<Configuration><quorvelpositions><item1><name>Home</name>";
+  WriteFile(settings.LocationFavoritesFile(), broken);
+  settings.Load();
+  settings.Save();
+  QFile file(settings.LocationFavoritesFile());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), broken);
+}

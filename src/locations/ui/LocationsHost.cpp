@@ -4,9 +4,12 @@
 #include "locations/LocationCache.h"
 #include "settings/Settings.h"
 
+#include <QWidget>
+
 namespace quorvel {
 
-TLocationsHost::TLocationsHost(const TSettings &settings) : FSettings(settings) {
+TLocationsHost::TLocationsHost(const TSettings &settings, QWidget *owner)
+    : FSettings(settings), FSearchDialogs(owner, &settings), FSearch(owner, &FSearchDialogs) {
   SetLocationDialogs(&FDialogs);
   ApplySettings();
 }
@@ -20,6 +23,8 @@ void TLocationsHost::ApplySettings() {
   ApplyGeoNamesSettings(FSettings);
   SetLocationCacheFolder(FSettings.DataFolder());
   SetTimeZoneDataFolder(FSettings.ProgramFolder() + QStringLiteral("tzdata"));
+  FSearch.BaseUrl = FSettings.NominatimWebserviceUrl;
+  FSearch.TimeoutMs = FSettings.InternetTimeout;
 }
 
 }  // namespace quorvel

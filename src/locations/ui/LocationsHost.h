@@ -1,16 +1,21 @@
 #pragma once
 
+#include "locations/LocationSearch.h"
 #include "locations/ui/LocationDialogs.h"
+#include "locations/ui/LocationSearchDialog.h"
+
+class QWidget;
 
 namespace quorvel {
 
 class TSettings;
 
 // The window's side of the place services: the clients' settings, the location cache with its time
-// zones, and the place-name dialogs; the cache is written when the host goes.
+// zones, the place-name dialogs and the window's place search; the cache is written when the host
+// goes.
 class TLocationsHost {
  public:
-  explicit TLocationsHost(const TSettings &settings);
+  explicit TLocationsHost(const TSettings &settings, QWidget *owner = nullptr);
   ~TLocationsHost();
   TLocationsHost(const TLocationsHost &) = delete;
   TLocationsHost &operator=(const TLocationsHost &) = delete;
@@ -18,9 +23,14 @@ class TLocationsHost {
   // After the settings dialog or a restore.
   void ApplySettings();
 
+  // The place search of the map's search box; it keeps its results between searches.
+  TLocationSearch &LocationSearch() { return FSearch; }
+
  private:
   const TSettings &FSettings;
   TLocationDialogsUi FDialogs;
+  TLocationSearchDialogs FSearchDialogs;
+  TLocationSearch FSearch;
 };
 
 }  // namespace quorvel

@@ -36,6 +36,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acFilesOrTracksSelectNone", "mnuEdit", "Select None", "Clear the selection", "", false},
       {"acFilesSearch", "mnuEdit", "Search...", "Search files", "Ctrl+F", false},
       {"acFilesSearchNext", "mnuEdit", "Search Next", "Search the next file", "F3", false},
+      {"acFilesSearchNearby", "mnuEdit", "Search Nearby Images...", "Search images near a position", "", false},
       {"acCancel", "mnuEdit", "Cancel", "Cancel the running operation", "Esc", true},
 
       {"acFilesViewReport", "mnuView", "Report", "Show the files as a list", "", false},

@@ -148,7 +148,8 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
     GLog(lcError, QStringLiteral("TImageDataQueue"), &error);
   }
 
-  FLocationsHost = std::make_unique<TLocationsHost>(*FSettings);
+  FLocationsHost = std::make_unique<TLocationsHost>(*FSettings, this);
+  CreateLocationCommands();
   CreateMetadataPanel();
   CreateTracksPanel();
   CreateFileListCommands();
@@ -435,6 +436,7 @@ void TfrmQuorvelMain::OpenFirstFolder() {
 
 void TfrmQuorvelMain::ProcessStartupOptions() {
   if (!FFileList || FBusy.IsBusy() || ModalActive()) return;
+  UseStartupFavoritesFile();
   const bool collection = FStartupOptions.Collection && !FStartupOptions.Files.isEmpty();
   if (collection && FFileList->Model().ExplicitFiles() != FStartupOptions.Files)
     FFileList->ShowCollection(FStartupOptions.Files);

@@ -188,6 +188,9 @@ class TfrmQuorvelMain : public QMainWindow {
   void CreateCommands();
   // Hints, the about box, the update check and the proxy.
   void CreatePeripheryCommands();
+  void CreateLocationCommands();
+  void SearchNearbyImages();
+  void UseStartupFavoritesFile();
   void ApplyProxy();
   // Shows the update dialog (or, when nothing is new, the translations on offer); true when shown.
   bool CheckForUpdates(bool manual, bool silent);

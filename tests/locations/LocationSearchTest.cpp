@@ -1,0 +1,220 @@
+#include "locations/LocationSearch.h"
+
+#include "../common/LocalHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+using namespace quorvel;
+using test::TLocalHttpServer;
+
+namespace {
+
+int gArgc = 1;
+char gName[] = "locations_search_tests";
+char *gArgv[] = {gName, nullptr};
+QCoreApplication gApp(gArgc, gArgv);
+
+QByteArray Place(const char *osmId, const char *name, const char *lat, const char *lon, const char *geojson) {
+  return QByteArray("<place place_id=\"9") + osmId + "\" osm_id=\"" + osmId + "\" display_name=\"" + name +
+         "\" lat=\"" + lat + "\" lon=\"" + lon + "\" geojson=\"" + geojson + "\"/>";
+}
+
+QByteArray Reply(const QByteArray &places) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<searchresults>" + places + "</searchresults>";
+}
+
+const char *const kPoint = "{&quot;type&quot;:&quot;Point&quot;}";
+const char *const kPolygon = "{&quot;type&quot;:&quot;Polygon&quot;}";
+const char *const kMulti = "{&quot;type&quot;:&quot;MultiPolygon&quot;}";
+
+// Records the dialogs a search opens; the result dialog answers with the result at Pick (-1: cancel).
+class TScriptedSearchUi : public TLocationSearchUi {
+ public:
+  TLocationSearchItem *ChooseInDialog(TLocationSearch &search, int &zoom) override {
+    ++DialogsShown;
+    FOpen = true;
+    for (const auto &step : WhileOpen) step(search);
+    FOpen = false;
+    zoom = 12;
+    TLocationSearchItem *item = search.GetItem(Pick);
+    if (item) item->ChosenPosition = MarkerPosition.IsValid() ? MarkerPosition : item->Position;
+    return item;
+  }
+  bool IsDialogOpen() const override { return FOpen; }
+  void RefreshDialog(qint64 selectOsmId) override { Refreshed.append(selectOsmId); }
+  qint64 DialogSelectedOsmId() const override { return -1; }
+  void ShowXmlParseError(const QByteArray &xml, const QString &url, const TXmlReplyProblem &problem) override {
+    ErrorXml = xml;
+    ErrorUrl = url;
+    Problem = problem;
+    ++ErrorsShown;
+  }
+
+  int Pick = 0;
+  TGeoCoordinate MarkerPosition;
+  QList<std::function<void(TLocationSearch &)>> WhileOpen;
+  int DialogsShown = 0;
+  QList<qint64> Refreshed;
+  int ErrorsShown = 0;
+  QByteArray ErrorXml;
+  QString ErrorUrl;
+  TXmlReplyProblem Problem;
+
+ private:
+  bool FOpen = false;
+};
+
+class LocationSearch : public ::testing::Test {
+ protected:
+  LocationSearch() : fSearch(nullptr, &fUi) {
+    fSearch.BaseUrl = fServer.Url(QStringLiteral("/"));
+    fSearch.TimeoutMs = 2000;
+  }
+  void Answer(const QByteArray &places) { fServer.PathResponses["/search"] = TLocalHttpServer::Ok(Reply(places)); }
+
+  TLocalHttpServer fServer;
+  TScriptedSearchUi fUi;
+  TLocationSearch fSearch;
+};
+
+TEST_F(LocationSearch, TheQueryIsSentPercentEncodedFromUtf8) {
+  Answer(Place("1", "A", "1", "2", kPoint));
+  fSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("Gro\u00DFe M\u00FChle"), true);
+  ASSERT_EQ(fServer.Requests.size(), 1);
+  // The URL layer writes the hex digits in upper case; the bytes are the same.
+  EXPECT_EQ(fServer.Requests[0].toLower(), "/search?q=gro%c3%9fe%20m%c3%bchle&format=xml&polygon_geojson=1&limit=10");
+  EXPECT_EQ(LocationSearchUrl(QStringLiteral("https://x.invalid/"), QStringLiteral("a bü"), 20),
+            QStringLiteral("https://x.invalid/search?q=a%20b%c3%bc&format=xml&polygon_geojson=1&limit=20"));
+}
+
+TEST_F(LocationSearch, ResultsAreSortedByDistanceAndASecondSearchOnlySortsAgain) {
+  Answer(Place("1", "Far", "10", "10", kPoint) + Place("2", "Near", "48.1", "11.5", kPoint) +
+         Place("x", "No id", "nan", "", kPoint));
+  EXPECT_TRUE(fSearch.Search(TGeoCoordinate(48, 11), QStringLiteral("Mill"), true));
+  ASSERT_EQ(fSearch.GetCount(), 3);
+  EXPECT_EQ(fSearch.GetItem(0)->DisplayName, QStringLiteral("Near"));
+  EXPECT_EQ(fSearch.GetItem(1)->DisplayName, QStringLiteral("Far"));
+  EXPECT_EQ(fSearch.GetItem(2)->OsmId, -1);
+  EXPECT_EQ(fSearch.GetItem(2)->Position.Latitude, kUnsetCoordinate);
+  EXPECT_EQ(fSearch.GetItem(0)->PlaceId, 92);
+  EXPECT_EQ(fSearch.SelectedOsmId, 2);
+
+  EXPECT_FALSE(fSearch.Search(TGeoCoordinate(10, 10), QStringLiteral("Mill"), true));
+  EXPECT_EQ(fServer.Requests.size(), 1);
+  EXPECT_EQ(fSearch.GetItem(0)->DisplayName, QStringLiteral("Far"));
+}
+
+TEST_F(LocationSearch, OnePointIsTakenAtOnceAndOnePolygonOpensTheDialog) {
+  Answer(Place("1", "Spot", "1", "2", kPoint));
+  fSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("spot"), true);
+  TLocationSearchItem *chosen = fSearch.ChooseResult();
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(fSearch.Zoom, 17);
+  EXPECT_EQ(fUi.DialogsShown, 0);
+
+  Answer(Place("3", "Park", "1", "2", kPolygon));
+  fSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("park"), true);
+  fUi.MarkerPosition = TGeoCoordinate(1.5, 2.5);
+  chosen = fSearch.ChooseResult();
+  EXPECT_EQ(fUi.DialogsShown, 1);
+  ASSERT_NE(chosen, nullptr);
+  // The user moved the marker: the chosen position is the marker's.
+  EXPECT_EQ(chosen->ChosenPosition.Latitude, 1.5);
+  EXPECT_EQ(chosen->Position.Latitude, 1);
+  EXPECT_EQ(fSearch.Zoom, 12);
+
+  fUi.Pick = -1;
+  EXPECT_EQ(fSearch.ChooseResult(), nullptr);
+  EXPECT_EQ(fSearch.Chosen, nullptr);
+}
+
+TEST_F(LocationSearch, NoResultInPositionModeOpensNoDialog) {
+  Answer("");
+  EXPECT_FALSE(fSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("nothing"), true));
+  EXPECT_EQ(fSearch.ChooseResult(), nullptr);
+  EXPECT_EQ(fUi.DialogsShown, 0);
+  EXPECT_EQ(fUi.ErrorsShown, 0);
+}
+
+TEST_F(LocationSearch, PolygonsOnlyKeepsPolygonsAndMultiPolygons) {
+  Answer(Place("1", "Point", "1", "2", kPoint) + Place("2", "Poly", "1", "2", kPolygon) +
+         Place("3", "Multi", "1", "2", kMulti));
+  fSearch.PolygonsOnly = true;
+  fSearch.Search(TGeoCoordinate(1, 2), QStringLiteral("x"), false);
+  ASSERT_EQ(fSearch.GetCount(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(fSearch.GetItem(i)->IsPolygon());
+}
+
+TEST_F(LocationSearch, LoadMoreRaisesTheLimitAndRefreshesTheOpenDialog) {
+  Answer(Place("1", "A", "1", "2", kPolygon) + Place("2", "B", "1", "3", kPoint));
+  fSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("x"), false);
+  fUi.WhileOpen = {[](TLocationSearch &s) { s.LoadMore(); }, [](TLocationSearch &s) { s.LoadMore(); }};
+  fSearch.ChooseResult();
+  ASSERT_EQ(fServer.Requests.size(), 3);
+  EXPECT_TRUE(fServer.Requests[1].endsWith("&limit=20"));
+  EXPECT_TRUE(fServer.Requests[2].endsWith("&limit=30"));
+  EXPECT_EQ(fUi.Refreshed.size(), 2);
+}
+
+TEST_F(LocationSearch, UnreadableRepliesShowTheXmlErrorWithLineAndPosition) {
+  struct Case {
+    const char *what;
+    QByteArray response;
+    int line;
+    int position;  // 0: anywhere after the line's start
+  } cases[] = {
+      {"an HTML page", TLocalHttpServer::Ok("<html>\n<body><p>Busy<br></body></html>", "text/html"), 2, 0},
+      {"a server error", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", 1, 1},
+      {"no answer", "", 1, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fUi.ErrorsShown = 0;
+    fServer.PathResponses["/search"] = c.response;
+    fSearch.Query.clear();
+    EXPECT_FALSE(fSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("q"), true));
+    EXPECT_EQ(fUi.ErrorsShown, 1);
+    EXPECT_TRUE(fSearch.ParseErrorShown);
+    EXPECT_FALSE(fUi.Problem.Reason.isEmpty());
+    EXPECT_EQ(fUi.Problem.Line, c.line);
+    if (c.position > 0)
+      EXPECT_EQ(fUi.Problem.Position, c.position);
+    else
+      EXPECT_GT(fUi.Problem.Position, 1);
+    EXPECT_TRUE(fUi.ErrorUrl.contains(QStringLiteral("/search?q=q&")));
+  }
+}
+
+TEST(LocationSearchReply, ReadsAttributesAsUtf8AndSkipsOtherElements) {
+  std::vector<std::unique_ptr<TLocationSearchItem>> results;
+  TXmlReplyProblem problem;
+  ASSERT_TRUE(ReadLocationSearchReply(Reply("<other osm_id=\"5\"/><place/>" +
+                                            Place("99999999999", "K\xC3\xB6ln", "50.9", "6.9", kPoint)),
+                                      false, results, problem));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0]->DisplayName, QStringLiteral("K\u00F6ln"));
+  EXPECT_EQ(results[0]->OsmId, 99999999999LL);
+  EXPECT_EQ(results[0]->GeoJson, "{\"type\":\"Point\"}");
+  EXPECT_FALSE(ReadLocationSearchReply("<!-- only a comment -->", false, results, problem));
+}
+
+TEST(LocationWayLookup, TakesTheLastPlacesNameAndToleratesFailures) {
+  TLocalHttpServer server;
+  server.PathResponses["/lookup"] = TLocalHttpServer::Ok(
+      "<lookupresults><place display_name=\"First\"><place display_name=\"Stra\xC3\x9F" "e\"/></place></lookupresults>");
+  QString name;
+  EXPECT_TRUE(LookupOsmWay(server.Url(QStringLiteral("/")), 42, name, 2000));
+  EXPECT_EQ(server.Requests.value(0), "/lookup?osm_ids=W42");
+  EXPECT_EQ(name, QStringLiteral("Stra\u00DFe"));
+
+  server.PathResponses["/lookup"] = TLocalHttpServer::Ok("<html><p></html>", "text/html");
+  name.clear();
+  EXPECT_TRUE(LookupOsmWay(server.Url(QString()), 42, name, 2000));
+  EXPECT_TRUE(name.isEmpty());
+  server.PathResponses.erase("/lookup");
+  EXPECT_FALSE(LookupOsmWay(server.Url(QString()), 42, name, 2000));
+}
+
+}  // namespace
