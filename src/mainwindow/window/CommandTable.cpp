@@ -34,8 +34,8 @@ const QList<TCommandInfo> &CommandTable() {
       {"acImageDataPaste", "mnuEdit", "Paste Data", "Paste the copied data to the selected images", "Shift+Ctrl+V", true},
       {"acFilesSelectAll", "mnuEdit", "Select All", "Select all files", "Ctrl+A", false},
       {"acFilesOrTracksSelectNone", "mnuEdit", "Select None", "Clear the selection", "", false},
-      {"acFilesSearch", "mnuEdit", "Search...", "Search files", "Ctrl+F", false},
-      {"acFilesSearchNext", "mnuEdit", "Search Next", "Search the next file", "F3", false},
+      {"acFilesSearch", "mnuEdit", "Search...", "Search files", "Ctrl+F", true},
+      {"acFilesSearchNext", "mnuEdit", "Search Next", "Search the next file", "F3", true},
       {"acCancel", "mnuEdit", "Cancel", "Cancel the running operation", "Esc", true},
 
       {"acFilesViewReport", "mnuView", "Report", "Show the files as a list", "", false},
@@ -53,6 +53,8 @@ const QList<TCommandInfo> &CommandTable() {
       {"acFilesFilterReset", "", "Reset Filter", "Remove all filter conditions", "", true},
       {"acFilesFilterGeocodedShowEmpties", "", "Images Without Position", "Show only images without position", "", true, true},
       {"acFilesFilterGeocodedShowFilled", "", "Images With Position", "Show only images with position", "", true, true},
+      {"acFilesFilterCustomEdit", "", "Edit Custom Filter...", "Edit the custom filter condition", "", true},
+      {"acFilesFilterCustomEnabled", "", "Custom Filter", "Switch the custom filter condition on or off", "", true, true},
       {"acFilesShowChangedOnly", "", "Changed Images Only", "Show only images with unsaved changes", "", true},
       {"acFilesShowUnchangedOnly", "", "Unchanged Images Only", "Show only images without unsaved changes", "", true},
       {"acFilesShowChangedAndUnchanged", "", "Changed and Unchanged Images", "Show changed and unchanged images", "", true},
@@ -120,7 +122,7 @@ const QList<TCommandInfo> &CommandTable() {
 
       {"acSettings", "mnuSettings", "Settings...", "Application settings", "", false},
       {"acBackupSettings", "mnuSettings", "Backup Settings...", "Backup all your settings to one file", "", true},
-      {"acRestoreSettings", "mnuSettings", "Restore Settings...", "Restore settings from file", "", false},
+      {"acRestoreSettings", "mnuSettings", "Restore Settings...", "Restore settings from file", "", true},
       {"acSettingsThemeLight", "mnuSettings", "Light Theme", "Use the light theme", "", true, true},
       {"acSettingsThemeDark", "mnuSettings", "Dark Theme", "Use the dark theme", "", true, true},
       {"acSettingsToolbarSize16", "mnuSettings", "Small Toolbar Icons", "Toolbar icons of 16 pixels", "", true, true},

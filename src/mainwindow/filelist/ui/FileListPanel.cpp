@@ -124,7 +124,8 @@ void TFileListPanel::ConnectView(QAbstractItemView *view) {
   view->setModel(FProxy.get());
   view->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A file's name is edited in place when the model allows it (the window renames the file).
+  view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   view->setMouseTracking(true);
   view->viewport()->installEventFilter(this);
   view->installEventFilter(this);

@@ -151,6 +151,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateMetadataPanel();
   CreateTracksPanel();
   CreateFileListCommands();
+  CreateRenameCommands();
   CreateSaving();
   FMapHost = new TMapWindowHost(*this);
   ApplySettingsToUI();
@@ -454,6 +455,7 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
   SetAllCaptions();
   ApplyLayoutSettings();
   ApplyPreviewSettings();
+  RebuildTemplateMenus();
 }
 
 void TfrmQuorvelMain::StoreUIStateToSettings() {
