@@ -40,6 +40,7 @@ const QList<TCommandInfo> &CommandTable() {
 
       {"acFilesViewReport", "mnuView", "Report", "Show the files as a list", "", false},
       {"acFilesViewThumbnails", "mnuView", "Thumbnail", "Show the files as thumbnails", "", false},
+      {"acFilesSetColumnsAndCaptions", "mnuView", "Columns and Captions...", "Set the columns and captions of the file list", "", false},
       {"acFilesShowHint", "mnuView", "Show File Hints", "Show file hints", "", false, true},
       {"acFilesFirst", "mnuView", "First File", "Go to the first file", "Ctrl+Home", false},
       {"acFilesPrev", "mnuView", "Previous File", "Go to the previous file", "Ctrl+Left", false},

@@ -152,6 +152,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateTracksPanel();
   CreateFileListCommands();
   CreateRenameCommands();
+  CreateColumnsCommands();
   CreateSaving();
   FMapHost = new TMapWindowHost(*this);
   ApplySettingsToUI();

@@ -46,6 +46,7 @@ class TQelLogger;
 struct TDataCommandsState;
 struct TNamedSearch;
 class IRenameDialogs;
+class IColumnsAndCaptionsDialog;
 struct TImageSearchReferencePoints;
 struct TRestoreChoice;
 class TImageData;
@@ -151,6 +152,8 @@ class TfrmQuorvelMain : public QMainWindow {
   // (none: cancelled), takes them and removes the folder in every case. Errors are shown.
   void RestoreSettingsBackup(const QString &zipFile,
                              const std::function<std::optional<TRestoreChoice>(const QString &folder)> &choose);
+  // The columns-and-captions dialog; its command stays hidden without it.
+  void SetColumnsDialog(std::shared_ptr<IColumnsAndCaptionsDialog> dialog);
   // The rename command's dialogs; the command stays hidden without them.
   void SetRenameDialogs(std::shared_ptr<IRenameDialogs> dialogs);
   // The tracks panel says whether it has the focus with a track file selected (the rename key's choice).
@@ -299,6 +302,11 @@ class TfrmQuorvelMain : public QMainWindow {
   void SizeSaveBar();
   std::vector<TImageDataPtr> ChangedRecords(bool selectedOnly);
   const TOlsonTZData &TimeZoneData();
+
+  // The columns command and the column header's menu (MainWindowColumns.cpp).
+  void CreateColumnsCommands();
+  void SetColumnsAndCaptionsCommand();
+  std::shared_ptr<IColumnsAndCaptionsDialog> FColumnsDialog;
 
   // Renaming files (MainWindowRename.cpp).
   void CreateRenameCommands();
