@@ -2,6 +2,7 @@
 
 #include "common/IniFile.h"
 #include "common/Logger.h"
+#include "mainwindow/commands/FilterApplication.h"
 #include "mainwindow/commands/ShortcutKeys.h"
 
 #include <QAction>
@@ -70,6 +71,92 @@ void TActionShortcuts::ReserveShortCut(quint16 shortcut) {
   }
   FReserved.push_back(*it);
   FEntries.erase(it);
+}
+
+void TActionShortcuts::ReserveUnlistedShortCuts(const QSet<QString> &listedNames) {
+  FReserved.clear();
+  for (auto it = FEntries.begin(); it != FEntries.end();) {
+    if (it->ShortCut != 0 && !listedNames.contains(it->ActionName)) {
+      FReserved.push_back(*it);
+      it = FEntries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TActionShortcuts::ReadFromActions(const QList<QAction *> &actions) {
+  FEntries.clear();
+  for (const QAction *action : actions) {
+    if (!action->isVisible() || action->objectName().isEmpty()) continue;
+    const quint16 shortcut = StoredShortcut(action);
+    if (!IsShortCutAvailable(shortcut)) continue;
+    const bool reservedName = std::any_of(FReserved.begin(), FReserved.end(), [action](const TActionShortcut &entry) {
+      return entry.ActionName.compare(action->objectName(), Qt::CaseInsensitive) == 0;
+    });
+    if (!reservedName) FEntries.push_back({action->objectName(), shortcut});
+  }
+}
+
+void TActionShortcuts::ApplyTo(const QList<QAction *> &actions) const {
+  for (QAction *action : actions) {
+    if (const TActionShortcut *entry = FindByName(action->objectName()))
+      action->setShortcut(ShortcutToKeySequence(entry->ShortCut));
+  }
+}
+
+int TActionShortcuts::CountDifferences(const TActionShortcuts &other) const {
+  int count = 0;
+  for (const TActionShortcut &entry : FEntries) {
+    const TActionShortcut *counterpart = other.FindByName(entry.ActionName);
+    if (counterpart && counterpart->ShortCut != entry.ShortCut) ++count;
+  }
+  return count;
+}
+
+int TActionShortcuts::CompareShortCut(const TActionShortcuts &other, const QString &name) const {
+  const TActionShortcut *mine = FindByName(name);
+  const TActionShortcut *theirs = other.FindByName(name);
+  if (!mine || !theirs) return mine && mine->ShortCut != 0 ? 1 : 0;
+  if (mine->ShortCut == 0 && theirs->ShortCut != 0) return -1;
+  return mine->ShortCut != theirs->ShortCut ? 1 : 0;
+}
+
+void TActionShortcuts::UpdateSearchActions(const QList<QAction *> &actions, const QStringList &names,
+                                           const QList<QByteArray> &conditions,
+                                           const std::function<void(QAction *)> &add) {
+  QSet<QString> wanted;
+  for (const QString &name : names) {
+    wanted.insert(NamedSearchActionName(QStringLiteral("Search"), name));
+    wanted.insert(NamedSearchActionName(QStringLiteral("Filter"), name));
+  }
+  QSet<QString> present;
+  for (QAction *action : actions) {
+    const QString name = action->objectName();
+    if (!name.startsWith(QLatin1String("Search")) && !name.startsWith(QLatin1String("Filter"))) continue;
+    if (wanted.contains(name)) {
+      present.insert(name);
+      continue;
+    }
+    FEntries.erase(std::remove_if(FEntries.begin(), FEntries.end(),
+                                  [&name](const TActionShortcut &entry) { return entry.ActionName == name; }),
+                   FEntries.end());
+    delete action;
+  }
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    const QString search = NamedSearchActionName(QStringLiteral("Search"), names[i]);
+    const QString filter = NamedSearchActionName(QStringLiteral("Filter"), names[i]);
+    if (present.contains(search) || present.contains(filter)) continue;
+    for (const QString &name : {search, filter}) {
+      auto *action = new QAction(QString(names[i]).replace(u'&', QStringLiteral("&&")));
+      action->setObjectName(name);
+      action->setToolTip(QString::fromUtf8(conditions.value(i)));
+      // The search's name rides with the command: indexes shift when searches come and go.
+      action->setData(names[i]);
+      add(action);
+      FEntries.push_back({name, 0});
+    }
+  }
 }
 
 void TActionShortcuts::SaveToIni(const QList<QAction *> &actions, TIniFile &ini, const QString &section) const {

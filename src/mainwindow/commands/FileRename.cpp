@@ -120,13 +120,17 @@ std::vector<TRenameResult> RenameRecordFiles(const std::vector<std::shared_ptr<T
   return results;
 }
 
-QString PrepareInPlaceRename(const QString &path, const QString &typedName) {
+QString InPlaceRenameTarget(const QString &path, const QString &typedName) {
   const QFileInfo old(path);
   const QString suffix = old.suffix();
   QString base = typedName;
   const qsizetype dot = base.lastIndexOf(u'.');
   if (dot > 0) base.truncate(dot);
-  const QString target = old.path() + u'/' + base + (suffix.isEmpty() ? QString() : u'.' + suffix);
+  return old.path() + u'/' + base + (suffix.isEmpty() ? QString() : u'.' + suffix);
+}
+
+QString PrepareInPlaceRename(const QString &path, const QString &typedName) {
+  const QString target = InPlaceRenameTarget(path, typedName);
   if (target == path) return target;
   if (QFileInfo::exists(target) && !SameInode(QFile::encodeName(path), QFile::encodeName(target))) return {};
   std::vector<TMove> moves = MovesOf(path, target);

@@ -34,6 +34,9 @@ std::vector<TRenameResult> RenameRecordFiles(const std::vector<std::shared_ptr<T
                                              const QStringList &intermediateNames, const QStringList &newNames,
                                              const std::function<void(const QString &from, const QString &to)> &onRenamed = {});
 
+// The path an in-place rename gives: the typed name with the file's own extension, in its folder.
+QString InPlaceRenameTarget(const QString &path, const QString &typedName);
+
 // The in-place rename of a list caption: the typed name keeps the file's own extension. Returns the
 // new path; empty when the rename is refused (a file of that name exists, or a companion could not
 // follow). The companions are renamed here; the image itself is left to the caller.

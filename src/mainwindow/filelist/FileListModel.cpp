@@ -210,6 +210,33 @@ int TFileListModel::columnCount(const QModelIndex &parent) const {
   return parent.isValid() ? 0 : 1 + static_cast<int>(FColumns.size());
 }
 
+void TFileListModel::ItemRenamed(TMyExplorerItem *item, const QString &newPath) {
+  const QString oldPath = item->GetFilePath();
+  item->SetFilePath(newPath);
+  for (QString &path : FExplicitFiles) {
+    if (path == oldPath) path = newPath;
+  }
+  ItemChanged(item);
+}
+
+Qt::ItemFlags TFileListModel::flags(const QModelIndex &index) const {
+  Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+  const TMyExplorerItem *item = ItemFromIndex(index);
+  if (item && !item->IsFolder() && index.column() == 0 && OnItemEdited) flags |= Qt::ItemIsEditable;
+  return flags;
+}
+
+bool TFileListModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+  TMyExplorerItem *item = ItemFromIndex(index);
+  if (role != Qt::EditRole || !item || item->IsFolder() || index.column() != 0 || !OnItemEdited) return false;
+  const QString typed = value.toString().trimmed();
+  if (typed.isEmpty() || typed.contains(u'/')) return false;
+  const QString newPath = OnItemEdited(item->GetFilePath(), typed);
+  if (newPath.isEmpty()) return false;
+  if (newPath != item->GetFilePath()) ItemRenamed(item, newPath);
+  return true;
+}
+
 QVariant TFileListModel::data(const QModelIndex &index, int role) const {
   TMyExplorerItem *item = ItemFromIndex(index);
   if (!item) return {};

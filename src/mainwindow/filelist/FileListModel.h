@@ -87,18 +87,26 @@ class TFileListModel : public QAbstractTableModel {
   int RowOf(const TMyExplorerItem *item) const;
   // Tells the views that the item's texts or picture changed.
   void ItemChanged(const TMyExplorerItem *item);
+  // The item's file was renamed on disk: the item, its record and the explicit list follow.
+  void ItemRenamed(TMyExplorerItem *item, const QString &newPath);
 
   // QAbstractItemModel
   int rowCount(const QModelIndex &parent = QModelIndex()) const override;
   int columnCount(const QModelIndex &parent = QModelIndex()) const override;
   QVariant data(const QModelIndex &index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  // A file's name is edited in place; OnItemEdited renames it.
+  Qt::ItemFlags flags(const QModelIndex &index) const override;
+  bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
   // The text of a field for an item (field numbers; the folder column's tag gives the folder).
   QString GetItemColumnText(TMyExplorerItem &item, int field, int lengthLimit = 0);
 
   // An item's record was read (on the user-interface thread).
   std::function<void(TMyExplorerItem &item)> OnDataRead;
+  // A name typed in place: renames the file (with its companions) and returns its new path; empty
+  // when the rename is refused. Without it names cannot be edited.
+  std::function<QString(const QString &path, const QString &typedName)> OnItemEdited;
   // An item is about to go: its record must be let go by everybody who refers to it.
   std::function<void(TMyExplorerItem &item)> OnItemRemoving;
 

@@ -28,6 +28,11 @@ TMyExplorerItem::~TMyExplorerItem() {
   }
 }
 
+void TMyExplorerItem::SetFilePath(const QString &path) {
+  FPath = path;
+  if (FData && FData->GetFileName() != path) FData->SetFileName(path);
+}
+
 QString TMyExplorerItem::FileName() const { return QFileInfo(FPath).fileName(); }
 
 TImageData &TMyExplorerItem::GetImageData() { return *GetImageDataPtr(); }

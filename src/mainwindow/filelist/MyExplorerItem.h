@@ -35,6 +35,8 @@ class TMyExplorerItem : public TImageDataFileItem {
   bool UsesRefreshThread() const override { return !FIsFolder; }
 
   bool IsFolder() const { return FIsFolder; }
+  // After the file was renamed on disk: the item and its record follow it.
+  void SetFilePath(const QString &path);
   QString FileName() const;
   // The record, created now when it does not exist yet.
   TImageData &GetImageData();

@@ -4,7 +4,11 @@
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/commands/FilterApplication.h"
+#include "mainwindow/commands/RenameDialogs.h"
 #include "mainwindow/commands/SettingsBackup.h"
+#include "preferences/ui/BackupSettings.h"
+#include "search/ImageSearchTemplates.h"
 #include "mainwindow/window/ui/MainWindow.h"
 
 #include <QAbstractItemView>
@@ -15,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QDialog>
+#include <QFileDialog>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +54,28 @@ class DataCommandsWindowTest : public QObject {
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
+  }
+
+  static void MakeFiles(const QTemporaryDir &tree, std::initializer_list<const char *> names) {
+    for (const char *name : names) {
+      const QString path = tree.filePath(QString::fromLatin1(name));
+      QDir().mkpath(QFileInfo(path).path());
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+  }
+
+  // Named searches in the data folder's search.xml, read when the window loads its settings.
+  void WriteNamedSearches(const QByteArray &items) {
+    QString fileName;
+    {
+      // The window writes its searches when it goes: the file is written after it.
+      TfrmQuorvelMain window(Folders());
+      fileName = window.Settings().SearchFileName();
+    }
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<searchitems>" + items + "</searchitems>");
   }
 
   QString ConfigFile() {
@@ -269,6 +296,168 @@ class DataCommandsWindowTest : public QObject {
     window.RestoreSettingsBackup(work.filePath(QStringLiteral("bad.zip")),
                                  [](const QString &) -> std::optional<TRestoreChoice> { return TRestoreChoice{true}; });
     QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("bad.zip")));
+  }
+
+  void theRestoreCommandTakesTheChosenPartsOfTheArchive() {
+    QTemporaryDir work;
+    const QString zip = work.filePath(QStringLiteral("backup.zip"));
+    WriteNamedSearches("<item><name>Raw files</name><condition>(FILE_TYPE = Raw)</condition></item>");
+    {
+      TfrmQuorvelMain window(Folders());
+      window.SaveSettings();
+      BackupToZip(window.Settings().SettingsFile(), zip);
+    }
+    WriteNamedSearches("");
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    QVERIFY(window.Action(QStringLiteral("acRestoreSettings"))->isVisible());
+    const QString filter = NamedSearchActionName(QStringLiteral("Filter"), QStringLiteral("Raw files"));
+    QVERIFY(!window.Action(filter));
+    bool chooserShown = false;
+    // The archive is chosen in the open dialog, the parts in the restore dialog after it.
+    QTimer::singleShot(0, &window, [&] {
+      auto *open = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+      QVERIFY(open);
+      QCOMPARE(open->objectName(), QStringLiteral("dlgOpen"));
+      QTimer::singleShot(0, &window, [&] {
+        auto *choose = qobject_cast<TfrmBackupSettings *>(QApplication::activeModalWidget());
+        QVERIFY(choose);
+        chooserShown = true;
+        SaveWidgetPicture(choose, QStringLiteral("restore_settings_in_window"));
+        QVERIFY(choose->cbtnRestoreSearchConditions->isChecked());
+        for (QCheckBox *box : choose->findChildren<QCheckBox *>()) {
+          if (box != choose->cbtnRestoreSearchConditions && box->isChecked()) box->click();
+        }
+        choose->accept();
+      });
+      open->selectFile(zip);
+      static_cast<QDialog *>(open)->accept();
+    });
+    window.Action(QStringLiteral("acRestoreSettings"))->trigger();
+    QVERIFY(chooserShown);
+    QCOMPARE(window.Settings().ImageSearch().GetTemplateCount(), 1);
+    QVERIFY(window.Action(filter));
+    QVERIFY(window.Action(NamedSearchActionName(QStringLiteral("Search"), QStringLiteral("Raw files"))));
+    QCOMPARE(window.Settings().BackupPath, work.path());
+  }
+
+  void namedFiltersAndSearchesChooseTheirFiles() {
+    QTemporaryDir tree;
+    MakeFiles(tree, {"a.jpg", "b.NEF", "c.jpg", "d.ORF"});
+    WriteNamedSearches("<item><name>Raw</name><condition>(FILE_TYPE = Raw)</condition></item>"
+                       "<item><name>Tiff &amp; more</name><condition>(FILE_TYPE = Tiff)</condition></item>");
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    QVERIFY(window.FileList().BrowseTo(tree.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    const QStringList raws{tree.filePath("b.NEF"), tree.filePath("d.ORF")};
+
+    QMenu *filters = window.Menu(QStringLiteral("subFilesFilterTemplates1"));
+    Q_EMIT filters->aboutToShow();
+    QCOMPARE(filters->actions().size(), 2);
+    QCOMPARE(filters->actions()[1]->text(), QStringLiteral("Tiff && more"));
+    QAction *raw = filters->actions()[0];
+    raw->trigger();
+    QVERIFY(raw->isChecked());
+    QVERIFY(window.Action(QStringLiteral("acFilesFilterEnabled"))->isChecked());
+    QVERIFY(window.Action(QStringLiteral("acFilesFilterCustomEnabled"))->isChecked());
+    QStringList items = window.CurrentState().Items;
+    items.sort();
+    QCOMPARE(items, raws);
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblFilterFlatModeInfo"))->toolTip(), QStringLiteral("\"Raw\""));
+    // Chosen again while the filter is on, the named filter steps back.
+    raw->trigger();
+    QVERIFY(!raw->isChecked());
+    QCOMPARE(window.CurrentState().Items.size(), 4);
+
+    // A named search selects every match and focuses the first; Search Next walks on and wraps.
+    QMenu *searches = window.Menu(QStringLiteral("subSearchTemplates2"));
+    Q_EMIT searches->aboutToShow();
+    QCOMPARE(searches->actions().size(), 4);  // Search Next, a separator, the two searches
+    searches->actions()[2]->trigger();
+    QVERIFY(searches->actions()[2]->isChecked());
+    QStringList selected = window.CurrentState().Selected;
+    selected.sort();
+    QCOMPARE(selected, raws);
+    const QString first = window.CurrentState().Focused;
+    QVERIFY(raws.contains(first));
+    QVERIFY(window.Action(QStringLiteral("acFilesSearch"))->toolTip().endsWith(QStringLiteral("(\"Raw\")")));
+    window.Action(QStringLiteral("acFilesSearchNext"))->setEnabled(true);
+    window.Action(QStringLiteral("acFilesSearchNext"))->trigger();
+    QCOMPARE(window.CurrentState().Selected.size(), 1);
+    QVERIFY(window.CurrentState().Focused != first);
+    window.Action(QStringLiteral("acFilesSearchNext"))->trigger();
+    QCOMPARE(window.CurrentState().Focused, first);
+
+    // Nothing matches: the list stays and the user is told.
+    FPrompter.Answer(mrOk);
+    searches->actions()[3]->trigger();
+    QCOMPARE(FPrompter.Requests().last().Text,
+             QStringLiteral("No images has been found for your current search condition."));
+    QCOMPARE(window.CurrentState().Focused, first);
+  }
+
+  void renamingFollowsTheTemplateAndTheListKeepsTheRecords() {
+    QTemporaryDir tree;
+    MakeFiles(tree, {"a.jpg", "a.XMP", "b.jpg"});
+    struct TFakeDialogs : IRenameDialogs {
+      QString Template;
+      QList<QStringList> Shown;
+      std::vector<TRenameResult> Results;
+      bool EditTemplate(TRenameTemplateRequest &request) override {
+        request.Template = Template;
+        return !Template.isEmpty();
+      }
+      TNamesAnswer ShowNewNames(const QStringList &, const QStringList &newNames) override {
+        Shown.append(newNames);
+        return Rename;
+      }
+      void ShowResults(const std::vector<TRenameResult> &results) override { Results = results; }
+    };
+    auto dialogs = std::make_shared<TFakeDialogs>();
+    TfrmQuorvelMain window(Folders());
+    QVERIFY(!window.Action(QStringLiteral("acFilesRename"))->isVisible());
+    window.SetRenameDialogs(dialogs);
+    QVERIFY(window.Action(QStringLiteral("acFilesRename"))->isVisible());
+    window.show();
+    WaitReady(window);
+    QVERIFY(window.FileList().BrowseTo(tree.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    TMyExplorerItem *a = window.FileList().FocusFileByPath(tree.filePath("a.jpg"));
+    a->GetImageData().SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Rome")));
+    window.FileList().SelectAllFiles(false);
+    window.FileList().RecountFiles();
+    dialogs->Template = QStringLiteral("trip_{filename}");
+    window.Action(QStringLiteral("acFilesRename"))->setEnabled(true);
+    window.Action(QStringLiteral("acFilesRename"))->trigger();
+    QCOMPARE(dialogs->Shown.size(), 1);
+    QVERIFY(dialogs->Results.empty());
+    QStringList onDisk = QDir(tree.path()).entryList(QDir::Files);
+    onDisk.sort();
+    // The sidecar went along with its upper-case extension; the unsaved change stayed with the file.
+    QCOMPARE(onDisk, (QStringList{"trip_a.XMP", "trip_a.jpg", "trip_b.jpg"}));
+    QCOMPARE(a->GetFilePath(), tree.filePath("trip_a.jpg"));
+    QCOMPARE(a->GetImageData().GetFileName(), a->GetFilePath());
+    QVERIFY(QFileInfo::exists(a->GetFilePath()));
+    QCOMPARE(a->GetImageData().GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Rome"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 30000);
+    QVERIFY(window.CurrentState().Items.contains(a->GetFilePath()));
+
+    // In place: the typed extension gives way to the file's own; an existing name refuses.
+    TFileListSortProxy &proxy = window.FileList().Proxy();
+    int row = 0;
+    while (proxy.ItemAtRow(row) != a) ++row;
+    const QString other = proxy.ItemAtRow(1 - row)->GetFilePath();
+    QVERIFY(!proxy.setData(proxy.index(row, 0), QFileInfo(other).fileName(), Qt::EditRole));
+    QVERIFY(QFileInfo::exists(other));
+    QVERIFY(proxy.flags(proxy.index(row, 0)).testFlag(Qt::ItemIsEditable));
+    QVERIFY(proxy.setData(proxy.index(row, 0), QStringLiteral("beach.png"), Qt::EditRole));
+    QCOMPARE(a->GetFilePath(), tree.filePath("beach.jpg"));
+    QVERIFY(QFileInfo::exists(tree.filePath("beach.jpg")));
+    QVERIFY(QFileInfo::exists(tree.filePath("beach.XMP")));
+    QCOMPARE(a->GetImageData().GetFileName(), tree.filePath("beach.jpg"));
   }
 
   void fileDateAsksWithTheCountAndRefreshDropsChanges() {

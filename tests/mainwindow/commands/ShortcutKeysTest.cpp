@@ -2,9 +2,11 @@
 #include "mainwindow/commands/ShortcutKeys.h"
 
 #include "common/IniFile.h"
+#include "mainwindow/commands/FilterApplication.h"
 #include "mainwindow/window/CommandTable.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -138,4 +140,69 @@ TEST_F(ActionShortcutsTest, SetShortCutTakesItFromTheOtherEntry) {
 }
 
 }  // namespace
+TEST_F(ActionShortcutsTest, ComparisonsWithTheBuiltTable) {
+  Add("acFilesUndo", "Ctrl+Z");
+  Add("acFilesRedo", "Shift+Ctrl+Z");
+  Add("acFilesRefresh", "");
+  const TActionShortcuts built(actions);
+  TActionShortcuts working = built;
+  EXPECT_EQ(working.CountDifferences(built), 0);
+  working.SetShortCut(QStringLiteral("acFilesRefresh"), 0x405A);  // takes Ctrl+Z from undo
+  struct Case {
+    const char *name;
+    int expected;
+  };
+  for (const Case &c : {Case{"acFilesUndo", -1}, Case{"acFilesRefresh", 1}, Case{"acFilesRedo", 0}, Case{"acGone", 0}})
+    EXPECT_EQ(working.CompareShortCut(built, QString::fromLatin1(c.name)), c.expected) << c.name;
+  EXPECT_EQ(working.CountDifferences(built), 2);
+  working.ApplyTo(actions);
+  EXPECT_TRUE(actions[0]->shortcut().isEmpty());
+  EXPECT_EQ(actions[2]->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+}
+
+TEST_F(ActionShortcutsTest, UnlistedShortcutsAreReservedToTheLastEntry) {
+  Add("acFilesUndo", "Ctrl+Z");
+  Add("acHidden", "Ctrl+H");
+  Add("acLast", "Ctrl+L");
+  TActionShortcuts table(actions);
+  table.ReserveUnlistedShortCuts({QStringLiteral("acFilesUndo")});
+  EXPECT_FALSE(table.IsShortCutAvailable(0x4048));
+  EXPECT_FALSE(table.IsShortCutAvailable(0x404C));
+  EXPECT_TRUE(table.IsShortCutAvailable(0x405A));
+  // Read again from the commands, a reserved command gets no entry of its own.
+  table.ReadFromActions(actions);
+  EXPECT_EQ(table.Count(), 1);
+  EXPECT_EQ(table.GetItem(0)->ActionName, QStringLiteral("acFilesUndo"));
+}
+
+TEST_F(ActionShortcutsTest, SearchCommandsFollowTheNamedSearches) {
+  Add("acFilesSearch", "Ctrl+F");
+  TActionShortcuts table(actions);
+  const auto update = [&](const QStringList &names) {
+    table.UpdateSearchActions(actions, names, QList<QByteArray>(names.size(), "(Rating = 1)"), [&](QAction *action) {
+      action->setParent(&owner);
+      actions.append(action);
+    });
+    actions = owner.findChildren<QAction *>();
+  };
+  update({QStringLiteral("Beach"), QStringLiteral("beach"), QStringLiteral("Rock & Roll")});
+  const QString beach = NamedSearchActionName(QStringLiteral("Search"), QStringLiteral("Beach"));
+  EXPECT_EQ(beach, QStringLiteral("Search") +
+                       QString::fromLatin1(QCryptographicHash::hash("Beach", QCryptographicHash::Md5).toHex().toUpper()));
+  // Names differing in case get commands of their own; "&" shows as itself.
+  EXPECT_EQ(actions.size(), 7);
+  EXPECT_NE(owner.findChild<QAction *>(NamedSearchActionName(QStringLiteral("Filter"), QStringLiteral("beach"))), nullptr);
+  QAction *rock = owner.findChild<QAction *>(NamedSearchActionName(QStringLiteral("Search"), QStringLiteral("Rock & Roll")));
+  ASSERT_NE(rock, nullptr);
+  EXPECT_EQ(rock->text(), QStringLiteral("Rock && Roll"));
+  EXPECT_EQ(rock->data().toString(), QStringLiteral("Rock & Roll"));
+  EXPECT_NE(table.FindByName(beach), nullptr);
+  // The last search deleted: both of its commands and their entries go, the others stay.
+  update({QStringLiteral("Beach"), QStringLiteral("beach")});
+  EXPECT_EQ(actions.size(), 5);
+  EXPECT_EQ(owner.findChild<QAction *>(NamedSearchActionName(QStringLiteral("Filter"), QStringLiteral("Rock & Roll"))), nullptr);
+  EXPECT_EQ(table.FindByName(NamedSearchActionName(QStringLiteral("Search"), QStringLiteral("Rock & Roll"))), nullptr);
+  EXPECT_NE(owner.findChild<QAction *>(QStringLiteral("acFilesSearch")), nullptr);
+}
+
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include "../../common/WidgetPictures.h"
 #include "common/Prompt.h"
+#include "mainwindow/filelist/ColumnsDialog.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "imagedata/history/ChangesHistory.h"
@@ -7,6 +8,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QFile>
 #include <QMenu>
 #include <QStandardPaths>
@@ -169,6 +171,42 @@ class MainWindowFileListTest : public QObject {
     Trigger(window, "acViewDockFolderTree");
     QVERIFY(window.Dock(QStringLiteral("aqdockFolderTree"))->isVisible());
     SaveWidgetPicture(&window, QStringLiteral("main_window_folder_tree"));
+  }
+
+  void theColumnHeaderMenuOpensTheColumnsDialog() {
+    struct TFakeColumns : IColumnsAndCaptionsDialog {
+      int Calls = 0;
+      bool ThumbnailPage = true;
+      bool Execute(TFileListLayouts &layouts, bool thumbnailPage, const std::function<void()> &onChange) override {
+        ++Calls;
+        ThumbnailPage = thumbnailPage;
+        layouts.Columns.SetVisible(TImageDataItemType::Rating, layouts.Columns.IndexOfVisible(TImageDataItemType::Rating) < 0);
+        onChange();
+        return true;
+      }
+    };
+    auto columns = std::make_shared<TFakeColumns>();
+    TfrmQuorvelMain window(Folders());
+    QVERIFY(!window.Action(QStringLiteral("acFilesSetColumnsAndCaptions"))->isVisible());
+    window.SetColumnsDialog(columns);
+    WaitReady(window);
+    QVERIFY(window.FileList().BrowseTo(FPhotos.path()));
+    QVERIFY(window.FileList().IsFieldShown(Ord(TImageDataItemType::Rating)));
+    QHeaderView *header = window.FileList().ReportView()->header();
+    Q_EMIT header->customContextMenuRequested(QPoint(10, 5));
+    QMenu *menu = window.Menu(QStringLiteral("popmnuColumnHeaders"));
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(Entries(menu), QStringList{"acFilesSetColumnsAndCaptions"});
+    SaveWidgetPicture(menu, QStringLiteral("file_list_column_header_menu"));
+    menu->hide();
+    Trigger(window, "acFilesSetColumnsAndCaptions");
+    QCOMPARE(columns->Calls, 1);
+    QVERIFY(!columns->ThumbnailPage);
+    QVERIFY(!window.FileList().IsFieldShown(Ord(TImageDataItemType::Rating)));
+    // The later tests of this window's settings want the column back.
+    Trigger(window, "acFilesSetColumnsAndCaptions");
+    QVERIFY(window.FileList().IsFieldShown(Ord(TImageDataItemType::Rating)));
   }
 
   void ratingCommandsRateTheSelectionInOneUndoStep() {

@@ -124,7 +124,8 @@ void TFileListPanel::ConnectView(QAbstractItemView *view) {
   view->setModel(FProxy.get());
   view->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // A file's name is edited in place when the model allows it (the window renames the file).
+  view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
   view->setMouseTracking(true);
   view->viewport()->installEventFilter(this);
   view->installEventFilter(this);
@@ -258,12 +259,10 @@ void TFileListPanel::AfterRootRebuild() {
   FSorted = false;
   FContext.HoveredItem = nullptr;
   ApplySort();
-  if (!FFocusDone && !FFocusPath.isEmpty() && FocusFileByPath(FFocusPath)) FFocusDone = true;
-  if (!FFocusDone) SelectFirstFile();
-  FFocusPath.clear();
   // The folder column shows only with files of several folders.
   if (FModel->IsCollectionMode() != FModel->Columns().contains(kFolderColumnTag)) ApplyColumnLayout();
-  RecountFiles();
+  if (RunAfterFilesRebuild) RunAfterFilesRebuild();
+  else AfterFilesRebuild();
   RequestVisibleThumbnails();
   {
     const QSignalBlocker block(coDirectories);
@@ -272,6 +271,23 @@ void TFileListPanel::AfterRootRebuild() {
     coDirectories->setEditText(FModel->RootFolder());
   }
   if (OnRootChanged) OnRootChanged(FModel->RootFolder());
+}
+
+void TFileListPanel::AfterFilesRebuild() {
+  if (!FFocusDone && !FFocusPath.isEmpty() && FocusFileByPath(FFocusPath)) FFocusDone = true;
+  if (!FFocusDone) SelectFirstFile();
+  FFocusPath.clear();
+  RecountFiles();
+}
+
+void TFileListPanel::ProcessAllDataRead() {
+  RecountFiles(false);
+  if (!FCounts.AllLoaded || FSorted) return;
+  // The sort that waited for the records.
+  FSorted = true;
+  const TMyExplorerItem *focused = FocusedItem();
+  FProxy->SortNow();
+  if (focused) CurrentView()->scrollTo(FProxy->IndexOf(focused));
 }
 
 void TFileListPanel::DirectoryUp() {
@@ -506,7 +522,7 @@ void TFileListPanel::ApplySort() {
     CurrentView()->scrollTo(current);
 }
 
-void TFileListPanel::RecountFiles() {
+void TFileListPanel::RecountFiles(bool allRead) {
   const QItemSelectionModel *selection = FReport->selectionModel();
   FCounts = CountFiles(
       *FModel,
@@ -517,13 +533,10 @@ void TFileListPanel::RecountFiles() {
       FModel->Queue());
   FStatus->setText(StatusText());
   if (OnStatusText) OnStatusText(FStatus->text());
-  if (FCounts.AllLoaded && !FSorted) {
-    // The sort that waited for the records.
-    FSorted = true;
-    const TMyExplorerItem *focused = FocusedItem();
-    FProxy->SortNow();
-    if (focused) CurrentView()->scrollTo(FProxy->IndexOf(focused));
-  }
+  if (!allRead || !FCounts.AllLoaded || FSorted) return;
+  // A burst of reads queues the window's command once; without one the sort runs now.
+  if (ScheduleAllDataRead) ScheduleAllDataRead();
+  else ProcessAllDataRead();
 }
 
 QString TFileListPanel::StatusText() const {

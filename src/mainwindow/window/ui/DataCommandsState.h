@@ -3,7 +3,9 @@
 #include "imagedata/filter/FileFilter.h"
 #include "mainwindow/commands/ActionShortcuts.h"
 #include "mainwindow/commands/DockingLayouts.h"
+#include "mainwindow/commands/ToolbarGroups.h"
 
+#include <QByteArray>
 #include <QList>
 
 #include <memory>
@@ -24,6 +26,9 @@ struct TDataCommandsState {
   std::shared_ptr<TImageData> CopyBuffer;
   TDockingLayouts Layouts;
   TActionShortcuts BuiltShortcuts;
+  // The toolbar's groups as built, and as the user arranged them.
+  TToolbarGroups BuiltToolbar;
+  TToolbarGroups Toolbar;
   QList<QAction *> LayoutActions;
   TScanInfoPanel *ScanPanel = nullptr;
   bool FlatMode = false;
@@ -31,6 +36,13 @@ struct TDataCommandsState {
   std::unique_ptr<TFileFilter> Filter;
   QLabel *ModeLabel = nullptr;
   bool FilesHidden = false;  // the show-changed commands hide some files
+  // The focused image's position when a filter or search was last chosen (unset: 1000).
+  double ReferenceLatitude = 1000.0;
+  double ReferenceLongitude = 1000.0;
+  // A search with sub-folders put its condition into the filter; the same search without them
+  // switches the filter off again.
+  bool SearchTurnedFilter = false;
+  QByteArray SearchTurnedFilterText;
 };
 
 }  // namespace quorvel

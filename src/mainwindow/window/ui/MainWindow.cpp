@@ -154,6 +154,8 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateTracksPanel();
   CreateFileListCommands();
   CreateExifToolCommandMenus();
+  CreateRenameCommands();
+  CreateColumnsCommands();
   CreateSaving();
   CreateImageDataCommands();
   FMapHost = new TMapWindowHost(*this);
@@ -464,6 +466,7 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
   SetAllCaptions();
   ApplyLayoutSettings();
   ApplyPreviewSettings();
+  RebuildTemplateMenus();
 }
 
 void TfrmQuorvelMain::StoreUIStateToSettings() {

@@ -45,6 +45,10 @@ class TLocationsHost;
 class TMapWindowHost;
 class TQelLogger;
 struct TDataCommandsState;
+struct TNamedSearch;
+class IRenameDialogs;
+class IColumnsAndCaptionsDialog;
+struct TImageSearchReferencePoints;
 struct TRestoreChoice;
 class TImageData;
 class TTracksPanel;
@@ -149,6 +153,12 @@ class TfrmQuorvelMain : public QMainWindow {
   // (none: cancelled), takes them and removes the folder in every case. Errors are shown.
   void RestoreSettingsBackup(const QString &zipFile,
                              const std::function<std::optional<TRestoreChoice>(const QString &folder)> &choose);
+  // The columns-and-captions dialog; its command stays hidden without it.
+  void SetColumnsDialog(std::shared_ptr<IColumnsAndCaptionsDialog> dialog);
+  // The rename command's dialogs; the command stays hidden without them.
+  void SetRenameDialogs(std::shared_ptr<IRenameDialogs> dialogs);
+  // The tracks panel says whether it has the focus with a track file selected (the rename key's choice).
+  std::function<bool()> OnTracksRenameWanted;
   // /SHOWPOSITION: put the map's position marker on the focused image (the map panel sets it).
   std::function<void()> OnShowFocusedPosition;
 
@@ -263,6 +273,8 @@ class TfrmQuorvelMain : public QMainWindow {
   void ApplyLayoutSettings();
   void StoreDataCommandsState();
   void SaveDataCommandsFiles();
+  // Rebuilds the toolbar from the user's arrangement of its groups.
+  void ApplyToolbarGroups();
   void AfterRecordsChanged();
   void UndoOrRedo(bool undo);
   void TakenDateToGpsDateCommand();
@@ -281,6 +293,7 @@ class TfrmQuorvelMain : public QMainWindow {
   void SetFlatMode(bool on, const QStringList &folders);
   void BuildFlatList(const QStringList &folders);
   void BackupSettingsCommand();
+  void RestoreSettingsCommand();
   void RebuildCollectionsMenu();
   void RestoreSettingsParts(const QString &folder, const TRestoreChoice &choice);
   void CreateFilterCommands();
@@ -292,6 +305,18 @@ class TfrmQuorvelMain : public QMainWindow {
   void RebuildRatingMenu();
   void UpdateModeLabels();
   std::shared_ptr<TDataCommandsState> FDataCommands;
+  // The search, the custom filter's dialog and the named searches (MainWindowSearch.cpp).
+  void CreateSearchCommands();
+  QList<TNamedSearch> NamedSearches() const;
+  void RebuildTemplateMenus();
+  void BuildNamedSearchMenu(bool filters);
+  void UpdateNamedSearchChecks();
+  void TakeReferencePosition();
+  TImageSearchReferencePoints SearchReferencePoints() const;
+  void NamedFilterClick(QAction *action);
+  void NamedSearchClick(QAction *action);
+  void FindNext(bool fromStart);
+  void SearchOrFilterDialog(bool filterEdit, bool flatMode);
   void CreateSaving();
   bool AskCloseQuestions();
   void CancelSaves();
@@ -316,6 +341,16 @@ class TfrmQuorvelMain : public QMainWindow {
   int FIptcCodePage = 1252;
   int FShownDataSource = 0;
   TImageDataReads FImageDataReads;
+
+  // The columns command and the column header's menu (MainWindowColumns.cpp).
+  void CreateColumnsCommands();
+  void SetColumnsAndCaptionsCommand();
+  std::shared_ptr<IColumnsAndCaptionsDialog> FColumnsDialog;
+
+  // Renaming files (MainWindowRename.cpp).
+  void CreateRenameCommands();
+  void RenameFilesCommand();
+  std::shared_ptr<IRenameDialogs> FRenameDialogs;
 
   // The edit dialog's command (MainWindowEditing.cpp).
   void CreateEditingCommands();

@@ -22,6 +22,8 @@
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ui/DataCommandsState.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "locations/LocationFavorites.h"
+#include "preferences/ui/BackupSettings.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace quorvel {
 
@@ -70,6 +73,11 @@ void TfrmQuorvelMain::CreateDataCommands() {
   CreateFilterCommands();
   // The table of the shortcuts as built, before any stored one is applied.
   data.BuiltShortcuts = TActionShortcuts(actions());
+  if (!FToolbars.isEmpty()) {
+    data.BuiltToolbar = TToolbarGroups(FToolbars.first()->actions());
+    data.Toolbar = data.BuiltToolbar;
+  }
+  CreateSearchCommands();
 
   connect(Action(QStringLiteral("acFilesUndo")), &QAction::triggered, this, [this] { UndoOrRedo(true); });
   connect(Action(QStringLiteral("acFilesRedo")), &QAction::triggered, this, [this] { UndoOrRedo(false); });
@@ -92,6 +100,7 @@ void TfrmQuorvelMain::CreateDataCommands() {
   connect(Action(QStringLiteral("acViewEditLayouts")), &QAction::triggered, this, [this] { EditLayoutsCommand(); });
   connect(Action(QStringLiteral("acFilesFlatMode")), &QAction::triggered, this, [this] { FlatModeCommand(); });
   connect(Action(QStringLiteral("acBackupSettings")), &QAction::triggered, this, [this] { BackupSettingsCommand(); });
+  connect(Action(QStringLiteral("acRestoreSettings")), &QAction::triggered, this, [this] { RestoreSettingsCommand(); });
 
   // The collection files of the data folder, listed afresh each time the menu opens.
   QMenu *collections = Menu(QStringLiteral("mnuFile"))->addMenu(QString());
@@ -152,6 +161,8 @@ void TfrmQuorvelMain::LoadDataCommandsSettings() {
   try {
     const TIniFile ini(FSettings->SettingsFile());
     data.BuiltShortcuts.LoadFromIni(actions(), ini, QStringLiteral("Shortcuts"));
+    data.Toolbar.LoadFromIni(ini, QStringLiteral("Toolbar.Files"));
+    ApplyToolbarGroups();
   } catch (const std::exception &error) {
     GLog(lcError, QStringLiteral("TActionShortcuts.LoadFromIni"), &error);
   }
@@ -176,9 +187,24 @@ void TfrmQuorvelMain::SaveDataCommandsFiles() {
     FDataCommands->Layouts.SaveLayouts(FSettings->DataFolder() + QStringLiteral("layouts.dat"));
     TIniFile ini(FSettings->SettingsFile());
     FDataCommands->BuiltShortcuts.SaveToIni(actions(), ini, QStringLiteral("Shortcuts"));
+    FDataCommands->Toolbar.SaveToIni(ini, QStringLiteral("Toolbar.Files"));
     ini.UpdateFile();
   } catch (const std::exception &error) {
     GLog(lcError, QStringLiteral("SaveDataCommandsFiles"), &error);
+  }
+}
+
+void TfrmQuorvelMain::ApplyToolbarGroups() {
+  if (FToolbars.isEmpty()) return;
+  QToolBar *toolbar = FToolbars.first();
+  // The separators are the toolbar's own: they go with the old arrangement.
+  for (QAction *item : toolbar->actions()) {
+    toolbar->removeAction(item);
+    if (item->isSeparator() && item->parent() == toolbar) delete item;
+  }
+  for (QAction *item : FDataCommands->Toolbar.Layout()) {
+    if (item) toolbar->addAction(item);
+    else toolbar->addSeparator();
   }
 }
 
@@ -495,10 +521,49 @@ void TfrmQuorvelMain::RestoreSettingsParts(const QString &folder, const TRestore
     FDataCommands->Layouts.MergeLayouts(extracted.filePath(QStringLiteral("layouts.dat")));
     RebuildLayoutCommands();
   }
+  if (choice.Favorites && QFileInfo::exists(extracted.filePath(QStringLiteral("favorites.xml")))) {
+    // The favourites live in their file; the restored ones join those kept there.
+    const QString ours = FSettings->DataFolder() + QStringLiteral("favorites.xml");
+    TLocationFavorites favorites;
+    if (QFileInfo::exists(ours)) favorites.LoadFromFile(ours, false);
+    favorites.MergeFromFile(extracted.filePath(QStringLiteral("favorites.xml")));
+    favorites.SaveToFile(ours);
+  }
+  if (choice.Searches && QFileInfo::exists(extracted.filePath(QStringLiteral("search.xml")))) {
+    FSettings->ImageSearch().MergeFromFile(extracted.filePath(QStringLiteral("search.xml")));
+    FSettings->ImageSearch().SaveToFile(FSettings->SearchFileName());
+    RebuildTemplateMenus();
+  }
   if (choice.Templates && QFileInfo(extracted.filePath(QStringLiteral("templates"))).isDir()) {
     QDir().mkpath(FSettings->DataFolder() + QStringLiteral("templates"));
     CopyXmpFiles(extracted.filePath(QStringLiteral("templates")), FSettings->DataFolder() + QStringLiteral("templates"));
   }
+}
+
+void TfrmQuorvelMain::RestoreSettingsCommand() {
+  QFileDialog dialog(this, TranslateText(QStringLiteral("Restore Settings")), FSettings->BackupPath,
+                     SafeWideFormat(QStringLiteral("%s (*.zip)"), TranslateText(QStringLiteral("Zip Files"))));
+  dialog.setObjectName(QStringLiteral("dlgOpen"));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  RestoreSettingsBackup(dialog.selectedFiles().first(), [this](const QString &folder) -> std::optional<TRestoreChoice> {
+    const auto countLayouts = [](const QString &file) {
+      TDockingLayouts layouts;
+      layouts.LoadLayouts(file);
+      return layouts.GetCount();
+    };
+    TfrmBackupSettings choose(this, &FSettings->FileFormatGroups(), folder, FSettings->SettingsFile(), countLayouts);
+    choose.setObjectName(QStringLiteral("frmBackupSettings"));
+    if (choose.exec() != QDialog::Accepted) return std::nullopt;
+    TRestoreChoice choice;
+    choice.Configuration = choose.GetRestoreConfiguration();
+    choice.Layouts = choose.GetRestoreLayouts();
+    choice.Favorites = choose.GetRestoreLocationFavorites();
+    choice.Searches = choose.GetRestoreSearchConditions();
+    choice.Templates = choose.GetRestoreDataTemplates();
+    return choice;
+  });
 }
 
 void TfrmQuorvelMain::BackupSettingsCommand() {

@@ -11,6 +11,7 @@
 #include "mainwindow/filelist/FolderNavigation.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
+#include "mainwindow/window/ui/DataCommandsState.h"
 #include "mainwindow/window/ui/MainWindow.h"
 
 #include <QAbstractItemView>
@@ -285,6 +286,23 @@ void TfrmQuorvelMain::CreateFileListCommands() {
   hooks.ParkReadAll = [this, readAll] { FBusy.Park(readAll); };
   list.SetBusyHooks(std::move(hooks));
   on(readAll, [&list = *FFileList] { list.EnsureAllDataRead(); });
+
+  // The steps after a rebuild run as a command at once; the filter is applied again afterwards, and
+  // the work after all records were read waits in the deferred queue (a burst of reads runs it once).
+  on(Action(QStringLiteral("acTimerAfterFilesRebuild")), [this, &list = *FFileList] {
+    const TWaitCursor wait;
+    list.AfterFilesRebuild();
+    if (FDataCommands && !FDataCommands->FlatMode)
+      FActionTimer->Schedule(Action(QStringLiteral("acTimerCheckFilterApply")));
+  });
+  list.RunAfterFilesRebuild = [this] { Action(QStringLiteral("acTimerAfterFilesRebuild"))->trigger(); };
+  on(Action(QStringLiteral("acTimerProcessAllDataRead")), [&list = *FFileList] { list.ProcessAllDataRead(); });
+  list.ScheduleAllDataRead = [this] {
+    if (!FClosing) FActionTimer->Schedule(Action(QStringLiteral("acTimerProcessAllDataRead")));
+  };
+  on(Action(QStringLiteral("acTimerCheckFilterApply")), [this] {
+    if (FDataCommands && FDataCommands->Filter->Enabled) ApplyFilter();
+  });
 
   // The command rules read the list's counters and where its focus stands.
   AddRuleInput([this](TActionRuleInput &in) {

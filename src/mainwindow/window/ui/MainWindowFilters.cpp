@@ -225,7 +225,7 @@ void TfrmQuorvelMain::UpdateModeLabels() {
   const QString text = FilterModeText(data.FlatMode, collection, data.Filter->Enabled, data.FilesHidden, QString());
   data.ModeLabel->setText(text);
   data.ModeLabel->setVisible(!text.isEmpty());
-  data.ModeLabel->setToolTip(data.Filter->Enabled ? FilterDescription(*data.Filter, {}, true) : QString());
+  data.ModeLabel->setToolTip(data.Filter->Enabled ? FilterDescription(*data.Filter, NamedSearches(), true) : QString());
 }
 
 }  // namespace quorvel
