@@ -3,6 +3,8 @@
 #include "common/Errors.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ImageDataSave.h"
+#include "geo/LocationHistory.h"
+#include "map/MapLayers.h"
 #include "settings/SettingsData.h"
 #include "settings/InfoFieldSets.h"
 #include "settings/SettingsDefaults.h"
@@ -146,6 +148,13 @@ class TSettings : public TImageDataSaveSettings,
   TFileFormatGroups &SearchFileFormatGroups() { return FSearchFileFormatGroups; }
   QString SearchFileName() const { return FDataFolder + QStringLiteral("search.xml"); }
 
+  // The map's layers: map_layers.xml of the data folder, read with the settings file and written
+  // with every full save.
+  TMapLayers &MapLayers() { return FMapLayers; }
+  QString MapLayersFileName() const { return FDataFolder + QStringLiteral("map_layers.xml"); }
+  // The map's back and forward positions ([Map\History], written by light saves too).
+  TLocationHistory &MapHistory() { return FMapHistory; }
+
   const QString &DataFolder() const { return FDataFolder; }
   const QString &DefaultDataFolder() const { return FDefaultDataFolder; }
   const QString &ProgramFolder() const { return FProgramFolder; }
@@ -187,6 +196,8 @@ class TSettings : public TImageDataSaveSettings,
   TFileFormatGroups FSearchFileFormatGroups;
   std::unique_ptr<TImageSearch> FImageSearch;
   std::unique_ptr<TImageSearchItemsGroup> FSearchGroup;
+  TMapLayers FMapLayers;
+  TLocationHistory FMapHistory;
 };
 
 }  // namespace quorvel

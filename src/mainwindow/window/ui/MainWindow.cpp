@@ -533,6 +533,7 @@ void TfrmQuorvelMain::SetToolbarIconSize(int size) {
   SizeSaveBar();
   if (QWidget *preview = PanelWidget(QStringLiteral("aqdockPreview"))) AssignImageLists(*preview, *FSettings, 0);
   if (FMapHost && FMapHost->HasPanel()) AssignImageLists(FMapHost->Panel(), *FSettings, 0);
+  if (QWidget *mapLog = PanelWidget(QStringLiteral("aqdockMapLog"))) AssignImageLists(*mapLog, *FSettings, 0);
 }
 
 TWindowState TfrmQuorvelMain::CurrentState() const {
