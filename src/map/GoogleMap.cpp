@@ -2,6 +2,7 @@
 
 #include "geo/GeoDistance.h"
 #include "map/MapCalls.h"
+#include "map/MapLayerOptions.h"
 #include "map/MapPageCopy.h"
 #include "map/MapVersion.h"
 
@@ -73,9 +74,10 @@ TGoogleMap::TGoogleMap(IMapBridge &bridge, const QString &versionText, double la
       m_InitialCenter(latitude, longitude),
       m_Center(latitude, longitude),
       m_Zoom(zoom),
-      m_MainLayerCall(MapCalls::SetMainLayer(0, QStringLiteral("OpenStreetMap"),
-                                             QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png"),
-                                             QStringLiteral("{maxZoom: 19, attribution: '&copy; OpenStreetMap'}"))) {}
+      m_MainLayerName(QStringLiteral("OpenStreetMap")),
+      m_MainLayerUrl(QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png")),
+      m_MainLayerCall(MapCalls::SetMainLayer(0, m_MainLayerName, m_MainLayerUrl,
+                                             QStringLiteral("{\"maxZoom\":19,\"attribution\":\"&copy; OpenStreetMap\"}"))) {}
 
 void TGoogleMap::BeginLoad(const QString &mapFile) {
   ClearLog();
@@ -349,8 +351,18 @@ bool TGoogleMap::SetCenter(int zoom, double latitude, double longitude, bool ign
   return ExecScript(MapCalls::SetCenter(zoom, latitude, longitude));
 }
 
+QString TGoogleMap::OptionsJson(const QString &layerName, const QString &options) {
+  QString json;
+  QString error;
+  if (!LayerOptionsToJson(options, json, error))
+    AddLogItem(QString(), QStringLiteral("The options of the layer \"%1\" are not used: %2").arg(layerName, error));
+  return json;
+}
+
 bool TGoogleMap::SetMainLayer(int id, const QString &name, const QString &url, const QString &options) {
-  m_MainLayerCall = MapCalls::SetMainLayer(id, name, url, options);
+  m_MainLayerName = name;
+  m_MainLayerUrl = url;
+  m_MainLayerCall = MapCalls::SetMainLayer(id, name, url, OptionsJson(name, options));
   return ExecScript(m_MainLayerCall);
 }
 
@@ -375,8 +387,8 @@ bool TGoogleMap::ShowMapPopup(double latitude, double longitude, const QString &
   return ExecScript(MapCalls::ShowMapPopup(latitude, longitude, html));
 }
 bool TGoogleMap::ShowPovPopup(const QString &html) { return ExecScript(MapCalls::ShowPovPopup(html)); }
-bool TGoogleMap::AddWmsLayer(int id, const QString &url, const QString &options) {
-  return ExecScript(MapCalls::AddWmsLayer(id, url, options));
+bool TGoogleMap::AddWmsLayer(int id, const QString &name, const QString &url, const QString &options) {
+  return ExecScript(MapCalls::AddWmsLayer(id, url, OptionsJson(name, options)));
 }
 bool TGoogleMap::RemoveWmsLayer(int id) { return ExecScript(MapCalls::RemoveWmsLayer(id)); }
 bool TGoogleMap::ShowScaleBar(bool show, bool metric) { return ExecScript(MapCalls::ShowScaleBar(show, metric)); }

@@ -107,8 +107,12 @@ class TGoogleMap {
   bool ShowPovPopup(const QString &html);
 
   // View.
+  // The options are a layer's stored text; one that is no plain literal is sent as {} and logged
+  // as an error naming the layer.
   bool SetMainLayer(int id, const QString &name, const QString &url, const QString &options);
-  bool AddWmsLayer(int id, const QString &url, const QString &options);
+  QString MainLayerName() const { return m_MainLayerName; }
+  QString MainLayerUrl() const { return m_MainLayerUrl; }
+  bool AddWmsLayer(int id, const QString &name, const QString &url, const QString &options);
   bool RemoveWmsLayer(int id);
   bool ShowScaleBar(bool show, bool metric);
   bool ShowZoomControl(bool show);
@@ -176,6 +180,7 @@ class TGoogleMap {
 
  private:
   void ShowErrorPage();
+  QString OptionsJson(const QString &layerName, const QString &options);
   void ReadReports(const TMapPageSnapshot &snapshot);
   void HandleCommand(const QString &text);
   void SendPending();
@@ -207,6 +212,8 @@ class TGoogleMap {
   QList<int> m_PendingRemovals;
   TGooglePhotoMarkerList m_PendingMarkers;
   std::vector<std::unique_ptr<TGoogleMapLogItem>> m_Log;
+  QString m_MainLayerName;
+  QString m_MainLayerUrl;
   TMapCall m_MainLayerCall;
 };
 

@@ -6,7 +6,7 @@
 namespace quorvel {
 
 // How an argument is written into a call; tests use the kind to check each argument on the page.
-enum class TMapArgKind { Integer, Real, Boolean, Text, Json, Script };
+enum class TMapArgKind { Integer, Real, Boolean, Text, Json };
 
 struct TMapCallArg {
   TMapArgKind Kind;

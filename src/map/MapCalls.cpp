@@ -18,8 +18,6 @@ TMapCallArg Single(const QString &text) { return {TMapArgKind::Text, JsonString(
 TMapCallArg Double(const QString &text) { return {TMapArgKind::Text, JsonString(text)}; }
 TMapCallArg Json(const QString &json) { return {TMapArgKind::Json, json}; }
 TMapCallArg Position(double latitude, double longitude) { return Json(CoordinateToJson(latitude, longitude)); }
-// The layer options are a script object literal from the layer list.
-TMapCallArg Script(const QString &script) { return {TMapArgKind::Script, script}; }
 
 TMapCall Call(const QString &function, QList<TMapCallArg> args = {}, bool early = false) {
   return {function, std::move(args), early};
@@ -40,12 +38,13 @@ TMapCall Init(const QString &versionText, double latitude, double longitude, int
               true);
 }
 
-TMapCall SetMainLayer(int id, const QString &name, const QString &url, const QString &options) {
-  return Call(QStringLiteral("setMainLayer"), {Int(id), Single(name), Single(url), Script(options)}, true);
+TMapCall SetMainLayer(int id, const QString &name, const QString &url, const QString &optionsJson) {
+  return Call(QStringLiteral("setMainLayer"), {Int(id), Single(name), Single(url), Json(JsonValueOrNull(optionsJson))},
+              true);
 }
 
-TMapCall AddWmsLayer(int id, const QString &url, const QString &options) {
-  return Call(QStringLiteral("addWmsLayer"), {Int(id), Single(url), Script(options)}, true);
+TMapCall AddWmsLayer(int id, const QString &url, const QString &optionsJson) {
+  return Call(QStringLiteral("addWmsLayer"), {Int(id), Single(url), Json(JsonValueOrNull(optionsJson))}, true);
 }
 
 TMapCall RemoveWmsLayer(int id) { return Call(QStringLiteral("removeWmsLayer"), {Int(id)}, true); }

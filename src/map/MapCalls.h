@@ -22,8 +22,9 @@ QString GetToolCommandFunction();
 namespace MapCalls {
 
 TMapCall Init(const QString &versionText, double latitude, double longitude, int zoom);
-TMapCall SetMainLayer(int id, const QString &name, const QString &url, const QString &options);
-TMapCall AddWmsLayer(int id, const QString &url, const QString &options);
+// The options are a JSON object (LayerOptionsToJson).
+TMapCall SetMainLayer(int id, const QString &name, const QString &url, const QString &optionsJson);
+TMapCall AddWmsLayer(int id, const QString &url, const QString &optionsJson);
 TMapCall RemoveWmsLayer(int id);
 TMapCall ShowScaleBar(bool show, bool metric);
 TMapCall ShowZoomControl(bool show);

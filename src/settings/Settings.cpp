@@ -29,6 +29,7 @@ namespace {
 QString WithSlash(const QString &folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
 
 const QString kFileOptions = QStringLiteral("FileOptions");
+const QString kMapHistorySection = QStringLiteral("Map\\History");
 
 // Keys of older versions: read once for their migration, gone from every file written since.
 void RemoveOldKeys(TIniFile &ini) {
@@ -197,12 +198,17 @@ void TSettings::Load(const QString &fileName) {
     }
   }
   if (file == FSettingsFile) FSettingsFileUnreadable = false;
+  // [Map] MainLayer chooses among the layers, so they are read first.
+  if (file == FSettingsFile) FMapLayers.LoadFromFile(MapLayersFileName());
   {
     TIniFile ini(file);
     const auto guard = Lock();
     ReadKeys(ini);
+    FMapHistory = TLocationHistory();
+    FMapHistory.LoadFromIni(ini, kMapHistorySection);
     if (OnLoadKeys) OnLoadKeys(ini);
   }
+  if (FMapLayers.FindByName(MainLayer)) FMapLayers.SelectMainLayerByName(MainLayer);
   ReadKeyringCredentials();
   FInfoFieldSets->Refresh();
   if (file == FSettingsFile) FImageSearch->LoadFromFile(SearchFileName());
@@ -317,6 +323,7 @@ void TSettings::SaveOnce(bool light) {
       TGeneralKeys::BindLightKeys(io);
       TFilesKeys::BindLightKeys(io);
     }
+    FMapHistory.SaveToIni(ini, kMapHistorySection);
     if (!light) WriteKeys(ini);
     if (!light && OnSaveKeys) OnSaveKeys(ini);
     ini.UpdateFile();
@@ -326,6 +333,7 @@ void TSettings::SaveOnce(bool light) {
       FLocationFavorites->SelectedName = InitialPosition;
       FLocationFavorites->SaveToFile(LocationFavoritesFile());
     }
+    if (!light) FMapLayers.SaveToFile(MapLayersFileName());
   } catch (const Error &error) {
     throw TSettingsFileError(error.Message());
   }

@@ -4,6 +4,8 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ImageDataSave.h"
 #include "mapobjects/MapObjects.h"
+#include "geo/LocationHistory.h"
+#include "map/MapLayers.h"
 #include "settings/SettingsData.h"
 #include "settings/InfoFieldSets.h"
 #include "settings/SettingsDefaults.h"
@@ -171,6 +173,12 @@ class TSettings : public TImageDataSaveSettings,
     FLocationFavoritesFile = fileName;
     FLocationFavoritesUnreadable = false;
   }
+  // The map's layers: map_layers.xml of the data folder, read with the settings file and written
+  // with every full save.
+  TMapLayers &MapLayers() { return FMapLayers; }
+  QString MapLayersFileName() const { return FDataFolder + QStringLiteral("map_layers.xml"); }
+  // The map's back and forward positions ([Map\History], written by light saves too).
+  TLocationHistory &MapHistory() { return FMapHistory; }
 
   const QString &DataFolder() const { return FDataFolder; }
   const QString &DefaultDataFolder() const { return FDefaultDataFolder; }
@@ -219,6 +227,8 @@ class TSettings : public TImageDataSaveSettings,
   std::unique_ptr<TLocationFavorites> FLocationFavorites;
   QString FLocationFavoritesFile;
   bool FLocationFavoritesUnreadable = false;
+  TMapLayers FMapLayers;
+  TLocationHistory FMapHistory;
 };
 
 }  // namespace quorvel

@@ -52,7 +52,7 @@ void TTileSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job) {
 void TLocalOnlyInterceptor::interceptRequest(QWebEngineUrlRequestInfo &info) {
   const QString scheme = info.requestUrl().scheme();
   if (scheme == QLatin1String("file") || scheme == QLatin1String("qvtile") || scheme == QLatin1String("data") ||
-      scheme == QLatin1String("blob")) {
+      scheme == QLatin1String("blob") || info.requestUrl().host() == QLatin1String("127.0.0.1")) {
     return;
   }
   info.block(true);
@@ -103,8 +103,8 @@ bool TMapPageHarness::Start(QString &message) {
   const TMapCall calls[] = {
       MapCalls::Init(QStringLiteral("0.1.0 (Build 1)"), 48.137, 11.575, 13),
       MapCalls::SetMainLayer(0, QStringLiteral("Test tiles"), QStringLiteral("qvtile://tiles/{z}/{x}/{y}.png"),
-                             QStringLiteral("{maxZoom: 19, attribution: '&copy; <a href=\"https://tiles.example/"
-                                            "copyright\">Test tiles</a>'}")),
+                             QStringLiteral("{\"maxZoom\":19,\"attribution\":\"&copy; <a href='https://tiles.example/"
+                                            "copyright'>Test tiles</a>\"}")),
   };
   for (const TMapCall &call : calls) {
     const TMapCallResult result = BridgePtr->RunCall(call);

@@ -58,8 +58,8 @@ QList<TMapCall> AllCalls() {
                             .arg(QString::fromLatin1(EncodeForUrlOrHtml(kHostileName, false, false)));
   return {
       MapCalls::SetMainLayer(0, QStringLiteral("Test tiles"), QStringLiteral("qvtile://tiles/{z}/{x}/{y}.png"),
-                             QStringLiteral("{maxZoom: 19, attribution: 'Test'}")),
-      MapCalls::AddWmsLayer(4, QStringLiteral("qvtile://wms/"), QStringLiteral("{layers: 'a', transparent: true}")),
+                             QStringLiteral("{\"maxZoom\":19,\"attribution\":\"Test\"}")),
+      MapCalls::AddWmsLayer(4, QStringLiteral("qvtile://wms/"), QStringLiteral("{\"layers\":\"a\",\"transparent\":true}")),
       MapCalls::RemoveWmsLayer(4),
       MapCalls::RemoveWmsLayer(99),
       MapCalls::ShowScaleBar(true, true),
@@ -386,7 +386,7 @@ class MapPageTest : public QObject {
 
     // Attribution links go to the program, not into the map.
     RunAll({MapCalls::SetMainLayer(0, QStringLiteral("Test tiles"), QStringLiteral("qvtile://tiles/{z}/{x}/{y}.png"),
-                                   QStringLiteral("{attribution: '<a href=\"https://tiles.example/copyright\">T</a>'}"))});
+                                   QStringLiteral("{\"attribution\":\"<a href='https://tiles.example/copyright'>T</a>\"}"))});
     Click(Centre(QStringLiteral("document.querySelector('.leaflet-control-attribution a[href*=\"tiles.example\"]')")));
     ExpectCommand(QStringLiteral("CLICKED_ATTRIBUTION_LINK"), {QStringLiteral("https://tiles.example/copyright")});
     QVERIFY(Page->View().url().fileName() == QLatin1String("map.html"));

@@ -144,10 +144,17 @@ class MapPanelTest : public QObject {
     folders.ProgramFolder = QStringLiteral(QUORVEL_BIN_DIR "/");
     folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
     folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
+    // The main layer: tiles from the scheme handler.
+    QVERIFY(QDir().mkpath(FHome.filePath(QStringLiteral("data/Quorvel_beta"))));
+    QFile layers(FHome.filePath(QStringLiteral("data/Quorvel_beta/map_layers.xml")));
+    QVERIFY(layers.open(QIODevice::WriteOnly));
+    layers.write("<layers><items><item><type>tile</type><id>1</id><wms>false</wms><name>Test tiles</name>"
+                 "<url>qvtile://tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19}</options>"
+                 "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>true</visible></item></items>"
+                 "</layers>");
+    layers.close();
     FWindow = std::make_unique<TfrmQuorvelMain>(folders);
     FWindow->resize(1280, 800);
-    Map().SetMainLayer(0, QStringLiteral("Test tiles"), QStringLiteral("qvtile://tiles/{z}/{x}/{y}.png"),
-                       QStringLiteral("{maxZoom: 19}"));
     FWindow->show();
     // The map needs room for its popups whatever else is docked beside it.
     FWindow->resizeDocks({FWindow->Dock(QStringLiteral("aqdockMap"))}, {700}, Qt::Horizontal);

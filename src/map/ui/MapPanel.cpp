@@ -46,6 +46,11 @@ TMapPanel::TMapPanel(TMapView *view, QWidget *parent)
   layout->addWidget(m_StatusBar);
 }
 
+void TMapPanel::SetEditPanel(QWidget *panel) {
+  panel->setParent(this);
+  static_cast<QVBoxLayout *>(layout())->insertWidget(1, panel);
+}
+
 void TMapPanel::SetStatusText(const QString &text) {
   m_StatusLabel->setText(text);
   m_StatusLabel->setToolTip(text);

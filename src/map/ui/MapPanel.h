@@ -25,6 +25,8 @@ class TMapPanel : public QWidget {
   QLabel *lblTrackPointDistanceInfo() const { return m_StatusLabel; }
   QProgressBar *pbMap() const { return m_Progress; }
 
+  // Puts the edit panel between the toolbar and the map.
+  void SetEditPanel(QWidget *panel);
   // The status line; also its tool tip.
   void SetStatusText(const QString &text);
   void ShowProgress(int max);

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QToolBar>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include "common/Logger.h"
@@ -26,10 +27,14 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/MapCommandDispatcher.h"
 #include "map/MapDockState.h"
+#include "map/MapEditServices.h"
 #include "map/MapInfoWindows.h"
 #include "map/MapPhotoMarkers.h"
 #include "map/MapStatusText.h"
 #include "map/MapVersion.h"
+#include "map/ui/MapEditPanel.h"
+#include "map/ui/MapLayerCommands.h"
+#include "map/ui/MapLogPanel.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
 #include "map/ui/MovePositionOrAddDirection.h"
@@ -112,6 +117,9 @@ TMapWindowHost::TMapWindowHost(TfrmQuorvelMain &window) : QObject(&window), m_Wi
   };
 
   CreateCommands();
+  m_LayerCommands = new TMapLayerCommands(window, *this);
+  CreateLogPanel();
+  CreateEditPanel();
 
   // The file list's focus handling shows the focused image on the map as well.
   auto previous = m_Window.FileList().OnFocusSettled;
@@ -140,8 +148,8 @@ TMapWindowHost::TMapWindowHost(TfrmQuorvelMain &window) : QObject(&window), m_Wi
     in.MapViewExists = true;
     in.MapLoaded = in.MapPanelShown && page.IsReady();
     in.MapHasScriptErrors = page.ScriptErrorHappened();
-    in.MapHistoryCanGoBack = m_History.CanGoBack();
-    in.MapHistoryCanGoForward = m_History.CanGoForward();
+    in.MapHistoryCanGoBack = History().CanGoBack();
+    in.MapHistoryCanGoForward = History().CanGoForward();
     in.FocusedDirectionChecked = Command("acMapShowFocusedDirection")->isChecked();
     in.ShownOnMapCount = m_Window.FileList().Counts().FilesMarkerShown;
   });
@@ -150,6 +158,8 @@ TMapWindowHost::TMapWindowHost(TfrmQuorvelMain &window) : QObject(&window), m_Wi
 TMapWindowHost::~TMapWindowHost() = default;
 
 TMapView &TMapWindowHost::View() const { return m_Panel->View(); }
+
+TLocationHistory &TMapWindowHost::History() const { return m_Window.Settings().MapHistory(); }
 
 QAction *TMapWindowHost::Command(const char *name) const { return m_Window.Action(QString::fromLatin1(name)); }
 
@@ -221,14 +231,14 @@ void TMapWindowHost::CreateCommands() {
   });
   on("acTimerAddToMapHistory", [this] {
     const TGeoCoordinate centre = View().Map().Center();
-    if (centre.IsValid()) m_History.Add(View().Map().ZoomLevel(), centre.Latitude, centre.Longitude);
+    if (centre.IsValid()) History().Add(View().Map().ZoomLevel(), centre.Latitude, centre.Longitude);
   });
   auto historyStep = [this](bool back) {
-    if (back) m_History.GoBack();
-    else m_History.GoForward();
-    if (m_History.GetCurrentZoom() >= 0)
-      View().Map().SetCenter(m_History.GetCurrentZoom(), m_History.GetCurrentLatitude(),
-                             m_History.GetCurrentLongitude(), true);
+    if (back) History().GoBack();
+    else History().GoForward();
+    if (History().GetCurrentZoom() >= 0)
+      View().Map().SetCenter(History().GetCurrentZoom(), History().GetCurrentLatitude(),
+                             History().GetCurrentLongitude(), true);
   };
   on("acMapLocationHistoryBack", [historyStep] { historyStep(true); });
   on("acMapLocationHistoryForward", [historyStep] { historyStep(false); });
@@ -263,9 +273,75 @@ void TMapWindowHost::CreateCommands() {
   bar->addWidget(settingsButton);
 }
 
+void TMapWindowHost::CreateLogPanel() {
+  QDockWidget *dock = m_Window.Dock(QStringLiteral("aqdockMapLog"));
+  if (!dock) return;
+  m_LogPanel = new TMapLogPanel(View().Map(), dock);
+  m_Window.SetPanelWidget(QStringLiteral("aqdockMapLog"), m_LogPanel);
+  QAction *showErrors = m_LogPanel->acMapShowErrors();
+  if (QMenu *menu = m_Window.Menu(QStringLiteral("mnuMap"))) menu->addAction(showErrors);
+  if (QAction *toggle = Command("acViewDockMapLog")) {
+    toggle->setVisible(true);
+    toggle->setChecked(dock->isVisible());
+    connect(toggle, &QAction::triggered, dock, [dock, toggle] { dock->setVisible(toggle->isChecked()); });
+    connect(dock, &QDockWidget::visibilityChanged, toggle, [this, toggle](bool visible) {
+      if (!m_Window.Closing()) toggle->setChecked(visible);
+    });
+  }
+  m_Window.AddStatesListener([showErrors](const QHash<QString, bool> &states) {
+    if (states.contains(QStringLiteral("acMapShowErrors"))) showErrors->setEnabled(states.value(QStringLiteral("acMapShowErrors")));
+  });
+}
+
+void TMapWindowHost::CreateEditPanel() {
+  m_EditPanel = new TMapEditPanel(View().Map(), m_Window.Settings());
+  m_Panel->SetEditPanel(m_EditPanel);
+  m_EditPanel->OpenUrl = [this](const QUrl &url) { OpenUrl(url); };
+  m_EditPanel->UpdateMapStatusText = [this](bool) { UpdateMapStatusText(); };
+  m_EditPanel->FocusedImagePosition = [this]() -> std::optional<TGeoCoordinate> {
+    TGeoCoordinate position;
+    const int id = FocusedImageId();
+    if (id >= 0 && ImageCameraPosition(id, position)) return position;
+    return std::nullopt;
+  };
+  const auto command = [this](const char *name) { return m_EditPanel->Command(QString::fromLatin1(name)); };
+  QToolBar *bar = m_Panel->tbMapTop();
+  bar->addSeparator();
+  QAction *showFavorites = command("acMapShowFavorites");
+  auto *favoritesButton = new QToolButton(bar);
+  favoritesButton->setObjectName(QStringLiteral("btnMapShowFavorites"));
+  favoritesButton->setDefaultAction(showFavorites);
+  favoritesButton->setMenu(m_EditPanel->CreateFavoritesRadiusMenu(QStringLiteral("subMapShowFavorites1"), bar));
+  favoritesButton->setPopupMode(QToolButton::MenuButtonPopup);
+  bar->addWidget(favoritesButton);
+  bar->addAction(command("acMapShowDragMarker"));
+  auto *editButton = new QToolButton(m_Panel->sbMap());
+  editButton->setObjectName(QStringLiteral("btnMapShowEditPanel"));
+  editButton->setDefaultAction(command("acMapShowEditPanel"));
+  m_Panel->sbMap()->addPermanentWidget(editButton);
+  if (QMenu *menu = m_Window.Menu(QStringLiteral("mnuMap"))) {
+    menu->addSeparator();
+    for (const char *name : {"acMapShowFavorites", "acMapShowFavoritesLabels", "acMapShowAllFavoritesRadius",
+                             "acLocationFavorites", "acMapShowDragMarker", "acMapPosMarkerCenter", "acMapShowEditPanel"})
+      menu->addAction(command(name));
+    menu->addMenu(m_EditPanel->CreateFavoritesRadiusMenu(QStringLiteral("subMapShowFavorites2"), menu));
+  }
+  m_Window.AddRuleInput([this](TActionRuleInput &in) {
+    in.DragMarkerChecked = m_EditPanel->Command(QStringLiteral("acMapShowDragMarker"))->isChecked();
+    in.MapFavoriteChosen = m_EditPanel->GetSelectedMapFavorite() != nullptr;
+  });
+  m_Window.AddStatesListener([this](const QHash<QString, bool> &states) {
+    const QHash<QString, QAction *> &commands = m_EditPanel->Commands();
+    for (auto it = commands.cbegin(); it != commands.cend(); ++it)
+      if (states.contains(it.key())) it.value()->setEnabled(states.value(it.key()));
+  });
+  m_EditPanel->FillMapFavoritesCombo();
+}
+
 void TMapWindowHost::LoadMap() {
   // The proxy's credentials are not kept by the settings; the browser asks when a proxy wants them.
   View().SetProxy(m_Window.Settings().ProxyServer, m_Window.Settings().ProxyPort, QString(), QString());
+  m_LayerCommands->SendMainLayer();
   View().LoadMap(m_Window.Settings().GetMapFileName());
 }
 
@@ -279,11 +355,14 @@ bool TMapWindowHost::IsSettled() const {
 
 void TMapWindowHost::PageStateChanged() {
   TGoogleMap &map = View().Map();
-  if (!map.IsReady()) return;
+  if (!map.IsReady()) {
+    m_EditPanel->PageNotReady();
+    return;
+  }
   TSettings &s = m_Window.Settings();
+  m_EditPanel->PositionMarkerChanged(false);
   m_Markers->PageReloaded();
-  map.ShowScaleBar(s.ScaleBarVisible, s.LengthUnit == 0);
-  map.ShowZoomControl(s.ShowZoomControl);
+  m_LayerCommands->PageReady();
   map.SetMarkersTrackOptions(static_cast<std::uint32_t>(s.MarkerTracksColor), s.MarkerTracksWidth,
                              s.MarkerTracksOpacity);
   map.SetAutoFollowFocused(s.FollowFocusedImage);
@@ -295,6 +374,7 @@ void TMapWindowHost::PageStateChanged() {
   map.SetShowFavoriteLabels(s.ShowFavoritesLabels);
   map.SetShowWaypointLabels(s.TracksShowWaypointsLabels);
   map.ShowMarkersTrack(false);
+  m_EditPanel->ShowFavoritesOnMap(m_EditPanel->Command(QStringLiteral("acMapShowFavorites"))->isChecked());
   if (!m_Window.BusyState().IsBusy() &&
       (s.AutoShowOnMapAfterDirChange || m_Window.StartupOptions().ShowAllMarkers == 1))
     ShowImagesOnMap(false, false);
@@ -304,6 +384,7 @@ void TMapWindowHost::PageStateChanged() {
 }
 
 void TMapWindowHost::MapViewChanged() {
+  if (m_EditPanel->PlaceSearch && m_EditPanel->PlaceSearch->IsDialogOpen()) return;
   m_Window.ActionTimer().Schedule(m_Window.Action(QStringLiteral("acTimerAddToMapHistory")));
 }
 
@@ -526,7 +607,7 @@ void TMapWindowHost::AssignPositionToSelected(const TGeoCoordinate &position, do
 void TMapWindowHost::AssignFavoriteToSelected(int) {}
 void TMapWindowHost::AssignWaypointToSelected(const QString &, int) {}
 void TMapWindowHost::PasteImageData(int) {}
-void TMapWindowHost::SelectMapFavorite(int) {}
+void TMapWindowHost::SelectMapFavorite(int favoriteId) { m_EditPanel->SelectMapFavorite(favoriteId); }
 void TMapWindowHost::FavoriteMoved(int, const TGeoCoordinate &) {}
 void TMapWindowHost::ClickedWaypoint(const QString &) {}
 void TMapWindowHost::ShowFavoriteInfoWindow(int) {}

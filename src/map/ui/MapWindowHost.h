@@ -21,6 +21,9 @@ namespace quorvel {
 class TfrmQuorvelMain;
 class TMapCommandDispatcher;
 class TMapInfoWindows;
+class TMapLayerCommands;
+class TMapLogPanel;
+class TMapEditPanel;
 class TMapPhotoMarkers;
 class TMapView;
 class TMyExplorerItem;
@@ -47,6 +50,10 @@ class TMapWindowHost : public QObject,
   TMapPhotoMarkers &Markers() const { return *m_Markers; }
   TMapPositionAssignment &Assignment() { return m_Assignment; }
   TMapImageDirections &Directions() { return *m_Directions; }
+  TMapLayerCommands &LayerCommands() const { return *m_LayerCommands; }
+  TMapEditPanel &EditPanel() const { return *m_EditPanel; }
+  // Null when the window has no map log dock.
+  TMapLogPanel *LogPanel() const { return m_LogPanel; }
 
   // Loads the settings' map page; also after the settings changed.
   void LoadMap();
@@ -135,6 +142,8 @@ class TMapWindowHost : public QObject,
 
  private:
   void CreateCommands();
+  void CreateLogPanel();
+  void CreateEditPanel();
   QAction *Command(const char *name) const;
   void PageStateChanged();
   void MapViewChanged();
@@ -146,6 +155,7 @@ class TMapWindowHost : public QObject,
   void SetDirectionSize(QAction *sender);
   TMyExplorerItem *Item(int id) const;
   bool Imperial() const;
+  TLocationHistory &History() const;
 
   TfrmQuorvelMain &m_Window;
   QPointer<TMapPanel> m_Panel;  // the dock owns it; another widget may take its place
@@ -154,8 +164,10 @@ class TMapWindowHost : public QObject,
   std::unique_ptr<TMapMarkerMove> m_MarkerMove;
   std::unique_ptr<TMapCommandDispatcher> m_Dispatcher;
   std::unique_ptr<TMapInfoWindows> m_InfoWindows;
+  TMapLayerCommands *m_LayerCommands = nullptr;  // a child of this object
+  TMapLogPanel *m_LogPanel = nullptr;            // the dock owns it
+  TMapEditPanel *m_EditPanel = nullptr;          // the map panel owns it
   TMapPositionAssignment m_Assignment{*this};
-  TLocationHistory m_History;
   TImageDataPtr m_DataClipboard;
   QPointer<QWidget> m_FocusBeforeMap;
   bool m_MapOriginatedFocus = false;

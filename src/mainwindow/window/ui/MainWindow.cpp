@@ -550,6 +550,7 @@ void TfrmQuorvelMain::SetToolbarIconSize(int size) {
     AssignImageLists(*FTracksPanel, *FSettings, 0);
     AssignImageLists(*FTracksPanel->pnlTrackPoints, *FSettings, 0);
   }
+  if (QWidget *mapLog = PanelWidget(QStringLiteral("aqdockMapLog"))) AssignImageLists(*mapLog, *FSettings, 0);
 }
 
 TWindowState TfrmQuorvelMain::CurrentState() const {

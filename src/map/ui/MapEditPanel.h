@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include "geo/GeoValues.h"
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+
+namespace quorvel {
+
+class IMapFavorites;
+class IMapPlaceSearch;
+class TGoogleMap;
+class TLocationFavorite;
+class TSettings;
+
+// The map's edit panel (pnlMapInfo): the favourites box, the place search, the coordinate box for
+// the position marker and its degrees box with the display formats and the web maps.
+class TMapEditPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  TMapEditPanel(TGoogleMap &map, TSettings &settings, QWidget *parent = nullptr);
+
+  // Both may stay unset: then there are no favourites and no place search.
+  IMapFavorites *Favorites = nullptr;
+  IMapPlaceSearch *PlaceSearch = nullptr;
+  // Opens a web address; the desktop's browser unless replaced.
+  std::function<void(const QUrl &)> OpenUrl;
+  // The map status text with or without favourite circles.
+  std::function<void(bool withCircles)> UpdateMapStatusText;
+  // The focused image's camera position, for the file list's web-map submenu.
+  std::function<std::optional<TGeoCoordinate>()> FocusedImagePosition;
+
+  QComboBox *coMapFavorites() const { return m_Favorites; }
+  QToolButton *btnMapFavoritesEdit() const { return m_FavoritesEdit; }
+  QComboBox *edMapSearch() const { return m_Search; }
+  QToolButton *btnMapSearch() const { return m_SearchButton; }
+  QLineEdit *edMapCoordinatesInput() const { return m_Input; }
+  QLineEdit *edMapCoordinatesDegrees() const { return m_Degrees; }
+  QMenu *popupmnuMapCoordinates() const { return m_CoordinatesMenu; }
+  QAction *Command(const QString &name) const { return m_Actions.value(name); }
+  const QHash<QString, QAction *> &Commands() const { return m_Actions; }
+
+  // The radius submenus for the map's toolbar and menu; filled each time they open.
+  QMenu *CreateFavoritesRadiusMenu(const QString &name, QWidget *parent);
+  // The web maps for the focused image (the file list's context menu).
+  QMenu *CreateImagePositionMenu(QWidget *parent);
+
+  void PositionMarkerChanged(bool fromMap);
+  void PageNotReady();
+  void UpdateDegreesBox();
+  void UpdateCoordinateInputColour();
+  // Enter in the coordinate box.
+  void SetMarkerFromInput();
+  void SetCoordinatesDisplayFormat(int format);
+  bool IsMapEditPanelVisible() const { return !isHidden(); }
+  void SetMapEditPanelVisible(bool visible);
+  void SearchPlace();
+
+  void FillMapFavoritesCombo();
+  void SelectMapFavorite(int id);
+  void SelectMapFavoriteEntry(const TLocationFavorite *favorite);
+  TLocationFavorite *GetSelectedMapFavorite() const;
+  void UpdateFavoriteEditAction();
+  void ShowFavoritesOnMap(bool show);
+  void ShowAllFavoriteCircles();
+  void SetShowFavoriteLabels(bool show);
+  void EditLocationFavorites(TLocationFavorite *favorite, const QString &name, const QString &objectId,
+                             double altitude, double latitude, double longitude);
+  // The add-as-favourite callback of the map objects and the place search.
+  void AddFavoriteFromObject(const QString &name, const QString &objectId, const TGeoCoordinate &position);
+  void FavoriteBoxClicked();
+  void FillFavoritesRadiusMenu(QMenu *menu);
+
+ private:
+  QAction *AddCommand(const QString &name, const QString &caption, bool checkable);
+  bool MarkerUsable() const;
+  void FillServicesMenu(QMenu *menu, bool forMarker);
+  QColor WarningColour() const;
+
+  TGoogleMap &m_Map;
+  TSettings &m_Settings;
+  QComboBox *m_Favorites;
+  QToolButton *m_FavoritesEdit;
+  QComboBox *m_Search;
+  QToolButton *m_SearchButton;
+  QLineEdit *m_Input;
+  QLineEdit *m_Degrees;
+  QToolButton *m_CenterMarker;
+  QToolButton *m_CoordinatesButton;
+  QMenu *m_CoordinatesMenu;
+  QHash<QString, QAction *> m_Actions;
+};
+
+}  // namespace quorvel
