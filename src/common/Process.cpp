@@ -6,6 +6,9 @@
 
 #include <algorithm>
 
+#include <cerrno>
+#include <csignal>
+
 namespace quorvel {
 
 namespace {
@@ -60,5 +63,7 @@ TRunResult RunAndCapture(const QString &program, const QStringList &arguments, i
   result.Errors = process.readAllStandardError();
   return result;
 }
+
+bool ProcessIsAlive(qint64 pid) { return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
 }  // namespace quorvel

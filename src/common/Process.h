@@ -29,6 +29,9 @@ constexpr int kProbeTimeoutMs = 60 * 1000;
 // input closed; drains both output channels while it runs and returns their bytes and the exit code.
 // A program still running after timeoutMs (unless kNoRunTimeout) or once *cancel turns true is killed.
 // Blocks the calling thread; callable from several threads at once.
+// Whether a process with this id runs (also one of another user).
+bool ProcessIsAlive(qint64 pid);
+
 TRunResult RunAndCapture(const QString &program, const QStringList &arguments, int timeoutMs = kNoRunTimeout,
                          const std::atomic<bool> *cancel = nullptr);
 

@@ -1,5 +1,6 @@
 #include "map/MapPageCopy.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -7,14 +8,20 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include "common/Process.h"
 #include "map/HTMLColorConversions.h"
 
 namespace quorvel {
 
 QString CopyMapFolder(const QString &mapFile, const QString &tempRoot, const QDateTime &now) {
+  // Each running program keeps its own copies, named with its process id: another program's page
+  // must not vanish while it shows it. Copies of ended programs go, and this program's older ones.
   QDir root(tempRoot);
-  for (const QString &old : root.entryList({QStringLiteral("map-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
-    QDir(root.filePath(old)).removeRecursively();
+  const qint64 ownPid = QCoreApplication::applicationPid();
+  for (const QString &old : root.entryList({QStringLiteral("map-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const qint64 pid = old.section(QLatin1Char('-'), -1).toLongLong();
+    if (pid == ownPid || !ProcessIsAlive(pid)) QDir(root.filePath(old)).removeRecursively();
+  }
 
   const QFileInfo page(mapFile);
   const QDir source = page.absoluteDir();
@@ -29,7 +36,8 @@ QString CopyMapFolder(const QString &mapFile, const QString &tempRoot, const QDa
   }
   if (!page.isFile()) return {};
 
-  const QString target = root.filePath(QStringLiteral("map-") + now.toString(QStringLiteral("yyyy-MM-dd-hhmmss")));
+  const QString target = root.filePath(QStringLiteral("map-") + now.toString(QStringLiteral("yyyy-MM-dd-hhmmss-")) +
+                                                QString::number(ownPid));
   for (const QString &file : files) {
     const QString copy = QDir(target).filePath(source.relativeFilePath(file));
     if (!QDir().mkpath(QFileInfo(copy).absolutePath())) return {};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -32,16 +34,41 @@ TEST(MapPageCopy, CopiesUpToTheSizeLimitAndRemovesOlderCopies) {
   Write(map + QStringLiteral("/js/map.js"), QByteArray(kMaxMapFolderBytes - 30, 'x'));
 
   const QDateTime first(QDate(2024, 5, 1), QTime(10, 0, 0));
+  const QString own = QStringLiteral("/map-2024-05-01-100000-") + QString::number(QCoreApplication::applicationPid());
   const QString copy = CopyMapFolder(map + QStringLiteral("/map.html"), temp, first);
-  EXPECT_EQ(copy, temp + QStringLiteral("/map-2024-05-01-100000/map.html"));
-  EXPECT_EQ(QFileInfo(temp + QStringLiteral("/map-2024-05-01-100000/js/map.js")).size(), kMaxMapFolderBytes - 30);
+  EXPECT_EQ(copy, temp + own + QStringLiteral("/map.html"));
+  EXPECT_EQ(QFileInfo(temp + own + QStringLiteral("/js/map.js")).size(), kMaxMapFolderBytes - 30);
 
   Write(map + QStringLiteral("/extra.txt"), "1");  // one byte over the limit
   EXPECT_EQ(CopyMapFolder(map + QStringLiteral("/map.html"), temp, first.addSecs(1)), QString());
-  EXPECT_FALSE(QFileInfo::exists(temp + QStringLiteral("/map-2024-05-01-100000"))) << "older copies go";
+  EXPECT_FALSE(QFileInfo::exists(temp + own)) << "older copies go";
 
   QFile::remove(map + QStringLiteral("/extra.txt"));
   EXPECT_EQ(CopyMapFolder(map + QStringLiteral("/missing.html"), temp, first), QString());
+}
+
+// Two programs show their maps at once: a new copy leaves the other's page alone.
+TEST(MapPageCopy, CopiesOfOtherRunningProgramsStay) {
+  QTemporaryDir dir;
+  const QString map = dir.filePath(QStringLiteral("map"));
+  const QString temp = dir.filePath(QStringLiteral("tmp"));
+  Write(map + QStringLiteral("/map.html"), "<body>\n");
+  QProcess ended;
+  ended.start(QStringLiteral("true"), {});
+  ASSERT_TRUE(ended.waitForFinished());
+  const qint64 endedPid = ended.processId() > 0 ? ended.processId() : 999999999;
+  QProcess running;
+  running.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+  ASSERT_TRUE(running.waitForStarted());
+  const QString alive = temp + QStringLiteral("/map-2024-05-01-090000-") + QString::number(running.processId());
+  const QString gone = temp + QStringLiteral("/map-2024-05-01-090000-") + QString::number(endedPid);
+  Write(alive + QStringLiteral("/map.html"), "x");
+  Write(gone + QStringLiteral("/map.html"), "x");
+  EXPECT_FALSE(CopyMapFolder(map + QStringLiteral("/map.html"), temp, QDateTime::currentDateTime()).isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(alive + QStringLiteral("/map.html")));
+  EXPECT_FALSE(QFileInfo::exists(gone));
+  running.kill();
+  running.waitForFinished();
 }
 
 TEST(MapPageCopy, BodyLineGetsTheBackgroundColour) {

@@ -1,21 +1,13 @@
 #include "imagedata/saving/ArgumentFiles.h"
 
+#include "common/Process.h"
 #include "common/TempFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
-#include <csignal>
-
 namespace quorvel {
-
-namespace {
-
-bool ProcessIsAlive(qint64 pid) { return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
-
-}  // namespace
 
 QString CreateArgumentFile() {
   return CreateUniqueTempFile(QStringLiteral("et%1-*.arg").arg(QCoreApplication::applicationPid()));
