@@ -40,15 +40,6 @@ namespace quorvel {
 
 namespace {
 
-int Ask(QObject *owner, const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons) {
-  TPromptRequest request;
-  request.Owner = owner;
-  request.Text = text;
-  request.Kind = kind;
-  request.Buttons = buttons;
-  return GetPrompter()->Show(request);
-}
-
 TRecordList RecordsOf(const std::vector<TMyExplorerItem *> &items) {
   TRecordList records;
   for (TMyExplorerItem *item : items) {
@@ -236,7 +227,7 @@ void TfrmQuorvelMain::TakenDateToFileDateCommand() {
   const int count = FFileList->Counts().VisibleSelected;
   if (count < 1) return;
   const QString question = count == 1 ? GetCatalogText2(400) : SafeWideFormat(GetCatalogText2(399), count);
-  if (Ask(this, question, mtConfirmation, mbOK | mbCancel) != mrOk) return;
+  if (MessageDlgCentered(this, question, mtConfirmation, mbOK | mbCancel) != mrOk) return;
   std::vector<TMyExplorerItem *> items;
   if (!FFileList->GetSelectedItems(items, true)) return;
   const TWait wait;
@@ -264,8 +255,8 @@ void TfrmQuorvelMain::RefreshSelectedFilesCommand() {
   // From the menu the user did not answer for the changes yet: they are asked for first.
   const bool changed = std::any_of(records.begin(), records.end(), [](const auto &record) { return record->HasChanges(); });
   if (changed &&
-      Ask(this, TranslateText(QStringLiteral("The selected files have unsaved changes which will be lost.\r\n\r\nContinue?")),
-          mtConfirmation, mbYes | mbNo) != mrYes) {
+      MessageDlgCentered(this, TranslateText(QStringLiteral("The selected files have unsaved changes which will be lost.\r\n\r\nContinue?")),
+                         mtConfirmation, mbYes | mbNo) != mrYes) {
     return;
   }
   ResetRecords(records, *FChangesHistory);
@@ -398,11 +389,11 @@ void TfrmQuorvelMain::FlatModeCommand() {
     }
     if (folders.size() == 1) folders.clear();
     if (folders.size() > 1) {
-      const int answer = Ask(this,
-                             SafeWideFormat(TranslateText(QStringLiteral(
-                                                "Do you want to activate flat mode only for the %d selected folders?")),
-                                            static_cast<int>(folders.size())),
-                             mtConfirmation, mbYes | mbNo | mbCancel);
+      const int answer = MessageDlgCentered(this,
+                                            SafeWideFormat(TranslateText(QStringLiteral(
+                                                               "Do you want to activate flat mode only for the %d selected folders?")),
+                                                           static_cast<int>(folders.size())),
+                                            mtConfirmation, mbYes | mbNo | mbCancel);
       if (answer == mrCancel) {
         action->setChecked(data.FlatMode);
         return;
@@ -579,10 +570,10 @@ void TfrmQuorvelMain::BackupSettingsCommand() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString file = dialog.selectedFiles().first();
     if (QFileInfo::exists(file)) {
-      const int answer = Ask(this,
-                             SafeWideFormat(TranslateText(QStringLiteral("The file \"%s\" exists already.\r\n\r\nOverwrite?")),
-                                            QFileInfo(file).fileName()),
-                             mtConfirmation, mbYes | mbNo | mbCancel);
+      const int answer = MessageDlgCentered(this,
+                                            SafeWideFormat(TranslateText(QStringLiteral("The file \"%s\" exists already.\r\n\r\nOverwrite?")),
+                                                           QFileInfo(file).fileName()),
+                                            mtConfirmation, mbYes | mbNo | mbCancel);
       if (answer == mrCancel) return;
       if (answer == mrNo) {
         folder = QFileInfo(file).absolutePath();

@@ -19,19 +19,6 @@
 
 namespace quorvel {
 
-namespace {
-
-int Ask(QObject *owner, const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons) {
-  TPromptRequest request;
-  request.Owner = owner;
-  request.Text = text;
-  request.Kind = kind;
-  request.Buttons = buttons;
-  return GetPrompter()->Show(request);
-}
-
-}  // namespace
-
 void TfrmQuorvelMain::CreateSearchCommands() {
   connect(Action(QStringLiteral("acFilesSearch")), &QAction::triggered, this,
           [this] { SearchOrFilterDialog(false, FDataCommands->FlatMode); });
@@ -227,10 +214,10 @@ void TfrmQuorvelMain::FindNext(bool fromStart) {
   if (found.empty()) {
     const bool startMatches = matches(start);
     MessageDlgCentered(this,
-                       TranslateText(startMatches
-                                         ? QStringLiteral("No more images has been found for your current search condition.")
-                                         : QStringLiteral("No images has been found for your current search condition.")),
-                       mtInformation, mbOK);
+                                      TranslateText(startMatches
+                                                        ? QStringLiteral("No more images has been found for your current search condition.")
+                                                        : QStringLiteral("No images has been found for your current search condition.")),
+                                      mtInformation, mbOK);
     return;
   }
   QStringList paths;
@@ -268,11 +255,11 @@ void TfrmQuorvelMain::SearchOrFilterDialog(bool filterEdit, bool flatMode) {
   TakeReferencePosition();
   bool applyAsFilter = includeSubfolders;
   if (!filterEdit && includeSubfolders && data.FlatMode && data.Filter->Enabled &&
-      Ask(this,
-          TranslateText(QStringLiteral("The filter which is needed to search in subfolders\r\nis set already and doesn't "
-                                       "maybe fit to your search\r\ncondition.\r\n\r\nDo you want to reset the filter to "
-                                       "the current\r\nsearch condition?")),
-          mtConfirmation, mbYes | mbNo) != mrYes)
+      MessageDlgCentered(this,
+                         TranslateText(QStringLiteral("The filter which is needed to search in subfolders\r\nis set already and doesn't "
+                                                      "maybe fit to your search\r\ncondition.\r\n\r\nDo you want to reset the filter to "
+                                                      "the current\r\nsearch condition?")),
+                         mtConfirmation, mbYes | mbNo) != mrYes)
     applyAsFilter = false;
   const bool flatAtStart = data.FlatMode;
   if (includeSubfolders && !data.FlatMode) {
