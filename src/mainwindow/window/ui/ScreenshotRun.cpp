@@ -2,6 +2,7 @@
 
 #include "mainwindow/window/ui/MainWindow.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPixmap>
 
@@ -39,6 +40,8 @@ void TScreenshotRun::Finish(int exitCode) {
   FPoll.stop();
   FExitCode = exitCode;
   FWindow.close();
+  // A window the run did not open (a show-once hint) must not keep the program running.
+  QCoreApplication::exit(exitCode);
 }
 
 }  // namespace quorvel
