@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -19,18 +18,6 @@ namespace {
 double Now() {
   const QDateTime now = QDateTime::currentDateTime();
   return static_cast<double>(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
-double ReadDouble(QIODevice &stream) {
-  const QByteArray bytes = stream.read(8);
-  if (bytes.size() != 8) throw StreamError(QStringLiteral("Stream read error"));
-  return qFromLittleEndian<double>(bytes.constData());
-}
-
-void WriteDouble(QIODevice &stream, double value) {
-  char bytes[8];
-  qToLittleEndian<double>(value, bytes);
-  if (stream.write(bytes, 8) != 8) throw StreamError(QStringLiteral("Stream write error"));
 }
 
 // Every record needs at least this many bytes, so a count beyond bytes left / this cannot be right.
@@ -93,13 +80,13 @@ void TCoordinateInfoItems::LoadFromData(const QByteArray &data) {
     for (qint32 i = 0; i < count; ++i) {
       if (stream.bytesAvailable() < kMinItemRecordSize) return;
       StreamReadInt(stream);  // record version
-      const double timeStamp = ReadDouble(stream);
-      const double latitude = ReadDouble(stream);
-      const double longitude = ReadDouble(stream);
+      const double timeStamp = StreamReadDouble(stream);
+      const double latitude = StreamReadDouble(stream);
+      const double longitude = StreamReadDouble(stream);
       auto item = std::make_shared<TCoordinateInfoItem>(latitude, longitude);
       item->TimeStamp = timeStamp;
-      item->AltitudeSrtm3 = ReadDouble(stream);
-      item->AltitudeGtopo30 = ReadDouble(stream);
+      item->AltitudeSrtm3 = StreamReadDouble(stream);
+      item->AltitudeGtopo30 = StreamReadDouble(stream);
       item->TimeZoneId = StreamReadString(stream);
       const qint32 locations = StreamReadInt(stream);
       if (locations < 0 || locations > stream.bytesAvailable() / kMinLocationRecordSize) return;
@@ -129,11 +116,11 @@ QByteArray TCoordinateInfoItems::SaveToData() const {
   StreamWriteInt(stream, static_cast<qint32>(items.size()));
   for (const TCoordinateInfoItem *item : items) {
     StreamWriteInt(stream, 1);
-    WriteDouble(stream, item->TimeStamp);
-    WriteDouble(stream, item->Latitude);
-    WriteDouble(stream, item->Longitude);
-    WriteDouble(stream, item->AltitudeSrtm3);
-    WriteDouble(stream, item->AltitudeGtopo30);
+    StreamWriteDouble(stream, item->TimeStamp);
+    StreamWriteDouble(stream, item->Latitude);
+    StreamWriteDouble(stream, item->Longitude);
+    StreamWriteDouble(stream, item->AltitudeSrtm3);
+    StreamWriteDouble(stream, item->AltitudeGtopo30);
     StreamWriteString(stream, item->TimeZoneId);
     StreamWriteInt(stream, item->GetLocationCount());
     for (const auto &location : item->Locations) location->WriteToStream(stream);

@@ -2,25 +2,7 @@
 
 #include "common/StreamEncoding.h"
 
-#include <QtEndian>
-
 namespace quorvel {
-
-namespace {
-
-double ReadDouble(QIODevice &stream) {
-  const QByteArray bytes = stream.read(8);
-  if (bytes.size() != 8) throw StreamError(QStringLiteral("Stream read error"));
-  return qFromLittleEndian<double>(bytes.constData());
-}
-
-void WriteDouble(QIODevice &stream, double value) {
-  char bytes[8];
-  qToLittleEndian<double>(value, bytes);
-  if (stream.write(bytes, 8) != 8) throw StreamError(QStringLiteral("Stream write error"));
-}
-
-}  // namespace
 
 TLocationInfo::TLocationInfo(const QByteArray &countryCodeIso2, const QByteArray &countryCode, const QString &country,
                              const QString &state, const QString &city, const QString &sublocation, double distance)
@@ -39,26 +21,26 @@ TLocationInfo::TLocationInfo(const QByteArray &countryCodeIso2, const QByteArray
       Distance(distance) {}
 
 std::unique_ptr<TLocationInfo> TLocationInfo::CreateFromStream(QIODevice &stream) {
-  if (stream.read(1).size() != 1) throw StreamError(QStringLiteral("Stream read error"));  // record version
+  StreamReadByte(stream);  // record version
   const QByteArray iso2 = StreamReadString(stream);
   const QByteArray iso3 = StreamReadString(stream);
   const QString country = StreamReadWideString(stream);
   const QString state = StreamReadWideString(stream);
   const QString city = StreamReadWideString(stream);
   const QString sublocation = StreamReadWideString(stream);
-  const double distance = ReadDouble(stream);
+  const double distance = StreamReadDouble(stream);
   return std::make_unique<TLocationInfo>(iso2, iso3, country, state, city, sublocation, distance);
 }
 
 void TLocationInfo::WriteToStream(QIODevice &stream) const {
-  if (stream.write("\x01", 1) != 1) throw StreamError(QStringLiteral("Stream write error"));
+  StreamWriteByte(stream, 1);  // record version
   StreamWriteString(stream, CountryCodeIso2);
   StreamWriteString(stream, CountryCode);
   StreamWriteWideString(stream, Country);
   StreamWriteWideString(stream, State);
   StreamWriteWideString(stream, City);
   StreamWriteWideString(stream, Sublocation);
-  WriteDouble(stream, Distance);
+  StreamWriteDouble(stream, Distance);
 }
 
 QString LocationCandidateLine(const TLocationInfo &candidate, bool miles) {
