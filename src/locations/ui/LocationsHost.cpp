@@ -8,8 +8,12 @@
 
 namespace quorvel {
 
-TLocationsHost::TLocationsHost(const TSettings &settings, QWidget *owner)
-    : FSettings(settings), FSearchDialogs(owner, &settings), FSearch(owner, &FSearchDialogs) {
+TLocationsHost::TLocationsHost(TSettings &settings, QWidget *owner)
+    : FSettings(settings),
+      FSearchDialogs(owner, &settings),
+      FSearch(owner, &FSearchDialogs),
+      FMapFavorites(settings, owner),
+      FMapPlaceSearch(FSearch) {
   SetLocationDialogs(&FDialogs);
   ApplySettings();
 }

@@ -3,6 +3,7 @@
 #include "locations/LocationSearch.h"
 #include "locations/ui/LocationDialogs.h"
 #include "locations/ui/LocationSearchDialog.h"
+#include "locations/ui/MapLocationLinks.h"
 
 class QWidget;
 
@@ -11,11 +12,11 @@ namespace quorvel {
 class TSettings;
 
 // The window's side of the place services: the clients' settings, the location cache with its time
-// zones, the place-name dialogs and the window's place search; the cache is written when the host
-// goes.
+// zones, the place-name dialogs, the window's place search and the map's favourites; the cache is
+// written when the host goes.
 class TLocationsHost {
  public:
-  explicit TLocationsHost(const TSettings &settings, QWidget *owner = nullptr);
+  explicit TLocationsHost(TSettings &settings, QWidget *owner = nullptr);
   ~TLocationsHost();
   TLocationsHost(const TLocationsHost &) = delete;
   TLocationsHost &operator=(const TLocationsHost &) = delete;
@@ -25,12 +26,17 @@ class TLocationsHost {
 
   // The place search of the map's search box; it keeps its results between searches.
   TLocationSearch &LocationSearch() { return FSearch; }
+  // The favourites and the place search as the map's edit panel uses them.
+  IMapFavorites &MapFavorites() { return FMapFavorites; }
+  IMapPlaceSearch &MapPlaceSearch() { return FMapPlaceSearch; }
 
  private:
   const TSettings &FSettings;
   TLocationDialogsUi FDialogs;
   TLocationSearchDialogs FSearchDialogs;
   TLocationSearch FSearch;
+  TMapFavoritesLink FMapFavorites;
+  TMapPlaceSearchLink FMapPlaceSearch;
 };
 
 }  // namespace quorvel

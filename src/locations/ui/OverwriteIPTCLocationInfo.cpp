@@ -2,12 +2,11 @@
 
 #include "common/Prompt.h"
 #include "common/Translation.h"
+#include "locations/ui/LocationPreview.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,29 +21,12 @@ QString Colon(const char *english) { return Tr(english) + QLatin1Char(':'); }
 
 }  // namespace
 
-bool ShowPreviewImage(QLabel *preview, const QString &fileName) {
-  QImageReader reader(fileName);
-  reader.setAutoTransform(true);
-  const QSize size = reader.size();
-  if (size.isValid()) reader.setScaledSize(size.scaled(preview->size(), Qt::KeepAspectRatio));
-  const QImage image = QFileInfo(fileName).isFile() ? reader.read() : QImage();
-  if (image.isNull()) {
-    preview->setPixmap(QPixmap());
-    return false;
-  }
-  preview->setPixmap(QPixmap::fromImage(image));
-  return true;
-}
-
 TfrmOverwriteIPTCLocationInfo::TfrmOverwriteIPTCLocationInfo(QWidget *owner, const QStringList &oldValues,
                                                              const QStringList &newValues)
     : QDialog(owner) {
   setWindowTitle(Tr("Overwrite IPTC Location Info"));
   auto *layout = new QHBoxLayout(this);
-  pnlPreview = new QLabel(this);
-  pnlPreview->setFixedSize(200, 200);
-  pnlPreview->setAlignment(Qt::AlignCenter);
-  pnlPreview->setStyleSheet(QStringLiteral("background-color: black;"));
+  pnlPreview = CreatePreviewBox(this);
   layout->addWidget(pnlPreview, 0, Qt::AlignTop);
 
   auto *right = new QVBoxLayout;

@@ -38,7 +38,4 @@ class TfrmOverwriteIPTCLocationInfo : public QDialog {
   void reject() override;
 };
 
-// Shows the image's picture scaled into the label on black, or hides the label when the file is none.
-bool ShowPreviewImage(QLabel *preview, const QString &fileName);
-
 }  // namespace quorvel

@@ -6,10 +6,9 @@
 #include "common/Translation.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
-#include "locations/ui/OverwriteIPTCLocationInfo.h"
+#include "locations/ui/LocationPreview.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,10 +44,7 @@ TfrmSelectStateAndCity::TfrmSelectStateAndCity(QWidget *owner, std::vector<std::
       FSettingsFile(settingsFile) {
   setWindowTitle(Tr("Select Location Data"));
   auto *layout = new QHBoxLayout(this);
-  pnlPreview = new QLabel(this);
-  pnlPreview->setFixedSize(200, 200);
-  pnlPreview->setAlignment(Qt::AlignCenter);
-  pnlPreview->setStyleSheet(QStringLiteral("background-color: black;"));
+  pnlPreview = CreatePreviewBox(this);
   layout->addWidget(pnlPreview, 0, Qt::AlignTop);
   auto *right = new QVBoxLayout;
   layout->addLayout(right);

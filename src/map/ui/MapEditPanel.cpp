@@ -408,7 +408,10 @@ void TMapEditPanel::EditLocationFavorites(TLocationFavorite *favorite, const QSt
                                                  [this](double lat, double lon) {
                                                    m_Map.SetPosMarkerToPosition(lat, lon, true, 0);
                                                  });
-  if (accepted) FillMapFavoritesCombo();
+  if (!accepted) return;
+  FillMapFavoritesCombo();
+  // Favourites on the map show the list as it is now.
+  if (Command(QStringLiteral("acMapShowFavorites"))->isChecked()) ShowFavoritesOnMap(true);
 }
 
 void TMapEditPanel::AddFavoriteFromObject(const QString &name, const QString &objectId, const TGeoCoordinate &position) {

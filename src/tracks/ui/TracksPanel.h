@@ -121,6 +121,7 @@ class TTracksPanel : public QWidget {
   QAction *acTracksShowSelecteds;
   QAction *acTracksHideSelecteds;
   QAction *acTracksShowWaypointsLabels;
+  QAction *acWaypointToFavorite;
   QAction *acTrackpointsSelectAll;
   QAction *acTrackpointsInvertSelection;
   QAction *acTrackpointsDelete;
@@ -160,6 +161,8 @@ class TTracksPanel : public QWidget {
   std::function<QString()> CurrentFolder;
   // Selects the file list's item of a path, when it lists it; set by the window.
   std::function<void(const QString &fileName)> FocusFileByName;
+  // Opens the favourites dialog with a new favourite at the waypoint; set by the window.
+  std::function<void(const TGpsTrackItem &waypoint)> AddWaypointToFavorites;
   // Zooms the map to tracks; set by the window.
   std::function<void(const QList<TGpsTrack *> &tracks)> ZoomToTracks;
 

@@ -90,6 +90,7 @@ void TTracksPanel::CreateCommands() {
   acTracksShowWaypointsLabels = NewAction(this, tr("Show Waypoint Labels"));
   acTracksShowWaypointsLabels->setCheckable(true);
   acTracksShowWaypointsLabels->setChecked(FSettings.TracksShowWaypointsLabels);
+  acWaypointToFavorite = NewAction(this, tr("Add As Favorite..."), tr("Add waypoint to favorites"));
 
   subTrackOpen = new QMenu(this);
   acTrackOpen->setMenu(subTrackOpen);
@@ -121,6 +122,11 @@ void TTracksPanel::CreateCommands() {
     ShowWaypointPopup(on ? GetFocusedWaypointId() : QString());
   });
   connect(acTracksSetColor, &QAction::triggered, this, [this] { SetColorOfSelection(); });
+  connect(acWaypointToFavorite, &QAction::triggered, this, [this] {
+    const QModelIndex focus = tvTracks->currentIndex();
+    const TTrackNode *node = focus.isValid() ? FTreeModel->NodeOf(focus) : nullptr;
+    if (node && node->Waypoint && AddWaypointToFavorites) AddWaypointToFavorites(*node->Waypoint);
+  });
   connect(acShowTrackPoints, &QAction::triggered, this, [this](bool on) { ShowTrackpointList(on); });
   connect(acTracksExpandAll, &QAction::triggered, tvTracks, &QTreeView::expandAll);
   connect(acTracksCollapseAll, &QAction::triggered, tvTracks, &QTreeView::collapseAll);
@@ -145,7 +151,8 @@ void TTracksPanel::CreateCommands() {
   sortMenu->setToolTip(tr("Sort tracks"));
   sortMenu->addAction(acTracksSortByFilename);
   sortMenu->addAction(acTracksSortByDate);
-  for (QAction *action : {acTrackZoom, acTracksShowSelecteds, acTracksHideSelecteds, acTracksSetColor})
+  for (QAction *action : {acTrackZoom, acTracksShowSelecteds, acTracksHideSelecteds, acTracksSetColor,
+                          acWaypointToFavorite})
     popmnuTracks->addAction(action);
   popmnuTracks->addSeparator();
   for (QAction *action : {acTracksRenameTrackFile, acTracksRemove, acTracksSaveSelectedsAs, acTracksSaveChanges,
@@ -324,6 +331,7 @@ void TTracksPanel::UpdateTrackActions(bool quick) {
   acTracksSetColor->setEnabled(treeReady && hasTrack);
   acTrackZoom->setEnabled(treeReady && node && Map && Map());
   acTracksRemove->setEnabled(treeReady && node);
+  acWaypointToFavorite->setEnabled(treeReady && node && node->Waypoint && AddWaypointToFavorites);
   acTracksRenameTrackFile->setEnabled(treeReady && node && (!node->FileName.isEmpty() || node->Track || node->Waypoint));
   acTrackOpen->setEnabled(ready);
   acWaypointsAutoHint->setEnabled(ready && Map && Map());

@@ -149,6 +149,29 @@ class TracksPanelCommandsTest : public QObject {
     QVERIFY(model.data(model.FindWaypointNode(hut), Qt::DisplayRole).toString().startsWith("* "));
   }
 
+  void onlyAWaypointBecomesAFavorite() {
+    TFixture f;
+    f.panel->OpenTrackFiles({f.File("hut.gpx", Gpx({"Morning"}, true))});
+    QList<QString> added;
+    f.panel->AddWaypointToFavorites = [&](const TGpsTrackItem &waypoint) {
+      added.append(waypoint.Name + QLatin1Char('@') + QString::number(waypoint.Latitude));
+    };
+    TGpsTrackItem *hut = nullptr;
+    for (const auto &track : f.panel->Tracks().Tracks)
+      if (track->IsWaypointList) hut = track->GetPoint(0);
+    QVERIFY(hut);
+    f.panel->FocusTrack(f.Track("Morning"));
+    f.panel->UpdateTrackActions(false);
+    QVERIFY(!f.panel->acWaypointToFavorite->isEnabled());
+    f.panel->acWaypointToFavorite->trigger();
+    QVERIFY(added.isEmpty());
+    f.panel->tvTracks->setCurrentIndex(f.panel->TreeModel().FindWaypointNode(hut));
+    f.panel->UpdateTrackActions(false);
+    QVERIFY(f.panel->acWaypointToFavorite->isEnabled());
+    f.panel->acWaypointToFavorite->trigger();
+    QCOMPARE(added, QList<QString>{QStringLiteral("Hut@48.2")});
+  }
+
   void savingASelectionWithANotLoadedFile() {
     TFixture f;
     const QString day = f.File("day.gpx", Gpx({"Morning", "Evening"}, true));

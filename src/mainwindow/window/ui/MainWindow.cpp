@@ -159,6 +159,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateSaving();
   CreateImageDataCommands();
   FMapHost = new TMapWindowHost(*this);
+  ConnectLocationsToMap();
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.

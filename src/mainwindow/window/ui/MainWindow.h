@@ -199,6 +199,8 @@ class TfrmQuorvelMain : public QMainWindow {
   // Hints, the about box, the update check and the proxy.
   void CreatePeripheryCommands();
   void CreateLocationCommands();
+  // Gives the map panel and the tracks panel the favourites and the place search.
+  void ConnectLocationsToMap();
   void SearchNearbyImages();
   void UseStartupFavoritesFile();
   void ApplyProxy();

@@ -1,14 +1,17 @@
-// The window's side of the locations: the favourites file of the start-up options and the search for
-// images near a position.
+// The window's side of the locations: the favourites file of the start-up options, the map's
+// favourites and place search, and the search for images near a position.
 #include "common/Logger.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/LocationFavorites.h"
+#include "locations/ui/LocationsHost.h"
 #include "locations/ui/SearchNearby.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "map/ui/MapEditPanel.h"
 #include "map/ui/MapView.h"
 #include "map/ui/MapWindowHost.h"
 #include "search/ImageSearchCaptions.h"
 #include "settings/Settings.h"
+#include "tracks/ui/TracksPanel.h"
 
 #include <QAction>
 
@@ -16,6 +19,23 @@ namespace quorvel {
 
 void TfrmQuorvelMain::CreateLocationCommands() {
   connect(Action(QStringLiteral("acFilesSearchNearby")), &QAction::triggered, this, [this] { SearchNearbyImages(); });
+}
+
+void TfrmQuorvelMain::ConnectLocationsToMap() {
+  if (!FMapHost || !FLocationsHost) return;
+  TMapEditPanel *panel = &FMapHost->EditPanel();
+  panel->Favorites = &FLocationsHost->MapFavorites();
+  panel->PlaceSearch = &FLocationsHost->MapPlaceSearch();
+  FLocationsHost->LocationSearch().OnAddFavorite = [panel](const TLocationSearchItem &item) {
+    panel->AddFavoriteFromObject(item.DisplayName, QString::number(item.OsmId), item.Position);
+  };
+  if (FTracksPanel) {
+    FTracksPanel->AddWaypointToFavorites = [panel](const TGpsTrackItem &waypoint) {
+      panel->EditLocationFavorites(nullptr, waypoint.Name, QStringLiteral("-1"), waypoint.Elevation,
+                                   waypoint.Latitude, waypoint.Longitude);
+    };
+  }
+  panel->FillMapFavoritesCombo();
 }
 
 // "/FAVORITES=<file>" puts another file in the place of favorites.xml, read now and written on save.
@@ -38,6 +58,7 @@ void TfrmQuorvelMain::UseStartupFavoritesFile() {
     }
   }
   favorites.SelectedName = FSettings->InitialPosition;
+  if (FMapHost) FMapHost->EditPanel().FillMapFavoritesCombo();
 }
 
 // Selects the listed images within the dialog's distance of its reference point.

@@ -1,0 +1,320 @@
+#include "locations/ui/LocationFavorites.h"
+#include "locations/ui/MapLocationLinks.h"
+
+#include "../common/LocalHttpServer.h"
+#include "../common/WidgetPictures.h"
+#include "common/IniFile.h"
+#include "common/Prompt.h"
+#include "locations/GeoNamesSettings.h"
+#include "locations/LocationCache.h"
+#include "locations/LocationSearch.h"
+#include "map/FakeMapBridge.h"
+#include "map/GoogleMap.h"
+#include "map/ui/MapEditPanel.h"
+#include "settings/Settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace quorvel;
+using test::TLocalHttpServer;
+
+namespace {
+
+const QString kMapFile = QStringLiteral("/opt/quorvel/map/map.html");
+
+void Add(TLocationFavorites &list, const QString &name, double latitude, const QString &country,
+         const QString &city, const QStringList &keywords = {}) {
+  list.Add(name, 50, latitude, 11.5, true, false, kUnsetAltitude, QByteArray(), QString(), country, QString(), city,
+           QString(), &keywords);
+}
+
+QStringList TopLevelTexts(const QTreeWidget *tree) {
+  QStringList texts;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) texts.append(tree->topLevelItem(i)->text(0));
+  return texts;
+}
+
+QByteArray SearchReply(const QByteArray &places) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<searchresults>" + places + "</searchresults>";
+}
+
+// Answers the next modal dialog once it is open.
+void WhenModal(std::function<void(QWidget *)> answer) {
+  QTimer::singleShot(0, [answer] {
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (!dialog) {
+      WhenModal(answer);
+      return;
+    }
+    answer(dialog);
+  });
+}
+
+}  // namespace
+
+class LocationFavoritesDialogTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FHome;
+  std::unique_ptr<TSettings> FSettings;
+
+ private Q_SLOTS:
+  void init() {
+    TSettingsFolders folders;
+    folders.ProgramFolder = QStringLiteral(QUORVEL_BIN_DIR "/");
+    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
+    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
+    QFile::remove(FHome.filePath(QStringLiteral("data/config.ini")));
+    FSettings = std::make_unique<TSettings>(folders);
+  }
+
+  void newFavoriteAtAPosition() {
+    TLocationFavorites caller;
+    Add(caller, QStringLiteral("Noname"), 47, QString(), QString());
+    TfrmLocationFavorites dialog(nullptr, caller, nullptr, QString(), 48.1372, 11.5756, 519.6, *FSettings);
+    dialog.show();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit/Add Favorite for Current Location"));
+    QCOMPARE(dialog.edName->text(), QStringLiteral("Noname 1"));
+    QVERIFY(!dialog.grpItems->isVisible());
+    QVERIFY(dialog.btnToggleEditMode->isVisible());
+    QVERIFY(!dialog.btnEditAcceptChanges->isVisible());
+    QCOMPARE(dialog.edRadius->value(), 25);
+    QCOMPARE(dialog.edAltitude->text(), QStringLiteral("519.6"));
+    QVERIFY(!dialog.edCoordinate->text().isEmpty());
+    dialog.edCity->setEditText(QStringLiteral("Munich"));
+    dialog.edKeywords->setEditText(QStringLiteral("old town"));
+    QTest::keyClick(dialog.edKeywords->lineEdit(), Qt::Key_Return);
+    QCOMPARE(dialog.lbKeywords->count(), 1);
+    SaveWidgetPicture(&dialog, QStringLiteral("location_favorites_new"));
+    dialog.edName->clear();
+    QVERIFY(!dialog.btnOk->isEnabled());
+    dialog.edName->setText(QStringLiteral("Marienplatz"));
+    dialog.btnOk->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const TLocationFavorite *added = caller.GetItem(caller.IndexOfName(QStringLiteral("Marienplatz")));
+    QVERIFY(added);
+    QCOMPARE(added->City, QStringLiteral("Munich"));
+    QCOMPARE(added->Keywords, QStringList{QStringLiteral("old town")});
+    QCOMPARE(added->Radius, 25);
+    QVERIFY(std::abs(added->Altitude - 519.6) < 1e-9);
+  }
+
+  void editingOneAndRenamingOntoAnother() {
+    TLocationFavorites caller;
+    Add(caller, QStringLiteral("Home"), 47, QStringLiteral("Germany"), QStringLiteral("Munich"));
+    Add(caller, QStringLiteral("Work"), 48, QStringLiteral("Germany"), QStringLiteral("Munich"));
+    TfrmLocationFavorites dialog(nullptr, caller, caller.GetItem(0), QString(), 1000, 1000, kUnsetAltitude,
+                                 *FSettings);
+    dialog.show();
+    QCOMPARE(dialog.Edit().Mode(), TLocationFavoritesEdit::EditOne);
+    QCOMPARE(dialog.edName->text(), QStringLiteral("Home"));
+    QCOMPARE(dialog.edCountry->currentText(), QStringLiteral("Germany"));
+    dialog.btnShowOrHideItems->click();
+    QVERIFY(dialog.grpItems->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(dialog.grpItems->width() > 200);
+    SaveWidgetPicture(&dialog, QStringLiteral("location_favorites_edit"));
+    dialog.edName->setText(QStringLiteral("work"));
+    TScriptedPrompter prompter;
+    prompter.Answer(mrNo);
+    dialog.btnOk->click();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(prompter.Requests().size(), 1);
+    QCOMPARE(caller.GetCount(), 2);
+  }
+
+  void listOfAllFavoritesGroupedAndSeveralSelected() {
+    TLocationFavorites caller;
+    Add(caller, QStringLiteral("Cathedral"), 48.1, QStringLiteral("Germany"), QStringLiteral("Munich"), {"church"});
+    Add(caller, QStringLiteral("English Garden"), 48.15, QStringLiteral("Germany"), QStringLiteral("Munich"));
+    Add(caller, QStringLiteral("Harbour"), 53.5, QStringLiteral("Germany"), QStringLiteral("Hamburg"));
+    Add(caller, QStringLiteral("Louvre"), 48.86, QStringLiteral("France"), QStringLiteral("Paris"));
+    Add(caller, QStringLiteral("Somewhere"), 40, QString(), QString());
+    {
+      TfrmLocationFavorites dialog(nullptr, caller, nullptr, QString(), 1000, 1000, kUnsetAltitude, *FSettings);
+      dialog.show();
+      QCOMPARE(dialog.windowTitle(), QStringLiteral("Edit Location Favorites"));
+      QCOMPARE(TopLevelTexts(dialog.tvItems),
+               (QStringList{"France (1)", "Germany (3)", "Somewhere"}));
+      QVERIFY(!dialog.btnToggleEditMode->isVisible());
+      QVERIFY(!dialog.edName->isEnabled());
+
+      dialog.SelectFavorites({QStringLiteral("Cathedral"), QStringLiteral("English Garden")});
+      QCOMPARE(dialog.lblStatus->text(), QStringLiteral("5 Items (2 Selected)"));
+      QVERIFY(!dialog.edName->isEnabled());
+      QVERIFY(dialog.edName->text().isEmpty());
+      QVERIFY(!dialog.edCity->isEnabled());
+      QCOMPARE(dialog.lbKeywords->count(), 1);
+      QVERIFY(dialog.acListItemRemove->isEnabled());
+      QVERIFY(!dialog.acListItemCopy->isEnabled());
+      QCheckBox *city = nullptr;
+      for (QCheckBox *box : dialog.findChildren<QCheckBox *>())
+        if (box->text().startsWith(QStringLiteral("City"))) city = box;
+      QVERIFY(city && city->isVisible());
+      city->setChecked(true);
+      QVERIFY(dialog.edCity->isEnabled());
+      dialog.edCity->setEditText(QStringLiteral("München"));
+      QVERIFY(dialog.btnEditAcceptChanges->isEnabled());
+      QVERIFY(!dialog.btnOk->isEnabled());
+      QVERIFY(!dialog.tvItems->isEnabled());
+      SaveWidgetPicture(&dialog, QStringLiteral("location_favorites_list"));
+      dialog.btnEditAcceptChanges->click();
+      QVERIFY(dialog.btnOk->isEnabled());
+      QVERIFY(dialog.tvItems->isEnabled());
+
+      dialog.acGroupByNone->trigger();
+      QCOMPARE(TopLevelTexts(dialog.tvItems),
+               (QStringList{"Cathedral", "English Garden", "Harbour", "Louvre", "Somewhere"}));
+      dialog.btnOk->click();
+      QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(caller.GetItem(caller.IndexOfName(QStringLiteral("English Garden")))->City, QStringLiteral("München"));
+    QCOMPARE(caller.GetItem(caller.IndexOfName(QStringLiteral("Harbour")))->City, QStringLiteral("Hamburg"));
+    // The grouping chosen is the next dialog's.
+    const TIniFile ini(FSettings->SettingsFile());
+    QVERIFY(!ini.ReadBool(QStringLiteral("Favorites"), QStringLiteral("GroupByCountry"), true));
+  }
+
+  void snapIsOnlySetAfterTheQuestion() {
+    TLocationFavorites caller;
+    TfrmLocationFavorites dialog(nullptr, caller, nullptr, QStringLiteral("Pier"), 54.3, 10.1, kUnsetAltitude,
+                                 *FSettings);
+    QVERIFY(dialog.cbtnAutoSnap->isEnabled());
+    TScriptedPrompter prompter;
+    prompter.Answer(mrNo);
+    dialog.cbtnAutoSnap->click();
+    QVERIFY(!dialog.cbtnAutoSnap->isChecked());
+    QVERIFY(prompter.Requests().value(0).Text.contains(QStringLiteral("Do you really want to enable")));
+    prompter.Answer(mrYes);
+    dialog.cbtnAutoSnap->click();
+    QVERIFY(dialog.cbtnAutoSnap->isChecked());
+    dialog.edRadius->setValue(0);
+    QVERIFY(!dialog.cbtnAutoSnap->isEnabled());
+  }
+
+  void getFromWebFillsOnlyTheLookedUpFields() {
+    TLocalHttpServer service;
+    service.PathResponses["/findNearbyPlaceName"] = TLocalHttpServer::Ok(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><geonames><geoname><name>Schwabing</name><lat>48.16</lat>"
+        "<lng>11.58</lng><countryCode>DE</countryCode><countryName>Germany</countryName><distance>0.5</distance>"
+        "</geoname></geonames>");
+    service.PathResponses["/findNearbyPostalCodes"] = TLocalHttpServer::Ok(
+        "<?xml version=\"1.0\"?><geonames><code><postalcode>80801</postalcode><name>Schwabing</name>"
+        "<countryCode>DE</countryCode><adminName1>Bayern</adminName1><adminName3>München</adminName3>"
+        "<distance>0.5</distance></code></geonames>");
+    service.PathResponses["/search"] = TLocalHttpServer::Ok("<?xml version=\"1.0\"?><geonames/>");
+    for (const char *path : {"/srtm3", "/srtm1", "/gtopo30", "/astergdem"})
+      service.PathResponses[path] = TLocalHttpServer::Ok("512\r\n", "text/plain");
+    service.PathResponses["/timezone"] = TLocalHttpServer::Ok(
+        "<geonames><timezone><timezoneId>Europe/Berlin</timezoneId></timezone></geonames>");
+    GetLocationCache().Clear();
+    GetLocationCache().Folder.clear();
+    TGeoNamesSettings &geoNames = GetGeoNamesSettings();
+    const QString savedUrl = geoNames.FreeBaseUrl;
+    geoNames.SetFreeBaseUrl(service.Url(QStringLiteral("/")));
+    geoNames.UseCommercial = false;
+    SetTimeZoneDataFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
+    FSettings->AutoAddLocationInfoShowSelection = false;
+
+    TLocationFavorites caller;
+    TfrmLocationFavorites dialog(nullptr, caller, nullptr, QStringLiteral("Pier"), 48.16, 11.58, kUnsetAltitude,
+                                 *FSettings);
+    dialog.edRadius->setValue(40);
+    dialog.edKeywords->setEditText(QStringLiteral("beer"));
+    QTest::keyClick(dialog.edKeywords->lineEdit(), Qt::Key_Return);
+    dialog.btnGetLocationInfo->click();
+    geoNames.FreeBaseUrl = savedUrl;
+    QCOMPARE(dialog.edAltitude->text(), QStringLiteral("512.0"));
+    QCOMPARE(dialog.coCountryCode->currentText(), QStringLiteral("DEU"));
+    QVERIFY(!dialog.edCountry->currentText().isEmpty());
+    QCOMPARE(dialog.coTakenDateTimeZone->currentData().toString(), QStringLiteral("Europe/Berlin"));
+    QCOMPARE(dialog.edName->text(), QStringLiteral("Pier"));
+    QCOMPARE(dialog.edRadius->value(), 40);
+    QCOMPARE(dialog.lbKeywords->count(), 1);
+  }
+
+  void mapSearchBoxFindsThroughTheLocalService() {
+    TLocalHttpServer server;
+    TFakeMapBridge page;
+    page.Elements.insert(MapElement::HtmlFileVersion, QStringLiteral("4.1"));
+    page.Elements.insert(MapElement::JsFileVersion, QStringLiteral("4.1"));
+    TGoogleMap map(page, QStringLiteral("1.0.0 (Build 1)"), 48.1, 11.5, 12, kMapFile);
+    map.BeginLoad(kMapFile);
+    page.Elements.insert(MapElement::Status, QStringLiteral("loading"));
+    map.DocumentComplete();
+    page.Elements.insert(MapElement::Status, QStringLiteral("ok"));
+    map.Poll();
+    QVERIFY(map.IsReady());
+
+    TLocationSearch search(nullptr);
+    search.BaseUrl = server.Url(QStringLiteral("/"));
+    search.TimeoutMs = 2000;
+    TMapPlaceSearchLink link(search);
+    TMapEditPanel panel(map, *FSettings);
+    panel.PlaceSearch = &link;
+
+    server.PathResponses["/search"] = TLocalHttpServer::Ok(SearchReply(
+        "<place place_id=\"1\" osm_id=\"42\" display_name=\"Chinesischer Turm\" lat=\"48.1527\" lon=\"11.5920\" "
+        "geojson=\"{&quot;type&quot;:&quot;Point&quot;}\"/>"));
+    page.Calls.clear();
+    panel.edMapSearch()->setEditText(QStringLiteral("  turm "));
+    QTest::keyClick(panel.edMapSearch()->lineEdit(), Qt::Key_Return);
+    QVERIFY(server.Requests.value(0).startsWith("/search?"));
+    QVERIFY(server.Requests.value(0).contains("q=turm"));
+    QVERIFY(page.Calls.join(u'\n').contains(QStringLiteral("QVM.setPosMarkerToPosition(")));
+    QVERIFY(page.Calls.contains(QStringLiteral("QVM.setZoomLevel(17)")));
+    QCOMPARE(FSettings->MapSearchHistory.value(0), QStringLiteral("turm"));
+    QCOMPARE(link.ChosenResult()->Name, QStringLiteral("Chinesischer Turm"));
+
+    server.PathResponses["/search"] = TLocalHttpServer::Ok(SearchReply(""));
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
+    panel.edMapSearch()->setEditText(QStringLiteral("nowhere at all"));
+    panel.btnMapSearch()->click();
+    QCOMPARE(prompter.Requests().size(), 1);
+    QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("nowhere at all")));
+
+    // A broken reply shows its own error, not "nothing found" as well.
+    server.PathResponses["/search"] = TLocalHttpServer::Ok("<html><body>busy");
+    panel.edMapSearch()->setEditText(QStringLiteral("broken"));
+    panel.btnMapSearch()->click();
+    QCOMPARE(prompter.Requests().size(), 1);
+  }
+
+  void mapFavoriteEditAddsToTheStore() {
+    TFakeMapBridge page;
+    TGoogleMap map(page, QStringLiteral("1.0.0 (Build 1)"), 48.1, 11.5, 12, kMapFile);
+    TMapFavoritesLink link(*FSettings, nullptr);
+    TMapEditPanel panel(map, *FSettings);
+    panel.Favorites = &link;
+    WhenModal([](QWidget *modal) {
+      auto *dialog = qobject_cast<TfrmLocationFavorites *>(modal);
+      QVERIFY(dialog);
+      QCOMPARE(dialog->edAltitude->text(), QStringLiteral("1212.0"));
+      dialog->edName->setText(QStringLiteral("Hut"));
+      dialog->btnOk->click();
+    });
+    panel.EditLocationFavorites(nullptr, QStringLiteral("Waypoint"), QStringLiteral("-1"), 1212, 47.4, 11.1);
+    TLocationFavorites &stored = FSettings->LocationFavorites();
+    QCOMPARE(stored.GetCount(), 1);
+    QCOMPARE(stored.GetItem(0)->Name, QStringLiteral("Hut"));
+    QCOMPARE(stored.GetItem(0)->Latitude, 47.4);
+    QCOMPARE(panel.coMapFavorites()->count(), 1);
+  }
+};
+
+QTEST_MAIN(LocationFavoritesDialogTest)
+#include "LocationFavoritesDialogTest.moc"

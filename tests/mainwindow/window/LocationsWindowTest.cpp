@@ -1,0 +1,126 @@
+#include "../../common/LocalHttpServer.h"
+#include "common/IniFile.h"
+#include "common/Prompt.h"
+#include "locations/LocationFavorites.h"
+#include "locations/ui/LocationFavorites.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "map/ui/MapEditPanel.h"
+#include "map/ui/MapWindowHost.h"
+#include "settings/Settings.h"
+#include "tracks/ui/TracksPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace quorvel;
+using test::TLocalHttpServer;
+
+namespace {
+
+// Answers the next modal dialog once it is open.
+void WhenModal(std::function<void(QWidget *)> answer) {
+  QTimer::singleShot(0, [answer] {
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (!dialog) {
+      WhenModal(answer);
+      return;
+    }
+    answer(dialog);
+  });
+}
+
+}  // namespace
+
+// The window's favourites and place search: the map panel's search box, the favourites command and a
+// waypoint of the tracks panel that becomes a favourite.
+class LocationsWindowTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FHome;
+  TScriptedPrompter FPrompter;
+  TLocalHttpServer FServer;
+
+  TSettingsFolders Folders() const {
+    TSettingsFolders folders;
+    folders.ProgramFolder = FHome.filePath(QStringLiteral("program"));
+    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
+    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
+    return folders;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QDir().mkpath(Folders().ProgramFolder);
+    QString config;
+    {
+      TfrmQuorvelMain window(Folders());
+      config = window.Settings().SettingsFile();
+    }
+    TIniFile ini(config);
+    ini.WriteString(QStringLiteral("Map"), QStringLiteral("NominatimWebserviceUrl"), FServer.Url(QStringLiteral("/")).toUtf8());
+    ini.UpdateFile();
+  }
+
+  void favouritesAndPlaceSearchReachTheLocations() {
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
+    TMapEditPanel &panel = window.MapHost()->EditPanel();
+    auto *tracks = window.findChild<TTracksPanel *>();
+    QVERIFY(tracks && tracks->AddWaypointToFavorites);
+
+    // A waypoint becomes a favourite with its name, position and height.
+    TGpsTrackItem hut(nullptr, 0, 48.2, 11.2);
+    hut.Name = QStringLiteral("Hut");
+    hut.Elevation = 1210;
+    WhenModal([](QWidget *modal) {
+      auto *dialog = qobject_cast<TfrmLocationFavorites *>(modal);
+      QVERIFY(dialog);
+      QCOMPARE(dialog->edName->text(), QStringLiteral("Hut"));
+      QCOMPARE(dialog->edAltitude->text(), QStringLiteral("1210.0"));
+      dialog->btnOk->click();
+    });
+    tracks->AddWaypointToFavorites(hut);
+    const TLocationFavorites &stored = window.Settings().LocationFavorites();
+    QCOMPARE(stored.GetCount(), 1);
+    QCOMPARE(stored.GetItem(0)->Latitude, 48.2);
+    QCOMPARE(panel.coMapFavorites()->count(), 1);
+
+    // The favourites command shows the whole list.
+    bool listed = false;
+    WhenModal([&listed](QWidget *modal) {
+      auto *dialog = qobject_cast<TfrmLocationFavorites *>(modal);
+      QVERIFY(dialog);
+      listed = dialog->Edit().Mode() == TLocationFavoritesEdit::List && dialog->Edit().Working().GetCount() == 1;
+      dialog->reject();
+    });
+    panel.Command(QStringLiteral("acLocationFavorites"))->trigger();
+    QVERIFY(listed);
+
+    // The search box asks the configured place service.
+    FServer.PathResponses["/search"] = TLocalHttpServer::Ok(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<searchresults><place place_id=\"1\" osm_id=\"7\" "
+        "display_name=\"Hut\" lat=\"48.2\" lon=\"11.2\" geojson=\"{&quot;type&quot;:&quot;Point&quot;}\"/>"
+        "</searchresults>");
+    panel.edMapSearch()->setEditText(QStringLiteral("hut"));
+    panel.btnMapSearch()->click();
+    QVERIFY(FServer.Requests.value(0).startsWith("/search?"));
+    QCOMPARE(window.Settings().MapSearchHistory.value(0), QStringLiteral("hut"));
+  }
+};
+
+QTEST_MAIN(LocationsWindowTest)
+#include "LocationsWindowTest.moc"
