@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -98,6 +101,19 @@ class LocationFavoritesDialogTest : public QObject {
     dialog.edKeywords->setEditText(QStringLiteral("old town"));
     QTest::keyClick(dialog.edKeywords->lineEdit(), Qt::Key_Return);
     QCOMPARE(dialog.lbKeywords->count(), 1);
+    // The list's own keys: paste splits at ";" and ",", Del removes the selected entries.
+    QGuiApplication::clipboard()->setText(QStringLiteral("market; Old Town,river"));
+    // Offscreen the dialog gets no focus: the list's shortcuts are pressed directly.
+    const auto press = [&dialog](const QKeySequence &keys) {
+      for (QShortcut *shortcut : dialog.lbKeywords->findChildren<QShortcut *>())
+        if (shortcut->key() == keys) Q_EMIT shortcut->activated();
+    };
+    press(QKeySequence::Paste);
+    QCOMPARE(dialog.lbKeywords->count(), 3);
+    dialog.lbKeywords->clearSelection();
+    dialog.lbKeywords->findItems(QStringLiteral("river"), Qt::MatchExactly).value(0)->setSelected(true);
+    press(QKeySequence::Delete);
+    QCOMPARE(dialog.lbKeywords->count(), 2);
     SaveWidgetPicture(&dialog, QStringLiteral("location_favorites_new"));
     dialog.edName->clear();
     QVERIFY(!dialog.btnOk->isEnabled());
@@ -107,7 +123,7 @@ class LocationFavoritesDialogTest : public QObject {
     const TLocationFavorite *added = caller.GetItem(caller.IndexOfName(QStringLiteral("Marienplatz")));
     QVERIFY(added);
     QCOMPARE(added->City, QStringLiteral("Munich"));
-    QCOMPARE(added->Keywords, QStringList{QStringLiteral("old town")});
+    QCOMPARE(added->Keywords, (QStringList{QStringLiteral("Old Town"), QStringLiteral("market")}));
     QCOMPARE(added->Radius, 25);
     QVERIFY(std::abs(added->Altitude - 519.6) < 1e-9);
   }

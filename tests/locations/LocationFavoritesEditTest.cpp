@@ -262,6 +262,20 @@ TEST(LocationFavoritesEdit, EditAllDiscardsTheNewFavoriteOnlyWhenTheUserAgrees) 
   EXPECT_FALSE(edit.States().FieldsEditable);
 }
 
+TEST(LocationFavoritesEdit, EditAllKeepsTheEditedFavoritesChanges) {
+  TLocationFavorites caller;
+  TLocationFavorite *home = Add(caller, QStringLiteral("Home"), 1, 1);
+  TLocationFavoritesEdit edit(caller, home, QString(), kUnsetCoordinate, kUnsetCoordinate, kUnsetAltitude, false);
+  edit.Fields.Name = QStringLiteral("House");
+  edit.Fields.City = QStringLiteral("Bonn");
+  ASSERT_TRUE(edit.SwitchToListMode());
+  EXPECT_EQ(Names(edit.Working()), QStringList{QStringLiteral("House")});
+  EXPECT_EQ(edit.Focused(), edit.Working().GetItem(0));
+  EXPECT_EQ(edit.Fields.City, QStringLiteral("Bonn"));
+  EXPECT_FALSE(edit.IsEditing());
+  EXPECT_EQ(caller.GetItem(0)->Name, QStringLiteral("Home"));
+}
+
 TEST(LocationFavoritesEdit, SnapNeedsAutoAssignAndARadius) {
   TLocationFavorites caller;
   TLocationFavoritesEdit edit(caller, nullptr, QStringLiteral("Spot"), 1, 1, kUnsetAltitude, false);

@@ -129,6 +129,7 @@ TfrmLocationFavorites::TfrmLocationFavorites(QWidget *owner, TLocationFavorites 
   ButtonLayout->insertWidget(1, btnShowOrHideItems);
   connect(btnToggleEditMode, &QPushButton::clicked, this, [this] {
     if (!FEdit.SwitchToListMode()) return;
+    FillTree();
     ApplyMode();
   });
   connect(btnShowOrHideItems, &QPushButton::clicked, this, [this] {
