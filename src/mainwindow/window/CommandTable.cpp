@@ -155,7 +155,6 @@ const QList<TCommandInfo> &CommandTable() {
       {"acTimerMapCheckCompatibility", "", "Check map compatibility", "", "", true},
       {"acTimerAddToMapHistory", "", "Add to map history", "", "", true},
       {"acTimerShowAllFilesOnMap", "", "Show all files on map", "", "", true},
-      {"acTimerProcessAllDataRead", "", "Process all data read", "", "", true},
   };
   return commands;
 }
