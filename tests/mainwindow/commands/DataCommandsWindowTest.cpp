@@ -16,6 +16,7 @@
 #include "mainwindow/window/ui/MainWindow.h"
 
 #include <QAbstractItemView>
+#include <QTreeView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -483,8 +484,11 @@ class DataCommandsWindowTest : public QObject {
         });
       });
     });
-    window.Action(QStringLiteral("acFilesRename"))->setEnabled(true);
-    window.Action(QStringLiteral("acFilesRename"))->trigger();
+    // The general rename key, told in the command's hint, renames the files while the list has the focus.
+    QVERIFY(window.Action(QStringLiteral("acFilesRename"))->toolTip().endsWith(QStringLiteral(" (F2)")));
+    window.FileList().ReportView()->setFocus();
+    QTRY_VERIFY(window.Action(QStringLiteral("acRename"))->isEnabled());
+    QTest::keyClick(window.FileList().ReportView(), Qt::Key_F2);
     QCOMPARE(title, QStringLiteral("Rename Image Files"));
     QCOMPARE(namesShown, 2);
     QCOMPARE(templatesShown, QStringList{QStringLiteral("trip_{filename}")});

@@ -347,6 +347,7 @@ class TfrmQuorvelMain : public QMainWindow {
 
   // Renaming files (MainWindowRename.cpp).
   void CreateRenameCommands();
+  void SetRenameCaptions();
   void RenameFilesCommand();
   std::shared_ptr<IRenameDialogs> FRenameDialogs;
 

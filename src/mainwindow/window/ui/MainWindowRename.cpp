@@ -17,6 +17,8 @@ namespace quorvel {
 
 void TfrmQuorvelMain::CreateRenameCommands() {
   connect(Action(QStringLiteral("acFilesRename")), &QAction::triggered, this, [this] { RenameFilesCommand(); });
+  // No menu shows the general rename command; it is visible so that its key works.
+  Action(QStringLiteral("acRename"))->setVisible(true);
   // The general rename key: the track file's rename while the tracks tree has the focus on a file,
   // else the files'.
   connect(Action(QStringLiteral("acRename")), &QAction::triggered, this, [this] {
@@ -33,6 +35,16 @@ void TfrmQuorvelMain::CreateRenameCommands() {
     if (target == path) return target;
     return RenameImageWithCompanions(path, target) ? target : QString();
   };
+}
+
+void TfrmQuorvelMain::SetRenameCaptions() {
+  const QKeySequence key = Action(QStringLiteral("acRename"))->shortcut();
+  if (key.isEmpty()) return;
+  // The rename entries tell the general rename key.
+  QAction *files = Action(QStringLiteral("acFilesRename"));
+  const QString hint = files->toolTip() + QStringLiteral(" (%1)").arg(key.toString(QKeySequence::NativeText));
+  files->setToolTip(hint);
+  files->setStatusTip(hint);
 }
 
 void TfrmQuorvelMain::SetRenameDialogs(std::shared_ptr<IRenameDialogs> dialogs) {
