@@ -199,7 +199,7 @@ QWidget *TfrmSyncGps::CreateLocalPage() {
   layout->addWidget(cbtnTALocalTimeTimeZoneAddToTakenDate);
   layout->addWidget(WrappedLabel(
       WithColon(tr("Take a look at your camera's date time settings and adjust the following values until the same "
-                   "date and time is shown below as it is  set on your camera (this requires a properly adjusted "
+                   "date and time is shown below as it is set on your camera (this requires a properly adjusted "
                    "system clock)")),
       tabTALocalTime));
   grpTALocalTimeCamera = new TSyncOffsetGroup(QString(), -99999, 999999, tabTALocalTime);
