@@ -264,7 +264,7 @@ class MainWindowFileListTest : public QObject {
     QVERIFY(window.StartupOptions().CompareDone);
   }
 
-  void changedFolderTracksAreAskedForBeforeTheFolderChanges() {
+  void changedFolderTracksAreAskedForAndTheTreeMenuShowsTheRenameKey() {
     QTemporaryDir tree;
     QDir(tree.path()).mkdir(QStringLiteral("a"));
     QDir(tree.path()).mkdir(QStringLiteral("b"));
@@ -297,6 +297,11 @@ class MainWindowFileListTest : public QObject {
     FPrompter.Answer(mrYes);
     QVERIFY(list.BrowseTo(tree.filePath(QStringLiteral("b"))));
     QCOMPARE(list.GetCurrentFolder(), tree.filePath(QStringLiteral("b")) + "/");
+    // The tree's menu shows the general rename key beside its rename entry only while it is open.
+    Q_EMIT tracks->popmnuTracks->aboutToShow();
+    QCOMPARE(tracks->acTracksRenameTrackFile->shortcut(), QKeySequence(Qt::Key_F2));
+    Q_EMIT tracks->popmnuTracks->aboutToHide();
+    QVERIFY(tracks->acTracksRenameTrackFile->shortcut().isEmpty());
   }
 
   void aSortByMetadataRunsOnceEveryRecordIsRead() {

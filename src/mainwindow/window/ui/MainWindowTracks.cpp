@@ -188,6 +188,12 @@ void TfrmQuorvelMain::CreateTracksPanel() {
     FTrackProgressBusy = false;
   };
   FTracksPanel->CancelRequested = [this] { return FBusy.IsCancelled(); };
+  // While the tree's menu is open its rename entry shows the general rename key.
+  connect(FTracksPanel->popmnuTracks, &QMenu::aboutToShow, this, [this] {
+    FTracksPanel->acTracksRenameTrackFile->setShortcut(Action(QStringLiteral("acRename"))->shortcut());
+  });
+  connect(FTracksPanel->popmnuTracks, &QMenu::aboutToHide, this,
+          [this] { FTracksPanel->acTracksRenameTrackFile->setShortcut(QKeySequence()); });
   if (QMenu *map = Menu(QStringLiteral("mnuMap"))) {
     map->addSeparator();
     QMenu *tracks = map->addMenu(tr("Tracks"));
