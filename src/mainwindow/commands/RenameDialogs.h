@@ -11,11 +11,12 @@ namespace quorvel {
 
 class TImageData;
 
-// What the rename command asks of the template dialog: the template's settings place, the example
-// record and the count of files; the template the user chose comes back in Template.
+// What the rename command asks of the template dialog: the template's settings place (the saved
+// patterns' section, shared with the export's captions, and the key of the last file-name template),
+// the example record and the count of files; the template the user chose comes back in Template.
 struct TRenameTemplateRequest {
-  QString Section = QStringLiteral("RenameFiles");
-  QString Key = QStringLiteral("CaptionPatterns");
+  QString Section = QStringLiteral("CaptionPatterns");
+  QString Key = QStringLiteral("RenameFiles");
   QString Caption;
   int LengthUnit = 0;
   int SelectedCount = 0;

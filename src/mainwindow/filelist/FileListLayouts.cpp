@@ -39,11 +39,14 @@ QByteArray WriteBlob(const TImageInfoFields &fields) {
 
 }  // namespace
 
-TFileListLayouts::TFileListLayouts() {
+TFileListLayouts::TFileListLayouts() { SetDefaults(); }
+
+void TFileListLayouts::SetDefaults() {
   SetColumnDefaults();
   SetCaptionDefaults();
   SetHintDefaults(Hints, true);
   SetHintDefaults(HintsThumbs, false);
+  SetMapHintDefaults();
 }
 
 void TFileListLayouts::SetColumnDefaults() {
@@ -67,6 +70,14 @@ void TFileListLayouts::SetHintDefaults(TImageInfoFields &fields, bool showThumbn
   fields.ShowThumbnail = showThumbnail;
 }
 
+void TFileListLayouts::SetMapHintDefaults() {
+  MapHints.SetDefaults();
+  ShowInOrder(MapHints, {T::ExifTakenDate, T::IptcSublocation, T::ExifAperture, T::ExifFocalLength, T::ExifExposureTime,
+                         T::ExifISO});
+  MapHints.ShowFileName = true;
+  MapHints.ShowThumbnail = false;
+}
+
 void TFileListLayouts::Load(const TFilesKeys &keys) {
   SetColumnDefaults();
   if (!ReadBlob(Columns, keys.ListviewData, false)) SetColumnDefaults();
@@ -78,6 +89,8 @@ void TFileListLayouts::Load(const TFilesKeys &keys) {
   // Without a blob of its own the thumbnail hints take the report hints.
   const QByteArray &thumbs = keys.HintsDataThumbs.isEmpty() ? keys.HintsData : keys.HintsDataThumbs;
   if (!ReadBlob(HintsThumbs, thumbs, true)) SetHintDefaults(HintsThumbs, false);
+  SetMapHintDefaults();
+  if (!ReadBlob(MapHints, keys.MapHintsData, false)) SetMapHintDefaults();
 }
 
 void TFileListLayouts::Store(TFilesKeys &keys) const {
@@ -85,6 +98,7 @@ void TFileListLayouts::Store(TFilesKeys &keys) const {
   keys.ThumbnailsData = WriteBlob(Captions);
   keys.HintsData = WriteBlob(Hints);
   keys.HintsDataThumbs = WriteBlob(HintsThumbs);
+  keys.MapHintsData = WriteBlob(MapHints);
 }
 
 QVector<int> TFileListLayouts::ReportColumnTags(bool withFolderColumn) const {

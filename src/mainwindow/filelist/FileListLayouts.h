@@ -10,7 +10,8 @@ namespace quorvel {
 struct TFilesKeys;
 
 // The field sets of the file list: its report columns, the caption lines under thumbnails and the
-// hints of both views, read from and written to their settings blobs.
+// hints of both views, read from and written to their settings blobs; with them the map's hints, which
+// the same dialog edits.
 class TFileListLayouts {
  public:
   TFileListLayouts();
@@ -18,6 +19,8 @@ class TFileListLayouts {
   // An empty or damaged blob gives the set's defaults.
   void Load(const TFilesKeys &keys);
   void Store(TFilesKeys &keys) const;
+  // Every set back to its defaults.
+  void SetDefaults();
 
   // Tags of the report columns after the name column, in their order. The folder column comes
   // directly after the name in flat and collection mode.
@@ -36,11 +39,13 @@ class TFileListLayouts {
   TImageInfoFields Captions;
   TImageInfoFields Hints;
   TImageInfoFields HintsThumbs;
+  TImageInfoFields MapHints;
 
  private:
   void SetColumnDefaults();
   void SetCaptionDefaults();
   void SetHintDefaults(TImageInfoFields &fields, bool showThumbnail);
+  void SetMapHintDefaults();
 };
 
 }  // namespace quorvel

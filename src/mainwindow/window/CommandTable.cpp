@@ -18,8 +18,8 @@ const QList<TCommandInfo> &CommandTable() {
       {"acFilesOpenFolder", "mnuFile", "Open Folder...", "Open a folder", "", false},
       {"acFilesRefresh", "mnuFile", "Refresh", "Refresh the file list", "F5", false},
       {"acRefreshSelectedFiles", "mnuFile", "Refresh Selected Files", "Read the selected files again", "", true},
-      {"acFilesRename", "mnuFile", "Rename...", "Rename the selected files", "F2", false},
-      {"acRename", "", "Rename...", "Rename", "", false},
+      {"acFilesRename", "mnuFile", "Rename...", "Rename the selected files", "", false},
+      {"acRename", "", "Rename...", "Rename", "F2", true},
       {"acSaveChanges", "mnuFile", "Save Changes", "Save all changes", "Ctrl+S", true},
       {"acSaveChangesForSelection", "mnuFile", "Save Changes of Selected Files", "Save the changes of the selected files", "", true},
       {"acSaveChangesToFile", "mnuFile", "Save Changes as Batch File...", "Save the pending changes as a batch file", "", false},
@@ -155,7 +155,6 @@ const QList<TCommandInfo> &CommandTable() {
       {"acTimerMapCheckCompatibility", "", "Check map compatibility", "", "", true},
       {"acTimerAddToMapHistory", "", "Add to map history", "", "", true},
       {"acTimerShowAllFilesOnMap", "", "Show all files on map", "", "", true},
-      {"acTimerProcessAllDataRead", "", "Process all data read", "", "", true},
   };
   return commands;
 }

@@ -2,6 +2,7 @@
 
 #include "geo/OlsonTZData.h"
 #include "geo/TZCalendar.h"
+#include "locations/GeoNames.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -36,6 +37,13 @@ double TTrackZones::SystemUtcOffset(double utcTime, bool withDst) {
   const QDateTime at = UtcDateTime(utcTime);
   const int seconds = withDst ? system.offsetFromUtc(at) : system.standardTimeOffset(at);
   return seconds / 86400.0;
+}
+
+QString ZoneIdFromWeb(double latitude, double longitude, double utcTime) {
+  QString zone;
+  double offset = 0;
+  GetTimeZoneFromWeb(false, zone, offset, utcTime, latitude, longitude);
+  return zone;
 }
 
 }  // namespace quorvel

@@ -24,4 +24,8 @@ class TTrackZones : public ITrackTimeZones {
   TZoneAt fZoneAt;
 };
 
+// The zone at a position from the place service's time-zone look-up (the zone only; its offset comes
+// from the database); empty when the request failed or the zone is unknown.
+QString ZoneIdFromWeb(double latitude, double longitude, double utcTime);
+
 }  // namespace quorvel

@@ -90,7 +90,7 @@ TfrmSyncGps::TfrmSyncGps(QWidget *owner, TSettings &settings, const TSyncGpsSetu
   coTimeAdjustment = new QComboBox(adjustment);
   coTimeAdjustment->setObjectName(QStringLiteral("coTimeAdjustment"));
   // The combo's order differs from the mode numbers: each item carries its mode.
-  coTimeAdjustment->addItem(tr("Use Local Windows Settings"), 0);
+  coTimeAdjustment->addItem(tr("Use the System's Settings"), 0);
   coTimeAdjustment->addItem(tr("Use Time Zone"), 1);
   coTimeAdjustment->addItem(tr("Use Track Point From Map"), 3);
   coTimeAdjustment->addItem(tr("Use Waypoint"), 2);
@@ -199,8 +199,8 @@ QWidget *TfrmSyncGps::CreateLocalPage() {
   layout->addWidget(cbtnTALocalTimeTimeZoneAddToTakenDate);
   layout->addWidget(WrappedLabel(
       WithColon(tr("Take a look at your camera's date time settings and adjust the following values until the same "
-                   "date and time is shown below as it is  set on your camera (this requires a properly adjusted "
-                   "Windows system clock)")),
+                   "date and time is shown below as it is set on your camera (this requires a properly adjusted "
+                   "system clock)")),
       tabTALocalTime));
   grpTALocalTimeCamera = new TSyncOffsetGroup(QString(), -99999, 999999, tabTALocalTime);
   layout->addWidget(grpTALocalTimeCamera);

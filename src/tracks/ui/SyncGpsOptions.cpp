@@ -76,13 +76,13 @@ void TfrmSyncGps::LoadSettings() {
   const QString localZones = SyncLocalZoneTexts(std::vector<double>(dates.begin(), dates.end()),
                                                 FSettings.TimeZoneConsiderDst);
   lblTALocalTimeInfo->setText(
-      tr("Use this option when your images were taken in the same time zone as specified in your Windows settings "
+      tr("Use this option when your images were taken in the same time zone as set in your system's settings "
          "(%1).")
           .arg(localZones));
   cbtnTALocalTimeTimeZoneAddToTakenDate->setText(tr("Take Time Zone \"%1\" over to EXIF Taken Date").arg(localZones));
   lblTATZDSTInfo->setText(
-      tr("Use this option when your images were taken in another time zone as specified in your Windows settings "
-         "(%1).")
+      tr("Use this option when your images were taken in a time zone other than the one set in your system's "
+         "settings (%1).")
           .arg(localZones));
   std::vector<double> zones;
   for (const TImageDataPtr &image : FImages) zones.push_back(image->TakenDateZone());

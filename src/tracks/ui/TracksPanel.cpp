@@ -1,5 +1,7 @@
 #include "tracks/ui/TracksPanel.h"
 
+#include "settings/hints/TipsAndHints.h"
+
 #include "settings/Settings.h"
 #include "tracks/ui/TrackImages.h"
 #include "tracks/ui/TrackPointsModel.h"
@@ -147,6 +149,9 @@ void TTracksPanel::FocusChanged() {
   if (acWaypointsAutoHint->isChecked() && node && node->Waypoint && node->Waypoint->Visible)
     ShowWaypointPopup(node->Waypoint->GetIdText());
   UpdateTrackActions(false);
+  // The hint on editing tracks, once, when the user moves through the tree (not when the program
+  // focuses a node after loading).
+  if (tvTracks->currentIndex().isValid() && tvTracks->hasFocus()) ShowNumberedHint(this, 11);
 }
 
 void TTracksPanel::UpdateTrackpointStatus() {

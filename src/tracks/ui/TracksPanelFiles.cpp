@@ -72,10 +72,7 @@ void TTracksPanel::OpenTrackFiles(const QStringList &files) {
       for (TGpsTrack *track : list) track->SetShown(true);
       if (!first) first = list.first();
       loaded.append(list);
-      QStringList &recent = FSettings.RecentTracks;
-      recent.removeAll(file);
-      recent.prepend(file);
-      while (recent.size() > TSettings::kMaxRecentTracks) recent.removeLast();
+      FSettings.AddRecentTrackFile(file);
     }
     if (TrackProgressStep()) {
       cancelled = true;

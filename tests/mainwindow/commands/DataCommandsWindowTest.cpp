@@ -1,4 +1,7 @@
 #include "../../common/WidgetPictures.h"
+#include "../../common/WindowTesting.h"
+#include "editing/ui/EditImageDataTextTemplate.h"
+#include "editing/ui/RenameResult.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
 #include "imagedata/history/ChangesHistory.h"
@@ -9,9 +12,11 @@
 #include "mainwindow/commands/SettingsBackup.h"
 #include "preferences/ui/BackupSettings.h"
 #include "search/ImageSearchTemplates.h"
+#include "mainwindow/window/ui/ListDialogs.h"
 #include "mainwindow/window/ui/MainWindow.h"
 
 #include <QAbstractItemView>
+#include <QTreeView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,20 +47,6 @@ class DataCommandsWindowTest : public QObject {
   QTemporaryDir FHome;
   TScriptedPrompter FPrompter;
 
-  TSettingsFolders Folders() const {
-    TSettingsFolders folders;
-    folders.ProgramFolder = FHome.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
-    return folders;
-  }
-
-  static void WaitReady(TfrmQuorvelMain &window) {
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
-  }
-
   static void MakeFiles(const QTemporaryDir &tree, std::initializer_list<const char *> names) {
     for (const char *name : names) {
       const QString path = tree.filePath(QString::fromLatin1(name));
@@ -70,7 +61,7 @@ class DataCommandsWindowTest : public QObject {
     QString fileName;
     {
       // The window writes its searches when it goes: the file is written after it.
-      TfrmQuorvelMain window(Folders());
+      TfrmQuorvelMain window(TestHomeFolders(FHome));
       fileName = window.Settings().SearchFileName();
     }
     QFile file(fileName);
@@ -79,14 +70,13 @@ class DataCommandsWindowTest : public QObject {
   }
 
   QString ConfigFile() {
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     return window.Settings().SettingsFile();
   }
 
  private Q_SLOTS:
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
-    QDir().mkpath(Folders().ProgramFolder);
   }
 
   void aStoredShortcutReachesItsCommand() {
@@ -97,9 +87,9 @@ class DataCommandsWindowTest : public QObject {
       ini.UpdateFile();
     }
     {
-      TfrmQuorvelMain window(Folders());
+      TfrmQuorvelMain window(TestHomeFolders(FHome));
       window.show();
-      WaitReady(window);
+      WaitWindowReady(window);
       QAction *action = window.Action(QStringLiteral("acFilesTakenDateToGpsDate"));
       QCOMPARE(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+G")));
       action->setEnabled(true);
@@ -117,9 +107,9 @@ class DataCommandsWindowTest : public QObject {
 
   void layoutsSurviveARestartAndGetTheirShortcuts() {
     {
-      TfrmQuorvelMain window(Folders());
+      TfrmQuorvelMain window(TestHomeFolders(FHome));
       window.show();
-      WaitReady(window);
+      WaitWindowReady(window);
       window.Dock(QStringLiteral("aqdockMetadata"))->hide();
       // The add dialog is modal: it is answered from a timer.
       QTimer::singleShot(0, &window, [] {
@@ -132,9 +122,9 @@ class DataCommandsWindowTest : public QObject {
       window.Action(QStringLiteral("acViewAddLayout"))->trigger();
       window.Dock(QStringLiteral("aqdockMetadata"))->show();
     }
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QAction *layout = window.findChild<QAction *>(QStringLiteral("acLayout0"));
     QVERIFY(layout);
     QCOMPARE(layout->text(), QStringLiteral("No info"));
@@ -152,9 +142,9 @@ class DataCommandsWindowTest : public QObject {
       QFile file(path);
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
     QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
     window.Action(QStringLiteral("acFilesFlatMode"))->trigger();
@@ -176,9 +166,9 @@ class DataCommandsWindowTest : public QObject {
       QFile file(tree.filePath(QString::fromLatin1(name)));
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
     QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
     QMenu *fileType = window.Menu(QStringLiteral("subFilesFilterFiletype"));
@@ -221,9 +211,9 @@ class DataCommandsWindowTest : public QObject {
       QFile file(tree.filePath(QString::fromLatin1(name)));
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
     QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
     TMyExplorerItem *first = window.FileList().FocusFileByPath(tree.filePath("a.jpg"));
@@ -255,9 +245,9 @@ class DataCommandsWindowTest : public QObject {
     const QString zip = work.filePath(QStringLiteral("backup.zip"));
     QString dataFolder;
     {
-      TfrmQuorvelMain window(Folders());
+      TfrmQuorvelMain window(TestHomeFolders(FHome));
       window.show();
-      WaitReady(window);
+      WaitWindowReady(window);
       dataFolder = window.Settings().DataFolder();
       QDir().mkpath(dataFolder + QStringLiteral("templates"));
       QFile templ(dataFolder + QStringLiteral("templates/Beach.xmp"));
@@ -269,9 +259,9 @@ class DataCommandsWindowTest : public QObject {
       BackupToZip(window.Settings().SettingsFile(), zip);
     }
     QVERIFY(QFile::remove(dataFolder + QStringLiteral("templates/Beach.xmp")));
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QString seen;
     window.RestoreSettingsBackup(zip, [&seen](const QString &folder) -> std::optional<TRestoreChoice> {
       seen = folder;
@@ -303,14 +293,14 @@ class DataCommandsWindowTest : public QObject {
     const QString zip = work.filePath(QStringLiteral("backup.zip"));
     WriteNamedSearches("<item><name>Raw files</name><condition>(FILE_TYPE = Raw)</condition></item>");
     {
-      TfrmQuorvelMain window(Folders());
+      TfrmQuorvelMain window(TestHomeFolders(FHome));
       window.SaveSettings();
       BackupToZip(window.Settings().SettingsFile(), zip);
     }
     WriteNamedSearches("");
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QVERIFY(window.Action(QStringLiteral("acRestoreSettings"))->isVisible());
     const QString filter = NamedSearchActionName(QStringLiteral("Filter"), QStringLiteral("Raw files"));
     QVERIFY(!window.Action(filter));
@@ -347,9 +337,9 @@ class DataCommandsWindowTest : public QObject {
     MakeFiles(tree, {"a.jpg", "b.NEF", "c.jpg", "d.ORF"});
     WriteNamedSearches("<item><name>Raw</name><condition>(FILE_TYPE = Raw)</condition></item>"
                        "<item><name>Tiff &amp; more</name><condition>(FILE_TYPE = Tiff)</condition></item>");
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
     QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
     const QStringList raws{tree.filePath("b.NEF"), tree.filePath("d.ORF")};
@@ -417,12 +407,12 @@ class DataCommandsWindowTest : public QObject {
       void ShowResults(const std::vector<TRenameResult> &results) override { Results = results; }
     };
     auto dialogs = std::make_shared<TFakeDialogs>();
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     QVERIFY(!window.Action(QStringLiteral("acFilesRename"))->isVisible());
     window.SetRenameDialogs(dialogs);
     QVERIFY(window.Action(QStringLiteral("acFilesRename"))->isVisible());
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
     QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
     TMyExplorerItem *a = window.FileList().FocusFileByPath(tree.filePath("a.jpg"));
@@ -460,15 +450,67 @@ class DataCommandsWindowTest : public QObject {
     QCOMPARE(a->GetImageData().GetFileName(), tree.filePath("beach.jpg"));
   }
 
+  void theBuiltRenameDialogsGoBackToTheTemplateAndRename() {
+    QTemporaryDir tree;
+    MakeFiles(tree, {"a.jpg", "b.jpg"});
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    UseFileListDialogs(window);
+    window.show();
+    WaitWindowReady(window);
+    QVERIFY(window.FileList().BrowseTo(tree.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    window.FileList().SelectAllFiles(false);
+    window.FileList().RecountFiles();
+    QString title;
+    QStringList templatesShown;
+    int namesShown = 0;
+    // Template, the new names, back to the template (which kept the text), the names again, rename.
+    WhenModal<TfrmEditImageDataTextTemplate>([&](TfrmEditImageDataTextTemplate &first) {
+      title = first.windowTitle();
+      first.SetTemplate(QStringLiteral("trip_{filename}"));
+      SaveWidgetPicture(&first, QStringLiteral("main_window_rename_template"));
+      first.accept();
+      WhenModal<TfrmRenameResult>([&](TfrmRenameResult &names) {
+        ++namesShown;
+        SaveWidgetPicture(&names, QStringLiteral("main_window_rename_names"));
+        names.done(TfrmRenameResult::kBackResult);
+        WhenModal<TfrmEditImageDataTextTemplate>([&](TfrmEditImageDataTextTemplate &again) {
+          templatesShown.append(again.GetTemplate());
+          again.accept();
+          WhenModal<TfrmRenameResult>([&](TfrmRenameResult &confirm) {
+            ++namesShown;
+            confirm.accept();
+          });
+        });
+      });
+    });
+    // The general rename key, told in the command's hint, renames the files while the list has the focus.
+    QVERIFY(window.Action(QStringLiteral("acFilesRename"))->toolTip().endsWith(QStringLiteral(" (F2)")));
+    window.FileList().ReportView()->setFocus();
+    QTRY_VERIFY(window.Action(QStringLiteral("acRename"))->isEnabled());
+    QTest::keyClick(window.FileList().ReportView(), Qt::Key_F2);
+    QCOMPARE(title, QStringLiteral("Rename Image Files"));
+    QCOMPARE(namesShown, 2);
+    QCOMPARE(templatesShown, QStringList{QStringLiteral("trip_{filename}")});
+    QStringList onDisk = QDir(tree.path()).entryList(QDir::Files);
+    onDisk.sort();
+    QCOMPARE(onDisk, (QStringList{"trip_a.jpg", "trip_b.jpg"}));
+    // The template is remembered in the settings file, also after the window saved its settings.
+    window.SaveSettings();
+    const TIniFile ini(window.Settings().SettingsFile());
+    QCOMPARE(ini.ReadUtf8String(QStringLiteral("CaptionPatterns"), QStringLiteral("RenameFiles")),
+             QStringLiteral("trip_{filename}"));
+  }
+
   void fileDateAsksWithTheCountAndRefreshDropsChanges() {
     QTemporaryDir tree;
     for (const char *name : {"a.jpg", "b.jpg", "c.jpg"}) {
       QFile file(tree.filePath(QString::fromLatin1(name)));
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
     QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
     window.FileList().SelectAllFiles(false);
@@ -499,9 +541,9 @@ class DataCommandsWindowTest : public QObject {
       QFile file(path);
       QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     const QString collections = window.Settings().DataFolder() + QStringLiteral("collections");
     QDir().mkpath(collections);
     for (const QString &name : {QStringLiteral("Alps"), QStringLiteral("Trip")}) {

@@ -88,6 +88,9 @@ TEST(FileListLayouts, DefaultsOfEachSet) {
   EXPECT_TRUE(layouts.Hints.ShowThumbnail);
   EXPECT_FALSE(layouts.HintsThumbs.ShowThumbnail);
   EXPECT_TRUE(layouts.HintsThumbs.ShowFileName);
+  EXPECT_EQ(layouts.MapHints.GetVisibleCount(), 6);
+  EXPECT_EQ(layouts.MapHints.GetVisibleField(1)->FieldType, T::IptcSublocation);
+  EXPECT_TRUE(layouts.MapHints.ShowFileName);
   EXPECT_TRUE(layouts.IsFieldShown(Ord(T::Rating), 0, 0));
   EXPECT_FALSE(layouts.IsFieldShown(Ord(T::Rating), 1, 2));
   EXPECT_TRUE(layouts.IsFieldShown(Ord(T::ExifTakenDate), 1, 1));
@@ -101,6 +104,7 @@ TEST(FileListLayouts, ColumnOrderAndWidthsSurviveTheSettings) {
   layouts.StoreColumnOrder({Ord(T::ExifTakenDate), kFolderColumnTag, Ord(T::ExifModel), Ord(T::Rating)});
   layouts.Columns.SetWidth(T::Rating, 77);
   layouts.Captions.SetVisible(T::ExifMake, true);
+  layouts.MapHints.SetVisible(T::ExifISO, false);
   TFilesKeys keys;
   layouts.Store(keys);
   keys.HintsDataThumbs.clear();
@@ -110,6 +114,8 @@ TEST(FileListLayouts, ColumnOrderAndWidthsSurviveTheSettings) {
   EXPECT_EQ(read.ReportColumnTags(false), QVector<int>({Ord(T::ExifTakenDate), Ord(T::ExifModel), Ord(T::Rating)}));
   EXPECT_EQ(read.Columns.FieldByType(T::Rating)->Width, 77);
   EXPECT_GE(read.Captions.IndexOfVisible(T::ExifMake), 0);
+  EXPECT_LT(read.MapHints.IndexOfVisible(T::ExifISO), 0);
+  EXPECT_EQ(read.MapHints.GetVisibleCount(), 5);
   // Without a blob of their own the thumbnail hints take the report hints.
   EXPECT_TRUE(read.HintsThumbs.ShowThumbnail);
 

@@ -1,4 +1,5 @@
 #include "../../common/WidgetPictures.h"
+#include "../../common/WindowTesting.h"
 #include "common/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/preview/ui/ImageView.h"
@@ -24,24 +25,6 @@ class PreviewPanelTest : public QObject {
 
  private:
   TScriptedPrompter FPrompter;
-
-  // Each case starts from the settings of a home of its own.
-  static TSettingsFolders Folders(const QTemporaryDir &home) {
-    TSettingsFolders folders;
-    folders.ProgramFolder = home.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = home.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = home.filePath(QStringLiteral("data"));
-    QDir().mkpath(folders.ProgramFolder);
-    return folders;
-  }
-
-  static void WaitReady(TfrmQuorvelMain &window) {
-    window.resize(1040, 780);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
-  }
 
   // A 640 x 400 JPEG with shapes; with a name, ExifTool gives it a face region of that person.
   static QString MakePhoto(const QTemporaryDir &dir, const QString &name, const QString &person) {
@@ -76,8 +59,8 @@ class PreviewPanelTest : public QObject {
 
   void fitCommandsSwitchTheViewAndExcludeEachOther() {
     QTemporaryDir home;
-    TfrmQuorvelMain window(Folders(home));
-    WaitReady(window);
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
     TImageView *view = window.ImageView();
     struct Case {
       const char *Command;
@@ -110,8 +93,8 @@ class PreviewPanelTest : public QObject {
     QTemporaryDir home;
     {
       // The window keeps what its commands set when it closes; the transition comes from the settings only.
-      TfrmQuorvelMain window(Folders(home));
-      WaitReady(window);
+      TfrmQuorvelMain window(TestHomeFolders(home));
+      ShowWindowReady(window);
       QCOMPARE(window.ImageView()->GetTransitionEffect(), 1);
       Command(window, "acPreviewFitModeHeight")->trigger();
       Command(window, "acPreviewAutofit")->trigger();
@@ -119,8 +102,8 @@ class PreviewPanelTest : public QObject {
       window.Settings().PreviewUseTransition = false;
     }
     {
-      TfrmQuorvelMain window(Folders(home));
-      WaitReady(window);
+      TfrmQuorvelMain window(TestHomeFolders(home));
+      ShowWindowReady(window);
       TImageView *view = window.ImageView();
       QCOMPARE(window.Settings().PreviewFitMode, 2);
       QCOMPARE(view->GetFitMode(), 2);
@@ -142,8 +125,8 @@ class PreviewPanelTest : public QObject {
     QTemporaryDir photos;
     const QString file = MakePhoto(photos, QStringLiteral("plain.jpg"), QString());
     QVERIFY(!file.isEmpty());
-    TfrmQuorvelMain window(Folders(home));
-    WaitReady(window);
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(photos.path()));
     QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 1, 10000);
     QVERIFY(window.FileList().FocusFileByPath(file) != nullptr);
@@ -181,8 +164,8 @@ class PreviewPanelTest : public QObject {
     const QString anna = MakePhoto(photos, QStringLiteral("anna.jpg"), QStringLiteral("Anna"));
     const QString plain = MakePhoto(photos, QStringLiteral("plain.jpg"), QString());
     QVERIFY(!anna.isEmpty() && !plain.isEmpty());
-    TfrmQuorvelMain window(Folders(home));
-    WaitReady(window);
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
     window.SetTheme(QStringLiteral("Dark"));
     QVERIFY(window.FileList().BrowseTo(photos.path()));
     QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 10000);

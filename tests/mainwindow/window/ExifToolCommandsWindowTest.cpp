@@ -1,5 +1,6 @@
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
+#include "../../common/WindowTesting.h"
 #include "common/Prompt.h"
 #include "exiftool/ExifToolCommandSettings.h"
 #include "exiftool/ui/ExifToolCommandExecute.h"
@@ -40,32 +41,6 @@ void WhenShown(QObject *context, std::function<void(TDialog &)> answer) {
   timer->start();
 }
 
-// A home of its own: the settings a window saves stay with it.
-struct Home {
-  QTemporaryDir Dir;
-
-  TSettingsFolders Folders() const {
-    TSettingsFolders folders;
-    folders.ProgramFolder = Dir.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = Dir.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = Dir.filePath(QStringLiteral("data"));
-    const QString zones = folders.ProgramFolder + QStringLiteral("/tzdata");
-    QDir().mkpath(zones);
-    QFile::copy(QStringLiteral(QUORVEL_BIN_DIR "/tzdata/tzdata.zi"), zones + QStringLiteral("/tzdata.zi"));
-    return folders;
-  }
-};
-
-bool Open(TfrmQuorvelMain &window, const QString &folder, int count) {
-  window.resize(1040, 780);
-  window.show();
-  window.activateWindow();
-  if (!QTest::qWaitForWindowActive(&window) || !QTest::qWaitFor([&] { return window.Ready(); }, 5000)) return false;
-  if (!window.FileList().BrowseTo(folder)) return false;
-  return QTest::qWaitFor([&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead(); },
-                         20000);
-}
-
 QStringList Texts(const QMenu *menu) {
   QStringList texts;
   for (const QAction *action : menu->actions()) {
@@ -96,16 +71,16 @@ class ExifToolCommandsWindowTest : public QObject {
       QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/GPS.jpg"), photos.filePath(QString::fromLatin1(name)));
       QFile::setPermissions(photos.filePath(QString::fromLatin1(name)), QFile::ReadOwner | QFile::WriteOwner);
     }
-    Home home;
+    QTemporaryDir home;
     TScriptedPrompter prompter;
-    TfrmQuorvelMain window(home.Folders());
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     TExifToolCommandTemplates &commands = window.ExifToolCommands().Commands();
     QCOMPARE(commands.Count(), 6);  // the defaults of a first start
     commands.Clear();
     commands.AddCommand(QStringLiteral("Export"), QStringLiteral("A"), {}, QStringLiteral("-csv\r\n-FileName"), false, false, {}, {});
     commands.AddCommand(QStringLiteral("Export"), QStringLiteral("B"), {}, QStringLiteral("-csv\r\n-Model"), false, false, {}, {});
     commands.AddCommand(QString(), QStringLiteral("C"), {}, QStringLiteral("-s\r\n-GPSLatitude"), false, false, {}, {});
-    QVERIFY(Open(window, photos.path(), 2));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
 
     window.FileList().ClearFileSelection();
     QMenu *menu = window.Menu(QStringLiteral("subExifToolCommands"));
@@ -140,11 +115,11 @@ class ExifToolCommandsWindowTest : public QObject {
     test::TLocalHttpServer server;
     server.SetBody("/rss.xml", Feed("99.50"));
     qputenv("QUORVEL_EXIFTOOL_FEED_URL", server.Url(QStringLiteral("/rss.xml")).toUtf8());
-    Home home;
+    QTemporaryDir home;
     QTemporaryDir photos;
     int notices = 0;
     {
-      TfrmQuorvelMain window(home.Folders());
+      TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
       WhenShown<TfrmExifToolUpdate>(this, [&notices](TfrmExifToolUpdate &dialog) {
         ++notices;
         QVERIFY(dialog.cbtnIgnoreCurrentUpdateVersion->isVisible());
@@ -152,19 +127,19 @@ class ExifToolCommandsWindowTest : public QObject {
         dialog.cbtnIgnoreCurrentUpdateVersion->setChecked(true);
         dialog.accept();
       });
-      QVERIFY(Open(window, photos.path(), 0));
+      QVERIFY(OpenFolderInWindow(window, photos.path(), 0));
       QVERIFY(QTest::qWaitFor([&] { return window.Action(QStringLiteral("acExifTool"))->isEnabled(); }, 60000));
       QVERIFY(QTest::qWaitFor([&] { return notices == 1; }, 10000));
       QCOMPARE(window.Settings().IgnoreUpdateVersion, QStringLiteral("99.50"));
     }
     {
-      TfrmQuorvelMain window(home.Folders());
+      TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
       QCOMPARE(window.Settings().IgnoreUpdateVersion, QStringLiteral("99.50"));
       WhenShown<TfrmExifToolUpdate>(this, [&notices](TfrmExifToolUpdate &dialog) {
         ++notices;
         dialog.accept();
       });
-      QVERIFY(Open(window, photos.path(), 0));
+      QVERIFY(OpenFolderInWindow(window, photos.path(), 0));
       QVERIFY(QTest::qWaitFor([&] { return window.Action(QStringLiteral("acExifTool"))->isEnabled(); }, 60000));
       QTest::qWait(300);
       QCOMPARE(notices, 1);

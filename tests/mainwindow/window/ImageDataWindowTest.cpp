@@ -1,4 +1,5 @@
 #include "../../common/WidgetPictures.h"
+#include "../../common/WindowTesting.h"
 #include "common/Process.h"
 #include "common/Prompt.h"
 #include "imagedata/codepages/ui/IptcCodepageInfo.h"
@@ -47,17 +48,6 @@ class ImageDataWindowTest : public QObject {
 
  private:
   TScriptedPrompter FPrompter;
-
-  struct Home {
-    QTemporaryDir Dir;
-    TSettingsFolders Folders() const {
-      TSettingsFolders folders;
-      folders.ProgramFolder = Dir.filePath(QStringLiteral("program"));
-      folders.DocumentsFolder = Dir.filePath(QStringLiteral("Documents"));
-      folders.AppDataFolder = Dir.filePath(QStringLiteral("data"));
-      return folders;
-    }
-  };
 
   // A copy of a fixture whose IPTC city is written in code page 1250 without a character-set record.
   static QString CentralEuropeanPhoto(const QTemporaryDir &folder, const QString &name) {
@@ -111,8 +101,8 @@ class ImageDataWindowTest : public QObject {
     QTemporaryDir photos;
     const QString file = CentralEuropeanPhoto(photos, QStringLiteral("lodz.jpg"));
     QVERIFY(!file.isEmpty());
-    Home home;
-    TfrmQuorvelMain window(home.Folders());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
     QVERIFY(Open(window, photos.path(), 1));
     window.FileList().FocusFileByPath(file);
     QCOMPARE(window.IptcCodePage(), 1252);
@@ -167,8 +157,8 @@ class ImageDataWindowTest : public QObject {
     QTemporaryDir photos;
     const QString file = CentralEuropeanPhoto(photos, QStringLiteral("source.jpg"));
     QVERIFY(!file.isEmpty());
-    Home home;
-    TfrmQuorvelMain window(home.Folders());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
     QVERIFY(Open(window, photos.path(), 1));
     QAction *filtered = window.Action(QStringLiteral("acImageDataShowFiltered"));
     auto *button = window.findChild<QToolButton *>(QStringLiteral("subTBImageDataShow"));
@@ -219,8 +209,8 @@ class ImageDataWindowTest : public QObject {
     QStringList files;
     for (const char *name : {"a.jpg", "b.jpg", "c.jpg"}) files << CentralEuropeanPhoto(photos, QString::fromLatin1(name));
     QVERIFY(!files.contains(QString()));
-    Home home;
-    TfrmQuorvelMain window(home.Folders());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
     window.Settings().SetAutoFieldsAfterReading = true;
     window.Settings().AutoAddCity2Keywords = true;
     window.Settings().AutoAddFlickrKeywords = false;

@@ -1,14 +1,23 @@
 #include "../../common/WidgetPictures.h"
+#include "../../common/WindowTesting.h"
+#include "editing/ui/SetColumnsAndCaptions.h"
 #include "common/Prompt.h"
 #include "mainwindow/filelist/ColumnsDialog.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "imagedata/history/ChangesHistory.h"
+#include "mainwindow/window/ui/ListDialogs.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/collection/GpsTracks.h"
+#include "tracks/ui/TracksPanel.h"
 
 #include <QAction>
 #include <QDockWidget>
 #include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QSlider>
 #include <QFile>
 #include <QMenu>
 #include <QStandardPaths>
@@ -25,22 +34,6 @@ class MainWindowFileListTest : public QObject {
   QTemporaryDir FHome;
   QTemporaryDir FPhotos;
   TScriptedPrompter FPrompter;
-
-  TSettingsFolders Folders() const {
-    TSettingsFolders folders;
-    folders.ProgramFolder = FHome.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
-    return folders;
-  }
-
-  static void WaitReady(TfrmQuorvelMain &window) {
-    window.resize(1040, 780);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
-  }
 
   static void Trigger(TfrmQuorvelMain &window, const char *name) {
     QAction *action = window.Action(QString::fromLatin1(name));
@@ -63,15 +56,14 @@ class MainWindowFileListTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
-    QDir().mkpath(Folders().ProgramFolder);
     for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
       QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), FPhotos.filePath(name)));
     QDir(FPhotos.path()).mkdir(QStringLiteral("sub"));
   }
 
   void fileCommandsMoveTheFocusAndTheFolder() {
-    TfrmQuorvelMain window(Folders());
-    WaitReady(window);
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
     TFileListPanel &list = window.FileList();
     QVERIFY(list.BrowseTo(FPhotos.path()));
     Trigger(window, "acFilesLast");
@@ -99,8 +91,8 @@ class MainWindowFileListTest : public QObject {
   }
 
   void favouriteFoldersMenu() {
-    TfrmQuorvelMain window(Folders());
-    WaitReady(window);
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
     window.Settings().FavoriteFolders.clear();
     QVERIFY(window.FileList().BrowseTo(FPhotos.path()));
     QMenu *menu = window.Menu(QStringLiteral("subFilesFoldersFavorites"));
@@ -129,8 +121,8 @@ class MainWindowFileListTest : public QObject {
   }
 
   void leavingACollectionAsksFirst() {
-    TfrmQuorvelMain window(Folders());
-    WaitReady(window);
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
     TFileListPanel &list = window.FileList();
     list.ShowCollection({FPhotos.filePath("a.jpg"), FPhotos.filePath("b.jpg")});
     const int asked = int(FPrompter.Requests().size());
@@ -150,8 +142,8 @@ class MainWindowFileListTest : public QObject {
   }
 
   void folderTreeFollowsTheListAndTheSortMenuOffersTheColumns() {
-    TfrmQuorvelMain window(Folders());
-    WaitReady(window);
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
     auto *tree = dynamic_cast<TFolderTreePanel *>(window.PanelWidget(QStringLiteral("aqdockFolderTree")));
     QVERIFY(tree);
     QVERIFY(window.Dock(QStringLiteral("aqdockFolderTree"))->isVisible());
@@ -177,7 +169,8 @@ class MainWindowFileListTest : public QObject {
     struct TFakeColumns : IColumnsAndCaptionsDialog {
       int Calls = 0;
       bool ThumbnailPage = true;
-      bool Execute(TFileListLayouts &layouts, bool thumbnailPage, const std::function<void()> &onChange) override {
+      bool Execute(TFileListLayouts &layouts, TColumnsDialogValues &, bool thumbnailPage,
+                   const std::function<void()> &onChange) override {
         ++Calls;
         ThumbnailPage = thumbnailPage;
         layouts.Columns.SetVisible(TImageDataItemType::Rating, layouts.Columns.IndexOfVisible(TImageDataItemType::Rating) < 0);
@@ -186,10 +179,10 @@ class MainWindowFileListTest : public QObject {
       }
     };
     auto columns = std::make_shared<TFakeColumns>();
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     QVERIFY(!window.Action(QStringLiteral("acFilesSetColumnsAndCaptions"))->isVisible());
     window.SetColumnsDialog(columns);
-    WaitReady(window);
+    ShowWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(FPhotos.path()));
     QVERIFY(window.FileList().IsFieldShown(Ord(TImageDataItemType::Rating)));
     QHeaderView *header = window.FileList().ReportView()->header();
@@ -215,8 +208,8 @@ class MainWindowFileListTest : public QObject {
       QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), photos.filePath(name)));
       QFile::setPermissions(photos.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
     }
-    TfrmQuorvelMain window(Folders());
-    WaitReady(window);
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
     TFileListPanel &list = window.FileList();
     QVERIFY(list.BrowseTo(photos.path()));
     list.SelectAllFiles(false);
@@ -243,8 +236,8 @@ class MainWindowFileListTest : public QObject {
         QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"),
                             tree.filePath(QString(name) + "/x.jpg")));
     }
-    TfrmQuorvelMain window(Folders());
-    WaitReady(window);
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
     TFileListPanel &list = window.FileList();
     QVERIFY(list.BrowseTo(tree.filePath("2")));
     window.UpdateActionStates();
@@ -262,13 +255,129 @@ class MainWindowFileListTest : public QObject {
   }
 
   void aHandedOverComparisonSelectsTheFolderFiles() {
-    TfrmQuorvelMain window(Folders());
-    WaitReady(window);
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
     window.HandOver(TStartupOptions::JoinArguments(
         {FPhotos.path().toUtf8(), QByteArrayLiteral("/COMPARE"), FPhotos.filePath("sub").toUtf8()}));
     QTRY_COMPARE(window.FileList().GetCurrentFolder(), FPhotos.path() + "/");
     QTRY_COMPARE(window.FileList().Counts().VisibleSelected, 3);
     QVERIFY(window.StartupOptions().CompareDone);
+  }
+
+  void changedFolderTracksAreAskedForAndTheTreeMenuShowsTheRenameKey() {
+    QTemporaryDir tree;
+    QDir(tree.path()).mkdir(QStringLiteral("a"));
+    QDir(tree.path()).mkdir(QStringLiteral("b"));
+    QFile gpx(tree.filePath(QStringLiteral("a/walk.gpx")));
+    QVERIFY(gpx.open(QIODevice::WriteOnly));
+    gpx.write("<?xml version=\"1.0\"?>\n"
+              "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>walk</name>"
+              "<trkseg><trkpt lat=\"48.1\" lon=\"11.5\"><time>2020-05-01T10:00:00Z</time></trkpt>"
+              "<trkpt lat=\"48.2\" lon=\"11.6\"><time>2020-05-01T10:01:00Z</time></trkpt>"
+              "<trkpt lat=\"48.3\" lon=\"11.7\"><time>2020-05-01T10:02:00Z</time></trkpt></trkseg></trk></gpx>");
+    gpx.close();
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
+    auto *tracks = qobject_cast<TTracksPanel *>(window.PanelWidget(QStringLiteral("aqdockTracks")));
+    QVERIFY(tracks);
+    TFileListPanel &list = window.FileList();
+    QVERIFY(list.BrowseTo(tree.filePath(QStringLiteral("a"))));
+    QList<TGpsTrack *> loaded;
+    tracks->Tracks().LoadFromFile(gpx.fileName(), &loaded, true, true);
+    QCOMPARE(loaded.size(), 1);
+    loaded.first()->Name = QStringLiteral("renamed walk");
+    QVERIFY(loaded.first()->IsModified());
+    const qsizetype asked = FPrompter.Requests().size();
+    // Cancel keeps the folder and its changed track.
+    FPrompter.Answer(mrCancel);
+    QVERIFY(!list.BrowseTo(tree.filePath(QStringLiteral("b"))));
+    QCOMPARE(FPrompter.Requests().size(), asked + 1);
+    QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("Some track data has been changed.")));
+    QCOMPARE(list.GetCurrentFolder(), tree.filePath(QStringLiteral("a")) + "/");
+    FPrompter.Answer(mrYes);
+    QVERIFY(list.BrowseTo(tree.filePath(QStringLiteral("b"))));
+    QCOMPARE(list.GetCurrentFolder(), tree.filePath(QStringLiteral("b")) + "/");
+    // The tree's menu shows the general rename key beside its rename entry only while it is open.
+    Q_EMIT tracks->popmnuTracks->aboutToShow();
+    QCOMPARE(tracks->acTracksRenameTrackFile->shortcut(), QKeySequence(Qt::Key_F2));
+    Q_EMIT tracks->popmnuTracks->aboutToHide();
+    QVERIFY(tracks->acTracksRenameTrackFile->shortcut().isEmpty());
+  }
+
+  void aSortByMetadataRunsOnceEveryRecordIsRead() {
+    QTemporaryDir photos;
+    // By name Sony, Canon, Nikon; by camera maker Canon, Nikon, Sony.
+    const std::pair<const char *, const char *> files[] = {{"a.jpg", "Sony.jpg"}, {"b.jpg", "Canon.jpg"}, {"c.jpg", "Nikon.jpg"}};
+    for (const auto &[name, fixture] : files)
+      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + fixture, photos.filePath(name)));
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
+    TFileListPanel &list = window.FileList();
+    list.SetSortState({Ord(TImageDataItemType::ExifMake), false, false});
+    QVERIFY(list.BrowseTo(photos.path()));
+    const auto order = [&list] {
+      QStringList names;
+      for (int row = 0; row < list.Proxy().rowCount(); ++row) names.append(list.Proxy().ItemAtRow(row)->FileName());
+      return names;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(window.ImageDataReads().AllDataRead() && window.IsSettled(), 30000);
+    QCOMPARE(order(), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
+    QVERIFY(list.StatusLabel()->text().startsWith(QStringLiteral("3 Images (")));
+    list.SetSortState({1, false, false});
+  }
+
+  // Runs last: it saves a layout into this home's settings.
+  void theBuiltColumnsDialogChangesTheListWhileOpen() {
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    UseFileListDialogs(window);
+    QVERIFY(window.Action(QStringLiteral("acFilesSetColumnsAndCaptions"))->isVisible());
+    QVERIFY(window.Action(QStringLiteral("acFilesRename"))->isVisible());
+    ShowWindowReady(window);
+    TFileListPanel &list = window.FileList();
+    QVERIFY(list.BrowseTo(FPhotos.path()));
+    const int rating = Ord(TImageDataItemType::Rating);
+    QVERIFY(list.IsFieldShown(rating));
+    const auto uncheckRating = [](TfrmSetColumnsAndCaptions &dialog) {
+      const std::vector<TLayoutEntry> &entries = dialog.Logic().Entries(llColumns);
+      for (size_t row = 0; row < entries.size(); ++row)
+        if (entries[row].Field == TImageDataItemType::Rating)
+          dialog.ListWidget(llColumns)->item(int(row))->setCheckState(Qt::Unchecked);
+    };
+
+    // Cancel: the change showed at once and goes again.
+    bool shownWhileOpen = true;
+    int page = -1;
+    WhenModal<TfrmSetColumnsAndCaptions>([&](TfrmSetColumnsAndCaptions &dialog) {
+      page = dialog.CurrentList();
+      uncheckRating(dialog);
+      shownWhileOpen = list.IsFieldShown(rating);
+      SaveWidgetPicture(&dialog, QStringLiteral("main_window_columns_dialog"));
+      dialog.reject();
+    });
+    Trigger(window, "acFilesSetColumnsAndCaptions");
+    QCOMPARE(page, int(llColumns));
+    QVERIFY(!shownWhileOpen);
+    QVERIFY(list.IsFieldShown(rating));
+
+    // OK in the thumbnail view: its page, the new size, and the settings saved.
+    list.SetViewMode(1);
+    WhenModal<TfrmSetColumnsAndCaptions>([&](TfrmSetColumnsAndCaptions &dialog) {
+      page = dialog.CurrentList();
+      dialog.tbThumbnailSize->setValue(200);
+      dialog.ShowPage(0);
+      uncheckRating(dialog);
+      dialog.accept();
+    });
+    Trigger(window, "acFilesSetColumnsAndCaptions");
+    QCOMPARE(page, int(llCaptions));
+    QCOMPARE(list.ThumbnailSize(), 200);
+    QVERIFY(list.Layouts().Columns.IndexOfVisible(TImageDataItemType::Rating) < 0);
+    TSettings saved(TestHomeFolders(FHome));
+    saved.Load();
+    QCOMPARE(saved.ThumbnailSize, 200);
+    TFileListLayouts read;
+    read.Load(saved);
+    QVERIFY(read.Columns.IndexOfVisible(TImageDataItemType::Rating) < 0);
   }
 };
 

@@ -1,4 +1,5 @@
 #include "../../common/WidgetPictures.h"
+#include "../../common/WindowTesting.h"
 #include "common/Prompt.h"
 #include "common/Translation.h"
 #include "mainwindow/window/CommandTable.h"
@@ -26,33 +27,18 @@ class MainWindowTest : public QObject {
   QTemporaryDir FHome;
   TScriptedPrompter FPrompter;
 
-  TSettingsFolders Folders() const {
-    TSettingsFolders folders;
-    folders.ProgramFolder = FHome.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
-    return folders;
-  }
-
-  static void WaitReady(TfrmQuorvelMain &window) {
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
-  }
-
  private Q_SLOTS:
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
-    QDir().mkpath(Folders().ProgramFolder);
   }
 
   void startsNotReadyAndBecomesReadyThroughTheDeferredStart() {
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     QVERIFY(window.Created());
     QVERIFY(!window.Ready());
     QVERIFY(window.ActionTimer().IsScheduled(window.Action(QStringLiteral("acTimerAfterStart"))));
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     QVERIFY(!window.BusyState().IsBusy());
     // No help file comes with the program.
@@ -61,9 +47,9 @@ class MainWindowTest : public QObject {
   }
 
   void panelsFeedTheRulesAndReceiveTheStatesOfTheirControls() {
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     int selected = 0;
     QHash<QString, bool> received;
     window.AddRuleInput([&](TActionRuleInput &in) { in.SelectedCount = selected; });
@@ -82,11 +68,11 @@ class MainWindowTest : public QObject {
   }
 
   void settlesOnlyWhenEveryBackgroundPanelIsIdle() {
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     bool loading = true;
     window.AddIdleCheck(QStringLiteral("loading panel"), [&] { return !loading; });
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QTest::qWait(50);
     QVERIFY(!window.IsSettled());
     loading = false;
@@ -94,10 +80,10 @@ class MainWindowTest : public QObject {
   }
 
   void panelsAreDockedAroundTheFileListAndTakeTheirWidgets() {
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.resize(1040, 780);
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     for (const QString &name : TfrmQuorvelMain::PanelNames()) {
       QVERIFY2(window.Dock(name) != nullptr, qPrintable(name));
       QVERIFY(!window.Dock(name)->windowTitle().isEmpty());
@@ -123,10 +109,10 @@ class MainWindowTest : public QObject {
       QVERIFY(QFile::copy(fixture, copy));
       QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
     }
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.resize(1040, 780);
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(photos.path()));
     QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 60000);
     QVERIFY(window.FileList().FocusFileByPath(second) != nullptr);
@@ -143,9 +129,9 @@ class MainWindowTest : public QObject {
   }
 
   void busyRefusesASecondOperationParksItsCommandAndCancelsOnEsc() {
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     int runs = 0;
     auto *parked = new QAction(&window);
     connect(parked, &QAction::triggered, [&] { ++runs; });
@@ -164,9 +150,9 @@ class MainWindowTest : public QObject {
   }
 
   void closeWhileBusyWaitsForTheOperationsEnd() {
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QVERIFY(window.BeginBusy(1, QString()));
     QVERIFY(!window.close());
     QVERIFY(window.isVisible());
@@ -176,11 +162,11 @@ class MainWindowTest : public QObject {
   }
 
   void ctrlZInAnEditBoxUndoesTyping() {
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     auto *edit = new QLineEdit;
     window.SetPanelWidget(QStringLiteral("aqdockPreview"), edit);
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
     QTest::keyClicks(edit, QStringLiteral("abc"));
@@ -194,10 +180,10 @@ class MainWindowTest : public QObject {
   }
 
   void themesColourThePanelsAndAnotherSkinKeepsTheColours() {
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.resize(1040, 780);
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QWidget *preview = window.PanelWidget(QStringLiteral("aqdockPreview"));
     window.SetTheme(QStringLiteral("Dark"));
     QCOMPARE(preview->palette().color(QPalette::Window), QColor(45, 45, 45));
@@ -218,9 +204,9 @@ class MainWindowTest : public QObject {
   }
 
   void toolbarsTakeTheIconSizeAndWrapMode() {
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     window.SetToolbarIconSize(1);
     for (QToolBar *toolbar : window.Toolbars()) QCOMPARE(toolbar->iconSize(), QSize(16, 16));
     QVERIFY(window.Action(QStringLiteral("acSettingsToolbarSize16"))->isChecked());
@@ -246,7 +232,7 @@ class MainWindowTest : public QObject {
   void languageSwitchTranslatesEveryCaption() {
     const QString msgfmt = QStandardPaths::findExecutable(QStringLiteral("msgfmt"));
     if (msgfmt.isEmpty()) QSKIP("msgfmt is missing");
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     QStringList english;
     for (const TCommandInfo &command : CommandTable()) {
       if (command.Built && *command.Menu) english << QString::fromLatin1(command.Caption);
@@ -281,9 +267,9 @@ class MainWindowTest : public QObject {
   }
 
   void aSettingsFileThatCannotBeWrittenIsReportedOnceReady() {
-    TfrmQuorvelMain window(Folders());
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     const QString file = window.Settings().SettingsFile();
     QFile::remove(file);
     QDir().mkpath(file);
@@ -311,7 +297,7 @@ class MainWindowTest : public QObject {
         {"never settles", true, FHome.filePath(QStringLiteral("late.png")), TScreenshotRun::ExitTimedOut, 1500},
     };
     for (const Case &c : cases) {
-      TfrmQuorvelMain window(Folders());
+      TfrmQuorvelMain window(TestHomeFolders(FHome));
       if (c.NeverIdle) window.AddIdleCheck(QStringLiteral("never idle"), [] { return false; });
       TScreenshotRun run(window, c.File, c.TimeoutMs);
       window.show();
@@ -325,14 +311,14 @@ class MainWindowTest : public QObject {
 
   void closeSavesTheSettingsAndTheNextWindowReadsThem() {
     {
-      TfrmQuorvelMain window(Folders());
+      TfrmQuorvelMain window(TestHomeFolders(FHome));
       window.show();
-      WaitReady(window);
+      WaitWindowReady(window);
       window.SetTheme(QStringLiteral("Dark"));
       window.SetToolbarIconSize(1);
       window.close();
     }
-    TfrmQuorvelMain again(Folders());
+    TfrmQuorvelMain again(TestHomeFolders(FHome));
     QCOMPARE(again.Settings().Theme, QStringLiteral("Dark"));
     QCOMPARE(again.Settings().ToolbarsIconSize, 1);
     QCOMPARE(again.CurrentState().Theme, QStringLiteral("Dark"));

@@ -1,4 +1,5 @@
 #include "../../common/WidgetPictures.h"
+#include "../../common/WindowTesting.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/ui/MainWindow.h"
@@ -18,15 +19,8 @@ class PanelThemeTest : public QObject {
   void theMetadataPanelsBoxesFollowTheTheme() {
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir home;
-    TSettingsFolders folders;
-    folders.ProgramFolder = home.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = home.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = home.filePath(QStringLiteral("data"));
-    QDir().mkpath(folders.ProgramFolder);
-    TfrmQuorvelMain window(folders);
-    window.resize(1040, 780);
-    window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
     TMetadataPanel *panel = window.MetadataPanel();
     QVERIFY(panel);
     // Each theme, also after switching from the other one.

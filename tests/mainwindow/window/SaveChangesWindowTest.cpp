@@ -1,4 +1,5 @@
 #include "../../common/WidgetPictures.h"
+#include "../../common/WindowTesting.h"
 #include "common/Prompt.h"
 #include "exiftool/ui/SaveReport.h"
 #include "imagedata/saving/ImageDataQueue.h"
@@ -62,22 +63,6 @@ class SaveChangesWindowTest : public QObject {
  private:
   TScriptedPrompter FPrompter;
 
-  // A home of its own per test: the settings a window saves at its end stay with it.
-  struct Home {
-    QTemporaryDir Dir;
-
-    TSettingsFolders Folders() const {
-      TSettingsFolders folders;
-      folders.ProgramFolder = Dir.filePath(QStringLiteral("program"));
-      folders.DocumentsFolder = Dir.filePath(QStringLiteral("Documents"));
-      folders.AppDataFolder = Dir.filePath(QStringLiteral("data"));
-      const QString zones = folders.ProgramFolder + QStringLiteral("/tzdata");
-      QDir().mkpath(zones);
-      QFile::copy(QStringLiteral(QUORVEL_BIN_DIR "/tzdata/tzdata.zi"), zones + QStringLiteral("/tzdata.zi"));
-      return folders;
-    }
-  };
-
   // Copies of a fixture, writable by the user.
   static QStringList CopyPhotos(const QTemporaryDir &folder, const QStringList &names) {
     QStringList files;
@@ -100,16 +85,6 @@ class SaveChangesWindowTest : public QObject {
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return standIn;
-  }
-
-  static bool Open(TfrmQuorvelMain &window, const QString &folder, int count) {
-    window.resize(1040, 780);
-    window.show();
-    window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window) || !QTest::qWaitFor([&] { return window.Ready(); }, 5000)) return false;
-    if (!window.FileList().BrowseTo(folder)) return false;
-    return QTest::qWaitFor(
-        [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead(); }, 20000);
   }
 
   static TImageData &Record(TfrmQuorvelMain &window, const QString &file) {
@@ -146,9 +121,9 @@ class SaveChangesWindowTest : public QObject {
   void ctrlSSavesTheChangedFilesWithProgress() {
     QTemporaryDir photos;
     const QStringList files = CopyPhotos(photos, {"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
-    Home home;
-    TfrmQuorvelMain window(home.Folders());
-    QVERIFY(Open(window, photos.path(), 4));
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 4));
     for (int i = 0; i < 3; ++i) {
       GiveZones(Record(window, files[i]));
       ChangeCaption(window, files[i], QStringLiteral("Caption %1 ä").arg(i));
@@ -188,9 +163,9 @@ class SaveChangesWindowTest : public QObject {
     QTemporaryDir tools;
     const QString standIn = StandIn(tools, "for a in \"$@\"; do case \"$a\" in *refused.jpg) "
                                             "echo \"Error: Not a valid JPG - $a\" >&2; exit 1;; esac; done\n");
-    Home home;
-    TfrmQuorvelMain window(home.Folders());
-    QVERIFY(Open(window, photos.path(), 2));
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
     window.Settings().ExifToolCustomPath = standIn;
     for (const QString &file : files) {
       GiveZones(Record(window, file));
@@ -226,9 +201,9 @@ class SaveChangesWindowTest : public QObject {
   void aMissingZoneIsAskedForOkWritesItCancelSavesNothing() {
     QTemporaryDir photos;
     const QStringList files = CopyPhotos(photos, {"zone.jpg"});
-    Home home;
-    TfrmQuorvelMain window(home.Folders());
-    QVERIFY(Open(window, photos.path(), 1));
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
     window.Settings().TimeZoneSaveToExif = true;
     ChangeCaption(window, files[0], QStringLiteral("zoned"));
     QVERIFY(!Record(window, files[0]).IsTakenDateZoneKnown());
@@ -266,9 +241,9 @@ class SaveChangesWindowTest : public QObject {
     // A stand-in slow enough for the close to find the save running.
     QTemporaryDir tools;
     const QString standIn = StandIn(tools, "sleep 2\n");
-    Home home;
-    TfrmQuorvelMain window(home.Folders());
-    QVERIFY(Open(window, photos.path(), 1));
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
     GiveZones(Record(window, files[0]));
     ChangeCaption(window, files[0], QStringLiteral("closing"));
     const int asked = FPrompter.Requests().size();

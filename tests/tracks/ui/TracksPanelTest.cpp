@@ -1,6 +1,7 @@
 // The tracks panel over real files: tracks of a two-track file under their file node, a file read
 // later shown as not loaded, an error row, and the points of the focused track with their status.
 #include "settings/Settings.h"
+#include "settings/hints/TipsAndHints.h"
 #include "tracks/ui/TrackPointsModel.h"
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
@@ -89,6 +90,39 @@ class TracksPanelTest : public QObject {
     QVERIFY(later->PointsLoaded);
     QVERIFY(later->Shown);
     QVERIFY(announced);
+  }
+  void theEditingHintShowsOnceWhenTheUserMovesInTheTree() {
+    QTemporaryDir dir;
+    TSettingsFolders folders;
+    folders.ProgramFolder = dir.filePath("program");
+    folders.DocumentsFolder = dir.filePath("data");
+    folders.AppDataFolder = dir.filePath("appdata");
+    TSettings settings(folders);
+    QStringList shown;
+    InitTipsAndHints(dir.filePath("hints.ini"), QStringLiteral("Hints"),
+                     [&](QObject *, const THintWindowTexts &, const QString &text, bool) {
+                       shown.append(text);
+                       return THintAnswer{true, false};  // "don't show again"
+                     });
+    TTracksPanel panel(settings);
+    panel.resize(760, 260);
+    panel.show();
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    panel.Tracks().LoadFromFile(test::WriteFile(dir.filePath("day.gpx"), Gpx({"Morning", "Evening"})), nullptr, false,
+                                true);
+    const QModelIndex group = panel.TreeModel().FindTrackGroupNode(dir.filePath("day.gpx"));
+    // The program focusing a node after loading shows nothing.
+    panel.tvTracks->clearFocus();
+    panel.tvTracks->setCurrentIndex(group);
+    QVERIFY(shown.isEmpty());
+    panel.tvTracks->setFocus();
+    QTRY_VERIFY(panel.tvTracks->hasFocus());
+    panel.tvTracks->setCurrentIndex(panel.TreeModel().index(0, 0, group));
+    QCOMPARE(shown, QStringList{NumberedHintText(11)});
+    panel.tvTracks->setCurrentIndex(panel.TreeModel().index(1, 0, group));
+    QCOMPARE(shown.size(), 1);
+    DoneTipsAndHints();
   }
 };
 

@@ -99,10 +99,6 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
   FScrollTimer.setInterval(100);
   connect(&FScrollTimer, &QTimer::timeout, this, [this] { ScrollTimerElapsed(); });
 
-  FModel->OnDataRead = [this](TMyExplorerItem &) {
-    // A burst of reads recounts once.
-    if (!FSelectionTimer.isActive()) FSelectionTimer.start();
-  };
   FModel->OnItemRemoving = [this](TMyExplorerItem &item) {
     if (FContext.HoveredItem == &item) FContext.HoveredItem = nullptr;
     if (FThumbnailSource) FThumbnailSource->CancelThumbnail(item.Id);
@@ -117,7 +113,6 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
 TFileListPanel::~TFileListPanel() {
   if (FThumbnailSource) FThumbnailSource->SetOnThumbnailReady(nullptr);
   FModel->OnItemRemoving = nullptr;
-  FModel->OnDataRead = nullptr;
 }
 
 void TFileListPanel::ConnectView(QAbstractItemView *view) {
@@ -280,8 +275,7 @@ void TFileListPanel::AfterFilesRebuild() {
   RecountFiles();
 }
 
-void TFileListPanel::ProcessAllDataRead() {
-  RecountFiles(false);
+void TFileListPanel::SortAfterAllRead() {
   if (!FCounts.AllLoaded || FSorted) return;
   // The sort that waited for the records.
   FSorted = true;
@@ -522,7 +516,7 @@ void TFileListPanel::ApplySort() {
     CurrentView()->scrollTo(current);
 }
 
-void TFileListPanel::RecountFiles(bool allRead) {
+void TFileListPanel::RecountFiles() {
   const QItemSelectionModel *selection = FReport->selectionModel();
   FCounts = CountFiles(
       *FModel,
@@ -533,10 +527,6 @@ void TFileListPanel::RecountFiles(bool allRead) {
       FModel->Queue());
   FStatus->setText(StatusText());
   if (OnStatusText) OnStatusText(FStatus->text());
-  if (!allRead || !FCounts.AllLoaded || FSorted) return;
-  // A burst of reads queues the window's command once; without one the sort runs now.
-  if (ScheduleAllDataRead) ScheduleAllDataRead();
-  else ProcessAllDataRead();
 }
 
 QString TFileListPanel::StatusText() const {

@@ -160,8 +160,8 @@ class TFileListPanel : public QWidget {
   void ApplySort();
   // Values the sort reads have changed: the list sorts again once every record is read.
   void MarkUnsorted() { FSorted = false; }
-  // allRead: go on to the work after all records were read when they are.
-  void RecountFiles(bool allRead = true);
+  // The counts and the status line again.
+  void RecountFiles();
   // The rating commands: rates the selected files.
   void RateSelected(int rating) { SetRating(nullptr, rating); }
   // Records changed outside the list (an edit, a rating): repaint and count again.
@@ -195,15 +195,13 @@ class TFileListPanel : public QWidget {
   std::function<QString(bool next)> NeighbourFolder;
   // The shown folder changed (after the rebuild).
   std::function<void(const QString &folder)> OnRootChanged;
-  // The window's deferred commands for the steps after a rebuild and after all records were read;
-  // each ends by calling AfterFilesRebuild or ProcessAllDataRead. Without them the list runs the steps
-  // itself.
+  // The window's deferred command for the steps after a rebuild; it ends by calling AfterFilesRebuild.
+  // Without it the list runs the steps itself.
   std::function<void()> RunAfterFilesRebuild;
-  std::function<void()> ScheduleAllDataRead;
   // Focus and selection after a rebuild, then the counts.
   void AfterFilesRebuild();
-  // Once every record is read: the counts again and the sort that waited for the records.
-  void ProcessAllDataRead();
+  // The sort that waited for the records, once every record is read (the window counts the reads).
+  void SortAfterAllRead();
   // Asked before the list leaves its folder or collection for a folder; false keeps the list.
   std::function<bool(const QString &folder)> OnRootChanging;
   // The sort field, direction or UTC switch changed (the window stores them).

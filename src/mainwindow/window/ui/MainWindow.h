@@ -157,8 +157,6 @@ class TfrmQuorvelMain : public QMainWindow {
   void SetColumnsDialog(std::shared_ptr<IColumnsAndCaptionsDialog> dialog);
   // The rename command's dialogs; the command stays hidden without them.
   void SetRenameDialogs(std::shared_ptr<IRenameDialogs> dialogs);
-  // The tracks panel says whether it has the focus with a track file selected (the rename key's choice).
-  std::function<bool()> OnTracksRenameWanted;
   // /SHOWPOSITION: put the map's position marker on the focused image (the map panel sets it).
   std::function<void()> OnShowFocusedPosition;
 
@@ -351,6 +349,7 @@ class TfrmQuorvelMain : public QMainWindow {
 
   // Renaming files (MainWindowRename.cpp).
   void CreateRenameCommands();
+  void SetRenameCaptions();
   void RenameFilesCommand();
   std::shared_ptr<IRenameDialogs> FRenameDialogs;
 

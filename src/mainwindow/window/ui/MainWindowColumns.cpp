@@ -35,11 +35,20 @@ void TfrmQuorvelMain::SetColumnsAndCaptionsCommand() {
   if (!FColumnsDialog || !FFileList) return;
   TFileListPanel &list = *FFileList;
   list.StoreColumnLayout();
-  const auto apply = [this, &list] {
-    list.ApplyLayouts();
+  TColumnsDialogValues values{list.ThumbnailSize(), list.ThumbnailLinesCount(), FSettings->ShowThumbnailCaption,
+                              FSettings->LayoutName};
+  const auto apply = [this, &list, &values] {
+    list.SetShowCaption(values.ShowCaption);
+    list.SetThumbnailSize(values.ThumbnailSize);
+    list.SetThumbnailLinesCount(values.LinesCount);
+    list.ApplyColumnLayout();
     list.Layouts().Store(*FSettings);
+    FSettings->ThumbnailSize = list.ThumbnailSize();
+    FSettings->ThumbnailLinesCount = list.ThumbnailLinesCount();
+    FSettings->ShowThumbnailCaption = values.ShowCaption;
+    FSettings->LayoutName = values.LayoutName;
   };
-  const bool confirmed = FColumnsDialog->Execute(list.Layouts(), list.ViewMode() == 1, apply);
+  const bool confirmed = FColumnsDialog->Execute(list.Layouts(), values, list.ViewMode() == 1, apply);
   // What the dialog left in the sets is shown either way; only a confirmed change is saved.
   apply();
   UpdateRatingShortcuts();

@@ -136,6 +136,7 @@ void TfrmQuorvelMain::SetAllCaptions() {
   SetPreviewMenuCaptions();
   SetImageDataCaptions();
   SetExifToolCommandCaptions();
+  SetRenameCaptions();
 }
 
 void TfrmQuorvelMain::SetPanelCaptions() {

@@ -22,6 +22,7 @@
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ui/DataCommandsState.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "tracks/ui/TracksPanel.h"
 #include "locations/LocationFavorites.h"
 #include "preferences/ui/BackupSettings.h"
 
@@ -407,7 +408,8 @@ void TfrmQuorvelMain::FlatModeCommand() {
 void TfrmQuorvelMain::SetFlatMode(bool on, const QStringList &folders) {
   TDataCommandsState &data = *FDataCommands;
   QAction *action = Action(QStringLiteral("acFilesFlatMode"));
-  if (!FFileList || on == data.FlatMode || (on && FFileList->Model().IsCollectionMode())) {
+  if (!FFileList || on == data.FlatMode || (on && FFileList->Model().IsCollectionMode()) ||
+      (FTracksPanel && !FTracksPanel->ConfirmDiscardTrackChanges(true))) {
     action->setChecked(data.FlatMode);
     return;
   }

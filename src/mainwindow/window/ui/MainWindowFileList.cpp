@@ -13,6 +13,7 @@
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/window/ui/DataCommandsState.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "tracks/ui/TracksPanel.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -257,11 +258,14 @@ void TfrmQuorvelMain::CreateFileListCommands() {
   // Root changes: the collection question, the tree, the neighbour folders, the light save.
   list.OnRootChanging = [this, &list = *FFileList](const QString &) {
     if (FBusy.IsBusy()) return false;
-    if (!FStarted || !list.Model().IsCollectionMode() || !FSettings->CurrentCollection.isEmpty()) return true;
-    return MessageBoxDlg(TranslateText(QStringLiteral("You are currently in collection mode.\r\n\r\nDo you really want "
-                                                      "to change the current directory\r\nand lose your current "
-                                                      "collection?")),
-                         mtConfirmation, mbYes | mbNo) == mrYes;
+    if (FStarted && list.Model().IsCollectionMode() && FSettings->CurrentCollection.isEmpty() &&
+        MessageBoxDlg(TranslateText(QStringLiteral("You are currently in collection mode.\r\n\r\nDo you really want "
+                                                   "to change the current directory\r\nand lose your current "
+                                                   "collection?")),
+                      mtConfirmation, mbYes | mbNo) != mrYes)
+      return false;
+    // The changed tracks of the folder being left go with it.
+    return !FTracksPanel || FTracksPanel->ConfirmDiscardTrackChanges(true);
   };
   list.OnRootChanged = [this, tree](const QString &folder) {
     tree->SetStarted(FStarted);
@@ -287,8 +291,7 @@ void TfrmQuorvelMain::CreateFileListCommands() {
   list.SetBusyHooks(std::move(hooks));
   on(readAll, [&list = *FFileList] { list.EnsureAllDataRead(); });
 
-  // The steps after a rebuild run as a command at once; the filter is applied again afterwards, and
-  // the work after all records were read waits in the deferred queue (a burst of reads runs it once).
+  // The steps after a rebuild run as a command at once; the filter is applied again afterwards.
   on(Action(QStringLiteral("acTimerAfterFilesRebuild")), [this, &list = *FFileList] {
     const TWaitCursor wait;
     list.AfterFilesRebuild();
@@ -296,10 +299,6 @@ void TfrmQuorvelMain::CreateFileListCommands() {
       FActionTimer->Schedule(Action(QStringLiteral("acTimerCheckFilterApply")));
   });
   list.RunAfterFilesRebuild = [this] { Action(QStringLiteral("acTimerAfterFilesRebuild"))->trigger(); };
-  on(Action(QStringLiteral("acTimerProcessAllDataRead")), [&list = *FFileList] { list.ProcessAllDataRead(); });
-  list.ScheduleAllDataRead = [this] {
-    if (!FClosing) FActionTimer->Schedule(Action(QStringLiteral("acTimerProcessAllDataRead")));
-  };
   on(Action(QStringLiteral("acTimerCheckFilterApply")), [this] {
     if (FDataCommands && FDataCommands->Filter->Enabled) ApplyFilter();
   });

@@ -82,12 +82,9 @@ void TfrmQuorvelMain::CreateImageDataCommands() {
 
   connect(Action(QStringLiteral("acTimerProcessAllDataRead")), &QAction::triggered, this, [this] { ProcessAllDataRead(); });
   if (!FFileList) return;
-  // The list's own handlers stay; the window's follow them.
-  TFileListModel &model = FFileList->Model();
-  model.OnDataRead = [this, listHandler = model.OnDataRead](TMyExplorerItem &item) {
-    if (listHandler) listHandler(item);
-    OnImageDataRefreshed(item);
-  };
+  // Every read is counted here; the count decides when the work after all records were read is queued.
+  FFileList->Model().OnDataRead = [this](TMyExplorerItem &item) { OnImageDataRefreshed(item); };
+  // The list's own handler stays; the window's follows it.
   FFileList->OnRootChanged = [this, listHandler = FFileList->OnRootChanged](const QString &folder) {
     if (listHandler) listHandler(folder);
     SetShownDataSource(0);
@@ -205,11 +202,12 @@ void TfrmQuorvelMain::PrepareReadRecord(TImageData &record) {
 void TfrmQuorvelMain::ProcessAllDataRead() {
   FActionTimer->Unschedule(Action(QStringLiteral("acTimerProcessAllDataRead")));
   if (!FFileList) return;
-  // The recount sorts a list that waited for its records.
   FFileList->RecountFiles();
   // Also a list whose records were all read before it was rebuilt counts as read.
   FImageDataReads.SetAllDataRead(FFileList->AllRecordsRead());
+  if (!FImageDataReads.AllDataRead()) return;
   ShowPendingMarkers();
+  FFileList->SortAfterAllRead();
 }
 
 void TfrmQuorvelMain::ShowPendingMarkers() {

@@ -7,19 +7,24 @@
 #include "mainwindow/commands/RenameDialogs.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "tracks/ui/TracksPanel.h"
 
 #include <QAction>
 #include <QFileInfo>
+#include <QTreeView>
 
 namespace quorvel {
 
 void TfrmQuorvelMain::CreateRenameCommands() {
   connect(Action(QStringLiteral("acFilesRename")), &QAction::triggered, this, [this] { RenameFilesCommand(); });
-  // The general rename key: the tracks panel's rename when it has the focus, else the files'.
+  // No menu shows the general rename command; it is visible so that its key works.
+  Action(QStringLiteral("acRename"))->setVisible(true);
+  // The general rename key: the track file's rename while the tracks tree has the focus on a file,
+  // else the files'.
   connect(Action(QStringLiteral("acRename")), &QAction::triggered, this, [this] {
-    QAction *tracks = Action(QStringLiteral("acTracksRenameTrackFile"));
-    if (tracks && tracks->isEnabled() && OnTracksRenameWanted && OnTracksRenameWanted()) {
-      tracks->trigger();
+    if (FTracksPanel && FTracksPanel->acTracksRenameTrackFile->isEnabled() && FTracksPanel->tvTracks->hasFocus() &&
+        !FTracksPanel->GetFocusedTrackFileName().isEmpty()) {
+      FTracksPanel->acTracksRenameTrackFile->trigger();
       return;
     }
     if (QAction *files = Action(QStringLiteral("acFilesRename")); files->isEnabled()) files->trigger();
@@ -30,6 +35,16 @@ void TfrmQuorvelMain::CreateRenameCommands() {
     if (target == path) return target;
     return RenameImageWithCompanions(path, target) ? target : QString();
   };
+}
+
+void TfrmQuorvelMain::SetRenameCaptions() {
+  const QKeySequence key = Action(QStringLiteral("acRename"))->shortcut();
+  if (key.isEmpty()) return;
+  // The rename entries tell the general rename key.
+  QAction *files = Action(QStringLiteral("acFilesRename"));
+  const QString hint = files->toolTip() + QStringLiteral(" (%1)").arg(key.toString(QKeySequence::NativeText));
+  files->setToolTip(hint);
+  files->setStatusTip(hint);
 }
 
 void TfrmQuorvelMain::SetRenameDialogs(std::shared_ptr<IRenameDialogs> dialogs) {

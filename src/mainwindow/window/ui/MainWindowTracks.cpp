@@ -33,7 +33,7 @@ namespace quorvel {
 class TWindowGpsSyncHost : public IGpsSyncHost {
  public:
   explicit TWindowGpsSyncHost(TfrmQuorvelMain &window)
-      : FWindow(window), FZones(window.TimeZoneData()) {}
+      : FWindow(window), FZones(window.TimeZoneData(), ZoneIdFromWeb) {}
 
   bool SelectedRecords(std::vector<TImageDataPtr> &records, int &focused) override {
     std::vector<TMyExplorerItem *> items;
@@ -188,16 +188,12 @@ void TfrmQuorvelMain::CreateTracksPanel() {
     FTrackProgressBusy = false;
   };
   FTracksPanel->CancelRequested = [this] { return FBusy.IsCancelled(); };
-  // The general rename renames a track file while the tracks tree has the focus.
-  connect(Action(QStringLiteral("acRename")), &QAction::triggered, this, [this] {
-    if (FTracksPanel->acTracksRenameTrackFile->isEnabled() && FTracksPanel->tvTracks->hasFocus() &&
-        !FTracksPanel->GetFocusedTrackFileName().isEmpty()) {
-      FTracksPanel->acTracksRenameTrackFile->trigger();
-      return;
-    }
-    QAction *files = Action(QStringLiteral("acFilesRename"));
-    if (files && files->isEnabled()) files->trigger();
+  // While the tree's menu is open its rename entry shows the general rename key.
+  connect(FTracksPanel->popmnuTracks, &QMenu::aboutToShow, this, [this] {
+    FTracksPanel->acTracksRenameTrackFile->setShortcut(Action(QStringLiteral("acRename"))->shortcut());
   });
+  connect(FTracksPanel->popmnuTracks, &QMenu::aboutToHide, this,
+          [this] { FTracksPanel->acTracksRenameTrackFile->setShortcut(QKeySequence()); });
   if (QMenu *map = Menu(QStringLiteral("mnuMap"))) {
     map->addSeparator();
     QMenu *tracks = map->addMenu(tr("Tracks"));

@@ -3,6 +3,7 @@
 #include "common/WaitCursor.h"
 #include "common/ui/MessageDialogs.h"
 #include "common/ui/TextQueryDialog.h"
+#include "mainwindow/window/ui/ListDialogs.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
 #include "map/ui/MapView.h"
@@ -120,6 +121,7 @@ int main(int argc, char *argv[]) {
     auto window = std::make_unique<quorvel::TfrmQuorvelMain>();
     window->SetStateFile(options.StateFile);
     window->SetStartupArguments(Utf8(options.Rest));
+    quorvel::UseFileListDialogs(*window);
     if (instance) instance->SetOnArguments([&window](const QByteArray &arguments) { window->HandOver(arguments); });
     std::unique_ptr<quorvel::TScreenshotRun> screenshot;
     if (!options.ScreenshotFile.isEmpty()) {

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "settings/Settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace quorvel {
+
+// The folders of a window under test, all in one temporary home; the program folder exists.
+inline TSettingsFolders TestHomeFolders(const QTemporaryDir &home) {
+  TSettingsFolders folders;
+  folders.ProgramFolder = home.filePath(QStringLiteral("program"));
+  folders.DocumentsFolder = home.filePath(QStringLiteral("Documents"));
+  folders.AppDataFolder = home.filePath(QStringLiteral("data"));
+  QDir().mkpath(folders.ProgramFolder);
+  return folders;
+}
+
+// As TestHomeFolders, with the zone data in the program folder (saves convert dates between zones).
+inline TSettingsFolders TestHomeFoldersWithZones(const QTemporaryDir &home) {
+  TSettingsFolders folders = TestHomeFolders(home);
+  const QString zones = folders.ProgramFolder + QStringLiteral("/tzdata");
+  QDir().mkpath(zones);
+  QFile::copy(QStringLiteral(QUORVEL_BIN_DIR "/tzdata/tzdata.zi"), zones + QStringLiteral("/tzdata.zi"));
+  return folders;
+}
+
+// Waits until the shown window is active and has run its deferred start.
+inline void WaitWindowReady(TfrmQuorvelMain &window) {
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
+}
+
+// Shows the window at the size of the tests' pictures and waits until it is ready.
+inline void ShowWindowReady(TfrmQuorvelMain &window) {
+  window.resize(1040, 780);
+  window.show();
+  WaitWindowReady(window);
+}
+
+// Shows the window, opens the folder once the window is ready and waits until that many files are
+// listed and read; false when a step failed or took too long.
+inline bool OpenFolderInWindow(TfrmQuorvelMain &window, const QString &folder, int count) {
+  window.resize(1040, 780);
+  window.show();
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window) || !QTest::qWaitFor([&] { return window.Ready(); }, 5000)) return false;
+  if (!window.FileList().BrowseTo(folder)) return false;
+  return QTest::qWaitFor(
+      [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead(); }, 20000);
+}
+
+// Runs the script on the next modal dialog of that type once it shows; the caller then opens it.
+// The script must close the dialog.
+template <typename TDialog>
+void WhenModal(std::function<void(TDialog &)> script) {
+  auto *timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, script = std::move(script)] {
+    auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    script(*dialog);
+  });
+  timer->start();
+}
+
+}  // namespace quorvel
