@@ -380,7 +380,9 @@ void TMapWindowHost::PageStateChanged() {
     ShowImagesOnMap(false, false);
   if (Command("acMapFileAutoHint")->isChecked() && FocusedItemId() >= 0) ShowImageInfoWindow(FocusedItemId());
   map.ShowPosMarker(false);
+  if (OnPageReadyLoadTracks) OnPageReadyLoadTracks();
   ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
+  if (OnPageReadySendTracks) OnPageReadySendTracks();
 }
 
 void TMapWindowHost::MapViewChanged() {
