@@ -370,6 +370,27 @@ class MapFeaturesTest : public QObject {
     QCOMPARE(State().MainLayerName, QStringLiteral("User layer"));
   }
 
+  void aChangedTrackIsSentAgainOnlyWhileShown() {
+    TGpsTrack *walk = TracksOf(QStringLiteral("walk.gpx")).value(0);
+    QVERIFY(walk && walk->OnMap && walk->Shown);
+    walk->SetColor(0x00FF00);
+    Settle();
+    QVERIFY(walk->OnMap && walk->Shown);
+    QVERIFY(PageTrack(walk).Shown);
+    QCOMPARE(PageTrack(walk).Points, VisiblePoints(*walk));
+    TTracksTreeModel &model = Panel().TreeModel();
+    QVERIFY(model.setData(model.FindTrackNode(walk), Qt::Unchecked, Qt::CheckStateRole));
+    // Back to its saved colour: the file holds no unsaved change afterwards.
+    walk->SetColor(walk->SavedColor);
+    Settle();
+    QVERIFY(!walk->OnMap);
+    QVERIFY(PageTrack(walk).Id.isEmpty());
+    QCOMPARE(model.FindTrackNode(walk).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(model.setData(model.FindTrackNode(walk), Qt::Checked, Qt::CheckStateRole));
+    Settle();
+    QVERIFY(PageTrack(walk).Shown);
+  }
+
   void withoutLoadDirTracksTheFolderTracksStayOffTheMap() {
     FWindow->Settings().LoadDirTracks = false;
     QVERIFY(FWindow->FileList().BrowseTo(FOtherFolder));
