@@ -28,6 +28,7 @@
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
 #include "map/ui/MapWindowHost.h"
+#include "map/ui/WebEngineMapBridge.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
@@ -301,6 +302,20 @@ class MapFeaturesTest : public QObject {
     QVERIFY(huts && huts->IsWaypointList);
     QCOMPARE(PageTrack(huts).Points, 2);
     QVERIFY(PageTrack(huts).Shown);
+  }
+
+  void aClickedWaypointIsFocusedInTheTreeWithItsPopup() {
+    const TGpsTrack *huts = TracksOf(QStringLiteral("huts.gpx")).value(0);
+    QVERIFY(huts);
+    const TGpsTrackItem *lake = huts->GetPoint(1);
+    QCOMPARE(lake->Name, QStringLiteral("Lake"));
+    TWebEngineMapBridge bridge(Host().View().page());
+    bridge.Evaluate(QStringLiteral("QV.sendCommand('CLICKED_WAYPOINT,L,%1'); ''").arg(lake->GetIdText()));
+    QTRY_VERIFY_WITH_TIMEOUT(Panel().tvTracks->currentIndex().isValid() &&
+                                 Panel().TreeModel().NodeOf(Panel().tvTracks->currentIndex())->Waypoint == lake,
+                             kWaitMs);
+    QVERIFY(Panel().tvTracks->selectionModel()->isSelected(Panel().tvTracks->currentIndex()));
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Lake")), kWaitMs);
   }
 
   void hidingFollowsTheTreeChecks() {
