@@ -98,13 +98,7 @@ void TMapTrackUpkeep::TrackRemoved(TGpsTrack *track) {
   if (!m_Panel || (IsClosing && IsClosing())) return;
   TTracksTreeModel &model = m_Panel->TreeModel();
   if (!model.FindTrackNode(track).isValid()) return;
-  QModelIndex survivor;
-  try {
-    survivor = model.RemoveTrackNode(track);
-  } catch (const std::exception &) {
-    // The node is gone or half gone; the page and the counts are still brought in step.
-  }
-  FocusNode(survivor);
+  FocusNode(model.RemoveTrackNode(track));
   m_Panel->UpdateTrackActions(false);
   if (track->OnMap)
     if (TGoogleMap *map = PageMap()) RemoveTrackFromMap(*map, *track);
