@@ -125,7 +125,8 @@ int SexagesimalToDecimal(const QString &input, const QString &language, double &
       } else if (parts == 1) {
         minutes = number;
       } else {
-        if (c == QLatin1Char('"') || c == QLatin1Char(' ')) {
+        // Seconds typed last ("13 24 40.92") end with the text; the stop stays on their last digit.
+        if (atEnd || c == QLatin1Char('"') || c == QLatin1Char(' ')) {
           seconds = number;
         } else {
           stop = i - 2;

@@ -207,6 +207,8 @@ TMapLayer *TMapLayers::GetMainLayer() const {
   return GetFirstBaseLayer();
 }
 
+QString TMapLayers::DefaultLayerName() { return QString::fromUtf8(kDefaultLayers[0].Name); }
+
 QString TMapLayers::GetMainLayerName() const {
   const TMapLayer *layer = GetMainLayer();
   return layer ? layer->Name : QString();

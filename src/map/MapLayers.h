@@ -62,6 +62,8 @@ class TMapLayers {
   // The first base layer marked visible, else the first base layer.
   TMapLayer *GetMainLayer() const;
   QString GetMainLayerName() const;
+  // The built-in layer a map without a chosen one starts with.
+  static QString DefaultLayerName();
   void SelectMainLayer(const TMapLayer *layer);
   void SelectMainLayerByName(const QString &name);
 

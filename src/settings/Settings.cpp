@@ -208,7 +208,8 @@ void TSettings::Load(const QString &fileName) {
     FMapHistory.LoadFromIni(ini, kMapHistorySection);
     if (OnLoadKeys) OnLoadKeys(ini);
   }
-  if (FMapLayers.FindByName(MainLayer)) FMapLayers.SelectMainLayerByName(MainLayer);
+  if (FMapLayers.FindByName(MainLayer)) SetMainMapLayer(MainLayer);
+  MainLayer = GetMainMapLayer();
   ReadKeyringCredentials();
   FInfoFieldSets->Refresh();
   if (file == FSettingsFile) FImageSearch->LoadFromFile(SearchFileName());
@@ -279,6 +280,8 @@ void TSettings::MigrateWriteOptions(TIniFile &ini) {
 void TSettings::WriteKeys(TIniFile &ini) {
   RemoveOldKeys(ini);
   LastStartVersion = VersionText();
+  // The chosen layer lives in the layers; the key follows it.
+  MainLayer = GetMainMapLayer();
   TSettingsIo io(ini, true);
   TGeneralKeys::BindKeys(io, FDefaults);
   TFilesKeys::BindKeys(io, FDefaults);
@@ -443,6 +446,11 @@ int TSettings::GetFavoritesCircleMaxRadius() const {
     case 100000: return 160934;
     default: return 15;
   }
+}
+
+QString TSettings::GetMainMapLayer() const {
+  const QString name = FMapLayers.GetMainLayerName();
+  return name.isEmpty() ? TMapLayers::DefaultLayerName() : name;
 }
 
 QString TSettings::VersionText() const {

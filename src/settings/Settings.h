@@ -139,6 +139,9 @@ class TSettings : public TImageDataSaveSettings,
   // ShowFavoritesAutoCirclesMaxRadius as it stands with metric units; with imperial units the value
   // is a choice of the imperial list, each mapped to its distance in metres (anything else: 15).
   int GetFavoritesCircleMaxRadius() const;
+  // The main map layer's name, or the built-in default layer's name when the layers have no base layer.
+  QString GetMainMapLayer() const;
+  void SetMainMapLayer(const QString &name) { FMapLayers.SelectMainLayerByName(name); }
   static constexpr int DefaultThumbnailLinesCount() { return 10; }
 
   // The program's name and version, as [Misc] LastStartVersion keeps it.

@@ -51,7 +51,9 @@ TEST(CoordinateText, SexagesimalToDecimal) {
       {"N48" + kDeg + "8'12.34\"", "EN", 11, 48 + 8 / 60.0 + 12.34 / 3600},
       {"E11" + kDeg + "34'56.78\"", "EN", 12, 11 + 34 / 60.0 + 56.78 / 3600},
       {"S33" + kDeg + "15'", "EN", 8, -33.25},
-      {"33 15 30", "EN", 7, 33.25},
+      {"33 15 30", "EN", 8, 33 + 15 / 60.0 + 30 / 3600.0},
+      {"E13 24 40.92", "EN", 12, 13 + 24 / 60.0 + 40.92 / 3600},
+      {"33 15 30'", "EN", 7, 33.25},
       {"48.75", "EN", 6, 48},
       {"48" + kDeg + "8.5'", "EN", 8, 48 + 8 / 60.0 + 30 / 3600.0},
       {"48" + kDeg + "8,5'", "EN", 8, 48 + 8 / 60.0 + 30 / 3600.0},
@@ -94,6 +96,17 @@ TEST(CoordinateText, SexagesimalPairReadsOnAfterTheStop) {
   ASSERT_GT(SexagesimalToDecimal(text.mid(stop + 1), QStringLiteral("EN"), longitude), 0);
   EXPECT_NEAR(latitude, 48.1367611, 1e-7);
   EXPECT_NEAR(longitude, 11.5824388, 1e-7);
+}
+
+TEST(CoordinateText, SexagesimalPairWithSecondsAtTheEnd) {
+  const QString text = QStringLiteral("N52 33 7.76 E13 24 40.92");
+  double latitude = 0;
+  double longitude = 0;
+  const int stop = SexagesimalToDecimal(text, QStringLiteral("EN"), latitude, 90);
+  ASSERT_EQ(stop, 11);
+  ASSERT_GT(SexagesimalToDecimal(text.mid(stop + 1), QStringLiteral("EN"), longitude), 0);
+  EXPECT_NEAR(latitude, 52 + 33 / 60.0 + 7.76 / 3600, 1e-12);
+  EXPECT_NEAR(longitude, 13 + 24 / 60.0 + 40.92 / 3600, 1e-12);
 }
 
 TEST(CoordinateText, LatitudeLimitRefusesOutOfRangeInput) {

@@ -11,6 +11,8 @@
 #include "common/TextTools.h"
 #include "map/HTMLColorConversions.h"
 #include "map/MapCalls.h"
+#include "map/MapLayerOptions.h"
+#include "map/MapLayers.h"
 #include "map/MapToolCommands.h"
 #include "map/ui/WebEngineMapBridge.h"
 
@@ -267,6 +269,22 @@ class MapPageTest : public QObject {
       }
     }
     QCOMPARE(Page->Eval(QStringLiteral("String(window.qvHacked)")), QStringLiteral("undefined"));
+  }
+
+  void everyBuiltInLayersOptionsParseOnThePage() {
+    TMapLayers layers;
+    layers.AddDefaultLayers(false, false);
+    QCOMPARE(layers.GetCount(), TMapLayers::kDefaultLayerCount);
+    for (int i = 0; i < layers.GetCount(); ++i) {
+      const TMapLayer &layer = *layers.GetItem(i);
+      QString json, error;
+      QVERIFY2(LayerOptionsToJson(layer.Options, json, error), qPrintable(layer.Name + QStringLiteral(": ") + error));
+      const QString parsed = Page->Eval(
+          QStringLiteral("(function () { try { var o = JSON.parse(%1); return o !== null && typeof o === 'object' &&"
+                         " !Array.isArray(o) ? 'ok' : 'no object'; } catch (e) { return String(e); } })()")
+              .arg(JsonString(json)));
+      QVERIFY2(parsed == QLatin1String("ok"), qPrintable(layer.Name + QStringLiteral(": ") + parsed));
+    }
   }
 
   void aFailingCallReportsTheScriptError() {

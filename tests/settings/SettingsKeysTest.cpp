@@ -101,7 +101,7 @@ const Key kKeys[] = {
     {"Map", "Filename", "/srv/map.html"},
     {"Map", "CustomObjectsFolder", "/home/u/objects"},
     {"Map", "ShowFavoritesAutoCirclesMaxRadius", "500"},
-    {"Map", "MainLayer", "Topo"},
+    {"Map", "MainLayer", "Esri Topo"},
     {"Map", "MapSearchLayer", "Streets"},
     {"Map", "AutoHint", "1"},
     {"Map", "ShowFavorites", "0"},
@@ -292,6 +292,38 @@ TEST(SettingsKeys, EveryKeyRoundTripsWithItsValue) {
   for (const Key &key : kKeys) {
     EXPECT_EQ(ini.ReadString(QString::fromLatin1(key.Section), QString::fromLatin1(key.Name)), QByteArray(key.Value))
         << key.Section << " " << key.Name;
+  }
+}
+
+TEST(SettingsKeys, MainLayerKeyFollowsTheLayers) {
+  struct Case {
+    const char *stored;     // the [Map] MainLayer written before the load, nullptr: none
+    const char *chosen;     // the layer chosen after the load, nullptr: none
+    bool dropBaseLayers;    // every base layer removed before the save
+    const char *expected;   // GetMainMapLayer and the saved key
+  } const cases[] = {
+      {nullptr, nullptr, false, "OpenStreetMap"},
+      {"google street", nullptr, false, "Google Street"},
+      {"No Such Layer", nullptr, false, "OpenStreetMap"},
+      {"Esri Topo", "ArcGIS Street", false, "ArcGIS Street"},
+      {"Esri Topo", nullptr, true, "OpenStreetMap"},
+  };
+  for (const Case &c : cases) {
+    Home home;
+    QByteArray config = "[Misc]\nLastStartVersion=Quorvel 0.0.9 beta\n";
+    if (c.stored) config += QByteArray("[Map]\nMainLayer=") + c.stored + "\n";
+    home.WriteConfig(config);
+    TSettings settings(home.folders);
+    settings.Load();
+    if (c.chosen) settings.SetMainMapLayer(QString::fromLatin1(c.chosen));
+    if (c.dropBaseLayers)
+      for (int i = settings.MapLayers().GetCount() - 1; i >= 0; --i)
+        if (settings.MapLayers().GetItem(i)->IsBaseLayer()) settings.MapLayers().Remove(settings.MapLayers().GetItem(i));
+    EXPECT_EQ(settings.GetMainMapLayer(), QString::fromLatin1(c.expected)) << (c.stored ? c.stored : "-");
+    settings.Save();
+    EXPECT_EQ(TIniFile(home.Config()).ReadString(QStringLiteral("Map"), QStringLiteral("MainLayer")),
+              QByteArray(c.expected))
+        << (c.stored ? c.stored : "-");
   }
 }
 

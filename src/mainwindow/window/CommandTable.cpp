@@ -154,6 +154,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acTimerCheckFilterApply", "", "Check filter apply", "", "", true},
       {"acTimerMapCheckCompatibility", "", "Check map compatibility", "", "", true},
       {"acTimerAddToMapHistory", "", "Add to map history", "", "", true},
+      {"acTimerUpdateMapStatusInfoForTrackpoint", "", "Update map status for track points", "", "", true},
       {"acTimerShowAllFilesOnMap", "", "Show all files on map", "", "", true},
   };
   return commands;

@@ -36,7 +36,8 @@ QByteArray TWindowState::ToJson() const {
                          {QStringLiteral("saving"), QJsonObject{{QStringLiteral("shown"), SavingShown},
                                                                 {QStringLiteral("position"), SavingPosition},
                                                                 {QStringLiteral("maximum"), SavingMaximum}}},
-                         {QStringLiteral("map"), Map.ToJson()}};
+                         {QStringLiteral("map"), Map.ToJson()},
+                         {QStringLiteral("mapFeatures"), MapFeatures.ToJson()}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -47,7 +48,8 @@ bool TWindowState::operator==(const TWindowState &other) const {
       Focused != other.Focused || PreviewFile != other.PreviewFile || PreviewZoom != other.PreviewZoom ||
       MetadataFile != other.MetadataFile || MetadataStatus != other.MetadataStatus ||
       MetadataRows != other.MetadataRows || SavingShown != other.SavingShown ||
-      SavingPosition != other.SavingPosition || SavingMaximum != other.SavingMaximum || !(Map == other.Map)) {
+      SavingPosition != other.SavingPosition || SavingMaximum != other.SavingMaximum || !(Map == other.Map) ||
+      !(MapFeatures == other.MapFeatures)) {
     return false;
   }
   for (qsizetype i = 0; i < Panels.size(); ++i) {

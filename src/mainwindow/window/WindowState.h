@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "map/MapDockState.h"
+#include "map/MapFeaturesState.h"
 
 namespace quorvel {
 
@@ -46,6 +47,8 @@ struct TWindowState {
   int SavingMaximum = 0;
   // The map dock.
   TMapDockState Map;
+  // The map's layers, coordinates box, tracks and the tracks tree.
+  TMapFeaturesState MapFeatures;
 
   QByteArray ToJson() const;
   bool operator==(const TWindowState &other) const;

@@ -146,7 +146,6 @@ void TMapLayerCommands::MapTypeClicked(TMapLayer *layer) {
     return;
   }
   m_Window.Settings().MapLayers().SelectMainLayer(layer);
-  m_Window.Settings().MainLayer = layer->Name;
   map.SetMainLayer(layer->Id, layer->Name, layer->Url, layer->Options);
   UpdateMapDockCaption();
 }

@@ -380,7 +380,9 @@ void TMapWindowHost::PageStateChanged() {
     ShowImagesOnMap(false, false);
   if (Command("acMapFileAutoHint")->isChecked() && FocusedItemId() >= 0) ShowImageInfoWindow(FocusedItemId());
   map.ShowPosMarker(false);
+  if (OnPageReadyLoadTracks) OnPageReadyLoadTracks();
   ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
+  if (OnPageReadySendTracks) OnPageReadySendTracks();
 }
 
 void TMapWindowHost::MapViewChanged() {
@@ -609,7 +611,9 @@ void TMapWindowHost::AssignWaypointToSelected(const QString &, int) {}
 void TMapWindowHost::PasteImageData(int) {}
 void TMapWindowHost::SelectMapFavorite(int favoriteId) { m_EditPanel->SelectMapFavorite(favoriteId); }
 void TMapWindowHost::FavoriteMoved(int, const TGeoCoordinate &) {}
-void TMapWindowHost::ClickedWaypoint(const QString &) {}
+void TMapWindowHost::ClickedWaypoint(const QString &waypointId) {
+  if (OnWaypointClicked) OnWaypointClicked(waypointId);
+}
 void TMapWindowHost::ShowFavoriteInfoWindow(int) {}
 
 void TMapWindowHost::SetImageDirection(bool onlyFocused, double angle, const TGeoCoordinate &destination) {

@@ -67,6 +67,12 @@ class TMapWindowHost : public QObject,
 
   // The place services; none until the program has them.
   IMapLocationServices *Services = nullptr;
+  // The tracks' steps of a page load: the folder tracks when not loaded yet (before the focused image
+  // is shown), then every shown track sent anew.
+  std::function<void()> OnPageReadyLoadTracks;
+  std::function<void()> OnPageReadySendTracks;
+  // A waypoint marker on the page was clicked (its id text).
+  std::function<void(const QString &)> OnWaypointClicked;
   // The move dialog; replaced in tests.
   std::function<std::optional<bool>(const QString &fileName, bool addDirectionDefault)> AskMove;
   std::function<THeightAnswer(TImageData &, double, double, bool, bool &)> AskHeight;

@@ -62,6 +62,9 @@ TTracksPanel::TTracksPanel(TSettings &settings, QWidget *parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(tbTracks);
   layout->addWidget(splTracks, 1);
+  lblTracksStatus = new QLabel(QStringLiteral(" "), this);
+  lblTracksStatus->setObjectName(QStringLiteral("lblTracksStatus"));
+  layout->addWidget(lblTracksStatus);
 
   // The tree follows the collection.
   FTracks.OnTrackAdded = [this](TGpsTrack *track) {

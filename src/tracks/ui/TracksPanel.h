@@ -171,6 +171,8 @@ class TTracksPanel : public QWidget {
   QWidget *pnlTrackPoints;
   QListView *tvTrackpoints;
   QLabel *lblTrackpointsStatus;
+  // The tracks' status line below the tree; the window keeps it current.
+  QLabel *lblTracksStatus;
 
  private:
   void FocusChanged();

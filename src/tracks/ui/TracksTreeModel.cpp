@@ -74,8 +74,23 @@ Qt::CheckState TTracksTreeModel::CheckOf(const TTrackNode &node) const {
       if (node.Children.empty()) return node.Track->Shown ? Qt::Checked : Qt::Unchecked;
       return all ? Qt::Checked : (any ? Qt::PartiallyChecked : Qt::Unchecked);
     }
-    case TTrackNodeKind::File:
-      break;
+    case TTrackNodeKind::File: {
+      // Derived from the leaves below: a waypoint list with waypoints counts by its waypoints.
+      int leaves = 0, checked = 0;
+      std::vector<const TTrackNode *> stack{&node};
+      while (!stack.empty()) {
+        const TTrackNode *next = stack.back();
+        stack.pop_back();
+        if (next->Children.empty()) {
+          if (next->Kind == TTrackNodeKind::File) continue;
+          ++leaves;
+          checked += CheckOf(*next) == Qt::Checked ? 1 : 0;
+        }
+        for (const auto &child : next->Children) stack.push_back(child.get());
+      }
+      if (checked == 0) return Qt::Unchecked;
+      return checked == leaves ? Qt::Checked : Qt::PartiallyChecked;
+    }
   }
   return Qt::Unchecked;
 }
@@ -99,7 +114,6 @@ QVariant TTracksTreeModel::data(const QModelIndex &index, int role) const {
                                                     : node.Track->IsDirectoryTrack ? DirectoryDefaultColor
                                                                                    : DefaultColor));
     case Qt::CheckStateRole:
-      if (node.Kind == TTrackNodeKind::File) return {};
       return CheckOf(node);
     case Qt::ForegroundRole:
       if (!node.Track) return {};
@@ -119,14 +133,13 @@ bool TTracksTreeModel::setData(const QModelIndex &index, const QVariant &value, 
   const bool checked = state == Qt::Checked;
   if (node.Kind == TTrackNodeKind::Waypoint) {
     node.Waypoint->SetVisible(checked);
-    NodeChanged(&node);
-    NodeChanged(node.Parent);
+    CheckStatesChanged(IndexOf(&node));
     return true;
   }
   if (!node.Track->PointsLoaded) {
     // Checking a track that is not read yet shows it, which reads it.
     node.Track->SetShown(true);
-    NodeChanged(&node);
+    CheckStatesChanged(IndexOf(&node));
     if (OnTrackLoadedByCheck) OnTrackLoadedByCheck(node.Track);
     return true;
   }
@@ -136,7 +149,7 @@ bool TTracksTreeModel::setData(const QModelIndex &index, const QVariant &value, 
       Q_EMIT dataChanged(IndexOf(node.Children.front().get()), IndexOf(node.Children.back().get()));
   }
   node.Track->SetShown(checked);
-  NodeChanged(&node);
+  CheckStatesChanged(IndexOf(&node));
   return true;
 }
 
@@ -233,21 +246,64 @@ QModelIndex TTracksTreeModel::AddTrackNode(TGpsTrack *track) {
       parent = raw;
     }
   }
+  const QModelIndex existing = FindTrackNode(track);
+  if (existing.isValid()) return existing;
   std::unique_ptr<TTrackNode> node = MakeTrackNode(track, parent);
   TTrackNode *raw = node.get();
   InsertNode(parent, std::move(node));
   return IndexOf(raw);
 }
 
-void TTracksTreeModel::RemoveTrackNode(TGpsTrack *track) {
-  TTrackNode *node = NodeOf(FindTrackNode(track));
-  if (node == &FRoot) return;
+QModelIndex TTracksTreeModel::RemoveNode(TTrackNode *node) {
   TTrackNode *parent = node->Parent;
   TakeNode(node);
-  if (parent == &FRoot || parent->Kind != TTrackNodeKind::File) return;
-  // A file node stands only over two or more tracks.
-  if (parent->Children.size() == 1) InsertNode(&FRoot, TakeNode(parent->Children.front().get()));
-  if (parent->Children.empty()) TakeNode(parent);
+  if (parent == &FRoot) return FRoot.Children.size() == 1 ? IndexOf(FRoot.Children.front().get()) : QModelIndex();
+  if (parent->Kind != TTrackNodeKind::File) return QModelIndex();
+  if (parent->Children.empty()) {
+    TakeNode(parent);
+    return QModelIndex();
+  }
+  if (parent->Children.size() != 1) return QModelIndex();
+  // The last track of a file takes its file node's place at the top.
+  const int row = parent->Row();
+  std::unique_ptr<TTrackNode> last = TakeNode(parent->Children.front().get());
+  TTrackNode *raw = last.get();
+  beginInsertRows(QModelIndex(), row, row);
+  last->Parent = &FRoot;
+  FRoot.Children.insert(FRoot.Children.begin() + row, std::move(last));
+  endInsertRows();
+  TakeNode(parent);
+  return IndexOf(raw);
+}
+
+QModelIndex TTracksTreeModel::RemoveTrackNode(TGpsTrack *track) {
+  TTrackNode *node = NodeOf(FindTrackNode(track));
+  if (node == &FRoot) return QModelIndex();
+  return RemoveNode(node);
+}
+
+QModelIndex TTracksTreeModel::RemoveWaypointNode(const TGpsTrackItem *waypoint) {
+  TTrackNode *node = NodeOf(FindWaypointNode(waypoint));
+  if (node == &FRoot) return QModelIndex();
+  TTrackNode *list = node->Parent;
+  TakeNode(node);
+  // A waypoint list without waypoints leaves the tree.
+  if (list != &FRoot && list->Children.empty()) return RemoveNode(list);
+  NodeChanged(list);
+  return QModelIndex();
+}
+
+void TTracksTreeModel::SubtreeChanged(const TTrackNode &node) {
+  if (node.Children.empty()) return;
+  Q_EMIT dataChanged(IndexOf(node.Children.front().get()), IndexOf(node.Children.back().get()));
+  for (const auto &child : node.Children) SubtreeChanged(*child);
+}
+
+void TTracksTreeModel::CheckStatesChanged(const QModelIndex &index) {
+  const TTrackNode *node = NodeOf(index);
+  if (node == &FRoot) return;
+  SubtreeChanged(*node);
+  for (; node && node != &FRoot; node = node->Parent) NodeChanged(node);
 }
 
 void TTracksTreeModel::NodeChanged(const TTrackNode *node) {
@@ -259,15 +315,17 @@ void TTracksTreeModel::NodeChanged(const TTrackNode *node) {
 void TTracksTreeModel::TrackChanged(TGpsTrack *track) {
   TTrackNode *node = NodeOf(FindTrackNode(track));
   if (node == &FRoot) return;
-  if (node->Kind == TTrackNodeKind::WaypointList &&
-      node->Children.size() != static_cast<size_t>(track->GetCount())) {
-    // Waypoints came or went: the list's children are made anew.
+  const TTrackNodeKind kind = track->IsWaypointList ? TTrackNodeKind::WaypointList : TTrackNodeKind::Track;
+  if (node->Kind != kind || (kind == TTrackNodeKind::WaypointList &&
+                             node->Children.size() != static_cast<size_t>(track->GetCount()))) {
+    // A file read at last may turn out to hold waypoints, and waypoints come and go: the children are
+    // made anew.
     while (!node->Children.empty()) TakeNode(node->Children.back().get());
+    node->Kind = kind;
     std::unique_ptr<TTrackNode> fresh = MakeTrackNode(track, node->Parent);
     for (auto &child : fresh->Children) InsertNode(node, std::move(child));
   }
-  NodeChanged(node);
-  NodeChanged(node->Parent);
+  CheckStatesChanged(IndexOf(node));
 }
 
 void TTracksTreeModel::Clear() {

@@ -38,9 +38,15 @@ class TTracksTreeModel : public QAbstractItemModel {
   ~TTracksTreeModel() override;
 
   // Upkeep as the collection reports: a new track (with its waypoints), a removed one, a changed one.
+  // A track that has a node already keeps it.
   QModelIndex AddTrackNode(TGpsTrack *track);
-  void RemoveTrackNode(TGpsTrack *track);
+  // The node that takes a dissolved file node's place (a file node stands only over two or more
+  // tracks), or the only node left at the top; else none.
+  QModelIndex RemoveTrackNode(TGpsTrack *track);
+  QModelIndex RemoveWaypointNode(const TGpsTrackItem *waypoint);
   void TrackChanged(TGpsTrack *track);
+  // A node's check state changed: it, its subtree and its ancestors are painted anew.
+  void CheckStatesChanged(const QModelIndex &index);
   void Clear();
   void Sort(bool byDate);
 
@@ -70,6 +76,8 @@ class TTracksTreeModel : public QAbstractItemModel {
  private:
   QModelIndex IndexOf(const TTrackNode *node) const;
   TTrackNode *Find(const std::function<bool(const TTrackNode &)> &match) const;
+  QModelIndex RemoveNode(TTrackNode *node);
+  void SubtreeChanged(const TTrackNode &node);
   std::unique_ptr<TTrackNode> MakeTrackNode(TGpsTrack *track, TTrackNode *parent) const;
   std::unique_ptr<TTrackNode> TakeNode(TTrackNode *node);
   void InsertNode(TTrackNode *parent, std::unique_ptr<TTrackNode> node);

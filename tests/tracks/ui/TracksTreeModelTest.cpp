@@ -93,6 +93,70 @@ class TracksTreeModelTest : public QObject {
     QVERIFY(model.data(model.index(0, 0, listIndex), Qt::DisplayRole).toString().startsWith("W0 ("));
   }
 
+  void fileNodeCheckFollowsItsLeaves() {
+    TGpsTracks tracks;
+    TTracksTreeModel model(tracks);
+    TGpsTrack *walk = AddTrack(tracks, "/t/day.gpx", "Walk", test::Utc(2010, 5, 1, 8));
+    model.AddTrackNode(walk);
+    TGpsTrack *list = AddTrack(tracks, "/t/day.gpx", "", test::Utc(2010, 5, 1, 8), true);
+    model.AddTrackNode(list);
+    // A second report of a track that has its node adds nothing.
+    model.AddTrackNode(walk);
+    const QModelIndex group = model.FindTrackGroupNode("/t/day.gpx");
+    QCOMPARE(model.rowCount(group), 2);
+    const auto check = [&](const QModelIndex &index) { return model.data(index, Qt::CheckStateRole).toInt(); };
+    QCOMPARE(check(group), int(Qt::Unchecked));
+    walk->SetShown(true);
+    QCOMPARE(check(group), int(Qt::PartiallyChecked));
+    list->SetShown(true);
+    QCOMPARE(check(group), int(Qt::Checked));
+    // Hiding the list unchecks its waypoints; the file is mixed while the walk is shown.
+    list->SetShown(false);
+    const QModelIndex listIndex = model.FindTrackNode(list);
+    for (int row = 0; row < model.rowCount(listIndex); ++row)
+      QCOMPARE(check(model.index(row, 0, listIndex)), int(Qt::Unchecked));
+    QCOMPARE(check(group), int(Qt::PartiallyChecked));
+    walk->SetShown(false);
+    QCOMPARE(check(group), int(Qt::Unchecked));
+  }
+
+  void removalLeavesTheLastTrackInItsFileNodesPlace() {
+    TGpsTracks tracks;
+    TTracksTreeModel model(tracks);
+    TGpsTrack *a1 = AddTrack(tracks, "/t/a.gpx", "One", test::Utc(2010, 5, 1, 8));
+    model.AddTrackNode(a1);
+    TGpsTrack *a2 = AddTrack(tracks, "/t/a.gpx", "Two", test::Utc(2010, 5, 1, 9));
+    model.AddTrackNode(a2);
+    TGpsTrack *b = AddTrack(tracks, "/t/b.gpx", "B", test::Utc(2010, 5, 1, 7));
+    model.AddTrackNode(b);
+    TGpsTrack *c = AddTrack(tracks, "/t/c.gpx", "C", test::Utc(2010, 5, 1, 6));
+    model.AddTrackNode(c);
+    model.Sort(false);
+    QCOMPARE(model.NodeOf(model.index(0, 0))->Kind, TTrackNodeKind::File);
+    const QModelIndex survivor = model.RemoveTrackNode(a1);
+    QCOMPARE(survivor.row(), 0);
+    QVERIFY(!survivor.parent().isValid());
+    QCOMPARE(model.NodeOf(survivor)->Track, a2);
+    QCOMPARE(model.rowCount(), 3);
+    // At the top only the one node left takes the focus.
+    QVERIFY(!model.RemoveTrackNode(c).isValid());
+    const QModelIndex last = model.RemoveTrackNode(b);
+    QVERIFY(last.isValid());
+    QCOMPARE(model.NodeOf(last)->Track, a2);
+    QVERIFY(!model.RemoveTrackNode(b).isValid());
+  }
+
+  void removedWaypointsTakeTheirEmptyListAlong() {
+    TGpsTracks tracks;
+    TTracksTreeModel model(tracks);
+    TGpsTrack *list = AddTrack(tracks, "/t/w.gpx", "", test::Utc(2010, 5, 1, 8), true);
+    model.AddTrackNode(list);
+    for (int i = 0; i < 2; ++i) QVERIFY(!model.RemoveWaypointNode(list->GetPoint(i)).isValid());
+    QCOMPARE(model.rowCount(model.FindTrackNode(list)), 1);
+    model.RemoveWaypointNode(list->GetPoint(2));
+    QCOMPARE(model.rowCount(), 0);
+  }
+
   void sortsByNameOrDate() {
     TGpsTracks tracks;
     TTracksTreeModel model(tracks);

@@ -25,6 +25,7 @@
 #include "mainwindow/preview/ThumbnailService.h"
 #include "mainwindow/preview/ui/ImageView.h"
 #include "locations/ui/LocationsHost.h"
+#include "map/ui/MapTrackUpkeep.h"
 #include "map/ui/MapWindowHost.h"
 #include "platform/TaskbarProgress.h"
 #include "settings/ui/AssignImageLists.h"
@@ -160,6 +161,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateImageDataCommands();
   FMapHost = new TMapWindowHost(*this);
   ConnectLocationsToMap();
+  CreateMapTracks();
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.
@@ -595,6 +597,7 @@ TWindowState TfrmQuorvelMain::CurrentState() const {
     }
   }
   if (FMapHost) FMapHost->FillState(state.Map);
+  FillMapFeaturesState(state.MapFeatures);
   return state;
 }
 

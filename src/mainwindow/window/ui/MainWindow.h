@@ -43,6 +43,7 @@ class TImageDataLogItems;
 class TOlsonTZData;
 class TLocationsHost;
 class TMapWindowHost;
+class TMapTrackUpkeep;
 class TQelLogger;
 struct TDataCommandsState;
 struct TNamedSearch;
@@ -215,6 +216,10 @@ class TfrmQuorvelMain : public QMainWindow {
   void GoToTrackPointSelection();
   friend class TWindowGpsSyncHost;
   bool FTrackProgressBusy = false;  // the tracks panel's long work made the window busy
+  // The tracks tree, its status line and the map page following the track collection (MainWindowMapTracks.cpp).
+  void CreateMapTracks();
+  void FillMapFeaturesState(TMapFeaturesState &state) const;
+  std::unique_ptr<TMapTrackUpkeep> FMapTrackUpkeep;
   void CreateExifToolCommands();
   // The user's ExifTool commands in the menus, and ExifTool's release notice (MainWindowExifToolCommands.cpp).
   void CreateExifToolCommandMenus();

@@ -13,6 +13,7 @@
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/window/ui/DataCommandsState.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "map/ui/MapTrackUpkeep.h"
 #include "tracks/ui/TracksPanel.h"
 
 #include <QAbstractItemView>
@@ -295,6 +296,7 @@ void TfrmQuorvelMain::CreateFileListCommands() {
   on(Action(QStringLiteral("acTimerAfterFilesRebuild")), [this, &list = *FFileList] {
     const TWaitCursor wait;
     list.AfterFilesRebuild();
+    if (FMapTrackUpkeep) FMapTrackUpkeep->AfterFilesRebuild(!FStarted && !FStartupOptions.IsEmpty());
     if (FDataCommands && !FDataCommands->FlatMode)
       FActionTimer->Schedule(Action(QStringLiteral("acTimerCheckFilterApply")));
   });

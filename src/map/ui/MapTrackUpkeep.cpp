@@ -1,0 +1,221 @@
+#include "map/ui/MapTrackUpkeep.h"
+
+#include "common/WaitCursor.h"
+#include "map/GoogleMap.h"
+#include "map/MapTracks.h"
+#include "settings/Settings.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/collection/GpsTracks.h"
+#include "tracks/ui/TracksPanel.h"
+#include "tracks/ui/TracksTreeModel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace quorvel {
+
+TMapTrackUpkeep::TMapTrackUpkeep(TTracksPanel &panel, TSettings &settings) : m_Panel(&panel), m_Settings(settings) {
+  TGpsTracks &tracks = panel.Tracks();
+  tracks.OnTrackAdded = [this](TGpsTrack *track) { TrackAdded(track); };
+  tracks.OnTrackChanged = [this](TGpsTrack *track, TGpsTrackItem *point) { TrackChanged(track, point); };
+  tracks.OnTrackRemoving = [this](TGpsTrack *track) { TrackRemoved(track); };
+  tracks.OnVisibilityChanged = [this](TGpsTrack *track, TGpsTrackItem *point) { TrackVisibilityChanged(track, point); };
+  tracks.OnWaypointDeleting = [this](TGpsTrackItem *point) { TrackPointDeleted(point); };
+}
+
+TMapTrackUpkeep::~TMapTrackUpkeep() {
+  if (!m_Panel) return;
+  TGpsTracks &tracks = m_Panel->Tracks();
+  tracks.OnTrackAdded = nullptr;
+  tracks.OnTrackChanged = nullptr;
+  tracks.OnTrackRemoving = nullptr;
+  tracks.OnVisibilityChanged = nullptr;
+  tracks.OnWaypointDeleting = nullptr;
+  tracks.OnShowDirectoryTrack = nullptr;
+}
+
+TGpsTracks &TMapTrackUpkeep::Tracks() const { return m_Panel->Tracks(); }
+
+TGoogleMap *TMapTrackUpkeep::PageMap() const { return Map ? Map() : nullptr; }
+
+void TMapTrackUpkeep::AddTrackNode(TGpsTrack *track) {
+  TTracksTreeModel &model = m_Panel->TreeModel();
+  const QModelIndex index = model.AddTrackNode(track);
+  m_Panel->SortTrackTree();
+  model.CheckStatesChanged(model.FindTrackNode(track));
+  if (index.isValid()) m_Panel->tvTracks->viewport()->update();
+}
+
+void TMapTrackUpkeep::TrackAdded(TGpsTrack *track) {
+  if (!m_Panel) return;
+  AddTrackNode(track);
+  UpdateTracksStatusText();
+}
+
+void TMapTrackUpkeep::TrackChanged(TGpsTrack *track, TGpsTrackItem *point) {
+  if (!m_Panel || !track) return;
+  TTracksTreeModel &model = m_Panel->TreeModel();
+  if (point) {
+    // A new waypoint of a list: it joins the list's node and the list goes to the page again.
+    if (model.FindWaypointNode(point).isValid() || !model.FindTrackNode(track).isValid()) return;
+    model.TrackChanged(track);
+    if (TGoogleMap *map = PageMap())
+      SendTrackToMap(*map, *track, m_Panel->GetTrackColorText(*track), track->GetTrackWidth(), track->GetTrackOpacity());
+    return;
+  }
+  if (!track->OnMap) {
+    // Points read or changed off the page: the node is renewed in place, so focus and selection stay.
+    if (model.FindTrackNode(track).isValid()) {
+      model.TrackChanged(track);
+      m_Panel->SortTrackTree();
+    } else {
+      AddTrackNode(track);
+    }
+    UpdateTracksStatusText();
+    return;
+  }
+  // On the page: taken off, and shown anew through the visibility report when it was shown.
+  const bool shown = track->Shown != 0;
+  if (TGoogleMap *map = PageMap()) RemoveTrackFromMap(*map, *track);
+  else track->SetOnMap(false);
+  model.TrackChanged(track);
+  if (shown) track->SetShown(true);
+}
+
+void TMapTrackUpkeep::FocusNode(const QModelIndex &index) {
+  if (!index.isValid()) return;
+  QTreeView *tree = m_Panel->tvTracks;
+  tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void TMapTrackUpkeep::TrackRemoved(TGpsTrack *track) {
+  if (!m_Panel || (IsClosing && IsClosing())) return;
+  TTracksTreeModel &model = m_Panel->TreeModel();
+  if (!model.FindTrackNode(track).isValid()) return;
+  FocusNode(model.RemoveTrackNode(track));
+  m_Panel->UpdateTrackActions(false);
+  if (track->OnMap)
+    if (TGoogleMap *map = PageMap()) RemoveTrackFromMap(*map, *track);
+  if (UpdateMapStatusText) UpdateMapStatusText();
+  UpdateTracksStatusText();
+}
+
+void TMapTrackUpkeep::TrackVisibilityChanged(TGpsTrack *track, TGpsTrackItem *point) {
+  if (!m_Panel || !track) return;
+  TTracksTreeModel &model = m_Panel->TreeModel();
+  const QModelIndex index = point ? model.FindWaypointNode(point) : model.FindTrackNode(track);
+  if (!index.isValid()) return;
+  model.CheckStatesChanged(index);
+  {
+    const TWaitCursorScope wait;
+    // Waypoints are no line to thin out: each keeps its own visible flag.
+    if (track->Shown && !track->Simplified && !track->IsWaypointList)
+      track->SimplifyToMaxPoints(m_Settings.TracksMaxVisiblePoints);
+    if (TGoogleMap *map = PageMap()) {
+      if ((track->Shown || (point && point->Visible)) && !track->OnMap)
+        SendTrackToMap(*map, *track, m_Panel->GetTrackColorText(*track), track->GetTrackWidth(),
+                       track->GetTrackOpacity());
+      if (point) ShowWaypointOnMap(*map, *point);
+      else ShowTrackOnMap(*map, *track);
+    }
+  }
+  if (!m_Panel->IsOpeningFiles() && ScheduleMapStatusUpdate) ScheduleMapStatusUpdate();
+  UpdateTracksStatusText();
+}
+
+void TMapTrackUpkeep::TrackPointDeleted(TGpsTrackItem *point) {
+  if (!m_Panel || !point) return;
+  TTracksTreeModel &model = m_Panel->TreeModel();
+  TGpsTrack *track = point->GetTrack();
+  if (!track || !model.FindTrackNode(track).isValid()) return;
+  FocusNode(model.RemoveWaypointNode(point));
+  m_Panel->UpdateTrackActions(false);
+  if (UpdateMapStatusText) UpdateMapStatusText();
+}
+
+void TMapTrackUpkeep::UpdateTracksStatusText() {
+  if (!m_Panel) return;
+  m_Panel->lblTracksStatus->setText(
+      TracksStatusText(Tracks(), m_Panel->TreeModel().rowCount(), m_Settings.GetLengthUnit() == 1));
+}
+
+void TMapTrackUpkeep::LoadDirTracks() {
+  if (!m_Panel) return;
+  if (!(IsMapShown && IsMapShown()) && !m_Panel->isVisible()) return;
+  DirTracksLoaded = true;
+  const TWaitCursorScope wait;
+  QStringList folders = ShownFolders ? ShownFolders() : QStringList();
+  folders.sort();
+  folders.removeDuplicates();
+  QList<TGpsTrack *> loaded;
+  for (const QString &folder : folders)
+    if (!folder.isEmpty()) Tracks().LoadFromDirectory(folder, &loaded, true, {}, false);
+  if (loaded.isEmpty() || !m_Settings.LoadDirTracks || (DirTracksRefused && DirTracksRefused())) return;
+  const int maxFiles = m_Settings.MaxLoadDirTracksCount;
+  m_Panel->BeginTrackProgress(std::min(static_cast<int>(loaded.size()), maxFiles),
+                              QCoreApplication::translate("MapTracks", "Loading Tracks (press ESC to cancel)"));
+  Tracks().OnShowDirectoryTrack = [this](TGpsTrack *) { m_Panel->TrackProgressStep(); };
+  struct TEnd {
+    TMapTrackUpkeep &Upkeep;
+    ~TEnd() {
+      if (!Upkeep.m_Panel) return;
+      Upkeep.Tracks().OnShowDirectoryTrack = nullptr;
+      Upkeep.m_Panel->EndTrackProgress();
+    }
+  } end{*this};
+  Tracks().ShowDirectoryTracks(Tracks().CancelFlag, maxFiles);
+}
+
+void TMapTrackUpkeep::AfterFilesRebuild(bool startupOptionsWait) {
+  if (!m_Panel) return;
+  DirTracksLoaded = false;
+  // The tracks of folders no longer shown leave the tree and the map; unsaved changes keep theirs.
+  QStringList shown;
+  for (const QString &folder : ShownFolders ? ShownFolders() : QStringList()) shown.append(QDir::cleanPath(folder));
+  for (int i = Tracks().GetCount() - 1; i >= 0; --i) {
+    TGpsTrack *track = Tracks().GetTrack(i);
+    if (i >= Tracks().GetCount() || !track->IsDirectoryTrack || Tracks().IsFileModified(track->FileName)) continue;
+    if (!shown.contains(QDir::cleanPath(QFileInfo(track->FileName).path()))) Tracks().RemoveTrack(track);
+  }
+  if (!startupOptionsWait) LoadDirTracks();
+  if (!m_Settings.AutoZoomDirTracks || !(IsMapShown && IsMapShown())) return;
+  QStringList ids;
+  for (const auto &track : Tracks().Tracks)
+    if (track->IsDirectoryTrack && track->Shown) ids.append(track->GetIdText());
+  if (!ids.isEmpty())
+    if (TGoogleMap *map = PageMap()) map->ZoomObjects(false, {}, ids, -1);
+}
+
+void TMapTrackUpkeep::SendShownTracks() {
+  if (!m_Panel) return;
+  TGoogleMap *map = PageMap();
+  if (!map) return;
+  const TWaitCursorScope wait;
+  for (const auto &track : Tracks().Tracks) {
+    // The new page holds none of them; the shown flag stays, so the field is cleared directly.
+    track->OnMap = 0;
+    if (!track->Shown) continue;
+    SendTrackToMap(*map, *track, m_Panel->GetTrackColorText(*track), track->GetTrackWidth(), track->GetTrackOpacity());
+    ShowTrackOnMap(*map, *track);
+  }
+}
+
+void TMapTrackUpkeep::SelectTrackNode(const QString &idText) {
+  if (!m_Panel) return;
+  TGpsTrackItem *point = Tracks().FindItemByIdText(idText);
+  const QModelIndex index = point ? m_Panel->TreeModel().FindWaypointNode(point) : QModelIndex();
+  if (!index.isValid()) return;
+  QTreeView *tree = m_Panel->tvTracks;
+  for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) tree->expand(parent);
+  tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  tree->selectionModel()->clearSelection();
+  tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+}  // namespace quorvel
