@@ -25,6 +25,7 @@
 #include "mainwindow/preview/ThumbnailService.h"
 #include "mainwindow/preview/ui/ImageView.h"
 #include "locations/ui/LocationsHost.h"
+#include "mainwindow/window/ui/MainWindowMapObjects.h"
 #include "map/ui/MapWindowHost.h"
 #include "platform/TaskbarProgress.h"
 #include "settings/ui/AssignImageLists.h"
@@ -159,6 +160,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateSaving();
   CreateImageDataCommands();
   FMapHost = new TMapWindowHost(*this);
+  FMapObjectsSide = std::make_unique<TMainWindowMapObjects>(*this);
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.
@@ -192,6 +194,7 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
   }
   GRefreshThreads().clear();
   FSaveQueue.reset();
+  FMapObjectsSide.reset();
   StoreUIStateToSettings();
   SaveSettings();
   SaveDataCommandsFiles();

@@ -43,6 +43,7 @@ class TImageDataLogItems;
 class TOlsonTZData;
 class TLocationsHost;
 class TMapWindowHost;
+class TMainWindowMapObjects;
 class TQelLogger;
 struct TDataCommandsState;
 struct TNamedSearch;
@@ -214,6 +215,7 @@ class TfrmQuorvelMain : public QMainWindow {
   void CreateTracksPanel();
   void GoToTrackPointSelection();
   friend class TWindowGpsSyncHost;
+  friend class TMainWindowMapObjects;
   bool FTrackProgressBusy = false;  // the tracks panel's long work made the window busy
   void CreateExifToolCommands();
   // The user's ExifTool commands in the menus, and ExifTool's release notice (MainWindowExifToolCommands.cpp).
@@ -376,6 +378,7 @@ class TfrmQuorvelMain : public QMainWindow {
   TMetadataPanel *FMetadataPanel = nullptr;  // owned by its dock, deleted before FExifTool
   TTracksPanel *FTracksPanel = nullptr;      // owned by its dock
   TMapWindowHost *FMapHost = nullptr;         // a child of the window
+  std::unique_ptr<TMainWindowMapObjects> FMapObjectsSide;  // the map objects and the KMZ export
   int FLastFocusRow = -1;
   int FScrollDirection = 1;
   std::unique_ptr<TImageDataQueue> FSaveQueue;
