@@ -241,6 +241,32 @@ class MapObjectDialogsTest : public QObject {
     QCOMPARE(FSettings->MapObjects().Count(), 2);
   }
 
+  void aPlaceFoundBySearchIsAddedAndSelected() {
+    ResetObjects();
+    TfrmEditMapObjects dialog(nullptr, *FSettings, nullptr, nullptr);
+    dialog.show();
+    QVERIFY(!dialog.acAddBySearch->isVisible());  // no search without the place services
+    dialog.hide();
+    dialog.SearchPlace = [](const TGeoCoordinate &) -> std::optional<TLocationSearchItem> {
+      TLocationSearchItem item;
+      item.OsmId = 5;
+      item.DisplayName = QStringLiteral("Park");
+      item.GeoJson = "{\"type\":\"Polygon\",\"coordinates\":[]}";
+      item.Position = TGeoCoordinate(48.1, 11.6);
+      return item;
+    };
+    dialog.show();
+    QVERIFY(dialog.acAddBySearch->isVisible());
+    dialog.AddBySearch();
+    const TMapObject *added = dialog.SelectedObject();
+    QVERIFY(added);
+    QCOMPARE(added->Name(), QStringLiteral("Park"));
+    QCOMPARE(added->OsmId(), 5);
+    QVERIFY(added->Visible());
+    QCOMPARE(added->Color(), TMapObjects::DefaultColor());
+    QCOMPARE(dialog.WorkingCopy().Count(), 3);
+  }
+
   void theSelectedObjectShowsOnTheDialogsMap() {
     ResetObjects();
     const TGeoCoordinate centre(48.137, 11.575);

@@ -115,6 +115,12 @@ class MapObjectsWindowTest : public QObject {
     QVERIFY(entries.contains(QStringLiteral("temp.kml")));
     QVERIFY(entries.contains(QStringLiteral("quorvel.png")));
     QCOMPARE(entries.filter(QStringLiteral("images/")).size(), 2);  // c.jpg has no position
+    // The marker is the program's own icon, drawn.
+    const QString icon = FHome.filePath(QStringLiteral("quorvel.png"));
+    TZipArchive(target).ExtractEntry(QStringLiteral("quorvel.png"), icon, 1 << 20);
+    const QImage marker(icon);
+    QCOMPARE(marker.size(), QSize(32, 32));
+    QVERIFY(qAlpha(marker.pixel(16, 16)) > 0);
 
     // The same file again: asked whether to overwrite; No shows the file dialog again.
     const QString other = FHome.filePath(QStringLiteral("other.kmz"));

@@ -143,6 +143,11 @@ TfrmEditMapObjects::~TfrmEditMapObjects() {
   Map().OnError = nullptr;
 }
 
+void TfrmEditMapObjects::showEvent(QShowEvent *event) {
+  acAddBySearch->setVisible(static_cast<bool>(SearchPlace));
+  TfrmQuorvelCustomForm::showEvent(event);
+}
+
 TGoogleMap &TfrmEditMapObjects::Map() const { return FMapView->Map(); }
 
 void TfrmEditMapObjects::SetCaptions() {

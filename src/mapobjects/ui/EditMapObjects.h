@@ -78,6 +78,9 @@ class TfrmEditMapObjects : public TfrmQuorvelCustomForm {
   QAction *acZoomToGeometry;
   QToolButton *mnusubMapstypes;
 
+ protected:
+  void showEvent(QShowEvent *event) override;
+
  private:
   // Edits one object or the colour of several; true on OK.
   bool EditObjects(const QList<TMapObject *> &objects);

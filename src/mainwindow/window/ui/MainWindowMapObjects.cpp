@@ -242,6 +242,23 @@ void TMainWindowMapObjects::EditObjects() {
     const QString objectId = object->OsmId() > 0 ? QString::number(object->OsmId()) : QString();
     FWindow.MapHost()->EditPanel().AddFavoriteFromObject(object->Name(), objectId, object->Position());
   };
+  // The place search of the dialog looks for areas only, from the dialog map's centre.
+  dialog.SearchPlace = [this, &dialog, &settings](const TGeoCoordinate &reference) -> std::optional<TLocationSearchItem> {
+    TLocationSearchDialogs dialogs(&dialog, &settings);
+    TLocationSearch search(&dialog, &dialogs);
+    search.BaseUrl = settings.NominatimWebserviceUrl;
+    search.TimeoutMs = settings.InternetTimeout;
+    search.PolygonsOnly = true;
+    search.Reference = reference;
+    search.OnAddFavorite = [this](const TLocationSearchItem &item) {
+      const QString objectId = item.OsmId > 0 ? QString::number(item.OsmId) : QString();
+      FWindow.MapHost()->EditPanel().AddFavoriteFromObject(item.DisplayName, objectId, item.Position);
+    };
+    int zoom = 0;
+    const TLocationSearchItem *chosen = dialogs.ChooseInDialog(search, zoom);
+    if (!chosen) return std::nullopt;
+    return *chosen;
+  };
   if (dialog.exec() != QDialog::Accepted) return;
   FOnMap->AfterDialog();
 }
