@@ -138,6 +138,26 @@ class MapObjectsWindowTest : public QObject {
     QCOMPARE(opened.size(), 1);
   }
 
+  void escEndsTheExportWithoutAQuestion() {
+    TMainWindowMapObjects &side = Side();
+    side.RunExportDialog = [](TfrmExportGoogleEarth &dialog) {
+      dialog.btnOkClick();
+      return true;
+    };
+    side.ChooseKmzFile = [this](const QString &, const QString &) {
+      return FHome.filePath(QStringLiteral("cancelled.kmz"));
+    };
+    Trigger("acFilesSelectAll");
+    const int asked = FPrompter.Requests().size();
+    Trigger("acFilesExportGoogleEarth");
+    QVERIFY(FWindow->BusyState().IsBusy());
+    FWindow->Action(QStringLiteral("acCancel"))->trigger();
+    QVERIFY(!side.ExportThread());
+    QVERIFY(!FWindow->BusyState().IsBusy());
+    QTest::qWait(200);
+    QCOMPARE(FPrompter.Requests().size(), asked);
+  }
+
   void folderExportWritesThumbnailsIntoTheChosenFolder() {
     TMainWindowMapObjects &side = Side();
     side.RunExportDialog = [](TfrmExportGoogleEarth &dialog) {

@@ -69,16 +69,16 @@ TMainWindowMapObjects::TMainWindowMapObjects(TfrmQuorvelMain &window)
   CreateCommands();
 
   // The objects come last when the page is ready, after what the map panel sends itself.
-  auto previous = FMap.OnPageStateChanged;
-  FMap.OnPageStateChanged = [this, previous] {
-    if (previous) previous();
+  FPreviousPageStateChanged = FMap.OnPageStateChanged;
+  FMap.OnPageStateChanged = [this] {
+    if (FPreviousPageStateChanged) FPreviousPageStateChanged();
     PageStateChanged();
   };
   // An export runs on copies, but a new folder ends it as the user expects.
-  auto rootChanged = window.FileList().OnRootChanged;
-  window.FileList().OnRootChanged = [this, rootChanged](const QString &folder) {
+  FPreviousRootChanged = window.FileList().OnRootChanged;
+  window.FileList().OnRootChanged = [this](const QString &folder) {
     StopExportThread();
-    if (rootChanged) rootChanged(folder);
+    if (FPreviousRootChanged) FPreviousRootChanged(folder);
   };
 
   RunExportDialog = [](TfrmExportGoogleEarth &dialog) { return dialog.exec() == QDialog::Accepted; };
@@ -109,6 +109,8 @@ TMainWindowMapObjects::TMainWindowMapObjects(TfrmQuorvelMain &window)
 
 TMainWindowMapObjects::~TMainWindowMapObjects() {
   TfrmLocationSearch::SaveAsCustomObject() = nullptr;
+  FMap.OnPageStateChanged = FPreviousPageStateChanged;
+  FWindow.FileList().OnRootChanged = FPreviousRootChanged;
   StopExportThread();
   FOnMap.reset();
 }

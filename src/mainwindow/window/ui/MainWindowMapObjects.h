@@ -62,6 +62,9 @@ class TMainWindowMapObjects : public QObject {
   std::unique_ptr<TMapObject> FOpened;
   std::unique_ptr<TMapObjectsOnMap> FOnMap;
   std::unique_ptr<TExportGoogleEarthThread> FExportThread;
+  // The handlers this side put itself in front of; given back when it goes.
+  std::function<void()> FPreviousPageStateChanged;
+  std::function<void(const QString &)> FPreviousRootChanged;
   QString FLastKmzFile;
   QString FLastFolderName;  // the name of the last folder export of this run
   bool FExportBusy = false;
