@@ -214,26 +214,7 @@ class MapObjectsWindowTest : public QObject {
     QVERIFY(FWindow->findChild<QAction *>(QStringLiteral("acMapCustomObjectsSelectAll"))->isEnabled());
     QVERIFY(!FWindow->findChild<QAction *>(QStringLiteral("acMapCustomObjectsSelectNone"))->isEnabled());
 
-    // A hidden object clicked: shown, map objects switched on, and the Ctrl hint offered.
-    QList<int> hints;
-    Side().ShowHint = [&hints](int number) { hints << number; };
-    Side().ToggleObject(objects.GetItem(0), false);
-    QVERIFY(objects.GetItem(0)->Visible());
-    QVERIFY(FWindow->Settings().ShowCustomObjects);
-    QVERIFY(FWindow->findChild<QAction *>(QStringLiteral("acMapShowCustomObjects"))->isChecked());
-    QCOMPARE(hints, QList<int>{10});
-    TWebEngineMapBridge bridge(FWindow->MapHost()->View().page());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        bridge.Evaluate(QStringLiteral("document.querySelectorAll('path.leaflet-interactive').length"))
-                .value_or(QVariant(0))
-                .toInt() >= 1,
-        10000);
-    // Ctrl-click on a visible one keeps it.
-    Side().ToggleObject(objects.GetItem(0), true);
-    QVERIFY(objects.GetItem(0)->Visible());
-    QCOMPARE(hints.size(), 1);
-
-    // A file opened while objects are shown is listed, checked, as the opened object.
+    // A file opened while map objects are not shown is only listed, checked.
     const QString kml = FHome.filePath(QStringLiteral("walk.kml"));
     QFile file(kml);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -243,10 +224,35 @@ class MapObjectsWindowTest : public QObject {
     Side().OpenObjectFile(kml);
     QCOMPARE(FWindow->Settings().CustomObjectsFolder, FHome.path());
     QVERIFY(Entries(menu).contains(QStringLiteral("[x] walk.kml")));
+    QVERIFY(!FWindow->Settings().ShowCustomObjects);
+    TWebEngineMapBridge bridge(FWindow->MapHost()->View().page());
+    // The ids of the objects on the page.
+    const auto onPage = [&bridge] {
+      return bridge.Evaluate(QStringLiteral("Object.keys(QV.customObjects).sort().join(',')"))
+          .value_or(QVariant())
+          .toString();
+    };
+    QCOMPARE(onPage(), QString());
+
+    // A hidden object clicked: shown, map objects switched on (the opened file too), and the Ctrl hint
+    // offered.
+    QList<int> hints;
+    Side().ShowHint = [&hints](int number) { hints << number; };
+    Side().ToggleObject(objects.GetItem(0), false);
+    QVERIFY(objects.GetItem(0)->Visible());
+    QVERIFY(FWindow->Settings().ShowCustomObjects);
+    QVERIFY(FWindow->findChild<QAction *>(QStringLiteral("acMapShowCustomObjects"))->isChecked());
+    QCOMPARE(hints, QList<int>{10});
+    QTRY_COMPARE_WITH_TIMEOUT(onPage(), QStringLiteral("0,%1").arg(objects.GetItem(0)->Id()), 10000);
+    // Ctrl-click on a visible one keeps it.
+    Side().ToggleObject(objects.GetItem(0), true);
+    QVERIFY(objects.GetItem(0)->Visible());
+    QCOMPARE(hints.size(), 1);
     QTest::qWait(500);
     QVERIFY(FWindow->MapHost()->View().grab().save(ScreenshotFolder() + QStringLiteral("/map_objects_on_map.png")));
     Side().ToggleObject(objects.GetItem(0), false);
     QVERIFY(!objects.GetItem(0)->Visible());
+    QTRY_COMPARE_WITH_TIMEOUT(onPage(), QStringLiteral("0"), 10000);
   }
 
   void cleanupTestCase() { FWindow.reset(); }
