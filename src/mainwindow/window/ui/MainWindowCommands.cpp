@@ -3,6 +3,7 @@
 #include "mainwindow/window/ActionRules.h"
 #include "mainwindow/window/CommandTable.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/window/ui/MainWindowMapObjects.h"
 #include "settings/hints/TipsAndHints.h"
 #include "settings/ui/AssignImageLists.h"
 
@@ -136,6 +137,7 @@ void TfrmQuorvelMain::SetAllCaptions() {
   SetPreviewMenuCaptions();
   SetImageDataCaptions();
   SetExifToolCommandCaptions();
+  if (FMapObjectsSide) FMapObjectsSide->SetCaptions();
 }
 
 void TfrmQuorvelMain::SetPanelCaptions() {

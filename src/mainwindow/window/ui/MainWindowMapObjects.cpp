@@ -116,27 +116,16 @@ TMainWindowMapObjects::~TMainWindowMapObjects() {
 }
 
 void TMainWindowMapObjects::CreateCommands() {
-  struct TCommand {
-    const char *Name;
-    QString Caption;
-    bool Checkable;
-  };
-  const TCommand commands[] = {
-      {"acMapShowCustomObjects", TranslateText(QStringLiteral("Show Custom Objects")), true},
-      {"acMapOpenCustomObject", TranslateText(QStringLiteral("Open KML/KMZ File...")), false},
-      {"acMapCustomObjectsSelectAll", GetCatalogText(741), false},
-      {"acMapCustomObjectsSelectNone", TranslateText(QStringLiteral("Select None")), false},
-      {"acMapCustomObjectsEdit", GetCatalogText2(629) + QStringLiteral("..."), false},
-  };
   QHash<QString, QAction *> actions;
-  for (const TCommand &command : commands) {
-    auto *action = new QAction(command.Caption, &FWindow);
-    action->setObjectName(QString::fromLatin1(command.Name));
-    action->setCheckable(command.Checkable);
+  for (const char *name : {"acMapShowCustomObjects", "acMapOpenCustomObject", "acMapCustomObjectsSelectAll",
+                           "acMapCustomObjectsSelectNone", "acMapCustomObjectsEdit"}) {
+    auto *action = new QAction(&FWindow);
+    action->setObjectName(QString::fromLatin1(name));
     FWindow.addAction(action);
     actions.insert(action->objectName(), action);
   }
   QAction *show = actions.value(QStringLiteral("acMapShowCustomObjects"));
+  show->setCheckable(true);
   show->setChecked(FOnMap->GetShowCustomObjects());
   connect(show, &QAction::triggered, this, [this, show] { FOnMap->SetShowCustomObjects(show->isChecked()); });
   connect(actions.value(QStringLiteral("acMapOpenCustomObject")), &QAction::triggered, this, [this] {
@@ -149,7 +138,7 @@ void TMainWindowMapObjects::CreateCommands() {
           [this] { FOnMap->SetAllVisible(false); });
   connect(actions.value(QStringLiteral("acMapCustomObjectsEdit")), &QAction::triggered, this, [this] { EditObjects(); });
 
-  auto *menu = new QMenu(GetCatalogText2(629), &FWindow);
+  auto *menu = new QMenu(&FWindow);
   menu->setObjectName(kObjectsMenu);
   connect(menu, &QMenu::aboutToShow, this, [this, menu] { RebuildObjectsMenu(menu); });
   if (QMenu *mapMenu = FWindow.Menu(QStringLiteral("mnuMap"))) {
@@ -180,12 +169,25 @@ void TMainWindowMapObjects::CreateCommands() {
     QAction *action = FWindow.Action(QString::fromLatin1(name));
     connect(action, &QAction::triggered, this, [this, folderMode] { ExportGoogleEarth(folderMode); });
   };
+  SetCaptions();
   exportCommand("acFilesExportGoogleEarth", false);
   exportCommand("acFilesExportGoogleMaps", true);
   // Esc ends a running export; the window's own cancel stays for its other work.
   connect(FWindow.Action(QStringLiteral("acCancel")), &QAction::triggered, this, [this] {
     if (FExportThread && FExportThread->isRunning()) StopExportThread();
   });
+}
+
+void TMainWindowMapObjects::SetCaptions() {
+  const auto caption = [this](const char *name, const QString &text) {
+    if (QAction *action = FWindow.findChild<QAction *>(QString::fromLatin1(name))) action->setText(text);
+  };
+  caption("acMapShowCustomObjects", TranslateText(QStringLiteral("Show Custom Objects")));
+  caption("acMapOpenCustomObject", TranslateText(QStringLiteral("Open KML/KMZ File...")));
+  caption("acMapCustomObjectsSelectAll", GetCatalogText(741));
+  caption("acMapCustomObjectsSelectNone", TranslateText(QStringLiteral("Select None")));
+  caption("acMapCustomObjectsEdit", GetCatalogText2(629) + QStringLiteral("..."));
+  if (auto *menu = FWindow.findChild<QMenu *>(kObjectsMenu)) menu->setTitle(GetCatalogText2(629));
 }
 
 void TMainWindowMapObjects::PageStateChanged() {

@@ -33,6 +33,8 @@ class TMainWindowMapObjects : public QObject {
   TMapObjectsOnMap &OnMap() const { return *FOnMap; }
   TExportGoogleEarthThread *ExportThread() const { return FExportThread.get(); }
 
+  // The captions of the objects' commands and menu, again after a language switch.
+  void SetCaptions();
   // The objects menu as it opens: the open command, the opened object, the list's objects, all,
   // none and the dialog.
   void RebuildObjectsMenu(QMenu *menu);
