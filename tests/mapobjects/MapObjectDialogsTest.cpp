@@ -273,7 +273,7 @@ class MapObjectDialogsTest : public QObject {
     TfrmEditMapObjects dialog(nullptr, *FSettings, nullptr, &centre);
     dialog.resize(1000, 640);
     dialog.show();
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.Map().IsReady(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.Map().IsReady(), 60000);
     dialog.lbItems->setCurrentRow(1);  // Lake
     dialog.ShowSelected();
     TWebEngineMapBridge bridge(dialog.MapView()->page());

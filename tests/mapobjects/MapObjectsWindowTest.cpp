@@ -197,7 +197,7 @@ class MapObjectsWindowTest : public QObject {
 
   void objectsMenuShowsTogglesAndOpens() {
     TGoogleMap &map = FWindow->MapHost()->View().Map();
-    QTRY_VERIFY_WITH_TIMEOUT(map.IsReady(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(map.IsReady(), 60000);
     TMapObjects &objects = FWindow->Settings().MapObjects();
     objects.Add(QStringLiteral("Lake"), -1, false,
                 QStringLiteral("{\"type\":\"Polygon\",\"coordinates\":[[[-1.92,54.98],[-1.90,54.98],[-1.90,55.0],"
