@@ -229,6 +229,7 @@ constexpr CatalogueEntry kFirstCatalogue[] = {
     {1201, "Custom"},
     {1202, "Link to Originals"},
     {1203, "Web Address"},
+    {1204, "Some of the images which should be exported contain\r\nnon ASCII compliant characters which may cause problems\r\nreferencing them by Google Earth.\r\n\r\nDo you really want to enable this option?"},
     {1205, "Show Edit Fields"},
     {1206, "Show edit fields"},
     {1207, "Hide Edit Fields"},

@@ -26,6 +26,7 @@
 #include "mainwindow/preview/ui/ImageView.h"
 #include "locations/ui/LocationsHost.h"
 #include "map/ui/MapTrackUpkeep.h"
+#include "mainwindow/window/ui/MainWindowMapObjects.h"
 #include "map/ui/MapWindowHost.h"
 #include "platform/TaskbarProgress.h"
 #include "settings/ui/AssignImageLists.h"
@@ -162,6 +163,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   FMapHost = new TMapWindowHost(*this);
   ConnectLocationsToMap();
   CreateMapTracks();
+  FMapObjectsSide = std::make_unique<TMainWindowMapObjects>(*this);
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.
@@ -195,6 +197,7 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
   }
   GRefreshThreads().clear();
   FSaveQueue.reset();
+  FMapObjectsSide.reset();
   StoreUIStateToSettings();
   SaveSettings();
   SaveDataCommandsFiles();

@@ -44,6 +44,7 @@ class TOlsonTZData;
 class TLocationsHost;
 class TMapWindowHost;
 class TMapTrackUpkeep;
+class TMainWindowMapObjects;
 class TQelLogger;
 struct TDataCommandsState;
 struct TNamedSearch;
@@ -215,6 +216,7 @@ class TfrmQuorvelMain : public QMainWindow {
   void CreateTracksPanel();
   void GoToTrackPointSelection();
   friend class TWindowGpsSyncHost;
+  friend class TMainWindowMapObjects;
   bool FTrackProgressBusy = false;  // the tracks panel's long work made the window busy
   // The tracks tree, its status line and the map page following the track collection (MainWindowMapTracks.cpp).
   void CreateMapTracks();
@@ -382,6 +384,7 @@ class TfrmQuorvelMain : public QMainWindow {
   TMetadataPanel *FMetadataPanel = nullptr;  // owned by its dock, deleted before FExifTool
   TTracksPanel *FTracksPanel = nullptr;      // owned by its dock
   TMapWindowHost *FMapHost = nullptr;         // a child of the window
+  std::unique_ptr<TMainWindowMapObjects> FMapObjectsSide;  // the map objects and the KMZ export
   int FLastFocusRow = -1;
   int FScrollDirection = 1;
   std::unique_ptr<TImageDataQueue> FSaveQueue;

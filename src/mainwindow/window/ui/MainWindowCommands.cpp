@@ -3,6 +3,7 @@
 #include "mainwindow/window/ActionRules.h"
 #include "mainwindow/window/CommandTable.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/window/ui/MainWindowMapObjects.h"
 #include "settings/hints/TipsAndHints.h"
 #include "settings/ui/AssignImageLists.h"
 
@@ -137,6 +138,7 @@ void TfrmQuorvelMain::SetAllCaptions() {
   SetImageDataCaptions();
   SetExifToolCommandCaptions();
   SetRenameCaptions();
+  if (FMapObjectsSide) FMapObjectsSide->SetCaptions();
 }
 
 void TfrmQuorvelMain::SetPanelCaptions() {

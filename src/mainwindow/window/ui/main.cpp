@@ -2,6 +2,7 @@
 #include "common/Prompt.h"
 #include "common/WaitCursor.h"
 #include "common/ui/MessageDialogs.h"
+#include "common/ui/ProgramIcon.h"
 #include "common/ui/TextQueryDialog.h"
 #include "mainwindow/window/ui/ListDialogs.h"
 #include "mainwindow/window/ui/MainWindow.h"
@@ -119,6 +120,7 @@ int main(int argc, char *argv[]) {
   int exitCode = 0;
   {
     auto window = std::make_unique<quorvel::TfrmQuorvelMain>();
+    QApplication::setWindowIcon(quorvel::ProgramIcon(window->Settings().ProgramFolder()));
     window->SetStateFile(options.StateFile);
     window->SetStartupArguments(Utf8(options.Rest));
     quorvel::UseFileListDialogs(*window);

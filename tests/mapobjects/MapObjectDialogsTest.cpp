@@ -1,0 +1,304 @@
+// The map-object dialogs offscreen: the single-object form, and the list dialog with the real map page
+// (tiles from a scheme handler, nothing beyond this machine) and scripted forms and prompts.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWebEngineProfile>
+#include <QtTest>
+
+#include "../common/WidgetPictures.h"
+#include "../map/MapPageHarness.h"
+#include "common/Prompt.h"
+#include "common/ui/ColorButton.h"
+#include "locations/LocationSearch.h"
+#include "map/GoogleMap.h"
+#include "map/HTMLColorConversions.h"
+#include "map/ui/MapView.h"
+#include "map/ui/WebEngineMapBridge.h"
+#include "mapobjects/MapObjects.h"
+#include "mapobjects/ui/EditMapObject.h"
+#include "mapobjects/ui/EditMapObjects.h"
+#include "settings/Settings.h"
+
+using namespace quorvel;
+
+namespace {
+
+const QString kLake = QStringLiteral(
+    "{\"type\":\"Polygon\",\"coordinates\":[[[11.56,48.13],[11.59,48.13],[11.59,48.15],[11.56,48.15],[11.56,48.13]]]}");
+
+}  // namespace
+
+class MapObjectDialogsTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FHome;
+  std::unique_ptr<TSettings> FSettings;
+
+  QString WriteFile(const QString &name, const QByteArray &content) {
+    QFile file(FHome.filePath(name));
+    if (!file.open(QIODevice::WriteOnly)) return {};
+    file.write(content);
+    return file.fileName();
+  }
+
+  QStringList ListTexts(const TfrmEditMapObjects &dialog) {
+    QStringList texts;
+    for (int row = 0; row < dialog.lbItems->count(); ++row) texts << dialog.lbItems->item(row)->text();
+    return texts;
+  }
+
+  void ResetObjects() {
+    TMapObjects &objects = FSettings->MapObjects();
+    objects.Clear();
+    const TGeoCoordinate place(48.14, 11.575);
+    objects.Add(QStringLiteral("Lake"), 77, true, kLake, QString(), &place, QString());
+    objects.Add(QStringLiteral("Hill"), -1, true, QStringLiteral("<kml/>"), QString(), nullptr,
+                QStringLiteral("#ff0000"));
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(FHome.isValid());
+    QWebEngineProfile *profile = TMapView::Profile();
+    profile->installUrlSchemeHandler("qvtile", new TTileSchemeHandler(profile));
+    profile->setUrlRequestInterceptor(new TLocalOnlyInterceptor(profile));
+    TSettingsFolders folders;
+    folders.ProgramFolder = QStringLiteral(QUORVEL_BIN_DIR "/");
+    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
+    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(FHome.filePath(QStringLiteral("data/Quorvel_beta"))));
+    QFile layers(FHome.filePath(QStringLiteral("data/Quorvel_beta/map_layers.xml")));
+    QVERIFY(layers.open(QIODevice::WriteOnly));
+    layers.write("<layers><items><item><type>tile</type><id>1</id><wms>false</wms><name>Test tiles</name>"
+                 "<url>qvtile://tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19}</options>"
+                 "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>true</visible></item></items>"
+                 "</layers>");
+    layers.close();
+    FSettings = std::make_unique<TSettings>(folders);
+    FSettings->Load();
+  }
+
+  void colourCountsOnlyForGeoJson() {
+    auto form = TfrmEditMapObject::CreateForOne(nullptr, *FSettings, QString(), QString(), QStringLiteral("#3399FF"),
+                                                QStringLiteral("Lake"));
+    form->show();
+    QVERIFY(!form->btnOk->isEnabled());  // nothing to draw yet
+    form->memContent->setPlainText(kLake);
+    QVERIFY(form->btnColor->isEnabled());
+    QVERIFY(form->btnOk->isEnabled());
+    QVERIFY(!form->memContent->isReadOnly());
+    SaveWidgetPicture(form.get(), QStringLiteral("edit_map_object_dialog"));
+    form->memContent->setPlainText(QStringLiteral("<kml><Placemark/></kml>"));
+    QVERIFY(!form->btnColor->isEnabled());
+    form->edName->setText(QStringLiteral("  "));
+    QVERIFY(!form->btnOk->isEnabled());
+    QCOMPARE(form->GetColorText().toUpper(), QStringLiteral("#3399FF"));
+  }
+
+  void aChosenFileShowsItsContentUnlessItIsLong() {
+    const QString small = WriteFile(QStringLiteral("small.kml"), "<kml><Document><name>S</name></Document></kml>");
+    QByteArray lines = "<kml>\n";
+    for (int i = 0; i < 1200; ++i) lines += "<!-- line -->\n";
+    lines += "</kml>\n";
+    const QString big = WriteFile(QStringLiteral("big track.kml"), lines);
+    auto form = TfrmEditMapObject::CreateForOne(nullptr, *FSettings, QString(), QString(), QString(), QString());
+    QStringList folders;
+    QString next = small;
+    form->ChooseObjectFile = [&folders, &next](const QString &folder) {
+      folders << folder;
+      return next;
+    };
+    FSettings->CustomObjectsFolder = FHome.filePath(QStringLiteral("Documents"));
+    form->ChooseFile();
+    QCOMPARE(form->GetName(), QStringLiteral("small"));  // an empty name takes the file's
+    QVERIFY(form->memContent->toPlainText().contains(QStringLiteral("<name>S</name>")));
+    QVERIFY(form->memContent->isReadOnly());
+    QVERIFY(form->btnOk->isEnabled());
+    QCOMPARE(FSettings->CustomObjectsFolder, FHome.path());
+    next = big;
+    form->ChooseFile();
+    QCOMPARE(folders.last(), FHome.path());  // the url's own folder
+    QCOMPARE(form->GetName(), QStringLiteral("small"));
+    QVERIFY(form->memContent->toPlainText().isEmpty());
+    QCOMPARE(form->GetUrl(), big);
+    QVERIFY(form->btnOk->isEnabled());
+
+    // A file that gives nothing is reported.
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
+    form->edUrl->setText(FHome.filePath(QStringLiteral("missing.kml")));
+    form->ShowUrlContent();
+    QCOMPARE(prompter.Requests().size(), 1);
+  }
+
+  void colourFormEditsOnlyTheColour() {
+    auto form = TfrmEditMapObject::CreateForColour(nullptr, *FSettings, QStringLiteral("#00ff00"));
+    form->show();
+    QVERIFY(!form->edName->isEnabled());
+    QVERIFY(!form->edUrl->isEnabled());
+    QVERIFY(!form->memContent->isEnabled());
+    QVERIFY(form->btnColor->isEnabled());
+    QVERIFY(form->btnOk->isEnabled());
+    SaveWidgetPicture(form.get(), QStringLiteral("edit_map_object_colour_dialog"));
+  }
+
+  void cancelLeavesTheListAsItWas() {
+    ResetObjects();
+    const TGeoCoordinate centre(48.13, 11.575);
+    TfrmEditMapObjects dialog(nullptr, *FSettings, nullptr, &centre);
+    QCOMPARE(ListTexts(dialog), (QStringList{QStringLiteral("Hill"), QStringLiteral("Lake (1.11 km)")}));
+    dialog.RunObjectForm = [](TfrmEditMapObject &form) {
+      form.edName->setText(QStringLiteral("Added"));
+      form.memContent->setPlainText(QStringLiteral("{}"));
+      return true;
+    };
+    dialog.AddManually();
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
+    dialog.lbItems->selectAll();
+    dialog.DeleteSelected();
+    QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("3 selected objects")));
+    QCOMPARE(dialog.WorkingCopy().Count(), 0);
+    dialog.reject();
+    QCOMPARE(FSettings->MapObjects().Count(), 2);
+    QCOMPARE(FSettings->MapObjects().GetItem(0)->Name(), QStringLiteral("Lake"));
+  }
+
+  void editingSeveralChangesOnlyTheirColour() {
+    ResetObjects();
+    TfrmEditMapObjects dialog(nullptr, *FSettings, nullptr, nullptr);
+    QCOMPARE(ListTexts(dialog), (QStringList{QStringLiteral("Hill"), QStringLiteral("Lake")}));
+    bool colourOnly = false;
+    dialog.RunObjectForm = [&colourOnly](TfrmEditMapObject &form) {
+      colourOnly = !form.edName->isEnabled();
+      form.edName->setText(QStringLiteral("ignored"));
+      form.btnColor->SetSelectedColor(0x00FF00);  // green in 0x00BBGGRR
+      return true;
+    };
+    dialog.lbItems->selectAll();
+    dialog.EditSelected();
+    QVERIFY(colourOnly);
+    dialog.btnOkClick();
+    const TMapObjects &objects = FSettings->MapObjects();
+    QCOMPARE(objects.GetItem(0)->Name(), QStringLiteral("Lake"));
+    QCOMPARE(objects.GetItem(1)->Name(), QStringLiteral("Hill"));
+    QCOMPARE(objects.GetItem(0)->InlineContent(), kLake);
+    QCOMPARE(objects.GetItem(0)->Color(), ColorToHtml(0x00FF00));
+    QCOMPARE(objects.GetItem(1)->Color(), ColorToHtml(0x00FF00));
+  }
+
+  void theOpenedObjectIsAddedAndThenCleared() {
+    ResetObjects();
+    const QString file = WriteFile(QStringLiteral("route.kml"), "<kml><Document/></kml>");
+    TMapObject opened;
+    opened.SetValues(QStringLiteral("route.kml"), QString(), true, QString(), file);
+    TfrmEditMapObjects dialog(nullptr, *FSettings, &opened, nullptr);
+    QVERIFY(dialog.acAddSingleObject->isVisible());
+    QCOMPARE(dialog.acAddSingleObject->text(), QStringLiteral("Add route.kml"));
+    dialog.RunObjectForm = [](TfrmEditMapObject &) { return false; };
+    dialog.AddSingleObject();
+    QCOMPARE(dialog.WorkingCopy().Count(), 2);
+    dialog.RunObjectForm = [](TfrmEditMapObject &form) { return form.btnOk->isEnabled(); };
+    dialog.AddSingleObject();
+    dialog.btnOkClick();
+    QCOMPARE(FSettings->MapObjects().Count(), 3);
+    QCOMPARE(FSettings->MapObjects().GetItem(2)->Url(), file);
+    QVERIFY(opened.Name().isEmpty());
+    QVERIFY(opened.Url().isEmpty());
+  }
+
+  void aPlaceStoredTwiceIsOnlyRenamed() {
+    ResetObjects();
+    TLocationSearchItem place;
+    place.OsmId = 77;
+    place.DisplayName = QStringLiteral("Lake, Bavaria");
+    place.GeoJson = kLake.toUtf8();
+    place.Position = TGeoCoordinate(48.14, 11.575);
+    TfrmEditMapObjects dialog(nullptr, *FSettings, nullptr, nullptr);
+    QString shownName;
+    dialog.RunObjectForm = [&shownName](TfrmEditMapObject &form) {
+      shownName = form.GetName();
+      return true;
+    };
+    QVERIFY(dialog.RunForSearchResult(QStringLiteral("Lake, Bavaria"), place));
+    QCOMPARE(shownName, QStringLiteral("Lake, Bavaria"));
+    QCOMPARE(FSettings->MapObjects().Count(), 2);
+    QCOMPARE(FSettings->MapObjects().GetItem(0)->Name(), QStringLiteral("Lake, Bavaria"));
+    // A new place is added; cancelled, it is taken away again.
+    place.OsmId = 78;
+    place.GeoJson = "{\"type\":\"Point\",\"coordinates\":[1,2]}";
+    TfrmEditMapObjects again(nullptr, *FSettings, nullptr, nullptr);
+    again.RunObjectForm = [](TfrmEditMapObject &) { return false; };
+    QVERIFY(!again.RunForSearchResult(QStringLiteral("Other"), place));
+    QCOMPARE(again.WorkingCopy().Count(), 2);
+    QCOMPARE(FSettings->MapObjects().Count(), 2);
+  }
+
+  void aPlaceFoundBySearchIsAddedAndSelected() {
+    ResetObjects();
+    TfrmEditMapObjects dialog(nullptr, *FSettings, nullptr, nullptr);
+    dialog.show();
+    QVERIFY(!dialog.acAddBySearch->isVisible());  // no search without the place services
+    dialog.hide();
+    dialog.SearchPlace = [](const TGeoCoordinate &) -> std::optional<TLocationSearchItem> {
+      TLocationSearchItem item;
+      item.OsmId = 5;
+      item.DisplayName = QStringLiteral("Park");
+      item.GeoJson = "{\"type\":\"Polygon\",\"coordinates\":[]}";
+      item.Position = TGeoCoordinate(48.1, 11.6);
+      return item;
+    };
+    dialog.show();
+    QVERIFY(dialog.acAddBySearch->isVisible());
+    dialog.AddBySearch();
+    const TMapObject *added = dialog.SelectedObject();
+    QVERIFY(added);
+    QCOMPARE(added->Name(), QStringLiteral("Park"));
+    QCOMPARE(added->OsmId(), 5);
+    QVERIFY(added->Visible());
+    QCOMPARE(added->Color(), TMapObjects::DefaultColor());
+    QCOMPARE(dialog.WorkingCopy().Count(), 3);
+  }
+
+  void theSelectedObjectShowsOnTheDialogsMap() {
+    ResetObjects();
+    const TGeoCoordinate centre(48.137, 11.575);
+    TfrmEditMapObjects dialog(nullptr, *FSettings, nullptr, &centre);
+    dialog.resize(1000, 640);
+    dialog.show();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.Map().IsReady(), 60000);
+    dialog.lbItems->setCurrentRow(1);  // Lake
+    dialog.ShowSelected();
+    TWebEngineMapBridge bridge(dialog.MapView()->page());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        bridge.Evaluate(QStringLiteral("document.querySelectorAll('path.leaflet-interactive').length"))
+                .value_or(QVariant(0))
+                .toInt() >= 1,
+        10000);
+    QTest::qWait(800);
+    SaveWidgetPicture(&dialog, QStringLiteral("edit_map_objects_dialog"));
+  }
+};
+
+int main(int argc, char **argv) {
+  // The map page's browser keeps its cache in a home of the test's own.
+  QTemporaryDir home;
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+  qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+  qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+  quorvel::TMapPageHarness::RegisterSchemes();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  MapObjectDialogsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "MapObjectDialogsTest.moc"
