@@ -1,0 +1,17 @@
+// The window's side of the map's data links: an image's record copied into the data commands' buffer
+// or pasted onto the selected images.
+#include "imagedata/record/ImageData.h"
+#include "mainwindow/window/ui/DataCommandsState.h"
+#include "mainwindow/window/ui/MainWindow.h"
+
+namespace quorvel {
+
+void TfrmQuorvelMain::CopyDataFromMap(TImageData &record) {
+  if (!FDataCommands->CopyBuffer) FDataCommands->CopyBuffer = TImageData::CreateEmpty();
+  FDataCommands->CopyBuffer->Assign(record, false, true);
+  UpdateActionStates();
+}
+
+void TfrmQuorvelMain::PasteDataFromMap(TImageData &record) { PasteDataCommand(record, QString()); }
+
+}  // namespace quorvel
