@@ -15,6 +15,7 @@
 #include "../common/LocalHttpServer.h"
 #include "../common/WidgetPictures.h"
 #include "MapPageHarness.h"
+#include "common/DateTimeValue.h"
 #include "common/Prompt.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/history/ChangesHistory.h"
@@ -25,6 +26,7 @@
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "map/ui/MapEditPanel.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
 #include "map/ui/MapWindowHost.h"
@@ -388,6 +390,46 @@ class MapPanelTest : public QObject {
     QVERIFY(service.Requests[0].startsWith("/srtm3?lat=42.361111&lng=13.411111"));
     settings.AutoAddAltitude = false;
     Host().AskHeight = nullptr;
+  }
+
+  void markerOnAFocusedTrackPointDatesUndatedImages() {
+    test::TLocalHttpServer service;
+    service.PathResponses["/timezone"] =
+        test::TLocalHttpServer::Ok("<geonames><timezone><timezoneId>Europe/Rome</timezoneId></timezone></geonames>");
+    TSettings &settings = FWindow->Settings();
+    settings.GeoNamesPublicUrl = service.Url(QStringLiteral("/"));
+    ApplyGeoNamesSettings(settings);
+    auto *tracks = qobject_cast<TTracksPanel *>(FWindow->PanelWidget(QStringLiteral("aqdockTracks")));
+    const TGpsTrackItem *point = nullptr;
+    for (int i = 0; i < tracks->Tracks().GetCount() && !point; ++i)
+      if (!tracks->Tracks().GetTrack(i)->IsWaypointList) point = tracks->Tracks().GetTrack(i)->GetPoint(1);
+    QVERIFY(point);
+    FWindow->Dock(QStringLiteral("aqdockTracks"))->show();
+    tracks->ShowTrackpointList(true);
+    QTRY_VERIFY_WITH_TIMEOUT(tracks->IsTrackpointListVisible(), kWaitMs);
+    tracks->FocusTrackpoint(point);
+    QCOMPARE(tracks->GetFocusedTrackpoint(), point);
+    QAction *showMarker = Host().EditPanel().Command(QStringLiteral("acMapShowDragMarker"));
+    if (!showMarker->isChecked()) showMarker->trigger();
+    Map().SetPosMarkerToPosition(point->Latitude, point->Longitude, true, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().GetPosMarkerPosition().IsValid(), kWaitMs);
+
+    Focus(QStringLiteral("c.jpg"));
+    const TImageDataPtr undated = RecordOf(QStringLiteral("c.jpg"));
+    undated->SetValue(TImageDataItemType::ExifTakenDate, Variant());
+    QVERIFY(!undated->HasTakenDate());
+    FWindow->UpdateActionStates();
+    QVERIFY(FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->isEnabled());
+    FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(undated->HasTakenDate(), kWaitMs);
+    // 10:01 UTC on the 1st of May is 12:01 in Rome's summer time.
+    QCOMPARE(FromDateTimeValue(undated->GetValue(TImageDataItemType::ExifTakenDate).ToDouble())
+                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+             QStringLiteral("2024-05-01 12:01:00"));
+    QVERIFY(qAbs(undated->GetLatitude(0) - 42.351) < 1e-9);
+    QVERIFY(service.Requests.value(0).startsWith("/timezone?lat=42.35100000&lng=13.39100000"));
+    tracks->ShowTrackpointList(false);
+    showMarker->trigger();
   }
 
   void copiedDataIsTheWindowsAndPasteAsksForFields() {

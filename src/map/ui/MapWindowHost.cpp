@@ -16,6 +16,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "common/DateTimeValue.h"
 #include "common/Logger.h"
 #include "common/TextCatalog.h"
@@ -130,7 +132,8 @@ TMapWindowHost::TMapWindowHost(TfrmQuorvelMain &window) : QObject(&window), m_Wi
   };
   map.OnMouseEnter = [this] {
     QWidget *focus = QApplication::focusWidget();
-    if (focus && m_Window.FileList().isAncestorOf(focus)) {
+    const TTracksPanel *tracks = TracksPanel();
+    if (focus && (m_Window.FileList().isAncestorOf(focus) || (tracks && focus == tracks->tvTracks))) {
       m_FocusBeforeMap = focus;
       View().setFocus();
     }
@@ -466,6 +469,26 @@ void TMapWindowHost::SetMarkerToFiles(bool withDirection) {
   assignment.Longitude = marker.Longitude;
   assignment.TimeZoneOffset = 1000;
   assignment.WithDirection = withDirection;
+  // Images without a taken date get the time of the focused track point the marker stands on.
+  const std::vector<TImageDataPtr> images = SelectedImages();
+  const bool someUndated =
+      std::any_of(images.begin(), images.end(), [](const TImageDataPtr &image) { return !image->HasTakenDate(); });
+  const TTracksPanel *tracks = someUndated ? TracksPanel() : nullptr;
+  const TGpsTrackItem *point = tracks ? tracks->GetFocusedTrackpoint() : nullptr;
+  if (point && SameCoordinate(point->Latitude, marker.Latitude, point->Longitude, marker.Longitude, kCoordinateTolerance) &&
+      IsValidDateTime(point->Time)) {
+    TSettings &settings = m_Window.Settings();
+    std::optional<double> offset =
+        Services ? Services->TimeZoneFromWeb(settings.TimeZoneConsiderDst, point->Time, marker.Latitude, marker.Longitude)
+                 : std::nullopt;
+    if (!offset) {
+      double chosen = 0;
+      if (!m_Window.AskTimeZoneFromMap(point->Time, chosen, assignment.TimeZoneId)) return;
+      offset = chosen;
+    }
+    assignment.TakenDate = point->Time + *offset;
+    assignment.TimeZoneOffset = *offset;
+  }
   m_Assignment.Assign(assignment);
 }
 
