@@ -413,6 +413,10 @@ class MapPanelTest : public QObject {
     if (!showMarker->isChecked()) showMarker->trigger();
     Map().SetPosMarkerToPosition(point->Latitude, point->Longitude, true, 0);
     QTRY_VERIFY_WITH_TIMEOUT(Map().GetPosMarkerPosition().IsValid(), kWaitMs);
+    // The status line names the nearest track point under the marker.
+    Host().UpdateMapStatusText(false, true);
+    QVERIFY2(Host().Panel().lblTrackPointDistanceInfo()->text().contains(QStringLiteral("Distance to Track: 0 m (")),
+             qPrintable(Host().Panel().lblTrackPointDistanceInfo()->text()));
 
     Focus(QStringLiteral("c.jpg"));
     const TImageDataPtr undated = RecordOf(QStringLiteral("c.jpg"));

@@ -812,7 +812,8 @@ void TMapWindowHost::UpdateMapStatusText(bool focusTrackPoint, bool withFavorite
                                           record->GetLatitude(1), record->GetLongitude(1));
   }
   if (withFavoriteCircles) map.ShowAllFavoriteCircles(false);
-  const TGeoCoordinate marker = map.GetPosMarkerPosition();
+  // The position the page last reported: reading it afresh could report a move and refresh again.
+  const TGeoCoordinate marker = map.PosMarker();
   if (marker.IsValid()) {
     std::vector<TLocationFavorite *> favorites;
     m_Window.Settings().LocationFavorites().FindInRadius(favorites, false, marker.Latitude, marker.Longitude);
