@@ -130,9 +130,11 @@ QString FavoritePopupHtml(const TLocationFavorite &favorite, const TMapFavoriteP
            QStringLiteral("</td></tr>");
   };
   html += QStringLiteral("<br><table>");
-  if (IsValidAltitude(favorite.Altitude))
-    html += row(GetCatalogText(113), Html(options.Imperial ? FormatDistanceImperial(miles, favorite.Altitude)
-                                                           : QString::number(favorite.Altitude) + QStringLiteral(" m")));
+  if (IsValidAltitude(favorite.Altitude)) {
+    const QString altitude = options.Imperial ? FormatDistanceImperial(miles, favorite.Altitude)
+                                              : QString::number(favorite.Altitude) + QStringLiteral(" m");
+    html += row(GetCatalogText(113), Html(altitude));
+  }
   const std::pair<int, const QString *> places[] = {{228, &favorite.CountryCode},
                                                     {227, &favorite.Country},
                                                     {229, &favorite.State},

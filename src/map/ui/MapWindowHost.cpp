@@ -475,11 +475,12 @@ void TMapWindowHost::SetMarkerToFiles(bool withDirection) {
       std::any_of(images.begin(), images.end(), [](const TImageDataPtr &image) { return !image->HasTakenDate(); });
   const TTracksPanel *tracks = someUndated ? TracksPanel() : nullptr;
   const TGpsTrackItem *point = tracks ? tracks->GetFocusedTrackpoint() : nullptr;
-  if (point && SameCoordinate(point->Latitude, marker.Latitude, point->Longitude, marker.Longitude, kCoordinateTolerance) &&
+  if (point &&
+      SameCoordinate(point->Latitude, marker.Latitude, point->Longitude, marker.Longitude, kCoordinateTolerance) &&
       IsValidDateTime(point->Time)) {
-    TSettings &settings = m_Window.Settings();
+    const bool considerDst = m_Window.Settings().TimeZoneConsiderDst;
     std::optional<double> offset =
-        Services ? Services->TimeZoneFromWeb(settings.TimeZoneConsiderDst, point->Time, marker.Latitude, marker.Longitude)
+        Services ? Services->TimeZoneFromWeb(considerDst, point->Time, marker.Latitude, marker.Longitude)
                  : std::nullopt;
     if (!offset) {
       double chosen = 0;
