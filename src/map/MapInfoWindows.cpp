@@ -2,9 +2,12 @@
 
 #include <QStringList>
 
+#include "common/Formatting.h"
 #include "common/TextCatalog.h"
 #include "common/TextTools.h"
+#include "geo/CoordinateText.h"
 #include "geo/GeoValues.h"
+#include "locations/LocationFavorites.h"
 #include "map/GoogleMap.h"
 #include "map/MapCalls.h"
 #include "map/MapJson.h"
@@ -102,6 +105,60 @@ QString ImagePopupHtml(int id, const QString &displayName, const QList<TMapInfoR
     html += Link(TMapToolCommandType::AddDirection, idText + QStringLiteral(",0"), GetCatalogText2(311),
                  QStringLiteral("</a><br>"));
   return html + NearbyLinks(TMapToolCommandType::SelectNearbyImages, idText + QLatin1Char(','), imperial);
+}
+
+QString FavoritePopupHtml(const TLocationFavorite &favorite, const TMapFavoritePopupOptions &options) {
+  const QString miles = GetCatalogText2(287);
+  const QString colon = Html(GetCatalogText(916));
+  QString html = QStringLiteral("<div style=\"font-family: Arial, Helvetica, sans-serif; font-size: small;\"><h3>"
+                                "<img src=\"img/marker_favorite.png\">&nbsp;&nbsp;") +
+                 Html(favorite.Name) + QStringLiteral("</h3>");
+  const QString position =
+      options.CoordFormat == 1 || options.CoordFormat == 2
+          ? LatitudeToSexagesimal(options.Language, options.CoordFormat == 1, favorite.Latitude) +
+                QStringLiteral("; ") +
+                LongitudeToSexagesimal(options.Language, options.CoordFormat == 1, favorite.Longitude)
+          : QString::asprintf("%.8f; %.8f", favorite.Latitude, favorite.Longitude);
+  html += Html(position) + QStringLiteral("<br>");
+  if (favorite.Radius > 0)
+    html += Html(GetCatalogText(995)) + colon + QLatin1Char(' ') +
+            Html(options.Imperial ? FormatDistanceImperial(miles, favorite.Radius)
+                                  : FormatDistanceMetric(favorite.Radius)) +
+            QStringLiteral("<br>");
+  const auto row = [&colon](const QString &caption, const QString &value) {
+    return QStringLiteral("<tr><td><b>") + Html(caption) + colon + QStringLiteral("</b></td><td>") + value +
+           QStringLiteral("</td></tr>");
+  };
+  html += QStringLiteral("<br><table>");
+  if (IsValidAltitude(favorite.Altitude)) {
+    const QString altitude = options.Imperial ? FormatDistanceImperial(miles, favorite.Altitude)
+                                              : QString::number(favorite.Altitude) + QStringLiteral(" m");
+    html += row(GetCatalogText(113), Html(altitude));
+  }
+  const std::pair<int, const QString *> places[] = {{228, &favorite.CountryCode},
+                                                    {227, &favorite.Country},
+                                                    {229, &favorite.State},
+                                                    {230, &favorite.City},
+                                                    {231, &favorite.Sublocation}};
+  for (const auto &[caption, value] : places)
+    if (!value->isEmpty()) html += row(GetCatalogText(caption), Html(*value));
+  if (!favorite.Keywords.isEmpty()) {
+    QStringList shown;
+    for (const QString &keyword : favorite.Keywords.mid(0, 5)) shown.append(Html(keyword));
+    QString keywords = shown.join(QStringLiteral("<br>"));
+    if (favorite.Keywords.size() > 5) keywords += QStringLiteral("<br>...");
+    html += row(GetCatalogText(425), keywords);
+  }
+  html += QStringLiteral("</table><br>");
+  const QString id = QString::number(favorite.Id);
+  const QString closing = QStringLiteral("</a></b><br>");
+  if (options.SelectedFiles)
+    html += Link(TMapToolCommandType::AssignFavoriteToImages, id, Html(GetCatalogText(984)), closing);
+  html += Link(TMapToolCommandType::ZoomFavorite, id, Html(GetCatalogText(1020)), closing);
+  html += QStringLiteral("<b><a href=\"\" onclick=\"return ") +
+          MapCommandLinkCall(TMapToolCommandType::EditFavorite, id) + QStringLiteral(" ;\">") +
+          Html(GetCatalogText(985)) + QStringLiteral("</a></b></div>");
+  return html;
 }
 
 void TMapInfoWindows::ShowClusterPopup(double latitude, double longitude, const QList<int> &ids) {

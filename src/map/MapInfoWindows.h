@@ -8,6 +8,7 @@
 namespace quorvel {
 
 class TGoogleMap;
+class TLocationFavorite;
 
 // The onclick text of a popup link that sends the command with its parameters back to the program.
 QString MapCommandLinkCall(TMapToolCommandType command, const QString &params);
@@ -29,6 +30,18 @@ struct TMapInfoRow {
 // links that select the images near it.
 QString ImagePopupHtml(int id, const QString &displayName, const QList<TMapInfoRow> &rows, bool copyToSelected,
                        bool addDirection, bool imperial);
+
+// How a favourite's window writes its values.
+struct TMapFavoritePopupOptions {
+  int CoordFormat = 0;  // 1: degrees, minutes and seconds; 2: degrees and minutes; else decimal
+  bool Imperial = false;
+  QString Language;            // of the position's reference letters
+  bool SelectedFiles = false;  // a file is selected: the assignment link is offered
+};
+
+// The window of a favourite: name, position, radius, altitude, place texts, the first five keywords,
+// and the links that assign, zoom and edit it.
+QString FavoritePopupHtml(const TLocationFavorite &favorite, const TMapFavoritePopupOptions &options);
 
 // Shows the popups that need nothing but the map.
 class TMapInfoWindows {

@@ -30,6 +30,30 @@ bool SameHeight(double a, double b) {
 
 }  // namespace
 
+TImageDataItemType WaypointTargetField(int fieldNumber) {
+  if (fieldNumber == 0) return TImageDataItemType::GpsCoordinates;
+  return FindImageDataItemTypeByFieldNumber(fieldNumber);
+}
+
+void TMapPositionAssignment::SetFieldOfSelected(TImageDataItemType field, const QString &text) {
+  const std::optional<std::vector<TImageDataPtr>> images = m_Host.SelectedImagesLoaded();
+  if (!images) return;
+  m_Host.SetWaitCursor(true);
+  struct TFinally {
+    IMapAssignHost &Host;
+    ~TFinally() {
+      Host.RepaintFileList();
+      Host.ImagesChanged();
+      Host.SetWaitCursor(false);
+    }
+  } finally{m_Host};
+  const TChangeGroup group(m_Host);
+  for (const TImageDataPtr &image : *images) {
+    m_Host.RecordChange(*image);
+    image->SetValue(field, Variant(text));
+  }
+}
+
 void TMapPositionAssignment::Assign(const TMapAssignment &assignment) {
   const std::optional<std::vector<TImageDataPtr>> images = m_Host.SelectedImagesLoaded();
   if (!images) return;

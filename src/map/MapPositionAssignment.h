@@ -92,6 +92,10 @@ struct TMapAssignment {
   bool WithDirection = false;
 };
 
+// What a track point gives the images for a field number of the page: its position (0, or the
+// number of the coordinates field), its name (any other field), or nothing (Dummy: no such field).
+TImageDataItemType WaypointTargetField(int fieldNumber);
+
 // Gives the selected images a camera position from the map with what can come with it: height,
 // time zone, taken date, favourites, place names, keywords and a direction.
 class TMapPositionAssignment {
@@ -103,6 +107,8 @@ class TMapPositionAssignment {
   void SetReferenceImage(const TImageDataPtr &record) { m_Reference = record; }
 
   void Assign(const TMapAssignment &assignment);
+  // Writes one text into one field of every selected image, in one undo group.
+  void SetFieldOfSelected(TImageDataItemType field, const QString &text);
 
  private:
   // Steps 3 to 11; false when the height prompt was cancelled.

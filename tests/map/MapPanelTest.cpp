@@ -12,19 +12,29 @@
 #include <QTest>
 #include <QWebEngineProfile>
 
+#include "../common/LocalHttpServer.h"
 #include "../common/WidgetPictures.h"
 #include "MapPageHarness.h"
+#include "common/DateTimeValue.h"
 #include "common/Prompt.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/saving/SaveLog.h"
+#include "imagedata/templates/ImageInfoFields.h"
+#include "locations/GeoNamesSetup.h"
+#include "locations/LocationFavorites.h"
+#include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "map/ui/MapEditPanel.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
 #include "map/ui/MapWindowHost.h"
 #include "map/ui/MovePositionOrAddDirection.h"
 #include "map/ui/WebEngineMapBridge.h"
+#include "settings/Settings.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/ui/TracksPanel.h"
 
 namespace quorvel {
 
@@ -195,6 +205,14 @@ class MapPanelTest : public QObject {
     QCOMPARE(Eval(QStringLiteral("String(window.qvHacked)")), QStringLiteral("undefined"));
     QCOMPARE(Eval(QStringLiteral("String(document.querySelectorAll('.leaflet-popup-content script').length)")),
              QStringLiteral("0"));
+    // The rows are the map-hint fields with the texts of the file list's columns.
+    TMyExplorerItem &item = *FWindow->FileList().Model().ItemById(IdOf(kScriptName));
+    for (const TImageDataItemType field : {TImageDataItemType::ExifTakenDate, TImageDataItemType::ExifISO}) {
+      const QString row = TImageInfoField(field).GetCaption() + QLatin1Char(':') +
+                          FWindow->FileList().Model().GetItemColumnText(item, Ord(field));
+      QVERIFY2(State().Popup.contains(row), qPrintable(row + QStringLiteral(" in ") + State().Popup));
+    }
+    QTest::qWait(500);  // the popup fades in
     QVERIFY(Host().View().grab().save(Shots() + QStringLiteral("map_panel_popup.png")));
   }
 
@@ -274,6 +292,169 @@ class MapPanelTest : public QObject {
       QVERIFY2(qAbs(values[0].toDouble() - record->GetLatitude(0)) < 1e-7, qPrintable(output));
       QVERIFY2(qAbs(values[1].toDouble() - record->GetLongitude(0)) < 1e-7, qPrintable(output));
     }
+  }
+
+  void favouriteWindowAssignsItsData() {
+    TLocationFavorites &favorites = FWindow->Settings().LocationFavorites();
+    const int index = favorites.Add(QStringLiteral("Fontana <b>Luminosa</b>"), 40, 42.3541234, 13.3941234, false, false,
+                                    714, {}, {}, {}, {}, QStringLiteral("L'Aquila"), {}, nullptr);
+    const int id = favorites.GetItem(index)->Id;
+    Map().ShowFavorites(favorites.ToJson());
+    Focus(QStringLiteral("c.jpg"));
+    Map().HideMarkerPopup();
+    PageCommand(QStringLiteral("CLICKED_FAVORITE,R,%1").arg(id));
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(QStringLiteral("Fontana <b>Luminosa</b>")), kWaitMs);
+    QTest::qWait(300);
+    QVERIFY(Host().View().grab().save(Shots() + QStringLiteral("map_panel_favorite_popup.png")));
+    ClickPopupLink(QStringLiteral("Assign Position and Data to Selected Images"));
+    const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3541234) < 1e-9, kWaitMs);
+    QVERIFY(qAbs(record->GetLongitude(0) - 13.3941234) < 1e-9);
+    QCOMPARE(record->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 714.0);
+    QCOMPARE(record->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("L'Aquila"));
+  }
+
+  void draggedFavouriteMovesOnlyWhenConfirmed() {
+    TLocationFavorites &favorites = FWindow->Settings().LocationFavorites();
+    TLocationFavorite *favorite = favorites.GetItem(favorites.IndexOfName(QStringLiteral("Fontana <b>Luminosa</b>")));
+    QVERIFY(favorite);
+    const int asked = FPrompter.Requests().size();
+    FPrompter.Answer(mrNo);
+    PageCommand(QStringLiteral("MOVED_FAVORITE,%1,42.36,13.41").arg(favorite->Id));
+    QCOMPARE(FPrompter.Requests().size(), asked + 1);
+    QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("\"Fontana <b>Luminosa</b>\"")));
+    QCOMPARE(favorite->Latitude, 42.3541234);
+    FPrompter.Answer(mrYes);
+    PageCommand(QStringLiteral("MOVED_FAVORITE,%1,42.36,13.41").arg(favorite->Id));
+    QCOMPARE(favorite->Latitude, 42.36);
+    QCOMPARE(favorite->Longitude, 13.41);
+  }
+
+  void trackPointGivesPositionOrName() {
+    const QString gpx = FHome.filePath(QStringLiteral("walk.gpx"));
+    QFile file(gpx);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+               "<wpt lat=\"42.3555555\" lon=\"13.3944444\"><ele>721.5</ele><name>Fontana</name></wpt>\n"
+               "<trk><name>Walk</name><trkseg>\n"
+               "<trkpt lat=\"42.35\" lon=\"13.39\"><ele>700</ele><time>2024-05-01T10:00:00Z</time></trkpt>\n"
+               "<trkpt lat=\"42.351\" lon=\"13.391\"><ele>701</ele><time>2024-05-01T10:01:00Z</time></trkpt>\n"
+               "</trkseg></trk></gpx>\n");
+    file.close();
+    auto *tracks = qobject_cast<TTracksPanel *>(FWindow->PanelWidget(QStringLiteral("aqdockTracks")));
+    QVERIFY(tracks);
+    tracks->OpenTrackFiles({gpx});
+    QString waypointId;
+    for (int i = 0; i < tracks->Tracks().GetCount(); ++i) {
+      const TGpsTrack *track = tracks->Tracks().GetTrack(i);
+      if (track->IsWaypointList && track->GetCount() > 0) waypointId = track->GetPoint(0)->GetIdText();
+    }
+    QVERIFY(!waypointId.isEmpty());
+    Focus(QStringLiteral("c.jpg"));
+    const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
+    const int sublocation = GetImageDataItemFieldNumber(TImageDataItemType::IptcSublocation);
+    const int groups = FWindow->ChangesHistory().GetGroupCount();
+    PageCommand(QStringLiteral("ASSIGN_WAYPOINT_TO_IMAGES,%1,%2").arg(waypointId).arg(sublocation));
+    QTRY_COMPARE_WITH_TIMEOUT(record->GetValue(TImageDataItemType::IptcSublocation).ToString(), QStringLiteral("Fontana"),
+                              kWaitMs);
+    QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
+    PageCommand(QStringLiteral("ASSIGN_WAYPOINT_TO_IMAGES,%1,0").arg(waypointId));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3555555) < 1e-9, kWaitMs);
+    QCOMPARE(record->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 721.5);
+    // A point that no longer exists changes nothing.
+    PageCommand(QStringLiteral("ASSIGN_WAYPOINT_TO_IMAGES,999-0,0"));
+    QVERIFY(qAbs(record->GetLatitude(0) - 42.3555555) < 1e-9);
+  }
+
+  void lookedUpHeightAsksBeforeReplacing() {
+    test::TLocalHttpServer service;
+    service.PathResponses["/srtm3"] = test::TLocalHttpServer::Ok("512\r\n", "text/plain");
+    TSettings &settings = FWindow->Settings();
+    settings.GeoNamesPublicUrl = service.Url(QStringLiteral("/"));
+    settings.ElevationService = 0;
+    settings.AutoAddAltitude = true;
+    ApplyGeoNamesSettings(settings);
+    QList<QPair<double, double>> asked;
+    Host().AskHeight = [&asked](TImageData &, double current, double proposed, bool, bool &) {
+      asked.append({current, proposed});
+      return THeightAnswer::Yes;
+    };
+    Focus(QStringLiteral("b.jpg"));
+    const TImageDataPtr record = RecordOf(QStringLiteral("b.jpg"));
+    record->SetValue(TImageDataItemType::GpsAltitude, Variant(100.0));
+    PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.3611111,13.4111111"));
+    QTRY_COMPARE_WITH_TIMEOUT(record->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 512.0, kWaitMs);
+    QCOMPARE(asked, (QList<QPair<double, double>>{{100.0, 512.0}}));
+    QCOMPARE(service.Requests.size(), 1);
+    QVERIFY(service.Requests[0].startsWith("/srtm3?lat=42.361111&lng=13.411111"));
+    settings.AutoAddAltitude = false;
+    Host().AskHeight = nullptr;
+  }
+
+  void markerOnAFocusedTrackPointDatesUndatedImages() {
+    test::TLocalHttpServer service;
+    service.PathResponses["/timezone"] =
+        test::TLocalHttpServer::Ok("<geonames><timezone><timezoneId>Europe/Rome</timezoneId></timezone></geonames>");
+    TSettings &settings = FWindow->Settings();
+    settings.GeoNamesPublicUrl = service.Url(QStringLiteral("/"));
+    ApplyGeoNamesSettings(settings);
+    auto *tracks = qobject_cast<TTracksPanel *>(FWindow->PanelWidget(QStringLiteral("aqdockTracks")));
+    const TGpsTrackItem *point = nullptr;
+    for (int i = 0; i < tracks->Tracks().GetCount() && !point; ++i)
+      if (!tracks->Tracks().GetTrack(i)->IsWaypointList) point = tracks->Tracks().GetTrack(i)->GetPoint(1);
+    QVERIFY(point);
+    FWindow->Dock(QStringLiteral("aqdockTracks"))->show();
+    tracks->ShowTrackpointList(true);
+    QTRY_VERIFY_WITH_TIMEOUT(tracks->IsTrackpointListVisible(), kWaitMs);
+    tracks->FocusTrackpoint(point);
+    QCOMPARE(tracks->GetFocusedTrackpoint(), point);
+    QAction *showMarker = Host().EditPanel().Command(QStringLiteral("acMapShowDragMarker"));
+    if (!showMarker->isChecked()) showMarker->trigger();
+    Map().SetPosMarkerToPosition(point->Latitude, point->Longitude, true, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().GetPosMarkerPosition().IsValid(), kWaitMs);
+    // The status line names the nearest track point under the marker.
+    Host().UpdateMapStatusText(false, true);
+    QVERIFY2(Host().Panel().lblTrackPointDistanceInfo()->text().contains(QStringLiteral("Distance to Track: 0 m (")),
+             qPrintable(Host().Panel().lblTrackPointDistanceInfo()->text()));
+
+    Focus(QStringLiteral("c.jpg"));
+    const TImageDataPtr undated = RecordOf(QStringLiteral("c.jpg"));
+    undated->SetValue(TImageDataItemType::ExifTakenDate, Variant());
+    QVERIFY(!undated->HasTakenDate());
+    FWindow->UpdateActionStates();
+    QVERIFY(FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->isEnabled());
+    FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(undated->HasTakenDate(), kWaitMs);
+    // 10:01 UTC on the 1st of May is 12:01 in Rome's summer time.
+    QCOMPARE(FromDateTimeValue(undated->GetValue(TImageDataItemType::ExifTakenDate).ToDouble())
+                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+             QStringLiteral("2024-05-01 12:01:00"));
+    QVERIFY(qAbs(undated->GetLatitude(0) - 42.351) < 1e-9);
+    QVERIFY(service.Requests.value(0).startsWith("/timezone?lat=42.35100000&lng=13.39100000"));
+    tracks->ShowTrackpointList(false);
+    showMarker->trigger();
+  }
+
+  void copiedDataIsTheWindowsAndPasteAsksForFields() {
+    const int id = IdOf(QStringLiteral("b.jpg"));
+    Focus(QStringLiteral("c.jpg"));
+    PageCommand(QStringLiteral("COPY_DATA,%1,1").arg(id));
+    FWindow->UpdateActionStates();
+    QVERIFY(FWindow->Action(QStringLiteral("acImageDataPaste"))->isEnabled());
+    QString title;
+    QTimer::singleShot(500, this, [&title] {
+      if (QWidget *dialog = QApplication::activeModalWidget()) {
+        title = dialog->windowTitle();
+        dialog->close();
+      }
+    });
+    PageCommand(QStringLiteral("COPY_DATA,%1,0").arg(id));
+    QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), kWaitMs);
+    QVERIFY2(title.contains(QStringLiteral("b.jpg")), qPrintable(title));
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+    FWindow->activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(FWindow.get()), kWaitMs);
   }
 
   void windowKeysNeverReachThePage() {

@@ -294,5 +294,34 @@ TEST_F(MapPositionAssignmentTest, WithoutServicesEveryLookUpIsOffAndDirectionRun
   EXPECT_EQ(host.FocusShown, 1);
 }
 
+TEST_F(MapPositionAssignmentTest, FieldOfSelectedImagesIsOneUndoStep) {
+  host.Selected = std::vector<TImageDataPtr>{Record(), Record()};
+  assignment.SetFieldOfSelected(TImageDataItemType::IptcCity, QStringLiteral("L'Aquila"));
+  for (const TImageDataPtr &image : *host.Selected)
+    EXPECT_EQ(image->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("L'Aquila"));
+  EXPECT_EQ(host.Groups, 1);
+  EXPECT_EQ(host.OpenGroups, 0);
+  EXPECT_EQ(host.Refreshes, 1);
+  EXPECT_EQ(host.WaitCursor, 0);
+
+  host.Selected.reset();  // a cancelled load changes nothing
+  assignment.SetFieldOfSelected(TImageDataItemType::IptcCity, QStringLiteral("x"));
+  EXPECT_EQ(host.Groups, 1);
+}
+
+TEST(MapWaypointField, PositionNameOrNothing) {
+  const int coordinates = GetImageDataItemFieldNumber(TImageDataItemType::GpsCoordinates);
+  const int city = GetImageDataItemFieldNumber(TImageDataItemType::IptcCity);
+  struct Case {
+    int number;
+    TImageDataItemType expected;
+  } cases[] = {{0, TImageDataItemType::GpsCoordinates},
+               {coordinates, TImageDataItemType::GpsCoordinates},
+               {city, TImageDataItemType::IptcCity},
+               {99999, TImageDataItemType::Dummy},
+               {-3, TImageDataItemType::Dummy}};
+  for (const Case &c : cases) EXPECT_EQ(WaypointTargetField(c.number), c.expected) << c.number;
+}
+
 }  // namespace
 }  // namespace quorvel

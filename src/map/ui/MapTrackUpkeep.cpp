@@ -206,16 +206,4 @@ void TMapTrackUpkeep::SendShownTracks() {
   }
 }
 
-void TMapTrackUpkeep::SelectTrackNode(const QString &idText) {
-  if (!m_Panel) return;
-  TGpsTrackItem *point = Tracks().FindItemByIdText(idText);
-  const QModelIndex index = point ? m_Panel->TreeModel().FindWaypointNode(point) : QModelIndex();
-  if (!index.isValid()) return;
-  QTreeView *tree = m_Panel->tvTracks;
-  for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) tree->expand(parent);
-  tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
-  tree->selectionModel()->clearSelection();
-  tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-}
-
 }  // namespace quorvel

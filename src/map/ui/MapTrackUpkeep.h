@@ -57,8 +57,6 @@ class TMapTrackUpkeep {
   void AfterFilesRebuild(bool startupOptionsWait);
   // After a page load: every shown track goes to the new page.
   void SendShownTracks();
-  // Focuses the node of the waypoint with that id text (the page's waypoint click).
-  void SelectTrackNode(const QString &idText);
   void UpdateTracksStatusText();
 
  private:

@@ -10,25 +10,34 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMenu>
 #include <QToolBar>
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <algorithm>
+
+#include "common/DateTimeValue.h"
 #include "common/Logger.h"
 #include "common/TextCatalog.h"
+#include "common/Translation.h"
 #include "common/Version.h"
 #include "common/WaitCursor.h"
 #include "geo/GeoDistance.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageDataFields.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "locations/LocationFavorites.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/MapCommandDispatcher.h"
 #include "map/MapDockState.h"
 #include "map/MapEditServices.h"
+#include "map/MapFavoriteCommands.h"
+#include "map/MapHintFields.h"
 #include "map/MapInfoWindows.h"
+#include "map/MapLocationServices.h"
 #include "map/MapPhotoMarkers.h"
 #include "map/MapStatusText.h"
 #include "map/MapVersion.h"
@@ -39,6 +48,10 @@
 #include "map/ui/MapView.h"
 #include "map/ui/MovePositionOrAddDirection.h"
 #include "map/ui/WebEngineMapBridge.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/ui/OverwriteHeightValue.h"
+#include "tracks/ui/TracksPanel.h"
+#include "tracks/ui/TracksTreeModel.h"
 
 namespace quorvel {
 
@@ -59,11 +72,6 @@ class TFlagScope {
   bool m_Old;
 };
 
-// The fields an image's map window shows.
-const TImageDataItemType kInfoFields[] = {TImageDataItemType::ExifTakenDate, TImageDataItemType::GpsAltitude,
-                                          TImageDataItemType::GpsImageDirection, TImageDataItemType::IptcCity,
-                                          TImageDataItemType::IptcCountry};
-
 }  // namespace
 
 TMapWindowHost::TMapWindowHost(TfrmQuorvelMain &window) : QObject(&window), m_Window(window) {
@@ -82,6 +90,25 @@ TMapWindowHost::TMapWindowHost(TfrmQuorvelMain &window) : QObject(&window), m_Wi
   m_MarkerMove = std::make_unique<TMapMarkerMove>(map, *m_Directions, *this);
   m_Dispatcher = std::make_unique<TMapCommandDispatcher>(map, *this);
   m_InfoWindows = std::make_unique<TMapInfoWindows>(map);
+  m_LocationServices = std::make_unique<TMapLocationServices>(settings, settings.LocationFavorites());
+  TLocationInfoOptions &placeNames = m_LocationServices->PlaceNameOptions;
+  placeNames.Owner = &window;
+  placeNames.History = &window.ChangesHistory();
+  placeNames.Cancel = &m_PlaceNamesCancel;
+  placeNames.OnProgress = [this] {
+    m_Window.StepBusy();
+    QApplication::processEvents();
+    m_PlaceNamesCancel = m_Window.BusyState().IsCancelled();
+  };
+  m_LocationServices->BeginPlaceNames = [this](int count) {
+    m_PlaceNamesCancel = false;
+    return m_Window.BeginBusy(count, tr("Retrieving Location Infos (press ESC to cancel)..."));
+  };
+  m_LocationServices->EndPlaceNames = [this] { m_Window.EndBusy(); };
+  Services = m_LocationServices.get();
+  m_FavoriteCommands = std::make_unique<TMapFavoriteCommands>(map, settings.LocationFavorites());
+  m_FavoriteCommands->Owner = &window;
+  m_FavoriteCommands->UpdateStatusText = [this] { UpdateMapStatusText(false, true); };
 
   m_Markers->BeginLongOperation = [this](int count) {
     if (m_Window.BeginBusy(count, GetCatalogText(19))) return true;
@@ -105,7 +132,8 @@ TMapWindowHost::TMapWindowHost(TfrmQuorvelMain &window) : QObject(&window), m_Wi
   };
   map.OnMouseEnter = [this] {
     QWidget *focus = QApplication::focusWidget();
-    if (focus && m_Window.FileList().isAncestorOf(focus)) {
+    const TTracksPanel *tracks = TracksPanel();
+    if (focus && (m_Window.FileList().isAncestorOf(focus) || (tracks && focus == tracks->tvTracks))) {
       m_FocusBeforeMap = focus;
       View().setFocus();
     }
@@ -297,7 +325,7 @@ void TMapWindowHost::CreateEditPanel() {
   m_EditPanel = new TMapEditPanel(View().Map(), m_Window.Settings());
   m_Panel->SetEditPanel(m_EditPanel);
   m_EditPanel->OpenUrl = [this](const QUrl &url) { OpenUrl(url); };
-  m_EditPanel->UpdateMapStatusText = [this](bool) { UpdateMapStatusText(); };
+  m_EditPanel->UpdateMapStatusText = [this](bool withCircles) { UpdateMapStatusText(true, withCircles); };
   m_EditPanel->FocusedImagePosition = [this]() -> std::optional<TGeoCoordinate> {
     TGeoCoordinate position;
     const int id = FocusedImageId();
@@ -392,6 +420,7 @@ void TMapWindowHost::MapViewChanged() {
 
 void TMapWindowHost::FocusSettled() {
   if (!HasPanel() || m_MapOriginatedFocus || !View().Map().IsReady()) return;
+  m_SkipTrackPointFocusOnce = true;
   ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
 }
 
@@ -442,6 +471,27 @@ void TMapWindowHost::SetMarkerToFiles(bool withDirection) {
   assignment.Longitude = marker.Longitude;
   assignment.TimeZoneOffset = 1000;
   assignment.WithDirection = withDirection;
+  // Images without a taken date get the time of the focused track point the marker stands on.
+  const std::vector<TImageDataPtr> images = SelectedImages();
+  const bool someUndated =
+      std::any_of(images.begin(), images.end(), [](const TImageDataPtr &image) { return !image->HasTakenDate(); });
+  const TTracksPanel *tracks = someUndated ? TracksPanel() : nullptr;
+  const TGpsTrackItem *point = tracks ? tracks->GetFocusedTrackpoint() : nullptr;
+  if (point &&
+      SameCoordinate(point->Latitude, marker.Latitude, point->Longitude, marker.Longitude, kCoordinateTolerance) &&
+      IsValidDateTime(point->Time)) {
+    const bool considerDst = m_Window.Settings().TimeZoneConsiderDst;
+    std::optional<double> offset =
+        Services ? Services->TimeZoneFromWeb(considerDst, point->Time, marker.Latitude, marker.Longitude)
+                 : std::nullopt;
+    if (!offset) {
+      double chosen = 0;
+      if (!m_Window.AskTimeZoneFromMap(point->Time, chosen, assignment.TimeZoneId)) return;
+      offset = chosen;
+    }
+    assignment.TakenDate = point->Time + *offset;
+    assignment.TimeZoneOffset = *offset;
+  }
   m_Assignment.Assign(assignment);
 }
 
@@ -453,6 +503,10 @@ void TMapWindowHost::SetMarkerFromFocusedFile() {
 }
 
 TMyExplorerItem *TMapWindowHost::Item(int id) const { return m_Window.FileList().Model().ItemById(id); }
+
+TTracksPanel *TMapWindowHost::TracksPanel() const {
+  return qobject_cast<TTracksPanel *>(m_Window.PanelWidget(QStringLiteral("aqdockTracks")));
+}
 
 bool TMapWindowHost::Imperial() const { return m_Window.Settings().LengthUnit != 0; }
 
@@ -604,17 +658,74 @@ void TMapWindowHost::AssignPositionToSelected(const TGeoCoordinate &position, do
   m_Assignment.Assign(assignment);
 }
 
-// Favourites, track points and pasting come with their own parts of the program; until then the
-// commands that need them find nothing to work on.
-void TMapWindowHost::AssignFavoriteToSelected(int) {}
-void TMapWindowHost::AssignWaypointToSelected(const QString &, int) {}
-void TMapWindowHost::PasteImageData(int) {}
-void TMapWindowHost::SelectMapFavorite(int favoriteId) { m_EditPanel->SelectMapFavorite(favoriteId); }
-void TMapWindowHost::FavoriteMoved(int, const TGeoCoordinate &) {}
-void TMapWindowHost::ClickedWaypoint(const QString &waypointId) {
-  if (OnWaypointClicked) OnWaypointClicked(waypointId);
+void TMapWindowHost::AssignFavoriteToSelected(int favoriteId) {
+  const TLocationFavorite *favorite = m_Window.Settings().LocationFavorites().FindById(favoriteId);
+  if (!favorite) return;
+  TMapAssignment assignment;
+  assignment.Latitude = favorite->Latitude;
+  assignment.Longitude = favorite->Longitude;
+  assignment.Altitude = favorite->Altitude;
+  assignment.FavoriteId = favoriteId;
+  m_Assignment.Assign(assignment);
 }
-void TMapWindowHost::ShowFavoriteInfoWindow(int) {}
+
+void TMapWindowHost::AssignWaypointToSelected(const QString &waypointId, int fieldNumber) {
+  TTracksPanel *tracks = TracksPanel();
+  const TGpsTrackItem *point = tracks ? tracks->Tracks().FindItemByIdText(waypointId) : nullptr;
+  if (!point) return;
+  const TImageDataItemType field = WaypointTargetField(fieldNumber);
+  if (field == TImageDataItemType::Dummy) return;
+  if (field == TImageDataItemType::GpsCoordinates)
+    AssignPositionToSelected({point->Latitude, point->Longitude}, point->Elevation);
+  else
+    m_Assignment.SetFieldOfSelected(field, point->Name);
+}
+
+void TMapWindowHost::PasteImageData(int id) {
+  if (const TImageDataPtr record = ItemImageData(id)) m_Window.PasteDataFromMap(*record);
+}
+
+void TMapWindowHost::SelectMapFavorite(int favoriteId) { m_EditPanel->SelectMapFavorite(favoriteId); }
+
+void TMapWindowHost::FavoriteMoved(int favoriteId, const TGeoCoordinate &position) {
+  m_FavoriteCommands->FavoriteMoved(favoriteId, position);
+}
+
+void TMapWindowHost::ClickedWaypoint(const QString &waypointId) {
+  TTracksPanel *tracks = TracksPanel();
+  if (!tracks || waypointId.isEmpty()) return;
+  if (tracks->GetFocusedWaypointId() == waypointId) {
+    tracks->ShowWaypointPopup(waypointId);
+    return;
+  }
+  {
+    const TFlagScope scope(m_MapOriginatedFocus);
+    SelectWaypointNode(waypointId);
+    if (!tracks->acWaypointsAutoHint->isChecked()) tracks->ShowWaypointPopup(waypointId);
+  }
+  SelectWaypointNode(waypointId);
+}
+
+void TMapWindowHost::SelectWaypointNode(const QString &waypointId) {
+  TTracksPanel *tracks = TracksPanel();
+  const TGpsTrackItem *point = tracks ? tracks->Tracks().FindItemByIdText(waypointId) : nullptr;
+  if (!point) return;
+  const QModelIndex index = tracks->TreeModel().FindWaypointNode(point);
+  if (!index.isValid()) return;
+  QTreeView *tree = tracks->tvTracks;
+  for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) tree->expand(parent);
+  tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void TMapWindowHost::ShowFavoriteInfoWindow(int favoriteId) {
+  TMapFavoritePopupOptions options;
+  options.CoordFormat = m_Window.Settings().CoordFormat;
+  options.Imperial = Imperial();
+  options.Language = GetCurrentLanguage();
+  options.SelectedFiles = SelectedImageCount() > 0;
+  m_FavoriteCommands->ShowFavoriteInfoWindow(favoriteId, options);
+}
 
 void TMapWindowHost::SetImageDirection(bool onlyFocused, double angle, const TGeoCoordinate &destination) {
   m_Directions->SetDirectionOfSelectedImages(onlyFocused, angle, destination.Latitude, destination.Longitude);
@@ -647,10 +758,7 @@ void TMapWindowHost::PhotoMarkerMoved(int id, const TGeoCoordinate &position) {
 }
 
 void TMapWindowHost::CopyImageData(int id) {
-  const TImageDataPtr record = ItemImageData(id);
-  if (!record) return;
-  if (!m_DataClipboard) m_DataClipboard = TImageData::CreateEmpty(record->GetFileName());
-  m_DataClipboard->Assign(*record, false, false);
+  if (const TImageDataPtr record = ItemImageData(id)) m_Window.CopyDataFromMap(*record);
 }
 
 void TMapWindowHost::ShowImageInfoWindow(int id) {
@@ -659,12 +767,15 @@ void TMapWindowHost::ShowImageInfoWindow(int id) {
     View().Map().HideMarkerPopup();
     return;
   }
-  QList<TMapInfoRow> rows;
-  for (const TImageDataItemType field : kInfoFields) {
-    const QString text = record->GetValueText(field, 0, true, m_Window.Settings().CoordFormat == 1, true, Imperial(),
-                                              QString(), 0, QString());
-    if (!text.isEmpty()) rows.append({GetImageDataItemCaption(field, false), text});
-  }
+  TImageInfoFields fields;
+  LoadMapHintFields(m_Window.Settings().MapHintsData, fields);
+  TMyExplorerItem &item = *Item(id);
+  const QList<TMapInfoRow> rows = MapHintRows(fields, [this, &item](TImageDataItemType field) {
+    // The rating column draws stars; the window writes the number.
+    if (field == TImageDataItemType::Rating)
+      return QString::number(item.GetImageData().GetRating(TImageDataItemType::Rating));
+    return m_Window.FileList().Model().GetItemColumnText(item, Ord(field));
+  });
   const int focused = FocusedItemId();
   const bool copyToSelected = m_Window.FileList().Counts().VisibleSelected >= 2 || (focused >= 0 && focused != id);
   const bool addDirection = focused == id && !record->HasImageDirection();
@@ -690,7 +801,10 @@ void TMapWindowHost::ShowDirectionInfoWindow() { m_InfoWindows->ShowDirectionPop
 
 void TMapWindowHost::OpenUrl(const QUrl &url) { QDesktopServices::openUrl(url); }
 
-void TMapWindowHost::UpdateMapStatusText() {
+void TMapWindowHost::UpdateMapStatusText(bool focusTrackPoint, bool withFavoriteCircles) {
+  if (!HasPanel()) return;
+  const TWaitCursorScope wait;
+  TGoogleMap &map = View().Map();
   TMapStatusFacts facts;
   facts.Imperial = Imperial();
   const TImageDataPtr record = FocusedImage();
@@ -702,6 +816,38 @@ void TMapWindowHost::UpdateMapStatusText() {
       facts.DirectionLength = GeoDistance(true, record->GetLatitude(0), record->GetLongitude(0),
                                           record->GetLatitude(1), record->GetLongitude(1));
   }
+  if (withFavoriteCircles) map.ShowAllFavoriteCircles(false);
+  // The position the page last reported: reading it afresh could report a move and refresh again.
+  const TGeoCoordinate marker = map.PosMarker();
+  if (marker.IsValid()) {
+    std::vector<TLocationFavorite *> favorites;
+    m_Window.Settings().LocationFavorites().FindInRadius(favorites, false, marker.Latitude, marker.Longitude);
+    for (const TLocationFavorite *favorite : favorites)
+      facts.Favorites.append({favorite->Id, favorite->Name, static_cast<double>(favorite->Radius),
+                              GeoDistance(true, favorite->Latitude, favorite->Longitude, marker.Latitude,
+                                          marker.Longitude)});
+    if (withFavoriteCircles && m_EditPanel->Command(QStringLiteral("acMapShowFavorites"))->isChecked())
+      for (int id : MapStatusFavoriteCircles(facts.Favorites, m_Window.Settings().GetFavoritesCircleMaxRadius()))
+        map.ShowFavoriteCircle(id, true);
+  }
+  if (TTracksPanel *tracks = TracksPanel()) {
+    double distance = 0;
+    double time = 0;
+    TGpsTrackItem *point = marker.IsValid() ? tracks->Tracks().FindNearestItem(distance, time, marker.Latitude,
+                                                                                 marker.Longitude, false)
+                                            : nullptr;
+    const TGpsTrack *track = point ? point->GetTrack() : nullptr;
+    if (track && distance < 1000 && !track->IsWaypointList) {
+      facts.TrackPoint = TMapStatusTrackPoint{
+          distance, time > 0.0001 ? QLocale::system().toString(FromDateTimeValue(time), QLocale::ShortFormat)
+                                  : QString()};
+      if (focusTrackPoint && tracks->IsTrackpointListVisible() && !m_SkipTrackPointFocusOnce)
+        tracks->FocusTrackpoint(point);
+    } else if (tracks->IsTrackpointListVisible()) {
+      tracks->FocusTrackpoint(nullptr);
+    }
+  }
+  m_SkipTrackPointFocusOnce = false;
   m_Panel->SetStatusText(MapStatusText(facts));
 }
 
@@ -781,14 +927,26 @@ TMapAssignSettings TMapWindowHost::AssignSettings() {
   settings.AutoAddLocationInfoAskForOverwrite = s.AutoAddLocationInfoAskForOverwrite;
   settings.AutoAddFlickrKeywords = s.AutoAddFlickrKeywords;
   settings.DirectionFromTrackIfEmpty = s.GetImageDirectionFromTrackDirectionIfEmpty;
+  settings.KeywordFields = PlaceKeywordFields(s);
   return settings;
 }
 
 THeightAnswer TMapWindowHost::AskOverwriteHeight(TImageData &record, double current, double proposed, bool moreFollow,
                                                  bool &emptyFieldsOnly) {
-  // The height prompt belongs to the tracks panel; without it a differing height is kept.
   if (AskHeight) return AskHeight(record, current, proposed, moreFollow, emptyFieldsOnly);
-  return THeightAnswer::No;
+  TfrmOverwriteHeightValue dialog(&m_Window, {proposed, current});
+  dialog.ShowImage(record.GetFileName());
+  dialog.SetMultipleImages(moreFollow);
+  dialog.SetSetEmptyFieldsOnly(emptyFieldsOnly);
+  const int result = dialog.exec();
+  emptyFieldsOnly = dialog.GetSetEmptyFieldsOnly();
+  switch (result) {
+    case TfrmOverwriteHeightValue::mrYes: return THeightAnswer::Yes;
+    case TfrmOverwriteHeightValue::mrYesToAll: return THeightAnswer::YesToAll;
+    case TfrmOverwriteHeightValue::mrNoToAll: return THeightAnswer::NoToAll;
+    case TfrmOverwriteHeightValue::mrNo: return THeightAnswer::No;
+    default: return THeightAnswer::Cancel;
+  }
 }
 
 void TMapWindowHost::ShowError(const QString &text) { m_Window.ShowError(text); }
@@ -808,7 +966,7 @@ void TMapWindowHost::ImagesChanged() {
     }
   }
   m_Markers->ShowImagesOnMap(false, true);
-  m_Window.FileList().RecountFiles();
+  m_Window.RefreshAfterImagesChanged();
   RepaintFileList();
 }
 

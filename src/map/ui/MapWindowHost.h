@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -20,13 +21,16 @@ namespace quorvel {
 
 class TfrmQuorvelMain;
 class TMapCommandDispatcher;
+class TMapFavoriteCommands;
 class TMapInfoWindows;
+class TMapLocationServices;
 class TMapLayerCommands;
 class TMapLogPanel;
 class TMapEditPanel;
 class TMapPhotoMarkers;
 class TMapView;
 class TMyExplorerItem;
+class TTracksPanel;
 struct TMapDockState;
 
 // The main window's side of the map: the map dock, its commands, and every operation the map's
@@ -59,20 +63,20 @@ class TMapWindowHost : public QObject,
   void LoadMap();
   void ShowFocusedImageOnMap(bool center, bool onlyDirection);
   void ShowImagesOnMap(bool resend, bool selectedOnly);
-  void UpdateMapStatusText() override;
+  void UpdateMapStatusText() override { UpdateMapStatusText(false, true); }
+  // focusTrackPoint: the tracks panel's point list follows the nearest track point.
+  void UpdateMapStatusText(bool focusTrackPoint, bool withFavoriteCircles);
   // The page is ready or shows its error page, and nothing waits to be sent.
   bool IsSettled() const;
   // The dock's part of the state file, read from the page itself.
   void FillState(TMapDockState &state);
 
-  // The place services; none until the program has them.
+  // The place services of assignments; tests may put in their own.
   IMapLocationServices *Services = nullptr;
   // The tracks' steps of a page load: the folder tracks when not loaded yet (before the focused image
   // is shown), then every shown track sent anew.
   std::function<void()> OnPageReadyLoadTracks;
   std::function<void()> OnPageReadySendTracks;
-  // A waypoint marker on the page was clicked (its id text).
-  std::function<void(const QString &)> OnWaypointClicked;
   // The move dialog; replaced in tests.
   std::function<std::optional<bool>(const QString &fileName, bool addDirectionDefault)> AskMove;
   std::function<THeightAnswer(TImageData &, double, double, bool, bool &)> AskHeight;
@@ -160,6 +164,8 @@ class TMapWindowHost : public QObject,
   int DirectionSizeIndex() const;
   void SetDirectionSize(QAction *sender);
   TMyExplorerItem *Item(int id) const;
+  TTracksPanel *TracksPanel() const;
+  void SelectWaypointNode(const QString &waypointId);
   bool Imperial() const;
   TLocationHistory &History() const;
 
@@ -170,13 +176,17 @@ class TMapWindowHost : public QObject,
   std::unique_ptr<TMapMarkerMove> m_MarkerMove;
   std::unique_ptr<TMapCommandDispatcher> m_Dispatcher;
   std::unique_ptr<TMapInfoWindows> m_InfoWindows;
+  std::unique_ptr<TMapLocationServices> m_LocationServices;
+  std::unique_ptr<TMapFavoriteCommands> m_FavoriteCommands;
+  std::atomic<bool> m_PlaceNamesCancel{false};
   TMapLayerCommands *m_LayerCommands = nullptr;  // a child of this object
   TMapLogPanel *m_LogPanel = nullptr;            // the dock owns it
   TMapEditPanel *m_EditPanel = nullptr;          // the map panel owns it
   TMapPositionAssignment m_Assignment{*this};
-  TImageDataPtr m_DataClipboard;
   QPointer<QWidget> m_FocusBeforeMap;
   bool m_MapOriginatedFocus = false;
+  // The file list's focus change refreshes the status text without moving the track-point list.
+  bool m_SkipTrackPointFocusOnce = false;
   // The page answers the state's questions in a nested event loop, in which the window may ask again.
   bool m_FillingState = false;
   std::unique_ptr<TMapDockState> m_LastState;

@@ -178,6 +178,11 @@ class TfrmQuorvelMain : public QMainWindow {
   void RefreshAfterImagesChanged();
   TSaveProgressBar *SaveBar() const { return tbSave; }
   bool SaveRunning() const { return FSaveRunning; }
+  // The map's data links: the record becomes the copied data, or is pasted onto the selection.
+  void CopyDataFromMap(TImageData &record);
+  void PasteDataFromMap(TImageData &record);
+  // The missing-zone question for a date; false when cancelled.
+  bool AskTimeZoneFromMap(double date, double &offset, QString &zoneId);
 
   // The records' data (MainWindowImageData.cpp): the IPTC code page every record and the metadata
   // panel decode with, and the source whose values the file list shows (0 all, 1 EXIF, 2 IPTC, 3 XMP,

@@ -93,15 +93,6 @@ void TfrmQuorvelMain::CreateMapTracks() {
     if (!FMapTrackUpkeep->DirTracksLoaded) FMapTrackUpkeep->LoadDirTracks();
   };
   FMapHost->OnPageReadySendTracks = [this] { FMapTrackUpkeep->SendShownTracks(); };
-  // A clicked waypoint shows its popup; another than the focused one gets the focus in the tree first,
-  // whose focus change shows the popup itself when the automatic hint is on.
-  FMapHost->OnWaypointClicked = [this](const QString &id) {
-    if (FTracksPanel->GetFocusedWaypointId() != id) {
-      FMapTrackUpkeep->SelectTrackNode(id);
-      if (FTracksPanel->acWaypointsAutoHint->isChecked()) return;
-    }
-    FTracksPanel->ShowWaypointPopup(id);
-  };
   upkeep.UpdateTracksStatusText();
 }
 
