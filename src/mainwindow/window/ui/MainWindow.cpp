@@ -156,6 +156,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateExifToolCommandMenus();
   CreateRenameCommands();
   CreateColumnsCommands();
+  CreateSettingsCommands();
   CreateSaving();
   CreateImageDataCommands();
   FMapHost = new TMapWindowHost(*this);

@@ -50,6 +50,7 @@ class IRenameDialogs;
 class IColumnsAndCaptionsDialog;
 struct TImageSearchReferencePoints;
 struct TRestoreChoice;
+struct TSettingsWindowParts;
 class TImageData;
 class TTracksPanel;
 class TSaveProgressBar;
@@ -351,6 +352,12 @@ class TfrmQuorvelMain : public QMainWindow {
   void CreateRenameCommands();
   void RenameFilesCommand();
   std::shared_ptr<IRenameDialogs> FRenameDialogs;
+
+  // The settings dialog's commands (MainWindowSettings.cpp).
+  void CreateSettingsCommands();
+  void SetSettingsCaptions();
+  TSettingsWindowParts SettingsWindowParts();
+  void SettingsCommand(const QString &sender);
 
   // The edit dialog's command (MainWindowEditing.cpp).
   void CreateEditingCommands();

@@ -132,6 +132,7 @@ void TfrmQuorvelMain::SetAllCaptions() {
   for (QToolBar *toolbar : std::as_const(FToolbars)) toolbar->setWindowTitle(TranslateText(QStringLiteral("Toolbar")));
   SetHintTexts();
   SetFileListCaptions();
+  SetSettingsCaptions();
   SetPanelCaptions();
   SetPreviewMenuCaptions();
   SetImageDataCaptions();
