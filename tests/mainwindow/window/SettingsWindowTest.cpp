@@ -51,6 +51,7 @@ class SettingsWindowTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir FHome;
+  TScriptedPrompter FPrompter;
 
   TSettingsFolders Folders() const {
     TSettingsFolders folders;
@@ -78,6 +79,7 @@ class SettingsWindowTest : public QObject {
     WaitReady(window);
     QVERIFY(window.Action(QStringLiteral("acSettings"))->isVisible());
     QVERIFY(window.Action(QStringLiteral("acExifToolCommandsSettings"))->isVisible());
+    window.Settings().ShowOptionsInitially = false;
     window.SetTheme(QStringLiteral("Light"));
     window.SetToolbarIconSize(1);
     QToolBar *toolbar = window.Toolbars().first();
@@ -111,6 +113,9 @@ class SettingsWindowTest : public QObject {
       TfrmQuorvelMain window(Folders());
       window.show();
       WaitReady(window);
+      // The write options are explained once until the dialog was confirmed.
+      window.Settings().ShowOptionsInitially = true;
+      FPrompter.Answer(mrOk);
       RunSettings(window, "acSettingsToolbar", [](TfrmSettings &dialog) {
         QCOMPARE(dialog.GetActivePageTag(), 6);
         QTreeWidgetItem *node = nullptr;

@@ -246,6 +246,11 @@ class TfrmQuorvelMain : public QMainWindow {
   void ApplySettingsToUI();
   void StoreUIStateToSettings();
   void UpdateFocusShortcuts();
+  // Gives the edit-sensitive commands back the shortcuts an edit box took for the moment, so that
+  // they are read or stored as the commands' own.
+  static constexpr const char *kOwnShortcut = "ownShortcut";
+  static constexpr const char *kShortcutParked = "shortcutParked";
+  void RestoreOwnShortcuts();
   void RebuildLanguageMenu();
   bool CloseQuery();
   // The file list's commands, folder tree, favourites and sort menu (MainWindowFileList.cpp).

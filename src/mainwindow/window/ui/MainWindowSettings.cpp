@@ -85,6 +85,8 @@ void TfrmQuorvelMain::SettingsCommand(const QString &sender) {
     focusedFile = FFileList->GetFocusedFileName();
   }
   const QString mapFileInUse = FSettings->GetMapFileName();
+  // The page shows the commands' own shortcuts, also those an edit box has taken for the moment.
+  RestoreOwnShortcuts();
 
   TfrmSettings dialog(this, FSettings.get(), FFileList ? FFileList->GetCurrentFolder() : QString(), &TimeZoneData(),
                       cameras);
