@@ -172,6 +172,9 @@ class SettingsWindowPagesTest : public QObject {
                                  QStringLiteral("Edit"), QStringLiteral("Undo")}));
     QCOMPARE(NodeOf(dialog.tvMainMenu, QStringLiteral("acSave"))->text(1),
              QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText));
+    // Typing finds a command by any part of its caption, not a menu.
+    dialog.tvMainMenu->keyboardSearch(QStringLiteral("DO"));
+    QCOMPARE(dialog.tvMainMenu->currentItem(), NodeOf(dialog.tvMainMenu, QStringLiteral("acUndo")));
     // Without a command focused, nothing can be typed or assigned.
     dialog.tvMainMenu->setCurrentItem(dialog.tvMainMenu->topLevelItem(0));
     QVERIFY(!dialog.edMenuHotkey->isEnabled());

@@ -7,6 +7,8 @@
 #include "preferences/ui/Settings.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,6 +35,27 @@ constexpr int kActionRole = Qt::UserRole;
 
 QString Plain(QString caption) { return caption.remove(u'&'); }
 
+// Typing finds the first command whose caption contains the typed text, ignoring case.
+class TMenuTree : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+  void keyboardSearch(const QString &search) override {
+    if (!FTyping.isValid() || FTyping.elapsed() > QApplication::keyboardInputInterval()) FTyped.clear();
+    FTyping.start();
+    FTyped += search;
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+      if ((*it)->data(0, kActionRole).toString().isEmpty()) continue;
+      if (!(*it)->text(0).contains(FTyped, Qt::CaseInsensitive)) continue;
+      setCurrentItem(*it);
+      return;
+    }
+  }
+
+ private:
+  QString FTyped;
+  QElapsedTimer FTyping;
+};
+
 QPushButton *ArrowButton(QStyle::StandardPixmap arrow, QWidget *parent) {
   auto *button = new QPushButton(parent);
   button->setIcon(parent->style()->standardIcon(arrow));
@@ -47,7 +70,7 @@ QWidget *TfrmSettings::BuildMenuPage() {
 
   auto *shortcuts = new QGroupBox(T("Shortcuts"), page);
   auto *left = new QVBoxLayout(shortcuts);
-  tvMainMenu = new QTreeWidget(shortcuts);
+  tvMainMenu = new TMenuTree(shortcuts);
   tvMainMenu->setColumnCount(2);
   tvMainMenu->setHeaderHidden(true);
   tvMainMenu->header()->setStretchLastSection(false);
