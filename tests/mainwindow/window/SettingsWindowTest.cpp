@@ -122,6 +122,9 @@ class SettingsWindowTest : public QObject {
         for (QTreeWidgetItemIterator it(dialog.tvMainMenu); *it; ++it)
           if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("acFilesUndo")) node = *it;
         QVERIFY(node);
+        // Commands the panels add have their built shortcuts too: not shown as changed.
+        for (QTreeWidgetItemIterator it(dialog.tvMainMenu); *it; ++it)
+          if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("acFilesFirst")) QVERIFY(!(*it)->font(1).bold());
         dialog.tvMainMenu->setCurrentItem(node);
         dialog.edMenuHotkey->setKeySequence(QKeySequence(Qt::ALT | Qt::Key_U));
         QVERIFY(dialog.btnMenuHotkeyAssign->isEnabled());

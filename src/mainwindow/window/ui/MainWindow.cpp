@@ -160,6 +160,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateSaving();
   CreateImageDataCommands();
   FMapHost = new TMapWindowHost(*this);
+  LoadShortcuts();
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.

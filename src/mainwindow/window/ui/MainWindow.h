@@ -276,6 +276,8 @@ class TfrmQuorvelMain : public QMainWindow {
   // The data commands, layouts, flat mode, backup and shortcuts (MainWindowDataCommands.cpp).
   void CreateDataCommands();
   void LoadDataCommandsSettings();
+  // The shortcuts as built and as stored, once every command exists.
+  void LoadShortcuts();
   void ApplyLayoutSettings();
   void StoreDataCommandsState();
   void SaveDataCommandsFiles();

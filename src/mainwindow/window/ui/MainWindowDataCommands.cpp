@@ -151,9 +151,19 @@ void TfrmQuorvelMain::LoadDataCommandsSettings() {
   data.Layouts.LoadLayouts(FSettings->DataFolder() + QStringLiteral("layouts.dat"));
   try {
     const TIniFile ini(FSettings->SettingsFile());
-    data.BuiltShortcuts.LoadFromIni(actions(), ini, QStringLiteral("Shortcuts"));
     data.Toolbar.LoadFromIni(ini, QStringLiteral("Toolbar.Files"));
     ApplyToolbarGroups();
+  } catch (const std::exception &error) {
+    GLog(lcError, QStringLiteral("TActionShortcuts.LoadFromIni"), &error);
+  }
+}
+
+void TfrmQuorvelMain::LoadShortcuts() {
+  // Every command exists now: the table as built, then the stored shortcuts.
+  FDataCommands->BuiltShortcuts = TActionShortcuts(actions());
+  try {
+    const TIniFile ini(FSettings->SettingsFile());
+    FDataCommands->BuiltShortcuts.LoadFromIni(actions(), ini, QStringLiteral("Shortcuts"));
   } catch (const std::exception &error) {
     GLog(lcError, QStringLiteral("TActionShortcuts.LoadFromIni"), &error);
   }
