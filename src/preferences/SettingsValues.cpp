@@ -85,6 +85,7 @@ TSettingsValues TSettingsValues::FromSettings(const TSettings &s) {
   v.GeoNamesFreeUser = s.GeoNamesPublicUser;
   v.GeoNamesUseCommercial = s.GeoNamesUseCommercial;
   v.GeoNamesCommercialUser = s.GeoNamesCommercialUser;
+  v.GeoNamesCommercialToken = s.GeoNamesCommercialToken;
   v.GeoNamesCommercialUrl = WithoutTrailingSlash(s.GeoNamesCommercialUrl);
   v.UseAdditionalCommandsBefore = s.UseAdditionalCommandsBefore;
   v.AdditionalCommandsBefore = s.AdditionalCommandsBefore;
@@ -184,6 +185,8 @@ void TSettingsValues::ApplyTo(TSettings &s, const TSettingsValues &o) const {
   Put(GeoNamesFreeUser, o.GeoNamesFreeUser, [&](const QString &v) { s.GeoNamesPublicUser = v.trimmed(); });
   Put(GeoNamesUseCommercial, o.GeoNamesUseCommercial, [&](bool v) { s.GeoNamesUseCommercial = v; });
   Put(GeoNamesCommercialUser, o.GeoNamesCommercialUser, [&](const QString &v) { s.GeoNamesCommercialUser = v.trimmed(); });
+  Put(GeoNamesCommercialToken, o.GeoNamesCommercialToken,
+      [&](const QString &v) { s.GeoNamesCommercialToken = v.trimmed(); });
   Put(GeoNamesCommercialUrl, o.GeoNamesCommercialUrl,
       [&](const QString &v) { s.GeoNamesCommercialUrl = WithTrailingSlash(v.trimmed()); });
   Put(GpsBabelPath, o.GpsBabelPath, [&](const QString &v) { s.GpsBabelPath = v; });

@@ -79,6 +79,7 @@ struct TSettingsValues {
   QString GeoNamesFreeUser;
   bool GeoNamesUseCommercial = false;
   QString GeoNamesCommercialUser;
+  QString GeoNamesCommercialToken;
   QString GeoNamesCommercialUrl;
   // ExifTool
   bool UseAdditionalCommandsBefore = false;

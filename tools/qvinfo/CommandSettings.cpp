@@ -7,6 +7,8 @@
 #include "Registry.h"
 #include "common/Errors.h"
 #include "common/IniFile.h"
+#include "preferences/CustomFileTypes.h"
+#include "preferences/FileOptionsEditor.h"
 #include "preferences/SettingsValues.h"
 #include "settings/Settings.h"
 
@@ -26,6 +28,12 @@ QString SaveThrough(const QTemporaryDir &dir, const QString &config, const QStri
   if (dialog) {
     const auto opened = quorvel::TSettingsValues::FromSettings(settings);
     opened.ApplyTo(settings, opened);
+    // The write options and custom types go through the page's copies as OK sends them.
+    std::vector<const quorvel::TFileFormatOptions *> records;
+    for (int i = 0; i < settings.FileFormatOptionsCount(); ++i) records.push_back(settings.GetFileFormatOptions(i));
+    const quorvel::TFileOptionsEditor editor(records);
+    const auto guard = settings.Lock();
+    quorvel::ApplyFileOptionsToStore(settings, editor);
   }
   settings.Save();
   return folders.ConfigFile;

@@ -131,7 +131,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acMapLocationHistoryBack", "mnuMap", "Back", "Previous map position", "", true},
       {"acMapLocationHistoryForward", "mnuMap", "Forward", "Next map position", "", true},
 
-      {"acSettings", "mnuSettings", "Settings...", "Application settings", "", false},
+      {"acSettings", "mnuSettings", "Settings...", "Application settings", "", true},
       {"acBackupSettings", "mnuSettings", "Backup Settings...", "Backup all your settings to one file", "", true},
       {"acRestoreSettings", "mnuSettings", "Restore Settings...", "Restore settings from file", "", true},
       {"acSettingsThemeLight", "mnuSettings", "Light Theme", "Use the light theme", "", true, true},

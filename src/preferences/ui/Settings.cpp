@@ -6,6 +6,7 @@
 #include "geo/LocationHistory.h"
 #include "geo/OlsonTZData.h"
 #include "imagedata/cameras/ui/CameraCropFactorEditLink.h"
+#include "locations/LocationFavorites.h"
 #include "locations/TimeZoneList.h"
 #include "preferences/CustomFileTypes.h"
 #include "search/ImageSearchTemplates.h"
@@ -20,6 +21,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QKeySequenceEdit>
+#include <QTreeWidget>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -171,6 +174,7 @@ TfrmSettings::TfrmSettings(QWidget *owner, TSettings *settings, const QString &b
   QStringList cameraNames;
   for (const auto &camera : cameras) cameraNames.append(camera.first.trimmed());
   FCameraRows = std::make_unique<TCameraCropFactorRows>(FCropFactors, GCropFactors(), cameraNames);
+  FMapLayers.Assign(settings->MapLayers());
 
   pcMain = new QTabWidget(pnlBack);
   pcMain->addTab(Tagged(BuildFileOptionsPage(), 0), T("File Options"));
@@ -195,10 +199,13 @@ TfrmSettings::TfrmSettings(QWidget *owner, TSettings *settings, const QString &b
   }
   for (int i = 0; i < settings->ImageSearch().GetTemplateCount(); ++i)
     coStartupFilterTemplate->addItem(settings->ImageSearch().GetTemplateName(i));
+  // The favourites by name, after an empty entry for none.
   coInitialMapPositionFavorite->addItem(QString());
-  if (!FOpened.InitialPosition.isEmpty()) coInitialMapPositionFavorite->addItem(FOpened.InitialPosition);
+  const TLocationFavorites &favorites = settings->LocationFavorites();
+  for (int i = 0; i < favorites.GetCount(); ++i) coInitialMapPositionFavorite->addItem(favorites.GetItem(i)->Name);
 
   FillControls();
+  FillMapLayerLists();
   UpdateControls();
   SetCamerasFilterMode(FCameraRows->InitialMode());
   if (FCameraRows->RowCount() > 0) vtCameras->setCurrentIndex(FCameraModel->index(0, 0));
@@ -416,16 +423,13 @@ QWidget *TfrmSettings::BuildMapPage() {
   auto *addressLayout = Column(address);
   edMapFile = new QLineEdit(address);
   addressLayout->addWidget(new QLabel(T("Map File:")));
-  addressLayout->addWidget(WithBrowseButton(edMapFile, [this] {
-    const QString file = QFileDialog::getOpenFileName(this, QString(), QFileInfo(edMapFile->text()).path(),
-                                                      QStringLiteral("HTML (*.html *.htm)"));
-    if (!file.isEmpty()) edMapFile->setText(file);
-  }));
+  addressLayout->addWidget(WithBrowseButton(edMapFile, [this] { BrowseMapFile(); }));
   btnMapFileSetToDefault = new QPushButton(T("Set to Default"), address);
   addressLayout->addWidget(btnMapFileSetToDefault, 0, Qt::AlignLeft);
   connect(btnMapFileSetToDefault, &QPushButton::clicked, this,
           [this] { edMapFile->setText(FSettings->GetDefaultMapFile()); });
   connect(edMapFile, &QLineEdit::textChanged, this, &TfrmSettings::UpdateControls);
+  addressLayout->addWidget(BuildMapLayerGroups(), 1);
   pcMap->addTab(Tagged(address, 9), T("Map Address and Layers"));
 
   auto *misc = new QWidget();
@@ -680,17 +684,6 @@ void TfrmSettings::FillCameraList() {
   }
 }
 
-QWidget *TfrmSettings::BuildMenuPage() {
-  auto *page = new QWidget();
-  auto *layout = Column(page);
-  cbtnToolbarLargeIcons = new QCheckBox(T("Large Toolbar Icons"));
-  layout->addWidget(cbtnToolbarLargeIcons);
-  connect(cbtnToolbarLargeIcons, &QCheckBox::clicked, this, [this](bool checked) {
-    if (OnToolbarIconSizeChange) OnToolbarIconSizeChange(checked ? 1 : 0);
-  });
-  return page;
-}
-
 QWidget *TfrmSettings::BuildNetworkPage() {
   auto *page = new QWidget();
   auto *layout = Column(page);
@@ -722,7 +715,10 @@ QWidget *TfrmSettings::BuildNetworkPage() {
   edGeonamesFreeUser = new QLineEdit();
   rbtnGeonamesUseCommercial = new QRadioButton(T("Use Commercial Web Services"));
   edGeonamesCommercialUser = new QLineEdit();
+  edGeonamesCommercialToken = new QLineEdit();
+  edGeonamesCommercialToken->setEchoMode(QLineEdit::Password);
   edGeonamesCommercialUrl = new QLineEdit();
+  btnGeoNamesCommercialTest = new QPushButton(T("Get Account Information..."));
   geonames->addWidget(rbtnGeonamesUseFree);
   geonames->addWidget(edGeonamesUrl);
   auto *freeForm = new QFormLayout();
@@ -731,8 +727,11 @@ QWidget *TfrmSettings::BuildNetworkPage() {
   geonames->addWidget(rbtnGeonamesUseCommercial);
   auto *commercialForm = new QFormLayout();
   commercialForm->addRow(T("User:"), edGeonamesCommercialUser);
+  commercialForm->addRow(T("Token:"), edGeonamesCommercialToken);
   commercialForm->addRow(T("Address:"), edGeonamesCommercialUrl);
   geonames->addLayout(commercialForm);
+  geonames->addWidget(btnGeoNamesCommercialTest, 0, Qt::AlignLeft);
+  connect(btnGeoNamesCommercialTest, &QPushButton::clicked, this, &TfrmSettings::QueryAccount);
   connect(rbtnGeonamesUseFree, &QRadioButton::toggled, this, &TfrmSettings::UpdateControls);
   return page;
 }
@@ -765,7 +764,7 @@ void TfrmSettings::FillControls() {
   rbtnStartupFilterTemplate->setChecked(v.StartupFilter == 2);
   coStartupFilterTemplate->setCurrentIndex(coStartupFilterTemplate->findText(v.StartupFilterTemplate));
   cbtnInitialMapPositionUseLast->setChecked(v.MapShowLastPositionOnStartup);
-  coInitialMapPositionFavorite->setCurrentIndex(std::max(0, coInitialMapPositionFavorite->findText(v.InitialPosition)));
+  coInitialMapPositionFavorite->setCurrentIndex(FSettings->LocationFavorites().IndexOfName(v.InitialPosition) + 1);
 
   cbtnFilesAutoAddLocationInfo->setChecked(v.AutoAddLocationInfo);
   cbtnFilesAutoAddLocationInfoAskForOverwrite->setChecked(v.AutoAddLocationInfoAskForOverwrite);
@@ -837,6 +836,7 @@ void TfrmSettings::FillControls() {
   edGeonamesUrl->setText(v.GeoNamesFreeUrl);
   edGeonamesFreeUser->setText(v.GeoNamesFreeUser);
   edGeonamesCommercialUser->setText(v.GeoNamesCommercialUser);
+  edGeonamesCommercialToken->setText(v.GeoNamesCommercialToken);
   edGeonamesCommercialUrl->setText(v.GeoNamesCommercialUrl);
 
   cbtnUseAdditionalExifToolCommandsBefore->setChecked(v.UseAdditionalCommandsBefore);
@@ -862,7 +862,9 @@ TSettingsValues TfrmSettings::GetValues() const {
   // A stored template that is gone shows no selection; untouched, it stays as stored.
   if (coStartupFilterTemplate->currentIndex() >= 0) v.StartupFilterTemplate = coStartupFilterTemplate->currentText();
   v.MapShowLastPositionOnStartup = cbtnInitialMapPositionUseLast->isChecked();
-  v.InitialPosition = coInitialMapPositionFavorite->currentText();
+  // A stored favourite that is gone shows the empty entry; untouched, it stays as stored.
+  if (coInitialMapPositionFavorite->currentIndex() > 0 || FSettings->LocationFavorites().IndexOfName(FOpened.InitialPosition) >= 0)
+    v.InitialPosition = coInitialMapPositionFavorite->currentText();
   v.AutoAddLocationInfo = cbtnFilesAutoAddLocationInfo->isChecked();
   v.AutoAddLocationInfoAskForOverwrite = cbtnFilesAutoAddLocationInfoAskForOverwrite->isChecked();
   v.AutoAddLocationInfoShowSelection = cbtnFilesAutoAddLocationInfoShowSelection->isChecked();
@@ -921,6 +923,7 @@ TSettingsValues TfrmSettings::GetValues() const {
   v.GeoNamesFreeUrl = edGeonamesUrl->text();
   v.GeoNamesFreeUser = edGeonamesFreeUser->text();
   v.GeoNamesCommercialUser = edGeonamesCommercialUser->text();
+  v.GeoNamesCommercialToken = edGeonamesCommercialToken->text();
   v.GeoNamesCommercialUrl = edGeonamesCommercialUrl->text();
   v.UseAdditionalCommandsBefore = cbtnUseAdditionalExifToolCommandsBefore->isChecked();
   v.AdditionalCommandsBefore = edAdditionalExifToolCommandsBefore->toPlainText().toUtf8();
@@ -1022,9 +1025,14 @@ void TfrmSettings::UpdateControls() {
   edGeonamesUrl->setEnabled(free);
   edGeonamesFreeUser->setEnabled(free);
   edGeonamesCommercialUser->setEnabled(!free);
+  edGeonamesCommercialToken->setEnabled(!free);
   edGeonamesCommercialUrl->setEnabled(!free);
+  btnGeoNamesCommercialTest->setEnabled(!free);
   coStartupFilterTemplate->setEnabled(rbtnStartupFilterTemplate->isChecked());
   cbtnAutoCheckForBetaUpdate->setEnabled(cbtnAutoCheckForUpdate->isChecked());
+  UpdateShortcutControls();
+  UpdateToolbarControls();
+  UpdateMapLayerControls();
 }
 
 // --- pages by tag ---
@@ -1092,8 +1100,18 @@ void TfrmSettings::accept() {
   }
   CropFactorsChanged = ApplyCropFactors(GCropFactors(), FCropFactors);
   {
+    // A field left by OK itself takes its text first.
+    // A field that still has the focus (OK by key) takes its text first.
+    if (auto *edit = qobject_cast<QLineEdit *>(focusWidget())) Q_EMIT edit->editingFinished();
+    {
+      const auto guard = FSettings->Lock();
+      FSettings->MapLayers().Assign(FMapLayers);
+      // The map always needs a layer it can show as its base.
+      if (FSettings->MapLayers().GetFirstBaseLayer() == nullptr) FSettings->MapLayers().AddDefaultLayers(false, false);
+    }
     const TSettingsValues values = GetValues();
     values.ApplyTo(*FSettings, FOpened);
+    FSettings->LocationFavorites().SelectedName = FSettings->InitialPosition;
     QStringList refused;
     {
       const auto guard = FSettings->Lock();
@@ -1101,6 +1119,7 @@ void TfrmSettings::accept() {
     }
     if (!refused.isEmpty()) MessageDlgCentered(this, RefusedCustomTypesText(refused), mtWarning, mbOK);
   }
+  if (FShortcuts) FShortcuts->ApplyTo(FWindow->Actions);
   TfrmQuorvelCustomForm::accept();
 }
 
@@ -1108,6 +1127,10 @@ void TfrmSettings::reject() {
   if (coTheme->currentIndex() != FOpenedThemeIndex && OnThemeChange) OnThemeChange(FOpenedThemeIndex);
   if (cbtnToolbarLargeIcons->isChecked() != FOpenedLargeIcons && OnToolbarIconSizeChange)
     OnToolbarIconSizeChange(FOpenedLargeIcons ? 1 : 0);
+  if (FWindow) {
+    FWindow->Toolbar = FToolbarOpened;
+    if (FWindow->ApplyToolbar) FWindow->ApplyToolbar(FToolbarOpened);
+  }
   TfrmQuorvelCustomForm::reject();
 }
 

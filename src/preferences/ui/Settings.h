@@ -2,9 +2,14 @@
 
 #include "common/ui/QuorvelCustomForm.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
+#include "mainwindow/commands/ToolbarGroups.h"
+#include "map/MapLayers.h"
 #include "preferences/CameraCropFactorRows.h"
 #include "preferences/FileOptionsEditor.h"
 #include "preferences/SettingsValues.h"
+#include "preferences/ShortcutEditor.h"
+
+#include <QHash>
 
 #include <array>
 #include <functional>
@@ -13,6 +18,11 @@
 
 class QCheckBox;
 class QComboBox;
+class QKeySequenceEdit;
+class QMenu;
+class QMenuBar;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -33,6 +43,18 @@ class TOlsonTZData;
 class TQelColorButton;
 class TSettings;
 
+// What the Shortcuts/Toolbar page edits of the main window: the commands in its menu bar with their
+// shortcuts, and the arrangement of its toolbar, which follows the page at once.
+struct TSettingsWindowParts {
+  QMenuBar *MainMenu = nullptr;
+  QList<QAction *> Actions;
+  TActionShortcuts DefaultShortcuts;  // as built
+  TToolbarGroups DefaultToolbar;      // as built
+  TToolbarGroups Toolbar;             // as the toolbar shows it now
+  // Shows the arrangement on the toolbar.
+  std::function<void(const TToolbarGroups &)> ApplyToolbar;
+};
+
 // The program's settings dialog: its pages show a plain record of the store's values and OK writes
 // the changed ones back; the theme and the toolbar icon size act at once and Cancel reverts them.
 class TfrmSettings : public TfrmQuorvelCustomForm {
@@ -51,6 +73,11 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   void FocusGpsBabelPath();
   // The program's track cache and map position history, which two page commands empty at once.
   void SetImmediateObjects(TGpsTrackCache *trackCache, TLocationHistory *mapHistory);
+  // The window's menus, commands and toolbar for the Shortcuts/Toolbar page; without them the page
+  // edits nothing.
+  void SetWindowParts(TSettingsWindowParts parts);
+  // The map layers as edited; the store takes them on OK.
+  const TMapLayers &WorkingMapLayers() const { return FMapLayers; }
 
   std::function<void(int dark)> OnThemeChange;
   std::function<void(int large)> OnToolbarIconSizeChange;
@@ -161,7 +188,42 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   QAction *acCamerasResetToDefault;
   QAction *acCamerasCopy2Clipboard;
   // Shortcuts/Toolbar
+  QTreeWidget *tvMainMenu;
+  QLabel *lblMainMenuStatus;
+  QLabel *lblMenuHotkey;
+  QKeySequenceEdit *edMenuHotkey;
+  QPushButton *btnMenuHotkeyAssign;
+  QPushButton *btnMenuHotkeyToDefault;
+  QPushButton *btnMenuShortcutsDefault;
+  QLabel *lblMenuHotkeyExisting;
+  QLabel *lblMenuHotkeyExistingCommand;
+  QListWidget *lbToolbarGroups;
+  QListWidget *lbToolbarGroupItems;
+  QPushButton *btnToolbarControlsCheckAll;
+  QPushButton *btnToolbarControlsCheckNone;
+  QPushButton *btnToolbarResetToDefault;
+  QPushButton *btnToolbarGroupUp;
+  QPushButton *btnToolbarGroupDown;
+  QPushButton *btnToolbarControlUp;
+  QPushButton *btnToolbarControlDown;
   QCheckBox *cbtnToolbarLargeIcons;
+  // Map layers
+  QListWidget *lbMapLayers;
+  QPushButton *btnMapLayersAdd;
+  QPushButton *btnMapLayersDelete;
+  QPushButton *btnMapLayersAddDefaults;
+  QWidget *pnlMapLayerFields;
+  QLineEdit *edMapLayerName;
+  QLineEdit *edMapLayerUrl;
+  QCheckBox *cbtnMapLayerIsWms;
+  QLineEdit *edMapLayerOptions;
+  QListWidget *lbCustomLayers;
+  QPushButton *btnCustomLayersAdd;
+  QPushButton *btnCustomLayersDelete;
+  QWidget *pnlCustomLayerFields;
+  QLineEdit *edCustomLayerName;
+  QLineEdit *edCustomLayerUrl;
+  QCheckBox *cbtnCustomLayerShowFeatureDataOnClick;
   // Internet
   QCheckBox *cbtnProxyFromInternetExplorer;
   QLineEdit *edProxyServer;
@@ -172,7 +234,9 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   QLineEdit *edGeonamesFreeUser;
   QRadioButton *rbtnGeonamesUseCommercial;
   QLineEdit *edGeonamesCommercialUser;
+  QLineEdit *edGeonamesCommercialToken;
   QLineEdit *edGeonamesCommercialUrl;
+  QPushButton *btnGeoNamesCommercialTest;
   // ExifTool
   QCheckBox *cbtnUseAdditionalExifToolCommandsBefore;
   QPlainTextEdit *edAdditionalExifToolCommandsBefore;
@@ -209,6 +273,43 @@ class TfrmSettings : public TfrmQuorvelCustomForm {
   void FillFileOptionsList();
   void UpdateCustomTypeControls();
   QString FOpenedCustomTypes;
+  // The Shortcuts/Toolbar page (SettingsShortcuts.cpp).
+  void FillMenuTree();
+  void AddMenuNodes(QTreeWidgetItem *parent, QMenu *menu, const QStringList &path);
+  bool HasActionItems(const QMenu *menu) const;
+  QString GetFocusedAction() const;
+  QString GetActionMenuPath(const QString &name) const;
+  QString GetShortCutCommandText(quint16 shortcut) const;
+  void ShowAssignedCommand(const QString &text);
+  void ShowShortcutColumn();
+  void MenuFocusChanged();
+  void MenuHotkeyChanged();
+  void AssignShortCut(quint16 shortcut);
+  void ResetAllShortcuts();
+  void UpdateShortcutControls();
+  void FillToolbarGroups();
+  void FillToolbarGroupItems();
+  void ApplyToolbarGroups();
+  void MoveToolbarRow(QListWidget *list, int step);
+  void UpdateToolbarControls();
+  std::optional<TSettingsWindowParts> FWindow;
+  std::unique_ptr<TShortcutEditor> FShortcuts;
+  TToolbarGroups FToolbarOpened;
+  QHash<QString, QString> FMenuPaths;
+  // The map layers, the map file and the account query (SettingsMapLayers.cpp).
+  QWidget *BuildMapLayerGroups();
+  void FillMapLayerLists();
+  void ShowMapLayerFields();
+  void ShowCustomLayerFields();
+  void UpdateMapLayerControls();
+  TMapLayer *SelectedLayer(const QListWidget *list) const;
+  void SelectLayerRow(QListWidget *list, int id);
+  void RenameSelectedLayer(QListWidget *list, const QString &name);
+  void RemoveMapLayer();
+  void RemoveCustomLayer();
+  void BrowseMapFile();
+  void QueryAccount();
+  TMapLayers FMapLayers;
   // The link labels (SettingsLinks.cpp).
   void AddLinkLabels();
   void UpdateLinkLabels();

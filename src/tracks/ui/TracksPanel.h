@@ -43,6 +43,8 @@ class TTracksPanel : public QWidget {
 
   // Gives the collection and the lists the settings; reloads nothing itself.
   TTrackSettingsChange ApplySettings();
+  // The conversion cache the settings dialog can empty.
+  TGpsTrackCache &TrackCache() { return FServices.Cache; }
   TGpsTracks &Tracks() { return FTracks; }
   TTracksTreeModel &TreeModel() { return *FTreeModel; }
   TTrackPointsModel &PointsModel() { return *FPointsModel; }

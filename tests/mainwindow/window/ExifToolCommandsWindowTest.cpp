@@ -87,13 +87,14 @@ class ExifToolCommandsWindowTest : public QObject {
     QVERIFY(menu);
     QVERIFY(window.Menu(QStringLiteral("mnuImages"))->actions().contains(menu->menuAction()));
     Q_EMIT menu->aboutToShow();
-    QCOMPARE(Texts(menu), (QStringList{QStringLiteral("C"), QStringLiteral(">Export"), QStringLiteral("-")}));
+    QCOMPARE(Texts(menu), (QStringList{QStringLiteral("C"), QStringLiteral(">Export"), QStringLiteral("-"),
+                                       QStringLiteral("Edit ExifTool Commands...")}));
     QCOMPARE(Texts(menu->actions().at(1)->menu()), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
     QVERIFY(!menu->actions().at(0)->isEnabled());  // nothing selected
 
     window.FileList().FocusFileByPath(photos.filePath(QStringLiteral("b.jpg")));
     Q_EMIT menu->aboutToShow();
-    QCOMPARE(Texts(menu).size(), 3);
+    QCOMPARE(Texts(menu).size(), 4);
     QAction *c = menu->actions().at(0);
     QVERIFY(c->isEnabled());
 

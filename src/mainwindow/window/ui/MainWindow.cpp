@@ -158,12 +158,14 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateExifToolCommandMenus();
   CreateRenameCommands();
   CreateColumnsCommands();
+  CreateSettingsCommands();
   CreateSaving();
   CreateImageDataCommands();
   FMapHost = new TMapWindowHost(*this);
   ConnectLocationsToMap();
   CreateMapTracks();
   FMapObjectsSide = std::make_unique<TMainWindowMapObjects>(*this);
+  LoadShortcuts();
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.

@@ -52,6 +52,7 @@ class IRenameDialogs;
 class IColumnsAndCaptionsDialog;
 struct TImageSearchReferencePoints;
 struct TRestoreChoice;
+struct TSettingsWindowParts;
 class TImageData;
 class TTracksPanel;
 class TSaveProgressBar;
@@ -257,6 +258,11 @@ class TfrmQuorvelMain : public QMainWindow {
   void ApplySettingsToUI();
   void StoreUIStateToSettings();
   void UpdateFocusShortcuts();
+  // Gives the edit-sensitive commands back the shortcuts an edit box took for the moment, so that
+  // they are read or stored as the commands' own.
+  static constexpr const char *kOwnShortcut = "ownShortcut";
+  static constexpr const char *kShortcutParked = "shortcutParked";
+  void RestoreOwnShortcuts();
   void RebuildLanguageMenu();
   bool CloseQuery();
   // The file list's commands, folder tree, favourites and sort menu (MainWindowFileList.cpp).
@@ -282,6 +288,8 @@ class TfrmQuorvelMain : public QMainWindow {
   // The data commands, layouts, flat mode, backup and shortcuts (MainWindowDataCommands.cpp).
   void CreateDataCommands();
   void LoadDataCommandsSettings();
+  // The shortcuts as built and as stored, once every command exists.
+  void LoadShortcuts();
   void ApplyLayoutSettings();
   void StoreDataCommandsState();
   void SaveDataCommandsFiles();
@@ -364,6 +372,12 @@ class TfrmQuorvelMain : public QMainWindow {
   void SetRenameCaptions();
   void RenameFilesCommand();
   std::shared_ptr<IRenameDialogs> FRenameDialogs;
+
+  // The settings dialog's commands (MainWindowSettings.cpp).
+  void CreateSettingsCommands();
+  void SetSettingsCaptions();
+  TSettingsWindowParts SettingsWindowParts();
+  void SettingsCommand(const QString &sender);
 
   // The edit dialog's command (MainWindowEditing.cpp).
   void CreateEditingCommands();

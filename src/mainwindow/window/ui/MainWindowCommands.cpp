@@ -133,6 +133,7 @@ void TfrmQuorvelMain::SetAllCaptions() {
   for (QToolBar *toolbar : std::as_const(FToolbars)) toolbar->setWindowTitle(TranslateText(QStringLiteral("Toolbar")));
   SetHintTexts();
   SetFileListCaptions();
+  SetSettingsCaptions();
   SetPanelCaptions();
   SetPreviewMenuCaptions();
   SetImageDataCaptions();
@@ -188,7 +189,22 @@ void TfrmQuorvelMain::UpdateFocusShortcuts() {
   for (const TFocusShortcut &entry : EditSensitiveShortcuts()) {
     QAction *action = Action(QString::fromLatin1(entry.Action));
     if (!action) continue;
-    action->setShortcut(inEdit ? QKeySequence() : QKeySequence(QString::fromLatin1(entry.Shortcut)));
+    // The command keeps its own shortcut (the stored or the user's one) while an edit box has the
+    // keys; a shortcut given to it meanwhile becomes its own.
+    if (!action->shortcut().isEmpty() || !action->property(kShortcutParked).toBool())
+      action->setProperty(kOwnShortcut, action->shortcut());
+    const QKeySequence own = action->property(kOwnShortcut).value<QKeySequence>();
+    action->setShortcut(inEdit ? QKeySequence() : own);
+    action->setProperty(kShortcutParked, inEdit && !own.isEmpty());
+  }
+}
+
+void TfrmQuorvelMain::RestoreOwnShortcuts() {
+  for (const TFocusShortcut &entry : EditSensitiveShortcuts()) {
+    QAction *action = Action(QString::fromLatin1(entry.Action));
+    if (!action || !action->property(kShortcutParked).toBool()) continue;
+    action->setShortcut(action->property(kOwnShortcut).value<QKeySequence>());
+    action->setProperty(kShortcutParked, false);
   }
 }
 

@@ -152,9 +152,19 @@ void TfrmQuorvelMain::LoadDataCommandsSettings() {
   data.Layouts.LoadLayouts(FSettings->DataFolder() + QStringLiteral("layouts.dat"));
   try {
     const TIniFile ini(FSettings->SettingsFile());
-    data.BuiltShortcuts.LoadFromIni(actions(), ini, QStringLiteral("Shortcuts"));
     data.Toolbar.LoadFromIni(ini, QStringLiteral("Toolbar.Files"));
     ApplyToolbarGroups();
+  } catch (const std::exception &error) {
+    GLog(lcError, QStringLiteral("TActionShortcuts.LoadFromIni"), &error);
+  }
+}
+
+void TfrmQuorvelMain::LoadShortcuts() {
+  // Every command exists now: the table as built, then the stored shortcuts.
+  FDataCommands->BuiltShortcuts = TActionShortcuts(actions());
+  try {
+    const TIniFile ini(FSettings->SettingsFile());
+    FDataCommands->BuiltShortcuts.LoadFromIni(actions(), ini, QStringLiteral("Shortcuts"));
   } catch (const std::exception &error) {
     GLog(lcError, QStringLiteral("TActionShortcuts.LoadFromIni"), &error);
   }
@@ -178,6 +188,8 @@ void TfrmQuorvelMain::SaveDataCommandsFiles() {
   try {
     FDataCommands->Layouts.SaveLayouts(FSettings->DataFolder() + QStringLiteral("layouts.dat"));
     TIniFile ini(FSettings->SettingsFile());
+    // An edit box with the keys has taken some shortcuts away for the moment: their own ones are stored.
+    RestoreOwnShortcuts();
     FDataCommands->BuiltShortcuts.SaveToIni(actions(), ini, QStringLiteral("Shortcuts"));
     FDataCommands->Toolbar.SaveToIni(ini, QStringLiteral("Toolbar.Files"));
     ini.UpdateFile();
@@ -189,15 +201,19 @@ void TfrmQuorvelMain::SaveDataCommandsFiles() {
 void TfrmQuorvelMain::ApplyToolbarGroups() {
   if (FToolbars.isEmpty()) return;
   QToolBar *toolbar = FToolbars.first();
-  // The separators are the toolbar's own: they go with the old arrangement.
+  // The separators are the toolbar's own: they go with the old arrangement. Items no group holds
+  // (the buttons other panels add, unnamed) stay behind the groups.
+  QList<QAction *> others;
   for (QAction *item : toolbar->actions()) {
     toolbar->removeAction(item);
     if (item->isSeparator() && item->parent() == toolbar) delete item;
+    else if (!item->isSeparator() && item->objectName().isEmpty()) others.append(item);
   }
   for (QAction *item : FDataCommands->Toolbar.Layout()) {
     if (item) toolbar->addAction(item);
     else toolbar->addSeparator();
   }
+  toolbar->addActions(others);
 }
 
 void TfrmQuorvelMain::AfterRecordsChanged() {

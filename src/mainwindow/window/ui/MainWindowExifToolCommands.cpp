@@ -60,10 +60,9 @@ void TfrmQuorvelMain::CreateExifToolCommandMenus() {
   connect(notice, &QAction::triggered, this, [this] { ExifToolUpdateCommand(); });
   if (QMenu *help = Menu(QStringLiteral("mnuHelp"))) help->insertAction(Action(QStringLiteral("acHelpAbout")), notice);
 
-  // The settings dialog's ExifTool page is not reachable from the window yet: the item stays hidden.
+  // Opens the settings dialog's ExifTool page (MainWindowSettings.cpp).
   auto *settings = new QAction(this);
   settings->setObjectName(QStringLiteral("acExifToolCommandsSettings"));
-  settings->setVisible(false);
   FActions.insert(settings->objectName(), settings);
   addAction(settings);
 

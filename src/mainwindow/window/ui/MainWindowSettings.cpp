@@ -1,0 +1,133 @@
+// The settings commands: the settings dialog opened on the page its command asks for, the theme,
+// icon size and toolbar shown live while it is open, and its result applied to the window.
+#include "common/Translation.h"
+#include "common/WaitCursor.h"
+#include "imagedata/record/ImageData.h"
+#include "locations/GeoNamesSetup.h"
+#include "mainwindow/filelist/MyExplorerItem.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ui/DataCommandsState.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "map/ui/MapLayerCommands.h"
+#include "map/ui/MapWindowHost.h"
+#include "preferences/ui/Settings.h"
+#include "tracks/ui/TracksPanel.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kPageShortcutsToolbar = 6;
+constexpr int kPageExifTool = 8;
+
+}  // namespace
+
+void TfrmQuorvelMain::CreateSettingsCommands() {
+  // The Shortcuts/Toolbar page has a command of its own, after the settings command.
+  auto *toolbar = new QAction(this);
+  toolbar->setObjectName(QStringLiteral("acSettingsToolbar"));
+  FActions.insert(toolbar->objectName(), toolbar);
+  addAction(toolbar);
+  if (QMenu *menu = Menu(QStringLiteral("mnuSettings"))) {
+    const QList<QAction *> items = menu->actions();
+    const qsizetype at = items.indexOf(Action(QStringLiteral("acSettings")));
+    menu->insertAction(at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr, toolbar);
+  }
+  for (const char *name : {"acSettings", "acSettingsToolbar", "acExifToolCommandsSettings"}) {
+    QAction *action = Action(QString::fromLatin1(name));
+    action->setVisible(true);
+    connect(action, &QAction::triggered, this, [this, action] { SettingsCommand(action->objectName()); });
+  }
+  SetSettingsCaptions();
+}
+
+void TfrmQuorvelMain::SetSettingsCaptions() {
+  if (QAction *toolbar = Action(QStringLiteral("acSettingsToolbar"))) {
+    toolbar->setText(TranslateText(QStringLiteral("Shortcuts and Toolbar...")));
+    toolbar->setStatusTip(TranslateText(QStringLiteral("Change the shortcuts of the commands and the toolbar")));
+  }
+}
+
+TSettingsWindowParts TfrmQuorvelMain::SettingsWindowParts() {
+  TSettingsWindowParts parts;
+  parts.MainMenu = menuBar();
+  parts.Actions = actions();
+  parts.DefaultShortcuts = FDataCommands->BuiltShortcuts;
+  parts.DefaultToolbar = FDataCommands->BuiltToolbar;
+  parts.Toolbar = FDataCommands->Toolbar;
+  parts.ApplyToolbar = [this](const TToolbarGroups &groups) {
+    FDataCommands->Toolbar = groups;
+    ApplyToolbarGroups();
+  };
+  return parts;
+}
+
+void TfrmQuorvelMain::SettingsCommand(const QString &sender) {
+  // The cameras of the selected images, for the crop factor page.
+  QList<QPair<QString, double>> cameras;
+  QString focusedFile;
+  if (FFileList) {
+    std::vector<TMyExplorerItem *> items;
+    FFileList->GetSelectedItems(items, true);
+    for (TMyExplorerItem *item : items) {
+      if (!HasImageData(item)) continue;
+      TImageData &record = item->GetImageData();
+      const QString model = record.GetValue(TImageDataItemType::ExifModel).ToString();
+      if (model.isEmpty()) continue;
+      const QString name = (record.GetValue(TImageDataItemType::ExifMake).ToString() + u' ' + model).trimmed();
+      cameras.append({name, record.GetCropFactor()});
+    }
+    focusedFile = FFileList->GetFocusedFileName();
+  }
+  const QString mapFileInUse = FSettings->GetMapFileName();
+  // The page shows the commands' own shortcuts, also those an edit box has taken for the moment.
+  RestoreOwnShortcuts();
+
+  TfrmSettings dialog(this, FSettings.get(), FFileList ? FFileList->GetCurrentFolder() : QString(), &TimeZoneData(),
+                      cameras);
+  dialog.setObjectName(QStringLiteral("frmSettings"));
+  dialog.SetWindowParts(SettingsWindowParts());
+  dialog.SetImmediateObjects(FTracksPanel ? &FTracksPanel->TrackCache() : nullptr, &FSettings->MapHistory());
+  if (!focusedFile.isEmpty()) dialog.SelectFileFormatOfFile(focusedFile);
+  dialog.OnThemeChange = [this](int dark) { SetTheme(dark ? QStringLiteral("Dark") : QStringLiteral("Light")); };
+  dialog.OnToolbarIconSizeChange = [this](int large) { SetToolbarIconSize(large ? 2 : 1); };
+  if (sender == QLatin1String("acSettingsToolbar")) dialog.ShowPageByTag(kPageShortcutsToolbar);
+  else if (sender == QLatin1String("acExifToolCommandsSettings")) dialog.ShowPageByTag(kPageExifTool);
+  else dialog.ShowPageByTag(FSettings->SettingsPageIdx);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  FSettings->SettingsPageIdx = dialog.GetActivePageTag();
+  if (!accepted) return;
+
+  const TWaitCursorScope wait;
+  FSettings->ShowOptionsInitially = false;
+  SaveSettings();
+  SaveDataCommandsFiles();
+  // Web services, the map page and ExifTool take the proxy; the place services the time-out.
+  ApplyProxy();
+  ApplyGeoNamesSettings(*FSettings);
+  ApplyPreviewSettings();
+  if (FMapHost && FMapHost->HasPanel()) {
+    if (FSettings->GetMapFileName() != mapFileInUse && Dock(QStringLiteral("aqdockMap"))->isVisible()) {
+      FMapHost->LoadMap();
+    } else {
+      FMapHost->LayerCommands().SendMainLayer();
+      FMapHost->LayerCommands().SetShowScaleBar(FSettings->ScaleBarVisible);
+    }
+    FMapHost->LayerCommands().UpdateMapDockCaption();
+  }
+  // Captions with lengths follow the unit.
+  SetAllCaptions();
+  if (FTracksPanel) FTracksPanel->ApplySettings();
+  ApplyIptcCodePage(FIptcCodePage);
+  if (dialog.HasCustomFileTypesChanged()) {
+    if (QAction *refresh = Action(QStringLiteral("acFilesRefresh"))) refresh->trigger();
+  }
+  UpdateActionStates();
+}
+
+}  // namespace quorvel

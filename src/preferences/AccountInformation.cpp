@@ -1,0 +1,62 @@
+#include "preferences/AccountInformation.h"
+
+#include "common/Logger.h"
+#include "common/Translation.h"
+#include "locations/GeoNamesSettings.h"
+#include "locations/WebClient.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <iterator>
+#include <utility>
+
+namespace quorvel {
+
+namespace {
+
+QString T(const char *english) { return TranslateText(QString::fromLatin1(english)); }
+
+QString Count(int value) { return value < 0 ? QStringLiteral("?") : QString::number(value); }
+
+}  // namespace
+
+TAccountAnswer AccountAnswer(bool succeeded, const TGeoNamesAccountStatus &status, const QString &user) {
+  if (!succeeded) return {mtError, T("The account information can not be retrieved.")};
+  if (!status.ErrorText.isEmpty())
+    return {mtError, T("GeoNames reports the following problem:") + QStringLiteral("\r\n\r\n") + status.ErrorText};
+  QString text = T("The following information has been retrieved\r\nfrom GeoNames for the user \"%s\":")
+                     .replace(QStringLiteral("%s"), user) +
+                 QStringLiteral("\r\n\r\n");
+  // Dates are days since 1899-12-30.
+  const QString validTill =
+      status.ValidTillDate > 0
+          ? QLocale().toString(QDate(1899, 12, 30).addDays(static_cast<qint64>(status.ValidTillDate)), QLocale::ShortFormat)
+          : QStringLiteral("?");
+  text += T("Account valid until") + QStringLiteral(": ") + validTill + QStringLiteral("\r\n");
+  const std::pair<const char *, int> lines[] = {{"Credits total", status.CreditsTotal},
+                                                {"Credits used", status.CreditsTotalUsed},
+                                                {"Limit per hour", status.CreditLimitPerHour},
+                                                {"Limit per day", status.CreditLimitPerDay},
+                                                {"Limit per week", status.CreditLimitPerWeek}};
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    if (i > 0) text += QStringLiteral("\r\n");
+    text += T(lines[i].first) + QStringLiteral(": ") + Count(lines[i].second);
+  }
+  return {mtInformation, text};
+}
+
+TAccountAnswer QueryGeoNamesAccount(const TWebClient &client, const QString &accountUrl, const QString &user,
+                                    const QString &token) {
+  TGeoNamesAccountStatus status;
+  bool succeeded = true;
+  try {
+    ReadAccountStatus(client.Get(AccountStatusUrl(accountUrl, user, token)), status);
+  } catch (const std::exception &error) {
+    GLog(lcCommunity, QStringLiteral("Account status not read"), &error);
+    succeeded = false;
+  }
+  return AccountAnswer(succeeded, status, user);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/Prompt.h"
+#include "locations/GeoNamesReaders.h"
+
+#include <QString>
+
+namespace quorvel {
+
+class TWebClient;
+
+// What the account query shows: an error or the account's figures.
+struct TAccountAnswer {
+  TMsgDlgType Kind = mtError;
+  QString Text;
+};
+
+// The message for the query's outcome; user is the name the query was made for.
+TAccountAnswer AccountAnswer(bool succeeded, const TGeoNamesAccountStatus &status, const QString &user);
+
+// Asks the service's account address for the user's figures through the client (its proxy and
+// time-out); user and token go as they are, empty ones too.
+TAccountAnswer QueryGeoNamesAccount(const TWebClient &client, const QString &accountUrl, const QString &user,
+                                    const QString &token);
+
+}  // namespace quorvel

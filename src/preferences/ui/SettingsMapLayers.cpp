@@ -1,0 +1,277 @@
+// The settings dialog's map layers, the map page file's chooser and the account query of the
+// commercial place service.
+#include "common/Download.h"
+#include "common/Prompt.h"
+#include "common/Translation.h"
+#include "common/WaitCursor.h"
+#include "locations/WebClient.h"
+#include "preferences/AccountInformation.h"
+#include "preferences/MapLayerRows.h"
+#include "preferences/ui/Settings.h"
+#include "settings/Settings.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+QString T(const char *english) { return TranslateText(QString::fromLatin1(english)); }
+
+constexpr int kLayerIdRole = Qt::UserRole;
+
+QWidget *Fields(QFormLayout *&form) {
+  auto *panel = new QWidget();
+  form = new QFormLayout(panel);
+  form->setContentsMargins(0, 0, 0, 0);
+  return panel;
+}
+
+}  // namespace
+
+QWidget *TfrmSettings::BuildMapLayerGroups() {
+  auto *panel = new QWidget();
+  auto *layout = new QHBoxLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  auto *tiles = new QGroupBox(T("Map Layers"), panel);
+  tiles->setObjectName(QStringLiteral("grpMapLayers"));
+  auto *tileLayout = new QVBoxLayout(tiles);
+  lbMapLayers = new QListWidget(tiles);
+  tileLayout->addWidget(lbMapLayers, 1);
+  auto *tileButtons = new QHBoxLayout();
+  btnMapLayersAdd = new QPushButton(T("Add Layer"), tiles);
+  btnMapLayersDelete = new QPushButton(T("Remove Layer"), tiles);
+  btnMapLayersAddDefaults = new QPushButton(T("Add Default Layers"), tiles);
+  for (QPushButton *button : {btnMapLayersAdd, btnMapLayersDelete, btnMapLayersAddDefaults}) tileButtons->addWidget(button);
+  tileLayout->addLayout(tileButtons);
+  QFormLayout *tileForm = nullptr;
+  pnlMapLayerFields = Fields(tileForm);
+  edMapLayerName = new QLineEdit();
+  edMapLayerUrl = new QLineEdit();
+  cbtnMapLayerIsWms = new QCheckBox(QStringLiteral("WMS"));
+  edMapLayerOptions = new QLineEdit();
+  tileForm->addRow(T("Caption:"), edMapLayerName);
+  tileForm->addRow(T("Layer URL:"), edMapLayerUrl);
+  tileForm->addRow(QString(), cbtnMapLayerIsWms);
+  tileForm->addRow(T("Options"), edMapLayerOptions);
+  tileLayout->addWidget(pnlMapLayerFields);
+  layout->addWidget(tiles);
+
+  auto *custom = new QGroupBox(T("Additional Layers"), panel);
+  custom->setObjectName(QStringLiteral("grpCustomLayers"));
+  auto *customLayout = new QVBoxLayout(custom);
+  lbCustomLayers = new QListWidget(custom);
+  customLayout->addWidget(lbCustomLayers, 1);
+  auto *customButtons = new QHBoxLayout();
+  btnCustomLayersAdd = new QPushButton(T("Add Layer"), custom);
+  btnCustomLayersDelete = new QPushButton(T("Remove Layer"), custom);
+  customButtons->addWidget(btnCustomLayersAdd);
+  customButtons->addWidget(btnCustomLayersDelete);
+  customButtons->addStretch();
+  customLayout->addLayout(customButtons);
+  QFormLayout *customForm = nullptr;
+  pnlCustomLayerFields = Fields(customForm);
+  edCustomLayerName = new QLineEdit();
+  edCustomLayerUrl = new QLineEdit();
+  cbtnCustomLayerShowFeatureDataOnClick = new QCheckBox(T("Show feature data on mouse click"));
+  customForm->addRow(T("Caption:"), edCustomLayerName);
+  customForm->addRow(T("Layer URL:"), edCustomLayerUrl);
+  customForm->addRow(QString(), cbtnCustomLayerShowFeatureDataOnClick);
+  customLayout->addWidget(pnlCustomLayerFields);
+  layout->addWidget(custom);
+
+  connect(lbMapLayers, &QListWidget::currentRowChanged, this, [this] {
+    ShowMapLayerFields();
+    UpdateControls();
+  });
+  connect(lbCustomLayers, &QListWidget::currentRowChanged, this, [this] {
+    ShowCustomLayerFields();
+    UpdateControls();
+  });
+  connect(edMapLayerName, &QLineEdit::editingFinished, this,
+          [this] { RenameSelectedLayer(lbMapLayers, edMapLayerName->text()); });
+  connect(edCustomLayerName, &QLineEdit::editingFinished, this, [this] {
+    if (QListWidgetItem *row = lbCustomLayers->currentItem()) row->setText(edCustomLayerName->text());
+    RenameSelectedLayer(lbCustomLayers, edCustomLayerName->text());
+  });
+  connect(edMapLayerUrl, &QLineEdit::editingFinished, this, [this] {
+    if (TMapLayer *layer = SelectedLayer(lbMapLayers)) layer->Url = edMapLayerUrl->text();
+  });
+  connect(edCustomLayerUrl, &QLineEdit::editingFinished, this, [this] {
+    if (TMapLayer *layer = SelectedLayer(lbCustomLayers)) layer->Url = edCustomLayerUrl->text();
+  });
+  connect(edMapLayerOptions, &QLineEdit::editingFinished, this, [this] {
+    if (TMapLayer *layer = SelectedLayer(lbMapLayers)) layer->Options = edMapLayerOptions->text();
+  });
+  connect(cbtnMapLayerIsWms, &QCheckBox::clicked, this, [this](bool checked) {
+    if (TMapLayer *layer = SelectedLayer(lbMapLayers)) {
+      layer->Wms = checked;
+      FillMapLayerLists();
+    }
+  });
+  connect(cbtnCustomLayerShowFeatureDataOnClick, &QCheckBox::clicked, this, [this](bool checked) {
+    if (TMapLayer *layer = SelectedLayer(lbCustomLayers)) layer->ShowFeatureDataOnClick = checked;
+  });
+  connect(btnMapLayersAdd, &QPushButton::clicked, this, [this] {
+    const TMapLayer *layer = FMapLayers.AddTileLayer(false, QString(), QString(), QString());
+    SelectLayerRow(lbMapLayers, layer->Id);
+    FillMapLayerLists();
+  });
+  connect(btnCustomLayersAdd, &QPushButton::clicked, this, [this] {
+    QStringList shown;
+    for (int row = 0; row < lbCustomLayers->count(); ++row) shown.append(lbCustomLayers->item(row)->text());
+    const TMapLayer *layer = FMapLayers.AddKmlLayer(NewKmlLayerName(shown), QString(), false);
+    SelectLayerRow(lbCustomLayers, layer->Id);
+    FillMapLayerLists();
+  });
+  connect(btnMapLayersAddDefaults, &QPushButton::clicked, this, [this] {
+    FMapLayers.AddDefaultLayers(false, false);
+    FillMapLayerLists();
+  });
+  connect(btnMapLayersDelete, &QPushButton::clicked, this, &TfrmSettings::RemoveMapLayer);
+  connect(btnCustomLayersDelete, &QPushButton::clicked, this, &TfrmSettings::RemoveCustomLayer);
+  return panel;
+}
+
+TMapLayer *TfrmSettings::SelectedLayer(const QListWidget *list) const {
+  const QListWidgetItem *row = list->currentItem();
+  if (row == nullptr || !row->isSelected()) return nullptr;
+  return FMapLayers.FindById(row->data(kLayerIdRole).toInt());
+}
+
+void TfrmSettings::SelectLayerRow(QListWidget *list, int id) {
+  // The list is refilled right after: the row is found by the layer then.
+  list->setProperty("selectedLayer", id);
+}
+
+void TfrmSettings::FillMapLayerLists() {
+  for (QListWidget *list : {lbMapLayers, lbCustomLayers}) {
+    if (list->property("selectedLayer").isValid()) continue;
+    const TMapLayer *selected = SelectedLayer(list);
+    list->setProperty("selectedLayer", selected ? selected->Id : -1);
+  }
+  const QSignalBlocker tileBlocker(lbMapLayers);
+  const QSignalBlocker customBlocker(lbCustomLayers);
+  lbMapLayers->clear();
+  lbCustomLayers->clear();
+  for (int i = 0; i < FMapLayers.GetCount(); ++i) {
+    const TMapLayer *layer = FMapLayers.GetItem(i);
+    auto *row = new QListWidgetItem(MapLayerRowText(*layer), layer->IsTileLayer() ? lbMapLayers : lbCustomLayers);
+    row->setData(kLayerIdRole, layer->Id);
+  }
+  for (QListWidget *list : {lbMapLayers, lbCustomLayers}) {
+    const int id = list->property("selectedLayer").toInt();
+    list->setProperty("selectedLayer", QVariant());
+    for (int row = 0; row < list->count(); ++row) {
+      if (list->item(row)->data(kLayerIdRole).toInt() != id) continue;
+      list->setCurrentRow(row);
+      break;
+    }
+  }
+  ShowMapLayerFields();
+  ShowCustomLayerFields();
+  UpdateControls();
+}
+
+void TfrmSettings::ShowMapLayerFields() {
+  // Without a selection the first layer is taken.
+  if (SelectedLayer(lbMapLayers) == nullptr && lbMapLayers->count() > 0) {
+    const QSignalBlocker blocker(lbMapLayers);
+    lbMapLayers->setCurrentRow(0);
+  }
+  if (const TMapLayer *layer = SelectedLayer(lbMapLayers)) {
+    edMapLayerName->setText(layer->Name);
+    edMapLayerUrl->setText(layer->Url);
+    edMapLayerOptions->setText(layer->Options);
+    cbtnMapLayerIsWms->setChecked(layer->Wms);
+  }
+}
+
+void TfrmSettings::ShowCustomLayerFields() {
+  if (SelectedLayer(lbCustomLayers) == nullptr && lbCustomLayers->count() > 0) {
+    const QSignalBlocker blocker(lbCustomLayers);
+    lbCustomLayers->setCurrentRow(0);
+  }
+  if (const TMapLayer *layer = SelectedLayer(lbCustomLayers)) {
+    edCustomLayerName->setText(layer->Name);
+    edCustomLayerUrl->setText(layer->Url);
+    cbtnCustomLayerShowFeatureDataOnClick->setChecked(layer->ShowFeatureDataOnClick);
+  }
+}
+
+void TfrmSettings::UpdateMapLayerControls() {
+  const bool tile = SelectedLayer(lbMapLayers) != nullptr;
+  btnMapLayersDelete->setEnabled(tile);
+  pnlMapLayerFields->setVisible(tile);
+  btnMapLayersAddDefaults->setEnabled(!FMapLayers.HasAllDefaultLayers());
+  const bool custom = SelectedLayer(lbCustomLayers) != nullptr;
+  btnCustomLayersDelete->setEnabled(custom);
+  pnlCustomLayerFields->setVisible(custom);
+}
+
+void TfrmSettings::RenameSelectedLayer(QListWidget *list, const QString &name) {
+  TMapLayer *layer = SelectedLayer(list);
+  if (layer == nullptr) return;
+  FMapLayers.MakeUniqueName(*layer, name);
+  FillMapLayerLists();
+}
+
+void TfrmSettings::RemoveMapLayer() {
+  const TMapLayer *layer = SelectedLayer(lbMapLayers);
+  if (layer == nullptr) return;
+  const int row = lbMapLayers->currentRow();
+  FMapLayers.Remove(layer);
+  const int next = RowAfterRemoval(row, lbMapLayers->count() - 1, true);
+  const int nextRow = next < row ? next : next + 1;  // the row before the list is refilled
+  SelectLayerRow(lbMapLayers, next >= 0 ? lbMapLayers->item(nextRow)->data(kLayerIdRole).toInt() : -1);
+  FillMapLayerLists();
+}
+
+void TfrmSettings::RemoveCustomLayer() {
+  const TMapLayer *layer = SelectedLayer(lbCustomLayers);
+  if (layer == nullptr) return;
+  const int row = lbCustomLayers->currentRow();
+  const int next = RowAfterRemoval(row, lbCustomLayers->count() - 1, false);
+  const int nextRow = next < row ? next : next + 1;
+  SelectLayerRow(lbCustomLayers, next >= 0 ? lbCustomLayers->item(nextRow)->data(kLayerIdRole).toInt() : -1);
+  FMapLayers.Remove(layer);
+  FillMapLayerLists();
+}
+
+void TfrmSettings::BrowseMapFile() {
+  const QString current = QFileInfo(edMapFile->text().trimmed()).absolutePath();
+  const QString start =
+      QFileInfo(current).isDir() && !edMapFile->text().trimmed().isEmpty() ? current
+                                                                           : QFileInfo(FSettings->GetDefaultMapFile()).absolutePath();
+  const QString filter = T("HTML Files") + QStringLiteral(" (*.html *.htm);;") + T("All files") + QStringLiteral(" (*)");
+  const QString file = QFileDialog::getOpenFileName(this, T("Open Map File"), start, filter);
+  if (file.isEmpty()) return;
+  edMapFile->setText(file);
+  UpdateControls();
+}
+
+void TfrmSettings::QueryAccount() {
+  const TWaitCursorScope wait;
+  TWebClient client;
+  // The proxy as the store holds it, not the page's unsaved fields.
+  client.Proxy = FSettings->GetProxy();
+  // A stored time-out of 0 would let the query block the dialog for good.
+  client.ReadTimeoutMs = FSettings->InternetTimeout > 0 ? FSettings->InternetTimeout : kDownloadTimeoutMs;
+  const QString user = edGeonamesCommercialUser->text().trimmed();
+  const TAccountAnswer answer =
+      QueryGeoNamesAccount(client, FSettings->GeoNamesAccountUrl, user, edGeonamesCommercialToken->text().trimmed());
+  MessageDlgCentered(this, answer.Text, answer.Kind, mbOK);
+}
+
+}  // namespace quorvel

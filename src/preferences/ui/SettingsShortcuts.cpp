@@ -1,0 +1,427 @@
+// The settings dialog's Shortcuts/Toolbar page: the main menu's commands with their shortcuts, and
+// the groups of the main toolbar, which the toolbar shows at once.
+#include "common/Prompt.h"
+#include "common/SafeFormat.h"
+#include "common/Translation.h"
+#include "mainwindow/commands/ShortcutKeys.h"
+#include "preferences/ui/Settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequenceEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace quorvel {
+
+namespace {
+
+QString T(const char *english) { return TranslateText(QString::fromLatin1(english)); }
+
+constexpr int kActionRole = Qt::UserRole;
+
+QString Plain(QString caption) { return caption.remove(u'&'); }
+
+// Typing finds the first command whose caption contains the typed text, ignoring case.
+class TMenuTree : public QTreeWidget {
+ public:
+  using QTreeWidget::QTreeWidget;
+  void keyboardSearch(const QString &search) override {
+    if (!FTyping.isValid() || FTyping.elapsed() > QApplication::keyboardInputInterval()) FTyped.clear();
+    FTyping.start();
+    FTyped += search;
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+      if ((*it)->data(0, kActionRole).toString().isEmpty()) continue;
+      if (!(*it)->text(0).contains(FTyped, Qt::CaseInsensitive)) continue;
+      setCurrentItem(*it);
+      return;
+    }
+  }
+
+ private:
+  QString FTyped;
+  QElapsedTimer FTyping;
+};
+
+QPushButton *ArrowButton(QStyle::StandardPixmap arrow, QWidget *parent) {
+  auto *button = new QPushButton(parent);
+  button->setIcon(parent->style()->standardIcon(arrow));
+  return button;
+}
+
+}  // namespace
+
+QWidget *TfrmSettings::BuildMenuPage() {
+  auto *page = new QWidget();
+  auto *layout = new QHBoxLayout(page);
+
+  auto *shortcuts = new QGroupBox(T("Shortcuts"), page);
+  auto *left = new QVBoxLayout(shortcuts);
+  tvMainMenu = new TMenuTree(shortcuts);
+  tvMainMenu->setColumnCount(2);
+  tvMainMenu->setHeaderHidden(true);
+  tvMainMenu->header()->setStretchLastSection(false);
+  tvMainMenu->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  tvMainMenu->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  left->addWidget(tvMainMenu, 1);
+  lblMainMenuStatus = new QLabel(QStringLiteral(" "), shortcuts);
+  left->addWidget(lblMainMenuStatus);
+  auto *hotkey = new QHBoxLayout();
+  lblMenuHotkey = new QLabel(T("Shortcut:"), shortcuts);
+  edMenuHotkey = new QKeySequenceEdit(shortcuts);
+  btnMenuHotkeyAssign = new QPushButton(T("Assign"), shortcuts);
+  hotkey->addWidget(lblMenuHotkey);
+  hotkey->addWidget(edMenuHotkey, 1);
+  hotkey->addWidget(btnMenuHotkeyAssign);
+  left->addLayout(hotkey);
+  auto *existing = new QHBoxLayout();
+  lblMenuHotkeyExisting = new QLabel(T("Assigned to Command:"), shortcuts);
+  lblMenuHotkeyExistingCommand = new QLabel(shortcuts);
+  lblMenuHotkeyExistingCommand->setWordWrap(true);
+  existing->addWidget(lblMenuHotkeyExisting);
+  existing->addWidget(lblMenuHotkeyExistingCommand, 1);
+  left->addLayout(existing);
+  auto *defaults = new QHBoxLayout();
+  btnMenuHotkeyToDefault = new QPushButton(T("Set to Default"), shortcuts);
+  btnMenuShortcutsDefault = new QPushButton(T("Reset All to Defaults"), shortcuts);
+  defaults->addWidget(btnMenuHotkeyToDefault);
+  defaults->addWidget(btnMenuShortcutsDefault);
+  defaults->addStretch();
+  left->addLayout(defaults);
+  layout->addWidget(shortcuts, 3);
+  ShowAssignedCommand(QString());
+
+  auto *toolbar = new QGroupBox(T("Toolbar"), page);
+  auto *grid = new QGridLayout(toolbar);
+  lbToolbarGroups = new QListWidget(toolbar);
+  lbToolbarGroupItems = new QListWidget(toolbar);
+  btnToolbarGroupUp = ArrowButton(QStyle::SP_ArrowUp, toolbar);
+  btnToolbarGroupDown = ArrowButton(QStyle::SP_ArrowDown, toolbar);
+  btnToolbarControlUp = ArrowButton(QStyle::SP_ArrowUp, toolbar);
+  btnToolbarControlDown = ArrowButton(QStyle::SP_ArrowDown, toolbar);
+  auto *groupButtons = new QVBoxLayout();
+  groupButtons->addWidget(btnToolbarGroupUp);
+  groupButtons->addWidget(btnToolbarGroupDown);
+  groupButtons->addStretch();
+  auto *itemButtons = new QVBoxLayout();
+  itemButtons->addWidget(btnToolbarControlUp);
+  itemButtons->addWidget(btnToolbarControlDown);
+  itemButtons->addStretch();
+  grid->addWidget(lbToolbarGroups, 0, 0);
+  grid->addLayout(groupButtons, 0, 1);
+  grid->addWidget(lbToolbarGroupItems, 1, 0);
+  grid->addLayout(itemButtons, 1, 1);
+  grid->setRowStretch(1, 2);
+  auto *checks = new QHBoxLayout();
+  btnToolbarControlsCheckAll = new QPushButton(T("All"), toolbar);
+  btnToolbarControlsCheckNone = new QPushButton(T("None"), toolbar);
+  btnToolbarResetToDefault = new QPushButton(T("Reset to Default"), toolbar);
+  checks->addWidget(btnToolbarControlsCheckAll);
+  checks->addWidget(btnToolbarControlsCheckNone);
+  checks->addStretch();
+  checks->addWidget(btnToolbarResetToDefault);
+  grid->addLayout(checks, 2, 0, 1, 2);
+  cbtnToolbarLargeIcons = new QCheckBox(T("Large Toolbar Icons"), toolbar);
+  grid->addWidget(cbtnToolbarLargeIcons, 3, 0, 1, 2);
+  layout->addWidget(toolbar, 2);
+
+  connect(cbtnToolbarLargeIcons, &QCheckBox::clicked, this, [this](bool checked) {
+    if (OnToolbarIconSizeChange) OnToolbarIconSizeChange(checked ? 1 : 0);
+  });
+  connect(tvMainMenu, &QTreeWidget::currentItemChanged, this, &TfrmSettings::MenuFocusChanged);
+  connect(edMenuHotkey, &QKeySequenceEdit::keySequenceChanged, this, &TfrmSettings::MenuHotkeyChanged);
+  connect(btnMenuHotkeyAssign, &QPushButton::clicked, this, [this] {
+    if (const auto shortcut = KeySequenceToShortcut(edMenuHotkey->keySequence())) AssignShortCut(*shortcut);
+  });
+  connect(btnMenuHotkeyToDefault, &QPushButton::clicked, this, [this] {
+    if (!FShortcuts) return;
+    if (const auto shortcut = FShortcuts->DefaultShortCut(GetFocusedAction())) AssignShortCut(*shortcut);
+  });
+  connect(btnMenuShortcutsDefault, &QPushButton::clicked, this, &TfrmSettings::ResetAllShortcuts);
+  connect(lbToolbarGroups, &QListWidget::currentRowChanged, this, [this] {
+    FillToolbarGroupItems();
+    UpdateControls();
+  });
+  connect(lbToolbarGroupItems, &QListWidget::currentRowChanged, this, &TfrmSettings::UpdateControls);
+  connect(lbToolbarGroupItems, &QListWidget::itemChanged, this, [this] {
+    ApplyToolbarGroups();
+    UpdateControls();
+  });
+  for (QPushButton *button : {btnToolbarControlsCheckAll, btnToolbarControlsCheckNone}) {
+    connect(button, &QPushButton::clicked, this, [this, button] {
+      {
+        const QSignalBlocker blocker(lbToolbarGroupItems);
+        for (int row = 0; row < lbToolbarGroupItems->count(); ++row)
+          lbToolbarGroupItems->item(row)->setCheckState(button == btnToolbarControlsCheckAll ? Qt::Checked : Qt::Unchecked);
+      }
+      ApplyToolbarGroups();
+      UpdateControls();
+    });
+  }
+  connect(btnToolbarGroupUp, &QPushButton::clicked, this, [this] { MoveToolbarRow(lbToolbarGroups, -1); });
+  connect(btnToolbarGroupDown, &QPushButton::clicked, this, [this] { MoveToolbarRow(lbToolbarGroups, 1); });
+  connect(btnToolbarControlUp, &QPushButton::clicked, this, [this] { MoveToolbarRow(lbToolbarGroupItems, -1); });
+  connect(btnToolbarControlDown, &QPushButton::clicked, this, [this] { MoveToolbarRow(lbToolbarGroupItems, 1); });
+  connect(btnToolbarResetToDefault, &QPushButton::clicked, this, [this] {
+    if (!FWindow) return;
+    FWindow->Toolbar.Assign(FWindow->DefaultToolbar);
+    FillToolbarGroups();
+    ApplyToolbarGroups();
+    UpdateControls();
+  });
+  return page;
+}
+
+void TfrmSettings::SetWindowParts(TSettingsWindowParts parts) {
+  FWindow = std::move(parts);
+  FShortcuts = std::make_unique<TShortcutEditor>(FWindow->DefaultShortcuts, FWindow->Actions);
+  FToolbarOpened = FWindow->Toolbar;
+  FillMenuTree();
+  FillToolbarGroups();
+  btnMenuShortcutsDefault->setEnabled(FShortcuts->DifferenceCount() > 0);
+  MenuFocusChanged();
+}
+
+// --- shortcuts ---
+
+bool TfrmSettings::HasActionItems(const QMenu *menu) const {
+  for (QAction *child : menu->actions()) {
+    if (child->isSeparator()) continue;
+    if (QMenu *sub = child->menu()) {
+      if (HasActionItems(sub)) return true;
+    } else if (child->isVisible() && FShortcuts->HasEntry(child->objectName())) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TfrmSettings::AddMenuNodes(QTreeWidgetItem *parent, QMenu *menu, const QStringList &path) {
+  for (QAction *child : menu->actions()) {
+    if (child->isSeparator()) continue;
+    QMenu *sub = child->menu();
+    const bool command = sub == nullptr && child->isVisible() && FShortcuts->HasEntry(child->objectName());
+    if (!command && !(sub != nullptr && HasActionItems(sub))) continue;
+    auto *node = new QTreeWidgetItem(parent);
+    node->setText(0, Plain(child->text()));
+    node->setIcon(0, child->icon());
+    const QStringList childPath = path + QStringList{child->text()};
+    if (command) {
+      node->setData(0, kActionRole, child->objectName());
+      if (!FMenuPaths.contains(child->objectName())) FMenuPaths.insert(child->objectName(), ShortcutMenuPath(childPath, child->objectName()));
+    } else {
+      AddMenuNodes(node, sub, childPath);
+    }
+  }
+}
+
+void TfrmSettings::FillMenuTree() {
+  tvMainMenu->clear();
+  FMenuPaths.clear();
+  if (!FWindow || FWindow->MainMenu == nullptr) return;
+  for (QAction *top : FWindow->MainMenu->actions()) {
+    QMenu *menu = top->menu();
+    // A menu the window hides offers nothing to choose.
+    if (menu == nullptr || !top->isVisible()) continue;
+    auto *node = new QTreeWidgetItem(tvMainMenu);
+    node->setText(0, Plain(top->text()));
+    if (HasActionItems(menu)) AddMenuNodes(node, menu, {top->text()});
+  }
+  tvMainMenu->expandAll();
+  ShowShortcutColumn();
+}
+
+QString TfrmSettings::GetFocusedAction() const {
+  const QTreeWidgetItem *item = tvMainMenu->currentItem();
+  return item != nullptr ? item->data(0, kActionRole).toString() : QString();
+}
+
+QString TfrmSettings::GetActionMenuPath(const QString &name) const {
+  return FMenuPaths.value(name, ShortcutMenuPath({}, name));
+}
+
+QString TfrmSettings::GetShortCutCommandText(quint16 shortcut) const {
+  if (!FShortcuts) return {};
+  const QString holder = FShortcuts->CommandHolding(shortcut);
+  return holder.isEmpty() ? QString() : GetActionMenuPath(holder);
+}
+
+void TfrmSettings::ShowAssignedCommand(const QString &text) {
+  lblMenuHotkeyExistingCommand->setText(text);
+  lblMenuHotkeyExisting->setVisible(!text.isEmpty());
+  lblMenuHotkeyExistingCommand->setVisible(!text.isEmpty());
+}
+
+void TfrmSettings::ShowShortcutColumn() {
+  if (!FShortcuts) return;
+  const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
+  for (QTreeWidgetItemIterator it(tvMainMenu); *it; ++it) {
+    const QString name = (*it)->data(0, kActionRole).toString();
+    if (name.isEmpty()) continue;
+    const int compared = FShortcuts->Compare(name);
+    (*it)->setText(1, FShortcuts->ShortcutText(name));
+    QFont font = (*it)->font(1);
+    font.setBold(compared == 1);
+    (*it)->setFont(1, font);
+    (*it)->setForeground(1, compared == -1 ? QBrush(grey) : QBrush());
+  }
+}
+
+void TfrmSettings::MenuFocusChanged() {
+  const QString name = GetFocusedAction();
+  {
+    const QSignalBlocker blocker(edMenuHotkey);
+    edMenuHotkey->setKeySequence(FShortcuts ? ShortcutToKeySequence(FShortcuts->ShortCut(name)) : QKeySequence());
+  }
+  lblMainMenuStatus->setText(name.isEmpty() ? QStringLiteral(" ") : GetActionMenuPath(name) + u' ');
+  ShowAssignedCommand(QString());
+  UpdateControls();
+}
+
+void TfrmSettings::MenuHotkeyChanged() {
+  const auto shortcut = KeySequenceToShortcut(edMenuHotkey->keySequence());
+  const QString name = GetFocusedAction();
+  if (!FShortcuts || !shortcut || *shortcut == 0 || (FShortcuts->HasEntry(name) && FShortcuts->ShortCut(name) == *shortcut))
+    ShowAssignedCommand(QString());
+  else
+    ShowAssignedCommand(GetShortCutCommandText(*shortcut));
+  UpdateControls();
+}
+
+void TfrmSettings::AssignShortCut(quint16 shortcut) {
+  const QString name = GetFocusedAction();
+  if (!FShortcuts || name.isEmpty()) return;
+  const bool changed = FShortcuts->Assign(name, shortcut, [this](const QString &holder) {
+    const QString question =
+        SafeWideFormat(T("The shortcut is assigned alredy to the command:\r\n%s\r\n\r\nShould it be removed from this "
+                         "command by assigning\r\nit to the selected command?"),
+                       GetActionMenuPath(holder));
+    return MessageDlgCentered(this, question, mtConfirmation, mbYes | mbNo) == mrYes;
+  });
+  if (changed) {
+    const QSignalBlocker blocker(edMenuHotkey);
+    edMenuHotkey->setKeySequence(ShortcutToKeySequence(shortcut));
+  }
+  ShowShortcutColumn();
+  btnMenuShortcutsDefault->setEnabled(FShortcuts->DifferenceCount() > 0);
+  MenuHotkeyChanged();
+}
+
+void TfrmSettings::ResetAllShortcuts() {
+  if (!FShortcuts) return;
+  const QString question = SafeWideFormat(
+      T("You already have %d self-defined shortcuts.\r\n\r\nDo you really wanto to reset them to their default values?"),
+      FShortcuts->DifferenceCount());
+  if (MessageDlgCentered(this, question, mtConfirmation, mbYes | mbNo) != mrYes) return;
+  FShortcuts->ResetAll();
+  ShowShortcutColumn();
+  btnMenuShortcutsDefault->setEnabled(FShortcuts->DifferenceCount() > 0);
+  MenuFocusChanged();
+}
+
+void TfrmSettings::UpdateShortcutControls() {
+  const QString name = GetFocusedAction();
+  const bool entry = FShortcuts && FShortcuts->HasEntry(name);
+  lblMenuHotkey->setEnabled(entry);
+  edMenuHotkey->setEnabled(entry);
+  const auto shortcut = KeySequenceToShortcut(edMenuHotkey->keySequence());
+  btnMenuHotkeyAssign->setEnabled(entry && shortcut && FShortcuts->CanAssign(name, *shortcut));
+  btnMenuHotkeyToDefault->setEnabled(entry && FShortcuts->CanSetToDefault(name));
+  if (!FShortcuts) btnMenuShortcutsDefault->setEnabled(false);
+}
+
+// --- toolbar ---
+
+void TfrmSettings::FillToolbarGroups() {
+  {
+    const QSignalBlocker blocker(lbToolbarGroups);
+    lbToolbarGroups->clear();
+    if (FWindow) {
+      for (int i = 0; i < FWindow->Toolbar.Count(); ++i) lbToolbarGroups->addItem(FWindow->Toolbar.GetGroup(i)->GetCaption());
+    }
+    if (lbToolbarGroups->count() > 0) lbToolbarGroups->setCurrentRow(0);
+  }
+  FillToolbarGroupItems();
+}
+
+void TfrmSettings::FillToolbarGroupItems() {
+  {
+    const QSignalBlocker blocker(lbToolbarGroupItems);
+    lbToolbarGroupItems->clear();
+    const TToolbarGroup *group = FWindow ? FWindow->Toolbar.GetGroup(lbToolbarGroups->currentRow()) : nullptr;
+    if (group != nullptr) {
+      for (const TToolbarGroupControl &control : group->Controls) {
+        auto *row = new QListWidgetItem(control.Item->icon(), control.GetCaption(), lbToolbarGroupItems);
+        row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+        row->setCheckState(control.Visible ? Qt::Checked : Qt::Unchecked);
+      }
+    }
+    if (lbToolbarGroupItems->count() > 0) lbToolbarGroupItems->setCurrentRow(0);
+  }
+  UpdateControls();
+}
+
+void TfrmSettings::ApplyToolbarGroups() {
+  if (!FWindow) return;
+  if (TToolbarGroup *group = FWindow->Toolbar.GetGroup(lbToolbarGroups->currentRow())) {
+    std::vector<const QAction *> items;
+    for (const TToolbarGroupControl &control : group->Controls) items.push_back(control.Item);
+    for (int row = 0; row < lbToolbarGroupItems->count() && row < int(items.size()); ++row)
+      FWindow->Toolbar.SetItemVisible(items[size_t(row)], lbToolbarGroupItems->item(row)->checkState() == Qt::Checked);
+  }
+  if (FWindow->ApplyToolbar) FWindow->ApplyToolbar(FWindow->Toolbar);
+  btnToolbarResetToDefault->setEnabled(FWindow->Toolbar.DiffersFrom(FWindow->DefaultToolbar));
+}
+
+void TfrmSettings::MoveToolbarRow(QListWidget *list, int step) {
+  if (!FWindow) return;
+  const int row = list->currentRow();
+  const int target = row + step;
+  if (row < 0 || target < 0 || target >= list->count()) return;
+  if (list == lbToolbarGroups) {
+    FWindow->Toolbar.MoveGroup(FWindow->Toolbar.GetGroup(row)->Name, target);
+    FillToolbarGroups();
+    const QSignalBlocker blocker(lbToolbarGroups);
+    lbToolbarGroups->setCurrentRow(target);
+    FillToolbarGroupItems();
+  } else {
+    TToolbarGroup *group = FWindow->Toolbar.GetGroup(lbToolbarGroups->currentRow());
+    if (group == nullptr) return;
+    FWindow->Toolbar.MoveItem(group->Controls[size_t(row)].Item, target);
+    FillToolbarGroupItems();
+    const QSignalBlocker blocker(lbToolbarGroupItems);
+    lbToolbarGroupItems->setCurrentRow(target);
+  }
+  ApplyToolbarGroups();
+  UpdateControls();
+}
+
+void TfrmSettings::UpdateToolbarControls() {
+  const int group = FWindow ? lbToolbarGroups->currentRow() : -1;
+  btnToolbarGroupUp->setEnabled(group > 0);
+  btnToolbarGroupDown->setEnabled(group >= 0 && group < lbToolbarGroups->count() - 1);
+  const int item = FWindow ? lbToolbarGroupItems->currentRow() : -1;
+  btnToolbarControlUp->setEnabled(item > 0);
+  btnToolbarControlDown->setEnabled(item >= 0 && item < lbToolbarGroupItems->count() - 1);
+  int checked = 0;
+  for (int row = 0; row < lbToolbarGroupItems->count(); ++row)
+    if (lbToolbarGroupItems->item(row)->checkState() == Qt::Checked) ++checked;
+  btnToolbarControlsCheckAll->setEnabled(FWindow && checked < lbToolbarGroupItems->count());
+  btnToolbarControlsCheckNone->setEnabled(FWindow && checked > 0);
+  if (!FWindow) btnToolbarResetToDefault->setEnabled(false);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,147 @@
+// The settings commands in the window: the page each opens on, Cancel taking back the theme, icon
+// size and toolbar the dialog showed live, OK giving the commands their shortcuts and saving them.
+#include "../../common/WidgetPictures.h"
+#include "common/IniFile.h"
+#include "common/Prompt.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "preferences/ui/Settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QKeySequenceEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+using namespace quorvel;
+
+namespace {
+
+QStringList ToolbarItems(const QToolBar *toolbar) {
+  QStringList names;
+  for (const QAction *item : toolbar->actions()) names.append(item->isSeparator() ? QStringLiteral("|") : item->objectName());
+  return names;
+}
+
+// Runs the command and hands its dialog to work once it is shown.
+void RunSettings(TfrmQuorvelMain &window, const char *command, const std::function<void(TfrmSettings &)> &work) {
+  bool seen = false;
+  QTimer::singleShot(0, &window, [&] {
+    auto *dialog = qobject_cast<TfrmSettings *>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    seen = true;
+    work(*dialog);
+  });
+  window.Action(QString::fromLatin1(command))->trigger();
+  QVERIFY(seen);
+}
+
+}  // namespace
+
+class SettingsWindowTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FHome;
+  TScriptedPrompter FPrompter;
+
+  TSettingsFolders Folders() const {
+    TSettingsFolders folders;
+    folders.ProgramFolder = FHome.filePath(QStringLiteral("program"));
+    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
+    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
+    return folders;
+  }
+
+  static void WaitReady(TfrmQuorvelMain &window) {
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QDir().mkpath(Folders().ProgramFolder);
+  }
+
+  void cancelTakesBackWhatTheDialogShowedLive() {
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    QVERIFY(window.Action(QStringLiteral("acSettings"))->isVisible());
+    QVERIFY(window.Action(QStringLiteral("acExifToolCommandsSettings"))->isVisible());
+    window.Settings().ShowOptionsInitially = false;
+    window.SetTheme(QStringLiteral("Light"));
+    window.SetToolbarIconSize(1);
+    QToolBar *toolbar = window.Toolbars().first();
+    const QStringList before = ToolbarItems(toolbar);
+    RunSettings(window, "acExifToolCommandsSettings", [&](TfrmSettings &dialog) {
+      QCOMPARE(dialog.GetActivePageTag(), 8);
+      dialog.coTheme->setCurrentIndex(1);
+      QCOMPARE(window.Settings().Theme, QStringLiteral("Dark"));
+      dialog.cbtnToolbarLargeIcons->click();
+      QCOMPARE(window.Settings().ToolbarsIconSize, quint8(2));
+      dialog.ShowPageByTag(6);
+      dialog.lbToolbarGroups->setCurrentRow(0);
+      dialog.btnToolbarControlsCheckNone->click();
+      QVERIFY(ToolbarItems(toolbar) != before);
+      SaveWidgetPicture(&dialog, QStringLiteral("settings_in_window_dark"));
+      dialog.reject();
+    });
+    QCOMPARE(window.Settings().Theme, QStringLiteral("Light"));
+    QCOMPARE(window.Settings().ToolbarsIconSize, quint8(1));
+    QCOMPARE(ToolbarItems(toolbar), before);
+    // The page shown last is where the next opening starts.
+    QCOMPARE(window.Settings().SettingsPageIdx, 6);
+    RunSettings(window, "acSettings", [](TfrmSettings &dialog) {
+      QCOMPARE(dialog.GetActivePageTag(), 6);
+      dialog.reject();
+    });
+  }
+
+  void okGivesTheCommandsTheirShortcutsAndSavesThem() {
+    {
+      TfrmQuorvelMain window(Folders());
+      window.show();
+      WaitReady(window);
+      // The write options are explained once until the dialog was confirmed.
+      window.Settings().ShowOptionsInitially = true;
+      FPrompter.Answer(mrOk);
+      RunSettings(window, "acSettingsToolbar", [](TfrmSettings &dialog) {
+        QCOMPARE(dialog.GetActivePageTag(), 6);
+        QTreeWidgetItem *node = nullptr;
+        for (QTreeWidgetItemIterator it(dialog.tvMainMenu); *it; ++it)
+          if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("acFilesUndo")) node = *it;
+        QVERIFY(node);
+        // Commands the panels add have their built shortcuts too: not shown as changed.
+        for (QTreeWidgetItemIterator it(dialog.tvMainMenu); *it; ++it)
+          if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("acFilesFirst")) QVERIFY(!(*it)->font(1).bold());
+        dialog.tvMainMenu->setCurrentItem(node);
+        dialog.edMenuHotkey->setKeySequence(QKeySequence(Qt::ALT | Qt::Key_U));
+        QVERIFY(dialog.btnMenuHotkeyAssign->isEnabled());
+        dialog.btnMenuHotkeyAssign->click();
+        dialog.accept();
+      });
+      QCOMPARE(window.Action(QStringLiteral("acFilesUndo"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));
+      QVERIFY(!window.Settings().ShowOptionsInitially);
+      const TIniFile ini(window.Settings().SettingsFile());
+      QCOMPARE(ini.ReadInteger(QStringLiteral("Shortcuts"), QStringLiteral("acFilesUndo"), 0), qint64(0x8055));
+    }
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitReady(window);
+    QCOMPARE(window.Action(QStringLiteral("acFilesUndo"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));
+  }
+};
+
+QTEST_MAIN(SettingsWindowTest)
+#include "SettingsWindowTest.moc"
