@@ -331,8 +331,14 @@ bool TfrmEditLocation::eventFilter(QObject *watched, QEvent *event) {
   return TfrmQuorvelCustomForm::eventFilter(watched, event);
 }
 
+void TfrmEditLocation::SetTemplateName(const QString &name) {
+  FTemplateName = name;
+  SetCaptions();
+}
+
 void TfrmEditLocation::SetCaptions() {
-  setWindowTitle(TranslateText(QStringLiteral("Edit Data")));
+  setWindowTitle(FTemplateName.isEmpty() ? TranslateText(QStringLiteral("Edit Data"))
+                                         : TranslateText(QStringLiteral("Edit Data")) + QStringLiteral(" - ") + FTemplateName);
   pc->setTabText(0, TranslateText(QStringLiteral("Location")));
   pc->setTabText(1, TranslateText(QStringLiteral("Source/Description")));
   pc->setTabText(2, TranslateText(QStringLiteral("Categories/Keywords")));

@@ -48,6 +48,9 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   QUrl ContactLink(TImageDataItemType field) const;
 
   void accept() override;
+  // The dialog edits the record of a data template of this name.
+  void SetTemplateName(const QString &name);
+  const QString &TemplateName() const { return FTemplateName; }
 
   QTabWidget *pc;
   QLineEdit *edLatitudeDecimal;
@@ -141,6 +144,7 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   int FCurrentIndex = -1;
   QStringList FTabCaptions;
   bool FLoading = false;
+  QString FTemplateName;
 };
 
 }  // namespace quorvel
