@@ -109,6 +109,7 @@ TfrmEditLocation::TfrmEditLocation(QWidget *owner, const TEditDataOptions &optio
   }
   row->addWidget(pc, 1);
   ContentLayout->addLayout(row, 1);
+  CreateCommandRow();
   for (QPushButton *button : {btnLast, btnNext, btnPrior, btnFirst}) {
     button->setVisible(several);
     ButtonLayout->insertWidget(0, button);
@@ -202,6 +203,7 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
   layout->addWidget(info);
   btnRemoveLocationData = new QPushButton(page);
   layout->addWidget(btnRemoveLocationData, 0, Qt::AlignLeft);
+  layout->addWidget(CreateWebBox());
   layout->addStretch(1);
 
   for (int slot = 0; slot < 2; ++slot) {
@@ -359,6 +361,7 @@ void TfrmEditLocation::SetCaptions() {
   btnPrior->setToolTip(TranslateText(QStringLiteral("Goto previous image")));
   btnNext->setToolTip(TranslateText(QStringLiteral("Goto next image")));
   btnLast->setToolTip(TranslateText(QStringLiteral("Goto last image")));
+  SetCommandCaptions();
 }
 
 void TfrmEditLocation::ShowPage(int page) {
@@ -513,10 +516,19 @@ void TfrmEditLocation::GoTo(int index) {
 
 void TfrmEditLocation::UpdateControls() {
   const int last = static_cast<int>(FImages.size()) - 1;
-  btnFirst->setEnabled(FCurrentIndex >= 1);
-  btnPrior->setEnabled(FCurrentIndex >= 1);
-  btnNext->setEnabled(FCurrentIndex < last);
-  btnLast->setEnabled(FCurrentIndex < last);
+  const bool idle = !FLookupRunning;
+  btnFirst->setEnabled(idle && FCurrentIndex >= 1);
+  btnPrior->setEnabled(idle && FCurrentIndex >= 1);
+  btnNext->setEnabled(idle && FCurrentIndex < last);
+  btnLast->setEnabled(idle && FCurrentIndex < last);
+  lbFiles->setEnabled(idle);
+  btnOk->setEnabled(idle);
+  btnCancel->setEnabled(idle);
+  for (QPushButton *button : {btnSetForAll, btnLoadFromTemplate, btnLoadFromImage, btnSaveToTemplate,
+                              btnGetLocationInfo, btnGetLocationInfoForAll, btnGetAltitude, btnGetAltitudeForAll,
+                              btnGetTimezone, btnGetTimezoneForAll})
+    button->setEnabled(idle);
+  coFavorites->setEnabled(idle);
   const bool position = FForm.HasValidPosition(0);
   for (QWidget *control : std::initializer_list<QWidget *>{edDirection, coDirectionRef, edAltitude,
                                                            edDestLatitudeDecimal, edDestLongitudeDecimal,
@@ -537,8 +549,17 @@ void TfrmEditLocation::RefreshMarks() {
   pc->setTabText(datePage, dateMarked ? QStringLiteral("*") + FTabCaptions[datePage] : FTabCaptions[datePage]);
 }
 
+void TfrmEditLocation::reject() {
+  // Esc during a look-up stops the run, not the dialog.
+  if (FLookupRunning) {
+    CancelLookup();
+    return;
+  }
+  TfrmQuorvelCustomForm::reject();
+}
+
 void TfrmEditLocation::accept() {
-  if (!SaveToImage(true)) return;
+  if (FLookupRunning || !SaveToImage(true)) return;
   TfrmQuorvelCustomForm::accept();
 }
 

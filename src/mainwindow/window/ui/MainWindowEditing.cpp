@@ -71,6 +71,7 @@ void TfrmQuorvelMain::EditDataCommand() {
   }
   if (records.empty()) return;
   TfrmEditLocation dialog(this, EditDataOptions(*FSettings, TimeZoneData()), copies);
+  dialog.UseSettings(FSettings.get());
   dialog.LoadFromImage(*copies[start]);
   if (dialog.exec() != QDialog::Accepted) return;
   {
