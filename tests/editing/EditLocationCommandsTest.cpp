@@ -6,6 +6,7 @@
 #include "../common/WidgetPictures.h"
 #include "common/Prompt.h"
 #include "editing/DataTemplates.h"
+#include "editing/ui/EditDataItemHistory.h"
 #include "editing/ui/TemplateNameDialogs.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
@@ -19,6 +20,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -234,6 +237,76 @@ class EditLocationCommandsTest : public QObject {
     QCOMPARE(records[0]->GetLatitude(0), 48.5);
     QCOMPARE(VariantText(records[0]->GetValue(T::IptcCity)), QStringLiteral("Paris"));
     QCOMPARE(form.edLatitudeDecimal->text().left(4), QStringLiteral("48.5"));
+  }
+
+  void fieldMenuCopiesBetweenFieldsAndImages() {
+    auto records = Records({"IPTC.jpg", "GPS.jpg"});
+    const QString otherKeywords = VariantText(records[1]->GetValue(T::IptcKeywords));
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    const auto item = [&form](T field, const QString &submenu, T other) -> QAction * {
+      QMenu *menu = form.FieldMenu(field);
+      auto *sub = menu->findChild<QMenu *>(submenu);
+      for (QAction *action : sub->actions())
+        if (action->data().toInt() == Ord(other)) return action;
+      return nullptr;
+    };
+    // The keywords go into the caption joined with "; ".
+    auto *caption = qobject_cast<QPlainTextEdit *>(form.FieldControls.at(T::IptcCaption));
+    caption->setPlainText(QString());
+    QAction *keywords = item(T::IptcCaption, "subInsertFrom", T::IptcKeywords);
+    QVERIFY(keywords && keywords->isEnabled());
+    keywords->trigger();
+    QCOMPARE(caption->toPlainText(), QStringLiteral("ExifTool; IPTC; Test"));
+    // The headline into the keywords, split at "," and ";".
+    qobject_cast<QComboBox *>(form.FieldControls.at(T::IptcHeadline))->setEditText(QStringLiteral("red, blue;green"));
+    item(T::IptcHeadline, "subCopyTo", T::IptcKeywords)->trigger();
+    QStringList shown;
+    for (int row = 0; row < form.lbKeywords->count(); ++row) shown << form.lbKeywords->item(row)->text();
+    QCOMPARE(shown, (QStringList{"blue", "ExifTool", "green", "IPTC", "red", "Test"}));
+    QCOMPARE(VariantText(records[1]->GetValue(T::IptcKeywords)), otherKeywords);
+
+    // Copy for all: the city of each image goes into its own sublocation.
+    TScriptedPrompter prompts;
+    prompts.Answer(mrOk);
+    auto *all = form.FieldMenu(T::IptcCity)->findChild<QAction *>(QStringLiteral("mnuDoCopyActionsForAll"));
+    QVERIFY(all && all->isVisible());
+    all->setChecked(true);
+    QCOMPARE(prompts.Requests().size(), 1);
+    records[1]->SetValue(T::IptcCity, Variant(QStringLiteral("Durham")));
+    item(T::IptcCity, "subCopyTo", T::IptcSublocation)->trigger();
+    QCOMPARE(VariantText(records[0]->GetValue(T::IptcSublocation)), QStringLiteral("Kingston"));
+    QCOMPARE(VariantText(records[1]->GetValue(T::IptcSublocation)), QStringLiteral("Durham"));
+  }
+
+  void recentValuesEditorWritesTheCombos() {
+    auto records = Records({"GPS.jpg"});
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    auto *city = qobject_cast<QComboBox *>(form.FieldControls.at(T::IptcCity));
+    auto *state = qobject_cast<QComboBox *>(form.FieldControls.at(T::IptcState));
+    city->addItems({"Oslo", "Rome"});
+    const auto edit = [&](bool ok) {
+      std::vector<QComboBox *> combos{city, state};
+      TfrmEditDataItemHistory dialog(&form, combos);
+      dialog.SelectField(T::IptcCity);
+      QCOMPARE(dialog.Memo1->toPlainText(), QStringLiteral("Oslo\nRome"));
+      dialog.Memo1->setPlainText(QStringLiteral(" Bergen \n\nOslo\nBergen"));
+      dialog.SelectField(T::IptcState);
+      dialog.Memo1->setPlainText(QStringLiteral("Tuscany"));
+      dialog.show();
+      SaveWidgetPicture(&dialog, QStringLiteral("edit_data_item_history"));
+      if (ok) dialog.btnOk->click();
+      else dialog.btnCancel->click();
+    };
+    edit(false);
+    QCOMPARE(city->count(), 2);
+    QCOMPARE(state->count(), 0);
+    edit(true);
+    QCOMPARE(city->itemText(0), QStringLiteral("Bergen"));
+    QCOMPARE(city->count(), 2);
+    QCOMPARE(state->itemText(0), QStringLiteral("Tuscany"));
+    // The menu offers the editor for combo boxes.
+    QVERIFY(form.FieldMenu(T::IptcCity)->findChild<QAction *>(QStringLiteral("mnuEditHistory")));
+    QVERIFY(!form.FieldMenu(T::IptcCaption)->findChild<QAction *>(QStringLiteral("mnuEditHistory")));
   }
 };
 

@@ -145,6 +145,7 @@ QWidget *TfrmEditLocation::CreateFieldControl(T field) {
     control = combo;
   }
   control->setObjectName(QStringLiteral("ed") + QString::fromLatin1(GetImageDataItemKey(field)));
+  control->setProperty("field", Ord(field));
   FieldControls[field] = control;
   auto changed = [this] {
     if (FLoading) return;
@@ -199,7 +200,10 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
 
   auto *info = new QGroupBox(TranslateText(QStringLiteral("Location")), page);
   auto *form = new QFormLayout(info);
-  for (T field : kLocationTextFields) form->addRow(FieldLabel(field), CreateFieldControl(field));
+  for (T field : kLocationTextFields) {
+    QWidget *control = CreateFieldControl(field);
+    form->addRow(FieldLabel(field), field == T::IptcCountryCode ? control : WithFieldMenu(field, control));
+  }
   layout->addWidget(info);
   btnRemoveLocationData = new QPushButton(page);
   layout->addWidget(btnRemoveLocationData, 0, Qt::AlignLeft);
@@ -258,7 +262,7 @@ QWidget *TfrmEditLocation::CreateFieldPage(const std::vector<T> &fields) {
     QWidget *control = CreateFieldControl(field);
     if (IsLink(field)) {
       auto *row = new QHBoxLayout;
-      row->addWidget(control, 1);
+      row->addWidget(WithFieldMenu(field, control), 1);
       auto *open = new QToolButton(page);
       open->setText(QStringLiteral("..."));
       open->setObjectName(QStringLiteral("btnOpen") + control->objectName());
@@ -269,7 +273,7 @@ QWidget *TfrmEditLocation::CreateFieldPage(const std::vector<T> &fields) {
       row->addWidget(open);
       form->addRow(FieldLabel(field), row);
     } else {
-      form->addRow(FieldLabel(field), control);
+      form->addRow(FieldLabel(field), WithFieldMenu(field, control));
     }
   }
   return page;
@@ -279,7 +283,7 @@ QWidget *TfrmEditLocation::CreateKeywordsPage() {
   auto *page = new QWidget;
   auto *layout = new QVBoxLayout(page);
   auto *form = new QFormLayout;
-  form->addRow(FieldLabel(T::IptcCategory), CreateFieldControl(T::IptcCategory));
+  form->addRow(FieldLabel(T::IptcCategory), WithFieldMenu(T::IptcCategory, CreateFieldControl(T::IptcCategory)));
   layout->addLayout(form);
   auto addList = [this, page, layout](T field, QListWidget *&list, QComboBox *&input) {
     layout->addWidget(new QLabel(FieldLabel(field), page));

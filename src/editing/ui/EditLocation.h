@@ -23,6 +23,7 @@ class QTimeEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QTabWidget;
@@ -73,6 +74,8 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   void CancelLookup() { FCancel = true; }
   bool LookupRunning() const { return FLookupRunning; }
   void ApplyFavorite(int index);
+  // The field menu of a control, built as it opens; empty for a field without one.
+  QMenu *FieldMenu(TImageDataItemType field);
   // Replaceable for tests: the web services and the choice of an image file.
   TAltitudeSource AltitudeSource;
   TTimeZoneSource TimeZoneSource;
@@ -149,6 +152,7 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
 
   // The text control of each text field: an editable combo box, a line edit or a memo.
   std::map<TImageDataItemType, QWidget *> FieldControls;
+  std::map<TImageDataItemType, QMenu *> FieldMenus;
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -159,6 +163,12 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   QWidget *CreateKeywordsPage();
   QWidget *CreateDatePage();
   QWidget *CreateWebBox();
+  // The field's control with its "..." button, whose menu copies values between fields, images and the
+  // recent-values lists (EditLocationFieldMenu.cpp).
+  QWidget *WithFieldMenu(TImageDataItemType field, QWidget *control);
+  void BuildFieldMenu(QMenu *menu, TImageDataItemType field);
+  std::vector<TImageData *> TargetImages() const;
+  void EditHistory(TImageDataItemType field);
   void CreateCommandRow();
   void SetCommandCaptions();
   void FillFavorites();
@@ -199,6 +209,7 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   std::unique_ptr<TLocationFavorites> FFavorites;
   std::atomic<bool> FCancel{false};
   bool FLookupRunning = false;
+  bool FCopyForAll = false;
 };
 
 }  // namespace quorvel
