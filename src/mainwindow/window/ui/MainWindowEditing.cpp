@@ -45,7 +45,8 @@ void TfrmQuorvelMain::CreateEditingCommands() {
                              EditDataOptions(*FSettings, TimeZoneData()));
     dialog.exec();
   });
-  for (const char *name : {"acFilesEditLocation", "acImageDataSaveAsTemplate", "acImageDataEditTemplates"})
+  // Both live in the data-template submenu rather than a main menu of their own.
+  for (const char *name : {"acImageDataSaveAsTemplate", "acImageDataEditTemplates"})
     Action(QString::fromLatin1(name))->setVisible(true);
   if (FMetadataPanel && FExifTool) {
     FMetadataPanel->EditCustomFields = [this](QWidget *owner) {
