@@ -109,6 +109,7 @@ TfrmEditLocation::TfrmEditLocation(QWidget *owner, const TEditDataOptions &optio
   }
   row->addWidget(pc, 1);
   ContentLayout->addLayout(row, 1);
+  CreateCommandRow();
   for (QPushButton *button : {btnLast, btnNext, btnPrior, btnFirst}) {
     button->setVisible(several);
     ButtonLayout->insertWidget(0, button);
@@ -144,6 +145,7 @@ QWidget *TfrmEditLocation::CreateFieldControl(T field) {
     control = combo;
   }
   control->setObjectName(QStringLiteral("ed") + QString::fromLatin1(GetImageDataItemKey(field)));
+  control->setProperty("field", Ord(field));
   FieldControls[field] = control;
   auto changed = [this] {
     if (FLoading) return;
@@ -198,10 +200,14 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
 
   auto *info = new QGroupBox(TranslateText(QStringLiteral("Location")), page);
   auto *form = new QFormLayout(info);
-  for (T field : kLocationTextFields) form->addRow(FieldLabel(field), CreateFieldControl(field));
+  for (T field : kLocationTextFields) {
+    QWidget *control = CreateFieldControl(field);
+    form->addRow(FieldLabel(field), field == T::IptcCountryCode ? control : WithFieldMenu(field, control));
+  }
   layout->addWidget(info);
   btnRemoveLocationData = new QPushButton(page);
   layout->addWidget(btnRemoveLocationData, 0, Qt::AlignLeft);
+  layout->addWidget(CreateWebBox());
   layout->addStretch(1);
 
   for (int slot = 0; slot < 2; ++slot) {
@@ -256,7 +262,7 @@ QWidget *TfrmEditLocation::CreateFieldPage(const std::vector<T> &fields) {
     QWidget *control = CreateFieldControl(field);
     if (IsLink(field)) {
       auto *row = new QHBoxLayout;
-      row->addWidget(control, 1);
+      row->addWidget(WithFieldMenu(field, control), 1);
       auto *open = new QToolButton(page);
       open->setText(QStringLiteral("..."));
       open->setObjectName(QStringLiteral("btnOpen") + control->objectName());
@@ -267,7 +273,7 @@ QWidget *TfrmEditLocation::CreateFieldPage(const std::vector<T> &fields) {
       row->addWidget(open);
       form->addRow(FieldLabel(field), row);
     } else {
-      form->addRow(FieldLabel(field), control);
+      form->addRow(FieldLabel(field), WithFieldMenu(field, control));
     }
   }
   return page;
@@ -277,7 +283,7 @@ QWidget *TfrmEditLocation::CreateKeywordsPage() {
   auto *page = new QWidget;
   auto *layout = new QVBoxLayout(page);
   auto *form = new QFormLayout;
-  form->addRow(FieldLabel(T::IptcCategory), CreateFieldControl(T::IptcCategory));
+  form->addRow(FieldLabel(T::IptcCategory), WithFieldMenu(T::IptcCategory, CreateFieldControl(T::IptcCategory)));
   layout->addLayout(form);
   auto addList = [this, page, layout](T field, QListWidget *&list, QComboBox *&input) {
     layout->addWidget(new QLabel(FieldLabel(field), page));
@@ -331,8 +337,14 @@ bool TfrmEditLocation::eventFilter(QObject *watched, QEvent *event) {
   return TfrmQuorvelCustomForm::eventFilter(watched, event);
 }
 
+void TfrmEditLocation::SetTemplateName(const QString &name) {
+  FTemplateName = name;
+  SetCaptions();
+}
+
 void TfrmEditLocation::SetCaptions() {
-  setWindowTitle(TranslateText(QStringLiteral("Edit Data")));
+  setWindowTitle(FTemplateName.isEmpty() ? TranslateText(QStringLiteral("Edit Data"))
+                                         : TranslateText(QStringLiteral("Edit Data")) + QStringLiteral(" - ") + FTemplateName);
   pc->setTabText(0, TranslateText(QStringLiteral("Location")));
   pc->setTabText(1, TranslateText(QStringLiteral("Source/Description")));
   pc->setTabText(2, TranslateText(QStringLiteral("Categories/Keywords")));
@@ -353,6 +365,7 @@ void TfrmEditLocation::SetCaptions() {
   btnPrior->setToolTip(TranslateText(QStringLiteral("Goto previous image")));
   btnNext->setToolTip(TranslateText(QStringLiteral("Goto next image")));
   btnLast->setToolTip(TranslateText(QStringLiteral("Goto last image")));
+  SetCommandCaptions();
 }
 
 void TfrmEditLocation::ShowPage(int page) {
@@ -507,10 +520,19 @@ void TfrmEditLocation::GoTo(int index) {
 
 void TfrmEditLocation::UpdateControls() {
   const int last = static_cast<int>(FImages.size()) - 1;
-  btnFirst->setEnabled(FCurrentIndex >= 1);
-  btnPrior->setEnabled(FCurrentIndex >= 1);
-  btnNext->setEnabled(FCurrentIndex < last);
-  btnLast->setEnabled(FCurrentIndex < last);
+  const bool idle = !FLookupRunning;
+  btnFirst->setEnabled(idle && FCurrentIndex >= 1);
+  btnPrior->setEnabled(idle && FCurrentIndex >= 1);
+  btnNext->setEnabled(idle && FCurrentIndex < last);
+  btnLast->setEnabled(idle && FCurrentIndex < last);
+  lbFiles->setEnabled(idle);
+  btnOk->setEnabled(idle);
+  btnCancel->setEnabled(idle);
+  for (QPushButton *button : {btnSetForAll, btnLoadFromTemplate, btnLoadFromImage, btnSaveToTemplate,
+                              btnGetLocationInfo, btnGetLocationInfoForAll, btnGetAltitude, btnGetAltitudeForAll,
+                              btnGetTimezone, btnGetTimezoneForAll})
+    button->setEnabled(idle);
+  coFavorites->setEnabled(idle);
   const bool position = FForm.HasValidPosition(0);
   for (QWidget *control : std::initializer_list<QWidget *>{edDirection, coDirectionRef, edAltitude,
                                                            edDestLatitudeDecimal, edDestLongitudeDecimal,
@@ -531,8 +553,17 @@ void TfrmEditLocation::RefreshMarks() {
   pc->setTabText(datePage, dateMarked ? QStringLiteral("*") + FTabCaptions[datePage] : FTabCaptions[datePage]);
 }
 
+void TfrmEditLocation::reject() {
+  // Esc during a look-up stops the run, not the dialog.
+  if (FLookupRunning) {
+    CancelLookup();
+    return;
+  }
+  TfrmQuorvelCustomForm::reject();
+}
+
 void TfrmEditLocation::accept() {
-  if (!SaveToImage(true)) return;
+  if (FLookupRunning || !SaveToImage(true)) return;
   TfrmQuorvelCustomForm::accept();
 }
 

@@ -2,9 +2,13 @@
 
 #include "common/ui/QuorvelCustomForm.h"
 #include "editing/EditDataForm.h"
+#include "editing/EditLookups.h"
+#include "locations/LocationFavorites.h"
 
 #include <QUrl>
 #include <array>
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,13 +23,16 @@ class QTimeEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
 class QTabWidget;
 class QToolButton;
 
 namespace quorvel {
 
 class TImageData;
+class TSettings;
 
 // The dialog that edits the metadata of one image or of several images one after the other. It
 // changes the records it is given in memory; the opener decides what becomes of them.
@@ -48,6 +55,31 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   QUrl ContactLink(TImageDataItemType field) const;
 
   void accept() override;
+  // The dialog edits the record of a data template of this name.
+  void SetTemplateName(const QString &name);
+  const QString &TemplateName() const { return FTemplateName; }
+  void reject() override;
+
+  // The commands beyond editing the shown values (EditLocationCommands.cpp). They need the settings;
+  // without them their buttons stay hidden.
+  void UseSettings(TSettings *settings);
+  void btnSetForAllClick();
+  void btnLoadFromTemplateClick();
+  void btnSaveToTemplateClick();
+  void btnLoadFromImageClick();
+  void GetLocationInfo(bool all);
+  void GetAltitude(bool all);
+  void GetTimeZone(bool all);
+  // Esc during a look-up: stops the run after the image at hand.
+  void CancelLookup() { FCancel = true; }
+  bool LookupRunning() const { return FLookupRunning; }
+  void ApplyFavorite(int index);
+  // The field menu of a control, built as it opens; empty for a field without one.
+  QMenu *FieldMenu(TImageDataItemType field);
+  // Replaceable for tests: the web services and the choice of an image file.
+  TAltitudeSource AltitudeSource;
+  TTimeZoneSource TimeZoneSource;
+  std::function<QString(QWidget *owner)> ChooseImageFile;
 
   QTabWidget *pc;
   QLineEdit *edLatitudeDecimal;
@@ -101,9 +133,26 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   QPushButton *btnReleaseDateInsert;
   QToolButton *btnReleaseDateRemove;
   const TEditDateForm &DateForm() const { return FDateForm; }
+  QPushButton *btnSetForAll;
+  QPushButton *btnLoadFromTemplate;
+  QPushButton *btnLoadFromImage;
+  QPushButton *btnSaveToTemplate;
+  QGroupBox *grpWeb;
+  QPushButton *btnGetLocationInfo;
+  QPushButton *btnGetLocationInfoForAll;
+  QPushButton *btnGetAltitude;
+  QPushButton *btnGetAltitudeForAll;
+  QPushButton *btnGetTimezone;
+  QPushButton *btnGetTimezoneForAll;
+  QProgressBar *pbGetLocationInfos;
+  QProgressBar *pbGetAltitude;
+  QProgressBar *pbGetTimezone;
+  QLabel *lblFavorites;
+  QComboBox *coFavorites;
 
   // The text control of each text field: an editable combo box, a line edit or a memo.
   std::map<TImageDataItemType, QWidget *> FieldControls;
+  std::map<TImageDataItemType, QMenu *> FieldMenus;
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -113,6 +162,20 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   QWidget *CreateFieldPage(const std::vector<TImageDataItemType> &fields);
   QWidget *CreateKeywordsPage();
   QWidget *CreateDatePage();
+  QWidget *CreateWebBox();
+  // The field's control with its "..." button, whose menu copies values between fields, images and the
+  // recent-values lists (EditLocationFieldMenu.cpp).
+  QWidget *WithFieldMenu(TImageDataItemType field, QWidget *control);
+  void BuildFieldMenu(QMenu *menu, TImageDataItemType field);
+  std::vector<TImageData *> TargetImages() const;
+  void EditHistory(TImageDataItemType field);
+  void CreateCommandRow();
+  void SetCommandCaptions();
+  void FillFavorites();
+  // The frame of the three look-ups: the list, the progress bar, the running flag and the controls.
+  void RunLookup(bool all, QProgressBar *bar, const std::function<void(const std::vector<std::shared_ptr<TImageData>> &,
+                                                                         const std::function<void()> &)> &work);
+  void ShowCurrentAgain();
   // Shows the date form in the date page's widgets and refreshes its marks.
   void ShowDateValues();
   void ShowZoneBox(QComboBox *combo, const TTimeZoneBox &box);
@@ -141,6 +204,12 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   int FCurrentIndex = -1;
   QStringList FTabCaptions;
   bool FLoading = false;
+  QString FTemplateName;
+  TSettings *FSettings = nullptr;
+  std::unique_ptr<TLocationFavorites> FFavorites;
+  std::atomic<bool> FCancel{false};
+  bool FLookupRunning = false;
+  bool FCopyForAll = false;
 };
 
 }  // namespace quorvel

@@ -1,21 +1,59 @@
-// The window side of the edit dialog: the command that edits the selected images' data.
+// The window side of the editing dialogs: the command that edits the selected images' data, the data
+// templates and the metadata panel's field selection.
 #include "common/Translation.h"
 #include "editing/TimeZoneChoices.h"
 #include "editing/ui/EditLocation.h"
+#include "editing/ui/ImageDataTemplateTools.h"
+#include "editing/ui/ImageInfoSelectFields.h"
+#include "editing/ui/TemplatesEdit.h"
+#include "exiftool/ExifTool.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/commands/DataCommands.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "settings/Settings.h"
 
 #include <QAction>
 
 namespace quorvel {
 
+namespace {
+
+TEditDataOptions EditDataOptions(const TSettings &settings, const TOlsonTZData &zones) {
+  return {GetCurrentLanguage(), settings.DisplaySexagesimalSeconds, settings.GetLengthUnit() == 1,
+          {settings.TimeZoneConsiderDst, settings.DefaultTimeZoneID,
+           OlsonTimeZoneChoices(zones, settings.TimeZoneConsiderDst)}};
+}
+
+}  // namespace
+
 void TfrmQuorvelMain::CreateEditingCommands() {
   connect(Action(QStringLiteral("acFilesEditLocation")), &QAction::triggered, this, [this] { EditDataCommand(); });
   if (FFileList) FFileList->OnEditLocation = [this] { EditDataCommand(); };
+  connect(Action(QStringLiteral("acImageDataSaveAsTemplate")), &QAction::triggered, this, [this] {
+    TMyExplorerItem *item = FFileList ? FFileList->FocusedItem() : nullptr;
+    if (!HasImageData(item)) return;
+    // The template is made from a copy: the field choice must not touch the listed record.
+    auto copy = TImageData::CreateCopy(item->GetImageData(), true);
+    SaveDataTemplate(this, *copy, *FSettings);
+  });
+  connect(Action(QStringLiteral("acImageDataEditTemplates")), &QAction::triggered, this, [this] {
+    TfrmTemplatesEdit dialog(this, FSettings->DataFolder(), FSettings->GetExifToolPath(),
+                             EditDataOptions(*FSettings, TimeZoneData()));
+    dialog.exec();
+  });
+  // Both live in the data-template submenu rather than a main menu of their own.
+  for (const char *name : {"acImageDataSaveAsTemplate", "acImageDataEditTemplates"})
+    Action(QString::fromLatin1(name))->setVisible(true);
+  if (FMetadataPanel && FExifTool) {
+    FMetadataPanel->EditCustomFields = [this](QWidget *owner) {
+      TfrmImageInfoSelectFields dialog(owner, FSettings->InfoFieldSets(), *FExifTool);
+      return dialog.exec() == QDialog::Accepted;
+    };
+  }
 }
 
 void TfrmQuorvelMain::EditDataCommand() {
@@ -33,11 +71,8 @@ void TfrmQuorvelMain::EditDataCommand() {
     copies.push_back(TImageData::CreateCopy(*records.back(), true));
   }
   if (records.empty()) return;
-  const TEditDataOptions options{GetCurrentLanguage(), FSettings->DisplaySexagesimalSeconds,
-                                 FSettings->GetLengthUnit() == 1,
-                                 {FSettings->TimeZoneConsiderDst, FSettings->DefaultTimeZoneID,
-                                  OlsonTimeZoneChoices(TimeZoneData(), FSettings->TimeZoneConsiderDst)}};
-  TfrmEditLocation dialog(this, options, copies);
+  TfrmEditLocation dialog(this, EditDataOptions(*FSettings, TimeZoneData()), copies);
+  dialog.UseSettings(FSettings.get());
   dialog.LoadFromImage(*copies[start]);
   if (dialog.exec() != QDialog::Accepted) return;
   {

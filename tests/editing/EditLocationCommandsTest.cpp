@@ -1,0 +1,314 @@
+// The edit dialog's commands for one or all images: web look-ups with Esc, templates and other images'
+// values, values for all images and favourites. Services and file choices are faked; modal dialogs are
+// answered as a user would.
+#include "editing/ui/EditLocation.h"
+
+#include "../common/WidgetPictures.h"
+#include "common/Prompt.h"
+#include "editing/DataTemplates.h"
+#include "editing/ui/EditDataItemHistory.h"
+#include "editing/ui/TemplateNameDialogs.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataItem.h"
+#include "locations/LocationFavorites.h"
+#include "mainwindow/commands/ui/EditDataSelectFields.h"
+#include "settings/Settings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using namespace quorvel;
+using T = TImageDataItemType;
+
+namespace {
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+
+std::vector<std::shared_ptr<TImageData>> Records(const QStringList &names) {
+  std::vector<std::shared_ptr<TImageData>> records;
+  for (const QString &name : names) {
+    auto record = TImageData::CreateEmpty(kImages + name);
+    record->EnsureLoaded();
+    records.push_back(record);
+  }
+  return records;
+}
+
+double Altitude(TImageData &record) {
+  double value = -1;
+  VariantToDouble(record.GetValue(T::GpsAltitude), value);
+  return value;
+}
+
+// Answers the next modal dialogs, in order, once each is shown.
+void AnswerModals(QList<std::function<void(QWidget *)>> answers) {
+  auto queue = std::make_shared<QList<std::function<void(QWidget *)>>>(std::move(answers));
+  auto *timer = new QTimer(qApp);
+  // A guarded pointer: the next dialog may live where the last one did.
+  auto last = std::make_shared<QPointer<QWidget>>();
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, queue, last] {
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == *last) return;
+    *last = modal;
+    queue->takeFirst()(modal);
+    if (queue->isEmpty()) timer->deleteLater();
+  });
+  timer->start(20);
+}
+
+}  // namespace
+
+class EditLocationCommandsTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FFolder;
+
+  std::unique_ptr<TSettings> MakeSettings() {
+    TSettingsFolders folders;
+    folders.ProgramFolder = FFolder.filePath(QStringLiteral("program"));
+    folders.DocumentsFolder = FFolder.filePath(QStringLiteral("documents"));
+    folders.AppDataFolder = FFolder.filePath(QStringLiteral("appdata"));
+    folders.PicturesFolder = FFolder.filePath(QStringLiteral("pictures"));
+    QDir().mkpath(folders.DocumentsFolder);
+    QDir().mkpath(folders.AppDataFolder);
+    return std::make_unique<TSettings>(folders);
+  }
+
+ private Q_SLOTS:
+  void altitudeRunSkipsImagesWithoutPositionAndEscStops() {
+    auto settings = MakeSettings();
+    auto records = Records({"GPS.jpg", "Canon.jpg", "GPS.jpg"});
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    form.UseSettings(settings.get());
+    form.show();
+    QVERIFY(form.btnGetAltitudeForAll->isVisible());
+    SaveWidgetPicture(&form, QStringLiteral("edit_location_commands_several"));
+    int asked = 0;
+    bool barShown = false;
+    form.AltitudeSource = [&](double latitude, double, double &height) {
+      ++asked;
+      barShown = form.pbGetAltitude->isVisible() && !form.btnOk->isEnabled() && !form.btnNext->isEnabled();
+      height = latitude > 50 ? 123.5 : -32768;
+      return true;
+    };
+    TScriptedPrompter prompts;
+    prompts.Answer(mrOk);
+    form.btnGetAltitudeForAll->click();
+    QCOMPARE(asked, 2);  // Canon.jpg has no position
+    QVERIFY(barShown);
+    QVERIFY(!form.pbGetAltitude->isVisible() && form.btnGetAltitudeForAll->isVisible() && form.btnOk->isEnabled());
+    QCOMPARE(Altitude(*records[0]), 123.5);
+    QCOMPARE(Altitude(*records[2]), 123.5);
+    QCOMPARE(prompts.Requests().size(), 1);
+    QCOMPARE(prompts.Requests()[0].Text,
+             QStringLiteral("No altitude found for the specified coordinates of 1/3 images."));
+    QCOMPARE(form.edAltitude->text().left(5), QStringLiteral("123.5"));
+
+    // Esc stops the run after the image at hand; the dialog stays open.
+    asked = 0;
+    form.AltitudeSource = [&](double, double, double &height) {
+      ++asked;
+      form.reject();
+      height = 7;
+      return true;
+    };
+    form.btnGetAltitudeForAll->click();
+    QCOMPARE(asked, 1);
+    QCOMPARE(form.result(), 0);
+    QCOMPARE(prompts.Requests().size(), 1);
+
+    // A failing request stops the run with the service's message; earlier values stay.
+    asked = 0;
+    form.AltitudeSource = [&](double, double, double &height) {
+      height = 99;
+      return ++asked == 1;
+    };
+    prompts.Answer(mrOk);
+    form.btnGetAltitudeForAll->click();
+    QCOMPARE(asked, 2);
+    QVERIFY(prompts.Requests().last().Text.contains(QStringLiteral("An error or timeout occured while retrieving")));
+    QCOMPARE(Altitude(*records[0]), 99.0);
+    QCOMPARE(form.edAltitude->text().left(2), QStringLiteral("99"));
+  }
+
+  void timeZoneRunCountsImagesWithoutPosition() {
+    auto settings = MakeSettings();
+    auto records = Records({"GPS.jpg", "Canon.jpg"});
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    form.UseSettings(settings.get());
+    form.TimeZoneSource = [](double, double, double, QString &zone, double &offset) {
+      zone = QStringLiteral("Europe/London");
+      offset = 1.0 / 24;
+      return true;
+    };
+    TScriptedPrompter prompts;
+    prompts.Answer(mrOk);
+    form.btnGetTimezoneForAll->click();
+    QCOMPARE(records[0]->TakenDateZone(), 1.0 / 24);
+    QCOMPARE(records[1]->TakenDateZone(), 1000.0);
+    QCOMPARE(prompts.Requests()[0].Text,
+             QStringLiteral("No timezone found for the specified coordinates of 1/2 images."));
+    // One image: the short message.
+    auto one = Records({"Canon.jpg"});
+    TfrmEditLocation single(nullptr, TEditDataOptions{}, one);
+    single.UseSettings(settings.get());
+    QVERIFY(single.btnGetTimezoneForAll->isHidden() && single.btnSetForAll->isHidden());
+    prompts.Answer(mrOk);
+    single.btnGetTimezone->click();
+    QCOMPARE(prompts.Requests()[1].Text, QStringLiteral("No timezone found for specified coordinates."));
+  }
+
+  void templateValuesComeInThroughTheFieldChoice() {
+    auto settings = MakeSettings();
+    const TDataTemplates templates(TDataTemplates::FolderOf(settings->DataFolder()));
+    auto source = TImageData::CreateEmpty();
+    source->LoadFromXmpFile(QStringLiteral("/dev/null"));
+    source->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+    source->SetValue(T::IptcHeadline, Variant(QStringLiteral("Fjord")));
+    QByteArray messages;
+    QVERIFY(templates.Write(*source, QStringLiteral("Norway"), QStringLiteral("exiftool"),
+                            ItemTypeBit(T::IptcCity) | ItemTypeBit(T::IptcHeadline), messages));
+    auto records = Records({"GPS.jpg"});
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    form.UseSettings(settings.get());
+    form.show();
+    QString title;
+    bool okEnabled = false;
+    AnswerModals({[](QWidget *modal) {
+                    auto *pick = qobject_cast<TfrmLoadTemplate *>(modal);
+                    if (pick && pick->lbTemplates->count() > 0) pick->lbTemplates->item(0)->setSelected(true);
+                    modal->metaObject()->invokeMethod(modal, "accept");
+                  },
+                  [&](QWidget *modal) {
+                    title = modal->windowTitle();
+                    if (auto *choice = qobject_cast<TfrmEditDataSelectFields *>(modal)) {
+                      for (T field : {T::IptcHeadline, T::IptcCity}) {
+                        // A fresh section checks nothing: the user ticks the city only.
+                        if (choice->FieldBox(field)->isChecked() != (field == T::IptcCity)) choice->FieldBox(field)->click();
+                      }
+                      SaveWidgetPicture(choice, QStringLiteral("edit_location_assign_from_template"));
+                      okEnabled = choice->btnOk->isEnabled();
+                      choice->btnOk->click();
+                    }
+                    if (modal->isVisible()) modal->metaObject()->invokeMethod(modal, "reject");
+                  }});
+    form.btnLoadFromTemplate->click();
+    QCOMPARE(title, QStringLiteral("Assign from Template (Norway)"));
+    QVERIFY(okEnabled);
+    QCOMPARE(VariantText(records[0]->GetValue(T::IptcCity)), QStringLiteral("Oslo"));
+    QVERIFY(VariantText(records[0]->GetValue(T::IptcHeadline)) != QStringLiteral("Fjord"));
+    QCOMPARE(qobject_cast<QComboBox *>(form.FieldControls.at(T::IptcCity))->currentText(), QStringLiteral("Oslo"));
+  }
+
+  void anotherImageGivesItsTextsDatesAndPosition() {
+    auto settings = MakeSettings();
+    auto records = Records({"Canon.jpg"});
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    form.UseSettings(settings.get());
+    form.ChooseImageFile = [](QWidget *) { return kImages + QStringLiteral("GPS.jpg"); };
+    form.btnLoadFromImage->click();
+    QVERIFY(std::fabs(records[0]->GetLatitude(0) - 54.98966667) < 1e-6);
+    QCOMPARE(settings->TemplateFromImagePath, QDir::cleanPath(kImages));
+    QVERIFY(!form.edLatitudeDecimal->text().isEmpty());
+  }
+
+  void favouriteKeepsTheDirectionAndMovesThePosition() {
+    auto settings = MakeSettings();
+    settings->LocationFavorites().Add(QStringLiteral("Home"), 100, 48.5, 2.25, false, false, -10000, QByteArray(),
+                                      QString(), QString(), QString(), QStringLiteral("Paris"), QString(), nullptr);
+    auto records = Records({"Canon.jpg"});
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    form.UseSettings(settings.get());
+    QCOMPARE(form.coFavorites->count(), 1);
+    form.coFavorites->setCurrentIndex(0);
+    Q_EMIT form.coFavorites->activated(0);
+    QCOMPARE(records[0]->GetLatitude(0), 48.5);
+    QCOMPARE(VariantText(records[0]->GetValue(T::IptcCity)), QStringLiteral("Paris"));
+    QCOMPARE(form.edLatitudeDecimal->text().left(4), QStringLiteral("48.5"));
+  }
+
+  void fieldMenuCopiesBetweenFieldsAndImages() {
+    auto records = Records({"IPTC.jpg", "GPS.jpg"});
+    const QString otherKeywords = VariantText(records[1]->GetValue(T::IptcKeywords));
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    const auto item = [&form](T field, const QString &submenu, T other) -> QAction * {
+      QMenu *menu = form.FieldMenu(field);
+      auto *sub = menu->findChild<QMenu *>(submenu);
+      for (QAction *action : sub->actions())
+        if (action->data().toInt() == Ord(other)) return action;
+      return nullptr;
+    };
+    // The keywords go into the caption joined with "; ".
+    auto *caption = qobject_cast<QPlainTextEdit *>(form.FieldControls.at(T::IptcCaption));
+    caption->setPlainText(QString());
+    QAction *keywords = item(T::IptcCaption, "subInsertFrom", T::IptcKeywords);
+    QVERIFY(keywords && keywords->isEnabled());
+    keywords->trigger();
+    QCOMPARE(caption->toPlainText(), QStringLiteral("ExifTool; IPTC; Test"));
+    // The headline into the keywords, split at "," and ";".
+    qobject_cast<QComboBox *>(form.FieldControls.at(T::IptcHeadline))->setEditText(QStringLiteral("red, blue;green"));
+    item(T::IptcHeadline, "subCopyTo", T::IptcKeywords)->trigger();
+    QStringList shown;
+    for (int row = 0; row < form.lbKeywords->count(); ++row) shown << form.lbKeywords->item(row)->text();
+    QCOMPARE(shown, (QStringList{"blue", "ExifTool", "green", "IPTC", "red", "Test"}));
+    QCOMPARE(VariantText(records[1]->GetValue(T::IptcKeywords)), otherKeywords);
+
+    // Copy for all: the city of each image goes into its own sublocation.
+    TScriptedPrompter prompts;
+    prompts.Answer(mrOk);
+    auto *all = form.FieldMenu(T::IptcCity)->findChild<QAction *>(QStringLiteral("mnuDoCopyActionsForAll"));
+    QVERIFY(all && all->isVisible());
+    all->setChecked(true);
+    QCOMPARE(prompts.Requests().size(), 1);
+    records[1]->SetValue(T::IptcCity, Variant(QStringLiteral("Durham")));
+    item(T::IptcCity, "subCopyTo", T::IptcSublocation)->trigger();
+    QCOMPARE(VariantText(records[0]->GetValue(T::IptcSublocation)), QStringLiteral("Kingston"));
+    QCOMPARE(VariantText(records[1]->GetValue(T::IptcSublocation)), QStringLiteral("Durham"));
+  }
+
+  void recentValuesEditorWritesTheCombos() {
+    auto records = Records({"GPS.jpg"});
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    auto *city = qobject_cast<QComboBox *>(form.FieldControls.at(T::IptcCity));
+    auto *state = qobject_cast<QComboBox *>(form.FieldControls.at(T::IptcState));
+    city->addItems({"Oslo", "Rome"});
+    const auto edit = [&](bool ok) {
+      std::vector<QComboBox *> combos{city, state};
+      TfrmEditDataItemHistory dialog(&form, combos);
+      dialog.SelectField(T::IptcCity);
+      QCOMPARE(dialog.Memo1->toPlainText(), QStringLiteral("Oslo\nRome"));
+      dialog.Memo1->setPlainText(QStringLiteral(" Bergen \n\nOslo\nBergen"));
+      dialog.SelectField(T::IptcState);
+      dialog.Memo1->setPlainText(QStringLiteral("Tuscany"));
+      dialog.show();
+      SaveWidgetPicture(&dialog, QStringLiteral("edit_data_item_history"));
+      if (ok) dialog.btnOk->click();
+      else dialog.btnCancel->click();
+    };
+    edit(false);
+    QCOMPARE(city->count(), 2);
+    QCOMPARE(state->count(), 0);
+    edit(true);
+    QCOMPARE(city->itemText(0), QStringLiteral("Bergen"));
+    QCOMPARE(city->count(), 2);
+    QCOMPARE(state->itemText(0), QStringLiteral("Tuscany"));
+    // The menu offers the editor for combo boxes.
+    QVERIFY(form.FieldMenu(T::IptcCity)->findChild<QAction *>(QStringLiteral("mnuEditHistory")));
+    QVERIFY(!form.FieldMenu(T::IptcCaption)->findChild<QAction *>(QStringLiteral("mnuEditHistory")));
+  }
+};
+
+QTEST_MAIN(EditLocationCommandsTest)
+#include "EditLocationCommandsTest.moc"
