@@ -152,6 +152,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acTimerAfterFilesRebuild", "", "After files rebuild", "", "", true},
       {"acTimerProcessAllDataRead", "", "Process all data read", "", "", true},
       {"acTimerCheckFilterApply", "", "Check filter apply", "", "", true},
+      {"acTimerRebuildFlat", "", "Rebuild flat list", "", "", true},
       {"acTimerMapCheckCompatibility", "", "Check map compatibility", "", "", true},
       {"acTimerAddToMapHistory", "", "Add to map history", "", "", true},
       {"acTimerUpdateMapStatusInfoForTrackpoint", "", "Update map status for track points", "", "", true},

@@ -228,6 +228,55 @@ class MainWindowFileListTest : public QObject {
     QTRY_VERIFY(window.Action(QStringLiteral("acFilesRating4"))->shortcut().isEmpty());
   }
 
+  void aFolderChangeOffersUnsavedChangesAndAsksAboutFlatMode() {
+    QTemporaryDir photos;
+    QDir(photos.path()).mkpath(QStringLiteral("sub/deeper"));
+    for (const char *name : {"a.jpg", "sub/deeper/b.jpg"}) {
+      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), photos.filePath(name)));
+      QFile::setPermissions(photos.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
+    TFileListPanel &list = window.FileList();
+    QVERIFY(list.BrowseTo(photos.path()));
+    QTRY_VERIFY(list.AllRecordsRead());
+    list.SelectAllFiles(false);
+    Trigger(window, "acFilesRating4");
+    QCOMPARE(list.Counts().FilesUnsaved, 1);
+    const qsizetype asked = FPrompter.Requests().size();
+    // Cancel keeps the folder with its changed record.
+    FPrompter.Answer(mrCancel);
+    QVERIFY(!list.BrowseTo(photos.filePath("sub")));
+    QCOMPARE(FPrompter.Requests().size(), asked + 1);
+    QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("Some data has been changed.")));
+    QCOMPARE(list.GetCurrentFolder(), photos.path() + "/");
+    QCOMPARE(list.Counts().FilesUnsaved, 1);
+    // No drops the changes and changes the folder; the new list asks again.
+    FPrompter.Answer(mrNo);
+    QVERIFY(list.BrowseTo(photos.filePath("sub")));
+    QCOMPARE(list.GetCurrentFolder(), photos.filePath("sub") + "/");
+
+    // In flat mode the folder change asks whether to leave it: No scans the new folder flat.
+    QVERIFY(list.BrowseTo(photos.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    Trigger(window, "acFilesFlatMode");
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    QVERIFY(window.CurrentState().Items.contains(photos.filePath("sub/deeper/b.jpg")));
+    FPrompter.Answer(mrCancel);
+    QVERIFY(!list.BrowseTo(photos.filePath("sub")));
+    QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("You are currently in flat mode.")));
+    FPrompter.Answer(mrNo);
+    QVERIFY(list.BrowseTo(photos.filePath("sub")));
+    QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.contains(photos.filePath("sub/deeper/b.jpg")), 30000);
+    QVERIFY(window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    // Yes leaves flat mode: the new folder is listed as it is.
+    FPrompter.Answer(mrYes);
+    QVERIFY(list.BrowseTo(photos.filePath("sub")));
+    QVERIFY(!window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items, QStringList({photos.filePath("sub/deeper")}), 30000);
+  }
+
   void theListMenuFindsTheNeighbourFolders() {
     QTemporaryDir tree;
     for (const char *name : {"1", "2", "3"}) {

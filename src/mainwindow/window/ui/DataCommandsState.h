@@ -32,6 +32,8 @@ struct TDataCommandsState {
   QList<QAction *> LayoutActions;
   TScanInfoPanel *ScanPanel = nullptr;
   bool FlatMode = false;
+  // A folder change in flat mode whose question was answered No scans the new folder flat too.
+  bool KeepFlatMode = false;
   bool Scanning = false;
   std::unique_ptr<TFileFilter> Filter;
   QLabel *ModeLabel = nullptr;

@@ -265,8 +265,27 @@ void TfrmQuorvelMain::CreateFileListCommands() {
                                                    "collection?")),
                       mtConfirmation, mbYes | mbNo) != mrYes)
       return false;
+    bool keepFlat = false;
+    if (FStarted && FDataCommands && FDataCommands->FlatMode) {
+      const int answer = MessageBoxDlg(
+          TranslateText(QStringLiteral("You are currently in flat mode.\r\n\r\nDo you want to switch back to normal "
+                                       "mode before changing the current folder?")),
+          mtConfirmation, mbYes | mbNo | mbCancel);
+      if (answer == mrCancel) return false;
+      keepFlat = answer == mrNo;
+    }
     // The changed tracks of the folder being left go with it.
-    return !FTracksPanel || FTracksPanel->ConfirmDiscardTrackChanges(true);
+    if (FTracksPanel && !FTracksPanel->ConfirmDiscardTrackChanges(true)) return false;
+    // The records of the folder being left go too: unsaved changes are offered for saving first.
+    if (!AskSaveChanges(true, true)) return false;
+    if (FDataCommands) {
+      FDataCommands->KeepFlatMode = keepFlat;
+      if (FDataCommands->FlatMode && !keepFlat) {
+        FDataCommands->FlatMode = false;
+        Action(QStringLiteral("acFilesFlatMode"))->setChecked(false);
+      }
+    }
+    return true;
   };
   list.OnRootChanged = [this, tree](const QString &folder) {
     tree->SetStarted(FStarted);
@@ -277,8 +296,15 @@ void TfrmQuorvelMain::CreateFileListCommands() {
       FSettings->CurrentCollection.clear();
       tree->FollowList(folder);
     }
+    if (FDataCommands && FDataCommands->KeepFlatMode) {
+      FDataCommands->KeepFlatMode = false;
+      FActionTimer->Schedule(Action(QStringLiteral("acTimerRebuildFlat")));
+    }
     if (FReady && !FClosing) SaveSettings(true);
   };
+  on(Action(QStringLiteral("acTimerRebuildFlat")), [this] {
+    if (FDataCommands && FDataCommands->FlatMode) BuildFlatList({});
+  });
 
   // Reading records at once shows progress and may be cancelled with Esc.
   TFileListBusyHooks hooks;
@@ -296,6 +322,8 @@ void TfrmQuorvelMain::CreateFileListCommands() {
   on(Action(QStringLiteral("acTimerAfterFilesRebuild")), [this, &list = *FFileList] {
     const TWaitCursor wait;
     list.AfterFilesRebuild();
+    // Every new list asks again before its changes would be dropped.
+    FAskBeforeDiscard = true;
     if (FMapTrackUpkeep) FMapTrackUpkeep->AfterFilesRebuild(!FStarted && !FStartupOptions.IsEmpty());
     if (FDataCommands && !FDataCommands->FlatMode)
       FActionTimer->Schedule(Action(QStringLiteral("acTimerCheckFilterApply")));
