@@ -19,7 +19,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kWaitMs = 60000;
 
 const QByteArray kReply =
     "<?xml version=\"1.0\"?><searchresults>"

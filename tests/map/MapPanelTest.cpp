@@ -41,7 +41,7 @@ namespace quorvel {
 namespace {
 
 // Generous: the page answers slowly while many tests run side by side.
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = 60000;
 
 const QString kScriptName = QStringLiteral("L'Aquila \"<script>.jpg");
 
@@ -171,8 +171,8 @@ class MapPanelTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), 30000);
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), 60000);
   }
 
   void markersAreExactlyThePhotosWithPositions() {

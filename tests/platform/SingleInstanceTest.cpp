@@ -162,7 +162,8 @@ TEST(SingleInstance, PeersOfAnotherUserAreDropped) {
     if (setuid(65534) != 0) _exit(3);
     if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) _exit(4);
     const char message[] = {0, 0, 0, 1, 'x'};
-    if (write(fd, message, sizeof(message)) != sizeof(message)) _exit(2);
+    // The program may drop the peer before the write: that is a refusal, not a broken pipe.
+    if (send(fd, message, sizeof(message), MSG_NOSIGNAL) != sizeof(message)) _exit(2);
     char answer = 0;
     _exit(read(fd, &answer, 1) == 1 ? 0 : 2);
   }

@@ -225,7 +225,9 @@ class ImageDataWindowTest : public QObject {
     QCOMPARE(window.FileList().Counts().FilesUnsaved, 3);
     // Without the setting records come as the files hold them.
     window.Settings().SetAutoFieldsAfterReading = false;
-    window.FileList().BrowseTo(photos.path());
+    FPrompter.Answer(mrNo);
+    QVERIFY(window.FileList().BrowseTo(photos.path()));
+    QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("Some data has been changed.")));
     QVERIFY(Settled(window, 3));
     QCOMPARE(window.FileList().Counts().FilesUnsaved, 0);
     QCOMPARE(window.ImageDataReads().Count(), 3);
