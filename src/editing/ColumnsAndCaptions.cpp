@@ -4,6 +4,7 @@
 #include "common/IniFile.h"
 #include "common/Prompt.h"
 #include "common/SafeFormat.h"
+#include "common/TemplateNameQuery.h"
 #include "common/TextQuery.h"
 #include "common/StreamEncoding.h"
 #include "common/Translation.h"
@@ -258,37 +259,23 @@ void TColumnsAndCaptions::RemoveLayout(const QString &name) {
 }
 
 bool TColumnsAndCaptions::SaveLayoutAsked(QObject *owner) {
-  QString name;
-  for (;;) {
-    if (!InputQueryCentered(owner, TranslateText(QStringLiteral("Save Template")),
-                            TranslateText(QStringLiteral("Name")) + QStringLiteral(":"), name))
-      return false;
-    name = name.trimmed();
-    if (name.isEmpty()) {
-      MessageDlgCentered(owner, TranslateText(QStringLiteral("The name of the template may not be empty.")),
-                         mtInformation, mbOK);
-      continue;
-    }
-    if (IsReservedName(name)) {
-      MessageDlgCentered(owner,
-                         TranslateText(QStringLiteral("A name may not end in \"_1\" to \"_20\".")),
-                         mtInformation, mbOK);
-      continue;
-    }
-    const QStringList names = LayoutNames();
-    const auto existing = std::find_if(names.begin(), names.end(),
-                                       [&name](const QString &n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
-    if (existing != names.end()) {
-      const int answer = MessageDlgCentered(
-          owner, SafeWideFormat(TranslateText(QStringLiteral("The name \"%s\" exists already.\r\n\r\nReplace?")), name),
-          mtConfirmation, mbYes | mbNo | mbCancel);
-      if (answer == mrCancel) return false;
-      if (answer != mrYes) continue;
-      RemoveLayout(*existing);
-    }
-    SaveLayout(name);
-    return true;
-  }
+  const auto chosen = AskTemplateName(
+      owner,
+      [this](const QString &name) {
+        const QStringList names = LayoutNames();
+        const auto existing = std::find_if(names.begin(), names.end(), [&name](const QString &n) {
+          return n.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        return existing != names.end() ? *existing : QString();
+      },
+      [](const QString &name) {
+        return IsReservedName(name) ? TranslateText(QStringLiteral("A name may not end in \"_1\" to \"_20\"."))
+                                    : QString();
+      });
+  if (!chosen) return false;
+  if (!chosen->Replaced.isEmpty()) RemoveLayout(chosen->Replaced);
+  SaveLayout(chosen->Name);
+  return true;
 }
 
 void TColumnsAndCaptions::Restore() {

@@ -3,6 +3,7 @@
 #include "common/IntArray.h"
 #include "common/Prompt.h"
 #include "common/SafeFormat.h"
+#include "common/TemplateNameQuery.h"
 #include "common/TextQuery.h"
 #include "common/TextTools.h"
 #include "common/Translation.h"
@@ -531,25 +532,13 @@ void TfrmEditImageDataTextTemplate::SelectMatchingPattern() {
 }
 
 void TfrmEditImageDataTextTemplate::SaveClicked() {
-  QString name;
-  for (;;) {
-    if (!InputQueryCentered(this, TranslateText(QStringLiteral("Save Template")), Colon("Name"), name)) return;
-    name = name.trimmed();
-    if (name.isEmpty()) {
-      MessageDlgCentered(this, TranslateText(QStringLiteral("The name of the template may not be empty.")),
-                         mtInformation, mbOK);
-      continue;
-    }
-    if (FPatterns.IndexOfName(name) >= 0) {
-      const int answer = MessageDlgCentered(
-          this, SafeWideFormat(TranslateText(QStringLiteral("The name \"%s\" exists already.\r\n\r\nReplace?")), name),
-          mtConfirmation, mbYes | mbNo | mbCancel);
-      if (answer == mrCancel) return;
-      if (answer != mrYes) continue;
-      name = FPatterns.Patterns()[FPatterns.IndexOfName(name)].Name;
-    }
-    break;
-  }
+  const auto chosen = AskTemplateName(this, [this](const QString &name) {
+    const int existing = FPatterns.IndexOfName(name);
+    return existing >= 0 ? FPatterns.Patterns()[existing].Name : QString();
+  });
+  if (!chosen) return;
+  // A replaced template keeps its spelling.
+  const QString name = chosen->Replaced.isEmpty() ? chosen->Name : chosen->Replaced;
   FPatterns.Put(name, GetTemplate().trimmed());
   FPatterns.Save(true, GetTemplate());
   FillPatterns();

@@ -2,6 +2,7 @@
 
 #include "common/Prompt.h"
 #include "common/SafeFormat.h"
+#include "common/TemplateNameQuery.h"
 #include "common/TextQuery.h"
 #include "common/Translation.h"
 #include "common/WaitCursor.h"
@@ -331,27 +332,14 @@ void TfrmImageInfoSelectFields::coTemplatesSelect() {
 }
 
 void TfrmImageInfoSelectFields::btnSaveClick() {
-  QString name;
-  for (;;) {
-    if (!InputQueryCentered(this, TranslateText(QStringLiteral("Save Template")), Colon("Name"), name)) return;
-    name = name.trimmed();
-    if (name.isEmpty()) {
-      MessageDlgCentered(this, TranslateText(QStringLiteral("The name of the template may not be empty.")),
-                         mtInformation, mbOK);
-      continue;
-    }
+  const auto chosen = AskTemplateName(this, [this](const QString &name) {
     const int existing = coTemplates->findText(name, Qt::MatchFixedString);
-    if (existing >= 0) {
-      const int answer = MessageDlgCentered(
-          this, SafeWideFormat(TranslateText(QStringLiteral("The name \"%s\" exists already.\r\n\r\nReplace?")), name),
-          mtConfirmation, mbYes | mbNo | mbCancel);
-      if (answer == mrCancel) return;
-      if (answer != mrYes) continue;
-      // One set per name ignoring case: the old spelling goes.
-      if (coTemplates->itemText(existing) != name) FSets.DeleteInfoFieldSet(coTemplates->itemText(existing));
-    }
-    break;
-  }
+    return existing >= 0 ? coTemplates->itemText(existing) : QString();
+  });
+  if (!chosen) return;
+  const QString &name = chosen->Name;
+  // One set per name ignoring case: the old spelling goes.
+  if (!chosen->Replaced.isEmpty() && chosen->Replaced != name) FSets.DeleteInfoFieldSet(chosen->Replaced);
   FSets.WriteInfoFieldSet(name, GetSelection());
   FillTemplates();
   coTemplates->setCurrentIndex(coTemplates->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive));
