@@ -5,6 +5,7 @@
 #include "common/SafeFormat.h"
 #include "common/Translation.h"
 #include "common/WaitCursor.h"
+#include "common/ui/EditFieldControls.h"
 #include "editing/DataTemplates.h"
 #include "editing/ui/EditLocation.h"
 #include "editing/ui/ImageDataTemplateTools.h"
@@ -191,6 +192,12 @@ void TfrmEditLocation::UseSettings(TSettings *settings) {
   FFavorites = std::make_unique<TLocationFavorites>();
   if (settings) FFavorites->CopyFrom(settings->LocationFavorites(), true);
   FillFavorites();
+  if (settings) {
+    const bool wasLoading = FLoading;
+    FLoading = true;
+    LoadEditHistory(this, settings->SettingsFile());
+    FLoading = wasLoading;
+  }
 }
 
 void TfrmEditLocation::FillFavorites() {
