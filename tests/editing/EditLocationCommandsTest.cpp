@@ -309,6 +309,29 @@ class EditLocationCommandsTest : public QObject {
     QVERIFY(!form.FieldMenu(T::IptcCaption)->findChild<QAction *>(QStringLiteral("mnuEditHistory")));
   }
 
+  void setForAllOffersZoneOnlyForDatesTheRecordHas() {
+    auto settings = MakeSettings();
+    auto records = Records({"GPS.jpg", "Canon.jpg"});
+    records[0]->SetValue(T::IptcReleaseDate, Variant());
+    double taken = 0;
+    QVERIFY(VariantToDouble(records[0]->GetValue(T::ExifTakenDate), taken) && taken > 0);
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    form.UseSettings(settings.get());
+    form.show();
+    bool takenShown = false;
+    bool releaseShown = true;
+    AnswerModals({[&](QWidget *modal) {
+      if (auto *choice = qobject_cast<TfrmEditDataSelectFields *>(modal)) {
+        takenShown = choice->OptionBox(TDataSelectFields::TakenZoneOnly)->isVisibleTo(choice);
+        releaseShown = choice->OptionBox(TDataSelectFields::ReleaseZoneOnly)->isVisibleTo(choice);
+      }
+      modal->metaObject()->invokeMethod(modal, "reject");
+    }});
+    form.btnSetForAll->click();
+    QVERIFY(takenShown);
+    QVERIFY(!releaseShown);
+  }
+
   void typedValuesOutliveTheDialog() {
     auto settings = MakeSettings();
     auto records = Records({"GPS.jpg"});

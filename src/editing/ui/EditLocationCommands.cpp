@@ -225,6 +225,15 @@ void TfrmEditLocation::btnSetForAllClick() {
   QWidget *focus = focusWidget();
   TfrmEditDataSelectFields choice(this, QStringLiteral("Data\\Edit\\Copy"), FSettings, esmSetForAll, record);
   choice.HighlightChangedFields();
+  // Only a date the record has can lend its zone; a pending shift or a synchronised created date
+  // changes the date itself.
+  const auto hasDate = [record](T field) {
+    double value = 0;
+    return VariantToDouble(record->GetValue(field), value) && value > 0;
+  };
+  choice.ShowTakenDateTimeZoneOnly(hasDate(T::ExifTakenDate) && std::fabs(FDateForm.Shift()) <= 1e-7);
+  choice.ShowCreatedDateTimeZoneOnly(hasDate(T::IptcCreatedDate) && !FDateForm.SyncCreatedDate());
+  choice.ShowReleaseDateTimeZoneOnly(hasDate(T::IptcReleaseDate));
   for (;;) {
     if (choice.exec() != QDialog::Accepted) return;
     const TImageDataItemTypeDynArray fields = choice.GetSelectedFieldIds();
