@@ -61,5 +61,23 @@ TEST_F(EditHistoryFile, WriteReplacesTheSectionWithNumberedUtf8Keys) {
   EXPECT_FALSE(ini.SectionExists("Edit\\History\\7"));
 }
 
+TEST_F(EditHistoryFile, AFullHistoryComesBackFromTheFileInItsOrder) {
+  QStringList history;
+  for (int i = 0; i < kEditHistoryMax + 5; ++i) AddToEditHistory(history, QString::fromUtf8("Z\xC3\xBCrich %1").arg(i));
+  AddToEditHistory(history, QString::fromUtf8("z\xC3\xBCRICH 50"));
+  ASSERT_EQ(history.size(), kEditHistoryMax);
+  {
+    TIniFile ini(FileName());
+    WriteEditHistory(ini, 12, history);
+    ini.UpdateFile();
+  }
+  // Key 100u sorts after 099u, so the hundredth entry stays last.
+  const QStringList read = ReadEditHistory(TIniFile(FileName()), 12);
+  EXPECT_EQ(read, history);
+  EXPECT_EQ(read.first(), QString::fromUtf8("z\xC3\xBCRICH 50"));
+  EXPECT_EQ(read.count(QString::fromUtf8("Z\xC3\xBCrich 50")), 0);
+  EXPECT_EQ(read.last(), QString::fromUtf8("Z\xC3\xBCrich 5"));
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -308,6 +308,76 @@ class EditLocationCommandsTest : public QObject {
     QVERIFY(form.FieldMenu(T::IptcCity)->findChild<QAction *>(QStringLiteral("mnuEditHistory")));
     QVERIFY(!form.FieldMenu(T::IptcCaption)->findChild<QAction *>(QStringLiteral("mnuEditHistory")));
   }
+
+  void setForAllOffersZoneOnlyForDatesTheRecordHas() {
+    auto settings = MakeSettings();
+    auto records = Records({"GPS.jpg", "Canon.jpg"});
+    records[0]->SetValue(T::IptcReleaseDate, Variant());
+    double taken = 0;
+    QVERIFY(VariantToDouble(records[0]->GetValue(T::ExifTakenDate), taken) && taken > 0);
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    form.UseSettings(settings.get());
+    form.show();
+    bool takenShown = false;
+    bool releaseShown = true;
+    AnswerModals({[&](QWidget *modal) {
+      if (auto *choice = qobject_cast<TfrmEditDataSelectFields *>(modal)) {
+        takenShown = choice->OptionBox(TDataSelectFields::TakenZoneOnly)->isVisibleTo(choice);
+        releaseShown = choice->OptionBox(TDataSelectFields::ReleaseZoneOnly)->isVisibleTo(choice);
+      }
+      modal->metaObject()->invokeMethod(modal, "reject");
+    }});
+    form.btnSetForAll->click();
+    QVERIFY(takenShown);
+    QVERIFY(!releaseShown);
+  }
+
+  void typedValuesOutliveTheDialog() {
+    auto settings = MakeSettings();
+    auto records = Records({"GPS.jpg"});
+    const auto box = [](TfrmEditLocation &form, T field) {
+      return qobject_cast<QComboBox *>(form.FieldControls.at(field));
+    };
+    const auto type = [](QComboBox *combo, const QString &text) {
+      combo->setFocus();
+      combo->lineEdit()->selectAll();
+      QTest::keyClicks(combo, text);
+    };
+    {
+      TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+      form.UseSettings(settings.get());
+      form.show();
+      QVERIFY(QTest::qWaitForWindowActive(&form));
+      type(box(form, T::IptcCity), QStringLiteral("Bergen"));
+      // Leaving the box keeps the value, and so does OK while the focus is still in a box.
+      type(box(form, T::IptcState), QStringLiteral("Vestland"));
+      form.edKeywords->setFocus();
+      QTest::keyClicks(form.edKeywords, QStringLiteral("fjord"));
+      QTest::keyClick(form.edKeywords, Qt::Key_Return);
+      type(box(form, T::IptcHeadline), QStringLiteral("Harbour"));
+      form.btnOk->click();
+    }
+    {
+      TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+      form.UseSettings(settings.get());
+      QCOMPARE(box(form, T::IptcCity)->itemText(0), QStringLiteral("Bergen"));
+      QCOMPARE(box(form, T::IptcState)->itemText(0), QStringLiteral("Vestland"));
+      QCOMPARE(box(form, T::IptcHeadline)->itemText(0), QStringLiteral("Harbour"));
+      QCOMPARE(form.edKeywords->itemText(0), QStringLiteral("fjord"));
+      // The record's own value stays in the box.
+      QCOMPARE(box(form, T::IptcCity)->currentText(), VariantText(records[0]->GetValue(T::IptcCity)));
+      std::vector<QComboBox *> combos{box(form, T::IptcCity)};
+      TfrmEditDataItemHistory dialog(&form, combos);
+      dialog.Memo1->setPlainText(QStringLiteral("Oslo\nBergen"));
+      dialog.btnOk->click();
+    }
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    form.UseSettings(settings.get());
+    auto *city = box(form, T::IptcCity);
+    QCOMPARE(city->count(), 2);
+    QCOMPARE(city->itemText(0), QStringLiteral("Oslo"));
+    QCOMPARE(city->itemText(1), QStringLiteral("Bergen"));
+  }
 };
 
 QTEST_MAIN(EditLocationCommandsTest)

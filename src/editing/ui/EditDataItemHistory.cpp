@@ -1,6 +1,7 @@
 #include "editing/ui/EditDataItemHistory.h"
 
 #include "common/Translation.h"
+#include "common/ui/EditFieldControls.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,7 +24,7 @@ TfrmEditDataItemHistory::TfrmEditDataItemHistory(QWidget *owner, std::vector<QCo
   ContentLayout->addWidget(coItems);
   ContentLayout->addWidget(Memo1, 1);
   for (QComboBox *combo : FCombos) {
-    const auto field = ItemTypeFromOrd(combo->property("field").toInt());
+    const auto field = ItemTypeFromOrd(combo->property(kFieldTagProperty).toInt());
     QStringList values;
     for (int i = 0; i < combo->count(); ++i) values << combo->itemText(i);
     FEditing.Add(field, values);

@@ -16,7 +16,7 @@ class TfrmEditDataItemHistory : public TfrmQuorvelCustomForm {
   Q_OBJECT
 
  public:
-  // The combo boxes carry their field ordinal in the property "field"; none is owned.
+  // The combo boxes carry their field ordinal as their tag (SetEditFieldTag); none is owned.
   TfrmEditDataItemHistory(QWidget *owner, std::vector<QComboBox *> combos);
 
   void SetCaptions() override;

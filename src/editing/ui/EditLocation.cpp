@@ -1,10 +1,12 @@
 #include "editing/ui/EditLocation.h"
 
 #include "common/Prompt.h"
+#include "common/ui/EditFieldControls.h"
 #include "common/Translation.h"
 #include "editing/ContactLinks.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "settings/Settings.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -145,8 +147,11 @@ QWidget *TfrmEditLocation::CreateFieldControl(T field) {
     control = combo;
   }
   control->setObjectName(QStringLiteral("ed") + QString::fromLatin1(GetImageDataItemKey(field)));
-  control->setProperty("field", Ord(field));
+  SetEditFieldTag(control, field);
   FieldControls[field] = control;
+  // A value typed into a box goes to the box's recent values when the box is left.
+  if (qobject_cast<QComboBox *>(control) && field != T::IptcCountryCode && field != T::IptcCountry)
+    control->installEventFilter(this);
   auto changed = [this] {
     if (FLoading) return;
     ReadTextControls();
@@ -288,6 +293,7 @@ QWidget *TfrmEditLocation::CreateKeywordsPage() {
   auto addList = [this, page, layout](T field, QListWidget *&list, QComboBox *&input) {
     layout->addWidget(new QLabel(FieldLabel(field), page));
     input = new QComboBox(page);
+    SetEditFieldTag(input, field);
     input->setEditable(true);
     input->setInsertPolicy(QComboBox::NoInsert);
     list = new QListWidget(page);
@@ -304,7 +310,34 @@ QWidget *TfrmEditLocation::CreateKeywordsPage() {
   return page;
 }
 
+TfrmEditLocation::~TfrmEditLocation() {
+  if (FSettings) SaveEditHistory(this, FSettings->SettingsFile());
+}
+
+void TfrmEditLocation::AddToRecentValues(QComboBox *box) {
+  // Refilling the list passes through other texts; the record keeps the box's text.
+  const bool wasLoading = FLoading;
+  FLoading = true;
+  AddComboTextToHistory(box);
+  FLoading = wasLoading;
+}
+
+void TfrmEditLocation::LeaveFieldBox(QComboBox *box) {
+  if (box && box == FEnteredBox && box->currentText() != FEnteredText) AddToRecentValues(box);
+  FEnteredBox = nullptr;
+}
+
 bool TfrmEditLocation::eventFilter(QObject *watched, QEvent *event) {
+  if (auto *box = qobject_cast<QComboBox *>(watched); box && box != edKeywords && box != edSuppCategories) {
+    if (event->type() == QEvent::FocusIn) {
+      FEnteredBox = box;
+      FEnteredText = box->currentText();
+    } else if (event->type() == QEvent::FocusOut) {
+      // Its own drop-down list or another window taking the focus does not leave the box.
+      const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+      if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) LeaveFieldBox(box);
+    }
+  }
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
     const bool keywords = watched == edKeywords || watched == lbKeywords;
@@ -317,7 +350,7 @@ bool TfrmEditLocation::eventFilter(QObject *watched, QEvent *event) {
         const QString text = input->currentText().trimmed();
         if (!text.isEmpty()) {
           FForm.EnterListEntry(field, text);
-          if (input->findText(text) < 0) input->insertItem(0, text);
+          AddToRecentValues(input);
           ShowListEntries(field);
           input->lineEdit()->selectAll();
         }
@@ -563,7 +596,10 @@ void TfrmEditLocation::reject() {
 }
 
 void TfrmEditLocation::accept() {
-  if (FLookupRunning || !SaveToImage(true)) return;
+  if (FLookupRunning) return;
+  // OK by keyboard leaves the focused box without a focus change.
+  LeaveFieldBox(FEnteredBox);
+  if (!SaveToImage(true)) return;
   TfrmQuorvelCustomForm::accept();
 }
 

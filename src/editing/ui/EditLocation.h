@@ -41,6 +41,8 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
 
  public:
   TfrmEditLocation(QWidget *owner, const TEditDataOptions &options, std::vector<std::shared_ptr<TImageData>> images);
+  // Stores the boxes' recent values in the settings file given by UseSettings.
+  ~TfrmEditLocation() override;
 
   void SetCaptions() override;
   // Pages: 2 source and description, 3 categories and keywords, 4 date, 5 contact, anything else location.
@@ -61,7 +63,7 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   void reject() override;
 
   // The commands beyond editing the shown values (EditLocationCommands.cpp). They need the settings;
-  // without them their buttons stay hidden.
+  // without them their buttons stay hidden. The boxes' recent values are loaded from the settings file.
   void UseSettings(TSettings *settings);
   void btnSetForAllClick();
   void btnLoadFromTemplateClick();
@@ -169,6 +171,9 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   void BuildFieldMenu(QMenu *menu, TImageDataItemType field);
   std::vector<TImageData *> TargetImages() const;
   void EditHistory(TImageDataItemType field);
+  void AddToRecentValues(QComboBox *box);
+  // A box whose text changed since it got the focus adds the text to its recent values.
+  void LeaveFieldBox(QComboBox *box);
   void CreateCommandRow();
   void SetCommandCaptions();
   void FillFavorites();
@@ -210,6 +215,8 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   std::atomic<bool> FCancel{false};
   bool FLookupRunning = false;
   bool FCopyForAll = false;
+  QComboBox *FEnteredBox = nullptr;
+  QString FEnteredText;
 };
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include "common/SafeFormat.h"
 #include "common/Translation.h"
 #include "common/WaitCursor.h"
+#include "common/ui/EditFieldControls.h"
 #include "editing/DataTemplates.h"
 #include "editing/ui/EditLocation.h"
 #include "editing/ui/ImageDataTemplateTools.h"
@@ -191,6 +192,12 @@ void TfrmEditLocation::UseSettings(TSettings *settings) {
   FFavorites = std::make_unique<TLocationFavorites>();
   if (settings) FFavorites->CopyFrom(settings->LocationFavorites(), true);
   FillFavorites();
+  if (settings) {
+    const bool wasLoading = FLoading;
+    FLoading = true;
+    LoadEditHistory(this, settings->SettingsFile());
+    FLoading = wasLoading;
+  }
 }
 
 void TfrmEditLocation::FillFavorites() {
@@ -218,6 +225,15 @@ void TfrmEditLocation::btnSetForAllClick() {
   QWidget *focus = focusWidget();
   TfrmEditDataSelectFields choice(this, QStringLiteral("Data\\Edit\\Copy"), FSettings, esmSetForAll, record);
   choice.HighlightChangedFields();
+  // Only a date the record has can lend its zone; a pending shift or a synchronised created date
+  // changes the date itself.
+  const auto hasDate = [record](T field) {
+    double value = 0;
+    return VariantToDouble(record->GetValue(field), value) && value > 0;
+  };
+  choice.ShowTakenDateTimeZoneOnly(hasDate(T::ExifTakenDate) && std::fabs(FDateForm.Shift()) <= 1e-7);
+  choice.ShowCreatedDateTimeZoneOnly(hasDate(T::IptcCreatedDate) && !FDateForm.SyncCreatedDate());
+  choice.ShowReleaseDateTimeZoneOnly(hasDate(T::IptcReleaseDate));
   for (;;) {
     if (choice.exec() != QDialog::Accepted) return;
     const TImageDataItemTypeDynArray fields = choice.GetSelectedFieldIds();

@@ -153,11 +153,14 @@ void TfrmEditLocation::BuildFieldMenu(QMenu *menu, T field) {
 }
 
 void TfrmEditLocation::EditHistory(T field) {
-  std::vector<QComboBox *> combos;
+  // Every box with recent values, the input boxes of the two lists included, in field order.
+  std::map<T, QComboBox *> boxes{{T::IptcSuppCategories, edSuppCategories}, {T::IptcKeywords, edKeywords}};
   for (const auto &[other, control] : FieldControls) {
     if (other == T::IptcCountryCode || other == T::IptcCountry) continue;
-    if (auto *combo = qobject_cast<QComboBox *>(control)) combos.push_back(combo);
+    if (auto *combo = qobject_cast<QComboBox *>(control)) boxes[other] = combo;
   }
+  std::vector<QComboBox *> combos;
+  for (const auto &[other, combo] : boxes) combos.push_back(combo);
   TfrmEditDataItemHistory dialog(this, combos);
   dialog.SelectField(field);
   dialog.exec();

@@ -270,6 +270,12 @@ void TfrmEditDataSelectFields::ShowStates() {
   btnOk->setEnabled(FSelection->OkEnabled());
 }
 
+void TfrmEditDataSelectFields::ShowZoneOnly(TDataSelectFields::Option option, bool show) {
+  if (show) return;
+  FSelection->HideZoneOnly(option);
+  ShowStates();
+}
+
 void TfrmEditDataSelectFields::Accept() {
   if (FSettings) {
     try {

@@ -35,6 +35,10 @@ class TfrmEditDataSelectFields : public TfrmQuorvelCustomForm {
   bool KeywordsChangedItemsOnly() const { return Option(TDataSelectFields::KeywordsChangedOnly); }
   bool KeywordsReplaceAll() const { return Option(TDataSelectFields::KeywordsReplaceAll); }
   bool SuppCategoriesChangedItemsOnly() const { return Option(TDataSelectFields::SuppCategoriesChangedOnly); }
+  // With false the date's "Timezone only" box is hidden and cleared; true changes nothing.
+  void ShowTakenDateTimeZoneOnly(bool show) { ShowZoneOnly(TDataSelectFields::TakenZoneOnly, show); }
+  void ShowCreatedDateTimeZoneOnly(bool show) { ShowZoneOnly(TDataSelectFields::CreatedZoneOnly, show); }
+  void ShowReleaseDateTimeZoneOnly(bool show) { ShowZoneOnly(TDataSelectFields::ReleaseZoneOnly, show); }
   bool GetShowValues() const;
   void SetShowValues(bool show);
   // Shows the captions of the fields the record changed in bold.
@@ -44,6 +48,7 @@ class TfrmEditDataSelectFields : public TfrmQuorvelCustomForm {
 
  private:
   bool Option(TDataSelectFields::Option option) const { return FSelection->GetOption(option).Checked; }
+  void ShowZoneOnly(TDataSelectFields::Option option, bool show);
   void UpdateCaptions();
   // Shows the logic's states in the boxes.
   void ShowStates();
