@@ -5,6 +5,7 @@
 #include "editing/ContactLinks.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "settings/Settings.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -564,6 +565,7 @@ void TfrmEditLocation::reject() {
 
 void TfrmEditLocation::accept() {
   if (FLookupRunning || !SaveToImage(true)) return;
+  if (FFavoritesChanged && FSettings && FFavorites) FSettings->LocationFavorites().CopyFrom(*FFavorites, true);
   TfrmQuorvelCustomForm::accept();
 }
 

@@ -7,6 +7,7 @@
 #include "common/Translation.h"
 #include "common/WaitCursor.h"
 #include "common/ui/EditFieldControls.h"
+#include "editing/ui/EditDataItemHistory.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/GeoNames.h"
@@ -53,6 +54,12 @@ QComboBox *EditableBox(QWidget *parent, const char *name) {
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
   return box;
+}
+
+// The box keeps its value history under the field's tag; the recent-values editor knows it by "field".
+void TagHistoryBox(QComboBox *box, TImageDataItemType field) {
+  SetEditFieldTag(box, field);
+  box->setProperty("field", Ord(field));
 }
 
 // The local time now as the program's day count.
@@ -146,7 +153,10 @@ TfrmLocationFavorites::TfrmLocationFavorites(QWidget *owner, TLocationFavorites 
     if (acListItemShowInMap->isChecked() && FOnShowInMap) FOnShowInMap(*this);
   });
 
+  // Filling a box's list changes its text; that is no edit of the fields, which are not shown yet.
+  FFilling = true;
   LoadEditHistory(this, settings.SettingsFile());
+  FFilling = false;
   FillTree();
   ApplyMode();
 }
@@ -240,16 +250,16 @@ void TfrmLocationFavorites::CreateDetails(QWidget *parent) {
   coCountryCode->addItems(codes);
   edCountry->addItems(names);
   bind(ffCountryCode, Colon("Country Code"), coCountryCode);
-  bind(ffCountry, Colon("Country"), edCountry);
+  bind(ffCountry, Colon("Country"), edCountry, HistoryButton(info, edCountry));
   edState = EditableBox(info, "edState");
   edCity = EditableBox(info, "edCity");
   edSublocation = EditableBox(info, "edSublocation");
-  SetEditFieldTag(edState, TImageDataItemType::IptcState);
-  SetEditFieldTag(edCity, TImageDataItemType::IptcCity);
-  SetEditFieldTag(edSublocation, TImageDataItemType::IptcSublocation);
-  bind(ffState, Colon("State/Province"), edState);
-  bind(ffCity, Colon("City"), edCity);
-  bind(ffSublocation, Colon("Sublocation"), edSublocation);
+  TagHistoryBox(edState, TImageDataItemType::IptcState);
+  TagHistoryBox(edCity, TImageDataItemType::IptcCity);
+  TagHistoryBox(edSublocation, TImageDataItemType::IptcSublocation);
+  bind(ffState, Colon("State/Province"), edState, HistoryButton(info, edState));
+  bind(ffCity, Colon("City"), edCity, HistoryButton(info, edCity));
+  bind(ffSublocation, Colon("Sublocation"), edSublocation, HistoryButton(info, edSublocation));
   btnGetLocationInfo = new QPushButton(Tr("Get from Web"), info);
   btnGetLocationInfo->setObjectName(QStringLiteral("btnGetLocationInfo"));
   grid->addWidget(btnGetLocationInfo, row++, 1, Qt::AlignRight);
@@ -258,13 +268,16 @@ void TfrmLocationFavorites::CreateDetails(QWidget *parent) {
   auto *keywordsLayout = new QVBoxLayout(keywords);
   keywordsLayout->setContentsMargins(0, 0, 0, 0);
   edKeywords = EditableBox(keywords, "edKeywords");
-  SetEditFieldTag(edKeywords, TImageDataItemType::IptcKeywords);
+  TagHistoryBox(edKeywords, TImageDataItemType::IptcKeywords);
   lbKeywords = new QListWidget(keywords);
   lbKeywords->setObjectName(QStringLiteral("lbKeywords"));
   lbKeywords->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lbKeywords->setSortingEnabled(true);
   lbKeywords->setMaximumHeight(110);
-  keywordsLayout->addWidget(edKeywords);
+  auto *keywordRow = new QHBoxLayout;
+  keywordRow->addWidget(edKeywords, 1);
+  keywordRow->addWidget(HistoryButton(keywords, edKeywords));
+  keywordsLayout->addLayout(keywordRow);
   keywordsLayout->addWidget(lbKeywords);
   bind(ffKeywords, Colon("Keywords"), keywords);
   btnAdittionalInfoClearAll = new QPushButton(Tr("Clear All Values"), info);
@@ -679,6 +692,27 @@ void TfrmLocationFavorites::ClearAllValues() {
   WriteFieldsToControls();
   edName->setText(name);
   FieldEdited();
+}
+
+QToolButton *TfrmLocationFavorites::HistoryButton(QWidget *parent, QComboBox *box) {
+  auto *button = new QToolButton(parent);
+  button->setObjectName(QStringLiteral("btnMenu") + box->objectName());
+  button->setText(QStringLiteral("..."));
+  button->setPopupMode(QToolButton::InstantPopup);
+  auto *menu = new QMenu(button);
+  QAction *history = menu->addAction(Tr("Most Recently Used Items") + QStringLiteral("..."));
+  history->setObjectName(QStringLiteral("mnuEditHistory"));
+  connect(history, &QAction::triggered, this, [this, box] { EditHistory(box); });
+  button->setMenu(menu);
+  return button;
+}
+
+void TfrmLocationFavorites::EditHistory(const QComboBox *box) {
+  TfrmEditDataItemHistory dialog(this, {edState, edCity, edSublocation, edKeywords});
+  // The country box has no list of its own there: the editor opens at its first box.
+  const QVariant field = box->property("field");
+  if (field.isValid()) dialog.SelectField(ItemTypeFromOrd(field.toInt()));
+  dialog.exec();
 }
 
 void TfrmLocationFavorites::GetFromWeb() {
