@@ -119,6 +119,7 @@ void TMapCommandDispatcher::Handle(TMapToolCommandType command, QByteArray param
       break;
     case TMapToolCommandType::EditFavorite:
       m_Map.HideMarkerPopup();
+      if (NextParamInt(params, id)) m_Target.EditFavorite(id);
       break;
     case TMapToolCommandType::MovedFavorite:
       if (NextParamInt(params, id)) m_Target.FavoriteMoved(id, NextPosition(params));

@@ -40,6 +40,8 @@ class IMapCommandTarget {
   // Favourites and tracks.
   virtual void SelectMapFavorite(int favoriteId) = 0;
   virtual void FavoriteMoved(int favoriteId, const TGeoCoordinate &position) = 0;
+  // Opens the favourites dialog on that favourite; nothing for an unknown one.
+  virtual void EditFavorite(int favoriteId) = 0;
   virtual void ClickedWaypoint(const QString &waypointId) = 0;
 
   // Info windows and the status text.

@@ -11,6 +11,7 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "locations/LocationFavorites.h"
+#include "locations/ui/LocationFavorites.h"
 #include "mainwindow/commands/ui/EditDataSelectFields.h"
 #include "settings/Settings.h"
 
@@ -237,6 +238,57 @@ class EditLocationCommandsTest : public QObject {
     QCOMPARE(records[0]->GetLatitude(0), 48.5);
     QCOMPARE(VariantText(records[0]->GetValue(T::IptcCity)), QStringLiteral("Paris"));
     QCOMPARE(form.edLatitudeDecimal->text().left(4), QStringLiteral("48.5"));
+  }
+
+  void favouritesEditButtonOpensTheManagerOnTheChosenOne() {
+    auto settings = MakeSettings();
+    settings->LocationFavorites().Add(QStringLiteral("Home"), 100, 48.5, 2.25, false, false, -10000, QByteArray(),
+                                      QString(), QString(), QString(), QStringLiteral("Paris"), QString(), nullptr);
+    auto records = Records({"GPS.jpg"});
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    form.UseSettings(settings.get());
+    QVERIFY(form.btnFavoritesEdit->isVisibleTo(&form));
+
+    // A chosen entry is edited on its own; Cancel leaves the list as it was.
+    form.coFavorites->setCurrentIndex(0);
+    QString editedName;
+    bool editOne = false;
+    AnswerModals({[&](QWidget *modal) {
+      auto *dialog = qobject_cast<TfrmLocationFavorites *>(modal);
+      if (!dialog) return;
+      editedName = dialog->edName->text();
+      editOne = dialog->Edit().Mode() == TLocationFavoritesEdit::EditOne;
+      dialog->edCity->setEditText(QStringLiteral("Lyon"));
+      dialog->btnCancel->click();
+    }});
+    form.btnFavoritesEdit->click();
+    QCOMPARE(editedName, QStringLiteral("Home"));
+    QVERIFY(editOne);
+    QVERIFY(!form.FavoritesChanged());
+
+    // Without a chosen entry a new favourite is added at the image's position.
+    form.coFavorites->setCurrentIndex(-1);
+    bool addMode = false;
+    AnswerModals({[&](QWidget *modal) {
+      auto *dialog = qobject_cast<TfrmLocationFavorites *>(modal);
+      if (!dialog) return;
+      addMode = dialog->Edit().Mode() == TLocationFavoritesEdit::NewAtPosition;
+      dialog->edName->setText(QStringLiteral("Fjord"));
+      dialog->btnOk->click();
+    }});
+    form.btnFavoritesEdit->click();
+    QVERIFY(addMode);
+    QVERIFY(form.FavoritesChanged());
+    QCOMPARE(form.coFavorites->count(), 2);
+    // The settings get the list only with the edit dialog's OK.
+    QCOMPARE(settings->LocationFavorites().GetCount(), 1);
+    form.accept();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    const TLocationFavorites &favorites = settings->LocationFavorites();
+    const TLocationFavorite *added = favorites.GetItem(favorites.IndexOfName(QStringLiteral("Fjord")));
+    QVERIFY(added);
+    QVERIFY(std::fabs(added->Latitude - records[0]->GetLatitude(0)) < 1e-6);
+    QCOMPARE(favorites.GetItem(favorites.IndexOfName(QStringLiteral("Home")))->City, QStringLiteral("Paris"));
   }
 
   void fieldMenuCopiesBetweenFieldsAndImages() {

@@ -5,6 +5,7 @@
 #include "../common/WidgetPictures.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
+#include "editing/ui/EditDataItemHistory.h"
 #include "locations/GeoNamesSettings.h"
 #include "locations/LocationCache.h"
 #include "locations/LocationSearch.h"
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
@@ -150,6 +153,53 @@ class LocationFavoritesDialogTest : public QObject {
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(prompter.Requests().size(), 1);
     QCOMPARE(caller.GetCount(), 2);
+  }
+
+  void dotsButtonsEditTheRecentValuesAtTheirBox() {
+    TLocationFavorites caller;
+    TfrmLocationFavorites dialog(nullptr, caller, nullptr, QStringLiteral("Here"), 48.1, 11.5, kUnsetAltitude,
+                                 *FSettings);
+    dialog.edState->clear();
+    dialog.edState->addItem(QStringLiteral("Bavaria"));
+    dialog.edCity->clear();
+    dialog.edCity->addItems({QStringLiteral("Munich"), QStringLiteral("Augsburg")});
+    const auto history = [&dialog](const QString &box) -> QAction * {
+      auto *button = dialog.findChild<QToolButton *>(QStringLiteral("btnMenu") + box);
+      return button && button->menu() ? button->menu()->findChild<QAction *>(QStringLiteral("mnuEditHistory")) : nullptr;
+    };
+    for (const char *box : {"edCountry", "edState", "edCity", "edSublocation", "edKeywords"})
+      QVERIFY2(history(QString::fromLatin1(box)), box);
+
+    QStringList shown;
+    WhenModal([&shown](QWidget *modal) {
+      auto *editor = qobject_cast<TfrmEditDataItemHistory *>(modal);
+      if (!editor) return;
+      shown = editor->Memo1->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      editor->Memo1->setPlainText(QStringLiteral("Munich\n  \nRegensburg\nMunich"));
+      editor->btnOk->click();
+    });
+    history(QStringLiteral("edCity"))->trigger();
+    QCOMPARE(shown, (QStringList{QStringLiteral("Munich"), QStringLiteral("Augsburg")}));
+    QStringList cities;
+    for (int i = 0; i < dialog.edCity->count(); ++i) cities.append(dialog.edCity->itemText(i));
+    QCOMPARE(cities, (QStringList{QStringLiteral("Munich"), QStringLiteral("Regensburg")}));
+    QCOMPARE(dialog.edState->itemText(0), QStringLiteral("Bavaria"));
+
+    // The country keeps no list there: its button opens the editor at the first box, and Cancel keeps all.
+    int boxes = 0;
+    shown.clear();
+    WhenModal([&](QWidget *modal) {
+      auto *editor = qobject_cast<TfrmEditDataItemHistory *>(modal);
+      if (!editor) return;
+      boxes = editor->coItems->count();
+      shown = editor->Memo1->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      editor->Memo1->clear();
+      editor->btnCancel->click();
+    });
+    history(QStringLiteral("edCountry"))->trigger();
+    QCOMPARE(boxes, 4);
+    QCOMPARE(shown, QStringList{QStringLiteral("Bavaria")});
+    QCOMPARE(dialog.edState->count(), 1);
   }
 
   void listOfAllFavoritesGroupedAndSeveralSelected() {

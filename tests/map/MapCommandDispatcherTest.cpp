@@ -64,6 +64,7 @@ class TRecordingTarget : public IMapCommandTarget {
   void FavoriteMoved(int id, const TGeoCoordinate &p) override {
     Done.append(QStringLiteral("FavoriteMoved %1 %2").arg(id).arg(Pos(p)));
   }
+  void EditFavorite(int id) override { Done.append(QStringLiteral("EditFavorite %1").arg(id)); }
   void ClickedWaypoint(const QString &id) override { Done.append(QStringLiteral("Waypoint ") + id); }
   void ShowImageInfoWindow(int id) override { Done.append(QStringLiteral("ImageInfo %1").arg(id)); }
   void ShowMapPositionInfoWindow(const TGeoCoordinate &p) override { Done.append(QStringLiteral("MapInfo ") + Pos(p)); }
@@ -146,7 +147,8 @@ TEST_F(MapCommandDispatcherTest, CommandsStartTheirOperations) {
       {"CLICKED_WAYPOINT,L,3-4", {"Waypoint 3-4"}, {}},
       {"CLICKED_POS_MARKER,R", {"PosMarkerInfo"}, {}},
       {"CLICKED_POV_MARKER,R", {"DirectionInfo"}, {}},
-      {"EDIT_FAVORITE,7", {}, {"QVM.hideMarkerPopup()"}},
+      {"EDIT_FAVORITE,7", {"EditFavorite 7"}, {"QVM.hideMarkerPopup()"}},
+      {"EDIT_FAVORITE", {}, {"QVM.hideMarkerPopup()"}},
       {"SELECTED_FAVORITE,7,R", {"SelectFavorite 7", "FavoriteInfo 7"}, {"QVM.showFavoriteCircle(7, true)"}},
       {"CLICKED_FAVORITE,R,7", {"SelectFavorite 7", "FavoriteInfo 7"}, {}},
       {"CLICKED_FAVORITE,L,7",

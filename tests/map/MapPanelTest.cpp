@@ -1,16 +1,23 @@
 // The map dock in the main window with the real page: tiles from a scheme handler, photos positioned
 // by ExifTool, and every request checked to stay on this machine.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineProfile>
+
+#include <functional>
 
 #include "../common/LocalHttpServer.h"
 #include "../common/WidgetPictures.h"
@@ -23,6 +30,7 @@
 #include "imagedata/templates/ImageInfoFields.h"
 #include "locations/GeoNamesSetup.h"
 #include "locations/LocationFavorites.h"
+#include "locations/ui/LocationFavorites.h"
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
@@ -328,6 +336,41 @@ class MapPanelTest : public QObject {
     PageCommand(QStringLiteral("MOVED_FAVORITE,%1,42.36,13.41").arg(favorite->Id));
     QCOMPARE(favorite->Latitude, 42.36);
     QCOMPARE(favorite->Longitude, 13.41);
+  }
+
+  void favouriteWindowEditOpensTheDialogOnIt() {
+    TLocationFavorites &favorites = FWindow->Settings().LocationFavorites();
+    const int id = favorites.GetItem(favorites.IndexOfName(QStringLiteral("Fontana <b>Luminosa</b>")))->Id;
+    QAction *showFavorites = Host().EditPanel().Command(QStringLiteral("acMapShowFavorites"));
+    if (!showFavorites->isChecked()) showFavorites->trigger();
+    PageCommand(QStringLiteral("CLICKED_FAVORITE,R,%1").arg(id));
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(QStringLiteral("Fontana <b>Luminosa</b>")), kWaitMs);
+    QString shownName;
+    bool listShown = true;
+    std::function<void()> answer = [&] {
+      auto *dialog = qobject_cast<TfrmLocationFavorites *>(QApplication::activeModalWidget());
+      if (!dialog) {
+        QTimer::singleShot(50, this, answer);
+        return;
+      }
+      shownName = dialog->edName->text();
+      listShown = dialog->grpItems->isVisible();
+      dialog->edRadius->setValue(75);
+      dialog->btnOk->click();
+    };
+    QTimer::singleShot(50, this, answer);
+    PageCommand(QStringLiteral("EDIT_FAVORITE,%1").arg(id));
+    QTRY_COMPARE_WITH_TIMEOUT(shownName, QStringLiteral("Fontana <b>Luminosa</b>"), kWaitMs);
+    QVERIFY(!listShown);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+    QVERIFY(State().Popup.isEmpty());
+    QCOMPARE(favorites.FindById(id)->Radius, 75);
+    // The page got the favourites again, with the new radius.
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("String(QV.favorites[%1].data.radius)").arg(id)), QStringLiteral("75"),
+                              kWaitMs);
+    // An id that names no favourite only closes the popup.
+    PageCommand(QStringLiteral("EDIT_FAVORITE,99999"));
+    QVERIFY(!QApplication::activeModalWidget());
   }
 
   void trackPointGivesPositionOrName() {

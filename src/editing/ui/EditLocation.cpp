@@ -600,6 +600,7 @@ void TfrmEditLocation::accept() {
   // OK by keyboard leaves the focused box without a focus change.
   LeaveFieldBox(FEnteredBox);
   if (!SaveToImage(true)) return;
+  if (FFavoritesChanged && FSettings && FFavorites) FSettings->LocationFavorites().CopyFrom(*FFavorites, true);
   TfrmQuorvelCustomForm::accept();
 }
 

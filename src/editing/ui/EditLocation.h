@@ -33,6 +33,7 @@ namespace quorvel {
 
 class TImageData;
 class TSettings;
+class TfrmLocationFavorites;
 
 // The dialog that edits the metadata of one image or of several images one after the other. It
 // changes the records it is given in memory; the opener decides what becomes of them.
@@ -76,6 +77,12 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   void CancelLookup() { FCancel = true; }
   bool LookupRunning() const { return FLookupRunning; }
   void ApplyFavorite(int index);
+  // The favourites dialog over the dialog's copy; OK marks the favourites changed.
+  void btnFavoritesEditClick();
+  // The favourites dialog was closed with OK: the dialog's OK hands them to the settings.
+  bool FavoritesChanged() const { return FFavoritesChanged; }
+  // Set by the opener; handed to the favourites dialog.
+  std::function<void(TfrmLocationFavorites &)> OnShowInMap;
   // The field menu of a control, built as it opens; empty for a field without one.
   QMenu *FieldMenu(TImageDataItemType field);
   // Replaceable for tests: the web services and the choice of an image file.
@@ -151,6 +158,7 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   QProgressBar *pbGetTimezone;
   QLabel *lblFavorites;
   QComboBox *coFavorites;
+  QPushButton *btnFavoritesEdit;
 
   // The text control of each text field: an editable combo box, a line edit or a memo.
   std::map<TImageDataItemType, QWidget *> FieldControls;
@@ -217,6 +225,7 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   bool FCopyForAll = false;
   QComboBox *FEnteredBox = nullptr;
   QString FEnteredText;
+  bool FFavoritesChanged = false;
 };
 
 }  // namespace quorvel

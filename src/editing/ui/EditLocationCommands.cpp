@@ -17,6 +17,7 @@
 #include "locations/GeoNamesSettings.h"
 #include "locations/LocationFavorites.h"
 #include "locations/LocationInfoForImages.h"
+#include "locations/ui/LocationFavorites.h"
 #include "mainwindow/commands/ui/EditDataSelectFields.h"
 #include "settings/Settings.h"
 
@@ -29,6 +30,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
@@ -88,6 +90,9 @@ QWidget *TfrmEditLocation::CreateWebBox() {
   coFavorites->setObjectName(QStringLiteral("coFavorites"));
   grid->addWidget(lblFavorites, 0, 0);
   grid->addWidget(coFavorites, 0, 1, 1, 2);
+  btnFavoritesEdit = new QPushButton(grpWeb);
+  btnFavoritesEdit->setObjectName(QStringLiteral("btnFavoritesEdit"));
+  grid->addWidget(btnFavoritesEdit, 0, 3);
   const auto row = [this, grid](int line, const char *name, QPushButton *&one, QPushButton *&all, QProgressBar *&bar) {
     one = new QPushButton(grpWeb);
     one->setObjectName(QStringLiteral("btnGet%1").arg(QString::fromLatin1(name)));
@@ -112,6 +117,7 @@ QWidget *TfrmEditLocation::CreateWebBox() {
   connect(btnGetTimezone, &QPushButton::clicked, this, [this] { GetTimeZone(false); });
   connect(btnGetTimezoneForAll, &QPushButton::clicked, this, [this] { GetTimeZone(true); });
   connect(coFavorites, &QComboBox::activated, this, [this](int index) { ApplyFavorite(index); });
+  connect(btnFavoritesEdit, &QPushButton::clicked, this, [this] { btnFavoritesEditClick(); });
   grpWeb->hide();
 
   AltitudeSource = [this](double latitude, double longitude, double &height) {
@@ -161,6 +167,7 @@ void TfrmEditLocation::SetCommandCaptions() {
   btnSaveToTemplate->setText(TranslateText(QStringLiteral("Save as Template")) + QStringLiteral("..."));
   grpWeb->setTitle(TranslateText(QStringLiteral("Favorites and Web Services")));
   lblFavorites->setText(TranslateText(QStringLiteral("Favorites")) + QStringLiteral(":"));
+  btnFavoritesEdit->setText(TranslateText(QStringLiteral("Edit")));
   const char *labels[] = {"Location", "Altitude", "Time Zone"};
   const char *names[] = {"lblGetLocationInfo", "lblGetAltitude", "lblGetTimezone"};
   for (int i = 0; i < 3; ++i) {
@@ -212,6 +219,21 @@ void TfrmEditLocation::FillFavorites() {
   }
   coFavorites->setCurrentIndex(match);
   FLoading = wasLoading;
+}
+
+void TfrmEditLocation::btnFavoritesEditClick() {
+  if (!FSettings || !FFavorites || !SaveToImage(false)) return;
+  double latitude = kUnsetCoordinate;
+  double longitude = kUnsetCoordinate;
+  if (!ReadEditNumber(edLatitudeDecimal->text(), latitude)) latitude = kUnsetCoordinate;
+  if (!ReadEditNumber(edLongitudeDecimal->text(), longitude)) longitude = kUnsetCoordinate;
+  const TLocationFavorite *chosen = FFavorites->GetItem(coFavorites->currentIndex());
+  TfrmLocationFavorites dialog(this, *FFavorites, chosen, chosen ? coFavorites->currentText() : QString(), latitude,
+                               longitude, kUnsetAltitude, *FSettings);
+  if (OnShowInMap) dialog.SetOnShowInMap(OnShowInMap);
+  if (dialog.exec() != QDialog::Accepted) return;
+  FFavoritesChanged = true;
+  FillFavorites();
 }
 
 void TfrmEditLocation::ShowCurrentAgain() {

@@ -7,6 +7,7 @@
 #include "common/Translation.h"
 #include "common/WaitCursor.h"
 #include "common/ui/EditFieldControls.h"
+#include "editing/ui/EditDataItemHistory.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/GeoNames.h"
@@ -146,7 +147,10 @@ TfrmLocationFavorites::TfrmLocationFavorites(QWidget *owner, TLocationFavorites 
     if (acListItemShowInMap->isChecked() && FOnShowInMap) FOnShowInMap(*this);
   });
 
+  // Filling a box's list changes its text; that is no edit of the fields, which are not shown yet.
+  FFilling = true;
   LoadEditHistory(this, settings.SettingsFile());
+  FFilling = false;
   FillTree();
   ApplyMode();
 }
@@ -240,16 +244,16 @@ void TfrmLocationFavorites::CreateDetails(QWidget *parent) {
   coCountryCode->addItems(codes);
   edCountry->addItems(names);
   bind(ffCountryCode, Colon("Country Code"), coCountryCode);
-  bind(ffCountry, Colon("Country"), edCountry);
+  bind(ffCountry, Colon("Country"), edCountry, HistoryButton(info, edCountry));
   edState = EditableBox(info, "edState");
   edCity = EditableBox(info, "edCity");
   edSublocation = EditableBox(info, "edSublocation");
   SetEditFieldTag(edState, TImageDataItemType::IptcState);
   SetEditFieldTag(edCity, TImageDataItemType::IptcCity);
   SetEditFieldTag(edSublocation, TImageDataItemType::IptcSublocation);
-  bind(ffState, Colon("State/Province"), edState);
-  bind(ffCity, Colon("City"), edCity);
-  bind(ffSublocation, Colon("Sublocation"), edSublocation);
+  bind(ffState, Colon("State/Province"), edState, HistoryButton(info, edState));
+  bind(ffCity, Colon("City"), edCity, HistoryButton(info, edCity));
+  bind(ffSublocation, Colon("Sublocation"), edSublocation, HistoryButton(info, edSublocation));
   btnGetLocationInfo = new QPushButton(Tr("Get from Web"), info);
   btnGetLocationInfo->setObjectName(QStringLiteral("btnGetLocationInfo"));
   grid->addWidget(btnGetLocationInfo, row++, 1, Qt::AlignRight);
@@ -264,7 +268,10 @@ void TfrmLocationFavorites::CreateDetails(QWidget *parent) {
   lbKeywords->setSelectionMode(QAbstractItemView::ExtendedSelection);
   lbKeywords->setSortingEnabled(true);
   lbKeywords->setMaximumHeight(110);
-  keywordsLayout->addWidget(edKeywords);
+  auto *keywordRow = new QHBoxLayout;
+  keywordRow->addWidget(edKeywords, 1);
+  keywordRow->addWidget(HistoryButton(keywords, edKeywords));
+  keywordsLayout->addLayout(keywordRow);
   keywordsLayout->addWidget(lbKeywords);
   bind(ffKeywords, Colon("Keywords"), keywords);
   btnAdittionalInfoClearAll = new QPushButton(Tr("Clear All Values"), info);
@@ -679,6 +686,27 @@ void TfrmLocationFavorites::ClearAllValues() {
   WriteFieldsToControls();
   edName->setText(name);
   FieldEdited();
+}
+
+QToolButton *TfrmLocationFavorites::HistoryButton(QWidget *parent, QComboBox *box) {
+  auto *button = new QToolButton(parent);
+  button->setObjectName(QStringLiteral("btnMenu") + box->objectName());
+  button->setText(QStringLiteral("..."));
+  button->setPopupMode(QToolButton::InstantPopup);
+  auto *menu = new QMenu(button);
+  QAction *history = menu->addAction(Tr("Most Recently Used Items") + QStringLiteral("..."));
+  history->setObjectName(QStringLiteral("mnuEditHistory"));
+  connect(history, &QAction::triggered, this, [this, box] { EditHistory(box); });
+  button->setMenu(menu);
+  return button;
+}
+
+void TfrmLocationFavorites::EditHistory(const QComboBox *box) {
+  TfrmEditDataItemHistory dialog(this, {edState, edCity, edSublocation, edKeywords});
+  // The country box has no list of its own there: the editor opens at its first box.
+  const QVariant field = box->property(kFieldTagProperty);
+  if (field.isValid()) dialog.SelectField(ItemTypeFromOrd(field.toInt()));
+  dialog.exec();
 }
 
 void TfrmLocationFavorites::GetFromWeb() {

@@ -109,6 +109,9 @@ class TfrmLocationFavorites : public TfrmQuorvelCustomForm {
   void DeleteKeywords();
   void GetFromWeb();
   void ClearAllValues();
+  // The "..." button beside a box: its menu opens the recent-values editor at that box.
+  QToolButton *HistoryButton(QWidget *parent, QComboBox *box);
+  void EditHistory(const QComboBox *box);
   QString CoordinateText(double latitude, double longitude) const;
   TLocationFavorite *ItemFavorite(const QTreeWidgetItem *item) const;
 

@@ -405,13 +405,17 @@ void TMapEditPanel::EditLocationFavorites(TLocationFavorite *favorite, const QSt
   if (!Favorites) return;
   m_Map.GotoPosMarker();
   const bool accepted = Favorites->EditFavorites(favorite, name, objectId, altitude, latitude, longitude,
-                                                 [this](double lat, double lon) {
-                                                   m_Map.SetPosMarkerToPosition(lat, lon, true, 0);
-                                                 });
-  if (!accepted) return;
+                                                 [this](double lat, double lon) { ShowFavoriteInDialogOnMap(lat, lon); });
+  if (accepted) FavoritesChanged();
+}
+
+void TMapEditPanel::FavoritesChanged() {
   FillMapFavoritesCombo();
-  // Favourites on the map show the list as it is now.
   if (Command(QStringLiteral("acMapShowFavorites"))->isChecked()) ShowFavoritesOnMap(true);
+}
+
+void TMapEditPanel::ShowFavoriteInDialogOnMap(double latitude, double longitude) {
+  m_Map.SetPosMarkerToPosition(latitude, longitude, true, 0);
 }
 
 void TMapEditPanel::AddFavoriteFromObject(const QString &name, const QString &objectId, const TGeoCoordinate &position) {

@@ -76,6 +76,10 @@ class TMapEditPanel : public QWidget {
   void SetShowFavoriteLabels(bool show);
   void EditLocationFavorites(TLocationFavorite *favorite, const QString &name, const QString &objectId,
                              double altitude, double latitude, double longitude);
+  // The favourites changed: the box and the favourites on the map show the list as it is now.
+  void FavoritesChanged();
+  // What the favourites dialog's "Show on Map" does: the position marker goes there.
+  void ShowFavoriteInDialogOnMap(double latitude, double longitude);
   // The add-as-favourite callback of the map objects and the place search.
   void AddFavoriteFromObject(const QString &name, const QString &objectId, const TGeoCoordinate &position);
   void FavoriteBoxClicked();

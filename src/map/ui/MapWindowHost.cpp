@@ -718,6 +718,13 @@ void TMapWindowHost::SelectWaypointNode(const QString &waypointId) {
   tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
+void TMapWindowHost::EditFavorite(int favoriteId) {
+  TLocationFavorite *favorite = m_Window.Settings().LocationFavorites().FindById(favoriteId);
+  if (!favorite) return;
+  m_EditPanel->EditLocationFavorites(favorite, favorite->Name, QStringLiteral("-1"), -10000, favorite->Latitude,
+                                     favorite->Longitude);
+}
+
 void TMapWindowHost::ShowFavoriteInfoWindow(int favoriteId) {
   TMapFavoritePopupOptions options;
   options.CoordFormat = m_Window.Settings().CoordFormat;

@@ -113,6 +113,7 @@ class TMapWindowHost : public QObject,
   void PasteImageData(int id) override;
   void SelectMapFavorite(int favoriteId) override;
   void FavoriteMoved(int favoriteId, const TGeoCoordinate &position) override;
+  void EditFavorite(int favoriteId) override;
   void ClickedWaypoint(const QString &waypointId) override;
   void ShowImageInfoWindow(int id) override;
   void ShowMapPositionInfoWindow(const TGeoCoordinate &position) override;

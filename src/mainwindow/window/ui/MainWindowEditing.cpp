@@ -7,13 +7,17 @@
 #include "editing/ui/ImageInfoSelectFields.h"
 #include "editing/ui/TemplatesEdit.h"
 #include "exiftool/ExifTool.h"
+#include "geo/GeoValues.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
+#include "locations/ui/LocationFavorites.h"
 #include "mainwindow/commands/DataCommands.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "map/ui/MapEditPanel.h"
+#include "map/ui/MapWindowHost.h"
 #include "settings/Settings.h"
 
 #include <QAction>
@@ -73,8 +77,17 @@ void TfrmQuorvelMain::EditDataCommand() {
   if (records.empty()) return;
   TfrmEditLocation dialog(this, EditDataOptions(*FSettings, TimeZoneData()), copies);
   dialog.UseSettings(FSettings.get());
+  if (FMapHost) {
+    TMapEditPanel *panel = &FMapHost->EditPanel();
+    dialog.OnShowInMap = [panel](TfrmLocationFavorites &shown) {
+      const double latitude = shown.GetFocusedLatitude();
+      const double longitude = shown.GetFocusedLongitude();
+      if (IsValidCoordinate(latitude, longitude)) panel->ShowFavoriteInDialogOnMap(latitude, longitude);
+    };
+  }
   dialog.LoadFromImage(*copies[start]);
   if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.FavoritesChanged() && FMapHost) FMapHost->EditPanel().FavoritesChanged();
   {
     TChangeGroup group(*FChangesHistory);
     for (size_t i = 0; i < records.size(); ++i) {
