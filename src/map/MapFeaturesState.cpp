@@ -10,6 +10,7 @@ QJsonObject TMapFeaturesState::ToJson() const {
     tracks.append(QJsonObject{{QStringLiteral("id"), track.Id},
                               {QStringLiteral("file"), track.File},
                               {QStringLiteral("points"), track.Points},
+                              {QStringLiteral("width"), track.Width},
                               {QStringLiteral("shown"), track.Shown}});
   QJsonArray nodes;
   for (const TTrackNodeState &node : TrackNodes)

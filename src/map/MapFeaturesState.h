@@ -12,6 +12,7 @@ struct TMapTrackState {
   QString Id;
   QString File;
   int Points = 0;  // the line's points, or the list's waypoints on the page
+  int Width = 0;   // the line's width in pixels; 0 for a waypoint list
   bool Shown = false;
   bool operator==(const TMapTrackState &) const = default;
 };

@@ -71,6 +71,17 @@ void TMapPhotoMarkers::ShowFocusedImageOnMap(bool center, bool onlyDirection) {
   if (OnStatusTextChanged) OnStatusTextChanged();
 }
 
+void TMapPhotoMarkers::ResendShownMarkers() {
+  TGooglePhotoMarkerList markers;
+  for (int id : m_Files.ItemIds()) {
+    if (!m_Files.MarkerShown(id)) continue;
+    const TImageDataPtr record = m_Files.ItemImageData(id);
+    if (record && record->IsLoaded() && record->HasPosition(0)) markers.append(BuildPhotoMarker(id, *record, true));
+  }
+  // Markers that the page holds already are replaced in place, without moving the map.
+  m_Map.AddPhotoMarkers(markers, false);
+}
+
 void TMapPhotoMarkers::UpdateImageMarker(int id) {
   if (m_Files.MarkerShown(id)) {
     const TImageDataPtr record = m_Files.ItemImageData(id);

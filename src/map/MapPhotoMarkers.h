@@ -37,6 +37,9 @@ class TMapPhotoMarkers {
   // those already on the page again. False when the long operation could not start.
   bool ShowImagesOnMap(bool resend, bool selectedOnly);
   void ShowFocusedImageOnMap(bool center, bool onlyDirection);
+  // Sends the markers already on the page again, as one list, with their records' current values
+  // (after their directions are to be drawn otherwise).
+  void ResendShownMarkers();
   // The item's record changed its position.
   void UpdateImageMarker(int id);
   // Removes every marker from the page; the focused image's marker comes back.

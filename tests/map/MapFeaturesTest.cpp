@@ -2,6 +2,10 @@
 // overlay served on 127.0.0.1, GPX files written by GPSBabel in a listed folder, the tracks tree, its
 // status line and what the page holds, read back through the state file's fields.
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QTimer>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -29,6 +33,7 @@
 #include "map/ui/MapView.h"
 #include "map/ui/MapWindowHost.h"
 #include "map/ui/WebEngineMapBridge.h"
+#include "preferences/ui/Settings.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
@@ -404,6 +409,58 @@ class MapFeaturesTest : public QObject {
     QVERIFY(model.setData(model.FindTrackNode(walk), Qt::Checked, Qt::CheckStateRole));
     Settle();
     QVERIFY(PageTrack(walk).Shown);
+  }
+
+  // OK in the settings dialog after work changed its values.
+  void ChangeSettings(const std::function<void(TfrmSettings &)> &work) {
+    FWindow->Settings().ShowOptionsInitially = false;
+    bool seen = false;
+    QTimer::singleShot(0, FWindow.get(), [&] {
+      auto *dialog = qobject_cast<TfrmSettings *>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      seen = true;
+      work(*dialog);
+      dialog->accept();
+    });
+    FWindow->Action(QStringLiteral("acSettings"))->trigger();
+    QVERIFY(seen);
+    Settle();
+  }
+
+  void newTrackOptionsRedrawOrRereadTheTracksKeepingTheirChecks() {
+    TGpsTrack *walk = TracksOf(QStringLiteral("walk.gpx")).value(0);
+    QVERIFY(walk && walk->Shown);
+    const QString walkId = walk->GetIdText();
+    const int width = FWindow->Settings().TrackWidth + 4;
+    // A new width: the same tracks go to the page again, drawn with it.
+    ChangeSettings([&](TfrmSettings &dialog) { dialog.edTrackWidth->setValue(width); });
+    QCOMPARE(TracksOf(QStringLiteral("walk.gpx")).value(0), walk);
+    QTRY_COMPARE_WITH_TIMEOUT(PageTrack(walk).Width, width, kWaitMs);
+    QVERIFY(PageTrack(walk).Shown);
+    QCOMPARE(PageTrack(walk).Points, VisiblePoints(*walk));
+    QCOMPARE(PageTrack(TracksOf(QStringLiteral("day.gpx")).value(0)).Width, width);
+    QCOMPARE(Nodes().filter(QStringLiteral("huts.gpx")), QStringList{QStringLiteral("0 waypoints mixed huts.gpx")});
+    const TGpsTrack *huts = TracksOf(QStringLiteral("huts.gpx")).value(0);
+    QVERIFY(huts->GetPoint(0)->Visible && !huts->GetPoint(1)->Visible);
+    QVERIFY(PageTrack(huts).Shown);
+
+    // A new splitting: the files are read again; what was shown or checked stays so, and day.gpx, which
+    // holds an unsaved change, is left as it is.
+    const TGpsTrack *day = TracksOf(QStringLiteral("day.gpx")).value(0);
+    ChangeSettings([](TfrmSettings &dialog) {
+      dialog.cbtnTracksUseSplitting->setChecked(!dialog.cbtnTracksUseSplitting->isChecked());
+      dialog.edTracksSplitSeconds->setValue(86400);
+    });
+    walk = TracksOf(QStringLiteral("walk.gpx")).value(0);
+    QVERIFY(walk && walk->GetIdText() != walkId);
+    QVERIFY(walk->Shown);
+    QTRY_VERIFY_WITH_TIMEOUT(PageTrack(walk).Shown, kWaitMs);
+    QCOMPARE(PageTrack(walk).Width, width);
+    QCOMPARE(TracksOf(QStringLiteral("day.gpx")).value(0), day);
+    huts = TracksOf(QStringLiteral("huts.gpx")).value(0);
+    QVERIFY(huts && huts->GetPoint(0)->Visible && !huts->GetPoint(1)->Visible);
+    QVERIFY(PageTrack(huts).Shown);
+    QCOMPARE(Nodes().filter(QStringLiteral("huts.gpx")), QStringList{QStringLiteral("0 waypoints mixed huts.gpx")});
   }
 
   void withoutLoadDirTracksTheFolderTracksStayOffTheMap() {

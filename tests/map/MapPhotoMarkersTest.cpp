@@ -203,6 +203,23 @@ TEST_F(MapPhotoMarkersTest, ImageLosingItsPositionLosesItsMarker) {
   EXPECT_TRUE(files.Shown.isEmpty());
 }
 
+TEST_F(MapPhotoMarkersTest, ResendingSendsOnlyTheMarkersOnThePageWithoutZooming) {
+  AddItem(1, Record(48.1, 11.5, 90));
+  AddItem(2, Record(48.2, 11.6));
+  AddItem(3, Record(48.3, 11.7));
+  markers.ShowImagesOnMap(false, false);
+  files.Shown.remove(2);  // taken off the page
+  page.Calls.clear();
+  markers.ResendShownMarkers();
+  EXPECT_EQ(Sent(), QStringList{QStringLiteral("add 1 3")});
+  EXPECT_EQ(files.Shown, (QSet<int>{1, 3}));
+
+  files.Shown.clear();
+  page.Calls.clear();
+  markers.ResendShownMarkers();
+  EXPECT_TRUE(page.Calls.isEmpty()) << "no marker on the page: nothing to send";
+}
+
 TEST(BuildPhotoMarker, TakesTheRecordsValues) {
   const TImageDataPtr record = Record(48.1, 11.5, 45);
   const TGooglePhotoMarker marker = BuildPhotoMarker(9, *record, false);

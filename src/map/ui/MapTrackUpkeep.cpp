@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTreeView>
@@ -203,6 +204,82 @@ void TMapTrackUpkeep::SendShownTracks() {
     if (!track->Shown) continue;
     SendTrackToMap(*map, *track, m_Panel->GetTrackColorText(*track), track->GetTrackWidth(), track->GetTrackOpacity());
     ShowTrackOnMap(*map, *track);
+  }
+}
+
+namespace {
+
+// A waypoint list's checked waypoints, and whether the list as a whole was shown.
+struct TNotedList {
+  TGpsTrack *List = nullptr;
+  QList<int> Checked;
+  bool Shown = false;
+};
+
+TNotedList NoteList(TGpsTrack &list) {
+  TNotedList noted{&list, {}, list.Shown != 0};
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (list.GetPoint(i)->Visible) noted.Checked.append(i);
+  return noted;
+}
+
+// Each noted waypoint goes to the page again by its own visibility report.
+void CheckWaypoints(const TNotedList &noted) {
+  TGpsTrack &list = *noted.List;
+  for (int i = 0; i < list.GetCount(); ++i) list.GetPoint(i)->Visible = 0;
+  for (const int index : noted.Checked)
+    if (TGpsTrackItem *point = list.GetPoint(index)) point->SetVisible(1);
+  list.Shown = noted.Shown;
+}
+
+}  // namespace
+
+void TMapTrackUpkeep::DisplayOptionsChanged(bool reload) {
+  if (!m_Panel) return;
+  const TWaitCursorScope wait;
+  TGoogleMap *map = PageMap();
+  std::vector<TNotedList> lists;
+  std::vector<TGpsTrack *> shown;
+  for (const auto &track : Tracks().Tracks) {
+    if (track->IsWaypointList) lists.push_back(NoteList(*track));
+    else if (track->Shown) shown.push_back(track.get());
+    if (!track->OnMap) continue;
+    if (map) RemoveTrackFromMap(*map, *track);
+    else track->SetOnMap(false);
+  }
+  if (reload) {
+    // The files' tracks are new objects afterwards: what was checked is noted by file.
+    QHash<QString, TNotedList> listsByFile;
+    QStringList shownFiles;
+    for (const TNotedList &noted : lists) listsByFile.insert(noted.List->FileName, noted);
+    for (const TGpsTrack *track : shown) shownFiles.append(track->FileName);
+    ReloadFiles();
+    lists.clear();
+    shown.clear();
+    for (const auto &track : Tracks().Tracks) {
+      if (track->IsWaypointList && listsByFile.contains(track->FileName)) {
+        TNotedList noted = listsByFile.value(track->FileName);
+        noted.List = track.get();
+        lists.push_back(noted);
+      } else if (!track->IsWaypointList && shownFiles.contains(track->FileName)) {
+        shown.push_back(track.get());
+      }
+    }
+  }
+  for (const TNotedList &noted : lists) CheckWaypoints(noted);
+  for (TGpsTrack *track : shown) track->SetShown(true);
+  UpdateTracksStatusText();
+}
+
+void TMapTrackUpkeep::ReloadFiles() {
+  for (const auto &[fileName, loaded] : Tracks().GetTrackFiles()) {
+    // Unsaved changes are never read over; a track made in the program has no file to read.
+    if (Tracks().IsFileModified(fileName) || !QFileInfo::exists(fileName)) continue;
+    const bool directoryTrack = Tracks().IsDirectoryTrackFile(fileName);
+    QList<TGpsTrack *> tracks;
+    Tracks().GetTracksOfFile(fileName, tracks);
+    for (TGpsTrack *track : tracks) Tracks().RemoveTrack(track);
+    Tracks().LoadFromFile(fileName, nullptr, directoryTrack, loaded);
   }
 }
 

@@ -57,6 +57,10 @@ class TMapTrackUpkeep {
   void AfterFilesRebuild(bool startupOptionsWait);
   // After a page load: every shown track goes to the new page.
   void SendShownTracks();
+  // After new display options: the tracks leave the page and come back drawn by them; with reload the
+  // files are read again (new splitting or point limit), files with unsaved changes excepted. Shown
+  // tracks and checked waypoints stay so.
+  void DisplayOptionsChanged(bool reload);
   void UpdateTracksStatusText();
 
  private:
@@ -64,6 +68,7 @@ class TMapTrackUpkeep {
   TGoogleMap *PageMap() const;
   void AddTrackNode(TGpsTrack *track);
   void FocusNode(const QModelIndex &index);
+  void ReloadFiles();
 
   QPointer<TTracksPanel> m_Panel;
   TSettings &m_Settings;

@@ -459,7 +459,15 @@ void TMapWindowHost::SetDirectionSize(QAction *sender) {
   const int index = DirectionSizeIndex();
   m_Window.Settings().MapDirectionSize = static_cast<quint8>(index);
   View().Map().SetPhotoDirectionSize(index);
-  if (Command("acMapShowDirections")->isChecked()) m_Markers->ShowImagesOnMap(true, false);
+  if (Command("acMapShowDirections")->isChecked()) m_Markers->ResendShownMarkers();
+}
+
+void TMapWindowHost::DirectionDisplayChanged() {
+  if (!View().Map().IsReady()) return;
+  // The page draws the focused image's direction from its marker too.
+  const bool focusedDirection = Command("acMapShowFocusedDirection")->isChecked();
+  if (Command("acMapShowDirections")->isChecked() || focusedDirection) m_Markers->ResendShownMarkers();
+  if (focusedDirection) ShowFocusedImageOnMap(false, true);
 }
 
 void TMapWindowHost::SetMarkerToFiles(bool withDirection) {

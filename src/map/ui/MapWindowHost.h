@@ -63,6 +63,8 @@ class TMapWindowHost : public QObject,
   void LoadMap();
   void ShowFocusedImageOnMap(bool center, bool onlyDirection);
   void ShowImagesOnMap(bool resend, bool selectedOnly);
+  // The crop factors or the direction options changed: the markers on the page are drawn anew.
+  void DirectionDisplayChanged();
   void UpdateMapStatusText() override { UpdateMapStatusText(false, true); }
   // focusTrackPoint: the tracks panel's point list follows the nearest track point.
   void UpdateMapStatusText(bool focusTrackPoint, bool withFavoriteCircles);

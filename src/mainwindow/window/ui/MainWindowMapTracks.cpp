@@ -119,7 +119,8 @@ void TfrmQuorvelMain::FillMapFeaturesState(TMapFeaturesState &state) const {
   const std::optional<QVariant> value = bridge.Evaluate(QStringLiteral(
       "(function () { var r = {main: QV.mainLayerSpec || {}, wms: Object.keys(QV.wmsLayers), tracks: []};"
       " Object.keys(QV.tracks).forEach(function (k) { var t = QV.tracks[k];"
-      " r.tracks.push({id: k, points: t.line.getLatLngs().length, shown: QV.map.hasLayer(t.line)}); });"
+      " r.tracks.push({id: k, points: t.line.getLatLngs().length, width: t.line.options.weight,"
+      " shown: QV.map.hasLayer(t.line)}); });"
       " var lists = {};"
       " Object.keys(QV.waypoints).forEach(function (k) { var id = k.split('-')[0];"
       " var l = lists[id] || (lists[id] = {id: id, points: 0, shown: false}); l.points++;"
@@ -141,6 +142,7 @@ void TfrmQuorvelMain::FillMapFeaturesState(TMapFeaturesState &state) const {
     const TGpsTrack *owner = FTracksPanel ? FTracksPanel->Tracks().FindTrackById(item.Id.toInt()) : nullptr;
     item.File = owner ? owner->FileName : QString();
     item.Points = track.value(QStringLiteral("points")).toInt();
+    item.Width = track.value(QStringLiteral("width")).toInt();
     item.Shown = track.value(QStringLiteral("shown")).toBool();
     state.Tracks.append(item);
   }

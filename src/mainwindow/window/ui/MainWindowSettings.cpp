@@ -9,6 +9,7 @@
 #include "mainwindow/window/ui/DataCommandsState.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/ui/MapLayerCommands.h"
+#include "map/ui/MapTrackUpkeep.h"
 #include "map/ui/MapWindowHost.h"
 #include "preferences/ui/Settings.h"
 #include "tracks/ui/TracksPanel.h"
@@ -119,10 +120,16 @@ void TfrmQuorvelMain::SettingsCommand(const QString &sender) {
       FMapHost->LayerCommands().SetShowScaleBar(FSettings->ScaleBarVisible);
     }
     FMapHost->LayerCommands().UpdateMapDockCaption();
+    if (dialog.CropFactorsChanged) FMapHost->DirectionDisplayChanged();
   }
   // Captions with lengths follow the unit.
   SetAllCaptions();
-  if (FTracksPanel) FTracksPanel->ApplySettings();
+  if (FTracksPanel) {
+    // The tracks are drawn anew with a new width or opacity, and read again with a new splitting.
+    const TTrackSettingsChange change = FTracksPanel->ApplySettings();
+    if (FMapTrackUpkeep && (change.SplitChanged || change.MaxVisiblePointsChanged || change.DisplayChanged))
+      FMapTrackUpkeep->DisplayOptionsChanged(change.SplitChanged || change.MaxVisiblePointsChanged);
+  }
   ApplyIptcCodePage(FIptcCodePage);
   if (dialog.HasCustomFileTypesChanged()) {
     if (QAction *refresh = Action(QStringLiteral("acFilesRefresh"))) refresh->trigger();
