@@ -1,4 +1,4 @@
-// qvinfo geonames, favorites and location-cache: what the place service, the favourites file and the
+// qvinfo geonames, place-search, favorites and location-cache: what the place service, the favourites file and the
 // location cache give, through the program's own clients and readers.
 #include <QCoreApplication>
 #include <QDateTime>
@@ -17,6 +17,7 @@
 #include "locations/GeoNamesSetup.h"
 #include "locations/LocationCache.h"
 #include "locations/LocationFavorites.h"
+#include "locations/LocationSearch.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -215,6 +216,46 @@ int RunLocationCache(QStringList args) {
   return 0;
 }
 
+// The results of a place search as the program gets them, nearest to the reference position first.
+int RunPlaceSearch(QStringList args) {
+  TRunContext context;
+  if (!context.Parse(args, "place-search")) return 2;
+  TGeoCoordinate reference;
+  if (!args.isEmpty() && args.first() == QLatin1String("--ref")) {
+    if (args.size() < 3 || !ReadPosition(args, 1, reference.Latitude, reference.Longitude)) {
+      std::fprintf(stderr, "qvinfo place-search: --ref needs a valid LAT LON\n");
+      return 2;
+    }
+    args = args.mid(3);
+  }
+  if (args.size() != 1 || args.first().trimmed().isEmpty()) {
+    std::fprintf(stderr, "usage: qvinfo place-search [OPTIONS] [--ref LAT LON] QUERY\n");
+    return 2;
+  }
+  TLocationSearch search(nullptr);
+  search.BaseUrl = context.Settings->NominatimWebserviceUrl;
+  search.TimeoutMs = context.Settings->InternetTimeout;
+  const bool found = search.Search(reference, args.first(), true);
+  if (!found && (search.ParseErrorShown || search.GetCount() == 0)) {
+    // A failed download leaves an empty reply, which reads as no document either.
+    qvinfo::PrintError(args.first(), search.ParseErrorShown
+                                         ? QStringLiteral("the service gave no readable reply")
+                                         : QStringLiteral("no place found"));
+    return 1;
+  }
+  for (int i = 0; i < search.GetCount(); ++i) {
+    const TLocationSearchItem &item = *search.GetItem(i);
+    qvinfo::PrintJson({{QStringLiteral("osm_id"), item.OsmId},
+                       {QStringLiteral("place_id"), item.PlaceId},
+                       {QStringLiteral("name"), item.DisplayName},
+                       {QStringLiteral("lat"), item.Position.Latitude},
+                       {QStringLiteral("lon"), item.Position.Longitude},
+                       {QStringLiteral("distance_m"), item.Distance},
+                       {QStringLiteral("polygon"), item.IsPolygon()}});
+  }
+  return 0;
+}
+
 const QString kOptions = QStringLiteral("[--config FILE] [--data-folder DIR] [--log FILE] ");
 
 qvinfo::Register geonames(QStringLiteral("geonames"),
@@ -222,6 +263,11 @@ qvinfo::Register geonames(QStringLiteral("geonames"),
                            QStringLiteral("place candidates, ground height or time zone of a position from the place "
                                           "service of the settings, through the location cache of the data folder"),
                            RunGeoNames});
+qvinfo::Register placeSearch(QStringLiteral("place-search"),
+                             {kOptions + QStringLiteral("[--ref LAT LON] QUERY"),
+                              QStringLiteral("the places the place search of the settings finds for QUERY, nearest "
+                                             "to the reference position first"),
+                              RunPlaceSearch});
 qvinfo::Register favorites(QStringLiteral("favorites"),
                            {kOptions + QStringLiteral("FILE"),
                             QStringLiteral("the location favourites of a favorites.xml, then the map's JSON"),
