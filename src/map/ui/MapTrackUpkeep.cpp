@@ -14,8 +14,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QItemSelectionModel>
-#include <QLabel>
 #include <QTreeView>
+#include <QLabel>
 
 #include <algorithm>
 
@@ -89,17 +89,11 @@ void TMapTrackUpkeep::TrackChanged(TGpsTrack *track, TGpsTrackItem *point) {
   if (shown) track->SetShown(true);
 }
 
-void TMapTrackUpkeep::FocusNode(const QModelIndex &index) {
-  if (!index.isValid()) return;
-  QTreeView *tree = m_Panel->tvTracks;
-  tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-}
-
 void TMapTrackUpkeep::TrackRemoved(TGpsTrack *track) {
   if (!m_Panel || (IsClosing && IsClosing())) return;
   TTracksTreeModel &model = m_Panel->TreeModel();
   if (!model.FindTrackNode(track).isValid()) return;
-  FocusNode(model.RemoveTrackNode(track));
+  m_Panel->FocusNode(model.RemoveTrackNode(track));
   m_Panel->UpdateTrackActions(false);
   if (track->OnMap)
     if (TGoogleMap *map = PageMap()) RemoveTrackFromMap(*map, *track);
@@ -135,7 +129,7 @@ void TMapTrackUpkeep::TrackPointDeleted(TGpsTrackItem *point) {
   TTracksTreeModel &model = m_Panel->TreeModel();
   TGpsTrack *track = point->GetTrack();
   if (!track || !model.FindTrackNode(track).isValid()) return;
-  FocusNode(model.RemoveWaypointNode(point));
+  m_Panel->FocusNode(model.RemoveWaypointNode(point));
   m_Panel->UpdateTrackActions(false);
   if (UpdateMapStatusText) UpdateMapStatusText();
 }

@@ -67,7 +67,6 @@ class TMapTrackUpkeep {
   TGpsTracks &Tracks() const;
   TGoogleMap *PageMap() const;
   void AddTrackNode(TGpsTrack *track);
-  void FocusNode(const QModelIndex &index);
   void ReloadFiles();
 
   QPointer<TTracksPanel> m_Panel;

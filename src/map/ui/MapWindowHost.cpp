@@ -718,12 +718,8 @@ void TMapWindowHost::SelectWaypointNode(const QString &waypointId) {
   TTracksPanel *tracks = TracksPanel();
   const TGpsTrackItem *point = tracks ? tracks->Tracks().FindItemByIdText(waypointId) : nullptr;
   if (!point) return;
-  const QModelIndex index = tracks->TreeModel().FindWaypointNode(point);
-  if (!index.isValid()) return;
-  QTreeView *tree = tracks->tvTracks;
-  for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) tree->expand(parent);
-  tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-  tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  // Scrolling to the node opens the nodes above it.
+  tracks->FocusNode(tracks->TreeModel().FindWaypointNode(point), QAbstractItemView::PositionAtCenter);
 }
 
 void TMapWindowHost::EditFavorite(int favoriteId) {

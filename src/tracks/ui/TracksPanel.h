@@ -4,6 +4,7 @@
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/collection/TrackSettings.h"
 
+#include <QAbstractItemView>
 #include <QWidget>
 #include <atomic>
 #include <functional>
@@ -65,6 +66,8 @@ class TTracksPanel : public QWidget {
   // True when nothing unsaved would be lost, or the user agreed to lose it.
   bool ConfirmDiscardTrackChanges(bool onlyDirectoryTracks);
   void FocusTrack(const TGpsTrack *track);
+  // Makes a node of the tracks tree the only selected and current one, and scrolls to it.
+  void FocusNode(const QModelIndex &index, QAbstractItemView::ScrollHint hint = QAbstractItemView::EnsureVisible);
   void FocusTrackFileNode(const QString &fileName);
   void FocusTrackpoint(const TGpsTrackItem *point);
   TGpsTrackItem *GetFocusedTrackpoint() const;

@@ -167,17 +167,19 @@ bool TTracksPanel::ConfirmDiscardTrackChanges(bool onlyDirectoryTracks) {
 }
 
 void TTracksPanel::FocusTrack(const TGpsTrack *track) {
-  const QModelIndex index = FTreeModel->FindTrackNode(track);
+  FocusNode(FTreeModel->FindTrackNode(track));
+}
+
+void TTracksPanel::FocusNode(const QModelIndex &index, QAbstractItemView::ScrollHint hint) {
   if (!index.isValid()) return;
   tvTracks->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-  tvTracks->scrollTo(index);
+  tvTracks->scrollTo(index, hint);
 }
 
 void TTracksPanel::FocusTrackFileNode(const QString &fileName) {
   const QModelIndex group = FTreeModel->FindTrackGroupNode(fileName);
   if (group.isValid()) {
-    tvTracks->selectionModel()->setCurrentIndex(group, QItemSelectionModel::ClearAndSelect);
-    tvTracks->scrollTo(group);
+    FocusNode(group);
     return;
   }
   for (const auto &track : FTracks.Tracks)

@@ -167,10 +167,7 @@ void TTracksPanel::AddFocusedPointAsWaypoint() {
   if (!point) return;
   const TGpsTrackItem *waypoint = FTracks.AddWaypointFromPoint(*point);
   if (!waypoint) return;
-  const QModelIndex index = FTreeModel->FindWaypointNode(waypoint);
-  if (!index.isValid()) return;
-  tvTracks->scrollTo(index, QAbstractItemView::PositionAtCenter);
-  tvTracks->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  FocusNode(FTreeModel->FindWaypointNode(waypoint), QAbstractItemView::PositionAtCenter);
 }
 
 void TTracksPanel::ZoomToSelectedPoints() {
