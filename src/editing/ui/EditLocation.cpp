@@ -85,10 +85,11 @@ TfrmEditLocation::TfrmEditLocation(QWidget *owner, const TEditDataOptions &optio
   FZoneIds.resize(FImages.size());
   pc = new QTabWidget(pnlBack);
   pc->addTab(CreateLocationPage(), QString());
-  pc->addTab(CreateFieldPage(kSourceDescriptionFields), QString());
+  pc->addTab(CreateSourcePage(), QString());
   pc->addTab(CreateKeywordsPage(), QString());
   pc->addTab(CreateFieldPage(kContactFields), QString());
   pc->addTab(CreateDatePage(), QString());
+  pc->addTab(CreateCustomViewPage(), QString());
 
   lbFiles = new QListWidget(pnlBack);
   lblStatus = new QLabel(pnlBack);
@@ -167,6 +168,7 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
   auto *page = new QWidget;
   auto *layout = new QVBoxLayout(page);
   auto *geo = new QGroupBox(TranslateText(QStringLiteral("EXIF GPS Data")), page);
+  geo->setObjectName(QStringLiteral("grpGeoData"));
   auto *grid = new QGridLayout(geo);
   auto edit = [geo](const char *name) {
     auto *e = new QLineEdit(geo);
@@ -204,6 +206,7 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
   layout->addWidget(geo);
 
   auto *info = new QGroupBox(TranslateText(QStringLiteral("Location")), page);
+  info->setObjectName(QStringLiteral("grpLocationInfo"));
   auto *form = new QFormLayout(info);
   for (T field : kLocationTextFields) {
     QWidget *control = CreateFieldControl(field);
@@ -260,46 +263,80 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
   return page;
 }
 
+QWidget *TfrmEditLocation::FieldPanel(T field) {
+  const QString key = QString::fromLatin1(GetImageDataItemKey(field));
+  auto *panel = new QWidget;
+  panel->setObjectName(QStringLiteral("pnl") + key);
+  auto *row = new QHBoxLayout(panel);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto *label = new QLabel(FieldLabel(field), panel);
+  label->setObjectName(QStringLiteral("lbl") + key);
+  QWidget *control = CreateFieldControl(field);
+  label->setBuddy(control);
+  row->addWidget(label, 0, IsMemo(field) ? Qt::AlignTop : Qt::Alignment());
+  row->addWidget(WithFieldMenu(field, control), 1);
+  if (IsLink(field)) {
+    auto *open = new QToolButton(panel);
+    open->setText(QStringLiteral("..."));
+    open->setObjectName(QStringLiteral("btnOpen") + control->objectName());
+    connect(open, &QToolButton::clicked, this, [this, field] {
+      const QUrl url = ContactLink(field);
+      if (!url.isEmpty()) QDesktopServices::openUrl(url);
+    });
+    row->addWidget(open);
+  }
+  return panel;
+}
+
 QWidget *TfrmEditLocation::CreateFieldPage(const std::vector<T> &fields) {
   auto *page = new QWidget;
-  auto *form = new QFormLayout(page);
-  for (T field : fields) {
-    QWidget *control = CreateFieldControl(field);
-    if (IsLink(field)) {
-      auto *row = new QHBoxLayout;
-      row->addWidget(WithFieldMenu(field, control), 1);
-      auto *open = new QToolButton(page);
-      open->setText(QStringLiteral("..."));
-      open->setObjectName(QStringLiteral("btnOpen") + control->objectName());
-      connect(open, &QToolButton::clicked, this, [this, field] {
-        const QUrl url = ContactLink(field);
-        if (!url.isEmpty()) QDesktopServices::openUrl(url);
-      });
-      row->addWidget(open);
-      form->addRow(FieldLabel(field), row);
-    } else {
-      form->addRow(FieldLabel(field), WithFieldMenu(field, control));
-    }
+  auto *layout = new QVBoxLayout(page);
+  for (T field : fields) layout->addWidget(FieldPanel(field));
+  layout->addStretch(1);
+  return page;
+}
+
+QWidget *TfrmEditLocation::CreateSourcePage() {
+  auto *page = new QWidget;
+  auto *layout = new QVBoxLayout(page);
+  const std::pair<const char *, std::vector<T>> groups[] = {
+      {"Source", {T::IptcCaptionWriter, T::IptcSource, T::IptcCredit, T::IptcUrl, T::IptcCopyright, T::Artist}},
+      {"Description", {T::IptcObjectName, T::IptcHeadline, T::IptcCaption, T::IptcSpecialInstructions}}};
+  for (const auto &[name, fields] : groups) {
+    auto *group = new QGroupBox(TranslateText(QString::fromLatin1(name)), page);
+    group->setObjectName(QStringLiteral("grp") + QString::fromLatin1(name));
+    auto *column = new QVBoxLayout(group);
+    for (T field : fields) column->addWidget(FieldPanel(field));
+    layout->addWidget(group);
   }
+  layout->addStretch(1);
   return page;
 }
 
 QWidget *TfrmEditLocation::CreateKeywordsPage() {
   auto *page = new QWidget;
   auto *layout = new QVBoxLayout(page);
-  auto *form = new QFormLayout;
-  form->addRow(FieldLabel(T::IptcCategory), WithFieldMenu(T::IptcCategory, CreateFieldControl(T::IptcCategory)));
-  layout->addLayout(form);
+  layout->addWidget(FieldPanel(T::IptcCategory));
   auto addList = [this, page, layout](T field, QListWidget *&list, QComboBox *&input) {
-    layout->addWidget(new QLabel(FieldLabel(field), page));
-    input = new QComboBox(page);
+    const QString key = QString::fromLatin1(GetImageDataItemKey(field));
+    auto *panel = new QWidget(page);
+    panel->setObjectName(QStringLiteral("pnl") + key);
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(FieldLabel(field), panel);
+    label->setObjectName(QStringLiteral("lbl") + key);
+    input = new QComboBox(panel);
     SetEditFieldTag(input, field);
     input->setEditable(true);
     input->setInsertPolicy(QComboBox::NoInsert);
-    list = new QListWidget(page);
+    list = new QListWidget(panel);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    layout->addWidget(input);
-    layout->addWidget(list, 1);
+    label->setBuddy(input);
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(input, 0, 1);
+    grid->addWidget(list, 1, 1);
+    grid->setRowStretch(1, 1);
+    layout->addWidget(panel, 1);
     input->installEventFilter(this);
     list->installEventFilter(this);
     connect(list, &QListWidget::itemDoubleClicked, input,
@@ -312,6 +349,7 @@ QWidget *TfrmEditLocation::CreateKeywordsPage() {
 
 TfrmEditLocation::~TfrmEditLocation() {
   if (FSettings) SaveEditHistory(this, FSettings->SettingsFile());
+  if (FSettings) SaveCustomViewSettings();
 }
 
 void TfrmEditLocation::AddToRecentValues(QComboBox *box) {
@@ -383,6 +421,7 @@ void TfrmEditLocation::SetCaptions() {
   pc->setTabText(2, TranslateText(QStringLiteral("Categories/Keywords")));
   pc->setTabText(3, TranslateText(QStringLiteral("Contact")));
   pc->setTabText(4, TranslateText(QStringLiteral("Date")));
+  SetCustomViewCaptions();
   SetDateCaptions();
   FTabCaptions.clear();
   for (int page = 0; page < pc->count(); ++page) FTabCaptions << pc->tabText(page);
@@ -584,6 +623,7 @@ void TfrmEditLocation::RefreshMarks() {
   const int datePage = static_cast<int>(pages.size());
   const bool dateMarked = FDateForm.Record() && FDateForm.PageDiffers();
   pc->setTabText(datePage, dateMarked ? QStringLiteral("*") + FTabCaptions[datePage] : FTabCaptions[datePage]);
+  RefreshCustomViewMark();
 }
 
 void TfrmEditLocation::reject() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/QuorvelCustomForm.h"
+#include "editing/ControlPositionInfos.h"
 #include "editing/EditDataForm.h"
 #include "editing/EditLookups.h"
 #include "locations/LocationFavorites.h"
@@ -26,8 +27,10 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+class QScrollArea;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 
 namespace quorvel {
 
@@ -226,6 +229,45 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   QComboBox *FEnteredBox = nullptr;
   QString FEnteredText;
   bool FFavoritesChanged = false;
+
+  // The field panels and groups of the pages, the custom view that gathers them on a page of its own and
+  // the stored view and active page (EditLocationCustomView.cpp).
+ public:
+  QWidget *tabCustomView;
+  QScrollArea *ScrollBox1;
+  QPushButton *btnEditCustomView;
+  TControlPositionInfos &CustomViewEntries() { return FCustomView; }
+  // The custom view field dialog; OK lays the view out again.
+  void btnEditCustomViewClick();
+
+ protected:
+  // In the custom view Tab follows the view's order.
+  bool focusNextPrevChild(bool next) override;
+
+ private:
+  // A field's panel: its label and its control with the control's buttons.
+  QWidget *FieldPanel(TImageDataItemType field);
+  QWidget *CreateSourcePage();
+  QWidget *CreateCustomViewPage();
+  void SetCustomViewCaptions();
+  void RegisterCustomViewEntries();
+  void pcChange(int index);
+  void LayoutCustomView();
+  void RestoreAll();
+  void RestorePosition(TControlPositionInfo &info);
+  void UpdateLabel(const TControlPositionInfo &info);
+  // Gives the panel labels of each page, and of the custom view, one width.
+  void AlignPanelLabels();
+  // The custom view is marked while one of the entries it shows lies on a marked page.
+  void RefreshCustomViewMark();
+  void LoadCustomViewSettings(const TSettings &settings);
+  void SaveCustomViewSettings();
+
+  TControlPositionInfos FCustomView;
+  QVBoxLayout *FCustomViewLayout = nullptr;
+  // What stands in an entry's place on its page while the custom view shows it.
+  std::map<const QObject *, QWidget *> FPlaceholders;
+  int FPageLeft = 0;
 };
 
 }  // namespace quorvel

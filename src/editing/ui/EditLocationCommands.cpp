@@ -204,6 +204,7 @@ void TfrmEditLocation::UseSettings(TSettings *settings) {
     FLoading = true;
     LoadEditHistory(this, settings->SettingsFile());
     FLoading = wasLoading;
+    LoadCustomViewSettings(*settings);
   }
 }
 
