@@ -6,6 +6,7 @@
 #include "editing/EditLookups.h"
 #include "locations/LocationFavorites.h"
 
+#include <QSizePolicy>
 #include <QUrl>
 #include <array>
 #include <atomic>
@@ -265,8 +266,13 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
 
   TControlPositionInfos FCustomView;
   QVBoxLayout *FCustomViewLayout = nullptr;
-  // What stands in an entry's place on its page while the custom view shows it.
-  std::map<const QObject *, QWidget *> FPlaceholders;
+  // What stands in an entry's place on its page while the custom view shows it, and the entry's own
+  // vertical size policy, which the view replaces by its preferred height.
+  struct TAwayEntry {
+    QWidget *placeholder = nullptr;
+    QSizePolicy::Policy policy = QSizePolicy::Preferred;
+  };
+  std::map<const QObject *, TAwayEntry> FAwayEntries;
   int FPageLeft = 0;
 };
 

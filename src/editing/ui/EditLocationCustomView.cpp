@@ -151,12 +151,15 @@ void TfrmEditLocation::LayoutCustomView() {
       continue;
     }
     if (info.IsHome()) {
-      QWidget *&placeholder = FPlaceholders[control];
-      if (!placeholder) {
-        placeholder = new QWidget(control->parentWidget());
-        placeholder->hide();
+      TAwayEntry &away = FAwayEntries[control];
+      if (!away.placeholder) {
+        away.placeholder = new QWidget(control->parentWidget());
+        away.placeholder->hide();
       }
-      if (QLayout *home = HomeLayout(info)) delete home->replaceWidget(control, placeholder);
+      if (QLayout *home = HomeLayout(info)) delete home->replaceWidget(control, away.placeholder);
+      away.policy = control->sizePolicy().verticalPolicy();
+      // In the view every entry keeps its preferred height; the scroll area takes the rest.
+      control->setSizePolicy(control->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
     }
     FCustomViewLayout->addWidget(control);
     if (IsListPanel(info)) control->setFixedHeight(kListPanelHeight);
@@ -173,8 +176,11 @@ void TfrmEditLocation::RestorePosition(TControlPositionInfo &info) {
   if (!control || info.IsHome()) return;
   FCustomViewLayout->removeWidget(control);
   QLayout *home = HomeLayout(info);
-  const auto placeholder = FPlaceholders.find(control);
-  if (home && placeholder != FPlaceholders.end()) delete home->replaceWidget(placeholder->second, control);
+  const auto away = FAwayEntries.find(control);
+  if (away != FAwayEntries.end()) {
+    if (home) delete home->replaceWidget(away->second.placeholder, control);
+    control->setSizePolicy(control->sizePolicy().horizontalPolicy(), away->second.policy);
+  }
   if (IsListPanel(info)) {
     control->setMinimumHeight(0);
     control->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -205,9 +211,14 @@ void TfrmEditLocation::AlignPanelLabels() {
   }
   for (const auto &[page, labels] : columns) {
     (void)page;
+    // Measured from the text: a label's size hint grows with the minimum width it had.
     int width = 0;
-    for (QLabel *label : labels) width = std::max(width, label->sizeHint().width());
-    for (QLabel *label : labels) label->setMinimumWidth(width);
+    for (QLabel *label : labels) {
+      const QMargins margins = label->contentsMargins();
+      width = std::max(width, label->fontMetrics().horizontalAdvance(label->text()) + margins.left() +
+                                  margins.right() + 2 * label->margin());
+    }
+    for (QLabel *label : labels) label->setFixedWidth(width);
   }
 }
 
