@@ -265,7 +265,9 @@ bool TfrmEditLocation::focusNextPrevChild(bool next) {
   const auto at = std::find(order.begin(), order.end(), focused);
   if (at == order.end() || (next && at + 1 == order.end()) || (!next && at == order.begin()))
     return TfrmQuorvelCustomForm::focusNextPrevChild(next);
-  (next ? *(at + 1) : *(at - 1))->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  QWidget *target = next ? *(at + 1) : *(at - 1);
+  target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  if (target != ScrollBox1 && target != btnEditCustomView) ScrollBox1->ensureWidgetVisible(target);
   return true;
 }
 
