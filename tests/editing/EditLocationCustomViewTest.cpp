@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -200,6 +201,10 @@ class EditLocationCustomViewTest : public QObject {
     QVERIFY(form.lbKeywords->isVisible());
     QApplication::processEvents();
     SaveWidgetPicture(&form, QStringLiteral("edit_data_custom_view"));
+    form.ScrollBox1->ensureWidgetVisible(form.lbKeywords);
+    SaveWidgetPicture(&form, QStringLiteral("edit_data_custom_view_lists"));
+    form.ScrollBox1->verticalScrollBar()->setValue(form.ScrollBox1->verticalScrollBar()->maximum());
+    SaveWidgetPicture(&form, QStringLiteral("edit_data_custom_view_end"));
 
     form.pc->setCurrentIndex(2);
     for (int i = 0; i < entries.Count(); ++i)
