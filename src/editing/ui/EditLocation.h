@@ -234,9 +234,9 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   // The field panels and groups of the pages, the custom view that gathers them on a page of its own and
   // the stored view and active page (EditLocationCustomView.cpp).
  public:
-  QWidget *tabCustomView;
-  QScrollArea *ScrollBox1;
-  QPushButton *btnEditCustomView;
+  QWidget *tabCustomView = nullptr;
+  QScrollArea *ScrollBox1 = nullptr;
+  QPushButton *btnEditCustomView = nullptr;
   TControlPositionInfos &CustomViewEntries() { return FCustomView; }
   // The custom view field dialog; OK lays the view out again.
   void btnEditCustomViewClick();

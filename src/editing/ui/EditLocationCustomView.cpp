@@ -224,7 +224,7 @@ void TfrmEditLocation::AlignPanelLabels() {
 
 void TfrmEditLocation::RefreshCustomViewMark() {
   const int custom = pc->indexOf(tabCustomView);
-  if (custom < 0 || FTabCaptions.size() != pc->count()) return;
+  if (!tabCustomView || custom < 0 || FTabCaptions.size() != pc->count()) return;
   bool marked = false;
   for (int i = 0; i < FCustomView.Count() && !marked; ++i) {
     const TControlPositionInfo &info = *FCustomView.GetItem(i);
