@@ -14,6 +14,7 @@
 #include <vector>
 
 class QCheckBox;
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -26,12 +27,15 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
+class QShowEvent;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
 
 namespace quorvel {
 
 class TImageData;
+class TImageView;
 class TSettings;
 class TfrmLocationFavorites;
 
@@ -164,8 +168,47 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   std::map<TImageDataItemType, QWidget *> FieldControls;
   std::map<TImageDataItemType, QMenu *> FieldMenus;
 
+  // The window's frame (EditLocationLayout.cpp): with several images the preview, the status line and
+  // the file list stand left of the pages; the stored window sizes; navigation between the images.
+  QWidget *pnlPreview2;
+  QWidget *pnlPreview;
+  QSplitter *splFiles;
+  QWidget *pnlEdit;
+  QAction *acFirst;
+  QAction *acPrior;
+  QAction *acNext;
+  QAction *acLast;
+  QAction *acGotoNextWithoutData;
+  QAction *acGotoPriorWithoutData;
+  QPushButton *btnGotoPriorWithoutData;
+  QPushButton *btnGotoNextWithoutData;
+  TImageView *Preview() const { return FPreview.get(); }
+  // From the image after (before) the current one on, wrapping around: the first that lacks a position
+  // or location text; none found leaves the current image.
+  void GotoWithoutData(bool forward);
+
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+
+ private:
+  void CreateFrame();
+  void SetFrameCaptions();
+  // The preview, status line and file list follow the current image.
+  void ShowCurrentInFrame();
+  // Moves to an image; the focused control keeps the focus.
+  void Navigate(int index);
+  bool ImageLacksLocation(int index) const;
+  // Window sizes and file-list height in the settings file: read with the settings, applied when the
+  // window is first shown, written when the dialog goes.
+  void LoadFrameSettings();
+  void ApplyWindowSizes();
+  void SaveFrameSettings();
+  std::unique_ptr<TImageView> FPreview;
+  int FStoredWidth = 0;
+  int FStoredHeight = 0;
+  int FStoredListHeight = 0;
+  bool FFrameShown = false;
 
  private:
   QWidget *CreateLocationPage();

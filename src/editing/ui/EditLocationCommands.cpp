@@ -205,6 +205,7 @@ void TfrmEditLocation::UseSettings(TSettings *settings) {
     LoadEditHistory(this, settings->SettingsFile());
     FLoading = wasLoading;
   }
+  LoadFrameSettings();
 }
 
 void TfrmEditLocation::FillFavorites() {
