@@ -279,6 +279,8 @@ QWidget *TfrmEditLocation::CreateKeywordsPage() {
 
 TfrmEditLocation::~TfrmEditLocation() {
   SaveFrameSettings();
+  // Hiding leaves the focused control, whose handlers need the members still alive.
+  hide();
   if (FSettings) SaveEditHistory(this, FSettings->SettingsFile());
 }
 
@@ -550,8 +552,7 @@ void TfrmEditLocation::RefreshMarks() {
   const int datePage = static_cast<int>(pages.size());
   const bool dateMarked = FDateForm.Record() && FDateForm.PageDiffers();
   pc->setTabText(datePage, dateMarked ? QStringLiteral("*") + FTabCaptions[datePage] : FTabCaptions[datePage]);
-  // The current image's name in the file list is bold while a page is marked.
-  lbFiles->viewport()->update();
+  RefreshFileMarks(false);
 }
 
 void TfrmEditLocation::reject() {

@@ -196,6 +196,8 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   void SetFrameCaptions();
   // The preview, status line and file list follow the current image.
   void ShowCurrentInFrame();
+  // File names are bold for images with changes: the shown one's marks, else all images' records.
+  void RefreshFileMarks(bool all);
   // Moves to an image; the focused control keeps the focus.
   void Navigate(int index);
   bool ImageLacksLocation(int index) const;

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <utility>
 
 namespace quorvel {
 
@@ -34,11 +35,10 @@ namespace {
 const QString kSection = QStringLiteral("DataEdit");
 constexpr int kMinFilesListHeight = 81;
 
-// The file list's names: bold for an image with changes, shortened from the left to fit the list.
+// The file list's names are shortened from the left to fit the list.
 class TFileNameDelegate : public QStyledItemDelegate {
  public:
-  TFileNameDelegate(QListWidget *list, std::function<bool(int)> changed)
-      : QStyledItemDelegate(list), FList(list), FChanged(std::move(changed)) {}
+  explicit TFileNameDelegate(QListWidget *list) : QStyledItemDelegate(list), FList(list) {}
 
   QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
@@ -54,12 +54,10 @@ class TFileNameDelegate : public QStyledItemDelegate {
     QStyledItemDelegate::initStyleOption(option, index);
     option->textElideMode = Qt::ElideLeft;
     option->rect.setWidth(qMin(option->rect.width(), FList->viewport()->width()));
-    if (FChanged(index.row())) option->font.setBold(true);
   }
 
  private:
   QListWidget *FList;
-  std::function<bool(int)> FChanged;
 };
 
 QString PositionHint(const QString &first, const QString &second) {
@@ -120,14 +118,7 @@ void TfrmEditLocation::CreateFrame() {
   lbFiles->setObjectName(QStringLiteral("lbFiles"));
   lbFiles->setMinimumHeight(kMinFilesListHeight);
   lbFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  lbFiles->setItemDelegate(new TFileNameDelegate(lbFiles, [this](int row) {
-    if (row == FCurrentIndex) {
-      for (int page = 0; page < pc->count(); ++page)
-        if (pc->tabText(page).startsWith(QLatin1Char('*'))) return true;
-      return false;
-    }
-    return row >= 0 && row < static_cast<int>(FImages.size()) && FImages[row]->HasChanges();
-  }));
+  lbFiles->setItemDelegate(new TFileNameDelegate(lbFiles));
   for (const auto &image : FImages) lbFiles->addItem(QFileInfo(image->GetFileName()).fileName());
   splFiles->addWidget(top);
   splFiles->addWidget(lbFiles);
@@ -223,7 +214,24 @@ void TfrmEditLocation::ShowCurrentInFrame() {
   lblStatus->setText(
       QStringLiteral("%1 (%2/%3)").arg(QFileInfo(file).fileName()).arg(FCurrentIndex + 1).arg(FImages.size()));
   lbFiles->setCurrentRow(FCurrentIndex);
-  lbFiles->viewport()->update();
+  RefreshFileMarks(true);
+}
+
+void TfrmEditLocation::RefreshFileMarks(bool all) {
+  if (pnlPreview2->isHidden()) return;
+  const auto mark = [this](int row, bool changed) {
+    QListWidgetItem *item = lbFiles->item(row);
+    if (!item || item->font().bold() == changed) return;
+    QFont font = item->font();
+    font.setBold(changed);
+    item->setFont(font);
+  };
+  // The shown image has changes while a page is marked; the others as their records say.
+  bool marked = false;
+  for (int page = 0; page < pc->count(); ++page) marked = marked || pc->tabText(page).startsWith(QLatin1Char('*'));
+  mark(FCurrentIndex, marked);
+  for (int row = 0; all && row < static_cast<int>(FImages.size()); ++row)
+    if (row != FCurrentIndex) mark(row, FImages[row]->HasChanges());
 }
 
 void TfrmEditLocation::Navigate(int index) {
