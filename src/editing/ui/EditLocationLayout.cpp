@@ -4,6 +4,7 @@
 #include "common/Errors.h"
 #include "common/IniFile.h"
 #include "common/Logger.h"
+#include "common/Paths.h"
 #include "common/Translation.h"
 #include "editing/ui/EditLocation.h"
 #include "imagedata/record/ImageData.h"
@@ -12,7 +13,9 @@
 #include "settings/Settings.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,14 +38,14 @@ namespace {
 const QString kSection = QStringLiteral("DataEdit");
 constexpr int kMinFilesListHeight = 81;
 
-// The file list's names are shortened from the left to fit the list.
+// The file list's paths lose leading folders until they fit the list, the name last.
 class TFileNameDelegate : public QStyledItemDelegate {
  public:
   explicit TFileNameDelegate(QListWidget *list) : QStyledItemDelegate(list), FList(list) {}
 
   QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    // Never wider than the list: a long name is shortened, not scrolled.
+    // Never wider than the list: a long path is shortened, not scrolled.
     size.setWidth(qMin(size.width(), FList->viewport()->width()));
     const int text = option.fontMetrics.height();
     size.setHeight(qMax(size.height(), text > 14 ? text + 2 : text));
@@ -52,6 +55,10 @@ class TFileNameDelegate : public QStyledItemDelegate {
  protected:
   void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
+    const QFontMetrics metrics(option->font);
+    option->text = MinimizePathToWidth(
+        option->text, [&metrics](const QString &text) { return metrics.horizontalAdvance(text); },
+        FList->viewport()->width() - 20);
     option->textElideMode = Qt::ElideLeft;
     option->rect.setWidth(qMin(option->rect.width(), FList->viewport()->width()));
   }
@@ -119,7 +126,7 @@ void TfrmEditLocation::CreateFrame() {
   lbFiles->setMinimumHeight(kMinFilesListHeight);
   lbFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   lbFiles->setItemDelegate(new TFileNameDelegate(lbFiles));
-  for (const auto &image : FImages) lbFiles->addItem(QFileInfo(image->GetFileName()).fileName());
+  for (const auto &image : FImages) lbFiles->addItem(QDir::toNativeSeparators(image->GetFileName()));
   splFiles->addWidget(top);
   splFiles->addWidget(lbFiles);
   // A larger window gives its room to the preview; the list keeps its height.
