@@ -6,7 +6,6 @@
 #include "editing/ContactLinks.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
-#include "mainwindow/preview/ui/ImageView.h"
 #include "settings/Settings.h"
 
 #include <QComboBox>

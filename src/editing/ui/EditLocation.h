@@ -182,7 +182,7 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   QAction *acGotoPriorWithoutData;
   QPushButton *btnGotoPriorWithoutData;
   QPushButton *btnGotoNextWithoutData;
-  TImageView *Preview() const { return FPreview.get(); }
+  TImageView *Preview() const { return FPreview; }
   // From the image after (before) the current one on, wrapping around: the first that lacks a position
   // or location text; none found leaves the current image.
   void GotoWithoutData(bool forward);
@@ -206,7 +206,7 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   void LoadFrameSettings();
   void ApplyWindowSizes();
   void SaveFrameSettings();
-  std::unique_ptr<TImageView> FPreview;
+  TImageView *FPreview = nullptr;
   int FStoredWidth = 0;
   int FStoredHeight = 0;
   int FStoredListHeight = 0;

@@ -135,7 +135,7 @@ void TfrmEditLocation::CreateFrame() {
   previewSide->addWidget(splFiles);
   frame->addWidget(pnlPreview2, 1);
 
-  FPreview = std::make_unique<TImageView>();
+  FPreview = new TImageView(this);
   FPreview->SetParentPanel(pnlPreview);
   FPreview->SetBackgroundColor(Qt::black);
   FPreview->SetLoadMode(kLoadModeEmbedded);
