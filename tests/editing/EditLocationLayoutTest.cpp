@@ -149,7 +149,7 @@ class EditLocationLayoutTest : public QObject {
       QTRY_COMPARE(form.lbFiles->height(), 150);
       QCOMPARE(form.minimumHeight() + form.frameGeometry().height() - form.height(), natural.height());
       QTRY_COMPARE(form.Preview()->GetShownFile(), records[0]->GetFileName());
-      QVERIFY(!form.Preview()->IsEmpty());
+      QTRY_VERIFY(!form.Preview()->IsLoading() && !form.Preview()->IsEmpty());
       SaveWidgetPicture(&form, QStringLiteral("edit_data_frame_several"));
 
       form.btnNext->click();
