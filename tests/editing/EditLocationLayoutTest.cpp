@@ -197,6 +197,8 @@ class EditLocationLayoutTest : public QObject {
     auto records = Records({QStringLiteral("GPS.jpg"), QStringLiteral("IPTC.jpg"), QStringLiteral("Canon.jpg")});
     TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
     ShowActive(form);
+    // At its narrowest the file list shortens the paths from the left.
+    SaveWidgetPicture(&form, QStringLiteral("edit_data_frame_narrow"));
     form.edLatitudeDecimal->setFocus();
     QCOMPARE(form.acNext->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Right));
     struct Step {
