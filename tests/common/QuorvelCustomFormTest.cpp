@@ -99,6 +99,40 @@ class QuorvelCustomFormTest : public QObject {
     QVERIFY(qAbs(form.frameGeometry().center().y() - centre.y()) <= 1);
   }
 
+  void resizableDialogKeepsTheUsersSizeAndItsContentsMinimum() {
+    struct Resizable : TfrmQuorvelCustomForm {
+      explicit Resizable(Qt::Orientations directions) : TfrmQuorvelCustomForm(nullptr) { SetResizable(directions); }
+    };
+    struct Case {
+      const char *what;
+      Qt::Orientations directions;
+      bool wider;
+    } const cases[] = {{"both ways", Qt::Horizontal | Qt::Vertical, true}, {"only taller", Qt::Vertical, false}};
+    for (const Case &c : cases) {
+      Resizable form(c.directions);
+      auto *content = new QWidget;
+      content->setMinimumSize(300, 150);
+      form.ContentLayout->addWidget(content);
+      auto *label = new QLabel(QStringLiteral("Short"));
+      form.ContentLayout->addWidget(label);
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      const QSize natural = form.size();
+      QCOMPARE(form.minimumSize(), natural);
+      QCOMPARE(form.maximumHeight(), WorkArea().height() - (form.frameGeometry().height() - form.height()));
+
+      form.resize(natural + QSize(80, 60));
+      const QSize expected(natural.width() + (c.wider ? 80 : 0), natural.height() + 60);
+      QTRY_COMPARE(form.size(), expected);
+      QTRY_COMPARE(form.pnlBack->size(), expected);
+      // New content asks for a placement: the user's size stays.
+      label->setText(QStringLiteral("A little longer"));
+      QTest::qWait(50);
+      QVERIFY2(form.size() == expected, c.what);
+      QVERIFY2(form.pnlBack->size() == expected, c.what);
+    }
+  }
+
   void okAndCancelEndTheDialog() {
     TfrmQuorvelCustomForm form(nullptr);
     form.show();

@@ -92,15 +92,26 @@ TfrmQuorvelCustomForm::TfrmQuorvelCustomForm(QWidget *owner) : QDialog(owner) {
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+QRect TfrmQuorvelCustomForm::WorkArea() const {
+  const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+  return WorkAreaForRect(owner ? owner->frameGeometry() : frameGeometry(), Monitors());
+}
+
 void TfrmQuorvelCustomForm::Place() {
   if (FPlacing) return;
   FPlacing = true;
-  pnlBack->adjustSize();
+  const bool resizable = FResizable != Qt::Orientations();
+  if (!resizable) pnlBack->adjustSize();
   QSize content = pnlBack->sizeHint().expandedTo(pnlBack->minimumSizeHint());
   content.setWidth(qBound(pnlBack->minimumWidth(), content.width(), pnlBack->maximumWidth()));
   // Wrapped labels need the height that goes with the width the content gets.
   if (QLayout *layout = pnlBack->layout(); layout && layout->hasHeightForWidth()) {
     content.setHeight(qMax(content.height(), layout->totalHeightForWidth(content.width())));
+  }
+  const QSize minimum = content;
+  if (resizable && FPlaced && !FScrolling) {
+    if (FResizable & Qt::Horizontal) content.setWidth(qMax(content.width(), width()));
+    if (FResizable & Qt::Vertical) content.setHeight(qMax(content.height(), height()));
   }
   const QSize frameExtra = frameGeometry().size() - geometry().size();
   const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
@@ -122,10 +133,24 @@ void TfrmQuorvelCustomForm::Place() {
   FScrolling = placement.Scrolling;
   FScrollArea->setVerticalScrollBarPolicy(FScrolling ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
   const QSize client = placement.Frame.size() - frameExtra;
-  setFixedSize(client);
-  move(placement.Frame.topLeft());
-  pnlBack->resize(content);
+  if (resizable && !FScrolling) {
+    FScrollArea->setWidgetResizable(true);
+    const QRect work = WorkAreaForRect(monitorOf, Monitors());
+    const int maxHeight = work.isEmpty() ? QWIDGETSIZE_MAX : work.height() - frameExtra.height();
+    setMinimumSize(minimum);
+    setMaximumSize(FResizable & Qt::Horizontal ? QWIDGETSIZE_MAX : minimum.width(),
+                   FResizable & Qt::Vertical ? maxHeight : minimum.height());
+    resize(client);
+    move(placement.Frame.topLeft());
+    pnlBack->resize(client);
+  } else {
+    FScrollArea->setWidgetResizable(false);
+    setFixedSize(client);
+    move(placement.Frame.topLeft());
+    pnlBack->resize(content);
+  }
   if (FScrolling) FScrollArea->verticalScrollBar()->setValue(0);
+  FPlaced = true;
   FPlacing = false;
 }
 

@@ -31,6 +31,8 @@ class TfrmQuorvelCustomForm : public QDialog {
   void Place();
   void SetCenterOverOwner(bool value) { FCenterOverOwner = value; }
   bool IsScrolling() const { return FScrolling; }
+  // The work area of the monitor the placement puts the dialog on (the owner's, else its own).
+  QRect WorkArea() const;
   QScrollArea *ScrollArea() const { return FScrollArea; }
 
   // Ctrl+Shift+Alt+F9: a picture of the owner window, sized as the settings say, with this dialog
@@ -48,6 +50,10 @@ class TfrmQuorvelCustomForm : public QDialog {
   QAction *acSaveScreenshot;
 
  protected:
+  // A dialog the user may resize in these directions: the placement makes the content's size its
+  // minimum there (the height at most the work area's) and keeps a larger size the user gave it.
+  // A scrolling dialog stays fixed.
+  void SetResizable(Qt::Orientations directions) { FResizable = directions; }
   void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -57,6 +63,8 @@ class TfrmQuorvelCustomForm : public QDialog {
   bool FScrolling = false;
   bool FShown = false;
   bool FPlacing = false;
+  bool FPlaced = false;
+  Qt::Orientations FResizable;
 };
 
 }  // namespace quorvel

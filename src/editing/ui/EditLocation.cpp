@@ -91,41 +91,7 @@ TfrmEditLocation::TfrmEditLocation(QWidget *owner, const TEditDataOptions &optio
   pc->addTab(CreateDatePage(), QString());
   pc->addTab(CreateCustomViewPage(), QString());
 
-  lbFiles = new QListWidget(pnlBack);
-  lblStatus = new QLabel(pnlBack);
-  btnFirst = new QPushButton(QStringLiteral("|<"), pnlBack);
-  btnPrior = new QPushButton(QStringLiteral("<"), pnlBack);
-  btnNext = new QPushButton(QStringLiteral(">"), pnlBack);
-  btnLast = new QPushButton(QStringLiteral(">|"), pnlBack);
-  for (const auto &image : FImages) lbFiles->addItem(QFileInfo(image->GetFileName()).fileName());
-  const bool several = FImages.size() > 1;
-
-  auto *row = new QHBoxLayout;
-  if (several) {
-    auto *side = new QVBoxLayout;
-    side->addWidget(lblStatus);
-    side->addWidget(lbFiles, 1);
-    row->addLayout(side);
-  } else {
-    lbFiles->hide();
-    lblStatus->hide();
-  }
-  row->addWidget(pc, 1);
-  ContentLayout->addLayout(row, 1);
-  CreateCommandRow();
-  for (QPushButton *button : {btnLast, btnNext, btnPrior, btnFirst}) {
-    button->setVisible(several);
-    ButtonLayout->insertWidget(0, button);
-  }
-
-  connect(btnFirst, &QPushButton::clicked, this, [this] { GoTo(0); });
-  connect(btnPrior, &QPushButton::clicked, this, [this] { GoTo(FCurrentIndex - 1); });
-  connect(btnNext, &QPushButton::clicked, this, [this] { GoTo(FCurrentIndex + 1); });
-  connect(btnLast, &QPushButton::clicked, this, [this] { GoTo(static_cast<int>(FImages.size()) - 1); });
-  connect(lbFiles, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (FLoading || row == FCurrentIndex) return;
-    GoTo(row);
-  });
+  CreateFrame();
 
   SetCaptions();
   if (!FImages.empty()) LoadFromImage(*FImages.front());
@@ -348,6 +314,9 @@ QWidget *TfrmEditLocation::CreateKeywordsPage() {
 }
 
 TfrmEditLocation::~TfrmEditLocation() {
+  SaveFrameSettings();
+  // Hiding leaves the focused control, whose handlers need the members still alive.
+  hide();
   if (FSettings) SaveEditHistory(this, FSettings->SettingsFile());
   if (FSettings) SaveCustomViewSettings();
 }
@@ -433,10 +402,7 @@ void TfrmEditLocation::SetCaptions() {
   lblAltitude->setText(TranslateText(QStringLiteral("Altitude")) +
                        (FOptions.feet ? QStringLiteral(" [ft]") : QStringLiteral(" [m]")) + QStringLiteral(":"));
   btnRemoveLocationData->setText(TranslateText(QStringLiteral("Remove all location data")));
-  btnFirst->setToolTip(TranslateText(QStringLiteral("Goto first image")));
-  btnPrior->setToolTip(TranslateText(QStringLiteral("Goto previous image")));
-  btnNext->setToolTip(TranslateText(QStringLiteral("Goto next image")));
-  btnLast->setToolTip(TranslateText(QStringLiteral("Goto last image")));
+  SetFrameCaptions();
   SetCommandCaptions();
 }
 
@@ -546,11 +512,7 @@ void TfrmEditLocation::LoadFromImage(const TImageData &record) {
   ShowDateValues();
   ShowListEntries(T::IptcKeywords);
   ShowListEntries(T::IptcSuppCategories);
-  lbFiles->setCurrentRow(index);
-  lblStatus->setText(QStringLiteral("%1 (%2/%3)")
-                         .arg(QFileInfo(FImages[index]->GetFileName()).fileName())
-                         .arg(index + 1)
-                         .arg(FImages.size()));
+  ShowCurrentInFrame();
   FLoading = false;
   UpdateControls();
 }
@@ -593,10 +555,15 @@ void TfrmEditLocation::GoTo(int index) {
 void TfrmEditLocation::UpdateControls() {
   const int last = static_cast<int>(FImages.size()) - 1;
   const bool idle = !FLookupRunning;
-  btnFirst->setEnabled(idle && FCurrentIndex >= 1);
-  btnPrior->setEnabled(idle && FCurrentIndex >= 1);
-  btnNext->setEnabled(idle && FCurrentIndex < last);
-  btnLast->setEnabled(idle && FCurrentIndex < last);
+  // Navigation; the buttons follow their actions.
+  acFirst->setEnabled(idle && FCurrentIndex >= 1);
+  acPrior->setEnabled(idle && FCurrentIndex >= 1);
+  acNext->setEnabled(idle && FCurrentIndex < last);
+  acLast->setEnabled(idle && FCurrentIndex < last);
+  bool lacking = false;
+  for (int i = 0; !lacking && i < last + 1; ++i) lacking = ImageLacksLocation(i);
+  acGotoNextWithoutData->setEnabled(idle && last >= 1 && lacking);
+  acGotoPriorWithoutData->setEnabled(idle && last >= 1 && lacking);
   lbFiles->setEnabled(idle);
   btnOk->setEnabled(idle);
   btnCancel->setEnabled(idle);
@@ -624,6 +591,7 @@ void TfrmEditLocation::RefreshMarks() {
   const bool dateMarked = FDateForm.Record() && FDateForm.PageDiffers();
   pc->setTabText(datePage, dateMarked ? QStringLiteral("*") + FTabCaptions[datePage] : FTabCaptions[datePage]);
   RefreshCustomViewMark();
+  RefreshFileMarks(false);
 }
 
 void TfrmEditLocation::reject() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QCheckBox;
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -29,6 +30,8 @@ class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QScrollArea;
+class QShowEvent;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -36,6 +39,7 @@ class QVBoxLayout;
 namespace quorvel {
 
 class TImageData;
+class TImageView;
 class TSettings;
 class TfrmLocationFavorites;
 
@@ -168,8 +172,49 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   std::map<TImageDataItemType, QWidget *> FieldControls;
   std::map<TImageDataItemType, QMenu *> FieldMenus;
 
+  // The window's frame (EditLocationLayout.cpp): with several images the preview, the status line and
+  // the file list stand left of the pages; the stored window sizes; navigation between the images.
+  QWidget *pnlPreview2;
+  QWidget *pnlPreview;
+  QSplitter *splFiles;
+  QWidget *pnlEdit;
+  QAction *acFirst;
+  QAction *acPrior;
+  QAction *acNext;
+  QAction *acLast;
+  QAction *acGotoNextWithoutData;
+  QAction *acGotoPriorWithoutData;
+  QPushButton *btnGotoPriorWithoutData;
+  QPushButton *btnGotoNextWithoutData;
+  TImageView *Preview() const { return FPreview; }
+  // From the image after (before) the current one on, wrapping around: the first that lacks a position
+  // or location text; none found leaves the current image.
+  void GotoWithoutData(bool forward);
+
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
+
+ private:
+  void CreateFrame();
+  void SetFrameCaptions();
+  // The preview, status line and file list follow the current image.
+  void ShowCurrentInFrame();
+  // File names are bold for images with changes: the shown one's marks, else all images' records.
+  void RefreshFileMarks(bool all);
+  // Moves to an image; the focused control keeps the focus.
+  void Navigate(int index);
+  bool ImageLacksLocation(int index) const;
+  // Window sizes and file-list height in the settings file: read with the settings, applied when the
+  // window is first shown, written when the dialog goes.
+  void LoadFrameSettings();
+  void ApplyWindowSizes();
+  void SaveFrameSettings();
+  TImageView *FPreview = nullptr;
+  int FStoredWidth = 0;
+  int FStoredHeight = 0;
+  int FStoredListHeight = 0;
+  bool FFrameShown = false;
 
  private:
   QWidget *CreateLocationPage();

@@ -206,6 +206,7 @@ void TfrmEditLocation::UseSettings(TSettings *settings) {
     FLoading = wasLoading;
     LoadCustomViewSettings(*settings);
   }
+  LoadFrameSettings();
 }
 
 void TfrmEditLocation::FillFavorites() {

@@ -1,0 +1,312 @@
+// The edit dialog's frame: the preview and file list with several images, the window sizes kept in the
+// settings file, navigation by shortcut and to images without location data, and the file list's marks.
+#include "editing/ui/EditLocation.h"
+
+#include "../common/WidgetPictures.h"
+#include "common/IniFile.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataItem.h"
+#include "mainwindow/preview/ui/ImageView.h"
+#include "settings/Settings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quorvel;
+using T = TImageDataItemType;
+
+namespace {
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+const QString kSection = QStringLiteral("DataEdit");
+
+std::vector<std::shared_ptr<TImageData>> Records(const QStringList &names) {
+  std::vector<std::shared_ptr<TImageData>> records;
+  for (const QString &name : names) {
+    auto record = TImageData::CreateEmpty(kImages + name);
+    record->EnsureLoaded();
+    records.push_back(record);
+  }
+  return records;
+}
+
+QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+void ShowActive(QWidget &form) {
+  form.show();
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+}  // namespace
+
+class EditLocationLayoutTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FFolder;
+  std::unique_ptr<TSettings> FSettings;
+
+  // The size keys as they are in the settings file; 0 for a missing key.
+  qint64 Stored(const QString &key) const {
+    return TIniFile(FSettings->SettingsFile()).ReadInteger(kSection, key, 0);
+  }
+  void Store(const QList<QPair<QString, int>> &values) const {
+    TIniFile ini(FSettings->SettingsFile());
+    ini.EraseSection(kSection);
+    for (const auto &[key, value] : values) ini.WriteInteger(kSection, key, value);
+    ini.UpdateFile();
+  }
+  // The size the dialog takes without stored sizes.
+  QSize NaturalSize(const QStringList &names) {
+    Store({});
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, Records(names));
+    form.UseSettings(FSettings.get());
+    form.show();
+    return form.frameGeometry().size();
+  }
+
+ private Q_SLOTS:
+  void init() {
+    TSettingsFolders folders;
+    folders.ProgramFolder = FFolder.filePath(QStringLiteral("program"));
+    folders.DocumentsFolder = FFolder.filePath(QStringLiteral("documents"));
+    folders.AppDataFolder = FFolder.filePath(QStringLiteral("appdata"));
+    folders.PicturesFolder = FFolder.filePath(QStringLiteral("pictures"));
+    QDir().mkpath(folders.DocumentsFolder);
+    QDir().mkpath(folders.AppDataFolder);
+    FSettings = std::make_unique<TSettings>(folders);
+  }
+
+  void oneImageShowsThePagesAloneWithAFixedWidth() {
+    const QSize natural = NaturalSize({QStringLiteral("GPS.jpg")});
+    QVERIFY(natural.height() + 60 <= WorkArea().height());
+    Store({{QStringLiteral("DialogHeightSingle"), natural.height() + 60},
+           {QStringLiteral("DialogWidth"), natural.width() + 200},
+           {QStringLiteral("DialogHeight"), natural.height() + 100}});
+    {
+      TfrmEditLocation form(nullptr, TEditDataOptions{}, Records({QStringLiteral("GPS.jpg")}));
+      form.UseSettings(FSettings.get());
+      ShowActive(form);
+      QVERIFY(!form.pnlPreview2->isVisible());
+      QVERIFY(!form.lbFiles->isVisible());
+      for (QPushButton *button : {form.btnFirst, form.btnPrior, form.btnGotoPriorWithoutData,
+                                  form.btnGotoNextWithoutData, form.btnNext, form.btnLast})
+        QVERIFY(!button->isVisible());
+      QVERIFY(!form.acNext->isVisible());
+      QCOMPARE(form.frameGeometry().size(), QSize(natural.width(), natural.height() + 60));
+      QCOMPARE(form.minimumWidth(), form.maximumWidth());
+      const int frameHeight = form.frameGeometry().height() - form.height();
+      QCOMPARE(form.minimumHeight() + frameHeight, natural.height());
+      // Taller is allowed, wider is not.
+      form.resize(form.width() + 100, form.height() + 20);
+      QCOMPARE(form.frameGeometry().size(), QSize(natural.width(), natural.height() + 80));
+      SaveWidgetPicture(&form, QStringLiteral("edit_data_frame_one"));
+    }
+    QCOMPARE(Stored(QStringLiteral("DialogHeightSingle")), natural.height() + 80);
+    // The several-images keys stay as they were.
+    QCOMPARE(Stored(QStringLiteral("DialogWidth")), natural.width() + 200);
+    QCOMPARE(Stored(QStringLiteral("DialogHeight")), natural.height() + 100);
+  }
+
+  void severalImagesShowPreviewAndKeepTheirSizes() {
+    // The first one is a picture a person can recognise in the screenshot.
+    const QStringList names{QStringLiteral("NikonD70.jpg"), QStringLiteral("IPTC.jpg"), QStringLiteral("Canon.jpg")};
+    const QSize natural = NaturalSize(names);
+    const QRect work = WorkArea();
+    QVERIFY(natural.width() + 100 <= work.width() && natural.height() + 50 <= work.height());
+    Store({{QStringLiteral("DialogWidth"), natural.width() + 100},
+           {QStringLiteral("DialogHeight"), natural.height() + 50},
+           {QStringLiteral("FilesListHeight"), 150},
+           {QStringLiteral("DialogHeightSingle"), 333}});
+    auto records = Records(names);
+    // No cross-fade: the picture shows the image at once.
+    FSettings->PreviewUseTransition = false;
+    {
+      TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+      form.UseSettings(FSettings.get());
+      ShowActive(form);
+      QVERIFY(form.pnlPreview->isVisible());
+      QVERIFY(form.lbFiles->isVisible());
+      QCOMPARE(form.lblStatus->text(), QStringLiteral("NikonD70.jpg (1/3)"));
+      QCOMPARE(form.frameGeometry().size(), natural + QSize(100, 50));
+      // Centred in the work area.
+      QVERIFY(qAbs(form.frameGeometry().center().x() - work.center().x()) <= 1);
+      QVERIFY(qAbs(form.frameGeometry().center().y() - work.center().y()) <= 1);
+      QTRY_COMPARE(form.lbFiles->height(), 150);
+      QCOMPARE(form.minimumHeight() + form.frameGeometry().height() - form.height(), natural.height());
+      QTRY_COMPARE(form.Preview()->GetShownFile(), records[0]->GetFileName());
+      QTRY_VERIFY(!form.Preview()->IsLoading() && !form.Preview()->IsEmpty());
+      SaveWidgetPicture(&form, QStringLiteral("edit_data_frame_several"));
+
+      form.btnNext->click();
+      QCOMPARE(form.lblStatus->text(), QStringLiteral("IPTC.jpg (2/3)"));
+      QTRY_COMPARE(form.Preview()->GetShownFile(), records[1]->GetFileName());
+
+      // The user widens the window and gives the list more room.
+      form.resize(form.width() + 40, form.height() + 30);
+      const QList<int> sizes = form.splFiles->sizes();
+      form.splFiles->setSizes({sizes[0] - 60, sizes[1] + 60});
+      QTRY_COMPARE(form.lbFiles->height(), 210);
+    }
+    QCOMPARE(Stored(QStringLiteral("DialogWidth")), natural.width() + 140);
+    QCOMPARE(Stored(QStringLiteral("DialogHeight")), natural.height() + 80);
+    QCOMPARE(Stored(QStringLiteral("FilesListHeight")), 210);
+    QCOMPARE(Stored(QStringLiteral("DialogHeightSingle")), 333);
+  }
+
+  void storedSizesBeyondTheWorkAreaAreLimited() {
+    const QRect work = WorkArea();
+    struct Case {
+      const char *what;
+      QStringList names;
+      QString heightKey;
+    } const cases[] = {
+        {"one image", {QStringLiteral("GPS.jpg")}, QStringLiteral("DialogHeightSingle")},
+        {"several images", {QStringLiteral("GPS.jpg"), QStringLiteral("IPTC.jpg")}, QStringLiteral("DialogHeight")},
+    };
+    for (const Case &c : cases) {
+      Store({{c.heightKey, work.height() + 500}, {QStringLiteral("DialogWidth"), work.width() + 500}});
+      TfrmEditLocation form(nullptr, TEditDataOptions{}, Records(c.names));
+      form.UseSettings(FSettings.get());
+      form.show();
+      QVERIFY2(!form.IsScrolling(), c.what);
+      QCOMPARE(form.frameGeometry().height(), work.height());
+      QCOMPARE(form.frameGeometry().top(), work.top());
+      if (c.names.size() > 1) {
+        QCOMPARE(form.frameGeometry().width(), work.width());
+        QCOMPARE(form.frameGeometry().left(), work.left());
+      }
+    }
+  }
+
+  void shortcutsMoveAndTheFocusStays() {
+    auto records = Records({QStringLiteral("GPS.jpg"), QStringLiteral("IPTC.jpg"), QStringLiteral("Canon.jpg")});
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    ShowActive(form);
+    // At its narrowest the file list shortens the paths from the left.
+    SaveWidgetPicture(&form, QStringLiteral("edit_data_frame_narrow"));
+    form.edLatitudeDecimal->setFocus();
+    QCOMPARE(form.acNext->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Right));
+    struct Step {
+      Qt::Key key;
+      int index;
+    } const steps[] = {{Qt::Key_Right, 1}, {Qt::Key_End, 2}, {Qt::Key_Right, 2},
+                       {Qt::Key_Left, 1},  {Qt::Key_Home, 0}, {Qt::Key_Left, 0}};
+    for (const Step &step : steps) {
+      QTest::keyClick(form.edLatitudeDecimal, step.key, Qt::AltModifier);
+      QCOMPARE(form.CurrentIndex(), step.index);
+      QCOMPARE(form.focusWidget(), form.edLatitudeDecimal);
+      QCOMPARE(form.btnPrior->isEnabled(), step.index > 0);
+      QCOMPARE(form.btnNext->isEnabled(), step.index < 2);
+    }
+    // A button click moves without taking the focus.
+    form.btnLast->click();
+    QCOMPARE(form.CurrentIndex(), 2);
+    QCOMPARE(form.focusWidget(), form.edLatitudeDecimal);
+  }
+
+  void gotoWithoutDataWrapsAndStopsAtTheCurrentImage() {
+    // GPS.jpg has a position and a country; Apple.jpg a position, here with a city; Canon.jpg and
+    // ExifTool.jpg lack a position.
+    auto records = Records({QStringLiteral("GPS.jpg"), QStringLiteral("Canon.jpg"), QStringLiteral("Apple.jpg"),
+                            QStringLiteral("ExifTool.jpg")});
+    records[2]->SetValue(T::IptcCity, QStringLiteral("Dublin"));
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    ShowActive(form);
+    QVERIFY(form.acGotoNextWithoutData->isEnabled());
+    QCOMPARE(form.btnGotoNextWithoutData->toolTip(), QStringLiteral("Goto next image with missing location data"));
+    QCOMPARE(form.btnGotoPriorWithoutData->toolTip(), QStringLiteral("Goto previous image with missing location data"));
+    struct Step {
+      bool forward;
+      int index;
+    } const steps[] = {{true, 1}, {true, 3}, {true, 1}, {false, 3}, {false, 1}};
+    for (const Step &step : steps) {
+      (step.forward ? form.btnGotoNextWithoutData : form.btnGotoPriorWithoutData)->click();
+      QCOMPARE(form.CurrentIndex(), step.index);
+    }
+
+    // The only image without data is the current one: no move.
+    auto one = Records({QStringLiteral("GPS.jpg"), QStringLiteral("Canon.jpg")});
+    TfrmEditLocation lonely(nullptr, TEditDataOptions{}, one);
+    lonely.show();
+    lonely.btnLast->click();
+    QVERIFY(lonely.acGotoNextWithoutData->isEnabled());
+    lonely.acGotoNextWithoutData->trigger();
+    QCOMPARE(lonely.CurrentIndex(), 1);
+    lonely.acGotoPriorWithoutData->trigger();
+    QCOMPARE(lonely.CurrentIndex(), 1);
+
+    // Every image has its data: nothing to go to.
+    auto complete = Records({QStringLiteral("GPS.jpg"), QStringLiteral("Apple.jpg")});
+    complete[1]->SetValue(T::IptcCity, QStringLiteral("Dublin"));
+    TfrmEditLocation done(nullptr, TEditDataOptions{}, complete);
+    done.show();
+    QVERIFY(!done.acGotoNextWithoutData->isEnabled());
+    QVERIFY(!done.btnGotoPriorWithoutData->isEnabled());
+  }
+
+  void namesOfChangedImagesAreBold() {
+    auto records = Records({QStringLiteral("GPS.jpg"), QStringLiteral("IPTC.jpg"), QStringLiteral("Canon.jpg")});
+    records[2]->SetValue(T::IptcCity, QStringLiteral("Dublin"));
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    ShowActive(form);
+    const auto bold = [&form] {
+      QList<bool> result;
+      for (int row = 0; row < form.lbFiles->count(); ++row) result << form.lbFiles->item(row)->font().bold();
+      return result;
+    };
+    QCOMPARE(bold(), (QList<bool>{false, false, true}));
+    // An edit marks the shown image at once; taking it back unmarks it.
+    auto *city = qobject_cast<QComboBox *>(form.FieldControls.at(T::IptcCity));
+    const QString original = city->currentText();
+    city->setEditText(QStringLiteral("Oslo"));
+    QCOMPARE(bold(), (QList<bool>{true, false, true}));
+    city->setEditText(original);
+    QCOMPARE(bold(), (QList<bool>{false, false, true}));
+    city->setEditText(QStringLiteral("Oslo"));
+    // Moving on stores the edit: the record now has changes.
+    form.btnNext->click();
+    QCOMPARE(bold(), (QList<bool>{true, false, true}));
+  }
+
+  void positionHintsUseTheDecimalSeparator() {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, Records({QStringLiteral("GPS.jpg")}));
+    QLocale::setDefault(saved);
+    QCOMPARE(form.edLatitudeDecimal->toolTip(), QStringLiteral("Examples for input: \n40,714490\n52,523480"));
+    QCOMPARE(form.edLongitudeSexagesimal->toolTip(),
+             QStringLiteral("Examples for input: \nE13") + QChar(0x00B0) + QStringLiteral("24'40,92\"\n13 24 40,92E"));
+  }
+};
+
+int main(int argc, char **argv) {
+  // A screen of a common desktop's size: the default offscreen one is narrower than the dialog with
+  // several images.
+  QTemporaryDir folder;
+  const QString config = folder.filePath(QStringLiteral("screen.json"));
+  QFile file(config);
+  if (!file.open(QIODevice::WriteOnly)) return 1;
+  file.write(R"({"screens":[{"name":"Desktop","x":0,"y":0,"width":1600,"height":1000,"logicalDpi":96,"dpr":1}]})");
+  file.close();
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+  QApplication app(argc, argv);
+  EditLocationLayoutTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
+#include "EditLocationLayoutTest.moc"
