@@ -1,9 +1,11 @@
 #include "editing/ui/EditLocation.h"
 
 #include "common/Prompt.h"
+#include "common/SafeFormat.h"
 #include "common/ui/EditFieldControls.h"
 #include "common/Translation.h"
 #include "editing/ContactLinks.h"
+#include "geo/Countries.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "settings/Settings.h"
@@ -83,6 +85,8 @@ TfrmEditLocation::TfrmEditLocation(QWidget *owner, const TEditDataOptions &optio
     FOriginalDates.push_back(dates);
   }
   FZoneIds.resize(FImages.size());
+  FCountries = std::make_unique<TCountries>();
+  CreateListActions();
   pc = new QTabWidget(pnlBack);
   pc->addTab(CreateLocationPage(), QString());
   pc->addTab(CreateFieldPage(kSourceDescriptionFields), QString());
@@ -127,6 +131,7 @@ TfrmEditLocation::TfrmEditLocation(QWidget *owner, const TEditDataOptions &optio
   });
 
   SetCaptions();
+  FillCountries();
   if (!FImages.empty()) LoadFromImage(*FImages.front());
 }
 
@@ -142,7 +147,8 @@ QWidget *TfrmEditLocation::CreateFieldControl(T field) {
     control = edit;
   } else {
     auto *combo = new QComboBox;
-    combo->setEditable(true);
+    // The code is chosen from the country table; every other box takes any text.
+    combo->setEditable(field != T::IptcCountryCode);
     combo->setInsertPolicy(QComboBox::NoInsert);
     control = combo;
   }
@@ -150,16 +156,25 @@ QWidget *TfrmEditLocation::CreateFieldControl(T field) {
   SetEditFieldTag(control, field);
   FieldControls[field] = control;
   // A value typed into a box goes to the box's recent values when the box is left.
-  if (qobject_cast<QComboBox *>(control) && field != T::IptcCountryCode && field != T::IptcCountry)
-    control->installEventFilter(this);
+  if (qobject_cast<QComboBox *>(control)) control->installEventFilter(this);
+  if (field == T::IptcCountryCode) {
+    coCountryCode = qobject_cast<QComboBox *>(control);
+    coCountryCode->setObjectName(QStringLiteral("coCountryCode"));
+    connect(coCountryCode, &QComboBox::activated, this, [this] { CountryCodeSelected(); });
+  }
+  if (field == T::IptcCountry) edCountry = qobject_cast<QComboBox *>(control);
   auto changed = [this] {
     if (FLoading) return;
     ReadTextControls();
     RefreshMarks();
+    UpdateControls();
   };
   if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) connect(memo, &QPlainTextEdit::textChanged, this, changed);
   if (auto *edit = qobject_cast<QLineEdit *>(control)) connect(edit, &QLineEdit::textChanged, this, changed);
-  if (auto *combo = qobject_cast<QComboBox *>(control)) connect(combo, &QComboBox::editTextChanged, this, changed);
+  if (auto *combo = qobject_cast<QComboBox *>(control)) {
+    if (combo->isEditable()) connect(combo, &QComboBox::editTextChanged, this, changed);
+    else connect(combo, &QComboBox::currentTextChanged, this, changed);
+  }
   return control;
 }
 
@@ -221,18 +236,25 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
       QLineEdit *e = CoordinateEdit(slot, which);
       connect(e, &QLineEdit::textEdited, this, [this, slot, which](const QString &text) {
         FForm.TypeCoordinate(slot, which, text);
+        FCoordinateTyped = true;
         ShowFormValues();
+        SelectMatchingFavorite();
       });
       connect(e, &QLineEdit::editingFinished, this, [this, slot, which] {
         if (FLoading) return;
         FForm.LeaveCoordinate(slot, which);
         ShowFormValues();
+        // Only a typed position changes the keywords: passing through an edit leaves the record alone.
+        if (FCoordinateTyped) UpdateKeywordsFromControls();
+        FCoordinateTyped = false;
+        SelectMatchingFavorite();
       });
     }
   }
   connect(edDirection, &QLineEdit::textEdited, this, [this](const QString &text) {
     FForm.TypeDirection(text);
     RefreshMarks();
+    UpdateControls();
   });
   connect(edDirection, &QLineEdit::editingFinished, this, [this] {
     if (FLoading) return;
@@ -251,6 +273,7 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
   connect(edAltitude, &QLineEdit::textEdited, this, [this](const QString &text) {
     FForm.TypeAltitude(text);
     RefreshMarks();
+    UpdateControls();
   });
   connect(btnRemoveLocationData, &QPushButton::clicked, this, [this] {
     ReadTextControls();
@@ -296,10 +319,12 @@ QWidget *TfrmEditLocation::CreateKeywordsPage() {
     SetEditFieldTag(input, field);
     input->setEditable(true);
     input->setInsertPolicy(QComboBox::NoInsert);
+    input->setObjectName(field == T::IptcKeywords ? QStringLiteral("edKeywords") : QStringLiteral("edSuppCategories"));
     list = new QListWidget(page);
+    list->setObjectName(field == T::IptcKeywords ? QStringLiteral("lbKeywords") : QStringLiteral("lbSuppCategories"));
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    layout->addWidget(input);
-    layout->addWidget(list, 1);
+    layout->addWidget(WithFieldMenu(field, input));
+    layout->addWidget(WithFieldMenu(field, list), 1);
     input->installEventFilter(this);
     list->installEventFilter(this);
     connect(list, &QListWidget::itemDoubleClicked, input,
@@ -323,8 +348,16 @@ void TfrmEditLocation::AddToRecentValues(QComboBox *box) {
 }
 
 void TfrmEditLocation::LeaveFieldBox(QComboBox *box) {
-  if (box && box == FEnteredBox && box->currentText() != FEnteredText) AddToRecentValues(box);
+  const bool changed = box && box == FEnteredBox && box->currentText() != FEnteredText;
   FEnteredBox = nullptr;
+  if (!box) return;
+  if (box == edCountry) CountryExit();
+  if (changed && box != edCountry && box != coCountryCode) AddToRecentValues(box);
+  const T field = ItemTypeFromOrd(box->property(kFieldTagProperty).toInt());
+  // A changed field the keywords are made from goes into the keywords at once.
+  if (changed && FSettings && (FSettings->AutoKeywordFields() & ItemTypeBit(field))) UpdateKeywordsFromControls();
+  RefreshMarks();
+  SelectMatchingFavorite();
 }
 
 bool TfrmEditLocation::eventFilter(QObject *watched, QEvent *event) {
@@ -338,33 +371,48 @@ bool TfrmEditLocation::eventFilter(QObject *watched, QEvent *event) {
       if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) LeaveFieldBox(box);
     }
   }
+  if (auto *list = qobject_cast<QListWidget *>(watched); list && (list == lbKeywords || list == lbSuppCategories)) {
+    // The list actions work on the list box that has the focus.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+      const bool in = event->type() == QEvent::FocusIn;
+      if (in) FListTarget = list;
+      for (QAction *action : {acInsertFromClipboard, acCopySelectionToClipboard, acSelectAll, acDeleteSelection})
+        action->setEnabled(in);
+    } else if (event->type() == QEvent::KeyPress) {
+      // The same keys as the actions, for a window that does not own the keyboard focus.
+      auto *key = static_cast<QKeyEvent *>(event);
+      if (key->matches(QKeySequence::Paste)) {
+        InsertFromClipboard(list);
+        return true;
+      }
+      if (key->matches(QKeySequence::Copy)) {
+        CopySelectionToClipboard(list);
+        return true;
+      }
+      if (key->matches(QKeySequence::SelectAll)) {
+        list->selectAll();
+        return true;
+      }
+      if (key->key() == Qt::Key_Delete) {
+        DeleteSelection(list);
+        return true;
+      }
+    }
+  }
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
-    const bool keywords = watched == edKeywords || watched == lbKeywords;
-    const bool categories = watched == edSuppCategories || watched == lbSuppCategories;
-    if (keywords || categories) {
-      const T field = keywords ? T::IptcKeywords : T::IptcSuppCategories;
-      QComboBox *input = keywords ? edKeywords : edSuppCategories;
-      QListWidget *list = keywords ? lbKeywords : lbSuppCategories;
-      if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == input) {
-        const QString text = input->currentText().trimmed();
-        if (!text.isEmpty()) {
-          FForm.EnterListEntry(field, text);
-          AddToRecentValues(input);
-          ShowListEntries(field);
-          input->lineEdit()->selectAll();
-        }
-        return true;
-      }
-      if (key == Qt::Key_Delete && watched == list) {
-        std::vector<int> rows;
-        for (const QListWidgetItem *item : list->selectedItems()) rows.push_back(list->row(item));
-        const int current = list->currentRow();
-        FForm.RemoveListEntries(field, rows);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (watched == edKeywords || watched == edSuppCategories)) {
+      const T field = watched == edKeywords ? T::IptcKeywords : T::IptcSuppCategories;
+      QComboBox *input = watched == edKeywords ? edKeywords : edSuppCategories;
+      const QString text = input->currentText().trimmed();
+      if (!text.isEmpty()) {
+        FForm.EnterListEntry(field, text);
+        AddToRecentValues(input);
         ShowListEntries(field);
-        list->setCurrentRow(std::min(current, list->count() - 1));
-        return true;
+        input->lineEdit()->selectAll();
+        SelectMatchingFavorite();
       }
+      return true;
     }
   }
   return TfrmQuorvelCustomForm::eventFilter(watched, event);
@@ -376,8 +424,9 @@ void TfrmEditLocation::SetTemplateName(const QString &name) {
 }
 
 void TfrmEditLocation::SetCaptions() {
-  setWindowTitle(FTemplateName.isEmpty() ? TranslateText(QStringLiteral("Edit Data"))
-                                         : TranslateText(QStringLiteral("Edit Data")) + QStringLiteral(" - ") + FTemplateName);
+  setWindowTitle(FTemplateName.isEmpty()
+                     ? TranslateText(QStringLiteral("Edit Data"))
+                     : SafeWideFormat(TranslateText(QStringLiteral("Edit Template - %s")), FTemplateName));
   pc->setTabText(0, TranslateText(QStringLiteral("Location")));
   pc->setTabText(1, TranslateText(QStringLiteral("Source/Description")));
   pc->setTabText(2, TranslateText(QStringLiteral("Categories/Keywords")));
@@ -424,7 +473,15 @@ QLineEdit *TfrmEditLocation::CoordinateEdit(int slot, TCoordinateEdit edit) cons
 
 void TfrmEditLocation::SetFieldText(T field, const QString &text) {
   QWidget *control = FieldControls.at(field);
-  if (auto *combo = qobject_cast<QComboBox *>(control)) combo->setEditText(text);
+  if (auto *combo = qobject_cast<QComboBox *>(control); combo && !combo->isEditable()) {
+    // A code the table lacks is offered as it stands: the record keeps it unless the user picks another.
+    int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+      combo->addItem(text);
+      index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+  } else if (auto *combo = qobject_cast<QComboBox *>(control)) combo->setEditText(text);
   else if (auto *edit = qobject_cast<QLineEdit *>(control)) edit->setText(text);
   else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) memo->setPlainText(text);
 }
@@ -453,12 +510,7 @@ void TfrmEditLocation::ShowListEntries(T field) {
   list->clear();
   for (const TEditListEntry &entry : FForm.Entries(field)) {
     auto *item = new QListWidgetItem(entry.text, list);
-    if (entry.removed) {
-      QFont font = item->font();
-      font.setBold(true);
-      item->setFont(font);
-      item->setForeground(Qt::gray);
-    }
+    if (entry.removed) item->setForeground(Qt::gray);
   }
   if (list->count() > 0 && list->currentRow() < 0) list->setCurrentRow(0);
   RefreshMarks();
@@ -559,22 +611,12 @@ void TfrmEditLocation::UpdateControls() {
   btnNext->setEnabled(idle && FCurrentIndex < last);
   btnLast->setEnabled(idle && FCurrentIndex < last);
   lbFiles->setEnabled(idle);
-  btnOk->setEnabled(idle);
-  btnCancel->setEnabled(idle);
-  for (QPushButton *button : {btnSetForAll, btnLoadFromTemplate, btnLoadFromImage, btnSaveToTemplate,
-                              btnGetLocationInfo, btnGetLocationInfoForAll, btnGetAltitude, btnGetAltitudeForAll,
-                              btnGetTimezone, btnGetTimezoneForAll})
-    button->setEnabled(idle);
-  coFavorites->setEnabled(idle);
-  const bool position = FForm.HasValidPosition(0);
-  for (QWidget *control : std::initializer_list<QWidget *>{edDirection, coDirectionRef, edAltitude,
-                                                           edDestLatitudeDecimal, edDestLongitudeDecimal,
-                                                           edDestLatitudeSexagesimal, edDestLongitudeSexagesimal})
-    control->setEnabled(position);
+  EnableControls(idle, FForm.HasValidPosition(0));
 }
 
 void TfrmEditLocation::RefreshMarks() {
   if (FTabCaptions.size() != pc->count()) return;
+  RefreshControlMarks();
   const auto &pages = PageFields();
   for (int page = 0; page < static_cast<int>(pages.size()); ++page) {
     const bool marked =
