@@ -336,6 +336,8 @@ QWidget *TfrmEditLocation::CreateKeywordsPage() {
 }
 
 TfrmEditLocation::~TfrmEditLocation() {
+  // The base hides the window after this part is gone: the focused edit's last signals must not reach it.
+  for (QObject *child : findChildren<QObject *>()) QObject::disconnect(child, nullptr, this, nullptr);
   if (FSettings) SaveEditHistory(this, FSettings->SettingsFile());
 }
 
@@ -438,8 +440,11 @@ void TfrmEditLocation::SetCaptions() {
   RefreshMarks();
   // Every tab stays in sight, whatever the language's captions.
   pc->setMinimumWidth(pc->tabBar()->sizeHint().width() + 8);
+  // Captions set again (a template's name) keep the reference shown.
+  const int reference = coDirectionRef->currentIndex();
   coDirectionRef->clear();
   coDirectionRef->addItems({TranslateText(QStringLiteral("Geographic")), TranslateText(QStringLiteral("Magnetic"))});
+  coDirectionRef->setCurrentIndex(reference);
   lblAltitude->setText(TranslateText(QStringLiteral("Altitude")) +
                        (FOptions.feet ? QStringLiteral(" [ft]") : QStringLiteral(" [m]")) + QStringLiteral(":"));
   btnRemoveLocationData->setText(TranslateText(QStringLiteral("Remove all location data")));
