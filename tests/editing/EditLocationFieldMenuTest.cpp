@@ -5,6 +5,7 @@
 
 #include "../common/WidgetPictures.h"
 #include "common/Prompt.h"
+#include "common/Translation.h"
 #include "editing/ui/TemplatesEdit.h"
 #include "geo/Countries.h"
 #include "imagedata/record/ImageData.h"
@@ -17,6 +18,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -442,6 +446,16 @@ class EditLocationFieldMenuTest : public QObject {
     form.btnOk->click();
     QVERIFY(Keywords(*records[0]).contains(QStringLiteral("Bergen")));
     QCOMPARE(records[0]->GetLatitude(0), 10.0);
+
+    // Moving to an image shows the favourite it matches.
+    auto two = Records({"Canon.jpg", "GPS.jpg"});
+    two[1]->SetValue(T::IptcCity, Variant(QStringLiteral("Bergen")));
+    TfrmEditLocation several(nullptr, TEditDataOptions{}, two);
+    several.UseSettings(settings.get());
+    QCOMPARE(several.coFavorites->currentIndex(), -1);
+    several.btnNext->click();
+    QCOMPARE(several.coFavorites->currentIndex(), 0);
+    QVERIFY(!two[0]->HasChanges());
   }
 
   void templateManagerOpensTheDialogWithTheSettings() {
@@ -469,6 +483,56 @@ class EditLocationFieldMenuTest : public QObject {
     QVERIFY(saveHidden);
     QVERIFY(lookupsShown);
     QVERIFY(emptyReference);
+  }
+
+  void countryNamesComeInTheSettingsLanguage() {
+    const QString msgfmt = QStandardPaths::findExecutable(QStringLiteral("msgfmt"));
+    if (msgfmt.isEmpty()) QSKIP("msgfmt is not installed");
+    QTemporaryDir locale;
+    QVERIFY(QDir(locale.path()).mkpath(QStringLiteral("de/LC_MESSAGES")));
+    QFile po(locale.filePath(QStringLiteral("de.po")));
+    QVERIFY(po.open(QIODevice::WriteOnly));
+    po.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\nmsgid \"Germany\"\nmsgstr \"Deutschland\"\n");
+    po.close();
+    QCOMPARE(QProcess::execute(msgfmt, {QStringLiteral("-o"), locale.filePath(QStringLiteral("de/LC_MESSAGES/default.mo")),
+                                        po.fileName()}),
+             0);
+    // The settings bind their own folder; the test's catalogue comes after them.
+    auto settings = MakeSettings();
+    BindTranslationFolder(locale.path());
+    UseLanguage(QStringLiteral("en"));
+    settings->Language = QStringLiteral("de");
+    settings->UseCurrentLanguageForCountries = true;
+    auto records = Records({"IPTC.jpg"});
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    QVERIFY(form.edCountry->findText(QStringLiteral("Germany")) >= 0);
+    const QString shown = form.edCountry->currentText();
+    form.UseSettings(settings.get());
+    QVERIFY(form.edCountry->findText(QStringLiteral("Deutschland")) >= 0);
+    QCOMPARE(form.edCountry->currentText(), shown);
+    const int germany = form.coCountryCode->findText(QStringLiteral("DEU"));
+    form.coCountryCode->setCurrentIndex(germany);
+    Q_EMIT form.coCountryCode->activated(germany);
+    QCOMPARE(form.edCountry->currentText(), QStringLiteral("Deutschland"));
+    UseLanguage(QString());
+    BindTranslationFolder(QString());
+  }
+
+  void enterMovesTextsBetweenListAndInput() {
+    auto records = Records({"IPTC.jpg"});
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    ShowActive(form);
+    form.ShowPage(3);
+    form.edKeywords->setFocus();
+    QTest::keyClicks(form.edKeywords, QStringLiteral("Harbour"));
+    QTest::keyClick(form.edKeywords, Qt::Key_Return);
+    QCOMPARE(form.lbKeywords->currentItem()->text(), QStringLiteral("Harbour"));
+    QCOMPARE(form.lbKeywords->selectedItems().size(), 1);
+    form.lbKeywords->setFocus();
+    form.lbKeywords->setCurrentRow(0);
+    const QString first = form.lbKeywords->item(0)->text();
+    QTest::keyClick(form.lbKeywords, Qt::Key_Return);
+    QCOMPARE(form.edKeywords->currentText(), first);
   }
 
   void listMenuPicture() {

@@ -399,6 +399,10 @@ bool TfrmEditLocation::eventFilter(QObject *watched, QEvent *event) {
         DeleteSelection(list);
         return true;
       }
+      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && list->currentItem()) {
+        (list == lbKeywords ? edKeywords : edSuppCategories)->setEditText(list->currentItem()->text());
+        return true;
+      }
     }
   }
   if (event->type() == QEvent::KeyPress) {
@@ -411,6 +415,13 @@ bool TfrmEditLocation::eventFilter(QObject *watched, QEvent *event) {
         FForm.EnterListEntry(field, text);
         AddToRecentValues(input);
         ShowListEntries(field);
+        // The entry typed is the one selected.
+        QListWidget *list = field == T::IptcKeywords ? lbKeywords : lbSuppCategories;
+        const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchFixedString);
+        if (!found.isEmpty()) {
+          list->clearSelection();
+          list->setCurrentItem(found.first());
+        }
         input->lineEdit()->selectAll();
         SelectMatchingFavorite();
       }
@@ -571,6 +582,8 @@ void TfrmEditLocation::LoadFromImage(const TImageData &record) {
                          .arg(FImages.size()));
   FLoading = false;
   UpdateControls();
+  // Right after loading the store writes nothing; the box shows the favourite of this image.
+  SelectMatchingFavorite();
 }
 
 bool TfrmEditLocation::SaveToImage(bool checkPosition) {

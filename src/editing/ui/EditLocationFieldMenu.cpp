@@ -230,6 +230,7 @@ void TfrmEditLocation::BuildFieldMenu(QMenu *menu, QWidget *control) {
 void TfrmEditLocation::CreateListActions() {
   const auto make = [this](const char *name, const QKeySequence &keys, const std::function<void(QListWidget *)> &work) {
     auto *action = new QAction(this);
+    action->setShortcutContext(Qt::WindowShortcut);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(keys);
     action->setEnabled(false);
