@@ -535,6 +535,27 @@ class EditLocationFieldMenuTest : public QObject {
     QCOMPARE(form.edKeywords->currentText(), first);
   }
 
+  void destroyingWithTheFocusInAnEditIsSafe() {
+    auto settings = MakeSettings();
+    auto records = Records({"GPS.jpg"});
+    const std::function<QWidget *(TfrmEditLocation &)> controls[] = {
+        [](TfrmEditLocation &f) { return f.edLatitudeDecimal; },
+        [](TfrmEditLocation &f) { return f.edDirection; },
+        [](TfrmEditLocation &f) { return f.edAltitude; },
+        [](TfrmEditLocation &f) { return f.FieldControls.at(T::IptcCity); },
+        [](TfrmEditLocation &f) { return f.edCountry; },
+    };
+    for (const auto &control : controls) {
+      auto form = std::make_unique<TfrmEditLocation>(nullptr, TEditDataOptions{}, records);
+      form->UseSettings(settings.get());
+      ShowActive(*form);
+      control(*form)->setFocus();
+      QTest::keyClicks(control(*form), QStringLiteral("12"));
+      // Leaving the edit happens as the base hides the dialog.
+      form.reset();
+    }
+  }
+
   void listMenuPicture() {
     auto records = Records({"IPTC.jpg", "GPS.jpg"});
     TfrmEditLocation form(nullptr, TEditDataOptions{}, records);

@@ -201,9 +201,6 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   std::unique_ptr<TCountries> FCountries;
   QListWidget *FListTarget = nullptr;
   bool FCoordinateTyped = false;
-  QString FCountryOnEnter;
-
- public:
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
