@@ -228,8 +228,9 @@ void TfrmEditLocation::BuildFieldMenu(QMenu *menu, QWidget *control) {
 }
 
 void TfrmEditLocation::CreateListActions() {
-  const auto make = [this](const char *name, const QKeySequence &keys, const std::function<void(QListWidget *)> &work) {
-    auto *action = new QAction(this);
+  const auto make = [this](const char *name, const char *caption, const QKeySequence &keys,
+                           const std::function<void(QListWidget *)> &work) {
+    auto *action = new QAction(TranslateText(QString::fromLatin1(caption)), this);
     action->setShortcutContext(Qt::WindowShortcut);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(keys);
@@ -240,13 +241,13 @@ void TfrmEditLocation::CreateListActions() {
     });
     return action;
   };
-  acInsertFromClipboard =
-      make("acInsertFromClipboard", QKeySequence::Paste, [this](QListWidget *list) { InsertFromClipboard(list); });
-  acCopySelectionToClipboard = make("acCopySelectionToClipboard", QKeySequence::Copy,
+  acInsertFromClipboard = make("acInsertFromClipboard", "Insert from Clipboard", QKeySequence::Paste,
+                               [this](QListWidget *list) { InsertFromClipboard(list); });
+  acCopySelectionToClipboard = make("acCopySelectionToClipboard", "Copy Selection to Clipboard", QKeySequence::Copy,
                                     [this](QListWidget *list) { CopySelectionToClipboard(list); });
-  acSelectAll = make("acSelectAll", QKeySequence::SelectAll, [](QListWidget *list) { list->selectAll(); });
-  acDeleteSelection =
-      make("acDeleteSelection", QKeySequence(Qt::Key_Delete), [this](QListWidget *list) { DeleteSelection(list); });
+  acSelectAll = make("acSelectAll", "Select All", QKeySequence::SelectAll, [](QListWidget *list) { list->selectAll(); });
+  acDeleteSelection = make("acDeleteSelection", "Delete Selected Items", QKeySequence(Qt::Key_Delete),
+                           [this](QListWidget *list) { DeleteSelection(list); });
 }
 
 void TfrmEditLocation::InsertFromClipboard(QListWidget *list) {
