@@ -386,7 +386,56 @@ std::optional<TEditDataCheckFailure> TEditDataForm::Store(TImageData &record, bo
   };
   storeList(T::IptcKeywords, FKeywords, FLoadedKeywords);
   storeList(T::IptcSuppCategories, FSuppCategories, FLoadedSuppCategories);
+
+  // What was written is now the record's value: a later store compares against it.
+  if (!positionUnchanged) {
+    for (int slot = 0; slot < 2; ++slot) {
+      FLoaded.latitude[slot] = record.HasPosition(slot) ? record.GetLatitude(slot) : kUnset;
+      FLoaded.longitude[slot] = record.HasPosition(slot) ? record.GetLongitude(slot) : kUnset;
+      FLoaded.coordinates[slot] = FCoordinates[slot];
+    }
+    FLoaded.direction = FDirection;
+    FLoaded.directionValue = record.HasImageDirection() ? record.GetImageDirection() : kUnset;
+    FLoaded.directionRef = FDirectionRef;
+  }
+  FLoaded.altitude = FAltitude;
+  FLoadedTexts = FTexts;
+  FLoadedKeywords = PresentEntries(FKeywords);
+  FLoadedSuppCategories = PresentEntries(FSuppCategories);
   return std::nullopt;
+}
+
+bool TEditDataForm::IsOriginalEntry(T field, const QString &text) const {
+  return ContainsIgnoringCase(field == T::IptcKeywords ? FOriginalKeywords : FOriginalSuppCategories, text);
+}
+
+void TEditDataForm::UpdateKeywordsFromFields(TImageData &record, bool geoTags, TImageDataItemTypeSet fields) {
+  if (geoTags) {
+    TKeywordList keywords;
+    for (const QString &text : PresentEntries(FKeywords)) keywords.append({text, 0});
+    SetGeoTags(keywords, Coordinate(0, true), Coordinate(0, false));
+    QStringList present;
+    for (const TKeywordItem &item : keywords) present << item.Text;
+    std::vector<TEditListEntry> entries;
+    for (const QString &text : present) entries.push_back({text, false});
+    for (const TEditListEntry &entry : FKeywords)
+      if (entry.removed && !ContainsIgnoringCase(present, entry.text)) entries.push_back(entry);
+    FKeywords = std::move(entries);
+  }
+  // The fields the keywords are made from go into the record as shown.
+  for (T field : TextFields()) {
+    if ((fields & ItemTypeBit(field)) && FTexts[Ord(field)] != FLoadedTexts[Ord(field)]) {
+      record.SetValue(field, Variant(FTexts[Ord(field)]));
+      FLoadedTexts[Ord(field)] = FTexts[Ord(field)];
+    }
+  }
+  record.SetValue(T::IptcKeywords, Variant(PresentEntries(FKeywords).join(QStringLiteral("\r\n"))));
+  record.UpdateKeywordsFromFields(fields);
+  FLoadedKeywords = Lines(VariantText(record.GetValue(T::IptcKeywords)));
+  FKeywords.clear();
+  for (const QString &line : FLoadedKeywords) FKeywords.push_back({line, false});
+  for (const QString &line : FOriginalKeywords)
+    if (!ContainsIgnoringCase(FLoadedKeywords, line)) FKeywords.push_back({line, true});
 }
 
 }  // namespace quorvel

@@ -50,7 +50,8 @@ class TEditDataForm {
   static const std::vector<TImageDataItemType> &TextFields();
 
   void Load(TImageData &record);
-  // Checks the texts and writes them into the record; on a failed check nothing is written.
+  // Checks the texts and writes them into the record; on a failed check nothing is written. Only what
+  // changed since the last load or store is written, so storing twice writes nothing new.
   std::optional<TEditDataCheckFailure> Store(TImageData &record, bool checkPosition);
 
   QString Text(TImageDataItemType field) const;
@@ -85,6 +86,11 @@ class TEditDataForm {
   void EnterListEntry(TImageDataItemType field, const QString &text);
   // Del on the given entries: those of the original value are marked removed, the others deleted.
   void RemoveListEntries(TImageDataItemType field, std::vector<int> indexes);
+  // Whether the text is part of the list's value in the file, ignoring case.
+  bool IsOriginalEntry(TImageDataItemType field, const QString &text) const;
+  // The keyword list after a position or a keyword field changed: the geo tags of the shown position
+  // when asked for, then the record's keywords updated from the given fields, read back into the list.
+  void UpdateKeywordsFromFields(TImageData &record, bool geoTags, TImageDataItemTypeSet fields);
 
   void RemoveLocationData();
 

@@ -262,6 +262,77 @@ TEST(EditDataForm, ChangeMarksCompareWithTheFile) {
   }
 }
 
+TEST(EditDataForm, StoringAgainWritesAChangeBackToTheLoadedText) {
+  // The dialog stores while the user is still typing; a later return to the loaded text must reach
+  // the record too.
+  struct Case {
+    const char *name;
+    std::function<void(TEditDataForm &, const QString &)> type;
+    std::function<QString(TEditDataForm &)> shown;
+    std::function<QString(TImageData &)> stored;
+  } cases[] = {
+      {"city", [](TEditDataForm &f, const QString &t) { f.SetText(T::IptcCity, t); },
+       [](TEditDataForm &f) { return f.Text(T::IptcCity); },
+       [](TImageData &r) { return VariantText(r.GetValue(T::IptcCity)); }},
+      {"latitude", [](TEditDataForm &f, const QString &t) { f.TypeCoordinate(0, E::LatitudeDecimal, t); },
+       [](TEditDataForm &f) { return f.CoordinateText(0, E::LatitudeDecimal); },
+       [](TImageData &r) { return QString::number(r.GetLatitude(0), 'f', 8); }},
+      {"altitude", [](TEditDataForm &f, const QString &t) { f.TypeAltitude(t); },
+       [](TEditDataForm &f) { return f.AltitudeText(); },
+       [](TImageData &r) { return QString::number(r.GetValue(T::GpsAltitude).ToDouble(), 'f', 1); }},
+  };
+  for (const Case &c : cases) {
+    auto record = Read(QStringLiteral("GPS.jpg"));
+    TEditDataForm form = Form();
+    form.Load(*record);
+    const QString loaded = c.shown(form);
+    const QString before = c.stored(*record);
+    c.type(form, QStringLiteral("12"));
+    ASSERT_FALSE(form.Store(*record, false).has_value());
+    EXPECT_NE(c.stored(*record), before) << c.name;
+    c.type(form, loaded);
+    ASSERT_FALSE(form.Store(*record, false).has_value());
+    EXPECT_EQ(c.stored(*record), before) << c.name;
+  }
+}
+
+TEST(EditDataForm, KeywordsFollowTheFieldsAndThePosition) {
+  auto record = Read(QStringLiteral("IPTC.jpg"));
+  TEditDataForm form = Form();
+  form.Load(*record);
+  const QStringList original = Texts(form.Entries(T::IptcKeywords), false);
+  ASSERT_GE(original.size(), 2);
+  EXPECT_TRUE(form.IsOriginalEntry(T::IptcKeywords, original[1].toUpper()));
+  EXPECT_FALSE(form.IsOriginalEntry(T::IptcKeywords, QStringLiteral("Bergen")));
+  form.RemoveListEntries(T::IptcKeywords, {0});
+  form.TypeCoordinate(0, E::LatitudeDecimal, QStringLiteral("10"));
+  form.TypeCoordinate(0, E::LongitudeDecimal, QStringLiteral("20"));
+  form.SetText(T::IptcCity, QStringLiteral("Bergen"));
+
+  form.UpdateKeywordsFromFields(*record, true, ItemTypeBit(T::IptcCity));
+  const QStringList present = Texts(form.Entries(T::IptcKeywords), false);
+  for (const QString &expected : {QStringLiteral("Bergen"), QStringLiteral("geotagged"),
+                                  QStringLiteral("geo:lat=10.00000000"), QStringLiteral("geo:lon=20.00000000"), original[1]})
+    EXPECT_TRUE(present.contains(expected)) << expected.toStdString();
+  // A removed keyword stays removed; the record has the field and the list as shown.
+  EXPECT_EQ(Texts(form.Entries(T::IptcKeywords), true), QStringList{original[0]});
+  EXPECT_EQ(VariantText(record->GetValue(T::IptcCity)), QStringLiteral("Bergen"));
+  EXPECT_TRUE(VariantText(record->GetValue(T::IptcKeywords)).contains(QStringLiteral("geo:lat=10.00000000")));
+
+  // Without a position the geo tags go; the city keyword follows the field.
+  form.TypeCoordinate(0, E::LatitudeDecimal, QString());
+  form.SetText(T::IptcCity, QStringLiteral("Oslo"));
+  form.UpdateKeywordsFromFields(*record, true, ItemTypeBit(T::IptcCity));
+  const QStringList after = Texts(form.Entries(T::IptcKeywords), false);
+  EXPECT_FALSE(after.contains(QStringLiteral("geotagged")));
+  EXPECT_FALSE(after.contains(QStringLiteral("Bergen")));
+  EXPECT_TRUE(after.contains(QStringLiteral("Oslo")));
+  // What the update wrote is no change for the store.
+  ASSERT_FALSE(form.Store(*record, true).has_value());
+  EXPECT_EQ(Texts(form.Entries(T::IptcKeywords), false),
+            VariantText(record->GetValue(T::IptcKeywords)).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+}
+
 TEST(EditDataForm, HostileContactValuesFromAFileOpenNothing) {
   struct Case {
     QString email;

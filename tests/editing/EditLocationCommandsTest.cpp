@@ -166,8 +166,10 @@ class EditLocationCommandsTest : public QObject {
     TfrmEditLocation single(nullptr, TEditDataOptions{}, one);
     single.UseSettings(settings.get());
     QVERIFY(single.btnGetTimezoneForAll->isHidden() && single.btnSetForAll->isHidden());
+    // Without a position the button stays disabled; the command itself still reports.
+    QVERIFY(!single.btnGetTimezone->isEnabled());
     prompts.Answer(mrOk);
-    single.btnGetTimezone->click();
+    single.GetTimeZone(false);
     QCOMPARE(prompts.Requests()[1].Text, QStringLiteral("No timezone found for specified coordinates."));
   }
 

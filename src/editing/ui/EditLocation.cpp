@@ -1,9 +1,11 @@
 #include "editing/ui/EditLocation.h"
 
 #include "common/Prompt.h"
+#include "common/SafeFormat.h"
 #include "common/ui/EditFieldControls.h"
 #include "common/Translation.h"
 #include "editing/ContactLinks.h"
+#include "geo/Countries.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "settings/Settings.h"
@@ -83,6 +85,8 @@ TfrmEditLocation::TfrmEditLocation(QWidget *owner, const TEditDataOptions &optio
     FOriginalDates.push_back(dates);
   }
   FZoneIds.resize(FImages.size());
+  FCountries = std::make_unique<TCountries>();
+  CreateListActions();
   pc = new QTabWidget(pnlBack);
   pc->addTab(CreateLocationPage(), QString());
   pc->addTab(CreateSourcePage(), QString());
@@ -94,6 +98,7 @@ TfrmEditLocation::TfrmEditLocation(QWidget *owner, const TEditDataOptions &optio
   CreateFrame();
 
   SetCaptions();
+  FillCountries();
   if (!FImages.empty()) LoadFromImage(*FImages.front());
 }
 
@@ -109,7 +114,8 @@ QWidget *TfrmEditLocation::CreateFieldControl(T field) {
     control = edit;
   } else {
     auto *combo = new QComboBox;
-    combo->setEditable(true);
+    // The code is chosen from the country table; every other box takes any text.
+    combo->setEditable(field != T::IptcCountryCode);
     combo->setInsertPolicy(QComboBox::NoInsert);
     control = combo;
   }
@@ -117,16 +123,25 @@ QWidget *TfrmEditLocation::CreateFieldControl(T field) {
   SetEditFieldTag(control, field);
   FieldControls[field] = control;
   // A value typed into a box goes to the box's recent values when the box is left.
-  if (qobject_cast<QComboBox *>(control) && field != T::IptcCountryCode && field != T::IptcCountry)
-    control->installEventFilter(this);
+  if (qobject_cast<QComboBox *>(control)) control->installEventFilter(this);
+  if (field == T::IptcCountryCode) {
+    coCountryCode = qobject_cast<QComboBox *>(control);
+    coCountryCode->setObjectName(QStringLiteral("coCountryCode"));
+    connect(coCountryCode, &QComboBox::activated, this, [this] { CountryCodeSelected(); });
+  }
+  if (field == T::IptcCountry) edCountry = qobject_cast<QComboBox *>(control);
   auto changed = [this] {
     if (FLoading) return;
     ReadTextControls();
     RefreshMarks();
+    UpdateControls();
   };
   if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) connect(memo, &QPlainTextEdit::textChanged, this, changed);
   if (auto *edit = qobject_cast<QLineEdit *>(control)) connect(edit, &QLineEdit::textChanged, this, changed);
-  if (auto *combo = qobject_cast<QComboBox *>(control)) connect(combo, &QComboBox::editTextChanged, this, changed);
+  if (auto *combo = qobject_cast<QComboBox *>(control)) {
+    if (combo->isEditable()) connect(combo, &QComboBox::editTextChanged, this, changed);
+    else connect(combo, &QComboBox::currentTextChanged, this, changed);
+  }
   return control;
 }
 
@@ -190,18 +205,25 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
       QLineEdit *e = CoordinateEdit(slot, which);
       connect(e, &QLineEdit::textEdited, this, [this, slot, which](const QString &text) {
         FForm.TypeCoordinate(slot, which, text);
+        FCoordinateTyped = true;
         ShowFormValues();
+        SelectMatchingFavorite();
       });
       connect(e, &QLineEdit::editingFinished, this, [this, slot, which] {
         if (FLoading) return;
         FForm.LeaveCoordinate(slot, which);
         ShowFormValues();
+        // Only a typed position changes the keywords: passing through an edit leaves the record alone.
+        if (FCoordinateTyped) UpdateKeywordsFromControls();
+        FCoordinateTyped = false;
+        SelectMatchingFavorite();
       });
     }
   }
   connect(edDirection, &QLineEdit::textEdited, this, [this](const QString &text) {
     FForm.TypeDirection(text);
     RefreshMarks();
+    UpdateControls();
   });
   connect(edDirection, &QLineEdit::editingFinished, this, [this] {
     if (FLoading) return;
@@ -220,6 +242,7 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
   connect(edAltitude, &QLineEdit::textEdited, this, [this](const QString &text) {
     FForm.TypeAltitude(text);
     RefreshMarks();
+    UpdateControls();
   });
   connect(btnRemoveLocationData, &QPushButton::clicked, this, [this] {
     ReadTextControls();
@@ -295,12 +318,14 @@ QWidget *TfrmEditLocation::CreateKeywordsPage() {
     SetEditFieldTag(input, field);
     input->setEditable(true);
     input->setInsertPolicy(QComboBox::NoInsert);
+    input->setObjectName(field == T::IptcKeywords ? QStringLiteral("edKeywords") : QStringLiteral("edSuppCategories"));
     list = new QListWidget(panel);
+    list->setObjectName(field == T::IptcKeywords ? QStringLiteral("lbKeywords") : QStringLiteral("lbSuppCategories"));
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     label->setBuddy(input);
     grid->addWidget(label, 0, 0);
-    grid->addWidget(input, 0, 1);
-    grid->addWidget(list, 1, 1);
+    grid->addWidget(WithFieldMenu(field, input), 0, 1);
+    grid->addWidget(WithFieldMenu(field, list), 1, 1);
     grid->setRowStretch(1, 1);
     layout->addWidget(panel, 1);
     input->installEventFilter(this);
@@ -315,8 +340,8 @@ QWidget *TfrmEditLocation::CreateKeywordsPage() {
 
 TfrmEditLocation::~TfrmEditLocation() {
   SaveFrameSettings();
-  // Hiding leaves the focused control, whose handlers need the members still alive.
-  hide();
+  // The base hides the window after this part is gone: the focused edit's last signals must not reach it.
+  for (QObject *child : findChildren<QObject *>()) QObject::disconnect(child, nullptr, this, nullptr);
   if (FSettings) SaveEditHistory(this, FSettings->SettingsFile());
   if (FSettings) SaveCustomViewSettings();
 }
@@ -330,8 +355,16 @@ void TfrmEditLocation::AddToRecentValues(QComboBox *box) {
 }
 
 void TfrmEditLocation::LeaveFieldBox(QComboBox *box) {
-  if (box && box == FEnteredBox && box->currentText() != FEnteredText) AddToRecentValues(box);
+  const bool changed = box && box == FEnteredBox && box->currentText() != FEnteredText;
   FEnteredBox = nullptr;
+  if (!box) return;
+  if (box == edCountry) CountryExit();
+  if (changed && box != edCountry && box != coCountryCode) AddToRecentValues(box);
+  const T field = ItemTypeFromOrd(box->property(kFieldTagProperty).toInt());
+  // A changed field the keywords are made from goes into the keywords at once.
+  if (changed && FSettings && (FSettings->AutoKeywordFields() & ItemTypeBit(field))) UpdateKeywordsFromControls();
+  RefreshMarks();
+  SelectMatchingFavorite();
 }
 
 bool TfrmEditLocation::eventFilter(QObject *watched, QEvent *event) {
@@ -345,33 +378,59 @@ bool TfrmEditLocation::eventFilter(QObject *watched, QEvent *event) {
       if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) LeaveFieldBox(box);
     }
   }
+  if (auto *list = qobject_cast<QListWidget *>(watched); list && (list == lbKeywords || list == lbSuppCategories)) {
+    // The list actions work on the list box that has the focus.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+      const bool in = event->type() == QEvent::FocusIn;
+      if (in) FListTarget = list;
+      for (QAction *action : {acInsertFromClipboard, acCopySelectionToClipboard, acSelectAll, acDeleteSelection})
+        action->setEnabled(in);
+    } else if (event->type() == QEvent::KeyPress) {
+      // The same keys as the actions, for a window that does not own the keyboard focus.
+      auto *key = static_cast<QKeyEvent *>(event);
+      if (key->matches(QKeySequence::Paste)) {
+        InsertFromClipboard(list);
+        return true;
+      }
+      if (key->matches(QKeySequence::Copy)) {
+        CopySelectionToClipboard(list);
+        return true;
+      }
+      if (key->matches(QKeySequence::SelectAll)) {
+        list->selectAll();
+        return true;
+      }
+      if (key->key() == Qt::Key_Delete) {
+        DeleteSelection(list);
+        return true;
+      }
+      if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && list->currentItem()) {
+        (list == lbKeywords ? edKeywords : edSuppCategories)->setEditText(list->currentItem()->text());
+        return true;
+      }
+    }
+  }
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
-    const bool keywords = watched == edKeywords || watched == lbKeywords;
-    const bool categories = watched == edSuppCategories || watched == lbSuppCategories;
-    if (keywords || categories) {
-      const T field = keywords ? T::IptcKeywords : T::IptcSuppCategories;
-      QComboBox *input = keywords ? edKeywords : edSuppCategories;
-      QListWidget *list = keywords ? lbKeywords : lbSuppCategories;
-      if ((key == Qt::Key_Return || key == Qt::Key_Enter) && watched == input) {
-        const QString text = input->currentText().trimmed();
-        if (!text.isEmpty()) {
-          FForm.EnterListEntry(field, text);
-          AddToRecentValues(input);
-          ShowListEntries(field);
-          input->lineEdit()->selectAll();
-        }
-        return true;
-      }
-      if (key == Qt::Key_Delete && watched == list) {
-        std::vector<int> rows;
-        for (const QListWidgetItem *item : list->selectedItems()) rows.push_back(list->row(item));
-        const int current = list->currentRow();
-        FForm.RemoveListEntries(field, rows);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (watched == edKeywords || watched == edSuppCategories)) {
+      const T field = watched == edKeywords ? T::IptcKeywords : T::IptcSuppCategories;
+      QComboBox *input = watched == edKeywords ? edKeywords : edSuppCategories;
+      const QString text = input->currentText().trimmed();
+      if (!text.isEmpty()) {
+        FForm.EnterListEntry(field, text);
+        AddToRecentValues(input);
         ShowListEntries(field);
-        list->setCurrentRow(std::min(current, list->count() - 1));
-        return true;
+        // The entry typed is the one selected.
+        QListWidget *list = field == T::IptcKeywords ? lbKeywords : lbSuppCategories;
+        const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchFixedString);
+        if (!found.isEmpty()) {
+          list->clearSelection();
+          list->setCurrentItem(found.first());
+        }
+        input->lineEdit()->selectAll();
+        SelectMatchingFavorite();
       }
+      return true;
     }
   }
   return TfrmQuorvelCustomForm::eventFilter(watched, event);
@@ -383,8 +442,9 @@ void TfrmEditLocation::SetTemplateName(const QString &name) {
 }
 
 void TfrmEditLocation::SetCaptions() {
-  setWindowTitle(FTemplateName.isEmpty() ? TranslateText(QStringLiteral("Edit Data"))
-                                         : TranslateText(QStringLiteral("Edit Data")) + QStringLiteral(" - ") + FTemplateName);
+  setWindowTitle(FTemplateName.isEmpty()
+                     ? TranslateText(QStringLiteral("Edit Data"))
+                     : SafeWideFormat(TranslateText(QStringLiteral("Edit Template - %s")), FTemplateName));
   pc->setTabText(0, TranslateText(QStringLiteral("Location")));
   pc->setTabText(1, TranslateText(QStringLiteral("Source/Description")));
   pc->setTabText(2, TranslateText(QStringLiteral("Categories/Keywords")));
@@ -397,8 +457,11 @@ void TfrmEditLocation::SetCaptions() {
   RefreshMarks();
   // Every tab stays in sight, whatever the language's captions.
   pc->setMinimumWidth(pc->tabBar()->sizeHint().width() + 8);
+  // Captions set again (a template's name) keep the reference shown.
+  const int reference = coDirectionRef->currentIndex();
   coDirectionRef->clear();
   coDirectionRef->addItems({TranslateText(QStringLiteral("Geographic")), TranslateText(QStringLiteral("Magnetic"))});
+  coDirectionRef->setCurrentIndex(reference);
   lblAltitude->setText(TranslateText(QStringLiteral("Altitude")) +
                        (FOptions.feet ? QStringLiteral(" [ft]") : QStringLiteral(" [m]")) + QStringLiteral(":"));
   btnRemoveLocationData->setText(TranslateText(QStringLiteral("Remove all location data")));
@@ -429,7 +492,15 @@ QLineEdit *TfrmEditLocation::CoordinateEdit(int slot, TCoordinateEdit edit) cons
 
 void TfrmEditLocation::SetFieldText(T field, const QString &text) {
   QWidget *control = FieldControls.at(field);
-  if (auto *combo = qobject_cast<QComboBox *>(control)) combo->setEditText(text);
+  if (auto *combo = qobject_cast<QComboBox *>(control); combo && !combo->isEditable()) {
+    // A code the table lacks is offered as it stands: the record keeps it unless the user picks another.
+    int index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+      combo->addItem(text);
+      index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+  } else if (auto *combo = qobject_cast<QComboBox *>(control)) combo->setEditText(text);
   else if (auto *edit = qobject_cast<QLineEdit *>(control)) edit->setText(text);
   else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) memo->setPlainText(text);
 }
@@ -458,12 +529,7 @@ void TfrmEditLocation::ShowListEntries(T field) {
   list->clear();
   for (const TEditListEntry &entry : FForm.Entries(field)) {
     auto *item = new QListWidgetItem(entry.text, list);
-    if (entry.removed) {
-      QFont font = item->font();
-      font.setBold(true);
-      item->setFont(font);
-      item->setForeground(Qt::gray);
-    }
+    if (entry.removed) item->setForeground(Qt::gray);
   }
   if (list->count() > 0 && list->currentRow() < 0) list->setCurrentRow(0);
   RefreshMarks();
@@ -515,6 +581,8 @@ void TfrmEditLocation::LoadFromImage(const TImageData &record) {
   ShowCurrentInFrame();
   FLoading = false;
   UpdateControls();
+  // Right after loading the store writes nothing; the box shows the favourite of this image.
+  SelectMatchingFavorite();
 }
 
 bool TfrmEditLocation::SaveToImage(bool checkPosition) {
@@ -565,22 +633,12 @@ void TfrmEditLocation::UpdateControls() {
   acGotoNextWithoutData->setEnabled(idle && last >= 1 && lacking);
   acGotoPriorWithoutData->setEnabled(idle && last >= 1 && lacking);
   lbFiles->setEnabled(idle);
-  btnOk->setEnabled(idle);
-  btnCancel->setEnabled(idle);
-  for (QPushButton *button : {btnSetForAll, btnLoadFromTemplate, btnLoadFromImage, btnSaveToTemplate,
-                              btnGetLocationInfo, btnGetLocationInfoForAll, btnGetAltitude, btnGetAltitudeForAll,
-                              btnGetTimezone, btnGetTimezoneForAll})
-    button->setEnabled(idle);
-  coFavorites->setEnabled(idle);
-  const bool position = FForm.HasValidPosition(0);
-  for (QWidget *control : std::initializer_list<QWidget *>{edDirection, coDirectionRef, edAltitude,
-                                                           edDestLatitudeDecimal, edDestLongitudeDecimal,
-                                                           edDestLatitudeSexagesimal, edDestLongitudeSexagesimal})
-    control->setEnabled(position);
+  EnableControls(idle, FForm.HasValidPosition(0));
 }
 
 void TfrmEditLocation::RefreshMarks() {
   if (FTabCaptions.size() != pc->count()) return;
+  RefreshControlMarks();
   const auto &pages = PageFields();
   for (int page = 0; page < static_cast<int>(pages.size()); ++page) {
     const bool marked =

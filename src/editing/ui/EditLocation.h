@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
-class QCheckBox;
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -42,6 +42,7 @@ class TImageData;
 class TImageView;
 class TSettings;
 class TfrmLocationFavorites;
+class TCountries;
 
 // The dialog that edits the metadata of one image or of several images one after the other. It
 // changes the records it is given in memory; the opener decides what becomes of them.
@@ -191,6 +192,42 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   // or location text; none found leaves the current image.
   void GotoWithoutData(bool forward);
 
+  // Field menus of every control (lists and their input boxes too), the list boxes' clipboard
+  // actions, the country table, control marks, the keyword list from the controls and the favourite
+  // selection (EditLocationFieldMenu.cpp, EditLocationControls.cpp).
+  // The menu of any control with a "..." button, built as it opens; null for a control without one.
+  QMenu *ControlMenu(QWidget *control);
+  // The menu of a list field's list box.
+  QMenu *ListMenu(TImageDataItemType field);
+  std::map<QWidget *, QMenu *> ControlMenus;
+  QAction *acInsertFromClipboard;
+  QAction *acCopySelectionToClipboard;
+  QAction *acSelectAll;
+  QAction *acDeleteSelection;
+  // The list box the four list actions work on: the one last entered.
+  QListWidget *ListActionTarget() const { return FListTarget; }
+  QComboBox *coCountryCode;
+  QComboBox *edCountry;
+  // Selects the first favourite that matches the current record as the controls show it.
+  void SelectMatchingFavorite();
+
+ private:
+  void CreateListActions();
+  void InsertFromClipboard(QListWidget *list);
+  void CopySelectionToClipboard(QListWidget *list);
+  void DeleteSelection(QListWidget *list);
+  void FillCountries();
+  void CountryCodeSelected();
+  void CountryExit();
+  // After a position or a keyword field was left: geo tags and keyword fields into the keyword list.
+  void UpdateKeywordsFromControls();
+  void RefreshControlMarks();
+  void ShowListEntryMarks(TImageDataItemType field);
+  void EnableControls(bool idle, bool position);
+  std::unique_ptr<TCountries> FCountries;
+  QListWidget *FListTarget = nullptr;
+  bool FCoordinateTyped = false;
+
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void showEvent(QShowEvent *event) override;
@@ -225,7 +262,7 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   // The field's control with its "..." button, whose menu copies values between fields, images and the
   // recent-values lists (EditLocationFieldMenu.cpp).
   QWidget *WithFieldMenu(TImageDataItemType field, QWidget *control);
-  void BuildFieldMenu(QMenu *menu, TImageDataItemType field);
+  void BuildFieldMenu(QMenu *menu, QWidget *control);
   std::vector<TImageData *> TargetImages() const;
   void EditHistory(TImageDataItemType field);
   void AddToRecentValues(QComboBox *box);

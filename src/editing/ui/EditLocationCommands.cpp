@@ -10,6 +10,7 @@
 #include "editing/ui/EditLocation.h"
 #include "editing/ui/ImageDataTemplateTools.h"
 #include "editing/ui/TemplateNameDialogs.h"
+#include "geo/Countries.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
@@ -199,6 +200,11 @@ void TfrmEditLocation::UseSettings(TSettings *settings) {
   FFavorites = std::make_unique<TLocationFavorites>();
   if (settings) FFavorites->CopyFrom(settings->LocationFavorites(), true);
   FillFavorites();
+  if (settings) {
+    FCountries = std::make_unique<TCountries>(settings->GetCountryNamesLanguage());
+    FillCountries();
+  }
+  UpdateControls();
   if (settings) {
     const bool wasLoading = FLoading;
     FLoading = true;

@@ -1,14 +1,22 @@
-// The edit dialog's field menu: values copied between fields, to all images and the recent-values lists.
+// The edit dialog's field menu: values copied between fields, to all images, the clipboard and the
+// recent-values lists; the list boxes' clipboard and delete actions.
 #include "common/Prompt.h"
 #include "common/Translation.h"
+#include "common/ui/EditFieldControls.h"
 #include "editing/FieldCopy.h"
+#include "geo/CoordinateText.h"
 #include "editing/ui/EditDataItemHistory.h"
 #include "editing/ui/EditLocation.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QListWidget>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -28,7 +36,20 @@ QString SelectedText(const QWidget *control) {
     return combo->lineEdit() ? combo->lineEdit()->selectedText() : QString();
   if (const auto *memo = qobject_cast<const QPlainTextEdit *>(control))
     return memo->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  if (const auto *list = qobject_cast<const QListWidget *>(control)) {
+    QStringList selected;
+    for (int row = 0; row < list->count(); ++row)
+      if (list->item(row)->isSelected()) selected << list->item(row)->text();
+    return selected.join(QStringLiteral("; "));
+  }
   return {};
+}
+
+T FieldOf(const QWidget *control) { return ItemTypeFromOrd(control->property(kFieldTagProperty).toInt()); }
+
+bool ClipboardHasText() {
+  const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+  return data && data->hasText() && !data->text().isEmpty();
 }
 
 }  // namespace
@@ -46,17 +67,34 @@ QWidget *TfrmEditLocation::WithFieldMenu(T field, QWidget *control) {
   auto *menu = new QMenu(button);
   menu->setObjectName(QStringLiteral("mnuItemCommands"));
   button->setMenu(menu);
-  FieldMenus[field] = menu;
-  connect(menu, &QMenu::aboutToShow, this, [this, menu, field] { BuildFieldMenu(menu, field); });
-  layout->addWidget(button);
+  SetEditFieldTag(control, field);
+  ControlMenus[control] = menu;
+  if (!qobject_cast<QListWidget *>(control)) FieldMenus[field] = menu;
+  connect(menu, &QMenu::aboutToShow, this, [this, menu, control] { BuildFieldMenu(menu, control); });
+  // A list's button stands at the top, beside its first entries.
+  layout->addWidget(button, 0, qobject_cast<QListWidget *>(control) ? Qt::AlignTop : Qt::Alignment());
   return row;
+}
+
+QMenu *TfrmEditLocation::ControlMenu(QWidget *control) {
+  const auto found = ControlMenus.find(control);
+  if (found == ControlMenus.end()) return nullptr;
+  BuildFieldMenu(found->second, control);
+  return found->second;
 }
 
 QMenu *TfrmEditLocation::FieldMenu(T field) {
   const auto found = FieldMenus.find(field);
   if (found == FieldMenus.end()) return nullptr;
-  BuildFieldMenu(found->second, field);
-  return found->second;
+  for (const auto &[control, menu] : ControlMenus)
+    if (menu == found->second) return ControlMenu(control);
+  return nullptr;
+}
+
+QMenu *TfrmEditLocation::ListMenu(T field) {
+  if (field == T::IptcKeywords) return ControlMenu(lbKeywords);
+  if (field == T::IptcSuppCategories) return ControlMenu(lbSuppCategories);
+  return nullptr;
 }
 
 std::vector<TImageData *> TfrmEditLocation::TargetImages() const {
@@ -69,9 +107,11 @@ std::vector<TImageData *> TfrmEditLocation::TargetImages() const {
   return targets;
 }
 
-void TfrmEditLocation::BuildFieldMenu(QMenu *menu, T field) {
+void TfrmEditLocation::BuildFieldMenu(QMenu *menu, QWidget *control) {
   menu->clear();
-  QWidget *control = FieldControls.at(field);
+  const T field = FieldOf(control);
+  auto *list = qobject_cast<QListWidget *>(control);
+  const bool input = control == edKeywords || control == edSuppCategories;
   const bool several = FImages.size() > 1;
   const bool forAll = FCopyForAll && several;
   // Every command stores the controls first and shows the current record again afterwards.
@@ -79,6 +119,7 @@ void TfrmEditLocation::BuildFieldMenu(QMenu *menu, T field) {
     if (!SaveToImage(false)) return;
     for (TImageData *image : TargetImages()) work(*image);
     ShowCurrentAgain();
+    lbFiles->viewport()->update();
   };
 
   if (several) {
@@ -102,6 +143,8 @@ void TfrmEditLocation::BuildFieldMenu(QMenu *menu, T field) {
     connect(history, &QAction::triggered, this, [this, field] { EditHistory(field); });
     menu->addSeparator();
   }
+  // The input boxes of the lists only feed their list.
+  if (input) return;
 
   QMenu *insertFrom = menu->addMenu(TranslateText(QStringLiteral("Insert from")));
   insertFrom->setObjectName(QStringLiteral("subInsertFrom"));
@@ -112,13 +155,7 @@ void TfrmEditLocation::BuildFieldMenu(QMenu *menu, T field) {
     const QString caption = GetImageDataItemCaption(other, true);
     QAction *from = insertFrom->addAction(caption);
     from->setData(Ord(other));
-    if (!forAll) {
-      TImageData *current = CurrentImage();
-      const QString shown = FieldControls.count(other) ? FieldText(other)
-                            : current                  ? VariantText(current->GetValue(other))
-                                                       : QString();
-      from->setEnabled(!shown.isEmpty());
-    }
+    if (!forAll) from->setEnabled(!GetEditFieldText(this, other).isEmpty());
     connect(from, &QAction::triggered, this, [run, other, field] {
       run([other, field](TImageData &image) {
         const QString text = VariantText(image.GetValue(other));
@@ -150,6 +187,95 @@ void TfrmEditLocation::BuildFieldMenu(QMenu *menu, T field) {
       run([target, &selected](TImageData &image) { AddToField(image, target, selected); });
     });
   }
+
+  if (field == T::IptcKeywords) {
+    menu->addSeparator();
+    TKeywordList shown;
+    for (const TEditListEntry &entry : FForm.Entries(T::IptcKeywords))
+      if (!entry.removed) shown.append({entry.text, 0});
+    QAction *add = menu->addAction(TranslateText(QStringLiteral("Add Flickr Geo Tags")));
+    add->setObjectName(QStringLiteral("mnuInsertFlickrKeywords"));
+    add->setEnabled(forAll || FForm.HasValidPosition(0));
+    connect(add, &QAction::triggered, this, [run] { run([](TImageData &image) { image.UpdateGeoTags(); }); });
+    QAction *remove = menu->addAction(TranslateText(QStringLiteral("Remove Flickr Geo Tags")));
+    remove->setObjectName(QStringLiteral("mnuRemoveFlickrKeywords"));
+    remove->setEnabled(forAll || HasGeoTags(shown));
+    connect(remove, &QAction::triggered, this, [run] { run([](TImageData &image) { image.RemoveGeoTags(); }); });
+  }
+
+  if (list) {
+    menu->addSeparator();
+    const auto add = [this, menu](const char *name, const char *caption, const QKeySequence &keys, bool enabled,
+                                  const std::function<void()> &work) {
+      QAction *action = menu->addAction(TranslateText(QString::fromLatin1(caption)));
+      action->setObjectName(QString::fromLatin1(name));
+      // The dialog's own actions answer the keys; here they only show.
+      action->setShortcut(keys);
+      action->setShortcutContext(Qt::WidgetShortcut);
+      action->setEnabled(enabled);
+      connect(action, &QAction::triggered, this, work);
+    };
+    const bool hasSelection = !selected.isEmpty();
+    add("mnuInsertFromClipboard", "Insert from Clipboard", QKeySequence::Paste, ClipboardHasText(),
+        [this, list] { InsertFromClipboard(list); });
+    add("mnuCopySelectionToClipboard", "Copy Selection to Clipboard", QKeySequence::Copy, hasSelection,
+        [this, list] { CopySelectionToClipboard(list); });
+    add("mnuSelectAll", "Select All", QKeySequence::SelectAll, !GetEditFieldText(this, field).isEmpty(),
+        [list] { list->selectAll(); });
+    add("mnuDeleteSelection", "Delete Selected Items", QKeySequence(Qt::Key_Delete), hasSelection,
+        [this, list] { DeleteSelection(list); });
+  }
+}
+
+void TfrmEditLocation::CreateListActions() {
+  const auto make = [this](const char *name, const char *caption, const QKeySequence &keys,
+                           const std::function<void(QListWidget *)> &work) {
+    auto *action = new QAction(TranslateText(QString::fromLatin1(caption)), this);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(keys);
+    action->setEnabled(false);
+    addAction(action);
+    connect(action, &QAction::triggered, this, [this, work] {
+      if (FListTarget) work(FListTarget);
+    });
+    return action;
+  };
+  acInsertFromClipboard = make("acInsertFromClipboard", "Insert from Clipboard", QKeySequence::Paste,
+                               [this](QListWidget *list) { InsertFromClipboard(list); });
+  acCopySelectionToClipboard = make("acCopySelectionToClipboard", "Copy Selection to Clipboard", QKeySequence::Copy,
+                                    [this](QListWidget *list) { CopySelectionToClipboard(list); });
+  acSelectAll = make("acSelectAll", "Select All", QKeySequence::SelectAll, [](QListWidget *list) { list->selectAll(); });
+  acDeleteSelection = make("acDeleteSelection", "Delete Selected Items", QKeySequence(Qt::Key_Delete),
+                           [this](QListWidget *list) { DeleteSelection(list); });
+}
+
+void TfrmEditLocation::InsertFromClipboard(QListWidget *list) {
+  const QString text = QGuiApplication::clipboard()->text();
+  if (text.trimmed().isEmpty() || !SaveToImage(false)) return;
+  const T field = FieldOf(list);
+  for (TImageData *image : TargetImages()) AddToField(*image, field, text);
+  ShowCurrentAgain();
+  lbFiles->viewport()->update();
+  SelectMatchingFavorite();
+}
+
+void TfrmEditLocation::CopySelectionToClipboard(QListWidget *list) {
+  const QString text = SelectedText(list);
+  if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
+}
+
+void TfrmEditLocation::DeleteSelection(QListWidget *list) {
+  const T field = FieldOf(list);
+  std::vector<int> rows;
+  for (const QListWidgetItem *item : list->selectedItems()) rows.push_back(list->row(item));
+  if (rows.empty()) return;
+  const int current = list->currentRow();
+  FForm.RemoveListEntries(field, rows);
+  ShowListEntries(field);
+  list->clearSelection();
+  list->setCurrentRow(std::min(current, list->count() - 1));
+  SelectMatchingFavorite();
 }
 
 void TfrmEditLocation::EditHistory(T field) {

@@ -20,16 +20,18 @@
 namespace quorvel {
 
 TfrmTemplatesEdit::TfrmTemplatesEdit(QWidget *owner, const QString &dataFolder, QString exifToolPath,
-                                     TEditDataOptions options)
+                                     TEditDataOptions options, TSettings *settings)
     : TfrmQuorvelCustomForm(owner),
       FTemplates(TDataTemplates::FolderOf(dataFolder)),
       FExifToolPath(std::move(exifToolPath)),
-      FOptions(std::move(options)) {
+      FOptions(std::move(options)),
+      FSettings(settings) {
   setObjectName(QStringLiteral("frmTemplatesEdit"));
   EditRecord = [this](QWidget *dialogOwner, const QString &name, TImageData &record) {
     std::vector<std::shared_ptr<TImageData>> images{TImageData::CreateCopy(record, true)};
     TfrmEditLocation dialog(dialogOwner, FOptions, images);
     dialog.SetTemplateName(name);
+    if (FSettings) dialog.UseSettings(FSettings);
     if (dialog.exec() != QDialog::Accepted) return false;
     record.Assign(*images.front(), false, true);
     return true;

@@ -11,13 +11,17 @@ class QListWidget;
 
 namespace quorvel {
 
+class TSettings;
+
 // The manager of the data templates: new, edit, rename and delete. Each template is edited in the edit
 // dialog and written with every field.
 class TfrmTemplatesEdit : public TfrmQuorvelCustomForm {
   Q_OBJECT
 
  public:
-  TfrmTemplatesEdit(QWidget *owner, const QString &dataFolder, QString exifToolPath, TEditDataOptions options);
+  // With settings the edit dialog offers its look-ups, favourites and recent values.
+  TfrmTemplatesEdit(QWidget *owner, const QString &dataFolder, QString exifToolPath, TEditDataOptions options,
+                    TSettings *settings = nullptr);
 
   void SetCaptions() override;
   void RefreshList();
@@ -52,6 +56,7 @@ class TfrmTemplatesEdit : public TfrmQuorvelCustomForm {
   TDataTemplates FTemplates;
   QString FExifToolPath;
   TEditDataOptions FOptions;
+  TSettings *FSettings;
 };
 
 }  // namespace quorvel

@@ -46,7 +46,7 @@ void TfrmQuorvelMain::CreateEditingCommands() {
   });
   connect(Action(QStringLiteral("acImageDataEditTemplates")), &QAction::triggered, this, [this] {
     TfrmTemplatesEdit dialog(this, FSettings->DataFolder(), FSettings->GetExifToolPath(),
-                             EditDataOptions(*FSettings, TimeZoneData()));
+                             EditDataOptions(*FSettings, TimeZoneData()), FSettings.get());
     dialog.exec();
   });
   // Both live in the data-template submenu rather than a main menu of their own.

@@ -1,0 +1,156 @@
+// The edit dialog's controls as the values change: the country code and name boxes, the bold marks of
+// changed values, the enabled states, the keyword list made from other fields and the favourite that
+// matches the shown values.
+#include "editing/ui/EditLocation.h"
+
+#include "common/ui/EditFieldControls.h"
+#include "geo/Countries.h"
+#include "geo/GeoValues.h"
+#include "imagedata/record/ImageData.h"
+#include "locations/LocationFavorites.h"
+#include "settings/Settings.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace quorvel {
+
+using T = TImageDataItemType;
+
+namespace {
+
+void SetBold(QWidget *widget, bool bold) {
+  QFont font = widget->font();
+  if (font.bold() == bold) return;
+  font.setBold(bold);
+  widget->setFont(font);
+}
+
+// The labels that name a control: those bound to its field and those whose buddy it is.
+QList<QLabel *> LabelsOf(const QWidget *form, const QWidget *control) {
+  QList<QLabel *> labels;
+  const QVariant tag = control->property(kFieldTagProperty);
+  for (QLabel *label : form->findChildren<QLabel *>()) {
+    const bool buddy = label->buddy() && (label->buddy() == control || label->buddy()->isAncestorOf(control));
+    if (buddy || (tag.isValid() && label->property(kFieldTagProperty) == tag)) labels << label;
+  }
+  return labels;
+}
+
+}  // namespace
+
+void TfrmEditLocation::FillCountries() {
+  const bool wasLoading = FLoading;
+  FLoading = true;
+  coCountryCode->clear();
+  coCountryCode->addItem(QString());
+  edCountry->clear();
+  for (int row = 0; row < FCountries->Count(); ++row) {
+    const TCountry *country = FCountries->GetItem(row);
+    coCountryCode->addItem(country->Alpha3, row);
+    edCountry->addItem(country->Name, row);
+  }
+  SetFieldText(T::IptcCountryCode, FForm.Text(T::IptcCountryCode));
+  SetFieldText(T::IptcCountry, FForm.Text(T::IptcCountry));
+  FLoading = wasLoading;
+}
+
+void TfrmEditLocation::CountryCodeSelected() {
+  const int row = FCountries->IndexOfAlpha3(coCountryCode->currentText().trimmed());
+  if (row >= 0) edCountry->setEditText(FCountries->GetItem(row)->Name);
+  RefreshMarks();
+}
+
+void TfrmEditLocation::CountryExit() {
+  const int row = FCountries->IndexOfName(edCountry->currentText().trimmed());
+  if (row < 0) return;
+  const int entry = coCountryCode->findText(FCountries->GetItem(row)->Alpha3, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (entry >= 0) coCountryCode->setCurrentIndex(entry);
+  RefreshMarks();
+}
+
+void TfrmEditLocation::UpdateKeywordsFromControls() {
+  TImageData *record = CurrentImage();
+  if (FLoading || !FSettings || !record) return;
+  ReadTextControls();
+  FForm.UpdateKeywordsFromFields(*record, FSettings->AutoAddFlickrKeywords, FSettings->AutoKeywordFields());
+  ShowListEntries(T::IptcKeywords);
+}
+
+void TfrmEditLocation::SelectMatchingFavorite() {
+  TImageData *record = CurrentImage();
+  if (FLoading || !FFavorites || !record) return;
+  ReadTextControls();
+  // A destination out of range keeps the selection; the message comes when the record is left.
+  if (FForm.Store(*record, false)) return;
+  int match = -1;
+  for (int i = 0; match < 0 && i < FFavorites->GetCount(); ++i)
+    if (FFavorites->GetItem(i)->MatchesImage(*record)) match = i;
+  FLoading = true;
+  coFavorites->setCurrentIndex(match);
+  FLoading = false;
+}
+
+void TfrmEditLocation::ShowListEntryMarks(T field) {
+  QListWidget *list = field == T::IptcKeywords ? lbKeywords : lbSuppCategories;
+  SetBold(list, FForm.Differs(field));
+  const auto &entries = FForm.Entries(field);
+  for (int row = 0; row < list->count() && row < static_cast<int>(entries.size()); ++row) {
+    // Removed entries and those the file lacks stand out.
+    QFont font = list->font();
+    font.setBold(entries[row].removed || !FForm.IsOriginalEntry(field, entries[row].text));
+    list->item(row)->setFont(font);
+  }
+}
+
+void TfrmEditLocation::RefreshControlMarks() {
+  for (const auto &[field, control] : FieldControls) SetBold(control, FForm.Differs(field));
+  for (QLineEdit *edit : {edLatitudeDecimal, edLongitudeDecimal, edLatitudeSexagesimal, edLongitudeSexagesimal})
+    SetBold(edit, FForm.Differs(T::GpsCoordinates));
+  for (QLineEdit *edit :
+       {edDestLatitudeDecimal, edDestLongitudeDecimal, edDestLatitudeSexagesimal, edDestLongitudeSexagesimal})
+    SetBold(edit, FForm.Differs(T::GpsDestCoordinates));
+  SetBold(edAltitude, FForm.Differs(T::GpsAltitude));
+  SetBold(edDirection, FForm.Differs(T::GpsImageDirection));
+  ShowListEntryMarks(T::IptcKeywords);
+  ShowListEntryMarks(T::IptcSuppCategories);
+}
+
+void TfrmEditLocation::EnableControls(bool idle, bool position) {
+  const bool several = FImages.size() > 1;
+  btnOk->setEnabled(idle);
+  btnCancel->setEnabled(idle);
+  for (QPushButton *button : {btnGetLocationInfo, btnGetAltitude, btnGetTimezone}) button->setEnabled(position && idle);
+  for (QPushButton *button : {btnGetLocationInfoForAll, btnGetAltitudeForAll, btnGetTimezoneForAll, btnSetForAll})
+    button->setEnabled(several && idle);
+  for (QPushButton *button : {btnLoadFromTemplate, btnLoadFromImage, btnSaveToTemplate}) button->setEnabled(idle);
+  for (QWidget *control : std::initializer_list<QWidget *>{lblFavorites, coFavorites, btnFavoritesEdit})
+    control->setEnabled(idle);
+
+  const auto enable = [this](QWidget *control, bool on) {
+    control->setEnabled(on);
+    for (QLabel *label : LabelsOf(this, control)) label->setEnabled(on);
+  };
+  for (QWidget *edit : std::initializer_list<QWidget *>{edLatitudeDecimal, edLongitudeDecimal, edLatitudeSexagesimal,
+                                                        edLongitudeSexagesimal})
+    enable(edit, idle);
+  bool locationText = false;
+  for (T field : {T::IptcCountryCode, T::IptcCountry, T::IptcState, T::IptcCity, T::IptcSublocation}) {
+    enable(FieldControls.at(field), idle);
+    locationText = locationText || !FieldText(field).trimmed().isEmpty();
+  }
+  for (QWidget *control : std::initializer_list<QWidget *>{edDirection, coDirectionRef, edAltitude,
+                                                           edDestLatitudeDecimal, edDestLongitudeDecimal,
+                                                           edDestLatitudeSexagesimal, edDestLongitudeSexagesimal})
+    enable(control, position && idle);
+  lblAltitude->setEnabled(position && idle);
+
+  btnRemoveLocationData->setEnabled(position || FForm.HasValidPosition(1) || IsValidAltitude(FForm.Altitude()) ||
+                                    IsValidDirection(FForm.Direction()) || locationText);
+}
+
+}  // namespace quorvel
