@@ -14,6 +14,9 @@ namespace quorvel {
 
 namespace {
 
+// Reads of the page's status in a row without an answer before the page counts as unusable.
+constexpr int kUnansweredReadLimit = 6;
+
 // The map file last loaded and its temporary copy, the same for every map view.
 QString &CurrentMapFile() {
   static QString file;
@@ -86,6 +89,8 @@ void TGoogleMap::BeginLoad(const QString &mapFile) {
   m_Ready = false;
   m_ErrorPageShown = false;
   m_ScriptErrorHappened = false;
+  m_InitPending = false;
+  m_UnansweredReads = 0;
 }
 
 QString TGoogleMap::LoadMapFile(const QString &mapFile, bool forceNewCopy, const QString &tempRoot) {
@@ -99,17 +104,35 @@ QString TGoogleMap::LoadMapFile(const QString &mapFile, bool forceNewCopy, const
 
 void TGoogleMap::DocumentComplete() {
   m_DocumentComplete = true;
+  m_InitPending = true;
+  InitPage();
+}
+
+void TGoogleMap::InitPage() {
   const std::optional<QString> status = m_Bridge.ReadPageValue(MapElement::Status, false);
-  if (!status || status->isEmpty()) {
+  if (!Answered(status)) return;
+  if (status->isEmpty()) {
     ShowErrorPage();
     return;
   }
+  m_InitPending = false;
   ExecScript(MapCalls::Init(m_VersionText, m_InitialCenter.Latitude, m_InitialCenter.Longitude, m_Zoom));
   ExecScript(m_MainLayerCall);
   Raise(OnPageStateChanged);
   Raise(OnMapChanged);
   QString message;
   if (!CheckMapVersion(message)) Raise(OnIncompatibleMapVersion);
+}
+
+// A busy browser may answer a read only after the bridge stopped waiting: the next poll asks again,
+// and only a page that stays silent that long counts as unusable.
+bool TGoogleMap::Answered(const std::optional<QString> &value) {
+  if (value) {
+    m_UnansweredReads = 0;
+    return true;
+  }
+  if (++m_UnansweredReads >= kUnansweredReadLimit) ShowErrorPage();
+  return false;
 }
 
 void TGoogleMap::ShowErrorPage() {
@@ -159,9 +182,14 @@ void TGoogleMap::Poll() {
   if (m_CallsWaiting > 0 || m_InPoll) return;
   if (!m_PollingEnabled || !m_DocumentComplete || m_ErrorPageShown) return;
   const TFlagGuard polling(m_InPoll);
+  if (m_InitPending) {
+    InitPage();
+    return;
+  }
   if (!m_Ready) {
     const std::optional<QString> status = m_Bridge.ReadPageValue(MapElement::Status, false);
-    if (!status || *status == QLatin1String("error")) {
+    if (!Answered(status)) return;
+    if (*status == QLatin1String("error")) {
       ShowErrorPage();
       return;
     }

@@ -179,6 +179,9 @@ class TGoogleMap {
   bool ZoomCustomObject(int id);
 
  private:
+  // Reads whether the page is usable and starts it; an unanswered read waits for the next poll.
+  void InitPage();
+  bool Answered(const std::optional<QString> &value);
   void ShowErrorPage();
   QString OptionsJson(const QString &layerName, const QString &options);
   void ReadReports(const TMapPageSnapshot &snapshot);
@@ -201,6 +204,9 @@ class TGoogleMap {
   bool m_DocumentComplete = false;
   bool m_Ready = false;
   bool m_ErrorPageShown = false;
+  // The document completed but its status has not been read yet.
+  bool m_InitPending = false;
+  int m_UnansweredReads = 0;
   bool m_ScriptErrorHappened = false;
   bool m_PollingEnabled = true;
   bool m_IgnoreNextChange = false;

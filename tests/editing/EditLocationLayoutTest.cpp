@@ -151,6 +151,12 @@ class EditLocationLayoutTest : public QObject {
       QTRY_COMPARE(form.Preview()->GetShownFile(), records[0]->GetFileName());
       QTRY_VERIFY(!form.Preview()->IsLoading() && !form.Preview()->IsEmpty());
       SaveWidgetPicture(&form, QStringLiteral("edit_data_frame_several"));
+      // The other pages with several images, for a person to look at.
+      for (int page = 1; page < form.pc->count(); ++page) {
+        form.pc->setCurrentIndex(page);
+        SaveWidgetPicture(&form, QStringLiteral("edit_data_frame_several_page%1").arg(page));
+      }
+      form.pc->setCurrentIndex(0);
 
       form.btnNext->click();
       QCOMPARE(form.lblStatus->text(), QStringLiteral("IPTC.jpg (2/3)"));

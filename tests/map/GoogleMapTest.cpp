@@ -103,6 +103,35 @@ TEST_F(GoogleMapTest, UnusablePageShowsTheErrorPage) {
   }
 }
 
+TEST_F(GoogleMapTest, ASlowPageIsAskedAgainAndASilentOneGivesTheErrorPage) {
+  // The browser gives no answer to the first reads: the page starts once it answers.
+  map.BeginLoad(kMapFile);
+  page.Elements.insert(MapElement::Status, QStringLiteral("loading"));
+  page.HasPage = false;
+  map.DocumentComplete();
+  map.Poll();
+  EXPECT_FALSE(map.IsErrorPageShown());
+  EXPECT_TRUE(map.WantsPolling());
+  page.HasPage = true;
+  map.Poll();
+  ASSERT_FALSE(page.Calls.isEmpty());
+  EXPECT_TRUE(page.Calls[0].startsWith(QStringLiteral("QVM.init(")));
+  page.HasPage = false;
+  map.Poll();
+  page.HasPage = true;
+  page.Elements.insert(MapElement::Status, QStringLiteral("ok"));
+  map.Poll();
+  EXPECT_TRUE(map.IsReady());
+
+  // A page that never answers ends on the error page.
+  map.BeginLoad(kMapFile);
+  page.HasPage = false;
+  map.DocumentComplete();
+  for (int i = 0; i < 20 && map.WantsPolling(); ++i) map.Poll();
+  EXPECT_TRUE(map.IsErrorPageShown());
+  EXPECT_FALSE(map.IsReady());
+}
+
 TEST_F(GoogleMapTest, CommandsReachTheOwnerWithTheirParameters) {
   LoadReadyPage();
   struct Case {
