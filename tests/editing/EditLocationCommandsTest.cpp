@@ -3,6 +3,7 @@
 // answered as a user would.
 #include "editing/ui/EditLocation.h"
 
+#include "EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
 #include "common/Prompt.h"
 #include "editing/DataTemplates.h"
@@ -37,16 +38,6 @@ namespace {
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 
-std::vector<std::shared_ptr<TImageData>> Records(const QStringList &names) {
-  std::vector<std::shared_ptr<TImageData>> records;
-  for (const QString &name : names) {
-    auto record = TImageData::CreateEmpty(kImages + name);
-    record->EnsureLoaded();
-    records.push_back(record);
-  }
-  return records;
-}
-
 double Altitude(TImageData &record) {
   double value = -1;
   VariantToDouble(record.GetValue(T::GpsAltitude), value);
@@ -76,16 +67,7 @@ class EditLocationCommandsTest : public QObject {
 
   QTemporaryDir FFolder;
 
-  std::unique_ptr<TSettings> MakeSettings() {
-    TSettingsFolders folders;
-    folders.ProgramFolder = FFolder.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = FFolder.filePath(QStringLiteral("documents"));
-    folders.AppDataFolder = FFolder.filePath(QStringLiteral("appdata"));
-    folders.PicturesFolder = FFolder.filePath(QStringLiteral("pictures"));
-    QDir().mkpath(folders.DocumentsFolder);
-    QDir().mkpath(folders.AppDataFolder);
-    return std::make_unique<TSettings>(folders);
-  }
+  std::unique_ptr<TSettings> MakeSettings() { return EditTestSettings(FFolder); }
 
  private Q_SLOTS:
   void altitudeRunSkipsImagesWithoutPositionAndEscStops() {

@@ -2,6 +2,7 @@
 // chooses them, the view's tab mark and the stored view and page.
 #include "editing/ui/EditLocation.h"
 
+#include "EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
 #include "common/IniFile.h"
 #include "editing/ui/EditDataCustomView.h"
@@ -33,17 +34,6 @@ using T = TImageDataItemType;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
-
-std::vector<std::shared_ptr<TImageData>> Records(const QStringList &names) {
-  std::vector<std::shared_ptr<TImageData>> records;
-  for (const QString &name : names) {
-    auto record = TImageData::CreateEmpty(kImages + name);
-    record->EnsureLoaded();
-    records.push_back(record);
-  }
-  return records;
-}
 
 TEditDataOptions Options() { return TEditDataOptions{QStringLiteral("EN"), true, false, {}}; }
 
@@ -144,16 +134,7 @@ class EditLocationCustomViewTest : public QObject {
 
   QTemporaryDir FFolder;
 
-  std::unique_ptr<TSettings> MakeSettings() {
-    TSettingsFolders folders;
-    folders.ProgramFolder = FFolder.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = FFolder.filePath(QStringLiteral("documents"));
-    folders.AppDataFolder = FFolder.filePath(QStringLiteral("appdata"));
-    folders.PicturesFolder = FFolder.filePath(QStringLiteral("pictures"));
-    QDir().mkpath(folders.DocumentsFolder);
-    QDir().mkpath(folders.AppDataFolder);
-    return std::make_unique<TSettings>(folders);
-  }
+  std::unique_ptr<TSettings> MakeSettings() { return EditTestSettings(FFolder); }
 
  private Q_SLOTS:
   void everyPanelIsAnEntryInItsOrder() {

@@ -1,5 +1,6 @@
 #include "editing/ui/EditLocation.h"
 
+#include "EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
 #include "common/Prompt.h"
 #include "imagedata/record/ImageData.h"
@@ -27,16 +28,6 @@ using T = TImageDataItemType;
 namespace {
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
-
-std::vector<std::shared_ptr<TImageData>> Records(const QStringList &names) {
-  std::vector<std::shared_ptr<TImageData>> records;
-  for (const QString &name : names) {
-    auto record = TImageData::CreateEmpty(kImages + name);
-    record->EnsureLoaded();
-    records.push_back(record);
-  }
-  return records;
-}
 
 TEditDataOptions Options() { return TEditDataOptions{QStringLiteral("EN"), true, false, {}}; }
 

@@ -3,6 +3,7 @@
 // from other fields, and the template manager's use of the dialog.
 #include "editing/ui/EditLocation.h"
 
+#include "EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
 #include "common/Prompt.h"
 #include "common/Translation.h"
@@ -37,17 +38,6 @@ using T = TImageDataItemType;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
-
-std::vector<std::shared_ptr<TImageData>> Records(const QStringList &names) {
-  std::vector<std::shared_ptr<TImageData>> records;
-  for (const QString &name : names) {
-    auto record = TImageData::CreateEmpty(kImages + name);
-    record->EnsureLoaded();
-    records.push_back(record);
-  }
-  return records;
-}
 
 // The menu's item of that name (a submenu by its menu's name), searched in the menu's own entries.
 QAction *Item(QMenu *menu, const QString &name) {
@@ -105,16 +95,7 @@ class EditLocationFieldMenuTest : public QObject {
 
   QTemporaryDir FFolder;
 
-  std::unique_ptr<TSettings> MakeSettings() {
-    TSettingsFolders folders;
-    folders.ProgramFolder = FFolder.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = FFolder.filePath(QStringLiteral("documents"));
-    folders.AppDataFolder = FFolder.filePath(QStringLiteral("appdata"));
-    folders.PicturesFolder = FFolder.filePath(QStringLiteral("pictures"));
-    QDir().mkpath(folders.DocumentsFolder);
-    QDir().mkpath(folders.AppDataFolder);
-    return std::make_unique<TSettings>(folders);
-  }
+  std::unique_ptr<TSettings> MakeSettings() { return EditTestSettings(FFolder); }
 
  private Q_SLOTS:
   void menusOfListsAndInputBoxesShowTheirItems() {

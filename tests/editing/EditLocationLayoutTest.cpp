@@ -2,6 +2,7 @@
 // settings file, navigation by shortcut and to images without location data, and the file list's marks.
 #include "editing/ui/EditLocation.h"
 
+#include "EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
 #include "common/IniFile.h"
 #include "imagedata/record/ImageData.h"
@@ -31,18 +32,7 @@ using T = TImageDataItemType;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 const QString kSection = QStringLiteral("DataEdit");
-
-std::vector<std::shared_ptr<TImageData>> Records(const QStringList &names) {
-  std::vector<std::shared_ptr<TImageData>> records;
-  for (const QString &name : names) {
-    auto record = TImageData::CreateEmpty(kImages + name);
-    record->EnsureLoaded();
-    records.push_back(record);
-  }
-  return records;
-}
 
 QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 

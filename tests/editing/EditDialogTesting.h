@@ -1,0 +1,38 @@
+#pragma once
+
+#include "imagedata/record/ImageData.h"
+#include "settings/Settings.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+// The records of fixture images, read as the edit dialog gets them.
+inline std::vector<std::shared_ptr<TImageData>> Records(const QStringList &names) {
+  std::vector<std::shared_ptr<TImageData>> records;
+  for (const QString &name : names) {
+    auto record = TImageData::CreateEmpty(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + name);
+    record->EnsureLoaded();
+    records.push_back(record);
+  }
+  return records;
+}
+
+// Settings whose files all lie in the given temporary folder.
+inline std::unique_ptr<TSettings> EditTestSettings(const QTemporaryDir &folder) {
+  TSettingsFolders folders;
+  folders.ProgramFolder = folder.filePath(QStringLiteral("program"));
+  folders.DocumentsFolder = folder.filePath(QStringLiteral("documents"));
+  folders.AppDataFolder = folder.filePath(QStringLiteral("appdata"));
+  folders.PicturesFolder = folder.filePath(QStringLiteral("pictures"));
+  QDir().mkpath(folders.DocumentsFolder);
+  QDir().mkpath(folders.AppDataFolder);
+  return std::make_unique<TSettings>(folders);
+}
+
+}  // namespace quorvel
