@@ -3,7 +3,7 @@
 // answered as a user would.
 #include "editing/ui/EditLocation.h"
 
-#include "EditDialogTesting.h"
+#include "../common/EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
 #include "common/Prompt.h"
 #include "editing/DataTemplates.h"

@@ -2,7 +2,7 @@
 // chooses them, the view's tab mark and the stored view and page.
 #include "editing/ui/EditLocation.h"
 
-#include "EditDialogTesting.h"
+#include "../common/EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
 #include "common/IniFile.h"
 #include "editing/ui/EditDataCustomView.h"

@@ -1,6 +1,6 @@
 #include "editing/ui/EditLocation.h"
 
-#include "EditDialogTesting.h"
+#include "../common/EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
 #include "common/Prompt.h"
 #include "imagedata/record/ImageData.h"

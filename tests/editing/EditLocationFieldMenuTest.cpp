@@ -3,7 +3,7 @@
 // from other fields, and the template manager's use of the dialog.
 #include "editing/ui/EditLocation.h"
 
-#include "EditDialogTesting.h"
+#include "../common/EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
 #include "common/Prompt.h"
 #include "common/Translation.h"

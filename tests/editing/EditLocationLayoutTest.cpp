@@ -2,7 +2,7 @@
 // settings file, navigation by shortcut and to images without location data, and the file list's marks.
 #include "editing/ui/EditLocation.h"
 
-#include "EditDialogTesting.h"
+#include "../common/EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
 #include "common/IniFile.h"
 #include "imagedata/record/ImageData.h"
@@ -70,16 +70,7 @@ class EditLocationLayoutTest : public QObject {
   }
 
  private Q_SLOTS:
-  void init() {
-    TSettingsFolders folders;
-    folders.ProgramFolder = FFolder.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = FFolder.filePath(QStringLiteral("documents"));
-    folders.AppDataFolder = FFolder.filePath(QStringLiteral("appdata"));
-    folders.PicturesFolder = FFolder.filePath(QStringLiteral("pictures"));
-    QDir().mkpath(folders.DocumentsFolder);
-    QDir().mkpath(folders.AppDataFolder);
-    FSettings = std::make_unique<TSettings>(folders);
-  }
+  void init() { FSettings = EditTestSettings(FFolder); }
 
   void oneImageShowsThePagesAloneWithAFixedWidth() {
     const QSize natural = NaturalSize({QStringLiteral("GPS.jpg")});

@@ -2,6 +2,7 @@
 #include "mainwindow/commands/ui/LayoutDialogs.h"
 #include "mainwindow/commands/ui/ScanInfoPanel.h"
 
+#include "../../common/EditDialogTesting.h"
 #include "../../common/WidgetPictures.h"
 #include "common/Prompt.h"
 #include "imagedata/record/ImageData.h"
@@ -24,16 +25,7 @@ class CommandDialogsTest : public QObject {
  private:
   QTemporaryDir FFolder;
 
-  std::unique_ptr<TSettings> MakeSettings() {
-    TSettingsFolders folders;
-    folders.ProgramFolder = FFolder.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = FFolder.filePath(QStringLiteral("documents"));
-    folders.AppDataFolder = FFolder.filePath(QStringLiteral("appdata"));
-    folders.PicturesFolder = FFolder.filePath(QStringLiteral("pictures"));
-    QDir().mkpath(folders.DocumentsFolder);
-    QDir().mkpath(folders.AppDataFolder);
-    return std::make_unique<TSettings>(folders);
-  }
+  std::unique_ptr<TSettings> MakeSettings() { return EditTestSettings(FFolder); }
 
  private Q_SLOTS:
   void theFieldSelectionRemembersItsChoiceAfterOk() {
