@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QLineEdit>
@@ -351,14 +352,15 @@ class EditLocationFieldMenuTest : public QObject {
     struct Case {
       QStringList images;
       bool busy;
-      // get one, get all and set for all, remove location data, direction, city box, favourites, OK
+      // get one, get all and set for all, remove location data, direction, city box, favourites, OK,
+      // the direction's label, the decimal column's label
       QString enabled;
     } cases[] = {
-        {{"Canon.jpg"}, false, "0000111"},
-        {{"GPS.jpg"}, false, "1011111"},
-        {{"Canon.jpg", "GPS.jpg"}, false, "0100111"},
-        {{"GPS.jpg", "Canon.jpg"}, false, "1111111"},
-        {{"GPS.jpg", "Canon.jpg"}, true, "0010000"},
+        {{"Canon.jpg"}, false, "000011101"},
+        {{"GPS.jpg"}, false, "101111111"},
+        {{"Canon.jpg", "GPS.jpg"}, false, "010011101"},
+        {{"GPS.jpg", "Canon.jpg"}, false, "111111111"},
+        {{"GPS.jpg", "Canon.jpg"}, true, "001000000"},
     };
     for (const Case &c : cases) {
       auto records = Records(c.images);
@@ -369,7 +371,9 @@ class EditLocationFieldMenuTest : public QObject {
         enabled.clear();
         for (QWidget *control : std::initializer_list<QWidget *>{
                  form.btnGetAltitude, form.btnGetAltitudeForAll, form.btnRemoveLocationData, form.edDirection,
-                 form.FieldControls.at(T::IptcCity), form.coFavorites, form.btnOk})
+                 form.FieldControls.at(T::IptcCity), form.coFavorites, form.btnOk,
+                 form.findChild<QLabel *>(QStringLiteral("lblDirection")),
+                 form.findChild<QLabel *>(QStringLiteral("lblDecimal"))})
           enabled += control->isEnabled() ? u'1' : u'0';
         // The "for all" buttons and the set-for-all button go together.
         QCOMPARE(form.btnSetForAll->isEnabled(), form.btnGetTimezoneForAll->isEnabled());

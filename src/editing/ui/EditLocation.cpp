@@ -169,19 +169,31 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
   coDirectionRef = new QComboBox(geo);
   lblAltitude = new QLabel(geo);
 
-  grid->addWidget(new QLabel(TranslateText(QStringLiteral("Decimal")), geo), 0, 1);
-  grid->addWidget(new QLabel(TranslateText(QStringLiteral("Sexagesimal")), geo), 0, 2);
+  // Each label names its edit as buddy, so that it is enabled with it.
+  auto *lblDecimal = new QLabel(TranslateText(QStringLiteral("Decimal")), geo);
+  lblDecimal->setObjectName(QStringLiteral("lblDecimal"));
+  lblDecimal->setBuddy(edLatitudeDecimal);
+  auto *lblSexagesimal = new QLabel(TranslateText(QStringLiteral("Sexagesimal")), geo);
+  lblSexagesimal->setObjectName(QStringLiteral("lblSexagesimal"));
+  lblSexagesimal->setBuddy(edLatitudeSexagesimal);
+  grid->addWidget(lblDecimal, 0, 1);
+  grid->addWidget(lblSexagesimal, 0, 2);
   const char *labels[] = {"Latitude", "Longitude", "Direction", "Dest. Latitude", "Dest. Longitude"};
+  const char *labelNames[] = {"lblLatitude", "lblLongitude", "lblDirection", "lblDestLatitude", "lblDestLongitude"};
   QWidget *rows[][2] = {{edLatitudeDecimal, edLatitudeSexagesimal},
                         {edLongitudeDecimal, edLongitudeSexagesimal},
                         {edDirection, coDirectionRef},
                         {edDestLatitudeDecimal, edDestLatitudeSexagesimal},
                         {edDestLongitudeDecimal, edDestLongitudeSexagesimal}};
   for (int i = 0; i < 5; ++i) {
-    grid->addWidget(new QLabel(TranslateText(QString::fromLatin1(labels[i])) + QStringLiteral(":"), geo), i + 1, 0);
+    auto *label = new QLabel(TranslateText(QString::fromLatin1(labels[i])) + QStringLiteral(":"), geo);
+    label->setObjectName(QString::fromLatin1(labelNames[i]));
+    label->setBuddy(rows[i][0]);
+    grid->addWidget(label, i + 1, 0);
     grid->addWidget(rows[i][0], i + 1, 1);
     grid->addWidget(rows[i][1], i + 1, 2);
   }
+  lblAltitude->setBuddy(edAltitude);
   grid->addWidget(lblAltitude, 6, 0);
   grid->addWidget(edAltitude, 6, 1);
   layout->addWidget(geo);

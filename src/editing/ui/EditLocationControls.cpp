@@ -147,7 +147,6 @@ void TfrmEditLocation::EnableControls(bool idle, bool position) {
                                                            edDestLatitudeDecimal, edDestLongitudeDecimal,
                                                            edDestLatitudeSexagesimal, edDestLongitudeSexagesimal})
     enable(control, position && idle);
-  lblAltitude->setEnabled(position && idle);
 
   btnRemoveLocationData->setEnabled(position || FForm.HasValidPosition(1) || IsValidAltitude(FForm.Altitude()) ||
                                     IsValidDirection(FForm.Direction()) || locationText);
