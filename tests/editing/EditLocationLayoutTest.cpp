@@ -135,6 +135,7 @@ class EditLocationLayoutTest : public QObject {
       // The other pages with several images, for a person to look at.
       for (int page = 1; page < form.pc->count(); ++page) {
         form.pc->setCurrentIndex(page);
+        QApplication::processEvents();
         SaveWidgetPicture(&form, QStringLiteral("edit_data_frame_several_page%1").arg(page));
       }
       form.pc->setCurrentIndex(0);
