@@ -1,23 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
-
 #include "common/Prompt.h"
 #include "locations/LocationFavorites.h"
 #include "map/FakeMapBridge.h"
 #include "map/GoogleMap.h"
 #include "map/MapFavoriteCommands.h"
 #include "map/MapInfoWindows.h"
+#include "MapPopupLinks.h"
 
 namespace quorvel {
 namespace {
-
-QStringList LinkCommands(const QString &html) {
-  QStringList commands;
-  static const QRegularExpression call(QStringLiteral("QVM\\.toolCommand\\('([^']*)'\\)"));
-  for (const auto &match : call.globalMatch(html)) commands.append(match.captured(1));
-  return commands;
-}
 
 class MapFavoritesTest : public ::testing::Test {
  protected:

@@ -178,18 +178,9 @@ class MapFeaturesTest : public QObject {
     QVERIFY(QDir().mkpath(FOtherFolder));
     QVERIFY(Babel(FOtherFolder, QStringLiteral("later"), Points(48.13, 11.50, 15, 3), true));
 
-    TSettingsFolders folders;
-    folders.ProgramFolder = QStringLiteral(QUORVEL_BIN_DIR "/");
-    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
-    QVERIFY(QDir().mkpath(FHome.filePath(QStringLiteral("data/Quorvel_beta"))));
-    QFile layers(FHome.filePath(QStringLiteral("data/Quorvel_beta/map_layers.xml")));
-    QVERIFY(layers.open(QIODevice::WriteOnly));
+    const TSettingsFolders folders = TestFolders(FHome);
     const QByteArray base = FServer.Url().toUtf8();
-    layers.write("<layers><items>"
-                 "<item><type>tile</type><id>1</id><wms>false</wms><name>Test tiles</name>"
-                 "<url>qvtile://tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19}</options>"
-                 "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>true</visible></item>"
+    QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem() +
                  "<item><type>tile</type><id>2</id><wms>false</wms><name>User layer</name>"
                  "<url>" + base + "/tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19, attribution: 'Local'}</options>"
                  "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"
@@ -198,9 +189,7 @@ class MapFeaturesTest : public QObject {
                  "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"
                  "<item><type>tile</type><id>4</id><wms>true</wms><name>Scripted WMS</name>"
                  "<url>" + base + "/scripted</url><options>{layers: alert(1)}</options>"
-                 "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"
-                 "</items></layers>");
-    layers.close();
+                 "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"));
     FWindow = std::make_unique<TfrmQuorvelMain>(folders);
     FWindow->resize(1280, 800);
     FWindow->Settings().LoadDirTracks = true;
@@ -496,16 +485,7 @@ class MapFeaturesTest : public QObject {
 }  // namespace quorvel
 
 int main(int argc, char **argv) {
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-  qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-  qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-  quorvel::TMapPageHarness::RegisterSchemes();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  quorvel::MapFeaturesTest test;
-  return QTest::qExec(&test, argc, argv);
+  return quorvel::RunMapPageTest<quorvel::MapFeaturesTest>(argc, argv);
 }
 
 #include "MapFeaturesTest.moc"

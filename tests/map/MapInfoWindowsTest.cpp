@@ -1,21 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
-
 #include "map/FakeMapBridge.h"
 #include "map/GoogleMap.h"
 #include "map/MapInfoWindows.h"
+#include "MapPopupLinks.h"
 
 namespace quorvel {
 namespace {
-
-// The command texts the popup's links send.
-QStringList LinkCommands(const QString &html) {
-  QStringList commands;
-  static const QRegularExpression call(QStringLiteral("QVM\\.toolCommand\\('([^']*)'\\)"));
-  for (const auto &match : call.globalMatch(html)) commands.append(match.captured(1));
-  return commands;
-}
 
 TEST(MapInfoWindows, LinksSendCommandsThePollUnderstands) {
   struct Case {

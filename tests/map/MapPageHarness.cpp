@@ -1,7 +1,9 @@
 #include "MapPageHarness.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTimer>
@@ -138,6 +140,27 @@ void TMapPageHarness::Wait(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
+}
+
+TSettingsFolders TestFolders(const QTemporaryDir &home) {
+  TSettingsFolders folders;
+  folders.ProgramFolder = QStringLiteral(QUORVEL_BIN_DIR "/");
+  folders.DocumentsFolder = home.filePath(QStringLiteral("Documents"));
+  folders.AppDataFolder = home.filePath(QStringLiteral("data"));
+  return folders;
+}
+
+QByteArray TestTilesLayerItem() {
+  return "<item><type>tile</type><id>1</id><wms>false</wms><name>Test tiles</name>"
+         "<url>qvtile://tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19}</options>"
+         "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>true</visible></item>";
+}
+
+bool WriteMapLayers(const QTemporaryDir &home, const QByteArray &items) {
+  if (!QDir().mkpath(home.filePath(QStringLiteral("data/Quorvel_beta")))) return false;
+  QFile layers(home.filePath(QStringLiteral("data/Quorvel_beta/map_layers.xml")));
+  if (!layers.open(QIODevice::WriteOnly)) return false;
+  return layers.write("<layers><items>" + items + "</items></layers>") >= 0;
 }
 
 }  // namespace quorvel

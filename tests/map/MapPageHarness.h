@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QApplication>
 #include <QAtomicInt>
 #include <QImage>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlSchemeHandler>
 
 #include <memory>
+
+#include "settings/Settings.h"
 
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -67,5 +72,28 @@ class TMapPageHarness {
   QWebEngineView *ViewPtr = nullptr;
   std::unique_ptr<TWebEngineMapBridge> BridgePtr;
 };
+
+// Settings folders in a test's home, with the program folder of the build (it holds the map page).
+TSettingsFolders TestFolders(const QTemporaryDir &home);
+// The layer item of tiles from the scheme handler, for WriteMapLayers.
+QByteArray TestTilesLayerItem();
+// Writes the map layers file the program reads from TestFolders(home); false when it could not.
+bool WriteMapLayers(const QTemporaryDir &home, const QByteArray &items);
+
+// Runs a widget test that shows a map page. The page's browser keeps its cache in a home of the test's
+// own, and the tile scheme must be known before the application object is made.
+template <class TTest>
+int RunMapPageTest(int argc, char **argv) {
+  QTemporaryDir home;
+  qputenv("HOME", home.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
+  qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
+  qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
+  TMapPageHarness::RegisterSchemes();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  TTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 
 }  // namespace quorvel

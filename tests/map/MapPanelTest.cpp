@@ -158,19 +158,9 @@ class MapPanelTest : public QObject {
       QVERIFY(RunExifTool(arguments << file));
     }
 
-    TSettingsFolders folders;
-    folders.ProgramFolder = QStringLiteral(QUORVEL_BIN_DIR "/");
-    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
+    const TSettingsFolders folders = TestFolders(FHome);
     // The main layer: tiles from the scheme handler.
-    QVERIFY(QDir().mkpath(FHome.filePath(QStringLiteral("data/Quorvel_beta"))));
-    QFile layers(FHome.filePath(QStringLiteral("data/Quorvel_beta/map_layers.xml")));
-    QVERIFY(layers.open(QIODevice::WriteOnly));
-    layers.write("<layers><items><item><type>tile</type><id>1</id><wms>false</wms><name>Test tiles</name>"
-                 "<url>qvtile://tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19}</options>"
-                 "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>true</visible></item></items>"
-                 "</layers>");
-    layers.close();
+    QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem()));
     FWindow = std::make_unique<TfrmQuorvelMain>(folders);
     FWindow->resize(1280, 800);
     FWindow->show();
@@ -566,16 +556,7 @@ class MapPanelTest : public QObject {
 }  // namespace quorvel
 
 int main(int argc, char **argv) {
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-  qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-  qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-  quorvel::TMapPageHarness::RegisterSchemes();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  quorvel::MapPanelTest test;
-  return QTest::qExec(&test, argc, argv);
+  return quorvel::RunMapPageTest<quorvel::MapPanelTest>(argc, argv);
 }
 
 #include "MapPanelTest.moc"

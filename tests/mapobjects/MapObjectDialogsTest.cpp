@@ -69,18 +69,8 @@ class MapObjectDialogsTest : public QObject {
     QWebEngineProfile *profile = TMapView::Profile();
     profile->installUrlSchemeHandler("qvtile", new TTileSchemeHandler(profile));
     profile->setUrlRequestInterceptor(new TLocalOnlyInterceptor(profile));
-    TSettingsFolders folders;
-    folders.ProgramFolder = QStringLiteral(QUORVEL_BIN_DIR "/");
-    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
-    QVERIFY(QDir().mkpath(FHome.filePath(QStringLiteral("data/Quorvel_beta"))));
-    QFile layers(FHome.filePath(QStringLiteral("data/Quorvel_beta/map_layers.xml")));
-    QVERIFY(layers.open(QIODevice::WriteOnly));
-    layers.write("<layers><items><item><type>tile</type><id>1</id><wms>false</wms><name>Test tiles</name>"
-                 "<url>qvtile://tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19}</options>"
-                 "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>true</visible></item></items>"
-                 "</layers>");
-    layers.close();
+    const TSettingsFolders folders = TestFolders(FHome);
+    QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem()));
     FSettings = std::make_unique<TSettings>(folders);
     FSettings->Load();
   }
@@ -288,17 +278,7 @@ class MapObjectDialogsTest : public QObject {
 };
 
 int main(int argc, char **argv) {
-  // The map page's browser keeps its cache in a home of the test's own.
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-  qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-  qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-  quorvel::TMapPageHarness::RegisterSchemes();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  MapObjectDialogsTest test;
-  return QTest::qExec(&test, argc, argv);
+  return RunMapPageTest<MapObjectDialogsTest>(argc, argv);
 }
 
 #include "MapObjectDialogsTest.moc"

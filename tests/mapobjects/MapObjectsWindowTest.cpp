@@ -70,18 +70,8 @@ class MapObjectsWindowTest : public QObject {
     for (const char *name : {"a.jpg", "b.jpg"}) QVERIFY(QFile::copy(gps, FPhotos + QLatin1Char('/') + name));
     QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), FPhotos + "/c.jpg"));
 
-    TSettingsFolders folders;
-    folders.ProgramFolder = QStringLiteral(QUORVEL_BIN_DIR "/");
-    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
-    QVERIFY(QDir().mkpath(FHome.filePath(QStringLiteral("data/Quorvel_beta"))));
-    QFile layers(FHome.filePath(QStringLiteral("data/Quorvel_beta/map_layers.xml")));
-    QVERIFY(layers.open(QIODevice::WriteOnly));
-    layers.write("<layers><items><item><type>tile</type><id>1</id><wms>false</wms><name>Test tiles</name>"
-                 "<url>qvtile://tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19}</options>"
-                 "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>true</visible></item></items>"
-                 "</layers>");
-    layers.close();
+    const TSettingsFolders folders = TestFolders(FHome);
+    QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem()));
     FWindow = std::make_unique<TfrmQuorvelMain>(folders);
     FWindow->resize(1280, 800);
     FWindow->show();
@@ -259,16 +249,7 @@ class MapObjectsWindowTest : public QObject {
 };
 
 int main(int argc, char **argv) {
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-  qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-  qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-  TMapPageHarness::RegisterSchemes();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  MapObjectsWindowTest test;
-  return QTest::qExec(&test, argc, argv);
+  return RunMapPageTest<MapObjectsWindowTest>(argc, argv);
 }
 
 #include "MapObjectsWindowTest.moc"

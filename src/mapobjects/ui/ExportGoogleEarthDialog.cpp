@@ -53,11 +53,16 @@ class TFieldItemDelegate : public QStyledItemDelegate {
   }
 };
 
+QStringList Items(const QComboBox *box) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
+  return items;
+}
+
 void PutRecent(QComboBox *box) {
   const QString text = box->currentText();
   if (text.isEmpty()) return;
-  QStringList items;
-  for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
+  QStringList items = Items(box);
   WideAddToMruList(items, text, kMaxRecent);
   box->blockSignals(true);
   box->clear();
@@ -65,12 +70,6 @@ void PutRecent(QComboBox *box) {
   box->setCurrentIndex(-1);
   box->setEditText(text);
   box->blockSignals(false);
-}
-
-QStringList Items(const QComboBox *box) {
-  QStringList items;
-  for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
-  return items;
 }
 
 }  // namespace
