@@ -1,11 +1,11 @@
 #include "preferences/AccountInformation.h"
 
+#include "common/DateTimeValue.h"
 #include "common/Logger.h"
 #include "common/Translation.h"
 #include "locations/GeoNamesSettings.h"
 #include "locations/WebClient.h"
 
-#include <QDate>
 #include <QLocale>
 
 #include <iterator>
@@ -28,11 +28,9 @@ TAccountAnswer AccountAnswer(bool succeeded, const TGeoNamesAccountStatus &statu
   QString text = T("The following information has been retrieved\r\nfrom GeoNames for the user \"%s\":")
                      .replace(QStringLiteral("%s"), user) +
                  QStringLiteral("\r\n\r\n");
-  // Dates are days since 1899-12-30.
-  const QString validTill =
-      status.ValidTillDate > 0
-          ? QLocale().toString(QDate(1899, 12, 30).addDays(static_cast<qint64>(status.ValidTillDate)), QLocale::ShortFormat)
-          : QStringLiteral("?");
+  const QString validTill = status.ValidTillDate > 0
+                                ? QLocale().toString(FromDateTimeValue(status.ValidTillDate).date(), QLocale::ShortFormat)
+                                : QStringLiteral("?");
   text += T("Account valid until") + QStringLiteral(": ") + validTill + QStringLiteral("\r\n");
   const std::pair<const char *, int> lines[] = {{"Credits total", status.CreditsTotal},
                                                 {"Credits used", status.CreditsTotalUsed},

@@ -42,7 +42,7 @@ std::optional<quint16> TShortcutEditor::DefaultShortCut(const QString &name) con
 
 bool TShortcutEditor::Assign(const QString &name, quint16 shortcut,
                              const std::function<bool(const QString &holder)> &confirm) {
-  if (!HasEntry(name) || ShortCut(name) == shortcut || !FWorking.IsShortCutAvailable(shortcut)) return false;
+  if (!CanAssign(name, shortcut)) return false;
   const QString holder = CommandHolding(shortcut);
   if (!holder.isEmpty() && !confirm(holder)) return false;
   FWorking.SetShortCut(name, shortcut);

@@ -1,13 +1,12 @@
 // The File Options page's custom types: the answers to typed extensions, OK writing what the store
 // takes and naming what it refuses, and the link labels of the other pages.
 #include "../common/WidgetPictures.h"
+#include "PreferencesTesting.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
 #include "preferences/ui/Settings.h"
 #include "settings/Settings.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -28,12 +27,7 @@ class SettingsCustomTypesTest : public QObject {
   QStringList FStartTexts;
 
   std::unique_ptr<TSettings> Store() {
-    TSettingsFolders folders;
-    folders.ProgramFolder = FDir.filePath("program");
-    folders.DocumentsFolder = FDir.filePath("documents");
-    folders.AppDataFolder = FDir.filePath("appdata");
-    QDir().mkpath(folders.ProgramFolder);
-    auto settings = std::make_unique<TSettings>(folders);
+    auto settings = std::make_unique<TSettings>(TestSettingsFolders(FDir));
     settings->ShowOptionsInitially = false;
     return settings;
   }

@@ -1,6 +1,7 @@
 // The settings dialog offscreen, filled from a real settings file: OK without changes, the rules
 // between controls, Cancel of the live changes, pages by tag and a picture of every page.
 #include "../common/WidgetPictures.h"
+#include "PreferencesTesting.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
 #include "geo/LocationHistory.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,19 +42,7 @@ class SettingsDialogTest : public QObject {
   QTemporaryDir FDir;
 
   std::unique_ptr<TSettings> Store() {
-    TSettingsFolders folders;
-    folders.ProgramFolder = FDir.filePath("program");
-    folders.DocumentsFolder = FDir.filePath("documents");
-    folders.AppDataFolder = FDir.filePath("appdata");
-    QDir().mkpath(folders.ProgramFolder);
-    auto settings = std::make_unique<TSettings>(folders);
-    const QString config = FDir.filePath("source.ini");
-    QFile file(config);
-    file.open(QIODevice::WriteOnly);
-    file.write(kConfig);
-    file.close();
-    settings->Load(config);
-    settings->ShowOptionsInitially = false;
+    auto settings = TestSettingsFromFile(FDir, kConfig);
     return settings;
   }
 

@@ -1,8 +1,8 @@
 #include "preferences/SettingsValues.h"
 
+#include "PreferencesTesting.h"
 #include "settings/Settings.h"
 
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,14 +12,8 @@ namespace {
 
 class SettingsValuesTest : public ::testing::Test {
  protected:
-  SettingsValuesTest() {
-    folders.ProgramFolder = dir.filePath("program");
-    folders.DocumentsFolder = dir.filePath("documents");
-    folders.AppDataFolder = dir.filePath("appdata");
-    QDir().mkpath(folders.ProgramFolder);
-  }
   QTemporaryDir dir;
-  TSettingsFolders folders;
+  TSettingsFolders folders = TestSettingsFolders(dir);
 };
 
 TEST_F(SettingsValuesTest, OkWithoutChangesKeepsValuesTheDialogShowsRounded) {

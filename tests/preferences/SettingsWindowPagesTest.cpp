@@ -3,6 +3,7 @@
 // start favourite and the account query against a local server.
 #include "../common/LocalHttpServer.h"
 #include "../common/WidgetPictures.h"
+#include "PreferencesTesting.h"
 #include "common/Prompt.h"
 #include "locations/LocationFavorites.h"
 #include "mainwindow/commands/ShortcutKeys.h"
@@ -12,8 +13,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -106,19 +105,7 @@ class SettingsWindowPagesTest : public QObject {
   QTemporaryDir FDir;
 
   std::unique_ptr<TSettings> Store() {
-    TSettingsFolders folders;
-    folders.ProgramFolder = FDir.filePath("program");
-    folders.DocumentsFolder = FDir.filePath("documents");
-    folders.AppDataFolder = FDir.filePath("appdata");
-    QDir().mkpath(folders.ProgramFolder);
-    auto settings = std::make_unique<TSettings>(folders);
-    const QString config = FDir.filePath("source.ini");
-    QFile file(config);
-    file.open(QIODevice::WriteOnly);
-    file.write(kConfig);
-    file.close();
-    settings->Load(config);
-    settings->ShowOptionsInitially = false;
+    auto settings = TestSettingsFromFile(FDir, kConfig);
     settings->LocationFavorites().Clear();
     settings->LocationFavorites().AddPosition(QStringLiteral("Home"), 50.0, 8.0);
     settings->LocationFavorites().AddPosition(QStringLiteral("Harbour"), 53.5, 10.0);

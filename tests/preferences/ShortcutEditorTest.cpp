@@ -1,9 +1,9 @@
 #include "preferences/ShortcutEditor.h"
 
+#include "../common/GuiApplication.h"
 #include "mainwindow/commands/ShortcutKeys.h"
 
 #include <QAction>
-#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,7 @@ constexpr quint16 kCtrlQ = kShortcutCtrl | 'Q';
 
 class ShortcutEditorTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { test::EnsureGuiApplication(); }
 
   // Commands as built: open Ctrl+O, save Ctrl+S, refresh F5, about none; Ctrl+Q reserved.
   ShortcutEditorTest() {

@@ -162,10 +162,7 @@ class DataCommandsWindowTest : public QObject {
 
   void quickFiltersAndShowChangedHideFiles() {
     QTemporaryDir tree;
-    for (const char *name : {"a.jpg", "b.NEF", "c.jpg"}) {
-      QFile file(tree.filePath(QString::fromLatin1(name)));
-      QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    MakeFiles(tree, {"a.jpg", "b.NEF", "c.jpg"});
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
     WaitWindowReady(window);
@@ -207,10 +204,7 @@ class DataCommandsWindowTest : public QObject {
 
   void pasteAndUndoInTheWindow() {
     QTemporaryDir tree;
-    for (const char *name : {"a.jpg", "b.jpg"}) {
-      QFile file(tree.filePath(QString::fromLatin1(name)));
-      QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    MakeFiles(tree, {"a.jpg", "b.jpg"});
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
     WaitWindowReady(window);
@@ -504,10 +498,7 @@ class DataCommandsWindowTest : public QObject {
 
   void fileDateAsksWithTheCountAndRefreshDropsChanges() {
     QTemporaryDir tree;
-    for (const char *name : {"a.jpg", "b.jpg", "c.jpg"}) {
-      QFile file(tree.filePath(QString::fromLatin1(name)));
-      QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    MakeFiles(tree, {"a.jpg", "b.jpg", "c.jpg"});
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
     WaitWindowReady(window);

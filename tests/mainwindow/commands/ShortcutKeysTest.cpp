@@ -1,13 +1,13 @@
 #include "mainwindow/commands/ActionShortcuts.h"
 #include "mainwindow/commands/ShortcutKeys.h"
 
+#include "../../common/GuiApplication.h"
 #include "common/IniFile.h"
 #include "mainwindow/commands/FilterApplication.h"
 #include "mainwindow/window/CommandTable.h"
 
 #include <QAction>
 #include <QCryptographicHash>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -61,12 +61,7 @@ TEST(ShortcutKeysTest, SequencesWithoutStoredFormAndValuesWithoutKey) {
 
 class ActionShortcutsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { test::EnsureGuiApplication(); }
 
   QAction *Add(const char *name, const char *shortcut) {
     auto *action = new QAction(&owner);

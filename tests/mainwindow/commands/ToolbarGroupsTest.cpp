@@ -1,9 +1,10 @@
 #include "mainwindow/commands/ToolbarGroups.h"
 
+#include "../../common/GuiApplication.h"
+
 #include "common/IniFile.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,12 +13,7 @@ namespace {
 
 class ToolbarGroupsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { test::EnsureGuiApplication(); }
 
   // "|" is a separator.
   QList<QAction *> Items(std::initializer_list<const char *> names) {

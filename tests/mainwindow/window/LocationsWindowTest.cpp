@@ -1,4 +1,5 @@
 #include "../../common/LocalHttpServer.h"
+#include "../../common/WindowTesting.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
 #include "locations/LocationFavorites.h"
@@ -10,36 +11,17 @@
 #include "tracks/ui/TracksPanel.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 using namespace quorvel;
 using test::TLocalHttpServer;
-
-namespace {
-
-// Answers the next modal dialog once it is open.
-void WhenModal(std::function<void(QWidget *)> answer) {
-  QTimer::singleShot(0, [answer] {
-    QWidget *dialog = QApplication::activeModalWidget();
-    if (!dialog) {
-      WhenModal(answer);
-      return;
-    }
-    answer(dialog);
-  });
-}
-
-}  // namespace
 
 // The window's favourites and place search: the map panel's search box, the favourites command and a
 // waypoint of the tracks panel that becomes a favourite.
@@ -50,18 +32,11 @@ class LocationsWindowTest : public QObject {
   TScriptedPrompter FPrompter;
   TLocalHttpServer FServer;
 
-  TSettingsFolders Folders() const {
-    TSettingsFolders folders;
-    folders.ProgramFolder = FHome.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
-    return folders;
-  }
+  TSettingsFolders Folders() const { return TestHomeFolders(FHome); }
 
  private Q_SLOTS:
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
-    QDir().mkpath(Folders().ProgramFolder);
     QString config;
     {
       TfrmQuorvelMain window(Folders());
@@ -75,9 +50,7 @@ class LocationsWindowTest : public QObject {
   void favouritesAndPlaceSearchReachTheLocations() {
     TfrmQuorvelMain window(Folders());
     window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
+    WaitWindowReady(window);
     TMapEditPanel &panel = window.MapHost()->EditPanel();
     auto *tracks = window.findChild<TTracksPanel *>();
     QVERIFY(tracks && tracks->AddWaypointToFavorites);
@@ -86,8 +59,8 @@ class LocationsWindowTest : public QObject {
     TGpsTrackItem hut(nullptr, 0, 48.2, 11.2);
     hut.Name = QStringLiteral("Hut");
     hut.Elevation = 1210;
-    WhenModal([](QWidget *modal) {
-      auto *dialog = qobject_cast<TfrmLocationFavorites *>(modal);
+    WhenModal<QWidget>([](QWidget &modal) {
+      auto *dialog = qobject_cast<TfrmLocationFavorites *>(&modal);
       QVERIFY(dialog);
       QCOMPARE(dialog->edName->text(), QStringLiteral("Hut"));
       QCOMPARE(dialog->edAltitude->text(), QStringLiteral("1210.0"));
@@ -101,8 +74,8 @@ class LocationsWindowTest : public QObject {
 
     // The favourites command shows the whole list.
     bool listed = false;
-    WhenModal([&listed](QWidget *modal) {
-      auto *dialog = qobject_cast<TfrmLocationFavorites *>(modal);
+    WhenModal<QWidget>([&listed](QWidget &modal) {
+      auto *dialog = qobject_cast<TfrmLocationFavorites *>(&modal);
       QVERIFY(dialog);
       listed = dialog->Edit().Mode() == TLocationFavoritesEdit::List && dialog->Edit().Working().GetCount() == 1;
       dialog->reject();

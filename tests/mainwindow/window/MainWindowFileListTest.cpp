@@ -43,6 +43,14 @@ class MainWindowFileListTest : public QObject {
     action->trigger();
   }
 
+  // Writable copies of a camera picture, so that the tests can change and save them.
+  static void CopyWritablePhotos(const QTemporaryDir &folder, std::initializer_list<const char *> names) {
+    for (const char *name : names) {
+      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), folder.filePath(name)));
+      QFile::setPermissions(folder.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
+    }
+  }
+
   // The menu as it is built when it opens.
   static QStringList Entries(QMenu *menu) {
     Q_EMIT menu->aboutToShow();
@@ -204,10 +212,7 @@ class MainWindowFileListTest : public QObject {
 
   void ratingCommandsRateTheSelectionInOneUndoStep() {
     QTemporaryDir photos;
-    for (const char *name : {"a.jpg", "b.jpg"}) {
-      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), photos.filePath(name)));
-      QFile::setPermissions(photos.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
-    }
+    CopyWritablePhotos(photos, {"a.jpg", "b.jpg"});
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     ShowWindowReady(window);
     TFileListPanel &list = window.FileList();
@@ -231,10 +236,7 @@ class MainWindowFileListTest : public QObject {
   void aFolderChangeOffersUnsavedChangesAndAsksAboutFlatMode() {
     QTemporaryDir photos;
     QDir(photos.path()).mkpath(QStringLiteral("sub/deeper"));
-    for (const char *name : {"a.jpg", "sub/deeper/b.jpg"}) {
-      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), photos.filePath(name)));
-      QFile::setPermissions(photos.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
-    }
+    CopyWritablePhotos(photos, {"a.jpg", "sub/deeper/b.jpg"});
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     ShowWindowReady(window);
     TFileListPanel &list = window.FileList();

@@ -1,6 +1,7 @@
 // The settings commands in the window: the page each opens on, Cancel taking back the theme, icon
 // size and toolbar the dialog showed live, OK giving the commands their shortcuts and saving them.
 #include "../../common/WidgetPictures.h"
+#include "../../common/WindowTesting.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
 #include "mainwindow/window/ui/MainWindow.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QKeySequenceEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -53,30 +53,15 @@ class SettingsWindowTest : public QObject {
   QTemporaryDir FHome;
   TScriptedPrompter FPrompter;
 
-  TSettingsFolders Folders() const {
-    TSettingsFolders folders;
-    folders.ProgramFolder = FHome.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
-    return folders;
-  }
-
-  static void WaitReady(TfrmQuorvelMain &window) {
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
-  }
+  TSettingsFolders Folders() const { return TestHomeFolders(FHome); }
 
  private Q_SLOTS:
-  void initTestCase() {
-    QStandardPaths::setTestModeEnabled(true);
-    QDir().mkpath(Folders().ProgramFolder);
-  }
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
   void cancelTakesBackWhatTheDialogShowedLive() {
     TfrmQuorvelMain window(Folders());
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QVERIFY(window.Action(QStringLiteral("acSettings"))->isVisible());
     QVERIFY(window.Action(QStringLiteral("acExifToolCommandsSettings"))->isVisible());
     window.Settings().ShowOptionsInitially = false;
@@ -112,7 +97,7 @@ class SettingsWindowTest : public QObject {
     {
       TfrmQuorvelMain window(Folders());
       window.show();
-      WaitReady(window);
+      WaitWindowReady(window);
       // The write options are explained once until the dialog was confirmed.
       window.Settings().ShowOptionsInitially = true;
       FPrompter.Answer(mrOk);
@@ -138,7 +123,7 @@ class SettingsWindowTest : public QObject {
     }
     TfrmQuorvelMain window(Folders());
     window.show();
-    WaitReady(window);
+    WaitWindowReady(window);
     QCOMPARE(window.Action(QStringLiteral("acFilesUndo"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));
   }
 };
