@@ -1,4 +1,5 @@
 #include "../../common/LocalHttpServer.h"
+#include "../../common/ModalAnswer.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
 #include "locations/LocationFavorites.h"
@@ -24,22 +25,7 @@
 
 using namespace quorvel;
 using test::TLocalHttpServer;
-
-namespace {
-
-// Answers the next modal dialog once it is open.
-void WhenModal(std::function<void(QWidget *)> answer) {
-  QTimer::singleShot(0, [answer] {
-    QWidget *dialog = QApplication::activeModalWidget();
-    if (!dialog) {
-      WhenModal(answer);
-      return;
-    }
-    answer(dialog);
-  });
-}
-
-}  // namespace
+using test::WhenModal;
 
 // The window's favourites and place search: the map panel's search box, the favourites command and a
 // waypoint of the tracks panel that becomes a favourite.
