@@ -744,9 +744,7 @@ void TfrmLocationFavorites::GetFromWeb() {
 
   // Only the looked-up fields change; name, radius, switches and keywords stay as they are.
   TLocationFavoriteFields &f = FEdit.Fields;
-  f.Altitude = IsValidAltitude(height)
-                   ? QString::number(FEdit.Feet() ? height / kMetresPerFoot : height, 'f', 1)
-                   : QString();
+  f.Altitude = AltitudeFieldText(height, FEdit.Feet());
   f.TimeZoneId = zoneId.toUtf8();
   f.CountryCode = record->GetValue(TImageDataItemType::IptcCountryCode).ToString();
   f.Country = record->GetValue(TImageDataItemType::IptcCountry).ToString();
