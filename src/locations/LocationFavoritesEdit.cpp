@@ -44,7 +44,7 @@ TLocationFavoritesEdit::TLocationFavoritesEdit(TLocationFavorites &callerList, c
     Fields.Name = initialName;
     Fields.AutoAssign = TFavoriteSwitch::On;
     Fields.Radius = feet ? 50 : 25;
-    if (IsValidAltitude(altitude)) Fields.Altitude = QString::number(feet ? altitude / kMetresPerFoot : altitude, 'f', 1);
+    Fields.Altitude = AltitudeFieldText(altitude, feet);
   } else {
     FMode = List;
     Fields.Name = initialName;
@@ -90,21 +90,10 @@ bool TLocationFavoritesEdit::FieldsDifferFromSnapshot() const {
   const TLocationFavoriteFields &f = Fields;
   const TLocationFavorite &s = FSnapshot;
   if (!SameText(f.Name, s.Name)) return true;
-  if (f.Active[ffRadius]) {
-    const qint32 metres =
-        FFeet ? static_cast<qint32>(std::nearbyint(f.Radius * kMetresPerFoot)) : static_cast<qint32>(f.Radius);
-    if (metres != s.Radius) return true;
-  }
+  if (f.Active[ffRadius] && RadiusInMetres(f.Radius, FFeet) != s.Radius) return true;
   if (f.AutoAssign != TFavoriteSwitch::Mixed && (f.AutoAssign == TFavoriteSwitch::On) != s.AutoAssign) return true;
   if (f.Snap != TFavoriteSwitch::Mixed && (f.Snap == TFavoriteSwitch::On) != s.Snap) return true;
-  if (f.Active[ffAltitude]) {
-    TLocationFavorite altitude;
-    TLocationFavoriteFields only = f;
-    only.Active.fill(false);
-    only.Active[ffAltitude] = true;
-    ApplyFieldsToFavorite(only, altitude, FFeet, false);
-    if (std::abs(altitude.Altitude - s.Altitude) > 0.01) return true;
-  }
+  if (f.Active[ffAltitude] && std::abs(AltitudeFromFieldText(f.Altitude, FFeet) - s.Altitude) > 0.01) return true;
   if (f.Active[ffTimeZone] && f.TimeZoneId != s.TimeZoneId) return true;
   const struct {
     TFavoriteField field;

@@ -62,6 +62,13 @@ struct TLocationFavoriteFields {
 
 inline constexpr double kMetresPerFoot = 0.3048;
 
+// The radius as stored (metres) from the value shown in the shown unit.
+qint32 RadiusInMetres(double shown, bool feet);
+// The altitude as the field shows it, in the shown unit; empty for none.
+QString AltitudeFieldText(double metres, bool feet);
+// The altitude in metres from the field's text; kUnsetAltitude for none or no number.
+double AltitudeFromFieldText(const QString &text, bool feet);
+
 // "Noname", else "Noname 1", "Noname 2" ... : the first name no favourite has (ignoring case).
 QString ProposeNewFavoriteName(const TLocationFavorites &favorites, const QString &base);
 // The name for a copy: the name when it is free, else with the number after its last blank (2 when

@@ -61,22 +61,31 @@ QString ProposeCopyName(const TLocationFavorites &favorites, const QString &name
   return proposal;
 }
 
+qint32 RadiusInMetres(double shown, bool feet) {
+  return feet ? static_cast<qint32>(std::nearbyint(shown * kMetresPerFoot)) : static_cast<qint32>(shown);
+}
+
+QString AltitudeFieldText(double metres, bool feet) {
+  if (!IsValidAltitude(metres)) return QString();
+  return QString::number(feet ? metres / kMetresPerFoot : metres, 'f', 1);
+}
+
+double AltitudeFromFieldText(const QString &text, bool feet) {
+  bool ok = false;
+  double altitude = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(altitude)) return kUnsetAltitude;
+  if (feet && IsValidAltitude(altitude)) altitude *= kMetresPerFoot;
+  return altitude;
+}
+
 void ApplyFieldsToFavorite(const TLocationFavoriteFields &fields, TLocationFavorite &favorite, bool feet,
                            bool allFields) {
   const auto active = [&](TFavoriteField field) { return allFields || fields.Active[field]; };
   if (allFields || fields.NameActive) favorite.Name = fields.Name.trimmed();
-  if (active(ffRadius))
-    favorite.Radius = feet ? static_cast<qint32>(std::nearbyint(fields.Radius * kMetresPerFoot))
-                           : static_cast<qint32>(fields.Radius);
+  if (active(ffRadius)) favorite.Radius = RadiusInMetres(fields.Radius, feet);
   if (fields.AutoAssign != TFavoriteSwitch::Mixed) favorite.AutoAssign = fields.AutoAssign == TFavoriteSwitch::On;
   if (fields.Snap != TFavoriteSwitch::Mixed) favorite.Snap = fields.Snap == TFavoriteSwitch::On;
-  if (active(ffAltitude)) {
-    bool ok = false;
-    double altitude = QString(fields.Altitude).replace(u',', u'.').trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(altitude)) altitude = kUnsetAltitude;
-    if (feet && IsValidAltitude(altitude)) altitude *= kMetresPerFoot;
-    favorite.Altitude = altitude;
-  }
+  if (active(ffAltitude)) favorite.Altitude = AltitudeFromFieldText(fields.Altitude, feet);
   if (active(ffTimeZone)) favorite.TimeZoneId = fields.TimeZoneId;
   if (active(ffCountryCode)) favorite.CountryCode = fields.CountryCode;
   if (active(ffCountry)) favorite.Country = fields.Country.trimmed();
@@ -107,8 +116,7 @@ TLocationFavoriteFields FieldsFromFavorites(const TLocationFavorite &shown,
     if (other->Snap != shown.Snap) fields.Snap = TFavoriteSwitch::Mixed;
   }
   fields.Radius = feet ? std::round(shown.Radius / kMetresPerFoot) : shown.Radius;
-  if (IsValidAltitude(shown.Altitude))
-    fields.Altitude = QString::number(feet ? shown.Altitude / kMetresPerFoot : shown.Altitude, 'f', 1);
+  fields.Altitude = AltitudeFieldText(shown.Altitude, feet);
   fields.TimeZoneId = shown.TimeZoneId;
   fields.CountryCode = shown.CountryCode;
   fields.Country = shown.Country;

@@ -2,6 +2,7 @@
 #include "locations/ui/MapLocationLinks.h"
 
 #include "../common/LocalHttpServer.h"
+#include "../common/ModalAnswer.h"
 #include "../common/WidgetPictures.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
@@ -36,6 +37,7 @@
 
 using namespace quorvel;
 using test::TLocalHttpServer;
+using test::WhenModal;
 
 namespace {
 
@@ -55,18 +57,6 @@ QStringList TopLevelTexts(const QTreeWidget *tree) {
 
 QByteArray SearchReply(const QByteArray &places) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<searchresults>" + places + "</searchresults>";
-}
-
-// Answers the next modal dialog once it is open.
-void WhenModal(std::function<void(QWidget *)> answer) {
-  QTimer::singleShot(0, [answer] {
-    QWidget *dialog = QApplication::activeModalWidget();
-    if (!dialog) {
-      WhenModal(answer);
-      return;
-    }
-    answer(dialog);
-  });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "locations/ui/LocationFavorites.h"
 
+#include "common/DateTimeValue.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
 #include "common/SafeFormat.h"
@@ -45,6 +46,17 @@ namespace {
 const QString kSection = QStringLiteral("Favorites");
 constexpr int kIdRole = Qt::UserRole;
 
+// The settings keys of the tree's group levels, with their defaults.
+const struct {
+  const char *key;
+  int option;
+  bool def;
+} kGroupKeys[] = {{"GroupByCountry", fgCountry, true},
+                  {"GroupByCountryCode", fgCountryCode, false},
+                  {"GroupByState", fgState, false},
+                  {"GroupByCity", fgCity, true},
+                  {"GroupByCoordinate", fgCoordinate, false}};
+
 QString Tr(const char *english) { return TranslateText(QString::fromUtf8(english)); }
 QString Colon(const char *english) { return Tr(english) + GetCatalogText(916); }
 
@@ -56,11 +68,7 @@ QComboBox *EditableBox(QWidget *parent, const char *name) {
   return box;
 }
 
-// The local time now as the program's day count.
-double LocalNow() {
-  const QDateTime now = QDateTime::currentDateTime();
-  return (now.toMSecsSinceEpoch() + now.offsetFromUtc() * 1000.0) / 86400000.0 + 25569.0;
-}
+double LocalNow() { return ToDateTimeValue(QDateTime::currentDateTime()); }
 
 void CollectIds(const QTreeWidgetItem *item, QList<int> &ids) {
   const int id = item->data(0, kIdRole).toInt();
@@ -96,17 +104,8 @@ TfrmLocationFavorites::TfrmLocationFavorites(QWidget *owner, TLocationFavorites 
       FCountries(settings.GetCountryNamesLanguage()) {
   setObjectName(QStringLiteral("frmLocationFavorites"));
   const TIniFile ini(settings.SettingsFile());
-  const struct {
-    const char *key;
-    int option;
-    bool def;
-  } groups[] = {{"GroupByCountry", fgCountry, true},
-                {"GroupByCountryCode", fgCountryCode, false},
-                {"GroupByState", fgState, false},
-                {"GroupByCity", fgCity, true},
-                {"GroupByCoordinate", fgCoordinate, false}};
   FGroupOptions = 0;
-  for (const auto &group : groups)
+  for (const auto &group : kGroupKeys)
     if (ini.ReadBool(kSection, QString::fromLatin1(group.key), group.def)) FGroupOptions |= group.option;
 
   auto *columns = new QHBoxLayout;
@@ -157,11 +156,8 @@ TfrmLocationFavorites::TfrmLocationFavorites(QWidget *owner, TLocationFavorites 
 
 TfrmLocationFavorites::~TfrmLocationFavorites() {
   TIniFile ini(FSettings.SettingsFile());
-  ini.WriteBool(kSection, QStringLiteral("GroupByCountry"), FGroupOptions & fgCountry);
-  ini.WriteBool(kSection, QStringLiteral("GroupByCountryCode"), FGroupOptions & fgCountryCode);
-  ini.WriteBool(kSection, QStringLiteral("GroupByState"), FGroupOptions & fgState);
-  ini.WriteBool(kSection, QStringLiteral("GroupByCity"), FGroupOptions & fgCity);
-  ini.WriteBool(kSection, QStringLiteral("GroupByCoordinate"), FGroupOptions & fgCoordinate);
+  for (const auto &group : kGroupKeys)
+    ini.WriteBool(kSection, QString::fromLatin1(group.key), FGroupOptions & group.option);
   ini.WriteBool(kSection, QStringLiteral("ShowInMapWhileEdit"), acListItemShowInMap->isChecked());
   try {
     ini.UpdateFile();
@@ -748,9 +744,7 @@ void TfrmLocationFavorites::GetFromWeb() {
 
   // Only the looked-up fields change; name, radius, switches and keywords stay as they are.
   TLocationFavoriteFields &f = FEdit.Fields;
-  f.Altitude = IsValidAltitude(height)
-                   ? QString::number(FEdit.Feet() ? height / kMetresPerFoot : height, 'f', 1)
-                   : QString();
+  f.Altitude = AltitudeFieldText(height, FEdit.Feet());
   f.TimeZoneId = zoneId.toUtf8();
   f.CountryCode = record->GetValue(TImageDataItemType::IptcCountryCode).ToString();
   f.Country = record->GetValue(TImageDataItemType::IptcCountry).ToString();
