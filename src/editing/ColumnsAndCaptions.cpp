@@ -7,6 +7,7 @@
 #include "common/TemplateNameQuery.h"
 #include "common/TextQuery.h"
 #include "common/StreamEncoding.h"
+#include "common/TextTools.h"
 #include "common/Translation.h"
 
 #include <QBuffer>
@@ -263,10 +264,8 @@ bool TColumnsAndCaptions::SaveLayoutAsked(QObject *owner) {
       owner,
       [this](const QString &name) {
         const QStringList names = LayoutNames();
-        const auto existing = std::find_if(names.begin(), names.end(), [&name](const QString &n) {
-          return n.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        return existing != names.end() ? *existing : QString();
+        const int existing = WideIndexOfText(names, name);
+        return existing >= 0 ? names[existing] : QString();
       },
       [](const QString &name) {
         return IsReservedName(name) ? TranslateText(QStringLiteral("A name may not end in \"_1\" to \"_20\"."))

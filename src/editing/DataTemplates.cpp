@@ -48,10 +48,7 @@ QString TDataTemplates::ExistingFile(const QString &name) const {
 }
 
 QString TDataTemplates::ProposeName(const QStringList &names, const QString &base) {
-  const auto taken = [&names](const QString &name) {
-    return std::any_of(names.begin(), names.end(),
-                       [&name](const QString &n) { return n.compare(name, Qt::CaseInsensitive) == 0; });
-  };
+  const auto taken = [&names](const QString &name) { return names.contains(name, Qt::CaseInsensitive); };
   if (!taken(base)) return base;
   for (int number = 2;; ++number) {
     const QString name = QStringLiteral("%1_%2").arg(base).arg(number);

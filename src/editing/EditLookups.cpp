@@ -1,5 +1,6 @@
 #include "editing/EditLookups.h"
 
+#include "common/DateTimeValue.h"
 #include "common/SafeFormat.h"
 #include "common/Translation.h"
 #include "geo/GeoValues.h"
@@ -64,7 +65,7 @@ TLookupRun GetTimeZones(const std::vector<std::shared_ptr<TImageData>> &images, 
     if (Position(image, latitude, longitude)) {
       double date = 0;
       if (!VariantToDouble(image.GetValue(TImageDataItemType::ExifTakenDate), date) || date <= 0)
-        date = QDateTime::currentDateTime().toMSecsSinceEpoch() / 86400000.0 + 25569.0;
+        date = ToDateTimeValue(QDateTime::currentDateTime());
       QString zoneId;
       double offset = 1000;
       if (!source(date, latitude, longitude, zoneId, offset)) {

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -33,6 +35,13 @@ inline std::unique_ptr<TSettings> EditTestSettings(const QTemporaryDir &folder) 
   QDir().mkpath(folders.DocumentsFolder);
   QDir().mkpath(folders.AppDataFolder);
   return std::make_unique<TSettings>(folders);
+}
+
+// Shows the dialog and waits until it is the active window, so keys and focus reach it.
+inline void ShowActive(QWidget &form) {
+  form.show();
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
 }
 
 }  // namespace quorvel

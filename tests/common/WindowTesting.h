@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModalTesting.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "settings/Settings.h"
@@ -9,9 +10,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 namespace quorvel {
 
@@ -58,22 +56,6 @@ inline bool OpenFolderInWindow(TfrmQuorvelMain &window, const QString &folder, i
   if (!window.FileList().BrowseTo(folder)) return false;
   return QTest::qWaitFor(
       [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead(); }, 20000);
-}
-
-// Runs the script on the next modal dialog of that type once it shows; the caller then opens it.
-// The script must close the dialog.
-template <typename TDialog>
-void WhenModal(std::function<void(TDialog &)> script) {
-  auto *timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, script = std::move(script)] {
-    auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    script(*dialog);
-  });
-  timer->start();
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include "editing/ui/EditLocation.h"
 
 #include "../common/EditDialogTesting.h"
+#include "../common/ModalTesting.h"
 #include "../common/WidgetPictures.h"
 #include "common/IniFile.h"
 #include "editing/ui/EditDataCustomView.h"
@@ -26,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QToolButton>
-#include <QTimer>
 #include <QtTest>
 
 using namespace quorvel;
@@ -103,20 +103,6 @@ std::vector<int> FieldsInView(TfrmEditLocation &form) {
       fields.push_back(form.CustomViewEntries().FindByControl(widget)->GetFieldId());
   }
   return fields;
-}
-
-// Runs the script on the next modal dialog of that type once it shows; the script closes it.
-template <typename TDialog>
-void WhenModal(std::function<void(TDialog &)> script) {
-  auto *timer = new QTimer(qApp);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, script = std::move(script)] {
-    auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    script(*dialog);
-  });
-  timer->start(20);
 }
 
 const char *const kRegistered[] = {

@@ -39,7 +39,6 @@ using T = TImageDataItemType;
 
 namespace {
 
-
 // The menu's item of that name (a submenu by its menu's name), searched in the menu's own entries.
 QAction *Item(QMenu *menu, const QString &name) {
   for (QAction *action : menu->actions()) {
@@ -81,12 +80,6 @@ void TypeInto(QLineEdit *edit, const QString &text) {
   edit->setFocus();
   edit->selectAll();
   QTest::keyClicks(edit, text);
-}
-
-void ShowActive(QWidget &form) {
-  form.show();
-  form.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&form));
 }
 
 }  // namespace

@@ -36,12 +36,6 @@ const QString kSection = QStringLiteral("DataEdit");
 
 QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-void ShowActive(QWidget &form) {
-  form.show();
-  form.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&form));
-}
-
 }  // namespace
 
 class EditLocationLayoutTest : public QObject {

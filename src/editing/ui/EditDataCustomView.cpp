@@ -107,8 +107,6 @@ TfrmEditDataCustomView::TfrmEditDataCustomView(QWidget *owner, TControlPositionI
   connect(btnDeleteSelection, &QPushButton::clicked, this, &TfrmEditDataCustomView::btnDeleteSelectionClick);
   connect(btnSelectionUp, &QPushButton::clicked, this, &TfrmEditDataCustomView::btnSelectionUpClick);
   connect(btnSelectionDown, &QPushButton::clicked, this, &TfrmEditDataCustomView::btnSelectionDownClick);
-  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   SetCaptions();
   UpdateButtons();
 }

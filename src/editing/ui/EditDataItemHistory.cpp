@@ -32,8 +32,6 @@ TfrmEditDataItemHistory::TfrmEditDataItemHistory(QWidget *owner, std::vector<QCo
   }
   connect(coItems, &QComboBox::currentIndexChanged, this, [this] { ShowSelected(); });
   connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Paint(); });
-  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   SetCaptions();
   if (coItems->count() > 0) {
     coItems->setCurrentIndex(0);

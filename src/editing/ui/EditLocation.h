@@ -275,6 +275,8 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   void RunLookup(bool all, QProgressBar *bar, const std::function<void(const std::vector<std::shared_ptr<TImageData>> &,
                                                                          const std::function<void()> &)> &work);
   void ShowCurrentAgain();
+  // Shows the current image again, then what went wrong in an altitude or time-zone look-up, if anything.
+  void ReportLookup(TLookupKind kind, const TLookupRun &run, int count);
   // Shows the date form in the date page's widgets and refreshes its marks.
   void ShowDateValues();
   void ShowZoneBox(QComboBox *combo, const TTimeZoneBox &box);

@@ -416,25 +416,27 @@ void TfrmEditLocation::GetLocationInfo(bool all) {
   });
 }
 
+void TfrmEditLocation::ReportLookup(TLookupKind kind, const TLookupRun &run, int count) {
+  ShowCurrentAgain();
+  if (run.Failed) {
+    const QString failure =
+        kind == TLookupKind::Altitude
+            ? QStringLiteral("An error or timeout occured while retrieving\r\naltitude information from the web.\r\n\r\n"
+                             "Maybe there's no response from the webserver\r\nat the moment. Please retry later...")
+            : QStringLiteral("An error or timeout occured while retrieving\r\ntimezone information from the web.\r\n\r\n"
+                             "Maybe there's no response from the webserver\r\nat the moment. Please retry later...");
+    MessageDlgCentered(this, BaseUrlText() + QStringLiteral("\r\n\r\n") + TranslateText(failure), mtError, mbOK);
+    return;
+  }
+  const QString missing = run.Cancelled ? QString() : MissingLookupText(kind, run.Found, count);
+  if (!missing.isEmpty()) MessageDlgCentered(this, missing, mtInformation, mbOK);
+}
+
 void TfrmEditLocation::GetAltitude(bool all) {
   RunLookup(all, pbGetAltitude, [this](const std::vector<std::shared_ptr<TImageData>> &images,
                                        const std::function<void()> &step) {
-    const TLookupRun run = GetAltitudes(images, AltitudeSource, FCancel, step);
-    if (run.Failed) {
-      ShowCurrentAgain();
-      MessageDlgCentered(this,
-                         BaseUrlText() + QStringLiteral("\r\n\r\n") +
-                             TranslateText(QStringLiteral(
-                                 "An error or timeout occured while retrieving\r\naltitude information from the web.\r\n\r\n"
-                                 "Maybe there's no response from the webserver\r\nat the moment. Please retry later...")),
-                         mtError, mbOK);
-      return;
-    }
-    const QString missing = run.Cancelled ? QString()
-                                          : MissingLookupText(TLookupKind::Altitude, run.Found,
-                                                              static_cast<int>(images.size()));
-    ShowCurrentAgain();
-    if (!missing.isEmpty()) MessageDlgCentered(this, missing, mtInformation, mbOK);
+    ReportLookup(TLookupKind::Altitude, GetAltitudes(images, AltitudeSource, FCancel, step),
+                 static_cast<int>(images.size()));
   });
 }
 
@@ -444,21 +446,7 @@ void TfrmEditLocation::GetTimeZone(bool all) {
     const TLookupRun run = GetTimeZones(images, TimeZoneSource, FCancel, step, [this, all](int index, const QString &zone) {
       FZoneIds[all ? index : FCurrentIndex] = zone;
     });
-    if (run.Failed) {
-      ShowCurrentAgain();
-      MessageDlgCentered(this,
-                         BaseUrlText() + QStringLiteral("\r\n\r\n") +
-                             TranslateText(QStringLiteral(
-                                 "An error or timeout occured while retrieving\r\ntimezone information from the web.\r\n\r\n"
-                                 "Maybe there's no response from the webserver\r\nat the moment. Please retry later...")),
-                         mtError, mbOK);
-      return;
-    }
-    const QString missing = run.Cancelled ? QString()
-                                          : MissingLookupText(TLookupKind::TimeZone, run.Found,
-                                                              static_cast<int>(images.size()));
-    ShowCurrentAgain();
-    if (!missing.isEmpty()) MessageDlgCentered(this, missing, mtInformation, mbOK);
+    ReportLookup(TLookupKind::TimeZone, run, static_cast<int>(images.size()));
   });
 }
 

@@ -157,8 +157,6 @@ TfrmImageInfoSelectFields::TfrmImageInfoSelectFields(QWidget *owner, TInfoFieldS
   connect(coTemplates, &QComboBox::activated, this, [this] { coTemplatesSelect(); });
   connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
   connect(btnRemove, &QPushButton::clicked, this, [this] { btnRemoveClick(); });
-  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
   SetCaptions();
   coGroupCat->setCurrentIndex(3);

@@ -47,8 +47,6 @@ TfrmSaveTemplate::TfrmSaveTemplate(QWidget *owner) : TfrmQuorvelCustomForm(owner
   connect(edName, &QLineEdit::textChanged, this, [this] { edNameChange(); });
   connect(lbTemplates, &QListWidget::itemDoubleClicked, this,
           [this](QListWidgetItem *item) { edName->setText(item->text()); });
-  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   SetCaptions();
   edNameChange();
 }
@@ -91,8 +89,6 @@ TfrmLoadTemplate::TfrmLoadTemplate(QWidget *owner) : TfrmQuorvelCustomForm(owner
   connect(lbTemplates, &QListWidget::itemDoubleClicked, this, [this] {
     if (!GetTemplateName().isEmpty()) accept();
   });
-  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   SetCaptions();
   UpdateButtons();
 }

@@ -54,7 +54,6 @@ TfrmTemplatesEdit::TfrmTemplatesEdit(QWidget *owner, const QString &dataFolder, 
   // Only OK closes; Esc acts as it does.
   btnCancel->hide();
   btnHelp->hide();
-  connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnNew, &QPushButton::clicked, this, [this] { btnNewClick(); });
   connect(btnEdit, &QPushButton::clicked, this, [this] { btnEditClick(); });
   connect(btnRename, &QPushButton::clicked, this, [this] { btnRenameClick(); });
