@@ -2,7 +2,7 @@
 #include "locations/ui/MapLocationLinks.h"
 
 #include "../common/LocalHttpServer.h"
-#include "../common/ModalAnswer.h"
+#include "../common/ModalTesting.h"
 #include "../common/WidgetPictures.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
@@ -37,7 +37,6 @@
 
 using namespace quorvel;
 using test::TLocalHttpServer;
-using test::WhenModal;
 
 namespace {
 
@@ -161,7 +160,8 @@ class LocationFavoritesDialogTest : public QObject {
       QVERIFY2(history(QString::fromLatin1(box)), box);
 
     QStringList shown;
-    WhenModal([&shown](QWidget *modal) {
+    WhenModal<QWidget>([&shown](QWidget &active) {
+      QWidget *modal = &active;
       auto *editor = qobject_cast<TfrmEditDataItemHistory *>(modal);
       if (!editor) return;
       shown = editor->Memo1->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -178,7 +178,8 @@ class LocationFavoritesDialogTest : public QObject {
     // The country keeps no list there: its button opens the editor at the first box, and Cancel keeps all.
     int boxes = 0;
     shown.clear();
-    WhenModal([&](QWidget *modal) {
+    WhenModal<QWidget>([&](QWidget &active) {
+      QWidget *modal = &active;
       auto *editor = qobject_cast<TfrmEditDataItemHistory *>(modal);
       if (!editor) return;
       boxes = editor->coItems->count();
@@ -356,7 +357,8 @@ class LocationFavoritesDialogTest : public QObject {
     TMapFavoritesLink link(*FSettings, nullptr);
     TMapEditPanel panel(map, *FSettings);
     panel.Favorites = &link;
-    WhenModal([](QWidget *modal) {
+    WhenModal<QWidget>([](QWidget &active) {
+      QWidget *modal = &active;
       auto *dialog = qobject_cast<TfrmLocationFavorites *>(modal);
       QVERIFY(dialog);
       QCOMPARE(dialog->edAltitude->text(), QStringLiteral("1212.0"));
