@@ -1,0 +1,50 @@
+#pragma once
+
+#include "mainwindow/window/ActionRules.h"
+
+#include <QAction>
+#include <QHash>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace quorvel {
+
+// The window's commands and menus by name, and what decides their states: the panels fill in the
+// counters and flags the rules read, and apply the states of controls of their own.
+class TCommandRegistry {
+ public:
+  using TRuleInput = std::function<void(TActionRuleInput &)>;
+  using TStatesListener = std::function<void(const QHash<QString, bool> &)>;
+
+  QAction *Action(const QString &name) const { return FActions.value(name); }
+  QMenu *Menu(const QString &name) const { return FMenus.value(name); }
+  // Registers by object name; a later one of the same name takes the place.
+  void AddAction(QAction *action);
+  void AddMenu(QMenu *menu);
+  bool HasCommands() const { return !FActions.isEmpty(); }
+  // The commands and menus that still exist.
+  QList<QAction *> Actions() const;
+  QList<QMenu *> Menus() const;
+  // Forgets the commands that were deleted (those of named searches that are gone).
+  void RemoveDeletedActions();
+
+  void AddRuleInput(TRuleInput fill) { FRuleInputs.push_back(std::move(fill)); }
+  void AddStatesListener(TStatesListener apply) { FStatesListeners.push_back(std::move(apply)); }
+  // Every panel's part of the input.
+  void FillRuleInput(TActionRuleInput &in) const;
+  // The rules' states for the input: the commands are enabled or disabled by them and the listeners
+  // hear them. The input is filled by the panels first.
+  QHash<QString, bool> ApplyStates(TActionRuleInput in) const;
+
+ private:
+  QHash<QString, QPointer<QAction>> FActions;
+  QHash<QString, QPointer<QMenu>> FMenus;
+  std::vector<TRuleInput> FRuleInputs;
+  std::vector<TStatesListener> FStatesListeners;
+};
+
+}  // namespace quorvel
