@@ -15,11 +15,11 @@
 #include "../map/MapPageHarness.h"
 #include "common/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/map/ui/MapObjectsHost.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/ui/MainWindow.h"
-#include "mainwindow/window/ui/MainWindowMapObjects.h"
 #include "map/GoogleMap.h"
 #include "map/ui/MapView.h"
-#include "map/ui/MapWindowHost.h"
 #include "map/ui/WebEngineMapBridge.h"
 #include "mapobjects/ExportGoogleEarthThread.h"
 #include "mapobjects/MapObjects.h"
@@ -37,7 +37,7 @@ class MapObjectsWindowTest : public QObject {
   std::unique_ptr<TfrmQuorvelMain> FWindow;
   QString FPhotos;
 
-  TMainWindowMapObjects &Side() { return *FWindow->findChild<TMainWindowMapObjects *>(); }
+  TMapObjectsHost &Side() { return *FWindow->findChild<TMapObjectsHost *>(); }
 
   void Trigger(const char *name) {
     QAction *action = FWindow->Action(QString::fromLatin1(name));
@@ -82,7 +82,7 @@ class MapObjectsWindowTest : public QObject {
   }
 
   void exportWritesTheArchiveAndOffersToOpenIt() {
-    TMainWindowMapObjects &side = Side();
+    TMapObjectsHost &side = Side();
     int dialogs = 0;
     side.RunExportDialog = [&dialogs](TfrmExportGoogleEarth &dialog) {
       ++dialogs;
@@ -129,7 +129,7 @@ class MapObjectsWindowTest : public QObject {
   }
 
   void escEndsTheExportWithoutAQuestion() {
-    TMainWindowMapObjects &side = Side();
+    TMapObjectsHost &side = Side();
     side.RunExportDialog = [](TfrmExportGoogleEarth &dialog) {
       dialog.btnOkClick();
       return true;
@@ -149,7 +149,7 @@ class MapObjectsWindowTest : public QObject {
   }
 
   void folderExportWritesThumbnailsIntoTheChosenFolder() {
-    TMainWindowMapObjects &side = Side();
+    TMapObjectsHost &side = Side();
     side.RunExportDialog = [](TfrmExportGoogleEarth &dialog) {
       dialog.btnOkClick();
       return true;

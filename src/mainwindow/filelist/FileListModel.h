@@ -77,6 +77,9 @@ class TFileListModel : public QAbstractTableModel {
   QString RootFolder() const { return FRoot; }
   bool IsCollectionMode() const { return !FExplicitFiles.isEmpty(); }
   const QStringList &ExplicitFiles() const { return FExplicitFiles; }
+  // The list shows the files of a folder tree (flat mode); the flat-mode command says so.
+  bool IsFlatMode() const { return FFlatMode; }
+  void SetFlatMode(bool on) { FFlatMode = on; }
   // Folders that gave at least one file to the explicit list.
   int FoldersFound() const { return FFoldersFound; }
 
@@ -125,6 +128,7 @@ class TFileListModel : public QAbstractTableModel {
   QString FRoot;
   QStringList FExplicitFiles;
   int FFoldersFound = 0;
+  bool FFlatMode = false;
   std::vector<std::unique_ptr<TMyExplorerItem>> FItems;
   QHash<int, int> FRowById;
   QFileSystemWatcher FWatcher;

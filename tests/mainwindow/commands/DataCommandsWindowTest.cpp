@@ -14,6 +14,8 @@
 #include "search/ImageSearchTemplates.h"
 #include "mainwindow/window/ui/ListDialogs.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/commands/ui/SettingsBackupCommands.h"
+#include "mainwindow/commands/ui/RenameCommands.h"
 
 #include <QAbstractItemView>
 #include <QTreeView>
@@ -257,7 +259,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QString seen;
-    window.RestoreSettingsBackup(zip, [&seen](const QString &folder) -> std::optional<TRestoreChoice> {
+    window.SettingsBackup().RestoreSettingsBackup(zip, [&seen](const QString &folder) -> std::optional<TRestoreChoice> {
       seen = folder;
       TRestoreChoice choice;
       choice.Templates = true;
@@ -267,7 +269,7 @@ class DataCommandsWindowTest : public QObject {
     QVERIFY(!seen.isEmpty());
     QVERIFY(!QFileInfo::exists(seen));
     // A cancelled choice takes nothing and still removes the folder.
-    window.RestoreSettingsBackup(zip, [&seen](const QString &folder) -> std::optional<TRestoreChoice> {
+    window.SettingsBackup().RestoreSettingsBackup(zip, [&seen](const QString &folder) -> std::optional<TRestoreChoice> {
       seen = folder;
       return std::nullopt;
     });
@@ -277,7 +279,7 @@ class DataCommandsWindowTest : public QObject {
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.close();
     FPrompter.Answer(mrOk);
-    window.RestoreSettingsBackup(work.filePath(QStringLiteral("bad.zip")),
+    window.SettingsBackup().RestoreSettingsBackup(work.filePath(QStringLiteral("bad.zip")),
                                  [](const QString &) -> std::optional<TRestoreChoice> { return TRestoreChoice{true}; });
     QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("bad.zip")));
   }
@@ -403,7 +405,7 @@ class DataCommandsWindowTest : public QObject {
     auto dialogs = std::make_shared<TFakeDialogs>();
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     QVERIFY(!window.Action(QStringLiteral("acFilesRename"))->isVisible());
-    window.SetRenameDialogs(dialogs);
+    window.Rename().SetDialogs(dialogs);
     QVERIFY(window.Action(QStringLiteral("acFilesRename"))->isVisible());
     window.show();
     WaitWindowReady(window);
@@ -448,7 +450,7 @@ class DataCommandsWindowTest : public QObject {
     QTemporaryDir tree;
     MakeFiles(tree, {"a.jpg", "b.jpg"});
     TfrmQuorvelMain window(TestHomeFolders(FHome));
-    UseFileListDialogs(window);
+    UseFileListDialogs(window, window.Settings(), window.FileListCommands(), window.Rename());
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));

@@ -4,6 +4,7 @@
 #include "common/Prompt.h"
 #include "imagedata/codepages/ui/IptcCodepageInfo.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/metadata/ui/ImageDataCommands.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 
@@ -105,7 +106,7 @@ class ImageDataWindowTest : public QObject {
     TfrmQuorvelMain window(TestHomeFolders(home));
     QVERIFY(Open(window, photos.path(), 1));
     window.FileList().FocusFileByPath(file);
-    QCOMPARE(window.IptcCodePage(), 1252);
+    QCOMPARE(window.ImageData().IptcCodePage(), 1252);
     QVERIFY(ListCity(window, file) != kLodz);
     QVERIFY(PanelValue(window, QStringLiteral("City")) != kLodz);
 
@@ -124,11 +125,11 @@ class ImageDataWindowTest : public QObject {
     });
     centralEurope->trigger();
     QVERIFY2(example.contains(kLodz), qPrintable(example));
-    QCOMPARE(window.IptcCodePage(), 1252);
+    QCOMPARE(window.ImageData().IptcCodePage(), 1252);
 
     WhenShown<TfrmIptcCodepageInfo>(this, [](TfrmIptcCodepageInfo &form) { form.accept(); });
-    window.ChooseIptcCodePage(1250);
-    QCOMPARE(window.IptcCodePage(), 1250);
+    window.ImageData().ChooseIptcCodePage(1250);
+    QCOMPARE(window.ImageData().IptcCodePage(), 1250);
     QCOMPARE(window.Settings().GetIptcCodePage(), 1250);
     QCOMPARE(ListCity(window, file), kLodz);
     QCOMPARE(PanelValue(window, QStringLiteral("City")), kLodz);
@@ -142,8 +143,8 @@ class ImageDataWindowTest : public QObject {
 
     // The system's page applies without a preview.
     const int asked = FPrompter.Requests().size();
-    window.ChooseIptcCodePage(1252);
-    QCOMPARE(window.IptcCodePage(), 1252);
+    window.ImageData().ChooseIptcCodePage(1252);
+    QCOMPARE(window.ImageData().IptcCodePage(), 1252);
     QCOMPARE(FPrompter.Requests().size(), asked);
     QCOMPARE(window.Settings().IptcCodepages, (QList<int>{1252, 1250}));
     Q_EMIT menu->aboutToShow();
@@ -174,7 +175,7 @@ class ImageDataWindowTest : public QObject {
                  {"acImageDataShowSidecar", 4, "Sidecar File"}, {"acImageDataShowAll", 0, ""}};
     for (const auto &c : cases) {
       window.Action(QString::fromLatin1(c.Action))->trigger();
-      QCOMPARE(window.ShownDataSource(), c.Source);
+      QCOMPARE(window.ImageData().ShownDataSource(), c.Source);
       QCOMPARE(window.FileList().Model().Display().DataSource, c.Source);
       QVERIFY(window.Action(QString::fromLatin1(c.Action))->isChecked());
       QCOMPARE(filtered->isChecked(), c.Source != 0);
@@ -189,18 +190,18 @@ class ImageDataWindowTest : public QObject {
     QCOMPARE(button->text(), QStringLiteral("IPTC"));
     SaveWidgetPicture(&window, QStringLiteral("main_window_shown_source_iptc"));
     filtered->trigger();
-    QCOMPARE(window.ShownDataSource(), 0);
+    QCOMPARE(window.ImageData().ShownDataSource(), 0);
     QVERIFY(!filtered->isChecked());
     QVERIFY(window.Action(QStringLiteral("acImageDataShowAll"))->isChecked());
     // Clicking the unchecked filter keeps all data.
     filtered->trigger();
-    QCOMPARE(window.ShownDataSource(), 0);
+    QCOMPARE(window.ImageData().ShownDataSource(), 0);
     QVERIFY(!filtered->isChecked());
 
     // A rebuilt list shows all data again.
     window.Action(QStringLiteral("acImageDataShowExif"))->trigger();
     window.FileList().BrowseTo(photos.path());
-    QCOMPARE(window.ShownDataSource(), 0);
+    QCOMPARE(window.ImageData().ShownDataSource(), 0);
     QCOMPARE(window.FileList().Model().Display().DataSource, 0);
   }
 
@@ -215,8 +216,8 @@ class ImageDataWindowTest : public QObject {
     window.Settings().AutoAddCity2Keywords = true;
     window.Settings().AutoAddFlickrKeywords = false;
     QVERIFY(Open(window, photos.path(), 3));
-    QCOMPARE(window.ImageDataReads().Count(), 3);
-    QVERIFY(window.ImageDataReads().AllDataRead());
+    QCOMPARE(window.ImageData().ImageDataReads().Count(), 3);
+    QVERIFY(window.ImageData().ImageDataReads().AllDataRead());
     for (const QString &file : files) {
       TImageData &record = Item(window, file)->GetImageData();
       QVERIFY(VariantText(record.GetValue(T::IptcKeywords)).contains(VariantText(record.GetValue(T::IptcCity))));
@@ -230,7 +231,7 @@ class ImageDataWindowTest : public QObject {
     QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("Some data has been changed.")));
     QVERIFY(Settled(window, 3));
     QCOMPARE(window.FileList().Counts().FilesUnsaved, 0);
-    QCOMPARE(window.ImageDataReads().Count(), 3);
+    QCOMPARE(window.ImageData().ImageDataReads().Count(), 3);
   }
 };
 

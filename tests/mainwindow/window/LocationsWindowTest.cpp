@@ -6,9 +6,9 @@
 #include "locations/ui/LocationFavorites.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/ui/MapEditPanel.h"
-#include "map/ui/MapWindowHost.h"
 #include "settings/Settings.h"
 #include "tracks/ui/TracksPanel.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -6,6 +6,8 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "imagedata/history/ChangesHistory.h"
+#include "mainwindow/commands/ui/FileListCommands.h"
+#include "mainwindow/metadata/ui/ImageDataCommands.h"
 #include "mainwindow/window/ui/ListDialogs.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "tracks/GPSTrack.h"
@@ -189,7 +191,7 @@ class MainWindowFileListTest : public QObject {
     auto columns = std::make_shared<TFakeColumns>();
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     QVERIFY(!window.Action(QStringLiteral("acFilesSetColumnsAndCaptions"))->isVisible());
-    window.SetColumnsDialog(columns);
+    window.FileListCommands().SetColumnsDialog(columns);
     ShowWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(FPhotos.path()));
     QVERIFY(window.FileList().IsFieldShown(Ord(TImageDataItemType::Rating)));
@@ -371,7 +373,7 @@ class MainWindowFileListTest : public QObject {
       for (int row = 0; row < list.Proxy().rowCount(); ++row) names.append(list.Proxy().ItemAtRow(row)->FileName());
       return names;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(window.ImageDataReads().AllDataRead() && window.IsSettled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.ImageData().ImageDataReads().AllDataRead() && window.IsSettled(), 30000);
     QCOMPARE(order(), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
     QVERIFY(list.StatusLabel()->text().startsWith(QStringLiteral("3 Images (")));
     list.SetSortState({1, false, false});
@@ -380,7 +382,7 @@ class MainWindowFileListTest : public QObject {
   // Runs last: it saves a layout into this home's settings.
   void theBuiltColumnsDialogChangesTheListWhileOpen() {
     TfrmQuorvelMain window(TestHomeFolders(FHome));
-    UseFileListDialogs(window);
+    UseFileListDialogs(window, window.Settings(), window.FileListCommands(), window.Rename());
     QVERIFY(window.Action(QStringLiteral("acFilesSetColumnsAndCaptions"))->isVisible());
     QVERIFY(window.Action(QStringLiteral("acFilesRename"))->isVisible());
     ShowWindowReady(window);

@@ -52,8 +52,8 @@ class MainWindowTest : public QObject {
     WaitWindowReady(window);
     int selected = 0;
     QHash<QString, bool> received;
-    window.AddRuleInput([&](TActionRuleInput &in) { in.SelectedCount = selected; });
-    window.AddStatesListener([&](const QHash<QString, bool> &states) { received = states; });
+    window.Context().Commands().AddRuleInput([&](TActionRuleInput &in) { in.SelectedCount = selected; });
+    window.Context().Commands().AddStatesListener([&](const QHash<QString, bool> &states) { received = states; });
     window.UpdateActionStates();
     QCOMPARE(received.value(QStringLiteral("acFilesRename")), false);
     QCOMPARE(received.value(QStringLiteral("coDirectories")), true);

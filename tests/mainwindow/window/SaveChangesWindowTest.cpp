@@ -5,6 +5,7 @@
 #include "imagedata/saving/ImageDataQueue.h"
 #include "locations/ui/TimeZoneSelection.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/metadata/ui/SaveCommands.h"
 #include "mainwindow/metadata/ui/SaveProgressBar.h"
 #include "mainwindow/window/ui/MainWindow.h"
 
@@ -130,17 +131,17 @@ class SaveChangesWindowTest : public QObject {
     }
     QCOMPARE(window.FileList().Counts().FilesUnsaved, 3);
     QList<int> positions;
-    connect(window.SaveBar()->pbSave, &QProgressBar::valueChanged, this, [&](int value) { positions << value; });
+    connect(window.Saving().SaveBar()->pbSave, &QProgressBar::valueChanged, this, [&](int value) { positions << value; });
 
     PressSave(window);
     TWindowState state = window.CurrentState();
     QVERIFY(state.SavingShown);
     QCOMPARE(state.SavingMaximum, 3);
-    QVERIFY(window.SaveRunning());
+    QVERIFY(window.Saving().SaveRunning());
     QVERIFY(!window.Action(QStringLiteral("acSaveChanges"))->isEnabled());
     SaveWidgetPicture(&window, QStringLiteral("main_window_save_progress"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!window.SaveRunning() && !window.SaveBar()->isVisible(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && !window.Saving().SaveBar()->isVisible(), 60000);
     QCOMPARE(positions.mid(positions.indexOf(1)), QList<int>({1, 2, 3}));
     state = window.CurrentState();
     QVERIFY(!state.SavingShown);
@@ -189,7 +190,7 @@ class SaveChangesWindowTest : public QObject {
     QVERIFY(errorsOnly);
     QVERIFY2(listed.size() == 1, qPrintable(listed.join(u'|')));
     QVERIFY2(listed.first().contains(QStringLiteral("refused.jpg")), qPrintable(listed.first()));
-    QTRY_VERIFY(!window.SaveRunning());
+    QTRY_VERIFY(!window.Saving().SaveRunning());
     QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("kept"));
     QCOMPARE(ReadTag(files[1], QStringLiteral("IPTC:Caption-Abstract")), QString());
     QVERIFY(!Record(window, files[0]).HasChanges());
@@ -215,8 +216,8 @@ class SaveChangesWindowTest : public QObject {
     });
     PressSave(window);
     QVERIFY(asked);
-    QVERIFY(!window.SaveRunning());
-    QVERIFY(!window.SaveBar()->isVisible());
+    QVERIFY(!window.Saving().SaveRunning());
+    QVERIFY(!window.Saving().SaveBar()->isVisible());
     QVERIFY(Record(window, files[0]).HasChanges());
     QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QString());
 
@@ -227,7 +228,7 @@ class SaveChangesWindowTest : public QObject {
       form.btnOk->click();
     });
     PressSave(window);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.SaveRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning(), 60000);
     QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("zoned"));
     QCOMPARE(ReadTag(files[0], QStringLiteral("EXIF:TimeZoneOffset")), QStringLiteral("9"));
     // The choice is the settings' own.
@@ -258,12 +259,12 @@ class SaveChangesWindowTest : public QObject {
     window.Settings().ExifToolCustomPath = standIn;
     FPrompter.Answer(mrYes);
     QVERIFY(!window.close());
-    QTRY_VERIFY(window.SaveRunning());
+    QTRY_VERIFY(window.Saving().SaveRunning());
     // Changes waiting in the queue count as saved: a close now asks only about the running save.
     FPrompter.Answer(mrNo);
     QVERIFY(!window.close());
     QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("just saving changed data")));
-    QTRY_VERIFY_WITH_TIMEOUT(!window.SaveRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning(), 60000);
     QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("closing"));
     QVERIFY(window.close());
   }

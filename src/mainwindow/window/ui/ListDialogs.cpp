@@ -4,8 +4,9 @@
 #include "editing/ui/EditImageDataTextTemplate.h"
 #include "editing/ui/RenameResult.h"
 #include "editing/ui/SetColumnsAndCaptions.h"
+#include "mainwindow/commands/ui/FileListCommands.h"
+#include "mainwindow/commands/ui/RenameCommands.h"
 #include "mainwindow/filelist/FileListLayouts.h"
-#include "mainwindow/window/ui/MainWindow.h"
 #include "settings/Settings.h"
 
 #include <memory>
@@ -59,9 +60,9 @@ void TRenameFilesDialogs::ShowResults(const std::vector<TRenameResult> &results)
   dialog.exec();
 }
 
-void UseFileListDialogs(TfrmQuorvelMain &window) {
-  window.SetColumnsDialog(std::make_shared<TColumnsAndCaptionsDialog>(&window, window.Settings()));
-  window.SetRenameDialogs(std::make_shared<TRenameFilesDialogs>(&window, window.Settings()));
+void UseFileListDialogs(QWidget &window, const TSettings &settings, TFileListCommands &list, TRenameCommands &rename) {
+  list.SetColumnsDialog(std::make_shared<TColumnsAndCaptionsDialog>(&window, settings));
+  rename.SetDialogs(std::make_shared<TRenameFilesDialogs>(&window, settings));
 }
 
 }  // namespace quorvel

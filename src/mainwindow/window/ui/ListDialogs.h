@@ -7,8 +7,9 @@ class QWidget;
 
 namespace quorvel {
 
+class TFileListCommands;
+class TRenameCommands;
 class TSettings;
-class TfrmQuorvelMain;
 
 // The columns command's dialog: the list's sets and values in the built columns-and-captions dialog,
 // its named layouts kept in the settings file.
@@ -36,7 +37,7 @@ class TRenameFilesDialogs : public IRenameDialogs {
   const TSettings &FSettings;
 };
 
-// Gives the window the dialogs of its file-list commands.
-void UseFileListDialogs(TfrmQuorvelMain &window);
+// Gives the file list's columns command and the rename command their dialogs, owned by the window.
+void UseFileListDialogs(QWidget &window, const TSettings &settings, TFileListCommands &list, TRenameCommands &rename);
 
 }  // namespace quorvel

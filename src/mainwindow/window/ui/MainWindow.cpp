@@ -1,34 +1,48 @@
 #include "mainwindow/window/ui/MainWindow.h"
-#include "settings/hints/TipsAndHints.h"
 
 #include "common/Errors.h"
+#include "common/IniFile.h"
 #include "common/Logger.h"
+#include "common/Paths.h"
 #include "common/Prompt.h"
+#include "common/ui/ImageLists.h"
 #include "common/Version.h"
 #include "common/WaitCursor.h"
-#include "common/ui/ImageLists.h"
-#include "imagedata/history/ChangesHistory.h"
-#include "imagedata/saving/ImageDataQueue.h"
-#include "imagedata/record/ImageDataRefreshThread.h"
-#include "common/Paths.h"
-#include "common/TempFiles.h"
 #include "exiftool/ExifTool.h"
-#include "geo/OlsonTZData.h"
-#include "imagedata/saving/SaveLog.h"
-#include "mainwindow/metadata/SaveTimeZones.h"
 #include "exiftool/ExifToolCommandSettings.h"
-#include "mainwindow/metadata/ui/MetadataPanel.h"
+#include "imagedata/history/ChangesHistory.h"
+#include "imagedata/record/ImageDataRefreshThread.h"
+#include "imagedata/saving/ImageDataQueue.h"
+#include "locations/ui/LocationsHost.h"
+#include "locations/ui/TimeZoneSelection.h"
+#include "mainwindow/commands/ui/EditingCommands.h"
+#include "mainwindow/commands/ui/ExifToolCommandsHost.h"
+#include "mainwindow/commands/ui/FileListCommands.h"
+#include "mainwindow/commands/ui/FilterCommands.h"
+#include "mainwindow/commands/ui/FlatModeCommands.h"
+#include "mainwindow/commands/ui/LayoutCommands.h"
+#include "mainwindow/commands/ui/RecordCommands.h"
+#include "mainwindow/commands/ui/RenameCommands.h"
+#include "mainwindow/commands/ui/SearchCommands.h"
+#include "mainwindow/commands/ui/SettingsBackupCommands.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/map/ui/LocationCommands.h"
+#include "mainwindow/map/ui/MapObjectsHost.h"
+#include "mainwindow/map/ui/MapTrackUpkeep.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "mainwindow/map/ui/TracksPanelHost.h"
+#include "mainwindow/metadata/ui/ImageDataCommands.h"
+#include "mainwindow/metadata/ui/MetadataPanel.h"
+#include "mainwindow/metadata/ui/MetadataPanelHost.h"
+#include "mainwindow/metadata/ui/SaveCommands.h"
+#include "mainwindow/preview/ThumbnailService.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ThemeColours.h"
+#include "mainwindow/window/ui/PeripheryCommands.h"
+#include "mainwindow/window/ui/PreviewHost.h"
 #include "mainwindow/window/ui/Themes.h"
-#include "mainwindow/preview/ThumbnailService.h"
-#include "mainwindow/preview/ui/ImageView.h"
-#include "locations/ui/LocationsHost.h"
-#include "map/ui/MapTrackUpkeep.h"
-#include "mainwindow/window/ui/MainWindowMapObjects.h"
-#include "map/ui/MapWindowHost.h"
 #include "platform/TaskbarProgress.h"
+#include "settings/hints/TipsAndHints.h"
 #include "settings/ui/AssignImageLists.h"
 #include "tracks/ui/TracksPanel.h"
 
@@ -38,6 +52,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -122,16 +137,19 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   };
   FChangesHistory = std::make_unique<TChangesHistory>();
   FSettings = std::make_unique<TSettings>(folders);
-  CreateExifToolCommands();
+  FContext = new TPanelContext(*this, *FSettings, *FChangesHistory, FBusy, *FActionTimer, this);
+  // The user's ExifTool commands are kept with the settings, beside the settings file.
+  FExifToolCommands = std::make_unique<TExifToolCommandSettings>(QFileInfo(FSettings->SettingsFile()).absolutePath());
+  FSettings->OnLoadKeys = [this](TIniFile &ini) { FExifToolCommands->LoadFromIni(ini); };
+  FSettings->OnSaveKeys = [this](TIniFile &ini) { FExifToolCommands->SaveToIni(ini); };
 
   CreateCommands();
-  CreatePeripheryCommands();
+  FPeriphery = new TPeripheryCommands(*FContext);
   CreateMenus();
   CreateToolbars();
   CreatePanels();
   CreateStatusBar();
-  CreateDataCommands();
-  CreateEditingCommands();
+  CreateCommandClasses();
   SetPanelCaptions();
 
   try {
@@ -141,7 +159,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
     GLog(lcError, QStringLiteral("TSettings.Load"), &error);
     ShowError(QString::fromUtf8(error.what()));
   }
-  LoadDataCommandsSettings();
+  FLayouts->LoadSettings();
   setWindowTitle(FApplicationTitle + u' ' + GetAppVersionString(QStringLiteral(" - beta"), true));
 
   try {
@@ -149,23 +167,12 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   } catch (const std::exception &error) {
     GLog(lcError, QStringLiteral("TImageDataQueue"), &error);
   }
+  FContext->SetSaveQueue(FSaveQueue.get());
 
   FLocationsHost = std::make_unique<TLocationsHost>(*FSettings, this);
-  CreateLocationCommands();
-  CreateMetadataPanel();
-  CreateTracksPanel();
-  CreateFileListCommands();
-  CreateExifToolCommandMenus();
-  CreateRenameCommands();
-  CreateColumnsCommands();
-  CreateSettingsCommands();
-  CreateSaving();
-  CreateImageDataCommands();
-  FMapHost = new TMapWindowHost(*this);
-  ConnectLocationsToMap();
-  CreateMapTracks();
-  FMapObjectsSide = std::make_unique<TMainWindowMapObjects>(*this);
-  LoadShortcuts();
+  CreateHosts();
+  ConnectTopics();
+  FLayouts->LoadShortcuts();
   ApplySettingsToUI();
 
   // The idle refresh: a focus change, and a timer; the full refresh runs at most once per 300 ms.
@@ -184,6 +191,9 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   });
   FIdleTimer.start();
   FActionTimer->Schedule(Action(QStringLiteral("acTimerAfterStart")));
+  // The last child goes last: the hosts keep their context while the panels go.
+  FContext->setParent(nullptr);
+  FContext->setParent(this);
 }
 
 TfrmQuorvelMain::~TfrmQuorvelMain() {
@@ -198,16 +208,16 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
     thread->WaitFor();
   }
   GRefreshThreads().clear();
+  FContext->SetSaveQueue(nullptr);
   FSaveQueue.reset();
-  FMapObjectsSide.reset();
+  FMapObjects.reset();
   StoreUIStateToSettings();
   SaveSettings();
-  SaveDataCommandsFiles();
+  FLayouts->SaveFiles();
   DoneTipsAndHints();
-  // The panel holds the front end by reference: it goes first.
-  delete FMetadataPanel;
   FMetadataPanel = nullptr;
-  FExifTool.reset();
+  FExifTool = nullptr;
+  FMetadataHost.reset();
   FActionTimer.reset();
   FChangesHistory.reset();
   FLocationsHost.reset();
@@ -217,6 +227,72 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
     GLogger = nullptr;
     FLogger.reset();
   }
+  FContext->WindowGone();
+}
+
+// The order of creation is the order in which the classes add to the menus, the toolbar, the status
+// bar and the rules' input.
+void TfrmQuorvelMain::CreateCommandClasses() {
+  FFilters = new TFilterCommands(*FContext, *statusBar());
+  FLayouts = new TLayoutCommands(*FContext, *this, FToolbars.isEmpty() ? nullptr : FToolbars.first(), PanelNames());
+  FFlatMode = new TFlatModeCommands(*FContext, *FFilters, *statusBar(), *lblFilesStatus);
+  FSearch = new TSearchCommands(*FContext, *FFilters, *FFlatMode, *FLayouts);
+  FRecords = new TRecordCommands(*FContext);
+  FBackup = new TSettingsBackupCommands(*FContext, *FLayouts, *FSearch);
+  FEditing = new TEditingCommands(*FContext);
+}
+
+void TfrmQuorvelMain::CreateHosts() {
+  FLocationCommands = new TLocationCommands(*FContext, *FLocationsHost);
+  FMetadataHost = std::make_unique<TMetadataPanelHost>(*FContext);
+  FMetadataPanel = FMetadataHost->Panel();
+  FExifTool = FMetadataHost->ExifTool();
+  FTracksHost = new TTracksPanelHost(*FContext);
+  FTracksPanel = &FTracksHost->Panel();
+  FFileListCommands = new TFileListCommands(*FContext, *FFilters, *FFlatMode);
+  FExifToolHost = new TExifToolCommandsHost(*FContext, *FExifToolCommands, *FFilters, FExifTool);
+  FRename = new TRenameCommands(*FContext);
+  CreateSettingsCommands();
+  FSaving = new TSaveCommands(*FContext, *statusBar(), FMetadataHost.get());
+  FImageData = new TImageDataCommands(*FContext, *FToolbars.front(), FMetadataHost.get());
+  FMapHost = new TMapWindowHost(*FContext);
+  FTracksHost->UseMap(FMapHost);
+  FLocationCommands->ConnectMap(FMapHost, FTracksPanel);
+  FMapTrackUpkeep = std::make_unique<TMapTrackUpkeep>(*FContext, *FTracksPanel, *FMapHost);
+  FMapObjects = std::make_unique<TMapObjectsHost>(*FContext, *FMapHost);
+}
+
+// What one topic asks of another or of the window.
+void TfrmQuorvelMain::ConnectTopics() {
+  FPeriphery->SetAllCaptions = [this] { SetAllCaptions(); };
+  FLayouts->RestoreOwnShortcuts = [this] { RestoreOwnShortcuts(); };
+  FLayouts->SetPanelCaptions = [this] { SetPanelCaptions(); };
+  FBackup->StoreAndSaveSettings = [this] {
+    StoreUIStateToSettings();
+    SaveSettings();
+  };
+  FBackup->ApplySettingsToUI = [this] { ApplySettingsToUI(); };
+  FEditing->MapEditPanel = [this]() -> TMapEditPanel * { return FMapHost ? &FMapHost->EditPanel() : nullptr; };
+  FMetadataHost->OnExifToolReady = [this] { FExifToolHost->ExifToolReady(); };
+  FTracksHost->RefreshAfterImagesChanged = [this] { RefreshAfterImagesChanged(); };
+  FFileListCommands->AskSaveChanges = [this](bool offerNo, bool deferSave) {
+    return FSaving->AskSaveChanges(offerNo, deferSave);
+  };
+  FFileListCommands->AskAgainBeforeDiscard = [this] { FSaving->AskAgainBeforeDiscard(); };
+  FFileListCommands->AfterFilesRebuild = [this](bool startupOptionsWait) {
+    FMapTrackUpkeep->AfterFilesRebuild(startupOptionsWait);
+  };
+  FFileListCommands->SaveSettings = [this](bool light) { SaveSettings(light); };
+  FExifToolHost->AskSaveChanges = [this] { return FSaving->AskSaveChanges(true, false); };
+  FExifToolHost->SaveSettings = [this] { SaveSettings(); };
+  FSaving->PrepareReadRecord = [this](TImageData &record) { FImageData->PrepareReadRecord(record); };
+  FImageData->OnAllDataRead = [this] { FMapHost->ShowPendingMarkers(FImageData->ImageDataReads()); };
+  FMapHost->CopyData = [this](TImageData &record) { FRecords->CopyData(record); };
+  FMapHost->PasteData = [this](TImageData &record) { FRecords->PasteData(record, QString()); };
+  FMapHost->AskTimeZone = [this](double date, double &offset, QString &zoneId) {
+    return ExecuteTimeZoneSelection(this, offset, zoneId, *FSettings, FContext->TimeZoneData(), date);
+  };
+  FMapHost->RefreshAfterImagesChanged = [this] { RefreshAfterImagesChanged(); };
 }
 
 void TfrmQuorvelMain::CreatePanels() {
@@ -230,6 +306,18 @@ void TfrmQuorvelMain::CreatePanels() {
   FFileList->OnFocusSettled = [this](TMyExplorerItem *item) { FocusSettled(item); };
   FFilesPanel = FFileList;
   setCentralWidget(FFilesPanel);
+  FContext->SetFileList(FFileList);
+  // The list shows the changed records' new values and counts its files again.
+  FContext->AddRecordsListener([this](const TRecordsChange &change) {
+    if (!FFileList) return;
+    TFileListModel &model = FFileList->Model();
+    for (int row = 0; row < model.ItemCount(); ++row) {
+      TMyExplorerItem *item = model.Item(row);
+      if (change.Records.empty() || (HasImageData(item) && item->HasRecord() && change.Concerns(&item->GetImageData())))
+        model.ItemChanged(item);
+    }
+    FFileList->RecountFiles();
+  });
   // The window settles only once the list has read its records, counted its selection and passed its
   // focus on.
   AddIdleCheck(QStringLiteral("file list"), [this] {
@@ -243,7 +331,14 @@ void TfrmQuorvelMain::CreatePanels() {
     dock->setWidget(Placeholder(name));
     FDocks.insert(name, dock);
   }
-  CreatePreviewPanel();
+  FPreviewHost = new TPreviewHost(*FContext);
+  FPreviewHost->ShowMessage = [this](const QString &text) {
+    if (text.isEmpty()) statusBar()->clearMessage();
+    else statusBar()->showMessage(text);
+  };
+  // The file list's thumbnails.
+  FThumbnailService = std::make_unique<TThumbnailService>();
+  FFileList->SetThumbnailSource(FThumbnailService.get());
   // Preview and metadata on the right, map beside the file list, tracks and map log below the map,
   // folders on the left.
   addDockWidget(Qt::LeftDockWidgetArea, FDocks.value(QStringLiteral("aqdockFolderTree")));
@@ -259,35 +354,6 @@ void TfrmQuorvelMain::CreatePanels() {
   FDocks.value(QStringLiteral("aqdockMapLog"))->hide();
 }
 
-void TfrmQuorvelMain::CreateMetadataPanel() {
-  const int codePage = FSettings->GetIptcCodePage();
-  try {
-    FExifTool = std::make_unique<TExifTool>(
-        FSettings->GetExifToolPath(), codePage,
-        [this](TExifTool &) {
-          if (FMetadataPanel) FMetadataPanel->OnExifToolReady();
-          ExifToolReady();
-        },
-        QString(), FSettings->AutocheckForExifToolUpdate ? TExifToolVersionInfo::FeedUrl() : QString());
-  } catch (const std::exception &error) {
-    // Without ExifTool's front end the metadata panel stays empty; the rest of the window works.
-    GLog(lcError, QStringLiteral("TExifTool"), &error);
-    return;
-  }
-  FMetadataPanel = new TMetadataPanel(*FExifTool, *FSettings);
-  FMetadataPanel->setObjectName(QStringLiteral("pnlMetadata"));
-  FMetadataPanel->ProgramDms = FSettings->CoordFormat != 0;
-  FMetadataPanel->HexDumpFile = GetTempFolder() + QStringLiteral("quorvel_image_info.html");
-  FMetadataPanel->UseFieldSets(FSettings->InfoFieldSets());
-  FMetadataPanel->GetFocusedRecord = [this]() -> TImageDataPtr {
-    TMyExplorerItem *item = FFileList ? FFileList->FocusedItem() : nullptr;
-    if (!item || item->IsFolder()) return nullptr;
-    return item->GetImageDataPtr();
-  };
-  SetPanelWidget(QStringLiteral("aqdockMetadata"), FMetadataPanel);
-  AddIdleCheck(QStringLiteral("metadata panel"), [this] { return FMetadataPanel->IsSettled(); });
-}
-
 bool TfrmQuorvelMain::PanelShown(const QString &name) const {
   const QDockWidget *dock = FDocks.value(name);
   return dock && dock->isVisible();
@@ -295,29 +361,8 @@ bool TfrmQuorvelMain::PanelShown(const QString &name) const {
 
 void TfrmQuorvelMain::FocusSettled(TMyExplorerItem *item) {
   if (FClosing) return;
-  if (FMetadataPanel && PanelShown(QStringLiteral("aqdockMetadata"))) FMetadataPanel->ShowImageData(nullptr, true);
-  ShowFocusedInPreview(item);
-}
-
-void TfrmQuorvelMain::ShowFocusedInPreview(TMyExplorerItem *item) {
-  if (!FImageView || !FFileList || !item) return;
-  TFileListSortProxy &proxy = FFileList->Proxy();
-  const int row = proxy.IndexOf(item).row();
-  FScrollDirection = row < FLastFocusRow ? -1 : 1;
-  FLastFocusRow = row;
-  if (!PanelShown(QStringLiteral("aqdockPreview")) || item->IsFolder()) return;
-  QString next;
-  const int nextRow = row + FScrollDirection;
-  if (row >= 0 && nextRow >= 0 && nextRow < proxy.rowCount()) {
-    const TMyExplorerItem *nextItem = proxy.ItemAtRow(nextRow);
-    if (nextItem && !nextItem->IsFolder()) next = nextItem->GetFilePath();
-  }
-  try {
-    FImageView->LoadImage(item->GetFilePath(), next, FScrollDirection);
-  } catch (const std::exception &error) {
-    // A picture that cannot be shown leaves the preview as it was.
-    GLog(lcError, QStringLiteral("ShowFocusedInPreview"), &error);
-  }
+  if (FMetadataHost) FMetadataHost->ShowFocused();
+  if (FPreviewHost) FPreviewHost->ShowFocused(item);
 }
 
 void TfrmQuorvelMain::SizePanels() {
@@ -331,6 +376,7 @@ void TfrmQuorvelMain::SetPanelWidget(const QString &name, QWidget *panel) {
   if (name == QLatin1String("aqdockFiles")) {
     FFilesPanel = panel;
     FFileList = nullptr;
+    FContext->SetFileList(nullptr);
     setCentralWidget(panel);
     return;
   }
@@ -356,6 +402,14 @@ void TfrmQuorvelMain::CreateStatusBar() {
   statusBar()->addWidget(lblFilesStatus, 1);
   statusBar()->addWidget(pbFiles);
 }
+
+TImageView *TfrmQuorvelMain::ImageView() const { return FPreviewHost ? &FPreviewHost->View() : nullptr; }
+
+QAction *TfrmQuorvelMain::Action(const QString &name) const { return FContext->Action(name); }
+
+QMenu *TfrmQuorvelMain::Menu(const QString &name) const { return FContext->Menu(name); }
+
+TCommandRegistry &TfrmQuorvelMain::Commands() const { return FContext->Commands(); }
 
 bool TfrmQuorvelMain::ModalActive() const { return QApplication::activeModalWidget() != nullptr; }
 
@@ -397,10 +451,10 @@ void TfrmQuorvelMain::AfterStart() {
   FStarted = true;
   FReady = true;
   UpdateActionStates();
-  ApplyProxy();
+  FPeriphery->ApplyProxy();
   if (FSettings->AutocheckForUpdate && !FUpdateChecked) {
     FUpdateChecked = true;
-    if (CheckForUpdates(false, true)) SaveSettings();
+    if (FPeriphery->CheckForUpdates(false, true)) SaveSettings();
   }
   if (!FStartupOptions.IsEmpty()) ProcessStartupOptions();
 }
@@ -446,7 +500,7 @@ void TfrmQuorvelMain::OpenFirstFolder() {
 
 void TfrmQuorvelMain::ProcessStartupOptions() {
   if (!FFileList || FBusy.IsBusy() || ModalActive()) return;
-  UseStartupFavoritesFile();
+  FLocationCommands->UseStartupFavoritesFile();
   const bool collection = FStartupOptions.Collection && !FStartupOptions.Files.isEmpty();
   if (collection && FFileList->Model().ExplicitFiles() != FStartupOptions.Files)
     FFileList->ShowCollection(FStartupOptions.Files);
@@ -466,23 +520,73 @@ void TfrmQuorvelMain::ProcessStartupOptions() {
   FStartupOptions.ClearFolder();
 }
 
+bool TfrmQuorvelMain::ProcessStartupActions() {
+  TActionRuleInput in;
+  Commands().FillRuleInput(in);
+  const bool mapReady = in.MapLoaded && PanelShown(QStringLiteral("aqdockMap"));
+  const auto showMap = [this] {
+    if (QDockWidget *map = Dock(QStringLiteral("aqdockMap"))) map->show();
+  };
+  const auto run = [this](const char *name) {
+    QAction *action = Action(QString::fromLatin1(name));
+    if (action && action->isEnabled()) action->trigger();
+  };
+  UpdateActionStates();
+  if (FStartupOptions.ShowPosition) {
+    // The map's page-loaded report runs the options again.
+    if (!mapReady) {
+      showMap();
+      return false;
+    }
+    FStartupOptions.ShowPosition = false;
+    if (OnShowFocusedPosition) OnShowFocusedPosition();
+  }
+  UpdateActionStates();
+  if (FStartupOptions.Zoom) {
+    if (!mapReady) {
+      showMap();
+      return false;
+    }
+    FStartupOptions.Zoom = false;
+    run("acMapZoomSelectedFiles");
+  }
+  UpdateActionStates();
+  if (FStartupOptions.Edit) {
+    FStartupOptions.Edit = false;
+    run("acFilesEditLocation");
+  } else if (FStartupOptions.Rename) {
+    FStartupOptions.Rename = false;
+    run("acFilesRename");
+  }
+  if (!FStartupOptions.CompareFiles.isEmpty() && !FStartupOptions.CompareDone) {
+    FStartupOptions.CompareDone = true;
+    if (FStartupOptions.FilesFromFolders || FFileList->Counts().VisibleSelected == 0) FFileList->SelectAllFiles(false);
+    GLog(lcConsole, QStringLiteral("TfrmQuorvelMain.acTimerProcessStartupOptionsExecute()"));
+    UpdateActionStates();
+    const QAction *synchronize = Action(QStringLiteral("acSynchronizeFiles"));
+    GLog(lcConsole, QStringLiteral("  acSynchronizeFiles.Enabled: %1").arg(synchronize && synchronize->isEnabled() ? 1 : 0));
+    run("acSynchronizeFiles");
+  }
+  return true;
+}
+
 void TfrmQuorvelMain::ApplySettingsToUI() {
   if (!FSettings->WindowGeometry.isEmpty()) restoreGeometry(FSettings->WindowGeometry);
   SizePanels();
   SetTheme(FSettings->Theme);
   SetToolbarIconSize(FSettings->ToolbarsIconSize == 1 ? 1 : 2);
   SetAllCaptions();
-  ApplyLayoutSettings();
-  ApplyPreviewSettings();
-  RebuildTemplateMenus();
+  FLayouts->ApplyLastLayout();
+  FPreviewHost->ApplySettings();
+  FSearch->RebuildTemplateMenus();
 }
 
 void TfrmQuorvelMain::StoreUIStateToSettings() {
   FSettings->WindowGeometry = saveGeometry();
-  StoreDataCommandsState();
-  StorePreviewSettings();
+  if (FLayouts) FLayouts->RememberLastLayout();
+  if (FPreviewHost) FPreviewHost->StoreSettings();
   if (!FFileList) return;
-  StoreFileListSettings();
+  FFileListCommands->StoreSettings();
   FSettings->ViewMode = static_cast<quint8>(FFileList->ViewMode());
   FSettings->ThumbnailSize = FFileList->ThumbnailSize();
   FSettings->FolderHistory = FFileList->History().Entries();
@@ -541,7 +645,7 @@ void TfrmQuorvelMain::ApplyThemeColours() {
     for (QWidget *child : panel->findChildren<QWidget *>())
       if (child->palette().resolveMask() == 0) child->setPalette(QPalette());
   }
-  SetPreviewBackground(colours.DockBackground);
+  if (FPreviewHost) FPreviewHost->SetBackground(colours.DockBackground);
 }
 
 void TfrmQuorvelMain::SetToolbarIconSize(int size) {
@@ -551,7 +655,7 @@ void TfrmQuorvelMain::SetToolbarIconSize(int size) {
   AssignImageLists(*this, *FSettings, 0);
   // The docked panels' toolbars follow the window's.
   if (FMetadataPanel) AssignImageLists(*FMetadataPanel, *FSettings, 0);
-  SizeSaveBar();
+  if (FSaving) FSaving->SizeSaveBar();
   if (QWidget *preview = PanelWidget(QStringLiteral("aqdockPreview"))) AssignImageLists(*preview, *FSettings, 0);
   if (FMapHost && FMapHost->HasPanel()) AssignImageLists(FMapHost->Panel(), *FSettings, 0);
   if (FTracksPanel) {
@@ -587,22 +691,11 @@ TWindowState TfrmQuorvelMain::CurrentState() const {
     const QDockWidget *dock = FDocks.value(name);
     state.Panels.append({name, dock->isVisible(), rectOf(dock)});
   }
-  if (FImageView) {
-    state.PreviewFile = FImageView->GetShownFile();
-    state.PreviewZoom = FImageView->GetZoom();
-  }
-  FillSavingState(state);
-  if (FMetadataPanel) {
-    state.MetadataFile = FMetadataPanel->ShownFile();
-    state.MetadataStatus = FMetadataPanel->StatusText();
-    const TMetadataRows &rows = FMetadataPanel->Model().Rows();
-    for (int i = 0; i < rows.Count(); ++i) {
-      const TMetadataRow &row = rows.Row(i);
-      state.MetadataRows.append(row.IsGroup ? row.GroupName : row.Item.Name + QStringLiteral(": ") + row.Item.Value);
-    }
-  }
+  if (FPreviewHost) FPreviewHost->FillState(state);
+  if (FSaving) FSaving->FillState(state);
+  if (FMetadataHost) FMetadataHost->FillState(state);
   if (FMapHost) FMapHost->FillState(state.Map);
-  FillMapFeaturesState(state.MapFeatures);
+  if (FMapHost) FMapHost->FillFeaturesState(state.MapFeatures);
   return state;
 }
 
@@ -648,7 +741,15 @@ bool TfrmQuorvelMain::CloseQuery() {
     FCloseAfterBusy = true;
     return false;
   }
-  return AskCloseQuestions();
+  if (!FSaving->AskSaveChanges(true, true)) return false;
+  if (FTracksPanel && !FTracksPanel->ConfirmDiscardTrackChanges(false)) return false;
+  return FSaving->ConfirmCloseWhileSaving();
+}
+
+void TfrmQuorvelMain::RefreshAfterImagesChanged() {
+  if (FFileList) FFileList->RecountFiles();
+  if (FMetadataHost) FMetadataHost->UpdateChangedLabel();
+  UpdateActionStates();
 }
 
 void TfrmQuorvelMain::closeEvent(QCloseEvent *event) {

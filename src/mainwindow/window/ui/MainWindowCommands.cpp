@@ -1,9 +1,14 @@
 // The window's command set: its actions, menus and toolbars, their states and their captions.
 #include "common/Translation.h"
+#include "mainwindow/commands/ui/ExifToolCommandsHost.h"
+#include "mainwindow/commands/ui/FileListCommands.h"
+#include "mainwindow/commands/ui/RenameCommands.h"
+#include "mainwindow/map/ui/MapObjectsHost.h"
+#include "mainwindow/metadata/ui/ImageDataCommands.h"
 #include "mainwindow/window/ActionRules.h"
 #include "mainwindow/window/CommandTable.h"
 #include "mainwindow/window/ui/MainWindow.h"
-#include "mainwindow/window/ui/MainWindowMapObjects.h"
+#include "mainwindow/window/ui/PreviewHost.h"
 #include "settings/hints/TipsAndHints.h"
 #include "settings/ui/AssignImageLists.h"
 
@@ -32,7 +37,7 @@ void TfrmQuorvelMain::CreateCommands() {
     action->setCheckable(info.Checkable);
     if (*info.Shortcut) action->setShortcut(QKeySequence(QString::fromLatin1(info.Shortcut)));
     action->setVisible(info.Built && *info.Menu);
-    FActions.insert(action->objectName(), action);
+    Commands().AddAction(action);
     addAction(action);
   }
   connect(Action(QStringLiteral("acApplicationExit")), &QAction::triggered, this, &QWidget::close);
@@ -61,17 +66,17 @@ void TfrmQuorvelMain::CreateMenus() {
   for (const TMenuInfo &info : MainMenus()) {
     QMenu *menu = bar->addMenu(QString());
     menu->setObjectName(QString::fromLatin1(info.Name));
-    FMenus.insert(menu->objectName(), menu);
+    Commands().AddMenu(menu);
   }
   for (const TCommandInfo &info : CommandTable()) {
-    if (QMenu *menu = FMenus.value(QString::fromLatin1(info.Menu))) menu->addAction(Action(QString::fromLatin1(info.Name)));
+    if (QMenu *menu = Menu(QString::fromLatin1(info.Menu))) menu->addAction(Action(QString::fromLatin1(info.Name)));
   }
-  QMenu *language = FMenus.value(QStringLiteral("mnuSettings"))->addMenu(QString());
+  QMenu *language = Menu(QStringLiteral("mnuSettings"))->addMenu(QString());
   language->setObjectName(QStringLiteral("subLanguagePopup"));
-  FMenus.insert(language->objectName(), language);
+  Commands().AddMenu(language);
   connect(language, &QMenu::aboutToShow, this, [this] { RebuildLanguageMenu(); });
   // Menus whose commands are all hidden stay out of the menu bar.
-  for (QMenu *menu : std::as_const(FMenus)) {
+  for (QMenu *menu : Commands().Menus()) {
     bool anyVisible = false;
     for (const QAction *action : menu->actions()) anyVisible = anyVisible || action->isVisible();
     menu->menuAction()->setVisible(anyVisible || menu == language);
@@ -132,14 +137,14 @@ void TfrmQuorvelMain::SetAllCaptions() {
   Menu(QStringLiteral("subLanguagePopup"))->setTitle(TranslateText(QStringLiteral("Language")));
   for (QToolBar *toolbar : std::as_const(FToolbars)) toolbar->setWindowTitle(TranslateText(QStringLiteral("Toolbar")));
   SetHintTexts();
-  SetFileListCaptions();
+  if (FFileListCommands) FFileListCommands->SetCaptions();
   SetSettingsCaptions();
   SetPanelCaptions();
-  SetPreviewMenuCaptions();
-  SetImageDataCaptions();
-  SetExifToolCommandCaptions();
-  SetRenameCaptions();
-  if (FMapObjectsSide) FMapObjectsSide->SetCaptions();
+  if (FPreviewHost) FPreviewHost->SetCaptions();
+  if (FImageData) FImageData->SetCaptions();
+  if (FExifToolHost) FExifToolHost->SetCaptions();
+  if (FRename) FRename->SetCaptions();
+  if (FMapObjects) FMapObjects->SetCaptions();
 }
 
 void TfrmQuorvelMain::SetPanelCaptions() {
@@ -158,7 +163,7 @@ void TfrmQuorvelMain::SetPanelCaptions() {
 }
 
 void TfrmQuorvelMain::UpdateActionStates() {
-  if (FClosing || !FCreated || !FSettings) {
+  if (FClosing || !FCreated || !FContext) {
     QThread::yieldCurrentThread();
     return;
   }
@@ -169,18 +174,13 @@ void TfrmQuorvelMain::UpdateActionStates() {
   in.Busy = FBusy.IsBusy();
   const QDockWidget *map = Dock(QStringLiteral("aqdockMap"));
   in.MapPanelShown = map && map->isVisible();
-  for (const auto &fill : FRuleInputs) fill(in);
-  const QHash<QString, bool> states = ComputeActionStates(in);
-  for (auto it = states.cbegin(); it != states.cend(); ++it) {
-    if (QAction *action = Action(it.key())) action->setEnabled(it.value());
-  }
-  for (const auto &apply : FStatesListeners) apply(states);
+  Commands().ApplyStates(in);
   UpdateFocusShortcuts();
   FLastRefreshTick = static_cast<quint32>(QDateTime::currentMSecsSinceEpoch());
 }
 
 void TfrmQuorvelMain::UpdateFocusShortcuts() {
-  if (FClosing || FActions.isEmpty()) return;
+  if (FClosing || !FContext || !Commands().HasCommands()) return;
   // In an edit box the keys edit the text: undo there undoes typing, not the last data change.
   const QWidget *focus = QApplication::focusWidget();
   const bool inEdit = qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QTextEdit *>(focus) ||

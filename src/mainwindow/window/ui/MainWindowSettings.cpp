@@ -4,13 +4,16 @@
 #include "common/WaitCursor.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/GeoNamesSetup.h"
+#include "mainwindow/commands/ui/LayoutCommands.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
-#include "mainwindow/window/ui/DataCommandsState.h"
+#include "mainwindow/map/ui/MapLayerCommands.h"
+#include "mainwindow/map/ui/MapTrackUpkeep.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "mainwindow/metadata/ui/ImageDataCommands.h"
 #include "mainwindow/window/ui/MainWindow.h"
-#include "map/ui/MapLayerCommands.h"
-#include "map/ui/MapTrackUpkeep.h"
-#include "map/ui/MapWindowHost.h"
+#include "mainwindow/window/ui/PeripheryCommands.h"
+#include "mainwindow/window/ui/PreviewHost.h"
 #include "preferences/ui/Settings.h"
 #include "tracks/ui/TracksPanel.h"
 
@@ -32,7 +35,7 @@ void TfrmQuorvelMain::CreateSettingsCommands() {
   // The Shortcuts/Toolbar page has a command of its own, after the settings command.
   auto *toolbar = new QAction(this);
   toolbar->setObjectName(QStringLiteral("acSettingsToolbar"));
-  FActions.insert(toolbar->objectName(), toolbar);
+  Commands().AddAction(toolbar);
   addAction(toolbar);
   if (QMenu *menu = Menu(QStringLiteral("mnuSettings"))) {
     const QList<QAction *> items = menu->actions();
@@ -58,12 +61,12 @@ TSettingsWindowParts TfrmQuorvelMain::SettingsWindowParts() {
   TSettingsWindowParts parts;
   parts.MainMenu = menuBar();
   parts.Actions = actions();
-  parts.DefaultShortcuts = FDataCommands->BuiltShortcuts;
-  parts.DefaultToolbar = FDataCommands->BuiltToolbar;
-  parts.Toolbar = FDataCommands->Toolbar;
+  parts.DefaultShortcuts = FLayouts->Shortcuts();
+  parts.DefaultToolbar = FLayouts->BuiltToolbar();
+  parts.Toolbar = FLayouts->Toolbar();
   parts.ApplyToolbar = [this](const TToolbarGroups &groups) {
-    FDataCommands->Toolbar = groups;
-    ApplyToolbarGroups();
+    FLayouts->Toolbar() = groups;
+    FLayouts->ApplyToolbarGroups();
   };
   return parts;
 }
@@ -89,7 +92,7 @@ void TfrmQuorvelMain::SettingsCommand(const QString &sender) {
   // The page shows the commands' own shortcuts, also those an edit box has taken for the moment.
   RestoreOwnShortcuts();
 
-  TfrmSettings dialog(this, FSettings.get(), FFileList ? FFileList->GetCurrentFolder() : QString(), &TimeZoneData(),
+  TfrmSettings dialog(this, FSettings.get(), FFileList ? FFileList->GetCurrentFolder() : QString(), &FContext->TimeZoneData(),
                       cameras);
   dialog.setObjectName(QStringLiteral("frmSettings"));
   dialog.SetWindowParts(SettingsWindowParts());
@@ -107,11 +110,11 @@ void TfrmQuorvelMain::SettingsCommand(const QString &sender) {
   const TWaitCursorScope wait;
   FSettings->ShowOptionsInitially = false;
   SaveSettings();
-  SaveDataCommandsFiles();
+  FLayouts->SaveFiles();
   // Web services, the map page and ExifTool take the proxy; the place services the time-out.
-  ApplyProxy();
+  FPeriphery->ApplyProxy();
   ApplyGeoNamesSettings(*FSettings);
-  ApplyPreviewSettings();
+  FPreviewHost->ApplySettings();
   if (FMapHost && FMapHost->HasPanel()) {
     if (FSettings->GetMapFileName() != mapFileInUse && Dock(QStringLiteral("aqdockMap"))->isVisible()) {
       FMapHost->LoadMap();
@@ -130,7 +133,7 @@ void TfrmQuorvelMain::SettingsCommand(const QString &sender) {
     if (FMapTrackUpkeep && (change.SplitChanged || change.MaxVisiblePointsChanged || change.DisplayChanged))
       FMapTrackUpkeep->DisplayOptionsChanged(change.SplitChanged || change.MaxVisiblePointsChanged);
   }
-  ApplyIptcCodePage(FIptcCodePage);
+  FImageData->ApplyIptcCodePage(FImageData->IptcCodePage());
   if (dialog.HasCustomFileTypesChanged()) {
     if (QAction *refresh = Action(QStringLiteral("acFilesRefresh"))) refresh->trigger();
   }

@@ -123,7 +123,7 @@ int main(int argc, char *argv[]) {
     QApplication::setWindowIcon(quorvel::ProgramIcon(window->Settings().ProgramFolder()));
     window->SetStateFile(options.StateFile);
     window->SetStartupArguments(Utf8(options.Rest));
-    quorvel::UseFileListDialogs(*window);
+    quorvel::UseFileListDialogs(*window, window->Settings(), window->FileListCommands(), window->Rename());
     if (instance) instance->SetOnArguments([&window](const QByteArray &arguments) { window->HandOver(arguments); });
     std::unique_ptr<quorvel::TScreenshotRun> screenshot;
     if (!options.ScreenshotFile.isEmpty()) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+namespace quorvel {
+
+class TMapEditPanel;
+class TPanelContext;
+
+// The window's side of the editing dialogs: the command that edits the selected images' data, and
+// saving and editing the data templates.
+class TEditingCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TEditingCommands(TPanelContext &context);
+
+  // Edits copies of the selected images' records in the edit dialog; OK puts them into the records
+  // as one undo step.
+  void EditData();
+
+  // Set by the window: the map's edit panel, which shows the dialog's favourites (none: no map).
+  std::function<TMapEditPanel *()> MapEditPanel;
+
+ private:
+  TPanelContext &FContext;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,223 @@
+// The user's ExifTool commands of the window: kept with the settings, beside the settings file, offered
+// in the Images menu and the file list's menu, and run on the selected images. Also ExifTool's
+// release notice, opened by its command and once at start when a newer release is known.
+#include "mainwindow/commands/ui/ExifToolCommandsHost.h"
+
+#include "common/Logger.h"
+#include "common/Prompt.h"
+#include "common/Translation.h"
+#include "common/WaitCursor.h"
+#include "exiftool/ExifTool.h"
+#include "exiftool/ExifToolCommandSettings.h"
+#include "exiftool/ui/ExifToolUpdate.h"
+#include "exiftool/ui/RunExifToolCommand.h"
+#include "imagedata/filter/FileFilter.h"
+#include "imagedata/record/FileListItem.h"
+#include "imagedata/saving/ImageDataQueue.h"
+#include "mainwindow/commands/FilterApplication.h"
+#include "mainwindow/commands/ui/FilterCommands.h"
+#include "mainwindow/filelist/MyExplorerItem.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/BusyState.h"
+#include "mainwindow/window/ui/PanelContext.h"
+#include "search/ImageSearch.h"
+#include "settings/Settings.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTimer>
+
+namespace quorvel {
+
+namespace {
+
+// A file met while collecting the files of folders, read at once when the filter needs its data.
+class TScannedFile : public TImageDataFileItem {
+ public:
+  explicit TScannedFile(const QString &path) : FPath(path) {}
+  QString GetFilePath() const override { return FPath; }
+  qint64 GetFileSize() const override { return QFileInfo(FPath).size(); }
+  int GetItemNumber() const override { return 0; }
+  bool UsesRefreshThread() const override { return false; }
+
+ private:
+  QString FPath;
+};
+
+}  // namespace
+
+TExifToolCommandsHost::TExifToolCommandsHost(TPanelContext &context, TExifToolCommandSettings &commands,
+                                             TFilterCommands &filter, TExifTool *exifTool)
+    : QObject(context.Window().Widget()), FContext(context), FCommands(commands), FFilter(filter), FExifTool(exifTool) {
+  QWidget *window = context.Window().Widget();
+  // The release notice: ready once ExifTool's front end has started.
+  auto *notice = new QAction(window);
+  notice->setObjectName(QStringLiteral("acExifTool"));
+  notice->setEnabled(false);
+  context.Commands().AddAction(notice);
+  window->addAction(notice);
+  connect(notice, &QAction::triggered, this, [this] { ShowUpdateInformation(); });
+  if (QMenu *help = FContext.Menu(QStringLiteral("mnuHelp"))) help->insertAction(FContext.Action(QStringLiteral("acHelpAbout")), notice);
+
+  // Opens the settings dialog's ExifTool page (the settings commands connect it).
+  auto *settings = new QAction(window);
+  settings->setObjectName(QStringLiteral("acExifToolCommandsSettings"));
+  context.Commands().AddAction(settings);
+  window->addAction(settings);
+
+  for (const char *name : {"subExifToolCommands", "psubExifToolCommands"}) {
+    auto *menu = new QMenu(window);
+    menu->setObjectName(QString::fromLatin1(name));
+    context.Commands().AddMenu(menu);
+    menu->addSeparator();
+    menu->addAction(settings);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { RebuildMenu(menu); });
+  }
+  if (QMenu *images = FContext.Menu(QStringLiteral("mnuImages"))) {
+    images->addSeparator();
+    images->addMenu(FContext.Menu(QStringLiteral("subExifToolCommands")));
+  }
+  SetCaptions();
+}
+
+void TExifToolCommandsHost::SetCaptions() {
+  const auto caption = [this](const char *name, const char *english) {
+    if (QAction *action = FContext.Action(QString::fromLatin1(name))) action->setText(TranslateText(QString::fromLatin1(english)));
+  };
+  caption("acExifTool", "ExifTool Update Information...");
+  caption("acExifToolCommandsSettings", "Edit ExifTool Commands...");
+  for (const char *name : {"subExifToolCommands", "psubExifToolCommands"}) {
+    if (QMenu *menu = FContext.Menu(QString::fromLatin1(name))) menu->setTitle(TranslateText(QStringLiteral("ExifTool Commands")));
+  }
+}
+
+void TExifToolCommandsHost::RebuildMenu(QMenu *menu) {
+  // Everything before the first separator is built anew at each opening.
+  for (QAction *action : menu->actions()) {
+    if (action->isSeparator()) break;
+    menu->removeAction(action);
+    if (QMenu *sub = action->menu()) sub->deleteLater();
+    else action->deleteLater();
+  }
+  std::vector<TMyExplorerItem *> selected;
+  if (FContext.HasFileList()) FContext.FileList().GetSelectedItems(selected, false);
+  const bool enabled = !FContext.Busy().IsBusy() && !selected.empty();
+  QHash<QString, QMenu *> categories;
+  QAction *top = menu->actions().value(0);
+  const TExifToolCommandTemplates &commands = FCommands.Commands();
+  for (int i = 0; i < commands.Count(); ++i) {
+    const TExifToolCommand *command = commands.GetItem(i);
+    auto *item = new QAction(command->Name, menu);
+    item->setEnabled(enabled);
+    const QString name = command->Name;
+    connect(item, &QAction::triggered, this, [this, name] { RunCommand(name); });
+    if (command->Category.isEmpty()) {
+      menu->insertAction(top, item);
+      top = item;
+      continue;
+    }
+    QMenu *category = categories.value(command->Category);
+    if (!category) {
+      category = new QMenu(command->Category, menu);
+      categories.insert(command->Category, category);
+      menu->insertMenu(top, category);
+      top = category->menuAction();
+    }
+    item->setParent(category);
+    category->addAction(item);
+  }
+}
+
+bool TExifToolCommandsHost::CheckExifToolExists() {
+  if (QFileInfo(FContext.Settings().GetExifToolPath()).isFile()) return true;
+  MessageDlgCentered(FContext.Window().Widget(), TranslateText(QStringLiteral("ExifTool can't be found.")), mtInformation, mbOK);
+  return false;
+}
+
+void TExifToolCommandsHost::RunCommand(const QString &name) {
+  TExifToolCommand *command = FCommands.FindCommand(name);
+  if (!command || !FContext.HasFileList() || !CheckExifToolExists()) return;
+  if (command->IsWriteCommand && AskSaveChanges && !AskSaveChanges()) return;
+  TFileListPanel &list = FContext.FileList();
+  QWidget *owner = FContext.Window().Widget();
+  std::vector<TMyExplorerItem *> items;
+  list.GetSelectedItems(items, false);
+  QStringList files;
+  for (TMyExplorerItem *item : items) files << item->GetImageData().GetFileName();
+  if (files.isEmpty()) return;
+  // ExifTool and a save thread must not write one file at the same time.
+  if (command->IsWriteCommand && FContext.SaveQueue()) {
+    for (TMyExplorerItem *item : items) {
+      if (!FContext.SaveQueue()->IsQueued(item->GetImageData())) continue;
+      MessageDlgCentered(owner,
+                         TranslateText(QStringLiteral("Some of the selected images are still being saved. Please wait "
+                                                      "until saving has finished and run the command again.")),
+                         mtInformation, mbOK);
+      return;
+    }
+  }
+
+  TExifToolCommandRunContext context;
+  context.ExifToolPath = FContext.Settings().GetExifToolPath();
+  context.Settings = &FCommands;
+  TFileListLayouts &layouts = list.Layouts();
+  context.Fields.BrowserFields = list.ViewMode() == 0 ? layouts.ReportColumnTags(false)
+                                                      : layouts.CaptionFieldTags(list.ThumbnailLinesCount());
+  context.Fields.InfoPanelArguments = InfoPanelTagArguments(FContext.Settings().InfoFieldSets().CustomFields());
+  const TFileFilter *filter = &FFilter.Filter();
+  context.Masks = filter->GetFileMasks();
+  context.Accept = [filter](const QString &fileName) {
+    if (!filter->Enabled) return true;
+    if (!filter->NeedsImageData()) return filter->MatchesFileName(fileName);
+    const TScannedFile file(fileName);
+    const std::shared_ptr<TImageData> record = TImageData::Create(&file, nullptr);
+    record->EnsureLoaded();
+    return ItemPassesFilter(*filter, record.get(), fileName, TImageSearchReferencePoints());
+  };
+  bool ran = false;
+  try {
+    ran = RunExifToolCommandForFiles(owner, context, files, *command);
+  } catch (const std::exception &error) {
+    GLog(lcError, QStringLiteral("RunUserExifToolCommand"), &error);
+    FContext.Window().ShowError(QString::fromUtf8(error.what()));
+    return;
+  }
+  if (ran && command->IsWriteCommand) FContext.Action(QStringLiteral("acRefreshSelectedFiles"))->trigger();
+}
+
+void TExifToolCommandsHost::ShowUpdateInformation() {
+  if (!FExifTool) return;
+  TSettings &settings = FContext.Settings();
+  QString installed;
+  {
+    TWaitCursorScope wait;
+    FExifTool->ReloadVersionInfo();
+    installed = FExifTool->GetInstalledVersion();
+  }
+  TfrmExifToolUpdate dialog(FContext.Window().Widget(), settings.GetExifToolPath(), installed, FExifTool->VersionInfo());
+  dialog.SetIgnoredVersion(settings.IgnoreUpdateVersion);
+  if (dialog.exec() == QDialog::Accepted) settings.IgnoreUpdateVersion = dialog.GetIgnoredVersion();
+}
+
+void TExifToolCommandsHost::ExifToolReady() {
+  if (QAction *notice = FContext.Action(QStringLiteral("acExifTool"))) notice->setEnabled(true);
+  if (!FExifTool || FContext.Window().Closing()) return;
+  TSettings &settings = FContext.Settings();
+  if (!ShouldOfferExifToolUpdate(settings.AutocheckForExifToolUpdate, FExifTool->GetNewestVersion(),
+                                 FExifTool->InitialVersion(), settings.IgnoreUpdateVersion))
+    return;
+  // Offered once the start has settled, not from inside the front end's report.
+  QTimer::singleShot(0, this, [this] {
+    if (FContext.Window().Closing()) return;
+    TSettings &settings = FContext.Settings();
+    TfrmExifToolUpdate dialog(FContext.Window().Widget(), settings.GetExifToolPath(), FExifTool->InitialVersion(),
+                              FExifTool->VersionInfo());
+    dialog.SetIgnoredVersion(settings.IgnoreUpdateVersion);
+    if (dialog.exec() == QDialog::Accepted) settings.IgnoreUpdateVersion = dialog.GetIgnoredVersion();
+    // The choice is kept at once: the light save would leave it out.
+    if (SaveSettings) SaveSettings();
+  });
+}
+
+}  // namespace quorvel

@@ -1,0 +1,582 @@
+// The window's side of the file list: its commands, the folder-tree panel, favourite folders, the
+// sort menu, the question before leaving a collection, and the columns command with the column
+// header's menu.
+#include "mainwindow/commands/ui/FileListCommands.h"
+
+#include "common/Logger.h"
+#include "common/Paths.h"
+#include "common/Prompt.h"
+#include "common/Translation.h"
+#include "imagedata/filter/FileFilter.h"
+#include "imagedata/history/ChangesHistory.h"
+#include "imagedata/record/ImageDataFields.h"
+#include "imagedata/saving/ImageDataQueue.h"
+#include "mainwindow/commands/ui/FilterCommands.h"
+#include "mainwindow/commands/ui/FlatModeCommands.h"
+#include "mainwindow/filelist/ColumnsDialog.h"
+#include "mainwindow/filelist/FavoriteFolders.h"
+#include "mainwindow/filelist/FolderNavigation.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/filelist/ui/FolderTreePanel.h"
+#include "mainwindow/window/ActionTimer.h"
+#include "mainwindow/window/BusyState.h"
+#include "mainwindow/window/ui/PanelContext.h"
+#include "settings/Settings.h"
+#include "settings/StartupOptions.h"
+#include "tracks/ui/TracksPanel.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMap>
+#include <QTreeView>
+
+namespace quorvel {
+
+namespace {
+
+// The wait cursor for the length of a command.
+struct TWaitCursor {
+  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+// The English caption of a command or menu the file list adds, translated whenever the language changes.
+constexpr const char *kEnglishCaption = "englishCaption";
+
+QMenu *CaptionedMenu(QMenu *menu, const QString &caption) {
+  menu->setProperty(kEnglishCaption, caption);
+  menu->setTitle(TranslateText(caption));
+  return menu;
+}
+
+}  // namespace
+
+void TFileListCommands::SetCaptions() {
+  for (QAction *action : FContext.Commands().Actions())
+    if (const QVariant caption = action->property(kEnglishCaption); caption.isValid())
+      action->setText(TranslateText(caption.toString()));
+  for (QMenu *menu : FContext.Commands().Menus())
+    if (const QVariant caption = menu->property(kEnglishCaption); caption.isValid())
+      menu->setTitle(TranslateText(caption.toString()));
+}
+
+QAction *TFileListCommands::FileListAction(const QString &name, const QString &caption, const QString &menu,
+                                           bool checkable) {
+  QAction *action = FContext.Action(name);
+  if (!action) {
+    action = new QAction(FContext.Window().Widget());
+    action->setObjectName(name);
+    action->setCheckable(checkable);
+    action->setProperty(kEnglishCaption, caption);
+    action->setText(TranslateText(caption));
+    FContext.Commands().AddAction(action);
+    FContext.Window().Widget()->addAction(action);
+    if (QMenu *owner = FContext.Menu(menu)) owner->addAction(action);
+  }
+  if (QMenu *owner = FContext.Menu(menu)) {
+    action->setVisible(true);
+    owner->menuAction()->setVisible(true);
+  }
+  return action;
+}
+
+TFileListPanel *TFileListCommands::List() const { return FContext.HasFileList() ? &FContext.FileList() : nullptr; }
+
+TTracksPanel *TFileListCommands::TracksPanel() const {
+  return qobject_cast<TTracksPanel *>(FContext.Window().PanelWidget(QStringLiteral("aqdockTracks")));
+}
+
+TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &filter, TFlatModeCommands &flatMode)
+    : QObject(context.Window().Widget()), FContext(context), FFilter(filter), FFlatMode(flatMode) {
+  CreateColumnsCommands();
+  if (!List()) return;
+  TFileListPanel &list = *List();
+  const QString file = QStringLiteral("mnuFile");
+  const QString edit = QStringLiteral("mnuEdit");
+  const QString view = QStringLiteral("mnuView");
+  const auto on = [this](QAction *action, std::function<void()> work) {
+    connect(action, &QAction::triggered, this, [this, work = std::move(work)] {
+      if (!List()) return;
+      work();
+      FContext.Window().UpdateActionStates();
+    });
+  };
+
+  list.Layouts().Load(FContext.Settings());
+  list.SetThumbnailSize(FContext.Settings().ThumbnailSize);
+  list.SetThumbnailLinesCount(FContext.Settings().ThumbnailLinesCount);
+  list.SetShowCaption(FContext.Settings().ShowThumbnailCaption);
+  list.SetShowHint(FContext.Settings().ShowHint);
+  list.SetSmallIcons(FContext.Settings().ToolbarsIconSize == 1);
+  list.RecentSortFields() = FContext.Settings().MRUSortFields;
+  list.ApplyLayouts();
+
+  on(FileListAction(QStringLiteral("acFilesOpenFolder"), {}, file), [&list = *List()] { list.OpenFolderPopup(); });
+  on(FileListAction(QStringLiteral("acFilesRefresh"), {}, file), [&list = *List()] { list.Refresh(); });
+  on(FileListAction(QStringLiteral("acFilesSelectAll"), {}, edit), [&list = *List()] { list.SelectAllFiles(false); });
+  on(FileListAction(QStringLiteral("acFilesOrTracksInvertSelection"), QStringLiteral("Invert Selection"), edit),
+     [&list = *List()] { list.SelectAllFiles(true); });
+  on(FileListAction(QStringLiteral("acFilesOrTracksSelectNone"), {}, edit), [&list = *List()] { list.ClearFileSelection(); });
+  const auto select = [&list = *List()](void (TFileListPanel::*step)()) {
+    return [files = &list, step] {
+      const TWaitCursor wait;
+      (files->*step)();
+    };
+  };
+  on(FileListAction(QStringLiteral("acFilesFirst"), {}, view), select(&TFileListPanel::SelectFirstFile));
+  on(FileListAction(QStringLiteral("acFilesPrev"), {}, view), select(&TFileListPanel::SelectPreviousFile));
+  on(FileListAction(QStringLiteral("acFilesNext"), {}, view), select(&TFileListPanel::SelectNextFile));
+  on(FileListAction(QStringLiteral("acFilesLast"), {}, view), select(&TFileListPanel::SelectLastFile));
+  const auto ctrlHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); };
+  on(FileListAction(QStringLiteral("acFilesNavigationBack"), {}, view), [this, &list = *List(), ctrlHeld] {
+    if (ctrlHeld()) GoToNeighbourFolder(false);
+    else list.GoBack();
+  });
+  on(FileListAction(QStringLiteral("acFilesNavigationNext"), {}, view), [this, &list = *List(), ctrlHeld] {
+    if (ctrlHeld()) GoToNeighbourFolder(true);
+    else list.GoNext();
+  });
+  list.OnNavigate = [this](bool next) {
+    FContext.Action(next ? QStringLiteral("acFilesNavigationNext") : QStringLiteral("acFilesNavigationBack"))->trigger();
+  };
+  list.NeighbourFolder = [this](bool next) { return next ? FNextTreeFolder : FPreviousTreeFolder; };
+  list.OnContextMenu = [this](const QPoint &at) { ShowFileListMenu(at); };
+  on(FileListAction(QStringLiteral("acFilesPrevTreeFolder"), QStringLiteral("Previous Folder with Images"), view),
+     [this] { GoToNeighbourFolder(false); });
+  on(FileListAction(QStringLiteral("acFilesNextTreeFolder"), QStringLiteral("Next Folder with Images"), view),
+     [this] { GoToNeighbourFolder(true); });
+  on(FileListAction(QStringLiteral("acFilesDirectoryUp"), {}, view), [&list = *List()] { list.DirectoryUp(); });
+
+  // Views and hints.
+  QAction *report = FileListAction(QStringLiteral("acFilesViewReport"), {}, view);
+  QAction *thumbs = FileListAction(QStringLiteral("acFilesViewThumbnails"), {}, view);
+  report->setCheckable(true);
+  thumbs->setCheckable(true);
+  const auto setView = [this, &list = *List(), report, thumbs](int mode) {
+    list.SetViewMode(mode);
+    FContext.Settings().ViewMode = static_cast<quint8>(list.ViewMode());
+    report->setChecked(list.ViewMode() == 0);
+    thumbs->setChecked(list.ViewMode() == 1);
+    UpdateRatingShortcuts();
+  };
+  on(report, [setView] { setView(0); });
+  on(thumbs, [setView] { setView(1); });
+  on(FileListAction(QStringLiteral("acFilesViewMode"), QStringLiteral("View Mode")),
+     [&list = *List(), setView] { setView(list.ViewMode() == 1 ? 0 : 1); });
+  QAction *hints = FileListAction(QStringLiteral("acFilesShowHint"), {}, view, true);
+  hints->setChecked(FContext.Settings().ShowHint);
+  on(hints, [this, &list = *List(), hints] {
+    FContext.Settings().ShowHint = hints->isChecked();
+    list.SetShowHint(FContext.Settings().ShowHint);
+  list.SetSmallIcons(FContext.Settings().ToolbarsIconSize == 1);
+  });
+
+  // Sorting.
+  auto *sortMenu = new QMenu(FContext.Window().Widget());
+  sortMenu->setObjectName(QStringLiteral("msubFilesSort"));
+  FContext.Commands().AddMenu(sortMenu);
+  FContext.Menu(view)->addMenu(CaptionedMenu(sortMenu, QStringLiteral("Sort")));
+  connect(sortMenu, &QMenu::aboutToShow, this, [this, sortMenu] { BuildSortMenu(sortMenu); });
+  QAction *ascending = FileListAction(QStringLiteral("acFilesSortDirectionAscending"), QStringLiteral("Ascending"), {}, true);
+  QAction *descending = FileListAction(QStringLiteral("acFilesSortDirectionDescending"), QStringLiteral("Descending"), {}, true);
+  QAction *byUtc = FileListAction(QStringLiteral("acFilesSortTakenDateByUtc"), QStringLiteral("Sort Taken Date by UTC"), {}, true);
+  on(ascending, [&list = *List()] { list.SetSortDescending(false); });
+  on(descending, [&list = *List()] { list.SetSortDescending(true); });
+  on(byUtc, [&list = *List(), byUtc] { list.SetSortTakenDateByUtc(byUtc->isChecked()); });
+  list.OnSortChanged = [this, &list = *List()] {
+    const TFileListSortState &state = list.SortState();
+    FContext.Settings().SortField = state.Field;
+    FContext.Settings().SortDirection = state.Descending ? 2 : 1;
+    FContext.Settings().SortTakenDateByUtc = state.TakenDateByUtc;
+    FContext.Settings().MRUSortFields = list.RecentSortFields();
+    if (QAction *sort = FContext.Action(QStringLiteral("acFilesSort"))) sort->setToolTip(list.SortHint());
+  };
+  list.OnLayoutChanged = [this, &list = *List()] {
+    FContext.Settings().ThumbnailSize = list.ThumbnailSize();
+    FContext.Settings().ThumbnailLinesCount = list.ThumbnailLinesCount();
+    list.Layouts().Store(FContext.Settings());
+    UpdateRatingShortcuts();
+  };
+
+  // Ratings: one undo group; a waiting save of the same file gives way to the new value.
+  list.OnSetRating = [this](const std::vector<TMyExplorerItem *> &items, int rating) {
+    const TWaitCursor wait;
+    TChangesHistory &history = FContext.History();
+    history.BeginChange();
+    struct TEndChange {
+      TChangesHistory &History;
+      ~TEndChange() { History.EndChange(); }
+    } end{history};
+    for (TMyExplorerItem *item : items) {
+      const TImageDataPtr &record = item->GetImageDataPtr();
+      if (TImageDataQueue *queue = FContext.SaveQueue()) queue->Remove(record, false);
+      history.AddChange(record);
+      record->SetValue(TImageDataItemType::Rating, Variant(qint32(rating)));
+    }
+  };
+  // The keys 0 to 5 rate while the list has the focus and shows the rating.
+  connect(qApp, &QApplication::focusChanged, this, [this] { UpdateRatingShortcuts(); });
+
+  // Favourite folders, in the file menu and in the folder tree's context menu.
+  QAction *add = FileListAction(QStringLiteral("acFilesfavoriteAdd"), QStringLiteral("Add Current Folder to Favorites"));
+  QAction *remove = FileListAction(QStringLiteral("acFilesfavoriteRemove"), QStringLiteral("Remove Current Folder from Favorites"));
+  QAction *removeMissing = FileListAction(QStringLiteral("acFilesFavoriteRemoveNonExistents"),
+                                          QStringLiteral("Remove Not Existing Folders"));
+  on(add, [this, &list = *List()] { AddFavoriteFolder(FContext.Settings().FavoriteFolders, list.GetCurrentFolder()); });
+  on(remove, [this, &list = *List()] { RemoveFavoriteFolder(FContext.Settings().FavoriteFolders, list.GetCurrentFolder()); });
+  on(removeMissing, [this] {
+    if (MessageBoxDlg(TranslateText(QStringLiteral(
+                          "Do you really want to remove all not existing\r\ndirectories from your favorites list?")),
+                      mtConfirmation, mbYes | mbNo) == mrYes)
+      RemoveMissingFavoriteFolders(FContext.Settings().FavoriteFolders);
+  });
+  auto *favorites = new QMenu(FContext.Window().Widget());
+  favorites->setObjectName(QStringLiteral("subFilesFoldersFavorites"));
+  FContext.Commands().AddMenu(favorites);
+  FContext.Menu(file)->addMenu(CaptionedMenu(favorites, QStringLiteral("Favorite Folders")));
+  connect(favorites, &QMenu::aboutToShow, this, [this, favorites] { BuildFavoritesMenu(favorites); });
+
+  // The folder tree.
+  auto *tree = new TFolderTreePanel;
+  FFolderTree = tree;
+  FContext.Window().SetPanelWidget(QStringLiteral("aqdockFolderTree"), tree);
+  auto *treeFavorites = new QMenu(FContext.Window().Widget());
+  treeFavorites->setObjectName(QStringLiteral("subFolderTreeFavorites"));
+  FContext.Commands().AddMenu(treeFavorites);
+  tree->ContextMenu()->addMenu(CaptionedMenu(treeFavorites, QStringLiteral("Favorite Folders")));
+  connect(treeFavorites, &QMenu::aboutToShow, this, [this, treeFavorites] { BuildFavoritesMenu(treeFavorites); });
+  tree->CurrentListFolder = [&list = *List()] { return list.Model().RootFolder(); };
+  tree->OnBrowse = [&list = *List()](const QString &folder) {
+    const TWaitCursor wait;
+    list.BrowseTo(folder);
+  };
+  on(FileListAction(QStringLiteral("acFolderTreeRefresh"), QStringLiteral("Refresh Folders")),
+     [tree] { tree->RefreshSelected(); });
+  if (QDockWidget *dock = FContext.Window().Dock(QStringLiteral("aqdockFolderTree"))) {
+    QAction *toggle = FileListAction(QStringLiteral("acViewDockFolderTree"), {}, view, true);
+    toggle->setChecked(dock->isVisible());
+    on(toggle, [dock, tree, toggle] {
+      tree->SetSyncPending();
+      dock->setVisible(toggle->isChecked());
+    });
+    connect(dock, &QDockWidget::visibilityChanged, this, [this, tree, toggle, &list = *List()](bool visible) {
+      // Closing hides the panels while the commands are already going.
+      if (FContext.Window().Closing()) return;
+      toggle->setChecked(visible);
+      tree->SetStarted(FContext.Window().Started());
+      if (visible) tree->FollowList(list.Model().RootFolder());
+    });
+    connect(dock, &QDockWidget::topLevelChanged, this, [tree] { tree->SetSyncPending(); });
+  }
+
+  // Root changes: the collection question, the tree, the neighbour folders, the light save.
+  list.OnRootChanging = [this, &list = *List()](const QString &) {
+    if (FContext.Busy().IsBusy()) return false;
+    if (FContext.Window().Started() && list.Model().IsCollectionMode() && FContext.Settings().CurrentCollection.isEmpty() &&
+        MessageBoxDlg(TranslateText(QStringLiteral("You are currently in collection mode.\r\n\r\nDo you really want "
+                                                   "to change the current directory\r\nand lose your current "
+                                                   "collection?")),
+                      mtConfirmation, mbYes | mbNo) != mrYes)
+      return false;
+    bool keepFlat = false;
+    if (FContext.Window().Started() && list.Model().IsFlatMode()) {
+      const int answer = MessageBoxDlg(
+          TranslateText(QStringLiteral("You are currently in flat mode.\r\n\r\nDo you want to switch back to normal "
+                                       "mode before changing the current folder?")),
+          mtConfirmation, mbYes | mbNo | mbCancel);
+      if (answer == mrCancel) return false;
+      keepFlat = answer == mrNo;
+    }
+    // The changed tracks of the folder being left go with it.
+    if (TTracksPanel *tracks = TracksPanel(); tracks && !tracks->ConfirmDiscardTrackChanges(true)) return false;
+    // The records of the folder being left go too: unsaved changes are offered for saving first.
+    if (AskSaveChanges && !AskSaveChanges(true, true)) return false;
+    {
+      FFlatMode.SetKeepFlatMode(keepFlat);
+      if (list.Model().IsFlatMode() && !keepFlat) {
+        list.Model().SetFlatMode(false);
+        FContext.Action(QStringLiteral("acFilesFlatMode"))->setChecked(false);
+      }
+    }
+    return true;
+  };
+  list.OnRootChanged = [this, tree](const QString &folder) {
+    tree->SetStarted(FContext.Window().Started());
+    FPreviousTreeFolder.clear();
+    FNextTreeFolder.clear();
+    // A folder ends the named collection; showing a collection is no change of folder.
+    if (!List()->Model().IsCollectionMode()) {
+      FContext.Settings().CurrentCollection.clear();
+      tree->FollowList(folder);
+    }
+    if (FFlatMode.KeepFlatMode()) {
+      FFlatMode.SetKeepFlatMode(false);
+      FContext.Schedule(QStringLiteral("acTimerRebuildFlat"));
+    }
+    if (FContext.Window().Ready() && !FContext.Window().Closing() && SaveSettings) SaveSettings(true);
+  };
+  on(FContext.Action(QStringLiteral("acTimerRebuildFlat")), [this] {
+    if (List()->Model().IsFlatMode()) FFlatMode.BuildFlatList({});
+  });
+
+  // Reading records at once shows progress and may be cancelled with Esc.
+  TFileListBusyHooks hooks;
+  hooks.Begin = [this](int max, const QString &text) { return FContext.Window().BeginBusy(max, text); };
+  hooks.Step = [this] { FContext.Window().StepBusy(); };
+  hooks.End = [this] { FContext.Window().EndBusy(); };
+  hooks.Cancelled = [this] { return FContext.Busy().IsCancelled(); };
+  hooks.ShowMessage = [](const QString &text) { MessageBoxDlg(text, mtInformation, mbOK); };
+  QAction *readAll = FileListAction(QStringLiteral("acTimerFilesReadAllData"), QStringLiteral("Read all data"));
+  hooks.ParkReadAll = [this, readAll] { FContext.Busy().Park(readAll); };
+  list.SetBusyHooks(std::move(hooks));
+  on(readAll, [&list = *List()] { list.EnsureAllDataRead(); });
+
+  // The steps after a rebuild run as a command at once; the filter is applied again afterwards.
+  on(FContext.Action(QStringLiteral("acTimerAfterFilesRebuild")), [this, &list = *List()] {
+    const TWaitCursor wait;
+    list.AfterFilesRebuild();
+    // Every new list asks again before its changes would be dropped.
+    if (AskAgainBeforeDiscard) AskAgainBeforeDiscard();
+    if (AfterFilesRebuild)
+      AfterFilesRebuild(!FContext.Window().Started() && !FContext.Window().StartupOptions().IsEmpty());
+    if (!list.Model().IsFlatMode())
+      FContext.Schedule(QStringLiteral("acTimerCheckFilterApply"));
+  });
+  list.RunAfterFilesRebuild = [this] { FContext.Action(QStringLiteral("acTimerAfterFilesRebuild"))->trigger(); };
+  on(FContext.Action(QStringLiteral("acTimerCheckFilterApply")), [this] {
+    if (FFilter.Filter().Enabled) FFilter.ApplyFilter();
+  });
+
+  // The command rules read the list's counters and where its focus stands.
+  FContext.Commands().AddRuleInput([this](TActionRuleInput &in) {
+    if (!List()) return;
+    const TFileCounts &counts = List()->Counts();
+    in.VisibleCount = counts.VisibleFiles;
+    in.SelectedCount = counts.VisibleSelected;
+    in.ChangedCount = counts.FilesUnsaved;
+    in.VisibleChangedCount = counts.VisibleUnsaved;
+    in.VisibleUnchangedCount = counts.VisibleSaved;
+    in.UnchangedCount = counts.FilesSaved;
+    in.VisibleWithPositionCount = counts.VisibleWithPosition;
+    in.SelectedWithPositionCount = counts.SelectedWithPosition;
+    in.ShownOnMapCount = counts.FilesMarkerShown;
+    in.AllRecordsRead = counts.AllLoaded;
+    const TFileNavigation &navigation = List()->Navigation();
+    in.FocusedIsFirst = navigation.AtFirst;
+    in.FocusedIsLast = navigation.AtLast;
+    in.FocusedHasPrevious = navigation.HasPrevious;
+    in.FocusedHasNext = navigation.HasNext;
+    in.FolderHistoryIndex = List()->History().Index();
+    in.FolderHistoryLastIndex = List()->History().Count() - 1;
+    in.CollectionShown = List()->Model().IsCollectionMode();
+    if (!FPreviousTreeFolder.isEmpty()) in.PreviousSiblingFolder = FPreviousTreeFolder;
+    if (!FNextTreeFolder.isEmpty()) in.NextSiblingFolder = FNextTreeFolder;
+    in.CtrlHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+  });
+}
+
+void TFileListCommands::BuildSortMenu(QMenu *menu) {
+  menu->clear();
+  TFileListPanel &list = *List();
+  const TFileListSortState &state = list.SortState();
+  const int sortField = state.Field <= 1 ? 1 : state.Field;
+  const bool folderColumn = list.Model().IsCollectionMode();
+  const TImageInfoFields &columns = list.Layouts().Columns;
+  const auto caption = [](int field) {
+    if (field == kFolderColumnTag) return TranslateText(QStringLiteral("Folder"));
+    return GetImageDataItemCaption(FieldTypeOfTag(field), true);
+  };
+  const auto entry = [this, sortField, &caption](QMenu *owner, int field) {
+    QAction *item = owner->addAction(caption(field));
+    item->setCheckable(true);
+    item->setChecked(field == sortField);
+    connect(item, &QAction::triggered, this, [this, field] {
+      if (List()) List()->SetSortField(field);
+    });
+  };
+  for (qint32 field : list.RecentSortFields()) {
+    const TImageDataItemType type = FieldTypeOfTag(field);
+    const bool shown = field == kFolderColumnTag ? folderColumn
+                                                 : folderColumn || (type != TImageDataItemType::Dummy &&
+                                                                    columns.IndexOfVisible(type) >= 0);
+    if (shown) entry(menu, field);
+  }
+  menu->addSeparator();
+  FContext.Action(QStringLiteral("acFilesSortDirectionAscending"))->setChecked(!state.Descending);
+  FContext.Action(QStringLiteral("acFilesSortDirectionDescending"))->setChecked(state.Descending);
+  menu->addAction(FContext.Action(QStringLiteral("acFilesSortDirectionAscending")));
+  menu->addAction(FContext.Action(QStringLiteral("acFilesSortDirectionDescending")));
+  menu->addSeparator();
+  FContext.Action(QStringLiteral("acFilesSortTakenDateByUtc"))->setChecked(state.TakenDateByUtc);
+  menu->addAction(FContext.Action(QStringLiteral("acFilesSortTakenDateByUtc")));
+  menu->addSeparator();
+  // One submenu per group of fields, holding the report columns of that group.
+  QMap<int, QMenu *> groups;
+  const auto groupMenu = [menu, &groups](int group) {
+    if (QMenu *existing = groups.value(group)) return existing;
+    QMenu *sub = menu->addMenu(GetImageDataItemGroupCaption(group));
+    groups.insert(group, sub);
+    return sub;
+  };
+  for (int i = 0; i < columns.GetVisibleCount(); ++i) {
+    const TImageDataItemType type = columns.GetVisibleField(i)->FieldType;
+    const int group = GetImageDataItemGroup(type);
+    QMenu *sub = groupMenu(group);
+    entry(sub, Ord(type));
+    if (type == TImageDataItemType::Filename && folderColumn) entry(sub, kFolderColumnTag);
+    if (Ord(type) == sortField || (type == TImageDataItemType::Filename && sortField == kFolderColumnTag)) {
+      sub->menuAction()->setCheckable(true);
+      sub->menuAction()->setChecked(true);
+    }
+  }
+}
+
+void TFileListCommands::BuildFavoritesMenu(QMenu *menu) {
+  menu->clear();
+  TFileListPanel &list = *List();
+  QStringList &favorites = FContext.Settings().FavoriteFolders;
+  const QString current = list.Model().RootFolder();
+  const bool collection = list.Model().IsCollectionMode();
+  const bool exists = !current.isEmpty() && QFileInfo(current).isDir();
+  QAction *add = FContext.Action(QStringLiteral("acFilesfavoriteAdd"));
+  QAction *remove = FContext.Action(QStringLiteral("acFilesfavoriteRemove"));
+  add->setEnabled(exists && !IsFavoriteFolder(favorites, current) && !collection);
+  remove->setEnabled(exists && !add->isEnabled() && !collection);
+  menu->addAction(add);
+  menu->addAction(remove);
+  menu->addSeparator();
+  for (const QString &folder : std::as_const(favorites)) {
+    QAction *item = menu->addAction(folder);
+    item->setCheckable(true);
+    item->setChecked(folder == current);
+    item->setEnabled(QFileInfo(folder).isDir());
+    connect(item, &QAction::triggered, this, [this, folder] {
+      if (List()) List()->BrowseTo(folder);
+    });
+  }
+  if (!MissingFavoriteFolders(favorites).isEmpty()) {
+    menu->addSeparator();
+    menu->addAction(FContext.Action(QStringLiteral("acFilesFavoriteRemoveNonExistents")));
+  }
+}
+
+QString TFileListCommands::NeighbourFolder(bool next) {
+  QString &cached = next ? FNextTreeFolder : FPreviousTreeFolder;
+  if (cached.isEmpty() && List()) {
+    const TWaitCursor wait;
+    QCoreApplication::processEvents();
+    const QString folder = List()->Model().RootFolder();
+    cached = folder.isEmpty() || List()->Model().IsCollectionMode()
+                 ? kNoNeighbourFolder
+                 : FindNeighbourFolder(folder, NeighbourFolderMasks(FContext.Settings().FileFormatGroups()), next);
+  }
+  return cached;
+}
+
+void TFileListCommands::ShowFileListMenu(const QPoint &globalPosition) {
+  // Opening the menu finds both neighbour folders, so their commands can be offered.
+  NeighbourFolder(false);
+  NeighbourFolder(true);
+  FContext.Window().UpdateActionStates();
+  QMenu *menu = FContext.Menu(QStringLiteral("popupmnuFiles"));
+  if (!menu) {
+    menu = new QMenu(FContext.Window().Widget());
+    menu->setObjectName(QStringLiteral("popupmnuFiles"));
+    FContext.Commands().AddMenu(menu);
+    for (const char *name : {"acFilesPrevTreeFolder", "acFilesNextTreeFolder", "-", "acFilesSelectAll",
+                             "acFilesOrTracksInvertSelection", "acFilesOrTracksSelectNone", "-", "subImagesRating",
+                             "subFilesFoldersFavorites", "msubFilesSort", "-", "psubExifToolCommands", "-", "acFilesRefresh"}) {
+      const QString entry = QString::fromLatin1(name);
+      if (entry == QLatin1String("-")) menu->addSeparator();
+      else if (QMenu *sub = FContext.Menu(entry)) menu->addMenu(sub);
+      else if (QAction *action = FContext.Action(entry)) menu->addAction(action);
+    }
+  }
+  menu->popup(globalPosition);
+}
+
+void TFileListCommands::GoToNeighbourFolder(bool next) {
+  if (!List()) return;
+  const QString cached = NeighbourFolder(next);
+  if (cached == kNoNeighbourFolder) {
+    FContext.Window().UpdateActionStates();
+    return;
+  }
+  List()->BrowseTo(cached);
+}
+
+void TFileListCommands::UpdateRatingShortcuts() {
+  if (FContext.Window().Closing() || !List()) return;
+  const QWidget *focus = QApplication::focusWidget();
+  const QAbstractItemView *view = List()->CurrentView();
+  const bool active = focus && (focus == view || view->isAncestorOf(focus)) &&
+                      List()->IsFieldShown(Ord(TImageDataItemType::Rating));
+  for (int rating = 0; rating <= 5; ++rating)
+    if (QAction *action = FContext.Action(QStringLiteral("acFilesRating%1").arg(rating)))
+      action->setShortcut(active ? QKeySequence(QString::number(rating)) : QKeySequence());
+}
+
+void TFileListCommands::StoreSettings() {
+  TFileListPanel *list = List();
+  if (!list) return;
+  TSettings &settings = FContext.Settings();
+  list->StoreColumnLayout();
+  list->Layouts().Store(settings);
+  settings.ThumbnailLinesCount = list->ThumbnailLinesCount();
+  settings.MRUSortFields = list->RecentSortFields();
+}
+
+void TFileListCommands::CreateColumnsCommands() {
+  QAction *columns = FContext.Action(QStringLiteral("acFilesSetColumnsAndCaptions"));
+  connect(columns, &QAction::triggered, this, [this] { SetColumnsAndCaptions(); });
+  auto *menu = new QMenu(FContext.Window().Widget());
+  menu->setObjectName(QStringLiteral("popmnuColumnHeaders"));
+  FContext.Commands().AddMenu(menu);
+  menu->addAction(columns);
+  if (!List()) return;
+  QHeaderView *header = List()->ReportView()->header();
+  header->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(header, &QWidget::customContextMenuRequested, this, [this, header, menu](const QPoint &at) {
+    FContext.Window().UpdateActionStates();
+    if (FContext.Action(QStringLiteral("acFilesSetColumnsAndCaptions"))->isVisible()) menu->popup(header->mapToGlobal(at));
+  });
+}
+
+void TFileListCommands::SetColumnsDialog(std::shared_ptr<IColumnsAndCaptionsDialog> dialog) {
+  FColumnsDialog = std::move(dialog);
+  FContext.Action(QStringLiteral("acFilesSetColumnsAndCaptions"))->setVisible(FColumnsDialog != nullptr);
+}
+
+void TFileListCommands::SetColumnsAndCaptions() {
+  if (!FColumnsDialog || !List()) return;
+  TFileListPanel &list = *List();
+  TSettings &settings = FContext.Settings();
+  list.StoreColumnLayout();
+  TColumnsDialogValues values{list.ThumbnailSize(), list.ThumbnailLinesCount(), settings.ShowThumbnailCaption,
+                              settings.LayoutName};
+  const auto apply = [&settings, &list, &values] {
+    list.SetShowCaption(values.ShowCaption);
+    list.SetThumbnailSize(values.ThumbnailSize);
+    list.SetThumbnailLinesCount(values.LinesCount);
+    list.ApplyColumnLayout();
+    list.Layouts().Store(settings);
+    settings.ThumbnailSize = list.ThumbnailSize();
+    settings.ThumbnailLinesCount = list.ThumbnailLinesCount();
+    settings.ShowThumbnailCaption = values.ShowCaption;
+    settings.LayoutName = values.LayoutName;
+  };
+  const bool confirmed = FColumnsDialog->Execute(list.Layouts(), values, list.ViewMode() == 1, apply);
+  // What the dialog left in the sets is shown either way; only a confirmed change is saved.
+  apply();
+  UpdateRatingShortcuts();
+  if (confirmed && SaveSettings) SaveSettings(false);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPoint;
+
+namespace quorvel {
+
+class IColumnsAndCaptionsDialog;
+class TFileListPanel;
+class TFilterCommands;
+class TFlatModeCommands;
+class TFolderTreePanel;
+class TPanelContext;
+class TTracksPanel;
+
+// The file list's commands: navigation, views, hints and sorting, the folder-tree panel, favourite
+// folders, the columns and the list's menus; the question before the list leaves its folder and
+// what follows a rebuild; the busy hooks of reading every record.
+class TFileListCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  // Builds the commands and the folder tree; nothing while no file list is shown.
+  TFileListCommands(TPanelContext &context, TFilterCommands &filter, TFlatModeCommands &flatMode);
+
+  // Captions of the commands and menus the file list adds, in the language of the moment.
+  void SetCaptions();
+  // The keys 0 to 5 rate while the list has the focus and shows the rating.
+  void UpdateRatingShortcuts();
+  // The list's layouts, sort fields and lines into the settings.
+  void StoreSettings();
+  // The columns-and-captions dialog; its command stays hidden without it.
+  void SetColumnsDialog(std::shared_ptr<IColumnsAndCaptionsDialog> dialog);
+  const QString &PreviousTreeFolder() const { return FPreviousTreeFolder; }
+  const QString &NextTreeFolder() const { return FNextTreeFolder; }
+
+  // Set by the window: the question before unsaved changes are discarded (true: go on), and a new list
+  // asks it again; the tracks after a rebuild of the list (startupOptionsWait: the start-up options
+  // still wait); the settings saved (light: only the histories and favourites).
+  std::function<bool(bool offerNo, bool deferSave)> AskSaveChanges;
+  std::function<void()> AskAgainBeforeDiscard;
+  std::function<void(bool startupOptionsWait)> AfterFilesRebuild;
+  std::function<void(bool light)> SaveSettings;
+
+ private:
+  TFileListPanel *List() const;
+  TTracksPanel *TracksPanel() const;
+  QAction *FileListAction(const QString &name, const QString &caption = {}, const QString &menu = {},
+                          bool checkable = false);
+  void CreateColumnsCommands();
+  void BuildSortMenu(QMenu *menu);
+  void BuildFavoritesMenu(QMenu *menu);
+  void GoToNeighbourFolder(bool next);
+  // The previous or next folder holding images, found once per folder ("X": none).
+  QString NeighbourFolder(bool next);
+  void ShowFileListMenu(const QPoint &globalPosition);
+  void SetColumnsAndCaptions();
+
+  TPanelContext &FContext;
+  TFilterCommands &FFilter;
+  TFlatModeCommands &FFlatMode;
+  TFolderTreePanel *FFolderTree = nullptr;
+  QString FPreviousTreeFolder;
+  QString FNextTreeFolder;
+  std::shared_ptr<IColumnsAndCaptionsDialog> FColumnsDialog;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,246 @@
+// The file list's filter: the quick-filter menus, switching and applying the filter, the commands
+// that show changed or unchanged files, and the mode label.
+#include "mainwindow/commands/ui/FilterCommands.h"
+
+#include "common/Translation.h"
+#include "imagedata/filter/FileFilter.h"
+#include "imagedata/record/ImageData.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/BusyState.h"
+#include "mainwindow/window/ui/PanelContext.h"
+#include "search/ImageSearch.h"
+#include "settings/Settings.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+
+namespace quorvel {
+
+namespace {
+
+// The filter menu's rating entries: caption, rating, operator (0 equal, 3 at most, 5 at least).
+struct TRatingEntry {
+  QString Caption;
+  int Rating;
+  int Operator;
+};
+
+QList<TRatingEntry> RatingEntries() {
+  QList<TRatingEntry> entries{{TranslateText(QStringLiteral("No Rating")), 0, 0}};
+  for (int i = 1; i <= 5; ++i) entries.append({QStringLiteral(">= %1").arg(i), i, 5});
+  entries.append({QString(), -1, -1});  // a separator
+  for (int i = 1; i <= 5; ++i) entries.append({QStringLiteral("<= %1").arg(i), i, 3});
+  return entries;
+}
+
+}  // namespace
+
+QList<TNamedSearch> NamedSearches(const TImageSearch &search) {
+  QList<TNamedSearch> searches;
+  for (int i = 0; i < search.GetTemplateCount(); ++i)
+    searches.append({search.GetTemplateName(i), search.GetTemplate(i)->GetText()});
+  return searches;
+}
+
+TFilterCommands::TFilterCommands(TPanelContext &context, QStatusBar &statusBar)
+    : QObject(context.Window().Widget()), FContext(context),
+      FFilter(std::make_unique<TFileFilter>(&context.Settings().FileFormatGroups())) {
+  QMenu *filterMenu = FContext.Menu(QStringLiteral("mnuView"))->addMenu(QString());
+  filterMenu->setObjectName(QStringLiteral("subFilesFilter2"));
+  FContext.Commands().AddMenu(filterMenu);
+  filterMenu->addAction(FContext.Action(QStringLiteral("acFilesFilterEnabled")));
+  filterMenu->addAction(FContext.Action(QStringLiteral("acFilesFilterReset")));
+  QMenu *fileType = filterMenu->addMenu(QString());
+  fileType->setObjectName(QStringLiteral("subFilesFilterFiletype"));
+  FContext.Commands().AddMenu(fileType);
+  QMenu *rating = filterMenu->addMenu(QString());
+  rating->setObjectName(QStringLiteral("subFilesFilterRating"));
+  FContext.Commands().AddMenu(rating);
+  const char *const items[] = {"acFilesFilterGeocodedShowEmpties", "acFilesFilterGeocodedShowFilled", nullptr,
+                               "acFilesShowChangedOnly", "acFilesShowUnchangedOnly", "acFilesShowChangedAndUnchanged"};
+  for (const char *name : items) {
+    if (!name) {
+      filterMenu->addSeparator();
+      continue;
+    }
+    filterMenu->addAction(FContext.Action(QString::fromLatin1(name)));
+  }
+  for (QAction *action : filterMenu->actions()) action->setVisible(true);
+  connect(fileType, &QMenu::aboutToShow, this, [this] { RebuildFileTypeMenu(); });
+  connect(rating, &QMenu::aboutToShow, this, [this] { RebuildRatingMenu(); });
+  // The submenus take their captions in the language of the moment each time the View menu opens.
+  const auto setTitles = [filterMenu, fileType, rating] {
+    filterMenu->setTitle(TranslateText(QStringLiteral("Filter")));
+    fileType->setTitle(TranslateText(QStringLiteral("File Type")));
+    rating->setTitle(TranslateText(QStringLiteral("Rating")));
+  };
+  setTitles();
+  connect(FContext.Menu(QStringLiteral("mnuView")), &QMenu::aboutToShow, this, setTitles);
+
+  connect(FContext.Action(QStringLiteral("acFilesFilterEnabled")), &QAction::triggered, this, [this](bool on) { SetFilterOn(on); });
+  connect(FContext.Action(QStringLiteral("acFilesFilterReset")), &QAction::triggered, this, [this] {
+    FFilter->Clear();
+    FContext.Action(QStringLiteral("acFilesFilterGeocodedShowEmpties"))->setChecked(false);
+    FContext.Action(QStringLiteral("acFilesFilterGeocodedShowFilled"))->setChecked(false);
+    SetFilterOn(false);
+  });
+  for (const bool without : {true, false}) {
+    QAction *action = FContext.Action(without ? QStringLiteral("acFilesFilterGeocodedShowEmpties")
+                                     : QStringLiteral("acFilesFilterGeocodedShowFilled"));
+    QAction *other = FContext.Action(without ? QStringLiteral("acFilesFilterGeocodedShowFilled")
+                                    : QStringLiteral("acFilesFilterGeocodedShowEmpties"));
+    connect(action, &QAction::triggered, this, [this, action, other, without] {
+      // The triggered action has toggled itself already: its state before is the opposite.
+      const bool checked = ChoosePositionFilter(*FFilter, without, !action->isChecked(), FFilter->Enabled);
+      action->setChecked(checked);
+      other->setChecked(false);
+      AfterFilterChange(false);
+    });
+  }
+  connect(FContext.Action(QStringLiteral("acFilesShowChangedOnly")), &QAction::triggered, this,
+          [this] { ShowChangedCommand(true, false); });
+  connect(FContext.Action(QStringLiteral("acFilesShowUnchangedOnly")), &QAction::triggered, this,
+          [this] { ShowChangedCommand(false, true); });
+  connect(FContext.Action(QStringLiteral("acFilesShowChangedAndUnchanged")), &QAction::triggered, this,
+          [this] { ShowChangedCommand(true, true); });
+
+  FModeLabel = new QLabel(&statusBar);
+  FModeLabel->setObjectName(QStringLiteral("lblFilterFlatModeInfo"));
+  FModeLabel->hide();
+  statusBar.addPermanentWidget(FModeLabel);
+
+  context.Commands().AddRuleInput([this](TActionRuleInput &in) {
+    const TFileFilter &filter = *FFilter;
+    bool any = false;
+    for (int i = 0; i < TFileFilter::kGroupCount; ++i) any = any || filter.GetGroup(i)->GetCount() > 0;
+    in.FilterHasConditions = in.FilterHasConditions || any;
+    in.FilterEnabledChecked = in.FilterEnabledChecked || filter.Enabled;
+    if (!FContext.HasFileList()) return;
+    const TFileCounts &counts = FContext.FileList().Counts();
+    in.ChangedCount = std::max(in.ChangedCount, counts.FilesUnsaved);
+    in.UnchangedCount = std::max(in.UnchangedCount, counts.FilesSaved);
+    in.VisibleChangedCount = std::max(in.VisibleChangedCount, counts.VisibleUnsaved);
+    in.VisibleUnchangedCount = std::max(in.VisibleUnchangedCount, counts.VisibleSaved);
+  });
+}
+
+TFilterCommands::~TFilterCommands() = default;
+
+void TFilterCommands::RebuildFileTypeMenu() {
+  QMenu *menu = FContext.Menu(QStringLiteral("subFilesFilterFiletype"));
+  menu->clear();
+  const TFileFormatGroups &groups = FContext.Settings().FileFormatGroups();
+  for (int i = 0; i < groups.GetCount(); ++i) {
+    const TFileFormatGroup *group = groups.GetGroup(i);
+    const TFileFormatGroupType type = group->GroupType();
+    if (type == TFileFormatGroupType::Custom && group->GetFormatCount() == 0) continue;
+    QAction *item = menu->addAction(group->GetCaption());
+    item->setCheckable(true);
+    item->setChecked(FileTypeFilterChecked(*FFilter, type));
+    connect(item, &QAction::triggered, this, [this, type] {
+      ChooseFileTypeFilter(*FFilter, type);
+      AfterFilterChange(false);
+    });
+    if (type == TFileFormatGroupType::Raw) menu->addSeparator();
+  }
+}
+
+void TFilterCommands::RebuildRatingMenu() {
+  QMenu *menu = FContext.Menu(QStringLiteral("subFilesFilterRating"));
+  menu->clear();
+  for (const TRatingEntry &entry : RatingEntries()) {
+    if (entry.Rating < 0) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction *item = menu->addAction(entry.Caption);
+    item->setCheckable(true);
+    item->setChecked(RatingFilterChecked(*FFilter, entry.Rating, entry.Operator));
+    const int rating = entry.Rating;
+    const int op = entry.Operator;
+    connect(item, &QAction::triggered, this, [this, rating, op] {
+      ChooseRatingFilter(*FFilter, rating, op);
+      AfterFilterChange(false);
+    });
+  }
+}
+
+void TFilterCommands::AfterFilterChange(bool onlyWhenOn) {
+  if (onlyWhenOn && !FFilter->Enabled) return;
+  SetFilterOn(FilterWantsOn(*FFilter));
+}
+
+void TFilterCommands::SetFilterOn(bool on) {
+  FFilter->Enabled = on;
+  FContext.Action(QStringLiteral("acFilesFilterEnabled"))->setChecked(on);
+  ApplyFilter();
+}
+
+void TFilterCommands::ApplyFilter() {
+  if (!FContext.HasFileList()) return;
+  TFileListPanel &list = FContext.FileList();
+  IPanelWindow &window = FContext.Window();
+  TFileFilter &filter = *FFilter;
+  TFileListModel &model = list.Model();
+  // Conditions on metadata see every record read first, so no file stays only because it was unread.
+  if (filter.Enabled && filter.NeedsImageData() && !list.AllRecordsRead() &&
+      window.BeginBusy(model.ItemCount(), TranslateText(QStringLiteral("Loading Data of All Files (press ESC to cancel)")))) {
+    for (int row = 0; row < model.ItemCount() && !FContext.Busy().IsCancelled(); ++row) {
+      TMyExplorerItem *item = model.Item(row);
+      if (HasImageData(item)) item->GetImageData().EnsureLoaded();
+      window.StepBusy();
+      QCoreApplication::processEvents();
+    }
+    window.EndBusy();
+  }
+  const TImageSearchReferencePoints points;
+  for (int row = 0; row < model.ItemCount(); ++row) {
+    TMyExplorerItem *item = model.Item(row);
+    if (item->IsFolder()) continue;
+    item->Visible = ItemPassesFilter(filter, &item->GetImageData(), item->GetFilePath(), points);
+  }
+  FFilesHidden = false;
+  list.Proxy().VisibilityChanged();
+  list.RecountFiles();
+  UpdateModeLabels();
+  window.UpdateActionStates();
+}
+
+void TFilterCommands::ShowChangedCommand(bool changed, bool unchanged) {
+  if (!FContext.HasFileList()) return;
+  TFileListPanel &list = FContext.FileList();
+  TFileListModel &model = list.Model();
+  const TImageSearchReferencePoints points;
+  bool hidden = false;
+  for (int row = 0; row < model.ItemCount(); ++row) {
+    TMyExplorerItem *item = model.Item(row);
+    if (!HasImageData(item) || !item->HasRecord()) continue;
+    const bool hasChanges = item->GetImageData().HasChanges();
+    const bool show = hasChanges ? changed : unchanged;
+    if (show && !item->Visible)
+      item->Visible = ItemPassesFilter(*FFilter, &item->GetImageData(), item->GetFilePath(), points);
+    else if (!show)
+      item->Visible = false;
+    hidden = hidden || !item->Visible;
+  }
+  FFilesHidden = hidden && !FFilter->Enabled;
+  list.Proxy().VisibilityChanged();
+  list.RecountFiles();
+  UpdateModeLabels();
+  FContext.Window().UpdateActionStates();
+}
+
+void TFilterCommands::UpdateModeLabels() {
+  const bool collection = FContext.HasFileList() && FContext.FileList().Model().IsCollectionMode();
+  const bool flat = FContext.HasFileList() && FContext.FileList().Model().IsFlatMode();
+  const QString text = FilterModeText(flat, collection, FFilter->Enabled, FFilesHidden, QString());
+  FModeLabel->setText(text);
+  FModeLabel->setVisible(!text.isEmpty());
+  FModeLabel->setToolTip(
+      FFilter->Enabled ? FilterDescription(*FFilter, NamedSearches(FContext.Settings().ImageSearch()), true) : QString());
+}
+
+}  // namespace quorvel

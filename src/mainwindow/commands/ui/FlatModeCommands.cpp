@@ -1,0 +1,171 @@
+#include "mainwindow/commands/ui/FlatModeCommands.h"
+
+#include "common/Prompt.h"
+#include "common/SafeFormat.h"
+#include "common/Translation.h"
+#include "mainwindow/commands/FlatScan.h"
+#include "mainwindow/commands/ui/FilterCommands.h"
+#include "mainwindow/commands/ui/ScanInfoPanel.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/BusyState.h"
+#include "mainwindow/window/ui/PanelContext.h"
+#include "settings/Settings.h"
+#include "tracks/ui/TracksPanel.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+
+namespace quorvel {
+
+TFlatModeCommands::TFlatModeCommands(TPanelContext &context, TFilterCommands &filter, QStatusBar &statusBar,
+                                     QLabel &filesStatus)
+    : QObject(context.Window().Widget()), FContext(context), FFilter(filter), FFilesStatus(filesStatus) {
+  connect(context.Action(QStringLiteral("acFilesFlatMode")), &QAction::triggered, this, [this] { FlatModeCommand(); });
+
+  // The collection files of the data folder, listed afresh each time the menu opens.
+  QMenu *collections = context.Menu(QStringLiteral("mnuFile"))->addMenu(QString());
+  collections->setObjectName(QStringLiteral("subFilesCollections"));
+  context.Commands().AddMenu(collections);
+  connect(collections, &QMenu::aboutToShow, this, [this] { RebuildCollectionsMenu(); });
+  const auto setCollectionsTitle = [collections] { collections->setTitle(TranslateText(QStringLiteral("Collections"))); };
+  setCollectionsTitle();
+  connect(context.Menu(QStringLiteral("mnuFile")), &QMenu::aboutToShow, this, setCollectionsTitle);
+
+  FScanPanel = new TScanInfoPanel(&statusBar);
+  statusBar.addWidget(FScanPanel, 1);
+
+  context.Commands().AddRuleInput([this](TActionRuleInput &in) {
+    if (!FContext.HasFileList()) return;
+    in.FlatModeShown = in.FlatModeShown || FContext.FileList().Model().IsFlatMode();
+    in.CollectionShown = in.CollectionShown || FContext.FileList().Model().IsCollectionMode();
+  });
+}
+
+bool TFlatModeCommands::IsOn() const { return FContext.HasFileList() && FContext.FileList().Model().IsFlatMode(); }
+
+void TFlatModeCommands::FlatModeCommand() {
+  QAction *action = FContext.Action(QStringLiteral("acFilesFlatMode"));
+  const bool flat = IsOn();
+  QStringList folders;
+  if (!flat && FContext.HasFileList()) {
+    TFileListPanel &list = FContext.FileList();
+    const QModelIndexList rows = list.CurrentView()->selectionModel()->selectedRows();
+    for (const QModelIndex &index : rows) {
+      const TMyExplorerItem *item = list.Proxy().ItemAtRow(index.row());
+      if (!item || !item->IsFolder() || !QFileInfo(item->GetFilePath()).isDir()) {
+        folders.clear();
+        break;
+      }
+      folders.append(item->GetFilePath());
+    }
+    if (folders.size() == 1) folders.clear();
+    if (folders.size() > 1) {
+      const int answer = MessageDlgCentered(FContext.Window().Widget(),
+                                            SafeWideFormat(TranslateText(QStringLiteral(
+                                                               "Do you want to activate flat mode only for the %d selected folders?")),
+                                                           static_cast<int>(folders.size())),
+                                            mtConfirmation, mbYes | mbNo | mbCancel);
+      if (answer == mrCancel) {
+        action->setChecked(flat);
+        return;
+      }
+      if (answer == mrNo) folders.clear();
+    }
+  }
+  SetFlatMode(!flat, folders);
+}
+
+void TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
+  QAction *action = FContext.Action(QStringLiteral("acFilesFlatMode"));
+  const bool flat = IsOn();
+  auto *tracks = qobject_cast<TTracksPanel *>(FContext.Window().PanelWidget(QStringLiteral("aqdockTracks")));
+  if (!FContext.HasFileList() || on == flat || (on && FContext.FileList().Model().IsCollectionMode()) ||
+      (tracks && !tracks->ConfirmDiscardTrackChanges(true))) {
+    action->setChecked(flat);
+    return;
+  }
+  TFileListPanel &list = FContext.FileList();
+  list.Model().SetFlatMode(on);
+  action->setChecked(on);
+  if (on) {
+    BuildFlatList(folders);
+    return;
+  }
+  const QString focused = list.GetFocusedFileName();
+  const QString root = list.Model().RootFolder();
+  const QString folder = !focused.isEmpty() ? QFileInfo(focused).absolutePath() : root;
+  list.Model().SetRootFolder(folder.isEmpty() ? root : folder);
+  list.RecountFiles();
+  FContext.Window().UpdateActionStates();
+}
+
+void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
+  if (FScanning || !FContext.HasFileList()) return;
+  IPanelWindow &window = FContext.Window();
+  if (!window.BeginBusy(0, QString())) return;
+  FScanning = true;
+  TFileListPanel &list = FContext.FileList();
+  TFileListModel &model = list.Model();
+  const QStringList tops = folders.isEmpty() ? QStringList{model.RootFolder()} : folders;
+  TFlatScan scan(FContext.Settings().FileFormatGroups());
+  scan.AddItem = [&model](const QString &path, bool isFolder) { return model.AddFileItem(path, isFolder); };
+  scan.OnFolder = [this, &scan](const QString &folder) {
+    FScanPanel->SetCounts(scan.Counts());
+    FScanPanel->SetFolder(folder);
+  };
+  scan.IsCancelled = [this] { return FContext.Busy().IsCancelled(); };
+  FFilesStatus.hide();
+  FScanPanel->Start();
+  // A failed scan ends like a finished one: idle, panel hidden, the error shown.
+  QString failure;
+  try {
+    model.Clear();
+    scan.Scan(tops);
+  } catch (const std::exception &error) {
+    failure = QString::fromUtf8(error.what());
+  }
+  FScanPanel->SetCounts(scan.Counts());
+  FScanPanel->Stop();
+  FFilesStatus.show();
+  FScanning = false;
+  window.EndBusy();
+  list.ApplySort();
+  list.RecountFiles();
+  window.UpdateActionStates();
+  if (!failure.isEmpty()) window.ShowError(failure);
+}
+
+void TFlatModeCommands::RebuildCollectionsMenu() {
+  QMenu *menu = FContext.Menu(QStringLiteral("subFilesCollections"));
+  menu->clear();
+  TSettings &settings = FContext.Settings();
+  const QStringList files = CollectionFiles(settings.DataFolder() + QStringLiteral("collections"));
+  // Each entry goes to the top in turn: the menu shows the collections in reverse order.
+  for (const QString &file : files) {
+    const QString name = CollectionName(file);
+    auto *item = new QAction(QString(name).replace(u'&', QStringLiteral("&&")), menu);
+    item->setCheckable(true);
+    item->setChecked(name == settings.CurrentCollection);
+    item->setEnabled(!FContext.Busy().IsBusy());
+    connect(item, &QAction::triggered, this, [this, file, name] {
+      try {
+        const QStringList paths = LoadCollectionFile(file);
+        if (!FContext.HasFileList()) return;
+        FContext.FileList().ShowCollection(paths);
+        FContext.Settings().CurrentCollection = name;
+        FFilter.UpdateModeLabels();
+        FContext.Window().UpdateActionStates();
+      } catch (const std::exception &error) {
+        FContext.Window().ShowError(QString::fromUtf8(error.what()));
+      }
+    });
+    menu->insertAction(menu->actions().value(0), item);
+  }
+}
+
+}  // namespace quorvel

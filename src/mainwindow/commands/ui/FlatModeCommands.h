@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QLabel;
+class QStatusBar;
+
+namespace quorvel {
+
+class TFilterCommands;
+class TPanelContext;
+class TScanInfoPanel;
+
+// Flat mode, in which the file list shows every file of a folder tree (scanned with its progress in
+// the status bar), and the named collections of the data folder.
+class TFlatModeCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  // The scan's panel goes into the status bar; the list's status label steps aside while it shows.
+  TFlatModeCommands(TPanelContext &context, TFilterCommands &filter, QStatusBar &statusBar, QLabel &filesStatus);
+
+  bool IsOn() const;
+  // Switches flat mode over the given folders (none: the list's folder); the tracks' unsaved changes
+  // are offered first.
+  void SetFlatMode(bool on, const QStringList &folders);
+  // Scans the folders into the list as a long operation Esc can end.
+  void BuildFlatList(const QStringList &folders);
+  // A folder change in flat mode whose question was answered No scans the new folder flat too.
+  bool KeepFlatMode() const { return FKeepFlatMode; }
+  void SetKeepFlatMode(bool keep) { FKeepFlatMode = keep; }
+
+ private:
+  void FlatModeCommand();
+  void RebuildCollectionsMenu();
+
+  TPanelContext &FContext;
+  TFilterCommands &FFilter;
+  QLabel &FFilesStatus;
+  TScanInfoPanel *FScanPanel;
+  bool FKeepFlatMode = false;
+  bool FScanning = false;
+};
+
+}  // namespace quorvel

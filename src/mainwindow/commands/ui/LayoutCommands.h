@@ -1,0 +1,75 @@
+#pragma once
+
+#include "mainwindow/commands/ActionShortcuts.h"
+#include "mainwindow/commands/DockingLayouts.h"
+#include "mainwindow/commands/ToolbarGroups.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QMainWindow;
+class QToolBar;
+
+namespace quorvel {
+
+class TPanelContext;
+
+// One fixed version for the window's panel arrangements: a state of another version is refused.
+constexpr int kDockStateVersion = 1;
+
+// The window's arrangement as the user keeps it: the named docking layouts with their commands, the
+// toolbar's groups, and the shortcuts as built and as stored.
+class TLayoutCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  // The toolbar's groups and the shortcuts are taken as built; panelNames are the window's docks.
+  TLayoutCommands(TPanelContext &context, QMainWindow &window, QToolBar *toolbar, QStringList panelNames);
+
+  // After the settings were read: the layouts file and the toolbar's arrangement.
+  void LoadSettings();
+  // Once every command exists: the table of the shortcuts as built, then the stored ones.
+  void LoadShortcuts();
+  // The last arrangement, or the default one when the window refuses it or it hides the file list.
+  void ApplyLastLayout();
+  void RememberLastLayout();
+  // The layouts file, the shortcuts and the toolbar's groups into the settings.
+  void SaveFiles();
+  void RebuildLayoutCommands();
+  // Rebuilds the toolbar from the user's arrangement of its groups.
+  void ApplyToolbarGroups();
+
+  TDockingLayouts &Layouts() { return FLayouts; }
+  TActionShortcuts &Shortcuts() { return FShortcuts; }
+  const TToolbarGroups &BuiltToolbar() const { return FBuiltToolbar; }
+  TToolbarGroups &Toolbar() { return FToolbar; }
+
+  // Set by the window: gives the edit-sensitive commands back the shortcuts an edit box took for the
+  // moment; sets the docks' captions again.
+  std::function<void()> RestoreOwnShortcuts;
+  std::function<void()> SetPanelCaptions;
+
+ private:
+  void ApplyNamedLayout(int index);
+  void ApplyDefaultLayout();
+  void AddLayout();
+  void EditLayouts();
+  void ShowLayoutsInViewMenu();
+
+  TPanelContext &FContext;
+  QMainWindow &FWindow;
+  QToolBar *FMainToolbar = nullptr;
+  QStringList FPanelNames;
+  TDockingLayouts FLayouts;
+  TActionShortcuts FShortcuts;
+  // The toolbar's groups as built, and as the user arranged them.
+  TToolbarGroups FBuiltToolbar;
+  TToolbarGroups FToolbar;
+  QList<QAction *> FLayoutActions;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,225 @@
+// The window's everyday commands on the records: undo and redo, dates, ratings, copy and paste, and
+// the data templates.
+#include "mainwindow/commands/ui/RecordCommands.h"
+
+#include "common/Prompt.h"
+#include "common/SafeFormat.h"
+#include "common/TextCatalog.h"
+#include "common/Translation.h"
+#include "common/WaitCursor.h"
+#include "imagedata/history/ChangesHistory.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/templates/ImageDataFileNames.h"
+#include "mainwindow/commands/DataCommands.h"
+#include "mainwindow/commands/ui/EditDataSelectFields.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/BusyState.h"
+#include "mainwindow/window/ui/PanelContext.h"
+#include "settings/Settings.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace quorvel {
+
+namespace {
+
+TRecordList RecordsOf(const std::vector<TMyExplorerItem *> &items) {
+  TRecordList records;
+  for (TMyExplorerItem *item : items) {
+    if (HasImageData(item)) records.push_back(item->GetImageDataPtr());
+  }
+  return records;
+}
+
+// The hourglass for the life of a command, also when it raises.
+struct TWait {
+  TWait() { SetWaitCursor(true); }
+  ~TWait() { SetWaitCursor(false); }
+  TWait(const TWait &) = delete;
+  TWait &operator=(const TWait &) = delete;
+};
+
+}  // namespace
+
+TRecordCommands::TRecordCommands(TPanelContext &context) : QObject(context.Window().Widget()), FContext(context) {
+  const auto on = [this](const char *name, auto handler) {
+    connect(FContext.Action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+  };
+  on("acFilesUndo", [this] { UndoOrRedo(true); });
+  on("acFilesRedo", [this] { UndoOrRedo(false); });
+  on("acFilesTakenDateToGpsDate", [this] { TakenDateToGpsDate(); });
+  on("acFilesTakenDateToFileDate", [this] { TakenDateToFileDate(); });
+  for (int rating = 0; rating <= 5; ++rating) {
+    connect(context.Action(QStringLiteral("acFilesRating%1").arg(rating)), &QAction::triggered, this,
+            [this, rating] { Rate(rating); });
+  }
+  on("acRefreshSelectedFiles", [this] { RefreshSelectedFiles(); });
+  on("acImageDataCopy", [this] { CopyFocused(); });
+  on("acImageDataPaste", [this] {
+    if (FCopyBuffer) PasteData(*FCopyBuffer, QString());
+  });
+
+  // The data templates, listed afresh each time the menu opens.
+  QMenu *images = context.Menu(QStringLiteral("mnuImages"));
+  QMenu *templates = images->addMenu(QString());
+  templates->setObjectName(QStringLiteral("subImageDataTemplates2"));
+  context.Commands().AddMenu(templates);
+  templates->addAction(context.Action(QStringLiteral("acImageDataSaveAsTemplate")));
+  templates->addAction(context.Action(QStringLiteral("acImageDataEditTemplates")));
+  templates->addSeparator();
+  connect(templates, &QMenu::aboutToShow, this, [this] { RebuildTemplateItems(); });
+  const auto setTitle = [templates] { templates->setTitle(TranslateText(QStringLiteral("Data Templates"))); };
+  setTitle();
+  connect(images, &QMenu::aboutToShow, this, setTitle);
+  images->menuAction()->setVisible(true);
+
+  context.Commands().AddRuleInput([this](TActionRuleInput &in) {
+    in.CanUndo = FContext.History().CanUndo();
+    in.CanRedo = FContext.History().CanRedo();
+    in.CopiedDataExist = FCopyBuffer != nullptr;
+    if (FContext.HasFileList()) in.SelectedCount = std::max(in.SelectedCount, FContext.FileList().Counts().VisibleSelected);
+  });
+}
+
+void TRecordCommands::UndoOrRedo(bool undo) {
+  const TWait wait;
+  if (undo) FContext.History().Undo();
+  else FContext.History().Redo();
+  // The history does not tell which records it changed.
+  FContext.RecordsChanged({{}, kAnyValueChanged, {}});
+}
+
+void TRecordCommands::TakenDateToGpsDate() {
+  std::vector<TMyExplorerItem *> items;
+  if (!FContext.HasFileList() || !FContext.FileList().GetSelectedItems(items, true)) return;
+  const TWait wait;
+  const TRecordList records = RecordsOf(items);
+  quorvel::TakenDateToGpsDate(records, FContext.History());
+  FContext.RecordsChanged({records, TRecordChange::Dates, {}});
+}
+
+void TRecordCommands::TakenDateToFileDate() {
+  if (!FContext.HasFileList()) return;
+  TFileListPanel &list = FContext.FileList();
+  const int count = list.Counts().VisibleSelected;
+  if (count < 1) return;
+  const QString question = count == 1 ? GetCatalogText2(400) : SafeWideFormat(GetCatalogText2(399), count);
+  if (MessageDlgCentered(FContext.Window().Widget(), question, mtConfirmation, mbOK | mbCancel) != mrOk) return;
+  std::vector<TMyExplorerItem *> items;
+  if (!list.GetSelectedItems(items, true)) return;
+  const TWait wait;
+  const TRecordList records = RecordsOf(items);
+  for (const auto &record : records) record->SetFileDateFromTakenDate();
+  FContext.RecordsChanged({records, TRecordChange::Dates, {}});
+}
+
+void TRecordCommands::Rate(int rating) {
+  std::vector<TMyExplorerItem *> items;
+  if (!FContext.HasFileList() || !FContext.FileList().GetSelectedItems(items, true)) return;
+  TChangesHistory &history = FContext.History();
+  const TRecordList records = RecordsOf(items);
+  {
+    TChangeGroup group(history);
+    for (const auto &record : records) {
+      history.AddChange(record);
+      record->SetValue(TImageDataItemType::Rating, Variant(qint32(rating)));
+    }
+  }
+  FContext.RecordsChanged({records, TRecordChange::Texts, {}});
+}
+
+void TRecordCommands::RefreshSelectedFiles() {
+  std::vector<TMyExplorerItem *> items;
+  if (!FContext.HasFileList() || !FContext.FileList().GetSelectedItems(items, true)) return;
+  TRecordList records = RecordsOf(items);
+  // From the menu the user did not answer for the changes yet: they are asked for first.
+  const bool changed = std::any_of(records.begin(), records.end(), [](const auto &record) { return record->HasChanges(); });
+  if (changed &&
+      MessageDlgCentered(FContext.Window().Widget(),
+                         TranslateText(QStringLiteral("The selected files have unsaved changes which will be lost.\r\n\r\nContinue?")),
+                         mtConfirmation, mbYes | mbNo) != mrYes) {
+    return;
+  }
+  ResetRecords(records, FContext.History());
+  FContext.RecordsChanged({records, kAnyValueChanged, {}});
+}
+
+void TRecordCommands::CopyFocused() {
+  TMyExplorerItem *item = FContext.HasFileList() ? FContext.FileList().FocusedItem() : nullptr;
+  if (!HasImageData(item)) return;
+  CopyData(item->GetImageData());
+}
+
+void TRecordCommands::CopyData(TImageData &record) {
+  if (!FCopyBuffer) FCopyBuffer = TImageData::CreateEmpty();
+  FCopyBuffer->Assign(record, false, true);
+  FContext.Window().UpdateActionStates();
+}
+
+void TRecordCommands::PasteData(TImageData &source, const QString &templateName) {
+  std::vector<TMyExplorerItem *> items;
+  if (!FContext.HasFileList() || !FContext.FileList().GetSelectedItems(items, true)) return;
+  TSettings &settings = FContext.Settings();
+  TfrmEditDataSelectFields dialog(FContext.Window().Widget(), QStringLiteral("Data\\Edit\\Paste"), &settings, esmPaste,
+                                  &source);
+  dialog.setWindowTitle(PasteCaption(templateName, &source == FCopyBuffer.get(), source.GetFileName()));
+  if (dialog.exec() != QDialog::Accepted) return;
+  TPasteChoice choice;
+  choice.Fields = dialog.GetSelectedFieldIds();
+  choice.KeywordChangesOnly = dialog.KeywordsChangedItemsOnly();
+  choice.ReplaceLists = dialog.KeywordsReplaceAll();
+  choice.SuppCategoryChangesOnly = dialog.SuppCategoriesChangedItemsOnly();
+  choice.TakenZoneOnly = dialog.GetTakenDateTimeZoneOnly();
+  choice.CreatedZoneOnly = dialog.GetCreatedDateTimeZoneOnly();
+  choice.ReleaseZoneOnly = dialog.GetReleaseDateTimeZoneOnly();
+  const TRecordList records = RecordsOf(items);
+  {
+    const TWait wait;
+    TImageDataItemTypeSet keywordFields = 0;
+    const std::pair<bool, TImageDataItemType> automatic[] = {
+        {settings.AutoAddCountryCode2Keywords, TImageDataItemType::IptcCountryCode},
+        {settings.AutoAddCountry2Keywords, TImageDataItemType::IptcCountry},
+        {settings.AutoAddState2Keywords, TImageDataItemType::IptcState},
+        {settings.AutoAddCity2Keywords, TImageDataItemType::IptcCity},
+        {settings.AutoAddSublocation2Keywords, TImageDataItemType::IptcSublocation}};
+    for (const auto &[on, field] : automatic) {
+      if (on) keywordFields |= ItemTypeBit(field);
+    }
+    quorvel::PasteData(source, records, FContext.History(), FContext.SaveQueue(), choice,
+                       settings.AutoAddFlickrKeywords, keywordFields);
+  }
+  FContext.RecordsChanged({records, kAnyValueChanged, {}});
+}
+
+void TRecordCommands::RebuildTemplateItems() {
+  QMenu *menu = FContext.Menu(QStringLiteral("subImageDataTemplates2"));
+  const QList<QAction *> items = menu->actions();
+  for (qsizetype i = 3; i < items.size(); ++i) {
+    menu->removeAction(items[i]);
+    delete items[i];
+  }
+  const bool enabled =
+      !FContext.Busy().IsBusy() && FContext.HasFileList() && FContext.FileList().Counts().VisibleSelected > 0;
+  const QStringList files = DataTemplateFiles(FContext.Settings().DataFolder());
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    QAction *item = menu->addAction(DataTemplateCaption(static_cast<int>(i) + 1, files[i]));
+    // The path rides with the item: the caption's "&" and number are for show.
+    item->setData(files[i]);
+    item->setEnabled(enabled);
+    connect(item, &QAction::triggered, this, [this, item] {
+      const QString path = item->data().toString();
+      auto templ = TImageData::CreateEmpty();
+      try {
+        templ->LoadFromXmpFile(path);
+      } catch (const std::exception &error) {
+        FContext.Window().ShowError(QString::fromUtf8(error.what()));
+        return;
+      }
+      PasteData(*templ, QFileInfo(path).completeBaseName());
+    });
+  }
+}
+
+}  // namespace quorvel

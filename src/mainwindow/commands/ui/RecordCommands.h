@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+namespace quorvel {
+
+class TImageData;
+class TPanelContext;
+
+// The everyday commands on the selected images' records: undo and redo, dates, ratings, reading
+// the files again, and copying a record's data and pasting it (or a data template) onto the
+// selection. Each tells the panel context which records it changed.
+class TRecordCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TRecordCommands(TPanelContext &context);
+
+  // The record becomes the copied data.
+  void CopyData(TImageData &record);
+  // Pastes the fields the user picks from the source onto the selected images; a template's name
+  // goes into the dialog's caption.
+  void PasteData(TImageData &source, const QString &templateName);
+
+ private:
+  void UndoOrRedo(bool undo);
+  void TakenDateToGpsDate();
+  void TakenDateToFileDate();
+  void Rate(int rating);
+  void RefreshSelectedFiles();
+  void CopyFocused();
+  void RebuildTemplateItems();
+
+  TPanelContext &FContext;
+  std::shared_ptr<TImageData> FCopyBuffer;
+};
+
+}  // namespace quorvel

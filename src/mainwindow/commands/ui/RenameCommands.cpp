@@ -1,0 +1,113 @@
+// The window's renaming: the template rename of the selected files and the in-place rename of a
+// name in the list.
+#include "mainwindow/commands/ui/RenameCommands.h"
+
+#include "common/Translation.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/templates/ImageDataFileNames.h"
+#include "mainwindow/commands/FileRename.h"
+#include "mainwindow/commands/RenameDialogs.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ui/PanelContext.h"
+#include "settings/Settings.h"
+#include "tracks/ui/TracksPanel.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QTreeView>
+
+namespace quorvel {
+
+TRenameCommands::TRenameCommands(TPanelContext &context) : QObject(context.Window().Widget()), FContext(context) {
+  connect(FContext.Action(QStringLiteral("acFilesRename")), &QAction::triggered, this, [this] { RenameFiles(); });
+  // No menu shows the general rename command; it is visible so that its key works.
+  FContext.Action(QStringLiteral("acRename"))->setVisible(true);
+  // The general rename key: the track file's rename while the tracks tree has the focus on a file,
+  // else the files'.
+  connect(FContext.Action(QStringLiteral("acRename")), &QAction::triggered, this, [this] {
+    auto *tracks = qobject_cast<TTracksPanel *>(FContext.Window().PanelWidget(QStringLiteral("aqdockTracks")));
+    if (tracks && tracks->acTracksRenameTrackFile->isEnabled() && tracks->tvTracks->hasFocus() &&
+        !tracks->GetFocusedTrackFileName().isEmpty()) {
+      tracks->acTracksRenameTrackFile->trigger();
+      return;
+    }
+    if (QAction *files = FContext.Action(QStringLiteral("acFilesRename")); files->isEnabled()) files->trigger();
+  });
+  if (!context.HasFileList()) return;
+  context.FileList().Model().OnItemEdited = [](const QString &path, const QString &typedName) {
+    const QString target = InPlaceRenameTarget(path, typedName);
+    if (target == path) return target;
+    return RenameImageWithCompanions(path, target) ? target : QString();
+  };
+}
+
+void TRenameCommands::SetCaptions() {
+  const QKeySequence key = FContext.Action(QStringLiteral("acRename"))->shortcut();
+  if (key.isEmpty()) return;
+  // The rename entries tell the general rename key.
+  QAction *files = FContext.Action(QStringLiteral("acFilesRename"));
+  const QString hint = files->toolTip() + QStringLiteral(" (%1)").arg(key.toString(QKeySequence::NativeText));
+  files->setToolTip(hint);
+  files->setStatusTip(hint);
+}
+
+void TRenameCommands::SetDialogs(std::shared_ptr<IRenameDialogs> dialogs) {
+  FDialogs = std::move(dialogs);
+  FContext.Action(QStringLiteral("acFilesRename"))->setVisible(FDialogs != nullptr);
+}
+
+void TRenameCommands::RenameFiles() {
+  if (!FDialogs || !FContext.HasFileList()) return;
+  TFileListPanel &list = FContext.FileList();
+  const TSettings &settings = FContext.Settings();
+  TMyExplorerItem *example = list.FocusedItem();
+  if (!HasImageData(example)) {
+    std::vector<TMyExplorerItem *> selected;
+    list.GetSelectedItems(selected, false);
+    example = selected.empty() ? nullptr : selected.front();
+  }
+  if (!HasImageData(example)) return;
+  TRenameTemplateRequest request;
+  request.Caption = TranslateText(QStringLiteral("Rename Image Files"));
+  request.LengthUnit = settings.LengthUnit;
+  request.SelectedCount = list.Counts().VisibleSelected;
+  request.Example = &example->GetImageData();
+  for (;;) {
+    if (!FDialogs->EditTemplate(request)) return;
+    std::vector<TMyExplorerItem *> items;
+    // Names of file, folder and counter alone need no metadata read.
+    if (!list.GetSelectedItems(items, HasImageDataPlaceholders(request.Template))) return;
+    std::vector<TImageDataPtr> records;
+    QStringList oldNames;
+    for (TMyExplorerItem *item : items) {
+      if (!HasImageData(item)) continue;
+      records.push_back(item->GetImageDataPtr());
+      oldNames.append(item->GetFilePath());
+    }
+    if (records.empty()) return;
+    QStringList intermediate;
+    QStringList newNames;
+    ComputeNewFileNames(records, intermediate, newNames, static_cast<quint8>(settings.LengthUnit), request.Template);
+    const IRenameDialogs::TNamesAnswer answer = FDialogs->ShowNewNames(oldNames, newNames);
+    if (answer == IRenameDialogs::Back) continue;
+    if (answer != IRenameDialogs::Rename) return;
+    TFileListModel &model = list.Model();
+    const auto follow = [&model](const QString &from, const QString &to) {
+      for (int row = 0; row < model.ItemCount(); ++row) {
+        if (model.Item(row)->GetFilePath() == from) {
+          model.ItemRenamed(model.Item(row), to);
+          return;
+        }
+      }
+    };
+    const std::vector<TRenameResult> results = RenameRecordFiles(records, intermediate, newNames, follow);
+    list.ApplySort();
+    list.RecountFiles();
+    FContext.Window().UpdateActionStates();
+    if (std::any_of(results.begin(), results.end(), [](const TRenameResult &result) { return !result.Done; }))
+      FDialogs->ShowResults(results);
+    return;
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+namespace quorvel {
+
+class IRenameDialogs;
+class TPanelContext;
+
+// Renaming: the template rename of the selected files and the in-place rename of a name in the list;
+// the general rename key renames a track file while the tracks tree has the focus on one.
+class TRenameCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TRenameCommands(TPanelContext &context);
+
+  // The rename command's dialogs; the command stays hidden without them.
+  void SetDialogs(std::shared_ptr<IRenameDialogs> dialogs);
+  // The rename entries tell the general rename key.
+  void SetCaptions();
+
+ private:
+  void RenameFiles();
+
+  TPanelContext &FContext;
+  std::shared_ptr<IRenameDialogs> FDialogs;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,295 @@
+// The window's search: the search and custom-filter dialog, FindNext, and the named searches and
+// filters with their commands and menus.
+#include "mainwindow/commands/ui/SearchCommands.h"
+
+#include "common/Prompt.h"
+#include "common/SafeFormat.h"
+#include "common/Translation.h"
+#include "common/WaitCursor.h"
+#include "imagedata/filter/FileFilter.h"
+#include "imagedata/record/ImageData.h"
+#include "mainwindow/commands/ui/FilterCommands.h"
+#include "mainwindow/commands/ui/FlatModeCommands.h"
+#include "mainwindow/commands/ui/LayoutCommands.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/BusyState.h"
+#include "mainwindow/window/ui/PanelContext.h"
+#include "search/ImageSearchTemplates.h"
+#include "search/ui/Search.h"
+#include "settings/Settings.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+
+namespace quorvel {
+
+TSearchCommands::TSearchCommands(TPanelContext &context, TFilterCommands &filter, TFlatModeCommands &flatMode,
+                                 TLayoutCommands &layouts)
+    : QObject(context.Window().Widget()), FContext(context), FFilter(filter), FFlatMode(flatMode), FLayouts(layouts) {
+  connect(FContext.Action(QStringLiteral("acFilesSearch")), &QAction::triggered, this,
+          [this] { SearchOrFilterDialog(false, FFlatMode.IsOn()); });
+  connect(FContext.Action(QStringLiteral("acFilesFilterCustomEdit")), &QAction::triggered, this,
+          [this] { SearchOrFilterDialog(true, FFlatMode.IsOn()); });
+  connect(FContext.Action(QStringLiteral("acFilesSearchNext")), &QAction::triggered, this, [this] { FindNext(false); });
+  connect(FContext.Action(QStringLiteral("acFilesFilterCustomEnabled")), &QAction::triggered, this, [this](bool on) {
+    FFilter.Filter().GetGroup(TFileFilter::CustomGroup)->SetEnabled(on);
+    FFilter.AfterFilterChange(!on);
+  });
+
+  // The named searches below the search commands, the named filters in the filter menu.
+  QMenu *searches = FContext.Menu(QStringLiteral("mnuEdit"))->addMenu(QString());
+  searches->setObjectName(QStringLiteral("subSearchTemplates2"));
+  FContext.Commands().AddMenu(searches);
+  connect(searches, &QMenu::aboutToShow, this, [this] { BuildNamedSearchMenu(false); });
+  QMenu *filters = FContext.Menu(QStringLiteral("subFilesFilter2"))->addMenu(QString());
+  filters->setObjectName(QStringLiteral("subFilesFilterTemplates1"));
+  FContext.Commands().AddMenu(filters);
+  connect(filters, &QMenu::aboutToShow, this, [this] { BuildNamedSearchMenu(true); });
+  QMenu *filterMenu = FContext.Menu(QStringLiteral("subFilesFilter2"));
+  filterMenu->insertAction(filters->menuAction(), FContext.Action(QStringLiteral("acFilesFilterCustomEdit")));
+  filterMenu->addAction(FContext.Action(QStringLiteral("acFilesFilterCustomEnabled")));
+  const auto setTitles = [searches, filters] {
+    searches->setTitle(TranslateText(QStringLiteral("Search Templates")));
+    filters->setTitle(TranslateText(QStringLiteral("Filter Templates")));
+  };
+  setTitles();
+  connect(FContext.Menu(QStringLiteral("mnuEdit")), &QMenu::aboutToShow, this, setTitles);
+  connect(FContext.Menu(QStringLiteral("mnuView")), &QMenu::aboutToShow, this, setTitles);
+
+  context.Commands().AddRuleInput([this](TActionRuleInput &in) {
+    in.SearchHasConditions = in.SearchHasConditions || FContext.Settings().SearchGroup().GetCount() > 0;
+    in.CustomFilterTextEmpty =
+        in.CustomFilterTextEmpty && FFilter.Filter().GetGroup(TFileFilter::CustomGroup)->GetCount() == 0;
+  });
+  RebuildTemplateMenus();
+}
+
+void TSearchCommands::RebuildTemplateMenus() {
+  QStringList names;
+  QList<QByteArray> conditions;
+  for (const TNamedSearch &search : NamedSearches(FContext.Settings().ImageSearch())) {
+    names.append(search.Name);
+    conditions.append(search.Condition);
+  }
+  QWidget *window = FContext.Window().Widget();
+  FLayouts.Shortcuts().UpdateSearchActions(window->actions(), names, conditions, [this, window](QAction *action) {
+    action->setParent(window);
+    action->setCheckable(true);
+    window->addAction(action);
+    FContext.Commands().AddAction(action);
+    const bool filter = action->objectName().startsWith(QLatin1String("Filter"));
+    connect(action, &QAction::triggered, this, [this, action, filter] {
+      if (filter) NamedFilterClick(action);
+      else NamedSearchClick(action);
+    });
+  });
+  // Commands of searches that are gone were deleted: their names go from the table of commands.
+  FContext.Commands().RemoveDeletedActions();
+  UpdateNamedSearchChecks();
+}
+
+void TSearchCommands::BuildNamedSearchMenu(bool filters) {
+  QMenu *menu = FContext.Menu(filters ? QStringLiteral("subFilesFilterTemplates1") : QStringLiteral("subSearchTemplates2"));
+  menu->clear();
+  if (!filters) {
+    menu->addAction(FContext.Action(QStringLiteral("acFilesSearchNext")));
+    menu->addSeparator();
+  }
+  UpdateNamedSearchChecks();
+  for (const TNamedSearch &search : NamedSearches(FContext.Settings().ImageSearch())) {
+    if (QAction *action = FContext.Action(NamedSearchActionName(filters ? QStringLiteral("Filter") : QStringLiteral("Search"),
+                                                       search.Name)))
+      menu->addAction(action);
+  }
+}
+
+void TSearchCommands::UpdateNamedSearchChecks() {
+  TSettings &settings = FContext.Settings();
+  TImageSearchItemsGroup &custom = *FFilter.Filter().GetGroup(TFileFilter::CustomGroup);
+  const QByteArray customText = custom.GetText();
+  const QByteArray searchText = settings.SearchGroup().GetText();
+  for (const TNamedSearch &search : NamedSearches(settings.ImageSearch())) {
+    if (QAction *filter = FContext.Action(NamedSearchActionName(QStringLiteral("Filter"), search.Name)))
+      filter->setChecked(custom.IsActive() && customText == search.Condition);
+    if (QAction *find = FContext.Action(NamedSearchActionName(QStringLiteral("Search"), search.Name)))
+      find->setChecked(searchText == search.Condition);
+  }
+  // The hint names the search in effect: by its name when it is a named one.
+  QString hint = TranslateText(QStringLiteral("Search image files in current collection"));
+  if (settings.SearchGroup().GetCount() > 0) {
+    const QString name = settings.ImageSearch().GetTemplateNameOfCondition(searchText);
+    hint = name.isEmpty() ? SafeWideFormat(QStringLiteral("%s %s"), hint, QString::fromUtf8(searchText))
+                          : SafeWideFormat(QStringLiteral("%s (\"%s\")"), hint, name);
+  }
+  FContext.Action(QStringLiteral("acFilesSearch"))->setToolTip(hint);
+}
+
+void TSearchCommands::TakeReferencePosition() {
+  FReferenceLatitude = kUnsetCoordinate;
+  FReferenceLongitude = kUnsetCoordinate;
+  TMyExplorerItem *item = FContext.HasFileList() ? FContext.FileList().FocusedItem() : nullptr;
+  if (!HasImageData(item)) return;
+  TImageData &record = item->GetImageData();
+  if (!record.HasPosition(0)) return;
+  FReferenceLatitude = record.GetLatitude(0);
+  FReferenceLongitude = record.GetLongitude(0);
+}
+
+TImageSearchReferencePoints TSearchCommands::SearchReferencePoints() const {
+  TImageSearchReferencePoints points;
+  points.CurrentLatitude = FReferenceLatitude;
+  points.CurrentLongitude = FReferenceLongitude;
+  return points;
+}
+
+void TSearchCommands::NamedFilterClick(QAction *action) {
+  const QString name = action->data().toString();
+  TImageSearchItemsGroup *named = FContext.Settings().ImageSearch().GetTemplateByName(name);
+  if (!named) return;
+  TFileFilter &filter = FFilter.Filter();
+  TImageSearchItemsGroup &custom = *filter.GetGroup(TFileFilter::CustomGroup);
+  // The command has toggled itself already: its state before is the opposite.
+  const bool wasChecked = !action->isChecked();
+  if (!wasChecked) {
+    custom.ParseText(named->GetText());
+    custom.SetEnabled(true);
+    FContext.Action(QStringLiteral("acFilesFilterCustomEnabled"))->setChecked(true);
+  } else if (filter.Enabled) {
+    custom.SetEnabled(false);
+    FContext.Action(QStringLiteral("acFilesFilterCustomEnabled"))->setChecked(false);
+  } else {
+    custom.SetEnabled(true);
+    FContext.Action(QStringLiteral("acFilesFilterCustomEnabled"))->setChecked(true);
+  }
+  TakeReferencePosition();
+  UpdateNamedSearchChecks();
+  FFilter.AfterFilterChange(false);
+}
+
+void TSearchCommands::NamedSearchClick(QAction *action) {
+  TImageSearchItemsGroup *named = FContext.Settings().ImageSearch().GetTemplateByName(action->data().toString());
+  if (!named) return;
+  TakeReferencePosition();
+  FContext.Settings().SearchGroup().ParseText(named->GetText());
+  UpdateNamedSearchChecks();
+  FindNext(true);
+}
+
+void TSearchCommands::FindNext(bool fromStart) {
+  if (!FContext.HasFileList()) return;
+  TFileListPanel &list = FContext.FileList();
+  IPanelWindow &window = FContext.Window();
+  TFileListSortProxy &proxy = list.Proxy();
+  TImageSearchItemsGroup &condition = FContext.Settings().SearchGroup();
+  const int count = proxy.rowCount();
+  // Reading records on the way is a long operation Esc can end; records read before need no more.
+  const bool busy = !list.AllRecordsRead() && condition.NeedsMetadata();
+  if (busy && !window.BeginBusy(count, TranslateText(QStringLiteral("Searching Images (press ESC to cancel)")))) return;
+  if (!busy) SetWaitCursor(true);
+  int start = 0;
+  if (!fromStart) {
+    const QModelIndex current = list.CurrentView()->currentIndex();
+    start = current.isValid() ? current.row() : 0;
+  }
+  const TImageSearchReferencePoints points = SearchReferencePoints();
+  const auto matches = [&proxy, &condition, &points](int row) {
+    TMyExplorerItem *item = proxy.ItemAtRow(row);
+    return item && !item->IsFolder() && HasImageData(item) && condition.MatchImage(&item->GetImageData(), points);
+  };
+  const auto step = [&matches, busy, &window](int row) {
+    if (busy) {
+      window.StepBusy();
+      QCoreApplication::processEvents();
+    }
+    return matches(row);
+  };
+  std::vector<int> found;
+  if (start < count) {
+    found = FindMatches(count, start, fromStart, step, [this, busy] { return busy && FContext.Busy().IsCancelled(); });
+  }
+  if (busy) window.EndBusy();
+  else SetWaitCursor(false);
+  if (start >= count) return;
+  if (found.empty()) {
+    const bool startMatches = matches(start);
+    MessageDlgCentered(window.Widget(),
+                                      TranslateText(startMatches
+                                                        ? QStringLiteral("No more images has been found for your current search condition.")
+                                                        : QStringLiteral("No images has been found for your current search condition.")),
+                                      mtInformation, mbOK);
+    return;
+  }
+  QStringList paths;
+  for (const int row : found) paths.append(proxy.ItemAtRow(row)->GetFilePath());
+  list.SelectFilesByName(paths, paths.first());
+  window.UpdateActionStates();
+}
+
+void TSearchCommands::SearchOrFilterDialog(bool filterEdit, bool flatMode) {
+  TSettings &settings = FContext.Settings();
+  TFileFilter &filter = FFilter.Filter();
+  TImageSearch &search = settings.ImageSearch();
+  TImageSearchItemsGroup &custom = *filter.GetGroup(TFileFilter::CustomGroup);
+  TMyExplorerItem *focused = FContext.HasFileList() ? FContext.FileList().FocusedItem() : nullptr;
+  TImageData *reference = HasImageData(focused) ? &focused->GetImageData() : nullptr;
+  const QByteArray startText = filterEdit ? custom.GetText() : settings.SearchGroup().GetText();
+  search.Current->ParseText(startText);
+
+  TfrmSearch dialog(FContext.Window().Widget(), &search, reference, nullptr, QString(), kUnsetCoordinate,
+                    kUnsetCoordinate, settings.LengthUnit, &settings.SearchFileFormatGroups(), settings.SettingsFile());
+  dialog.setObjectName(QStringLiteral("frmSearch"));
+  if (filterEdit) dialog.SetFilterMode();
+  dialog.SetApplyToSubfolders(flatMode);
+  const int result = dialog.exec();
+  // The dialog may have added, changed or removed named searches, also when cancelled.
+  RebuildTemplateMenus();
+  if (result != QDialog::Accepted) return;
+  const QByteArray working = search.Current->GetText();
+  const bool includeSubfolders = dialog.GetApplyToSubfolders();
+  if (filterEdit) {
+    if (custom.IsActive() && working == startText && filter.Enabled && includeSubfolders == FFlatMode.IsOn()) return;
+    const bool any = search.Current->GetCount() > 0;
+    custom.SetEnabled(any);
+    FContext.Action(QStringLiteral("acFilesFilterCustomEnabled"))->setChecked(any);
+  }
+  TakeReferencePosition();
+  bool applyAsFilter = includeSubfolders;
+  if (!filterEdit && includeSubfolders && FFlatMode.IsOn() && filter.Enabled &&
+      MessageDlgCentered(FContext.Window().Widget(),
+                         TranslateText(QStringLiteral("The filter which is needed to search in subfolders\r\nis set already and doesn't "
+                                                      "maybe fit to your search\r\ncondition.\r\n\r\nDo you want to reset the filter to "
+                                                      "the current\r\nsearch condition?")),
+                         mtConfirmation, mbYes | mbNo) != mrYes)
+    applyAsFilter = false;
+  const bool flatAtStart = FFlatMode.IsOn();
+  if (includeSubfolders && !FFlatMode.IsOn()) {
+    FFlatMode.SetFlatMode(true, {});
+  } else if (!includeSubfolders && FFlatMode.IsOn()) {
+    FFlatMode.SetFlatMode(false, {});
+    if (FSearchTurnedFilter && FSearchTurnedFilterText == startText) {
+      FSearchTurnedFilter = false;
+      FFilter.SetFilterOn(false);
+    }
+  }
+  if (filterEdit || (applyAsFilter && includeSubfolders && (!flatAtStart || filter.Enabled))) {
+    custom.ParseText(working);
+    if (!filterEdit) {
+      FSearchTurnedFilter = true;
+      FSearchTurnedFilterText = working;
+      custom.SetEnabled(true);
+      FContext.Action(QStringLiteral("acFilesFilterCustomEnabled"))->setChecked(true);
+    }
+    FFilter.SetFilterOn(custom.GetCount() > 0);
+  }
+  if (!filterEdit) {
+    settings.SearchGroup().ParseText(working);
+    UpdateNamedSearchChecks();
+    if (!(includeSubfolders && filter.Enabled && applyAsFilter)) FindNext(true);
+  }
+  UpdateNamedSearchChecks();
+  FContext.Window().UpdateActionStates();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,100 @@
+// The window's side of the locations: the favourites file of the start-up options, the map's
+// favourites and place search, and the search for images near a position.
+#include "mainwindow/map/ui/LocationCommands.h"
+
+#include "common/Logger.h"
+#include "imagedata/record/ImageData.h"
+#include "locations/LocationFavorites.h"
+#include "locations/ui/LocationsHost.h"
+#include "locations/ui/SearchNearby.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "mainwindow/window/ui/PanelContext.h"
+#include "map/ui/MapEditPanel.h"
+#include "map/ui/MapView.h"
+#include "search/ImageSearchCaptions.h"
+#include "settings/Settings.h"
+#include "settings/StartupOptions.h"
+#include "tracks/ui/TracksPanel.h"
+
+#include <QAction>
+
+namespace quorvel {
+
+TLocationCommands::TLocationCommands(TPanelContext &context, TLocationsHost &locations)
+    : QObject(context.Window().Widget()), FContext(context), FLocations(locations) {
+  connect(context.Action(QStringLiteral("acFilesSearchNearby")), &QAction::triggered, this, [this] { SearchNearbyImages(); });
+}
+
+void TLocationCommands::ConnectMap(TMapWindowHost *map, TTracksPanel *tracks) {
+  FMap = map;
+  if (!FMap) return;
+  TMapEditPanel *panel = &FMap->EditPanel();
+  panel->Favorites = &FLocations.MapFavorites();
+  panel->PlaceSearch = &FLocations.MapPlaceSearch();
+  FLocations.LocationSearch().OnAddFavorite = [panel](const TLocationSearchItem &item) {
+    panel->AddFavoriteFromObject(item.DisplayName, QString::number(item.OsmId), item.Position);
+  };
+  if (tracks) {
+    tracks->AddWaypointToFavorites = [panel](const TGpsTrackItem &waypoint) {
+      panel->EditLocationFavorites(nullptr, waypoint.Name, QStringLiteral("-1"), waypoint.Elevation,
+                                   waypoint.Latitude, waypoint.Longitude);
+    };
+  }
+  panel->FillMapFavoritesCombo();
+}
+
+// "/FAVORITES=<file>" puts another file in the place of favorites.xml, read now and written on save.
+void TLocationCommands::UseStartupFavoritesFile() {
+  TSettings &settings = FContext.Settings();
+  const QString file = FContext.Window().StartupOptions().FavoritesFile;
+  const QString previous = settings.LocationFavoritesFile();
+  if (file.isEmpty() || file == previous) return;
+  TLocationFavorites &favorites = settings.LocationFavorites();
+  try {
+    favorites.LoadFromFile(file, false);
+    settings.SetLocationFavoritesFile(file);
+  } catch (const std::exception &error) {
+    // An unreadable file is never written over: the favourites stay those of the data folder.
+    GLog(lcError, QStringLiteral("TLocationFavorites.LoadFromFile"), &error);
+    FContext.Window().ShowError(QString::fromUtf8(error.what()));
+    try {
+      favorites.LoadFromFile(previous, false);
+    } catch (const std::exception &again) {
+      GLog(lcError, QStringLiteral("TLocationFavorites.LoadFromFile"), &again);
+    }
+  }
+  favorites.SelectedName = settings.InitialPosition;
+  if (FMap) FMap->EditPanel().FillMapFavoritesCombo();
+}
+
+// Selects the listed images within the dialog's distance of its reference point.
+void TLocationCommands::SearchNearbyImages() {
+  if (!FMap) return;
+  TSettings &settings = FContext.Settings();
+  const TImageDataPtr image = FMap->FocusedImage();
+  const TGeoCoordinate marker = FMap->View().Map().PosMarker();
+  const TLocationFavorites &favorites = settings.LocationFavorites();
+  TfrmSearchNearby dialog(FContext.Window().Widget(), settings.SearchNearbyCondition.toUtf8(), image.get(), favorites,
+                          QString(), marker.Latitude, marker.Longitude);
+  dialog.SetApplyToSubfolders(FContext.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
+  if (dialog.exec() != QDialog::Accepted) return;
+  settings.SearchNearbyCondition = QString::fromUtf8(dialog.GetConditionText());
+
+  const TImageSearchItemCoordinate &condition = dialog.Condition();
+  TGeoCoordinate reference;
+  switch (condition.Reference) {
+    case TImageSearchReference::CurrentImage:
+      if (image) reference = {image->GetLatitude(0), image->GetLongitude(0)};
+      break;
+    case TImageSearchReference::MapPosition: reference = marker; break;
+    case TImageSearchReference::Favorite:
+      if (const TLocationFavorite *favorite = favorites.GetItem(favorites.IndexOfName(condition.FavoriteName)))
+        reference = {favorite->Latitude, favorite->Longitude};
+      break;
+  }
+  if (!reference.IsValid()) return;
+  FMap->ClearFileSelection();
+  FMap->SelectImagesNearby(condition.Distance * DistanceUnitMetres(condition.DistanceUnit), reference);
+}
+
+}  // namespace quorvel

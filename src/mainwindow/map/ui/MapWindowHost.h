@@ -1,0 +1,216 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include "geo/LocationHistory.h"
+#include "map/MapCommandTarget.h"
+#include "map/MapFeaturesState.h"
+#include "map/MapFileList.h"
+#include "map/MapImageDirections.h"
+#include "map/MapMarkerMove.h"
+#include "map/MapPositionAssignment.h"
+#include "map/ui/MapPanel.h"
+
+class QAction;
+
+namespace quorvel {
+
+class TMapCommandDispatcher;
+class TMapFavoriteCommands;
+class TMapInfoWindows;
+class TMapLocationServices;
+class TMapLayerCommands;
+class TMapLogPanel;
+class TMapEditPanel;
+class TMapPhotoMarkers;
+class TMapView;
+class TPanelContext;
+class IPanelWindow;
+class TImageDataReads;
+class TMyExplorerItem;
+class TTracksPanel;
+struct TMapDockState;
+
+// The main window's side of the map: the map dock, its commands, and every operation the map's
+// commands start on the file list and the records. It reaches the window through the panel context.
+class TMapWindowHost : public QObject,
+                       public IMapCommandTarget,
+                       public IMapFileList,
+                       public IMapDirectionHost,
+                       public IMapMarkerMoveHost,
+                       public IMapAssignHost {
+  Q_OBJECT
+
+ public:
+  explicit TMapWindowHost(TPanelContext &context);
+  ~TMapWindowHost() override;
+
+  TMapPanel &Panel() const { return *m_Panel; }
+  // The dock still holds the map panel.
+  bool HasPanel() const { return !m_Panel.isNull(); }
+  TMapView &View() const;
+  TMapPhotoMarkers &Markers() const { return *m_Markers; }
+  TMapPositionAssignment &Assignment() { return m_Assignment; }
+  TMapImageDirections &Directions() { return *m_Directions; }
+  TMapLayerCommands &LayerCommands() const { return *m_LayerCommands; }
+  TMapEditPanel &EditPanel() const { return *m_EditPanel; }
+  // Null when the window has no map log dock.
+  TMapLogPanel *LogPanel() const { return m_LogPanel; }
+
+  // Loads the settings' map page; also after the settings changed.
+  void LoadMap();
+  void ShowFocusedImageOnMap(bool center, bool onlyDirection);
+  void ShowImagesOnMap(bool resend, bool selectedOnly);
+  // Every record of the list was read: the markers that waited for it go to a shown, ready page.
+  void ShowPendingMarkers(TImageDataReads &reads);
+  // The crop factors or the direction options changed: the markers on the page are drawn anew.
+  void DirectionDisplayChanged();
+  void UpdateMapStatusText() override { UpdateMapStatusText(false, true); }
+  // focusTrackPoint: the tracks panel's point list follows the nearest track point.
+  void UpdateMapStatusText(bool focusTrackPoint, bool withFavoriteCircles);
+  // The page is ready or shows its error page, and nothing waits to be sent.
+  bool IsSettled() const;
+  // The dock's part of the state file, read from the page itself.
+  void FillState(TMapDockState &state);
+  // The tracks tree, the layers and the tracks on the page for the state file.
+  void FillFeaturesState(TMapFeaturesState &state);
+
+  // The place services of assignments; tests may put in their own.
+  IMapLocationServices *Services = nullptr;
+  // The tracks' steps of a page load: the folder tracks when not loaded yet (before the focused image
+  // is shown), then every shown track sent anew.
+  std::function<void()> OnPageReadyLoadTracks;
+  std::function<void()> OnPageReadySendTracks;
+  // The move dialog; replaced in tests.
+  std::function<std::optional<bool>(const QString &fileName, bool addDirectionDefault)> AskMove;
+  std::function<THeightAnswer(TImageData &, double, double, bool, bool &)> AskHeight;
+  // Set by the window: an image's data into the data commands' copy, or pasted onto the selection;
+  // the missing-zone question for a date (false: cancelled).
+  std::function<void(TImageData &record)> CopyData;
+  std::function<void(TImageData &record)> PasteData;
+  std::function<bool(double date, double &offset, QString &zoneId)> AskTimeZone;
+  // Set by the window: the counts, the metadata panel's changed-data label and the command states
+  // after the map changed records.
+  std::function<void()> RefreshAfterImagesChanged;
+
+  // IMapFileList
+  QList<int> ItemIds() override;
+  bool IsItemVisible(int id) override;
+  bool IsItemSelected(int id) override;
+  TImageDataPtr ItemImageData(int id) override;
+  int FocusedItemId() override;
+  int SelectedImageCount() override;
+  int VisibleFileCount() override;
+  bool IsMapShown() override;
+  bool MarkerShown(int id) override;
+  void SetMarkerShown(int id, bool shown) override;
+
+  // IMapCommandTarget
+  bool IsImageItem(int id) override;
+  int FocusedImageId() override;
+  QString ItemFileName(int id) override;
+  bool ImageCameraPosition(int id, TGeoCoordinate &position) override;
+  void ClearFileSelection() override;
+  void FocusFileByName(const QString &fileName) override;
+  void SelectFileFromMap(int id) override;
+  void SelectImagesNearby(double distance, const TGeoCoordinate &position) override;
+  void SelectImagesById(const QList<int> &ids, bool clearFirst) override;
+  void AssignPositionToSelected(const TGeoCoordinate &position, double altitude) override;
+  void AssignFavoriteToSelected(int favoriteId) override;
+  void AssignWaypointToSelected(const QString &waypointId, int fieldNumber) override;
+  void SetImageDirection(bool onlyFocused, double angle, const TGeoCoordinate &destination) override;
+  void DeleteImageDirection(bool keepAngle) override;
+  void PhotoMarkerMoved(int id, const TGeoCoordinate &position) override;
+  void CopyImageData(int id) override;
+  void PasteImageData(int id) override;
+  void SelectMapFavorite(int favoriteId) override;
+  void FavoriteMoved(int favoriteId, const TGeoCoordinate &position) override;
+  void EditFavorite(int favoriteId) override;
+  void ClickedWaypoint(const QString &waypointId) override;
+  void ShowImageInfoWindow(int id) override;
+  void ShowMapPositionInfoWindow(const TGeoCoordinate &position) override;
+  void ShowClusterInfoWindow(const TGeoCoordinate &position, const QList<int> &ids) override;
+  void ShowPosMarkerInfoWindow() override;
+  void ShowDirectionInfoWindow() override;
+  void ShowFavoriteInfoWindow(int favoriteId) override;
+  void OpenUrl(const QUrl &url) override;
+
+  // IMapDirectionHost
+  TImageDataPtr FocusedImage() override;
+  std::vector<TImageDataPtr> SelectedImages() override;
+  bool LockDirectionAngle() override;
+  bool AltHeld() override;
+  void BeginChange() override;
+  void RecordChange(TImageData &record) override;
+  void EndChange() override;
+  void DirectionsChanged(bool recentre, bool angleKept) override;
+
+  // IMapMarkerMoveHost
+  bool AddDirectionOnMarkerMove() override;
+  void SetAddDirectionOnMarkerMove(bool addDirection) override;
+  std::optional<bool> AskMoveOrAddDirection(const QString &fileName, bool addDirectionDefault) override;
+
+  // IMapAssignHost
+  std::optional<std::vector<TImageDataPtr>> SelectedImagesLoaded() override;
+  void RepaintFileList() override;
+  void SetWaitCursor(bool on) override;
+  IMapLocationServices *LocationServices() override { return Services; }
+  TMapAssignSettings AssignSettings() override;
+  THeightAnswer AskOverwriteHeight(TImageData &record, double current, double proposed, bool moreFollow,
+                                   bool &emptyFieldsOnly) override;
+  void ShowError(const QString &text) override;
+  void SetDefaultDirectionOfSelected() override;
+  void ImagesChanged() override;
+  void ShowFocusedImageOnMap() override { ShowFocusedImageOnMap(false, false); }
+
+ private:
+  void CreateCommands();
+  void CreateLogPanel();
+  void CreateEditPanel();
+  QAction *Command(const char *name) const;
+  void PageStateChanged();
+  void MapViewChanged();
+  void FocusSettled();
+  void SetMarkerToFiles(bool withDirection);
+  void SetMarkerFromFocusedFile();
+  void HideAllMarkers();
+  int DirectionSizeIndex() const;
+  void SetDirectionSize(QAction *sender);
+  TMyExplorerItem *Item(int id) const;
+  TTracksPanel *TracksPanel() const;
+  void SelectWaypointNode(const QString &waypointId);
+  bool Imperial() const;
+  TLocationHistory &History() const;
+
+  TPanelContext &m_Context;
+  IPanelWindow &m_Window;
+  QPointer<TMapPanel> m_Panel;  // the dock owns it; another widget may take its place
+  std::unique_ptr<TMapPhotoMarkers> m_Markers;
+  std::unique_ptr<TMapImageDirections> m_Directions;
+  std::unique_ptr<TMapMarkerMove> m_MarkerMove;
+  std::unique_ptr<TMapCommandDispatcher> m_Dispatcher;
+  std::unique_ptr<TMapInfoWindows> m_InfoWindows;
+  std::unique_ptr<TMapLocationServices> m_LocationServices;
+  std::unique_ptr<TMapFavoriteCommands> m_FavoriteCommands;
+  std::atomic<bool> m_PlaceNamesCancel{false};
+  TMapLayerCommands *m_LayerCommands = nullptr;  // a child of this object
+  TMapLogPanel *m_LogPanel = nullptr;            // the dock owns it
+  TMapEditPanel *m_EditPanel = nullptr;          // the map panel owns it
+  TMapPositionAssignment m_Assignment{*this};
+  QPointer<QWidget> m_FocusBeforeMap;
+  bool m_MapOriginatedFocus = false;
+  // The file list's focus change refreshes the status text without moving the track-point list.
+  bool m_SkipTrackPointFocusOnce = false;
+  // The page answers the state's questions in a nested event loop, in which the window may ask again.
+  bool m_FillingState = false;
+  std::unique_ptr<TMapDockState> m_LastState;
+  bool m_FillingFeatures = false;
+  TMapFeaturesState m_LastFeatures;
+};
+
+}  // namespace quorvel

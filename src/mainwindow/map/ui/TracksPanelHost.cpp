@@ -1,0 +1,253 @@
+// The window's side of the tracks: the tracks panel in its dock, holding the main track collection,
+// and the synchronisation of the selected photos with tracks.
+#include "mainwindow/map/ui/TracksPanelHost.h"
+
+#include "common/Translation.h"
+#include "geo/OlsonTZData.h"
+#include "imagedata/history/ChangesHistory.h"
+#include "locations/LocationInfoForImages.h"
+#include "mainwindow/filelist/MyExplorerItem.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "mainwindow/window/BusyState.h"
+#include "mainwindow/window/ui/PanelContext.h"
+#include "map/GoogleMap.h"
+#include "map/ui/MapView.h"
+#include "settings/Settings.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/GpsSyncItems.h"
+#include "tracks/sync/TrackZones.h"
+#include "tracks/ui/GpsSyncCommand.h"
+#include "tracks/ui/SyncGpsReport.h"
+#include "tracks/ui/TrackImageCommands.h"
+#include "tracks/ui/TracksPanel.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTreeView>
+
+namespace quorvel {
+
+namespace {
+
+// The synchronise command's view of the window.
+class TGpsSyncWindowHost : public IGpsSyncHost {
+ public:
+  TGpsSyncWindowHost(TPanelContext &context, TMapWindowHost *map, TTracksPanelHost &tracks)
+      : FContext(context), FMap(map), FTracks(tracks), FZones(context.TimeZoneData(), ZoneIdFromWeb) {}
+
+  bool SelectedRecords(std::vector<TImageDataPtr> &records, int &focused) override {
+    std::vector<TMyExplorerItem *> items;
+    if (!FContext.HasFileList() || !FContext.FileList().GetSelectedItems(items, true)) return false;
+    const TMyExplorerItem *focusedItem = FContext.FileList().FocusedItem();
+    focused = -1;
+    for (TMyExplorerItem *item : items) {
+      if (item == focusedItem) focused = static_cast<int>(records.size());
+      records.push_back(HasImageData(item) ? item->GetImageDataPtr() : TImageDataPtr());
+    }
+    return true;
+  }
+  TGpsTracks &MainTracks() override { return FTracks.Panel().Tracks(); }
+  TGpsSyncItems &Results() override { return FTracks.Panel().SyncResults(); }
+  TChangesHistory *History() override { return &FContext.History(); }
+  ITrackTimeZones *Zones() override { return &FZones; }
+  const TOlsonTZData *ZoneData() override { return &FContext.TimeZoneData(); }
+  QString CurrentFolder() override {
+    return FContext.HasFileList() ? FContext.FileList().GetCurrentFolder() : QString();
+  }
+  double TrackPointTimeAtMarker() override {
+    if (!FMap || !FMap->HasPanel() || !FMap->IsMapShown()) return 0;
+    const TGeoCoordinate marker = FMap->View().Map().GetPosMarkerPosition();
+    if (!marker.IsValid()) return 0;
+    double distance = 0, time = 0;
+    return MainTracks().FindNearestItem(distance, time, marker.Latitude, marker.Longitude, false) ? time : 0;
+  }
+  void ShowFocusedImageOnMap() override {
+    if (FMap) FMap->ShowFocusedImageOnMap(FContext.Action(QStringLiteral("acMapAutoFollowFocused"))->isChecked(), false);
+  }
+  void AssignFavourites(const TImageDataPtr &image) override {
+    IMapLocationServices *services = FMap ? FMap->Services : nullptr;
+    if (services)
+      services->AutoAssignFavorites(*image, FContext.Settings().TimeZoneConsiderDst);
+  }
+  void GetLocationInfo(const std::vector<TImageDataPtr> &images) override {
+    const TSettings &settings = FContext.Settings();
+    if (!settings.AutoAddLocationInfo || images.empty()) return;
+    IPanelWindow &window = FContext.Window();
+    if (!window.BeginBusy(static_cast<int>(images.size()),
+                          QObject::tr("Retrieving Location Infos (press ESC to cancel)..."))) return;
+    try {
+      TLocationInfoOptions options;
+      options.Owner = window.Widget();
+      options.AskForOverwrite = settings.AutoAddLocationInfoAskForOverwrite;
+      options.ShowSelection = settings.AutoAddLocationInfoShowSelection;
+      options.History = &FContext.History();
+      options.OnProgress = [&window] { window.StepBusy(); };
+      options.Miles = settings.GetLengthUnit() == 1;
+      QString error;
+      GetLocationInfoForImages(images, options, error);
+    } catch (...) {
+      window.EndBusy();
+      throw;
+    }
+    window.EndBusy();
+  }
+  void AfterImagesChanged() override {
+    if (FTracks.RefreshAfterImagesChanged) FTracks.RefreshAfterImagesChanged();
+    FContext.Action(QStringLiteral("acMapZoomSelectedFiles"))->trigger();
+  }
+  void GoToTrackPointSelection() override { FTracks.GoToTrackPointSelection(); }
+  bool SaveTracksToFile(const QList<TGpsTrack *> &tracks, const QString &fileName) override {
+    return FTracks.Panel().SaveTracksToFile(tracks, fileName);
+  }
+  bool InputQuery(const QString &caption, const QString &prompt, QString &value) override {
+    bool ok = false;
+    value = QInputDialog::getText(FContext.Window().Widget(), caption, prompt, QLineEdit::Normal, value, &ok);
+    return ok;
+  }
+
+ private:
+  TPanelContext &FContext;
+  TMapWindowHost *FMap;
+  TTracksPanelHost &FTracks;
+  TTrackZones FZones;
+};
+
+}  // namespace
+
+TTracksPanelHost::TTracksPanelHost(TPanelContext &context)
+    : QObject(context.Window().Widget()), FContext(context), FPanel(new TTracksPanel(context.Settings())) {
+  context.Window().SetPanelWidget(QStringLiteral("aqdockTracks"), FPanel);
+  ConnectPanel();
+  CreateCommands();
+  AddRules();
+}
+
+bool TTracksPanelHost::SelectedRecords(std::vector<TImageDataPtr> &records) {
+  std::vector<TMyExplorerItem *> items;
+  if (!FContext.HasFileList() || !FContext.FileList().GetSelectedItems(items, true)) return false;
+  for (TMyExplorerItem *item : items)
+    if (HasImageData(item)) records.push_back(item->GetImageDataPtr());
+  return true;
+}
+
+void TTracksPanelHost::ConnectPanel() {
+  FPanel->CurrentFolder = [this] { return FContext.HasFileList() ? FContext.FileList().GetCurrentFolder() : QString(); };
+  FPanel->ZoomToTracks = [this](const QList<TGpsTrack *> &tracks) {
+    if (!FMap || !FMap->HasPanel()) return;
+    QStringList ids;
+    for (const TGpsTrack *track : tracks) ids.append(track->GetIdText());
+    FMap->View().Map().ZoomObjects(false, {}, ids, -1);
+  };
+  FPanel->Map = [this]() -> TGoogleMap * {
+    if (!FMap || !FMap->HasPanel() || !FMap->IsMapShown()) return nullptr;
+    return &FMap->View().Map();
+  };
+  FPanel->IsReady = [this] { return FContext.Window().Started() && !FContext.Busy().IsBusy(); };
+  FPanel->FocusFileByName = [this](const QString &fileName) {
+    if (FMap) FMap->FocusFileByName(fileName);
+  };
+  // Long track work: busy, and its progress in the map's status bar.
+  FPanel->OnBeginProgress = [this](int count, const QString &text) {
+    FProgressBusy = FContext.Window().BeginBusy(0, QString());
+    if (text.isEmpty() || !FMap || !FMap->HasPanel()) return;
+    QProgressBar *bar = FMap->Panel().pbMap();
+    bar->setRange(0, std::max(count, 1));
+    bar->setValue(0);
+    bar->setFormat(text);
+    bar->show();
+  };
+  FPanel->OnStepProgress = [this] {
+    if (FMap && FMap->HasPanel() && FMap->Panel().pbMap()->isVisible())
+      FMap->Panel().pbMap()->setValue(FMap->Panel().pbMap()->value() + 1);
+  };
+  FPanel->OnEndProgress = [this] {
+    if (FMap && FMap->HasPanel() && FMap->Panel().pbMap()->isVisible()) {
+      FMap->Panel().pbMap()->hide();
+      FMap->Panel().pbMap()->setValue(0);
+    }
+    if (FProgressBusy) FContext.Window().EndBusy();
+    FProgressBusy = false;
+  };
+  FPanel->CancelRequested = [this] { return FContext.Busy().IsCancelled(); };
+  // While the tree's menu is open its rename entry shows the general rename key.
+  connect(FPanel->popmnuTracks, &QMenu::aboutToShow, this, [this] {
+    FPanel->acTracksRenameTrackFile->setShortcut(FContext.Action(QStringLiteral("acRename"))->shortcut());
+  });
+  connect(FPanel->popmnuTracks, &QMenu::aboutToHide, this,
+          [this] { FPanel->acTracksRenameTrackFile->setShortcut(QKeySequence()); });
+}
+
+void TTracksPanelHost::CreateCommands() {
+  QWidget *owner = FContext.Window().Widget();
+  connect(FContext.Action(QStringLiteral("acSynchronizeGPS")), &QAction::triggered, this, [this, owner] {
+    TGpsSyncWindowHost host(FContext, FMap, *this);
+    TGpsSyncCommand command(owner, FContext.Settings(), host);
+    command.Execute();
+  });
+  connect(FContext.Action(QStringLiteral("acFilesSaveAsTrack")), &QAction::triggered, this, [this, owner] {
+    std::vector<TImageDataPtr> records;
+    if (!SelectedRecords(records)) return;
+    ExportImagesAsGpxTrack(owner, FContext.Settings(), records, FPanel->Tracks(), FContext.FileList().GetCurrentFolder(),
+                           [owner](const QString &folder, const QString &name) {
+                             QFileDialog dialog(owner, tr("Export to GPX Track File"), folder,
+                                                tr("Export to GPX Track File") + QStringLiteral(" (*.gpx)"));
+                             dialog.setAcceptMode(QFileDialog::AcceptSave);
+                             dialog.setDefaultSuffix(QStringLiteral("gpx"));
+                             dialog.setOption(QFileDialog::DontConfirmOverwrite);
+                             if (!name.isEmpty()) dialog.selectFile(name);
+                             return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+                           });
+  });
+  connect(FContext.Action(QStringLiteral("acFilesSetImageDirectionFromTrackDirection")), &QAction::triggered, this,
+          [this, owner] {
+            std::vector<TImageDataPtr> records;
+            if (!SelectedRecords(records)) return;
+            SetImageDirectionFromTrackDirection(owner, records, FContext.History(), GetCurrentLanguage());
+            FContext.FileList().CurrentView()->viewport()->update();
+            if (RefreshAfterImagesChanged) RefreshAfterImagesChanged();
+          });
+  connect(FContext.Action(QStringLiteral("acShowSyncGpsReport")), &QAction::triggered, this, [this, owner] {
+    TfrmSyncGPSReport report(owner, FPanel->SyncResults());
+    report.exec();
+  });
+  if (QMenu *map = FContext.Menu(QStringLiteral("mnuMap"))) {
+    map->addSeparator();
+    QMenu *tracks = map->addMenu(tr("Tracks"));
+    tracks->setObjectName(QStringLiteral("mnuTracks"));
+    tracks->addAction(FPanel->acTrackOpen);
+    tracks->addActions(FPanel->popmnuTracks->actions());
+  }
+}
+
+void TTracksPanelHost::AddRules() {
+  FContext.Commands().AddStatesListener([this](const QHash<QString, bool> &) { FPanel->UpdateTrackActions(true); });
+  FContext.Commands().AddRuleInput([this](TActionRuleInput &in) {
+    in.SyncResultsExist = FPanel->SyncResults().GetCount() > 0;
+    // Only records already read count: the refresh reads no file.
+    if (FContext.HasFileList()) {
+      std::vector<TMyExplorerItem *> items;
+      FContext.FileList().GetSelectedItems(items, false);
+      for (TMyExplorerItem *item : items) {
+        if (!HasImageData(item)) continue;
+        const TImageDataPtr record = item->GetImageDataPtr();
+        if (record->IsLoaded() && record->HasTrackDirection()) ++in.SelectedDirectionFromTrackCount;
+      }
+    }
+    in.TracksRenameEnabled = FPanel->acTracksRenameTrackFile->isEnabled() && FPanel->tvTracks->hasFocus() &&
+                             !FPanel->GetFocusedTrackFileName().isEmpty();
+  });
+}
+
+void TTracksPanelHost::GoToTrackPointSelection() {
+  QDockWidget *dock = FContext.Window().Dock(QStringLiteral("aqdockTracks"));
+  if (dock && !dock->isVisible()) dock->show();
+  FPanel->GoToTrackPointSelection();
+}
+
+}  // namespace quorvel

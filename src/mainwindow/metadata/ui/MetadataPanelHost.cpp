@@ -1,0 +1,88 @@
+#include "mainwindow/metadata/ui/MetadataPanelHost.h"
+
+#include "common/Logger.h"
+#include "common/TempFiles.h"
+#include "exiftool/ExifTool.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/metadata/ui/MetadataPanel.h"
+#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/window/WindowState.h"
+#include "settings/Settings.h"
+
+#include <QDockWidget>
+
+namespace quorvel {
+
+namespace {
+
+const QString kMetadataDock = QStringLiteral("aqdockMetadata");
+
+}  // namespace
+
+TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(context) {
+  TSettings &settings = context.Settings();
+  const int codePage = settings.GetIptcCodePage();
+  try {
+    FExifTool = std::make_unique<TExifTool>(
+        settings.GetExifToolPath(), codePage,
+        [this](TExifTool &) {
+          if (FPanel) FPanel->OnExifToolReady();
+          if (OnExifToolReady) OnExifToolReady();
+        },
+        QString(), settings.AutocheckForExifToolUpdate ? TExifToolVersionInfo::FeedUrl() : QString());
+  } catch (const std::exception &error) {
+    // Without ExifTool's front end the metadata panel stays empty; the rest of the window works.
+    GLog(lcError, QStringLiteral("TExifTool"), &error);
+    return;
+  }
+  FPanel = new TMetadataPanel(*FExifTool, settings);
+  FPanel->setObjectName(QStringLiteral("pnlMetadata"));
+  FPanel->ProgramDms = settings.CoordFormat != 0;
+  FPanel->HexDumpFile = GetTempFolder() + QStringLiteral("quorvel_image_info.html");
+  FPanel->UseFieldSets(settings.InfoFieldSets());
+  FPanel->GetFocusedRecord = [this]() -> TImageDataPtr {
+    TMyExplorerItem *item = FContext.HasFileList() ? FContext.FileList().FocusedItem() : nullptr;
+    if (!item || item->IsFolder()) return nullptr;
+    return item->GetImageDataPtr();
+  };
+  context.Window().SetPanelWidget(kMetadataDock, FPanel);
+  context.Window().AddIdleCheck(QStringLiteral("metadata panel"), [this] { return FPanel->IsSettled(); });
+  // The panel reads the focused file again: its changed-data label follows the records.
+  context.AddRecordsListener([this](const TRecordsChange &) { ShowFocused(); });
+}
+
+TMetadataPanelHost::~TMetadataPanelHost() {
+  delete FPanel;
+  FPanel = nullptr;
+  FExifTool.reset();
+}
+
+bool TMetadataPanelHost::DockShown() const {
+  const QDockWidget *dock = FContext.Window().Dock(kMetadataDock);
+  return dock && dock->isVisible();
+}
+
+void TMetadataPanelHost::ShowFocused() {
+  if (FPanel && DockShown()) FPanel->ShowImageData(nullptr, true);
+}
+
+void TMetadataPanelHost::UpdateChangedLabel() {
+  if (FPanel && DockShown() && !FPanel->visibleRegion().isEmpty()) FPanel->UpdateChangedLabel(nullptr, true);
+}
+
+void TMetadataPanelHost::ShowFocusedWhenVisible() {
+  if (FPanel && DockShown() && !FPanel->visibleRegion().isEmpty()) FPanel->ShowImageData(nullptr, true);
+}
+
+void TMetadataPanelHost::FillState(TWindowState &state) const {
+  if (!FPanel) return;
+  state.MetadataFile = FPanel->ShownFile();
+  state.MetadataStatus = FPanel->StatusText();
+  const TMetadataRows &rows = FPanel->Model().Rows();
+  for (int i = 0; i < rows.Count(); ++i) {
+    const TMetadataRow &row = rows.Row(i);
+    state.MetadataRows.append(row.IsGroup ? row.GroupName : row.Item.Name + QStringLiteral(": ") + row.Item.Value);
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,286 @@
+// The window's side of saving: the question before changes are discarded, the save road through the
+// zone question and the IPTC dry run into the save queue, the queue's progress and its report.
+#include "mainwindow/metadata/ui/SaveCommands.h"
+
+#include "common/Logger.h"
+#include "common/Paths.h"
+#include "common/Prompt.h"
+#include "common/TextCatalog.h"
+#include "common/Translation.h"
+#include "common/WaitCursor.h"
+#include "exiftool/ui/SaveReport.h"
+#include "imagedata/codepages/CodePages.h"
+#include "imagedata/codepages/ui/IptcCodepageSaveWarning.h"
+#include "imagedata/history/ChangesHistory.h"
+#include "imagedata/saving/ImageDataQueue.h"
+#include "imagedata/saving/SaveLog.h"
+#include "locations/ui/TimeZoneSelection.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/metadata/SaveTimeZones.h"
+#include "mainwindow/metadata/ui/MetadataPanelHost.h"
+#include "mainwindow/metadata/ui/SaveProgressBar.h"
+#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/window/WindowState.h"
+#include "settings/Settings.h"
+#include "settings/ui/AssignImageLists.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QStatusBar>
+#include <QTreeView>
+
+#include <unordered_set>
+
+namespace quorvel {
+
+TSaveCommands::TSaveCommands(TPanelContext &context, QStatusBar &statusBar, TMetadataPanelHost *metadata)
+    : QObject(context.Window().Widget()), FContext(context), FMetadata(metadata),
+      FSaveLog(std::make_unique<TImageDataLogItems>()), FSaveProgress(std::make_unique<TSaveProgress>()) {
+  TFileListPanel *list = context.HasFileList() ? &context.FileList() : nullptr;
+  // The bar sits below the list, in the list's own column; its holder lets it take the window's
+  // toolbar sizes without touching the list's other toolbars.
+  auto *holder = new QWidget(context.Window().Widget());
+  holder->setObjectName(QStringLiteral("pnlSave"));
+  auto *holderLayout = new QVBoxLayout(holder);
+  holderLayout->setContentsMargins(0, 0, 0, 0);
+  FBar = new TSaveProgressBar(holder);
+  holderLayout->addWidget(FBar);
+  if (auto *layout = list ? qobject_cast<QBoxLayout *>(list->layout()) : nullptr)
+    layout->addWidget(holder);
+  else
+    statusBar.addPermanentWidget(holder);
+  FBar->hide();
+
+  connect(context.Action(QStringLiteral("acSaveChanges")), &QAction::triggered, this, [this] { SaveChanges(false); });
+  connect(context.Action(QStringLiteral("acSaveChangesForSelection")), &QAction::triggered, this,
+          [this] { SaveChanges(true); });
+  connect(context.Action(QStringLiteral("acShowLogReport")), &QAction::triggered, this, [this] { ShowSaveLog(false); });
+  connect(FBar->acSaveCancel, &QAction::triggered, this, [this] { CancelSaves(); });
+  context.Commands().AddRuleInput([this](TActionRuleInput &in) {
+    if (FContext.HasFileList()) in.ChangedCount = FContext.FileList().Counts().FilesUnsaved;
+    in.SavingToQueue = FSaveRunning;
+    in.SaveLogHasEntries = FSaveLog->GetCount() > 0;
+  });
+  // A window that still saves has not settled: the saved files are read again afterwards.
+  context.Window().AddIdleCheck(QStringLiteral("save queue"), [this] {
+    return !FSaveRunning && (!FContext.SaveQueue() || !FContext.SaveQueue()->IsBusy());
+  });
+
+  TImageDataQueue *queue = context.SaveQueue();
+  if (!queue) return;
+  if (list) list->Model().SetQueue(queue);
+  queue->OnStarted = [this] { OnQueueStarted(); };
+  queue->OnRemoved = [this](const TImageDataPtr &record) { OnQueueRemoved(record); };
+  queue->OnEmpty = [this] { OnQueueFinished(); };
+  queue->OnDone = [this](const TImageDataPtr &record, TImageDataLogItems &log) { OnImageSaved(record, &log); };
+}
+
+TSaveCommands::~TSaveCommands() = default;
+
+bool TSaveCommands::AskSaveChanges(bool offerNo, bool deferSave) {
+  bool answer = true;
+  if (FAskBeforeDiscard && FContext.HasFileList() && FContext.FileList().Counts().FilesUnsaved > 0) {
+    const int result = MessageDlgCentered(FContext.Window().Widget(), GetCatalogText(25), mtConfirmation,
+                                          offerNo ? mbYes | mbNo | mbCancel : mbYes | mbCancel);
+    if (result == mrNo) {
+      FAskBeforeDiscard = false;
+    } else if (result == mrYes) {
+      FAskBeforeDiscard = false;
+      if (deferSave) {
+        FContext.Schedule(QStringLiteral("acSaveChanges"));
+        answer = false;
+      } else {
+        answer = SaveChanges(false);
+      }
+    } else {
+      answer = false;
+    }
+  }
+  if (answer && FContext.SaveQueue()) FContext.SaveQueue()->ClearFailed();
+  return answer;
+}
+
+bool TSaveCommands::ConfirmCloseWhileSaving() {
+  // A save that runs completes before the window goes; the jobs still waiting stay in the queue file
+  // and are offered at the next start.
+  TImageDataQueue *queue = FContext.SaveQueue();
+  if (queue && queue->GetPendingCount() > 0) {
+    const int result = MessageDlgCentered(
+        FContext.Window().Widget(),
+        TranslateText(QStringLiteral(
+            "Quorvel is just saving changed data.\r\n\r\nDo you want to cancel this process and exit the program?")),
+        mtConfirmation, mbYes | mbNo);
+    if (result != mrYes) return false;
+  }
+  return true;
+}
+
+std::vector<TImageDataPtr> TSaveCommands::ChangedRecords(bool selectedOnly) {
+  std::vector<TImageDataPtr> records;
+  if (!FContext.HasFileList()) return records;
+  TFileListPanel &list = FContext.FileList();
+  std::unordered_set<const TMyExplorerItem *> selected;
+  if (selectedOnly) {
+    std::vector<TMyExplorerItem *> items;
+    list.GetSelectedItems(items, false);
+    selected.insert(items.begin(), items.end());
+  }
+  const TFileListModel &model = list.Model();
+  for (int row = 0; row < model.ItemCount(); ++row) {
+    TMyExplorerItem *item = model.Item(row);
+    if (!HasImageData(item) || !item->HasRecord()) continue;
+    if (selectedOnly && !selected.contains(item)) continue;
+    const TImageDataPtr &record = item->GetImageDataPtr();
+    if (record->HasChanges()) records.push_back(record);
+  }
+  return records;
+}
+
+bool TSaveCommands::SaveChanges(bool selectedOnly) {
+  if (!FContext.HasFileList()) return false;
+  TSettings &settings = FContext.Settings();
+  FAskBeforeDiscard = true;
+  // Every changed date needs its zone: ask until none is missing.
+  for (;;) {
+    const std::vector<TImageDataPtr> candidates = FindTimeZoneCandidates(ChangedRecords(selectedOnly), settings);
+    if (candidates.empty()) break;
+    TfrmTimeZoneSelection form(FContext.Window().Widget(), settings, FContext.TimeZoneData(), TimeZoneQuestionFiles(candidates),
+                               TimeZoneQuestionDates(candidates));
+    const int result = form.exec();
+    // The edit dialog that would take over here is not part of the program yet: nothing is saved.
+    if (result != QDialog::Accepted) return false;
+    ApplyChosenTimeZone(candidates, [&form](double date) { return form.GetOffset(date); });
+  }
+  if (CheckIptcCodePages() == mrCancel) return false;
+
+  FSaveLog->Clear();
+  const std::vector<TImageDataPtr> records = ChangedRecords(selectedOnly);
+  if (!records.empty() && FContext.SaveQueue()) {
+    FSaveRunning = true;
+    FContext.SaveQueue()->Add(records);
+  }
+  FContext.FileList().CurrentView()->viewport()->update();
+  FContext.FileList().RecountFiles();
+  FContext.Window().UpdateActionStates();
+  return false;
+}
+
+int TSaveCommands::CheckIptcCodePages() {
+  const TSettings &settings = FContext.Settings();
+  TImageDataLogItems log;
+  {
+    const TWaitCursorScope wait;
+    for (const TImageDataPtr &record : ChangedRecords(false)) {
+      const std::unique_ptr<TFileFormatOptions> options = settings.FindFileFormatOptions(record->GetFileName());
+      TImageDataSaveArgs args = settings.SaveArgs(options.get(), &log);
+      args.Simulate = true;
+      args.ExifToolPath.clear();
+      try {
+        record->Save(args);
+      } catch (const std::exception &error) {
+        log.AddEncodingProblem(record->GetFileName(), QString::fromUtf8(error.what()), record);
+      }
+    }
+  }
+  if (log.GetCount() == 0) return mrOk;
+  TfrmIptCodepageSaveWarning form(FContext.Window().Widget(), log, FContext.Settings(), GCodePages());
+  return form.exec();
+}
+
+void TSaveCommands::ShowSaveLog(bool errorsOnly) {
+  TfrmSaveReport form(FContext.Window().Widget(), *FSaveLog);
+  if (errorsOnly) form.SetFilter(true);
+  form.exec();
+}
+
+void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *log) {
+  if (FContext.Window().Closing()) return;
+  FSaveProgress->Saved();
+  FBar->ShowProgress(*FSaveProgress);
+  try {
+    if (FContext.HasFileList() && !copy->FLastSaveError) {
+      const QString key = PathKey(copy->GetFileName());
+      TFileListModel &model = FContext.FileList().Model();
+      const TMyExplorerItem *focused = FContext.FileList().FocusedItem();
+      for (int row = 0; row < model.ItemCount(); ++row) {
+        TMyExplorerItem *item = model.Item(row);
+        if (!HasImageData(item) || !item->HasRecord() || PathKey(item->GetFilePath()) != key) continue;
+        TImageData &record = item->GetImageData();
+        record.Refresh(false);
+        if (PrepareReadRecord) PrepareReadRecord(record);
+        FContext.History().RemoveRecord(&record);
+        model.ItemChanged(item);
+        if (item == focused && FMetadata) FMetadata->ShowFocused();
+      }
+    }
+    if (log) FSaveLog->MoveFrom(*log);
+    if (FContext.HasFileList()) {
+      FContext.FileList().CurrentView()->viewport()->update();
+      FContext.FileList().RecountFiles();
+    }
+  } catch (const std::exception &error) {
+    // The progress and the end of the queue are still handled.
+    GLog(lcError, QStringLiteral("OnImageSaved"), &error);
+  }
+  FContext.Window().StepBusy();
+  TImageDataQueue *queue = FContext.SaveQueue();
+  if (queue && queue->GetPendingCount() == 0) {
+    FSaveRunning = false;
+    FContext.Window().UpdateActionStates();
+    if (FSaveLog->GetErrorCount() > 0) ShowSaveLog(true);
+  }
+}
+
+void TSaveCommands::OnQueueStarted() {
+  if (FContext.Window().Closing()) return;
+  FSaveProgress->Started(FContext.SaveQueue()->GetPendingCount());
+  FBar->ShowProgress(*FSaveProgress);
+}
+
+void TSaveCommands::OnQueueRemoved(const TImageDataPtr &record) {
+  if (FContext.Window().Closing() || !record) return;
+  FSaveProgress->Removed();
+  FBar->ShowProgress(*FSaveProgress);
+}
+
+void TSaveCommands::OnQueueFinished() {
+  if (FContext.Window().Closing()) return;
+  FSaveProgress->Finished();
+  FBar->ShowProgress(*FSaveProgress);
+}
+
+void TSaveCommands::CancelSaves() {
+  TImageDataQueue *queue = FContext.SaveQueue();
+  if (!queue) return;
+  queue->CancelPending(true);
+  if (FContext.HasFileList()) FContext.FileList().CurrentView()->viewport()->update();
+  const int unsaved = queue->GetUnsavedCount();
+  if (unsaved == 0) return;
+  bool allListed = FContext.HasFileList();
+  for (int i = 0; i < unsaved && allListed; ++i) {
+    const QString key = PathKey(queue->GetUnsaved(i)->GetFileName());
+    bool found = false;
+    const TFileListModel &model = FContext.FileList().Model();
+    for (int row = 0; row < model.ItemCount() && !found; ++row)
+      found = !model.Item(row)->IsFolder() && PathKey(model.Item(row)->GetFilePath()) == key;
+    allListed = found;
+  }
+  // The list items still hold the changes; a file no longer listed keeps its copy in the unsaved list.
+  if (allListed) queue->ClearUnsaved();
+  FSaveRunning = false;
+  if (FContext.HasFileList()) FContext.FileList().RecountFiles();
+  FContext.Window().UpdateActionStates();
+}
+
+void TSaveCommands::SizeSaveBar() {
+  AssignImageLists(*FBar->parentWidget(), FContext.Settings(), 0);
+  FBar->ShowProgress(*FSaveProgress);
+}
+
+void TSaveCommands::FillState(TWindowState &state) const {
+  state.SavingShown = FBar->isVisible();
+  state.SavingPosition = FSaveProgress->Position;
+  state.SavingMaximum = FSaveProgress->Maximum;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "imagedata/record/ImageData.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QStatusBar;
+
+namespace quorvel {
+
+class TImageDataLogItems;
+class TMetadataPanelHost;
+class TPanelContext;
+class TSaveProgressBar;
+struct TSaveProgress;
+struct TWindowState;
+
+// The window's side of saving: the question before changes are discarded, the save road through the
+// zone question and the IPTC dry run into the save queue, the queue's progress below the file list and
+// its report.
+class TSaveCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  // The bar goes below the file list (into the status bar when there is none).
+  TSaveCommands(TPanelContext &context, QStatusBar &statusBar, TMetadataPanelHost *metadata);
+  ~TSaveCommands() override;
+
+  // Asks whether to save unsaved changes before they are discarded; true: the caller may go on.
+  bool AskSaveChanges(bool offerNo, bool deferSave);
+  // Every new list asks again before its changes would be dropped.
+  void AskAgainBeforeDiscard() { FAskBeforeDiscard = true; }
+  // While a save runs: whether to cancel the jobs still waiting and go on closing.
+  bool ConfirmCloseWhileSaving();
+  // Checks zones and IPTC code pages, then hands the changed records to the save queue; always false.
+  bool SaveChanges(bool selectedOnly);
+  // The IPTC dry run over every changed record: mrOk when nothing was found, else the warning's result.
+  int CheckIptcCodePages();
+  void ShowSaveLog(bool errorsOnly);
+
+  TSaveProgressBar *SaveBar() const { return FBar; }
+  bool SaveRunning() const { return FSaveRunning; }
+  // The bar takes the window's toolbar sizes.
+  void SizeSaveBar();
+  void FillState(TWindowState &state) const;
+
+  // Set by the window: a record read again after its save gets what a reported read gets.
+  std::function<void(TImageData &record)> PrepareReadRecord;
+
+ private:
+  void OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *log);
+  void OnQueueStarted();
+  void OnQueueRemoved(const TImageDataPtr &record);
+  void OnQueueFinished();
+  void CancelSaves();
+  std::vector<TImageDataPtr> ChangedRecords(bool selectedOnly);
+
+  TPanelContext &FContext;
+  TMetadataPanelHost *FMetadata;
+  // The log of the saves since the last save road, the bar below the list and its flags.
+  std::unique_ptr<TImageDataLogItems> FSaveLog;
+  std::unique_ptr<TSaveProgress> FSaveProgress;
+  TSaveProgressBar *FBar = nullptr;
+  bool FAskBeforeDiscard = true;
+  bool FSaveRunning = false;
+};
+
+}  // namespace quorvel

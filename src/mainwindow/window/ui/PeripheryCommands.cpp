@@ -1,0 +1,72 @@
+// The window's side of the settings' periphery: show-once hints, the about box, update checks, the proxy.
+#include "mainwindow/window/ui/PeripheryCommands.h"
+
+#include "common/DateTimeValue.h"
+#include "common/Prompt.h"
+#include "common/TextCatalog.h"
+#include "common/Translation.h"
+#include "mainwindow/window/ui/PanelContext.h"
+#include "settings/hints/TipsAndHints.h"
+#include "settings/hints/ui/QelTipOfTheDay.h"
+#include "settings/Settings.h"
+#include "settings/translations/ui/UpdatedLanguages.h"
+#include "settings/ui/AboutNew.h"
+#include "settings/updates/ui/UpdateInfo.h"
+
+#include <QAction>
+#include <QDateTime>
+
+namespace quorvel {
+
+TPeripheryCommands::TPeripheryCommands(TPanelContext &context) : QObject(context.Window().Widget()), FContext(context) {
+  InitTipsAndHints(context.Settings().SettingsFile(), QStringLiteral("Hints"), ShowHintWindow);
+  connect(context.Action(QStringLiteral("acResetCoachingHints")), &QAction::triggered, this, [this] {
+    ResetTipsAndHints();
+    MessageDlgCentered(FContext.Window().Widget(), GetCatalogText2(340), mtInformation, mbOK);
+  });
+  connect(context.Action(QStringLiteral("acHelpAbout")), &QAction::triggered, this, [this] {
+    TfrmAboutNew about(FContext.Window().Widget(), FContext.Settings());
+    about.SetShowOnStartupVisible(false);
+    about.exec();
+  });
+  connect(context.Action(QStringLiteral("acCheckForUpdate")), &QAction::triggered, this,
+          [this] { CheckForUpdates(true, false); });
+}
+
+void TPeripheryCommands::ApplyProxy() { ApplyApplicationProxy(FContext.Settings().GetProxy()); }
+
+bool TPeripheryCommands::CheckForUpdates(bool manual, bool silent) {
+  TSettings &settings = FContext.Settings();
+  QWidget *owner = FContext.Window().Widget();
+  const auto offerTranslations = [this, owner, &settings] {
+    TfrmUpdatedLanguages languages(owner, settings);
+    if (!languages.Failed() && languages.HasCurrentLanguage()) {
+      languages.exec();
+      if (SetAllCaptions) SetAllCaptions();
+    }
+  };
+  const QDate lastCheck = FromDateTimeValue(settings.LastAutocheckForUpdate).date();
+  if (!manual && settings.LastAutocheckForUpdate > 0 && lastCheck >= QDate::currentDate()) {
+    if (settings.Languages().Count() == 0) offerTranslations();
+    return false;
+  }
+  ApplyProxy();
+  TfrmUpdateInfo info(owner, !manual, settings);
+  if (!info.Failed() && (info.Newer() || !silent)) {
+    info.exec();
+    if (SetAllCaptions) SetAllCaptions();
+    return true;
+  }
+  if (info.Failed() && !silent) {
+    MessageDlgCentered(owner,
+                       TranslateText(QStringLiteral("The check for an update failed.")) + QStringLiteral("\n") +
+                           TranslateText(QStringLiteral("Perhaps your internet connection is not available.")) +
+                           (info.Check().Error.isEmpty() ? QString() : QStringLiteral("\n\n") + info.Check().Error),
+                       mtError, mbOK);
+  } else if (!info.Failed()) {
+    offerTranslations();
+  }
+  return false;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+namespace quorvel {
+
+class TPanelContext;
+
+// The window's side of the settings' periphery: the show-once hints, the about box, the update
+// check with the translations on offer, and the proxy.
+class TPeripheryCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TPeripheryCommands(TPanelContext &context);
+
+  // The settings' proxy for every web service, the map page and ExifTool.
+  void ApplyProxy();
+  // Shows the update dialog (or, when nothing is new, the translations on offer); true when shown.
+  bool CheckForUpdates(bool manual, bool silent);
+
+  // Set by the window: every caption again, after a new translation came.
+  std::function<void()> SetAllCaptions;
+
+ private:
+  TPanelContext &FContext;
+};
+
+}  // namespace quorvel

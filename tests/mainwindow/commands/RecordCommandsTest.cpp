@@ -1,0 +1,120 @@
+// The record commands built without the window: a panel context over a real file list, and a window
+// that only notes what it is asked.
+#include "mainwindow/commands/ui/RecordCommands.h"
+
+#include "imagedata/history/ChangesHistory.h"
+#include "imagedata/record/ImageData.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ActionTimer.h"
+#include "mainwindow/window/BusyState.h"
+#include "mainwindow/window/CommandTable.h"
+#include "mainwindow/window/ui/PanelContext.h"
+#include "settings/Settings.h"
+#include "settings/StartupOptions.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace quorvel {
+
+namespace {
+
+class TNotingWindow : public IPanelWindow {
+ public:
+  QWidget *Widget() override { return &FOwner; }
+  QDockWidget *Dock(const QString &) const override { return nullptr; }
+  QWidget *PanelWidget(const QString &) const override { return nullptr; }
+  void SetPanelWidget(const QString &, QWidget *) override {}
+  void AddIdleCheck(const QString &, std::function<bool()>) override {}
+  bool Started() const override { return true; }
+  bool Ready() const override { return true; }
+  bool Closing() const override { return false; }
+  TStartupOptions &StartupOptions() override { return FOptions; }
+  bool BeginBusy(int, const QString &) override { return true; }
+  void StepBusy() override {}
+  void EndBusy() override {}
+  void UpdateActionStates() override { ++StatesUpdated; }
+  void ShowError(const QString &) override {}
+
+  int StatesUpdated = 0;
+
+ private:
+  QWidget FOwner;
+  TStartupOptions FOptions;
+};
+
+}  // namespace
+
+class RecordCommandsTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FRoot;
+
+ private Q_SLOTS:
+  void eachRoadTellsTheContextWhichRecordsItChangedAndWhat() {
+    const QString photos = FRoot.filePath(QStringLiteral("photos"));
+    QDir().mkpath(photos);
+    for (const char *name : {"a.jpg", "b.jpg"}) {
+      const QString copy = photos + QLatin1Char('/') + QString::fromLatin1(name);
+      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), copy));
+      QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    TSettingsFolders folders;
+    folders.ProgramFolder = FRoot.filePath(QStringLiteral("program"));
+    folders.DocumentsFolder = FRoot.filePath(QStringLiteral("documents"));
+    folders.AppDataFolder = FRoot.filePath(QStringLiteral("appdata"));
+    QDir().mkpath(folders.ProgramFolder);
+    TSettings settings(folders);
+    TNotingWindow window;
+    TChangesHistory history;
+    TBusyState busy;
+    TActionTimer timer;
+    TPanelContext context(window, settings, history, busy, timer, nullptr);
+    // The commands the window would create, and the menu the templates go into.
+    for (const TCommandInfo &info : CommandTable()) {
+      auto *action = new QAction(window.Widget());
+      action->setObjectName(QString::fromLatin1(info.Name));
+      context.Commands().AddAction(action);
+    }
+    auto *images = new QMenu(window.Widget());
+    images->setObjectName(QStringLiteral("mnuImages"));
+    context.Commands().AddMenu(images);
+    TFileListPanel list(settings.FileFormatGroups());
+    context.SetFileList(&list);
+    TRecordCommands commands(context);
+    std::vector<TRecordsChange> heard;
+    context.AddRecordsListener([&heard](const TRecordsChange &change) { heard.push_back(change); });
+
+    QVERIFY(list.BrowseTo(photos));
+    QTRY_COMPARE_WITH_TIMEOUT(list.Model().ItemCount(), 2, 20000);
+    list.SelectAllFiles(false);
+    context.Action(QStringLiteral("acFilesRating3"))->trigger();
+    QCOMPARE(heard.size(), size_t(1));
+    QCOMPARE(heard[0].Records.size(), size_t(2));
+    QVERIFY(heard[0].What == TRecordChanges(TRecordChange::Texts));
+    for (const TImageDataPtr &record : heard[0].Records) QCOMPARE(record->GetRating(TImageDataItemType::Rating), 3);
+    const int statesAfterRating = window.StatesUpdated;
+    QVERIFY(statesAfterRating > 0);
+
+    // The history cannot tell which records an undo changed: the change names none.
+    context.Action(QStringLiteral("acFilesUndo"))->trigger();
+    QCOMPARE(heard.size(), size_t(2));
+    QVERIFY(heard[1].Records.empty());
+    QVERIFY(heard[1].What == kAnyValueChanged);
+    QVERIFY(heard[1].Concerns(heard[0].Records.front().get()));
+    QVERIFY(heard[0].Records.front()->GetRating(TImageDataItemType::Rating) != 3);
+    QVERIFY(window.StatesUpdated > statesAfterRating);
+  }
+};
+
+}  // namespace quorvel
+
+QTEST_MAIN(quorvel::RecordCommandsTest)
+#include "RecordCommandsTest.moc"

@@ -1,0 +1,491 @@
+// The map's layers and the folder tracks in the main window with the real page: a user layer and a WMS
+// overlay served on 127.0.0.1, GPX files written by GPSBabel in a listed folder, the tracks tree, its
+// status line and what the page holds, read back through the state file's fields.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QTimer>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QImage>
+#include <QBuffer>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWebEngineProfile>
+
+#include "../../common/LocalHttpServer.h"
+#include "../../common/WidgetPictures.h"
+#include "../../map/MapPageHarness.h"
+#include "common/Prompt.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "map/GoogleMap.h"
+#include "map/ui/MapEditPanel.h"
+#include "map/ui/MapPanel.h"
+#include "map/ui/MapView.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "map/ui/WebEngineMapBridge.h"
+#include "preferences/ui/Settings.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/ui/TracksPanel.h"
+#include "tracks/ui/TracksTreeModel.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+// Runs GPSBabel on a table of points written as its CSV input; tracks take the points as one track.
+bool Babel(const QString &folder, const QString &name, const QByteArray &csv, bool track) {
+  const QString input = folder + QStringLiteral("/") + name + QStringLiteral(".csv");
+  QFile file(input);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(csv);
+  file.close();
+  QStringList arguments{QStringLiteral("-i"), QStringLiteral("unicsv"), QStringLiteral("-f"), input};
+  if (track) arguments << QStringLiteral("-x") << QStringLiteral("transform,trk=wpt,del");
+  arguments << QStringLiteral("-o") << QStringLiteral("gpx") << QStringLiteral("-F")
+            << folder + QStringLiteral("/") + name + QStringLiteral(".gpx");
+  QProcess process;
+  process.start(QStringLiteral("gpsbabel"), arguments);
+  const bool ok = process.waitForFinished(30000) && process.exitCode() == 0;
+  QFile::remove(input);
+  return ok;
+}
+
+bool Merge(const QStringList &inputs, const QString &output) {
+  QStringList arguments{QStringLiteral("-t"), QStringLiteral("-i"), QStringLiteral("gpx")};
+  for (const QString &input : inputs) arguments << QStringLiteral("-f") << input;
+  arguments << QStringLiteral("-o") << QStringLiteral("gpx") << QStringLiteral("-F") << output;
+  QProcess process;
+  process.start(QStringLiteral("gpsbabel"), arguments);
+  const bool ok = process.waitForFinished(30000) && process.exitCode() == 0;
+  for (const QString &input : inputs) QFile::remove(input);
+  return ok;
+}
+
+QByteArray Points(double latitude, double longitude, int hour, int count) {
+  QByteArray csv = "Latitude,Longitude,Date,Time\n";
+  for (int i = 0; i < count; ++i)
+    csv += QByteArray::number(latitude + i * 0.001, 'f', 4) + "," + QByteArray::number(longitude + i * 0.002, 'f', 4) +
+           ",2024/05/01," + QByteArray::number(hour).rightJustified(2, '0') + ":" +
+           QByteArray::number(i).rightJustified(2, '0') + ":00\n";
+  return csv;
+}
+
+QByteArray TilePng() {
+  QImage tile(256, 256, QImage::Format_RGB32);
+  tile.fill(QColor(214, 236, 200));
+  QPainter painter(&tile);
+  painter.setPen(QColor(120, 160, 110));
+  painter.drawRect(0, 0, 255, 255);
+  painter.drawText(tile.rect(), Qt::AlignCenter, QStringLiteral("user layer"));
+  painter.end();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  tile.save(&buffer, "PNG");
+  return bytes;
+}
+
+}  // namespace
+
+class MapFeaturesTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FHome;
+  TScriptedPrompter FPrompter;
+  test::TLocalHttpServer FServer;
+  TTileSchemeHandler *FTiles = nullptr;
+  TLocalOnlyInterceptor *FInterceptor = nullptr;
+  std::unique_ptr<TfrmQuorvelMain> FWindow;
+  QString FTracksFolder;
+  QString FOtherFolder;
+
+  TMapWindowHost &Host() { return *FWindow->MapHost(); }
+  TGoogleMap &Map() { return Host().View().Map(); }
+  TTracksPanel &Panel() { return *qobject_cast<TTracksPanel *>(FWindow->PanelWidget(QStringLiteral("aqdockTracks"))); }
+  TMapFeaturesState State() { return FWindow->CurrentState().MapFeatures; }
+
+  QAction *MapTypeItem(const QString &name) {
+    QMenu *menu = FWindow->findChild<QMenu *>(QStringLiteral("mnusubMapType"));
+    if (!menu) return nullptr;
+    Q_EMIT menu->aboutToShow();
+    for (QAction *item : menu->actions())
+      if (item->text() == name) return item;
+    return nullptr;
+  }
+
+  // The tree's nodes as "depth kind check" lines, the text's first words after them.
+  QStringList Nodes() {
+    QStringList lines;
+    for (const TTrackNodeState &node : State().TrackNodes)
+      lines << QStringLiteral("%1 %2 %3 %4").arg(node.Depth).arg(node.Kind, node.Check, node.Text.section(QLatin1Char(' '), 0, 0));
+    return lines;
+  }
+
+  TMapTrackState PageTrack(const TGpsTrack *track) {
+    for (const TMapTrackState &entry : State().Tracks)
+      if (entry.Id == track->GetIdText()) return entry;
+    return {};
+  }
+
+  static int VisiblePoints(const TGpsTrack &track) {
+    int count = 0;
+    for (int i = 0; i < track.GetCount(); ++i) count += track.GetPoint(i)->Visible ? 1 : 0;
+    return count;
+  }
+
+  QList<TGpsTrack *> TracksOf(const QString &name) {
+    QList<TGpsTrack *> list;
+    Panel().Tracks().GetTracksOfFile(FTracksFolder + QLatin1Char('/') + name, list);
+    return list;
+  }
+
+  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled() && Host().IsSettled(), kWaitMs); }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(FHome.isValid());
+    SetPrompter(&FPrompter);
+    QWebEngineProfile *profile = TMapView::Profile();
+    FTiles = new TTileSchemeHandler(profile);
+    FInterceptor = new TLocalOnlyInterceptor(profile);
+    profile->installUrlSchemeHandler("qvtile", FTiles);
+    profile->setUrlRequestInterceptor(FInterceptor);
+    FServer.AnyBody = TilePng();
+
+    // One file with two tracks, a waypoint file and a single track.
+    FTracksFolder = FHome.filePath(QStringLiteral("tracks"));
+    QVERIFY(QDir().mkpath(FTracksFolder));
+    QVERIFY(Babel(FTracksFolder, QStringLiteral("morning"), Points(48.10, 11.50, 8, 6), true));
+    QVERIFY(Babel(FTracksFolder, QStringLiteral("evening"), Points(48.12, 11.56, 18, 5), true));
+    QVERIFY(Merge({FTracksFolder + QStringLiteral("/morning.gpx"), FTracksFolder + QStringLiteral("/evening.gpx")},
+                  FTracksFolder + QStringLiteral("/day.gpx")));
+    QVERIFY(Babel(FTracksFolder, QStringLiteral("huts"), "Name,Latitude,Longitude\nHut,48.105,11.52\nLake,48.115,11.53\n",
+                  false));
+    QVERIFY(Babel(FTracksFolder, QStringLiteral("walk"), Points(48.09, 11.54, 12, 4), true));
+    FOtherFolder = FHome.filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(FOtherFolder));
+    QVERIFY(Babel(FOtherFolder, QStringLiteral("later"), Points(48.13, 11.50, 15, 3), true));
+
+    const TSettingsFolders folders = TestFolders(FHome);
+    const QByteArray base = FServer.Url().toUtf8();
+    QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem() +
+                 "<item><type>tile</type><id>2</id><wms>false</wms><name>User layer</name>"
+                 "<url>" + base + "/tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19, attribution: 'Local'}</options>"
+                 "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"
+                 "<item><type>tile</type><id>3</id><wms>true</wms><name>Test WMS</name>"
+                 "<url>" + base + "/wms</url><options>{layers: 'roads', format: 'image/png', transparent: true}</options>"
+                 "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"
+                 "<item><type>tile</type><id>4</id><wms>true</wms><name>Scripted WMS</name>"
+                 "<url>" + base + "/scripted</url><options>{layers: alert(1)}</options>"
+                 "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"));
+    FWindow = std::make_unique<TfrmQuorvelMain>(folders);
+    FWindow->resize(1280, 800);
+    FWindow->Settings().LoadDirTracks = true;
+    FWindow->Settings().MaxLoadDirTracksCount = 5;
+    FWindow->show();
+    FWindow->Dock(QStringLiteral("aqdockTracks"))->show();
+    FWindow->resizeDocks({FWindow->Dock(QStringLiteral("aqdockMap"))}, {700}, Qt::Horizontal);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), kWaitMs);
+    Settle();
+  }
+
+  void userLayerChosenFromTheMapTypeMenu() {
+    QCOMPARE(State().MainLayerName, QStringLiteral("Test tiles"));
+    QAction *item = MapTypeItem(QStringLiteral("User layer"));
+    QVERIFY(item);
+    QVERIFY(!item->isChecked());
+    item->trigger();
+    Settle();
+    const TMapFeaturesState state = State();
+    QCOMPARE(state.MainLayerName, QStringLiteral("User layer"));
+    QCOMPARE(state.MainLayerUrl, FServer.Url() + QStringLiteral("/tiles/{z}/{x}/{y}.png"));
+    QCOMPARE(state.Caption, QStringLiteral("Map - User layer"));
+    QTRY_VERIFY_WITH_TIMEOUT(!FServer.Requests.isEmpty(), kWaitMs);
+    for (const QByteArray &request : FServer.Requests) QVERIFY2(request.startsWith("/tiles/"), request.constData());
+    QVERIFY(MapTypeItem(QStringLiteral("User layer"))->isChecked());
+    QVERIFY(!MapTypeItem(QStringLiteral("Test tiles"))->isChecked());
+    QCOMPARE(FWindow->Settings().GetMainMapLayer(), QStringLiteral("User layer"));
+  }
+
+  void wmsOverlayClickedTwiceIsAddedAndRemoved() {
+    MapTypeItem(QStringLiteral("Test WMS"))->trigger();
+    Settle();
+    QCOMPARE(State().WmsLayers, QStringList{QStringLiteral("Test WMS")});
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(FServer.Requests.cbegin(), FServer.Requests.cend(),
+                                         [](const QByteArray &r) { return r.startsWith("/wms?"); }),
+                             kWaitMs);
+    QVERIFY(MapTypeItem(QStringLiteral("Test WMS"))->isChecked());
+
+    // The picture: the edit panel shown and the map-type menu open over the map panel.
+    Host().EditPanel().SetMapEditPanelVisible(true);
+    QTest::qWait(500);
+    QDockWidget *dock = FWindow->Dock(QStringLiteral("aqdockMap"));
+    auto *button = Host().Panel().findChild<QToolButton *>(QStringLiteral("tbsubMapType"));
+    QVERIFY(button && button->menu());
+    Q_EMIT button->menu()->aboutToShow();
+    QPixmap picture = dock->grab();
+    const QPixmap menu = button->menu()->grab();
+    {
+      QPainter painter(&picture);
+      painter.drawPixmap(button->mapTo(dock, QPoint(0, button->height())), menu);
+    }
+    QDir().mkpath(ScreenshotFolder());
+    QVERIFY(picture.save(ScreenshotFolder() + QStringLiteral("/map_features_layers_menu.png"), "PNG"));
+
+    MapTypeItem(QStringLiteral("Test WMS"))->trigger();
+    Settle();
+    QVERIFY(State().WmsLayers.isEmpty());
+    QVERIFY(!MapTypeItem(QStringLiteral("Test WMS"))->isChecked());
+  }
+
+  void scriptedLayerOptionsAreRefusedAndLogged() {
+    const qsizetype before = FServer.Requests.size();
+    MapTypeItem(QStringLiteral("Scripted WMS"))->trigger();
+    Settle();
+    QCOMPARE(State().WmsLayers, QStringList{QStringLiteral("Scripted WMS")});
+    bool logged = false;
+    for (const QString &error : FWindow->CurrentState().Map.LogErrors) logged = logged || error.contains(QStringLiteral("Scripted WMS"));
+    QVERIFY(logged);
+    QDockWidget *log = FWindow->Dock(QStringLiteral("aqdockMapLog"));
+    QVERIFY(log);
+    log->show();
+    QTest::qWait(300);
+    SaveWidgetPicture(log, QStringLiteral("map_features_log_error"));
+    log->hide();
+    MapTypeItem(QStringLiteral("Scripted WMS"))->trigger();
+    Settle();
+    QVERIFY(State().WmsLayers.isEmpty());
+    for (qsizetype i = before; i < FServer.Requests.size(); ++i)
+      QVERIFY2(!FServer.Requests[i].contains("alert"), FServer.Requests[i].constData());
+  }
+
+  void folderTracksFillTheTreeAndThePage() {
+    QVERIFY(FWindow->FileList().BrowseTo(FTracksFolder));
+    Settle();
+    // day.gpx holds two tracks under its file node; huts.gpx is a waypoint list; walk.gpx one track.
+    QCOMPARE(Nodes(), (QStringList{QStringLiteral("0 file checked day.gpx"), QStringLiteral("1 track checked Noname"),
+                                   QStringLiteral("1 track checked Noname"), QStringLiteral("0 waypoints checked huts.gpx"),
+                                   QStringLiteral("1 waypoint checked Hut"), QStringLiteral("1 waypoint checked Lake"),
+                                   QStringLiteral("0 track checked walk.gpx")}));
+    const TMapFeaturesState state = State();
+    QVERIFY2(state.TracksStatus.startsWith(QStringLiteral("3 track files (all loaded), 3 tracks (")), qPrintable(state.TracksStatus));
+    QVERIFY2(state.TracksStatus.endsWith(QStringLiteral(" km), 2 waypoints")), qPrintable(state.TracksStatus));
+    const QList<TGpsTrack *> day = TracksOf(QStringLiteral("day.gpx"));
+    QCOMPARE(day.size(), 2);
+    for (const TGpsTrack *track : day + TracksOf(QStringLiteral("walk.gpx"))) {
+      const TMapTrackState page = PageTrack(track);
+      QCOMPARE(page.File, track->FileName);
+      QVERIFY(page.Shown);
+      QVERIFY(page.Points >= 2);
+      QCOMPARE(page.Points, VisiblePoints(*track));
+    }
+    const TGpsTrack *huts = TracksOf(QStringLiteral("huts.gpx")).value(0);
+    QVERIFY(huts && huts->IsWaypointList);
+    QCOMPARE(PageTrack(huts).Points, 2);
+    QVERIFY(PageTrack(huts).Shown);
+  }
+
+  void aClickedWaypointIsFocusedInTheTreeWithItsPopup() {
+    const TGpsTrack *huts = TracksOf(QStringLiteral("huts.gpx")).value(0);
+    QVERIFY(huts);
+    const TGpsTrackItem *lake = huts->GetPoint(1);
+    QCOMPARE(lake->Name, QStringLiteral("Lake"));
+    TWebEngineMapBridge bridge(Host().View().page());
+    bridge.Evaluate(QStringLiteral("QV.sendCommand('CLICKED_WAYPOINT,L,%1'); ''").arg(lake->GetIdText()));
+    QTRY_VERIFY_WITH_TIMEOUT(Panel().tvTracks->currentIndex().isValid() &&
+                                 Panel().TreeModel().NodeOf(Panel().tvTracks->currentIndex())->Waypoint == lake,
+                             kWaitMs);
+    QVERIFY(Panel().tvTracks->selectionModel()->isSelected(Panel().tvTracks->currentIndex()));
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Lake")), kWaitMs);
+  }
+
+  void hidingFollowsTheTreeChecks() {
+    TTracksTreeModel &model = Panel().TreeModel();
+    const QList<TGpsTrack *> day = TracksOf(QStringLiteral("day.gpx"));
+    QVERIFY(model.setData(model.FindTrackNode(day[0]), Qt::Unchecked, Qt::CheckStateRole));
+    Settle();
+    QStringList nodes = Nodes();
+    QCOMPARE(nodes.value(0), QStringLiteral("0 file mixed day.gpx"));
+    QVERIFY(!PageTrack(day[0]).Shown);
+    QVERIFY(PageTrack(day[1]).Shown);
+
+    const TGpsTrack *huts = TracksOf(QStringLiteral("huts.gpx")).value(0);
+    QVERIFY(model.setData(model.FindTrackNode(huts), Qt::Unchecked, Qt::CheckStateRole));
+    Settle();
+    nodes = Nodes();
+    QCOMPARE(nodes.mid(3, 3), (QStringList{QStringLiteral("0 waypoints unchecked huts.gpx"),
+                                           QStringLiteral("1 waypoint unchecked Hut"),
+                                           QStringLiteral("1 waypoint unchecked Lake")}));
+    QVERIFY(!PageTrack(huts).Shown);
+    QVERIFY2(State().TracksStatus.contains(QStringLiteral(", 2 tracks (")), qPrintable(State().TracksStatus));
+
+    // One waypoint back: its list becomes mixed, and the page shows that one marker.
+    QVERIFY(model.setData(model.index(0, 0, model.FindTrackNode(huts)), Qt::Checked, Qt::CheckStateRole));
+    Settle();
+    QCOMPARE(Nodes().value(3), QStringLiteral("0 waypoints mixed huts.gpx"));
+    QVERIFY(PageTrack(huts).Shown);
+
+    // The picture: a file node beside its tracks on the map, one of them hidden.
+    QVERIFY(model.setData(model.FindTrackNode(day[0]), Qt::Checked, Qt::CheckStateRole));
+    Panel().tvTracks->expandAll();
+    FWindow->Dock(QStringLiteral("aqdockTracks"))->raise();
+    Map().ZoomObjects(false, {}, {day[0]->GetIdText(), day[1]->GetIdText()}, -1);
+    Settle();
+    QTest::qWait(1000);
+    SaveWidgetPicture(FWindow.get(), QStringLiteral("map_features_tracks_tree_and_map"));
+  }
+
+  void removingOneTrackOfAFileDissolvesItsFileNode() {
+    const QList<TGpsTrack *> day = TracksOf(QStringLiteral("day.gpx"));
+    const QString removed = day[0]->GetIdText();
+    const QString kept = day[1]->GetIdText();
+    Panel().Tracks().RemoveTrack(day[0]);
+    Settle();
+    QCOMPARE(Nodes().value(0), QStringLiteral("0 track checked day.gpx"));
+    TTracksTreeModel &model = Panel().TreeModel();
+    const QModelIndex current = Panel().tvTracks->currentIndex();
+    QVERIFY(current.isValid());
+    QCOMPARE(model.NodeOf(current)->Track->GetIdText(), kept);
+    QVERIFY(Panel().tvTracks->selectionModel()->isSelected(current));
+    QStringList ids;
+    for (const TMapTrackState &track : State().Tracks) ids << track.Id;
+    QVERIFY(!ids.contains(removed));
+    QVERIFY(ids.contains(kept));
+    QVERIFY(State().TracksStatus.startsWith(QStringLiteral("3 track files (all loaded), 2 tracks (")));
+  }
+
+  void aReloadedPageGetsTheShownTracksAgain() {
+    FWindow->Action(QStringLiteral("acMapRefresh"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().IsReady(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), kWaitMs);
+    Settle();
+    const TGpsTrack *walk = TracksOf(QStringLiteral("walk.gpx")).value(0);
+    QVERIFY(walk);
+    QTRY_COMPARE_WITH_TIMEOUT(PageTrack(walk).Points, VisiblePoints(*walk), kWaitMs);
+    QVERIFY(PageTrack(walk).Shown);
+    QCOMPARE(State().MainLayerName, QStringLiteral("User layer"));
+  }
+
+  void aChangedTrackIsSentAgainOnlyWhileShown() {
+    TGpsTrack *walk = TracksOf(QStringLiteral("walk.gpx")).value(0);
+    QVERIFY(walk && walk->OnMap && walk->Shown);
+    walk->SetColor(0x00FF00);
+    Settle();
+    QVERIFY(walk->OnMap && walk->Shown);
+    QVERIFY(PageTrack(walk).Shown);
+    QCOMPARE(PageTrack(walk).Points, VisiblePoints(*walk));
+    TTracksTreeModel &model = Panel().TreeModel();
+    QVERIFY(model.setData(model.FindTrackNode(walk), Qt::Unchecked, Qt::CheckStateRole));
+    // Back to its saved colour: the file holds no unsaved change afterwards.
+    walk->SetColor(walk->SavedColor);
+    Settle();
+    QVERIFY(!walk->OnMap);
+    QVERIFY(PageTrack(walk).Id.isEmpty());
+    QCOMPARE(model.FindTrackNode(walk).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(model.setData(model.FindTrackNode(walk), Qt::Checked, Qt::CheckStateRole));
+    Settle();
+    QVERIFY(PageTrack(walk).Shown);
+  }
+
+  // OK in the settings dialog after work changed its values.
+  void ChangeSettings(const std::function<void(TfrmSettings &)> &work) {
+    FWindow->Settings().ShowOptionsInitially = false;
+    bool seen = false;
+    QTimer::singleShot(0, FWindow.get(), [&] {
+      auto *dialog = qobject_cast<TfrmSettings *>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      seen = true;
+      work(*dialog);
+      dialog->accept();
+    });
+    FWindow->Action(QStringLiteral("acSettings"))->trigger();
+    QVERIFY(seen);
+    Settle();
+  }
+
+  void newTrackOptionsRedrawOrRereadTheTracksKeepingTheirChecks() {
+    TGpsTrack *walk = TracksOf(QStringLiteral("walk.gpx")).value(0);
+    QVERIFY(walk && walk->Shown);
+    const QString walkId = walk->GetIdText();
+    const int width = FWindow->Settings().TrackWidth + 4;
+    // A new width: the same tracks go to the page again, drawn with it.
+    ChangeSettings([&](TfrmSettings &dialog) { dialog.edTrackWidth->setValue(width); });
+    QCOMPARE(TracksOf(QStringLiteral("walk.gpx")).value(0), walk);
+    QTRY_COMPARE_WITH_TIMEOUT(PageTrack(walk).Width, width, kWaitMs);
+    QVERIFY(PageTrack(walk).Shown);
+    QCOMPARE(PageTrack(walk).Points, VisiblePoints(*walk));
+    QCOMPARE(PageTrack(TracksOf(QStringLiteral("day.gpx")).value(0)).Width, width);
+    QCOMPARE(Nodes().filter(QStringLiteral("huts.gpx")), QStringList{QStringLiteral("0 waypoints mixed huts.gpx")});
+    const TGpsTrack *huts = TracksOf(QStringLiteral("huts.gpx")).value(0);
+    QVERIFY(huts->GetPoint(0)->Visible && !huts->GetPoint(1)->Visible);
+    QVERIFY(PageTrack(huts).Shown);
+
+    // A new splitting: the files are read again; what was shown or checked stays so, and day.gpx, which
+    // holds an unsaved change, is left as it is.
+    const TGpsTrack *day = TracksOf(QStringLiteral("day.gpx")).value(0);
+    ChangeSettings([](TfrmSettings &dialog) {
+      dialog.cbtnTracksUseSplitting->setChecked(!dialog.cbtnTracksUseSplitting->isChecked());
+      dialog.edTracksSplitSeconds->setValue(86400);
+    });
+    walk = TracksOf(QStringLiteral("walk.gpx")).value(0);
+    QVERIFY(walk && walk->GetIdText() != walkId);
+    QVERIFY(walk->Shown);
+    QTRY_VERIFY_WITH_TIMEOUT(PageTrack(walk).Shown, kWaitMs);
+    QCOMPARE(PageTrack(walk).Width, width);
+    QCOMPARE(TracksOf(QStringLiteral("day.gpx")).value(0), day);
+    huts = TracksOf(QStringLiteral("huts.gpx")).value(0);
+    QVERIFY(huts && huts->GetPoint(0)->Visible && !huts->GetPoint(1)->Visible);
+    QVERIFY(PageTrack(huts).Shown);
+    QCOMPARE(Nodes().filter(QStringLiteral("huts.gpx")), QStringList{QStringLiteral("0 waypoints mixed huts.gpx")});
+  }
+
+  void withoutLoadDirTracksTheFolderTracksStayOffTheMap() {
+    FWindow->Settings().LoadDirTracks = false;
+    QVERIFY(FWindow->FileList().BrowseTo(FOtherFolder));
+    Settle();
+    QList<TGpsTrack *> later;
+    Panel().Tracks().GetTracksOfFile(FOtherFolder + QStringLiteral("/later.gpx"), later);
+    QCOMPARE(later.size(), 1);
+    QVERIFY(!later[0]->Shown);
+    QVERIFY(!later[0]->PointsLoaded);
+    const QModelIndex node = Panel().TreeModel().FindTrackNode(later[0]);
+    QVERIFY(node.isValid());
+    QCOMPARE(node.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    // The folder left took its tracks along, off the tree and off the page, but for day.gpx: it lost a
+    // track above and so holds unsaved changes.
+    QCOMPARE(Nodes(), (QStringList{QStringLiteral("0 track unchecked later.gpx"), QStringLiteral("0 track checked day.gpx")}));
+    QVERIFY2(State().TracksStatus.startsWith(QStringLiteral("2 track files (1 loaded), 1 tracks (")),
+             qPrintable(State().TracksStatus));
+    QCOMPARE(State().Tracks.size(), 1);
+    QCOMPARE(State().Tracks[0].File, FTracksFolder + QStringLiteral("/day.gpx"));
+    FWindow->Settings().LoadDirTracks = true;
+  }
+
+  void nothingLeftTheMachine() {
+    QVERIFY(FTiles->Served.loadRelaxed() > 0);
+    QVERIFY2(FInterceptor->BlockedUrls.isEmpty(), qPrintable(FInterceptor->BlockedUrls.join(u' ')));
+  }
+
+  void cleanupTestCase() { FWindow.reset(); }
+};
+
+}  // namespace quorvel
+
+int main(int argc, char **argv) {
+  return quorvel::RunMapPageTest<quorvel::MapFeaturesTest>(argc, argv);
+}
+
+#include "MapFeaturesTest.moc"

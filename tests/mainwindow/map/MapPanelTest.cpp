@@ -1,0 +1,562 @@
+// The map dock in the main window with the real page: tiles from a scheme handler, photos positioned
+// by ExifTool, and every request checked to stay on this machine.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineProfile>
+
+#include <functional>
+
+#include "../../common/LocalHttpServer.h"
+#include "../../common/WidgetPictures.h"
+#include "../../map/MapPageHarness.h"
+#include "common/DateTimeValue.h"
+#include "common/Prompt.h"
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/history/ChangesHistory.h"
+#include "imagedata/saving/SaveLog.h"
+#include "imagedata/templates/ImageInfoFields.h"
+#include "locations/GeoNamesSetup.h"
+#include "locations/LocationFavorites.h"
+#include "locations/ui/LocationFavorites.h"
+#include "mainwindow/filelist/FileListModel.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "map/ui/MapEditPanel.h"
+#include "map/ui/MapPanel.h"
+#include "map/ui/MapView.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "map/ui/MovePositionOrAddDirection.h"
+#include "map/ui/WebEngineMapBridge.h"
+#include "settings/Settings.h"
+#include "tracks/GPSTrack.h"
+#include "tracks/ui/TracksPanel.h"
+
+namespace quorvel {
+
+namespace {
+
+// Generous: the page answers slowly while many tests run side by side.
+constexpr int kWaitMs = 60000;
+
+const QString kScriptName = QStringLiteral("L'Aquila \"<script>.jpg");
+
+QString Shots() {
+  const QString folder = quorvel::ScreenshotFolder();
+  QDir().mkpath(folder);
+  return folder + QLatin1Char('/');
+}
+
+bool RunExifTool(const QStringList &arguments, QString *output = nullptr) {
+  QProcess process;
+  process.start(QStringLiteral("exiftool"), arguments);
+  if (!process.waitForFinished(30000) || process.exitCode() != 0) return false;
+  if (output) *output = QString::fromUtf8(process.readAllStandardOutput());
+  return true;
+}
+
+}  // namespace
+
+class MapPanelTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FHome;
+  TScriptedPrompter FPrompter;
+  TTileSchemeHandler *FTiles = nullptr;
+  TLocalOnlyInterceptor *FInterceptor = nullptr;
+  std::unique_ptr<TfrmQuorvelMain> FWindow;
+  QString FPhotos;
+
+  TMapWindowHost &Host() { return *FWindow->MapHost(); }
+  TGoogleMap &Map() { return Host().View().Map(); }
+  TMapDockState State() { return FWindow->CurrentState().Map; }
+
+  QString Eval(const QString &script) {
+    TWebEngineMapBridge bridge(Host().View().page());
+    const std::optional<QVariant> value = bridge.Evaluate(script);
+    return value ? value->toString() : QString();
+  }
+
+  int IdOf(const QString &name) {
+    for (int id : Host().ItemIds())
+      if (Host().ItemFileName(id).endsWith(QLatin1Char('/') + name)) return id;
+    return -1;
+  }
+
+  TImageDataPtr RecordOf(const QString &name) { return Host().ItemImageData(IdOf(name)); }
+
+  void Focus(const QString &name) {
+    TFileListPanel &files = FWindow->FileList();
+    files.FocusFileByPath(FPhotos + QLatin1Char('/') + name);
+    QTRY_VERIFY_WITH_TIMEOUT(!files.SelectionTimer().isActive() && !files.ScrollTimer().isActive(), kWaitMs);
+  }
+
+  // Sends a command as the page does and lets the poll pick it up.
+  void PageCommand(const QString &text) {
+    Eval(QStringLiteral("QV.sendCommand(%1); ''").arg(JsonQuote(text)));
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("document.getElementById('command').textContent")).isEmpty(), 5000);
+    QTest::qWait(100);
+  }
+
+  // Clicks the first link of the open popup with the mouse, once the popup shows the text.
+  void ClickPopupLink(const QString &popupText) {
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(popupText), kWaitMs);
+    const QStringList at = Eval(QStringLiteral("(function () { var r = document.querySelector('.leaflet-popup-content a')"
+                                               ".getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ','"
+                                               " + Math.round(r.top + r.height / 2); })()"))
+                               .split(QLatin1Char(','));
+    QCOMPARE(at.size(), 2);
+    QTest::mouseClick(Host().View().focusProxy(), Qt::LeftButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
+  }
+
+  static QString JsonQuote(const QString &text) {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(FHome.isValid());
+    SetPrompter(&FPrompter);
+    QWebEngineProfile *profile = TMapView::Profile();
+    FTiles = new TTileSchemeHandler(profile);
+    FInterceptor = new TLocalOnlyInterceptor(profile);
+    profile->installUrlSchemeHandler("qvtile", FTiles);
+    profile->setUrlRequestInterceptor(FInterceptor);
+
+    FPhotos = FHome.filePath(QStringLiteral("photos"));
+    QVERIFY(QDir().mkpath(FPhotos));
+    const QString source = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
+    struct Photo {
+      QString name;
+      double latitude, longitude;
+    };
+    const Photo photos[] = {{kScriptName, 42.3498479, 13.3995091}, {QStringLiteral("b.jpg"), 42.3512345, 13.4012345},
+                            {QStringLiteral("c.jpg"), 1000, 1000}};
+    for (const Photo &photo : photos) {
+      const QString file = FPhotos + QLatin1Char('/') + photo.name;
+      QVERIFY(QFile::copy(source, file));
+      QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+      QStringList arguments = {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-gps:all=")};
+      if (photo.latitude < 1000)
+        arguments << QStringLiteral("-GPSLatitude=%1").arg(photo.latitude, 0, 'f', 7)
+                  << QStringLiteral("-GPSLatitudeRef=N") << QStringLiteral("-GPSLongitude=%1").arg(photo.longitude, 0, 'f', 7)
+                  << QStringLiteral("-GPSLongitudeRef=E");
+      QVERIFY(RunExifTool(arguments << file));
+    }
+
+    const TSettingsFolders folders = TestFolders(FHome);
+    // The main layer: tiles from the scheme handler.
+    QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem()));
+    FWindow = std::make_unique<TfrmQuorvelMain>(folders);
+    FWindow->resize(1280, 800);
+    FWindow->show();
+    // The map needs room for its popups whatever else is docked beside it.
+    FWindow->resizeDocks({FWindow->Dock(QStringLiteral("aqdockMap"))}, {700}, Qt::Horizontal);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), 30000);
+    QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), 60000);
+  }
+
+  void markersAreExactlyThePhotosWithPositions() {
+    Host().ShowImagesOnMap(false, false);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    const TMapDockState state = State();
+    QCOMPARE(state.PageState, QStringLiteral("ready"));
+    QStringList files;
+    for (const TMapMarkerState &marker : state.Markers) {
+      files.append(QFileInfo(marker.File).fileName());
+      const TImageDataPtr record = Host().ItemImageData(marker.Id);
+      QVERIFY(record);
+      QVERIFY(qAbs(marker.Latitude - record->GetLatitude(0)) < 1e-9);
+      QVERIFY(qAbs(marker.Longitude - record->GetLongitude(0)) < 1e-9);
+    }
+    files.sort();
+    QCOMPARE(files, (QStringList{kScriptName, QStringLiteral("b.jpg")}));
+  }
+
+  void focusSelectsItsMarker() {
+    Focus(QStringLiteral("b.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    const int id = IdOf(QStringLiteral("b.jpg"));
+    for (const TMapMarkerState &marker : State().Markers) QCOMPARE(marker.Selected, marker.Id == id);
+  }
+
+  void rightClickShowsTheNameAsWritten() {
+    PageCommand(QStringLiteral("CLICKED_PHOTO_MARKER,R,%1").arg(IdOf(kScriptName)));
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(kScriptName), kWaitMs);
+    QCOMPARE(Eval(QStringLiteral("String(window.qvHacked)")), QStringLiteral("undefined"));
+    QCOMPARE(Eval(QStringLiteral("String(document.querySelectorAll('.leaflet-popup-content script').length)")),
+             QStringLiteral("0"));
+    // The rows are the map-hint fields with the texts of the file list's columns.
+    TMyExplorerItem &item = *FWindow->FileList().Model().ItemById(IdOf(kScriptName));
+    for (const TImageDataItemType field : {TImageDataItemType::ExifTakenDate, TImageDataItemType::ExifISO}) {
+      const QString row = TImageInfoField(field).GetCaption() + QLatin1Char(':') +
+                          FWindow->FileList().Model().GetItemColumnText(item, Ord(field));
+      QVERIFY2(State().Popup.contains(row), qPrintable(row + QStringLiteral(" in ") + State().Popup));
+    }
+    QTest::qWait(500);  // the popup fades in
+    QVERIFY(Host().View().grab().save(Shots() + QStringLiteral("map_panel_popup.png")));
+  }
+
+  void mapPositionLinkAssignsInOneUndoGroup() {
+    Focus(QStringLiteral("c.jpg"));
+    const int groups = FWindow->ChangesHistory().GetGroupCount();
+    Map().HideMarkerPopup();
+    PageCommand(QStringLiteral("CLICKED_MAP,R,42.3456789,13.3876543"));
+    ClickPopupLink(QStringLiteral("Assign Position to Selected Images"));
+    const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), 5000);
+    QVERIFY(qAbs(record->GetLatitude(0) - 42.3456789) < 1e-9);
+    QVERIFY(qAbs(record->GetLongitude(0) - 13.3876543) < 1e-9);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    QCOMPARE(State().Markers.size(), 3);
+    // One undo step: the keyword pass after the positions changed nothing.
+    QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
+  }
+
+  void clusterLinkSelectsItsPhotos() {
+    const int a = IdOf(kScriptName);
+    const int b = IdOf(QStringLiteral("b.jpg"));
+    Map().HideMarkerPopup();
+    Host().ShowClusterInfoWindow({42.35, 13.4}, {a, b});
+    ClickPopupLink(QStringLiteral("Select in File Browser"));
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsItemSelected(a) && Host().IsItemSelected(b), kWaitMs);
+    QVERIFY(!Host().IsItemSelected(IdOf(QStringLiteral("c.jpg"))));
+  }
+
+  void draggedMarkerMovesTheImage() {
+    Focus(QStringLiteral("b.jpg"));
+    QList<QString> asked;
+    Host().AskMove = [&asked](const QString &name, bool) -> std::optional<bool> {
+      asked.append(name);
+      return false;
+    };
+    const int id = IdOf(QStringLiteral("b.jpg"));
+    Eval(QStringLiteral("var m = QV.photos[%1].marker; m.setLatLng([42.3601234, 13.4101234]); m.fire('dragend'); ''")
+             .arg(id));
+    const TImageDataPtr record = RecordOf(QStringLiteral("b.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3601234) < 1e-7, 5000);
+    QCOMPARE(asked, QList<QString>{QStringLiteral("b.jpg")});
+    Host().AskMove = nullptr;
+  }
+
+  void droppedViewPointSetsTheDirection() {
+    Focus(QStringLiteral("b.jpg"));
+    const int id = IdOf(QStringLiteral("b.jpg"));
+    const int groups = FWindow->ChangesHistory().GetGroupCount();
+    PageCommand(QStringLiteral("MOVED_POV_MARKER,%1,42.3701234,13.4101234").arg(id));
+    const TImageDataPtr record = RecordOf(QStringLiteral("b.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(record->HasImageDirection(), kWaitMs);
+    QVERIFY2(qAbs(record->GetImageDirection()) < 1e-6, "the point lies due north");
+    QVERIFY(qAbs(record->GetLatitude(1) - 42.3701234) < 1e-9);
+    QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    Map().HideMarkerPopup();
+    Map().ZoomAllPhotoMarkers();
+    QTest::qWait(800);
+    QVERIFY(Host().View().grab().save(Shots() + QStringLiteral("map_panel_markers_directions.png")));
+    QVERIFY(FWindow->grab().save(Shots() + QStringLiteral("map_panel_window.png")));
+  }
+
+  void savedPositionsReadBackThroughExifTool() {
+    for (const QString &name : {QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}) {
+      const TImageDataPtr record = RecordOf(name);
+      TImageDataLogItems log;
+      const std::unique_ptr<TFileFormatOptions> options = FWindow->Settings().FindFileFormatOptions(record->GetFileName());
+      QVERIFY(options);
+      QVERIFY(record->Save(FWindow->Settings().SaveArgs(options.get(), &log)));
+      QString output;
+      QVERIFY(RunExifTool({QStringLiteral("-n"), QStringLiteral("-s3"), QStringLiteral("-GPSLatitude"),
+                           QStringLiteral("-GPSLongitude"), FPhotos + QLatin1Char('/') + name},
+                          &output));
+      const QStringList values = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+      QCOMPARE(values.size(), 2);
+      QVERIFY2(qAbs(values[0].toDouble() - record->GetLatitude(0)) < 1e-7, qPrintable(output));
+      QVERIFY2(qAbs(values[1].toDouble() - record->GetLongitude(0)) < 1e-7, qPrintable(output));
+    }
+  }
+
+  void favouriteWindowAssignsItsData() {
+    TLocationFavorites &favorites = FWindow->Settings().LocationFavorites();
+    const int index = favorites.Add(QStringLiteral("Fontana <b>Luminosa</b>"), 40, 42.3541234, 13.3941234, false, false,
+                                    714, {}, {}, {}, {}, QStringLiteral("L'Aquila"), {}, nullptr);
+    const int id = favorites.GetItem(index)->Id;
+    Map().ShowFavorites(favorites.ToJson());
+    Focus(QStringLiteral("c.jpg"));
+    Map().HideMarkerPopup();
+    PageCommand(QStringLiteral("CLICKED_FAVORITE,R,%1").arg(id));
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(QStringLiteral("Fontana <b>Luminosa</b>")), kWaitMs);
+    QTest::qWait(300);
+    QVERIFY(Host().View().grab().save(Shots() + QStringLiteral("map_panel_favorite_popup.png")));
+    ClickPopupLink(QStringLiteral("Assign Position and Data to Selected Images"));
+    const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3541234) < 1e-9, kWaitMs);
+    QVERIFY(qAbs(record->GetLongitude(0) - 13.3941234) < 1e-9);
+    QCOMPARE(record->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 714.0);
+    QCOMPARE(record->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("L'Aquila"));
+  }
+
+  void draggedFavouriteMovesOnlyWhenConfirmed() {
+    TLocationFavorites &favorites = FWindow->Settings().LocationFavorites();
+    TLocationFavorite *favorite = favorites.GetItem(favorites.IndexOfName(QStringLiteral("Fontana <b>Luminosa</b>")));
+    QVERIFY(favorite);
+    const int asked = FPrompter.Requests().size();
+    FPrompter.Answer(mrNo);
+    PageCommand(QStringLiteral("MOVED_FAVORITE,%1,42.36,13.41").arg(favorite->Id));
+    QCOMPARE(FPrompter.Requests().size(), asked + 1);
+    QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("\"Fontana <b>Luminosa</b>\"")));
+    QCOMPARE(favorite->Latitude, 42.3541234);
+    FPrompter.Answer(mrYes);
+    PageCommand(QStringLiteral("MOVED_FAVORITE,%1,42.36,13.41").arg(favorite->Id));
+    QCOMPARE(favorite->Latitude, 42.36);
+    QCOMPARE(favorite->Longitude, 13.41);
+  }
+
+  void favouriteWindowEditOpensTheDialogOnIt() {
+    TLocationFavorites &favorites = FWindow->Settings().LocationFavorites();
+    const int id = favorites.GetItem(favorites.IndexOfName(QStringLiteral("Fontana <b>Luminosa</b>")))->Id;
+    QAction *showFavorites = Host().EditPanel().Command(QStringLiteral("acMapShowFavorites"));
+    if (!showFavorites->isChecked()) showFavorites->trigger();
+    PageCommand(QStringLiteral("CLICKED_FAVORITE,R,%1").arg(id));
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(QStringLiteral("Fontana <b>Luminosa</b>")), kWaitMs);
+    QString shownName;
+    bool listShown = true;
+    std::function<void()> answer = [&] {
+      auto *dialog = qobject_cast<TfrmLocationFavorites *>(QApplication::activeModalWidget());
+      if (!dialog) {
+        QTimer::singleShot(50, this, answer);
+        return;
+      }
+      shownName = dialog->edName->text();
+      listShown = dialog->grpItems->isVisible();
+      dialog->edRadius->setValue(75);
+      dialog->btnOk->click();
+    };
+    QTimer::singleShot(50, this, answer);
+    PageCommand(QStringLiteral("EDIT_FAVORITE,%1").arg(id));
+    QTRY_COMPARE_WITH_TIMEOUT(shownName, QStringLiteral("Fontana <b>Luminosa</b>"), kWaitMs);
+    QVERIFY(!listShown);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+    QVERIFY(State().Popup.isEmpty());
+    QCOMPARE(favorites.FindById(id)->Radius, 75);
+    // The page got the favourites again, with the new radius.
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("String(QV.favorites[%1].data.radius)").arg(id)), QStringLiteral("75"),
+                              kWaitMs);
+    // An id that names no favourite only closes the popup.
+    PageCommand(QStringLiteral("EDIT_FAVORITE,99999"));
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  void trackPointGivesPositionOrName() {
+    const QString gpx = FHome.filePath(QStringLiteral("walk.gpx"));
+    QFile file(gpx);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+               "<wpt lat=\"42.3555555\" lon=\"13.3944444\"><ele>721.5</ele><name>Fontana</name></wpt>\n"
+               "<trk><name>Walk</name><trkseg>\n"
+               "<trkpt lat=\"42.35\" lon=\"13.39\"><ele>700</ele><time>2024-05-01T10:00:00Z</time></trkpt>\n"
+               "<trkpt lat=\"42.351\" lon=\"13.391\"><ele>701</ele><time>2024-05-01T10:01:00Z</time></trkpt>\n"
+               "</trkseg></trk></gpx>\n");
+    file.close();
+    auto *tracks = qobject_cast<TTracksPanel *>(FWindow->PanelWidget(QStringLiteral("aqdockTracks")));
+    QVERIFY(tracks);
+    tracks->OpenTrackFiles({gpx});
+    QString waypointId;
+    for (int i = 0; i < tracks->Tracks().GetCount(); ++i) {
+      const TGpsTrack *track = tracks->Tracks().GetTrack(i);
+      if (track->IsWaypointList && track->GetCount() > 0) waypointId = track->GetPoint(0)->GetIdText();
+    }
+    QVERIFY(!waypointId.isEmpty());
+    Focus(QStringLiteral("c.jpg"));
+    const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
+    const int sublocation = GetImageDataItemFieldNumber(TImageDataItemType::IptcSublocation);
+    const int groups = FWindow->ChangesHistory().GetGroupCount();
+    PageCommand(QStringLiteral("ASSIGN_WAYPOINT_TO_IMAGES,%1,%2").arg(waypointId).arg(sublocation));
+    QTRY_COMPARE_WITH_TIMEOUT(record->GetValue(TImageDataItemType::IptcSublocation).ToString(), QStringLiteral("Fontana"),
+                              kWaitMs);
+    QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
+    PageCommand(QStringLiteral("ASSIGN_WAYPOINT_TO_IMAGES,%1,0").arg(waypointId));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3555555) < 1e-9, kWaitMs);
+    QCOMPARE(record->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 721.5);
+    // A point that no longer exists changes nothing.
+    PageCommand(QStringLiteral("ASSIGN_WAYPOINT_TO_IMAGES,999-0,0"));
+    QVERIFY(qAbs(record->GetLatitude(0) - 42.3555555) < 1e-9);
+  }
+
+  void lookedUpHeightAsksBeforeReplacing() {
+    test::TLocalHttpServer service;
+    service.PathResponses["/srtm3"] = test::TLocalHttpServer::Ok("512\r\n", "text/plain");
+    TSettings &settings = FWindow->Settings();
+    settings.GeoNamesPublicUrl = service.Url(QStringLiteral("/"));
+    settings.ElevationService = 0;
+    settings.AutoAddAltitude = true;
+    ApplyGeoNamesSettings(settings);
+    QList<QPair<double, double>> asked;
+    Host().AskHeight = [&asked](TImageData &, double current, double proposed, bool, bool &) {
+      asked.append({current, proposed});
+      return THeightAnswer::Yes;
+    };
+    Focus(QStringLiteral("b.jpg"));
+    const TImageDataPtr record = RecordOf(QStringLiteral("b.jpg"));
+    record->SetValue(TImageDataItemType::GpsAltitude, Variant(100.0));
+    PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.3611111,13.4111111"));
+    QTRY_COMPARE_WITH_TIMEOUT(record->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 512.0, kWaitMs);
+    QCOMPARE(asked, (QList<QPair<double, double>>{{100.0, 512.0}}));
+    QCOMPARE(service.Requests.size(), 1);
+    QVERIFY(service.Requests[0].startsWith("/srtm3?lat=42.361111&lng=13.411111"));
+    settings.AutoAddAltitude = false;
+    Host().AskHeight = nullptr;
+  }
+
+  void markerOnAFocusedTrackPointDatesUndatedImages() {
+    test::TLocalHttpServer service;
+    service.PathResponses["/timezone"] =
+        test::TLocalHttpServer::Ok("<geonames><timezone><timezoneId>Europe/Rome</timezoneId></timezone></geonames>");
+    TSettings &settings = FWindow->Settings();
+    settings.GeoNamesPublicUrl = service.Url(QStringLiteral("/"));
+    ApplyGeoNamesSettings(settings);
+    auto *tracks = qobject_cast<TTracksPanel *>(FWindow->PanelWidget(QStringLiteral("aqdockTracks")));
+    const TGpsTrackItem *point = nullptr;
+    for (int i = 0; i < tracks->Tracks().GetCount() && !point; ++i)
+      if (!tracks->Tracks().GetTrack(i)->IsWaypointList) point = tracks->Tracks().GetTrack(i)->GetPoint(1);
+    QVERIFY(point);
+    FWindow->Dock(QStringLiteral("aqdockTracks"))->show();
+    tracks->ShowTrackpointList(true);
+    QTRY_VERIFY_WITH_TIMEOUT(tracks->IsTrackpointListVisible(), kWaitMs);
+    tracks->FocusTrackpoint(point);
+    QCOMPARE(tracks->GetFocusedTrackpoint(), point);
+    QAction *showMarker = Host().EditPanel().Command(QStringLiteral("acMapShowDragMarker"));
+    if (!showMarker->isChecked()) showMarker->trigger();
+    Map().SetPosMarkerToPosition(point->Latitude, point->Longitude, true, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().GetPosMarkerPosition().IsValid(), kWaitMs);
+    // The status line names the nearest track point under the marker.
+    Host().UpdateMapStatusText(false, true);
+    QVERIFY2(Host().Panel().lblTrackPointDistanceInfo()->text().contains(QStringLiteral("Distance to Track: 0 m (")),
+             qPrintable(Host().Panel().lblTrackPointDistanceInfo()->text()));
+
+    Focus(QStringLiteral("c.jpg"));
+    const TImageDataPtr undated = RecordOf(QStringLiteral("c.jpg"));
+    undated->SetValue(TImageDataItemType::ExifTakenDate, Variant());
+    QVERIFY(!undated->HasTakenDate());
+    FWindow->UpdateActionStates();
+    QVERIFY(FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->isEnabled());
+    FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(undated->HasTakenDate(), kWaitMs);
+    // 10:01 UTC on the 1st of May is 12:01 in Rome's summer time.
+    QCOMPARE(FromDateTimeValue(undated->GetValue(TImageDataItemType::ExifTakenDate).ToDouble())
+                 .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+             QStringLiteral("2024-05-01 12:01:00"));
+    QVERIFY(qAbs(undated->GetLatitude(0) - 42.351) < 1e-9);
+    QVERIFY(service.Requests.value(0).startsWith("/timezone?lat=42.35100000&lng=13.39100000"));
+    tracks->ShowTrackpointList(false);
+    showMarker->trigger();
+  }
+
+  void copiedDataIsTheWindowsAndPasteAsksForFields() {
+    const int id = IdOf(QStringLiteral("b.jpg"));
+    Focus(QStringLiteral("c.jpg"));
+    PageCommand(QStringLiteral("COPY_DATA,%1,1").arg(id));
+    FWindow->UpdateActionStates();
+    QVERIFY(FWindow->Action(QStringLiteral("acImageDataPaste"))->isEnabled());
+    QString title;
+    QTimer::singleShot(500, this, [&title] {
+      if (QWidget *dialog = QApplication::activeModalWidget()) {
+        title = dialog->windowTitle();
+        dialog->close();
+      }
+    });
+    PageCommand(QStringLiteral("COPY_DATA,%1,0").arg(id));
+    QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), kWaitMs);
+    QVERIFY2(title.contains(QStringLiteral("b.jpg")), qPrintable(title));
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+    FWindow->activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(FWindow.get()), kWaitMs);
+  }
+
+  void windowKeysNeverReachThePage() {
+    Eval(QStringLiteral("window.qvKeys = []; document.addEventListener('keydown', function (e) {"
+                        " window.qvKeys.push((e.ctrlKey ? 'C-' : '') + e.key); }, true); ''"));
+    QAction *probe = new QAction(FWindow.get());
+    probe->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    FWindow->addAction(probe);
+    int fired = 0;
+    connect(probe, &QAction::triggered, this, [&fired] { ++fired; });
+    QWidget *input = Host().View().focusProxy();
+    QVERIFY(input);
+    input->setFocus();
+    QTest::keyClick(input, Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(input, Qt::Key_F7);
+    QTest::keyClick(input, Qt::Key_X);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("window.qvKeys.join(' ')")), QStringLiteral("x"), kWaitMs);
+    QCOMPARE(fired, 1);
+    delete probe;
+  }
+
+  void nothingLeftTheMachine() {
+    QVERIFY(FTiles->Served.loadRelaxed() > 0);
+    QVERIFY2(FInterceptor->BlockedUrls.isEmpty(), qPrintable(FInterceptor->BlockedUrls.join(u' ')));
+  }
+
+  void moveDialogInBothForms() {
+    TfrmMovePositionOrAddDirection one;
+    one.SetImage(kScriptName);
+    one.SetDefaultChoice(true);
+    QVERIFY(one.lblInfo()->text().contains(kScriptName));
+    QVERIFY(one.btnAddDirection()->isDefault() && !one.btnMove()->isDefault());
+    one.grab().save(Shots() + QStringLiteral("map_move_dialog_one.png"));
+    TfrmMovePositionOrAddDirection all;
+    all.SetImage(QString());
+    QVERIFY(all.btnMove()->isDefault());
+    QVERIFY(all.btnMove()->text() != one.btnMove()->text());
+    all.grab().save(Shots() + QStringLiteral("map_move_dialog_all.png"));
+    QTimer::singleShot(0, &all, [&all] { all.btnAddDirection()->click(); });
+    QCOMPARE(all.exec(), int(QDialog::Accepted));
+    QVERIFY(all.AddDirection());
+  }
+
+  void missingMapFileShowsTheErrorPage() {
+    TMapView view(QString(), 0, 0, 2, QString());
+    view.resize(600, 400);
+    view.show();
+    const QString missing = FHome.filePath(QStringLiteral("nowhere/<b>map</b>.html"));
+    view.LoadMap(missing);
+    QTRY_VERIFY_WITH_TIMEOUT(view.Map().IsErrorPageShown() && view.url().fileName() == QStringLiteral("MapError.html"),
+                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(view.IsSettled(), kWaitMs);
+    TWebEngineMapBridge bridge(view.page());
+    QTRY_VERIFY_WITH_TIMEOUT(bridge.Evaluate(QStringLiteral("document.body ? document.body.innerText : ''"))
+                                 .value_or(QVariant())
+                                 .toString()
+                                 .contains(missing),
+                             10000);
+    QTest::qWait(300);
+    view.grab().save(Shots() + QStringLiteral("map_error_page.png"));
+  }
+
+  void cleanupTestCase() { FWindow.reset(); }
+};
+
+}  // namespace quorvel
+
+int main(int argc, char **argv) {
+  return quorvel::RunMapPageTest<quorvel::MapPanelTest>(argc, argv);
+}
+
+#include "MapPanelTest.moc"
