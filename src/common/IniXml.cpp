@@ -1,13 +1,13 @@
 #include "common/IniXml.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <charconv>
 #include <cmath>
 #include <pugixml.hpp>
 #include <sstream>
 
 #include "common/Errors.h"
+#include "common/SafeFileWriter.h"
 #include "common/TextTools.h"
 #include "platform/CodePageConversion.h"
 
@@ -241,10 +241,7 @@ void TINIXML::UpdateFile() {
   std::ostringstream out;
   doc_->xml.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
   const std::string bytes = out.str();
-  QSaveFile file(fileName_);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
-      !file.commit())
-    throw Error(QStringLiteral("%1: %2").arg(fileName_, file.errorString()));
+  WriteFileSafely(fileName_, QByteArray::fromStdString(bytes));
   changed_ = false;
 }
 

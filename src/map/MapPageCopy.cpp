@@ -5,10 +5,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
+#include "common/Logger.h"
 #include "common/Process.h"
+#include "common/SafeFileWriter.h"
 #include "map/HTMLColorConversions.h"
 
 namespace quorvel {
@@ -56,10 +57,8 @@ void RewriteMapBodyLine(const QString &pageFile, std::uint32_t backgroundColor) 
     if (!line.trimmed().contains(QStringLiteral("<body"))) continue;
     line = QStringLiteral("<body onload=\"Load()\" scroll=\"no\" style=\"background-color:%1;\">")
                .arg(ColorToHtml(backgroundColor));
-    QSaveFile out(pageFile);
-    if (!out.open(QIODevice::WriteOnly)) return;
-    out.write(lines.join(QLatin1Char('\n')).toUtf8());
-    out.commit();
+    QString error;
+    if (!TryWriteFileSafely(pageFile, lines.join(QLatin1Char('\n')).toUtf8(), &error)) GLog(lcError, error);
     return;
   }
 }

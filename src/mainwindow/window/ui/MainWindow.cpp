@@ -204,6 +204,14 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
   SaveSettings();
   SaveDataCommandsFiles();
   DoneTipsAndHints();
+  if (!FClosingErrors.isEmpty()) {
+    // The window goes whatever the answer: a prompter that refuses it must not end the program here.
+    try {
+      ShowError(FClosingErrors.join(QStringLiteral("\r\n\r\n")));
+    } catch (const std::exception &error) {
+      GLog(lcError, QStringLiteral("The errors of the shut-down could not be shown"), &error);
+    }
+  }
   // The panel holds the front end by reference: it goes first.
   delete FMetadataPanel;
   FMetadataPanel = nullptr;
@@ -494,10 +502,13 @@ void TfrmQuorvelMain::SaveSettings(bool light) {
     FSettings->Save(light);
   } catch (const std::exception &error) {
     GLog(lcError, QStringLiteral("TSettings.Save"), &error);
-    if (FReady && !FClosing) {
-      ShowError(QStringLiteral("Saving settings to configuration file was\r\n not possible with the following "
-                               "message:") +
-                QStringLiteral("\r\n\r\n\"") + QString::fromUtf8(error.what()) + u'"');
+    const QString text = QStringLiteral("Saving settings to configuration file was\r\n not possible with the following "
+                                        "message:") +
+                         QStringLiteral("\r\n\r\n\"") + QString::fromUtf8(error.what()) + u'"';
+    if (FClosing) {
+      FClosingErrors << text;
+    } else if (FReady) {
+      ShowError(text);
     }
   }
 }

@@ -385,6 +385,8 @@ class TfrmQuorvelMain : public QMainWindow {
 
   bool FCreated = false;
   bool FClosing = false;
+  // Files the shut-down could not write, told once the window has written all it can.
+  QStringList FClosingErrors;
   bool FStarted = false;
   bool FReady = false;
   bool FCloseAfterBusy = false;

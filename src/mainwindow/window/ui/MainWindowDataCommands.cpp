@@ -195,6 +195,7 @@ void TfrmQuorvelMain::SaveDataCommandsFiles() {
     ini.UpdateFile();
   } catch (const std::exception &error) {
     GLog(lcError, QStringLiteral("SaveDataCommandsFiles"), &error);
+    if (FClosing) FClosingErrors << QString::fromUtf8(error.what());
   }
 }
 

@@ -69,6 +69,11 @@ void TfrmQuorvelMain::CreateSaving() {
   FSaveQueue->OnRemoved = [this](const TImageDataPtr &record) { OnSaveQueueRemoved(record); };
   FSaveQueue->OnEmpty = [this] { OnSaveQueueFinished(); };
   FSaveQueue->OnDone = [this](const TImageDataPtr &record, TImageDataLogItems &log) { OnImageSaved(record, &log); };
+  // Shown after the queue's call has returned: a modal box inside it would run the queue's next events.
+  FSaveQueue->OnQueueFileError = [this](const QString &message) {
+    GLog(lcError, message);
+    QMetaObject::invokeMethod(this, [this, message] { ShowError(message); }, Qt::QueuedConnection);
+  };
 }
 
 bool TfrmQuorvelMain::AskSaveChanges(bool offerNo, bool deferSave) {
