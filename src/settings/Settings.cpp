@@ -197,7 +197,10 @@ void TSettings::Load(const QString &fileName) {
                                    .arg(file, info.isFile() ? probe.errorString() : QStringLiteral("not a file")));
     }
   }
-  if (file == FSettingsFile) FSettingsFileUnreadable = false;
+  if (file == FSettingsFile) {
+    FSettingsFileUnreadable = false;
+    FSetAsideFile.clear();
+  }
   // [Map] MainLayer chooses among the layers, so they are read first.
   if (file == FSettingsFile) FMapLayers.LoadFromFile(MapLayersFileName());
   {
@@ -236,9 +239,28 @@ void TSettings::Load(const QString &fileName) {
   }
   // A file of an older format stays beside the new one, byte for byte; a first start has none.
   if (LastStartVersion.isEmpty() && file == FSettingsFile) {
-    if (QFileInfo::exists(file)) QFile::rename(file, file + QStringLiteral(".old"));
+    if (QFileInfo::exists(file)) {
+      QString aside = file + QStringLiteral(".old");
+      for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = file + QStringLiteral(".old-%1").arg(n);
+      if (!QFile::rename(file, aside)) {
+        FSettingsFileUnreadable = true;
+        throw TSettingsFileError(
+            QStringLiteral("The settings file \"%1\" could not be used nor set aside as \"%2\"; it is left as it is.")
+                .arg(file, aside));
+      }
+      FSetAsideFile = aside;
+      GLog(lcError, SetAsideMessage());
+    }
     Save();
   }
+}
+
+QString TSettings::SetAsideMessage() const {
+  if (FSetAsideFile.isEmpty()) return QString();
+  return QStringLiteral("The settings file \"%1\" is not of this version's format. It was set aside as \"%2\", and "
+                        "a new one was written: settings it did not hold have their defaults.")
+      .arg(FSettingsFile, FSetAsideFile);
 }
 
 void TSettings::ReadKeys(TIniFile &ini) {

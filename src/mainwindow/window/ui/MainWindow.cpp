@@ -136,6 +136,8 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
 
   try {
     FSettings->Load();
+    if (!FSettings->SetAsideFile().isEmpty() && GetPrompter() != nullptr)
+      MessageDlgCentered(this, FSettings->SetAsideMessage(), mtWarning, mbOK);
   } catch (const std::exception &error) {
     // A settings file that cannot be read keeps the defaults and is left as it is.
     GLog(lcError, QStringLiteral("TSettings.Load"), &error);
