@@ -114,7 +114,8 @@ bool TSafeFileWriter::Commit() {
     FHandle = -1;
     if (ok && closed != 0) ok = Fail(QStringLiteral("close"));
   }
-  if (ok && ::rename(Native(FTemporary).constData(), Native(FTarget).constData()) != 0) ok = Fail(QStringLiteral("rename"));
+  if (ok && ::rename(Native(FTemporary).constData(), Native(FTarget).constData()) != 0)
+    ok = Fail(QStringLiteral("rename"));
   if (!ok) {
     Discard();
     return false;

@@ -12,7 +12,8 @@ QByteArray ReadFileStamp(const QString &fileName) {
   return QByteArray::number(static_cast<qint64>(info.st_size)) + ':' +
          QByteArray::number(static_cast<qint64>(info.st_mtim.tv_sec)) + '.' +
          QByteArray::number(static_cast<qint64>(info.st_mtim.tv_nsec)) + ':' +
-         QByteArray::number(static_cast<quint64>(info.st_dev)) + ':' + QByteArray::number(static_cast<quint64>(info.st_ino));
+         QByteArray::number(static_cast<quint64>(info.st_dev)) + ':' +
+         QByteArray::number(static_cast<quint64>(info.st_ino));
 }
 
 QByteArray ReadImageFileStamp(const QString &imageFile, const QString &sidecarFile) {

@@ -1,7 +1,7 @@
 // Saving through the queue with the real ExifTool, read back with ExifTool and with the program's reader.
 #include "../ExifToolJson.h"
 #include "../../common/FileSizeLimit.h"
-#include "../../common/OwnSystemTemp.h"
+#include "SaveFixture.h"
 #include "TagComparison.h"
 
 #include "common/Process.h"
@@ -42,14 +42,6 @@ namespace {
 using T = TImageDataItemType;
 using Option = TFileFormatOption;
 
-QCoreApplication &App() {
-  static int argc = 1;
-  static char name[] = "savequeue_tests";
-  static char *argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
-
 QString MakeImage(const QString &path) {
   QImage picture(32, 24, QImage::Format_RGB32);
   picture.fill(Qt::darkCyan);
@@ -65,42 +57,10 @@ QJsonObject ReadTags(const QString &file, const QStringList &extra = {}) {
   return test::ExifToolTags(file, QStringList{"-j", "-n", "-G1"} + extra);
 }
 
-QString Tag(const QJsonObject &tags, const char *name) {
-  const QJsonValue value = tags.value(QLatin1String(name));
-  if (value.isArray()) {
-    QStringList lines;
-    for (const QJsonValue &item : value.toArray()) lines << item.toVariant().toString();
-    return lines.join(u'\n');
-  }
-  return value.toVariant().toString();
-}
+using test::Tag;
 
-class SaveQueueTest : public ::testing::Test {
+class SaveQueueTest : public test::SaveFixture {
  protected:
-  void SetUp() override {
-    test::UseOwnSystemTemp();
-    App();
-    TSettingsFolders folders;
-    folders.ProgramFolder = folder.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = folder.filePath(QStringLiteral("data"));
-    folders.AppDataFolder = folder.filePath(QStringLiteral("appdata"));
-    QDir().mkpath(folder.filePath(QStringLiteral("data/Quorvel_beta")));
-    settings = std::make_unique<TSettings>(folders);
-  }
-
-  TFileFormatOptions &Options(TFileFormatGroupType type) {
-    for (int i = 0; i < settings->FileFormatOptionsCount(); ++i) {
-      if (settings->GetFileFormatOptions(i)->GroupType() == type) return *settings->GetFileFormatOptions(i);
-    }
-    throw std::runtime_error("no options");
-  }
-
-  TImageDataPtr Load(const QString &file) {
-    TImageDataPtr record = TImageData::CreateEmpty(file);
-    record->EnsureLoaded();
-    return record;
-  }
-
   // Saves the records through a queue and waits until every job is done; returns the logs.
   std::vector<QString> SaveAll(const std::vector<TImageDataPtr> &records, TImageDataQueue &queue) {
     std::vector<QString> messages;
@@ -121,9 +81,6 @@ class SaveQueueTest : public ::testing::Test {
     EXPECT_EQ(queue.GetPendingCount(), 0);
     return messages;
   }
-
-  QTemporaryDir folder;
-  std::unique_ptr<TSettings> settings;
 };
 
 struct TextCase {

@@ -2,9 +2,9 @@
 // compared tag by tag with exiftool before and after: a save changes what the user changed and what it
 // adds by design, and nothing else; a file another program changed keeps that change; a save that fails
 // leaves the file as it was.
-#include "../../common/OwnSystemTemp.h"
 #include "../ExifToolJson.h"
 #include "../PngChunks.h"
+#include "SaveFixture.h"
 #include "TagComparison.h"
 
 #include "common/Process.h"
@@ -22,7 +22,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-
 #include <cmath>
 
 namespace quorvel {
@@ -30,32 +29,19 @@ namespace {
 
 using T = TImageDataItemType;
 
-QCoreApplication &App() {
-  static int argc = 1;
-  static char name[] = "saveroundtrip_tests";
-  static char *argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
-
 QByteArray Bytes(const QString &file) {
   QFile in(file);
   return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
 }
 
 bool ExifTool(const QStringList &arguments) {
-  const TRunResult run = RunAndCapture(QStringLiteral("exiftool"), QStringList{"-q", "-overwrite_original"} + arguments, 60000);
+  const TRunResult run =
+      RunAndCapture(QStringLiteral("exiftool"), QStringList{"-q", "-overwrite_original"} + arguments, 60000);
   return run.Exited() && run.ExitCode == 0;
 }
 
 double Number(const QJsonObject &tags, const char *key) { return tags.value(QLatin1String(key)).toVariant().toDouble(); }
-QString Text(const QJsonObject &tags, const char *key) {
-  const QJsonValue value = tags.value(QLatin1String(key));
-  if (!value.isArray()) return value.toVariant().toString();
-  QStringList lines;
-  for (const QJsonValue &line : value.toArray()) lines << line.toVariant().toString();
-  return lines.join(u'\n');
-}
+using test::Tag;
 
 // The tags every made file starts with: EXIF dates, colour space, author, and an XMP date of its own
 // (which a PNG, whose EXIF values are text, holds alone).
@@ -63,19 +49,8 @@ const QStringList kMadeTags = {"-EXIF:ModifyDate=2016:05:06 07:08:09", "-EXIF:Da
                                "-EXIF:ColorSpace=sRGB", "-EXIF:Artist=Ann Bee", "-EXIF:Copyright=2016 Ann Bee",
                                "-XMP-exif:DateTimeOriginal=2004:03:02 01:02:03"};
 
-class SaveRoundTripTest : public ::testing::Test {
+class SaveRoundTripTest : public test::SaveFixture {
  protected:
-  void SetUp() override {
-    test::UseOwnSystemTemp();
-    App();
-    TSettingsFolders folders;
-    folders.ProgramFolder = folder.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = folder.filePath(QStringLiteral("data"));
-    folders.AppDataFolder = folder.filePath(QStringLiteral("appdata"));
-    QDir().mkpath(folder.filePath(QStringLiteral("data/Quorvel_beta")));
-    settings = std::make_unique<TSettings>(folders);
-  }
-
   QString Fixture(const QString &path, const QString &name) {
     const QString copy = folder.filePath(name);
     EXPECT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/") + path, copy)) << path.toStdString();
@@ -107,12 +82,6 @@ class SaveRoundTripTest : public ::testing::Test {
     return file;
   }
 
-  TImageDataPtr Load(const QString &file) {
-    TImageDataPtr record = TImageData::CreateEmpty(file);
-    record->EnsureLoaded();
-    return record;
-  }
-
   bool Save(TImageData &record, TImageDataLogItems &log) {
     const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(record.GetFileName());
     return record.Save(settings->SaveArgs(options.get(), &log));
@@ -123,9 +92,6 @@ class SaveRoundTripTest : public ::testing::Test {
     for (int i = 0; i < log.GetCount(); ++i) text += log.GetItem(i)->GetReportText().toStdString() + "\n";
     return text;
   }
-
-  QTemporaryDir folder;
-  std::unique_ptr<TSettings> settings;
 };
 
 // What a caption, keywords and a position write, and what a save adds to a file by design: the IPTC
@@ -218,7 +184,7 @@ TEST_F(SaveRoundTripTest, DateCopiesAgreeAcrossTheGroups) {
   const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
   for (const char *key : {"ExifIFD:DateTimeOriginal", "ExifIFD:CreateDate", "IFD0:ModifyDate", "XMP-exif:DateTimeOriginal",
                           "XMP-xmp:CreateDate", "XMP-xmp:ModifyDate"}) {
-    EXPECT_EQ(Text(tags, key).left(19), "2019:01:02 04:04:05") << key;
+    EXPECT_EQ(Tag(tags, key).left(19), "2019:01:02 04:04:05") << key;
   }
 }
 
@@ -234,7 +200,7 @@ TEST_F(SaveRoundTripTest, TheZoneGivenIsWrittenWithTheDate) {
   record->SetTimeZone(2.0 / 24);
   TImageDataLogItems log;
   ASSERT_TRUE(Save(*record, log)) << Report(log);
-  EXPECT_EQ(Text(test::ExifToolTags(file, {"-j", "-G1"}), "XMP-exif:DateTimeOriginal"), "2020:06:07 08:09:10+02:00");
+  EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "XMP-exif:DateTimeOriginal"), "2020:06:07 08:09:10+02:00");
   TImageDataPtr reread = Load(file);
   EXPECT_TRUE(reread->IsTakenDateZoneKnown());
   EXPECT_NEAR(reread->TakenDateZone(), 2.0 / 24, 1e-9);
@@ -272,9 +238,9 @@ TEST_F(SaveRoundTripTest, AFileChangedByAnotherProgramKeepsThatChange) {
     EXPECT_TRUE(record->FLastSaveWarning);
     EXPECT_TRUE(Report(log).find("changed by another program") != std::string::npos) << Report(log);
     const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
-    EXPECT_EQ(Text(tags, "IFD0:Artist"), c.artist);
-    EXPECT_EQ(Text(tags, "IFD0:Copyright"), c.copyright);
-    EXPECT_EQ(Text(tags, "XMP-dc:Description"), "Ours");
+    EXPECT_EQ(Tag(tags, "IFD0:Artist"), c.artist);
+    EXPECT_EQ(Tag(tags, "IFD0:Copyright"), c.copyright);
+    EXPECT_EQ(Tag(tags, "XMP-dc:Description"), "Ours");
     const QStringList unexpected = test::UnexpectedChanges(before, test::TagLines(file), kUserTags);
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
   }
