@@ -5,6 +5,9 @@
 #include "imagedata/record/ImageData.h"
 
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quorvel {
 
@@ -14,12 +17,35 @@ using T = TImageDataItemType;
 
 bool ZoneChanged(double zone, double fileZone) { return std::fabs(zone - fileZone) >= kOneMillisecond; }
 
+QByteArray CurrentStamp(const QString &imageFile) {
+  return ReadImageFileStamp(imageFile, TImageData::FindSidecarFile(imageFile));
+}
+
+// The stamps this program's saves started from and left, per image: a change between two of them is
+// the program's own. The save threads share it.
+std::mutex gSavedStampsLock;
+std::unordered_map<QString, std::unordered_set<QByteArray>> gSavedStamps;
+
 }  // namespace
 
-bool FileChangedSinceRead(TImageData &record) {
-  if (record.FFileStamp.isEmpty()) return false;
+TFileChange FileChangedSinceRead(TImageData &record) {
+  if (record.FFileStamp.isEmpty()) return TFileChange::None;
   const QString file = record.GetFileName();
-  return ReadImageFileStamp(file, TImageData::FindSidecarFile(file)) != record.FFileStamp;
+  const QByteArray current = CurrentStamp(file);
+  if (current == record.FFileStamp) return TFileChange::None;
+  std::lock_guard guard(gSavedStampsLock);
+  const auto saved = gSavedStamps.find(file);
+  const bool ours = saved != gSavedStamps.end() && saved->second.count(record.FFileStamp) && saved->second.count(current);
+  return ours ? TFileChange::BySaves : TFileChange::ByOthers;
+}
+
+void NoteSavedFile(TImageData &record) {
+  const QString file = record.GetFileName();
+  const QByteArray after = CurrentStamp(file);
+  std::lock_guard guard(gSavedStampsLock);
+  std::unordered_set<QByteArray> &stamps = gSavedStamps[file];
+  if (!record.FFileStamp.isEmpty()) stamps.insert(record.FFileStamp);
+  stamps.insert(after);
 }
 
 bool ReadAgainKeepingChanges(TImageData &record, QString &error) {

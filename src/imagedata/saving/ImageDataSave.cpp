@@ -174,9 +174,10 @@ void TImageData::CopyMetadataToFile(const QString &target, const QString &exifTo
 }
 
 bool TImageData::Save(const TImageDataSaveArgs &args) {
-  const bool readAgain = !args.Simulate && !args.SkipRun && FileChangedSinceRead(*this);
-  if (readAgain) {
-    // Another program wrote the file since it was read: the user's changes go on top of what it holds now.
+  const TFileChange change = args.Simulate || args.SkipRun ? TFileChange::None : FileChangedSinceRead(*this);
+  const bool readAgain = change == TFileChange::ByOthers;
+  if (change != TFileChange::None) {
+    // The file was written since it was read: the user's changes go on top of what it holds now.
     const QString fileName = GetFileName();
     QString error;
     if (!ReadAgainKeepingChanges(*this, error)) {
@@ -184,7 +185,7 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
       FLastSaveError = true;
       return false;
     }
-    if (args.Log != nullptr) {
+    if (readAgain && args.Log != nullptr) {
       args.Log->AddResult(fileName, QString(), QByteArray(), nullptr, 0,
                           QStringLiteral("Warning: the file was changed by another program since it was read; it was "
                                          "read again and only the changes made here were written over it"),
@@ -402,12 +403,12 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
   }
 
   if (FLastSaveError) {
-    bool failed = false;
-    const QString undone = rollback.Restore(failed);
+    const QString undone = rollback.Restore();
     if (!undone.isEmpty() && lastItem != nullptr) lastItem->SetMessage(lastItem->Message() + u'\n' + undone);
     if (!undone.isEmpty()) GLog(lcError, undone);
   } else {
     rollback.Forget();
+    if (!args.Simulate && !args.SkipRun) NoteSavedFile(*this);
   }
   if (!args.Simulate && !args.SkipRun && !FLastSaveError && args.RefreshAfterSave) {
     ImageDataLog(lcDataSave, QStringLiteral("Call Refresh"));

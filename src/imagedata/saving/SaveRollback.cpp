@@ -115,8 +115,7 @@ void TSaveRollback::Forget() {
   FKept.clear();
 }
 
-QString TSaveRollback::Restore(bool &failed) {
-  failed = false;
+QString TSaveRollback::Restore() {
   QStringList restored;
   QStringList problems;
   for (auto kept = FKept.rbegin(); kept != FKept.rend(); ++kept) {
@@ -127,7 +126,6 @@ QString TSaveRollback::Restore(bool &failed) {
       if (QFile::remove(kept->File)) {
         restored << kept->File;
       } else {
-        failed = true;
         problems << QStringLiteral("Error: \"%1\", made by the failed save, cannot be removed").arg(kept->File);
       }
       continue;
@@ -140,7 +138,6 @@ QString TSaveRollback::Restore(bool &failed) {
       restored << kept->File;
       Release(*kept, false);
     } else {
-      failed = true;
       problems << QStringLiteral("Error: \"%1\" cannot be put back as it was before the save (%2); that state is kept "
                                  "as \"%3\"")
                       .arg(kept->File, qt_error_string(errno), kept->Backup);

@@ -27,9 +27,9 @@ class TSaveRollback {
   bool Keep(const QString &file, QString &error);
   // The save went through: the kept states go.
   void Forget();
-  // The save failed: every file gets its kept state back. Returns the line for the log: empty when no
-  // file had changed; failed is set when a file could not be put back (its kept state then stays).
-  QString Restore(bool &failed);
+  // The save failed: every file gets its kept state back. Returns the lines for the log: empty when no
+  // file had changed; an "Error:" line for a file that could not be put back (its kept state stays).
+  QString Restore();
 
  private:
   struct TKept {

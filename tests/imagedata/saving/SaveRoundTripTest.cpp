@@ -246,6 +246,24 @@ TEST_F(SaveRoundTripTest, AFileChangedByAnotherProgramKeepsThatChange) {
   }
 }
 
+// A record changed again while its first save ran goes to the queue with the stamp of its first read:
+// its second save finds the file written by the first, which is no other program's change.
+TEST_F(SaveRoundTripTest, ASecondSaveOfTheSameRecordIsNoForeignChange) {
+  const QString file = Made("twice.webp");
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+  TImageDataPtr second = TImageData::CreateCopy(*record, false);
+  TImageDataLogItems first;
+  ASSERT_TRUE(Save(*record, first)) << Report(first);
+  second->SetValue(T::IptcCountry, Variant(QStringLiteral("Peru")));
+  TImageDataLogItems log;
+  ASSERT_TRUE(Save(*second, log)) << Report(log);
+  EXPECT_TRUE(Report(log).find("changed by another program") == std::string::npos) << Report(log);
+  const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+  EXPECT_EQ(Tag(tags, "XMP-photoshop:City"), "Lima");
+  EXPECT_EQ(Tag(tags, "XMP-photoshop:Country"), "Peru");
+}
+
 // A save of three commands whose second fails (an EXIF entry of an unknown format: ExifTool cannot
 // rewrite the block) while the first and the third would write: the file stays byte for byte as it
 // was, and the log says the save was undone.
