@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/Errors.h"
+#include "common/Files.h"
 #include "common/SafeFileWriter.h"
 #include "common/TextTools.h"
 #include "platform/CodePageConversion.h"
@@ -231,8 +232,7 @@ void TINIXML::UpdateFile() {
   if (!changed_) return;
   if (QFile::exists(fileName_)) {
     const QString backup = fileName_ + QStringLiteral(".bak");
-    QFile::remove(backup);
-    QFile::copy(fileName_, backup);  // a failed copy does not stop the save
+    CopyFileOver(fileName_, backup);  // a failed copy does not stop the save
   }
   // After EraseInternalFile without a new selection there is no internal file to mark; the
   // document is saved all the same.

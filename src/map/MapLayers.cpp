@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "common/Errors.h"
+#include "common/Files.h"
 #include "common/SafeFileWriter.h"
 #include "common/TextCatalog.h"
 #include "common/TextTools.h"
@@ -308,8 +309,7 @@ void TMapLayers::LoadFromFile(const QString &path) {
 void TMapLayers::SaveToFile(const QString &path) {
   if (m_IncompleteFile == path && QFile::exists(path)) {
     const QString backup = path + QStringLiteral(".bak");
-    QFile::remove(backup);
-    if (!QFile::copy(path, backup)) throw Error(QStringLiteral("Cannot keep %1 as %2").arg(path, backup));
+    if (!CopyFileOver(path, backup)) throw Error(QStringLiteral("Cannot keep %1 as %2").arg(path, backup));
   }
   pugi::xml_document document;
   pugi::xml_node root = document.append_child("layers");

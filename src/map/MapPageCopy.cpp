@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "common/Files.h"
 #include "common/Logger.h"
 #include "common/Process.h"
 #include "common/SafeFileWriter.h"
@@ -42,8 +43,7 @@ QString CopyMapFolder(const QString &mapFile, const QString &tempRoot, const QDa
   for (const QString &file : files) {
     const QString copy = QDir(target).filePath(source.relativeFilePath(file));
     if (!QDir().mkpath(QFileInfo(copy).absolutePath())) return {};
-    QFile::remove(copy);
-    if (!QFile::copy(file, copy)) return {};
+    if (!CopyFileOver(file, copy)) return {};
   }
   return QDir(target).filePath(source.relativeFilePath(page.absoluteFilePath()));
 }

@@ -1,6 +1,7 @@
 #include "search/ImageSearchTemplates.h"
 
 #include "common/Errors.h"
+#include "common/Files.h"
 #include "common/SafeFileWriter.h"
 #include "platform/CodePageConversion.h"
 
@@ -144,8 +145,7 @@ void TImageSearch::LoadFromFile(const QString &fileName, bool merge) {
 void TImageSearch::SaveToFile(const QString &fileName) {
   if (!FUnreadableFile.isEmpty() && FUnreadableFile == fileName && QFile::exists(fileName)) {
     const QString aside = fileName + QStringLiteral(".unreadable");
-    QFile::remove(aside);
-    if (!QFile::copy(fileName, aside)) throw Error(QStringLiteral("Cannot keep %1 aside as %2").arg(fileName, aside));
+    if (!CopyFileOver(fileName, aside)) throw Error(QStringLiteral("Cannot keep %1 aside as %2").arg(fileName, aside));
   }
   pugi::xml_document document;
   pugi::xml_node root = document.append_child("searchitems");

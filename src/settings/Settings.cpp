@@ -2,6 +2,7 @@
 
 #include "platform/SecretStore.h"
 
+#include "common/Files.h"
 #include "common/Formatting.h"
 #include "common/IniFile.h"
 #include "common/Logger.h"
@@ -130,11 +131,6 @@ bool HasAnyLine(const QString &infoFile) {
   return file.open(QIODevice::ReadOnly) && !file.readAll().trimmed().isEmpty();
 }
 
-bool CopyOver(const QString &source, const QString &target) {
-  QFile::remove(target);
-  return QFile::copy(source, target);
-}
-
 }  // namespace
 
 // The translations beside the program go into the data folder, unless the copy there is complete
@@ -164,10 +160,11 @@ void TSettings::CopyTranslations() {
                                               : HasAnyLine(s + QStringLiteral("info.txt"));
     }
     if (!needed) continue;
-    if (!CopyOver(s + QStringLiteral("LC_MESSAGES/default.mo"), d + QStringLiteral("LC_MESSAGES/default.mo"))) continue;
-    CopyOver(s + QStringLiteral("LC_MESSAGES/tzdata.mo"), d + QStringLiteral("LC_MESSAGES/tzdata.mo"));
-    if (CopyOver(s + QStringLiteral("flag.bmp"), d + QStringLiteral("flag.bmp"))) {
-      CopyOver(s + QStringLiteral("info.txt"), d + QStringLiteral("info.txt"));
+    if (!CopyFileOver(s + QStringLiteral("LC_MESSAGES/default.mo"), d + QStringLiteral("LC_MESSAGES/default.mo")))
+      continue;
+    CopyFileOver(s + QStringLiteral("LC_MESSAGES/tzdata.mo"), d + QStringLiteral("LC_MESSAGES/tzdata.mo"));
+    if (CopyFileOver(s + QStringLiteral("flag.bmp"), d + QStringLiteral("flag.bmp"))) {
+      CopyFileOver(s + QStringLiteral("info.txt"), d + QStringLiteral("info.txt"));
     }
   }
 }
@@ -181,8 +178,7 @@ void TSettings::CopyExifToolConfig() {
   const QFileInfo targetInfo(target);
   if (!sourceInfo.isFile() || sourceInfo.absoluteFilePath() == targetInfo.absoluteFilePath()) return;
   if (targetInfo.exists() && targetInfo.lastModified() >= sourceInfo.lastModified()) return;
-  QFile::remove(target);
-  QFile::copy(source, target);
+  CopyFileOver(source, target);
 }
 
 void TSettings::Load(const QString &fileName) {
