@@ -1,5 +1,7 @@
 #include "common/Download.h"
 
+#include "common/Logger.h"
+#include "common/SafeFileWriter.h"
 #include "common/Version.h"
 
 #include <QCoreApplication>
@@ -7,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <functional>
@@ -62,16 +63,12 @@ TDownloadResult Fetch(const QUrl &target, int timeoutMs, const std::function<boo
 }  // namespace
 
 bool DownloadFile(const QString &url, const QString &fileName, int timeoutMs) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const bool ok =
-      Fetch(QUrl(url), timeoutMs, [&](const QByteArray &piece) { return file.write(piece) == piece.size(); })
-          .Succeeded;
-  if (!ok) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  TSafeFileWriter file(fileName);
+  if (!file.Open()) return false;
+  const bool ok = Fetch(QUrl(url), timeoutMs, [&](const QByteArray &piece) { return file.Write(piece); }).Succeeded;
+  if (ok && file.Commit()) return true;
+  if (!file.ErrorString().isEmpty()) GLog(lcError, file.ErrorMessage());
+  return false;
 }
 
 bool DownloadText(const QString &url, QByteArray &text, int timeoutMs) {

@@ -2,11 +2,12 @@
 
 #include "common/DateTimeValue.h"
 #include "common/Errors.h"
+#include "common/Logger.h"
+#include "common/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,8 +25,10 @@ QByteArray LoadFileToString(const QString &fileName) {
 }
 
 bool SaveStringToFile(const QByteArray &bytes, const QString &fileName) {
-  QSaveFile file(fileName);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+  QString error;
+  if (TryWriteFileSafely(fileName, bytes, &error)) return true;
+  GLog(lcError, error);
+  return false;
 }
 
 bool GetFileDateAndSize(const QString &path, double &date, qint64 &size) {
@@ -61,17 +64,23 @@ bool SetFileModifiedTime(const QString &path, double lastWrite) { return SetFile
 bool CopyFileOver(const QString &source, const QString &target) {
   QFile in(source);
   if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) return false;
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  TSafeFileWriter out(target, kSharedFileMode);
+  if (!out.Open()) {
+    GLog(lcError, out.ErrorMessage());
+    return false;
+  }
   QByteArray buffer;
   while (!in.atEnd()) {
     buffer = in.read(1 << 20);
     if (buffer.isEmpty() && in.error() != QFileDevice::NoError) return false;
-    if (out.write(buffer) != buffer.size()) return false;
+    if (!out.Write(buffer)) break;
   }
   if (in.error() != QFileDevice::NoError) return false;
-  out.setPermissions(in.permissions());
-  if (!out.commit()) return false;
+  if (!out.Commit()) {
+    GLog(lcError, out.ErrorMessage());
+    return false;
+  }
+  QFile::setPermissions(target, in.permissions());
   QFile copied(target);
   if (copied.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
     copied.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);

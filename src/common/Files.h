@@ -8,7 +8,8 @@ namespace quorvel {
 
 // The whole content of a file. Throws Error when it cannot be opened or read.
 QByteArray LoadFileToString(const QString &fileName);
-// Replaces the file with the bytes (atomically); false on any error.
+// Replaces the file with the bytes (all or nothing, a new file readable by the user only); false on any
+// error, the file then unchanged and the reason logged.
 bool SaveStringToFile(const QByteArray &bytes, const QString &fileName);
 
 // The last-write time (local date-time value) and the size of a file; false with date 0 and size -1
@@ -20,7 +21,7 @@ bool SetFileTimes(const QString &path, double creation, double lastAccess, doubl
 bool SetFileModifiedTime(const QString &path, double lastWrite);
 
 // Copies source over target (created or atomically replaced), keeping the source's last-write time
-// and permissions; false on any error, the target then unchanged.
+// and permissions; false on any error, the target then unchanged (a failed write is logged).
 bool CopyFileOver(const QString &source, const QString &target);
 
 // A file (not a folder) at the path.

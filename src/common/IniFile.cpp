@@ -1,9 +1,9 @@
 #include "common/IniFile.h"
 
 #include "common/Errors.h"
+#include "common/SafeFileWriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include "platform/CodePageConversion.h"
@@ -346,9 +346,7 @@ QByteArray TIniFile::Render() const {
 void TIniFile::UpdateFile() {
   if (!fModified) return;
   const QByteArray content = Render();
-  QSaveFile file(fFileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-    throw Error(QStringLiteral("The INI file \"%1\" cannot be written: %2").arg(fFileName, file.errorString()));
+  WriteFileSafely(fFileName, content);
   fModified = false;
 }
 

@@ -1,13 +1,14 @@
 #include "common/IniXml.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <charconv>
 #include <cmath>
 #include <pugixml.hpp>
 #include <sstream>
 
 #include "common/Errors.h"
+#include "common/Files.h"
+#include "common/SafeFileWriter.h"
 #include "common/TextTools.h"
 #include "platform/CodePageConversion.h"
 
@@ -231,8 +232,7 @@ void TINIXML::UpdateFile() {
   if (!changed_) return;
   if (QFile::exists(fileName_)) {
     const QString backup = fileName_ + QStringLiteral(".bak");
-    QFile::remove(backup);
-    QFile::copy(fileName_, backup);  // a failed copy does not stop the save
+    CopyFileOver(fileName_, backup);  // a failed copy does not stop the save
   }
   // After EraseInternalFile without a new selection there is no internal file to mark; the
   // document is saved all the same.
@@ -241,10 +241,7 @@ void TINIXML::UpdateFile() {
   std::ostringstream out;
   doc_->xml.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
   const std::string bytes = out.str();
-  QSaveFile file(fileName_);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
-      !file.commit())
-    throw Error(QStringLiteral("%1: %2").arg(fileName_, file.errorString()));
+  WriteFileSafely(fileName_, QByteArray::fromStdString(bytes));
   changed_ = false;
 }
 

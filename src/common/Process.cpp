@@ -1,6 +1,8 @@
 #include "common/Process.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -8,6 +10,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvel {
 
@@ -42,6 +47,13 @@ TRunResult RunAndCapture(const QString &program, const QStringList &arguments, i
   process.setProcessChannelMode(QProcess::SeparateChannels);
   process.setStandardInputFile(QProcess::nullDevice());
   if (program.contains(QLatin1Char('/'))) process.setWorkingDirectory(QFileInfo(program).absolutePath());
+  // Runs in the child before the program starts. The signal comes when the starting thread ends, and
+  // that thread waits here for the child: only the death of this process sends it.
+  const pid_t parent = getpid();
+  process.setChildProcessModifier([parent] {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);  // the parent died before the signal was asked for
+  });
 
   process.start(QIODevice::ReadOnly);
   if (!process.waitForStarted(-1)) return result;
@@ -65,5 +77,22 @@ TRunResult RunAndCapture(const QString &program, const QStringList &arguments, i
 }
 
 bool ProcessIsAlive(qint64 pid) { return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+bool IsFileOpenInAnyProcess(const QString &path) {
+  struct stat wanted {};
+  if (::stat(QFile::encodeName(path).constData(), &wanted) != 0) return false;
+  const QDir processes(QStringLiteral("/proc"));
+  for (const QString &pid : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (pid.isEmpty() || !pid.at(0).isDigit()) continue;
+    const QString fdFolder = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(fdFolder).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+      struct stat open {};
+      if (::stat(QFile::encodeName(fdFolder + u'/' + fd).constData(), &open) == 0 && open.st_dev == wanted.st_dev &&
+          open.st_ino == wanted.st_ino)
+        return true;
+    }
+  }
+  return false;
+}
 
 }  // namespace quorvel

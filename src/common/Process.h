@@ -27,12 +27,17 @@ constexpr int kProbeTimeoutMs = 60 * 1000;
 
 // Runs a program with an argument list (no shell), its working folder the program's folder, standard
 // input closed; drains both output channels while it runs and returns their bytes and the exit code.
+// The program ends with this process: one that dies takes its runs along instead of leaving them to
+// go on writing files unseen.
 // A program still running after timeoutMs (unless kNoRunTimeout) or once *cancel turns true is killed.
 // Blocks the calling thread; callable from several threads at once.
-// Whether a process with this id runs (also one of another user).
-bool ProcessIsAlive(qint64 pid);
-
 TRunResult RunAndCapture(const QString &program, const QStringList &arguments, int timeoutMs = kNoRunTimeout,
                          const std::atomic<bool> *cancel = nullptr);
+
+// Whether a process with this id runs (also one of another user).
+bool ProcessIsAlive(qint64 pid);
+// Whether a running process has the file open; only the processes whose open files this user may see
+// are asked (the user's own).
+bool IsFileOpenInAnyProcess(const QString &path);
 
 }  // namespace quorvel

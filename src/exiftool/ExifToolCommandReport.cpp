@@ -2,11 +2,11 @@
 
 #include "common/Errors.h"
 #include "common/Formatting.h"
+#include "common/SafeFileWriter.h"
 #include "common/SafeFormat.h"
 #include "common/Translation.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -48,9 +48,7 @@ void SaveExifToolOutput(const QString &fileName, const QByteArray &output) {
     bytes += static_cast<char>(c.unicode() & 0xFF);
     bytes += static_cast<char>(c.unicode() >> 8);
   }
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw Error(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+  WriteFileSafely(fileName, bytes, kSharedFileMode);
 }
 
 std::pair<QString, QString> FilesGridRow(const QString &path) {

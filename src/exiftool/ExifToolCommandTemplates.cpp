@@ -2,10 +2,10 @@
 
 #include "common/Errors.h"
 #include "common/Formatting.h"
+#include "common/SafeFileWriter.h"
 #include "common/TextTools.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -97,12 +97,7 @@ void TExifToolCommandTemplates::SaveToFile(const QString &fileName) const {
   }
   std::ostringstream out;
   document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  QSaveFile file(fileName);
-  const std::string text = out.str();
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-      !file.commit()) {
-    throw Error(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
-  }
+  WriteFileSafely(fileName, QByteArray::fromStdString(out.str()));
 }
 
 }  // namespace quorvel

@@ -1,7 +1,9 @@
 #include "exiftool/ExifToolTagCache.h"
 
 #include "common/Errors.h"
+#include "common/Logger.h"
 #include "common/Process.h"
+#include "common/SafeFileWriter.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -9,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace quorvel {
@@ -70,13 +71,13 @@ TExifToolLanguageItemsPtr TExifToolTagCache::Load(const QString &key) const {
 
 void TExifToolTagCache::Store(const QString &key, const TExifToolLanguageItems &items) const {
   QDir().mkpath(QFileInfo(FFileName).absolutePath());
-  QSaveFile file(FFileName);
-  if (!file.open(QIODevice::WriteOnly)) return;
   const QByteArray payload = items.Serialize();
-  QDataStream stream(&file);
+  QByteArray bytes;
+  QDataStream stream(&bytes, QIODevice::WriteOnly);
   stream.setVersion(QDataStream::Qt_6_4);
   stream << kFileMagic << key << Digest(payload) << payload;
-  if (stream.status() == QDataStream::Ok) file.commit();
+  QString error;
+  if (stream.status() == QDataStream::Ok && !TryWriteFileSafely(FFileName, bytes, &error)) GLog(lcError, error);
 }
 
 TExifToolLanguageItemsPtr LoadTagDatabase(const QString &exifToolPath, const QString &versionText,

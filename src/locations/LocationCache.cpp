@@ -1,13 +1,13 @@
 #include "locations/LocationCache.h"
 
 #include "common/Logger.h"
+#include "common/SafeFileWriter.h"
 #include "common/StreamEncoding.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -129,10 +129,7 @@ QByteArray TCoordinateInfoItems::SaveToData() const {
 }
 
 void TCoordinateInfoItems::SaveToFile(const QString &fileName) const {
-  QSaveFile file(fileName);
-  const QByteArray data = SaveToData();
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-    throw Error(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+  WriteFileSafely(fileName, SaveToData());
 }
 
 TCoordinateInfoItems &GetLocationCache() {

@@ -1,13 +1,14 @@
 #include "map/MapLayers.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <pugixml.hpp>
 #include <sstream>
 
 #include "common/Errors.h"
+#include "common/Files.h"
+#include "common/SafeFileWriter.h"
 #include "common/TextCatalog.h"
 #include "common/TextTools.h"
 
@@ -308,8 +309,7 @@ void TMapLayers::LoadFromFile(const QString &path) {
 void TMapLayers::SaveToFile(const QString &path) {
   if (m_IncompleteFile == path && QFile::exists(path)) {
     const QString backup = path + QStringLiteral(".bak");
-    QFile::remove(backup);
-    if (!QFile::copy(path, backup)) throw Error(QStringLiteral("Cannot keep %1 as %2").arg(path, backup));
+    if (!CopyFileOver(path, backup)) throw Error(QStringLiteral("Cannot keep %1 as %2").arg(path, backup));
   }
   pugi::xml_document document;
   pugi::xml_node root = document.append_child("layers");
@@ -329,12 +329,7 @@ void TMapLayers::SaveToFile(const QString &path) {
   AppendText(root, "alreadyLoadedDefaults", CommaText(m_LoadedDefaults));
   std::ostringstream stream;
   document.save(stream, "  ", pugi::format_indent, pugi::encoding_utf8);
-  const std::string bytes = stream.str();
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
-      !file.commit())
-    throw Error(QStringLiteral("%1: %2").arg(path, file.errorString()));
+  WriteFileSafely(path, QByteArray::fromStdString(stream.str()));
   m_IncompleteFile.clear();
 }
 

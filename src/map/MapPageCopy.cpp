@@ -5,10 +5,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
+#include "common/Files.h"
+#include "common/Logger.h"
 #include "common/Process.h"
+#include "common/SafeFileWriter.h"
 #include "map/HTMLColorConversions.h"
 
 namespace quorvel {
@@ -41,8 +43,7 @@ QString CopyMapFolder(const QString &mapFile, const QString &tempRoot, const QDa
   for (const QString &file : files) {
     const QString copy = QDir(target).filePath(source.relativeFilePath(file));
     if (!QDir().mkpath(QFileInfo(copy).absolutePath())) return {};
-    QFile::remove(copy);
-    if (!QFile::copy(file, copy)) return {};
+    if (!CopyFileOver(file, copy)) return {};
   }
   return QDir(target).filePath(source.relativeFilePath(page.absoluteFilePath()));
 }
@@ -56,10 +57,8 @@ void RewriteMapBodyLine(const QString &pageFile, std::uint32_t backgroundColor) 
     if (!line.trimmed().contains(QStringLiteral("<body"))) continue;
     line = QStringLiteral("<body onload=\"Load()\" scroll=\"no\" style=\"background-color:%1;\">")
                .arg(ColorToHtml(backgroundColor));
-    QSaveFile out(pageFile);
-    if (!out.open(QIODevice::WriteOnly)) return;
-    out.write(lines.join(QLatin1Char('\n')).toUtf8());
-    out.commit();
+    QString error;
+    if (!TryWriteFileSafely(pageFile, lines.join(QLatin1Char('\n')).toUtf8(), &error)) GLog(lcError, error);
     return;
   }
 }

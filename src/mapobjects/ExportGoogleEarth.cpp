@@ -1,5 +1,6 @@
 #include "mapobjects/ExportGoogleEarth.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
@@ -15,6 +16,7 @@
 #include "common/Files.h"
 #include "common/IntArray.h"
 #include "common/RectTools.h"
+#include "common/SafeFileWriter.h"
 #include "common/TempFiles.h"
 #include "common/TextCatalog.h"
 #include "common/TextTools.h"
@@ -315,8 +317,10 @@ bool TExportGoogleEarth::TArchiveRun::Run() {
   FNew.SaveToFile(W + QStringLiteral("quorvel.dat"));
   QStringList fixed = {QStringLiteral("temp.kml"), QStringLiteral("quorvel.dat")};
   if (!miniImage) {
-    if (!E.FProgramIcon.save(W + QStringLiteral("quorvel.png"), "png"))
-      throw Error(QStringLiteral("The program icon cannot be written."));
+    QBuffer icon;
+    icon.open(QIODevice::WriteOnly);
+    if (!E.FProgramIcon.save(&icon, "png")) throw Error(QStringLiteral("The program icon cannot be written."));
+    WriteFileSafely(W + QStringLiteral("quorvel.png"), icon.data(), kSharedFileMode);
     fixed.append(QStringLiteral("quorvel.png"));
   }
   FAdd += fixed;

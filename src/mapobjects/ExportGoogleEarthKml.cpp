@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <pugixml.hpp>
+#include <sstream>
 
 #include "common/Errors.h"
+#include "common/SafeFileWriter.h"
 #include "mapobjects/ExportGoogleEarth.h"
 #include "mapobjects/ExportGoogleEarthSettings.h"
 #include "tracks/GPSTrack.h"
@@ -130,8 +132,9 @@ void TExportKmlDocument::AddTracks(const QString &tracksFolderName, const QStrin
 }
 
 void TExportKmlDocument::Save(const QString &fileName) const {
-  if (!FDocument->save_file(QFile::encodeName(fileName).constData(), "  ", pugi::format_default, pugi::encoding_utf8))
-    throw Error(QStringLiteral("The file \"%1\" cannot be written.").arg(fileName));
+  std::ostringstream out;
+  FDocument->save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+  WriteFileSafely(fileName, QByteArray::fromStdString(out.str()), kSharedFileMode);
 }
 
 }  // namespace quorvel

@@ -1,11 +1,12 @@
 #include "mapobjects/ExportThumbnailInfo.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 #include "common/Errors.h"
 #include "common/Files.h"
+#include "common/SafeFileWriter.h"
 
 namespace quorvel {
 
@@ -113,10 +114,10 @@ void TExportGoogleEarthThumbnailInfoList::LoadFromFile(const QString &fileName) 
 }
 
 void TExportGoogleEarthThumbnailInfoList::SaveToFile(const QString &fileName) const {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) throw Error(QStringLiteral("The file \"%1\" cannot be written.").arg(fileName));
-  SaveToStream(file);
-  if (!file.commit()) throw Error(QStringLiteral("The file \"%1\" cannot be written.").arg(fileName));
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  SaveToStream(buffer);
+  WriteFileSafely(fileName, buffer.data());
 }
 
 }  // namespace quorvel

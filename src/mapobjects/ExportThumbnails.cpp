@@ -1,11 +1,13 @@
 #include "mapobjects/ExportThumbnails.h"
 
+#include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTransform>
 
 #include "common/Errors.h"
 #include "common/RectTools.h"
+#include "common/SafeFileWriter.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "mainwindow/preview/PictureDecoders.h"
 #include "mainwindow/preview/RawDecoder.h"
@@ -92,10 +94,13 @@ QSize CreateJpegThumbnail(const QString &sourceFile, const QString &targetFile, 
     picture = framed;
   }
 
-  QImageWriter writer(targetFile, "jpeg");
+  QBuffer bytes;
+  bytes.open(QIODevice::WriteOnly);
+  QImageWriter writer(&bytes, "jpeg");
   writer.setQuality(quality);
   if (!writer.write(picture.convertToFormat(QImage::Format_RGB32)))
     throw Error(QStringLiteral("The thumbnail \"%1\" cannot be written: %2").arg(targetFile, writer.errorString()));
+  WriteFileSafely(targetFile, bytes.data(), kSharedFileMode);
   return picture.size();
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/Errors.h"
 #include "common/Files.h"
+#include "common/SafeFileWriter.h"
 
 namespace quorvel {
 
@@ -61,23 +62,23 @@ bool IsKml(const QString &name) { return name.endsWith(QLatin1String(".kml"), Qt
 zip_uint64_t WriteEntry(zip_t *archive, zip_uint64_t index, const QString &target, zip_uint64_t budget) {
   zip_file_t *entry = zip_fopen_index(archive, index, 0);
   if (!entry) throw Error(QStringLiteral("An entry of the archive cannot be read: %1").arg(target));
-  QFile out(target);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  TSafeFileWriter out(target, kSharedFileMode);
+  if (!out.Open()) {
     zip_fclose(entry);
-    throw Error(QStringLiteral("The file \"%1\" cannot be written.").arg(target));
+    throw Error(out.ErrorMessage());
   }
   char buffer[65536];
   zip_uint64_t written = 0;
   zip_int64_t got = 0;
   while ((got = zip_fread(entry, buffer, sizeof buffer)) > 0) {
     written += static_cast<zip_uint64_t>(got);
-    if (written > budget || out.write(buffer, got) != got) {
+    if (written > budget || !out.Write(buffer, got)) {
       zip_fclose(entry);
-      throw Error(written > budget ? QStringLiteral("The archive unpacks to more than 256 MiB.")
-                                   : QStringLiteral("The file \"%1\" cannot be written.").arg(target));
+      throw Error(written > budget ? QStringLiteral("The archive unpacks to more than 256 MiB.") : out.ErrorMessage());
     }
   }
   zip_fclose(entry);
+  if (got >= 0 && !out.Commit()) throw Error(out.ErrorMessage());
   if (got < 0) throw Error(QStringLiteral("An entry of the archive is damaged: %1").arg(target));
   return written;
 }

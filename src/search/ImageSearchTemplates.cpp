@@ -1,10 +1,11 @@
 #include "search/ImageSearchTemplates.h"
 
 #include "common/Errors.h"
+#include "common/Files.h"
+#include "common/SafeFileWriter.h"
 #include "platform/CodePageConversion.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtDebug>
 #include <algorithm>
 #include <pugixml.hpp>
@@ -144,8 +145,7 @@ void TImageSearch::LoadFromFile(const QString &fileName, bool merge) {
 void TImageSearch::SaveToFile(const QString &fileName) {
   if (!FUnreadableFile.isEmpty() && FUnreadableFile == fileName && QFile::exists(fileName)) {
     const QString aside = fileName + QStringLiteral(".unreadable");
-    QFile::remove(aside);
-    if (!QFile::copy(fileName, aside)) throw Error(QStringLiteral("Cannot keep %1 aside as %2").arg(fileName, aside));
+    if (!CopyFileOver(fileName, aside)) throw Error(QStringLiteral("Cannot keep %1 aside as %2").arg(fileName, aside));
   }
   pugi::xml_document document;
   pugi::xml_node root = document.append_child("searchitems");
@@ -156,11 +156,7 @@ void TImageSearch::SaveToFile(const QString &fileName) {
   }
   std::ostringstream stream;
   document.save(stream, "  ", pugi::format_indent | pugi::format_no_declaration);
-  const std::string bytes = stream.str();
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-                                              static_cast<qint64>(bytes.size()) || !file.commit())
-    throw Error(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+  WriteFileSafely(fileName, QByteArray::fromStdString(stream.str()));
   FUnreadableFile.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/SecretStore.h"
 
+#include "common/Files.h"
 #include "common/Formatting.h"
 #include "common/IniFile.h"
 #include "common/Logger.h"
@@ -130,11 +131,6 @@ bool HasAnyLine(const QString &infoFile) {
   return file.open(QIODevice::ReadOnly) && !file.readAll().trimmed().isEmpty();
 }
 
-bool CopyOver(const QString &source, const QString &target) {
-  QFile::remove(target);
-  return QFile::copy(source, target);
-}
-
 }  // namespace
 
 // The translations beside the program go into the data folder, unless the copy there is complete
@@ -164,10 +160,11 @@ void TSettings::CopyTranslations() {
                                               : HasAnyLine(s + QStringLiteral("info.txt"));
     }
     if (!needed) continue;
-    if (!CopyOver(s + QStringLiteral("LC_MESSAGES/default.mo"), d + QStringLiteral("LC_MESSAGES/default.mo"))) continue;
-    CopyOver(s + QStringLiteral("LC_MESSAGES/tzdata.mo"), d + QStringLiteral("LC_MESSAGES/tzdata.mo"));
-    if (CopyOver(s + QStringLiteral("flag.bmp"), d + QStringLiteral("flag.bmp"))) {
-      CopyOver(s + QStringLiteral("info.txt"), d + QStringLiteral("info.txt"));
+    if (!CopyFileOver(s + QStringLiteral("LC_MESSAGES/default.mo"), d + QStringLiteral("LC_MESSAGES/default.mo")))
+      continue;
+    CopyFileOver(s + QStringLiteral("LC_MESSAGES/tzdata.mo"), d + QStringLiteral("LC_MESSAGES/tzdata.mo"));
+    if (CopyFileOver(s + QStringLiteral("flag.bmp"), d + QStringLiteral("flag.bmp"))) {
+      CopyFileOver(s + QStringLiteral("info.txt"), d + QStringLiteral("info.txt"));
     }
   }
 }
@@ -181,8 +178,7 @@ void TSettings::CopyExifToolConfig() {
   const QFileInfo targetInfo(target);
   if (!sourceInfo.isFile() || sourceInfo.absoluteFilePath() == targetInfo.absoluteFilePath()) return;
   if (targetInfo.exists() && targetInfo.lastModified() >= sourceInfo.lastModified()) return;
-  QFile::remove(target);
-  QFile::copy(source, target);
+  CopyFileOver(source, target);
 }
 
 void TSettings::Load(const QString &fileName) {
@@ -197,7 +193,10 @@ void TSettings::Load(const QString &fileName) {
                                    .arg(file, info.isFile() ? probe.errorString() : QStringLiteral("not a file")));
     }
   }
-  if (file == FSettingsFile) FSettingsFileUnreadable = false;
+  if (file == FSettingsFile) {
+    FSettingsFileUnreadable = false;
+    FSetAsideFile.clear();
+  }
   // [Map] MainLayer chooses among the layers, so they are read first.
   if (file == FSettingsFile) FMapLayers.LoadFromFile(MapLayersFileName());
   {
@@ -236,9 +235,28 @@ void TSettings::Load(const QString &fileName) {
   }
   // A file of an older format stays beside the new one, byte for byte; a first start has none.
   if (LastStartVersion.isEmpty() && file == FSettingsFile) {
-    if (QFileInfo::exists(file)) QFile::rename(file, file + QStringLiteral(".old"));
+    if (QFileInfo::exists(file)) {
+      QString aside = file + QStringLiteral(".old");
+      for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = file + QStringLiteral(".old-%1").arg(n);
+      if (!QFile::rename(file, aside)) {
+        FSettingsFileUnreadable = true;
+        throw TSettingsFileError(
+            QStringLiteral("The settings file \"%1\" could not be used nor set aside as \"%2\"; it is left as it is.")
+                .arg(file, aside));
+      }
+      FSetAsideFile = aside;
+      GLog(lcError, SetAsideMessage());
+    }
     Save();
   }
+}
+
+QString TSettings::SetAsideMessage() const {
+  if (FSetAsideFile.isEmpty()) return QString();
+  return QStringLiteral("The settings file \"%1\" is not of this version's format. It was set aside as \"%2\", and "
+                        "a new one was written: settings it did not hold have their defaults.")
+      .arg(FSettingsFile, FSetAsideFile);
 }
 
 void TSettings::ReadKeys(TIniFile &ini) {

@@ -64,9 +64,11 @@ class TSettings : public TImageDataSaveSettings,
   ~TSettings() override;
 
   // Reads the settings; an empty name means the settings file. A named file that does not exist
-  // changes nothing. A settings file without [Misc] LastStartVersion (an older format) is kept
-  // beside it with ".old" appended and rewritten with the current keys. Throws TSettingsFileError
-  // when the file exists but cannot be read; the defaults stay and the file is never overwritten.
+  // changes nothing. A settings file without [Misc] LastStartVersion (an older format, or no INI file
+  // at all) is kept beside it with ".old" appended (".old-2" and on when that name is taken; no earlier
+  // one is overwritten) and rewritten with the current keys; SetAsideFile() then names it. Throws
+  // TSettingsFileError when the file exists but cannot be read or set aside; the defaults stay and the
+  // file is never overwritten.
   void Load(const QString &fileName = QString());
   // Writes the settings file atomically, readable by the user only; a light save writes only the
   // histories and favourite folders. A failed write is tried again up to five times (50 ms apart,
@@ -190,6 +192,10 @@ class TSettings : public TImageDataSaveSettings,
   const QString &LocaleFolder() const { return FLocaleFolder; }
   int ProcessorCount() const { return FProcessorCount; }
   int SaveRetryCount() const { return FSaveRetryCount; }
+  // The name under which the last Load set an unusable settings file aside; empty when it set none.
+  const QString &SetAsideFile() const { return FSetAsideFile; }
+  // What the user is told about that file; empty when none was set aside.
+  QString SetAsideMessage() const;
 
  private:
   void ReadKeys(TIniFile &ini);
@@ -213,6 +219,7 @@ class TSettings : public TImageDataSaveSettings,
   int FProcessorCount = 1;
   int FSaveRetryCount = 0;
   bool FSettingsFileUnreadable = false;
+  QString FSetAsideFile;
   TFileFormatOptionsList FFileFormatOptions;
   TFileFormatList FFileFormatList;
   TFileFormatGroups FFileFormatGroups{&FFileFormatList};

@@ -470,6 +470,50 @@ TEST(SettingsKeys, ALegacyFileIsKeptAsOldAndRewrittenWithTheCurrentKeys) {
   EXPECT_FALSE(rewritten.isEmpty());
 }
 
+// A settings file that holds no settings of this version is set aside under a name no earlier file
+// holds, and the user is told which file went where.
+TEST(SettingsKeys, AnUnusableFileIsSetAsideUnderAFreeNameAndAnnounced) {
+  struct Case {
+    const char *name;
+    QByteArray bytes;
+    QStringList earlier;  // set-aside files already there
+    const char *expected;
+  };
+  QByteArray utf16("\xFF\xFE", 2);
+  for (const char ch : QByteArray("[Misc]\r\nTheme=Dark\r\n")) utf16 += QByteArray(1, ch) + '\0';
+  QByteArray binary;
+  for (int i = 0; i < 600; ++i) binary += static_cast<char>((i * 37) % 256);
+  const Case cases[] = {
+      {"binary", binary, {}, ".old"},
+      {"UTF-16", utf16, {".old"}, ".old-2"},
+      {"150 bytes of text", QByteArray(150, 'z'), {".old", ".old-2"}, ".old-3"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Home home;
+    home.WriteConfig(c.bytes);
+    for (const QString &suffix : c.earlier) {
+      QFile earlier(home.Config() + suffix);
+      ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+      earlier.write("earlier " + suffix.toUtf8());
+    }
+    TSettings settings(home.folders);
+    settings.Load();
+    const QString aside = home.Config() + QString::fromLatin1(c.expected);
+    EXPECT_EQ(settings.SetAsideFile(), aside);
+    EXPECT_EQ(home.ReadConfig(aside), c.bytes);
+    for (const QString &suffix : c.earlier) EXPECT_EQ(home.ReadConfig(home.Config() + suffix), "earlier " + suffix.toUtf8());
+    EXPECT_TRUE(settings.SetAsideMessage().contains(u'"' + home.Config() + u'"')) << settings.SetAsideMessage().toStdString();
+    EXPECT_TRUE(settings.SetAsideMessage().contains(u'"' + aside + u'"'));
+    EXPECT_EQ(TIniFile(home.Config()).ReadString("Misc", "LastStartVersion"), settings.VersionText().toUtf8());
+    // The next start finds a current file: nothing more is set aside.
+    TSettings again(home.folders);
+    again.Load();
+    EXPECT_TRUE(again.SetAsideFile().isEmpty());
+    EXPECT_TRUE(again.SetAsideMessage().isEmpty());
+  }
+}
+
 // A stored token this program cannot read back is kept as it is; the proxy password nobody reads goes.
 TEST(SettingsKeys, SectionsOfOtherOwnersAndStoredSecretsSurviveASave) {
   Home home;

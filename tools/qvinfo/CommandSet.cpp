@@ -154,6 +154,7 @@ int RunSet(const QStringList &arguments) {
   settings.Load();
   int failures = 0;
   TImageDataQueue queue(settings, threads);
+  queue.OnQueueFileError = [](const QString &message) { qvinfo::PrintError(QStringLiteral("save queue"), message); };
   // Jobs that an earlier run left unfinished are saved first; a file named again gets its new values on
   // top of them, so that neither set of changes is lost.
   std::vector<TImageDataPtr> records;

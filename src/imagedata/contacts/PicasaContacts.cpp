@@ -1,9 +1,11 @@
 #include "imagedata/contacts/PicasaContacts.h"
 
+#include "common/Logger.h"
+#include "common/SafeFileWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <pugixml.hpp>
@@ -207,10 +209,10 @@ void TPicasaContacts::RenameFile(const QString &oldPath, const QString &newPath)
     if (!dropping) kept.push_back(*it);
   }
 
-  QSaveFile out(iniFile);
-  if (!out.open(QIODevice::WriteOnly)) return;
-  for (const QByteArray &line : kept) out.write(line);
-  out.commit();
+  QByteArray content;
+  for (const QByteArray &line : kept) content += line;
+  QString error;
+  if (!TryWriteFileSafely(iniFile, content, &error, kSharedFileMode)) GLog(lcError, error);
 }
 
 TPicasaContacts &GPicasaContacts() {

@@ -2,6 +2,8 @@
 
 #include "imagedata/reader/ByteCursor.h"
 
+#include <QByteArrayList>
+
 #include <libheif/heif.h>
 
 #include <zlib.h>
@@ -118,6 +120,38 @@ QByteArray PngXmp(const QByteArray &chunk) {
   return compressed ? Inflate(text) : text;
 }
 
+// The EXIF block of a text chunk that holds it as a raw profile ("Raw profile type exif" or "APP1", as
+// image tools write it): a line with the profile's name, one with its length, then the bytes in hex.
+QByteArray PngRawProfileExif(const QByteArray &type, const QByteArray &chunk) {
+  const qsizetype keywordEnd = chunk.indexOf('\0');
+  if (keywordEnd < 0) return {};
+  const QByteArray keyword = chunk.left(keywordEnd);
+  if (keyword != "Raw profile type exif" && keyword != "Raw profile type APP1") return {};
+  QByteArray text;
+  if (type == "tEXt") {
+    text = chunk.mid(keywordEnd + 1);
+  } else if (type == "zTXt") {
+    text = Inflate(chunk.mid(keywordEnd + 2));
+  } else {  // iTXt: flag, method, language, translated keyword, text
+    if (chunk.size() < keywordEnd + 3) return {};
+    const bool compressed = chunk[keywordEnd + 1] != 0;
+    qsizetype p = keywordEnd + 3;
+    for (int field = 0; field < 2; ++field) {
+      const qsizetype end = chunk.indexOf('\0', p);
+      if (end < 0) return {};
+      p = end + 1;
+    }
+    text = compressed ? Inflate(chunk.mid(p)) : chunk.mid(p);
+  }
+  const QList<QByteArray> parts = text.simplified().split(' ');
+  if (parts.size() < 3) return {};
+  bool ok = false;
+  const qsizetype length = parts[1].toLongLong(&ok);
+  const QByteArray bytes = QByteArray::fromHex(parts.mid(2).join());
+  if (!ok || length <= 0 || bytes.size() < length) return {};
+  return FromTiffHeader(bytes.left(length));
+}
+
 void ReadPng(TByteCursor c, TLibraryMetadata &metadata) {
   c.Seek(8);
   while (c.Remaining() >= 12) {
@@ -127,6 +161,10 @@ void ReadPng(TByteCursor c, TLibraryMetadata &metadata) {
     const QByteArray chunk = c.Bytes(length);
     if (type == "eXIf" && metadata.Exif.isEmpty()) metadata.Exif = FromTiffHeader(chunk);
     if (type == "iTXt" && metadata.Xmp.isEmpty()) metadata.Xmp = PngXmp(chunk);
+    if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
+      if (metadata.Exif.isEmpty()) metadata.Exif = PngRawProfileExif(type, chunk);
+      if (chunk.startsWith("exif:")) metadata.ExifAsText = true;
+    }
     c.Skip(4);  // CRC
   }
 }
@@ -149,7 +187,10 @@ void ReadWebp(TByteCursor c, TLibraryMetadata &metadata) {
 
 bool IsHeifFile(const uint8_t *data, int64_t size) {
   if (!Starts(data, size, "ftyp", 4, 4)) return false;
-  return heif_check_filetype(data, int(std::min<int64_t>(size, 64))) == heif_filetype_yes_supported;
+  // The generic still-image brand "mif1" (with "heic" among the compatible ones, as many phones and
+  // ExifTool leave it) is only a "maybe" to libheif; opening the file then tells.
+  const heif_filetype_result type = heif_check_filetype(data, int(std::min<int64_t>(size, 64)));
+  return type == heif_filetype_yes_supported || type == heif_filetype_maybe;
 }
 
 bool ReadHeifDimensions(const uint8_t *data, int64_t size, int &width, int &height) {

@@ -10,12 +10,14 @@ namespace quorvel {
 struct TLibraryMetadata {
   QByteArray Exif;  // the EXIF block, starting at its TIFF header ("MM" or "II")
   QByteArray Xmp;   // the XMP packet
+  bool ExifAsText = false;  // a PNG holds EXIF values as text properties ("exif:DateTime"), not as a block
 };
 
 // Reads the EXIF block and the XMP packet; false when the bytes are none of these formats.
 bool ReadLibraryMetadata(const uint8_t *data, int64_t size, TLibraryMetadata &metadata);
 
-// True for an ISO base media file whose brand is one of the still-image (HEIF) brands.
+// True for an ISO base media file whose brand is one of the still-image (HEIF) brands, the generic
+// "mif1" included.
 bool IsHeifFile(const uint8_t *data, int64_t size);
 // Width and height of the primary image of a HEIF file, as stored (before any rotation).
 bool ReadHeifDimensions(const uint8_t *data, int64_t size, int &width, int &height);

@@ -93,6 +93,7 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
   FHasEmbeddedXmp = source.FHasEmbeddedXmp;
   FHasSidecar = source.FHasSidecar;
   FHasIptc = source.FHasIptc;
+  FFileStamp = source.FFileStamp;
   SetPosition(FGpsDateIsLocal, source.FDirectionRef, source.FLatitude[0], source.FLongitude[0],
               source.GetImageDirection(), source.FLatitude[1], source.FLongitude[1], destinationFollowsDirection);
   for (int i = 1; i < kImageDataItemTypeCount; ++i) {
@@ -138,6 +139,7 @@ void TImageData::ResetLocked() {
   FTakenZone = FCreatedZone = FReleaseZone = 1000;
   FExposureTime = 0;
   FHasEmbeddedXmp = FHasSidecar = FHasIptc = false;
+  FFileStamp.clear();
   FPersons.clear();
   FImageWidth = FImageHeight = 0;
   FDirectionRef = 0;

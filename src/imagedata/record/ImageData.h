@@ -243,6 +243,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   bool FWriteOptionsSet = false;
   int32_t FIptcCodePage = 0;
   qint64 FFileSize = 0;
+  // The image's and its sidecar's stamp (FileStamp.h) when the record read them; empty when unknown.
+  QByteArray FFileStamp;
   bool FGpsDateIsLocal = false;
   bool FCreatedDateSyncTouched = false;
   bool FCreatedDateSync = false;

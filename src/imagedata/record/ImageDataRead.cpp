@@ -8,6 +8,7 @@
 #include "imagedata/reader/ImageDataIO.h"
 #include "imagedata/reader/ImageDataList.h"
 #include "imagedata/reader/RecordItems.h"
+#include "imagedata/record/FileStamp.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataLines.h"
 #include "imagedata/record/ImageDataLog.h"
@@ -123,6 +124,9 @@ bool TImageData::Refresh(bool notify) {
 
 void TImageData::ReadFileMetadata() {
   const QString fileName = GetFileName();
+  const QString sidecar = FindSidecarFile(fileName);
+  // Taken before the bytes are read: a change while they are read shows at the next save.
+  FFileStamp = ReadImageFileStamp(fileName, sidecar);
   TQelImageDataList list;
   RequestRecordItems(list);
   const QString thm = GetThmFileName();
@@ -286,7 +290,6 @@ void TImageData::ReadFileMetadata() {
   DecodeRawTexts();
 
   ImageDataLogEnter(lcDataRead, QStringLiteral("Check Sidecar-XMP"));
-  const QString sidecar = FindSidecarFile(fileName);
   if (!sidecar.isEmpty()) {
     QFile file(sidecar);
     QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

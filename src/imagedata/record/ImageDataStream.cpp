@@ -96,7 +96,8 @@ void TImageData::SaveToStream(QIODevice &stream) {
   StreamWriteDouble(stream, FTakenZone);
   StreamWriteDouble(stream, FCreatedZone);
   StreamWriteDouble(stream, FReleaseZone);
-  StreamWriteString(stream, QByteArray());
+  // The reserved text carries the file's stamp: a later run then knows whether the file changed since.
+  StreamWriteString(stream, FFileStamp);
   StreamWriteDouble(stream, FExposureTime);
   StreamWriteDouble(stream, FTakenDateShift);
 }
@@ -152,7 +153,7 @@ void TImageData::LoadFromStream(QIODevice &stream) {
   FTakenZone = StreamReadDouble(stream);
   FCreatedZone = StreamReadDouble(stream);
   FReleaseZone = StreamReadDouble(stream);
-  StreamReadString(stream);
+  FFileStamp = StreamReadString(stream);
   FExposureTime = StreamReadDouble(stream);
   FTakenDateShift = StreamReadDouble(stream);
   SetLoaded(true);

@@ -1,6 +1,7 @@
 #include "imagedata/saving/ImageDataQueue.h"
 
 #include "common/Logger.h"
+#include "common/SafeFileWriter.h"
 #include "common/StreamEncoding.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ArgumentFiles.h"
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QLockFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <chrono>
 
@@ -193,14 +193,34 @@ void TImageDataQueue::WriteQueueFile() {
     QFile::remove(GetSessionFileName());
     return;
   }
-  QSaveFile file(GetSessionFileName());
-  if (file.open(QIODevice::WriteOnly)) {
-    StreamWriteInt(file, kQueueFileVersion);
-    StreamWriteInt(file, static_cast<qint32>(stored.size()));
-    for (const QByteArray &record : stored) file.write(record);
-    if (file.commit()) return;
+  TSafeFileWriter file(GetSessionFileName());
+  if (file.Open()) {
+    QByteArray head;
+    QBuffer buffer(&head);
+    buffer.open(QIODevice::WriteOnly);
+    StreamWriteInt(buffer, kQueueFileVersion);
+    StreamWriteInt(buffer, static_cast<qint32>(stored.size()));
+    file.Write(head);
+    for (const QByteArray &record : stored) file.Write(record);
+    if (file.Commit()) {
+      FQueueFileFailed = false;
+      return;
+    }
   }
-  GLog(lcError, QStringLiteral("Save queue file %1 could not be written: %2").arg(GetSessionFileName(), file.errorString()));
+  GLog(lcError, file.ErrorMessage());
+  ReportQueueFileError(file.ErrorString());
+}
+
+void TImageDataQueue::ReportQueueFileError(const QString &reason) {
+  // Told once, until the file can be written again: every job would otherwise repeat it.
+  if (FQueueFileFailed) return;
+  FQueueFileFailed = true;
+  if (OnQueueFileError) {
+    OnQueueFileError(QStringLiteral("The save queue file \"%1\" could not be written (%2).\r\n\r\nChanges that are not "
+                                    "saved yet are not protected: they are lost if the program ends before their saves "
+                                    "are done.")
+                         .arg(GetSessionFileName(), reason));
+  }
 }
 
 // --- user-interface thread operations

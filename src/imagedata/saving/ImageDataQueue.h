@@ -67,6 +67,9 @@ class TImageDataQueue {
   std::function<void()> OnStarted;
   std::function<void()> OnEmpty;
   TDoneEvent OnDone;
+  // The queue file could not be written, so unsaved changes would not survive the program's end; the
+  // text says so and why. Called once until the file can be written again.
+  std::function<void(const QString &message)> OnQueueFileError;
 
  private:
   struct Job {
@@ -87,6 +90,7 @@ class TImageDataQueue {
   bool LoadQueueFile(const QString &path, std::vector<TImageDataPtr> &records);
   void PruneFileLists(const TImageData *record);
   void WriteQueueFile();
+  void ReportQueueFileError(const QString &reason);
   void ReserveSessionName();
   void StartThreads(int count);
   void StopThreads();
@@ -100,6 +104,7 @@ class TImageDataQueue {
   QString FFolder;
   QString FSessionName;
   std::unique_ptr<QLockFile> FSessionLock;
+  bool FQueueFileFailed = false;
 
   // Guards FJobs, FRunning, FDone and FStop; the save threads touch nothing else.
   mutable std::mutex FJobsLock;

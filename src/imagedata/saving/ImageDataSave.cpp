@@ -10,11 +10,15 @@
 #include "geo/GeoValues.h"
 #include "imagedata/formats/CompanionFiles.h"
 #include "imagedata/formats/FileFormat.h"
+#include "imagedata/reader/LibraryMetadata.h"
+#include "imagedata/reader/MappedFile.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataLog.h"
 #include "imagedata/saving/ArgumentFiles.h"
+#include "imagedata/saving/ChangedFile.h"
 #include "imagedata/saving/ExifToolParams.h"
 #include "imagedata/saving/SaveLog.h"
+#include "imagedata/saving/SaveRollback.h"
 #include "imagedata/saving/TagAssignment.h"
 
 #include <QDateTime>
@@ -80,6 +84,33 @@ RunOutcome RunExifTool(const QString &program, const QStringList &arguments) {
   return outcome;
 }
 
+// The user's extra arguments may have ExifTool rewrite the file itself instead of replacing it.
+bool WritesInPlace(const TImageDataSaveArgs &args) {
+  return args.AdditionalCommandsBefore.toLower().contains("overwrite_original_in_place") ||
+         args.AdditionalCommandsAfter.toLower().contains("overwrite_original_in_place");
+}
+
+// A PNG that keeps its EXIF values as text properties, as image tools write them, has no EXIF block for
+// ExifTool to update: an EXIF tag written would start a second block that readers take for the file's.
+// Such a file gets no EXIF tags; its XMP takes the values.
+bool HoldsExifAsTextOnly(const QString &file) {
+  if (!file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) return false;
+  try {
+    const TMappedFile mapped(file);
+    TLibraryMetadata metadata;
+    ReadLibraryMetadata(mapped.Data(), mapped.Size(), metadata);
+    return metadata.Exif.isEmpty() && metadata.ExifAsText;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
+// A save that ends before its run: the reason as an error of the file.
+TImageDataLogItem *AddFailure(const TImageDataSaveArgs &args, const QString &file, const QString &message) {
+  return args.Log != nullptr ? args.Log->AddResult(file, args.ExifToolPath, QByteArray(), nullptr, 1, message, 0)
+                             : nullptr;
+}
+
 // Fields whose stored values are written again when they cannot be held by the code page.
 constexpr T kStoredExifTexts[] = {T::IptcCaption, T::IptcCopyright};
 constexpr T kStoredIptcTexts[] = {
@@ -143,6 +174,24 @@ void TImageData::CopyMetadataToFile(const QString &target, const QString &exifTo
 }
 
 bool TImageData::Save(const TImageDataSaveArgs &args) {
+  const TFileChange change = args.Simulate || args.SkipRun ? TFileChange::None : FileChangedSinceRead(*this);
+  const bool readAgain = change == TFileChange::ByOthers;
+  if (change != TFileChange::None) {
+    // The file was written since it was read: the user's changes go on top of what it holds now.
+    const QString fileName = GetFileName();
+    QString error;
+    if (!ReadAgainKeepingChanges(*this, error)) {
+      if (args.Log != nullptr) args.Log->AddResult(fileName, QString(), QByteArray(), nullptr, 1, error, 0);
+      FLastSaveError = true;
+      return false;
+    }
+    if (readAgain && args.Log != nullptr) {
+      args.Log->AddResult(fileName, QString(), QByteArray(), nullptr, 0,
+                          QStringLiteral("Warning: the file was changed by another program since it was read; it was "
+                                         "read again and only the changes made here were written over it"),
+                          0);
+    }
+  }
   if (!args.Simulate && !args.IgnoreEncodingProblems) {
     TImageDataSaveArgs dry = args;
     dry.Simulate = true;
@@ -159,7 +208,7 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
   const QString fileName = GetFileName();
   ImageDataLogEnter(lcDataSave, QStringLiteral("TImageData.Save (%1)").arg(fileName));
   FLastSaveError = false;
-  FLastSaveWarning = false;
+  FLastSaveWarning = readAgain;
 
   const TFileFormatOptions *options = args.Options;
   const bool custom = options != nullptr && options->GroupType() == TFileFormatGroupType::Custom;
@@ -183,9 +232,19 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
 
   const double start = Now();
   TempFileList temporaryFiles;
+  // Everything this save writes comes back as it was when a later command fails.
+  TSaveRollback rollback(WritesInPlace(args));
+  TImageDataLogItem *lastItem = nullptr;
 
   const QString sidecarName = FindSidecarFile(fileName).isEmpty() ? SidecarFileName(fileName) : FindSidecarFile(fileName);
   const bool sidecarExists = QFileInfo::exists(sidecarName);
+  if (!args.Simulate && !args.SkipRun) {
+    // A save of these files that died leaves what it kept; a file this save does not write is cleared
+    // here, one it writes again when it keeps its state.
+    QString ignored;
+    for (const QString &file : {fileName, sidecarName, ChangeFileExtension(fileName, QStringLiteral(".thm"))})
+      ClearDeadSaveLeftovers(file, ignored);
+  }
 
   enum class Kind { Thm, Sidecar, Image };
   for (Kind kind : {Kind::Thm, Kind::Sidecar, Kind::Image}) {
@@ -204,7 +263,13 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
         continue;
       }
       target = GetThmFileName();
-      if (!args.Simulate && target.isEmpty()) {
+      if (!args.Simulate && !args.SkipRun && target.isEmpty()) {
+        QString error;
+        if (!rollback.Keep(ChangeFileExtension(fileName, QStringLiteral(".thm")), error)) {
+          lastItem = AddFailure(args, fileName, error);
+          FLastSaveError = true;
+          break;
+        }
         CreateThmFile(args.ExifToolPath);
         target = GetThmFileName();
         overwriteOriginal = true;
@@ -227,7 +292,7 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
     } else {
       if (sidecarMode && !(updateExisting && holdsXmpOrIptc) && !alwaysExif) continue;
       target = fileName;
-      flags.WriteExif = !sidecarMode || alwaysExif || updateExisting;
+      flags.WriteExif = (!sidecarMode || alwaysExif || updateExisting) && !HoldsExifAsTextOnly(fileName);
       flags.WriteAllXmpTexts = !sidecarExists;
       if (IsCrwFile()) {
         saveTarget = TSaveTarget::CrwFile;
@@ -260,6 +325,14 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
       if (!tooLong.isEmpty()) args.Log->AddResult(target, QString(), QByteArray(), nullptr, 0, QStringLiteral("Warning: ") + tooLong, 0);
     }
 
+    if (!args.Simulate && !args.SkipRun) {
+      QString error;
+      if (!rollback.Keep(target, error)) {
+        lastItem = AddFailure(args, target, error);
+        FLastSaveError = true;
+        break;
+      }
+    }
     bool sidecarCreated = false;
     if (kind == Kind::Sidecar && !sidecarExists && !args.Simulate) {
       CopyMetadataToFile(target, args.ExifToolPath, args.Log, false);
@@ -307,6 +380,7 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
     if (args.Log != nullptr) {
       TImageDataLogItem *item = args.Log->AddResult(target, args.ExifToolPath, commandLine.Text, std::move(params),
                                                     outcome.ExitCode, outcome.Message, Now() - start);
+      lastItem = item;
       FLastSaveError = item->IsError();
       FLastSaveWarning = FLastSaveWarning || item->IsWarning();
     } else {
@@ -328,6 +402,14 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
     if (FLastSaveError) break;
   }
 
+  if (FLastSaveError) {
+    const QString undone = rollback.Restore();
+    if (!undone.isEmpty() && lastItem != nullptr) lastItem->SetMessage(lastItem->Message() + u'\n' + undone);
+    if (!undone.isEmpty()) GLog(lcError, undone);
+  } else {
+    rollback.Forget();
+    if (!args.Simulate && !args.SkipRun) NoteSavedFile(*this);
+  }
   if (!args.Simulate && !args.SkipRun && !FLastSaveError && args.RefreshAfterSave) {
     ImageDataLog(lcDataSave, QStringLiteral("Call Refresh"));
     Refresh(false);

@@ -1,4 +1,5 @@
 #include "common/Process.h"
+#include "common/SafeFileWriter.h"
 #include "common/TempFiles.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ArgumentFiles.h"
@@ -8,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace quorvel {
 
@@ -56,11 +56,11 @@ bool TImageData::SaveToXmpFile(const QString &target, const QString &exifToolPat
   if (!result.IsError() && QFileInfo::exists(temporaryXmp)) {
     // The target is replaced in one step: a copy that fails leaves the template it had.
     QFile source(temporaryXmp);
-    QSaveFile copy(target);
-    written = source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly) &&
-              copy.write(source.readAll()) == source.size() && copy.commit();
+    QString error;
+    written = source.open(QIODevice::ReadOnly) && TryWriteFileSafely(target, source.readAll(), &error);
     if (!written) {
-      messages = QStringLiteral("Failed to copy file \"%1\" -> \"%2\"").arg(temporaryXmp, target).toUtf8();
+      if (error.isEmpty()) error = QStringLiteral("Failed to copy file \"%1\" -> \"%2\"").arg(temporaryXmp, target);
+      messages = error.toUtf8();
       return false;
     }
   }

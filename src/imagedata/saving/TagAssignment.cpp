@@ -9,6 +9,7 @@
 #include "imagedata/saving/ExifToolParams.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <cmath>
 
 namespace quorvel {
@@ -50,6 +51,7 @@ struct Collector {
   bool IptcRecode = false;
   bool DestinationChanged = false;
   bool HasGpsData = false;
+  bool ExifDatesCopied = false;  // step 1 wrote the taken date into the EXIF create and modify dates
 
   bool IsTarget(TSaveTarget a) const { return Target == a; }
   bool ImageOrThm() const { return IsTarget(TSaveTarget::ImageFile) || IsTarget(TSaveTarget::ThmFile); }
@@ -66,6 +68,22 @@ struct Collector {
   // group that takes the whole value. A group holding another value keeps it, and an untouched empty
   // field deletes nothing, since its group may hold a value that was never read.
   bool Untouched(T field) const { return !Flags.WriteAll && !Always(field) && !Record.GetItemChanged(field); }
+  // A date whose value the user left alone is still touched by a new zone or a pending shift: the zone
+  // the user gave belongs with the date into every group that holds it.
+  bool DateUntouched(T field) const {
+    if (!Untouched(field)) return false;
+    const auto same = [](double a, double b) { return std::fabs(a - b) < kOneMillisecond; };
+    switch (field) {
+      case T::ExifTakenDate:
+        return Record.FTakenDateShift == 0 && same(Record.FTakenZone, Record.GetFileTimeZone());
+      case T::IptcCreatedDate:
+        return same(Record.FCreatedZone, Record.GetFileCreatedTimeZone());
+      case T::IptcReleaseDate:
+        return same(Record.FReleaseZone, Record.GetFileReleaseTimeZone());
+      default:
+        return true;
+    }
+  }
   bool KeepsGroup(T field, int source, const QString &text, qsizetype limit = 0, bool utf8 = true) const {
     if (!Untouched(field)) return false;
     if (text.isEmpty() || !VariantText(Record.GetSourceValue(field, source)).isEmpty()) return true;
@@ -115,7 +133,8 @@ struct Collector {
 
   void Direction(const char *tag, const char *refTag) {
     if (Record.HasImageDirection()) {
-      Add(T::GpsImageDirection, tag, Fixed(Record.GetImageDirection(), 2));
+      // All the digits the value holds: a rounded copy would read as a change of the other group.
+      Add(T::GpsImageDirection, tag, QString::number(Record.GetImageDirection(), 'g', QLocale::FloatingPointShortest));
       Add(T::GpsImageDirection, refTag, Record.FDirectionRef == 1 ? "T" : "M");
     } else {
       Delete(T::GpsImageDirection, {tag, refTag});
@@ -235,7 +254,7 @@ struct Collector {
   void IptcDate(T field, const char *dateTag, const char *timeTag, double zone) {
     if (!(Flags.WriteIptc && ImageOrThm() && IptcTest(field))) return;
     const double value = Number(field);
-    if (Untouched(field) && (value <= 10 || !IsNullVariant(Record.GetSourceValue(field, SourceIptc)))) return;
+    if (DateUntouched(field) && (value <= 10 || !IsNullVariant(Record.GetSourceValue(field, SourceIptc)))) return;
     if (value > 10) {
       QString time = DateText(value, QStringLiteral("HHmmss"));
       if (IsValidTimeZoneOffset(zone)) {
@@ -286,6 +305,7 @@ void Collector::Run() {
           if (Flags.CopyTakenDateToAllExifDates) {
             Add(T::ExifTakenDate, "EXIF:CreateDate", text);
             Add(T::ExifTakenDate, "EXIF:ModifyDate", text);
+            ExifDatesCopied = true;
           }
         }
       } else if (crw) {
@@ -312,20 +332,25 @@ void Collector::Run() {
   // 2. Only the foreign keys, or a raw file that takes nothing but EXIF
   if (!Flags.OnlyForeignKeys && !(IsTarget(TSaveTarget::ImageFile) && Record.IsCrwFile())) {
     // 3. XMP taken date
-    const bool takenUntouched = Untouched(T::ExifTakenDate);
-    if (Flags.WriteXmp && XmpTest(T::ExifTakenDate) &&
-        !(takenUntouched && (taken <= 0 || !IsNullVariant(Record.GetSourceValue(T::ExifTakenDate, XmpSource))))) {
+    const bool takenUntouched = DateUntouched(T::ExifTakenDate);
+    const bool xmpTaken =
+        Flags.WriteXmp && XmpTest(T::ExifTakenDate) &&
+        !(takenUntouched && (taken <= 0 || !IsNullVariant(Record.GetSourceValue(T::ExifTakenDate, XmpSource))));
+    if (xmpTaken) {
       if (taken > 0) {
-        const QString text = XmpDate(ExifDateWritten(taken), Record.FTakenZone);
-        Add(T::ExifTakenDate, "XMP:DateTimeOriginal", text);
-        // The other dates are the file's own until the user sets the taken date.
-        if (Flags.CopyTakenDateToAllExifDates && !takenUntouched) {
-          Add(T::ExifTakenDate, "XMP:DateTimeDigitized", text);
-          Add(T::ExifTakenDate, "XMP:ModifyDate", text);
-        }
+        Add(T::ExifTakenDate, "XMP:DateTimeOriginal", XmpDate(ExifDateWritten(taken), Record.FTakenZone));
       } else {
         Delete(T::ExifTakenDate, {"XMP:DateTimeOriginal"});
       }
+    }
+    // The other dates are the file's own until the user sets the taken date; once they follow it, their
+    // XMP copies (which the copy block made of the EXIF dates) follow as well, so no group keeps the old one.
+    if (Flags.WriteXmp && taken > 0 && Flags.CopyTakenDateToAllExifDates &&
+        ((xmpTaken && !takenUntouched) || ExifDatesCopied)) {
+      const QString text = XmpDate(ExifDateWritten(taken), Record.FTakenZone);
+      Add(T::ExifTakenDate, "XMP:DateTimeDigitized", text);
+      Add(T::ExifTakenDate, "XMP-xmp:CreateDate", text);
+      Add(T::ExifTakenDate, "XMP:ModifyDate", text);
     }
 
     const bool hasPosition = IsValidCoordinate(Record.GetLatitude(0), Record.GetLongitude(0));
@@ -436,7 +461,7 @@ void Collector::Run() {
 
     // 9. The remaining fields
     if (Flags.WriteXmp && XmpTest(T::IptcCreatedDate) &&
-        !(Untouched(T::IptcCreatedDate) &&
+        !(DateUntouched(T::IptcCreatedDate) &&
           (Number(T::IptcCreatedDate) <= 10 || !IsNullVariant(Record.GetSourceValue(T::IptcCreatedDate, XmpSource))))) {
       const double created = Number(T::IptcCreatedDate);
       if (created > 10) {

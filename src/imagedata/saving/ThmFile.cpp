@@ -1,15 +1,17 @@
 #include "imagedata/saving/ThmFile.h"
 
+#include "common/Logger.h"
 #include "common/Process.h"
 #include "common/RectTools.h"
+#include "common/SafeFileWriter.h"
 #include "imagedata/formats/CompanionFiles.h"
 #include "imagedata/record/ImageData.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <libraw/libraw.h>
 
@@ -68,11 +70,17 @@ void TImageData::CreateThmFile(const QString &exifToolPath) {
   const QImage picture = LoadRawPicture(rawFile);
   if (picture.isNull()) return;  // the save reports the missing companion
   const QString thmFile = ChangeFileExtension(rawFile, QStringLiteral(".thm"));
-  QSaveFile file(thmFile);
-  if (!file.open(QIODevice::WriteOnly)) return;
-  QImageWriter writer(&file, "jpeg");
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
   writer.setQuality(80);
-  if (!writer.write(MakeThmPicture(picture)) || !file.commit()) return;
+  if (!writer.write(MakeThmPicture(picture))) return;
+  QString error;
+  if (!TryWriteFileSafely(thmFile, bytes, &error, kSharedFileMode)) {
+    GLog(lcError, error);
+    return;
+  }
   // The companion carries the raw file's tags; ExifTool's backup of it is not wanted.
   RunAndCapture(exifToolPath, {QStringLiteral("-tagsfromfile"), rawFile, thmFile});
   QFile::remove(thmFile + QStringLiteral("_original"));

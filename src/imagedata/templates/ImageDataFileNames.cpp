@@ -1,6 +1,7 @@
 #include "imagedata/templates/ImageDataFileNames.h"
 
 #include "common/FileSearch.h"
+#include "common/Files.h"
 #include "common/IntArray.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/templates/TextTemplate.h"
@@ -59,8 +60,8 @@ void CopyXmpFiles(const QString &sourceFolder, const QString &targetFolder) {
         if (!QFileInfo::exists(targetFile)) break;
       }
     }
-    // QFile::copy never overwrites an existing target; a failed copy only leaves the template out.
-    QFile::copy(file, targetFile);
+    // The target is a free name; a failed copy only leaves the template out.
+    CopyFileOver(file, targetFile);
   }
 }
 

@@ -1,9 +1,9 @@
 #include "mainwindow/commands/DockingLayouts.h"
 
 #include "common/Errors.h"
+#include "common/SafeFileWriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -190,9 +190,7 @@ QByteArray TDockingLayouts::SaveToBytes() const {
 }
 
 void TDockingLayouts::SaveLayouts(const QString &fileName) const {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(SaveToBytes()) < 0 || !file.commit())
-    throw Error(QStringLiteral("Cannot write ") + fileName + QStringLiteral(": ") + file.errorString());
+  WriteFileSafely(fileName, SaveToBytes());
 }
 
 }  // namespace quorvel

@@ -1,12 +1,12 @@
 #include "mainwindow/commands/SettingsBackup.h"
 
+#include "common/SafeFileWriter.h"
 #include "common/TempFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -134,9 +134,8 @@ QString ExtractBackup(const QString &zipFile) {
       throw TBackupError(QStringLiteral("The backup is refused: entry \"%1\" (entry too large)").arg(path));
     if (path.contains(u'/') && !folder.mkpath(QFileInfo(path).path()))
       throw TBackupError(QStringLiteral("Cannot create a folder for ") + path);
-    QSaveFile file(folder.filePath(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-      throw TBackupError(QStringLiteral("Cannot write ") + folder.filePath(path));
+    QString error;
+    if (!TryWriteFileSafely(folder.filePath(path), bytes, &error)) throw TBackupError(error);
   }
   temp.setAutoRemove(false);
   return folder.absolutePath() + u'/';
@@ -155,8 +154,7 @@ bool ReplaceFileAtomically(const QString &source, const QString &target) {
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = in.readAll();
-  QSaveFile out(target);
-  return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+  return in.error() == QFileDevice::NoError && TryWriteFileSafely(target, bytes);
 }
 
 }  // namespace quorvel

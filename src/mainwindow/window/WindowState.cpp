@@ -1,9 +1,10 @@
 #include "mainwindow/window/WindowState.h"
 
+#include "common/SafeFileWriter.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 namespace quorvel {
 
@@ -61,10 +62,7 @@ bool TWindowState::operator==(const TWindowState &other) const {
 }
 
 bool WriteWindowState(const TWindowState &state, const QString &fileName) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(state.ToJson());
-  return file.commit();
+  return TryWriteFileSafely(fileName, state.ToJson(), nullptr, kSharedFileMode);
 }
 
 }  // namespace quorvel

@@ -6,13 +6,13 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QNetworkProxy>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 
 #include "common/Logger.h"
+#include "common/SafeFileWriter.h"
 #include "common/TempFiles.h"
 #include "map/MapErrorPage.h"
 #include "map/ui/WebEngineMapBridge.h"
@@ -134,13 +134,10 @@ void TMapView::ShowErrorPage() {
   m_ErrorPageLoading = true;
   m_PollTimer.stop();
   const QString file = GetTempFolder() + QStringLiteral("MapError.html");
-  QSaveFile out(file);
-  if (out.open(QIODevice::WriteOnly)) {
-    out.write(MapErrorPageHtml(m_Map->MapFileName()).toUtf8());
-    if (out.commit()) m_ErrorPageFile = file;
-  }
+  QString error;
+  if (TryWriteFileSafely(file, MapErrorPageHtml(m_Map->MapFileName()).toUtf8(), &error)) m_ErrorPageFile = file;
   if (m_ErrorPageFile.isEmpty()) {
-    GLog(lcError, QStringLiteral("The map error page could not be written to ") + file);
+    GLog(lcError, error);
     setHtml(MapErrorPageHtml(m_Map->MapFileName()));
     return;
   }

@@ -4,6 +4,7 @@
 #include "common/Errors.h"
 #include "common/Formatting.h"
 #include "common/Logger.h"
+#include "common/SafeFileWriter.h"
 #include "common/TempFiles.h"
 #include "common/TextTools.h"
 #include "settings/updates/ReleaseDate.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -149,9 +149,7 @@ void ExtractTranslationPackage(const QString &zipFile, const QString &localeFold
     const QString path = target.filePath(name);
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
       throw Error(QStringLiteral("The folder of \"%1\" cannot be created.").arg(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-      throw Error(QStringLiteral("\"%1\" cannot be written.").arg(path));
+    WriteFileSafely(path, data);
   }
 }
 

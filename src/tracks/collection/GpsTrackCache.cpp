@@ -2,6 +2,8 @@
 
 #include "common/DateTimeValue.h"
 #include "common/Files.h"
+#include "common/Logger.h"
+#include "common/SafeFileWriter.h"
 #include "common/StreamEncoding.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
@@ -11,7 +13,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <cmath>
 
 namespace quorvel {
@@ -37,9 +38,10 @@ QByteArray ReadWholeFile(const QString &fileName) {
   return file.readAll();
 }
 
+// The cache is rebuilt from the tracks when it cannot be written: a failure is only logged.
 void ReplaceFile(const QString &fileName, const QByteArray &bytes) {
-  QSaveFile file(fileName);
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) file.commit();
+  QString error;
+  if (!TryWriteFileSafely(fileName, bytes, &error)) GLog(lcError, error);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "tracks/writers/GpxWriter.h"
 
 #include "common/Errors.h"
+#include "common/SafeFileWriter.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "geo/TZCalendar.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamWriter>
 #include <charconv>
@@ -287,9 +287,7 @@ QByteArray TracksToGpx(const QList<TGpsTrack *> &tracks, bool onlyKeptPoints) {
 
 void TGpsTracks::SaveToGpxFile(const QList<TGpsTrack *> &tracks, const QString &fileName, bool onlyKeptPoints) {
   const QByteArray bytes = TracksToGpx(tracks, onlyKeptPoints);
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+  WriteFileSafely(fileName, bytes, kSharedFileMode);
 }
 
 }  // namespace quorvel

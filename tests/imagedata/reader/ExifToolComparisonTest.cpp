@@ -1,5 +1,6 @@
 // Compares what the reader finds in every fixture image with what the real ExifTool reports.
 #include "../ExifToolJson.h"
+#include "../PngChunks.h"
 
 #include "imagedata/reader/ImageDataGpsData.h"
 #include "imagedata/reader/ImageDataIO.h"
@@ -257,7 +258,8 @@ TEST(ExifToolComparison, EveryFixtureImageMatchesExifToolOrHasAListedReason) {
 }
 
 // Image files made here by Qt, heif-enc and exiftool: HEIC, PNG and WebP carry their EXIF block and XMP in
-// boxes and chunks of their own, and a JPEG has a stray byte between its segments.
+// boxes and chunks of their own (one PNG its EXIF as a raw profile in a text chunk), and a JPEG has a
+// stray byte between its segments.
 class MadeFiles {
  public:
   MadeFiles() {
@@ -266,7 +268,7 @@ class MadeFiles {
       for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 4, y * 5, 128));
     const QString png = Path("made.png");
     Ok = image.save(png, "PNG") && image.save(Path("made.webp"), "WEBP") && image.save(Path("made.jpg"), "JPEG") &&
-         QFile::copy(png, Path("made-packed.png")) &&
+         QFile::copy(png, Path("made-packed.png")) && QFile::copy(png, Path("made-profile.png")) &&
          Run(QStringLiteral("heif-enc"), {QStringLiteral("-o"), Path("made.heic"), png});
     const QStringList tags = {"-Make=Quorvel", "-Model=Made 1", "-DateTimeOriginal=2021:03:04 05:06:07",
                               "-ExposureTime=1/2801", "-FNumber=2.8", "-ISO=200", "-FocalLength=4.2",
@@ -276,6 +278,9 @@ class MadeFiles {
     for (const char *file : {"made.png", "made.webp", "made.jpg", "made.heic"})
       Ok = Ok && ExifTool(tags + QStringList{Path(file)});
     Ok = Ok && ExifTool(tags + QStringList{"-z", Path("made-packed.png")});
+    // The EXIF block as other image tools keep it in a PNG: hex in a text chunk.
+    Ok = Ok && ExifTool(tags + QStringList{Path("made-profile.png")}) &&
+         test::MoveExifIntoRawProfile(Path("made-profile.png"));
     // a zero byte before the quantisation tables, after the APP segments
     QFile jpeg(Path("made.jpg"));
     Ok = Ok && jpeg.open(QIODevice::ReadOnly);
@@ -303,7 +308,7 @@ TEST(ExifToolComparison, MadeHeifPngWebpAndDamagedJpegFilesMatchExifTool) {
   MadeFiles made;
   ASSERT_TRUE(made.Ok);
   const QStringList files = QDir(made.Dir.path()).entryList(QDir::Files, QDir::Name);
-  ASSERT_EQ(files.size(), 6);
+  ASSERT_EQ(files.size(), 7);
   QStringList paths;
   for (const QString &file : files) paths << made.Dir.filePath(file);
   const auto tags = test::ExifToolJson({"-j", "-n", "-G1", "-a"}, paths);

@@ -1,6 +1,8 @@
 // Saving through the queue with the real ExifTool, read back with ExifTool and with the program's reader.
 #include "../ExifToolJson.h"
-#include "../../common/OwnSystemTemp.h"
+#include "../../common/FileSizeLimit.h"
+#include "SaveFixture.h"
+#include "TagComparison.h"
 
 #include "common/Process.h"
 #include "common/StreamEncoding.h"
@@ -8,10 +10,12 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "imagedata/saving/SaveRollback.h"
 #include "settings/Settings.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,20 +34,13 @@
 #include <cmath>
 #include <ctime>
 #include <map>
+#include <unistd.h>
 
 namespace quorvel {
 namespace {
 
 using T = TImageDataItemType;
 using Option = TFileFormatOption;
-
-QCoreApplication &App() {
-  static int argc = 1;
-  static char name[] = "savequeue_tests";
-  static char *argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
 
 QString MakeImage(const QString &path) {
   QImage picture(32, 24, QImage::Format_RGB32);
@@ -60,42 +57,10 @@ QJsonObject ReadTags(const QString &file, const QStringList &extra = {}) {
   return test::ExifToolTags(file, QStringList{"-j", "-n", "-G1"} + extra);
 }
 
-QString Tag(const QJsonObject &tags, const char *name) {
-  const QJsonValue value = tags.value(QLatin1String(name));
-  if (value.isArray()) {
-    QStringList lines;
-    for (const QJsonValue &item : value.toArray()) lines << item.toVariant().toString();
-    return lines.join(u'\n');
-  }
-  return value.toVariant().toString();
-}
+using test::Tag;
 
-class SaveQueueTest : public ::testing::Test {
+class SaveQueueTest : public test::SaveFixture {
  protected:
-  void SetUp() override {
-    test::UseOwnSystemTemp();
-    App();
-    TSettingsFolders folders;
-    folders.ProgramFolder = folder.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = folder.filePath(QStringLiteral("data"));
-    folders.AppDataFolder = folder.filePath(QStringLiteral("appdata"));
-    QDir().mkpath(folder.filePath(QStringLiteral("data/Quorvel_beta")));
-    settings = std::make_unique<TSettings>(folders);
-  }
-
-  TFileFormatOptions &Options(TFileFormatGroupType type) {
-    for (int i = 0; i < settings->FileFormatOptionsCount(); ++i) {
-      if (settings->GetFileFormatOptions(i)->GroupType() == type) return *settings->GetFileFormatOptions(i);
-    }
-    throw std::runtime_error("no options");
-  }
-
-  TImageDataPtr Load(const QString &file) {
-    TImageDataPtr record = TImageData::CreateEmpty(file);
-    record->EnsureLoaded();
-    return record;
-  }
-
   // Saves the records through a queue and waits until every job is done; returns the logs.
   std::vector<QString> SaveAll(const std::vector<TImageDataPtr> &records, TImageDataQueue &queue) {
     std::vector<QString> messages;
@@ -116,9 +81,6 @@ class SaveQueueTest : public ::testing::Test {
     EXPECT_EQ(queue.GetPendingCount(), 0);
     return messages;
   }
-
-  QTemporaryDir folder;
-  std::unique_ptr<TSettings> settings;
 };
 
 struct TextCase {
@@ -780,13 +742,8 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
   QThread::msleep(400);
   ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
   first.waitForFinished();
-  // The ExifTool run of the killed process goes on to its end; the next start comes after it.
-  timer.restart();
-  // A loaded machine can keep that orphaned run going for long: wait generously, it returns once done.
-  while (timer.elapsed() < 180000 && !QDir(folder.path()).entryList({"*_exiftool_tmp"}, QDir::Files).isEmpty()) {
-    QThread::msleep(20);
-  }
-  QThread::msleep(300);
+  // The next start comes at once, wherever the kill landed: its ExifTool run ends with it, and what that
+  // run left beside an image (a temporary file, the kept state) the resumed save clears.
   ASSERT_FALSE(QDir(data + "/Quorvel_beta/queue").entryList({"*.que"}, QDir::Files).isEmpty());
 
   const TRunResult second = RunAndCapture(qvinfo, {"set", "--data-folder", data});
@@ -797,6 +754,71 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
     EXPECT_EQ(Tag(tags, "IPTC:Keywords"), "old\nnew") << file.toStdString();
   }
   EXPECT_TRUE(QDir(data + "/Quorvel_beta/queue").entryList({"*.que"}, QDir::Files).isEmpty());
+  const QStringList left = QDir(folder.path()).entryList({"*_exiftool_tmp", ".*.qvsave"}, QDir::Files | QDir::Hidden);
+  EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+}
+
+// What a save that died inside ExifTool's write left beside the image: its kept state, no longer locked,
+// and ExifTool's temporary file. The next save clears both and completes; a temporary file with no kept
+// state of ours belongs to someone else and stays.
+TEST_F(SaveQueueTest, ASaveThatDiedInsideExifToolIsFinishedByTheNext) {
+  struct Case {
+    const char *name;
+    bool keptState;
+    bool saved;
+  } const cases[] = {{"left by our dead save", true, true}, {"someone else's", false, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = MakeImage(folder.filePath(QStringLiteral("%1.jpg").arg(c.keptState ? "dead" : "foreign")));
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCity, Variant(QStringLiteral("Quito")));
+    // The kept state as a save keeps it: a hard link to the image.
+    if (c.keptState) {
+      ASSERT_EQ(::link(QFile::encodeName(file), QFile::encodeName(SaveRollbackFileName(file))), 0);
+    }
+    QFile temporary(file + "_exiftool_tmp");
+    ASSERT_TRUE(temporary.open(QIODevice::WriteOnly));
+    temporary.write("half of a picture");
+    temporary.close();
+    TImageDataLogItems log;
+    const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(file);
+    EXPECT_EQ(record->Save(settings->SaveArgs(options.get(), &log)), c.saved);
+    EXPECT_EQ(QFileInfo::exists(file + "_exiftool_tmp"), !c.saved);
+    EXPECT_FALSE(QFileInfo::exists(SaveRollbackFileName(file)));
+    EXPECT_EQ(Tag(ReadTags(file), "IPTC:City"), c.saved ? "Quito" : "");
+    if (!c.saved) {
+      ASSERT_GT(log.GetCount(), 0);
+      EXPECT_TRUE(log.GetItem(log.GetCount() - 1)->Message().contains("Temporary file already exists"))
+          << log.GetItem(log.GetCount() - 1)->GetReportText().toStdString();
+    }
+  }
+}
+
+// A queue file that cannot be written (here: no file may grow past a limit, as on a full disk) keeps
+// the bytes it had, and the user is told that the changes not yet saved are not protected.
+TEST_F(SaveQueueTest, AQueueFileThatCannotBeWrittenKeepsItsOldBytesAndSaysSo) {
+  const QString data = folder.filePath("fulldisk");
+  const QString first = MakeImage(folder.filePath("first.jpg"));
+  const QString second = MakeImage(folder.filePath("second.jpg"));
+  const TRunResult run =
+      test::RunWithFileSizeLimit(QStringLiteral(QUORVEL_STORE_CHILD), {"queue", data, first, second}, 100 * 1024);
+  ASSERT_TRUE(run.Exited()) << run.Errors.toStdString();
+  EXPECT_EQ(run.ExitCode, 1u) << run.Output.toStdString() << run.Errors.toStdString();
+  const QString output = QString::fromUtf8(run.Output);
+  EXPECT_TRUE(output.contains("could not be written")) << output.toStdString();
+  EXPECT_TRUE(output.contains("not protected")) << output.toStdString();
+
+  const QStringList files = QDir(data + "/Quorvel_beta/queue").entryList({"*.que"}, QDir::Files);
+  ASSERT_EQ(files.size(), 1);
+  QFile queueFile(data + "/Quorvel_beta/queue/" + files.first());
+  ASSERT_TRUE(queueFile.open(QIODevice::ReadOnly));
+  const QByteArray bytes = queueFile.readAll();
+  const QString written = output.section(u'\n', 0, 0);
+  EXPECT_EQ(written, QStringLiteral("written %1 %2")
+                         .arg(bytes.size())
+                         .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())));
+  const QStringList temporaries = QDir(data + "/Quorvel_beta/queue").entryList({"*.tmp"}, QDir::Files | QDir::Hidden);
+  EXPECT_TRUE(temporaries.isEmpty()) << temporaries.join(u' ').toStdString();
 }
 
 TEST_F(SaveQueueTest, SetToolKeepsAnEarlierRunsChangesToAFileNamedAgain) {
@@ -845,28 +867,6 @@ TEST_F(SaveQueueTest, TextLongerThanAnyDatasetIsSavedAndItsCutReported) {
   EXPECT_TRUE(warnings.join('\n').contains("IPTC:Caption-Abstract: 70000 bytes, the dataset holds 2000"));
 }
 
-// Every tag of a file as "group:name" -> values, from exiftool -a -G1 -s.
-std::map<QString, QString> TagLines(const QString &file) {
-  const TRunResult run = RunAndCapture(QStringLiteral("exiftool"), {"-a", "-G1", "-s", file});
-  std::map<QString, QString> tags;
-  for (const QString &line : QString::fromUtf8(run.Output).split(u'\n', Qt::SkipEmptyParts)) {
-    const qsizetype bracket = line.indexOf(u']');
-    const qsizetype colon = line.indexOf(u':', bracket);
-    if (bracket < 0 || colon < 0) continue;
-    const QString key = line.mid(1, bracket - 1).trimmed() + u':' + line.mid(bracket + 1, colon - bracket - 1).trimmed();
-    QString &value = tags[key];
-    value += (value.isEmpty() ? QString() : QStringLiteral("\n")) + line.mid(colon + 1).trimmed();
-  }
-  return tags;
-}
-
-// Tags that every rewrite changes: the file's own data, offsets inside it, the writing toolkit.
-// ExifTool's own bookkeeping; HasExtendedXMP goes when the rewritten XMP fits one segment again.
-bool ChangesWithEveryWrite(const QString &key) {
-  return key.startsWith("System:") || key.startsWith("File:") || key.endsWith("Offset") || key.endsWith("Offsets") ||
-         key.endsWith("Start") || key == "XMP-x:XMPToolkit" || key == "XMP-xmpNote:HasExtendedXMP";
-}
-
 TEST_F(SaveQueueTest, DatesInDaylightSavingGapsAndRepeatedHoursAreWrittenAsSet) {
   Options(TFileFormatGroupType::Jpeg).SetOption(Option::SetFileDateFromTakenDate, true);
   const QByteArray oldTz = qgetenv("TZ");
@@ -897,7 +897,7 @@ TEST_F(SaveQueueTest, DatesInDaylightSavingGapsAndRepeatedHoursAreWrittenAsSet) 
     for (size_t i = 0; i < records.size(); ++i) {
       const QString file = records[i]->GetFileName();
       SCOPED_TRACE(file.toStdString());
-      const std::map<QString, QString> tags = TagLines(file);
+      const std::map<QString, QString> tags = test::TagLines(file);
       const auto tag = [&](const char *key) {
         const auto found = tags.find(QString::fromLatin1(key));
         return found == tags.end() ? QString() : found->second;
@@ -946,7 +946,7 @@ TEST_F(SaveQueueTest, SettingOneFieldChangesOnlyItsTagsAndAddsCopies) {
     const QString copy = folder.filePath(QString::number(records.size()) + QStringLiteral("-") + c.fixture);
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + c.fixture, copy));
     QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    before.push_back(TagLines(copy));
+    before.push_back(test::TagLines(copy));
     TImageDataPtr record = Load(copy);
     record->SetValue(c.field, c.value);
     records.push_back(record);
@@ -954,9 +954,9 @@ TEST_F(SaveQueueTest, SettingOneFieldChangesOnlyItsTagsAndAddsCopies) {
   EXPECT_EQ(SaveAll(records, queue), std::vector<QString>{});
   for (size_t i = 0; i < records.size(); ++i) {
     SCOPED_TRACE(records[i]->GetFileName().toStdString());
-    const std::map<QString, QString> after = TagLines(records[i]->GetFileName());
+    const std::map<QString, QString> after = test::TagLines(records[i]->GetFileName());
     for (const auto &[key, value] : before[i]) {
-      if (ChangesWithEveryWrite(key) || cases[i].tags.contains(key)) continue;
+      if (test::ChangesWithEveryWrite(key) || cases[i].tags.contains(key)) continue;
       const auto found = after.find(key);
       EXPECT_TRUE(found != after.end() && found->second == value)
           << key.toStdString() << ": " << value.toStdString() << " -> "

@@ -9,6 +9,7 @@
 #include "../ExifToolJson.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -156,6 +157,53 @@ TEST(CollectTagAssignments, DatesIgnoreTheComputersZone) {
   }
   if (oldTz.isNull()) qunsetenv("TZ"); else qputenv("TZ", oldTz);
   tzset();
+}
+
+// A zone the user gives (the answer to the zone question) or a pending shift touches the date even
+// when its value stays: the date is written again with it into every group that holds it, and the
+// copies the taken date makes of itself agree across the groups.
+TEST(CollectTagAssignments, AZoneOrShiftGoesWithItsDateIntoEveryGroup) {
+  const double taken = ToDateTimeValue(QDateTime(QDate(2021, 7, 4), QTime(13, 14, 15), Qt::UTC));
+  const auto stored = [&] {
+    TImageDataPtr record = EmptyRecord();
+    for (const T field : {T::ExifTakenDate, T::IptcCreatedDate}) {
+      for (int source : {SourceExif, SourceIptc, SourceXmp}) record->GetItem(field).SetSourceValue(source, Variant::FromDate(taken));
+      record->GetItem(field).SetCurrent(Variant::FromDate(taken));
+    }
+    return record;
+  };
+  EXPECT_EQ(Lines(*stored(), S::ImageFile, AllBlocks()), QStringList{});
+
+  TImageDataPtr zoned = stored();
+  zoned->SetTimeZone(2.0 / 24);
+  zoned->SetCreatedDateTimeZone(-4.0 / 24);
+  const QStringList lines = Lines(*zoned, S::ImageFile, AllBlocks());
+  EXPECT_TRUE(lines.contains("XMP:DateTimeOriginal=2021-07-04T13:14:15+02:00")) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains("IPTC:TimeCreated=131415-0400 [cp]")) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains("XMP:DateCreated=2021-07-04T13:14:15-04:00")) << lines.join('\n').toStdString();
+
+  TImageDataPtr shifted = stored();
+  shifted->SetTimeZone(2.0 / 24);
+  shifted->SetTakenDateShift(1.0 / 24);
+  TTagAssignmentFlags copyDates = AllBlocks();
+  copyDates.CopyTakenDateToAllExifDates = true;
+  const QStringList copies = Lines(*shifted, S::ImageFile, copyDates);
+  for (const char *tag : {"EXIF:DateTimeOriginal", "EXIF:CreateDate", "EXIF:ModifyDate"}) {
+    EXPECT_TRUE(copies.contains(QString::fromLatin1(tag) + "=2021-07-04T14:14:15")) << tag << copies.join('\n').toStdString();
+  }
+  for (const char *tag : {"XMP:DateTimeOriginal", "XMP:DateTimeDigitized", "XMP-xmp:CreateDate", "XMP:ModifyDate"}) {
+    EXPECT_TRUE(copies.contains(QString::fromLatin1(tag) + "=2021-07-04T14:14:15+02:00")) << tag << copies.join('\n').toStdString();
+  }
+}
+
+// The direction the record holds is written with all its digits; the 0.01 of the change test only
+// compares.
+TEST(CollectTagAssignments, ADirectionKeepsItsDigits) {
+  TImageDataPtr record = EmptyRecord();
+  record->SetPosition(false, 1, 10, 20, 23.25405093, 1000, 1000, false);
+  const QStringList lines = Lines(*record, S::ImageFile, AllBlocks());
+  EXPECT_TRUE(lines.contains("EXIF:GPSImgDirection=23.25405093")) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains("XMP:GPSImgDirection=23.25405093")) << lines.join('\n').toStdString();
 }
 
 TEST(CollectTagAssignments, RatingAndNumbers) {

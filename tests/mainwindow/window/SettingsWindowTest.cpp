@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QKeySequenceEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -125,6 +127,38 @@ class SettingsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QCOMPARE(window.Action(QStringLiteral("acFilesUndo"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));
+  }
+
+  // A settings file the program cannot use is set aside and the user told where it went; settings that
+  // cannot be written when the window closes are told once it has written all it can.
+  void settingsFilesThatFailAreTold() {
+    QTemporaryDir home;
+    const TSettingsFolders folders = TestHomeFolders(home);
+    const QString data = home.filePath(QStringLiteral("data/Quorvel_beta"));
+    QVERIFY(QDir().mkpath(data));
+    QFile config(data + QStringLiteral("/config.ini"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QByteArray("\x00\x01\x02\xFF no settings", 16));
+    config.close();
+    const qsizetype before = FPrompter.Requests().size();
+    FPrompter.Answer(mrOk);
+    {
+      TfrmQuorvelMain window(folders);
+      window.show();
+      WaitWindowReady(window);
+      QCOMPARE(FPrompter.Requests().size(), before + 1);
+      const TPromptRequest told = FPrompter.Requests().at(before);
+      QCOMPARE(told.Kind, mtWarning);
+      QVERIFY2(told.Text.contains(u'"' + data + QStringLiteral("/config.ini.old\"")), qPrintable(told.Text));
+      // A folder where the settings file was: nothing can replace it any more.
+      QVERIFY(QFile::remove(data + QStringLiteral("/config.ini")));
+      QVERIFY(QDir().mkdir(data + QStringLiteral("/config.ini")));
+      FPrompter.Answer(mrOk);
+    }
+    QCOMPARE(FPrompter.Requests().size(), before + 2);
+    const TPromptRequest closing = FPrompter.Requests().last();
+    QCOMPARE(closing.Kind, mtError);
+    QVERIFY2(closing.Text.contains(data + QStringLiteral("/config.ini")), qPrintable(closing.Text));
   }
 };
 

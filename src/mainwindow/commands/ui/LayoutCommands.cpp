@@ -78,7 +78,7 @@ void TLayoutCommands::ApplyLastLayout() {
 
 void TLayoutCommands::RememberLastLayout() { FLayouts.RememberLastLayout(FWindow.saveState(kDockStateVersion), true); }
 
-void TLayoutCommands::SaveFiles() {
+QString TLayoutCommands::SaveFiles() {
   const TSettings &settings = FContext.Settings();
   try {
     FLayouts.SaveLayouts(settings.DataFolder() + QStringLiteral("layouts.dat"));
@@ -90,7 +90,9 @@ void TLayoutCommands::SaveFiles() {
     ini.UpdateFile();
   } catch (const std::exception &error) {
     GLog(lcError, QStringLiteral("SaveDataCommandsFiles"), &error);
+    return QString::fromUtf8(error.what());
   }
+  return {};
 }
 
 void TLayoutCommands::ApplyToolbarGroups() {

@@ -38,7 +38,8 @@ class TLayoutCommands : public QObject {
   void ApplyLastLayout();
   void RememberLastLayout();
   // The layouts file, the shortcuts and the toolbar's groups into the settings.
-  void SaveFiles();
+  // Returns the error text when a file could not be written, else an empty text.
+  QString SaveFiles();
   void RebuildLayoutCommands();
   // Rebuilds the toolbar from the user's arrangement of its groups.
   void ApplyToolbarGroups();

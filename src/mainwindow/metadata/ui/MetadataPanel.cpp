@@ -1,5 +1,7 @@
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 
+#include "common/Logger.h"
+#include "common/SafeFileWriter.h"
 #include "common/Translation.h"
 #include "common/ui/ControlTools.h"
 
@@ -11,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -419,10 +420,13 @@ void TMetadataPanel::OnDataRead() {
     }
     tvImageData->hide();
     webImageData->show();
-    QSaveFile page(HexDumpFile);
-    if (!HexDumpFile.isEmpty() && page.open(QIODevice::WriteOnly)) {
-      page.write(FExifTool.RawOutput());
-      if (page.commit()) webImageData->load(QUrl::fromLocalFile(HexDumpFile));
+    QString error;
+    if (!HexDumpFile.isEmpty()) {
+      if (TryWriteFileSafely(HexDumpFile, FExifTool.RawOutput(), &error)) {
+        webImageData->load(QUrl::fromLocalFile(HexDumpFile));
+      } else {
+        GLog(lcError, error);
+      }
     }
     FShowsData = true;
     UpdateImageInfoStatus();

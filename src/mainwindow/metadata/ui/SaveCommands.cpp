@@ -73,6 +73,12 @@ TSaveCommands::TSaveCommands(TPanelContext &context, QStatusBar &statusBar, TMet
   queue->OnRemoved = [this](const TImageDataPtr &record) { OnQueueRemoved(record); };
   queue->OnEmpty = [this] { OnQueueFinished(); };
   queue->OnDone = [this](const TImageDataPtr &record, TImageDataLogItems &log) { OnImageSaved(record, &log); };
+  // Shown after the queue's call has returned: a modal box inside it would run the queue's next events.
+  queue->OnQueueFileError = [this](const QString &message) {
+    GLog(lcError, message);
+    QMetaObject::invokeMethod(
+        this, [this, message] { FContext.Window().ShowError(message); }, Qt::QueuedConnection);
+  };
 }
 
 TSaveCommands::~TSaveCommands() = default;

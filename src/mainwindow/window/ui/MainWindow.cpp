@@ -154,6 +154,8 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
 
   try {
     FSettings->Load();
+    if (!FSettings->SetAsideFile().isEmpty() && GetPrompter() != nullptr)
+      MessageDlgCentered(this, FSettings->SetAsideMessage(), mtWarning, mbOK);
   } catch (const std::exception &error) {
     // A settings file that cannot be read keeps the defaults and is left as it is.
     GLog(lcError, QStringLiteral("TSettings.Load"), &error);
@@ -213,8 +215,17 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
   FMapObjects.reset();
   StoreUIStateToSettings();
   SaveSettings();
-  FLayouts->SaveFiles();
+  const QString layoutError = FLayouts->SaveFiles();
+  if (!layoutError.isEmpty()) FClosingErrors << layoutError;
   DoneTipsAndHints();
+  if (!FClosingErrors.isEmpty()) {
+    // The window goes whatever the answer: a prompter that refuses it must not end the program here.
+    try {
+      ShowError(FClosingErrors.join(QStringLiteral("\r\n\r\n")));
+    } catch (const std::exception &error) {
+      GLog(lcError, QStringLiteral("The errors of the shut-down could not be shown"), &error);
+    }
+  }
   FMetadataPanel = nullptr;
   FExifTool = nullptr;
   FMetadataHost.reset();
@@ -598,10 +609,13 @@ void TfrmQuorvelMain::SaveSettings(bool light) {
     FSettings->Save(light);
   } catch (const std::exception &error) {
     GLog(lcError, QStringLiteral("TSettings.Save"), &error);
-    if (FReady && !FClosing) {
-      ShowError(QStringLiteral("Saving settings to configuration file was\r\n not possible with the following "
-                               "message:") +
-                QStringLiteral("\r\n\r\n\"") + QString::fromUtf8(error.what()) + u'"');
+    const QString text = QStringLiteral("Saving settings to configuration file was\r\n not possible with the following "
+                                        "message:") +
+                         QStringLiteral("\r\n\r\n\"") + QString::fromUtf8(error.what()) + u'"';
+    if (FClosing) {
+      FClosingErrors << text;
+    } else if (FReady) {
+      ShowError(text);
     }
   }
 }

@@ -214,6 +214,8 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
 
   bool FCreated = false;
   bool FClosing = false;
+  // Files the shut-down could not write, told once the window has written all it can.
+  QStringList FClosingErrors;
   bool FStarted = false;
   bool FReady = false;
   bool FCloseAfterBusy = false;

@@ -1,0 +1,83 @@
+#include "imagedata/saving/ChangedFile.h"
+
+#include "geo/GeoValues.h"
+#include "imagedata/record/FileStamp.h"
+#include "imagedata/record/ImageData.h"
+
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace quorvel {
+
+namespace {
+
+using T = TImageDataItemType;
+
+bool ZoneChanged(double zone, double fileZone) { return std::fabs(zone - fileZone) >= kOneMillisecond; }
+
+QByteArray CurrentStamp(const QString &imageFile) {
+  return ReadImageFileStamp(imageFile, TImageData::FindSidecarFile(imageFile));
+}
+
+// The stamps this program's saves started from and left, per image: a change between two of them is
+// the program's own. The save threads share it.
+std::mutex gSavedStampsLock;
+std::unordered_map<QString, std::unordered_set<QByteArray>> gSavedStamps;
+
+}  // namespace
+
+TFileChange FileChangedSinceRead(TImageData &record) {
+  if (record.FFileStamp.isEmpty()) return TFileChange::None;
+  const QString file = record.GetFileName();
+  const QByteArray current = CurrentStamp(file);
+  if (current == record.FFileStamp) return TFileChange::None;
+  std::lock_guard guard(gSavedStampsLock);
+  const auto saved = gSavedStamps.find(file);
+  const bool ours = saved != gSavedStamps.end() && saved->second.count(record.FFileStamp) && saved->second.count(current);
+  return ours ? TFileChange::BySaves : TFileChange::ByOthers;
+}
+
+void NoteSavedFile(TImageData &record) {
+  const QString file = record.GetFileName();
+  const QByteArray after = CurrentStamp(file);
+  std::lock_guard guard(gSavedStampsLock);
+  std::unordered_set<QByteArray> &stamps = gSavedStamps[file];
+  if (!record.FFileStamp.isEmpty()) stamps.insert(record.FFileStamp);
+  stamps.insert(after);
+}
+
+bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
+  const TImageDataPtr changes = TImageData::CreateCopy(record, true);
+  try {
+    record.Refresh(false);
+  } catch (const std::exception &failure) {
+    record.Assign(*changes, true, true);
+    error = QStringLiteral("Error: \"%1\" changed since it was read and cannot be read again: %2")
+                .arg(record.GetFileName(), QString::fromUtf8(failure.what()));
+    return false;
+  }
+  for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
+    const T type = ItemTypeFromOrd(i);
+    const TImageDataItem &mine = changes->GetItem(type);
+    if (mine.IsChanged()) record.GetItem(type).Current = mine.Current;
+  }
+  for (const auto &[slot, type] : {std::pair{0, T::GpsCoordinates}, std::pair{1, T::GpsDestCoordinates}}) {
+    if (!changes->GetItem(type).IsChanged()) continue;
+    record.FLatitude[slot] = changes->FLatitude[slot];
+    record.FLongitude[slot] = changes->FLongitude[slot];
+  }
+  if (changes->FDirectionRef != changes->GetFileDirectionReference()) record.FDirectionRef = changes->FDirectionRef;
+  if (ZoneChanged(changes->FTakenZone, changes->GetFileTimeZone())) record.FTakenZone = changes->FTakenZone;
+  if (ZoneChanged(changes->FCreatedZone, changes->GetFileCreatedTimeZone())) record.FCreatedZone = changes->FCreatedZone;
+  if (ZoneChanged(changes->FReleaseZone, changes->GetFileReleaseTimeZone())) record.FReleaseZone = changes->FReleaseZone;
+  record.FTakenDateShift = changes->FTakenDateShift;
+  record.FGpsDateIsLocal = changes->FGpsDateIsLocal;
+  record.FCreatedDateSync = changes->FCreatedDateSync;
+  record.FIptcCodePage = changes->FIptcCodePage;
+  record.SetWriteOptions(changes->FWriteOptions);
+  return true;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,72 @@
+// What the tests of the save road share: a settings store on a data folder of their own, the real
+// ExifTool, records read from files and tags read back.
+#pragma once
+
+#include "../../common/OwnSystemTemp.h"
+
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/ImageData.h"
+#include "settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace quorvel::test {
+
+inline QCoreApplication &SaveTestApp() {
+  static int argc = 1;
+  static char name[] = "save_tests";
+  static char *argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  return app;
+}
+
+// A tag of exiftool's JSON as text; the values of a list one a line.
+inline QString Tag(const QJsonObject &tags, const char *name) {
+  const QJsonValue value = tags.value(QLatin1String(name));
+  if (value.isArray()) {
+    QStringList lines;
+    for (const QJsonValue &item : value.toArray()) lines << item.toVariant().toString();
+    return lines.join(u'\n');
+  }
+  return value.toVariant().toString();
+}
+
+class SaveFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseOwnSystemTemp();
+    SaveTestApp();
+    TSettingsFolders folders;
+    folders.ProgramFolder = folder.filePath(QStringLiteral("program"));
+    folders.DocumentsFolder = folder.filePath(QStringLiteral("data"));
+    folders.AppDataFolder = folder.filePath(QStringLiteral("appdata"));
+    QDir().mkpath(folder.filePath(QStringLiteral("data/Quorvel_beta")));
+    settings = std::make_unique<TSettings>(folders);
+  }
+
+  TFileFormatOptions &Options(TFileFormatGroupType type) {
+    for (int i = 0; i < settings->FileFormatOptionsCount(); ++i) {
+      if (settings->GetFileFormatOptions(i)->GroupType() == type) return *settings->GetFileFormatOptions(i);
+    }
+    throw std::runtime_error("no options");
+  }
+
+  TImageDataPtr Load(const QString &file) {
+    TImageDataPtr record = TImageData::CreateEmpty(file);
+    record->EnsureLoaded();
+    return record;
+  }
+
+  QTemporaryDir folder;
+  std::unique_ptr<TSettings> settings;
+};
+
+}  // namespace quorvel::test

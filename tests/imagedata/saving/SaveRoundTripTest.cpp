@@ -1,0 +1,304 @@
+// Saves with the real ExifTool on copies of real files and on PNG, WebP and HEIC files made here,
+// compared tag by tag with exiftool before and after: a save changes what the user changed and what it
+// adds by design, and nothing else; a file another program changed keeps that change; a save that fails
+// leaves the file as it was.
+#include "../ExifToolJson.h"
+#include "../PngChunks.h"
+#include "SaveFixture.h"
+#include "TagComparison.h"
+
+#include "common/Process.h"
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ImageDataSave.h"
+#include "imagedata/saving/SaveLog.h"
+#include "settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QtEndian>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quorvel {
+namespace {
+
+using T = TImageDataItemType;
+
+QByteArray Bytes(const QString &file) {
+  QFile in(file);
+  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+bool ExifTool(const QStringList &arguments) {
+  const TRunResult run =
+      RunAndCapture(QStringLiteral("exiftool"), QStringList{"-q", "-overwrite_original"} + arguments, 60000);
+  return run.Exited() && run.ExitCode == 0;
+}
+
+double Number(const QJsonObject &tags, const char *key) { return tags.value(QLatin1String(key)).toVariant().toDouble(); }
+using test::Tag;
+
+// The tags every made file starts with: EXIF dates, colour space, author, and an XMP date of its own
+// (which a PNG, whose EXIF values are text, holds alone).
+const QStringList kMadeTags = {"-EXIF:ModifyDate=2016:05:06 07:08:09", "-EXIF:DateTimeOriginal=2016:05:06 07:08:09",
+                               "-EXIF:ColorSpace=sRGB", "-EXIF:Artist=Ann Bee", "-EXIF:Copyright=2016 Ann Bee",
+                               "-XMP-exif:DateTimeOriginal=2004:03:02 01:02:03"};
+
+class SaveRoundTripTest : public test::SaveFixture {
+ protected:
+  QString Fixture(const QString &path, const QString &name) {
+    const QString copy = folder.filePath(name);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/") + path, copy)) << path.toStdString();
+    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return copy;
+  }
+
+  // A picture of the format, with the made tags; a PNG keeps its EXIF values as text.
+  QString Made(const QString &name) {
+    const QString file = folder.filePath(name);
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    bool ok = false;
+    if (name.endsWith(".heic")) {
+      const QString png = file + ".png";
+      ok = image.save(png, "PNG") &&
+           RunAndCapture(QStringLiteral("heif-enc"), {QStringLiteral("-o"), file, png}, 60000).ExitCode == 0;
+    } else {
+      ok = image.save(file);
+    }
+    if (name.endsWith(".png")) {
+      ok = ok && ExifTool({"-XMP-exif:DateTimeOriginal=2004:03:02 01:02:03", file}) &&
+           test::AddExifTextProperties(
+               file, {{"exif:DateTime", "2016:05:06 07:08:09"}, {"exif:ColorSpace", "1"}, {"exif:Artist", "Ann Bee"}});
+    } else {
+      ok = ok && ExifTool(kMadeTags + QStringList{file});
+    }
+    EXPECT_TRUE(ok) << name.toStdString();
+    return file;
+  }
+
+  bool Save(TImageData &record, TImageDataLogItems &log) {
+    const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(record.GetFileName());
+    return record.Save(settings->SaveArgs(options.get(), &log));
+  }
+
+  static std::string Report(const TImageDataLogItems &log) {
+    std::string text;
+    for (int i = 0; i < log.GetCount(); ++i) text += log.GetItem(i)->GetReportText().toStdString() + "\n";
+    return text;
+  }
+};
+
+// What a caption, keywords and a position write, and what a save adds to a file by design: the IPTC
+// record's own entries, ExifTool's digest of it, and the GPS date that goes with a new position.
+const QStringList kUserTags = {"IFD0:ImageDescription", "XMP-dc:Description", "IPTC:Caption-Abstract", "XMP-dc:Subject",
+                               "IPTC:Keywords",         "GPS:*",              "XMP-exif:GPS*",         "IPTC:CodedCharacterSet",
+                               "IPTC:ApplicationRecordVersion", "IPTC:EnvelopeRecordVersion", "Photoshop:IPTCDigest"};
+
+// The entries ExifTool gives an EXIF block it makes for a file that had none.
+const QStringList kNewExifBlock = {"IFD0:XResolution", "IFD0:YResolution", "IFD0:ResolutionUnit", "IFD0:YCbCrPositioning"};
+
+TEST_F(SaveRoundTripTest, ASaveChangesWhatTheUserChangedAndNothingElse) {
+  struct Case {
+    QString file;
+    QStringList alsoAllowed;  // for files without XMP: the copy block's XMP, by design
+  };
+  const std::vector<Case> cases = {
+      {Fixture("images/Canon.jpg", "canon.jpg"), {"XMP-*"}},
+      {Fixture("images/GPS.jpg", "gps.jpg"), {"XMP-*"}},
+      {Fixture("images/XMP.jpg", "xmp.jpg"), {}},
+      {Fixture("previews/cheers_1440x960.heic", "cheers.heic"), QStringList{"XMP-*"} + kNewExifBlock},
+      {Made("made.png"), {}},
+      {Made("made.webp"), {}},
+      {Made("made.heic"), {}},
+  };
+  const QString caption = QStringLiteral(u"Über den Wolken");
+  const QString keywords = QStringLiteral("sky\nclouds");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    const std::map<QString, QString> before = test::TagLines(c.file);
+    const QByteArray pngBefore = c.file.endsWith(".png") ? Bytes(c.file) : QByteArray();
+    TImageDataPtr record = Load(c.file);
+    record->SetValue(T::IptcCaption, Variant(caption));
+    record->SetValue(T::IptcKeywords, Variant(keywords));
+    record->SetPosition(false, 1, -33.5, 151.25, 1000, 1000, 1000, false);
+    TImageDataLogItems log;
+    EXPECT_TRUE(Save(*record, log)) << Report(log);
+    const std::map<QString, QString> after = test::TagLines(c.file);
+    const QStringList unexpected = test::UnexpectedChanges(before, after, kUserTags + c.alsoAllowed);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
+    if (!pngBefore.isEmpty()) {
+      // The EXIF values stay where they were: no block of their own besides them.
+      const QList<QByteArray> chunks = test::PngChunkTypes(Bytes(c.file));
+      EXPECT_FALSE(chunks.contains("eXIf")) << chunks.join(' ').toStdString();
+      EXPECT_EQ(chunks.count("tEXt"), test::PngChunkTypes(pngBefore).count("tEXt"));
+    }
+    // The program reads back what it wrote.
+    TImageDataPtr reread = Load(c.file);
+    EXPECT_EQ(VariantText(reread->GetValue(T::IptcCaption)), caption);
+    QStringList read = VariantText(reread->GetValue(T::IptcKeywords)).split(u'\n');
+    read.sort();
+    EXPECT_EQ(read, (QStringList{"clouds", "sky"}));
+    EXPECT_NEAR(reread->GetLatitude(0), -33.5, 1e-7);
+    EXPECT_NEAR(reread->GetLongitude(0), 151.25, 1e-7);
+  }
+}
+
+// A direction is written with the digits it holds, so the group it fills agrees with the one it came
+// from, and the next save finds nothing to copy back.
+TEST_F(SaveRoundTripTest, ADirectionKeepsItsDigitsThroughTwoSaves) {
+  const QString file = folder.filePath("direction.jpg");
+  QImage(32, 24, QImage::Format_RGB32).save(file);
+  ASSERT_TRUE(ExifTool({"-GPSLatitude=47.5", "-GPSLatitudeRef=N", "-GPSLongitude=8.25", "-GPSLongitudeRef=E",
+                        "-GPSImgDirection=23.25405093", "-GPSImgDirectionRef=T", "-XMP-dc:Title=Tower", file}));
+  const double stored = Number(test::ExifToolTags(file), "GPS:GPSImgDirection");
+  for (const char *text : {"first", "second"}) {
+    SCOPED_TRACE(text);
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QString::fromLatin1(text)));
+    TImageDataLogItems log;
+    ASSERT_TRUE(Save(*record, log)) << Report(log);
+    const QJsonObject tags = test::ExifToolTags(file);
+    EXPECT_NEAR(Number(tags, "XMP-exif:GPSImgDirection"), 23.25405093, 1e-8);
+    EXPECT_EQ(Number(tags, "GPS:GPSImgDirection"), stored);
+  }
+}
+
+// The taken date moved by a shift, with its copies: the EXIF create and modify dates and the XMP
+// copies an earlier save made of them end on the same date and time.
+TEST_F(SaveRoundTripTest, DateCopiesAgreeAcrossTheGroups) {
+  const QString file = folder.filePath("dates.jpg");
+  QImage(32, 24, QImage::Format_RGB32).save(file);
+  ASSERT_TRUE(ExifTool({"-EXIF:DateTimeOriginal=2019:01:02 03:04:05", "-EXIF:CreateDate=2019:01:02 03:04:06",
+                        "-EXIF:ModifyDate=2019:02:03 04:05:06", "-XMP-exif:DateTimeOriginal=2019:01:02 03:04:05",
+                        "-XMP-xmp:CreateDate=2019:01:02 03:04:06", "-XMP-xmp:ModifyDate=2019:02:03 04:05:06", file}));
+  TImageDataPtr record = Load(file);
+  record->SetTakenDateShift(1.0 / 24);
+  TImageDataLogItems log;
+  ASSERT_TRUE(Save(*record, log)) << Report(log);
+  const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+  for (const char *key : {"ExifIFD:DateTimeOriginal", "ExifIFD:CreateDate", "IFD0:ModifyDate", "XMP-exif:DateTimeOriginal",
+                          "XMP-xmp:CreateDate", "XMP-xmp:ModifyDate"}) {
+    EXPECT_EQ(Tag(tags, key).left(19), "2019:01:02 04:04:05") << key;
+  }
+}
+
+// The zone the user gave when asked is written with the date: the next read knows it. (An XMP date
+// without a zone beside an EXIF one takes its zone from their difference: here XMP holds it alone.)
+TEST_F(SaveRoundTripTest, TheZoneGivenIsWrittenWithTheDate) {
+  const QString file = folder.filePath("zone.jpg");
+  QImage(32, 24, QImage::Format_RGB32).save(file);
+  ASSERT_TRUE(ExifTool({"-XMP-exif:DateTimeOriginal=2020:06:07 08:09:10", file}));
+  TImageDataPtr record = Load(file);
+  ASSERT_FALSE(record->IsTakenDateZoneKnown());
+  record->SetValue(T::Rating, Variant(4));
+  record->SetTimeZone(2.0 / 24);
+  TImageDataLogItems log;
+  ASSERT_TRUE(Save(*record, log)) << Report(log);
+  EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "XMP-exif:DateTimeOriginal"), "2020:06:07 08:09:10+02:00");
+  TImageDataPtr reread = Load(file);
+  EXPECT_TRUE(reread->IsTakenDateZoneKnown());
+  EXPECT_NEAR(reread->TakenDateZone(), 2.0 / 24, 1e-9);
+}
+
+// Another program changed the file between the read and the save: its change stays, the user's goes on
+// top, and the log says so.
+TEST_F(SaveRoundTripTest, AFileChangedByAnotherProgramKeepsThatChange) {
+  struct Case {
+    const char *name;
+    std::function<bool(const QString &file)> change;
+    const char *artist;
+    const char *copyright;
+  };
+  const Case cases[] = {
+      {"tag written", [](const QString &file) { return ExifTool({"-EXIF:Artist=Other Hand", file}); }, "Other Hand",
+       "2016 Ann Bee"},
+      {"file replaced",
+       [this](const QString &file) {
+         const QString other = Made("other.webp");
+         return ExifTool({"-EXIF:Artist=Cy Dee", "-EXIF:Copyright=2020 Cy Dee", other}) && QFile::remove(file) &&
+                QFile::rename(other, file);
+       },
+       "Cy Dee", "2020 Cy Dee"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = Made(QStringLiteral("changed-%1.webp").arg(&c - cases));
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("Ours")));
+    ASSERT_TRUE(c.change(file));
+    const std::map<QString, QString> before = test::TagLines(file);
+    TImageDataLogItems log;
+    ASSERT_TRUE(Save(*record, log)) << Report(log);
+    EXPECT_TRUE(record->FLastSaveWarning);
+    EXPECT_TRUE(Report(log).find("changed by another program") != std::string::npos) << Report(log);
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+    EXPECT_EQ(Tag(tags, "IFD0:Artist"), c.artist);
+    EXPECT_EQ(Tag(tags, "IFD0:Copyright"), c.copyright);
+    EXPECT_EQ(Tag(tags, "XMP-dc:Description"), "Ours");
+    const QStringList unexpected = test::UnexpectedChanges(before, test::TagLines(file), kUserTags);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
+  }
+}
+
+// A record changed again while its first save ran goes to the queue with the stamp of its first read:
+// its second save finds the file written by the first, which is no other program's change.
+TEST_F(SaveRoundTripTest, ASecondSaveOfTheSameRecordIsNoForeignChange) {
+  const QString file = Made("twice.webp");
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+  TImageDataPtr second = TImageData::CreateCopy(*record, false);
+  TImageDataLogItems first;
+  ASSERT_TRUE(Save(*record, first)) << Report(first);
+  second->SetValue(T::IptcCountry, Variant(QStringLiteral("Peru")));
+  TImageDataLogItems log;
+  ASSERT_TRUE(Save(*second, log)) << Report(log);
+  EXPECT_TRUE(Report(log).find("changed by another program") == std::string::npos) << Report(log);
+  const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+  EXPECT_EQ(Tag(tags, "XMP-photoshop:City"), "Lima");
+  EXPECT_EQ(Tag(tags, "XMP-photoshop:Country"), "Peru");
+}
+
+// A save of three commands whose second fails (an EXIF entry of an unknown format: ExifTool cannot
+// rewrite the block) while the first and the third would write: the file stays byte for byte as it
+// was, and the log says the save was undone.
+TEST_F(SaveRoundTripTest, ASaveWhoseSecondCommandFailsLeavesTheFileAsItWas) {
+  const QString file = folder.filePath("broken.jpg");
+  QImage(32, 24, QImage::Format_RGB32).save(file);
+  ASSERT_TRUE(ExifTool({"-EXIF:Make=Cam", "-EXIF:Artist=Ann Bee", file}));
+  QByteArray bytes = Bytes(file);
+  const qsizetype tiff = bytes.indexOf(QByteArray("Exif\0\0", 6)) + 6;
+  ASSERT_GT(tiff, 6);
+  const bool intel = bytes.mid(tiff, 2) == "II";
+  const auto u32 = [&](qsizetype at) {
+    return intel ? qFromLittleEndian<quint32>(bytes.constData() + at) : qFromBigEndian<quint32>(bytes.constData() + at);
+  };
+  const qsizetype entry = tiff + u32(tiff + 4) + 2;
+  bytes[entry + 2] = 0;  // the first IFD0 entry's format becomes 0
+  bytes[entry + 3] = 0;
+  QFile broken(file);
+  ASSERT_TRUE(broken.open(QIODevice::WriteOnly) && broken.write(bytes) == bytes.size());
+  broken.close();
+  const QByteArray before = Bytes(file);
+
+  TImageDataPtr record = Load(file);
+  record->SetIptcCodePage(1252);  // the IPTC text goes in the code page: a third command
+  record->SetValue(T::IptcCaption, Variant(QStringLiteral(u"Café")));
+  TImageDataLogItems log;
+  EXPECT_FALSE(Save(*record, log));
+  EXPECT_TRUE(record->FLastSaveError);
+  const std::string report = Report(log);
+  EXPECT_TRUE(report.find("Bad format") != std::string::npos) << report;
+  EXPECT_TRUE(report.find("The failed save was undone") != std::string::npos) << report;
+  EXPECT_TRUE(Bytes(file) == before) << report;
+  const QStringList left = QDir(folder.path()).entryList({"broken.jpg?*", ".broken.jpg*"}, QDir::Files | QDir::Hidden);
+  EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
+}
+
+}  // namespace
+}  // namespace quorvel

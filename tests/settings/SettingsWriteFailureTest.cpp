@@ -1,0 +1,74 @@
+// The settings written by a child process that no file may grow past a limit, as on a full disk: the
+// settings file and the XML stores keep their bytes, and the failure is reported.
+#include "../common/FileSizeLimit.h"
+
+#include "locations/LocationFavorites.h"
+#include "settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+QByteArray Bytes(const QString &file) {
+  QFile in(file);
+  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+TEST(SettingsWrites, AWriteThatFailsKeepsEveryFileAndIsReported) {
+  QTemporaryDir root;
+  TSettingsFolders folders;
+  folders.ProgramFolder = root.filePath("program");
+  folders.DocumentsFolder = folders.AppDataFolder = folders.PicturesFolder = root.path();
+  QDir().mkpath(root.filePath("Quorvel_beta"));
+  qint64 configSize = 0;
+  qint64 favoritesSize = 0;
+  {
+    // Settings the child will write again: a current settings file and a favourites store larger than it.
+    TSettings settings(folders);
+    settings.Load();
+    for (int i = 0; i < 400; ++i) {
+      settings.LocationFavorites().Add(QStringLiteral("Place %1 with a long name to make the store large").arg(i), 25,
+                                       10 + i / 100.0, 20, true, false, 0, "Europe/Oslo", "NO", "Norway", "Oslo",
+                                       "Oslo", "Centre", nullptr);
+    }
+    settings.Save();
+    configSize = QFileInfo(settings.SettingsFile()).size();
+    favoritesSize = QFileInfo(settings.LocationFavoritesFile()).size();
+  }
+  const QString config = root.filePath("Quorvel_beta/config.ini");
+  const QString favorites = root.filePath("Quorvel_beta/favorites.xml");
+  ASSERT_GT(favoritesSize, 4 * configSize);
+
+  struct Case {
+    const char *name;
+    rlim_t limit;
+    QString failing;  // the file the report names
+  } const cases[] = {
+      {"the settings file", static_cast<rlim_t>(configSize / 2), config},
+      {"an XML store", static_cast<rlim_t>(2 * configSize), favorites},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray configBefore = Bytes(config);
+    const QByteArray favoritesBefore = Bytes(favorites);
+    const TRunResult run = test::RunWithFileSizeLimit(QStringLiteral(QUORVEL_STORE_CHILD), {"settings", root.path()}, c.limit);
+    ASSERT_TRUE(run.Exited());
+    EXPECT_EQ(run.ExitCode, 1u) << run.Output.toStdString() << run.Errors.toStdString();
+    const QString report = QString::fromUtf8(run.Output);
+    EXPECT_TRUE(report.contains(c.failing)) << report.toStdString();
+    EXPECT_TRUE(report.contains(qt_error_string(EFBIG))) << report.toStdString();
+    EXPECT_EQ(Bytes(c.failing), c.failing == config ? configBefore : favoritesBefore);
+    EXPECT_EQ(Bytes(favorites), favoritesBefore);
+    const QStringList names = QDir(root.filePath("Quorvel_beta")).entryList({"*.tmp"}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(names.isEmpty()) << names.join(u' ').toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
