@@ -2,6 +2,7 @@
 
 #include "common/FileSearch.h"
 #include "common/IntArray.h"
+#include "common/PrivateFiles.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/templates/TextTemplate.h"
 
@@ -59,8 +60,8 @@ void CopyXmpFiles(const QString &sourceFolder, const QString &targetFolder) {
         if (!QFileInfo::exists(targetFile)) break;
       }
     }
-    // QFile::copy never overwrites an existing target; a failed copy only leaves the template out.
-    QFile::copy(file, targetFile);
+    // The copy never overwrites an existing target; a failed copy only leaves the template out.
+    CopyPrivateFile(file, targetFile);
   }
 }
 

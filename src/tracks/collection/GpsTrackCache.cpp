@@ -2,6 +2,7 @@
 
 #include "common/DateTimeValue.h"
 #include "common/Files.h"
+#include "common/PrivateFiles.h"
 #include "common/StreamEncoding.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
@@ -48,7 +49,7 @@ TGpsTrackCache::TGpsTrackCache(const QString &baseFolder) {
   BaseFolder = baseFolder;
   if (!BaseFolder.endsWith(QLatin1Char('/'))) BaseFolder += QLatin1Char('/');
   TracksFolder = BaseFolder + QStringLiteral("tracks/");
-  QDir().mkpath(TracksFolder);
+  ForcePrivateDirectories(TracksFolder);
   ReadIndex();
   ReadColors();
 }
@@ -99,7 +100,7 @@ void TGpsTrackCache::ReadColors() {
 }
 
 void TGpsTrackCache::Flush() const {
-  QDir().mkpath(BaseFolder);
+  ForcePrivateDirectories(BaseFolder);
   try {
     QByteArray bytes;
     QBuffer stream(&bytes);
@@ -254,7 +255,7 @@ void TGpsTrackCache::WriteTrack(TGpsTrack &track) {
         StreamWriteWideString(stream, point.Extensions);
       }
     }
-    QDir().mkpath(TracksFolder);
+    ForcePrivateDirectories(TracksFolder);
     ReplaceFile(TracksFolder + QString::number(entry->Id), bytes);
   } catch (const StreamError &) {
     // Too long a text: the track file stays as it was and is rejected later.

@@ -3,6 +3,7 @@
 #include "common/IniFile.h"
 #include "common/Logger.h"
 #include "common/Prompt.h"
+#include "common/PrivateFiles.h"
 #include "common/SafeFormat.h"
 #include "common/TextCatalog.h"
 #include "common/Translation.h"
@@ -544,7 +545,7 @@ void TfrmQuorvelMain::RestoreSettingsParts(const QString &folder, const TRestore
     RebuildTemplateMenus();
   }
   if (choice.Templates && QFileInfo(extracted.filePath(QStringLiteral("templates"))).isDir()) {
-    QDir().mkpath(FSettings->DataFolder() + QStringLiteral("templates"));
+    ForcePrivateDirectories(FSettings->DataFolder() + QStringLiteral("templates"));
     CopyXmpFiles(extracted.filePath(QStringLiteral("templates")), FSettings->DataFolder() + QStringLiteral("templates"));
   }
 }
