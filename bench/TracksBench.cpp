@@ -1,7 +1,10 @@
 // Times the track work on one large track against its goals: GPX read under 5 s and 1 GB resident,
-// cache restore under 1 s, GPX write under 3 s, SimplifyToMaxPoints (2500) under 2 s.
+// cache restore under 1 s, GPX write under 3 s, SimplifyToMaxPoints (2500) under 2 s. With
+// --kmz-bomb it reads a KMZ of about 500 KB whose KML unpacks to 500 MiB of blanks instead: a clear
+// error under 300 MiB resident.
 //
-// usage: tracks_bench [--points N]
+// usage: tracks_bench [--points N | --kmz-bomb]
+#include "common/Errors.h"
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/collection/GpsTracks.h"
 
@@ -9,8 +12,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <zip.h>
 
 namespace {
 
@@ -41,6 +47,68 @@ QByteArray MakeGpx(int points) {
   return text + "</trkseg></trk></gpx>\n";
 }
 
+// 500 MiB of blanks in one KML entry, written in pieces so that the writing stays small too.
+bool WriteKmzBomb(const QString &fileName) {
+  int error = 0;
+  zip_t *archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!archive) return false;
+  zip_source_t *source = zip_source_function(
+      archive,
+      [](void *state, void *data, zip_uint64_t length, zip_source_cmd_t command) -> zip_int64_t {
+        auto &left = *static_cast<zip_uint64_t *>(state);
+        switch (command) {
+          case ZIP_SOURCE_OPEN: left = 500ull * 1024 * 1024; return 0;
+          case ZIP_SOURCE_READ: {
+            const zip_uint64_t n = std::min(left, length);
+            std::memset(data, ' ', n);
+            left -= n;
+            return static_cast<zip_int64_t>(n);
+          }
+          case ZIP_SOURCE_CLOSE: return 0;
+          case ZIP_SOURCE_FREE: delete static_cast<zip_uint64_t *>(state); return 0;
+          case ZIP_SOURCE_STAT: {
+            auto *stat = static_cast<zip_stat_t *>(data);
+            zip_stat_init(stat);
+            return sizeof(zip_stat_t);
+          }
+          case ZIP_SOURCE_ERROR: return 2 * sizeof(int);
+          case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+          default: return 0;
+        }
+      },
+      new zip_uint64_t(0));
+  if (!source || zip_file_add(archive, "doc.kml", source, 0) < 0) {
+    zip_discard(archive);
+    return false;
+  }
+  return zip_close(archive) == 0;
+}
+
+int KmzBomb() {
+  QTemporaryDir dir;
+  const QString kmz = dir.filePath(QStringLiteral("bomb.kmz"));
+  if (!WriteKmzBomb(kmz)) return 1;
+  std::printf("%lld bytes of KMZ\n", static_cast<long long>(QFile(kmz).size()));
+  const long before = ResidentMiB();
+  TGpsTracks tracks;
+  TGpsTrack track(&tracks, kmz);
+  QElapsedTimer timer;
+  timer.start();
+  QString message;
+  try {
+    track.LoadFromKmlFile(kmz);
+  } catch (const Error &e) {
+    message = e.Message();
+  }
+  std::printf("%-28s %8.3f s: %s\n", "KMZ bomb read", timer.elapsed() / 1000.0,
+              message.isEmpty() ? "no error" : qPrintable(message));
+  std::printf("%-28s %8ld MiB (before %ld MiB, goal 300 MiB) %s\n", "peak resident", ResidentMiB(), before,
+              ResidentMiB() < 300 ? "ok" : "MISSED");
+  return message.isEmpty() || ResidentMiB() >= 300 ? 1 : 0;
+}
+
 void Report(const char *what, double seconds, double goal) {
   std::printf("%-28s %8.3f s  (goal %.0f s) %s\n", what, seconds, goal, seconds < goal ? "ok" : "MISSED");
 }
@@ -51,6 +119,7 @@ int main(int argc, char *argv[]) {
   QCoreApplication application(argc, argv);
   int points = 1000000;
   const QStringList args = application.arguments();
+  if (args.contains(QStringLiteral("--kmz-bomb"))) return KmzBomb();
   const qsizetype at = args.indexOf(QStringLiteral("--points"));
   if (at > 0 && at + 1 < args.size()) points = args[at + 1].toInt();
   QTemporaryDir dir;

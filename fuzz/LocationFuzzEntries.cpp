@@ -2,9 +2,12 @@
 
 #include "locations/GeoNamesReaders.h"
 #include "locations/LocationCache.h"
+#include "locations/LocationSearch.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace quorvel::fuzz {
 
@@ -36,6 +39,23 @@ int FuzzGeoNamesReply(const uint8_t *data, size_t size) {
   ReadHeight(reply);
   QByteArray zone;
   ReadTimeZoneId(reply, zone);
+  return 0;
+}
+
+int FuzzLocationSearchReply(const uint8_t *data, size_t size) {
+  const QByteArray reply(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+  std::vector<std::unique_ptr<TLocationSearchItem>> results;
+  TXmlReplyProblem problem;
+  for (const bool polygonsOnly : {false, true}) {
+    if (!ReadLocationSearchReply(reply, polygonsOnly, results, problem) &&
+        (problem.Line == 0 || problem.Position == 0 || problem.Line < -1 || problem.Position < -1)) {
+      std::fprintf(stderr, "a reply problem without a place\n");
+      std::abort();
+    }
+    for (const auto &item : results) item->IsPolygon();
+  }
+  QString name;
+  ReadLookupReply(reply, name);
   return 0;
 }
 

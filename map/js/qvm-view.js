@@ -14,8 +14,33 @@ QV.whenReady = function (fn) {
   else QV.early.push(fn);
 };
 
+// HTML from files and layers (descriptions, attributions) keeps text formatting, tables, and links and
+// pictures from web addresses. It gets no style (which could lay a link over the whole map), no class
+// or id (which could pass for the page's own parts, such as the mailbox), no forms and no other URLs.
+QV.purifyOptions = {
+  ALLOWED_TAGS: ['a', 'abbr', 'b', 'big', 'blockquote', 'br', 'caption', 'center', 'cite', 'code', 'dd', 'del',
+    'div', 'dl', 'dt', 'em', 'font', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'hr', 'i', 'img', 'ins', 'kbd', 'li',
+    'ol', 'p', 'pre', 'q', 's', 'small', 'span', 'strike', 'strong', 'sub', 'sup', 'table', 'tbody', 'td',
+    'tfoot', 'th', 'thead', 'tr', 'tt', 'u', 'ul'],
+  ALLOWED_ATTR: ['href', 'src', 'alt', 'title', 'width', 'height', 'align', 'valign', 'border', 'cellpadding',
+    'cellspacing', 'colspan', 'rowspan', 'color', 'face', 'size', 'bgcolor', 'dir', 'lang'],
+  ALLOW_DATA_ATTR: false,
+  ALLOW_ARIA_ATTR: false
+};
+QV.webAddress = /^https?:\/\/[^\/?#\s]/i;
+
+QV.purifier = null;
 QV.cleanHtml = function (html) {
-  return window.DOMPurify ? DOMPurify.sanitize(String(html)) : String(html).replace(/<[^>]*>/g, '');
+  if (!window.DOMPurify) return String(html).replace(/<[^>]*>/g, '');
+  if (!QV.purifier) {
+    QV.purifier = DOMPurify(window);
+    QV.purifier.addHook('uponSanitizeAttribute', function (node, data) {
+      if ((data.attrName === 'href' || data.attrName === 'src') && !QV.webAddress.test(data.attrValue.trim())) {
+        data.keepAttr = false;
+      }
+    });
+  }
+  return QV.purifier.sanitize(String(html), QV.purifyOptions);
 };
 
 QV.layerOptions = function (options) {

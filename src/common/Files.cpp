@@ -61,10 +61,10 @@ bool SetFileTimes(const QString &path, double /*creation*/, double lastAccess, d
 
 bool SetFileModifiedTime(const QString &path, double lastWrite) { return SetFileTimes(path, 0, 0, lastWrite); }
 
-bool CopyFileOver(const QString &source, const QString &target) {
+bool CopyFileOver(const QString &source, const QString &target, int mode) {
   QFile in(source);
   if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly)) return false;
-  TSafeFileWriter out(target, kSharedFileMode);
+  TSafeFileWriter out(target, mode);
   if (!out.Open()) {
     GLog(lcError, out.ErrorMessage());
     return false;
@@ -80,7 +80,7 @@ bool CopyFileOver(const QString &source, const QString &target) {
     GLog(lcError, out.ErrorMessage());
     return false;
   }
-  QFile::setPermissions(target, in.permissions());
+  if (mode == kSharedFileMode) QFile::setPermissions(target, in.permissions());
   QFile copied(target);
   if (copied.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
     copied.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);

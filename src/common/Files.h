@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SafeFileWriter.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -21,8 +23,9 @@ bool SetFileTimes(const QString &path, double creation, double lastAccess, doubl
 bool SetFileModifiedTime(const QString &path, double lastWrite);
 
 // Copies source over target (created or atomically replaced), keeping the source's last-write time
-// and permissions; false on any error, the target then unchanged (a failed write is logged).
-bool CopyFileOver(const QString &source, const QString &target);
+// and, for a shared copy, its permissions; a private copy is the user's alone (mode 0600) whatever the
+// source's rights. False on any error, the target then unchanged (a failed write is logged).
+bool CopyFileOver(const QString &source, const QString &target, int mode = kSharedFileMode);
 
 // A file (not a folder) at the path.
 bool FileExists(const QString &path);

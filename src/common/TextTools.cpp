@@ -206,12 +206,20 @@ QByteArray EncodeForUrlOrHtml(const QString &text, bool utf8Mode, bool doublePer
     }
     return result;
   }
-  for (const QChar c : text) {
-    const char16_t u = c.unicode();
-    if (u == u' ' || isSafe(u)) {
+  // One reference per code point: a surrogate pair as two references would show as two replacement
+  // characters, and a lone surrogate becomes U+FFFD.
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t u = text.at(i).unicode();
+    if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      u = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+      ++i;
+    } else if (QChar::isSurrogate(u)) {
+      u = QChar::ReplacementCharacter;
+    }
+    if (u < 0x80 && (u == U' ' || isSafe(static_cast<char16_t>(u)))) {
       result += char(u);
     } else {
-      result += "&#" + QByteArray::number(u) + ';';
+      result += "&#" + QByteArray::number(static_cast<uint>(u)) + ';';
     }
   }
   return result;

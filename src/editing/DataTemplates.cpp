@@ -1,5 +1,6 @@
 #include "editing/DataTemplates.h"
 
+#include "common/PrivateFiles.h"
 #include "common/TextTools.h"
 #include "imagedata/record/ImageData.h"
 
@@ -58,7 +59,7 @@ QString TDataTemplates::ProposeName(const QStringList &names, const QString &bas
 
 bool TDataTemplates::Write(TImageData &record, const QString &name, const QString &exifToolPath,
                            TImageDataItemTypeSet fields, QByteArray &messages) const {
-  if (!QDir().mkpath(FFolder)) {
+  if (!ForcePrivateDirectories(FFolder)) {
     messages = QStringLiteral("Cannot create the folder \"%1\".").arg(FFolder).toUtf8();
     return false;
   }

@@ -11,24 +11,12 @@ namespace quorvel {
 
 namespace {
 
-bool NeedsCString(const QString &name) {
-  return name.contains(u'\n') || name.contains(u'\r') || name.contains(u'\\') ||
-         (!name.isEmpty() && (name.front().isSpace() || name.back().isSpace()));
-}
+// ExifTool reads its argument file by lines and drops line ends at a line's end; the C-string form
+// (#[CSTR]) that could hold them keeps "$" and "@" escaped. A name with a line break therefore goes on
+// the command line, where it arrives exactly.
+bool HasLineBreak(const QString &name) { return name.contains(u'\n') || name.contains(u'\r'); }
 
-QByteArray CString(const QByteArray &bytes) {
-  QByteArray text;
-  for (const char c : bytes) {
-    switch (c) {
-      case '\\': text += "\\\\"; break;
-      case '\n': text += "\\n"; break;
-      case '\r': text += "\\r"; break;
-      case '\t': text += "\\t"; break;
-      default: text += c;
-    }
-  }
-  return text;
-}
+QString AbsoluteName(const QString &file) { return QFileInfo(file).absoluteFilePath(); }
 
 }  // namespace
 
@@ -67,11 +55,19 @@ TExifToolCommandRun::~TExifToolCommandRun() {
 QByteArray TExifToolCommandRun::ArgumentFileText(const QStringList &files) {
   QByteArray text;
   for (const QString &file : files) {
-    const QString path = QFileInfo(file).absoluteFilePath();
-    text += NeedsCString(path) ? "#[CSTR]" + CString(path.toUtf8()) : path.toUtf8();
-    text += '\n';
+    const QString path = AbsoluteName(file);
+    if (!HasLineBreak(path)) text += path.toUtf8() + '\n';
   }
   return text;
+}
+
+QStringList TExifToolCommandRun::CommandLineFiles(const QStringList &files) {
+  QStringList names;
+  for (const QString &file : files) {
+    const QString path = AbsoluteName(file);
+    if (HasLineBreak(path)) names.append(path);
+  }
+  return names;
 }
 
 void TExifToolCommandRun::Start() {
@@ -94,7 +90,8 @@ void TExifToolCommandRun::Start() {
   const QFileInfo program(FExifTool);
   if (program.isAbsolute()) FProcess.setWorkingDirectory(program.absolutePath());
   FProcess.setStandardInputFile(QProcess::nullDevice());
-  FProcess.start(FExifTool, FArguments + QStringList{QStringLiteral("-@"), FArgumentFile});
+  // The names after the argument file are absolute, so none is taken for an option.
+  FProcess.start(FExifTool, FArguments + QStringList{QStringLiteral("-@"), FArgumentFile} + CommandLineFiles(FFiles));
 }
 
 void TExifToolCommandRun::Cancel() {

@@ -44,9 +44,12 @@ class TExifToolCommandRun : public QObject {
 
   std::function<void(const TExifToolCommandRunResult &)> OnFinished;
 
-  // The argument file's text: one absolute path a line, UTF-8; a name ExifTool would not read back
-  // as it is (a line break, blanks at its ends) is written as a C string.
+  // The argument file's text: one absolute path a line, UTF-8, as it is (a backslash, "$", "@" and
+  // blanks at the ends included), for every name without a line break.
   static QByteArray ArgumentFileText(const QStringList &files);
+  // The absolute names with a line break, which no line of the file can hold: they follow the
+  // argument file on ExifTool's command line.
+  static QStringList CommandLineFiles(const QStringList &files);
 
  private:
   void Finish();

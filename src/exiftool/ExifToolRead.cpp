@@ -6,6 +6,7 @@
 #include "platform/CodePageConversion.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -208,6 +209,13 @@ void ParseReadOutput(const QByteArray &output, int pass, const TExifToolReadJob 
   }
 }
 
+QByteArray EscapeFileNameInHtmlDump(const QByteArray &dump, const QString &fileName) {
+  const QByteArray raw = QFile::encodeName(fileName);
+  const QByteArray escaped = fileName.toHtmlEscaped().toUtf8();
+  if (raw.isEmpty() || raw == escaped) return dump;
+  return QByteArray(dump).replace(raw, escaped);
+}
+
 TExifToolReadResult RunExifToolRead(const TExifToolReadJob &job, const std::atomic<bool> &cancel) {
   TExifToolReadResult result;
   const QString image = QFileInfo(job.FileName).absoluteFilePath();
@@ -228,7 +236,10 @@ TExifToolReadResult RunExifToolRead(const TExifToolReadJob &job, const std::atom
       result.Failed = true;
       continue;
     }
-    if (!job.Options.HexDump) ParseReadOutput(run.Output, pass, job, result.Items);
+    if (job.Options.HexDump)
+      result.RawOutput = EscapeFileNameInHtmlDump(run.Output, file);
+    else
+      ParseReadOutput(run.Output, pass, job, result.Items);
   }
   std::stable_sort(result.Items.begin(), result.Items.end(), CompareExifToolItems);
   return result;

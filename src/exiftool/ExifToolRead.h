@@ -69,4 +69,9 @@ void ParseReadOutput(const QByteArray &output, int pass, const TExifToolReadJob 
 // Runs the read's passes (blocking) and sorts the items; a set cancel flag ends the running ExifTool.
 TExifToolReadResult RunExifToolRead(const TExifToolReadJob &job, const std::atomic<bool> &cancel);
 
+// ExifTool writes the dumped file's name into the page of a hex dump as it is: a name holding markup
+// (a folder called "a</title><script>…") would become part of the page. Every occurrence of the name
+// as given to ExifTool is replaced by its HTML-escaped form.
+QByteArray EscapeFileNameInHtmlDump(const QByteArray &dump, const QString &fileName);
+
 }  // namespace quorvel

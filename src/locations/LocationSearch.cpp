@@ -89,13 +89,10 @@ QString LocationSearchUrl(const QString &baseUrl, const QString &query, int limi
       .arg(limit);
 }
 
-bool LookupOsmWay(const QString &baseUrl, qint64 wayId, QString &displayName, int timeoutMs) {
-  const QString url = QStringLiteral("%1/lookup?osm_ids=W%2").arg(WithoutSlash(baseUrl)).arg(wayId);
-  QByteArray text;
-  const bool downloaded = DownloadText(url, text, timeoutMs);
+bool ReadLookupReply(const QByteArray &reply, QString &displayName) {
   pugi::xml_document document;
   TXmlReplyProblem problem;
-  if (!LoadReply(text, document, problem)) return downloaded;
+  if (!LoadReply(reply, document, problem)) return false;
   struct TWalker : pugi::xml_tree_walker {
     QString *Name = nullptr;
     bool for_each(pugi::xml_node &node) override {
@@ -107,6 +104,14 @@ bool LookupOsmWay(const QString &baseUrl, qint64 wayId, QString &displayName, in
   } walker;
   walker.Name = &displayName;
   document.traverse(walker);
+  return true;
+}
+
+bool LookupOsmWay(const QString &baseUrl, qint64 wayId, QString &displayName, int timeoutMs) {
+  const QString url = QStringLiteral("%1/lookup?osm_ids=W%2").arg(WithoutSlash(baseUrl)).arg(wayId);
+  QByteArray text;
+  const bool downloaded = DownloadText(url, text, timeoutMs, kPlaceReplyLimits);
+  ReadLookupReply(text, displayName);
   return downloaded;
 }
 
@@ -137,9 +142,12 @@ bool TLocationSearch::RunQuery() {
   TWaitCursorScope busy;
   const QString url = LocationSearchUrl(BaseUrl, Query, Limit);
   QByteArray text;
-  const bool downloaded = DownloadText(url, text, TimeoutMs);
+  QString failure;
+  const bool downloaded = DownloadText(url, text, TimeoutMs, Limits, &failure);
   TXmlReplyProblem problem;
   if (!ReadLocationSearchReply(text, PolygonsOnly, Results, problem)) {
+    // A reply that never came whole is shown with the reason it failed.
+    if (!downloaded && !failure.isEmpty()) problem.Reason = failure;
     if (FUi) FUi->ShowXmlParseError(text, url, problem);
     ParseErrorShown = true;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Download.h"
 #include "geo/GeoValues.h"
 
 #include <QByteArray>
@@ -38,6 +39,10 @@ struct TXmlReplyProblem {
 // problem when the reply is no XML document.
 bool ReadLocationSearchReply(const QByteArray &reply, bool polygonsOnly,
                              std::vector<std::unique_ptr<TLocationSearchItem>> &results, TXmlReplyProblem &problem);
+
+// Reads a lookup reply: the display name of its last "place" element, when it has one. False when the
+// reply is no XML document.
+bool ReadLookupReply(const QByteArray &reply, QString &displayName);
 
 // The request of a search; the base address may end with "/" or not.
 QString LocationSearchUrl(const QString &baseUrl, const QString &query, int limit);
@@ -85,6 +90,7 @@ class TLocationSearch {
   QObject *Owner;
   QString BaseUrl;
   int TimeoutMs;
+  TDownloadLimits Limits = kPlaceReplyLimits;
   QString Query;
   bool PositionMode = false;
   std::vector<std::unique_ptr<TLocationSearchItem>> Results;

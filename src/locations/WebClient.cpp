@@ -1,6 +1,5 @@
 #include "locations/WebClient.h"
 
-#include "common/Download.h"
 #include "common/Logger.h"
 
 #include <QNetworkProxy>
@@ -55,7 +54,7 @@ QByteArray TWebClient::Get(const QUrl &url) const {
 
   const QNetworkProxy proxy(QNetworkProxy::HttpProxy, Proxy.Host, static_cast<quint16>(Proxy.Port), Proxy.User,
                             Proxy.Password);
-  const TDownloadResult reply = DownloadBytes(url, ReadTimeoutMs, Proxy.Host.isEmpty() ? nullptr : &proxy);
+  const TDownloadResult reply = DownloadBytes(url, ReadTimeoutMs, Proxy.Host.isEmpty() ? nullptr : &proxy, Limits);
   QString message;
   if (reply.TimedOut) {
     message = QStringLiteral("Read timed out");

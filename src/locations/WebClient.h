@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Download.h"
 #include "common/Errors.h"
 #include "settings/internet/ProxySettings.h"
 
@@ -18,12 +19,14 @@ class TWebRequestError : public Error {
 
 // One blocking GET of the place services over the program's download (its user agent, a local event
 // loop): failures become TWebRequestError with the account masked, and every request is logged masked.
-// A transfer that receives nothing for ReadTimeoutMs ends with an error (0: no limit).
+// A transfer that receives nothing for ReadTimeoutMs ends with an error (0: no limit), and so does a
+// reply that passes the limits.
 class TWebClient {
  public:
   // An empty host means the application's proxy.
   TProxy Proxy;
   int ReadTimeoutMs = 3000;
+  TDownloadLimits Limits = kPlaceReplyLimits;
 
   // The body of a 2xx answer; throws TWebRequestError otherwise.
   QByteArray Get(const QUrl &url) const;

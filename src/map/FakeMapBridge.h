@@ -21,10 +21,13 @@ class TFakeMapBridge : public IMapBridge {
   int Polls = 0;
   // Runs while a call waits for the page, as the host's event loop would run timers and input.
   std::function<void(const TMapCall &)> DuringCall;
+  // The document shown instead of the page the map loaded; empty while that page is shown.
+  QUrl OtherDocument;
 
   TMapCallResult RunCall(const TMapCall &call) override;
   std::optional<QString> ReadPageValue(const QString &id, bool clear) override;
   std::optional<TMapPageSnapshot> Poll() override;
+  bool ShowsPage(const QUrl &) override { return OtherDocument.isEmpty(); }
 };
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include "map/MapPageCopy.h"
 #include "map/MapVersion.h"
 
+#include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
@@ -85,6 +86,7 @@ TGoogleMap::TGoogleMap(IMapBridge &bridge, const QString &versionText, double la
 void TGoogleMap::BeginLoad(const QString &mapFile) {
   ClearLog();
   m_MapFile = mapFile;
+  m_PageUrl = QUrl::fromLocalFile(QFileInfo(mapFile).absoluteFilePath());
   m_DocumentComplete = false;
   m_Ready = false;
   m_ErrorPageShown = false;
@@ -98,6 +100,7 @@ QString TGoogleMap::LoadMapFile(const QString &mapFile, bool forceNewCopy, const
     CurrentPageCopy() = CopyMapFolder(mapFile, tempRoot, QDateTime::currentDateTime());
   CurrentMapFile() = mapFile;
   BeginLoad(mapFile);
+  m_PageUrl = CurrentPageCopy().isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl::fromLocalFile(CurrentPageCopy());
   if (!CurrentPageCopy().isEmpty()) RewriteMapBodyLine(CurrentPageCopy(), m_BackgroundColor);
   return CurrentPageCopy();
 }
@@ -108,7 +111,22 @@ void TGoogleMap::DocumentComplete() {
   InitPage();
 }
 
+bool TGoogleMap::ShowsOwnPage() {
+  if (m_Bridge.ShowsPage(m_PageUrl)) return true;
+  if (!m_ErrorPageShown) {
+    AddLogItem({}, QStringLiteral("The map view shows another document than the map page: it is not used."));
+    ShowErrorPage();
+  }
+  return false;
+}
+
+std::optional<QString> TGoogleMap::ReadPage(const QString &id, bool clear) {
+  if (!m_Bridge.ShowsPage(m_PageUrl)) return std::nullopt;
+  return m_Bridge.ReadPageValue(id, clear);
+}
+
 void TGoogleMap::InitPage() {
+  if (!ShowsOwnPage()) return;
   const std::optional<QString> status = m_Bridge.ReadPageValue(MapElement::Status, false);
   if (!Answered(status)) return;
   if (status->isEmpty()) {
@@ -145,6 +163,7 @@ void TGoogleMap::ShowErrorPage() {
 bool TGoogleMap::ExecScript(const TMapCall &call) {
   m_LastError.clear();
   if (m_ErrorPageShown || !m_DocumentComplete || (!call.Early && !m_Ready)) return false;
+  if (!ShowsOwnPage()) return false;
   TMapCallResult result;
   {
     const TCallGuard guard(m_CallsWaiting);
@@ -152,7 +171,7 @@ bool TGoogleMap::ExecScript(const TMapCall &call) {
   }
   QString error;
   if (!result.Ok) {
-    const QString pageText = m_Bridge.ReadPageValue(MapElement::Error, true).value_or(QString());
+    const QString pageText = ReadPage(MapElement::Error, true).value_or(QString());
     error = result.Error.isEmpty() ? pageText : result.Error;
     if (error.isEmpty()) error = QStringLiteral("The map page could not run %1").arg(call.Function);
     m_ScriptErrorHappened = true;
@@ -182,6 +201,7 @@ void TGoogleMap::Poll() {
   if (m_CallsWaiting > 0 || m_InPoll) return;
   if (!m_PollingEnabled || !m_DocumentComplete || m_ErrorPageShown) return;
   const TFlagGuard polling(m_InPoll);
+  if (!ShowsOwnPage()) return;
   if (m_InitPending) {
     InitPage();
     return;
@@ -207,6 +227,8 @@ void TGoogleMap::Poll() {
     AddLogItem({}, QStringLiteral("The map page could not be read"));
     return;
   }
+  // The view may have changed documents while the page was read: a command is taken only from the map.
+  if (!ShowsOwnPage()) return;
   ReadReports(*snapshot);
 }
 
@@ -286,7 +308,7 @@ void TGoogleMap::HandleCommand(const QString &text) {
 }
 
 TGeoCoordinate TGoogleMap::GetPosMarkerPosition() {
-  const std::optional<QString> text = m_Bridge.ReadPageValue(MapElement::PosMarkerPosition, false);
+  const std::optional<QString> text = ReadPage(MapElement::PosMarkerPosition, false);
   const TGeoCoordinate marker = text ? ParsePosition(*text) : TGeoCoordinate();
   if (!SameCoordinate(marker.Latitude, m_PosMarker.Latitude, marker.Longitude, m_PosMarker.Longitude,
                       kCoordinateTolerance)) {
@@ -302,7 +324,7 @@ bool TGoogleMap::GetBounds(double shrink, double &south, double &west, double &n
   TMapPageSnapshot values;
   for (const QString &id : {MapElement::BoundsSouthLat, MapElement::BoundsWestLng, MapElement::BoundsNorthLat,
                             MapElement::BoundsEastLng})
-    values.Values.insert(id, m_Bridge.ReadPageValue(id, false).value_or(QString()));
+    values.Values.insert(id, ReadPage(id, false).value_or(QString()));
   south = BoundValue(values, MapElement::BoundsSouthLat);
   west = BoundValue(values, MapElement::BoundsWestLng);
   north = BoundValue(values, MapElement::BoundsNorthLat);
@@ -346,7 +368,7 @@ double TGoogleMap::GetViewDiagonal() {
 }
 
 int TGoogleMap::GetSelectedFavoriteId() {
-  const std::optional<QString> text = m_Bridge.ReadPageValue(MapElement::SelectedFavoriteId, false);
+  const std::optional<QString> text = ReadPage(MapElement::SelectedFavoriteId, false);
   if (!text) return -1;
   bool ok = false;
   const int id = text->trimmed().toInt(&ok);

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
@@ -44,9 +45,12 @@ class TGoogleMap {
   // Page lifecycle. BeginLoad forgets the old page before the host navigates to the file.
   void BeginLoad(const QString &mapFile);
   // Loads through the temporary copy of the map folder, shared by every map view of the program: a
-  // new copy for another file or when forced, else the existing one. Returns the page the host
-  // navigates to (empty when the folder could not be copied).
+  // new copy for another file or when forced, else the existing one. Returns the copied page (empty
+  // when the folder could not be copied); the host navigates to PageUrl.
   QString LoadMapFile(const QString &mapFile, bool forceNewCopy, const QString &tempRoot);
+  // The document the host shows: the page copy, the file given to BeginLoad, or an empty document
+  // when the copy was refused. A document other than this one is never polled nor sent anything.
+  QUrl PageUrl() const { return m_PageUrl; }
   void SetBackgroundColor(std::uint32_t color) { m_BackgroundColor = color; }
   // The document finished loading: checks it, initialises it or switches to the error page.
   void DocumentComplete();
@@ -181,6 +185,10 @@ class TGoogleMap {
  private:
   // Reads whether the page is usable and starts it; an unanswered read waits for the next poll.
   void InitPage();
+  // False, and the error page shown instead, when the view shows a document other than the page.
+  bool ShowsOwnPage();
+  // A read of the page's element; nothing when the view shows another document.
+  std::optional<QString> ReadPage(const QString &id, bool clear);
   bool Answered(const std::optional<QString> &value);
   void ShowErrorPage();
   QString OptionsJson(const QString &layerName, const QString &options);
@@ -195,6 +203,7 @@ class TGoogleMap {
   QString m_VersionText;
   QString m_DefaultMapFile;
   QString m_MapFile;
+  QUrl m_PageUrl;
   TGeoCoordinate m_InitialCenter;
   TGeoCoordinate m_Center;
   TGeoCoordinate m_PosMarker;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -61,6 +62,10 @@ class IMapBridge {
   // Reads every polled element and empties the cleared ones in one step; nothing when there is no
   // page or the read failed.
   virtual std::optional<TMapPageSnapshot> Poll() = 0;
+
+  // Whether the document shown now is the given page (its fragment aside), and not one the view was
+  // made to show instead.
+  virtual bool ShowsPage(const QUrl &page) = 0;
 };
 
 }  // namespace quorvel

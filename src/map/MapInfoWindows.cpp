@@ -37,7 +37,7 @@ QString IdsText(const QList<int> &ids) {
 // "Select Images Nearby:" with the same-position link and five distances.
 QString NearbyLinks(TMapToolCommandType nearby, const QString &prefix, bool imperial) {
   QString html = Html(GetCatalogText2(205) + GetCatalogText(916)) + QStringLiteral(" <b><br>") +
-                 Link(nearby, prefix + QLatin1Char('0'), GetCatalogText2(206), QStringLiteral("</a>"), false);
+                 Link(nearby, prefix + QLatin1Char('0'), Html(GetCatalogText2(206)), QStringLiteral("</a>"), false);
   struct Step {
     int metres;
     const char *label;
@@ -78,10 +78,10 @@ QString DirectionPopupHtml() {
 
 QString MapPositionPopupHtml(double latitude, double longitude, bool imperial) {
   const bool posMarker = !IsValidCoordinate(latitude, longitude);
-  QString html = posMarker ? Link(TMapToolCommandType::AssignPosMarkerToImages, {}, GetCatalogText2(393),
+  QString html = posMarker ? Link(TMapToolCommandType::AssignPosMarkerToImages, {}, Html(GetCatalogText2(393)),
                                   QStringLiteral("</a><br>"))
                            : Link(TMapToolCommandType::AssignMapPosToImages, Position(latitude, longitude),
-                                  GetCatalogText2(393), QStringLiteral("</a><br>"));
+                                  Html(GetCatalogText2(393)), QStringLiteral("</a><br>"));
   const TMapToolCommandType nearby =
       posMarker ? TMapToolCommandType::SelectNearbyImages : TMapToolCommandType::SelectNearbyImagesByCoord;
   const QString prefix = posMarker ? QStringLiteral("0,") : Position(latitude, longitude) + QLatin1Char(',');
@@ -97,12 +97,12 @@ QString ImagePopupHtml(int id, const QString &displayName, const QList<TMapInfoR
   html += QStringLiteral("</table><br>");
   const QString idText = QString::number(id);
   if (copyToSelected)
-    html += Link(TMapToolCommandType::CopyData, idText + QStringLiteral(",0"), GetCatalogText2(390),
+    html += Link(TMapToolCommandType::CopyData, idText + QStringLiteral(",0"), Html(GetCatalogText2(390)),
                  QStringLiteral("...</a><br>"));
-  html += Link(TMapToolCommandType::CopyData, idText + QStringLiteral(",1"), GetCatalogText2(391),
+  html += Link(TMapToolCommandType::CopyData, idText + QStringLiteral(",1"), Html(GetCatalogText2(391)),
                QStringLiteral("</a><br>"));
   if (addDirection)
-    html += Link(TMapToolCommandType::AddDirection, idText + QStringLiteral(",0"), GetCatalogText2(311),
+    html += Link(TMapToolCommandType::AddDirection, idText + QStringLiteral(",0"), Html(GetCatalogText2(311)),
                  QStringLiteral("</a><br>"));
   return html + NearbyLinks(TMapToolCommandType::SelectNearbyImages, idText + QLatin1Char(','), imperial);
 }

@@ -4,10 +4,18 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "common/Errors.h"
 #include "common/Files.h"
 #include "common/TempFiles.h"
+#include "common/WebAddress.h"
 #include "mapobjects/ZipArchive.h"
 #include "platform/CodePageConversion.h"
 
@@ -23,33 +31,120 @@ QString DecodeObjectText(const QByteArray &bytes) {
   return text;
 }
 
-QStringList FindLocalReferences(const QString &kml, const QString &folder) {
-  static const QString open = QStringLiteral("<href>");
-  static const QString close = QStringLiteral("</href>");
-  const QString root = QDir::cleanPath(folder);
+namespace {
+
+constexpr qint64 kMaxMapObjectFileBytes = 64ll * 1024 * 1024;
+
+// The href elements of a KML document: the places where KML says a reference to a file stands.
+// Descriptions are text to the parser, so a link written inside one is never taken for a reference.
+std::vector<pugi::xml_node> HrefElements(pugi::xml_document &document) {
+  struct TWalker : pugi::xml_tree_walker {
+    std::vector<pugi::xml_node> Found;
+    bool for_each(pugi::xml_node &node) override {
+      if (node.type() != pugi::node_element) return true;
+      const char *name = node.name();
+      const char *colon = std::strrchr(name, ':');
+      if (std::strcmp(colon ? colon + 1 : name, "href") == 0) Found.push_back(node);
+      return true;
+    }
+  } walker;
+  document.traverse(walker);
+  return std::move(walker.Found);
+}
+
+bool ParseKml(const QString &kml, pugi::xml_document &document) {
+  const QByteArray bytes = kml.toUtf8();
+  return document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_full,
+                              pugi::encoding_utf8);
+}
+
+// All the text inside an element, as the page's parser reads it (comments and markup inside left out).
+QString HrefText(pugi::xml_node href) {
+  struct TWalker : pugi::xml_tree_walker {
+    std::string Text;
+    bool for_each(pugi::xml_node &node) override {
+      if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) Text += node.value();
+      return true;
+    }
+  } walker;
+  href.traverse(walker);
+  return QString::fromStdString(walker.Text).trimmed();
+}
+
+void SetText(pugi::xml_node &element, const QString &text) {
+  while (element.first_child()) element.remove_child(element.first_child());
+  element.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
+}
+
+// What an href names: a web address, a file inside the boundary folder (its clean path), a path
+// inside it naming no file, or anything else (an absolute path, a way out, another scheme).
+struct TKmlReference {
+  enum TKind { Web, File, Missing, Refused } Kind = Refused;
+  QString Path;
+};
+
+TKmlReference ClassifyReference(const QString &href, const QString &folder, const QString &root) {
+  if (href.isEmpty()) return {TKmlReference::Missing, {}};
+  const QUrl url(href);
+  if (!url.scheme().isEmpty()) return {IsWebAddress(url) ? TKmlReference::Web : TKmlReference::Refused, {}};
+  QString path = href;
+  path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  if (QDir::isAbsolutePath(path)) return {};
+  const QString boundary = QDir::cleanPath(root.isEmpty() ? folder : root) + QLatin1Char('/');
+  const QString clean = QDir::cleanPath(folder + QLatin1Char('/') + path);
+  if (!clean.startsWith(boundary)) return {};
+  return {QFileInfo(clean).isFile() ? TKmlReference::File : TKmlReference::Missing, clean};
+}
+
+// The text of a file the map page is to draw: its size is bounded, as the whole text goes to the page.
+QString ReadObjectFile(const QString &fileName) {
+  if (QFileInfo(fileName).size() > kMaxMapObjectFileBytes)
+    throw Error(QStringLiteral("The file \"%1\" is larger than 64 MiB.").arg(fileName));
+  return DecodeObjectText(LoadFileToString(fileName));
+}
+
+}  // namespace
+
+QStringList FindLocalReferences(const QString &kml, const QString &folder, const QString &root) {
+  pugi::xml_document document;
+  if (!ParseKml(kml, document)) return {};
   QStringList references;
-  qsizetype from = 0;
-  for (;;) {
-    const qsizetype start = kml.indexOf(open, from);
-    const qsizetype end = kml.indexOf(close, from);
-    if (start < 0 || end < 0 || start > end) break;
-    const QString href = kml.mid(start + open.size(), end - start - open.size());
-    from = end + close.size();
-    if (href.isEmpty() || QDir::isAbsolutePath(href) || href.contains(QLatin1Char(':'))) continue;
-    const QString path = QDir::cleanPath(root + QLatin1Char('/') + href);
-    if (!path.startsWith(root + QLatin1Char('/'))) continue;
-    if (QFileInfo(path).isFile() && !references.contains(href)) references.append(href);
+  for (const pugi::xml_node &href : HrefElements(document)) {
+    const QString text = HrefText(href);
+    if (ClassifyReference(text, folder, root).Kind == TKmlReference::File && !references.contains(text))
+      references.append(text);
   }
   return references;
 }
 
-QString RewriteLocalReferences(const QString &kml, const QStringList &references, const QString &folder) {
-  QString result = kml;
-  for (const QString &href : references) {
-    result.replace(QStringLiteral("<href>") + href + QStringLiteral("</href>"),
-                   QStringLiteral("<href>") + folder + href + QStringLiteral("</href>"));
+QString RewriteLocalReferences(const QString &kml, const QString &folder, const QString &root) {
+  pugi::xml_document document;
+  if (!ParseKml(kml, document)) return kml;
+  // A document type could declare entities that the page's parser would expand into references:
+  // KML has none, so it goes, and the text is written anew.
+  bool changed = false;
+  const auto isDocumentType = [](const pugi::xml_node &node) { return node.type() == pugi::node_doctype; };
+  while (pugi::xml_node type = document.find_child(isDocumentType)) {
+    document.remove_child(type);
+    changed = true;
   }
-  return result;
+  // Last first: an href inside another is dealt with before its parent may be dropped.
+  std::vector<pugi::xml_node> hrefs = HrefElements(document);
+  for (auto it = hrefs.rbegin(); it != hrefs.rend(); ++it) {
+    pugi::xml_node &href = *it;
+    const TKmlReference reference = ClassifyReference(HrefText(href), folder, root);
+    if (reference.Kind == TKmlReference::Refused) {
+      href.parent().remove_child(href);
+      changed = true;
+    } else if (reference.Kind == TKmlReference::File) {
+      SetText(href, reference.Path);
+      changed = true;
+    }
+  }
+  if (!changed) return kml;
+  std::ostringstream out;
+  document.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  return QString::fromStdString(out.str());
 }
 
 TMapObject::TMapObject() : FColor(DefaultMapObjectColor()) {}
@@ -95,35 +190,38 @@ void TMapObject::ReadFromFile() {
   FLocalReferences.clear();
   FRefusedEntries.clear();
   QString text;
+  QString root;
   if (FUrl.endsWith(QLatin1String(".kmz"), Qt::CaseInsensitive)) {
-    const TKmzUnpackResult unpacked = UnpackKmz(FUrl, CreateTemporaryFolder());
+    root = CreateTemporaryFolder();
+    const TKmzUnpackResult unpacked = UnpackKmz(FUrl, root);
     FRefusedEntries = unpacked.Refused;
     FLocalFile = unpacked.MainDocument;
     if (FLocalFile.isEmpty()) return;
-    text = DecodeObjectText(LoadFileToString(FLocalFile));
-    FLocalReferences = FindLocalReferences(text, ExtractFilePath(FLocalFile));
+    text = ReadObjectFile(FLocalFile);
+    FLocalReferences = FindLocalReferences(text, ExtractFilePath(FLocalFile), root);
   } else {
-    text = DecodeObjectText(LoadFileToString(FUrl));
+    text = ReadObjectFile(FUrl);
     const QString folder = ExtractFilePath(QFileInfo(FUrl).absoluteFilePath());
     FLocalReferences = FindLocalReferences(text, folder);
-    if (FLocalReferences.isEmpty()) {
-      FLocalFile = FUrl;
-    } else {
-      const QString target = CreateTemporaryFolder();
-      FLocalFile = target + ExtractFileName(FUrl);
+    FLocalFile = FUrl;
+    if (!FLocalReferences.isEmpty()) {
+      root = CreateTemporaryFolder();
+      FLocalFile = root + ExtractFileName(FUrl);
       for (const QString &href : FLocalReferences) {
-        const QString copy = QDir::cleanPath(target + href);
-        if (!ForceDirectories(ExtractFilePath(copy)) || !CopyFileOver(QDir::cleanPath(folder + href), copy))
-          throw Error(QStringLiteral("The file \"%1\" cannot be copied.").arg(folder + href));
+        const QString path = QString(href).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString copy = QDir::cleanPath(root + path);
+        if (!ForceDirectories(ExtractFilePath(copy)) || !CopyFileOver(QDir::cleanPath(folder + path), copy))
+          throw Error(QStringLiteral("The file \"%1\" cannot be copied.").arg(folder + path));
       }
     }
   }
-  if (!FLocalReferences.isEmpty()) {
-    text = RewriteLocalReferences(text, FLocalReferences, ExtractFilePath(FLocalFile));
-    if (!SaveStringToFile(text.toUtf8(), FLocalFile))
-      throw Error(QStringLiteral("The file \"%1\" cannot be written.").arg(FLocalFile));
-  }
-  FReadContent = text;
+  // References into the folder point to the files there; those leaving it are dropped. The user's own
+  // file is never written: only a copy in the work folder is.
+  const QString rewritten = RewriteLocalReferences(text, ExtractFilePath(FLocalFile), root);
+  const bool ownCopy = !root.isEmpty();
+  if (ownCopy && (rewritten != text || !FileExists(FLocalFile)) && !SaveStringToFile(rewritten.toUtf8(), FLocalFile))
+    throw Error(QStringLiteral("The file \"%1\" cannot be written.").arg(FLocalFile));
+  FReadContent = rewritten;
 }
 
 QString TMapObject::GetContent() {

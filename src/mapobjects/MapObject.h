@@ -27,8 +27,9 @@ class TMapObject {
   TMapObject &operator=(const TMapObject &) = delete;
 
   // The text to draw: the inline content, else the content of the url's file (a KMZ archive is
-  // unpacked, a KML's local references are copied along and made absolute). A url that names no file
-  // gives empty text. Throws Error when the file cannot be read or unpacked.
+  // unpacked, a KML's local references are copied along and made absolute, references leaving its
+  // folder are dropped). A url that names no file gives empty text. Throws Error when the file cannot
+  // be read or unpacked, or is larger than 64 MiB.
   QString GetContent();
 
   void SetUrl(const QString &url);
@@ -87,12 +88,15 @@ class TMapObject {
 // The colour of an object made without one.
 QString DefaultMapObjectColor();
 
-// The <href> texts of a KML text that name existing files inside the folder (with "/" at its end);
-// absolute references and those leaving the folder are left out.
-QStringList FindLocalReferences(const QString &kml, const QString &folder);
+// The texts of a KML's href elements (the places where KML says a reference stands) that name
+// existing files inside root, resolved against the KML's folder; root is that folder when empty.
+// Web addresses, absolute paths and references leaving root are left out.
+QStringList FindLocalReferences(const QString &kml, const QString &folder, const QString &root = QString());
 
-// Makes each reference of the KML text absolute by putting the folder (with "/" at its end) in front.
-QString RewriteLocalReferences(const QString &kml, const QStringList &references, const QString &folder);
+// The KML with each href naming a file inside root (resolved against the KML's folder) made that
+// file's absolute path, and each href naming an absolute path, leaving root or using a scheme other
+// than http(s) dropped; other texts are kept. Unchanged, byte for byte, when no href needs either.
+QString RewriteLocalReferences(const QString &kml, const QString &folder, const QString &root = QString());
 
 // A file's text: UTF-8 without a leading byte-order mark, else Windows-1252.
 QString DecodeObjectText(const QByteArray &bytes);

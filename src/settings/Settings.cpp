@@ -6,6 +6,7 @@
 #include "common/Formatting.h"
 #include "common/IniFile.h"
 #include "common/Logger.h"
+#include "common/PrivateFiles.h"
 #include "common/Translation.h"
 #include "common/Version.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
@@ -68,13 +69,13 @@ TSettings::TSettings(const TSettingsFolders &folders)
     QString documents = WithSlash(folders.DocumentsFolder) + QStringLiteral("Quorvel_beta/");
     FDefaultDataFolder = QFileInfo(documents).isDir() ? documents
                                                       : WithSlash(folders.AppDataFolder) + QStringLiteral("Quorvel_beta/");
-    QDir().mkpath(FDefaultDataFolder);
+    ForcePrivateDirectories(FDefaultDataFolder);
     TIniFile defaultIni(FDefaultDataFolder + QStringLiteral("config.ini"));
     QString redirected = defaultIni.ReadUtf8String(QStringLiteral("Configuration"), QStringLiteral("path"));
     // A blank value would make the root folder "/" the data folder.
     redirected = redirected.trimmed().isEmpty() ? FDefaultDataFolder : WithSlash(redirected);
     FDataFolder = redirected != FDefaultDataFolder && !QFileInfo(redirected).isDir() ? FDefaultDataFolder : redirected;
-    QDir().mkpath(FDataFolder + QStringLiteral("tools"));
+    ForcePrivateDirectories(FDataFolder + QStringLiteral("tools"));
     CopyTranslations();
     CopyExifToolConfig();
   }
@@ -138,7 +139,7 @@ bool HasAnyLine(const QString &infoFile) {
 void TSettings::CopyTranslations() {
   const QString sourceRoot = FProgramFolder + QStringLiteral("locale/");
   const QString targetRoot = FDataFolder + QStringLiteral("locale/");
-  QDir().mkpath(targetRoot);
+  ForcePrivateDirectories(targetRoot);
   if (QFileInfo(sourceRoot).canonicalFilePath() == QFileInfo(targetRoot).canonicalFilePath()) return;
   for (const QString &name : QDir(sourceRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     const QString s = sourceRoot + name + u'/';
@@ -146,7 +147,7 @@ void TSettings::CopyTranslations() {
     if (!QFileInfo::exists(s + QStringLiteral("info.txt"))) continue;
     bool needed = false;
     if (!QFileInfo(d + QStringLiteral("LC_MESSAGES")).isDir()) {
-      QDir().mkpath(d + QStringLiteral("LC_MESSAGES"));
+      ForcePrivateDirectories(d + QStringLiteral("LC_MESSAGES"));
       needed = true;
     }
     needed = needed || !QFileInfo::exists(d + QStringLiteral("LC_MESSAGES/default.mo")) ||
@@ -178,7 +179,7 @@ void TSettings::CopyExifToolConfig() {
   const QFileInfo targetInfo(target);
   if (!sourceInfo.isFile() || sourceInfo.absoluteFilePath() == targetInfo.absoluteFilePath()) return;
   if (targetInfo.exists() && targetInfo.lastModified() >= sourceInfo.lastModified()) return;
-  CopyFileOver(source, target);
+  CopyFileOver(source, target, kPrivateFileMode);
 }
 
 void TSettings::Load(const QString &fileName) {
@@ -347,6 +348,9 @@ void TSettings::SaveOnce(bool light) {
     FMapHistory.SaveToIni(ini, kMapHistorySection);
     if (!light) WriteKeys(ini);
     if (!light && OnSaveKeys) OnSaveKeys(ini);
+    // The file holds the user's paths and service accounts: readable by the user only, from the moment
+    // it exists, so that the text written into it is never open to others.
+    MakePrivateFile(FSettingsFile);
     ini.UpdateFile();
     if (!light) FImageSearch->SaveToFile(SearchFileName());
     if (!light && !FMapObjectsUnreadable) FMapObjects.SaveToFile(MapObjectsFileName());
@@ -358,8 +362,6 @@ void TSettings::SaveOnce(bool light) {
   } catch (const Error &error) {
     throw TSettingsFileError(error.Message());
   }
-  // The file holds the user's paths and service accounts: readable by the user only.
-  QFile::setPermissions(FSettingsFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 namespace {

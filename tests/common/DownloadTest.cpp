@@ -86,6 +86,44 @@ TEST(Download, AFileArrivesWhole) {
   EXPECT_FALSE(DownloadFile(server.Url("/big"), dir.filePath("missing/package.zip")));
 }
 
+// A reply that never ends and one that trickles in stop at the limits with a reason a user can read;
+// so does one that announces more than the limit takes. The time-out for a pause is long: only the
+// limits end these.
+TEST(Download, RepliesStopAtTheirLimitsWithAClearReason) {
+  TLocalServer server;
+  server.Streams["/endless"] = {QByteArray(64 * 1024, 'x'), 0};
+  server.Streams["/trickle"] = {QByteArray("x"), 2000};
+  server.Responses["/announced"] = "HTTP/1.1 200 OK\r\nContent-Length: 5000000\r\n\r\nabc";
+  const TDownloadLimits limits{1024 * 1024, 3000};
+  struct Case {
+    const char *path;
+    QString reason;
+  } cases[] = {
+      {"/endless", "The reply is larger than 1 MiB."},
+      {"/trickle", "The reply took longer than 3 s."},
+      {"/announced", "The reply is larger than 1 MiB."},
+  };
+  QTemporaryDir dir;
+  const QString target = dir.filePath("target.bin");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    const TDownloadResult bytes = DownloadBytes(QUrl(server.Url(c.path)), 60000, nullptr, limits);
+    EXPECT_FALSE(bytes.Succeeded);
+    EXPECT_FALSE(bytes.TimedOut);
+    EXPECT_EQ(bytes.ErrorText, c.reason);
+    EXPECT_LE(bytes.Body.size(), limits.MaxBytes);
+    QByteArray text = "stale";
+    QString reason;
+    EXPECT_FALSE(DownloadText(server.Url(c.path), text, 60000, limits, &reason));
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_FALSE(DownloadFile(server.Url(c.path), target, 60000, limits));
+    EXPECT_FALSE(QFile::exists(target));
+  }
+  // Within the limits the same server's answers still arrive.
+  EXPECT_TRUE(DownloadBytes(QUrl(server.Url("/big")), 60000, nullptr, {4 * 1024 * 1024, 30000}).Succeeded);
+}
+
 TEST(Download, TheSystemProxyForHttp) {
   QString host = "stale";
   int port = -1;

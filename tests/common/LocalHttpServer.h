@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <map>
 #include <optional>
@@ -16,9 +17,9 @@ namespace quorvel::test {
 
 // A tiny HTTP server on 127.0.0.1 answering from a table of request targets with raw responses, then
 // from a table of paths (the target without its query). A target or path in Silent never gets an
-// answer; an empty response closes the connection without one; an unknown target gets 404, or 200 with
-// AnyBody when that is set (as a proxy that answers everything). Every request target is recorded, and
-// the first bytes that ever arrived.
+// answer; one in Streams gets a body that never ends; an empty response closes the connection without
+// one; an unknown target gets 404, or 200 with AnyBody when that is set (as a proxy that answers
+// everything). Every request target is recorded, and the first bytes that ever arrived.
 class TLocalHttpServer {
  public:
   TLocalHttpServer() {
@@ -46,7 +47,14 @@ class TLocalHttpServer {
            "\r\n\r\n" + body;
   }
 
+  // A body without end: Piece sent again and again, every IntervalMs (0: as fast as the client reads).
+  struct TStream {
+    QByteArray Piece;
+    int IntervalMs = 0;
+  };
+
   std::map<QByteArray, QByteArray> Responses;
+  std::map<QByteArray, TStream> Streams;
   std::map<QByteArray, QByteArray> PathResponses;
   std::set<QByteArray> Silent;
   std::optional<QByteArray> AnyBody;
@@ -67,6 +75,10 @@ class TLocalHttpServer {
     FPending.erase(socket);
     Requests.append(target);
     if (Silent.count(target) || Silent.count(path)) return;
+    if (const auto stream = Streams.count(target) ? Streams.find(target) : Streams.find(path); stream != Streams.end()) {
+      Stream(socket, stream->second);
+      return;
+    }
     const auto it = Responses.find(target);
     const auto byPath = PathResponses.find(path);
     if (it != Responses.end())
@@ -78,6 +90,16 @@ class TLocalHttpServer {
     else
       socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found");
     socket->disconnectFromHost();
+  }
+
+  // The timer belongs to the socket: it ends when the client goes.
+  static void Stream(QTcpSocket *socket, const TStream &stream) {
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+    auto *timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, piece = stream.Piece] {
+      if (socket->bytesToWrite() < 4 * piece.size() + 65536) socket->write(piece);
+    });
+    timer->start(stream.IntervalMs);
   }
 
   QTcpServer FServer;

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "Catalogues.h"
 #include "common/TextCatalog.h"
 #include "common/Translation.h"
 
@@ -14,20 +12,8 @@ namespace {
 
 const QString kNotDefined = QString::fromLatin1(kCatalogTextNotDefined);
 
-// Compiles a .po text with msgfmt into <root>/<language>/LC_MESSAGES/<domain>.mo.
 void CompileCatalogue(const QString &root, const QString &language, const QString &domain, const QByteArray &po) {
-  const QString folder = root + QLatin1Char('/') + language + QStringLiteral("/LC_MESSAGES");
-  ASSERT_TRUE(QDir().mkpath(folder));
-  const QString poPath = folder + QLatin1Char('/') + domain + QStringLiteral(".po");
-  QFile file(poPath);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + po);
-  file.close();
-  QProcess msgfmt;
-  msgfmt.start(QStringLiteral("msgfmt"),
-               {QStringLiteral("-o"), folder + QLatin1Char('/') + domain + QStringLiteral(".mo"), poPath});
-  ASSERT_TRUE(msgfmt.waitForFinished(30000));
-  ASSERT_EQ(msgfmt.exitCode(), 0) << msgfmt.readAllStandardError().toStdString();
+  ASSERT_EQ(test::CompileCatalogue(root, language, domain, po), QString());
 }
 
 class TextCatalogTest : public ::testing::Test {

@@ -73,8 +73,10 @@ TEST(TextTools, EncodeForUrlOrHtml) {
   EXPECT_EQ(EncodeForUrlOrHtml(text, true, true), QByteArray("a%%20b%%26%%C3%%BC"));
   EXPECT_EQ(EncodeForUrlOrHtml(text, false, false), QByteArray("a b&#38;&#252;"));
   EXPECT_EQ(EncodeForUrlOrHtml(QStringLiteral("!,-.:;?"), true, false), QByteArray("!,-.:;?"));
-  EXPECT_EQ(EncodeForUrlOrHtml(QString::fromUtf8("\xF0\x9F\x98\x80"), false, false),
-            QByteArray("&#55357;&#56832;"));
+  // One reference per code point: an emoji is one character, a lone surrogate the replacement character.
+  EXPECT_EQ(EncodeForUrlOrHtml(QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), false, false), QByteArray("a&#128512;b"));
+  EXPECT_EQ(EncodeForUrlOrHtml(QString(QChar(0xD83D)) + QStringLiteral("x") + QChar(0xDE00), false, false),
+            QByteArray("&#65533;x&#65533;"));
 }
 
 TEST(TextTools, MruLists) {

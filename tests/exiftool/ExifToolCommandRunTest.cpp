@@ -151,12 +151,34 @@ TEST(ExifToolCommandRun, AMissingExifToolEndsWithAnError) {
   EXPECT_FALSE(result.Errors.isEmpty());
 }
 
-TEST(ExifToolCommandRun, ArgumentFileHoldsAbsoluteNamesOneALine) {
+TEST(ExifToolCommandRun, ArgumentFileHoldsAbsoluteNamesOneALineAndLineBreaksGoOnTheCommandLine) {
   const QString here = QDir::currentPath();
-  EXPECT_EQ(TExifToolCommandRun::ArgumentFileText({QStringLiteral("/p/-n.jpg"), QStringLiteral("rel.jpg"),
-                                                   QStringLiteral("/p/a\nb\\c.jpg"), QStringLiteral("/p/end .jpg ")}),
-            "/p/-n.jpg\n" + (here + QStringLiteral("/rel.jpg")).toUtf8() +
-                "\n#[CSTR]/p/a\\nb\\\\c.jpg\n#[CSTR]/p/end .jpg \n");
+  const QStringList files = {QStringLiteral("/p/-n.jpg"), QStringLiteral("rel.jpg"), QStringLiteral("/p/a\nb\\c.jpg"),
+                             QStringLiteral("/p/back\\slash$1.jpg"), QStringLiteral("/p/end .jpg "),
+                             QStringLiteral("/p/cr\r")};
+  EXPECT_EQ(TExifToolCommandRun::ArgumentFileText(files),
+            "/p/-n.jpg\n" + (here + QStringLiteral("/rel.jpg")).toUtf8() + "\n/p/back\\slash$1.jpg\n/p/end .jpg \n");
+  EXPECT_EQ(TExifToolCommandRun::CommandLineFiles(files),
+            (QStringList{QStringLiteral("/p/a\nb\\c.jpg"), QStringLiteral("/p/cr\r")}));
+}
+
+// Names that a line of the argument file would change (a backslash, "$" and "@" in C-string lines, line
+// breaks) reach ExifTool as they are: each file takes the value.
+TEST(ExifToolCommandRun, EveryFileNameReachesExifToolExactly) {
+  QTemporaryDir dir;
+  const QStringList names = {QStringLiteral("back\\slash$1.jpg"), QStringLiteral("nl\n$x.jpg"),
+                             QStringLiteral("at@home\\n.jpg"),  QStringLiteral("cr\r@.jpg"),
+                             QStringLiteral("say \"q\" .jpg "), QStringLiteral("#hash.jpg"),
+                             QStringLiteral("-all=.jpg")};
+  QStringList files;
+  for (const QString &name : names) files << CopyFixture(dir, "Canon.jpg", name);
+  const TExifToolCommandRunResult result =
+      RunToEnd(QStringLiteral("exiftool"), {QStringLiteral("-overwrite_original"), QStringLiteral("-XMP:Title=kept")}, files);
+  ASSERT_TRUE(result.Started);
+  EXPECT_EQ(result.ExitCode, 0) << result.Errors.toStdString();
+  EXPECT_FALSE(result.Errors.contains("not found")) << result.Errors.toStdString();
+  EXPECT_TRUE(result.Output.contains(QByteArray::number(names.size()) + " image files updated")) << result.Output.toStdString();
+  for (const QString &file : files) EXPECT_EQ(ReadTag(file, "XMP:Title"), QStringLiteral("kept")) << qPrintable(file);
 }
 
 TEST(ExifToolCommandRun, QvinfoRunsANamedCommandWithItsInputs) {

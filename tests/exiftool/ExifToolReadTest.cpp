@@ -220,6 +220,32 @@ TEST_F(RealRead, AFileNameLikeAnOptionIsReadAsAFile) {
   EXPECT_GT(result.Items.size(), 20u);
 }
 
+// Folders whose names together spell "</title><script>…</script>": the dump shows the name as text, and
+// holds exactly the scripts of a dump of a plainly named file.
+TEST_F(RealRead, AHexDumpShowsAHostileFolderNameAsText) {
+  QTemporaryDir dir;
+  const QString hostile = dir.filePath("a</title><script>window.qvRan=1<") + "/script>";
+  ASSERT_TRUE(QDir().mkpath(hostile));
+  const QString files[] = {hostile + "/x.jpg", dir.filePath("plain.jpg")};
+  QByteArray dumps[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(QFile::copy(kImages + "Canon.jpg", files[i]));
+    TExifToolReadJob job;
+    job.ExifToolPath = "exiftool";
+    job.FileName = files[i];
+    job.Options.HexDump = true;
+    job.Options.DataSource = 1;
+    const TExifToolReadResult result = RunExifToolRead(job, never);
+    ASSERT_FALSE(result.Failed);
+    dumps[i] = result.RawOutput;
+  }
+  EXPECT_FALSE(dumps[0].contains("<script>window.qvRan"));
+  EXPECT_TRUE(dumps[0].contains("a&lt;/title&gt;&lt;script&gt;window.qvRan=1&lt;/script&gt;/x.jpg)</title>"));
+  EXPECT_EQ(dumps[0].count("<script"), dumps[1].count("<script"));
+  EXPECT_EQ(dumps[0].count("</title>"), 1);
+  EXPECT_EQ(EscapeFileNameInHtmlDump(dumps[1], files[1]), dumps[1]);
+}
+
 TEST_F(RealRead, IptcTextsOfACodePageReadRightWithThatCodePage) {
   QTemporaryDir dir;
   const QString image = dir.filePath("photo.jpg");

@@ -232,6 +232,30 @@ TEST_F(GeoNamesService, FailedRequestsGiveFalse) {
   EXPECT_FALSE(lookup.GetLocationInfo(48.1, 11.5, error));
 }
 
+// A reply without end or one that trickles in ends at the client's limits with the reason, not with a
+// program that waits or fills its memory.
+TEST_F(GeoNamesService, EndlessAndTricklingRepliesEndAtTheLimits) {
+  const TDownloadLimits kept = GetGeoNamesClient().Limits;
+  GetGeoNamesClient().ReadTimeoutMs = 60000;
+  GetGeoNamesClient().Limits = {1024 * 1024, 3000};
+  struct Case {
+    TLocalHttpServer::TStream stream;
+    QString error;
+  } cases[] = {
+      {{QByteArray(64 * 1024, ' '), 0}, "The reply is larger than 1 MiB."},
+      {{QByteArray("<"), 2000}, "The reply took longer than 3 s."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.error.toStdString());
+    fService.Streams["/findNearbyPlaceName"] = c.stream;
+    TGeoNames lookup(GetGeoNamesSettings(), GetLocationCache(), GetGeoNamesClient(), QStringLiteral("de"));
+    QString error;
+    EXPECT_FALSE(lookup.GetLocationInfo(48.1, 11.5, error));
+    EXPECT_EQ(error, c.error);
+  }
+  GetGeoNamesClient().Limits = kept;
+}
+
 TEST_F(GeoNamesService, HttpsIsKeptEvenWhenTheServerSpeaksPlainHttp) {
   GetGeoNamesSettings().SetFreeBaseUrl(QStringLiteral("https://127.0.0.1:%1/").arg(fService.Port()));
   GetGeoNamesClient().ReadTimeoutMs = 500;

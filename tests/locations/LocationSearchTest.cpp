@@ -187,6 +187,27 @@ TEST_F(LocationSearch, UnreadableRepliesShowTheXmlErrorWithLineAndPosition) {
   }
 }
 
+TEST_F(LocationSearch, AReplyThatPassesTheLimitsShowsWhy) {
+  fSearch.TimeoutMs = 60000;
+  fSearch.Limits = {1024 * 1024, 3000};
+  struct Case {
+    TLocalHttpServer::TStream stream;
+    QString reason;
+  } cases[] = {
+      {{QByteArray(64 * 1024, ' '), 0}, "The reply is larger than 1 MiB."},
+      {{QByteArray("<"), 2000}, "The reply took longer than 3 s."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.reason.toStdString());
+    fUi.ErrorsShown = 0;
+    fServer.Streams["/search"] = c.stream;
+    fSearch.Query.clear();
+    EXPECT_FALSE(fSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("q"), true));
+    EXPECT_EQ(fUi.ErrorsShown, 1);
+    EXPECT_EQ(fUi.Problem.Reason, c.reason);
+  }
+}
+
 TEST(LocationSearchReply, ReadsAttributesAsUtf8AndSkipsOtherElements) {
   std::vector<std::unique_ptr<TLocationSearchItem>> results;
   TXmlReplyProblem problem;

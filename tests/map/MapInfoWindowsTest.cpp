@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
+#include "../common/Catalogues.h"
+#include "../common/Printers.h"
+#include "common/Translation.h"
 #include "map/FakeMapBridge.h"
 #include "map/GoogleMap.h"
 #include "map/MapInfoWindows.h"
@@ -60,6 +65,33 @@ TEST(MapInfoWindows, PopupGoesToTheRightPlaceAndStaysOneString) {
   EXPECT_TRUE(page.Calls[0].startsWith(QStringLiteral("QVM.showPosMarkerPopup(\"")));
   EXPECT_TRUE(page.Calls[1].startsWith(QStringLiteral("QVM.showMapPopup({\"lat\":1.0000000000,\"lng\":2.0000000000}, \"")));
   EXPECT_TRUE(page.Calls[2].contains(QStringLiteral("<a href=\\\"\\\" onclick=\\\"return QVM.toolCommand('SELECT_PHOTOS,7')")));
+}
+
+// A translation file comes from a server: its link texts are escaped like every other text.
+TEST(MapInfoWindows, TranslatedLinkTextsAreEscaped) {
+  QTemporaryDir locale;
+  const char *english[] = {"Assign Position to Selected Images", "Copy Data to Selected Images",
+                           "Copy Data to Clipboard", "Add Image Direction", "Same Position"};
+  QByteArray po;
+  for (const char *text : english)
+    po += QByteArray("msgid \"") + text + "\"\nmsgstr \"<img src=x onerror=\\\"QVM.toolCommand('X')\\\">\"\n\n";
+  ASSERT_EQ(test::CompileCatalogue(locale.path(), QStringLiteral("xx"), QStringLiteral("default"), po), QString());
+  BindTranslationFolder(locale.path());
+  UseLanguage(QStringLiteral("xx"));
+  const QString pages[] = {MapPositionPopupHtml(kUnsetCoordinate, kUnsetCoordinate, false),
+                           MapPositionPopupHtml(1, 2, false), ImagePopupHtml(3, QStringLiteral("a.jpg"), {}, true, true, false)};
+  UseLanguage(QStringLiteral("en"));
+  BindTranslationFolder(QString());
+  for (const QString &html : pages) {
+    EXPECT_FALSE(html.contains(QStringLiteral("<img"))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("&#60;img src&#61;x onerror&#61;&#34;"))) << html.toStdString();
+    EXPECT_FALSE(LinkCommands(html).contains(QStringLiteral("X")));
+  }
+}
+
+TEST(MapInfoWindows, AnEmojiInANameIsOneCharacterReference) {
+  const QString html = ImagePopupHtml(1, QString::fromUtf8("Caf\xC3\xA9 \xF0\x9F\x98\x80.jpg"), {}, false, false, false);
+  EXPECT_TRUE(html.startsWith(QStringLiteral("<h3>Caf&#233; &#128512;.jpg</h3>"))) << html.toStdString();
 }
 
 }  // namespace

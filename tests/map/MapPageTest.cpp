@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -323,6 +326,58 @@ class MapPageTest : public QObject {
              QStringLiteral("It's \"here\""));
     TMapPageHarness::Wait(200);
     QCOMPARE(Page->Eval(QStringLiteral("String(window.qvHacked)")), QStringLiteral("undefined"));
+  }
+
+  // Descriptions keep their formatting, and links and pictures from web addresses; nothing that could
+  // lay a link over the map, pass for the page's own parts or name a local file stays.
+  void descriptionsKeepOnlyWebLinksAndPictures() {
+    ClearMap();
+    const QString description = QStringLiteral(
+        "<style>a { position: fixed; }</style><b>bold</b> <font color=\"red\">red</font>"
+        "<a href=\"http://127.0.0.1:1/page\" style=\"position:fixed;left:0;top:0;width:100%;height:100%\""
+        " class=\"leaflet-pane\" id=\"command\" target=\"_blank\">web</a>"
+        "<a href=\"files/evil.html\">packed</a><a href=\"file:///etc/passwd\">file</a>"
+        "<a href=\"javascript:window.qvHacked=4\">script</a><a href=\"/etc/hostname\">path</a>"
+        "<img src=\"http://127.0.0.1:1/i.png\" width=\"20\"><img src=\"../../../etc/passwd\">"
+        "<img src=\"data:image/png;base64,AAAA\"><span id=\"command\">ASSIGN_MAP_POS_TO_IMAGES,1,2</span>"
+        "<form action=\"http://127.0.0.1:1/\"><button>go</button></form><svg><a href=\"http://127.0.0.1:1/\">s</a></svg>");
+    const QString geoJson = QStringLiteral("{\"type\":\"Feature\",\"properties\":{\"name\":\"P\",\"description\":%1},"
+                                           "\"geometry\":{\"type\":\"Point\",\"coordinates\":[11.575,48.137]}}")
+                                .arg(JsonString(description));
+    RunAll({MapCalls::AddCustomObject(1, QStringLiteral("Description"), QStringLiteral("red"), geoJson)});
+    Page->Eval(QStringLiteral("QV.customObjects[1].eachLayer(function (l) { l.openPopup(); }); ''"));
+    const QString query = QStringLiteral("(function (s) { return Array.prototype.map.call("
+                                         "document.querySelectorAll('.leaflet-popup-content ' + s),"
+                                         " function (e) { return e.getAttribute(%1) || ''; }).join(' '); })(%2)");
+    QCOMPARE(Page->Eval(query.arg(QStringLiteral("'href'"), QStringLiteral("'a'"))),
+             QStringLiteral("http://127.0.0.1:1/page    "));
+    QCOMPARE(Page->Eval(query.arg(QStringLiteral("'src'"), QStringLiteral("'img'"))), QStringLiteral("http://127.0.0.1:1/i.png  "));
+    QCOMPARE(Page->Eval(query.arg(QStringLiteral("'width'"), QStringLiteral("'img'"))), QStringLiteral("20  "));
+    QCOMPARE(Page->Eval(QStringLiteral("String(document.querySelectorAll('.leaflet-popup-content :is([style], [class],"
+                                       " [id], [target], style, form, button, svg)').length)")),
+             QStringLiteral("0"));
+    QCOMPARE(Page->Eval(QStringLiteral("document.querySelector('.leaflet-popup-content font').getAttribute('color')")),
+             QStringLiteral("red"));
+    QCOMPARE(Page->Eval(QStringLiteral("document.getElementById('command').parentNode.id")), QStringLiteral("mailbox"));
+    QCOMPARE(Page->Eval(QStringLiteral("String(window.qvHacked)")), QStringLiteral("undefined"));
+  }
+
+  // The page reads local files only from its own folder.
+  void localFilesComeOnlyFromThePagesFolder() {
+    QTemporaryDir elsewhere;
+    const QString picture = elsewhere.filePath(QStringLiteral("outside.png"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture));
+    const QStringList sources = {QStringLiteral("node_modules/leaflet/dist/images/marker-icon.png"),
+                                 QStringLiteral("../map/img/pov.png"), QUrl::fromLocalFile(picture).toString()};
+    Page->Eval(QStringLiteral("window.qvLoads = []; %1.forEach(function (src, n) { var i = new Image();"
+                              " i.onload = function () { qvLoads[n] = 'loaded'; };"
+                              " i.onerror = function () { qvLoads[n] = 'refused'; }; i.src = src; }); ''")
+                   .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(sources)).toJson(QJsonDocument::Compact))));
+    QVERIFY(QTest::qWaitFor([&] { return Page->Eval(QStringLiteral("String(qvLoads.filter(String).length)")) == QLatin1String("3"); },
+                            10000));
+    QCOMPARE(Page->Eval(QStringLiteral("qvLoads.join(' ')")), QStringLiteral("loaded loaded refused"));
   }
 
   void clicksAndDragsSendCommands() {

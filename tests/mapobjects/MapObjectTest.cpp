@@ -10,6 +10,7 @@
 #include "../common/OwnSystemTemp.h"
 #include "ZipFixtures.h"
 #include "common/Errors.h"
+#include "common/Files.h"
 
 namespace quorvel {
 namespace {
@@ -76,7 +77,7 @@ TEST_F(MapObjectTest, TextOtherThanUtf8IsReadAsWindows1252AndTheByteOrderMarkIsD
   EXPECT_EQ(bom.GetContent(), QString::fromUtf8("<name>Köln</name>"));
 }
 
-TEST_F(MapObjectTest, LocalReferencesOfAKmlAreCopiedAndMadeAbsolute) {
+TEST_F(MapObjectTest, LocalReferencesOfAKmlAreCopiedAndMadeAbsoluteAndThoseLeavingItsFolderDropped) {
   Write(Path("track/images/a.png"), "png");
   Write(Path("outside.png"), "outside");
   const QByteArray kml = "<kml><href>images/a.png</href><href>images/missing.png</href>"
@@ -92,10 +93,9 @@ TEST_F(MapObjectTest, LocalReferencesOfAKmlAreCopiedAndMadeAbsolute) {
     EXPECT_EQ(object.LocalReferences(), QStringList{QStringLiteral("images/a.png")});
     EXPECT_EQ(object.LocalFile(), folder + QStringLiteral("doc.kml"));
     EXPECT_TRUE(content.contains(QStringLiteral("<href>") + folder + QStringLiteral("images/a.png</href>")));
-    for (const char *kept : {"<href>images/missing.png</href>", "<href>http://example.org/x.png</href>",
-                             "<href>../outside.png</href>"})
+    for (const char *kept : {"<href>images/missing.png</href>", "<href>http://example.org/x.png</href>"})
       EXPECT_TRUE(content.contains(QLatin1String(kept))) << kept;
-    EXPECT_TRUE(content.contains(QStringLiteral("<href>") + Path("outside.png") + QStringLiteral("</href>")));
+    EXPECT_FALSE(content.contains(QStringLiteral("outside.png"))) << content.toStdString();
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("images/a.png")));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("outside.png")));
     // The user's own file is left as it was.
@@ -134,6 +134,65 @@ TEST_F(MapObjectTest, KmzArchiveIsUnpackedWithItsReferencesAndHostileEntriesStay
   while (inner.hasNext()) unpacked << QDir(folder).relativeFilePath(inner.next());
   unpacked.sort();
   EXPECT_EQ(unpacked, (QStringList{"doc.kml", "files/x.png"}));
+}
+
+// Only href elements are references: a link written in a description stays text. A reference into the
+// archive points to its unpacked file; one leaving the archive, an absolute path and a scheme other than
+// http(s) are dropped; entities a document type declares are never expanded.
+TEST_F(MapObjectTest, KmzReferencesAreReadThroughTheXmlParser) {
+  const QString archive = Path("refs.kmz");
+  const QByteArray kml =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE kml [<!ENTITY up \"../../../../etc/passwd\">]>\n"
+      "<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:k=\"http://www.opengis.net/kml/2.2\"><Document>"
+      "<Placemark><description>&lt;a href=\"files/page.html\"&gt;x&lt;/a&gt; &lt;href&gt;files/page.html&lt;/href&gt;"
+      "<![CDATA[<href>files/page.html</href>]]></description>"
+      "<Style><IconStyle><Icon><href> files/x.png </href></Icon></IconStyle></Style>"
+      "<Style><IconStyle><Icon><k:href>sub/../files/x.png</k:href></Icon></IconStyle></Style>"
+      "<Style><IconStyle><Icon><href>files/x.png<!-- -->/../../../../etc/passwd</href></Icon></IconStyle></Style>"
+      "<Style><IconStyle><Icon><href>&up;</href></Icon></IconStyle></Style>"
+      "<Style><IconStyle><Icon><href>../../../../etc/passwd</href></Icon></IconStyle></Style>"
+      "<Style><IconStyle><Icon><href>/etc/hostname</href></Icon></IconStyle></Style>"
+      "<Style><IconStyle><Icon><href>file:///etc/hostname</href></Icon></IconStyle></Style>"
+      "<Style><IconStyle><Icon><href>javascript:alert(1)</href></Icon></IconStyle></Style>"
+      "<Style><IconStyle><Icon><href>https://example.org/i.png</href></Icon></IconStyle></Style>"
+      "<Style><IconStyle><Icon><href>files/missing.png</href></Icon></IconStyle></Style>"
+      "<Link><href><href>/etc/hostname</href>files/x.png</href></Link>"
+      "</Placemark></Document></kml>";
+  ASSERT_TRUE(test::MakeZip(archive, {{"doc.kml", kml}, {"files/x.png", "png"}, {"files/page.html", "html"}}));
+  TMapObject object(5, true, {}, archive, nullptr, {}, "R", -1);
+  const QString content = object.GetContent();
+  const QString x = object.TemporaryFolder() + QStringLiteral("files/x.png");
+  EXPECT_EQ(object.LocalReferences(), (QStringList{"files/x.png", "sub/../files/x.png"}));
+  EXPECT_EQ(content.count(QStringLiteral(">") + x + QStringLiteral("</")), 3) << content.toStdString();
+  EXPECT_EQ(content.count(QStringLiteral("files/page.html")), 3);
+  for (const char *gone : {"etc/passwd", "etc/hostname", "javascript", "DOCTYPE", "ENTITY"})
+    EXPECT_FALSE(content.contains(QLatin1String(gone))) << gone;
+  for (const char *kept : {"<href>https://example.org/i.png</href>", "<href>files/missing.png</href>", "&amp;up;"})
+    EXPECT_TRUE(content.contains(QLatin1String(kept))) << kept;
+  // The unpacked document holds what the page gets.
+  EXPECT_EQ(DecodeObjectText(LoadFileToString(object.LocalFile())), content);
+}
+
+// A file whose references need nothing reaches the page byte for byte.
+TEST_F(MapObjectTest, AnHonestKmlReachesThePageAsWritten) {
+  const QByteArray kml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml>\r\n  <Placemark><name>A &amp; B</name>"
+                         "<description><![CDATA[<b>x</b>]]></description><Icon><href>http://example.org/i.png</href>"
+                         "</Icon></Placemark>\r\n</kml>\r\n";
+  Write(Path("honest.kml"), kml);
+  TMapObject object;
+  object.SetUrl(Path("honest.kml"));
+  EXPECT_EQ(object.GetContent(), QString::fromUtf8(kml));
+  EXPECT_TRUE(object.TemporaryFolder().isEmpty());
+}
+
+TEST_F(MapObjectTest, AFileLargerThanThePageTakesIsRefused) {
+  QFile big(Path("big.kml"));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(big.resize(64ll * 1024 * 1024 + 1));
+  big.close();
+  TMapObject object;
+  object.SetUrl(Path("big.kml"));
+  EXPECT_THROW(object.GetContent(), Error);
 }
 
 TEST_F(MapObjectTest, MainDocumentOfAKmzIsTheFirstKmlAtTheRootElseTheFirstInArchiveOrder) {

@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include "SettingsHome.h"
 #include "common/IniFile.h"
 
 #include <QDir>
@@ -15,28 +16,7 @@
 namespace quorvel {
 namespace {
 
-struct Home {
-  QTemporaryDir root;
-  TSettingsFolders folders;
-  Home() {
-    folders.ProgramFolder = root.filePath("program");
-    folders.DocumentsFolder = root.filePath("documents");
-    folders.AppDataFolder = root.filePath("appdata");
-    folders.PicturesFolder = root.filePath("pictures");
-    QDir().mkpath(folders.ProgramFolder);
-  }
-  QString Config() const { return root.filePath("appdata/Quorvel_beta/config.ini"); }
-  void WriteConfig(const QByteArray &bytes) const {
-    QDir().mkpath(QFileInfo(Config()).path());
-    QFile file(Config());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
-  QByteArray ReadConfig(const QString &name = QString()) const {
-    QFile file(name.isEmpty() ? Config() : name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
-};
+using test::Home;
 
 struct Key {
   const char *Section;

@@ -2,6 +2,7 @@
 #include "tracks/collection/GpsTracks.h"
 #include "TrackTestSupport.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <shapefil.h>
@@ -151,6 +152,27 @@ TEST_F(TrackReaders, KmzReadsItsFirstKmlEntryOnly) {
 
   TGpsTrack broken(&tracks, WriteFile(Path("b.kmz"), "not a zip"));
   EXPECT_THROW(broken.LoadFromKmlFile(broken.FileName), Error);
+}
+
+// A small archive whose KML unpacks to more than the reader takes: the bytes unpacked are counted and
+// the reading stops with a clear error.
+TEST_F(TrackReaders, KmzThatUnpacksTooFarEndsWithAClearError) {
+  const QString path = Path("bomb.kmz");
+  int error = 0;
+  zip_t *archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  const QByteArray blanks = "<kml>" + QByteArray(65 * 1024 * 1024, ' ') + "</kml>";
+  zip_file_add(archive, "doc.kml", zip_source_buffer(archive, blanks.constData(), blanks.size(), 0), 0);
+  ASSERT_EQ(zip_close(archive), 0);
+  ASSERT_LT(QFileInfo(path).size(), 1024 * 1024);
+  TGpsTrack track(&tracks, path);
+  try {
+    track.LoadFromKmlFile(path);
+    ADD_FAILURE() << "no error";
+  } catch (const Error &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The KML file in \"%1\" unpacks to more than 64 MiB.").arg(path));
+  }
+  EXPECT_EQ(track.GetCount(), 0);
 }
 
 TEST_F(TrackReaders, NmeaTalkersChecksumsAndAltitudes) {

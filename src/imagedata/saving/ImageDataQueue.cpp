@@ -1,6 +1,7 @@
 #include "imagedata/saving/ImageDataQueue.h"
 
 #include "common/Logger.h"
+#include "common/PrivateFiles.h"
 #include "common/SafeFileWriter.h"
 #include "common/StreamEncoding.h"
 #include "imagedata/formats/FileFormat.h"
@@ -60,7 +61,7 @@ TImageDataQueue::TImageDataQueue(const TImageDataSaveSettings &settings, int sav
   if (!FFolder.endsWith(u'/')) FFolder += u'/';
   FFolder += QStringLiteral("queue/");
   RemoveOrphanArgumentFiles();
-  QDir().mkpath(FFolder);
+  ForcePrivateDirectories(FFolder);
   LoadEarlierFiles();
   PruneFileLists(nullptr);
   ReserveSessionName();

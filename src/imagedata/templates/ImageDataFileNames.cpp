@@ -61,7 +61,7 @@ void CopyXmpFiles(const QString &sourceFolder, const QString &targetFolder) {
       }
     }
     // The target is a free name; a failed copy only leaves the template out.
-    CopyFileOver(file, targetFile);
+    CopyFileOver(file, targetFile, kPrivateFileMode);
   }
 }
 

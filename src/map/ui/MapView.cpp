@@ -14,6 +14,7 @@
 #include "common/Logger.h"
 #include "common/SafeFileWriter.h"
 #include "common/TempFiles.h"
+#include "common/ui/ControlTools.h"
 #include "map/MapErrorPage.h"
 #include "map/ui/WebEngineMapBridge.h"
 
@@ -21,16 +22,27 @@ namespace quorvel {
 
 namespace {
 
-// The map page may not open message boxes of its own.
+// The map page may not open message boxes of its own, and the view never leaves it: the program's own
+// loads and a reload of the page pass; a link the user clicks is handed to OnLinkClicked; every
+// other navigation of the view is refused.
 class TMapPage : public QWebEnginePage {
  public:
   using QWebEnginePage::QWebEnginePage;
+
+  std::function<void(const QUrl &)> OnLinkClicked;
 
  protected:
   void javaScriptAlert(const QUrl &, const QString &) override {}
   bool javaScriptConfirm(const QUrl &, const QString &) override { return false; }
   bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override { return false; }
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
+
+  bool acceptNavigationRequest(const QUrl &target, NavigationType type, bool isMainFrame) override {
+    if (!isMainFrame || type == NavigationTypeTyped) return true;
+    if (target.adjusted(QUrl::RemoveFragment) == url().adjusted(QUrl::RemoveFragment)) return true;
+    if (type == NavigationTypeLinkClicked && OnLinkClicked) OnLinkClicked(target);
+    return false;
+  }
 };
 
 bool IsLoopbackHost(const QString &host) {
@@ -80,6 +92,12 @@ TMapView::TMapView(const QString &versionText, double latitude, double longitude
     : QWebEngineView(parent) {
   setObjectName(QStringLiteral("wbMap"));
   auto *page = new TMapPage(Profile(), this);
+  page->OnLinkClicked = [this](const QUrl &url) {
+    if (OnLinkClicked)
+      OnLinkClicked(url);
+    else
+      OpenWebLink(url.toString(QUrl::FullyEncoded));
+  };
   setPage(page);
   TWebEngineMapBridge::ConfigurePage(page);
   setAcceptDrops(false);
@@ -103,11 +121,11 @@ TMapView::~TMapView() {
 
 void TMapView::LoadMapFile(const QString &mapFile, bool forceNewCopy) {
   m_PollTimer.stop();
-  const QString page = m_Map->LoadMapFile(mapFile, forceNewCopy, GetTempFolder());
+  m_Map->LoadMapFile(mapFile, forceNewCopy, GetTempFolder());
   m_ErrorPageLoading = false;
   m_Loaded = true;
   // A refused copy leaves no page; the empty document then leads to the error page.
-  setUrl(page.isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl::fromLocalFile(page));
+  setUrl(m_Map->PageUrl());
 }
 
 void TMapView::LoadFinished() {

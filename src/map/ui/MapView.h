@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include <functional>
 #include <memory>
 
 #include "map/GoogleMap.h"
@@ -31,6 +32,10 @@ class TMapView : public QWebEngineView {
   static void RestrictToLocalAddresses();
 
   TGoogleMap &Map() { return *m_Map; }
+
+  // A link the user clicked on the page, which the view does not follow; unset, a web address opens
+  // in the desktop's browser and anything else is dropped.
+  std::function<void(const QUrl &)> OnLinkClicked;
 
   void LoadMap(const QString &mapFile) { LoadMapFile(mapFile, false); }
   void LoadMapFile(const QString &mapFile, bool forceNewCopy);

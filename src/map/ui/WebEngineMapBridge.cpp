@@ -1,10 +1,13 @@
 #include "map/ui/WebEngineMapBridge.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 
 #include <memory>
 
@@ -27,6 +30,24 @@ QString JsonStringList(const QStringList &ids) {
   return QLatin1Char('[') + quoted.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
+// A file may be read by the page only from the page's own folder and below it: the map's scripts,
+// styles and pictures. Nothing a map object or a popup names elsewhere on the disk is loaded.
+class TOwnFolderOnly : public QWebEngineUrlRequestInterceptor {
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void interceptRequest(QWebEngineUrlRequestInfo &info) override {
+    const QUrl url = info.requestUrl();
+    if (!url.isLocalFile() || info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame) return;
+    const QUrl page = info.firstPartyUrl();
+    if (!page.isLocalFile()) {
+      info.block(true);
+      return;
+    }
+    const QString folder = QFileInfo(page.toLocalFile()).absolutePath() + QLatin1Char('/');
+    if (!QDir::cleanPath(url.toLocalFile()).startsWith(folder)) info.block(true);
+  }
+};
+
 }  // namespace
 
 TWebEngineMapBridge::TWebEngineMapBridge(QWebEnginePage *page, int timeoutMs) : Page(page), TimeoutMs(timeoutMs) {}
@@ -37,6 +58,11 @@ void TWebEngineMapBridge::ConfigurePage(QWebEnginePage *page) {
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
   settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
   settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+  page->setUrlRequestInterceptor(new TOwnFolderOnly(page));
+}
+
+bool TWebEngineMapBridge::ShowsPage(const QUrl &page) {
+  return !Page.isNull() && Page->url().adjusted(QUrl::RemoveFragment) == page.adjusted(QUrl::RemoveFragment);
 }
 
 std::optional<QVariant> TWebEngineMapBridge::Evaluate(const QString &script) {

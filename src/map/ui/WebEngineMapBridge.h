@@ -16,12 +16,13 @@ class TWebEngineMapBridge : public IMapBridge {
   explicit TWebEngineMapBridge(QWebEnginePage *page, int timeoutMs = 10000);
 
   // Settings a map page shown from a local file needs: scripts on, and local content may load
-  // remote tiles.
+  // remote tiles; of the local files only those in the page's own folder.
   static void ConfigurePage(QWebEnginePage *page);
 
   TMapCallResult RunCall(const TMapCall &call) override;
   std::optional<QString> ReadPageValue(const QString &id, bool clear) override;
   std::optional<TMapPageSnapshot> Poll() override;
+  bool ShowsPage(const QUrl &page) override;
 
   // Runs a script in the page's own scripting world and waits for its value; nothing on a time-out
   // or when there is no page.

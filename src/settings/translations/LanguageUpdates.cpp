@@ -4,6 +4,7 @@
 #include "common/Errors.h"
 #include "common/Formatting.h"
 #include "common/Logger.h"
+#include "common/PrivateFiles.h"
 #include "common/SafeFileWriter.h"
 #include "common/TempFiles.h"
 #include "common/TextTools.h"
@@ -147,7 +148,7 @@ void ExtractTranslationPackage(const QString &zipFile, const QString &localeFold
   const QDir target(QDir(localeFolder).filePath(code));
   for (const auto &[name, data] : contents) {
     const QString path = target.filePath(name);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (!ForcePrivateDirectories(QFileInfo(path).absolutePath()))
       throw Error(QStringLiteral("The folder of \"%1\" cannot be created.").arg(path));
     WriteFileSafely(path, data);
   }

@@ -3,6 +3,7 @@
 #include "common/DateTimeValue.h"
 #include "common/Files.h"
 #include "common/Logger.h"
+#include "common/PrivateFiles.h"
 #include "common/SafeFileWriter.h"
 #include "common/StreamEncoding.h"
 #include "geo/GeoValues.h"
@@ -50,7 +51,7 @@ TGpsTrackCache::TGpsTrackCache(const QString &baseFolder) {
   BaseFolder = baseFolder;
   if (!BaseFolder.endsWith(QLatin1Char('/'))) BaseFolder += QLatin1Char('/');
   TracksFolder = BaseFolder + QStringLiteral("tracks/");
-  QDir().mkpath(TracksFolder);
+  ForcePrivateDirectories(TracksFolder);
   ReadIndex();
   ReadColors();
 }
@@ -101,7 +102,7 @@ void TGpsTrackCache::ReadColors() {
 }
 
 void TGpsTrackCache::Flush() const {
-  QDir().mkpath(BaseFolder);
+  ForcePrivateDirectories(BaseFolder);
   try {
     QByteArray bytes;
     QBuffer stream(&bytes);
@@ -256,7 +257,7 @@ void TGpsTrackCache::WriteTrack(TGpsTrack &track) {
         StreamWriteWideString(stream, point.Extensions);
       }
     }
-    QDir().mkpath(TracksFolder);
+    ForcePrivateDirectories(TracksFolder);
     ReplaceFile(TracksFolder + QString::number(entry->Id), bytes);
   } catch (const StreamError &) {
     // Too long a text: the track file stays as it was and is rejected later.

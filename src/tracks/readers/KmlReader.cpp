@@ -11,12 +11,15 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
 
-// A KML larger than this inside a KMZ is refused rather than unpacked into memory.
-constexpr zip_uint64_t kMaxKmlEntrySize = 512ull * 1024 * 1024;
+// A KML larger than this inside a KMZ is refused: the bytes really unpacked are counted, never the
+// size the archive states, so an archive that unpacks to far more than it claims stops here too.
+constexpr qsizetype kMaxKmlEntryBytes = 64 * 1024 * 1024;
 
 QString Text(const pugi::xml_node &node) { return QString::fromUtf8(node.child_value()); }
 
@@ -39,15 +42,22 @@ QByteArray ReadKmzEntry(const QString &fileName) {
     zip_stat_t stat;
     if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) continue;
     if (!QString::fromUtf8(stat.name).endsWith(QLatin1String(".kml"), Qt::CaseInsensitive)) continue;
-    if (!(stat.valid & ZIP_STAT_SIZE) || stat.size > kMaxKmlEntrySize)
-      throw Error(QStringLiteral("The KML file in \"%1\" is too large.").arg(fileName));
     zip_file_t *entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
     if (!entry) throw Error(QStringLiteral("Cannot read the KML file in \"%1\".").arg(fileName));
-    QByteArray bytes(static_cast<qsizetype>(stat.size), Qt::Uninitialized);
-    const zip_int64_t read = zip_fread(entry, bytes.data(), stat.size);
+    QByteArray bytes;
+    if (stat.valid & ZIP_STAT_SIZE)
+      bytes.reserve(static_cast<qsizetype>(std::min<zip_uint64_t>(stat.size, kMaxKmlEntryBytes)));
+    char buffer[65536];
+    zip_int64_t got = 0;
+    while ((got = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+      if (bytes.size() + got > kMaxKmlEntryBytes) {
+        zip_fclose(entry);
+        throw Error(QStringLiteral("The KML file in \"%1\" unpacks to more than 64 MiB.").arg(fileName));
+      }
+      bytes.append(buffer, static_cast<qsizetype>(got));
+    }
     zip_fclose(entry);
-    if (read != static_cast<zip_int64_t>(stat.size))
-      throw Error(QStringLiteral("Cannot read the KML file in \"%1\".").arg(fileName));
+    if (got < 0) throw Error(QStringLiteral("Cannot read the KML file in \"%1\".").arg(fileName));
     return bytes;
   }
   return QByteArray();  // no KML inside: the parser then fails on nothing
@@ -153,8 +163,9 @@ void TGpsTrack::LoadFromKmlFile(const QString &fileName) {
       throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     bytes = file.readAll();
   }
+  // Parsed in place: the text is not held twice.
   pugi::xml_document document;
-  if (!document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()))) {
+  if (!document.load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()))) {
     Clear(true);
     return;
   }

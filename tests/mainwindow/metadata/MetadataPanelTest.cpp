@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -179,6 +180,41 @@ class MetadataPanelTest : public QObject {
     QTest::qWait(1500);
     SaveWidgetPicture(panel.get(), "metadata_panel_hexdump");
     panel->acImageInfoShowHexdump->trigger();
+  }
+
+  // The folders' names together spell a script; the dump's own script runs, that one does not.
+  void aHostileFolderNameRunsNoScriptInTheHexDump() {
+    const QString hostile = dir.filePath("h</title><script>window.qvRan=1;document.title='ran'<") + "/script>";
+    QVERIFY(QDir().mkpath(hostile));
+    QVERIFY(QFile::copy(kImages + "Canon.jpg", hostile + "/x.jpg"));
+    panel->acImageInfoShowHexdump->trigger();
+    focused = TImageData::CreateEmpty(hostile + "/x.jpg");
+    focused->EnsureLoaded();
+    panel->ShowImageData(nullptr, true);
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    const QUrl page = QUrl::fromLocalFile(panel->HexDumpFile);
+    QVERIFY(QTest::qWaitFor([&] { return panel->webImageData->url() == page; }, 20000));
+    const auto eval = [this](const QString &script) {
+      QVariant value;
+      bool done = false;
+      panel->webImageData->page()->runJavaScript(script, [&](const QVariant &v) {
+        value = v;
+        done = true;
+      });
+      return QTest::qWaitFor([&] { return done; }, 10000) ? value.toString() : QString();
+    };
+    // The page shown before had the same address: wait for this file's dump and its own script.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          return eval("String(document.documentElement.innerHTML.indexOf('x.jpg') >= 0 && typeof high)") ==
+                 QLatin1String("function");
+        },
+        20000));
+    const QString ran = eval("String(window.qvRan)");
+    SaveWidgetPicture(panel.get(), "metadata_panel_hexdump_hostile_folder");
+    panel->acImageInfoShowHexdump->trigger();
+    QCOMPARE(ran, QString("undefined"));
+    QVERIFY2(panel->webImageData->title().contains("<script>window.qvRan=1;"), qPrintable(panel->webImageData->title()));
   }
 
   // The field submenu lists the saved sets; choosing one, or editing the list, reads those fields only.

@@ -1,5 +1,6 @@
 #include "mainwindow/commands/ui/SettingsBackupCommands.h"
 
+#include "common/PrivateFiles.h"
 #include "common/Prompt.h"
 #include "common/SafeFormat.h"
 #include "common/Translation.h"
@@ -66,7 +67,7 @@ void TSettingsBackupCommands::RestoreSettingsParts(const QString &folder, const 
     FSearch.RebuildTemplateMenus();
   }
   if (choice.Templates && QFileInfo(extracted.filePath(QStringLiteral("templates"))).isDir()) {
-    QDir().mkpath(settings.DataFolder() + QStringLiteral("templates"));
+    ForcePrivateDirectories(settings.DataFolder() + QStringLiteral("templates"));
     CopyXmpFiles(extracted.filePath(QStringLiteral("templates")), settings.DataFolder() + QStringLiteral("templates"));
   }
 }

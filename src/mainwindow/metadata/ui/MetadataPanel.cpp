@@ -414,6 +414,8 @@ void TMetadataPanel::OnDataRead() {
   if (FKeys.ImageInfoShowHexdump) {
     if (!webImageData) {
       webImageData = new QWebEngineView(this);
+      // The dump holds its own script and styles: it needs no other file and no network.
+      webImageData->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
       webImageData->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
       webImageData->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
       static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->indexOf(tvImageData), webImageData, 1);

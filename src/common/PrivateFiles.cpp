@@ -1,0 +1,31 @@
+#include "common/PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quorvel {
+
+namespace {
+
+constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
+
+}  // namespace
+
+bool ForcePrivateDirectories(const QString &path) {
+  if (path.isEmpty()) return false;
+  const QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  if (QFileInfo(folder).isDir()) return true;
+  if (!ForcePrivateDirectories(QFileInfo(folder).path())) return false;
+  // Another process may create it in between; what counts is that it is there.
+  return QDir().mkdir(folder, kPrivateFolder) || QFileInfo(folder).isDir();
+}
+
+bool MakePrivateFile(const QString &fileName) {
+  QFile file(fileName);
+  if (file.exists()) return file.setPermissions(kPrivateFile);
+  return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile);
+}
+
+}  // namespace quorvel
