@@ -161,11 +161,13 @@ void TSettings::CopyTranslations() {
                                               : HasAnyLine(s + QStringLiteral("info.txt"));
     }
     if (!needed) continue;
-    if (!CopyFileOver(s + QStringLiteral("LC_MESSAGES/default.mo"), d + QStringLiteral("LC_MESSAGES/default.mo")))
+    if (!CopyFileOver(s + QStringLiteral("LC_MESSAGES/default.mo"), d + QStringLiteral("LC_MESSAGES/default.mo"),
+                      kPrivateFileMode))
       continue;
-    CopyFileOver(s + QStringLiteral("LC_MESSAGES/tzdata.mo"), d + QStringLiteral("LC_MESSAGES/tzdata.mo"));
-    if (CopyFileOver(s + QStringLiteral("flag.bmp"), d + QStringLiteral("flag.bmp"))) {
-      CopyFileOver(s + QStringLiteral("info.txt"), d + QStringLiteral("info.txt"));
+    CopyFileOver(s + QStringLiteral("LC_MESSAGES/tzdata.mo"), d + QStringLiteral("LC_MESSAGES/tzdata.mo"),
+                 kPrivateFileMode);
+    if (CopyFileOver(s + QStringLiteral("flag.bmp"), d + QStringLiteral("flag.bmp"), kPrivateFileMode)) {
+      CopyFileOver(s + QStringLiteral("info.txt"), d + QStringLiteral("info.txt"), kPrivateFileMode);
     }
   }
 }
