@@ -7,8 +7,8 @@
 #include "common/Errors.h"
 #include "common/RectTools.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
-#include "mainwindow/preview/PictureDecoders.h"
-#include "mainwindow/preview/RawDecoder.h"
+#include "preview/PictureDecoders.h"
+#include "preview/RawDecoder.h"
 
 namespace quorvel {
 

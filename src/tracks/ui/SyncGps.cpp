@@ -1,6 +1,6 @@
 #include "tracks/ui/SyncGps.h"
 
-#include "mainwindow/preview/ui/ImageView.h"
+#include "preview/ui/ImageView.h"
 #include "settings/Settings.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/sync/SyncOffsetFields.h"

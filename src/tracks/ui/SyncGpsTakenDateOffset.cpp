@@ -3,7 +3,7 @@
 #include "common/DateTimeValue.h"
 #include "common/Prompt.h"
 #include "common/WaitCursor.h"
-#include "mainwindow/preview/ui/ImageView.h"
+#include "preview/ui/ImageView.h"
 #include "settings/Settings.h"
 #include "tracks/sync/GpsSyncRun.h"
 #include "tracks/sync/SyncTexts.h"

@@ -4,10 +4,10 @@
 #include "common/Translation.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
-#include "mainwindow/preview/ThumbnailService.h"
-#include "mainwindow/preview/ZoomSteps.h"
-#include "mainwindow/preview/ui/ImageView.h"
-#include "mainwindow/preview/ui/PictureView.h"
+#include "mainwindow/filelist/ThumbnailService.h"
+#include "preview/ZoomSteps.h"
+#include "preview/ui/ImageView.h"
+#include "preview/ui/PictureView.h"
 #include "mainwindow/window/ui/MainWindow.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "mainwindow/preview/PictureDecoders.h"
+#include "preview/PictureDecoders.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "mainwindow/preview/RawDecoder.h"
+#include "preview/RawDecoder.h"
 
-#include "mainwindow/preview/PictureDecoders.h"
+#include "preview/PictureDecoders.h"
 
 #include <QFile>
 

@@ -1,11 +1,11 @@
-#include "mainwindow/preview/VirtualThumbnails.h"
+#include "mainwindow/filelist/VirtualThumbnails.h"
 
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "imagedata/reader/ImageDataIO.h"
-#include "mainwindow/preview/Jpeg2000Decoder.h"
-#include "mainwindow/preview/PictureDecoders.h"
-#include "mainwindow/preview/RawDecoder.h"
-#include "mainwindow/preview/EmbeddedJpegs.h"
+#include "preview/EmbeddedJpegs.h"
+#include "preview/Jpeg2000Decoder.h"
+#include "preview/PictureDecoders.h"
+#include "preview/RawDecoder.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "mainwindow/preview/EmbeddedJpegs.h"
+#include "preview/EmbeddedJpegs.h"
 
 #include "imagedata/reader/ByteCursor.h"
 #include "imagedata/reader/MappedFile.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/preview/ui/PictureView.h"
+#include "preview/ui/PictureView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "mainwindow/preview/ImageTransition.h"
+#include "preview/ImageTransition.h"
 
 #include <array>
 

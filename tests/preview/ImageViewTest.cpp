@@ -1,8 +1,8 @@
-#include "mainwindow/preview/VirtualThumbnails.h"
-#include "mainwindow/preview/ui/ImageView.h"
-#include "mainwindow/preview/ui/PictureView.h"
+#include "mainwindow/filelist/VirtualThumbnails.h"
+#include "preview/ui/ImageView.h"
+#include "preview/ui/PictureView.h"
 
-#include "../../common/WidgetPictures.h"
+#include "../common/WidgetPictures.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "mainwindow/preview/Jpeg2000Decoder.h"
+#include "preview/Jpeg2000Decoder.h"
 
-#include "mainwindow/preview/PictureDecoders.h"
+#include "preview/PictureDecoders.h"
 
 #include <QFile>
 

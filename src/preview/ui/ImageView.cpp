@@ -1,9 +1,9 @@
-#include "mainwindow/preview/ui/ImageView.h"
+#include "preview/ui/ImageView.h"
 
 #include "common/RectTools.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "imagedata/reader/ImageDataIO.h"
-#include "mainwindow/preview/ZoomSteps.h"
+#include "preview/ZoomSteps.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "mainwindow/preview/ImageTransition.h"
-#include "mainwindow/preview/PreviewLoad.h"
+#include "preview/ImageTransition.h"
+#include "preview/PreviewLoad.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
-#include "mainwindow/preview/ui/PictureView.h"
+#include "preview/ui/PictureView.h"
 #include <QString>
 #include <QThreadPool>
 

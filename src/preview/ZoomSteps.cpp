@@ -1,4 +1,4 @@
-#include "mainwindow/preview/ZoomSteps.h"
+#include "preview/ZoomSteps.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "mainwindow/preview/ImageTransition.h"
-#include "mainwindow/preview/PreviewLoad.h"
-#include "mainwindow/preview/ZoomSteps.h"
+#include "preview/ImageTransition.h"
+#include "preview/PreviewLoad.h"
+#include "preview/ZoomSteps.h"
 
 #include <gtest/gtest.h>
 

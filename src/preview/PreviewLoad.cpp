@@ -1,10 +1,10 @@
-#include "mainwindow/preview/PreviewLoad.h"
+#include "preview/PreviewLoad.h"
 
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "imagedata/reader/ImageDataIO.h"
-#include "mainwindow/preview/Jpeg2000Decoder.h"
-#include "mainwindow/preview/RawDecoder.h"
-#include "mainwindow/preview/EmbeddedJpegs.h"
+#include "preview/EmbeddedJpegs.h"
+#include "preview/Jpeg2000Decoder.h"
+#include "preview/RawDecoder.h"
 
 #include <QImageReader>
 

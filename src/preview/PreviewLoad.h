@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/preview/PictureDecoders.h"
+#include "preview/PictureDecoders.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "common/RectTools.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
-#include "mainwindow/preview/PictureDecoders.h"
-#include "mainwindow/preview/PreviewLoad.h"
-#include "mainwindow/preview/RawDecoder.h"
-#include "mainwindow/preview/EmbeddedJpegs.h"
-#include "mainwindow/preview/VirtualThumbnails.h"
+#include "mainwindow/filelist/VirtualThumbnails.h"
+#include "preview/EmbeddedJpegs.h"
+#include "preview/PictureDecoders.h"
+#include "preview/PreviewLoad.h"
+#include "preview/RawDecoder.h"
 
 #include <gtest/gtest.h>
 

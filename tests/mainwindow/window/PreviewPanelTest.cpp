@@ -2,9 +2,9 @@
 #include "../../common/WindowTesting.h"
 #include "common/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
-#include "mainwindow/preview/ui/ImageView.h"
-#include "mainwindow/preview/ui/PictureView.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "preview/ui/ImageView.h"
+#include "preview/ui/PictureView.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mainwindow/filelist/ThumbnailSource.h"
-#include "mainwindow/preview/VirtualThumbnails.h"
+#include "mainwindow/filelist/VirtualThumbnails.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "mainwindow/preview/ThumbnailService.h"
+#include "mainwindow/filelist/ThumbnailService.h"
 
 #include <QMetaObject>
 #include <QMutex>

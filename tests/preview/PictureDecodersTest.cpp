@@ -1,5 +1,5 @@
-#include "mainwindow/preview/Jpeg2000Decoder.h"
-#include "mainwindow/preview/PictureDecoders.h"
+#include "preview/Jpeg2000Decoder.h"
+#include "preview/PictureDecoders.h"
 
 #include <gtest/gtest.h>
 
