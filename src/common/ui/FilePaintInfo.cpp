@@ -1,4 +1,4 @@
-#include "mainwindow/filelist/FilePaintInfo.h"
+#include "common/ui/FilePaintInfo.h"
 
 namespace quorvel {
 
