@@ -141,12 +141,5 @@ TEST(FindMatchesTest, FromTheStartSelectsAllNextWrapsOnce) {
   EXPECT_TRUE(FindMatches(10, 0, true, matches, [&asked] { return ++asked > 2; }).empty());
 }
 
-TEST(NamedSearchActionNameTest, DigestOfTheExactName) {
-  EXPECT_EQ(NamedSearchActionName(QStringLiteral("Search"), QStringLiteral("abc")),
-            QStringLiteral("Search900150983CD24FB0D6963F7D28E17F72"));
-  EXPECT_NE(NamedSearchActionName(QStringLiteral("Filter"), QStringLiteral("Sea")),
-            NamedSearchActionName(QStringLiteral("Filter"), QStringLiteral("sea")));
-}
-
 }  // namespace
 }  // namespace quorvel

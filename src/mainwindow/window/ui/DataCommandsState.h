@@ -1,9 +1,9 @@
 #pragma once
 
 #include "imagedata/filter/FileFilter.h"
-#include "mainwindow/commands/ActionShortcuts.h"
 #include "mainwindow/commands/DockingLayouts.h"
-#include "mainwindow/commands/ToolbarGroups.h"
+#include "settings/actions/ActionShortcuts.h"
+#include "settings/actions/ToolbarGroups.h"
 
 #include <QByteArray>
 #include <QList>

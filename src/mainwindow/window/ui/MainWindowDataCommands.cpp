@@ -10,7 +10,7 @@
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/templates/ImageDataFileNames.h"
-#include "mainwindow/commands/ActionShortcuts.h"
+#include "settings/actions/ActionShortcuts.h"
 #include "mainwindow/commands/DataCommands.h"
 #include "mainwindow/commands/DockingLayouts.h"
 #include "mainwindow/commands/FlatScan.h"

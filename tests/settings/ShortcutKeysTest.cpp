@@ -1,9 +1,8 @@
-#include "mainwindow/commands/ActionShortcuts.h"
-#include "mainwindow/commands/ShortcutKeys.h"
+#include "settings/actions/ActionShortcuts.h"
+#include "settings/actions/ShortcutKeys.h"
 
-#include "../../common/GuiApplication.h"
+#include "../common/GuiApplication.h"
 #include "common/IniFile.h"
-#include "mainwindow/commands/FilterApplication.h"
 #include "mainwindow/window/CommandTable.h"
 
 #include <QAction>
@@ -198,6 +197,13 @@ TEST_F(ActionShortcutsTest, SearchCommandsFollowTheNamedSearches) {
   EXPECT_EQ(owner.findChild<QAction *>(NamedSearchActionName(QStringLiteral("Filter"), QStringLiteral("Rock & Roll"))), nullptr);
   EXPECT_EQ(table.FindByName(NamedSearchActionName(QStringLiteral("Search"), QStringLiteral("Rock & Roll"))), nullptr);
   EXPECT_NE(owner.findChild<QAction *>(QStringLiteral("acFilesSearch")), nullptr);
+}
+
+TEST(NamedSearchActionNameTest, DigestOfTheExactName) {
+  EXPECT_EQ(NamedSearchActionName(QStringLiteral("Search"), QStringLiteral("abc")),
+            QStringLiteral("Search900150983CD24FB0D6963F7D28E17F72"));
+  EXPECT_NE(NamedSearchActionName(QStringLiteral("Filter"), QStringLiteral("Sea")),
+            NamedSearchActionName(QStringLiteral("Filter"), QStringLiteral("sea")));
 }
 
 }  // namespace quorvel

@@ -1,4 +1,4 @@
-#include "mainwindow/commands/ToolbarGroups.h"
+#include "settings/actions/ToolbarGroups.h"
 
 #include "common/IniFile.h"
 #include "common/Logger.h"

@@ -14,6 +14,10 @@ namespace quorvel {
 
 class TIniFile;
 
+// The command name of a named search: "Search" or "Filter" followed by the MD5 digest of the
+// name's UTF-8 bytes as 32 upper-case hexadecimal digits.
+QString NamedSearchActionName(const QString &prefix, const QString &name);
+
 // One command's shortcut in the stored 16-bit form (0 = none); a reserved entry may have no name.
 struct TActionShortcut {
   QString ActionName;

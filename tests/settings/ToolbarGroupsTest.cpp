@@ -1,6 +1,6 @@
-#include "mainwindow/commands/ToolbarGroups.h"
+#include "settings/actions/ToolbarGroups.h"
 
-#include "../../common/GuiApplication.h"
+#include "../common/GuiApplication.h"
 
 #include "common/IniFile.h"
 

@@ -1,15 +1,19 @@
-#include "mainwindow/commands/ActionShortcuts.h"
+#include "settings/actions/ActionShortcuts.h"
 
 #include "common/IniFile.h"
 #include "common/Logger.h"
-#include "mainwindow/commands/FilterApplication.h"
-#include "mainwindow/commands/ShortcutKeys.h"
+#include "settings/actions/ShortcutKeys.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 
 #include <algorithm>
 
 namespace quorvel {
+
+QString NamedSearchActionName(const QString &prefix, const QString &name) {
+  return prefix + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+}
 
 namespace {
 

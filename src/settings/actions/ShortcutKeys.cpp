@@ -1,4 +1,4 @@
-#include "mainwindow/commands/ShortcutKeys.h"
+#include "settings/actions/ShortcutKeys.h"
 
 #include <array>
 
