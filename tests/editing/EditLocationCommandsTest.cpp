@@ -8,12 +8,12 @@
 #include "common/Prompt.h"
 #include "editing/DataTemplates.h"
 #include "editing/ui/EditDataItemHistory.h"
+#include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/TemplateNameDialogs.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "locations/LocationFavorites.h"
 #include "locations/ui/LocationFavorites.h"
-#include "mainwindow/commands/ui/EditDataSelectFields.h"
 #include "settings/Settings.h"
 
 #include <QApplication>

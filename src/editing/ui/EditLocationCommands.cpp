@@ -7,6 +7,7 @@
 #include "common/WaitCursor.h"
 #include "common/ui/EditFieldControls.h"
 #include "editing/DataTemplates.h"
+#include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/EditLocation.h"
 #include "editing/ui/ImageDataTemplateTools.h"
 #include "editing/ui/TemplateNameDialogs.h"
@@ -19,7 +20,6 @@
 #include "locations/LocationFavorites.h"
 #include "locations/LocationInfoForImages.h"
 #include "locations/ui/LocationFavorites.h"
-#include "mainwindow/commands/ui/EditDataSelectFields.h"
 #include "settings/Settings.h"
 
 #include <QComboBox>

@@ -15,7 +15,7 @@
 #include "mainwindow/commands/DockingLayouts.h"
 #include "mainwindow/commands/FlatScan.h"
 #include "mainwindow/commands/SettingsBackup.h"
-#include "mainwindow/commands/ui/EditDataSelectFields.h"
+#include "editing/ui/EditDataSelectFields.h"
 #include "mainwindow/commands/ui/LayoutDialogs.h"
 #include "mainwindow/commands/ui/ScanInfoPanel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/ui/QuorvelCustomForm.h"
-#include "mainwindow/commands/DataSelectFields.h"
+#include "editing/DataSelectFields.h"
 
 #include <QHash>
 

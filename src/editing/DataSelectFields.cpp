@@ -1,4 +1,4 @@
-#include "mainwindow/commands/DataSelectFields.h"
+#include "editing/DataSelectFields.h"
 
 #include "common/IniFile.h"
 #include "imagedata/record/ImageData.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/commands/ui/EditDataSelectFields.h"
+#include "editing/ui/EditDataSelectFields.h"
 
 #include "common/IniFile.h"
 #include "common/Logger.h"
