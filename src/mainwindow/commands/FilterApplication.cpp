@@ -1,8 +1,8 @@
 #include "mainwindow/commands/FilterApplication.h"
 
 #include "common/Translation.h"
-#include "imagedata/filter/FileFilter.h"
 #include "imagedata/record/ImageData.h"
+#include "search/FileFilter.h"
 #include "search/ImageSearch.h"
 
 namespace quorvel {

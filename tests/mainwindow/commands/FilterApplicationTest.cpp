@@ -1,7 +1,7 @@
 #include "mainwindow/commands/FilterApplication.h"
 
-#include "imagedata/filter/FileFilter.h"
 #include "imagedata/record/ImageData.h"
+#include "search/FileFilter.h"
 #include "search/ImageSearch.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "imagedata/filter/FileFilter.h"
 #include "mainwindow/commands/DockingLayouts.h"
+#include "search/FileFilter.h"
 #include "settings/actions/ActionShortcuts.h"
 #include "settings/actions/ToolbarGroups.h"
 

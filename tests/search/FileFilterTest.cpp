@@ -1,4 +1,4 @@
-#include "imagedata/filter/FileFilter.h"
+#include "search/FileFilter.h"
 
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
