@@ -5,6 +5,7 @@
 #include "imagedata/history/ChangesHistory.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
+#include "tracks/TrackFromImages.h"
 #include "tracks/collection/GpsTracks.h"
 
 #include <QCoreApplication>
