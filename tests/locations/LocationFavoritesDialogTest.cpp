@@ -6,7 +6,7 @@
 #include "../common/WidgetPictures.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
-#include "editing/ui/EditDataItemHistory.h"
+#include "imagedata/record/ui/EditDataItemHistory.h"
 #include "locations/GeoNamesSettings.h"
 #include "locations/LocationCache.h"
 #include "locations/LocationSearch.h"

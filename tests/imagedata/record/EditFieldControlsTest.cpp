@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "common/IniFile.h"
-#include "common/ui/EditFieldControls.h"
+#include "imagedata/record/ui/EditFieldControls.h"
 
 using namespace quorvel;
 using T = TImageDataItemType;

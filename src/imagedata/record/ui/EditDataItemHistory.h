@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/ui/QuorvelCustomForm.h"
-#include "editing/FieldCopy.h"
+#include "imagedata/record/RecentValuesEditing.h"
 
 #include <vector>
 

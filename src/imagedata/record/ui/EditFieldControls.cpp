@@ -1,4 +1,4 @@
-#include "common/ui/EditFieldControls.h"
+#include "imagedata/record/ui/EditFieldControls.h"
 
 #include <QComboBox>
 #include <QLineEdit>

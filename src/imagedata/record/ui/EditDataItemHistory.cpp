@@ -1,7 +1,7 @@
-#include "editing/ui/EditDataItemHistory.h"
+#include "imagedata/record/ui/EditDataItemHistory.h"
 
 #include "common/Translation.h"
-#include "common/ui/EditFieldControls.h"
+#include "imagedata/record/ui/EditFieldControls.h"
 
 #include <QAction>
 #include <QComboBox>
