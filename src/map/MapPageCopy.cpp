@@ -8,8 +8,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include "common/HTMLColorConversions.h"
 #include "common/Process.h"
-#include "map/HTMLColorConversions.h"
 
 namespace quorvel {
 

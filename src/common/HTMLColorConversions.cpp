@@ -1,4 +1,4 @@
-#include "map/HTMLColorConversions.h"
+#include "common/HTMLColorConversions.h"
 
 #include <array>
 

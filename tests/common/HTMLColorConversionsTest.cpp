@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "map/HTMLColorConversions.h"
+#include "common/HTMLColorConversions.h"
 
 namespace quorvel {
 namespace {
