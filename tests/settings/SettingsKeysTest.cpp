@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 
 #include "common/IniFile.h"
+#include "map/MapLayers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "tracks/ui/SyncGps.h"
 
+#include "geo/GeoValues.h"
 #include "preview/ui/ImageView.h"
 #include "settings/Settings.h"
 #include "tracks/collection/GpsTracks.h"

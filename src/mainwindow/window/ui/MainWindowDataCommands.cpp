@@ -25,6 +25,7 @@
 #include "tracks/ui/TracksPanel.h"
 #include "locations/LocationFavorites.h"
 #include "preferences/ui/BackupSettings.h"
+#include "search/ImageSearchTemplates.h"
 
 #include <QAbstractItemView>
 #include <QAction>
