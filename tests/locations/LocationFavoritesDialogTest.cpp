@@ -1,5 +1,5 @@
 #include "locations/ui/LocationFavorites.h"
-#include "locations/ui/MapLocationLinks.h"
+#include "map/ui/MapLocationLinks.h"
 
 #include "../common/LocalHttpServer.h"
 #include "../common/ModalTesting.h"

@@ -24,7 +24,7 @@
 #include "mainwindow/window/ui/Themes.h"
 #include "mainwindow/filelist/ThumbnailService.h"
 #include "preview/ui/ImageView.h"
-#include "locations/ui/LocationsHost.h"
+#include "map/ui/LocationsHost.h"
 #include "map/ui/MapTrackUpkeep.h"
 #include "mainwindow/window/ui/MainWindowMapObjects.h"
 #include "map/ui/MapWindowHost.h"

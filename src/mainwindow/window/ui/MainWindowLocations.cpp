@@ -3,7 +3,7 @@
 #include "common/Logger.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/LocationFavorites.h"
-#include "locations/ui/LocationsHost.h"
+#include "map/ui/LocationsHost.h"
 #include "locations/ui/SearchNearby.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/ui/MapEditPanel.h"

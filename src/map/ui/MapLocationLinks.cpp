@@ -1,4 +1,4 @@
-#include "locations/ui/MapLocationLinks.h"
+#include "map/ui/MapLocationLinks.h"
 
 #include "locations/LocationSearch.h"
 #include "locations/ui/LocationFavorites.h"

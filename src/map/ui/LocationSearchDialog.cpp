@@ -1,4 +1,4 @@
-#include "locations/ui/LocationSearchDialog.h"
+#include "map/ui/LocationSearchDialog.h"
 
 #include "common/Translation.h"
 #include "common/Version.h"

@@ -1,4 +1,4 @@
-#include "locations/ui/LocationsHost.h"
+#include "map/ui/LocationsHost.h"
 
 #include "locations/GeoNamesSetup.h"
 #include "locations/LocationCache.h"

@@ -2,8 +2,8 @@
 
 #include "locations/LocationSearch.h"
 #include "locations/ui/LocationDialogs.h"
-#include "locations/ui/LocationSearchDialog.h"
-#include "locations/ui/MapLocationLinks.h"
+#include "map/ui/LocationSearchDialog.h"
+#include "map/ui/MapLocationLinks.h"
 
 class QWidget;
 

@@ -1,8 +1,8 @@
 // The place-search result dialog with its map on local tiles.
-#include "locations/ui/LocationSearchDialog.h"
+#include "map/ui/LocationSearchDialog.h"
 
 #include "../common/WidgetPictures.h"
-#include "../map/MapPageHarness.h"
+#include "MapPageHarness.h"
 #include "map/ui/MapView.h"
 #include "settings/Settings.h"
 
