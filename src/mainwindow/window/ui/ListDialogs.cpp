@@ -1,9 +1,9 @@
 #include "mainwindow/window/ui/ListDialogs.h"
 
 #include "editing/ColumnsAndCaptions.h"
-#include "editing/ui/EditImageDataTextTemplate.h"
 #include "editing/ui/RenameResult.h"
 #include "editing/ui/SetColumnsAndCaptions.h"
+#include "imagedata/templates/ui/EditImageDataTextTemplate.h"
 #include "mainwindow/filelist/FileListLayouts.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "settings/Settings.h"

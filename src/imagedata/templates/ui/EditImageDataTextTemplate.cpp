@@ -1,4 +1,4 @@
-#include "editing/ui/EditImageDataTextTemplate.h"
+#include "imagedata/templates/ui/EditImageDataTextTemplate.h"
 
 #include "common/IntArray.h"
 #include "common/Prompt.h"

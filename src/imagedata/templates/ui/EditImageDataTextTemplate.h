@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/ui/QuorvelCustomForm.h"
-#include "editing/TextTemplateEditing.h"
+#include "imagedata/templates/TextTemplateEditing.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "editing/TextTemplateEditing.h"
+#include "imagedata/templates/TextTemplateEditing.h"
 
 #include "common/IniFile.h"
 #include "common/Translation.h"

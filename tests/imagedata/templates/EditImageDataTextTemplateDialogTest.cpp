@@ -1,6 +1,6 @@
-#include "editing/ui/EditImageDataTextTemplate.h"
+#include "imagedata/templates/ui/EditImageDataTextTemplate.h"
 
-#include "../common/WidgetPictures.h"
+#include "../../common/WidgetPictures.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
 #include "common/TextQuery.h"
