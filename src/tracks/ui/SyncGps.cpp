@@ -106,7 +106,7 @@ TfrmSyncGps::TfrmSyncGps(QWidget *owner, TSettings &settings, const TSyncGpsSetu
 
   FOffsetLink = new TSyncOffsetLink({grpTALocalTimeCamera, grpTATZDSTAdditional, grpTAWaypoint}, this);
   connect(FOffsetLink, &TSyncOffsetLink::OffsetChanged, this, [this] { RefreshControls(); });
-  FOffsetDialog = std::make_unique<TfrmSyncGPSTakenDateOffset>(this, FSettings, FSetup.CurrentFolder, FImages);
+  FOffsetDialog = std::make_unique<TfrmSyncGPSTakenDateOffset>(this, *this, FSettings, FSetup.CurrentFolder, FImages);
   FOffsetDialog->ShowImage(FPreviewIndex);
   ExecOffsetDialog = [](TfrmSyncGPSTakenDateOffset &dialog) { return dialog.exec(); };
   LoadFolder = [this](const QString &folder, TGpsTracks &tracks) {
