@@ -1,3 +1,4 @@
+#include "../common/CoreApplication.h"
 #include "preview/Jpeg2000Decoder.h"
 #include "preview/PictureDecoders.h"
 
@@ -16,10 +17,7 @@ using namespace quorvel;
 
 namespace {
 
-int gArgc = 1;
-char gName[] = "preview_decoder_tests";
-char *gArgv[] = {gName, nullptr};
-QCoreApplication gApp(gArgc, gArgv);
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 

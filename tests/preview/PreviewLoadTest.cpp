@@ -1,3 +1,4 @@
+#include "../common/CoreApplication.h"
 #include "preview/ImageTransition.h"
 #include "preview/PreviewLoad.h"
 #include "preview/ZoomSteps.h"
@@ -13,10 +14,7 @@ using namespace quorvel;
 
 namespace {
 
-int gArgc = 1;
-char gName[] = "preview_load_tests";
-char *gArgv[] = {gName, nullptr};
-QCoreApplication gApp(gArgc, gArgv);
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 

@@ -8,12 +8,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "../common/CoreApplication.h"
+
 namespace {
 
-int gArgc = 1;
-char gName[] = "preview_qvinfo_tests";
-char *gArgv[] = {gName, nullptr};
-QCoreApplication gApp(gArgc, gArgv);
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 

@@ -1,6 +1,6 @@
 #include "tracks/TrackFromImages.h"
 
-#include "../imagedata/record/RecordTestSupport.h"
+#include "../common/RecordTestSupport.h"
 #include "imagedata/record/ImageData.h"
 #include "tracks/GPSTrack.h"
 

@@ -1,6 +1,7 @@
 // Saving through the queue with the real ExifTool, read back with ExifTool and with the program's reader.
-#include "../ExifToolJson.h"
+#include "../../common/CoreApplication.h"
 #include "../../common/OwnSystemTemp.h"
+#include "../ExifToolJson.h"
 
 #include "common/Process.h"
 #include "common/StreamEncoding.h"
@@ -37,14 +38,6 @@ namespace {
 using T = TImageDataItemType;
 using Option = TFileFormatOption;
 
-QCoreApplication &App() {
-  static int argc = 1;
-  static char name[] = "savequeue_tests";
-  static char *argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
-
 QString MakeImage(const QString &path) {
   QImage picture(32, 24, QImage::Format_RGB32);
   picture.fill(Qt::darkCyan);
@@ -74,7 +67,7 @@ class SaveQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::UseOwnSystemTemp();
-    App();
+    test::EnsureCoreApplication();
     TSettingsFolders folders;
     folders.ProgramFolder = folder.filePath(QStringLiteral("program"));
     folders.DocumentsFolder = folder.filePath(QStringLiteral("data"));

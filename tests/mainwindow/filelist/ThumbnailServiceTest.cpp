@@ -1,5 +1,7 @@
 #include "mainwindow/filelist/ThumbnailService.h"
 
+#include "../../common/CoreApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,10 +14,7 @@ using namespace quorvel;
 
 namespace {
 
-int gArgc = 1;
-char gName[] = "preview_thumbnail_service_tests";
-char *gArgv[] = {gName, nullptr};
-QCoreApplication gApp(gArgc, gArgv);
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 

@@ -1,3 +1,4 @@
+#include "../../common/CoreApplication.h"
 #include "common/RectTools.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "mainwindow/filelist/VirtualThumbnails.h"
@@ -20,10 +21,7 @@ using namespace quorvel;
 
 namespace {
 
-int gArgc = 1;
-char gName[] = "preview_thumbnail_tests";
-char *gArgv[] = {gName, nullptr};
-QCoreApplication gApp(gArgc, gArgv);
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 

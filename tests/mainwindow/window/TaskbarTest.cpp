@@ -1,3 +1,4 @@
+#include "../../common/CoreApplication.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "platform/TaskbarProgress.h"
 
@@ -17,10 +18,7 @@ using namespace quorvel;
 
 namespace {
 
-int gArgc = 1;
-char gName[] = "preview_taskbar_tests";
-char *gArgv[] = {gName, nullptr};
-QCoreApplication gApp(gArgc, gArgv);
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 // Collects the launcher signals on a private session bus.
 class TLauncherListener : public QObject {
