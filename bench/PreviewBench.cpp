@@ -7,8 +7,8 @@
 //                Goal: 500 thumbnails within 10 s on two cores (the JPEG plug-in decodes scaled).
 //
 // usage: preview_bench step|thumbnails [--files N] [--width W --height H]
-#include "mainwindow/preview/ThumbnailService.h"
-#include "mainwindow/preview/ui/ImageView.h"
+#include "mainwindow/filelist/ThumbnailService.h"
+#include "preview/ui/ImageView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

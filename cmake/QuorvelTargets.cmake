@@ -5,7 +5,8 @@ include(GoogleTest)
 # Tests never ask ExifTool's release feed on the internet: a closed local port stands in for it.
 set(QUORVEL_TEST_FEED "QUORVEL_EXIFTOOL_FEED_URL=http://127.0.0.1:9/rss.xml")
 
-# True when a test reads the shared fixtures and they are missing: such a test is left out.
+# True when a test reads the shared fixtures (it names QUORVEL_SHARED_DIR or includes
+# tests/common/SharedFixtures.h) and they are missing: such a test is left out.
 function(quorvel_test_lacks_fixtures result)
   set(${result} FALSE PARENT_SCOPE)
   if(QUORVEL_HAVE_FIXTURES)
@@ -14,7 +15,8 @@ function(quorvel_test_lacks_fixtures result)
   foreach(source ${ARGN})
     file(READ "${CMAKE_CURRENT_SOURCE_DIR}/${source}" text)
     string(FIND "${text}" "QUORVEL_SHARED_DIR" position)
-    if(NOT position EQUAL -1)
+    string(FIND "${text}" "SharedFixtures.h" helper)
+    if(NOT position EQUAL -1 OR NOT helper EQUAL -1)
       message(STATUS "Left out without the shared fixtures: ${CMAKE_CURRENT_SOURCE_DIR}/${source}")
       set(${result} TRUE PARENT_SCOPE)
       return()

@@ -1,13 +1,11 @@
 #include "locations/LocationFavorites.h"
 
 #include "common/TextTools.h"
-#include "geo/CoordinateText.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "locations/LocationCache.h"
 #include "locations/TimeZoneList.h"
-#include "map/MapJson.h"
 
 #include <array>
 #include <cmath>
@@ -138,14 +136,6 @@ void TLocationFavorite::ApplyToImage(TImageData &image, bool considerDst, bool a
   if (allowSnap && Snap && !keepPosition)
     image.SetPosition(true, image.FDirectionRef, Latitude, Longitude, image.GetImageDirection(), image.GetLatitude(1),
                       image.GetLongitude(1), true);
-}
-
-QString TLocationFavorite::ToJson() const {
-  return QStringLiteral("{\"id\": %1,\"coord\": %2,\"radius\": %3,\"autoAssign\": %4,\"name\": %5}")
-      .arg(Id)
-      .arg(CoordinateToJson(Latitude, Longitude))
-      .arg(Radius)
-      .arg(JsonBool(AutoAssign), JsonString(Name));
 }
 
 }  // namespace quorvel

@@ -197,13 +197,6 @@ void TLocationFavorites::SaveToFile(const QString &fileName) const {
   ini.UpdateFile();
 }
 
-QString TLocationFavorites::ToJson() const {
-  QStringList objects;
-  for (const auto &item : FItems)
-    if (IsValidCoordinate(item->Latitude, item->Longitude)) objects.append(item->ToJson());
-  return QLatin1Char('[') + objects.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
 TGeoCoordinate TLocationFavoritesSearchReference::GetItem(int index) const {
   const TLocationFavorite *favorite = FFavorites.GetItem(index);
   return favorite ? TGeoCoordinate(favorite->Latitude, favorite->Longitude) : TGeoCoordinate();

@@ -36,8 +36,6 @@ class TLocationFavorite {
   // Writes the favourite's data into the image; the target, when given, takes the altitude and texts.
   void ApplyToImage(TImageData &image, bool considerDst, bool allowSnap, bool keepPosition,
                     TLocationFavorite *target) const;
-  // {"id": 1,"coord": {...},"radius": 25,"autoAssign": true,"name": "..."}
-  QString ToJson() const;
 
   qint32 Id;
   QString Name;
@@ -94,8 +92,6 @@ class TLocationFavorites {
   void LoadFromFile(const QString &fileName, bool merge);
   void MergeFromFile(const QString &fileName) { LoadFromFile(fileName, true); }
   void SaveToFile(const QString &fileName) const;
-  // The favourites with a valid position, as a JSON array for the map page.
-  QString ToJson() const;
 
   QString LastCsvFolder;
   QString SelectedName;

@@ -82,7 +82,7 @@ int GetLocationInfoForImages(const std::vector<std::shared_ptr<TImageData>> &ima
     if (image && image->HasPosition(0) && !image->AreAutoAssigned(AllFields())) work.push_back(image);
   if (work.empty()) return 0;
 
-  if (options.History) options.History->BeginChange();
+  const TChangeGroup group(options.History);
   const int count = static_cast<int>(work.size());
   for (int k = 0; k < count; ++k) {
     TImageData &image = *work[static_cast<size_t>(k)];
@@ -193,7 +193,6 @@ int GetLocationInfoForImages(const std::vector<std::shared_ptr<TImageData>> &ima
       if (options.Cancel && options.Cancel->load()) break;
     }
   }
-  if (options.History) options.History->EndChange();
   return result;
 }
 

@@ -424,6 +424,8 @@ bool TGoogleMap::ShowTrackSegment(const QList<TGeoCoordinate> &positions) {
   return ok;
 }
 
+QString TGoogleMap::ToolCommandFunction() const { return GetToolCommandFunction(); }
+
 bool TGoogleMap::SetPhotoDirectionSize(int size) {
   m_PhotoDirectionSize = size;
   return ExecScript(MapCalls::SetPhotoDirectionSize(size));

@@ -17,13 +17,14 @@
 #include "map/MapBridge.h"
 #include "map/MapJson.h"
 #include "map/MapToolCommands.h"
+#include "tracks/panel/TracksPanelMap.h"
 
 namespace quorvel {
 
 // The map view's logic: page state, script calls, the poll of the page's mailbox elements, the log
 // and the last known centre, zoom level and position marker. The host loads the page, tells this
 // object when the document is complete and runs Poll every 500 ms while WantsPolling says so.
-class TGoogleMap {
+class TGoogleMap : public ITracksPanelMap {
  public:
   TGoogleMap(IMapBridge &bridge, const QString &versionText, double latitude, double longitude, int zoom,
              const QString &defaultMapFile);
@@ -124,16 +125,16 @@ class TGoogleMap {
   // ignoreNextChange: the page's next "changed" report raises no OnMapChanged.
   bool SetCenter(int zoom, double latitude, double longitude, bool ignoreNextChange);
   bool GotoCoordinate(double latitude, double longitude);
-  bool ZoomBoundsByCoordinates(const QList<TGeoCoordinate> &positions, int maxZoom);
+  bool ZoomBoundsByCoordinates(const QList<TGeoCoordinate> &positions, int maxZoom) override;
   bool ZoomObjects(bool markers, const QList<TGeoCoordinate> &coordinates, const QStringList &trackIds,
-                   int maxZoom);
+                   int maxZoom) override;
   bool ZoomAllPhotoMarkers();
   bool ShowInfo();
   bool ShowOverviewMap(bool show);
 
   // Position marker.
   bool ShowPosMarker(bool show);
-  bool SetPosMarkerToPosition(double latitude, double longitude, bool flag, int number);
+  bool SetPosMarkerToPosition(double latitude, double longitude, bool flag, int number) override;
   bool GotoPosMarker();
   bool ShowPosMarkerPopup(const QString &html);
 
@@ -150,18 +151,20 @@ class TGoogleMap {
   // Tracks and waypoints.
   bool AddWaypoints(const QList<TMapWaypoint> &waypoints);
   bool AddTrack(const QString &trackId, const QList<TGeoCoordinate> &points, std::uint32_t color, int width,
-                int opacityPercent, const QString &text);
+                int opacityPercent, const QString &text) override;
   bool RemoveWaypoints(const QStringList &pointIds);
   bool RemoveTrack(const QString &trackId);
   bool ShowWaypoints(const QStringList &pointIds, bool show);
-  bool ShowTrack(const QString &trackId, bool show);
+  bool ShowTrack(const QString &trackId, bool show) override;
   bool ShowWaypoint(const QString &pointId, bool visible);
-  bool ShowWaypointPopup(const QString &pointId, const QString &html);
-  bool SetTrackOptions(const QString &trackId, std::uint32_t color, int width, int opacityPercent);
+  bool ShowWaypointPopup(const QString &pointId, const QString &html) override;
+  bool SetTrackOptions(const QString &trackId, std::uint32_t color, int width, int opacityPercent) override;
   bool SetMarkersTrackOptions(std::uint32_t color, int width, int opacityTenths);
   bool ShowMarkersTrack(bool show);
   // The empty highlight is sent once until a real segment was sent.
-  bool ShowTrackSegment(const QList<TGeoCoordinate> &positions);
+  bool ShowTrackSegment(const QList<TGeoCoordinate> &positions) override;
+  // The page function that links inside popup HTML call (GetToolCommandFunction).
+  QString ToolCommandFunction() const override;
 
   // Options.
   bool SetAutoFollowFocused(bool on);
@@ -170,7 +173,7 @@ class TGoogleMap {
   bool SetShowSelectedPhotoDirection(bool on);
   bool SetPhotoDirectionUsePov(bool on);
   bool SetUseClustering(bool on);
-  bool SetShowWaypointLabels(bool on);
+  bool SetShowWaypointLabels(bool on) override;
   bool SetShowFavoriteLabels(bool on);
 
   // Place search and map objects.

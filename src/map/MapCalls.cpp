@@ -1,7 +1,7 @@
 #include "map/MapCalls.h"
 
+#include "common/HTMLColorConversions.h"
 #include "geo/CoordinateText.h"
-#include "map/HTMLColorConversions.h"
 
 namespace quorvel {
 

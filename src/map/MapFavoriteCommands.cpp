@@ -4,6 +4,7 @@
 #include "common/SafeFormat.h"
 #include "common/TextCatalog.h"
 #include "locations/LocationFavorites.h"
+#include "map/MapFavoritesJson.h"
 #include "map/GoogleMap.h"
 
 namespace quorvel {
@@ -28,7 +29,7 @@ void TMapFavoriteCommands::FavoriteMoved(int id, const TGeoCoordinate &position)
     favorite->Longitude = position.Longitude;
     if (UpdateStatusText) UpdateStatusText();
   }
-  m_Map.ShowFavorite(favorite->ToJson());
+  m_Map.ShowFavorite(FavoriteToJson(*favorite));
 }
 
 }  // namespace quorvel

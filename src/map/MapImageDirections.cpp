@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "geo/GeoDistance.h"
+#include "imagedata/history/ChangesHistory.h"
 #include "map/GoogleMap.h"
 
 namespace quorvel {
@@ -62,8 +63,8 @@ int TMapImageDirections::SetDirectionOfSelectedImages(bool focusedOnly, double a
   }
 
   bool angleKept = false;
-  m_Host.BeginChange();
   try {
+    const TChangeGroup group(m_Host);
     for (const TImageDataPtr &image : images) {
       if (!image || !image->HasPosition(0)) continue;
       if (image->HasImageDirection() && !destination.IsValid()) continue;
@@ -93,11 +94,9 @@ int TMapImageDirections::SetDirectionOfSelectedImages(bool focusedOnly, double a
       ++changed;
     }
   } catch (...) {
-    m_Host.EndChange();
     m_Host.UpdateMapStatusText();
     throw;
   }
-  m_Host.EndChange();
   if (changed > 0) m_Host.DirectionsChanged(recentre, angleKept);
   m_Host.UpdateMapStatusText();
   return changed;

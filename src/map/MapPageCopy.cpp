@@ -11,7 +11,7 @@
 #include "common/Logger.h"
 #include "common/Process.h"
 #include "common/SafeFileWriter.h"
-#include "map/HTMLColorConversions.h"
+#include "common/HTMLColorConversions.h"
 
 namespace quorvel {
 

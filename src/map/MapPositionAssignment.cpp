@@ -4,6 +4,7 @@
 
 #include "common/TextCatalog.h"
 #include "geo/GeoValues.h"
+#include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageDataFields.h"
 
 namespace quorvel {
@@ -11,18 +12,6 @@ namespace quorvel {
 namespace {
 
 constexpr double kAssignMillisecond = 1.0 / 86400000.0;
-
-// Closes the undo group also when a step raised.
-class TChangeGroup {
- public:
-  explicit TChangeGroup(IMapAssignHost &host) : m_Host(host) { m_Host.BeginChange(); }
-  ~TChangeGroup() { m_Host.EndChange(); }
-  TChangeGroup(const TChangeGroup &) = delete;
-  TChangeGroup &operator=(const TChangeGroup &) = delete;
-
- private:
-  IMapAssignHost &m_Host;
-};
 
 bool SameHeight(double a, double b) {
   return std::fabs(static_cast<double>(static_cast<float>(a)) - static_cast<double>(static_cast<float>(b))) <= 0.001;

@@ -58,14 +58,6 @@ QString Html(const QString &text) { return text.toHtmlEscaped(); }
 
 }  // namespace
 
-QString FormatKmlTime(double dateTime, bool utc) {
-  const QDateTime time = FromDateTimeValue(dateTime);
-  QString text = time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
-  const int milliseconds = time.time().msec();
-  if (milliseconds != 0) text += QString::asprintf(".%.3d000", milliseconds);
-  return utc ? text + QLatin1Char('Z') : text;
-}
-
 TExportGoogleEarth::TExportGoogleEarth(bool folderMode, const QString &target,
                                        const std::vector<std::shared_ptr<TImageData>> &images, const TGpsTracks *tracks,
                                        std::unique_ptr<TExportGoogleEarthSettings> settings, const QImage &programIcon,

@@ -71,8 +71,4 @@ class TExportGoogleEarth {
   int FPicturesMade = 0;
 };
 
-// The time stamp of a placemark: "yyyy-mm-ddThh:nn:ss", milliseconds as ".mmm000" when not 0, and "Z"
-// only for a time known to be UTC.
-QString FormatKmlTime(double dateTime, bool utc);
-
 }  // namespace quorvel

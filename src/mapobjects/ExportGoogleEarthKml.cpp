@@ -1,9 +1,11 @@
 #include "mapobjects/ExportGoogleEarthKml.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <pugixml.hpp>
 #include <sstream>
 
+#include "common/DateTimeValue.h"
 #include "common/Errors.h"
 #include "common/SafeFileWriter.h"
 #include "mapobjects/ExportGoogleEarth.h"
@@ -34,6 +36,14 @@ QString KmlNumber(double value, int decimals) { return QString::number(value, 'f
 
 QString KmlColor(quint32 color) {
   return QString::asprintf("FF%.2x%.2x%.2x", (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
+}
+
+QString FormatKmlTime(double dateTime, bool utc) {
+  const QDateTime time = FromDateTimeValue(dateTime);
+  QString text = time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+  const int milliseconds = time.time().msec();
+  if (milliseconds != 0) text += QString::asprintf(".%.3d000", milliseconds);
+  return utc ? text + QLatin1Char('Z') : text;
 }
 
 TExportKmlDocument::TExportKmlDocument(const TExportGoogleEarthSettings &settings, const TGpsTracks &tracks,

@@ -54,4 +54,8 @@ QString KmlNumber(double value, int decimals = 8);
 // A colour 0x00BBGGRR as KML's "FFbbggrr".
 QString KmlColor(quint32 color);
 
+// The time stamp of a placemark: "yyyy-mm-ddThh:nn:ss", milliseconds as ".mmm000" when not 0, and "Z"
+// only for a time known to be UTC.
+QString FormatKmlTime(double dateTime, bool utc);
+
 }  // namespace quorvel

@@ -9,8 +9,8 @@
 #include "common/RectTools.h"
 #include "common/SafeFileWriter.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
-#include "mainwindow/preview/PictureDecoders.h"
-#include "mainwindow/preview/RawDecoder.h"
+#include "preview/PictureDecoders.h"
+#include "preview/RawDecoder.h"
 
 namespace quorvel {
 

@@ -1,9 +1,5 @@
 #include "platform/SingleInstance.h"
 
-#include "common/Errors.h"
-#include "common/Logger.h"
-#include "common/TempFiles.h"
-
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -11,6 +7,8 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <QtEndian>
+
+#include <stdexcept>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -32,29 +30,32 @@ qint64 PeerUid(const QLocalSocket &socket) {
   return credentials.uid;
 }
 
+[[noreturn]] void Fail(const QString &text) { throw std::runtime_error(text.toStdString()); }
+
 void EnsurePrivateFolder(const QString &folder) {
-  if (!QDir().mkpath(folder)) throw Error(QStringLiteral("Cannot create the folder %1").arg(folder));
+  if (!QDir().mkpath(folder)) Fail(QStringLiteral("Cannot create the folder %1").arg(folder));
   struct stat info {};
   const QByteArray native = QFile::encodeName(folder);
   // The socket's only guard against other users is this folder: it must be ours and closed to others.
   if (lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
-    throw Error(QStringLiteral("The folder %1 does not belong to this user").arg(folder));
+    Fail(QStringLiteral("The folder %1 does not belong to this user").arg(folder));
   if ((info.st_mode & 0777) != 0700 && chmod(native.constData(), 0700) != 0)
-    throw Error(QStringLiteral("Cannot restrict the folder %1").arg(folder));
+    Fail(QStringLiteral("Cannot restrict the folder %1").arg(folder));
 }
 
 }  // namespace
 
-TSingleInstance::TSingleInstance(const QString &folder) : FFolder(folder) {}
+TSingleInstance::TSingleInstance(const QString &folder, std::function<void(const QString &)> logError)
+    : FFolder(folder), FLogError(std::move(logError)) {}
 
 TSingleInstance::~TSingleInstance() {
   if (FServer) FServer->close();
 }
 
-QString TSingleInstance::DefaultFolder() {
+QString TSingleInstance::DefaultFolder(const QString &tempFolder) {
   const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
   if (!runtime.isEmpty() && QDir(runtime).exists()) return runtime + QStringLiteral("/quorvel");
-  return GetTempFolder() + QStringLiteral("instance");
+  return tempFolder + QStringLiteral("instance");
 }
 
 bool TSingleInstance::TryBecomeFirst() {
@@ -64,14 +65,14 @@ bool TSingleInstance::TryBecomeFirst() {
   FLock->setStaleLockTime(0);
   if (!FLock->tryLock(0)) {
     if (FLock->error() == QLockFile::LockFailedError) return false;
-    throw Error(QStringLiteral("Cannot create the lock file in %1").arg(FFolder));
+    Fail(QStringLiteral("Cannot create the lock file in %1").arg(FFolder));
   }
   const QString socketPath = FFolder + QLatin1Char('/') + QLatin1String(kSocketName);
   QLocalServer::removeServer(socketPath);  // left by a crashed run; the lock says it is not in use
   FServer = new QLocalServer(this);
   FServer->setSocketOptions(QLocalServer::UserAccessOption);
   if (!FServer->listen(socketPath))
-    throw Error(QStringLiteral("Cannot listen on %1: %2").arg(socketPath, FServer->errorString()));
+    Fail(QStringLiteral("Cannot listen on %1: %2").arg(socketPath, FServer->errorString()));
   connect(FServer, &QLocalServer::newConnection, this, [this] { AcceptConnections(); });
   return true;
 }
@@ -88,7 +89,7 @@ void TSingleInstance::AcceptConnections() {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     const qint64 uid = PeerUid(*socket);
     if (uid != static_cast<qint64>(geteuid())) {
-      GLog(lcError, QStringLiteral("Hand-over from user %1 refused").arg(uid));
+      if (FLogError) FLogError(QStringLiteral("Hand-over from user %1 refused").arg(uid));
       socket->abort();
       socket->deleteLater();
       continue;
@@ -104,7 +105,7 @@ void TSingleInstance::ReadFrom(QLocalSocket *socket) {
   socket->peek(reinterpret_cast<char *>(header), 4);
   const qint64 length = qFromBigEndian<quint32>(header);
   if (length > kMaxPayload) {
-    GLog(lcError, QStringLiteral("Hand-over of %1 bytes refused").arg(length));
+    if (FLogError) FLogError(QStringLiteral("Hand-over of %1 bytes refused").arg(length));
     socket->abort();
     return;
   }

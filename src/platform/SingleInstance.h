@@ -16,21 +16,25 @@ namespace quorvel {
 // One running program per user: the first start holds a lock file and listens on a local socket
 // beside it; a later start hands its argument text over and ends. A hand-over is a 4-byte big-endian
 // length and that many bytes (at most kMaxPayload); the first instance answers one byte once it has
-// the whole text. Peers of another user are dropped.
+// the whole text. Peers of another user are dropped. The caller gives the log and the private
+// temporary folder; failures are thrown as std::runtime_error.
 class TSingleInstance : public QObject {
  public:
   static constexpr qint64 kMaxPayload = 4 * 1024 * 1024;
   static constexpr char kAnswer = 1;
 
-  // folder holds the lock and the socket; it is created with mode 0700 when missing.
-  explicit TSingleInstance(const QString &folder = DefaultFolder());
+  // folder holds the lock and the socket; it is created with mode 0700 when missing. logError gets the
+  // texts of refused hand-overs.
+  explicit TSingleInstance(const QString &folder, std::function<void(const QString &)> logError = {});
   ~TSingleInstance() override;
 
-  // $XDG_RUNTIME_DIR/quorvel, else a folder in the program's private temporary folder.
-  static QString DefaultFolder();
+  // $XDG_RUNTIME_DIR/quorvel, else "instance" in the program's private temporary folder (given with
+  // its trailing '/').
+  static QString DefaultFolder(const QString &tempFolder);
 
   // Takes the lock (a stale one of a process that is gone is taken over) and listens. False when
-  // another running instance holds the lock. Throws Error when the folder or the socket cannot be used.
+  // another running instance holds the lock. Throws std::runtime_error when the folder or the socket
+  // cannot be used.
   bool TryBecomeFirst();
 
   // Called on this object's thread with every argument text handed over; texts that arrive before a
@@ -46,6 +50,7 @@ class TSingleInstance : public QObject {
   void ReadFrom(QLocalSocket *socket);
 
   QString FFolder;
+  std::function<void(const QString &)> FLogError;
   std::unique_ptr<QLockFile> FLock;
   QLocalServer *FServer = nullptr;
   std::function<void(const QByteArray &)> FOnArguments;

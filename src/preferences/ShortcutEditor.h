@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/commands/ActionShortcuts.h"
+#include "settings/actions/ActionShortcuts.h"
 
 #include <QList>
 #include <QString>

@@ -11,6 +11,10 @@
 #include "common/Version.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
 #include "locations/LocationFavorites.h"
+#include "map/MapLayers.h"
+#include "mapobjects/MapObjects.h"
+#include "search/ImageSearch.h"
+#include "search/ImageSearchTemplates.h"
 #include "settings/SettingsIo.h"
 
 #include <QCoreApplication>
@@ -59,7 +63,9 @@ TSettingsFolders TSettingsFolders::Defaults() {
 TSettings::TSettings(const TSettingsFolders &folders)
     : FProgramFolder(WithSlash(folders.ProgramFolder)),
       FImageSearch(std::make_unique<TImageSearch>(&FSearchFileFormatGroups)),
-      FSearchGroup(std::make_unique<TImageSearchItemsGroup>(nullptr, &FSearchFileFormatGroups)) {
+      FSearchGroup(std::make_unique<TImageSearchItemsGroup>(nullptr, &FSearchFileFormatGroups)),
+      FMapObjects(std::make_unique<TMapObjects>()),
+      FMapLayers(std::make_unique<TMapLayers>()) {
   FProcessorCount = std::max(1u, std::thread::hardware_concurrency());
 
   if (QFileInfo(FProgramFolder + QStringLiteral("config.ini")).isFile()) {
@@ -201,7 +207,7 @@ void TSettings::Load(const QString &fileName) {
     FSetAsideFile.clear();
   }
   // [Map] MainLayer chooses among the layers, so they are read first.
-  if (file == FSettingsFile) FMapLayers.LoadFromFile(MapLayersFileName());
+  if (file == FSettingsFile) FMapLayers->LoadFromFile(MapLayersFileName());
   {
     TIniFile ini(file);
     const auto guard = Lock();
@@ -210,7 +216,7 @@ void TSettings::Load(const QString &fileName) {
     FMapHistory.LoadFromIni(ini, kMapHistorySection);
     if (OnLoadKeys) OnLoadKeys(ini);
   }
-  if (FMapLayers.FindByName(MainLayer)) SetMainMapLayer(MainLayer);
+  if (FMapLayers->FindByName(MainLayer)) SetMainMapLayer(MainLayer);
   MainLayer = GetMainMapLayer();
   ReadKeyringCredentials();
   FInfoFieldSets->Refresh();
@@ -219,7 +225,7 @@ void TSettings::Load(const QString &fileName) {
     ShowCustomObjects = false;
     FMapObjectsUnreadable = false;
     try {
-      FMapObjects.LoadFromFile(MapObjectsFileName());
+      FMapObjects->LoadFromFile(MapObjectsFileName());
     } catch (const Error &error) {
       FMapObjectsUnreadable = true;
       GLog(lcError, QStringLiteral("The map objects cannot be read: %1").arg(error.Message()));
@@ -355,12 +361,12 @@ void TSettings::SaveOnce(bool light) {
     MakePrivateFile(FSettingsFile);
     ini.UpdateFile();
     if (!light) FImageSearch->SaveToFile(SearchFileName());
-    if (!light && !FMapObjectsUnreadable) FMapObjects.SaveToFile(MapObjectsFileName());
+    if (!light && !FMapObjectsUnreadable) FMapObjects->SaveToFile(MapObjectsFileName());
     if (!light && !FLocationFavoritesUnreadable) {
       FLocationFavorites->SelectedName = InitialPosition;
       FLocationFavorites->SaveToFile(LocationFavoritesFile());
     }
-    if (!light) FMapLayers.SaveToFile(MapLayersFileName());
+    if (!light) FMapLayers->SaveToFile(MapLayersFileName());
   } catch (const Error &error) {
     throw TSettingsFileError(error.Message());
   }
@@ -471,9 +477,11 @@ int TSettings::GetFavoritesCircleMaxRadius() const {
 }
 
 QString TSettings::GetMainMapLayer() const {
-  const QString name = FMapLayers.GetMainLayerName();
+  const QString name = FMapLayers->GetMainLayerName();
   return name.isEmpty() ? TMapLayers::DefaultLayerName() : name;
 }
+
+void TSettings::SetMainMapLayer(const QString &name) { FMapLayers->SelectMainLayerByName(name); }
 
 QString TSettings::VersionText() const {
   return ProgramTitle() + u' ' + GetAppVersionString(QString(), false) + QStringLiteral(" beta");

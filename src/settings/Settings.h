@@ -1,21 +1,17 @@
 #pragma once
 
 #include "common/Errors.h"
+#include "geo/LocationHistory.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ImageDataSave.h"
-#include "mapobjects/MapObjects.h"
-#include "geo/LocationHistory.h"
-#include "map/MapLayers.h"
-#include "settings/SettingsData.h"
 #include "settings/InfoFieldSets.h"
+#include "settings/SettingsData.h"
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsFiles.h"
 #include "settings/SettingsGeneral.h"
 #include "settings/SettingsMap.h"
 #include "settings/internet/ProxySettings.h"
 #include "settings/translations/Languages.h"
-#include "search/ImageSearch.h"
-#include "search/ImageSearchTemplates.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,8 +21,12 @@
 
 namespace quorvel {
 
+class TImageSearch;
+class TImageSearchItemsGroup;
 class TIniFile;
 class TLocationFavorites;
+class TMapLayers;
+class TMapObjects;
 
 // Where the settings store looks for its folders; the defaults are the user's folders.
 struct TSettingsFolders {
@@ -143,7 +143,7 @@ class TSettings : public TImageDataSaveSettings,
   int GetFavoritesCircleMaxRadius() const;
   // The main map layer's name, or the built-in default layer's name when the layers have no base layer.
   QString GetMainMapLayer() const;
-  void SetMainMapLayer(const QString &name) { FMapLayers.SelectMainLayerByName(name); }
+  void SetMainMapLayer(const QString &name);
   static constexpr int DefaultThumbnailLinesCount() { return 10; }
 
   // The program's name and version, as [Misc] LastStartVersion keeps it.
@@ -164,7 +164,7 @@ class TSettings : public TImageDataSaveSettings,
 
   // The user's map objects of custom_objects.xml, read when the settings file is loaded and written
   // when the settings are saved in full; a file that could not be read is never overwritten.
-  TMapObjects &MapObjects() { return FMapObjects; }
+  TMapObjects &MapObjects() { return *FMapObjects; }
   QString MapObjectsFileName() const { return FDataFolder + QStringLiteral("custom_objects.xml"); }
   // Whether the map shows the map objects; off after every load, not stored.
   bool ShowCustomObjects = false;
@@ -180,7 +180,7 @@ class TSettings : public TImageDataSaveSettings,
   }
   // The map's layers: map_layers.xml of the data folder, read with the settings file and written
   // with every full save.
-  TMapLayers &MapLayers() { return FMapLayers; }
+  TMapLayers &MapLayers() { return *FMapLayers; }
   QString MapLayersFileName() const { return FDataFolder + QStringLiteral("map_layers.xml"); }
   // The map's back and forward positions ([Map\History], written by light saves too).
   TLocationHistory &MapHistory() { return FMapHistory; }
@@ -232,12 +232,12 @@ class TSettings : public TImageDataSaveSettings,
   TFileFormatGroups FSearchFileFormatGroups{nullptr, &FFileFormatGroups};
   std::unique_ptr<TImageSearch> FImageSearch;
   std::unique_ptr<TImageSearchItemsGroup> FSearchGroup;
-  TMapObjects FMapObjects;
+  std::unique_ptr<TMapObjects> FMapObjects;
   bool FMapObjectsUnreadable = false;
   std::unique_ptr<TLocationFavorites> FLocationFavorites;
   QString FLocationFavoritesFile;
   bool FLocationFavoritesUnreadable = false;
-  TMapLayers FMapLayers;
+  std::unique_ptr<TMapLayers> FMapLayers;
   TLocationHistory FMapHistory;
 };
 

@@ -1,6 +1,7 @@
 #include "common/Download.h"
 #include "common/Files.h"
 
+#include "CoreApplication.h"
 #include "LocalHttpServer.h"
 #include "Printers.h"
 
@@ -21,10 +22,7 @@ using namespace quorvel;
 namespace {
 
 // Downloads wait in an event loop, which needs the application object.
-int gArgc = 1;
-char gName[] = "common_download_test";
-char *gArgv[] = {gName, nullptr};
-QCoreApplication gApp(gArgc, gArgv);
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 // The local server's answers: plain, redirected, cut short, silent, large.
 struct TLocalServer : test::TLocalHttpServer {

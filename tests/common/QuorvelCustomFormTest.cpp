@@ -163,9 +163,11 @@ class QuorvelCustomFormTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     QVERIFY(form.SaveScreenshot().isEmpty());  // no settings: nothing to size the window by
-    TfrmQuorvelCustomForm::SetScreenshotSettings(&settings);
+    TfrmQuorvelCustomForm::SetScreenshotOptions([&settings] {
+      return TScreenshotOptions{settings.ScreenshotSizeX, settings.ScreenshotSizeY, settings.Language};
+    });
     const QString fileName = form.SaveScreenshot();
-    TfrmQuorvelCustomForm::SetScreenshotSettings(nullptr);
+    TfrmQuorvelCustomForm::SetScreenshotOptions(nullptr);
     QCOMPARE(fileName, GetTempFolder() + QStringLiteral("frmScreenshotTest_de.bmp"));
     const QImage picture(fileName);
     QFile::remove(fileName);

@@ -7,13 +7,13 @@
 #include "../common/WidgetPictures.h"
 #include "common/Prompt.h"
 #include "editing/DataTemplates.h"
-#include "editing/ui/EditDataItemHistory.h"
+#include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/TemplateNameDialogs.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "imagedata/record/ui/EditDataItemHistory.h"
 #include "locations/LocationFavorites.h"
 #include "locations/ui/LocationFavorites.h"
-#include "mainwindow/commands/ui/EditDataSelectFields.h"
 #include "settings/Settings.h"
 
 #include <QApplication>

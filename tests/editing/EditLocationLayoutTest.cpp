@@ -7,7 +7,7 @@
 #include "common/IniFile.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
-#include "mainwindow/preview/ui/ImageView.h"
+#include "preview/ui/ImageView.h"
 #include "settings/Settings.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-// Copying values between fields of the edit dialog and editing the recent-values lists.
+// Copying values between fields of the edit dialog.
 #include "editing/FieldCopy.h"
 
 #include "imagedata/record/ImageData.h"
@@ -40,20 +40,6 @@ TEST(FieldCopy, MenuFieldsAreTheOtherTextFields) {
   EXPECT_TRUE(has(T::IptcKeywords));
   EXPECT_FALSE(has(T::ExifTakenDate));
   EXPECT_FALSE(has(T::GpsAltitude));
-}
-
-TEST(FieldCopy, RecentValuesKeepEachFieldsEditsAndCleanThemOnOk) {
-  TRecentValuesEditing editing;
-  editing.Add(T::IptcCity, {"Oslo", "Rome"});
-  editing.Add(T::IptcState, {"Tuscany"});
-  EXPECT_EQ(editing.Show(0, {}), (QStringList{"Oslo", "Rome"}));
-  EXPECT_EQ(editing.Show(1, {" Oslo ", "", "Bergen", "Oslo", "  "}), QStringList{"Tuscany"});
-  EXPECT_EQ(editing.Show(0, {"Lazio"}), (QStringList{" Oslo ", "", "Bergen", "Oslo", "  "}));
-  const std::vector<QStringList> result = editing.Result({"Bergen", "Oslo"});
-  EXPECT_EQ(result[0], (QStringList{"Bergen", "Oslo"}));
-  EXPECT_EQ(result[1], QStringList{"Lazio"});
-  EXPECT_EQ(editing.IndexOf(T::IptcState), 1);
-  EXPECT_EQ(editing.IndexOf(T::IptcCountry), -1);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "../common/CoreApplication.h"
 #include "common/Process.h"
 #include "exiftool/ExifToolCommandExpand.h"
 #include "exiftool/ExifToolCommandRun.h"
@@ -21,20 +22,12 @@ using namespace quorvel;
 
 namespace {
 
-QCoreApplication &App() {
-  static int argc = 1;
-  static char name[] = "exiftool_command_run_tests";
-  static char *argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
-
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 
 // Runs to the end with the event loop going, as the window does.
 TExifToolCommandRunResult RunToEnd(const QString &exifTool, const QStringList &arguments, const QStringList &files,
                                    const std::function<void(TExifToolCommandRun &)> &whileRunning = {}) {
-  App();
+  test::EnsureCoreApplication();
   std::optional<TExifToolCommandRunResult> result;
   TExifToolCommandRun run(exifTool, arguments, files);
   run.OnFinished = [&](const TExifToolCommandRunResult &end) { result = end; };

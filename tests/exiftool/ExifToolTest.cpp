@@ -1,5 +1,6 @@
 #include "exiftool/ExifTool.h"
 
+#include "../common/CoreApplication.h"
 #include "StandInExifTool.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,6 @@
 using namespace quorvel;
 
 namespace {
-
-QCoreApplication &App() {
-  static int argc = 1;
-  static char name[] = "exiftool_frontend_tests";
-  static char *argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
 
 bool WaitFor(const std::function<bool()> &condition, int timeoutMs = 20000) {
   QElapsedTimer timer;
@@ -49,7 +42,7 @@ echo "    - FileName : $(basename "$last")"
 class FrontEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    test::EnsureCoreApplication();
     ASSERT_TRUE(dir.isValid());
     program = test::WriteStandInExifTool(dir.path(), kScript);
     for (const char *name : {"a.jpg", "b.jpg", "a_slow.jpg"}) QFile(dir.filePath(name)).open(QIODevice::WriteOnly);

@@ -1,3 +1,4 @@
+#include "../common/CoreApplication.h"
 #include "exiftool/ExifToolVersionInfo.h"
 #include "geo/DateText.h"
 
@@ -12,10 +13,7 @@ using namespace quorvel;
 
 namespace {
 
-int gArgc = 1;
-char gName[] = "exiftool_feed_tests";
-char *gArgv[] = {gName, nullptr};
-QCoreApplication gApp(gArgc, gArgv);
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 QByteArray Feed(const QByteArray &channelTitle, const QByteArray &items) {
   return "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel><title>" + channelTitle +

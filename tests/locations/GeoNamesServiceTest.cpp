@@ -1,3 +1,4 @@
+#include "../common/CoreApplication.h"
 #include "common/Logger.h"
 #include "common/Prompt.h"
 #include "imagedata/history/ChangesHistory.h"
@@ -20,10 +21,7 @@ using namespace quorvel;
 
 namespace {
 
-int gArgc = 1;
-char gName[] = "locations_geonames_service_test";
-char *gArgv[] = {gName, nullptr};
-QCoreApplication gApp(gArgc, gArgv);
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QByteArray kNearby =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><geonames><geoname><toponymName>Schwabing</toponymName>"

@@ -8,9 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -133,21 +130,6 @@ TEST(LocationFavorites, SavedFileIsValidXmlAndReadsBack) {
   favorites.SaveToFile(file);
   loaded.LoadFromFile(file, false);
   EXPECT_EQ(loaded.GetCount(), 0);
-}
-
-TEST(LocationFavorites, JsonForTheMapEscapesNames) {
-  TLocationFavorites favorites;
-  EXPECT_EQ(favorites.ToJson(), QStringLiteral("[]"));
-  favorites.AddPosition(QStringLiteral("a \"quote\", a \\ and </script>"), 47.5, 8.25);
-  favorites.AddPosition(QStringLiteral("unset"), 1000, 1000);
-  const QString json = favorites.ToJson();
-  QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
-  ASSERT_EQ(error.error, QJsonParseError::NoError) << json.toStdString();
-  ASSERT_EQ(document.array().size(), 1);
-  EXPECT_EQ(document.array()[0].toObject()[QStringLiteral("name")].toString(),
-            QStringLiteral("a \"quote\", a \\ and </script>"));
-  EXPECT_EQ(document.array()[0].toObject()[QStringLiteral("radius")].toInt(), 0);
 }
 
 TEST(LocationFavorites, CopiesKeepIdsOnlyWhenAsked) {

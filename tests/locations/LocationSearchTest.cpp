@@ -1,5 +1,6 @@
 #include "locations/LocationSearch.h"
 
+#include "../common/CoreApplication.h"
 #include "../common/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,7 @@ using test::TLocalHttpServer;
 
 namespace {
 
-int gArgc = 1;
-char gName[] = "locations_search_tests";
-char *gArgv[] = {gName, nullptr};
-QCoreApplication gApp(gArgc, gArgv);
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 QByteArray Place(const char *osmId, const char *name, const char *lat, const char *lon, const char *geojson) {
   return QByteArray("<place place_id=\"9") + osmId + "\" osm_id=\"" + osmId + "\" display_name=\"" + name +

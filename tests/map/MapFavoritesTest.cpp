@@ -1,15 +1,35 @@
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "common/Prompt.h"
 #include "locations/LocationFavorites.h"
 #include "map/FakeMapBridge.h"
 #include "map/GoogleMap.h"
 #include "map/MapFavoriteCommands.h"
+#include "map/MapFavoritesJson.h"
 #include "map/MapInfoWindows.h"
 #include "MapPopupLinks.h"
 
 namespace quorvel {
 namespace {
+
+TEST(MapFavoritesJson, JsonForTheMapEscapesNames) {
+  TLocationFavorites favorites;
+  EXPECT_EQ(FavoritesToJson(favorites), QStringLiteral("[]"));
+  favorites.AddPosition(QStringLiteral("a \"quote\", a \\ and </script>"), 47.5, 8.25);
+  favorites.AddPosition(QStringLiteral("unset"), 1000, 1000);
+  const QString json = FavoritesToJson(favorites);
+  QJsonParseError error;
+  const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << json.toStdString();
+  ASSERT_EQ(document.array().size(), 1);
+  EXPECT_EQ(document.array()[0].toObject()[QStringLiteral("name")].toString(),
+            QStringLiteral("a \"quote\", a \\ and </script>"));
+  EXPECT_EQ(document.array()[0].toObject()[QStringLiteral("radius")].toInt(), 0);
+}
 
 class MapFavoritesTest : public ::testing::Test {
  protected:

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-
+#include "../common/RecordTestSupport.h"
 #include "geo/GeoDistance.h"
 #include "map/FakeMapBridge.h"
 #include "map/GoogleMap.h"
@@ -11,14 +10,7 @@ namespace quorvel {
 namespace {
 
 TImageDataPtr Record(double latitude, double longitude, double direction = kUnsetDirection) {
-  TImageDataPtr blank = TImageData::CreateEmpty(QStringLiteral("/p/a.jpg"));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadWrite);
-  blank->SaveToStream(buffer);
-  buffer.seek(0);
-  TImageDataPtr record = TImageData::CreateEmpty();
-  record->LoadFromStream(buffer);
+  TImageDataPtr record = test::EmptyRecord(QStringLiteral("/p/a.jpg"));
   record->SetPosition(false, 1, latitude, longitude, direction, kUnsetCoordinate, kUnsetCoordinate, false);
   return record;
 }

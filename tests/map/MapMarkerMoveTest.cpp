@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-
 #include <map>
 
+#include "../common/RecordTestSupport.h"
 #include "map/FakeMapBridge.h"
 #include "map/GoogleMap.h"
 #include "map/MapImageDirections.h"
@@ -13,14 +12,7 @@ namespace quorvel {
 namespace {
 
 TImageDataPtr Record(double latitude, double longitude) {
-  TImageDataPtr blank = TImageData::CreateEmpty(QStringLiteral("/p/a.jpg"));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadWrite);
-  blank->SaveToStream(buffer);
-  buffer.seek(0);
-  TImageDataPtr record = TImageData::CreateEmpty();
-  record->LoadFromStream(buffer);
+  TImageDataPtr record = test::EmptyRecord(QStringLiteral("/p/a.jpg"));
   record->SetPosition(false, 1, latitude, longitude, kUnsetDirection, kUnsetCoordinate, kUnsetCoordinate, false);
   return record;
 }

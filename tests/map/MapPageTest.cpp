@@ -11,8 +11,8 @@
 #include <QWebEngineView>
 
 #include "MapPageHarness.h"
+#include "common/HTMLColorConversions.h"
 #include "common/TextTools.h"
-#include "map/HTMLColorConversions.h"
 #include "map/MapCalls.h"
 #include "map/MapLayerOptions.h"
 #include "map/MapLayers.h"

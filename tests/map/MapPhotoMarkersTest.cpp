@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QHash>
 #include <QSet>
 
 #include <map>
 
+#include "../common/RecordTestSupport.h"
 #include "map/FakeMapBridge.h"
 #include "map/GoogleMap.h"
 #include "map/MapFileList.h"
@@ -17,14 +17,7 @@ namespace {
 // A loaded record, with a camera position when one is given.
 TImageDataPtr Record(double latitude = kUnsetCoordinate, double longitude = kUnsetCoordinate,
                      double direction = kUnsetDirection) {
-  TImageDataPtr blank = TImageData::CreateEmpty(QStringLiteral("/p/a.jpg"));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadWrite);
-  blank->SaveToStream(buffer);
-  buffer.seek(0);
-  TImageDataPtr record = TImageData::CreateEmpty();
-  record->LoadFromStream(buffer);
+  TImageDataPtr record = test::EmptyRecord(QStringLiteral("/p/a.jpg"));
   if (IsValidCoordinate(latitude, longitude))
     record->SetPosition(false, 1, latitude, longitude, direction, kUnsetCoordinate, kUnsetCoordinate, false);
   return record;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-
+#include "../common/RecordTestSupport.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageDataFields.h"
 #include "map/MapPositionAssignment.h"
@@ -10,14 +9,7 @@ namespace quorvel {
 namespace {
 
 TImageDataPtr Record(double altitude = kUnsetAltitude) {
-  TImageDataPtr blank = TImageData::CreateEmpty(QStringLiteral("/p/a.jpg"));
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadWrite);
-  blank->SaveToStream(buffer);
-  buffer.seek(0);
-  TImageDataPtr record = TImageData::CreateEmpty();
-  record->LoadFromStream(buffer);
+  TImageDataPtr record = test::EmptyRecord(QStringLiteral("/p/a.jpg"));
   if (IsValidAltitude(altitude)) record->SetValue(TImageDataItemType::GpsAltitude, Variant(altitude));
   return record;
 }

@@ -1,3 +1,5 @@
+#include "../common/CoreApplication.h"
+#include "../common/SharedFixtures.h"
 #include "mapobjects/ExportGoogleEarth.h"
 #include "mapobjects/ExportGoogleEarthThread.h"
 
@@ -24,7 +26,7 @@
 namespace quorvel {
 namespace {
 
-QString Fixture(const char *name) { return QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + name; }
+using test::Fixture;
 
 QString RunTool(const QString &program, const QStringList &arguments, const QByteArray &input = {}) {
   QProcess process;
@@ -280,10 +282,7 @@ TEST_F(ExportGoogleEarthTest, FolderExportWritesThumbnailsAndKeepsUnchangedOnes)
 }
 
 TEST_F(ExportGoogleEarthTest, ThreadReportsProgressAndItsEndAndSavesTheOptions) {
-  static int argc = 1;
-  static char name[] = "test";
-  static char *argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
+  test::EnsureCoreApplication();
   auto settings = Settings();
   settings->ThumbnailSize = 123;
   int progress = 0;

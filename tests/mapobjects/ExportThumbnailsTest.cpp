@@ -1,5 +1,7 @@
 #include "mapobjects/ExportThumbnails.h"
 
+#include "../common/SharedFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -12,7 +14,7 @@
 namespace quorvel {
 namespace {
 
-QString Fixture(const char *name) { return QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + name; }
+using test::Fixture;
 
 QString MakeJpeg(const QTemporaryDir &dir, const char *name, int width, int height) {
   QImage picture(width, height, QImage::Format_RGB32);

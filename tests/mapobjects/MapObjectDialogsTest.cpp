@@ -14,11 +14,11 @@
 
 #include "../common/WidgetPictures.h"
 #include "../map/MapPageHarness.h"
+#include "common/HTMLColorConversions.h"
 #include "common/Prompt.h"
 #include "common/ui/ColorButton.h"
 #include "locations/LocationSearch.h"
 #include "map/GoogleMap.h"
-#include "map/HTMLColorConversions.h"
 #include "map/ui/MapView.h"
 #include "map/ui/WebEngineMapBridge.h"
 #include "mapobjects/MapObjects.h"

@@ -1,5 +1,7 @@
 #include "platform/FileManager.h"
 
+#include "../common/CoreApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,10 +20,7 @@ using namespace quorvel;
 
 namespace {
 
-int gArgc = 1;
-char gName[] = "platform_filemanager_test";
-char *gArgv[] = {gName, nullptr};
-QCoreApplication gApp(gArgc, gArgv);
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 // Stands in for the desktop's file manager on a private bus and records what it was asked to show.
 class TFakeFileManager : public QObject {

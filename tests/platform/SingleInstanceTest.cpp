@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include "../common/CoreApplication.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -20,14 +22,6 @@
 
 namespace quorvel {
 namespace {
-
-QCoreApplication &App() {
-  static int argc = 1;
-  static char name[] = "single_instance_tests";
-  static char *argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
 
 // Runs the first instance's events until done is set or 5 s are up.
 void RunEventsUntil(const std::atomic_bool &done) {
@@ -53,7 +47,7 @@ HandOver SendFromThread(const QString &folder, const QByteArray &payload, int ti
 }
 
 TEST(SingleInstance, TheSecondStartHandsItsArgumentsToTheFirst) {
-  App();
+  test::EnsureCoreApplication();
   QTemporaryDir runtime;
   const QString folder = runtime.filePath("quorvel");
   TSingleInstance first(folder);
@@ -85,7 +79,7 @@ TEST(SingleInstance, TheSecondStartHandsItsArgumentsToTheFirst) {
 }
 
 TEST(SingleInstance, AnOversizedLengthIsDroppedWithoutAnAnswer) {
-  App();
+  test::EnsureCoreApplication();
   QTemporaryDir runtime;
   TSingleInstance first(runtime.path());
   ASSERT_TRUE(first.TryBecomeFirst());
@@ -112,7 +106,7 @@ TEST(SingleInstance, AnOversizedLengthIsDroppedWithoutAnAnswer) {
 }
 
 TEST(SingleInstance, NoFirstInstanceGivesUpAfterTheTime) {
-  App();
+  test::EnsureCoreApplication();
   QTemporaryDir runtime;
   QString error;
   EXPECT_FALSE(TSingleInstance::SendToFirst(runtime.path(), "x", 300, error));
@@ -120,7 +114,7 @@ TEST(SingleInstance, NoFirstInstanceGivesUpAfterTheTime) {
 }
 
 TEST(SingleInstance, TheLockOfAProcessThatIsGoneIsTakenOver) {
-  App();
+  test::EnsureCoreApplication();
   QTemporaryDir runtime;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -141,7 +135,7 @@ TEST(SingleInstance, TheLockOfAProcessThatIsGoneIsTakenOver) {
 
 TEST(SingleInstance, PeersOfAnotherUserAreDropped) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
-  App();
+  test::EnsureCoreApplication();
   QTemporaryDir runtime;
   TSingleInstance first(runtime.path());
   ASSERT_TRUE(first.TryBecomeFirst());

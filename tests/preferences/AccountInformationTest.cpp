@@ -1,5 +1,6 @@
 // The account query of the commercial place service against a local server: the figures, the
 // service's own complaint, a server that never answers within the time-out.
+#include "../common/CoreApplication.h"
 #include "preferences/AccountInformation.h"
 
 #include "locations/WebClient.h"
@@ -15,10 +16,7 @@
 namespace quorvel {
 namespace {
 
-int gArgc = 1;
-char gName[] = "test";
-char *gArgv[] = {gName, nullptr};
-QCoreApplication gApp(gArgc, gArgv);
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 using test::TLocalHttpServer;
 

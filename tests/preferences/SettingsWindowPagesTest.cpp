@@ -6,9 +6,9 @@
 #include "PreferencesTesting.h"
 #include "common/Prompt.h"
 #include "locations/LocationFavorites.h"
-#include "mainwindow/commands/ShortcutKeys.h"
 #include "preferences/ui/Settings.h"
 #include "settings/Settings.h"
+#include "settings/actions/ShortcutKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>

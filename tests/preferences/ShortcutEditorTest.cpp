@@ -1,7 +1,7 @@
 #include "preferences/ShortcutEditor.h"
 
 #include "../common/GuiApplication.h"
-#include "mainwindow/commands/ShortcutKeys.h"
+#include "settings/actions/ShortcutKeys.h"
 
 #include <QAction>
 

@@ -1,3 +1,4 @@
+#include "../common/CoreApplication.h"
 #include "common/Process.h"
 #include "common/Version.h"
 #include "settings/SettingsGeneral.h"
@@ -29,10 +30,7 @@
 namespace quorvel {
 namespace {
 
-int gArgc = 1;
-char gName[] = "settings_periphery_tests";
-char *gArgv[] = {gName, nullptr};
-QCoreApplication gApp(gArgc, gArgv);
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 double Day(int year, int month, int day) { return static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(year, month, day))); }
 

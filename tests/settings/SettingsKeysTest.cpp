@@ -2,6 +2,7 @@
 
 #include "SettingsHome.h"
 #include "common/IniFile.h"
+#include "map/MapLayers.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "common/IniFile.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
+#include "search/ImageSearchTemplates.h"
 
 #include <QDir>
 #include <QFile>

@@ -18,6 +18,7 @@
 #include "locations/LocationCache.h"
 #include "locations/LocationFavorites.h"
 #include "locations/LocationSearch.h"
+#include "map/MapFavoritesJson.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -180,7 +181,7 @@ int RunFavorites(QStringList args) {
                        {QStringLiteral("sublocation"), f->Sublocation},
                        {QStringLiteral("keywords"), QJsonArray::fromStringList(f->Keywords)}});
   }
-  qvinfo::PrintJson({{QStringLiteral("map_json"), favorites.ToJson()}});
+  qvinfo::PrintJson({{QStringLiteral("map_json"), FavoritesToJson(favorites)}});
   return 0;
 }
 

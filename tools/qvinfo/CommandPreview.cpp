@@ -2,8 +2,8 @@
 // the picture the preview or the file list would show, with its size, orientation and decoder.
 #include "Registry.h"
 
-#include "mainwindow/preview/PreviewLoad.h"
-#include "mainwindow/preview/VirtualThumbnails.h"
+#include "mainwindow/filelist/VirtualThumbnails.h"
+#include "preview/PreviewLoad.h"
 
 #include <QFileInfo>
 #include <QJsonObject>

@@ -18,7 +18,6 @@
 #include "common/TextCatalog.h"
 #include "common/Version.h"
 #include "common/ui/ControlTools.h"
-#include "settings/Settings.h"
 
 namespace quorvel {
 
@@ -35,11 +34,13 @@ QList<TMonitorArea> Monitors() {
   return monitors;
 }
 
-const TSettings *gScreenshotSettings = nullptr;
+std::function<TScreenshotOptions()> gScreenshotOptions;
 
 }  // namespace
 
-void TfrmQuorvelCustomForm::SetScreenshotSettings(const TSettings *settings) { gScreenshotSettings = settings; }
+void TfrmQuorvelCustomForm::SetScreenshotOptions(std::function<TScreenshotOptions()> source) {
+  gScreenshotOptions = std::move(source);
+}
 
 TfrmQuorvelCustomForm::TfrmQuorvelCustomForm(QWidget *owner) : QDialog(owner) {
   auto *outer = new QVBoxLayout(this);
@@ -156,7 +157,8 @@ void TfrmQuorvelCustomForm::Place() {
 
 QString TfrmQuorvelCustomForm::SaveScreenshot() {
   QWidget *mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
-  if (!mainWindow || !gScreenshotSettings) return {};
+  if (!mainWindow || !gScreenshotOptions) return {};
+  const TScreenshotOptions options = gScreenshotOptions();
   const QString caption = mainWindow->windowTitle();
   // The caption comes back however the rest goes.
   struct RestoreCaption {
@@ -169,9 +171,9 @@ QString TfrmQuorvelCustomForm::SaveScreenshot() {
   mainWindow->showNormal();
   // The size counts the window frame, as the picture does.
   const QSize frame = mainWindow->frameGeometry().size() - mainWindow->geometry().size();
-  mainWindow->resize(QSize(gScreenshotSettings->ScreenshotSizeX, gScreenshotSettings->ScreenshotSizeY) - frame);
+  mainWindow->resize(QSize(options.Width, options.Height) - frame);
   raise();
-  const QString fileName = GetTempFolder() + objectName() + QLatin1Char('_') + gScreenshotSettings->Language + QStringLiteral(".bmp");
+  const QString fileName = GetTempFolder() + objectName() + QLatin1Char('_') + options.Language + QStringLiteral(".bmp");
   SetCenterOverOwner(true);
   Place();
   QApplication::processEvents();

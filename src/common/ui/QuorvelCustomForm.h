@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+
+#include <functional>
 
 class QAction;
 class QHBoxLayout;
@@ -10,7 +13,13 @@ class QVBoxLayout;
 
 namespace quorvel {
 
-class TSettings;
+// What the screenshot command reads: the size of the owner window in the picture, frame included, and
+// the language named in the file's name.
+struct TScreenshotOptions {
+  int Width = 0;
+  int Height = 0;
+  QString Language;
+};
 
 // Base of the larger dialogs: OK, Cancel and Help buttons, placed centred over the owner and
 // inside the work area of the owner's monitor; scrolls vertically when taller than that area.
@@ -38,8 +47,9 @@ class TfrmQuorvelCustomForm : public QDialog {
   // Ctrl+Shift+Alt+F9: a picture of the owner window, sized as the settings say, with this dialog
   // over it, saved in the temporary folder. Returns the file name; empty when nothing was saved.
   QString SaveScreenshot();
-  // The settings the screenshot command reads (screenshot size, language); set by the main window.
-  static void SetScreenshotSettings(const TSettings *settings);
+  // Where the screenshot command takes its options from, asked at every screenshot; set by the main
+  // window from its settings. Without a source the command saves nothing.
+  static void SetScreenshotOptions(std::function<TScreenshotOptions()> source);
 
   QWidget *pnlBack;
   QVBoxLayout *ContentLayout;

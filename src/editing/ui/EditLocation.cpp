@@ -2,12 +2,12 @@
 
 #include "common/Prompt.h"
 #include "common/SafeFormat.h"
-#include "common/ui/EditFieldControls.h"
 #include "common/Translation.h"
 #include "editing/ContactLinks.h"
 #include "geo/Countries.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "imagedata/record/ui/EditFieldControls.h"
 #include "settings/Settings.h"
 
 #include <QComboBox>

@@ -5,8 +5,8 @@
 #include "common/SafeFormat.h"
 #include "common/Translation.h"
 #include "common/WaitCursor.h"
-#include "common/ui/EditFieldControls.h"
 #include "editing/DataTemplates.h"
+#include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/EditLocation.h"
 #include "editing/ui/ImageDataTemplateTools.h"
 #include "editing/ui/TemplateNameDialogs.h"
@@ -14,12 +14,12 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "imagedata/record/ui/EditFieldControls.h"
 #include "locations/GeoNames.h"
 #include "locations/GeoNamesSettings.h"
 #include "locations/LocationFavorites.h"
 #include "locations/LocationInfoForImages.h"
 #include "locations/ui/LocationFavorites.h"
-#include "mainwindow/commands/ui/EditDataSelectFields.h"
 #include "settings/Settings.h"
 
 #include <QComboBox>

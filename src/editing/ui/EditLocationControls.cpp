@@ -3,10 +3,10 @@
 // matches the shown values.
 #include "editing/ui/EditLocation.h"
 
-#include "common/ui/EditFieldControls.h"
 #include "geo/Countries.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/record/ui/EditFieldControls.h"
 #include "locations/LocationFavorites.h"
 #include "settings/Settings.h"
 

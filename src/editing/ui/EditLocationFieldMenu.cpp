@@ -2,13 +2,13 @@
 // recent-values lists; the list boxes' clipboard and delete actions.
 #include "common/Prompt.h"
 #include "common/Translation.h"
-#include "common/ui/EditFieldControls.h"
 #include "editing/FieldCopy.h"
-#include "geo/CoordinateText.h"
-#include "editing/ui/EditDataItemHistory.h"
 #include "editing/ui/EditLocation.h"
+#include "geo/CoordinateText.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "imagedata/record/ui/EditDataItemHistory.h"
+#include "imagedata/record/ui/EditFieldControls.h"
 
 #include <QAction>
 #include <QClipboard>

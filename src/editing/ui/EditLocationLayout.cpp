@@ -8,8 +8,8 @@
 #include "common/Translation.h"
 #include "editing/ui/EditLocation.h"
 #include "imagedata/record/ImageData.h"
-#include "mainwindow/preview/PreviewLoad.h"
-#include "mainwindow/preview/ui/ImageView.h"
+#include "preview/PreviewLoad.h"
+#include "preview/ui/ImageView.h"
 #include "settings/Settings.h"
 
 #include <QAction>

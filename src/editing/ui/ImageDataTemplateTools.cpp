@@ -5,8 +5,8 @@
 #include "common/Translation.h"
 #include "common/WaitCursor.h"
 #include "editing/DataTemplates.h"
+#include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/TemplateNameDialogs.h"
-#include "mainwindow/commands/ui/EditDataSelectFields.h"
 #include "settings/Settings.h"
 
 namespace quorvel {

@@ -90,4 +90,29 @@ class TChangesHistory {
   bool FChangeMode = false;
 };
 
+// One undo group that is closed however the block is left, also when a step throws. It opens the group on
+// a history, or on a host that keeps one for its caller (anything with BeginChange and EndChange); a null
+// history opens none.
+template <class THistory>
+class TChangeGroup {
+ public:
+  explicit TChangeGroup(THistory &history) : FHistory(&history) { FHistory->BeginChange(); }
+  explicit TChangeGroup(THistory *history) : FHistory(history) {
+    if (FHistory) FHistory->BeginChange();
+  }
+  ~TChangeGroup() {
+    if (FHistory) FHistory->EndChange();
+  }
+  TChangeGroup(const TChangeGroup &) = delete;
+  TChangeGroup &operator=(const TChangeGroup &) = delete;
+
+  // Records the record's state before the change (on a history, not on a host).
+  void Add(const std::shared_ptr<TImageData> &record) {
+    if (FHistory) FHistory->AddChange(record);
+  }
+
+ private:
+  THistory *FHistory;
+};
+
 }  // namespace quorvel

@@ -21,7 +21,6 @@ namespace quorvel {
 class TImageData;
 class TImageDataFileItem;
 class TImageDataRefreshThread;
-class TGpsTrack;
 struct TImageDataSaveArgs;
 class TImageDataLogItems;
 class TFileFormatOptions;
@@ -306,9 +305,5 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
 };
 
 using TImageDataPtr = std::shared_ptr<TImageData>;
-
-// A track through the images' positions in the order of their UTC taken dates; nothing when no
-// image has a position and a taken date.
-std::unique_ptr<TGpsTrack> CreateGpsTrackFromImages(const std::vector<TImageDataPtr> &records);
 
 }  // namespace quorvel

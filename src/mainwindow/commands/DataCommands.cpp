@@ -10,10 +10,6 @@
 
 namespace quorvel {
 
-TChangeGroup::TChangeGroup(TChangesHistory &history) : FHistory(history) { FHistory.BeginChange(); }
-
-TChangeGroup::~TChangeGroup() { FHistory.EndChange(); }
-
 void TakenDateToGpsDate(const TRecordList &records, TChangesHistory &history) {
   TChangeGroup group(history);
   for (const auto &record : records) {

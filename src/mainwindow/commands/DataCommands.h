@@ -46,16 +46,4 @@ QStringList DataTemplateFiles(const QString &dataFolder);
 // A template's menu caption: "&N name", an "&" of the name doubled so it shows as itself.
 QString DataTemplateCaption(int number, const QString &fileName);
 
-// The undo group stays balanced when a step throws.
-class TChangeGroup {
- public:
-  explicit TChangeGroup(TChangesHistory &history);
-  ~TChangeGroup();
-  TChangeGroup(const TChangeGroup &) = delete;
-  TChangeGroup &operator=(const TChangeGroup &) = delete;
-
- private:
-  TChangesHistory &FHistory;
-};
-
 }  // namespace quorvel

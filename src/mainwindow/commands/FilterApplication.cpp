@@ -1,11 +1,9 @@
 #include "mainwindow/commands/FilterApplication.h"
 
 #include "common/Translation.h"
-#include "imagedata/filter/FileFilter.h"
 #include "imagedata/record/ImageData.h"
+#include "search/FileFilter.h"
 #include "search/ImageSearch.h"
-
-#include <QCryptographicHash>
 
 namespace quorvel {
 
@@ -24,10 +22,6 @@ Op RatingOperator(int op) {
 bool HasConditions(const TImageSearchItemsGroup &group) { return group.GetCount() > 0; }
 
 }  // namespace
-
-QString NamedSearchActionName(const QString &prefix, const QString &name) {
-  return prefix + QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
-}
 
 bool ItemPassesFilter(const TFileFilter &filter, TImageData *record, const QString &fileName,
                       const TImageSearchReferencePoints &points) {

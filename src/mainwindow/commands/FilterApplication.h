@@ -21,10 +21,6 @@ struct TNamedSearch {
   QByteArray Condition;
 };
 
-// The command name of a named search: "Search" or "Filter" followed by the MD5 digest of the
-// name's UTF-8 bytes as 32 upper-case hexadecimal digits.
-QString NamedSearchActionName(const QString &prefix, const QString &name);
-
 // Whether a file item is shown: the file name must pass the custom and file-type groups; an unread
 // record passes on its name alone; a read one must match the custom, location and rating groups.
 // A null record (a folder) always passes, and so does everything while the filter is off.

@@ -20,11 +20,12 @@
 #include "common/TextTools.h"
 #include "common/Translation.h"
 #include "common/WaitCursor.h"
+#include "common/ui/FilePaintInfo.h"
 #include "locations/LocationFavorites.h"
-#include "mainwindow/filelist/FilePaintInfo.h"
 #include "map/GoogleMap.h"
 #include "map/MapCoordinateInput.h"
 #include "map/MapEditServices.h"
+#include "map/MapFavoritesJson.h"
 #include "map/MapServices.h"
 #include "settings/Settings.h"
 
@@ -377,7 +378,7 @@ void TMapEditPanel::ShowFavoritesOnMap(bool show) {
   {
     const TWaitCursorScope wait;
     TLocationFavorites *all = Favorites ? Favorites->Favorites() : nullptr;
-    m_Map.ShowFavorites(show && all ? all->ToJson() : QStringLiteral("[]"));
+    m_Map.ShowFavorites(show && all ? FavoritesToJson(*all) : QStringLiteral("[]"));
     if (!show) SelectMapFavoriteEntry(nullptr);
     else if (const TLocationFavorite *chosen = GetSelectedMapFavorite()) m_Map.SelectFavorite(chosen->Id, false);
   }
@@ -427,7 +428,7 @@ void TMapEditPanel::FavoriteBoxClicked() {
   if (!favorite) return;
   const TWaitCursorScope wait;
   if (!Command(QStringLiteral("acMapShowFavorites"))->isChecked()) m_Map.ShowFavorites(QStringLiteral("[]"));
-  m_Map.ShowFavorite(favorite->ToJson());
+  m_Map.ShowFavorite(FavoriteToJson(*favorite));
   m_Map.SelectFavorite(favorite->Id, false);
   m_Map.GotoCoordinate(favorite->Latitude, favorite->Longitude);
   m_Map.SetPosMarkerToPosition(favorite->Latitude, favorite->Longitude, false, 0);

@@ -11,13 +11,13 @@
 #include <QToolButton>
 
 #include "common/Errors.h"
+#include "common/HTMLColorConversions.h"
 #include "common/Prompt.h"
 #include "common/SafeFormat.h"
 #include "common/TextCatalog.h"
 #include "common/Translation.h"
 #include "common/WaitCursor.h"
 #include "common/ui/ColorButton.h"
-#include "map/HTMLColorConversions.h"
 #include "mapobjects/MapObject.h"
 #include "mapobjects/MapObjectEditing.h"
 #include "settings/Settings.h"

@@ -16,16 +16,16 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "common/IntArray.h"
 #include "common/Prompt.h"
+#include "common/SafeFormat.h"
 #include "common/TextCatalog.h"
 #include "common/TextQuery.h"
-#include "common/SafeFormat.h"
 #include "common/TextTools.h"
 #include "common/Translation.h"
-#include "common/IntArray.h"
 #include "common/ui/ColorButton.h"
-#include "editing/ui/EditImageDataTextTemplate.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/templates/ui/EditImageDataTextTemplate.h"
 #include "mapobjects/ExportGoogleEarthSettings.h"
 #include "settings/Settings.h"
 

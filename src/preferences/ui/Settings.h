@@ -2,12 +2,12 @@
 
 #include "common/ui/QuorvelCustomForm.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
-#include "mainwindow/commands/ToolbarGroups.h"
 #include "map/MapLayers.h"
 #include "preferences/CameraCropFactorRows.h"
 #include "preferences/FileOptionsEditor.h"
 #include "preferences/SettingsValues.h"
 #include "preferences/ShortcutEditor.h"
+#include "settings/actions/ToolbarGroups.h"
 
 #include <QHash>
 

@@ -3,8 +3,8 @@
 #include "common/Prompt.h"
 #include "common/SafeFormat.h"
 #include "common/Translation.h"
-#include "mainwindow/commands/ShortcutKeys.h"
 #include "preferences/ui/Settings.h"
+#include "settings/actions/ShortcutKeys.h"
 
 #include <QAction>
 #include <QApplication>

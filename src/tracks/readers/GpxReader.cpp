@@ -1,8 +1,8 @@
 // GPX 1.0 and 1.1 and Garmin TCX, read with one walk over the document.
 #include "common/Errors.h"
+#include "common/HTMLColorConversions.h"
 #include "common/Logger.h"
 #include "geo/GeoValues.h"
-#include "map/HTMLColorConversions.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/collection/GpsTracks.h"

@@ -16,25 +16,6 @@ using T = TImageDataItemType;
 // Direction references as the record keeps them.
 constexpr uint8_t kTrueNorth = 1;
 
-// An undo group that is closed however the block is left.
-class TChangeGroup {
- public:
-  explicit TChangeGroup(TChangesHistory *history) : fHistory(history) {
-    if (fHistory) fHistory->BeginChange();
-  }
-  ~TChangeGroup() {
-    if (fHistory) fHistory->EndChange();
-  }
-  TChangeGroup(const TChangeGroup &) = delete;
-  TChangeGroup &operator=(const TChangeGroup &) = delete;
-  void Add(const TImageDataPtr &record) {
-    if (fHistory) fHistory->AddChange(record);
-  }
-
- private:
-  TChangesHistory *fHistory;
-};
-
 // A number the track gave, or nothing for its "none" value.
 Variant OptionalNumber(bool valid, double value) { return valid ? Variant(value) : Variant(); }
 

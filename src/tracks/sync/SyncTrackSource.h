@@ -33,4 +33,14 @@ class TSyncTrackSource {
   bool FLastShown = false;
 };
 
+// The synchronisation's track source as the camera clock dialog uses it: the tracks loaded again and
+// the folder its waypoint files are chosen in. The synchronisation dialog implements it.
+class ISyncTrackSourceHost {
+ public:
+  virtual ~ISyncTrackSourceHost() = default;
+  virtual bool LoadSyncTracks(bool assignWaypointTimes) = 0;
+  virtual bool IsSyncSourceChanged() const = 0;
+  virtual QString WaypointFolder() const = 0;
+};
+
 }  // namespace quorvel

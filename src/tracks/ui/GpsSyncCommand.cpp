@@ -4,6 +4,7 @@
 #include "common/WaitCursor.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
+#include "tracks/TrackFromImages.h"
 #include "tracks/GpsSyncItems.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/sync/GpsSyncRun.h"

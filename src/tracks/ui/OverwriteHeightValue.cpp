@@ -1,6 +1,6 @@
 #include "tracks/ui/OverwriteHeightValue.h"
 
-#include "mainwindow/preview/ui/ImageView.h"
+#include "preview/ui/ImageView.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

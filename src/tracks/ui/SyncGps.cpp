@@ -1,6 +1,7 @@
 #include "tracks/ui/SyncGps.h"
 
-#include "mainwindow/preview/ui/ImageView.h"
+#include "geo/GeoValues.h"
+#include "preview/ui/ImageView.h"
 #include "settings/Settings.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/sync/SyncOffsetFields.h"
@@ -105,7 +106,7 @@ TfrmSyncGps::TfrmSyncGps(QWidget *owner, TSettings &settings, const TSyncGpsSetu
 
   FOffsetLink = new TSyncOffsetLink({grpTALocalTimeCamera, grpTATZDSTAdditional, grpTAWaypoint}, this);
   connect(FOffsetLink, &TSyncOffsetLink::OffsetChanged, this, [this] { RefreshControls(); });
-  FOffsetDialog = std::make_unique<TfrmSyncGPSTakenDateOffset>(this, FSettings, FSetup.CurrentFolder, FImages);
+  FOffsetDialog = std::make_unique<TfrmSyncGPSTakenDateOffset>(this, *this, FSettings, FSetup.CurrentFolder, FImages);
   FOffsetDialog->ShowImage(FPreviewIndex);
   ExecOffsetDialog = [](TfrmSyncGPSTakenDateOffset &dialog) { return dialog.exec(); };
   LoadFolder = [this](const QString &folder, TGpsTracks &tracks) {

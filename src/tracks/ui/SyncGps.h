@@ -47,7 +47,7 @@ struct TSyncGpsSetup {
 // The options of a synchronisation: where the tracks come from, how positions are assigned, the
 // largest time difference and how the photos' taken times become UTC (this computer's zone, a chosen
 // zone, a track point picked on the map, or a waypoint), with the camera clock's error.
-class TfrmSyncGps : public TfrmQuorvelCustomForm {
+class TfrmSyncGps : public TfrmQuorvelCustomForm, public ISyncTrackSourceHost {
   Q_OBJECT
 
  public:
@@ -73,11 +73,11 @@ class TfrmSyncGps : public TfrmQuorvelCustomForm {
   // All of the above as the run takes them.
   TGpsSyncChoices GetChoices() const;
 
-  bool LoadSyncTracks(bool assignWaypointTimes);
-  bool IsSyncSourceChanged() const;
+  bool LoadSyncTracks(bool assignWaypointTimes) override;
+  bool IsSyncSourceChanged() const override;
   QString GetSyncSourcePath() const;
   // Where the offset dialog's file dialog starts.
-  QString WaypointFolder() const;
+  QString WaypointFolder() const override;
   void SetTimeAdjustMode(int mode);
   TfrmSyncGPSTakenDateOffset &OffsetDialog() { return *FOffsetDialog; }
   TSyncOffsetLink &OffsetLink() { return *FOffsetLink; }

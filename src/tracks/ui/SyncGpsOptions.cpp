@@ -3,7 +3,7 @@
 #include "common/DateTimeValue.h"
 #include "common/WaitCursor.h"
 #include "locations/TimeZoneList.h"
-#include "mainwindow/preview/ui/ImageView.h"
+#include "preview/ui/ImageView.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"

@@ -3,11 +3,10 @@
 #include "common/DateTimeValue.h"
 #include "common/Prompt.h"
 #include "common/WaitCursor.h"
-#include "mainwindow/preview/ui/ImageView.h"
+#include "preview/ui/ImageView.h"
 #include "settings/Settings.h"
 #include "tracks/sync/GpsSyncRun.h"
 #include "tracks/sync/SyncTexts.h"
-#include "tracks/ui/SyncGps.h"
 #include "tracks/ui/SyncPreviewBar.h"
 #include "tracks/ui/TracksPanel.h"
 
@@ -32,10 +31,10 @@ constexpr int kTimeRole = Qt::UserRole + 1;
 
 }  // namespace
 
-TfrmSyncGPSTakenDateOffset::TfrmSyncGPSTakenDateOffset(TfrmSyncGps *owner, TSettings &settings,
-                                                       const QString &currentFolder,
+TfrmSyncGPSTakenDateOffset::TfrmSyncGPSTakenDateOffset(QWidget *owner, ISyncTrackSourceHost &source,
+                                                       TSettings &settings, const QString &currentFolder,
                                                        const std::vector<TImageDataPtr> &images)
-    : TfrmQuorvelCustomForm(owner), FSyncDialog(owner), FSettings(settings), FCurrentFolder(currentFolder),
+    : TfrmQuorvelCustomForm(owner), FSyncDialog(&source), FSettings(settings), FCurrentFolder(currentFolder),
       FImages(images) {
   btnOk->setText(tr("Ok"));
   btnCancel->setText(tr("Cancel"));

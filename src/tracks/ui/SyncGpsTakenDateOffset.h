@@ -3,6 +3,7 @@
 #include "common/ui/QuorvelCustomForm.h"
 #include "imagedata/record/ImageData.h"
 #include "tracks/collection/GpsTracks.h"
+#include "tracks/sync/SyncTrackSource.h"
 
 #include <functional>
 #include <memory>
@@ -17,7 +18,6 @@ class QTreeWidget;
 
 namespace quorvel {
 
-class TfrmSyncGps;
 class TImageView;
 class TSettings;
 class TSyncPreviewBar;
@@ -32,8 +32,9 @@ class TfrmSyncGPSTakenDateOffset : public TfrmQuorvelCustomForm {
   static constexpr int kImageMode = 0;
   static constexpr int kWaypointMode = 1;
 
-  TfrmSyncGPSTakenDateOffset(TfrmSyncGps *owner, TSettings &settings, const QString &currentFolder,
-                             const std::vector<TImageDataPtr> &images);
+  // The dialog sits over the owner and reloads the tracks of the owner's synchronisation source.
+  TfrmSyncGPSTakenDateOffset(QWidget *owner, ISyncTrackSourceHost &source, TSettings &settings,
+                             const QString &currentFolder, const std::vector<TImageDataPtr> &images);
   ~TfrmSyncGPSTakenDateOffset() override;
 
   void ShowImage(int index);
@@ -74,7 +75,7 @@ class TfrmSyncGPSTakenDateOffset : public TfrmQuorvelCustomForm {
   void RefreshFromSyncTracks();
   void OpenWaypointFiles();
 
-  TfrmSyncGps *FSyncDialog;
+  ISyncTrackSourceHost *FSyncDialog;
   TSettings &FSettings;
   QString FCurrentFolder;
   const std::vector<TImageDataPtr> &FImages;

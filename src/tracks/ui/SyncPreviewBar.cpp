@@ -1,6 +1,6 @@
 #include "tracks/ui/SyncPreviewBar.h"
 
-#include "mainwindow/preview/ui/ImageView.h"
+#include "preview/ui/ImageView.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -3,9 +3,9 @@
 #include "common/Prompt.h"
 #include "common/WaitCursor.h"
 #include "imagedata/history/ChangesHistory.h"
-#include "mainwindow/commands/DataCommands.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
+#include "tracks/TrackFromImages.h"
 #include "tracks/collection/GpsTracks.h"
 
 #include <QCoreApplication>

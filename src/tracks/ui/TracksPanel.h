@@ -22,7 +22,7 @@ class QTreeView;
 
 namespace quorvel {
 
-class TGoogleMap;
+class ITracksPanelMap;
 class TSettings;
 struct TTrackNode;
 class TTrackImages;
@@ -136,8 +136,8 @@ class TTracksPanel : public QWidget {
   QAction *acTrackpointsSplit;
   QAction *acTrackpointsAddAsWaypoint;
 
-  // The map page, or none while it is not there; set by the window.
-  std::function<TGoogleMap *()> Map;
+  // The map, or none while it is not shown; set by the window.
+  std::function<ITracksPanelMap *()> Map;
   // Whether the window may start a command (started, not busy); set by the window.
   std::function<bool()> IsReady;
   // Dialogs; tests put in their own.

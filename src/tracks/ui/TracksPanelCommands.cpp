@@ -4,10 +4,9 @@
 #include "common/IniFile.h"
 #include "common/WaitCursor.h"
 #include "common/ui/ColorButton.h"
-#include "map/GoogleMap.h"
-#include "map/MapCalls.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
+#include "tracks/panel/TracksPanelMap.h"
 #include "tracks/panel/WaypointPopup.h"
 #include "tracks/ui/TrackPointsModel.h"
 #include "tracks/ui/TracksPanel.h"
@@ -135,7 +134,7 @@ void TTracksPanel::CreateCommands() {
   connect(acTracksHideSelecteds, &QAction::triggered, this, [this] { ShowSelection(false); });
   connect(acTracksShowWaypointsLabels, &QAction::triggered, this, [this](bool on) {
     FSettings.TracksShowWaypointsLabels = on;
-    if (TGoogleMap *map = Map ? Map() : nullptr) map->SetShowWaypointLabels(on);
+    if (ITracksPanelMap *map = Map ? Map() : nullptr) map->SetShowWaypointLabels(on);
   });
 
   tbTracks = new QToolBar(this);
@@ -260,11 +259,11 @@ QString TTracksPanel::GetFocusedWaypointId() const {
 }
 
 void TTracksPanel::ShowWaypointPopup(const QString &waypointId) {
-  TGoogleMap *map = Map ? Map() : nullptr;
+  ITracksPanelMap *map = Map ? Map() : nullptr;
   if (!map || waypointId.isEmpty()) return;
   const TGpsTrackItem *waypoint = FTracks.FindItemByIdText(waypointId);
   if (!waypoint) return;
-  map->ShowWaypointPopup(waypointId, WaypointPopupHtml(*waypoint, GetToolCommandFunction()));
+  map->ShowWaypointPopup(waypointId, WaypointPopupHtml(*waypoint, map->ToolCommandFunction()));
 }
 
 void TTracksPanel::ZoomToSelection() {
@@ -281,7 +280,7 @@ void TTracksPanel::ZoomToSelection() {
       add(node);
     }
   }
-  TGoogleMap *map = Map ? Map() : nullptr;
+  ITracksPanelMap *map = Map ? Map() : nullptr;
   if (!map || (ids.isEmpty() && points.isEmpty())) return;
   TWaitCursorScope wait;
   map->ZoomObjects(false, points, ids, -1);
@@ -307,7 +306,7 @@ void TTracksPanel::SetColorOfSelection() {
   if (!chosen) return;
   QList<std::variant<TGpsTrack *, TGpsTrackItem *>> list;
   GetSelectedTrackObjects(true, false, false, &list);
-  TGoogleMap *map = Map ? Map() : nullptr;
+  ITracksPanelMap *map = Map ? Map() : nullptr;
   for (const auto &element : list) {
     TGpsTrack *track = std::get<TGpsTrack *>(element);
     // A waypoint list keeps its look.

@@ -1,9 +1,9 @@
 // The tracks panel's point list commands: deleting points with undo and redo, splitting, a point as
 // waypoint, zooming, selecting, and the selected run shown on the map.
 #include "common/WaitCursor.h"
-#include "map/GoogleMap.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
+#include "tracks/panel/TracksPanelMap.h"
 #include "tracks/ui/TrackPointsModel.h"
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
@@ -67,7 +67,7 @@ void TTracksPanel::CreatePointCommands() {
   connect(tvTrackpoints->selectionModel(), &QItemSelectionModel::selectionChanged, this, pointsChanged);
   connect(tvTrackpoints->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
     const TGpsTrackItem *point = GetFocusedTrackpoint();
-    TGoogleMap *map = Map ? Map() : nullptr;
+    ITracksPanelMap *map = Map ? Map() : nullptr;
     if (point && map) map->SetPosMarkerToPosition(point->Latitude, point->Longitude, false, 0);
     UpdateTrackActions(true);
   });
@@ -85,7 +85,7 @@ QList<TGpsTrackItem *> TTracksPanel::SelectedPoints() const {
 
 void TTracksPanel::ResendTrack(TGpsTrack *track) {
   track->SimplifyToMaxPoints(FSettings.TracksMaxVisiblePoints);
-  if (TGoogleMap *map = Map ? Map() : nullptr) {
+  if (ITracksPanelMap *map = Map ? Map() : nullptr) {
     QList<TGeoCoordinate> points;
     for (int i = 0; i < track->GetCount(); ++i)
       if (track->GetPoint(i)->Visible) points.append({track->GetPoint(i)->Latitude, track->GetPoint(i)->Longitude});
@@ -172,7 +172,7 @@ void TTracksPanel::AddFocusedPointAsWaypoint() {
 
 void TTracksPanel::ZoomToSelectedPoints() {
   const QList<TGpsTrackItem *> points = SelectedPoints();
-  TGoogleMap *map = Map ? Map() : nullptr;
+  ITracksPanelMap *map = Map ? Map() : nullptr;
   if (points.isEmpty() || !map) return;
   QList<TGeoCoordinate> positions;
   for (const TGpsTrackItem *point : points) positions.append({point->Latitude, point->Longitude});
@@ -180,7 +180,7 @@ void TTracksPanel::ZoomToSelectedPoints() {
 }
 
 void TTracksPanel::ShowSelectedTrackpointsOnMap() {
-  TGoogleMap *map = Map ? Map() : nullptr;
+  ITracksPanelMap *map = Map ? Map() : nullptr;
   if (!map) return;
   const QList<TGpsTrackItem *> points = SelectedPoints();
   QList<TGeoCoordinate> positions;

@@ -1,6 +1,8 @@
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "TiffBuilder.h"
 
+#include "../../common/SharedFixtures.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -8,7 +10,7 @@
 namespace quorvel {
 namespace {
 
-QString Fixture(const char *name) { return QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + QLatin1String(name); }
+using test::Fixture;
 
 QString Write(const QTemporaryDir &dir, const char *name, const QByteArray &bytes) {
   const QString path = dir.filePath(QLatin1String(name));

@@ -1,4 +1,4 @@
-#include "RecordTestSupport.h"
+#include "../../common/RecordTestSupport.h"
 
 #include "imagedata/record/ImageData.h"
 

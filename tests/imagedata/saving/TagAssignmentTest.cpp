@@ -5,8 +5,9 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ExifToolParams.h"
 
-#include "ArgumentFileRun.h"
+#include "../../common/RecordTestSupport.h"
 #include "../ExifToolJson.h"
+#include "ArgumentFileRun.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -22,18 +23,7 @@ namespace {
 using T = TImageDataItemType;
 using S = TSaveTarget;
 
-// A loaded record of a file that held nothing.
-TImageDataPtr EmptyRecord(const QString &fileName = QStringLiteral("/p/a.jpg")) {
-  TImageDataPtr blank = TImageData::CreateEmpty(fileName);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadWrite);
-  blank->SaveToStream(buffer);
-  buffer.seek(0);
-  TImageDataPtr record = TImageData::CreateEmpty();
-  record->LoadFromStream(buffer);
-  return record;
-}
+using test::EmptyRecord;
 
 // The file held this value in these sources.
 void Stored(TImageData &record, T field, const QString &value, std::initializer_list<int> sources) {

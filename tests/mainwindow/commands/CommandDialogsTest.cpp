@@ -1,4 +1,4 @@
-#include "mainwindow/commands/ui/EditDataSelectFields.h"
+#include "editing/ui/EditDataSelectFields.h"
 #include "mainwindow/commands/ui/LayoutDialogs.h"
 #include "mainwindow/commands/ui/ScanInfoPanel.h"
 

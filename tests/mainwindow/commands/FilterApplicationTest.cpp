@@ -1,7 +1,7 @@
 #include "mainwindow/commands/FilterApplication.h"
 
-#include "imagedata/filter/FileFilter.h"
 #include "imagedata/record/ImageData.h"
+#include "search/FileFilter.h"
 #include "search/ImageSearch.h"
 
 #include <gtest/gtest.h>
@@ -139,13 +139,6 @@ TEST(FindMatchesTest, FromTheStartSelectsAllNextWrapsOnce) {
   EXPECT_TRUE(FindMatches(10, 5, false, [](int i) { return i == 5; }).empty());
   int asked = 0;
   EXPECT_TRUE(FindMatches(10, 0, true, matches, [&asked] { return ++asked > 2; }).empty());
-}
-
-TEST(NamedSearchActionNameTest, DigestOfTheExactName) {
-  EXPECT_EQ(NamedSearchActionName(QStringLiteral("Search"), QStringLiteral("abc")),
-            QStringLiteral("Search900150983CD24FB0D6963F7D28E17F72"));
-  EXPECT_NE(NamedSearchActionName(QStringLiteral("Filter"), QStringLiteral("Sea")),
-            NamedSearchActionName(QStringLiteral("Filter"), QStringLiteral("sea")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "mainwindow/commands/DataCommands.h"
 
+#include "../../common/CoreApplication.h"
 #include "../../imagedata/ExifToolJson.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/history/ChangesHistory.h"
@@ -21,16 +22,8 @@ namespace {
 
 using T = TImageDataItemType;
 
-QCoreApplication &App() {
-  static int argc = 1;
-  static char name[] = "takendate_tests";
-  static char *argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
-
 TEST(TakenDateSaveTest, GpsDateFromTakenDateReadsBackFromExifToolAfterSaving) {
-  App();
+  test::EnsureCoreApplication();
   QTemporaryDir folder;
   const QString file = folder.filePath(QStringLiteral("Canon.jpg"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), file));

@@ -1,3 +1,5 @@
+#include "../../common/CoreApplication.h"
+#include "../../common/SharedFixtures.h"
 #include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/FileListSort.h"
@@ -16,14 +18,6 @@
 
 namespace quorvel {
 namespace {
-
-QCoreApplication &App() {
-  static int argc = 1;
-  static char name[] = "filelist_model_tests";
-  static char *argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
 
 // Lets queued calls and file-system notices arrive until the condition holds (or 20 s are up).
 bool WaitFor(const std::function<bool()> &condition) {
@@ -45,7 +39,7 @@ QStringList Names(const TFileListModel &model) {
   return names;
 }
 
-QString Fixture(const QString &name) { return QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + name; }
+using test::Fixture;
 
 // The program's one refresh thread, for tests that read records in the background.
 struct RefreshThread {
@@ -54,7 +48,7 @@ struct RefreshThread {
 };
 
 TEST(FileListModel, ListsFoldersAndKnownFilesOnly) {
-  App();
+  test::EnsureCoreApplication();
   QTemporaryDir root;
   for (const char *name : {"a.jpg", "B.JPG", "notes.txt", "noext", ".hidden.jpg", "x.crw", "x.thm", "y.thm",
                            "sub/c.jpg", ".hiddendir/d.jpg", "odd.tiff"})
@@ -74,7 +68,7 @@ TEST(FileListModel, ListsFoldersAndKnownFilesOnly) {
 }
 
 TEST(FileListModel, AFolderChangeAddsAndRemovesSingleItems) {
-  App();
+  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("a.jpg"));
   Touch(root.filePath("b.jpg"));
@@ -148,7 +142,7 @@ TEST(FileListModel, StatusTexts) {
 // Copies of camera files, two of them given positions by exiftool, and a ".crw" with its ".thm": once
 // every record is read, the counts agree with what exiftool finds in the folder.
 TEST(FileListModel, StatusOfRealFilesAgreesWithExifTool) {
-  App();
+  test::EnsureCoreApplication();
   RefreshThread thread;
   QTemporaryDir root;
   for (const char *name : {"Canon.jpg", "Nikon.jpg", "Olympus.jpg", "Sony.jpg", "GPS.jpg", "CanonRaw.crw"})
@@ -189,7 +183,7 @@ TEST(FileListModel, StatusOfRealFilesAgreesWithExifTool) {
 }
 
 TEST(FileListModel, FilesOfTwoFoldersMakeACollection) {
-  App();
+  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("one/a.jpg"));
   Touch(root.filePath("two/b.jpg"));
@@ -209,7 +203,7 @@ TEST(FileListModel, FilesOfTwoFoldersMakeACollection) {
 }
 
 TEST(FileListSort, FoldersFirstTiesStableAndDescendingFilesOnly) {
-  App();
+  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("b.jpg"), "12345");
   Touch(root.filePath("a.jpg"), "123");
@@ -254,7 +248,7 @@ TEST(FileListSort, FoldersFirstTiesStableAndDescendingFilesOnly) {
 }
 
 TEST(FileListSort, ExactTiesInACollectionFallBackToThePath) {
-  App();
+  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("b/same.jpg"));
   Touch(root.filePath("a/same.jpg"));
@@ -271,7 +265,7 @@ TEST(FileListSort, ExactTiesInACollectionFallBackToThePath) {
 }
 
 TEST(FileListSort, TakenDatesSortNumericallyWithMissingDatesFirst) {
-  App();
+  test::EnsureCoreApplication();
   QTemporaryDir root;
   for (const char *name : {"Canon.jpg", "Nikon.jpg", "Unknown.jpg"})
     ASSERT_TRUE(QFile::copy(Fixture(name), root.filePath(name)));

@@ -2,6 +2,7 @@
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
 
+#include "../../common/SharedFixtures.h"
 #include "../../common/WidgetPictures.h"
 #include "common/ui/ImageLists.h"
 #include "imagedata/formats/FileFormat.h"
@@ -28,7 +29,7 @@ namespace quorvel {
 
 namespace {
 
-QString Fixture(const QString &name) { return QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + name; }
+using test::Fixture;
 
 void Touch(const QString &path) {
   QDir().mkpath(QFileInfo(path).path());

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "../../common/SharedFixtures.h"
+
 namespace {
 
-QString Fixture(const QString &name) { return QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + name; }
+using quorvel::test::Fixture;
 
 class SecondStart : public ::testing::Test {
  protected:

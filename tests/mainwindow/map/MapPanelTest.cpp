@@ -34,6 +34,7 @@
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "map/MapFavoritesJson.h"
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
@@ -297,7 +298,7 @@ class MapPanelTest : public QObject {
     const int index = favorites.Add(QStringLiteral("Fontana <b>Luminosa</b>"), 40, 42.3541234, 13.3941234, false, false,
                                     714, {}, {}, {}, {}, QStringLiteral("L'Aquila"), {}, nullptr);
     const int id = favorites.GetItem(index)->Id;
-    Map().ShowFavorites(favorites.ToJson());
+    Map().ShowFavorites(FavoritesToJson(favorites));
     Focus(QStringLiteral("c.jpg"));
     Map().HideMarkerPopup();
     PageCommand(QStringLiteral("CLICKED_FAVORITE,R,%1").arg(id));

@@ -1,5 +1,7 @@
 #include "mainwindow/window/ActionTimer.h"
 
+#include "../../common/CoreApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -11,17 +13,9 @@
 namespace quorvel {
 namespace {
 
-QCoreApplication &App() {
-  static int argc = 1;
-  static char name[] = "mainwindow_window_tests";
-  static char *argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
-
 // The application exists before the queue's timer.
 struct WithApp {
-  WithApp() { App(); }
+  WithApp() { test::EnsureCoreApplication(); }
 };
 
 struct Commands : WithApp {

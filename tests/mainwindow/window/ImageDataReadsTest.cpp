@@ -1,6 +1,6 @@
 #include "mainwindow/window/ImageDataReads.h"
 
-#include "../../imagedata/record/RecordTestSupport.h"
+#include "../../common/RecordTestSupport.h"
 #include "settings/SettingsData.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "mainwindow/window/ui/PanelContext.h"
 
-#include "../../imagedata/record/RecordTestSupport.h"
+#include "../../common/RecordTestSupport.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "mainwindow/window/ActionTimer.h"
 #include "mainwindow/window/BusyState.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/window/RecordsChange.h"
 
-#include "../../imagedata/record/RecordTestSupport.h"
+#include "../../common/RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "tracks/GpsSyncItems.h"
+#include "tracks/TrackFromImages.h"
 #include "tracks/TrackTimeZones.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/sync/GpsSyncRun.h"

@@ -1,3 +1,4 @@
+#include "../../common/CoreApplication.h"
 #include "../../common/LocalHttpServer.h"
 #include "../TrackTestSupport.h"
 #include "geo/OlsonTZData.h"
@@ -18,10 +19,7 @@ using test::TLocalHttpServer;
 using test::Utc;
 
 // The requests wait in an event loop.
-int gArgc = 1;
-char gName[] = "tracks_zone_web_tests";
-char *gArgv[] = {gName, nullptr};
-QCoreApplication gApp(gArgc, gArgv);
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 // The place service on a local server, with an empty cache and the zone database loaded.
 class TrackZoneFromWeb : public ::testing::Test {

@@ -11,7 +11,7 @@
 #include "exiftool/ExifToolCommandSettings.h"
 #include "exiftool/ui/ExifToolUpdate.h"
 #include "exiftool/ui/RunExifToolCommand.h"
-#include "imagedata/filter/FileFilter.h"
+#include "search/FileFilter.h"
 #include "imagedata/record/FileListItem.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "mainwindow/commands/FilterApplication.h"

@@ -7,7 +7,7 @@
 #include "common/Paths.h"
 #include "common/Prompt.h"
 #include "common/Translation.h"
-#include "imagedata/filter/FileFilter.h"
+#include "search/FileFilter.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageDataFields.h"
 #include "imagedata/saving/ImageDataQueue.h"

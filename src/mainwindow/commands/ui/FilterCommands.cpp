@@ -3,12 +3,13 @@
 #include "mainwindow/commands/ui/FilterCommands.h"
 
 #include "common/Translation.h"
-#include "imagedata/filter/FileFilter.h"
+#include "search/FileFilter.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/BusyState.h"
 #include "mainwindow/window/ui/PanelContext.h"
 #include "search/ImageSearch.h"
+#include "search/ImageSearchTemplates.h"
 #include "settings/Settings.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "mainwindow/commands/ActionShortcuts.h"
+#include "settings/actions/ActionShortcuts.h"
 #include "mainwindow/commands/DockingLayouts.h"
-#include "mainwindow/commands/ToolbarGroups.h"
+#include "settings/actions/ToolbarGroups.h"
 
 #include <QList>
 #include <QObject>

@@ -11,7 +11,7 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/templates/ImageDataFileNames.h"
 #include "mainwindow/commands/DataCommands.h"
-#include "mainwindow/commands/ui/EditDataSelectFields.h"
+#include "editing/ui/EditDataSelectFields.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/BusyState.h"
 #include "mainwindow/window/ui/PanelContext.h"

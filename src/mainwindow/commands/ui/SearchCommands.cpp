@@ -6,7 +6,7 @@
 #include "common/SafeFormat.h"
 #include "common/Translation.h"
 #include "common/WaitCursor.h"
-#include "imagedata/filter/FileFilter.h"
+#include "search/FileFilter.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/commands/ui/FlatModeCommands.h"

@@ -11,6 +11,7 @@
 #include "mainwindow/commands/ui/SearchCommands.h"
 #include "mainwindow/window/ui/PanelContext.h"
 #include "preferences/ui/BackupSettings.h"
+#include "search/ImageSearchTemplates.h"
 #include "settings/Settings.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/filelist/FilePaintInfo.h"
+#include "common/ui/FilePaintInfo.h"
 
 #include <QStyledItemDelegate>
 #include <QVector>

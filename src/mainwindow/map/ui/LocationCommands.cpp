@@ -5,7 +5,7 @@
 #include "common/Logger.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/LocationFavorites.h"
-#include "locations/ui/LocationsHost.h"
+#include "map/ui/LocationsHost.h"
 #include "locations/ui/SearchNearby.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/ui/PanelContext.h"

@@ -24,7 +24,7 @@
 #include "common/ui/ProgramIcon.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/LocationSearch.h"
-#include "locations/ui/LocationSearchDialog.h"
+#include "map/ui/LocationSearchDialog.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"

@@ -1,11 +1,11 @@
 #include "mainwindow/window/ui/ListDialogs.h"
 
 #include "editing/ColumnsAndCaptions.h"
-#include "editing/ui/EditImageDataTextTemplate.h"
 #include "editing/ui/RenameResult.h"
 #include "editing/ui/SetColumnsAndCaptions.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
 #include "mainwindow/commands/ui/RenameCommands.h"
+#include "imagedata/templates/ui/EditImageDataTextTemplate.h"
 #include "mainwindow/filelist/FileListLayouts.h"
 #include "settings/Settings.h"
 

@@ -1,5 +1,7 @@
 // The program's entry: our own options come off the command line first; the window does the rest.
+#include "common/Logger.h"
 #include "common/Prompt.h"
+#include "common/TempFiles.h"
 #include "common/WaitCursor.h"
 #include "common/ui/MessageDialogs.h"
 #include "common/ui/ProgramIcon.h"
@@ -69,7 +71,9 @@ bool HandOverToFirst(const QStringList &arguments) {
   const QByteArray payload =
       quorvel::TStartupOptions::JoinArguments(quorvel::TStartupOptions::MakePathsAbsolute(Utf8(arguments), QDir::currentPath()));
   QString error;
-  if (quorvel::TSingleInstance::SendToFirst(quorvel::TSingleInstance::DefaultFolder(), payload, 3000, error)) return true;
+  if (quorvel::TSingleInstance::SendToFirst(quorvel::TSingleInstance::DefaultFolder(quorvel::GetTempFolder()), payload,
+                                            3000, error))
+    return true;
   const QString message = QStringLiteral("Quorvel is already running but did not take the arguments: ") + error;
   std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
   // The offscreen platform has no one to read a message box.
@@ -97,7 +101,9 @@ int main(int argc, char *argv[]) {
   // One running program: a later start hands its arguments over and ends. A picture run stands alone.
   std::unique_ptr<quorvel::TSingleInstance> instance;
   if (options.ScreenshotFile.isEmpty()) {
-    instance = std::make_unique<quorvel::TSingleInstance>();
+    instance = std::make_unique<quorvel::TSingleInstance>(
+        quorvel::TSingleInstance::DefaultFolder(quorvel::GetTempFolder()),
+        [](const QString &text) { quorvel::GLog(quorvel::lcError, text); });
     try {
       if (!instance->TryBecomeFirst()) return HandOverToFirst(options.Rest) ? 0 : 1;
     } catch (const std::exception &error) {

@@ -1,0 +1,95 @@
+#include "mainwindow/filelist/ThumbnailService.h"
+
+#include <QMetaObject>
+#include <QMutex>
+#include <QThread>
+
+#include <map>
+
+namespace quorvel {
+
+// The requests still wanted, by item, each with the serial of its newest request.
+struct TThumbnailService::TShared {
+  QMutex WantedLock;
+  std::map<int, quint64> Wanted;
+  quint64 NextSerial = 0;
+  TThumbnailReadyEvent OnReady;
+
+  bool IsWanted(int itemId, quint64 serial) {
+    QMutexLocker locker(&WantedLock);
+    const auto found = Wanted.find(itemId);
+    return found != Wanted.end() && found->second == serial;
+  }
+};
+
+TThumbnailService::TThumbnailService(const TThumbsManager &options)
+    : FOptions(options), FShared(std::make_shared<TShared>()) {
+  FPool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+}
+
+TThumbnailService::~TThumbnailService() {
+  {
+    QMutexLocker locker(&FShared->WantedLock);
+    FShared->Wanted.clear();
+  }
+  FPool.clear();
+  FPool.waitForDone();
+}
+
+void TThumbnailService::SetOnThumbnailReady(TThumbnailReadyEvent handler) { FShared->OnReady = std::move(handler); }
+
+TThumbnailRequest TThumbnailService::RequestFor(const QSize &box) const {
+  TThumbnailRequest request;
+  request.BoxWidth = box.width() > 0 ? box.width() : FOptions.MaxThumbWidth;
+  request.BoxHeight = box.height() > 0 ? box.height() : FOptions.MaxThumbHeight;
+  request.Background = Qt::white;
+  request.UseEmptyBitmapWhenNil = FOptions.UseEmptyBitmapWhenNil;
+  request.UseExifOrientation = FOptions.UseExifOrientation;
+  request.UseExifThumbnail = FOptions.UseExifThumbnail;
+  request.UseSubsampling = FOptions.UseSubsampling;
+  return request;
+}
+
+void TThumbnailService::RequestThumbnail(int itemId, const QString &path, const QSize &box) {
+  quint64 serial = 0;
+  {
+    QMutexLocker locker(&FShared->WantedLock);
+    serial = ++FShared->NextSerial;
+    FShared->Wanted[itemId] = serial;
+  }
+  const TThumbnailRequest request = RequestFor(box);
+  const int kind = FOptions.GetThumbnailKind(path, false);
+  std::weak_ptr<TShared> weak = FShared;
+  QObject *context = &FContext;
+  FPool.start(
+      [weak, context, itemId, serial, path, request, kind] {
+        std::shared_ptr<TShared> shared = weak.lock();
+        if (!shared || !shared->IsWanted(itemId, serial)) return;
+        QImage thumbnail;
+        if (kind == kThumbOwnExtraction) {
+          if (const auto info = CreateThumbnail(path, request)) thumbnail = info->Thumbnail;
+        }
+        QMetaObject::invokeMethod(
+            context,
+            [weak, itemId, serial, thumbnail] {
+              const std::shared_ptr<TShared> owner = weak.lock();
+              if (!owner || !owner->IsWanted(itemId, serial)) return;
+              {
+                QMutexLocker locker(&owner->WantedLock);
+                owner->Wanted.erase(itemId);
+              }
+              if (owner->OnReady) owner->OnReady(itemId, thumbnail);
+            },
+            Qt::QueuedConnection);
+      },
+      ++FPriority);
+}
+
+void TThumbnailService::CancelThumbnail(int itemId) {
+  QMutexLocker locker(&FShared->WantedLock);
+  FShared->Wanted.erase(itemId);
+}
+
+void TThumbnailService::WaitForDone() { FPool.waitForDone(); }
+
+}  // namespace quorvel

@@ -1,0 +1,25 @@
+// Records for tests: blank ones and their dates.
+#pragma once
+
+#include "CoreApplication.h"
+#include "imagedata/record/ImageData.h"
+
+#include <QDate>
+
+#include <memory>
+
+namespace quorvel::test {
+
+// A record of a file that does not exist: it loads with no values.
+inline std::shared_ptr<TImageData> EmptyRecord(const QString &fileName = QStringLiteral("/nonexistent/image.jpg")) {
+  auto record = TImageData::CreateEmpty(fileName);
+  record->EnsureLoaded();
+  return record;
+}
+
+// A date-time value (days since 1899-12-30).
+inline double Days(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  return QDate(1899, 12, 30).daysTo(QDate(year, month, day)) + (hour * 3600 + minute * 60 + second) / 86400.0;
+}
+
+}  // namespace quorvel::test

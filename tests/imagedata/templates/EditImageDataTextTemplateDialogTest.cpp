@@ -1,0 +1,145 @@
+#include "imagedata/templates/ui/EditImageDataTextTemplate.h"
+
+#include "../../common/WidgetPictures.h"
+#include "common/IniFile.h"
+#include "common/Prompt.h"
+#include "common/TextQuery.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataFields.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace quorvel;
+using T = TImageDataItemType;
+
+namespace {
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+const QString kSection = QStringLiteral("CaptionPatterns");
+
+void PutCaret(TfrmEditImageDataTextTemplate &form, int caret) {
+  form.edTemplate->setCursorPosition(caret);
+  form.ShowPlaceholderOptions();
+}
+
+}  // namespace
+
+class EditImageDataTextTemplateDialogTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void startsWithTheBuiltInPatterns() {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("config.ini"));
+    {
+      TIniFile file(ini);
+      file.WriteUtf8String(kSection, QStringLiteral("RenameFiles"), QStringLiteral("{City}"));
+      file.UpdateFile();
+    }
+    auto record = TImageData::CreateEmpty(kImages + QStringLiteral("Canon.jpg"));
+    record->EnsureLoaded();
+    TfrmEditImageDataTextTemplate form(nullptr, record.get(), 3, ini, kSection, QStringLiteral("RenameFiles"), true,
+                                       false);
+    form.show();
+    QCOMPARE(form.GetTemplate(), QStringLiteral("{TakenDate:yyyy-mm-dd-hhnnss}"));
+    QCOMPARE(form.coTemplates->count(), 4);
+    QCOMPARE(form.coTemplates->currentText(), QStringLiteral("Taken Date"));
+    QCOMPARE(form.VisiblePanel(), TPlaceholderPanel::Date);
+    QCOMPARE(form.lblExampleResult->text(), QStringLiteral("2003-12-04-064652"));
+    SaveWidgetPicture(&form, QStringLiteral("text_template_date"));
+
+    // A colon in a file name shows as "_".
+    form.SetTemplate(QStringLiteral("{TakenDate:hh:nn}"));
+    QCOMPARE(form.lblExampleResult->text(), QStringLiteral("06_46"));
+    QCOMPARE(form.coTemplates->currentIndex(), -1);
+    QVERIFY(!form.btnRemove->isEnabled());
+  }
+
+  void optionsFollowTheCaret() {
+    QTemporaryDir dir;
+    TfrmEditImageDataTextTemplate form(nullptr, nullptr, 1, dir.filePath(QStringLiteral("config.ini")), kSection,
+                                       QStringLiteral("GoogleEarthExport"), false, false);
+    form.show();
+    form.SetTemplate(QStringLiteral("{Counter:5:3:R}_{City:3-7}_{Coordinates:lat:s}"));
+    PutCaret(form, 3);
+    QCOMPARE(form.VisiblePanel(), TPlaceholderPanel::Counter);
+    QCOMPARE(form.edCounterStart->value(), 5);
+    QVERIFY(form.rbtnCounterCustom->isChecked());
+    QCOMPARE(form.edCounterDigits->value(), 3);
+    QVERIFY(form.cbtnCounterRandom->isChecked());
+    SaveWidgetPicture(&form, QStringLiteral("text_template_counter"));
+    form.edCounterStart->setValue(1);
+    form.rbtnCounterAutomatic->setChecked(true);
+    form.cbtnCounterRandom->setChecked(false);
+    QCOMPARE(form.GetTemplate(), QStringLiteral("{Counter}_{City:3-7}_{Coordinates:lat:s}"));
+
+    PutCaret(form, 12);
+    QCOMPARE(form.VisiblePanel(), TPlaceholderPanel::Text);
+    QCOMPARE(form.edTextFrom->value(), 3);
+    QCOMPARE(form.edTextLength->value(), 5);
+    SaveWidgetPicture(&form, QStringLiteral("text_template_text"));
+    form.edTextFrom->setValue(1);
+    form.edTextLength->setValue(99);
+    QCOMPARE(form.GetTemplate(), QStringLiteral("{Counter}_{City}_{Coordinates:lat:s}"));
+
+    PutCaret(form, 20);
+    QCOMPARE(form.VisiblePanel(), TPlaceholderPanel::Coordinates);
+    QVERIFY(form.rbtnCoordinatesLatitude->isChecked());
+    QVERIFY(form.rbtnCoordinateFormatHexagesimal->isChecked());
+    QVERIFY(!form.edCoordinatesDecimals->isEnabled());
+    SaveWidgetPicture(&form, QStringLiteral("text_template_coordinates"));
+
+    form.SetTemplate(QStringLiteral("{Speed:k}"));
+    QCOMPARE(form.VisiblePanel(), TPlaceholderPanel::Speed);
+    QVERIFY(form.SpeedButtons[0]->isChecked());
+    form.SpeedButtons[2]->setChecked(true);
+    QCOMPARE(form.GetTemplate(), QStringLiteral("{Speed:m}"));
+    SaveWidgetPicture(&form, QStringLiteral("text_template_speed"));
+  }
+
+  void menuEntriesToggleAndPatternsAreSaved() {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("config.ini"));
+    {
+      TfrmEditImageDataTextTemplate form(nullptr, nullptr, 1, ini, kSection, QStringLiteral("RenameFiles"), true,
+                                         false);
+      form.show();
+      form.SetTemplate(QStringLiteral("{TakenDate:yyyy}_x"));
+      PutCaret(form, 4);
+      form.FieldClicked(Ord(T::IptcCity));
+      QCOMPARE(form.GetTemplate(), QStringLiteral("{TakenDate:yyyy}{City}_x"));
+      QCOMPARE(form.VisiblePanel(), TPlaceholderPanel::Text);
+      form.FieldClicked(Ord(T::IptcCity));
+      QCOMPARE(form.GetTemplate(), QStringLiteral("{TakenDate:yyyy}_x"));
+
+      TScriptedPrompter prompter;
+      TScriptedTextQuery query;
+      query.AnswerText(QStringLiteral("taken date"));
+      prompter.Answer(mrYes);  // replace the built-in pattern of that name
+      form.btnSave->click();
+      QCOMPARE(form.coTemplates->count(), 4);
+      QCOMPARE(form.coTemplates->currentText(), QStringLiteral("Taken Date"));
+      QVERIFY(form.btnRemove->isEnabled());
+      prompter.Answer(mrOk);
+      form.btnRemove->click();
+      QCOMPARE(form.coTemplates->count(), 3);
+      form.SetTemplate(QStringLiteral(" {Folder}_{Counter} "));
+      form.btnOk->click();
+    }
+    TIniFile file(ini);
+    QCOMPARE(file.ReadUtf8String(kSection, QStringLiteral("RenameFiles")), QStringLiteral("{Folder}_{Counter}"));
+    QCOMPARE(file.ReadSection(kSection).size(), 4);
+  }
+};
+
+QTEST_MAIN(EditImageDataTextTemplateDialogTest)
+#include "EditImageDataTextTemplateDialogTest.moc"

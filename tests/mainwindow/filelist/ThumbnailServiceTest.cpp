@@ -1,0 +1,47 @@
+#include "mainwindow/filelist/ThumbnailService.h"
+
+#include "../../common/CoreApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <map>
+
+using namespace quorvel;
+
+namespace {
+
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+
+TEST(TThumbnailService, AnswersOnTheCallersThreadAndDropsCancelledItems) {
+  TThumbnailService service;
+  std::map<int, QImage> answers;
+  bool onCallerThread = true;
+  service.SetOnThumbnailReady([&](int itemId, const QImage &thumbnail) {
+    onCallerThread = onCallerThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    answers[itemId] = thumbnail;
+  });
+  service.RequestThumbnail(1, kImages + "Canon.jpg", QSize(80, 80));
+  service.RequestThumbnail(2, kImages + "Nikon.nef", QSize(80, 80));
+  service.RequestThumbnail(3, kImages + "XMP.xmp", QSize(80, 80));
+  service.RequestThumbnail(4, kImages + "FujiFilm.raf", QSize(80, 80));
+  service.CancelThumbnail(4);
+  service.WaitForDone();
+  QElapsedTimer timer;
+  timer.start();
+  while (answers.size() < 3 && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(onCallerThread);
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[1].width(), 80);
+  EXPECT_FALSE(answers[2].isNull());
+  EXPECT_TRUE(answers[3].isNull());  // no thumbnail: the list keeps the icon
+  EXPECT_EQ(answers.count(4), 0u);
+}
+
+}  // namespace

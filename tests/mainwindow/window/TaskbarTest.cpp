@@ -1,0 +1,90 @@
+#include "../../common/CoreApplication.h"
+#include "mainwindow/window/TaskbarMgr.h"
+#include "platform/TaskbarProgress.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <vector>
+
+using namespace quorvel;
+
+namespace {
+
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
+
+// Collects the launcher signals on a private session bus.
+class TLauncherListener : public QObject {
+  Q_OBJECT
+
+ public:
+  std::vector<std::pair<QString, QVariantMap>> Updates;
+
+ public Q_SLOTS:
+  void Update(const QString &app, const QVariantMap &properties) { Updates.emplace_back(app, properties); }
+};
+
+TEST(LauncherEntryProgress, ALongOperationRisesFromZeroAndHidesAtItsEnd) {
+  QProcess daemon;
+  daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+  ASSERT_TRUE(daemon.waitForStarted()) << "dbus-daemon is missing";
+  ASSERT_TRUE(daemon.waitForReadyRead(5000));
+  const QByteArray address = daemon.readLine().trimmed();
+  qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+
+  QDBusConnection listenerBus = QDBusConnection::connectToBus(QString::fromUtf8(address), "listener");
+  ASSERT_TRUE(listenerBus.isConnected());
+  TLauncherListener listener;
+  ASSERT_TRUE(listenerBus.connect(QString(), QString(), "com.canonical.Unity.LauncherEntry", "Update", &listener,
+                                  SLOT(Update(QString, QVariantMap))));
+
+  const auto backend = CreateLauncherEntryProgress("quorvel.desktop");
+  ASSERT_NE(backend, nullptr);
+  TfspTaskbarMgr manager;
+  manager.OnShowValue = [backend](qint64 value, qint64 max) { backend->SetProgressValue(value, max); };
+  manager.OnShowState = [backend](int flag) { backend->SetProgressState(flag); };
+  manager.SetProgressValue(0);
+  manager.SetProgressValueMax(4);
+  manager.SetActive(true);
+  for (int step = 1; step <= 4; ++step) manager.SetProgressValue(manager.ProgressValue() + 1);
+  manager.SetActive(false);
+  manager.SetProgressValue(0);
+  manager.SetProgressState(fstpsError);  // inactive: sends nothing
+
+  // Everything up to the update that hides the progress.
+  const auto hidden = [&] {
+    return !listener.Updates.empty() && listener.Updates.back().second.contains("progress-visible") &&
+           !listener.Updates.back().second.value("progress-visible").toBool();
+  };
+  QElapsedTimer timer;
+  timer.start();
+  while (!hidden() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+  ASSERT_TRUE(hidden());
+  for (const auto &[app, properties] : listener.Updates) EXPECT_EQ(app, "application://quorvel.desktop");
+  EXPECT_TRUE(listener.Updates.front().second.value("progress-visible").toBool());
+  std::vector<double> progress;
+  for (const auto &update : listener.Updates) {
+    if (update.second.contains("progress")) progress.push_back(update.second.value("progress").toDouble());
+  }
+  ASSERT_GE(progress.size(), 4u);
+  EXPECT_EQ(progress.front(), progress.size() == 5 ? 0.0 : 0.25);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_DOUBLE_EQ(progress.back(), 1.0);
+  EXPECT_FALSE(listener.Updates.back().second.value("urgent").toBool());
+
+  QDBusConnection::disconnectFromBus("listener");
+  daemon.kill();
+  daemon.waitForFinished();
+}
+
+}  // namespace
+
+#include "TaskbarTest.moc"

@@ -1,0 +1,136 @@
+#include "../common/CoreApplication.h"
+#include "preview/ImageTransition.h"
+#include "preview/PreviewLoad.h"
+#include "preview/ZoomSteps.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace quorvel;
+
+namespace {
+
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+
+TEST(ZoomSteps, PlusAndMinusGoToTheNeighbouringSteps) {
+  struct Case {
+    double zoom;
+    double next;
+    double previous;
+  };
+  const Case cases[] = {{120, 150, 100}, {100, 150, 70}, {10000, 10000, 7000}, {1, 2, 1}, {0.5, 1, 0.5}, {20000, 20000, 10000}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(NextZoomStep(c.zoom), c.next) << c.zoom;
+    EXPECT_EQ(PreviousZoomStep(c.zoom), c.previous) << c.zoom;
+  }
+  EXPECT_EQ(ZoomStep(0), 1);
+  EXPECT_EQ(ZoomStep(22), 10000);
+}
+
+TEST(TImageTransition, NamesEffectsAndKeepsThemAboveTheLastIndex) {
+  TImageTransition transition;
+  EXPECT_EQ(transition.GetTransitionType(1), TTransitionType::None);
+  EXPECT_TRUE(transition.GetEffectName().isEmpty());
+  transition.SetEffect(1);
+  EXPECT_EQ(transition.GetEffectName(), "Cross Fade");
+  EXPECT_EQ(transition.GetTransitionType(-1), TTransitionType::CrossFade);
+  transition.SetEffect(104);
+  EXPECT_EQ(transition.GetEffectName(), "Rectangles from the Top");
+  transition.SetEffect(105);
+  EXPECT_EQ(transition.GetEffect(), 105);
+  EXPECT_EQ(transition.GetEffectName(), "Rectangles from the Top");
+  transition.SetEffect(0);
+  EXPECT_EQ(transition.GetTransitionType(1), TTransitionType::None);
+  EXPECT_EQ(TImageTransition::EffectName(2), "Fade Out");
+  EXPECT_EQ(TImageTransition::EffectName(14), "Random Points");
+}
+
+TEST(CanShowFile, KnowsPicturesAndRawFilesButNotVideos) {
+  struct Case {
+    const char *file;
+    bool show;
+    bool raw;
+  };
+  const Case cases[] = {{"a.JPG", true, false},  {"a.dng", true, true},   {"a.SRF", true, true},   {"a.rwl", true, false},
+                        {"a.thm", true, false},  {"a.jp2", true, false},  {"a.crw", true, false},  {"a.wmv", false, false},
+                        {"a.xmp", false, false}, {"a.iiq", true, true},   {"a.rw2", true, false}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(CanShowFile(c.file), c.show) << c.file;
+    EXPECT_EQ(IsRawFile(c.file), c.raw) << c.file;
+  }
+}
+
+TEST(LoadPreviewPicture, ChoosesTheRoadByExtensionAndMode) {
+  // The fixtures' raw previews are partly stubs no decoder reads: those roads end without a picture.
+  struct Case {
+    const char *file;
+    int mode;
+    const char *decoder;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"Canon.jpg", 3, "qt", true},
+      {"ExifTool.tif", 3, "qt", true},
+      {"DNG.dng", 3, "libraw", true},             // three sub-images: the raw data is decoded
+      {"DNG.dng", 4, "libraw-preview", false},
+      {"FujiFilm.raf", 3, "reader-preview", true},  // the raw data is cut: mode 3 falls back to the preview
+      {"FujiFilm.raf", 4, "reader-preview", true},
+      {"Panasonic.rw2", 3, "reader-preview", true},
+      {"Nikon.nef", 3, "", false},
+  };
+  for (const Case &c : cases) {
+    const TDecodedPicture picture = LoadPreviewPicture(kImages + c.file, c.mode);
+    EXPECT_EQ(!picture.IsNull(), c.shown) << c.file << " mode " << c.mode;
+    if (c.shown) {
+      EXPECT_EQ(picture.Decoder.toStdString(), c.decoder) << c.file << " mode " << c.mode;
+    }
+  }
+}
+
+// Copies the fixture DNG and sets the count of its sub-image list (tag 330) to one.
+QString DngWithOneSubImage(const QTemporaryDir &dir) {
+  const QString copy = dir.filePath("one.dng");
+  QFile::copy(kImages + "DNG.dng", copy);
+  QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+  QFile file(copy);
+  file.open(QIODevice::ReadWrite);
+  QByteArray bytes = file.readAll();
+  const QByteArray entry("\x01\x4a\x00\x04\x00\x00\x00\x03", 8);
+  const qsizetype at = bytes.indexOf(entry);
+  if (at < 0) return {};
+  file.seek(at + 7);
+  file.write("\x01", 1);
+  return copy;
+}
+
+TEST(LoadPreviewPicture, SrfAndDngWithoutSubImagesUseTheEmbeddedPreview) {
+  QTemporaryDir dir;
+  // A raw file named ".srf" goes the preview's road even in mode 3, where a ".dng" is decoded.
+  const QString srf = dir.filePath("sony.srf");
+  ASSERT_TRUE(QFile::copy(kImages + "DNG.dng", srf));
+  EXPECT_EQ(LoadPreviewPicture(srf, kLoadModeFullRaw).Decoder.toStdString(), "libraw-preview");
+  const QString single = DngWithOneSubImage(dir);
+  ASSERT_FALSE(single.isEmpty());
+  EXPECT_EQ(LoadPreviewPicture(single, kLoadModeFullRaw).Decoder.toStdString(), "libraw-preview");
+}
+
+TEST(LoadPreviewPicture, EveryFixtureGoesThroughBothModesWithoutACrash) {
+  for (const QString &name : QDir(kImages).entryList(QDir::Files)) {
+    for (int mode : {kLoadModeFullRaw, kLoadModeEmbedded}) {
+      const TDecodedPicture picture = LoadPreviewPicture(kImages + name, mode);
+      if (!picture.IsNull()) {
+        EXPECT_FALSE(picture.Decoder.isEmpty()) << name.toStdString();
+      }
+    }
+  }
+  const std::atomic_bool stopped(true);
+  EXPECT_TRUE(LoadPreviewPicture(kImages + "CanonRaw.cr2", kLoadModeFullRaw, &stopped).IsNull());
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "../common/CoreApplication.h"
+
+namespace {
+
+QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
+
+const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+
+struct Result {
+  int exitCode = -1;
+  QJsonObject json;
+  QByteArray errors;
+};
+
+Result Qvinfo(const QStringList &arguments) {
+  QProcess process;
+  process.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), arguments);
+  Result result;
+  if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return result;
+  result.exitCode = process.exitCode();
+  result.json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+  result.errors = process.readAllStandardError();
+  return result;
+}
+
+TEST(QvinfoPreviewAndThumbnail, EveryFixturePassesWithAPictureOrAnError) {
+  for (const QString &name : QDir(kImages).entryList(QDir::Files)) {
+    for (const QStringList &command : {QStringList{"preview", kImages + name, "--mode", "4"},
+                                       QStringList{"thumbnail", kImages + name, "--box", "64"}}) {
+      const Result result = Qvinfo(command);
+      ASSERT_TRUE(result.exitCode == 0 || result.exitCode == 1) << command.join(' ').toStdString();
+      if (result.exitCode == 0) {
+        EXPECT_GT(result.json.value("width").toInt(), 0) << name.toStdString();
+        EXPECT_FALSE(result.json.value("decoder").toString().isEmpty()) << name.toStdString();
+        EXPECT_TRUE(result.json.contains("orientation")) << name.toStdString();
+      } else {
+        EXPECT_FALSE(result.errors.isEmpty()) << name.toStdString();
+      }
+    }
+  }
+}
+
+TEST(QvinfoPreviewAndThumbnail, WritesThePictureItReports) {
+  QTemporaryDir dir;
+  const QString out = dir.filePath("thumb.png");
+  const Result result = Qvinfo({"thumbnail", kImages + "FujiFilm.raf", "--box", "50", "--out", out});
+  ASSERT_EQ(result.exitCode, 0) << result.errors.toStdString();
+  const QImage written(out);
+  EXPECT_EQ(written.width(), result.json.value("width").toInt());
+  EXPECT_EQ(written.width(), 50);
+  EXPECT_EQ(Qvinfo({"preview", kImages + "missing.jpg"}).exitCode, 1);
+  EXPECT_EQ(Qvinfo({"preview", kImages + "XMP.xmp"}).exitCode, 1);
+  EXPECT_EQ(Qvinfo({"preview", kImages + "Canon.jpg", "--mode", "5"}).exitCode, 2);
+  EXPECT_EQ(Qvinfo({"thumbnail"}).exitCode, 2);
+}
+
+}  // namespace
