@@ -8,7 +8,6 @@
 #include "common/DateTimeValue.h"
 #include "common/Errors.h"
 #include "common/SafeFileWriter.h"
-#include "mapobjects/ExportGoogleEarth.h"
 #include "mapobjects/ExportGoogleEarthSettings.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
