@@ -24,20 +24,36 @@ function(quorvel_test_lacks_fixtures result)
   endforeach()
 endfunction()
 
-# quorvel_add_gtest(NAME SOURCES a.cpp ... [LIBS ...])
-# A GoogleTest executable over quorvel_core; every test case becomes a ctest test.
-function(quorvel_add_gtest name)
+# The executable of a test over quorvel_core. Without the fixtures it reads it stays out of the build and
+# its ctest is listed as disabled; target and test still exist, so that the folder's add_dependencies
+# and set_tests_properties hold. QUORVEL_TEST_LEFT_OUT tells the caller.
+function(quorvel_test_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   quorvel_test_lacks_fixtures(lacks ${ARG_SOURCES})
+  set(QUORVEL_TEST_LEFT_OUT ${lacks} PARENT_SCOPE)
   if(lacks)
-    return()
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES DISABLED TRUE)
+  else()
+    add_executable(${name} ${ARG_SOURCES})
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE quorvel_core GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE quorvel_core ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE
     QUORVEL_SHARED_DIR="${QUORVEL_SHARED_DIR}"
     QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUORVEL_BIN_DIR="${QUORVEL_BIN_DIR}")
+endfunction()
+
+# quorvel_add_gtest(NAME SOURCES a.cpp ... [LIBS ...])
+# A GoogleTest executable over quorvel_core; every test case becomes a ctest test.
+function(quorvel_add_gtest name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  quorvel_test_executable(${name} SOURCES ${ARG_SOURCES}
+    LIBS GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
+  if(QUORVEL_TEST_LEFT_OUT)
+    return()
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${QUORVEL_TEST_FEED}")
 endfunction()
@@ -46,16 +62,10 @@ endfunction()
 # A QTest executable for widgets or the map page, run without a display.
 function(quorvel_add_qtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  quorvel_test_lacks_fixtures(lacks ${ARG_SOURCES})
-  if(lacks)
+  quorvel_test_executable(${name} SOURCES ${ARG_SOURCES} LIBS Qt6::Test ${ARG_LIBS})
+  if(QUORVEL_TEST_LEFT_OUT)
     return()
   endif()
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE quorvel_core Qt6::Test ${ARG_LIBS})
-  target_compile_definitions(${name} PRIVATE
-    QUORVEL_SHARED_DIR="${QUORVEL_SHARED_DIR}"
-    QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    QUORVEL_BIN_DIR="${QUORVEL_BIN_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${QUORVEL_TEST_FEED}")
