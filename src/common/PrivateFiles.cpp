@@ -9,7 +9,6 @@ namespace quorvel {
 namespace {
 
 constexpr QFile::Permissions kPrivateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
 
 }  // namespace
 
@@ -20,12 +19,6 @@ bool ForcePrivateDirectories(const QString &path) {
   if (!ForcePrivateDirectories(QFileInfo(folder).path())) return false;
   // Another process may create it in between; what counts is that it is there.
   return QDir().mkdir(folder, kPrivateFolder) || QFileInfo(folder).isDir();
-}
-
-bool MakePrivateFile(const QString &fileName) {
-  QFile file(fileName);
-  if (file.exists()) return file.setPermissions(kPrivateFile);
-  return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile);
 }
 
 }  // namespace quorvel

@@ -12,8 +12,4 @@ namespace quorvel {
 // mode); true when the folder exists afterwards.
 bool ForcePrivateDirectories(const QString &path);
 
-// Creates the file empty with mode 0600 when it is missing, else takes every right but the owner's
-// away, so that whatever is written into it next is never readable by others; false on failure.
-bool MakePrivateFile(const QString &fileName);
-
 }  // namespace quorvel

@@ -346,7 +346,16 @@ void TSettings::SaveTo(const QString &fileName) {
 }
 
 void TSettings::SaveOnce(bool light) {
-  try {
+  // Each file on its own: one that cannot be written does not keep the others from being saved.
+  QStringList failures;
+  const auto saveStep = [&failures](const auto &step) {
+    try {
+      step();
+    } catch (const Error &error) {
+      failures.append(error.Message());
+    }
+  };
+  saveStep([&] {
     TIniFile ini(FSettingsFile);
     {
       TSettingsIo io(ini, true);
@@ -356,20 +365,21 @@ void TSettings::SaveOnce(bool light) {
     FMapHistory.SaveToIni(ini, kMapHistorySection);
     if (!light) WriteKeys(ini);
     if (!light && OnSaveKeys) OnSaveKeys(ini);
-    // The file holds the user's paths and service accounts: readable by the user only, from the moment
-    // it exists, so that the text written into it is never open to others.
-    MakePrivateFile(FSettingsFile);
+    // A new file is made readable by the user only from the moment it exists.
     ini.UpdateFile();
-    if (!light) FImageSearch->SaveToFile(SearchFileName());
-    if (!light && !FMapObjectsUnreadable) FMapObjects->SaveToFile(MapObjectsFileName());
-    if (!light && !FLocationFavoritesUnreadable) {
-      FLocationFavorites->SelectedName = InitialPosition;
-      FLocationFavorites->SaveToFile(LocationFavoritesFile());
+  });
+  if (!light) {
+    saveStep([&] { FImageSearch->SaveToFile(SearchFileName()); });
+    if (!FMapObjectsUnreadable) saveStep([&] { FMapObjects->SaveToFile(MapObjectsFileName()); });
+    if (!FLocationFavoritesUnreadable) {
+      saveStep([&] {
+        FLocationFavorites->SelectedName = InitialPosition;
+        FLocationFavorites->SaveToFile(LocationFavoritesFile());
+      });
     }
-    if (!light) FMapLayers->SaveToFile(MapLayersFileName());
-  } catch (const Error &error) {
-    throw TSettingsFileError(error.Message());
+    saveStep([&] { FMapLayers->SaveToFile(MapLayersFileName()); });
   }
+  if (!failures.isEmpty()) throw TSettingsFileError(failures.join(QLatin1Char('\n')));
 }
 
 namespace {

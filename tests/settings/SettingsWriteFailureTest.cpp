@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,17 @@ TEST(SettingsWrites, AWriteThatFailsKeepsEveryFileAndIsReported) {
     const QStringList names = QDir(root.filePath("Quorvel_beta")).entryList({"*.tmp"}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(names.isEmpty()) << names.join(u' ').toStdString();
   }
+}
+
+TEST(SettingsWrites, AFirstSaveThatFailsLeavesNoEmptySettingsFile) {
+  QTemporaryDir root;
+  const TRunResult run = test::RunWithFileSizeLimit(QStringLiteral(QUORVEL_STORE_CHILD), {"settings", root.path()}, 0);
+  ASSERT_TRUE(run.Exited());
+  EXPECT_EQ(run.ExitCode, 1u) << run.Output.toStdString() << run.Errors.toStdString();
+  const QString config = root.filePath("Quorvel_beta/config.ini");
+  EXPECT_TRUE(QString::fromUtf8(run.Output).contains(config)) << run.Output.toStdString();
+  // A later start reads defaults, not an empty file that hides the failure.
+  EXPECT_FALSE(QFileInfo::exists(config));
 }
 
 }  // namespace

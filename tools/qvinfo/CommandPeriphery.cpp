@@ -113,7 +113,12 @@ int RunSettingsSet(const QStringList &args) {
     }
     settings->Load(file);
   }
-  settings->Save();
+  try {
+    settings->Save();
+  } catch (const quorvel::Error &error) {
+    qvinfo::PrintError(QStringLiteral("settings-set"), error.Message());
+    return 1;
+  }
   return 0;
 }
 
