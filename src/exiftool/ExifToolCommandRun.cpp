@@ -1,11 +1,11 @@
 #include "exiftool/ExifToolCommandRun.h"
 
 #include "common/Logger.h"
+#include "common/SafeFileWriter.h"
 #include "imagedata/saving/ArgumentFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace quorvel {
 
@@ -74,9 +74,9 @@ void TExifToolCommandRun::Start() {
   FClock.start();
   try {
     FArgumentFile = CreateArgumentFile();
-    QSaveFile file(FArgumentFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ArgumentFileText(FFiles)) < 0 || !file.commit()) {
-      FResult.Errors = QStringLiteral("Cannot write \"%1\": %2").arg(FArgumentFile, file.errorString()).toUtf8();
+    QString error;
+    if (!TryWriteFileSafely(FArgumentFile, ArgumentFileText(FFiles), &error)) {
+      FResult.Errors = error.toUtf8();
       Finish();
       return;
     }
