@@ -84,18 +84,32 @@ bool TSaveRollback::Keep(const QString &file, QString &error) {
   if (!ClearDeadSaveLeftovers(file, error)) return false;
   if (Exists(file)) {
     kept.Stamp = ReadFileStamp(file);
-    if (FInPlace || ::link(Native(file).constData(), Native(backup).constData()) != 0) {
-      if (!CopyFileOver(file, backup)) {
+    // Made and locked under a name of this process first: a kept state is never seen unlocked while
+    // its save runs, so another instance never takes it for one a dead save left.
+    const QString staging = backup + QStringLiteral(".%1").arg(::getpid());
+    ::unlink(Native(staging).constData());
+    if (FInPlace || ::link(Native(file).constData(), Native(staging).constData()) != 0) {
+      if (!CopyFileOver(file, staging)) {
+        ::unlink(Native(staging).constData());
         error = QStringLiteral("Error: the state of \"%1\" before the save cannot be kept as \"%2\"; the file was not "
                                "changed")
                     .arg(file, backup);
         return false;
       }
     }
-    kept.Backup = backup;
     // Held until the save ends; the system lets go of it when the program dies.
-    kept.Lock = ::open(Native(backup).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    kept.Lock = ::open(Native(staging).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (kept.Lock >= 0) ::flock(kept.Lock, LOCK_EX | LOCK_NB);
+    // A link fails when the name is taken; a file system without links takes a rename instead.
+    bool published = ::link(Native(staging).constData(), Native(backup).constData()) == 0;
+    if (!published && errno != EEXIST) published = ::rename(Native(staging).constData(), Native(backup).constData()) == 0;
+    ::unlink(Native(staging).constData());
+    if (!published) {
+      Release(kept, false);
+      error = QStringLiteral("Error: another save of \"%1\" is running").arg(file);
+      return false;
+    }
+    kept.Backup = backup;
   }
   FKept.push_back(kept);
   return true;

@@ -729,21 +729,33 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
   for (const QString &file : files) {
     RunAndCapture("exiftool", {"-overwrite_original", "-IPTC:Keywords=old", file});
   }
+  // A stand-in ExifTool in the data folder holds the first save inside its command, so the kill lands
+  // there every time: the kept state made, the file not yet written.
+  const QString standIn = data + "/Quorvel_beta/tools/exiftool";
+  ASSERT_TRUE(QDir().mkpath(data + "/Quorvel_beta/tools"));
+  {
+    QFile script(standIn);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "for a in \"$@\"; do [ \"$a\" = -@ ] && { : > \"$0.held\"; while :; do sleep 1; done; }; done\n"
+                 "exec exiftool \"$@\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
   QProcess first;
   first.start(qvinfo, QStringList{"set", "--data-folder", data, "--threads", "1"} + files +
                           QStringList{"City=Lima", "Keywords=old\nnew"});
   ASSERT_TRUE(first.waitForStarted());
-  // Kill it once a save has begun and others still wait.
   QElapsedTimer timer;
   timer.start();
-  while (timer.elapsed() < 20000 && QDir(data + "/Quorvel_beta/queue").entryList({"*.que"}, QDir::Files).isEmpty()) {
-    QThread::msleep(10);
-  }
-  QThread::msleep(400);
+  while (timer.elapsed() < 60000 && !QFileInfo::exists(standIn + ".held")) QThread::msleep(10);
+  ASSERT_TRUE(QFileInfo::exists(standIn + ".held"));
+  const QStringList kept = QDir(folder.path()).entryList({".*.qvsave"}, QDir::Files | QDir::Hidden);
+  EXPECT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
   ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
   first.waitForFinished();
-  // The next start comes at once, wherever the kill landed: its ExifTool run ends with it, and what that
-  // run left beside an image (a temporary file, the kept state) the resumed save clears.
+  QFile::remove(standIn);
+  // What the killed run left beside an image (the kept state, now unlocked) the resumed save clears.
   ASSERT_FALSE(QDir(data + "/Quorvel_beta/queue").entryList({"*.que"}, QDir::Files).isEmpty());
 
   const TRunResult second = RunAndCapture(qvinfo, {"set", "--data-folder", data});
