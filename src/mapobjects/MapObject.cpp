@@ -16,6 +16,7 @@
 #include "common/Files.h"
 #include "common/TempFiles.h"
 #include "common/WebAddress.h"
+#include "common/XmlMarkupLimit.h"
 #include "mapobjects/ZipArchive.h"
 #include "platform/CodePageConversion.h"
 
@@ -54,6 +55,7 @@ std::vector<pugi::xml_node> HrefElements(pugi::xml_document &document) {
 
 bool ParseKml(const QString &kml, pugi::xml_document &document) {
   const QByteArray bytes = kml.toUtf8();
+  if (!IsXmlMarkupWithinLimit(bytes)) throw Error(QStringLiteral("The map object holds too many elements to be shown."));
   return document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_full,
                               pugi::encoding_utf8);
 }

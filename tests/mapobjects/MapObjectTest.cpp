@@ -10,6 +10,7 @@
 #include "../common/OwnSystemTemp.h"
 #include "ZipFixtures.h"
 #include "common/Errors.h"
+#include "common/XmlMarkupLimit.h"
 #include "common/Files.h"
 
 namespace quorvel {
@@ -192,6 +193,19 @@ TEST_F(MapObjectTest, AFileLargerThanThePageTakesIsRefused) {
   big.close();
   TMapObject object;
   object.SetUrl(Path("big.kml"));
+  EXPECT_THROW(object.GetContent(), Error);
+}
+
+TEST_F(MapObjectTest, AKmlOfTooManyElementsIsRefusedBeforeItIsParsed) {
+  QFile many(Path("many.kml"));
+  ASSERT_TRUE(many.open(QIODevice::WriteOnly));
+  many.write("<kml>");
+  const QByteArray elements = QByteArray("<a/>").repeated(static_cast<qsizetype>(kMaxXmlMarkup) + 1);
+  many.write(elements);
+  many.write("</kml>");
+  many.close();
+  TMapObject object;
+  object.SetUrl(Path("many.kml"));
   EXPECT_THROW(object.GetContent(), Error);
 }
 

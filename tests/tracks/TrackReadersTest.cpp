@@ -1,4 +1,5 @@
 #include "common/Errors.h"
+#include "common/XmlMarkupLimit.h"
 #include "tracks/collection/GpsTracks.h"
 #include "TrackTestSupport.h"
 
@@ -171,6 +172,27 @@ TEST_F(TrackReaders, KmzThatUnpacksTooFarEndsWithAClearError) {
     ADD_FAILURE() << "no error";
   } catch (const Error &e) {
     EXPECT_EQ(e.Message(), QStringLiteral("The KML file in \"%1\" unpacks to more than 64 MiB.").arg(path));
+  }
+  EXPECT_EQ(track.GetCount(), 0);
+}
+
+// A KML within the size limit made of nothing but tiny elements would take gigabytes as a tree: it is
+// refused with a clear error before it is parsed.
+TEST_F(TrackReaders, KmlOfTooManyElementsEndsWithAClearError) {
+  QByteArray elements = "<kml>";
+  for (qsizetype i = 0; i <= kMaxXmlMarkup; ++i) elements += "<a/>";
+  elements += "</kml>";
+  const QString path = Path("elements.kml");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(elements);
+  file.close();
+  TGpsTrack track(&tracks, path);
+  try {
+    track.LoadFromKmlFile(path);
+    ADD_FAILURE() << "no error";
+  } catch (const Error &e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The file \"%1\" holds too many elements to be read as a track.").arg(path));
   }
   EXPECT_EQ(track.GetCount(), 0);
 }

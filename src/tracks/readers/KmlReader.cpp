@@ -1,5 +1,6 @@
 // KML and KMZ: placemarks, gx:Track and line strings; a KMZ's first .kml entry is read in memory.
 #include "common/Errors.h"
+#include "common/XmlMarkupLimit.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTrackCache.h"
@@ -163,6 +164,8 @@ void TGpsTrack::LoadFromKmlFile(const QString &fileName) {
       throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
     bytes = file.readAll();
   }
+  if (!IsXmlMarkupWithinLimit(bytes))
+    throw Error(QStringLiteral("The file \"%1\" holds too many elements to be read as a track.").arg(fileName));
   // Parsed in place: the text is not held twice.
   pugi::xml_document document;
   if (!document.load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()))) {
