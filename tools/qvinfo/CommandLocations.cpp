@@ -12,6 +12,7 @@
 
 #include "Registry.h"
 #include "common/Logger.h"
+#include "common/PrivateFiles.h"
 #include "geo/GeoValues.h"
 #include "locations/GeoNames.h"
 #include "locations/GeoNamesSetup.h"
@@ -50,7 +51,7 @@ struct TRunContext {
         folders.ConfigFile = QFileInfo(value).absoluteFilePath();
       } else if (option == QLatin1String("--data-folder")) {
         folders.DocumentsFolder = value;
-        QDir().mkpath(value + QStringLiteral("/Quorvel_beta"));
+        ForcePrivateDirectories(value + QStringLiteral("/Quorvel_beta"));
       } else if (option == QLatin1String("--log")) {
         log = value;
       } else {

@@ -2,6 +2,7 @@
 #include "Registry.h"
 
 #include "common/Errors.h"
+#include "common/PrivateFiles.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
@@ -148,7 +149,7 @@ int RunSet(const QStringList &arguments) {
   if (!dataFolder.isEmpty()) {
     // The data folder becomes DIR/Quorvel_beta.
     folders.DocumentsFolder = dataFolder;
-    QDir().mkpath(dataFolder + QStringLiteral("/Quorvel_beta"));
+    ForcePrivateDirectories(dataFolder + QStringLiteral("/Quorvel_beta"));
   }
   TSettings settings(folders);
   settings.Load();

@@ -3,6 +3,7 @@
 #include "Registry.h"
 
 #include "common/Errors.h"
+#include "common/PrivateFiles.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "geo/OlsonTZData.h"
@@ -120,7 +121,7 @@ int RunSync(const QStringList &args) {
   TSettingsFolders folders = TSettingsFolders::Defaults();
   if (!dataFolder.isEmpty()) {
     folders.DocumentsFolder = dataFolder;
-    QDir().mkpath(dataFolder + QStringLiteral("/Quorvel_beta"));
+    ForcePrivateDirectories(dataFolder + QStringLiteral("/Quorvel_beta"));
   }
   TSettings settings(folders);
   settings.Load();
