@@ -112,18 +112,22 @@ TEST(SyncOracle, AgreesWithExifToolGeotagging) {
     QTemporaryDir dir;
     const QString track = WriteTrack(dir);
     QStringList ours, theirs;
+    // One ExifTool run prepares every copy: one command a photo, for both sets.
+    QStringList prepare;
     for (const Photo &photo : kPhotos) {
+      prepare << "-gps:all=" << "-DateTimeOriginal=" + TakenText(photo.utcSeconds, c.zoneMinutes, c.offsetSeconds);
+      if (!c.ownZone.isEmpty()) prepare << "-TimeZoneOffset=" + c.ownZone;
       for (const QString &set : {QStringLiteral("ours"), QStringLiteral("theirs")}) {
         QDir().mkpath(dir.filePath(set));
         const QString file = dir.filePath(set + QLatin1Char('/') + photo.name);
         ASSERT_TRUE(QFile::copy(kPhoto, file));
-        QStringList args{"-q", "-overwrite_original", "-gps:all=",
-                         "-DateTimeOriginal=" + TakenText(photo.utcSeconds, c.zoneMinutes, c.offsetSeconds)};
-        if (!c.ownZone.isEmpty()) args << "-TimeZoneOffset=" + c.ownZone;
-        RunProgram(QStringLiteral("exiftool"), args << file);
+        prepare << file;
         (set == QLatin1String("ours") ? ours : theirs) << file;
       }
+      prepare << "-execute";
     }
+    prepare.removeLast();  // no empty command after the last photo
+    RunProgram(QStringLiteral("exiftool"), prepare << "-common_args" << "-q" << "-overwrite_original");
     int exitCode = 0;
     const QStringList syncArgs = QStringList{"sync", "--data-folder", dir.filePath("data"), "--track", track,
                                              "--interpolate", "--max-diff", "1800", "--offset",
