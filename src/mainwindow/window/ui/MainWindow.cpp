@@ -308,6 +308,7 @@ void TfrmQuorvelMain::ConnectTopics() {
   FExifToolHost->AskSaveChanges = [this] { return FSaving->AskSaveChanges(true, false); };
   FExifToolHost->SaveSettings = [this] { SaveSettings(); };
   FSaving->PrepareReadRecord = [this](TImageData &record) { FImageData->PrepareReadRecord(record); };
+  FSaving->EditImages = [this](const std::vector<TImageDataPtr> &records) { FEditing->EditImages(records, 0, 4); };
   FImageData->OnAllDataRead = [this] { FMapHost->ShowPendingMarkers(FImageData->ImageDataReads()); };
   FMapHost->CopyData = [this](TImageData &record) { FRecords->CopyData(record); };
   FMapHost->PasteData = [this](TImageData &record) { FRecords->PasteData(record, QString()); };
