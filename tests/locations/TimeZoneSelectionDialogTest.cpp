@@ -37,7 +37,8 @@ class TimeZoneSelectionDialogTest : public QObject {
     QVERIFY(form.lblInfo->isVisible());
     QVERIFY(form.rbtnUseSystem->isChecked());
     QVERIFY(!form.coTimezones->isEnabled());
-    QVERIFY(!form.btnEditImages->isVisible());
+    // A question about images offers to edit them instead.
+    QVERIFY(form.btnEditImages->isVisible());
     QCOMPARE(form.coTimezones->currentData().toString(), QStringLiteral("Europe/Paris"));
     SaveWidgetPicture(&form, QStringLiteral("time_zone_selection"));
 

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -52,7 +53,7 @@ TEST(ShowFileInExplorer, AsksTheFileManagerToSelectTheFile) {
   const QByteArray address = daemon.readLine().trimmed();
   qputenv("DBUS_SESSION_BUS_ADDRESS", address);
 
-  // The fake answers on its own thread, since the call blocks this one.
+  // The fake answers on its own thread, as a file manager answers in its own process.
   QThread thread;
   TFakeFileManager fake;
   fake.moveToThread(&thread);
@@ -66,6 +67,12 @@ TEST(ShowFileInExplorer, AsksTheFileManagerToSelectTheFile) {
   const QString file = dir.filePath("photo one.jpg");
   QFile(file).open(QIODevice::WriteOnly);
   EXPECT_TRUE(ShowFileInExplorer(file));
+  // The call does not wait for the file manager: its request arrives while this thread goes on.
+  QDeadlineTimer deadline(5000);
+  while (fake.Shown().isEmpty() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+  }
   EXPECT_EQ(fake.Shown(), QStringList{QUrl::fromLocalFile(file).toString()});
   EXPECT_FALSE(ShowFileInExplorer(dir.filePath("missing.jpg")));
   EXPECT_FALSE(ShowFileInExplorer(""));

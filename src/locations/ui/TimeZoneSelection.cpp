@@ -56,8 +56,8 @@ TfrmTimeZoneSelection::TfrmTimeZoneSelection(QWidget *owner, std::unique_ptr<TTi
   btnOk = new QPushButton(TranslateText(QStringLiteral("Ok")), this);
   btnOk->setDefault(true);
   btnEditImages = new QPushButton(TranslateText(QStringLiteral("Edit Images")) + QStringLiteral("..."), this);
-  // Hidden until the window can open the edit dialog for the images.
-  btnEditImages->hide();
+  // Only a question about images can send the user to edit them.
+  btnEditImages->setVisible(FSelection->ForImages());
   btnCancel = new QPushButton(TranslateText(QStringLiteral("Cancel")), this);
   buttons->addWidget(btnOk);
   buttons->addWidget(btnEditImages);

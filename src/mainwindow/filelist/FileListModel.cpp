@@ -241,6 +241,9 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const {
   TMyExplorerItem *item = ItemFromIndex(index);
   if (!item) return {};
   switch (role) {
+    case Qt::EditRole:
+      // The in-place editor starts with the name as it stands.
+      return index.column() == 0 ? QVariant(item->FileName()) : QVariant();
     case Qt::DisplayRole:
       if (index.column() == 0) return item->FileName();
       if (item->IsFolder()) return QString();

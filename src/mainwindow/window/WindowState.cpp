@@ -16,6 +16,16 @@ QByteArray TWindowState::ToJson() const {
                               {QStringLiteral("rect"), QJsonArray{panel.Rect.x(), panel.Rect.y(), panel.Rect.width(),
                                                                   panel.Rect.height()}}});
   }
+  QJsonArray commands;
+  for (const TCommandState &command : Commands) {
+    commands.append(QJsonObject{{QStringLiteral("name"), command.Name},
+                                {QStringLiteral("caption"), command.Caption},
+                                {QStringLiteral("visible"), command.Visible},
+                                {QStringLiteral("enabled"), command.Enabled},
+                                {QStringLiteral("checked"), command.Checked},
+                                {QStringLiteral("shortcuts"), QJsonArray::fromStringList(command.Shortcuts)},
+                                {QStringLiteral("places"), QJsonArray::fromStringList(command.Places)}});
+  }
   const QJsonObject root{{QStringLiteral("title"), Title},
                          {QStringLiteral("theme"), Theme},
                          {QStringLiteral("iconSize"), IconSize},
@@ -38,7 +48,8 @@ QByteArray TWindowState::ToJson() const {
                                                                 {QStringLiteral("position"), SavingPosition},
                                                                 {QStringLiteral("maximum"), SavingMaximum}}},
                          {QStringLiteral("map"), Map.ToJson()},
-                         {QStringLiteral("mapFeatures"), MapFeatures.ToJson()}};
+                         {QStringLiteral("mapFeatures"), MapFeatures.ToJson()},
+                         {QStringLiteral("commands"), commands}};
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -50,7 +61,7 @@ bool TWindowState::operator==(const TWindowState &other) const {
       MetadataFile != other.MetadataFile || MetadataStatus != other.MetadataStatus ||
       MetadataRows != other.MetadataRows || SavingShown != other.SavingShown ||
       SavingPosition != other.SavingPosition || SavingMaximum != other.SavingMaximum || !(Map == other.Map) ||
-      !(MapFeatures == other.MapFeatures)) {
+      !(MapFeatures == other.MapFeatures) || Commands != other.Commands) {
     return false;
   }
   for (qsizetype i = 0; i < Panels.size(); ++i) {

@@ -18,6 +18,19 @@ struct TPanelState {
   QRect Rect;  // in window coordinates
 };
 
+// One command of the window and where a user reaches it: "File > Refresh", "toolbar tbFiles2",
+// "popupmnuFiles > Rating > Rating 4" (a context menu by its name), each step visible.
+struct TCommandState {
+  QString Name;
+  QString Caption;
+  bool Visible = false;
+  bool Enabled = false;
+  bool Checked = false;
+  QStringList Shortcuts;
+  QStringList Places;
+  bool operator==(const TCommandState &other) const = default;
+};
+
 // What the window writes to its state file each time it settles.
 struct TWindowState {
   QString Title;
@@ -49,6 +62,8 @@ struct TWindowState {
   TMapDockState Map;
   // The map's layers, coordinates box, tracks and the tracks tree.
   TMapFeaturesState MapFeatures;
+  // Every command by name.
+  QList<TCommandState> Commands;
 
   QByteArray ToJson() const;
   bool operator==(const TWindowState &other) const;

@@ -101,10 +101,10 @@ class DataCommandsWindowTest : public QObject {
       QTest::keyClick(window.FileList().CurrentView(), Qt::Key_G, Qt::ControlModifier);
       QCOMPARE(triggered.count(), 1);
       // A changed shortcut is written back at the end; one set back to its built value goes.
-      window.Action(QStringLiteral("acFilesUndo"))->setShortcut(QKeySequence(QStringLiteral("Alt+Backspace")));
+      window.Action(QStringLiteral("acFilesSearch"))->setShortcut(QKeySequence(QStringLiteral("Alt+Backspace")));
     }
     const TIniFile ini(config);
-    QCOMPARE(ini.ReadInteger(QStringLiteral("Shortcuts"), QStringLiteral("acFilesUndo"), 0), qint64(0x8008));
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Shortcuts"), QStringLiteral("acFilesSearch"), 0), qint64(0x8008));
     QCOMPARE(ini.ReadInteger(QStringLiteral("Shortcuts"), QStringLiteral("acFilesTakenDateToGpsDate"), 0), qint64(0x4047));
   }
 

@@ -1,6 +1,7 @@
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
 #include "common/Prompt.h"
+#include "editing/ui/EditLocation.h"
 #include "exiftool/ui/SaveReport.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "locations/ui/TimeZoneSelection.h"
@@ -220,6 +221,21 @@ class SaveChangesWindowTest : public QObject {
     QVERIFY(!window.Saving().SaveBar()->isVisible());
     QVERIFY(Record(window, files[0]).HasChanges());
     QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QString());
+
+    // "Edit Images" opens the edit dialog on the image's dates instead; nothing is saved.
+    int editedPage = -1;
+    WhenShown<TfrmTimeZoneSelection>(this, [&](TfrmTimeZoneSelection &form) {
+      QVERIFY(form.btnEditImages->isVisible());
+      WhenShown<TfrmEditLocation>(this, [&](TfrmEditLocation &edit) {
+        editedPage = edit.pc->currentIndex();
+        edit.reject();
+      });
+      form.btnEditImages->click();
+    });
+    PressSave(window);
+    QTRY_COMPARE(editedPage, 4);
+    QVERIFY(!window.Saving().SaveRunning());
+    QVERIFY(Record(window, files[0]).HasChanges());
 
     WhenShown<TfrmTimeZoneSelection>(this, [&](TfrmTimeZoneSelection &form) {
       SaveWidgetPicture(&form, QStringLiteral("save_time_zone_question"));

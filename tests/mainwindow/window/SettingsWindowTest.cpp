@@ -107,26 +107,26 @@ class SettingsWindowTest : public QObject {
         QCOMPARE(dialog.GetActivePageTag(), 6);
         QTreeWidgetItem *node = nullptr;
         for (QTreeWidgetItemIterator it(dialog.tvMainMenu); *it; ++it)
-          if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("acFilesUndo")) node = *it;
+          if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("acFilesSearch")) node = *it;
         QVERIFY(node);
         // Commands the panels add have their built shortcuts too: not shown as changed.
         for (QTreeWidgetItemIterator it(dialog.tvMainMenu); *it; ++it)
-          if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("acFilesFirst")) QVERIFY(!(*it)->font(1).bold());
+          if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("acFilesDirectoryUp")) QVERIFY(!(*it)->font(1).bold());
         dialog.tvMainMenu->setCurrentItem(node);
         dialog.edMenuHotkey->setKeySequence(QKeySequence(Qt::ALT | Qt::Key_U));
         QVERIFY(dialog.btnMenuHotkeyAssign->isEnabled());
         dialog.btnMenuHotkeyAssign->click();
         dialog.accept();
       });
-      QCOMPARE(window.Action(QStringLiteral("acFilesUndo"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));
+      QCOMPARE(window.Action(QStringLiteral("acFilesSearch"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));
       QVERIFY(!window.Settings().ShowOptionsInitially);
       const TIniFile ini(window.Settings().SettingsFile());
-      QCOMPARE(ini.ReadInteger(QStringLiteral("Shortcuts"), QStringLiteral("acFilesUndo"), 0), qint64(0x8055));
+      QCOMPARE(ini.ReadInteger(QStringLiteral("Shortcuts"), QStringLiteral("acFilesSearch"), 0), qint64(0x8055));
     }
     TfrmQuorvelMain window(Folders());
     window.show();
     WaitWindowReady(window);
-    QCOMPARE(window.Action(QStringLiteral("acFilesUndo"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));
+    QCOMPARE(window.Action(QStringLiteral("acFilesSearch"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));
   }
 
   // A settings file the program cannot use is set aside and the user told where it went; settings that

@@ -57,17 +57,21 @@ void TEditingCommands::EditData() {
   std::vector<TMyExplorerItem *> items;
   if (!FContext.HasFileList() || !FContext.FileList().GetSelectedItems(items, true)) return;
   TRecordList records;
-  TRecordList copies;
   int start = 0;
   const TMyExplorerItem *focused = FContext.FileList().FocusedItem();
   for (TMyExplorerItem *item : items) {
     if (!HasImageData(item)) continue;
     if (item == focused) start = static_cast<int>(records.size());
     records.push_back(item->GetImageDataPtr());
-    // The dialog edits copies: Cancel leaves the list's records as they were.
-    copies.push_back(TImageData::CreateCopy(*records.back(), true));
   }
-  if (records.empty()) return;
+  EditImages(records, start, 0);
+}
+
+void TEditingCommands::EditImages(const TRecordList &records, int start, int page) {
+  if (records.empty() || start < 0 || start >= static_cast<int>(records.size())) return;
+  // The dialog edits copies: Cancel leaves the list's records as they were.
+  TRecordList copies;
+  for (const TImageDataPtr &record : records) copies.push_back(TImageData::CreateCopy(*record, true));
   TSettings &settings = FContext.Settings();
   TfrmEditLocation dialog(FContext.Window().Widget(), EditDataOptions(settings, FContext.TimeZoneData()), copies);
   dialog.UseSettings(&settings);
@@ -80,6 +84,7 @@ void TEditingCommands::EditData() {
     };
   }
   dialog.LoadFromImage(*copies[start]);
+  if (page != 0) dialog.ShowPage(page);
   if (dialog.exec() != QDialog::Accepted) return;
   if (dialog.FavoritesChanged() && panel) panel->FavoritesChanged();
   TChangesHistory &history = FContext.History();

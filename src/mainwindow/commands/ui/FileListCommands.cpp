@@ -47,9 +47,6 @@ struct TWaitCursor {
   ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-// The English caption of a command or menu the file list adds, translated whenever the language changes.
-constexpr const char *kEnglishCaption = "englishCaption";
-
 QMenu *CaptionedMenu(QMenu *menu, const QString &caption) {
   menu->setProperty(kEnglishCaption, caption);
   menu->setTitle(TranslateText(caption));
@@ -257,8 +254,9 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
     const TWaitCursor wait;
     list.BrowseTo(folder);
   };
-  on(FileListAction(QStringLiteral("acFolderTreeRefresh"), QStringLiteral("Refresh Folders")),
-     [tree] { tree->RefreshSelected(); });
+  QAction *treeRefresh = FileListAction(QStringLiteral("acFolderTreeRefresh"), QStringLiteral("Refresh Folders"));
+  on(treeRefresh, [tree] { tree->RefreshSelected(); });
+  tree->SetRefreshCommand(treeRefresh);
   if (QDockWidget *dock = FContext.Window().Dock(QStringLiteral("aqdockFolderTree"))) {
     QAction *toggle = FileListAction(QStringLiteral("acViewDockFolderTree"), {}, view, true);
     toggle->setChecked(dock->isVisible());
@@ -485,21 +483,7 @@ void TFileListCommands::ShowFileListMenu(const QPoint &globalPosition) {
   NeighbourFolder(false);
   NeighbourFolder(true);
   FContext.Window().UpdateActionStates();
-  QMenu *menu = FContext.Menu(QStringLiteral("popupmnuFiles"));
-  if (!menu) {
-    menu = new QMenu(FContext.Window().Widget());
-    menu->setObjectName(QStringLiteral("popupmnuFiles"));
-    FContext.Commands().AddMenu(menu);
-    for (const char *name : {"acFilesPrevTreeFolder", "acFilesNextTreeFolder", "-", "acFilesSelectAll",
-                             "acFilesOrTracksInvertSelection", "acFilesOrTracksSelectNone", "-", "subImagesRating",
-                             "subFilesFoldersFavorites", "msubFilesSort", "-", "psubExifToolCommands", "-", "acFilesRefresh"}) {
-      const QString entry = QString::fromLatin1(name);
-      if (entry == QLatin1String("-")) menu->addSeparator();
-      else if (QMenu *sub = FContext.Menu(entry)) menu->addMenu(sub);
-      else if (QAction *action = FContext.Action(entry)) menu->addAction(action);
-    }
-  }
-  menu->popup(globalPosition);
+  if (QMenu *menu = FContext.Menu(QStringLiteral("popupmnuFiles"))) menu->popup(globalPosition);
 }
 
 void TFileListCommands::GoToNeighbourFolder(bool next) {
@@ -516,7 +500,8 @@ void TFileListCommands::UpdateRatingShortcuts() {
   if (FContext.Window().Closing() || !List()) return;
   const QWidget *focus = QApplication::focusWidget();
   const QAbstractItemView *view = List()->CurrentView();
-  const bool active = focus && (focus == view || view->isAncestorOf(focus)) &&
+  // Not while the in-place editor of a name has the keys.
+  const bool active = focus && (focus == view || focus == view->viewport()) &&
                       List()->IsFieldShown(Ord(TImageDataItemType::Rating));
   for (int rating = 0; rating <= 5; ++rating)
     if (QAction *action = FContext.Action(QStringLiteral("acFilesRating%1").arg(rating)))

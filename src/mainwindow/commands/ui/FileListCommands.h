@@ -20,6 +20,10 @@ class TFolderTreePanel;
 class TPanelContext;
 class TTracksPanel;
 
+// The property of a command or menu that holds its English caption; the file list's commands give
+// every such one its caption again when the language changes.
+inline constexpr const char *kEnglishCaption = "englishCaption";
+
 // The file list's commands: navigation, views, hints and sorting, the folder-tree panel, favourite
 // folders, the columns and the list's menus; the question before the list leaves its folder and
 // what follows a rebuild; the busy hooks of reading every record.

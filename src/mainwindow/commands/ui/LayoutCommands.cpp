@@ -4,15 +4,53 @@
 #include "common/Logger.h"
 #include "mainwindow/commands/ui/LayoutDialogs.h"
 #include "mainwindow/window/ui/PanelContext.h"
+#include "map/ui/MapEditPanel.h"
 #include "settings/Settings.h"
+#include "settings/actions/ReservedShortcuts.h"
 
 #include <QAction>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 
 namespace quorvel {
+
+namespace {
+
+void AddMenuCommands(const QMenu &menu, QSet<QString> &names) {
+  for (const QAction *action : menu.actions()) {
+    if (const QMenu *sub = action->menu()) AddMenuCommands(*sub, names);
+    else if (!action->objectName().isEmpty()) names.insert(action->objectName());
+  }
+}
+
+// The commands the main menu holds, its submenus included; the general rename key counts as the
+// rename entries' own.
+QSet<QString> MainMenuCommands(QMainWindow &window) {
+  QSet<QString> names{QStringLiteral("acRename")};
+  for (const QAction *action : window.menuBar()->actions()) {
+    if (const QMenu *menu = action->menu()) AddMenuCommands(*menu, names);
+    else names.insert(action->objectName());
+  }
+  return names;
+}
+
+// The file toolbar's groups get fixed names, by a command each holds, before a stored layout is applied.
+void NameToolbarGroups(TToolbarGroups &groups) {
+  const std::pair<const char *, const char *> names[] = {
+      {"acFilesViewReport", "View"},  {"acFilesRefresh", "Refresh"},      {"acFilesSearch", "Search"},
+      {"acFilesRename", "Tools"},     {"acFilesEditLocation", "Edit"},    {"acSaveChanges", "Save"},
+      {"acFilesExportGoogleEarth", "Export"}};
+  for (const auto &[command, name] : names) {
+    const TToolbarGroupControl *control = groups.FindControlByName(QString::fromLatin1(command));
+    if (TToolbarGroup *group = control ? groups.FindGroupOfItem(control->Item) : nullptr)
+      group->Name = QString::fromLatin1(name);
+  }
+}
+
+}  // namespace
 
 TLayoutCommands::TLayoutCommands(TPanelContext &context, QMainWindow &window, QToolBar *toolbar, QStringList panelNames)
     : QObject(&window), FContext(context), FWindow(window), FMainToolbar(toolbar), FPanelNames(std::move(panelNames)) {
@@ -20,27 +58,42 @@ TLayoutCommands::TLayoutCommands(TPanelContext &context, QMainWindow &window, QT
   FShortcuts = TActionShortcuts(window.actions());
   if (toolbar) {
     FBuiltToolbar = TToolbarGroups(toolbar->actions());
+    NameToolbarGroups(FBuiltToolbar);
     FToolbar = FBuiltToolbar;
   }
   connect(context.Action(QStringLiteral("acViewDefaultLayout")), &QAction::triggered, this, [this] { ApplyDefaultLayout(); });
   connect(context.Action(QStringLiteral("acViewAddLayout")), &QAction::triggered, this, [this] { AddLayout(); });
   connect(context.Action(QStringLiteral("acViewEditLayouts")), &QAction::triggered, this, [this] { EditLayouts(); });
-  // The named layouts follow the default-layout entry of the View menu.
-  connect(context.Menu(QStringLiteral("mnuView")), &QMenu::aboutToShow, this, [this] { ShowLayoutsInViewMenu(); });
+  ConnectPanelToggles();
+}
+
+void TLayoutCommands::ConnectPanelToggles() {
+  // The folder tree and the map log have toggles of their own, which do more than show the panel.
+  for (const char *panel : {"Preview", "Map", "Tracks", "Metadata"}) {
+    QAction *toggle = FContext.Action(QStringLiteral("acViewDock") + QLatin1String(panel));
+    QDockWidget *dock = FContext.Window().Dock(QStringLiteral("aqdock") + QLatin1String(panel));
+    if (!toggle || !dock) continue;
+    toggle->setVisible(true);
+    toggle->setChecked(!dock->isHidden());
+    connect(toggle, &QAction::triggered, dock, [dock](bool checked) {
+      dock->setVisible(checked);
+      if (checked) dock->raise();
+    });
+    // A panel behind another one's tab is still open: the toggle follows whether it is closed.
+    connect(dock, &QDockWidget::visibilityChanged, toggle, [this, dock, toggle] {
+      if (!FContext.Window().Closing()) toggle->setChecked(!dock->isHidden());
+    });
+  }
 }
 
 void TLayoutCommands::ShowLayoutsInViewMenu() {
   QMenu *view = FContext.Menu(QStringLiteral("mnuView"));
-  for (QAction *action : FLayoutActions) view->removeAction(action);
-  QAction *before = nullptr;
+  for (QAction *action : std::as_const(FLayoutActions)) view->removeAction(action);
+  // The named layouts follow the default-layout entry.
   const QList<QAction *> items = view->actions();
-  const qsizetype at = items.indexOf(FContext.Action(QStringLiteral("acViewEditLayouts")));
-  if (at >= 0 && at + 1 < items.size()) before = items[at + 1];
+  const qsizetype at = items.indexOf(FContext.Action(QStringLiteral("acViewDefaultLayout")));
+  QAction *before = at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr;
   view->insertActions(before, FLayoutActions);
-  for (const QString &name : std::as_const(FPanelNames)) {
-    const QString command = QStringLiteral("acViewDock") + name.mid(QStringLiteral("aqdock").size());
-    if (QAction *action = FContext.Action(command)) action->setChecked(FContext.Window().Dock(name)->isVisible());
-  }
 }
 
 void TLayoutCommands::LoadSettings() {
@@ -58,6 +111,7 @@ void TLayoutCommands::LoadSettings() {
 
 void TLayoutCommands::LoadShortcuts() {
   FShortcuts = TActionShortcuts(FWindow.actions());
+  ReserveWindowShortcuts(FShortcuts, MainMenuCommands(FWindow));
   try {
     const TIniFile ini(FContext.Settings().SettingsFile());
     FShortcuts.LoadFromIni(FWindow.actions(), ini, QStringLiteral("Shortcuts"));
@@ -74,9 +128,21 @@ void TLayoutCommands::ApplyLastLayout() {
   if (last.isEmpty() || !FWindow.restoreState(last, kDockStateVersion) || settings.FolderTreeIsNew)
     FWindow.restoreState(FLayouts.DefaultArrangement(), kDockStateVersion);
   settings.FolderTreeIsNew = false;
+  SetMapEditPanelVisible(FLayouts.LastMapEditPanelVisible());
 }
 
-void TLayoutCommands::RememberLastLayout() { FLayouts.RememberLastLayout(FWindow.saveState(kDockStateVersion), true); }
+void TLayoutCommands::RememberLastLayout() {
+  FLayouts.RememberLastLayout(FWindow.saveState(kDockStateVersion), IsMapEditPanelVisible());
+}
+
+bool TLayoutCommands::IsMapEditPanelVisible() const {
+  const TMapEditPanel *panel = MapEditPanel ? MapEditPanel() : nullptr;
+  return !panel || panel->IsMapEditPanelVisible();
+}
+
+void TLayoutCommands::SetMapEditPanelVisible(bool visible) {
+  if (TMapEditPanel *panel = MapEditPanel ? MapEditPanel() : nullptr) panel->SetMapEditPanelVisible(visible);
+}
 
 QString TLayoutCommands::SaveFiles() {
   const TSettings &settings = FContext.Settings();
@@ -127,22 +193,27 @@ void TLayoutCommands::RebuildLayoutCommands() {
     FWindow.addAction(action);
     FLayoutActions.append(action);
   }
+  ShowLayoutsInViewMenu();
 }
 
 void TLayoutCommands::ApplyNamedLayout(int index) {
-  if (const TDockingLayout *layout = FLayouts.GetLayout(index)) FWindow.restoreState(layout->Arrangement, kDockStateVersion);
+  const TDockingLayout *layout = FLayouts.GetLayout(index);
+  if (!layout) return;
+  FWindow.restoreState(layout->Arrangement, kDockStateVersion);
+  SetMapEditPanelVisible(layout->MapEditPanelVisible);
 }
 
 void TLayoutCommands::ApplyDefaultLayout() {
   FWindow.restoreState(FLayouts.DefaultArrangement(), kDockStateVersion);
   if (QDockWidget *map = FContext.Window().Dock(QStringLiteral("aqdockMap"))) map->raise();
+  SetMapEditPanelVisible(true);
   if (SetPanelCaptions) SetPanelCaptions();
 }
 
 void TLayoutCommands::AddLayout() {
   TfrmLayoutsAdd dialog(&FWindow, FLayouts);
   if (dialog.exec() != QDialog::Accepted) return;
-  FLayouts.AddOrReplaceLayout(dialog.GetName(), FWindow.saveState(kDockStateVersion), true);
+  FLayouts.AddOrReplaceLayout(dialog.GetName(), FWindow.saveState(kDockStateVersion), IsMapEditPanelVisible());
   RebuildLayoutCommands();
 }
 

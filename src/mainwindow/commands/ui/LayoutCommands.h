@@ -16,6 +16,7 @@ class QToolBar;
 
 namespace quorvel {
 
+class TMapEditPanel;
 class TPanelContext;
 
 // One fixed version for the window's panel arrangements: a state of another version is refused.
@@ -53,6 +54,9 @@ class TLayoutCommands : public QObject {
   // moment; sets the docks' captions again.
   std::function<void()> RestoreOwnShortcuts;
   std::function<void()> SetPanelCaptions;
+  // Set by the window: the map's edit panel, whose visibility every arrangement records (null
+  // without a map).
+  std::function<TMapEditPanel *()> MapEditPanel;
 
  private:
   void ApplyNamedLayout(int index);
@@ -60,6 +64,10 @@ class TLayoutCommands : public QObject {
   void AddLayout();
   void EditLayouts();
   void ShowLayoutsInViewMenu();
+  // The toggles of the panels that only show and hide.
+  void ConnectPanelToggles();
+  bool IsMapEditPanelVisible() const;
+  void SetMapEditPanelVisible(bool visible);
 
   TPanelContext &FContext;
   QMainWindow &FWindow;

@@ -50,6 +50,8 @@ TSearchCommands::TSearchCommands(TPanelContext &context, TFilterCommands &filter
   QMenu *filterMenu = FContext.Menu(QStringLiteral("subFilesFilter2"));
   filterMenu->insertAction(filters->menuAction(), FContext.Action(QStringLiteral("acFilesFilterCustomEdit")));
   filterMenu->addAction(FContext.Action(QStringLiteral("acFilesFilterCustomEnabled")));
+  for (const char *name : {"acFilesFilterCustomEdit", "acFilesFilterCustomEnabled"})
+    FContext.Action(QString::fromLatin1(name))->setVisible(true);
   const auto setTitles = [searches, filters] {
     searches->setTitle(TranslateText(QStringLiteral("Search Templates")));
     filters->setTitle(TranslateText(QStringLiteral("Filter Templates")));

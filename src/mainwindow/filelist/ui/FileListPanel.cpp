@@ -4,6 +4,7 @@
 #include "mainwindow/filelist/FileListHints.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
+#include "mainwindow/filelist/ui/SlowClickRename.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -119,8 +120,14 @@ void TFileListPanel::ConnectView(QAbstractItemView *view) {
   view->setModel(FProxy.get());
   view->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  // A file's name is edited in place when the model allows it (the window renames the file).
-  view->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  // A file's name is edited in place when the model allows it (the window renames the file), and only
+  // after a slow second click on it: keys are the window's and the list's own (ratings, type-ahead).
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  new TSlowClickRename(*view, [this, view](const QModelIndex &index, const QPoint &at) {
+    // The report's name is its first column; a thumbnail's caption is its name, apart from the stars.
+    if (view == FReport) return index.column() == 0;
+    return !RatingRect(view, index).contains(at);
+  });
   view->setMouseTracking(true);
   view->viewport()->installEventFilter(this);
   view->installEventFilter(this);

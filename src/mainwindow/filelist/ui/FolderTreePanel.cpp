@@ -30,9 +30,13 @@ TFolderTreePanel::TFolderTreePanel(QWidget *parent) : QWidget(parent) {
   layout->addLayout(bar);
   layout->addWidget(tvFolders, 1);
   CreateModel();
-  connect(btnRefresh, &QToolButton::clicked, this, [this] { RefreshSelected(); });
   connect(tvFolders, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &at) { popupmnuFolderTree->popup(tvFolders->viewport()->mapToGlobal(at)); });
+}
+
+void TFolderTreePanel::SetRefreshCommand(QAction *command) {
+  btnRefresh->setDefaultAction(command);
+  popupmnuFolderTree->addAction(command);
 }
 
 void TFolderTreePanel::CreateModel() {

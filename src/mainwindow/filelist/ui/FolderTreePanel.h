@@ -6,6 +6,7 @@
 
 class QFileSystemModel;
 class QMenu;
+class QAction;
 class QToolButton;
 class QTreeView;
 
@@ -33,6 +34,8 @@ class TFolderTreePanel : public QWidget {
   QString SelectedFolder() const;
   // Reads the selected folder's children again.
   void RefreshSelected();
+  // The command behind the refresh button and the tree's menu entry (it runs RefreshSelected).
+  void SetRefreshCommand(QAction *command);
 
   // The list is to show this folder.
   std::function<void(const QString &folder)> OnBrowse;

@@ -168,8 +168,10 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
         LoadMap();
     });
   }
+  // The first page of a shown map panel is loaded by the refresh command, once the window is ready.
   connect(m_Context.Action(QStringLiteral("acTimerAfterStart")), &QAction::triggered, this, [this] {
-    if (HasPanel() && m_Window.Dock(kMapDock)->isVisible()) LoadMap();
+    if (HasPanel() && m_Window.Dock(kMapDock)->isVisible() && View().Map().MapFileName().isEmpty())
+      Command("acMapRefresh")->trigger();
   });
   m_Window.AddIdleCheck(QStringLiteral("map page"), [this] { return IsSettled(); });
   m_Context.Commands().AddRuleInput([this](TActionRuleInput &in) {
@@ -226,7 +228,7 @@ void TMapWindowHost::CreateCommands() {
     View().Map().ZoomAllPhotoMarkers();
   });
   on("acMapZoomSelectedFiles", [this] { ShowImagesOnMap(true, true); });
-  on("acMapRefresh", [this] { View().LoadMapFile(m_Context.Settings().GetMapFileName(), true); });
+  on("acMapRefresh", [this] { LoadMap(true); });
   on("acMapSetMarkerToFiles", [this] { SetMarkerToFiles(false); });
   on("acMapSetMarkerToFilesWithDirection", [this] { SetMarkerToFiles(true); });
   on("acMapSetMarkerFromFocusedFile", [this] { SetMarkerFromFocusedFile(); });
@@ -368,11 +370,11 @@ void TMapWindowHost::CreateEditPanel() {
   m_EditPanel->FillMapFavoritesCombo();
 }
 
-void TMapWindowHost::LoadMap() {
+void TMapWindowHost::LoadMap(bool forceNewCopy) {
   // The proxy's credentials are not kept by the settings; the browser asks when a proxy wants them.
   View().SetProxy(m_Context.Settings().ProxyServer, m_Context.Settings().ProxyPort, QString(), QString());
   m_LayerCommands->SendMainLayer();
-  View().LoadMap(m_Context.Settings().GetMapFileName());
+  View().LoadMapFile(m_Context.Settings().GetMapFileName(), forceNewCopy);
 }
 
 bool TMapWindowHost::IsSettled() const {

@@ -63,7 +63,8 @@ class TMapWindowHost : public QObject,
   TMapLogPanel *LogPanel() const { return m_LogPanel; }
 
   // Loads the settings' map page; also after the settings changed.
-  void LoadMap();
+  // forceNewCopy: the page file is copied afresh (the refresh command).
+  void LoadMap(bool forceNewCopy = false);
   void ShowFocusedImageOnMap(bool center, bool onlyDirection);
   void ShowImagesOnMap(bool resend, bool selectedOnly);
   // Every record of the list was read: the markers that waited for it go to a shown, ready page.

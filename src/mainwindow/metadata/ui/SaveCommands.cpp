@@ -153,7 +153,8 @@ bool TSaveCommands::SaveChanges(bool selectedOnly) {
     TfrmTimeZoneSelection form(FContext.Window().Widget(), settings, FContext.TimeZoneData(), TimeZoneQuestionFiles(candidates),
                                TimeZoneQuestionDates(candidates));
     const int result = form.exec();
-    // The edit dialog that would take over here is not part of the program yet: nothing is saved.
+    // Editing the images instead opens the edit dialog on their dates; nothing is saved either way.
+    if (result == TfrmTimeZoneSelection::kEditImages && EditImages) EditImages(candidates);
     if (result != QDialog::Accepted) return false;
     ApplyChosenTimeZone(candidates, [&form](double date) { return form.GetOffset(date); });
   }

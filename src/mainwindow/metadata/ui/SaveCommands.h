@@ -49,6 +49,9 @@ class TSaveCommands : public QObject {
   void FillState(TWindowState &state) const;
 
   // Set by the window: a record read again after its save gets what a reported read gets.
+  // Set by the window: the edit dialog on the records at its date page, for the time-zone question's
+  // "Edit Images".
+  std::function<void(const std::vector<TImageDataPtr> &records)> EditImages;
   std::function<void(TImageData &record)> PrepareReadRecord;
 
  private:

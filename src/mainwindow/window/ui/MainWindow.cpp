@@ -14,10 +14,13 @@
 #include "imagedata/record/ImageDataRefreshThread.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "map/ui/LocationsHost.h"
+#include "map/ui/MapEditPanel.h"
 #include "locations/ui/TimeZoneSelection.h"
 #include "mainwindow/commands/ui/EditingCommands.h"
 #include "mainwindow/commands/ui/ExifToolCommandsHost.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
+#include "mainwindow/commands/ui/FileListMenu.h"
+#include "mainwindow/commands/ui/FileShellCommands.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/commands/ui/FlatModeCommands.h"
 #include "mainwindow/commands/ui/LayoutCommands.h"
@@ -38,6 +41,7 @@
 #include "mainwindow/filelist/ThumbnailService.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ThemeColours.h"
+#include "mainwindow/window/ui/CommandPlaces.h"
 #include "mainwindow/window/ui/PeripheryCommands.h"
 #include "mainwindow/window/ui/PreviewHost.h"
 #include "mainwindow/window/ui/Themes.h"
@@ -271,6 +275,10 @@ void TfrmQuorvelMain::CreateHosts() {
   FLocationCommands->ConnectMap(FMapHost, FTracksPanel);
   FMapTrackUpkeep = std::make_unique<TMapTrackUpkeep>(*FContext, *FTracksPanel, *FMapHost);
   FMapObjects = std::make_unique<TMapObjectsHost>(*FContext, *FMapHost);
+  new TFileShellCommands(*FContext);
+  // The file list's menu last: it holds the other topics' commands and submenus.
+  new TFileListMenu(*FContext, FMapHost->HasPanel() ? FMapHost->EditPanel().CreateImagePositionMenu(this) : nullptr,
+                    [this](int favoriteId) { FMapHost->AssignFavoriteToSelected(favoriteId); });
 }
 
 // What one topic asks of another or of the window.
@@ -278,6 +286,9 @@ void TfrmQuorvelMain::ConnectTopics() {
   FPeriphery->SetAllCaptions = [this] { SetAllCaptions(); };
   FLayouts->RestoreOwnShortcuts = [this] { RestoreOwnShortcuts(); };
   FLayouts->SetPanelCaptions = [this] { SetPanelCaptions(); };
+  FLayouts->MapEditPanel = [this]() -> TMapEditPanel * {
+    return FMapHost && FMapHost->HasPanel() ? &FMapHost->EditPanel() : nullptr;
+  };
   FBackup->StoreAndSaveSettings = [this] {
     StoreUIStateToSettings();
     SaveSettings();
@@ -297,6 +308,7 @@ void TfrmQuorvelMain::ConnectTopics() {
   FExifToolHost->AskSaveChanges = [this] { return FSaving->AskSaveChanges(true, false); };
   FExifToolHost->SaveSettings = [this] { SaveSettings(); };
   FSaving->PrepareReadRecord = [this](TImageData &record) { FImageData->PrepareReadRecord(record); };
+  FSaving->EditImages = [this](const std::vector<TImageDataPtr> &records) { FEditing->EditImages(records, 0, 4); };
   FImageData->OnAllDataRead = [this] { FMapHost->ShowPendingMarkers(FImageData->ImageDataReads()); };
   FMapHost->CopyData = [this](TImageData &record) { FRecords->CopyData(record); };
   FMapHost->PasteData = [this](TImageData &record) { FRecords->PasteData(record, QString()); };
@@ -710,6 +722,7 @@ TWindowState TfrmQuorvelMain::CurrentState() const {
   if (FMetadataHost) FMetadataHost->FillState(state);
   if (FMapHost) FMapHost->FillState(state.Map);
   if (FMapHost) FMapHost->FillFeaturesState(state.MapFeatures);
+  state.Commands = CollectCommandStates(*this, Commands());
   return state;
 }
 

@@ -103,6 +103,8 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   TSettingsBackupCommands &SettingsBackup() const { return *FBackup; }
   TFileListCommands &FileListCommands() const { return *FFileListCommands; }
   TRenameCommands &Rename() const { return *FRename; }
+  // The docking layouts, the toolbar's groups and the shortcut table.
+  TLayoutCommands &Layouts() const { return *FLayouts; }
 
   TSettings &Settings() const { return *FSettings; }
   // The user's ExifTool commands, loaded and saved with the settings.

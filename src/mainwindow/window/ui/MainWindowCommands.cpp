@@ -84,12 +84,20 @@ void TfrmQuorvelMain::CreateMenus() {
 }
 
 void TfrmQuorvelMain::CreateToolbars() {
+  // The file toolbar: its groups are the runs between separators, which the layout commands name.
   auto *toolbar = new QToolBar(this);
-  toolbar->setObjectName(QStringLiteral("tbMain"));
+  toolbar->setObjectName(QStringLiteral("tbFiles2"));
   toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  for (const char *name : {"acSettingsThemeLight", "acSettingsThemeDark", "acSettingsToolbarSize16",
-                           "acSettingsToolbarSize24"}) {
-    toolbar->addAction(Action(QString::fromLatin1(name)));
+  const QList<QList<const char *>> groups = {{"acFilesViewReport", "acFilesViewThumbnails"},
+                                             {"acFilesRefresh"},
+                                             {"acFilesSearch", "acFilesFilterEnabled"},
+                                             {"acFilesRename", "acSynchronizeGPS"},
+                                             {"acFilesEditLocation", "acFilesUndo"},
+                                             {"acSaveChanges"},
+                                             {"acFilesExportGoogleEarth"}};
+  for (const QList<const char *> &group : groups) {
+    toolbar->addSeparator();
+    for (const char *name : group) toolbar->addAction(Action(QString::fromLatin1(name)));
   }
   addToolBar(Qt::TopToolBarArea, toolbar);
   FToolbars.append(toolbar);

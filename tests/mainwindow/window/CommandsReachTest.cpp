@@ -1,0 +1,223 @@
+// Every command within reach: the places --state tells for each command (read without opening a
+// menu), the panel toggles and layouts of the View menu, the file toolbar's named groups and the
+// shortcuts no command may take.
+#include "../../common/WidgetPictures.h"
+#include "../../common/WindowTesting.h"
+#include "common/Prompt.h"
+#include "mainwindow/commands/ui/LayoutCommands.h"
+#include "mainwindow/window/CommandTable.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "map/ui/MapEditPanel.h"
+#include "settings/actions/ReservedShortcuts.h"
+#include "settings/actions/ShortcutKeys.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+using namespace quorvel;
+
+namespace {
+
+const TCommandState *FindCommandState(const QList<TCommandState> &states, const char *name) {
+  for (const TCommandState &state : states)
+    if (state.Name == QLatin1String(name)) return &state;
+  return nullptr;
+}
+
+quint16 Stored(const char *sequence) { return KeySequenceToShortcut(QKeySequence(QString::fromLatin1(sequence))).value_or(0); }
+
+}  // namespace
+
+class CommandsReachTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FHome;
+  TScriptedPrompter FPrompter;
+
+ private Q_SLOTS:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  void stateTellsWhereEachCommandIsReachedWithoutOpeningAMenu() {
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
+    int menusOpened = 0;
+    for (QMenu *menu : window.findChildren<QMenu *>())
+      connect(menu, &QMenu::aboutToShow, this, [&menusOpened] { ++menusOpened; });
+    const TWindowState state = window.CurrentState();
+    QCOMPARE(menusOpened, 0);
+    QVERIFY(state.ToJson().contains("\"commands\""));
+    struct Case {
+      const char *Name;
+      const char *Place;
+    };
+    const Case cases[] = {
+        {"acViewDockPreview", "View > Image Preview"},
+        {"acViewDockMap", "View > Map"},
+        {"acViewDockTracks", "View > Tracks"},
+        {"acViewDockMetadata", "View > Image Info (ExifTool)"},
+        {"acFilesFilterCustomEdit", "View > Filter > Edit Custom Filter..."},
+        {"acFilesFilterCustomEnabled", "View > Filter > Custom Filter"},
+        {"acFilesRating4", "Images > Rating > Rating 4"},
+        {"acFilesRating4", "popupmnuFiles > Rating > Rating 4"},
+        {"acFilesOpenWithStandardApp", "File > Open with Default Program"},
+        {"acFilesOpenInExplorer", "popupmnuFiles > Show in File Manager"},
+        {"acFolderTreeRefresh", "button btnFolderTreeRefresh"},
+        {"acFolderTreeRefresh", "popupmnuFolderTree > Refresh Folders"},
+        {"acFilesRefresh", "toolbar tbFiles2"},
+        {"acSaveChanges", "toolbar tbFiles2"},
+        {"acMapRefresh", "Map > Refresh Map"},
+    };
+    for (const Case &c : cases) {
+      const TCommandState *command = FindCommandState(state.Commands, c.Name);
+      QVERIFY2(command, c.Name);
+      QVERIFY2(command->Visible, c.Name);
+      QVERIFY2(command->Places.contains(QString::fromLatin1(c.Place)),
+               qPrintable(QString::fromLatin1(c.Name) + u' ' + command->Places.join(QStringLiteral("; "))));
+    }
+    const TCommandState *save = FindCommandState(state.Commands, "acSaveChanges");
+    QCOMPARE(save->Shortcuts, QStringList{QStringLiteral("Ctrl+S")});
+    QVERIFY(!save->Enabled);
+    // The psubOpenImagePositionInBrowser and psubLocationFavorites submenus are in the file list's menu.
+    const QMenu *files = window.Menu(QStringLiteral("popupmnuFiles"));
+    QVERIFY(files);
+    QStringList submenus;
+    for (const QAction *item : files->actions())
+      if (item->menu()) submenus << item->menu()->objectName();
+    for (const char *name : {"subImagesRating", "psubLocationFavorites", "psubOpenImagePositionInBrowser"})
+      QVERIFY2(submenus.contains(QString::fromLatin1(name)), name);
+  }
+
+  void everyShownCommandOfTheWindowHasAPlaceOrAKey() {
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
+    QStringList unreachable;
+    const QList<TCommandState> commands = window.CurrentState().Commands;
+    for (const TCommandInfo &info : CommandTable()) {
+      const TCommandState *command = FindCommandState(commands, info.Name);
+      QVERIFY2(command, info.Name);
+      if (!*info.Menu || !command->Visible) continue;
+      if (command->Places.isEmpty() && command->Shortcuts.isEmpty()) unreachable << command->Name;
+    }
+    QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(u' ')));
+  }
+
+  void reservedShortcutsAreRefusedToEveryCommand() {
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    struct Case {
+      const char *Key;
+      bool Available;
+    };
+    const Case cases[] = {
+        {"Ctrl+A", false},      {"Ctrl+C", false},     {"Ctrl+V", false},      {"Ctrl+X", false},
+        {"Ctrl+2", false},      {"Ctrl+9", false},     {"Alt+F4", false},      {"Alt+F1", false},
+        {"Ctrl+Z", false},      {"Ctrl+Home", false},  {"Ctrl+Left", false},   {"Ctrl+Right", false},
+        {"Ctrl+End", false},    {"Shift+Ctrl+Z", false}, {"Z", false},         {"0", false},
+        {"5", false},           {"6", true},           {"Ctrl+J", true},       {"F9", true},
+        // Held by a command of the main menu, not reserved: the editor may move it.
+        {"Ctrl+E", true},       {"Ctrl+S", true},
+    };
+    const TActionShortcuts &shortcuts = window.Layouts().Shortcuts();
+    for (const Case &c : cases) {
+      const quint16 key = Stored(c.Key);
+      QVERIFY2(key != 0, c.Key);
+      QVERIFY2(shortcuts.IsShortCutAvailable(key) == c.Available, c.Key);
+    }
+    QCOMPARE(ReservedShortcutKeys().size(), 27);
+    // The command that held a reserved key leaves the table with it.
+    QVERIFY(shortcuts.FindByName(QStringLiteral("acFilesSelectAll")) == nullptr);
+    QVERIFY(shortcuts.FindByName(QStringLiteral("acSaveChanges")) != nullptr);
+    // A command no menu lists keeps its key to itself.
+    auto *unlisted = new QAction(&window);
+    unlisted->setObjectName(QStringLiteral("acUnlistedForTest"));
+    unlisted->setShortcut(QKeySequence(QStringLiteral("Ctrl+J")));
+    window.addAction(unlisted);
+    window.Layouts().LoadShortcuts();
+    QVERIFY(!window.Layouts().Shortcuts().IsShortCutAvailable(Stored("Ctrl+J")));
+    QVERIFY(!window.Layouts().Shortcuts().IsShortCutAvailable(Stored("Ctrl+C")));
+  }
+
+  void viewMenuTogglesThePanelsAndListsLayoutsAfterTheDefault() {
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
+    QDockWidget *tracks = window.Dock(QStringLiteral("aqdockTracks"));
+    QDockWidget *map = window.Dock(QStringLiteral("aqdockMap"));
+    QAction *tracksToggle = window.Action(QStringLiteral("acViewDockTracks"));
+    QAction *mapToggle = window.Action(QStringLiteral("acViewDockMap"));
+    QVERIFY(!tracks->isVisible());
+    QVERIFY(!tracksToggle->isChecked());
+    tracksToggle->trigger();
+    QTRY_VERIFY(tracks->isVisible());
+    QVERIFY(tracksToggle->isChecked());
+    map->close();
+    QTRY_VERIFY(!mapToggle->isChecked());
+    mapToggle->trigger();
+    QTRY_VERIFY(map->isVisible());
+    QVERIFY(mapToggle->isChecked());
+
+    window.Layouts().Layouts().AddOrReplaceLayout(QStringLiteral("Wide Map"), window.saveState(kDockStateVersion), true);
+    window.Layouts().RebuildLayoutCommands();
+    QMenu *view = window.Menu(QStringLiteral("mnuView"));
+    const QList<QAction *> items = view->actions();
+    const qsizetype defaultAt = items.indexOf(window.Action(QStringLiteral("acViewDefaultLayout")));
+    QVERIFY(defaultAt >= 0 && defaultAt + 1 < items.size());
+    QCOMPARE(items[defaultAt + 1]->text(), QStringLiteral("Wide Map"));
+    QCOMPARE(items[defaultAt + 1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+2")));
+
+    view->popup(window.mapToGlobal(QPoint(80, 30)));
+    QVERIFY(QTest::qWaitForWindowExposed(view));
+    SaveWidgetPicture(view, QStringLiteral("main_window_view_menu"));
+    view->hide();
+  }
+
+  void everyArrangementRecordsTheMapEditPanel() {
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
+    TMapEditPanel &edit = window.MapHost()->EditPanel();
+    QVERIFY(edit.IsMapEditPanelVisible());
+    edit.SetMapEditPanelVisible(false);
+    window.Layouts().RememberLastLayout();
+    QVERIFY(!window.Layouts().Layouts().LastMapEditPanelVisible());
+    window.Action(QStringLiteral("acViewDefaultLayout"))->trigger();
+    QVERIFY(edit.IsMapEditPanelVisible());
+    window.Layouts().ApplyLastLayout();
+    QVERIFY(!edit.IsMapEditPanelVisible());
+    window.Layouts().Layouts().AddOrReplaceLayout(QStringLiteral("No Fields"), window.saveState(kDockStateVersion), false);
+    window.Layouts().RebuildLayoutCommands();
+    edit.SetMapEditPanelVisible(true);
+    QAction *layout = window.findChild<QAction *>(QStringLiteral("acLayout0"));
+    QVERIFY(layout);
+    layout->trigger();
+    QVERIFY(!edit.IsMapEditPanelVisible());
+  }
+
+  void fileToolbarShowsItsNamedGroups() {
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
+    QToolBar *toolbar = window.findChild<QToolBar *>(QStringLiteral("tbFiles2"));
+    QVERIFY(toolbar);
+    QVERIFY(toolbar->isVisible());
+    TToolbarGroups &groups = window.Layouts().Toolbar();
+    QStringList names;
+    for (int i = 0; i < groups.Count(); ++i) names << groups.GetGroup(i)->Name;
+    QCOMPARE(names, (QStringList{"View", "Refresh", "Search", "Tools", "Edit", "Save", "Export"}));
+    SaveWidgetPicture(toolbar, QStringLiteral("main_window_file_toolbar"));
+    // A button hidden through its group leaves the toolbar; shown again it is back in its place.
+    QAction *search = window.Action(QStringLiteral("acFilesSearch"));
+    groups.SetItemVisible(search, false);
+    window.Layouts().ApplyToolbarGroups();
+    QVERIFY(!toolbar->actions().contains(search));
+    groups.SetItemVisible(search, true);
+    window.Layouts().ApplyToolbarGroups();
+    QVERIFY(toolbar->actions().contains(search));
+    QCOMPARE(groups.GetGroup(groups.IndexOfGroup(QStringLiteral("Search")))->IndexOf(search), 0);
+  }
+};
+
+QTEST_MAIN(CommandsReachTest)
+#include "CommandsReachTest.moc"

@@ -1,0 +1,136 @@
+// Typing in the file list reaches what it is meant for: the rating keys rate the selection, letters
+// go to the type-ahead, and only a slow second click on a name opens its in-place editor, which
+// starts with the name and leaves it on Esc.
+#include "../../common/WindowTesting.h"
+#include "common/Prompt.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ui/MainWindow.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <ctime>
+
+using namespace quorvel;
+
+namespace {
+
+QString ReadRating(const QString &file) {
+  QProcess process;
+  process.start(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-Rating"), file});
+  process.waitForFinished(30000);
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QStringList CopyPhotos(const QTemporaryDir &folder, const QStringList &names) {
+  QStringList files;
+  for (const QString &name : names) {
+    const QString copy = folder.filePath(name);
+    if (!QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), copy)) return {};
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    files << copy;
+  }
+  return files;
+}
+
+// The in-place editor the view has open, if any.
+QLineEdit *OpenEditor(QAbstractItemView *view) {
+  for (QLineEdit *edit : view->findChildren<QLineEdit *>())
+    if (edit->isVisible()) return edit;
+  return nullptr;
+}
+
+}  // namespace
+
+class FileListTypingTest : public QObject {
+  Q_OBJECT
+
+  TScriptedPrompter FPrompter;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+  }
+
+  void ratingKeysRateTheWholeSelectionAndCtrlSSavesIt() {
+    QTemporaryDir photos;
+    const QStringList files = CopyPhotos(photos, {"a.jpg", "b.jpg", "c.jpg"});
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 3));
+    TFileListPanel &list = window.FileList();
+    // Zones known, so the save asks nothing about them.
+    for (const QString &file : files) {
+      TImageData &record = list.FocusFileByPath(file)->GetImageData();
+      if (!record.IsTakenDateZoneKnown()) record.SetTimeZone(1.0 / 24);
+      if (!record.IsCreatedDateZoneKnown()) record.SetCreatedDateTimeZone(1.0 / 24);
+      if (!record.IsReleaseDateZoneKnown()) record.SetReleaseDateTimeZone(1.0 / 24);
+    }
+    QAbstractItemView *view = list.CurrentView();
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_Home);
+    QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
+    QTRY_COMPARE(list.Counts().VisibleSelected, 3);
+    QTest::keyClick(view, Qt::Key_4);
+    QVERIFY(OpenEditor(view) == nullptr);
+    for (const QString &file : files) QCOMPARE(list.FocusFileByPath(file)->GetImageData().GetRating(TImageDataItemType::Rating), 4);
+    QTRY_COMPARE(list.Counts().FilesUnsaved, 3);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(list.Counts().FilesUnsaved == 0 && window.IsSettled(), 60000);
+    for (const QString &file : files) QCOMPARE(ReadRating(file), QStringLiteral("4"));
+  }
+
+  void lettersTypeAheadAndOnlyASlowSecondClickRenamesInPlace() {
+    QTemporaryDir photos;
+    const QStringList files = CopyPhotos(photos, {"apple.jpg", "berry.jpg", "cherry.jpg"});
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 3));
+    TFileListPanel &list = window.FileList();
+    QAbstractItemView *view = list.CurrentView();
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_C);
+    QTRY_COMPARE(list.GetFocusedFileName(), files[2]);
+    QVERIFY(OpenEditor(view) == nullptr);
+    // F2 and the edit keys open no editor.
+    QTest::keyClick(view, Qt::Key_F2);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QVERIFY(OpenEditor(view) == nullptr);
+
+    const QRect name = view->visualRect(view->currentIndex().siblingAtColumn(0));
+    // A first click selects; a quick second one is a double click's half and renames nothing.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, name.center());
+    QTRY_VERIFY(OpenEditor(view) != nullptr);
+    QLineEdit *editor = OpenEditor(view);
+    QCOMPARE(editor->text(), QStringLiteral("cherry.jpg"));
+    // Keys go to the editor while it is open: a digit is typed, not a rating.
+    QTest::keyClick(editor, Qt::Key_4);
+    QCOMPARE(list.FocusedItem()->GetImageData().GetRating(TImageDataItemType::Rating), 0);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(OpenEditor(view) == nullptr);
+    QVERIFY(QFile::exists(files[2]));
+    QCOMPARE(list.GetFocusedFileName(), files[2]);
+
+    // A click on a file that was not the selected one only selects it.
+    const QRect other = view->visualRect(view->model()->index(0, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, other.center());
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    QVERIFY(OpenEditor(view) == nullptr);
+  }
+};
+
+QTEST_MAIN(FileListTypingTest)
+#include "FileListTypingTest.moc"
