@@ -151,6 +151,8 @@ int main(int argc, char *argv[]) {
   QTemporaryDir dir;
   const QString gpx = dir.filePath(QStringLiteral("bench.gpx"));
   if (!WriteGpx(gpx, points)) return 1;
+  // The peer first: a child's peak counts this process's size at the fork, which is still small here.
+  RunGpsBabel(gpx);
   std::printf("%d points, %lld bytes of GPX\n", points, static_cast<long long>(QFile(gpx).size()));
 
   TGpsTrackCache cache(dir.filePath(QStringLiteral("cache")));
@@ -182,6 +184,5 @@ int main(int argc, char *argv[]) {
   timer.start();
   const bool restored = cache.ReadTrack(*track);
   Report("cache restore", timer.elapsed() / 1000.0, 1);
-  RunGpsBabel(gpx);
   return restored && track->GetCount() == points ? 0 : 1;
 }
