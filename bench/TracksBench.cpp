@@ -1,10 +1,12 @@
-// Times the track work on one large track against its goals: GPX read under 5 s and 1 GB resident,
-// cache restore under 1 s, GPX write under 3 s, SimplifyToMaxPoints (2500) under 2 s. With
+// Times the track work on one large track against its goals: GPX read under 5 s and 250 MiB resident
+// (beside gpsbabel reading the same file), cache restore under 1 s, GPX write under 3 s,
+// SimplifyToMaxPoints (2500) under 2 s. With
 // --kmz-bomb it reads a KMZ of about 500 KB whose KML unpacks to 500 MiB of blanks instead: a clear
 // error under 300 MiB resident.
 //
 // usage: tracks_bench [--points N | --kmz-bomb]
 #include "common/Errors.h"
+#include "common/Process.h"
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/collection/GpsTracks.h"
 
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
 #include <zip.h>
 
 namespace {
@@ -31,10 +34,16 @@ long ResidentMiB() {
   return -1;
 }
 
-QByteArray MakeGpx(int points) {
+// Written in pieces, so that making the file leaves no mark on the peak the read is measured by.
+bool WriteGpx(const QString &fileName, int points) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) return false;
   QByteArray text = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n<trk><name>Bench</name><trkseg>\n";
-  text.reserve(points * 110);
   for (int i = 0; i < points; ++i) {
+    if (text.size() > (1 << 20)) {
+      file.write(text);
+      text.clear();
+    }
     const double t = i;
     const int seconds = i % 86400;
     text += "<trkpt lat=\"" + QByteArray::number(47 + std::sin(t / 5000) * 0.5, 'f', 8) + "\" lon=\"" +
@@ -44,7 +53,24 @@ QByteArray MakeGpx(int points) {
             QByteArray::number(seconds / 60 % 60).rightJustified(2, '0') + ":" +
             QByteArray::number(seconds % 60).rightJustified(2, '0') + "Z</time></trkpt>\n";
   }
-  return text + "</trkseg></trk></gpx>\n";
+  text += "</trkseg></trk></gpx>\n";
+  return file.write(text) == text.size() && file.flush();
+}
+
+// gpsbabel reading the same file into nothing: its time and its peak resident size.
+void RunGpsBabel(const QString &gpx) {
+  QElapsedTimer timer;
+  timer.start();
+  const TRunResult run = RunAndCapture(QStringLiteral("gpsbabel"), {QStringLiteral("-i"), QStringLiteral("gpx"),
+      QStringLiteral("-f"), gpx, QStringLiteral("-o"), QStringLiteral("gpx"), QStringLiteral("-F"), QStringLiteral("/dev/null")});
+  const double seconds = timer.elapsed() / 1000.0;
+  if (!run.Exited() || run.ExitCode != 0) {
+    std::printf("%-28s failed: %s\n", "gpsbabel", run.Errors.left(200).constData());
+    return;
+  }
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);  // the largest child waited for: gpsbabel, the only one
+  std::printf("%-28s %8.3f s, %ld MiB peak resident\n", "gpsbabel read (peer)", seconds, usage.ru_maxrss / 1024);
 }
 
 // 500 MiB of blanks in one KML entry, written in pieces so that the writing stays small too.
@@ -124,11 +150,9 @@ int main(int argc, char *argv[]) {
   if (at > 0 && at + 1 < args.size()) points = args[at + 1].toInt();
   QTemporaryDir dir;
   const QString gpx = dir.filePath(QStringLiteral("bench.gpx"));
-  {
-    QFile file(gpx);
-    if (!file.open(QIODevice::WriteOnly)) return 1;
-    file.write(MakeGpx(points));
-  }
+  if (!WriteGpx(gpx, points)) return 1;
+  // The peer first: a child's peak counts this process's size at the fork, which is still small here.
+  RunGpsBabel(gpx);
   std::printf("%d points, %lld bytes of GPX\n", points, static_cast<long long>(QFile(gpx).size()));
 
   TGpsTrackCache cache(dir.filePath(QStringLiteral("cache")));
@@ -139,7 +163,7 @@ int main(int argc, char *argv[]) {
     timer.start();
     tracks.LoadFromFile(gpx, nullptr, false, true);
     Report("GPX read (and cached)", timer.elapsed() / 1000.0, 5);
-    std::printf("%-28s %8ld MiB (goal 1024 MiB) %s\n", "peak resident", ResidentMiB(), ResidentMiB() < 1024 ? "ok" : "MISSED");
+    std::printf("%-28s %8ld MiB (goal 250 MiB) %s\n", "peak resident", ResidentMiB(), ResidentMiB() < 250 ? "ok" : "MISSED");
     if (tracks.GetCount() != 1 || tracks.GetTrack(0)->GetCount() != points) {
       std::printf("read %d tracks\n", tracks.GetCount());
       return 1;

@@ -95,6 +95,45 @@ TEST_F(TrackReaders, Gpx11ExtensionsColourAndBrokenFiles) {
   EXPECT_FALSE(missing.LastError.isEmpty());
 }
 
+// The file is read as a stream, one point at a time: what a document tree took in its stride still
+// reads, and what would make a tree without bounds is an error.
+TEST_F(TrackReaders, GpxStreamEdges) {
+  struct Case {
+    const char *name;
+    QByteArray gpx;
+    int tracks;       // -1: the read fails
+    int points;       // of the last track
+    const char *extensions;  // contained in the last point's extensions
+  };
+  const QByteArray deep = QByteArray("<a>").repeated(5000) + QByteArray("</a>").repeated(5000);
+  const Case cases[] = {
+      {"undeclared prefix", R"(<gpx><trk><trkseg><trkpt lat="1" lon="2"><extensions><gpxx:Temp>5 &amp; 6</gpxx:Temp>)"
+                            R"(</extensions></trkpt></trkseg></trk></gpx>)", 1, 1, "<gpxx:Temp>5 &amp; 6</gpxx:Temp>"},
+      {"tracks without children start none", R"(<gpx><trk/><trk> </trk><trk><trkseg><trkpt lat="1" lon="2"/>)"
+                                             R"(</trkseg></trk></gpx>)", 1, 1, ""},
+      {"declaration on the track", R"(<gpx><trk xmlns:h="urn:heart"><trkseg><trkpt lat="1" lon="2"><extensions>)"
+                                   R"(<h:rate>1</h:rate></extensions></trkpt></trkseg></trk></gpx>)", 1, 1,
+       R"(<h:rate xmlns:h="urn:heart">1</h:rate>)"},
+      {"nested too deeply", "<gpx><trk><trkseg><trkpt lat=\"1\" lon=\"2\">" + deep + "</trkpt></trkseg></trk></gpx>", -1, 0, ""},
+      {"cut short", R"(<gpx><trk><trkseg><trkpt lat="1" lon="2"/><trkpt lat="1")", -1, 0, ""},
+  };
+  int file = 0;
+  for (const Case &c : cases) {
+    const QByteArray name = QByteArray::number(++file) + ".gpx";
+    const QList<TGpsTrack *> list = ReadGpx(name.constData(), c.gpx);
+    if (c.tracks < 0) {
+      ASSERT_EQ(list.size(), 1) << c.name;
+      EXPECT_EQ(list[0]->GetCount(), 0) << c.name;
+      EXPECT_FALSE(list[0]->LastError.isEmpty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(list.size(), c.tracks) << c.name;
+    ASSERT_EQ(list.last()->GetCount(), c.points) << c.name;
+    EXPECT_TRUE(list.last()->GetPoint(c.points - 1)->Extensions.contains(QString::fromUtf8(c.extensions)))
+        << c.name << ": " << list.last()->GetPoint(c.points - 1)->Extensions.toStdString();
+  }
+}
+
 TEST_F(TrackReaders, TcxReadsPositionsDirectAndInsidePosition) {
   const QByteArray tcx = R"(<?xml version="1.0"?><TrainingCenterDatabase><Activities><Activity><Lap><Track>
 <Trackpoint><Time>2010-05-01T10:00:00Z</Time><Position><LatitudeDegrees>48.1</LatitudeDegrees>

@@ -344,6 +344,25 @@ TExifToolCommandLine BuildSaveCommandLine(const QString &argFile, const QByteArr
   if (commonArgs) result.Arguments << QStringLiteral("-common_args");
   result.Arguments << fileName;
   result.Text = text;
+
+  QList<QByteArray> sequence;
+  for (const QString &argument : extra(before)) sequence << argument.toUtf8();
+  for (int i = 0; i < params.GetCount(); ++i) sequence << params.GetItem(i)->GetArgsLine();
+  for (const QString &argument : extra(after)) sequence << argument.toUtf8();
+  QList<QByteArray> command;
+  const auto close = [&] {
+    // An "-execute" at the end leaves nothing to run; with "-common_args" ExifTool would only list the file.
+    if (!command.isEmpty()) result.Commands << (command << fileName.toUtf8());
+    command.clear();
+  };
+  for (const QByteArray &argument : sequence) {
+    if (argument.toLower().startsWith("-execute")) {
+      close();
+    } else {
+      command << argument;
+    }
+  }
+  close();
   return result;
 }
 

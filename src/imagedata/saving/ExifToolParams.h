@@ -93,6 +93,9 @@ qsizetype IptcDatasetLimit(const QByteArray &tag);
 struct TExifToolCommandLine {
   QStringList Arguments;
   QByteArray Text;  // the same as one text, for the save log
+  // The same run for an ExifTool that stays open, which takes no "-common_args": the argument file's
+  // lines and the extra arguments cut into commands at each "-execute", each with the file at its end.
+  QList<QList<QByteArray>> Commands;
 };
 TExifToolCommandLine BuildSaveCommandLine(const QString &argFile, const QByteArray &before,
                                           const QByteArray &after, bool ignoreMinorErrors,

@@ -353,6 +353,8 @@ void TImageDataQueue::StopThreads() {
 }
 
 void TImageDataQueue::SaveThread() {
+  // Ends with the thread, which the queue's end ends.
+  std::unique_ptr<TExifToolStayOpen> exifTool;
   for (;;) {
     TImageDataPtr record;
     {
@@ -375,7 +377,7 @@ void TImageDataQueue::SaveThread() {
     }
     auto log = std::make_unique<TImageDataLogItems>();
     try {
-      SaveOne(record, *log);
+      SaveOne(record, *log, exifTool);
     } catch (const std::exception &error) {
       record->FLastSaveError = true;
       log->AddResult(record->GetFileName(), QString(), QByteArray(), nullptr, 1,
@@ -392,9 +394,15 @@ void TImageDataQueue::SaveThread() {
   }
 }
 
-void TImageDataQueue::SaveOne(const TImageDataPtr &record, TImageDataLogItems &log) {
+void TImageDataQueue::SaveOne(const TImageDataPtr &record, TImageDataLogItems &log,
+                              std::unique_ptr<TExifToolStayOpen> &exifTool) {
   const std::unique_ptr<TFileFormatOptions> options = FSettings.FindFileFormatOptions(record->GetFileName());
-  record->Save(FSettings.SaveArgs(options.get(), &log));
+  TImageDataSaveArgs args = FSettings.SaveArgs(options.get(), &log);
+  // The user may have chosen another ExifTool since the last save.
+  if (!exifTool || exifTool->Program() != args.ExifToolPath)
+    exifTool = std::make_unique<TExifToolStayOpen>(args.ExifToolPath);
+  args.ExifTool = exifTool.get();
+  record->Save(args);
 }
 
 void TImageDataQueue::DeliverDone() {

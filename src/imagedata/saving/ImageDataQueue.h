@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ExifToolStayOpen.h"
 #include "imagedata/saving/ImageDataSave.h"
 #include "imagedata/saving/SaveLog.h"
 
@@ -23,8 +24,8 @@ namespace quorvel {
 
 // Writes the user's changes into the image files in the background: copies of the changed records
 // wait in a queue that is kept in a ".que" file, so that no change is lost when the program ends or
-// dies; one save thread per processor saves them through ExifTool. Queue files that earlier runs left
-// behind are offered as unsaved records.
+// dies; one save thread per processor saves them through an ExifTool of its own that stays open.
+// Queue files that earlier runs left behind are offered as unsaved records.
 //
 // All operations belong to the thread that created the queue, which must run a Qt event loop: the
 // save threads report finished jobs to it by queued calls and never wait for it.
@@ -95,7 +96,7 @@ class TImageDataQueue {
   void StartThreads(int count);
   void StopThreads();
   void SaveThread();
-  void SaveOne(const TImageDataPtr &record, TImageDataLogItems &log);
+  void SaveOne(const TImageDataPtr &record, TImageDataLogItems &log, std::unique_ptr<TExifToolStayOpen> &exifTool);
   void DeliverDone();
   void HandleJobDone(const TImageDataPtr &record, TImageDataLogItems &log);
   void RemovePending(const QString &fileName);

@@ -17,6 +17,7 @@
 #include "imagedata/saving/ArgumentFiles.h"
 #include "imagedata/saving/ChangedFile.h"
 #include "imagedata/saving/ExifToolParams.h"
+#include "imagedata/saving/ExifToolStayOpen.h"
 #include "imagedata/saving/SaveLog.h"
 #include "imagedata/saving/SaveRollback.h"
 #include "imagedata/saving/TagAssignment.h"
@@ -63,10 +64,8 @@ struct RunOutcome {
   QString Message;
 };
 
-// One ExifTool run. A program that could not start, crashed or exited non-zero is an error, even
-// without error output.
-RunOutcome RunExifTool(const QString &program, const QStringList &arguments) {
-  const TRunResult run = RunAndCapture(program, arguments);
+// A program that could not start, crashed or exited non-zero is an error, even without error output.
+RunOutcome OutcomeOf(const TRunResult &run) {
   RunOutcome outcome;
   outcome.Message = QString::fromUtf8(run.Errors).trimmed();
   if (!run.Started()) {
@@ -82,6 +81,19 @@ RunOutcome RunExifTool(const QString &program, const QStringList &arguments) {
     }
   }
   return outcome;
+}
+
+RunOutcome RunExifTool(const QString &program, const QStringList &arguments) {
+  return OutcomeOf(RunAndCapture(program, arguments));
+}
+
+// A save's commands go to the save thread's ExifTool when it has one; a file name with a line break,
+// which its pipe cannot carry, still gets a program of its own.
+RunOutcome RunSaveCommands(const TImageDataSaveArgs &args, const TExifToolCommandLine &commandLine,
+                           const QString &target) {
+  if (args.ExifTool == nullptr || target.contains(u'\n') || target.contains(u'\r'))
+    return RunExifTool(args.ExifToolPath, commandLine.Arguments);
+  return OutcomeOf(args.ExifTool->RunAll(commandLine.Commands));
 }
 
 // The user's extra arguments may have ExifTool rewrite the file itself instead of replacing it.
@@ -370,10 +382,10 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
       outcome.Message = SafeWideFormat(GetCatalogText2(123), argFile);
     } else {
       file.close();
-      outcome = RunExifTool(args.ExifToolPath, commandLine.Arguments);
+      outcome = RunSaveCommands(args, commandLine, target);
       for (int retry = 0; retry < 3 && outcome.Message.startsWith(QLatin1String("Error renaming temporary file to"));
            ++retry) {
-        outcome = RunExifTool(args.ExifToolPath, commandLine.Arguments);
+        outcome = RunSaveCommands(args, commandLine, target);
       }
     }
 

@@ -6,6 +6,7 @@
 
 namespace quorvel {
 
+class TExifToolStayOpen;
 class TFileFormatOptions;
 class TImageDataLogItems;
 
@@ -14,6 +15,7 @@ struct TImageDataSaveArgs {
   bool Simulate = false;                // dry run: no file is touched, ExifTool is not run
   bool IgnoreEncodingProblems = false;  // no dry run first; values the code page cannot hold are left out
   QString ExifToolPath;                 // empty in dry runs
+  TExifToolStayOpen *ExifTool = nullptr;  // the save thread's ExifTool that stays open; null: one run each
   const TFileFormatOptions *Options = nullptr;
   QByteArray AdditionalCommandsBefore;
   QByteArray AdditionalCommandsAfter;

@@ -1,4 +1,5 @@
-// GPX 1.0 and 1.1 and Garmin TCX, read with one walk over the document.
+// GPX 1.0 and 1.1 and Garmin TCX, read as a stream: one point's elements at a time, never the whole
+// document, so that a file of millions of points takes little more than its points.
 #include "common/Errors.h"
 #include "common/HTMLColorConversions.h"
 #include "common/Logger.h"
@@ -8,19 +9,19 @@
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/readers/ReaderSupport.h"
 
+#include "tracks/readers/XmlSubtree.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <algorithm>
 #include <cstring>
-#include <pugixml.hpp>
-#include <sstream>
 
 namespace quorvel {
 
 namespace {
-
-QString Text(const pugi::xml_node &node) { return QString::fromUtf8(node.child_value()); }
 
 // A name written as UTF-8 by a program that took it for Latin-1 is repaired; any other text stays.
 QString RepairName(const QString &text) {
@@ -35,75 +36,74 @@ QString RepairName(const QString &text) {
   return utf8.hasError() || decoded.isEmpty() ? text : decoded;
 }
 
-QString LocalName(const char *name) {
-  const char *colon = std::strchr(name, ':');
-  return QString::fromUtf8(colon ? colon + 1 : name);
-}
+// The namespace declarations of the open elements around a point, innermost last.
+using TDeclarations = std::vector<QList<QXmlStreamAttribute>>;
 
-QString PrefixOf(const char *name) {
-  const char *colon = std::strchr(name, ':');
-  return colon ? QString::fromUtf8(name, colon - name) : QString();
-}
-
-// The first descendant element with this local name (any prefix).
-pugi::xml_node FindLocal(const pugi::xml_node &node, const QString &localName) {
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() != pugi::node_element) continue;
-    if (LocalName(child.name()) == localName) return child;
-    if (pugi::xml_node found = FindLocal(child, localName)) return found;
+QList<QXmlStreamAttribute> DeclarationsOf(const QXmlStreamAttributes &attributes) {
+  QList<QXmlStreamAttribute> declarations;
+  for (const QXmlStreamAttribute &attribute : attributes) {
+    const QStringView name = attribute.qualifiedName();
+    if (name == u"xmlns" || name.startsWith(u"xmlns:")) declarations << attribute;
   }
-  return pugi::xml_node();
+  return declarations;
 }
 
 // The extensions' inner XML, each element carrying the namespace declarations it uses, so that the text
 // stands on its own when it is written into another file.
-QString ExtensionsText(const pugi::xml_node &extensions) {
-  pugi::xml_document copy;
-  std::ostringstream out;
-  for (pugi::xml_node child : extensions.children()) {
-    pugi::xml_node element = copy.append_copy(child);
-    if (element.type() == pugi::node_element) {
-      QSet<QString> prefixes;
-      QSet<QString> declared;
-      std::vector<pugi::xml_node> stack{element};
-      while (!stack.empty()) {
-        pugi::xml_node node = stack.back();
-        stack.pop_back();
-        if (node.type() != pugi::node_element) continue;
-        prefixes.insert(PrefixOf(node.name()));
-        for (pugi::xml_attribute attribute : node.attributes()) {
-          const QString name = QString::fromUtf8(attribute.name());
-          if (name == QLatin1String("xmlns")) declared.insert(QString());
-          else if (name.startsWith(QLatin1String("xmlns:"))) declared.insert(name.mid(6));
-          else if (name.contains(QLatin1Char(':'))) prefixes.insert(PrefixOf(attribute.name()));
-        }
-        for (pugi::xml_node inner : node.children()) stack.push_back(inner);
+QString ExtensionsText(const TXmlSubtree &extensions, const TXmlSubtree &point, const TDeclarations &around) {
+  QString text;
+  for (const TXmlSubtree &child : extensions.Children) {
+    if (!child.IsElement()) {
+      text += child.ToXml();
+      continue;
+    }
+    QSet<QString> prefixes;
+    QSet<QString> declared;
+    std::vector<const TXmlSubtree *> stack{&child};
+    while (!stack.empty()) {
+      const TXmlSubtree *node = stack.back();
+      stack.pop_back();
+      if (!node->IsElement()) continue;
+      prefixes.insert(PrefixOf(node->Name).toString());
+      for (const QXmlStreamAttribute &attribute : node->Attributes) {
+        const QStringView name = attribute.qualifiedName();
+        if (name == u"xmlns") declared.insert(QString());
+        else if (name.startsWith(u"xmlns:")) declared.insert(name.mid(6).toString());
+        else if (name.contains(u':')) prefixes.insert(PrefixOf(name).toString());
       }
-      prefixes.remove(QStringLiteral("xml"));
-      for (const QString &prefix : prefixes) {
-        if (declared.contains(prefix)) continue;
-        const QByteArray attribute = prefix.isEmpty() ? QByteArray("xmlns") : "xmlns:" + prefix.toUtf8();
-        for (pugi::xml_node up = child.parent(); up; up = up.parent())
-          if (pugi::xml_attribute found = up.attribute(attribute.constData())) {
-            element.append_attribute(attribute.constData()) = found.value();
-            break;
-          }
+      for (const TXmlSubtree &inner : node->Children) stack.push_back(&inner);
+    }
+    prefixes.remove(QStringLiteral("xml"));
+    TXmlSubtree element = child;
+    for (const QString &prefix : prefixes) {
+      if (declared.contains(prefix)) continue;
+      const QString wanted = prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix;
+      // The nearest declaration: the extensions element, the point, then the elements around it.
+      std::vector<QList<QXmlStreamAttribute>> scopes = around;
+      scopes.push_back(DeclarationsOf(point.Attributes));
+      scopes.push_back(DeclarationsOf(extensions.Attributes));
+      for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope) {
+        const auto found = std::find_if(scope->begin(), scope->end(),
+                                        [&](const QXmlStreamAttribute &a) { return a.qualifiedName() == wanted; });
+        if (found == scope->end()) continue;
+        element.Attributes.append(*found);
+        break;
       }
     }
-    element.print(out, "", pugi::format_raw);
-    copy.remove_child(element);
+    text += element.ToXml();
   }
-  return QString::fromStdString(out.str()).trimmed();
+  return text.trimmed();
 }
 
-double NumberChild(const pugi::xml_node &node, const char *name, double defaultValue) {
-  pugi::xml_node child = node.child(name);
-  return child ? ToDouble(child.child_value(), defaultValue) : defaultValue;
+double NumberChild(const TXmlSubtree &node, QStringView name, double defaultValue) {
+  const TXmlSubtree *child = node.Child(name);
+  return child ? ToDouble(child->Value(), defaultValue) : defaultValue;
 }
 
 // The time text of a point: the common "YYYY-MM-DDTHH:MM:SS[.f…]Z" straight from its bytes, any
 // other form through the general reader.
-double PointTime(const char *text) {
+double PointTime(const QByteArray &bytes) {
+  const char *text = bytes.constData();
   const auto digits = [&](int at, int count, int &value) {
     value = 0;
     for (int i = at; i < at + count; ++i) {
@@ -151,26 +151,31 @@ void ReadDescription(const QString &desc, TGpsTrackItem &point) {
 
 class TGpxWalk {
  public:
-  TGpxWalk(TGpsTrack &track) : fState(track) {}
+  explicit TGpxWalk(TGpsTrack &track) : fState(track) {}
 
-  bool Run(const pugi::xml_node &root) {
-    // An explicit stack: the file does not decide how deep the program's stack goes.
-    std::vector<pugi::xml_node> stack;
-    for (pugi::xml_node child = root.last_child(); child; child = child.previous_sibling()) stack.push_back(child);
-    while (!stack.empty()) {
+  // False when cancelled; a file that is no well-formed XML throws.
+  bool Run(QIODevice &file) {
+    QXmlStreamReader reader(&file);
+    // Prefixes stay as written: files that use one they never declare still read.
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
       if (fState.First.IsCancelled()) return false;
-      pugi::xml_node node = stack.back();
-      stack.pop_back();
-      if (node.type() != pugi::node_element) continue;
-      const char *name = node.name();
-      if (!std::strcmp(name, "trkpt") || !std::strcmp(name, "wpt") || !std::strcmp(name, "Trackpoint")) {
-        ReadPoint(node, name);
-        continue;
+      switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+          StartElement(reader);
+          break;
+        case QXmlStreamReader::EndElement:
+          EndElement();
+          break;
+        case QXmlStreamReader::Characters:
+          if (!reader.isWhitespace()) StartWaitingTrack();
+          break;
+        default:
+          break;
       }
-      if (!node.first_child()) continue;
-      if (!std::strcmp(name, "trk") || !std::strcmp(name, "Track")) StartTrack(node);
-      for (pugi::xml_node child = node.last_child(); child; child = child.previous_sibling()) stack.push_back(child);
     }
+    if (reader.hasError())
+      throw Error(QStringLiteral("%1 (at byte %2)").arg(reader.errorString()).arg(reader.characterOffset()));
     return true;
   }
 
@@ -178,43 +183,88 @@ class TGpxWalk {
   uint32_t fFirstColor = 0;
 
  private:
-  void StartTrack(const pugi::xml_node &node) {
-    TGpsTrack &track = fState.StartTrack();
-    const QString name = RepairName(Text(node.child("name")));
-    if (!name.isEmpty()) {
-      track.FileTrackName = name;
-      track.Name = name;
-      track.SavedName = name;
+  // An element the walk is inside of; a track element's track starts with its first child.
+  struct TOpen {
+    QList<QXmlStreamAttribute> Declarations;
+    bool Waiting = false;
+    TGpsTrack *Track = nullptr;
+    uint32_t Color = 0;
+    uint32_t ExtensionsColor = 0;
+    bool Named = false;
+  };
+
+  void StartElement(QXmlStreamReader &reader) {
+    StartWaitingTrack();
+    const QStringView name = reader.qualifiedName();
+    if (name == u"trkpt" || name == u"wpt" || name == u"Trackpoint") {
+      ReadPoint(TXmlSubtree::Read(reader));
+      return;
     }
-    uint32_t color = 0;
-    if (pugi::xml_node colorNode = node.child("color")) {
-      color = HtmlToColor(Text(colorNode));
-    } else if (pugi::xml_node extensions = node.child("extensions")) {
-      if (pugi::xml_node line = FindLocal(extensions, QStringLiteral("line")))
-        if (pugi::xml_node lineColor = FindLocal(line, QStringLiteral("color"))) color = HtmlToColor(Text(lineColor));
+    if (!fOpen.empty() && fOpen.back().Track != nullptr && (name == u"name" || name == u"color" || name == u"extensions")) {
+      TrackDetail(fOpen.back(), TXmlSubtree::Read(reader));
+      return;
     }
-    if (color == 0) return;
-    if (&track == &fState.First)
-      fFirstColor = color;
-    else
-      track.SavedColor = color;
+    TOpen &open = fOpen.emplace_back();
+    open.Declarations = DeclarationsOf(reader.attributes());
+    open.Waiting = name == u"trk" || name == u"Track";
   }
 
-  void ReadPoint(const pugi::xml_node &node, const char *name) {
-    const bool tcx = !std::strcmp(name, "Trackpoint");
-    const bool waypoint = !std::strcmp(name, "wpt");
+  void EndElement() {
+    if (fOpen.empty()) return;
+    const TOpen open = std::move(fOpen.back());
+    fOpen.pop_back();
+    const uint32_t color = open.Color != 0 ? open.Color : open.ExtensionsColor;
+    if (open.Track == nullptr || color == 0) return;
+    if (open.Track == &fState.First)
+      fFirstColor = color;
+    else
+      open.Track->SavedColor = color;
+  }
+
+  // A track element with no child holds nothing and starts no track.
+  void StartWaitingTrack() {
+    if (fOpen.empty() || !fOpen.back().Waiting) return;
+    fOpen.back().Waiting = false;
+    fOpen.back().Track = &fState.StartTrack();
+  }
+
+  void TrackDetail(TOpen &open, const TXmlSubtree &detail) {
+    if (detail.Name == u"name") {
+      const QString name = RepairName(detail.Value());
+      if (open.Named || name.isEmpty()) return;
+      open.Named = true;
+      open.Track->FileTrackName = name;
+      open.Track->Name = name;
+      open.Track->SavedName = name;
+    } else if (detail.Name == u"color") {
+      if (open.Color == 0) open.Color = HtmlToColor(detail.Value());
+    } else if (const TXmlSubtree *line = detail.FindLocal(u"line")) {
+      if (const TXmlSubtree *lineColor = line->FindLocal(u"color"))
+        if (open.ExtensionsColor == 0) open.ExtensionsColor = HtmlToColor(lineColor->Value());
+    }
+  }
+
+  TDeclarations Around() const {
+    TDeclarations around;
+    for (const TOpen &open : fOpen) around.push_back(open.Declarations);
+    return around;
+  }
+
+  void ReadPoint(const TXmlSubtree &node) {
+    const bool tcx = node.Name == u"Trackpoint";
+    const bool waypoint = node.Name == u"wpt";
     double latitude = 1000, longitude = 1000, time = 0, elevation = -10000;
     if (tcx) {
-      if (pugi::xml_node t = node.child("Time")) time = PointTime(t.child_value());
-      pugi::xml_node position = node.child("Position") ? node.child("Position") : node;
-      latitude = NumberChild(position, "LatitudeDegrees", 1000);
-      longitude = NumberChild(position, "LongitudeDegrees", 1000);
+      if (const TXmlSubtree *t = node.Child(u"Time")) time = PointTime(t->Value().toUtf8());
+      const TXmlSubtree *position = node.Child(u"Position") ? node.Child(u"Position") : &node;
+      latitude = NumberChild(*position, u"LatitudeDegrees", 1000);
+      longitude = NumberChild(*position, u"LongitudeDegrees", 1000);
       if (!IsValidCoordinateValue(latitude) || !IsValidCoordinateValue(longitude)) latitude = longitude = 1000;
-      elevation = NumberChild(node, "AltitudeMeters", -10000);
+      elevation = NumberChild(node, u"AltitudeMeters", -10000);
     } else {
-      latitude = ToDouble(node.attribute("lat").value(), 1000);
-      longitude = ToDouble(node.attribute("lon").value(), 1000);
-      if (pugi::xml_node t = node.child("time")) time = PointTime(t.child_value());
+      latitude = ToDouble(node.Attributes.value(QLatin1String("lat")).toString(), 1000);
+      longitude = ToDouble(node.Attributes.value(QLatin1String("lon")).toString(), 1000);
+      if (const TXmlSubtree *t = node.Child(u"time")) time = PointTime(t->Value().toUtf8());
     }
     TGpsTrack &track = waypoint ? fState.WaypointList() : *fState.Current;
     TGpsTrackItem *point = track.AddPoint(time, latitude, longitude);
@@ -223,30 +273,32 @@ class TGpxWalk {
       point->Elevation = elevation;
       return;
     }
-    point->Elevation = NumberChild(node, "ele", -10000);
-    point->Speed = NumberChild(node, "speed", -1);
-    point->Course = node.child("course") ? NumberChild(node, "course", 1000) : NumberChild(node, "compass", 1000);
-    pugi::xml_node extensions = node.child("extensions");
+    point->Elevation = NumberChild(node, u"ele", -10000);
+    point->Speed = NumberChild(node, u"speed", -1);
+    point->Course = node.Child(u"course") ? NumberChild(node, u"course", 1000) : NumberChild(node, u"compass", 1000);
+    const TXmlSubtree *extensions = node.Child(u"extensions");
     if (extensions) {
       // GPX 1.1 files keep speed and course in Garmin's track point extension.
-      if (pugi::xml_node tpe = FindLocal(extensions, QStringLiteral("TrackPointExtension"))) {
+      if (const TXmlSubtree *tpe = extensions->FindLocal(u"TrackPointExtension")) {
         if (!IsValidSpeed(point->Speed))
-          if (pugi::xml_node s = FindLocal(tpe, QStringLiteral("speed"))) point->Speed = ToDouble(Text(s), -1);
+          if (const TXmlSubtree *s = tpe->FindLocal(u"speed")) point->Speed = ToDouble(s->Value(), -1);
         if (!IsValidDirection(point->Course))
-          if (pugi::xml_node c = FindLocal(tpe, QStringLiteral("course"))) point->Course = ToDouble(Text(c), 1000);
+          if (const TXmlSubtree *c = tpe->FindLocal(u"course")) point->Course = ToDouble(c->Value(), 1000);
       }
     }
-    if (pugi::xml_node desc = node.child("desc")) {
-      if (*desc.child_value()) ReadDescription(Text(desc), *point);
+    if (const TXmlSubtree *desc = node.Child(u"desc")) {
+      const QString text = desc->Value();
+      if (!text.isEmpty()) ReadDescription(text, *point);
     }
     if (!IsValidDirection(point->Course))
-      if (pugi::xml_node compass = node.child("Compass")) {
-        const double value = ToDouble(Text(compass).section(QLatin1Char(','), -1), 1000);
+      if (const TXmlSubtree *compass = node.Child(u"Compass")) {
+        const double value = ToDouble(compass->Value().section(QLatin1Char(','), -1), 1000);
         if (IsValidDirection(value)) point->Course = value;
       }
-    if (extensions) point->Extensions = ExtensionsText(extensions);
-    if (waypoint && node.child("name")) {
-      QString pointName = RepairName(Text(node.child("name")));
+    if (extensions) point->Extensions = ExtensionsText(*extensions, node, Around());
+    const TXmlSubtree *name = node.Child(u"name");
+    if (waypoint && name) {
+      QString pointName = RepairName(name->Value());
       const qsizetype trip = pointName.indexOf(QLatin1String("<td>Trip: "));
       if (trip >= 0) {
         const qsizetype from = trip + 4;
@@ -256,6 +308,8 @@ class TGpxWalk {
       point->SetName(pointName.left(50));
     }
   }
+
+  std::vector<TOpen> fOpen;
 };
 
 }  // namespace
@@ -269,20 +323,8 @@ void TGpsTrack::LoadFromGpxFile(const QString &fileName, const QString &sourceFi
     QFile file(sourceFile.isEmpty() ? fileName : sourceFile);
     if (!file.open(QIODevice::ReadOnly))
       throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
-    QByteArray bytes = file.readAll();
-    pugi::xml_document document;
-    // Parsed in place: a large file is not copied once more. The parse changes the bytes, so the second
-    // try reads them again.
-    pugi::xml_parse_result parsed = document.load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()));
-    if (!parsed && file.seek(0)) {
-      bytes = file.readAll();
-      bytes.replace("gpxx:", "");
-      parsed = document.load_buffer_inplace(bytes.data(), static_cast<size_t>(bytes.size()));
-    }
-    if (!parsed)
-      throw Error(QStringLiteral("%1 (at byte %2)").arg(QString::fromUtf8(parsed.description())).arg(parsed.offset));
     TGpxWalk walk(*this);
-    const bool complete = walk.Run(document.document_element());
+    const bool complete = walk.Run(file);
     walk.fState.Finish(!complete);
     if (!complete) return;
     if (walk.fFirstColor != 0) {

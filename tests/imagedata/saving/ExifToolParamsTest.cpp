@@ -1,4 +1,5 @@
 #include "imagedata/saving/ExifToolParams.h"
+#include "imagedata/saving/ExifToolStayOpen.h"
 
 #include "ArgumentFileRun.h"
 #include "common/Process.h"
@@ -180,29 +181,40 @@ TEST(SaveCommandLine, ExtraArgumentsAndCommandSeparators) {
     bool paramsExecute;
     QStringList arguments;
     QByteArray text;
+    QList<QList<QByteArray>> commands;
   };
   const Case cases[] = {
-      {"plain", "", "", false, false, {"-@", "/t/et1.arg", "/p/a.jpg"}, " -@ \"/t/et1.arg\" \"/p/a.jpg\""},
+      {"plain", "", "", false, false, {"-@", "/t/et1.arg", "/p/a.jpg"}, " -@ \"/t/et1.arg\" \"/p/a.jpg\"",
+       {{"-XMP:City=Rome", "/p/a.jpg"}}},
       {"own commands", "", "", false, true, {"-@", "/t/et1.arg", "-common_args", "/p/a.jpg"},
-       " -@ \"/t/et1.arg\" -common_args \"/p/a.jpg\""},
+       " -@ \"/t/et1.arg\" -common_args \"/p/a.jpg\"",
+       {{"-XMP:City=Rome", "/p/a.jpg"}, {"-m", "-IPTC:City=Rome", "/p/a.jpg"}}},
       {"extra with execute", "-v0", " -EXECUTE -Copyright=x ", true, false,
        {"-v0", "-@", "/t/et1.arg", "-EXECUTE", "-overwrite_original", "-P", "-m", "-Copyright=x",
         "-common_args", "/p/a.jpg"},
-       "-v0  -@ \"/t/et1.arg\" -execute -overwrite_original -P -m  -Copyright=x -common_args \"/p/a.jpg\""},
+       "-v0  -@ \"/t/et1.arg\" -execute -overwrite_original -P -m  -Copyright=x -common_args \"/p/a.jpg\"",
+       {{"-v0", "-XMP:City=Rome", "/p/a.jpg"}, {"-overwrite_original", "-P", "-m", "-Copyright=x", "/p/a.jpg"}}},
       {"numbered execute", "", "-execute2 -XMP:Title=x", false, false,
        {"-@", "/t/et1.arg", "-execute2", "-XMP:Title=x", "-common_args", "/p/a.jpg"},
-       " -@ \"/t/et1.arg\" -execute2 -XMP:Title=x -common_args \"/p/a.jpg\""},
+       " -@ \"/t/et1.arg\" -execute2 -XMP:Title=x -common_args \"/p/a.jpg\"",
+       {{"-XMP:City=Rome", "/p/a.jpg"}, {"-XMP:Title=x", "/p/a.jpg"}}},
       {"quoted extra", "\"-Artist=A B\"\r\n-P", "", false, false,
        {"-Artist=A B", "-P", "-@", "/t/et1.arg", "/p/a.jpg"},
-       "\"-Artist=A B\"\r\n-P  -@ \"/t/et1.arg\" \"/p/a.jpg\""},
+       "\"-Artist=A B\"\r\n-P  -@ \"/t/et1.arg\" \"/p/a.jpg\"", {{"-Artist=A B", "-P", "-XMP:City=Rome", "/p/a.jpg"}}},
   };
   for (const Case &c : cases) {
     TExifToolParams params(1252);
-    if (c.paramsExecute) params.Add(T::Dummy, "execute", "", "");
+    params.Add(T::IptcCity, "XMP:City", "=", "Rome");
+    if (c.paramsExecute) {
+      params.Add(T::Dummy, "execute", "", "");
+      params.Add(T::Dummy, "m", "", "");
+      params.Add(T::IptcCity, "IPTC:City", "=", "Rome", false);
+    }
     const TExifToolCommandLine line =
         BuildSaveCommandLine("/t/et1.arg", c.before, c.after, c.ignoreMinorErrors, params, "/p/a.jpg");
     EXPECT_EQ(line.Arguments, c.arguments) << c.name;
     EXPECT_EQ(line.Text, c.text) << c.name;
+    EXPECT_EQ(line.Commands, c.commands) << c.name;
   }
 }
 
@@ -240,20 +252,29 @@ TEST(ExifToolParams, RealExifToolWritesEveryValueLiterally) {
   TExifToolParams params(1252);
   for (const Value &v : values) params.Add(T::IptcCaption, v.tag, "=", v.value, v.utf8);
   params.AddOptions(true, false, false);
-  const TRunResult run = test::RunArgumentFile(params, folder.filePath("et1.arg"), image);
-  ASSERT_TRUE(run.Exited());
-  ASSERT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
-  EXPECT_TRUE(run.Errors.isEmpty()) << run.Errors.toStdString() << params.GetArgsText().toStdString();
+  // Through an argument file, and through the pipe of an ExifTool that stays open.
+  TExifToolStayOpen stayOpen(QStringLiteral("exiftool"));
+  for (const bool piped : {false, true}) {
+    ASSERT_TRUE(QFile::copy(image, folder.filePath("copy.jpg")));
+    const QString target = folder.filePath(piped ? "piped.jpg" : "argfile.jpg");
+    ASSERT_TRUE(QFile::rename(folder.filePath("copy.jpg"), target));
+    const TRunResult run =
+        piped ? stayOpen.RunAll(BuildSaveCommandLine("-", "", "", false, params, target).Commands)
+              : test::RunArgumentFile(params, folder.filePath("et1.arg"), target);
+    ASSERT_TRUE(run.Exited()) << piped;
+    ASSERT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
+    EXPECT_TRUE(run.Errors.isEmpty()) << run.Errors.toStdString() << params.GetArgsText().toStdString();
 
-  const TRunResult read = RunAndCapture("exiftool", {"-j", "-G1", "-charset", "iptc=cp1252", image});
-  ASSERT_EQ(read.ExitCode, 0u);
-  const QJsonObject tags = QJsonDocument::fromJson(read.Output).array().at(0).toObject();
-  for (const Value &v : values) {
-    QString expected = v.value;
-    expected.replace("\r\n", "\n");
-    EXPECT_EQ(tags.value(v.readTag).toVariant().toString(), expected) << v.tag.toStdString();
+    const TRunResult read = RunAndCapture("exiftool", {"-j", "-G1", "-charset", "iptc=cp1252", target});
+    ASSERT_EQ(read.ExitCode, 0u);
+    const QJsonObject tags = QJsonDocument::fromJson(read.Output).array().at(0).toObject();
+    for (const Value &v : values) {
+      QString expected = v.value;
+      expected.replace("\r\n", "\n");
+      EXPECT_EQ(tags.value(v.readTag).toVariant().toString(), expected) << v.tag.toStdString() << " piped " << piped;
+    }
+    EXPECT_FALSE(read.Output.contains("SECRET"));
   }
-  EXPECT_FALSE(read.Output.contains("SECRET"));
 }
 
 }  // namespace
