@@ -185,11 +185,11 @@ TEST_F(MapPhotoMarkersTest, ImageLosingItsPositionLosesItsMarker) {
   markers.ShowImagesOnMap(false, false);
   files.Records[1]->ClearPosition();
   page.Calls.clear();
-  markers.UpdateImageMarker(1);
+  markers.UpdateImageMarkers({1});
   EXPECT_EQ(Sent(), QStringList{QStringLiteral("add 1")}) << "the page is told once more";
   EXPECT_EQ(files.Shown, QSet<int>{2});
   page.Calls.clear();
-  markers.UpdateImageMarker(1);
+  markers.UpdateImageMarkers({1});
   EXPECT_TRUE(page.Calls.isEmpty());
 
   markers.PageReloaded();
