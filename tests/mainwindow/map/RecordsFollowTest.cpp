@@ -1,20 +1,28 @@
 // The panels and the map follow every change of the records, in the main window with the real page:
 // tiles from a server on 127.0.0.1, photos positioned by ExifTool, a second folder to change to.
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineProfile>
+
+#include <functional>
 
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "common/Prompt.h"
+#include "editing/ui/EditDataSelectFields.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
@@ -189,6 +197,12 @@ class RecordsFollowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
     QVERIFY(Item(QStringLiteral("c.jpg"))->Visible);
     QCOMPARE(List().FocusedItem()->FileName(), QStringLiteral("c.jpg"));
+    FWindow->UpdateActionStates();
+    if (auto *menu = FWindow->findChild<QMenu *>(QStringLiteral("subFilesFilter2"))) {
+      Q_EMIT menu->aboutToShow();
+      menu->adjustSize();
+      SaveWidgetPicture(menu, QStringLiteral("filter_menu_update_after_changes"));
+    }
 
     Trigger("acFilesUpdateFilterAfterChanges");
     QVERIFY(!Item(QStringLiteral("c.jpg"))->Visible);
@@ -207,6 +221,33 @@ class RecordsFollowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3000 b.jpg@42.3600"), kWaitMs);
     Trigger("acFilesUndo");
     QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+  }
+
+  // Paste through its field choice: the pasted position brings the marker, its undo takes it away.
+  void pasteAndItsUndoMoveTheMarker() {
+    Focus(QStringLiteral("b.jpg"));
+    Trigger("acImageDataCopy");
+    Focus(QStringLiteral("c.jpg"));
+    bool answered = false;
+    std::function<void()> answer = [&] {
+      auto *choice = qobject_cast<TfrmEditDataSelectFields *>(QApplication::activeModalWidget());
+      if (!choice) {
+        QTimer::singleShot(50, this, answer);
+        return;
+      }
+      QCheckBox *coordinates = choice->FieldBox(TImageDataItemType::GpsCoordinates);
+      if (!coordinates->isChecked()) coordinates->click();
+      answered = true;
+      choice->btnOk->click();
+    };
+    QTimer::singleShot(50, this, answer);
+    Trigger("acImageDataPaste");
+    QVERIFY(answered);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600 c.jpg@42.3600"), kWaitMs);
+    QVERIFY(ChangedLabelShown());
+    Trigger("acFilesUndo");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+    QVERIFY(!ChangedLabelShown());
   }
 
   // A file that leaves the folder takes its marker along.
