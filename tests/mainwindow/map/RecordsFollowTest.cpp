@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include "../../map/MapPageHarness.h"
 #include "common/Prompt.h"
 #include "editing/ui/EditDataSelectFields.h"
+#include "editing/ui/EditLocation.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
@@ -248,6 +250,34 @@ class RecordsFollowTest : public QObject {
     Trigger("acFilesUndo");
     QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
     QVERIFY(!ChangedLabelShown());
+  }
+
+  // The edit dialog: a typed latitude moves the marker when the dialog is closed with OK.
+  void editDialogMovesTheMarker() {
+    Focus(QStringLiteral("a.jpg"));
+    bool answered = false;
+    std::function<void()> answer = [&] {
+      auto *dialog = qobject_cast<TfrmEditLocation *>(QApplication::activeModalWidget());
+      if (!dialog) {
+        QTimer::singleShot(50, this, answer);
+        return;
+      }
+      QLineEdit *latitude = dialog->edLatitudeDecimal;
+      latitude->setFocus();
+      latitude->selectAll();
+      QTest::keyClicks(latitude, QStringLiteral("42.33"));
+      Q_EMIT latitude->editingFinished();
+      answered = true;
+      dialog->btnOk->click();
+    };
+    QTimer::singleShot(50, this, answer);
+    Trigger("acFilesEditLocation");
+    QVERIFY(answered);
+    QCOMPARE(Item(QStringLiteral("a.jpg"))->GetImageData().GetLatitude(0), 42.33);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3300 b.jpg@42.3600"), kWaitMs);
+    QVERIFY(ChangedLabelShown());
+    Trigger("acFilesUndo");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
   }
 
   // A file that leaves the folder takes its marker along.
