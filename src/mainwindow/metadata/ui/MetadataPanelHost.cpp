@@ -49,8 +49,8 @@ TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(contex
   context.Window().AddIdleCheck(QStringLiteral("metadata panel"), [this] { return FPanel->IsSettled(); });
   // The panel reads the focused file again when its record changed; other records leave it alone.
   context.AddRecordsListener([this](const TRecordsChange &change) {
-    if (const TImageDataPtr focused = FPanel ? FPanel->GetFocusedRecord() : nullptr; focused && change.Concerns(focused.get()))
-      ShowFocused();
+    const TImageDataPtr focused = FPanel ? FPanel->GetFocusedRecord() : nullptr;
+    if (focused && change.Concerns(focused.get())) ShowFocused();
   });
 }
 
