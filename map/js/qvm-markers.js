@@ -54,8 +54,9 @@ QVM.addPhotoMarkers = function (list, renew) {
   var added = [];
   (list || []).forEach(function (p) {
     var ll = QV.toLatLng(p.coord);
-    if (!QV.isValidPos(ll)) return;
+    // A marker sent again without a position is one whose image lost it.
     QV.removePhoto(p.id);
+    if (!QV.isValidPos(ll)) return;
     QV.photos[p.id] = { data: p, marker: QV.makePhotoMarker(p) };
     added.push(QV.photos[p.id].marker);
     bounds.extend(ll);

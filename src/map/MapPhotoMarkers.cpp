@@ -82,13 +82,32 @@ void TMapPhotoMarkers::ResendShownMarkers() {
   m_Map.AddPhotoMarkers(markers, false);
 }
 
-void TMapPhotoMarkers::UpdateImageMarker(int id) {
-  if (m_Files.MarkerShown(id)) {
+void TMapPhotoMarkers::UpdateImageMarkers(const QList<int> &ids) {
+  const int focused = m_Files.FocusedItemId();
+  bool focusedChanged = false;
+  TGooglePhotoMarkerList markers;
+  for (int id : ids) {
+    focusedChanged = focusedChanged || id == focused;
+    if (!m_Files.MarkerShown(id)) continue;
     const TImageDataPtr record = m_Files.ItemImageData(id);
-    if (record) m_Map.AddPhotoMarker(BuildPhotoMarker(id, *record, false));
-    if (!record || !record->HasPosition(0)) m_Files.SetMarkerShown(id, false);
+    bool positioned = false;
+    try {
+      positioned = record && record->EnsureLoaded() && record->HasPosition(0);
+    } catch (const std::exception &) {
+      // An unreadable record shows no position.
+    }
+    // The page drops a marker sent without a position.
+    if (record) markers.append(BuildPhotoMarker(id, *record, true));
+    else m_Map.QueuePhotoMarkerRemoval(id);
+    if (!positioned) m_Files.SetMarkerShown(id, false);
   }
-  if (m_Files.FocusedItemId() == id) ShowFocusedImageOnMap(false, false);
+  m_Map.AddPhotoMarkers(markers, false);
+  if (focusedChanged) ShowFocusedImageOnMap(false, false);
+}
+
+void TMapPhotoMarkers::RemoveAllMarkers() {
+  if (m_Map.IsReady()) m_Map.RemoveAllPhotoMarkers();
+  for (int id : m_Files.ItemIds()) m_Files.SetMarkerShown(id, false);
 }
 
 void TMapPhotoMarkers::HideAllMarkers() {

@@ -40,8 +40,11 @@ class TMapPhotoMarkers {
   // Sends the markers already on the page again, as one list, with their records' current values
   // (after their directions are to be drawn otherwise).
   void ResendShownMarkers();
-  // The item's record changed its position.
-  void UpdateImageMarker(int id);
+  // The items' records changed: their markers on the page go again, as one list, with the records'
+  // current values; a record without a position loses its marker. The focused one is shown anew.
+  void UpdateImageMarkers(const QList<int> &ids);
+  // The list's items all go: so do their markers, also those still waiting to be sent.
+  void RemoveAllMarkers();
   // Removes every marker from the page; the focused image's marker comes back.
   void HideAllMarkers();
   // A newly loaded page holds no markers.

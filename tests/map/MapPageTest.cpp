@@ -465,6 +465,24 @@ class MapPageTest : public QObject {
     QVERIFY(Page->View().url().fileName() == QLatin1String("map.html"));
   }
 
+  // A marker sent again follows its image: moved, or gone when the image lost its position; with and
+  // without clusters.
+  void markerSentAgainFollowsItsImage() {
+    for (const bool clustering : {false, true}) {
+      ClearMap();
+      RunAll({MapCalls::SetUseClustering(clustering), MapCalls::SetCenter(14, 48.137, 11.575),
+              MapCalls::AddPhotoMarkers({Photo(41, 48.137, 11.575), Photo(42, 48.138, 11.576)}, false),
+              MapCalls::SelectPhotoMarker(41, false)});
+      RunAll({MapCalls::AddPhotoMarkers({Photo(42, 48.139, 11.577)}, false)});
+      QCOMPARE(Page->Eval(QStringLiteral("QV.posText(QV.photos[42].marker.getLatLng())")),
+               QStringLiteral("48.1390000000,11.5770000000"));
+      RunAll({MapCalls::AddPhotoMarkers({Photo(41, 1000, 1000)}, false)});
+      QCOMPARE(Page->Eval(QStringLiteral("Object.keys(QV.photos).join(',')")), QStringLiteral("42"));
+      QCOMPARE(Page->Eval(QStringLiteral("String(QV.photoLayer.getLayers().length)")), QStringLiteral("1"));
+    }
+    RunAll({MapCalls::SetUseClustering(false)});
+  }
+
   void clustersNameTheirImages() {
     ClearMap();
     TGooglePhotoMarkerList markers;

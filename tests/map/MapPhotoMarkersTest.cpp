@@ -185,14 +185,36 @@ TEST_F(MapPhotoMarkersTest, ImageLosingItsPositionLosesItsMarker) {
   markers.ShowImagesOnMap(false, false);
   files.Records[1]->ClearPosition();
   page.Calls.clear();
-  markers.UpdateImageMarker(1);
+  markers.UpdateImageMarkers({1});
   EXPECT_EQ(Sent(), QStringList{QStringLiteral("add 1")}) << "the page is told once more";
   EXPECT_EQ(files.Shown, QSet<int>{2});
   page.Calls.clear();
-  markers.UpdateImageMarker(1);
+  markers.UpdateImageMarkers({1});
   EXPECT_TRUE(page.Calls.isEmpty());
 
   markers.PageReloaded();
+  EXPECT_TRUE(files.Shown.isEmpty());
+}
+
+// Many changed images go to the page in one call; those without a marker stay off it, except the
+// focused one, which is shown and selected.
+TEST_F(MapPhotoMarkersTest, ChangedImagesGoInOneCallAndTheFocusedOneIsShown) {
+  AddItem(1, Record(48.1, 11.5));
+  AddItem(2, Record(48.2, 11.6));
+  AddItem(3, Record());
+  markers.ShowImagesOnMap(false, false);
+  files.Records[3]->SetPosition(false, 1, 48.3, 11.7, kUnsetDirection, kUnsetCoordinate, kUnsetCoordinate, false);
+  files.Records[2]->ClearPosition();
+  files.Focused = 3;
+  page.Calls.clear();
+  markers.UpdateImageMarkers({1, 2, 3});
+  EXPECT_EQ(Sent(), (QStringList{QStringLiteral("add 1 2"), QStringLiteral("add 3"),
+                                 QStringLiteral("QVM.selectPhotoMarker(3, true, false)")}));
+  EXPECT_EQ(files.Shown, (QSet<int>{1, 3}));
+
+  page.Calls.clear();
+  markers.RemoveAllMarkers();
+  EXPECT_EQ(page.Calls, QStringList{QStringLiteral("QVM.removeAllPhotoMarkers()")});
   EXPECT_TRUE(files.Shown.isEmpty());
 }
 

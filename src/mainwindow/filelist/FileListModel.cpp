@@ -43,6 +43,7 @@ TFileListModel::TFileListModel(const TFileFormatGroups &formats, QObject *parent
 }
 
 TFileListModel::~TFileListModel() {
+  OnClearing = nullptr;
   OnItemRemoving = nullptr;
   OnDataRead = nullptr;
 }
@@ -87,6 +88,7 @@ void TFileListModel::AppendItems(std::vector<std::unique_ptr<TMyExplorerItem>> i
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(items.size()) - 1);
   for (auto &item : items) {
     FRowById.insert(item->Id, ItemCount());
+    if (item->HasRecord()) FIdByRecord.insert(&item->GetImageData(), item->Id);
     FItems.push_back(std::move(item));
   }
   endInsertRows();
@@ -96,6 +98,7 @@ void TFileListModel::RemoveRow(int row) {
   TMyExplorerItem *item = Item(row);
   if (OnItemRemoving) OnItemRemoving(*item);
   beginRemoveRows(QModelIndex(), row, row);
+  if (item->HasRecord()) FIdByRecord.remove(&item->GetImageData());
   FItems.erase(FItems.begin() + row);
   ReindexRows();
   endRemoveRows();
@@ -108,11 +111,13 @@ void TFileListModel::ReindexRows() {
 
 void TFileListModel::Clear() {
   if (!FWatcher.directories().isEmpty()) FWatcher.removePaths(FWatcher.directories());
+  if (OnClearing && !FItems.empty()) OnClearing();
   if (OnItemRemoving)
     for (auto &item : FItems) OnItemRemoving(*item);
   beginResetModel();
   FItems.clear();
   FRowById.clear();
+  FIdByRecord.clear();
   endResetModel();
 }
 
@@ -192,6 +197,24 @@ TMyExplorerItem *TFileListModel::Item(int row) const {
 }
 
 TMyExplorerItem *TFileListModel::ItemById(int id) const { return Item(FRowById.value(id, -1)); }
+
+TMyExplorerItem *TFileListModel::ItemOfRecord(const TImageData *record) const {
+  const auto found = FIdByRecord.constFind(record);
+  return found == FIdByRecord.constEnd() ? nullptr : ItemById(*found);
+}
+
+std::vector<TMyExplorerItem *> TFileListModel::ItemsOfRecords(const std::vector<TImageDataPtr> &records) const {
+  std::vector<TMyExplorerItem *> items;
+  if (records.empty()) {
+    for (const auto &item : FItems)
+      if (HasImageData(item.get())) items.push_back(item.get());
+    return items;
+  }
+  items.reserve(records.size());
+  for (const TImageDataPtr &record : records)
+    if (TMyExplorerItem *item = ItemOfRecord(record.get())) items.push_back(item);
+  return items;
+}
 
 TMyExplorerItem *TFileListModel::ItemFromIndex(const QModelIndex &index) const {
   return index.isValid() && index.model() == this ? Item(index.row()) : nullptr;

@@ -86,6 +86,11 @@ class TFileListModel : public QAbstractTableModel {
   int ItemCount() const { return static_cast<int>(FItems.size()); }
   TMyExplorerItem *Item(int row) const;
   TMyExplorerItem *ItemById(int id) const;
+  // The file item that holds the record; null for a record of no item of the list.
+  TMyExplorerItem *ItemOfRecord(const TImageData *record) const;
+  // The items of the records that are in the list; every file item when none are named (a change
+  // that cannot tell which records it touched).
+  std::vector<TMyExplorerItem *> ItemsOfRecords(const std::vector<TImageDataPtr> &records) const;
   TMyExplorerItem *ItemFromIndex(const QModelIndex &index) const;
   int RowOf(const TMyExplorerItem *item) const;
   // Tells the views that the item's texts or picture changed.
@@ -112,6 +117,8 @@ class TFileListModel : public QAbstractTableModel {
   std::function<QString(const QString &path, const QString &typedName)> OnItemEdited;
   // An item is about to go: its record must be let go by everybody who refers to it.
   std::function<void(TMyExplorerItem &item)> OnItemRemoving;
+  // Every item is about to go at once (another folder, a collection, flat mode), before OnItemRemoving.
+  std::function<void()> OnClearing;
 
  private:
   std::unique_ptr<TMyExplorerItem> MakeItem(const QString &path, bool isFolder, qint64 size);
@@ -131,6 +138,8 @@ class TFileListModel : public QAbstractTableModel {
   bool FFlatMode = false;
   std::vector<std::unique_ptr<TMyExplorerItem>> FItems;
   QHash<int, int> FRowById;
+  // Item ids by record: a changed record finds its item without a walk of the list.
+  QHash<const TImageData *, int> FIdByRecord;
   QFileSystemWatcher FWatcher;
 };
 

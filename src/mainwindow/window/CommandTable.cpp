@@ -52,6 +52,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acFilesDirectoryUp", "mnuView", "Up", "Go to the parent folder", "Alt+Up", false},
       {"acFilesFlatMode", "mnuView", "Flat Mode", "Show the files of all subfolders", "", true, true},
       {"acFilesFilterEnabled", "", "Filter Images", "Switch the filter on or off", "", true, true},
+      {"acFilesUpdateFilterAfterChanges", "", "Update Filter", "Apply the filter to the files changed since it was applied", "", true},
       {"acFilesFilterReset", "", "Reset Filter", "Remove all filter conditions", "", true},
       {"acFilesFilterGeocodedShowEmpties", "", "Images Without Position", "Show only images without position", "", true, true},
       {"acFilesFilterGeocodedShowFilled", "", "Images With Position", "Show only images with position", "", true, true},

@@ -129,7 +129,7 @@ void TGpsSyncCommand::Execute() {
       FSettings.GetImageDirectionFromTrackDirectionIfEmpty, [this, &changed] { FHost.GetLocationInfo(changed); });
   {
     TWaitCursorScope wait;
-    FHost.AfterImagesChanged();
+    FHost.AfterImagesChanged(changed);
   }
   TakeUsedTracks(*sync, used);
 }

@@ -41,8 +41,8 @@ class IGpsSyncHost {
   virtual void AssignFavourites(const TImageDataPtr &image) = 0;
   // The place names of the changed photos, when the settings ask for them.
   virtual void GetLocationInfo(const std::vector<TImageDataPtr> &images) = 0;
-  // Counts, command states and the map zoomed to the selected photos.
-  virtual void AfterImagesChanged() = 0;
+  // The panels hear of the changed photos, and the map zooms to the selected ones.
+  virtual void AfterImagesChanged(const std::vector<TImageDataPtr> &changed) = 0;
   virtual void GoToTrackPointSelection() = 0;
   // Saves tracks as a GPX file and reads it back into the main collection.
   virtual bool SaveTracksToFile(const QList<TGpsTrack *> &tracks, const QString &fileName) = 0;

@@ -95,6 +95,41 @@ TEST(FileListModel, AFolderChangeAddsAndRemovesSingleItems) {
   EXPECT_EQ(model.ItemById(model.Item(1)->Id), model.Item(1));
 }
 
+// A changed record finds its item through the whole life of the list; a list that is cleared says so
+// before its items go.
+TEST(FileListModel, RecordsFindTheirItems) {
+  test::EnsureCoreApplication();
+  QTemporaryDir root;
+  Touch(root.filePath("a.jpg"));
+  Touch(root.filePath("b.jpg"));
+  Touch(root.filePath("sub/c.jpg"));
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  int clearings = 0;
+  model.OnClearing = [&] { ++clearings; };
+  model.SetRootFolder(root.path());
+  EXPECT_EQ(clearings, 0) << "an empty list clears nothing";
+  ASSERT_EQ(Names(model), QStringList({"sub", "a.jpg", "b.jpg"}));
+  TMyExplorerItem *a = model.Item(1);
+  TMyExplorerItem *b = model.Item(2);
+  const TImageDataPtr recordOfB = b->GetImageDataPtr();
+  EXPECT_EQ(model.ItemOfRecord(&a->GetImageData()), a);
+  EXPECT_EQ(model.ItemsOfRecords({recordOfB, TImageData::CreateEmpty()}), std::vector<TMyExplorerItem *>{b})
+      << "a record of no item is passed over";
+  EXPECT_EQ(model.ItemsOfRecords({}), (std::vector<TMyExplorerItem *>{a, b})) << "none named: every file";
+
+  ASSERT_TRUE(QFile::remove(root.filePath("a.jpg")));
+  ASSERT_TRUE(WaitFor([&] { return model.ItemCount() == 2; }));
+  EXPECT_EQ(model.ItemOfRecord(recordOfB.get()), model.Item(1)) << "a row further up";
+  EXPECT_EQ(model.ItemsOfRecords({}).size(), 1u);
+
+  model.SetRootFolder(root.filePath("sub"));
+  EXPECT_EQ(clearings, 1);
+  EXPECT_EQ(model.ItemOfRecord(recordOfB.get()), nullptr);
+  ASSERT_EQ(model.ItemCount(), 1);
+  EXPECT_EQ(model.ItemOfRecord(&model.Item(0)->GetImageData()), model.Item(0));
+}
+
 TEST(FileListModel, StatusTexts) {
   struct Case {
     TFileCounts counts;

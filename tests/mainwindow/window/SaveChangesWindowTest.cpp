@@ -9,6 +9,7 @@
 #include "mainwindow/metadata/ui/SaveCommands.h"
 #include "mainwindow/metadata/ui/SaveProgressBar.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/window/ui/PanelContext.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -96,7 +97,7 @@ class SaveChangesWindowTest : public QObject {
   // A caption changed as a command would; the zones are left as the file has them.
   static void ChangeCaption(TfrmQuorvelMain &window, const QString &file, const QString &caption) {
     Record(window, file).SetValue(T::IptcCaption, Variant(caption));
-    window.RefreshAfterImagesChanged();
+    window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
   }
 
   static void GiveZones(TImageData &record) {
@@ -156,6 +157,37 @@ class SaveChangesWindowTest : public QObject {
     }
     QCOMPARE(ReadTag(files[3], QStringLiteral("IPTC:Caption-Abstract")), QString());
     QVERIFY(window.Action(QStringLiteral("acShowLogReport"))->isEnabled());
+  }
+
+  // The list is sorted against the folder's order, so a file put back at the end would show.
+  void aSavedFileKeepsItsPlaceAndTheFocus() {
+    QTemporaryDir photos;
+    const QStringList files = CopyPhotos(photos, {"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 4));
+    TFileListPanel &list = window.FileList();
+    list.SetSortState({0, true, false});
+    const auto order = [&list] {
+      QStringList names;
+      for (int row = 0; row < list.Proxy().rowCount(); ++row) names << list.Proxy().ItemAtRow(row)->FileName();
+      return names;
+    };
+    const QStringList sorted{"d.jpg", "c.jpg", "b.jpg", "a.jpg"};
+    QCOMPARE(order(), sorted);
+    GiveZones(Record(window, files[1]));
+    ChangeCaption(window, files[1], QStringLiteral("kept in place"));
+    QCOMPARE(list.FocusedItem()->FileName(), QStringLiteral("b.jpg"));
+    const TImageDataPtr changed = list.FocusedItem()->GetImageDataPtr();
+
+    PressSave(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && !changed->HasChanges(), 60000);
+    // The folder's watcher reports the rewritten file a moment later.
+    QTest::qWait(1500);
+    QCOMPARE(ReadTag(files[1], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("kept in place"));
+    QCOMPARE(order(), sorted);
+    QCOMPARE(list.FocusedItem()->FileName(), QStringLiteral("b.jpg"));
+    QCOMPARE(list.Counts().VisibleSelected, 1);
   }
 
   void aFileExifToolRefusesKeepsItsChangesAndTheReportShowsTheErrors() {

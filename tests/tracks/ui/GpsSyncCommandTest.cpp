@@ -67,7 +67,7 @@ class TFakeHost : public IGpsSyncHost {
   void GetLocationInfo(const std::vector<TImageDataPtr> &images) override {
     Calls.append(QStringLiteral("places %1").arg(images.size()));
   }
-  void AfterImagesChanged() override { Calls.append(QStringLiteral("refresh")); }
+  void AfterImagesChanged(const std::vector<TImageDataPtr> &) override { Calls.append(QStringLiteral("refresh")); }
   void GoToTrackPointSelection() override { Calls.append(QStringLiteral("go back")); }
   bool SaveTracksToFile(const QList<TGpsTrack *> &tracks, const QString &fileName) override {
     Calls.append(QStringLiteral("save %1 %2").arg(tracks.size()).arg(fileName));

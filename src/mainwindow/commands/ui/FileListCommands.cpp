@@ -206,17 +206,22 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   list.OnSetRating = [this](const std::vector<TMyExplorerItem *> &items, int rating) {
     const TWaitCursor wait;
     TChangesHistory &history = FContext.History();
-    history.BeginChange();
-    struct TEndChange {
-      TChangesHistory &History;
-      ~TEndChange() { History.EndChange(); }
-    } end{history};
-    for (TMyExplorerItem *item : items) {
-      const TImageDataPtr &record = item->GetImageDataPtr();
-      if (TImageDataQueue *queue = FContext.SaveQueue()) queue->Remove(record, false);
-      history.AddChange(record);
-      record->SetValue(TImageDataItemType::Rating, Variant(qint32(rating)));
+    std::vector<TImageDataPtr> records;
+    {
+      history.BeginChange();
+      struct TEndChange {
+        TChangesHistory &History;
+        ~TEndChange() { History.EndChange(); }
+      } end{history};
+      for (TMyExplorerItem *item : items) {
+        const TImageDataPtr &record = item->GetImageDataPtr();
+        if (TImageDataQueue *queue = FContext.SaveQueue()) queue->Remove(record, false);
+        history.AddChange(record);
+        record->SetValue(TImageDataItemType::Rating, Variant(qint32(rating)));
+        records.push_back(record);
+      }
     }
+    FContext.RecordsChanged({records, TRecordChange::Texts, {}});
   };
   // The keys 0 to 5 rate while the list has the focus and shows the rating.
   connect(qApp, &QApplication::focusChanged, this, [this] { UpdateRatingShortcuts(); });

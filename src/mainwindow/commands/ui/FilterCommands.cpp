@@ -2,6 +2,7 @@
 // that show changed or unchanged files, and the mode label.
 #include "mainwindow/commands/ui/FilterCommands.h"
 
+#include "common/Paths.h"
 #include "common/Translation.h"
 #include "search/FileFilter.h"
 #include "imagedata/record/ImageData.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 
 namespace quorvel {
@@ -53,6 +55,7 @@ TFilterCommands::TFilterCommands(TPanelContext &context, QStatusBar &statusBar)
   filterMenu->setObjectName(QStringLiteral("subFilesFilter2"));
   FContext.Commands().AddMenu(filterMenu);
   filterMenu->addAction(FContext.Action(QStringLiteral("acFilesFilterEnabled")));
+  filterMenu->addAction(FContext.Action(QStringLiteral("acFilesUpdateFilterAfterChanges")));
   filterMenu->addAction(FContext.Action(QStringLiteral("acFilesFilterReset")));
   QMenu *fileType = filterMenu->addMenu(QString());
   fileType->setObjectName(QStringLiteral("subFilesFilterFiletype"));
@@ -101,6 +104,8 @@ TFilterCommands::TFilterCommands(TPanelContext &context, QStatusBar &statusBar)
       AfterFilterChange(false);
     });
   }
+  connect(FContext.Action(QStringLiteral("acFilesUpdateFilterAfterChanges")), &QAction::triggered, this,
+          [this] { UpdateFilterAfterChanges(); });
   connect(FContext.Action(QStringLiteral("acFilesShowChangedOnly")), &QAction::triggered, this,
           [this] { ShowChangedCommand(true, false); });
   connect(FContext.Action(QStringLiteral("acFilesShowUnchangedOnly")), &QAction::triggered, this,
@@ -119,6 +124,7 @@ TFilterCommands::TFilterCommands(TPanelContext &context, QStatusBar &statusBar)
     for (int i = 0; i < TFileFilter::kGroupCount; ++i) any = any || filter.GetGroup(i)->GetCount() > 0;
     in.FilterHasConditions = in.FilterHasConditions || any;
     in.FilterEnabledChecked = in.FilterEnabledChecked || filter.Enabled;
+    in.FilesChangedSinceFilter = in.FilesChangedSinceFilter || !FPendingFiles.isEmpty();
     if (!FContext.HasFileList()) return;
     const TFileCounts &counts = FContext.FileList().Counts();
     in.ChangedCount = std::max(in.ChangedCount, counts.FilesUnsaved);
@@ -126,6 +132,12 @@ TFilterCommands::TFilterCommands(TPanelContext &context, QStatusBar &statusBar)
     in.VisibleChangedCount = std::max(in.VisibleChangedCount, counts.VisibleUnsaved);
     in.VisibleUnchangedCount = std::max(in.VisibleUnchangedCount, counts.VisibleSaved);
   });
+  context.AddRecordsListener([commands = QPointer<TFilterCommands>(this)](const TRecordsChange &change) {
+    if (commands) commands->RecordsChanged(change);
+  });
+  // A new list is filtered as a whole.
+  if (context.HasFileList())
+    connect(&context.FileList().Model(), &QAbstractItemModel::modelReset, this, [this] { FPendingFiles.clear(); });
 }
 
 TFilterCommands::~TFilterCommands() = default;
@@ -203,6 +215,7 @@ void TFilterCommands::ApplyFilter() {
     if (item->IsFolder()) continue;
     item->Visible = ItemPassesFilter(filter, &item->GetImageData(), item->GetFilePath(), points);
   }
+  FPendingFiles.clear();
   FFilesHidden = false;
   list.Proxy().VisibilityChanged();
   list.RecountFiles();
@@ -242,6 +255,76 @@ void TFilterCommands::UpdateModeLabels() {
   FModeLabel->setVisible(!text.isEmpty());
   FModeLabel->setToolTip(
       FFilter->Enabled ? FilterDescription(*FFilter, NamedSearches(FContext.Settings().ImageSearch()), true) : QString());
+}
+
+void TFilterCommands::RecordsChanged(const TRecordsChange &change) {
+  if (!FContext.HasFileList()) return;
+  const std::vector<TMyExplorerItem *> items = FContext.FileList().Model().ItemsOfRecords(change.Records);
+  if (change.What.testFlag(TRecordChange::Saved)) {
+    UpdateFilter(items);
+    return;
+  }
+  if (!FFilter->Enabled) return;
+  for (const TMyExplorerItem *item : items) FPendingFiles.insert(PathKey(item->GetFilePath()));
+}
+
+void TFilterCommands::UpdateFilterAfterChanges() {
+  if (!FContext.HasFileList()) return;
+  TFileListModel &model = FContext.FileList().Model();
+  std::vector<TMyExplorerItem *> items;
+  for (int row = 0; row < model.ItemCount(); ++row) {
+    TMyExplorerItem *item = model.Item(row);
+    if (!item->IsFolder() && FPendingFiles.contains(PathKey(item->GetFilePath()))) items.push_back(item);
+  }
+  UpdateFilter(items);
+  FPendingFiles.clear();
+  FContext.Window().UpdateActionStates();
+}
+
+void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items) {
+  if (!FContext.HasFileList()) return;
+  TFileListPanel &list = FContext.FileList();
+  TFileListSortProxy &proxy = list.Proxy();
+  const TMyExplorerItem *focused = list.FocusedItem();
+  const int focusedRow = focused ? proxy.IndexOf(focused).row() : -1;
+  const bool flat = list.Model().IsFlatMode();
+  const TImageSearchReferencePoints points;
+  bool changed = false;
+  for (TMyExplorerItem *item : items) {
+    if (item->IsFolder()) continue;
+    FPendingFiles.remove(PathKey(item->GetFilePath()));
+    if (flat) continue;
+    try {
+      const bool visible = ItemPassesFilter(*FFilter, &item->GetImageData(), item->GetFilePath(), points);
+      changed = changed || visible != item->Visible;
+      item->Visible = visible;
+    } catch (const std::exception &) {
+      // An item whose record cannot be judged stays as it is.
+    }
+  }
+  if (changed) {
+    proxy.VisibilityChanged();
+    if (focused && !focused->Visible) FocusNearest(focusedRow);
+  }
+  list.RecountFiles();
+}
+
+void TFilterCommands::FocusNearest(int row) {
+  TFileListPanel &list = FContext.FileList();
+  TFileListSortProxy &proxy = list.Proxy();
+  // The rows before the one that went stand where they stood.
+  for (int before = std::min(row, proxy.rowCount()) - 1; before >= 0; --before) {
+    if (!proxy.ItemAtRow(before)->IsFolder()) {
+      list.SelectFileByIndex(before);
+      return;
+    }
+  }
+  for (int after = std::max(row, 0); after < proxy.rowCount(); ++after) {
+    if (!proxy.ItemAtRow(after)->IsFolder()) {
+      list.SelectFileByIndex(after);
+      return;
+    }
+  }
 }
 
 }  // namespace quorvel

@@ -4,8 +4,10 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QStatusBar;
@@ -14,7 +16,9 @@ namespace quorvel {
 
 class TFileFilter;
 class TImageSearch;
+class TMyExplorerItem;
 class TPanelContext;
+struct TRecordsChange;
 
 // The named searches of the settings, by name and condition.
 QList<TNamedSearch> NamedSearches(const TImageSearch &search);
@@ -35,9 +39,17 @@ class TFilterCommands : public QObject {
   void AfterFilterChange(bool onlyWhenOn);
   // Hides the files the filter refuses; conditions on metadata read every record first.
   void ApplyFilter();
+  // The filter's verdict on these items now (their visibility stays in flat mode); a focused file that
+  // goes hands the focus to the nearest visible file before it, else after it.
+  void UpdateFilter(const std::vector<TMyExplorerItem *> &items);
   void UpdateModeLabels();
 
  private:
+  // A saved file is filtered at once; other changes wait for the filter to be applied to them, so that
+  // a file does not vanish under the user's hands.
+  void RecordsChanged(const TRecordsChange &change);
+  void UpdateFilterAfterChanges();
+  void FocusNearest(int row);
   void ShowChangedCommand(bool changed, bool unchanged);
   void RebuildFileTypeMenu();
   void RebuildRatingMenu();
@@ -46,6 +58,7 @@ class TFilterCommands : public QObject {
   std::unique_ptr<TFileFilter> FFilter;
   QLabel *FModeLabel;
   bool FFilesHidden = false;  // the show-changed commands hide some files
+  QSet<QString> FPendingFiles;  // path keys of files changed while the filter was on
 };
 
 }  // namespace quorvel

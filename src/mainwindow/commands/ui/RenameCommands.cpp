@@ -102,8 +102,13 @@ void TRenameCommands::RenameFiles() {
     };
     const std::vector<TRenameResult> results = RenameRecordFiles(records, intermediate, newNames, follow);
     list.ApplySort();
-    list.RecountFiles();
-    FContext.Window().UpdateActionStates();
+    TRecordsChange renamed{{}, TRecordChange::Renamed, {}};
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (records[i]->GetFileName() == oldNames[static_cast<qsizetype>(i)]) continue;
+      renamed.Records.push_back(records[i]);
+      renamed.OldPaths.append(oldNames[static_cast<qsizetype>(i)]);
+    }
+    if (!renamed.Records.empty()) FContext.RecordsChanged(renamed);
     if (std::any_of(results.begin(), results.end(), [](const TRenameResult &result) { return !result.Done; }))
       FDialogs->ShowResults(results);
     return;

@@ -151,6 +151,12 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
   CreateLogPanel();
   CreateEditPanel();
 
+  FollowListItems(m_Context.FileList());
+  // The markers follow every change of the records, whichever road made it.
+  m_Context.AddRecordsListener([host = QPointer<TMapWindowHost>(this)](const TRecordsChange &change) {
+    if (host) host->RecordsChanged(change);
+  });
+
   // The file list's focus handling shows the focused image on the map as well.
   auto previous = m_Context.FileList().OnFocusSettled;
   m_Context.FileList().OnFocusSettled = [this, previous](TMyExplorerItem *item) {
@@ -979,19 +985,51 @@ void TMapWindowHost::SetDefaultDirectionOfSelected() {
   m_Directions->SetDirectionOfSelectedImages(false, m_Directions->DefaultAngle(), kUnsetCoordinate, kUnsetCoordinate);
 }
 
-// The markers of changed images follow their records; the list shows the new values.
+// The map's commands change the selected images; the panels hear of it, and images that gained a
+// position get their markers.
 void TMapWindowHost::ImagesChanged() {
-  for (const TImageDataPtr &record : SelectedImages()) {
-    for (int id : ItemIds()) {
-      if (ItemImageData(id) == record) {
-        m_Markers->UpdateImageMarker(id);
-        break;
-      }
-    }
-  }
+  m_Context.RecordsChanged({SelectedImages(), kAnyValueChanged, {}});
   m_Markers->ShowImagesOnMap(false, true);
-  if (RefreshAfterImagesChanged) RefreshAfterImagesChanged();
-  RepaintFileList();
+}
+
+void TMapWindowHost::RecordsChanged(const TRecordsChange &change) {
+  if (!HasPanel() || !m_Context.HasFileList() || !View().Map().IsReady()) return;
+  // A marker shows the position and direction, and sorts the markers' line by the taken date.
+  if (!(change.What & (TRecordChange::Position | TRecordChange::Dates | TRecordChange::Saved))) return;
+  TFileListModel &model = m_Context.FileList().Model();
+  QList<int> ids;
+  if (change.Records.empty()) {
+    // Undo and redo cannot tell: every marker on the page and the focused image are looked at.
+    const int focused = FocusedItemId();
+    for (int row = 0; row < model.ItemCount(); ++row) {
+      const TMyExplorerItem *item = model.Item(row);
+      if (item->MarkerShown || item->Id == focused) ids.append(item->Id);
+    }
+  } else {
+    for (const TMyExplorerItem *item : model.ItemsOfRecords(change.Records)) ids.append(item->Id);
+  }
+  m_Markers->UpdateImageMarkers(ids);
+  // The count of markers on the page.
+  m_Context.FileList().RecountFiles();
+}
+
+void TMapWindowHost::FollowListItems(TFileListPanel &list) {
+  const QPointer<TMapWindowHost> host(this);
+  // Another folder, a collection or flat mode: the markers of the items that go go with them.
+  list.Model().OnClearing = [host] {
+    if (host && host->HasPanel()) host->m_Markers->RemoveAllMarkers();
+  };
+  // A file that left the folder or that the filter hides takes its marker along at the next poll.
+  TFileListSortProxy &proxy = list.Proxy();
+  connect(&proxy, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this, &proxy](const QModelIndex &, int first, int last) {
+    if (!HasPanel()) return;
+    for (int row = first; row <= last; ++row) {
+      TMyExplorerItem *item = proxy.ItemAtRow(row);
+      if (!item || !item->MarkerShown) continue;
+      View().Map().QueuePhotoMarkerRemoval(item->Id);
+      item->MarkerShown = false;
+    }
+  });
 }
 
 }  // namespace quorvel

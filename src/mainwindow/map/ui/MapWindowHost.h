@@ -33,6 +33,8 @@ class TPanelContext;
 class IPanelWindow;
 class TImageDataReads;
 class TMyExplorerItem;
+class TFileListPanel;
+struct TRecordsChange;
 class TTracksPanel;
 struct TMapDockState;
 
@@ -95,9 +97,6 @@ class TMapWindowHost : public QObject,
   std::function<void(TImageData &record)> CopyData;
   std::function<void(TImageData &record)> PasteData;
   std::function<bool(double date, double &offset, QString &zoneId)> AskTimeZone;
-  // Set by the window: the counts, the metadata panel's changed-data label and the command states
-  // after the map changed records.
-  std::function<void()> RefreshAfterImagesChanged;
 
   // IMapFileList
   QList<int> ItemIds() override;
@@ -171,6 +170,8 @@ class TMapWindowHost : public QObject,
 
  private:
   void CreateCommands();
+  void FollowListItems(TFileListPanel &list);
+  void RecordsChanged(const TRecordsChange &change);
   void CreateLogPanel();
   void CreateEditPanel();
   QAction *Command(const char *name) const;

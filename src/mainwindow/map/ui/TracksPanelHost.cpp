@@ -97,8 +97,8 @@ class TGpsSyncWindowHost : public IGpsSyncHost {
     }
     window.EndBusy();
   }
-  void AfterImagesChanged() override {
-    if (FTracks.RefreshAfterImagesChanged) FTracks.RefreshAfterImagesChanged();
+  void AfterImagesChanged(const std::vector<TImageDataPtr> &changed) override {
+    FContext.RecordsChanged({changed, kAnyValueChanged, {}});
     FContext.Action(QStringLiteral("acMapZoomSelectedFiles"))->trigger();
   }
   void GoToTrackPointSelection() override { FTracks.GoToTrackPointSelection(); }
@@ -209,8 +209,7 @@ void TTracksPanelHost::CreateCommands() {
             std::vector<TImageDataPtr> records;
             if (!SelectedRecords(records)) return;
             SetImageDirectionFromTrackDirection(owner, records, FContext.History(), GetCurrentLanguage());
-            FContext.FileList().CurrentView()->viewport()->update();
-            if (RefreshAfterImagesChanged) RefreshAfterImagesChanged();
+            FContext.RecordsChanged({records, TRecordChange::Position, {}});
           });
   connect(FContext.Action(QStringLiteral("acShowSyncGpsReport")), &QAction::triggered, this, [this, owner] {
     TfrmSyncGPSReport report(owner, FPanel->SyncResults());

@@ -28,10 +28,6 @@ class TTracksPanelHost : public QObject {
   // Shows the tracks dock and its point list at the track points of the selected photos.
   void GoToTrackPointSelection();
 
-  // Set by the window: the counts, the metadata panel's changed-data label and the command states
-  // after the tracks changed records.
-  std::function<void()> RefreshAfterImagesChanged;
-
  private:
   void CreateCommands();
   void ConnectPanel();

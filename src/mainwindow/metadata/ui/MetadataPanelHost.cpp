@@ -47,8 +47,11 @@ TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(contex
   };
   context.Window().SetPanelWidget(kMetadataDock, FPanel);
   context.Window().AddIdleCheck(QStringLiteral("metadata panel"), [this] { return FPanel->IsSettled(); });
-  // The panel reads the focused file again: its changed-data label follows the records.
-  context.AddRecordsListener([this](const TRecordsChange &) { ShowFocused(); });
+  // The panel reads the focused file again when its record changed; other records leave it alone.
+  context.AddRecordsListener([this](const TRecordsChange &change) {
+    const TImageDataPtr focused = FPanel ? FPanel->GetFocusedRecord() : nullptr;
+    if (focused && change.Concerns(focused.get())) ShowFocused();
+  });
 }
 
 TMetadataPanelHost::~TMetadataPanelHost() {
@@ -64,10 +67,6 @@ bool TMetadataPanelHost::DockShown() const {
 
 void TMetadataPanelHost::ShowFocused() {
   if (FPanel && DockShown()) FPanel->ShowImageData(nullptr, true);
-}
-
-void TMetadataPanelHost::UpdateChangedLabel() {
-  if (FPanel && DockShown() && !FPanel->visibleRegion().isEmpty()) FPanel->UpdateChangedLabel(nullptr, true);
 }
 
 void TMetadataPanelHost::ShowFocusedWhenVisible() {

@@ -29,8 +29,6 @@ class TMetadataPanelHost {
 
   // The focused file's data read again, while the dock is shown.
   void ShowFocused();
-  // The changed-data label of the focused record, while the panel can be seen.
-  void UpdateChangedLabel();
   // The focused file's data read again, while the panel can be seen.
   void ShowFocusedWhenVisible();
   void FillState(TWindowState &state) const;

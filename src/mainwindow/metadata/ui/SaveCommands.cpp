@@ -17,7 +17,6 @@
 #include "locations/ui/TimeZoneSelection.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/metadata/SaveTimeZones.h"
-#include "mainwindow/metadata/ui/MetadataPanelHost.h"
 #include "mainwindow/metadata/ui/SaveProgressBar.h"
 #include "mainwindow/window/ui/PanelContext.h"
 #include "mainwindow/window/WindowState.h"
@@ -33,8 +32,8 @@
 
 namespace quorvel {
 
-TSaveCommands::TSaveCommands(TPanelContext &context, QStatusBar &statusBar, TMetadataPanelHost *metadata)
-    : QObject(context.Window().Widget()), FContext(context), FMetadata(metadata),
+TSaveCommands::TSaveCommands(TPanelContext &context, QStatusBar &statusBar)
+    : QObject(context.Window().Widget()), FContext(context),
       FSaveLog(std::make_unique<TImageDataLogItems>()), FSaveProgress(std::make_unique<TSaveProgress>()) {
   TFileListPanel *list = context.HasFileList() ? &context.FileList() : nullptr;
   // The bar sits below the list, in the list's own column; its holder lets it take the window's
@@ -208,7 +207,7 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
     if (FContext.HasFileList() && !copy->FLastSaveError) {
       const QString key = PathKey(copy->GetFileName());
       TFileListModel &model = FContext.FileList().Model();
-      const TMyExplorerItem *focused = FContext.FileList().FocusedItem();
+      std::vector<TImageDataPtr> saved;
       for (int row = 0; row < model.ItemCount(); ++row) {
         TMyExplorerItem *item = model.Item(row);
         if (!HasImageData(item) || !item->HasRecord() || PathKey(item->GetFilePath()) != key) continue;
@@ -216,15 +215,13 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
         record.Refresh(false);
         if (PrepareReadRecord) PrepareReadRecord(record);
         FContext.History().RemoveRecord(&record);
-        model.ItemChanged(item);
-        if (item == focused && FMetadata) FMetadata->ShowFocused();
+        saved.push_back(item->GetImageDataPtr());
       }
+      // The list, the metadata panel, the filter and the map show what the file holds now.
+      if (!saved.empty()) FContext.RecordsChanged({saved, TRecordChange::Saved, {}});
     }
     if (log) FSaveLog->MoveFrom(*log);
-    if (FContext.HasFileList()) {
-      FContext.FileList().CurrentView()->viewport()->update();
-      FContext.FileList().RecountFiles();
-    }
+    if (FContext.HasFileList()) FContext.FileList().RecountFiles();
   } catch (const std::exception &error) {
     // The progress and the end of the queue are still handled.
     GLog(lcError, QStringLiteral("OnImageSaved"), &error);

@@ -13,7 +13,6 @@ class QStatusBar;
 namespace quorvel {
 
 class TImageDataLogItems;
-class TMetadataPanelHost;
 class TPanelContext;
 class TSaveProgressBar;
 struct TSaveProgress;
@@ -27,7 +26,7 @@ class TSaveCommands : public QObject {
 
  public:
   // The bar goes below the file list (into the status bar when there is none).
-  TSaveCommands(TPanelContext &context, QStatusBar &statusBar, TMetadataPanelHost *metadata);
+  TSaveCommands(TPanelContext &context, QStatusBar &statusBar);
   ~TSaveCommands() override;
 
   // Asks whether to save unsaved changes before they are discarded; true: the caller may go on.
@@ -63,7 +62,6 @@ class TSaveCommands : public QObject {
   std::vector<TImageDataPtr> ChangedRecords(bool selectedOnly);
 
   TPanelContext &FContext;
-  TMetadataPanelHost *FMetadata;
   // The log of the saves since the last save road, the bar below the list and its flags.
   std::unique_ptr<TImageDataLogItems> FSaveLog;
   std::unique_ptr<TSaveProgress> FSaveProgress;

@@ -268,7 +268,7 @@ void TfrmQuorvelMain::CreateHosts() {
   FExifToolHost = new TExifToolCommandsHost(*FContext, *FExifToolCommands, *FFilters, FExifTool);
   FRename = new TRenameCommands(*FContext);
   CreateSettingsCommands();
-  FSaving = new TSaveCommands(*FContext, *statusBar(), FMetadataHost.get());
+  FSaving = new TSaveCommands(*FContext, *statusBar());
   FImageData = new TImageDataCommands(*FContext, *FToolbars.front(), FMetadataHost.get());
   FMapHost = new TMapWindowHost(*FContext);
   FTracksHost->UseMap(FMapHost);
@@ -296,7 +296,6 @@ void TfrmQuorvelMain::ConnectTopics() {
   FBackup->ApplySettingsToUI = [this] { ApplySettingsToUI(); };
   FEditing->MapEditPanel = [this]() -> TMapEditPanel * { return FMapHost ? &FMapHost->EditPanel() : nullptr; };
   FMetadataHost->OnExifToolReady = [this] { FExifToolHost->ExifToolReady(); };
-  FTracksHost->RefreshAfterImagesChanged = [this] { RefreshAfterImagesChanged(); };
   FFileListCommands->AskSaveChanges = [this](bool offerNo, bool deferSave) {
     return FSaving->AskSaveChanges(offerNo, deferSave);
   };
@@ -315,7 +314,6 @@ void TfrmQuorvelMain::ConnectTopics() {
   FMapHost->AskTimeZone = [this](double date, double &offset, QString &zoneId) {
     return ExecuteTimeZoneSelection(this, offset, zoneId, *FSettings, FContext->TimeZoneData(), date);
   };
-  FMapHost->RefreshAfterImagesChanged = [this] { RefreshAfterImagesChanged(); };
 }
 
 void TfrmQuorvelMain::CreatePanels() {
@@ -334,11 +332,7 @@ void TfrmQuorvelMain::CreatePanels() {
   FContext->AddRecordsListener([this](const TRecordsChange &change) {
     if (!FFileList) return;
     TFileListModel &model = FFileList->Model();
-    for (int row = 0; row < model.ItemCount(); ++row) {
-      TMyExplorerItem *item = model.Item(row);
-      if (change.Records.empty() || (HasImageData(item) && item->HasRecord() && change.Concerns(&item->GetImageData())))
-        model.ItemChanged(item);
-    }
+    for (TMyExplorerItem *item : model.ItemsOfRecords(change.Records)) model.ItemChanged(item);
     FFileList->RecountFiles();
   });
   // The window settles only once the list has read its records, counted its selection and passed its
@@ -771,12 +765,6 @@ bool TfrmQuorvelMain::CloseQuery() {
   if (!FSaving->AskSaveChanges(true, true)) return false;
   if (FTracksPanel && !FTracksPanel->ConfirmDiscardTrackChanges(false)) return false;
   return FSaving->ConfirmCloseWhileSaving();
-}
-
-void TfrmQuorvelMain::RefreshAfterImagesChanged() {
-  if (FFileList) FFileList->RecountFiles();
-  if (FMetadataHost) FMetadataHost->UpdateChangedLabel();
-  UpdateActionStates();
 }
 
 void TfrmQuorvelMain::closeEvent(QCloseEvent *event) {

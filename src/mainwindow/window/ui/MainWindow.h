@@ -166,10 +166,6 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   // could not be read or written).
   void ShowError(const QString &text) override;
 
-  // After the map or the tracks changed records: counts, command states and the metadata panel's
-  // changed-data label.
-  void RefreshAfterImagesChanged();
-
  protected:
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;

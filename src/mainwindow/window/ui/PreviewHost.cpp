@@ -17,6 +17,7 @@
 #include <QActionGroup>
 #include <QDockWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -79,6 +80,12 @@ TPreviewHost::TPreviewHost(TPanelContext &context) : QObject(context.Window().Wi
   // The panel shown again shows the focused file.
   connect(dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
     if (visible && FContext.HasFileList() && !FContext.Window().Closing()) ShowFocused(FContext.FileList().FocusedItem());
+  });
+  // A focused file under a new name is read from there.
+  context.AddRecordsListener([host = QPointer<TPreviewHost>(this)](const TRecordsChange &change) {
+    if (!host || !change.What.testFlag(TRecordChange::Renamed) || !host->FContext.HasFileList()) return;
+    TMyExplorerItem *item = host->FContext.FileList().FocusedItem();
+    if (HasImageData(item) && item->HasRecord() && change.Concerns(&item->GetImageData())) host->ShowFocused(item);
   });
 }
 

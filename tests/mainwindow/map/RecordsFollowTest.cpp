@@ -1,0 +1,316 @@
+// The panels and the map follow every change of the records, in the main window with the real page:
+// tiles from a server on 127.0.0.1, photos positioned by ExifTool, a second folder to change to.
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineProfile>
+
+#include <functional>
+
+#include "../../common/LocalHttpServer.h"
+#include "../../common/WidgetPictures.h"
+#include "../../map/MapPageHarness.h"
+#include "common/Prompt.h"
+#include "editing/ui/EditDataSelectFields.h"
+#include "editing/ui/EditLocation.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "mainwindow/metadata/ui/MetadataPanel.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "map/GoogleMap.h"
+#include "map/ui/MapPanel.h"
+#include "map/ui/MapView.h"
+#include "map/ui/WebEngineMapBridge.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+bool Position(const QString &file, double latitude, double longitude) {
+  QStringList arguments = {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-gps:all=")};
+  if (latitude < 1000)
+    arguments << QStringLiteral("-GPSLatitude=%1").arg(latitude, 0, 'f', 7) << QStringLiteral("-GPSLatitudeRef=N")
+              << QStringLiteral("-GPSLongitude=%1").arg(longitude, 0, 'f', 7) << QStringLiteral("-GPSLongitudeRef=E");
+  QProcess process;
+  process.start(QStringLiteral("exiftool"), arguments << file);
+  return process.waitForFinished(30000) && process.exitCode() == 0;
+}
+
+}  // namespace
+
+class RecordsFollowTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FHome;
+  TScriptedPrompter FPrompter;
+  test::TLocalHttpServer FTiles;
+  TLocalOnlyInterceptor *FInterceptor = nullptr;
+  std::unique_ptr<TfrmQuorvelMain> FWindow;
+  QString FPhotos;
+  QString FOther;
+
+  TMapWindowHost &Host() { return *FWindow->MapHost(); }
+  TFileListPanel &List() { return FWindow->FileList(); }
+
+  QString Eval(const QString &script) {
+    TWebEngineMapBridge bridge(Host().View().page());
+    const std::optional<QVariant> value = bridge.Evaluate(script);
+    return value ? value->toString() : QString();
+  }
+
+  // The page's photo markers as "name@latitude", sorted.
+  QString PageMarkers() {
+    const QStringList entries =
+        Eval(QStringLiteral("Object.keys(QV.photos).map(function (k) { return k + '@' +"
+                            " QV.photos[k].marker.getLatLng().lat.toFixed(4); }).join(' ')"))
+            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList named;
+    for (const QString &entry : entries) {
+      const int id = entry.section(QLatin1Char('@'), 0, 0).toInt();
+      const TMyExplorerItem *item = List().Model().ItemById(id);
+      named << (item ? item->FileName() : QStringLiteral("gone:") + QString::number(id)) + QLatin1Char('@') +
+                   entry.section(QLatin1Char('@'), 1);
+    }
+    named.sort();
+    return named.join(QLatin1Char(' '));
+  }
+
+  TMyExplorerItem *Item(const QString &name) {
+    for (int row = 0; row < List().Model().ItemCount(); ++row)
+      if (List().Model().Item(row)->FileName() == name) return List().Model().Item(row);
+    return nullptr;
+  }
+
+  void Focus(const QString &name) {
+    List().FocusFileByPath(FPhotos + QLatin1Char('/') + name);
+    QTRY_VERIFY_WITH_TIMEOUT(!List().SelectionTimer().isActive() && !List().ScrollTimer().isActive(), kWaitMs);
+  }
+
+  // Sends a command as the page does and lets the poll pick it up.
+  void PageCommand(const QString &text) {
+    Eval(QStringLiteral("QV.sendCommand('%1'); ''").arg(text));
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("document.getElementById('command').textContent")).isEmpty(), 5000);
+  }
+
+  void Trigger(const char *command) {
+    FWindow->UpdateActionStates();
+    QAction *action = FWindow->Action(QString::fromLatin1(command));
+    QVERIFY2(action->isEnabled(), command);
+    action->trigger();
+  }
+
+  bool ChangedLabelShown() {
+    auto *panel = qobject_cast<TMetadataPanel *>(FWindow->PanelWidget(QStringLiteral("aqdockMetadata")));
+    return panel && !panel->lblChangedInfo->isHidden();
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(FHome.isValid());
+    SetPrompter(&FPrompter);
+    QWebEngineProfile *profile = TMapView::Profile();
+    FInterceptor = new TLocalOnlyInterceptor(profile);
+    profile->setUrlRequestInterceptor(FInterceptor);
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(QColor(222, 232, 214));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "PNG");
+    FTiles.AnyBody = png;
+
+    FPhotos = FHome.filePath(QStringLiteral("photos"));
+    FOther = FHome.filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(FPhotos) && QDir().mkpath(FOther));
+    const QString source = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
+    struct Photo {
+      QString file;
+      double latitude, longitude;
+    };
+    const Photo photos[] = {{FPhotos + QStringLiteral("/a.jpg"), 42.35, 13.40},
+                            {FPhotos + QStringLiteral("/b.jpg"), 42.36, 13.41},
+                            {FPhotos + QStringLiteral("/c.jpg"), 1000, 1000},
+                            {FOther + QStringLiteral("/d.jpg"), 45.0, 9.0}};
+    for (const Photo &photo : photos) {
+      QVERIFY(QFile::copy(source, photo.file));
+      QFile::setPermissions(photo.file, QFile::ReadOwner | QFile::WriteOwner);
+      QVERIFY(Position(photo.file, photo.latitude, photo.longitude));
+    }
+
+    QVERIFY(WriteMapLayers(FHome, "<item><type>tile</type><id>1</id><wms>false</wms><name>Local tiles</name><url>" +
+                                      FTiles.Url().toUtf8() +
+                                      "/tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19}</options>"
+                                      "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>true</visible></item>"));
+    FWindow = std::make_unique<TfrmQuorvelMain>(TestFolders(FHome));
+    FWindow->resize(1280, 800);
+    FWindow->show();
+    FWindow->resizeDocks({FWindow->Dock(QStringLiteral("aqdockMap"))}, {600}, Qt::Horizontal);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().View().Map().IsReady(), kWaitMs);
+    QVERIFY(List().BrowseTo(FPhotos));
+    QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kWaitMs);
+    Host().ShowImagesOnMap(false, false);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+  }
+
+  // An assignment from the map, its undo and its redo: the marker, the list's count of changed files
+  // and the metadata panel's changed-data label follow each step.
+  void assignmentUndoAndRedoMoveTheMarker() {
+    Focus(QStringLiteral("c.jpg"));
+    PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.37,13.42"));
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600 c.jpg@42.3700"), kWaitMs);
+    QCOMPARE(List().Counts().FilesUnsaved, 1);
+    QVERIFY(ChangedLabelShown());
+
+    Trigger("acFilesUndo");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+    QVERIFY(!Item(QStringLiteral("c.jpg"))->MarkerShown);
+    QCOMPARE(List().Counts().FilesUnsaved, 0);
+    QCOMPARE(List().Counts().FilesMarkerShown, 2);
+    QVERIFY(!ChangedLabelShown());
+
+    Trigger("acFilesRedo");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600 c.jpg@42.3700"), kWaitMs);
+    QCOMPARE(List().Counts().FilesUnsaved, 1);
+    QVERIFY(ChangedLabelShown());
+  }
+
+  // With the filter on, a file that no longer matches stays in sight until the filter is applied to it.
+  void filterWaitsForTheChangedFiles() {
+    Trigger("acFilesFilterGeocodedShowFilled");
+    QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 3, kWaitMs);
+    Focus(QStringLiteral("c.jpg"));
+    QVERIFY(!FWindow->Action(QStringLiteral("acFilesUpdateFilterAfterChanges"))->isEnabled());
+    Trigger("acFilesUndo");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+    QVERIFY(Item(QStringLiteral("c.jpg"))->Visible);
+    QCOMPARE(List().FocusedItem()->FileName(), QStringLiteral("c.jpg"));
+    FWindow->UpdateActionStates();
+    if (auto *menu = FWindow->findChild<QMenu *>(QStringLiteral("subFilesFilter2"))) {
+      Q_EMIT menu->aboutToShow();
+      menu->adjustSize();
+      SaveWidgetPicture(menu, QStringLiteral("filter_menu_update_after_changes"));
+    }
+
+    Trigger("acFilesUpdateFilterAfterChanges");
+    QVERIFY(!Item(QStringLiteral("c.jpg"))->Visible);
+    QCOMPARE(List().Counts().VisibleFiles, 2);
+    QVERIFY(List().FocusedItem());
+    QVERIFY(List().FocusedItem()->FileName() != QStringLiteral("c.jpg"));
+    FWindow->UpdateActionStates();
+    QVERIFY(!FWindow->Action(QStringLiteral("acFilesUpdateFilterAfterChanges"))->isEnabled());
+    Trigger("acFilesFilterReset");
+    QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 3, kWaitMs);
+  }
+
+  void undoOfAMovePutsTheMarkerBack() {
+    Focus(QStringLiteral("a.jpg"));
+    PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.30,13.30"));
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3000 b.jpg@42.3600"), kWaitMs);
+    Trigger("acFilesUndo");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+  }
+
+  // Paste through its field choice: the pasted position brings the marker, its undo takes it away.
+  void pasteAndItsUndoMoveTheMarker() {
+    Focus(QStringLiteral("b.jpg"));
+    Trigger("acImageDataCopy");
+    Focus(QStringLiteral("c.jpg"));
+    bool answered = false;
+    std::function<void()> answer = [&] {
+      auto *choice = qobject_cast<TfrmEditDataSelectFields *>(QApplication::activeModalWidget());
+      if (!choice) {
+        QTimer::singleShot(50, this, answer);
+        return;
+      }
+      QCheckBox *coordinates = choice->FieldBox(TImageDataItemType::GpsCoordinates);
+      if (!coordinates->isChecked()) coordinates->click();
+      answered = true;
+      choice->btnOk->click();
+    };
+    QTimer::singleShot(50, this, answer);
+    Trigger("acImageDataPaste");
+    QVERIFY(answered);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600 c.jpg@42.3600"), kWaitMs);
+    QVERIFY(ChangedLabelShown());
+    Trigger("acFilesUndo");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+    QVERIFY(!ChangedLabelShown());
+  }
+
+  // The edit dialog: a typed latitude moves the marker when the dialog is closed with OK.
+  void editDialogMovesTheMarker() {
+    Focus(QStringLiteral("a.jpg"));
+    bool answered = false;
+    std::function<void()> answer = [&] {
+      auto *dialog = qobject_cast<TfrmEditLocation *>(QApplication::activeModalWidget());
+      if (!dialog) {
+        QTimer::singleShot(50, this, answer);
+        return;
+      }
+      QLineEdit *latitude = dialog->edLatitudeDecimal;
+      latitude->setFocus();
+      latitude->selectAll();
+      QTest::keyClicks(latitude, QStringLiteral("42.33"));
+      Q_EMIT latitude->editingFinished();
+      answered = true;
+      dialog->btnOk->click();
+    };
+    QTimer::singleShot(50, this, answer);
+    Trigger("acFilesEditLocation");
+    QVERIFY(answered);
+    QCOMPARE(Item(QStringLiteral("a.jpg"))->GetImageData().GetLatitude(0), 42.33);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3300 b.jpg@42.3600"), kWaitMs);
+    QVERIFY(ChangedLabelShown());
+    Trigger("acFilesUndo");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+  }
+
+  // A file that leaves the folder takes its marker along.
+  void aRemovedFileLosesItsMarker() {
+    QVERIFY(QFile::copy(FPhotos + QStringLiteral("/b.jpg"), FPhotos + QStringLiteral("/e.jpg")));
+    QTRY_VERIFY_WITH_TIMEOUT(Item(QStringLiteral("e.jpg")), kWaitMs);
+    Host().ShowImagesOnMap(false, false);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600 e.jpg@42.3600"), kWaitMs);
+    QVERIFY(QFile::remove(FPhotos + QStringLiteral("/e.jpg")));
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+  }
+
+  void aFolderChangeLeavesNoMarkerOfTheOldFolder() {
+    QVERIFY(List().BrowseTo(FOther));
+    QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kWaitMs);
+    // Whatever the new folder sent, nothing of the old one is left.
+    QVERIFY2(!PageMarkers().contains(QStringLiteral(".jpg@42.")), qPrintable(PageMarkers()));
+    Host().ShowImagesOnMap(false, false);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("d.jpg@45.0000"), kWaitMs);
+    QTest::qWait(500);
+    SaveWidgetPicture(FWindow.get(), QStringLiteral("main_window_markers_after_folder_change"));
+  }
+
+  void nothingLeftTheMachine() {
+    QVERIFY(!FTiles.Requests.isEmpty());
+    QVERIFY2(FInterceptor->BlockedUrls.isEmpty(), qPrintable(FInterceptor->BlockedUrls.join(u' ')));
+  }
+
+  void cleanupTestCase() { FWindow.reset(); }
+};
+
+}  // namespace quorvel
+
+int main(int argc, char **argv) { return quorvel::RunMapPageTest<quorvel::RecordsFollowTest>(argc, argv); }
+
+#include "RecordsFollowTest.moc"
