@@ -188,6 +188,29 @@ class ImageViewTest : public QObject {
     QVERIFY(view.View()->Regions().empty());
   }
 
+  void UndecodableFileSaysSo() {
+    QTemporaryDir dir;
+    QFile broken(dir.filePath("broken.heic"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(2048, 'x'));
+    broken.close();
+    QWidget panel;
+    panel.resize(320, 200);
+    TImageView view;
+    view.SetParentPanel(&panel);
+    panel.show();
+    view.LoadImage(broken.fileName(), QString(), 0);
+    QVERIFY(WaitIdle(view));
+    QVERIFY(view.IsEmpty());
+    QCOMPARE(view.View()->Message(), QStringLiteral("The picture of this file cannot be decoded."));
+    SaveWidgetPicture(&panel, "PreviewCannotDecode");
+    view.LoadImage(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/previews/cheers_1440x960.heic"), QString(), 0);
+    QVERIFY(WaitIdle(view));
+    QVERIFY(QTest::qWaitFor([&] { return !view.IsEmpty(); }, 30000));
+    QVERIFY(view.View()->Message().isEmpty());
+    SaveWidgetPicture(&panel, "PreviewHeic");
+  }
+
   void FitModesAndRegionsOnRealFiles() {
     QTemporaryDir dir;
     QWidget panel;
