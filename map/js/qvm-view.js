@@ -188,8 +188,15 @@ QVM.showInfo = function () {
 };
 
 // Popups hold HTML the program built for them, with links that call QVM.toolCommand.
+// A popup never grows past the map: a small panel gets a narrower popup that scrolls, and the map pans
+// so that the whole popup shows.
 QV.openPopup = function (latlng, content, favoriteId) {
-  var popup = L.popup({ maxWidth: 400 });
+  var size = QV.map.getSize();
+  var popup = L.popup({
+    maxWidth: Math.max(120, Math.min(400, size.x - 60)),
+    maxHeight: Math.max(80, size.y - 90),
+    autoPanPadding: [10, 10]
+  });
   popup.qvFavoriteId = favoriteId;
   popup.setLatLng(latlng).setContent(content).openOn(QV.map);
 };

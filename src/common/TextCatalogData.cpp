@@ -172,7 +172,7 @@ constexpr CatalogueEntry kFirstCatalogue[] = {
     {756, "The file \"%s\" exists already.\r\n\r\nOverwrite?"},
     {763, "The Map can't be found at:"},
     {764, "Please Fill In The Correct Path at Program Settings..."},
-    {765, "This problem can also be caused by the following reasons:<p><ul><li>Microsoft Internet Explorer is <b>not installed properly</b></li><li><b>Security settings</b> of Microsoft Internet Explorer prohibits executing active scripting</li><li><b>Proxy server</b> (please adjust this also in the program settings)</li><li><b>Firewall</b> which blocks Quorvel accessing the internet</li></ul>"},
+    {765, "This problem can also be caused by the following reasons:<p><ul><li>The <b>web engine</b> (Qt WebEngine) is <b>not installed properly</b></li><li>The <b>map page's files</b> (map.html, its script and the Leaflet files beside it) are missing or incomplete</li><li><b>Proxy server</b> (please adjust this also in the program settings)</li><li><b>Firewall</b> which blocks Quorvel accessing the internet</li></ul>"},
     {786, "Embedded"},
     {787, "Sidecar File"},
     {788, "no date time values available"},

@@ -4,6 +4,7 @@
 #include "common/Formatting.h"
 #include "common/Logger.h"
 #include "geo/DateText.h"
+#include "settings/updates/UpdateServer.h"
 
 #include <pugixml.hpp>
 
@@ -71,7 +72,8 @@ void Walk(const pugi::xml_node &first, std::vector<TExifToolVersionItem> &items)
 
 QString TExifToolVersionInfo::FeedUrl() {
   const QString overridden = qEnvironmentVariable("QUORVEL_EXIFTOOL_FEED_URL");
-  return overridden.isEmpty() ? QStringLiteral("https://exiftool.org/rss.xml") : overridden;
+  if (!overridden.isEmpty()) return overridden;
+  return UpdateServerUrl().isEmpty() ? QString() : QStringLiteral("https://exiftool.org/rss.xml");
 }
 
 std::vector<TExifToolVersionItem> TExifToolVersionInfo::ParseFeed(const QByteArray &feed) {
@@ -84,6 +86,7 @@ std::vector<TExifToolVersionItem> TExifToolVersionInfo::ParseFeed(const QByteArr
 
 void TExifToolVersionInfo::Read(const QString &url, const QString &proxyHost) {
   FItems.clear();
+  if (url.isEmpty()) return;
   QByteArray feed;
   if (!DownloadText(url, feed)) {
     GLog(lcError, QStringLiteral("TExifToolVersionInfo.Create(\"%1\"): the release feed could not be read").arg(proxyHost));

@@ -21,10 +21,11 @@ struct TExifToolVersionItem {
 // feed only tells the user that a newer release exists.
 class TExifToolVersionInfo {
  public:
-  // The feed's address: QUORVEL_EXIFTOOL_FEED_URL when set, else ExifTool's own feed.
+  // The feed's address: QUORVEL_EXIFTOOL_FEED_URL when set, else ExifTool's own feed when the program
+  // has an update server to check with; empty when it has none (it goes online for no update).
   static QString FeedUrl();
-  // Reads the feed; never throws. A failure keeps what was read and is logged, naming the proxy's
-  // host only.
+  // Reads the feed; never throws. A failure is logged, naming the proxy's host only; an empty address
+  // reads nothing and reports nothing.
   void Read(const QString &url = FeedUrl(), const QString &proxyHost = QString());
   // Takes the releases of a feed document already at hand.
   void LoadFeed(const QByteArray &feed) { FItems = ParseFeed(feed); }

@@ -1,6 +1,7 @@
 #include "preferences/SettingsValues.h"
 
 #include "settings/Settings.h"
+#include "tracks/collection/TrackSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +75,8 @@ TSettingsValues TSettingsValues::FromSettings(const TSettings &s) {
   v.ExportUseCurrentDir = s.ExportGoogleEarthUseCurrentDir;
   v.ElevationService = s.ElevationService;
   v.PreviewUseTransition = s.PreviewUseTransition;
-  v.GpsBabelPath = s.GpsBabelPath;
+  // An empty key uses the program the search finds; the page shows that one, and stores it only when edited.
+  v.GpsBabelPath = GpsBabelProgram(s);
   v.LargeToolbarIcons = s.ToolbarsIconSize != 1;
   v.ProxyFromIE = s.ProxyFromIE;
   v.ProxyServer = s.ProxyServer;

@@ -26,6 +26,7 @@ const std::map<QString, TDecoderEntry> &DecoderTable() {
     // Truevision's format goes by several names; the plug-in cannot tell it by content.
     add({".tga", ".targa", ".vda", ".icb", ".vst", ".pix"}, {TDecoderKind::Qt, "tga"});
     add({".jp2", ".j2k", ".jpc", ".j2c"}, {TDecoderKind::Jpeg2000, nullptr});
+    add({".heic", ".heif"}, {TDecoderKind::Heif, nullptr});
     add({".crw", ".cr2", ".cr3", ".nef", ".raw", ".pef", ".raf", ".x3f", ".x2f", ".bay", ".orf", ".srf", ".mrw",
          ".dcr", ".rwl", ".dng", ".kdc", ".srw", ".arw", ".mef", ".3fr", ".k25", ".cam", ".erf", ".sr2", ".nrw",
          ".mos", ".dc2", ".rw2", ".iiq"},

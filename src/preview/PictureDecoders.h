@@ -17,6 +17,7 @@ enum class TDecoderKind {
   Qt,        // Qt's image plug-ins
   Raw,       // LibRaw
   Jpeg2000,  // OpenJPEG
+  Heif,      // libheif
 };
 
 struct TDecoderEntry {
@@ -34,7 +35,8 @@ struct TDecodedPicture {
   QImage Picture;
   QSize FullSize;          // the source's upright size (a scaled read gives a smaller picture)
   int Orientation = 0;     // the EXIF orientation the picture was turned by (0: not turned)
-  QString Decoder;         // "qt", "libraw", "libraw-preview", "reader-preview", "exif-thumbnail", "openjpeg"
+  // "qt", "libraw", "libraw-preview", "reader-preview", "exif-thumbnail", "openjpeg", "libheif"
+  QString Decoder;
   bool IsNull() const { return Picture.isNull(); }
 };
 

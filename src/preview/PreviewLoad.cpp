@@ -3,6 +3,7 @@
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "imagedata/reader/ImageDataIO.h"
 #include "preview/EmbeddedJpegs.h"
+#include "preview/HeifDecoder.h"
 #include "preview/Jpeg2000Decoder.h"
 #include "preview/RawDecoder.h"
 
@@ -68,8 +69,9 @@ TDecodedPicture LoadReaderPreview(const QString &fileName, const QString &extens
     const QImage picture = DecodeBytes(bytes);
     if (!picture.isNull()) return Turned(picture, orientation, "reader-preview");
   }
-  // Olympus files keep their preview in the maker note.
-  if (extension == QLatin1String(".orf") && ExtractMakerNotePreview(bytes, fileName)) {
+  // Olympus files keep their preview in the maker note, Nikon files also in their maker note's directory.
+  if ((extension == QLatin1String(".orf") && ExtractMakerNotePreview(bytes, fileName)) ||
+      (extension == QLatin1String(".nef") && ExtractNikonPreview(bytes, fileName))) {
     return Turned(DecodeBytes(bytes), GetImageOrientation(fileName), "reader-preview");
   }
   return {};
@@ -94,19 +96,7 @@ TDecodedPicture LoadFull(const QString &fileName, const std::atomic_bool *stop) 
   return result;
 }
 
-}  // namespace
-
-bool IsRawFile(const QString &fileName) {
-  return OneOf(LowerExtension(fileName), {".dng", ".cr2", ".cr3", ".raf", ".orf", ".arw", ".sr2", ".srf", ".iiq", ".nef"});
-}
-
-bool CanShowFile(const QString &fileName) {
-  const QString extension = LowerExtension(fileName);
-  return DecoderForFile(fileName).Kind != TDecoderKind::None || extension == QLatin1String(".rwl") ||
-         extension == QLatin1String(".thm");
-}
-
-TDecodedPicture LoadPreviewPicture(const QString &fileName, int loadMode, const std::atomic_bool *stop) {
+TDecodedPicture LoadByExtension(const QString &fileName, int loadMode, const std::atomic_bool *stop) {
   const QString extension = LowerExtension(fileName);
   const TDecoderEntry decoder = DecoderForFile(fileName);
   if (extension == QLatin1String(".srf")) loadMode = kLoadModeEmbedded;
@@ -122,17 +112,36 @@ TDecodedPicture LoadPreviewPicture(const QString &fileName, int loadMode, const 
   }
   switch (decoder.Kind) {
     case TDecoderKind::Raw: return LoadEmbedded(fileName, extension);
-    case TDecoderKind::Jpeg2000: {
-      TDecodedPicture result;
-      result.Picture = DecodeJpeg2000(fileName);
-      result.FullSize = result.Picture.size();
-      result.Decoder = QStringLiteral("openjpeg");
-      return result.IsNull() ? TDecodedPicture{} : result;
-    }
+    case TDecoderKind::Jpeg2000: return Turned(DecodeJpeg2000(fileName), 0, "openjpeg");
+    case TDecoderKind::Heif: return DecodeHeif(fileName);
     case TDecoderKind::Qt: return DecodeWithQt(fileName, {}, decoder.QtFormat);
     case TDecoderKind::None: break;
   }
   return {};
+}
+
+}  // namespace
+
+bool IsRawFile(const QString &fileName) {
+  return OneOf(LowerExtension(fileName), {".dng", ".cr2", ".cr3", ".raf", ".orf", ".arw", ".sr2", ".srf", ".iiq", ".nef"});
+}
+
+bool CanShowFile(const QString &fileName) {
+  const QString extension = LowerExtension(fileName);
+  return DecoderForFile(fileName).Kind != TDecoderKind::None || extension == QLatin1String(".rwl") ||
+         extension == QLatin1String(".thm");
+}
+
+TDecodedPicture LoadPreviewPicture(const QString &fileName, int loadMode, const std::atomic_bool *stop) {
+  TDecodedPicture picture = LoadByExtension(fileName, loadMode, stop);
+  if (!picture.IsNull() || (stop != nullptr && stop->load()) || DecoderForFile(fileName).Kind != TDecoderKind::Raw)
+    return picture;
+  // A raw file whose own way gave nothing: LibRaw's preview, its full decoding, and last what the content
+  // is (some cameras' raw names hold a JPEG).
+  picture = LoadEmbedded(fileName, LowerExtension(fileName));
+  if (picture.IsNull()) picture = LoadFull(fileName, stop);
+  if (picture.IsNull() && !(stop != nullptr && stop->load())) picture = DecodeWithQt(fileName);
+  return picture;
 }
 
 }  // namespace quorvel

@@ -146,6 +146,66 @@ class EditLocationDialogTest : public QObject {
     QVERIFY(!stored.contains(QStringLiteral("Harbour")));
   }
 
+  void typedListEntryIsKept_data() {
+    QTest::addColumn<bool>("keywords");
+    QTest::addColumn<bool>("intoList");
+    QTest::addColumn<bool>("pressReturn");
+    QTest::newRow("keyword typed into the list, Return") << true << true << true;
+    QTest::newRow("keyword typed into the list, OK at once") << true << true << false;
+    QTest::newRow("keyword typed into its box, OK at once") << true << false << false;
+    QTest::newRow("category typed into the list, OK at once") << false << true << false;
+  }
+
+  void typedListEntryIsKept() {
+    QFETCH(bool, keywords);
+    QFETCH(bool, intoList);
+    QFETCH(bool, pressReturn);
+    auto records = Records({QStringLiteral("IPTC.jpg")});
+    TfrmEditLocation form(nullptr, Options(), records);
+    form.show();
+    form.ShowPage(3);
+    QListWidget *list = keywords ? form.lbKeywords : form.lbSuppCategories;
+    QComboBox *input = keywords ? form.edKeywords : form.edSuppCategories;
+    const int original = list->count();
+    QWidget *target = intoList ? static_cast<QWidget *>(list) : input;
+    target->setFocus();
+    QTest::keyClicks(target, QStringLiteral("Lighthouse"));
+    QCOMPARE(input->currentText(), QStringLiteral("Lighthouse"));
+    QCOMPARE(form.focusWidget(), input);
+    if (pressReturn) {
+      QTest::keyClick(input, Qt::Key_Return);
+      QVERIFY(form.isVisible());
+      QCOMPARE(list->count(), original + 1);
+      QCOMPARE(list->currentItem()->text(), QStringLiteral("Lighthouse"));
+      SaveWidgetPicture(&form, QStringLiteral("edit_data_keyword_typed"));
+    }
+
+    form.btnOk->click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    const QStringList stored =
+        VariantText(records[0]->GetValue(keywords ? T::IptcKeywords : T::IptcSuppCategories)).split(QLatin1Char('\n'));
+    QCOMPARE(stored.count(QStringLiteral("Lighthouse")), 1);
+    QCOMPARE(stored.size(), original + 1);
+  }
+
+  void entryRemovedAfterReturnStaysRemoved() {
+    auto records = Records({QStringLiteral("IPTC.jpg")});
+    TfrmEditLocation form(nullptr, Options(), records);
+    form.show();
+    form.ShowPage(3);
+    const int original = form.lbKeywords->count();
+    form.edKeywords->setFocus();
+    QTest::keyClicks(form.edKeywords, QStringLiteral("Harbour"));
+    QTest::keyClick(form.edKeywords, Qt::Key_Return);
+    form.lbKeywords->setFocus();
+    QTest::keyClick(form.lbKeywords, Qt::Key_Delete);
+    QCOMPARE(form.lbKeywords->count(), original);
+    // The box still shows the entered text; OK does not bring the deleted entry back.
+    QCOMPARE(form.edKeywords->currentText(), QStringLiteral("Harbour"));
+    form.btnOk->click();
+    QVERIFY(!VariantText(records[0]->GetValue(T::IptcKeywords)).contains(QStringLiteral("Harbour")));
+  }
+
   void datePageShiftsAndStores() {
     auto records = Records({QStringLiteral("Canon.jpg"), QStringLiteral("GPS.jpg")});
     const double taken = DateIn(*records[0], T::ExifTakenDate);

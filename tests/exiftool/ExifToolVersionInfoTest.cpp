@@ -135,3 +135,23 @@ TEST(ExifToolVersionInfo, AFailedDownloadListsNothing) {
   EXPECT_EQ(info.Count(), 0);
   EXPECT_TRUE(info.GetNewestVersion().isEmpty());
 }
+
+TEST(ExifToolVersionInfo, FeedOnlyWhereTheProgramChecksForUpdates) {
+  struct Case {
+    const char *FeedOverride;
+    const char *UpdateServer;
+    const char *Expected;
+  };
+  const Case cases[] = {
+      {"", "", ""},
+      {"", "https://updates.example", "https://exiftool.org/rss.xml"},
+      {"http://127.0.0.1:9/rss.xml", "", "http://127.0.0.1:9/rss.xml"},
+  };
+  for (const Case &c : cases) {
+    qputenv("QUORVEL_EXIFTOOL_FEED_URL", c.FeedOverride);
+    qputenv("QUORVEL_UPDATE_URL", c.UpdateServer);
+    EXPECT_EQ(TExifToolVersionInfo::FeedUrl(), QString::fromLatin1(c.Expected)) << c.UpdateServer;
+  }
+  qunsetenv("QUORVEL_EXIFTOOL_FEED_URL");
+  qunsetenv("QUORVEL_UPDATE_URL");
+}

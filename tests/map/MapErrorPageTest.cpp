@@ -13,5 +13,13 @@ TEST(MapErrorPage, NamesTheMapPathAsText) {
   EXPECT_TRUE(html.contains(QStringLiteral("charset=utf-8")));
 }
 
+TEST(MapErrorPage, NamesWhatTheMapNeedsHere) {
+  const QString html = MapErrorPageHtml(QStringLiteral("/opt/quorvel/map/map.html"));
+  EXPECT_TRUE(html.contains(QStringLiteral("Qt WebEngine")));
+  EXPECT_TRUE(html.contains(QStringLiteral("map page's files")));
+  for (const char *windowsOnly : {"Internet Explorer", "Microsoft", "active scripting"})
+    EXPECT_FALSE(html.contains(QLatin1String(windowsOnly))) << windowsOnly;
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -14,6 +14,7 @@
 #include "common/HTMLColorConversions.h"
 #include "common/TextTools.h"
 #include "map/MapCalls.h"
+#include "map/MapInfoWindows.h"
 #include "map/MapLayerOptions.h"
 #include "map/MapLayers.h"
 #include "map/MapToolCommands.h"
@@ -542,6 +543,32 @@ class MapPageTest : public QObject {
       const QString expected = QStringLiteral("rgb(%1, %2, %3)").arg(color & 0xFF).arg((color >> 8) & 0xFF).arg(color >> 16);
       QVERIFY2(values[i] == expected, qPrintable(names[i] + QStringLiteral(": ") + values[i] + QStringLiteral(" != ") + expected));
     }
+  }
+
+  // The right-click menu of a small map panel, opened near its corner, shows whole inside the panel.
+  void popupStaysInsideASmallMap() {
+    ClearMap();
+    const QSize normal = Page->View().size();
+    Page->View().resize(320, 240);
+    TMapPageHarness::Wait(300);
+    RunAll({MapCalls::SetCenter(12, 48.137, 11.575)});
+    const QStringList corner =
+        Page->Eval(QStringLiteral("(function () { var c = QV.map.containerPointToLatLng([300, 225]);"
+                                  " return c.lat.toFixed(8) + ',' + c.lng.toFixed(8); })()"))
+            .split(QLatin1Char(','));
+    QCOMPARE(corner.size(), 2);
+    RunAll({MapCalls::ShowMapPopup(corner[0].toDouble(), corner[1].toDouble(),
+                                   MapPositionPopupHtml(corner[0].toDouble(), corner[1].toDouble(), false))});
+    TMapPageHarness::Wait(800);
+    const QString inside = Page->Eval(QStringLiteral(
+        "(function () { var p = document.querySelector('.leaflet-popup').getBoundingClientRect();"
+        " var m = QV.map.getContainer().getBoundingClientRect();"
+        " return [p.left >= m.left, p.top >= m.top, p.right <= m.right, p.bottom <= m.bottom].join(','); })()"));
+    QCOMPARE(inside, QStringLiteral("true,true,true,true"));
+    Shot(QStringLiteral("popup-small-panel"));
+    Page->Eval(QStringLiteral("QVM.hideMarkerPopup(); ''"));
+    Page->View().resize(normal);
+    TMapPageHarness::Wait(300);
   }
 
   void screenshots() {

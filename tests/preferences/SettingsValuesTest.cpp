@@ -3,6 +3,7 @@
 #include "PreferencesTesting.h"
 #include "settings/Settings.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,23 @@ TEST_F(SettingsValuesTest, ChangedValuesAreStoredConverted) {
     edited.ApplyTo(settings, opened);
     EXPECT_TRUE(c.holds(settings)) << c.what;
   }
+}
+
+TEST_F(SettingsValuesTest, GpsBabelShownAsFoundAndStoredOnlyWhenEdited) {
+  const QString found = QStandardPaths::findExecutable(QStringLiteral("gpsbabel"));
+  ASSERT_FALSE(found.isEmpty()) << "gpsbabel is installed for the tests";
+  TSettings settings(folders);
+  settings.GpsBabelPath.clear();
+  const TSettingsValues opened = TSettingsValues::FromSettings(settings);
+  EXPECT_EQ(opened.GpsBabelPath, found);
+  opened.ApplyTo(settings, opened);
+  EXPECT_TRUE(settings.GpsBabelPath.isEmpty());
+
+  TSettingsValues edited = opened;
+  edited.GpsBabelPath = QStringLiteral("/opt/babel/gpsbabel");
+  edited.ApplyTo(settings, opened);
+  EXPECT_EQ(settings.GpsBabelPath, QStringLiteral("/opt/babel/gpsbabel"));
+  EXPECT_EQ(TSettingsValues::FromSettings(settings).GpsBabelPath, QStringLiteral("/opt/babel/gpsbabel"));
 }
 
 TEST_F(SettingsValuesTest, SwitchingUnitsConvertsTheShownSplitDistance) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMutex>
@@ -188,6 +189,29 @@ class ImageViewTest : public QObject {
     QVERIFY(view.View()->Regions().empty());
   }
 
+  void UndecodableFileSaysSo() {
+    QTemporaryDir dir;
+    QFile broken(dir.filePath("broken.heic"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(2048, 'x'));
+    broken.close();
+    QWidget panel;
+    panel.resize(320, 200);
+    TImageView view;
+    view.SetParentPanel(&panel);
+    panel.show();
+    view.LoadImage(broken.fileName(), QString(), 0);
+    QVERIFY(WaitIdle(view));
+    QVERIFY(view.IsEmpty());
+    QCOMPARE(view.View()->Message(), QStringLiteral("The picture of this file cannot be decoded."));
+    SaveWidgetPicture(&panel, "PreviewCannotDecode");
+    view.LoadImage(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/previews/cheers_1440x960.heic"), QString(), 0);
+    QVERIFY(WaitIdle(view));
+    QVERIFY(QTest::qWaitFor([&] { return !view.IsEmpty(); }, 30000));
+    QVERIFY(view.View()->Message().isEmpty());
+    SaveWidgetPicture(&panel, "PreviewHeic");
+  }
+
   void FitModesAndRegionsOnRealFiles() {
     QTemporaryDir dir;
     QWidget panel;
@@ -246,12 +270,19 @@ class ImageViewTest : public QObject {
     list.setViewMode(QListView::IconMode);
     list.setIconSize(QSize(100, 100));
     list.setGridSize(QSize(120, 130));
-    list.resize(640, 420);
     TThumbnailRequest request;
-    for (const QString &name : QDir(kImages).entryList({"*.jpg", "*.nef", "*.cr2", "*.crw", "*.rw2", "*.raf", "*.dng", "*.mrw"},
-                                                      QDir::Files)) {
-      if (list.count() >= 15) break;
-      const auto info = CreateThumbnail(kImages + name, request);
+    // The whole pictures of the previews folder first, then the raw and TIFF files and some JPEGs.
+    const QString previews = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/previews/");
+    QStringList files;
+    for (const QString &name : QDir(previews).entryList(QDir::Files)) files << previews + name;
+    const QStringList rawAndTiff{"*.nef", "*.cr2", "*.crw", "*.rw2", "*.raf", "*.dng", "*.mrw", "*.tif"};
+    for (const QStringList &patterns : {rawAndTiff, QStringList{"*.jpg"}})
+      for (const QString &name : QDir(kImages).entryList(patterns, QDir::Files)) files << kImages + name;
+    list.resize(760, 560);
+    for (const QString &file : files) {
+      if (list.count() >= 24) break;
+      const QString name = QFileInfo(file).fileName();
+      const auto info = CreateThumbnail(file, request);
       // Files without a thumbnail keep the file's icon, as the list shows them.
       const QIcon icon = info ? QIcon(QPixmap::fromImage(info->Thumbnail)) : list.style()->standardIcon(QStyle::SP_FileIcon);
       list.addItem(new QListWidgetItem(icon, name));

@@ -83,6 +83,7 @@ TEST(DecoderForFile, MapsExtensionsWithoutRegardToCase) {
   const Case cases[] = {{"a.JPG", TDecoderKind::Qt},   {"a.tif", TDecoderKind::Qt},       {"a.vst", TDecoderKind::Qt},
                         {"a.webp", TDecoderKind::Qt},  {"a.J2K", TDecoderKind::Jpeg2000}, {"a.jpc", TDecoderKind::Jpeg2000},
                         {"a.Nef", TDecoderKind::Raw},  {"a.rw2", TDecoderKind::Raw},      {"a.dng", TDecoderKind::Raw},
+                        {"a.HEIC", TDecoderKind::Heif}, {"a.heif", TDecoderKind::Heif},
                         {"a.wmf", TDecoderKind::None}, {"a.wmv", TDecoderKind::None},     {"noextension", TDecoderKind::None}};
   for (const Case &c : cases) EXPECT_EQ(DecoderForFile(c.file).Kind, c.kind) << c.file;
 }

@@ -17,6 +17,7 @@ namespace {
 QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+const QString kPreviews = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/previews/");
 
 TEST(ZoomSteps, PlusAndMinusGoToTheNeighbouringSteps) {
   struct Case {
@@ -67,7 +68,8 @@ TEST(CanShowFile, KnowsPicturesAndRawFilesButNotVideos) {
 }
 
 TEST(LoadPreviewPicture, ChoosesTheRoadByExtensionAndMode) {
-  // The fixtures' raw previews are partly stubs no decoder reads: those roads end without a picture.
+  // The fixtures' raw previews are partly stubs no decoder reads: those roads fall back to LibRaw's
+  // decoding of the raw data.
   struct Case {
     const char *file;
     int mode;
@@ -78,11 +80,11 @@ TEST(LoadPreviewPicture, ChoosesTheRoadByExtensionAndMode) {
       {"Canon.jpg", 3, "qt", true},
       {"ExifTool.tif", 3, "qt", true},
       {"DNG.dng", 3, "libraw", true},             // three sub-images: the raw data is decoded
-      {"DNG.dng", 4, "libraw-preview", false},
+      {"DNG.dng", 4, "libraw", true},
       {"FujiFilm.raf", 3, "reader-preview", true},  // the raw data is cut: mode 3 falls back to the preview
       {"FujiFilm.raf", 4, "reader-preview", true},
       {"Panasonic.rw2", 3, "reader-preview", true},
-      {"Nikon.nef", 3, "", false},
+      {"Nikon.nef", 3, "libraw", true},
   };
   for (const Case &c : cases) {
     const TDecodedPicture picture = LoadPreviewPicture(kImages + c.file, c.mode);
@@ -109,15 +111,17 @@ QString DngWithOneSubImage(const QTemporaryDir &dir) {
   return copy;
 }
 
-TEST(LoadPreviewPicture, SrfAndDngWithoutSubImagesUseTheEmbeddedPreview) {
+TEST(LoadPreviewPicture, SrfAndDngWithoutSubImagesFallBackWhenThePreviewIsAStub) {
   QTemporaryDir dir;
-  // A raw file named ".srf" goes the preview's road even in mode 3, where a ".dng" is decoded.
+  // A raw file named ".srf" goes the preview's road even in mode 3; the stub preview gives nothing,
+  // so its raw data is decoded.
   const QString srf = dir.filePath("sony.srf");
   ASSERT_TRUE(QFile::copy(kImages + "DNG.dng", srf));
-  EXPECT_EQ(LoadPreviewPicture(srf, kLoadModeFullRaw).Decoder.toStdString(), "libraw-preview");
+  EXPECT_EQ(LoadPreviewPicture(srf, kLoadModeFullRaw).Decoder.toStdString(), "libraw");
+  // With one sub-image listed LibRaw refuses the copy: the TIFF's own first picture is what shows.
   const QString single = DngWithOneSubImage(dir);
   ASSERT_FALSE(single.isEmpty());
-  EXPECT_EQ(LoadPreviewPicture(single, kLoadModeFullRaw).Decoder.toStdString(), "libraw-preview");
+  EXPECT_EQ(LoadPreviewPicture(single, kLoadModeFullRaw).Decoder.toStdString(), "qt");
 }
 
 TEST(LoadPreviewPicture, EveryFixtureGoesThroughBothModesWithoutACrash) {
@@ -131,6 +135,39 @@ TEST(LoadPreviewPicture, EveryFixtureGoesThroughBothModesWithoutACrash) {
   }
   const std::atomic_bool stopped(true);
   EXPECT_TRUE(LoadPreviewPicture(kImages + "CanonRaw.cr2", kLoadModeFullRaw, &stopped).IsNull());
+}
+
+TEST(LoadPreviewPicture, WholePicturesOfHeicAndOfANefPreview) {
+  struct Case {
+    const char *file;
+    int mode;
+    const char *decoder;
+    QSize size;
+  };
+  const Case cases[] = {
+      {"cheers_1440x960.heic", kLoadModeFullRaw, "libheif", {1440, 960}},
+      {"cheers_1440x960.heic", kLoadModeEmbedded, "libheif", {1440, 960}},
+      // Its raw data is cut short; the maker note's preview is whole.
+      {"nikon-d70s-issue247.nef", kLoadModeFullRaw, "reader-preview", {425, 640}},
+      {"nikon-d70s-issue247.nef", kLoadModeEmbedded, "reader-preview", {425, 640}},
+  };
+  for (const Case &c : cases) {
+    const TDecodedPicture picture = LoadPreviewPicture(kPreviews + c.file, c.mode);
+    EXPECT_EQ(picture.Decoder.toStdString(), c.decoder) << c.file << " mode " << c.mode;
+    EXPECT_EQ(picture.Picture.size(), c.size) << c.file << " mode " << c.mode;
+  }
+}
+
+TEST(LoadPreviewPicture, FilesNoDecoderReadsGiveNoPicture) {
+  QTemporaryDir dir;
+  for (const char *name : {"noise.heic", "noise.nef", "noise.cr2", "noise.jpg", "empty.heic"}) {
+    QFile file(dir.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    if (QByteArray(name) != "empty.heic") file.write(QByteArray(4096, 'x'));
+    file.close();
+    for (int mode : {kLoadModeFullRaw, kLoadModeEmbedded})
+      EXPECT_TRUE(LoadPreviewPicture(file.fileName(), mode).IsNull()) << name << " mode " << mode;
+  }
 }
 
 }  // namespace

@@ -342,6 +342,7 @@ QWidget *TfrmEditLocation::CreateKeywordsPage() {
     layout->addWidget(panel, 1);
     input->installEventFilter(this);
     list->installEventFilter(this);
+    WatchListInput(input);
     connect(list, &QListWidget::itemDoubleClicked, input,
             [input](QListWidgetItem *item) { input->setEditText(item->text()); });
   };
@@ -420,28 +421,13 @@ bool TfrmEditLocation::eventFilter(QObject *watched, QEvent *event) {
         (list == lbKeywords ? edKeywords : edSuppCategories)->setEditText(list->currentItem()->text());
         return true;
       }
+      if (TypeIntoListInput(list, key)) return true;
     }
   }
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (watched == edKeywords || watched == edSuppCategories)) {
-      const T field = watched == edKeywords ? T::IptcKeywords : T::IptcSuppCategories;
-      QComboBox *input = watched == edKeywords ? edKeywords : edSuppCategories;
-      const QString text = input->currentText().trimmed();
-      if (!text.isEmpty()) {
-        FForm.EnterListEntry(field, text);
-        AddToRecentValues(input);
-        ShowListEntries(field);
-        // The entry typed is the one selected.
-        QListWidget *list = field == T::IptcKeywords ? lbKeywords : lbSuppCategories;
-        const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchFixedString);
-        if (!found.isEmpty()) {
-          list->clearSelection();
-          list->setCurrentItem(found.first());
-        }
-        input->lineEdit()->selectAll();
-        SelectMatchingFavorite();
-      }
+      EnterListInput(watched == edKeywords ? T::IptcKeywords : T::IptcSuppCategories);
       return true;
     }
   }
@@ -677,6 +663,7 @@ void TfrmEditLocation::accept() {
   if (FLookupRunning) return;
   // OK by keyboard leaves the focused box without a focus change.
   LeaveFieldBox(FEnteredBox);
+  EnterTypedListInputs();
   if (!SaveToImage(true)) return;
   if (FFavoritesChanged && FSettings && FFavorites) FSettings->LocationFavorites().CopyFrom(*FFavorites, true);
   TfrmQuorvelCustomForm::accept();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class QAction;
@@ -20,6 +21,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QKeyEvent;
 class QRadioButton;
 class QSpinBox;
 class QTimeEdit;
@@ -227,6 +229,17 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   std::unique_ptr<TCountries> FCountries;
   QListWidget *FListTarget = nullptr;
   bool FCoordinateTyped = false;
+
+  // The list fields' input boxes (EditLocationListInput.cpp).
+  QComboBox *ListInput(TImageDataItemType field) const;
+  void WatchListInput(QComboBox *input);
+  // The box's text into its list, as Return does.
+  void EnterListInput(TImageDataItemType field);
+  // A printable key pressed in a list goes to its input box; false for other keys.
+  bool TypeIntoListInput(QListWidget *list, QKeyEvent *key);
+  // OK adds what was typed into an input box but not yet entered.
+  void EnterTypedListInputs();
+  std::set<QComboBox *> FTypedInputs;
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;

@@ -55,9 +55,8 @@ TfrmExifToolCommandResult::TfrmExifToolCommandResult(QWidget *owner, TExifToolCo
   const bool errors = !result.Errors.isEmpty();
   lblErrorsOrWarnings->setVisible(errors);
   memErrorsOrWarnings->setVisible(errors);
-  lblShowFileInExplorer = new QLabel(
-      QStringLiteral("<a href=\"#\">%1</a>").arg(TranslateText(QStringLiteral("Show Image File in Explorer")).toHtmlEscaped()),
-      this);
+  const QString showFile = TranslateText(QStringLiteral("Show Image File in File Manager"));
+  lblShowFileInExplorer = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(showFile.toHtmlEscaped()), this);
   lblShowFileInExplorer->setObjectName(QStringLiteral("lblShowFileInExplorer"));
   lblShowFileInExplorer->setTextFormat(Qt::RichText);
   lblShowFileInExplorer->setVisible(!singleFile.isEmpty());

@@ -7,8 +7,13 @@
 namespace quorvel {
 namespace {
 
+constexpr int kNikon = 6;
 constexpr int kMinolta = 7;
 constexpr int kOlympus = 8;
+constexpr int kTagNikonPreviewIfd = 0x0011;
+constexpr int kTagJpegOffset = 0x0201;
+constexpr int kTagJpegLength = 0x0202;
+constexpr int kMaxPreviewIfdEntries = 256;
 constexpr int kTypeImageInfo = 0x1810;
 
 // length bytes at position of the file; false when they are not all there.
@@ -53,6 +58,43 @@ bool ExtractMakerNotePreview(QByteArray &stream, const QString &fileName) try {
   preview[0] = char(0xFF);
   stream = preview;
   return true;
+} catch (const Error &) {
+  return false;
+}
+
+bool ExtractNikonPreview(QByteArray &stream, const QString &fileName) try {
+  TQelImageDataList list;
+  list.AddItem(ikMake);
+  list.AddItem(ikMakerNote);
+  TQelImageDataIO reader;
+  if (!reader.ReadFile(fileName, &list, true) || list.MakerNumber != kNikon) return false;
+  int64_t directory = 0;
+  for (int i = 0; i < list.Count() && directory == 0; ++i) {
+    TQelImageDataItem *item = list.Items(i);
+    if (item->IfdKind == ifdMakerNote && item->Tag == kTagNikonPreviewIfd) directory = item->GetValue().ToInt64();
+  }
+  if (directory <= 0) return false;
+  // A note that starts with "Nikon\0\2" holds a TIFF header of its own ten bytes in, from which its
+  // offsets count; others count from the file's TIFF header.
+  const TQelImageDataItem *note = list.FindItem(ikMakerNote);
+  const bool ownHeader = note && note->RawValue.startsWith(QByteArray("Nikon\0\2", 7));
+  const int64_t origin = list.TiffBase + (ownHeader ? list.MakerNoteOffset + 10 : 0);
+  TMappedFile file(fileName);
+  TByteCursor c(file.Data(), file.Size(), list.MakerNoteIntel);
+  c.Seek(origin + directory);
+  const int count = c.U16();
+  if (count > kMaxPreviewIfdEntries) return false;
+  int64_t start = 0;
+  int64_t length = 0;
+  for (int i = 0; i < count; ++i) {
+    c.Seek(origin + directory + 2 + int64_t(i) * 12);
+    const int tag = c.U16();
+    c.Skip(6);
+    if (tag == kTagJpegOffset) start = c.U32();
+    if (tag == kTagJpegLength) length = c.U32();
+  }
+  if (start == 0 || length == 0) return false;
+  return CopyFromFile(fileName, origin + start, length, stream);
 } catch (const Error &) {
   return false;
 }

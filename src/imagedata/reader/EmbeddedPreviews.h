@@ -14,6 +14,8 @@ namespace quorvel {
 // The preview that a Minolta or Olympus maker note points to (tags 0x0088 and 0x0089), its first byte set
 // to 0xFF; false when there is none.
 bool ExtractMakerNotePreview(QByteArray &stream, const QString &fileName);
+// The JPEG that a Nikon maker note's preview directory (tag 0x0011) points to; false when there is none.
+bool ExtractNikonPreview(QByteArray &stream, const QString &fileName);
 // The JPEG preview of a raw file's first sub-directory, and the file's orientation (0 when it has none).
 bool ExtractEmbeddedPreview(QByteArray &stream, const QString &fileName, int &orientation);
 // The thumbnail inside an Olympus maker note (tag 0x0100), appended to the stream.

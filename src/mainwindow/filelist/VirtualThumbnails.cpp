@@ -3,8 +3,10 @@
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "imagedata/reader/ImageDataIO.h"
 #include "preview/EmbeddedJpegs.h"
+#include "preview/HeifDecoder.h"
 #include "preview/Jpeg2000Decoder.h"
 #include "preview/PictureDecoders.h"
+#include "preview/PreviewLoad.h"
 #include "preview/RawDecoder.h"
 
 #include <QFileInfo>
@@ -21,7 +23,7 @@ const char *const kSupportedExtensions[] = {
     ".jpg", ".jpeg", ".jif", ".bmp", ".emf", ".wmf", ".png", ".pcx", ".dcx", ".tif", ".tiff", ".fax",
     ".g3n", ".g3f", ".gif", ".dib", ".rle", ".tga", ".targa", ".vda", ".icb", ".vst", ".pix", ".jp2",
     ".j2k", ".jpc", ".j2c", ".crw", ".cr2", ".cr3", ".nef", ".raw", ".pef", ".raf", ".x2f", ".bay",
-    ".orf", ".srf", ".mrw", ".dcr", ".wmv", ".rwl", ".thm", ".dng"};
+    ".orf", ".srf", ".mrw", ".dcr", ".wmv", ".rwl", ".thm", ".dng", ".heic"};
 
 const char *const kRawExtensions[] = {".cr2", ".cr3", ".crw", ".dng", ".nef", ".mrw", ".orf", ".pef", ".x3f", ".kdc",
                                       ".srw", ".arw", ".bay", ".raw", ".dcr", ".mef", ".3fr", ".k25", ".cam", ".erf",
@@ -102,10 +104,18 @@ TLoaded LoadGeneral(const QString &path, const QString &extension, const TThumbn
         return Made(ApplyOrientation(preview, orientation), "libraw-preview", orientation);
       }
     }
-    return Made(DecodeRawFull(path, true), "libraw");
+    const QImage full = DecodeRawFull(path, true);
+    if (!full.isNull()) return Made(full, "libraw");
+    // LibRaw refuses it: the previews our reader finds, or what the content is, as the preview shows them.
+    const TDecodedPicture shown = LoadPreviewPicture(path, kLoadModeEmbedded);
+    return {shown.Picture, shown.FullSize.width(), shown.FullSize.height(), shown.Decoder, shown.Orientation};
   }
   const TDecoderEntry decoder = DecoderForFile(path);
   if (decoder.Kind == TDecoderKind::Jpeg2000) return Made(DecodeJpeg2000(path), "openjpeg");
+  if (decoder.Kind == TDecoderKind::Heif) {
+    const TDecodedPicture heif = DecodeHeif(path, box);
+    return {heif.Picture, heif.FullSize.width(), heif.FullSize.height(), heif.Decoder};
+  }
   if (decoder.Kind == TDecoderKind::Raw) return Made(DecodeRawFull(path, true), "libraw");
   if (decoder.Kind == TDecoderKind::None && decoder.QtFormat == nullptr &&
       QImageReader::imageFormat(path).isEmpty()) {

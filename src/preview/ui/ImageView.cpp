@@ -1,6 +1,7 @@
 #include "preview/ui/ImageView.h"
 
 #include "common/RectTools.h"
+#include "common/Translation.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "imagedata/reader/ImageDataIO.h"
 #include "preview/ZoomSteps.h"
@@ -210,6 +211,9 @@ void TImageView::EndOfWork(bool stopped) {
   }
   if (stopped) return;
   PutOnView(FShown.Picture, FTransition.GetEffect() != 0 && FTransitionDuration >= 1);
+  // A file the preview should show but no decoder could read says so rather than staying blank.
+  if (FShown.Picture.isNull())
+    FView->SetMessage(TranslateText(QStringLiteral("The picture of this file cannot be decoded.")));
 }
 
 void TImageView::PutOnView(const QImage &picture, bool transition) {

@@ -26,6 +26,7 @@ TPictureView::TPictureView(QWidget *parent) : QWidget(parent) {
 
 void TPictureView::SetPicture(const QImage &picture) {
   FPicture = picture;
+  FMessage.clear();
   FRegions.clear();
   ClampCenter();
   UpdateCursor();
@@ -35,6 +36,11 @@ void TPictureView::SetPicture(const QImage &picture) {
 void TPictureView::Clear() {
   StopTransition();
   SetPicture(QImage());
+}
+
+void TPictureView::SetMessage(const QString &text) {
+  FMessage = text;
+  update();
 }
 
 double TPictureView::FitWidthZoom() const {
@@ -141,6 +147,11 @@ void TPictureView::paintEvent(QPaintEvent *) {
       painter.drawRect(QRectF(target.topLeft() + QPointF(region.x(), region.y()) * scale,
                               QSizeF(region.width() * scale, region.height() * scale)));
     }
+  }
+  if (FPicture.isNull() && !FMessage.isEmpty()) {
+    // Readable on the light and the dark backgrounds the previews use.
+    painter.setPen(FBackground.lightness() < 128 ? QColor(220, 220, 220) : QColor(60, 60, 60));
+    painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, FMessage);
   }
   if (!FFadeFrom.isNull() && TransitionRunning()) {
     painter.setOpacity(FFadeOpacity);

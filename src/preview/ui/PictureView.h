@@ -23,6 +23,9 @@ class TPictureView : public QWidget {
   const QImage &Picture() const { return FPicture; }
   void Clear();
   bool IsEmpty() const { return FPicture.isNull(); }
+  // A line drawn in the middle while there is no picture; a new picture or Clear removes it.
+  void SetMessage(const QString &text);
+  const QString &Message() const { return FMessage; }
 
   // The zoom in percent; 100 shows one picture pixel per screen pixel.
   double Zoom() const { return FZoom; }
@@ -71,6 +74,7 @@ class TPictureView : public QWidget {
   void UpdateCursor();
 
   QImage FPicture;
+  QString FMessage;
   double FZoom = 100;
   QPointF FCenter;  // the picture point at the view's centre
   std::vector<QRect> FRegions;

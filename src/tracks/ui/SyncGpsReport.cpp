@@ -6,9 +6,13 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -39,13 +43,35 @@ TfrmSyncGPSReport::TfrmSyncGPSReport(QWidget *owner, const TGpsSyncItems &result
   QStringList captions;
   for (const auto &column : columns) captions << column.first;
   lvReport->setHeaderLabels(captions);
-  for (int i = 0; i < columns.size(); ++i) lvReport->setColumnWidth(i, columns[i].second);
-  lvReport->setMinimumSize(900, 320);
+  for (const auto &column : columns) FColumnWidths << column.second;
+  lvReport->setMinimumHeight(320);
   cbtnShowFailedOnly = new QCheckBox(tr("Show Failed Images Only"), pnlBack);
   ContentLayout->addWidget(lvReport, 1);
   ContentLayout->addWidget(cbtnShowFailedOnly);
   connect(cbtnShowFailedOnly, &QCheckBox::toggled, this, [this] { Fill(); });
   Fill();
+  FitColumns();
+}
+
+void TfrmSyncGPSReport::FitColumns() {
+  const int padding = 2 * lvReport->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvReport) + 12;
+  int total = 0;
+  for (int column = 0; column < FColumnWidths.size(); ++column) {
+    int width = std::max(FColumnWidths[column], lvReport->header()->sectionSizeHint(column));
+    for (int group = 0; group < lvReport->topLevelItemCount(); ++group) {
+      const QTreeWidgetItem *groupItem = lvReport->topLevelItem(group);
+      for (int i = 0; i < groupItem->childCount(); ++i) {
+        const QTreeWidgetItem *row = groupItem->child(i);
+        width = std::max(width, QFontMetrics(row->font(column)).horizontalAdvance(row->text(column)) + padding);
+      }
+    }
+    lvReport->setColumnWidth(column, width);
+    total += width;
+  }
+  // The dialog opens wide enough for every column, as far as the screen allows.
+  const QScreen *screen = this->screen();
+  const int available = screen ? screen->availableGeometry().width() * 9 / 10 : total;
+  lvReport->setMinimumWidth(std::clamp(total + 2 * lvReport->frameWidth() + 4, 900, std::max(900, available)));
 }
 
 void TfrmSyncGPSReport::Fill() {

@@ -21,6 +21,9 @@ class TfrmSyncGPSReport : public TfrmQuorvelCustomForm {
 
  private:
   void Fill();
+  // Widens the columns that their caption or a row's text would cut; the group captions span the row.
+  void FitColumns();
+  QList<int> FColumnWidths;
   const TGpsSyncItems &FResults;
 };
 

@@ -61,7 +61,7 @@ void TTracksPanel::CreateCommands() {
   acTracksRemove = NewAction(this, tr("Remove Selecteds"), tr("Remove Selected Tracks"));
   acTracksRenameTrackFile = NewAction(this, tr("Rename..."), tr("Rename track file, track or waypoint"));
   acTracksSaveSelectedsAs = NewAction(this, tr("Save Selection as..."), tr("Save selected tracks/waypoints in new file"));
-  acTracksOpenInExplorer = NewAction(this, tr("Show in Explorer..."));
+  acTracksOpenInExplorer = NewAction(this, tr("Show in File Manager..."));
   acTrackZoom = NewAction(this, tr("Zoom to Selected Tracks"));
   acWaypointsAutoHint = NewAction(this, tr("Show Waypoint Info on Map"), tr("Show info for focused waypoint on map"));
   acWaypointsAutoHint->setCheckable(true);

@@ -64,7 +64,7 @@ TEST(TExtensionsList, NormalisesWhatItHoldsAndIsAskedFor) {
 
 TEST(GetThumbnailKind, ChoosesOwnExtractionForKnownFormats) {
   TThumbsManager manager;
-  EXPECT_EQ(manager.SupportedExtensions.Count(), 44);
+  EXPECT_EQ(manager.SupportedExtensions.Count(), 45);
   EXPECT_EQ(manager.GetThumbnailKind(kImages + "Canon.jpg", false), kThumbOwnExtraction);
   EXPECT_EQ(manager.GetThumbnailKind("/nowhere/file.CR3", false), kThumbOwnExtraction);
   EXPECT_EQ(manager.GetThumbnailKind(kImages + "XMP.xmp", false), kThumbShellExtraction);
@@ -159,6 +159,33 @@ TEST(LoadThumbnail, Rw2WithoutReadablePreviewFallsBackToTheGeneralLoader) {
   ASSERT_TRUE(LoadThumbnail(other, target, request, width, height, &made));
   EXPECT_EQ(made.Decoder.toStdString(), "libraw");
   EXPECT_EQ(target.width(), 100);
+}
+
+TEST(LoadThumbnail, HeicAndANefWhoseRawDataIsCutShort) {
+  const QString previews = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/previews/");
+  struct Case {
+    const char *file;
+    const char *decoder;
+    QSize full;
+    QSize thumbnail;
+  };
+  const Case cases[] = {
+      {"cheers_1440x960.heic", "libheif", {1440, 960}, {100, 66}},
+      {"nikon-d70s-issue247.nef", "reader-preview", {425, 640}, {66, 100}},
+  };
+  for (const Case &c : cases) {
+    TCustomThumbsManager manager;
+    EXPECT_EQ(manager.GetThumbnailKind(previews + c.file, false), kThumbOwnExtraction) << c.file;
+    TThumbnailRequest request;
+    QImage target;
+    int width = 0;
+    int height = 0;
+    TThumbInfo made;
+    ASSERT_TRUE(LoadThumbnail(previews + c.file, target, request, width, height, &made)) << c.file;
+    EXPECT_EQ(made.Decoder.toStdString(), c.decoder) << c.file;
+    EXPECT_EQ(QSize(width, height), c.full) << c.file;
+    EXPECT_EQ(target.size(), c.thumbnail) << c.file;
+  }
 }
 
 quint32 Le32(const QByteArray &bytes, qsizetype at) {

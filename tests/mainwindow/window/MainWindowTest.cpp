@@ -12,11 +12,13 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeView>
 
 using namespace quorvel;
 
@@ -191,10 +193,22 @@ class MainWindowTest : public QObject {
     QVERIFY(window.Action(QStringLiteral("acSettingsThemeDark"))->isChecked());
     QCOMPARE(window.Settings().Theme, QStringLiteral("Dark"));
     QCOMPARE(window.CurrentState().Theme, QStringLiteral("Dark"));
+    // The file list darkens with the panels, in both of its views.
+    QAbstractItemView *listViews[] = {window.FileList().ReportView(), window.FileList().ThumbnailView()};
+    QTest::qWait(50);
+    for (QAbstractItemView *view : listViews) {
+      QCOMPARE(view->palette().color(QPalette::Base), QColor(45, 45, 45));
+      QCOMPARE(view->viewport()->palette().color(QPalette::Base), QColor(45, 45, 45));
+      QCOMPARE(view->viewport()->grab().toImage().pixelColor(5, 5), QColor(45, 45, 45));
+    }
     SaveWidgetPicture(&window, QStringLiteral("mainwindow_dark"));
     window.SetTheme(QStringLiteral("Light"));
     QCOMPARE(preview->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(window.palette().color(QPalette::Text), QColor(Qt::black));
+    for (QAbstractItemView *view : listViews) {
+      QCOMPARE(view->palette().color(QPalette::Base), QColor(Qt::white));
+      QVERIFY(view->palette().color(QPalette::Highlight) != QColor(100, 100, 100));
+    }
     QVERIFY(window.Action(QStringLiteral("acSettingsThemeLight"))->isChecked());
     SaveWidgetPicture(&window, QStringLiteral("mainwindow_light"));
     window.SetTheme(QStringLiteral("Office2010 Blue"));

@@ -1,3 +1,4 @@
+#include "mainwindow/window/FirstWindow.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/WindowState.h"
@@ -12,6 +13,19 @@
 
 namespace quorvel {
 namespace {
+
+TEST(FirstWindowGeometry, MostOfTheAvailableAreaCentredOnIt) {
+  struct Case {
+    QRect available;
+    QRect window;
+  };
+  const Case cases[] = {
+      {{0, 0, 1920, 1040}, {96, 52, 1728, 936}},
+      {{1920, 27, 1280, 1000}, {1984, 77, 1152, 900}},  // a second screen below a panel
+      {{0, 0, 0, 0}, {}},
+  };
+  for (const Case &c : cases) EXPECT_EQ(FirstWindowGeometry(c.available), c.window) << c.available.width();
+}
 
 TEST(ThemeOf, ByTheBeginningOfTheName) {
   const struct {

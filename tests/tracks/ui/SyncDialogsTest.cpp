@@ -8,6 +8,7 @@
 #include "../../common/WidgetPictures.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,6 +108,18 @@ class SyncDialogsTest : public QObject {
     for (int i = 0; i < report.lvReport->topLevelItemCount(); ++i) rows += report.lvReport->topLevelItem(i)->childCount();
     QCOMPARE(rows, 6);
     QVERIFY(!report.btnCancel->isVisible());
+    // No caption and no row text is cut.
+    QTreeWidget *list = report.lvReport;
+    for (int column = 0; column < list->columnCount(); ++column) {
+      const int width = list->columnWidth(column);
+      QVERIFY2(width >= list->header()->sectionSizeHint(column), qPrintable(list->headerItem()->text(column)));
+      for (int i = 0; i < list->topLevelItemCount(); ++i)
+        for (int j = 0; j < list->topLevelItem(i)->childCount(); ++j) {
+          const QTreeWidgetItem *row = list->topLevelItem(i)->child(j);
+          const int text = QFontMetrics(row->font(column)).horizontalAdvance(row->text(column));
+          QVERIFY2(text < width, qPrintable(row->text(column)));
+        }
+    }
     SaveWidgetPicture(&report, QStringLiteral("sync_report"));
 
     report.cbtnShowFailedOnly->setChecked(true);

@@ -176,10 +176,13 @@ void TFileListPanel::SetDarkScheme(bool dark) {
   FColors = dark ? TFilePaintInfo::Dark(panel)
                  : TFilePaintInfo::Light(palette().color(QPalette::Midlight), palette().color(QPalette::Highlight), panel);
   for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(FReport), static_cast<QAbstractItemView *>(FThumbs)}) {
-    QPalette colours = view->palette();
+    // From the panel's palette, so a light scheme after a dark one keeps no dark colour.
+    QPalette colours = palette();
     colours.setColor(QPalette::Base, dark ? panel : QColor(Qt::white));
     if (dark) colours.setColor(QPalette::Highlight, QColor(100, 100, 100));
     view->setPalette(colours);
+    // The viewport may hold a palette of its own from an earlier theme: it paints the background.
+    view->viewport()->setPalette(colours);
     view->viewport()->update();
   }
 }

@@ -39,6 +39,7 @@
 #include "mainwindow/metadata/ui/MetadataPanelHost.h"
 #include "mainwindow/metadata/ui/SaveCommands.h"
 #include "mainwindow/filelist/ThumbnailService.h"
+#include "mainwindow/window/FirstWindow.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/ui/CommandPlaces.h"
@@ -59,6 +60,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -588,12 +590,21 @@ bool TfrmQuorvelMain::ProcessStartupActions() {
 }
 
 void TfrmQuorvelMain::ApplySettingsToUI() {
-  if (!FSettings->WindowGeometry.isEmpty()) restoreGeometry(FSettings->WindowGeometry);
+  const bool firstStart = FSettings->WindowGeometry.isEmpty();
+  if (!firstStart) restoreGeometry(FSettings->WindowGeometry);
+  else if (const QScreen *screen = this->screen()) setGeometry(FirstWindowGeometry(screen->availableGeometry()));
   SizePanels();
   SetTheme(FSettings->Theme);
   SetToolbarIconSize(FSettings->ToolbarsIconSize == 1 ? 1 : 2);
   SetAllCaptions();
   FLayouts->ApplyLastLayout();
+  // The default arrangement was taken before the panels had their contents; a first start sizes them
+  // for the window it opens, the preview and metadata column a quarter of it, so values show whole.
+  if (firstStart) {
+    SizePanels();
+    resizeDocks({FDocks.value(QStringLiteral("aqdockPreview"))},
+                {std::max(FSettings->PreviewHeightNormal, width() / 4)}, Qt::Horizontal);
+  }
   FPreviewHost->ApplySettings();
   FSearch->RebuildTemplateMenus();
 }
@@ -666,6 +677,8 @@ void TfrmQuorvelMain::ApplyThemeColours() {
       if (child->palette().resolveMask() == 0) child->setPalette(QPalette());
   }
   if (FPreviewHost) FPreviewHost->SetBackground(colours.DockBackground);
+  // The list paints its own rows and background; it follows the theme after the panels have theirs.
+  if (FFileList) FFileList->SetDarkScheme(FThemeNumber == thDark);
 }
 
 void TfrmQuorvelMain::SetToolbarIconSize(int size) {

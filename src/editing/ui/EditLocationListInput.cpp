@@ -1,0 +1,60 @@
+// The keyword and category lists with their input boxes: what is typed into a list goes to its box, and
+// the box's text goes into the list on Return or, when still pending, on OK, so no typed entry is lost.
+#include "editing/ui/EditLocation.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace quorvel {
+
+using T = TImageDataItemType;
+
+QComboBox *TfrmEditLocation::ListInput(T field) const {
+  return field == T::IptcKeywords ? edKeywords : edSuppCategories;
+}
+
+void TfrmEditLocation::WatchListInput(QComboBox *input) {
+  // Only the user's typing leaves a pending entry; texts the dialog puts into the box do not.
+  connect(input->lineEdit(), &QLineEdit::textEdited, this, [this, input] { FTypedInputs.insert(input); });
+}
+
+void TfrmEditLocation::EnterListInput(T field) {
+  QComboBox *input = ListInput(field);
+  FTypedInputs.erase(input);
+  const QString text = input->currentText().trimmed();
+  if (text.isEmpty()) return;
+  FForm.EnterListEntry(field, text);
+  AddToRecentValues(input);
+  ShowListEntries(field);
+  // The entry typed is the one selected.
+  QListWidget *list = field == T::IptcKeywords ? lbKeywords : lbSuppCategories;
+  const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchFixedString);
+  if (!found.isEmpty()) {
+    list->clearSelection();
+    list->setCurrentItem(found.first());
+  }
+  input->lineEdit()->selectAll();
+  SelectMatchingFavorite();
+}
+
+bool TfrmEditLocation::TypeIntoListInput(QListWidget *list, QKeyEvent *key) {
+  // A list takes no text: a printable key starts an entry in its box instead of searching the list.
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  const QString text = key->text();
+  if (text.isEmpty() || !text.at(0).isPrint()) return false;
+  QComboBox *input = ListInput(list == lbKeywords ? T::IptcKeywords : T::IptcSuppCategories);
+  input->setFocus(Qt::OtherFocusReason);
+  QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), text, key->isAutoRepeat(), key->count());
+  QCoreApplication::sendEvent(input->lineEdit(), &typed);
+  return true;
+}
+
+void TfrmEditLocation::EnterTypedListInputs() {
+  for (T field : {T::IptcKeywords, T::IptcSuppCategories})
+    if (FTypedInputs.count(ListInput(field))) EnterListInput(field);
+}
+
+}  // namespace quorvel
