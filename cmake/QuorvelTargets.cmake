@@ -39,6 +39,11 @@ function(quorvel_test_executable name)
     add_executable(${name} ${ARG_SOURCES})
   endif()
   target_link_libraries(${name} PRIVATE quorvel_core ${ARG_LIBS})
+  if(NOT QUORVEL_TEST_DEBUG_INFO)
+    # Each test program holds the program's libraries whole: with their debug information a build of
+    # every test takes fifteen gigabytes of disk, without it two.
+    target_link_options(${name} PRIVATE LINKER:--strip-debug)
+  endif()
   target_compile_definitions(${name} PRIVATE
     QUORVEL_SHARED_DIR="${QUORVEL_SHARED_DIR}"
     QUORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
