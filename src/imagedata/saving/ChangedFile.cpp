@@ -3,6 +3,7 @@
 #include "geo/GeoValues.h"
 #include "imagedata/record/FileStamp.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataLines.h"
 
 #include <cmath>
 #include <mutex>
@@ -25,6 +26,21 @@ QByteArray CurrentStamp(const QString &imageFile) {
 // the program's own. The save threads share it.
 std::mutex gSavedStampsLock;
 std::unordered_map<QString, std::unordered_set<QByteArray>> gSavedStamps;
+
+// A list both the user and another program changed: the user's removals and additions applied to what
+// the file holds now, so the other program's entries stay.
+Variant MergedList(const TImageDataItem &mine, const Variant &inFile) {
+  const QStringList was = SplitLines(VariantText(mine.Original));
+  const QStringList wanted = SplitLines(VariantText(mine.Current));
+  QStringList merged;
+  for (const QString &line : SplitLines(VariantText(inFile))) {
+    if (wanted.contains(line) || !was.contains(line)) merged << line;
+  }
+  for (const QString &line : wanted) {
+    if (!merged.contains(line)) merged << line;
+  }
+  return Variant(merged.join(QLatin1Char('\n')));
+}
 
 }  // namespace
 
@@ -61,7 +77,9 @@ bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
   for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
     const T type = ItemTypeFromOrd(i);
     const TImageDataItem &mine = changes->GetItem(type);
-    if (mine.IsChanged()) record.GetItem(type).Current = mine.Current;
+    if (!mine.IsChanged()) continue;
+    TImageDataItem &now = record.GetItem(type);
+    now.Current = mine.ValueKind == TImageDataValueKind::List ? MergedList(mine, now.Current) : mine.Current;
   }
   for (const auto &[slot, type] : {std::pair{0, T::GpsCoordinates}, std::pair{1, T::GpsDestCoordinates}}) {
     if (!changes->GetItem(type).IsChanged()) continue;

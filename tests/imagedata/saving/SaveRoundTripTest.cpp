@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QImage>
 #include <QtEndian>
 #include <QTemporaryDir>
@@ -244,6 +245,23 @@ TEST_F(SaveRoundTripTest, AFileChangedByAnotherProgramKeepsThatChange) {
     const QStringList unexpected = test::UnexpectedChanges(before, test::TagLines(file), kUserTags);
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
   }
+}
+
+// A keyword list changed by the user and by another program: the user's removal and addition are
+// applied to the file's list as it is now, so the other program's keyword stays.
+TEST_F(SaveRoundTripTest, AListChangedByBothKeepsTheOtherProgramsEntries) {
+  const QString file = Made("keywords.webp");
+  ASSERT_TRUE(ExifTool({"-XMP-dc:Subject=kept", "-XMP-dc:Subject=dropped", file}));
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcKeywords, Variant(QStringLiteral("kept\nmine")));
+  ASSERT_TRUE(ExifTool({"-XMP-dc:Subject+=theirs", file}));
+  TImageDataLogItems log;
+  ASSERT_TRUE(Save(*record, log)) << Report(log);
+  QStringList subjects;
+  for (const QJsonValue &value : test::ExifToolTags(file, {"-j", "-G1"})["XMP-dc:Subject"].toArray())
+    subjects << value.toString();
+  subjects.sort();
+  EXPECT_EQ(subjects, QStringList({"kept", "mine", "theirs"}));
 }
 
 // A record changed again while its first save ran goes to the queue with the stamp of its first read:
