@@ -99,21 +99,21 @@ int RunSettingsSet(const QStringList &args) {
     return 2;
   }
   auto settings = OpenStore(args[0]);
-  if (IsCredential(args[1], args[2])) {
-    settings->GeoNamesCommercialToken = args[3];
-  } else {
-    // Through the store's field: the file with the new value is read as a load would read it.
-    QTemporaryDir scratch;
-    const QString file = scratch.filePath(QStringLiteral("config.ini"));
-    QFile::copy(settings->SettingsFile(), file);
-    {
-      TIniFile ini(file);
-      ini.WriteUtf8String(args[1], args[2], args[3]);
-      ini.UpdateFile();
-    }
-    settings->Load(file);
-  }
   try {
+    if (IsCredential(args[1], args[2])) {
+      settings->GeoNamesCommercialToken = args[3];
+    } else {
+      // Through the store's field: the file with the new value is read as a load would read it.
+      QTemporaryDir scratch;
+      const QString file = scratch.filePath(QStringLiteral("config.ini"));
+      QFile::copy(settings->SettingsFile(), file);
+      {
+        TIniFile ini(file);
+        ini.WriteUtf8String(args[1], args[2], args[3]);
+        ini.UpdateFile();
+      }
+      settings->Load(file);
+    }
     settings->Save();
   } catch (const quorvel::Error &error) {
     qvinfo::PrintError(QStringLiteral("settings-set"), error.Message());
