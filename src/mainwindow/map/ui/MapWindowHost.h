@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <atomic>
 #include <memory>
@@ -20,6 +21,7 @@ class QAction;
 
 namespace quorvel {
 
+class TdmImageLists;
 class TMapCommandDispatcher;
 class TMapFavoriteCommands;
 class TMapInfoWindows;
@@ -62,6 +64,8 @@ class TMapWindowHost : public QObject,
   // Null when the window has no map log dock.
   TMapLogPanel *LogPanel() const { return m_LogPanel; }
 
+  // The window's toolbar images, for the commands that show one.
+  void SetImageLists(TdmImageLists *images);
   // Loads the settings' map page; also after the settings changed.
   void LoadMap();
   void ShowFocusedImageOnMap(bool center, bool onlyDirection);
@@ -97,6 +101,8 @@ class TMapWindowHost : public QObject,
   // Set by the window: the counts, the metadata panel's changed-data label and the command states
   // after the map changed records.
   std::function<void()> RefreshAfterImagesChanged;
+  // The show-once hints; tests put in their own (true: the hint was shown).
+  std::function<bool(int number, const QString &text)> OnShowHint;
 
   // IMapFileList
   QList<int> ItemIds() override;
@@ -175,6 +181,9 @@ class TMapWindowHost : public QObject,
   QAction *Command(const char *name) const;
   void PageStateChanged();
   void MapViewChanged();
+  void TilesFailed(const QString &layer);
+  bool ShowHint(int number, const QString &text = QString());
+  void HintUnknownCropFactor(TImageData &record);
   void FocusSettled();
   void SetMarkerToFiles(bool withDirection);
   void SetMarkerFromFocusedFile();
@@ -204,6 +213,7 @@ class TMapWindowHost : public QObject,
   TMapPositionAssignment m_Assignment{*this};
   QPointer<QWidget> m_FocusBeforeMap;
   bool m_MapOriginatedFocus = false;
+  QSet<QString> m_HintedCameraModels;
   // The file list's focus change refreshes the status text without moving the track-point list.
   bool m_SkipTrackPointFocusOnce = false;
   // The page answers the state's questions in a nested event loop, in which the window may ask again.

@@ -304,6 +304,7 @@ void TfrmQuorvelMain::ConnectTopics() {
     return ExecuteTimeZoneSelection(this, offset, zoneId, *FSettings, FContext->TimeZoneData(), date);
   };
   FMapHost->RefreshAfterImagesChanged = [this] { RefreshAfterImagesChanged(); };
+  FMapHost->SetImageLists(FImageLists.get());
 }
 
 void TfrmQuorvelMain::CreatePanels() {
