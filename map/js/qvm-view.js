@@ -7,6 +7,8 @@ QV.scaleBar = null;
 QV.miniMap = null;
 QV.posMarker = null;
 QV.posMarkerShown = false;
+QV.failedLayers = {};
+QV.notice = null;
 
 // Calls the program may make before init has built the map wait here.
 QV.whenReady = function (fn) {
@@ -90,7 +92,7 @@ QVM.setMainLayer = function (id, name, url, options) {
   QV.whenReady(function () {
     if (QV.mainLayer) QV.map.removeLayer(QV.mainLayer);
     QV.mainLayerSpec = { id: id, name: String(name), url: String(url), options: QV.layerOptions(options) };
-    QV.mainLayer = L.tileLayer(QV.mainLayerSpec.url, QV.mainLayerSpec.options).addTo(QV.map);
+    QV.mainLayer = QV.watchTiles(L.tileLayer(QV.mainLayerSpec.url, QV.mainLayerSpec.options), id).addTo(QV.map);
     QV.mainLayer.bringToBack();
     if (QV.miniMap) { QVM.showOverviewMap(false); QVM.showOverviewMap(true); }
   });
@@ -99,7 +101,7 @@ QVM.setMainLayer = function (id, name, url, options) {
 QVM.addWmsLayer = function (id, url, options) {
   QV.whenReady(function () {
     QVM.removeWmsLayer(id);
-    QV.wmsLayers[id] = L.tileLayer.wms(String(url), QV.layerOptions(options)).addTo(QV.map);
+    QV.wmsLayers[id] = QV.watchTiles(L.tileLayer.wms(String(url), QV.layerOptions(options)), id).addTo(QV.map);
   });
 };
 
@@ -109,6 +111,37 @@ QVM.removeWmsLayer = function (id) {
       QV.map.removeLayer(QV.wmsLayers[id]);
       delete QV.wmsLayers[id];
     }
+  });
+};
+
+// Without tiles the map is a grey box: the program hears once which layer failed (until one of its
+// tiles loads again) and puts its own words over the map.
+QV.watchTiles = function (layer, id) {
+  layer.on('tileerror', function () {
+    if (QV.failedLayers[id]) return;
+    QV.failedLayers[id] = true;
+    var waiting = QV.getText('tile_error');
+    QV.setText('tile_error', waiting ? waiting + '\n' + id : String(id));
+  });
+  var recovered = function () {
+    if (!QV.failedLayers[id]) return;
+    delete QV.failedLayers[id];
+    if (Object.keys(QV.failedLayers).length === 0) QVM.showNotice('');
+  };
+  layer.on('tileload remove', recovered);
+  return layer;
+};
+
+// The program's words for failed tiles; a layer that came back in the meantime needs none.
+QVM.showNotice = function (text) {
+  QV.whenReady(function () {
+    if (text && Object.keys(QV.failedLayers).length === 0) return;
+    if (!QV.notice) {
+      QV.notice = L.DomUtil.create('div', 'qv-notice', QV.map.getContainer());
+      L.DomEvent.disableClickPropagation(QV.notice);
+    }
+    QV.notice.textContent = String(text);
+    QV.notice.style.display = text ? '' : 'none';
   });
 };
 
@@ -189,14 +222,21 @@ QVM.showInfo = function () {
 
 // Popups hold HTML the program built for them, with links that call QVM.toolCommand.
 // A popup never grows past the map: a small panel gets a narrower popup that scrolls, and the map pans
-// so that the whole popup shows.
-QV.openPopup = function (latlng, content, favoriteId) {
+// so that the whole popup shows, clear of the overview map in the lower right corner; an offset lifts
+// one above a marker's icon.
+QV.openPopup = function (latlng, content, favoriteId, offset) {
   var size = QV.map.getSize();
-  var popup = L.popup({
+  var options = {
     maxWidth: Math.max(120, Math.min(400, size.x - 60)),
     maxHeight: Math.max(80, size.y - 90),
     autoPanPadding: [10, 10]
-  });
+  };
+  if (offset) options.offset = offset;
+  if (QV.miniMap) {
+    var box = QV.miniMap.getContainer();
+    options.autoPanPaddingBottomRight = L.point(box.offsetWidth + 20, box.offsetHeight + 20);
+  }
+  var popup = L.popup(options);
   popup.qvFavoriteId = favoriteId;
   popup.setLatLng(latlng).setContent(content).openOn(QV.map);
 };
@@ -210,32 +250,35 @@ QVM.hideMarkerPopup = function () {
   QV.map.closePopup();
 };
 
+// The position marker is on the map whenever the program has put it somewhere; hidden, the page
+// reports no marker, so that the program's "show marker" state follows what the user sees.
 QV.setPosMarker = function (ll) {
   if (!QV.posMarker) {
     QV.posMarker = L.marker(ll, { draggable: true, zIndexOffset: 1000, title: '' });
     QV.posMarker.on('dragend', function () { QV.setPosMarker(QV.posMarker.getLatLng()); });
     QV.onClicks(QV.posMarker, function (b) { return 'CLICKED_POS_MARKER,' + b; });
   }
+  QV.posMarkerShown = true;
   QV.posMarker.setLatLng(ll);
-  if (QV.posMarkerShown) QV.posMarker.addTo(QV.map);
+  if (!QV.map.hasLayer(QV.posMarker)) QV.posMarker.addTo(QV.map);
   QV.setText('pos_marker_position', QV.posText(ll));
 };
 
 QVM.showPosMarker = function (show) {
-  QV.posMarkerShown = !!show;
-  if (!show && QV.posMarker) QV.map.removeLayer(QV.posMarker);
   if (show) {
-    var ll = QV.posMarker ? QV.posMarker.getLatLng() : QV.map.getCenter();
-    QV.setPosMarker(ll);
+    QV.setPosMarker(QV.posMarker ? QV.posMarker.getLatLng() : QV.map.getCenter());
+    return;
   }
+  QV.posMarkerShown = false;
+  if (QV.posMarker) QV.map.removeLayer(QV.posMarker);
+  QV.setText('pos_marker_position', '');
 };
 
 QVM.setPosMarkerToPosition = function (pos, pan) {
   var ll = QV.toLatLng(pos);
   if (!QV.isValidPos(ll)) {
-    if (QV.posMarker) QV.map.removeLayer(QV.posMarker);
+    QVM.showPosMarker(false);
     QV.posMarker = null;
-    QV.setText('pos_marker_position', '');
     return;
   }
   QV.setPosMarker(ll);
@@ -243,9 +286,11 @@ QVM.setPosMarkerToPosition = function (pos, pan) {
 };
 
 QVM.gotoPosMarker = function () {
-  if (QV.posMarker) QV.map.panTo(QV.posMarker.getLatLng());
+  if (QV.posMarkerShown) QV.map.panTo(QV.posMarker.getLatLng());
 };
 
 QVM.showPosMarkerPopup = function (html) {
-  if (QV.posMarker) QV.openPopup(QV.posMarker.getLatLng(), html);
+  if (!QV.posMarkerShown) return;
+  var anchor = QV.posMarker.options.icon.options.popupAnchor || [0, 0];
+  QV.openPopup(QV.posMarker.getLatLng(), html, undefined, L.point(0, 7).add(L.point(anchor)));
 };

@@ -1,5 +1,6 @@
 #include "map/GoogleMap.h"
 
+#include "common/Translation.h"
 #include "geo/GeoDistance.h"
 #include "map/MapCalls.h"
 #include "map/MapLayerOptions.h"
@@ -272,6 +273,9 @@ void TGoogleMap::ReadReports(const TMapPageSnapshot &snapshot) {
   const QString command = snapshot.Value(MapElement::Command);
   if (!command.isEmpty()) HandleCommand(command);
 
+  for (const QString &layer : snapshot.Value(MapElement::TileError).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    TilesFailed(layer.trimmed().toInt());
+
   const QString centerText = snapshot.Value(MapElement::CenterPosition);
   if (!centerText.isEmpty()) {
     const TGeoCoordinate center = ParsePosition(centerText);
@@ -305,6 +309,15 @@ void TGoogleMap::HandleCommand(const QString &text) {
     AddLogItem(QStringLiteral("Callback: \"%1\"").arg(text), message);
     if (OnError) OnError(message);
   }
+}
+
+void TGoogleMap::TilesFailed(int layerId) {
+  // A layer removed in the meantime is named by its id.
+  const QString name = layerId == m_MainLayerId ? m_MainLayerName
+                                                : m_WmsLayerNames.value(layerId, QString::number(layerId));
+  AddLogItem(QStringLiteral("TilesFailed [%1]").arg(layerId),
+             TranslateText(QStringLiteral("The map tiles of \"%1\" could not be loaded")).arg(name));
+  if (OnTilesFailed) OnTilesFailed(name);
 }
 
 TGeoCoordinate TGoogleMap::GetPosMarkerPosition() {
@@ -410,6 +423,7 @@ QString TGoogleMap::OptionsJson(const QString &layerName, const QString &options
 }
 
 bool TGoogleMap::SetMainLayer(int id, const QString &name, const QString &url, const QString &options) {
+  m_MainLayerId = id;
   m_MainLayerName = name;
   m_MainLayerUrl = url;
   m_MainLayerCall = MapCalls::SetMainLayer(id, name, url, OptionsJson(name, options));
@@ -440,9 +454,14 @@ bool TGoogleMap::ShowMapPopup(double latitude, double longitude, const QString &
 }
 bool TGoogleMap::ShowPovPopup(const QString &html) { return ExecScript(MapCalls::ShowPovPopup(html)); }
 bool TGoogleMap::AddWmsLayer(int id, const QString &name, const QString &url, const QString &options) {
+  m_WmsLayerNames.insert(id, name);
   return ExecScript(MapCalls::AddWmsLayer(id, url, OptionsJson(name, options)));
 }
-bool TGoogleMap::RemoveWmsLayer(int id) { return ExecScript(MapCalls::RemoveWmsLayer(id)); }
+bool TGoogleMap::RemoveWmsLayer(int id) {
+  m_WmsLayerNames.remove(id);
+  return ExecScript(MapCalls::RemoveWmsLayer(id));
+}
+bool TGoogleMap::ShowNotice(const QString &text) { return ExecScript(MapCalls::ShowNotice(text)); }
 bool TGoogleMap::ShowScaleBar(bool show, bool metric) { return ExecScript(MapCalls::ShowScaleBar(show, metric)); }
 bool TGoogleMap::ShowZoomControl(bool show) { return ExecScript(MapCalls::ShowZoomControl(show)); }
 bool TGoogleMap::SetZoomLevel(int zoom) { return ExecScript(MapCalls::SetZoomLevel(zoom)); }

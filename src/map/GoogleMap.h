@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,8 @@ class TGoogleMap : public ITracksPanelMap {
   std::function<void()> OnMapChanged;
   std::function<void(const TGoogleMapLogItem &)> OnLogItemAdded;
   std::function<void()> OnLogCleared;
+  // The tiles of a layer (named) could not be loaded: offline, or its server does not answer.
+  std::function<void(const QString &layerName)> OnTilesFailed;
   // A failure met while handling a page report; the owner shows it like any other error.
   std::function<void(const QString &)> OnError;
 
@@ -119,6 +122,8 @@ class TGoogleMap : public ITracksPanelMap {
   QString MainLayerUrl() const { return m_MainLayerUrl; }
   bool AddWmsLayer(int id, const QString &name, const QString &url, const QString &options);
   bool RemoveWmsLayer(int id);
+  // A line over the map (empty: none); the page takes it away itself once the failed tiles load.
+  bool ShowNotice(const QString &text);
   bool ShowScaleBar(bool show, bool metric);
   bool ShowZoomControl(bool show);
   bool SetZoomLevel(int zoom);
@@ -197,6 +202,7 @@ class TGoogleMap : public ITracksPanelMap {
   QString OptionsJson(const QString &layerName, const QString &options);
   void ReadReports(const TMapPageSnapshot &snapshot);
   void HandleCommand(const QString &text);
+  void TilesFailed(int layerId);
   void SendPending();
   static void Raise(const std::function<void()> &event) {
     if (event) event();
@@ -230,8 +236,10 @@ class TGoogleMap : public ITracksPanelMap {
   QList<int> m_PendingRemovals;
   TGooglePhotoMarkerList m_PendingMarkers;
   std::vector<std::unique_ptr<TGoogleMapLogItem>> m_Log;
+  int m_MainLayerId = 0;
   QString m_MainLayerName;
   QString m_MainLayerUrl;
+  QHash<int, QString> m_WmsLayerNames;
   TMapCall m_MainLayerCall;
 };
 

@@ -3,8 +3,8 @@
 namespace quorvel {
 
 QStringList MapPolledClearedElements() {
-  return {MapElement::Error,   MapElement::MouseOver, MapElement::MouseOut,
-          MapElement::Changed, MapElement::Command,   MapElement::CenterPosition};
+  return {MapElement::Error,   MapElement::MouseOver, MapElement::MouseOut,       MapElement::Changed,
+          MapElement::Command, MapElement::TileError, MapElement::CenterPosition};
 }
 
 QStringList MapPolledKeptElements() {

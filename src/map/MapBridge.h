@@ -26,6 +26,8 @@ inline const QString BoundsSouthLat = QStringLiteral("bounds_south_lat");
 inline const QString BoundsWestLng = QStringLiteral("bounds_west_lng");
 inline const QString BoundsNorthLat = QStringLiteral("bounds_north_lat");
 inline const QString BoundsEastLng = QStringLiteral("bounds_east_lng");
+// The ids of layers whose tiles failed since the last read, one a line.
+inline const QString TileError = QStringLiteral("tile_error");
 inline const QString SelectedFavoriteId = QStringLiteral("selected_favorite_id");
 inline const QString HtmlFileVersion = QStringLiteral("html_file_version");
 inline const QString JsFileVersion = QStringLiteral("js_file_version");

@@ -107,6 +107,8 @@ TMapCall ShowMapPopup(double latitude, double longitude, const QString &html) {
 
 TMapCall ShowPovPopup(const QString &html) { return Call(QStringLiteral("showPovPopup"), {Double(html)}); }
 
+TMapCall ShowNotice(const QString &text) { return Call(QStringLiteral("showNotice"), {Double(text)}); }
+
 TMapCall ShowPosMarker(bool show) { return Call(QStringLiteral("showPosMarker"), {Bool(show)}); }
 
 TMapCall SetPosMarkerToPosition(double latitude, double longitude, bool flag, int number) {

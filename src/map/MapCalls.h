@@ -26,6 +26,7 @@ TMapCall Init(const QString &versionText, double latitude, double longitude, int
 TMapCall SetMainLayer(int id, const QString &name, const QString &url, const QString &optionsJson);
 TMapCall AddWmsLayer(int id, const QString &url, const QString &optionsJson);
 TMapCall RemoveWmsLayer(int id);
+TMapCall ShowNotice(const QString &text);
 TMapCall ShowScaleBar(bool show, bool metric);
 TMapCall ShowZoomControl(bool show);
 

@@ -22,6 +22,12 @@ double TMapImageDirections::LineLength(double latitude, double longitude, double
   return std::max(m_Map.GetMaxDistanceInView(latitude, longitude, bearing), m_Map.GetViewDiagonal() / 10);
 }
 
+void ShowDirectionHints(bool angleKept, bool saveLookAtPos, const std::function<bool(int number)> &showHint) {
+  if (angleKept && showHint(4)) return;
+  if (showHint(0) || showHint(8)) return;
+  if (!saveLookAtPos) showHint(2);
+}
+
 int TMapImageDirections::SetDirectionOfSelectedImages(bool focusedOnly, double angle, double destinationLatitude,
                                                       double destinationLongitude) {
   int changed = 0;

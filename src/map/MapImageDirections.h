@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "imagedata/record/ImageData.h"
@@ -26,6 +27,11 @@ class IMapDirectionHost {
   virtual void DirectionsChanged(bool recentre, bool angleKept) = 0;
   virtual void UpdateMapStatusText() = 0;
 };
+
+// The show-once hints after directions were set, one at most: 4 when the angle was kept, else 0
+// (drag the target marker), else 8 (Alt locks the angle), else 2 (only the direction is saved) when
+// the points looked at are not saved. showHint answers whether it showed the hint now.
+void ShowDirectionHints(bool angleKept, bool saveLookAtPos, const std::function<bool(int number)> &showHint);
 
 // Sets the direction and the point looked at of the selected images, from an angle or from a point
 // dropped on the map.

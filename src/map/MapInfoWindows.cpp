@@ -154,6 +154,7 @@ QString FavoritePopupHtml(const TLocationFavorite &favorite, const TMapFavoriteP
   const QString closing = QStringLiteral("</a></b><br>");
   if (options.SelectedFiles)
     html += Link(TMapToolCommandType::AssignFavoriteToImages, id, Html(GetCatalogText(984)), closing);
+  html += Link(TMapToolCommandType::AssignFavoriteToNearbyImages, id, Html(GetCatalogText(994)), closing);
   html += Link(TMapToolCommandType::ZoomFavorite, id, Html(GetCatalogText(1020)), closing);
   html += QStringLiteral("<b><a href=\"\" onclick=\"return ") +
           MapCommandLinkCall(TMapToolCommandType::EditFavorite, id) + QStringLiteral(" ;\">") +

@@ -25,12 +25,11 @@ std::optional<double> TMapLocationServices::AltitudeFromWeb(int service, double 
   return height;
 }
 
-std::optional<double> TMapLocationServices::TimeZoneFromWeb(bool considerDst, double date, double latitude,
-                                                            double longitude) {
-  QString zoneId;
-  double offset = 0;
-  if (!GetTimeZoneFromWeb(considerDst, zoneId, offset, date, latitude, longitude)) return std::nullopt;
-  return offset;
+std::optional<TWebTimeZone> TMapLocationServices::TimeZoneFromWeb(bool considerDst, double date, double latitude,
+                                                                  double longitude) {
+  TWebTimeZone zone;
+  if (!GetTimeZoneFromWeb(considerDst, zone.ZoneId, zone.Offset, date, latitude, longitude)) return std::nullopt;
+  return zone;
 }
 
 QString TMapLocationServices::ServiceBaseUrl() { return GetGeoNamesSettings().GetBaseUrl(); }

@@ -28,7 +28,8 @@ class TMapLocationServices : public IMapLocationServices {
   std::function<void()> EndPlaceNames;
 
   std::optional<double> AltitudeFromWeb(int service, double latitude, double longitude) override;
-  std::optional<double> TimeZoneFromWeb(bool considerDst, double date, double latitude, double longitude) override;
+  std::optional<TWebTimeZone> TimeZoneFromWeb(bool considerDst, double date, double latitude,
+                                              double longitude) override;
   QString ServiceBaseUrl() override;
   bool IsInAnyFavoriteRadius(double latitude, double longitude) override;
   bool AutoAssignFavorites(TImageData &record, bool considerDst) override;

@@ -24,6 +24,12 @@ TImageDataItemType WaypointTargetField(int fieldNumber) {
   return FindImageDataItemTypeByFieldNumber(fieldNumber);
 }
 
+void TMapPositionAssignment::PositionMarkerMoved(const TGeoCoordinate &marker) {
+  if (m_Reference && !SameCoordinate(m_Reference->GetLatitude(0), marker.Latitude, m_Reference->GetLongitude(0),
+                                     marker.Longitude, kCoordinateTolerance))
+    m_Reference.reset();
+}
+
 void TMapPositionAssignment::SetFieldOfSelected(TImageDataItemType field, const QString &text) {
   const std::optional<std::vector<TImageDataPtr>> images = m_Host.SelectedImagesLoaded();
   if (!images) return;
@@ -100,12 +106,14 @@ bool TMapPositionAssignment::Run(const TMapAssignment &a, const std::vector<TIma
       if (!image.HasTakenDate() && std::fabs(a.TakenDate) > kAssignMillisecond) {
         image.SetValue(TImageDataItemType::ExifTakenDate, Variant::FromDate(a.TakenDate));
         image.SetTimeZone(a.TimeZoneOffset);
+        image.SetTimeZoneId(a.TimeZoneId);
       } else if (!nearFavorite && !favoriteGiven && m_Settings.AutoAddTimezone && m_ZoneOk) {
-        const double date = image.GetValue(TImageDataItemType::ExifTakenDate).ToDouble();
-        const std::optional<double> offset =
+        // The zone that counts is the one at the date the file will hold after its pending shift.
+        const double date = image.GetValue(TImageDataItemType::ExifTakenDate).ToDouble() + image.TakenDateShift();
+        const std::optional<TWebTimeZone> zone =
             m_Services->TimeZoneFromWeb(m_Settings.TimeZoneConsiderDst, date, a.Latitude, a.Longitude);
-        m_ZoneOk = offset.has_value();
-        if (offset && IsValidTimeZoneOffset(*offset)) image.SetTimeZone(*offset);
+        m_ZoneOk = zone.has_value();
+        if (zone && IsValidTimeZoneOffset(zone->Offset)) image.SetTimeZone(zone->Offset);
       }
       if (image.HasChanges()) m_Host.RepaintFileList();
     }

@@ -13,6 +13,12 @@ namespace quorvel {
 // The answers of the prompt before an image's height is replaced.
 enum class THeightAnswer { Yes, No, Cancel, NoToAll, YesToAll };
 
+// A zone the web found for a position and date.
+struct TWebTimeZone {
+  double Offset = 0;  // days
+  QString ZoneId;
+};
+
 // The place services an assignment may use: heights, time zones, place names and favourites. Until
 // the program has them the host gives none, and the assignment acts as with those settings off.
 class IMapLocationServices {
@@ -22,9 +28,9 @@ class IMapLocationServices {
   // The ground height at the position; nothing when the service failed; kUnsetAltitude or less when
   // it has no value there.
   virtual std::optional<double> AltitudeFromWeb(int service, double latitude, double longitude) = 0;
-  // The zone offset (days) at the position for the local date; nothing when the service failed.
-  virtual std::optional<double> TimeZoneFromWeb(bool considerDst, double date, double latitude,
-                                                double longitude) = 0;
+  // The zone at the position for the local date; nothing when the service failed.
+  virtual std::optional<TWebTimeZone> TimeZoneFromWeb(bool considerDst, double date, double latitude,
+                                                      double longitude) = 0;
   // The elevation service's address, named in its error message.
   virtual QString ServiceBaseUrl() = 0;
   // The position lies within the radius of a favourite that is assigned automatically.
@@ -105,6 +111,9 @@ class TMapPositionAssignment {
   // The image whose height and place names are copied when a run asks for it.
   TImageDataPtr ReferenceImage() const { return m_Reference; }
   void SetReferenceImage(const TImageDataPtr &record) { m_Reference = record; }
+  // The reference holds only while the position marker stands on its camera position; a marker
+  // moved elsewhere must not take the first image's height and places along.
+  void PositionMarkerMoved(const TGeoCoordinate &marker);
 
   void Assign(const TMapAssignment &assignment);
   // Writes one text into one field of every selected image, in one undo group.

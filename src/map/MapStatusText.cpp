@@ -22,10 +22,10 @@ QString MapStatusText(const TMapStatusFacts &facts) {
     const TMapStatusFavorite &favorite = facts.Favorites[i];
     if (!text.isEmpty()) text += i == 0 ? QStringLiteral(" / ") : QStringLiteral("; ");
     const double distance = facts.Imperial ? favorite.Distance / 0.3048 : favorite.Distance;
+    // One arg call: a "%2" in the favourite's name stays as it is.
     text += QStringLiteral("%1 (%2 %3)")
-                .arg(favorite.Name)
-                .arg(static_cast<qint64>(std::round(distance)))
-                .arg(facts.Imperial ? QStringLiteral("ft") : QStringLiteral("m"));
+                .arg(favorite.Name, QString::number(static_cast<qint64>(std::round(distance))),
+                     facts.Imperial ? QStringLiteral("ft") : QStringLiteral("m"));
   }
   if (!facts.Favorites.isEmpty())
     text = GetCatalogText(993) + GetCatalogText(916) + QLatin1Char(' ') + text;

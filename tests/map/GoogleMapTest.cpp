@@ -289,6 +289,24 @@ TEST_F(GoogleMapTest, PollReadsCentreZoomAndPositionMarker) {
   EXPECT_EQ(map.Log().back()->Call(), QStringLiteral("PosMarkerChanged []"));
 }
 
+TEST_F(GoogleMapTest, FailedTilesAreLoggedAndNamedByLayer) {
+  LoadReadyPage();
+  map.SetMainLayer(1, QStringLiteral("Streets"), QStringLiteral("https://t/{z}/{x}/{y}.png"), {});
+  map.AddWmsLayer(3, QStringLiteral("Roads %1"), QStringLiteral("https://w"), {});
+  map.AddWmsLayer(4, QStringLiteral("Gone"), QStringLiteral("https://g"), {});
+  map.RemoveWmsLayer(4);
+  QStringList named;
+  map.OnTilesFailed = [&](const QString &layer) { named.append(layer); };
+  page.Elements.insert(MapElement::TileError, QStringLiteral("1\n3\n4"));
+  map.Poll();
+  EXPECT_EQ(named, (QStringList{QStringLiteral("Streets"), QStringLiteral("Roads %1"), QStringLiteral("4")}));
+  const TGoogleMapLogItem &item = *map.Log()[map.Log().size() - 2];
+  EXPECT_EQ(item.Call(), QStringLiteral("TilesFailed [3]"));
+  EXPECT_EQ(item.Error(), QStringLiteral("The map tiles of \"Roads %1\" could not be loaded"));
+  map.Poll();
+  EXPECT_EQ(named.size(), 3) << "the report is read once";
+}
+
 TEST_F(GoogleMapTest, BoundsAndView) {
   double south = 0, west = 0, north = 0, east = 0;
   EXPECT_FALSE(map.GetBounds(0, south, west, north, east)) << "not ready";

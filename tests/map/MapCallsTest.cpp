@@ -35,6 +35,7 @@ TEST(MapCalls, BuildTheProtocolTexts) {
       {MapCalls::ZoomObjects(false, {}, {}, 14),
        "zoomObjects({\"markers\": false, \"coordinates\": [], \"tracks\": []}, 14)"},
       {MapCalls::ShowOverviewMap(false), "showOverviewMap(false)"},
+      {MapCalls::ShowNotice(QStringLiteral("No \"map\"")), "showNotice(\"No \\\"map\\\"\")"},
       {MapCalls::AddPhotoMarkers({withDirection, withoutDirection}, true),
        "addPhotoMarkers([{\"id\": 7,\"coord\": {\"lat\":48.1000000000,\"lng\":11.5000000000},"
        "\"destCoord\": {\"lat\":48.2000000000,\"lng\":11.6000000000},\"direction\": 45.00,\"focalLength\": 35.00,"

@@ -67,9 +67,11 @@ TEST_F(MapFavoritesTest, PopupWritesDataAsReferencesAndOffersTheLinks) {
   EXPECT_FALSE(html.contains(QStringLiteral("State&#47;Province"))) << "empty texts have no row";
   const QString id = QString::number(favorite->Id);
   EXPECT_EQ(LinkCommands(html), (QStringList{QStringLiteral("ASSIGN_FAVORITE_TO_IMAGES,") + id,
+                                             QStringLiteral("ASSIGN_FAVORITE_TO_NEARBY_IMAGES,") + id,
                                              QStringLiteral("ZOOM_FAVORITE,") + id, QStringLiteral("EDIT_FAVORITE,") + id}));
+  EXPECT_TRUE(html.contains(QStringLiteral(">Assign Data to Nearby Images</a></b><br>")));
   options.SelectedFiles = false;
-  EXPECT_EQ(LinkCommands(FavoritePopupHtml(*favorite, options)).size(), 2) << "nothing selected: no assignment";
+  EXPECT_EQ(LinkCommands(FavoritePopupHtml(*favorite, options)).size(), 3) << "nothing selected: no assignment";
 }
 
 TEST_F(MapFavoritesTest, PopupFormats) {

@@ -114,6 +114,37 @@ TEST_F(MapImageDirectionsTest, NothingToDoStillRefreshesTheStatus) {
   EXPECT_EQ(host.Groups, 0);
 }
 
+TEST(MapDirectionHints, OneHintAtMostInTheirOrder) {
+  struct Case {
+    const char *name;
+    bool angleKept;
+    bool saveLookAtPos;
+    QList<int> off;  // hints switched off already
+    QList<int> asked;
+    int shown;  // -1: none
+  } cases[] = {
+      {"first time", false, true, {}, {0}, 0},
+      {"angle kept first", true, true, {}, {4}, 4},
+      {"angle hint off", true, true, {4}, {4, 0}, 0},
+      {"then the Alt key", false, true, {0}, {0, 8}, 8},
+      {"look-at positions saved: nothing more", false, true, {0, 8}, {0, 8}, -1},
+      {"look-at positions not saved", false, false, {0, 8}, {0, 8, 2}, 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QList<int> asked;
+    int shown = -1;
+    ShowDirectionHints(c.angleKept, c.saveLookAtPos, [&](int number) {
+      asked.append(number);
+      if (c.off.contains(number)) return false;
+      shown = number;
+      return true;
+    });
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
 TEST_F(MapImageDirectionsTest, ViewLengthsNeedTheView) {
   EXPECT_NEAR(map.GetViewDiagonal(), GeoDistance(true, 47, 10, 49, 12), 1e-6);
   const double length = map.GetMaxDistanceInView(48, 11, 0);

@@ -79,6 +79,8 @@ QList<TMapCall> AllCalls() {
       MapCalls::GotoCoordinate(48.138, 11.576),
       MapCalls::ShowOverviewMap(true),
       MapCalls::ShowOverviewMap(false),
+      MapCalls::ShowNotice(kHostileName),
+      MapCalls::ShowNotice(QString()),
       MapCalls::SetAutoFollowFocused(true),
       MapCalls::SetPhotoDirectionSize(2),
       MapCalls::SetPhotoDirectionSize(5),
@@ -525,6 +527,43 @@ class MapPageTest : public QObject {
     QCOMPARE(again->Value(QStringLiteral("changed")), QString());
     QCOMPARE(again->Value(QStringLiteral("center_position")), QString());
     QCOMPARE(again->Value(QStringLiteral("zoom_level")), QStringLiteral("10"));
+  }
+
+  // Put anywhere by the program, the marker is on the map; hidden, the page reports no marker.
+  void positionMarkerIsOnTheMapWhereverItIsPut() {
+    ClearMap();
+    const auto onMap = [this] { return Page->Eval(QStringLiteral("String(!!QV.posMarker && QV.map.hasLayer(QV.posMarker))")); };
+    const auto reported = [this] {
+      return Page->Bridge().ReadPageValue(QStringLiteral("pos_marker_position"), false).value_or(QStringLiteral("?"));
+    };
+    RunAll({MapCalls::SetPosMarkerToPosition(48.139, 11.573, true, 0)});
+    QCOMPARE(onMap(), QStringLiteral("true"));
+    QCOMPARE(reported(), QStringLiteral("48.1390000000,11.5730000000"));
+    RunAll({MapCalls::ShowPosMarker(false), MapCalls::GotoPosMarker()});
+    QCOMPARE(onMap(), QStringLiteral("false"));
+    QCOMPARE(reported(), QString());
+    RunAll({MapCalls::ShowPosMarker(true)});
+    QCOMPARE(onMap(), QStringLiteral("true"));
+    QCOMPARE(reported(), QStringLiteral("48.1390000000,11.5730000000"));
+    RunAll({MapCalls::SetPosMarkerToPosition(1000, 1000, false, 0)});
+    QCOMPARE(onMap(), QStringLiteral("false"));
+    QCOMPARE(reported(), QString());
+  }
+
+  // Many tiles of a layer fail; the program hears of the layer once, and its line goes with the layer.
+  void failedTilesAreReportedOncePerLayer() {
+    ClearMap();
+    Page->Bridge().Poll();
+    const auto failed = [this] { return Page->Eval(QStringLiteral("document.getElementById('tile_error').textContent")); };
+    RunAll({MapCalls::AddWmsLayer(7, QStringLiteral("http://127.0.0.1:9/wms"), QStringLiteral("{\"layers\": \"roads\"}"))});
+    QTRY_COMPARE_WITH_TIMEOUT(failed(), QStringLiteral("7"), 10000);
+    TMapPageHarness::Wait(500);
+    QCOMPARE(failed(), QStringLiteral("7"));
+    RunAll({MapCalls::ShowNotice(QStringLiteral("No map"))});
+    QCOMPARE(Page->Eval(QStringLiteral("QV.notice.textContent + '|' + QV.notice.style.display")), QStringLiteral("No map|"));
+    RunAll({MapCalls::RemoveWmsLayer(7)});
+    QCOMPARE(Page->Eval(QStringLiteral("QV.notice.style.display")), QStringLiteral("none"));
+    Page->Bridge().Poll();
   }
 
   void colourNamesMatchTheCssEngine() {

@@ -22,8 +22,9 @@ class TFakeServices : public IMapLocationServices {
  public:
   std::optional<double> Height = 500;
   int HeightCalls = 0;
-  std::optional<double> Zone;
+  std::optional<TWebTimeZone> Zone;
   int ZoneCalls = 0;
+  QList<double> ZoneDates;
   bool NearFavorite = false;
   bool FavoritesGivePlaces = false;
   int AutoAssigned = 0;
@@ -35,8 +36,9 @@ class TFakeServices : public IMapLocationServices {
     ++HeightCalls;
     return Height;
   }
-  std::optional<double> TimeZoneFromWeb(bool, double, double, double) override {
+  std::optional<TWebTimeZone> TimeZoneFromWeb(bool, double date, double, double) override {
     ++ZoneCalls;
+    ZoneDates.append(date);
     return Zone;
   }
   QString ServiceBaseUrl() override { return QStringLiteral("http://127.0.0.1:9/"); }
@@ -230,18 +232,23 @@ TEST_F(MapPositionAssignmentTest, TakenDateOnlyForImagesWithoutOne) {
   TMapAssignment a = At(48, 11);
   a.TakenDate = 45000.5;
   a.TimeZoneOffset = 2.0 / 24;
+  a.TimeZoneId = QStringLiteral("Europe/Rome");
   host.Settings.AutoAddAltitude = false;
   host.Settings.AutoAddTimezone = true;
-  services.Zone = 1.0 / 24;
+  services.Zone = TWebTimeZone{1.0 / 24, QStringLiteral("Europe/London")};
   const TImageDataPtr dated = Record();
   dated->SetValue(TImageDataItemType::ExifTakenDate, Variant::FromDate(44000.25));
+  dated->SetTakenDateShift(0.5);
   host.Selected = std::vector<TImageDataPtr>{Record(), dated};
   assignment.Assign(a);
-  EXPECT_DOUBLE_EQ((*host.Selected)[0]->GetValue(TImageDataItemType::ExifTakenDate).ToDouble(), 45000.5);
-  EXPECT_NEAR((*host.Selected)[0]->TakenDateZone(), 2.0 / 24, 1e-12);
+  const TImageDataPtr undated = (*host.Selected)[0];
+  EXPECT_DOUBLE_EQ(undated->GetValue(TImageDataItemType::ExifTakenDate).ToDouble(), 45000.5);
+  EXPECT_NEAR(undated->TakenDateZone(), 2.0 / 24, 1e-12);
+  EXPECT_EQ(undated->TimeZoneId(), QStringLiteral("Europe/Rome")) << "the zone id comes with the date";
   EXPECT_DOUBLE_EQ(dated->GetValue(TImageDataItemType::ExifTakenDate).ToDouble(), 44000.25);
   EXPECT_NEAR(dated->TakenDateZone(), 1.0 / 24, 1e-12) << "the web gave the dated image its zone";
-  EXPECT_EQ(services.ZoneCalls, 1);
+  EXPECT_TRUE(dated->TimeZoneId().isEmpty());
+  EXPECT_EQ(services.ZoneDates, QList<double>{44000.75}) << "asked for the date after its pending shift";
 }
 
 TEST_F(MapPositionAssignmentTest, ReferenceImage) {
@@ -266,6 +273,23 @@ TEST_F(MapPositionAssignmentTest, ReferenceImage) {
   EXPECT_EQ(other->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("L'Aquila"));
   EXPECT_TRUE(other->IsValueEmpty(TImageDataItemType::IptcCountry));
   EXPECT_EQ(services.HeightCalls, 0);
+
+  // The marker read back where the reference stands keeps it; moved elsewhere, the reference goes and
+  // the next image keeps its own height and places.
+  assignment.PositionMarkerMoved(TGeoCoordinate(42.35 + 5e-9, 13.4));
+  EXPECT_EQ(assignment.ReferenceImage(), focused);
+  assignment.PositionMarkerMoved(TGeoCoordinate(41.9028, 12.4964));
+  EXPECT_FALSE(assignment.ReferenceImage());
+  host.Settings.AutoAddAltitude = false;
+  host.Focused = nullptr;
+  const TImageDataPtr roma = Record(21);
+  roma->SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Roma")));
+  host.Selected = std::vector<TImageDataPtr>{roma};
+  TMapAssignment rome = At(41.9028, 12.4964);
+  rome.UseReferenceImage = true;
+  assignment.Assign(rome);
+  EXPECT_DOUBLE_EQ(Altitude(roma), 21);
+  EXPECT_EQ(roma->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
 }
 
 TEST_F(MapPositionAssignmentTest, WithoutServicesEveryLookUpIsOffAndDirectionRunsLast) {

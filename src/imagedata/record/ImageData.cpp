@@ -89,6 +89,7 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
   FCreatedZone = source.FCreatedZone;
   FReleaseZone = source.FReleaseZone;
   FTakenDateShift = source.FTakenDateShift;
+  FTimeZoneId = source.FTimeZoneId;
   FExposureTime = source.FExposureTime;
   FHasEmbeddedXmp = source.FHasEmbeddedXmp;
   FHasSidecar = source.FHasSidecar;
@@ -136,6 +137,7 @@ void TImageData::ResetLocked() {
   FGpsDateIsLocal = false;
   FMilliseconds = 0;
   FTakenDateShift = 0;
+  FTimeZoneId.clear();
   FTakenZone = FCreatedZone = FReleaseZone = 1000;
   FExposureTime = 0;
   FHasEmbeddedXmp = FHasSidecar = FHasIptc = false;

@@ -141,6 +141,11 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   bool IsCreatedDateZoneKnown();
   bool IsReleaseDateZoneKnown();
   void SetTakenDateShift(double days);
+  // The taken-date shift not saved yet (days).
+  double TakenDateShift() const { return FTakenDateShift; }
+  // The Olson zone id that came with a taken date given to the record; empty when none.
+  const QString &TimeZoneId() const { return FTimeZoneId; }
+  void SetTimeZoneId(const QString &zoneId) { FTimeZoneId = zoneId; }
   double GetTakenDateUtc();
   void SetGpsDateFromTakenDate();
   void SetSyncCreatedDate(bool on);
@@ -273,6 +278,7 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   std::array<QByteArray, kImageDataItemTypeCount> FRawExif;
   std::array<QByteArray, kImageDataItemTypeCount> FRawIptc;
   double FTakenDateShift = 0;
+  QString FTimeZoneId;
 
  private:
   friend class TImageDataRefreshThread;

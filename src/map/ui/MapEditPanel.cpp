@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -34,6 +35,9 @@ namespace quorvel {
 namespace {
 
 constexpr int kMaxSearchHistory = 50;
+// The toolbar images of acMapShowEditPanel: an arrow up to hide the panel, down to show it.
+constexpr int kHideEditPanelImage = 150;
+constexpr int kShowEditPanelImage = 148;
 const char *const kFormatActions[] = {"acMapCoordinatesDisplayFormatDecimal",
                                       "acMapCoordinatesDisplayFormatSexagesimalWithSeconds",
                                       "acMapCoordinatesDisplayFormatSexagesimalWithoutSeconds"};
@@ -168,9 +172,15 @@ TMapEditPanel::TMapEditPanel(TGoogleMap &map, TSettings &settings, QWidget *pare
   connect(center, &QAction::triggered, this, [this] {
     if (MarkerUsable()) m_Map.GotoPosMarker();
   });
+  // The page reports no marker while it is hidden; checked again, it comes back where it was (or in
+  // the middle of the map) and the page's report checks the action as well.
   connect(dragMarker, &QAction::triggered, this, [this, dragMarker] {
-    if (dragMarker->isChecked()) m_Map.GotoPosMarker();
-    else m_Map.ShowPosMarker(false);
+    if (dragMarker->isChecked()) {
+      m_Map.ShowPosMarker(true);
+      m_Map.GotoPosMarker();
+    } else {
+      m_Map.ShowPosMarker(false);
+    }
   });
   connect(editPanel, &QAction::triggered, this, [this] { SetMapEditPanelVisible(!IsMapEditPanelVisible()); });
   connect(m_Favorites, qOverload<int>(&QComboBox::activated), this, [this] { FavoriteBoxClicked(); });
@@ -220,6 +230,7 @@ void TMapEditPanel::PositionMarkerChanged(bool fromMap) {
   }
   UpdateDegreesBox();
   SelectMapFavorite(-1);
+  if (OnMarkerMoved) OnMarkerMoved(marker);
   if (UpdateMapStatusText) UpdateMapStatusText(fromMap);
   const std::optional<TMapPlaceResult> found = PlaceSearch ? PlaceSearch->ChosenResult() : std::nullopt;
   if (found && found->Position.SameAs(&marker)) m_Search->setEditText(PlaceSearch->QueryText());
@@ -268,6 +279,7 @@ void TMapEditPanel::SetMapEditPanelVisible(bool visible) {
   QAction *action = Command(QStringLiteral("acMapShowEditPanel"));
   action->setText(GetCatalogText(visible ? 1207 : 1205));
   action->setToolTip(GetCatalogText(visible ? 1208 : 1206));
+  if (ToolbarImage) action->setIcon(QIcon(ToolbarImage(visible ? kHideEditPanelImage : kShowEditPanelImage)));
 }
 
 void TMapEditPanel::FillServicesMenu(QMenu *menu, bool forMarker) {

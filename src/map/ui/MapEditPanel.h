@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -37,6 +38,10 @@ class TMapEditPanel : public QWidget {
   std::function<void(const QUrl &)> OpenUrl;
   // The map status text with or without favourite circles.
   std::function<void(bool withCircles)> UpdateMapStatusText;
+  // A picture of the toolbar images by index; without it the commands have none.
+  std::function<QPixmap(int index)> ToolbarImage;
+  // The marker stands somewhere else now (the assignment's reference image follows it).
+  std::function<void(const TGeoCoordinate &marker)> OnMarkerMoved;
   // The focused image's camera position, for the file list's web-map submenu.
   std::function<std::optional<TGeoCoordinate>()> FocusedImagePosition;
 

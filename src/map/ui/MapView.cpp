@@ -177,9 +177,10 @@ void TMapView::SetProxy(const QString &address, int port, const QString &user, c
   m_ProxyPort = port;
   m_ProxyUser = user;
   m_ProxyPassword = password;
+  // The browser takes the proxy from the application's; the credentials stay with the map page, which
+  // answers the proxy's question itself.
   QNetworkProxy proxy(QNetworkProxy::NoProxy);
-  if (!address.isEmpty())
-    proxy = QNetworkProxy(QNetworkProxy::HttpProxy, address, static_cast<quint16>(port), user, password);
+  if (!address.isEmpty()) proxy = QNetworkProxy(QNetworkProxy::HttpProxy, address, static_cast<quint16>(port));
   QNetworkProxy::setApplicationProxy(proxy);
   if (!m_Loaded) return;
   Profile()->clearHttpCache();

@@ -172,6 +172,8 @@ class MapPanelTest : public QObject {
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), 60000);
+    // The show-once hints would wait for a click.
+    Host().OnShowHint = [](int, const QString &) { return false; };
   }
 
   void markersAreExactlyThePhotosWithPositions() {
@@ -464,6 +466,7 @@ class MapPanelTest : public QObject {
     QCOMPARE(FromDateTimeValue(undated->GetValue(TImageDataItemType::ExifTakenDate).ToDouble())
                  .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
              QStringLiteral("2024-05-01 12:01:00"));
+    QCOMPARE(undated->TimeZoneId(), QStringLiteral("Europe/Rome"));
     QVERIFY(qAbs(undated->GetLatitude(0) - 42.351) < 1e-9);
     QVERIFY(service.Requests.value(0).startsWith("/timezone?lat=42.35100000&lng=13.39100000"));
     tracks->ShowTrackpointList(false);

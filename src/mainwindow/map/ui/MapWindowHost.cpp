@@ -17,10 +17,12 @@
 
 #include "common/DateTimeValue.h"
 #include "common/Logger.h"
+#include "common/Prompt.h"
 #include "common/TextCatalog.h"
 #include "common/Translation.h"
 #include "common/Version.h"
 #include "common/WaitCursor.h"
+#include "common/ui/ImageLists.h"
 #include "geo/GeoDistance.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageDataFields.h"
@@ -49,6 +51,7 @@
 #include "map/ui/MovePositionOrAddDirection.h"
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"
+#include "settings/hints/TipsAndHints.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/ui/OverwriteHeightValue.h"
 #include "tracks/ui/TracksPanel.h"
@@ -59,6 +62,7 @@ namespace quorvel {
 namespace {
 
 const QString kMapDock = QStringLiteral("aqdockMap");
+constexpr int kTilesFailedMessageMs = 30000;
 
 // Sets the flag for as long as a map command changes the file list's selection or focus.
 class TFlagScope {
@@ -124,9 +128,11 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
   };
   m_Markers->EndLongOperation = [this] { m_Window.EndBusy(); };
   m_Markers->OnStatusTextChanged = [this] { UpdateMapStatusText(); };
+  m_Markers->OnFocusedDirectionShown = [this](TImageData &record) { HintUnknownCropFactor(record); };
 
   map.OnCommand = [this](TMapToolCommandType command, const QByteArray &params) { m_Dispatcher->Handle(command, params); };
   map.OnError = [this](const QString &text) { m_Window.ShowError(text); };
+  map.OnTilesFailed = [this](const QString &layer) { TilesFailed(layer); };
   map.OnPageStateChanged = [this] { PageStateChanged(); };
   map.OnMapChanged = [this] { MapViewChanged(); };
   map.OnIncompatibleMapVersion = [this] {
@@ -241,7 +247,11 @@ void TMapWindowHost::CreateCommands() {
   on("acMapAddDirection", [this] {
     m_Directions->SetDirectionOfSelectedImages(false, m_Directions->DefaultAngle(), kUnsetCoordinate, kUnsetCoordinate);
   });
-  on("acMapShowDirections", [this] { View().Map().SetShowPhotoDirections(Command("acMapShowDirections")->isChecked()); });
+  on("acMapShowDirections", [this] {
+    const bool checked = Command("acMapShowDirections")->isChecked();
+    View().Map().SetShowPhotoDirections(checked);
+    if (checked && m_Context.FileList().Counts().FilesMarkerShown == 0) ShowHint(3);
+  });
   on("acMapShowFocusedDirection", [this] {
     const bool checked = Command("acMapShowFocusedDirection")->isChecked();
     m_Markers->ShowFocusedDirection = checked;
@@ -265,7 +275,7 @@ void TMapWindowHost::CreateCommands() {
   on("acMapShowInfo", [this] { View().Map().ShowInfo(); });
   on("acTimerMapCheckCompatibility", [this] {
     QString message;
-    if (!View().Map().CheckMapVersion(message)) m_Window.ShowError(message);
+    if (!View().Map().CheckMapVersion(message)) MessageDlgCentered(m_Window.Widget(), message, mtWarning, mbOK);
   });
   on("acTimerAddToMapHistory", [this] {
     const TGeoCoordinate centre = View().Map().Center();
@@ -336,6 +346,7 @@ void TMapWindowHost::CreateEditPanel() {
   m_Panel->SetEditPanel(m_EditPanel);
   m_EditPanel->OpenUrl = [this](const QUrl &url) { OpenUrl(url); };
   m_EditPanel->UpdateMapStatusText = [this](bool withCircles) { UpdateMapStatusText(true, withCircles); };
+  m_EditPanel->OnMarkerMoved = [this](const TGeoCoordinate &marker) { m_Assignment.PositionMarkerMoved(marker); };
   m_EditPanel->FocusedImagePosition = [this]() -> std::optional<TGeoCoordinate> {
     TGeoCoordinate position;
     const int id = FocusedImageId();
@@ -376,9 +387,14 @@ void TMapWindowHost::CreateEditPanel() {
   m_EditPanel->FillMapFavoritesCombo();
 }
 
+void TMapWindowHost::SetImageLists(TdmImageLists *images) {
+  m_EditPanel->ToolbarImage = [images](int index) { return images->GetImages16(true)->Image(index); };
+  m_EditPanel->SetMapEditPanelVisible(m_EditPanel->IsMapEditPanelVisible());
+}
+
 void TMapWindowHost::LoadMap(bool forceNewCopy) {
-  // The proxy's credentials are not kept by the settings; the browser asks when a proxy wants them.
-  View().SetProxy(m_Context.Settings().ProxyServer, m_Context.Settings().ProxyPort, QString(), QString());
+  const TSettings &s = m_Context.Settings();
+  View().SetProxy(s.ProxyServer, s.ProxyPort, s.ProxyUser, s.ProxyPassword);
   m_LayerCommands->SendMainLayer();
   View().LoadMapFile(m_Context.Settings().GetMapFileName(), forceNewCopy);
 }
@@ -421,6 +437,15 @@ void TMapWindowHost::PageStateChanged() {
   if (OnPageReadyLoadTracks) OnPageReadyLoadTracks();
   ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
   if (OnPageReadySendTracks) OnPageReadySendTracks();
+}
+
+// A map without tiles is a grey box with zoom buttons: the page and the status line say why.
+void TMapWindowHost::TilesFailed(const QString &layer) {
+  const QString text = TranslateText(QStringLiteral("No map: the tiles of \"%1\" could not be loaded. The computer "
+                                                     "may be offline, or the server does not answer."))
+                           .arg(layer);
+  View().Map().ShowNotice(text);
+  m_Panel->sbMap()->showMessage(text, kTilesFailedMessageMs);
 }
 
 void TMapWindowHost::MapViewChanged() {
@@ -506,16 +531,16 @@ void TMapWindowHost::SetMarkerToFiles(bool withDirection) {
       SameCoordinate(point->Latitude, marker.Latitude, point->Longitude, marker.Longitude, kCoordinateTolerance) &&
       IsValidDateTime(point->Time)) {
     const bool considerDst = m_Context.Settings().TimeZoneConsiderDst;
-    std::optional<double> offset =
+    std::optional<TWebTimeZone> zone =
         Services ? Services->TimeZoneFromWeb(considerDst, point->Time, marker.Latitude, marker.Longitude)
                  : std::nullopt;
-    if (!offset) {
-      double chosen = 0;
-      if (!AskTimeZone || !AskTimeZone(point->Time, chosen, assignment.TimeZoneId)) return;
-      offset = chosen;
+    if (!zone) {
+      zone.emplace();
+      if (!AskTimeZone || !AskTimeZone(point->Time, zone->Offset, zone->ZoneId)) return;
     }
-    assignment.TakenDate = point->Time + *offset;
-    assignment.TimeZoneOffset = *offset;
+    assignment.TakenDate = point->Time + zone->Offset;
+    assignment.TimeZoneOffset = zone->Offset;
+    assignment.TimeZoneId = zone->ZoneId;
   }
   m_Assignment.Assign(assignment);
 }
@@ -910,11 +935,24 @@ void TMapWindowHost::RecordChange(TImageData &record) {
 
 void TMapWindowHost::EndChange() { m_Context.History().EndChange(); }
 
-void TMapWindowHost::DirectionsChanged(bool recentre, bool) {
+void TMapWindowHost::DirectionsChanged(bool recentre, bool angleKept) {
   Command("acMapShowFocusedDirection")->setChecked(true);
   View().Map().SetShowSelectedPhotoDirection(true);
   ImagesChanged();
   if (recentre) ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
+  ShowDirectionHints(angleKept, m_Context.Settings().SaveLookAtPos, [this](int number) { return ShowHint(number); });
+}
+
+bool TMapWindowHost::ShowHint(int number, const QString &text) {
+  return OnShowHint ? OnShowHint(number, text) : ShowNumberedHint(m_Window.Widget(), number, text);
+}
+
+// The view angle needs a 35 mm focal length or the camera's crop factor; each model is named once a run.
+void TMapWindowHost::HintUnknownCropFactor(TImageData &record) {
+  if (!record.HasUnknownCropFactor()) return;
+  const QString model = record.GetValue(TImageDataItemType::ExifModel).ToString();
+  if (m_HintedCameraModels.contains(model)) return;
+  if (ShowHint(5, model)) m_HintedCameraModels.insert(model);
 }
 
 // --- IMapMarkerMoveHost ---

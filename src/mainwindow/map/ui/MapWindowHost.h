@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <atomic>
 #include <memory>
@@ -20,6 +21,7 @@ class QAction;
 
 namespace quorvel {
 
+class TdmImageLists;
 class TMapCommandDispatcher;
 class TMapFavoriteCommands;
 class TMapInfoWindows;
@@ -64,6 +66,8 @@ class TMapWindowHost : public QObject,
   // Null when the window has no map log dock.
   TMapLogPanel *LogPanel() const { return m_LogPanel; }
 
+  // The window's toolbar images, for the commands that show one.
+  void SetImageLists(TdmImageLists *images);
   // Loads the settings' map page; also after the settings changed.
   // forceNewCopy: the page file is copied afresh (the refresh command).
   void LoadMap(bool forceNewCopy = false);
@@ -97,6 +101,8 @@ class TMapWindowHost : public QObject,
   std::function<void(TImageData &record)> CopyData;
   std::function<void(TImageData &record)> PasteData;
   std::function<bool(double date, double &offset, QString &zoneId)> AskTimeZone;
+  // The show-once hints; tests put in their own (true: the hint was shown).
+  std::function<bool(int number, const QString &text)> OnShowHint;
 
   // IMapFileList
   QList<int> ItemIds() override;
@@ -177,6 +183,9 @@ class TMapWindowHost : public QObject,
   QAction *Command(const char *name) const;
   void PageStateChanged();
   void MapViewChanged();
+  void TilesFailed(const QString &layer);
+  bool ShowHint(int number, const QString &text = QString());
+  void HintUnknownCropFactor(TImageData &record);
   void FocusSettled();
   void SetMarkerToFiles(bool withDirection);
   void SetMarkerFromFocusedFile();
@@ -206,6 +215,7 @@ class TMapWindowHost : public QObject,
   TMapPositionAssignment m_Assignment{*this};
   QPointer<QWidget> m_FocusBeforeMap;
   bool m_MapOriginatedFocus = false;
+  QSet<QString> m_HintedCameraModels;
   // The file list's focus change refreshes the status text without moving the track-point list.
   bool m_SkipTrackPointFocusOnce = false;
   // The page answers the state's questions in a nested event loop, in which the window may ask again.

@@ -316,6 +316,7 @@ void TfrmQuorvelMain::ConnectTopics() {
   FMapHost->AskTimeZone = [this](double date, double &offset, QString &zoneId) {
     return ExecuteTimeZoneSelection(this, offset, zoneId, *FSettings, FContext->TimeZoneData(), date);
   };
+  FMapHost->SetImageLists(FImageLists.get());
 }
 
 void TfrmQuorvelMain::CreatePanels() {

@@ -1,0 +1,417 @@
+// The position marker in the main window with the real page and tiles from 127.0.0.1: the three roads
+// that put it on the map, dragging it, its info window, the reference image it carries into an
+// assignment, and what the map says when its tiles do not come.
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEngineProfile>
+
+#include "../../common/LocalHttpServer.h"
+#include "../../common/WidgetPictures.h"
+#include "../../map/MapPageHarness.h"
+#include "common/Prompt.h"
+#include "locations/LocationFavorites.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "map/MapEditServices.h"
+#include "map/ui/MapEditPanel.h"
+#include "map/ui/MapPanel.h"
+#include "map/ui/MapView.h"
+#include "map/ui/WebEngineMapBridge.h"
+#include "settings/Settings.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+QByteArray TilePng() {
+  QImage tile(256, 256, QImage::Format_RGB32);
+  tile.fill(QColor(226, 232, 214));
+  QPainter painter(&tile);
+  painter.setPen(QColor(150, 160, 140));
+  painter.drawRect(0, 0, 255, 255);
+  painter.end();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  tile.save(&buffer, "PNG");
+  return bytes;
+}
+
+bool RunExifTool(const QStringList &arguments) {
+  QProcess process;
+  process.start(QStringLiteral("exiftool"), arguments);
+  return process.waitForFinished(30000) && process.exitCode() == 0;
+}
+
+// A place search that finds one place without asking anybody.
+class TOnePlaceSearch : public IMapPlaceSearch {
+ public:
+  TMapPlaceResult Place;
+  QString Query;
+
+  std::optional<TMapPlaceResult> SearchAndChoose(const TGeoCoordinate &, const QString &query, int &found,
+                                                 bool &cancelled) override {
+    Query = query;
+    found = 1;
+    cancelled = false;
+    return Place;
+  }
+  std::optional<TMapPlaceResult> ChosenResult() override { return Place; }
+  QString QueryText() override { return Query; }
+  bool IsDialogOpen() override { return false; }
+};
+
+}  // namespace
+
+class MapPositionMarkerTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FHome;
+  TScriptedPrompter FPrompter;
+  test::TLocalHttpServer FTiles;
+  test::TLocalHttpServer FNoTiles;  // answers 404 to everything
+  TLocalOnlyInterceptor *FInterceptor = nullptr;
+  std::unique_ptr<TfrmQuorvelMain> FWindow;
+  QString FPhotos;
+  TOnePlaceSearch FSearch;
+  QList<int> FHints;
+
+  TMapWindowHost &Host() { return *FWindow->MapHost(); }
+  TGoogleMap &Map() { return Host().View().Map(); }
+  TMapEditPanel &Edit() { return Host().EditPanel(); }
+  QAction *DragMarker() { return Edit().Command(QStringLiteral("acMapShowDragMarker")); }
+
+  QString Eval(const QString &script) {
+    TWebEngineMapBridge bridge(Host().View().page());
+    const std::optional<QVariant> value = bridge.Evaluate(script);
+    return value ? value->toString() : QString();
+  }
+
+  bool MarkerOnMap() { return Eval(QStringLiteral("String(!!QV.posMarker && QV.map.hasLayer(QV.posMarker))")) == "true"; }
+
+  QPoint Centre(const QString &element) {
+    const QStringList parts = Eval(QStringLiteral("(function () { var r = %1.getBoundingClientRect();"
+                                                  " return Math.round(r.left + r.width / 2) + ',' +"
+                                                  " Math.round(r.top + r.height / 2); })()")
+                                       .arg(element))
+                                  .split(QLatin1Char(','));
+    return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
+  }
+
+  QWidget *Input() { return Host().View().focusProxy(); }
+
+  void Focus(const QString &name) {
+    TFileListPanel &files = FWindow->FileList();
+    files.FocusFileByPath(FPhotos + QLatin1Char('/') + name);
+    QTRY_VERIFY_WITH_TIMEOUT(!files.SelectionTimer().isActive() && !files.ScrollTimer().isActive(), kWaitMs);
+  }
+
+  TImageDataPtr RecordOf(const QString &name) {
+    for (int id : Host().ItemIds())
+      if (Host().ItemFileName(id).endsWith(QLatin1Char('/') + name)) return Host().ItemImageData(id);
+    return nullptr;
+  }
+
+  // Types the coordinates into the coordinate box and presses Enter, as the user does.
+  void TypeCoordinates(const QString &text) {
+    QLineEdit *box = Edit().edMapCoordinatesInput();
+    box->setFocus();
+    box->setText(text);
+    QTest::keyClick(box, Qt::Key_Return);
+  }
+
+  void ExpectMarkerAt(double latitude, double longitude) {
+    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().SameAsLatLng(latitude, longitude), kWaitMs);
+    QVERIFY(MarkerOnMap());
+    QVERIFY(DragMarker()->isChecked());
+  }
+
+  QAction *MapTypeItem(const QString &name) {
+    QMenu *menu = FWindow->findChild<QMenu *>(QStringLiteral("mnusubMapType"));
+    if (!menu) return nullptr;
+    Q_EMIT menu->aboutToShow();
+    for (QAction *item : menu->actions())
+      if (item->text() == name) return item;
+    return nullptr;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(FHome.isValid());
+    SetPrompter(&FPrompter);
+    QWebEngineProfile *profile = TMapView::Profile();
+    FInterceptor = new TLocalOnlyInterceptor(profile);
+    profile->setUrlRequestInterceptor(FInterceptor);
+    FTiles.AnyBody = TilePng();
+
+    FPhotos = FHome.filePath(QStringLiteral("photos"));
+    QVERIFY(QDir().mkpath(FPhotos));
+    const QString source = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
+    for (const QString &name : {QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}) {
+      const QString file = FPhotos + QLatin1Char('/') + name;
+      QVERIFY(QFile::copy(source, file));
+      QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+      QStringList arguments = {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-gps:all="),
+                               QStringLiteral("-iptc:all=")};
+      if (name == QStringLiteral("b.jpg"))
+        arguments << QStringLiteral("-GPSAltitude=21") << QStringLiteral("-GPSAltitudeRef=0")
+                  << QStringLiteral("-IPTC:City=Roma");
+      QVERIFY(RunExifTool(arguments << file));
+    }
+
+    const QByteArray local = FTiles.Url().toUtf8();
+    const QByteArray broken = FNoTiles.Url().toUtf8();
+    QVERIFY(WriteMapLayers(FHome,
+                           "<item><type>tile</type><id>1</id><wms>false</wms><name>Local tiles</name>"
+                           "<url>" + local + "/tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19}</options>"
+                           "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>true</visible></item>"
+                           "<item><type>tile</type><id>2</id><wms>false</wms><name>Mountain tiles</name>"
+                           "<url>" + broken + "/tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19}</options>"
+                           "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"));
+    FWindow = std::make_unique<TfrmQuorvelMain>(TestFolders(FHome));
+    FWindow->resize(1280, 800);
+    FWindow->show();
+    FWindow->resizeDocks({FWindow->Dock(QStringLiteral("aqdockMap"))}, {700}, Qt::Horizontal);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), kWaitMs);
+    QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kWaitMs);
+    Host().OnShowHint = [this](int number, const QString &) {
+      FHints.append(number);
+      return true;
+    };
+    Edit().PlaceSearch = &FSearch;
+  }
+
+  void noMarkerAfterTheLoad() {
+    QVERIFY(!MarkerOnMap());
+    QVERIFY(!Map().PosMarker().IsValid());
+    QVERIFY(!DragMarker()->isChecked());
+  }
+
+  void typedCoordinatesPutTheMarkerOnTheMap() {
+    TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
+    ExpectMarkerAt(48.1371, 11.5754);
+  }
+
+  void hiddenAndSetAgainAtTheSamePlaceTheCommandFollows() {
+    DragMarker()->trigger();
+    QVERIFY(!DragMarker()->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kWaitMs);
+    QVERIFY(!MarkerOnMap());
+    QVERIFY(!DragMarker()->isChecked());
+    TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
+    ExpectMarkerAt(48.1371, 11.5754);
+    // Checked again by the user, a hidden marker comes back where it was.
+    DragMarker()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kWaitMs);
+    DragMarker()->trigger();
+    ExpectMarkerAt(48.1371, 11.5754);
+  }
+
+  void foundPlacePutsTheMarkerOnTheMap() {
+    FSearch.Place = {QStringLiteral("1"), QStringLiteral("Roma"), TGeoCoordinate(41.9028, 12.4964), 12};
+    Edit().edMapSearch()->setEditText(QStringLiteral("Roma"));
+    QTest::keyClick(Edit().edMapSearch()->lineEdit(), Qt::Key_Return);
+    ExpectMarkerAt(41.9028, 12.4964);
+    QCOMPARE(FSearch.Query, QStringLiteral("Roma"));
+    QCOMPARE(Edit().edMapSearch()->currentText(), QStringLiteral("Roma"));
+  }
+
+  void chosenFavouritePutsTheMarkerOnTheMap() {
+    TLocationFavorites &favorites = FWindow->Settings().LocationFavorites();
+    const int index = favorites.Add(QStringLiteral("Colosseo"), 0, 41.8902, 12.4922, false, false, -10000, {}, {},
+                                    {}, {}, {}, {}, nullptr);
+    const int id = favorites.GetItem(index)->Id;
+    Edit().FillMapFavoritesCombo();
+    QComboBox *box = Edit().coMapFavorites();
+    const int row = box->findData(id);
+    QVERIFY(row >= 0);
+    box->setCurrentIndex(row);
+    Q_EMIT box->activated(row);
+    ExpectMarkerAt(41.8902, 12.4922);
+    QCOMPARE(box->currentText(), QStringLiteral("Colosseo"));
+  }
+
+  void draggedMarkerIsWhereTheProgramLooks() {
+    TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
+    ExpectMarkerAt(48.1371, 11.5754);
+    Map().GotoPosMarker();
+    QTest::qWait(500);
+    const QPoint from = Centre(QStringLiteral("QV.posMarker.getElement()"));
+    QVERIFY(!from.isNull());
+    // Leaflet's marker icon stands on its point: grab it a little above the tip.
+    const QPoint grab = from + QPoint(0, 5);
+    const QPoint to = grab + QPoint(60, 40);
+    QTest::mousePress(Input(), Qt::LeftButton, {}, grab);
+    for (int step = 1; step <= 10; ++step) {
+      QTest::mouseMove(Input(), grab + (to - grab) * step / 10);
+      QTest::qWait(20);
+    }
+    QTest::mouseRelease(Input(), Qt::LeftButton, {}, to);
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().SameAsLatLng(48.1371, 11.5754), kWaitMs);
+    const TGeoCoordinate moved = Map().PosMarker();
+    QVERIFY(moved.Latitude < 48.1371 && moved.Longitude > 11.5754);
+    QVERIFY(Edit().edMapCoordinatesInput()->text().startsWith(QString::number(moved.Latitude, 'f', 6).left(5)));
+    QVERIFY(MarkerOnMap());
+  }
+
+  void rightClickOpensTheMarkersInfoWindowThatAssigns() {
+    TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
+    ExpectMarkerAt(48.1371, 11.5754);
+    Map().GotoPosMarker();
+    QTest::qWait(500);
+    Focus(QStringLiteral("c.jpg"));
+    QTest::mouseClick(Input(), Qt::RightButton, {}, Centre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Assign Position to Selected Images")),
+                             kWaitMs);
+    QTest::qWait(500);  // the popup fades in
+    QVERIFY(Host().Panel().grab().save(ScreenshotFolder() + QStringLiteral("/map_position_marker_info_window.png")));
+    const QPoint link = Centre(QStringLiteral("document.querySelector('.leaflet-popup-content a')"));
+    QTest::mouseClick(Input(), Qt::LeftButton, {}, link);
+    const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), kWaitMs);
+    QVERIFY(qAbs(record->GetLatitude(0) - 48.1371) < 1e-9);
+    QVERIFY(qAbs(record->GetLongitude(0) - 11.5754) < 1e-9);
+    Map().HideMarkerPopup();
+  }
+
+  // The reference image stays with the marker only while the marker stands on it.
+  void movedMarkerDropsTheReferenceImage() {
+    Focus(QStringLiteral("c.jpg"));
+    TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
+    ExpectMarkerAt(48.1371, 11.5754);
+    FWindow->UpdateActionStates();
+    FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
+    const TImageDataPtr c = RecordOf(QStringLiteral("c.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(c->HasPosition(0), kWaitMs);
+    QCOMPARE(Host().Assignment().ReferenceImage(), c);
+
+    TypeCoordinates(QStringLiteral("41.9028; 12.4964"));
+    ExpectMarkerAt(41.9028, 12.4964);
+    QVERIFY(!Host().Assignment().ReferenceImage());
+    Focus(QStringLiteral("b.jpg"));
+    const TImageDataPtr b = RecordOf(QStringLiteral("b.jpg"));
+    QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
+    FWindow->UpdateActionStates();
+    FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(b->GetLatitude(0) - 41.9028) < 1e-9, kWaitMs);
+    QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
+    QCOMPARE(b->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 21.0);
+  }
+
+  void pointOfViewGivesTheFirstHintOnly() {
+    FHints.clear();
+    const int id = FWindow->FileList().FocusedItem()->Id;
+    Eval(QStringLiteral("QV.sendCommand('MOVED_POV_MARKER,%1,41.91,12.4964'); ''").arg(id));
+    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("b.jpg"))->HasImageDirection(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FHints.contains(0), kWaitMs);
+    QVERIFY(!FHints.contains(4) && !FHints.contains(8) && !FHints.contains(2));
+  }
+
+  void editPanelCommandShowsWhatItWillDo() {
+    QAction *action = Edit().Command(QStringLiteral("acMapShowEditPanel"));
+    const QImage hideImage = action->icon().pixmap(16).toImage();
+    QVERIFY(!hideImage.isNull());
+    action->trigger();
+    QVERIFY(!Edit().IsMapEditPanelVisible());
+    QCOMPARE(action->text(), QStringLiteral("Show Edit Fields"));
+    const QImage showImage = action->icon().pixmap(16).toImage();
+    QVERIFY(!showImage.isNull());
+    QVERIFY(showImage != hideImage);
+    action->trigger();
+    QVERIFY(Edit().IsMapEditPanelVisible());
+    QCOMPARE(action->text(), QStringLiteral("Hide Edit Fields"));
+  }
+
+  void olderPageIsAWarning() {
+    Eval(QStringLiteral("document.getElementById('html_file_version').textContent = '3.0.0'; ''"));
+    const qsizetype before = FPrompter.Requests().size();
+    FPrompter.Answer(mrOk);
+    FWindow->Action(QStringLiteral("acTimerMapCheckCompatibility"))->trigger();
+    QCOMPARE(FPrompter.Requests().size(), before + 1);
+    QCOMPARE(FPrompter.Requests().last().Kind, mtWarning);
+    Eval(QStringLiteral("document.getElementById('html_file_version').textContent = '4.0.39'; ''"));
+  }
+
+  void infoWindowStaysClearOfTheOverviewMap() {
+    Map().ShowOverviewMap(true);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("String(!!QV.miniMap)")) == QStringLiteral("true"), kWaitMs);
+    // A point near the lower right corner, where the overview map sits.
+    const QString corner = Eval(QStringLiteral("(function () { var s = QV.map.getSize();"
+                                               " var p = QV.map.containerPointToLatLng([s.x - 40, s.y - 30]);"
+                                               " return p.lat.toFixed(8) + ',' + p.lng.toFixed(8); })()"));
+    const QStringList at = corner.split(QLatin1Char(','));
+    QCOMPARE(at.size(), 2);
+    Host().ShowMapPositionInfoWindow(TGeoCoordinate(at[0].toDouble(), at[1].toDouble()));
+    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->CurrentState().Map.Popup.isEmpty(), kWaitMs);
+    QTest::qWait(800);  // the map pans the popup into view
+    const QString overlap =
+        Eval(QStringLiteral("(function () { var a = document.querySelector('.leaflet-popup').getBoundingClientRect();"
+                            " var b = QV.miniMap.getContainer().getBoundingClientRect();"
+                            " return String(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom);"
+                            " })()"));
+    QCOMPARE(overlap, QStringLiteral("false"));
+    Map().HideMarkerPopup();
+    Map().ShowOverviewMap(false);
+  }
+
+  // Offline or with a server that does not answer, the map is a grey box: it says so, the log keeps
+  // it and the status line names the layer.
+  void tilesThatFailAreNamed() {
+    QAction *mountain = MapTypeItem(QStringLiteral("Mountain tiles"));
+    QVERIFY(mountain);
+    mountain->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!FNoTiles.Requests.isEmpty(), kWaitMs);
+    const QString expected = QStringLiteral("No map: the tiles of \"Mountain tiles\" could not be loaded.");
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice ? QV.notice.textContent : ''")).startsWith(expected), kWaitMs);
+    QVERIFY(Host().Panel().sbMap()->currentMessage().startsWith(expected));
+    bool logged = false;
+    for (const QString &error : FWindow->CurrentState().Map.LogErrors)
+      logged = logged || error.contains(QStringLiteral("\"Mountain tiles\""));
+    QVERIFY(logged);
+    QTest::qWait(500);
+    QVERIFY(Host().Panel().grab().save(ScreenshotFolder() + QStringLiteral("/map_panel_without_tiles.png")));
+
+    // Tiles that load again take the line away.
+    MapTypeItem(QStringLiteral("Local tiles"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice.style.display")) == QStringLiteral("none"), kWaitMs);
+  }
+
+  void nothingLeftTheMachine() {
+    QVERIFY(!FTiles.Requests.isEmpty());
+    QVERIFY2(FInterceptor->BlockedUrls.isEmpty(), qPrintable(FInterceptor->BlockedUrls.join(u' ')));
+  }
+
+  void cleanupTestCase() {
+    Edit().PlaceSearch = nullptr;
+    FWindow.reset();
+  }
+};
+
+}  // namespace quorvel
+
+int main(int argc, char **argv) {
+  return quorvel::RunMapPageTest<quorvel::MapPositionMarkerTest>(argc, argv);
+}
+
+#include "MapPositionMarkerTest.moc"
