@@ -46,6 +46,7 @@
 #include "settings/ui/AssignImageLists.h"
 #include "tracks/ui/TracksPanel.h"
 
+#include <QSet>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -322,10 +323,14 @@ void TfrmQuorvelMain::CreatePanels() {
   FContext->AddRecordsListener([this](const TRecordsChange &change) {
     if (!FFileList) return;
     TFileListModel &model = FFileList->Model();
-    for (int row = 0; row < model.ItemCount(); ++row) {
+    // A change of every selected record names thousands: each item asks a set, not the list.
+    QSet<const TImageData *> changed;
+    changed.reserve(static_cast<qsizetype>(change.Records.size()));
+    for (const TImageDataPtr &record : change.Records) changed.insert(record.get());
+    if (change.Records.empty()) model.AllItemsChanged();
+    for (int row = 0; row < model.ItemCount() && !changed.isEmpty(); ++row) {
       TMyExplorerItem *item = model.Item(row);
-      if (change.Records.empty() || (HasImageData(item) && item->HasRecord() && change.Concerns(&item->GetImageData())))
-        model.ItemChanged(item);
+      if (HasImageData(item) && item->HasRecord() && changed.contains(&item->GetImageData())) model.ItemChanged(item);
     }
     FFileList->RecountFiles();
   });
