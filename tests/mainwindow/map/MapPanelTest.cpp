@@ -1,6 +1,8 @@
 // The map dock in the main window with the real page: tiles from a scheme handler, photos positioned
 // by ExifTool, and every request checked to stay on this machine.
 #include <QAction>
+#include <QComboBox>
+#include <QToolButton>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -196,6 +198,25 @@ class MapPanelTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
     const int id = IdOf(QStringLiteral("b.jpg"));
     for (const TMapMarkerState &marker : State().Markers) QCOMPARE(marker.Selected, marker.Id == id);
+  }
+
+  // The rules read the list's kept counts: a focused, selected image with a position and no direction.
+  void directionAndMarkerCommandsFollowTheFocusedImage() {
+    QAction *addDirection = FWindow->Action(QStringLiteral("acMapAddDirection"));
+    QAction *markerFromFile = FWindow->Action(QStringLiteral("acMapSetMarkerFromFocusedFile"));
+    Focus(QStringLiteral("b.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(addDirection->isEnabled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(markerFromFile->isEnabled(), kWaitMs);
+    Focus(QStringLiteral("c.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(!addDirection->isEnabled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!markerFromFile->isEnabled(), kWaitMs);
+
+    TMapEditPanel &edit = Host().EditPanel();
+    edit.edMapSearch()->setEditText(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!edit.btnMapSearch()->isEnabled(), kWaitMs);
+    edit.edMapSearch()->setEditText(QStringLiteral("Roma"));
+    QVERIFY(edit.btnMapSearch()->isEnabled());
+    edit.edMapSearch()->setEditText(QString());
   }
 
   void rightClickShowsTheNameAsWritten() {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <QDesktopServices>
@@ -359,12 +360,17 @@ void TMapWindowHost::CreateEditPanel() {
   m_Context.Commands().AddRuleInput([this](TActionRuleInput &in) {
     in.DragMarkerChecked = m_EditPanel->Command(QStringLiteral("acMapShowDragMarker"))->isChecked();
     in.MapFavoriteChosen = m_EditPanel->GetSelectedMapFavorite() != nullptr;
+    in.MapSearchTextEmpty = m_EditPanel->edMapSearch()->currentText().trimmed().isEmpty();
   });
   m_Context.Commands().AddStatesListener([this](const QHash<QString, bool> &states) {
     const QHash<QString, QAction *> &commands = m_EditPanel->Commands();
     for (auto it = commands.cbegin(); it != commands.cend(); ++it)
       if (states.contains(it.key())) it.value()->setEnabled(states.value(it.key()));
+    const QString search = QStringLiteral("btnMapSearch");
+    if (states.contains(search)) m_EditPanel->btnMapSearch()->setEnabled(states.value(search));
   });
+  // Enter right after typing finds the button already enabled.
+  connect(m_EditPanel->edMapSearch(), &QComboBox::editTextChanged, this, [this] { m_Window.UpdateActionStates(); });
   m_EditPanel->FillMapFavoritesCombo();
 }
 
