@@ -2,7 +2,6 @@
 // by ExifTool, and every request checked to stay on this machine.
 #include <QAction>
 #include <QComboBox>
-#include <QToolButton>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -35,7 +34,10 @@
 #include "locations/ui/LocationFavorites.h"
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ActionRules.h"
+#include "mainwindow/window/ui/CommandRegistry.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/window/ui/PanelContext.h"
 #include "map/MapFavoritesJson.h"
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapPanel.h"
@@ -211,11 +213,17 @@ class MapPanelTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!addDirection->isEnabled(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!markerFromFile->isEnabled(), kWaitMs);
 
+    // The search box's text is the rules' input as well.
     TMapEditPanel &edit = Host().EditPanel();
+    const auto searchTextEmpty = [this] {
+      TActionRuleInput in;
+      FWindow->Context().Commands().FillRuleInput(in);
+      return in.MapSearchTextEmpty;
+    };
     edit.edMapSearch()->setEditText(QString());
-    QTRY_VERIFY_WITH_TIMEOUT(!edit.btnMapSearch()->isEnabled(), kWaitMs);
+    QVERIFY(searchTextEmpty());
     edit.edMapSearch()->setEditText(QStringLiteral("Roma"));
-    QVERIFY(edit.btnMapSearch()->isEnabled());
+    QVERIFY(!searchTextEmpty());
     edit.edMapSearch()->setEditText(QString());
   }
 

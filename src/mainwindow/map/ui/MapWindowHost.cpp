@@ -366,11 +366,7 @@ void TMapWindowHost::CreateEditPanel() {
     const QHash<QString, QAction *> &commands = m_EditPanel->Commands();
     for (auto it = commands.cbegin(); it != commands.cend(); ++it)
       if (states.contains(it.key())) it.value()->setEnabled(states.value(it.key()));
-    const QString search = QStringLiteral("btnMapSearch");
-    if (states.contains(search)) m_EditPanel->btnMapSearch()->setEnabled(states.value(search));
   });
-  // Enter right after typing finds the button already enabled.
-  connect(m_EditPanel->edMapSearch(), &QComboBox::editTextChanged, this, [this] { m_Window.UpdateActionStates(); });
   m_EditPanel->FillMapFavoritesCombo();
 }
 
