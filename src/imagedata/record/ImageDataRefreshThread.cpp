@@ -6,8 +6,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include <algorithm>
-
 namespace quorvel {
 
 TImageDataRefreshThread::TImageDataRefreshThread()
@@ -20,22 +18,25 @@ TImageDataRefreshThread::~TImageDataRefreshThread() {
   WaitFor();
   std::lock_guard guard(FQueueLock);
   FQueue.clear();
+  FQueued.clear();
+}
+
+void TImageDataRefreshThread::EraseLocked(std::list<Entry>::iterator entry) {
+  FQueued.erase(entry->key);
+  FQueue.erase(entry);
 }
 
 void TImageDataRefreshThread::Enqueue(const std::shared_ptr<TImageData> &record, bool urgent) {
   if (!record) return;
   {
     std::lock_guard guard(FQueueLock);
-    auto found = std::find_if(FQueue.begin(), FQueue.end(), [&](const Entry &e) { return e.key == record.get(); });
-    if (found != FQueue.end()) {
+    const auto found = FQueued.find(record.get());
+    if (found != FQueued.end()) {
       if (!urgent) return;
-      Entry entry = *found;
-      FQueue.erase(found);
-      FQueue.push_front(entry);
-    } else if (urgent) {
-      FQueue.push_front({record.get(), record});
+      FQueue.splice(FQueue.begin(), FQueue, found->second);
     } else {
-      FQueue.push_back({record.get(), record});
+      const auto at = urgent ? FQueue.begin() : FQueue.end();
+      FQueued.emplace(record.get(), FQueue.insert(at, {record.get(), record}));
     }
   }
   FWake.notify_one();
@@ -44,13 +45,13 @@ void TImageDataRefreshThread::Enqueue(const std::shared_ptr<TImageData> &record,
 void TImageDataRefreshThread::Remove(TImageData *record) {
   std::lock_guard guard(FQueueLock);
   if (record) record->ClearRefreshThread();
-  FQueue.erase(std::remove_if(FQueue.begin(), FQueue.end(), [&](const Entry &e) { return e.key == record; }),
-               FQueue.end());
+  const auto found = FQueued.find(record);
+  if (found != FQueued.end()) EraseLocked(found->second);
 }
 
 bool TImageDataRefreshThread::IsQueued(const TImageData *record) const {
   std::lock_guard guard(FQueueLock);
-  return std::any_of(FQueue.begin(), FQueue.end(), [&](const Entry &e) { return e.key == record; });
+  return FQueued.count(record) > 0;
 }
 
 int TImageDataRefreshThread::GetQueueCount() const {
@@ -80,8 +81,8 @@ std::shared_ptr<TImageData> TImageDataRefreshThread::TakeNext() {
   for (;;) {
     FWake.wait(guard, [this] { return FTerminated || !FQueue.empty(); });
     if (FTerminated) return nullptr;
-    Entry entry = FQueue.front();
-    FQueue.pop_front();
+    const Entry entry = FQueue.front();
+    EraseLocked(FQueue.begin());
     // A record freed while it waited is skipped.
     if (std::shared_ptr<TImageData> record = entry.record.lock()) {
       record->SetLoadingByThread(true);

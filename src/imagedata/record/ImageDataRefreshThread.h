@@ -2,10 +2,11 @@
 
 #include <QObject>
 #include <condition_variable>
-#include <deque>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace quorvel {
@@ -46,9 +47,15 @@ class TImageDataRefreshThread {
   std::shared_ptr<TImageData> TakeNext();
   void Notify(const std::shared_ptr<TImageData> &record);
 
-  mutable std::mutex FQueueLock;  // guards FQueue and FTerminated
+  // Takes the entry out of the queue and its index; the lock is held.
+  void EraseLocked(std::list<Entry>::iterator entry);
+
+  mutable std::mutex FQueueLock;  // guards FQueue, FQueued and FTerminated
   std::condition_variable FWake;
-  std::deque<Entry> FQueue;
+  std::list<Entry> FQueue;
+  // Where each queued record stands: a folder of thousands queues them all, and each painted cell of a
+  // record not yet read asks again, so finding one must not walk the queue.
+  std::unordered_map<const TImageData *, std::list<Entry>::iterator> FQueued;
   bool FTerminated = false;
   // Lives in the thread that receives notifications, until the worker has been joined.
   std::unique_ptr<QObject> FReceiver;

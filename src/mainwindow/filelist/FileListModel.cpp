@@ -227,6 +227,10 @@ void TFileListModel::ItemChanged(const TMyExplorerItem *item) {
   if (row >= 0) Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
+void TFileListModel::AllItemsChanged() {
+  if (!FItems.empty()) Q_EMIT dataChanged(index(0, 0), index(ItemCount() - 1, columnCount() - 1));
+}
+
 int TFileListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ItemCount(); }
 
 int TFileListModel::columnCount(const QModelIndex &parent) const {

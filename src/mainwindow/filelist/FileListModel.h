@@ -95,6 +95,8 @@ class TFileListModel : public QAbstractTableModel {
   int RowOf(const TMyExplorerItem *item) const;
   // Tells the views that the item's texts or picture changed.
   void ItemChanged(const TMyExplorerItem *item);
+  // Tells the views that any item may have changed, in one notice.
+  void AllItemsChanged();
   // The item's file was renamed on disk: the item, its record and the explicit list follow.
   void ItemRenamed(TMyExplorerItem *item, const QString &newPath);
 

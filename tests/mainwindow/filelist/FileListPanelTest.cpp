@@ -175,6 +175,65 @@ class FileListPanelTest : public QObject {
     QCOMPARE(panel.Counts().VisibleSelected, 0);
   }
 
+  // Qt lists a selection of one range per row in quadratic time; a run of files is one range.
+  void selectionsAreMergedIntoRunsOfRows() {
+    TFileListPanel panel(formats);
+    panel.BrowseTo(root.path());
+    const QItemSelectionModel &selection = *panel.ReportView()->selectionModel();
+    panel.SelectAllFiles(false);
+    QCOMPARE(selection.selection().size(), 1);
+    QCOMPARE(selection.selectedRows().size(), 5);
+    QVERIFY(!selection.isRowSelected(RowOf(panel, "sub")));
+    QVERIFY(panel.SelectFilesByName({root.filePath("Canon.jpg"), root.filePath("GPS.jpg"), root.filePath("Sony.jpg")},
+                                    root.filePath("Sony.jpg")));
+    QCOMPARE(selection.selection().size(), 2);
+    QCOMPARE(panel.Counts().VisibleSelected, 3);
+    // Inverting leaves the two files in between.
+    panel.SelectAllFiles(true);
+    QCOMPARE(panel.Counts().VisibleSelected, 2);
+    QVERIFY(selection.isRowSelected(RowOf(panel, "Nikon.jpg")));
+    QVERIFY(selection.isRowSelected(RowOf(panel, "Olympus.jpg")));
+    QCOMPARE(panel.FocusedItem()->FileName(), QString("Nikon.jpg"));
+  }
+
+  // The rules' inputs follow the selection, the focus and the records, without a count on a timer.
+  void directionAndFocusCountsFollowSelectionAndRecords() {
+    TFileListPanel panel(formats);
+    panel.BrowseTo(root.path());
+    QVERIFY(panel.EnsureAllDataRead());
+    panel.SelectAllFiles(false);
+    QCOMPARE(panel.Counts().SelectedWithPosition, 1);
+    QCOMPARE(panel.Counts().SelectedWithoutDirection, 1);
+    QCOMPARE(panel.Counts().SelectedDirectionMismatch, 0);
+
+    panel.FocusFileByPath(root.filePath("GPS.jpg"));
+    panel.ScrollTimerElapsed();
+    QVERIFY(panel.Navigation().FocusedSelectedWithPosition);
+    panel.FocusFileByPath(root.filePath("Canon.jpg"));
+    panel.ScrollTimerElapsed();
+    QVERIFY(!panel.Navigation().FocusedSelectedWithPosition);
+
+    // A record given a position and a track direction: the focused state follows the model's notice.
+    TMyExplorerItem *canon = panel.FocusedItem();
+    TImageData &record = canon->GetImageData();
+    record.SetPosition(false, 1, 48.1371, 11.5754, 1000, 1000, 1000, false);
+    record.SetValue(TImageDataItemType::GpsTrackDirection, Variant(90.0));
+    panel.Model().ItemChanged(canon);
+    QVERIFY(panel.Navigation().FocusedSelectedWithPosition);
+    // A focus moved by the list selects that file alone.
+    panel.SelectAllFiles(false);
+    QCOMPARE(panel.FocusedItem(), canon);
+    QCOMPARE(panel.Counts().SelectedWithoutDirection, 2);
+    QCOMPARE(panel.Counts().SelectedDirectionMismatch, 1);
+
+    // The focused file leaves the selection.
+    QItemSelectionModel &selection = *panel.ReportView()->selectionModel();
+    selection.select(selection.currentIndex(), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    panel.SelectionTimerElapsed();
+    QVERIFY(!panel.Navigation().FocusedSelectedWithPosition);
+    QCOMPARE(panel.Counts().SelectedWithoutDirection, 1);
+  }
+
   void ratingClicksAndHoverInTheReportView() {
     QTemporaryDir copy;
     for (const char *name : {"Canon.jpg", "Nikon.jpg"}) QFile::copy(Fixture(name), copy.filePath(name));

@@ -1,6 +1,7 @@
 // The map dock in the main window with the real page: tiles from a scheme handler, photos positioned
 // by ExifTool, and every request checked to stay on this machine.
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -33,7 +34,10 @@
 #include "locations/ui/LocationFavorites.h"
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ActionRules.h"
+#include "mainwindow/window/ui/CommandRegistry.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/window/ui/PanelContext.h"
 #include "map/MapFavoritesJson.h"
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapPanel.h"
@@ -198,6 +202,31 @@ class MapPanelTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
     const int id = IdOf(QStringLiteral("b.jpg"));
     for (const TMapMarkerState &marker : State().Markers) QCOMPARE(marker.Selected, marker.Id == id);
+  }
+
+  // The rules read the list's kept counts: a focused, selected image with a position and no direction.
+  void directionAndMarkerCommandsFollowTheFocusedImage() {
+    QAction *addDirection = FWindow->Action(QStringLiteral("acMapAddDirection"));
+    QAction *markerFromFile = FWindow->Action(QStringLiteral("acMapSetMarkerFromFocusedFile"));
+    Focus(QStringLiteral("b.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(addDirection->isEnabled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(markerFromFile->isEnabled(), kWaitMs);
+    Focus(QStringLiteral("c.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(!addDirection->isEnabled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!markerFromFile->isEnabled(), kWaitMs);
+
+    // The search box's text is the rules' input as well.
+    TMapEditPanel &edit = Host().EditPanel();
+    const auto searchTextEmpty = [this] {
+      TActionRuleInput in;
+      FWindow->Context().Commands().FillRuleInput(in);
+      return in.MapSearchTextEmpty;
+    };
+    edit.edMapSearch()->setEditText(QString());
+    QVERIFY(searchTextEmpty());
+    edit.edMapSearch()->setEditText(QStringLiteral("Roma"));
+    QVERIFY(!searchTextEmpty());
+    edit.edMapSearch()->setEditText(QString());
   }
 
   void rightClickShowsTheNameAsWritten() {

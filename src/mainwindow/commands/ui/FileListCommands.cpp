@@ -357,7 +357,8 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
     if (FFilter.Filter().Enabled) FFilter.ApplyFilter();
   });
 
-  // The command rules read the list's counters and where its focus stands.
+  // The command rules read the list's counters and where its focus stands, kept by the list as its
+  // selection and records change: nothing here walks the files.
   FContext.Commands().AddRuleInput([this](TActionRuleInput &in) {
     if (!List()) return;
     const TFileCounts &counts = List()->Counts();
@@ -371,7 +372,10 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
     in.SelectedWithPositionCount = counts.SelectedWithPosition;
     in.ShownOnMapCount = counts.FilesMarkerShown;
     in.AllRecordsRead = counts.AllLoaded;
+    in.SelectedDirectionCapableCount = counts.SelectedWithoutDirection;
+    in.SelectedDirectionFromTrackCount = counts.SelectedDirectionMismatch;
     const TFileNavigation &navigation = List()->Navigation();
+    in.FocusedSelectedWithPosition = navigation.FocusedSelectedWithPosition;
     in.FocusedIsFirst = navigation.AtFirst;
     in.FocusedIsLast = navigation.AtLast;
     in.FocusedHasPrevious = navigation.HasPrevious;

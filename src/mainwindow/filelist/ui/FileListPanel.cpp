@@ -105,6 +105,11 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
     if (FThumbnailSource) FThumbnailSource->CancelThumbnail(item.Id);
   };
   connect(FModel.get(), &QAbstractItemModel::rowsInserted, this, [this] { FSelectionTimer.start(); });
+  // The focused record read or changed: the rules' view of it follows without a count of all files.
+  connect(FModel.get(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &top, const QModelIndex &bottom) {
+    const int focused = FModel->RowOf(FocusedItem());
+    if (focused >= top.row() && focused <= bottom.row()) UpdateFocusedRecordState();
+  });
   connect(FModel.get(), &QAbstractItemModel::rowsRemoved, this, [this] { FSelectionTimer.start(); });
   SetViewMode(0);
   ApplyColumnLayout();
@@ -451,20 +456,50 @@ void TFileListPanel::UpdateNavigation() {
   FNavigation.HasNext = FileIndexFrom(current.row(), 1) >= 0;
   FNavigation.AtFirst = !FNavigation.HasPrevious;
   FNavigation.AtLast = !FNavigation.HasNext;
+  UpdateFocusedRecordState();
+}
+
+void TFileListPanel::UpdateFocusedRecordState() {
+  const QItemSelectionModel *selection = FReport->selectionModel();
+  const QModelIndex current = selection->currentIndex();
+  TMyExplorerItem *item = FProxy->ItemAt(current);
+  // Only a record already read counts: a state refresh reads no file.
+  FNavigation.FocusedSelectedWithPosition = HasImageData(item) && item->HasRecord() &&
+                                            item->GetImageData().IsLoaded() && selection->isRowSelected(current.row()) &&
+                                            item->GetImageData().HasPosition(0);
+}
+
+QItemSelection TFileListPanel::RowRuns(const std::function<bool(int proxyRow)> &wanted) const {
+  QItemSelection runs;
+  const int lastColumn = FProxy->columnCount() - 1;
+  int first = -1;
+  for (int row = 0; row <= FProxy->rowCount(); ++row) {
+    const bool take = row < FProxy->rowCount() && wanted(row);
+    if (take && first < 0) first = row;
+    if (take || first < 0) continue;
+    runs.append(QItemSelectionRange(FProxy->index(first, 0), FProxy->index(row - 1, lastColumn)));
+    first = -1;
+  }
+  return runs;
+}
+
+int TFileListPanel::FirstSelectedRow() const {
+  int first = -1;
+  for (const QItemSelectionRange &range : FReport->selectionModel()->selection())
+    if (first < 0 || range.top() < first) first = range.top();
+  return first;
 }
 
 void TFileListPanel::SelectAllFiles(bool invert) {
   QItemSelectionModel *selection = FReport->selectionModel();
-  QItemSelection files;
-  for (int row = 0; row < FProxy->rowCount(); ++row)
-    if (HasImageData(FProxy->ItemAtRow(row)))
-      files.select(FProxy->index(row, 0), FProxy->index(row, FProxy->columnCount() - 1));
+  // One range a run of files: Qt lists a selection of one range per row in quadratic time.
+  const QItemSelection files = RowRuns([this](int row) { return HasImageData(FProxy->ItemAtRow(row)); });
   selection->select(files, (invert ? QItemSelectionModel::Toggle : QItemSelectionModel::ClearAndSelect) |
                                QItemSelectionModel::Rows);
   const QModelIndex current = selection->currentIndex();
-  const QModelIndexList rows = SelectedRows();
-  if (!rows.isEmpty() && (!current.isValid() || !selection->isRowSelected(current.row())))
-    selection->setCurrentIndex(rows.first(), QItemSelectionModel::NoUpdate);
+  const int first = FirstSelectedRow();
+  if (first >= 0 && (!current.isValid() || !selection->isRowSelected(current.row())))
+    selection->setCurrentIndex(FProxy->index(first, 0), QItemSelectionModel::NoUpdate);
   if (selection->currentIndex().isValid()) CurrentView()->scrollTo(selection->currentIndex());
   RecountFiles();
 }
@@ -492,17 +527,16 @@ bool TFileListPanel::SelectFilesByName(const QStringList &paths, const QString &
   for (const QString &path : paths) wanted.insert(PathKey(path));
   QItemSelectionModel *selection = FReport->selectionModel();
   selection->clearSelection();
-  QItemSelection chosen;
   QModelIndex focus;
   QModelIndex first;
-  for (int row = 0; row < FProxy->rowCount(); ++row) {
+  const QItemSelection chosen = RowRuns([&](int row) {
     const TMyExplorerItem *item = FProxy->ItemAtRow(row);
-    if (!wanted.contains(item->GetFilePath())) continue;
+    if (!wanted.contains(item->GetFilePath())) return false;
     const QModelIndex index = FProxy->index(row, 0);
-    chosen.select(index, FProxy->index(row, FProxy->columnCount() - 1));
     if (!first.isValid()) first = index;
     if (item->GetFilePath() == focusName) focus = index;
-  }
+    return true;
+  });
   if (!first.isValid()) return false;
   selection->select(chosen, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   selection->setCurrentIndex(focus.isValid() ? focus : first, QItemSelectionModel::NoUpdate);
@@ -527,14 +561,22 @@ void TFileListPanel::ApplySort() {
 }
 
 void TFileListPanel::RecountFiles() {
-  const QItemSelectionModel *selection = FReport->selectionModel();
+  // The selection's rows once, by source row: asking the selection model row by row costs a pass over
+  // its ranges each time.
+  std::vector<bool> selected(static_cast<size_t>(FModel->ItemCount()), false);
+  for (const QItemSelectionRange &range : FReport->selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row) {
+      const int source = FProxy->mapToSource(FProxy->index(row, 0)).row();
+      if (source >= 0 && source < FModel->ItemCount()) selected[static_cast<size_t>(source)] = true;
+    }
   FCounts = CountFiles(
       *FModel,
       [&](const TMyExplorerItem &item) {
-        const QModelIndex index = FProxy->IndexOf(&item);
-        return index.isValid() && selection->isRowSelected(index.row());
+        const int row = FModel->RowOf(&item);
+        return row >= 0 && selected[static_cast<size_t>(row)];
       },
       FModel->Queue());
+  UpdateFocusedRecordState();
   FStatus->setText(StatusText());
   if (OnStatusText) OnStatusText(FStatus->text());
 }

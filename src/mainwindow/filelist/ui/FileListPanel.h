@@ -8,6 +8,7 @@
 #include "mainwindow/filelist/ThumbnailSource.h"
 #include "mainwindow/filelist/ui/FileListDelegates.h"
 
+#include <QItemSelection>
 #include <QTimer>
 #include <QWidget>
 
@@ -49,6 +50,8 @@ struct TFileNavigation {
   bool AtLast = true;
   bool HasPrevious = false;
   bool HasNext = false;
+  // The focused file is selected and its record, already read, has a position.
+  bool FocusedSelectedWithPosition = false;
 };
 
 // The file list: a report view and a thumbnail view over one sorted model, the status line below them,
@@ -228,6 +231,11 @@ class TFileListPanel : public QWidget {
   void HeaderClicked(int section);
   void ShowSortIndicator();
   void UpdateNavigation();
+  void UpdateFocusedRecordState();
+  // The rows the predicate takes, one range for each run of neighbouring rows.
+  QItemSelection RowRuns(const std::function<bool(int proxyRow)> &wanted) const;
+  // The topmost selected row; -1 when none.
+  int FirstSelectedRow() const;
   int FileIndexFrom(int row, int step) const;
   // Reads the records under the window's busy state; taken gets the items read before a cancel.
   bool ReadRecords(const std::vector<TMyExplorerItem *> &items, int progressMax, const QString &text, bool *refused,

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <QDesktopServices>
@@ -378,6 +379,7 @@ void TMapWindowHost::CreateEditPanel() {
   m_Context.Commands().AddRuleInput([this](TActionRuleInput &in) {
     in.DragMarkerChecked = m_EditPanel->Command(QStringLiteral("acMapShowDragMarker"))->isChecked();
     in.MapFavoriteChosen = m_EditPanel->GetSelectedMapFavorite() != nullptr;
+    in.MapSearchTextEmpty = m_EditPanel->edMapSearch()->currentText().trimmed().isEmpty();
   });
   m_Context.Commands().AddStatesListener([this](const QHash<QString, bool> &states) {
     const QHash<QString, QAction *> &commands = m_EditPanel->Commands();

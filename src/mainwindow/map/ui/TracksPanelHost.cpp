@@ -228,16 +228,6 @@ void TTracksPanelHost::AddRules() {
   FContext.Commands().AddStatesListener([this](const QHash<QString, bool> &) { FPanel->UpdateTrackActions(true); });
   FContext.Commands().AddRuleInput([this](TActionRuleInput &in) {
     in.SyncResultsExist = FPanel->SyncResults().GetCount() > 0;
-    // Only records already read count: the refresh reads no file.
-    if (FContext.HasFileList()) {
-      std::vector<TMyExplorerItem *> items;
-      FContext.FileList().GetSelectedItems(items, false);
-      for (TMyExplorerItem *item : items) {
-        if (!HasImageData(item)) continue;
-        const TImageDataPtr record = item->GetImageDataPtr();
-        if (record->IsLoaded() && record->HasTrackDirection()) ++in.SelectedDirectionFromTrackCount;
-      }
-    }
     in.TracksRenameEnabled = FPanel->acTracksRenameTrackFile->isEnabled() && FPanel->tvTracks->hasFocus() &&
                              !FPanel->GetFocusedTrackFileName().isEmpty();
   });

@@ -335,7 +335,12 @@ void TfrmQuorvelMain::CreatePanels() {
   FContext->AddRecordsListener([this](const TRecordsChange &change) {
     if (!FFileList) return;
     TFileListModel &model = FFileList->Model();
-    for (TMyExplorerItem *item : model.ItemsOfRecords(change.Records)) model.ItemChanged(item);
+    // A change of every record is one notice, not one a row.
+    if (change.Records.empty()) {
+      model.AllItemsChanged();
+    } else {
+      for (TMyExplorerItem *item : model.ItemsOfRecords(change.Records)) model.ItemChanged(item);
+    }
     FFileList->RecountFiles();
   });
   // The window settles only once the list has read its records, counted its selection and passed its

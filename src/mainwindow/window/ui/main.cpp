@@ -10,6 +10,7 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
 #include "map/ui/MapView.h"
+#include "platform/ChildProcesses.h"
 #include "platform/SingleInstance.h"
 #include "settings/StartupOptions.h"
 
@@ -83,9 +84,7 @@ bool HandOverToFirst(const QStringList &arguments) {
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char *argv[]) {
+int Run(int argc, char *argv[]) {
   // The metadata panel's hex dump is a web view, which needs this before the application exists.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   // The browser engine refuses to start its sandbox for the superuser and would end the program.
@@ -143,5 +142,16 @@ int main(int argc, char *argv[]) {
   }
   quorvel::SetPrompter(nullptr);
   quorvel::SetScreenCursor(nullptr);
+  return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+  // The browser engine's helpers outlive the application object: they wait for this process's end to
+  // close their channels. None may outlive the program, so those still there are ended after a moment.
+  quorvel::AdoptOrphanedDescendants();
+  const int exitCode = Run(argc, argv);
+  quorvel::ReapChildren("QtWebEngineProcess", 300);
   return exitCode;
 }
