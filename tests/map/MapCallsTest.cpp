@@ -34,6 +34,8 @@ TEST(MapCalls, BuildTheProtocolTexts) {
        "\"tracks\": [\"5\", \"6\"]})"},
       {MapCalls::ZoomObjects(false, {}, {}, 14),
        "zoomObjects({\"markers\": false, \"coordinates\": [], \"tracks\": []}, 14)"},
+      {MapCalls::ZoomObjects(false, {}, {}, 0),
+       "zoomObjects({\"markers\": false, \"coordinates\": [], \"tracks\": []}, 0)"},
       {MapCalls::ShowOverviewMap(false), "showOverviewMap(false)"},
       {MapCalls::AddPhotoMarkers({withDirection, withoutDirection}, true),
        "addPhotoMarkers([{\"id\": 7,\"coord\": {\"lat\":48.1000000000,\"lng\":11.5000000000},"

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "mainwindow/commands/FilterApplication.h"
+#include "search/ImageSearch.h"
 
 #include <QList>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -36,6 +38,9 @@ class TFilterCommands : public QObject {
   // Hides the files the filter refuses; conditions on metadata read every record first.
   void ApplyFilter();
   void UpdateModeLabels();
+
+  // The points the coordinate conditions compare with; set by the search, which takes them.
+  std::function<TImageSearchReferencePoints()> ReferencePoints;
 
  private:
   void ShowChangedCommand(bool changed, bool unchanged);

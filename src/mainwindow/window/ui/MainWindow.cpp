@@ -13,7 +13,10 @@
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageDataRefreshThread.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "map/GoogleMap.h"
 #include "map/ui/LocationsHost.h"
+#include "map/ui/MapEditPanel.h"
+#include "map/ui/MapView.h"
 #include "locations/ui/TimeZoneSelection.h"
 #include "mainwindow/commands/ui/EditingCommands.h"
 #include "mainwindow/commands/ui/ExifToolCommandsHost.h"
@@ -49,6 +52,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
@@ -304,6 +308,12 @@ void TfrmQuorvelMain::ConnectTopics() {
     return ExecuteTimeZoneSelection(this, offset, zoneId, *FSettings, FContext->TimeZoneData(), date);
   };
   FMapHost->RefreshAfterImagesChanged = [this] { RefreshAfterImagesChanged(); };
+  FSearch->MapPosition = [this] {
+    return FMapHost && FMapHost->HasPanel() ? FMapHost->View().Map().PosMarker() : TGeoCoordinate();
+  };
+  FSearch->MapFavoriteName = [this] {
+    return FMapHost ? FMapHost->EditPanel().coMapFavorites()->currentText() : QString();
+  };
 }
 
 void TfrmQuorvelMain::CreatePanels() {
