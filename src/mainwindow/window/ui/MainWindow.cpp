@@ -579,14 +579,12 @@ bool TfrmQuorvelMain::ProcessStartupActions() {
     FStartupOptions.Rename = false;
     run("acFilesRename");
   }
+  // A comparison's left side is selected; the program has no command that compares it with the right
+  // side, so the file manager's entry offers none.
   if (!FStartupOptions.CompareFiles.isEmpty() && !FStartupOptions.CompareDone) {
     FStartupOptions.CompareDone = true;
     if (FStartupOptions.FilesFromFolders || FFileList->Counts().VisibleSelected == 0) FFileList->SelectAllFiles(false);
-    GLog(lcConsole, QStringLiteral("TfrmQuorvelMain.acTimerProcessStartupOptionsExecute()"));
     UpdateActionStates();
-    const QAction *synchronize = Action(QStringLiteral("acSynchronizeFiles"));
-    GLog(lcConsole, QStringLiteral("  acSynchronizeFiles.Enabled: %1").arg(synchronize && synchronize->isEnabled() ? 1 : 0));
-    run("acSynchronizeFiles");
   }
   return true;
 }
