@@ -37,28 +37,12 @@ std::string NameOf(const std::string& path) {
   return trimmed.substr(slash + 1);
 }
 
-// Counts the left side's entries as folders or images and names it when it is one entry; the
-// walk ends once both counts reach 2, which is all the captions tell apart.
-LeftSide DescribeLeftSide(const std::vector<std::string>& lines) {
-  LeftSide side;
-  for (const auto& line : lines) {
-    if (IsFolder(line))
-      ++side.dirs;
-    else
-      ++side.files;
-    side.name = side.dirs + side.files == 1 ? line : std::string();
-    if (side.dirs >= 2 && side.files >= 2) break;
-  }
-  if (!side.name.empty()) side.name = NameOf(side.name);
-  return side;
-}
-
 bool HasLineBreak(const std::string& path) { return path.find_first_of("\r\n") != std::string::npos; }
 
 }  // namespace
 
 const char* ActionVerb(Action action) {
-  static const char* const verbs[kActionCount] = {"browse", "showmap", "edit", "rename", "", "setleft", "compare"};
+  static const char* const verbs[kActionCount] = {"browse", "showmap", "edit", "rename", "", "", ""};
   return verbs[static_cast<int>(action)];
 }
 
@@ -144,8 +128,8 @@ HRESULT ContextMenu::QueryContextMenu(IHostMenu* menu, std::uint32_t index, std:
     FLanguage = UserLanguage();
     IHostMenu* popup = menu->CreatePopup();
     if (popup == nullptr) return E_FAIL;
-    auto append = [&](Action action, int offset, Caption caption, const std::string& name = {}) {
-      popup->AppendItem(firstId + static_cast<std::uint32_t>(offset), CaptionText(caption, FLanguage, name).c_str());
+    auto append = [&](Action action, int offset, Caption caption) {
+      popup->AppendItem(firstId + static_cast<std::uint32_t>(offset), CaptionText(caption, FLanguage).c_str());
       FMenuCommandID[static_cast<int>(action)] = offset;
     };
     int offset = 0;
@@ -155,40 +139,6 @@ HRESULT ContextMenu::QueryContextMenu(IHostMenu* menu, std::uint32_t index, std:
       append(Action::ShowOnMap, offset++, one ? Caption::ShowOnMapOne : Caption::ShowOnMapSeveral);
       append(Action::Edit, offset++, one ? Caption::EditOne : Caption::EditSeveral);
       append(Action::Rename, offset++, one ? Caption::RenameOne : Caption::RenameSeveral);
-    }
-    popup->AppendSeparator();
-
-    const int count = FFiles->Count();
-    Caption left = Caption::SetLeftSide;
-    if (FDirsCount == 1 && count == FDirsCount)
-      left = Caption::SetLeftFolder;
-    else if (FDirsCount > 1 && count == FDirsCount)
-      left = Caption::SetLeftFolders;
-    else if (FFilesCount == 1 && count == FFilesCount)
-      left = Caption::SetLeftImage;
-    else if (FFilesCount > 1 && count == FFilesCount)
-      left = Caption::SetLeftImages;
-    append(Action::SetLeftSideForCompare, offset++, left);
-
-    std::vector<std::string> leftLines;
-    try {
-      leftLines = ReadLeftSide(HandOverFolder());
-    } catch (const HandOverError&) {
-      // An unsafe folder offers no comparison; the commands report it when chosen.
-    }
-    if (!leftLines.empty()) {
-      if (GLeftSide.dirs == 0 && GLeftSide.files == 0) GLeftSide = DescribeLeftSide(leftLines);
-      const LeftSide& side = GLeftSide;
-      if (!side.name.empty() && side.dirs == 1 && side.files == 0)
-        append(Action::CompareToLeftSide, offset++, Caption::CompareFolder, side.name);
-      else if (side.dirs >= 2 && side.files == 0)
-        append(Action::CompareToLeftSide, offset++, Caption::CompareFolders);
-      else if (!side.name.empty() && side.dirs == 0 && side.files == 1)
-        append(Action::CompareToLeftSide, offset++, Caption::CompareImage, side.name);
-      else if (side.dirs > 0 && side.files > 0)
-        append(Action::CompareToLeftSide, offset++, Caption::CompareImagesAndFolders);
-      else if (side.dirs == 0 && side.files >= 2)
-        append(Action::CompareToLeftSide, offset++, Caption::CompareImages);
     }
     menu->InsertSubmenu(index, firstId, "Quorvel", popup);
     return MakeSuccess(static_cast<std::uint16_t>(offset));
@@ -255,19 +205,8 @@ void ContextMenu::ProcessCommand(Action action, IMessageSink* messages) {
     }
   }
   const std::string folder = HandOverFolder();
-  if (action == Action::SetLeftSideForCompare) {
-    WriteLeftSide(folder, JoinLines(files));
-    GLeftSide = DescribeLeftSide(files);
-    return;
-  }
   RemoveOldParameterFiles(folder);
-  std::vector<std::string> lines;
-  if (action == Action::CompareToLeftSide) {
-    lines = ReadLeftSide(folder);
-    if (!lines.empty()) lines.push_back("/COMPARE");
-  }
-  lines.insert(lines.end(), files.begin(), files.end());
-  const std::string parameters = WriteParameterFile(folder, JoinLines(lines));
+  const std::string parameters = WriteParameterFile(folder, JoinLines(files));
   std::vector<std::string> arguments{"/PARAMS=" + parameters};
   if (action == Action::ShowOnMap) arguments.insert(arguments.end(), {"/SHOWMARKERS", "/ZOOM"});
   if (action == Action::Edit) arguments.push_back("/EDIT");

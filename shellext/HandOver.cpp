@@ -122,41 +122,6 @@ void RemoveOldParameterFiles(const std::string& folder) {
   closedir(dir);
 }
 
-std::string LeftSidePath(const std::string& folder) { return folder + "/QuorvelLeftSide.txt"; }
-
-void WriteLeftSide(const std::string& folder, const std::string& content) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temp = folder + "/.QuorvelLeftSide-" + RandomSuffix();
-    if (!CreateNew(temp, content)) continue;
-    if (rename(temp.c_str(), LeftSidePath(folder).c_str()) != 0) {
-      const int error = errno;
-      unlink(temp.c_str());
-      throw HandOverError(ErrorText(LeftSidePath(folder), error));
-    }
-    return;
-  }
-  throw HandOverError(folder + ": no free name for the left side");
-}
-
-std::vector<std::string> ReadLeftSide(const std::string& folder) {
-  std::vector<std::string> lines;
-  const int fd = open(LeftSidePath(folder).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return lines;
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-  close(fd);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    auto end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 void StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   std::string name = "quorvel";

@@ -25,14 +25,6 @@ std::string WriteParameterFile(const std::string& folder, const std::string& con
 // Removes parameter files older than an hour.
 void RemoveOldParameterFiles(const std::string& folder);
 
-std::string LeftSidePath(const std::string& folder);
-
-// Replaces the left-side file by rename, so a planted link is replaced, never followed.
-void WriteLeftSide(const std::string& folder, const std::string& content);
-
-// The left side's lines, empty when there is no left-side file.
-std::vector<std::string> ReadLeftSide(const std::string& folder);
-
 // Starts the program in its own session; throws when it cannot start.
 void StartProgram(const std::string& program, const std::vector<std::string>& arguments);
 

@@ -18,20 +18,9 @@ enum class Caption {
   EditSeveral,
   RenameOne,
   RenameSeveral,
-  SetLeftSide,
-  SetLeftFolder,
-  SetLeftFolders,
-  SetLeftImage,
-  SetLeftImages,
-  CompareFolder,  // "%s" is the left side's name
-  CompareFolders,
-  CompareImage,  // "%s" is the left side's name
-  CompareImages,
-  CompareImagesAndFolders,
-  CompareLeftSide,  // the file managers' fixed entry, which cannot know the left side
 };
 
-std::string CaptionText(Caption caption, Language language, const std::string& name = {});
+std::string CaptionText(Caption caption, Language language);
 
 enum class Message { NoFilesSelected, ProgramNotFound, LineBreakInPath, StartFailed };
 

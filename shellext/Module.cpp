@@ -5,7 +5,6 @@
 namespace qvshell {
 
 std::atomic<long> GObjectCount{0};
-LeftSide GLeftSide;
 
 std::string LibraryFolder() {
   Dl_info info{};

@@ -1,4 +1,4 @@
-// What the whole library shares: its live-object count, its own folder and the remembered left side.
+// What the whole library shares: its live-object count and its own folder.
 #pragma once
 
 #include <atomic>
@@ -17,13 +17,5 @@ std::string ProgramPath();
 
 // The launcher the file managers' entries run: "quorvel-shell" beside the library.
 std::string LauncherPath();
-
-// The left side of a comparison as far as the menu needs it.
-struct LeftSide {
-  int dirs = 0;
-  int files = 0;
-  std::string name;  // the single entry's name when the left side is one entry
-};
-extern LeftSide GLeftSide;
 
 }  // namespace qvshell

@@ -1,5 +1,5 @@
 // quorvel-shell: runs the context-menu library for the file managers' entries and registers them.
-//   quorvel-shell COMMAND PATH...   browse, showmap, edit, rename, setleft or compare
+//   quorvel-shell COMMAND PATH...   browse, showmap, edit or rename
 //   quorvel-shell --menu PATH...    prints the menu for the paths as JSON lines
 //   quorvel-shell --register | --unregister
 #include <dlfcn.h>
@@ -177,7 +177,7 @@ bool Load(Library& library) {
 
 int Usage() {
   std::fprintf(stderr,
-               "Usage: quorvel-shell browse|showmap|edit|rename|setleft|compare PATH...\n"
+               "Usage: quorvel-shell browse|showmap|edit|rename PATH...\n"
                "       quorvel-shell --menu PATH...\n"
                "       quorvel-shell --register | --unregister\n");
   return 2;
@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
   if (command == "--register") return Succeeded(library.registerServer()) ? 0 : 1;
   if (command == "--unregister") return Succeeded(library.unregisterServer()) ? 0 : 1;
   if (command == "--menu") return RunMenu(library, "", paths);
-  for (const char* verb : {"browse", "showmap", "edit", "rename", "setleft", "compare"})
+  for (const char* verb : {"browse", "showmap", "edit", "rename"})
     if (command == verb) return RunMenu(library, command, paths);
   return Usage();
 }

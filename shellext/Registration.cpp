@@ -43,9 +43,10 @@ struct Entry {
   Caption caption;
 };
 const Entry kEntries[] = {
-    {Action::BrowseDir, Caption::Browse},          {Action::ShowOnMap, Caption::ShowOnMapSeveral},
-    {Action::Edit, Caption::EditSeveral},          {Action::Rename, Caption::RenameSeveral},
-    {Action::SetLeftSideForCompare, Caption::SetLeftSide}, {Action::CompareToLeftSide, Caption::CompareLeftSide},
+    {Action::BrowseDir, Caption::Browse},
+    {Action::ShowOnMap, Caption::ShowOnMapSeveral},
+    {Action::Edit, Caption::EditSeveral},
+    {Action::Rename, Caption::RenameSeveral},
 };
 
 // One argument of an Exec key: quoted as freedesktop.org desktop entries require, "%" doubled, and

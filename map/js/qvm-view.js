@@ -189,7 +189,7 @@ QVM.gotoCoordinate = function (pos) {
 QV.fit = function (bounds, maxZoom) {
   if (!bounds.isValid()) return;
   var o = { padding: [20, 20], animate: false };
-  if (maxZoom !== undefined && maxZoom > 0) o.maxZoom = maxZoom;
+  if (maxZoom !== undefined && maxZoom >= 0) o.maxZoom = maxZoom;
   QV.map.fitBounds(bounds, o);
 };
 

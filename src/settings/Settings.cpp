@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QStandardPaths>
 
 #include <chrono>
@@ -471,7 +472,12 @@ QString TSettings::GetMapFileName() const {
 QString TSettings::GetInitialDir() const { return QFileInfo(InitialDir).isDir() ? InitialDir : QString(); }
 
 QString TSettings::GetCountryNamesLanguage() const {
-  return UseCurrentLanguageForCountries ? Language : QStringLiteral("en");
+  if (!UseCurrentLanguageForCountries) return QStringLiteral("en");
+  if (!Language.isEmpty()) return Language;
+  // No language chosen: the system's, by its code, as the place service and the country table take it.
+  const QLocale::Language system = QLocale::system().language();
+  if (system == QLocale::C || system == QLocale::AnyLanguage) return QStringLiteral("en");
+  return QLocale::languageToCode(system).toLower();
 }
 
 int TSettings::GetFavoritesCircleMaxRadius() const {

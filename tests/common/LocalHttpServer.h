@@ -17,9 +17,10 @@ namespace quorvel::test {
 
 // A tiny HTTP server on 127.0.0.1 answering from a table of request targets with raw responses, then
 // from a table of paths (the target without its query). A target or path in Silent never gets an
-// answer; one in Streams gets a body that never ends; an empty response closes the connection without
-// one; an unknown target gets 404, or 200 with AnyBody when that is set (as a proxy that answers
-// everything). Every request target is recorded, and the first bytes that ever arrived.
+// answer; one in Streams gets a body that never ends; one in DelaysMs gets its answer that much later;
+// an empty response closes the connection without one; an unknown target gets 404, or 200 with AnyBody
+// when that is set (as a proxy that answers everything). Every request target is recorded when it
+// arrives, and the first bytes that ever arrived.
 class TLocalHttpServer {
  public:
   TLocalHttpServer() {
@@ -57,6 +58,7 @@ class TLocalHttpServer {
   std::map<QByteArray, TStream> Streams;
   std::map<QByteArray, QByteArray> PathResponses;
   std::set<QByteArray> Silent;
+  std::map<QByteArray, int> DelaysMs;
   std::optional<QByteArray> AnyBody;
   QList<QByteArray> Requests;
   QByteArray LastUserAgent;
@@ -79,6 +81,14 @@ class TLocalHttpServer {
       Stream(socket, stream->second);
       return;
     }
+    if (const auto delay = DelaysMs.find(path); delay != DelaysMs.end()) {
+      QTimer::singleShot(delay->second, socket, [this, socket, target, path] { Respond(socket, target, path); });
+      return;
+    }
+    Respond(socket, target, path);
+  }
+
+  void Respond(QTcpSocket *socket, const QByteArray &target, const QByteArray &path) {
     const auto it = Responses.find(target);
     const auto byPath = PathResponses.find(path);
     if (it != Responses.end())

@@ -34,6 +34,8 @@ TEST(MapCalls, BuildTheProtocolTexts) {
        "\"tracks\": [\"5\", \"6\"]})"},
       {MapCalls::ZoomObjects(false, {}, {}, 14),
        "zoomObjects({\"markers\": false, \"coordinates\": [], \"tracks\": []}, 14)"},
+      {MapCalls::ZoomObjects(false, {}, {}, 0),
+       "zoomObjects({\"markers\": false, \"coordinates\": [], \"tracks\": []}, 0)"},
       {MapCalls::ShowOverviewMap(false), "showOverviewMap(false)"},
       {MapCalls::ShowNotice(QStringLiteral("No \"map\"")), "showNotice(\"No \\\"map\\\"\")"},
       {MapCalls::AddPhotoMarkers({withDirection, withoutDirection}, true),

@@ -132,6 +132,31 @@ TEST(Settings, LoadingAMissingNamedFileChangesNothing) {
   EXPECT_EQ(settings.LengthUnit, 0);
 }
 
+// The place service and the country table take a language code; "no language chosen" is none.
+TEST(Settings, CountryNamesLanguageIsAlwaysACode) {
+  Folders f;
+  TSettings settings(f.folders);
+  const struct {
+    bool localized;
+    QString language;
+    QString expected;  // empty: the system's, some code
+  } cases[] = {{false, QStringLiteral("de"), QStringLiteral("en")},
+               {true, QStringLiteral("de"), QStringLiteral("de")},
+               {true, QString(), QString()}};
+  for (const auto &c : cases) {
+    settings.UseCurrentLanguageForCountries = c.localized;
+    settings.Language = c.language;
+    const QString language = settings.GetCountryNamesLanguage();
+    if (!c.expected.isEmpty()) {
+      EXPECT_EQ(language, c.expected) << c.language.toStdString();
+      continue;
+    }
+    EXPECT_GE(language.size(), 2) << language.toStdString();
+    EXPECT_EQ(language, language.toLower());
+    EXPECT_FALSE(language.contains(QLatin1Char('_'))) << language.toStdString();
+  }
+}
+
 TEST(Settings, ExifToolIsSearchedInOrder) {
   Folders f;
   TSettings settings(f.folders);

@@ -256,14 +256,13 @@ TEST_P(MenuCaptions, OffersTheEntriesOfTheSelection) {
 }
 
 const std::vector<std::string> kOneImageEnglish = {
-    "Browse...", "Show Image Positions on Map...", "Edit Meta Data of Image File...", "Rename Image File...", "-",
-    "Set as Left Image File for Compare"};
+    "Browse...", "Show Image Positions on Map...", "Edit Meta Data of Image File...", "Rename Image File..."};
 
 INSTANTIATE_TEST_SUITE_P(
     Selections, MenuCaptions,
     ::testing::Values(
         MenuCase{"OtherFilesOfferTheirFolder", {"notes.txt", "clip.mp4"}, {"notes.txt", "clip.mp4"}, {},
-                 {"Browse...", "-", "Set as Left Folder for Compare"}},
+                 {"Browse..."}},
         MenuCase{"OneImage", {"a.jpg"}, {"a.jpg"}, {}, kOneImageEnglish},
         MenuCase{"ExtensionIgnoresCase", {"a.NEF"}, {"a.NEF"}, {}, kOneImageEnglish},
         MenuCase{"SamePathTwiceIsOneImage", {"a.jpg"}, {"a.jpg", "a.jpg"}, {}, kOneImageEnglish},
@@ -272,36 +271,36 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a.jpg", "b.cr2", "sub"},
                  {},
                  {"Browse...", "Show Images Positions on Map...", "Edit Meta Data of Image Files...",
-                  "Rename Image Files...", "-", "Set as Left Side for Compare"}},
+                  "Rename Image Files..."}},
         MenuCase{"NamesDifferingInCaseAreTwoImages",
                  {"a.jpg", "A.jpg"},
                  {"a.jpg", "A.jpg"},
                  {},
                  {"Browse...", "Show Images Positions on Map...", "Edit Meta Data of Image Files...",
-                  "Rename Image Files...", "-", "Set as Left Image Files for Compare"}},
-        MenuCase{"TwoFolders", {"x/", "y/"}, {"x", "y"}, {}, {"Browse...", "-", "Set as Left Folders for Compare"}},
+                  "Rename Image Files..."}},
+        MenuCase{"TwoFolders", {"x/", "y/"}, {"x", "y"}, {}, {"Browse..."}},
         MenuCase{"TwoImagesAndAText",
                  {"a.tif", "b.rwl", "c.txt"},
                  {"a.tif", "b.rwl", "c.txt"},
                  {},
                  {"Browse...", "Show Images Positions on Map...", "Edit Meta Data of Image Files...",
-                  "Rename Image Files...", "-", "Set as Left Image Files for Compare"}},
+                  "Rename Image Files..."}},
         MenuCase{"SwissGerman",
                  {"a.jpg"},
                  {"a.jpg"},
                  {{"LANG", "de_CH.UTF-8"}},
                  {"Ordner öffnen...", "Bildposition auf Karte anzeigen...", "Bilderdaten bearbeiten...",
-                  "Bilddatei umbenennen...", "-", "Als linkes Bild für Vergleich"}},
+                  "Bilddatei umbenennen..."}},
         MenuCase{"SpanishFromLcMessages",
                  {"x/"},
                  {"x"},
                  {{"LC_MESSAGES", "es_ES.UTF-8"}},
-                 {"Examinar...", "-", "Definir como Carpeta Izquierda para Comparar"}},
+                 {"Examinar..."}},
         MenuCase{"LcAllBeforeLang",
                  {"x/"},
                  {"x"},
                  {{"LC_ALL", "C"}, {"LANG", "de_DE.UTF-8"}},
-                 {"Browse...", "-", "Set as Left Folder for Compare"}},
+                 {"Browse..."}},
         MenuCase{"NothingSelected", {}, {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -309,21 +308,21 @@ TEST_F(ContextMenuTest, MenuPlacementAndFlags) {
   const std::string image = MakeFile("a.jpg").string();
   IContextMenu* menu = Open({image});
   HostMenu host;
-  EXPECT_EQ(menu->QueryContextMenu(&host, 3, kFirst, kFirst + 100, CMF_NORMAL), MakeSuccess(5));
+  EXPECT_EQ(menu->QueryContextMenu(&host, 3, kFirst, kFirst + 100, CMF_NORMAL), MakeSuccess(4));
   EXPECT_EQ(host.submenuPosition, 3u);
   EXPECT_EQ(host.submenuId, kFirst);
   EXPECT_EQ(host.submenuCaption, "Quorvel");
   std::vector<std::uint32_t> ids;
   for (const auto& item : host.submenu->items)
     if (!item.caption.empty()) ids.push_back(item.id);
-  EXPECT_EQ(ids, (std::vector<std::uint32_t>{kFirst, kFirst + 1, kFirst + 2, kFirst + 3, kFirst + 4}));
+  EXPECT_EQ(ids, (std::vector<std::uint32_t>{kFirst, kFirst + 1, kFirst + 2, kFirst + 3}));
   for (std::uint32_t flags : {CMF_DEFAULTONLY, CMF_NOVERBS}) {
     HostMenu none;
     EXPECT_EQ(menu->QueryContextMenu(&none, 0, kFirst, kFirst + 100, flags), MakeSuccess(0));
     EXPECT_EQ(none.submenu, nullptr);
   }
   HostMenu explore;
-  EXPECT_EQ(menu->QueryContextMenu(&explore, 0, kFirst, kFirst + 100, CMF_NOVERBS | CMF_EXPLORE), MakeSuccess(5));
+  EXPECT_EQ(menu->QueryContextMenu(&explore, 0, kFirst, kFirst + 100, CMF_NOVERBS | CMF_EXPLORE), MakeSuccess(4));
   char verb[16] = "";
   EXPECT_EQ(menu->GetCommandString(2, GCS_VERBA, nullptr, verb, sizeof verb), S_OK);
   EXPECT_STREQ(verb, "edit");
@@ -397,44 +396,6 @@ TEST_F(ContextMenuTest, OtherFilesBrowseTheirFolder) {
   EXPECT_EQ(calls[0].parameters, text.parent_path().string() + "\r\n");
 }
 
-TEST_F(ContextMenuTest, ComparesWithTheLeftSide) {
-  const fs::path left = MakeFolder("Photos");
-  const std::string a = MakeFile("new/a.jpg").string();
-  const std::string b = MakeFile("new/b.jpg").string();
-  EXPECT_EQ(Invoke({left.string()}, "Set as Left Folder"), S_OK);
-  EXPECT_TRUE(ParameterFiles().empty()) << "setting the left side starts nothing";
-  EXPECT_EQ(ReadText(HandOverFolder() / "QuorvelLeftSide.txt"), left.string() + "\r\n");
-  EXPECT_EQ(Captions({a, b}).back(), "Compare to Folder \"Photos\"...");
-
-  EXPECT_EQ(Invoke({a, b}, "Compare to Folder"), S_OK);
-  const auto calls = WaitForCalls(FProgram, 1);
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].arguments.size(), 1u);
-  EXPECT_EQ(calls[0].parameters, left.string() + "\r\n/COMPARE\r\n" + a + "\r\n" + b + "\r\n");
-}
-
-TEST_F(ContextMenuTest, LeftSideOutlivesTheHost) {
-  struct Case {
-    std::vector<std::string> left;
-    std::string caption;
-  };
-  const std::vector<Case> cases = {
-      {{"one.jpg"}, "Compare to Image File \"one.jpg\"..."},
-      {{"one.jpg", "two.nef"}, "Compare to Selected Image Files..."},
-      {{"x/", "y/"}, "Compare to Selected Folders..."},
-      {{"x/", "one.jpg"}, "Compare to Selected Image Files and Folders..."},
-  };
-  const std::string right = MakeFolder("right").string();
-  for (const auto& c : cases) {
-    std::vector<std::string> left;
-    for (const auto& name : c.left) left.push_back((name.back() == '/' ? MakeFolder(name) : MakeFile(name)).string());
-    EXPECT_EQ(Invoke(left, "Set as Left"), S_OK);
-    Unload();
-    Load();
-    EXPECT_EQ(Captions({right}).back(), c.caption) << c.left.front();
-  }
-}
-
 TEST_F(ContextMenuTest, EveryCommandLeavesItsOwnFileAndOldOnesGo) {
   fs::create_directories(HandOverFolder());
   fs::permissions(HandOverFolder(), fs::perms::owner_all);
@@ -456,19 +417,6 @@ TEST_F(ContextMenuTest, EveryCommandLeavesItsOwnFileAndOldOnesGo) {
   EXPECT_TRUE(fs::exists(recent));
   EXPECT_TRUE(fs::exists(foreign));
   EXPECT_EQ(ParameterFiles().size(), 3u);
-}
-
-TEST_F(ContextMenuTest, PlantedLeftSideLinkIsReplacedNotFollowed) {
-  fs::create_directories(HandOverFolder());
-  fs::permissions(HandOverFolder(), fs::perms::owner_all);
-  const fs::path victim = FTemp.Path() / "victim.txt";
-  WriteText(victim, "keep");
-  fs::create_symlink(victim, HandOverFolder() / "QuorvelLeftSide.txt");
-  const std::string image = MakeFile("a.jpg").string();
-  EXPECT_EQ(Invoke({image}, "Set as Left"), S_OK);
-  EXPECT_EQ(ReadText(victim), "keep");
-  EXPECT_FALSE(fs::is_symlink(HandOverFolder() / "QuorvelLeftSide.txt"));
-  EXPECT_EQ(ReadText(HandOverFolder() / "QuorvelLeftSide.txt"), image + "\r\n");
 }
 
 struct RefusalCase {

@@ -155,18 +155,20 @@ TEST_F(RegistrationTest, EveryEntryStartsTheLauncherWithItsFiles) {
   ASSERT_EQ(WaitForCalls(FProgram, 1).size(), 1u);
   EXPECT_EQ(WaitForCalls(FProgram, 1)[0].parameters, expected);
 
-  // Each of the service menu's actions and each script; "set left" starts nothing.
+  // Each of the service menu's actions and each script.
   const fs::path serviceMenu = FData / "kio" / "servicemenus" / "quorvel.desktop";
   EXPECT_NE(fs::status(serviceMenu).permissions() & fs::perms::owner_exec, fs::perms::none);
   const auto groups = ParseDesktopFile(serviceMenu);
   EXPECT_EQ(groups.at("Desktop Entry").at("X-KDE-Submenu"), "Quorvel");
   std::size_t calls = 1;
-  for (const char* verb : {"browse", "showmap", "edit", "rename", "setleft", "compare"}) {
+  for (const char* verb : {"browse", "showmap", "edit", "rename"}) {
     const auto& action = groups.at(std::string("Desktop Action ") + verb);
     EXPECT_EQ(RunProgram(ExpandExec(action.at("Exec"), files)), 0) << verb;
-    if (std::string(verb) != "setleft") ++calls;
+    ++calls;
     EXPECT_EQ(WaitForCalls(FProgram, calls).size(), calls) << verb;
   }
+  // No comparison is offered: the program has no command that would take one.
+  EXPECT_EQ(groups.count("Desktop Action setleft") + groups.count("Desktop Action compare"), 0u);
   std::size_t scripts = 0;
   for (const auto& script : fs::directory_iterator(FData / "nautilus" / "scripts" / "Quorvel")) {
     if (script.path().filename() == "mine") continue;
@@ -175,9 +177,9 @@ TEST_F(RegistrationTest, EveryEntryStartsTheLauncherWithItsFiles) {
     arguments.insert(arguments.end(), files.begin(), files.end());
     EXPECT_EQ(RunProgram(arguments), 0) << script.path();
   }
-  EXPECT_EQ(scripts, 6u);
-  EXPECT_EQ(WaitForCalls(FProgram, calls + 5).size(), calls + 5);
-  for (const auto& call : WaitForCalls(FProgram, calls + 5))
+  EXPECT_EQ(scripts, 4u);
+  EXPECT_EQ(WaitForCalls(FProgram, calls + 4).size(), calls + 4);
+  for (const auto& call : WaitForCalls(FProgram, calls + 4))
     EXPECT_NE(call.parameters.find(expected), std::string::npos) << call.parameters;
 
   // Every image extension has its type in the entry; the two the system lacks come from our package.
@@ -219,7 +221,6 @@ TEST_F(RegistrationTest, LauncherPrintsMenusAndRefusesMissingEntries) {
                                R"({"id":1,"verb":"showmap","caption":"Show Image Positions on Map..."})",
                                R"({"id":2,"verb":"edit","caption":"Edit Meta Data of Image File..."})",
                                R"({"id":3,"verb":"rename","caption":"Rename Image File..."})",
-                               R"({"id":4,"verb":"setleft","caption":"Set as Left Image File for Compare"})",
                            }));
   EXPECT_NE(RunProgram({Launcher(), "edit", FPhotos.string()}), 0) << "folders have no edit entry";
   EXPECT_NE(ReadText(FTools / "notified").find("\"edit\" is not offered"), std::string::npos);

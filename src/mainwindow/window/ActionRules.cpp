@@ -31,7 +31,7 @@ QHash<QString, bool> ComputeActionStates(const TActionRuleInput &in) {
       ri);
   Set(s, {"acFilesRename", "mnuitemFilesRename", "btnTBFilesRename", "pmnuitemFilesRename",
           "acFilesTakenDateToGpsDate", "acFilesTakenDateToFileDate", "acSynchronizeGPS", "acFilesEditLocation",
-          "acImageDataCopy", "acImageDataSaveAsTemplate", "acSynchronizeFiles"},
+          "acImageDataCopy", "acImageDataSaveAsTemplate"},
       ri && selected);
   Set(s, {"acSaveChangesToFile"}, ri && in.ChangedCount >= 1);
   Set(s, {"acSaveChanges", "acSaveChangesForSelection"}, ri && in.ChangedCount >= 1 && !in.SavingToQueue);

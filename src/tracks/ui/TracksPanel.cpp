@@ -15,6 +15,7 @@
 #include "tracks/ui/TrackRename.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -123,6 +124,9 @@ TTrackSettingsChange TTracksPanel::ApplySettings() {
   FTreeModel->DirectoryDefaultColor = static_cast<quint32>(FSettings.TracksCurrDirDefaultColor);
   FPointsModel->Format.LengthUnit = FSettings.LengthUnit;
   FPointsModel->Format.CoordFormat = FSettings.CoordFormat;
+  // The item of the stored number, else "Auto".
+  coTracksMaxZoomLevel->setCurrentIndex(
+      std::max(0, coTracksMaxZoomLevel->findData(FSettings.TracksMaxZoomLevel < 0 ? -1 : FSettings.TracksMaxZoomLevel)));
   return ApplyTrackSettings(FSettings, FServices, FTracks);
 }
 

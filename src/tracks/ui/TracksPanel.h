@@ -13,6 +13,7 @@
 #include <variant>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QListView;
 class QMenu;
@@ -89,6 +90,8 @@ class TTracksPanel : public QWidget {
   QString GetFocusedWaypointId() const;
   void ShowWaypointPopup(const QString &waypointId);
   void ZoomToSelection();
+  // The largest zoom of the zoom commands for tracks and waypoints (coTracksMaxZoomLevel); -1: Auto.
+  int MaxZoomLevel() const;
   void ShowSelection(bool show);
   void SetColorOfSelection();
   void SortTrackTree();
@@ -104,6 +107,7 @@ class TTracksPanel : public QWidget {
   void ShowSelectedTrackpointsOnMap();
 
   QToolBar *tbTracks;
+  QComboBox *coTracksMaxZoomLevel;
   QToolBar *tbTrackpoints;
   QMenu *popmnuTracks;
   QMenu *popupmnuTrackpoints;
@@ -168,6 +172,8 @@ class TTracksPanel : public QWidget {
   std::function<void(const QString &fileName)> FocusFileByName;
   // Opens the favourites dialog with a new favourite at the waypoint; set by the window.
   std::function<void(const TGpsTrackItem &waypoint)> AddWaypointToFavorites;
+  // Makes the panel's dock visible; set by the window.
+  std::function<void()> ShowPanel;
   // Zooms the map to tracks; set by the window.
   std::function<void(const QList<TGpsTrack *> &tracks)> ZoomToTracks;
 

@@ -16,6 +16,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -145,6 +146,14 @@ void TTracksPanel::CreateCommands() {
     tbTracks->addAction(action);
   if (auto *button = qobject_cast<QToolButton *>(tbTracks->widgetForAction(acTrackOpen)))
     button->setPopupMode(QToolButton::MenuButtonPopup);
+  coTracksMaxZoomLevel = new QComboBox(tbTracks);
+  coTracksMaxZoomLevel->setObjectName(QStringLiteral("coTracksMaxZoomLevel"));
+  coTracksMaxZoomLevel->setToolTip(tr("Maximum zoom level of the zoom button for tracks and waypoints"));
+  coTracksMaxZoomLevel->addItem(tr("Auto"), -1);
+  for (int level = 16; level >= 0; --level) coTracksMaxZoomLevel->addItem(QString::number(level), level);
+  tbTracks->insertWidget(acTracksSetColor, coTracksMaxZoomLevel);
+  connect(coTracksMaxZoomLevel, &QComboBox::currentIndexChanged, this,
+          [this] { FSettings.TracksMaxZoomLevel = MaxZoomLevel(); });
   popmnuTracks = new QMenu(this);
   auto *sortMenu = new QMenu(tr("Sort Tracks"), popmnuTracks);
   sortMenu->setToolTip(tr("Sort tracks"));
@@ -266,6 +275,8 @@ void TTracksPanel::ShowWaypointPopup(const QString &waypointId) {
   map->ShowWaypointPopup(waypointId, WaypointPopupHtml(*waypoint, map->ToolCommandFunction()));
 }
 
+int TTracksPanel::MaxZoomLevel() const { return coTracksMaxZoomLevel->currentData().toInt(); }
+
 void TTracksPanel::ZoomToSelection() {
   QStringList ids;
   QList<TGeoCoordinate> points;
@@ -283,7 +294,7 @@ void TTracksPanel::ZoomToSelection() {
   ITracksPanelMap *map = Map ? Map() : nullptr;
   if (!map || (ids.isEmpty() && points.isEmpty())) return;
   TWaitCursorScope wait;
-  map->ZoomObjects(false, points, ids, -1);
+  map->ZoomObjects(false, points, ids, MaxZoomLevel());
 }
 
 void TTracksPanel::ShowSelection(bool show) {
@@ -329,6 +340,7 @@ void TTracksPanel::UpdateTrackActions(bool quick) {
   const bool hasTrack = quick ? GetSelectedTrackObjects(true, false, true, nullptr) > 0 : GetSelectedTrackColor(colour);
   acTracksSetColor->setEnabled(treeReady && hasTrack);
   acTrackZoom->setEnabled(treeReady && node && Map && Map());
+  coTracksMaxZoomLevel->setEnabled(acTrackZoom->isEnabled());
   acTracksRemove->setEnabled(treeReady && node);
   acWaypointToFavorite->setEnabled(treeReady && node && node->Waypoint && AddWaypointToFavorites);
   acTracksRenameTrackFile->setEnabled(treeReady && node && (!node->FileName.isEmpty() || node->Track || node->Waypoint));

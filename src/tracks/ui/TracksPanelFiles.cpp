@@ -83,7 +83,10 @@ void TTracksPanel::OpenTrackFiles(const QStringList &files) {
   FOpeningFiles = false;
   if (first) FocusTrackFileNode(first->FileName);
   if (!cancelled && !loaded.isEmpty() && ZoomToTracks) ZoomToTracks(loaded);
-  if (failures.isEmpty()) return;
+  if (failures.isEmpty()) {
+    if (ShowPanel) ShowPanel();
+    return;
+  }
   if (files.size() == 1)
     MessageDlgCentered(this, tr("The file \"%1\" doesn't seem to be a valid GPS track file.").arg(failures.first()),
                        mtInformation, mbOK);

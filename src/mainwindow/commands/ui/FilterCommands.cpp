@@ -209,7 +209,7 @@ void TFilterCommands::ApplyFilter() {
     }
     window.EndBusy();
   }
-  const TImageSearchReferencePoints points;
+  const TImageSearchReferencePoints points = ReferencePoints ? ReferencePoints() : TImageSearchReferencePoints();
   for (int row = 0; row < model.ItemCount(); ++row) {
     TMyExplorerItem *item = model.Item(row);
     if (item->IsFolder()) continue;
@@ -227,7 +227,7 @@ void TFilterCommands::ShowChangedCommand(bool changed, bool unchanged) {
   if (!FContext.HasFileList()) return;
   TFileListPanel &list = FContext.FileList();
   TFileListModel &model = list.Model();
-  const TImageSearchReferencePoints points;
+  const TImageSearchReferencePoints points = ReferencePoints ? ReferencePoints() : TImageSearchReferencePoints();
   bool hidden = false;
   for (int row = 0; row < model.ItemCount(); ++row) {
     TMyExplorerItem *item = model.Item(row);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "mainwindow/commands/FilterApplication.h"
+#include "search/ImageSearch.h"
 
 #include <QList>
 #include <QObject>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +45,9 @@ class TFilterCommands : public QObject {
   // goes hands the focus to the nearest visible file before it, else after it.
   void UpdateFilter(const std::vector<TMyExplorerItem *> &items);
   void UpdateModeLabels();
+
+  // The points the coordinate conditions compare with; set by the search, which takes them.
+  std::function<TImageSearchReferencePoints()> ReferencePoints;
 
  private:
   // A saved file is filtered at once; other changes wait for the filter to be applied to them, so that

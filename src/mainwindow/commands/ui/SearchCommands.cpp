@@ -1,5 +1,5 @@
-// The window's search: the search and custom-filter dialog, FindNext, and the named searches and
-// filters with their commands and menus.
+// The window's search: the search, search-nearby and custom-filter dialogs, FindNext, and the named
+// searches and filters with their commands and menus.
 #include "mainwindow/commands/ui/SearchCommands.h"
 
 #include "common/Prompt.h"
@@ -8,6 +8,8 @@
 #include "common/WaitCursor.h"
 #include "search/FileFilter.h"
 #include "imagedata/record/ImageData.h"
+#include "locations/LocationFavorites.h"
+#include "locations/ui/SearchNearby.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/commands/ui/FlatModeCommands.h"
 #include "mainwindow/commands/ui/LayoutCommands.h"
@@ -27,11 +29,15 @@ namespace quorvel {
 
 TSearchCommands::TSearchCommands(TPanelContext &context, TFilterCommands &filter, TFlatModeCommands &flatMode,
                                  TLayoutCommands &layouts)
-    : QObject(context.Window().Widget()), FContext(context), FFilter(filter), FFlatMode(flatMode), FLayouts(layouts) {
+    : QObject(context.Window().Widget()), FContext(context), FFilter(filter), FFlatMode(flatMode), FLayouts(layouts),
+      FFavorites(std::make_unique<TLocationFavoritesSearchReference>(context.Settings().LocationFavorites())) {
   connect(FContext.Action(QStringLiteral("acFilesSearch")), &QAction::triggered, this,
           [this] { SearchOrFilterDialog(false, FFlatMode.IsOn()); });
   connect(FContext.Action(QStringLiteral("acFilesFilterCustomEdit")), &QAction::triggered, this,
           [this] { SearchOrFilterDialog(true, FFlatMode.IsOn()); });
+  connect(FContext.Action(QStringLiteral("acFilesSearchNearby")), &QAction::triggered, this,
+          [this] { SearchNearbyDialog(FFlatMode.IsOn()); });
+  FFilter.ReferencePoints = [this] { return SearchReferencePoints(); };
   connect(FContext.Action(QStringLiteral("acFilesSearchNext")), &QAction::triggered, this, [this] { FindNext(false); });
   connect(FContext.Action(QStringLiteral("acFilesFilterCustomEnabled")), &QAction::triggered, this, [this](bool on) {
     FFilter.Filter().GetGroup(TFileFilter::CustomGroup)->SetEnabled(on);
@@ -67,6 +73,8 @@ TSearchCommands::TSearchCommands(TPanelContext &context, TFilterCommands &filter
   });
   RebuildTemplateMenus();
 }
+
+TSearchCommands::~TSearchCommands() = default;
 
 void TSearchCommands::RebuildTemplateMenus() {
   QStringList names;
@@ -141,6 +149,10 @@ void TSearchCommands::TakeReferencePosition() {
 
 TImageSearchReferencePoints TSearchCommands::SearchReferencePoints() const {
   TImageSearchReferencePoints points;
+  points.Favorites = FFavorites.get();
+  const TGeoCoordinate marker = MapPosition ? MapPosition() : TGeoCoordinate();
+  points.MapLatitude = marker.Latitude;
+  points.MapLongitude = marker.Longitude;
   points.CurrentLatitude = FReferenceLatitude;
   points.CurrentLongitude = FReferenceLongitude;
   return points;
@@ -230,17 +242,23 @@ void TSearchCommands::FindNext(bool fromStart) {
 }
 
 void TSearchCommands::SearchOrFilterDialog(bool filterEdit, bool flatMode) {
+  TImageSearchItemsGroup &custom = *FFilter.Filter().GetGroup(TFileFilter::CustomGroup);
+  RunSearchDialog(filterEdit, flatMode, filterEdit ? custom.GetText() : FContext.Settings().SearchGroup().GetText());
+}
+
+void TSearchCommands::RunSearchDialog(bool filterEdit, bool flatMode, const QByteArray &startText) {
   TSettings &settings = FContext.Settings();
   TFileFilter &filter = FFilter.Filter();
   TImageSearch &search = settings.ImageSearch();
   TImageSearchItemsGroup &custom = *filter.GetGroup(TFileFilter::CustomGroup);
   TMyExplorerItem *focused = FContext.HasFileList() ? FContext.FileList().FocusedItem() : nullptr;
   TImageData *reference = HasImageData(focused) ? &focused->GetImageData() : nullptr;
-  const QByteArray startText = filterEdit ? custom.GetText() : settings.SearchGroup().GetText();
   search.Current->ParseText(startText);
 
-  TfrmSearch dialog(FContext.Window().Widget(), &search, reference, nullptr, QString(), kUnsetCoordinate,
-                    kUnsetCoordinate, settings.LengthUnit, &settings.SearchFileFormatGroups(), settings.SettingsFile());
+  const TGeoCoordinate marker = MapPosition ? MapPosition() : TGeoCoordinate();
+  TfrmSearch dialog(FContext.Window().Widget(), &search, reference, FFavorites.get(),
+                    MapFavoriteName ? MapFavoriteName() : QString(), marker.Latitude, marker.Longitude,
+                    settings.LengthUnit, &settings.SearchFileFormatGroups(), settings.SettingsFile());
   dialog.setObjectName(QStringLiteral("frmSearch"));
   if (filterEdit) dialog.SetFilterMode();
   dialog.SetApplyToSubfolders(flatMode);
@@ -248,14 +266,46 @@ void TSearchCommands::SearchOrFilterDialog(bool filterEdit, bool flatMode) {
   // The dialog may have added, changed or removed named searches, also when cancelled.
   RebuildTemplateMenus();
   if (result != QDialog::Accepted) return;
-  const QByteArray working = search.Current->GetText();
   const bool includeSubfolders = dialog.GetApplyToSubfolders();
   if (filterEdit) {
-    if (custom.IsActive() && working == startText && filter.Enabled && includeSubfolders == FFlatMode.IsOn()) return;
+    if (custom.IsActive() && search.Current->GetText() == startText && filter.Enabled &&
+        includeSubfolders == FFlatMode.IsOn())
+      return;
     const bool any = search.Current->GetCount() > 0;
     custom.SetEnabled(any);
     FContext.Action(QStringLiteral("acFilesFilterCustomEnabled"))->setChecked(any);
   }
+  ApplySearch(filterEdit, startText, includeSubfolders);
+}
+
+void TSearchCommands::SearchNearbyDialog(bool flatMode) {
+  TSettings &settings = FContext.Settings();
+  TMyExplorerItem *focused = FContext.HasFileList() ? FContext.FileList().FocusedItem() : nullptr;
+  TImageData *reference = HasImageData(focused) ? &focused->GetImageData() : nullptr;
+  const TGeoCoordinate marker = MapPosition ? MapPosition() : TGeoCoordinate();
+  TfrmSearchNearby dialog(FContext.Window().Widget(), settings.SearchNearbyCondition.toUtf8(), reference,
+                          settings.LocationFavorites(), MapFavoriteName ? MapFavoriteName() : QString(),
+                          marker.Latitude, marker.Longitude);
+  dialog.setObjectName(QStringLiteral("frmSearchNearby"));
+  dialog.SetApplyToSubfolders(flatMode);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QByteArray nearby = dialog.GetConditionText();
+  settings.SearchNearbyCondition = QString::fromUtf8(nearby);
+  // The search dialog starts from the nearby condition; the search takes it only on that dialog's OK.
+  if (dialog.AdvancedRequested()) {
+    RunSearchDialog(false, dialog.GetApplyToSubfolders(), nearby);
+    return;
+  }
+  const QByteArray startText = FFilter.Filter().GetGroup(TFileFilter::CustomGroup)->GetText();
+  settings.ImageSearch().Current->ParseText(nearby);
+  ApplySearch(false, startText, dialog.GetApplyToSubfolders());
+}
+
+void TSearchCommands::ApplySearch(bool filterEdit, const QByteArray &startText, bool includeSubfolders) {
+  TSettings &settings = FContext.Settings();
+  TFileFilter &filter = FFilter.Filter();
+  TImageSearchItemsGroup &custom = *filter.GetGroup(TFileFilter::CustomGroup);
+  const QByteArray working = settings.ImageSearch().Current->GetText();
   TakeReferencePosition();
   bool applyAsFilter = includeSubfolders;
   if (!filterEdit && includeSubfolders && FFlatMode.IsOn() && filter.Enabled &&

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "geo/GeoValues.h"
+
 #include <QObject>
+
+#include <functional>
+#include <memory>
 
 class QAction;
 class QWidget;
@@ -10,11 +15,12 @@ namespace quorvel {
 class TFilterCommands;
 class TFlatModeCommands;
 class TLayoutCommands;
+class TLocationFavoritesSearchReference;
 class TPanelContext;
 struct TImageSearchReferencePoints;
 
-// The window's search: the search and custom-filter dialog, FindNext, and the named searches and
-// filters with their commands and menus.
+// The window's search: the search, search-nearby and custom-filter dialogs, FindNext, and the named
+// searches and filters with their commands and menus.
 class TSearchCommands : public QObject {
   Q_OBJECT
 
@@ -22,9 +28,15 @@ class TSearchCommands : public QObject {
   // The named searches' commands join the window's; the shortcuts table keeps their keys.
   TSearchCommands(TPanelContext &context, TFilterCommands &filter, TFlatModeCommands &flatMode,
                   TLayoutCommands &layouts);
+  ~TSearchCommands() override;
 
   // The named searches' commands after the settings' searches changed.
   void RebuildTemplateMenus();
+
+  // Set by the window: the map's position marker and the favourite named in the map panel's box, the
+  // reference points of the coordinate conditions.
+  std::function<TGeoCoordinate()> MapPosition;
+  std::function<QString()> MapFavoriteName;
 
  private:
   void BuildNamedSearchMenu(bool filters);
@@ -35,11 +47,19 @@ class TSearchCommands : public QObject {
   void NamedSearchClick(QAction *action);
   void FindNext(bool fromStart);
   void SearchOrFilterDialog(bool filterEdit, bool flatMode);
+  // The search or filter dialog starting from a condition text.
+  void RunSearchDialog(bool filterEdit, bool flatMode, const QByteArray &startText);
+  // The search-nearby dialog; "Advanced..." goes on in the search dialog with its condition.
+  void SearchNearbyDialog(bool flatMode);
+  // After a dialog's OK: the working condition becomes the search (or the filter's custom group), in
+  // the folder or, with sub-folders, in flat mode.
+  void ApplySearch(bool filterEdit, const QByteArray &startText, bool includeSubfolders);
 
   TPanelContext &FContext;
   TFilterCommands &FFilter;
   TFlatModeCommands &FFlatMode;
   TLayoutCommands &FLayouts;
+  std::unique_ptr<TLocationFavoritesSearchReference> FFavorites;
   // The focused image's position when a filter or search was last chosen (unset: 1000).
   double FReferenceLatitude = 1000.0;
   double FReferenceLongitude = 1000.0;

@@ -1,29 +1,22 @@
 // The window's side of the locations: the favourites file of the start-up options, the map's
-// favourites and place search, and the search for images near a position.
+// favourites and place search.
 #include "mainwindow/map/ui/LocationCommands.h"
 
 #include "common/Logger.h"
-#include "imagedata/record/ImageData.h"
 #include "locations/LocationFavorites.h"
 #include "map/ui/LocationsHost.h"
-#include "locations/ui/SearchNearby.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/ui/PanelContext.h"
 #include "map/ui/MapEditPanel.h"
-#include "map/ui/MapView.h"
-#include "search/ImageSearchCaptions.h"
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"
 #include "tracks/ui/TracksPanel.h"
 
-#include <QAction>
 
 namespace quorvel {
 
 TLocationCommands::TLocationCommands(TPanelContext &context, TLocationsHost &locations)
-    : QObject(context.Window().Widget()), FContext(context), FLocations(locations) {
-  connect(context.Action(QStringLiteral("acFilesSearchNearby")), &QAction::triggered, this, [this] { SearchNearbyImages(); });
-}
+    : QObject(context.Window().Widget()), FContext(context), FLocations(locations) {}
 
 void TLocationCommands::ConnectMap(TMapWindowHost *map, TTracksPanel *tracks) {
   FMap = map;
@@ -65,36 +58,6 @@ void TLocationCommands::UseStartupFavoritesFile() {
   }
   favorites.SelectedName = settings.InitialPosition;
   if (FMap) FMap->EditPanel().FillMapFavoritesCombo();
-}
-
-// Selects the listed images within the dialog's distance of its reference point.
-void TLocationCommands::SearchNearbyImages() {
-  if (!FMap) return;
-  TSettings &settings = FContext.Settings();
-  const TImageDataPtr image = FMap->FocusedImage();
-  const TGeoCoordinate marker = FMap->View().Map().PosMarker();
-  const TLocationFavorites &favorites = settings.LocationFavorites();
-  TfrmSearchNearby dialog(FContext.Window().Widget(), settings.SearchNearbyCondition.toUtf8(), image.get(), favorites,
-                          QString(), marker.Latitude, marker.Longitude);
-  dialog.SetApplyToSubfolders(FContext.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
-  if (dialog.exec() != QDialog::Accepted) return;
-  settings.SearchNearbyCondition = QString::fromUtf8(dialog.GetConditionText());
-
-  const TImageSearchItemCoordinate &condition = dialog.Condition();
-  TGeoCoordinate reference;
-  switch (condition.Reference) {
-    case TImageSearchReference::CurrentImage:
-      if (image) reference = {image->GetLatitude(0), image->GetLongitude(0)};
-      break;
-    case TImageSearchReference::MapPosition: reference = marker; break;
-    case TImageSearchReference::Favorite:
-      if (const TLocationFavorite *favorite = favorites.GetItem(favorites.IndexOfName(condition.FavoriteName)))
-        reference = {favorite->Latitude, favorite->Longitude};
-      break;
-  }
-  if (!reference.IsValid()) return;
-  FMap->ClearFileSelection();
-  FMap->SelectImagesNearby(condition.Distance * DistanceUnitMetres(condition.DistanceUnit), reference);
 }
 
 }  // namespace quorvel

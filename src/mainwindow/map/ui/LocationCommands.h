@@ -10,7 +10,7 @@ class TPanelContext;
 class TTracksPanel;
 
 // The window's side of the locations: the favourites file of the start-up options, the map's
-// favourites and place search, and the search for images near a position.
+// favourites and place search.
 class TLocationCommands : public QObject {
   Q_OBJECT
 
@@ -23,9 +23,6 @@ class TLocationCommands : public QObject {
   void UseStartupFavoritesFile();
 
  private:
-  // Selects the listed images within the dialog's distance of its reference point.
-  void SearchNearbyImages();
-
   TPanelContext &FContext;
   TLocationsHost &FLocations;
   TMapWindowHost *FMap = nullptr;

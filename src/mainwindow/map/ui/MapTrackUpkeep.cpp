@@ -226,7 +226,7 @@ void TMapTrackUpkeep::AfterFilesRebuild(bool startupOptionsWait) {
   for (const auto &track : Tracks().Tracks)
     if (track->IsDirectoryTrack && track->Shown) ids.append(track->GetIdText());
   if (!ids.isEmpty())
-    if (TGoogleMap *map = PageMap()) map->ZoomObjects(false, {}, ids, -1);
+    if (TGoogleMap *map = PageMap()) map->ZoomObjects(false, {}, ids, m_Panel->MaxZoomLevel());
 }
 
 void TMapTrackUpkeep::SendShownTracks() {

@@ -5,13 +5,13 @@
 #include "common/Translation.h"
 #include "geo/OlsonTZData.h"
 #include "imagedata/history/ChangesHistory.h"
-#include "locations/LocationInfoForImages.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/BusyState.h"
 #include "mainwindow/window/ui/PanelContext.h"
 #include "map/GoogleMap.h"
+#include "map/MapPositionAssignment.h"
 #include "map/ui/MapView.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
@@ -75,27 +75,13 @@ class TGpsSyncWindowHost : public IGpsSyncHost {
     if (services)
       services->AutoAssignFavorites(*image, FContext.Settings().TimeZoneConsiderDst);
   }
+  // The map's road for place names: its busy frame and Esc, the country-names language, the keyword
+  // fields, the settings file and the length unit.
   void GetLocationInfo(const std::vector<TImageDataPtr> &images) override {
     const TSettings &settings = FContext.Settings();
-    if (!settings.AutoAddLocationInfo || images.empty()) return;
-    IPanelWindow &window = FContext.Window();
-    if (!window.BeginBusy(static_cast<int>(images.size()),
-                          QObject::tr("Retrieving Location Infos (press ESC to cancel)..."))) return;
-    try {
-      TLocationInfoOptions options;
-      options.Owner = window.Widget();
-      options.AskForOverwrite = settings.AutoAddLocationInfoAskForOverwrite;
-      options.ShowSelection = settings.AutoAddLocationInfoShowSelection;
-      options.History = &FContext.History();
-      options.OnProgress = [&window] { window.StepBusy(); };
-      options.Miles = settings.GetLengthUnit() == 1;
-      QString error;
-      GetLocationInfoForImages(images, options, error);
-    } catch (...) {
-      window.EndBusy();
-      throw;
-    }
-    window.EndBusy();
+    if (!settings.AutoAddLocationInfo || images.empty() || !FMap || !FMap->Services) return;
+    FMap->Services->GetLocationInfoForImages(images, settings.AutoAddLocationInfoAskForOverwrite,
+                                             settings.GetImageDirectionFromTrackDirectionIfEmpty);
   }
   void AfterImagesChanged(const std::vector<TImageDataPtr> &changed) override {
     FContext.RecordsChanged({changed, kAnyValueChanged, {}});
@@ -142,8 +128,9 @@ void TTracksPanelHost::ConnectPanel() {
     if (!FMap || !FMap->HasPanel()) return;
     QStringList ids;
     for (const TGpsTrack *track : tracks) ids.append(track->GetIdText());
-    FMap->View().Map().ZoomObjects(false, {}, ids, -1);
+    FMap->View().Map().ZoomObjects(false, {}, ids, FPanel->MaxZoomLevel());
   };
+  FPanel->ShowPanel = [this] { ShowDock(); };
   FPanel->Map = [this]() -> TGoogleMap * {
     if (!FMap || !FMap->HasPanel() || !FMap->IsMapShown()) return nullptr;
     return &FMap->View().Map();
@@ -233,9 +220,16 @@ void TTracksPanelHost::AddRules() {
   });
 }
 
-void TTracksPanelHost::GoToTrackPointSelection() {
+// Shown and, when it shares its place with another dock, in front.
+void TTracksPanelHost::ShowDock() {
   QDockWidget *dock = FContext.Window().Dock(QStringLiteral("aqdockTracks"));
-  if (dock && !dock->isVisible()) dock->show();
+  if (!dock) return;
+  dock->show();
+  dock->raise();
+}
+
+void TTracksPanelHost::GoToTrackPointSelection() {
+  ShowDock();
   FPanel->GoToTrackPointSelection();
 }
 

@@ -32,6 +32,7 @@ class TTracksPanelHost : public QObject {
   void CreateCommands();
   void ConnectPanel();
   void AddRules();
+  void ShowDock();
   // The selected items' records; false when nothing is selected or the loading was cancelled.
   bool SelectedRecords(std::vector<std::shared_ptr<TImageData>> &records);
 

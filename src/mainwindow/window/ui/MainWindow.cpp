@@ -13,8 +13,10 @@
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageDataRefreshThread.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "map/GoogleMap.h"
 #include "map/ui/LocationsHost.h"
 #include "map/ui/MapEditPanel.h"
+#include "map/ui/MapView.h"
 #include "locations/ui/TimeZoneSelection.h"
 #include "mainwindow/commands/ui/EditingCommands.h"
 #include "mainwindow/commands/ui/ExifToolCommandsHost.h"
@@ -54,6 +56,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
@@ -317,6 +320,12 @@ void TfrmQuorvelMain::ConnectTopics() {
     return ExecuteTimeZoneSelection(this, offset, zoneId, *FSettings, FContext->TimeZoneData(), date);
   };
   FMapHost->SetImageLists(FImageLists.get());
+  FSearch->MapPosition = [this] {
+    return FMapHost && FMapHost->HasPanel() ? FMapHost->View().Map().PosMarker() : TGeoCoordinate();
+  };
+  FSearch->MapFavoriteName = [this] {
+    return FMapHost ? FMapHost->EditPanel().coMapFavorites()->currentText() : QString();
+  };
 }
 
 void TfrmQuorvelMain::CreatePanels() {
@@ -583,14 +592,12 @@ bool TfrmQuorvelMain::ProcessStartupActions() {
     FStartupOptions.Rename = false;
     run("acFilesRename");
   }
+  // A comparison's left side is selected; the program has no command that compares it with the right
+  // side, so the file manager's entry offers none.
   if (!FStartupOptions.CompareFiles.isEmpty() && !FStartupOptions.CompareDone) {
     FStartupOptions.CompareDone = true;
     if (FStartupOptions.FilesFromFolders || FFileList->Counts().VisibleSelected == 0) FFileList->SelectAllFiles(false);
-    GLog(lcConsole, QStringLiteral("TfrmQuorvelMain.acTimerProcessStartupOptionsExecute()"));
     UpdateActionStates();
-    const QAction *synchronize = Action(QStringLiteral("acSynchronizeFiles"));
-    GLog(lcConsole, QStringLiteral("  acSynchronizeFiles.Enabled: %1").arg(synchronize && synchronize->isEnabled() ? 1 : 0));
-    run("acSynchronizeFiles");
   }
   return true;
 }

@@ -1,0 +1,473 @@
+// Places and tracks where they meet in the main window with the real page: the search for nearby
+// images and its way on to the search dialog, the tracks panel's largest zoom and its open command, and
+// the place names of a synchronisation from a place service on 127.0.0.1.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QWebEngineProfile>
+
+#include <optional>
+
+#include "../../common/Catalogues.h"
+#include "../../common/LocalHttpServer.h"
+#include "../../common/ModalTesting.h"
+#include "../../common/SharedFixtures.h"
+#include "../../common/WidgetPictures.h"
+#include "../../map/MapPageHarness.h"
+#include "common/IniFile.h"
+#include "common/Prompt.h"
+#include "common/Translation.h"
+#include "imagedata/record/ImageData.h"
+#include "locations/GeoNamesSettings.h"
+#include "locations/LocationCache.h"
+#include "locations/LocationFavorites.h"
+#include "locations/ui/SearchNearby.h"
+#include "mainwindow/filelist/FileListModel.h"
+#include "mainwindow/filelist/MyExplorerItem.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "map/GoogleMap.h"
+#include "map/ui/MapEditPanel.h"
+#include "map/ui/MapView.h"
+#include "map/ui/WebEngineMapBridge.h"
+#include "search/ImageSearch.h"
+#include "search/ImageSearchTemplates.h"
+#include "search/ui/Search.h"
+#include "settings/Settings.h"
+#include "tracks/collection/GpsTracks.h"
+#include "tracks/ui/SyncGps.h"
+#include "tracks/ui/SyncGpsInfo.h"
+#include "tracks/ui/SyncOffsetGroup.h"
+#include "tracks/ui/TracksPanel.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+using T = TImageDataItemType;
+
+bool Run(const QString &program, const QStringList &arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A camera's photo without GPS and place data, taken at the local time, at the position when given.
+bool Photo(const QString &path, const QString &taken, std::optional<TGeoCoordinate> position = std::nullopt) {
+  if (!QFile::copy(test::Fixture(QStringLiteral("Canon.jpg")), path)) return false;
+  QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  QStringList arguments{QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-gps:all="),
+                        QStringLiteral("-iptc:all="), QStringLiteral("-xmp:all="),
+                        QStringLiteral("-DateTimeOriginal=") + taken};
+  if (position)
+    arguments << QStringLiteral("-GPSLatitude=%1").arg(position->Latitude, 0, 'f', 6)
+              << QStringLiteral("-GPSLatitudeRef=N") << QStringLiteral("-GPSLongitude=%1").arg(position->Longitude, 0, 'f', 6)
+              << QStringLiteral("-GPSLongitudeRef=E");
+  return Run(QStringLiteral("exiftool"), arguments << path);
+}
+
+// A GPX track by GPSBabel: six points a minute apart from 10:10 UTC, northwards from the start.
+bool Track(const QString &gpx, double latitude, double longitude) {
+  const QString csv = gpx + QStringLiteral(".csv");
+  QFile file(csv);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write("Latitude,Longitude,Date,Time\n");
+  for (int i = 0; i < 6; ++i)
+    file.write(QByteArray::number(latitude + i * 0.001, 'f', 4) + "," + QByteArray::number(longitude, 'f', 4) +
+               ",2010/05/01,10:1" + QByteArray::number(i) + ":00\n");
+  file.close();
+  const bool ok = Run(QStringLiteral("gpsbabel"),
+                      {QStringLiteral("-i"), QStringLiteral("unicsv"), QStringLiteral("-f"), csv, QStringLiteral("-x"),
+                       QStringLiteral("transform,trk=wpt,del"), QStringLiteral("-o"), QStringLiteral("gpx"),
+                       QStringLiteral("-F"), gpx});
+  QFile::remove(csv);
+  return ok;
+}
+
+const QByteArray kNearbyPlace =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><geonames><geoname><name>Mitte</name><lat>52.52</lat>"
+    "<lng>13.40</lng><countryCode>DE</countryCode><countryName>Germany</countryName><distance>0.4</distance>"
+    "</geoname></geonames>";
+const QByteArray kPostalCodes =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><geonames><code><postalcode>10178</postalcode><name>Berlin</name>"
+    "<countryCode>DE</countryCode><adminName1>Berlin</adminName1><distance>0.4</distance></code></geonames>";
+
+}  // namespace
+
+class PlacesTracksWindowTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir FHome;
+  QTemporaryDir FLocale;
+  TScriptedPrompter FPrompter;
+  test::TLocalHttpServer FPlaces;
+  std::unique_ptr<TfrmQuorvelMain> FWindow;
+  QString FPhotos;
+  QString FTrack;
+
+  TMapWindowHost &Host() { return *FWindow->MapHost(); }
+  TTracksPanel &Panel() { return *qobject_cast<TTracksPanel *>(FWindow->PanelWidget(QStringLiteral("aqdockTracks"))); }
+  QDockWidget &TracksDock() { return *FWindow->Dock(QStringLiteral("aqdockTracks")); }
+  TSettings &Settings() { return FWindow->Settings(); }
+  QString Path(const QString &name) const { return FHome.filePath(name); }
+
+  int PageZoom() {
+    TWebEngineMapBridge bridge(Host().View().page());
+    const std::optional<QVariant> value = bridge.Evaluate(QStringLiteral("QV.map.getZoom()"));
+    return value ? value->toInt() : -1;
+  }
+
+  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled() && Host().IsSettled(), kWaitMs); }
+
+  void Browse(const QString &folder) {
+    QVERIFY(FWindow->FileList().BrowseTo(folder));
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), kWaitMs);
+    Settle();
+  }
+
+  void Focus(const QString &path) {
+    QVERIFY(FWindow->FileList().SelectFilesByName({path}, path));
+    Settle();
+  }
+
+  // Runs the search-nearby command; the script answers the dialog.
+  void SearchNearby(std::function<void(TfrmSearchNearby &)> script) {
+    WhenModal<TfrmSearchNearby>(std::move(script));
+    FWindow->Action(QStringLiteral("acFilesSearchNearby"))->trigger();
+    Settle();
+  }
+
+  // Runs the synchronisation of the selected photos with the track, the camera clock two hours ahead;
+  // a track the panel does not hold yet is not saved beside the photos.
+  void Synchronize(bool trackIsNew) {
+    WhenModal<TfrmSyncGps>([this](TfrmSyncGps &dialog) {
+      WhenModal<TfrmSyncGpsInfo>([](TfrmSyncGpsInfo &prompt) { prompt.btnYes->click(); });
+      dialog.rbtnSyncWithFile->setChecked(true);
+      dialog.edSyncFile->setText(FTrack);
+      dialog.grpTAWaypoint->edHours->setValue(-2);
+      dialog.edMaxTimeDifference->setValue(90);
+      dialog.accept();
+    });
+    if (trackIsNew) FPrompter.Answer(mrNo);
+    FWindow->Action(QStringLiteral("acSynchronizeGPS"))->trigger();
+    Settle();
+  }
+
+  TImageData *Record(const QString &path) {
+    TFileListModel &model = FWindow->FileList().Model();
+    for (int row = 0; row < model.ItemCount(); ++row)
+      if (model.Item(row)->GetFilePath() == path) return &model.Item(row)->GetImageData();
+    return nullptr;
+  }
+
+  QString Field(const QString &path, T type) {
+    TImageData *record = Record(path);
+    return record ? record->GetValue(type).ToString() : QStringLiteral("(not listed)");
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(FHome.isValid());
+    SetPrompter(&FPrompter);
+    QWebEngineProfile *profile = TMapView::Profile();
+    profile->installUrlSchemeHandler("qvtile", new TTileSchemeHandler(profile));
+    profile->setUrlRequestInterceptor(new TLocalOnlyInterceptor(profile));
+
+    // Two photos near Marienplatz, one in Rome, one near in a sub-folder; two to synchronise.
+    FPhotos = Path(QStringLiteral("photos"));
+    QVERIFY(QDir().mkpath(FPhotos + QStringLiteral("/sub")));
+    QVERIFY(Photo(FPhotos + QStringLiteral("/a.jpg"), QStringLiteral("2010:05:01 09:00:00"), TGeoCoordinate(48.1371, 11.5754)));
+    QVERIFY(Photo(FPhotos + QStringLiteral("/b.jpg"), QStringLiteral("2010:05:01 09:01:00"), TGeoCoordinate(48.1380, 11.5760)));
+    QVERIFY(Photo(FPhotos + QStringLiteral("/c.jpg"), QStringLiteral("2010:05:01 09:02:00"), TGeoCoordinate(41.9028, 12.4964)));
+    QVERIFY(Photo(FPhotos + QStringLiteral("/sub/d.jpg"), QStringLiteral("2010:05:01 09:03:00"), TGeoCoordinate(48.1375, 11.5750)));
+    QVERIFY(QDir().mkpath(Path(QStringLiteral("sync"))));
+    QVERIFY(Photo(Path(QStringLiteral("sync/e.jpg")), QStringLiteral("2010:05:01 12:11:00")));
+    QVERIFY(Photo(Path(QStringLiteral("sync/f.jpg")), QStringLiteral("2010:05:01 12:12:00")));
+    QVERIFY(QDir().mkpath(Path(QStringLiteral("sync2"))));
+    for (const char *name : {"g", "h", "i"})
+      QVERIFY(Photo(Path(QStringLiteral("sync2/%1.jpg").arg(QLatin1String(name))),
+                    QStringLiteral("2010:05:01 12:1%1:00").arg(name[0] - 'g' + 3)));
+    QVERIFY(QDir().mkpath(Path(QStringLiteral("tracks"))));
+    FTrack = Path(QStringLiteral("tracks/berlin.gpx"));
+    QVERIFY(Track(FTrack, 52.52, 13.40));
+    QVERIFY(Track(Path(QStringLiteral("tracks/potsdam.gpx")), 52.40, 13.06));
+
+    // German country names from a catalogue of the test's own.
+    QCOMPARE(test::CompileCatalogue(FLocale.path(), QStringLiteral("de"), QStringLiteral("default"),
+                                    "msgid \"Germany\"\nmsgstr \"Deutschland\"\n"),
+             QString());
+
+    QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem()));
+    // The stored largest zoom of the tracks, in a settings file of a first start.
+    { TfrmQuorvelMain first(TestFolders(FHome)); }
+    {
+      TIniFile ini(FHome.filePath(QStringLiteral("data/Quorvel_beta/config.ini")));
+      ini.WriteInteger(QStringLiteral("Tracks"), QStringLiteral("MaxZoomLevel"), 12);
+      ini.UpdateFile();
+    }
+    FWindow = std::make_unique<TfrmQuorvelMain>(TestFolders(FHome));
+    FWindow->resize(1280, 800);
+    FWindow->show();
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().View().Map().IsReady(), kWaitMs);
+    Settle();
+  }
+
+  void openingTrackFilesShowsTheTracksPanel() {
+    TracksDock().hide();
+    // A file that holds no track leaves the panel as it was.
+    const QString text = Path(QStringLiteral("tracks/notes.txt"));
+    QFile notes(text);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("no track\n");
+    notes.close();
+    Panel().ChooseTrackFiles = [text](const QString &, const QString &) { return QStringList{text}; };
+    FPrompter.Answer(mrOk);
+    Panel().acTrackOpen->trigger();
+    Settle();
+    QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("notes.txt")));
+    QVERIFY(!TracksDock().isVisible());
+
+    Panel().ChooseTrackFiles = [this](const QString &, const QString &) { return QStringList{FTrack}; };
+    Panel().acTrackOpen->trigger();
+    Settle();
+    QVERIFY(TracksDock().isVisible());
+    QVERIFY(Panel().isVisible());
+    QCOMPARE(Panel().Tracks().GetCount(), 1);
+  }
+
+  void theLargestZoomComesFromTheSettingsAndLimitsEveryTrackZoom() {
+    QComboBox *box = Panel().coTracksMaxZoomLevel;
+    QCOMPARE(box->currentText(), QStringLiteral("12"));
+    QCOMPARE(box->itemText(0), QStringLiteral("Auto"));
+    QCOMPARE(box->itemText(box->count() - 1), QStringLiteral("0"));
+    Panel().FocusTrack(Panel().Tracks().GetTrack(0));
+    Settle();
+    Panel().UpdateTrackActions(false);
+    QVERIFY(Panel().acTrackZoom->isEnabled());
+    QVERIFY(box->isEnabled());
+    SaveWidgetPicture(&TracksDock(), QStringLiteral("tracks_panel_max_zoom"));
+
+    // A track of half a kilometre would fill the map far closer than the box allows.
+    const struct {
+      QString choice;
+      int stored;
+      int zoom;  // -1: above 12
+    } cases[] = {{QStringLiteral("12"), 12, 12}, {QStringLiteral("5"), 5, 5}, {QStringLiteral("0"), 0, 0},
+                 {QStringLiteral("Auto"), -1, -1}};
+    for (const auto &c : cases) {
+      box->setCurrentIndex(box->findText(c.choice));
+      QCOMPARE(Settings().TracksMaxZoomLevel, c.stored);
+      Panel().acTrackZoom->trigger();
+      Settle();
+      if (c.zoom >= 0)
+        QVERIFY2(PageZoom() == c.zoom, qPrintable(c.choice + QStringLiteral(": ") + QString::number(PageZoom())));
+      else
+        QVERIFY2(PageZoom() > 12, qPrintable(QString::number(PageZoom())));
+    }
+    // The zoom after opening a file keeps to the box too.
+    box->setCurrentIndex(box->findText(QStringLiteral("7")));
+    Panel().OpenTrackFiles({Path(QStringLiteral("tracks/potsdam.gpx"))});
+    Settle();
+    QCOMPARE(PageZoom(), 7);
+  }
+
+  void searchNearbySelectsTheImagesAroundTheFocusedOne() {
+    Browse(FPhotos);
+    Focus(FPhotos + QStringLiteral("/a.jpg"));
+    SearchNearby([](TfrmSearchNearby &dialog) {
+      dialog.ChooseReference(TImageSearchReference::CurrentImage);
+      dialog.ChooseUnit(TImageSearchDistanceUnit::Kilometers);
+      dialog.edRadius->setValue(1);
+      dialog.btnOk->click();
+    });
+    const TWindowState state = FWindow->CurrentState();
+    QCOMPARE(state.Selected, (QStringList{FPhotos + QStringLiteral("/a.jpg"), FPhotos + QStringLiteral("/b.jpg")}));
+    QCOMPARE(state.Focused, FPhotos + QStringLiteral("/a.jpg"));
+    // It is the search now: the next match follows.
+    QVERIFY(Settings().SearchGroup().GetText().contains(Settings().SearchNearbyCondition.toUtf8()));
+    FWindow->Action(QStringLiteral("acFilesSearchNext"))->trigger();
+    Settle();
+    QCOMPARE(FWindow->CurrentState().Focused, FPhotos + QStringLiteral("/b.jpg"));
+  }
+
+  void theFavouriteOfTheMapPanelIsTheDialogsFavourite() {
+    TLocationFavorites &favorites = Settings().LocationFavorites();
+    favorites.AddPosition(QStringLiteral("Zoo"), 52.50, 13.33);
+    favorites.AddPosition(QStringLiteral("Marienplatz"), 48.1374, 11.5755);
+    Host().EditPanel().FillMapFavoritesCombo();
+    QComboBox *box = Host().EditPanel().coMapFavorites();
+    box->setCurrentIndex(box->findText(QStringLiteral("Marienplatz")));
+    Focus(FPhotos + QStringLiteral("/c.jpg"));
+    QString offered;
+    SearchNearby([&offered](TfrmSearchNearby &dialog) {
+      offered = dialog.coFavorites->currentText();
+      dialog.ChooseReference(TImageSearchReference::Favorite);
+      dialog.ChooseUnit(TImageSearchDistanceUnit::Meters);
+      dialog.edRadius->setValue(300);
+      dialog.btnOk->click();
+    });
+    QCOMPARE(offered, QStringLiteral("Marienplatz"));
+    QCOMPARE(FWindow->CurrentState().Selected,
+             (QStringList{FPhotos + QStringLiteral("/a.jpg"), FPhotos + QStringLiteral("/b.jpg")}));
+  }
+
+  void advancedGoesOnInTheSearchDialogWhichDecides() {
+    Focus(FPhotos + QStringLiteral("/c.jpg"));
+    const QByteArray before = Settings().SearchGroup().GetText();
+    const auto advanced = [this](bool ok, QByteArray *shown) {
+      SearchNearby([this, ok, shown](TfrmSearchNearby &dialog) {
+        WhenModal<TfrmSearch>([this, ok, shown](TfrmSearch &search) {
+          *shown = Settings().ImageSearch().Current->GetText();
+          if (ok) search.btnOk->click();
+          else search.btnCancel->click();
+        });
+        dialog.ChooseReference(TImageSearchReference::Favorite);
+        dialog.ChooseUnit(TImageSearchDistanceUnit::Kilometers);
+        dialog.edRadius->setValue(900);
+        dialog.btnAdvanced->click();
+      });
+    };
+    QByteArray shown;
+    advanced(false, &shown);
+    const QByteArray nearby = Settings().SearchNearbyCondition.toUtf8();
+    QVERIFY(nearby.contains("900"));
+    QVERIFY(shown.contains(nearby));
+    // Cancelled there: the search and the selection stay.
+    QCOMPARE(Settings().SearchGroup().GetText(), before);
+    QCOMPARE(FWindow->CurrentState().Selected, QStringList{FPhotos + QStringLiteral("/c.jpg")});
+
+    advanced(true, &shown);
+    QVERIFY(Settings().SearchGroup().GetText().contains(nearby));
+    QCOMPARE(FWindow->CurrentState().Selected,
+             (QStringList{FPhotos + QStringLiteral("/a.jpg"), FPhotos + QStringLiteral("/b.jpg"),
+                          FPhotos + QStringLiteral("/c.jpg")}));
+  }
+
+  void includingSubfoldersSearchesAsAFilterInFlatMode() {
+    const auto search = [this](bool subfolders) {
+      SearchNearby([subfolders](TfrmSearchNearby &dialog) {
+        dialog.ChooseReference(TImageSearchReference::Favorite);
+        dialog.ChooseUnit(TImageSearchDistanceUnit::Meters);
+        dialog.edRadius->setValue(300);
+        dialog.cbtnApplyToSubfolders->setChecked(subfolders);
+        dialog.btnOk->click();
+      });
+    };
+    search(true);
+    // The flat list keeps its folder items; of the files only the near ones pass.
+    const auto files = [this] {
+      QStringList list;
+      for (const QString &item : FWindow->CurrentState().Items)
+        if (item.endsWith(QLatin1String(".jpg"))) list.append(item);
+      return list;
+    };
+    const QStringList near{FPhotos + QStringLiteral("/a.jpg"), FPhotos + QStringLiteral("/b.jpg"),
+                           FPhotos + QStringLiteral("/sub/d.jpg")};
+    QTRY_COMPARE_WITH_TIMEOUT(files(), near, kWaitMs);
+    QVERIFY(FWindow->Action(QStringLiteral("acFilesFilterCustomEnabled"))->isChecked());
+
+    // The same search without sub-folders returns to the folder and lets the filter go.
+    search(false);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Items.contains(FPhotos + QStringLiteral("/c.jpg")), kWaitMs);
+    QVERIFY(!FWindow->CurrentState().Items.contains(FPhotos + QStringLiteral("/sub/d.jpg")));
+    Settle();
+    QCOMPARE(FWindow->CurrentState().Selected,
+             (QStringList{FPhotos + QStringLiteral("/a.jpg"), FPhotos + QStringLiteral("/b.jpg")}));
+  }
+
+  void synchronisingWritesCountryNamesInTheUsersLanguage() {
+    FPlaces.PathResponses["/findNearbyPlaceName"] = test::TLocalHttpServer::Ok(kNearbyPlace);
+    FPlaces.PathResponses["/findNearbyPostalCodes"] = test::TLocalHttpServer::Ok(kPostalCodes);
+    FPlaces.PathResponses["/search"] = test::TLocalHttpServer::Ok("<?xml version=\"1.0\"?><geonames/>");
+    GetGeoNamesSettings().SetFreeBaseUrl(FPlaces.Url(QStringLiteral("/")));
+    GetGeoNamesSettings().UseCommercial = false;
+    GetLocationCache().Clear();
+    BindTranslationFolder(FLocale.path());
+    Settings().Language = QStringLiteral("de");
+    Settings().UseCurrentLanguageForCountries = true;
+    Settings().AutoAddLocationInfo = true;
+    Settings().AutoAddLocationInfoShowSelection = false;
+    Settings().GpsSyncTimeAdjustMode = 2;  // the offset alone
+    Settings().GpsSyncInterpolate = false;
+
+    TGpsTracks &tracks = Panel().Tracks();
+    while (tracks.GetCount() > 0) tracks.RemoveTrack(tracks.GetTrack(0));
+    Browse(Path(QStringLiteral("sync")));
+    FWindow->FileList().SelectAllFiles(false);
+    Settle();
+    Synchronize(true);
+    for (const char *name : {"e", "f"}) {
+      const QString path = Path(QStringLiteral("sync/%1.jpg").arg(QLatin1String(name)));
+      QCOMPARE(Field(path, T::IptcCountry), QStringLiteral("Deutschland"));
+      QCOMPARE(Field(path, T::IptcCountryCode), QStringLiteral("DEU"));
+      QCOMPARE(Field(path, T::IptcCity), QStringLiteral("Berlin"));
+    }
+    bool german = false;
+    for (const QByteArray &request : FPlaces.Requests) german = german || request.contains("lang=de");
+    QVERIFY(german);
+  }
+
+  void escStopsTheSynchronisationsPlaceNames() {
+    FPlaces.Requests.clear();
+    FPlaces.DelaysMs["/findNearbyPlaceName"] = 400;
+    // Esc while the first photo's place is asked for.
+    auto *escape = new QTimer(this);
+    connect(escape, &QTimer::timeout, this, [this, escape] {
+      for (const QByteArray &request : FPlaces.Requests)
+        if (request.startsWith("/findNearbyPlaceName")) {
+          escape->stop();
+          // The closed dialogs leave no window active; the key reaches the window's commands in one.
+          FWindow->activateWindow();
+          QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+          QTest::keyClick(FWindow.get(), Qt::Key_Escape);
+          return;
+        }
+    });
+    escape->start(10);
+    FPrompter.Answer(mrNo);  // the first synchronisation's changes are not saved
+    Browse(Path(QStringLiteral("sync2")));
+    FWindow->FileList().SelectAllFiles(false);
+    Settle();
+    Synchronize(false);
+    escape->deleteLater();
+    int asked = 0;
+    for (const QByteArray &request : FPlaces.Requests) asked += request.startsWith("/findNearbyPlaceName") ? 1 : 0;
+    QCOMPARE(asked, 1);
+    QCOMPARE(Field(Path(QStringLiteral("sync2/g.jpg")), T::IptcCountry), QStringLiteral("Deutschland"));
+    for (const char *name : {"h", "i"}) {
+      const QString path = Path(QStringLiteral("sync2/%1.jpg").arg(QLatin1String(name)));
+      QVERIFY(Record(path) && Record(path)->HasPosition(0));
+      QCOMPARE(Field(path, T::IptcCountry), QString());
+    }
+  }
+
+  void cleanupTestCase() {
+    FWindow.reset();
+    BindTranslationFolder(QString());
+  }
+};
+
+}  // namespace quorvel
+
+int main(int argc, char **argv) {
+  return quorvel::RunMapPageTest<quorvel::PlacesTracksWindowTest>(argc, argv);
+}
+
+#include "PlacesTracksWindowTest.moc"
