@@ -36,6 +36,10 @@ class TFilterCommands : public QObject {
   // Hides the files the filter refuses; conditions on metadata read every record first.
   void ApplyFilter();
   void UpdateModeLabels();
+  // The filter as the settings keep it: read after the settings were loaded, stored before they are
+  // saved.
+  void LoadSettings();
+  void StoreSettings();
 
  private:
   void ShowChangedCommand(bool changed, bool unchanged);
