@@ -574,6 +574,8 @@ void TfrmQuorvelMain::ProcessStartupOptions() {
 
 bool TfrmQuorvelMain::ProcessStartupActions() {
   TActionRuleInput in;
+  // The map's part of the input reads whether its panel is shown.
+  in.MapPanelShown = PanelShown(QStringLiteral("aqdockMap"));
   Commands().FillRuleInput(in);
   const bool mapReady = in.MapLoaded && PanelShown(QStringLiteral("aqdockMap"));
   const auto showMap = [this] {
