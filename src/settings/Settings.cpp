@@ -50,6 +50,19 @@ void RemoveOldKeys(TIniFile &ini) {
   ini.EraseSection(QStringLiteral("SaveOptions"));
 }
 
+// [Files] StartupFilter 2: the named search is the filter at start, alone and on; a name that is gone
+// leaves the filter off.
+void UseStartupFilterTemplate(const TImageSearch &searches, TFilesKeys &keys) {
+  TImageSearchItemsGroup *named = searches.GetTemplateByName(keys.StartupFilterTemplate);
+  if (!named) return;
+  keys.FilterCustomCondition = QString::fromUtf8(named->GetText());
+  keys.FilterCustomEnabled = true;
+  keys.FilterFileTypeCondition.clear();
+  keys.FilterRatingCondition.clear();
+  keys.FilterLocationCondition.clear();
+  keys.FiltersEnabled = true;
+}
+
 }  // namespace
 
 TSettingsFolders TSettingsFolders::Defaults() {
@@ -222,6 +235,7 @@ void TSettings::Load(const QString &fileName) {
   ReadKeyringCredentials();
   FInfoFieldSets->Refresh();
   if (file == FSettingsFile) FImageSearch->LoadFromFile(SearchFileName());
+  if (StartupFilter == 2) UseStartupFilterTemplate(*FImageSearch, *this);
   if (file == FSettingsFile) {
     ShowCustomObjects = false;
     FMapObjectsUnreadable = false;

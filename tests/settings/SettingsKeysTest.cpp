@@ -3,6 +3,7 @@
 #include "SettingsHome.h"
 #include "common/IniFile.h"
 #include "map/MapLayers.h"
+#include "search/ImageSearchTemplates.h"
 
 #include <QDir>
 #include <QFile>
@@ -407,6 +408,44 @@ TEST(SettingsKeys, ReadingRulesOfSingleKeys) {
     settings.Load();
     SCOPED_TRACE(c.File);
     c.Check(settings);
+  }
+}
+
+// [Files] StartupFilter: 1 keeps the last filter, 2 makes the named search the filter alone and on
+// (when it still exists), 0 starts without a filter.
+TEST(SettingsKeys, StartupFilterChoosesTheFilterAtStart) {
+  struct Case {
+    const char *startup;
+    bool on;
+    const char *custom;  // [Files] FilterCustomCondition after the load; null: the named search's text
+    const char *rating;  // [Files] FilterRatingCondition after the load
+  } const cases[] = {
+      {"StartupFilter=1\nStartupFilterTemplate=Mine", true, "(City = 'Old')", "(Rating >= 2)"},
+      {"StartupFilter=2\nStartupFilterTemplate=Mine", true, nullptr, ""},
+      {"StartupFilter=2\nStartupFilterTemplate=Gone", false, "(City = 'Old')", "(Rating >= 2)"},
+      {"StartupFilter=0\nStartupFilterTemplate=Mine", false, "(City = 'Old')", "(Rating >= 2)"},
+  };
+  for (const Case &c : cases) {
+    Home home;
+    home.WriteConfig(QByteArray("[Misc]\nLastStartVersion=Quorvel 0.0.9 beta\n[Files]\nFiltersEnabled=1\n"
+                                "FilterCustomCondition=(City = 'Old')\nFilterCustomEnabled=0\n"
+                                "FilterRatingCondition=(Rating >= 2)\n") +
+                     c.startup + "\n");
+    QString named;
+    {
+      TSettings searches(home.folders);
+      searches.ImageSearch().Current->ParseText("(City = 'Rome')");
+      searches.ImageSearch().StoreTemplate(QStringLiteral("Mine"));
+      searches.ImageSearch().SaveToFile(searches.SearchFileName());
+      named = QString::fromUtf8(searches.ImageSearch().GetTemplateByName(QStringLiteral("Mine"))->GetText());
+    }
+    ASSERT_TRUE(named.contains(QStringLiteral("Rome")));
+    TSettings settings(home.folders);
+    settings.Load();
+    EXPECT_EQ(settings.FiltersEnabled, c.on) << c.startup;
+    EXPECT_EQ(settings.FilterCustomCondition, c.custom ? QString::fromLatin1(c.custom) : named) << c.startup;
+    EXPECT_EQ(settings.FilterCustomEnabled, QByteArray(c.startup).startsWith("StartupFilter=2") && c.on) << c.startup;
+    EXPECT_EQ(settings.FilterRatingCondition, QString::fromLatin1(c.rating)) << c.startup;
   }
 }
 

@@ -281,7 +281,7 @@ void TImageDataQueue::CancelPending(bool keepAsUnsaved) {
   {
     std::lock_guard guard(FJobsLock);
     FPending.clear();
-    FUnsaved.clear();
+    ClearCancelled();
     for (Job &job : FJobs) {
       if (keepAsUnsaved) FUnsaved.push_back(job.Record);
     }
@@ -315,9 +315,27 @@ TImageDataPtr TImageDataQueue::GetUnsaved(int index) const {
   return FUnsaved[static_cast<size_t>(index)];
 }
 
+bool TImageDataQueue::IsFromEarlierRun(const TImageDataPtr &record) const {
+  return std::any_of(FEarlierFiles.begin(), FEarlierFiles.end(), [&](const EarlierFile &file) {
+    return std::find(file.Records.begin(), file.Records.end(), record) != file.Records.end();
+  });
+}
+
 void TImageDataQueue::ClearUnsaved() {
   FUnsaved.clear();
   PruneFileLists(nullptr);
+}
+
+void TImageDataQueue::ClearCancelled() {
+  std::erase_if(FUnsaved, [this](const TImageDataPtr &record) { return !IsFromEarlierRun(record); });
+}
+
+TImageDataPtr TImageDataQueue::TakeUnsaved(const QString &fileName) {
+  const auto found = FindByName(FUnsaved, fileName);
+  if (found == FUnsaved.end()) return nullptr;
+  const TImageDataPtr record = *found;
+  Discard(record);
+  return record;
 }
 
 void TImageDataQueue::Discard(const TImageDataPtr &record) {

@@ -52,9 +52,17 @@ class TImageDataQueue {
   int GetPendingCount() const { return static_cast<int>(FPending.size()); }
   bool IsBusy() const;
 
+  // The unsaved records: those an earlier run left, and the copies of saves cancelled in this run.
   int GetUnsavedCount() const { return static_cast<int>(FUnsaved.size()); }
   TImageDataPtr GetUnsaved(int index) const;
+  bool IsFromEarlierRun(const TImageDataPtr &record) const;
+  // Drops every unsaved record; the queue files of earlier runs that held only those go at the end.
   void ClearUnsaved();
+  // Drops the copies of cancelled saves; an earlier run's records stay until they are handled.
+  void ClearCancelled();
+  // The unsaved record of the file, taken out of the unsaved list (null when there is none): a list
+  // item that shows the file carries its changes from now on.
+  TImageDataPtr TakeUnsaved(const QString &fileName);
   void Discard(const TImageDataPtr &record);
   int GetFailedCount() const { return static_cast<int>(FFailed.size()); }
   TImageDataPtr GetFailed(int index) const;

@@ -4,6 +4,7 @@
 #include "imagedata/record/ImageData.h"
 #include "search/FileFilter.h"
 #include "search/ImageSearch.h"
+#include "settings/SettingsFiles.h"
 
 namespace quorvel {
 
@@ -57,6 +58,35 @@ QString FilterDescription(const TFileFilter &filter, const QList<TNamedSearch> &
     parts.append(shown);
   }
   return parts.join(multiLine ? QStringLiteral("\r\nAND ") : QStringLiteral(" AND "));
+}
+
+namespace {
+
+struct TFilterKey {
+  int Group;
+  QString TFilesKeys::*Condition;
+};
+
+constexpr TFilterKey kFilterKeys[] = {{TFileFilter::CustomGroup, &TFilesKeys::FilterCustomCondition},
+                                      {TFileFilter::FileTypeGroup, &TFilesKeys::FilterFileTypeCondition},
+                                      {TFileFilter::RatingGroup, &TFilesKeys::FilterRatingCondition},
+                                      {TFileFilter::LocationGroup, &TFilesKeys::FilterLocationCondition}};
+
+}  // namespace
+
+void LoadFilterSettings(TFileFilter &filter, const TFilesKeys &keys) {
+  for (const TFilterKey &key : kFilterKeys) {
+    TImageSearchItemsGroup &group = *filter.GetGroup(key.Group);
+    group.ParseText((keys.*key.Condition).toUtf8());
+    group.SetEnabled(key.Group == TFileFilter::CustomGroup ? keys.FilterCustomEnabled : group.GetCount() > 0);
+  }
+  filter.Enabled = keys.FiltersEnabled;
+}
+
+void StoreFilterSettings(TFileFilter &filter, TFilesKeys &keys) {
+  for (const TFilterKey &key : kFilterKeys) keys.*key.Condition = QString::fromUtf8(filter.GetGroup(key.Group)->GetText());
+  keys.FilterCustomEnabled = filter.GetGroup(TFileFilter::CustomGroup)->IsActive();
+  keys.FiltersEnabled = filter.Enabled;
 }
 
 bool FilterWantsOn(const TFileFilter &filter) {

@@ -13,6 +13,7 @@ namespace quorvel {
 
 class TFileFilter;
 class TImageData;
+struct TFilesKeys;
 struct TImageSearchReferencePoints;
 
 // A named search of the search model: its name and its condition text.
@@ -30,6 +31,11 @@ bool ItemPassesFilter(const TFileFilter &filter, TImageData *record, const QStri
 // The filter as text: file type, rating, location and custom condition (the custom one by the
 // name of the named search it equals), joined by " AND " or, multi-line, by a line break and "AND ".
 QString FilterDescription(const TFileFilter &filter, const QList<TNamedSearch> &searches, bool multiLine);
+
+// The filter as the settings keep it ([Files] FilterCustomCondition ... FiltersEnabled): the custom
+// group with its own switch; a quick-filter group read from the file is on when it holds conditions.
+void LoadFilterSettings(TFileFilter &filter, const TFilesKeys &keys);
+void StoreFilterSettings(TFileFilter &filter, TFilesKeys &keys);
 
 // The filter switches on when the custom group is active or a quick-filter group holds conditions.
 bool FilterWantsOn(const TFileFilter &filter);

@@ -68,8 +68,12 @@ std::unique_ptr<TMyExplorerItem> TFileListModel::MakeItem(const QString &path, b
   auto item = std::make_unique<TMyExplorerItem>(path, isFolder, size);
   if (isFolder) return item;
   TImageData &record = item->GetImageData();
-  // The list shows the values that still wait to be written.
-  if (FQueue) FQueue->ApplyPendingData(record);
+  if (FQueue) {
+    // Changes an earlier run left unsaved come with the file; the values that still wait to be
+    // written are newer.
+    if (const TImageDataPtr unsaved = FQueue->TakeUnsaved(path)) record.Assign(*unsaved, true, true);
+    FQueue->ApplyPendingData(record);
+  }
   const QPointer<TFileListModel> model(this);
   const int id = item->Id;
   record.SetOnRefreshed([model, id](TImageData &) {

@@ -683,6 +683,46 @@ TEST_F(SaveQueueTest, NewestEarlierFileWinsAndEmptiedFilesGoAtShutDown) {
   EXPECT_EQ(VariantText(again.GetUnsaved(0)->GetValue(T::IptcCity)), "Milan");
 }
 
+// A cancel of this run's saves leaves an earlier run's records and their file alone; a list item that
+// shows the file takes its record over.
+TEST_F(SaveQueueTest, CancellingSavesKeepsAnEarlierRunsRecords) {
+  const QString queueFolder = settings->GetDefaultDataFolder() + "queue/";
+  QDir().mkpath(queueFolder);
+  const QString earlier = MakeImage(folder.filePath("earlier.jpg"));
+  {
+    QFile file(queueFolder + "20200101-000000000.que");
+    file.open(QIODevice::WriteOnly);
+    StreamWriteInt(file, 1);
+    StreamWriteInt(file, 1);
+    TImageDataPtr record = Load(earlier);
+    record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+    record->SaveToStream(file);
+  }
+  settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
+  {
+    TImageDataQueue queue(*settings, 1);
+    ASSERT_EQ(queue.GetUnsavedCount(), 1);
+    const TImageDataPtr restored = queue.GetUnsaved(0);
+    EXPECT_TRUE(queue.IsFromEarlierRun(restored));
+    std::vector<TImageDataPtr> records;
+    for (const char *name : {"now1.jpg", "now2.jpg", "now3.jpg"}) {
+      records.push_back(Load(MakeImage(folder.filePath(QString::fromLatin1(name)))));
+      records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+    }
+    queue.Add(records);
+    queue.CancelPending(true);
+    EXPECT_GE(queue.GetUnsavedCount(), 2);  // the earlier record and the cancelled copies
+    queue.ClearCancelled();
+    ASSERT_EQ(queue.GetUnsavedCount(), 1);
+    EXPECT_EQ(queue.GetUnsaved(0), restored);
+    EXPECT_TRUE(QFileInfo::exists(queueFolder + "20200101-000000000.que"));
+
+    EXPECT_EQ(queue.TakeUnsaved(folder.filePath("now1.jpg")), nullptr);
+    EXPECT_EQ(queue.TakeUnsaved(earlier), restored);
+    EXPECT_EQ(queue.GetUnsavedCount(), 0);
+  }
+}
+
 TEST_F(SaveQueueTest, QueueFolderThatTakesNoFilesStillSaves) {
   QFile blocker(settings->GetDefaultDataFolder() + "queue");  // a file where the folder belongs
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -186,6 +186,16 @@ void TFilterCommands::AfterFilterChange(bool onlyWhenOn) {
   SetFilterOn(FilterWantsOn(*FFilter));
 }
 
+void TFilterCommands::LoadSettings() {
+  LoadFilterSettings(*FFilter, FContext.Settings());
+  FContext.Action(QStringLiteral("acFilesFilterEnabled"))->setChecked(FFilter->Enabled);
+  FContext.Action(QStringLiteral("acFilesFilterCustomEnabled"))
+      ->setChecked(FFilter->GetGroup(TFileFilter::CustomGroup)->IsActive());
+  UpdateModeLabels();
+}
+
+void TFilterCommands::StoreSettings() { StoreFilterSettings(*FFilter, FContext.Settings()); }
+
 void TFilterCommands::SetFilterOn(bool on) {
   FFilter->Enabled = on;
   FContext.Action(QStringLiteral("acFilesFilterEnabled"))->setChecked(on);

@@ -45,6 +45,10 @@ class TFilterCommands : public QObject {
   // goes hands the focus to the nearest visible file before it, else after it.
   void UpdateFilter(const std::vector<TMyExplorerItem *> &items);
   void UpdateModeLabels();
+  // The filter as the settings keep it: read after the settings were loaded, stored before they are
+  // saved.
+  void LoadSettings();
+  void StoreSettings();
 
   // The points the coordinate conditions compare with; set by the search, which takes them.
   std::function<TImageSearchReferencePoints()> ReferencePoints;

@@ -1,5 +1,6 @@
 #include "mainwindow/commands/ui/FlatModeCommands.h"
 
+#include "common/Logger.h"
 #include "common/Prompt.h"
 #include "common/SafeFormat.h"
 #include "common/Translation.h"
@@ -35,6 +36,15 @@ TFlatModeCommands::TFlatModeCommands(TPanelContext &context, TFilterCommands &fi
   const auto setCollectionsTitle = [collections] { collections->setTitle(TranslateText(QStringLiteral("Collections"))); };
   setCollectionsTitle();
   connect(context.Menu(QStringLiteral("mnuFile")), &QMenu::aboutToShow, this, setCollectionsTitle);
+
+  connect(context.Action(QStringLiteral("acTimerRebuildCollection")), &QAction::triggered, this, [this] {
+    if (!FContext.HasFileList() || FCollectionFiles.isEmpty()) return;
+    FContext.FileList().ShowCollection(FCollectionFiles);
+    // Showing it was a root change, which forgets the current collection.
+    FContext.Settings().CurrentCollection = FCollectionName;
+    FFilter.UpdateModeLabels();
+    FContext.Window().UpdateActionStates();
+  });
 
   FScanPanel = new TScanInfoPanel(&statusBar);
   statusBar.addWidget(FScanPanel, 1);
@@ -138,6 +148,21 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   list.RecountFiles();
   window.UpdateActionStates();
   if (!failure.isEmpty()) window.ShowError(failure);
+}
+
+bool TFlatModeCommands::OpenCollection(const QString &name) {
+  const QString file = FContext.Settings().DataFolder() + QStringLiteral("collections/") + name + QStringLiteral(".txt");
+  if (name.isEmpty() || !QFileInfo(file).isFile()) return false;
+  try {
+    FCollectionFiles = LoadCollectionFile(file);
+  } catch (const std::exception &error) {
+    GLog(lcError, QStringLiteral("Collection %1").arg(file), &error);
+    return false;
+  }
+  FCollectionName = name;
+  FContext.Settings().CurrentCollection = name;
+  FContext.Schedule(QStringLiteral("acTimerRebuildCollection"));
+  return true;
 }
 
 void TFlatModeCommands::RebuildCollectionsMenu() {

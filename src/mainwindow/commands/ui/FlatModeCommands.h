@@ -30,6 +30,9 @@ class TFlatModeCommands : public QObject {
   // A folder change in flat mode whose question was answered No scans the new folder flat too.
   bool KeepFlatMode() const { return FKeepFlatMode; }
   void SetKeepFlatMode(bool keep) { FKeepFlatMode = keep; }
+  // Reads the named collection of the data folder, which the list shows on the next turn of the
+  // deferred commands; false when there is no such collection or it cannot be read.
+  bool OpenCollection(const QString &name);
 
  private:
   void FlatModeCommand();
@@ -41,6 +44,9 @@ class TFlatModeCommands : public QObject {
   TScanInfoPanel *FScanPanel;
   bool FKeepFlatMode = false;
   bool FScanning = false;
+  // The collection the next rebuild shows, and its name.
+  QStringList FCollectionFiles;
+  QString FCollectionName;
 };
 
 }  // namespace quorvel

@@ -1,4 +1,5 @@
 #include "mainwindow/map/ui/MapWindowHost.h"
+#include "mainwindow/map/InitialMapPosition.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,10 +84,8 @@ class TFlagScope {
 TMapWindowHost::TMapWindowHost(TPanelContext &context)
     : QObject(context.Window().Widget()), m_Context(context), m_Window(context.Window()) {
   TSettings &settings = context.Settings();
-  const bool lastValid = settings.MapShowLastPositionOnStartup &&
-                         IsValidCoordinate(settings.MapLastLatitude, settings.MapLastLongitude);
-  auto *view = new TMapView(GetAppVersionString(QString(), true), lastValid ? settings.MapLastLatitude : 0,
-                            lastValid ? settings.MapLastLongitude : 0, lastValid ? settings.MapLastZoomLevel : 2,
+  const TInitialMapPosition start = InitialMapPosition(settings);
+  auto *view = new TMapView(GetAppVersionString(QString(), true), start.Latitude, start.Longitude, start.Zoom,
                             settings.GetDefaultMapFile());
   m_Panel = new TMapPanel(view);
   m_Window.SetPanelWidget(kMapDock, m_Panel);
@@ -439,6 +438,7 @@ void TMapWindowHost::PageStateChanged() {
   if (OnPageReadyLoadTracks) OnPageReadyLoadTracks();
   ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
   if (OnPageReadySendTracks) OnPageReadySendTracks();
+  if (OnPageReady) OnPageReady();
 }
 
 // A map without tiles is a grey box with zoom buttons: the page and the status line say why.

@@ -93,6 +93,8 @@ class TMapWindowHost : public QObject,
   // is shown), then every shown track sent anew.
   std::function<void()> OnPageReadyLoadTracks;
   std::function<void()> OnPageReadySendTracks;
+  // Last of a page load: the window's start-up options that waited for the map.
+  std::function<void()> OnPageReady;
   // The move dialog; replaced in tests.
   std::function<std::optional<bool>(const QString &fileName, bool addDirectionDefault)> AskMove;
   std::function<THeightAnswer(TImageData &, double, double, bool, bool &)> AskHeight;

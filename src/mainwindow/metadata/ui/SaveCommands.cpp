@@ -262,6 +262,8 @@ void TSaveCommands::CancelSaves() {
   if (unsaved == 0) return;
   bool allListed = FContext.HasFileList();
   for (int i = 0; i < unsaved && allListed; ++i) {
+    // An earlier run's records are not this cancel's: they stay until the user answered for them.
+    if (queue->IsFromEarlierRun(queue->GetUnsaved(i))) continue;
     const QString key = PathKey(queue->GetUnsaved(i)->GetFileName());
     bool found = false;
     const TFileListModel &model = FContext.FileList().Model();
@@ -270,7 +272,7 @@ void TSaveCommands::CancelSaves() {
     allListed = found;
   }
   // The list items still hold the changes; a file no longer listed keeps its copy in the unsaved list.
-  if (allListed) queue->ClearUnsaved();
+  if (allListed) queue->ClearCancelled();
   FSaveRunning = false;
   if (FContext.HasFileList()) FContext.FileList().RecountFiles();
   FContext.Window().UpdateActionStates();

@@ -47,6 +47,7 @@
 #include "mainwindow/window/ui/CommandPlaces.h"
 #include "mainwindow/window/ui/PeripheryCommands.h"
 #include "mainwindow/window/ui/PreviewHost.h"
+#include "mainwindow/window/ui/StartupTasks.h"
 #include "mainwindow/window/ui/Themes.h"
 #include "platform/TaskbarProgress.h"
 #include "settings/hints/TipsAndHints.h"
@@ -171,6 +172,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
     ShowError(QString::fromUtf8(error.what()));
   }
   FLayouts->LoadSettings();
+  FFilters->LoadSettings();
   setWindowTitle(FApplicationTitle + u' ' + GetAppVersionString(QStringLiteral(" - beta"), true));
 
   try {
@@ -280,6 +282,7 @@ void TfrmQuorvelMain::CreateHosts() {
   FLocationCommands->ConnectMap(FMapHost, FTracksPanel);
   FMapTrackUpkeep = std::make_unique<TMapTrackUpkeep>(*FContext, *FTracksPanel, *FMapHost);
   FMapObjects = std::make_unique<TMapObjectsHost>(*FContext, *FMapHost);
+  FStartupTasks = new TStartupTasks(*FContext);
   new TFileShellCommands(*FContext);
   // The file list's menu last: it holds the other topics' commands and submenus.
   new TFileListMenu(*FContext, FMapHost->HasPanel() ? FMapHost->EditPanel().CreateImagePositionMenu(this) : nullptr,
@@ -307,6 +310,7 @@ void TfrmQuorvelMain::ConnectTopics() {
   FFileListCommands->AskAgainBeforeDiscard = [this] { FSaving->AskAgainBeforeDiscard(); };
   FFileListCommands->AfterFilesRebuild = [this](bool startupOptionsWait) {
     FMapTrackUpkeep->AfterFilesRebuild(startupOptionsWait);
+    if (FStarted) ScheduleStartupOptions();
   };
   FFileListCommands->SaveSettings = [this](bool light) { SaveSettings(light); };
   FExifToolHost->AskSaveChanges = [this] { return FSaving->AskSaveChanges(true, false); };
@@ -326,6 +330,13 @@ void TfrmQuorvelMain::ConnectTopics() {
   FSearch->MapFavoriteName = [this] {
     return FMapHost ? FMapHost->EditPanel().coMapFavorites()->currentText() : QString();
   };
+  FMapHost->OnPageReady = [this] {
+    if (FStarted) ScheduleStartupOptions();
+  };
+  FStartupTasks->SaveSettings = [this] { SaveSettings(); };
+  FStartupTasks->CheckForUpdates = [this](bool manual, bool silent) { return FPeriphery->CheckForUpdates(manual, silent); };
+  connect(Action(QStringLiteral("acTimerProcessStartupOptions")), &QAction::triggered, this,
+          [this] { ProcessStartupOptions(); });
 }
 
 void TfrmQuorvelMain::CreatePanels() {
@@ -458,6 +469,8 @@ void TfrmQuorvelMain::EndBusy() {
   FBusy.EndBusy();
   setWindowTitle(FApplicationTitle + u' ' + GetAppVersionString(QStringLiteral(" - beta"), true));
   SetWaitCursor(false);
+  // Options handed over while busy waited for this.
+  if (FStarted) ScheduleStartupOptions();
   // A close asked for while busy goes on now that nothing long runs.
   if (FCloseAfterBusy) {
     FCloseAfterBusy = false;
@@ -477,7 +490,18 @@ void TfrmQuorvelMain::ExecuteDeferred(QObject *action) {
 
 void TfrmQuorvelMain::AfterStart() {
   try {
-    OpenFirstFolder();
+    // Seen now, an earlier run's changes take the place of the first folder.
+    QStringList earlier;
+    if (FStartupTasks->OfferEarlierChanges()) {
+      for (int i = 0; i < FSaveQueue->GetUnsavedCount(); ++i) earlier << FSaveQueue->GetUnsaved(i)->GetFileName();
+      FStartupOptions.ClearFolder();
+      FStartupOptions.ClearFiles();
+    }
+    UpdateActionStates();
+    OpenFirstFolder(earlier);
+    const bool wantsMap = FStartupOptions.ShowMarkers || FStartupOptions.ShowAllMarkers == 1 || FStartupOptions.ShowPosition;
+    if (QDockWidget *map = Dock(QStringLiteral("aqdockMap")); wantsMap && map && !map->isVisible()) map->show();
+    FStartupTasks->ReportUnknownArguments();
   } catch (...) {
     FStarted = true;
     throw;
@@ -485,12 +509,16 @@ void TfrmQuorvelMain::AfterStart() {
   FStarted = true;
   FReady = true;
   UpdateActionStates();
+  ScheduleStartupOptions();
   FPeriphery->ApplyProxy();
-  if (FSettings->AutocheckForUpdate && !FUpdateChecked) {
-    FUpdateChecked = true;
-    if (FPeriphery->CheckForUpdates(false, true)) SaveSettings();
-  }
-  if (!FStartupOptions.IsEmpty()) ProcessStartupOptions();
+  FStartupTasks->RunAfterStartChecks();
+}
+
+void TfrmQuorvelMain::SetShowStartDialogs(bool show) { FStartupTasks->ShowStartDialogs = show; }
+
+void TfrmQuorvelMain::ScheduleStartupOptions() {
+  if (FClosing) return;
+  if (!FStartupOptions.IsEmpty()) FActionTimer->Schedule(Action(QStringLiteral("acTimerProcessStartupOptions")));
 }
 
 void TfrmQuorvelMain::SetStartupArguments(const QByteArrayList &arguments) {
@@ -508,25 +536,31 @@ void TfrmQuorvelMain::HandOver(const QByteArray &arguments) {
       return;
     }
     FStartupOptions.Parse(arguments);
-    if (FStarted) ProcessStartupOptions();
+    ScheduleStartupOptions();
   } catch (const std::exception &error) {
     GLog(lcError, QStringLiteral("HandOver"), &error);
   }
 }
 
-void TfrmQuorvelMain::OpenFirstFolder() {
+void TfrmQuorvelMain::OpenFirstFolder(const QStringList &earlierChanged) {
   if (!FFileList) return;
   FFileList->History().Assign(FSettings->FolderHistory, FSettings->FolderHistoryIndex);
   FFileList->SetViewMode(FSettings->ViewMode == 1 ? 1 : 0);
   FFileList->SetThumbnailSize(FSettings->ThumbnailSize);
   if (FSettings->UseLastSortingOnStartup)
     FFileList->SetSortState({FSettings->SortField, FSettings->SortDirection == 2, FSettings->SortTakenDateByUtc});
+  if (!earlierChanged.isEmpty()) {
+    FFileList->ShowCollection(earlierChanged);
+    return;
+  }
   if (FStartupOptions.HasFiles()) {
     if (FStartupOptions.Collection && !FStartupOptions.Files.isEmpty()) FFileList->ShowCollection(FStartupOptions.Files);
     else FFileList->BrowseTo(FStartupOptions.StartFolder);
     FStartupOptions.ClearFolder();
     return;
   }
+  if (FFlatMode->OpenCollection(FSettings->CurrentCollection)) return;
+  FSettings->CurrentCollection.clear();
   const QString pictures = GetSpecialFolder(TSpecialFolder::Pictures);
   for (const QString &folder : {FSettings->GetInitialDir(), FFileList->History().Current(), pictures, QDir::homePath()})
     if (!folder.isEmpty() && FFileList->BrowseTo(folder)) return;
@@ -536,9 +570,16 @@ void TfrmQuorvelMain::ProcessStartupOptions() {
   if (!FFileList || FBusy.IsBusy() || ModalActive()) return;
   FLocationCommands->UseStartupFavoritesFile();
   const bool collection = FStartupOptions.Collection && !FStartupOptions.Files.isEmpty();
-  if (collection && FFileList->Model().ExplicitFiles() != FStartupOptions.Files)
+  if (collection && FFileList->Model().ExplicitFiles() != FStartupOptions.Files) {
+    // The list's changes are saved or dropped first, as before any other list.
+    if (!FSaving->AskSaveChanges(true, false)) {
+      FStartupOptions.ClearFiles();
+      FStartupOptions.ClearFolder();
+      return;
+    }
+    Action(QStringLiteral("acFilesFlatMode"))->setChecked(false);
     FFileList->ShowCollection(FStartupOptions.Files);
-  else if (!collection && !FStartupOptions.StartFolder.isEmpty() &&
+  } else if (!collection && !FStartupOptions.StartFolder.isEmpty() &&
            PathKey(FStartupOptions.StartFolder) != PathKey(FFileList->GetCurrentFolder()))
     FFileList->BrowseTo(FStartupOptions.StartFolder);
   if (!FStartupOptions.Files.isEmpty()) {
@@ -556,6 +597,8 @@ void TfrmQuorvelMain::ProcessStartupOptions() {
 
 bool TfrmQuorvelMain::ProcessStartupActions() {
   TActionRuleInput in;
+  // The map's part of the input reads whether its panel is shown.
+  in.MapPanelShown = PanelShown(QStringLiteral("aqdockMap"));
   Commands().FillRuleInput(in);
   const bool mapReady = in.MapLoaded && PanelShown(QStringLiteral("aqdockMap"));
   const auto showMap = [this] {
@@ -573,7 +616,7 @@ bool TfrmQuorvelMain::ProcessStartupActions() {
       return false;
     }
     FStartupOptions.ShowPosition = false;
-    if (OnShowFocusedPosition) OnShowFocusedPosition();
+    run("acMapSetMarkerFromFocusedFile");
   }
   UpdateActionStates();
   if (FStartupOptions.Zoom) {
@@ -626,6 +669,7 @@ void TfrmQuorvelMain::StoreUIStateToSettings() {
   FSettings->WindowGeometry = saveGeometry();
   if (FLayouts) FLayouts->RememberLastLayout();
   if (FPreviewHost) FPreviewHost->StoreSettings();
+  if (FFilters) FFilters->StoreSettings();
   if (!FFileList) return;
   FFileListCommands->StoreSettings();
   FSettings->ViewMode = static_cast<quint8>(FFileList->ViewMode());

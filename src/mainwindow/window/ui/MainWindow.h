@@ -55,6 +55,7 @@ class TRenameCommands;
 class TSaveCommands;
 class TSearchCommands;
 class TSettingsBackupCommands;
+class TStartupTasks;
 class TThumbnailService;
 class TTracksPanel;
 class TTracksPanelHost;
@@ -119,6 +120,8 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   void SetStartupArguments(const QByteArrayList &arguments);
   // The arguments a second start handed over: parsed afresh and acted on once nothing blocks.
   void HandOver(const QByteArray &arguments);
+  // The about box and the settings dialog at start; off unless the program runs for a user.
+  void SetShowStartDialogs(bool show);
 
   bool Created() const { return FCreated; }
   bool Started() const override { return FStarted; }
@@ -159,9 +162,6 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   // Saves the settings (light: only the histories and favourites); a file that cannot be written is
   // reported while the window is ready and not closing.
   void SaveSettings(bool light = false);
-  // /SHOWPOSITION: put the map's position marker on the focused image (the map panel sets it).
-  std::function<void()> OnShowFocusedPosition;
-
   // Shows an error that reached the window (a deferred command that raised, a settings file that
   // could not be read or written).
   void ShowError(const QString &text) override;
@@ -187,8 +187,11 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   void FocusSettled(TMyExplorerItem *item);
   void ExecuteDeferred(QObject *action);
   void AfterStart();
-  void OpenFirstFolder();
+  // The earlier run's changed files when the user chose to see them, else the first folder.
+  void OpenFirstFolder(const QStringList &earlierChanged);
   void ProcessStartupOptions();
+  // Runs the start-up options on the next turn when any wait.
+  void ScheduleStartupOptions();
   // The start-up options that act on the shown files; false ends this run (the map is not ready).
   bool ProcessStartupActions();
   bool PanelShown(const QString &name) const;
@@ -217,7 +220,6 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   bool FStarted = false;
   bool FReady = false;
   bool FCloseAfterBusy = false;
-  bool FUpdateChecked = false;
   quint32 FLastRefreshTick = 0;
 
   std::unique_ptr<TQelLogger> FLogger;
@@ -259,6 +261,7 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   TRenameCommands *FRename = nullptr;
   TSaveCommands *FSaving = nullptr;
   TImageDataCommands *FImageData = nullptr;
+  TStartupTasks *FStartupTasks = nullptr;
 
   QHash<QString, QDockWidget *> FDocks;
   QList<QToolBar *> FToolbars;

@@ -12,10 +12,12 @@
 #include "map/ui/MapView.h"
 #include "platform/ChildProcesses.h"
 #include "platform/SingleInstance.h"
+#include "settings/Settings.h"
 #include "settings/StartupOptions.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -122,12 +124,22 @@ int Run(int argc, char *argv[]) {
   // An unattended run reaches nothing beyond this machine, also from the map page.
   if (!options.ScreenshotFile.isEmpty() || !options.StateFile.isEmpty()) quorvel::TMapView::RestrictToLocalAddresses();
 
+  // /CONFIG= names the settings file the window reads and writes.
+  quorvel::TSettingsFolders folders = quorvel::TSettingsFolders::Defaults();
+  {
+    quorvel::TStartupOptions parsed;
+    parsed.Parse(quorvel::TStartupOptions::JoinArguments(Utf8(options.Rest)));
+    if (!parsed.ConfigFile.isEmpty()) folders.ConfigFile = QFileInfo(parsed.ConfigFile).absoluteFilePath();
+  }
+
   int exitCode = 0;
   {
-    auto window = std::make_unique<quorvel::TfrmQuorvelMain>();
+    auto window = std::make_unique<quorvel::TfrmQuorvelMain>(folders);
     QApplication::setWindowIcon(quorvel::ProgramIcon(window->Settings().ProgramFolder()));
     window->SetStateFile(options.StateFile);
     window->SetStartupArguments(Utf8(options.Rest));
+    // A picture run answers no dialog.
+    window->SetShowStartDialogs(options.ScreenshotFile.isEmpty());
     quorvel::UseFileListDialogs(*window, window->Settings(), window->FileListCommands(), window->Rename());
     if (instance) instance->SetOnArguments([&window](const QByteArray &arguments) { window->HandOver(arguments); });
     std::unique_ptr<quorvel::TScreenshotRun> screenshot;

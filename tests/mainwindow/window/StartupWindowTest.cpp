@@ -1,0 +1,317 @@
+// The window's start in the real window: the changes a killed save left are offered and follow the
+// answer, and start-up options handed over before the map page is ready or while the window is busy
+// still end on the map (the real page, tiles from 127.0.0.1).
+#include "../../common/LocalHttpServer.h"
+#include "../../common/ModalTesting.h"
+#include "../../common/WidgetPictures.h"
+#include "../../map/MapPageHarness.h"
+#include "common/Prompt.h"
+#include "imagedata/saving/ImageDataQueue.h"
+#include "locations/ui/TimeZoneSelection.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "map/GoogleMap.h"
+#include "map/ui/MapView.h"
+#include "search/ImageSearchTemplates.h"
+#include "settings/Settings.h"
+#include "settings/StartupOptions.h"
+#include "settings/ui/AboutNew.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QImage>
+#include <QDir>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QWebEngineProfile>
+
+#include <csignal>
+#include <memory>
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+QString ReadTag(const QString &file, const QString &tag) {
+  QProcess process;
+  process.start(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-") + tag, file});
+  process.waitForFinished(30000);
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Writable copies of a fixture, each at the position given (none: the fixture's own).
+QStringList CopyPhotos(const QString &folder, int count, bool positioned) {
+  QDir().mkpath(folder);
+  QStringList files;
+  for (int i = 0; i < count; ++i) {
+    const QString copy = folder + QStringLiteral("/photo%1.jpg").arg(i);
+    if (!QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), copy)) return {};
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    files << copy;
+  }
+  if (positioned) {
+    for (int i = 0; i < count; ++i) {
+      QProcess process;
+      process.start(QStringLiteral("exiftool"),
+                    {QStringLiteral("-overwrite_original"), QStringLiteral("-GPSLatitude=%1").arg(47.0 + 0.01 * i),
+                     QStringLiteral("-GPSLatitudeRef=N"), QStringLiteral("-GPSLongitude=%1").arg(11.0 + 0.01 * i),
+                     QStringLiteral("-GPSLongitudeRef=E"), files[i]});
+      if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
+    }
+  }
+  return files;
+}
+
+QStringList QueueFiles(const QString &dataFolder) {
+  return QDir(dataFolder + QStringLiteral("/Quorvel_beta/queue")).entryList({QStringLiteral("*.que")}, QDir::Files);
+}
+
+}  // namespace
+
+class StartupWindowTest : public QObject {
+  Q_OBJECT
+
+  TScriptedPrompter FPrompter;
+  test::TLocalHttpServer FServer;
+
+  // A save of the files by "qvinfo set" in the home's data folder, killed while its jobs still wait.
+  static bool KilledSave(const QString &dataFolder, const QStringList &files) {
+    QProcess save;
+    save.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"),
+               QStringList{QStringLiteral("set"), QStringLiteral("--data-folder"), dataFolder, QStringLiteral("--threads"),
+                           QStringLiteral("1")} +
+                   files + QStringList{QStringLiteral("City=Lima")});
+    if (!save.waitForStarted()) return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000 && QueueFiles(dataFolder).isEmpty()) QThread::msleep(5);
+    ::kill(static_cast<pid_t>(save.processId()), SIGKILL);
+    save.waitForFinished();
+    return !QueueFiles(dataFolder).isEmpty();
+  }
+
+  // A window of the home whose map layer comes from the local server.
+  std::unique_ptr<TfrmQuorvelMain> Window(const QTemporaryDir &home) {
+    WriteMapLayers(home, "<item><type>tile</type><id>1</id><wms>false</wms><name>Local tiles</name><url>" +
+                             FServer.Url().toUtf8() +
+                             "/tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19}</options>"
+                             "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>true</visible></item>");
+    auto window = std::make_unique<TfrmQuorvelMain>(TestFolders(home));
+    window->resize(1280, 800);
+    return window;
+  }
+
+  static void Show(TfrmQuorvelMain &window) {
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), kWaitMs);
+  }
+
+  static void Settle(TfrmQuorvelMain &window) { QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), kWaitMs); }
+
+  static QStringList ChangedFiles(TfrmQuorvelMain &window) {
+    QStringList changed;
+    TFileListModel &model = window.FileList().Model();
+    for (int row = 0; row < model.ItemCount(); ++row) {
+      TMyExplorerItem *item = model.Item(row);
+      if (!item->IsFolder() && item->GetImageData().HasChanges()) changed << item->GetFilePath();
+    }
+    return changed;
+  }
+
+  static QByteArray HandOverText(const QStringList &arguments) {
+    QByteArrayList bytes;
+    for (const QString &argument : arguments) bytes << argument.toUtf8();
+    return TStartupOptions::JoinArguments(bytes);
+  }
+
+  // The map is on the photos: its centre among their positions, closer than the world view.
+  static bool MapOnPhotos(TfrmQuorvelMain &window) {
+    const TGoogleMap &map = window.MapHost()->View().Map();
+    const TGeoCoordinate center = map.Center();
+    return map.ZoomLevel() >= 10 && center.Latitude > 46.9 && center.Latitude < 47.1 && center.Longitude > 10.9 &&
+           center.Longitude < 11.1;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QImage tile(256, 256, QImage::Format_RGB32);
+    tile.fill(QColor(214, 236, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    tile.save(&buffer, "PNG");
+    FServer.AnyBody = png;
+    QWebEngineProfile *profile = TMapView::Profile();
+    profile->setUrlRequestInterceptor(new TLocalOnlyInterceptor(profile));
+  }
+
+  void earlierChangesFollowTheAnswer_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Yes shows them as changed, and they save") << int(mrYes);
+    QTest::newRow("No discards them") << int(mrNo);
+    QTest::newRow("Cancel keeps them for the next start") << int(mrCancel);
+  }
+
+  void earlierChangesFollowTheAnswer() {
+    QFETCH(int, answer);
+    QTemporaryDir home;
+    const QString data = home.filePath(QStringLiteral("data"));
+    const QStringList files = CopyPhotos(home.filePath(QStringLiteral("photos")), 12, false);
+    QVERIFY(!files.isEmpty());
+    QVERIFY(KilledSave(data, files));
+    QStringList unsaved;
+    for (const QString &file : files)
+      if (ReadTag(file, QStringLiteral("City")).isEmpty()) unsaved << file;
+    QVERIFY(!unsaved.isEmpty());
+
+    {
+      auto window = Window(home);
+      const int asked = FPrompter.Requests().size();
+      FPrompter.Answer(answer);
+      Show(*window);
+      QCOMPARE(FPrompter.Requests().size(), asked + 1);
+      const TPromptRequest &question = FPrompter.Requests().last();
+      QVERIFY2(question.Text.startsWith(QStringLiteral("There are still ")), qPrintable(question.Text));
+      QVERIFY(question.Text.contains(
+          QStringLiteral("changed images not saved which have been\r\nedited in a last Quorvel session.")));
+      QCOMPARE(question.Kind, mtConfirmation);
+      const int offered = question.Text.section(u' ', 3, 3).toInt();
+      QVERIFY(offered >= unsaved.size());
+      Settle(*window);
+
+      if (answer == mrYes) {
+        QVERIFY(window->FileList().Model().IsCollectionMode());
+        QCOMPARE(window->FileList().Model().ItemCount(), offered);
+        QCOMPARE(ChangedFiles(*window).size(), offered);
+        QCOMPARE(window->SaveQueue()->GetUnsavedCount(), 0);
+        QAction *save = window->Action(QStringLiteral("acSaveChanges"));
+        QVERIFY(save->isEnabled());
+        // The copies from the queue file know no zones for their dates: the save asks once.
+        WhenModal<TfrmTimeZoneSelection>([](TfrmTimeZoneSelection &form) { form.btnOk->click(); });
+        save->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window->SaveQueue()->GetPendingCount() == 0 && ChangedFiles(*window).isEmpty(), kWaitMs);
+      } else {
+        QVERIFY(!window->FileList().Model().IsCollectionMode());
+        QCOMPARE(window->SaveQueue()->GetUnsavedCount(), answer == mrNo ? 0 : offered);
+        // A listed file takes over its earlier record: it shows as changed.
+        QVERIFY(window->FileList().BrowseTo(home.filePath(QStringLiteral("photos"))));
+        QTRY_VERIFY_WITH_TIMEOUT(window->FileList().Model().ItemCount() == files.size(), kWaitMs);
+        QCOMPARE(ChangedFiles(*window).size(), answer == mrNo ? 0 : offered);
+      }
+    }
+    for (const QString &file : unsaved)
+      QCOMPARE(ReadTag(file, QStringLiteral("City")), answer == mrYes ? QStringLiteral("Lima") : QString());
+    // Cancel left the queue files for the next start; the records taken over by the list are still in them.
+    QCOMPARE(QueueFiles(data).isEmpty(), answer != mrCancel);
+    if (answer == mrCancel) {
+      auto again = Window(home);
+      FPrompter.Answer(mrNo);
+      Show(*again);
+      QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("There are still ")));
+    }
+  }
+
+  // The settings choose what the window starts with: the about box with its start-up box, the current
+  // collection, the named search as the filter, and the notice of an option that was switched off.
+  void settingsChooseTheStart() {
+    QTemporaryDir home;
+    const QStringList files = CopyPhotos(home.filePath(QStringLiteral("photos")), 3, false);
+    QVERIFY(!files.isEmpty());
+    const QString data = home.filePath(QStringLiteral("data/Quorvel_beta"));
+    QVERIFY(QDir().mkpath(data + QStringLiteral("/collections")));
+    QFile collection(data + QStringLiteral("/collections/Two.txt"));
+    QVERIFY(collection.open(QIODevice::WriteOnly));
+    collection.write((files[0] + QStringLiteral("\n") + files[2] + QStringLiteral("\n")).toUtf8());
+    collection.close();
+    QFile config(data + QStringLiteral("/config.ini"));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("[Misc]\nLastStartVersion=Quorvel 0.0.9 beta\nOptionsShowOnStartup=1\n"
+                 "[Files]\nShowOptionsInitially=0\nStartupFilter=2\nStartupFilterTemplate=Rated\n"
+                 "[Data]\nTimeZoneSaveToExif=1\nTimeZoneSaveToExifResetted=0\n[Collections]\nCurrent=Two\n");
+    config.close();
+    {
+      TSettings searches(TestFolders(home));
+      searches.ImageSearch().Current->ParseText("(Rating >= 0)");
+      searches.ImageSearch().StoreTemplate(QStringLiteral("Rated"));
+      searches.ImageSearch().SaveToFile(searches.SearchFileName());
+    }
+
+    auto window = Window(home);
+    window->SetShowStartDialogs(true);
+    bool aboutShown = false;
+    WhenModal<TfrmAboutNew>([&aboutShown](TfrmAboutNew &about) {
+      aboutShown = about.cbtnShowSplashOnStartup->isVisible() && about.cbtnShowSplashOnStartup->isChecked();
+      SaveWidgetPicture(&about, QStringLiteral("about_at_start"));
+      about.cbtnShowSplashOnStartup->click();
+      about.accept();
+    });
+    const int asked = FPrompter.Requests().size();
+    FPrompter.Answer(mrOk);
+    Show(*window);
+    Settle(*window);
+    QVERIFY(aboutShown);
+    QVERIFY(!window->Settings().OptionsShowOnStartup);
+    QCOMPARE(FPrompter.Requests().size(), asked + 1);
+    const QString notice = FPrompter.Requests().last().Text;
+    QVERIFY2(notice.contains(QStringLiteral("\"Save Time Zone to Exif Data\"")), qPrintable(notice));
+    QVERIFY(!notice.contains(QStringLiteral("Windows")));
+    QVERIFY(!window->Settings().TimeZoneSaveToExif);
+    QVERIFY(window->FileList().Model().IsCollectionMode());
+    QCOMPARE(window->FileList().Model().ExplicitFiles(), QStringList({files[0], files[2]}));
+    QCOMPARE(window->Settings().CurrentCollection, QStringLiteral("Two"));
+    QVERIFY(window->Action(QStringLiteral("acFilesFilterEnabled"))->isChecked());
+    QVERIFY(window->Action(QStringLiteral("acFilesFilterCustomEnabled"))->isChecked());
+  }
+
+  void handOverEndsOnTheMap_data() {
+    QTest::addColumn<bool>("whileBusy");
+    QTest::newRow("before the map page is ready") << false;
+    QTest::newRow("while the window is busy") << true;
+  }
+
+  void handOverEndsOnTheMap() {
+    QFETCH(bool, whileBusy);
+    QTemporaryDir home;
+    const QStringList files = CopyPhotos(home.filePath(QStringLiteral("photos")), 3, true);
+    QVERIFY(!files.isEmpty());
+    auto window = Window(home);
+    QDockWidget *map = window->Dock(QStringLiteral("aqdockMap"));
+    if (!whileBusy) map->hide();
+    Show(*window);
+    if (whileBusy) QTRY_VERIFY_WITH_TIMEOUT(window->MapHost()->View().Map().IsReady(), kWaitMs);
+    Settle(*window);
+    QVERIFY(!MapOnPhotos(*window));
+
+    if (whileBusy) QVERIFY(window->BeginBusy(0, QString()));
+    window->HandOver(HandOverText({QStringLiteral("/SHOWMARKERS"), QStringLiteral("/ZOOM"), files[0], files[2]}));
+    if (whileBusy) {
+      // The options wait for the long operation to end.
+      QTest::qWait(500);
+      QVERIFY(window->StartupOptions().Zoom);
+      window->EndBusy();
+    } else {
+      QVERIFY(!window->MapHost()->View().Map().IsReady());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(map->isVisible(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->StartupOptions().Zoom, kWaitMs);
+    Settle(*window);
+    QTRY_VERIFY_WITH_TIMEOUT(MapOnPhotos(*window), kWaitMs);
+    QCOMPARE(window->CurrentState().Selected, QStringList({files[0], files[2]}));
+  }
+};
+
+}  // namespace quorvel
+
+int main(int argc, char **argv) { return quorvel::RunMapPageTest<quorvel::StartupWindowTest>(argc, argv); }
+
+#include "StartupWindowTest.moc"

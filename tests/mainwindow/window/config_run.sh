@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# /CONFIG=FILE: the program reads its settings from the named file and writes them back there; the
+# default settings file is left as it was.
+set -euo pipefail
+program="$1"
+pictures="$2"
+mkdir -p "$pictures"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+       XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime" XDG_DOCUMENTS_DIR="$home/Documents"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$program" --screenshot "$pictures/config_default.png" || fail "first run exited with $?"
+config="$(find "$home" -name config.ini | head -n 1)"
+[ -n "$config" ] || fail "the first run saved no settings"
+grep -q '^Theme=Light' "$config" || fail "the default settings are not light"
+
+# A file of its own, dark, from which the run must write back a key it lacks.
+own="$home/elsewhere/own settings.ini"
+mkdir -p "$(dirname "$own")"
+sed -e 's/^Theme=Light/Theme=Dark/' -e '/^ShowHint=/d' "$config" > "$own"
+before="$(md5sum < "$config")"
+
+"$program" --screenshot "$pictures/config_own.png" "/CONFIG=$own" 2> "$home/errors.txt" || fail "second run exited with $?"
+grep -q '"theme": "Dark"' "$pictures/config_own.json" || fail "the run did not read $own: $(cat "$pictures/config_own.json")"
+grep -q 'unknown parameters' "$home/errors.txt" && fail "/CONFIG= was reported as unknown"
+grep -q '^Theme=Dark' "$own" || fail "the run did not keep the theme in $own"
+grep -q '^ShowHint=' "$own" || fail "the run did not write its settings to $own"
+[ "$(md5sum < "$config")" = "$before" ] || fail "the default settings file was written"
+
+# An argument that names nothing is reported with the usage text (on the error output in a picture run).
+"$program" --screenshot "$pictures/config_unknown.png" /NOSUCHOPTION 2> "$home/errors.txt" || fail "third run exited with $?"
+grep -q 'Quorvel has been started with unknown parameters:' "$home/errors.txt" || fail "no report: $(cat "$home/errors.txt")"
+grep -q '/NOSUCHOPTION' "$home/errors.txt" || fail "the report does not name the argument"
+grep -q '/CONFIG=\[FILE\]' "$home/errors.txt" || fail "the report has no usage text"
+echo "pictures in $pictures"
