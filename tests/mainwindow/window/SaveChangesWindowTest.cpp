@@ -193,10 +193,38 @@ class SaveChangesWindowTest : public QObject {
   void aFileExifToolRefusesKeepsItsChangesAndTheReportShowsTheErrors() {
     QTemporaryDir photos;
     const QStringList files = CopyPhotos(photos, {"good.jpg", "refused.jpg"});
-    // A stand-in that refuses one file and hands everything else to exiftool.
+    // A stand-in that refuses one file and hands everything else to exiftool, also the commands a
+    // save sends to the ExifTool it keeps open (ending "-executeID", answered by "{readyID}" and
+    // "{doneID:STATUS}").
     QTemporaryDir tools;
-    const QString standIn = StandIn(tools, "for a in \"$@\"; do case \"$a\" in *refused.jpg) "
-                                            "echo \"Error: Not a valid JPG - $a\" >&2; exit 1;; esac; done\n");
+    const QString standIn = StandIn(tools, R"(exec python3 -c "
+import os, subprocess, sys
+args = sys.argv[1:]
+refused = lambda lines: any(l.rstrip(b'\n').endswith(b'refused.jpg') for l in lines)
+if '-stay_open' not in args:
+    if refused(a.encode() for a in args):
+        sys.exit('Error: Not a valid JPG - refused.jpg')
+    os.execvp('exiftool', ['exiftool'] + args)
+real = subprocess.Popen(['exiftool'] + args, stdin=subprocess.PIPE)
+command = []
+for line in sys.stdin.buffer:
+    command.append(line)
+    if not line.startswith(b'-execute'):
+        continue
+    if refused(command):
+        number = line[len(b'-execute'):].strip()
+        sys.stderr.buffer.write(b'Error: Not a valid JPG - refused.jpg\n{done' + number + b':1}\n')
+        sys.stderr.flush()
+        sys.stdout.buffer.write(b'{ready' + number + b'}\n')
+        sys.stdout.flush()
+    else:
+        real.stdin.write(b''.join(command))
+        real.stdin.flush()
+    command = []
+real.stdin.close()
+real.wait()
+" "$@"
+)");
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), 2));

@@ -138,8 +138,8 @@ int Run(int argc, char *argv[]) {
     QApplication::setWindowIcon(quorvel::ProgramIcon(window->Settings().ProgramFolder()));
     window->SetStateFile(options.StateFile);
     window->SetStartupArguments(Utf8(options.Rest));
-    // A picture run answers no dialog.
-    window->SetShowStartDialogs(options.ScreenshotFile.isEmpty());
+    // A picture run or one watched through its state file answers no dialog.
+    window->SetShowStartDialogs(options.ScreenshotFile.isEmpty() && options.StateFile.isEmpty());
     quorvel::UseFileListDialogs(*window, window->Settings(), window->FileListCommands(), window->Rename());
     if (instance) instance->SetOnArguments([&window](const QByteArray &arguments) { window->HandOver(arguments); });
     std::unique_ptr<quorvel::TScreenshotRun> screenshot;
