@@ -291,7 +291,10 @@ class RecordsFollowTest : public QObject {
   }
 
   void aFolderChangeLeavesNoMarkerOfTheOldFolder() {
+    Host().Assignment().SetReferenceImage(List().Model().Item(0)->GetImageDataPtr());
     QVERIFY(List().BrowseTo(FOther));
+    // Nor its reference image, whose height and place names a later assignment would copy.
+    QVERIFY(!Host().Assignment().ReferenceImage());
     QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kWaitMs);
     // Whatever the new folder sent, nothing of the old one is left.
     QVERIFY2(!PageMarkers().contains(QStringLiteral(".jpg@42.")), qPrintable(PageMarkers()));

@@ -298,7 +298,7 @@ void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items) 
   const TMyExplorerItem *focused = list.FocusedItem();
   const int focusedRow = focused ? proxy.IndexOf(focused).row() : -1;
   const bool flat = list.Model().IsFlatMode();
-  const TImageSearchReferencePoints points;
+  const TImageSearchReferencePoints points = ReferencePoints ? ReferencePoints() : TImageSearchReferencePoints();
   bool changed = false;
   for (TMyExplorerItem *item : items) {
     if (item->IsFolder()) continue;

@@ -1057,7 +1057,11 @@ void TMapWindowHost::FollowListItems(TFileListPanel &list) {
   const QPointer<TMapWindowHost> host(this);
   // Another folder, a collection or flat mode: the markers of the items that go go with them.
   list.Model().OnClearing = [host] {
-    if (host && host->HasPanel()) host->m_Markers->RemoveAllMarkers();
+    if (!host) return;
+    // The reference image goes with its list item: its height and place names are not copied from
+    // a file no longer listed.
+    host->m_Assignment.SetReferenceImage(nullptr);
+    if (host->HasPanel()) host->m_Markers->RemoveAllMarkers();
   };
   // A file that left the folder or that the filter hides takes its marker along at the next poll.
   TFileListSortProxy &proxy = list.Proxy();
