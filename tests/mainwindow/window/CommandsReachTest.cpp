@@ -144,6 +144,9 @@ class CommandsReachTest : public QObject {
   void viewMenuTogglesThePanelsAndListsLayoutsAfterTheDefault() {
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     ShowWindowReady(window);
+    // The list's view is checked from the start, as the command that sets it checks it.
+    QCOMPARE(window.Action(QStringLiteral("acFilesViewThumbnails"))->isChecked(), window.FileList().ViewMode() == 1);
+    QCOMPARE(window.Action(QStringLiteral("acFilesViewReport"))->isChecked(), window.FileList().ViewMode() == 0);
     QDockWidget *tracks = window.Dock(QStringLiteral("aqdockTracks"));
     QDockWidget *map = window.Dock(QStringLiteral("aqdockMap"));
     QAction *tracksToggle = window.Action(QStringLiteral("acViewDockTracks"));
