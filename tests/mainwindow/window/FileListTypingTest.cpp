@@ -110,9 +110,15 @@ class FileListTypingTest : public QObject {
     QTest::qWait(QApplication::doubleClickInterval() + 100);
     QVERIFY(OpenEditor(view) == nullptr);
 
-    const QRect name = view->visualRect(view->currentIndex().siblingAtColumn(0));
-    // A first click selects; a quick second one is a double click's half and renames nothing.
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, name.center());
+    const QRect cell = view->visualRect(view->currentIndex().siblingAtColumn(0));
+    // A click on the selected file's picture renames nothing; one on its name does.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::qWait(QApplication::doubleClickInterval() + 200);
+    QVERIFY(OpenEditor(view) == nullptr);
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    const int nameLine = cell.bottom() - 3 - view->fontMetrics().height() / 2;
+    const QPoint name = list.ViewMode() == 0 ? cell.center() : QPoint(cell.center().x(), nameLine);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, name);
     QTRY_VERIFY(OpenEditor(view) != nullptr);
     QLineEdit *editor = OpenEditor(view);
     QCOMPARE(editor->text(), QStringLiteral("cherry.jpg"));

@@ -127,6 +127,11 @@ int TThumbnailDelegate::RatingLineTop(const QFontMetrics &metrics) const {
   return -1;
 }
 
+QRect TThumbnailDelegate::NameRect(const QRect &cell, const QFontMetrics &metrics) const {
+  if (!FContext.ShowFileName) return {};
+  return QRect(cell.left(), cell.bottom() - metrics.height() - 3, cell.width(), metrics.height());
+}
+
 void TThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
   TMyExplorerItem *item = FProxy.ItemAt(index);
   if (!item || !FContext.Colors) return;
@@ -207,8 +212,7 @@ void TThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
   }
   if (FContext.ShowFileName) {
     painter->setPen(colors.TextColor[1][state][load]);
-    painter->drawText(QRect(cell.left(), cell.bottom() - lineHeight - 3, cell.width(), lineHeight), Qt::AlignHCenter,
-                      ElideTextEnd(item->FileName(), cell.width() - 11, width));
+    painter->drawText(NameRect(cell, metrics), Qt::AlignHCenter, ElideTextEnd(item->FileName(), cell.width() - 11, width));
   }
 
   // Badges: waiting to be saved, position, direction, destination.

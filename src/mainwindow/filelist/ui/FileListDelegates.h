@@ -51,6 +51,8 @@ class TThumbnailDelegate : public QStyledItemDelegate {
   void SetCellSize(const QSize &size) { FCellSize = size; }
   // The top of the rating line inside a cell, or -1 when the rating is not among the shown lines.
   int RatingLineTop(const QFontMetrics &metrics) const;
+  // Where a cell shows its file's name; empty when names are not shown.
+  QRect NameRect(const QRect &cell, const QFontMetrics &metrics) const;
 
  private:
   const TFileListSortProxy &FProxy;

@@ -129,9 +129,9 @@ void TFileListPanel::ConnectView(QAbstractItemView *view) {
   // after a slow second click on it: keys are the window's and the list's own (ratings, type-ahead).
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   new TSlowClickRename(*view, [this, view](const QModelIndex &index, const QPoint &at) {
-    // The report's name is its first column; a thumbnail's caption is its name, apart from the stars.
+    // The report's name is its first column; a thumbnail's is the line under its picture.
     if (view == FReport) return index.column() == 0;
-    return !RatingRect(view, index).contains(at);
+    return FThumbDelegate->NameRect(view->visualRect(index), view->fontMetrics()).contains(at);
   });
   view->setMouseTracking(true);
   view->viewport()->installEventFilter(this);
