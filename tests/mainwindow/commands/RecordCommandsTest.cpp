@@ -103,10 +103,10 @@ class RecordCommandsTest : public QObject {
     const int statesAfterRating = window.StatesUpdated;
     QVERIFY(statesAfterRating > 0);
 
-    // The history cannot tell which records an undo changed: the change names none.
+    // An undo names the records of the group it undid.
     context.Action(QStringLiteral("acFilesUndo"))->trigger();
     QCOMPARE(heard.size(), size_t(2));
-    QVERIFY(heard[1].Records.empty());
+    QCOMPARE(heard[1].Records.size(), size_t(2));
     QVERIFY(heard[1].What == kAnyValueChanged);
     QVERIFY(heard[1].Concerns(heard[0].Records.front().get()));
     QVERIFY(heard[0].Records.front()->GetRating(TImageDataItemType::Rating) != 3);

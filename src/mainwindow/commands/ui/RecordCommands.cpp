@@ -85,10 +85,18 @@ TRecordCommands::TRecordCommands(TPanelContext &context) : QObject(context.Windo
 
 void TRecordCommands::UndoOrRedo(bool undo) {
   const TWait wait;
-  if (undo) FContext.History().Undo();
-  else FContext.History().Redo();
-  // The history does not tell which records it changed.
-  FContext.RecordsChanged({{}, kAnyValueChanged, {}});
+  TChangesHistory &history = FContext.History();
+  // The group undone, or the one redone: its records are the ones that change.
+  const int group = undo ? history.GetPosition() : history.GetPosition() + 1;
+  std::vector<TImageDataPtr> records;
+  if (group >= 0 && group < history.GetGroupCount()) {
+    for (const auto &item : history.GetGroup(group))
+      if (TImageDataPtr record = item->GetRecord()) records.push_back(std::move(record));
+  }
+  if (undo) history.Undo();
+  else history.Redo();
+  // No record named means any record may have changed.
+  FContext.RecordsChanged({records, kAnyValueChanged, {}});
 }
 
 void TRecordCommands::TakenDateToGpsDate() {
