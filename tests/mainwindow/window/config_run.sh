@@ -2,16 +2,7 @@
 # /CONFIG=FILE: the program reads its settings from the named file and writes them back there; the
 # default settings file is left as it was.
 set -euo pipefail
-program="$1"
-pictures="$2"
-mkdir -p "$pictures"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-       XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime" XDG_DOCUMENTS_DIR="$home/Documents"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/offscreen_home.sh"
 
 "$program" --screenshot "$pictures/config_default.png" || fail "first run exited with $?"
 config="$(find "$home" -name config.ini | head -n 1)"

@@ -2,16 +2,7 @@
 # Runs the program offscreen twice with a home folder of its own: a light picture, then a dark one
 # after the theme was switched in the settings file the first run wrote.
 set -euo pipefail
-program="$1"
-pictures="$2"
-mkdir -p "$pictures"
-home="$(mktemp -d)"
-trap 'rm -rf "$home"' EXIT
-export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-       XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/runtime" XDG_DOCUMENTS_DIR="$home/Documents"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/offscreen_home.sh"
 
 "$program" --screenshot "$pictures/mainwindow_light.png" || fail "first run exited with $?"
 [ -s "$pictures/mainwindow_light.png" ] || fail "no light picture"
