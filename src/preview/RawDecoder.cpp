@@ -3,6 +3,7 @@
 #include "preview/PictureDecoders.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <libraw/libraw.h>
 
@@ -29,6 +30,13 @@ std::unique_ptr<LibRaw> OpenRaw(const QString &fileName) {
 
 bool WithinLimit(qint64 width, qint64 height) {
   return width > 0 && height > 0 && width * height <= kMaxPicturePixels;
+}
+
+// A file far smaller than its raw pixels need holds none of them (a stripped sample, a cut copy):
+// LibRaw would make a blank picture of the size its header gives. Even lossy raw data takes more than
+// half a bit a pixel.
+bool HoldsRawData(const QString &fileName, qint64 width, qint64 height) {
+  return QFileInfo(fileName).size() * 16 >= width * height;
 }
 
 QImage FromBitmap(const libraw_processed_image_t *image) {
@@ -69,7 +77,9 @@ QImage DecodeRawEmbeddedPreview(const QString &fileName, const QSize &box) {
 QImage DecodeRawFull(const QString &fileName, bool halfSize, const std::atomic_bool *stop) {
   const auto raw = OpenRaw(fileName);
   if (raw) raw->set_progress_handler(StopCallback, const_cast<std::atomic_bool *>(stop));
-  if (!raw || !WithinLimit(raw->imgdata.sizes.raw_width, raw->imgdata.sizes.raw_height)) return {};
+  if (!raw || !WithinLimit(raw->imgdata.sizes.raw_width, raw->imgdata.sizes.raw_height) ||
+      !HoldsRawData(fileName, raw->imgdata.sizes.raw_width, raw->imgdata.sizes.raw_height))
+    return {};
   raw->imgdata.params.half_size = halfSize ? 1 : 0;
   raw->imgdata.params.use_camera_wb = 1;
   if (raw->unpack() != LIBRAW_SUCCESS || raw->dcraw_process() != LIBRAW_SUCCESS) return {};

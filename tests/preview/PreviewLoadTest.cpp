@@ -68,8 +68,9 @@ TEST(CanShowFile, KnowsPicturesAndRawFilesButNotVideos) {
 }
 
 TEST(LoadPreviewPicture, ChoosesTheRoadByExtensionAndMode) {
-  // The fixtures' raw previews are partly stubs no decoder reads: those roads fall back to LibRaw's
-  // decoding of the raw data.
+  // The fixtures' raw previews are partly stubs no decoder reads, and some hold no raw data either
+  // (stripped samples): such a file shows its TIFF picture where it has one, else nothing, never a blank
+  // picture LibRaw would make from the header alone.
   struct Case {
     const char *file;
     int mode;
@@ -79,12 +80,12 @@ TEST(LoadPreviewPicture, ChoosesTheRoadByExtensionAndMode) {
   const Case cases[] = {
       {"Canon.jpg", 3, "qt", true},
       {"ExifTool.tif", 3, "qt", true},
-      {"DNG.dng", 3, "libraw", true},             // three sub-images: the raw data is decoded
-      {"DNG.dng", 4, "libraw", true},
+      {"DNG.dng", 3, "qt", true},  // no raw data: the TIFF's own picture
+      {"DNG.dng", 4, "qt", true},
       {"FujiFilm.raf", 3, "reader-preview", true},  // the raw data is cut: mode 3 falls back to the preview
       {"FujiFilm.raf", 4, "reader-preview", true},
       {"Panasonic.rw2", 3, "reader-preview", true},
-      {"Nikon.nef", 3, "libraw", true},
+      {"Nikon.nef", 3, "", false},  // no raw data and a stub preview: nothing to show
   };
   for (const Case &c : cases) {
     const TDecodedPicture picture = LoadPreviewPicture(kImages + c.file, c.mode);
@@ -113,11 +114,11 @@ QString DngWithOneSubImage(const QTemporaryDir &dir) {
 
 TEST(LoadPreviewPicture, SrfAndDngWithoutSubImagesFallBackWhenThePreviewIsAStub) {
   QTemporaryDir dir;
-  // A raw file named ".srf" goes the preview's road even in mode 3; the stub preview gives nothing,
-  // so its raw data is decoded.
+  // A raw file named ".srf" goes the preview's road even in mode 3; the stub preview gives nothing and
+  // the file holds no raw data, so its TIFF picture shows.
   const QString srf = dir.filePath("sony.srf");
   ASSERT_TRUE(QFile::copy(kImages + "DNG.dng", srf));
-  EXPECT_EQ(LoadPreviewPicture(srf, kLoadModeFullRaw).Decoder.toStdString(), "libraw");
+  EXPECT_EQ(LoadPreviewPicture(srf, kLoadModeFullRaw).Decoder.toStdString(), "qt");
   // With one sub-image listed LibRaw refuses the copy: the TIFF's own first picture is what shows.
   const QString single = DngWithOneSubImage(dir);
   ASSERT_FALSE(single.isEmpty());

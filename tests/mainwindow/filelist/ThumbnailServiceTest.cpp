@@ -27,7 +27,9 @@ TEST(TThumbnailService, AnswersOnTheCallersThreadAndDropsCancelledItems) {
     answers[itemId] = thumbnail;
   });
   service.RequestThumbnail(1, kImages + "Canon.jpg", QSize(80, 80));
-  service.RequestThumbnail(2, kImages + "Nikon.nef", QSize(80, 80));
+  // A raw file with a whole embedded preview (the images folder's NEF is a stripped sample).
+  service.RequestThumbnail(2, QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/previews/nikon-d70s-issue247.nef"),
+                           QSize(80, 80));
   service.RequestThumbnail(3, kImages + "XMP.xmp", QSize(80, 80));
   service.RequestThumbnail(4, kImages + "FujiFilm.raf", QSize(80, 80));
   service.CancelThumbnail(4);

@@ -154,10 +154,11 @@ TEST(LoadThumbnail, Rw2WithoutReadablePreviewFallsBackToTheGeneralLoader) {
   QByteArray jpeg;
   ASSERT_TRUE(ExtractRw2Jpeg(jpeg, kImages + "Panasonic.rw2"));
   EXPECT_EQ(QSize(width, height), QImage::fromData(jpeg).size());
-  // A raw file named ".rw2" without an RW2 JPEG: the general loader decodes its raw data.
+  // A raw file named ".rw2" without an RW2 JPEG: the general loader takes what the file holds, here
+  // the sample DNG's TIFF picture (its raw data is stripped, so LibRaw makes no blank picture of it).
   const QString other = CopyOf(dir, "DNG.dng", "other.rw2");
   ASSERT_TRUE(LoadThumbnail(other, target, request, width, height, &made));
-  EXPECT_EQ(made.Decoder.toStdString(), "libraw");
+  EXPECT_EQ(made.Decoder.toStdString(), "qt");
   EXPECT_EQ(target.width(), 100);
 }
 
