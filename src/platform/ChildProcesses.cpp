@@ -20,9 +20,10 @@ void ReapEnded() {
   }
 }
 
-// The living children of that name, from /proc: "pid (name) state ppid ...", the name may hold anything.
-QList<pid_t> Children(const QByteArray &name) {
-  QList<pid_t> children;
+}  // namespace
+
+std::vector<TChildProcess> ChildProcesses() {
+  std::vector<TChildProcess> children;
   const pid_t self = getpid();
   for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     bool number = false;
@@ -31,17 +32,16 @@ QList<pid_t> Children(const QByteArray &name) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) continue;
     const QByteArray line = stat.readAll();
+    // "pid (name) state ppid ...": the name may hold spaces and brackets.
     const qsizetype open = line.indexOf('(');
     const qsizetype close = line.lastIndexOf(')');
     if (open < 0 || close < open) continue;
     const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    if (fields.size() < 2 || fields[1].toInt() != self || fields[0] == "Z") continue;
-    if (line.mid(open + 1, close - open - 1) == name.left(15)) children.append(pid);
+    if (fields.size() < 2 || fields[1].toInt() != self || fields[0].isEmpty()) continue;
+    children.push_back({pid, line.mid(open + 1, close - open - 1), fields[0].at(0)});
   }
   return children;
 }
-
-}  // namespace
 
 void AdoptOrphanedDescendants() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
@@ -50,7 +50,9 @@ void ReapChildren(const QByteArray &name, int waitMs) {
   clock.start();
   for (;;) {
     ReapEnded();
-    const QList<pid_t> living = Children(name);
+    QList<pid_t> living;
+    for (const TChildProcess &child : ChildProcesses())
+      if (child.State != 'Z' && child.Name == name.left(15)) living.append(child.Pid);
     if (living.isEmpty()) return;
     if (clock.elapsed() < waitMs) {
       QThread::msleep(20);
