@@ -219,7 +219,7 @@ void TFilterCommands::ApplyFilter() {
     }
     window.EndBusy();
   }
-  const TImageSearchReferencePoints points = ReferencePoints ? ReferencePoints() : TImageSearchReferencePoints();
+  const TImageSearchReferencePoints points = Points();
   for (int row = 0; row < model.ItemCount(); ++row) {
     TMyExplorerItem *item = model.Item(row);
     if (item->IsFolder()) continue;
@@ -237,7 +237,7 @@ void TFilterCommands::ShowChangedCommand(bool changed, bool unchanged) {
   if (!FContext.HasFileList()) return;
   TFileListPanel &list = FContext.FileList();
   TFileListModel &model = list.Model();
-  const TImageSearchReferencePoints points = ReferencePoints ? ReferencePoints() : TImageSearchReferencePoints();
+  const TImageSearchReferencePoints points = Points();
   bool hidden = false;
   for (int row = 0; row < model.ItemCount(); ++row) {
     TMyExplorerItem *item = model.Item(row);
@@ -291,6 +291,10 @@ void TFilterCommands::UpdateFilterAfterChanges() {
   FContext.Window().UpdateActionStates();
 }
 
+TImageSearchReferencePoints TFilterCommands::Points() const {
+  return ReferencePoints ? ReferencePoints() : TImageSearchReferencePoints();
+}
+
 void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items) {
   if (!FContext.HasFileList()) return;
   TFileListPanel &list = FContext.FileList();
@@ -298,7 +302,7 @@ void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items) 
   const TMyExplorerItem *focused = list.FocusedItem();
   const int focusedRow = focused ? proxy.IndexOf(focused).row() : -1;
   const bool flat = list.Model().IsFlatMode();
-  const TImageSearchReferencePoints points = ReferencePoints ? ReferencePoints() : TImageSearchReferencePoints();
+  const TImageSearchReferencePoints points = Points();
   bool changed = false;
   for (TMyExplorerItem *item : items) {
     if (item->IsFolder()) continue;

@@ -54,6 +54,8 @@ class TFilterCommands : public QObject {
   std::function<TImageSearchReferencePoints()> ReferencePoints;
 
  private:
+  // The map position and favourites the filter measures distances from (none when not given).
+  TImageSearchReferencePoints Points() const;
   // A saved file is filtered at once; other changes wait for the filter to be applied to them, so that
   // a file does not vanish under the user's hands.
   void RecordsChanged(const TRecordsChange &change);
