@@ -2,11 +2,29 @@
 // QUORVEL_SHARED_DIR) is left out of a build without them; see quorvel_test_lacks_fixtures.
 #pragma once
 
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QStringList>
 
 namespace quorvel::test {
 
 // A file of the shared fixtures' images folder.
 inline QString Fixture(const QString &name) { return QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + name; }
+
+// Copies of the fixture, writable by the user, under the names in the folder (made when missing);
+// empty when one could not be made.
+inline QStringList CopyPhotos(const QString &folder, const QStringList &names,
+                              const QString &fixture = QStringLiteral("Canon.jpg")) {
+  QDir().mkpath(folder);
+  QStringList files;
+  for (const QString &name : names) {
+    const QString copy = QDir(folder).filePath(name);
+    if (!QFile::copy(Fixture(fixture), copy)) return {};
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+    files << copy;
+  }
+  return files;
+}
 
 }  // namespace quorvel::test

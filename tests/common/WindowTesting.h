@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModalTesting.h"
+#include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "settings/Settings.h"
@@ -30,6 +31,13 @@ inline TSettingsFolders TestHomeFoldersWithZones(const QTemporaryDir &home) {
   QDir().mkpath(zones);
   QFile::copy(QStringLiteral(QUORVEL_BIN_DIR "/tzdata/tzdata.zi"), zones + QStringLiteral("/tzdata.zi"));
   return folders;
+}
+
+// Zones for the record's dates that have none, so that a save asks nothing about them.
+inline void GiveZones(TImageData &record) {
+  if (!record.IsTakenDateZoneKnown()) record.SetTimeZone(1.0 / 24);
+  if (!record.IsCreatedDateZoneKnown()) record.SetCreatedDateTimeZone(1.0 / 24);
+  if (!record.IsReleaseDateZoneKnown()) record.SetReleaseDateTimeZone(1.0 / 24);
 }
 
 // Waits until the shown window is active and has run its deferred start.

@@ -2,6 +2,7 @@
 // that only notes what it is asked.
 #include "mainwindow/commands/ui/RecordCommands.h"
 
+#include "../../common/SharedFixtures.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -60,12 +61,7 @@ class RecordCommandsTest : public QObject {
  private Q_SLOTS:
   void eachRoadTellsTheContextWhichRecordsItChangedAndWhat() {
     const QString photos = FRoot.filePath(QStringLiteral("photos"));
-    QDir().mkpath(photos);
-    for (const char *name : {"a.jpg", "b.jpg"}) {
-      const QString copy = photos + QLatin1Char('/') + QString::fromLatin1(name);
-      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), copy));
-      QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    }
+    QVERIFY(!test::CopyPhotos(photos, {"a.jpg", "b.jpg"}).isEmpty());
     TSettingsFolders folders;
     folders.ProgramFolder = FRoot.filePath(QStringLiteral("program"));
     folders.DocumentsFolder = FRoot.filePath(QStringLiteral("documents"));

@@ -1,6 +1,7 @@
 // Typing in the file list reaches what it is meant for: the rating keys rate the selection, letters
 // go to the type-ahead, and only a slow second click on a name opens its in-place editor, which
 // starts with the name and leaves it on Esc.
+#include "../../common/SharedFixtures.h"
 #include "../../common/WindowTesting.h"
 #include "common/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -29,17 +30,6 @@ QString ReadRating(const QString &file) {
   return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-QStringList CopyPhotos(const QTemporaryDir &folder, const QStringList &names) {
-  QStringList files;
-  for (const QString &name : names) {
-    const QString copy = folder.filePath(name);
-    if (!QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), copy)) return {};
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    files << copy;
-  }
-  return files;
-}
-
 // The in-place editor the view has open, if any.
 QLineEdit *OpenEditor(QAbstractItemView *view) {
   for (QLineEdit *edit : view->findChildren<QLineEdit *>())
@@ -63,18 +53,13 @@ class FileListTypingTest : public QObject {
 
   void ratingKeysRateTheWholeSelectionAndCtrlSSavesIt() {
     QTemporaryDir photos;
-    const QStringList files = CopyPhotos(photos, {"a.jpg", "b.jpg", "c.jpg"});
+    const QStringList files = test::CopyPhotos(photos.path(), {"a.jpg", "b.jpg", "c.jpg"});
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), 3));
     TFileListPanel &list = window.FileList();
     // Zones known, so the save asks nothing about them.
-    for (const QString &file : files) {
-      TImageData &record = list.FocusFileByPath(file)->GetImageData();
-      if (!record.IsTakenDateZoneKnown()) record.SetTimeZone(1.0 / 24);
-      if (!record.IsCreatedDateZoneKnown()) record.SetCreatedDateTimeZone(1.0 / 24);
-      if (!record.IsReleaseDateZoneKnown()) record.SetReleaseDateTimeZone(1.0 / 24);
-    }
+    for (const QString &file : files) GiveZones(list.FocusFileByPath(file)->GetImageData());
     QAbstractItemView *view = list.CurrentView();
     view->setFocus();
     QTRY_VERIFY(view->hasFocus());
@@ -94,7 +79,7 @@ class FileListTypingTest : public QObject {
 
   void lettersTypeAheadAndOnlyASlowSecondClickRenamesInPlace() {
     QTemporaryDir photos;
-    const QStringList files = CopyPhotos(photos, {"apple.jpg", "berry.jpg", "cherry.jpg"});
+    const QStringList files = test::CopyPhotos(photos.path(), {"apple.jpg", "berry.jpg", "cherry.jpg"});
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFolders(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), 3));

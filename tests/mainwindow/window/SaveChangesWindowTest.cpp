@@ -1,3 +1,4 @@
+#include "../../common/SharedFixtures.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
 #include "common/Prompt.h"
@@ -66,18 +67,6 @@ class SaveChangesWindowTest : public QObject {
  private:
   TScriptedPrompter FPrompter;
 
-  // Copies of a fixture, writable by the user.
-  static QStringList CopyPhotos(const QTemporaryDir &folder, const QStringList &names) {
-    QStringList files;
-    for (const QString &name : names) {
-      const QString copy = folder.filePath(name);
-      if (!QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), copy)) return {};
-      QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-      files << copy;
-    }
-    return files;
-  }
-
   // A folder for [ExifTool] CustomPath whose "exiftool" runs the shell lines, then the real one.
   static QString StandIn(const QTemporaryDir &folder, const QByteArray &lines) {
     const QString standIn = folder.filePath(QStringLiteral("stand-in"));
@@ -100,12 +89,6 @@ class SaveChangesWindowTest : public QObject {
     window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
   }
 
-  static void GiveZones(TImageData &record) {
-    if (!record.IsTakenDateZoneKnown()) record.SetTimeZone(1.0 / 24);
-    if (!record.IsCreatedDateZoneKnown()) record.SetCreatedDateTimeZone(1.0 / 24);
-    if (!record.IsReleaseDateZoneKnown()) record.SetReleaseDateTimeZone(1.0 / 24);
-  }
-
   static void PressSave(TfrmQuorvelMain &window) {
     QVERIFY(window.Action(QStringLiteral("acSaveChanges"))->isEnabled());
     // The shortcut reaches only the active window; a dialog closed just before may have taken it.
@@ -123,7 +106,7 @@ class SaveChangesWindowTest : public QObject {
 
   void ctrlSSavesTheChangedFilesWithProgress() {
     QTemporaryDir photos;
-    const QStringList files = CopyPhotos(photos, {"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+    const QStringList files = test::CopyPhotos(photos.path(), {"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), 4));
@@ -162,7 +145,7 @@ class SaveChangesWindowTest : public QObject {
   // The list is sorted against the folder's order, so a file put back at the end would show.
   void aSavedFileKeepsItsPlaceAndTheFocus() {
     QTemporaryDir photos;
-    const QStringList files = CopyPhotos(photos, {"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+    const QStringList files = test::CopyPhotos(photos.path(), {"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), 4));
@@ -192,7 +175,7 @@ class SaveChangesWindowTest : public QObject {
 
   void aFileExifToolRefusesKeepsItsChangesAndTheReportShowsTheErrors() {
     QTemporaryDir photos;
-    const QStringList files = CopyPhotos(photos, {"good.jpg", "refused.jpg"});
+    const QStringList files = test::CopyPhotos(photos.path(), {"good.jpg", "refused.jpg"});
     // A stand-in that refuses one file and hands everything else to exiftool, also the commands a
     // save sends to the ExifTool it keeps open (ending "-executeID", answered by "{readyID}" and
     // "{doneID:STATUS}").
@@ -262,7 +245,7 @@ real.wait()
 
   void aMissingZoneIsAskedForOkWritesItCancelSavesNothing() {
     QTemporaryDir photos;
-    const QStringList files = CopyPhotos(photos, {"zone.jpg"});
+    const QStringList files = test::CopyPhotos(photos.path(), {"zone.jpg"});
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), 1));

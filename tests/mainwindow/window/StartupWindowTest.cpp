@@ -3,6 +3,7 @@
 // still end on the map (the real page, tiles from 127.0.0.1).
 #include "../../common/LocalHttpServer.h"
 #include "../../common/ModalTesting.h"
+#include "../../common/SharedFixtures.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "common/Prompt.h"
@@ -51,14 +52,10 @@ QString ReadTag(const QString &file, const QString &tag) {
 
 // Writable copies of a fixture, each at the position given (none: the fixture's own).
 QStringList CopyPhotos(const QString &folder, int count, bool positioned) {
-  QDir().mkpath(folder);
-  QStringList files;
-  for (int i = 0; i < count; ++i) {
-    const QString copy = folder + QStringLiteral("/photo%1.jpg").arg(i);
-    if (!QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), copy)) return {};
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    files << copy;
-  }
+  QStringList names;
+  for (int i = 0; i < count; ++i) names << QStringLiteral("photo%1.jpg").arg(i);
+  const QStringList files = test::CopyPhotos(folder, names);
+  if (files.isEmpty()) return {};
   if (positioned) {
     for (int i = 0; i < count; ++i) {
       QProcess process;
