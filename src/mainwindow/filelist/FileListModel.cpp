@@ -93,6 +93,7 @@ void TFileListModel::AppendItems(std::vector<std::unique_ptr<TMyExplorerItem>> i
   for (auto &item : items) {
     FRowById.insert(item->Id, ItemCount());
     if (item->HasRecord()) FIdByRecord.insert(&item->GetImageData(), item->Id);
+    if (!item->IsFolder()) FIdsByPath.insert(PathKey(item->GetFilePath()), item->Id);
     FItems.push_back(std::move(item));
   }
   endInsertRows();
@@ -103,6 +104,7 @@ void TFileListModel::RemoveRow(int row) {
   if (OnItemRemoving) OnItemRemoving(*item);
   beginRemoveRows(QModelIndex(), row, row);
   if (item->HasRecord()) FIdByRecord.remove(&item->GetImageData());
+  if (!item->IsFolder()) FIdsByPath.remove(PathKey(item->GetFilePath()), item->Id);
   FItems.erase(FItems.begin() + row);
   ReindexRows();
   endRemoveRows();
@@ -122,6 +124,7 @@ void TFileListModel::Clear() {
   FItems.clear();
   FRowById.clear();
   FIdByRecord.clear();
+  FIdsByPath.clear();
   endResetModel();
 }
 
@@ -220,6 +223,16 @@ std::vector<TMyExplorerItem *> TFileListModel::ItemsOfRecords(const std::vector<
   return items;
 }
 
+std::vector<TMyExplorerItem *> TFileListModel::ItemsOfPath(const QString &path) const {
+  std::vector<TMyExplorerItem *> items;
+  const QString key = PathKey(path);
+  for (auto found = FIdsByPath.constFind(key); found != FIdsByPath.constEnd() && found.key() == key; ++found)
+    if (TMyExplorerItem *item = ItemById(*found)) items.push_back(item);
+  // The hash gives the latest first; the list's order reads better.
+  std::reverse(items.begin(), items.end());
+  return items;
+}
+
 TMyExplorerItem *TFileListModel::ItemFromIndex(const QModelIndex &index) const {
   return index.isValid() && index.model() == this ? Item(index.row()) : nullptr;
 }
@@ -243,6 +256,10 @@ int TFileListModel::columnCount(const QModelIndex &parent) const {
 
 void TFileListModel::ItemRenamed(TMyExplorerItem *item, const QString &newPath) {
   const QString oldPath = item->GetFilePath();
+  if (!item->IsFolder()) {
+    FIdsByPath.remove(PathKey(oldPath), item->Id);
+    FIdsByPath.insert(PathKey(newPath), item->Id);
+  }
   item->SetFilePath(newPath);
   for (QString &path : FExplicitFiles) {
     if (path == oldPath) path = newPath;

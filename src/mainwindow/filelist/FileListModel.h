@@ -91,6 +91,8 @@ class TFileListModel : public QAbstractTableModel {
   // The items of the records that are in the list; every file item when none are named (a change
   // that cannot tell which records it touched).
   std::vector<TMyExplorerItem *> ItemsOfRecords(const std::vector<TImageDataPtr> &records) const;
+  // The file items of the path, compared as PathKey does; a collection may list a file twice.
+  std::vector<TMyExplorerItem *> ItemsOfPath(const QString &path) const;
   TMyExplorerItem *ItemFromIndex(const QModelIndex &index) const;
   int RowOf(const TMyExplorerItem *item) const;
   // Tells the views that the item's texts or picture changed.
@@ -142,6 +144,7 @@ class TFileListModel : public QAbstractTableModel {
   QHash<int, int> FRowById;
   // Item ids by record: a changed record finds its item without a walk of the list.
   QHash<const TImageData *, int> FIdByRecord;
+  QMultiHash<QString, int> FIdsByPath;  // the file items' PathKey -> their ids
   QFileSystemWatcher FWatcher;
 };
 

@@ -130,6 +130,35 @@ TEST(FileListModel, RecordsFindTheirItems) {
   EXPECT_EQ(model.ItemOfRecord(&model.Item(0)->GetImageData()), model.Item(0));
 }
 
+TEST(FileListModel, PathsFindTheirItems) {
+  test::EnsureCoreApplication();
+  QTemporaryDir root;
+  Touch(root.filePath("one/a.jpg"));
+  Touch(root.filePath("one/b.jpg"));
+  Touch(root.filePath("one/sub/d.jpg"));
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  // A collection may name a file twice, once in another spelling of its path.
+  model.BuildCollectionList({root.filePath("one/a.jpg"), root.filePath("one/b.jpg"), root.filePath("one/../one/a.jpg")});
+  ASSERT_EQ(model.ItemCount(), 3);
+  EXPECT_EQ(model.ItemsOfPath(root.filePath("one/./a.jpg")), (std::vector<TMyExplorerItem *>{model.Item(0), model.Item(2)}));
+  EXPECT_EQ(model.ItemsOfPath(root.filePath("one/c.jpg")), std::vector<TMyExplorerItem *>{});
+
+  model.ItemRenamed(model.Item(1), root.filePath("one/c.jpg"));
+  EXPECT_TRUE(model.ItemsOfPath(root.filePath("one/b.jpg")).empty()) << "the old name finds nothing";
+  EXPECT_EQ(model.ItemsOfPath(root.filePath("one/c.jpg")), std::vector<TMyExplorerItem *>{model.Item(1)});
+
+  model.SetRootFolder(root.filePath("one"));
+  ASSERT_EQ(Names(model), QStringList({"sub", "a.jpg", "b.jpg"}));
+  EXPECT_EQ(model.ItemsOfPath(root.filePath("one/a.jpg")), std::vector<TMyExplorerItem *>{model.Item(1)})
+      << "the collection's items are gone";
+  EXPECT_TRUE(model.ItemsOfPath(root.filePath("one/sub")).empty()) << "folders are not files";
+  ASSERT_TRUE(QFile::remove(root.filePath("one/a.jpg")));
+  ASSERT_TRUE(WaitFor([&] { return model.ItemCount() == 2; }));
+  EXPECT_TRUE(model.ItemsOfPath(root.filePath("one/a.jpg")).empty());
+  EXPECT_EQ(model.ItemsOfPath(root.filePath("one/b.jpg")), std::vector<TMyExplorerItem *>{model.Item(1)});
+}
+
 TEST(FileListModel, StatusTexts) {
   struct Case {
     TFileCounts counts;

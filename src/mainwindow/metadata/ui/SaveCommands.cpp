@@ -205,12 +205,9 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
   FBar->ShowProgress(*FSaveProgress);
   try {
     if (FContext.HasFileList() && !copy->FLastSaveError) {
-      const QString key = PathKey(copy->GetFileName());
-      TFileListModel &model = FContext.FileList().Model();
       std::vector<TImageDataPtr> saved;
-      for (int row = 0; row < model.ItemCount(); ++row) {
-        TMyExplorerItem *item = model.Item(row);
-        if (!HasImageData(item) || !item->HasRecord() || PathKey(item->GetFilePath()) != key) continue;
+      for (TMyExplorerItem *item : FContext.FileList().Model().ItemsOfPath(copy->GetFileName())) {
+        if (!HasImageData(item) || !item->HasRecord()) continue;
         TImageData &record = item->GetImageData();
         record.Refresh(false);
         if (PrepareReadRecord) PrepareReadRecord(record);
