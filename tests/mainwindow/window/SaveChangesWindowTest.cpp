@@ -27,9 +27,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <thread>
 
 using namespace quorvel;
 using T = TImageDataItemType;
@@ -295,9 +297,79 @@ real.wait()
     QVERIFY(!window.Settings().TimeZoneSelectionUseSystem);
   }
 
+  void cancelledSavesKeepTheirChanges_data() {
+    QTest::addColumn<bool>("listedElsewhere");
+    QTest::newRow("the files are still listed") << false;
+    QTest::newRow("the list shows another folder") << true;
+  }
+
+  // A cancel drops the saves still waiting; their files keep the changes, in the list where they are
+  // listed, else shown again as a collection of the cancelled files.
+  void cancelledSavesKeepTheirChanges() {
+    QFETCH(bool, listedElsewhere);
+    // More files than save threads, so that some wait when the cancel comes.
+    QStringList names;
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()) + 4; ++i)
+      names << QStringLiteral("wait%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), names);
+    QTemporaryDir other;
+    const QStringList others = test::CopyPhotos(other.path(), {"other.jpg"});
+    QVERIFY(!others.isEmpty());
+    // Slow to start, so that every save thread is still busy with its first file.
+    QTemporaryDir tools;
+    const QString standIn = StandIn(tools, "sleep 3\n");
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), files.size()));
+    window.Settings().ExifToolCustomPath = standIn;
+    for (const QString &file : files) {
+      GiveZones(Record(window, file));
+      ChangeCaption(window, file, QStringLiteral("waited"));
+    }
+    PressSave(window);
+    QVERIFY(window.Saving().SaveRunning());
+    // Changes waiting in the queue count as saved: the folder changes without a question. A file of the
+    // new folder is edited meanwhile.
+    if (listedElsewhere) {
+      QVERIFY(window.FileList().BrowseTo(other.path()));
+      QTRY_VERIFY_WITH_TIMEOUT(window.FileList().AllRecordsRead(), 60000);
+      ChangeCaption(window, others[0], QStringLiteral("edited meanwhile"));
+    }
+
+    window.Saving().SaveBar()->acSaveCancel->trigger();
+    QVERIFY(!window.Saving().SaveRunning());
+    const int cancelled = window.SaveQueue()->GetUnsavedCount();
+    QCOMPARE(cancelled > 0, listedElsewhere);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    TFileListModel &model = window.FileList().Model();
+    QCOMPARE(model.IsCollectionMode(), listedElsewhere);
+    QCOMPARE(window.SaveQueue()->GetUnsavedCount(), 0);
+    if (listedElsewhere) {
+      // The collection holds the cancelled files and the edited one, which kept its change.
+      QCOMPARE(model.ItemCount(), cancelled + 1);
+      QVERIFY(window.FileList().FocusFileByPath(others[0])->GetImageData().HasChanges());
+    }
+    // Every file is either written (a save that had started completes) or listed with its change.
+    const auto accounted = [&] {
+      int unwritten = 0;
+      for (const QString &file : files) {
+        if (ReadTag(file, QStringLiteral("IPTC:Caption-Abstract")) == QStringLiteral("waited")) continue;
+        ++unwritten;
+        const std::vector<TMyExplorerItem *> items = model.ItemsOfPath(file);
+        if (items.empty() || !items.front()->GetImageData().HasChanges()) return false;
+      }
+      // Each written file has been reported, and read again into the list where it is listed.
+      return unwritten > 0 && unwritten + window.CurrentState().SavingPosition == files.size() &&
+             window.FileList().Counts().FilesUnsaved == unwritten + (listedElsewhere ? 1 : 0);
+    };
+    // Judged once it holds: the saves that had started may still be running.
+    QVERIFY(QTest::qWaitFor(accounted, 60000));
+  }
+
   void closingAsksAboutUnsavedChangesAndARunningSave() {
     QTemporaryDir photos;
-    const QStringList files = CopyPhotos(photos, {"close.jpg"});
+    const QStringList files = test::CopyPhotos(photos.path(), {"close.jpg"});
     // A stand-in slow enough for the close to find the save running.
     QTemporaryDir tools;
     const QString standIn = StandIn(tools, "sleep 2\n");

@@ -16,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QFileInfo>
+#include <QHash>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -39,7 +40,14 @@ TFlatModeCommands::TFlatModeCommands(TPanelContext &context, TFilterCommands &fi
 
   connect(context.Action(QStringLiteral("acTimerRebuildCollection")), &QAction::triggered, this, [this] {
     if (!FContext.HasFileList() || FCollectionFiles.isEmpty()) return;
+    TFileListModel &model = FContext.FileList().Model();
+    // A file listed before and after keeps its unsaved changes.
+    QHash<QString, TImageDataPtr> changed;
+    for (TMyExplorerItem *item : model.ItemsOfRecords({}))
+      if (item->GetImageData().HasChanges()) changed.insert(item->GetFilePath(), item->GetImageDataPtr());
     FContext.FileList().ShowCollection(FCollectionFiles);
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+      for (TMyExplorerItem *item : model.ItemsOfPath(it.key())) item->GetImageData().Assign(*it.value(), true, true);
     // Showing it was a root change, which forgets the current collection.
     FContext.Settings().CurrentCollection = FCollectionName;
     FFilter.UpdateModeLabels();
@@ -163,6 +171,12 @@ bool TFlatModeCommands::OpenCollection(const QString &name) {
   FContext.Settings().CurrentCollection = name;
   FContext.Schedule(QStringLiteral("acTimerRebuildCollection"));
   return true;
+}
+
+void TFlatModeCommands::ShowFilesLater(const QStringList &files) {
+  FCollectionFiles = files;
+  FCollectionName.clear();
+  FContext.Schedule(QStringLiteral("acTimerRebuildCollection"));
 }
 
 void TFlatModeCommands::RebuildCollectionsMenu() {

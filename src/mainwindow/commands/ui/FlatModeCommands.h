@@ -33,6 +33,9 @@ class TFlatModeCommands : public QObject {
   // Reads the named collection of the data folder, which the list shows on the next turn of the
   // deferred commands; false when there is no such collection or it cannot be read.
   bool OpenCollection(const QString &name);
+  // The list shows the files as a collection without a name on the next turn of the deferred commands;
+  // the files listed now keep their unsaved changes there.
+  void ShowFilesLater(const QStringList &files);
 
  private:
   void FlatModeCommand();

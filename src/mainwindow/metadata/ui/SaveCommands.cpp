@@ -3,7 +3,6 @@
 #include "mainwindow/metadata/ui/SaveCommands.h"
 
 #include "common/Logger.h"
-#include "common/Paths.h"
 #include "common/Prompt.h"
 #include "common/TextCatalog.h"
 #include "common/Translation.h"
@@ -28,6 +27,7 @@
 #include <QStatusBar>
 #include <QTreeView>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace quorvel {
@@ -257,19 +257,25 @@ void TSaveCommands::CancelSaves() {
   if (FContext.HasFileList()) FContext.FileList().CurrentView()->viewport()->update();
   const int unsaved = queue->GetUnsavedCount();
   if (unsaved == 0) return;
-  bool allListed = FContext.HasFileList();
-  for (int i = 0; i < unsaved && allListed; ++i) {
-    // An earlier run's records are not this cancel's: they stay until the user answered for them.
-    if (queue->IsFromEarlierRun(queue->GetUnsaved(i))) continue;
-    const QString key = PathKey(queue->GetUnsaved(i)->GetFileName());
-    bool found = false;
-    const TFileListModel &model = FContext.FileList().Model();
-    for (int row = 0; row < model.ItemCount() && !found; ++row)
-      found = !model.Item(row)->IsFolder() && PathKey(model.Item(row)->GetFilePath()) == key;
-    allListed = found;
+  // An earlier run's records are not this cancel's: they stay until the user answered for them.
+  QStringList cancelled;
+  for (int i = 0; i < unsaved; ++i)
+    if (const TImageDataPtr record = queue->GetUnsaved(i); !queue->IsFromEarlierRun(record))
+      cancelled.append(record->GetFileName());
+  const bool allListed =
+      FContext.HasFileList() && std::all_of(cancelled.begin(), cancelled.end(), [this](const QString &file) {
+        return !FContext.FileList().Model().ItemsOfPath(file).empty();
+      });
+  // The list items still hold the changes; files no longer listed are shown again with theirs, and
+  // the list's own unsaved files go along.
+  if (allListed) {
+    queue->ClearCancelled();
+  } else if (ShowUnsavedFiles) {
+    QStringList shown = cancelled;
+    for (const TImageDataPtr &record : ChangedRecords(false))
+      if (!shown.contains(record->GetFileName())) shown.append(record->GetFileName());
+    ShowUnsavedFiles(shown);
   }
-  // The list items still hold the changes; a file no longer listed keeps its copy in the unsaved list.
-  if (allListed) queue->ClearCancelled();
   FSaveRunning = false;
   if (FContext.HasFileList()) FContext.FileList().RecountFiles();
   FContext.Window().UpdateActionStates();

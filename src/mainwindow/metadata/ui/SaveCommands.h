@@ -52,6 +52,9 @@ class TSaveCommands : public QObject {
   // "Edit Images".
   std::function<void(const std::vector<TImageDataPtr> &records)> EditImages;
   std::function<void(TImageData &record)> PrepareReadRecord;
+  // Set by the window: the list shows these files, whose cancelled saves left their changes in the
+  // queue's unsaved list, as a collection.
+  std::function<void(const QStringList &files)> ShowUnsavedFiles;
 
  private:
   void OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *log);

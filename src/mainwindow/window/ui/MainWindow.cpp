@@ -317,6 +317,7 @@ void TfrmQuorvelMain::ConnectTopics() {
   FExifToolHost->SaveSettings = [this] { SaveSettings(); };
   FSaving->PrepareReadRecord = [this](TImageData &record) { FImageData->PrepareReadRecord(record); };
   FSaving->EditImages = [this](const std::vector<TImageDataPtr> &records) { FEditing->EditImages(records, 0, 4); };
+  FSaving->ShowUnsavedFiles = [this](const QStringList &files) { FFlatMode->ShowFilesLater(files); };
   FImageData->OnAllDataRead = [this] { FMapHost->ShowPendingMarkers(FImageData->ImageDataReads()); };
   FMapHost->CopyData = [this](TImageData &record) { FRecords->CopyData(record); };
   FMapHost->PasteData = [this](TImageData &record) { FRecords->PasteData(record, QString()); };
