@@ -304,6 +304,8 @@ class StartupWindowTest : public QObject {
     Settle(*window);
     QTRY_VERIFY_WITH_TIMEOUT(MapOnPhotos(*window), kWaitMs);
     QCOMPARE(window->CurrentState().Selected, QStringList({files[0], files[2]}));
+    // Nothing is left to run again when a later busy spell ends.
+    QVERIFY(window->StartupOptions().IsEmpty());
   }
 };
 

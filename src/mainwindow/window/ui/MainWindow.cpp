@@ -595,6 +595,8 @@ void TfrmQuorvelMain::ProcessStartupOptions() {
   if (!ProcessStartupActions()) return;
   UpdateActionStates();
   FStartupOptions.ClearFolder();
+  // The start showed its map panel; kept, it would run the options again at every end of a busy spell.
+  FStartupOptions.ShowMarkers = false;
 }
 
 bool TfrmQuorvelMain::ProcessStartupActions() {
