@@ -279,10 +279,7 @@ bool TFileListModel::setData(const QModelIndex &index, const QVariant &value, in
   if (role != Qt::EditRole || !item || item->IsFolder() || index.column() != 0 || !OnItemEdited) return false;
   const QString typed = value.toString().trimmed();
   if (typed.isEmpty() || typed.contains(u'/')) return false;
-  const QString newPath = OnItemEdited(item->GetFilePath(), typed);
-  if (newPath.isEmpty()) return false;
-  if (newPath != item->GetFilePath()) ItemRenamed(item, newPath);
-  return true;
+  return OnItemEdited(*item, typed);
 }
 
 QVariant TFileListModel::data(const QModelIndex &index, int role) const {

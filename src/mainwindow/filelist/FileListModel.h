@@ -116,9 +116,9 @@ class TFileListModel : public QAbstractTableModel {
 
   // An item's record was read (on the user-interface thread).
   std::function<void(TMyExplorerItem &item)> OnDataRead;
-  // A name typed in place: renames the file (with its companions) and returns its new path; empty
+  // A name typed in place: renames the file (with its companions) and the item (ItemRenamed); false
   // when the rename is refused. Without it names cannot be edited.
-  std::function<QString(const QString &path, const QString &typedName)> OnItemEdited;
+  std::function<bool(TMyExplorerItem &item, const QString &typedName)> OnItemEdited;
   // An item is about to go: its record must be let go by everybody who refers to it.
   std::function<void(TMyExplorerItem &item)> OnItemRemoving;
   // Every item is about to go at once (another folder, a collection, flat mode), before OnItemRemoving.

@@ -18,12 +18,20 @@ bool TImageDataReads::Counted(bool busy, bool flat, int itemCount) {
   return true;
 }
 
-void ApplyAutoFieldsAfterReading(TImageData &record, const TDataKeys &keys) {
-  if (!keys.SetAutoFieldsAfterReading) return;
+TRecordChanges ApplyAutoFieldsAfterReading(TImageData &record, const TDataKeys &keys) {
+  if (!keys.SetAutoFieldsAfterReading) return {};
+  TRecordChanges what = TRecordChange::Texts;
   record.UpdateKeywordsFromFields(keys.AutoKeywordFields());
-  if (keys.GetImageDirectionFromTrackDirectionIfEmpty) record.SetImageDirectionFromTrack(true, true);
-  if (keys.AutoSetCreateddateFromTakenDate) record.SetSyncCreatedDate(true);
+  if (keys.GetImageDirectionFromTrackDirectionIfEmpty) {
+    record.SetImageDirectionFromTrack(true, true);
+    what |= TRecordChange::Position;
+  }
+  if (keys.AutoSetCreateddateFromTakenDate) {
+    record.SetSyncCreatedDate(true);
+    what |= TRecordChange::Dates;
+  }
   if (keys.AutoAddFlickrKeywords) record.UpdateGeoTags();
+  return what;
 }
 
 }  // namespace quorvel

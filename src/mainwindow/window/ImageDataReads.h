@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imagedata/record/ImageData.h"
+#include "mainwindow/window/RecordsChange.h"
 
 namespace quorvel {
 
@@ -33,7 +34,8 @@ class TImageDataReads {
 
 // The automatic data a record gets right after it was read, as the settings ask for it: the location
 // fields in the keywords, the track direction as image direction, the created date following the
-// taken date and the geo machine tags. Nothing without [Data] SetAutoFieldsAfterReading.
-void ApplyAutoFieldsAfterReading(TImageData &record, const TDataKeys &keys);
+// taken date and the geo machine tags. Nothing without [Data] SetAutoFieldsAfterReading. Returns what
+// the steps it ran may have changed.
+TRecordChanges ApplyAutoFieldsAfterReading(TImageData &record, const TDataKeys &keys);
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <QWebEngineProfile>
 
 #include <functional>
+#include <memory>
 
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
@@ -29,6 +31,8 @@
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/window/ui/PanelContext.h"
+#include "settings/Settings.h"
 #include "map/GoogleMap.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
@@ -302,6 +306,47 @@ class RecordsFollowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("d.jpg@45.0000"), kWaitMs);
     QTest::qWait(500);
     SaveWidgetPicture(FWindow.get(), QStringLiteral("main_window_markers_after_folder_change"));
+  }
+
+  // Records filled with the automatic fields as they are read: one notice names them, and the list's
+  // count and the metadata panel's changed label follow.
+  void autoFieldsAfterReadingAreFollowed() {
+    TSettings &settings = FWindow->Settings();
+    settings.SetAutoFieldsAfterReading = true;
+    settings.AutoAddFlickrKeywords = true;
+    auto told = std::make_shared<QStringList>();
+    FWindow->Context().AddRecordsListener([told](const TRecordsChange &change) {
+      if (!change.What.testFlag(TRecordChange::Texts)) return;
+      for (const TImageDataPtr &record : change.Records) told->append(QFileInfo(record->GetFileName()).fileName());
+    });
+    QVERIFY(List().BrowseTo(FPhotos));
+    QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kWaitMs);
+    settings.SetAutoFieldsAfterReading = false;
+    told->sort();
+    // The geo tags come with a position; the file without one keeps what it has.
+    QCOMPARE(*told, QStringList({"a.jpg", "b.jpg"}));
+    QCOMPARE(List().Counts().FilesUnsaved, 2);
+    Focus(QStringLiteral("a.jpg"));
+    QTRY_VERIFY_WITH_TIMEOUT(ChangedLabelShown(), kWaitMs);
+  }
+
+  // A name typed in place: the metadata panel and the preview show the file under its new name, and
+  // its marker stays.
+  void anInPlaceRenameIsFollowed() {
+    Focus(QStringLiteral("b.jpg"));
+    const auto shows = [this](const QString &file) {
+      const TWindowState state = FWindow->CurrentState();
+      return state.Focused == file && state.MetadataFile == file && state.PreviewFile == file;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shows(FPhotos + QStringLiteral("/b.jpg")), kWaitMs);
+    Host().ShowImagesOnMap(false, false);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+    TFileListSortProxy &proxy = List().Proxy();
+    int row = 0;
+    while (proxy.ItemAtRow(row)->FileName() != QStringLiteral("b.jpg")) ++row;
+    QVERIFY(proxy.setData(proxy.index(row, 0), QStringLiteral("beach.jpg"), Qt::EditRole));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(FPhotos + QStringLiteral("/beach.jpg")), kWaitMs);
+    QCOMPARE(PageMarkers(), QStringLiteral("a.jpg@42.3500 beach.jpg@42.3600"));
   }
 
   void nothingLeftTheMachine() {

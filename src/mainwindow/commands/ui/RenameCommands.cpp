@@ -34,10 +34,14 @@ TRenameCommands::TRenameCommands(TPanelContext &context) : QObject(context.Windo
     if (QAction *files = FContext.Action(QStringLiteral("acFilesRename")); files->isEnabled()) files->trigger();
   });
   if (!context.HasFileList()) return;
-  context.FileList().Model().OnItemEdited = [](const QString &path, const QString &typedName) {
+  context.FileList().Model().OnItemEdited = [this](TMyExplorerItem &item, const QString &typedName) {
+    const QString path = item.GetFilePath();
     const QString target = InPlaceRenameTarget(path, typedName);
-    if (target == path) return target;
-    return RenameImageWithCompanions(path, target) ? target : QString();
+    if (target == path) return true;
+    if (!RenameImageWithCompanions(path, target)) return false;
+    FContext.FileList().Model().ItemRenamed(&item, target);
+    if (item.HasRecord()) FContext.RecordsChanged({{item.GetImageDataPtr()}, TRecordChange::Renamed, {path}});
+    return true;
   };
 }
 

@@ -195,12 +195,26 @@ void TImageDataCommands::OnImageDataRefreshed(TMyExplorerItem &item) {
   PrepareReadRecord(record);
   if (FContext.Settings().SetAutoFieldsAfterReading) {
     const TWaitCursorScope wait;
-    ApplyAutoFieldsAfterReading(record, FContext.Settings());
+    const TRecordChanges what = ApplyAutoFieldsAfterReading(record, FContext.Settings());
+    // The panels hear of the filled records together once the reads reported so far are handled.
+    if (record.HasChanges()) {
+      if (FAutoFilled.empty())
+        QMetaObject::invokeMethod(this, &TImageDataCommands::NotifyAutoFilled, Qt::QueuedConnection);
+      FAutoFilled.push_back(item.GetImageDataPtr());
+      FAutoFilledWhat |= what;
+    }
   }
   list.Model().ItemChanged(&item);
   if (!FReads.Counted(FContext.Busy().IsBusy(), list.Model().IsFlatMode(), list.Model().ItemCount())) return;
   if (SortWaitsForMetadata(list.SortState().Field)) list.MarkUnsorted();
   FContext.Schedule(QStringLiteral("acTimerProcessAllDataRead"));
+}
+
+void TImageDataCommands::NotifyAutoFilled() {
+  TRecordsChange change{std::move(FAutoFilled), FAutoFilledWhat, {}};
+  FAutoFilled.clear();
+  FAutoFilledWhat = {};
+  if (!change.Records.empty() && !FContext.Window().Closing()) FContext.RecordsChanged(change);
 }
 
 void TImageDataCommands::PrepareReadRecord(TImageData &record) {

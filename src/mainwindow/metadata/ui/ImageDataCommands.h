@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <functional>
+#include <vector>
 
 class QMenu;
 class QToolBar;
@@ -49,6 +50,8 @@ class TImageDataCommands : public QObject {
   // A record was read: it gets the code page and write options, then the all-read check may follow.
   void OnImageDataRefreshed(TMyExplorerItem &item);
   void ProcessAllDataRead();
+  // The records the automatic fields changed since the last notice, told in one notice.
+  void NotifyAutoFilled();
   TExifTool *ExifTool() const;
 
   TPanelContext &FContext;
@@ -58,6 +61,8 @@ class TImageDataCommands : public QObject {
   int FIptcCodePage = 1252;
   int FShownDataSource = 0;
   TImageDataReads FReads;
+  std::vector<TImageDataPtr> FAutoFilled;
+  TRecordChanges FAutoFilledWhat;
 };
 
 }  // namespace quorvel
