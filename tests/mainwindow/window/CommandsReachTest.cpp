@@ -71,6 +71,13 @@ class CommandsReachTest : public QObject {
         {"acFilesRefresh", "toolbar tbFiles2"},
         {"acSaveChanges", "toolbar tbFiles2"},
         {"acMapRefresh", "Map > Refresh Map"},
+        // Menus filled only as they open, and the save bar hidden until a save runs.
+        {"acFilesSortDirectionDescending", "View > Sort > Descending"},
+        {"acFilesfavoriteAdd", "File > Favorite Folders > Add Current Folder to Favorites"},
+        {"acFilesfavoriteAdd", "popupmnuFolderTree > Favorite Folders > Add Current Folder to Favorites"},
+        {"acMapCustomObjectsSelectNone", "Map > Custom Objects > Select None"},
+        {"acMapCustomObjectsSelectNone", "toolbar tbMapTop > Select None"},
+        {"acSaveCancel", "toolbar tbSave"},
     };
     for (const Case &c : cases) {
       const TCommandState *command = FindCommandState(state.Commands, c.Name);

@@ -187,6 +187,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   on(ascending, [&list = *List()] { list.SetSortDescending(false); });
   on(descending, [&list = *List()] { list.SetSortDescending(true); });
   on(byUtc, [&list = *List(), byUtc] { list.SetSortTakenDateByUtc(byUtc->isChecked()); });
+  FContext.Commands().AddFilledMenu(sortMenu, {ascending, descending, byUtc});
   list.OnSortChanged = [this, &list = *List()] {
     const TFileListSortState &state = list.SortState();
     FContext.Settings().SortField = state.Field;
@@ -244,6 +245,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   FContext.Commands().AddMenu(favorites);
   FContext.Menu(file)->addMenu(CaptionedMenu(favorites, QStringLiteral("Favorite Folders")));
   connect(favorites, &QMenu::aboutToShow, this, [this, favorites] { BuildFavoritesMenu(favorites); });
+  FContext.Commands().AddFilledMenu(favorites, {add, remove, removeMissing});
 
   // The folder tree.
   auto *tree = new TFolderTreePanel;
@@ -254,6 +256,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   FContext.Commands().AddMenu(treeFavorites);
   tree->ContextMenu()->addMenu(CaptionedMenu(treeFavorites, QStringLiteral("Favorite Folders")));
   connect(treeFavorites, &QMenu::aboutToShow, this, [this, treeFavorites] { BuildFavoritesMenu(treeFavorites); });
+  FContext.Commands().AddFilledMenu(treeFavorites, {add, remove, removeMissing});
   tree->CurrentListFolder = [&list = *List()] { return list.Model().RootFolder(); };
   tree->OnBrowse = [&list = *List()](const QString &folder) {
     const TWaitCursor wait;

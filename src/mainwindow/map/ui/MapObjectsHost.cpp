@@ -156,6 +156,13 @@ void TMapObjectsHost::CreateCommands() {
   auto *toolbarMenu = new QMenu(button);
   connect(toolbarMenu, &QMenu::aboutToShow, this, [this, toolbarMenu] { RebuildObjectsMenu(toolbarMenu); });
   button->setMenu(toolbarMenu);
+  // Both menus are filled as they open; the commands they always hold are known before.
+  QList<QAction *> fixed;
+  for (const char *name : {"acMapOpenCustomObject", "acMapCustomObjectsSelectAll", "acMapCustomObjectsSelectNone",
+                           "acMapCustomObjectsEdit"})
+    fixed.append(actions.value(QString::fromLatin1(name)));
+  FContext.Commands().AddFilledMenu(menu, fixed);
+  FContext.Commands().AddFilledMenu(toolbarMenu, fixed);
   button->setPopupMode(QToolButton::MenuButtonPopup);
   bar->addSeparator();
   bar->addWidget(button);

@@ -49,6 +49,8 @@ TSaveCommands::TSaveCommands(TPanelContext &context, QStatusBar &statusBar)
   else
     statusBar.addPermanentWidget(holder);
   FBar->hide();
+  // Shown only while a save runs; its cancel is reached there.
+  context.Commands().AddOccasionalBar(FBar);
 
   connect(context.Action(QStringLiteral("acSaveChanges")), &QAction::triggered, this, [this] { SaveChanges(false); });
   connect(context.Action(QStringLiteral("acSaveChangesForSelection")), &QAction::triggered, this,

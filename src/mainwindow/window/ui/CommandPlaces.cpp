@@ -27,6 +27,8 @@ QString PlainCaption(const QString &text) {
 
 class TPlaceWalk {
  public:
+  explicit TPlaceWalk(const TCommandRegistry &commands) : FCommands(commands) {}
+
   QHash<const QAction *, QStringList> Places;
   QSet<const QMenu *> Reached;
 
@@ -45,6 +47,8 @@ class TPlaceWalk {
       if (const QMenu *sub = action->menu()) Menu(sub, here);
       else Item(action, here);
     }
+    for (const QAction *action : FCommands.FixedCommands(menu))
+      if (action->isVisible()) Item(action, path + QStringLiteral(" > ") + PlainCaption(action->text()));
     FOnPath.remove(menu);
   }
 
@@ -57,13 +61,14 @@ class TPlaceWalk {
   }
 
  private:
+  const TCommandRegistry &FCommands;
   QSet<const QMenu *> FOnPath;
 };
 
 }  // namespace
 
 QList<TCommandState> CollectCommandStates(const QWidget &window, const TCommandRegistry &commands) {
-  TPlaceWalk walk;
+  TPlaceWalk walk(commands);
   for (const QMenuBar *bar : window.findChildren<QMenuBar *>()) {
     for (const QAction *action : bar->actions()) {
       if (!action->isVisible()) continue;
@@ -73,7 +78,7 @@ QList<TCommandState> CollectCommandStates(const QWidget &window, const TCommandR
   }
   QSet<const QToolButton *> toolbarButtons;
   for (const QToolBar *toolbar : window.findChildren<QToolBar *>()) {
-    if (toolbar->isHidden()) continue;
+    if (toolbar->isHidden() && !commands.IsOccasionalBar(toolbar)) continue;
     const QString place = QStringLiteral("toolbar ") + toolbar->objectName();
     for (QAction *action : toolbar->actions()) {
       if (action->isSeparator() || !action->isVisible()) continue;

@@ -1,5 +1,7 @@
 #include "mainwindow/window/ui/CommandRegistry.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
 void TCommandRegistry::AddAction(QAction *action) { FActions.insert(action->objectName(), action); }
@@ -25,6 +27,27 @@ void TCommandRegistry::RemoveDeletedActions() {
     if (!it.value()) it = FActions.erase(it);
     else ++it;
   }
+}
+
+void TCommandRegistry::AddFilledMenu(QMenu *menu, const QList<QAction *> &fixedCommands) {
+  TFilledMenu filled{menu, {}};
+  for (QAction *action : fixedCommands) filled.Fixed.append(action);
+  FFilledMenus.append(filled);
+}
+
+QList<QAction *> TCommandRegistry::FixedCommands(const QMenu *menu) const {
+  QList<QAction *> fixed;
+  for (const TFilledMenu &filled : FFilledMenus) {
+    if (filled.Menu != menu) continue;
+    for (const QPointer<QAction> &action : filled.Fixed)
+      if (action) fixed.append(action);
+  }
+  return fixed;
+}
+
+bool TCommandRegistry::IsOccasionalBar(const QToolBar *bar) const {
+  return std::any_of(FOccasionalBars.begin(), FOccasionalBars.end(),
+                     [bar](const QPointer<QToolBar> &occasional) { return occasional == bar; });
 }
 
 void TCommandRegistry::FillRuleInput(TActionRuleInput &in) const {

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QString>
+#include <QToolBar>
 
 #include <functional>
 #include <vector>
@@ -31,6 +32,12 @@ class TCommandRegistry {
   QList<QMenu *> Menus() const;
   // Forgets the commands that were deleted (those of named searches that are gone).
   void RemoveDeletedActions();
+  // Places a look at the window cannot see now: a menu filled only as it opens names the commands it
+  // always holds; a bar hidden until its work starts is named as a place all the same.
+  void AddFilledMenu(QMenu *menu, const QList<QAction *> &fixedCommands);
+  QList<QAction *> FixedCommands(const QMenu *menu) const;
+  void AddOccasionalBar(QToolBar *bar) { FOccasionalBars.append(bar); }
+  bool IsOccasionalBar(const QToolBar *bar) const;
 
   void AddRuleInput(TRuleInput fill) { FRuleInputs.push_back(std::move(fill)); }
   void AddStatesListener(TStatesListener apply) { FStatesListeners.push_back(std::move(apply)); }
@@ -43,6 +50,12 @@ class TCommandRegistry {
  private:
   QHash<QString, QPointer<QAction>> FActions;
   QHash<QString, QPointer<QMenu>> FMenus;
+  struct TFilledMenu {
+    QPointer<QMenu> Menu;
+    QList<QPointer<QAction>> Fixed;
+  };
+  QList<TFilledMenu> FFilledMenus;
+  QList<QPointer<QToolBar>> FOccasionalBars;
   std::vector<TRuleInput> FRuleInputs;
   std::vector<TStatesListener> FStatesListeners;
 };
