@@ -45,6 +45,7 @@
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/ui/CommandPlaces.h"
+#include "mainwindow/window/ui/ListStateCache.h"
 #include "mainwindow/window/ui/PeripheryCommands.h"
 #include "mainwindow/window/ui/PreviewHost.h"
 #include "mainwindow/window/ui/StartupTasks.h"
@@ -352,6 +353,7 @@ void TfrmQuorvelMain::CreatePanels() {
   FFilesPanel = FFileList;
   setCentralWidget(FFilesPanel);
   FContext->SetFileList(FFileList);
+  FListState = new TListStateCache(*FFileList);
   // The list shows the changed records' new values and counts its files again.
   FContext->AddRecordsListener([this](const TRecordsChange &change) {
     if (!FFileList) return;
@@ -774,12 +776,7 @@ TWindowState TfrmQuorvelMain::CurrentState() const {
     state.Folder = FFileList->Model().RootFolder();
     state.Status = FFileList->StatusText();
     state.View = FFileList->ViewMode() == 1 ? QStringLiteral("thumbnails") : QStringLiteral("report");
-    TFileListSortProxy &proxy = FFileList->Proxy();
-    for (int row = 0; row < proxy.rowCount(); ++row) state.Items.append(proxy.ItemAtRow(row)->GetFilePath());
-    std::vector<TMyExplorerItem *> selected;
-    FFileList->GetSelectedItems(selected, false);
-    for (const TMyExplorerItem *item : selected) state.Selected.append(item->GetFilePath());
-    state.Focused = FFileList->GetFocusedFileName();
+    FListState->Fill(state);
   }
   for (const QString &name : PanelNames()) {
     const QDockWidget *dock = FDocks.value(name);

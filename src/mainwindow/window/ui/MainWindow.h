@@ -33,6 +33,7 @@ class TExifToolCommandSettings;
 class TExifToolCommandsHost;
 class TFileListCommands;
 class TFileListPanel;
+class TListStateCache;
 class TFilterCommands;
 class TFlatModeCommands;
 class TImageDataCommands;
@@ -267,6 +268,7 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   QList<QToolBar *> FToolbars;
   QWidget *FFilesPanel = nullptr;
   TFileListPanel *FFileList = nullptr;
+  TListStateCache *FListState = nullptr;
   TStartupOptions FStartupOptions;
   QLabel *lblFilesStatus = nullptr;
   QProgressBar *pbFiles = nullptr;
