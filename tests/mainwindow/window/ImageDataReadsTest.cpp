@@ -73,13 +73,16 @@ TEST(AutoFieldsAfterReading, FollowTheSettings) {
 
   keys.SetAutoFieldsAfterReading = false;
   TImageDataPtr untouched = record();
-  ApplyAutoFieldsAfterReading(*untouched, keys);
+  EXPECT_EQ(ApplyAutoFieldsAfterReading(*untouched, keys), TRecordChanges());
   EXPECT_EQ(VariantText(untouched->GetValue(T::IptcKeywords)), QString());
   EXPECT_FALSE(untouched->FCreatedDateSync);
 
   keys.SetAutoFieldsAfterReading = true;
   TImageDataPtr automatic = record();
-  ApplyAutoFieldsAfterReading(*automatic, keys);
+  // What it tells the panels: keywords, the created date and, with its step on, the direction.
+  EXPECT_EQ(ApplyAutoFieldsAfterReading(*automatic, keys), kAnyValueChanged);
+  keys.GetImageDirectionFromTrackDirectionIfEmpty = false;
+  EXPECT_EQ(ApplyAutoFieldsAfterReading(*record(), keys), TRecordChanges(TRecordChange::Texts) | TRecordChange::Dates);
   // Only the city is asked for, not the country.
   EXPECT_EQ(VariantText(automatic->GetValue(T::IptcKeywords)), QStringLiteral("Graz"));
   EXPECT_TRUE(automatic->FCreatedDateSync);
