@@ -1,5 +1,6 @@
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
+#include "../../common/SharedFixtures.h"
 #include "../../common/WindowTesting.h"
 #include "common/Prompt.h"
 #include "exiftool/ExifToolCommandSettings.h"
@@ -67,10 +68,7 @@ class ExifToolCommandsWindowTest : public QObject {
 
   void theMenuListsTheCommandsByCategoryAndRunsAReadingOne() {
     QTemporaryDir photos;
-    for (const char *name : {"a.jpg", "b.jpg"}) {
-      QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/GPS.jpg"), photos.filePath(QString::fromLatin1(name)));
-      QFile::setPermissions(photos.filePath(QString::fromLatin1(name)), QFile::ReadOwner | QFile::WriteOwner);
-    }
+    QVERIFY(!test::CopyPhotos(photos.path(), {"a.jpg", "b.jpg"}, QStringLiteral("GPS.jpg")).isEmpty());
     QTemporaryDir home;
     TScriptedPrompter prompter;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));

@@ -1,4 +1,5 @@
 #include "../../common/WidgetPictures.h"
+#include "../../common/SharedFixtures.h"
 #include "../../common/WindowTesting.h"
 #include "common/Process.h"
 #include "common/Prompt.h"
@@ -52,9 +53,9 @@ class ImageDataWindowTest : public QObject {
 
   // A copy of a fixture whose IPTC city is written in code page 1250 without a character-set record.
   static QString CentralEuropeanPhoto(const QTemporaryDir &folder, const QString &name) {
-    const QString file = folder.filePath(name);
-    if (!QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/GPS.jpg"), file)) return {};
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QStringList copies = test::CopyPhotos(folder.path(), {name}, QStringLiteral("GPS.jpg"));
+    if (copies.isEmpty()) return {};
+    const QString &file = copies.front();
     const TRunResult run = RunAndCapture("exiftool", {"-q", "-overwrite_original", "-IPTC:all=", "-charset", "iptc=cp1250",
                                                       QStringLiteral("-IPTC:City=") + kLodz, file});
     return run.Exited() && run.ExitCode == 0 ? file : QString();

@@ -1,4 +1,5 @@
 #include "../../common/WidgetPictures.h"
+#include "../../common/SharedFixtures.h"
 #include "../../common/WindowTesting.h"
 #include "editing/ui/SetColumnsAndCaptions.h"
 #include "common/Prompt.h"
@@ -47,10 +48,9 @@ class MainWindowFileListTest : public QObject {
 
   // Writable copies of a camera picture, so that the tests can change and save them.
   static void CopyWritablePhotos(const QTemporaryDir &folder, std::initializer_list<const char *> names) {
-    for (const char *name : names) {
-      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), folder.filePath(name)));
-      QFile::setPermissions(folder.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
-    }
+    QStringList files;
+    for (const char *name : names) files << QString::fromLatin1(name);
+    QVERIFY(!test::CopyPhotos(folder.path(), files).isEmpty());
   }
 
   // The menu as it is built when it opens.

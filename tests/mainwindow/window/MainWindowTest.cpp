@@ -1,4 +1,5 @@
 #include "../../common/WidgetPictures.h"
+#include "../../common/SharedFixtures.h"
 #include "../../common/WindowTesting.h"
 #include "common/Prompt.h"
 #include "common/Translation.h"
@@ -104,13 +105,10 @@ class MainWindowTest : public QObject {
 
   void theFocusedFileShowsInThePreviewAndTheMetadataPanel() {
     QTemporaryDir photos;
-    const QString fixture = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
-    const QString first = photos.filePath(QStringLiteral("a.jpg"));
-    const QString second = photos.filePath(QStringLiteral("b.jpg"));
-    for (const QString &copy : {first, second}) {
-      QVERIFY(QFile::copy(fixture, copy));
-      QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    }
+    const QStringList copies = test::CopyPhotos(photos.path(), {"a.jpg", "b.jpg"});
+    QVERIFY(!copies.isEmpty());
+    const QString first = copies[0];
+    const QString second = copies[1];
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.resize(1040, 780);
     window.show();
