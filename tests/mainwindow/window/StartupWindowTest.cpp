@@ -11,6 +11,8 @@
 #include "locations/ui/TimeZoneSelection.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
+#include "mainwindow/metadata/ui/SaveCommands.h"
+#include "mainwindow/metadata/ui/SaveProgressBar.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/GoogleMap.h"
 #include "map/ui/MapView.h"
@@ -154,13 +156,16 @@ class StartupWindowTest : public QObject {
 
   void earlierChangesFollowTheAnswer_data() {
     QTest::addColumn<int>("answer");
-    QTest::newRow("Yes shows them as changed, and they save") << int(mrYes);
-    QTest::newRow("No discards them") << int(mrNo);
-    QTest::newRow("Cancel keeps them for the next start") << int(mrCancel);
+    QTest::addColumn<bool>("cancelSaves");
+    QTest::newRow("Yes shows them as changed, and they save") << int(mrYes) << false;
+    QTest::newRow("No discards them") << int(mrNo) << false;
+    QTest::newRow("Cancel keeps them for the next start") << int(mrCancel) << false;
+    QTest::newRow("Cancel, then a cancel of saves shows them") << int(mrCancel) << true;
   }
 
   void earlierChangesFollowTheAnswer() {
     QFETCH(int, answer);
+    QFETCH(bool, cancelSaves);
     QTemporaryDir home;
     const QString data = home.filePath(QStringLiteral("data"));
     const QStringList files = CopyPhotos(home.filePath(QStringLiteral("photos")), 12, false);
@@ -200,9 +205,18 @@ class StartupWindowTest : public QObject {
       } else {
         QVERIFY(!window->FileList().Model().IsCollectionMode());
         QCOMPARE(window->SaveQueue()->GetUnsavedCount(), answer == mrNo ? 0 : offered);
-        // A listed file takes over its earlier record: it shows as changed.
-        QVERIFY(window->FileList().BrowseTo(home.filePath(QStringLiteral("photos"))));
-        QTRY_VERIFY_WITH_TIMEOUT(window->FileList().Model().ItemCount() == files.size(), kWaitMs);
+        if (cancelSaves) {
+          // No file of them is listed: the cancel shows the unsaved files as a collection.
+          window->Saving().SaveBar()->acSaveCancel->trigger();
+          Settle(*window);
+          QVERIFY(window->FileList().Model().IsCollectionMode());
+          QCOMPARE(window->FileList().Model().ItemCount(), offered);
+          QCOMPARE(window->SaveQueue()->GetUnsavedCount(), 0);
+        } else {
+          // A listed file takes over its earlier record: it shows as changed.
+          QVERIFY(window->FileList().BrowseTo(home.filePath(QStringLiteral("photos"))));
+          QTRY_VERIFY_WITH_TIMEOUT(window->FileList().Model().ItemCount() == files.size(), kWaitMs);
+        }
         QCOMPARE(ChangedFiles(*window).size(), answer == mrNo ? 0 : offered);
       }
     }

@@ -259,24 +259,22 @@ void TSaveCommands::CancelSaves() {
   if (FContext.HasFileList()) FContext.FileList().CurrentView()->viewport()->update();
   const int unsaved = queue->GetUnsavedCount();
   if (unsaved == 0) return;
-  // An earlier run's records are not this cancel's: they stay until the user answered for them.
-  QStringList cancelled;
-  for (int i = 0; i < unsaved; ++i)
-    if (const TImageDataPtr record = queue->GetUnsaved(i); !queue->IsFromEarlierRun(record))
-      cancelled.append(record->GetFileName());
+  // The unsaved records are the cancelled saves' and those an earlier run left; a listed file took its
+  // earlier record over when its item was made, so those are never listed.
+  QStringList files;
+  for (int i = 0; i < unsaved; ++i) files.append(queue->GetUnsaved(i)->GetFileName());
   const bool allListed =
-      FContext.HasFileList() && std::all_of(cancelled.begin(), cancelled.end(), [this](const QString &file) {
+      FContext.HasFileList() && std::all_of(files.begin(), files.end(), [this](const QString &file) {
         return !FContext.FileList().Model().ItemsOfPath(file).empty();
       });
-  // The list items still hold the changes; files no longer listed are shown again with theirs, and
-  // the list's own unsaved files go along.
+  // The list items still hold the changes; otherwise the unsaved files are shown with theirs, and the
+  // list's own unsaved files go along.
   if (allListed) {
     queue->ClearCancelled();
   } else if (ShowUnsavedFiles) {
-    QStringList shown = cancelled;
     for (const TImageDataPtr &record : ChangedRecords(false))
-      if (!shown.contains(record->GetFileName())) shown.append(record->GetFileName());
-    ShowUnsavedFiles(shown);
+      if (!files.contains(record->GetFileName())) files.append(record->GetFileName());
+    ShowUnsavedFiles(files);
   }
   FSaveRunning = false;
   if (FContext.HasFileList()) FContext.FileList().RecountFiles();

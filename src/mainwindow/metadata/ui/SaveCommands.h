@@ -52,8 +52,8 @@ class TSaveCommands : public QObject {
   // "Edit Images".
   std::function<void(const std::vector<TImageDataPtr> &records)> EditImages;
   std::function<void(TImageData &record)> PrepareReadRecord;
-  // Set by the window: the list shows these files, whose cancelled saves left their changes in the
-  // queue's unsaved list, as a collection.
+  // Set by the window: the list shows these files, whose changes wait in the queue's unsaved list
+  // (cancelled saves, an earlier run's records), as a collection.
   std::function<void(const QStringList &files)> ShowUnsavedFiles;
 
  private:
