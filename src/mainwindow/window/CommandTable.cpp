@@ -144,6 +144,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acHelp", "mnuHelp", "&Help", "Show the help", "F1", true},
       {"acHelpFAQ", "mnuHelp", "Frequently Asked Questions", "Show the frequently asked questions", "", true},
       {"acCheckForUpdate", "mnuHelp", "Check For Update...", "Check for a newer version of the program", "", true},
+      {"acHelpDonation", "mnuHelp", "Donation...", "Support the development with a donation", "", true},
       {"acHelpAbout", "mnuHelp", "About...", "About this program", "", true},
 
       {"acTimerAfterStart", "", "After start", "", "", true},
