@@ -95,7 +95,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acFilesRating5", "mnuImages", "Rating 5", "Rate with 5 stars", "", true},
       {"acImageDataSaveAsTemplate", "", "Save as Template...", "Save the data of the focused image as a template", "", true},
       {"acImageDataEditTemplates", "", "Edit Templates...", "Edit the data templates", "", true},
-      {"acInsertDataFromSameTimeImages", "mnuImages", "Data from Images of the Same Time", "Take positions from images taken at the same time", "", false},
+      {"acInsertDataFromSameTimeImages", "mnuImages", "Data from Images of the Same Time", "Take positions from images taken at the same time", "", true},
       {"acShowLogReport", "mnuImages", "Save Log...", "Show the save log", "", true},
       // Which source's values the file list shows; the filter command is the toolbar's way back to all.
       {"acImageDataShowAll", "mnuImages", "All Data", "Show the values of all sources", "", true, true},
