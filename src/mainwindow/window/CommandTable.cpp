@@ -129,6 +129,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acMapAutoFollowFocused", "mnuMap", "Follow Focused Image", "Centre the map on the focused image", "", true, true},
       {"acMapFileAutoHint", "mnuMap", "Show Hint automatically", "Show Hint automatically", "", true, true},
       {"acMapShowInfo", "mnuMap", "Map Information", "Show the map page's information", "", true},
+      {"acShowMapInfo", "", "Map Information", "Show the map page's information", "Ctrl+Shift+Alt+F11", true},
       {"acMapLocationHistoryBack", "mnuMap", "Back", "Previous map position", "", true},
       {"acMapLocationHistoryForward", "mnuMap", "Forward", "Next map position", "", true},
 
