@@ -39,6 +39,8 @@ const QList<TCommandInfo> &CommandTable() {
       {"acFilesSearchNearby", "mnuEdit", "Search Nearby Images...", "Search images near a position", "", true},
       {"acCancel", "mnuEdit", "Cancel", "Cancel the running operation", "Esc", true},
 
+      // The file toolbar's split button; its menu holds the two views.
+      {"acFilesViewMode", "", "View Mode", "Switch between the list and the thumbnails", "", true},
       {"acFilesViewReport", "mnuView", "Report", "Show the files as a list", "", false},
       {"acFilesViewThumbnails", "mnuView", "Thumbnail", "Show the files as thumbnails", "", false},
       {"acFilesSetColumnsAndCaptions", "mnuView", "Columns and Captions...", "Set the columns and captions of the file list", "", false},
@@ -151,6 +153,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acTimerAfterStart", "", "After start", "", "", true},
       {"acTimerSetSplitters", "", "Set splitters", "", "", true},
       {"acTimerRefreshSkinning", "", "Refresh skinning", "", "", true},
+      {"acTimerChangePath", "", "Change path", "", "", true},
       {"acTimerProcessStartupOptions", "", "Process start-up options", "", "", true},
       {"acTimerRebuildCollection", "", "Rebuild collection", "", "", true},
       {"acTimerAfterFilesRebuild", "", "After files rebuild", "", "", true},
@@ -161,6 +164,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acTimerAddToMapHistory", "", "Add to map history", "", "", true},
       {"acTimerUpdateMapStatusInfoForTrackpoint", "", "Update map status for track points", "", "", true},
       {"acTimerShowAllFilesOnMap", "", "Show all files on map", "", "", true},
+      {"acTimerFilesAdjustThumbnailsWidth", "", "Adjust thumbnails width", "", "", true},
   };
   return commands;
 }

@@ -22,6 +22,7 @@
 #include "mainwindow/commands/ui/ExifToolCommandsHost.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
 #include "mainwindow/commands/ui/FileListMenu.h"
+#include "mainwindow/commands/ui/FilesViewModeButton.h"
 #include "mainwindow/commands/ui/FileShellCommands.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/commands/ui/FlatModeCommands.h"
@@ -158,6 +159,10 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateMenus();
   CreateToolbars();
   CreatePanels();
+  // The view's split button and the size control join the file toolbar before its groups are taken.
+  FViewModeButton = new TFilesViewModeButton(*FContext, *FToolbars.first(), [images = FImageLists.get()](int index) {
+    return images->GetImages16(true)->Image(index);
+  });
   CreateStatusBar();
   CreateCommandClasses();
   SetPanelCaptions();
@@ -272,6 +277,7 @@ void TfrmQuorvelMain::CreateHosts() {
   FTracksHost = new TTracksPanelHost(*FContext);
   FTracksPanel = &FTracksHost->Panel();
   FFileListCommands = new TFileListCommands(*FContext, *FFilters, *FFlatMode);
+  FViewModeButton->AddSortMenu(Menu(QStringLiteral("msubFilesSort")));
   FExifToolHost = new TExifToolCommandsHost(*FContext, *FExifToolCommands, *FFilters, FExifTool);
   FRename = new TRenameCommands(*FContext);
   CreateSettingsCommands();
@@ -285,8 +291,10 @@ void TfrmQuorvelMain::CreateHosts() {
   FStartupTasks = new TStartupTasks(*FContext);
   new TFileShellCommands(*FContext);
   // The file list's menu last: it holds the other topics' commands and submenus.
-  new TFileListMenu(*FContext, FMapHost->HasPanel() ? FMapHost->EditPanel().CreateImagePositionMenu(this) : nullptr,
-                    [this](int favoriteId) { FMapHost->AssignFavoriteToSelected(favoriteId); });
+  auto *fileListMenu =
+      new TFileListMenu(*FContext, FMapHost->HasPanel() ? FMapHost->EditPanel().CreateImagePositionMenu(this) : nullptr,
+                        [this](int favoriteId) { FMapHost->AssignFavoriteToSelected(favoriteId); });
+  fileListMenu->ToolbarImage = [images = FImageLists.get()](int index) { return images->GetImages16(true)->Image(index); };
 }
 
 // What one topic asks of another or of the window.
@@ -294,6 +302,7 @@ void TfrmQuorvelMain::ConnectTopics() {
   FPeriphery->SetAllCaptions = [this] { SetAllCaptions(); };
   FLayouts->RestoreOwnShortcuts = [this] { RestoreOwnShortcuts(); };
   FLayouts->SetPanelCaptions = [this] { SetPanelCaptions(); };
+  FLayouts->OnToolbarGroupsChanged = [this] { FViewModeButton->ToolbarGroupsChanged(); };
   FLayouts->MapEditPanel = [this]() -> TMapEditPanel * {
     return FMapHost && FMapHost->HasPanel() ? &FMapHost->EditPanel() : nullptr;
   };
