@@ -80,6 +80,8 @@ class CommandsReachTest : public QObject {
         {"acFilesViewThumbnails", "toolbar tbFiles2 > Thumbnail"},
         {"acFilesShowHint", "toolbar tbFiles2 > Show File Hints"},
         {"acHelpDonation", "Help > Donation..."},
+        {"acSaveChangesToFile", "File > Save Changes as Batch File..."},
+        {"acInsertDataFromSameTimeImages", "Images > Data from Images of the Same Time"},
     };
     for (const Case &c : cases) {
       const TCommandState *command = FindCommandState(state.Commands, c.Name);

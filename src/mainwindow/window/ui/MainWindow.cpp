@@ -40,6 +40,7 @@
 #include "mainwindow/metadata/ui/ImageDataCommands.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/metadata/ui/MetadataPanelHost.h"
+#include "mainwindow/metadata/ui/SaveBatchCommand.h"
 #include "mainwindow/metadata/ui/SaveCommands.h"
 #include "mainwindow/filelist/ThumbnailService.h"
 #include "mainwindow/window/FirstWindow.h"
@@ -282,6 +283,7 @@ void TfrmQuorvelMain::CreateHosts() {
   FRename = new TRenameCommands(*FContext);
   CreateSettingsCommands();
   FSaving = new TSaveCommands(*FContext, *statusBar());
+  new TSaveBatchCommand(*FContext, [this] { return FSaving->ChangedRecords(false); });
   FImageData = new TImageDataCommands(*FContext, *FToolbars.front(), FMetadataHost.get());
   FMapHost = new TMapWindowHost(*FContext);
   FTracksHost->UseMap(FMapHost);
