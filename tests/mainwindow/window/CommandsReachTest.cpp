@@ -289,6 +289,14 @@ class CommandsReachTest : public QObject {
     groups.SetItemVisible(viewMode, true);
     window.Layouts().ApplyToolbarGroups();
     QVERIFY(sizeControl() && sizeControl()->isVisible());
+    // Hidden in the toolbar's settings, the control stays out until it is shown again there.
+    QAction *control = sizeControl();
+    groups.SetItemVisible(control, false);
+    window.Layouts().ApplyToolbarGroups();
+    QVERIFY(!sizeControl());
+    groups.SetItemVisible(control, true);
+    window.Layouts().ApplyToolbarGroups();
+    QCOMPARE(toolbar->actions().indexOf(control), toolbar->actions().indexOf(viewMode) + 1);
   }
 
   void donationOpensTheSitesPageInTheBrowserAndSaysWhenItCannot() {

@@ -1,5 +1,6 @@
 #include "mainwindow/commands/ui/FilesViewModeButton.h"
 
+#include "common/Translation.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/PanelContext.h"
 
@@ -45,6 +46,8 @@ TFilesViewModeButton::TFilesViewModeButton(TPanelContext &context, QToolBar &too
   // The list's own size controls move into the toolbar.
   FSizeControl = new QWidgetAction(&context.FileList());
   FSizeControl->setObjectName(QStringLiteral("tbctrlThumbsSizes"));
+  // The caption the toolbar's settings list it by.
+  FSizeControl->setText(TranslateText(QStringLiteral("Thumbnail Size")));
   FSizeControl->setDefaultWidget(context.FileList().ThumbnailControls());
   const QList<QAction *> items = toolbar.actions();
   const qsizetype at = items.indexOf(viewMode);
@@ -64,10 +67,12 @@ void TFilesViewModeButton::AddSortMenu(QMenu *sort) {
 void TFilesViewModeButton::ToolbarGroupsChanged() {
   QAction *viewMode = FContext.Action(QStringLiteral("acFilesViewMode"));
   if (!FSizeControl) return;
+  // A control the user hid in the toolbar's settings stays out.
+  const bool shown = FToolbar.actions().contains(FSizeControl);
   FToolbar.removeAction(FSizeControl);
   const QList<QAction *> items = FToolbar.actions();
   const qsizetype at = items.indexOf(viewMode);
-  if (at >= 0) FToolbar.insertAction(at + 1 < items.size() ? items[at + 1] : nullptr, FSizeControl);
+  if (shown && at >= 0) FToolbar.insertAction(at + 1 < items.size() ? items[at + 1] : nullptr, FSizeControl);
   // A click switches the view; the arrow beside it opens the menu.
   if (auto *button = qobject_cast<QToolButton *>(FToolbar.widgetForAction(viewMode)))
     button->setPopupMode(QToolButton::MenuButtonPopup);
