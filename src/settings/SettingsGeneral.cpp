@@ -82,6 +82,7 @@ void TGeneralKeys::BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults) 
   io.Byte("LengthUnit", LengthUnit, 0);
   io.Text("LastStartVersion", LastStartVersion, QString());
   io.WriteBool("AskedForLengthUnit", AskedForLengthUnit);
+  io.Text("DonationSite", DonationSite, QString::fromLatin1(kDefaultDonationSite));
   if (io.Reading()) {
     Language = Language.toLower();
     if (Theme != QLatin1String("Light") && Theme != QLatin1String("Dark")) Theme = QStringLiteral("Light");

@@ -44,6 +44,7 @@ const Key kKeys[] = {
     {"Misc", "Language", "de"},
     {"Misc", "Theme", "Dark"},
     {"Misc", "LengthUnit", "1"},
+    {"Misc", "DonationSite", "https://donate.example.org"},
     {"ExifTool", "CustomPath", "/opt/exiftool"},
     {"ExifTool", "SaveBatchPath", "/home/u/batch"},
     {"ExifTool", "AdditionalCommandsBefore", "-m\\n-if\\\\n"},

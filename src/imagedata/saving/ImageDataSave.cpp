@@ -209,6 +209,7 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
     dry.Simulate = true;
     dry.ExifToolPath.clear();
     dry.RefreshAfterSave = false;
+    dry.OnPlannedRun = nullptr;
     if (!Save(dry)) {
       // The queue keeps a copy whose values cannot be written.
       FLastSaveError = true;
@@ -368,7 +369,13 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
     const TExifToolCommandLine commandLine =
         BuildSaveCommandLine(argFile, args.AdditionalCommandsBefore, args.AdditionalCommandsAfter, ignoreMinorErrors,
                              *params, args.Simulate ? QStringLiteral("simulation") : target);
-    if (args.Simulate) continue;
+    if (args.Simulate) {
+      if (args.OnPlannedRun)
+        args.OnPlannedRun(target, *params,
+                          BuildSaveCommandLine(QStringLiteral("-"), args.AdditionalCommandsBefore,
+                                               args.AdditionalCommandsAfter, ignoreMinorErrors, *params, target));
+      continue;
+    }
 
     QFile file(argFile);
     const QFileInfo targetInfo(target);

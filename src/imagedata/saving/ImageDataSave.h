@@ -2,13 +2,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace quorvel {
 
 class TExifToolStayOpen;
 class TFileFormatOptions;
+class TExifToolParams;
 class TImageDataLogItems;
+struct TExifToolCommandLine;
 
 // The arguments of TImageData::Save.
 struct TImageDataSaveArgs {
@@ -28,6 +31,10 @@ struct TImageDataSaveArgs {
   bool OnlyForeignKeys = false;
   bool SkipRun = false;
   bool RefreshAfterSave = false;
+  // A dry run tells each ExifTool run it would make: the file, its arguments, and the command line
+  // that takes the argument file's lines on standard input ("-@ -").
+  std::function<void(const QString &target, const TExifToolParams &params, const TExifToolCommandLine &commandLine)>
+      OnPlannedRun;
 };
 
 // What the save queue and the dry runs need of the settings. The settings store implements it; the

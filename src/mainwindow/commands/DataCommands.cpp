@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace quorvel {
 
 void TakenDateToGpsDate(const TRecordList &records, TChangesHistory &history) {
@@ -16,6 +18,47 @@ void TakenDateToGpsDate(const TRecordList &records, TChangesHistory &history) {
     history.AddChange(record);
     record->SetGpsDateFromTakenDate();
   }
+}
+
+namespace {
+
+// The taken date in whole seconds; UTC when asked.
+qint64 TakenSecond(TImageData &record, bool utc) {
+  const double days = utc ? record.GetTakenDateUtc() : record.GetValue(TImageDataItemType::ExifTakenDate).ToDouble();
+  return std::llround(days * 86400.0);
+}
+
+}  // namespace
+
+std::vector<TSameTimeMatch> FindSameTimeImages(const TRecordList &targets, const TRecordList &sources) {
+  std::vector<TSameTimeMatch> matches;
+  for (const auto &target : targets) {
+    if (!target || target->HasPosition(0) || !target->HasTakenDate()) continue;
+    const bool targetZone = target->IsTakenDateZoneKnown();
+    for (const auto &source : sources) {
+      if (!source || source == target || !source->HasPosition(0) || !source->HasTakenDate()) continue;
+      // Two cameras' clocks compare in UTC only when both know their zone.
+      const bool utc = targetZone && source->IsTakenDateZoneKnown();
+      if (TakenSecond(*source, utc) != TakenSecond(*target, utc)) continue;
+      matches.push_back({target, source});
+      break;
+    }
+  }
+  return matches;
+}
+
+TRecordList InsertDataFromSameTimeImages(const std::vector<TSameTimeMatch> &matches, TChangesHistory &history,
+                                         TImageDataQueue *queue) {
+  TRecordList changed;
+  for (const TSameTimeMatch &match : matches) changed.push_back(match.Target);
+  if (changed.empty()) return changed;
+  TChangeGroup group(history);
+  for (const auto &target : changed) history.AddChange(target);
+  if (queue) queue->RemoveRecords(changed);
+  for (const TSameTimeMatch &match : matches)
+    match.Source->ApplyToRecord(*match.Target, {TImageDataItemType::GpsCoordinates, TImageDataItemType::GpsAltitude},
+                                false, false, false, false, false, false, false, 0);
+  return changed;
 }
 
 void ResetRecords(const TRecordList &records, TChangesHistory &history) {

@@ -38,6 +38,22 @@ struct TPasteChoice {
 void PasteData(TImageData &source, const TRecordList &targets, TChangesHistory &history, TImageDataQueue *queue,
                const TPasteChoice &choice, bool addGeoTags, TImageDataItemTypeSet keywordFields);
 
+// A record without a position and the record taken at the same time whose position it takes.
+struct TSameTimeMatch {
+  std::shared_ptr<TImageData> Target;
+  std::shared_ptr<TImageData> Source;
+};
+
+// For every target without a position and with a taken date, the first source (in list order, never the
+// target itself) that has a position and was taken in the same second: in UTC when both know their
+// taken date's zone, else by the taken dates as they stand.
+std::vector<TSameTimeMatch> FindSameTimeImages(const TRecordList &targets, const TRecordList &sources);
+
+// Each target takes its source's position and altitude, in one undo group; their waiting saves are
+// withdrawn first (a null queue has none). Returns the changed records.
+TRecordList InsertDataFromSameTimeImages(const std::vector<TSameTimeMatch> &matches, TChangesHistory &history,
+                                         TImageDataQueue *queue);
+
 // The dialog title of a paste: from a template, from the copied data, or from another file.
 QString PasteCaption(const QString &templateName, bool fromCopyBuffer, const QString &sourceFile);
 

@@ -1,6 +1,7 @@
 #include "mainwindow/filelist/ThumbnailLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace quorvel {
@@ -8,6 +9,17 @@ namespace quorvel {
 int ClampThumbnailSize(int size) { return std::clamp(size, kMinThumbnailSize, kMaxThumbnailSize); }
 
 int WheelThumbnailSize(int size, int wheelSteps) { return ClampThumbnailSize(size + 3 * wheelSteps); }
+
+bool ThumbnailWidthAdjustDue(double lastRunDays, double nowDays) {
+  return nowDays - lastRunDays >= kThumbnailWidthDampingMs / 86400000.0;
+}
+
+int ThumbnailWidthAdjustDelayMs(double lastRunDays, double nowDays) {
+  if (ThumbnailWidthAdjustDue(lastRunDays, nowDays)) return 0;
+  const double waited = (nowDays - lastRunDays) * 86400000.0;
+  // A clock set back leaves at most one damping period to wait.
+  return std::clamp(static_cast<int>(std::ceil(kThumbnailWidthDampingMs - waited)), 1, kThumbnailWidthDampingMs);
+}
 
 int AdjustThumbnailWidth(int clientWidth, int scrollBarWidth, int size) {
   const int width = clientWidth - (scrollBarWidth + 1);

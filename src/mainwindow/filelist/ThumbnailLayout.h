@@ -20,6 +20,13 @@ int WheelThumbnailSize(int size, int wheelSteps);
 // over: the nearer of the widths found searching up and down from size (up on a tie).
 int AdjustThumbnailWidth(int clientWidth, int scrollBarWidth, int size);
 
+// After the start a resize of the list adjusts the cells' width through the window's deferred command,
+// queued only when it last ran half a second or more ago (times in days).
+inline constexpr int kThumbnailWidthDampingMs = 500;
+bool ThumbnailWidthAdjustDue(double lastRunDays, double nowDays);
+// How long a damped adjustment waits until it is due (0 when due now).
+int ThumbnailWidthAdjustDelayMs(double lastRunDays, double nowDays);
+
 // A caption too wide for a thumbnail cell: the front is cut and "..." put before its last 6
 // characters until it fits into cellWidth - 10; short enough captions stay.
 QString ShortenThumbnailCaption(const QString &caption, int cellWidth, const std::function<int(const QString &)> &textWidth);

@@ -48,7 +48,7 @@ QHash<QString, bool> ComputeActionStates(const TActionRuleInput &in) {
           "acMapShowOverviewMap", "acMapShowFavorites", "subMapShowFavorites1", "subMapShowFavorites2",
           "acMapAutoFollowFocused", "mnusubMapAutoFollowFocused"},
       map && idle);
-  Set(s, {"acMapShowInfo"}, map);
+  Set(s, {"acMapShowInfo", "acShowMapInfo"}, map);
   Set(s, {"acMapPosMarkerCenter"}, ri && map && in.DragMarkerChecked);
   Set(s, {"acMapShowErrors"}, ri && in.MapViewExists && in.MapHasScriptErrors);
   Set(s, {"acMapAddDirection"}, map && idle && in.SelectedDirectionCapableCount >= 1);

@@ -22,7 +22,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acRename", "", "Rename...", "Rename", "F2", true},
       {"acSaveChanges", "mnuFile", "Save Changes", "Save all changes", "Ctrl+S", true},
       {"acSaveChangesForSelection", "mnuFile", "Save Changes of Selected Files", "Save the changes of the selected files", "", true},
-      {"acSaveChangesToFile", "mnuFile", "Save Changes as Batch File...", "Save the pending changes as a batch file", "", false},
+      {"acSaveChangesToFile", "mnuFile", "Save Changes as Batch File...", "Save the pending changes as a batch file", "", true},
       {"acFilesExportGoogleEarth", "mnuFile", "Export to Google Earth...", "Export the selected images to a KMZ file", "", true},
       {"acFilesExportGoogleMaps", "mnuFile", "Export to Folder...", "Export the selected images into a folder", "", false},
       {"acFilesSaveAsTrack", "mnuFile", "Export to GPX Track File...", "Export selected images to GPX track file", "", true},
@@ -39,6 +39,8 @@ const QList<TCommandInfo> &CommandTable() {
       {"acFilesSearchNearby", "mnuEdit", "Search Nearby Images...", "Search images near a position", "", true},
       {"acCancel", "mnuEdit", "Cancel", "Cancel the running operation", "Esc", true},
 
+      // The file toolbar's split button; its menu holds the two views.
+      {"acFilesViewMode", "", "View Mode", "Switch between the list and the thumbnails", "", true},
       {"acFilesViewReport", "mnuView", "Report", "Show the files as a list", "", false},
       {"acFilesViewThumbnails", "mnuView", "Thumbnail", "Show the files as thumbnails", "", false},
       {"acFilesSetColumnsAndCaptions", "mnuView", "Columns and Captions...", "Set the columns and captions of the file list", "", false},
@@ -95,7 +97,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acFilesRating5", "mnuImages", "Rating 5", "Rate with 5 stars", "", true},
       {"acImageDataSaveAsTemplate", "", "Save as Template...", "Save the data of the focused image as a template", "", true},
       {"acImageDataEditTemplates", "", "Edit Templates...", "Edit the data templates", "", true},
-      {"acInsertDataFromSameTimeImages", "mnuImages", "Data from Images of the Same Time", "Take positions from images taken at the same time", "", false},
+      {"acInsertDataFromSameTimeImages", "mnuImages", "Data from Images of the Same Time", "Take positions from images taken at the same time", "", true},
       {"acShowLogReport", "mnuImages", "Save Log...", "Show the save log", "", true},
       // Which source's values the file list shows; the filter command is the toolbar's way back to all.
       {"acImageDataShowAll", "mnuImages", "All Data", "Show the values of all sources", "", true, true},
@@ -129,6 +131,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acMapAutoFollowFocused", "mnuMap", "Follow Focused Image", "Centre the map on the focused image", "", true, true},
       {"acMapFileAutoHint", "mnuMap", "Show Hint automatically", "Show Hint automatically", "", true, true},
       {"acMapShowInfo", "mnuMap", "Map Information", "Show the map page's information", "", true},
+      {"acShowMapInfo", "", "Map Information", "Show the map page's information", "Ctrl+Shift+Alt+F11", true},
       {"acMapLocationHistoryBack", "mnuMap", "Back", "Previous map position", "", true},
       {"acMapLocationHistoryForward", "mnuMap", "Forward", "Next map position", "", true},
 
@@ -144,11 +147,13 @@ const QList<TCommandInfo> &CommandTable() {
       {"acHelp", "mnuHelp", "&Help", "Show the help", "F1", true},
       {"acHelpFAQ", "mnuHelp", "Frequently Asked Questions", "Show the frequently asked questions", "", true},
       {"acCheckForUpdate", "mnuHelp", "Check For Update...", "Check for a newer version of the program", "", true},
+      {"acHelpDonation", "mnuHelp", "Donation...", "Support the development with a donation", "", true},
       {"acHelpAbout", "mnuHelp", "About...", "About this program", "", true},
 
       {"acTimerAfterStart", "", "After start", "", "", true},
       {"acTimerSetSplitters", "", "Set splitters", "", "", true},
       {"acTimerRefreshSkinning", "", "Refresh skinning", "", "", true},
+      {"acTimerChangePath", "", "Change path", "", "", true},
       {"acTimerProcessStartupOptions", "", "Process start-up options", "", "", true},
       {"acTimerRebuildCollection", "", "Rebuild collection", "", "", true},
       {"acTimerAfterFilesRebuild", "", "After files rebuild", "", "", true},
@@ -159,6 +164,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acTimerAddToMapHistory", "", "Add to map history", "", "", true},
       {"acTimerUpdateMapStatusInfoForTrackpoint", "", "Update map status for track points", "", "", true},
       {"acTimerShowAllFilesOnMap", "", "Show all files on map", "", "", true},
+      {"acTimerFilesAdjustThumbnailsWidth", "", "Adjust thumbnails width", "", "", true},
   };
   return commands;
 }

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace quorvel {
 namespace {
 
@@ -56,6 +58,72 @@ TEST(DataCommandsTest, ResetDropsChangesAndUndoEntries) {
   history.Undo();  // nothing of the record is left to put back
   EXPECT_TRUE(City(*record).isEmpty());
   EXPECT_FALSE(record->HasChanges());
+}
+
+// A record taken at the given second of a day, in a zone (hours) when one is given, with a position
+// when one is given.
+std::shared_ptr<TImageData> TakenRecord(int second, std::optional<double> zoneHours, std::optional<double> latitude) {
+  auto record = LoadedRecord(QString());
+  record->SetValue(T::ExifTakenDate, Variant::FromDate(46000.0 + second / 86400.0));
+  if (zoneHours) record->SetTimeZone(*zoneHours / 24);
+  if (latitude) record->SetPosition(false, 0, *latitude, 11.5, 1000, 1000, 1000, false);
+  return record;
+}
+
+TEST(DataCommandsTest, ImagesWithoutPositionFindTheFirstImageOfTheSameSecond) {
+  const std::nullopt_t none = std::nullopt;
+  struct Case {
+    const char *Name;
+    std::shared_ptr<TImageData> Target;
+    TRecordList Sources;
+    int Expected;  // index of the source found; -1: none
+  };
+  const auto target = [](int second, std::optional<double> zone = std::nullopt) { return TakenRecord(second, zone, std::nullopt); };
+  const Case cases[] = {
+      {"same second", target(100), {TakenRecord(99, none, 1.0), TakenRecord(100, none, 2.0)}, 1},
+      {"the first of two", target(100), {TakenRecord(100, none, 1.0), TakenRecord(100, none, 2.0)}, 0},
+      {"a second apart", target(100), {TakenRecord(101, none, 1.0)}, -1},
+      {"no position to give", target(100), {TakenRecord(100, none, none)}, -1},
+      // Clocks in different zones compare in UTC when both zones are known.
+      {"same local time, other zones", target(3600, 2.0), {TakenRecord(3600, 1.0, 1.0)}, -1},
+      {"same moment, other zones", target(7200, 2.0), {TakenRecord(3600, 1.0, 1.0)}, 0},
+      {"one zone unknown", target(3600, 2.0), {TakenRecord(3600, none, 1.0)}, 0},
+  };
+  for (const Case &c : cases) {
+    const std::vector<TSameTimeMatch> matches = FindSameTimeImages({c.Target}, c.Sources);
+    if (c.Expected < 0) {
+      EXPECT_TRUE(matches.empty()) << c.Name;
+      continue;
+    }
+    ASSERT_EQ(matches.size(), size_t(1)) << c.Name;
+    EXPECT_EQ(matches[0].Target, c.Target) << c.Name;
+    EXPECT_EQ(matches[0].Source, c.Sources[static_cast<size_t>(c.Expected)]) << c.Name;
+  }
+
+  // A record with a position or without a taken date is no target.
+  auto placed = TakenRecord(100, none, 3.0);
+  EXPECT_TRUE(FindSameTimeImages({placed, LoadedRecord(QString())}, {TakenRecord(100, none, 1.0)}).empty());
+}
+
+TEST(DataCommandsTest, SameTimePositionsAreOneUndoStep) {
+  auto first = TakenRecord(100, std::nullopt, std::nullopt);
+  auto second = TakenRecord(200, std::nullopt, std::nullopt);
+  auto sourceOfFirst = TakenRecord(100, std::nullopt, 48.25);
+  sourceOfFirst->SetValue(T::GpsAltitude, Variant(512.0));
+  auto sourceOfSecond = TakenRecord(200, std::nullopt, -33.5);
+  TChangesHistory history;
+  const TRecordList changed =
+      InsertDataFromSameTimeImages(FindSameTimeImages({first, second}, {sourceOfFirst, sourceOfSecond}), history, nullptr);
+  EXPECT_EQ(changed, (TRecordList{first, second}));
+  EXPECT_DOUBLE_EQ(first->GetLatitude(0), 48.25);
+  EXPECT_DOUBLE_EQ(first->GetValue(T::GpsAltitude).ToDouble(), 512.0);
+  EXPECT_DOUBLE_EQ(second->GetLatitude(0), -33.5);
+  EXPECT_TRUE(first->HasChanges());
+  EXPECT_EQ(history.GetGroupCount(), 1);
+  history.Undo();
+  EXPECT_FALSE(first->HasPosition(0));
+  EXPECT_FALSE(second->HasPosition(0));
+  EXPECT_TRUE(InsertDataFromSameTimeImages({}, history, nullptr).empty());
 }
 
 TEST(DataCommandsTest, TemplateFilesAndTheirCaptions) {

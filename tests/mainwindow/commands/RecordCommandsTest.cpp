@@ -107,6 +107,25 @@ class RecordCommandsTest : public QObject {
     QVERIFY(heard[1].Concerns(heard[0].Records.front().get()));
     QVERIFY(heard[0].Records.front()->GetRating(TImageDataItemType::Rating) != 3);
     QVERIFY(window.StatesUpdated > statesAfterRating);
+
+    // Both copies were taken in the same second: the selected one without a position takes the other's.
+    const TImageDataPtr placed = list.FocusFileByPath(photos + QStringLiteral("/a.jpg"))->GetImageDataPtr();
+    placed->SetPosition(false, 0, 48.1, 11.5, 1000, 1000, 1000, false);
+    list.ClearFileSelection();
+    list.SelectFileByIndex(1);
+    std::vector<TMyExplorerItem *> selected;
+    QVERIFY(list.GetSelectedItems(selected, true));
+    QCOMPARE(selected.size(), size_t(1));
+    const TImageDataPtr unplaced = selected.front()->GetImageDataPtr();
+    QVERIFY(unplaced != placed && !unplaced->HasPosition(0));
+    context.Action(QStringLiteral("acInsertDataFromSameTimeImages"))->trigger();
+    QCOMPARE(heard.size(), size_t(3));
+    QCOMPARE(heard[2].Records, std::vector<TImageDataPtr>{unplaced});
+    QVERIFY(heard[2].What == TRecordChanges(TRecordChange::Position));
+    QCOMPARE(unplaced->GetLatitude(0), 48.1);
+    QCOMPARE(unplaced->GetLongitude(0), 11.5);
+    context.Action(QStringLiteral("acFilesUndo"))->trigger();
+    QVERIFY(!unplaced->HasPosition(0));
   }
 };
 

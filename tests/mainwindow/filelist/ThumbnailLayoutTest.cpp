@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace quorvel {
 namespace {
 
@@ -31,6 +33,31 @@ TEST(ThumbnailLayout, CellWidthFillsTheListWidth) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(AdjustThumbnailWidth(c.clientWidth, c.scrollBar, c.size), c.expected) << c.size;
+}
+
+TEST(ThumbnailLayout, ResizeAdjustsAtMostEveryHalfSecondAndTheLastOneWaitsItsTurn) {
+  const double ms = 1.0 / 86400000.0;
+  const double last = 46000.5;
+  struct Case {
+    const char *Name;
+    double Now;
+    bool Due;
+    int DelayMs;
+  } cases[] = {
+      {"never ran", 46000.5, true, 0},
+      {"just ran", last + 1.4 * ms, false, 499},
+      {"ran 300 ms ago", last + 300.4 * ms, false, 200},
+      {"ran 499.5 ms ago", last + 499.5 * ms, false, 1},
+      {"ran 500 ms ago", last + 500.5 * ms, true, 0},
+      {"ran a day ago", last + 1.0, true, 0},
+      // A clock set back waits one period at most.
+      {"clock set back", last - 1.0, false, 500},
+  };
+  for (const Case &c : cases) {
+    const double lastRun = std::string_view(c.Name) == "never ran" ? 0.0 : last;
+    EXPECT_EQ(ThumbnailWidthAdjustDue(lastRun, c.Now), c.Due) << c.Name;
+    EXPECT_EQ(ThumbnailWidthAdjustDelayMs(lastRun, c.Now), c.DelayMs) << c.Name;
+  }
 }
 
 TEST(ThumbnailLayout, LongCaptionsKeepTheirLastSixCharacters) {

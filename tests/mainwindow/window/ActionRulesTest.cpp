@@ -55,6 +55,8 @@ TEST(ActionRules, TableOfStates) {
       {"redo without history", [](auto &) {}, "acFilesRedo", false},
       {"map info without ready", [](auto &in) { in.Ready = false; }, "acMapShowInfo", true},
       {"map info without map", [](auto &in) { in.MapLoaded = false; }, "acMapShowInfo", false},
+      {"map info by its key without map", [](auto &in) { in.MapLoaded = false; }, "acShowMapInfo", false},
+      {"map info by its key while busy", [](auto &in) { in.Busy = true; }, "acShowMapInfo", true},
       {"map types while busy", [](auto &in) { in.Busy = true; }, "tbsubMapType", false},
       {"zoom to all while not all read", [](auto &) {}, "acMapZoomAllFiles", true},
       {"zoom to all when all read and none has a position", [](auto &in) { in.AllRecordsRead = true; },

@@ -4,6 +4,7 @@
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
 #include "common/Prompt.h"
+#include "locations/LocationFavorites.h"
 #include "mainwindow/commands/ui/LayoutCommands.h"
 #include "mainwindow/window/CommandTable.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
@@ -13,11 +14,15 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QFile>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace quorvel;
 
@@ -78,6 +83,12 @@ class CommandsReachTest : public QObject {
         {"acMapCustomObjectsSelectNone", "Map > Custom Objects > Select None"},
         {"acMapCustomObjectsSelectNone", "toolbar tbMapTop > Select None"},
         {"acSaveCancel", "toolbar tbSave"},
+        {"acFilesViewMode", "toolbar tbFiles2"},
+        {"acFilesViewThumbnails", "toolbar tbFiles2 > Thumbnail"},
+        {"acFilesShowHint", "toolbar tbFiles2 > Show File Hints"},
+        {"acHelpDonation", "Help > Donation..."},
+        {"acSaveChangesToFile", "File > Save Changes as Batch File..."},
+        {"acInsertDataFromSameTimeImages", "Images > Data from Images of the Same Time"},
     };
     for (const Case &c : cases) {
       const TCommandState *command = FindCommandState(state.Commands, c.Name);
@@ -86,6 +97,11 @@ class CommandsReachTest : public QObject {
       QVERIFY2(command->Places.contains(QString::fromLatin1(c.Place)),
                qPrintable(QString::fromLatin1(c.Name) + u' ' + command->Places.join(QStringLiteral("; "))));
     }
+    // Reached by its key alone.
+    const TCommandState *mapInfo = FindCommandState(state.Commands, "acShowMapInfo");
+    QVERIFY(mapInfo && mapInfo->Visible);
+    QCOMPARE(mapInfo->Shortcuts.size(), 1);
+    QCOMPARE(QKeySequence(mapInfo->Shortcuts.first()), QKeySequence(QStringLiteral("Ctrl+Shift+Alt+F11")));
     const TCommandState *save = FindCommandState(state.Commands, "acSaveChanges");
     QCOMPARE(save->Shortcuts, QStringList{QStringLiteral("Ctrl+S")});
     QVERIFY(!save->Enabled);
@@ -97,6 +113,12 @@ class CommandsReachTest : public QObject {
       if (item->menu()) submenus << item->menu()->objectName();
     for (const char *name : {"subImagesRating", "psubLocationFavorites", "psubOpenImagePositionInBrowser"})
       QVERIFY2(submenus.contains(QString::fromLatin1(name)), name);
+    // Each favourite of the submenu shows the favourites' image.
+    window.Settings().LocationFavorites().AddPosition(QStringLiteral("Harbour"), 53.54, 9.98);
+    QMenu *favorites = window.Menu(QStringLiteral("psubLocationFavorites"));
+    Q_EMIT favorites->aboutToShow();
+    QCOMPARE(favorites->actions().size(), window.Settings().LocationFavorites().GetCount());
+    for (const QAction *favorite : favorites->actions()) QVERIFY2(!favorite->icon().isNull(), qPrintable(favorite->text()));
   }
 
   void everyShownCommandOfTheWindowHasAPlaceOrAKey() {
@@ -204,6 +226,112 @@ class CommandsReachTest : public QObject {
     QVERIFY(layout);
     layout->trigger();
     QVERIFY(!edit.IsMapEditPanelVisible());
+  }
+
+  void viewModeSplitButtonSwitchesTheViewAndOffersItsMenu() {
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
+    QToolBar *toolbar = window.findChild<QToolBar *>(QStringLiteral("tbFiles2"));
+    QAction *viewMode = window.Action(QStringLiteral("acFilesViewMode"));
+    auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(viewMode));
+    QVERIFY(button);
+    QCOMPARE(button->popupMode(), QToolButton::MenuButtonPopup);
+    QMenu *menu = viewMode->menu();
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), QStringLiteral("subTBFilesViewMode"));
+    QStringList items;
+    for (const QAction *item : menu->actions())
+      items << (item->isSeparator() ? QStringLiteral("-") : item->menu() ? item->menu()->objectName() : item->objectName());
+    QCOMPARE(items, (QStringList{"acFilesViewReport", "acFilesViewThumbnails", "-", "acFilesSetColumnsAndCaptions",
+                                 "acFilesShowHint", "-", "msubFilesSort"}));
+    for (const char *name : {"acFilesViewReport", "acFilesViewThumbnails"})
+      QVERIFY2(!window.Action(QString::fromLatin1(name))->icon().isNull(), name);
+
+    // The size control stands behind the button and shows with the thumbnails only.
+    const auto sizeControl = [toolbar]() -> QAction * {
+      for (QAction *item : toolbar->actions())
+        if (item->objectName() == QLatin1String("tbctrlThumbsSizes")) return item;
+      return nullptr;
+    };
+    QVERIFY(sizeControl());
+    QCOMPARE(toolbar->actions().indexOf(sizeControl()), toolbar->actions().indexOf(viewMode) + 1);
+    window.Action(QStringLiteral("acFilesViewReport"))->trigger();
+    QVERIFY(!sizeControl()->isVisible());
+    QTRY_VERIFY(!window.FileList().ThumbnailControls()->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    QCOMPARE(window.FileList().ViewMode(), 1);
+    QVERIFY(window.Action(QStringLiteral("acFilesViewThumbnails"))->isChecked());
+    QVERIFY(sizeControl()->isVisible());
+    QTRY_VERIFY(window.FileList().ThumbnailControls()->isVisible());
+
+    // A stored arrangement that moved the size control away gets it back behind the button; with
+    // the button hidden the control hides too.
+    TToolbarGroups &groups = window.Layouts().Toolbar();
+    TToolbarGroup *view = groups.GetGroup(groups.IndexOfGroup(QStringLiteral("View")));
+    QVERIFY(view);
+    view->MoveControl(sizeControl(), 0);
+    window.Layouts().ApplyToolbarGroups();
+    QCOMPARE(toolbar->actions().indexOf(sizeControl()), toolbar->actions().indexOf(viewMode) + 1);
+
+    // The toolbar with the button's menu open below it, in one picture.
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const QRect area = toolbar->geometry().united(QRect(window.mapFromGlobal(menu->pos()), menu->size()));
+    QPixmap picture(area.size());
+    picture.fill(Qt::white);
+    {
+      QPainter painter(&picture);
+      painter.drawPixmap(toolbar->geometry().topLeft() - area.topLeft(), toolbar->grab());
+      painter.drawPixmap(window.mapFromGlobal(menu->pos()) - area.topLeft(), menu->grab());
+    }
+    QDir().mkpath(ScreenshotFolder());
+    QVERIFY(picture.save(ScreenshotFolder() + QStringLiteral("/main_window_file_toolbar_view_mode.png"), "PNG"));
+    menu->hide();
+
+    groups.SetItemVisible(viewMode, false);
+    window.Layouts().ApplyToolbarGroups();
+    QVERIFY(!toolbar->actions().contains(viewMode));
+    QVERIFY(!sizeControl() || !sizeControl()->isVisible());
+    groups.SetItemVisible(viewMode, true);
+    window.Layouts().ApplyToolbarGroups();
+    QVERIFY(sizeControl() && sizeControl()->isVisible());
+    // Hidden in the toolbar's settings, the control stays out until it is shown again there.
+    QAction *control = sizeControl();
+    groups.SetItemVisible(control, false);
+    window.Layouts().ApplyToolbarGroups();
+    QVERIFY(!sizeControl());
+    groups.SetItemVisible(control, true);
+    window.Layouts().ApplyToolbarGroups();
+    QCOMPARE(toolbar->actions().indexOf(control), toolbar->actions().indexOf(viewMode) + 1);
+  }
+
+  void donationOpensTheSitesPageInTheBrowserAndSaysWhenItCannot() {
+    QTemporaryDir home;
+    QTemporaryDir bin;
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nprintf '%s' \"$1\" > \"" + bin.filePath(QStringLiteral("opened")).toUtf8() + "\"\n");
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
+    window.Settings().DonationSite = QStringLiteral("http://127.0.0.1:8123/site/");
+    window.Action(QStringLiteral("acHelpDonation"))->trigger();
+    QFile opened(bin.filePath(QStringLiteral("opened")));
+    QTRY_VERIFY(opened.exists() && opened.size() > 0);
+    QVERIFY(opened.open(QIODevice::ReadOnly));
+    QCOMPARE(opened.readAll(), QByteArray("http://127.0.0.1:8123/site/en/donation-en/"));
+    // A site that is no web address opens nothing and says so.
+    window.Settings().DonationSite = QStringLiteral("file:///etc");
+    const qsizetype asked = FPrompter.Requests().size();
+    FPrompter.Answer(mrOk);
+    window.Action(QStringLiteral("acHelpDonation"))->trigger();
+    qputenv("PATH", path);
+    QCOMPARE(FPrompter.Requests().size(), asked + 1);
+    QVERIFY(FPrompter.Requests().last().Text.contains(QLatin1String("file:///etc/en/donation-en/")));
   }
 
   void fileToolbarShowsItsNamedGroups() {

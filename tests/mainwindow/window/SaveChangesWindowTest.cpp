@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -142,6 +144,39 @@ class SaveChangesWindowTest : public QObject {
     }
     QCOMPARE(ReadTag(files[3], QStringLiteral("IPTC:Caption-Abstract")), QString());
     QVERIFY(window.Action(QStringLiteral("acShowLogReport"))->isEnabled());
+  }
+
+  void pendingChangesSavedAsABatchFileAreWrittenWhenItRuns() {
+    QTemporaryDir photos;
+    const QStringList files = CopyPhotos(photos, {"a.jpg", "b.jpg"});
+    QTemporaryDir home;
+    QTemporaryDir scripts;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+    QAction *batch = window.Action(QStringLiteral("acSaveChangesToFile"));
+    QVERIFY(batch->isVisible());
+    QVERIFY(!batch->isEnabled());
+    GiveZones(Record(window, files[0]));
+    ChangeCaption(window, files[0], QStringLiteral("Batch \u00e4 'one'"));
+    QVERIFY(batch->isEnabled());
+    const QString script = scripts.filePath(QStringLiteral("changes.sh"));
+    WhenShown<QFileDialog>(this, [&script](QFileDialog &dialog) {
+      QCOMPARE(dialog.objectName(), QStringLiteral("dlgSaveBatch"));
+      dialog.selectFile(script);
+      static_cast<QDialog &>(dialog).accept();
+    });
+    batch->trigger();
+    QVERIFY(QFileInfo(script).isExecutable());
+    QCOMPARE(window.Settings().SaveBatchPath, scripts.path() + QLatin1Char('/'));
+    // Nothing is saved by the command itself.
+    QVERIFY(Record(window, files[0]).HasChanges());
+    QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QString());
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {script});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.exitCode(), 0);
+    QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("Batch \u00e4 'one'"));
+    QCOMPARE(ReadTag(files[1], QStringLiteral("IPTC:Caption-Abstract")), QString());
   }
 
   // The list is sorted against the folder's order, so a file put back at the end would show.

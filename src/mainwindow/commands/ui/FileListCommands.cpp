@@ -3,6 +3,7 @@
 // header's menu.
 #include "mainwindow/commands/ui/FileListCommands.h"
 
+#include "common/DateTimeValue.h"
 #include "common/Logger.h"
 #include "common/Paths.h"
 #include "common/Prompt.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/filelist/ColumnsDialog.h"
 #include "mainwindow/filelist/FavoriteFolders.h"
 #include "mainwindow/filelist/FolderNavigation.h"
+#include "mainwindow/filelist/ThumbnailLayout.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/window/ActionTimer.h"
@@ -28,6 +30,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -36,6 +39,8 @@
 #include <QMenuBar>
 #include <QMap>
 #include <QTreeView>
+
+#include <utility>
 
 namespace quorvel {
 
@@ -196,6 +201,24 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
     FContext.Settings().MRUSortFields = list.RecentSortFields();
     if (QAction *sort = FContext.Action(QStringLiteral("acFilesSort"))) sort->setToolTip(list.SortHint());
   };
+  // After the start the cells follow a resize through the deferred command, at most every half second;
+  // the last resize of a quick run is adjusted when its half second is over.
+  QAction *adjustWidth = FContext.Action(QStringLiteral("acTimerFilesAdjustThumbnailsWidth"));
+  const auto queueAdjustWidth = [this, adjustWidth] {
+    adjustWidth->setData(-1);
+    FContext.Timer().Schedule(adjustWidth);
+  };
+  FAdjustWidthLater.setSingleShot(true);
+  connect(&FAdjustWidthLater, &QTimer::timeout, this, queueAdjustWidth);
+  list.OnListResized = [this, adjustWidth, queueAdjustWidth] {
+    if (!FContext.Window().Started()) return false;
+    const double now = ToDateTimeValue(QDateTime::currentDateTime());
+    const double lastRun = FContext.Timer().LastExecutionTime(adjustWidth);
+    if (ThumbnailWidthAdjustDue(lastRun, now)) queueAdjustWidth();
+    else if (!FAdjustWidthLater.isActive()) FAdjustWidthLater.start(ThumbnailWidthAdjustDelayMs(lastRun, now));
+    return true;
+  };
+  on(adjustWidth, [&list = *List(), adjustWidth] { list.AdjustThumbnailWidth(adjustWidth->data().toInt(), false); });
   list.OnLayoutChanged = [this, &list = *List()] {
     FContext.Settings().ThumbnailSize = list.ThumbnailSize();
     FContext.Settings().ThumbnailLinesCount = list.ThumbnailLinesCount();
@@ -283,8 +306,16 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   }
 
   // Root changes: the collection question, the tree, the neighbour folders, the light save.
-  list.OnRootChanging = [this, &list = *List()](const QString &) {
-    if (FContext.Busy().IsBusy()) return false;
+  list.OnRootChanging = [this, &list = *List()](const QString &folder) {
+    if (FContext.Busy().IsBusy()) {
+      // The user's folder change waits for the long operation and runs when it ends.
+      if (FContext.Window().Started()) {
+        FWaitingPath = folder;
+        QAction *changePath = FContext.Action(QStringLiteral("acTimerChangePath"));
+        if (!FContext.Busy().Parked().contains(changePath)) FContext.Busy().Park(changePath);
+      }
+      return false;
+    }
     if (FContext.Window().Started() && list.Model().IsCollectionMode() && FContext.Settings().CurrentCollection.isEmpty() &&
         MessageBoxDlg(TranslateText(QStringLiteral("You are currently in collection mode.\r\n\r\nDo you really want "
                                                    "to change the current directory\r\nand lose your current "
@@ -328,6 +359,10 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
     }
     if (FContext.Window().Ready() && !FContext.Window().Closing() && SaveSettings) SaveSettings(true);
   };
+  on(FContext.Action(QStringLiteral("acTimerChangePath")), [this, &list = *List()] {
+    const QString folder = std::exchange(FWaitingPath, QString());
+    if (!folder.isEmpty()) list.BrowseTo(folder);
+  });
   on(FContext.Action(QStringLiteral("acTimerRebuildFlat")), [this] {
     if (List()->Model().IsFlatMode()) FFlatMode.BuildFlatList({});
   });

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -73,6 +74,9 @@ class TFileListCommands : public QObject {
   TFolderTreePanel *FFolderTree = nullptr;
   QString FPreviousTreeFolder;
   QString FNextTreeFolder;
+  // The folder the user chose while a long operation ran (acTimerChangePath opens it).
+  QString FWaitingPath;
+  QTimer FAdjustWidthLater;
   std::shared_ptr<IColumnsAndCaptionsDialog> FColumnsDialog;
 };
 

@@ -7,11 +7,15 @@
 #include "settings/Settings.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 
 namespace quorvel {
 
 namespace {
+
+// The image of a location favourite in the 16-pixel primary list.
+constexpr int kFavoriteImage = 21;
 
 QMenu *NamedMenu(TPanelContext &context, const QString &name, const QString &caption) {
   auto *menu = new QMenu(context.Window().Widget());
@@ -66,6 +70,7 @@ void TFileListMenu::FillFavoritesMenu(QMenu *menu) {
   for (int i = 0; i < favorites.GetCount(); ++i) {
     const TLocationFavorite *favorite = favorites.GetItem(i);
     QAction *item = menu->addAction(favorite->GetName());
+    if (ToolbarImage) item->setIcon(QIcon(ToolbarImage(kFavoriteImage)));
     connect(item, &QAction::triggered, this, [this, id = favorite->Id] {
       if (FAssignFavorite) FAssignFavorite(id);
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPixmap>
 
 #include <functional>
 
@@ -20,6 +21,9 @@ class TFileListMenu : public QObject {
   // imagePositionMenu: the web maps for the focused image's position (null without a map);
   // assignFavorite: gives the selected images a location favourite's position, by its id.
   TFileListMenu(TPanelContext &context, QMenu *imagePositionMenu, std::function<void(int favoriteId)> assignFavorite);
+
+  // Set by the window: an image of the 16-pixel primary list, by its index.
+  std::function<QPixmap(int index)> ToolbarImage;
 
  private:
   void CreateRatingMenu();

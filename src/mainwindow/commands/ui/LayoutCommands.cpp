@@ -40,7 +40,7 @@ QSet<QString> MainMenuCommands(QMainWindow &window) {
 // The file toolbar's groups get fixed names, by a command each holds, before a stored layout is applied.
 void NameToolbarGroups(TToolbarGroups &groups) {
   const std::pair<const char *, const char *> names[] = {
-      {"acFilesViewReport", "View"},  {"acFilesRefresh", "Refresh"},      {"acFilesSearch", "Search"},
+      {"acFilesViewMode", "View"},  {"acFilesRefresh", "Refresh"},      {"acFilesSearch", "Search"},
       {"acFilesRename", "Tools"},     {"acFilesEditLocation", "Edit"},    {"acSaveChanges", "Save"},
       {"acFilesExportGoogleEarth", "Export"}};
   for (const auto &[command, name] : names) {
@@ -177,6 +177,7 @@ void TLayoutCommands::ApplyToolbarGroups() {
     else toolbar->addSeparator();
   }
   toolbar->addActions(others);
+  if (OnToolbarGroupsChanged) OnToolbarGroupsChanged();
 }
 
 void TLayoutCommands::RebuildLayoutCommands() {

@@ -54,6 +54,8 @@ class TLayoutCommands : public QObject {
   // moment; sets the docks' captions again.
   std::function<void()> RestoreOwnShortcuts;
   std::function<void()> SetPanelCaptions;
+  // Set by the window: the toolbar's groups were applied again.
+  std::function<void()> OnToolbarGroupsChanged;
   // Set by the window: the map's edit panel, whose visibility every arrangement records (null
   // without a map).
   std::function<TMapEditPanel *()> MapEditPanel;

@@ -56,6 +56,7 @@ TRecordCommands::TRecordCommands(TPanelContext &context) : QObject(context.Windo
             [this, rating] { Rate(rating); });
   }
   on("acRefreshSelectedFiles", [this] { RefreshSelectedFiles(); });
+  on("acInsertDataFromSameTimeImages", [this] { InsertDataFromSameTimeImages(); });
   on("acImageDataCopy", [this] { CopyFocused(); });
   on("acImageDataPaste", [this] {
     if (FCopyBuffer) PasteData(*FCopyBuffer, QString());
@@ -136,6 +137,31 @@ void TRecordCommands::Rate(int rating) {
     }
   }
   FContext.RecordsChanged({records, TRecordChange::Texts, {}});
+}
+
+void TRecordCommands::InsertDataFromSameTimeImages() {
+  if (!FContext.HasFileList()) return;
+  TFileListPanel &list = FContext.FileList();
+  // The images of the same time may be anywhere in the list: every record is needed.
+  if (!list.EnsureAllDataRead()) return;
+  std::vector<TMyExplorerItem *> items;
+  if (!list.GetSelectedItems(items, true)) return;
+  const TWait wait;
+  TRecordList sources;
+  for (int row = 0; row < list.Model().ItemCount(); ++row) {
+    TMyExplorerItem *item = list.Model().Item(row);
+    if (item && !item->IsFolder() && HasImageData(item)) sources.push_back(item->GetImageDataPtr());
+  }
+  const std::vector<TSameTimeMatch> matches = FindSameTimeImages(RecordsOf(items), sources);
+  if (matches.empty()) {
+    MessageDlgCentered(FContext.Window().Widget(),
+                       TranslateText(QStringLiteral("No image with a position was taken at the same time as the "
+                                                    "selected images without one.")),
+                       mtInformation, mbOK);
+    return;
+  }
+  const TRecordList changed = quorvel::InsertDataFromSameTimeImages(matches, FContext.History(), FContext.SaveQueue());
+  FContext.RecordsChanged({changed, TRecordChange::Position, {}});
 }
 
 void TRecordCommands::RefreshSelectedFiles() {

@@ -10,7 +10,7 @@ class TImageData;
 class TPanelContext;
 
 // The everyday commands on the selected images' records: undo and redo, dates, ratings, reading
-// the files again, and copying a record's data and pasting it (or a data template) onto the
+// the files again, positions from images of the same time, and copying a record's data and pasting it (or a data template) onto the
 // selection. Each tells the panel context which records it changed.
 class TRecordCommands : public QObject {
   Q_OBJECT
@@ -30,6 +30,8 @@ class TRecordCommands : public QObject {
   void TakenDateToFileDate();
   void Rate(int rating);
   void RefreshSelectedFiles();
+  // The selected images without a position take the position of an image taken at the same time.
+  void InsertDataFromSameTimeImages();
   void CopyFocused();
   void RebuildTemplateItems();
 

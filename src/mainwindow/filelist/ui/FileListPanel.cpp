@@ -197,7 +197,8 @@ void TFileListPanel::SetViewMode(int mode) {
   FStack->setCurrentIndex(FViewMode);
   FContext.HoveredItem = nullptr;
   FContext.HoveredStars = -1;
-  pnlThumbsProperties->setVisible(FViewMode == 1);
+  if (OnThumbnailControlsShown) OnThumbnailControlsShown(FViewMode == 1);
+  else pnlThumbsProperties->setVisible(FViewMode == 1);
   if (FViewMode == 1) ApplyThumbnailSize();
   if (const QModelIndex current = FReport->selectionModel()->currentIndex(); current.isValid())
     CurrentView()->scrollTo(current);
@@ -224,7 +225,7 @@ void TFileListPanel::ApplyThumbnailSize() {
   const int lineHeight = fontMetrics().height();
   const int height = FThumbnailSize + (FContext.CaptionLines > 0 ? FContext.CaptionLines * lineHeight + 1 : 0);
   const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  const int width = AdjustThumbnailWidth(FThumbs->width() - 2 * FThumbs->frameWidth(), scrollBar, FThumbnailSize);
+  const int width = quorvel::AdjustThumbnailWidth(FThumbs->width() - 2 * FThumbs->frameWidth(), scrollBar, FThumbnailSize);
   FCellSize = QSize(width, height);
   FThumbDelegate->SetCellSize(FCellSize);
   FThumbs->setGridSize(FCellSize);
@@ -238,10 +239,27 @@ void TFileListPanel::ApplyThumbnailSize() {
   if (OnLayoutChanged) OnLayoutChanged();
 }
 
+void TFileListPanel::AdjustThumbnailWidth(int height, bool force) {
+  if (!force && FViewMode != 1) return;
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int width = quorvel::AdjustThumbnailWidth(FThumbs->width() - 2 * FThumbs->frameWidth(), scrollBar, FThumbnailSize);
+  const QSize cell(width, height > 0 ? height : FCellSize.height());
+  if (cell == FCellSize) return;
+  FCellSize = cell;
+  FThumbDelegate->SetCellSize(FCellSize);
+  FThumbs->setGridSize(FCellSize);
+  FThumbs->doItemsLayout();
+}
+
+void TFileListPanel::ListResized() {
+  if (FViewMode != 1 || (OnListResized && OnListResized())) return;
+  AdjustThumbnailWidth(-1, true);
+}
+
 void TFileListPanel::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
   LayDirectoryBox(window()->width(), FSmallIcons);
-  if (FViewMode == 1) ApplyThumbnailSize();
+  ListResized();
 }
 
 void TFileListPanel::SetSortState(const TFileListSortState &state) {
@@ -712,7 +730,7 @@ bool TFileListPanel::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::Resize:
       if (onViewport) RequestVisibleThumbnails();
       // The cells fill the list's own width, known only once the layout has placed it.
-      else if (view == FThumbs && FViewMode == 1) ApplyThumbnailSize();
+      else if (view == FThumbs) ListResized();
       break;
     case QEvent::ToolTip: {
       if (!onViewport) break;

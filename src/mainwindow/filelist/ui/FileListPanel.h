@@ -114,6 +114,9 @@ class TFileListPanel : public QWidget {
   int ViewMode() const { return FViewMode; }
   QAbstractItemView *CurrentView() const;
   void SetThumbnailSize(int size);
+  // Fits the cells' width to the list's width (height <= 0: the current cell height); unless forced,
+  // only in the thumbnail view.
+  void AdjustThumbnailWidth(int height, bool force);
   int ThumbnailSize() const { return FThumbnailSize; }
   QSize ThumbnailCellSize() const { return FCellSize; }
   void SetThumbnailCaptionFields(const QVector<int> &fields, int lines);
@@ -211,6 +214,12 @@ class TFileListPanel : public QWidget {
   std::function<void()> OnSortChanged;
   // The thumbnail size, the caption lines or the column layout changed.
   std::function<void()> OnLayoutChanged;
+  // The list was resized: true when the window adjusts the cells' width later (after the start);
+  // without a handler, or on false, the width is adjusted at once.
+  std::function<bool()> OnListResized;
+  // The view changed: the window shows the thumbnail-size controls where it placed them. Without a
+  // handler they show below the list in the thumbnail view.
+  std::function<void(bool thumbnails)> OnThumbnailControlsShown;
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -221,6 +230,8 @@ class TFileListPanel : public QWidget {
   void AfterRootRebuild();
   void ApplyThumbnailSize();
   void RequestVisibleThumbnails();
+  // A resize of the list or its thumbnail view.
+  void ListResized();
   void ThumbnailReady(int itemId, const QImage &thumbnail);
   bool HandleRatingMouse(QAbstractItemView *view, QEvent *event);
   QRect RatingRect(QAbstractItemView *view, const QModelIndex &index) const;

@@ -273,6 +273,9 @@ void TMapWindowHost::CreateCommands() {
       View().Map().HideMarkerPopup();
   });
   on("acMapShowInfo", [this] { View().Map().ShowInfo(); });
+  // The same without a menu item: only its key reaches it.
+  Command("acShowMapInfo")->setVisible(true);
+  on("acShowMapInfo", [this] { View().Map().ShowInfo(); });
   on("acTimerMapCheckCompatibility", [this] {
     QString message;
     if (!View().Map().CheckMapVersion(message)) MessageDlgCentered(m_Window.Widget(), message, mtWarning, mbOK);

@@ -40,6 +40,8 @@ class TSaveCommands : public QObject {
   // The IPTC dry run over every changed record: mrOk when nothing was found, else the warning's result.
   int CheckIptcCodePages();
   void ShowSaveLog(bool errorsOnly);
+  // The listed records with unsaved changes (of the selected files only), in the list's order.
+  std::vector<TImageDataPtr> ChangedRecords(bool selectedOnly);
 
   TSaveProgressBar *SaveBar() const { return FBar; }
   bool SaveRunning() const { return FSaveRunning; }
@@ -62,7 +64,6 @@ class TSaveCommands : public QObject {
   void OnQueueRemoved(const TImageDataPtr &record);
   void OnQueueFinished();
   void CancelSaves();
-  std::vector<TImageDataPtr> ChangedRecords(bool selectedOnly);
 
   TPanelContext &FContext;
   // The log of the saves since the last save road, the bar below the list and its flags.

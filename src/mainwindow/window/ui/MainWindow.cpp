@@ -22,6 +22,7 @@
 #include "mainwindow/commands/ui/ExifToolCommandsHost.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
 #include "mainwindow/commands/ui/FileListMenu.h"
+#include "mainwindow/commands/ui/FilesViewModeButton.h"
 #include "mainwindow/commands/ui/FileShellCommands.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/commands/ui/FlatModeCommands.h"
@@ -39,6 +40,7 @@
 #include "mainwindow/metadata/ui/ImageDataCommands.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/metadata/ui/MetadataPanelHost.h"
+#include "mainwindow/metadata/ui/SaveBatchCommand.h"
 #include "mainwindow/metadata/ui/SaveCommands.h"
 #include "mainwindow/filelist/ThumbnailService.h"
 #include "mainwindow/window/FirstWindow.h"
@@ -159,6 +161,10 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateMenus();
   CreateToolbars();
   CreatePanels();
+  // The view's split button and the size control join the file toolbar before its groups are taken.
+  FViewModeButton = new TFilesViewModeButton(*FContext, *FToolbars.first(), [images = FImageLists.get()](int index) {
+    return images->GetImages16(true)->Image(index);
+  });
   CreateStatusBar();
   CreateCommandClasses();
   SetPanelCaptions();
@@ -273,10 +279,12 @@ void TfrmQuorvelMain::CreateHosts() {
   FTracksHost = new TTracksPanelHost(*FContext);
   FTracksPanel = &FTracksHost->Panel();
   FFileListCommands = new TFileListCommands(*FContext, *FFilters, *FFlatMode);
+  FViewModeButton->AddSortMenu(Menu(QStringLiteral("msubFilesSort")));
   FExifToolHost = new TExifToolCommandsHost(*FContext, *FExifToolCommands, *FFilters, FExifTool);
   FRename = new TRenameCommands(*FContext);
   CreateSettingsCommands();
   FSaving = new TSaveCommands(*FContext, *statusBar());
+  new TSaveBatchCommand(*FContext, [this] { return FSaving->ChangedRecords(false); });
   FImageData = new TImageDataCommands(*FContext, *FToolbars.front(), FMetadataHost.get());
   FMapHost = new TMapWindowHost(*FContext);
   FTracksHost->UseMap(FMapHost);
@@ -286,8 +294,10 @@ void TfrmQuorvelMain::CreateHosts() {
   FStartupTasks = new TStartupTasks(*FContext);
   new TFileShellCommands(*FContext);
   // The file list's menu last: it holds the other topics' commands and submenus.
-  new TFileListMenu(*FContext, FMapHost->HasPanel() ? FMapHost->EditPanel().CreateImagePositionMenu(this) : nullptr,
-                    [this](int favoriteId) { FMapHost->AssignFavoriteToSelected(favoriteId); });
+  auto *fileListMenu =
+      new TFileListMenu(*FContext, FMapHost->HasPanel() ? FMapHost->EditPanel().CreateImagePositionMenu(this) : nullptr,
+                        [this](int favoriteId) { FMapHost->AssignFavoriteToSelected(favoriteId); });
+  fileListMenu->ToolbarImage = [images = FImageLists.get()](int index) { return images->GetImages16(true)->Image(index); };
 }
 
 // What one topic asks of another or of the window.
@@ -295,6 +305,7 @@ void TfrmQuorvelMain::ConnectTopics() {
   FPeriphery->SetAllCaptions = [this] { SetAllCaptions(); };
   FLayouts->RestoreOwnShortcuts = [this] { RestoreOwnShortcuts(); };
   FLayouts->SetPanelCaptions = [this] { SetPanelCaptions(); };
+  FLayouts->OnToolbarGroupsChanged = [this] { FViewModeButton->ToolbarGroupsChanged(); };
   FLayouts->MapEditPanel = [this]() -> TMapEditPanel * {
     return FMapHost && FMapHost->HasPanel() ? &FMapHost->EditPanel() : nullptr;
   };

@@ -32,6 +32,7 @@ class TExifTool;
 class TExifToolCommandSettings;
 class TExifToolCommandsHost;
 class TFileListCommands;
+class TFilesViewModeButton;
 class TFileListPanel;
 class TListStateCache;
 class TFilterCommands;
@@ -258,6 +259,7 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   TSettingsBackupCommands *FBackup = nullptr;
   TEditingCommands *FEditing = nullptr;
   TFileListCommands *FFileListCommands = nullptr;
+  TFilesViewModeButton *FViewModeButton = nullptr;
   TExifToolCommandsHost *FExifToolHost = nullptr;
   TRenameCommands *FRename = nullptr;
   TSaveCommands *FSaving = nullptr;

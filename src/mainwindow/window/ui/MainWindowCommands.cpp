@@ -88,7 +88,7 @@ void TfrmQuorvelMain::CreateToolbars() {
   auto *toolbar = new QToolBar(this);
   toolbar->setObjectName(QStringLiteral("tbFiles2"));
   toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  const QList<QList<const char *>> groups = {{"acFilesViewReport", "acFilesViewThumbnails"},
+  const QList<QList<const char *>> groups = {{"acFilesViewMode"},
                                              {"acFilesRefresh"},
                                              {"acFilesSearch", "acFilesFilterEnabled"},
                                              {"acFilesRename", "acSynchronizeGPS"},

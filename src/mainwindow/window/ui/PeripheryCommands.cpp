@@ -3,9 +3,12 @@
 
 #include "common/DateTimeValue.h"
 #include "common/Prompt.h"
+#include "common/SafeFormat.h"
 #include "common/TextCatalog.h"
 #include "common/Translation.h"
 #include "mainwindow/window/ui/PanelContext.h"
+#include "platform/WebBrowser.h"
+#include "settings/DonationPage.h"
 #include "settings/hints/TipsAndHints.h"
 #include "settings/hints/ui/QelTipOfTheDay.h"
 #include "settings/Settings.h"
@@ -31,6 +34,15 @@ TPeripheryCommands::TPeripheryCommands(TPanelContext &context) : QObject(context
   });
   connect(context.Action(QStringLiteral("acCheckForUpdate")), &QAction::triggered, this,
           [this] { CheckForUpdates(true, false); });
+  connect(context.Action(QStringLiteral("acHelpDonation")), &QAction::triggered, this, [this] { OpenDonationPage(); });
+}
+
+void TPeripheryCommands::OpenDonationPage() {
+  const QString page = DonationPageUrl(FContext.Settings().DonationSite, GetCurrentLanguage());
+  if (OpenInWebBrowser(page)) return;
+  MessageDlgCentered(FContext.Window().Widget(),
+                     SafeWideFormat(TranslateText(QStringLiteral("The web page \"%s\" could not be opened.")), page),
+                     mtError, mbOK);
 }
 
 void TPeripheryCommands::ApplyProxy() { ApplyApplicationProxy(FContext.Settings().GetProxy()); }

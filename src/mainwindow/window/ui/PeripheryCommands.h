@@ -9,7 +9,7 @@ namespace quorvel {
 class TPanelContext;
 
 // The window's side of the settings' periphery: the show-once hints, the about box, the update
-// check with the translations on offer, and the proxy.
+// check with the translations on offer, the donation page, and the proxy.
 class TPeripheryCommands : public QObject {
   Q_OBJECT
 
@@ -20,6 +20,8 @@ class TPeripheryCommands : public QObject {
   void ApplyProxy();
   // Shows the update dialog (or, when nothing is new, the translations on offer); true when shown.
   bool CheckForUpdates(bool manual, bool silent);
+  // The donation page of the site in the settings, in the default web browser.
+  void OpenDonationPage();
 
   // Set by the window: every caption again, after a new translation came.
   std::function<void()> SetAllCaptions;
