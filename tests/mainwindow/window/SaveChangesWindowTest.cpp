@@ -148,7 +148,7 @@ class SaveChangesWindowTest : public QObject {
 
   void pendingChangesSavedAsABatchFileAreWrittenWhenItRuns() {
     QTemporaryDir photos;
-    const QStringList files = CopyPhotos(photos, {"a.jpg", "b.jpg"});
+    const QStringList files = test::CopyPhotos(photos.path(), {"a.jpg", "b.jpg"});
     QTemporaryDir home;
     QTemporaryDir scripts;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
