@@ -4,8 +4,6 @@
 #include "common/Files.h"
 #include "geo/GeoDistance.h"
 #include "geo/GeoValues.h"
-#include "tracks/collection/GpsTrackCache.h"
-#include "tracks/collection/GpsTracks.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -16,6 +14,8 @@
 #include <unordered_set>
 
 namespace quorvel {
+
+TGpsTrack *TGeoTrackItem::GetTrack() const { return dynamic_cast<TGpsTrack *>(Track); }
 
 TGpsTrackItem::TGpsTrackItem(TGeoTrack *track, const TGpsTrackItem &source)
     : TGeoTrackItem(track, source.Time, source.Latitude, source.Longitude),
@@ -44,14 +44,6 @@ void TGpsTrackItem::SetExtensions(const QString &text) {
   Extensions = value;
 }
 
-void TGpsTrackItem::SetVisible(uint8_t value) {
-  if (Visible == value) return;
-  Visible = value;
-  TGpsTrack *track = GetTrack();
-  if (track && track->IsWaypointList && track->Owner && track->Owner->OnVisibilityChanged)
-    track->Owner->OnVisibilityChanged(track, this);
-}
-
 TGpsTrack::TGpsTrack(TGpsTracks *owner, const QString &fileName)
     : TrackNumber(NextTrackNumber()), Owner(owner), FileName(fileName) {
   Color = 0;
@@ -63,11 +55,6 @@ std::unique_ptr<TGpsTrack> TGpsTrack::CreateCopy(TGpsTracks *owner, const TGpsTr
   auto track = std::make_unique<TGpsTrack>(owner, source.FileName);
   track->Assign(source);
   return track;
-}
-
-TGpsTrack::~TGpsTrack() {
-  if (Owner && Owner->OnTrackRemoving) Owner->OnTrackRemoving(this);
-  Points.clear();
 }
 
 void TGpsTrack::Assign(const TGpsTrack &source) {
@@ -93,14 +80,6 @@ void TGpsTrack::Assign(const TGpsTrack &source) {
   Simplified = source.Simplified;
   SetColor(source.GetColor());
   SavedColor = GetColor();
-}
-
-void TGpsTrack::Clear(bool notify) {
-  LastError.clear();
-  Points.clear();
-  Length = 0;
-  KeptCount = 0;
-  if (notify && Owner) Owner->RemoveOtherTracksOfFile(FileName, this);
 }
 
 TGpsTrackItem *TGpsTrack::AddPoint(double time, double latitude, double longitude) {
@@ -168,19 +147,6 @@ TGpsTrackItem *TGpsTrack::FindPointNearTime(double time) const {
     }
   }
   return after ? after : before;
-}
-
-void TGpsTrack::FillWaypointTimes(const TGpsTracks &collection) {
-  if (!IsWaypointList) return;
-  for (const auto &point : Points) {
-    if (point->HasTime()) continue;
-    for (const auto &track : collection.Tracks) {
-      if (TGpsTrackItem *found = track->FindPointAtPosition(true, point->Latitude, point->Longitude)) {
-        point->Time = found->Time;
-        break;
-      }
-    }
-  }
 }
 
 int TGpsTrack::ComputeLength() {
@@ -361,53 +327,6 @@ void TGpsTrack::MarkSaved() {
 QString TGpsTrack::ColorCacheKey() const {
   return QFileInfo(FileName).fileName() + QLatin1Char('-') + QString::number(IndexInCollection());
 }
-
-void TGpsTrack::SetColor(uint32_t value) {
-  if (!Owner || value == GetColor()) return;
-  Color = value;
-  if (Owner->Cache) Owner->Cache->SetColor(ColorCacheKey(), value);
-  if (!Updating && Owner->OnTrackChanged) Owner->OnTrackChanged(this, nullptr);
-}
-
-void TGpsTrack::LoadColorFromCache() {
-  if (!Owner || IndexInCollection() < 0) return;
-  if (Owner->Cache) {
-    const uint32_t color = Owner->Cache->GetColor(ColorCacheKey());
-    if (color != 0) Color = color;
-  }
-  SavedColor = Color;
-}
-
-int TGpsTrack::IndexInCollection() const { return Owner ? Owner->IndexOf(this) : -1; }
-
-int TGpsTrack::GetTrackWidth() const { return Owner ? Owner->Width : 0; }
-
-int TGpsTrack::GetTrackOpacity() const { return Owner ? Owner->Opacity : 50; }
-
-void TGpsTrack::SetShown(bool value) {
-  if (value == static_cast<bool>(Shown)) return;
-  Shown = value;
-  if (value && !PointsLoaded) {
-    ReloadIfFileExists();
-    Shown = 0;
-    // A file that is gone leaves the track unloaded and hidden.
-    if (PointsLoaded && Owner) Owner->ShowTracksOfFile(FileName);
-    return;
-  }
-  if (IsWaypointList)
-    for (const auto &point : Points) point->Visible = value;
-  if (Owner && Owner->OnVisibilityChanged) Owner->OnVisibilityChanged(this, nullptr);
-}
-
-void TGpsTrack::EnsurePointsLoaded(bool value) {
-  if (value && !PointsLoaded) ReloadIfFileExists();
-}
-
-void TGpsTrack::ReloadIfFileExists() {
-  if (Owner && QFileInfo(FileName).isFile()) Owner->ReloadTrack(this);
-}
-
-bool TGpsTrack::IsCancelled() const { return Owner && Owner->IsCancelled(); }
 
 QString TGpsTrack::FormatTimeRange(double start, double end) {
   const QLocale locale = QLocale::system();

@@ -1,7 +1,6 @@
 #include "tracks/GeoTrack.h"
 
 #include "geo/CoordinateText.h"
-#include "tracks/GPSTrack.h"
 
 #include <atomic>
 
@@ -22,8 +21,6 @@ QString TGeoTrackItem::GetIdText() const {
 }
 
 int TGeoTrackItem::IndexInTrack() const { return Track ? Track->IndexOf(this) : -1; }
-
-TGpsTrack *TGeoTrackItem::GetTrack() const { return dynamic_cast<TGpsTrack *>(Track); }
 
 TGeoTrack::TGeoTrack() : Id(NextTrackId()) {}
 

@@ -3,7 +3,6 @@
 #include "common/Errors.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/FileListItem.h"
-#include "imagedata/record/ImageDataRefreshThread.h"
 #include "platform/CodePageConversion.h"
 
 namespace quorvel {
@@ -17,32 +16,6 @@ TImageData::TImageData(Token, const TImageDataFileItem *item, std::shared_ptr<TI
     FFileSize = item->GetFileSize();
   }
   Reset();
-}
-
-TImageData::~TImageData() {
-  FDestroyed.store(true);
-  std::shared_ptr<TImageDataRefreshThread> thread = GetRefreshThread();
-  if (thread) {
-    try {
-      thread->Remove(this);
-    } catch (...) {
-    }
-  }
-}
-
-std::shared_ptr<TImageData> TImageData::Create(const TImageDataFileItem *item,
-                                               std::shared_ptr<TImageDataRefreshThread> thread) {
-  auto record = std::make_shared<TImageData>(Token{}, item, thread);
-  if (thread) thread->Enqueue(record, false);
-  return record;
-}
-
-std::shared_ptr<TImageData> TImageData::CreateForItem(const TImageDataFileItem &item) {
-  std::shared_ptr<TImageDataRefreshThread> thread;
-  const auto &threads = GRefreshThreads();
-  if (item.UsesRefreshThread() && !threads.empty())
-    thread = threads[static_cast<size_t>(item.GetItemNumber()) % threads.size()];
-  return Create(&item, thread);
 }
 
 std::shared_ptr<TImageData> TImageData::CreateEmpty(const QString &fileName) {
@@ -173,17 +146,6 @@ bool TImageData::EnsureLoaded() {
   if (IsLoaded()) return true;
   std::lock_guard guard(FLock);
   if (!IsLoaded()) Refresh(true);
-  return true;
-}
-
-bool TImageData::LoadLazily() {
-  if (IsLoaded()) return true;
-  if (std::shared_ptr<TImageDataRefreshThread> thread = GetRefreshThread()) {
-    thread->Enqueue(shared_from_this(), true);
-    return false;
-  }
-  if (FLoadingByThread.load()) return false;
-  EnsureLoaded();
   return true;
 }
 

@@ -1,0 +1,60 @@
+#include "preferences/ui/SettingsPageParts.h"
+
+#include "common/Translation.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quorvel::SettingsPageParts {
+
+namespace {
+
+constexpr const char *kPageTag = "pageTag";
+
+}  // namespace
+
+QString T(const char *english) { return TranslateText(QString::fromLatin1(english)); }
+QString Colon(const char *english) { return T(english) + T(":"); }
+
+QWidget *Tagged(QWidget *page, int tag) {
+  page->setProperty(kPageTag, tag);
+  return page;
+}
+
+int TagOf(const QWidget *page) { return page != nullptr ? page->property(kPageTag).toInt() : -1; }
+
+QSpinBox *Spin(int minimum, int maximum) {
+  auto *spin = new QSpinBox();
+  spin->setRange(minimum, maximum);
+  return spin;
+}
+
+QVBoxLayout *Column(QWidget *page) {
+  auto *layout = new QVBoxLayout(page);
+  layout->setAlignment(Qt::AlignTop);
+  return layout;
+}
+
+QGroupBox *Group(const QString &caption, QVBoxLayout *&layout) {
+  auto *group = new QGroupBox(caption);
+  layout = new QVBoxLayout(group);
+  return group;
+}
+
+QWidget *WithBrowseButton(QLineEdit *edit, const std::function<void()> &browse) {
+  auto *line = new QWidget();
+  auto *layout = new QHBoxLayout(line);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(edit, 1);
+  auto *button = new QToolButton(line);
+  button->setText(QStringLiteral("..."));
+  QObject::connect(button, &QToolButton::clicked, line, browse);
+  layout->addWidget(button);
+  return line;
+}
+
+}  // namespace quorvel::SettingsPageParts

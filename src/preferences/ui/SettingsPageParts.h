@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QGroupBox;
+class QLineEdit;
+class QSpinBox;
+class QVBoxLayout;
+class QWidget;
+
+// The small builders the settings dialog's pages share.
+namespace quorvel::SettingsPageParts {
+
+QString T(const char *english);
+// A page (or a page within a page) marked with its number, and the number back; -1 for none.
+QWidget *Tagged(QWidget *page, int tag);
+int TagOf(const QWidget *page);
+// The caption followed by the translated colon.
+QString Colon(const char *english);
+QSpinBox *Spin(int minimum, int maximum);
+// The page's layout, its controls at the top.
+QVBoxLayout *Column(QWidget *page);
+QGroupBox *Group(const QString &caption, QVBoxLayout *&layout);
+// The edit with a "..." button beside it that calls browse.
+QWidget *WithBrowseButton(QLineEdit *edit, const std::function<void()> &browse);
+
+}  // namespace quorvel::SettingsPageParts
