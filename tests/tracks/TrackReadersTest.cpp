@@ -134,6 +134,45 @@ TEST_F(TrackReaders, GpxStreamEdges) {
   }
 }
 
+// Numbers and times in the usual forms take a short way; every other form still reads as before.
+TEST_F(TrackReaders, GpxNumbersAndTimesInEveryForm) {
+  struct Case {
+    const char *lat;
+    const char *time;
+    double latitude;  // 1000: no point
+    double when;
+  };
+  const QByteArray longNumber = "48." + QByteArray(70, '5');
+  const Case cases[] = {
+      {"48.5", "2010-05-01T10:00:00Z", 48.5, Utc(2010, 5, 1, 10)},
+      {" 48.5\t", " 2010-05-01T10:00:00Z ", 48.5, Utc(2010, 5, 1, 10)},
+      {"+48.5", "2010-05-01T10:00:00.250Z", 48.5, Utc(2010, 5, 1, 10, 0, 0.25)},
+      {"4.85e1", "2010-05-01T12:00:00+02:00", 48.5, Utc(2010, 5, 1, 10)},
+      {"4.85E+1", "2010-05-01T10:00:00", 48.5, Utc(2010, 5, 1, 10)},
+      {".5", "2010-05-01T10:00:00.5", 0.5, Utc(2010, 5, 1, 10, 0, 0.5)},
+      {longNumber.constData(), "2010-02-30T10:00:00Z", 48.5555555555555555, 0},
+      {"48,5", "2010-05-01T10:00:00Z", 1000, 0},
+      {"4-8", "2010-05-01T10:00:00Z", 1000, 0},
+      {"\xd9\xa4\xd9\xa8", "2010-05-01T10:00:00Z", 1000, 0},  // digits of another script
+  };
+  int file = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.lat);
+    const QByteArray gpx = QByteArray("<gpx><trk><trkseg><trkpt lat=\"") + c.lat + "\" lon=\"11\"><time>" + c.time +
+                           "</time></trkpt></trkseg></trk></gpx>";
+    const QByteArray name = "n" + QByteArray::number(++file) + ".gpx";
+    const QList<TGpsTrack *> list = ReadGpx(name.constData(), gpx);
+    ASSERT_EQ(list.size(), 1);
+    if (c.latitude == 1000) {
+      EXPECT_EQ(list[0]->GetCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(list[0]->GetCount(), 1);
+    EXPECT_DOUBLE_EQ(list[0]->GetPoint(0)->Latitude, c.latitude);
+    EXPECT_NEAR(list[0]->GetPoint(0)->Time, c.when, 1e-9) << c.time;
+  }
+}
+
 TEST_F(TrackReaders, TcxReadsPositionsDirectAndInsidePosition) {
   const QByteArray tcx = R"(<?xml version="1.0"?><TrainingCenterDatabase><Activities><Activity><Lap><Track>
 <Trackpoint><Time>2010-05-01T10:00:00Z</Time><Position><LatitudeDegrees>48.1</LatitudeDegrees>

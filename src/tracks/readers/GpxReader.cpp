@@ -17,7 +17,6 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
-#include <cstring>
 
 namespace quorvel {
 
@@ -100,36 +99,36 @@ double NumberChild(const TXmlSubtree &node, QStringView name, double defaultValu
   return child ? ToDouble(child->Value(), defaultValue) : defaultValue;
 }
 
-// The time text of a point: the common "YYYY-MM-DDTHH:MM:SS[.f…]Z" straight from its bytes, any
+// The time text of a point: the common "YYYY-MM-DDTHH:MM:SS[.f…]Z" straight from its characters, any
 // other form through the general reader.
-double PointTime(const QByteArray &bytes) {
-  const char *text = bytes.constData();
-  const auto digits = [&](int at, int count, int &value) {
+double PointTime(QStringView text) {
+  const qsizetype length = text.size();
+  const auto at = [&](qsizetype i) { return i < length ? text[i].unicode() : char16_t(0); };
+  const auto digits = [&](qsizetype from, int count, int &value) {
     value = 0;
-    for (int i = at; i < at + count; ++i) {
-      if (text[i] < '0' || text[i] > '9') return false;
-      value = value * 10 + (text[i] - '0');
+    for (qsizetype i = from; i < from + count; ++i) {
+      const char16_t c = at(i);
+      if (c < u'0' || c > u'9') return false;
+      value = value * 10 + (c - u'0');
     }
     return true;
   };
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  const size_t length = std::strlen(text);
-  if (length >= 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' && text[16] == ':' &&
+  if (length >= 20 && at(4) == u'-' && at(7) == u'-' && at(10) == u'T' && at(13) == u':' && at(16) == u':' &&
       digits(0, 4, year) && digits(5, 2, month) && digits(8, 2, day) && digits(11, 2, hour) &&
       digits(14, 2, minute) && digits(17, 2, second)) {
-    size_t at = 19;
+    qsizetype i = 19;
     int millisecond = 0;
-    if (text[at] == '.') {
+    if (at(i) == u'.') {
       int scale = 100;
-      for (++at; text[at] >= '0' && text[at] <= '9'; ++at) {
-        millisecond += (text[at] - '0') * scale;
+      for (++i; at(i) >= u'0' && at(i) <= u'9'; ++i) {
+        millisecond += (at(i) - u'0') * scale;
         scale /= 10;
       }
     }
-    if (at + 1 == length && text[at] == 'Z')
-      return EncodeDateTime(year, month, day, hour, minute, second, millisecond);
+    if (i + 1 == length && at(i) == u'Z') return EncodeDateTime(year, month, day, hour, minute, second, millisecond);
   }
-  return XmlTimeToDateTime(QString::fromUtf8(text));
+  return XmlTimeToDateTime(text.toString());
 }
 
 void ReadDescription(const QString &desc, TGpsTrackItem &point) {
@@ -255,16 +254,16 @@ class TGpxWalk {
     const bool waypoint = node.Name == u"wpt";
     double latitude = 1000, longitude = 1000, time = 0, elevation = -10000;
     if (tcx) {
-      if (const TXmlSubtree *t = node.Child(u"Time")) time = PointTime(t->Value().toUtf8());
+      if (const TXmlSubtree *t = node.Child(u"Time")) time = PointTime(t->Value());
       const TXmlSubtree *position = node.Child(u"Position") ? node.Child(u"Position") : &node;
       latitude = NumberChild(*position, u"LatitudeDegrees", 1000);
       longitude = NumberChild(*position, u"LongitudeDegrees", 1000);
       if (!IsValidCoordinateValue(latitude) || !IsValidCoordinateValue(longitude)) latitude = longitude = 1000;
       elevation = NumberChild(node, u"AltitudeMeters", -10000);
     } else {
-      latitude = ToDouble(node.Attributes.value(QLatin1String("lat")).toString(), 1000);
-      longitude = ToDouble(node.Attributes.value(QLatin1String("lon")).toString(), 1000);
-      if (const TXmlSubtree *t = node.Child(u"time")) time = PointTime(t->Value().toUtf8());
+      latitude = ToDouble(node.Attributes.value(QLatin1String("lat")), 1000);
+      longitude = ToDouble(node.Attributes.value(QLatin1String("lon")), 1000);
+      if (const TXmlSubtree *t = node.Child(u"time")) time = PointTime(t->Value());
     }
     TGpsTrack &track = waypoint ? fState.WaypointList() : *fState.Current;
     TGpsTrackItem *point = track.AddPoint(time, latitude, longitude);
@@ -321,7 +320,8 @@ void TGpsTrack::LoadFromGpxFile(const QString &fileName, const QString &sourceFi
   if (Owner && Owner->Cache && Owner->Cache->ReadTrack(*this)) return;
   try {
     QFile file(sourceFile.isEmpty() ? fileName : sourceFile);
-    if (!file.open(QIODevice::ReadOnly))
+    // The reader takes the file in pieces of its own: a buffer of the file's would only copy them once more.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
       throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
     TGpxWalk walk(*this);
     const bool complete = walk.Run(file);
