@@ -30,7 +30,8 @@ QString RepairName(const QString &text) {
     if (c.unicode() > 0x7F) nonAscii = true;
   }
   if (!latin1 || !nonAscii) return text;
-  QStringDecoder utf8(QStringConverter::Utf8);
+  // Stateless: a sequence cut short at the end is an error too, not bytes held back for more.
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   const QString decoded = utf8(text.toLatin1());
   return utf8.hasError() || decoded.isEmpty() ? text : decoded;
 }
