@@ -192,6 +192,9 @@ TEST_F(TrackReaders, GpxTextsInEveryEncodingAndMarkup) {
   const Case cases[] = {
       {"windows-1252", gpx(R"(<?xml version="1.0" encoding="windows-1252"?>)", "Caf\xe9 \x80"), "Caf\xc3\xa9 \xe2\x82\xac"},
       {"Latin-1", gpx(R"(<?xml version="1.0" encoding="ISO-8859-1"?>)", "Caf\xe9"), "Caf\xc3\xa9"},
+      {"Shift_JIS", gpx(R"(<?xml version="1.0" encoding="Shift_JIS"?>)", "\x93\xfa\x96\x7b"), "\xe6\x97\xa5\xe6\x9c\xac"},
+      {"no text in its code page", gpx(R"(<?xml version="1.0" encoding="Shift_JIS"?>)", "\xff\xff"), nullptr},
+      {"an unknown code page", gpx(R"(<?xml version="1.0" encoding="no-such-code"?>)", "Ride"), nullptr},
       {"UTF-16 with its mark", utf16, "Caf\xc3\xa9 \xe2\x82\xac"},
       {"character references", gpx("", "&#233;&#x20AC;"), "\xc3\xa9\xe2\x82\xac"},
       {"CDATA among blanks", gpx("", " <![CDATA[Ride & Run]]> <!-- c --> "), "Ride & Run"},

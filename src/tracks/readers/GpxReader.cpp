@@ -9,13 +9,13 @@
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/readers/ReaderSupport.h"
 
+#include "tracks/readers/XmlEvents.h"
 #include "tracks/readers/XmlSubtree.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
-#include <QXmlStreamReader>
 #include <algorithm>
 
 namespace quorvel {
@@ -149,35 +149,18 @@ void ReadDescription(const QString &desc, TGpsTrackItem &point) {
   }
 }
 
-class TGpxWalk {
+QXmlStreamAttributes AttributesOf(const char **attributes) {
+  QXmlStreamAttributes list;
+  for (; *attributes; attributes += 2) list.append(QString::fromUtf8(attributes[0]), QString::fromUtf8(attributes[1]));
+  return list;
+}
+
+class TGpxWalk : public IXmlEventHandler {
  public:
-  explicit TGpxWalk(TGpsTrack &track) : fState(track) {}
+  explicit TGpxWalk(TGpsTrack &track) : fState(track), fReader(*this) {}
 
   // False when cancelled; a file that is no well-formed XML throws.
-  bool Run(QIODevice &file) {
-    QXmlStreamReader reader(&file);
-    // Prefixes stay as written: files that use one they never declare still read.
-    reader.setNamespaceProcessing(false);
-    while (!reader.atEnd()) {
-      if (fState.First.IsCancelled()) return false;
-      switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-          StartElement(reader);
-          break;
-        case QXmlStreamReader::EndElement:
-          EndElement();
-          break;
-        case QXmlStreamReader::Characters:
-          if (!reader.isWhitespace()) StartWaitingTrack();
-          break;
-        default:
-          break;
-      }
-    }
-    if (reader.hasError())
-      throw Error(QStringLiteral("%1 (at byte %2)").arg(reader.errorString()).arg(reader.characterOffset()));
-    return true;
-  }
+  bool Run(QIODevice &file) { return fReader.Read(file); }
 
   TTrackReadState fState;
   uint32_t fFirstColor = 0;
@@ -193,23 +176,39 @@ class TGpxWalk {
     bool Named = false;
   };
 
-  void StartElement(QXmlStreamReader &reader) {
-    StartWaitingTrack();
-    const QStringView name = reader.qualifiedName();
-    if (name == u"trkpt" || name == u"wpt" || name == u"Trackpoint") {
-      ReadPoint(TXmlSubtree::Read(reader));
+  void StartElement(const char *rawName, const char **attributes) override {
+    if (fState.First.IsCancelled()) {
+      fReader.Stop();
       return;
     }
-    if (!fOpen.empty() && fOpen.back().Track != nullptr && (name == u"name" || name == u"color" || name == u"extensions")) {
-      TrackDetail(fOpen.back(), TXmlSubtree::Read(reader));
+    QString name = NameOf(rawName);
+    if (fSubtree.IsBuilding()) {
+      if (!fSubtree.StartElement(std::move(name), AttributesOf(attributes)))
+        fReader.Stop(QStringLiteral("Elements nested too deeply"));
+      return;
+    }
+    StartWaitingTrack();
+    fPoint = name == u"trkpt" || name == u"wpt" || name == u"Trackpoint";
+    const bool detail = !fOpen.empty() && fOpen.back().Track != nullptr &&
+                        (name == u"name" || name == u"color" || name == u"extensions");
+    if (fPoint || detail) {
+      fSubtree.Begin(std::move(name), AttributesOf(attributes));
       return;
     }
     TOpen &open = fOpen.emplace_back();
-    open.Declarations = DeclarationsOf(reader.attributes());
+    open.Declarations = DeclarationsOf(AttributesOf(attributes));
     open.Waiting = name == u"trk" || name == u"Track";
   }
 
-  void EndElement() {
+  void EndElement() override {
+    if (fSubtree.IsBuilding()) {
+      if (!fSubtree.EndElement()) return;
+      if (fPoint)
+        ReadPoint(fSubtree.Take());
+      else
+        TrackDetail(fOpen.back(), fSubtree.Take());
+      return;
+    }
     if (fOpen.empty()) return;
     const TOpen open = std::move(fOpen.back());
     fOpen.pop_back();
@@ -219,6 +218,13 @@ class TGpxWalk {
       fFirstColor = color;
     else
       open.Track->SavedColor = color;
+  }
+
+  void Text(const QString &text) override {
+    if (fSubtree.IsBuilding())
+      fSubtree.Text(text);
+    else
+      StartWaitingTrack();
   }
 
   // A track element with no child holds nothing and starts no track.
@@ -242,6 +248,15 @@ class TGpxWalk {
       if (const TXmlSubtree *lineColor = line->FindLocal(u"color"))
         if (open.ExtensionsColor == 0) open.ExtensionsColor = HtmlToColor(lineColor->Value());
     }
+  }
+
+  // Every point repeats the same few names: they are made once and shared.
+  QString NameOf(const char *rawName) {
+    for (const auto &[bytes, name] : fNames)
+      if (bytes == rawName) return name;
+    QString name = QString::fromUtf8(rawName);
+    if (fNames.size() < kSharedNames) fNames.emplace_back(QByteArray(rawName), name);
+    return name;
   }
 
   TDeclarations Around() const {
@@ -309,7 +324,12 @@ class TGpxWalk {
     }
   }
 
+  TXmlEventReader fReader;
+  TXmlSubtreeBuilder fSubtree;
+  bool fPoint = false;  // the subtree being built is a point, else a track's detail
   std::vector<TOpen> fOpen;
+  static constexpr size_t kSharedNames = 32;
+  std::vector<std::pair<QByteArray, QString>> fNames;
 };
 
 }  // namespace
