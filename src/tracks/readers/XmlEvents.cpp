@@ -109,36 +109,47 @@ void TXmlEventReader::PassText() {
   FText.resize(0);  // keeps its room for the next text
 }
 
-void TXmlEventReader::OnStart(void *reader, const char *name, const char **attributes) {
+// No exception may pass through expat's frames: a handler's failure stops the read with its message.
+template <typename THandle>
+void TXmlEventReader::Guarded(void *reader, THandle handle) {
   auto *self = static_cast<TXmlEventReader *>(reader);
-  self->PassText();
-  if (!self->FStopped) self->FHandler.StartElement(name, attributes);
+  try {
+    self->PassText();
+    if (!self->FStopped) handle(self->FHandler);
+  } catch (const std::exception &error) {
+    self->Stop(QString::fromUtf8(error.what()));
+  }
+}
+
+void TXmlEventReader::OnStart(void *reader, const char *name, const char **attributes) {
+  Guarded(reader, [&](IXmlEventHandler &handler) { handler.StartElement(name, attributes); });
 }
 
 void TXmlEventReader::OnEnd(void *reader, const char *) {
-  auto *self = static_cast<TXmlEventReader *>(reader);
-  self->PassText();
-  if (!self->FStopped) self->FHandler.EndElement();
+  Guarded(reader, [](IXmlEventHandler &handler) { handler.EndElement(); });
 }
 
 void TXmlEventReader::OnCharacters(void *reader, const char *text, int length) {
-  static_cast<TXmlEventReader *>(reader)->FText.append(text, length);
+  auto *self = static_cast<TXmlEventReader *>(reader);
+  try {
+    self->FText.append(text, length);
+  } catch (const std::exception &error) {
+    self->Stop(QString::fromUtf8(error.what()));
+  }
 }
 
 void TXmlEventReader::OnCdataStart(void *reader) {
-  auto *self = static_cast<TXmlEventReader *>(reader);
-  self->PassText();
-  self->FInCdata = true;
+  Guarded(reader, [](IXmlEventHandler &) {});
+  static_cast<TXmlEventReader *>(reader)->FInCdata = true;
 }
 
 void TXmlEventReader::OnCdataEnd(void *reader) {
-  auto *self = static_cast<TXmlEventReader *>(reader);
-  self->PassText();
-  self->FInCdata = false;
+  Guarded(reader, [](IXmlEventHandler &) {});
+  static_cast<TXmlEventReader *>(reader)->FInCdata = false;
 }
 
-void TXmlEventReader::OnMarkup(void *reader, const char *, const char *) { static_cast<TXmlEventReader *>(reader)->PassText(); }
+void TXmlEventReader::OnMarkup(void *reader, const char *, const char *) { Guarded(reader, [](IXmlEventHandler &) {}); }
 
-void TXmlEventReader::OnComment(void *reader, const char *) { static_cast<TXmlEventReader *>(reader)->PassText(); }
+void TXmlEventReader::OnComment(void *reader, const char *) { Guarded(reader, [](IXmlEventHandler &) {}); }
 
 }  // namespace quorvel

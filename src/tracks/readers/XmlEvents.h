@@ -44,6 +44,9 @@ class TXmlEventReader {
   static void OnCdataEnd(void *reader);
   static void OnMarkup(void *reader, const char *, const char *);
   static void OnComment(void *reader, const char *);
+  // Passes the text so far and then calls the handler, unless the read was stopped.
+  template <typename THandle>
+  static void Guarded(void *reader, THandle handle);
   void StartParser(const char *encoding);
   bool ReadDecoded(QIODevice &file);
   // False when a handler stopped the read without an error; throws otherwise.
