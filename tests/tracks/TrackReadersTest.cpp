@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <shapefil.h>
 #include <zip.h>
@@ -132,6 +133,94 @@ TEST_F(TrackReaders, GpxStreamEdges) {
     EXPECT_TRUE(list.last()->GetPoint(c.points - 1)->Extensions.contains(QString::fromUtf8(c.extensions)))
         << c.name << ": " << list.last()->GetPoint(c.points - 1)->Extensions.toStdString();
   }
+}
+
+// Numbers and times in the usual forms take a short way; every other form still reads as before.
+TEST_F(TrackReaders, GpxNumbersAndTimesInEveryForm) {
+  struct Case {
+    const char *lat;
+    const char *time;
+    double latitude;  // 1000: no point
+    double when;
+  };
+  const QByteArray longNumber = "48." + QByteArray(70, '5');
+  const Case cases[] = {
+      {"48.5", "2010-05-01T10:00:00Z", 48.5, Utc(2010, 5, 1, 10)},
+      {" 48.5\t", " 2010-05-01T10:00:00Z ", 48.5, Utc(2010, 5, 1, 10)},
+      {"+48.5", "2010-05-01T10:00:00.250Z", 48.5, Utc(2010, 5, 1, 10, 0, 0.25)},
+      {"4.85e1", "2010-05-01T12:00:00+02:00", 48.5, Utc(2010, 5, 1, 10)},
+      {"4.85E+1", "2010-05-01T10:00:00", 48.5, Utc(2010, 5, 1, 10)},
+      {".5", "2010-05-01T10:00:00.5", 0.5, Utc(2010, 5, 1, 10, 0, 0.5)},
+      {longNumber.constData(), "2010-02-30T10:00:00Z", 48.5555555555555555, 0},
+      {"48,5", "2010-05-01T10:00:00Z", 1000, 0},
+      {"4-8", "2010-05-01T10:00:00Z", 1000, 0},
+      {"\xd9\xa4\xd9\xa8", "2010-05-01T10:00:00Z", 1000, 0},  // digits of another script
+  };
+  int file = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.lat);
+    const QByteArray gpx = QByteArray("<gpx><trk><trkseg><trkpt lat=\"") + c.lat + "\" lon=\"11\"><time>" + c.time +
+                           "</time></trkpt></trkseg></trk></gpx>";
+    const QByteArray name = "n" + QByteArray::number(++file) + ".gpx";
+    const QList<TGpsTrack *> list = ReadGpx(name.constData(), gpx);
+    ASSERT_EQ(list.size(), 1);
+    if (c.latitude == 1000) {
+      EXPECT_EQ(list[0]->GetCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(list[0]->GetCount(), 1);
+    EXPECT_DOUBLE_EQ(list[0]->GetPoint(0)->Latitude, c.latitude);
+    EXPECT_NEAR(list[0]->GetPoint(0)->Time, c.when, 1e-9) << c.time;
+  }
+}
+
+// Texts read the same in every encoding and markup a file may use; an entity the file does not declare
+// is an error, and one that names another file is never read.
+TEST_F(TrackReaders, GpxTextsInEveryEncodingAndMarkup) {
+  const QString secret = WriteFile(Path("secret.txt"), "secret");
+  const auto gpx = [](const QByteArray &head, const QByteArray &name) {
+    return head + "<gpx><trk><name>" + name + R"(</name><trkseg><trkpt lat="1" lon="2"/></trkseg></trk></gpx>)";
+  };
+  QByteArray utf16 = "\xff\xfe";
+  const QString utf16Text = QString::fromUtf8(gpx(R"(<?xml version="1.0" encoding="UTF-16"?>)", "Caf\xc3\xa9 \xe2\x82\xac"));
+  utf16.append(reinterpret_cast<const char *>(utf16Text.utf16()), utf16Text.size() * 2);
+  struct Case {
+    const char *what;
+    QByteArray gpx;
+    const char *name;  // UTF-8; null: the read fails
+  };
+  const Case cases[] = {
+      {"windows-1252", gpx(R"(<?xml version="1.0" encoding="windows-1252"?>)", "Caf\xe9 \x80"), "Caf\xc3\xa9 \xe2\x82\xac"},
+      {"Latin-1", gpx(R"(<?xml version="1.0" encoding="ISO-8859-1"?>)", "Caf\xe9"), "Caf\xc3\xa9"},
+      {"Shift_JIS", gpx(R"(<?xml version="1.0" encoding="Shift_JIS"?>)", "\x93\xfa\x96\x7b"), "\xe6\x97\xa5\xe6\x9c\xac"},
+      {"no text in its code page", gpx(R"(<?xml version="1.0" encoding="Shift_JIS"?>)", "\xff\xff"), nullptr},
+      {"an unknown code page", gpx(R"(<?xml version="1.0" encoding="no-such-code"?>)", "Ride"), nullptr},
+      {"UTF-16 with its mark", utf16, "Caf\xc3\xa9 \xe2\x82\xac"},
+      {"character references", gpx("", "&#233;&#x20AC;"), "\xc3\xa9\xe2\x82\xac"},
+      {"CDATA among blanks", gpx("", " <![CDATA[Ride & Run]]> <!-- c --> "), "Ride & Run"},
+      {"text around a comment", gpx("", "Ri<!-- c -->de"), "Ride"},
+      {"declared entity", gpx(R"(<!DOCTYPE gpx [<!ENTITY who "Ann">]>)", "&who;'s ride"), "Ann's ride"},
+      {"undeclared entity", gpx("", "&nbsp;"), nullptr},
+  };
+  int file = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray name = "e" + QByteArray::number(++file) + ".gpx";
+    const QList<TGpsTrack *> list = ReadGpx(name.constData(), c.gpx);
+    ASSERT_EQ(list.size(), 1);
+    if (!c.name) {
+      EXPECT_EQ(list[0]->GetCount(), 0);
+      EXPECT_FALSE(list[0]->LastError.isEmpty());
+      continue;
+    }
+    EXPECT_EQ(list[0]->GetCount(), 1) << list[0]->LastError.toStdString();
+    EXPECT_EQ(list[0]->Name, QString::fromUtf8(c.name));
+  }
+
+  const QList<TGpsTrack *> external = ReadGpx(
+      "external.gpx", gpx("<!DOCTYPE gpx [<!ENTITY x SYSTEM \"" + QUrl::fromLocalFile(secret).toEncoded() + "\">]>", "&x;"));
+  ASSERT_EQ(external.size(), 1);
+  EXPECT_FALSE(external[0]->Name.contains(QStringLiteral("secret")));
 }
 
 TEST_F(TrackReaders, TcxReadsPositionsDirectAndInsidePosition) {

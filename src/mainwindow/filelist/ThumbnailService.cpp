@@ -1,5 +1,7 @@
 #include "mainwindow/filelist/ThumbnailService.h"
 
+#include "common/PoolJob.h"
+
 #include <QMetaObject>
 #include <QMutex>
 #include <QThread>
@@ -61,7 +63,8 @@ void TThumbnailService::RequestThumbnail(int itemId, const QString &path, const 
   const int kind = FOptions.GetThumbnailKind(path, false);
   std::weak_ptr<TShared> weak = FShared;
   QObject *context = &FContext;
-  FPool.start(
+  StartPoolJob(
+      FPool,
       [weak, context, itemId, serial, path, request, kind] {
         std::shared_ptr<TShared> shared = weak.lock();
         if (!shared || !shared->IsWanted(itemId, serial)) return;

@@ -1,5 +1,6 @@
 #include "preview/ui/ImageView.h"
 
+#include "common/PoolJob.h"
 #include "common/RectTools.h"
 #include "common/Translation.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
@@ -165,7 +166,7 @@ void TImageView::StartLoad(TSlot &slot, const QString &fileName) {
   const TPreviewLoader loader = FLoader;
   const int mode = FLoadMode;
   QPointer<TImageView> self(this);
-  FPool.start([self, loader, fileName, mode, stop, serial, shownSlot] {
+  StartPoolJob(FPool, [self, loader, fileName, mode, stop, serial, shownSlot] {
     QImage picture;
     if (!stop->load()) {
       try {

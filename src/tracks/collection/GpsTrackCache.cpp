@@ -14,6 +14,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace quorvel {
@@ -25,12 +28,32 @@ constexpr qint64 kIndexEntryMinBytes = 4 + 4 + 8 + 8 + 8 + 8 + 8;
 constexpr qint64 kTrackMinBytes = 4 + 8 + 8 + 4 + 4;
 constexpr qint64 kPointBytes = 6 * 8 + 4 + 4;
 constexpr qint64 kColorMinBytes = 4 + 4 + 8;
+constexpr qsizetype kWritePieceBytes = 1 << 20;
 
 qint32 ReadCount(QIODevice &stream, qint64 minBytes) {
   const qint32 count = StreamReadInt(stream);
   if (count < 0 || count > StreamBytesLeft(stream) / minBytes)
     throw StreamError(QStringLiteral("Invalid record count %1").arg(count));
   return count;
+}
+
+// A point's six numbers in one read or write: a track holds millions of them.
+using TPointNumbers = std::array<double, 6>;
+
+TPointNumbers ReadPointNumbers(QIODevice &stream) {
+  char bytes[sizeof(TPointNumbers)];
+  if (stream.read(bytes, sizeof bytes) != qint64(sizeof bytes)) throw StreamError(QStringLiteral("Stream read error"));
+  TPointNumbers numbers;
+  for (size_t i = 0; i < numbers.size(); ++i)
+    numbers[i] = std::bit_cast<double>(qFromLittleEndian<quint64>(bytes + i * sizeof(double)));
+  return numbers;
+}
+
+void WritePointNumbers(QIODevice &stream, const TPointNumbers &numbers) {
+  char bytes[sizeof(TPointNumbers)];
+  for (size_t i = 0; i < numbers.size(); ++i)
+    qToLittleEndian<quint64>(std::bit_cast<quint64>(numbers[i]), bytes + i * sizeof(double));
+  if (stream.write(bytes, sizeof bytes) != qint64(sizeof bytes)) throw StreamError(QStringLiteral("Stream write error"));
 }
 
 QByteArray ReadWholeFile(const QString &fileName) {
@@ -181,12 +204,8 @@ bool TGpsTrackCache::ReadTrack(TGpsTrack &track) {
       const qint32 pointCount = ReadCount(stream, kPointBytes);
       current->Points.reserve(current->Points.size() + static_cast<size_t>(pointCount));
       for (qint32 p = 0; p < pointCount; ++p) {
-        const double latitude = StreamReadDouble(stream);
-        const double longitude = StreamReadDouble(stream);
-        const double time = StreamReadDouble(stream);
-        const double elevation = StreamReadDouble(stream);
-        const double speed = StreamReadDouble(stream);
-        const double course = StreamReadDouble(stream);
+        const TPointNumbers numbers = ReadPointNumbers(stream);
+        const auto [latitude, longitude, time, elevation, speed, course] = numbers;
         const QString pointName = StreamReadWideString(stream);
         const QString extensions = StreamReadWideString(stream);
         if (TGpsTrackItem *point = current->AddPoint(time, latitude, longitude)) {
@@ -228,13 +247,20 @@ void TGpsTrackCache::WriteTrack(TGpsTrack &track) {
   if (!tracks.contains(&track)) tracks.prepend(&track);
   double start = 2958465.99999;
   double end = -657434;
+  ForcePrivateDirectories(TracksFolder);
+  TSafeFileWriter file(TracksFolder + QString::number(entry->Id));
   try {
+    // Written in pieces: a track of millions of points would otherwise be held twice at its end.
     QByteArray bytes;
-    qsizetype expected = 8;
-    for (const TGpsTrack *t : tracks) expected += 32 + t->GetCount() * kPointBytes;
-    bytes.reserve(expected);
+    bytes.reserve(kWritePieceBytes + kPointBytes);
     QBuffer stream(&bytes);
     stream.open(QIODevice::WriteOnly);
+    const auto writePiece = [&] {
+      file.Write(bytes);
+      bytes.resize(0);
+      stream.seek(0);
+    };
+    file.Open();
     StreamWriteInt(stream, kDataVersion);
     StreamWriteInt(stream, static_cast<qint32>(tracks.size()));
     for (TGpsTrack *t : tracks) {
@@ -247,20 +273,18 @@ void TGpsTrackCache::WriteTrack(TGpsTrack &track) {
       end = std::max(end, t->EndTime());
       for (const auto &item : t->Points) {
         const auto &point = static_cast<const TGpsTrackItem &>(*item);
-        StreamWriteDouble(stream, point.Latitude);
-        StreamWriteDouble(stream, point.Longitude);
-        StreamWriteDouble(stream, point.Time);
-        StreamWriteDouble(stream, point.Elevation);
-        StreamWriteDouble(stream, point.Speed);
-        StreamWriteDouble(stream, point.Course);
+        WritePointNumbers(stream, {point.Latitude, point.Longitude, point.Time, point.Elevation, point.Speed, point.Course});
         StreamWriteWideString(stream, point.Name);
         StreamWriteWideString(stream, point.Extensions);
+        if (bytes.size() >= kWritePieceBytes) writePiece();
       }
     }
-    ForcePrivateDirectories(TracksFolder);
-    ReplaceFile(TracksFolder + QString::number(entry->Id), bytes);
+    writePiece();
+    // The cache is rebuilt from the tracks when it cannot be written: a failure is only logged.
+    if (!file.Commit()) GLog(lcError, file.ErrorMessage());
   } catch (const StreamError &) {
     // Too long a text: the track file stays as it was and is rejected later.
+    file.Discard();
   }
   entry->StartTime = start;
   entry->EndTime = end;

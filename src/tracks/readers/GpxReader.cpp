@@ -9,15 +9,14 @@
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/readers/ReaderSupport.h"
 
+#include "tracks/readers/XmlEvents.h"
 #include "tracks/readers/XmlSubtree.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
-#include <QXmlStreamReader>
 #include <algorithm>
-#include <cstring>
 
 namespace quorvel {
 
@@ -31,7 +30,8 @@ QString RepairName(const QString &text) {
     if (c.unicode() > 0x7F) nonAscii = true;
   }
   if (!latin1 || !nonAscii) return text;
-  QStringDecoder utf8(QStringConverter::Utf8);
+  // Stateless: a sequence cut short at the end is an error too, not bytes held back for more.
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
   const QString decoded = utf8(text.toLatin1());
   return utf8.hasError() || decoded.isEmpty() ? text : decoded;
 }
@@ -100,36 +100,36 @@ double NumberChild(const TXmlSubtree &node, QStringView name, double defaultValu
   return child ? ToDouble(child->Value(), defaultValue) : defaultValue;
 }
 
-// The time text of a point: the common "YYYY-MM-DDTHH:MM:SS[.f…]Z" straight from its bytes, any
+// The time text of a point: the common "YYYY-MM-DDTHH:MM:SS[.f…]Z" straight from its characters, any
 // other form through the general reader.
-double PointTime(const QByteArray &bytes) {
-  const char *text = bytes.constData();
-  const auto digits = [&](int at, int count, int &value) {
+double PointTime(QStringView text) {
+  const qsizetype length = text.size();
+  const auto at = [&](qsizetype i) { return i < length ? text[i].unicode() : char16_t(0); };
+  const auto digits = [&](qsizetype from, int count, int &value) {
     value = 0;
-    for (int i = at; i < at + count; ++i) {
-      if (text[i] < '0' || text[i] > '9') return false;
-      value = value * 10 + (text[i] - '0');
+    for (qsizetype i = from; i < from + count; ++i) {
+      const char16_t c = at(i);
+      if (c < u'0' || c > u'9') return false;
+      value = value * 10 + (c - u'0');
     }
     return true;
   };
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  const size_t length = std::strlen(text);
-  if (length >= 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' && text[16] == ':' &&
+  if (length >= 20 && at(4) == u'-' && at(7) == u'-' && at(10) == u'T' && at(13) == u':' && at(16) == u':' &&
       digits(0, 4, year) && digits(5, 2, month) && digits(8, 2, day) && digits(11, 2, hour) &&
       digits(14, 2, minute) && digits(17, 2, second)) {
-    size_t at = 19;
+    qsizetype i = 19;
     int millisecond = 0;
-    if (text[at] == '.') {
+    if (at(i) == u'.') {
       int scale = 100;
-      for (++at; text[at] >= '0' && text[at] <= '9'; ++at) {
-        millisecond += (text[at] - '0') * scale;
+      for (++i; at(i) >= u'0' && at(i) <= u'9'; ++i) {
+        millisecond += (at(i) - u'0') * scale;
         scale /= 10;
       }
     }
-    if (at + 1 == length && text[at] == 'Z')
-      return EncodeDateTime(year, month, day, hour, minute, second, millisecond);
+    if (i + 1 == length && at(i) == u'Z') return EncodeDateTime(year, month, day, hour, minute, second, millisecond);
   }
-  return XmlTimeToDateTime(QString::fromUtf8(text));
+  return XmlTimeToDateTime(text.toString());
 }
 
 void ReadDescription(const QString &desc, TGpsTrackItem &point) {
@@ -149,35 +149,18 @@ void ReadDescription(const QString &desc, TGpsTrackItem &point) {
   }
 }
 
-class TGpxWalk {
+QXmlStreamAttributes AttributesOf(const char **attributes) {
+  QXmlStreamAttributes list;
+  for (; *attributes; attributes += 2) list.append(QString::fromUtf8(attributes[0]), QString::fromUtf8(attributes[1]));
+  return list;
+}
+
+class TGpxWalk : public IXmlEventHandler {
  public:
-  explicit TGpxWalk(TGpsTrack &track) : fState(track) {}
+  explicit TGpxWalk(TGpsTrack &track) : fState(track), fReader(*this) {}
 
   // False when cancelled; a file that is no well-formed XML throws.
-  bool Run(QIODevice &file) {
-    QXmlStreamReader reader(&file);
-    // Prefixes stay as written: files that use one they never declare still read.
-    reader.setNamespaceProcessing(false);
-    while (!reader.atEnd()) {
-      if (fState.First.IsCancelled()) return false;
-      switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-          StartElement(reader);
-          break;
-        case QXmlStreamReader::EndElement:
-          EndElement();
-          break;
-        case QXmlStreamReader::Characters:
-          if (!reader.isWhitespace()) StartWaitingTrack();
-          break;
-        default:
-          break;
-      }
-    }
-    if (reader.hasError())
-      throw Error(QStringLiteral("%1 (at byte %2)").arg(reader.errorString()).arg(reader.characterOffset()));
-    return true;
-  }
+  bool Run(QIODevice &file) { return fReader.Read(file); }
 
   TTrackReadState fState;
   uint32_t fFirstColor = 0;
@@ -193,23 +176,39 @@ class TGpxWalk {
     bool Named = false;
   };
 
-  void StartElement(QXmlStreamReader &reader) {
-    StartWaitingTrack();
-    const QStringView name = reader.qualifiedName();
-    if (name == u"trkpt" || name == u"wpt" || name == u"Trackpoint") {
-      ReadPoint(TXmlSubtree::Read(reader));
+  void StartElement(const char *rawName, const char **attributes) override {
+    if (fState.First.IsCancelled()) {
+      fReader.Stop();
       return;
     }
-    if (!fOpen.empty() && fOpen.back().Track != nullptr && (name == u"name" || name == u"color" || name == u"extensions")) {
-      TrackDetail(fOpen.back(), TXmlSubtree::Read(reader));
+    QString name = NameOf(rawName);
+    if (fSubtree.IsBuilding()) {
+      if (!fSubtree.StartElement(std::move(name), AttributesOf(attributes)))
+        fReader.Stop(QStringLiteral("Elements nested too deeply"));
+      return;
+    }
+    StartWaitingTrack();
+    fPoint = name == u"trkpt" || name == u"wpt" || name == u"Trackpoint";
+    const bool detail = !fOpen.empty() && fOpen.back().Track != nullptr &&
+                        (name == u"name" || name == u"color" || name == u"extensions");
+    if (fPoint || detail) {
+      fSubtree.Begin(std::move(name), AttributesOf(attributes));
       return;
     }
     TOpen &open = fOpen.emplace_back();
-    open.Declarations = DeclarationsOf(reader.attributes());
+    open.Declarations = DeclarationsOf(AttributesOf(attributes));
     open.Waiting = name == u"trk" || name == u"Track";
   }
 
-  void EndElement() {
+  void EndElement() override {
+    if (fSubtree.IsBuilding()) {
+      if (!fSubtree.EndElement()) return;
+      if (fPoint)
+        ReadPoint(fSubtree.Take());
+      else
+        TrackDetail(fOpen.back(), fSubtree.Take());
+      return;
+    }
     if (fOpen.empty()) return;
     const TOpen open = std::move(fOpen.back());
     fOpen.pop_back();
@@ -219,6 +218,13 @@ class TGpxWalk {
       fFirstColor = color;
     else
       open.Track->SavedColor = color;
+  }
+
+  void Text(const QString &text) override {
+    if (fSubtree.IsBuilding())
+      fSubtree.Text(text);
+    else
+      StartWaitingTrack();
   }
 
   // A track element with no child holds nothing and starts no track.
@@ -244,6 +250,15 @@ class TGpxWalk {
     }
   }
 
+  // Every point repeats the same few names: they are made once and shared.
+  QString NameOf(const char *rawName) {
+    for (const auto &[bytes, name] : fNames)
+      if (bytes == rawName) return name;
+    QString name = QString::fromUtf8(rawName);
+    if (fNames.size() < kSharedNames) fNames.emplace_back(QByteArray(rawName), name);
+    return name;
+  }
+
   TDeclarations Around() const {
     TDeclarations around;
     for (const TOpen &open : fOpen) around.push_back(open.Declarations);
@@ -255,16 +270,16 @@ class TGpxWalk {
     const bool waypoint = node.Name == u"wpt";
     double latitude = 1000, longitude = 1000, time = 0, elevation = -10000;
     if (tcx) {
-      if (const TXmlSubtree *t = node.Child(u"Time")) time = PointTime(t->Value().toUtf8());
+      if (const TXmlSubtree *t = node.Child(u"Time")) time = PointTime(t->Value());
       const TXmlSubtree *position = node.Child(u"Position") ? node.Child(u"Position") : &node;
       latitude = NumberChild(*position, u"LatitudeDegrees", 1000);
       longitude = NumberChild(*position, u"LongitudeDegrees", 1000);
       if (!IsValidCoordinateValue(latitude) || !IsValidCoordinateValue(longitude)) latitude = longitude = 1000;
       elevation = NumberChild(node, u"AltitudeMeters", -10000);
     } else {
-      latitude = ToDouble(node.Attributes.value(QLatin1String("lat")).toString(), 1000);
-      longitude = ToDouble(node.Attributes.value(QLatin1String("lon")).toString(), 1000);
-      if (const TXmlSubtree *t = node.Child(u"time")) time = PointTime(t->Value().toUtf8());
+      latitude = ToDouble(node.Attributes.value(QLatin1String("lat")), 1000);
+      longitude = ToDouble(node.Attributes.value(QLatin1String("lon")), 1000);
+      if (const TXmlSubtree *t = node.Child(u"time")) time = PointTime(t->Value());
     }
     TGpsTrack &track = waypoint ? fState.WaypointList() : *fState.Current;
     TGpsTrackItem *point = track.AddPoint(time, latitude, longitude);
@@ -309,7 +324,12 @@ class TGpxWalk {
     }
   }
 
+  TXmlEventReader fReader;
+  TXmlSubtreeBuilder fSubtree;
+  bool fPoint = false;  // the subtree being built is a point, else a track's detail
   std::vector<TOpen> fOpen;
+  static constexpr size_t kSharedNames = 32;
+  std::vector<std::pair<QByteArray, QString>> fNames;
 };
 
 }  // namespace
@@ -321,7 +341,8 @@ void TGpsTrack::LoadFromGpxFile(const QString &fileName, const QString &sourceFi
   if (Owner && Owner->Cache && Owner->Cache->ReadTrack(*this)) return;
   try {
     QFile file(sourceFile.isEmpty() ? fileName : sourceFile);
-    if (!file.open(QIODevice::ReadOnly))
+    // The reader takes the file in pieces of its own: a buffer of the file's would only copy them once more.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
       throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
     TGpxWalk walk(*this);
     const bool complete = walk.Run(file);

@@ -93,10 +93,28 @@ QStringList LoadTextLines(const QString &fileName) {
   return lines;
 }
 
-double ToDouble(const QString &text, double defaultValue) {
+namespace {
+
+// Every form Qt reads as a number: blanks around it, a leading '+', "inf" and "nan".
+double GeneralToDouble(QStringView text, double defaultValue) {
   bool ok = false;
   const double value = text.trimmed().toDouble(&ok);
   return ok ? value : defaultValue;
+}
+
+}  // namespace
+
+double ToDouble(QStringView text, double defaultValue) {
+  // Track files hold millions of short numbers; Qt's reader costs thousands of instructions each.
+  char bytes[64];
+  if (text.size() >= qsizetype(sizeof bytes)) return GeneralToDouble(text, defaultValue);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i].unicode();
+    if (c == 0 || c > 0x7F) return GeneralToDouble(text, defaultValue);
+    bytes[i] = static_cast<char>(c);
+  }
+  bytes[text.size()] = 0;
+  return ToDouble(static_cast<const char *>(bytes), defaultValue);
 }
 
 double ToDouble(const char *text, double defaultValue) {
@@ -109,10 +127,10 @@ double ToDouble(const char *text, double defaultValue) {
   // Only plain numbers take the short way; anything else is read as the general form reads it.
   for (const char *c = begin; c < end; ++c)
     if (!((*c >= '0' && *c <= '9') || *c == '.' || *c == '-' || *c == 'e' || *c == 'E'))
-      return ToDouble(QString::fromUtf8(text), defaultValue);
+      return GeneralToDouble(QString::fromUtf8(text), defaultValue);
   double value = 0;
   const auto [stop, error] = std::from_chars(begin, end, value);
-  if (error != std::errc() || stop != end || begin == end) return ToDouble(QString::fromUtf8(text), defaultValue);
+  if (error != std::errc() || stop != end || begin == end) return GeneralToDouble(QString::fromUtf8(text), defaultValue);
   return value;
 }
 

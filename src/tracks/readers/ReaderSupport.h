@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <memory>
 #include <vector>
 
@@ -39,9 +40,10 @@ class TTrackReadState {
 // text is read as UTF-8 when it is valid UTF-8, else as Latin-1.
 QStringList LoadTextLines(const QString &fileName);
 QString DecodeText(const QByteArray &bytes);
-// A number with '.' as decimal separator, or the default.
-double ToDouble(const QString &text, double defaultValue);
-// The same for UTF-8 text, without making a string of it.
+// A number with '.' as decimal separator, or the default; a short plain number is read without making
+// a string of it.
+double ToDouble(QStringView text, double defaultValue);
+// The same for UTF-8 text.
 double ToDouble(const char *text, double defaultValue);
 int ToInt(const QString &text, int defaultValue);
 // Degrees and minutes (ddmm.mmmm or dddmm.mmmm), 1000 when there is no '.' or the degrees are no number;

@@ -1,7 +1,5 @@
 #include "tracks/readers/XmlSubtree.h"
 
-#include <QXmlStreamReader>
-
 namespace quorvel {
 
 namespace {
@@ -30,40 +28,34 @@ QStringView LocalNameOf(QStringView name) {
   return colon < 0 ? name : name.mid(colon + 1);
 }
 
-TXmlSubtree TXmlSubtree::Read(QXmlStreamReader &reader) {
-  TXmlSubtree root;
-  root.Name = reader.qualifiedName().toString();
-  root.Attributes = reader.attributes();
-  // A child is added only while its parent is the innermost open element, so the pointers held
-  // here stay valid.
-  std::vector<TXmlSubtree *> open{&root};
-  while (!open.empty() && !reader.atEnd()) {
-    switch (reader.readNext()) {
-      case QXmlStreamReader::StartElement: {
-        TXmlSubtree &child = open.back()->Children.emplace_back();
-        child.Name = reader.qualifiedName().toString();
-        child.Attributes = reader.attributes();
-        open.push_back(&child);
-        if (open.size() > kMaxDepth) reader.raiseError(QStringLiteral("Elements nested too deeply"));
-        break;
-      }
-      case QXmlStreamReader::EndElement:
-        open.pop_back();
-        break;
-      case QXmlStreamReader::Characters: {
-        if (reader.isWhitespace()) break;
-        // A text the reader hands over in pieces is one text.
-        std::vector<TXmlSubtree> &children = open.back()->Children;
-        if (children.empty() || children.back().IsElement()) children.emplace_back();
-        children.back().Text += reader.text();
-        break;
-      }
-      default:
-        break;
-    }
-  }
-  return root;
+void TXmlSubtreeBuilder::Begin(QString name, QXmlStreamAttributes attributes) {
+  FRoot = TXmlSubtree();
+  FRoot.Name = std::move(name);
+  FRoot.Attributes = std::move(attributes);
+  FOpen.assign(1, &FRoot);
 }
+
+bool TXmlSubtreeBuilder::StartElement(QString name, QXmlStreamAttributes attributes) {
+  if (FOpen.size() >= kMaxDepth) return false;
+  TXmlSubtree &child = FOpen.back()->Children.emplace_back();
+  child.Name = std::move(name);
+  child.Attributes = std::move(attributes);
+  FOpen.push_back(&child);
+  return true;
+}
+
+bool TXmlSubtreeBuilder::EndElement() {
+  FOpen.pop_back();
+  return FOpen.empty();
+}
+
+void TXmlSubtreeBuilder::Text(const QString &text) {
+  std::vector<TXmlSubtree> &children = FOpen.back()->Children;
+  if (children.empty() || children.back().IsElement()) children.emplace_back();
+  children.back().Text += text;
+}
+
+TXmlSubtree TXmlSubtreeBuilder::Take() { return std::move(FRoot); }
 
 const TXmlSubtree *TXmlSubtree::Child(QStringView name) const {
   for (const TXmlSubtree &child : Children)

@@ -5,22 +5,16 @@
 #include <QXmlStreamAttributes>
 #include <vector>
 
-class QXmlStreamReader;
-
 namespace quorvel {
 
 // One element of a stream read as a small tree, so that a large file is read a piece at a time: a
 // point with its children, never the whole document. Names are as written, prefix included; texts
-// of blanks only are left out, as a document tree would leave them.
+// of blanks only are left out, as a document tree would leave them. TXmlSubtreeBuilder makes it.
 struct TXmlSubtree {
   QString Name;  // empty for a text
   QString Text;  // a text's characters, entities resolved
   QXmlStreamAttributes Attributes;
   std::vector<TXmlSubtree> Children;
-
-  // Reads the element whose start the reader is on, up to and including its end; the depth of the
-  // file does not decide how deep this program's stack goes.
-  static TXmlSubtree Read(QXmlStreamReader &reader);
 
   bool IsElement() const { return !Name.isEmpty(); }
   // The first child element of this name; null when there is none.
@@ -31,6 +25,27 @@ struct TXmlSubtree {
   QString Value() const;
   // The element as XML text, without line breaks or indentation added.
   QString ToXml() const;
+};
+
+// Builds a subtree from the events of a stream, from its element's start to its end. The depth of the
+// file does not decide how deep this program's stack goes, here or when the tree is torn down.
+class TXmlSubtreeBuilder {
+ public:
+  // Begins the subtree at its element.
+  void Begin(QString name, QXmlStreamAttributes attributes);
+  bool IsBuilding() const { return !FOpen.empty(); }
+  // An element inside the subtree starts; false when it lies deeper than the bound.
+  bool StartElement(QString name, QXmlStreamAttributes attributes);
+  // True when the element that ended was the subtree's own: the subtree is then whole.
+  bool EndElement();
+  // A text of the innermost open element; texts that follow each other are one.
+  void Text(const QString &text);
+  TXmlSubtree Take();
+
+ private:
+  TXmlSubtree FRoot;
+  // A child is added only while its parent is the innermost open element, so these stay valid.
+  std::vector<TXmlSubtree *> FOpen;
 };
 
 // The name's part before its ":"; empty when it has none.
