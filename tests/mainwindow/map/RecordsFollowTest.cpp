@@ -290,6 +290,30 @@ class RecordsFollowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
   }
 
+  // With only the selected images' markers on the map, an undo takes several markers away with their
+  // positions and the redo brings every one of them back, not only the focused image's.
+  void redoBringsBackEveryMarkerItTookAway() {
+    QVERIFY(QFile::copy(FPhotos + QStringLiteral("/c.jpg"), FPhotos + QStringLiteral("/f.jpg")));
+    QTRY_VERIFY_WITH_TIMEOUT(Item(QStringLiteral("f.jpg")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kWaitMs);
+    Trigger("acFilesHideOnMap");
+    Focus(QStringLiteral("c.jpg"));
+    // The image focused before keeps its marker.
+    const QString kept = PageMarkers();
+    QCOMPARE(kept, QStringLiteral("a.jpg@42.3500"));
+    Host().SelectImagesById({Item(QStringLiteral("c.jpg"))->Id, Item(QStringLiteral("f.jpg"))->Id}, true);
+    PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.38,13.43"));
+    const QString all = kept + QStringLiteral(" c.jpg@42.3800 f.jpg@42.3800");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), all, kWaitMs);
+    Trigger("acFilesUndo");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), kept, kWaitMs);
+    Trigger("acFilesRedo");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), all, kWaitMs);
+    QCOMPARE(List().Counts().FilesMarkerShown, 3);
+    Trigger("acFilesUndo");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), kept, kWaitMs);
+  }
+
   void aFolderChangeLeavesNoMarkerOfTheOldFolder() {
     Host().Assignment().SetReferenceImage(List().Model().Item(0)->GetImageDataPtr());
     QVERIFY(List().BrowseTo(FOther));
