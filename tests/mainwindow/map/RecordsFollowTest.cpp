@@ -2,7 +2,6 @@
 // tiles from a server on 127.0.0.1, photos positioned by ExifTool, a second folder to change to.
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QDockWidget>
@@ -15,13 +14,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QWebEngineProfile>
 
 #include <functional>
 
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
+#include "../../map/MapWindowFixture.h"
 #include "common/Prompt.h"
 #include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/EditLocation.h"
@@ -32,7 +31,6 @@
 #include "map/GoogleMap.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
-#include "map/ui/WebEngineMapBridge.h"
 
 namespace quorvel {
 
@@ -52,25 +50,14 @@ bool Position(const QString &file, double latitude, double longitude) {
 
 }  // namespace
 
-class RecordsFollowTest : public QObject {
+class RecordsFollowTest : public TMapWindowFixture {
   Q_OBJECT
 
-  QTemporaryDir FHome;
-  TScriptedPrompter FPrompter;
   test::TLocalHttpServer FTiles;
-  TLocalOnlyInterceptor *FInterceptor = nullptr;
-  std::unique_ptr<TfrmQuorvelMain> FWindow;
   QString FPhotos;
   QString FOther;
 
-  TMapWindowHost &Host() { return *FWindow->MapHost(); }
   TFileListPanel &List() { return FWindow->FileList(); }
-
-  QString Eval(const QString &script) {
-    TWebEngineMapBridge bridge(Host().View().page());
-    const std::optional<QVariant> value = bridge.Evaluate(script);
-    return value ? value->toString() : QString();
-  }
 
   // The page's photo markers as "name@latitude", sorted.
   QString PageMarkers() {
@@ -121,17 +108,8 @@ class RecordsFollowTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(FHome.isValid());
-    SetPrompter(&FPrompter);
-    QWebEngineProfile *profile = TMapView::Profile();
-    FInterceptor = new TLocalOnlyInterceptor(profile);
-    profile->setUrlRequestInterceptor(FInterceptor);
-    QImage tile(256, 256, QImage::Format_RGB32);
-    tile.fill(QColor(222, 232, 214));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    tile.save(&buffer, "PNG");
-    FTiles.AnyBody = png;
+    PrepareBrowser(false);
+    FTiles.AnyBody = TestTilePng(QColor(222, 232, 214));
 
     FPhotos = FHome.filePath(QStringLiteral("photos"));
     FOther = FHome.filePath(QStringLiteral("other"));
@@ -155,12 +133,7 @@ class RecordsFollowTest : public QObject {
                                       FTiles.Url().toUtf8() +
                                       "/tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19}</options>"
                                       "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>true</visible></item>"));
-    FWindow = std::make_unique<TfrmQuorvelMain>(TestFolders(FHome));
-    FWindow->resize(1280, 800);
-    FWindow->show();
-    FWindow->resizeDocks({FWindow->Dock(QStringLiteral("aqdockMap"))}, {600}, Qt::Horizontal);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Host().View().Map().IsReady(), kWaitMs);
+    QVERIFY(OpenWindow(600));
     QVERIFY(List().BrowseTo(FPhotos));
     QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kWaitMs);
     Host().ShowImagesOnMap(false, false);
