@@ -72,6 +72,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   QString FPhotos;
   TOnePlaceSearch FSearch;
   QList<int> FHints;
+  QStringList FHintTexts;
 
   TMapEditPanel &Edit() { return Host().EditPanel(); }
   QAction *DragMarker() { return Edit().Command(QStringLiteral("acMapShowDragMarker")); }
@@ -158,8 +159,9 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kWaitMs);
-    Host().OnShowHint = [this](int number, const QString &) {
+    Host().OnShowHint = [this](int number, const QString &text) {
       FHints.append(number);
+      FHintTexts.append(text);
       return true;
     };
     Edit().PlaceSearch = &FSearch;
@@ -169,6 +171,20 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QVERIFY(!MarkerOnMap());
     QVERIFY(!Map().PosMarker().IsValid());
     QVERIFY(!DragMarker()->isChecked());
+  }
+
+  // Directions shown while no image has a marker on the map: the hint says where they appear.
+  void directionsWithoutMarkersGiveTheirHint() {
+    QCOMPARE(FWindow->FileList().Counts().FilesMarkerShown, 0);
+    QAction *directions = FWindow->Action(QStringLiteral("acMapShowDirections"));
+    QVERIFY(directions);
+    if (directions->isChecked()) directions->trigger();
+    FHints.clear();
+    directions->trigger();
+    QVERIFY(directions->isChecked());
+    QCOMPARE(FHints, QList<int>{3});
+    directions->trigger();
+    QCOMPARE(FHints, QList<int>{3});
   }
 
   void typedCoordinatesPutTheMarkerOnTheMap() {
@@ -454,6 +470,33 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QCOMPARE(FWindow->FileList().Counts().VisibleSelected, 1);
     FWindow->UpdateActionStates();
     QVERIFY(FWindow->Action(QStringLiteral("acFilesUndo"))->isEnabled());
+  }
+
+  // A focused image whose camera gives no 35 mm focal length names its model once a run when its
+  // direction is shown.
+  void unknownCropFactorNamesTheCameraOnce() {
+    const QString file = FPhotos + QStringLiteral("/z.jpg");
+    QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(RunExifTool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-makernotes:all="),
+                         QStringLiteral("-FocalPlane*="), QStringLiteral("-FocalLengthIn35mmFormat="),
+                         QStringLiteral("-Model=Quorvel Q1"), QStringLiteral("-GPSLatitude=48.2"),
+                         QStringLiteral("-GPSLatitudeRef=N"), QStringLiteral("-GPSLongitude=11.6"),
+                         QStringLiteral("-GPSLongitudeRef=E"), file}));
+    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("z.jpg")), kWaitMs);
+    Focus(QStringLiteral("z.jpg"));
+    FHints.clear();
+    FHintTexts.clear();
+    const int id = FWindow->FileList().FocusedItem()->Id;
+    Eval(QStringLiteral("QV.sendCommand('MOVED_POV_MARKER,%1,48.21,11.6'); ''").arg(id));
+    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("z.jpg"))->HasImageDirection(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FHints.contains(5), kWaitMs);
+    QCOMPARE(FHintTexts.at(FHints.indexOf(5)), QStringLiteral("Quorvel Q1"));
+    FHints.clear();
+    Focus(QStringLiteral("c.jpg"));
+    Focus(QStringLiteral("z.jpg"));
+    QTest::qWait(500);
+    QVERIFY(!FHints.contains(5));
   }
 
   void nothingLeftTheMachine() {
