@@ -449,6 +449,8 @@ void TMapWindowHost::PageStateChanged() {
   ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
   if (OnPageReadySendTracks) OnPageReadySendTracks();
   if (OnPageReady) OnPageReady();
+  // The commands that wait for the page (the search button among them) follow at once.
+  m_Window.UpdateActionStates();
 }
 
 // A map without tiles is a grey box with zoom buttons: the page and the status line say why. An
