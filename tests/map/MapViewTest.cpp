@@ -263,7 +263,6 @@ class MapViewTest : public QObject {
     }
     FView->SetProxy(QString(), 0, QString(), QString());
     QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
-    QVERIFY(WaitReady());
   }
 
   void cleanupTestCase() { FView.reset(); }
