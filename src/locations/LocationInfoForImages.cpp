@@ -185,6 +185,7 @@ int GetLocationInfoForImages(const std::vector<std::shared_ptr<TImageData>> &ima
         if (std::find(changed.begin(), changed.end(), k) == changed.end()) changed.push_back(k);
       }
       image.UpdateKeywordsFromFields(options.KeywordFields);
+      image.SetImageDirectionFromTrack(options.DirectionFromTrack, true);
     }
     ++result;
     if (count >= 2) {

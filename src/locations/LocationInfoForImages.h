@@ -58,6 +58,8 @@ struct TLocationInfoOptions {
   QStringList *SublocationList = nullptr;
   QString SettingsFile;
   bool Miles = false;
+  // An image that is written takes its empty image direction from its track direction.
+  bool DirectionFromTrack = false;
 };
 
 // Fills the five IPTC location fields of the images that have a position from the web service.

@@ -317,7 +317,7 @@ void TGoogleMap::TilesFailed(int layerId) {
                                                 : m_WmsLayerNames.value(layerId, QString::number(layerId));
   AddLogItem(QStringLiteral("TilesFailed [%1]").arg(layerId),
              TranslateText(QStringLiteral("The map tiles of \"%1\" could not be loaded")).arg(name));
-  if (OnTilesFailed) OnTilesFailed(name);
+  if (OnTilesFailed) OnTilesFailed(name, layerId != m_MainLayerId);
 }
 
 TGeoCoordinate TGoogleMap::GetPosMarkerPosition() {

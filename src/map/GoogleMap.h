@@ -41,8 +41,9 @@ class TGoogleMap : public ITracksPanelMap {
   std::function<void()> OnMapChanged;
   std::function<void(const TGoogleMapLogItem &)> OnLogItemAdded;
   std::function<void()> OnLogCleared;
-  // The tiles of a layer (named) could not be loaded: offline, or its server does not answer.
-  std::function<void(const QString &layerName)> OnTilesFailed;
+  // The tiles of a layer (named) could not be loaded: offline, or its server does not answer. An
+  // overlay is any layer but the main one; the map under it may still be there.
+  std::function<void(const QString &layerName, bool overlay)> OnTilesFailed;
   // A failure met while handling a page report; the owner shows it like any other error.
   std::function<void(const QString &)> OnError;
 

@@ -54,6 +54,9 @@ void TMapCommandDispatcher::Handle(TMapToolCommandType command, QByteArray param
     case TMapToolCommandType::AssignFavoriteToImages:
       if (NextParamInt(params, id)) m_Target.AssignFavoriteToSelected(id);
       break;
+    case TMapToolCommandType::AssignFavoriteToNearbyImages:
+      if (NextParamInt(params, id)) m_Target.AssignFavoriteToNearbyImages(id);
+      break;
     case TMapToolCommandType::AssignMapPosToImages:
       m_Target.AssignPositionToSelected(NextPosition(params), kUnsetAltitude);
       break;

@@ -29,6 +29,10 @@ class IMapCommandTarget {
   // Records of the selected images, each in one undo group.
   virtual void AssignPositionToSelected(const TGeoCoordinate &position, double altitude) = 0;
   virtual void AssignFavoriteToSelected(int favoriteId) = 0;
+  // The images within the favourite's radius (at its position when it has none) become the
+  // selection and get its data as an assignment at the favourite does; they keep their positions
+  // unless the favourite snaps them.
+  virtual void AssignFavoriteToNearbyImages(int favoriteId) = 0;
   virtual void AssignWaypointToSelected(const QString &waypointId, int fieldNumber) = 0;
   // angle kUnsetDirection: none given; onlyFocused: the focused image instead of the selected ones.
   virtual void SetImageDirection(bool onlyFocused, double angle, const TGeoCoordinate &destination) = 0;

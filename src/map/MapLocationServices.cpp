@@ -50,7 +50,7 @@ void TMapLocationServices::ApplyFavorite(int favoriteId, TImageData &record, boo
 }
 
 int TMapLocationServices::GetLocationInfoForImages(const std::vector<TImageDataPtr> &records, bool askForOverwrite,
-                                                   bool) {
+                                                   bool directionFromTrack) {
   if (records.empty()) return 0;
   TLocationInfoOptions options = PlaceNameOptions;
   options.KeywordFields = PlaceKeywordFields(m_Settings);
@@ -59,6 +59,7 @@ int TMapLocationServices::GetLocationInfoForImages(const std::vector<TImageDataP
   options.CountryNamesLanguage = m_Settings.GetCountryNamesLanguage();
   options.SettingsFile = m_Settings.SettingsFile();
   options.Miles = m_Settings.GetLengthUnit() != 0;
+  options.DirectionFromTrack = directionFromTrack;
   const bool framed = BeginPlaceNames != nullptr;
   if (framed && !BeginPlaceNames(static_cast<int>(records.size()))) return 0;
   struct TEnd {

@@ -28,6 +28,7 @@ bool TMapPhotoMarkers::ShowImagesOnMap(bool resend, bool selectedOnly) {
   if (longOperation && BeginLongOperation && !BeginLongOperation(static_cast<int>(ids.size()))) return false;
 
   TGooglePhotoMarkerList markers;
+  bool cancelled = false;
   for (int id : ids) {
     if ((!selectedOnly || m_Files.IsItemSelected(id)) && m_Files.IsItemVisible(id)) {
       const TImageDataPtr record = m_Files.ItemImageData(id);
@@ -40,8 +41,12 @@ bool TMapPhotoMarkers::ShowImagesOnMap(bool resend, bool selectedOnly) {
         // One unreadable record must not keep the other markers off the map.
       }
     }
-    if (longOperation && LongOperationStep && LongOperationStep()) break;
+    if (longOperation && LongOperationStep && LongOperationStep()) {
+      cancelled = true;
+      break;
+    }
   }
+  if (!selectedOnly && !cancelled) FAllFilesShown = true;
   m_Map.AddPhotoMarkers(markers, resend);
   ShowFocusedImageOnMap(false, false);
   if (longOperation && EndLongOperation) EndLongOperation();
@@ -88,7 +93,8 @@ void TMapPhotoMarkers::UpdateImageMarkers(const QList<int> &ids) {
   TGooglePhotoMarkerList markers;
   for (int id : ids) {
     focusedChanged = focusedChanged || id == focused;
-    if (!m_Files.MarkerShown(id)) continue;
+    const bool shown = m_Files.MarkerShown(id);
+    if (!shown && !FPositionLost.contains(id) && !(FAllFilesShown && m_Files.IsItemVisible(id))) continue;
     const TImageDataPtr record = m_Files.ItemImageData(id);
     bool positioned = false;
     try {
@@ -96,21 +102,35 @@ void TMapPhotoMarkers::UpdateImageMarkers(const QList<int> &ids) {
     } catch (const std::exception &) {
       // An unreadable record shows no position.
     }
-    // The page drops a marker sent without a position.
-    if (record) markers.append(BuildPhotoMarker(id, *record, true));
-    else m_Map.QueuePhotoMarkerRemoval(id);
-    if (!positioned) m_Files.SetMarkerShown(id, false);
+    if (positioned) {
+      markers.append(BuildPhotoMarker(id, *record, true));
+      m_Files.SetMarkerShown(id, true);
+      FPositionLost.remove(id);
+    } else if (shown) {
+      // The page drops a marker sent without a position.
+      if (record) markers.append(BuildPhotoMarker(id, *record, true));
+      else m_Map.QueuePhotoMarkerRemoval(id);
+      m_Files.SetMarkerShown(id, false);
+      if (record) FPositionLost.insert(id);
+    }
   }
   m_Map.AddPhotoMarkers(markers, false);
   if (focusedChanged) ShowFocusedImageOnMap(false, false);
 }
 
+void TMapPhotoMarkers::ForgetWantedMarkers() {
+  FAllFilesShown = false;
+  FPositionLost.clear();
+}
+
 void TMapPhotoMarkers::RemoveAllMarkers() {
+  ForgetWantedMarkers();
   if (m_Map.IsReady()) m_Map.RemoveAllPhotoMarkers();
   for (int id : m_Files.ItemIds()) m_Files.SetMarkerShown(id, false);
 }
 
 void TMapPhotoMarkers::HideAllMarkers() {
+  ForgetWantedMarkers();
   m_Map.RemoveAllPhotoMarkers();
   for (int id : m_Files.ItemIds())
     if (m_Files.IsItemVisible(id)) m_Files.SetMarkerShown(id, false);
@@ -118,6 +138,7 @@ void TMapPhotoMarkers::HideAllMarkers() {
 }
 
 void TMapPhotoMarkers::PageReloaded() {
+  ForgetWantedMarkers();
   for (int id : m_Files.ItemIds()) m_Files.SetMarkerShown(id, false);
 }
 

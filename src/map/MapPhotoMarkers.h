@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSet>
+
 #include <functional>
 
 #include "imagedata/record/ImageData.h"
@@ -40,8 +42,11 @@ class TMapPhotoMarkers {
   // Sends the markers already on the page again, as one list, with their records' current values
   // (after their directions are to be drawn otherwise).
   void ResendShownMarkers();
-  // The items' records changed: their markers on the page go again, as one list, with the records'
-  // current values; a record without a position loses its marker. The focused one is shown anew.
+  // The items' records changed: the markers that belong on the page go again, as one list, with the
+  // records' current values; a record without a position loses its marker. A marker belongs on the
+  // page when it is there, when it left only because its record lost the position (an undo, whose
+  // redo brings it back), or, after all files were shown, for every visible item. The focused one is
+  // shown anew.
   void UpdateImageMarkers(const QList<int> &ids);
   // The list's items all go: so do their markers, also those still waiting to be sent.
   void RemoveAllMarkers();
@@ -51,8 +56,15 @@ class TMapPhotoMarkers {
   void PageReloaded();
 
  private:
+  // Forgets which markers belong on the page beyond those that are there.
+  void ForgetWantedMarkers();
+
   TGoogleMap &m_Map;
   IMapFileList &m_Files;
+  // Every visible file was shown on the map, and no marker was taken off since.
+  bool FAllFilesShown = false;
+  // Items whose marker went only because their record lost its position.
+  QSet<int> FPositionLost;
 };
 
 }  // namespace quorvel

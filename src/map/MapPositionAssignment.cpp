@@ -49,6 +49,28 @@ void TMapPositionAssignment::SetFieldOfSelected(TImageDataItemType field, const 
   }
 }
 
+void TMapPositionAssignment::ApplyFavoriteToSelected(int favoriteId) {
+  IMapLocationServices *services = m_Host.LocationServices();
+  if (!services) return;
+  const std::optional<std::vector<TImageDataPtr>> images = m_Host.SelectedImagesLoaded();
+  if (!images || images->empty()) return;
+  const bool considerDst = m_Host.AssignSettings().TimeZoneConsiderDst;
+  m_Host.SetWaitCursor(true);
+  struct TFinally {
+    IMapAssignHost &Host;
+    ~TFinally() {
+      Host.RepaintFileList();
+      Host.ImagesChanged();
+      Host.SetWaitCursor(false);
+    }
+  } finally{m_Host};
+  const TChangeGroup group(m_Host);
+  for (const TImageDataPtr &image : *images) {
+    m_Host.RecordChange(*image);
+    services->ApplyFavorite(favoriteId, *image, considerDst);
+  }
+}
+
 void TMapPositionAssignment::Assign(const TMapAssignment &assignment) {
   const std::optional<std::vector<TImageDataPtr>> images = m_Host.SelectedImagesLoaded();
   if (!images) return;

@@ -118,6 +118,8 @@ class TMapPositionAssignment {
   void Assign(const TMapAssignment &assignment);
   // Writes one text into one field of every selected image, in one undo group.
   void SetFieldOfSelected(TImageDataItemType field, const QString &text);
+  // Writes the favourite's data into every selected image, in one undo group.
+  void ApplyFavoriteToSelected(int favoriteId);
 
  private:
   // Steps 3 to 11; false when the height prompt was cancelled.

@@ -19,8 +19,9 @@ namespace quorvel::test {
 // from a table of paths (the target without its query). A target or path in Silent never gets an
 // answer; one in Streams gets a body that never ends; one in DelaysMs gets its answer that much later;
 // an empty response closes the connection without one; an unknown target gets 404, or 200 with AnyBody
-// when that is set (as a proxy that answers everything). Every request target is recorded when it
-// arrives, and the first bytes that ever arrived.
+// when that is set (as a proxy that answers everything). With ProxyCredentials ("user:password") set it
+// is a proxy that asks for them: a request without them gets 407. Every request target is recorded
+// when it arrives, and the first bytes that ever arrived.
 class TLocalHttpServer {
  public:
   TLocalHttpServer() {
@@ -60,6 +61,7 @@ class TLocalHttpServer {
   std::set<QByteArray> Silent;
   std::map<QByteArray, int> DelaysMs;
   std::optional<QByteArray> AnyBody;
+  std::optional<QByteArray> ProxyCredentials;
   QList<QByteArray> Requests;
   QByteArray LastUserAgent;
   QByteArray FirstBytes;
@@ -72,10 +74,19 @@ class TLocalHttpServer {
     if (!request.contains("\r\n\r\n")) return;
     const QByteArray target = request.split(' ').value(1);
     const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
-    for (const QByteArray &line : request.split('\n'))
+    QByteArray authorization;
+    for (const QByteArray &line : request.split('\n')) {
       if (line.toLower().startsWith("user-agent:")) LastUserAgent = line.mid(11).trimmed();
+      if (line.toLower().startsWith("proxy-authorization:")) authorization = line.mid(20).trimmed();
+    }
     FPending.erase(socket);
     Requests.append(target);
+    if (ProxyCredentials && authorization != "Basic " + ProxyCredentials->toBase64()) {
+      socket->write("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"local\"\r\n"
+                    "Content-Length: 0\r\n\r\n");
+      socket->disconnectFromHost();
+      return;
+    }
     if (Silent.count(target) || Silent.count(path)) return;
     if (const auto stream = Streams.count(target) ? Streams.find(target) : Streams.find(path); stream != Streams.end()) {
       Stream(socket, stream->second);

@@ -264,6 +264,32 @@ class EditLocationDialogTest : public QObject {
     QCOMPARE(records[1]->FReleaseZone, 5.5 * kHour);
   }
 
+  // The record's zone id picks its zone among those of the same offset, and the zone chosen in the
+  // dialog becomes the record's zone id.
+  void takenDateZoneIdIsShownAndStored() {
+    auto records = Records({QStringLiteral("Canon.jpg")});
+    records[0]->SetTimeZone(kHour);
+    records[0]->SetTimeZoneId(QStringLiteral("Europe/Rome"));
+    TEditDataOptions options = DateOptions();
+    options.dates = {true, QStringLiteral("Europe/Paris"), [](double) {
+                       return std::vector<TTimeZoneChoice>{
+                           {"Europe/Paris", "(UTC+01:00) Europe / Paris", kHour, 0, "FRA"},
+                           {"Europe/Rome", "(UTC+01:00) Europe / Rome", kHour, 0, "ITA"},
+                           {"Asia/Kolkata", "(UTC+05:30) Asia / Kolkata", 5.5 * kHour, 0, "IND"}};
+                     }};
+    TfrmEditLocation form(nullptr, options, records);
+    form.show();
+    form.ShowPage(4);
+    QCOMPARE(form.coTakenDateTimeZone->currentText(), QStringLiteral("(UTC+01:00) Europe / Rome"));
+    const int kolkata = form.coTakenDateTimeZone->findText(QStringLiteral("(UTC+05:30) Asia / Kolkata"));
+    QVERIFY(kolkata >= 0);
+    form.coTakenDateTimeZone->setCurrentIndex(kolkata);
+    Q_EMIT form.coTakenDateTimeZone->activated(kolkata);
+    form.btnOk->click();
+    QCOMPARE(records[0]->TimeZoneId(), QStringLiteral("Asia/Kolkata"));
+    QCOMPARE(records[0]->FTakenZone, 5.5 * kHour);
+  }
+
   void textFieldsAndContactLinks() {
     auto records = Records({QStringLiteral("IPTC.jpg")});
     TfrmEditLocation form(nullptr, Options(), records);

@@ -1,6 +1,7 @@
 #include "../common/CoreApplication.h"
 #include "common/Logger.h"
 #include "common/Prompt.h"
+#include "geo/GeoValues.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
@@ -430,6 +431,26 @@ TEST_F(GeoNamesService, NearbyImagesReuseAndTheOverwriteAnswersHold) {
   EXPECT_EQ(VariantText(images[2]->GetValue(TImageDataItemType::IptcState)), QStringLiteral("Favourite"));
   EXPECT_EQ(City(*images[3]), QStringLiteral("Edited"));  // remembered by its received key
   EXPECT_EQ(dialogs.OverwriteMore, (QList<bool>{true, true}));
+}
+
+// With the switch on, an image given place names takes its empty image direction from its track
+// direction; one with a direction keeps it, and with the switch off nothing changes.
+TEST_F(GeoNamesService, WrittenImagesTakeAnEmptyDirectionFromTheTrackWhenAsked) {
+  AnswerPlace(PostalCode("DE", "München", "Bayern", "", "1"));
+  TScriptedLocationDialogs dialogs;
+  for (const bool fromTrack : {true, false}) {
+    SCOPED_TRACE(fromTrack);
+    auto images = Images({{48.1, 11.5}, {48.3, 11.7}});
+    for (const auto &image : images) image->SetValue(TImageDataItemType::GpsTrackDirection, Variant(90.0));
+    images[1]->SetPosition(false, 1, 48.3, 11.7, 45, 1000, 1000, false);
+    TLocationInfoOptions options;
+    options.DirectionFromTrack = fromTrack;
+    QString error;
+    EXPECT_EQ(GetLocationInfoForImages(images, options, error), 2);
+    EXPECT_EQ(City(*images[0]), QStringLiteral("München"));
+    EXPECT_EQ(images[0]->GetImageDirection(), fromTrack ? 90.0 : kUnsetDirection);
+    EXPECT_EQ(images[1]->GetImageDirection(), 45.0);
+  }
 }
 
 TEST_F(GeoNamesService, CancelAndEscStopTheRun) {

@@ -296,10 +296,15 @@ TEST_F(GoogleMapTest, FailedTilesAreLoggedAndNamedByLayer) {
   map.AddWmsLayer(4, QStringLiteral("Gone"), QStringLiteral("https://g"), {});
   map.RemoveWmsLayer(4);
   QStringList named;
-  map.OnTilesFailed = [&](const QString &layer) { named.append(layer); };
+  QList<bool> overlays;
+  map.OnTilesFailed = [&](const QString &layer, bool overlay) {
+    named.append(layer);
+    overlays.append(overlay);
+  };
   page.Elements.insert(MapElement::TileError, QStringLiteral("1\n3\n4"));
   map.Poll();
   EXPECT_EQ(named, (QStringList{QStringLiteral("Streets"), QStringLiteral("Roads %1"), QStringLiteral("4")}));
+  EXPECT_EQ(overlays, (QList<bool>{false, true, true})) << "only the main layer is the map itself";
   const TGoogleMapLogItem &item = *map.Log()[map.Log().size() - 2];
   EXPECT_EQ(item.Call(), QStringLiteral("TilesFailed [3]"));
   EXPECT_EQ(item.Error(), QStringLiteral("The map tiles of \"Roads %1\" could not be loaded"));

@@ -48,6 +48,7 @@ class TRecordingTarget : public IMapCommandTarget {
     Done.append(QStringLiteral("AssignPosition %1 %2").arg(Pos(p)).arg(altitude));
   }
   void AssignFavoriteToSelected(int id) override { Done.append(QStringLiteral("AssignFavorite %1").arg(id)); }
+  void AssignFavoriteToNearbyImages(int id) override { Done.append(QStringLiteral("AssignFavoriteNearby %1").arg(id)); }
   void AssignWaypointToSelected(const QString &id, int field) override {
     Done.append(QStringLiteral("AssignWaypoint %1 %2").arg(id).arg(field));
   }
@@ -129,7 +130,8 @@ TEST_F(MapCommandDispatcherTest, CommandsStartTheirOperations) {
       {"ASSIGN_MAP_POS_TO_IMAGES,1.5,2.5", {"AssignPosition 1.5 2.5 -10000"}, {}},
       {"ASSIGN_FAVORITE_TO_IMAGES,7", {"AssignFavorite 7"}, {}},
       {"ASSIGN_FAVORITE_TO_IMAGES,x", {}, {}},
-      {"ASSIGN_FAVORITE_TO_NEARBY_IMAGES,7", {}, {}},
+      {"ASSIGN_FAVORITE_TO_NEARBY_IMAGES,7", {"AssignFavoriteNearby 7"}, {}},
+      {"ASSIGN_FAVORITE_TO_NEARBY_IMAGES,x", {}, {}},
       {"ASSIGN_WAYPOINT_TO_IMAGES,3-4,0", {"AssignWaypoint 3-4 0"}, {}},
       {"ASSIGN_WAYPOINT_TO_IMAGES,3-4", {}, {}},
       {"COPY_DATA,2,1", {"Copy 2"}, {}},

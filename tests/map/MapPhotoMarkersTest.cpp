@@ -196,8 +196,8 @@ TEST_F(MapPhotoMarkersTest, ImageLosingItsPositionLosesItsMarker) {
   EXPECT_TRUE(files.Shown.isEmpty());
 }
 
-// Many changed images go to the page in one call; those without a marker stay off it, except the
-// focused one, which is shown and selected.
+// Many changed images go to the page in one call, with the focused one selected; after all files
+// were shown, an image that gained a position is one of them.
 TEST_F(MapPhotoMarkersTest, ChangedImagesGoInOneCallAndTheFocusedOneIsShown) {
   AddItem(1, Record(48.1, 11.5));
   AddItem(2, Record(48.2, 11.6));
@@ -208,14 +208,53 @@ TEST_F(MapPhotoMarkersTest, ChangedImagesGoInOneCallAndTheFocusedOneIsShown) {
   files.Focused = 3;
   page.Calls.clear();
   markers.UpdateImageMarkers({1, 2, 3});
-  EXPECT_EQ(Sent(), (QStringList{QStringLiteral("add 1 2"), QStringLiteral("add 3"),
-                                 QStringLiteral("QVM.selectPhotoMarker(3, true, false)")}));
+  EXPECT_EQ(Sent(), (QStringList{QStringLiteral("add 1 2 3"), QStringLiteral("QVM.selectPhotoMarker(3, true, false)")}));
   EXPECT_EQ(files.Shown, (QSet<int>{1, 3}));
 
   page.Calls.clear();
   markers.RemoveAllMarkers();
   EXPECT_EQ(page.Calls, QStringList{QStringLiteral("QVM.removeAllPhotoMarkers()")});
   EXPECT_TRUE(files.Shown.isEmpty());
+}
+
+// An undo takes the positions of several images, its redo gives them back: every marker that went
+// comes back, not only the focused one; images whose markers were never asked for stay off the map.
+TEST_F(MapPhotoMarkersTest, MarkersComeBackWithTheirPositions) {
+  struct Case {
+    const char *name;
+    bool allFiles;  // all files shown, else the selected ones
+    QStringList redo;
+  };
+  const Case cases[] = {{"selected images shown", false, {QStringLiteral("add 1 2")}},
+                        {"all files shown", true, {QStringLiteral("add 1 2 3")}}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    files = TFakeFileList();
+    markers.HideAllMarkers();
+    AddItem(1, Record(48.1, 11.5));
+    AddItem(2, Record(48.2, 11.6));
+    AddItem(3, Record(48.3, 11.7));
+    files.Selected = {1, 2};
+    markers.ShowImagesOnMap(false, !c.allFiles);
+    for (int id : {1, 2, 3}) files.Records[id]->ClearPosition();
+    page.Calls.clear();
+    markers.UpdateImageMarkers({1, 2, 3});
+    EXPECT_EQ(Sent(), QStringList{c.allFiles ? QStringLiteral("add 1 2 3") : QStringLiteral("add 1 2")}) << "undo";
+    EXPECT_TRUE(files.Shown.isEmpty());
+
+    files.Records[1]->SetPosition(false, 1, 48.1, 11.5, kUnsetDirection, kUnsetCoordinate, kUnsetCoordinate, false);
+    files.Records[2]->SetPosition(false, 1, 48.2, 11.6, kUnsetDirection, kUnsetCoordinate, kUnsetCoordinate, false);
+    files.Records[3]->SetPosition(false, 1, 48.3, 11.7, kUnsetDirection, kUnsetCoordinate, kUnsetCoordinate, false);
+    page.Calls.clear();
+    markers.UpdateImageMarkers({1, 2, 3});
+    EXPECT_EQ(Sent(), c.redo) << "redo";
+
+    // Hidden by the user, the markers stay off the map whatever changes.
+    markers.HideAllMarkers();
+    page.Calls.clear();
+    markers.UpdateImageMarkers({1, 2, 3});
+    EXPECT_TRUE(page.Calls.isEmpty());
+  }
 }
 
 TEST_F(MapPhotoMarkersTest, ResendingSendsOnlyTheMarkersOnThePageWithoutZooming) {

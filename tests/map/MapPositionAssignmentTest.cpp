@@ -325,6 +325,30 @@ TEST_F(MapPositionAssignmentTest, FieldOfSelectedImagesIsOneUndoStep) {
   EXPECT_EQ(host.Groups, 1);
 }
 
+// The favourite's data go into the selected images without moving them, as one undo step; no
+// selection, a cancelled load or no place services change nothing.
+TEST_F(MapPositionAssignmentTest, FavouriteDataForTheSelectionIsOneUndoStep) {
+  host.Selected = std::vector<TImageDataPtr>{Record(), Record()};
+  assignment.ApplyFavoriteToSelected(7);
+  EXPECT_EQ(services.Applied, (QList<int>{7, 7}));
+  for (const TImageDataPtr &image : *host.Selected) EXPECT_FALSE(image->HasPosition(0));
+  EXPECT_EQ(host.Groups, 1);
+  EXPECT_EQ(host.OpenGroups, 0);
+  EXPECT_EQ(host.Refreshes, 1);
+  EXPECT_EQ(host.WaitCursor, 0);
+
+  for (const std::optional<std::vector<TImageDataPtr>> &selected :
+       {std::optional<std::vector<TImageDataPtr>>(), std::optional(std::vector<TImageDataPtr>())}) {
+    host.Selected = selected;
+    assignment.ApplyFavoriteToSelected(7);
+  }
+  host.Selected = std::vector<TImageDataPtr>{Record()};
+  host.Services = nullptr;
+  assignment.ApplyFavoriteToSelected(7);
+  EXPECT_EQ(services.Applied.size(), 2);
+  EXPECT_EQ(host.Groups, 1);
+}
+
 TEST(MapWaypointField, PositionNameOrNothing) {
   const int coordinates = GetImageDataItemFieldNumber(TImageDataItemType::GpsCoordinates);
   const int city = GetImageDataItemFieldNumber(TImageDataItemType::IptcCity);

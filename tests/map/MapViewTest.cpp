@@ -3,6 +3,8 @@
 // on the map and reaches no server; a document the view is made to show instead of the map is neither
 // polled nor obeyed.
 #include <QApplication>
+#include <QAuthenticator>
+#include <QNetworkProxy>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -14,6 +16,7 @@
 #include "../common/WidgetPictures.h"
 #include "../mapobjects/ZipFixtures.h"
 #include "MapPageHarness.h"
+#include "common/Download.h"
 #include "map/GoogleMap.h"
 #include "map/ui/MapView.h"
 #include "mapobjects/MapObject.h"
@@ -232,6 +235,34 @@ class MapViewTest : public QObject {
       FView->LoadMap(QStringLiteral(QUORVEL_BIN_DIR "/map/map.html"));
       QVERIFY(WaitReady());
     }
+  }
+
+  // The proxy's user and password stay with the application's proxy, which the program's downloads
+  // (languages, translations) use, and the page answers the proxy's question with them.
+  void proxyCredentialsReachTheDownloadsAndThePage() {
+    test::TLocalHttpServer proxy;
+    proxy.ProxyCredentials = QByteArray("anna:s3cret");
+    proxy.AnyBody = QByteArray("msgid");
+    struct Case {
+      const char *password;
+      bool downloaded;
+    } cases[] = {{"s3cret", true}, {"wrong", false}};
+    for (const Case &c : cases) {
+      FView->SetProxy(QStringLiteral("127.0.0.1"), proxy.Port(), QStringLiteral("anna"), QString::fromLatin1(c.password));
+      QByteArray text;
+      QCOMPARE(DownloadText(QStringLiteral("http://quorvel.test/languages/de.po"), text, 10000), c.downloaded);
+      QCOMPARE(text.trimmed() == "msgid", c.downloaded);
+      QVERIFY(!proxy.Requests.isEmpty());
+      QCOMPARE(proxy.Requests.last(), QByteArray("http://quorvel.test/languages/de.po"));
+
+      QAuthenticator question;
+      Q_EMIT FView->page()->proxyAuthenticationRequired(QUrl(QStringLiteral("http://quorvel.test/")), &question,
+                                                        QStringLiteral("127.0.0.1"));
+      QCOMPARE(question.user(), QStringLiteral("anna"));
+      QCOMPARE(question.password(), QString::fromLatin1(c.password));
+    }
+    FView->SetProxy(QString(), 0, QString(), QString());
+    QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
   }
 
   void cleanupTestCase() { FView.reset(); }

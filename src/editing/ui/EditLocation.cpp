@@ -84,7 +84,6 @@ TfrmEditLocation::TfrmEditLocation(QWidget *owner, const TEditDataOptions &optio
       if (!VariantToDouble(image->GetValue(fields[i]), dates[i])) dates[i] = 0;
     FOriginalDates.push_back(dates);
   }
-  FZoneIds.resize(FImages.size());
   FCountries = std::make_unique<TCountries>();
   CreateListActions();
   pc = new QTabWidget(pnlBack);
@@ -572,7 +571,7 @@ void TfrmEditLocation::LoadFromImage(const TImageData &record) {
   FForm.Load(*FImages[index]);
   ShowFormValues();
   FDateForm.SetCountryCode(FForm.Text(T::IptcCountryCode));
-  FDateForm.Load(*FImages[index], FZoneIds[index]);
+  FDateForm.Load(*FImages[index], FImages[index]->TimeZoneId());
   ShowDateValues();
   ShowListEntries(T::IptcKeywords);
   ShowListEntries(T::IptcSuppCategories);
@@ -593,7 +592,11 @@ bool TfrmEditLocation::SaveToImage(bool checkPosition) {
     CoordinateEdit(failure->slot, failure->edit)->setFocus();
     return false;
   }
-  if (FDateForm.Record() == record) FDateForm.Store(FZoneIds[FCurrentIndex]);
+  if (FDateForm.Record() == record) {
+    QString zoneId = record->TimeZoneId();
+    FDateForm.Store(zoneId);
+    record->SetTimeZoneId(zoneId);
+  }
   return true;
 }
 

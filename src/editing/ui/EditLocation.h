@@ -308,10 +308,9 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
 
   TEditDataForm FForm;
   TEditDateForm FDateForm;
-  // Per image: the dates as the dialog found them (taken, created, release) and the taken-date zone
-  // chosen for it, which breaks ties between zones of equal offset.
+  // Per image: the dates as the dialog found them (taken, created, release). The taken-date zone id
+  // lives in the record, where it breaks ties between zones of equal offset.
   std::vector<std::array<double, 3>> FOriginalDates;
-  std::vector<QString> FZoneIds;
   bool FDateGuard = false;
   TEditDataOptions FOptions;
   std::vector<std::shared_ptr<TImageData>> FImages;

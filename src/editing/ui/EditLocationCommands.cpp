@@ -444,7 +444,7 @@ void TfrmEditLocation::GetTimeZone(bool all) {
   RunLookup(all, pbGetTimezone, [this, all](const std::vector<std::shared_ptr<TImageData>> &images,
                                             const std::function<void()> &step) {
     const TLookupRun run = GetTimeZones(images, TimeZoneSource, FCancel, step, [this, all](int index, const QString &zone) {
-      FZoneIds[all ? index : FCurrentIndex] = zone;
+      FImages[all ? index : FCurrentIndex]->SetTimeZoneId(zone);
     });
     ReportLookup(TLookupKind::TimeZone, run, static_cast<int>(images.size()));
   });

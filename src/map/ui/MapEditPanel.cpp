@@ -185,6 +185,10 @@ TMapEditPanel::TMapEditPanel(TGoogleMap &map, TSettings &settings, QWidget *pare
   connect(editPanel, &QAction::triggered, this, [this] { SetMapEditPanelVisible(!IsMapEditPanelVisible()); });
   connect(m_Favorites, qOverload<int>(&QComboBox::activated), this, [this] { FavoriteBoxClicked(); });
   connect(m_SearchButton, &QToolButton::clicked, this, [this] { SearchPlace(); });
+  connect(m_Search, &QComboBox::editTextChanged, this, [this] {
+    UpdateSearchButton();
+    if (OnSearchTextChanged) OnSearchTextChanged();
+  });
   m_Search->lineEdit()->installEventFilter(new TEnterFilter(this, [this] { m_SearchButton->click(); }));
   m_Input->installEventFilter(new TEnterFilter(this, [this] { SetMarkerFromInput(); }));
   connect(m_Input, &QLineEdit::textChanged, this, [this] { UpdateCoordinateInputColour(); });
@@ -195,6 +199,7 @@ TMapEditPanel::TMapEditPanel(TGoogleMap &map, TSettings &settings, QWidget *pare
   });
 
   m_Map.OnPosMarkerChanged = [this] { PositionMarkerChanged(true); };
+  UpdateSearchButton();
   SetMapEditPanelVisible(true);
   UpdateFavoriteEditAction();
 }
@@ -240,6 +245,7 @@ void TMapEditPanel::PositionMarkerChanged(bool fromMap) {
 void TMapEditPanel::PageNotReady() {
   m_Input->clear();
   m_Degrees->clear();
+  UpdateSearchButton();
 }
 
 void TMapEditPanel::UpdateDegreesBox() {
@@ -335,9 +341,34 @@ void TMapEditPanel::SearchPlace() {
   m_Search->clear();
   m_Search->addItems(m_Settings.MapSearchHistory);
   m_Search->setEditText(text);
-  m_Map.SetPosMarkerToPosition(result->Position.Latitude, result->Position.Longitude, true, 0);
-  m_Map.SetZoomLevel(std::min(result->Zoom, 19));
-  m_Map.SetCenter(0, result->Position.Latitude, result->Position.Longitude, false);
+  if (m_Map.IsReady())
+    ShowFoundPlace(*result);
+  else
+    FPendingPlace = result;
+}
+
+void TMapEditPanel::ShowFoundPlace(const TMapPlaceResult &place) {
+  m_Map.SetPosMarkerToPosition(place.Position.Latitude, place.Position.Longitude, true, 0);
+  m_Map.SetZoomLevel(std::min(place.Zoom, 19));
+  m_Map.SetCenter(0, place.Position.Latitude, place.Position.Longitude, false);
+}
+
+bool TMapEditPanel::ShowPendingPlace() {
+  UpdateSearchButton();
+  if (!FPendingPlace || !m_Map.IsReady()) return false;
+  const TMapPlaceResult place = *FPendingPlace;
+  FPendingPlace.reset();
+  ShowFoundPlace(place);
+  return true;
+}
+
+void TMapEditPanel::SetSearchAllowed(bool allowed) {
+  FSearchAllowed = allowed;
+  UpdateSearchButton();
+}
+
+void TMapEditPanel::UpdateSearchButton() {
+  m_SearchButton->setEnabled(!m_Search->currentText().trimmed().isEmpty() && (!m_Map.IsReady() || FSearchAllowed));
 }
 
 // --- favourites ---

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "geo/GeoValues.h"
+#include "map/MapEditServices.h"
 
 class QAction;
 class QComboBox;
@@ -44,6 +45,8 @@ class TMapEditPanel : public QWidget {
   std::function<void(const TGeoCoordinate &marker)> OnMarkerMoved;
   // The focused image's camera position, for the file list's web-map submenu.
   std::function<std::optional<TGeoCoordinate>()> FocusedImagePosition;
+  // The search box's text changed: the window's rules look at it again.
+  std::function<void()> OnSearchTextChanged;
 
   QComboBox *coMapFavorites() const { return m_Favorites; }
   QToolButton *btnMapFavoritesEdit() const { return m_FavoritesEdit; }
@@ -70,6 +73,12 @@ class TMapEditPanel : public QWidget {
   bool IsMapEditPanelVisible() const { return !isHidden(); }
   void SetMapEditPanelVisible(bool visible);
   void SearchPlace();
+  // The window's rule for the search button; it counts only once the page is up, so that a search
+  // made before is not refused.
+  void SetSearchAllowed(bool allowed);
+  void UpdateSearchButton();
+  // The page is up: a place found before it was goes onto the map. False when none waited.
+  bool ShowPendingPlace();
 
   void FillMapFavoritesCombo();
   void SelectMapFavorite(int id);
@@ -95,6 +104,7 @@ class TMapEditPanel : public QWidget {
   bool MarkerUsable() const;
   void FillServicesMenu(QMenu *menu, bool forMarker);
   QColor WarningColour() const;
+  void ShowFoundPlace(const TMapPlaceResult &place);
 
   TGoogleMap &m_Map;
   TSettings &m_Settings;
@@ -108,6 +118,8 @@ class TMapEditPanel : public QWidget {
   QToolButton *m_CoordinatesButton;
   QMenu *m_CoordinatesMenu;
   QHash<QString, QAction *> m_Actions;
+  bool FSearchAllowed = true;
+  std::optional<TMapPlaceResult> FPendingPlace;
 };
 
 }  // namespace quorvel

@@ -177,10 +177,11 @@ void TMapView::SetProxy(const QString &address, int port, const QString &user, c
   m_ProxyPort = port;
   m_ProxyUser = user;
   m_ProxyPassword = password;
-  // The browser takes the proxy from the application's; the credentials stay with the map page, which
-  // answers the proxy's question itself.
+  // The browser takes the proxy from the application's, and answers the proxy's question with the
+  // page's credentials; the program's own downloads use the application's proxy with them as well.
   QNetworkProxy proxy(QNetworkProxy::NoProxy);
-  if (!address.isEmpty()) proxy = QNetworkProxy(QNetworkProxy::HttpProxy, address, static_cast<quint16>(port));
+  if (!address.isEmpty())
+    proxy = QNetworkProxy(QNetworkProxy::HttpProxy, address, static_cast<quint16>(port), user, password);
   QNetworkProxy::setApplicationProxy(proxy);
   if (!m_Loaded) return;
   Profile()->clearHttpCache();

@@ -10,7 +10,6 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QImage>
-#include <QBuffer>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -19,11 +18,11 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
-#include <QWebEngineProfile>
 
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
+#include "../../map/MapWindowFixture.h"
 #include "common/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
@@ -82,37 +81,15 @@ QByteArray Points(double latitude, double longitude, int hour, int count) {
   return csv;
 }
 
-QByteArray TilePng() {
-  QImage tile(256, 256, QImage::Format_RGB32);
-  tile.fill(QColor(214, 236, 200));
-  QPainter painter(&tile);
-  painter.setPen(QColor(120, 160, 110));
-  painter.drawRect(0, 0, 255, 255);
-  painter.drawText(tile.rect(), Qt::AlignCenter, QStringLiteral("user layer"));
-  painter.end();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  tile.save(&buffer, "PNG");
-  return bytes;
-}
-
 }  // namespace
 
-class MapFeaturesTest : public QObject {
+class MapFeaturesTest : public TMapWindowFixture {
   Q_OBJECT
 
-  QTemporaryDir FHome;
-  TScriptedPrompter FPrompter;
   test::TLocalHttpServer FServer;
-  TTileSchemeHandler *FTiles = nullptr;
-  TLocalOnlyInterceptor *FInterceptor = nullptr;
-  std::unique_ptr<TfrmQuorvelMain> FWindow;
   QString FTracksFolder;
   QString FOtherFolder;
 
-  TMapWindowHost &Host() { return *FWindow->MapHost(); }
-  TGoogleMap &Map() { return Host().View().Map(); }
   TTracksPanel &Panel() { return *qobject_cast<TTracksPanel *>(FWindow->PanelWidget(QStringLiteral("aqdockTracks"))); }
   TMapFeaturesState State() { return FWindow->CurrentState().MapFeatures; }
 
@@ -156,13 +133,8 @@ class MapFeaturesTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(FHome.isValid());
-    SetPrompter(&FPrompter);
-    QWebEngineProfile *profile = TMapView::Profile();
-    FTiles = new TTileSchemeHandler(profile);
-    FInterceptor = new TLocalOnlyInterceptor(profile);
-    profile->installUrlSchemeHandler("qvtile", FTiles);
-    profile->setUrlRequestInterceptor(FInterceptor);
-    FServer.AnyBody = TilePng();
+    PrepareBrowser(true);
+    FServer.AnyBody = TestTilePng(QColor(214, 236, 200), QColor(120, 160, 110), QStringLiteral("user layer"));
 
     // One file with two tracks, a waypoint file and a single track.
     FTracksFolder = FHome.filePath(QStringLiteral("tracks"));
@@ -178,7 +150,6 @@ class MapFeaturesTest : public QObject {
     QVERIFY(QDir().mkpath(FOtherFolder));
     QVERIFY(Babel(FOtherFolder, QStringLiteral("later"), Points(48.13, 11.50, 15, 3), true));
 
-    const TSettingsFolders folders = TestFolders(FHome);
     const QByteArray base = FServer.Url().toUtf8();
     QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem() +
                  "<item><type>tile</type><id>2</id><wms>false</wms><name>User layer</name>"
@@ -190,15 +161,11 @@ class MapFeaturesTest : public QObject {
                  "<item><type>tile</type><id>4</id><wms>true</wms><name>Scripted WMS</name>"
                  "<url>" + base + "/scripted</url><options>{layers: alert(1)}</options>"
                  "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"));
-    FWindow = std::make_unique<TfrmQuorvelMain>(folders);
-    FWindow->resize(1280, 800);
-    FWindow->Settings().LoadDirTracks = true;
-    FWindow->Settings().MaxLoadDirTracksCount = 5;
-    FWindow->show();
-    FWindow->Dock(QStringLiteral("aqdockTracks"))->show();
-    FWindow->resizeDocks({FWindow->Dock(QStringLiteral("aqdockMap"))}, {700}, Qt::Horizontal);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), kWaitMs);
+    QVERIFY(OpenWindow(700, [this] {
+      FWindow->Settings().LoadDirTracks = true;
+      FWindow->Settings().MaxLoadDirTracksCount = 5;
+      FWindow->Dock(QStringLiteral("aqdockTracks"))->show();
+    }));
     Settle();
   }
 
@@ -475,7 +442,7 @@ class MapFeaturesTest : public QObject {
   }
 
   void nothingLeftTheMachine() {
-    QVERIFY(FTiles->Served.loadRelaxed() > 0);
+    QVERIFY(FTileScheme->Served.loadRelaxed() > 0);
     QVERIFY2(FInterceptor->BlockedUrls.isEmpty(), qPrintable(FInterceptor->BlockedUrls.join(u' ')));
   }
 

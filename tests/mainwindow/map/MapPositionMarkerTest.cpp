@@ -3,7 +3,6 @@
 // assignment, and what the map says when its tiles do not come.
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
@@ -12,17 +11,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QWebEngineProfile>
 
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
+#include "../../map/MapWindowFixture.h"
 #include "common/Prompt.h"
 #include "locations/LocationFavorites.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -32,7 +30,6 @@
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
-#include "map/ui/WebEngineMapBridge.h"
 #include "settings/Settings.h"
 
 namespace quorvel {
@@ -40,20 +37,6 @@ namespace quorvel {
 namespace {
 
 constexpr int kWaitMs = 60000;
-
-QByteArray TilePng() {
-  QImage tile(256, 256, QImage::Format_RGB32);
-  tile.fill(QColor(226, 232, 214));
-  QPainter painter(&tile);
-  painter.setPen(QColor(150, 160, 140));
-  painter.drawRect(0, 0, 255, 255);
-  painter.end();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  tile.save(&buffer, "PNG");
-  return bytes;
-}
 
 bool RunExifTool(const QStringList &arguments) {
   QProcess process;
@@ -81,29 +64,18 @@ class TOnePlaceSearch : public IMapPlaceSearch {
 
 }  // namespace
 
-class MapPositionMarkerTest : public QObject {
+class MapPositionMarkerTest : public TMapWindowFixture {
   Q_OBJECT
 
-  QTemporaryDir FHome;
-  TScriptedPrompter FPrompter;
   test::TLocalHttpServer FTiles;
   test::TLocalHttpServer FNoTiles;  // answers 404 to everything
-  TLocalOnlyInterceptor *FInterceptor = nullptr;
-  std::unique_ptr<TfrmQuorvelMain> FWindow;
   QString FPhotos;
   TOnePlaceSearch FSearch;
   QList<int> FHints;
+  QStringList FHintTexts;
 
-  TMapWindowHost &Host() { return *FWindow->MapHost(); }
-  TGoogleMap &Map() { return Host().View().Map(); }
   TMapEditPanel &Edit() { return Host().EditPanel(); }
   QAction *DragMarker() { return Edit().Command(QStringLiteral("acMapShowDragMarker")); }
-
-  QString Eval(const QString &script) {
-    TWebEngineMapBridge bridge(Host().View().page());
-    const std::optional<QVariant> value = bridge.Evaluate(script);
-    return value ? value->toString() : QString();
-  }
 
   bool MarkerOnMap() { return Eval(QStringLiteral("String(!!QV.posMarker && QV.map.hasLayer(QV.posMarker))")) == "true"; }
 
@@ -156,11 +128,8 @@ class MapPositionMarkerTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(FHome.isValid());
-    SetPrompter(&FPrompter);
-    QWebEngineProfile *profile = TMapView::Profile();
-    FInterceptor = new TLocalOnlyInterceptor(profile);
-    profile->setUrlRequestInterceptor(FInterceptor);
-    FTiles.AnyBody = TilePng();
+    PrepareBrowser(false);
+    FTiles.AnyBody = TestTilePng(QColor(226, 232, 214), QColor(150, 160, 140));
 
     FPhotos = FHome.filePath(QStringLiteral("photos"));
     QVERIFY(QDir().mkpath(FPhotos));
@@ -186,17 +155,13 @@ class MapPositionMarkerTest : public QObject {
                            "<item><type>tile</type><id>2</id><wms>false</wms><name>Mountain tiles</name>"
                            "<url>" + broken + "/tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19}</options>"
                            "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"));
-    FWindow = std::make_unique<TfrmQuorvelMain>(TestFolders(FHome));
-    FWindow->resize(1280, 800);
-    FWindow->show();
-    FWindow->resizeDocks({FWindow->Dock(QStringLiteral("aqdockMap"))}, {700}, Qt::Horizontal);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), kWaitMs);
+    QVERIFY(OpenWindow(700));
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kWaitMs);
-    Host().OnShowHint = [this](int number, const QString &) {
+    Host().OnShowHint = [this](int number, const QString &text) {
       FHints.append(number);
+      FHintTexts.append(text);
       return true;
     };
     Edit().PlaceSearch = &FSearch;
@@ -206,6 +171,20 @@ class MapPositionMarkerTest : public QObject {
     QVERIFY(!MarkerOnMap());
     QVERIFY(!Map().PosMarker().IsValid());
     QVERIFY(!DragMarker()->isChecked());
+  }
+
+  // Directions shown while no image has a marker on the map: the hint says where they appear.
+  void directionsWithoutMarkersGiveTheirHint() {
+    QCOMPARE(FWindow->FileList().Counts().FilesMarkerShown, 0);
+    QAction *directions = FWindow->Action(QStringLiteral("acMapShowDirections"));
+    QVERIFY(directions);
+    if (directions->isChecked()) directions->trigger();
+    FHints.clear();
+    directions->trigger();
+    QVERIFY(directions->isChecked());
+    QCOMPARE(FHints, QList<int>{3});
+    directions->trigger();
+    QCOMPARE(FHints, QList<int>{3});
   }
 
   void typedCoordinatesPutTheMarkerOnTheMap() {
@@ -228,6 +207,31 @@ class MapPositionMarkerTest : public QObject {
     ExpectMarkerAt(48.1371, 11.5754);
   }
 
+  // A new page (the refresh command) shows the marker where it stood, and keeps a hidden one hidden.
+  void markerKeepsItsStateOverAPageLoad() {
+    TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
+    ExpectMarkerAt(48.1371, 11.5754);
+    const auto reload = [this] {
+      FWindow->UpdateActionStates();
+      FWindow->Action(QStringLiteral("acMapRefresh"))->trigger();
+      QVERIFY(!Map().IsReady());
+      QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady() && FWindow->IsSettled(), kWaitMs);
+    };
+    reload();
+    ExpectMarkerAt(48.1371, 11.5754);
+    QTest::qWait(500);
+    QVERIFY(Map().PosMarker().SameAsLatLng(48.1371, 11.5754));
+    QVERIFY(MarkerOnMap() && DragMarker()->isChecked());
+
+    DragMarker()->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kWaitMs);
+    reload();
+    QTest::qWait(500);
+    QVERIFY(!MarkerOnMap());
+    QVERIFY(!Map().PosMarker().IsValid());
+    QVERIFY(!DragMarker()->isChecked());
+  }
+
   void foundPlacePutsTheMarkerOnTheMap() {
     FSearch.Place = {QStringLiteral("1"), QStringLiteral("Roma"), TGeoCoordinate(41.9028, 12.4964), 12};
     Edit().edMapSearch()->setEditText(QStringLiteral("Roma"));
@@ -235,6 +239,29 @@ class MapPositionMarkerTest : public QObject {
     ExpectMarkerAt(41.9028, 12.4964);
     QCOMPARE(FSearch.Query, QStringLiteral("Roma"));
     QCOMPARE(Edit().edMapSearch()->currentText(), QStringLiteral("Roma"));
+  }
+
+  // The search button follows the window's rule at once as the box's text changes; before the page
+  // is up the search still runs, and the place it found takes the marker when the page is ready.
+  void searchButtonFollowsTheRuleAndAnEarlySearchWaitsForThePage() {
+    QComboBox *box = Edit().edMapSearch();
+    QToolButton *button = Edit().btnMapSearch();
+    box->setEditText(QStringLiteral("  "));
+    QVERIFY(!button->isEnabled());
+    SaveWidgetPicture(&Edit(), QStringLiteral("map_edit_panel_search_empty"));
+    box->setEditText(QStringLiteral("Roma"));
+    QVERIFY(button->isEnabled());
+
+    FWindow->UpdateActionStates();
+    FWindow->Action(QStringLiteral("acMapRefresh"))->trigger();
+    QVERIFY(!Map().IsReady());
+    FSearch.Place = {QStringLiteral("2"), QStringLiteral("Napoli"), TGeoCoordinate(40.8518, 14.2681), 12};
+    box->setEditText(QStringLiteral("Napoli"));
+    QVERIFY(button->isEnabled());
+    button->click();
+    QCOMPARE(FSearch.Query, QStringLiteral("Napoli"));
+    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady() && FWindow->IsSettled(), kWaitMs);
+    ExpectMarkerAt(40.8518, 14.2681);
   }
 
   void chosenFavouritePutsTheMarkerOnTheMap() {
@@ -395,6 +422,81 @@ class MapPositionMarkerTest : public QObject {
     // Tiles that load again take the line away.
     MapTypeItem(QStringLiteral("Local tiles"))->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice.style.display")) == QStringLiteral("none"), kWaitMs);
+  }
+
+  // An overlay whose server does not answer leaves the map under it: the words name the overlay and
+  // do not say there is no map.
+  void overlayThatFailsIsNotTheMap() {
+    FNoTiles.Requests.clear();
+    QVERIFY(Map().AddWmsLayer(7, QStringLiteral("Hills"), FNoTiles.Url(QStringLiteral("/wms")), QStringLiteral("{}")));
+    QTRY_VERIFY_WITH_TIMEOUT(!FNoTiles.Requests.isEmpty(), kWaitMs);
+    const QString expected = QStringLiteral("The overlay \"Hills\" is not shown: its tiles could not be loaded.");
+    QTRY_VERIFY_WITH_TIMEOUT(Host().Panel().sbMap()->currentMessage().startsWith(expected), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice ? QV.notice.textContent : ''")).startsWith(expected), kWaitMs);
+    QVERIFY(!Map().IsErrorPageShown());
+    QTest::qWait(500);
+    QVERIFY(Host().Panel().grab().save(ScreenshotFolder() + QStringLiteral("/map_panel_overlay_failed.png")));
+    Map().RemoveWmsLayer(7);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice.style.display")) == QStringLiteral("none"), kWaitMs);
+  }
+
+  // The favourite's info window gives its data to the images within its radius: they become the
+  // selection and keep their positions; an image farther away is left alone.
+  void favouriteGivesItsDataToNearbyImages() {
+    TLocationFavorites &favorites = FWindow->Settings().LocationFavorites();
+    const int index = favorites.Add(QStringLiteral("Duomo"), 100, 48.1372, 11.5755, false, false, -10000, {}, {}, {},
+                                    {}, QStringLiteral("Milano"), {}, nullptr);
+    const int id = favorites.GetItem(index)->Id;
+    Edit().FillMapFavoritesCombo();
+    Edit().ShowFavoritesOnMap(true);
+    const TImageDataPtr b = RecordOf(QStringLiteral("b.jpg"));
+    const TImageDataPtr c = RecordOf(QStringLiteral("c.jpg"));
+    QVERIFY(c->HasPosition(0) && b->HasPosition(0));
+    const double latitude = c->GetLatitude(0);
+    Focus(QStringLiteral("b.jpg"));
+    Map().SetCenter(0, 48.1372, 11.5755, false);
+    QTest::qWait(500);
+    Host().ShowFavoriteInfoWindow(id);
+    const QString link = QStringLiteral("Array.prototype.find.call(document.querySelectorAll('.leaflet-popup-content a'),"
+                                        " function (a) { return a.textContent === 'Assign Data to Nearby Images'; })");
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("String(!!%1)").arg(link)) == QStringLiteral("true"), kWaitMs);
+    QTest::qWait(500);  // the popup fades in
+    // A low map panel scrolls the popup's content.
+    Eval(QStringLiteral("%1.scrollIntoView({block: 'center'}); ''").arg(link));
+    QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(link));
+    QTRY_COMPARE_WITH_TIMEOUT(c->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Milano"), kWaitMs);
+    QCOMPARE(c->GetLatitude(0), latitude);
+    QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
+    QCOMPARE(FWindow->FileList().Counts().VisibleSelected, 1);
+    FWindow->UpdateActionStates();
+    QVERIFY(FWindow->Action(QStringLiteral("acFilesUndo"))->isEnabled());
+  }
+
+  // A focused image whose camera gives no 35 mm focal length names its model once a run when its
+  // direction is shown.
+  void unknownCropFactorNamesTheCameraOnce() {
+    const QString file = FPhotos + QStringLiteral("/z.jpg");
+    QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), file));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(RunExifTool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-makernotes:all="),
+                         QStringLiteral("-FocalPlane*="), QStringLiteral("-FocalLengthIn35mmFormat="),
+                         QStringLiteral("-Model=Quorvel Q1"), QStringLiteral("-GPSLatitude=48.2"),
+                         QStringLiteral("-GPSLatitudeRef=N"), QStringLiteral("-GPSLongitude=11.6"),
+                         QStringLiteral("-GPSLongitudeRef=E"), file}));
+    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("z.jpg")), kWaitMs);
+    Focus(QStringLiteral("z.jpg"));
+    FHints.clear();
+    FHintTexts.clear();
+    const int id = FWindow->FileList().FocusedItem()->Id;
+    Eval(QStringLiteral("QV.sendCommand('MOVED_POV_MARKER,%1,48.21,11.6'); ''").arg(id));
+    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("z.jpg"))->HasImageDirection(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FHints.contains(5), kWaitMs);
+    QCOMPARE(FHintTexts.at(FHints.indexOf(5)), QStringLiteral("Quorvel Q1"));
+    FHints.clear();
+    Focus(QStringLiteral("c.jpg"));
+    Focus(QStringLiteral("z.jpg"));
+    QTest::qWait(500);
+    QVERIFY(!FHints.contains(5));
   }
 
   void nothingLeftTheMachine() {

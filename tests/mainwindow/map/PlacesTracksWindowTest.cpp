@@ -18,7 +18,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-#include <QWebEngineProfile>
 
 #include <optional>
 
@@ -28,6 +27,7 @@
 #include "../../common/SharedFixtures.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
+#include "../../map/MapWindowFixture.h"
 #include "common/IniFile.h"
 #include "common/Prompt.h"
 #include "common/Translation.h"
@@ -44,7 +44,6 @@
 #include "map/GoogleMap.h"
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapView.h"
-#include "map/ui/WebEngineMapBridge.h"
 #include "search/ImageSearch.h"
 #include "search/ImageSearchTemplates.h"
 #include "search/ui/Search.h"
@@ -110,27 +109,22 @@ const QByteArray kPostalCodes =
 
 }  // namespace
 
-class PlacesTracksWindowTest : public QObject {
+class PlacesTracksWindowTest : public TMapWindowFixture {
   Q_OBJECT
 
-  QTemporaryDir FHome;
   QTemporaryDir FLocale;
-  TScriptedPrompter FPrompter;
   test::TLocalHttpServer FPlaces;
-  std::unique_ptr<TfrmQuorvelMain> FWindow;
   QString FPhotos;
   QString FTrack;
 
-  TMapWindowHost &Host() { return *FWindow->MapHost(); }
   TTracksPanel &Panel() { return *qobject_cast<TTracksPanel *>(FWindow->PanelWidget(QStringLiteral("aqdockTracks"))); }
   QDockWidget &TracksDock() { return *FWindow->Dock(QStringLiteral("aqdockTracks")); }
   TSettings &Settings() { return FWindow->Settings(); }
   QString Path(const QString &name) const { return FHome.filePath(name); }
 
   int PageZoom() {
-    TWebEngineMapBridge bridge(Host().View().page());
-    const std::optional<QVariant> value = bridge.Evaluate(QStringLiteral("QV.map.getZoom()"));
-    return value ? value->toInt() : -1;
+    const QString zoom = Eval(QStringLiteral("QV.map.getZoom()"));
+    return zoom.isEmpty() ? -1 : zoom.toInt();
   }
 
   void Settle() { QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled() && Host().IsSettled(), kWaitMs); }
@@ -184,10 +178,7 @@ class PlacesTracksWindowTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(FHome.isValid());
-    SetPrompter(&FPrompter);
-    QWebEngineProfile *profile = TMapView::Profile();
-    profile->installUrlSchemeHandler("qvtile", new TTileSchemeHandler(profile));
-    profile->setUrlRequestInterceptor(new TLocalOnlyInterceptor(profile));
+    PrepareBrowser(true);
 
     // Two photos near Marienplatz, one in Rome, one near in a sub-folder; two to synchronise.
     FPhotos = Path(QStringLiteral("photos"));
@@ -221,11 +212,7 @@ class PlacesTracksWindowTest : public QObject {
       ini.WriteInteger(QStringLiteral("Tracks"), QStringLiteral("MaxZoomLevel"), 12);
       ini.UpdateFile();
     }
-    FWindow = std::make_unique<TfrmQuorvelMain>(TestFolders(FHome));
-    FWindow->resize(1280, 800);
-    FWindow->show();
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(Host().View().Map().IsReady(), kWaitMs);
+    QVERIFY(OpenWindow(0));
     Settle();
   }
 

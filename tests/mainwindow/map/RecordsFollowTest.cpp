@@ -2,7 +2,6 @@
 // tiles from a server on 127.0.0.1, photos positioned by ExifTool, a second folder to change to.
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QDockWidget>
@@ -16,7 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QWebEngineProfile>
 
 #include <functional>
 #include <memory>
@@ -24,6 +22,7 @@
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
+#include "../../map/MapWindowFixture.h"
 #include "common/Prompt.h"
 #include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/EditLocation.h"
@@ -36,7 +35,6 @@
 #include "map/GoogleMap.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
-#include "map/ui/WebEngineMapBridge.h"
 
 namespace quorvel {
 
@@ -56,25 +54,14 @@ bool Position(const QString &file, double latitude, double longitude) {
 
 }  // namespace
 
-class RecordsFollowTest : public QObject {
+class RecordsFollowTest : public TMapWindowFixture {
   Q_OBJECT
 
-  QTemporaryDir FHome;
-  TScriptedPrompter FPrompter;
   test::TLocalHttpServer FTiles;
-  TLocalOnlyInterceptor *FInterceptor = nullptr;
-  std::unique_ptr<TfrmQuorvelMain> FWindow;
   QString FPhotos;
   QString FOther;
 
-  TMapWindowHost &Host() { return *FWindow->MapHost(); }
   TFileListPanel &List() { return FWindow->FileList(); }
-
-  QString Eval(const QString &script) {
-    TWebEngineMapBridge bridge(Host().View().page());
-    const std::optional<QVariant> value = bridge.Evaluate(script);
-    return value ? value->toString() : QString();
-  }
 
   // The page's photo markers as "name@latitude", sorted.
   QString PageMarkers() {
@@ -125,17 +112,8 @@ class RecordsFollowTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(FHome.isValid());
-    SetPrompter(&FPrompter);
-    QWebEngineProfile *profile = TMapView::Profile();
-    FInterceptor = new TLocalOnlyInterceptor(profile);
-    profile->setUrlRequestInterceptor(FInterceptor);
-    QImage tile(256, 256, QImage::Format_RGB32);
-    tile.fill(QColor(222, 232, 214));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    tile.save(&buffer, "PNG");
-    FTiles.AnyBody = png;
+    PrepareBrowser(false);
+    FTiles.AnyBody = TestTilePng(QColor(222, 232, 214));
 
     FPhotos = FHome.filePath(QStringLiteral("photos"));
     FOther = FHome.filePath(QStringLiteral("other"));
@@ -159,12 +137,7 @@ class RecordsFollowTest : public QObject {
                                       FTiles.Url().toUtf8() +
                                       "/tiles/{z}/{x}/{y}.png</url><options>{maxZoom: 19}</options>"
                                       "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>true</visible></item>"));
-    FWindow = std::make_unique<TfrmQuorvelMain>(TestFolders(FHome));
-    FWindow->resize(1280, 800);
-    FWindow->show();
-    FWindow->resizeDocks({FWindow->Dock(QStringLiteral("aqdockMap"))}, {600}, Qt::Horizontal);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Host().View().Map().IsReady(), kWaitMs);
+    QVERIFY(OpenWindow(600));
     QVERIFY(List().BrowseTo(FPhotos));
     QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kWaitMs);
     Host().ShowImagesOnMap(false, false);
@@ -292,6 +265,30 @@ class RecordsFollowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600 e.jpg@42.3600"), kWaitMs);
     QVERIFY(QFile::remove(FPhotos + QStringLiteral("/e.jpg")));
     QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+  }
+
+  // With only the selected images' markers on the map, an undo takes several markers away with their
+  // positions and the redo brings every one of them back, not only the focused image's.
+  void redoBringsBackEveryMarkerItTookAway() {
+    QVERIFY(QFile::copy(FPhotos + QStringLiteral("/c.jpg"), FPhotos + QStringLiteral("/f.jpg")));
+    QTRY_VERIFY_WITH_TIMEOUT(Item(QStringLiteral("f.jpg")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kWaitMs);
+    Trigger("acFilesHideOnMap");
+    Focus(QStringLiteral("c.jpg"));
+    // The image focused before keeps its marker.
+    const QString kept = PageMarkers();
+    QCOMPARE(kept, QStringLiteral("a.jpg@42.3500"));
+    Host().SelectImagesById({Item(QStringLiteral("c.jpg"))->Id, Item(QStringLiteral("f.jpg"))->Id}, true);
+    PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.38,13.43"));
+    const QString all = kept + QStringLiteral(" c.jpg@42.3800 f.jpg@42.3800");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), all, kWaitMs);
+    Trigger("acFilesUndo");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), kept, kWaitMs);
+    Trigger("acFilesRedo");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), all, kWaitMs);
+    QCOMPARE(List().Counts().FilesMarkerShown, 3);
+    Trigger("acFilesUndo");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), kept, kWaitMs);
   }
 
   void aFolderChangeLeavesNoMarkerOfTheOldFolder() {

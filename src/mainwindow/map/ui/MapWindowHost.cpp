@@ -132,7 +132,7 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
 
   map.OnCommand = [this](TMapToolCommandType command, const QByteArray &params) { m_Dispatcher->Handle(command, params); };
   map.OnError = [this](const QString &text) { m_Window.ShowError(text); };
-  map.OnTilesFailed = [this](const QString &layer) { TilesFailed(layer); };
+  map.OnTilesFailed = [this](const QString &layer, bool overlay) { TilesFailed(layer, overlay); };
   map.OnPageStateChanged = [this] { PageStateChanged(); };
   map.OnMapChanged = [this] { MapViewChanged(); };
   map.OnIncompatibleMapVersion = [this] {
@@ -387,7 +387,9 @@ void TMapWindowHost::CreateEditPanel() {
     const QHash<QString, QAction *> &commands = m_EditPanel->Commands();
     for (auto it = commands.cbegin(); it != commands.cend(); ++it)
       if (states.contains(it.key())) it.value()->setEnabled(states.value(it.key()));
+    m_EditPanel->SetSearchAllowed(states.value(QStringLiteral("btnMapSearch")));
   });
+  m_EditPanel->OnSearchTextChanged = [this] { m_Window.UpdateActionStates(); };
   m_EditPanel->FillMapFavoritesCombo();
 }
 
@@ -418,6 +420,8 @@ void TMapWindowHost::PageStateChanged() {
     return;
   }
   TSettings &s = m_Context.Settings();
+  // The new page starts without the position marker.
+  const TGeoCoordinate keptMarker = map.PosMarker();
   m_EditPanel->PositionMarkerChanged(false);
   m_Markers->PageReloaded();
   m_LayerCommands->PageReady();
@@ -437,18 +441,30 @@ void TMapWindowHost::PageStateChanged() {
       (s.AutoShowOnMapAfterDirChange || m_Window.StartupOptions().ShowAllMarkers == 1))
     ShowImagesOnMap(false, false);
   if (Command("acMapFileAutoHint")->isChecked() && FocusedItemId() >= 0) ShowImageInfoWindow(FocusedItemId());
-  map.ShowPosMarker(false);
+  // A place searched for before the page was up takes the marker; else it stands where it was.
+  if (!m_EditPanel->ShowPendingPlace()) {
+    if (keptMarker.IsValid())
+      map.SetPosMarkerToPosition(keptMarker.Latitude, keptMarker.Longitude, true, 0);
+    else
+      map.ShowPosMarker(false);
+  }
   if (OnPageReadyLoadTracks) OnPageReadyLoadTracks();
   ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
   if (OnPageReadySendTracks) OnPageReadySendTracks();
   if (OnPageReady) OnPageReady();
+  // The commands that wait for the page (the search button among them) follow at once.
+  m_Window.UpdateActionStates();
 }
 
-// A map without tiles is a grey box with zoom buttons: the page and the status line say why.
-void TMapWindowHost::TilesFailed(const QString &layer) {
-  const QString text = TranslateText(QStringLiteral("No map: the tiles of \"%1\" could not be loaded. The computer "
-                                                     "may be offline, or the server does not answer."))
-                           .arg(layer);
+// A map without tiles is a grey box with zoom buttons: the page and the status line say why. An
+// overlay that fails leaves the map under it.
+void TMapWindowHost::TilesFailed(const QString &layer, bool overlay) {
+  const QString text =
+      (overlay ? TranslateText(QStringLiteral("The overlay \"%1\" is not shown: its tiles could not be loaded. "
+                                              "Its server does not answer."))
+               : TranslateText(QStringLiteral("No map: the tiles of \"%1\" could not be loaded. The computer "
+                                              "may be offline, or the server does not answer.")))
+          .arg(layer);
   View().Map().ShowNotice(text);
   m_Panel->sbMap()->showMessage(text, kTilesFailedMessageMs);
 }
@@ -722,6 +738,15 @@ void TMapWindowHost::AssignFavoriteToSelected(int favoriteId) {
   assignment.Altitude = favorite->Altitude;
   assignment.FavoriteId = favoriteId;
   m_Assignment.Assign(assignment);
+}
+
+void TMapWindowHost::AssignFavoriteToNearbyImages(int favoriteId) {
+  const TLocationFavorite *favorite = m_Context.Settings().LocationFavorites().FindById(favoriteId);
+  if (!favorite) return;
+  View().Map().HideMarkerPopup();
+  ClearFileSelection();
+  SelectImagesNearby(std::max(favorite->Radius, 0), {favorite->Latitude, favorite->Longitude});
+  m_Assignment.ApplyFavoriteToSelected(favoriteId);
 }
 
 void TMapWindowHost::AssignWaypointToSelected(const QString &waypointId, int fieldNumber) {

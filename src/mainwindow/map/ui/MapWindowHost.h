@@ -130,6 +130,7 @@ class TMapWindowHost : public QObject,
   void SelectImagesById(const QList<int> &ids, bool clearFirst) override;
   void AssignPositionToSelected(const TGeoCoordinate &position, double altitude) override;
   void AssignFavoriteToSelected(int favoriteId) override;
+  void AssignFavoriteToNearbyImages(int favoriteId) override;
   void AssignWaypointToSelected(const QString &waypointId, int fieldNumber) override;
   void SetImageDirection(bool onlyFocused, double angle, const TGeoCoordinate &destination) override;
   void DeleteImageDirection(bool keepAngle) override;
@@ -185,7 +186,7 @@ class TMapWindowHost : public QObject,
   QAction *Command(const char *name) const;
   void PageStateChanged();
   void MapViewChanged();
-  void TilesFailed(const QString &layer);
+  void TilesFailed(const QString &layer, bool overlay);
   bool ShowHint(int number, const QString &text = QString());
   void HintUnknownCropFactor(TImageData &record);
   void FocusSettled();

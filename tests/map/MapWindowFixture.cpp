@@ -1,0 +1,72 @@
+#include "MapWindowFixture.h"
+
+#include <QBuffer>
+#include <QDockWidget>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QWebEngineProfile>
+
+#include "MapPageHarness.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "map/GoogleMap.h"
+#include "map/ui/MapView.h"
+#include "map/ui/WebEngineMapBridge.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kReadyMs = 60000;
+
+}  // namespace
+
+QByteArray TestTilePng(const QColor &fill, const QColor &border, const QString &label) {
+  QImage tile(256, 256, QImage::Format_RGB32);
+  tile.fill(fill);
+  QPainter painter(&tile);
+  if (border.isValid()) {
+    painter.setPen(border);
+    painter.drawRect(0, 0, 255, 255);
+  }
+  if (!label.isEmpty()) painter.drawText(tile.rect(), Qt::AlignCenter, label);
+  painter.end();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  tile.save(&buffer, "PNG");
+  return bytes;
+}
+
+void TMapWindowFixture::PrepareBrowser(bool tileScheme) {
+  SetPrompter(&FPrompter);
+  QWebEngineProfile *profile = TMapView::Profile();
+  if (tileScheme) {
+    FTileScheme = new TTileSchemeHandler(profile);
+    profile->installUrlSchemeHandler("qvtile", FTileScheme);
+  }
+  FInterceptor = new TLocalOnlyInterceptor(profile);
+  profile->setUrlRequestInterceptor(FInterceptor);
+}
+
+bool TMapWindowFixture::OpenWindow(int mapWidth, const std::function<void()> &prepare) {
+  FWindow = std::make_unique<TfrmQuorvelMain>(TestFolders(FHome));
+  FWindow->resize(1280, 800);
+  if (prepare) prepare();
+  FWindow->show();
+  if (mapWidth > 0) FWindow->resizeDocks({FWindow->Dock(QStringLiteral("aqdockMap"))}, {mapWidth}, Qt::Horizontal);
+  return QTest::qWaitFor([this] { return FWindow->Ready(); }, kReadyMs) &&
+         QTest::qWaitFor([this] { return Map().IsReady(); }, kReadyMs);
+}
+
+TMapWindowHost &TMapWindowFixture::Host() { return *FWindow->MapHost(); }
+
+TGoogleMap &TMapWindowFixture::Map() { return Host().View().Map(); }
+
+QString TMapWindowFixture::Eval(const QString &script) {
+  TWebEngineMapBridge bridge(Host().View().page());
+  const std::optional<QVariant> value = bridge.Evaluate(script);
+  return value ? value->toString() : QString();
+}
+
+}  // namespace quorvel
