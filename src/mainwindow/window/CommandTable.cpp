@@ -159,6 +159,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acTimerAddToMapHistory", "", "Add to map history", "", "", true},
       {"acTimerUpdateMapStatusInfoForTrackpoint", "", "Update map status for track points", "", "", true},
       {"acTimerShowAllFilesOnMap", "", "Show all files on map", "", "", true},
+      {"acTimerFilesReadAllData", "", "Read all data", "", "", true},
   };
   return commands;
 }
