@@ -344,6 +344,11 @@ real.wait()
     // The saves that had started still run: the window has not settled until they are done.
     QVERIFY(window.SaveQueue()->IsBusy());
     QVERIFY(window.Unsettled().contains(QStringLiteral("save queue")));
+    // A close asks about them too, after the question about the listed changes.
+    FPrompter.Answer(mrNo);
+    FPrompter.Answer(mrNo);
+    QVERIFY(!window.close());
+    QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("just saving changed data")));
     QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     TFileListModel &model = window.FileList().Model();
     QCOMPARE(model.IsCollectionMode(), listedElsewhere);
