@@ -306,8 +306,14 @@ void TImageDataQueue::ApplyPendingData(TImageData &record) const {
 }
 
 bool TImageDataQueue::IsBusy() const {
+  // A save that has started is not done until its completion has been handled, also after a cancel.
   std::lock_guard guard(FJobsLock);
-  return !FJobs.empty();
+  return !FJobs.empty() || !FRunning.empty();
+}
+
+int TImageDataQueue::GetWaitingCount() const {
+  std::lock_guard guard(FJobsLock);
+  return static_cast<int>(FJobs.size());
 }
 
 TImageDataPtr TImageDataQueue::GetUnsaved(int index) const {

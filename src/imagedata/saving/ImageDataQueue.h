@@ -50,7 +50,10 @@ class TImageDataQueue {
   bool IsQueued(const TImageData &record) const;
   void ApplyPendingData(TImageData &record) const;
   int GetPendingCount() const { return static_cast<int>(FPending.size()); }
+  // Whether a job waits or is being saved.
   bool IsBusy() const;
+  // The jobs no save thread has taken yet.
+  int GetWaitingCount() const;
 
   // The unsaved records: those an earlier run left, and the copies of saves cancelled in this run.
   int GetUnsavedCount() const { return static_cast<int>(FUnsaved.size()); }

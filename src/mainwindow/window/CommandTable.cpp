@@ -165,6 +165,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acTimerUpdateMapStatusInfoForTrackpoint", "", "Update map status for track points", "", "", true},
       {"acTimerShowAllFilesOnMap", "", "Show all files on map", "", "", true},
       {"acTimerFilesAdjustThumbnailsWidth", "", "Adjust thumbnails width", "", "", true},
+      {"acTimerFilesReadAllData", "", "Read all data", "", "", true},
   };
   return commands;
 }

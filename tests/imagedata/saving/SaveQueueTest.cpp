@@ -589,7 +589,7 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   // A new copy of a file being saved waits for that save; both complete, the newer one last.
   const TImageDataPtr a = make("a.jpg", "Oslo");
   queue.Add({a});
-  ASSERT_TRUE(WaitFor([&] { return !queue.IsBusy(); }));  // taken by the thread
+  ASSERT_TRUE(WaitFor([&] { return queue.GetWaitingCount() == 0; }));  // taken by the thread
   a->SetValue(T::IptcCity, Variant(QStringLiteral("Bergen")));
   const TImageDataPtr b = make("b.jpg", "Paris");
   queue.Add({a, b});
@@ -610,16 +610,19 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   const TImageDataPtr c = make("c.jpg", "Rome");
   const TImageDataPtr d = make("d.jpg", "Lima");
   queue.Add({c});
-  ASSERT_TRUE(WaitFor([&] { return !queue.IsBusy(); }));
+  ASSERT_TRUE(WaitFor([&] { return queue.GetWaitingCount() == 0; }));
   queue.Add({d});
   queue.CancelPending(true);
   EXPECT_EQ(emptied, 1);
+  EXPECT_TRUE(queue.IsBusy());  // the save that runs is not done yet
   EXPECT_EQ(queue.GetPendingCount(), 0);
   ASSERT_EQ(queue.GetUnsavedCount(), 1);
   EXPECT_EQ(queue.GetUnsaved(0)->GetFileName(), d->GetFileName());
   EXPECT_EQ(VariantText(queue.GetUnsaved(0)->GetValue(T::IptcCity)), "Lima");
   ASSERT_TRUE(WaitFor([&] { return !done.empty(); }));
   EXPECT_EQ(done, std::vector<QString>{"Rome"});
+  EXPECT_FALSE(queue.IsBusy());
+  EXPECT_EQ(emptied, 2);  // once more when the last running save is done
   EXPECT_EQ(Tag(ReadTags(c->GetFileName()), "IPTC:City"), "Rome");
   EXPECT_EQ(Tag(ReadTags(d->GetFileName()), "IPTC:City"), "");
   EXPECT_EQ(queue.GetFailedCount(), 0);
@@ -636,7 +639,7 @@ TEST_F(SaveQueueTest, ClosingWithJobsWaitingKeepsExactlyThoseInTheSessionFile) {
   {
     TImageDataQueue queue(*settings, 1);
     queue.Add({records[0]});
-    ASSERT_TRUE(WaitFor([&] { return !queue.IsBusy(); }));  // the first is being saved
+    ASSERT_TRUE(WaitFor([&] { return queue.GetWaitingCount() == 0; }));  // the first is being saved
     queue.Add({records[1], records[2]});
     sessionFile = queue.GetSessionFileName();
   }  // waits for the running save, keeps the two that wait

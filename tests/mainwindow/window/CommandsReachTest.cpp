@@ -133,6 +133,43 @@ class CommandsReachTest : public QObject {
       if (command->Places.isEmpty() && command->Shortcuts.isEmpty()) unreachable << command->Name;
     }
     QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(u' ')));
+    // Also the commands the panels make themselves: a shown one has a caption; the deferred commands
+    // run from the queue only and are never shown.
+    QStringList unnamed;
+    for (const TCommandState &command : commands) {
+      if (command.Name.startsWith(QLatin1String("acTimer")))
+        QVERIFY2(!command.Visible && command.Places.isEmpty(), qPrintable(command.Name));
+      else if (command.Visible && command.Caption.isEmpty())
+        unnamed << command.Name;
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
+  }
+
+  // The way back to all data sources is the toolbar's source button, named after the chosen source;
+  // while all sources show there is nothing to go back from.
+  void theShownSourceCommandIsNamedAfterTheSourceOnItsToolbarButton() {
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
+    const auto filtered = [&window] {
+      const QList<TCommandState> commands = window.CurrentState().Commands;
+      const TCommandState *state = FindCommandState(commands, "acImageDataShowFiltered");
+      return state ? *state : TCommandState();
+    };
+    QVERIFY(!filtered().Visible);
+    window.Action(QStringLiteral("acImageDataShowIPTC"))->trigger();
+    TCommandState shown = filtered();
+    QVERIFY(shown.Visible && shown.Checked);
+    QCOMPARE(shown.Caption, QStringLiteral("IPTC"));
+    QVERIFY2(shown.Places.contains(QStringLiteral("toolbar ") + window.Toolbars().front()->objectName()),
+             qPrintable(shown.Places.join(QStringLiteral("; "))));
+    auto *button = window.findChild<QToolButton *>(QStringLiteral("subTBImageDataShow"));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("IPTC"));
+    SaveWidgetPicture(button, QStringLiteral("main_window_shown_source_button"));
+    // A click on the button shows all sources again.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    QVERIFY(!filtered().Visible);
+    QVERIFY(window.Action(QStringLiteral("acImageDataShowAll"))->isChecked());
   }
 
   void reservedShortcutsAreRefusedToEveryCommand() {

@@ -376,6 +376,14 @@ real.wait()
     QVERIFY(!window.Saving().SaveRunning());
     const int cancelled = window.SaveQueue()->GetUnsavedCount();
     QCOMPARE(cancelled > 0, listedElsewhere);
+    // The saves that had started still run: the window has not settled until they are done.
+    QVERIFY(window.SaveQueue()->IsBusy());
+    QVERIFY(window.Unsettled().contains(QStringLiteral("save queue")));
+    // A close asks about them too, after the question about the listed changes.
+    FPrompter.Answer(mrNo);
+    FPrompter.Answer(mrNo);
+    QVERIFY(!window.close());
+    QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("just saving changed data")));
     QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     TFileListModel &model = window.FileList().Model();
     QCOMPARE(model.IsCollectionMode(), listedElsewhere);
@@ -398,8 +406,8 @@ real.wait()
       return unwritten > 0 && unwritten + window.CurrentState().SavingPosition == files.size() &&
              window.FileList().Counts().FilesUnsaved == unwritten + (listedElsewhere ? 1 : 0);
     };
-    // Judged once it holds: the saves that had started may still be running.
-    QVERIFY(QTest::qWaitFor(accounted, 60000));
+    // A settled window has seen every save that had started end.
+    QVERIFY(accounted());
   }
 
   void closingAsksAboutUnsavedChangesAndARunningSave() {

@@ -121,7 +121,12 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   list.ApplyLayouts();
 
   on(FileListAction(QStringLiteral("acFilesOpenFolder"), {}, file), [&list = *List()] { list.OpenFolderPopup(); });
-  on(FileListAction(QStringLiteral("acFilesRefresh"), {}, file), [&list = *List()] { list.Refresh(); });
+  on(FileListAction(QStringLiteral("acFilesRefresh"), {}, file), [this, &list = *List()] {
+    // A refresh may make the records anew: unsaved changes are offered for saving first.
+    if (AskSaveChanges && !AskSaveChanges(true, false)) return;
+    if (list.Model().IsFlatMode()) FFlatMode.BuildFlatList({});
+    else list.Refresh();
+  });
   on(FileListAction(QStringLiteral("acFilesSelectAll"), {}, edit), [&list = *List()] { list.SelectAllFiles(false); });
   on(FileListAction(QStringLiteral("acFilesOrTracksInvertSelection"), QStringLiteral("Invert Selection"), edit),
      [&list = *List()] { list.SelectAllFiles(true); });

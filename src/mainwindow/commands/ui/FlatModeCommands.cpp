@@ -102,8 +102,9 @@ void TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
   QAction *action = FContext.Action(QStringLiteral("acFilesFlatMode"));
   const bool flat = IsOn();
   auto *tracks = qobject_cast<TTracksPanel *>(FContext.Window().PanelWidget(QStringLiteral("aqdockTracks")));
+  // Either way the list is made anew: its unsaved changes are offered for saving first.
   if (!FContext.HasFileList() || on == flat || (on && FContext.FileList().Model().IsCollectionMode()) ||
-      (tracks && !tracks->ConfirmDiscardTrackChanges(true))) {
+      (AskSaveChanges && !AskSaveChanges(true, false)) || (tracks && !tracks->ConfirmDiscardTrackChanges(true))) {
     action->setChecked(flat);
     return;
   }
@@ -192,6 +193,8 @@ void TFlatModeCommands::RebuildCollectionsMenu() {
     item->setChecked(name == settings.CurrentCollection);
     item->setEnabled(!FContext.Busy().IsBusy());
     connect(item, &QAction::triggered, this, [this, file, name] {
+      // The collection takes the list's place, as a folder change does: its changes are offered first.
+      if (AskSaveChanges && !AskSaveChanges(true, true)) return;
       try {
         const QStringList paths = LoadCollectionFile(file);
         if (!FContext.HasFileList()) return;

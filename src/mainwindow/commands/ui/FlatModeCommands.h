@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QStatusBar;
 
@@ -36,6 +38,9 @@ class TFlatModeCommands : public QObject {
   // The list shows the files as a collection without a name on the next turn of the deferred commands;
   // the files listed now keep their unsaved changes there.
   void ShowFilesLater(const QStringList &files);
+
+  // Set by the window: the question before the listed records are dropped; true: go on.
+  std::function<bool(bool offerNo, bool deferSave)> AskSaveChanges;
 
  private:
   void FlatModeCommand();

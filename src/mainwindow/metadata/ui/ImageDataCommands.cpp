@@ -72,8 +72,9 @@ TImageDataCommands::TImageDataCommands(TPanelContext &context, QToolBar &toolbar
     sourceMenu->addAction(action);
     connect(action, &QAction::triggered, this, [this, source] { SetShownDataSource(source); });
   }
+  // The button is the filter command's place: the command is shown while a source is chosen.
   QAction *filtered = FContext.Action(QStringLiteral("acImageDataShowFiltered"));
-  filtered->setVisible(true);
+  sourceButton->addAction(filtered);
   connect(filtered, &QAction::triggered, this, [this, filtered] {
     if (FShownDataSource != 0)
       SetShownDataSource(0);
@@ -175,7 +176,10 @@ void TImageDataCommands::SetShownDataSource(int source) {
     action->setChecked(i == source);
   }
   FShownDataSource = source;
-  FContext.Action(QStringLiteral("acImageDataShowFiltered"))->setChecked(source != 0);
+  QAction *filtered = FContext.Action(QStringLiteral("acImageDataShowFiltered"));
+  filtered->setChecked(source != 0);
+  // Nameless and with nothing to go back from while all sources show.
+  filtered->setVisible(source != 0);
   // While a source is chosen a click on the button shows all data again; else it opens the choice.
   if (QToolButton *button = FSourceButton)
     button->setPopupMode(source != 0 ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);

@@ -108,10 +108,10 @@ bool TSaveCommands::AskSaveChanges(bool offerNo, bool deferSave) {
 }
 
 bool TSaveCommands::ConfirmCloseWhileSaving() {
-  // A save that runs completes before the window goes; the jobs still waiting stay in the queue file
-  // and are offered at the next start.
+  // A save that runs completes before the window goes, also one left running by a cancel; the jobs
+  // still waiting stay in the queue file and are offered at the next start.
   TImageDataQueue *queue = FContext.SaveQueue();
-  if (queue && queue->GetPendingCount() > 0) {
+  if (queue && queue->IsBusy()) {
     const int result = MessageDlgCentered(
         FContext.Window().Widget(),
         TranslateText(QStringLiteral(

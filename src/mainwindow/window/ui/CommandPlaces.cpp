@@ -58,6 +58,9 @@ class TPlaceWalk {
       if (const QMenu *menu = action->menu()) Menu(menu, place);
     }
     if (const QMenu *menu = button->menu()) Menu(menu, place);
+    // A command a click on the button runs besides its menu.
+    for (const QAction *action : button->actions())
+      if (action != button->defaultAction() && !action->menu() && action->isVisible()) Item(action, place);
   }
 
  private:

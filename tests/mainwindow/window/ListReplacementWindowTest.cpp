@@ -1,0 +1,139 @@
+#include "../../common/SharedFixtures.h"
+#include "../../common/WindowTesting.h"
+#include "common/Prompt.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/window/ui/PanelContext.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace quorvel;
+
+namespace {
+
+// What the list shows before the road is taken.
+enum class TStart { Folder, Flat, Collection };
+
+// A road that puts other files, or the same files made anew, in the list; Taken tells whether the
+// list was replaced.
+struct TRoad {
+  const char *Name;
+  TStart Start;
+  std::function<void(TfrmQuorvelMain &)> Take;
+  std::function<bool(TfrmQuorvelMain &)> Taken;
+};
+
+void Trigger(TfrmQuorvelMain &window, const char *name) {
+  QAction *action = window.Action(QString::fromLatin1(name));
+  QVERIFY2(action, name);
+  QTRY_VERIFY2(action->isEnabled(), name);
+  action->trigger();
+}
+
+void ChooseCollection(TfrmQuorvelMain &window, const QString &name) {
+  QMenu *menu = window.Menu(QStringLiteral("subFilesCollections"));
+  QVERIFY(menu);
+  Q_EMIT menu->aboutToShow();
+  for (QAction *entry : menu->actions())
+    if (entry->text() == name) {
+      entry->trigger();
+      return;
+    }
+  QFAIL("no menu entry of the collection");
+}
+
+const TRoad kRoads[] = {
+    {"a collection chosen in the Collections menu", TStart::Folder,
+     [](TfrmQuorvelMain &window) { ChooseCollection(window, QStringLiteral("Other")); },
+     [](TfrmQuorvelMain &window) { return window.FileList().Model().IsCollectionMode(); }},
+    {"flat mode switched on", TStart::Folder, [](TfrmQuorvelMain &window) { Trigger(window, "acFilesFlatMode"); },
+     [](TfrmQuorvelMain &window) { return window.FileList().Model().IsFlatMode(); }},
+    {"flat mode switched off", TStart::Flat, [](TfrmQuorvelMain &window) { Trigger(window, "acFilesFlatMode"); },
+     [](TfrmQuorvelMain &window) { return !window.FileList().Model().IsFlatMode(); }},
+    // A refresh of a built list builds it again: the changed record is made anew.
+    {"a refresh of a collection", TStart::Collection, [](TfrmQuorvelMain &window) { Trigger(window, "acFilesRefresh"); },
+     [](TfrmQuorvelMain &window) { return window.FileList().Counts().FilesUnsaved == 0; }},
+    {"a refresh in flat mode", TStart::Flat, [](TfrmQuorvelMain &window) { Trigger(window, "acFilesRefresh"); },
+     [](TfrmQuorvelMain &window) { return window.FileList().Counts().FilesUnsaved == 0; }},
+};
+
+}  // namespace
+
+// Every road that replaces the listed files offers their unsaved changes first, as a folder change does.
+class ListReplacementWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TScriptedPrompter FPrompter;
+
+ private Q_SLOTS:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  void unsavedChangesAreOfferedBeforeTheListIsReplaced_data() {
+    QTest::addColumn<int>("road");
+    for (int i = 0; i < int(std::size(kRoads)); ++i) QTest::newRow(kRoads[i].Name) << i;
+  }
+
+  void unsavedChangesAreOfferedBeforeTheListIsReplaced() {
+    QFETCH(int, road);
+    const TRoad &r = kRoads[road];
+    QTemporaryDir photos;
+    QVERIFY(QDir().mkpath(photos.filePath(QStringLiteral("sub/deeper"))));
+    const QStringList files = test::CopyPhotos(photos.path(), {"a.jpg", "b.jpg", "sub/deeper/c.jpg"});
+    QCOMPARE(files.size(), 3);
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    const QString collections = window.Settings().DataFolder() + QStringLiteral("collections");
+    QVERIFY(QDir().mkpath(collections));
+    QFile other(collections + QStringLiteral("/Other.txt"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write((files[1] + QStringLiteral("\n") + files[2] + QStringLiteral("\n")).toUtf8());
+    other.close();
+
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 3));
+    TFileListPanel &list = window.FileList();
+    if (r.Start == TStart::Flat) {
+      Trigger(window, "acFilesFlatMode");
+      QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.contains(files[2]), 30000);
+    } else if (r.Start == TStart::Collection) {
+      list.ShowCollection({files[0], files[2]});
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && list.AllRecordsRead(), 30000);
+    TImageData &record = list.FocusFileByPath(files[0])->GetImageData();
+    record.SetValue(TImageDataItemType::IptcCaption, Variant(QStringLiteral("not yet saved")));
+    window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
+    QCOMPARE(list.Counts().FilesUnsaved, 1);
+    const qsizetype asked = FPrompter.Requests().size();
+
+    // Cancel keeps the list with its changed record.
+    FPrompter.Answer(mrCancel);
+    r.Take(window);
+    QCOMPARE(FPrompter.Requests().size(), asked + 1);
+    QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("Some data has been changed.")));
+    QCOMPARE(FPrompter.Requests().last().Buttons, TMsgDlgButtons(mbYes | mbNo | mbCancel));
+    QVERIFY(!r.Taken(window));
+    QCOMPARE(list.Counts().FilesUnsaved, 1);
+    QVERIFY(list.FocusFileByPath(files[0])->GetImageData().HasChanges());
+    QCOMPARE(window.Action(QStringLiteral("acFilesFlatMode"))->isChecked(), list.Model().IsFlatMode());
+
+    // No drops the changes and takes the road.
+    FPrompter.Answer(mrNo);
+    r.Take(window);
+    QCOMPARE(FPrompter.Requests().size(), asked + 2);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && r.Taken(window), 30000);
+    QCOMPARE(window.Action(QStringLiteral("acFilesFlatMode"))->isChecked(), list.Model().IsFlatMode());
+    // A flat list made anew still holds the files of the sub-folders.
+    if (list.Model().IsFlatMode()) QVERIFY(window.CurrentState().Items.contains(files[2]));
+  }
+};
+
+QTEST_MAIN(ListReplacementWindowTest)
+#include "ListReplacementWindowTest.moc"
