@@ -83,6 +83,23 @@ class MetadataPanelTest : public QObject {
     SaveWidgetPicture(panel.get(), "metadata_panel_grouped");
   }
 
+  // A width the user set stays over new data; asked to fit, the column takes its names' width, but
+  // never more than half the tree. The width goes to the settings either way.
+  void theNameColumnFitsItsNamesOnlyWhenAsked() {
+    panel->tvImageData->setColumnWidth(0, 60);
+    QVERIFY(Show(Record("Canon.jpg")));
+    QCOMPARE(panel->tvImageData->columnWidth(0), 60);
+    panel->FitNameColumnToNames();
+    const int fitted = panel->tvImageData->columnWidth(0);
+    QVERIFY2(fitted > 100 && fitted <= panel->tvImageData->viewport()->width() / 2, qPrintable(QString::number(fitted)));
+    QCOMPARE(options.ImageInfoCaptionColumnWidth, fitted);
+    panel->resize(200, 640);
+    panel->FitNameColumnToNames();
+    QCOMPARE(panel->tvImageData->columnWidth(0), panel->tvImageData->viewport()->width() / 2);
+    panel->resize(420, 640);
+    panel->tvImageData->setColumnWidth(0, 150);
+  }
+
   void keepsFocusAndCollapsedGroupsAcrossFiles() {
     QVERIFY(Show(Record("Canon.jpg")));
     TMetadataRowsModel &model = const_cast<TMetadataRowsModel &>(panel->Model());

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTreeView>
 
 #include <algorithm>
@@ -90,11 +91,16 @@ class FirstWindowTest : public QObject {
     SaveWidgetPicture(&window, QStringLiteral("mainwindow_first_start"));
     QVERIFY2(WidestText(*folders->Tree(), 0) <= folders->Tree()->viewport()->width(),
              qPrintable(QString::number(folders->Tree()->viewport()->width())));
-    const auto *metadata = dynamic_cast<TMetadataPanel *>(window.PanelWidget(QStringLiteral("aqdockMetadata")));
+    auto *metadata = dynamic_cast<TMetadataPanel *>(window.PanelWidget(QStringLiteral("aqdockMetadata")));
     QVERIFY(metadata);
     QTRY_VERIFY_WITH_TIMEOUT(metadata->Model().rowCount() > 0, 30000);
     QVERIFY2(WidestText(*metadata->tvImageData, 1, 24) <= metadata->tvImageData->columnWidth(1),
              qPrintable(QString::number(metadata->tvImageData->columnWidth(1))));
+    // The names whole, with the room the cell keeps beside its text.
+    const int margins = 2 * (metadata->tvImageData->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    QVERIFY2(WidestText(*metadata->tvImageData, 0) + margins <= metadata->tvImageData->columnWidth(0),
+             qPrintable(QString::number(metadata->tvImageData->columnWidth(0))));
+    SaveWidgetPicture(metadata, QStringLiteral("metadata_panel_first_start"));
     window.SetTheme(QStringLiteral("Dark"));
     SaveWidgetPicture(&window, QStringLiteral("mainwindow_first_start_dark"));
   }

@@ -462,6 +462,20 @@ void TMetadataPanel::OnDataRead() {
   ApplyImageInfoFilter();
   tvImageData->setUpdatesEnabled(true);
   UpdateImageInfoStatus();
+  if (FFitNameColumn && FModel->rowCount() > 0) FitNameColumnToNames();
+}
+
+void TMetadataPanel::FitNameColumnToNames() {
+  FFitNameColumn = FModel->rowCount() == 0;
+  if (FFitNameColumn) return;
+  QHeaderView *header = tvImageData->header();
+  // Every expanded row, not only those in view: a name further down is cut as well.
+  const int precision = header->resizeContentsPrecision();
+  header->setResizeContentsPrecision(-1);
+  tvImageData->resizeColumnToContents(0);
+  header->setResizeContentsPrecision(precision);
+  const int half = tvImageData->viewport()->width() / 2;
+  if (tvImageData->columnWidth(0) > half) tvImageData->setColumnWidth(0, half);
 }
 
 void TMetadataPanel::ApplyImageInfoFilter() {

@@ -55,6 +55,9 @@ class TMetadataPanel : public QWidget {
   void UpdateImageInfoStatus();
   void ShowMetadataReading(const QString &text);
   int GetImageInfoSource() const;
+  // Sizes the Name column to its names, now or when the panel next shows data; values keep at least
+  // half the tree. For a first start, whose stored width is only the default.
+  void FitNameColumnToNames();
 
   bool ShowsData() const { return FShowsData; }
   // The file of the last request; empty when the panel is empty.
@@ -118,6 +121,7 @@ class TMetadataPanel : public QWidget {
   TMetadataRowsModel *FModel;
   TMetadataPlace FPlace;
   bool FShowsData = false;
+  bool FFitNameColumn = false;  // at the next data shown
   QString FShownFile;
   QTimer *timImageInfoSearch;
   QTimer *timWaitIcon;
