@@ -83,21 +83,31 @@ class MetadataPanelTest : public QObject {
     SaveWidgetPicture(panel.get(), "metadata_panel_grouped");
   }
 
-  // A width the user set stays over new data; asked to fit, the column takes its names' width, but
-  // never more than half the tree. The width goes to the settings either way.
-  void theNameColumnFitsItsNamesOnlyWhenAsked() {
-    panel->tvImageData->setColumnWidth(0, 60);
+  // A width the user set stays over new data; asked to fit, the column widens to the names shown,
+  // never narrows and never takes more than three fifths of the tree, until the user sizes it again.
+  // The width goes to the settings either way.
+  void theNameColumnFollowsItsNamesOnlyWhenAsked() {
+    QTreeView &tree = *panel->tvImageData;
+    panel->resize(700, 640);
+    tree.setColumnWidth(0, 60);
     QVERIFY(Show(Record("Canon.jpg")));
-    QCOMPARE(panel->tvImageData->columnWidth(0), 60);
+    QCOMPARE(tree.columnWidth(0), 60);
     panel->FitNameColumnToNames();
-    const int fitted = panel->tvImageData->columnWidth(0);
-    QVERIFY2(fitted > 100 && fitted <= panel->tvImageData->viewport()->width() / 2, qPrintable(QString::number(fitted)));
+    const int fitted = tree.columnWidth(0);
+    QVERIFY2(fitted > 100 && fitted < tree.viewport()->width() * 3 / 5, qPrintable(QString::number(fitted)));
     QCOMPARE(options.ImageInfoCaptionColumnWidth, fitted);
+    // A file of shorter names leaves it as it is.
+    QVERIFY(Show(Record("Writer.jpg")));
+    QCOMPARE(tree.columnWidth(0), fitted);
     panel->resize(200, 640);
-    panel->FitNameColumnToNames();
-    QCOMPARE(panel->tvImageData->columnWidth(0), panel->tvImageData->viewport()->width() / 2);
+    QVERIFY(Show(Record("Canon.jpg")));
+    QCOMPARE(tree.columnWidth(0), tree.viewport()->width() * 3 / 5);
     panel->resize(420, 640);
-    panel->tvImageData->setColumnWidth(0, 150);
+    tree.setColumnWidth(0, 80);  // as the user drags it
+    QVERIFY(Show(Record("Canon.jpg")));
+    QCOMPARE(tree.columnWidth(0), 80);
+    QCOMPARE(options.ImageInfoCaptionColumnWidth, 80);
+    tree.setColumnWidth(0, 150);
   }
 
   void keepsFocusAndCollapsedGroupsAcrossFiles() {

@@ -134,7 +134,10 @@ TMetadataPanel::TMetadataPanel(TExifTool &exifTool, TDataKeys &keys, QWidget *pa
   connect(tvImageData, &QTreeView::customContextMenuRequested, this,
           [this](const QPoint &at) { mnuImageInfoView->exec(tvImageData->viewport()->mapToGlobal(at)); });
   connect(tvImageData->header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-    if (section == 0) FKeys.ImageInfoCaptionColumnWidth = size;
+    if (section != 0) return;
+    FKeys.ImageInfoCaptionColumnWidth = size;
+    // A width the user sets is kept.
+    if (!FWideningNames) FFitNameColumn = false;
   });
 
   BuildActions();
@@ -462,20 +465,28 @@ void TMetadataPanel::OnDataRead() {
   ApplyImageInfoFilter();
   tvImageData->setUpdatesEnabled(true);
   UpdateImageInfoStatus();
-  if (FFitNameColumn && FModel->rowCount() > 0) FitNameColumnToNames();
+  if (FFitNameColumn) WidenNameColumn();
 }
 
 void TMetadataPanel::FitNameColumnToNames() {
-  FFitNameColumn = FModel->rowCount() == 0;
-  if (FFitNameColumn) return;
+  FFitNameColumn = true;
+  if (FShowsData) WidenNameColumn();
+}
+
+void TMetadataPanel::WidenNameColumn() {
+  if (FModel->rowCount() == 0) return;
+  const int shown = tvImageData->columnWidth(0);
   QHeaderView *header = tvImageData->header();
   // Every expanded row, not only those in view: a name further down is cut as well.
   const int precision = header->resizeContentsPrecision();
+  FWideningNames = true;
   header->setResizeContentsPrecision(-1);
   tvImageData->resizeColumnToContents(0);
   header->setResizeContentsPrecision(precision);
-  const int half = tvImageData->viewport()->width() / 2;
-  if (tvImageData->columnWidth(0) > half) tvImageData->setColumnWidth(0, half);
+  // Never narrower: the column does not jump from file to file.
+  const int names = std::max(shown, tvImageData->columnWidth(0));
+  tvImageData->setColumnWidth(0, std::min(names, tvImageData->viewport()->width() * 3 / 5));
+  FWideningNames = false;
 }
 
 void TMetadataPanel::ApplyImageInfoFilter() {
