@@ -7,6 +7,7 @@
 #include "preview/ui/ImageView.h"
 #include "preview/ui/PictureView.h"
 
+#include <QAbstractItemView>
 #include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
@@ -38,6 +39,15 @@ double ToneSpread(const QImage &picture) {
     }
   const double count = double(grey.width()) * grey.height();
   return count > 0 ? std::sqrt(std::max(0.0, squares / count - (sum / count) * (sum / count))) : 0;
+}
+
+// The share of a picture's pixels that are light.
+double LightShare(const QImage &picture) {
+  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+  qint64 light = 0;
+  for (int y = 0; y < grey.height(); ++y)
+    for (int x = 0; x < grey.width(); ++x) light += grey.constScanLine(y)[x] > 160 ? 1 : 0;
+  return grey.isNull() ? 0 : double(light) / (double(grey.width()) * grey.height());
 }
 
 // Whether a picture has the proportions of another size, to a pixel of rounding.
@@ -101,8 +111,23 @@ class FirstWindowTest : public QObject {
     QVERIFY2(WidestText(*metadata->tvImageData, 0) + margins <= metadata->tvImageData->columnWidth(0),
              qPrintable(QString::number(metadata->tvImageData->columnWidth(0))));
     SaveWidgetPicture(metadata, QStringLiteral("metadata_panel_first_start"));
+    // The fixtures' JPEGs hold blank 8 x 8 pictures that fill the preview; this one is a photo.
+    const QString photo = kImages + QStringLiteral("/NikonD70.jpg");
+    QVERIFY(window.FileList().FocusFileByPath(photo));
+    TImageView *preview = window.ImageView();
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && preview->GetShownFile() == photo && !preview->IsLoading() &&
+                                 !preview->View()->TransitionRunning() && metadata->ShownFile() == photo,
+                             60000);
+    // Its longer names widen the column.
+    QVERIFY2(WidestText(*metadata->tvImageData, 0) + margins <= metadata->tvImageData->columnWidth(0),
+             qPrintable(QString::number(metadata->tvImageData->columnWidth(0))));
     window.SetTheme(QStringLiteral("Dark"));
     SaveWidgetPicture(&window, QStringLiteral("mainwindow_first_start_dark"));
+    // What the panels paint, not only their palettes: a viewport keeping the light theme's colours
+    // paints light under dark texts.
+    for (QAbstractItemView *view : {metadata->tvImageData, folders->Tree()})
+      QVERIFY2(LightShare(view->viewport()->grab().toImage()) < 0.5, view->metaObject()->className());
+    QVERIFY(preview->View()->Background().lightness() < 128);
   }
 
   // A new user's raw, TIFF and HEIC files in the window's own thumbnail list and preview. The fixtures'
