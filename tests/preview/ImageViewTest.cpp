@@ -1,19 +1,14 @@
-#include "mainwindow/filelist/VirtualThumbnails.h"
 #include "preview/ui/ImageView.h"
 #include "preview/ui/PictureView.h"
 
 #include "../common/WidgetPictures.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMutex>
 #include <QPainter>
 #include <QSemaphore>
-#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -251,7 +246,7 @@ class ImageViewTest : public QObject {
     QCOMPARE(view.View()->cursor().shape(), Qt::ArrowCursor);
   }
 
-  void DarkThemeAndThumbnailFolder() {
+  void DarkTheme() {
     QWidget panel;
     panel.resize(320, 240);
     QPalette dark;
@@ -265,29 +260,6 @@ class ImageViewTest : public QObject {
     QVERIFY(WaitIdle(view));
     QVERIFY(!view.IsEmpty());
     SaveWidgetPicture(&panel, "PreviewDarkTheme");
-
-    QListWidget list;
-    list.setViewMode(QListView::IconMode);
-    list.setIconSize(QSize(100, 100));
-    list.setGridSize(QSize(120, 130));
-    TThumbnailRequest request;
-    // The whole pictures of the previews folder first, then the raw and TIFF files and some JPEGs.
-    const QString previews = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/previews/");
-    QStringList files;
-    for (const QString &name : QDir(previews).entryList(QDir::Files)) files << previews + name;
-    const QStringList rawAndTiff{"*.nef", "*.cr2", "*.crw", "*.rw2", "*.raf", "*.dng", "*.mrw", "*.tif"};
-    for (const QStringList &patterns : {rawAndTiff, QStringList{"*.jpg"}})
-      for (const QString &name : QDir(kImages).entryList(patterns, QDir::Files)) files << kImages + name;
-    list.resize(760, 560);
-    for (const QString &file : files) {
-      if (list.count() >= 24) break;
-      const QString name = QFileInfo(file).fileName();
-      const auto info = CreateThumbnail(file, request);
-      // Files without a thumbnail keep the file's icon, as the list shows them.
-      const QIcon icon = info ? QIcon(QPixmap::fromImage(info->Thumbnail)) : list.style()->standardIcon(QStyle::SP_FileIcon);
-      list.addItem(new QListWidgetItem(icon, name));
-    }
-    SaveWidgetPicture(&list, "ThumbnailFolder");
   }
 };
 

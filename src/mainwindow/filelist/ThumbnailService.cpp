@@ -1,6 +1,7 @@
 #include "mainwindow/filelist/ThumbnailService.h"
 
 #include "common/PoolJob.h"
+#include "preview/PictureDecoders.h"
 
 #include <QMetaObject>
 #include <QMutex>
@@ -9,6 +10,14 @@
 #include <map>
 
 namespace quorvel {
+
+namespace {
+
+// The desktop's thumbnailers stand in for files outside the own list (RW2, NRW, ARW...): here they are
+// the decoders the preview uses, and the file's icon only where none knows the file.
+bool HasOwnDecoder(const QString &path) { return DecoderForFile(path).Kind != TDecoderKind::None; }
+
+}  // namespace
 
 // The requests still wanted, by item, each with the serial of its newest request.
 struct TThumbnailService::TShared {
@@ -69,7 +78,7 @@ void TThumbnailService::RequestThumbnail(int itemId, const QString &path, const 
         std::shared_ptr<TShared> shared = weak.lock();
         if (!shared || !shared->IsWanted(itemId, serial)) return;
         QImage thumbnail;
-        if (kind == kThumbOwnExtraction) {
+        if (kind == kThumbOwnExtraction || (kind == kThumbShellExtraction && HasOwnDecoder(path))) {
           if (const auto info = CreateThumbnail(path, request)) thumbnail = info->Thumbnail;
         }
         QMetaObject::invokeMethod(

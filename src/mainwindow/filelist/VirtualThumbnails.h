@@ -38,7 +38,8 @@ class TCustomThumbsManager {
 
   // Refills the supported extensions and empties the excluded ones.
   void Reset();
-  // 0 own extraction, 1 none, 2 the file's icon in place of a shell extraction.
+  // 0 own extraction, 1 none, 2 shell extraction: the decoders' picture where one knows the file, else
+  // the file's icon.
   int GetThumbnailKind(const QString &path, bool isFolder) const;
 
   void IncBusy() { ++FBusy; }

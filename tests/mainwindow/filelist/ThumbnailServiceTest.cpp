@@ -46,4 +46,21 @@ TEST(TThumbnailService, AnswersOnTheCallersThreadAndDropsCancelledItems) {
   EXPECT_EQ(answers.count(4), 0u);
 }
 
+// Files outside the own extraction list that a decoder knows get its picture; others keep the icon.
+TEST(TThumbnailService, DecodesFilesTheDesktopWouldMakeThumbnailsFor) {
+  TThumbnailService service;
+  std::map<int, QImage> answers;
+  service.SetOnThumbnailReady([&](int itemId, const QImage &thumbnail) { answers[itemId] = thumbnail; });
+  service.RequestThumbnail(1, kImages + "Panasonic.rw2", QSize(80, 80));
+  service.RequestThumbnail(2, kImages + "XMP.xmp", QSize(80, 80));
+  service.WaitForDone();
+  QElapsedTimer timer;
+  timer.start();
+  while (answers.size() < 2 && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_EQ(answers.size(), 2u);
+  // Its embedded JPEG is an 8 x 8 picture.
+  EXPECT_EQ(answers[1].size(), QSize(80, 80));
+  EXPECT_TRUE(answers[2].isNull());
+}
+
 }  // namespace

@@ -83,6 +83,33 @@ class MetadataPanelTest : public QObject {
     SaveWidgetPicture(panel.get(), "metadata_panel_grouped");
   }
 
+  // A width the user set stays over new data; asked to fit, the column widens to the names shown,
+  // never narrows and never takes more than three fifths of the tree, until the user sizes it again.
+  // The width goes to the settings either way.
+  void theNameColumnFollowsItsNamesOnlyWhenAsked() {
+    QTreeView &tree = *panel->tvImageData;
+    panel->resize(700, 640);
+    tree.setColumnWidth(0, 60);
+    QVERIFY(Show(Record("Canon.jpg")));
+    QCOMPARE(tree.columnWidth(0), 60);
+    panel->FitNameColumnToNames();
+    const int fitted = tree.columnWidth(0);
+    QVERIFY2(fitted > 100 && fitted < tree.viewport()->width() * 3 / 5, qPrintable(QString::number(fitted)));
+    QCOMPARE(options.ImageInfoCaptionColumnWidth, fitted);
+    // A file of shorter names leaves it as it is.
+    QVERIFY(Show(Record("Writer.jpg")));
+    QCOMPARE(tree.columnWidth(0), fitted);
+    panel->resize(200, 640);
+    QVERIFY(Show(Record("Canon.jpg")));
+    QCOMPARE(tree.columnWidth(0), tree.viewport()->width() * 3 / 5);
+    panel->resize(420, 640);
+    tree.setColumnWidth(0, 80);  // as the user drags it
+    QVERIFY(Show(Record("Canon.jpg")));
+    QCOMPARE(tree.columnWidth(0), 80);
+    QCOMPARE(options.ImageInfoCaptionColumnWidth, 80);
+    tree.setColumnWidth(0, 150);
+  }
+
   void keepsFocusAndCollapsedGroupsAcrossFiles() {
     QVERIFY(Show(Record("Canon.jpg")));
     TMetadataRowsModel &model = const_cast<TMetadataRowsModel &>(panel->Model());

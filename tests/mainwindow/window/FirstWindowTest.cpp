@@ -4,21 +4,62 @@
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/FirstWindow.h"
+#include "preview/ui/ImageView.h"
+#include "preview/ui/PictureView.h"
 
+#include <QAbstractItemView>
 #include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTreeView>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace quorvel;
 
 namespace {
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images");
+
+// The spread of a picture's grey values: near 0 for a picture of one tone.
+double ToneSpread(const QImage &picture) {
+  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+  double sum = 0;
+  double squares = 0;
+  for (int y = 0; y < grey.height(); ++y)
+    for (int x = 0; x < grey.width(); ++x) {
+      const double value = grey.constScanLine(y)[x] / 255.0;
+      sum += value;
+      squares += value * value;
+    }
+  const double count = double(grey.width()) * grey.height();
+  return count > 0 ? std::sqrt(std::max(0.0, squares / count - (sum / count) * (sum / count))) : 0;
+}
+
+// The share of a picture's pixels that are light.
+double LightShare(const QImage &picture) {
+  const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+  qint64 light = 0;
+  for (int y = 0; y < grey.height(); ++y)
+    for (int x = 0; x < grey.width(); ++x) light += grey.constScanLine(y)[x] > 160 ? 1 : 0;
+  return grey.isNull() ? 0 : double(light) / (double(grey.width()) * grey.height());
+}
+
+// Whether a picture has the proportions of another size, to a pixel of rounding.
+bool SameProportions(const QSize &picture, const QSize &expected) {
+  return std::abs(picture.width() * expected.height() - picture.height() * expected.width()) <=
+         std::max(expected.width(), expected.height());
+}
+
+QColor MeanColour(const QImage &picture) {
+  return QColor::fromRgb(picture.convertToFormat(QImage::Format_RGB32).scaled(1, 1, Qt::IgnoreAspectRatio,
+                                                                              Qt::SmoothTransformation).pixel(0, 0));
+}
 
 // The widest text of a column among the rows the view shows, with the room a row gives it; texts longer
 // than the given count of characters (a binary dump) may be cut.
@@ -60,13 +101,141 @@ class FirstWindowTest : public QObject {
     SaveWidgetPicture(&window, QStringLiteral("mainwindow_first_start"));
     QVERIFY2(WidestText(*folders->Tree(), 0) <= folders->Tree()->viewport()->width(),
              qPrintable(QString::number(folders->Tree()->viewport()->width())));
-    const auto *metadata = dynamic_cast<TMetadataPanel *>(window.PanelWidget(QStringLiteral("aqdockMetadata")));
+    auto *metadata = dynamic_cast<TMetadataPanel *>(window.PanelWidget(QStringLiteral("aqdockMetadata")));
     QVERIFY(metadata);
     QTRY_VERIFY_WITH_TIMEOUT(metadata->Model().rowCount() > 0, 30000);
     QVERIFY2(WidestText(*metadata->tvImageData, 1, 24) <= metadata->tvImageData->columnWidth(1),
              qPrintable(QString::number(metadata->tvImageData->columnWidth(1))));
+    // The names whole, with the room the cell keeps beside its text.
+    const int margins = 2 * (metadata->tvImageData->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    QVERIFY2(WidestText(*metadata->tvImageData, 0) + margins <= metadata->tvImageData->columnWidth(0),
+             qPrintable(QString::number(metadata->tvImageData->columnWidth(0))));
+    SaveWidgetPicture(metadata, QStringLiteral("metadata_panel_first_start"));
+    // The fixtures' JPEGs hold blank 8 x 8 pictures that fill the preview; this one is a photo.
+    const QString photo = kImages + QStringLiteral("/NikonD70.jpg");
+    QVERIFY(window.FileList().FocusFileByPath(photo));
+    TImageView *preview = window.ImageView();
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && preview->GetShownFile() == photo && !preview->IsLoading() &&
+                                 !preview->View()->TransitionRunning() && metadata->ShownFile() == photo,
+                             60000);
+    // Its longer names widen the column.
+    QVERIFY2(WidestText(*metadata->tvImageData, 0) + margins <= metadata->tvImageData->columnWidth(0),
+             qPrintable(QString::number(metadata->tvImageData->columnWidth(0))));
     window.SetTheme(QStringLiteral("Dark"));
     SaveWidgetPicture(&window, QStringLiteral("mainwindow_first_start_dark"));
+    // What the panels paint, not only their palettes: a viewport keeping the light theme's colours
+    // paints light under dark texts.
+    for (QAbstractItemView *view : {metadata->tvImageData, folders->Tree()})
+      QVERIFY2(LightShare(view->viewport()->grab().toImage()) < 0.5, view->metaObject()->className());
+    QVERIFY(preview->View()->Background().lightness() < 128);
+  }
+
+  // A new user's raw, TIFF and HEIC files in the window's own thumbnail list and preview. The fixtures'
+  // camera files hold stripped pictures (one tone, often 8 x 8); their sizes are what ExifTool reports.
+  void showsThePicturesOfRawTiffAndHeicFiles() {
+    struct Case {
+      const char *Folder;
+      const char *Name;
+      QSize Thumbnail;  // the proportions of the list's picture; empty: the file's icon stands in
+      QSize Preview;    // the preview's picture; empty: it says the file cannot be decoded
+      bool Photo;       // many tones, not a stripped picture
+    };
+    const Case cases[] = {
+        {"previews", "cheers_1440x960.heic", {1440, 960}, {1440, 960}, true},
+        // Its raw data is cut short; the embedded preview is whole.
+        {"previews", "nikon-d70s-issue247.nef", {425, 640}, {425, 640}, true},
+        // The thumbnail is the 160 x 120 Exif one; the larger embedded preview is an 8 x 8 stub.
+        {"images", "FujiFilm.raf", {160, 120}, {8, 8}, true},
+        {"images", "Panasonic.rw2", {8, 8}, {8, 8}, false},
+        {"images", "DNG.dng", {8, 8}, {8, 8}, false},
+        {"images", "ExifTool.tif", {160, 120}, {160, 120}, false},
+        {"images", "GeoTiff.tif", {25, 24}, {25, 24}, false},
+        // Nothing in them decodes: no preview, and raw data far smaller than their sizes claim.
+        {"images", "Nikon.nef", {}, {}, false},
+        {"images", "CanonRaw.cr2", {}, {}, false},
+        {"images", "CanonRaw.crw", {}, {}, false},
+        {"images", "Minolta.mrw", {}, {}, false},
+    };
+    QTemporaryDir photos;
+    for (const Case &c : cases)
+      QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/%1/%2").arg(QLatin1String(c.Folder), QLatin1String(c.Name)),
+                          photos.filePath(QLatin1String(c.Name))));
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    window.show();
+    WaitWindowReady(window);
+    TFileListPanel &list = window.FileList();
+    list.SetViewMode(1);
+    QVERIFY(list.BrowseTo(photos.path()));
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), qsizetype(std::size(cases)), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(list.AllRecordsRead(), 30000);
+
+    // Every picture the list can show is in before the files are looked at one by one.
+    const auto thumbnail = [&](const Case &c) {
+      for (int row = 0; row < list.Model().ItemCount(); ++row) {
+        const TMyExplorerItem *item = list.Model().Item(row);
+        if (item->FileName() == QLatin1String(c.Name)) return item->Thumbnail;
+      }
+      return QImage();
+    };
+    for (const Case &c : cases)
+      if (!c.Thumbnail.isEmpty()) QTRY_VERIFY2_WITH_TIMEOUT(!thumbnail(c).isNull(), c.Name, 30000);
+    SaveWidgetPicture(&list, QStringLiteral("filelist_raw_tiff_heic"));
+    TImageView *preview = window.ImageView();
+    QVERIFY(preview);
+    // The focused file in the preview, once its fade-in is over.
+    const auto show = [&](const QString &name) {
+      const QString file = photos.filePath(name);
+      TMyExplorerItem *shown = list.FocusFileByPath(file);
+      if (!shown || !QTest::qWaitFor([&] {
+            return preview->GetShownFile() == file && !preview->IsLoading() && !preview->View()->TransitionRunning();
+          }, 30000))
+        return static_cast<TMyExplorerItem *>(nullptr);
+      return shown;
+    };
+    for (const Case &c : cases) {
+      TMyExplorerItem *shown = show(QLatin1String(c.Name));
+      QVERIFY2(shown, c.Name);
+      const QImage &picture = preview->View()->Picture();
+      const QImage &thumbnail = shown->Thumbnail;
+      if (c.Thumbnail.isEmpty()) {
+        QVERIFY2(thumbnail.isNull(), c.Name);
+      } else {
+        QVERIFY2(SameProportions(thumbnail.size(), c.Thumbnail), qPrintable(QStringLiteral("%1: %2 x %3").arg(
+            QLatin1String(c.Name)).arg(thumbnail.width()).arg(thumbnail.height())));
+        QVERIFY2((ToneSpread(thumbnail) > 0.1) == c.Photo, c.Name);
+      }
+      if (c.Preview.isEmpty()) {
+        QVERIFY2(picture.isNull(), c.Name);
+        QCOMPARE(preview->View()->Message(), QStringLiteral("The picture of this file cannot be decoded."));
+      } else {
+        QCOMPARE(picture.size(), c.Preview);
+      }
+    }
+
+    // The NEF's pictures are the preview ExifTool finds in it, not its cut raw data.
+    const QString nef = photos.filePath(QStringLiteral("nikon-d70s-issue247.nef"));
+    QProcess exifTool;
+    exifTool.start(QStringLiteral("exiftool"), {QStringLiteral("-b"), QStringLiteral("-PreviewImage"), nef});
+    QVERIFY(exifTool.waitForFinished(30000));
+    const QImage embedded = QImage::fromData(exifTool.readAllStandardOutput(), "JPEG");
+    QCOMPARE(embedded.size(), QSize(425, 640));
+    TMyExplorerItem *nefItem = show(QStringLiteral("nikon-d70s-issue247.nef"));
+    QVERIFY(nefItem);
+    for (const QImage &picture : {nefItem->Thumbnail, preview->View()->Picture()}) {
+      const QColor mean = MeanColour(picture);
+      const QColor expected = MeanColour(embedded);
+      QVERIFY2(std::abs(mean.red() - expected.red()) < 12 && std::abs(mean.green() - expected.green()) < 12 &&
+                   std::abs(mean.blue() - expected.blue()) < 12,
+               qPrintable(mean.name() + QStringLiteral(" for ") + expected.name()));
+    }
+    QWidget *previewPanel = window.PanelWidget(QStringLiteral("aqdockPreview"));
+    QVERIFY(previewPanel);
+    SaveWidgetPicture(previewPanel, QStringLiteral("preview_raw_nef"));
+    QVERIFY(show(QStringLiteral("cheers_1440x960.heic")));
+    SaveWidgetPicture(previewPanel, QStringLiteral("preview_heic"));
+    QVERIFY(show(QStringLiteral("CanonRaw.crw")));
+    SaveWidgetPicture(previewPanel, QStringLiteral("preview_cannot_be_decoded"));
   }
 };
 

@@ -134,7 +134,10 @@ TMetadataPanel::TMetadataPanel(TExifTool &exifTool, TDataKeys &keys, QWidget *pa
   connect(tvImageData, &QTreeView::customContextMenuRequested, this,
           [this](const QPoint &at) { mnuImageInfoView->exec(tvImageData->viewport()->mapToGlobal(at)); });
   connect(tvImageData->header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-    if (section == 0) FKeys.ImageInfoCaptionColumnWidth = size;
+    if (section != 0) return;
+    FKeys.ImageInfoCaptionColumnWidth = size;
+    // A width the user sets is kept.
+    if (!FWideningNames) FFitNameColumn = false;
   });
 
   BuildActions();
@@ -462,6 +465,28 @@ void TMetadataPanel::OnDataRead() {
   ApplyImageInfoFilter();
   tvImageData->setUpdatesEnabled(true);
   UpdateImageInfoStatus();
+  if (FFitNameColumn) WidenNameColumn();
+}
+
+void TMetadataPanel::FitNameColumnToNames() {
+  FFitNameColumn = true;
+  if (FShowsData) WidenNameColumn();
+}
+
+void TMetadataPanel::WidenNameColumn() {
+  if (FModel->rowCount() == 0) return;
+  const int shown = tvImageData->columnWidth(0);
+  QHeaderView *header = tvImageData->header();
+  // Every expanded row, not only those in view: a name further down is cut as well.
+  const int precision = header->resizeContentsPrecision();
+  FWideningNames = true;
+  header->setResizeContentsPrecision(-1);
+  tvImageData->resizeColumnToContents(0);
+  header->setResizeContentsPrecision(precision);
+  // Never narrower: the column does not jump from file to file.
+  const int names = std::max(shown, tvImageData->columnWidth(0));
+  tvImageData->setColumnWidth(0, std::min(names, tvImageData->viewport()->width() * 3 / 5));
+  FWideningNames = false;
 }
 
 void TMetadataPanel::ApplyImageInfoFilter() {

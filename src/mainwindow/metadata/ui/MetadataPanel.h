@@ -55,6 +55,9 @@ class TMetadataPanel : public QWidget {
   void UpdateImageInfoStatus();
   void ShowMetadataReading(const QString &text);
   int GetImageInfoSource() const;
+  // From now until the user sizes the Name column, it widens to the longest name shown (values keep
+  // at least two fifths of the tree). For a first start, whose stored width is only the default.
+  void FitNameColumnToNames();
 
   bool ShowsData() const { return FShowsData; }
   // The file of the last request; empty when the panel is empty.
@@ -108,6 +111,7 @@ class TMetadataPanel : public QWidget {
   // The user's field list goes to the front end in place of the fixed field choices, and is read.
   void ShowCustomFields();
   void ApplyExpandedStates();
+  void WidenNameColumn();
   int FocusedRow() const;
   std::vector<int> SelectedRows() const;
 
@@ -118,6 +122,8 @@ class TMetadataPanel : public QWidget {
   TMetadataRowsModel *FModel;
   TMetadataPlace FPlace;
   bool FShowsData = false;
+  bool FFitNameColumn = false;  // the Name column follows the names shown
+  bool FWideningNames = false;
   QString FShownFile;
   QTimer *timImageInfoSearch;
   QTimer *timWaitIcon;

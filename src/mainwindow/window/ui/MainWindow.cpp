@@ -678,6 +678,7 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
     SizePanels();
     resizeDocks({FDocks.value(QStringLiteral("aqdockPreview"))},
                 {std::max(FSettings->PreviewHeightNormal, width() / 4)}, Qt::Horizontal);
+    if (FMetadataPanel) FMetadataPanel->FitNameColumnToNames();
   }
   FPreviewHost->ApplySettings();
   FSearch->RebuildTemplateMenus();
