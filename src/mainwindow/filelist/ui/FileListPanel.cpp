@@ -111,12 +111,14 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
     if (focused >= top.row() && focused <= bottom.row()) UpdateFocusedRecordState();
   });
   connect(FModel.get(), &QAbstractItemModel::rowsRemoved, this, [this] { FSelectionTimer.start(); });
+  FModel->OnListed = [this] { AfterListed(); };
   SetViewMode(0);
   ApplyColumnLayout();
   RecountFiles();
 }
 
 TFileListPanel::~TFileListPanel() {
+  FModel->OnListed = nullptr;
   if (FThumbnailSource) FThumbnailSource->SetOnThumbnailReady(nullptr);
   FModel->OnItemRemoving = nullptr;
 }
@@ -281,6 +283,14 @@ void TFileListPanel::AfterRootRebuild() {
     coDirectories->setEditText(FModel->RootFolder());
   }
   if (OnRootChanged) OnRootChanged(FModel->RootFolder());
+}
+
+void TFileListPanel::AfterListed() {
+  // The rows of the later batches join the sort, the counts and the thumbnails asked for.
+  ApplySort();
+  RecountFiles();
+  RequestVisibleThumbnails();
+  if (OnListed) OnListed();
 }
 
 void TFileListPanel::AfterFilesRebuild() {
@@ -548,7 +558,8 @@ bool TFileListPanel::SelectFilesByName(const QStringList &paths, const QString &
 
 void TFileListPanel::ApplySort() {
   const TFileListSortState &state = FProxy->SortState();
-  FSorted = !(SortWaitsForMetadata(state.Field) && !CountFiles(*FModel, nullptr, FModel->Queue()).AllLoaded);
+  FSorted = !(SortWaitsForMetadata(state.Field) &&
+              (FModel->IsListing() || !CountFiles(*FModel, nullptr, FModel->Queue()).AllLoaded));
   if (FSorted) {
     FProxy->SortNow();
     if (!FFocusDone && FModel->ItemCount() > 0) {
@@ -576,6 +587,8 @@ void TFileListPanel::RecountFiles() {
         return row >= 0 && selected[static_cast<size_t>(row)];
       },
       FModel->Queue());
+  // Records of entries still to be listed are not read either.
+  if (FModel->IsListing()) FCounts.AllLoaded = false;
   UpdateFocusedRecordState();
   FStatus->setText(StatusText());
   if (OnStatusText) OnStatusText(FStatus->text());

@@ -205,6 +205,9 @@ class TFileListPanel : public QWidget {
   void AfterFilesRebuild();
   // The sort that waited for the records, once every record is read (the window counts the reads).
   void SortAfterAllRead();
+  // The last batch of a large folder is in the list, sorted and counted (a small folder is listed
+  // at once, before BrowseTo returns).
+  std::function<void()> OnListed;
   // Asked before the list leaves its folder or collection for a folder; false keeps the list.
   std::function<bool(const QString &folder)> OnRootChanging;
   // The sort field, direction or UTC switch changed (the window stores them).
@@ -219,6 +222,7 @@ class TFileListPanel : public QWidget {
  private:
   void ConnectView(QAbstractItemView *view);
   void AfterRootRebuild();
+  void AfterListed();
   void ApplyThumbnailSize();
   void RequestVisibleThumbnails();
   void ThumbnailReady(int itemId, const QImage &thumbnail);
