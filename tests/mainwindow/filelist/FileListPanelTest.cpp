@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QListView>
 #include <QMenu>
 #include <QSlider>
@@ -290,6 +291,32 @@ class FileListPanelTest : public QObject {
     QVERIFY(source.cancelled.contains(id));
     source.ready(id, picture);
     QVERIFY(!panel.Model().ItemById(id));
+  }
+
+  // A long folder shown as thumbnails asks only for the visible cells and a read-ahead; scrolled to its
+  // end, the answers still open for cells out of reach are called off and the end's cells asked for.
+  void thumbnailsAreAskedForTheViewAndAReadAhead() {
+    QTemporaryDir many;
+    const int files = 400;
+    for (int i = 0; i < files; ++i) Touch(many.filePath(QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'))));
+    TFileListPanel panel(formats);
+    FakeThumbnailSource source;
+    panel.SetThumbnailSource(&source);
+    QVERIFY(panel.BrowseTo(many.path()));
+    panel.SetViewMode(1);
+    Show(panel);
+    QTRY_VERIFY(!source.requested.isEmpty());
+    const QList<int> first = source.requested;
+    QVERIFY2(first.size() < files / 4, qPrintable(QString::number(first.size())));
+    QVERIFY(first.contains(panel.Proxy().ItemAtRow(0)->Id));
+
+    source.requested.clear();
+    QScrollBar *bar = panel.ThumbnailView()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(!source.requested.isEmpty());
+    QVERIFY(source.requested.contains(panel.Proxy().ItemAtRow(files - 1)->Id));
+    QVERIFY(source.requested.size() < files / 4);
+    for (const int id : first) QVERIFY(source.cancelled.contains(id));
   }
 
   void thumbnailSizeIsClampedAndWidthFillsTheList() {

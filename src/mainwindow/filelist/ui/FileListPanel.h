@@ -5,10 +5,12 @@
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/FileListSort.h"
 #include "mainwindow/filelist/FolderNavigation.h"
+#include "mainwindow/filelist/ThumbnailKeeper.h"
 #include "mainwindow/filelist/ThumbnailSource.h"
 #include "mainwindow/filelist/ui/FileListDelegates.h"
 
 #include <QItemSelection>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -273,6 +275,11 @@ class TFileListPanel : public QWidget {
   int FScrollDirection = 1;
   TThumbnailDelegate *FThumbDelegate = nullptr;
   IThumbnailSource *FThumbnailSource = nullptr;
+  TThumbnailKeeper FThumbKeeper;
+  // Items whose thumbnails were asked for and have not come yet.
+  QSet<int> FThumbsAsked;
+  int FThumbScrollValue = 0;
+  int FThumbScrollDirection = 1;
   TFolderHistory FHistory;
   QString FFocusPath;
   bool FFocusDone = false;
