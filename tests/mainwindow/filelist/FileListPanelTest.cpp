@@ -1,3 +1,4 @@
+#include "mainwindow/filelist/FolderTreeModel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
@@ -10,7 +11,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -562,13 +562,13 @@ class FileListPanelTest : public QObject {
     QCOMPARE(tree.SelectedFolder(), root.path());
     QVERIFY(browsed.isEmpty());  // before the start the tree moves nothing
     tree.SetStarted(true);
-    auto *model = static_cast<QFileSystemModel *>(tree.Tree()->model());
-    tree.Tree()->setCurrentIndex(model->index(root.filePath("sub")));
+    auto *model = static_cast<TFolderTreeModel *>(tree.Tree()->model());
+    tree.Tree()->setCurrentIndex(model->IndexOf(root.filePath("sub")));
     QCOMPARE(browsed, QStringList({root.filePath("sub")}));
     QCOMPARE(tree.SyncState(), int(TFolderTreePanel::ssIdle));
     // With a sync pending the tree goes back to the list's folder instead of moving the list.
     tree.SetSyncPending();
-    tree.Tree()->setCurrentIndex(model->index(root.path()));
+    tree.Tree()->setCurrentIndex(model->IndexOf(root.path()));
     QCOMPARE(browsed.size(), 1);
     QVERIFY(!tree.SyncPending());
     QCOMPARE(tree.SelectedFolder(), root.filePath("sub"));
