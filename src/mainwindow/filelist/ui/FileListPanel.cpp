@@ -113,7 +113,12 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
     if (focused >= top.row() && focused <= bottom.row()) UpdateFocusedRecordState();
   });
   connect(FModel.get(), &QAbstractItemModel::rowsRemoved, this, [this] { FSelectionTimer.start(); });
-  FModel->OnListed = [this] { AfterListed(); };
+  // The sort and the count over the whole list take a turn of the event loop of their own.
+  FModel->OnListed = [this] {
+    QTimer::singleShot(0, this, [this] {
+      if (!FModel->IsListing()) AfterListed();
+    });
+  };
   SetViewMode(0);
   ApplyColumnLayout();
   RecountFiles();
