@@ -102,7 +102,7 @@ TOpenResult Open(const QString &folder, int files) {
   stalls.Restart();
   TFileListPanel &list = window.FileList();
   list.BrowseTo(folder);
-  if (!QTest::qWaitFor([&] { return !list.Model().IsListing(); }, 600000)) return result;
+  if (!QTest::qWaitFor([&] { return !list.IsListing(); }, 600000)) return result;
   result.BrowseMs = clock.elapsed();
   list.SelectAllFiles(false);
   result.SelectMs = clock.elapsed() - result.BrowseMs;

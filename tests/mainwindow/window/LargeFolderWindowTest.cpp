@@ -43,8 +43,8 @@ class LargeFolderWindowTest : public QObject {
     TFileListPanel &list = window.FileList();
     QVERIFY(list.BrowseTo(FPhotos.path()));
     // A folder this large is listed in batches.
-    QVERIFY(list.Model().IsListing());
-    QTRY_VERIFY_WITH_TIMEOUT(!list.Model().IsListing(), 60000);
+    QVERIFY(list.IsListing());
+    QTRY_VERIFY_WITH_TIMEOUT(!list.IsListing(), 60000);
     QCOMPARE(list.Model().ItemCount(), kFiles);
     // Every record has a position; every other one a track direction and no image direction.
     std::vector<TImageDataPtr> records;

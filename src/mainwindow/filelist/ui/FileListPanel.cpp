@@ -115,7 +115,9 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
   connect(FModel.get(), &QAbstractItemModel::rowsRemoved, this, [this] { FSelectionTimer.start(); });
   // The sort and the count over the whole list take a turn of the event loop of their own.
   FModel->OnListed = [this] {
+    FListedUncounted = true;
     QTimer::singleShot(0, this, [this] {
+      FListedUncounted = false;
       if (!FModel->IsListing()) AfterListed();
     });
   };
@@ -618,7 +620,7 @@ bool TFileListPanel::SelectFilesByName(const QStringList &paths, const QString &
 void TFileListPanel::ApplySort() {
   const TFileListSortState &state = FProxy->SortState();
   FSorted = !(SortWaitsForMetadata(state.Field) &&
-              (FModel->IsListing() || !CountFiles(*FModel, nullptr, FModel->Queue()).AllLoaded));
+              (IsListing() || !CountFiles(*FModel, nullptr, FModel->Queue()).AllLoaded));
   if (FSorted) {
     FProxy->SortNow();
     if (!FFocusDone && FModel->ItemCount() > 0) {
@@ -647,7 +649,7 @@ void TFileListPanel::RecountFiles() {
       },
       FModel->Queue());
   // Records of entries still to be listed are not read either.
-  if (FModel->IsListing()) FCounts.AllLoaded = false;
+  if (IsListing()) FCounts.AllLoaded = false;
   UpdateFocusedRecordState();
   FStatus->setText(StatusText());
   if (OnStatusText) OnStatusText(FStatus->text());

@@ -210,6 +210,8 @@ class TFileListPanel : public QWidget {
   // The last batch of a large folder is in the list, sorted and counted (a small folder is listed
   // at once, before BrowseTo returns).
   std::function<void()> OnListed;
+  // A large folder's later batches, or the sort and count after them, are still to come.
+  bool IsListing() const { return FModel->IsListing() || FListedUncounted; }
   // Asked before the list leaves its folder or collection for a folder; false keeps the list.
   std::function<bool(const QString &folder)> OnRootChanging;
   // The sort field, direction or UTC switch changed (the window stores them).
@@ -284,6 +286,7 @@ class TFileListPanel : public QWidget {
   QString FFocusPath;
   bool FFocusDone = false;
   bool FSorted = false;
+  bool FListedUncounted = false;
   QTimer FSelectionTimer;
   QTimer FScrollTimer;
   TFileCounts FCounts;

@@ -588,7 +588,7 @@ void TfrmQuorvelMain::ProcessStartupOptions() {
            PathKey(FStartupOptions.StartFolder) != PathKey(FFileList->GetCurrentFolder()))
     FFileList->BrowseTo(FStartupOptions.StartFolder);
   // The files to select may be in a large folder's later batches: the end of the listing runs this again.
-  if (FFileList->Model().IsListing()) return;
+  if (FFileList->IsListing()) return;
   if (!FStartupOptions.Files.isEmpty()) {
     FFileList->SelectFilesByName(FStartupOptions.Files, QString());
     FStartupOptions.ClearFiles();
