@@ -1,7 +1,8 @@
 // Times the main window, offscreen, with a home folder of its own and the map panel closed unless
 // asked for (the map is timed by map_bench):
-//   open:     opens a folder of copies of a real JPEG (distinct names) and selects every file, as
-//             Ctrl+A does; reports the time until the records are read and until the window settles,
+//   open:     opens a folder of copies of a real JPEG (distinct names) and, once it is listed, selects
+//             every file, as Ctrl+A does; reports the time until the listing is done (a large folder is
+//             listed in batches), the records are read and the window settles,
 //             and the longest event-loop stall while reading and in the 3 s after settling.
 //             Each size runs in the same process; the last line gives the growth from the first size
 //             to the last against the growth of the file count. The peer is one `exiftool -fast2` run
@@ -81,7 +82,7 @@ void ShowWithoutMap(TfrmQuorvelMain &window) {
 }
 
 struct TOpenResult {
-  qint64 BrowseMs = 0;  // listing the folder, synchronous
+  qint64 BrowseMs = 0;  // until the last batch of the folder is listed
   qint64 SelectMs = 0;  // selecting every file, synchronous
   qint64 ReadMs = -1;
   qint64 SettledMs = -1;
@@ -101,6 +102,7 @@ TOpenResult Open(const QString &folder, int files) {
   stalls.Restart();
   TFileListPanel &list = window.FileList();
   list.BrowseTo(folder);
+  if (!QTest::qWaitFor([&] { return !list.IsListing(); }, 600000)) return result;
   result.BrowseMs = clock.elapsed();
   list.SelectAllFiles(false);
   result.SelectMs = clock.elapsed() - result.BrowseMs;

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QLocale>
 #include <QPointer>
 #include <QSet>
@@ -40,9 +41,13 @@ bool IsListedEntry(const QFileInfo &entry, const TFileFormatGroups &formats) {
 TFileListModel::TFileListModel(const TFileFormatGroups &formats, QObject *parent)
     : QAbstractTableModel(parent), FFormats(formats) {
   connect(&FWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { FolderChanged(); });
+  FListTimer.setSingleShot(true);
+  FListTimer.setInterval(0);
+  connect(&FListTimer, &QTimer::timeout, this, [this] { ListNextBatch(true); });
 }
 
 TFileListModel::~TFileListModel() {
+  OnListed = nullptr;
   OnClearing = nullptr;
   OnItemRemoving = nullptr;
   OnDataRead = nullptr;
@@ -116,6 +121,10 @@ void TFileListModel::ReindexRows() {
 }
 
 void TFileListModel::Clear() {
+  FListTimer.stop();
+  FPending.clear();
+  FPendingAt = 0;
+  FChangedWhileListing = false;
   if (!FWatcher.directories().isEmpty()) FWatcher.removePaths(FWatcher.directories());
   if (OnClearing && !FItems.empty()) OnClearing();
   if (OnItemRemoving)
@@ -128,13 +137,28 @@ void TFileListModel::Clear() {
   endResetModel();
 }
 
-QStringList TFileListModel::ListFolder() const {
-  QStringList result;
-  QDir folder(FRoot);
-  folder.setSorting(QDir::Name | QDir::DirsFirst);
-  for (const QFileInfo &entry : folder.entryInfoList(kEntries))
-    if (IsListedEntry(entry, FFormats)) result.append(entry.absoluteFilePath());
-  return result;
+QFileInfoList TFileListModel::FolderEntries() const {
+  // The directory's own entry types are enough to sort by: no entry is asked for its size yet.
+  struct TEntry {
+    QFileInfo Info;
+    QString Name;
+    bool IsFolder;
+  };
+  std::vector<TEntry> entries;
+  for (QDirIterator it(FRoot, kEntries); it.hasNext();) {
+    QFileInfo info = it.nextFileInfo();
+    QString name = info.fileName();
+    const bool folder = info.isDir();
+    entries.push_back({std::move(info), std::move(name), folder});
+  }
+  std::sort(entries.begin(), entries.end(), [](const TEntry &a, const TEntry &b) {
+    if (a.IsFolder != b.IsFolder) return a.IsFolder;
+    return a.Name.compare(b.Name, a.IsFolder ? Qt::CaseInsensitive : Qt::CaseSensitive) < 0;
+  });
+  QFileInfoList sorted;
+  sorted.reserve(static_cast<qsizetype>(entries.size()));
+  for (TEntry &entry : entries) sorted.append(std::move(entry.Info));
+  return sorted;
 }
 
 void TFileListModel::SetRootFolder(const QString &folder) {
@@ -142,29 +166,55 @@ void TFileListModel::SetRootFolder(const QString &folder) {
   FExplicitFiles.clear();
   FFoldersFound = 0;
   FRoot = PathKey(folder);
+  FPending = FolderEntries();
+  ListNextBatch(false);
+  if (QFileInfo(FRoot).isDir()) FWatcher.addPath(FRoot);
+}
+
+void TFileListModel::ListNextBatch(bool later) {
+  if (!IsListing()) return;
+  const qsizetype end = std::min(FPending.size(), FPendingAt + kListBatch);
   std::vector<std::unique_ptr<TMyExplorerItem>> items;
-  for (const QString &path : ListFolder()) {
-    const QFileInfo info(path);
-    items.push_back(MakeItem(path, info.isDir(), info.size()));
+  for (; FPendingAt < end; ++FPendingAt) {
+    const QFileInfo &entry = FPending.at(FPendingAt);
+    if (IsListedEntry(entry, FFormats)) items.push_back(MakeItem(entry.absoluteFilePath(), entry.isDir(), entry.size()));
+  }
+  const bool last = end == FPending.size();
+  if (last) {
+    FPending.clear();
+    FPendingAt = 0;
   }
   AppendItems(std::move(items));
-  if (QFileInfo(FRoot).isDir()) FWatcher.addPath(FRoot);
+  if (!last) {
+    FListTimer.start();
+    return;
+  }
+  if (!later) return;
+  if (FChangedWhileListing) {
+    FChangedWhileListing = false;
+    FolderChanged();
+  }
+  if (OnListed) OnListed();
 }
 
 void TFileListModel::FolderChanged() {
   if (IsCollectionMode() || FRoot.isEmpty()) return;
-  const QStringList now = ListFolder();
-  const QSet<QString> present(now.begin(), now.end());
+  if (IsListing()) {
+    FChangedWhileListing = true;
+    return;
+  }
+  QFileInfoList now = FolderEntries();
+  now.removeIf([this](const QFileInfo &entry) { return !IsListedEntry(entry, FFormats); });
+  QSet<QString> present;
+  for (const QFileInfo &entry : now) present.insert(entry.absoluteFilePath());
   for (int row = ItemCount() - 1; row >= 0; --row)
     if (!present.contains(Item(row)->GetFilePath())) RemoveRow(row);
   QSet<QString> known;
   for (const auto &item : FItems) known.insert(item->GetFilePath());
   std::vector<std::unique_ptr<TMyExplorerItem>> added;
-  for (const QString &path : now) {
-    if (known.contains(path)) continue;
-    const QFileInfo info(path);
-    added.push_back(MakeItem(path, info.isDir(), info.size()));
-  }
+  for (const QFileInfo &entry : now)
+    if (!known.contains(entry.absoluteFilePath()))
+      added.push_back(MakeItem(entry.absoluteFilePath(), entry.isDir(), entry.size()));
   AppendItems(std::move(added));
 }
 

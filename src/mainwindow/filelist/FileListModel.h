@@ -7,6 +7,7 @@
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -64,8 +65,13 @@ class TFileListModel : public QAbstractTableModel {
   int ColumnTag(int column) const;
   const QVector<int> &Columns() const { return FColumns; }
 
-  // Lists the folder's entries; ends collection mode.
+  // Lists the folder's entries; ends collection mode. The first kListBatch entries are in the list on
+  // return; a larger folder's others follow in batches of that size on the next turns of the event
+  // loop, so that no turn takes long, and OnListed tells when the last one is in.
   void SetRootFolder(const QString &folder);
+  static constexpr int kListBatch = 500;
+  // Entries of the folder are still waiting to be listed.
+  bool IsListing() const { return !FPending.empty(); }
   // Lists exactly these files (skipping those whose extension no group knows or that do not exist).
   void BuildCollectionList(const QStringList &paths);
   // Adds one item; false when the path does not exist.
@@ -123,13 +129,19 @@ class TFileListModel : public QAbstractTableModel {
   std::function<void(TMyExplorerItem &item)> OnItemRemoving;
   // Every item is about to go at once (another folder, a collection, flat mode), before OnItemRemoving.
   std::function<void()> OnClearing;
+  // The last batch of a folder listed in batches is in the list.
+  std::function<void()> OnListed;
 
  private:
   std::unique_ptr<TMyExplorerItem> MakeItem(const QString &path, bool isFolder, qint64 size);
   void AppendItems(std::vector<std::unique_ptr<TMyExplorerItem>> items);
   void RemoveRow(int row);
   void FolderChanged();
-  QStringList ListFolder() const;
+  // The folder's entries, folders first, each kind in the list's order by name; an entry is looked
+  // at closer (IsListedEntry, its size) only when it becomes an item.
+  QFileInfoList FolderEntries() const;
+  // Turns the next batch of listed entries into items; later: on a turn after SetRootFolder.
+  void ListNextBatch(bool later);
   void ReindexRows();
 
   const TFileFormatGroups &FFormats;
@@ -146,6 +158,12 @@ class TFileListModel : public QAbstractTableModel {
   QHash<const TImageData *, int> FIdByRecord;
   QMultiHash<QString, int> FIdsByPath;  // the file items' PathKey -> their ids
   QFileSystemWatcher FWatcher;
+  // The folder's entries still to become items, from FPendingAt on.
+  QFileInfoList FPending;
+  qsizetype FPendingAt = 0;
+  QTimer FListTimer;
+  // The folder changed while it was being listed: it is compared again once the listing is done.
+  bool FChangedWhileListing = false;
 };
 
 }  // namespace quorvel

@@ -76,9 +76,23 @@ TFileListSortProxy::TFileListSortProxy(TFileListModel &model, QObject *parent)
 }
 
 void TFileListSortProxy::SortNow() {
+  // A list already in order (a folder's later batches listed by name) is not compared pair by pair
+  // again: the stable sort would leave it as it is.
+  if (sortColumn() == 0 && sortOrder() == Qt::AscendingOrder && IsInOrder()) return;
   // The order is all in lessThan (folders stay ascending when files are descending).
   sort(-1);
   sort(0, Qt::AscendingOrder);
+}
+
+bool TFileListSortProxy::IsInOrder() const {
+  for (int row = 1; row < rowCount(); ++row) {
+    const QModelIndex before = mapToSource(index(row - 1, 0));
+    const QModelIndex after = mapToSource(index(row, 0));
+    if (lessThan(after, before)) return false;
+    // Ties keep the model's order.
+    if (!lessThan(before, after) && after.row() < before.row()) return false;
+  }
+  return true;
 }
 
 TMyExplorerItem *TFileListSortProxy::ItemAt(const QModelIndex &proxyIndex) const {

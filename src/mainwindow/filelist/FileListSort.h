@@ -48,6 +48,8 @@ class TFileListSortProxy : public QSortFilterProxyModel {
   bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
  private:
+  // Every row is in the order a stable sort by lessThan gives.
+  bool IsInOrder() const;
   TFileListModel &FModel;
   TFileListSortState FState;
 };

@@ -33,7 +33,8 @@ void TMyExplorerItem::SetFilePath(const QString &path) {
   if (FData && FData->GetFileName() != path) FData->SetFileName(path);
 }
 
-QString TMyExplorerItem::FileName() const { return QFileInfo(FPath).fileName(); }
+// Asked for on every compare of a sort by name: no QFileInfo for it.
+QString TMyExplorerItem::FileName() const { return FPath.mid(FPath.lastIndexOf(u'/') + 1); }
 
 TImageData &TMyExplorerItem::GetImageData() { return *GetImageDataPtr(); }
 

@@ -192,6 +192,9 @@ class TTracksPanel : public QWidget {
   // Nodes in tree order, those selected only when asked.
   QList<const TTrackNode *> NodesInOrder(bool selectedOnly) const;
   QList<TGpsTrackItem *> SelectedPoints() const;
+  // The counts the command update reads on every tick, taken when the selections or the models change.
+  void CountSelectedPoints();
+  void CheckSelectionHasTrack();
   void ResendTrack(TGpsTrack *track);
   void FillTrackpointList(const QList<TGpsTrackItem *> &selection);
 
@@ -204,6 +207,9 @@ class TTracksPanel : public QWidget {
   std::unique_ptr<TTracksTreeModel> FTreeModel;
   std::unique_ptr<TTrackPointsModel> FPointsModel;
   std::unique_ptr<TTrackImages> FImages;
+  int FSelectedPointCount = 0;
+  // A selected node of the tree, or one below it, holds a track.
+  bool FSelectionHasTrack = false;
 };
 
 }  // namespace quorvel

@@ -21,6 +21,7 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QMenu>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -187,8 +188,18 @@ void TTracksPanel::CreateCommands() {
     if (ZoomToTracks) ZoomToTracks(fileTracks);
     if (!fileTracks.isEmpty()) FocusTrack(fileTracks.first());
   });
-  connect(tvTracks->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateTrackActions(true); });
+  connect(tvTracks->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    CheckSelectionHasTrack();
+    UpdateTrackActions(true);
+  });
+  // A node's track comes and goes with the tree's rows.
+  connect(FTreeModel.get(), &QAbstractItemModel::modelReset, this, [this] { CheckSelectionHasTrack(); });
+  connect(FTreeModel.get(), &QAbstractItemModel::layoutChanged, this, [this] { CheckSelectionHasTrack(); });
+  connect(FTreeModel.get(), &QAbstractItemModel::rowsInserted, this, [this] { CheckSelectionHasTrack(); });
+  connect(FTreeModel.get(), &QAbstractItemModel::rowsRemoved, this, [this] { CheckSelectionHasTrack(); });
 }
+
+void TTracksPanel::CheckSelectionHasTrack() { FSelectionHasTrack = GetSelectedTrackObjects(true, false, true, nullptr) > 0; }
 
 QList<const TTrackNode *> TTracksPanel::NodesInOrder(bool selectedOnly) const {
   QList<const TTrackNode *> nodes;
@@ -207,7 +218,7 @@ QList<const TTrackNode *> TTracksPanel::NodesInOrder(bool selectedOnly) const {
 int TTracksPanel::GetSelectedTrackObjects(bool tracks, bool waypoints, bool firstOnly,
                                           QList<std::variant<TGpsTrack *, TGpsTrackItem *>> *list) const {
   int count = 0;
-  QList<const TTrackNode *> seen;
+  QSet<const TTrackNode *> seen;
   std::function<bool(const TTrackNode *)> take = [&](const TTrackNode *node) {
     if (!node->Children.empty()) {
       for (const auto &child : node->Children)
@@ -215,7 +226,7 @@ int TTracksPanel::GetSelectedTrackObjects(bool tracks, bool waypoints, bool firs
       return false;
     }
     if (seen.contains(node)) return false;
-    seen.append(node);
+    seen.insert(node);
     if (tracks && node->Track) {
       if (list) list->append(node->Track);
     } else if (waypoints && node->Waypoint) {
@@ -337,7 +348,7 @@ void TTracksPanel::UpdateTrackActions(bool quick) {
   const TTrackNode *node = focus.isValid() ? FTreeModel->NodeOf(focus) : nullptr;
   const bool treeReady = ready && isVisible();
   quint32 colour = kSilver;
-  const bool hasTrack = quick ? GetSelectedTrackObjects(true, false, true, nullptr) > 0 : GetSelectedTrackColor(colour);
+  const bool hasTrack = quick ? FSelectionHasTrack : GetSelectedTrackColor(colour);
   acTracksSetColor->setEnabled(treeReady && hasTrack);
   acTrackZoom->setEnabled(treeReady && node && Map && Map());
   coTracksMaxZoomLevel->setEnabled(acTrackZoom->isEnabled());
@@ -356,7 +367,7 @@ void TTracksPanel::UpdateTrackActions(bool quick) {
   acTracksSaveSelectedsAs->setEnabled(!file.isEmpty());
 
   const int points = FPointsModel->rowCount();
-  const int selected = static_cast<int>(tvTrackpoints->selectionModel()->selectedRows().size());
+  const int selected = FSelectedPointCount;
   const bool focusedPoint = tvTrackpoints->currentIndex().isValid();
   acTrackpointsSelectAll->setEnabled(points > 0 && selected < points);
   acTrackpointsInvertSelection->setEnabled(points > 0 && selected < points);

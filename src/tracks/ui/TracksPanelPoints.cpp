@@ -12,11 +12,33 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QMenu>
+#include <QSet>
 #include <QToolBar>
 #include <QTreeView>
 #include <algorithm>
 
 namespace quorvel {
+
+namespace {
+
+// The rows of a selection, each once however its ranges overlap, without listing them.
+int CountSelectedRows(const QItemSelection &selection) {
+  std::vector<std::pair<int, int>> runs;
+  runs.reserve(static_cast<size_t>(selection.size()));
+  for (const QItemSelectionRange &range : selection)
+    if (range.isValid()) runs.emplace_back(range.top(), range.bottom());
+  std::sort(runs.begin(), runs.end());
+  int count = 0;
+  int covered = -1;  // the last row counted
+  for (const auto &[top, bottom] : runs) {
+    if (bottom <= covered) continue;
+    count += bottom - std::max(top, covered + 1) + 1;
+    covered = bottom;
+  }
+  return count;
+}
+
+}  // namespace
 
 void TTracksPanel::CreatePointCommands() {
   acTrackpointsSelectAll = new QAction(tr("Select All"), this);
@@ -60,17 +82,25 @@ void TTracksPanel::CreatePointCommands() {
   connect(tvTrackpoints, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &pos) { popupmnuTrackpoints->popup(tvTrackpoints->viewport()->mapToGlobal(pos)); });
   const auto pointsChanged = [this] {
+    CountSelectedPoints();
     UpdateTrackpointStatus();
     UpdateTrackActions(true);
     ShowSelectedTrackpointsOnMap();
   };
   connect(tvTrackpoints->selectionModel(), &QItemSelectionModel::selectionChanged, this, pointsChanged);
+  // A new list of points drops the selection without a word.
+  connect(FPointsModel.get(), &QAbstractItemModel::modelReset, this, [this] { CountSelectedPoints(); });
+  connect(FPointsModel.get(), &QAbstractItemModel::rowsRemoved, this, [this] { CountSelectedPoints(); });
   connect(tvTrackpoints->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
     const TGpsTrackItem *point = GetFocusedTrackpoint();
     ITracksPanelMap *map = Map ? Map() : nullptr;
     if (point && map) map->SetPosMarkerToPosition(point->Latitude, point->Longitude, false, 0);
     UpdateTrackActions(true);
   });
+}
+
+void TTracksPanel::CountSelectedPoints() {
+  FSelectedPointCount = CountSelectedRows(tvTrackpoints->selectionModel()->selection());
 }
 
 QList<TGpsTrackItem *> TTracksPanel::SelectedPoints() const {
@@ -102,13 +132,18 @@ void TTracksPanel::FillTrackpointList(const QList<TGpsTrackItem *> &selection) {
   TGpsTrack *track = FPointsModel->Track();
   tvTrackpoints->setEnabled(FPointsModel->rowCount() > 0);
   if (track) {
+    const QSet<const TGpsTrackItem *> wanted(selection.begin(), selection.end());
+    // One range a run of points: a range a row makes every later look at the selection slow.
     QItemSelection rows;
     QModelIndex first;
-    for (int row = 0; row < track->GetCount(); ++row) {
-      if (!selection.contains(track->GetPoint(row))) continue;
-      const QModelIndex index = FPointsModel->index(row);
-      if (!first.isValid()) first = index;
-      rows.select(index, index);
+    int runStart = -1;
+    for (int row = 0; row <= track->GetCount(); ++row) {
+      const bool take = row < track->GetCount() && wanted.contains(track->GetPoint(row));
+      if (take && !first.isValid()) first = FPointsModel->index(row);
+      if (take && runStart < 0) runStart = row;
+      if (take || runStart < 0) continue;
+      rows.select(FPointsModel->index(runStart), FPointsModel->index(row - 1));
+      runStart = -1;
     }
     if (first.isValid()) {
       tvTrackpoints->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,45 @@ TEST(FileListModel, AFolderChangeAddsAndRemovesSingleItems) {
   EXPECT_EQ(&model.Item(0)->GetImageData(), recordOfA);
   EXPECT_EQ(model.ItemById(idOfA), model.Item(0));
   EXPECT_EQ(model.ItemById(model.Item(1)->Id), model.Item(1));
+}
+
+// A folder larger than a batch: the first batch is in the list at once, the others follow on the next
+// turns of the event loop in the listing's order; a look at the folder meanwhile waits for the end
+// (else the entries still to come would be listed twice), and another folder ends the listing.
+TEST(FileListModel, ALargeFolderIsListedInBatches) {
+  test::EnsureCoreApplication();
+  QTemporaryDir root;
+  const int files = 2 * TFileListModel::kListBatch + 7;
+  for (int i = 0; i < files; ++i) Touch(root.filePath(QStringLiteral("p%1.jpg").arg(i, 5, 10, QLatin1Char('0'))));
+  ASSERT_TRUE(QDir(root.path()).mkdir("zsub"));
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  int listed = 0;
+  model.OnListed = [&] { ++listed; };
+  model.SetRootFolder(root.path());
+  EXPECT_TRUE(model.IsListing());
+  EXPECT_EQ(model.ItemCount(), TFileListModel::kListBatch);
+  EXPECT_EQ(model.Item(0)->FileName(), "zsub") << "folders first";
+
+  Touch(root.filePath("late.jpg"));
+  model.Refresh();
+  EXPECT_EQ(model.ItemCount(), TFileListModel::kListBatch);
+  ASSERT_TRUE(WaitFor([&] { return listed == 1; }));
+  EXPECT_FALSE(model.IsListing());
+  const QStringList names = Names(model);
+  ASSERT_EQ(names.size(), files + 2);
+  EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+  EXPECT_EQ(names.at(1), "p00000.jpg");
+  EXPECT_EQ(names.at(files), QStringLiteral("p%1.jpg").arg(files - 1, 5, 10, QLatin1Char('0')));
+  EXPECT_EQ(names.last(), "late.jpg");
+
+  model.SetRootFolder(root.path());
+  ASSERT_TRUE(model.IsListing());
+  model.SetRootFolder(root.filePath("zsub"));
+  EXPECT_FALSE(model.IsListing());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(model.ItemCount(), 0);
+  EXPECT_EQ(listed, 1) << "an ended listing tells nothing";
 }
 
 // A changed record finds its item through the whole life of the list; a list that is cleared says so

@@ -1,3 +1,4 @@
+#include "mainwindow/filelist/FolderTreeModel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
@@ -10,11 +11,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
 #include <QListView>
 #include <QMenu>
 #include <QSlider>
@@ -292,6 +293,32 @@ class FileListPanelTest : public QObject {
     QVERIFY(!panel.Model().ItemById(id));
   }
 
+  // A long folder shown as thumbnails asks only for the visible cells and a read-ahead; scrolled to its
+  // end, the answers still open for cells out of reach are called off and the end's cells asked for.
+  void thumbnailsAreAskedForTheViewAndAReadAhead() {
+    QTemporaryDir many;
+    const int files = 400;
+    for (int i = 0; i < files; ++i) Touch(many.filePath(QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'))));
+    TFileListPanel panel(formats);
+    FakeThumbnailSource source;
+    panel.SetThumbnailSource(&source);
+    QVERIFY(panel.BrowseTo(many.path()));
+    panel.SetViewMode(1);
+    Show(panel);
+    QTRY_VERIFY(!source.requested.isEmpty());
+    const QList<int> first = source.requested;
+    QVERIFY2(first.size() < files / 4, qPrintable(QString::number(first.size())));
+    QVERIFY(first.contains(panel.Proxy().ItemAtRow(0)->Id));
+
+    source.requested.clear();
+    QScrollBar *bar = panel.ThumbnailView()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(!source.requested.isEmpty());
+    QVERIFY(source.requested.contains(panel.Proxy().ItemAtRow(files - 1)->Id));
+    QVERIFY(source.requested.size() < files / 4);
+    for (const int id : first) QVERIFY(source.cancelled.contains(id));
+  }
+
   void thumbnailSizeIsClampedAndWidthFillsTheList() {
     TFileListPanel panel(formats);
     panel.BrowseTo(root.path());
@@ -535,13 +562,13 @@ class FileListPanelTest : public QObject {
     QCOMPARE(tree.SelectedFolder(), root.path());
     QVERIFY(browsed.isEmpty());  // before the start the tree moves nothing
     tree.SetStarted(true);
-    auto *model = static_cast<QFileSystemModel *>(tree.Tree()->model());
-    tree.Tree()->setCurrentIndex(model->index(root.filePath("sub")));
+    auto *model = static_cast<TFolderTreeModel *>(tree.Tree()->model());
+    tree.Tree()->setCurrentIndex(model->IndexOf(root.filePath("sub")));
     QCOMPARE(browsed, QStringList({root.filePath("sub")}));
     QCOMPARE(tree.SyncState(), int(TFolderTreePanel::ssIdle));
     // With a sync pending the tree goes back to the list's folder instead of moving the list.
     tree.SetSyncPending();
-    tree.Tree()->setCurrentIndex(model->index(root.path()));
+    tree.Tree()->setCurrentIndex(model->IndexOf(root.path()));
     QCOMPARE(browsed.size(), 1);
     QVERIFY(!tree.SyncPending());
     QCOMPARE(tree.SelectedFolder(), root.filePath("sub"));

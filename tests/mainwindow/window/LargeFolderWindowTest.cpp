@@ -17,7 +17,8 @@
 using namespace quorvel;
 
 // A folder of ten thousand files, all selected: the idle refresh of the command states reads the
-// counts the list keeps and never goes over the files again.
+// counts the list keeps and never goes over the files again, and the event loop comes round between
+// two refreshes.
 class LargeFolderWindowTest : public QObject {
   Q_OBJECT
 
@@ -41,6 +42,9 @@ class LargeFolderWindowTest : public QObject {
     ShowWindowReady(window);
     TFileListPanel &list = window.FileList();
     QVERIFY(list.BrowseTo(FPhotos.path()));
+    // A folder this large is listed in batches.
+    QVERIFY(list.IsListing());
+    QTRY_VERIFY_WITH_TIMEOUT(!list.IsListing(), 60000);
     QCOMPARE(list.Model().ItemCount(), kFiles);
     // Every record has a position; every other one a track direction and no image direction.
     std::vector<TImageDataPtr> records;
@@ -57,7 +61,15 @@ class LargeFolderWindowTest : public QObject {
       if (shown) shown(text);
     };
     int refreshes = 0;
-    window.Context().Commands().AddStatesListener([&refreshes](const QHash<QString, bool> &) { ++refreshes; });
+    // A call queued after one refresh is answered before the next one.
+    bool pingWaiting = false;
+    int pingsMissed = 0;
+    window.Context().Commands().AddStatesListener([&](const QHash<QString, bool> &) {
+      ++refreshes;
+      if (pingWaiting) ++pingsMissed;
+      pingWaiting = true;
+      QMetaObject::invokeMethod(&window, [&pingWaiting] { pingWaiting = false; }, Qt::QueuedConnection);
+    });
 
     QTest::keyClick(list.ReportView(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(list.ReportView()->selectionModel()->selection().size(), 1);
@@ -73,9 +85,11 @@ class LargeFolderWindowTest : public QObject {
 
     // Several idle refreshes come round; none of them counts the files.
     recounts = 0;
+    pingsMissed = 0;
     const int before = refreshes;
     QTRY_VERIFY_WITH_TIMEOUT(refreshes >= before + 5, 60000);
     QCOMPARE(recounts, 0);
+    QCOMPARE(pingsMissed, 0);
 
     // A change of every record is counted once, when it is notified.
     for (const TImageDataPtr &record : records)

@@ -12,6 +12,7 @@
 #include "../../common/WidgetPictures.h"
 #include "../TrackTestSupport.h"
 
+#include <functional>
 #include <QAction>
 #include <QLabel>
 #include <QListView>
@@ -269,6 +270,43 @@ class TracksPanelCommandsTest : public QObject {
     f.panel->acTrackpointsSplit->trigger();
     QCOMPARE(f.panel->Tracks().GetCount(), 2);
     QCOMPARE(track->GetCount() + f.panel->Tracks().GetTrack(1)->GetCount(), 10);
+  }
+
+  // The point commands read a count of the selected points taken when the selection changes, not a
+  // list of them: overlapping ranges count each point once, and a new list of points counts none.
+  void pointCommandsFollowTheSelectedCount() {
+    TFixture f;
+    f.panel->OpenTrackFiles({f.File("day.gpx", Gpx({"Morning", "Evening"}))});
+    f.panel->FocusTrack(f.Track("Morning"));
+    TTrackPointsModel &points = f.panel->PointsModel();
+    QCOMPARE(points.rowCount(), 12);
+    QItemSelectionModel *selection = f.panel->tvTrackpoints->selectionModel();
+    const auto rows = [&](int top, int bottom) { return QItemSelection(points.index(top, 0), points.index(bottom, 0)); };
+    struct Case {
+      const char *what;
+      std::function<void()> change;
+      bool anySelected;
+      bool allSelected;
+    } cases[] = {
+        {"two overlapping runs",
+         [&] {
+           selection->select(rows(0, 5), QItemSelectionModel::Select);
+           selection->select(rows(3, 8), QItemSelectionModel::Select);
+         },
+         true, false},
+        {"inverted", [&] { f.panel->acTrackpointsInvertSelection->trigger(); }, true, false},
+        {"the others toggled", [&] { selection->select(rows(0, 8), QItemSelectionModel::Toggle); }, true, true},
+        {"one toggled off", [&] { selection->select(rows(4, 4), QItemSelectionModel::Toggle); }, true, false},
+        {"all", [&] { f.panel->acTrackpointsSelectAll->trigger(); }, true, true},
+        {"another track's points", [&] { f.panel->FocusTrack(f.Track("Evening")); }, false, false},
+    };
+    for (const Case &c : cases) {
+      c.change();
+      QVERIFY2(f.panel->acTrackpointsDelete->isEnabled() == c.anySelected, c.what);
+      QVERIFY2(f.panel->acTrackpointsZoomSelection->isEnabled() == c.anySelected, c.what);
+      QVERIFY2(f.panel->acTrackpointsSelectAll->isEnabled() == !c.allSelected, c.what);
+      QVERIFY2(f.panel->acTrackpointsInvertSelection->isEnabled() == !c.allSelected, c.what);
+    }
   }
 
   void activatingAHiddenTrackShowsItsFile() {

@@ -396,6 +396,10 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
       FContext.Schedule(QStringLiteral("acTimerCheckFilterApply"));
   });
   list.RunAfterFilesRebuild = [this] { FContext.Action(QStringLiteral("acTimerAfterFilesRebuild"))->trigger(); };
+  // A large folder's later batches are filtered too.
+  list.OnListed = [this, &list = *List()] {
+    if (!list.Model().IsFlatMode()) FContext.Schedule(QStringLiteral("acTimerCheckFilterApply"));
+  };
   on(FContext.Action(QStringLiteral("acTimerCheckFilterApply")), [this] {
     if (FFilter.Filter().Enabled) FFilter.ApplyFilter();
   });

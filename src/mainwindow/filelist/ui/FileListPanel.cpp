@@ -103,6 +103,8 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
   FModel->OnItemRemoving = [this](TMyExplorerItem &item) {
     if (FContext.HoveredItem == &item) FContext.HoveredItem = nullptr;
     if (FThumbnailSource) FThumbnailSource->CancelThumbnail(item.Id);
+    FThumbsAsked.remove(item.Id);
+    FThumbKeeper.Forget(item.Id);
   };
   connect(FModel.get(), &QAbstractItemModel::rowsInserted, this, [this] { FSelectionTimer.start(); });
   // The focused record read or changed: the rules' view of it follows without a count of all files.
@@ -111,12 +113,21 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
     if (focused >= top.row() && focused <= bottom.row()) UpdateFocusedRecordState();
   });
   connect(FModel.get(), &QAbstractItemModel::rowsRemoved, this, [this] { FSelectionTimer.start(); });
+  // The sort and the count over the whole list take a turn of the event loop of their own.
+  FModel->OnListed = [this] {
+    FListedUncounted = true;
+    QTimer::singleShot(0, this, [this] {
+      FListedUncounted = false;
+      if (!FModel->IsListing()) AfterListed();
+    });
+  };
   SetViewMode(0);
   ApplyColumnLayout();
   RecountFiles();
 }
 
 TFileListPanel::~TFileListPanel() {
+  FModel->OnListed = nullptr;
   if (FThumbnailSource) FThumbnailSource->SetOnThumbnailReady(nullptr);
   FModel->OnItemRemoving = nullptr;
 }
@@ -145,7 +156,14 @@ void TFileListPanel::ConnectView(QAbstractItemView *view) {
     if (item && item->IsFolder()) BrowseTo(item->GetFilePath());
     else if (item && OnEditLocation) OnEditLocation();
   });
-  connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { RequestVisibleThumbnails(); });
+  connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, view](int value) {
+    // The read-ahead follows the way the thumbnails are scrolled.
+    if (view == FThumbs) {
+      FThumbScrollDirection = value < FThumbScrollValue ? -1 : 1;
+      FThumbScrollValue = value;
+    }
+    RequestVisibleThumbnails();
+  });
 }
 
 void TFileListPanel::SetThumbnailSource(IThumbnailSource *source) {
@@ -159,20 +177,65 @@ void TFileListPanel::SetThumbnailSource(IThumbnailSource *source) {
 void TFileListPanel::ThumbnailReady(int itemId, const QImage &thumbnail) {
   TMyExplorerItem *item = FModel->ItemById(itemId);
   if (!item) return;  // gone meanwhile
+  FThumbsAsked.remove(itemId);
   item->Thumbnail = thumbnail;
   FModel->ItemChanged(item);
+  FThumbKeeper.Made(itemId);
+  // The thumbnails longest out of view make room; they are made again when their cells come back.
+  for (const int id : FThumbKeeper.TakeOverflow())
+    if (TMyExplorerItem *old = FModel->ItemById(id)) {
+      old->Thumbnail = QImage();
+      old->ThumbnailRequested = false;
+    }
 }
 
 void TFileListPanel::RequestVisibleThumbnails() {
   if (!FThumbnailSource || FViewMode != 1) return;
-  const QRect visible = FThumbs->viewport()->rect();
-  for (int row = 0; row < FProxy->rowCount(); ++row) {
-    const QModelIndex index = FProxy->index(row, 0);
-    if (!FThumbs->visualRect(index).intersects(visible)) continue;
-    TMyExplorerItem *item = FProxy->ItemAt(index);
-    if (!item || item->IsFolder() || item->ThumbnailRequested) continue;
-    item->ThumbnailRequested = true;
-    FThumbnailSource->RequestThumbnail(item->Id, item->GetFilePath(), QSize(100, 100));
+  const int rows = FProxy->rowCount();
+  const int height = FThumbs->viewport()->height();
+  // The cells run down the view in the rows' order: the first and the last visible row are found by
+  // halving, not by a look at every row.
+  const auto firstRowWhere = [&](const std::function<bool(const QRect &cell)> &reached) {
+    int low = 0;
+    int high = rows;
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (reached(FThumbs->visualRect(FProxy->index(middle, 0)))) high = middle;
+      else low = middle + 1;
+    }
+    return low;
+  };
+  const int first = firstRowWhere([](const QRect &cell) { return cell.isValid() && cell.bottom() >= 0; });
+  const int last = firstRowWhere([height](const QRect &cell) { return cell.isValid() && cell.top() >= height; }) - 1;
+  const std::vector<int> wanted = TThumbnailKeeper::WantedRows(first, last, rows, FThumbScrollDirection);
+  QSet<int> wantedIds;
+  std::vector<int> visibleIds;
+  std::vector<TMyExplorerItem *> items;
+  for (const int row : wanted) {
+    TMyExplorerItem *item = FProxy->ItemAtRow(row);
+    if (!item || item->IsFolder()) continue;
+    wantedIds.insert(item->Id);
+    items.push_back(item);
+    if (row >= first && row <= last) visibleIds.push_back(item->Id);
+  }
+  // Asked for before and out of reach now: the answer need not come, and is asked for again when
+  // the cell comes back.
+  for (auto asked = FThumbsAsked.begin(); asked != FThumbsAsked.end();) {
+    if (wantedIds.contains(*asked)) {
+      ++asked;
+      continue;
+    }
+    FThumbnailSource->CancelThumbnail(*asked);
+    if (TMyExplorerItem *item = FModel->ItemById(*asked)) item->ThumbnailRequested = false;
+    asked = FThumbsAsked.erase(asked);
+  }
+  FThumbKeeper.Seen(visibleIds);
+  // The newest request is made first: the read-ahead is asked for before the visible cells.
+  for (auto item = items.rbegin(); item != items.rend(); ++item) {
+    if ((*item)->ThumbnailRequested) continue;
+    (*item)->ThumbnailRequested = true;
+    FThumbsAsked.insert((*item)->Id);
+    FThumbnailSource->RequestThumbnail((*item)->Id, (*item)->GetFilePath(), QSize(100, 100));
   }
 }
 
@@ -299,6 +362,14 @@ void TFileListPanel::AfterRootRebuild() {
     coDirectories->setEditText(FModel->RootFolder());
   }
   if (OnRootChanged) OnRootChanged(FModel->RootFolder());
+}
+
+void TFileListPanel::AfterListed() {
+  // The rows of the later batches join the sort, the counts and the thumbnails asked for.
+  ApplySort();
+  RecountFiles();
+  RequestVisibleThumbnails();
+  if (OnListed) OnListed();
 }
 
 void TFileListPanel::AfterFilesRebuild() {
@@ -566,7 +637,8 @@ bool TFileListPanel::SelectFilesByName(const QStringList &paths, const QString &
 
 void TFileListPanel::ApplySort() {
   const TFileListSortState &state = FProxy->SortState();
-  FSorted = !(SortWaitsForMetadata(state.Field) && !CountFiles(*FModel, nullptr, FModel->Queue()).AllLoaded);
+  FSorted = !(SortWaitsForMetadata(state.Field) &&
+              (IsListing() || !CountFiles(*FModel, nullptr, FModel->Queue()).AllLoaded));
   if (FSorted) {
     FProxy->SortNow();
     if (!FFocusDone && FModel->ItemCount() > 0) {
@@ -594,6 +666,8 @@ void TFileListPanel::RecountFiles() {
         return row >= 0 && selected[static_cast<size_t>(row)];
       },
       FModel->Queue());
+  // Records of entries still to be listed are not read either.
+  if (IsListing()) FCounts.AllLoaded = false;
   UpdateFocusedRecordState();
   FStatus->setText(StatusText());
   if (OnStatusText) OnStatusText(FStatus->text());

@@ -5,10 +5,12 @@
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/FileListSort.h"
 #include "mainwindow/filelist/FolderNavigation.h"
+#include "mainwindow/filelist/ThumbnailKeeper.h"
 #include "mainwindow/filelist/ThumbnailSource.h"
 #include "mainwindow/filelist/ui/FileListDelegates.h"
 
 #include <QItemSelection>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -208,6 +210,11 @@ class TFileListPanel : public QWidget {
   void AfterFilesRebuild();
   // The sort that waited for the records, once every record is read (the window counts the reads).
   void SortAfterAllRead();
+  // The last batch of a large folder is in the list, sorted and counted (a small folder is listed
+  // at once, before BrowseTo returns).
+  std::function<void()> OnListed;
+  // A large folder's later batches, or the sort and count after them, are still to come.
+  bool IsListing() const { return FModel->IsListing() || FListedUncounted; }
   // Asked before the list leaves its folder or collection for a folder; false keeps the list.
   std::function<bool(const QString &folder)> OnRootChanging;
   // The sort field, direction or UTC switch changed (the window stores them).
@@ -228,6 +235,7 @@ class TFileListPanel : public QWidget {
  private:
   void ConnectView(QAbstractItemView *view);
   void AfterRootRebuild();
+  void AfterListed();
   void ApplyThumbnailSize();
   void RequestVisibleThumbnails();
   // A resize of the list or its thumbnail view.
@@ -280,10 +288,16 @@ class TFileListPanel : public QWidget {
   int FScrollDirection = 1;
   TThumbnailDelegate *FThumbDelegate = nullptr;
   IThumbnailSource *FThumbnailSource = nullptr;
+  TThumbnailKeeper FThumbKeeper;
+  // Items whose thumbnails were asked for and have not come yet.
+  QSet<int> FThumbsAsked;
+  int FThumbScrollValue = 0;
+  int FThumbScrollDirection = 1;
   TFolderHistory FHistory;
   QString FFocusPath;
   bool FFocusDone = false;
   bool FSorted = false;
+  bool FListedUncounted = false;
   QTimer FSelectionTimer;
   QTimer FScrollTimer;
   TFileCounts FCounts;

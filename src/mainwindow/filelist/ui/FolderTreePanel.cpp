@@ -1,19 +1,43 @@
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 
-#include <QFileSystemModel>
+#include "mainwindow/filelist/FolderTreeModel.h"
+
+#include <QFileIconProvider>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace quorvel {
 
+namespace {
+
+// Every node of the tree is a folder, drawn with the desktop's folder icon.
+class TFolderIconDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->icon = FIcon;
+    option->features |= QStyleOptionViewItem::HasDecoration;
+  }
+
+ private:
+  QIcon FIcon = QFileIconProvider().icon(QFileIconProvider::Folder);
+};
+
+}  // namespace
+
 TFolderTreePanel::TFolderTreePanel(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlFolderTree"));
   tvFolders = new QTreeView(this);
   tvFolders->setObjectName(QStringLiteral("tvFolders"));
   tvFolders->setHeaderHidden(true);
+  tvFolders->setItemDelegate(new TFolderIconDelegate(tvFolders));
   tvFolders->setContextMenuPolicy(Qt::CustomContextMenu);
   btnRefresh = new QToolButton(this);
   btnRefresh->setObjectName(QStringLiteral("btnFolderTreeRefresh"));
@@ -40,22 +64,19 @@ void TFolderTreePanel::SetRefreshCommand(QAction *command) {
 }
 
 void TFolderTreePanel::CreateModel() {
-  QFileSystemModel *old = FModel;
+  TFolderTreeModel *old = FModel;
   QItemSelectionModel *oldSelection = tvFolders->selectionModel();
-  FModel = new QFileSystemModel(this);
-  FModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-  FModel->setRootPath(QStringLiteral("/"));
+  FModel = new TFolderTreeModel(this);
   tvFolders->setModel(FModel);
-  for (int column = 1; column < FModel->columnCount(); ++column) tvFolders->hideColumn(column);
   connect(tvFolders->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { SelectionChanged(); });
   delete oldSelection;
   delete old;
 }
 
-QString TFolderTreePanel::SelectedFolder() const { return FModel->filePath(tvFolders->currentIndex()); }
+QString TFolderTreePanel::SelectedFolder() const { return FModel->FilePath(tvFolders->currentIndex()); }
 
 void TFolderTreePanel::Select(const QString &folder) {
-  const QModelIndex index = FModel->index(folder);
+  const QModelIndex index = FModel->IndexOf(folder);
   if (!index.isValid()) return;
   tvFolders->setCurrentIndex(index);
   tvFolders->expand(index);

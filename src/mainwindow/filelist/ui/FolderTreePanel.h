@@ -4,13 +4,14 @@
 
 #include <functional>
 
-class QFileSystemModel;
 class QMenu;
 class QAction;
 class QToolButton;
 class QTreeView;
 
 namespace quorvel {
+
+class TFolderTreeModel;
 
 // The folder-tree panel: folders only from "/", kept in step with the file list both ways. While the
 // list moves the tree the tree does not move the list back, and the other way round.
@@ -47,7 +48,7 @@ class TFolderTreePanel : public QWidget {
   void Select(const QString &folder);
   void CreateModel();
 
-  QFileSystemModel *FModel = nullptr;
+  TFolderTreeModel *FModel = nullptr;
   QTreeView *tvFolders = nullptr;
   QToolButton *btnRefresh = nullptr;
   QMenu *popupmnuFolderTree = nullptr;

@@ -325,6 +325,10 @@ void TfrmQuorvelMain::ConnectTopics() {
     FMapTrackUpkeep->AfterFilesRebuild(startupOptionsWait);
     if (FStarted) ScheduleStartupOptions();
   };
+  FFileList->OnListed = [this, listed = FFileList->OnListed] {
+    if (listed) listed();
+    if (FStarted) ScheduleStartupOptions();
+  };
   FFileListCommands->SaveSettings = [this](bool light) { SaveSettings(light); };
   FExifToolHost->AskSaveChanges = [this] { return FSaving->AskSaveChanges(true, false); };
   FExifToolHost->SaveSettings = [this] { SaveSettings(); };
@@ -598,6 +602,8 @@ void TfrmQuorvelMain::ProcessStartupOptions() {
   } else if (!collection && !FStartupOptions.StartFolder.isEmpty() &&
            PathKey(FStartupOptions.StartFolder) != PathKey(FFileList->GetCurrentFolder()))
     FFileList->BrowseTo(FStartupOptions.StartFolder);
+  // The files to select may be in a large folder's later batches: the end of the listing runs this again.
+  if (FFileList->IsListing()) return;
   if (!FStartupOptions.Files.isEmpty()) {
     FFileList->SelectFilesByName(FStartupOptions.Files, QString());
     FStartupOptions.ClearFiles();

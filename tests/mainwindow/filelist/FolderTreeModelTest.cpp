@@ -1,0 +1,58 @@
+#include "mainwindow/filelist/FolderTreeModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+QStringList ChildNames(const TFolderTreeModel &model, const QModelIndex &parent) {
+  QStringList names;
+  for (int row = 0; row < model.rowCount(parent); ++row) names.append(model.data(model.index(row, 0, parent), Qt::DisplayRole).toString());
+  return names;
+}
+
+// Only sub-folders are listed, by name whatever its case, and only
+// when a folder is opened or looked up; files and hidden folders are passed over.
+TEST(FolderTreeModel, ListsSubFoldersWhenOpened) {
+  QTemporaryDir root;
+  for (const char *folder : {"b", "A", "Photos", "photo", ".hidden/inner", "A/deep/deeper"})
+    ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromLatin1(folder)));
+  for (const char *file : {"x.jpg", "A/y.jpg"}) {
+    QFile touch(root.filePath(QString::fromLatin1(file)));
+    ASSERT_TRUE(touch.open(QIODevice::WriteOnly));
+  }
+  TFolderTreeModel model;
+  ASSERT_EQ(model.rowCount(), 1);
+  EXPECT_EQ(model.FilePath(model.index(0, 0)), "/");
+
+  const QModelIndex folder = model.IndexOf(root.path());
+  ASSERT_TRUE(folder.isValid());
+  EXPECT_EQ(model.FilePath(folder), root.path());
+  EXPECT_EQ(model.rowCount(folder), 0) << "not opened yet";
+  EXPECT_TRUE(model.hasChildren(folder));
+  ASSERT_TRUE(model.canFetchMore(folder));
+  model.fetchMore(folder);
+  EXPECT_FALSE(model.canFetchMore(folder));
+  EXPECT_EQ(ChildNames(model, folder), QStringList({"A", "b", "photo", "Photos"}));
+
+  const QModelIndex deep = model.IndexOf(root.filePath("A/deep/"));
+  ASSERT_TRUE(deep.isValid());
+  EXPECT_EQ(model.FilePath(deep), root.filePath("A/deep"));
+  EXPECT_EQ(model.parent(model.parent(deep)), folder);
+  EXPECT_EQ(ChildNames(model, model.parent(deep)), QStringList({"deep"})) << "no file among the folders";
+
+  const QModelIndex empty = model.IndexOf(root.filePath("b"));
+  model.fetchMore(empty);
+  EXPECT_FALSE(model.hasChildren(empty));
+
+  for (const QString &none : {root.filePath(".hidden/inner"), root.filePath("x.jpg"), root.filePath("missing"),
+                              QStringLiteral("relative")})
+    EXPECT_FALSE(model.IndexOf(none).isValid()) << none.toStdString();
+}
+
+}  // namespace
+}  // namespace quorvel
