@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -79,13 +80,27 @@ class MapPositionMarkerTest : public TMapWindowFixture {
 
   bool MarkerOnMap() { return Eval(QStringLiteral("String(!!QV.posMarker && QV.map.hasLayer(QV.posMarker))")) == "true"; }
 
-  QPoint Centre(const QString &element) {
+  QPoint CentreNow(const QString &element) {
     const QStringList parts = Eval(QStringLiteral("(function () { var r = %1.getBoundingClientRect();"
                                                   " return Math.round(r.left + r.width / 2) + ',' +"
                                                   " Math.round(r.top + r.height / 2); })()")
                                        .arg(element))
                                   .split(QLatin1Char(','));
     return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
+  }
+
+  // Where the element rests: pans, fades and scrolls of a busy machine end before a click lands.
+  QPoint Centre(const QString &element) {
+    QPoint last = CentreNow(element);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kWaitMs) {
+      QTest::qWait(200);
+      const QPoint now = CentreNow(element);
+      if (now == last) break;
+      last = now;
+    }
+    return last;
   }
 
   QWidget *Input() { return Host().View().focusProxy(); }
