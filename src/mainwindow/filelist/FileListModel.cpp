@@ -241,6 +241,11 @@ void TFileListModel::BuildCollectionList(const QStringList &paths) {
   FFoldersFound = static_cast<int>(folders.size());
 }
 
+void TFileListModel::LeaveCollection(const QString &folder) {
+  FExplicitFiles.clear();
+  FRoot = PathKey(folder);
+}
+
 void TFileListModel::Refresh() {
   if (IsCollectionMode()) {
     BuildCollectionList(FExplicitFiles);

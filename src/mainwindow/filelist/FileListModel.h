@@ -74,6 +74,8 @@ class TFileListModel : public QAbstractTableModel {
   bool IsListing() const { return !FPending.empty(); }
   // Lists exactly these files (skipping those whose extension no group knows or that do not exist).
   void BuildCollectionList(const QStringList &paths);
+  // Ends collection mode over the folder a flat scan fills the list from; the items stay till then.
+  void LeaveCollection(const QString &folder);
   // Adds one item; false when the path does not exist.
   bool AddFileItem(const QString &path, bool isFolder);
   // Re-reads the folder or the explicit list; records of items that stay are kept.

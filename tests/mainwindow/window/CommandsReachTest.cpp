@@ -124,24 +124,21 @@ class CommandsReachTest : public QObject {
   void everyShownCommandOfTheWindowHasAPlaceOrAKey() {
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     ShowWindowReady(window);
-    QStringList unreachable;
     const QList<TCommandState> commands = window.CurrentState().Commands;
-    for (const TCommandInfo &info : CommandTable()) {
-      const TCommandState *command = FindCommandState(commands, info.Name);
-      QVERIFY2(command, info.Name);
-      if (!*info.Menu || !command->Visible) continue;
-      if (command->Places.isEmpty() && command->Shortcuts.isEmpty()) unreachable << command->Name;
-    }
-    QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(u' ')));
-    // Also the commands the panels make themselves: a shown one has a caption; the deferred commands
-    // run from the queue only and are never shown.
+    for (const TCommandInfo &info : CommandTable()) QVERIFY2(FindCommandState(commands, info.Name), info.Name);
+    // Every command, also those the panels make themselves: a shown one has a caption and a place or a
+    // key; the deferred commands run from the queue only and are never shown.
+    QStringList unreachable;
     QStringList unnamed;
     for (const TCommandState &command : commands) {
-      if (command.Name.startsWith(QLatin1String("acTimer")))
+      if (command.Name.startsWith(QLatin1String("acTimer"))) {
         QVERIFY2(!command.Visible && command.Places.isEmpty(), qPrintable(command.Name));
-      else if (command.Visible && command.Caption.isEmpty())
-        unnamed << command.Name;
+      } else if (command.Visible) {
+        if (command.Places.isEmpty() && command.Shortcuts.isEmpty()) unreachable << command.Name;
+        if (command.Caption.isEmpty()) unnamed << command.Name;
+      }
     }
+    QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(u' ')));
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
   }
 

@@ -1,11 +1,15 @@
+#include "../../common/ModalTesting.h"
 #include "../../common/SharedFixtures.h"
 #include "../../common/WindowTesting.h"
 #include "common/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/PanelContext.h"
+#include "search/ImageSearchTemplates.h"
+#include "search/ui/Search.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -50,11 +54,25 @@ void ChooseCollection(TfrmQuorvelMain &window, const QString &name) {
   QFAIL("no menu entry of the collection");
 }
 
+// The search or filter dialog answered with a condition on the name and "sub-folders" ticked, which
+// switches flat mode on and filters the flat list.
+void SearchSubfolders(TfrmQuorvelMain &window, const char *command) {
+  WhenModal<TfrmSearch>([](TfrmSearch &dialog) {
+    dialog.WorkingCopy().Current->ParseText("(FILE_NAME = 'c*')");
+    dialog.cbtnApplyToSubfolders->setChecked(true);
+    dialog.accept();
+  });
+  Trigger(window, command);
+}
+
 const TRoad kRoads[] = {
     {"a collection chosen in the Collections menu", TStart::Folder,
      [](TfrmQuorvelMain &window) { ChooseCollection(window, QStringLiteral("Other")); },
      [](TfrmQuorvelMain &window) { return window.FileList().Model().IsCollectionMode(); }},
     {"flat mode switched on", TStart::Folder, [](TfrmQuorvelMain &window) { Trigger(window, "acFilesFlatMode"); },
+     [](TfrmQuorvelMain &window) { return window.FileList().Model().IsFlatMode(); }},
+    {"a filter with sub-folders", TStart::Folder,
+     [](TfrmQuorvelMain &window) { SearchSubfolders(window, "acFilesFilterCustomEdit"); },
      [](TfrmQuorvelMain &window) { return window.FileList().Model().IsFlatMode(); }},
     {"flat mode switched off", TStart::Flat, [](TfrmQuorvelMain &window) { Trigger(window, "acFilesFlatMode"); },
      [](TfrmQuorvelMain &window) { return !window.FileList().Model().IsFlatMode(); }},
@@ -112,14 +130,18 @@ class ListReplacementWindowTest : public QObject {
     window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
     QCOMPARE(list.Counts().FilesUnsaved, 1);
     const qsizetype asked = FPrompter.Requests().size();
+    const QStringList shown = window.CurrentState().Items;
+    const bool filtered = window.Action(QStringLiteral("acFilesFilterCustomEnabled"))->isChecked();
 
-    // Cancel keeps the list with its changed record.
+    // Cancel keeps the list with its changed record, unfiltered as before.
     FPrompter.Answer(mrCancel);
     r.Take(window);
     QCOMPARE(FPrompter.Requests().size(), asked + 1);
     QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("Some data has been changed.")));
     QCOMPARE(FPrompter.Requests().last().Buttons, TMsgDlgButtons(mbYes | mbNo | mbCancel));
     QVERIFY(!r.Taken(window));
+    QCOMPARE(window.CurrentState().Items, shown);
+    QCOMPARE(window.Action(QStringLiteral("acFilesFilterCustomEnabled"))->isChecked(), filtered);
     QCOMPARE(list.Counts().FilesUnsaved, 1);
     QVERIFY(list.FocusFileByPath(files[0])->GetImageData().HasChanges());
     QCOMPARE(window.Action(QStringLiteral("acFilesFlatMode"))->isChecked(), list.Model().IsFlatMode());
@@ -132,6 +154,65 @@ class ListReplacementWindowTest : public QObject {
     QCOMPARE(window.Action(QStringLiteral("acFilesFlatMode"))->isChecked(), list.Model().IsFlatMode());
     // A flat list made anew still holds the files of the sub-folders.
     if (list.Model().IsFlatMode()) QVERIFY(window.CurrentState().Items.contains(files[2]));
+  }
+
+  // A search in sub-folders switches flat mode on: over a list of handed-over files it asks first,
+  // and flat mode then shows the folder the list showed before.
+  void flatModeOverACollectionIsConfirmed_data() {
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("left");
+    QTest::newRow("files handed over, Yes") << false << int(mrYes) << true;
+    QTest::newRow("files handed over, No") << false << int(mrNo) << false;
+    QTest::newRow("a named collection") << true << 0 << true;
+  }
+
+  void flatModeOverACollectionIsConfirmed() {
+    QFETCH(bool, named);
+    QFETCH(int, answer);
+    QFETCH(bool, left);
+    QTemporaryDir photos;
+    QVERIFY(QDir().mkpath(photos.filePath(QStringLiteral("sub"))));
+    const QStringList files = test::CopyPhotos(photos.path(), {"a.jpg", "b.jpg", "sub/c.jpg"});
+    QCOMPARE(files.size(), 3);
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    const QString collections = window.Settings().DataFolder() + QStringLiteral("collections");
+    QVERIFY(QDir().mkpath(collections));
+    QFile other(collections + QStringLiteral("/Other.txt"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write((files[0] + QStringLiteral("\n")).toUtf8());
+    other.close();
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 3));
+    TFileListPanel &list = window.FileList();
+    if (named) ChooseCollection(window, QStringLiteral("Other"));
+    else list.ShowCollection({files[0]});
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && list.Model().IsCollectionMode(), 30000);
+    const QStringList shown = window.CurrentState().Items;
+    const qsizetype asked = FPrompter.Requests().size();
+
+    if (!named) FPrompter.Answer(answer);
+    SearchSubfolders(window, "acFilesSearch");
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && (!left || list.Model().IsFlatMode()), 30000);
+    QCOMPARE(FPrompter.Requests().size(), asked + (named ? 0 : 1));
+    if (!named) {
+      QCOMPARE(FPrompter.Requests().last().Text,
+               QStringLiteral("You are currently in collection mode.\r\n\r\nDo you really want to change the current "
+                              "directory\r\nand lose your current collection?"));
+      QCOMPARE(FPrompter.Requests().last().Buttons, TMsgDlgButtons(mbYes | mbNo));
+    }
+    QCOMPARE(list.Model().IsCollectionMode(), !left);
+    QCOMPARE(list.Model().IsFlatMode(), left);
+    QCOMPARE(window.Action(QStringLiteral("acFilesFlatMode"))->isChecked(), left);
+    QCOMPARE(window.Action(QStringLiteral("acFilesFilterCustomEnabled"))->isChecked(), left);
+    if (left) {
+      // The folder's tree, filtered by the search's condition.
+      QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.contains(files[2]), 30000);
+      QVERIFY(!window.CurrentState().Items.contains(files[0]));
+      QVERIFY(window.Settings().CurrentCollection.isEmpty());
+    } else {
+      QCOMPARE(window.CurrentState().Items, shown);
+    }
   }
 };
 

@@ -321,12 +321,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
       }
       return false;
     }
-    if (FContext.Window().Started() && list.Model().IsCollectionMode() && FContext.Settings().CurrentCollection.isEmpty() &&
-        MessageBoxDlg(TranslateText(QStringLiteral("You are currently in collection mode.\r\n\r\nDo you really want "
-                                                   "to change the current directory\r\nand lose your current "
-                                                   "collection?")),
-                      mtConfirmation, mbYes | mbNo) != mrYes)
-      return false;
+    if (FContext.Window().Started() && list.Model().IsCollectionMode() && !FFlatMode.ConfirmLeaveCollection()) return false;
     bool keepFlat = false;
     if (FContext.Window().Started() && list.Model().IsFlatMode()) {
       const int answer = MessageBoxDlg(

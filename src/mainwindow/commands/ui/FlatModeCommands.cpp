@@ -98,22 +98,31 @@ void TFlatModeCommands::FlatModeCommand() {
   SetFlatMode(!flat, folders);
 }
 
-void TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
+bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
   QAction *action = FContext.Action(QStringLiteral("acFilesFlatMode"));
   const bool flat = IsOn();
   auto *tracks = qobject_cast<TTracksPanel *>(FContext.Window().PanelWidget(QStringLiteral("aqdockTracks")));
   // Either way the list is made anew: its unsaved changes are offered for saving first.
-  if (!FContext.HasFileList() || on == flat || (on && FContext.FileList().Model().IsCollectionMode()) ||
-      (AskSaveChanges && !AskSaveChanges(true, false)) || (tracks && !tracks->ConfirmDiscardTrackChanges(true))) {
+  if (!FContext.HasFileList() || on == flat || (AskSaveChanges && !AskSaveChanges(true, false)) ||
+      (tracks && !tracks->ConfirmDiscardTrackChanges(true)) ||
+      (on && FContext.FileList().Model().IsCollectionMode() && !ConfirmLeaveCollection())) {
     action->setChecked(flat);
-    return;
+    return false;
   }
   TFileListPanel &list = FContext.FileList();
+  if (on && list.Model().IsCollectionMode()) {
+    // The collection ends; the scan goes over the folder the list showed last.
+    const QString focused = list.GetFocusedFileName();
+    const QString last = list.History().Current();
+    list.Model().LeaveCollection(!last.isEmpty() || focused.isEmpty() ? last : QFileInfo(focused).absolutePath());
+    FContext.Settings().CurrentCollection.clear();
+  }
   list.Model().SetFlatMode(on);
   action->setChecked(on);
+  FFilter.UpdateModeLabels();
   if (on) {
     BuildFlatList(folders);
-    return;
+    return true;
   }
   const QString focused = list.GetFocusedFileName();
   const QString root = list.Model().RootFolder();
@@ -121,6 +130,16 @@ void TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
   list.Model().SetRootFolder(folder.isEmpty() ? root : folder);
   list.RecountFiles();
   FContext.Window().UpdateActionStates();
+  return true;
+}
+
+bool TFlatModeCommands::ConfirmLeaveCollection() {
+  if (!FContext.Window().Started()) return false;
+  return !FContext.Settings().CurrentCollection.isEmpty() ||
+         MessageBoxDlg(TranslateText(QStringLiteral("You are currently in collection mode.\r\n\r\nDo you really want "
+                                                    "to change the current directory\r\nand lose your current "
+                                                    "collection?")),
+                       mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
 void TFlatModeCommands::BuildFlatList(const QStringList &folders) {

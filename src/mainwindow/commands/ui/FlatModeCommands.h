@@ -24,9 +24,12 @@ class TFlatModeCommands : public QObject {
   TFlatModeCommands(TPanelContext &context, TFilterCommands &filter, QStatusBar &statusBar, QLabel &filesStatus);
 
   bool IsOn() const;
-  // Switches flat mode over the given folders (none: the list's folder); the tracks' unsaved changes
-  // are offered first.
-  void SetFlatMode(bool on, const QStringList &folders);
+  // Switches flat mode over the given folders (none: the list's folder); the unsaved changes, the
+  // tracks' changes and leaving a collection are asked first. False: the switch was refused.
+  bool SetFlatMode(bool on, const QStringList &folders);
+  // Leaving a collection for a folder: a named collection is left at once, a list of handed-over files
+  // only on Yes, and none before the window has started.
+  bool ConfirmLeaveCollection();
   // Scans the folders into the list as a long operation Esc can end.
   void BuildFlatList(const QStringList &folders);
   // A folder change in flat mode whose question was answered No scans the new folder flat too.

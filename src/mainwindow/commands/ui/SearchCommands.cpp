@@ -267,15 +267,21 @@ void TSearchCommands::RunSearchDialog(bool filterEdit, bool flatMode, const QByt
   RebuildTemplateMenus();
   if (result != QDialog::Accepted) return;
   const bool includeSubfolders = dialog.GetApplyToSubfolders();
+  const bool wasEnabled = custom.Enabled;
+  QAction *enabled = FContext.Action(QStringLiteral("acFilesFilterCustomEnabled"));
   if (filterEdit) {
     if (custom.IsActive() && search.Current->GetText() == startText && filter.Enabled &&
         includeSubfolders == FFlatMode.IsOn())
       return;
     const bool any = search.Current->GetCount() > 0;
     custom.SetEnabled(any);
-    FContext.Action(QStringLiteral("acFilesFilterCustomEnabled"))->setChecked(any);
+    enabled->setChecked(any);
   }
-  ApplySearch(filterEdit, startText, includeSubfolders);
+  // A refused flat-mode switch leaves the filter as it was.
+  if (!ApplySearch(filterEdit, startText, includeSubfolders) && filterEdit) {
+    custom.SetEnabled(wasEnabled);
+    enabled->setChecked(wasEnabled);
+  }
 }
 
 void TSearchCommands::SearchNearbyDialog(bool flatMode) {
@@ -301,7 +307,7 @@ void TSearchCommands::SearchNearbyDialog(bool flatMode) {
   ApplySearch(false, startText, dialog.GetApplyToSubfolders());
 }
 
-void TSearchCommands::ApplySearch(bool filterEdit, const QByteArray &startText, bool includeSubfolders) {
+bool TSearchCommands::ApplySearch(bool filterEdit, const QByteArray &startText, bool includeSubfolders) {
   TSettings &settings = FContext.Settings();
   TFileFilter &filter = FFilter.Filter();
   TImageSearchItemsGroup &custom = *filter.GetGroup(TFileFilter::CustomGroup);
@@ -316,14 +322,13 @@ void TSearchCommands::ApplySearch(bool filterEdit, const QByteArray &startText, 
                          mtConfirmation, mbYes | mbNo) != mrYes)
     applyAsFilter = false;
   const bool flatAtStart = FFlatMode.IsOn();
-  if (includeSubfolders && !FFlatMode.IsOn()) {
-    FFlatMode.SetFlatMode(true, {});
-  } else if (!includeSubfolders && FFlatMode.IsOn()) {
-    FFlatMode.SetFlatMode(false, {});
-    if (FSearchTurnedFilter && FSearchTurnedFilterText == startText) {
-      FSearchTurnedFilter = false;
-      FFilter.SetFilterOn(false);
-    }
+  if (includeSubfolders != flatAtStart && !FFlatMode.SetFlatMode(includeSubfolders, {})) {
+    FContext.Window().UpdateActionStates();
+    return false;
+  }
+  if (!includeSubfolders && flatAtStart && FSearchTurnedFilter && FSearchTurnedFilterText == startText) {
+    FSearchTurnedFilter = false;
+    FFilter.SetFilterOn(false);
   }
   if (filterEdit || (applyAsFilter && includeSubfolders && (!flatAtStart || filter.Enabled))) {
     custom.ParseText(working);
@@ -342,6 +347,7 @@ void TSearchCommands::ApplySearch(bool filterEdit, const QByteArray &startText, 
   }
   UpdateNamedSearchChecks();
   FContext.Window().UpdateActionStates();
+  return true;
 }
 
 }  // namespace quorvel

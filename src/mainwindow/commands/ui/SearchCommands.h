@@ -52,8 +52,9 @@ class TSearchCommands : public QObject {
   // The search-nearby dialog; "Advanced..." goes on in the search dialog with its condition.
   void SearchNearbyDialog(bool flatMode);
   // After a dialog's OK: the working condition becomes the search (or the filter's custom group), in
-  // the folder or, with sub-folders, in flat mode.
-  void ApplySearch(bool filterEdit, const QByteArray &startText, bool includeSubfolders);
+  // the folder or, with sub-folders, in flat mode. False: the flat-mode switch was refused, and the
+  // list stays as it was.
+  bool ApplySearch(bool filterEdit, const QByteArray &startText, bool includeSubfolders);
 
   TPanelContext &FContext;
   TFilterCommands &FFilter;
