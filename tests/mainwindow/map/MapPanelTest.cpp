@@ -13,16 +13,15 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QWebEngineProfile>
 
 #include <functional>
 
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
+#include "../../map/MapWindowFixture.h"
 #include "common/DateTimeValue.h"
 #include "common/Prompt.h"
 #include "imagedata/formats/FileFormat.h"
@@ -74,25 +73,12 @@ bool RunExifTool(const QStringList &arguments, QString *output = nullptr) {
 
 }  // namespace
 
-class MapPanelTest : public QObject {
+class MapPanelTest : public TMapWindowFixture {
   Q_OBJECT
 
-  QTemporaryDir FHome;
-  TScriptedPrompter FPrompter;
-  TTileSchemeHandler *FTiles = nullptr;
-  TLocalOnlyInterceptor *FInterceptor = nullptr;
-  std::unique_ptr<TfrmQuorvelMain> FWindow;
   QString FPhotos;
 
-  TMapWindowHost &Host() { return *FWindow->MapHost(); }
-  TGoogleMap &Map() { return Host().View().Map(); }
   TMapDockState State() { return FWindow->CurrentState().Map; }
-
-  QString Eval(const QString &script) {
-    TWebEngineMapBridge bridge(Host().View().page());
-    const std::optional<QVariant> value = bridge.Evaluate(script);
-    return value ? value->toString() : QString();
-  }
 
   int IdOf(const QString &name) {
     for (int id : Host().ItemIds())
@@ -135,12 +121,7 @@ class MapPanelTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(FHome.isValid());
-    SetPrompter(&FPrompter);
-    QWebEngineProfile *profile = TMapView::Profile();
-    FTiles = new TTileSchemeHandler(profile);
-    FInterceptor = new TLocalOnlyInterceptor(profile);
-    profile->installUrlSchemeHandler("qvtile", FTiles);
-    profile->setUrlRequestInterceptor(FInterceptor);
+    PrepareBrowser(true);
 
     FPhotos = FHome.filePath(QStringLiteral("photos"));
     QVERIFY(QDir().mkpath(FPhotos));
@@ -163,16 +144,10 @@ class MapPanelTest : public QObject {
       QVERIFY(RunExifTool(arguments << file));
     }
 
-    const TSettingsFolders folders = TestFolders(FHome);
     // The main layer: tiles from the scheme handler.
     QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem()));
-    FWindow = std::make_unique<TfrmQuorvelMain>(folders);
-    FWindow->resize(1280, 800);
-    FWindow->show();
     // The map needs room for its popups whatever else is docked beside it.
-    FWindow->resizeDocks({FWindow->Dock(QStringLiteral("aqdockMap"))}, {700}, Qt::Horizontal);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), 30000);
+    QVERIFY(OpenWindow(700));
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), 60000);
@@ -543,7 +518,7 @@ class MapPanelTest : public QObject {
   }
 
   void nothingLeftTheMachine() {
-    QVERIFY(FTiles->Served.loadRelaxed() > 0);
+    QVERIFY(FTileScheme->Served.loadRelaxed() > 0);
     QVERIFY2(FInterceptor->BlockedUrls.isEmpty(), qPrintable(FInterceptor->BlockedUrls.join(u' ')));
   }
 
