@@ -1,6 +1,7 @@
 // The map dock in the main window with the real page: tiles from a scheme handler, photos positioned
 // by ExifTool, and every request checked to stay on this machine.
 #include <QAction>
+#include <QAuthenticator>
 #include <QComboBox>
 #include <QApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkProxy>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -496,6 +498,31 @@ class MapPanelTest : public TMapWindowFixture {
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
     FWindow->activateWindow();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(FWindow.get()), kWaitMs);
+  }
+
+  // The settings' check decides the proxy: with the system's proxy chosen, a proxy typed in the
+  // settings reaches neither the application nor the page's answer to a proxy's question.
+  void loadedMapKeepsTheCheckedProxy() {
+    TSettings &settings = FWindow->Settings();
+    settings.ProxyFromIE = true;
+    settings.ProxyServer = QStringLiteral("127.0.0.1");
+    settings.ProxyPort = 9;
+    settings.ProxyUser = QStringLiteral("anna");
+    settings.ProxyPassword = QStringLiteral("s3cret");
+    const TProxy checked = settings.GetProxy();
+    QVERIFY(checked.Host.isEmpty());
+    ApplyApplicationProxy(checked);
+    Host().LoadMap();
+    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), kWaitMs);
+    QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
+    QAuthenticator question;
+    Q_EMIT Host().View().page()->proxyAuthenticationRequired(QUrl(QStringLiteral("http://quorvel.test/")), &question,
+                                                             QStringLiteral("127.0.0.1"));
+    QCOMPARE(question.user(), QString());
+    settings.ProxyServer.clear();
+    settings.ProxyPort = 0;
+    settings.ProxyUser.clear();
+    settings.ProxyPassword.clear();
   }
 
   void windowKeysNeverReachThePage() {
