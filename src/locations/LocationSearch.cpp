@@ -123,6 +123,8 @@ TLocationSearchItem *TLocationSearch::GetItem(int index) const {
 }
 
 void TLocationSearch::SortByDistance() {
+  // Without a reference (a map that has not told its centre yet) the service's order stands.
+  if (!Reference.IsValid()) return;
   for (const auto &item : Results)
     item->Distance = GeoDistance(true, Reference.Latitude, Reference.Longitude, item->Position.Latitude,
                                  item->Position.Longitude);

@@ -17,4 +17,9 @@ struct TSimplifyPoint {
 // the depth of the track cannot overrun the stack.
 int DouglasPeucker(std::vector<TSimplifyPoint> &points, double tolerance);
 
+// The thinning for every tolerance at once: a point is kept at a tolerance t exactly when its rank is
+// larger than t * t, as DouglasPeucker decides it (the ends rank infinite, points never kept rank 0).
+// The spans split at the same points whatever the tolerance, so one pass serves a search for a tolerance.
+std::vector<double> DouglasPeuckerRanks(const std::vector<TSimplifyPoint> &points);
+
 }  // namespace quorvel

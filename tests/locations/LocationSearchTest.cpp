@@ -104,6 +104,18 @@ TEST_F(LocationSearch, ResultsAreSortedByDistanceAndASecondSearchOnlySortsAgain)
   EXPECT_EQ(fSearch.GetItem(0)->DisplayName, QStringLiteral("Far"));
 }
 
+TEST_F(LocationSearch, WithoutAReferenceTheServicesOrderStands) {
+  Answer(Place("1", "First", "10", "10", kPoint) + Place("2", "Second", "48.1", "11.5", kPoint) +
+         Place("3", "Third", "-33.9", "151.2", kPoint));
+  EXPECT_TRUE(fSearch.Search(TGeoCoordinate(), QStringLiteral("Mill"), true));
+  ASSERT_EQ(fSearch.GetCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(fSearch.GetItem(i)->OsmId, i + 1);
+    EXPECT_EQ(fSearch.GetItem(i)->Distance, 0);
+  }
+  EXPECT_EQ(fSearch.SelectedOsmId, 1);
+}
+
 TEST_F(LocationSearch, OnePointIsTakenAtOnceAndOnePolygonOpensTheDialog) {
   Answer(Place("1", "Spot", "1", "2", kPoint));
   fSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("spot"), true);

@@ -237,8 +237,9 @@ class MapViewTest : public QObject {
     }
   }
 
-  // The proxy's user and password stay with the application's proxy, which the program's downloads
-  // (languages, translations) use, and the page answers the proxy's question with them.
+  // The application's proxy, set once for the whole program, carries the user and password to the
+  // program's downloads (languages, translations); the view answers the page's proxy question with the
+  // proxy it is given and leaves the application's proxy as it is.
   void proxyCredentialsReachTheDownloadsAndThePage() {
     test::TLocalHttpServer proxy;
     proxy.ProxyCredentials = QByteArray("anna:s3cret");
@@ -248,7 +249,9 @@ class MapViewTest : public QObject {
       bool downloaded;
     } cases[] = {{"s3cret", true}, {"wrong", false}};
     for (const Case &c : cases) {
-      FView->SetProxy(QStringLiteral("127.0.0.1"), proxy.Port(), QStringLiteral("anna"), QString::fromLatin1(c.password));
+      const TProxy inEffect{QStringLiteral("127.0.0.1"), proxy.Port(), QStringLiteral("anna"), QString::fromLatin1(c.password)};
+      ApplyApplicationProxy(inEffect);
+      FView->SetProxy(inEffect);
       QByteArray text;
       QCOMPARE(DownloadText(QStringLiteral("http://quorvel.test/languages/de.po"), text, 10000), c.downloaded);
       QCOMPARE(text.trimmed() == "msgid", c.downloaded);
@@ -261,8 +264,10 @@ class MapViewTest : public QObject {
       QCOMPARE(question.user(), QStringLiteral("anna"));
       QCOMPARE(question.password(), QString::fromLatin1(c.password));
     }
-    FView->SetProxy(QString(), 0, QString(), QString());
+    ApplyApplicationProxy(TProxy{});
+    FView->SetProxy(TProxy{QStringLiteral("127.0.0.1"), proxy.Port(), QStringLiteral("bert"), QString()});
     QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
+    FView->SetProxy(TProxy{});
   }
 
   void cleanupTestCase() { FView.reset(); }

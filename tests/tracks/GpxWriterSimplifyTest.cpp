@@ -55,6 +55,53 @@ TEST(TrackSimplify, ToMaxPointsDoublesTheTolerance) {
   EXPECT_TRUE(single.GetPoint(0)->Visible);
 }
 
+// The doubling search as one thinning a try: what SimplifyToMaxPoints must keep.
+std::vector<uint8_t> KeptByTries(TGpsTrack &track, int maxPoints) {
+  double tolerance = 1e-7;
+  for (;;) {
+    track.Simplify(tolerance);
+    if (track.KeptCount < maxPoints || tolerance * 2 > 0.5) break;
+    tolerance *= 2;
+  }
+  std::vector<uint8_t> kept;
+  for (int i = 0; i < track.GetCount(); ++i) kept.push_back(track.GetPoint(i)->Visible);
+  return kept;
+}
+
+TEST(TrackSimplify, ToMaxPointsKeepsWhatEachTryWouldKeep) {
+  // A walk with GPS noise and pauses (repeated points), a straight stretch with equal offsets (ties) and
+  // a zigzag: a fixed generator so that every run sees the same track.
+  TGpsTrack track(nullptr, QString());
+  uint32_t state = 12345;
+  const auto noise = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return (static_cast<double>(state >> 8) / (1 << 24) - 0.5) * 2e-5;
+  };
+  double latitude = 48.137, longitude = 11.575;
+  for (int i = 0; i < 6000; ++i) {
+    if (i % 500 < 40) {
+      track.AddPoint(0, latitude, longitude);
+      continue;
+    }
+    latitude += 1e-4 * std::sin(i / 300.0) + noise();
+    longitude += 1e-4 * std::cos(i / 700.0) + noise();
+    track.AddPoint(0, latitude, longitude);
+  }
+  for (int i = 0; i < 200; ++i) track.AddPoint(0, latitude + (i % 2 ? 1e-4 : -1e-4), longitude + i * 1e-3);
+  for (int i = 0; i < 200; ++i) track.AddPoint(0, latitude + (i % 3) * 3e-2, longitude + 0.2 + i * 1e-3);
+
+  TGpsTrack fast(nullptr, QString());
+  for (int i = 0; i < track.GetCount(); ++i) fast.AddPoint(0, track.GetPoint(i)->Latitude, track.GetPoint(i)->Longitude);
+  for (const int maxPoints : {1, 2, 3, 50, 400, 2500, 6000, 7000}) {
+    const std::vector<uint8_t> expected = KeptByTries(track, maxPoints);
+    fast.SimplifyToMaxPoints(maxPoints);
+    std::vector<uint8_t> kept;
+    for (int i = 0; i < fast.GetCount(); ++i) kept.push_back(fast.GetPoint(i)->Visible);
+    EXPECT_EQ(kept, expected) << maxPoints;
+    EXPECT_EQ(fast.KeptCount, track.KeptCount) << maxPoints;
+  }
+}
+
 void *SimplifyDeepTrack(void *argument) {
   auto *track = static_cast<TGpsTrack *>(argument);
   track->Simplify(1e-12);

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
-#include <QNetworkProxy>
 #include <QStandardPaths>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -109,8 +108,8 @@ TMapView::TMapView(const QString &versionText, double latitude, double longitude
   connect(this, &QWebEngineView::loadFinished, this, &TMapView::LoadFinished);
   connect(page, &QWebEnginePage::proxyAuthenticationRequired, this,
           [this](const QUrl &, QAuthenticator *authenticator, const QString &) {
-            authenticator->setUser(m_ProxyUser);
-            authenticator->setPassword(m_ProxyPassword);
+            authenticator->setUser(m_Proxy.User);
+            authenticator->setPassword(m_Proxy.Password);
           });
 }
 
@@ -171,18 +170,9 @@ bool TMapView::IsSettled() const {
   return (m_Map->IsReady() || m_Map->IsErrorPageShown()) && !m_Map->HasPendingMarkerWork();
 }
 
-void TMapView::SetProxy(const QString &address, int port, const QString &user, const QString &password) {
-  if (address == m_ProxyAddress && port == m_ProxyPort && user == m_ProxyUser && password == m_ProxyPassword) return;
-  m_ProxyAddress = address;
-  m_ProxyPort = port;
-  m_ProxyUser = user;
-  m_ProxyPassword = password;
-  // The browser takes the proxy from the application's, and answers the proxy's question with the
-  // page's credentials; the program's own downloads use the application's proxy with them as well.
-  QNetworkProxy proxy(QNetworkProxy::NoProxy);
-  if (!address.isEmpty())
-    proxy = QNetworkProxy(QNetworkProxy::HttpProxy, address, static_cast<quint16>(port), user, password);
-  QNetworkProxy::setApplicationProxy(proxy);
+void TMapView::SetProxy(const TProxy &proxy) {
+  if (proxy == m_Proxy) return;
+  m_Proxy = proxy;
   if (!m_Loaded) return;
   Profile()->clearHttpCache();
   LoadMap(m_Map->MapFileName());

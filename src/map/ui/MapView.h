@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "map/GoogleMap.h"
+#include "settings/internet/ProxySettings.h"
 
 class QWebEngineProfile;
 
@@ -39,8 +40,9 @@ class TMapView : public QWebEngineView {
 
   void LoadMap(const QString &mapFile) { LoadMapFile(mapFile, false); }
   void LoadMapFile(const QString &mapFile, bool forceNewCopy);
-  // A changed proxy is applied to the whole program, the cache emptied and the page loaded again.
-  void SetProxy(const QString &address, int port, const QString &user, const QString &password);
+  // The proxy in effect, which the application's already is: the page answers the proxy's question
+  // with its user and password; on a change the cache is emptied and the page loaded again.
+  void SetProxy(const TProxy &proxy);
   void SetPolling(bool on);
   // The page is ready or shows the error page, and nothing waits to be sent.
   bool IsSettled() const;
@@ -63,10 +65,7 @@ class TMapView : public QWebEngineView {
   QString m_ErrorPageFile;
   bool m_ErrorPageLoading = false;
   bool m_Loaded = false;
-  QString m_ProxyAddress = QStringLiteral("-");
-  int m_ProxyPort = -1;
-  QString m_ProxyUser;
-  QString m_ProxyPassword;
+  TProxy m_Proxy;
 };
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 // The map dock in the main window with the real page: tiles from a scheme handler, photos positioned
 // by ExifTool, and every request checked to stay on this machine.
 #include <QAction>
+#include <QAuthenticator>
 #include <QComboBox>
 #include <QApplication>
 #include <QDir>
@@ -9,20 +10,20 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkProxy>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QWebEngineProfile>
 
 #include <functional>
 
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
+#include "../../map/MapWindowFixture.h"
 #include "common/DateTimeValue.h"
 #include "common/Prompt.h"
 #include "imagedata/formats/FileFormat.h"
@@ -74,25 +75,12 @@ bool RunExifTool(const QStringList &arguments, QString *output = nullptr) {
 
 }  // namespace
 
-class MapPanelTest : public QObject {
+class MapPanelTest : public TMapWindowFixture {
   Q_OBJECT
 
-  QTemporaryDir FHome;
-  TScriptedPrompter FPrompter;
-  TTileSchemeHandler *FTiles = nullptr;
-  TLocalOnlyInterceptor *FInterceptor = nullptr;
-  std::unique_ptr<TfrmQuorvelMain> FWindow;
   QString FPhotos;
 
-  TMapWindowHost &Host() { return *FWindow->MapHost(); }
-  TGoogleMap &Map() { return Host().View().Map(); }
   TMapDockState State() { return FWindow->CurrentState().Map; }
-
-  QString Eval(const QString &script) {
-    TWebEngineMapBridge bridge(Host().View().page());
-    const std::optional<QVariant> value = bridge.Evaluate(script);
-    return value ? value->toString() : QString();
-  }
 
   int IdOf(const QString &name) {
     for (int id : Host().ItemIds())
@@ -135,12 +123,7 @@ class MapPanelTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(FHome.isValid());
-    SetPrompter(&FPrompter);
-    QWebEngineProfile *profile = TMapView::Profile();
-    FTiles = new TTileSchemeHandler(profile);
-    FInterceptor = new TLocalOnlyInterceptor(profile);
-    profile->installUrlSchemeHandler("qvtile", FTiles);
-    profile->setUrlRequestInterceptor(FInterceptor);
+    PrepareBrowser(true);
 
     FPhotos = FHome.filePath(QStringLiteral("photos"));
     QVERIFY(QDir().mkpath(FPhotos));
@@ -163,16 +146,10 @@ class MapPanelTest : public QObject {
       QVERIFY(RunExifTool(arguments << file));
     }
 
-    const TSettingsFolders folders = TestFolders(FHome);
     // The main layer: tiles from the scheme handler.
     QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem()));
-    FWindow = std::make_unique<TfrmQuorvelMain>(folders);
-    FWindow->resize(1280, 800);
-    FWindow->show();
     // The map needs room for its popups whatever else is docked beside it.
-    FWindow->resizeDocks({FWindow->Dock(QStringLiteral("aqdockMap"))}, {700}, Qt::Horizontal);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), 30000);
+    QVERIFY(OpenWindow(700));
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), 60000);
@@ -523,6 +500,31 @@ class MapPanelTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(FWindow.get()), kWaitMs);
   }
 
+  // The settings' check decides the proxy: with the system's proxy chosen, a proxy typed in the
+  // settings reaches neither the application nor the page's answer to a proxy's question.
+  void loadedMapKeepsTheCheckedProxy() {
+    TSettings &settings = FWindow->Settings();
+    settings.ProxyFromIE = true;
+    settings.ProxyServer = QStringLiteral("127.0.0.1");
+    settings.ProxyPort = 9;
+    settings.ProxyUser = QStringLiteral("anna");
+    settings.ProxyPassword = QStringLiteral("s3cret");
+    const TProxy checked = settings.GetProxy();
+    QVERIFY(checked.Host.isEmpty());
+    ApplyApplicationProxy(checked);
+    Host().LoadMap();
+    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), kWaitMs);
+    QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
+    QAuthenticator question;
+    Q_EMIT Host().View().page()->proxyAuthenticationRequired(QUrl(QStringLiteral("http://quorvel.test/")), &question,
+                                                             QStringLiteral("127.0.0.1"));
+    QCOMPARE(question.user(), QString());
+    settings.ProxyServer.clear();
+    settings.ProxyPort = 0;
+    settings.ProxyUser.clear();
+    settings.ProxyPassword.clear();
+  }
+
   void windowKeysNeverReachThePage() {
     Eval(QStringLiteral("window.qvKeys = []; document.addEventListener('keydown', function (e) {"
                         " window.qvKeys.push((e.ctrlKey ? 'C-' : '') + e.key); }, true); ''"));
@@ -543,7 +545,7 @@ class MapPanelTest : public QObject {
   }
 
   void nothingLeftTheMachine() {
-    QVERIFY(FTiles->Served.loadRelaxed() > 0);
+    QVERIFY(FTileScheme->Served.loadRelaxed() > 0);
     QVERIFY2(FInterceptor->BlockedUrls.isEmpty(), qPrintable(FInterceptor->BlockedUrls.join(u' ')));
   }
 

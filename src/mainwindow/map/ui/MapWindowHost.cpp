@@ -398,9 +398,10 @@ void TMapWindowHost::SetImageLists(TdmImageLists *images) {
   m_EditPanel->SetMapEditPanelVisible(m_EditPanel->IsMapEditPanelVisible());
 }
 
+void TMapWindowHost::ApplyProxy() { View().SetProxy(m_Context.Settings().GetProxy()); }
+
 void TMapWindowHost::LoadMap(bool forceNewCopy) {
-  const TSettings &s = m_Context.Settings();
-  View().SetProxy(s.ProxyServer, s.ProxyPort, s.ProxyUser, s.ProxyPassword);
+  ApplyProxy();
   m_LayerCommands->SendMainLayer();
   View().LoadMapFile(m_Context.Settings().GetMapFileName(), forceNewCopy);
 }

@@ -71,6 +71,8 @@ class TMapWindowHost : public QObject,
   // Loads the settings' map page; also after the settings changed.
   // forceNewCopy: the page file is copied afresh (the refresh command).
   void LoadMap(bool forceNewCopy = false);
+  // The view takes the proxy in effect, the one the settings checked and the application uses.
+  void ApplyProxy();
   void ShowFocusedImageOnMap(bool center, bool onlyDirection);
   void ShowImagesOnMap(bool resend, bool selectedOnly);
   // Every record of the list was read: the markers that waited for it go to a shown, ready page.

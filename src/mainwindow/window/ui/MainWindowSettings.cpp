@@ -119,6 +119,7 @@ void TfrmQuorvelMain::SettingsCommand(const QString &sender) {
     if (FSettings->GetMapFileName() != mapFileInUse && Dock(QStringLiteral("aqdockMap"))->isVisible()) {
       FMapHost->LoadMap();
     } else {
+      FMapHost->ApplyProxy();
       FMapHost->LayerCommands().SendMainLayer();
       FMapHost->LayerCommands().SetShowScaleBar(FSettings->ScaleBarVisible);
     }
