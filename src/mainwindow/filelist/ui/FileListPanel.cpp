@@ -590,11 +590,17 @@ void TFileListPanel::SelectAllFiles(bool invert) {
   if (first >= 0 && (!current.isValid() || !selection->isRowSelected(current.row())))
     selection->setCurrentIndex(FProxy->index(first, 0), QItemSelectionModel::NoUpdate);
   if (selection->currentIndex().isValid()) CurrentView()->scrollTo(selection->currentIndex());
-  RecountFiles();
+  RecountNow();
 }
 
 void TFileListPanel::ClearFileSelection() {
   FReport->selectionModel()->clearSelection();
+  RecountNow();
+}
+
+void TFileListPanel::RecountNow() {
+  // The count covers the selection change just made: the timer it started would count the same again.
+  FSelectionTimer.stop();
   RecountFiles();
 }
 
@@ -638,7 +644,7 @@ bool TFileListPanel::SelectFilesByName(const QStringList &paths, const QString &
 void TFileListPanel::ApplySort() {
   const TFileListSortState &state = FProxy->SortState();
   FSorted = !(SortWaitsForMetadata(state.Field) &&
-              (IsListing() || !CountFiles(*FModel, nullptr, FModel->Queue()).AllLoaded));
+              (IsListing() || !AllRecordsLoaded(*FModel)));
   if (FSorted) {
     FProxy->SortNow();
     if (!FFocusDone && FModel->ItemCount() > 0) {
