@@ -367,7 +367,8 @@ void TFileListPanel::AfterRootRebuild() {
 void TFileListPanel::AfterListed() {
   // The rows of the later batches join the sort, the counts and the thumbnails asked for.
   ApplySort();
-  RecountFiles();
+  // Also covers the focus the sort may have set.
+  RecountNow();
   RequestVisibleThumbnails();
   if (OnListed) OnListed();
 }
