@@ -153,8 +153,14 @@ void TImageDataItem::ChooseCurrent() {
 }
 
 bool TImageDataItem::IsChanged() const {
-  Variant current = GetCurrent();
-  Variant original = GetOriginal();
+  // The file counts ask this of every field of every record: most fields hold no value on either side,
+  // which normalise alike, and a value that needs no normalising is compared where it is.
+  const bool noCurrent = IsNullVariant(Current);
+  const bool noOriginal = IsNullVariant(Original);
+  if (noCurrent && noOriginal) return false;
+  const Variant none = noCurrent || noOriginal ? Normalise(ItemType, Variant()) : Variant();
+  const Variant &current = noCurrent ? none : Current;
+  const Variant &original = noOriginal ? none : Original;
   if (ItemType == T::GpsAltitude || ItemType == T::GpsSpeed || ItemType == T::GpsImageDirection) {
     double a = 0, b = 0;
     bool okA = VariantToDouble(current, a), okB = VariantToDouble(original, b);

@@ -227,7 +227,7 @@ void TImageDataQueue::ReportQueueFileError(const QString &reason) {
 // --- user-interface thread operations
 
 void TImageDataQueue::RemovePending(const QString &fileName) {
-  std::erase_if(FPending, [&](const auto &entry) { return entry.first == fileName; });
+  FPending.remove(fileName);
 }
 
 void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records) {
@@ -236,17 +236,15 @@ void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records) {
     // The new job is made first: when it cannot be, the job waiting for the file stays.
     TImageDataPtr copy = TImageData::CreateCopy(*record, false);
     Job job{copy, Serialize(*copy)};
-    const auto pending = std::find_if(FPending.begin(), FPending.end(),
-                                      [&](const auto &entry) { return entry.first == fileName; });
-    if (pending != FPending.end()) {
+    if (const auto pending = FPending.constFind(fileName); pending != FPending.cend()) {
       std::lock_guard guard(FJobsLock);
-      std::erase_if(FJobs, [&](const Job &job) { return job.Record == pending->second; });
+      std::erase_if(FJobs, [&](const Job &job) { return job.Record == pending.value(); });
       FPending.erase(pending);
     }
     const auto failed = FindByName(FFailed, fileName);
     if (failed != FFailed.end()) FFailed.erase(failed);
 
-    FPending.emplace_back(fileName, copy);
+    FPending.insert(fileName, copy);
     if (OnAdded) OnAdded(copy);
     std::lock_guard guard(FJobsLock);
     FJobs.push_back(std::move(job));
@@ -258,16 +256,14 @@ void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records) {
 
 void TImageDataQueue::Remove(const TImageDataPtr &record, bool rewrite) {
   const QString fileName = record->GetFileName();
-  const auto pending = std::find_if(FPending.begin(), FPending.end(),
-                                    [&](const auto &entry) { return entry.first == fileName; });
-  if (pending != FPending.end()) {
+  if (const auto pending = FPending.constFind(fileName); pending != FPending.cend()) {
     bool removed = false;
     {
       std::lock_guard guard(FJobsLock);
-      removed = std::erase_if(FJobs, [&](const Job &job) { return job.Record == pending->second; }) > 0;
+      removed = std::erase_if(FJobs, [&](const Job &job) { return job.Record == pending.value(); }) > 0;
     }
     if (removed && OnRemoved) OnRemoved(record);
-    FPending.erase(pending);
+    FPending.remove(fileName);
   }
   if (rewrite) WriteQueueFile();
 }
@@ -290,19 +286,10 @@ void TImageDataQueue::CancelPending(bool keepAsUnsaved) {
   if (OnEmpty) OnEmpty();
 }
 
-bool TImageDataQueue::IsQueued(const TImageData &record) const {
-  const QString fileName = record.GetFileName();
-  return std::any_of(FPending.begin(), FPending.end(), [&](const auto &entry) { return entry.first == fileName; });
-}
+bool TImageDataQueue::IsQueued(const TImageData &record) const { return FPending.contains(record.GetFileName()); }
 
 void TImageDataQueue::ApplyPendingData(TImageData &record) const {
-  const QString fileName = record.GetFileName();
-  for (const auto &[name, copy] : FPending) {
-    if (name == fileName) {
-      record.Assign(*copy, true, true);
-      return;
-    }
-  }
+  if (const TImageDataPtr copy = FPending.value(record.GetFileName())) record.Assign(*copy, true, true);
 }
 
 bool TImageDataQueue::IsBusy() const {
@@ -439,7 +426,7 @@ void TImageDataQueue::DeliverDone() {
 }
 
 void TImageDataQueue::HandleJobDone(const TImageDataPtr &record, TImageDataLogItems &log) {
-  std::erase_if(FPending, [&](const auto &entry) { return entry.second == record; });
+  FPending.removeIf([&](const auto &entry) { return entry.value() == record; });
   if (record->FLastSaveError) FFailed.push_back(record);
   {
     std::lock_guard guard(FJobsLock);

@@ -6,6 +6,7 @@
 #include "imagedata/saving/SaveLog.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -126,7 +127,7 @@ class TImageDataQueue {
   std::vector<Done> FDone;
   bool FStop = false;
 
-  std::vector<std::pair<QString, TImageDataPtr>> FPending;  // file name -> queued copy
+  QHash<QString, TImageDataPtr> FPending;  // file name -> queued copy; looked up for every listed record
   std::vector<EarlierFile> FEarlierFiles;
   std::vector<EarlierFile> FEmptiedFiles;
   std::vector<TImageDataPtr> FFailed;

@@ -56,6 +56,14 @@ TFileCounts CountFiles(const TFileListModel &model, const std::function<bool(con
   return c;
 }
 
+bool AllRecordsLoaded(const TFileListModel &model) {
+  for (int row = 0; row < model.ItemCount(); ++row) {
+    TMyExplorerItem *item = model.Item(row);
+    if (HasImageData(item) && !item->GetImageData().IsLoaded()) return false;
+  }
+  return true;
+}
+
 QString BuildFilesStatusText(const TFileCounts &c, int foldersFound, bool filterOn) {
   QString text;
   if (foldersFound != 0)

@@ -33,6 +33,8 @@ struct TFileCounts {
 // waiting in the save queue.
 TFileCounts CountFiles(const TFileListModel &model, const std::function<bool(const TMyExplorerItem &)> &isSelected,
                        const TImageDataQueue *queue);
+// Whether every file's record has been read: CountFiles' AllLoaded without the rest of its work.
+bool AllRecordsLoaded(const TFileListModel &model);
 
 // The status line under the list: "12 Images , Reading 42% (3 with Geo Data) - 2 selected".
 QString BuildFilesStatusText(const TFileCounts &counts, int foldersFound, bool filterOn);

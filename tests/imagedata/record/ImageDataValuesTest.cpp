@@ -283,5 +283,44 @@ TEST(ImageDataText, CoordinatePairsCutToALength) {
         << c.maxLength << c.sexagesimal;
 }
 
+TEST(ImageDataItemChange, NoValueOnEitherSideIsNoChangeButAClearedOrEditedValueIs) {
+  struct Case {
+    T field;
+    Variant current;
+    Variant original;
+    bool changed;
+  };
+  const Variant none;
+  const Variant null = Variant::Null();
+  const Case cases[] = {
+      {T::IptcCaption, none, null, false},
+      {T::IptcCaption, null, none, false},
+      {T::IptcCaption, Variant(QString()), null, false},
+      {T::IptcCaption, Variant(QStringLiteral("a")), null, true},
+      {T::IptcCaption, null, Variant(QStringLiteral("a")), true},
+      {T::IptcKeywords, none, Variant(QStringLiteral("a\nb")), true},
+      {T::IptcCaption, Variant(QStringLiteral("a")), Variant(QStringLiteral("a")), false},
+      {T::IptcCaption, Variant(QStringLiteral("a")), Variant(QStringLiteral("b")), true},
+      {T::GpsAltitude, Variant(100.0), Variant(100.005), false},
+      {T::GpsAltitude, Variant(100.0), Variant(100.5), true},
+      {T::ExifTakenDate, null, none, false},
+      {T::ExifTakenDate, null, Variant::FromDate(45000.5), true},
+      {T::GpsAltitude, null, none, false},
+      {T::GpsAltitude, null, Variant(0.0), true},
+      {T::GpsAltitude, Variant(0.0), null, true},
+      {T::GpsImageDirection, none, Variant(qint32(0)), true},
+      {T::ExifISO, null, none, false},
+      {T::ExifISO, null, Variant(qint32(200)), true},
+  };
+  for (const Case &c : cases) {
+    TImageDataItem item(c.field);
+    item.Current = c.current;
+    item.Original = c.original;
+    EXPECT_EQ(item.IsChanged(), c.changed)
+        << GetImageDataItemKey(c.field).constData() << " " << VariantText(c.current).toStdString() << " / "
+        << VariantText(c.original).toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -578,10 +578,12 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   };
   TImageDataQueue queue(*settings, 1);
   std::vector<QString> done;
+  std::vector<bool> stillQueued;  // whether the file waits for another save when one is done
   std::vector<TImageDataPtr> removed;
   int emptied = 0;
   queue.OnDone = [&](const TImageDataPtr &copy, TImageDataLogItems &) {
     done.push_back(VariantText(copy->GetValue(T::IptcCity)));
+    stillQueued.push_back(queue.IsQueued(*copy));
   };
   queue.OnRemoved = [&](const TImageDataPtr &record) { removed.push_back(record); };
   queue.OnEmpty = [&] { ++emptied; };
@@ -594,12 +596,15 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   const TImageDataPtr b = make("b.jpg", "Paris");
   queue.Add({a, b});
   EXPECT_EQ(queue.GetPendingCount(), 2);
+  EXPECT_TRUE(queue.IsQueued(*a));
+  EXPECT_TRUE(queue.IsQueued(*b));
   queue.Remove(b, true);
   ASSERT_EQ(removed.size(), 1u);
   EXPECT_EQ(removed[0].get(), b.get());  // the record given, not the queue's copy
   EXPECT_FALSE(queue.IsQueued(*b));
   ASSERT_TRUE(WaitFor([&] { return queue.GetPendingCount() == 0; }));
   EXPECT_EQ(done, (std::vector<QString>{"Oslo", "Bergen"}));
+  EXPECT_EQ(stillQueued, (std::vector<bool>{true, false}));
   EXPECT_EQ(Tag(ReadTags(a->GetFileName()), "IPTC:City"), "Bergen");
   EXPECT_EQ(Tag(ReadTags(b->GetFileName()), "IPTC:City"), "");
   EXPECT_FALSE(QFileInfo::exists(queue.GetSessionFileName()));

@@ -276,8 +276,9 @@ TEST(FileListModel, StatusOfRealFilesAgreesWithExifTool) {
   EXPECT_FALSE(Names(model).contains("CanonRaw.thm"));
   TFileCounts counts = CountFiles(model, nullptr, nullptr);
   EXPECT_EQ(counts.FilesTotal, images);
-  ASSERT_TRUE(WaitFor([&] { return CountFiles(model, nullptr, nullptr).AllLoaded; }));
+  ASSERT_TRUE(WaitFor([&] { return AllRecordsLoaded(model); }));
   counts = CountFiles(model, nullptr, nullptr);
+  EXPECT_TRUE(counts.AllLoaded);
   EXPECT_EQ(BuildFilesStatusText(counts, model.FoldersFound(), false),
             QStringLiteral("%1 Images (%2 with Geo Data)").arg(images).arg(withPosition));
   // Selection counts come from the view's selection.

@@ -367,7 +367,8 @@ void TFileListPanel::AfterRootRebuild() {
 void TFileListPanel::AfterListed() {
   // The rows of the later batches join the sort, the counts and the thumbnails asked for.
   ApplySort();
-  RecountFiles();
+  // Also covers the focus the sort may have set.
+  RecountNow();
   RequestVisibleThumbnails();
   if (OnListed) OnListed();
 }
@@ -590,11 +591,17 @@ void TFileListPanel::SelectAllFiles(bool invert) {
   if (first >= 0 && (!current.isValid() || !selection->isRowSelected(current.row())))
     selection->setCurrentIndex(FProxy->index(first, 0), QItemSelectionModel::NoUpdate);
   if (selection->currentIndex().isValid()) CurrentView()->scrollTo(selection->currentIndex());
-  RecountFiles();
+  RecountNow();
 }
 
 void TFileListPanel::ClearFileSelection() {
   FReport->selectionModel()->clearSelection();
+  RecountNow();
+}
+
+void TFileListPanel::RecountNow() {
+  // The count covers the selection change just made: the timer it started would count the same again.
+  FSelectionTimer.stop();
   RecountFiles();
 }
 
@@ -638,7 +645,7 @@ bool TFileListPanel::SelectFilesByName(const QStringList &paths, const QString &
 void TFileListPanel::ApplySort() {
   const TFileListSortState &state = FProxy->SortState();
   FSorted = !(SortWaitsForMetadata(state.Field) &&
-              (IsListing() || !CountFiles(*FModel, nullptr, FModel->Queue()).AllLoaded));
+              (IsListing() || !AllRecordsLoaded(*FModel)));
   if (FSorted) {
     FProxy->SortNow();
     if (!FFocusDone && FModel->ItemCount() > 0) {

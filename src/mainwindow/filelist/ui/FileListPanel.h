@@ -233,6 +233,8 @@ class TFileListPanel : public QWidget {
   void resizeEvent(QResizeEvent *event) override;
 
  private:
+  // Counts at once and drops the count the selection change's timer would make.
+  void RecountNow();
   void ConnectView(QAbstractItemView *view);
   void AfterRootRebuild();
   void AfterListed();
