@@ -1091,12 +1091,13 @@ void TMapWindowHost::FollowListItems(TFileListPanel &list) {
     host->m_Assignment.SetReferenceImage(nullptr);
     if (host->HasPanel()) host->m_Markers->RemoveAllMarkers();
   };
-  // A file that left the folder or that the filter hides takes its marker along at the next poll.
-  TFileListSortProxy &proxy = list.Proxy();
-  connect(&proxy, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this, &proxy](const QModelIndex &, int first, int last) {
+  // A file that left the folder takes its marker along at the next poll. One the filter hides keeps
+  // it: nothing would send it again when the filter is turned off.
+  TFileListModel &model = list.Model();
+  connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this, &model](const QModelIndex &, int first, int last) {
     if (!HasPanel()) return;
     for (int row = first; row <= last; ++row) {
-      TMyExplorerItem *item = proxy.ItemAtRow(row);
+      TMyExplorerItem *item = model.Item(row);
       if (!item || !item->MarkerShown) continue;
       View().Map().QueuePhotoMarkerRemoval(item->Id);
       item->MarkerShown = false;
