@@ -689,12 +689,14 @@ void TMapWindowHost::SelectFileFromMap(int id) {
 void TMapWindowHost::SelectImagesNearby(double distance, const TGeoCoordinate &position) {
   const TFlagScope scope(m_MapOriginatedFocus);
   TFileListPanel &files = m_Context.FileList();
+  // Read with progress and Esc; a cancel goes on with the records read so far.
+  files.EnsureAllDataRead();
   QItemSelection selection;
   for (int row = 0; row < files.Proxy().rowCount(); ++row) {
     TMyExplorerItem *item = files.Proxy().ItemAtRow(row);
     if (!HasImageData(item)) continue;
     TImageData &record = item->GetImageData();
-    if (!record.EnsureLoaded() || !record.HasPosition(0)) continue;
+    if (!record.IsLoaded() || !record.HasPosition(0)) continue;
     if (GeoDistance(true, record.GetLatitude(0), record.GetLongitude(0), position.Latitude, position.Longitude) <
         distance + 0.1) {
       const QModelIndex index = files.Proxy().index(row, 0);
