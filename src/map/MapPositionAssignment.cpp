@@ -17,6 +17,11 @@ bool SameHeight(double a, double b) {
   return std::fabs(static_cast<double>(static_cast<float>(a)) - static_cast<double>(static_cast<float>(b))) <= 0.001;
 }
 
+bool StandsOn(TImageData &record, const TMapAssignment &a) {
+  return record.HasPosition(0) && SameCoordinate(record.GetLatitude(0), a.Latitude, record.GetLongitude(0),
+                                                 a.Longitude, kCoordinateTolerance);
+}
+
 }  // namespace
 
 TImageDataItemType WaypointTargetField(int fieldNumber) {
@@ -101,6 +106,9 @@ void TMapPositionAssignment::Assign(const TMapAssignment &assignment) {
 bool TMapPositionAssignment::Run(const TMapAssignment &a, const std::vector<TImageDataPtr> &images) {
   const bool nearFavorite = m_Services && m_Services->IsInAnyFavoriteRadius(a.Latitude, a.Longitude);
   const bool favoriteGiven = a.FavoriteId >= 0 && m_Services;
+  // A reference that no longer stands on this position (an undo, an edit elsewhere) would copy
+  // heights and places that belong somewhere else.
+  if (m_Reference && !StandsOn(*m_Reference, a)) m_Reference.reset();
   const bool useReference = a.UseReferenceImage && m_Reference && !nearFavorite;
   {
     const TChangeGroup group(m_Host);
@@ -122,7 +130,7 @@ bool TMapPositionAssignment::Run(const TMapAssignment &a, const std::vector<TIma
       } else if (!nearFavorite && !favoriteGiven && m_Settings.AutoAddAltitude && m_HeightOk &&
                  (!image.HasAltitude() || !m_EmptyFieldsOnly)) {
         LookUpHeight(image, a, i + 1 < images.size());
-        if (m_Cancelled) return false;
+        if (m_Cancelled) break;
       }
 
       if (!image.HasTakenDate() && std::fabs(a.TakenDate) > kAssignMillisecond) {
@@ -139,6 +147,11 @@ bool TMapPositionAssignment::Run(const TMapAssignment &a, const std::vector<TIma
       }
       if (image.HasChanges()) m_Host.RepaintFileList();
     }
+  }
+  if (m_Cancelled) {
+    // The images before the cancel keep their new positions: markers and lists follow them.
+    m_Host.ImagesChanged();
+    return false;
   }
 
   bool favoritesGavePlaces = false;

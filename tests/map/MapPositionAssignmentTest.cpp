@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../common/RecordTestSupport.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageDataFields.h"
@@ -179,7 +181,7 @@ TEST_F(MapPositionAssignmentTest, CancelledPromptKeepsWhatWasDoneAndSkipsTheRest
   EXPECT_DOUBLE_EQ(Altitude((*host.Selected)[1]), 100);
   EXPECT_FALSE((*host.Selected)[2]->HasPosition(0)) << "the run ended at the prompt";
   EXPECT_EQ(services.PlaceLookUps, 0);
-  EXPECT_EQ(host.Refreshes, 0);
+  EXPECT_EQ(host.Refreshes, 1) << "the image moved before the cancel is announced";
   EXPECT_EQ(host.FocusShown, 1);
   EXPECT_EQ(host.OpenGroups, 0);
 }
@@ -290,6 +292,44 @@ TEST_F(MapPositionAssignmentTest, ReferenceImage) {
   assignment.Assign(rome);
   EXPECT_DOUBLE_EQ(Altitude(roma), 21);
   EXPECT_EQ(roma->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
+}
+
+// The reference was made at the marker and then left it while the marker stayed: the next image
+// keeps its own height and places, and becomes the reference itself.
+TEST_F(MapPositionAssignmentTest, AReferenceThatLeftThePositionIsNotCopied) {
+  const struct {
+    const char *Name;
+    std::function<void(TImageData &)> Leave;
+  } cases[] = {
+      {"position undone", [](TImageData &record) { record.ClearPosition(); }},
+      {"moved elsewhere",
+       [](TImageData &record) {
+         record.SetPosition(true, record.GetFileDirectionReference(), 45.46, 9.19, kUnsetDirection, 0, 0, true);
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFakeAssignHost host;
+    TMapPositionAssignment assignment(host);
+    TMapAssignment a = At(48.1371, 11.5754);
+    a.UseReferenceImage = true;
+    const TImageDataPtr first = Record();
+    host.Focused = first;
+    host.Selected = std::vector<TImageDataPtr>{first};
+    assignment.Assign(a);
+    ASSERT_EQ(assignment.ReferenceImage(), first);
+    c.Leave(*first);
+
+    const TImageDataPtr roma = Record(21);
+    roma->SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Roma")));
+    host.Focused = roma;
+    host.Selected = std::vector<TImageDataPtr>{roma};
+    assignment.Assign(a);
+    EXPECT_NEAR(roma->GetLatitude(0), 48.1371, 1e-9);
+    EXPECT_DOUBLE_EQ(Altitude(roma), 21);
+    EXPECT_EQ(roma->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
+    EXPECT_EQ(assignment.ReferenceImage(), roma);
+  }
 }
 
 TEST_F(MapPositionAssignmentTest, WithoutServicesEveryLookUpIsOffAndDirectionRunsLast) {

@@ -434,6 +434,43 @@ class MapPanelTest : public TMapWindowFixture {
     Host().AskHeight = nullptr;
   }
 
+  // Cancel in the height prompt: the image moved before it keeps its move, and its marker follows.
+  void cancelledHeightPromptAnnouncesWhatItMoved() {
+    test::TLocalHttpServer service;
+    service.PathResponses["/srtm3"] = test::TLocalHttpServer::Ok("512\r\n", "text/plain");
+    TSettings &settings = FWindow->Settings();
+    settings.GeoNamesPublicUrl = service.Url(QStringLiteral("/"));
+    settings.ElevationService = 0;
+    settings.AutoAddAltitude = true;
+    ApplyGeoNamesSettings(settings);
+    int prompts = 0;
+    Host().AskHeight = [&prompts](TImageData &, double, double, bool, bool &) {
+      ++prompts;
+      return THeightAnswer::Cancel;
+    };
+    const TImageDataPtr b = RecordOf(QStringLiteral("b.jpg"));
+    const TImageDataPtr c = RecordOf(QStringLiteral("c.jpg"));
+    b->ClearPosition();
+    b->SetValue(TImageDataItemType::GpsAltitude, Variant(QString()));
+    c->SetValue(TImageDataItemType::GpsAltitude, Variant(100.0));
+    Host().SelectImagesById({IdOf(QStringLiteral("b.jpg")), IdOf(QStringLiteral("c.jpg"))}, true);
+    PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.3622222,13.4122222"));
+    QTRY_COMPARE_WITH_TIMEOUT(prompts, 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    QVERIFY(qAbs(b->GetLatitude(0) - 42.3622222) < 1e-9);
+    QVERIFY(qAbs(c->GetLatitude(0) - 42.3622222) < 1e-9);
+    QCOMPARE(c->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 100.0);
+    const auto markerOf = [this](const QString &name) {
+      for (const TMapMarkerState &marker : State().Markers)
+        if (QFileInfo(marker.File).fileName() == name) return marker.Latitude;
+      return 0.0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(markerOf(QStringLiteral("b.jpg")) - 42.3622222) < 1e-9, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(markerOf(QStringLiteral("c.jpg")) - 42.3622222) < 1e-9, kWaitMs);
+    settings.AutoAddAltitude = false;
+    Host().AskHeight = nullptr;
+  }
+
   void markerOnAFocusedTrackPointDatesUndatedImages() {
     test::TLocalHttpServer service;
     service.PathResponses["/timezone"] =

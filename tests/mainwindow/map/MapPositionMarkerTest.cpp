@@ -361,6 +361,33 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QCOMPARE(b->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 21.0);
   }
 
+  // An undo takes the reference image off the marker while the marker stays: the next image at the
+  // marker keeps its own height and city.
+  void undoneAssignmentDropsTheReferenceImage() {
+    TypeCoordinates(QStringLiteral("45.4642; 9.19"));
+    ExpectMarkerAt(45.4642, 9.19);
+    Focus(QStringLiteral("c.jpg"));
+    const TImageDataPtr c = RecordOf(QStringLiteral("c.jpg"));
+    const double before = c->GetLatitude(0);
+    FWindow->UpdateActionStates();
+    FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLatitude(0) - 45.4642) < 1e-9, kWaitMs);
+    QCOMPARE(Host().Assignment().ReferenceImage(), c);
+    FWindow->UpdateActionStates();
+    FWindow->Action(QStringLiteral("acFilesUndo"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(c->GetLatitude(0), before, kWaitMs);
+    QVERIFY(Map().PosMarker().SameAsLatLng(45.4642, 9.19));
+
+    Focus(QStringLiteral("b.jpg"));
+    const TImageDataPtr b = RecordOf(QStringLiteral("b.jpg"));
+    FWindow->UpdateActionStates();
+    FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(b->GetLatitude(0) - 45.4642) < 1e-9, kWaitMs);
+    QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
+    QCOMPARE(b->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 21.0);
+    QCOMPARE(Host().Assignment().ReferenceImage(), b);
+  }
+
   void pointOfViewGivesTheFirstHintOnly() {
     FHints.clear();
     const int id = FWindow->FileList().FocusedItem()->Id;

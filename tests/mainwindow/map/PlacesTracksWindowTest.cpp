@@ -40,6 +40,7 @@
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
+#include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/GoogleMap.h"
 #include "map/ui/MapEditPanel.h"
@@ -292,6 +293,28 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     FWindow->Action(QStringLiteral("acFilesSearchNext"))->trigger();
     Settle();
     QCOMPARE(FWindow->CurrentState().Focused, FPhotos + QStringLiteral("/b.jpg"));
+  }
+
+  // The map's links to the images nearby read the records not read yet as a long operation with
+  // progress and Esc, then add the images near the point to the selection.
+  void nearbyImagesOfTheMapReadTheRecordsWithProgress() {
+    Focus(FPhotos + QStringLiteral("/c.jpg"));
+    // As after the files changed on disk: their data is to be read again.
+    TFileListModel &model = FWindow->FileList().Model();
+    for (int row = 0; row < model.ItemCount(); ++row)
+      if (HasImageData(model.Item(row))) model.Item(row)->GetImageData().Reset();
+    bool progress = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] { progress = progress || FWindow->TaskbarMgr().Active(); });
+    watch.start(0);
+    Host().SelectImagesNearby(150, TGeoCoordinate(48.1371, 11.5754));
+    watch.stop();
+    QVERIFY(progress);
+    QVERIFY(!FWindow->TaskbarMgr().Active());
+    QCOMPARE(FWindow->CurrentState().Selected, (QStringList{FPhotos + QStringLiteral("/a.jpg"),
+                                                            FPhotos + QStringLiteral("/b.jpg"),
+                                                            FPhotos + QStringLiteral("/c.jpg")}));
+    Settle();
   }
 
   void theFavouriteOfTheMapPanelIsTheDialogsFavourite() {

@@ -194,6 +194,22 @@ class RecordsFollowTest : public TMapWindowFixture {
     QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 3, kWaitMs);
   }
 
+  // Files a quick filter hides keep their markers, so the map still shows them once the filter is off.
+  void hiddenFilesKeepTheirMarkers() {
+    const QString shown = QStringLiteral("a.jpg@42.3500 b.jpg@42.3600");
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), shown, kWaitMs);
+    Trigger("acFilesFilterGeocodedShowEmpties");
+    QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kWaitMs);
+    QTest::qWait(1500);  // past the page's next polls
+    QCOMPARE(PageMarkers(), shown);
+    Trigger("acFilesFilterReset");
+    QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 3, kWaitMs);
+    QTest::qWait(1500);
+    QCOMPARE(PageMarkers(), shown);
+    QCOMPARE(List().Counts().FilesMarkerShown, 2);
+  }
+
   void undoOfAMovePutsTheMarkerBack() {
     Focus(QStringLiteral("a.jpg"));
     PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.30,13.30"));

@@ -690,12 +690,14 @@ void TMapWindowHost::SelectFileFromMap(int id) {
 void TMapWindowHost::SelectImagesNearby(double distance, const TGeoCoordinate &position) {
   const TFlagScope scope(m_MapOriginatedFocus);
   TFileListPanel &files = m_Context.FileList();
+  // Read with progress and Esc; a cancel goes on with the records read so far.
+  files.EnsureAllDataRead();
   QItemSelection selection;
   for (int row = 0; row < files.Proxy().rowCount(); ++row) {
     TMyExplorerItem *item = files.Proxy().ItemAtRow(row);
     if (!HasImageData(item)) continue;
     TImageData &record = item->GetImageData();
-    if (!record.EnsureLoaded() || !record.HasPosition(0)) continue;
+    if (!record.IsLoaded() || !record.HasPosition(0)) continue;
     if (GeoDistance(true, record.GetLatitude(0), record.GetLongitude(0), position.Latitude, position.Longitude) <
         distance + 0.1) {
       const QModelIndex index = files.Proxy().index(row, 0);
@@ -1092,12 +1094,13 @@ void TMapWindowHost::FollowListItems(TFileListPanel &list) {
     host->m_Assignment.SetReferenceImage(nullptr);
     if (host->HasPanel()) host->m_Markers->RemoveAllMarkers();
   };
-  // A file that left the folder or that the filter hides takes its marker along at the next poll.
-  TFileListSortProxy &proxy = list.Proxy();
-  connect(&proxy, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this, &proxy](const QModelIndex &, int first, int last) {
+  // A file that left the folder takes its marker along at the next poll. One the filter hides keeps
+  // it: nothing would send it again when the filter is turned off.
+  TFileListModel &model = list.Model();
+  connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this, &model](const QModelIndex &, int first, int last) {
     if (!HasPanel()) return;
     for (int row = first; row <= last; ++row) {
-      TMyExplorerItem *item = proxy.ItemAtRow(row);
+      TMyExplorerItem *item = model.Item(row);
       if (!item || !item->MarkerShown) continue;
       View().Map().QueuePhotoMarkerRemoval(item->Id);
       item->MarkerShown = false;
