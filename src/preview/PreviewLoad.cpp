@@ -9,6 +9,8 @@
 
 #include <QImageReader>
 
+#include <algorithm>
+
 namespace quorvel {
 
 namespace {
@@ -47,6 +49,10 @@ bool DngHasRawSubImage(const QString &fileName) {
   return item != nullptr && item->RawValue.size() >= 8;
 }
 
+TDecodedPicture LoadLibRawPreview(const QString &fileName, const QString &extension) {
+  return Turned(DecodeRawEmbeddedPreview(fileName), ReaderOrientation(fileName, extension), "libraw-preview");
+}
+
 TDecodedPicture LoadEmbedded(const QString &fileName, const QString &extension) {
   // LibRaw may take the thumbnail inside these files' JPEG; the JPEG itself is the preview.
   QByteArray jpeg;
@@ -55,8 +61,16 @@ TDecodedPicture LoadEmbedded(const QString &fileName, const QString &extension) 
     const QImage picture = DecodeBytes(jpeg);
     if (!picture.isNull()) return Turned(picture, GetImageOrientation(fileName), "reader-preview");
   }
-  return Turned(DecodeRawEmbeddedPreview(fileName), ReaderOrientation(fileName, extension), "libraw-preview");
+  return LoadLibRawPreview(fileName, extension);
 }
+
+// Some cameras store a stub of a few pixels as their preview beside a real thumbnail.
+bool IsStubPicture(const QImage &picture) {
+  constexpr int kStubSide = 64;
+  return std::max(picture.width(), picture.height()) < kStubSide;
+}
+
+qint64 Area(const QImage &picture) { return qint64(picture.width()) * picture.height(); }
 
 TDecodedPicture LoadReaderPreview(const QString &fileName, const QString &extension) {
   QByteArray bytes;
@@ -134,8 +148,13 @@ bool CanShowFile(const QString &fileName) {
 
 TDecodedPicture LoadPreviewPicture(const QString &fileName, int loadMode, const std::atomic_bool *stop) {
   TDecodedPicture picture = LoadByExtension(fileName, loadMode, stop);
-  if (!picture.IsNull() || (stop != nullptr && stop->load()) || DecoderForFile(fileName).Kind != TDecoderKind::Raw)
-    return picture;
+  if ((stop != nullptr && stop->load()) || DecoderForFile(fileName).Kind != TDecoderKind::Raw) return picture;
+  if (!picture.IsNull()) {
+    // A stub is no preview a user wants when LibRaw finds a larger embedded picture.
+    if (!IsStubPicture(picture.Picture) || picture.Decoder == QLatin1String("libraw-preview")) return picture;
+    TDecodedPicture larger = LoadLibRawPreview(fileName, LowerExtension(fileName));
+    return Area(larger.Picture) > Area(picture.Picture) ? larger : picture;
+  }
   // A raw file whose own way gave nothing: LibRaw's preview, its full decoding, and last what the content
   // is (some cameras' raw names hold a JPEG).
   picture = LoadEmbedded(fileName, LowerExtension(fileName));

@@ -368,6 +368,28 @@ class EditLocationCommandsTest : public QObject {
     QVERIFY(!releaseShown);
   }
 
+  void setForAllTakesTheKeywordStillInItsBox() {
+    auto settings = MakeSettings();
+    auto records = Records({"GPS.jpg", "Canon.jpg"});
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    form.UseSettings(settings.get());
+    form.show();
+    form.ShowPage(3);
+    form.edKeywords->setFocus();
+    QTest::keyClicks(form.edKeywords, QStringLiteral("Harbour"));
+    AnswerModals({[](QWidget *modal) {
+      if (auto *choice = qobject_cast<TfrmEditDataSelectFields *>(modal)) {
+        if (!choice->FieldBox(T::IptcKeywords)->isChecked()) choice->FieldBox(T::IptcKeywords)->click();
+        choice->btnOk->click();
+      }
+      if (modal->isVisible()) modal->metaObject()->invokeMethod(modal, "reject");
+    }});
+    form.btnSetForAll->click();
+    for (const auto &record : records)
+      QVERIFY2(VariantText(record->GetValue(T::IptcKeywords)).split(QLatin1Char('\n')).contains(QStringLiteral("Harbour")),
+               qPrintable(record->GetFileName()));
+  }
+
   void typedValuesOutliveTheDialog() {
     auto settings = MakeSettings();
     auto records = Records({"GPS.jpg"});

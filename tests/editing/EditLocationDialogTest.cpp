@@ -188,6 +188,24 @@ class EditLocationDialogTest : public QObject {
     QCOMPARE(stored.size(), original + 1);
   }
 
+  void typedKeywordStaysWithItsImage() {
+    auto records = Records({QStringLiteral("IPTC.jpg"), QStringLiteral("GPS.jpg")});
+    TfrmEditLocation form(nullptr, Options(), records);
+    form.show();
+    form.ShowPage(3);
+    form.edKeywords->setFocus();
+    QTest::keyClicks(form.edKeywords, QStringLiteral("Harbour"));
+    form.btnNext->click();
+    QCOMPARE(form.CurrentIndex(), 1);
+    // The next image starts with empty boxes: its store and OK add nothing of the first one's.
+    QVERIFY(form.edKeywords->currentText().isEmpty());
+    QVERIFY(form.lbKeywords->findItems(QStringLiteral("Harbour"), Qt::MatchFixedString).isEmpty());
+    form.btnOk->click();
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    QVERIFY(VariantText(records[0]->GetValue(T::IptcKeywords)).split(QLatin1Char('\n')).contains(QStringLiteral("Harbour")));
+    QVERIFY(!VariantText(records[1]->GetValue(T::IptcKeywords)).contains(QStringLiteral("Harbour")));
+  }
+
   void entryRemovedAfterReturnStaysRemoved() {
     auto records = Records({QStringLiteral("IPTC.jpg")});
     TfrmEditLocation form(nullptr, Options(), records);

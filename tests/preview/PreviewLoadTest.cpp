@@ -82,8 +82,10 @@ TEST(LoadPreviewPicture, ChoosesTheRoadByExtensionAndMode) {
       {"ExifTool.tif", 3, "qt", true},
       {"DNG.dng", 3, "qt", true},  // no raw data: the TIFF's own picture
       {"DNG.dng", 4, "qt", true},
-      {"FujiFilm.raf", 3, "reader-preview", true},  // the raw data is cut: mode 3 falls back to the preview
-      {"FujiFilm.raf", 4, "reader-preview", true},
+      // The raw data is cut: mode 3 falls back to the preview. Its JPEG holds an 8 x 8 stub, so LibRaw's
+      // larger embedded picture shows.
+      {"FujiFilm.raf", 3, "libraw-preview", true},
+      {"FujiFilm.raf", 4, "libraw-preview", true},
       {"Panasonic.rw2", 3, "reader-preview", true},
       {"Nikon.nef", 3, "", false},  // no raw data and a stub preview: nothing to show
   };

@@ -573,6 +573,7 @@ void TfrmEditLocation::LoadFromImage(const TImageData &record) {
   FDateForm.SetCountryCode(FForm.Text(T::IptcCountryCode));
   FDateForm.Load(*FImages[index], FImages[index]->TimeZoneId());
   ShowDateValues();
+  ClearListInputs();
   ShowListEntries(T::IptcKeywords);
   ShowListEntries(T::IptcSuppCategories);
   ShowCurrentInFrame();
@@ -585,6 +586,8 @@ void TfrmEditLocation::LoadFromImage(const TImageData &record) {
 bool TfrmEditLocation::SaveToImage(bool checkPosition) {
   TImageData *record = CurrentImage();
   if (!record) return true;
+  // Every store takes the entries still typed into the list boxes, so none is lost or goes to another image.
+  EnterTypedListInputs();
   ReadTextControls();
   const auto failure = FForm.Store(*record, checkPosition);
   if (failure) {
@@ -666,7 +669,6 @@ void TfrmEditLocation::accept() {
   if (FLookupRunning) return;
   // OK by keyboard leaves the focused box without a focus change.
   LeaveFieldBox(FEnteredBox);
-  EnterTypedListInputs();
   if (!SaveToImage(true)) return;
   if (FFavoritesChanged && FSettings && FFavorites) FSettings->LocationFavorites().CopyFrom(*FFavorites, true);
   TfrmQuorvelCustomForm::accept();

@@ -237,8 +237,10 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   void EnterListInput(TImageDataItemType field);
   // A printable key pressed in a list goes to its input box; false for other keys.
   bool TypeIntoListInput(QListWidget *list, QKeyEvent *key);
-  // OK adds what was typed into an input box but not yet entered.
+  // Every store adds what was typed into an input box but not yet entered.
   void EnterTypedListInputs();
+  // Loading another image empties the input boxes.
+  void ClearListInputs();
   std::set<QComboBox *> FTypedInputs;
 
  protected:

@@ -1,5 +1,5 @@
 // The keyword and category lists with their input boxes: what is typed into a list goes to its box, and
-// the box's text goes into the list on Return or, when still pending, on OK, so no typed entry is lost.
+// the box's text goes into the list on Return or, when still pending, on any store, so no typed entry is lost.
 #include "editing/ui/EditLocation.h"
 
 #include <QComboBox>
@@ -55,6 +55,12 @@ bool TfrmEditLocation::TypeIntoListInput(QListWidget *list, QKeyEvent *key) {
 void TfrmEditLocation::EnterTypedListInputs() {
   for (T field : {T::IptcKeywords, T::IptcSuppCategories})
     if (FTypedInputs.count(ListInput(field))) EnterListInput(field);
+}
+
+void TfrmEditLocation::ClearListInputs() {
+  // An entry shown in a box belongs to the image it was typed for.
+  for (T field : {T::IptcKeywords, T::IptcSuppCategories}) ListInput(field)->setEditText(QString());
+  FTypedInputs.clear();
 }
 
 }  // namespace quorvel

@@ -259,11 +259,14 @@ TEST(EmbeddedPreviews, MatchWhatExifToolExtracts) {
   struct Case {
     const char *file;
     const char *tag;
+    bool (*extract)(QByteArray &, const QString &);
   };
-  for (const Case &c : {Case{"FujiFilm.raf", "PreviewImage"}, Case{"Panasonic.rw2", "JpgFromRaw"}}) {
+  for (const Case &c : {Case{"FujiFilm.raf", "PreviewImage", ExtractRafJpeg}, Case{"Panasonic.rw2", "JpgFromRaw", ExtractRw2Jpeg}}) {
     const QSize expected = ExifToolPreviewSize(kImages + c.file, c.tag);
     ASSERT_TRUE(expected.isValid()) << c.file;
-    EXPECT_EQ(LoadPreviewPicture(kImages + c.file, kLoadModeEmbedded).Picture.size(), expected) << c.file;
+    QByteArray jpeg;
+    ASSERT_TRUE(c.extract(jpeg, kImages + c.file)) << c.file;
+    EXPECT_EQ(DecodeBytes(jpeg).size(), expected) << c.file;
   }
 }
 

@@ -144,8 +144,8 @@ class FirstWindowTest : public QObject {
         {"previews", "cheers_1440x960.heic", {1440, 960}, {1440, 960}, true},
         // Its raw data is cut short; the embedded preview is whole.
         {"previews", "nikon-d70s-issue247.nef", {425, 640}, {425, 640}, true},
-        // The thumbnail is the 160 x 120 Exif one; the larger embedded preview is an 8 x 8 stub.
-        {"images", "FujiFilm.raf", {160, 120}, {8, 8}, true},
+        // Its JPEG preview is an 8 x 8 stub: thumbnail and preview show the 160 x 120 Exif thumbnail.
+        {"images", "FujiFilm.raf", {160, 120}, {160, 120}, true},
         {"images", "Panasonic.rw2", {8, 8}, {8, 8}, false},
         {"images", "DNG.dng", {8, 8}, {8, 8}, false},
         {"images", "ExifTool.tif", {160, 120}, {160, 120}, false},
