@@ -2,8 +2,11 @@
 // thumbnails does, and reports the time to the last answer and the peak resident size while it runs
 // (goal: under 500 MiB); vipsthumbnail makes the same thumbnails first, for its time and peak. The files
 // are the shared fixtures (JPEG, TIFF, raw) under distinct names, or with --made one camera-sized JPEG.
+// Most fixtures hold an embedded thumbnail that the service takes as it stands while vipsthumbnail
+// decodes every picture, so only --made compares the same work. Without either option both sets run,
+// each in a process of its own so that each peak is its own.
 //
-// usage: thumbnail_bench [--files N] [--made [--width W --height H]]
+// usage: thumbnail_bench [--files N] [--fixtures | --made [--width W --height H]]
 #include "common/Process.h"
 #include "mainwindow/filelist/ThumbnailService.h"
 
@@ -12,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sys/resource.h>
@@ -97,19 +101,41 @@ void RunVipsThumbnail(const QStringList &files, const QString &output) {
               usage.ru_maxrss / 1024, static_cast<long long>(files.size() - made));
 }
 
+// Runs this bench again for one set of files, its output passed on.
+int RunSet(const QStringList &args, const QString &set) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.start(QCoreApplication::applicationFilePath(), QStringList{set} + args.mid(1));
+  if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit) {
+    std::fprintf(stderr, "the run with %s failed\n", qPrintable(set));
+    return 1;
+  }
+  return child.exitCode();
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
   QCoreApplication application(argc, argv);
   const QStringList args = application.arguments();
+  const bool made = args.contains(QStringLiteral("--made"));
+  if (!made && !args.contains(QStringLiteral("--fixtures"))) {
+    const int fixtures = RunSet(args, QStringLiteral("--fixtures"));
+    std::printf("\n");
+    std::fflush(stdout);
+    return RunSet(args, QStringLiteral("--made")) | fixtures;
+  }
   const int count = Argument(args, QStringLiteral("--files"), 2000);
   const QSize size(Argument(args, QStringLiteral("--width"), 4000), Argument(args, QStringLiteral("--height"), 3000));
   QTemporaryDir folder;
   QDir().mkpath(folder.filePath(QStringLiteral("vips")));
-  const bool made = args.contains(QStringLiteral("--made"));
   const QStringList files = made ? MakeJpegs(folder.path(), count, size) : LinkFixtures(folder.path(), count);
   if (made) std::printf("%d JPEGs of %dx%d\n", count, size.width(), size.height());
-  if (!made) std::printf("%lld files: the fixtures (JPEG, TIFF, raw) under distinct names\n", static_cast<long long>(files.size()));
+  if (!made)
+    std::printf("%lld files: the fixtures (JPEG, TIFF, raw) under distinct names; the service takes their embedded\n"
+                "thumbnails where vipsthumbnail decodes every picture: not the same work (see the JPEG run)\n",
+                static_cast<long long>(files.size()));
+  std::fflush(stdout);
   // The peer first: a child's peak counts this process's size at the fork, which is still small here.
   RunVipsThumbnail(files, folder.filePath(QStringLiteral("vips")));
   ResetPeak();
@@ -127,7 +153,8 @@ int main(int argc, char *argv[]) {
   for (int i = 0; i < files.size(); ++i) service.RequestThumbnail(i, files[i], QSize(100, 100));
   while (answered < files.size()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   const double seconds = timer.elapsed() / 1000.0;
-  std::printf("%-28s %8.2f s  (%d without a picture)\n", "thumbnail service", seconds, empty);
+  std::printf("%-28s %8.2f s  (%d without a picture)%s\n", "thumbnail service", seconds, empty,
+              made ? "" : "  embedded thumbnails: not the peer's work");
   const long peak = PeakResidentMiB();
   std::printf("%-28s %8ld MiB (before the requests %ld MiB, goal 500 MiB) %s\n", "peak resident", peak, before,
               peak < 500 ? "ok" : "MISSED");

@@ -66,12 +66,13 @@ class TStallWatch {
   qint64 FLongest = 0;
 };
 
+// The program folder is the build's own, so that the map page, the zone data and the camera list
+// are there as they are beside an installed program.
 TSettingsFolders HomeFolders(const QTemporaryDir &home) {
   TSettingsFolders folders;
-  folders.ProgramFolder = home.filePath(QStringLiteral("program"));
+  folders.ProgramFolder = QStringLiteral(QUORVEL_BIN_DIR "/");
   folders.DocumentsFolder = home.filePath(QStringLiteral("Documents"));
   folders.AppDataFolder = home.filePath(QStringLiteral("data"));
-  QDir().mkpath(folders.ProgramFolder);
   return folders;
 }
 
@@ -95,19 +96,26 @@ TOpenResult Open(const QString &folder, int files) {
   QTemporaryDir home;
   TfrmQuorvelMain window(HomeFolders(home));
   ShowWithoutMap(window);
-  if (!QTest::qWaitFor([&] { return window.Ready(); }, 60000)) return result;
+  if (!QTest::qWaitFor([&] { return window.Ready(); }, 60000)) {
+    std::fprintf(stderr, "the window never became ready\n");
+    return result;
+  }
   TStallWatch stalls;
   QElapsedTimer clock;
   clock.start();
   stalls.Restart();
   TFileListPanel &list = window.FileList();
   list.BrowseTo(folder);
-  if (!QTest::qWaitFor([&] { return !list.IsListing(); }, 600000)) return result;
+  if (!QTest::qWaitFor([&] { return !list.IsListing(); }, 600000)) {
+    std::fprintf(stderr, "the folder was never listed\n");
+    return result;
+  }
   result.BrowseMs = clock.elapsed();
   list.SelectAllFiles(false);
   result.SelectMs = clock.elapsed() - result.BrowseMs;
   const bool read = QTest::qWaitFor([&] { return list.AllRecordsRead() && list.Counts().FilesTotal == files; }, 600000);
   result.ReadMs = read ? clock.elapsed() : -1;
+  if (!read) std::fprintf(stderr, "the records were never all read\n");
   result.StallReading = stalls.Longest();
   if (!QTest::qWaitFor([&] { return window.IsSettled(); }, 600000)) {
     std::fprintf(stderr, "never settled, waiting for: %s\n", qPrintable(window.Unsettled().join(QStringLiteral(", "))));
@@ -136,6 +144,7 @@ int OpenCommand(const QList<int> &sizes, bool peer) {
   std::printf("%8s %10s %10s %10s %12s %16s %16s %12s\n", "files", "list ms", "select ms", "read ms", "settled ms", "stall read ms", "stall after ms",
               "exiftool ms");
   QList<qint64> settled;
+  qint64 longestStall = 0;  // of the last, largest size
   for (int files : sizes) {
     QTemporaryDir photos;
     for (int i = 0; i < files; ++i)
@@ -153,7 +162,10 @@ int OpenCommand(const QList<int> &sizes, bool peer) {
     std::fflush(stdout);
     if (result.SettledMs < 0) return 1;
     settled.append(result.SettledMs);
+    longestStall = std::max(result.StallReading, result.StallAfter);
   }
+  std::printf("longest stall %lld ms at %d files (goal 100 ms) %s\n", static_cast<long long>(longestStall), sizes.last(),
+              longestStall < 100 ? "ok" : "MISSED");
   if (sizes.size() > 1 && settled.first() > 0)
     std::printf("growth %d -> %d files: time x%.2f for files x%.2f\n", sizes.first(), sizes.last(),
                 static_cast<double>(settled.last()) / static_cast<double>(settled.first()),
@@ -194,6 +206,8 @@ int StartupCommand(bool withMap) {
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The web engine's sandbox cannot start as root; without this the window's map process ends the run.
+  qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   QApplication app(argc, argv);
   QStandardPaths::setTestModeEnabled(true);
   const QStringList args = QCoreApplication::arguments();

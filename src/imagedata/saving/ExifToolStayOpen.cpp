@@ -61,20 +61,28 @@ bool TExifToolStayOpen::Start() {
   FProcess->setProcessChannelMode(QProcess::SeparateChannels);
   if (FProgram.contains(u'/')) FProcess->setWorkingDirectory(QFileInfo(FProgram).absolutePath());
   // The signal comes when the starting thread ends; this object ends its process before that, so only
-  // the death of the program sends it.
+  // the death of the program sends it. A group of its own lets Stop end what a wrapper script started
+  // without exec.
   const pid_t parent = getpid();
   FProcess->setChildProcessModifier([parent] {
+    setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
   });
   FProcess->start();
-  if (FProcess->waitForStarted(-1)) return true;
+  if (FProcess->waitForStarted(-1)) {
+    FGroup = static_cast<pid_t>(FProcess->processId());
+    return true;
+  }
   FProcess.reset();
   return false;
 }
 
 void TExifToolStayOpen::Stop() {
   if (!FProcess) return;
+  // The group outlives its leader while any of its processes runs.
+  if (FGroup > 0) ::kill(-FGroup, SIGKILL);
+  FGroup = 0;
   if (FProcess->state() != QProcess::NotRunning) {
     FProcess->kill();
     FProcess->waitForFinished(-1);

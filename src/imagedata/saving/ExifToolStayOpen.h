@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <sys/types.h>
 
 class QProcess;
 
@@ -52,6 +53,8 @@ class TExifToolStayOpen {
   // passes for the end of its command.
   QByteArray FIdPrefix;
   std::unique_ptr<QProcess> FProcess;
+  // The process group the process leads; 0 when none was started.
+  pid_t FGroup = 0;
   quint64 FNextId = 1;
 };
 

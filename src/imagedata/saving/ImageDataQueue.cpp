@@ -378,10 +378,10 @@ void TImageDataQueue::SaveThread() {
                               [&](const Job &running) { return running.Record->GetFileName() == fileName; });
         });
       };
-      FJobsChanged.wait_for(guard, std::chrono::milliseconds(10), [&] { return FStop || takeable() != FJobs.end(); });
+      // Every change that can make a job takeable (a job added, a file's save done, the stop) notifies.
+      FJobsChanged.wait(guard, [&] { return FStop || takeable() != FJobs.end(); });
       if (FStop) return;
       const auto job = takeable();
-      if (job == FJobs.end()) continue;
       record = job->Record;
       FRunning.push_back(std::move(*job));
       FJobs.erase(job);
