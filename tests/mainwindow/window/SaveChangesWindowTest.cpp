@@ -163,6 +163,8 @@ class SaveChangesWindowTest : public QObject {
     WhenShown<QFileDialog>(this, [&script](QFileDialog &dialog) {
       QCOMPARE(dialog.objectName(), QStringLiteral("dlgSaveBatch"));
       dialog.selectFile(script);
+      // The dialog takes the new folder in on its own time on a busy machine.
+      QTRY_COMPARE(dialog.selectedFiles(), QStringList{script});
       static_cast<QDialog &>(dialog).accept();
     });
     batch->trigger();
