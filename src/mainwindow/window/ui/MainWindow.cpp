@@ -286,6 +286,7 @@ void TfrmQuorvelMain::CreateHosts() {
   FSaving = new TSaveCommands(*FContext, *statusBar());
   new TSaveBatchCommand(*FContext, [this] { return FSaving->ChangedRecords(false); });
   FImageData = new TImageDataCommands(*FContext, *FToolbars.front(), FMetadataHost.get());
+  FRecords->OnRecordsReset = [this](const std::vector<TImageDataPtr> &records) { FImageData->AwaitRereads(records); };
   FMapHost = new TMapWindowHost(*FContext);
   FTracksHost->UseMap(FMapHost);
   FLocationCommands->ConnectMap(FMapHost, FTracksPanel);
