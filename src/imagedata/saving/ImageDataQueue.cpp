@@ -137,15 +137,21 @@ bool TImageDataQueue::LoadQueueFile(const QString &path, std::vector<TImageDataP
 }
 
 void TImageDataQueue::PruneFileLists(const TImageData *record) {
-  for (auto file = FEarlierFiles.begin(); file != FEarlierFiles.end();) {
+  for (EarlierFile &file : FEarlierFiles) {
     if (record != nullptr) {
-      const auto found = FindByName(file->Records, record->GetFileName());
-      if (found != file->Records.end()) file->Records.erase(found);
+      const auto found = FindByName(file.Records, record->GetFileName());
+      if (found != file.Records.end()) file.Records.erase(found);
     } else {
-      std::erase_if(file->Records, [this](const TImageDataPtr &candidate) {
+      std::erase_if(file.Records, [this](const TImageDataPtr &candidate) {
         return std::find(FUnsaved.begin(), FUnsaved.end(), candidate) == FUnsaved.end();
       });
     }
+  }
+  MoveEmptiedFiles();
+}
+
+void TImageDataQueue::MoveEmptiedFiles() {
+  for (auto file = FEarlierFiles.begin(); file != FEarlierFiles.end();) {
     if (file->Records.empty()) {
       FEmptiedFiles.push_back(std::move(*file));
       file = FEarlierFiles.erase(file);
@@ -345,11 +351,10 @@ TImageDataPtr TImageDataQueue::TakeUnsaved(const QString &fileName) {
 }
 
 void TImageDataQueue::Discard(const TImageDataPtr &record) {
-  for (EarlierFile &file : FEarlierFiles) {
-    const auto found = std::find(file.Records.begin(), file.Records.end(), record);
-    if (found != file.Records.end()) file.Records.erase(found);
-  }
+  for (EarlierFile &file : FEarlierFiles) std::erase(file.Records, record);
   std::erase(FUnsaved, record);
+  // An earlier file left empty goes, or its changes would be offered again at the next start.
+  MoveEmptiedFiles();
 }
 
 TImageDataPtr TImageDataQueue::GetFailed(int index) const {

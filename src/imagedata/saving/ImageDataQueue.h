@@ -101,6 +101,8 @@ class TImageDataQueue {
   void LoadEarlierFiles();
   bool LoadQueueFile(const QString &path, std::vector<TImageDataPtr> &records);
   void PruneFileLists(const TImageData *record);
+  // The earlier files without records left are removed when the queue ends.
+  void MoveEmptiedFiles();
   void WriteQueueFile();
   void ReportQueueFileError(const QString &reason);
   void ReserveSessionName();
