@@ -143,7 +143,8 @@ void TImageDataQueue::PruneFileLists(const TImageData *record) {
       if (found != file.Records.end()) file.Records.erase(found);
     } else {
       std::erase_if(file.Records, [this](const TImageDataPtr &candidate) {
-        return std::find(FUnsaved.begin(), FUnsaved.end(), candidate) == FUnsaved.end();
+        return std::find(FUnsaved.begin(), FUnsaved.end(), candidate) == FUnsaved.end() &&
+               std::find(FTaken.begin(), FTaken.end(), candidate) == FTaken.end();
       });
     }
   }
@@ -346,13 +347,20 @@ TImageDataPtr TImageDataQueue::TakeUnsaved(const QString &fileName) {
   const auto found = FindByName(FUnsaved, fileName);
   if (found == FUnsaved.end()) return nullptr;
   const TImageDataPtr record = *found;
-  Discard(record);
+  FUnsaved.erase(found);
+  if (IsFromEarlierRun(record)) FTaken.push_back(record);
   return record;
 }
 
-void TImageDataQueue::Discard(const TImageDataPtr &record) {
-  for (EarlierFile &file : FEarlierFiles) std::erase(file.Records, record);
-  std::erase(FUnsaved, record);
+void TImageDataQueue::Discard(const QString &fileName) {
+  for (std::vector<TImageDataPtr> *records : {&FUnsaved, &FTaken}) {
+    const auto found = FindByName(*records, fileName);
+    if (found != records->end()) records->erase(found);
+  }
+  for (EarlierFile &file : FEarlierFiles) {
+    const auto found = FindByName(file.Records, fileName);
+    if (found != file.Records.end()) file.Records.erase(found);
+  }
   // An earlier file left empty goes, or its changes would be offered again at the next start.
   MoveEmptiedFiles();
 }
