@@ -510,12 +510,15 @@ void TfrmQuorvelMain::ExecuteDeferred(QObject *action) {
 
 void TfrmQuorvelMain::AfterStart() {
   try {
-    // Seen now, an earlier run's changes take the place of the first folder.
+    // Seen now, an earlier run's changes take the place of the first folder; the files named on the
+    // command line join them and are selected once the list stands.
     QStringList earlier;
     if (FStartupTasks->OfferEarlierChanges()) {
       for (int i = 0; i < FSaveQueue->GetUnsavedCount(); ++i) earlier << FSaveQueue->GetUnsaved(i)->GetFileName();
+      for (const QString &file : std::as_const(FStartupOptions.Files))
+        if (!earlier.contains(file)) earlier << file;
+      FStartupOptions.Collection = false;
       FStartupOptions.ClearFolder();
-      FStartupOptions.ClearFiles();
     }
     UpdateActionStates();
     OpenFirstFolder(earlier);
