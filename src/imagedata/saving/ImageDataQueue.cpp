@@ -137,15 +137,22 @@ bool TImageDataQueue::LoadQueueFile(const QString &path, std::vector<TImageDataP
 }
 
 void TImageDataQueue::PruneFileLists(const TImageData *record) {
-  for (auto file = FEarlierFiles.begin(); file != FEarlierFiles.end();) {
+  for (EarlierFile &file : FEarlierFiles) {
     if (record != nullptr) {
-      const auto found = FindByName(file->Records, record->GetFileName());
-      if (found != file->Records.end()) file->Records.erase(found);
+      const auto found = FindByName(file.Records, record->GetFileName());
+      if (found != file.Records.end()) file.Records.erase(found);
     } else {
-      std::erase_if(file->Records, [this](const TImageDataPtr &candidate) {
-        return std::find(FUnsaved.begin(), FUnsaved.end(), candidate) == FUnsaved.end();
+      std::erase_if(file.Records, [this](const TImageDataPtr &candidate) {
+        return std::find(FUnsaved.begin(), FUnsaved.end(), candidate) == FUnsaved.end() &&
+               std::find(FTaken.begin(), FTaken.end(), candidate) == FTaken.end();
       });
     }
+  }
+  MoveEmptiedFiles();
+}
+
+void TImageDataQueue::MoveEmptiedFiles() {
+  for (auto file = FEarlierFiles.begin(); file != FEarlierFiles.end();) {
     if (file->Records.empty()) {
       FEmptiedFiles.push_back(std::move(*file));
       file = FEarlierFiles.erase(file);
@@ -327,16 +334,22 @@ TImageDataPtr TImageDataQueue::TakeUnsaved(const QString &fileName) {
   const auto found = FindByName(FUnsaved, fileName);
   if (found == FUnsaved.end()) return nullptr;
   const TImageDataPtr record = *found;
-  Discard(record);
+  FUnsaved.erase(found);
+  if (IsFromEarlierRun(record)) FTaken.push_back(record);
   return record;
 }
 
-void TImageDataQueue::Discard(const TImageDataPtr &record) {
+void TImageDataQueue::Discard(const QString &fileName) {
+  for (std::vector<TImageDataPtr> *records : {&FUnsaved, &FTaken}) {
+    const auto found = FindByName(*records, fileName);
+    if (found != records->end()) records->erase(found);
+  }
   for (EarlierFile &file : FEarlierFiles) {
-    const auto found = std::find(file.Records.begin(), file.Records.end(), record);
+    const auto found = FindByName(file.Records, fileName);
     if (found != file.Records.end()) file.Records.erase(found);
   }
-  std::erase(FUnsaved, record);
+  // An earlier file left empty goes, or its changes would be offered again at the next start.
+  MoveEmptiedFiles();
 }
 
 TImageDataPtr TImageDataQueue::GetFailed(int index) const {

@@ -65,9 +65,11 @@ class TImageDataQueue {
   // Drops the copies of cancelled saves; an earlier run's records stay until they are handled.
   void ClearCancelled();
   // The unsaved record of the file, taken out of the unsaved list (null when there is none): a list
-  // item that shows the file carries its changes from now on.
+  // item that shows the file carries its changes from now on. Its queue file keeps it until the
+  // changes are saved or discarded.
   TImageDataPtr TakeUnsaved(const QString &fileName);
-  void Discard(const TImageDataPtr &record);
+  // The user declined the file's changes: an earlier run's queue file left without records goes at the end.
+  void Discard(const QString &fileName);
   int GetFailedCount() const { return static_cast<int>(FFailed.size()); }
   TImageDataPtr GetFailed(int index) const;
   void ClearFailed();
@@ -102,6 +104,8 @@ class TImageDataQueue {
   void LoadEarlierFiles();
   bool LoadQueueFile(const QString &path, std::vector<TImageDataPtr> &records);
   void PruneFileLists(const TImageData *record);
+  // The earlier files without records left are removed when the queue ends.
+  void MoveEmptiedFiles();
   void WriteQueueFile();
   void ReportQueueFileError(const QString &reason);
   void ReserveSessionName();
@@ -132,6 +136,7 @@ class TImageDataQueue {
   std::vector<EarlierFile> FEmptiedFiles;
   std::vector<TImageDataPtr> FFailed;
   std::vector<TImageDataPtr> FUnsaved;
+  std::vector<TImageDataPtr> FTaken;  // earlier records a list item carries on
   std::vector<std::thread> FThreads;
   std::unique_ptr<QObject> FContext;  // receives the threads' queued calls on the queue's thread
 };

@@ -58,6 +58,7 @@ TTracksPanel::TTracksPanel(TSettings &settings, QWidget *parent)
   pointsLayout->addWidget(lblTrackpointsStatus);
   CreateCommands();
   CreatePointCommands();
+  NameCommands();
   pointsLayout->insertWidget(0, tbTrackpoints);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -189,6 +189,8 @@ class TTracksPanel : public QWidget {
   void FocusChanged();
   void CreateCommands();
   void CreatePointCommands();
+  // The window finds the commands by these names for its rules and its list of commands.
+  void NameCommands();
   // Nodes in tree order, those selected only when asked.
   QList<const TTrackNode *> NodesInOrder(bool selectedOnly) const;
   QList<TGpsTrackItem *> SelectedPoints() const;

@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <utility>
+
 namespace quorvel {
 
 namespace {
@@ -156,6 +158,7 @@ void TTracksPanel::CreateCommands() {
   connect(coTracksMaxZoomLevel, &QComboBox::currentIndexChanged, this,
           [this] { FSettings.TracksMaxZoomLevel = MaxZoomLevel(); });
   popmnuTracks = new QMenu(this);
+  popmnuTracks->setObjectName(QStringLiteral("popmnuTracks"));
   auto *sortMenu = new QMenu(tr("Sort Tracks"), popmnuTracks);
   sortMenu->setToolTip(tr("Sort tracks"));
   sortMenu->addAction(acTracksSortByFilename);
@@ -378,6 +381,42 @@ void TTracksPanel::UpdateTrackActions(bool quick) {
   TGpsTrack *track = FPointsModel->Track();
   acTrackpointsUndo->setEnabled(track && track->CanUndo());
   acTrackpointsRedo->setEnabled(track && track->CanRedo());
+}
+
+void TTracksPanel::NameCommands() {
+#define NAMED(action) std::pair<QAction *, const char *>(action, #action)
+  for (const auto &[action, name] : {
+      NAMED(acTrackOpen),
+      NAMED(acTracksSaveChanges),
+      NAMED(acTracksRemove),
+      NAMED(acTracksRenameTrackFile),
+      NAMED(acTracksSaveSelectedsAs),
+      NAMED(acTracksOpenInExplorer),
+      NAMED(acTrackZoom),
+      NAMED(acWaypointsAutoHint),
+      NAMED(acTracksSetColor),
+      NAMED(acTracksSortByFilename),
+      NAMED(acTracksSortByDate),
+      NAMED(acShowTrackPoints),
+      NAMED(acTracksExpandAll),
+      NAMED(acTracksCollapseAll),
+      NAMED(acTracksSelectAll),
+      NAMED(acTracksShowSelecteds),
+      NAMED(acTracksHideSelecteds),
+      NAMED(acTracksShowWaypointsLabels),
+      NAMED(acWaypointToFavorite),
+      NAMED(acTrackpointsSelectAll),
+      NAMED(acTrackpointsInvertSelection),
+      NAMED(acTrackpointsDelete),
+      NAMED(acTrackpointsZoomSelection),
+      NAMED(acTrackpointsUndo),
+      NAMED(acTrackpointsRedo),
+      NAMED(acTrackpointsSplit),
+      NAMED(acTrackpointsAddAsWaypoint),
+       }) {
+    action->setObjectName(QLatin1String(name));
+  }
+#undef NAMED
 }
 
 }  // namespace quorvel

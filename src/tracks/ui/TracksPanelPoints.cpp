@@ -70,6 +70,7 @@ void TTracksPanel::CreatePointCommands() {
   tbTrackpoints = new QToolBar(pnlTrackPoints);
   tbTrackpoints->setObjectName(QStringLiteral("tbTrackpoints"));
   popupmnuTrackpoints = new QMenu(this);
+  popupmnuTrackpoints->setObjectName(QStringLiteral("popupmnuTrackpoints"));
   for (QAction *action : {acTrackpointsDelete, acTrackpointsUndo, acTrackpointsRedo, acTrackpointsSplit,
                           acTrackpointsZoomSelection}) {
     tbTrackpoints->addAction(action);

@@ -691,6 +691,39 @@ TEST_F(SaveQueueTest, NewestEarlierFileWinsAndEmptiedFilesGoAtShutDown) {
   EXPECT_EQ(VariantText(again.GetUnsaved(0)->GetValue(T::IptcCity)), "Milan");
 }
 
+// Changes of an earlier run the user declined are gone with their queue file, not offered again; a
+// record a list item took over stays in its file until it is saved or declined.
+TEST_F(SaveQueueTest, DeclinedEarlierRecordsAreNotOfferedAgain) {
+  const QString queueFolder = settings->GetDefaultDataFolder() + "queue/";
+  QDir().mkpath(queueFolder);
+  auto write = [&](const QString &name, const QString &path) {
+    QFile file(queueFolder + name);
+    file.open(QIODevice::WriteOnly);
+    StreamWriteInt(file, 1);
+    StreamWriteInt(file, 1);
+    TImageDataPtr record = Load(path);
+    record->SetValue(T::IptcCity, Variant(QStringLiteral("Quito")));
+    record->SaveToStream(file);
+  };
+  const QString declined = MakeImage(folder.filePath("declined.jpg"));
+  const QString taken = MakeImage(folder.filePath("taken.jpg"));
+  write("20200101-000000000.que", declined);
+  write("20200102-000000000.que", taken);
+  {
+    TImageDataQueue queue(*settings, 1);
+    ASSERT_EQ(queue.GetUnsavedCount(), 2);
+    ASSERT_NE(queue.TakeUnsaved(declined), nullptr);
+    ASSERT_NE(queue.TakeUnsaved(taken), nullptr);
+    queue.ClearUnsaved();  // a taken record is not among the unsaved ones any more
+    queue.Discard(declined);
+  }
+  EXPECT_FALSE(QFileInfo::exists(queueFolder + "20200101-000000000.que"));
+  EXPECT_TRUE(QFileInfo::exists(queueFolder + "20200102-000000000.que"));
+  TImageDataQueue next(*settings, 1);
+  ASSERT_EQ(next.GetUnsavedCount(), 1);
+  EXPECT_EQ(next.GetUnsaved(0)->GetFileName(), taken);
+}
+
 // A cancel of this run's saves leaves an earlier run's records and their file alone; a list item that
 // shows the file takes its record over.
 TEST_F(SaveQueueTest, CancellingSavesKeepsAnEarlierRunsRecords) {

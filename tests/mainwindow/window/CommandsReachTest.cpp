@@ -121,6 +121,57 @@ class CommandsReachTest : public QObject {
     for (const QAction *favorite : favorites->actions()) QVERIFY2(!favorite->icon().isNull(), qPrintable(favorite->text()));
   }
 
+  void panelCommandsAreListedWithTheirPlacesAndFollowTheRules() {
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
+    const TWindowState state = window.CurrentState();
+    struct Case {
+      const char *Name;
+      const char *Place;
+    };
+    const Case cases[] = {
+        {"acImageInfoShowEmbeddedAndSidecarData", "toolbar SpTBXToolbar1 > Embedded and Sidecar Data"},
+        {"acImageInfoShowFieldsAll", "toolbar SpTBXToolbar1 > Fields > All Fields"},
+        {"acImageInfoGroupByCategory", "toolbar SpTBXToolbar1 > Group By > Category"},
+        {"acImageInfoShowTagIDDecimal", "toolbar SpTBXToolbar1 > Tag IDs > Decimal"},
+        {"acImageInfoCoordinatesFormatSexagesimal", "toolbar SpTBXToolbar1 > Coordinates > Sexagesimal"},
+        {"acImageInfoShowWarnings", "toolbar SpTBXToolbar1 > Errors and Warnings > Show Warnings"},
+        {"acImageInfoShowHexdump", "toolbar SpTBXToolbar1 > Show Hexdump"},
+        {"acImageInfoShowTagNames", "toolbar SpTBXToolbar1 > Language > Show Tag Names"},
+        {"acImageInfoCopyToClipbrd", "toolbar SpTBXToolbar1 > Copy to Clipboard"},
+        {"acImageInfoFilterValues", "toolbar SpTBXToolbar2 > Filter Values"},
+        {"acTrackOpen", "toolbar tbTracks"},
+        {"acTrackZoom", "Map > Tracks > Zoom to Selected Tracks"},
+        {"acTracksSetColor", "popmnuTracks > Set Color..."},
+        {"acTracksSortByDate", "Map > Tracks > Sort Tracks > By Date"},
+        {"acWaypointsAutoHint", "Map > Tracks > Show Waypoint Info on Map"},
+        {"acWaypointToFavorite", "popmnuTracks > Add As Favorite..."},
+        {"acShowTrackPoints", "toolbar tbTracks"},
+        {"acTrackpointsInvertSelection", "popupmnuTrackpoints > Invert Selection"},
+        {"acTrackpointsAddAsWaypoint", "popupmnuTrackpoints > Add as Waypoint"},
+        {"acTrackpointsUndo", "toolbar tbTrackpoints"},
+    };
+    for (const Case &c : cases) {
+      const TCommandState *command = FindCommandState(state.Commands, c.Name);
+      QVERIFY2(command, c.Name);
+      QVERIFY2(command->Visible, c.Name);
+      QVERIFY2(command->Places.contains(QString::fromLatin1(c.Place)),
+               qPrintable(QString::fromLatin1(c.Name) + u' ' + command->Places.join(QStringLiteral("; "))));
+    }
+    // The window's rules reach the panel's commands: the hexdump takes the place of the field
+    // options, and copying needs a focused line.
+    QAction *all = window.Action(QStringLiteral("acImageInfoShowFieldsAll"));
+    QAction *hexdump = window.Action(QStringLiteral("acImageInfoShowHexdump"));
+    QVERIFY(all && hexdump);
+    QTRY_VERIFY(all->isEnabled());
+    hexdump->setChecked(true);
+    QTRY_VERIFY(!all->isEnabled());
+    QVERIFY(hexdump->isEnabled());
+    hexdump->setChecked(false);
+    QTRY_VERIFY(all->isEnabled());
+    QVERIFY(!window.Action(QStringLiteral("acImageInfoCopyToClipbrd"))->isEnabled());
+  }
+
   void everyShownCommandOfTheWindowHasAPlaceOrAKey() {
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     ShowWindowReady(window);

@@ -8,7 +8,9 @@
 #include "exiftool/ui/ExifToolCommandResult.h"
 #include "exiftool/ui/ExifToolUpdate.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/metadata/ui/ImageDataCommands.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/window/ui/PanelContext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,6 +109,38 @@ class ExifToolCommandsWindowTest : public QObject {
     c->trigger();
     QVERIFY(output.startsWith(QStringLiteral("GPSLatitude")));
     QCOMPARE(refreshed, 0);
+    QVERIFY(prompter.Requests().isEmpty());
+  }
+
+  void theRecordsNoticeOfAWritingCommandFollowsTheRereadOfWhatItWrote() {
+    QTemporaryDir photos;
+    QVERIFY(!test::CopyPhotos(photos.path(), {"a.jpg"}, QStringLiteral("GPS.jpg")).isEmpty());
+    QTemporaryDir home;
+    TScriptedPrompter prompter;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    TExifToolCommandTemplates &commands = window.ExifToolCommands().Commands();
+    commands.Clear();
+    commands.AddCommand(QString(), QStringLiteral("Rate"), {}, QStringLiteral("-overwrite_original\r\n-XMP:Rating=3"), true,
+                        false, {}, {});
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
+    TMyExplorerItem *item = window.FileList().FocusFileByPath(photos.filePath(QStringLiteral("a.jpg")));
+    QVERIFY(item);
+    const TImageDataPtr record = item->GetImageDataPtr();
+    QVERIFY(record->GetRating(TImageDataItemType::Rating) != 3);
+    // Each notice of the record comes after the list reported it read again.
+    const int readsBefore = window.ImageData().ImageDataReads().Count();
+    QList<int> noticed;
+    window.Context().AddRecordsListener([&](const TRecordsChange &change) {
+      if (change.Concerns(record.get()))
+        noticed << (window.ImageData().ImageDataReads().Count() > readsBefore ? record->GetRating(TImageDataItemType::Rating) : -1);
+    });
+    QMenu *menu = window.Menu(QStringLiteral("subExifToolCommands"));
+    Q_EMIT menu->aboutToShow();
+    WhenShown<TfrmExifToolCommandExecute>(this, [](TfrmExifToolCommandExecute &dialog) { dialog.btnOk->click(); });
+    WhenShown<TfrmExifToolCommandResult>(this, [](TfrmExifToolCommandResult &result) { result.accept(); });
+    menu->actions().at(0)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!noticed.isEmpty(), 10000);
+    QCOMPARE(noticed, QList<int>{3});
     QVERIFY(prompter.Requests().isEmpty());
   }
 

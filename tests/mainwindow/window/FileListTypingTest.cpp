@@ -109,6 +109,7 @@ class FileListTypingTest : public QObject {
     QCOMPARE(editor->text(), QStringLiteral("cherry.jpg"));
     // Keys go to the editor while it is open: a digit is typed, not a rating.
     QTest::keyClick(editor, Qt::Key_4);
+    QVERIFY2(editor->text().contains(u'4'), qPrintable(editor->text()));
     QCOMPARE(list.FocusedItem()->GetImageData().GetRating(TImageDataItemType::Rating), 0);
     QTest::keyClick(editor, Qt::Key_Escape);
     QTRY_VERIFY(OpenEditor(view) == nullptr);

@@ -232,6 +232,32 @@ class StartupWindowTest : public QObject {
     }
   }
 
+  // Yes to the earlier changes keeps the files the command line names: they join the shown changes
+  // and are selected.
+  void earlierChangesKeepTheFilesOfTheCommandLine() {
+    QTemporaryDir home;
+    const QStringList files = CopyPhotos(home.filePath(QStringLiteral("photos")), 12, false);
+    QVERIFY(!files.isEmpty());
+    QVERIFY(KilledSave(home.filePath(QStringLiteral("data")), files));
+    // A file the killed save never saw.
+    const QStringList other = CopyPhotos(home.filePath(QStringLiteral("other")), 1, false);
+    QVERIFY(!other.isEmpty());
+    auto window = Window(home);
+    const QStringList named{files.last(), other.first()};
+    window->SetStartupArguments({named[0].toUtf8(), named[1].toUtf8()});
+    FPrompter.Answer(mrYes);
+    Show(*window);
+    QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("There are still ")));
+    Settle(*window);
+    QVERIFY(window->FileList().Model().IsCollectionMode());
+    QTRY_VERIFY_WITH_TIMEOUT(window->StartupOptions().IsEmpty(), kWaitMs);
+    QStringList selected = window->CurrentState().Selected;
+    selected.sort();
+    QStringList expected = named;
+    expected.sort();
+    QCOMPARE(selected, expected);
+  }
+
   // The settings choose what the window starts with: the about box with its start-up box, the current
   // collection, the named search as the filter, and the notice of an option that was switched off.
   void settingsChooseTheStart() {

@@ -177,7 +177,10 @@ void TRecordCommands::RefreshSelectedFiles() {
     return;
   }
   ResetRecords(records, FContext.History());
-  FContext.RecordsChanged({records, kAnyValueChanged, {}});
+  // The panels hear of the records once they were read again, so they show what is in the files
+  // now (what a user's ExifTool command wrote); the rows show their reading at once.
+  if (OnRecordsReset) OnRecordsReset(records);
+  for (TMyExplorerItem *item : items) FContext.FileList().Model().ItemChanged(item);
 }
 
 void TRecordCommands::CopyFocused() {

@@ -2,7 +2,9 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace quorvel {
 
@@ -23,6 +25,9 @@ class TRecordCommands : public QObject {
   // Pastes the fields the user picks from the source onto the selected images; a template's name
   // goes into the dialog's caption.
   void PasteData(TImageData &source, const QString &templateName);
+
+  // Set by the window: the records were reset and are read again; their notice follows the read.
+  std::function<void(const std::vector<std::shared_ptr<TImageData>> &)> OnRecordsReset;
 
  private:
   void UndoOrRedo(bool undo);

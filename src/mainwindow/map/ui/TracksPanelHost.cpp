@@ -212,6 +212,7 @@ void TTracksPanelHost::CreateCommands() {
 }
 
 void TTracksPanelHost::AddRules() {
+  FContext.Commands().AddPanelCommands(*FPanel);
   FContext.Commands().AddStatesListener([this](const QHash<QString, bool> &) { FPanel->UpdateTrackActions(true); });
   FContext.Commands().AddRuleInput([this](TActionRuleInput &in) {
     in.SyncResultsExist = FPanel->SyncResults().GetCount() > 0;

@@ -200,24 +200,30 @@ void TImageDataCommands::OnImageDataRefreshed(TMyExplorerItem &item) {
   if (FContext.Settings().SetAutoFieldsAfterReading) {
     const TWaitCursorScope wait;
     const TRecordChanges what = ApplyAutoFieldsAfterReading(record, FContext.Settings());
-    // The panels hear of the filled records together once the reads reported so far are handled.
-    if (record.HasChanges()) {
-      if (FAutoFilled.empty())
-        QMetaObject::invokeMethod(this, &TImageDataCommands::NotifyAutoFilled, Qt::QueuedConnection);
-      FAutoFilled.push_back(item.GetImageDataPtr());
-      FAutoFilledWhat |= what;
-    }
+    if (record.HasChanges()) QueueReadNotice(item.GetImageDataPtr(), what);
   }
+  if (FRereads.remove(&record)) QueueReadNotice(item.GetImageDataPtr(), kAnyValueChanged);
   list.Model().ItemChanged(&item);
   if (!FReads.Counted(FContext.Busy().IsBusy(), list.Model().IsFlatMode(), list.Model().ItemCount())) return;
   if (SortWaitsForMetadata(list.SortState().Field)) list.MarkUnsorted();
   FContext.Schedule(QStringLiteral("acTimerProcessAllDataRead"));
 }
 
-void TImageDataCommands::NotifyAutoFilled() {
-  TRecordsChange change{std::move(FAutoFilled), FAutoFilledWhat, {}};
-  FAutoFilled.clear();
-  FAutoFilledWhat = {};
+void TImageDataCommands::AwaitRereads(const std::vector<TImageDataPtr> &records) {
+  for (const TImageDataPtr &record : records) FRereads.insert(record.get());
+}
+
+// The panels hear of the records together once the reads reported so far are handled.
+void TImageDataCommands::QueueReadNotice(TImageDataPtr record, TRecordChanges what) {
+  if (FReadNotices.empty()) QMetaObject::invokeMethod(this, &TImageDataCommands::NotifyRead, Qt::QueuedConnection);
+  FReadNotices.push_back(std::move(record));
+  FReadNoticesWhat |= what;
+}
+
+void TImageDataCommands::NotifyRead() {
+  TRecordsChange change{std::move(FReadNotices), FReadNoticesWhat, {}};
+  FReadNotices.clear();
+  FReadNoticesWhat = {};
   if (!change.Records.empty() && !FContext.Window().Closing()) FContext.RecordsChanged(change);
 }
 

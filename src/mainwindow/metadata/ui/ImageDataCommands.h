@@ -3,6 +3,7 @@
 #include "mainwindow/window/ImageDataReads.h"
 
 #include <QObject>
+#include <QSet>
 
 #include <functional>
 #include <vector>
@@ -41,6 +42,8 @@ class TImageDataCommands : public QObject {
   // A record read again by the window itself (after its save) gets what a reported read gets.
   void PrepareReadRecord(TImageData &record);
   void SetCaptions();
+  // The records were reset to be read again: the panels hear of them once they have been read.
+  void AwaitRereads(const std::vector<TImageDataPtr> &records);
 
   // Set by the window: every record of the list has been read (before the list sorts by metadata).
   std::function<void()> OnAllDataRead;
@@ -50,8 +53,9 @@ class TImageDataCommands : public QObject {
   // A record was read: it gets the code page and write options, then the all-read check may follow.
   void OnImageDataRefreshed(TMyExplorerItem &item);
   void ProcessAllDataRead();
-  // The records the automatic fields changed since the last notice, told in one notice.
-  void NotifyAutoFilled();
+  // The records read again or changed by the automatic fields since the last notice, told in one.
+  void QueueReadNotice(TImageDataPtr record, TRecordChanges what);
+  void NotifyRead();
   TExifTool *ExifTool() const;
 
   TPanelContext &FContext;
@@ -61,8 +65,9 @@ class TImageDataCommands : public QObject {
   int FIptcCodePage = 1252;
   int FShownDataSource = 0;
   TImageDataReads FReads;
-  std::vector<TImageDataPtr> FAutoFilled;
-  TRecordChanges FAutoFilledWhat;
+  std::vector<TImageDataPtr> FReadNotices;
+  TRecordChanges FReadNoticesWhat;
+  QSet<const TImageData *> FRereads;
 };
 
 }  // namespace quorvel

@@ -24,6 +24,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvel {
 
@@ -45,8 +46,12 @@ TMetadataPanel::TMetadataPanel(TExifTool &exifTool, TDataKeys &keys, QWidget *pa
 
   SpTBXToolbar1 = new QToolBar(this);
   SpTBXToolbar2 = new QToolBar(this);
+  SpTBXToolbar1->setObjectName(QStringLiteral("SpTBXToolbar1"));
+  SpTBXToolbar2->setObjectName(QStringLiteral("SpTBXToolbar2"));
   mnuImageInfoView = new QMenu(T("View"), this);
+  mnuImageInfoView->setObjectName(QStringLiteral("mnuImageInfoView"));
   mnuImageInfoFilter = new QMenu(T("Filter"), this);
+  mnuImageInfoFilter->setObjectName(QStringLiteral("mnuImageInfoFilter"));
   subImageInfoView = new QToolButton(this);
   subImageInfoView->setText(T("View"));
   subImageInfoView->setMenu(mnuImageInfoView);
@@ -265,6 +270,48 @@ void TMetadataPanel::BuildActions() {
   acImageInfoFilterNames = addFilter("Filter Names", TMetadataFilterMode::Names);
   acImageInfoFilterValues = addFilter("Filter Values", TMetadataFilterMode::Values);
   acImageInfoFilterAll = addFilter("Filter Names and Values", TMetadataFilterMode::Both);
+  NameCommands();
+}
+
+void TMetadataPanel::NameCommands() {
+#define NAMED(action) std::pair<QAction *, const char *>(action, #action)
+  for (const auto &[action, name] : {
+      NAMED(acImageInfoShowEmbeddedAndSidecarData),
+      NAMED(acImageInfoShowEmbeddedData),
+      NAMED(acImageInfoShowSidecarData),
+      NAMED(acImageInfoShowFieldsAll),
+      NAMED(acImageInfoShowFieldsQuorvel),
+      NAMED(acImageInfoShowFieldsExif),
+      NAMED(acImageInfoShowFieldsXmp),
+      NAMED(acImageInfoShowFieldsIptc),
+      NAMED(acImageInfoEditCustomFields),
+      NAMED(acImageInfoGroupByNone),
+      NAMED(acImageInfoGroupByGeneralLocation),
+      NAMED(acImageInfoGroupBySpecificLocation),
+      NAMED(acImageInfoGroupByCategory),
+      NAMED(acImageInfoShowTagIdNo),
+      NAMED(acImageInfoShowTagIDHexadecimal),
+      NAMED(acImageInfoShowTagIDDecimal),
+      NAMED(acImageInfoCoordinatesFormatStandard),
+      NAMED(acImageInfoCoordinatesFormatDecimal),
+      NAMED(acImageInfoCoordinatesFormatSexagesimal),
+      NAMED(acImageInfoShowErrors),
+      NAMED(acImageInfoShowWarnings),
+      NAMED(acImageInfoShowRawValues),
+      NAMED(acImageInfoShowEmptyFields),
+      NAMED(acImageInfoShowHexdump),
+      NAMED(acImageInfoLanguageDefault),
+      NAMED(acImageInfoShowTagNames),
+      NAMED(acImageInfoExpandAll),
+      NAMED(acImageInfoCollapseAll),
+      NAMED(acImageInfoCopyToClipbrd),
+      NAMED(acImageInfoFilterNames),
+      NAMED(acImageInfoFilterValues),
+      NAMED(acImageInfoFilterAll),
+       }) {
+    action->setObjectName(QLatin1String(name));
+  }
+#undef NAMED
 }
 
 void TMetadataPanel::FillLanguageMenu(QMenu *menu) {

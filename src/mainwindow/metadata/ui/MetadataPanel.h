@@ -102,6 +102,8 @@ class TMetadataPanel : public QWidget {
  private:
   QAction *AddOption(QMenu *menu, QActionGroup *group, const QString &caption, bool checked);
   void BuildActions();
+  // The window finds the commands by these names for its rules and its list of commands.
+  void NameCommands();
   void OnMetadataOptionChanged();
   void ReadOptionsFromActions();
   void OnBeforeRead();

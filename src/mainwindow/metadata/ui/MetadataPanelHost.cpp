@@ -9,7 +9,9 @@
 #include "mainwindow/window/WindowState.h"
 #include "settings/Settings.h"
 
+#include <QAction>
 #include <QDockWidget>
+#include <QTreeView>
 
 namespace quorvel {
 
@@ -47,6 +49,13 @@ TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(contex
   };
   context.Window().SetPanelWidget(kMetadataDock, FPanel);
   context.Window().AddIdleCheck(QStringLiteral("metadata panel"), [this] { return FPanel->IsSettled(); });
+  context.Commands().AddPanelCommands(*FPanel);
+  context.Commands().AddRuleInput([this](TActionRuleInput &in) {
+    in.ExifToolReady = FExifTool->Initialized();
+    in.MetadataReadPending = FExifTool->IsReading();
+    in.HexdumpChecked = FPanel->acImageInfoShowHexdump->isChecked();
+    in.MetadataTreeHasFocusedNode = FPanel->tvImageData->currentIndex().isValid();
+  });
   // The panel reads the focused file again when its record changed; other records leave it alone.
   context.AddRecordsListener([this](const TRecordsChange &change) {
     const TImageDataPtr focused = FPanel ? FPanel->GetFocusedRecord() : nullptr;

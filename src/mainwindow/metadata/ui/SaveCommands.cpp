@@ -91,6 +91,9 @@ bool TSaveCommands::AskSaveChanges(bool offerNo, bool deferSave) {
                                           offerNo ? mbYes | mbNo | mbCancel : mbYes | mbCancel);
     if (result == mrNo) {
       FAskBeforeDiscard = false;
+      // Declined changes an earlier run left are not offered again at the next start.
+      if (TImageDataQueue *queue = FContext.SaveQueue())
+        for (const TImageDataPtr &record : ChangedRecords(false)) queue->Discard(record->GetFileName());
     } else if (result == mrYes) {
       FAskBeforeDiscard = false;
       if (deferSave) {

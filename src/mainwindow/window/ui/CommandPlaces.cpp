@@ -95,9 +95,12 @@ QList<TCommandState> CollectCommandStates(const QWidget &window, const TCommandR
       }
     }
   }
-  // The panels' own buttons outside their toolbars.
+  // The panels' own buttons outside their toolbars; Qt's own (a toolbar's overflow button) only
+  // repeat what the toolbar holds.
   for (const QToolButton *button : window.findChildren<QToolButton *>()) {
-    if (toolbarButtons.contains(button) || button->isHidden() || button->objectName().isEmpty()) continue;
+    if (toolbarButtons.contains(button) || button->isHidden() || button->objectName().isEmpty() ||
+        button->objectName().startsWith(QLatin1String("qt_")))
+      continue;
     walk.Button(button, QStringLiteral("button ") + button->objectName());
   }
   // Context menus: named menus nothing above reaches and no other menu holds.

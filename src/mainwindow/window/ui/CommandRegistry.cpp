@@ -8,6 +8,11 @@ void TCommandRegistry::AddAction(QAction *action) { FActions.insert(action->obje
 
 void TCommandRegistry::AddMenu(QMenu *menu) { FMenus.insert(menu->objectName(), menu); }
 
+void TCommandRegistry::AddPanelCommands(const QObject &panel) {
+  for (QAction *action : panel.findChildren<QAction *>())
+    if (action->objectName().startsWith(QLatin1String("ac"))) AddAction(action);
+}
+
 QList<QAction *> TCommandRegistry::Actions() const {
   QList<QAction *> actions;
   for (const QPointer<QAction> &action : FActions)

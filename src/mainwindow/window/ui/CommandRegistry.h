@@ -26,6 +26,8 @@ class TCommandRegistry {
   // Registers by object name; a later one of the same name takes the place.
   void AddAction(QAction *action);
   void AddMenu(QMenu *menu);
+  // A panel's own commands: every action under it with a command's name.
+  void AddPanelCommands(const QObject &panel);
   bool HasCommands() const { return !FActions.isEmpty(); }
   // The commands and menus that still exist.
   QList<QAction *> Actions() const;

@@ -286,6 +286,7 @@ void TfrmQuorvelMain::CreateHosts() {
   FSaving = new TSaveCommands(*FContext, *statusBar());
   new TSaveBatchCommand(*FContext, [this] { return FSaving->ChangedRecords(false); });
   FImageData = new TImageDataCommands(*FContext, *FToolbars.front(), FMetadataHost.get());
+  FRecords->OnRecordsReset = [this](const std::vector<TImageDataPtr> &records) { FImageData->AwaitRereads(records); };
   FMapHost = new TMapWindowHost(*FContext);
   FTracksHost->UseMap(FMapHost);
   FLocationCommands->ConnectMap(FMapHost, FTracksPanel);
@@ -509,12 +510,15 @@ void TfrmQuorvelMain::ExecuteDeferred(QObject *action) {
 
 void TfrmQuorvelMain::AfterStart() {
   try {
-    // Seen now, an earlier run's changes take the place of the first folder.
+    // Seen now, an earlier run's changes take the place of the first folder; the files named on the
+    // command line join them and are selected once the list stands.
     QStringList earlier;
     if (FStartupTasks->OfferEarlierChanges()) {
       for (int i = 0; i < FSaveQueue->GetUnsavedCount(); ++i) earlier << FSaveQueue->GetUnsaved(i)->GetFileName();
+      for (const QString &file : std::as_const(FStartupOptions.Files))
+        if (!earlier.contains(file)) earlier << file;
+      FStartupOptions.Collection = false;
       FStartupOptions.ClearFolder();
-      FStartupOptions.ClearFiles();
     }
     UpdateActionStates();
     OpenFirstFolder(earlier);
