@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "map/GoogleMap.h"
+#include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
 #include "map/ui/WebEngineMapBridge.h"
 

@@ -3,7 +3,7 @@
 // files per second beside the native reader's own figure on the same files.
 //
 // usage: refresh_bench [--copies N] [--threads N] [FIXTURE_FOLDER]
-#include "common/TempFiles.h"
+#include "common/files/TempFiles.h"
 #include "imagedata/reader/ImageDataIO.h"
 #include "imagedata/reader/RecordItems.h"
 #include "imagedata/record/FileListItem.h"

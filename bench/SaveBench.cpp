@@ -7,7 +7,7 @@
 #include "imagedata/saving/ImageDataQueue.h"
 #include "settings/Settings.h"
 
-#include "common/Process.h"
+#include "common/files/Process.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 // each in a process of its own so that each peak is its own.
 //
 // usage: thumbnail_bench [--files N] [--fixtures | --made [--width W --height H]]
-#include "common/Process.h"
+#include "common/files/Process.h"
 #include "mainwindow/filelist/ThumbnailService.h"
 
 #include <QCoreApplication>

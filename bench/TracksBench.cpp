@@ -5,8 +5,8 @@
 // error under 300 MiB resident.
 //
 // usage: tracks_bench [--points N | --kmz-bomb]
-#include "common/Errors.h"
-#include "common/Process.h"
+#include "common/base/Errors.h"
+#include "common/files/Process.h"
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/collection/GpsTracks.h"
 

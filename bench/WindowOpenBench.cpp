@@ -16,7 +16,7 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/ui/MainWindow.h"
-#include "map/GoogleMap.h"
+#include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
 
 #include <QApplication>

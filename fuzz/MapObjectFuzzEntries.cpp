@@ -1,6 +1,6 @@
 #include "MapObjectFuzzEntries.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "mapobjects/MapObject.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "TrackFuzzEntries.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/writers/GpxWriter.h"

@@ -1,14 +1,14 @@
 #include "editing/ColumnsAndCaptions.h"
 
-#include "common/IniEncoding.h"
-#include "common/IniFile.h"
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/TemplateNameQuery.h"
-#include "common/TextQuery.h"
-#include "common/StreamEncoding.h"
-#include "common/TextTools.h"
-#include "common/Translation.h"
+#include "common/storage/IniEncoding.h"
+#include "common/storage/IniFile.h"
+#include "common/interaction/Prompt.h"
+#include "common/base/SafeFormat.h"
+#include "common/interaction/TemplateNameQuery.h"
+#include "common/interaction/TextQuery.h"
+#include "common/storage/StreamEncoding.h"
+#include "common/text/TextTools.h"
+#include "common/text/Translation.h"
 
 #include <QBuffer>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "editing/ContactLinks.h"
 
-#include "common/WebAddress.h"
+#include "common/web/WebAddress.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "editing/ControlPositionInfos.h"
 
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "editing/DataTemplates.h"
 
-#include "common/PrivateFiles.h"
-#include "common/TextTools.h"
+#include "common/files/PrivateFiles.h"
+#include "common/text/TextTools.h"
 #include "imagedata/record/ImageData.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "editing/EditDataForm.h"
 
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/text/Translation.h"
 #include "geo/CoordinateText.h"
 #include "geo/GeoDistance.h"
 #include "geo/GeoValues.h"

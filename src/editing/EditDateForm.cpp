@@ -1,6 +1,6 @@
 #include "editing/EditDateForm.h"
 
-#include "common/Variant.h"
+#include "common/values/Variant.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"

@@ -1,8 +1,8 @@
 #include "editing/EditLookups.h"
 
-#include "common/DateTimeValue.h"
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/text/Translation.h"
+#include "common/values/DateTimeValue.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"

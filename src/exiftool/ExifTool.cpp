@@ -1,7 +1,7 @@
 #include "exiftool/ExifTool.h"
 
-#include "common/Process.h"
-#include "common/Translation.h"
+#include "common/files/Process.h"
+#include "common/text/Translation.h"
 
 #include <QMetaObject>
 

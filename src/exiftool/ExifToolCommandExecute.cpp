@@ -1,8 +1,8 @@
 #include "exiftool/ExifToolCommandExecute.h"
 
-#include "common/FileSearch.h"
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/files/FileSearch.h"
+#include "common/text/Translation.h"
 
 namespace quorvel {
 

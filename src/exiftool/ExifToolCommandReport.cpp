@@ -1,10 +1,10 @@
 #include "exiftool/ExifToolCommandReport.h"
 
-#include "common/Errors.h"
-#include "common/Formatting.h"
-#include "common/SafeFileWriter.h"
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/Errors.h"
+#include "common/base/SafeFormat.h"
+#include "common/files/SafeFileWriter.h"
+#include "common/text/Formatting.h"
+#include "common/text/Translation.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "exiftool/ExifToolCommandRun.h"
 
-#include "common/Logger.h"
-#include "common/SafeFileWriter.h"
+#include "common/files/Logger.h"
+#include "common/files/SafeFileWriter.h"
 #include "imagedata/saving/ArgumentFiles.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "exiftool/ExifToolCommandSettings.h"
 
-#include "common/IniFile.h"
-#include "common/Logger.h"
-#include "common/TextTools.h"
-#include "common/Translation.h"
+#include "common/files/Logger.h"
+#include "common/storage/IniFile.h"
+#include "common/text/TextTools.h"
+#include "common/text/Translation.h"
 
 #include <QDir>
 #include <QFileInfo>

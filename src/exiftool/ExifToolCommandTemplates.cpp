@@ -1,9 +1,9 @@
 #include "exiftool/ExifToolCommandTemplates.h"
 
-#include "common/Errors.h"
-#include "common/Formatting.h"
-#include "common/SafeFileWriter.h"
-#include "common/TextTools.h"
+#include "common/base/Errors.h"
+#include "common/files/SafeFileWriter.h"
+#include "common/text/Formatting.h"
+#include "common/text/TextTools.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "exiftool/ExifToolLanguageItems.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 
 #include <QDataStream>
 #include <QIODevice>

@@ -1,8 +1,8 @@
 #include "exiftool/ExifToolRead.h"
 
-#include "common/Paths.h"
-#include "common/Process.h"
-#include "common/TextTools.h"
+#include "common/files/Paths.h"
+#include "common/files/Process.h"
+#include "common/text/TextTools.h"
 #include "platform/CodePageConversion.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "exiftool/ExifToolTagCache.h"
 
-#include "common/Errors.h"
-#include "common/Logger.h"
-#include "common/Process.h"
-#include "common/SafeFileWriter.h"
+#include "common/base/Errors.h"
+#include "common/files/Logger.h"
+#include "common/files/Process.h"
+#include "common/files/SafeFileWriter.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>

@@ -1,8 +1,8 @@
 #include "exiftool/ExifToolVersionInfo.h"
 
-#include "common/Download.h"
-#include "common/Formatting.h"
-#include "common/Logger.h"
+#include "common/files/Logger.h"
+#include "common/text/Formatting.h"
+#include "common/web/Download.h"
 #include "geo/DateText.h"
 #include "settings/updates/UpdateServer.h"
 

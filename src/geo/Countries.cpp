@@ -1,6 +1,6 @@
 #include "geo/Countries.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "geo/CountryTable.h"
 
 namespace quorvel {
@@ -8,15 +8,15 @@ namespace quorvel {
 TCountries::TCountries(const QString &language) {
   const auto translate = TextTranslatorFor(language);
   const auto rows = CountryRows();
-  fItems.reserve(rows.size());
+  FItems.reserve(rows.size());
   for (const TCountryRow &row : rows) {
-    fItems.push_back({QLatin1String(row.Alpha2), QLatin1String(row.Alpha3), QLatin1String(row.Language),
+    FItems.push_back({QLatin1String(row.Alpha2), QLatin1String(row.Alpha3), QLatin1String(row.Language),
                       translate(CountryEnglishName(row.TextId))});
   }
 }
 
 const TCountry *TCountries::GetItem(int index) const {
-  return index >= 0 && index < Count() ? &fItems[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < Count() ? &FItems[static_cast<size_t>(index)] : nullptr;
 }
 
 namespace {
@@ -31,15 +31,15 @@ int IndexOf(const std::vector<TCountry> &items, const QString &text, Field field
 
 }  // namespace
 
-int TCountries::IndexOfAlpha2(const QString &code) const { return IndexOf(fItems, code, &TCountry::Alpha2); }
+int TCountries::IndexOfAlpha2(const QString &code) const { return IndexOf(FItems, code, &TCountry::Alpha2); }
 
-int TCountries::IndexOfAlpha3(const QString &code) const { return IndexOf(fItems, code, &TCountry::Alpha3); }
+int TCountries::IndexOfAlpha3(const QString &code) const { return IndexOf(FItems, code, &TCountry::Alpha3); }
 
-int TCountries::IndexOfName(const QString &name) const { return IndexOf(fItems, name, &TCountry::Name); }
+int TCountries::IndexOfName(const QString &name) const { return IndexOf(FItems, name, &TCountry::Name); }
 
 QString TCountries::Alpha2ToAlpha3(const QString &code) const {
   const int index = IndexOfAlpha2(code);
-  return index < 0 ? QString() : fItems[static_cast<size_t>(index)].Alpha3;
+  return index < 0 ? QString() : FItems[static_cast<size_t>(index)].Alpha3;
 }
 
 }  // namespace quorvel

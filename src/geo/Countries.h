@@ -22,7 +22,7 @@ class TCountries {
   // The interface language itself is left alone.
   explicit TCountries(const QString &language = {});
 
-  int Count() const { return static_cast<int>(fItems.size()); }
+  int Count() const { return static_cast<int>(FItems.size()); }
   // Null outside 0 .. Count() - 1.
   const TCountry *GetItem(int index) const;
   // Index of the first row that matches ignoring case; -1 when none.
@@ -33,7 +33,7 @@ class TCountries {
   QString Alpha2ToAlpha3(const QString &code) const;
 
  private:
-  std::vector<TCountry> fItems;
+  std::vector<TCountry> FItems;
 };
 
 }  // namespace quorvel

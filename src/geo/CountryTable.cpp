@@ -1,6 +1,6 @@
 #include "geo/CountryTable.h"
 
-#include "common/TextCatalogData.h"
+#include "common/text/TextCatalogData.h"
 
 #include <QHash>
 #include <algorithm>

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "common/DateTimeValue.h"
-#include "common/Formatting.h"
-#include "common/TextTools.h"
+#include "common/text/Formatting.h"
+#include "common/text/TextTools.h"
+#include "common/values/DateTimeValue.h"
 #include "geo/GeoValues.h"
 #include "geo/TZCalendar.h"
 

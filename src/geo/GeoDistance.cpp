@@ -1,6 +1,6 @@
 #include "geo/GeoDistance.h"
 
-#include "common/Formatting.h"
+#include "common/text/Formatting.h"
 
 #include <cmath>
 #include <algorithm>

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "common/IniEncoding.h"
-#include "common/IniFile.h"
+#include "common/storage/IniEncoding.h"
+#include "common/storage/IniFile.h"
 #include "geo/GeoValues.h"
 
 namespace quorvel {
@@ -24,27 +24,27 @@ void TLocationHistory::Add(int zoom, double latitude, double longitude) {
   if (SameCoordinate(GetCurrentLatitude(), latitude, GetCurrentLongitude(), longitude, kCoordinateTolerance) &&
       zoom == GetCurrentZoom())
     return;
-  if (fCurrentIndex + 1 < Count()) fItems.erase(fItems.begin() + std::max(fCurrentIndex + 1, 0), fItems.end());
-  if (Count() > kMaxKept) fItems.erase(fItems.begin(), fItems.begin() + (Count() - kMaxKept));
-  fItems.push_back({latitude, longitude, zoom});
-  fCurrentIndex = Count() - 1;
+  if (FCurrentIndex + 1 < Count()) FItems.erase(FItems.begin() + std::max(FCurrentIndex + 1, 0), FItems.end());
+  if (Count() > kMaxKept) FItems.erase(FItems.begin(), FItems.begin() + (Count() - kMaxKept));
+  FItems.push_back({latitude, longitude, zoom});
+  FCurrentIndex = Count() - 1;
 }
 
 void TLocationHistory::Clear() {
-  if (Count() > 1) fItems.erase(fItems.begin(), fItems.end() - 1);
-  fCurrentIndex = Count() - 1;
+  if (Count() > 1) FItems.erase(FItems.begin(), FItems.end() - 1);
+  FCurrentIndex = Count() - 1;
 }
 
 void TLocationHistory::GoBack() {
-  if (CanGoBack()) --fCurrentIndex;
+  if (CanGoBack()) --FCurrentIndex;
 }
 
 void TLocationHistory::GoForward() {
-  if (CanGoForward()) ++fCurrentIndex;
+  if (CanGoForward()) ++FCurrentIndex;
 }
 
 const TLocationHistoryItem &TLocationHistory::GetCurrentItem() const {
-  return fItems.at(static_cast<size_t>(fCurrentIndex));
+  return FItems.at(static_cast<size_t>(FCurrentIndex));
 }
 
 double TLocationHistory::GetCurrentLatitude() const { return HasCurrent() ? GetCurrentItem().Latitude : kUnsetCoordinate; }
@@ -57,7 +57,7 @@ int TLocationHistory::GetCurrentZoom() const { return HasCurrent() ? GetCurrentI
 
 QString TLocationHistory::GetDebugText() const {
   QStringList parts;
-  for (const TLocationHistoryItem &item : fItems) {
+  for (const TLocationHistoryItem &item : FItems) {
     parts.append(QLatin1Char('(') + QString::number(item.Latitude, 'f', 2) + QStringLiteral(", ") +
                  QString::number(item.Longitude, 'f', 2) + QLatin1Char(')'));
   }
@@ -70,8 +70,8 @@ void TLocationHistory::SaveToIni(TIniFile &ini, const QString &section) const {
   out.setByteOrder(QDataStream::LittleEndian);
   out.setFloatingPointPrecision(QDataStream::DoublePrecision);
   out << kVersion << static_cast<qint32>(Count());
-  for (const TLocationHistoryItem &item : fItems) out << item.Latitude << item.Longitude << static_cast<qint32>(item.Zoom);
-  out << static_cast<qint32>(fCurrentIndex);
+  for (const TLocationHistoryItem &item : FItems) out << item.Latitude << item.Longitude << static_cast<qint32>(item.Zoom);
+  out << static_cast<qint32>(FCurrentIndex);
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   IniWriteStream(ini, section, kValueName, buffer);
@@ -100,11 +100,11 @@ void TLocationHistory::LoadFromIni(const TIniFile &ini, const QString &section) 
     in >> item.Latitude >> item.Longitude >> zoom;
     if (in.status() != QDataStream::Ok) break;
     item.Zoom = zoom;
-    fItems.push_back(item);
+    FItems.push_back(item);
   }
   qint32 index = 0;
   in >> index;
-  if (in.status() == QDataStream::Ok) fCurrentIndex = std::clamp(index, Count() > 0 ? 0 : -1, Count() - 1);
+  if (in.status() == QDataStream::Ok) FCurrentIndex = std::clamp(index, Count() > 0 ? 0 : -1, Count() - 1);
 }
 
 }  // namespace quorvel

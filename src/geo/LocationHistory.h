@@ -26,13 +26,13 @@ class TLocationHistory {
   // Keeps only the newest entry, which becomes current (-1 when there is none).
   void Clear();
 
-  bool CanGoBack() const { return fCurrentIndex > 0; }
-  bool CanGoForward() const { return fCurrentIndex < Count() - 1; }
+  bool CanGoBack() const { return FCurrentIndex > 0; }
+  bool CanGoForward() const { return FCurrentIndex < Count() - 1; }
   void GoBack();
   void GoForward();
 
-  int Count() const { return static_cast<int>(fItems.size()); }
-  int CurrentIndex() const { return fCurrentIndex; }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  int CurrentIndex() const { return FCurrentIndex; }
   // The current entry; the index must be valid.
   const TLocationHistoryItem &GetCurrentItem() const;
   // 1000 (zoom -1) when the current index lies outside the list.
@@ -48,10 +48,10 @@ class TLocationHistory {
   void LoadFromIni(const TIniFile &ini, const QString &section);
 
  private:
-  bool HasCurrent() const { return fCurrentIndex >= 0 && fCurrentIndex < Count(); }
+  bool HasCurrent() const { return FCurrentIndex >= 0 && FCurrentIndex < Count(); }
 
-  std::vector<TLocationHistoryItem> fItems;
-  int fCurrentIndex = 0;
+  std::vector<TLocationHistoryItem> FItems;
+  int FCurrentIndex = 0;
 };
 
 }  // namespace quorvel

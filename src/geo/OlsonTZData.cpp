@@ -9,7 +9,7 @@
 #include <cstring>
 #include <optional>
 
-#include "common/Logger.h"
+#include "common/files/Logger.h"
 #include "geo/OlsonTZTables.h"
 #include "geo/TZCalendar.h"
 
@@ -153,17 +153,17 @@ const QStringList &TOlsonTZData::SourceFileNames() {
 }
 
 void TOlsonTZData::Clear() {
-  fShiftedRules.clear();
-  fZonesByName.clear();
-  fAliases.clear();
-  fRulesByName.clear();
-  fZones.clear();
-  fRules.clear();
-  fProblems.clear();
+  FShiftedRules.clear();
+  FZonesByName.clear();
+  FAliases.clear();
+  FRulesByName.clear();
+  FZones.clear();
+  FRules.clear();
+  FProblems.clear();
 }
 
 void TOlsonTZData::Problem(const QString &text) {
-  fProblems.append(text);
+  FProblems.append(text);
   GLog(lcError, QStringLiteral("Time-zone data: ") + text);
 }
 
@@ -183,30 +183,30 @@ void TOlsonTZData::LoadFromFolder(const QString &folder) {
 
 const TOlsonTZZone *TOlsonTZData::FindZone(const QString &name) const {
   const QString key = name.toLower();
-  if (const auto zone = fZonesByName.constFind(key); zone != fZonesByName.cend()) return zone.value();
-  return fAliases.value(key, nullptr);
+  if (const auto zone = FZonesByName.constFind(key); zone != FZonesByName.cend()) return zone.value();
+  return FAliases.value(key, nullptr);
 }
 
 const TOlsonTZRule *TOlsonTZData::FindRule(const QString &name) const {
   // Names differ in case only in the compact file ("U" for Uruguay, "u" for the United States): the
   // exact name first.
-  if (TOlsonTZRule *rule = fRulesByName.value(name, nullptr)) return rule;
-  for (const auto &rule : fRules) {
-    if (rule->Name.compare(name, Qt::CaseInsensitive) == 0 && fRulesByName.value(rule->Name) == rule.get())
+  if (TOlsonTZRule *rule = FRulesByName.value(name, nullptr)) return rule;
+  for (const auto &rule : FRules) {
+    if (rule->Name.compare(name, Qt::CaseInsensitive) == 0 && FRulesByName.value(rule->Name) == rule.get())
       return rule.get();
   }
   return nullptr;
 }
 
 const TOlsonTZZone *TOlsonTZData::GetZone(int index) const {
-  return index >= 0 && index < ZoneCount() ? fZones[static_cast<size_t>(index)].get() : nullptr;
+  return index >= 0 && index < ZoneCount() ? FZones[static_cast<size_t>(index)].get() : nullptr;
 }
 
 TOlsonTZRule *TOlsonTZData::RuleForName(const QString &name) {
-  TOlsonTZRule *&rule = fRulesByName[name];
+  TOlsonTZRule *&rule = FRulesByName[name];
   if (!rule) {
-    fRules.push_back(std::make_unique<TOlsonTZRule>());
-    rule = fRules.back().get();
+    FRules.push_back(std::make_unique<TOlsonTZRule>());
+    rule = FRules.back().get();
     rule->Name = name;
   }
   return rule;
@@ -251,7 +251,7 @@ void TOlsonTZData::ParseFile(const QString &fileName, QList<QPair<QString, QStri
       }
       zoneName = QString::fromUtf8(tokens[1]);
       inZone = tokens.size() > 5;
-      skipZone = fZonesByName.contains(zoneName.toLower());
+      skipZone = FZonesByName.contains(zoneName.toLower());
       if (skipZone) {
         Problem(where + QStringLiteral("zone %1 is defined twice; the second is skipped").arg(zoneName));
       } else if (!AddZoneLine(zoneName, tokens.mid(2))) {
@@ -337,10 +337,10 @@ bool TOlsonTZData::AddZoneLine(const QString &zoneName, const QList<QByteArray> 
     item.UntilKind = KindOf(suffix);
     if (item.Until <= kSmallestDateTime + 0.1) return false;
   }
-  TOlsonTZZone *&zone = fZonesByName[zoneName.toLower()];
+  TOlsonTZZone *&zone = FZonesByName[zoneName.toLower()];
   if (!zone) {
-    fZones.push_back(std::make_unique<TOlsonTZZone>(zoneName));
-    zone = fZones.back().get();
+    FZones.push_back(std::make_unique<TOlsonTZZone>(zoneName));
+    zone = FZones.back().get();
   }
   zone->Items.push_back(item);
   return true;
@@ -348,12 +348,12 @@ bool TOlsonTZData::AddZoneLine(const QString &zoneName, const QList<QByteArray> 
 
 void TOlsonTZData::FinishLoading(const QList<QPair<QString, QString>> &links) {
   int minYear = 1900;
-  for (const auto &rule : fRules) {
+  for (const auto &rule : FRules) {
     for (const TOlsonTZRuleItem &item : rule->Items) {
       if (item.FromYear > 0) minYear = std::min(minYear, item.FromYear);
     }
   }
-  for (const auto &zone : fZones) {
+  for (const auto &zone : FZones) {
     for (TOlsonTZZoneItem &item : zone->Items) {
       if (item.Until < kLargestDateTime) minYear = std::min(minYear, TZCalendar::YearOf(item.Until));
       if (item.RuleName == QLatin1String("-")) continue;
@@ -367,17 +367,17 @@ void TOlsonTZData::FinishLoading(const QList<QPair<QString, QString>> &links) {
       }
     }
   }
-  for (const auto &zone : fZones) {
+  for (const auto &zone : FZones) {
     MakeDaylightAmountsPositive(*zone);
     zone->BuildTransitions(minYear);
   }
 
   // Every link answers for its target, also one without "/" ("CET" in releases that made it a link).
-  for (const auto &[target, name] : links) fAliases.insert(name.toLower(), FindZone(target));
-  fAliases.insert(QStringLiteral("asia/calcutta"), FindZone(QStringLiteral("Asia/Kolkata")));
+  for (const auto &[target, name] : links) FAliases.insert(name.toLower(), FindZone(target));
+  FAliases.insert(QStringLiteral("asia/calcutta"), FindZone(QStringLiteral("Asia/Kolkata")));
 
   const double now = TZCalendar::SecondsToDateTime(QDateTime::currentSecsSinceEpoch());
-  std::stable_sort(fZones.begin(), fZones.end(), [now](const auto &a, const auto &b) {
+  std::stable_sort(FZones.begin(), FZones.end(), [now](const auto &a, const auto &b) {
     const double offsetA = a->UtcOffsetOrZeroAtUtc(now);
     const double offsetB = b->UtcOffsetOrZeroAtUtc(now);
     if (std::fabs(offsetA - offsetB) >= 1.0 / 86400000) return offsetA < offsetB;
@@ -415,10 +415,10 @@ void TOlsonTZData::MakeDaylightAmountsPositive(TOlsonTZZone &zone) {
       continue;
     }
     line.BaseSave = -least;
-    TOlsonTZRule *&shifted = fShiftedRules[{line.Rule, shift}];
+    TOlsonTZRule *&shifted = FShiftedRules[{line.Rule, shift}];
     if (!shifted) {
-      fRules.push_back(std::make_unique<TOlsonTZRule>(*line.Rule));
-      shifted = fRules.back().get();
+      FRules.push_back(std::make_unique<TOlsonTZRule>(*line.Rule));
+      shifted = FRules.back().get();
       for (TOlsonTZRuleItem &item : shifted->Items) {
         item.Save -= least;
         if (item.AtKind == TOlsonTimeKind::Standard) item.At += least;

@@ -110,9 +110,9 @@ class TOlsonTZZone {
   void PastTable(int firstYear, int lastYear, const TOlsonTZTransition &state,
                  std::vector<TOlsonTZTransition> &out) const;
 
-  std::vector<TOlsonTZTransition> fTransitions;
-  TOlsonTZTransition fInitial{};  // the state before the first transition
-  int64_t fTableEnd = 0;          // transitions are complete up to here (milliseconds)
+  std::vector<TOlsonTZTransition> FTransitions;
+  TOlsonTZTransition FInitial{};  // the state before the first transition
+  int64_t FTableEnd = 0;          // transitions are complete up to here (milliseconds)
 };
 
 // A row of the zone lists: a zone with its offset and daylight saving over a set of dates.
@@ -145,8 +145,8 @@ class TOlsonTZData {
   const TOlsonTZRule *FindRule(const QString &name) const;
   // Zones sorted by their offset now, then by name.
   const TOlsonTZZone *GetZone(int index) const;
-  int ZoneCount() const { return static_cast<int>(fZones.size()); }
-  int RuleCount() const { return static_cast<int>(fRulesByName.size()); }
+  int ZoneCount() const { return static_cast<int>(FZones.size()); }
+  int RuleCount() const { return static_cast<int>(FRulesByName.size()); }
 
   // As the zone's own forms: wall-clock date-times, or UTC ones.
   bool GetUtcOffset(const QString &zone, double &offset, double localDateTime) const;
@@ -166,7 +166,7 @@ class TOlsonTZData {
   void FinishLoading(const QList<QPair<QString, QString>> &links);
 
   // What the last load skipped, one text per line or file.
-  const QStringList &Problems() const { return fProblems; }
+  const QStringList &Problems() const { return FProblems; }
 
  private:
   void Clear();
@@ -174,13 +174,13 @@ class TOlsonTZData {
   TOlsonTZRule *RuleForName(const QString &name);
   void MakeDaylightAmountsPositive(TOlsonTZZone &zone);
 
-  std::vector<std::unique_ptr<TOlsonTZRule>> fRules;
-  std::vector<std::unique_ptr<TOlsonTZZone>> fZones;
-  QHash<QString, TOlsonTZRule *> fRulesByName;        // names as written
-  std::map<std::pair<const TOlsonTZRule *, int32_t>, TOlsonTZRule *> fShiftedRules;  // by rule and shift (s)
-  QHash<QString, TOlsonTZZone *> fZonesByName;        // lower-case names
-  QHash<QString, const TOlsonTZZone *> fAliases;      // lower-case alias names
-  QStringList fProblems;
+  std::vector<std::unique_ptr<TOlsonTZRule>> FRules;
+  std::vector<std::unique_ptr<TOlsonTZZone>> FZones;
+  QHash<QString, TOlsonTZRule *> FRulesByName;        // names as written
+  std::map<std::pair<const TOlsonTZRule *, int32_t>, TOlsonTZRule *> FShiftedRules;  // by rule and shift (s)
+  QHash<QString, TOlsonTZZone *> FZonesByName;        // lower-case names
+  QHash<QString, const TOlsonTZZone *> FAliases;      // lower-case alias names
+  QStringList FProblems;
 };
 
 }  // namespace quorvel

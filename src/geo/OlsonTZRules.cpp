@@ -94,8 +94,8 @@ int64_t TOlsonTZRuleItem::StartSeconds(int year) const {
 }
 
 void TOlsonTZZone::BuildTransitions(int firstYear) {
-  fTransitions.clear();
-  fInitial = {kMinTime, 0, 0, 0};
+  FTransitions.clear();
+  FInitial = {kMinTime, 0, 0, 0};
   const int count = static_cast<int>(Items.size());
   std::vector<TOlsonTZTransition> raw;
   TransitionSink sink{raw};
@@ -114,10 +114,10 @@ void TOlsonTZZone::BuildTransitions(int firstYear) {
         sink.Add(state.startTime, stdOffset, state.save, i);
         state.useStart = false;
       } else if (i == 0) {
-        fInitial = {kMinTime, stdOffset, state.save, 0};
+        FInitial = {kMinTime, stdOffset, state.save, 0};
       }
     } else {
-      if (i == 0) fInitial = {kMinTime, stdOffset, state.save, 0};
+      if (i == 0) FInitial = {kMinTime, stdOffset, state.save, 0};
       RunRuleYears(line, i, firstYear, kTableLastYear, useUntil, state, sink);
     }
     if (state.useStart) sink.Add(state.startTime, stdOffset, state.startOffset - stdOffset, i);
@@ -133,27 +133,27 @@ void TOlsonTZZone::BuildTransitions(int firstYear) {
   // (the compiler's rule); a change that changes nothing is dropped. A new line whose standard offset
   // took in a negative daylight amount is kept: it tells which reading is standard time.
   for (const TOlsonTZTransition &t : raw) {
-    if (!fTransitions.empty()) {
-      const TOlsonTZTransition &last = fTransitions.back();
+    if (!FTransitions.empty()) {
+      const TOlsonTZTransition &last = FTransitions.back();
       const TOlsonTZTransition &beforeLast =
-          fTransitions.size() >= 2 ? fTransitions[fTransitions.size() - 2] : fInitial;
+          FTransitions.size() >= 2 ? FTransitions[FTransitions.size() - 2] : FInitial;
       if (t.At + 1000LL * (last.StdOffset + last.Save) <=
           last.At + 1000LL * (beforeLast.StdOffset + beforeLast.Save)) {
         const int64_t at = last.At;
-        fTransitions.back() = t;
-        fTransitions.back().At = at;
+        FTransitions.back() = t;
+        FTransitions.back().At = at;
         continue;
       }
     }
-    const TOlsonTZTransition &previous = fTransitions.empty() ? fInitial : fTransitions.back();
-    if (fTransitions.empty() || previous.StdOffset != t.StdOffset || previous.Save != t.Save ||
+    const TOlsonTZTransition &previous = FTransitions.empty() ? FInitial : FTransitions.back();
+    if (FTransitions.empty() || previous.StdOffset != t.StdOffset || previous.Save != t.Save ||
         Items[static_cast<size_t>(previous.Line)].HasDaylightRule() !=
             Items[static_cast<size_t>(t.Line)].HasDaylightRule() ||
         Items[static_cast<size_t>(previous.Line)].SaveShift != Items[static_cast<size_t>(t.Line)].SaveShift) {
-      fTransitions.push_back(t);
+      FTransitions.push_back(t);
     }
   }
-  fTableEnd = TZCalendar::DaysFromCivil(kTableLastYear + 1, 1, 1) * 86400000LL - 2 * 86400000LL;
+  FTableEnd = TZCalendar::DaysFromCivil(kTableLastYear + 1, 1, 1) * 86400000LL - 2 * 86400000LL;
 }
 
 void TOlsonTZZone::PastTable(int firstYear, int lastYear, const TOlsonTZTransition &state,
@@ -166,11 +166,11 @@ void TOlsonTZZone::PastTable(int firstYear, int lastYear, const TOlsonTZTransiti
 
 bool TOlsonTZZone::StateAt(int64_t atMs, TOlsonTZTransition &state) const {
   if (Items.empty()) return false;
-  const auto next = std::upper_bound(fTransitions.begin(), fTransitions.end(), atMs,
+  const auto next = std::upper_bound(FTransitions.begin(), FTransitions.end(), atMs,
                                      [](int64_t at, const TOlsonTZTransition &t) { return at < t.At; });
-  state = next == fTransitions.begin() ? fInitial : *(next - 1);
+  state = next == FTransitions.begin() ? FInitial : *(next - 1);
   const TOlsonTZZoneItem &last = Items.back();
-  if (atMs < fTableEnd || !last.Rule || state.Line != static_cast<int>(Items.size()) - 1) return true;
+  if (atMs < FTableEnd || !last.Rule || state.Line != static_cast<int>(Items.size()) - 1) return true;
 
   // Past the table: the last line's rules of the years around the moment.
   const int year = TZCalendar::YearOf(TZCalendar::SecondsToDateTime(atMs / 1000));
@@ -187,20 +187,20 @@ void TOlsonTZZone::Timeline(int64_t fromMs, int64_t toMs, std::vector<TOlsonTZTr
   TOlsonTZTransition state;
   if (!StateAt(fromMs, state)) return;
   states.push_back(state);
-  for (auto t = std::upper_bound(fTransitions.begin(), fTransitions.end(), fromMs,
+  for (auto t = std::upper_bound(FTransitions.begin(), FTransitions.end(), fromMs,
                                  [](int64_t at, const TOlsonTZTransition &s) { return at < s.At; });
-       t != fTransitions.end() && t->At <= toMs && t->At < fTableEnd; ++t) {
+       t != FTransitions.end() && t->At <= toMs && t->At < FTableEnd; ++t) {
     states.push_back(*t);
   }
-  if (toMs < fTableEnd || !Items.back().Rule) return;
+  if (toMs < FTableEnd || !Items.back().Rule) return;
   TOlsonTZTransition tableEnd;
-  StateAt(fTableEnd - 1, tableEnd);
+  StateAt(FTableEnd - 1, tableEnd);
   if (tableEnd.Line != static_cast<int>(Items.size()) - 1) return;
   std::vector<TOlsonTZTransition> past;
-  PastTable(TZCalendar::YearOf(TZCalendar::SecondsToDateTime(std::max(fromMs, fTableEnd) / 1000)) - 1,
+  PastTable(TZCalendar::YearOf(TZCalendar::SecondsToDateTime(std::max(fromMs, FTableEnd) / 1000)) - 1,
             TZCalendar::YearOf(TZCalendar::SecondsToDateTime(toMs / 1000)) + 1, tableEnd, past);
   for (const TOlsonTZTransition &t : past) {
-    if (t.At > fromMs && t.At <= toMs && t.At >= fTableEnd) states.push_back(t);
+    if (t.At > fromMs && t.At <= toMs && t.At >= FTableEnd) states.push_back(t);
   }
 }
 
@@ -325,7 +325,7 @@ bool TOlsonTZData::GetDstSaveAtUtc(const QString &zone, double &amount, double u
 void TOlsonTZData::FillSimpleItems(const QList<double> &dates, bool countDaylight,
                                    QList<TOlsonTZSimpleItem> &list) const {
   if (dates.isEmpty()) return;
-  for (const auto &zone : fZones) {
+  for (const auto &zone : FZones) {
     TOlsonTZSimpleItem item;
     item.Name = zone->Name;
     item.Alpha2 = zone->Alpha2;

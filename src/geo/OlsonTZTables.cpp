@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "geo/CountryTable.h"
 
 namespace quorvel {

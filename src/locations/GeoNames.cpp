@@ -1,6 +1,6 @@
 #include "locations/GeoNames.h"
 
-#include "common/Logger.h"
+#include "common/files/Logger.h"
 #include "geo/GeoValues.h"
 #include "locations/LocationCache.h"
 #include "locations/TimeZoneList.h"

@@ -1,6 +1,6 @@
 #include "locations/GeoNamesSetup.h"
 
-#include "common/Download.h"
+#include "common/web/Download.h"
 #include "locations/GeoNamesSettings.h"
 #include "settings/Settings.h"
 

@@ -1,8 +1,8 @@
 #include "locations/LocationCache.h"
 
-#include "common/Logger.h"
-#include "common/SafeFileWriter.h"
-#include "common/StreamEncoding.h"
+#include "common/files/Logger.h"
+#include "common/files/SafeFileWriter.h"
+#include "common/storage/StreamEncoding.h"
 
 #include <QBuffer>
 #include <QDateTime>

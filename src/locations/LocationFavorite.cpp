@@ -1,6 +1,6 @@
 #include "locations/LocationFavorites.h"
 
-#include "common/TextTools.h"
+#include "common/text/TextTools.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"

@@ -1,7 +1,7 @@
 #include "locations/LocationFavorites.h"
 
-#include "common/Errors.h"
-#include "common/IniXml.h"
+#include "common/base/Errors.h"
+#include "common/storage/IniXml.h"
 #include "geo/GeoDistance.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"

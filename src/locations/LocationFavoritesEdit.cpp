@@ -1,7 +1,7 @@
 #include "locations/LocationFavoritesEdit.h"
 
-#include "common/Prompt.h"
-#include "common/Translation.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "geo/GeoValues.h"
 
 #include <algorithm>

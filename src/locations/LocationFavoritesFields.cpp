@@ -1,7 +1,7 @@
 // The favourites dialog's field values, names, keyword list and tree, without widgets.
 #include "locations/LocationFavoritesEdit.h"
 
-#include "common/TextTools.h"
+#include "common/text/TextTools.h"
 #include "geo/GeoValues.h"
 
 #include <QRegularExpression>

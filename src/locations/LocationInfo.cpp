@@ -1,6 +1,6 @@
 #include "locations/LocationInfo.h"
 
-#include "common/StreamEncoding.h"
+#include "common/storage/StreamEncoding.h"
 
 namespace quorvel {
 

@@ -1,8 +1,8 @@
 #include "locations/LocationInfoForImages.h"
 
-#include "common/Prompt.h"
-#include "common/Translation.h"
-#include "common/WaitCursor.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/text/Translation.h"
 #include "geo/GeoValues.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"

@@ -1,7 +1,7 @@
 #include "locations/LocationSearch.h"
 
-#include "common/Download.h"
-#include "common/WaitCursor.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/web/Download.h"
 #include "geo/GeoDistance.h"
 #include "locations/WebClient.h"
 

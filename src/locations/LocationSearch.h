@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Download.h"
+#include "common/web/Download.h"
 #include "geo/GeoValues.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 // Every call into the time-zone functions of the geo layer sits in this file.
 #include "locations/TimeZoneList.h"
 
-#include "common/SafeFormat.h"
+#include "common/base/SafeFormat.h"
 #include "geo/DateText.h"
 #include "geo/OlsonTZData.h"
 #include "geo/OlsonTZTables.h"

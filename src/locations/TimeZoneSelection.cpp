@@ -1,7 +1,7 @@
 #include "locations/TimeZoneSelection.h"
 
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/text/Translation.h"
 
 #include <QFileInfo>
 

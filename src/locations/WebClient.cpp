@@ -1,6 +1,6 @@
 #include "locations/WebClient.h"
 
-#include "common/Logger.h"
+#include "common/files/Logger.h"
 
 #include <QNetworkProxy>
 #include <QUrlQuery>

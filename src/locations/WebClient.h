@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Download.h"
-#include "common/Errors.h"
+#include "common/base/Errors.h"
+#include "common/web/Download.h"
 #include "settings/internet/ProxySettings.h"
 
 #include <QByteArray>

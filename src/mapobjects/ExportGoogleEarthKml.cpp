@@ -5,9 +5,9 @@
 #include <pugixml.hpp>
 #include <sstream>
 
-#include "common/DateTimeValue.h"
-#include "common/Errors.h"
-#include "common/SafeFileWriter.h"
+#include "common/base/Errors.h"
+#include "common/files/SafeFileWriter.h"
+#include "common/values/DateTimeValue.h"
 #include "mapobjects/ExportGoogleEarthSettings.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"

@@ -1,6 +1,6 @@
 #include "mapobjects/ExportGoogleEarthSettings.h"
 
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 
 namespace quorvel {
 

@@ -2,8 +2,8 @@
 
 #include <QMetaObject>
 
-#include "common/Errors.h"
-#include "common/Logger.h"
+#include "common/base/Errors.h"
+#include "common/files/Logger.h"
 
 namespace quorvel {
 

@@ -4,9 +4,9 @@
 #include <QDataStream>
 #include <QFile>
 
-#include "common/Errors.h"
-#include "common/Files.h"
-#include "common/SafeFileWriter.h"
+#include "common/base/Errors.h"
+#include "common/files/Files.h"
+#include "common/files/SafeFileWriter.h"
 
 namespace quorvel {
 

@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QTransform>
 
-#include "common/Errors.h"
-#include "common/RectTools.h"
-#include "common/SafeFileWriter.h"
+#include "common/base/Errors.h"
+#include "common/files/SafeFileWriter.h"
+#include "common/geometry/RectTools.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "preview/PictureDecoders.h"
 #include "preview/RawDecoder.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "common/Errors.h"
-#include "common/Files.h"
-#include "common/TempFiles.h"
-#include "common/WebAddress.h"
-#include "common/XmlMarkupLimit.h"
+#include "common/base/Errors.h"
+#include "common/files/Files.h"
+#include "common/files/TempFiles.h"
+#include "common/storage/XmlMarkupLimit.h"
+#include "common/web/WebAddress.h"
 #include "mapobjects/ZipArchive.h"
 #include "platform/CodePageConversion.h"
 

@@ -1,6 +1,6 @@
 #include "mapobjects/MapObjectEditing.h"
 
-#include "common/TextCatalog.h"
+#include "common/text/TextCatalog.h"
 #include "geo/GeoDistance.h"
 #include "mapobjects/MapObjects.h"
 

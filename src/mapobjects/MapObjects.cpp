@@ -1,6 +1,6 @@
 #include "mapobjects/MapObjects.h"
 
-#include "common/IniXml.h"
+#include "common/storage/IniXml.h"
 
 namespace quorvel {
 

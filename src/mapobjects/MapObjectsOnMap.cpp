@@ -1,8 +1,8 @@
 #include "mapobjects/MapObjectsOnMap.h"
 
-#include "common/Errors.h"
-#include "common/Files.h"
-#include "map/GoogleMap.h"
+#include "common/base/Errors.h"
+#include "common/files/Files.h"
+#include "map/page/GoogleMap.h"
 #include "mapobjects/MapObjects.h"
 
 namespace quorvel {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "common/Errors.h"
-#include "common/Files.h"
-#include "common/SafeFileWriter.h"
+#include "common/base/Errors.h"
+#include "common/files/Files.h"
+#include "common/files/SafeFileWriter.h"
 
 namespace quorvel {
 

@@ -1,8 +1,8 @@
 #include "preferences/AccountInformation.h"
 
-#include "common/DateTimeValue.h"
-#include "common/Logger.h"
-#include "common/Translation.h"
+#include "common/files/Logger.h"
+#include "common/text/Translation.h"
+#include "common/values/DateTimeValue.h"
 #include "locations/GeoNamesSettings.h"
 #include "locations/WebClient.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "locations/GeoNamesReaders.h"
 
 #include <QString>

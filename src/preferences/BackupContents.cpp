@@ -1,8 +1,8 @@
 #include "preferences/BackupContents.h"
 
-#include "common/FileSearch.h"
-#include "common/IniXml.h"
-#include "common/Logger.h"
+#include "common/files/FileSearch.h"
+#include "common/files/Logger.h"
+#include "common/storage/IniXml.h"
 #include "search/ImageSearchTemplates.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "preferences/ConfigRestoreCheck.h"
 
-#include "common/IniFile.h"
-#include "common/Translation.h"
+#include "common/storage/IniFile.h"
+#include "common/text/Translation.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "preferences/CustomFileTypes.h"
 
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/text/Translation.h"
 #include "preferences/FileOptionsEditor.h"
 #include "settings/Settings.h"
 

@@ -1,6 +1,6 @@
 #include "preferences/FileOptionsEditor.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 
 #include <algorithm>
 

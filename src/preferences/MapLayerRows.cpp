@@ -1,7 +1,7 @@
 #include "preferences/MapLayerRows.h"
 
-#include "common/Translation.h"
-#include "map/MapLayers.h"
+#include "common/text/Translation.h"
+#include "map/layers/MapLayers.h"
 
 namespace quorvel {
 

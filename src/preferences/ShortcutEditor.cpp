@@ -1,6 +1,6 @@
 #include "preferences/ShortcutEditor.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "settings/actions/ShortcutKeys.h"
 
 #include <QKeySequence>

@@ -3,7 +3,7 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "imagedata/record/ImageDataLines.h"
-#include "common/DateTimeValue.h"
+#include "common/values/DateTimeValue.h"
 #include "geo/GeoDistance.h"
 #include "search/MatchPtn.h"
 

@@ -1,6 +1,6 @@
 #include "search/ImageSearchCaptions.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "search/ImageSearchItemsMRU.h"
 
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 #include "imagedata/record/ImageDataFields.h"
 
 #include <QtDebug>

@@ -1,8 +1,8 @@
 #include "search/ImageSearchTemplates.h"
 
-#include "common/Errors.h"
-#include "common/Files.h"
-#include "common/SafeFileWriter.h"
+#include "common/base/Errors.h"
+#include "common/files/Files.h"
+#include "common/files/SafeFileWriter.h"
 #include "platform/CodePageConversion.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // The text form of search conditions: writing and reading.
-#include "common/DateTimeValue.h"
-#include "common/SearchLexer.h"
+#include "common/text/SearchLexer.h"
+#include "common/values/DateTimeValue.h"
 #include "geo/DateText.h"
 #include "search/ImageSearch.h"
 

@@ -1,7 +1,7 @@
 #include "settings/InfoFieldSets.h"
 
-#include "common/IniFile.h"
-#include "common/StreamEncoding.h"
+#include "common/storage/IniFile.h"
+#include "common/storage/StreamEncoding.h"
 #include "settings/SettingsIo.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "geo/LocationHistory.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ImageDataSave.h"

@@ -1,6 +1,6 @@
 #include "settings/SettingsData.h"
 
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 #include "platform/CodePageConversion.h"
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsIo.h"

@@ -1,5 +1,5 @@
 // The store's file formats and custom file types.
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 #include "settings/Settings.h"
 
 #include <algorithm>

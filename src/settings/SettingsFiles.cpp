@@ -1,8 +1,8 @@
 #include "settings/SettingsFiles.h"
 
-#include "common/IniEncoding.h"
-#include "common/IniFile.h"
-#include "common/StreamEncoding.h"
+#include "common/storage/IniEncoding.h"
+#include "common/storage/IniFile.h"
+#include "common/storage/StreamEncoding.h"
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsIo.h"
 

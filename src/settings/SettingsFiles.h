@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/IntArray.h"
+#include "common/values/IntArray.h"
 
 #include <QByteArray>
 #include <QString>

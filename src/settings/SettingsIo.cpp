@@ -1,8 +1,8 @@
 #include "settings/SettingsIo.h"
 
-#include "common/DateTimeValue.h"
-#include "common/IniEncoding.h"
-#include "common/IniFile.h"
+#include "common/storage/IniEncoding.h"
+#include "common/storage/IniFile.h"
+#include "common/values/DateTimeValue.h"
 #include "platform/CodePageConversion.h"
 
 #include <QBuffer>

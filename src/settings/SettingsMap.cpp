@@ -1,6 +1,6 @@
 #include "settings/SettingsMap.h"
 
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsIo.h"
 

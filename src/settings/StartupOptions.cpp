@@ -1,8 +1,8 @@
 #include "settings/StartupOptions.h"
 
-#include "common/FileSearch.h"
-#include "common/Paths.h"
-#include "common/TextTools.h"
+#include "common/files/FileSearch.h"
+#include "common/files/Paths.h"
+#include "common/text/TextTools.h"
 
 #include <QDir>
 #include <QFile>

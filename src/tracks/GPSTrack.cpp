@@ -1,7 +1,7 @@
 #include "tracks/GPSTrack.h"
 
-#include "common/DateTimeValue.h"
-#include "common/Files.h"
+#include "common/files/Files.h"
+#include "common/values/DateTimeValue.h"
 #include "geo/GeoDistance.h"
 #include "geo/GeoValues.h"
 

@@ -16,28 +16,28 @@ QString KeyOf(const TGpsSyncItem &item) { return item.TrackFileName + item.Track
 void TGpsSyncItems::Add(const TGpsSyncItem &item) {
   // A run adds thousands of photos: the earlier result of a file is found by its folded name.
   const QString key = item.FileName.toCaseFolded();
-  if (const TGpsSyncItem *earlier = fByFile.value(key)) {
-    fItems.erase(std::find_if(fItems.begin(), fItems.end(), [&](const auto &other) { return other.get() == earlier; }));
-    fByFile.remove(key);
+  if (const TGpsSyncItem *earlier = FByFile.value(key)) {
+    FItems.erase(std::find_if(FItems.begin(), FItems.end(), [&](const auto &other) { return other.get() == earlier; }));
+    FByFile.remove(key);
   }
   // After the items of an equal time (within 1 ms), so that the list stays sorted without a full sort.
-  const auto at = std::upper_bound(fItems.begin(), fItems.end(), item.UtcTime, [](double time, const auto &other) {
+  const auto at = std::upper_bound(FItems.begin(), FItems.end(), item.UtcTime, [](double time, const auto &other) {
     return other->UtcTime - time >= kOneMillisecond;
   });
-  fByFile.insert(key, fItems.insert(at, std::make_unique<TGpsSyncItem>(item))->get());
+  FByFile.insert(key, FItems.insert(at, std::make_unique<TGpsSyncItem>(item))->get());
 }
 
 const TGpsSyncItem *TGpsSyncItems::GetItem(int index) const {
-  return index >= 0 && index < GetCount() ? fItems[static_cast<size_t>(index)].get() : nullptr;
+  return index >= 0 && index < GetCount() ? FItems[static_cast<size_t>(index)].get() : nullptr;
 }
 
 int TGpsSyncItems::FoundCount() const {
-  return static_cast<int>(std::count_if(fItems.begin(), fItems.end(), [](const auto &item) { return item->Found; }));
+  return static_cast<int>(std::count_if(FItems.begin(), FItems.end(), [](const auto &item) { return item->Found; }));
 }
 
 QString TGpsSyncItems::GroupKey(int group) const {
   QStringList keys;
-  for (const auto &item : fItems) {
+  for (const auto &item : FItems) {
     const QString key = KeyOf(*item);
     if (!keys.contains(key)) keys.append(key);
   }
@@ -46,7 +46,7 @@ QString TGpsSyncItems::GroupKey(int group) const {
 
 int TGpsSyncItems::GroupCount() const {
   QStringList keys;
-  for (const auto &item : fItems)
+  for (const auto &item : FItems)
     if (!keys.contains(KeyOf(*item))) keys.append(KeyOf(*item));
   return static_cast<int>(keys.size());
 }
@@ -55,13 +55,13 @@ int TGpsSyncItems::GroupItemCount(int group) const {
   if (group < 0 || group >= GroupCount()) return 0;
   const QString key = GroupKey(group);
   return static_cast<int>(
-      std::count_if(fItems.begin(), fItems.end(), [&](const auto &item) { return KeyOf(*item) == key; }));
+      std::count_if(FItems.begin(), FItems.end(), [&](const auto &item) { return KeyOf(*item) == key; }));
 }
 
 const TGpsSyncItem *TGpsSyncItems::GroupItem(int group, int index) const {
   if (group < 0 || group >= GroupCount() || index < 0) return nullptr;
   const QString key = GroupKey(group);
-  for (const auto &item : fItems)
+  for (const auto &item : FItems)
     if (KeyOf(*item) == key && index-- == 0) return item.get();
   return nullptr;
 }
@@ -69,7 +69,7 @@ const TGpsSyncItem *TGpsSyncItems::GroupItem(int group, int index) const {
 bool TGpsSyncItems::GroupHasNotFound(int group) const {
   if (group < 0 || group >= GroupCount()) return false;
   const QString key = GroupKey(group);
-  return std::any_of(fItems.begin(), fItems.end(), [&](const auto &item) { return KeyOf(*item) == key && !item->Found; });
+  return std::any_of(FItems.begin(), FItems.end(), [&](const auto &item) { return KeyOf(*item) == key && !item->Found; });
 }
 
 }  // namespace quorvel

@@ -39,10 +39,10 @@ class TGpsSyncItems {
   // Replaces an earlier result of the same file; the item goes to its place by time.
   void Add(const TGpsSyncItem &item);
   void Clear() {
-    fItems.clear();
-    fByFile.clear();
+    FItems.clear();
+    FByFile.clear();
   }
-  int GetCount() const { return static_cast<int>(fItems.size()); }
+  int GetCount() const { return static_cast<int>(FItems.size()); }
   const TGpsSyncItem *GetItem(int index) const;
   int FoundCount() const;
   int GroupCount() const;
@@ -52,8 +52,8 @@ class TGpsSyncItems {
 
  private:
   QString GroupKey(int group) const;
-  std::vector<std::unique_ptr<TGpsSyncItem>> fItems;
-  QHash<QString, const TGpsSyncItem *> fByFile;  // case-folded file name -> its item
+  std::vector<std::unique_ptr<TGpsSyncItem>> FItems;
+  QHash<QString, const TGpsSyncItem *> FByFile;  // case-folded file name -> its item
 };
 
 }  // namespace quorvel

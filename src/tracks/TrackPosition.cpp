@@ -1,5 +1,5 @@
 // Where a track was at a time, over one track and over the collection.
-#include "common/PlaneGeometry.h"
+#include "common/geometry/PlaneGeometry.h"
 #include "geo/GeoDistance.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"

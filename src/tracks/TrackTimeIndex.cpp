@@ -10,19 +10,19 @@
 namespace quorvel {
 
 TTrackTimeIndex::TTrackTimeIndex(const TGpsTrack &track) {
-  fEntries.reserve(track.Points.size());
-  for (size_t i = 0; i < track.Points.size(); ++i) fEntries.push_back({track.Points[i]->Time, static_cast<int>(i)});
-  std::sort(fEntries.begin(), fEntries.end(),
+  FEntries.reserve(track.Points.size());
+  for (size_t i = 0; i < track.Points.size(); ++i) FEntries.push_back({track.Points[i]->Time, static_cast<int>(i)});
+  std::sort(FEntries.begin(), FEntries.end(),
             [](const TEntry &a, const TEntry &b) { return a.Time < b.Time || (a.Time == b.Time && a.Index < b.Index); });
 }
 
 int TTrackTimeIndex::Nearest(double utc, bool onlyPast) const {
   // The points a search may take form a prefix by time: with onlyPast the later ones are cut off.
-  auto end = fEntries.end();
+  auto end = FEntries.end();
   if (onlyPast)
-    end = std::partition_point(fEntries.begin(), fEntries.end(),
+    end = std::partition_point(FEntries.begin(), FEntries.end(),
                                [&](const TEntry &e) { return !(utc - e.Time <= -kOneMillisecond); });
-  const auto split = std::partition_point(fEntries.begin(), end, [&](const TEntry &e) { return e.Time <= utc; });
+  const auto split = std::partition_point(FEntries.begin(), end, [&](const TEntry &e) { return e.Time <= utc; });
   // |utc - t| grows away from the split on both sides; among equal differences the lowest list index
   // wins, as in the pass over the list. Rounding can make neighbouring times give equal differences, so
   // each side is walked while its difference stays the same.
@@ -35,12 +35,12 @@ int TTrackTimeIndex::Nearest(double utc, bool onlyPast) const {
       best = e.Index;
     }
   };
-  if (split != fEntries.begin()) {
+  if (split != FEntries.begin()) {
     auto it = split - 1;
     const double d = std::fabs(utc - it->Time);
     while (true) {
       consider(*it);
-      if (it == fEntries.begin() || std::fabs(utc - (it - 1)->Time) != d) break;
+      if (it == FEntries.begin() || std::fabs(utc - (it - 1)->Time) != d) break;
       --it;
     }
   }
@@ -53,12 +53,12 @@ int TTrackTimeIndex::Nearest(double utc, bool onlyPast) const {
 
 TTracksTimeIndex::TTracksTimeIndex(const TGpsTracks &tracks) {
   for (const auto &track : tracks.Tracks)
-    if (track->HasTimes) fIndexes.emplace(track.get(), TTrackTimeIndex(*track));
+    if (track->HasTimes) FIndexes.emplace(track.get(), TTrackTimeIndex(*track));
 }
 
 const TTrackTimeIndex *TTracksTimeIndex::Find(const TGpsTrack *track) const {
-  const auto found = fIndexes.find(track);
-  return found == fIndexes.end() ? nullptr : &found->second;
+  const auto found = FIndexes.find(track);
+  return found == FIndexes.end() ? nullptr : &found->second;
 }
 
 }  // namespace quorvel

@@ -20,7 +20,7 @@ class TTrackTimeIndex {
     double Time;
     int Index;
   };
-  std::vector<TEntry> fEntries;  // by time, then by list index
+  std::vector<TEntry> FEntries;  // by time, then by list index
 };
 
 // The indexes of a collection's tracks that have times.
@@ -31,7 +31,7 @@ class TTracksTimeIndex {
   const TTrackTimeIndex *Find(const TGpsTrack *track) const;
 
  private:
-  std::unordered_map<const TGpsTrack *, TTrackTimeIndex> fIndexes;
+  std::unordered_map<const TGpsTrack *, TTrackTimeIndex> FIndexes;
 };
 
 }  // namespace quorvel

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "WidgetPictures.h"
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 #include "common/ui/ColorButton.h"
 
 using namespace quorvel;

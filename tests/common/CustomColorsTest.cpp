@@ -1,9 +1,9 @@
-#include "common/CustomColors.h"
+#include "common/storage/CustomColors.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 
 namespace quorvel {
 namespace {

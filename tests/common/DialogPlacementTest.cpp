@@ -1,4 +1,4 @@
-#include "common/DialogPlacement.h"
+#include "common/interaction/DialogPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "common/Download.h"
-#include "common/Files.h"
+#include "common/files/Files.h"
+#include "common/web/Download.h"
 
 #include "CoreApplication.h"
 #include "LocalHttpServer.h"

@@ -1,9 +1,9 @@
-#include "common/EditHistory.h"
+#include "common/storage/EditHistory.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 
 namespace quorvel {
 namespace {

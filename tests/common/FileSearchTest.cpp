@@ -1,4 +1,4 @@
-#include "common/FileSearch.h"
+#include "common/files/FileSearch.h"
 
 #include "Printers.h"
 

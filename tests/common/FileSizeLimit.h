@@ -2,7 +2,7 @@
 // a full disk (EFBIG instead of a signal), so a test sees what the program does when a write fails.
 #pragma once
 
-#include "common/Process.h"
+#include "common/files/Process.h"
 
 #include <QProcess>
 

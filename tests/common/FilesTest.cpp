@@ -1,6 +1,6 @@
-#include "common/DateTimeValue.h"
-#include "common/Errors.h"
-#include "common/Files.h"
+#include "common/base/Errors.h"
+#include "common/files/Files.h"
+#include "common/values/DateTimeValue.h"
 
 #include "Printers.h"
 

@@ -1,5 +1,5 @@
-#include "common/Errors.h"
-#include "common/Formatting.h"
+#include "common/base/Errors.h"
+#include "common/text/Formatting.h"
 
 #include "Printers.h"
 

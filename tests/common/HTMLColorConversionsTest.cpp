@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/HTMLColorConversions.h"
+#include "common/values/HTMLColorConversions.h"
 
 namespace quorvel {
 namespace {

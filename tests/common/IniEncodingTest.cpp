@@ -3,8 +3,8 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 
-#include "common/IniEncoding.h"
-#include "common/StreamEncoding.h"
+#include "common/storage/IniEncoding.h"
+#include "common/storage/StreamEncoding.h"
 
 using namespace quorvel;
 

@@ -1,5 +1,5 @@
-#include "common/Errors.h"
-#include "common/IniFile.h"
+#include "common/base/Errors.h"
+#include "common/storage/IniFile.h"
 
 #include "Printers.h"
 

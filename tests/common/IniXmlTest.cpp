@@ -5,8 +5,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "common/Errors.h"
-#include "common/IniXml.h"
+#include "common/base/Errors.h"
+#include "common/storage/IniXml.h"
 
 using namespace quorvel;
 

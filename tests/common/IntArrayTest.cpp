@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/Errors.h"
-#include "common/IntArray.h"
+#include "common/base/Errors.h"
+#include "common/values/IntArray.h"
 
 using namespace quorvel;
 

@@ -1,5 +1,5 @@
-#include "common/Errors.h"
-#include "common/Logger.h"
+#include "common/base/Errors.h"
+#include "common/files/Logger.h"
 
 #include "Printers.h"
 

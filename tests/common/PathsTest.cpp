@@ -1,4 +1,4 @@
-#include "common/Paths.h"
+#include "common/files/Paths.h"
 
 #include "Printers.h"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "common/PlaneGeometry.h"
+#include "common/geometry/PlaneGeometry.h"
 
 using namespace quorvel;
 

@@ -1,4 +1,4 @@
-#include "common/Process.h"
+#include "common/files/Process.h"
 
 #include "Printers.h"
 

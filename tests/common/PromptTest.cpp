@@ -1,5 +1,5 @@
-#include "common/Errors.h"
-#include "common/Prompt.h"
+#include "common/base/Errors.h"
+#include "common/interaction/Prompt.h"
 
 #include "Printers.h"
 

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "WidgetPictures.h"
-#include "common/TempFiles.h"
+#include "common/files/TempFiles.h"
 #include "common/ui/QuorvelCustomForm.h"
 #include "settings/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "common/RectTools.h"
+#include "common/geometry/RectTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "common/Errors.h"
-#include "common/SafeFileWriter.h"
+#include "common/base/Errors.h"
+#include "common/files/SafeFileWriter.h"
 
 #include <gtest/gtest.h>
 

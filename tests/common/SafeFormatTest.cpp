@@ -1,4 +1,4 @@
-#include "common/SafeFormat.h"
+#include "common/base/SafeFormat.h"
 
 #include "Printers.h"
 

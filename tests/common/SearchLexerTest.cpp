@@ -2,7 +2,7 @@
 
 #include <QByteArrayList>
 
-#include "common/SearchLexer.h"
+#include "common/text/SearchLexer.h"
 
 using namespace quorvel;
 

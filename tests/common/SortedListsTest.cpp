@@ -2,7 +2,7 @@
 
 #include <QByteArrayList>
 
-#include "common/SortedLists.h"
+#include "common/values/SortedLists.h"
 
 using namespace quorvel;
 

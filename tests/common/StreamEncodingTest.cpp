@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <functional>
 
-#include "common/StreamEncoding.h"
+#include "common/storage/StreamEncoding.h"
 
 using namespace quorvel;
 

@@ -1,5 +1,5 @@
-#include "common/Errors.h"
-#include "common/TempFiles.h"
+#include "common/base/Errors.h"
+#include "common/files/TempFiles.h"
 #include "OwnSystemTemp.h"
 
 #include "Printers.h"

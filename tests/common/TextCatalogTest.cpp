@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 
 #include "Catalogues.h"
-#include "common/TextCatalog.h"
-#include "common/Translation.h"
+#include "common/text/TextCatalog.h"
+#include "common/text/Translation.h"
 
 using namespace quorvel;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/TextTools.h"
+#include "common/text/TextTools.h"
 
 using namespace quorvel;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "common/Errors.h"
-#include "common/Variant.h"
+#include "common/base/Errors.h"
+#include "common/values/Variant.h"
 
 using namespace quorvel;
 

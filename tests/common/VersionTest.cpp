@@ -1,4 +1,4 @@
-#include "common/Version.h"
+#include "common/base/Version.h"
 
 #include "Printers.h"
 

@@ -1,4 +1,4 @@
-#include "common/WaitCursor.h"
+#include "common/interaction/WaitCursor.h"
 
 #include "Printers.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/WebAddress.h"
+#include "common/web/WebAddress.h"
 
 namespace quorvel {
 namespace {

@@ -1,9 +1,9 @@
 #include "editing/ColumnsAndCaptions.h"
 
-#include "common/IniFile.h"
-#include "common/Prompt.h"
-#include "common/StreamEncoding.h"
-#include "common/TextQuery.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/TextQuery.h"
+#include "common/storage/IniFile.h"
+#include "common/storage/StreamEncoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The custom view's entries: their order, shown flags and the stored view.
 #include "editing/ControlPositionInfos.h"
 
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

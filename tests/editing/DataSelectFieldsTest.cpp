@@ -1,6 +1,6 @@
 #include "editing/DataSelectFields.h"
 
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 #include "imagedata/record/ImageData.h"
 
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 #include "editing/ui/TemplatesEdit.h"
 
 #include "../common/WidgetPictures.h"
-#include "common/Prompt.h"
-#include "common/TextQuery.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/TextQuery.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 

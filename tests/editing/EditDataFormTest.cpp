@@ -1,6 +1,6 @@
 #include "editing/EditDataForm.h"
 
-#include "common/Process.h"
+#include "common/files/Process.h"
 #include "editing/ContactLinks.h"
 
 #include "imagedata/record/ImageData.h"

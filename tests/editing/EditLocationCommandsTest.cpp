@@ -5,7 +5,7 @@
 
 #include "../common/EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "editing/DataTemplates.h"
 #include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/TemplateNameDialogs.h"

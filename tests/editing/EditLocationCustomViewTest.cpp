@@ -5,7 +5,7 @@
 #include "../common/EditDialogTesting.h"
 #include "../common/ModalTesting.h"
 #include "../common/WidgetPictures.h"
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 #include "editing/ui/EditDataCustomView.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"

@@ -2,7 +2,7 @@
 
 #include "../common/EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 

@@ -5,8 +5,8 @@
 
 #include "../common/EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
-#include "common/Prompt.h"
-#include "common/Translation.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "editing/ui/TemplatesEdit.h"
 #include "geo/Countries.h"
 #include "imagedata/record/ImageData.h"

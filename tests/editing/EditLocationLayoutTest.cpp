@@ -4,7 +4,7 @@
 
 #include "../common/EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "preview/ui/ImageView.h"

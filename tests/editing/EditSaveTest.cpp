@@ -1,5 +1,5 @@
 // Typed positions saved by qvinfo edit --save read back from ExifTool.
-#include "common/Process.h"
+#include "common/files/Process.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "editing/ui/ImageInfoSelectFields.h"
 
 #include "../common/WidgetPictures.h"
-#include "common/Prompt.h"
-#include "common/TextQuery.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/TextQuery.h"
 #include "exiftool/ExifTool.h"
 #include "settings/InfoFieldSets.h"
 

@@ -1,8 +1,8 @@
 #include "editing/ui/SetColumnsAndCaptions.h"
 
 #include "../common/WidgetPictures.h"
-#include "common/Prompt.h"
-#include "common/TextQuery.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/TextQuery.h"
 
 #include <QCheckBox>
 #include <QComboBox>

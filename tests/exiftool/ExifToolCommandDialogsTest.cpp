@@ -1,5 +1,5 @@
-#include "common/Process.h"
-#include "common/Prompt.h"
+#include "common/files/Process.h"
+#include "common/interaction/Prompt.h"
 #include "exiftool/ExifToolCommandSettings.h"
 #include "exiftool/ui/ExifToolCommandExecute.h"
 #include "exiftool/ui/ExifToolCommandResult.h"

@@ -1,5 +1,5 @@
 #include "../common/CoreApplication.h"
-#include "common/Process.h"
+#include "common/files/Process.h"
 #include "exiftool/ExifToolCommandExpand.h"
 #include "exiftool/ExifToolCommandRun.h"
 #include "exiftool/ExifToolCommandSettings.h"

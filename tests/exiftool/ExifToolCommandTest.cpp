@@ -1,4 +1,4 @@
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 #include "exiftool/ExifToolCommand.h"
 #include "exiftool/ExifToolCommandExpand.h"
 #include "exiftool/ExifToolCommandSettings.h"

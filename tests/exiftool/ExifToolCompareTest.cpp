@@ -1,5 +1,5 @@
 // The metadata panel's read of every fixture, in each grouping, against exiftool's own JSON.
-#include "common/Process.h"
+#include "common/files/Process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "exiftool/ExifToolRead.h"
 
-#include "common/Process.h"
+#include "common/files/Process.h"
 #include "platform/CodePageConversion.h"
 
 #include <gtest/gtest.h>

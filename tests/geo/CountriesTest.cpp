@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 
 namespace quorvel {
 namespace {

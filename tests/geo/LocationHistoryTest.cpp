@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/IniEncoding.h"
-#include "common/IniFile.h"
+#include "common/storage/IniEncoding.h"
+#include "common/storage/IniFile.h"
 
 namespace quorvel {
 namespace {

@@ -2,7 +2,7 @@
 // reader are compared with.
 #pragma once
 
-#include "common/Process.h"
+#include "common/files/Process.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

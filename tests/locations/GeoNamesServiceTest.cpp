@@ -1,6 +1,6 @@
 #include "../common/CoreApplication.h"
-#include "common/Logger.h"
-#include "common/Prompt.h"
+#include "common/files/Logger.h"
+#include "common/interaction/Prompt.h"
 #include "geo/GeoValues.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"

@@ -1,4 +1,4 @@
-#include "common/StreamEncoding.h"
+#include "common/storage/StreamEncoding.h"
 #include "locations/LocationCache.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "locations/ui/SelectStateAndCity.h"
 
 #include "../common/WidgetPictures.h"
-#include "common/IniFile.h"
-#include "common/EditHistory.h"
-#include "common/Prompt.h"
+#include "common/storage/IniFile.h"
+#include "common/storage/EditHistory.h"
+#include "common/interaction/Prompt.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 

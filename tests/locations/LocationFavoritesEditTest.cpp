@@ -1,4 +1,4 @@
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "locations/LocationFavoritesEdit.h"
 
 #include <gtest/gtest.h>

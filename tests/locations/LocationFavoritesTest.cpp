@@ -1,4 +1,4 @@
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "locations/LocationFavorites.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "common/Errors.h"
-#include "map/FakeMapBridge.h"
-#include "map/GoogleMap.h"
+#include "common/base/Errors.h"
+#include "map/page/FakeMapBridge.h"
+#include "map/page/GoogleMap.h"
 
 namespace quorvel {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "map/MapCalls.h"
+#include "map/page/MapCalls.h"
 
 namespace quorvel {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "common/Errors.h"
-#include "map/FakeMapBridge.h"
-#include "map/GoogleMap.h"
-#include "map/MapCommandDispatcher.h"
-#include "map/MapCommandTarget.h"
+#include "common/base/Errors.h"
+#include "map/commands/MapCommandDispatcher.h"
+#include "map/commands/MapCommandTarget.h"
+#include "map/page/FakeMapBridge.h"
+#include "map/page/GoogleMap.h"
 
 namespace quorvel {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "map/MapCoordinateInput.h"
-#include "map/MapServices.h"
+#include "map/commands/MapCoordinateInput.h"
+#include "map/layers/MapServices.h"
 
 namespace quorvel {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "map/MapErrorPage.h"
+#include "map/page/MapErrorPage.h"
 
 namespace quorvel {
 namespace {

@@ -4,13 +4,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "locations/LocationFavorites.h"
-#include "map/FakeMapBridge.h"
-#include "map/GoogleMap.h"
-#include "map/MapFavoriteCommands.h"
-#include "map/MapFavoritesJson.h"
-#include "map/MapInfoWindows.h"
+#include "map/page/FakeMapBridge.h"
+#include "map/page/GoogleMap.h"
+#include "map/places/MapFavoriteCommands.h"
+#include "map/places/MapFavoritesJson.h"
+#include "map/markers/MapInfoWindows.h"
 #include "MapPopupLinks.h"
 
 namespace quorvel {

@@ -2,7 +2,7 @@
 
 #include <QBuffer>
 
-#include "map/MapHintFields.h"
+#include "map/markers/MapHintFields.h"
 
 namespace quorvel {
 namespace {

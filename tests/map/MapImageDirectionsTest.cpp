@@ -2,9 +2,9 @@
 
 #include "../common/RecordTestSupport.h"
 #include "geo/GeoDistance.h"
-#include "map/FakeMapBridge.h"
-#include "map/GoogleMap.h"
-#include "map/MapImageDirections.h"
+#include "map/images/MapImageDirections.h"
+#include "map/page/FakeMapBridge.h"
+#include "map/page/GoogleMap.h"
 
 namespace quorvel {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "../common/Catalogues.h"
 #include "../common/Printers.h"
-#include "common/Translation.h"
-#include "map/FakeMapBridge.h"
-#include "map/GoogleMap.h"
-#include "map/MapInfoWindows.h"
+#include "common/text/Translation.h"
+#include "map/page/FakeMapBridge.h"
+#include "map/page/GoogleMap.h"
+#include "map/markers/MapInfoWindows.h"
 #include "MapPopupLinks.h"
 
 namespace quorvel {

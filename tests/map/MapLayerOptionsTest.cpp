@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "map/MapLayerOptions.h"
+#include "map/layers/MapLayerOptions.h"
 
 namespace quorvel {
 namespace {

@@ -7,9 +7,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "common/Errors.h"
-#include "map/MapLayerOptions.h"
-#include "map/MapLayers.h"
+#include "common/base/Errors.h"
+#include "map/layers/MapLayerOptions.h"
+#include "map/layers/MapLayers.h"
 
 namespace quorvel {
 namespace {
@@ -44,32 +44,32 @@ class MapLayersFile : public ::testing::Test {
  protected:
   QString Load(const QByteArray &content) {
     Write(m_File, content);
-    m_Layers.LoadFromFile(m_File);
+    FLayers.LoadFromFile(m_File);
     return m_File;
   }
   QTemporaryDir m_Dir;
   QString m_File = m_Dir.filePath(QStringLiteral("map_layers.xml"));
-  TMapLayers m_Layers;
+  TMapLayers FLayers;
 };
 
 TEST_F(MapLayersFile, MissingFileGivesTheBuiltInLayers) {
-  m_Layers.LoadFromFile(m_Dir.filePath(QStringLiteral("none.xml")));
-  ASSERT_EQ(m_Layers.GetCount(), TMapLayers::kDefaultLayerCount);
-  EXPECT_EQ(m_Layers.LoadedDefaults().size(), TMapLayers::kDefaultLayerCount);
-  for (int i = 0; i < m_Layers.GetCount(); ++i) {
-    EXPECT_FALSE(m_Layers.GetItem(i)->Visible);
-    EXPECT_TRUE(m_Layers.GetItem(i)->IsBaseLayer());
-    EXPECT_TRUE(m_Layers.GetItem(i)->Url.startsWith(QLatin1String("https://")));
+  FLayers.LoadFromFile(m_Dir.filePath(QStringLiteral("none.xml")));
+  ASSERT_EQ(FLayers.GetCount(), TMapLayers::kDefaultLayerCount);
+  EXPECT_EQ(FLayers.LoadedDefaults().size(), TMapLayers::kDefaultLayerCount);
+  for (int i = 0; i < FLayers.GetCount(); ++i) {
+    EXPECT_FALSE(FLayers.GetItem(i)->Visible);
+    EXPECT_TRUE(FLayers.GetItem(i)->IsBaseLayer());
+    EXPECT_TRUE(FLayers.GetItem(i)->Url.startsWith(QLatin1String("https://")));
   }
-  EXPECT_EQ(m_Layers.GetMainLayerName(), QStringLiteral("OpenStreetMap"));
-  EXPECT_TRUE(m_Layers.HasAllDefaultLayers());
-  EXPECT_EQ(m_Layers.GetItem(-1), nullptr);
-  EXPECT_EQ(m_Layers.GetItem(m_Layers.GetCount()), nullptr);
+  EXPECT_EQ(FLayers.GetMainLayerName(), QStringLiteral("OpenStreetMap"));
+  EXPECT_TRUE(FLayers.HasAllDefaultLayers());
+  EXPECT_EQ(FLayers.GetItem(-1), nullptr);
+  EXPECT_EQ(FLayers.GetItem(FLayers.GetCount()), nullptr);
 }
 
 // Every built-in option text is a plain literal with the zoom range the layer is made for.
 TEST_F(MapLayersFile, BuiltInOptionsGiveTheirJson) {
-  m_Layers.LoadFromFile(m_Dir.filePath(QStringLiteral("none.xml")));
+  FLayers.LoadFromFile(m_Dir.filePath(QStringLiteral("none.xml")));
   const struct {
     const char *name;
     int minZoom;  // -1: none
@@ -80,7 +80,7 @@ TEST_F(MapLayersFile, BuiltInOptionsGiveTheirJson) {
                {"ArcGIS Street", 4, 19, false},    {"Esri Topo", -1, 19, false},   {"Carto", 4, 22, false},
                {"MTB Europe", 4, 18, false},       {"Open Topo", 6, 18, false}};
   for (const auto &c : cases) {
-    const TMapLayer *layer = m_Layers.FindByName(QString::fromUtf8(c.name));
+    const TMapLayer *layer = FLayers.FindByName(QString::fromUtf8(c.name));
     ASSERT_NE(layer, nullptr) << c.name;
     QString json;
     QString error;
@@ -96,37 +96,37 @@ TEST_F(MapLayersFile, BuiltInOptionsGiveTheirJson) {
 TEST_F(MapLayersFile, IdxIsOptionalPerItem) {
   Load(Layers(Item("tile", 1, "Five", "https://five/{z}", false, false, "5") + Item("tile", 2, "Plain", "https://p/{z}") +
               Item("tile", 3, "Junk", "https://j/{z}", false, false, "x")));
-  EXPECT_EQ(m_Layers.FindByName(QStringLiteral("Five"))->Idx, 5);
-  EXPECT_EQ(m_Layers.FindByName(QStringLiteral("Plain"))->Idx, 1000);
-  EXPECT_EQ(m_Layers.FindByName(QStringLiteral("Junk"))->Idx, 1000);
-  EXPECT_EQ(m_Layers.GetItem(0)->Name, QStringLiteral("Five"));
+  EXPECT_EQ(FLayers.FindByName(QStringLiteral("Five"))->Idx, 5);
+  EXPECT_EQ(FLayers.FindByName(QStringLiteral("Plain"))->Idx, 1000);
+  EXPECT_EQ(FLayers.FindByName(QStringLiteral("Junk"))->Idx, 1000);
+  EXPECT_EQ(FLayers.GetItem(0)->Name, QStringLiteral("Five"));
 }
 
 TEST_F(MapLayersFile, OverlayOnlyFileGetsEveryMissingBuiltInLayer) {
   Load(Layers(Item("tile", 1, "Overlay", "https://wms/", true), "Carto,OpenStreetMap"));
-  EXPECT_EQ(m_Layers.GetCount(), 1 + TMapLayers::kDefaultLayerCount);
-  EXPECT_NE(m_Layers.FindByName(QStringLiteral("Carto")), nullptr);
+  EXPECT_EQ(FLayers.GetCount(), 1 + TMapLayers::kDefaultLayerCount);
+  EXPECT_NE(FLayers.FindByName(QStringLiteral("Carto")), nullptr);
 }
 
 TEST_F(MapLayersFile, DeletedBuiltInLayerStaysDeleted) {
   Load(Layers(Item("tile", 1, "Mine", "https://mine/{z}"), "\"Google Street\",Carto"));
-  EXPECT_EQ(m_Layers.FindByName(QStringLiteral("Carto")), nullptr);
-  EXPECT_EQ(m_Layers.FindByName(QStringLiteral("Google Street")), nullptr);
-  EXPECT_NE(m_Layers.FindByName(QStringLiteral("Open Topo")), nullptr);
-  EXPECT_FALSE(m_Layers.HasAllDefaultLayers());
+  EXPECT_EQ(FLayers.FindByName(QStringLiteral("Carto")), nullptr);
+  EXPECT_EQ(FLayers.FindByName(QStringLiteral("Google Street")), nullptr);
+  EXPECT_NE(FLayers.FindByName(QStringLiteral("Open Topo")), nullptr);
+  EXPECT_FALSE(FLayers.HasAllDefaultLayers());
 }
 
 TEST_F(MapLayersFile, UserLayerNamedLikeABuiltInOneKeepsItsName) {
   Load(Layers(Item("tile", 1, "OpenStreetMap", "https://other/{z}/{x}/{y}.png")));
-  EXPECT_EQ(m_Layers.FindByName(QStringLiteral("OpenStreetMap"))->Url, QStringLiteral("https://other/{z}/{x}/{y}.png"));
-  ASSERT_NE(m_Layers.FindByName(QStringLiteral("OpenStreetMap (2)")), nullptr);
-  EXPECT_TRUE(m_Layers.FindByName(QStringLiteral("OpenStreetMap (2)"))->Url.contains(QLatin1String("openstreetmap")));
+  EXPECT_EQ(FLayers.FindByName(QStringLiteral("OpenStreetMap"))->Url, QStringLiteral("https://other/{z}/{x}/{y}.png"));
+  ASSERT_NE(FLayers.FindByName(QStringLiteral("OpenStreetMap (2)")), nullptr);
+  EXPECT_TRUE(FLayers.FindByName(QStringLiteral("OpenStreetMap (2)"))->Url.contains(QLatin1String("openstreetmap")));
 }
 
 TEST_F(MapLayersFile, DuplicateOrBrokenIdsGetTheNextId) {
   Load(Layers(Item("tile", 7, "A", "https://a/") + Item("tile", 7, "B", "https://b/")));
-  EXPECT_EQ(m_Layers.FindByName(QStringLiteral("A"))->Id, 7);
-  EXPECT_EQ(m_Layers.FindByName(QStringLiteral("B"))->Id, 8);
+  EXPECT_EQ(FLayers.FindByName(QStringLiteral("A"))->Id, 7);
+  EXPECT_EQ(FLayers.FindByName(QStringLiteral("B"))->Id, 8);
 }
 
 TEST_F(MapLayersFile, TypeTextsAndOldForms) {
@@ -135,44 +135,44 @@ TEST_F(MapLayersFile, TypeTextsAndOldForms) {
                      Item("tile", 3, "Old osm", "https://tile.openstreetmap.org/{z}/{x}/{y}.png", false, true);
   items.replace("<item>", "<layer>").replace("</item>", "</layer>");
   Load("<layers>" + items + "</layers>");
-  EXPECT_FALSE(m_Layers.FindByName(QStringLiteral("Upper"))->Kml);
-  EXPECT_TRUE(m_Layers.FindByName(QStringLiteral("Other"))->Kml);
+  EXPECT_FALSE(FLayers.FindByName(QStringLiteral("Upper"))->Kml);
+  EXPECT_TRUE(FLayers.FindByName(QStringLiteral("Other"))->Kml);
   // The earlier built-in address becomes today's, so the built-in layer does not come twice.
-  EXPECT_EQ(m_Layers.FindByName(QStringLiteral("Old osm"))->Url,
+  EXPECT_EQ(FLayers.FindByName(QStringLiteral("Old osm"))->Url,
             QStringLiteral("https://{s}.tile.openstreetmap.org/{z}/{x}/{y}.png"));
-  EXPECT_EQ(m_Layers.FindByName(QStringLiteral("OpenStreetMap")), nullptr);
-  EXPECT_EQ(m_Layers.GetMainLayerName(), QStringLiteral("Old osm"));
+  EXPECT_EQ(FLayers.FindByName(QStringLiteral("OpenStreetMap")), nullptr);
+  EXPECT_EQ(FLayers.GetMainLayerName(), QStringLiteral("Old osm"));
 }
 
 TEST_F(MapLayersFile, IncompleteFileIsKeptBesideTheNextSave) {
   const QByteArray broken = "<layers><items>" + Item("tile", 1, "Kept", "https://k/") +
                             "<item><type>tile</type><id>2</id></item></items></layers>";
   Load(broken);
-  EXPECT_NE(m_Layers.FindByName(QStringLiteral("Kept")), nullptr);
-  m_Layers.SaveToFile(m_File);
+  EXPECT_NE(FLayers.FindByName(QStringLiteral("Kept")), nullptr);
+  FLayers.SaveToFile(m_File);
   EXPECT_EQ(Read(m_File + QStringLiteral(".bak")), broken);
   // A second save has nothing more to keep.
   Write(m_File + QStringLiteral(".bak"), "old");
-  m_Layers.SaveToFile(m_File);
+  FLayers.SaveToFile(m_File);
   EXPECT_EQ(Read(m_File + QStringLiteral(".bak")), QByteArray("old"));
 }
 
 TEST_F(MapLayersFile, NoXmlAtAllIsKeptToo) {
   Load("not xml <");
-  EXPECT_EQ(m_Layers.GetCount(), TMapLayers::kDefaultLayerCount);
-  m_Layers.SaveToFile(m_File);
+  EXPECT_EQ(FLayers.GetCount(), TMapLayers::kDefaultLayerCount);
+  FLayers.SaveToFile(m_File);
   EXPECT_EQ(Read(m_File + QStringLiteral(".bak")), QByteArray("not xml <"));
 }
 
 TEST_F(MapLayersFile, SaveAndLoadRoundTrip) {
-  m_Layers.LoadFromFile(m_Dir.filePath(QStringLiteral("none.xml")));
-  m_Layers.AddTileLayer(true, QStringLiteral("Rain & <clouds>"), QStringLiteral("{layers: 'rain'}"),
+  FLayers.LoadFromFile(m_Dir.filePath(QStringLiteral("none.xml")));
+  FLayers.AddTileLayer(true, QStringLiteral("Rain & <clouds>"), QStringLiteral("{layers: 'rain'}"),
                         QStringLiteral("https://wms.example/?a=1&b=2"))
       ->Visible = true;
-  TMapLayer *kml = m_Layers.AddKmlLayer(QString(), QStringLiteral("file:///tmp/a b.kml"), true);
+  TMapLayer *kml = FLayers.AddKmlLayer(QString(), QStringLiteral("file:///tmp/a b.kml"), true);
   kml->Idx = 3;
-  m_Layers.SelectMainLayerByName(QStringLiteral("carto"));
-  m_Layers.SaveToFile(m_File);
+  FLayers.SelectMainLayerByName(QStringLiteral("carto"));
+  FLayers.SaveToFile(m_File);
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (!xmllint.isEmpty()) {
     EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), m_File}), 0);
@@ -181,16 +181,16 @@ TEST_F(MapLayersFile, SaveAndLoadRoundTrip) {
 
   TMapLayers read;
   read.LoadFromFile(m_File);
-  ASSERT_EQ(read.GetCount(), m_Layers.GetCount());
+  ASSERT_EQ(read.GetCount(), FLayers.GetCount());
   for (int i = 0; i < read.GetCount(); ++i) {
-    const TMapLayer &a = *m_Layers.GetItem(i);
+    const TMapLayer &a = *FLayers.GetItem(i);
     ASSERT_NE(read.FindByName(a.Name), nullptr) << a.Name.toStdString();
     const TMapLayer &b = *read.FindByName(a.Name);
     EXPECT_EQ(std::tie(a.Id, a.Idx, a.Kml, a.Wms, a.Url, a.Options, a.ShowFeatureDataOnClick, a.Visible),
               std::tie(b.Id, b.Idx, b.Kml, b.Wms, b.Url, b.Options, b.ShowFeatureDataOnClick, b.Visible))
         << a.Name.toStdString();
   }
-  EXPECT_EQ(read.LoadedDefaults(), m_Layers.LoadedDefaults());
+  EXPECT_EQ(read.LoadedDefaults(), FLayers.LoadedDefaults());
   EXPECT_EQ(read.GetItem(0)->Name, QStringLiteral("Unnamed KML Layer"));
   EXPECT_EQ(read.GetMainLayerName(), QStringLiteral("Carto"));
   EXPECT_TRUE(Read(m_File).contains("<alreadyLoadedDefaults>ArcGIS Satellite") == false);

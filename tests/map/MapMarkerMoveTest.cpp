@@ -3,10 +3,10 @@
 #include <map>
 
 #include "../common/RecordTestSupport.h"
-#include "map/FakeMapBridge.h"
-#include "map/GoogleMap.h"
-#include "map/MapImageDirections.h"
-#include "map/MapMarkerMove.h"
+#include "map/images/MapImageDirections.h"
+#include "map/images/MapMarkerMove.h"
+#include "map/page/FakeMapBridge.h"
+#include "map/page/GoogleMap.h"
 
 namespace quorvel {
 namespace {

@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "map/FakeMapBridge.h"
-#include "map/GoogleMap.h"
-#include "map/MapPageCopy.h"
+#include "map/page/FakeMapBridge.h"
+#include "map/page/GoogleMap.h"
+#include "map/page/MapPageCopy.h"
 
 namespace quorvel {
 namespace {

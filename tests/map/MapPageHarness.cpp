@@ -13,7 +13,7 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineView>
 
-#include "map/MapCalls.h"
+#include "map/page/MapCalls.h"
 #include "map/ui/WebEngineMapBridge.h"
 
 namespace quorvel {

@@ -11,13 +11,13 @@
 #include <QWebEngineView>
 
 #include "MapPageHarness.h"
-#include "common/HTMLColorConversions.h"
-#include "common/TextTools.h"
-#include "map/MapCalls.h"
-#include "map/MapInfoWindows.h"
-#include "map/MapLayerOptions.h"
-#include "map/MapLayers.h"
-#include "map/MapToolCommands.h"
+#include "common/text/TextTools.h"
+#include "common/values/HTMLColorConversions.h"
+#include "map/layers/MapLayerOptions.h"
+#include "map/layers/MapLayers.h"
+#include "map/markers/MapInfoWindows.h"
+#include "map/page/MapCalls.h"
+#include "map/page/MapToolCommands.h"
 #include "map/ui/WebEngineMapBridge.h"
 
 namespace quorvel {

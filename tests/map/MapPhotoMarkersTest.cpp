@@ -6,10 +6,10 @@
 #include <map>
 
 #include "../common/RecordTestSupport.h"
-#include "map/FakeMapBridge.h"
-#include "map/GoogleMap.h"
-#include "map/MapFileList.h"
-#include "map/MapPhotoMarkers.h"
+#include "map/markers/MapFileList.h"
+#include "map/markers/MapPhotoMarkers.h"
+#include "map/page/FakeMapBridge.h"
+#include "map/page/GoogleMap.h"
 
 namespace quorvel {
 namespace {

@@ -5,7 +5,7 @@
 #include "../common/RecordTestSupport.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageDataFields.h"
-#include "map/MapPositionAssignment.h"
+#include "map/images/MapPositionAssignment.h"
 
 namespace quorvel {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "map/MapStatusText.h"
+#include "map/markers/MapStatusText.h"
 
 namespace quorvel {
 namespace {

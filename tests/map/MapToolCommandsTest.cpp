@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "common/Errors.h"
-#include "map/MapToolCommands.h"
+#include "common/base/Errors.h"
+#include "map/page/MapToolCommands.h"
 
 namespace quorvel {
 namespace {

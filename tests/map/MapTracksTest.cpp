@@ -2,9 +2,9 @@
 // sent-to-page flag after taken and refused calls, and the tracks status line.
 #include <gtest/gtest.h>
 
-#include "map/FakeMapBridge.h"
-#include "map/GoogleMap.h"
-#include "map/MapTracks.h"
+#include "map/markers/MapTracks.h"
+#include "map/page/FakeMapBridge.h"
+#include "map/page/GoogleMap.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "map/FakeMapBridge.h"
-#include "map/MapVersion.h"
+#include "map/page/FakeMapBridge.h"
+#include "map/page/MapVersion.h"
 
 namespace quorvel {
 namespace {

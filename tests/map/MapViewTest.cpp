@@ -16,8 +16,8 @@
 #include "../common/WidgetPictures.h"
 #include "../mapobjects/ZipFixtures.h"
 #include "MapPageHarness.h"
-#include "common/Download.h"
-#include "map/GoogleMap.h"
+#include "common/web/Download.h"
+#include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
 #include "mapobjects/MapObject.h"
 

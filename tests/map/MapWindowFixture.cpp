@@ -9,7 +9,7 @@
 
 #include "MapPageHarness.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
-#include "map/GoogleMap.h"
+#include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
 #include "map/ui/WebEngineMapBridge.h"
 

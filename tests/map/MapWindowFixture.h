@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "mainwindow/window/ui/MainWindow.h"
 
 namespace quorvel {

@@ -14,8 +14,8 @@
 #include <QtTest>
 
 #include "../common/WidgetPictures.h"
-#include "common/Prompt.h"
-#include "common/TextQuery.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/TextQuery.h"
 #include "common/ui/ColorButton.h"
 #include "imagedata/record/ImageData.h"
 #include "mapobjects/ExportGoogleEarthSettings.h"

@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 
 namespace quorvel {
 namespace {

@@ -9,7 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 
 namespace quorvel {
 namespace {

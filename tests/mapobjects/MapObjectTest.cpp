@@ -9,9 +9,9 @@
 
 #include "../common/OwnSystemTemp.h"
 #include "ZipFixtures.h"
-#include "common/Errors.h"
-#include "common/XmlMarkupLimit.h"
-#include "common/Files.h"
+#include "common/base/Errors.h"
+#include "common/storage/XmlMarkupLimit.h"
+#include "common/files/Files.h"
 
 namespace quorvel {
 namespace {

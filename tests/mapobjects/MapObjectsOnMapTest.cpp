@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "../common/OwnSystemTemp.h"
-#include "map/FakeMapBridge.h"
-#include "map/GoogleMap.h"
+#include "map/page/FakeMapBridge.h"
+#include "map/page/GoogleMap.h"
 #include "mapobjects/MapObjects.h"
 
 namespace quorvel {

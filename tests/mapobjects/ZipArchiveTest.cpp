@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "ZipFixtures.h"
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 
 namespace quorvel {
 namespace {

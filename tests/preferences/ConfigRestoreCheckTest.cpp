@@ -1,6 +1,6 @@
 #include "preferences/ConfigRestoreCheck.h"
 
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

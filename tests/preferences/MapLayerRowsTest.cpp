@@ -1,6 +1,6 @@
 #include "preferences/MapLayerRows.h"
 
-#include "map/MapLayers.h"
+#include "map/layers/MapLayers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // takes and naming what it refuses, and the link labels of the other pages.
 #include "../common/WidgetPictures.h"
 #include "PreferencesTesting.h"
-#include "common/IniFile.h"
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
+#include "common/storage/IniFile.h"
 #include "preferences/ui/Settings.h"
 #include "settings/Settings.h"
 

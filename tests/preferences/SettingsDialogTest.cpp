@@ -2,8 +2,8 @@
 // between controls, Cancel of the live changes, pages by tag and a picture of every page.
 #include "../common/WidgetPictures.h"
 #include "PreferencesTesting.h"
-#include "common/IniFile.h"
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
+#include "common/storage/IniFile.h"
 #include "geo/LocationHistory.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
 #include "preferences/ui/Settings.h"

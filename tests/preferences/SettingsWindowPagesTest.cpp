@@ -4,7 +4,7 @@
 #include "../common/LocalHttpServer.h"
 #include "../common/WidgetPictures.h"
 #include "PreferencesTesting.h"
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "locations/LocationFavorites.h"
 #include "preferences/ui/Settings.h"
 #include "settings/Settings.h"

@@ -1,6 +1,6 @@
 #include "search/ImageSearch.h"
 
-#include "common/DateTimeValue.h"
+#include "common/values/DateTimeValue.h"
 #include "imagedata/record/ImageData.h"
 
 #include <QDate>

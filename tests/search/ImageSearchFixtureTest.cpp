@@ -1,6 +1,6 @@
 #include "search/ImageSearch.h"
 
-#include "common/Process.h"
+#include "common/files/Process.h"
 #include "imagedata/record/ImageData.h"
 
 #include <QFile>

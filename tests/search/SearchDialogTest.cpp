@@ -1,8 +1,8 @@
 // The condition editor and the search dialog, offscreen: the rows' rules, the templates' commands
 // and pictures of the dialog in its modes.
 #include "../common/WidgetPictures.h"
-#include "common/IniFile.h"
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
+#include "common/storage/IniFile.h"
 #include "imagedata/record/ImageData.h"
 #include "search/ImageSearchItemsMRU.h"
 #include "search/ImageSearchTemplates.h"

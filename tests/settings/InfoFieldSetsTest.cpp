@@ -1,4 +1,4 @@
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 #include "settings/InfoFieldSets.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "settings/translations/Languages.h"
 
 #include <gtest/gtest.h>

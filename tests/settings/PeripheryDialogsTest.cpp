@@ -1,4 +1,4 @@
-#include "common/Version.h"
+#include "common/base/Version.h"
 #include "settings/Settings.h"
 #include "settings/hints/ui/QelTipOfTheDay.h"
 #include "settings/translations/ui/UpdatedLanguages.h"

@@ -1,6 +1,6 @@
 #include "../common/CoreApplication.h"
-#include "common/Process.h"
-#include "common/Version.h"
+#include "common/base/Version.h"
+#include "common/files/Process.h"
 #include "settings/SettingsGeneral.h"
 #include "settings/hints/TipsAndHints.h"
 #include "settings/internet/Credentials.h"

@@ -1,8 +1,8 @@
 #include "settings/Settings.h"
 
 #include "SettingsHome.h"
-#include "common/IniFile.h"
-#include "map/MapLayers.h"
+#include "common/storage/IniFile.h"
+#include "map/layers/MapLayers.h"
 #include "search/ImageSearchTemplates.h"
 
 #include <QDir>

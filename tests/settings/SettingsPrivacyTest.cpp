@@ -4,9 +4,9 @@
 // every change of a mode there, is recorded with the mode it got.
 #include "../common/Printers.h"
 #include "SettingsHome.h"
-#include "common/Files.h"
-#include "common/PrivateFiles.h"
-#include "common/SafeFileWriter.h"
+#include "common/files/Files.h"
+#include "common/files/PrivateFiles.h"
+#include "common/files/SafeFileWriter.h"
 #include "settings/Settings.h"
 #include "tracks/collection/GpsTrackCache.h"
 

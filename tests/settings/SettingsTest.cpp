@@ -1,6 +1,6 @@
 #include "settings/Settings.h"
 
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
 #include "search/ImageSearchTemplates.h"
 

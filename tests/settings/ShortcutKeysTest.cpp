@@ -2,7 +2,7 @@
 #include "settings/actions/ShortcutKeys.h"
 
 #include "../common/GuiApplication.h"
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 #include "mainwindow/window/CommandTable.h"
 
 #include <QAction>

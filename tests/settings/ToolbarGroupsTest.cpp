@@ -2,7 +2,7 @@
 
 #include "../common/GuiApplication.h"
 
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 
 #include <QAction>
 #include <QTemporaryDir>

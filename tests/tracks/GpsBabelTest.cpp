@@ -1,7 +1,7 @@
 // The readers against GPSBabel's own reading of the files it writes, our GPX as GPSBabel and the schema
 // see it, and conversions through the registry.
-#include "common/Process.h"
-#include "common/TempFiles.h"
+#include "common/files/Process.h"
+#include "common/files/TempFiles.h"
 #include "tracks/collection/GpsBabel.h"
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/collection/GpsTracks.h"

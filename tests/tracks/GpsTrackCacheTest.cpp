@@ -1,4 +1,4 @@
-#include "common/StreamEncoding.h"
+#include "common/storage/StreamEncoding.h"
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/collection/GpsTracks.h"
 #include "TrackTestSupport.h"

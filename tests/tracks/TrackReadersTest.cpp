@@ -1,5 +1,5 @@
-#include "common/Errors.h"
-#include "common/XmlMarkupLimit.h"
+#include "common/base/Errors.h"
+#include "common/storage/XmlMarkupLimit.h"
 #include "tracks/collection/GpsTracks.h"
 #include "TrackTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "tracks/readers/XmlEvents.h"
 
 #include <QBuffer>

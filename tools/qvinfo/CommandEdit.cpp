@@ -1,7 +1,7 @@
 // qvinfo edit and link: what the edit dialog makes of typed texts, and what its contact links open.
 #include "Registry.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "editing/ContactLinks.h"
 #include "editing/EditDataForm.h"
 #include "imagedata/record/ImageData.h"

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "Registry.h"
-#include "common/DateTimeValue.h"
+#include "common/values/DateTimeValue.h"
 #include "exiftool/ExifToolCommandExpand.h"
 #include "exiftool/ExifToolCommandRun.h"
 #include "exiftool/ExifToolCommandSettings.h"

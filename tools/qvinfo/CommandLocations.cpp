@@ -11,15 +11,15 @@
 #include <memory>
 
 #include "Registry.h"
-#include "common/Logger.h"
-#include "common/PrivateFiles.h"
+#include "common/files/Logger.h"
+#include "common/files/PrivateFiles.h"
 #include "geo/GeoValues.h"
 #include "locations/GeoNames.h"
 #include "locations/GeoNamesSetup.h"
 #include "locations/LocationCache.h"
 #include "locations/LocationFavorites.h"
 #include "locations/LocationSearch.h"
-#include "map/MapFavoritesJson.h"
+#include "map/places/MapFavoritesJson.h"
 #include "settings/Settings.h"
 
 namespace {

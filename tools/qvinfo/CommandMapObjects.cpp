@@ -3,7 +3,7 @@
 // qvinfo map-object FILE: what the map page gets of a KML, KMZ or text file.
 #include "Registry.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "imagedata/record/ImageData.h"
 #include "mapobjects/ExportGoogleEarth.h"
 #include "mapobjects/MapObject.h"

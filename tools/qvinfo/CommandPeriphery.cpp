@@ -1,8 +1,8 @@
 // The settings' periphery: update checks, translations, single settings keys and the proxy.
 #include "Registry.h"
 
-#include "common/DateTimeValue.h"
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
+#include "common/values/DateTimeValue.h"
 #include "settings/Settings.h"
 #include "settings/SettingsIo.h"
 #include "settings/translations/LanguageUpdates.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "Registry.h"
-#include "common/Errors.h"
-#include "common/IniXml.h"
+#include "common/base/Errors.h"
+#include "common/storage/IniXml.h"
 #include "imagedata/record/ImageData.h"
 #include "search/ImageSearch.h"
 #include "search/ImageSearchTemplates.h"

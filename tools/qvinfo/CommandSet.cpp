@@ -1,8 +1,8 @@
 // qvinfo set: sets fields of image files and saves them through the save queue and ExifTool.
 #include "Registry.h"
 
-#include "common/Errors.h"
-#include "common/PrivateFiles.h"
+#include "common/base/Errors.h"
+#include "common/files/PrivateFiles.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 
 #include "Registry.h"
-#include "common/Errors.h"
-#include "common/IniFile.h"
+#include "common/base/Errors.h"
+#include "common/storage/IniFile.h"
 #include "preferences/CustomFileTypes.h"
 #include "preferences/FileOptionsEditor.h"
 #include "preferences/SettingsValues.h"

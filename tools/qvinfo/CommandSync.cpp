@@ -2,8 +2,8 @@
 // result, saves them through the save queue and prints one JSON line per photo.
 #include "Registry.h"
 
-#include "common/Errors.h"
-#include "common/PrivateFiles.h"
+#include "common/base/Errors.h"
+#include "common/files/PrivateFiles.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "geo/OlsonTZData.h"

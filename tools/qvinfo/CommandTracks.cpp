@@ -1,7 +1,7 @@
 // qvinfo tracks: what the track collection makes of track files, one JSON line per track.
 #include "Registry.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "tracks/collection/GpsBabel.h"

@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QTextLayout>
 
-#include "common/CustomColors.h"
-#include "common/Errors.h"
-#include "common/IniFile.h"
-#include "common/Logger.h"
+#include "common/base/Errors.h"
+#include "common/files/Logger.h"
+#include "common/storage/CustomColors.h"
+#include "common/storage/IniFile.h"
 
 namespace quorvel {
 

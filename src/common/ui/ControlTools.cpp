@@ -1,6 +1,6 @@
 #include "common/ui/ControlTools.h"
 
-#include "common/WebAddress.h"
+#include "common/web/WebAddress.h"
 
 #include <QDesktopServices>
 #include <QUrl>

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "common/Version.h"
+#include "common/base/Version.h"
 
 namespace quorvel {
 

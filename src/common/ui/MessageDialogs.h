@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Prompt.h"
-#include "common/WaitCursor.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
 
 namespace quorvel {
 

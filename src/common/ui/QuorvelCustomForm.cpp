@@ -12,11 +12,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "common/DialogPlacement.h"
-#include "common/Prompt.h"
-#include "common/TempFiles.h"
-#include "common/TextCatalog.h"
-#include "common/Version.h"
+#include "common/base/Version.h"
+#include "common/files/TempFiles.h"
+#include "common/interaction/DialogPlacement.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/TextCatalog.h"
 #include "common/ui/ControlTools.h"
 
 namespace quorvel {

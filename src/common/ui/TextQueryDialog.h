@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/TextQuery.h"
+#include "common/interaction/TextQuery.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include "editing/ui/EditDataCustomView.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "editing/ControlPositionInfos.h"
 #include "imagedata/record/ImageDataFields.h"
 

@@ -1,8 +1,8 @@
 #include "editing/ui/EditDataSelectFields.h"
 
-#include "common/IniFile.h"
-#include "common/Logger.h"
-#include "common/Translation.h"
+#include "common/files/Logger.h"
+#include "common/storage/IniFile.h"
+#include "common/text/Translation.h"
 #include "imagedata/record/ImageData.h"
 #include "settings/Settings.h"
 

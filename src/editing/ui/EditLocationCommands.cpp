@@ -1,10 +1,10 @@
 // The edit dialog's commands for one or all images: values for all images, data templates, another
 // image's values, web look-ups and favourites.
-#include "common/DateTimeValue.h"
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
-#include "common/WaitCursor.h"
+#include "common/base/SafeFormat.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/text/Translation.h"
+#include "common/values/DateTimeValue.h"
 #include "editing/DataTemplates.h"
 #include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/EditLocation.h"

@@ -1,9 +1,9 @@
 // The edit dialog's custom view: a page that gathers field panels of the other pages in an order of the
 // user's own, and puts them back when it is left; the stored view and the active page.
-#include "common/Errors.h"
-#include "common/IniFile.h"
-#include "common/Logger.h"
-#include "common/Translation.h"
+#include "common/base/Errors.h"
+#include "common/files/Logger.h"
+#include "common/storage/IniFile.h"
+#include "common/text/Translation.h"
 #include "editing/ui/EditDataCustomView.h"
 #include "editing/ui/EditLocation.h"
 #include "imagedata/record/ImageDataFields.h"

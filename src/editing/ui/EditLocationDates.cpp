@@ -1,6 +1,6 @@
 // The date page of the edit dialog: the taken date (fixed or shifted), the created and release dates
 // and their zone boxes, mirroring the date form.
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "editing/ui/EditLocation.h"
 #include "imagedata/record/ImageData.h"
 

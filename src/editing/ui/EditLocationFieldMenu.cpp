@@ -1,7 +1,7 @@
 // The edit dialog's field menu: values copied between fields, to all images, the clipboard and the
 // recent-values lists; the list boxes' clipboard and delete actions.
-#include "common/Prompt.h"
-#include "common/Translation.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "editing/FieldCopy.h"
 #include "editing/ui/EditLocation.h"
 #include "geo/CoordinateText.h"

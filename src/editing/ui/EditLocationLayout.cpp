@@ -1,11 +1,11 @@
 // The edit dialog's frame: the preview, status line and file list beside the pages when several images
 // are edited, the window sizes kept in the settings file, the position edits' hints and the navigation
 // between the images.
-#include "common/Errors.h"
-#include "common/IniFile.h"
-#include "common/Logger.h"
-#include "common/Paths.h"
-#include "common/Translation.h"
+#include "common/base/Errors.h"
+#include "common/files/Logger.h"
+#include "common/files/Paths.h"
+#include "common/storage/IniFile.h"
+#include "common/text/Translation.h"
 #include "editing/ui/EditLocation.h"
 #include "imagedata/record/ImageData.h"
 #include "preview/PreviewLoad.h"

@@ -1,9 +1,9 @@
 #include "editing/ui/ImageDataTemplateTools.h"
 
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
-#include "common/WaitCursor.h"
+#include "common/base/SafeFormat.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/text/Translation.h"
 #include "editing/DataTemplates.h"
 #include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/TemplateNameDialogs.h"

@@ -1,6 +1,6 @@
 #include "editing/ui/RenameResult.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "editing/RenameResultList.h"
 
 #include <QHBoxLayout>

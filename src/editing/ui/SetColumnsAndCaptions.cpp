@@ -1,8 +1,8 @@
 #include "editing/ui/SetColumnsAndCaptions.h"
 
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "imagedata/record/ImageDataFields.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "editing/ui/TemplateNameDialogs.h"
 
-#include "common/TextTools.h"
-#include "common/Translation.h"
+#include "common/text/TextTools.h"
+#include "common/text/Translation.h"
 #include "editing/DataTemplates.h"
 
 #include <QLabel>

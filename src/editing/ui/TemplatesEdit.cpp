@@ -1,10 +1,10 @@
 #include "editing/ui/TemplatesEdit.h"
 
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/TextQuery.h"
-#include "common/Translation.h"
-#include "common/WaitCursor.h"
+#include "common/base/SafeFormat.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/TextQuery.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/text/Translation.h"
 #include "editing/ui/EditLocation.h"
 #include "imagedata/record/ImageData.h"
 

@@ -1,9 +1,9 @@
 #include "exiftool/ui/ExifToolCommandResult.h"
 
-#include "common/Paths.h"
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/files/Paths.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "exiftool/ExifToolCommand.h"
 #include "exiftool/ExifToolCommandReport.h"
 #include "platform/FileManager.h"

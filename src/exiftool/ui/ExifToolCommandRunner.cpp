@@ -1,6 +1,6 @@
 #include "exiftool/ui/ExifToolCommandRunner.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "exiftool/ExifToolCommandReport.h"
 #include "exiftool/ExifToolCommandSettings.h"
 #include "exiftool/ui/ExifToolCommandResult.h"

@@ -1,8 +1,8 @@
 #include "exiftool/ui/ExifToolUpdate.h"
 
-#include "common/DateTimeValue.h"
-#include "common/Formatting.h"
-#include "common/Translation.h"
+#include "common/text/Formatting.h"
+#include "common/text/Translation.h"
+#include "common/values/DateTimeValue.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

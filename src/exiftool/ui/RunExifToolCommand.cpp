@@ -1,8 +1,8 @@
 #include "exiftool/ui/RunExifToolCommand.h"
 
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "exiftool/ui/ExifToolCommandExecute.h"
 #include "exiftool/ui/ExifToolCommandRunner.h"
 

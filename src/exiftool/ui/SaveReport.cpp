@@ -1,7 +1,7 @@
 #include "exiftool/ui/SaveReport.h"
 
-#include "common/Paths.h"
-#include "common/Translation.h"
+#include "common/files/Paths.h"
+#include "common/text/Translation.h"
 #include "common/ui/ControlTools.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "exiftool/ui/ShowFilesGrid.h"
 
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/text/Translation.h"
 #include "exiftool/ExifToolCommandReport.h"
 
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "imagedata/cameras/QelCameraCropFactors.h"
 
-#include "common/Errors.h"
-#include "common/IniFile.h"
+#include "common/base/Errors.h"
+#include "common/storage/IniFile.h"
 
 #include <QFile>
 #include <QLocale>

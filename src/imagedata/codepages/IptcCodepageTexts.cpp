@@ -1,6 +1,6 @@
 #include "imagedata/codepages/IptcCodepageTexts.h"
 
-#include "common/TextCatalog.h"
+#include "common/text/TextCatalog.h"
 #include "imagedata/codepages/CodePages.h"
 
 namespace quorvel {

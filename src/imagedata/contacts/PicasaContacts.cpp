@@ -1,7 +1,7 @@
 #include "imagedata/contacts/PicasaContacts.h"
 
-#include "common/Logger.h"
-#include "common/SafeFileWriter.h"
+#include "common/files/Logger.h"
+#include "common/files/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>

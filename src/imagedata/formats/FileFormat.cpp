@@ -1,8 +1,8 @@
 #include "imagedata/formats/FileFormat.h"
 
-#include "common/Errors.h"
-#include "common/IniFile.h"
-#include "common/TextCatalog.h"
+#include "common/base/Errors.h"
+#include "common/storage/IniFile.h"
+#include "common/text/TextCatalog.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "imagedata/record/ImageDataFields.h"
 
-#include "common/Variant.h"
+#include "common/values/Variant.h"
 
 #include <QString>
 #include <array>

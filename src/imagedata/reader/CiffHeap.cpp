@@ -74,13 +74,13 @@ bool WalkCiffHeap(const TByteCursor &file, int64_t start, int64_t length, int ty
 }
 
 void TQelImageDataIO::ReadCrwData() {
-  if (file_.Size() < kCiffHeaderSize) return;
-  WalkCiffHeap(file_, kCiffHeaderSize, file_.Size() - kCiffHeaderSize, 0,
+  if (FFile.Size() < kCiffHeaderSize) return;
+  WalkCiffHeap(FFile, kCiffHeaderSize, FFile.Size() - kCiffHeaderSize, 0,
                [this](int type, int64_t start, int64_t length) {
                  if (type != kTypeCaptureTime || length < 4) return false;
-                 TQelImageDataItem *taken = list_->FindItem(ikDateTimeOriginal);
+                 TQelImageDataItem *taken = FList->FindItem(ikDateTimeOriginal);
                  if (!taken || !taken->IsEmpty()) return false;
-                 TByteCursor c(file_.Data(), file_.Size(), true);
+                 TByteCursor c(FFile.Data(), FFile.Size(), true);
                  c.Seek(start);
                  const QDateTime time = QDateTime::fromSecsSinceEpoch(c.U32(), Qt::UTC);
                  taken->RawValue = time.toString(QStringLiteral("yyyy:MM:dd hh:mm:ss")).toLatin1();

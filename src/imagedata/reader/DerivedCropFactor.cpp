@@ -1,6 +1,6 @@
 #include "imagedata/reader/DerivedCropFactor.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 
 #include "imagedata/reader/ImageDataList.h"
 

@@ -35,10 +35,10 @@ class TQelImageDataIO {
   bool ReadBuffer(const QByteArray &bytes, const QString &fileName, TQelImageDataList *list, bool readAll);
 
   // What the last read found of the embedded images (offsets relative to the TIFF base).
-  int64_t ThumbnailOffset() const { return thumbnailOffset_; }
-  int64_t ThumbnailLength() const { return thumbnailLength_; }
-  int64_t PreviewOffset() const { return previewOffset_; }
-  int64_t PreviewLength() const { return previewLength_; }
+  int64_t ThumbnailOffset() const { return FThumbnailOffset; }
+  int64_t ThumbnailLength() const { return FThumbnailLength; }
+  int64_t PreviewOffset() const { return FPreviewOffset; }
+  int64_t PreviewLength() const { return FPreviewLength; }
 
   // The item kind of an IIM dataset (records 1, 2 and 8); 420 for those the table lacks.
   static int GetIptcItemKind(int record, int dataset);
@@ -73,19 +73,19 @@ class TQelImageDataIO {
   static bool IsWholeIptcBlock(const QByteArray &data);
   void ReadIptcRecords(const QByteArray &data);
 
-  TByteCursor file_;
-  TQelImageDataList *list_ = nullptr;
-  bool readAll_ = false;
-  int foundCount_ = 0;
-  int64_t thumbnailOffset_ = 0;
-  int64_t thumbnailLength_ = 0;
-  int64_t previewOffset_ = 0;
-  int64_t previewLength_ = 0;
-  uint32_t walkedKinds_ = 0;        // bit per IFD kind walked in this read
-  std::vector<int64_t> visitedIfds_;  // absolute positions of every directory walked
-  int ifdDepth_ = 0;
-  TLibraryMetadata library_;  // of files without a TIFF header, read once per read when needed
-  bool libraryRead_ = false;
+  TByteCursor FFile;
+  TQelImageDataList *FList = nullptr;
+  bool FReadAll = false;
+  int FFoundCount = 0;
+  int64_t FThumbnailOffset = 0;
+  int64_t FThumbnailLength = 0;
+  int64_t FPreviewOffset = 0;
+  int64_t FPreviewLength = 0;
+  uint32_t FWalkedKinds = 0;        // bit per IFD kind walked in this read
+  std::vector<int64_t> FVisitedIfds;  // absolute positions of every directory walked
+  int FIfdDepth = 0;
+  TLibraryMetadata FLibrary;  // of files without a TIFF header, read once per read when needed
+  bool FLibraryRead = false;
 };
 
 }  // namespace quorvel

@@ -1,4 +1,4 @@
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "imagedata/reader/DateTimeParts.h"
 #include "imagedata/reader/ImageDataFuncs.h"
 #include "imagedata/reader/ImageDataList.h"

@@ -20,21 +20,21 @@ TQelImageDataList::~TQelImageDataList() = default;
 
 TQelImageDataItem *TQelImageDataList::Insert(std::unique_ptr<TQelImageDataItem> item) {
   TQelImageDataItem *raw = item.get();
-  const auto at = std::upper_bound(items_.begin(), items_.end(), item, CompareItems);
-  items_.insert(at, std::move(item));
+  const auto at = std::upper_bound(FItems.begin(), FItems.end(), item, CompareItems);
+  FItems.insert(at, std::move(item));
   if (raw->Kind >= 1 && raw->Kind <= ikLastTableKind) {
     byKind_[raw->Kind] = raw;
   } else {
     const size_t slot = size_t(raw->Kind - ikFirstExtraKind);
-    if (extras_.size() <= slot) extras_.resize(slot + 1, nullptr);
-    extras_[slot] = raw;
+    if (FExtras.size() <= slot) FExtras.resize(slot + 1, nullptr);
+    FExtras[slot] = raw;
   }
   return raw;
 }
 
 void TQelImageDataList::AddItem(int kind) {
   if (kind < 1 || kind > ikLastTableKind || byKind_[kind]) return;
-  Insert(std::make_unique<TQelImageDataItem>(kind, textMode_, fileIntel_));
+  Insert(std::make_unique<TQelImageDataItem>(kind, FTextMode, FFileIntel));
   Recount();
 }
 
@@ -42,7 +42,7 @@ void TQelImageDataList::AddAllItems() {
   Clear();
   for (int kind = 1; kind <= ikLastTableKind; ++kind) {
     if (kind == ikUnknownExif || kind == ikUnknownIptc) continue;
-    Insert(std::make_unique<TQelImageDataItem>(kind, textMode_, fileIntel_));
+    Insert(std::make_unique<TQelImageDataItem>(kind, FTextMode, FFileIntel));
   }
   Recount();
 }
@@ -60,14 +60,14 @@ void TQelImageDataList::AddDateItems() {
 TQelImageDataItem *TQelImageDataList::GetItem(int kind) {
   if (TQelImageDataItem *item = FindItem(kind)) return item;
   if (kind >= ikFirstExtraKind) return Insert(TQelImageDataItem::CreateUnknown(kind, ibExif));
-  return Insert(std::make_unique<TQelImageDataItem>(kind, textMode_, fileIntel_));
+  return Insert(std::make_unique<TQelImageDataItem>(kind, FTextMode, FFileIntel));
 }
 
 TQelImageDataItem *TQelImageDataList::FindItem(int kind) const {
   if (kind >= 1 && kind <= ikLastTableKind) return byKind_[kind];
   const int64_t slot = int64_t(kind) - ikFirstExtraKind;
-  if (slot < 0 || slot >= int64_t(extras_.size())) return nullptr;
-  return extras_[size_t(slot)];
+  if (slot < 0 || slot >= int64_t(FExtras.size())) return nullptr;
+  return FExtras[size_t(slot)];
 }
 
 bool TQelImageDataList::IsItemEmpty(int kind) const {
@@ -81,29 +81,29 @@ void TQelImageDataList::RemoveItem(int kind) {
   if (kind >= 1 && kind <= ikLastTableKind)
     byKind_[kind] = nullptr;
   else
-    extras_[size_t(kind - ikFirstExtraKind)] = nullptr;
-  items_.erase(std::find_if(items_.begin(), items_.end(), [item](const auto &p) { return p.get() == item; }));
+    FExtras[size_t(kind - ikFirstExtraKind)] = nullptr;
+  FItems.erase(std::find_if(FItems.begin(), FItems.end(), [item](const auto &p) { return p.get() == item; }));
 }
 
 TQelImageDataItem *TQelImageDataList::Items(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
-  return items_[size_t(index)].get();
+  return FItems[size_t(index)].get();
 }
 
 TQelImageDataItem *TQelImageDataList::AddUnknownItem(uint8_t block, int tag, uint8_t ifdKind, int index) {
-  auto item = TQelImageDataItem::CreateUnknown(ikFirstExtraKind + extraCounter_++, block);
+  auto item = TQelImageDataItem::CreateUnknown(ikFirstExtraKind + FExtraCounter++, block);
   item->Tag = tag;
   item->IfdKind = ifdKind;
   item->Index = index;
-  item->Intel = fileIntel_;
-  item->TextMode = textMode_;
+  item->Intel = FFileIntel;
+  item->TextMode = FTextMode;
   return Insert(std::move(item));
 }
 
 void TQelImageDataList::RemoveEmptyItems() {
   std::vector<std::unique_ptr<TQelImageDataItem>> kept;
-  kept.reserve(items_.size());
-  for (auto &item : items_) {
+  kept.reserve(FItems.size());
+  for (auto &item : FItems) {
     if (!item->IsEmpty()) {
       kept.push_back(std::move(item));
       continue;
@@ -111,54 +111,54 @@ void TQelImageDataList::RemoveEmptyItems() {
     if (item->Kind >= 1 && item->Kind <= ikLastTableKind)
       byKind_[item->Kind] = nullptr;
     else
-      extras_[size_t(item->Kind - ikFirstExtraKind)] = nullptr;
+      FExtras[size_t(item->Kind - ikFirstExtraKind)] = nullptr;
   }
-  items_ = std::move(kept);
+  FItems = std::move(kept);
 }
 
 void TQelImageDataList::ClearChangedFlags() {
-  for (auto &item : items_) item->Changed = false;
+  for (auto &item : FItems) item->Changed = false;
 }
 
 void TQelImageDataList::SetByteOrder(bool intel) {
-  fileIntel_ = intel;
-  for (auto &item : items_)
+  FFileIntel = intel;
+  for (auto &item : FItems)
     if (item->Block == ibExif && item->IfdKind != ifdMakerNote) item->Intel = intel;
 }
 
 void TQelImageDataList::SetTextMode(bool on) {
-  textMode_ = on;
+  FTextMode = on;
   if (on)
-    for (auto &item : items_) item->TextMode = true;
+    for (auto &item : FItems) item->TextMode = true;
 }
 
 bool TQelImageDataList::HasExifValues() const {
-  return std::any_of(items_.begin(), items_.end(),
+  return std::any_of(FItems.begin(), FItems.end(),
                      [](const auto &item) { return item->Block == ibExif && !item->IsEmpty(); });
 }
 
 bool TQelImageDataList::HasIptcValues() const {
-  return std::any_of(items_.begin(), items_.end(),
+  return std::any_of(FItems.begin(), FItems.end(),
                      [](const auto &item) { return item->Block == ibIptc && !item->IsEmpty(); });
 }
 
 void TQelImageDataList::Recount() {
-  requestedExif_ = requestedMakerNote_ = requestedIptc_ = 0;
-  for (const auto &item : items_) {
+  FRequestedExif = FRequestedMakerNote = FRequestedIptc = 0;
+  for (const auto &item : FItems) {
     if (item->IsExtra) continue;
     if (item->Block == ibExif) {
-      ++requestedExif_;
-      if (ItemTableEntry(item->Kind).ifdKind == ifdMakerNote) ++requestedMakerNote_;
+      ++FRequestedExif;
+      if (ItemTableEntry(item->Kind).ifdKind == ifdMakerNote) ++FRequestedMakerNote;
     } else if (item->Block == ibIptc) {
-      ++requestedIptc_;
+      ++FRequestedIptc;
     }
   }
 }
 
 void TQelImageDataList::Clear() {
-  items_.clear();
+  FItems.clear();
   byKind_.fill(nullptr);
-  extras_.clear();
+  FExtras.clear();
   Recount();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imagedata/reader/ItemTable.h"
-#include "common/Variant.h"
+#include "common/values/Variant.h"
 
 #include <QByteArray>
 #include <QString>
@@ -76,7 +76,7 @@ class TQelImageDataList {
   bool HasItem(int kind) const { return FindItem(kind) != nullptr; }
   bool IsItemEmpty(int kind) const;
   void RemoveItem(int kind);
-  int Count() const { return int(items_.size()); }
+  int Count() const { return int(FItems.size()); }
   TQelImageDataItem *Items(int index) const;
   TQelImageDataItem *AddUnknownItem(uint8_t block, int tag, uint8_t ifdKind, int index);
   void RemoveEmptyItems();
@@ -88,11 +88,11 @@ class TQelImageDataList {
   void Recount();
   void Clear();
 
-  int RequestedExifCount() const { return requestedExif_; }
-  int RequestedMakerNoteCount() const { return requestedMakerNote_; }
-  int RequestedIptcCount() const { return requestedIptc_; }
-  bool TextMode() const { return textMode_; }
-  bool FileIntel() const { return fileIntel_; }
+  int RequestedExifCount() const { return FRequestedExif; }
+  int RequestedMakerNoteCount() const { return FRequestedMakerNote; }
+  int RequestedIptcCount() const { return FRequestedIptc; }
+  bool TextMode() const { return FTextMode; }
+  bool FileIntel() const { return FFileIntel; }
 
   // Container state set by the reader and read by the maker-note and preview code.
   uint8_t MakerNumber = 0;
@@ -112,15 +112,15 @@ class TQelImageDataList {
  private:
   TQelImageDataItem *Insert(std::unique_ptr<TQelImageDataItem> item);
 
-  bool textMode_ = false;
-  bool fileIntel_ = false;
-  int requestedExif_ = 0;
-  int requestedMakerNote_ = 0;
-  int requestedIptc_ = 0;
-  int extraCounter_ = 0;
-  std::vector<std::unique_ptr<TQelImageDataItem>> items_;  // in sort order
+  bool FTextMode = false;
+  bool FFileIntel = false;
+  int FRequestedExif = 0;
+  int FRequestedMakerNote = 0;
+  int FRequestedIptc = 0;
+  int FExtraCounter = 0;
+  std::vector<std::unique_ptr<TQelImageDataItem>> FItems;  // in sort order
   std::array<TQelImageDataItem *, ikLastTableKind + 1> byKind_{};
-  std::vector<TQelImageDataItem *> extras_;  // kind 1001 + i at i
+  std::vector<TQelImageDataItem *> FExtras;  // kind 1001 + i at i
 };
 
 }  // namespace quorvel

@@ -16,23 +16,23 @@ TByteCursor Over(const QByteArray &data) {
 int TQelImageDataIO::GetIptcItemKind(int record, int dataset) { return IptcKindOf(record, dataset); }
 
 void TQelImageDataIO::ReadIptcData() {
-  if (!list_->IsItemEmpty(ikImageResources)) ReadPhotoshopResources(list_->FindItem(ikImageResources)->RawValue, 0);
+  if (!FList->IsItemEmpty(ikImageResources)) ReadPhotoshopResources(FList->FindItem(ikImageResources)->RawValue, 0);
   QByteArray tagBlock;
-  if (!list_->IsItemEmpty(ikIptcNaa))
-    tagBlock = list_->FindItem(ikIptcNaa)->RawValue;
-  else if (!list_->IsItemEmpty(ikPhotoshopSettings))
-    tagBlock = list_->FindItem(ikPhotoshopSettings)->RawValue;
+  if (!FList->IsItemEmpty(ikIptcNaa))
+    tagBlock = FList->FindItem(ikIptcNaa)->RawValue;
+  else if (!FList->IsItemEmpty(ikPhotoshopSettings))
+    tagBlock = FList->FindItem(ikPhotoshopSettings)->RawValue;
   // The tag's block wins over APP13, unless it is no block of whole datasets (padded with foreign bytes).
   if (!tagBlock.isEmpty() && IsWholeIptcBlock(tagBlock)) {
     ReadIptcRecords(tagBlock);
     return;
   }
-  const TJpegSegments segments = ScanJpegSegments(TByteCursor(file_.Data(), file_.Size()));
+  const TJpegSegments segments = ScanJpegSegments(TByteCursor(FFile.Data(), FFile.Size()));
   const int64_t position = segments.Position[13];
   const int64_t length = segments.Length[13];
-  if (position > 0 && file_.Fits(position, length)) {
-    file_.Seek(position);
-    const QByteArray app13 = file_.Bytes(length);
+  if (position > 0 && FFile.Fits(position, length)) {
+    FFile.Seek(position);
+    const QByteArray app13 = FFile.Bytes(length);
     if (app13.mid(4, 14) == QByteArray("Photoshop 3.0\0", 14) && ReadPhotoshopResources(app13, 18)) return;
   }
   if (!tagBlock.isEmpty()) ReadIptcRecords(tagBlock);
@@ -85,8 +85,8 @@ bool TQelImageDataIO::ReadPhotoshopResources(const QByteArray &data, int64_t fro
       if (id == kResourceIptc) {
         ReadIptcRecords(data.mid(dataStart, size));
         iptc = true;
-      } else if (id == kResourceUrl && list_->HasItem(ikPhotoshopUrl)) {
-        list_->GetItem(ikPhotoshopUrl)->RawValue = data.mid(dataStart, size);
+      } else if (id == kResourceUrl && FList->HasItem(ikPhotoshopUrl)) {
+        FList->GetItem(ikPhotoshopUrl)->RawValue = data.mid(dataStart, size);
       }
       if (!c.Fits(dataStart, size)) return iptc;
       p = dataStart + size + (size % 2);
@@ -119,22 +119,22 @@ void TQelImageDataIO::ReadIptcRecords(const QByteArray &data) {
       if (const qsizetype zero = value.indexOf('\0'); zero >= 0) value.truncate(zero);
       value = TrimControls(value);
       const int kind = GetIptcItemKind(record, dataset);
-      TQelImageDataItem *item = kind == ikUnknownIptc ? nullptr : list_->FindItem(kind);
+      TQelImageDataItem *item = kind == ikUnknownIptc ? nullptr : FList->FindItem(kind);
       if (item && kind == ikKeywords) {
         keywords += value + "\r\n";
       } else if (item && kind == ikSupplementalCategory) {
         categories += value + "\r\n";
       } else if (item) {
         item->AddValue(value);
-      } else if (readAll_ && kind == ikUnknownIptc) {
-        list_->AddUnknownItem(ibIptc, record, ifdNone, dataset)->RawValue = value;
+      } else if (FReadAll && kind == ikUnknownIptc) {
+        FList->AddUnknownItem(ibIptc, record, ifdNone, dataset)->RawValue = value;
       }
     }
   } catch (const ImageReadError &) {
     // a dataset longer than the block ends the decoding
   }
-  if (!keywords.isEmpty()) list_->GetItem(ikKeywords)->AddValue(keywords);
-  if (!categories.isEmpty()) list_->GetItem(ikSupplementalCategory)->AddValue(categories);
+  if (!keywords.isEmpty()) FList->GetItem(ikKeywords)->AddValue(keywords);
+  if (!categories.isEmpty()) FList->GetItem(ikSupplementalCategory)->AddValue(categories);
 }
 
 }  // namespace quorvel

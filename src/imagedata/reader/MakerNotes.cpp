@@ -68,61 +68,61 @@ bool IsArrayEntry(int maker, int tag) {
 }  // namespace
 
 void TQelImageDataIO::ReadMakerNote(const QByteArray &note, int64_t base) {
-  const QByteArray make = list_->MakeText.left(5).toUpper();
-  const bool fileIntel = list_->FileIntel();
+  const QByteArray make = FList->MakeText.left(5).toUpper();
+  const bool fileIntel = FList->FileIntel();
   const auto startsWith = [&note](const char *text, int length) { return note.startsWith(QByteArray(text, length)); };
   // notes whose offsets count from within the note keep no pointer positions, also when cut short
   bool ownOffsets = false;
   try {
     if (make == "CANON") {
-      list_->MakerNumber = mkCanon;
+      FList->MakerNumber = mkCanon;
       ReadMakerNoteIfd(note, 0, base, fileIntel);
     } else if (make == "KONIC" || make == "MINOL") {
-      list_->MakerNumber = mkMinolta;
+      FList->MakerNumber = mkMinolta;
       ReadMakerNoteIfd(note, 0, base, fileIntel);
     } else if (make == "NIKON") {
       if (startsWith("Nikon\0\1\0", 8)) {
-        list_->MakerNumber = mkNikon1;
+        FList->MakerNumber = mkNikon1;
         ReadMakerNoteIfd(note, 16, base + 16, note.mid(8, 2) == "II");
       } else if (startsWith("Nikon\0\2\x10\0\0", 10) || startsWith("Nikon\0\2\0\0\0", 10)) {
-        list_->MakerNumber = mkNikon;
+        FList->MakerNumber = mkNikon;
         ownOffsets = true;
         ReadMakerNoteIfd(note, 18, 10, note.mid(10, 2) == "II");
       } else {
-        list_->MakerNumber = mkNikon;
+        FList->MakerNumber = mkNikon;
         ReadMakerNoteIfd(note, 0, base, fileIntel);
       }
     } else if (make == "CASIO") {
       const bool qvc = startsWith("QVC", 3);
-      list_->MakerNumber = qvc ? mkCasioQvc : mkCasio;
+      FList->MakerNumber = qvc ? mkCasioQvc : mkCasio;
       ReadMakerNoteIfd(note, qvc ? 6 : 0, base, false);
     } else if (make == "SEIKO") {
-      list_->MakerNumber = mkSeiko;
+      FList->MakerNumber = mkSeiko;
       ReadMakerNoteIfd(note, 8, base, fileIntel);
     } else if (make == "FUJIF") {
-      list_->MakerNumber = mkFujifilm;
+      FList->MakerNumber = mkFujifilm;
       ownOffsets = true;
       ReadMakerNoteIfd(note, 12, 0, true);
     } else if (make == "OLYMP") {
-      list_->MakerNumber = mkOlympus;
+      FList->MakerNumber = mkOlympus;
       if (!ReadMakerNoteIfd(note, 8, base, fileIntel)) ReadMakerNoteIfd(note, 12, 0, true);
     }
   } catch (const ImageReadError &) {
     // a note too short for its directory gives what was read
   }
-  if (ownOffsets) list_->MakerNotePointers.clear();
+  if (ownOffsets) FList->MakerNotePointers.clear();
 }
 
 // origin: the position in the note from which the note's value offsets count.
 bool TQelImageDataIO::ReadMakerNoteIfd(const QByteArray &note, int64_t start, int64_t origin, bool intel) {
-  list_->MakerNotePointers.clear();
-  list_->MakerNoteIntel = intel;
+  FList->MakerNotePointers.clear();
+  FList->MakerNoteIntel = intel;
   TByteCursor c(reinterpret_cast<const uint8_t *>(note.constData()), note.size(), intel);
   c.Seek(start);
   const int count = c.U16();
   if (count > kMaxNoteEntries) return false;
-  const int maker = list_->MakerNumber;
-  const int64_t noteInFile = list_->TiffBase + list_->MakerNoteOffset;
+  const int maker = FList->MakerNumber;
+  const int64_t noteInFile = FList->TiffBase + FList->MakerNoteOffset;
   for (int i = 0; i < count; ++i) {
     c.Seek(start + 2 + int64_t(i) * 12);
     const int tag = c.U16();
@@ -134,7 +134,7 @@ bool TQelImageDataIO::ReadMakerNoteIfd(const QByteArray &note, int64_t start, in
     const int64_t valueField = c.Position();
     int64_t valueStart = valueField;
     if (byteLength > 4) {
-      list_->MakerNotePointers.push_back(noteInFile + valueField);
+      FList->MakerNotePointers.push_back(noteInFile + valueField);
       valueStart = origin + int64_t(c.U32());
     }
     // a value reaching past the note is cut at its end; one outside it is empty
@@ -145,8 +145,8 @@ bool TQelImageDataIO::ReadMakerNoteIfd(const QByteArray &note, int64_t start, in
       const int64_t elements = std::min<int64_t>(elementCount, (length + size - 1) / size);
       for (int64_t e = 0; e < elements; ++e) {
         const int kind = MakerNoteKind(maker, tag, int(e));
-        TQelImageDataItem *item = kind == ikUnknownExif ? nullptr : list_->FindItem(kind);
-        if (!item && readAll_ && kind == ikUnknownExif) item = list_->AddUnknownItem(ibExif, tag, ifdMakerNote, int(e));
+        TQelImageDataItem *item = kind == ikUnknownExif ? nullptr : FList->FindItem(kind);
+        if (!item && FReadAll && kind == ikUnknownExif) item = FList->AddUnknownItem(ibExif, tag, ifdMakerNote, int(e));
         if (!item) continue;
         const int64_t at = valueStart + e * size;
         item->RawValue = note.mid(at, std::min<int64_t>(size, valueStart + length - at));
@@ -156,23 +156,23 @@ bool TQelImageDataIO::ReadMakerNoteIfd(const QByteArray &note, int64_t start, in
         item->Tag = tag;
         item->Index = int(e);
         item->ElementPosition = noteInFile + at;
-        if (!item->IsExtra) ++foundCount_;
-        if (!readAll_ && AllFound()) break;
+        if (!item->IsExtra) ++FFoundCount;
+        if (!FReadAll && AllFound()) break;
       }
     } else {
       const int kind = MakerNoteKind(maker, tag, -1);
-      TQelImageDataItem *item = kind == ikUnknownExif ? nullptr : list_->FindItem(kind);
-      if (!item && readAll_ && kind == ikUnknownExif) item = list_->AddUnknownItem(ibExif, tag, ifdMakerNote, -1);
+      TQelImageDataItem *item = kind == ikUnknownExif ? nullptr : FList->FindItem(kind);
+      if (!item && FReadAll && kind == ikUnknownExif) item = FList->AddUnknownItem(ibExif, tag, ifdMakerNote, -1);
       if (item) {
         item->RawValue = length > 0 ? note.mid(valueStart, length) : QByteArray();
         item->Intel = intel;
         item->TiffType = uint8_t(type);
         item->IfdKind = ifdMakerNote;
         item->Tag = tag;
-        if (!item->IsExtra) ++foundCount_;
+        if (!item->IsExtra) ++FFoundCount;
       }
     }
-    if (!readAll_ && AllFound()) break;
+    if (!FReadAll && AllFound()) break;
   }
   return true;
 }

@@ -1,6 +1,6 @@
 #include "imagedata/reader/MappedFile.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 
 #include <QFile>
 #include <cerrno>
@@ -37,34 +37,34 @@ TMappedFile::TMappedFile(const QString &fileName) {
     ::close(fd);
     throw Error(QStringLiteral("Cannot read %1: not a regular file").arg(fileName));
   }
-  size_ = int64_t(st.st_size);
-  if (size_ > kMapThreshold) {
-    void *map = ::mmap(nullptr, size_t(size_), PROT_READ, MAP_PRIVATE, fd, 0);
+  FSize = int64_t(st.st_size);
+  if (FSize > kMapThreshold) {
+    void *map = ::mmap(nullptr, size_t(FSize), PROT_READ, MAP_PRIVATE, fd, 0);
     if (map == MAP_FAILED) {
       const int error = errno;
       ::close(fd);
       throw OpenError(fileName, error);
     }
-    mapping_ = map;
-    data_ = static_cast<const uint8_t *>(map);
-  } else if (size_ > 0) {
-    buffer_ = new uint8_t[size_t(size_)];
+    FMapping = map;
+    FData = static_cast<const uint8_t *>(map);
+  } else if (FSize > 0) {
+    FBuffer = new uint8_t[size_t(FSize)];
     int64_t done = 0;
-    while (done < size_) {
-      const ssize_t n = ::read(fd, buffer_ + done, size_t(size_ - done));
+    while (done < FSize) {
+      const ssize_t n = ::read(fd, FBuffer + done, size_t(FSize - done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += n;
     }
-    size_ = done;  // a file that shrank while being read is taken as it was read
-    data_ = buffer_;
+    FSize = done;  // a file that shrank while being read is taken as it was read
+    FData = FBuffer;
   }
   ::close(fd);
 }
 
 TMappedFile::~TMappedFile() {
-  if (mapping_) ::munmap(mapping_, size_t(size_));
-  delete[] buffer_;
+  if (FMapping) ::munmap(FMapping, size_t(FSize));
+  delete[] FBuffer;
 }
 
 bool StatFile(const QString &fileName, int64_t &size, time_t &modified) {

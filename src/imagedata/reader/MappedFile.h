@@ -15,14 +15,14 @@ class TMappedFile {
   TMappedFile(const TMappedFile &) = delete;
   TMappedFile &operator=(const TMappedFile &) = delete;
 
-  const uint8_t *Data() const { return data_; }
-  int64_t Size() const { return size_; }
+  const uint8_t *Data() const { return FData; }
+  int64_t Size() const { return FSize; }
 
  private:
-  const uint8_t *data_ = nullptr;
-  int64_t size_ = 0;
-  void *mapping_ = nullptr;
-  uint8_t *buffer_ = nullptr;
+  const uint8_t *FData = nullptr;
+  int64_t FSize = 0;
+  void *FMapping = nullptr;
+  uint8_t *FBuffer = nullptr;
 };
 
 // The size and last-write time of a file without opening it; false when it does not exist.

@@ -1,6 +1,6 @@
 #include "imagedata/record/ImageData.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/FileListItem.h"
 #include "platform/CodePageConversion.h"

@@ -4,7 +4,7 @@
 #include "imagedata/record/ImageDataItem.h"
 #include "imagedata/record/ImageDataPerson.h"
 
-#include "common/IntArray.h"
+#include "common/values/IntArray.h"
 
 #include <QByteArray>
 #include <QIODevice>

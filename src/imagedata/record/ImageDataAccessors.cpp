@@ -1,4 +1,4 @@
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "geo/CoordinateText.h"
 #include "geo/DateText.h"
 #include "geo/GeoDistance.h"

@@ -1,4 +1,4 @@
-#include "common/Files.h"
+#include "common/files/Files.h"
 #include "geo/GeoValues.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
 #include "imagedata/formats/FileFormat.h"

@@ -1,8 +1,8 @@
 #include "imagedata/record/ImageDataFields.h"
 
-#include "common/Errors.h"
-#include "common/TextCatalog.h"
-#include "common/Translation.h"
+#include "common/base/Errors.h"
+#include "common/text/TextCatalog.h"
+#include "common/text/Translation.h"
 
 #include <array>
 

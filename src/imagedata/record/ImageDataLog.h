@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Logger.h"
+#include "common/files/Logger.h"
 
 #include <QString>
 

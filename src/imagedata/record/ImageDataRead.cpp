@@ -1,5 +1,5 @@
-#include "common/Formatting.h"
-#include "common/TextTools.h"
+#include "common/text/Formatting.h"
+#include "common/text/TextTools.h"
 #include "geo/GeoValues.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
 #include "imagedata/contacts/PicasaContacts.h"

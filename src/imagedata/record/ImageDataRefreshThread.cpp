@@ -1,6 +1,6 @@
 #include "imagedata/record/ImageDataRefreshThread.h"
 
-#include "common/Logger.h"
+#include "common/files/Logger.h"
 #include "imagedata/record/ImageData.h"
 
 #include <QCoreApplication>

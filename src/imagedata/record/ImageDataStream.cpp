@@ -1,4 +1,4 @@
-#include "common/StreamEncoding.h"
+#include "common/storage/StreamEncoding.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 

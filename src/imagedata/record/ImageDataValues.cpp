@@ -1,5 +1,5 @@
-#include "common/Errors.h"
-#include "common/TextTools.h"
+#include "common/base/Errors.h"
+#include "common/text/TextTools.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"

@@ -1,6 +1,6 @@
 #include "imagedata/record/ImageDataXmp.h"
 
-#include "common/TextTools.h"
+#include "common/text/TextTools.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"

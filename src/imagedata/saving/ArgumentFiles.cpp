@@ -1,7 +1,7 @@
 #include "imagedata/saving/ArgumentFiles.h"
 
-#include "common/Process.h"
-#include "common/TempFiles.h"
+#include "common/files/Process.h"
+#include "common/files/TempFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

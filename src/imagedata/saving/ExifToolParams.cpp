@@ -1,6 +1,6 @@
 #include "imagedata/saving/ExifToolParams.h"
 
-#include "common/TextTools.h"
+#include "common/text/TextTools.h"
 #include "platform/CodePageConversion.h"
 
 #include <QProcess>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Process.h"
+#include "common/files/Process.h"
 
 #include <QByteArray>
 #include <QList>

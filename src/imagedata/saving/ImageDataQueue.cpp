@@ -1,9 +1,9 @@
 #include "imagedata/saving/ImageDataQueue.h"
 
-#include "common/Logger.h"
-#include "common/PrivateFiles.h"
-#include "common/SafeFileWriter.h"
-#include "common/StreamEncoding.h"
+#include "common/files/Logger.h"
+#include "common/files/PrivateFiles.h"
+#include "common/files/SafeFileWriter.h"
+#include "common/storage/StreamEncoding.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ArgumentFiles.h"
 

@@ -1,6 +1,6 @@
 #include "imagedata/saving/SaveLog.h"
 
-#include "common/TextCatalog.h"
+#include "common/text/TextCatalog.h"
 
 #include <algorithm>
 

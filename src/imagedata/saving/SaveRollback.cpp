@@ -1,8 +1,8 @@
 #include "imagedata/saving/SaveRollback.h"
 
-#include "common/Files.h"
-#include "common/Logger.h"
-#include "common/Process.h"
+#include "common/files/Files.h"
+#include "common/files/Logger.h"
+#include "common/files/Process.h"
 #include "imagedata/record/FileStamp.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "imagedata/saving/ThmFile.h"
 
-#include "common/Logger.h"
-#include "common/Process.h"
-#include "common/RectTools.h"
-#include "common/SafeFileWriter.h"
+#include "common/files/Logger.h"
+#include "common/files/Process.h"
+#include "common/files/SafeFileWriter.h"
+#include "common/geometry/RectTools.h"
 #include "imagedata/formats/CompanionFiles.h"
 #include "imagedata/record/ImageData.h"
 

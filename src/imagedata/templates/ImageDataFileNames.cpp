@@ -1,8 +1,8 @@
 #include "imagedata/templates/ImageDataFileNames.h"
 
-#include "common/FileSearch.h"
-#include "common/Files.h"
-#include "common/IntArray.h"
+#include "common/files/FileSearch.h"
+#include "common/files/Files.h"
+#include "common/values/IntArray.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/templates/TextTemplate.h"
 

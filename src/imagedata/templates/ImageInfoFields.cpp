@@ -1,7 +1,7 @@
 #include "imagedata/templates/ImageInfoFields.h"
 
-#include "common/IniEncoding.h"
-#include "common/StreamEncoding.h"
+#include "common/storage/IniEncoding.h"
+#include "common/storage/StreamEncoding.h"
 
 #include <QBuffer>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "imagedata/templates/TextTemplate.h"
 
-#include "common/SearchLexer.h"
+#include "common/text/SearchLexer.h"
 #include "geo/CoordinateText.h"
 #include "imagedata/record/DateTimeFormat.h"
 #include "imagedata/record/ImageData.h"

@@ -1,7 +1,7 @@
 #include "imagedata/templates/TextTemplateEditing.h"
 
-#include "common/IniFile.h"
-#include "common/Translation.h"
+#include "common/storage/IniFile.h"
+#include "common/text/Translation.h"
 #include "imagedata/record/ImageDataFields.h"
 #include "imagedata/templates/TextTemplate.h"
 

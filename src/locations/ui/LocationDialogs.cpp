@@ -1,6 +1,6 @@
 #include "locations/ui/LocationDialogs.h"
 
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "locations/ui/OverwriteIPTCLocationInfo.h"
 #include "locations/ui/SelectStateAndCity.h"
 

@@ -1,7 +1,7 @@
 #include "locations/ui/OverwriteIPTCLocationInfo.h"
 
-#include "common/Prompt.h"
-#include "common/Translation.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "locations/ui/LocationPreview.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "locations/ui/SearchNearby.h"
 
-#include "common/TextCatalog.h"
-#include "common/Translation.h"
+#include "common/text/TextCatalog.h"
+#include "common/text/Translation.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/LocationFavorites.h"

@@ -1,9 +1,9 @@
 #include "locations/ui/SelectStateAndCity.h"
 
-#include "common/EditHistory.h"
-#include "common/IniFile.h"
-#include "common/Prompt.h"
-#include "common/Translation.h"
+#include "common/interaction/Prompt.h"
+#include "common/storage/EditHistory.h"
+#include "common/storage/IniFile.h"
+#include "common/text/Translation.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "locations/ui/LocationPreview.h"

@@ -1,6 +1,6 @@
 #include "locations/ui/TimeZoneSelection.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "geo/TZCalendar.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "locations/ui/XmlParseError.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 
 #include <QClipboard>
 #include <QFontDatabase>

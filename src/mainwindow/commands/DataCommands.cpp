@@ -1,6 +1,6 @@
 #include "mainwindow/commands/DataCommands.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/commands/DockingLayouts.h"
 
-#include "common/Errors.h"
-#include "common/SafeFileWriter.h"
+#include "common/base/Errors.h"
+#include "common/files/SafeFileWriter.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #include "mainwindow/commands/FilterApplication.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "imagedata/record/ImageData.h"
 #include "search/FileFilter.h"
 #include "search/ImageSearch.h"

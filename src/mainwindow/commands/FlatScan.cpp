@@ -1,7 +1,7 @@
 #include "mainwindow/commands/FlatScan.h"
 
-#include "common/Errors.h"
-#include "common/FileSearch.h"
+#include "common/base/Errors.h"
+#include "common/files/FileSearch.h"
 #include "imagedata/formats/FileFormat.h"
 #include "platform/CodePageConversion.h"
 

@@ -1,7 +1,7 @@
 #include "mainwindow/commands/SettingsBackup.h"
 
-#include "common/SafeFileWriter.h"
-#include "common/TempFiles.h"
+#include "common/files/SafeFileWriter.h"
+#include "common/files/TempFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 
 #include <QString>
 #include <QStringList>

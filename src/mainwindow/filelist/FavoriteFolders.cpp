@@ -1,6 +1,6 @@
 #include "mainwindow/filelist/FavoriteFolders.h"
 
-#include "common/Paths.h"
+#include "common/files/Paths.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "mainwindow/filelist/FileCounts.h"
 
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/text/Translation.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "mainwindow/filelist/FileListModel.h"
 

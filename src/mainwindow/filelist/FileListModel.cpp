@@ -1,6 +1,6 @@
 #include "mainwindow/filelist/FileListModel.h"
 
-#include "common/Paths.h"
+#include "common/files/Paths.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ImageDataQueue.h"
 

@@ -1,7 +1,7 @@
 #include "mainwindow/filelist/FolderNavigation.h"
 
-#include "common/FileSearch.h"
-#include "common/Paths.h"
+#include "common/files/FileSearch.h"
+#include "common/files/Paths.h"
 #include "imagedata/formats/FileFormat.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "mainwindow/filelist/MyExplorerItem.h"
 
-#include "common/Paths.h"
+#include "common/files/Paths.h"
 #include "imagedata/record/ImageDataRefreshThread.h"
 
 #include <QFileInfo>

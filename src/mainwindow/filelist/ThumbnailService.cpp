@@ -1,6 +1,6 @@
 #include "mainwindow/filelist/ThumbnailService.h"
 
-#include "common/PoolJob.h"
+#include "common/files/PoolJob.h"
 #include "preview/PictureDecoders.h"
 
 #include <QMetaObject>

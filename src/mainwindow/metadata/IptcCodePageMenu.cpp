@@ -1,7 +1,7 @@
 #include "mainwindow/metadata/IptcCodePageMenu.h"
 
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/text/Translation.h"
 #include "imagedata/codepages/CodePages.h"
 #include "platform/CodePageConversion.h"
 #include "settings/SettingsData.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/metadata/MetadataRowsModel.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 
 #include <QColor>
 #include <QFont>

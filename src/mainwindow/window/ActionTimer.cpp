@@ -1,6 +1,6 @@
 #include "mainwindow/window/ActionTimer.h"
 
-#include "common/DateTimeValue.h"
+#include "common/values/DateTimeValue.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "mainwindow/window/WindowState.h"
 
-#include "common/SafeFileWriter.h"
+#include "common/files/SafeFileWriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "map/MapDockState.h"
-#include "map/MapFeaturesState.h"
+#include "map/page/MapDockState.h"
+#include "map/page/MapFeaturesState.h"
 
 namespace quorvel {
 

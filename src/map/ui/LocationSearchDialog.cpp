@@ -1,7 +1,7 @@
 #include "map/ui/LocationSearchDialog.h"
 
-#include "common/Translation.h"
-#include "common/Version.h"
+#include "common/base/Version.h"
+#include "common/text/Translation.h"
 #include "geo/GeoDistance.h"
 #include "locations/ui/XmlParseError.h"
 #include "map/ui/MapView.h"

@@ -15,19 +15,19 @@
 
 #include <cmath>
 
-#include "common/Formatting.h"
-#include "common/Prompt.h"
-#include "common/TextCatalog.h"
-#include "common/TextTools.h"
-#include "common/Translation.h"
-#include "common/WaitCursor.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/text/Formatting.h"
+#include "common/text/TextCatalog.h"
+#include "common/text/TextTools.h"
+#include "common/text/Translation.h"
 #include "common/ui/FilePaintInfo.h"
 #include "locations/LocationFavorites.h"
-#include "map/GoogleMap.h"
-#include "map/MapCoordinateInput.h"
-#include "map/MapEditServices.h"
-#include "map/MapFavoritesJson.h"
-#include "map/MapServices.h"
+#include "map/commands/MapCoordinateInput.h"
+#include "map/layers/MapServices.h"
+#include "map/page/GoogleMap.h"
+#include "map/places/MapEditServices.h"
+#include "map/places/MapFavoritesJson.h"
 #include "settings/Settings.h"
 
 namespace quorvel {
@@ -45,19 +45,19 @@ const char *const kFormatActions[] = {"acMapCoordinatesDisplayFormatDecimal",
 // Enter in a box runs the handler and goes no further.
 class TEnterFilter : public QObject {
  public:
-  TEnterFilter(QObject *parent, std::function<void()> onEnter) : QObject(parent), m_OnEnter(std::move(onEnter)) {}
+  TEnterFilter(QObject *parent, std::function<void()> onEnter) : QObject(parent), FOnEnter(std::move(onEnter)) {}
 
  protected:
   bool eventFilter(QObject *, QEvent *event) override {
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent *>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    m_OnEnter();
+    FOnEnter();
     return true;
   }
 
  private:
-  std::function<void()> m_OnEnter;
+  std::function<void()> FOnEnter;
 };
 
 QToolButton *Button(QWidget *parent, const QString &name, const QString &text) {
@@ -75,31 +75,31 @@ QString LocaleNumber(double value) {
 
 TMapEditPanel::TMapEditPanel(TGoogleMap &map, TSettings &settings, QWidget *parent)
     : QWidget(parent),
-      m_Map(map),
-      m_Settings(settings),
-      m_Favorites(new QComboBox(this)),
-      m_FavoritesEdit(Button(this, QStringLiteral("btnMapFavoritesEdit"), QString())),
-      m_Search(new QComboBox(this)),
-      m_SearchButton(Button(this, QStringLiteral("btnMapSearch"), TranslateText(QStringLiteral("Search")))),
-      m_Input(new QLineEdit(this)),
-      m_Degrees(new QLineEdit(this)),
-      m_CenterMarker(Button(this, QStringLiteral("btnMapCenterPosMarker"), QString())),
-      m_CoordinatesButton(Button(this, QStringLiteral("btnMapCoordinatesMenu"), QStringLiteral("..."))),
-      m_CoordinatesMenu(new QMenu(this)) {
+      FMap(map),
+      FSettings(settings),
+      FFavorites(new QComboBox(this)),
+      FFavoritesEdit(Button(this, QStringLiteral("btnMapFavoritesEdit"), QString())),
+      FSearch(new QComboBox(this)),
+      FSearchButton(Button(this, QStringLiteral("btnMapSearch"), TranslateText(QStringLiteral("Search")))),
+      FInput(new QLineEdit(this)),
+      FDegrees(new QLineEdit(this)),
+      FCenterMarker(Button(this, QStringLiteral("btnMapCenterPosMarker"), QString())),
+      FCoordinatesButton(Button(this, QStringLiteral("btnMapCoordinatesMenu"), QStringLiteral("..."))),
+      FCoordinatesMenu(new QMenu(this)) {
   setObjectName(QStringLiteral("pnlMapInfo"));
-  m_Favorites->setObjectName(QStringLiteral("coMapFavorites"));
-  m_Search->setObjectName(QStringLiteral("edMapSearch"));
-  m_Search->setEditable(true);
-  m_Search->setInsertPolicy(QComboBox::NoInsert);
-  m_Search->setMaxCount(kMaxSearchHistory);
-  m_Search->addItems(settings.MapSearchHistory.mid(0, kMaxSearchHistory));
-  m_Search->setCurrentIndex(-1);
-  m_Search->lineEdit()->setPlaceholderText(TranslateText(QStringLiteral("Search place")));
-  m_Input->setObjectName(QStringLiteral("edMapCoordinatesInput"));
-  m_Input->setPlaceholderText(TranslateText(QStringLiteral("Latitude; Longitude")));
-  m_Degrees->setObjectName(QStringLiteral("edMapCoordinatesDegrees"));
-  m_Degrees->setReadOnly(true);
-  m_CoordinatesMenu->setObjectName(QStringLiteral("popupmnuMapCoordinates"));
+  FFavorites->setObjectName(QStringLiteral("coMapFavorites"));
+  FSearch->setObjectName(QStringLiteral("edMapSearch"));
+  FSearch->setEditable(true);
+  FSearch->setInsertPolicy(QComboBox::NoInsert);
+  FSearch->setMaxCount(kMaxSearchHistory);
+  FSearch->addItems(settings.MapSearchHistory.mid(0, kMaxSearchHistory));
+  FSearch->setCurrentIndex(-1);
+  FSearch->lineEdit()->setPlaceholderText(TranslateText(QStringLiteral("Search place")));
+  FInput->setObjectName(QStringLiteral("edMapCoordinatesInput"));
+  FInput->setPlaceholderText(TranslateText(QStringLiteral("Latitude; Longitude")));
+  FDegrees->setObjectName(QStringLiteral("edMapCoordinatesDegrees"));
+  FDegrees->setReadOnly(true);
+  FCoordinatesMenu->setObjectName(QStringLiteral("popupmnuMapCoordinates"));
 
   // Each box ends 4 pixels before its button, which keeps 4 pixels to the panel's right edge.
   auto *rows = new QVBoxLayout(this);
@@ -115,20 +115,20 @@ TMapEditPanel::TMapEditPanel(TGoogleMap &map, TSettings &settings, QWidget *pare
     }
     rows->addLayout(line);
   };
-  row({m_Favorites, m_FavoritesEdit});
-  row({m_Search, m_SearchButton});
+  row({FFavorites, FFavoritesEdit});
+  row({FSearch, FSearchButton});
   auto *coordinates = new QHBoxLayout;
   coordinates->setSpacing(4);
-  coordinates->addWidget(m_Input, 1);
-  coordinates->addWidget(m_Degrees, 1);
-  coordinates->addWidget(m_CoordinatesButton);
-  coordinates->addWidget(m_CenterMarker);
+  coordinates->addWidget(FInput, 1);
+  coordinates->addWidget(FDegrees, 1);
+  coordinates->addWidget(FCoordinatesButton);
+  coordinates->addWidget(FCenterMarker);
   rows->addLayout(coordinates);
 
   QAction *editFavorite = AddCommand(QStringLiteral("acMapFavoritesEdit"), GetCatalogText(56) + QStringLiteral("..."), false);
-  m_FavoritesEdit->setDefaultAction(editFavorite);
+  FFavoritesEdit->setDefaultAction(editFavorite);
   QAction *center = AddCommand(QStringLiteral("acMapPosMarkerCenter"), TranslateText(QStringLiteral("Center Position Marker")), false);
-  m_CenterMarker->setDefaultAction(center);
+  FCenterMarker->setDefaultAction(center);
   QAction *dragMarker = AddCommand(QStringLiteral("acMapShowDragMarker"), TranslateText(QStringLiteral("Position Marker")), true);
   dragMarker->setToolTip(TranslateText(QStringLiteral("Scroll position marker into view")));
   QAction *editPanel = AddCommand(QStringLiteral("acMapShowEditPanel"), GetCatalogText(1207), false);
@@ -146,18 +146,18 @@ TMapEditPanel::TMapEditPanel(TGoogleMap &map, TSettings &settings, QWidget *pare
     QAction *action = AddCommand(QString::fromLatin1(kFormatActions[i]), formatCaptions[i], true);
     formats->addAction(action);
     action->setChecked(i == settings.CoordinatesDisplayFormat);
-    m_CoordinatesMenu->addAction(action);
+    FCoordinatesMenu->addAction(action);
     connect(action, &QAction::triggered, this, [this, i] { SetCoordinatesDisplayFormat(i); });
   }
-  m_CoordinatesMenu->addSeparator();
-  QMenu *services = m_CoordinatesMenu->addMenu(TranslateText(QStringLiteral("Open Position in Browser")));
+  FCoordinatesMenu->addSeparator();
+  QMenu *services = FCoordinatesMenu->addMenu(TranslateText(QStringLiteral("Open Position in Browser")));
   services->setObjectName(QStringLiteral("submnuOpenMapPositionInBrowser"));
   connect(services, &QMenu::aboutToShow, this, [this, services] { FillServicesMenu(services, true); });
 
   connect(editFavorite, &QAction::triggered, this, [this] {
-    const TGeoCoordinate marker = m_Map.PosMarker();
+    const TGeoCoordinate marker = FMap.PosMarker();
     if (TLocationFavorite *chosen = GetSelectedMapFavorite())
-      EditLocationFavorites(chosen, m_Favorites->currentText(), QStringLiteral("-1"), -10000, marker.Latitude,
+      EditLocationFavorites(chosen, FFavorites->currentText(), QStringLiteral("-1"), -10000, marker.Latitude,
                             marker.Longitude);
     else
       EditLocationFavorites(nullptr, QString(), QStringLiteral("-1"), -10000, marker.Latitude, marker.Longitude);
@@ -168,37 +168,37 @@ TMapEditPanel::TMapEditPanel(TGoogleMap &map, TSettings &settings, QWidget *pare
   });
   connect(showFavorites, &QAction::triggered, this, [this, showFavorites] { ShowFavoritesOnMap(showFavorites->isChecked()); });
   connect(allCircles, &QAction::triggered, this, [this] { ShowAllFavoriteCircles(); });
-  connect(labels, &QAction::triggered, this, [this] { SetShowFavoriteLabels(!m_Settings.ShowFavoritesLabels); });
+  connect(labels, &QAction::triggered, this, [this] { SetShowFavoriteLabels(!FSettings.ShowFavoritesLabels); });
   connect(center, &QAction::triggered, this, [this] {
-    if (MarkerUsable()) m_Map.GotoPosMarker();
+    if (MarkerUsable()) FMap.GotoPosMarker();
   });
   // The page reports no marker while it is hidden; checked again, it comes back where it was (or in
   // the middle of the map) and the page's report checks the action as well.
   connect(dragMarker, &QAction::triggered, this, [this, dragMarker] {
     if (dragMarker->isChecked()) {
-      m_Map.ShowPosMarker(true);
-      m_Map.GotoPosMarker();
+      FMap.ShowPosMarker(true);
+      FMap.GotoPosMarker();
     } else {
-      m_Map.ShowPosMarker(false);
+      FMap.ShowPosMarker(false);
     }
   });
   connect(editPanel, &QAction::triggered, this, [this] { SetMapEditPanelVisible(!IsMapEditPanelVisible()); });
-  connect(m_Favorites, qOverload<int>(&QComboBox::activated), this, [this] { FavoriteBoxClicked(); });
-  connect(m_SearchButton, &QToolButton::clicked, this, [this] { SearchPlace(); });
-  connect(m_Search, &QComboBox::editTextChanged, this, [this] {
+  connect(FFavorites, qOverload<int>(&QComboBox::activated), this, [this] { FavoriteBoxClicked(); });
+  connect(FSearchButton, &QToolButton::clicked, this, [this] { SearchPlace(); });
+  connect(FSearch, &QComboBox::editTextChanged, this, [this] {
     UpdateSearchButton();
     if (OnSearchTextChanged) OnSearchTextChanged();
   });
-  m_Search->lineEdit()->installEventFilter(new TEnterFilter(this, [this] { m_SearchButton->click(); }));
-  m_Input->installEventFilter(new TEnterFilter(this, [this] { SetMarkerFromInput(); }));
-  connect(m_Input, &QLineEdit::textChanged, this, [this] { UpdateCoordinateInputColour(); });
-  connect(m_Input, &QLineEdit::editingFinished, this, [this] { UpdateCoordinateInputColour(); });
-  connect(m_CoordinatesButton, &QToolButton::clicked, this, [this] {
-    const QPoint at = m_Degrees->mapToGlobal(QPoint(m_Degrees->width() - 20, m_Degrees->height()));
-    m_CoordinatesMenu->popup(at);
+  FSearch->lineEdit()->installEventFilter(new TEnterFilter(this, [this] { FSearchButton->click(); }));
+  FInput->installEventFilter(new TEnterFilter(this, [this] { SetMarkerFromInput(); }));
+  connect(FInput, &QLineEdit::textChanged, this, [this] { UpdateCoordinateInputColour(); });
+  connect(FInput, &QLineEdit::editingFinished, this, [this] { UpdateCoordinateInputColour(); });
+  connect(FCoordinatesButton, &QToolButton::clicked, this, [this] {
+    const QPoint at = FDegrees->mapToGlobal(QPoint(FDegrees->width() - 20, FDegrees->height()));
+    FCoordinatesMenu->popup(at);
   });
 
-  m_Map.OnPosMarkerChanged = [this] { PositionMarkerChanged(true); };
+  FMap.OnPosMarkerChanged = [this] { PositionMarkerChanged(true); };
   UpdateSearchButton();
   SetMapEditPanelVisible(true);
   UpdateFavoriteEditAction();
@@ -208,11 +208,11 @@ QAction *TMapEditPanel::AddCommand(const QString &name, const QString &caption, 
   auto *action = new QAction(caption, this);
   action->setObjectName(name);
   action->setCheckable(checkable);
-  m_Actions.insert(name, action);
+  FActions.insert(name, action);
   return action;
 }
 
-bool TMapEditPanel::MarkerUsable() const { return m_Map.IsReady() && m_Map.PosMarker().IsValid(); }
+bool TMapEditPanel::MarkerUsable() const { return FMap.IsReady() && FMap.PosMarker().IsValid(); }
 
 QColor TMapEditPanel::WarningColour() const {
   const QColor panel = palette().window().color();
@@ -224,13 +224,13 @@ QColor TMapEditPanel::WarningColour() const {
 // --- position marker and coordinates ---
 
 void TMapEditPanel::PositionMarkerChanged(bool fromMap) {
-  const TGeoCoordinate marker = m_Map.PosMarker();
+  const TGeoCoordinate marker = FMap.PosMarker();
   QAction *dragMarker = Command(QStringLiteral("acMapShowDragMarker"));
   if (marker.IsValid()) {
-    m_Input->setText(LocaleNumber(marker.Latitude) + QStringLiteral("; ") + LocaleNumber(marker.Longitude));
+    FInput->setText(LocaleNumber(marker.Latitude) + QStringLiteral("; ") + LocaleNumber(marker.Longitude));
     dragMarker->setChecked(true);
   } else {
-    m_Input->clear();
+    FInput->clear();
     dragMarker->setChecked(false);
   }
   UpdateDegreesBox();
@@ -238,44 +238,44 @@ void TMapEditPanel::PositionMarkerChanged(bool fromMap) {
   if (OnMarkerMoved) OnMarkerMoved(marker);
   if (UpdateMapStatusText) UpdateMapStatusText(fromMap);
   const std::optional<TMapPlaceResult> found = PlaceSearch ? PlaceSearch->ChosenResult() : std::nullopt;
-  if (found && found->Position.SameAs(&marker)) m_Search->setEditText(PlaceSearch->QueryText());
-  else m_Search->setEditText(QString());
+  if (found && found->Position.SameAs(&marker)) FSearch->setEditText(PlaceSearch->QueryText());
+  else FSearch->setEditText(QString());
 }
 
 void TMapEditPanel::PageNotReady() {
-  m_Input->clear();
-  m_Degrees->clear();
+  FInput->clear();
+  FDegrees->clear();
   UpdateSearchButton();
 }
 
 void TMapEditPanel::UpdateDegreesBox() {
   if (!MarkerUsable()) {
-    m_Degrees->clear();
+    FDegrees->clear();
     return;
   }
-  m_Degrees->setText(m_Map.PosMarker().FormatText(m_Settings.CoordinatesDisplayFormat, m_Settings.Language, 6, false));
+  FDegrees->setText(FMap.PosMarker().FormatText(FSettings.CoordinatesDisplayFormat, FSettings.Language, 6, false));
 }
 
 void TMapEditPanel::UpdateCoordinateInputColour() {
-  QPalette colours = m_Input->palette();
-  colours.setColor(QPalette::Text, IsBadCoordinateInput(m_Input->text(), m_Settings.Language)
+  QPalette colours = FInput->palette();
+  colours.setColor(QPalette::Text, IsBadCoordinateInput(FInput->text(), FSettings.Language)
                                        ? WarningColour()
                                        : palette().color(QPalette::Text));
-  m_Input->setPalette(colours);
+  FInput->setPalette(colours);
 }
 
 void TMapEditPanel::SetMarkerFromInput() {
   double latitude = 0;
   double longitude = 0;
-  if (ParseCoordinateInput(m_Input->text(), m_Settings.Language, latitude, longitude)) {
-    m_Map.SetPosMarkerToPosition(latitude, longitude, true, 0);
+  if (ParseCoordinateInput(FInput->text(), FSettings.Language, latitude, longitude)) {
+    FMap.SetPosMarkerToPosition(latitude, longitude, true, 0);
     return;
   }
   MessageDlgCentered(window(), CoordinateInputErrorText(QLocale().decimalPoint().at(0)), mtError, mbOK);
 }
 
 void TMapEditPanel::SetCoordinatesDisplayFormat(int format) {
-  m_Settings.CoordinatesDisplayFormat = static_cast<quint8>(format);
+  FSettings.CoordinatesDisplayFormat = static_cast<quint8>(format);
   for (int i = 0; i < 3; ++i) Command(QString::fromLatin1(kFormatActions[i]))->setChecked(i == format);
   UpdateDegreesBox();
 }
@@ -296,8 +296,8 @@ void TMapEditPanel::FillServicesMenu(QMenu *menu, bool forMarker) {
       TGeoCoordinate position;
       if (forMarker) {
         if (!MarkerUsable()) return;
-        m_Map.GotoPosMarker();
-        position = m_Map.PosMarker();
+        FMap.GotoPosMarker();
+        position = FMap.PosMarker();
       } else {
         const std::optional<TGeoCoordinate> focused = FocusedImagePosition ? FocusedImagePosition() : std::nullopt;
         if (!focused || !focused->IsValid()) return;
@@ -326,36 +326,36 @@ QMenu *TMapEditPanel::CreateImagePositionMenu(QWidget *parent) {
 // --- place search ---
 
 void TMapEditPanel::SearchPlace() {
-  const QString query = m_Search->currentText().trimmed();
+  const QString query = FSearch->currentText().trimmed();
   if (query.isEmpty() || !PlaceSearch) return;
   int found = 0;
   bool cancelled = false;
-  const std::optional<TMapPlaceResult> result = PlaceSearch->SearchAndChoose(m_Map.Center(), query, found, cancelled);
+  const std::optional<TMapPlaceResult> result = PlaceSearch->SearchAndChoose(FMap.Center(), query, found, cancelled);
   if (!result) {
     if (!cancelled && found == 0)
       MessageDlgCentered(window(), GetCatalogText2(742).replace(QStringLiteral("%s"), query), mtInformation, mbOK);
     return;
   }
   const QString text = PlaceSearch->QueryText().isEmpty() ? query : PlaceSearch->QueryText();
-  WideAddToMruList(m_Settings.MapSearchHistory, text, kMaxSearchHistory);
-  m_Search->clear();
-  m_Search->addItems(m_Settings.MapSearchHistory);
-  m_Search->setEditText(text);
-  if (m_Map.IsReady())
+  WideAddToMruList(FSettings.MapSearchHistory, text, kMaxSearchHistory);
+  FSearch->clear();
+  FSearch->addItems(FSettings.MapSearchHistory);
+  FSearch->setEditText(text);
+  if (FMap.IsReady())
     ShowFoundPlace(*result);
   else
     FPendingPlace = result;
 }
 
 void TMapEditPanel::ShowFoundPlace(const TMapPlaceResult &place) {
-  m_Map.SetPosMarkerToPosition(place.Position.Latitude, place.Position.Longitude, true, 0);
-  m_Map.SetZoomLevel(std::min(place.Zoom, 19));
-  m_Map.SetCenter(0, place.Position.Latitude, place.Position.Longitude, false);
+  FMap.SetPosMarkerToPosition(place.Position.Latitude, place.Position.Longitude, true, 0);
+  FMap.SetZoomLevel(std::min(place.Zoom, 19));
+  FMap.SetCenter(0, place.Position.Latitude, place.Position.Longitude, false);
 }
 
 bool TMapEditPanel::ShowPendingPlace() {
   UpdateSearchButton();
-  if (!FPendingPlace || !m_Map.IsReady()) return false;
+  if (!FPendingPlace || !FMap.IsReady()) return false;
   const TMapPlaceResult place = *FPendingPlace;
   FPendingPlace.reset();
   ShowFoundPlace(place);
@@ -368,45 +368,45 @@ void TMapEditPanel::SetSearchAllowed(bool allowed) {
 }
 
 void TMapEditPanel::UpdateSearchButton() {
-  m_SearchButton->setEnabled(!m_Search->currentText().trimmed().isEmpty() && (!m_Map.IsReady() || FSearchAllowed));
+  FSearchButton->setEnabled(!FSearch->currentText().trimmed().isEmpty() && (!FMap.IsReady() || FSearchAllowed));
 }
 
 // --- favourites ---
 
 void TMapEditPanel::FillMapFavoritesCombo() {
-  m_Favorites->clear();
+  FFavorites->clear();
   TLocationFavorites *all = Favorites ? Favorites->Favorites() : nullptr;
-  for (int i = 0; all && i < all->GetCount(); ++i) m_Favorites->addItem(all->GetItem(i)->Name, all->GetItem(i)->Id);
+  for (int i = 0; all && i < all->GetCount(); ++i) FFavorites->addItem(all->GetItem(i)->Name, all->GetItem(i)->Id);
   SelectMapFavorite(-1);
 }
 
 TLocationFavorite *TMapEditPanel::GetSelectedMapFavorite() const {
   TLocationFavorites *all = Favorites ? Favorites->Favorites() : nullptr;
-  if (!all || m_Favorites->currentIndex() < 0) return nullptr;
-  return all->FindById(m_Favorites->currentData().toInt());
+  if (!all || FFavorites->currentIndex() < 0) return nullptr;
+  return all->FindById(FFavorites->currentData().toInt());
 }
 
 void TMapEditPanel::SelectMapFavorite(int id) {
   TLocationFavorites *all = Favorites ? Favorites->Favorites() : nullptr;
-  const TGeoCoordinate marker = m_Map.PosMarker();
+  const TGeoCoordinate marker = FMap.PosMarker();
   int chosen = -1;
-  for (int i = 0; all && i < m_Favorites->count() && chosen < 0; ++i) {
-    const TLocationFavorite *favorite = all->FindById(m_Favorites->itemData(i).toInt());
+  for (int i = 0; all && i < FFavorites->count() && chosen < 0; ++i) {
+    const TLocationFavorite *favorite = all->FindById(FFavorites->itemData(i).toInt());
     if (!favorite) continue;
     if ((id != -1 && favorite->Id == id) ||
         (marker.IsValid() && std::abs(favorite->Latitude - marker.Latitude) <= kCoordinateTolerance &&
          std::abs(favorite->Longitude - marker.Longitude) <= kCoordinateTolerance))
       chosen = i;
   }
-  m_Favorites->setCurrentIndex(chosen);
-  if (chosen < 0) m_Favorites->setEditText(QString());
+  FFavorites->setCurrentIndex(chosen);
+  if (chosen < 0) FFavorites->setEditText(QString());
   const TLocationFavorite *favorite = GetSelectedMapFavorite();
-  m_Map.SelectFavorite(favorite ? favorite->Id : -1, false);
+  FMap.SelectFavorite(favorite ? favorite->Id : -1, false);
   UpdateFavoriteEditAction();
 }
 
 void TMapEditPanel::SelectMapFavoriteEntry(const TLocationFavorite *favorite) {
-  m_Favorites->setCurrentIndex(favorite ? m_Favorites->findData(favorite->Id) : -1);
+  FFavorites->setCurrentIndex(favorite ? FFavorites->findData(favorite->Id) : -1);
   UpdateFavoriteEditAction();
 }
 
@@ -421,11 +421,11 @@ void TMapEditPanel::ShowFavoritesOnMap(bool show) {
   {
     const TWaitCursorScope wait;
     TLocationFavorites *all = Favorites ? Favorites->Favorites() : nullptr;
-    m_Map.ShowFavorites(show && all ? FavoritesToJson(*all) : QStringLiteral("[]"));
+    FMap.ShowFavorites(show && all ? FavoritesToJson(*all) : QStringLiteral("[]"));
     if (!show) SelectMapFavoriteEntry(nullptr);
-    else if (const TLocationFavorite *chosen = GetSelectedMapFavorite()) m_Map.SelectFavorite(chosen->Id, false);
+    else if (const TLocationFavorite *chosen = GetSelectedMapFavorite()) FMap.SelectFavorite(chosen->Id, false);
   }
-  m_Settings.ShowFavorites = show;
+  FSettings.ShowFavorites = show;
   Command(QStringLiteral("acMapShowFavorites"))->setChecked(show);
   if (UpdateMapStatusText) UpdateMapStatusText(true);
 }
@@ -435,19 +435,19 @@ void TMapEditPanel::ShowAllFavoriteCircles() {
   if (!Command(QStringLiteral("acMapShowFavorites"))->isChecked()) ShowFavoritesOnMap(true);
   TLocationFavorites *all = Favorites ? Favorites->Favorites() : nullptr;
   for (int i = 0; all && i < all->GetCount(); ++i)
-    if (all->GetItem(i)->Radius > 0) m_Map.ShowFavoriteCircle(all->GetItem(i)->Id, true);
+    if (all->GetItem(i)->Radius > 0) FMap.ShowFavoriteCircle(all->GetItem(i)->Id, true);
 }
 
 void TMapEditPanel::SetShowFavoriteLabels(bool show) {
-  m_Settings.ShowFavoritesLabels = show;
+  FSettings.ShowFavoritesLabels = show;
   Command(QStringLiteral("acMapShowFavoritesLabels"))->setChecked(show);
-  m_Map.SetShowFavoriteLabels(show);
+  FMap.SetShowFavoriteLabels(show);
 }
 
 void TMapEditPanel::EditLocationFavorites(TLocationFavorite *favorite, const QString &name, const QString &objectId,
                                           double altitude, double latitude, double longitude) {
   if (!Favorites) return;
-  m_Map.GotoPosMarker();
+  FMap.GotoPosMarker();
   const bool accepted = Favorites->EditFavorites(favorite, name, objectId, altitude, latitude, longitude,
                                                  [this](double lat, double lon) { ShowFavoriteInDialogOnMap(lat, lon); });
   if (accepted) FavoritesChanged();
@@ -459,7 +459,7 @@ void TMapEditPanel::FavoritesChanged() {
 }
 
 void TMapEditPanel::ShowFavoriteInDialogOnMap(double latitude, double longitude) {
-  m_Map.SetPosMarkerToPosition(latitude, longitude, true, 0);
+  FMap.SetPosMarkerToPosition(latitude, longitude, true, 0);
 }
 
 void TMapEditPanel::AddFavoriteFromObject(const QString &name, const QString &objectId, const TGeoCoordinate &position) {
@@ -470,11 +470,11 @@ void TMapEditPanel::FavoriteBoxClicked() {
   TLocationFavorite *favorite = GetSelectedMapFavorite();
   if (!favorite) return;
   const TWaitCursorScope wait;
-  if (!Command(QStringLiteral("acMapShowFavorites"))->isChecked()) m_Map.ShowFavorites(QStringLiteral("[]"));
-  m_Map.ShowFavorite(FavoriteToJson(*favorite));
-  m_Map.SelectFavorite(favorite->Id, false);
-  m_Map.GotoCoordinate(favorite->Latitude, favorite->Longitude);
-  m_Map.SetPosMarkerToPosition(favorite->Latitude, favorite->Longitude, false, 0);
+  if (!Command(QStringLiteral("acMapShowFavorites"))->isChecked()) FMap.ShowFavorites(QStringLiteral("[]"));
+  FMap.ShowFavorite(FavoriteToJson(*favorite));
+  FMap.SelectFavorite(favorite->Id, false);
+  FMap.GotoCoordinate(favorite->Latitude, favorite->Longitude);
+  FMap.SetPosMarkerToPosition(favorite->Latitude, favorite->Longitude, false, 0);
   UpdateFavoriteEditAction();
 }
 
@@ -501,7 +501,7 @@ void TMapEditPanel::FillFavoritesRadiusMenu(QMenu *menu) {
   }
   actions = menu->actions();
   QAction *before = label + 1 < actions.size() ? actions[label + 1] : nullptr;
-  const bool imperial = m_Settings.LengthUnit != 0;
+  const bool imperial = FSettings.LengthUnit != 0;
   const QString radius = GetCatalogText(995) + QStringLiteral(" <= ");
   const QString imperialTexts[] = {QString(),
                                    QStringLiteral("50 ft"),
@@ -518,11 +518,11 @@ void TMapEditPanel::FillFavoritesRadiusMenu(QMenu *menu) {
     else caption = radius + (imperial ? imperialTexts[i] : FormatDistanceMetric(tag));
     auto *item = new QAction(caption, menu);
     item->setCheckable(true);
-    const int value = m_Settings.ShowFavoritesAutoCirclesMaxRadius;
+    const int value = FSettings.ShowFavoritesAutoCirclesMaxRadius;
     const double upper = std::pow(10.0, i + 1);
     item->setChecked(value >= tag && value < upper);
     connect(item, &QAction::triggered, this, [this, tag] {
-      m_Settings.ShowFavoritesAutoCirclesMaxRadius = tag;
+      FSettings.ShowFavoritesAutoCirclesMaxRadius = tag;
       if (UpdateMapStatusText) UpdateMapStatusText(true);
     });
     menu->insertAction(before, item);

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "geo/GeoValues.h"
-#include "map/MapEditServices.h"
+#include "map/places/MapEditServices.h"
 
 class QAction;
 class QComboBox;
@@ -48,15 +48,15 @@ class TMapEditPanel : public QWidget {
   // The search box's text changed: the window's rules look at it again.
   std::function<void()> OnSearchTextChanged;
 
-  QComboBox *coMapFavorites() const { return m_Favorites; }
-  QToolButton *btnMapFavoritesEdit() const { return m_FavoritesEdit; }
-  QComboBox *edMapSearch() const { return m_Search; }
-  QToolButton *btnMapSearch() const { return m_SearchButton; }
-  QLineEdit *edMapCoordinatesInput() const { return m_Input; }
-  QLineEdit *edMapCoordinatesDegrees() const { return m_Degrees; }
-  QMenu *popupmnuMapCoordinates() const { return m_CoordinatesMenu; }
-  QAction *Command(const QString &name) const { return m_Actions.value(name); }
-  const QHash<QString, QAction *> &Commands() const { return m_Actions; }
+  QComboBox *coMapFavorites() const { return FFavorites; }
+  QToolButton *btnMapFavoritesEdit() const { return FFavoritesEdit; }
+  QComboBox *edMapSearch() const { return FSearch; }
+  QToolButton *btnMapSearch() const { return FSearchButton; }
+  QLineEdit *edMapCoordinatesInput() const { return FInput; }
+  QLineEdit *edMapCoordinatesDegrees() const { return FDegrees; }
+  QMenu *popupmnuMapCoordinates() const { return FCoordinatesMenu; }
+  QAction *Command(const QString &name) const { return FActions.value(name); }
+  const QHash<QString, QAction *> &Commands() const { return FActions; }
 
   // The radius submenus for the map's toolbar and menu; filled each time they open.
   QMenu *CreateFavoritesRadiusMenu(const QString &name, QWidget *parent);
@@ -106,18 +106,18 @@ class TMapEditPanel : public QWidget {
   QColor WarningColour() const;
   void ShowFoundPlace(const TMapPlaceResult &place);
 
-  TGoogleMap &m_Map;
-  TSettings &m_Settings;
-  QComboBox *m_Favorites;
-  QToolButton *m_FavoritesEdit;
-  QComboBox *m_Search;
-  QToolButton *m_SearchButton;
-  QLineEdit *m_Input;
-  QLineEdit *m_Degrees;
-  QToolButton *m_CenterMarker;
-  QToolButton *m_CoordinatesButton;
-  QMenu *m_CoordinatesMenu;
-  QHash<QString, QAction *> m_Actions;
+  TGoogleMap &FMap;
+  TSettings &FSettings;
+  QComboBox *FFavorites;
+  QToolButton *FFavoritesEdit;
+  QComboBox *FSearch;
+  QToolButton *FSearchButton;
+  QLineEdit *FInput;
+  QLineEdit *FDegrees;
+  QToolButton *FCenterMarker;
+  QToolButton *FCoordinatesButton;
+  QMenu *FCoordinatesMenu;
+  QHash<QString, QAction *> FActions;
   bool FSearchAllowed = true;
   std::optional<TMapPlaceResult> FPendingPlace;
 };

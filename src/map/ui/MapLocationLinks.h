@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/MapEditServices.h"
+#include "map/places/MapEditServices.h"
 
 class QWidget;
 

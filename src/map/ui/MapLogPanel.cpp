@@ -10,51 +10,51 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "common/Translation.h"
-#include "map/GoogleMap.h"
+#include "common/text/Translation.h"
+#include "map/page/GoogleMap.h"
 
 namespace quorvel {
 
 TMapLogPanel::TMapLogPanel(TGoogleMap &map, QDockWidget *dock, QWidget *parent)
-    : QWidget(parent), m_Map(map), m_Dock(dock), m_Toolbar(new QToolBar(this)), m_Text(new QTextEdit(this)) {
-  m_Toolbar->setObjectName(QStringLiteral("tbMapLog"));
-  m_Text->setObjectName(QStringLiteral("memMapLog"));
-  m_Text->setReadOnly(true);
-  m_Text->setLineWrapMode(QTextEdit::NoWrap);
-  m_Text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    : QWidget(parent), FMap(map), FDock(dock), FToolbar(new QToolBar(this)), FText(new QTextEdit(this)) {
+  FToolbar->setObjectName(QStringLiteral("tbMapLog"));
+  FText->setObjectName(QStringLiteral("memMapLog"));
+  FText->setReadOnly(true);
+  FText->setLineWrapMode(QTextEdit::NoWrap);
+  FText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(m_Toolbar);
-  layout->addWidget(m_Text);
+  layout->addWidget(FToolbar);
+  layout->addWidget(FText);
 
-  m_ErrorsOnly = AddAction(QStringLiteral("acMapLogShowErrorsOnly"), QStringLiteral("Show Errors Only"), true);
-  m_DateAndTime = AddAction(QStringLiteral("acMapLogShowDateAndTime"), QStringLiteral("Show Date and Time"), true);
-  m_Clear = AddAction(QStringLiteral("acMapLogClear"), QStringLiteral("Clear"), false);
-  m_SelectAll = AddAction(QStringLiteral("acMapLogSelectAll"), QStringLiteral("Select All"), false);
-  m_Copy = AddAction(QStringLiteral("acMapLogCopy2Clipbrd"), QStringLiteral("Copy to Clipboard"), false);
-  m_ShowErrors = new QAction(TranslateText(QStringLiteral("Show Map Log")), this);
-  m_ShowErrors->setObjectName(QStringLiteral("acMapShowErrors"));
-  for (QAction *action : {m_ErrorsOnly, m_DateAndTime, m_Clear, m_SelectAll, m_Copy}) m_Toolbar->addAction(action);
+  FErrorsOnly = AddAction(QStringLiteral("acMapLogShowErrorsOnly"), QStringLiteral("Show Errors Only"), true);
+  FDateAndTime = AddAction(QStringLiteral("acMapLogShowDateAndTime"), QStringLiteral("Show Date and Time"), true);
+  FClear = AddAction(QStringLiteral("acMapLogClear"), QStringLiteral("Clear"), false);
+  FSelectAll = AddAction(QStringLiteral("acMapLogSelectAll"), QStringLiteral("Select All"), false);
+  FCopy = AddAction(QStringLiteral("acMapLogCopy2Clipbrd"), QStringLiteral("Copy to Clipboard"), false);
+  FShowErrors = new QAction(TranslateText(QStringLiteral("Show Map Log")), this);
+  FShowErrors->setObjectName(QStringLiteral("acMapShowErrors"));
+  for (QAction *action : {FErrorsOnly, FDateAndTime, FClear, FSelectAll, FCopy}) FToolbar->addAction(action);
 
-  connect(m_ErrorsOnly, &QAction::triggered, this, [this] { RebuildMapLog(); });
-  connect(m_DateAndTime, &QAction::triggered, this, [this] { RebuildMapLog(); });
-  connect(m_Clear, &QAction::triggered, this, [this] { m_Map.ClearLog(); });
-  connect(m_SelectAll, &QAction::triggered, m_Text, &QTextEdit::selectAll);
-  connect(m_Copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(m_Text->toPlainText()); });
-  connect(m_ShowErrors, &QAction::triggered, this, [this] {
+  connect(FErrorsOnly, &QAction::triggered, this, [this] { RebuildMapLog(); });
+  connect(FDateAndTime, &QAction::triggered, this, [this] { RebuildMapLog(); });
+  connect(FClear, &QAction::triggered, this, [this] { FMap.ClearLog(); });
+  connect(FSelectAll, &QAction::triggered, FText, &QTextEdit::selectAll);
+  connect(FCopy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(FText->toPlainText()); });
+  connect(FShowErrors, &QAction::triggered, this, [this] {
     if (DockShown()) {
-      m_ErrorsOnly->trigger();
+      FErrorsOnly->trigger();
     } else {
-      m_ErrorsOnly->setChecked(true);
+      FErrorsOnly->setChecked(true);
       ShowDock();
     }
   });
 
-  m_Map.OnLogItemAdded = [this](const TGoogleMapLogItem &item) { MapLogItemAdded(item); };
-  m_Map.OnLogCleared = [this] { RebuildMapLog(); };
-  if (m_Dock)
-    connect(m_Dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+  FMap.OnLogItemAdded = [this](const TGoogleMapLogItem &item) { MapLogItemAdded(item); };
+  FMap.OnLogCleared = [this] { RebuildMapLog(); };
+  if (FDock)
+    connect(FDock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
       if (visible) RebuildMapLog();
     });
 }
@@ -66,42 +66,42 @@ QAction *TMapLogPanel::AddAction(const QString &name, const QString &caption, bo
   return action;
 }
 
-bool TMapLogPanel::DockShown() const { return m_Dock && m_Dock->isVisible(); }
+bool TMapLogPanel::DockShown() const { return FDock && FDock->isVisible(); }
 
 void TMapLogPanel::ShowDock() {
-  if (!m_Dock) return;
-  m_Dock->show();
-  m_Dock->raise();
+  if (!FDock) return;
+  FDock->show();
+  FDock->raise();
 }
 
 void TMapLogPanel::ScrollToEnd() {
-  m_Text->moveCursor(QTextCursor::End);
-  m_Text->ensureCursorVisible();
+  FText->moveCursor(QTextCursor::End);
+  FText->ensureCursorVisible();
 }
 
 // A hidden dock is filled when it is shown.
 void TMapLogPanel::RebuildMapLog() {
-  m_Text->clear();
+  FText->clear();
   if (!DockShown()) return;
-  m_Text->setCurrentFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  for (const auto &item : m_Map.Log()) AddMapLogLine(*item);
+  FText->setCurrentFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  for (const auto &item : FMap.Log()) AddMapLogLine(*item);
   ScrollToEnd();
 }
 
 void TMapLogPanel::AddMapLogLine(const TGoogleMapLogItem &item) {
-  if (m_ErrorsOnly->isChecked() && !item.HasError()) return;
+  if (FErrorsOnly->isChecked() && !item.HasError()) return;
   if (item.HasError() && !DockShown()) {
-    m_ErrorsOnly->setChecked(true);
+    FErrorsOnly->setChecked(true);
     ShowDock();
     return;
   }
-  QTextCursor cursor(m_Text->document());
+  QTextCursor cursor(FText->document());
   cursor.movePosition(QTextCursor::End);
-  if (!m_Text->document()->isEmpty()) cursor.insertBlock();
+  if (!FText->document()->isEmpty()) cursor.insertBlock();
   QTextCharFormat format;
   format.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  format.setForeground(item.HasError() ? QBrush(Qt::red) : m_Text->palette().text());
-  cursor.insertText(m_DateAndTime->isChecked() ? item.DisplayTextWithTime() : item.DisplayText(), format);
+  format.setForeground(item.HasError() ? QBrush(Qt::red) : FText->palette().text());
+  cursor.insertText(FDateAndTime->isChecked() ? item.DisplayTextWithTime() : item.DisplayText(), format);
 }
 
 void TMapLogPanel::MapLogItemAdded(const TGoogleMapLogItem &item) {

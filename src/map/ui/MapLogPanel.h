@@ -20,15 +20,15 @@ class TMapLogPanel : public QWidget {
  public:
   TMapLogPanel(TGoogleMap &map, QDockWidget *dock, QWidget *parent = nullptr);
 
-  QToolBar *tbMapLog() const { return m_Toolbar; }
-  QTextEdit *memMapLog() const { return m_Text; }
-  QAction *acMapLogShowErrorsOnly() const { return m_ErrorsOnly; }
-  QAction *acMapLogShowDateAndTime() const { return m_DateAndTime; }
-  QAction *acMapLogClear() const { return m_Clear; }
-  QAction *acMapLogSelectAll() const { return m_SelectAll; }
-  QAction *acMapLogCopy2Clipbrd() const { return m_Copy; }
+  QToolBar *tbMapLog() const { return FToolbar; }
+  QTextEdit *memMapLog() const { return FText; }
+  QAction *acMapLogShowErrorsOnly() const { return FErrorsOnly; }
+  QAction *acMapLogShowDateAndTime() const { return FDateAndTime; }
+  QAction *acMapLogClear() const { return FClear; }
+  QAction *acMapLogSelectAll() const { return FSelectAll; }
+  QAction *acMapLogCopy2Clipbrd() const { return FCopy; }
   // The map menu's "show errors": toggles errors-only while the dock is shown, else opens it so.
-  QAction *acMapShowErrors() const { return m_ShowErrors; }
+  QAction *acMapShowErrors() const { return FShowErrors; }
 
   void RebuildMapLog();
   void AddMapLogLine(const TGoogleMapLogItem &item);
@@ -40,16 +40,16 @@ class TMapLogPanel : public QWidget {
   void ScrollToEnd();
   QAction *AddAction(const QString &name, const QString &caption, bool checkable);
 
-  TGoogleMap &m_Map;
-  QDockWidget *m_Dock;
-  QToolBar *m_Toolbar;
-  QTextEdit *m_Text;
-  QAction *m_ErrorsOnly;
-  QAction *m_DateAndTime;
-  QAction *m_Clear;
-  QAction *m_SelectAll;
-  QAction *m_Copy;
-  QAction *m_ShowErrors;
+  TGoogleMap &FMap;
+  QDockWidget *FDock;
+  QToolBar *FToolbar;
+  QTextEdit *FText;
+  QAction *FErrorsOnly;
+  QAction *FDateAndTime;
+  QAction *FClear;
+  QAction *FSelectAll;
+  QAction *FCopy;
+  QAction *FShowErrors;
 };
 
 }  // namespace quorvel

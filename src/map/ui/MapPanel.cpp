@@ -13,23 +13,23 @@ namespace quorvel {
 
 TMapPanel::TMapPanel(TMapView *view, QWidget *parent)
     : QWidget(parent),
-      m_View(view),
-      m_Toolbar(new QToolBar(this)),
-      m_StatusBar(new QStatusBar(this)),
-      m_StatusLabel(new QLabel(m_StatusBar)),
-      m_Progress(new QProgressBar(m_StatusBar)) {
+      FView(view),
+      FToolbar(new QToolBar(this)),
+      FStatusBar(new QStatusBar(this)),
+      FStatusLabel(new QLabel(FStatusBar)),
+      FProgress(new QProgressBar(FStatusBar)) {
   setObjectName(QStringLiteral("pnlMapPanel"));
-  m_Toolbar->setObjectName(QStringLiteral("tbMapTop"));
-  m_StatusBar->setObjectName(QStringLiteral("sbMap"));
-  m_StatusBar->setSizeGripEnabled(false);
-  m_StatusLabel->setObjectName(QStringLiteral("lblTrackPointDistanceInfo"));
-  m_StatusLabel->setText(QStringLiteral(" "));
-  m_Progress->setObjectName(QStringLiteral("pbMap"));
-  m_Progress->setTextVisible(false);
-  m_Progress->hide();
-  m_StatusBar->addWidget(m_StatusLabel, 1);
-  m_StatusBar->addWidget(m_Progress);
-  m_StatusBar->installEventFilter(this);
+  FToolbar->setObjectName(QStringLiteral("tbMapTop"));
+  FStatusBar->setObjectName(QStringLiteral("sbMap"));
+  FStatusBar->setSizeGripEnabled(false);
+  FStatusLabel->setObjectName(QStringLiteral("lblTrackPointDistanceInfo"));
+  FStatusLabel->setText(QStringLiteral(" "));
+  FProgress->setObjectName(QStringLiteral("pbMap"));
+  FProgress->setTextVisible(false);
+  FProgress->hide();
+  FStatusBar->addWidget(FStatusLabel, 1);
+  FStatusBar->addWidget(FProgress);
+  FStatusBar->installEventFilter(this);
 
   auto *pnlMap = new QWidget(this);
   pnlMap->setObjectName(QStringLiteral("pnlMap"));
@@ -41,9 +41,9 @@ TMapPanel::TMapPanel(TMapView *view, QWidget *parent)
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(m_Toolbar);
+  layout->addWidget(FToolbar);
   layout->addWidget(pnlMap, 1);
-  layout->addWidget(m_StatusBar);
+  layout->addWidget(FStatusBar);
 }
 
 void TMapPanel::SetEditPanel(QWidget *panel) {
@@ -52,28 +52,28 @@ void TMapPanel::SetEditPanel(QWidget *panel) {
 }
 
 void TMapPanel::SetStatusText(const QString &text) {
-  m_StatusLabel->setText(text);
-  m_StatusLabel->setToolTip(text);
+  FStatusLabel->setText(text);
+  FStatusLabel->setToolTip(text);
 }
 
 void TMapPanel::ShowProgress(int max) {
-  m_Progress->setMaximum(max);
-  m_Progress->setValue(0);
-  m_StatusLabel->hide();
-  m_Progress->setFixedWidth(m_StatusBar->contentsRect().width());
-  m_Progress->show();
+  FProgress->setMaximum(max);
+  FProgress->setValue(0);
+  FStatusLabel->hide();
+  FProgress->setFixedWidth(FStatusBar->contentsRect().width());
+  FProgress->show();
 }
 
-void TMapPanel::StepProgress() { m_Progress->setValue(m_Progress->value() + 1); }
+void TMapPanel::StepProgress() { FProgress->setValue(FProgress->value() + 1); }
 
 void TMapPanel::HideProgress() {
-  m_Progress->hide();
-  m_StatusLabel->show();
+  FProgress->hide();
+  FStatusLabel->show();
 }
 
 bool TMapPanel::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == m_StatusBar && event->type() == QEvent::Resize && m_Progress->isVisible())
-    m_Progress->setFixedWidth(m_StatusBar->contentsRect().width());
+  if (watched == FStatusBar && event->type() == QEvent::Resize && FProgress->isVisible())
+    FProgress->setFixedWidth(FStatusBar->contentsRect().width());
   return QWidget::eventFilter(watched, event);
 }
 

@@ -19,11 +19,11 @@ class TMapPanel : public QWidget {
  public:
   TMapPanel(TMapView *view, QWidget *parent = nullptr);
 
-  TMapView &View() const { return *m_View; }
-  QToolBar *tbMapTop() const { return m_Toolbar; }
-  QStatusBar *sbMap() const { return m_StatusBar; }
-  QLabel *lblTrackPointDistanceInfo() const { return m_StatusLabel; }
-  QProgressBar *pbMap() const { return m_Progress; }
+  TMapView &View() const { return *FView; }
+  QToolBar *tbMapTop() const { return FToolbar; }
+  QStatusBar *sbMap() const { return FStatusBar; }
+  QLabel *lblTrackPointDistanceInfo() const { return FStatusLabel; }
+  QProgressBar *pbMap() const { return FProgress; }
 
   // Puts the edit panel between the toolbar and the map.
   void SetEditPanel(QWidget *panel);
@@ -37,11 +37,11 @@ class TMapPanel : public QWidget {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
-  TMapView *m_View;
-  QToolBar *m_Toolbar;
-  QStatusBar *m_StatusBar;
-  QLabel *m_StatusLabel;
-  QProgressBar *m_Progress;
+  TMapView *FView;
+  QToolBar *FToolbar;
+  QStatusBar *FStatusBar;
+  QLabel *FStatusLabel;
+  QProgressBar *FProgress;
 };
 
 }  // namespace quorvel

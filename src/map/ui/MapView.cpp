@@ -10,11 +10,11 @@
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 
-#include "common/Logger.h"
-#include "common/SafeFileWriter.h"
-#include "common/TempFiles.h"
+#include "common/files/Logger.h"
+#include "common/files/SafeFileWriter.h"
+#include "common/files/TempFiles.h"
 #include "common/ui/ControlTools.h"
-#include "map/MapErrorPage.h"
+#include "map/page/MapErrorPage.h"
 #include "map/ui/WebEngineMapBridge.h"
 
 namespace quorvel {
@@ -101,81 +101,81 @@ TMapView::TMapView(const QString &versionText, double latitude, double longitude
   TWebEngineMapBridge::ConfigurePage(page);
   setAcceptDrops(false);
   setContextMenuPolicy(Qt::NoContextMenu);
-  m_Bridge = std::make_unique<TWebEngineMapBridge>(page);
-  m_Map = std::make_unique<TGoogleMap>(*m_Bridge, versionText, latitude, longitude, zoom, defaultMapFile);
-  m_PollTimer.setInterval(500);
-  connect(&m_PollTimer, &QTimer::timeout, this, &TMapView::PollTimer);
+  FBridge = std::make_unique<TWebEngineMapBridge>(page);
+  FMap = std::make_unique<TGoogleMap>(*FBridge, versionText, latitude, longitude, zoom, defaultMapFile);
+  FPollTimer.setInterval(500);
+  connect(&FPollTimer, &QTimer::timeout, this, &TMapView::PollTimer);
   connect(this, &QWebEngineView::loadFinished, this, &TMapView::LoadFinished);
   connect(page, &QWebEnginePage::proxyAuthenticationRequired, this,
           [this](const QUrl &, QAuthenticator *authenticator, const QString &) {
-            authenticator->setUser(m_Proxy.User);
-            authenticator->setPassword(m_Proxy.Password);
+            authenticator->setUser(FProxy.User);
+            authenticator->setPassword(FProxy.Password);
           });
 }
 
 TMapView::~TMapView() {
-  m_PollTimer.stop();
-  m_Map->SetPolling(false);
+  FPollTimer.stop();
+  FMap->SetPolling(false);
 }
 
 void TMapView::LoadMapFile(const QString &mapFile, bool forceNewCopy) {
-  m_PollTimer.stop();
-  m_Map->LoadMapFile(mapFile, forceNewCopy, GetTempFolder());
-  m_ErrorPageLoading = false;
-  m_Loaded = true;
+  FPollTimer.stop();
+  FMap->LoadMapFile(mapFile, forceNewCopy, GetTempFolder());
+  FErrorPageLoading = false;
+  FLoaded = true;
   // A refused copy leaves no page; the empty document then leads to the error page.
-  setUrl(m_Map->PageUrl());
+  setUrl(FMap->PageUrl());
 }
 
 void TMapView::LoadFinished() {
-  if (m_ErrorPageLoading) return;
-  m_Map->DocumentComplete();
+  if (FErrorPageLoading) return;
+  FMap->DocumentComplete();
   AfterPageWork();
 }
 
 void TMapView::PollTimer() {
-  m_Map->Poll();
+  FMap->Poll();
   AfterPageWork();
 }
 
 void TMapView::AfterPageWork() {
-  if (m_Map->IsErrorPageShown() && !m_ErrorPageLoading) ShowErrorPage();
-  if (m_Map->WantsPolling()) {
-    if (!m_PollTimer.isActive()) m_PollTimer.start();
+  if (FMap->IsErrorPageShown() && !FErrorPageLoading) ShowErrorPage();
+  if (FMap->WantsPolling()) {
+    if (!FPollTimer.isActive()) FPollTimer.start();
   } else {
-    m_PollTimer.stop();
+    FPollTimer.stop();
   }
 }
 
 void TMapView::ShowErrorPage() {
-  m_ErrorPageLoading = true;
-  m_PollTimer.stop();
+  FErrorPageLoading = true;
+  FPollTimer.stop();
   const QString file = GetTempFolder() + QStringLiteral("MapError.html");
   QString error;
-  if (TryWriteFileSafely(file, MapErrorPageHtml(m_Map->MapFileName()).toUtf8(), &error)) m_ErrorPageFile = file;
-  if (m_ErrorPageFile.isEmpty()) {
+  if (TryWriteFileSafely(file, MapErrorPageHtml(FMap->MapFileName()).toUtf8(), &error)) FErrorPageFile = file;
+  if (FErrorPageFile.isEmpty()) {
     GLog(lcError, error);
-    setHtml(MapErrorPageHtml(m_Map->MapFileName()));
+    setHtml(MapErrorPageHtml(FMap->MapFileName()));
     return;
   }
-  setUrl(QUrl::fromLocalFile(m_ErrorPageFile));
+  setUrl(QUrl::fromLocalFile(FErrorPageFile));
 }
 
 void TMapView::SetPolling(bool on) {
-  m_Map->SetPolling(on);
+  FMap->SetPolling(on);
   AfterPageWork();
 }
 
 bool TMapView::IsSettled() const {
-  return (m_Map->IsReady() || m_Map->IsErrorPageShown()) && !m_Map->HasPendingMarkerWork();
+  return (FMap->IsReady() || FMap->IsErrorPageShown()) && !FMap->HasPendingMarkerWork();
 }
 
 void TMapView::SetProxy(const TProxy &proxy) {
-  if (proxy == m_Proxy) return;
-  m_Proxy = proxy;
-  if (!m_Loaded) return;
+  if (proxy == FProxy) return;
+  FProxy = proxy;
+  if (!FLoaded) return;
   Profile()->clearHttpCache();
-  LoadMap(m_Map->MapFileName());
+  LoadMap(FMap->MapFileName());
 }
 
 bool TMapView::IsWindowKey(const QKeyEvent &event) {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "map/GoogleMap.h"
+#include "map/page/GoogleMap.h"
 #include "settings/internet/ProxySettings.h"
 
 class QWebEngineProfile;
@@ -32,7 +32,7 @@ class TMapView : public QWebEngineView {
   // Only file, data and loopback addresses are reached from now on (unattended runs).
   static void RestrictToLocalAddresses();
 
-  TGoogleMap &Map() { return *m_Map; }
+  TGoogleMap &Map() { return *FMap; }
 
   // A link the user clicked on the page, which the view does not follow; unset, a web address opens
   // in the desktop's browser and anything else is dropped.
@@ -46,7 +46,7 @@ class TMapView : public QWebEngineView {
   void SetPolling(bool on);
   // The page is ready or shows the error page, and nothing waits to be sent.
   bool IsSettled() const;
-  QString ErrorPageFile() const { return m_ErrorPageFile; }
+  QString ErrorPageFile() const { return FErrorPageFile; }
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -59,13 +59,13 @@ class TMapView : public QWebEngineView {
   void ShowErrorPage();
   static bool IsWindowKey(const QKeyEvent &event);
 
-  std::unique_ptr<TWebEngineMapBridge> m_Bridge;
-  std::unique_ptr<TGoogleMap> m_Map;
-  QTimer m_PollTimer;
-  QString m_ErrorPageFile;
-  bool m_ErrorPageLoading = false;
-  bool m_Loaded = false;
-  TProxy m_Proxy;
+  std::unique_ptr<TWebEngineMapBridge> FBridge;
+  std::unique_ptr<TGoogleMap> FMap;
+  QTimer FPollTimer;
+  QString FErrorPageFile;
+  bool FErrorPageLoading = false;
+  bool FLoaded = false;
+  TProxy FProxy;
 };
 
 }  // namespace quorvel

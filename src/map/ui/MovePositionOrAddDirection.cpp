@@ -6,26 +6,26 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "common/SafeFormat.h"
-#include "common/TextCatalog.h"
+#include "common/base/SafeFormat.h"
+#include "common/text/TextCatalog.h"
 
 namespace quorvel {
 
 TfrmMovePositionOrAddDirection::TfrmMovePositionOrAddDirection(QWidget *parent)
     : QDialog(parent),
-      m_Info(new QLabel(this)),
-      m_Move(new QPushButton(this)),
-      m_AddDirectionButton(new QPushButton(this)),
-      m_Cancel(new QPushButton(GetCatalogText(9), this)) {
+      FInfo(new QLabel(this)),
+      FMove(new QPushButton(this)),
+      FAddDirectionButton(new QPushButton(this)),
+      FCancel(new QPushButton(GetCatalogText(9), this)) {
   setObjectName(QStringLiteral("frmMovePositionOrAddDirection"));
   setWindowTitle(GetCatalogText2(367));
-  m_Info->setObjectName(QStringLiteral("lblInfo"));
-  m_Info->setWordWrap(true);
-  m_Info->setMinimumWidth(320);
-  m_Move->setObjectName(QStringLiteral("btnMove"));
-  m_AddDirectionButton->setObjectName(QStringLiteral("btnAddDirection"));
-  m_Cancel->setObjectName(QStringLiteral("btnCancel"));
-  m_Cancel->setAutoDefault(false);
+  FInfo->setObjectName(QStringLiteral("lblInfo"));
+  FInfo->setWordWrap(true);
+  FInfo->setMinimumWidth(320);
+  FMove->setObjectName(QStringLiteral("btnMove"));
+  FAddDirectionButton->setObjectName(QStringLiteral("btnAddDirection"));
+  FCancel->setObjectName(QStringLiteral("btnCancel"));
+  FCancel->setAutoDefault(false);
 
   auto *icon = new QLabel(this);
   icon->setObjectName(QStringLiteral("Image1"));
@@ -35,32 +35,32 @@ TfrmMovePositionOrAddDirection::TfrmMovePositionOrAddDirection(QWidget *parent)
 
   auto *top = new QHBoxLayout;
   top->addWidget(icon);
-  top->addWidget(m_Info, 1);
+  top->addWidget(FInfo, 1);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addLayout(top);
   layout->addSpacing(8);
-  layout->addWidget(m_Move);
-  layout->addWidget(m_AddDirectionButton);
-  layout->addWidget(m_Cancel);
+  layout->addWidget(FMove);
+  layout->addWidget(FAddDirectionButton);
+  layout->addWidget(FCancel);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  connect(m_Move, &QPushButton::clicked, this, [this] {
-    m_AddDirection = false;
+  connect(FMove, &QPushButton::clicked, this, [this] {
+    FAddDirection = false;
     accept();
   });
-  connect(m_AddDirectionButton, &QPushButton::clicked, this, [this] {
-    m_AddDirection = true;
+  connect(FAddDirectionButton, &QPushButton::clicked, this, [this] {
+    FAddDirection = true;
     accept();
   });
-  connect(m_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
   SetImage(QString());
   SetDefaultChoice(false);
 }
 
 void TfrmMovePositionOrAddDirection::SetDefaultChoice(bool addDirection) {
-  QPushButton *chosen = addDirection ? m_AddDirectionButton : m_Move;
-  QPushButton *other = addDirection ? m_Move : m_AddDirectionButton;
+  QPushButton *chosen = addDirection ? FAddDirectionButton : FMove;
+  QPushButton *other = addDirection ? FMove : FAddDirectionButton;
   other->setDefault(false);
   other->setAutoDefault(false);
   chosen->setAutoDefault(true);
@@ -70,16 +70,16 @@ void TfrmMovePositionOrAddDirection::SetDefaultChoice(bool addDirection) {
 
 void TfrmMovePositionOrAddDirection::SetImage(const QString &fileName) {
   if (!fileName.isEmpty()) {
-    m_Info->setText(SafeWideFormat(GetCatalogText(992), fileName));
-    m_Move->setText(GetCatalogText2(368));
-    m_AddDirectionButton->setText(GetCatalogText2(370));
+    FInfo->setText(SafeWideFormat(GetCatalogText(992), fileName));
+    FMove->setText(GetCatalogText2(368));
+    FAddDirectionButton->setText(GetCatalogText2(370));
   } else {
-    m_Info->setText(GetCatalogText2(317));
-    m_Move->setText(GetCatalogText2(369));
-    m_AddDirectionButton->setText(GetCatalogText2(371));
+    FInfo->setText(GetCatalogText2(317));
+    FMove->setText(GetCatalogText2(369));
+    FAddDirectionButton->setText(GetCatalogText2(371));
   }
   // Names are shown as they are written, never as markup.
-  m_Info->setTextFormat(Qt::PlainText);
+  FInfo->setTextFormat(Qt::PlainText);
   adjustSize();
 }
 

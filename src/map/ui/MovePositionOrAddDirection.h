@@ -20,19 +20,19 @@ class TfrmMovePositionOrAddDirection : public QDialog {
   // One image by name, or (empty name) all selected images.
   void SetImage(const QString &fileName);
   // After OK: the drop point becomes the point of view.
-  bool AddDirection() const { return m_AddDirection; }
+  bool AddDirection() const { return FAddDirection; }
 
-  QLabel *lblInfo() const { return m_Info; }
-  QPushButton *btnMove() const { return m_Move; }
-  QPushButton *btnAddDirection() const { return m_AddDirectionButton; }
-  QPushButton *btnCancel() const { return m_Cancel; }
+  QLabel *lblInfo() const { return FInfo; }
+  QPushButton *btnMove() const { return FMove; }
+  QPushButton *btnAddDirection() const { return FAddDirectionButton; }
+  QPushButton *btnCancel() const { return FCancel; }
 
  private:
-  QLabel *m_Info;
-  QPushButton *m_Move;
-  QPushButton *m_AddDirectionButton;
-  QPushButton *m_Cancel;
-  bool m_AddDirection = false;
+  QLabel *FInfo;
+  QPushButton *FMove;
+  QPushButton *FAddDirectionButton;
+  QPushButton *FCancel;
+  bool FAddDirection = false;
 };
 
 }  // namespace quorvel

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "map/MapJson.h"
+#include "map/page/MapJson.h"
 
 namespace quorvel {
 

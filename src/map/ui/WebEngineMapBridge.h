@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QVariant>
 
-#include "map/MapBridge.h"
+#include "map/page/MapBridge.h"
 
 class QWebEnginePage;
 

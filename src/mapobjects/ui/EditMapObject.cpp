@@ -10,14 +10,14 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "common/Errors.h"
-#include "common/HTMLColorConversions.h"
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/TextCatalog.h"
-#include "common/Translation.h"
-#include "common/WaitCursor.h"
+#include "common/base/Errors.h"
+#include "common/base/SafeFormat.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/text/TextCatalog.h"
+#include "common/text/Translation.h"
 #include "common/ui/ColorButton.h"
+#include "common/values/HTMLColorConversions.h"
 #include "mapobjects/MapObject.h"
 #include "mapobjects/MapObjectEditing.h"
 #include "settings/Settings.h"

@@ -10,14 +10,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "common/Errors.h"
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/TextCatalog.h"
-#include "common/Version.h"
+#include "common/base/Errors.h"
+#include "common/base/SafeFormat.h"
+#include "common/base/Version.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/TextCatalog.h"
 #include "locations/LocationSearch.h"
-#include "map/GoogleMap.h"
-#include "map/MapLayers.h"
+#include "map/layers/MapLayers.h"
+#include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
 #include "mapobjects/MapObjectEditing.h"
 #include "mapobjects/MapObjects.h"

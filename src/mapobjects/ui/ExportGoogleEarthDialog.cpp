@@ -16,14 +16,14 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "common/IntArray.h"
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/TextCatalog.h"
-#include "common/TextQuery.h"
-#include "common/TextTools.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/TextQuery.h"
+#include "common/text/TextCatalog.h"
+#include "common/text/TextTools.h"
+#include "common/text/Translation.h"
 #include "common/ui/ColorButton.h"
+#include "common/values/IntArray.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/templates/ui/EditImageDataTextTemplate.h"
 #include "mapobjects/ExportGoogleEarthSettings.h"

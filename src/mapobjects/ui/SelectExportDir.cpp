@@ -10,8 +10,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "common/TextCatalog.h"
-#include "common/Translation.h"
+#include "common/text/TextCatalog.h"
+#include "common/text/Translation.h"
 
 namespace quorvel {
 

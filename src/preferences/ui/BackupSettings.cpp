@@ -1,9 +1,9 @@
 #include "preferences/ui/BackupSettings.h"
 
-#include "common/Errors.h"
-#include "common/IniFile.h"
-#include "common/Prompt.h"
-#include "common/Translation.h"
+#include "common/base/Errors.h"
+#include "common/interaction/Prompt.h"
+#include "common/storage/IniFile.h"
+#include "common/text/Translation.h"
 #include "preferences/ConfigRestoreCheck.h"
 
 #include <QCheckBox>

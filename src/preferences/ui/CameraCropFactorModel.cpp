@@ -1,6 +1,6 @@
 #include "preferences/ui/CameraCropFactorModel.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "imagedata/cameras/ui/CameraCropFactorEditLink.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "preferences/ui/Settings.h"
 
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "geo/LocationHistory.h"
 #include "geo/OlsonTZData.h"
 #include "locations/LocationFavorites.h"

@@ -2,7 +2,7 @@
 
 #include "common/ui/QuorvelCustomForm.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
-#include "map/MapLayers.h"
+#include "map/layers/MapLayers.h"
 #include "preferences/CameraCropFactorRows.h"
 #include "preferences/FileOptionsEditor.h"
 #include "preferences/SettingsValues.h"

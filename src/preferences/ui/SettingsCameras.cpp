@@ -1,5 +1,5 @@
 // The Cameras page: the crop factors of the cameras, filtered by what the list shows.
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "imagedata/cameras/ui/CameraCropFactorEditLink.h"
 #include "preferences/ui/CameraCropFactorModel.h"
 #include "preferences/ui/Settings.h"

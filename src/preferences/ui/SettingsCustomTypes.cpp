@@ -1,7 +1,7 @@
 // The File Options page's custom file types: adding, editing and removing them, and the note shown
 // while one is selected.
-#include "common/Prompt.h"
-#include "common/Translation.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "preferences/FileOptionsEditor.h"
 #include "preferences/ui/Settings.h"
 #include "settings/hints/TipsAndHints.h"

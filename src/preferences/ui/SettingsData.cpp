@@ -1,5 +1,5 @@
 // The Data Preferences page.
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "preferences/ui/Settings.h"
 #include "preferences/ui/SettingsPageParts.h"
 

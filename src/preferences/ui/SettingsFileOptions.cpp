@@ -1,6 +1,6 @@
 // The File Options page: the formats, their saving options and the ones shown for a selection.
-#include "common/Prompt.h"
-#include "common/Translation.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "preferences/ui/Settings.h"
 #include "preferences/ui/SettingsPageParts.h"
 

@@ -1,6 +1,6 @@
 // The link labels of the settings dialog: they open the web pages of the services and programs the
 // pages name.
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "preferences/CustomFileTypes.h"
 #include "preferences/ui/Settings.h"
 

@@ -1,5 +1,5 @@
 // The Map page, with the tracks' splitting distance in the unit chosen on the Misc page.
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "common/ui/ColorButton.h"
 #include "geo/LocationHistory.h"
 #include "preferences/ui/Settings.h"

@@ -1,9 +1,9 @@
 // The settings dialog's map layers, the map page file's chooser and the account query of the
 // commercial place service.
-#include "common/Download.h"
-#include "common/Prompt.h"
-#include "common/Translation.h"
-#include "common/WaitCursor.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/text/Translation.h"
+#include "common/web/Download.h"
 #include "locations/WebClient.h"
 #include "preferences/AccountInformation.h"
 #include "preferences/MapLayerRows.h"

@@ -1,6 +1,6 @@
 #include "preferences/ui/SettingsPageParts.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

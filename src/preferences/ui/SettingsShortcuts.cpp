@@ -1,8 +1,8 @@
 // The settings dialog's Shortcuts/Toolbar page: the main menu's commands with their shortcuts, and
 // the groups of the main toolbar, which the toolbar shows at once.
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "preferences/ui/Settings.h"
 #include "settings/actions/ShortcutKeys.h"
 

@@ -1,8 +1,8 @@
 #include "preview/ui/ImageView.h"
 
-#include "common/PoolJob.h"
-#include "common/RectTools.h"
-#include "common/Translation.h"
+#include "common/files/PoolJob.h"
+#include "common/geometry/RectTools.h"
+#include "common/text/Translation.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "imagedata/reader/ImageDataIO.h"
 #include "preview/ZoomSteps.h"

@@ -1,7 +1,7 @@
 // The condition editor: groups of rows, the field menu of each row and the editor over the root.
 #include "search/ui/ImageSearchCtrls.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "imagedata/record/ImageData.h"
 #include "search/ImageSearchItemsMRU.h"
 #include "search/ImageSearchTemplates.h"

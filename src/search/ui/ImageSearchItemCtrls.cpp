@@ -1,7 +1,7 @@
 // The editing controls of the rows: one class per kind of condition.
-#include "common/DateTimeValue.h"
-#include "common/Formatting.h"
-#include "common/Translation.h"
+#include "common/text/Formatting.h"
+#include "common/text/Translation.h"
+#include "common/values/DateTimeValue.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
 #include "search/ImageSearchCaptions.h"

@@ -1,7 +1,7 @@
 #include "search/ui/Search.h"
 
-#include "common/Prompt.h"
-#include "common/Translation.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "search/ImageSearchTemplates.h"
 #include "search/ui/ImageSearchCtrls.h"
 #include "search/ui/SearchAddRenameTemplate.h"

@@ -1,6 +1,6 @@
 #include "search/ui/SearchAddRenameTemplate.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

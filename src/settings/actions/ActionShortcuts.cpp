@@ -1,7 +1,7 @@
 #include "settings/actions/ActionShortcuts.h"
 
-#include "common/IniFile.h"
-#include "common/Logger.h"
+#include "common/files/Logger.h"
+#include "common/storage/IniFile.h"
 #include "settings/actions/ShortcutKeys.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "settings/actions/ToolbarGroups.h"
 
-#include "common/IniFile.h"
-#include "common/Logger.h"
+#include "common/files/Logger.h"
+#include "common/storage/IniFile.h"
 
 #include <QAction>
 

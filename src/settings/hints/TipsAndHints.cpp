@@ -1,9 +1,9 @@
 #include "settings/hints/TipsAndHints.h"
 
-#include "common/IniFile.h"
-#include "common/SafeFormat.h"
-#include "common/TextCatalog.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/storage/IniFile.h"
+#include "common/text/TextCatalog.h"
+#include "common/text/Translation.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "settings/internet/Credentials.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 
 #include <QCryptographicHash>
 

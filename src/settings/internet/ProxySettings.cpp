@@ -1,7 +1,7 @@
 #include "settings/internet/ProxySettings.h"
 
-#include "common/Download.h"
-#include "common/Logger.h"
+#include "common/files/Logger.h"
+#include "common/web/Download.h"
 #include "settings/updates/UpdateServer.h"
 
 #include <QNetworkProxy>

@@ -1,7 +1,7 @@
 #include "settings/translations/Languages.h"
 
-#include "common/TextCatalog.h"
-#include "common/Translation.h"
+#include "common/text/TextCatalog.h"
+#include "common/text/Translation.h"
 
 #include <QDir>
 #include <QFile>

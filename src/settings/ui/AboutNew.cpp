@@ -1,9 +1,9 @@
 #include "settings/ui/AboutNew.h"
 
-#include "common/SafeFormat.h"
-#include "common/TextCatalog.h"
-#include "common/Translation.h"
-#include "common/Version.h"
+#include "common/base/SafeFormat.h"
+#include "common/base/Version.h"
+#include "common/text/TextCatalog.h"
+#include "common/text/Translation.h"
 #include "common/ui/ControlTools.h"
 #include "settings/Settings.h"
 #include "settings/updates/UpdateServer.h"

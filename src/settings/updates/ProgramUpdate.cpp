@@ -1,8 +1,8 @@
 #include "settings/updates/ProgramUpdate.h"
 
-#include "common/Download.h"
-#include "common/Errors.h"
-#include "common/Version.h"
+#include "common/base/Errors.h"
+#include "common/base/Version.h"
+#include "common/web/Download.h"
 #include "settings/SettingsGeneral.h"
 #include "settings/updates/ReleaseDate.h"
 #include "settings/updates/UpdateServer.h"

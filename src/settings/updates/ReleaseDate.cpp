@@ -1,6 +1,6 @@
 #include "settings/updates/ReleaseDate.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 
 #include <QDate>
 

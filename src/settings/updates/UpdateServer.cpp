@@ -1,6 +1,6 @@
 #include "settings/updates/UpdateServer.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 
 #include <QtGlobal>
 

@@ -1,9 +1,9 @@
 #include "tracks/collection/GpsBabel.h"
 
-#include "common/Errors.h"
-#include "common/Logger.h"
-#include "common/Process.h"
-#include "common/TempFiles.h"
+#include "common/base/Errors.h"
+#include "common/files/Logger.h"
+#include "common/files/Process.h"
+#include "common/files/TempFiles.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/collection/GpsTracks.h"
@@ -39,9 +39,9 @@ TGpsBabelItem *TGpsBabelItems::Add(const TFields &fields) {
     *item = {fields.Description, fields.Extension, fields.Format, fields.Options};
     return item;
   }
-  fItems.push_back(std::make_unique<TGpsBabelItem>(
+  FItems.push_back(std::make_unique<TGpsBabelItem>(
       TGpsBabelItem{fields.Description, fields.Extension.toLower(), fields.Format, fields.Options}));
-  return fItems.back().get();
+  return FItems.back().get();
 }
 
 void TGpsBabelItems::AddPresets() {
@@ -54,12 +54,12 @@ void TGpsBabelItems::AddPresets() {
 }
 
 TGpsBabelItem *TGpsBabelItems::GetItem(int index) const {
-  return index >= 0 && index < GetCount() ? fItems[static_cast<size_t>(index)].get() : nullptr;
+  return index >= 0 && index < GetCount() ? FItems[static_cast<size_t>(index)].get() : nullptr;
 }
 
 TGpsBabelItem *TGpsBabelItems::FindByExtension(const QString &extension) const {
   const QString wanted = WithoutDot(extension);
-  for (const auto &item : fItems)
+  for (const auto &item : FItems)
     if (item->Extension.compare(wanted, Qt::CaseInsensitive) == 0) return item.get();
   return nullptr;
 }
@@ -67,7 +67,7 @@ TGpsBabelItem *TGpsBabelItems::FindByExtension(const QString &extension) const {
 TGpsBabelItem *TGpsBabelItems::FindNextByExtension(const QString &extension, const TGpsBabelItem *after) const {
   const QString wanted = WithoutDot(extension);
   bool passed = false;
-  for (const auto &item : fItems) {
+  for (const auto &item : FItems) {
     if (passed && item->Extension.compare(wanted, Qt::CaseInsensitive) == 0) return item.get();
     if (item.get() == after) passed = true;
   }
@@ -75,7 +75,7 @@ TGpsBabelItem *TGpsBabelItems::FindNextByExtension(const QString &extension, con
 }
 
 TGpsBabelItem *TGpsBabelItems::FindByExtensionAndFormat(const QString &extension, const QString &format) const {
-  for (const auto &item : fItems)
+  for (const auto &item : FItems)
     if (item->Extension.compare(extension, Qt::CaseInsensitive) == 0 &&
         item->Format.compare(format, Qt::CaseInsensitive) == 0)
       return item.get();

@@ -29,7 +29,7 @@ class TGpsBabelItems {
   TGpsBabelItem *Add(const TFields &fields);
   // The five formats every settings load registers.
   void AddPresets();
-  int GetCount() const { return static_cast<int>(fItems.size()); }
+  int GetCount() const { return static_cast<int>(FItems.size()); }
   TGpsBabelItem *GetItem(int index) const;
   TGpsBabelItem *FindByExtension(const QString &extension) const;
   TGpsBabelItem *FindNextByExtension(const QString &extension, const TGpsBabelItem *after) const;
@@ -37,7 +37,7 @@ class TGpsBabelItems {
   void Load() {}
 
  private:
-  std::vector<std::unique_ptr<TGpsBabelItem>> fItems;
+  std::vector<std::unique_ptr<TGpsBabelItem>> FItems;
 };
 
 // The GPSBabel arguments that convert a file to GPX: waypoints, routes and tracks.

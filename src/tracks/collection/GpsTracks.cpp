@@ -1,6 +1,6 @@
 #include "tracks/collection/GpsTracks.h"
 
-#include "common/TextTools.h"
+#include "common/text/TextTools.h"
 #include "tracks/TrackTexts.h"
 
 #include <QCoreApplication>
@@ -34,8 +34,8 @@ std::unique_ptr<TGpsTracks> TGpsTracks::CreateCopy(const TGpsTracks &source) {
 bool TGpsTracks::IsCancelled() const {
   if (!CancelFlag) return false;
   // Handling input is what costs; the flag itself is read every time.
-  if (!fPollTimer.isValid() || fPollTimer.elapsed() >= 50) {
-    fPollTimer.start();
+  if (!FPollTimer.isValid() || FPollTimer.elapsed() >= 50) {
+    FPollTimer.start();
     QCoreApplication::processEvents();
   }
   return CancelFlag->load();
@@ -326,7 +326,7 @@ void TGpsTracks::DeleteWaypoint(TGpsTrackItem *point) {
 void TGpsTracks::RenameFile(const QString &oldName, const QString &newName) {
   if (oldName == newName) return;
   const QString oldKey = oldName.toLower();
-  if (fSavedFiles.contains(oldKey)) fSavedFiles.insert(newName.toLower(), fSavedFiles.take(oldKey));
+  if (FSavedFiles.contains(oldKey)) FSavedFiles.insert(newName.toLower(), FSavedFiles.take(oldKey));
   for (const auto &track : Tracks)
     if (track->FileName == oldName) track->FileName = newName;
 }

@@ -159,8 +159,8 @@ class TGpsTracks {
   void AfterRead(TGpsTrack *track);
   std::unique_ptr<TGpsTrack> Detach(TGpsTrack *track);
   // File name (lower case) -> id texts of its tracks at the last read or save.
-  QMap<QString, QStringList> fSavedFiles;
-  mutable QElapsedTimer fPollTimer;
+  QMap<QString, QStringList> FSavedFiles;
+  mutable QElapsedTimer FPollTimer;
 };
 
 }  // namespace quorvel

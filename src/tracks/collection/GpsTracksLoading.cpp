@@ -1,6 +1,6 @@
 // Loading track files and folders into the collection, and what follows every read.
-#include "common/Errors.h"
-#include "common/FileSearch.h"
+#include "common/base/Errors.h"
+#include "common/files/FileSearch.h"
 #include "tracks/collection/GpsBabel.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/TrackTexts.h"

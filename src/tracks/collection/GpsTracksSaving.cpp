@@ -1,6 +1,6 @@
 // Saving the collection's files as GPX, and knowing which files have changed since.
-#include "common/Errors.h"
-#include "common/Files.h"
+#include "common/base/Errors.h"
+#include "common/files/Files.h"
 #include "geo/GeoValues.h"
 #include "tracks/collection/GpsTrackCache.h"
 #include "tracks/collection/GpsTracks.h"
@@ -39,11 +39,11 @@ void TGpsTracks::RememberSavedState(const QString &fileName) {
       track->SavedPointCount = track->GetCount();
     }
   ids.sort();
-  fSavedFiles.insert(fileName.toLower(), ids);
+  FSavedFiles.insert(fileName.toLower(), ids);
 }
 
 bool TGpsTracks::IsFileModified(const QString &fileName) const {
-  const QStringList ids = fSavedFiles.value(fileName.toLower());
+  const QStringList ids = FSavedFiles.value(fileName.toLower());
   int count = 0;
   for (const auto &track : Tracks) {
     if (!SameFile(track->FileName, fileName)) continue;
@@ -74,7 +74,7 @@ void TGpsTracks::SaveFile(const QString &fileName) {
     track->FileName = target;
     track->MarkSaved();
   }
-  fSavedFiles.remove(fileName.toLower());
+  FSavedFiles.remove(fileName.toLower());
   RememberSavedState(target);
   if (Cache) Cache->WriteTrack(*tracks.first());
 }

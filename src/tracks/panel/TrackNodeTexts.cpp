@@ -1,6 +1,6 @@
 #include "tracks/panel/TrackNodeTexts.h"
 
-#include "common/DateTimeValue.h"
+#include "common/values/DateTimeValue.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/TrackTexts.h"
 #include "tracks/collection/GpsTracks.h"

@@ -1,6 +1,6 @@
 #include "tracks/panel/TrackPointTexts.h"
 
-#include "common/DateTimeValue.h"
+#include "common/values/DateTimeValue.h"
 #include "geo/CoordinateText.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"

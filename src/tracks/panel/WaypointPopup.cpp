@@ -1,6 +1,6 @@
 #include "tracks/panel/WaypointPopup.h"
 
-#include "common/TextTools.h"
+#include "common/text/TextTools.h"
 #include "imagedata/record/ImageDataFields.h"
 #include "tracks/GPSTrack.h"
 

@@ -1,5 +1,5 @@
 // dBASE tables of GPS loggers: one point per record.
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/readers/ReaderSupport.h"
 

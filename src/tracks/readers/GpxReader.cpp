@@ -1,8 +1,8 @@
 // GPX 1.0 and 1.1 and Garmin TCX, read as a stream: one point's elements at a time, never the whole
 // document, so that a file of millions of points takes little more than its points.
-#include "common/Errors.h"
-#include "common/HTMLColorConversions.h"
-#include "common/Logger.h"
+#include "common/base/Errors.h"
+#include "common/files/Logger.h"
+#include "common/values/HTMLColorConversions.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTrackCache.h"

@@ -1,6 +1,6 @@
 // KML and KMZ: placemarks, gx:Track and line strings; a KMZ's first .kml entry is read in memory.
-#include "common/Errors.h"
-#include "common/XmlMarkupLimit.h"
+#include "common/base/Errors.h"
+#include "common/storage/XmlMarkupLimit.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTrackCache.h"

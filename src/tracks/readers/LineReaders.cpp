@@ -1,7 +1,7 @@
 // The small line formats: OziExplorer PLT, Magellan track logs and IGC flight logs.
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
-#include "common/TextTools.h"
+#include "common/text/TextTools.h"
 #include "tracks/readers/ReaderSupport.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 // NMEA 0183 logs of every talker, with the 4-character line prefix variant.
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
-#include "common/TextTools.h"
+#include "common/text/TextTools.h"
 #include "tracks/readers/ReaderSupport.h"
 
 #include <QFile>

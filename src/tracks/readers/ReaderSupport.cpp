@@ -1,6 +1,6 @@
 #include "tracks/readers/ReaderSupport.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"

@@ -1,6 +1,6 @@
 #include "tracks/readers/XmlEvents.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 
 #include <QIODevice>
 #include <QStringDecoder>

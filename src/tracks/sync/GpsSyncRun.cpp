@@ -23,10 +23,10 @@ Variant OptionalNumber(bool valid, double value) { return valid ? Variant(value)
 
 TGpsSyncRun::TGpsSyncRun(TGpsTracks &tracks, const TGpsSyncChoices &choices, ITrackTimeZones *zones,
                          TGpsTrack *imagesTrack)
-    : fTracks(tracks), fChoices(choices), fZones(zones), fImagesTrack(imagesTrack) {}
+    : FTracks(tracks), FChoices(choices), FZones(zones), FImagesTrack(imagesTrack) {}
 
 TGpsSyncRun::~TGpsSyncRun() {
-  if (fImagesTrack && fTracks.RestrictTrack == fImagesTrack) fTracks.RestrictTrack = nullptr;
+  if (FImagesTrack && FTracks.RestrictTrack == FImagesTrack) FTracks.RestrictTrack = nullptr;
 }
 
 double TGpsSyncRun::ImageTime(TImageData &image) {
@@ -37,38 +37,38 @@ double TGpsSyncRun::ImageTime(TImageData &image) {
 
 TTrackSearchParams TGpsSyncRun::Params(TImageData &image) const {
   TTrackSearchParams params;
-  const bool local = fChoices.ZoneText == QLatin1String(kLocalZoneText);
+  const bool local = FChoices.ZoneText == QLatin1String(kLocalZoneText);
   params.UseSystemZone = local;
-  params.ZoneName = local ? QString() : fChoices.ZoneText;
+  params.ZoneName = local ? QString() : FChoices.ZoneText;
   // Asked afresh for each photo: one photo's own zone must not switch the look-up off for the others.
-  params.UseTrackZone = fChoices.UseWebService;
+  params.UseTrackZone = FChoices.UseWebService;
   params.TakenTime = ImageTime(image);
-  params.FixedZoneOffset = fChoices.IgnoreImageZones ? 1000 : image.TakenDateZone();
-  params.CameraOffset = fChoices.TimeOffset;
-  params.WithDst = fChoices.WithDst;
-  params.MaxDiff = fChoices.MaxDiff;
-  params.OnlyPast = fChoices.OnlyPast;
-  params.Interpolate = fChoices.Interpolate;
-  params.Zones = fZones;
+  params.FixedZoneOffset = FChoices.IgnoreImageZones ? 1000 : image.TakenDateZone();
+  params.CameraOffset = FChoices.TimeOffset;
+  params.WithDst = FChoices.WithDst;
+  params.MaxDiff = FChoices.MaxDiff;
+  params.OnlyPast = FChoices.OnlyPast;
+  params.Interpolate = FChoices.Interpolate;
+  params.Zones = FZones;
   return params;
 }
 
 void TGpsSyncRun::Restrict() {
-  fTracks.RestrictTrack = fChoices.SyncWithImages ? fImagesTrack : nullptr;
+  FTracks.RestrictTrack = FChoices.SyncWithImages ? FImagesTrack : nullptr;
   // The photos' track is not one of the collection's: the search over it takes no index.
-  if (!fIndex && !fChoices.SyncWithImages) fIndex = std::make_unique<TTracksTimeIndex>(fTracks);
+  if (!FIndex && !FChoices.SyncWithImages) FIndex = std::make_unique<TTracksTimeIndex>(FTracks);
 }
 
 int TGpsSyncRun::Trial(const std::vector<TImageDataPtr> &images, TGpsSyncItems &results) {
   Restrict();
   results.Clear();
   int found = 0;
-  if (fChoices.SyncWithImages && !fImagesTrack) return 0;
+  if (FChoices.SyncWithImages && !FImagesTrack) return 0;
   for (const TImageDataPtr &image : images) {
-    if (fChoices.SyncWithImages && image->HasPosition(0)) continue;
+    if (FChoices.SyncWithImages && image->HasPosition(0)) continue;
     TTrackSearchParams params = Params(*image);
     TTrackSearchResult result;
-    const int index = fTracks.FindPositionByTime(params, result, fIndex.get());
+    const int index = FTracks.FindPositionByTime(params, result, FIndex.get());
     if (index >= 0) ++found;
     if (!result.Item) continue;
     const TGpsTrack *track = result.Item->GetTrack();
@@ -92,10 +92,10 @@ int TGpsSyncRun::Trial(const std::vector<TImageDataPtr> &images, TGpsSyncItems &
     item.Diff = result.Diff;
     item.ImageZoneOffset = image->TakenDateZone();
     item.ZoneText = result.ZoneText;
-    item.UseTrackZone = fChoices.UseWebService;
+    item.UseTrackZone = FChoices.UseWebService;
     item.ZoneFromTrack = result.ZoneFromTrack;
     item.ZoneOffset = result.ZoneOffset;
-    item.CameraOffset = fChoices.TimeOffset;
+    item.CameraOffset = FChoices.TimeOffset;
     item.UtcTime = result.UtcTime;
     results.Add(item);
   }
@@ -104,19 +104,19 @@ int TGpsSyncRun::Trial(const std::vector<TImageDataPtr> &images, TGpsSyncItems &
 
 std::vector<TImageDataPtr> TGpsSyncRun::Apply(const std::vector<TImageDataPtr> &images, TChangesHistory *history) {
   Restrict();
-  fUsedTracks.clear();
+  FUsedTracks.clear();
   std::vector<TImageDataPtr> changed;
-  if (fChoices.SyncWithImages && !fImagesTrack) return changed;
+  if (FChoices.SyncWithImages && !FImagesTrack) return changed;
   TChangeGroup group(history);
   for (const TImageDataPtr &image : images) {
     TTrackSearchParams params = Params(*image);
     TTrackSearchResult result;
-    const int index = fTracks.FindPositionByTime(params, result, fIndex.get());
+    const int index = FTracks.FindPositionByTime(params, result, FIndex.get());
     if (index < 0) continue;
-    if (!fChoices.SyncWithImages) fUsedTracks.insert(index);
+    if (!FChoices.SyncWithImages) FUsedTracks.insert(index);
     group.Add(image);
     // GPS course is measured from true north; a photo that keeps its own direction keeps its reference.
-    const bool fromTrack = fChoices.Heading && IsValidDirection(result.Course);
+    const bool fromTrack = FChoices.Heading && IsValidDirection(result.Course);
     const double direction = fromTrack ? result.Course : image->GetImageDirection();
     const uint8_t reference = fromTrack ? kTrueNorth : image->FDirectionRef;
     image->SetPosition(false, reference, result.Latitude, result.Longitude, direction, image->GetLatitude(1),
@@ -125,13 +125,13 @@ std::vector<TImageDataPtr> TGpsSyncRun::Apply(const std::vector<TImageDataPtr> &
     image->SetValue(T::GpsDate, gpsDate);
     image->SetValue(T::GpsAltitude, OptionalNumber(IsValidAltitude(result.Elevation), result.Elevation));
     image->SetValue(T::GpsSpeed, OptionalNumber(IsValidSpeed(result.Speed), result.Speed));
-    if (fChoices.AddOffsetToTakenDate) image->SetTakenDateShift(fChoices.TimeOffset + image->FTakenDateShift);
-    if (fChoices.AddZoneToTakenDate && IsValidTimeZoneOffset(result.ZoneOffset)) {
+    if (FChoices.AddOffsetToTakenDate) image->SetTakenDateShift(FChoices.TimeOffset + image->FTakenDateShift);
+    if (FChoices.AddZoneToTakenDate && IsValidTimeZoneOffset(result.ZoneOffset)) {
       image->SetTimeZone(-result.ZoneOffset);
       // A zone change derives the GPS date from the taken date; the track's time stays.
       image->SetValue(T::GpsDate, gpsDate);
     }
-    if (fChoices.AutoAddFlickrKeywords) image->UpdateGeoTags();
+    if (FChoices.AutoAddFlickrKeywords) image->UpdateGeoTags();
     changed.push_back(image);
   }
   return changed;

@@ -58,7 +58,7 @@ class TGpsSyncRun {
   // photos in list order. The used track indexes collect the collection's tracks that gave a position
   // (none when synchronising with images).
   std::vector<TImageDataPtr> Apply(const std::vector<TImageDataPtr> &images, TChangesHistory *history);
-  const std::set<int> &UsedTracks() const { return fUsedTracks; }
+  const std::set<int> &UsedTracks() const { return FUsedTracks; }
 
   // The photo's time as the search takes it: its taken date plus its pending shift.
   static double ImageTime(TImageData &image);
@@ -67,12 +67,12 @@ class TGpsSyncRun {
   TTrackSearchParams Params(TImageData &image) const;
   void Restrict();
 
-  TGpsTracks &fTracks;
-  TGpsSyncChoices fChoices;
-  ITrackTimeZones *fZones;
-  TGpsTrack *fImagesTrack;
-  std::unique_ptr<TTracksTimeIndex> fIndex;
-  std::set<int> fUsedTracks;
+  TGpsTracks &FTracks;
+  TGpsSyncChoices FChoices;
+  ITrackTimeZones *FZones;
+  TGpsTrack *FImagesTrack;
+  std::unique_ptr<TTracksTimeIndex> FIndex;
+  std::set<int> FUsedTracks;
 };
 
 // The later steps of an applied run, each one undo group: favourites (when given) assigned to the

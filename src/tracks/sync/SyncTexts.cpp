@@ -1,6 +1,6 @@
 #include "tracks/sync/SyncTexts.h"
 
-#include "common/DateTimeValue.h"
+#include "common/values/DateTimeValue.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "tracks/GpsSyncItems.h"

@@ -21,12 +21,12 @@ QDateTime UtcDateTime(double utcTime) {
 }  // namespace
 
 QString TTrackZones::ZoneIdAt(double latitude, double longitude, double utcTime) {
-  return fZoneAt ? fZoneAt(latitude, longitude, utcTime) : QString();
+  return FZoneAt ? FZoneAt(latitude, longitude, utcTime) : QString();
 }
 
 double TTrackZones::ZoneUtcOffset(const QString &zoneId, double utcTime, bool withDst) {
   if (zoneId.isEmpty()) return kUnknown;
-  const TOlsonTZZone *zone = fData.FindZone(zoneId);
+  const TOlsonTZZone *zone = FData.FindZone(zoneId);
   double offset = 0;
   if (!zone || !zone->GetUtcOffsetAtUtc(offset, utcTime)) return kUnknown;
   return withDst ? offset + zone->DstSaveOrZeroAtUtc(utcTime) : offset;

@@ -13,15 +13,15 @@ class TOlsonTZData;
 class TTrackZones : public ITrackTimeZones {
  public:
   using TZoneAt = std::function<QString(double latitude, double longitude, double utcTime)>;
-  TTrackZones(const TOlsonTZData &data, TZoneAt zoneAt = {}) : fData(data), fZoneAt(std::move(zoneAt)) {}
+  TTrackZones(const TOlsonTZData &data, TZoneAt zoneAt = {}) : FData(data), FZoneAt(std::move(zoneAt)) {}
 
   QString ZoneIdAt(double latitude, double longitude, double utcTime) override;
   double ZoneUtcOffset(const QString &zoneId, double utcTime, bool withDst) override;
   double SystemUtcOffset(double utcTime, bool withDst) override;
 
  private:
-  const TOlsonTZData &fData;
-  TZoneAt fZoneAt;
+  const TOlsonTZData &FData;
+  TZoneAt FZoneAt;
 };
 
 // The zone at a position from the place service's time-zone look-up (the zone only; its offset comes

@@ -1,6 +1,6 @@
 #include "tracks/ui/AddTracksFromDirProgress.h"
 
-#include "common/Logger.h"
+#include "common/files/Logger.h"
 #include "tracks/collection/GpsTracks.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "tracks/ui/GpsSyncCommand.h"
 
-#include "common/Prompt.h"
-#include "common/WaitCursor.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/TrackFromImages.h"

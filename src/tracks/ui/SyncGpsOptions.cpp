@@ -1,7 +1,7 @@
 // The options dialog's choices: reading and storing them, what the run is told, the track source and
 // the control states.
-#include "common/DateTimeValue.h"
-#include "common/WaitCursor.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/values/DateTimeValue.h"
 #include "locations/TimeZoneList.h"
 #include "preview/ui/ImageView.h"
 #include "settings/Settings.h"

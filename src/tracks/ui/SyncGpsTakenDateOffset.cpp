@@ -1,8 +1,8 @@
 #include "tracks/ui/SyncGpsTakenDateOffset.h"
 
-#include "common/DateTimeValue.h"
-#include "common/Prompt.h"
-#include "common/WaitCursor.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/values/DateTimeValue.h"
 #include "preview/ui/ImageView.h"
 #include "settings/Settings.h"
 #include "tracks/sync/GpsSyncRun.h"

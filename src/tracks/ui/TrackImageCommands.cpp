@@ -1,7 +1,7 @@
 #include "tracks/ui/TrackImageCommands.h"
 
-#include "common/Prompt.h"
-#include "common/WaitCursor.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"

@@ -12,12 +12,12 @@ class TTrackImages {
  public:
   // The swatch's index for a Windows colour value (0x00BBGGRR).
   int GetImageIndex(quint32 color);
-  const QPixmap &GetImage(int index) const { return fImages.at(index); }
-  int Count() const { return static_cast<int>(fImages.size()); }
+  const QPixmap &GetImage(int index) const { return FImages.at(index); }
+  int Count() const { return static_cast<int>(FImages.size()); }
 
  private:
-  QHash<quint32, int> fIndexes;
-  QVector<QPixmap> fImages;
+  QHash<quint32, int> FIndexes;
+  QVector<QPixmap> FImages;
 };
 
 }  // namespace quorvel

@@ -1,7 +1,7 @@
 #include "tracks/ui/TrackRename.h"
 
-#include "common/Prompt.h"
-#include "common/DateTimeValue.h"
+#include "common/interaction/Prompt.h"
+#include "common/values/DateTimeValue.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/panel/TrackFileRename.h"

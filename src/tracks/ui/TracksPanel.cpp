@@ -7,7 +7,7 @@
 #include "tracks/ui/TrackPointsModel.h"
 #include "tracks/ui/TracksTreeModel.h"
 
-#include "common/Formatting.h"
+#include "common/text/Formatting.h"
 #include "geo/GeoDistance.h"
 #include "platform/FileManager.h"
 #include "tracks/GPSTrack.h"

@@ -1,8 +1,8 @@
 // The tracks panel's commands on the tree: zoom, show and hide, colour, sort, expand and collapse,
 // the waypoint popup and labels, and the enabled state of every command of the panel.
-#include "common/CustomColors.h"
-#include "common/IniFile.h"
-#include "common/WaitCursor.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/storage/CustomColors.h"
+#include "common/storage/IniFile.h"
 #include "common/ui/ColorButton.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"

@@ -1,7 +1,7 @@
 // The tracks panel's file work: opening track files, saving tracks as GPX, the question before
 // unsaved changes are lost, and the focus moves other commands ask for.
-#include "common/Prompt.h"
-#include "common/WaitCursor.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/ui/TrackPointsModel.h"

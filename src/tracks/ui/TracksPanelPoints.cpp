@@ -1,6 +1,6 @@
 // The tracks panel's point list commands: deleting points with undo and redo, splitting, a point as
 // waypoint, zooming, selecting, and the selected run shown on the map.
-#include "common/WaitCursor.h"
+#include "common/interaction/WaitCursor.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/panel/TracksPanelMap.h"

@@ -1,7 +1,7 @@
 #include "tracks/writers/GpxWriter.h"
 
-#include "common/Errors.h"
-#include "common/SafeFileWriter.h"
+#include "common/base/Errors.h"
+#include "common/files/SafeFileWriter.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "geo/TZCalendar.h"

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "../../common/WidgetPictures.h"
-#include "common/TextCatalog.h"
+#include "common/text/TextCatalog.h"
 #include "imagedata/codepages/CodePages.h"
 #include "imagedata/codepages/IptcCodepageTexts.h"
 #include "imagedata/codepages/ui/IptcCodepageInfo.h"

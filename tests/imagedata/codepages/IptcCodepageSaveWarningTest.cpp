@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "../../common/WidgetPictures.h"
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "imagedata/codepages/CodePages.h"
 #include "imagedata/codepages/ui/IptcCodepageSaveWarning.h"
 #include "imagedata/formats/FileFormat.h"

@@ -1,6 +1,6 @@
 #include "imagedata/history/ChangesHistory.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "imagedata/record/ImageData.h"
 
 #include <gtest/gtest.h>

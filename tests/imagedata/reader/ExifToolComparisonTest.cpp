@@ -85,12 +85,12 @@ QStringList SortedUnique(QStringList values) {
 class Comparison {
  public:
   Comparison(const QString &folder, const QString &file, const QJsonObject &tags, const QJsonObject &xmp)
-      : file_(file), tags_(tags), xmp_(xmp) {
-    RequestRecordItems(list_);
+      : FFile(file), tags_(tags), xmp_(xmp) {
+    RequestRecordItems(FList);
     RequestRecordItems(requested_);
     TQelImageDataIO reader;
-    readOk_ = reader.ReadFile(folder + QLatin1Char('/') + file, &list_, false);
-    if (readOk_ && list_.HasExifValues()) gps_.ReadFromList(list_);
+    readOk_ = reader.ReadFile(folder + QLatin1Char('/') + file, &FList, false);
+    if (readOk_ && FList.HasExifValues()) gps_.ReadFromList(FList);
   }
 
   std::set<std::string> Run(std::vector<std::string> &details) {
@@ -115,12 +115,12 @@ class Comparison {
  private:
   void Mismatch(const std::string &check, const QString &ours, const QString &theirs) {
     found_.insert(check);
-    details_->push_back(file_.toStdString() + " " + check + ": reader '" + ours.toStdString() + "', exiftool '" +
+    details_->push_back(FFile.toStdString() + " " + check + ": reader '" + ours.toStdString() + "', exiftool '" +
                         theirs.toStdString() + "'");
   }
 
   QString Ours(int kind) {
-    TQelImageDataItem *item = list_.FindItem(kind);
+    TQelImageDataItem *item = FList.FindItem(kind);
     return item ? item->GetDisplayText().trimmed() : QString();
   }
 
@@ -130,7 +130,7 @@ class Comparison {
   }
 
   void CompareNumber(const std::string &check, int kind, const QJsonValue &theirs) {
-    TQelImageDataItem *item = list_.FindItem(kind);
+    TQelImageDataItem *item = FList.FindItem(kind);
     if (!item || theirs.isUndefined()) {
       if (item || !theirs.isUndefined()) Mismatch(check, item ? item->GetRawText() : QString(), Text(theirs));
       return;
@@ -171,7 +171,7 @@ class Comparison {
       const auto kind = kIptcKinds.find(it.key().mid(5));
       if (kind == kIptcKinds.end() || !requested_.HasItem(kind->second)) continue;
       const std::string check = ("IPTC:" + kind->first).toStdString();
-      TQelImageDataItem *item = list_.FindItem(kind->second);
+      TQelImageDataItem *item = FList.FindItem(kind->second);
       const QByteArray raw = item ? item->RawValue : QByteArray();
       if (kind->second == ikKeywords || kind->second == ikSupplementalCategory) {
         QStringList theirs;
@@ -198,8 +198,8 @@ class Comparison {
       theirs = QByteArray::fromBase64(packet.mid(7).toLatin1());
     else
       theirs = packet.toUtf8();
-    QByteArray ours = list_.IsItemEmpty(ikXmpPacket) ? QByteArray() : list_.FindItem(ikXmpPacket)->RawValue;
-    if (ours.isEmpty() && !list_.IsItemEmpty(ikXmpTag)) ours = list_.FindItem(ikXmpTag)->RawValue;
+    QByteArray ours = FList.IsItemEmpty(ikXmpPacket) ? QByteArray() : FList.FindItem(ikXmpPacket)->RawValue;
+    if (ours.isEmpty() && !FList.IsItemEmpty(ikXmpTag)) ours = FList.FindItem(ikXmpTag)->RawValue;
     // A JPEG's extended XMP follows its main packet, which is all that exiftool gives here.
     const bool extended = theirs.contains("HasExtendedXMP") && ours.startsWith(theirs);
     if (ours != theirs && !extended)
@@ -216,10 +216,10 @@ class Comparison {
     if (ours.trimmed() != theirs.trimmed()) Mismatch("ImageSize", ours, theirs);
   }
 
-  QString file_;
+  QString FFile;
   QJsonObject tags_;
   QJsonObject xmp_;
-  TQelImageDataList list_;
+  TQelImageDataList FList;
   TQelImageDataList requested_;  // what a record asks for: datasets it does not request are not compared
   TQelImageDataGpsData gps_;
   bool readOk_ = false;

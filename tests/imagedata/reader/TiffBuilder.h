@@ -16,17 +16,17 @@ struct Entry {
 
 class TiffBuilder {
  public:
-  explicit TiffBuilder(bool intel) : intel_(intel) {}
+  explicit TiffBuilder(bool intel) : FIntel(intel) {}
 
   QByteArray U16(uint32_t v) const {
     QByteArray b(2, '\0');
-    b[intel_ ? 0 : 1] = char(v & 0xFF);
-    b[intel_ ? 1 : 0] = char((v >> 8) & 0xFF);
+    b[FIntel ? 0 : 1] = char(v & 0xFF);
+    b[FIntel ? 1 : 0] = char((v >> 8) & 0xFF);
     return b;
   }
   QByteArray U32(uint32_t v) const {
     QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i) b[intel_ ? i : 3 - i] = char((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) b[FIntel ? i : 3 - i] = char((v >> (8 * i)) & 0xFF);
     return b;
   }
   Entry Ascii(uint16_t tag, const QByteArray &text) const { return {tag, 2, uint32_t(text.size() + 1), text + '\0'}; }
@@ -61,7 +61,7 @@ class TiffBuilder {
   }
 
   // The 8-byte header; IFD0 follows at offset 8.
-  QByteArray Header(uint16_t magic = 42) const { return QByteArray(intel_ ? "II" : "MM") + U16(magic) + U32(8); }
+  QByteArray Header(uint16_t magic = 42) const { return QByteArray(FIntel ? "II" : "MM") + U16(magic) + U32(8); }
 
   // A whole TIFF with IFD0 and, when given, an Exif IFD linked from it.
   QByteArray Tiff(std::vector<Entry> ifd0, const std::vector<Entry> &exif = {}) const {
@@ -80,7 +80,7 @@ class TiffBuilder {
   }
 
  private:
-  bool intel_;
+  bool FIntel;
 };
 
 // A JPEG holding the given segments (marker, payload) and then an end-of-image.

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 #include "imagedata/record/ui/EditFieldControls.h"
 
 using namespace quorvel;

@@ -1,6 +1,6 @@
 #include "imagedata/record/ImageDataFields.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 
 #include <gtest/gtest.h>
 

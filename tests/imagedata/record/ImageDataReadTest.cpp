@@ -2,10 +2,10 @@
 
 #include "imagedata/record/ImageData.h"
 
-#include "common/Errors.h"
-#include "common/Files.h"
-#include "common/Logger.h"
-#include "common/Process.h"
+#include "common/base/Errors.h"
+#include "common/files/Files.h"
+#include "common/files/Logger.h"
+#include "common/files/Process.h"
 #include "imagedata/contacts/PicasaContacts.h"
 #include "imagedata/formats/FileFormat.h"
 

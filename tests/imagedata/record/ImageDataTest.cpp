@@ -2,7 +2,7 @@
 
 #include "imagedata/record/ImageData.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageDataXmp.h"
 

@@ -2,7 +2,7 @@
 
 #include "imagedata/record/ImageData.h"
 
-#include "common/Process.h"
+#include "common/files/Process.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageDataRefreshThread.h"

@@ -4,7 +4,7 @@
 // before IPTC before EXIF, list fields merged from all sources.
 #include "../ExifToolJson.h"
 
-#include "common/Process.h"
+#include "common/files/Process.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageDataFields.h"
 

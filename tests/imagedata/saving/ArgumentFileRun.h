@@ -2,7 +2,7 @@
 // the image on the command line.
 #pragma once
 
-#include "common/Process.h"
+#include "common/files/Process.h"
 #include "imagedata/saving/ExifToolParams.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "imagedata/saving/ExifToolStayOpen.h"
 
 #include "ArgumentFileRun.h"
-#include "common/Process.h"
+#include "common/files/Process.h"
 
 #include <QDir>
 #include <QFile>

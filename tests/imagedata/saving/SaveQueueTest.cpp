@@ -4,9 +4,9 @@
 #include "SaveFixture.h"
 #include "TagComparison.h"
 
-#include "common/Process.h"
-#include "common/StreamEncoding.h"
-#include "common/TempFiles.h"
+#include "common/files/Process.h"
+#include "common/files/TempFiles.h"
+#include "common/storage/StreamEncoding.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"

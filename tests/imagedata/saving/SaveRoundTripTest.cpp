@@ -7,7 +7,7 @@
 #include "SaveFixture.h"
 #include "TagComparison.h"
 
-#include "common/Process.h"
+#include "common/files/Process.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataSave.h"

@@ -1,6 +1,6 @@
 #include "imagedata/saving/TagAssignment.h"
 
-#include "common/DateTimeValue.h"
+#include "common/values/DateTimeValue.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ExifToolParams.h"

@@ -2,7 +2,7 @@
 // what it changed besides.
 #pragma once
 
-#include "common/Process.h"
+#include "common/files/Process.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "imagedata/saving/ThmFile.h"
 
-#include "common/Process.h"
+#include "common/files/Process.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataSave.h"
 #include "imagedata/saving/SaveLog.h"

@@ -1,9 +1,9 @@
 #include "imagedata/templates/ui/EditImageDataTextTemplate.h"
 
 #include "../../common/WidgetPictures.h"
-#include "common/IniFile.h"
-#include "common/Prompt.h"
-#include "common/TextQuery.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/TextQuery.h"
+#include "common/storage/IniFile.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataFields.h"
 

@@ -1,7 +1,7 @@
 #include "imagedata/templates/ImageInfoFields.h"
 
-#include "common/IniFile.h"
-#include "common/StreamEncoding.h"
+#include "common/storage/IniFile.h"
+#include "common/storage/StreamEncoding.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "imagedata/templates/TextTemplateEditing.h"
 
-#include "common/IniFile.h"
+#include "common/storage/IniFile.h"
 #include "imagedata/record/ImageDataFields.h"
 #include "imagedata/templates/TextTemplate.h"
 

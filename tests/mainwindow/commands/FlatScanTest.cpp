@@ -1,6 +1,6 @@
 #include "mainwindow/commands/FlatScan.h"
 
-#include "common/Errors.h"
+#include "common/base/Errors.h"
 #include "imagedata/formats/FileFormat.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "../../common/CoreApplication.h"
-#include "common/RectTools.h"
+#include "common/geometry/RectTools.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "mainwindow/filelist/VirtualThumbnails.h"
 #include "preview/EmbeddedJpegs.h"

@@ -23,7 +23,7 @@
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/EditLocation.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -32,7 +32,7 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/PanelContext.h"
 #include "settings/Settings.h"
-#include "map/GoogleMap.h"
+#include "map/page/GoogleMap.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
 

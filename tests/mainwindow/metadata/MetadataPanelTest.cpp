@@ -1,7 +1,7 @@
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 
 #include "../../common/WidgetPictures.h"
-#include "common/TempFiles.h"
+#include "common/files/TempFiles.h"
 
 #include <QAction>
 #include <QApplication>

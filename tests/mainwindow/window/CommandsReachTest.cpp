@@ -3,7 +3,7 @@
 // shortcuts no command may take.
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "locations/LocationFavorites.h"
 #include "mainwindow/commands/ui/LayoutCommands.h"
 #include "mainwindow/window/CommandTable.h"

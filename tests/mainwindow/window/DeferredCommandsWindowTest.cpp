@@ -1,8 +1,8 @@
 // The window's deferred commands a user meets: a folder chosen during a long operation opens when it
 // ends, and the thumbnails follow a resize of the list without adjusting on every step of it.
 #include "../../common/WindowTesting.h"
-#include "common/Paths.h"
-#include "common/Prompt.h"
+#include "common/files/Paths.h"
+#include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
 #include "mainwindow/window/ActionTimer.h"
 

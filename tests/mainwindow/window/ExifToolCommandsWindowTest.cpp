@@ -2,7 +2,7 @@
 #include "../../common/WidgetPictures.h"
 #include "../../common/SharedFixtures.h"
 #include "../../common/WindowTesting.h"
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "exiftool/ExifToolCommandSettings.h"
 #include "exiftool/ui/ExifToolCommandExecute.h"
 #include "exiftool/ui/ExifToolCommandResult.h"

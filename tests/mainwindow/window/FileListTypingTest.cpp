@@ -3,7 +3,7 @@
 // starts with the name and leaves it on Esc.
 #include "../../common/SharedFixtures.h"
 #include "../../common/WindowTesting.h"
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 

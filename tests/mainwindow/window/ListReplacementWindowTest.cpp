@@ -1,7 +1,7 @@
 #include "../../common/ModalTesting.h"
 #include "../../common/SharedFixtures.h"
 #include "../../common/WindowTesting.h"
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/PanelContext.h"

@@ -2,7 +2,7 @@
 #include "../../common/SharedFixtures.h"
 #include "../../common/WindowTesting.h"
 #include "editing/ui/SetColumnsAndCaptions.h"
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/ColumnsDialog.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"

@@ -1,7 +1,7 @@
 #include "../../common/SharedFixtures.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "editing/ui/EditLocation.h"
 #include "exiftool/ui/SaveReport.h"
 #include "imagedata/saving/ImageDataQueue.h"

@@ -2,8 +2,8 @@
 // size and toolbar the dialog showed live, OK giving the commands their shortcuts and saving them.
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
-#include "common/IniFile.h"
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
+#include "common/storage/IniFile.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "preferences/ui/Settings.h"
 

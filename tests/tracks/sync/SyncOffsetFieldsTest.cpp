@@ -1,6 +1,6 @@
 #include "tracks/sync/SyncOffsetFields.h"
 
-#include "common/DateTimeValue.h"
+#include "common/values/DateTimeValue.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

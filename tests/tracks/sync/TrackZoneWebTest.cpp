@@ -32,29 +32,29 @@ class TrackZoneFromWeb : public ::testing::Test {
     GetGeoNamesSettings().SetFreeBaseUrl(fService.Url(QStringLiteral("/")));
     GetGeoNamesSettings().UseCommercial = false;
     GetGeoNamesClient().ReadTimeoutMs = 3000;
-    fData.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
+    FData.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
   }
   void TearDown() override { GetGeoNamesSettings().FreeBaseUrl = fSavedUrl; }
 
   TGpsTrack *AddTrack() {
-    auto track = std::make_unique<TGpsTrack>(&fTracks, QStringLiteral("/walk.gpx"));
+    auto track = std::make_unique<TGpsTrack>(&FTracks, QStringLiteral("/walk.gpx"));
     track->AddPoint(Utc(2020, 7, 1, 10), 48.137, 11.575);
     track->AddPoint(Utc(2020, 7, 1, 10, 5), 48.138, 11.576);
     TGpsTrack *raw = track.get();
-    fTracks.Append(std::move(track));
+    FTracks.Append(std::move(track));
     return raw;
   }
 
   TLocalHttpServer fService;
-  TOlsonTZData fData;
-  TGpsTracks fTracks;
+  TOlsonTZData FData;
+  TGpsTracks FTracks;
   QString fSavedUrl;
 };
 
 TEST_F(TrackZoneFromWeb, TheZoneOfTheFirstPositionTurnsTheCameraTimeIntoUtcOnce) {
   fService.PathResponses["/timezone"] = TLocalHttpServer::Ok(
       "<geonames><timezone><timezoneId>Europe/Berlin</timezoneId></timezone></geonames>");
-  TTrackZones zones(fData, ZoneIdFromWeb);
+  TTrackZones zones(FData, ZoneIdFromWeb);
   TGpsTrack *track = AddTrack();
   TTrackSearchParams params;
   params.Zones = &zones;
@@ -87,7 +87,7 @@ TEST_F(TrackZoneFromWeb, AFailedLookUpFallsBackToTheChosenZoneAndIsNotRepeated) 
     GetLocationCache().Clear();
     fService.Requests.clear();
     fService.PathResponses["/timezone"] = c.response;
-    TTrackZones zones(fData, ZoneIdFromWeb);
+    TTrackZones zones(FData, ZoneIdFromWeb);
     TGpsTrack *track = AddTrack();
     TTrackSearchParams params;
     params.Zones = &zones;

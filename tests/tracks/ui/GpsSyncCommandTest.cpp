@@ -1,6 +1,6 @@
 // The synchronise command with a scripted window: which photos it takes, going back from the result
 // prompt, the three undo groups of an applied run, and what becomes of tracks from other folders.
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "geo/GeoValues.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"

@@ -1,6 +1,6 @@
 // The synchronisation's options dialog and the camera offset dialog: the four pages, what each mode
 // tells the run, the sources offered, and the offset worked out from a photo or a waypoint.
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "geo/OlsonTZData.h"
 #include "imagedata/record/ImageData.h"
 #include "settings/Settings.h"

@@ -1,6 +1,6 @@
 // The photos turned into track data: their positions exported as a GPX track in taken-date order,
 // and their track directions copied into their image directions with the replace questions.
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "settings/Settings.h"

@@ -1,5 +1,5 @@
 // The rename dialog with a scripted prompter, and the colour swatches of the tree.
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/ui/AddTracksFromDirProgress.h"
 #include "tracks/ui/TrackImages.h"

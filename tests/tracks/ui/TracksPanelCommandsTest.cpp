@@ -1,7 +1,7 @@
 // The tracks panel's commands over real files: opening with an unreadable file and the recent list,
 // colour and show/hide of a selection, renaming, saving a selection and an NMEA file's changes, and
 // deleting, undoing, redoing and splitting points.
-#include "common/Prompt.h"
+#include "common/interaction/Prompt.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/panel/TrackPointTexts.h"

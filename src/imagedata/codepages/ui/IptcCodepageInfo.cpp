@@ -7,7 +7,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "common/TextCatalog.h"
+#include "common/text/TextCatalog.h"
 #include "imagedata/codepages/CodePages.h"
 #include "imagedata/codepages/IptcCodepageTexts.h"
 

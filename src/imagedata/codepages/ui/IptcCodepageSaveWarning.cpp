@@ -10,9 +10,9 @@
 
 #include <algorithm>
 
-#include "common/Prompt.h"
-#include "common/TextCatalog.h"
-#include "common/WaitCursor.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/text/TextCatalog.h"
 #include "imagedata/codepages/IptcCodepageTexts.h"
 
 namespace quorvel {

@@ -1,6 +1,6 @@
 #include "imagedata/record/ui/EditDataItemHistory.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "imagedata/record/ui/EditFieldControls.h"
 
 #include <QAction>

@@ -6,10 +6,10 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-#include "common/EditHistory.h"
-#include "common/Errors.h"
-#include "common/IniFile.h"
-#include "common/Logger.h"
+#include "common/base/Errors.h"
+#include "common/files/Logger.h"
+#include "common/storage/EditHistory.h"
+#include "common/storage/IniFile.h"
 
 namespace quorvel {
 

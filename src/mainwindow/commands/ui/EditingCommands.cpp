@@ -2,7 +2,7 @@
 // data templates.
 #include "mainwindow/commands/ui/EditingCommands.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "editing/TimeZoneChoices.h"
 #include "editing/ui/EditLocation.h"
 #include "editing/ui/ImageDataTemplateTools.h"

@@ -3,10 +3,10 @@
 // release notice, opened by its command and once at start when a newer release is known.
 #include "mainwindow/commands/ui/ExifToolCommandsHost.h"
 
-#include "common/Logger.h"
-#include "common/Prompt.h"
-#include "common/Translation.h"
-#include "common/WaitCursor.h"
+#include "common/files/Logger.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
+#include "common/interaction/WaitCursor.h"
 #include "exiftool/ExifTool.h"
 #include "exiftool/ExifToolCommandSettings.h"
 #include "exiftool/ui/ExifToolUpdate.h"

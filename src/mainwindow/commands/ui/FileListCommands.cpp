@@ -3,11 +3,11 @@
 // header's menu.
 #include "mainwindow/commands/ui/FileListCommands.h"
 
-#include "common/DateTimeValue.h"
-#include "common/Logger.h"
-#include "common/Paths.h"
-#include "common/Prompt.h"
-#include "common/Translation.h"
+#include "common/values/DateTimeValue.h"
+#include "common/files/Logger.h"
+#include "common/files/Paths.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "search/FileFilter.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageDataFields.h"

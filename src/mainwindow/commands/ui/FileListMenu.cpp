@@ -1,6 +1,6 @@
 #include "mainwindow/commands/ui/FileListMenu.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
 #include "locations/LocationFavorites.h"
 #include "mainwindow/window/ui/PanelContext.h"

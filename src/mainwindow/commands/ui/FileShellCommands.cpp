@@ -1,6 +1,6 @@
 #include "mainwindow/commands/ui/FileShellCommands.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/PanelContext.h"

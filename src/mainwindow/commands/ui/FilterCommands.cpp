@@ -2,8 +2,8 @@
 // that show changed or unchanged files, and the mode label.
 #include "mainwindow/commands/ui/FilterCommands.h"
 
-#include "common/Paths.h"
-#include "common/Translation.h"
+#include "common/files/Paths.h"
+#include "common/text/Translation.h"
 #include "search/FileFilter.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"

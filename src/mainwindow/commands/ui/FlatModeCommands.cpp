@@ -1,9 +1,9 @@
 #include "mainwindow/commands/ui/FlatModeCommands.h"
 
-#include "common/Logger.h"
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/files/Logger.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "mainwindow/commands/FlatScan.h"
 #include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/commands/ui/ScanInfoPanel.h"

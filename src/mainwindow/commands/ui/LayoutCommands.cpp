@@ -1,7 +1,7 @@
 #include "mainwindow/commands/ui/LayoutCommands.h"
 
-#include "common/IniFile.h"
-#include "common/Logger.h"
+#include "common/files/Logger.h"
+#include "common/storage/IniFile.h"
 #include "mainwindow/commands/ui/LayoutDialogs.h"
 #include "mainwindow/window/ui/PanelContext.h"
 #include "map/ui/MapEditPanel.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/commands/ui/LayoutDialogs.h"
 
-#include "common/Prompt.h"
-#include "common/Translation.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

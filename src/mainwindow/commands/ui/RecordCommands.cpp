@@ -2,11 +2,11 @@
 // the data templates.
 #include "mainwindow/commands/ui/RecordCommands.h"
 
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/TextCatalog.h"
-#include "common/Translation.h"
-#include "common/WaitCursor.h"
+#include "common/interaction/Prompt.h"
+#include "common/base/SafeFormat.h"
+#include "common/text/TextCatalog.h"
+#include "common/text/Translation.h"
+#include "common/interaction/WaitCursor.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/templates/ImageDataFileNames.h"

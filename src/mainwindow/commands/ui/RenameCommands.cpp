@@ -2,7 +2,7 @@
 // name in the list.
 #include "mainwindow/commands/ui/RenameCommands.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/templates/ImageDataFileNames.h"
 #include "mainwindow/commands/FileRename.h"

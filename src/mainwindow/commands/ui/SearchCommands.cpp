@@ -2,10 +2,10 @@
 // searches and filters with their commands and menus.
 #include "mainwindow/commands/ui/SearchCommands.h"
 
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
-#include "common/WaitCursor.h"
+#include "common/interaction/Prompt.h"
+#include "common/base/SafeFormat.h"
+#include "common/text/Translation.h"
+#include "common/interaction/WaitCursor.h"
 #include "search/FileFilter.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/LocationFavorites.h"

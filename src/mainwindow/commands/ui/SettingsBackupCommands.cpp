@@ -1,9 +1,9 @@
 #include "mainwindow/commands/ui/SettingsBackupCommands.h"
 
-#include "common/PrivateFiles.h"
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/files/PrivateFiles.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "imagedata/templates/ImageDataFileNames.h"
 #include "locations/LocationFavorites.h"
 #include "mainwindow/commands/SettingsBackup.h"

@@ -2,7 +2,7 @@
 // thumbnail size controls, the column layout, sorting and hints.
 #include "mainwindow/filelist/ui/FileListPanel.h"
 
-#include "common/Paths.h"
+#include "common/files/Paths.h"
 #include "mainwindow/filelist/FileListHints.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"

@@ -2,7 +2,7 @@
 // favourites and place search.
 #include "mainwindow/map/ui/LocationCommands.h"
 
-#include "common/Logger.h"
+#include "common/files/Logger.h"
 #include "locations/LocationFavorites.h"
 #include "map/ui/LocationsHost.h"
 #include "mainwindow/map/ui/MapWindowHost.h"

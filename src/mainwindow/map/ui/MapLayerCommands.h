@@ -23,7 +23,7 @@ class TMapLayerCommands : public QObject {
   // panel: the map dock's panel; another widget may take its place.
   TMapLayerCommands(TPanelContext &context, TMapPanel *panel, QObject *parent);
 
-  QAction *Command(const QString &name) const { return m_Actions.value(name); }
+  QAction *Command(const QString &name) const { return FActions.value(name); }
   // Sends the settings' main layer; before a page load it waits for the page.
   void SendMainLayer();
   // After a page load: the switches and every WMS overlay marked visible.
@@ -39,13 +39,13 @@ class TMapLayerCommands : public QObject {
  private:
   QAction *AddCommand(const QString &name, const QString &caption, bool checkable);
   bool PageUsable() const;
-  bool HasPanel() const { return !m_Panel.isNull(); }
+  bool HasPanel() const { return !FPanel.isNull(); }
   TGoogleMap &Map() const;
 
-  TPanelContext &m_Context;
-  QPointer<TMapPanel> m_Panel;
-  QHash<QString, QAction *> m_Actions;
-  bool m_SettingCaption = false;
+  TPanelContext &FContext;
+  QPointer<TMapPanel> FPanel;
+  QHash<QString, QAction *> FActions;
+  bool FSettingCaption = false;
 };
 
 }  // namespace quorvel

@@ -1,11 +1,11 @@
 #include "mainwindow/map/ui/MapTrackUpkeep.h"
 
-#include "common/WaitCursor.h"
+#include "common/interaction/WaitCursor.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/ui/PanelContext.h"
-#include "map/GoogleMap.h"
-#include "map/MapTracks.h"
+#include "map/markers/MapTracks.h"
+#include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"
@@ -28,7 +28,7 @@
 namespace quorvel {
 
 TMapTrackUpkeep::TMapTrackUpkeep(TPanelContext &context, TTracksPanel &panel, TMapWindowHost &map)
-    : m_Context(context), m_Panel(&panel), m_Map(map), m_Settings(context.Settings()) {
+    : FContext(context), FPanel(&panel), FMap(map), FSettings(context.Settings()) {
   TGpsTracks &tracks = panel.Tracks();
   tracks.OnTrackAdded = [this](TGpsTrack *track) { TrackAdded(track); };
   tracks.OnTrackChanged = [this](TGpsTrack *track, TGpsTrackItem *point) { TrackChanged(track, point); };
@@ -47,10 +47,10 @@ TMapTrackUpkeep::TMapTrackUpkeep(TPanelContext &context, TTracksPanel &panel, TM
 }
 
 TMapTrackUpkeep::~TMapTrackUpkeep() {
-  m_Map.OnPageReadyLoadTracks = nullptr;
-  m_Map.OnPageReadySendTracks = nullptr;
-  if (!m_Panel) return;
-  TGpsTracks &tracks = m_Panel->Tracks();
+  FMap.OnPageReadyLoadTracks = nullptr;
+  FMap.OnPageReadySendTracks = nullptr;
+  if (!FPanel) return;
+  TGpsTracks &tracks = FPanel->Tracks();
   tracks.OnTrackAdded = nullptr;
   tracks.OnTrackChanged = nullptr;
   tracks.OnTrackRemoving = nullptr;
@@ -59,63 +59,63 @@ TMapTrackUpkeep::~TMapTrackUpkeep() {
   tracks.OnShowDirectoryTrack = nullptr;
 }
 
-TGpsTracks &TMapTrackUpkeep::Tracks() const { return m_Panel->Tracks(); }
+TGpsTracks &TMapTrackUpkeep::Tracks() const { return FPanel->Tracks(); }
 
-TGoogleMap *TMapTrackUpkeep::PageMap() const { return m_Map.HasPanel() ? &m_Map.View().Map() : nullptr; }
+TGoogleMap *TMapTrackUpkeep::PageMap() const { return FMap.HasPanel() ? &FMap.View().Map() : nullptr; }
 
-bool TMapTrackUpkeep::IsMapShown() const { return m_Map.HasPanel() && m_Map.IsMapShown(); }
+bool TMapTrackUpkeep::IsMapShown() const { return FMap.HasPanel() && FMap.IsMapShown(); }
 
 QStringList TMapTrackUpkeep::ShownFolders() const {
   QStringList folders;
-  if (!m_Context.HasFileList()) return folders;
-  TFileListPanel &list = m_Context.FileList();
+  if (!FContext.HasFileList()) return folders;
+  TFileListPanel &list = FContext.FileList();
   if (!list.Model().IsFlatMode() && !list.Model().IsCollectionMode()) return QStringList{list.GetCurrentFolder()};
-  for (const int id : m_Map.ItemIds()) {
-    const QString file = m_Map.ItemFileName(id);
+  for (const int id : FMap.ItemIds()) {
+    const QString file = FMap.ItemFileName(id);
     if (!file.isEmpty()) folders.append(QFileInfo(file).path());
   }
   return folders;
 }
 
 void TMapTrackUpkeep::ScheduleMapStatusUpdate() {
-  if (!m_Context.Window().Closing())
-    m_Context.Schedule(QStringLiteral("acTimerUpdateMapStatusInfoForTrackpoint"));
+  if (!FContext.Window().Closing())
+    FContext.Schedule(QStringLiteral("acTimerUpdateMapStatusInfoForTrackpoint"));
 }
 
 void TMapTrackUpkeep::UpdateMapStatusText() {
-  if (m_Map.HasPanel()) m_Map.UpdateMapStatusText();
+  if (FMap.HasPanel()) FMap.UpdateMapStatusText();
 }
 
 void TMapTrackUpkeep::AddTrackNode(TGpsTrack *track) {
-  TTracksTreeModel &model = m_Panel->TreeModel();
+  TTracksTreeModel &model = FPanel->TreeModel();
   const QModelIndex index = model.AddTrackNode(track);
-  m_Panel->SortTrackTree();
+  FPanel->SortTrackTree();
   model.CheckStatesChanged(model.FindTrackNode(track));
-  if (index.isValid()) m_Panel->tvTracks->viewport()->update();
+  if (index.isValid()) FPanel->tvTracks->viewport()->update();
 }
 
 void TMapTrackUpkeep::TrackAdded(TGpsTrack *track) {
-  if (!m_Panel) return;
+  if (!FPanel) return;
   AddTrackNode(track);
   UpdateTracksStatusText();
 }
 
 void TMapTrackUpkeep::TrackChanged(TGpsTrack *track, TGpsTrackItem *point) {
-  if (!m_Panel || !track) return;
-  TTracksTreeModel &model = m_Panel->TreeModel();
+  if (!FPanel || !track) return;
+  TTracksTreeModel &model = FPanel->TreeModel();
   if (point) {
     // A new waypoint of a list: it joins the list's node and the list goes to the page again.
     if (model.FindWaypointNode(point).isValid() || !model.FindTrackNode(track).isValid()) return;
     model.TrackChanged(track);
     if (TGoogleMap *map = PageMap())
-      SendTrackToMap(*map, *track, m_Panel->GetTrackColorText(*track), track->GetTrackWidth(), track->GetTrackOpacity());
+      SendTrackToMap(*map, *track, FPanel->GetTrackColorText(*track), track->GetTrackWidth(), track->GetTrackOpacity());
     return;
   }
   if (!track->OnMap) {
     // Points read or changed off the page: the node is renewed in place, so focus and selection stay.
     if (model.FindTrackNode(track).isValid()) {
       model.TrackChanged(track);
-      m_Panel->SortTrackTree();
+      FPanel->SortTrackTree();
     } else {
       AddTrackNode(track);
     }
@@ -131,11 +131,11 @@ void TMapTrackUpkeep::TrackChanged(TGpsTrack *track, TGpsTrackItem *point) {
 }
 
 void TMapTrackUpkeep::TrackRemoved(TGpsTrack *track) {
-  if (!m_Panel || m_Context.Window().Closing()) return;
-  TTracksTreeModel &model = m_Panel->TreeModel();
+  if (!FPanel || FContext.Window().Closing()) return;
+  TTracksTreeModel &model = FPanel->TreeModel();
   if (!model.FindTrackNode(track).isValid()) return;
-  m_Panel->FocusNode(model.RemoveTrackNode(track));
-  m_Panel->UpdateTrackActions(false);
+  FPanel->FocusNode(model.RemoveTrackNode(track));
+  FPanel->UpdateTrackActions(false);
   if (track->OnMap)
     if (TGoogleMap *map = PageMap()) RemoveTrackFromMap(*map, *track);
   UpdateMapStatusText();
@@ -143,8 +143,8 @@ void TMapTrackUpkeep::TrackRemoved(TGpsTrack *track) {
 }
 
 void TMapTrackUpkeep::TrackVisibilityChanged(TGpsTrack *track, TGpsTrackItem *point) {
-  if (!m_Panel || !track) return;
-  TTracksTreeModel &model = m_Panel->TreeModel();
+  if (!FPanel || !track) return;
+  TTracksTreeModel &model = FPanel->TreeModel();
   const QModelIndex index = point ? model.FindWaypointNode(point) : model.FindTrackNode(track);
   if (!index.isValid()) return;
   model.CheckStatesChanged(index);
@@ -152,38 +152,38 @@ void TMapTrackUpkeep::TrackVisibilityChanged(TGpsTrack *track, TGpsTrackItem *po
     const TWaitCursorScope wait;
     // Waypoints are no line to thin out: each keeps its own visible flag.
     if (track->Shown && !track->Simplified && !track->IsWaypointList)
-      track->SimplifyToMaxPoints(m_Settings.TracksMaxVisiblePoints);
+      track->SimplifyToMaxPoints(FSettings.TracksMaxVisiblePoints);
     if (TGoogleMap *map = PageMap()) {
       if ((track->Shown || (point && point->Visible)) && !track->OnMap)
-        SendTrackToMap(*map, *track, m_Panel->GetTrackColorText(*track), track->GetTrackWidth(),
+        SendTrackToMap(*map, *track, FPanel->GetTrackColorText(*track), track->GetTrackWidth(),
                        track->GetTrackOpacity());
       if (point) ShowWaypointOnMap(*map, *point);
       else ShowTrackOnMap(*map, *track);
     }
   }
-  if (!m_Panel->IsOpeningFiles()) ScheduleMapStatusUpdate();
+  if (!FPanel->IsOpeningFiles()) ScheduleMapStatusUpdate();
   UpdateTracksStatusText();
 }
 
 void TMapTrackUpkeep::TrackPointDeleted(TGpsTrackItem *point) {
-  if (!m_Panel || !point) return;
-  TTracksTreeModel &model = m_Panel->TreeModel();
+  if (!FPanel || !point) return;
+  TTracksTreeModel &model = FPanel->TreeModel();
   TGpsTrack *track = point->GetTrack();
   if (!track || !model.FindTrackNode(track).isValid()) return;
-  m_Panel->FocusNode(model.RemoveWaypointNode(point));
-  m_Panel->UpdateTrackActions(false);
+  FPanel->FocusNode(model.RemoveWaypointNode(point));
+  FPanel->UpdateTrackActions(false);
   UpdateMapStatusText();
 }
 
 void TMapTrackUpkeep::UpdateTracksStatusText() {
-  if (!m_Panel) return;
-  m_Panel->lblTracksStatus->setText(
-      TracksStatusText(Tracks(), m_Panel->TreeModel().rowCount(), m_Settings.GetLengthUnit() == 1));
+  if (!FPanel) return;
+  FPanel->lblTracksStatus->setText(
+      TracksStatusText(Tracks(), FPanel->TreeModel().rowCount(), FSettings.GetLengthUnit() == 1));
 }
 
 void TMapTrackUpkeep::LoadDirTracks() {
-  if (!m_Panel) return;
-  if (!IsMapShown() && !m_Panel->isVisible()) return;
+  if (!FPanel) return;
+  if (!IsMapShown() && !FPanel->isVisible()) return;
   DirTracksLoaded = true;
   const TWaitCursorScope wait;
   QStringList folders = ShownFolders();
@@ -193,24 +193,24 @@ void TMapTrackUpkeep::LoadDirTracks() {
   for (const QString &folder : folders)
     if (!folder.isEmpty()) Tracks().LoadFromDirectory(folder, &loaded, true, {}, false);
   // The start-up option that keeps folder tracks off the map.
-  if (loaded.isEmpty() || !m_Settings.LoadDirTracks || m_Context.Window().StartupOptions().LoadDirTracks == 2) return;
-  const int maxFiles = m_Settings.MaxLoadDirTracksCount;
-  m_Panel->BeginTrackProgress(std::min(static_cast<int>(loaded.size()), maxFiles),
+  if (loaded.isEmpty() || !FSettings.LoadDirTracks || FContext.Window().StartupOptions().LoadDirTracks == 2) return;
+  const int maxFiles = FSettings.MaxLoadDirTracksCount;
+  FPanel->BeginTrackProgress(std::min(static_cast<int>(loaded.size()), maxFiles),
                               QCoreApplication::translate("MapTracks", "Loading Tracks (press ESC to cancel)"));
-  Tracks().OnShowDirectoryTrack = [this](TGpsTrack *) { m_Panel->TrackProgressStep(); };
+  Tracks().OnShowDirectoryTrack = [this](TGpsTrack *) { FPanel->TrackProgressStep(); };
   struct TEnd {
     TMapTrackUpkeep &Upkeep;
     ~TEnd() {
-      if (!Upkeep.m_Panel) return;
+      if (!Upkeep.FPanel) return;
       Upkeep.Tracks().OnShowDirectoryTrack = nullptr;
-      Upkeep.m_Panel->EndTrackProgress();
+      Upkeep.FPanel->EndTrackProgress();
     }
   } end{*this};
   Tracks().ShowDirectoryTracks(Tracks().CancelFlag, maxFiles);
 }
 
 void TMapTrackUpkeep::AfterFilesRebuild(bool startupOptionsWait) {
-  if (!m_Panel) return;
+  if (!FPanel) return;
   DirTracksLoaded = false;
   // The tracks of folders no longer shown leave the tree and the map; unsaved changes keep theirs.
   QStringList shown;
@@ -221,16 +221,16 @@ void TMapTrackUpkeep::AfterFilesRebuild(bool startupOptionsWait) {
     if (!shown.contains(QDir::cleanPath(QFileInfo(track->FileName).path()))) Tracks().RemoveTrack(track);
   }
   if (!startupOptionsWait) LoadDirTracks();
-  if (!m_Settings.AutoZoomDirTracks || !IsMapShown()) return;
+  if (!FSettings.AutoZoomDirTracks || !IsMapShown()) return;
   QStringList ids;
   for (const auto &track : Tracks().Tracks)
     if (track->IsDirectoryTrack && track->Shown) ids.append(track->GetIdText());
   if (!ids.isEmpty())
-    if (TGoogleMap *map = PageMap()) map->ZoomObjects(false, {}, ids, m_Panel->MaxZoomLevel());
+    if (TGoogleMap *map = PageMap()) map->ZoomObjects(false, {}, ids, FPanel->MaxZoomLevel());
 }
 
 void TMapTrackUpkeep::SendShownTracks() {
-  if (!m_Panel) return;
+  if (!FPanel) return;
   TGoogleMap *map = PageMap();
   if (!map) return;
   const TWaitCursorScope wait;
@@ -238,7 +238,7 @@ void TMapTrackUpkeep::SendShownTracks() {
     // The new page holds none of them; the shown flag stays, so the field is cleared directly.
     track->OnMap = 0;
     if (!track->Shown) continue;
-    SendTrackToMap(*map, *track, m_Panel->GetTrackColorText(*track), track->GetTrackWidth(), track->GetTrackOpacity());
+    SendTrackToMap(*map, *track, FPanel->GetTrackColorText(*track), track->GetTrackWidth(), track->GetTrackOpacity());
     ShowTrackOnMap(*map, *track);
   }
 }
@@ -271,7 +271,7 @@ void CheckWaypoints(const TNotedList &noted) {
 }  // namespace
 
 void TMapTrackUpkeep::DisplayOptionsChanged(bool reload) {
-  if (!m_Panel) return;
+  if (!FPanel) return;
   const TWaitCursorScope wait;
   TGoogleMap *map = PageMap();
   std::vector<TNotedList> lists;

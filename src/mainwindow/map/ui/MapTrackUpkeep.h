@@ -67,10 +67,10 @@ class TMapTrackUpkeep : public QObject {
   void AddTrackNode(TGpsTrack *track);
   void ReloadFiles();
 
-  TPanelContext &m_Context;
-  QPointer<TTracksPanel> m_Panel;
-  TMapWindowHost &m_Map;
-  TSettings &m_Settings;
+  TPanelContext &FContext;
+  QPointer<TTracksPanel> FPanel;
+  TMapWindowHost &FMap;
+  TSettings &FSettings;
 };
 
 }  // namespace quorvel

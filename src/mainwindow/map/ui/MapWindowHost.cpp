@@ -17,14 +17,14 @@
 
 #include <algorithm>
 
-#include "common/DateTimeValue.h"
-#include "common/Logger.h"
-#include "common/Prompt.h"
-#include "common/TextCatalog.h"
-#include "common/Translation.h"
-#include "common/Version.h"
-#include "common/WaitCursor.h"
+#include "common/base/Version.h"
+#include "common/files/Logger.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/text/TextCatalog.h"
+#include "common/text/Translation.h"
 #include "common/ui/ImageLists.h"
+#include "common/values/DateTimeValue.h"
 #include "geo/GeoDistance.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageDataFields.h"
@@ -36,16 +36,16 @@
 #include "mainwindow/window/BusyState.h"
 #include "mainwindow/window/ImageDataReads.h"
 #include "mainwindow/window/ui/PanelContext.h"
-#include "map/MapCommandDispatcher.h"
-#include "map/MapDockState.h"
-#include "map/MapEditServices.h"
-#include "map/MapFavoriteCommands.h"
-#include "map/MapHintFields.h"
-#include "map/MapInfoWindows.h"
-#include "map/MapLocationServices.h"
-#include "map/MapPhotoMarkers.h"
-#include "map/MapStatusText.h"
-#include "map/MapVersion.h"
+#include "map/commands/MapCommandDispatcher.h"
+#include "map/markers/MapHintFields.h"
+#include "map/markers/MapInfoWindows.h"
+#include "map/markers/MapPhotoMarkers.h"
+#include "map/markers/MapStatusText.h"
+#include "map/page/MapDockState.h"
+#include "map/page/MapVersion.h"
+#include "map/places/MapEditServices.h"
+#include "map/places/MapFavoriteCommands.h"
+#include "map/places/MapLocationServices.h"
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapLogPanel.h"
 #include "map/ui/MapPanel.h"
@@ -69,109 +69,109 @@ constexpr int kTilesFailedMessageMs = 30000;
 // Sets the flag for as long as a map command changes the file list's selection or focus.
 class TFlagScope {
  public:
-  explicit TFlagScope(bool &flag) : m_Flag(flag), m_Old(flag) { m_Flag = true; }
-  ~TFlagScope() { m_Flag = m_Old; }
+  explicit TFlagScope(bool &flag) : FFlag(flag), FOld(flag) { FFlag = true; }
+  ~TFlagScope() { FFlag = FOld; }
   TFlagScope(const TFlagScope &) = delete;
   TFlagScope &operator=(const TFlagScope &) = delete;
 
  private:
-  bool &m_Flag;
-  bool m_Old;
+  bool &FFlag;
+  bool FOld;
 };
 
 }  // namespace
 
 TMapWindowHost::TMapWindowHost(TPanelContext &context)
-    : QObject(context.Window().Widget()), m_Context(context), m_Window(context.Window()) {
+    : QObject(context.Window().Widget()), FContext(context), FWindow(context.Window()) {
   TSettings &settings = context.Settings();
   const TInitialMapPosition start = InitialMapPosition(settings);
   auto *view = new TMapView(GetAppVersionString(QString(), true), start.Latitude, start.Longitude, start.Zoom,
                             settings.GetDefaultMapFile());
-  m_Panel = new TMapPanel(view);
-  m_Window.SetPanelWidget(kMapDock, m_Panel);
+  FPanel = new TMapPanel(view);
+  FWindow.SetPanelWidget(kMapDock, FPanel);
 
   TGoogleMap &map = view->Map();
-  m_Markers = std::make_unique<TMapPhotoMarkers>(map, *this);
-  m_Directions = std::make_unique<TMapImageDirections>(map, *this);
-  m_MarkerMove = std::make_unique<TMapMarkerMove>(map, *m_Directions, *this);
-  m_Dispatcher = std::make_unique<TMapCommandDispatcher>(map, *this);
-  m_InfoWindows = std::make_unique<TMapInfoWindows>(map);
-  m_LocationServices = std::make_unique<TMapLocationServices>(settings, settings.LocationFavorites());
-  TLocationInfoOptions &placeNames = m_LocationServices->PlaceNameOptions;
-  placeNames.Owner = m_Window.Widget();
+  FMarkers = std::make_unique<TMapPhotoMarkers>(map, *this);
+  FDirections = std::make_unique<TMapImageDirections>(map, *this);
+  FMarkerMove = std::make_unique<TMapMarkerMove>(map, *FDirections, *this);
+  FDispatcher = std::make_unique<TMapCommandDispatcher>(map, *this);
+  FInfoWindows = std::make_unique<TMapInfoWindows>(map);
+  FLocationServices = std::make_unique<TMapLocationServices>(settings, settings.LocationFavorites());
+  TLocationInfoOptions &placeNames = FLocationServices->PlaceNameOptions;
+  placeNames.Owner = FWindow.Widget();
   placeNames.History = &context.History();
-  placeNames.Cancel = &m_PlaceNamesCancel;
+  placeNames.Cancel = &FPlaceNamesCancel;
   placeNames.OnProgress = [this] {
-    m_Window.StepBusy();
+    FWindow.StepBusy();
     QApplication::processEvents();
-    m_PlaceNamesCancel = m_Context.Busy().IsCancelled();
+    FPlaceNamesCancel = FContext.Busy().IsCancelled();
   };
-  m_LocationServices->BeginPlaceNames = [this](int count) {
-    m_PlaceNamesCancel = false;
-    return m_Window.BeginBusy(count, tr("Retrieving Location Infos (press ESC to cancel)..."));
+  FLocationServices->BeginPlaceNames = [this](int count) {
+    FPlaceNamesCancel = false;
+    return FWindow.BeginBusy(count, tr("Retrieving Location Infos (press ESC to cancel)..."));
   };
-  m_LocationServices->EndPlaceNames = [this] { m_Window.EndBusy(); };
-  Services = m_LocationServices.get();
-  m_FavoriteCommands = std::make_unique<TMapFavoriteCommands>(map, settings.LocationFavorites());
-  m_FavoriteCommands->Owner = m_Window.Widget();
-  m_FavoriteCommands->UpdateStatusText = [this] { UpdateMapStatusText(false, true); };
+  FLocationServices->EndPlaceNames = [this] { FWindow.EndBusy(); };
+  Services = FLocationServices.get();
+  FFavoriteCommands = std::make_unique<TMapFavoriteCommands>(map, settings.LocationFavorites());
+  FFavoriteCommands->Owner = FWindow.Widget();
+  FFavoriteCommands->UpdateStatusText = [this] { UpdateMapStatusText(false, true); };
 
-  m_Markers->BeginLongOperation = [this](int count) {
-    if (m_Window.BeginBusy(count, GetCatalogText(19))) return true;
-    m_Context.Busy().Park(m_Context.Action(QStringLiteral("acTimerShowAllFilesOnMap")));
+  FMarkers->BeginLongOperation = [this](int count) {
+    if (FWindow.BeginBusy(count, GetCatalogText(19))) return true;
+    FContext.Busy().Park(FContext.Action(QStringLiteral("acTimerShowAllFilesOnMap")));
     return false;
   };
-  m_Markers->LongOperationStep = [this] {
-    m_Window.StepBusy();
+  FMarkers->LongOperationStep = [this] {
+    FWindow.StepBusy();
     QApplication::processEvents();
-    return m_Context.Busy().IsCancelled();
+    return FContext.Busy().IsCancelled();
   };
-  m_Markers->EndLongOperation = [this] { m_Window.EndBusy(); };
-  m_Markers->OnStatusTextChanged = [this] { UpdateMapStatusText(); };
-  m_Markers->OnFocusedDirectionShown = [this](TImageData &record) { HintUnknownCropFactor(record); };
+  FMarkers->EndLongOperation = [this] { FWindow.EndBusy(); };
+  FMarkers->OnStatusTextChanged = [this] { UpdateMapStatusText(); };
+  FMarkers->OnFocusedDirectionShown = [this](TImageData &record) { HintUnknownCropFactor(record); };
 
-  map.OnCommand = [this](TMapToolCommandType command, const QByteArray &params) { m_Dispatcher->Handle(command, params); };
-  map.OnError = [this](const QString &text) { m_Window.ShowError(text); };
+  map.OnCommand = [this](TMapToolCommandType command, const QByteArray &params) { FDispatcher->Handle(command, params); };
+  map.OnError = [this](const QString &text) { FWindow.ShowError(text); };
   map.OnTilesFailed = [this](const QString &layer, bool overlay) { TilesFailed(layer, overlay); };
   map.OnPageStateChanged = [this] { PageStateChanged(); };
   map.OnMapChanged = [this] { MapViewChanged(); };
   map.OnIncompatibleMapVersion = [this] {
-    m_Context.Timer().Schedule(m_Context.Action(QStringLiteral("acTimerMapCheckCompatibility")));
+    FContext.Timer().Schedule(FContext.Action(QStringLiteral("acTimerMapCheckCompatibility")));
   };
   map.OnMouseEnter = [this] {
     QWidget *focus = QApplication::focusWidget();
     const TTracksPanel *tracks = TracksPanel();
-    if (focus && (m_Context.FileList().isAncestorOf(focus) || (tracks && focus == tracks->tvTracks))) {
-      m_FocusBeforeMap = focus;
+    if (focus && (FContext.FileList().isAncestorOf(focus) || (tracks && focus == tracks->tvTracks))) {
+      FFocusBeforeMap = focus;
       View().setFocus();
     }
   };
   map.OnMouseLeave = [this] {
-    if (!m_FocusBeforeMap) return;
-    m_FocusBeforeMap->setFocus();
-    m_FocusBeforeMap = nullptr;
+    if (!FFocusBeforeMap) return;
+    FFocusBeforeMap->setFocus();
+    FFocusBeforeMap = nullptr;
   };
 
   CreateCommands();
-  m_LayerCommands = new TMapLayerCommands(context, m_Panel, this);
+  FLayerCommands = new TMapLayerCommands(context, FPanel, this);
   CreateLogPanel();
   CreateEditPanel();
 
-  FollowListItems(m_Context.FileList());
+  FollowListItems(FContext.FileList());
   // The markers follow every change of the records, whichever road made it.
-  m_Context.AddRecordsListener([host = QPointer<TMapWindowHost>(this)](const TRecordsChange &change) {
+  FContext.AddRecordsListener([host = QPointer<TMapWindowHost>(this)](const TRecordsChange &change) {
     if (host) host->RecordsChanged(change);
   });
 
   // The file list's focus handling shows the focused image on the map as well.
-  auto previous = m_Context.FileList().OnFocusSettled;
-  m_Context.FileList().OnFocusSettled = [this, previous](TMyExplorerItem *item) {
+  auto previous = FContext.FileList().OnFocusSettled;
+  FContext.FileList().OnFocusSettled = [this, previous](TMyExplorerItem *item) {
     if (previous) previous(item);
     FocusSettled();
   };
-  if (QDockWidget *dock = m_Window.Dock(kMapDock)) {
+  if (QDockWidget *dock = FWindow.Dock(kMapDock)) {
     connect(dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-      if (!visible || !m_Window.Ready() || !HasPanel()) return;
+      if (!visible || !FWindow.Ready() || !HasPanel()) return;
       const TGoogleMap &map = View().Map();
       if (map.IsReady())
         ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
@@ -181,12 +181,12 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
     });
   }
   // The first page of a shown map panel is loaded by the refresh command, once the window is ready.
-  connect(m_Context.Action(QStringLiteral("acTimerAfterStart")), &QAction::triggered, this, [this] {
-    if (HasPanel() && m_Window.Dock(kMapDock)->isVisible() && View().Map().MapFileName().isEmpty())
+  connect(FContext.Action(QStringLiteral("acTimerAfterStart")), &QAction::triggered, this, [this] {
+    if (HasPanel() && FWindow.Dock(kMapDock)->isVisible() && View().Map().MapFileName().isEmpty())
       Command("acMapRefresh")->trigger();
   });
-  m_Window.AddIdleCheck(QStringLiteral("map page"), [this] { return IsSettled(); });
-  m_Context.Commands().AddRuleInput([this](TActionRuleInput &in) {
+  FWindow.AddIdleCheck(QStringLiteral("map page"), [this] { return IsSettled(); });
+  FContext.Commands().AddRuleInput([this](TActionRuleInput &in) {
     if (!HasPanel()) return;
     TGoogleMap &page = View().Map();
     in.MapViewExists = true;
@@ -195,20 +195,20 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
     in.MapHistoryCanGoBack = History().CanGoBack();
     in.MapHistoryCanGoForward = History().CanGoForward();
     in.FocusedDirectionChecked = Command("acMapShowFocusedDirection")->isChecked();
-    in.ShownOnMapCount = m_Context.FileList().Counts().FilesMarkerShown;
+    in.ShownOnMapCount = FContext.FileList().Counts().FilesMarkerShown;
   });
 }
 
 TMapWindowHost::~TMapWindowHost() = default;
 
-TMapView &TMapWindowHost::View() const { return m_Panel->View(); }
+TMapView &TMapWindowHost::View() const { return FPanel->View(); }
 
-TLocationHistory &TMapWindowHost::History() const { return m_Context.Settings().MapHistory(); }
+TLocationHistory &TMapWindowHost::History() const { return FContext.Settings().MapHistory(); }
 
-QAction *TMapWindowHost::Command(const char *name) const { return m_Context.Action(QString::fromLatin1(name)); }
+QAction *TMapWindowHost::Command(const char *name) const { return FContext.Action(QString::fromLatin1(name)); }
 
 void TMapWindowHost::CreateCommands() {
-  TSettings &s = m_Context.Settings();
+  TSettings &s = FContext.Settings();
   auto on = [this](const char *name, auto handler) {
     connect(Command(name), &QAction::triggered, this, [this, handler] {
       if (HasPanel()) handler();
@@ -245,16 +245,16 @@ void TMapWindowHost::CreateCommands() {
   on("acMapSetMarkerToFilesWithDirection", [this] { SetMarkerToFiles(true); });
   on("acMapSetMarkerFromFocusedFile", [this] { SetMarkerFromFocusedFile(); });
   on("acMapAddDirection", [this] {
-    m_Directions->SetDirectionOfSelectedImages(false, m_Directions->DefaultAngle(), kUnsetCoordinate, kUnsetCoordinate);
+    FDirections->SetDirectionOfSelectedImages(false, FDirections->DefaultAngle(), kUnsetCoordinate, kUnsetCoordinate);
   });
   on("acMapShowDirections", [this] {
     const bool checked = Command("acMapShowDirections")->isChecked();
     View().Map().SetShowPhotoDirections(checked);
-    if (checked && m_Context.FileList().Counts().FilesMarkerShown == 0) ShowHint(3);
+    if (checked && FContext.FileList().Counts().FilesMarkerShown == 0) ShowHint(3);
   });
   on("acMapShowFocusedDirection", [this] {
     const bool checked = Command("acMapShowFocusedDirection")->isChecked();
-    m_Markers->ShowFocusedDirection = checked;
+    FMarkers->ShowFocusedDirection = checked;
     View().Map().SetShowSelectedPhotoDirection(checked);
   });
   on("acMapImageDirectionSizeUsePOVIfAvailable", [this] {
@@ -262,7 +262,7 @@ void TMapWindowHost::CreateCommands() {
   });
   on("acMapUseClustering", [this] {
     const bool checked = Command("acMapUseClustering")->isChecked();
-    m_Context.Settings().MarkerClustering = checked;
+    FContext.Settings().MarkerClustering = checked;
     View().Map().SetUseClustering(checked);
   });
   on("acMapAutoFollowFocused", [this] { View().Map().SetAutoFollowFocused(Command("acMapAutoFollowFocused")->isChecked()); });
@@ -278,7 +278,7 @@ void TMapWindowHost::CreateCommands() {
   on("acShowMapInfo", [this] { View().Map().ShowInfo(); });
   on("acTimerMapCheckCompatibility", [this] {
     QString message;
-    if (!View().Map().CheckMapVersion(message)) MessageDlgCentered(m_Window.Widget(), message, mtWarning, mbOK);
+    if (!View().Map().CheckMapVersion(message)) MessageDlgCentered(FWindow.Widget(), message, mtWarning, mbOK);
   });
   on("acTimerAddToMapHistory", [this] {
     const TGeoCoordinate centre = View().Map().Center();
@@ -294,7 +294,7 @@ void TMapWindowHost::CreateCommands() {
   on("acMapLocationHistoryBack", [historyStep] { historyStep(true); });
   on("acMapLocationHistoryForward", [historyStep] { historyStep(false); });
 
-  QToolBar *bar = m_Panel->tbMapTop();
+  QToolBar *bar = FPanel->tbMapTop();
   for (const char *name : {"acMapLocationHistoryBack", "acMapLocationHistoryForward", "acMapRefresh",
                            "acFilesShowOnMap", "acFilesHideOnMap", "acMapZoomAllFiles", "acMapZoomSelectedFiles"})
     bar->addAction(Command(name));
@@ -325,85 +325,85 @@ void TMapWindowHost::CreateCommands() {
 }
 
 void TMapWindowHost::CreateLogPanel() {
-  QDockWidget *dock = m_Window.Dock(QStringLiteral("aqdockMapLog"));
+  QDockWidget *dock = FWindow.Dock(QStringLiteral("aqdockMapLog"));
   if (!dock) return;
-  m_LogPanel = new TMapLogPanel(View().Map(), dock);
-  m_Window.SetPanelWidget(QStringLiteral("aqdockMapLog"), m_LogPanel);
-  QAction *showErrors = m_LogPanel->acMapShowErrors();
-  if (QMenu *menu = m_Context.Menu(QStringLiteral("mnuMap"))) menu->addAction(showErrors);
+  FLogPanel = new TMapLogPanel(View().Map(), dock);
+  FWindow.SetPanelWidget(QStringLiteral("aqdockMapLog"), FLogPanel);
+  QAction *showErrors = FLogPanel->acMapShowErrors();
+  if (QMenu *menu = FContext.Menu(QStringLiteral("mnuMap"))) menu->addAction(showErrors);
   if (QAction *toggle = Command("acViewDockMapLog")) {
     toggle->setVisible(true);
     toggle->setChecked(dock->isVisible());
     connect(toggle, &QAction::triggered, dock, [dock, toggle] { dock->setVisible(toggle->isChecked()); });
     connect(dock, &QDockWidget::visibilityChanged, toggle, [this, toggle](bool visible) {
-      if (!m_Window.Closing()) toggle->setChecked(visible);
+      if (!FWindow.Closing()) toggle->setChecked(visible);
     });
   }
-  m_Context.Commands().AddStatesListener([showErrors](const QHash<QString, bool> &states) {
+  FContext.Commands().AddStatesListener([showErrors](const QHash<QString, bool> &states) {
     if (states.contains(QStringLiteral("acMapShowErrors"))) showErrors->setEnabled(states.value(QStringLiteral("acMapShowErrors")));
   });
 }
 
 void TMapWindowHost::CreateEditPanel() {
-  m_EditPanel = new TMapEditPanel(View().Map(), m_Context.Settings());
-  m_Panel->SetEditPanel(m_EditPanel);
-  m_EditPanel->OpenUrl = [this](const QUrl &url) { OpenUrl(url); };
-  m_EditPanel->UpdateMapStatusText = [this](bool withCircles) { UpdateMapStatusText(true, withCircles); };
-  m_EditPanel->OnMarkerMoved = [this](const TGeoCoordinate &marker) { m_Assignment.PositionMarkerMoved(marker); };
-  m_EditPanel->FocusedImagePosition = [this]() -> std::optional<TGeoCoordinate> {
+  FEditPanel = new TMapEditPanel(View().Map(), FContext.Settings());
+  FPanel->SetEditPanel(FEditPanel);
+  FEditPanel->OpenUrl = [this](const QUrl &url) { OpenUrl(url); };
+  FEditPanel->UpdateMapStatusText = [this](bool withCircles) { UpdateMapStatusText(true, withCircles); };
+  FEditPanel->OnMarkerMoved = [this](const TGeoCoordinate &marker) { FAssignment.PositionMarkerMoved(marker); };
+  FEditPanel->FocusedImagePosition = [this]() -> std::optional<TGeoCoordinate> {
     TGeoCoordinate position;
     const int id = FocusedImageId();
     if (id >= 0 && ImageCameraPosition(id, position)) return position;
     return std::nullopt;
   };
-  const auto command = [this](const char *name) { return m_EditPanel->Command(QString::fromLatin1(name)); };
-  QToolBar *bar = m_Panel->tbMapTop();
+  const auto command = [this](const char *name) { return FEditPanel->Command(QString::fromLatin1(name)); };
+  QToolBar *bar = FPanel->tbMapTop();
   bar->addSeparator();
   QAction *showFavorites = command("acMapShowFavorites");
   auto *favoritesButton = new QToolButton(bar);
   favoritesButton->setObjectName(QStringLiteral("btnMapShowFavorites"));
   favoritesButton->setDefaultAction(showFavorites);
-  favoritesButton->setMenu(m_EditPanel->CreateFavoritesRadiusMenu(QStringLiteral("subMapShowFavorites1"), bar));
+  favoritesButton->setMenu(FEditPanel->CreateFavoritesRadiusMenu(QStringLiteral("subMapShowFavorites1"), bar));
   favoritesButton->setPopupMode(QToolButton::MenuButtonPopup);
   bar->addWidget(favoritesButton);
   bar->addAction(command("acMapShowDragMarker"));
-  auto *editButton = new QToolButton(m_Panel->sbMap());
+  auto *editButton = new QToolButton(FPanel->sbMap());
   editButton->setObjectName(QStringLiteral("btnMapShowEditPanel"));
   editButton->setDefaultAction(command("acMapShowEditPanel"));
-  m_Panel->sbMap()->addPermanentWidget(editButton);
-  if (QMenu *menu = m_Context.Menu(QStringLiteral("mnuMap"))) {
+  FPanel->sbMap()->addPermanentWidget(editButton);
+  if (QMenu *menu = FContext.Menu(QStringLiteral("mnuMap"))) {
     menu->addSeparator();
     for (const char *name : {"acMapShowFavorites", "acMapShowFavoritesLabels", "acMapShowAllFavoritesRadius",
                              "acLocationFavorites", "acMapShowDragMarker", "acMapPosMarkerCenter", "acMapShowEditPanel"})
       menu->addAction(command(name));
-    menu->addMenu(m_EditPanel->CreateFavoritesRadiusMenu(QStringLiteral("subMapShowFavorites2"), menu));
+    menu->addMenu(FEditPanel->CreateFavoritesRadiusMenu(QStringLiteral("subMapShowFavorites2"), menu));
   }
-  m_Context.Commands().AddRuleInput([this](TActionRuleInput &in) {
-    in.DragMarkerChecked = m_EditPanel->Command(QStringLiteral("acMapShowDragMarker"))->isChecked();
-    in.MapFavoriteChosen = m_EditPanel->GetSelectedMapFavorite() != nullptr;
-    in.MapSearchTextEmpty = m_EditPanel->edMapSearch()->currentText().trimmed().isEmpty();
+  FContext.Commands().AddRuleInput([this](TActionRuleInput &in) {
+    in.DragMarkerChecked = FEditPanel->Command(QStringLiteral("acMapShowDragMarker"))->isChecked();
+    in.MapFavoriteChosen = FEditPanel->GetSelectedMapFavorite() != nullptr;
+    in.MapSearchTextEmpty = FEditPanel->edMapSearch()->currentText().trimmed().isEmpty();
   });
-  m_Context.Commands().AddStatesListener([this](const QHash<QString, bool> &states) {
-    const QHash<QString, QAction *> &commands = m_EditPanel->Commands();
+  FContext.Commands().AddStatesListener([this](const QHash<QString, bool> &states) {
+    const QHash<QString, QAction *> &commands = FEditPanel->Commands();
     for (auto it = commands.cbegin(); it != commands.cend(); ++it)
       if (states.contains(it.key())) it.value()->setEnabled(states.value(it.key()));
-    m_EditPanel->SetSearchAllowed(states.value(QStringLiteral("btnMapSearch")));
+    FEditPanel->SetSearchAllowed(states.value(QStringLiteral("btnMapSearch")));
   });
-  m_EditPanel->OnSearchTextChanged = [this] { m_Window.UpdateActionStates(); };
-  m_EditPanel->FillMapFavoritesCombo();
+  FEditPanel->OnSearchTextChanged = [this] { FWindow.UpdateActionStates(); };
+  FEditPanel->FillMapFavoritesCombo();
 }
 
 void TMapWindowHost::SetImageLists(TdmImageLists *images) {
-  m_EditPanel->ToolbarImage = [images](int index) { return images->GetImages16(true)->Image(index); };
-  m_EditPanel->SetMapEditPanelVisible(m_EditPanel->IsMapEditPanelVisible());
+  FEditPanel->ToolbarImage = [images](int index) { return images->GetImages16(true)->Image(index); };
+  FEditPanel->SetMapEditPanelVisible(FEditPanel->IsMapEditPanelVisible());
 }
 
-void TMapWindowHost::ApplyProxy() { View().SetProxy(m_Context.Settings().GetProxy()); }
+void TMapWindowHost::ApplyProxy() { View().SetProxy(FContext.Settings().GetProxy()); }
 
 void TMapWindowHost::LoadMap(bool forceNewCopy) {
   ApplyProxy();
-  m_LayerCommands->SendMainLayer();
-  View().LoadMapFile(m_Context.Settings().GetMapFileName(), forceNewCopy);
+  FLayerCommands->SendMainLayer();
+  View().LoadMapFile(FContext.Settings().GetMapFileName(), forceNewCopy);
 }
 
 bool TMapWindowHost::IsSettled() const {
@@ -417,15 +417,15 @@ bool TMapWindowHost::IsSettled() const {
 void TMapWindowHost::PageStateChanged() {
   TGoogleMap &map = View().Map();
   if (!map.IsReady()) {
-    m_EditPanel->PageNotReady();
+    FEditPanel->PageNotReady();
     return;
   }
-  TSettings &s = m_Context.Settings();
+  TSettings &s = FContext.Settings();
   // The new page starts without the position marker.
   const TGeoCoordinate keptMarker = map.PosMarker();
-  m_EditPanel->PositionMarkerChanged(false);
-  m_Markers->PageReloaded();
-  m_LayerCommands->PageReady();
+  FEditPanel->PositionMarkerChanged(false);
+  FMarkers->PageReloaded();
+  FLayerCommands->PageReady();
   map.SetMarkersTrackOptions(static_cast<std::uint32_t>(s.MarkerTracksColor), s.MarkerTracksWidth,
                              s.MarkerTracksOpacity);
   map.SetAutoFollowFocused(s.FollowFocusedImage);
@@ -437,13 +437,13 @@ void TMapWindowHost::PageStateChanged() {
   map.SetShowFavoriteLabels(s.ShowFavoritesLabels);
   map.SetShowWaypointLabels(s.TracksShowWaypointsLabels);
   map.ShowMarkersTrack(false);
-  m_EditPanel->ShowFavoritesOnMap(m_EditPanel->Command(QStringLiteral("acMapShowFavorites"))->isChecked());
-  if (!m_Context.Busy().IsBusy() &&
-      (s.AutoShowOnMapAfterDirChange || m_Window.StartupOptions().ShowAllMarkers == 1))
+  FEditPanel->ShowFavoritesOnMap(FEditPanel->Command(QStringLiteral("acMapShowFavorites"))->isChecked());
+  if (!FContext.Busy().IsBusy() &&
+      (s.AutoShowOnMapAfterDirChange || FWindow.StartupOptions().ShowAllMarkers == 1))
     ShowImagesOnMap(false, false);
   if (Command("acMapFileAutoHint")->isChecked() && FocusedItemId() >= 0) ShowImageInfoWindow(FocusedItemId());
   // A place searched for before the page was up takes the marker; else it stands where it was.
-  if (!m_EditPanel->ShowPendingPlace()) {
+  if (!FEditPanel->ShowPendingPlace()) {
     if (keptMarker.IsValid())
       map.SetPosMarkerToPosition(keptMarker.Latitude, keptMarker.Longitude, true, 0);
     else
@@ -454,7 +454,7 @@ void TMapWindowHost::PageStateChanged() {
   if (OnPageReadySendTracks) OnPageReadySendTracks();
   if (OnPageReady) OnPageReady();
   // The commands that wait for the page (the search button among them) follow at once.
-  m_Window.UpdateActionStates();
+  FWindow.UpdateActionStates();
 }
 
 // A map without tiles is a grey box with zoom buttons: the page and the status line say why. An
@@ -467,44 +467,44 @@ void TMapWindowHost::TilesFailed(const QString &layer, bool overlay) {
                                               "may be offline, or the server does not answer.")))
           .arg(layer);
   View().Map().ShowNotice(text);
-  m_Panel->sbMap()->showMessage(text, kTilesFailedMessageMs);
+  FPanel->sbMap()->showMessage(text, kTilesFailedMessageMs);
 }
 
 void TMapWindowHost::MapViewChanged() {
-  if (m_EditPanel->PlaceSearch && m_EditPanel->PlaceSearch->IsDialogOpen()) return;
-  m_Context.Timer().Schedule(m_Context.Action(QStringLiteral("acTimerAddToMapHistory")));
+  if (FEditPanel->PlaceSearch && FEditPanel->PlaceSearch->IsDialogOpen()) return;
+  FContext.Timer().Schedule(FContext.Action(QStringLiteral("acTimerAddToMapHistory")));
 }
 
 void TMapWindowHost::FocusSettled() {
-  if (!HasPanel() || m_MapOriginatedFocus || !View().Map().IsReady()) return;
-  m_SkipTrackPointFocusOnce = true;
+  if (!HasPanel() || FMapOriginatedFocus || !View().Map().IsReady()) return;
+  FSkipTrackPointFocusOnce = true;
   ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
 }
 
 void TMapWindowHost::ShowFocusedImageOnMap(bool center, bool onlyDirection) {
-  m_Markers->ShowFocusedDirection = Command("acMapShowFocusedDirection")->isChecked();
-  m_Markers->ShowFocusedImageOnMap(center, onlyDirection);
+  FMarkers->ShowFocusedDirection = Command("acMapShowFocusedDirection")->isChecked();
+  FMarkers->ShowFocusedImageOnMap(center, onlyDirection);
 }
 
 void TMapWindowHost::ShowImagesOnMap(bool resend, bool selectedOnly) {
-  if (m_Window.StartupOptions().ShowAllMarkers == 2) return;
-  m_Markers->ShowImagesOnMap(resend, selectedOnly);
+  if (FWindow.StartupOptions().ShowAllMarkers == 2) return;
+  FMarkers->ShowImagesOnMap(resend, selectedOnly);
   if (Command("acMapFileAutoHint")->isChecked() && FocusedItemId() >= 0) ShowImageInfoWindow(FocusedItemId());
-  m_Window.StartupOptions().ClearShowAllMarkers();
-  m_Context.FileList().RecountFiles();
+  FWindow.StartupOptions().ClearShowAllMarkers();
+  FContext.FileList().RecountFiles();
 }
 
 void TMapWindowHost::ShowPendingMarkers(TImageDataReads &reads) {
   if (!HasPanel() || !View().Map().IsReady()) return;
-  if (m_Context.Busy().IsBusy() || !reads.AllDataRead() || !reads.MarkersPending() || !IsMapShown()) return;
+  if (FContext.Busy().IsBusy() || !reads.AllDataRead() || !reads.MarkersPending() || !IsMapShown()) return;
   ShowImagesOnMap(true, false);
   reads.ClearMarkersPending();
 }
 
 void TMapWindowHost::HideAllMarkers() {
   const TWaitCursorScope wait;
-  m_Markers->HideAllMarkers();
-  m_Context.FileList().RecountFiles();
+  FMarkers->HideAllMarkers();
+  FContext.FileList().RecountFiles();
 }
 
 int TMapWindowHost::DirectionSizeIndex() const {
@@ -521,16 +521,16 @@ void TMapWindowHost::SetDirectionSize(QAction *sender) {
                            "acMapImageDirectionSize10", "acMapImageDirectionSize20", "acMapImageDirectionSizeSizeToMap"})
     Command(name)->setChecked(Command(name) == sender);
   const int index = DirectionSizeIndex();
-  m_Context.Settings().MapDirectionSize = static_cast<quint8>(index);
+  FContext.Settings().MapDirectionSize = static_cast<quint8>(index);
   View().Map().SetPhotoDirectionSize(index);
-  if (Command("acMapShowDirections")->isChecked()) m_Markers->ResendShownMarkers();
+  if (Command("acMapShowDirections")->isChecked()) FMarkers->ResendShownMarkers();
 }
 
 void TMapWindowHost::DirectionDisplayChanged() {
   if (!View().Map().IsReady()) return;
   // The page draws the focused image's direction from its marker too.
   const bool focusedDirection = Command("acMapShowFocusedDirection")->isChecked();
-  if (Command("acMapShowDirections")->isChecked() || focusedDirection) m_Markers->ResendShownMarkers();
+  if (Command("acMapShowDirections")->isChecked() || focusedDirection) FMarkers->ResendShownMarkers();
   if (focusedDirection) ShowFocusedImageOnMap(false, true);
 }
 
@@ -552,7 +552,7 @@ void TMapWindowHost::SetMarkerToFiles(bool withDirection) {
   if (point &&
       SameCoordinate(point->Latitude, marker.Latitude, point->Longitude, marker.Longitude, kCoordinateTolerance) &&
       IsValidDateTime(point->Time)) {
-    const bool considerDst = m_Context.Settings().TimeZoneConsiderDst;
+    const bool considerDst = FContext.Settings().TimeZoneConsiderDst;
     std::optional<TWebTimeZone> zone =
         Services ? Services->TimeZoneFromWeb(considerDst, point->Time, marker.Latitude, marker.Longitude)
                  : std::nullopt;
@@ -564,29 +564,29 @@ void TMapWindowHost::SetMarkerToFiles(bool withDirection) {
     assignment.TimeZoneOffset = zone->Offset;
     assignment.TimeZoneId = zone->ZoneId;
   }
-  m_Assignment.Assign(assignment);
+  FAssignment.Assign(assignment);
 }
 
 void TMapWindowHost::SetMarkerFromFocusedFile() {
   const TImageDataPtr record = FocusedImage();
   if (!record || !record->HasPosition(0)) return;
   View().Map().SetPosMarkerToPosition(record->GetLatitude(0), record->GetLongitude(0), true, 0);
-  m_Assignment.SetReferenceImage(record);
+  FAssignment.SetReferenceImage(record);
 }
 
-TMyExplorerItem *TMapWindowHost::Item(int id) const { return m_Context.FileList().Model().ItemById(id); }
+TMyExplorerItem *TMapWindowHost::Item(int id) const { return FContext.FileList().Model().ItemById(id); }
 
 TTracksPanel *TMapWindowHost::TracksPanel() const {
-  return qobject_cast<TTracksPanel *>(m_Window.PanelWidget(QStringLiteral("aqdockTracks")));
+  return qobject_cast<TTracksPanel *>(FWindow.PanelWidget(QStringLiteral("aqdockTracks")));
 }
 
-bool TMapWindowHost::Imperial() const { return m_Context.Settings().LengthUnit != 0; }
+bool TMapWindowHost::Imperial() const { return FContext.Settings().LengthUnit != 0; }
 
 // --- IMapFileList ---
 
 QList<int> TMapWindowHost::ItemIds() {
   QList<int> ids;
-  TFileListSortProxy &proxy = m_Context.FileList().Proxy();
+  TFileListSortProxy &proxy = FContext.FileList().Proxy();
   ids.reserve(proxy.rowCount());
   for (int row = 0; row < proxy.rowCount(); ++row) ids.append(proxy.ItemAtRow(row)->Id);
   return ids;
@@ -600,7 +600,7 @@ bool TMapWindowHost::IsItemVisible(int id) {
 bool TMapWindowHost::IsItemSelected(int id) {
   const TMyExplorerItem *item = Item(id);
   if (!item) return false;
-  TFileListPanel &files = m_Context.FileList();
+  TFileListPanel &files = FContext.FileList();
   return files.ReportView()->selectionModel()->isRowSelected(files.Proxy().IndexOf(item).row(), QModelIndex());
 }
 
@@ -610,13 +610,13 @@ TImageDataPtr TMapWindowHost::ItemImageData(int id) {
 }
 
 int TMapWindowHost::FocusedItemId() {
-  const TMyExplorerItem *item = m_Context.FileList().FocusedItem();
+  const TMyExplorerItem *item = FContext.FileList().FocusedItem();
   return item ? item->Id : -1;
 }
 
 int TMapWindowHost::SelectedImageCount() {
   std::vector<TMyExplorerItem *> items;
-  m_Context.FileList().GetSelectedItems(items, false);
+  FContext.FileList().GetSelectedItems(items, false);
   return static_cast<int>(items.size());
 }
 
@@ -630,7 +630,7 @@ int TMapWindowHost::VisibleFileCount() {
 }
 
 bool TMapWindowHost::IsMapShown() {
-  const QDockWidget *dock = m_Window.Dock(kMapDock);
+  const QDockWidget *dock = FWindow.Dock(kMapDock);
   return dock && dock->isVisible() && View().Map().IsReady();
 }
 
@@ -648,7 +648,7 @@ void TMapWindowHost::SetMarkerShown(int id, bool shown) {
 bool TMapWindowHost::IsImageItem(int id) { return HasImageData(Item(id)); }
 
 int TMapWindowHost::FocusedImageId() {
-  const TMyExplorerItem *item = m_Context.FileList().FocusedItem();
+  const TMyExplorerItem *item = FContext.FileList().FocusedItem();
   return HasImageData(item) ? item->Id : -1;
 }
 
@@ -665,16 +665,16 @@ bool TMapWindowHost::ImageCameraPosition(int id, TGeoCoordinate &position) {
 }
 
 void TMapWindowHost::ClearFileSelection() {
-  const TFlagScope scope(m_MapOriginatedFocus);
-  m_Context.FileList().ClearFileSelection();
+  const TFlagScope scope(FMapOriginatedFocus);
+  FContext.FileList().ClearFileSelection();
 }
 
 void TMapWindowHost::FocusFileByName(const QString &fileName) {
-  const TFlagScope scope(m_MapOriginatedFocus);
-  TFileListSortProxy &proxy = m_Context.FileList().Proxy();
+  const TFlagScope scope(FMapOriginatedFocus);
+  TFileListSortProxy &proxy = FContext.FileList().Proxy();
   for (int row = 0; row < proxy.rowCount(); ++row) {
     if (proxy.ItemAtRow(row)->GetFilePath().compare(fileName, Qt::CaseInsensitive) == 0) {
-      m_Context.FileList().SelectFileByIndex(row);
+      FContext.FileList().SelectFileByIndex(row);
       return;
     }
   }
@@ -683,13 +683,13 @@ void TMapWindowHost::FocusFileByName(const QString &fileName) {
 void TMapWindowHost::SelectFileFromMap(int id) {
   const TMyExplorerItem *item = Item(id);
   if (!item) return;
-  const TFlagScope scope(m_MapOriginatedFocus);
-  m_Context.FileList().SelectFileByIndex(m_Context.FileList().Proxy().IndexOf(item).row());
+  const TFlagScope scope(FMapOriginatedFocus);
+  FContext.FileList().SelectFileByIndex(FContext.FileList().Proxy().IndexOf(item).row());
 }
 
 void TMapWindowHost::SelectImagesNearby(double distance, const TGeoCoordinate &position) {
-  const TFlagScope scope(m_MapOriginatedFocus);
-  TFileListPanel &files = m_Context.FileList();
+  const TFlagScope scope(FMapOriginatedFocus);
+  TFileListPanel &files = FContext.FileList();
   // Read with progress and Esc; a cancel goes on with the records read so far.
   files.EnsureAllDataRead();
   QItemSelection selection;
@@ -709,8 +709,8 @@ void TMapWindowHost::SelectImagesNearby(double distance, const TGeoCoordinate &p
 }
 
 void TMapWindowHost::SelectImagesById(const QList<int> &ids, bool clearFirst) {
-  const TFlagScope scope(m_MapOriginatedFocus);
-  TFileListPanel &files = m_Context.FileList();
+  const TFlagScope scope(FMapOriginatedFocus);
+  TFileListPanel &files = FContext.FileList();
   QItemSelection selection;
   for (int id : ids) {
     if (const TMyExplorerItem *item = Item(id)) {
@@ -729,27 +729,27 @@ void TMapWindowHost::AssignPositionToSelected(const TGeoCoordinate &position, do
   assignment.Latitude = position.Latitude;
   assignment.Longitude = position.Longitude;
   assignment.Altitude = altitude;
-  m_Assignment.Assign(assignment);
+  FAssignment.Assign(assignment);
 }
 
 void TMapWindowHost::AssignFavoriteToSelected(int favoriteId) {
-  const TLocationFavorite *favorite = m_Context.Settings().LocationFavorites().FindById(favoriteId);
+  const TLocationFavorite *favorite = FContext.Settings().LocationFavorites().FindById(favoriteId);
   if (!favorite) return;
   TMapAssignment assignment;
   assignment.Latitude = favorite->Latitude;
   assignment.Longitude = favorite->Longitude;
   assignment.Altitude = favorite->Altitude;
   assignment.FavoriteId = favoriteId;
-  m_Assignment.Assign(assignment);
+  FAssignment.Assign(assignment);
 }
 
 void TMapWindowHost::AssignFavoriteToNearbyImages(int favoriteId) {
-  const TLocationFavorite *favorite = m_Context.Settings().LocationFavorites().FindById(favoriteId);
+  const TLocationFavorite *favorite = FContext.Settings().LocationFavorites().FindById(favoriteId);
   if (!favorite) return;
   View().Map().HideMarkerPopup();
   ClearFileSelection();
   SelectImagesNearby(std::max(favorite->Radius, 0), {favorite->Latitude, favorite->Longitude});
-  m_Assignment.ApplyFavoriteToSelected(favoriteId);
+  FAssignment.ApplyFavoriteToSelected(favoriteId);
 }
 
 void TMapWindowHost::AssignWaypointToSelected(const QString &waypointId, int fieldNumber) {
@@ -761,7 +761,7 @@ void TMapWindowHost::AssignWaypointToSelected(const QString &waypointId, int fie
   if (field == TImageDataItemType::GpsCoordinates)
     AssignPositionToSelected({point->Latitude, point->Longitude}, point->Elevation);
   else
-    m_Assignment.SetFieldOfSelected(field, point->Name);
+    FAssignment.SetFieldOfSelected(field, point->Name);
 }
 
 void TMapWindowHost::PasteImageData(int id) {
@@ -769,10 +769,10 @@ void TMapWindowHost::PasteImageData(int id) {
   if (record && PasteData) PasteData(*record);
 }
 
-void TMapWindowHost::SelectMapFavorite(int favoriteId) { m_EditPanel->SelectMapFavorite(favoriteId); }
+void TMapWindowHost::SelectMapFavorite(int favoriteId) { FEditPanel->SelectMapFavorite(favoriteId); }
 
 void TMapWindowHost::FavoriteMoved(int favoriteId, const TGeoCoordinate &position) {
-  m_FavoriteCommands->FavoriteMoved(favoriteId, position);
+  FFavoriteCommands->FavoriteMoved(favoriteId, position);
 }
 
 void TMapWindowHost::ClickedWaypoint(const QString &waypointId) {
@@ -783,7 +783,7 @@ void TMapWindowHost::ClickedWaypoint(const QString &waypointId) {
     return;
   }
   {
-    const TFlagScope scope(m_MapOriginatedFocus);
+    const TFlagScope scope(FMapOriginatedFocus);
     SelectWaypointNode(waypointId);
     if (!tracks->acWaypointsAutoHint->isChecked()) tracks->ShowWaypointPopup(waypointId);
   }
@@ -799,23 +799,23 @@ void TMapWindowHost::SelectWaypointNode(const QString &waypointId) {
 }
 
 void TMapWindowHost::EditFavorite(int favoriteId) {
-  TLocationFavorite *favorite = m_Context.Settings().LocationFavorites().FindById(favoriteId);
+  TLocationFavorite *favorite = FContext.Settings().LocationFavorites().FindById(favoriteId);
   if (!favorite) return;
-  m_EditPanel->EditLocationFavorites(favorite, favorite->Name, QStringLiteral("-1"), -10000, favorite->Latitude,
+  FEditPanel->EditLocationFavorites(favorite, favorite->Name, QStringLiteral("-1"), -10000, favorite->Latitude,
                                      favorite->Longitude);
 }
 
 void TMapWindowHost::ShowFavoriteInfoWindow(int favoriteId) {
   TMapFavoritePopupOptions options;
-  options.CoordFormat = m_Context.Settings().CoordFormat;
+  options.CoordFormat = FContext.Settings().CoordFormat;
   options.Imperial = Imperial();
   options.Language = GetCurrentLanguage();
   options.SelectedFiles = SelectedImageCount() > 0;
-  m_FavoriteCommands->ShowFavoriteInfoWindow(favoriteId, options);
+  FFavoriteCommands->ShowFavoriteInfoWindow(favoriteId, options);
 }
 
 void TMapWindowHost::SetImageDirection(bool onlyFocused, double angle, const TGeoCoordinate &destination) {
-  m_Directions->SetDirectionOfSelectedImages(onlyFocused, angle, destination.Latitude, destination.Longitude);
+  FDirections->SetDirectionOfSelectedImages(onlyFocused, angle, destination.Latitude, destination.Longitude);
 }
 
 void TMapWindowHost::DeleteImageDirection(bool keepAngle) {
@@ -840,8 +840,8 @@ void TMapWindowHost::DeleteImageDirection(bool keepAngle) {
 }
 
 void TMapWindowHost::PhotoMarkerMoved(int id, const TGeoCoordinate &position) {
-  const TFlagScope scope(m_MapOriginatedFocus);
-  m_MarkerMove->PhotoMarkerMoved(id, position.Latitude, position.Longitude);
+  const TFlagScope scope(FMapOriginatedFocus);
+  FMarkerMove->PhotoMarkerMoved(id, position.Latitude, position.Longitude);
 }
 
 void TMapWindowHost::CopyImageData(int id) {
@@ -856,36 +856,36 @@ void TMapWindowHost::ShowImageInfoWindow(int id) {
     return;
   }
   TImageInfoFields fields;
-  LoadMapHintFields(m_Context.Settings().MapHintsData, fields);
+  LoadMapHintFields(FContext.Settings().MapHintsData, fields);
   TMyExplorerItem &item = *Item(id);
   const QList<TMapInfoRow> rows = MapHintRows(fields, [this, &item](TImageDataItemType field) {
     // The rating column draws stars; the window writes the number.
     if (field == TImageDataItemType::Rating)
       return QString::number(item.GetImageData().GetRating(TImageDataItemType::Rating));
-    return m_Context.FileList().Model().GetItemColumnText(item, Ord(field));
+    return FContext.FileList().Model().GetItemColumnText(item, Ord(field));
   });
   const int focused = FocusedItemId();
-  const bool copyToSelected = m_Context.FileList().Counts().VisibleSelected >= 2 || (focused >= 0 && focused != id);
+  const bool copyToSelected = FContext.FileList().Counts().VisibleSelected >= 2 || (focused >= 0 && focused != id);
   const bool addDirection = focused == id && !record->HasImageDirection();
   View().Map().ShowMarkerPopup(id, ImagePopupHtml(id, QFileInfo(ItemFileName(id)).fileName(), rows, copyToSelected,
                                                   addDirection, Imperial()));
 }
 
 void TMapWindowHost::ShowMapPositionInfoWindow(const TGeoCoordinate &position) {
-  m_InfoWindows->Imperial = Imperial();
-  m_InfoWindows->ShowMapPositionWindow(position.Latitude, position.Longitude);
+  FInfoWindows->Imperial = Imperial();
+  FInfoWindows->ShowMapPositionWindow(position.Latitude, position.Longitude);
 }
 
 void TMapWindowHost::ShowClusterInfoWindow(const TGeoCoordinate &position, const QList<int> &ids) {
-  m_InfoWindows->ShowClusterPopup(position.Latitude, position.Longitude, ids);
+  FInfoWindows->ShowClusterPopup(position.Latitude, position.Longitude, ids);
 }
 
 void TMapWindowHost::ShowPosMarkerInfoWindow() {
-  m_InfoWindows->Imperial = Imperial();
-  m_InfoWindows->ShowMapPositionWindow(kUnsetCoordinate, kUnsetCoordinate);
+  FInfoWindows->Imperial = Imperial();
+  FInfoWindows->ShowMapPositionWindow(kUnsetCoordinate, kUnsetCoordinate);
 }
 
-void TMapWindowHost::ShowDirectionInfoWindow() { m_InfoWindows->ShowDirectionPopup(); }
+void TMapWindowHost::ShowDirectionInfoWindow() { FInfoWindows->ShowDirectionPopup(); }
 
 void TMapWindowHost::OpenUrl(const QUrl &url) { QDesktopServices::openUrl(url); }
 
@@ -909,13 +909,13 @@ void TMapWindowHost::UpdateMapStatusText(bool focusTrackPoint, bool withFavorite
   const TGeoCoordinate marker = map.PosMarker();
   if (marker.IsValid()) {
     std::vector<TLocationFavorite *> favorites;
-    m_Context.Settings().LocationFavorites().FindInRadius(favorites, false, marker.Latitude, marker.Longitude);
+    FContext.Settings().LocationFavorites().FindInRadius(favorites, false, marker.Latitude, marker.Longitude);
     for (const TLocationFavorite *favorite : favorites)
       facts.Favorites.append({favorite->Id, favorite->Name, static_cast<double>(favorite->Radius),
                               GeoDistance(true, favorite->Latitude, favorite->Longitude, marker.Latitude,
                                           marker.Longitude)});
-    if (withFavoriteCircles && m_EditPanel->Command(QStringLiteral("acMapShowFavorites"))->isChecked())
-      for (int id : MapStatusFavoriteCircles(facts.Favorites, m_Context.Settings().GetFavoritesCircleMaxRadius()))
+    if (withFavoriteCircles && FEditPanel->Command(QStringLiteral("acMapShowFavorites"))->isChecked())
+      for (int id : MapStatusFavoriteCircles(facts.Favorites, FContext.Settings().GetFavoritesCircleMaxRadius()))
         map.ShowFavoriteCircle(id, true);
   }
   if (TTracksPanel *tracks = TracksPanel()) {
@@ -929,14 +929,14 @@ void TMapWindowHost::UpdateMapStatusText(bool focusTrackPoint, bool withFavorite
       facts.TrackPoint = TMapStatusTrackPoint{
           distance, time > 0.0001 ? QLocale::system().toString(FromDateTimeValue(time), QLocale::ShortFormat)
                                   : QString()};
-      if (focusTrackPoint && tracks->IsTrackpointListVisible() && !m_SkipTrackPointFocusOnce)
+      if (focusTrackPoint && tracks->IsTrackpointListVisible() && !FSkipTrackPointFocusOnce)
         tracks->FocusTrackpoint(point);
     } else if (tracks->IsTrackpointListVisible()) {
       tracks->FocusTrackpoint(nullptr);
     }
   }
-  m_SkipTrackPointFocusOnce = false;
-  m_Panel->SetStatusText(MapStatusText(facts));
+  FSkipTrackPointFocusOnce = false;
+  FPanel->SetStatusText(MapStatusText(facts));
 }
 
 // --- IMapDirectionHost ---
@@ -949,7 +949,7 @@ TImageDataPtr TMapWindowHost::FocusedImage() {
 std::vector<TImageDataPtr> TMapWindowHost::SelectedImages() {
   std::vector<TMyExplorerItem *> items;
   std::vector<TImageDataPtr> records;
-  if (!m_Context.FileList().GetSelectedItems(items, true)) return records;
+  if (!FContext.FileList().GetSelectedItems(items, true)) return records;
   for (TMyExplorerItem *item : items) records.push_back(item->GetImageDataPtr());
   return records;
 }
@@ -958,47 +958,47 @@ bool TMapWindowHost::LockDirectionAngle() { return Command("acMapLockDirectionAn
 
 bool TMapWindowHost::AltHeld() { return QApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); }
 
-void TMapWindowHost::BeginChange() { m_Context.History().BeginChange(); }
+void TMapWindowHost::BeginChange() { FContext.History().BeginChange(); }
 
 void TMapWindowHost::RecordChange(TImageData &record) {
   const TImageDataPtr shared = record.shared_from_this();
-  if (TImageDataQueue *queue = m_Context.SaveQueue()) queue->Remove(shared, true);
-  m_Context.History().AddChange(shared);
+  if (TImageDataQueue *queue = FContext.SaveQueue()) queue->Remove(shared, true);
+  FContext.History().AddChange(shared);
 }
 
-void TMapWindowHost::EndChange() { m_Context.History().EndChange(); }
+void TMapWindowHost::EndChange() { FContext.History().EndChange(); }
 
 void TMapWindowHost::DirectionsChanged(bool recentre, bool angleKept) {
   Command("acMapShowFocusedDirection")->setChecked(true);
   View().Map().SetShowSelectedPhotoDirection(true);
   ImagesChanged();
   if (recentre) ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
-  ShowDirectionHints(angleKept, m_Context.Settings().SaveLookAtPos, [this](int number) { return ShowHint(number); });
+  ShowDirectionHints(angleKept, FContext.Settings().SaveLookAtPos, [this](int number) { return ShowHint(number); });
 }
 
 bool TMapWindowHost::ShowHint(int number, const QString &text) {
-  return OnShowHint ? OnShowHint(number, text) : ShowNumberedHint(m_Window.Widget(), number, text);
+  return OnShowHint ? OnShowHint(number, text) : ShowNumberedHint(FWindow.Widget(), number, text);
 }
 
 // The view angle needs a 35 mm focal length or the camera's crop factor; each model is named once a run.
 void TMapWindowHost::HintUnknownCropFactor(TImageData &record) {
   if (!record.HasUnknownCropFactor()) return;
   const QString model = record.GetValue(TImageDataItemType::ExifModel).ToString();
-  if (m_HintedCameraModels.contains(model)) return;
-  if (ShowHint(5, model)) m_HintedCameraModels.insert(model);
+  if (FHintedCameraModels.contains(model)) return;
+  if (ShowHint(5, model)) FHintedCameraModels.insert(model);
 }
 
 // --- IMapMarkerMoveHost ---
 
-bool TMapWindowHost::AddDirectionOnMarkerMove() { return m_Context.Settings().AddDirectionOnMarkerMove; }
+bool TMapWindowHost::AddDirectionOnMarkerMove() { return FContext.Settings().AddDirectionOnMarkerMove; }
 
 void TMapWindowHost::SetAddDirectionOnMarkerMove(bool addDirection) {
-  m_Context.Settings().AddDirectionOnMarkerMove = addDirection;
+  FContext.Settings().AddDirectionOnMarkerMove = addDirection;
 }
 
 std::optional<bool> TMapWindowHost::AskMoveOrAddDirection(const QString &fileName, bool addDirectionDefault) {
   if (AskMove) return AskMove(fileName, addDirectionDefault);
-  TfrmMovePositionOrAddDirection dialog(m_Window.Widget());
+  TfrmMovePositionOrAddDirection dialog(FWindow.Widget());
   dialog.SetImage(fileName);
   dialog.SetDefaultChoice(addDirectionDefault);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -1008,16 +1008,16 @@ std::optional<bool> TMapWindowHost::AskMoveOrAddDirection(const QString &fileNam
 // --- IMapAssignHost ---
 
 std::optional<std::vector<TImageDataPtr>> TMapWindowHost::SelectedImagesLoaded() {
-  if (m_Context.Busy().IsBusy()) return std::nullopt;
+  if (FContext.Busy().IsBusy()) return std::nullopt;
   return SelectedImages();
 }
 
-void TMapWindowHost::RepaintFileList() { m_Context.FileList().CurrentView()->viewport()->update(); }
+void TMapWindowHost::RepaintFileList() { FContext.FileList().CurrentView()->viewport()->update(); }
 
 void TMapWindowHost::SetWaitCursor(bool on) { quorvel::SetWaitCursor(on); }
 
 TMapAssignSettings TMapWindowHost::AssignSettings() {
-  const TSettings &s = m_Context.Settings();
+  const TSettings &s = FContext.Settings();
   TMapAssignSettings settings;
   settings.AutoAddAltitude = s.AutoAddAltitude;
   settings.AutoAddAltitudeAskForOverwrite = s.AutoAddAltitudeAskForOverwrite;
@@ -1035,7 +1035,7 @@ TMapAssignSettings TMapWindowHost::AssignSettings() {
 THeightAnswer TMapWindowHost::AskOverwriteHeight(TImageData &record, double current, double proposed, bool moreFollow,
                                                  bool &emptyFieldsOnly) {
   if (AskHeight) return AskHeight(record, current, proposed, moreFollow, emptyFieldsOnly);
-  TfrmOverwriteHeightValue dialog(m_Window.Widget(), {proposed, current});
+  TfrmOverwriteHeightValue dialog(FWindow.Widget(), {proposed, current});
   dialog.ShowImage(record.GetFileName());
   dialog.SetMultipleImages(moreFollow);
   dialog.SetSetEmptyFieldsOnly(emptyFieldsOnly);
@@ -1050,24 +1050,24 @@ THeightAnswer TMapWindowHost::AskOverwriteHeight(TImageData &record, double curr
   }
 }
 
-void TMapWindowHost::ShowError(const QString &text) { m_Window.ShowError(text); }
+void TMapWindowHost::ShowError(const QString &text) { FWindow.ShowError(text); }
 
 void TMapWindowHost::SetDefaultDirectionOfSelected() {
-  m_Directions->SetDirectionOfSelectedImages(false, m_Directions->DefaultAngle(), kUnsetCoordinate, kUnsetCoordinate);
+  FDirections->SetDirectionOfSelectedImages(false, FDirections->DefaultAngle(), kUnsetCoordinate, kUnsetCoordinate);
 }
 
 // The map's commands change the selected images; the panels hear of it, and images that gained a
 // position get their markers.
 void TMapWindowHost::ImagesChanged() {
-  m_Context.RecordsChanged({SelectedImages(), kAnyValueChanged, {}});
-  m_Markers->ShowImagesOnMap(false, true);
+  FContext.RecordsChanged({SelectedImages(), kAnyValueChanged, {}});
+  FMarkers->ShowImagesOnMap(false, true);
 }
 
 void TMapWindowHost::RecordsChanged(const TRecordsChange &change) {
-  if (!HasPanel() || !m_Context.HasFileList() || !View().Map().IsReady()) return;
+  if (!HasPanel() || !FContext.HasFileList() || !View().Map().IsReady()) return;
   // A marker shows the position and direction, and sorts the markers' line by the taken date.
   if (!(change.What & (TRecordChange::Position | TRecordChange::Dates | TRecordChange::Saved))) return;
-  TFileListModel &model = m_Context.FileList().Model();
+  TFileListModel &model = FContext.FileList().Model();
   QList<int> ids;
   if (change.Records.empty()) {
     // Undo and redo cannot tell: every marker on the page and the focused image are looked at.
@@ -1079,9 +1079,9 @@ void TMapWindowHost::RecordsChanged(const TRecordsChange &change) {
   } else {
     for (const TMyExplorerItem *item : model.ItemsOfRecords(change.Records)) ids.append(item->Id);
   }
-  m_Markers->UpdateImageMarkers(ids);
+  FMarkers->UpdateImageMarkers(ids);
   // The count of markers on the page.
-  m_Context.FileList().RecountFiles();
+  FContext.FileList().RecountFiles();
 }
 
 void TMapWindowHost::FollowListItems(TFileListPanel &list) {
@@ -1091,8 +1091,8 @@ void TMapWindowHost::FollowListItems(TFileListPanel &list) {
     if (!host) return;
     // The reference image goes with its list item: its height and place names are not copied from
     // a file no longer listed.
-    host->m_Assignment.SetReferenceImage(nullptr);
-    if (host->HasPanel()) host->m_Markers->RemoveAllMarkers();
+    host->FAssignment.SetReferenceImage(nullptr);
+    if (host->HasPanel()) host->FMarkers->RemoveAllMarkers();
   };
   // A file that left the folder takes its marker along at the next poll. One the filter hides keeps
   // it: nothing would send it again when the filter is turned off.

@@ -9,12 +9,12 @@
 #include <optional>
 
 #include "geo/LocationHistory.h"
-#include "map/MapCommandTarget.h"
-#include "map/MapFeaturesState.h"
-#include "map/MapFileList.h"
-#include "map/MapImageDirections.h"
-#include "map/MapMarkerMove.h"
-#include "map/MapPositionAssignment.h"
+#include "map/commands/MapCommandTarget.h"
+#include "map/images/MapImageDirections.h"
+#include "map/images/MapMarkerMove.h"
+#include "map/images/MapPositionAssignment.h"
+#include "map/markers/MapFileList.h"
+#include "map/page/MapFeaturesState.h"
 #include "map/ui/MapPanel.h"
 
 class QAction;
@@ -54,17 +54,17 @@ class TMapWindowHost : public QObject,
   explicit TMapWindowHost(TPanelContext &context);
   ~TMapWindowHost() override;
 
-  TMapPanel &Panel() const { return *m_Panel; }
+  TMapPanel &Panel() const { return *FPanel; }
   // The dock still holds the map panel.
-  bool HasPanel() const { return !m_Panel.isNull(); }
+  bool HasPanel() const { return !FPanel.isNull(); }
   TMapView &View() const;
-  TMapPhotoMarkers &Markers() const { return *m_Markers; }
-  TMapPositionAssignment &Assignment() { return m_Assignment; }
-  TMapImageDirections &Directions() { return *m_Directions; }
-  TMapLayerCommands &LayerCommands() const { return *m_LayerCommands; }
-  TMapEditPanel &EditPanel() const { return *m_EditPanel; }
+  TMapPhotoMarkers &Markers() const { return *FMarkers; }
+  TMapPositionAssignment &Assignment() { return FAssignment; }
+  TMapImageDirections &Directions() { return *FDirections; }
+  TMapLayerCommands &LayerCommands() const { return *FLayerCommands; }
+  TMapEditPanel &EditPanel() const { return *FEditPanel; }
   // Null when the window has no map log dock.
-  TMapLogPanel *LogPanel() const { return m_LogPanel; }
+  TMapLogPanel *LogPanel() const { return FLogPanel; }
 
   // The window's toolbar images, for the commands that show one.
   void SetImageLists(TdmImageLists *images);
@@ -203,31 +203,31 @@ class TMapWindowHost : public QObject,
   bool Imperial() const;
   TLocationHistory &History() const;
 
-  TPanelContext &m_Context;
-  IPanelWindow &m_Window;
-  QPointer<TMapPanel> m_Panel;  // the dock owns it; another widget may take its place
-  std::unique_ptr<TMapPhotoMarkers> m_Markers;
-  std::unique_ptr<TMapImageDirections> m_Directions;
-  std::unique_ptr<TMapMarkerMove> m_MarkerMove;
-  std::unique_ptr<TMapCommandDispatcher> m_Dispatcher;
-  std::unique_ptr<TMapInfoWindows> m_InfoWindows;
-  std::unique_ptr<TMapLocationServices> m_LocationServices;
-  std::unique_ptr<TMapFavoriteCommands> m_FavoriteCommands;
-  std::atomic<bool> m_PlaceNamesCancel{false};
-  TMapLayerCommands *m_LayerCommands = nullptr;  // a child of this object
-  TMapLogPanel *m_LogPanel = nullptr;            // the dock owns it
-  TMapEditPanel *m_EditPanel = nullptr;          // the map panel owns it
-  TMapPositionAssignment m_Assignment{*this};
-  QPointer<QWidget> m_FocusBeforeMap;
-  bool m_MapOriginatedFocus = false;
-  QSet<QString> m_HintedCameraModels;
+  TPanelContext &FContext;
+  IPanelWindow &FWindow;
+  QPointer<TMapPanel> FPanel;  // the dock owns it; another widget may take its place
+  std::unique_ptr<TMapPhotoMarkers> FMarkers;
+  std::unique_ptr<TMapImageDirections> FDirections;
+  std::unique_ptr<TMapMarkerMove> FMarkerMove;
+  std::unique_ptr<TMapCommandDispatcher> FDispatcher;
+  std::unique_ptr<TMapInfoWindows> FInfoWindows;
+  std::unique_ptr<TMapLocationServices> FLocationServices;
+  std::unique_ptr<TMapFavoriteCommands> FFavoriteCommands;
+  std::atomic<bool> FPlaceNamesCancel{false};
+  TMapLayerCommands *FLayerCommands = nullptr;  // a child of this object
+  TMapLogPanel *FLogPanel = nullptr;            // the dock owns it
+  TMapEditPanel *FEditPanel = nullptr;          // the map panel owns it
+  TMapPositionAssignment FAssignment{*this};
+  QPointer<QWidget> FFocusBeforeMap;
+  bool FMapOriginatedFocus = false;
+  QSet<QString> FHintedCameraModels;
   // The file list's focus change refreshes the status text without moving the track-point list.
-  bool m_SkipTrackPointFocusOnce = false;
+  bool FSkipTrackPointFocusOnce = false;
   // The page answers the state's questions in a nested event loop, in which the window may ask again.
-  bool m_FillingState = false;
-  std::unique_ptr<TMapDockState> m_LastState;
-  bool m_FillingFeatures = false;
-  TMapFeaturesState m_LastFeatures;
+  bool FFillingState = false;
+  std::unique_ptr<TMapDockState> FLastState;
+  bool FFillingFeatures = false;
+  TMapFeaturesState FLastFeatures;
 };
 
 }  // namespace quorvel

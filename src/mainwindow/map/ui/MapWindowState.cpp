@@ -12,8 +12,8 @@
 #include <algorithm>
 
 #include "mainwindow/window/ui/PanelContext.h"
-#include "map/MapDockState.h"
-#include "map/MapLayers.h"
+#include "map/layers/MapLayers.h"
+#include "map/page/MapDockState.h"
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapView.h"
 #include "map/ui/WebEngineMapBridge.h"
@@ -65,17 +65,17 @@ void TMapWindowHost::FillFeaturesState(TMapFeaturesState &state) {
     FillTrackNodes(tracks->TreeModel(), QModelIndex(), 0, state.TrackNodes);
   }
   if (!HasPanel()) return;
-  if (const QDockWidget *dock = m_Window.Dock(kMapDock)) state.Caption = dock->windowTitle();
+  if (const QDockWidget *dock = FWindow.Dock(kMapDock)) state.Caption = dock->windowTitle();
   state.Degrees = EditPanel().edMapCoordinatesDegrees()->text();
   TGoogleMap &map = View().Map();
   if (!map.IsReady()) return;
   // The page answers in a nested event loop, in which the window may ask for its state again: that
   // asking gets the last complete answer.
-  if (m_FillingFeatures) {
-    state = m_LastFeatures;
+  if (FFillingFeatures) {
+    state = FLastFeatures;
     return;
   }
-  m_FillingFeatures = true;
+  FFillingFeatures = true;
   TWebEngineMapBridge bridge(View().page(), 2000);
   const std::optional<QVariant> value = bridge.Evaluate(QStringLiteral(
       "(function () { var r = {main: QV.mainLayerSpec || {}, wms: Object.keys(QV.wmsLayers), tracks: []};"
@@ -88,14 +88,14 @@ void TMapWindowHost::FillFeaturesState(TMapFeaturesState &state) {
       " if (QV.map.hasLayer(QV.waypoints[k].marker)) l.shown = true; });"
       " Object.keys(lists).forEach(function (k) { r.tracks.push(lists[k]); });"
       " return JSON.stringify(r); })()"));
-  m_FillingFeatures = false;
+  FFillingFeatures = false;
   if (!value) return;
   const QJsonObject root = QJsonDocument::fromJson(value->toString().toUtf8()).object();
   const QJsonObject main = root.value(QStringLiteral("main")).toObject();
   state.MainLayerName = main.value(QStringLiteral("name")).toString();
   state.MainLayerUrl = main.value(QStringLiteral("url")).toString();
   for (const QJsonValue &id : root.value(QStringLiteral("wms")).toArray())
-    if (const TMapLayer *layer = m_Context.Settings().MapLayers().FindById(id.toString().toInt())) state.WmsLayers.append(layer->Name);
+    if (const TMapLayer *layer = FContext.Settings().MapLayers().FindById(id.toString().toInt())) state.WmsLayers.append(layer->Name);
   for (const QJsonValue &entry : root.value(QStringLiteral("tracks")).toArray()) {
     const QJsonObject track = entry.toObject();
     TMapTrackState item;
@@ -107,23 +107,23 @@ void TMapWindowHost::FillFeaturesState(TMapFeaturesState &state) {
     item.Shown = track.value(QStringLiteral("shown")).toBool();
     state.Tracks.append(item);
   }
-  m_LastFeatures = state;
+  FLastFeatures = state;
 }
 
 
 void TMapWindowHost::FillState(TMapDockState &state) {
   if (!HasPanel()) return;
-  if (m_FillingState) {
-    if (m_LastState) state = *m_LastState;
+  if (FFillingState) {
+    if (FLastState) state = *FLastState;
     return;
   }
-  m_FillingState = true;
+  FFillingState = true;
   struct TDone {
     TMapWindowHost &Host;
     TMapDockState &State;
     ~TDone() {
-      Host.m_LastState = std::make_unique<TMapDockState>(State);
-      Host.m_FillingState = false;
+      Host.FLastState = std::make_unique<TMapDockState>(State);
+      Host.FFillingState = false;
     }
   } done{*this, state};
   TGoogleMap &map = View().Map();

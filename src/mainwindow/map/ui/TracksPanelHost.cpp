@@ -2,7 +2,7 @@
 // and the synchronisation of the selected photos with tracks.
 #include "mainwindow/map/ui/TracksPanelHost.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "geo/OlsonTZData.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
@@ -10,8 +10,8 @@
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/BusyState.h"
 #include "mainwindow/window/ui/PanelContext.h"
-#include "map/GoogleMap.h"
-#include "map/MapPositionAssignment.h"
+#include "map/images/MapPositionAssignment.h"
+#include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"

@@ -2,9 +2,9 @@
 // source's values the file list shows, and what happens as the refresh thread reads the records.
 #include "mainwindow/metadata/ui/ImageDataCommands.h"
 
-#include "common/Logger.h"
-#include "common/Translation.h"
-#include "common/WaitCursor.h"
+#include "common/files/Logger.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/text/Translation.h"
 #include "exiftool/ExifTool.h"
 #include "imagedata/codepages/CodePages.h"
 #include "imagedata/codepages/ui/IptcCodepageInfo.h"

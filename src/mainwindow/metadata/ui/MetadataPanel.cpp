@@ -1,8 +1,8 @@
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 
-#include "common/Logger.h"
-#include "common/SafeFileWriter.h"
-#include "common/Translation.h"
+#include "common/files/Logger.h"
+#include "common/files/SafeFileWriter.h"
+#include "common/text/Translation.h"
 #include "common/ui/ControlTools.h"
 
 #include <QAction>

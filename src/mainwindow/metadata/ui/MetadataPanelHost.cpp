@@ -1,7 +1,7 @@
 #include "mainwindow/metadata/ui/MetadataPanelHost.h"
 
-#include "common/Logger.h"
-#include "common/TempFiles.h"
+#include "common/files/Logger.h"
+#include "common/files/TempFiles.h"
 #include "exiftool/ExifTool.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"

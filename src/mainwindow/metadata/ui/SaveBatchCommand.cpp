@@ -1,9 +1,9 @@
 #include "mainwindow/metadata/ui/SaveBatchCommand.h"
 
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
-#include "common/WaitCursor.h"
+#include "common/base/SafeFormat.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/text/Translation.h"
 #include "mainwindow/metadata/SaveBatch.h"
 #include "mainwindow/window/ui/PanelContext.h"
 #include "settings/Settings.h"

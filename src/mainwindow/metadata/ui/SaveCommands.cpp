@@ -2,11 +2,11 @@
 // zone question and the IPTC dry run into the save queue, the queue's progress and its report.
 #include "mainwindow/metadata/ui/SaveCommands.h"
 
-#include "common/Logger.h"
-#include "common/Prompt.h"
-#include "common/TextCatalog.h"
-#include "common/Translation.h"
-#include "common/WaitCursor.h"
+#include "common/files/Logger.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/TextCatalog.h"
+#include "common/text/Translation.h"
+#include "common/interaction/WaitCursor.h"
 #include "exiftool/ui/SaveReport.h"
 #include "imagedata/codepages/CodePages.h"
 #include "imagedata/codepages/ui/IptcCodepageSaveWarning.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/metadata/ui/SaveProgressBar.h"
 
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 
 #include <QAction>
 #include <QProgressBar>

@@ -1,5 +1,5 @@
 // The window's command set: its actions, menus and toolbars, their states and their captions.
-#include "common/Translation.h"
+#include "common/text/Translation.h"
 #include "mainwindow/commands/ui/ExifToolCommandsHost.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
 #include "mainwindow/commands/ui/RenameCommands.h"

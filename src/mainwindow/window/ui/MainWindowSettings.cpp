@@ -1,7 +1,7 @@
 // The settings commands: the settings dialog opened on the page its command asks for, the theme,
 // icon size and toolbar shown live while it is open, and its result applied to the window.
-#include "common/Translation.h"
-#include "common/WaitCursor.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/text/Translation.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/GeoNamesSetup.h"
 #include "mainwindow/commands/ui/LayoutCommands.h"

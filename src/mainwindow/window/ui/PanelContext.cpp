@@ -1,6 +1,6 @@
 #include "mainwindow/window/ui/PanelContext.h"
 
-#include "common/Logger.h"
+#include "common/files/Logger.h"
 #include "geo/OlsonTZData.h"
 #include "mainwindow/window/ActionTimer.h"
 #include "settings/Settings.h"

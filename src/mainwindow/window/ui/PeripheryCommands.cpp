@@ -1,11 +1,11 @@
 // The window's side of the settings' periphery: show-once hints, the about box, update checks, the proxy.
 #include "mainwindow/window/ui/PeripheryCommands.h"
 
-#include "common/DateTimeValue.h"
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/TextCatalog.h"
-#include "common/Translation.h"
+#include "common/values/DateTimeValue.h"
+#include "common/interaction/Prompt.h"
+#include "common/base/SafeFormat.h"
+#include "common/text/TextCatalog.h"
+#include "common/text/Translation.h"
 #include "mainwindow/window/ui/PanelContext.h"
 #include "platform/WebBrowser.h"
 #include "settings/DonationPage.h"

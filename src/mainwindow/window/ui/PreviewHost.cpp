@@ -2,8 +2,8 @@
 // commands, the preview settings, and the person regions of the focused image.
 #include "mainwindow/window/ui/PreviewHost.h"
 
-#include "common/Logger.h"
-#include "common/Translation.h"
+#include "common/files/Logger.h"
+#include "common/text/Translation.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "preview/ui/ImageView.h"

@@ -1,8 +1,8 @@
 #include "mainwindow/window/ui/StartupTasks.h"
 
-#include "common/Prompt.h"
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
+#include "common/base/SafeFormat.h"
+#include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "mainwindow/window/ui/PanelContext.h"
 #include "settings/Settings.h"

@@ -1,8 +1,8 @@
 // The program's entry: our own options come off the command line first; the window does the rest.
-#include "common/Logger.h"
-#include "common/Prompt.h"
-#include "common/TempFiles.h"
-#include "common/WaitCursor.h"
+#include "common/files/Logger.h"
+#include "common/files/TempFiles.h"
+#include "common/interaction/Prompt.h"
+#include "common/interaction/WaitCursor.h"
 #include "common/ui/MessageDialogs.h"
 #include "common/ui/ProgramIcon.h"
 #include "common/ui/TextQueryDialog.h"

@@ -1,9 +1,9 @@
 #include "settings/translations/ui/UpdatedLanguages.h"
 
-#include "common/DateTimeValue.h"
-#include "common/SafeFormat.h"
-#include "common/Translation.h"
-#include "common/WaitCursor.h"
+#include "common/base/SafeFormat.h"
+#include "common/interaction/WaitCursor.h"
+#include "common/text/Translation.h"
+#include "common/values/DateTimeValue.h"
 #include "settings/Settings.h"
 #include "settings/translations/LanguageUpdates.h"
 

@@ -1,0 +1,123 @@
+#include "common/files/Logger.h"
+
+#include "common/base/Errors.h"
+#include "common/files/TempFiles.h"
+
+#include <QMutexLocker>
+#include <QTime>
+#include <QtDebug>
+
+namespace quorvel {
+
+TQelLogger *GLogger = nullptr;
+
+namespace {
+
+QString ExceptionMessage(const std::exception &e) {
+  if (const auto *error = dynamic_cast<const Error *>(&e)) return error->Message();
+  return QString::fromUtf8(e.what());
+}
+
+bool ValidCategory(int category) { return category >= 0 && category < TQelLogger::kCategoryCount; }
+
+}  // namespace
+
+TQelLogger::TQelLogger(const QString &fileName) : fFileName(fileName) {
+  if (fileName.isEmpty()) return;
+  fFile.setFileName(fileName);
+  fFileOpen = fFile.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+TQelLogger::~TQelLogger() {
+  if (fFileOpen) fFile.close();
+}
+
+QString TQelLogger::CategoryName(int category) {
+  static const char *const names[kCategoryCount] = {"ERROR",     "DATAREAD", "DATASAVE", "DATAFUNC",
+                                                    "COMMUNITY", "TRACKREAD", "DATACHGD", "CONSOLE"};
+  return ValidCategory(category) ? QString::fromLatin1(names[category]) : QString();
+}
+
+void TQelLogger::SetAllEnabled(bool on) {
+  QMutexLocker lock(&fLock);
+  for (auto &pair : fSwitches) pair = {on, on};
+}
+
+void TQelLogger::SetCategoryEnabled(int category, bool on) {
+  QMutexLocker lock(&fLock);
+  if (ValidCategory(category)) fSwitches[category] = {on, on};
+}
+
+void TQelLogger::SetEnabled(int category, TLogOutput output, bool on) {
+  QMutexLocker lock(&fLock);
+  if (ValidCategory(category) && output <= loDebugger) fSwitches[category][output] = on;
+}
+
+bool TQelLogger::IsEnabled(int category, TLogOutput output) const {
+  QMutexLocker lock(&fLock);
+  return ValidCategory(category) && output <= loDebugger && fSwitches[category][output];
+}
+
+void TQelLogger::SetActive(bool on) {
+  QMutexLocker lock(&fLock);
+  fActive = on;
+}
+
+bool TQelLogger::Active() const {
+  QMutexLocker lock(&fLock);
+  return fActive;
+}
+
+QByteArray TQelLogger::FormatLine(int category, int level, const QString &text) const {
+  const QString line = QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) + QStringLiteral(" [") +
+                       CategoryName(category) + QStringLiteral("] ") + QString(2 * level, QLatin1Char(' ')) + text;
+  return line.toUtf8();
+}
+
+void TQelLogger::Log(int category, const QString &text, const std::exception *exception) {
+  if (!ValidCategory(category)) return;
+  QMutexLocker lock(&fLock);
+  if (!fActive) return;
+  const int level = fLevels[category];
+  const QString exceptionText = exception ? ExceptionMessage(*exception) : QString();
+
+  if (fSwitches[category][loFile] && fFileOpen) {
+    if ((fFile.size() / 128) * 128 > kMaxFileSize) fFile.resize(0);
+    QByteArray bytes = FormatLine(category, level, text) + "\r\n";
+    if (exception) bytes += FormatLine(category, level, exceptionText) + "\r\n";
+    if (fFile.write(bytes) != bytes.size() || !fFile.flush())
+      throw Error(QStringLiteral("The log file \"%1\" cannot be written: %2").arg(fFileName, fFile.errorString()));
+  }
+  if (fSwitches[category][loDebugger]) {
+    qDebug().noquote() << QString::fromUtf8(FormatLine(category, level, text));
+    if (exception) qDebug().noquote() << QString::fromUtf8(FormatLine(category, level, exceptionText));
+  }
+}
+
+void TQelLogger::Enter(int category, const QString &text) {
+  Log(category, text);
+  QMutexLocker lock(&fLock);
+  if (ValidCategory(category)) ++fLevels[category];
+}
+
+void TQelLogger::Leave(int category, const QString &text) {
+  Log(category, text);
+  QMutexLocker lock(&fLock);
+  if (ValidCategory(category) && fLevels[category] > 0) --fLevels[category];
+}
+
+void GLog(int category, const QString &text, const std::exception *exception) {
+  if (GLogger) GLogger->Log(category, text, exception);
+}
+
+QString ProgramLogFileName() { return GetTempFolder() + QStringLiteral("Quorvel.log"); }
+
+std::unique_ptr<TQelLogger> CreateProgramLogger() {
+  auto logger = std::make_unique<TQelLogger>(ProgramLogFileName());
+  logger->SetAllEnabled(false);
+  logger->SetCategoryEnabled(lcError, true);
+  logger->SetActive(true);
+  return logger;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,43 @@
+#include "common/interaction/WaitCursor.h"
+
+#include <QList>
+
+namespace quorvel {
+
+namespace {
+
+class TRememberedCursor : public TScreenCursor {
+ public:
+  qint16 Current() const override { return fCursor; }
+  void Set(qint16 cursor) override { fCursor = cursor; }
+
+ private:
+  qint16 fCursor = crDefault;
+};
+
+TRememberedCursor gRemembered;
+TScreenCursor *gScreenCursor = nullptr;
+QList<qint16> gStack;
+
+}  // namespace
+
+void SetScreenCursor(TScreenCursor *cursor) { gScreenCursor = cursor; }
+
+TScreenCursor &ScreenCursor() { return gScreenCursor ? *gScreenCursor : gRemembered; }
+
+bool SetWaitCursor(bool on) {
+  if (on) {
+    gStack.append(ScreenCursor().Current());
+    ScreenCursor().Set(crHourGlass);
+  } else if (!gStack.isEmpty()) {
+    ScreenCursor().Set(gStack.takeLast());
+  }
+  return !gStack.isEmpty();
+}
+
+void ResetWaitCursor() {
+  gStack.clear();
+  ScreenCursor().Set(crDefault);
+}
+
+}  // namespace quorvel
