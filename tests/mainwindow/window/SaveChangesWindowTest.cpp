@@ -366,6 +366,8 @@ real.wait()
     }
     PressSave(window);
     QVERIFY(window.Saving().SaveRunning());
+    // A busy machine starts the save threads late: the cancel must find saves already taken.
+    QTRY_VERIFY_WITH_TIMEOUT(window.SaveQueue()->GetWaitingCount() < files.size(), 60000);
     // Changes waiting in the queue count as saved: the folder changes without a question. A file of the
     // new folder is edited meanwhile.
     if (listedElsewhere) {
