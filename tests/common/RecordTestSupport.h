@@ -10,11 +10,16 @@
 
 namespace quorvel::test {
 
-// A record of a file that does not exist: it loads with no values.
-inline std::shared_ptr<TImageData> EmptyRecord(const QString &fileName = QStringLiteral("/nonexistent/image.jpg")) {
+// The record of a file, loaded as the program loads it.
+inline std::shared_ptr<TImageData> ReadRecord(const QString &fileName) {
   auto record = TImageData::CreateEmpty(fileName);
   record->EnsureLoaded();
   return record;
+}
+
+// A record of a file that does not exist: it loads with no values.
+inline std::shared_ptr<TImageData> EmptyRecord(const QString &fileName = QStringLiteral("/nonexistent/image.jpg")) {
+  return ReadRecord(fileName);
 }
 
 // A date-time value (days since 1899-12-30).

@@ -6,6 +6,8 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 
+#include "../common/RecordTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -23,9 +25,7 @@ const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 const QString kDeg = QString(QChar(0x00B0));
 
 std::shared_ptr<TImageData> Read(const QString &name) {
-  auto record = TImageData::CreateEmpty(kImages + name);
-  record->EnsureLoaded();
-  return record;
+  return test::ReadRecord(kImages + name);
 }
 
 TEditDataForm Form(bool feet = false) { return TEditDataForm(TEditDataOptions{QStringLiteral("EN"), true, feet, {}}); }

@@ -4,6 +4,8 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 
+#include "../common/RecordTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -35,9 +37,7 @@ std::vector<TTimeZoneChoice> Zones(double) {
 TEditDateForm Form() { return TEditDateForm(TEditDateOptions{true, QStringLiteral("Europe/Paris"), Zones}); }
 
 std::shared_ptr<TImageData> Read(const QString &name) {
-  auto record = TImageData::CreateEmpty(kImages + name);
-  record->EnsureLoaded();
-  return record;
+  return test::ReadRecord(kImages + name);
 }
 
 double DateIn(TImageData &record, T field) {

@@ -21,41 +21,41 @@ class TFormatArg {
                                              !std::is_same_v<T, char> && !std::is_same_v<T, char16_t>,
                                          int> = 0>
   TFormatArg(T value)  // NOLINT(google-explicit-constructor): arguments are listed like printf's
-      : fKind(TKind::Integer), fWide(sizeof(T) > 4), fUnsigned(std::is_unsigned_v<T>) {
+      : FKind(TKind::Integer), FWide(sizeof(T) > 4), FUnsigned(std::is_unsigned_v<T>) {
     if constexpr (std::is_unsigned_v<T>)
-      fUnsignedValue = static_cast<quint64>(value);
+      FUnsignedValue = static_cast<quint64>(value);
     else
-      fSignedValue = static_cast<qint64>(value);
+      FSignedValue = static_cast<qint64>(value);
   }
   template <typename T, std::enable_if_t<std::is_enum_v<T>, int> = 0>
   TFormatArg(T value) : TFormatArg(static_cast<std::underlying_type_t<T>>(value)) {}  // NOLINT
-  TFormatArg(double value) : fKind(TKind::Float), fFloat(value) {}  // NOLINT
-  TFormatArg(long double value) : fKind(TKind::Float), fFloat(static_cast<double>(value)) {}  // NOLINT
-  TFormatArg(float value) : fKind(TKind::Float), fFloat(value) {}   // NOLINT
-  TFormatArg(const QString &text) : fKind(TKind::Text), fText(text) {}  // NOLINT
+  TFormatArg(double value) : FKind(TKind::Float), FFloat(value) {}  // NOLINT
+  TFormatArg(long double value) : FKind(TKind::Float), FFloat(static_cast<double>(value)) {}  // NOLINT
+  TFormatArg(float value) : FKind(TKind::Float), FFloat(value) {}   // NOLINT
+  TFormatArg(const QString &text) : FKind(TKind::Text), FText(text) {}  // NOLINT
   // 8-bit texts are UTF-8.
-  TFormatArg(const QByteArray &text) : fKind(TKind::Text), fText(QString::fromUtf8(text)) {}  // NOLINT
-  TFormatArg(const char *text) : fKind(TKind::Text), fText(QString::fromUtf8(text)) {}       // NOLINT
-  TFormatArg(QChar c) : fKind(TKind::Text), fText(c) {}                                        // NOLINT
-  TFormatArg(char c) : fKind(TKind::Text), fText(QChar::fromLatin1(c)) {}                      // NOLINT
+  TFormatArg(const QByteArray &text) : FKind(TKind::Text), FText(QString::fromUtf8(text)) {}  // NOLINT
+  TFormatArg(const char *text) : FKind(TKind::Text), FText(QString::fromUtf8(text)) {}       // NOLINT
+  TFormatArg(QChar c) : FKind(TKind::Text), FText(c) {}                                        // NOLINT
+  TFormatArg(char c) : FKind(TKind::Text), FText(QChar::fromLatin1(c)) {}                      // NOLINT
   TFormatArg(bool) = delete;  // the format language has no booleans
 
-  TKind Kind() const { return fKind; }
-  bool IsWide() const { return fWide; }
-  bool IsUnsigned() const { return fUnsigned; }
-  qint64 SignedValue() const { return fUnsigned ? static_cast<qint64>(fUnsignedValue) : fSignedValue; }
-  quint64 UnsignedValue() const { return fUnsigned ? fUnsignedValue : static_cast<quint64>(fSignedValue); }
-  double FloatValue() const { return fFloat; }
-  const QString &Text() const { return fText; }
+  TKind Kind() const { return FKind; }
+  bool IsWide() const { return FWide; }
+  bool IsUnsigned() const { return FUnsigned; }
+  qint64 SignedValue() const { return FUnsigned ? static_cast<qint64>(FUnsignedValue) : FSignedValue; }
+  quint64 UnsignedValue() const { return FUnsigned ? FUnsignedValue : static_cast<quint64>(FSignedValue); }
+  double FloatValue() const { return FFloat; }
+  const QString &Text() const { return FText; }
 
  private:
-  TKind fKind;
-  bool fWide = false;
-  bool fUnsigned = false;
-  qint64 fSignedValue = 0;
-  quint64 fUnsignedValue = 0;
-  double fFloat = 0;
-  QString fText;
+  TKind FKind;
+  bool FWide = false;
+  bool FUnsigned = false;
+  qint64 FSignedValue = 0;
+  quint64 FUnsignedValue = 0;
+  double FFloat = 0;
+  QString FText;
 };
 
 // A placeholder that does not fit its argument, a missing argument or a broken placeholder.

@@ -20,14 +20,14 @@ constexpr QDir::Filters kFolders = QDir::Dirs | QDir::Hidden | QDir::System | QD
 class TMask {
  public:
   explicit TMask(const QString &mask)
-      : fAll(mask == QLatin1String("*.*") || mask == QLatin1String("*")),
-        fPattern(QRegularExpression::wildcardToRegularExpression(mask),
+      : FAll(mask == QLatin1String("*.*") || mask == QLatin1String("*")),
+        FPattern(QRegularExpression::wildcardToRegularExpression(mask),
                  QRegularExpression::CaseInsensitiveOption) {}
-  bool Matches(const QString &name) const { return fAll || fPattern.match(name).hasMatch(); }
+  bool Matches(const QString &name) const { return FAll || FPattern.match(name).hasMatch(); }
 
  private:
-  bool fAll;
-  QRegularExpression fPattern;
+  bool FAll;
+  QRegularExpression FPattern;
 };
 
 QList<TMask> SplitMasks(const QString &masks) {
@@ -44,37 +44,37 @@ QStringList EntryNames(const QString &folder, QDir::Filters filters) {
 class TFileSearch {
  public:
   TFileSearch(QStringList &result, const QString &masks, bool recursive, const TFindFilesOptions &options)
-      : fResult(result), fMasks(SplitMasks(masks)), fRecursive(recursive), fOptions(options) {
-    fProcessEvents = options.Cancel && QCoreApplication::instance() &&
+      : FResult(result), FMasks(SplitMasks(masks)), FRecursive(recursive), FOptions(options) {
+    FProcessEvents = options.Cancel && QCoreApplication::instance() &&
                      QThread::currentThread() == QCoreApplication::instance()->thread();
   }
 
   // False once cancelled.
   bool Search(const QString &folder, bool isStart) {
-    if (fOptions.Callback) {
+    if (FOptions.Callback) {
       bool ignored = true;
-      fOptions.Callback(folder, QString(), ignored);
+      FOptions.Callback(folder, QString(), ignored);
     }
     if (Cancelled()) return false;
     bool appended = false;
-    if (!(isStart && fOptions.SkipStartFolderFiles)) {
+    if (!(isStart && FOptions.SkipStartFolderFiles)) {
       const QStringList names = EntryNames(folder, kFiles);
-      for (const TMask &mask : fMasks) {
+      for (const TMask &mask : FMasks) {
         for (const QString &name : names) {
           if (!mask.Matches(name)) continue;
           bool accept = true;
-          if (fOptions.Callback && !fOptions.NoPerFileCallback) fOptions.Callback(folder, name, accept);
+          if (FOptions.Callback && !FOptions.NoPerFileCallback) FOptions.Callback(folder, name, accept);
           if (accept) {
-            fResult.append(folder + name);
-            if (fOptions.Markers) fOptions.Markers->append(isStart ? 0 : 1);
+            FResult.append(folder + name);
+            if (FOptions.Markers) FOptions.Markers->append(isStart ? 0 : 1);
             appended = true;
           }
           if (Cancelled()) return false;
         }
       }
     }
-    if (appended && fOptions.FolderCount) ++*fOptions.FolderCount;
-    if (fRecursive) {
+    if (appended && FOptions.FolderCount) ++*FOptions.FolderCount;
+    if (FRecursive) {
       for (const QString &name : EntryNames(folder, kFolders)) {
         if (Cancelled() || !Search(folder + name + QLatin1Char('/'), false)) return false;
       }
@@ -84,16 +84,16 @@ class TFileSearch {
 
  private:
   bool Cancelled() {
-    if (!fOptions.Cancel) return false;
-    if (fProcessEvents) QCoreApplication::processEvents();
-    return fOptions.Cancel->load();
+    if (!FOptions.Cancel) return false;
+    if (FProcessEvents) QCoreApplication::processEvents();
+    return FOptions.Cancel->load();
   }
 
-  QStringList &fResult;
-  QList<TMask> fMasks;
-  bool fRecursive;
-  const TFindFilesOptions &fOptions;
-  bool fProcessEvents = false;
+  QStringList &FResult;
+  QList<TMask> FMasks;
+  bool FRecursive;
+  const TFindFilesOptions &FOptions;
+  bool FProcessEvents = false;
 };
 
 QString FolderForm(const QString &folder) {
@@ -156,9 +156,9 @@ namespace {
 
 class TFolderStepper {
  public:
-  explicit TFolderStepper(int timeLimitSeconds) : fLimit(timeLimitSeconds) { fClock.start(); }
+  explicit TFolderStepper(int timeLimitSeconds) : FLimit(timeLimitSeconds) { FClock.start(); }
 
-  bool TimeOut() const { return fClock.elapsed() / 1000 > fLimit; }
+  bool TimeOut() const { return FClock.elapsed() / 1000 > FLimit; }
 
   // Subfolders sorted by name ignoring case; nullopt when the time is up.
   std::optional<QStringList> Subfolders(const QString &folder) const {
@@ -212,8 +212,8 @@ class TFolderStepper {
   }
 
  private:
-  int fLimit;
-  QElapsedTimer fClock;
+  int FLimit;
+  QElapsedTimer FClock;
 };
 
 QString StepToFolderWithFiles(const QString &folder, const QString &masks, int timeLimitSeconds, bool forward) {

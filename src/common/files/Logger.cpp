@@ -22,14 +22,14 @@ bool ValidCategory(int category) { return category >= 0 && category < TQelLogger
 
 }  // namespace
 
-TQelLogger::TQelLogger(const QString &fileName) : fFileName(fileName) {
+TQelLogger::TQelLogger(const QString &fileName) : FFileName(fileName) {
   if (fileName.isEmpty()) return;
-  fFile.setFileName(fileName);
-  fFileOpen = fFile.open(QIODevice::WriteOnly | QIODevice::Append);
+  FFile.setFileName(fileName);
+  FFileOpen = FFile.open(QIODevice::WriteOnly | QIODevice::Append);
 }
 
 TQelLogger::~TQelLogger() {
-  if (fFileOpen) fFile.close();
+  if (FFileOpen) FFile.close();
 }
 
 QString TQelLogger::CategoryName(int category) {
@@ -39,33 +39,33 @@ QString TQelLogger::CategoryName(int category) {
 }
 
 void TQelLogger::SetAllEnabled(bool on) {
-  QMutexLocker lock(&fLock);
-  for (auto &pair : fSwitches) pair = {on, on};
+  QMutexLocker lock(&FLock);
+  for (auto &pair : FSwitches) pair = {on, on};
 }
 
 void TQelLogger::SetCategoryEnabled(int category, bool on) {
-  QMutexLocker lock(&fLock);
-  if (ValidCategory(category)) fSwitches[category] = {on, on};
+  QMutexLocker lock(&FLock);
+  if (ValidCategory(category)) FSwitches[category] = {on, on};
 }
 
 void TQelLogger::SetEnabled(int category, TLogOutput output, bool on) {
-  QMutexLocker lock(&fLock);
-  if (ValidCategory(category) && output <= loDebugger) fSwitches[category][output] = on;
+  QMutexLocker lock(&FLock);
+  if (ValidCategory(category) && output <= loDebugger) FSwitches[category][output] = on;
 }
 
 bool TQelLogger::IsEnabled(int category, TLogOutput output) const {
-  QMutexLocker lock(&fLock);
-  return ValidCategory(category) && output <= loDebugger && fSwitches[category][output];
+  QMutexLocker lock(&FLock);
+  return ValidCategory(category) && output <= loDebugger && FSwitches[category][output];
 }
 
 void TQelLogger::SetActive(bool on) {
-  QMutexLocker lock(&fLock);
-  fActive = on;
+  QMutexLocker lock(&FLock);
+  FActive = on;
 }
 
 bool TQelLogger::Active() const {
-  QMutexLocker lock(&fLock);
-  return fActive;
+  QMutexLocker lock(&FLock);
+  return FActive;
 }
 
 QByteArray TQelLogger::FormatLine(int category, int level, const QString &text) const {
@@ -76,19 +76,19 @@ QByteArray TQelLogger::FormatLine(int category, int level, const QString &text) 
 
 void TQelLogger::Log(int category, const QString &text, const std::exception *exception) {
   if (!ValidCategory(category)) return;
-  QMutexLocker lock(&fLock);
-  if (!fActive) return;
-  const int level = fLevels[category];
+  QMutexLocker lock(&FLock);
+  if (!FActive) return;
+  const int level = FLevels[category];
   const QString exceptionText = exception ? ExceptionMessage(*exception) : QString();
 
-  if (fSwitches[category][loFile] && fFileOpen) {
-    if ((fFile.size() / 128) * 128 > kMaxFileSize) fFile.resize(0);
+  if (FSwitches[category][loFile] && FFileOpen) {
+    if ((FFile.size() / 128) * 128 > kMaxFileSize) FFile.resize(0);
     QByteArray bytes = FormatLine(category, level, text) + "\r\n";
     if (exception) bytes += FormatLine(category, level, exceptionText) + "\r\n";
-    if (fFile.write(bytes) != bytes.size() || !fFile.flush())
-      throw Error(QStringLiteral("The log file \"%1\" cannot be written: %2").arg(fFileName, fFile.errorString()));
+    if (FFile.write(bytes) != bytes.size() || !FFile.flush())
+      throw Error(QStringLiteral("The log file \"%1\" cannot be written: %2").arg(FFileName, FFile.errorString()));
   }
-  if (fSwitches[category][loDebugger]) {
+  if (FSwitches[category][loDebugger]) {
     qDebug().noquote() << QString::fromUtf8(FormatLine(category, level, text));
     if (exception) qDebug().noquote() << QString::fromUtf8(FormatLine(category, level, exceptionText));
   }
@@ -96,14 +96,14 @@ void TQelLogger::Log(int category, const QString &text, const std::exception *ex
 
 void TQelLogger::Enter(int category, const QString &text) {
   Log(category, text);
-  QMutexLocker lock(&fLock);
-  if (ValidCategory(category)) ++fLevels[category];
+  QMutexLocker lock(&FLock);
+  if (ValidCategory(category)) ++FLevels[category];
 }
 
 void TQelLogger::Leave(int category, const QString &text) {
   Log(category, text);
-  QMutexLocker lock(&fLock);
-  if (ValidCategory(category) && fLevels[category] > 0) --fLevels[category];
+  QMutexLocker lock(&FLock);
+  if (ValidCategory(category) && FLevels[category] > 0) --FLevels[category];
 }
 
 void GLog(int category, const QString &text, const std::exception *exception) {

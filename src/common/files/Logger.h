@@ -49,8 +49,8 @@ class TQelLogger {
   void SetActive(bool on);
   bool Active() const;
 
-  QString FileName() const { return fFileName; }
-  bool FileOpen() const { return fFileOpen; }
+  QString FileName() const { return FFileName; }
+  bool FileOpen() const { return FFileOpen; }
 
   // One line, and a second one with the exception's message when one is given. Throws Error when the
   // open log file cannot be written.
@@ -65,13 +65,13 @@ class TQelLogger {
  private:
   QByteArray FormatLine(int category, int level, const QString &text) const;
 
-  mutable QMutex fLock;  // guards everything below
-  bool fActive = false;
-  QString fFileName;
-  QFile fFile;
-  bool fFileOpen = false;
-  std::array<std::array<bool, 2>, kCategoryCount> fSwitches{};
-  std::array<int, kCategoryCount> fLevels{};
+  mutable QMutex FLock;  // guards everything below
+  bool FActive = false;
+  QString FFileName;
+  QFile FFile;
+  bool FFileOpen = false;
+  std::array<std::array<bool, 2>, kCategoryCount> FSwitches{};
+  std::array<int, kCategoryCount> FLevels{};
 };
 
 // The program-wide logger; null until the main window creates it, null again after it is freed.

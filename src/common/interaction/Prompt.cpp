@@ -71,9 +71,9 @@ int MessageBoxDlg(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons,
 }
 
 int TScriptedPrompter::Show(const TPromptRequest &request) {
-  fRequests.append(request);
-  QelAssert(!fAnswers.isEmpty(), "A prompt came that the test gave no answer for");
-  return fAnswers.takeFirst();
+  FRequests.append(request);
+  QelAssert(!FAnswers.isEmpty(), "A prompt came that the test gave no answer for");
+  return FAnswers.takeFirst();
 }
 
 }  // namespace quorvel

@@ -79,21 +79,21 @@ int MessageBoxDlg(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons,
 // Answers prompts from a script and keeps every request, for tests.
 class TScriptedPrompter : public TPrompter {
  public:
-  TScriptedPrompter() : fPrevious(GetPrompter()) { SetPrompter(this); }
-  ~TScriptedPrompter() override { SetPrompter(fPrevious); }
+  TScriptedPrompter() : FPrevious(GetPrompter()) { SetPrompter(this); }
+  ~TScriptedPrompter() override { SetPrompter(FPrevious); }
   TScriptedPrompter(const TScriptedPrompter &) = delete;
   TScriptedPrompter &operator=(const TScriptedPrompter &) = delete;
 
   // The next prompt returns this result.
-  void Answer(int result) { fAnswers.append(result); }
-  const QList<TPromptRequest> &Requests() const { return fRequests; }
+  void Answer(int result) { FAnswers.append(result); }
+  const QList<TPromptRequest> &Requests() const { return FRequests; }
   // Throws AssertionError when no answer is left.
   int Show(const TPromptRequest &request) override;
 
  private:
-  TPrompter *fPrevious;
-  QList<int> fAnswers;
-  QList<TPromptRequest> fRequests;
+  TPrompter *FPrevious;
+  QList<int> FAnswers;
+  QList<TPromptRequest> FRequests;
 };
 
 }  // namespace quorvel

@@ -19,17 +19,17 @@ bool InputQueryCentered(QObject *owner, const QString &caption, const QString &p
   return gTextQuery(owner, caption, prompt, value);
 }
 
-TScriptedTextQuery::TScriptedTextQuery() : fPrevious(GetTextQuery()) {
+TScriptedTextQuery::TScriptedTextQuery() : FPrevious(GetTextQuery()) {
   SetTextQuery([this](QObject *, const QString &caption, const QString &, QString &value) {
-    fCaptions.append(caption);
-    QelAssert(!fAnswers.isEmpty(), "A text question came that the test gave no answer for");
-    const std::optional<QString> answer = fAnswers.takeFirst();
+    FCaptions.append(caption);
+    QelAssert(!FAnswers.isEmpty(), "A text question came that the test gave no answer for");
+    const std::optional<QString> answer = FAnswers.takeFirst();
     if (!answer) return false;
     value = *answer;
     return true;
   });
 }
 
-TScriptedTextQuery::~TScriptedTextQuery() { SetTextQuery(fPrevious); }
+TScriptedTextQuery::~TScriptedTextQuery() { SetTextQuery(FPrevious); }
 
 }  // namespace quorvel

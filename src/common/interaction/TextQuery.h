@@ -28,13 +28,13 @@ class TScriptedTextQuery {
   TScriptedTextQuery &operator=(const TScriptedTextQuery &) = delete;
 
   // The next question is answered with this text; an unset answer cancels it.
-  void AnswerText(std::optional<QString> text) { fAnswers.append(std::move(text)); }
-  const QStringList &Captions() const { return fCaptions; }
+  void AnswerText(std::optional<QString> text) { FAnswers.append(std::move(text)); }
+  const QStringList &Captions() const { return FCaptions; }
 
  private:
-  TTextQuery fPrevious;
-  QList<std::optional<QString>> fAnswers;
-  QStringList fCaptions;
+  TTextQuery FPrevious;
+  QList<std::optional<QString>> FAnswers;
+  QStringList FCaptions;
 };
 
 }  // namespace quorvel

@@ -8,11 +8,11 @@ namespace {
 
 class TRememberedCursor : public TScreenCursor {
  public:
-  qint16 Current() const override { return fCursor; }
-  void Set(qint16 cursor) override { fCursor = cursor; }
+  qint16 Current() const override { return FCursor; }
+  void Set(qint16 cursor) override { FCursor = cursor; }
 
  private:
-  qint16 fCursor = crDefault;
+  qint16 FCursor = crDefault;
 };
 
 TRememberedCursor gRemembered;

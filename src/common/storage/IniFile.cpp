@@ -51,7 +51,7 @@ std::optional<qint64> ParseInteger(QByteArray text) {
 
 }  // namespace
 
-TIniFile::TIniFile(const QString &fileName) : fFileName(fileName) { Load(); }
+TIniFile::TIniFile(const QString &fileName) : FFileName(fileName) { Load(); }
 
 QByteArray TIniFile::Folded(const QByteArray &name) {
   QByteArray folded = name;
@@ -61,26 +61,26 @@ QByteArray TIniFile::Folded(const QByteArray &name) {
 
 TIniFile::Block &TIniFile::NewBlock(const QByteArray &name) {
   const QByteArray folded = Folded(name);
-  QList<qsizetype> &blocks = fSections[folded];
-  if (blocks.isEmpty()) fSectionOrder.append(folded);
-  blocks.append(static_cast<qsizetype>(fBlocks.size()));
-  fBlocks.push_back({name, '[' + name + ']', {}, {}, false});
-  return fBlocks.back();
+  QList<qsizetype> &blocks = FSections[folded];
+  if (blocks.isEmpty()) FSectionOrder.append(folded);
+  blocks.append(static_cast<qsizetype>(FBlocks.size()));
+  FBlocks.push_back({name, '[' + name + ']', {}, {}, false});
+  return FBlocks.back();
 }
 
 void TIniFile::Load() {
-  QFile file(fFileName);
-  if (fFileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return;
+  QFile file(FFileName);
+  if (FFileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return;
   QByteArray content = file.readAll();
   if (content.startsWith("\xEF\xBB\xBF")) {
-    fBom = true;
+    FBom = true;
     content.remove(0, 3);
   }
   if (content.isEmpty()) return;
   const qsizetype firstBreak = content.indexOf('\n');
-  fLineBreak = firstBreak > 0 && content[firstBreak - 1] == '\r' ? "\r\n" : "\n";
-  fFinalBreak = content.endsWith('\n');
-  if (fFinalBreak) content.chop(1);
+  FLineBreak = firstBreak > 0 && content[firstBreak - 1] == '\r' ? "\r\n" : "\n";
+  FFinalBreak = content.endsWith('\n');
+  if (FFinalBreak) content.chop(1);
 
   Block *current = nullptr;
   QByteArray currentFolded;
@@ -94,8 +94,8 @@ void TIniFile::Load() {
       continue;
     }
     if (!current) {
-      fBlocks.push_back({});
-      current = &fBlocks.back();
+      FBlocks.push_back({});
+      current = &FBlocks.back();
     }
     Line line{raw, {}, {}, false};
     const qsizetype eq = raw.indexOf('=');
@@ -112,17 +112,17 @@ void TIniFile::Load() {
     }
     current->lines.push_back(std::move(line));
   }
-  for (Block &block : fBlocks) block.originalCount = static_cast<qsizetype>(block.lines.size());
-  fLoadedBlocks = static_cast<qsizetype>(fBlocks.size());
-  fLastLine = {static_cast<qsizetype>(fBlocks.size()) - 1, static_cast<qsizetype>(fBlocks.back().lines.size()) - 1};
+  for (Block &block : FBlocks) block.originalCount = static_cast<qsizetype>(block.lines.size());
+  FLoadedBlocks = static_cast<qsizetype>(FBlocks.size());
+  FLastLine = {static_cast<qsizetype>(FBlocks.size()) - 1, static_cast<qsizetype>(FBlocks.back().lines.size()) - 1};
   // The last line gets the file's line break when lines follow it; Render drops it again otherwise.
-  if (!fFinalBreak && fLineBreak == "\r\n" && fLastLine.line >= 0)
-    fBlocks.back().lines[static_cast<size_t>(fLastLine.line)].raw += '\r';
+  if (!FFinalBreak && FLineBreak == "\r\n" && FLastLine.line >= 0)
+    FBlocks.back().lines[static_cast<size_t>(FLastLine.line)].raw += '\r';
 }
 
 const QList<qsizetype> *TIniFile::BlocksOf(const QString &section) const {
-  const auto found = fSections.constFind(Folded(section.toUtf8().trimmed()));
-  return found == fSections.cend() ? nullptr : &found.value();
+  const auto found = FSections.constFind(Folded(section.toUtf8().trimmed()));
+  return found == FSections.cend() ? nullptr : &found.value();
 }
 
 TIniFile::Position TIniFile::FindLine(const QString &section, const QString &key) const {
@@ -130,18 +130,18 @@ TIniFile::Position TIniFile::FindLine(const QString &section, const QString &key
 }
 
 TIniFile::Position TIniFile::FindFolded(const QByteArray &section, const QByteArray &folded) const {
-  const auto blocks = fSections.constFind(section);
-  if (blocks == fSections.cend()) return {};
+  const auto blocks = FSections.constFind(section);
+  if (blocks == FSections.cend()) return {};
   for (const qsizetype b : blocks.value()) {
-    const auto found = fBlocks[static_cast<size_t>(b)].keys.constFind(folded);
-    if (found != fBlocks[static_cast<size_t>(b)].keys.cend()) return {b, found.value()};
+    const auto found = FBlocks[static_cast<size_t>(b)].keys.constFind(folded);
+    if (found != FBlocks[static_cast<size_t>(b)].keys.cend()) return {b, found.value()};
   }
   return {};
 }
 
 const TIniFile::Line *TIniFile::FindEntry(const QString &section, const QString &key) const {
   const Position at = FindLine(section, key);
-  return at.block < 0 ? nullptr : &fBlocks[static_cast<size_t>(at.block)].lines[static_cast<size_t>(at.line)];
+  return at.block < 0 ? nullptr : &FBlocks[static_cast<size_t>(at.block)].lines[static_cast<size_t>(at.line)];
 }
 
 QByteArray TIniFile::ReadString(const QString &section, const QString &key, const QByteArray &def) const {
@@ -162,20 +162,20 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QBy
 
   const Position at = FindLine(section, key);
   if (at.block >= 0) {
-    Line &line = fBlocks[static_cast<size_t>(at.block)].lines[static_cast<size_t>(at.line)];
+    Line &line = FBlocks[static_cast<size_t>(at.block)].lines[static_cast<size_t>(at.line)];
     if (line.value != value) {
       line.value = value;
-      line.raw = line.key + '=' + value + (fLineBreak == "\r\n" ? "\r" : "");
-      fModified = true;
+      line.raw = line.key + '=' + value + (FLineBreak == "\r\n" ? "\r" : "");
+      FModified = true;
     }
     return;
   }
   const QList<qsizetype> *blocks = BlocksOf(section);
-  Block &block = blocks ? fBlocks[static_cast<size_t>(blocks->last())] : NewBlock(sectionName);
-  if (!blocks && fLineBreak == "\r\n") block.header += '\r';
+  Block &block = blocks ? FBlocks[static_cast<size_t>(blocks->last())] : NewBlock(sectionName);
+  if (!blocks && FLineBreak == "\r\n") block.header += '\r';
   block.keys.insert(Folded(keyName), static_cast<qsizetype>(block.lines.size()));
-  block.lines.push_back({keyName + '=' + value + (fLineBreak == "\r\n" ? "\r" : ""), keyName, value, false});
-  fModified = true;
+  block.lines.push_back({keyName + '=' + value + (FLineBreak == "\r\n" ? "\r" : ""), keyName, value, false});
+  FModified = true;
 }
 
 QString TIniFile::ReadUtf8String(const QString &section, const QString &key, const QString &def) const {
@@ -246,8 +246,8 @@ void TIniFile::WriteBinary(const QString &section, const QString &key, const QBy
 
 QStringList TIniFile::ReadSections() const {
   QStringList names;
-  for (const QByteArray &folded : fSectionOrder)
-    names.append(QString::fromUtf8(fBlocks[static_cast<size_t>(fSections.value(folded).first())].name));
+  for (const QByteArray &folded : FSectionOrder)
+    names.append(QString::fromUtf8(FBlocks[static_cast<size_t>(FSections.value(folded).first())].name));
   return names;
 }
 
@@ -255,7 +255,7 @@ QStringList TIniFile::ReadSection(const QString &section) const {
   QStringList keys;
   if (const QList<qsizetype> *blocks = BlocksOf(section))
     for (const qsizetype b : *blocks)
-      for (const Line &line : fBlocks[static_cast<size_t>(b)].lines)
+      for (const Line &line : FBlocks[static_cast<size_t>(b)].lines)
         if (!line.key.isEmpty() && !line.removed) keys.append(QString::fromUtf8(line.key));
   return keys;
 }
@@ -264,7 +264,7 @@ QList<QByteArray> TIniFile::ReadSectionValues(const QString &section) const {
   QList<QByteArray> lines;
   if (const QList<qsizetype> *blocks = BlocksOf(section))
     for (const qsizetype b : *blocks)
-      for (const Line &line : fBlocks[static_cast<size_t>(b)].lines)
+      for (const Line &line : FBlocks[static_cast<size_t>(b)].lines)
         if (!line.key.isEmpty() && !line.removed) lines.append(line.key + '=' + line.value);
   return lines;
 }
@@ -278,47 +278,47 @@ bool TIniFile::ValueExists(const QString &section, const QString &key) const {
 bool TIniFile::DeleteKey(const QString &section, const QString &key) {
   const Position at = FindLine(section, key);
   if (at.block < 0) return false;
-  Block &block = fBlocks[static_cast<size_t>(at.block)];
+  Block &block = FBlocks[static_cast<size_t>(at.block)];
   Line &line = block.lines[static_cast<size_t>(at.line)];
   line.removed = true;
   block.keys.remove(Folded(line.key));
-  fModified = true;
+  FModified = true;
   return true;
 }
 
 void TIniFile::EraseSection(const QString &section) {
   const QByteArray folded = Folded(section.toUtf8().trimmed());
-  const auto found = fSections.find(folded);
-  if (found == fSections.end()) return;
-  for (const qsizetype b : found.value()) fBlocks[static_cast<size_t>(b)].removed = true;
-  fSections.erase(found);
-  fSectionOrder.removeOne(folded);
-  fModified = true;
+  const auto found = FSections.find(folded);
+  if (found == FSections.end()) return;
+  for (const qsizetype b : found.value()) FBlocks[static_cast<size_t>(b)].removed = true;
+  FSections.erase(found);
+  FSectionOrder.removeOne(folded);
+  FModified = true;
 }
 
 void TIniFile::Clear() {
-  if (fBlocks.empty()) return;
-  fBlocks.clear();
-  fSections.clear();
-  fSectionOrder.clear();
-  fLastLine = {};
-  fLoadedBlocks = 0;
-  fModified = true;
+  if (FBlocks.empty()) return;
+  FBlocks.clear();
+  FSections.clear();
+  FSectionOrder.clear();
+  FLastLine = {};
+  FLoadedBlocks = 0;
+  FModified = true;
 }
 
 QByteArray TIniFile::Render() const {
-  QByteArray content = fBom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+  QByteArray content = FBom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
   const QByteArray lineBreak = "\n";
   bool lastBlank = true;  // no empty line before the first section
   const auto put = [&](const QByteArray &raw) {
     content += raw + lineBreak;
     lastBlank = raw.trimmed().isEmpty();
   };
-  for (size_t b = 0; b < fBlocks.size(); ++b) {
-    const Block &block = fBlocks[b];
+  for (size_t b = 0; b < FBlocks.size(); ++b) {
+    const Block &block = FBlocks[b];
     if (block.removed) continue;
-    const bool isNew = static_cast<qsizetype>(b) >= fLoadedBlocks;
-    if (isNew && !lastBlank) put(fLineBreak == "\r\n" ? "\r" : "");
+    const bool isNew = static_cast<qsizetype>(b) >= FLoadedBlocks;
+    if (isNew && !lastBlank) put(FLineBreak == "\r\n" ? "\r" : "");
     if (!block.header.isEmpty()) put(block.header);
     // Keys added to a section go after its last line that is not empty.
     qsizetype insertAt = block.originalCount;
@@ -334,20 +334,20 @@ QByteArray TIniFile::Render() const {
     emitLines(insertAt, block.originalCount);
   }
   // A file that ended without a line break keeps it so while its last line is still the last one.
-  if (!fFinalBreak && fLastLine.block >= 0 && content.endsWith(lineBreak)) {
-    const Block &block = fBlocks[static_cast<size_t>(fLastLine.block)];
-    const Line &line = block.lines[static_cast<size_t>(fLastLine.line)];
+  if (!FFinalBreak && FLastLine.block >= 0 && content.endsWith(lineBreak)) {
+    const Block &block = FBlocks[static_cast<size_t>(FLastLine.block)];
+    const Line &line = block.lines[static_cast<size_t>(FLastLine.line)];
     if (!line.removed && !block.removed && content.endsWith(line.raw + lineBreak))
-      content.chop(fLineBreak == "\r\n" && line.raw.endsWith('\r') ? 2 : 1);
+      content.chop(FLineBreak == "\r\n" && line.raw.endsWith('\r') ? 2 : 1);
   }
   return content;
 }
 
 void TIniFile::UpdateFile() {
-  if (!fModified) return;
+  if (!FModified) return;
   const QByteArray content = Render();
-  WriteFileSafely(fFileName, content);
-  fModified = false;
+  WriteFileSafely(FFileName, content);
+  FModified = false;
 }
 
 }  // namespace quorvel

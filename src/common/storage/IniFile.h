@@ -22,7 +22,7 @@ class TIniFile {
   // Reads the file when it exists; a missing or unreadable file gives an empty store.
   explicit TIniFile(const QString &fileName);
 
-  QString FileName() const { return fFileName; }
+  QString FileName() const { return FFileName; }
 
   QByteArray ReadString(const QString &section, const QString &key, const QByteArray &def = {}) const;
   // Throws Error for a value or name that a line of the file cannot hold (a line break; "=" or a
@@ -64,7 +64,7 @@ class TIniFile {
   void EraseSection(const QString &section);
   void Clear();
 
-  bool Modified() const { return fModified; }
+  bool Modified() const { return FModified; }
   // Writes the file atomically when something changed since it was read or last written.
   // Throws Error when the file cannot be written; the old file then stays as it was.
   void UpdateFile();
@@ -102,16 +102,16 @@ class TIniFile {
   Block &NewBlock(const QByteArray &name);
   QByteArray Render() const;
 
-  QString fFileName;
-  std::vector<Block> fBlocks;                       // in file order
-  QHash<QByteArray, QList<qsizetype>> fSections;    // lower-case name -> its blocks, in file order
-  QList<QByteArray> fSectionOrder;                  // lower-case names in order of first appearance
-  QByteArray fLineBreak = "\n";                    // that of the file read
-  bool fBom = false;
-  bool fFinalBreak = true;                          // the file read ended with a line break
-  Position fLastLine;                               // the last line read
-  qsizetype fLoadedBlocks = 0;                      // blocks read from the file
-  bool fModified = false;
+  QString FFileName;
+  std::vector<Block> FBlocks;                       // in file order
+  QHash<QByteArray, QList<qsizetype>> FSections;    // lower-case name -> its blocks, in file order
+  QList<QByteArray> FSectionOrder;                  // lower-case names in order of first appearance
+  QByteArray FLineBreak = "\n";                    // that of the file read
+  bool FBom = false;
+  bool FFinalBreak = true;                          // the file read ended with a line break
+  Position FLastLine;                               // the last line read
+  qsizetype FLoadedBlocks = 0;                      // blocks read from the file
+  bool FModified = false;
 };
 
 }  // namespace quorvel

@@ -23,7 +23,7 @@ TQelImageDataItem *TQelImageDataList::Insert(std::unique_ptr<TQelImageDataItem> 
   const auto at = std::upper_bound(FItems.begin(), FItems.end(), item, CompareItems);
   FItems.insert(at, std::move(item));
   if (raw->Kind >= 1 && raw->Kind <= ikLastTableKind) {
-    byKind_[raw->Kind] = raw;
+    FByKind[raw->Kind] = raw;
   } else {
     const size_t slot = size_t(raw->Kind - ikFirstExtraKind);
     if (FExtras.size() <= slot) FExtras.resize(slot + 1, nullptr);
@@ -33,7 +33,7 @@ TQelImageDataItem *TQelImageDataList::Insert(std::unique_ptr<TQelImageDataItem> 
 }
 
 void TQelImageDataList::AddItem(int kind) {
-  if (kind < 1 || kind > ikLastTableKind || byKind_[kind]) return;
+  if (kind < 1 || kind > ikLastTableKind || FByKind[kind]) return;
   Insert(std::make_unique<TQelImageDataItem>(kind, FTextMode, FFileIntel));
   Recount();
 }
@@ -64,7 +64,7 @@ TQelImageDataItem *TQelImageDataList::GetItem(int kind) {
 }
 
 TQelImageDataItem *TQelImageDataList::FindItem(int kind) const {
-  if (kind >= 1 && kind <= ikLastTableKind) return byKind_[kind];
+  if (kind >= 1 && kind <= ikLastTableKind) return FByKind[kind];
   const int64_t slot = int64_t(kind) - ikFirstExtraKind;
   if (slot < 0 || slot >= int64_t(FExtras.size())) return nullptr;
   return FExtras[size_t(slot)];
@@ -79,7 +79,7 @@ void TQelImageDataList::RemoveItem(int kind) {
   TQelImageDataItem *item = FindItem(kind);
   if (!item) return;
   if (kind >= 1 && kind <= ikLastTableKind)
-    byKind_[kind] = nullptr;
+    FByKind[kind] = nullptr;
   else
     FExtras[size_t(kind - ikFirstExtraKind)] = nullptr;
   FItems.erase(std::find_if(FItems.begin(), FItems.end(), [item](const auto &p) { return p.get() == item; }));
@@ -109,7 +109,7 @@ void TQelImageDataList::RemoveEmptyItems() {
       continue;
     }
     if (item->Kind >= 1 && item->Kind <= ikLastTableKind)
-      byKind_[item->Kind] = nullptr;
+      FByKind[item->Kind] = nullptr;
     else
       FExtras[size_t(item->Kind - ikFirstExtraKind)] = nullptr;
   }
@@ -157,7 +157,7 @@ void TQelImageDataList::Recount() {
 
 void TQelImageDataList::Clear() {
   FItems.clear();
-  byKind_.fill(nullptr);
+  FByKind.fill(nullptr);
   FExtras.clear();
   Recount();
 }

@@ -119,7 +119,7 @@ class TQelImageDataList {
   int FRequestedIptc = 0;
   int FExtraCounter = 0;
   std::vector<std::unique_ptr<TQelImageDataItem>> FItems;  // in sort order
-  std::array<TQelImageDataItem *, ikLastTableKind + 1> byKind_{};
+  std::array<TQelImageDataItem *, ikLastTableKind + 1> FByKind{};
   std::vector<TQelImageDataItem *> FExtras;  // kind 1001 + i at i
 };
 

@@ -55,7 +55,7 @@ bool UsesTwelveHourClock(const QString &pattern, qsizetype pos) {
 
 class Formatter {
  public:
-  explicit Formatter(double value) : parts_(Decode(value)), locale_(QLocale()) {}
+  explicit Formatter(double value) : FParts(Decode(value)), FLocale(QLocale()) {}
 
   QString Run(const QString &pattern) {
     QString out;
@@ -69,8 +69,8 @@ class Formatter {
         lastToken = token;
       }
       const qsizetype count = RunLength(pattern, i, starter);
-      const QDate &d = parts_.date;
-      const QTime &t = parts_.time;
+      const QDate &d = FParts.date;
+      const QTime &t = FParts.time;
       switch (token.unicode()) {
         case u'Y':
           out += count <= 2 ? Number(d.year() % 100, 2) : Number(d.year(), 4);
@@ -80,16 +80,16 @@ class Formatter {
           if (count <= 2)
             out += Number(d.month(), static_cast<int>(count));
           else
-            out += locale_.monthName(d.month(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            out += FLocale.monthName(d.month(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
           i += count;
           break;
         case u'D':
           if (count <= 2)
             out += Number(d.day(), static_cast<int>(count));
           else if (count <= 4)
-            out += locale_.dayName(d.dayOfWeek(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
+            out += FLocale.dayName(d.dayOfWeek(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
           else
-            out += locale_.toString(d, count == 5 ? QLocale::ShortFormat : QLocale::LongFormat);
+            out += FLocale.toString(d, count == 5 ? QLocale::ShortFormat : QLocale::LongFormat);
           i += count;
           break;
         case u'H': {
@@ -115,12 +115,12 @@ class Formatter {
           i += count;
           break;
         case u'T':
-          out += count == 1 ? locale_.toString(t, QLocale::ShortFormat) : locale_.toString(t, LongTimeFormat(locale_));
+          out += count == 1 ? FLocale.toString(t, QLocale::ShortFormat) : FLocale.toString(t, LongTimeFormat(FLocale));
           i += count;
           break;
         case u'C':
-          out += locale_.toString(d, QLocale::ShortFormat);
-          if (t.msecsSinceStartOfDay() != 0) out += u' ' + locale_.toString(t, LongTimeFormat(locale_));
+          out += FLocale.toString(d, QLocale::ShortFormat);
+          if (t.msecsSinceStartOfDay() != 0) out += u' ' + FLocale.toString(t, LongTimeFormat(FLocale));
           i += count;
           break;
         case u'A':
@@ -152,7 +152,7 @@ class Formatter {
   }
 
   qsizetype AmPm(const QString &pattern, qsizetype i, QString &out) {
-    const bool pm = parts_.time.hour() >= 12;
+    const bool pm = FParts.time.hour() >= 12;
     if (StartsWithIgnoringCase(pattern, i, QLatin1StringView("am/pm"))) {
       out += pattern.mid(pm ? i + 3 : i, 2);
       return i + 5;
@@ -162,23 +162,23 @@ class Formatter {
       return i + 3;
     }
     if (StartsWithIgnoringCase(pattern, i, QLatin1StringView("ampm"))) {
-      out += pm ? locale_.pmText() : locale_.amText();
+      out += pm ? FLocale.pmText() : FLocale.amText();
       return i + 4;
     }
     if (StartsWithIgnoringCase(pattern, i, QLatin1StringView("aaaa"))) {
-      out += locale_.dayName(parts_.date.dayOfWeek(), QLocale::LongFormat);
+      out += FLocale.dayName(FParts.date.dayOfWeek(), QLocale::LongFormat);
       return i + 4;
     }
     if (StartsWithIgnoringCase(pattern, i, QLatin1StringView("aaa"))) {
-      out += locale_.dayName(parts_.date.dayOfWeek(), QLocale::ShortFormat);
+      out += FLocale.dayName(FParts.date.dayOfWeek(), QLocale::ShortFormat);
       return i + 3;
     }
     out += pattern[i];
     return i + 1;
   }
 
-  DateParts parts_;
-  QLocale locale_;
+  DateParts FParts;
+  QLocale FLocale;
 };
 
 }  // namespace

@@ -157,13 +157,13 @@ QXmlStreamAttributes AttributesOf(const char **attributes) {
 
 class TGpxWalk : public IXmlEventHandler {
  public:
-  explicit TGpxWalk(TGpsTrack &track) : fState(track), fReader(*this) {}
+  explicit TGpxWalk(TGpsTrack &track) : FState(track), FReader(*this) {}
 
   // False when cancelled; a file that is no well-formed XML throws.
-  bool Run(QIODevice &file) { return fReader.Read(file); }
+  bool Run(QIODevice &file) { return FReader.Read(file); }
 
-  TTrackReadState fState;
-  uint32_t fFirstColor = 0;
+  TTrackReadState FState;
+  uint32_t FFirstColor = 0;
 
  private:
   // An element the walk is inside of; a track element's track starts with its first child.
@@ -177,61 +177,61 @@ class TGpxWalk : public IXmlEventHandler {
   };
 
   void StartElement(const char *rawName, const char **attributes) override {
-    if (fState.First.IsCancelled()) {
-      fReader.Stop();
+    if (FState.First.IsCancelled()) {
+      FReader.Stop();
       return;
     }
     QString name = NameOf(rawName);
-    if (fSubtree.IsBuilding()) {
-      if (!fSubtree.StartElement(std::move(name), AttributesOf(attributes)))
-        fReader.Stop(QStringLiteral("Elements nested too deeply"));
+    if (FSubtree.IsBuilding()) {
+      if (!FSubtree.StartElement(std::move(name), AttributesOf(attributes)))
+        FReader.Stop(QStringLiteral("Elements nested too deeply"));
       return;
     }
     StartWaitingTrack();
-    fPoint = name == u"trkpt" || name == u"wpt" || name == u"Trackpoint";
-    const bool detail = !fOpen.empty() && fOpen.back().Track != nullptr &&
+    FPoint = name == u"trkpt" || name == u"wpt" || name == u"Trackpoint";
+    const bool detail = !FOpen.empty() && FOpen.back().Track != nullptr &&
                         (name == u"name" || name == u"color" || name == u"extensions");
-    if (fPoint || detail) {
-      fSubtree.Begin(std::move(name), AttributesOf(attributes));
+    if (FPoint || detail) {
+      FSubtree.Begin(std::move(name), AttributesOf(attributes));
       return;
     }
-    TOpen &open = fOpen.emplace_back();
+    TOpen &open = FOpen.emplace_back();
     open.Declarations = DeclarationsOf(AttributesOf(attributes));
     open.Waiting = name == u"trk" || name == u"Track";
   }
 
   void EndElement() override {
-    if (fSubtree.IsBuilding()) {
-      if (!fSubtree.EndElement()) return;
-      if (fPoint)
-        ReadPoint(fSubtree.Take());
+    if (FSubtree.IsBuilding()) {
+      if (!FSubtree.EndElement()) return;
+      if (FPoint)
+        ReadPoint(FSubtree.Take());
       else
-        TrackDetail(fOpen.back(), fSubtree.Take());
+        TrackDetail(FOpen.back(), FSubtree.Take());
       return;
     }
-    if (fOpen.empty()) return;
-    const TOpen open = std::move(fOpen.back());
-    fOpen.pop_back();
+    if (FOpen.empty()) return;
+    const TOpen open = std::move(FOpen.back());
+    FOpen.pop_back();
     const uint32_t color = open.Color != 0 ? open.Color : open.ExtensionsColor;
     if (open.Track == nullptr || color == 0) return;
-    if (open.Track == &fState.First)
-      fFirstColor = color;
+    if (open.Track == &FState.First)
+      FFirstColor = color;
     else
       open.Track->SavedColor = color;
   }
 
   void Text(const QString &text) override {
-    if (fSubtree.IsBuilding())
-      fSubtree.Text(text);
+    if (FSubtree.IsBuilding())
+      FSubtree.Text(text);
     else
       StartWaitingTrack();
   }
 
   // A track element with no child holds nothing and starts no track.
   void StartWaitingTrack() {
-    if (fOpen.empty() || !fOpen.back().Waiting) return;
-    fOpen.back().Waiting = false;
-    fOpen.back().Track = &fState.StartTrack();
+    if (FOpen.empty() || !FOpen.back().Waiting) return;
+    FOpen.back().Waiting = false;
+    FOpen.back().Track = &FState.StartTrack();
   }
 
   void TrackDetail(TOpen &open, const TXmlSubtree &detail) {
@@ -252,16 +252,16 @@ class TGpxWalk : public IXmlEventHandler {
 
   // Every point repeats the same few names: they are made once and shared.
   QString NameOf(const char *rawName) {
-    for (const auto &[bytes, name] : fNames)
+    for (const auto &[bytes, name] : FNames)
       if (bytes == rawName) return name;
     QString name = QString::fromUtf8(rawName);
-    if (fNames.size() < kSharedNames) fNames.emplace_back(QByteArray(rawName), name);
+    if (FNames.size() < kSharedNames) FNames.emplace_back(QByteArray(rawName), name);
     return name;
   }
 
   TDeclarations Around() const {
     TDeclarations around;
-    for (const TOpen &open : fOpen) around.push_back(open.Declarations);
+    for (const TOpen &open : FOpen) around.push_back(open.Declarations);
     return around;
   }
 
@@ -281,7 +281,7 @@ class TGpxWalk : public IXmlEventHandler {
       longitude = ToDouble(node.Attributes.value(QLatin1String("lon")), 1000);
       if (const TXmlSubtree *t = node.Child(u"time")) time = PointTime(t->Value());
     }
-    TGpsTrack &track = waypoint ? fState.WaypointList() : *fState.Current;
+    TGpsTrack &track = waypoint ? FState.WaypointList() : *FState.Current;
     TGpsTrackItem *point = track.AddPoint(time, latitude, longitude);
     if (!point) return;
     if (tcx) {
@@ -324,12 +324,12 @@ class TGpxWalk : public IXmlEventHandler {
     }
   }
 
-  TXmlEventReader fReader;
-  TXmlSubtreeBuilder fSubtree;
-  bool fPoint = false;  // the subtree being built is a point, else a track's detail
-  std::vector<TOpen> fOpen;
+  TXmlEventReader FReader;
+  TXmlSubtreeBuilder FSubtree;
+  bool FPoint = false;  // the subtree being built is a point, else a track's detail
+  std::vector<TOpen> FOpen;
   static constexpr size_t kSharedNames = 32;
-  std::vector<std::pair<QByteArray, QString>> fNames;
+  std::vector<std::pair<QByteArray, QString>> FNames;
 };
 
 }  // namespace
@@ -346,13 +346,13 @@ void TGpsTrack::LoadFromGpxFile(const QString &fileName, const QString &sourceFi
       throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
     TGpxWalk walk(*this);
     const bool complete = walk.Run(file);
-    walk.fState.Finish(!complete);
+    walk.FState.Finish(!complete);
     if (!complete) return;
-    if (walk.fFirstColor != 0) {
+    if (walk.FFirstColor != 0) {
       // The first track takes its colour from the file like the others.
-      if (IndexInCollection() >= 0) SetColor(walk.fFirstColor);
-      else Color = walk.fFirstColor;
-      SavedColor = walk.fFirstColor;
+      if (IndexInCollection() >= 0) SetColor(walk.FFirstColor);
+      else Color = walk.FFirstColor;
+      SavedColor = walk.FFirstColor;
     }
     if (GetCount() > 0 && Owner && Owner->Cache) Owner->Cache->WriteTrack(*this);
     PointsLoaded = 1;

@@ -66,13 +66,13 @@ QByteArray ReadKmzEntry(const QString &fileName) {
 
 class TKmlWalk {
  public:
-  explicit TKmlWalk(TGpsTrack &track) : fState(track) {}
+  explicit TKmlWalk(TGpsTrack &track) : FState(track) {}
 
   bool Run(const pugi::xml_node &root) {
     std::vector<pugi::xml_node> stack;
     for (pugi::xml_node child = root.last_child(); child; child = child.previous_sibling()) stack.push_back(child);
     while (!stack.empty()) {
-      if (fState.First.IsCancelled()) return false;
+      if (FState.First.IsCancelled()) return false;
       pugi::xml_node node = stack.back();
       stack.pop_back();
       if (node.type() != pugi::node_element) continue;
@@ -82,7 +82,7 @@ class TKmlWalk {
       }
       if (!node.first_child()) continue;
       if (!std::strcmp(node.name(), "Folder")) {
-        TGpsTrack &track = fState.StartTrack();
+        TGpsTrack &track = FState.StartTrack();
         if (pugi::xml_node name = node.child("name")) {
           track.FileTrackName = Text(name).trimmed();
           track.Name = track.FileTrackName;
@@ -94,7 +94,7 @@ class TKmlWalk {
     return true;
   }
 
-  TTrackReadState fState;
+  TTrackReadState FState;
 
  private:
   void ReadPlacemark(const pugi::xml_node &placemark) {
@@ -108,16 +108,16 @@ class TKmlWalk {
       TGpsTrackItem *added = nullptr;
       pugi::xml_node when = placemark.child("TimeStamp").child("when");
       if (placemark.child("TimeStamp") && when)
-        added = fState.Current->AddPoint(XmlTimeToDateTime(Text(when)), latitude, longitude);
+        added = FState.Current->AddPoint(XmlTimeToDateTime(Text(when)), latitude, longitude);
       else
-        added = fState.WaypointList().AddPoint(0, latitude, longitude);
+        added = FState.WaypointList().AddPoint(0, latitude, longitude);
       if (!added) return;
       if (IsValidAltitude(altitude)) added->Elevation = altitude;
       added->SetName(name);
       return;
     }
     if (pugi::xml_node track = placemark.child("gx:Track")) {
-      TGpsTrack &current = *fState.Current;
+      TGpsTrack &current = *FState.Current;
       const int first = current.GetCount();
       for (pugi::xml_node coord : track.children("gx:coord")) {
         const QStringList parts = ControlsToBlanks(Text(coord)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -143,7 +143,7 @@ class TKmlWalk {
     for (const QString &tuple : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
       const QStringList parts = tuple.split(QLatin1Char(','));
       const double altitude = ToDouble(parts.value(2), -10000);
-      TGpsTrackItem *added = fState.Current->AddPoint(0, ToDouble(parts.value(1), 1000), ToDouble(parts.value(0), 1000));
+      TGpsTrackItem *added = FState.Current->AddPoint(0, ToDouble(parts.value(1), 1000), ToDouble(parts.value(0), 1000));
       if (added && IsValidAltitude(altitude)) added->Elevation = altitude;
     }
   }
@@ -174,7 +174,7 @@ void TGpsTrack::LoadFromKmlFile(const QString &fileName) {
   }
   TKmlWalk walk(*this);
   const bool complete = walk.Run(document.document_element());
-  walk.fState.Finish(!complete, true);
+  walk.FState.Finish(!complete, true);
   if (!complete) return;
   if (GetCount() > 0 && Owner && Owner->Cache) Owner->Cache->WriteTrack(*this);
   PointsLoaded = 1;

@@ -2,6 +2,7 @@
 
 #include "common/base/Errors.h"
 #include "imagedata/record/ImageData.h"
+#include "../../common/RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@ namespace {
 
 using T = TImageDataItemType;
 
-std::shared_ptr<TImageData> Record(int n = 0) {
-  auto record = TImageData::CreateEmpty(QStringLiteral("/nowhere/IMG_%1.JPG").arg(n));
-  record->EnsureLoaded();
-  return record;
-}
+std::shared_ptr<TImageData> Record(int n = 0) { return test::EmptyRecord(QStringLiteral("/nowhere/IMG_%1.JPG").arg(n)); }
 
 QString Caption(TImageData &record) { return VariantText(record.GetValue(T::IptcCaption)); }
 

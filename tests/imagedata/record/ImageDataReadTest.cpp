@@ -38,9 +38,7 @@ void ExifTool(const QStringList &arguments) {
 }
 
 std::shared_ptr<TImageData> Read(const QString &file) {
-  auto record = TImageData::CreateEmpty(file);
-  record->EnsureLoaded();
-  return record;
+  return test::ReadRecord(file);
 }
 
 QStringList Lines(const QString &path) {

@@ -2,6 +2,7 @@
 // ExifTool, records read from files and tags read back.
 #pragma once
 
+#include "../../common/CoreApplication.h"
 #include "../../common/OwnSystemTemp.h"
 
 #include "imagedata/formats/FileFormat.h"
@@ -20,14 +21,6 @@
 
 namespace quorvel::test {
 
-inline QCoreApplication &SaveTestApp() {
-  static int argc = 1;
-  static char name[] = "save_tests";
-  static char *argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
-
 // A tag of exiftool's JSON as text; the values of a list one a line.
 inline QString Tag(const QJsonObject &tags, const char *name) {
   const QJsonValue value = tags.value(QLatin1String(name));
@@ -43,7 +36,7 @@ class SaveFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     UseOwnSystemTemp();
-    SaveTestApp();
+    EnsureCoreApplication();
     TSettingsFolders folders;
     folders.ProgramFolder = folder.filePath(QStringLiteral("program"));
     folders.DocumentsFolder = folder.filePath(QStringLiteral("data"));

@@ -1,4 +1,5 @@
 #include "imagedata/record/ImageData.h"
+#include "../../common/RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,7 @@ namespace {
 
 using T = TImageDataItemType;
 
-std::shared_ptr<TImageData> Record(int n) {
-  auto record = TImageData::CreateEmpty(QStringLiteral("/nowhere/IMG_%1.JPG").arg(n));
-  record->EnsureLoaded();
-  return record;
-}
+std::shared_ptr<TImageData> Record(int n) { return test::EmptyRecord(QStringLiteral("/nowhere/IMG_%1.JPG").arg(n)); }
 
 QString Text(TImageData &record, T type) { return VariantText(record.GetValue(type)); }
 

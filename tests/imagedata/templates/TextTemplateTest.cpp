@@ -2,6 +2,7 @@
 
 #include "geo/CoordinateText.h"
 #include "imagedata/record/ImageData.h"
+#include "../../common/RecordTestSupport.h"
 
 #include <QDate>
 #include <QLocale>
@@ -19,9 +20,7 @@ class TextTemplateTest : public ::testing::Test {
   void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
   static std::shared_ptr<TImageData> Record(const QString &fileName = QStringLiteral("/Photos/IMG_1.JPG")) {
-    auto record = TImageData::CreateEmpty(fileName);
-    record->EnsureLoaded();
-    return record;
+    return test::EmptyRecord(fileName);
   }
   static QString Expand(TImageData &record, const QString &templ, int index = 0, int count = 1,
                         quint8 lengthUnit = 0) {
