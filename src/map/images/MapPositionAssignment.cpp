@@ -38,20 +38,7 @@ void TMapPositionAssignment::PositionMarkerMoved(const TGeoCoordinate &marker) {
 void TMapPositionAssignment::SetFieldOfSelected(TImageDataItemType field, const QString &text) {
   const std::optional<std::vector<TImageDataPtr>> images = FHost.SelectedImagesLoaded();
   if (!images) return;
-  FHost.SetWaitCursor(true);
-  struct TFinally {
-    IMapAssignHost &Host;
-    ~TFinally() {
-      Host.RepaintFileList();
-      Host.ImagesChanged();
-      Host.SetWaitCursor(false);
-    }
-  } finally{FHost};
-  const TChangeGroup group(FHost);
-  for (const TImageDataPtr &image : *images) {
-    FHost.RecordChange(*image);
-    image->SetValue(field, Variant(text));
-  }
+  ChangeImages(*images, [&](TImageData &image) { image.SetValue(field, Variant(text)); });
 }
 
 void TMapPositionAssignment::ApplyFavoriteToSelected(int favoriteId) {
@@ -60,6 +47,11 @@ void TMapPositionAssignment::ApplyFavoriteToSelected(int favoriteId) {
   const std::optional<std::vector<TImageDataPtr>> images = FHost.SelectedImagesLoaded();
   if (!images || images->empty()) return;
   const bool considerDst = FHost.AssignSettings().TimeZoneConsiderDst;
+  ChangeImages(*images, [&](TImageData &image) { services->ApplyFavorite(favoriteId, image, considerDst); });
+}
+
+void TMapPositionAssignment::ChangeImages(const std::vector<TImageDataPtr> &images,
+                                          const std::function<void(TImageData &)> &change) {
   FHost.SetWaitCursor(true);
   struct TFinally {
     IMapAssignHost &Host;
@@ -70,9 +62,9 @@ void TMapPositionAssignment::ApplyFavoriteToSelected(int favoriteId) {
     }
   } finally{FHost};
   const TChangeGroup group(FHost);
-  for (const TImageDataPtr &image : *images) {
+  for (const TImageDataPtr &image : images) {
     FHost.RecordChange(*image);
-    services->ApplyFavorite(favoriteId, *image, considerDst);
+    change(*image);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -122,6 +123,8 @@ class TMapPositionAssignment {
   void ApplyFavoriteToSelected(int favoriteId);
 
  private:
+  // Changes each image in one undo group; list, panels and cursor follow once all are done, also on a throw.
+  void ChangeImages(const std::vector<TImageDataPtr> &images, const std::function<void(TImageData &)> &change);
   // Steps 3 to 11; false when the height prompt was cancelled.
   bool Run(const TMapAssignment &a, const std::vector<TImageDataPtr> &images);
   void LookUpHeight(TImageData &record, const TMapAssignment &a, bool moreFollow);
