@@ -24,6 +24,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <span>
+
 using namespace quorvel;
 
 namespace {
@@ -32,6 +34,22 @@ const TCommandState *FindCommandState(const QList<TCommandState> &states, const 
   for (const TCommandState &state : states)
     if (state.Name == QLatin1String(name)) return &state;
   return nullptr;
+}
+
+struct TPlaceCase {
+  const char *Name;
+  const char *Place;
+};
+
+// The commands of the cases that are not visible at their place, each with the places it has.
+QString MissingPlaces(const TWindowState &state, std::span<const TPlaceCase> cases) {
+  QStringList missing;
+  for (const TPlaceCase &c : cases) {
+    const TCommandState *command = FindCommandState(state.Commands, c.Name);
+    if (!command || !command->Visible || !command->Places.contains(QString::fromLatin1(c.Place)))
+      missing << QString::fromLatin1(c.Name) + u' ' + (command ? command->Places.join(QStringLiteral("; ")) : QString());
+  }
+  return missing.join(u'\n');
 }
 
 quint16 Stored(const char *sequence) { return KeySequenceToShortcut(QKeySequence(QString::fromLatin1(sequence))).value_or(0); }
@@ -56,11 +74,7 @@ class CommandsReachTest : public QObject {
     const TWindowState state = window.CurrentState();
     QCOMPARE(menusOpened, 0);
     QVERIFY(state.ToJson().contains("\"commands\""));
-    struct Case {
-      const char *Name;
-      const char *Place;
-    };
-    const Case cases[] = {
+    const TPlaceCase cases[] = {
         {"acViewDockPreview", "View > Image Preview"},
         {"acViewDockMap", "View > Map"},
         {"acViewDockTracks", "View > Tracks"},
@@ -90,13 +104,8 @@ class CommandsReachTest : public QObject {
         {"acSaveChangesToFile", "File > Save Changes as Batch File..."},
         {"acInsertDataFromSameTimeImages", "Images > Data from Images of the Same Time"},
     };
-    for (const Case &c : cases) {
-      const TCommandState *command = FindCommandState(state.Commands, c.Name);
-      QVERIFY2(command, c.Name);
-      QVERIFY2(command->Visible, c.Name);
-      QVERIFY2(command->Places.contains(QString::fromLatin1(c.Place)),
-               qPrintable(QString::fromLatin1(c.Name) + u' ' + command->Places.join(QStringLiteral("; "))));
-    }
+    const QString missing = MissingPlaces(state, cases);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     // Reached by its key alone.
     const TCommandState *mapInfo = FindCommandState(state.Commands, "acShowMapInfo");
     QVERIFY(mapInfo && mapInfo->Visible);
@@ -125,11 +134,7 @@ class CommandsReachTest : public QObject {
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     ShowWindowReady(window);
     const TWindowState state = window.CurrentState();
-    struct Case {
-      const char *Name;
-      const char *Place;
-    };
-    const Case cases[] = {
+    const TPlaceCase cases[] = {
         {"acImageInfoShowEmbeddedAndSidecarData", "toolbar SpTBXToolbar1 > Embedded and Sidecar Data"},
         {"acImageInfoShowFieldsAll", "toolbar SpTBXToolbar1 > Fields > All Fields"},
         {"acImageInfoGroupByCategory", "toolbar SpTBXToolbar1 > Group By > Category"},
@@ -151,13 +156,8 @@ class CommandsReachTest : public QObject {
         {"acTrackpointsAddAsWaypoint", "popupmnuTrackpoints > Add as Waypoint"},
         {"acTrackpointsUndo", "toolbar tbTrackpoints"},
     };
-    for (const Case &c : cases) {
-      const TCommandState *command = FindCommandState(state.Commands, c.Name);
-      QVERIFY2(command, c.Name);
-      QVERIFY2(command->Visible, c.Name);
-      QVERIFY2(command->Places.contains(QString::fromLatin1(c.Place)),
-               qPrintable(QString::fromLatin1(c.Name) + u' ' + command->Places.join(QStringLiteral("; "))));
-    }
+    const QString missing = MissingPlaces(state, cases);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
     // The window's rules reach the panel's commands: the hexdump takes the place of the field
     // options, and copying needs a focused line.
     QAction *all = window.Action(QStringLiteral("acImageInfoShowFieldsAll"));

@@ -23,6 +23,14 @@ using namespace quorvel;
 
 namespace {
 
+// The collection "Other" of the window's data folder, one file a line.
+bool WriteCollection(TfrmQuorvelMain &window, const QStringList &files) {
+  const QString collections = window.Settings().DataFolder() + QStringLiteral("collections");
+  QFile other(collections + QStringLiteral("/Other.txt"));
+  return QDir().mkpath(collections) && other.open(QIODevice::WriteOnly) &&
+         other.write((files.join(u'\n') + u'\n').toUtf8()) > 0;
+}
+
 // What the list shows before the road is taken.
 enum class TStart { Folder, Flat, Collection };
 
@@ -109,12 +117,7 @@ class ListReplacementWindowTest : public QObject {
     QCOMPARE(files.size(), 3);
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFolders(home));
-    const QString collections = window.Settings().DataFolder() + QStringLiteral("collections");
-    QVERIFY(QDir().mkpath(collections));
-    QFile other(collections + QStringLiteral("/Other.txt"));
-    QVERIFY(other.open(QIODevice::WriteOnly));
-    other.write((files[1] + QStringLiteral("\n") + files[2] + QStringLiteral("\n")).toUtf8());
-    other.close();
+    QVERIFY(WriteCollection(window, {files[1], files[2]}));
 
     QVERIFY(OpenFolderInWindow(window, photos.path(), 3));
     TFileListPanel &list = window.FileList();
@@ -177,12 +180,7 @@ class ListReplacementWindowTest : public QObject {
     QCOMPARE(files.size(), 3);
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFolders(home));
-    const QString collections = window.Settings().DataFolder() + QStringLiteral("collections");
-    QVERIFY(QDir().mkpath(collections));
-    QFile other(collections + QStringLiteral("/Other.txt"));
-    QVERIFY(other.open(QIODevice::WriteOnly));
-    other.write((files[0] + QStringLiteral("\n")).toUtf8());
-    other.close();
+    QVERIFY(WriteCollection(window, {files[0]}));
     QVERIFY(OpenFolderInWindow(window, photos.path(), 3));
     TFileListPanel &list = window.FileList();
     if (named) ChooseCollection(window, QStringLiteral("Other"));
