@@ -188,8 +188,9 @@ void TImageDataQueue::ReserveSessionName() {
 
 // --- the queue file
 
-void TImageDataQueue::WriteQueueFile() {
+void TImageDataQueue::WriteQueueFile(const std::vector<Job> &adding) {
   QList<QByteArray> stored;
+  for (const Job &job : adding) stored << job.Stored;
   {
     std::lock_guard guard(FJobsLock);
     for (const Job &job : FJobs) stored << job.Stored;
@@ -238,14 +239,17 @@ void TImageDataQueue::RemovePending(const QString &fileName) {
 }
 
 void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records) {
+  std::vector<Job> added;
   for (const TImageDataPtr &record : records) {
     const QString fileName = record->GetFileName();
     // The new job is made first: when it cannot be, the job waiting for the file stays.
     TImageDataPtr copy = TImageData::CreateCopy(*record, false);
     Job job{copy, Serialize(*copy)};
     if (const auto pending = FPending.constFind(fileName); pending != FPending.cend()) {
+      const auto replaced = [&](const Job &waiting) { return waiting.Record == pending.value(); };
+      std::erase_if(added, replaced);
       std::lock_guard guard(FJobsLock);
-      std::erase_if(FJobs, [&](const Job &job) { return job.Record == pending.value(); });
+      std::erase_if(FJobs, replaced);
       FPending.erase(pending);
     }
     const auto failed = FindByName(FFailed, fileName);
@@ -253,10 +257,14 @@ void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records) {
 
     FPending.insert(fileName, copy);
     if (OnAdded) OnAdded(copy);
-    std::lock_guard guard(FJobsLock);
-    FJobs.push_back(std::move(job));
+    added.push_back(std::move(job));
   }
-  WriteQueueFile();
+  // On disk before a thread can start them: a program killed inside a save still finds its change.
+  WriteQueueFile(added);
+  {
+    std::lock_guard guard(FJobsLock);
+    for (Job &job : added) FJobs.push_back(std::move(job));
+  }
   FJobsChanged.notify_all();
   if (OnStarted) OnStarted();
 }

@@ -106,7 +106,8 @@ class TImageDataQueue {
   void PruneFileLists(const TImageData *record);
   // The earlier files without records left are removed when the queue ends.
   void MoveEmptiedFiles();
-  void WriteQueueFile();
+  // The queue file of the jobs, the running ones and the failed records, with jobs not yet given to the threads.
+  void WriteQueueFile(const std::vector<Job> &adding = {});
   void ReportQueueFileError(const QString &reason);
   void ReserveSessionName();
   void StartThreads(int count);
