@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -8,7 +10,8 @@
 namespace quorvel {
 
 // Runs the script on the next modal dialog of that type once it shows; the caller then opens it.
-// The script must close the dialog.
+// The script must close the dialog; a script stopped by a failed check leaves it open, and it is
+// closed for it so that the test goes on to report the failure instead of waiting for ever.
 template <typename TDialog>
 void WhenModal(std::function<void(TDialog &)> script) {
   auto *timer = new QTimer;
@@ -18,7 +21,9 @@ void WhenModal(std::function<void(TDialog &)> script) {
     if (!dialog || !dialog->isVisible()) return;
     timer->stop();
     timer->deleteLater();
+    const QPointer<QWidget> shown(dialog);
     script(*dialog);
+    if (QTest::currentTestFailed() && shown && shown->isVisible()) shown->close();
   });
   timer->start();
 }

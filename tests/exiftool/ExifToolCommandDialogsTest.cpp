@@ -7,6 +7,7 @@
 #include "exiftool/ui/RunExifToolCommand.h"
 #include "exiftool/ui/ShowFilesGrid.h"
 
+#include "../common/ModalTesting.h"
 #include "../common/WidgetPictures.h"
 #include "StandInExifTool.h"
 
@@ -32,21 +33,6 @@ using namespace quorvel;
 namespace {
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
-
-// Answers the next modal dialog of the type once it opens, from inside its own event loop.
-template <typename TDialog>
-void WhenShown(QObject *context, std::function<void(TDialog &)> answer) {
-  auto *timer = new QTimer(context);
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, context, [timer, answer] {
-    auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    answer(*dialog);
-  });
-  timer->start();
-}
 
 QString Copy(const QString &folder, const char *fixture, const QString &name) {
   const QString target = folder + u'/' + name;
@@ -95,7 +81,7 @@ class ExifToolCommandDialogsTest : public QObject {
     SaveWidgetPicture(&dialog, QStringLiteral("exiftool_command_execute"));
 
     int rows = 0;
-    WhenShown<TfrmShowFilesGrid>(this, [&rows](TfrmShowFilesGrid &grid) {
+    WhenModal<TfrmShowFilesGrid>([&rows](TfrmShowFilesGrid &grid) {
       rows = grid.grdFiles->rowCount();
       SaveWidgetPicture(&grid, QStringLiteral("exiftool_command_files_grid"));
       grid.accept();
@@ -159,11 +145,11 @@ class ExifToolCommandDialogsTest : public QObject {
 
     QString output, info;
     bool linkShown = true;
-    WhenShown<TfrmExifToolCommandExecute>(this, [](TfrmExifToolCommandExecute &dialog) {
+    WhenModal<TfrmExifToolCommandExecute>([](TfrmExifToolCommandExecute &dialog) {
       SaveWidgetPicture(&dialog, QStringLiteral("exiftool_command_execute_files"));
       dialog.btnOk->click();
     });
-    WhenShown<TfrmExifToolCommandResult>(this, [&](TfrmExifToolCommandResult &result) {
+    WhenModal<TfrmExifToolCommandResult>([&](TfrmExifToolCommandResult &result) {
       output = result.memOutput->toPlainText();
       info = result.lblProcessedInfo->text();
       linkShown = result.lblShowFileInExplorer->isVisibleTo(&result);
@@ -196,12 +182,12 @@ class ExifToolCommandDialogsTest : public QObject {
     context.ExifToolPath = QStringLiteral("exiftool");
     context.Settings = &settings;
     const QString value = QStringLiteral("$(touch pwned) -delete_original");
-    WhenShown<TfrmExifToolCommandExecute>(this, [value](TfrmExifToolCommandExecute &dialog) {
+    WhenModal<TfrmExifToolCommandExecute>([value](TfrmExifToolCommandExecute &dialog) {
       dialog.InputBoxes[0]->setEditText(value);
       dialog.btnOk->click();
     });
     bool linkShown = false;
-    WhenShown<TfrmExifToolCommandResult>(this, [&](TfrmExifToolCommandResult &result) {
+    WhenModal<TfrmExifToolCommandResult>([&](TfrmExifToolCommandResult &result) {
       linkShown = result.lblShowFileInExplorer->isVisibleTo(&result);
       result.accept();
     });
@@ -223,7 +209,7 @@ class ExifToolCommandDialogsTest : public QObject {
     const QStringList files{kImages + QStringLiteral("Canon.jpg"), kImages + QStringLiteral("GPS.jpg")};
     TfrmExifToolCommandRunner runner(nullptr, standIn, settings, command, files, {});
     QString info;
-    WhenShown<TfrmExifToolCommandResult>(this, [&info](TfrmExifToolCommandResult &result) {
+    WhenModal<TfrmExifToolCommandResult>([&info](TfrmExifToolCommandResult &result) {
       info = result.lblProcessedInfo->text();
       result.accept();
     });

@@ -30,20 +30,6 @@ using namespace quorvel;
 
 namespace {
 
-template <typename TDialog>
-void WhenShown(QObject *context, std::function<void(TDialog &)> answer) {
-  auto *timer = new QTimer(context);
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, context, [timer, answer] {
-    auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    answer(*dialog);
-  });
-  timer->start();
-}
-
 QStringList Texts(const QMenu *menu) {
   QStringList texts;
   for (const QAction *action : menu->actions()) {
@@ -101,8 +87,8 @@ class ExifToolCommandsWindowTest : public QObject {
     int refreshed = 0;
     connect(window.Action(QStringLiteral("acRefreshSelectedFiles")), &QAction::triggered, this, [&refreshed] { ++refreshed; });
     QString output;
-    WhenShown<TfrmExifToolCommandExecute>(this, [](TfrmExifToolCommandExecute &dialog) { dialog.btnOk->click(); });
-    WhenShown<TfrmExifToolCommandResult>(this, [&output](TfrmExifToolCommandResult &result) {
+    WhenModal<TfrmExifToolCommandExecute>([](TfrmExifToolCommandExecute &dialog) { dialog.btnOk->click(); });
+    WhenModal<TfrmExifToolCommandResult>([&output](TfrmExifToolCommandResult &result) {
       output = result.memOutput->toPlainText();
       result.accept();
     });
@@ -136,8 +122,8 @@ class ExifToolCommandsWindowTest : public QObject {
     });
     QMenu *menu = window.Menu(QStringLiteral("subExifToolCommands"));
     Q_EMIT menu->aboutToShow();
-    WhenShown<TfrmExifToolCommandExecute>(this, [](TfrmExifToolCommandExecute &dialog) { dialog.btnOk->click(); });
-    WhenShown<TfrmExifToolCommandResult>(this, [](TfrmExifToolCommandResult &result) { result.accept(); });
+    WhenModal<TfrmExifToolCommandExecute>([](TfrmExifToolCommandExecute &dialog) { dialog.btnOk->click(); });
+    WhenModal<TfrmExifToolCommandResult>([](TfrmExifToolCommandResult &result) { result.accept(); });
     menu->actions().at(0)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!noticed.isEmpty(), 10000);
     QCOMPARE(noticed, QList<int>{3});
@@ -153,7 +139,7 @@ class ExifToolCommandsWindowTest : public QObject {
     int notices = 0;
     {
       TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
-      WhenShown<TfrmExifToolUpdate>(this, [&notices](TfrmExifToolUpdate &dialog) {
+      WhenModal<TfrmExifToolUpdate>([&notices](TfrmExifToolUpdate &dialog) {
         ++notices;
         QVERIFY(dialog.cbtnIgnoreCurrentUpdateVersion->isVisible());
         SaveWidgetPicture(&dialog, QStringLiteral("exiftool_update_at_start"));
@@ -168,7 +154,7 @@ class ExifToolCommandsWindowTest : public QObject {
     {
       TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
       QCOMPARE(window.Settings().IgnoreUpdateVersion, QStringLiteral("99.50"));
-      WhenShown<TfrmExifToolUpdate>(this, [&notices](TfrmExifToolUpdate &dialog) {
+      WhenModal<TfrmExifToolUpdate>([&notices](TfrmExifToolUpdate &dialog) {
         ++notices;
         dialog.accept();
       });

@@ -26,21 +26,6 @@ using T = TImageDataItemType;
 
 namespace {
 
-// Answers the next modal dialog of the type once it opens, from inside its own event loop.
-template <typename TDialog>
-void WhenShown(QObject *context, std::function<void(TDialog &)> answer) {
-  auto *timer = new QTimer(context);
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, context, [timer, answer] {
-    if (auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      answer(*dialog);
-    }
-  });
-  timer->start();
-}
-
 const QString kLodz = QString::fromUtf8("Łódź");
 
 }  // namespace
@@ -120,7 +105,7 @@ class ImageDataWindowTest : public QObject {
       if (action->data().toInt() == 1250) centralEurope = action;
     QVERIFY(centralEurope && centralEurope->isEnabled());
     QString example;
-    WhenShown<TfrmIptcCodepageInfo>(this, [&](TfrmIptcCodepageInfo &form) {
+    WhenModal<TfrmIptcCodepageInfo>([&](TfrmIptcCodepageInfo &form) {
       example = form.memExample->toPlainText();
       form.reject();
     });
@@ -128,7 +113,7 @@ class ImageDataWindowTest : public QObject {
     QVERIFY2(example.contains(kLodz), qPrintable(example));
     QCOMPARE(window.ImageData().IptcCodePage(), 1252);
 
-    WhenShown<TfrmIptcCodepageInfo>(this, [](TfrmIptcCodepageInfo &form) { form.accept(); });
+    WhenModal<TfrmIptcCodepageInfo>([](TfrmIptcCodepageInfo &form) { form.accept(); });
     window.ImageData().ChooseIptcCodePage(1250);
     QCOMPARE(window.ImageData().IptcCodePage(), 1250);
     QCOMPARE(window.Settings().GetIptcCodePage(), 1250);

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -46,21 +47,6 @@ QString ReadTag(const QString &file, const QString &tag) {
   process.start(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-") + tag, file});
   process.waitForFinished(30000);
   return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// Answers the next modal dialog of the type once it opens, from inside its own event loop.
-template <typename TDialog>
-void WhenShown(QObject *context, std::function<void(TDialog &)> answer) {
-  auto *timer = new QTimer(context);
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, context, [timer, answer] {
-    if (auto *dialog = qobject_cast<TDialog *>(QApplication::activeModalWidget())) {
-      timer->stop();
-      timer->deleteLater();
-      answer(*dialog);
-    }
-  });
-  timer->start();
 }
 
 }  // namespace
@@ -160,11 +146,14 @@ class SaveChangesWindowTest : public QObject {
     ChangeCaption(window, files[0], QStringLiteral("Batch \u00e4 'one'"));
     QVERIFY(batch->isEnabled());
     const QString script = scripts.filePath(QStringLiteral("changes.sh"));
-    WhenShown<QFileDialog>(this, [&script](QFileDialog &dialog) {
+    WhenModal<QFileDialog>([&script](QFileDialog &dialog) {
       QCOMPARE(dialog.objectName(), QStringLiteral("dlgSaveBatch"));
-      dialog.selectFile(script);
-      // The dialog takes the new folder in on its own time on a busy machine.
-      QTRY_COMPARE(dialog.selectedFiles(), QStringList{script});
+      // Typed as a user types it: selectFile leaves the name box alone while it has the focus.
+      dialog.setDirectory(QFileInfo(script).path());
+      auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name);
+      name->setText(QFileInfo(script).fileName());
+      QCOMPARE(dialog.selectedFiles(), QStringList{script});
       static_cast<QDialog &>(dialog).accept();
     });
     batch->trigger();
@@ -258,7 +247,7 @@ real.wait()
     bool reportShown = false;
     bool errorsOnly = false;
     QStringList listed;
-    WhenShown<TfrmSaveReport>(this, [&](TfrmSaveReport &report) {
+    WhenModal<TfrmSaveReport>([&](TfrmSaveReport &report) {
       reportShown = true;
       errorsOnly = report.cbtnFilterErrorsAndWarnings->isChecked();
       for (int i = 0; i < report.lbFiles->count(); ++i) {
@@ -293,7 +282,7 @@ real.wait()
     QVERIFY(!Record(window, files[0]).IsTakenDateZoneKnown());
 
     bool asked = false;
-    WhenShown<TfrmTimeZoneSelection>(this, [&](TfrmTimeZoneSelection &form) {
+    WhenModal<TfrmTimeZoneSelection>([&](TfrmTimeZoneSelection &form) {
       asked = true;
       form.btnCancel->click();
     });
@@ -306,9 +295,9 @@ real.wait()
 
     // "Edit Images" opens the edit dialog on the image's dates instead; nothing is saved.
     int editedPage = -1;
-    WhenShown<TfrmTimeZoneSelection>(this, [&](TfrmTimeZoneSelection &form) {
+    WhenModal<TfrmTimeZoneSelection>([&](TfrmTimeZoneSelection &form) {
       QVERIFY(form.btnEditImages->isVisible());
-      WhenShown<TfrmEditLocation>(this, [&](TfrmEditLocation &edit) {
+      WhenModal<TfrmEditLocation>([&](TfrmEditLocation &edit) {
         editedPage = edit.pc->currentIndex();
         edit.reject();
       });
@@ -319,7 +308,7 @@ real.wait()
     QVERIFY(!window.Saving().SaveRunning());
     QVERIFY(Record(window, files[0]).HasChanges());
 
-    WhenShown<TfrmTimeZoneSelection>(this, [&](TfrmTimeZoneSelection &form) {
+    WhenModal<TfrmTimeZoneSelection>([&](TfrmTimeZoneSelection &form) {
       SaveWidgetPicture(&form, QStringLiteral("save_time_zone_question"));
       form.rbtnUseZoneID->setChecked(true);
       form.coTimezones->setCurrentIndex(form.coTimezones->findData(QStringLiteral("Asia/Tokyo")));
