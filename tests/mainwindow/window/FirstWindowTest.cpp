@@ -94,7 +94,7 @@ class FirstWindowTest : public QObject {
     QVERIFY(window.FileList().BrowseTo(kImages));
     QTRY_VERIFY_WITH_TIMEOUT(!window.CurrentState().Items.isEmpty() && window.FileList().AllRecordsRead(), 30000);
     QVERIFY(window.FileList().FocusFileByPath(kImages + QStringLiteral("/Nikon.jpg")));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(window.IsSettled(), qPrintable(window.Unsettled().join(QStringLiteral(", "))), 60000);
 
     const auto *folders = dynamic_cast<TFolderTreePanel *>(window.PanelWidget(QStringLiteral("aqdockFolderTree")));
     QVERIFY(folders);
@@ -115,9 +115,15 @@ class FirstWindowTest : public QObject {
     const QString photo = kImages + QStringLiteral("/NikonD70.jpg");
     QVERIFY(window.FileList().FocusFileByPath(photo));
     TImageView *preview = window.ImageView();
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && preview->GetShownFile() == photo && !preview->IsLoading() &&
-                                 !preview->View()->TransitionRunning() && metadata->ShownFile() == photo,
-                             60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        window.IsSettled() && preview->GetShownFile() == photo && !preview->IsLoading() &&
+            !preview->View()->TransitionRunning() && metadata->ShownFile() == photo,
+        qPrintable(QStringLiteral("waiting for: %1; preview: %2%3%4; metadata: %5")
+                       .arg(window.Unsettled().join(QStringLiteral(", ")), preview->GetShownFile(),
+                            preview->IsLoading() ? QStringLiteral(" loading") : QString(),
+                            preview->View()->TransitionRunning() ? QStringLiteral(" in transition") : QString(),
+                            metadata->ShownFile())),
+        60000);
     // Its longer names widen the column.
     QVERIFY2(WidestText(*metadata->tvImageData, 0) + margins <= metadata->tvImageData->columnWidth(0),
              qPrintable(QString::number(metadata->tvImageData->columnWidth(0))));
