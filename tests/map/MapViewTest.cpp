@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QWebEngineProfile>
 
+#include <csignal>
+
 #include "../common/LocalHttpServer.h"
 #include "../common/WidgetPictures.h"
 #include "../mapobjects/ZipFixtures.h"
@@ -268,6 +270,28 @@ class MapViewTest : public QObject {
     FView->SetProxy(TProxy{QStringLiteral("127.0.0.1"), proxy.Port(), QStringLiteral("bert"), QString()});
     QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
     FView->SetProxy(TProxy{});
+  }
+
+  // A page process that dies (killed for memory, crashed) leaves the error page, not a window waiting
+  // for ever on markers the page will never take; loading the map again brings it back.
+  void aPageProcessThatDiesGivesTheErrorPage() {
+    const qint64 renderer = FView->page()->renderProcessPid();
+    QVERIFY(renderer > 0);
+    TGooglePhotoMarker marker;
+    marker.Id = 1;
+    marker.Position = {48.137, 11.575};
+    Map().QueuePhotoMarkers({marker});
+    QVERIFY(!FView->IsSettled());
+    QCOMPARE(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
+    QVERIFY(QTest::qWaitFor([&] { return Map().IsErrorPageShown(); }, kWaitMs));
+    QVERIFY(FView->IsSettled());
+    QVERIFY(!Map().IsReady());
+    QVERIFY(QTest::qWaitFor([&] { return FView->url() == QUrl::fromLocalFile(FView->ErrorPageFile()); }, kWaitMs));
+    FView->LoadMap(QStringLiteral(QUORVEL_BIN_DIR "/map/map.html"));
+    QVERIFY(WaitReady());
+    QVERIFY(QTest::qWaitFor([&] { return FView->IsSettled(); }, kWaitMs));
+    QVERIFY(Map().SetMainLayer(0, QStringLiteral("Test tiles"), QStringLiteral("qvtile://tiles/{z}/{x}/{y}.png"),
+                               QStringLiteral("{maxZoom: 19}")));
   }
 
   void cleanupTestCase() { FView.reset(); }

@@ -112,6 +112,12 @@ void TGoogleMap::DocumentComplete() {
   InitPage();
 }
 
+void TGoogleMap::PageProcessEnded(const QString &reason) {
+  AddLogItem({}, QStringLiteral("The map page's process ended (%1).").arg(reason));
+  FReady = false;
+  ShowErrorPage();
+}
+
 bool TGoogleMap::ShowsOwnPage() {
   if (FBridge.ShowsPage(FPageUrl)) return true;
   if (!FErrorPageShown) {

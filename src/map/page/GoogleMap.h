@@ -59,6 +59,8 @@ class TGoogleMap : public ITracksPanelMap {
   void SetBackgroundColor(std::uint32_t color) { FBackgroundColor = color; }
   // The document finished loading: checks it, initialises it or switches to the error page.
   void DocumentComplete();
+  // The process that ran the page ended abnormally: the page is gone and the error page takes its place.
+  void PageProcessEnded(const QString &reason);
   QString MapFileName() const { return FMapFile; }
   bool IsReady() const { return FReady; }
   bool IsErrorPageShown() const { return FErrorPageShown; }

@@ -106,6 +106,15 @@ TMapView::TMapView(const QString &versionText, double latitude, double longitude
   FPollTimer.setInterval(500);
   connect(&FPollTimer, &QTimer::timeout, this, &TMapView::PollTimer);
   connect(this, &QWebEngineView::loadFinished, this, &TMapView::LoadFinished);
+  connect(page, &QWebEnginePage::renderProcessTerminated, this,
+          [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+            if (status == QWebEnginePage::NormalTerminationStatus) return;
+            FMap->PageProcessEnded(status == QWebEnginePage::KilledTerminationStatus
+                                       ? QStringLiteral("killed")
+                                       : QStringLiteral("exit code %1").arg(exitCode));
+            FErrorPageLoading = false;
+            AfterPageWork();
+          });
   connect(page, &QWebEnginePage::proxyAuthenticationRequired, this,
           [this](const QUrl &, QAuthenticator *authenticator, const QString &) {
             authenticator->setUser(FProxy.User);
@@ -167,7 +176,8 @@ void TMapView::SetPolling(bool on) {
 }
 
 bool TMapView::IsSettled() const {
-  return (FMap->IsReady() || FMap->IsErrorPageShown()) && !FMap->HasPendingMarkerWork();
+  // Markers waiting for a page that is gone wait for the next load, not for this one.
+  return FMap->IsErrorPageShown() || (FMap->IsReady() && !FMap->HasPendingMarkerWork());
 }
 
 void TMapView::SetProxy(const TProxy &proxy) {
