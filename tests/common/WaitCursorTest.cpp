@@ -12,12 +12,12 @@ namespace {
 
 class TRecordingCursor : public TScreenCursor {
  public:
-  qint16 Current() const override { return fCursor; }
+  qint16 Current() const override { return FCursor; }
   void Set(qint16 cursor) override {
-    fCursor = cursor;
+    FCursor = cursor;
     Shown.append(cursor);
   }
-  qint16 fCursor = 5;
+  qint16 FCursor = 5;
   QList<qint16> Shown;
 };
 

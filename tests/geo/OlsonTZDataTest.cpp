@@ -26,16 +26,16 @@ double Utc(int year, int month, int day, int hour = 0, int minute = 0) {
 class SourceFolder {
  public:
   explicit SourceFolder(const QByteArray &source) {
-    QFile file(fDir.filePath(QStringLiteral("europe")));
+    QFile file(FDir.filePath(QStringLiteral("europe")));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(source);
     file.close();
-    data.LoadFromFolder(fDir.path());
+    data.LoadFromFolder(FDir.path());
   }
   TOlsonTZData data;
 
  private:
-  QTemporaryDir fDir;
+  QTemporaryDir FDir;
 };
 
 const QByteArray kEu =

@@ -64,9 +64,9 @@ class GeoNamesService : public ::testing::Test {
   void SetUp() override {
     GetLocationCache().Clear();
     GetLocationCache().Folder.clear();
-    fSaved.FreeBaseUrl = GetGeoNamesSettings().FreeBaseUrl;
+    FSaved.FreeBaseUrl = GetGeoNamesSettings().FreeBaseUrl;
     TGeoNamesSettings &settings = GetGeoNamesSettings();
-    settings.SetFreeBaseUrl(BaseUrl(fService));
+    settings.SetFreeBaseUrl(BaseUrl(FService));
     settings.SetUserName(QString());
     settings.UseCommercial = false;
     settings.CommercialUser.clear();
@@ -74,36 +74,36 @@ class GeoNamesService : public ::testing::Test {
     GetGeoNamesClient().ReadTimeoutMs = 3000;
   }
   void TearDown() override {
-    GetGeoNamesSettings().FreeBaseUrl = fSaved.FreeBaseUrl;
+    GetGeoNamesSettings().FreeBaseUrl = FSaved.FreeBaseUrl;
     GetGeoNamesSettings().UseCommercial = false;
     QLocale::setDefault(QLocale::c());
   }
 
   void AnswerPlace(const QByteArray &postalCodes) {
-    fService.PathResponses["/findNearbyPlaceName"] = TLocalHttpServer::Ok(kNearby);
-    fService.PathResponses["/findNearbyPostalCodes"] = TLocalHttpServer::Ok(PostalCodes(postalCodes));
-    fService.PathResponses["/search"] = TLocalHttpServer::Ok(kSearch);
+    FService.PathResponses["/findNearbyPlaceName"] = TLocalHttpServer::Ok(kNearby);
+    FService.PathResponses["/findNearbyPostalCodes"] = TLocalHttpServer::Ok(PostalCodes(postalCodes));
+    FService.PathResponses["/search"] = TLocalHttpServer::Ok(kSearch);
   }
 
-  TLocalHttpServer fService;
-  TGeoNamesSettings fSaved;
+  TLocalHttpServer FService;
+  TGeoNamesSettings FSaved;
 };
 
 TEST_F(GeoNamesService, EachRequestHasItsTargetWhateverTheLocale) {
   AnswerPlace(PostalCode("FR", "Paris", "IDF", "", "1"));
-  fService.PathResponses["/srtm3"] = TLocalHttpServer::Ok("512\r\n", "text/plain");
-  fService.PathResponses["/gtopo30"] = TLocalHttpServer::Ok("498\r\n", "text/plain");
-  fService.PathResponses["/timezone"] = TLocalHttpServer::Ok("<geonames><timezone><timezoneId>Europe/Berlin</timezoneId>"
+  FService.PathResponses["/srtm3"] = TLocalHttpServer::Ok("512\r\n", "text/plain");
+  FService.PathResponses["/gtopo30"] = TLocalHttpServer::Ok("498\r\n", "text/plain");
+  FService.PathResponses["/timezone"] = TLocalHttpServer::Ok("<geonames><timezone><timezoneId>Europe/Berlin</timezoneId>"
                                                         "</timezone></geonames>");
-  fService.PathResponses["/viewAccount"] = TLocalHttpServer::Ok("<account><creditsTotal>7</creditsTotal></account>");
-  GetGeoNamesSettings().AccountUrl = BaseUrl(fService);
+  FService.PathResponses["/viewAccount"] = TLocalHttpServer::Ok("<account><creditsTotal>7</creditsTotal></account>");
+  GetGeoNamesSettings().AccountUrl = BaseUrl(FService);
   GetLocationCache().TZData.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
 
   for (const char *locale : {"C", "de_DE"}) {
     SCOPED_TRACE(locale);
     QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
     GetLocationCache().Clear();
-    fService.Requests.clear();
+    FService.Requests.clear();
     TGeoNames lookup(GetGeoNamesSettings(), GetLocationCache(), GetGeoNamesClient(), QStringLiteral("fr"));
     QString error;
     ASSERT_TRUE(lookup.GetLocationInfo(47.123456789, 11.5, error));
@@ -125,7 +125,7 @@ TEST_F(GeoNamesService, EachRequestHasItsTargetWhateverTheLocale) {
         "/timezone?lat=47.12345679&lng=11.50000000&username=quorvel",
         "/viewAccount?username=a%20b&token=t%26k",
     };
-    EXPECT_EQ(fService.Requests, expected);
+    EXPECT_EQ(FService.Requests, expected);
   }
 }
 
@@ -142,7 +142,7 @@ TEST_F(GeoNamesService, TheCommercialAccountGoesWithEveryRequest) {
   EXPECT_EQ(height, 12);
   EXPECT_EQ(commercial.Requests,
             QList<QByteArray>{"/srtm3?lat=1.000000&lng=2.000000&username=alice&token=s3cr3t"});
-  EXPECT_TRUE(fService.Requests.isEmpty());
+  EXPECT_TRUE(FService.Requests.isEmpty());
 }
 
 TEST_F(GeoNamesService, CandidatesFromPostalCodes) {
@@ -182,15 +182,15 @@ TEST_F(GeoNamesService, ACachedPositionSendsNothing) {
   TGeoNames lookup(GetGeoNamesSettings(), GetLocationCache(), GetGeoNamesClient(), QStringLiteral("de"));
   QString error;
   ASSERT_TRUE(lookup.GetLocationInfo(48.13720, 11.57550, error));
-  const qsizetype sent = fService.Requests.size();
+  const qsizetype sent = FService.Requests.size();
   // About 3 m away: the same four-decimal key.
   ASSERT_TRUE(lookup.GetLocationInfo(48.13722, 11.57551, error));
-  EXPECT_EQ(fService.Requests.size(), sent);
+  EXPECT_EQ(FService.Requests.size(), sent);
   EXPECT_EQ(lookup.GetCount(), 1);
 }
 
 TEST_F(GeoNamesService, AStatusReplyIsReportedAsTheServicesProblem) {
-  fService.PathResponses["/findNearbyPlaceName"] = TLocalHttpServer::Ok(kStatus);
+  FService.PathResponses["/findNearbyPlaceName"] = TLocalHttpServer::Ok(kStatus);
   TGeoNames lookup(GetGeoNamesSettings(), GetLocationCache(), GetGeoNamesClient(), QStringLiteral("de"));
   QString error;
   EXPECT_TRUE(lookup.GetLocationInfo(0, -30, error));
@@ -212,15 +212,15 @@ TEST_F(GeoNamesService, FailedRequestsGiveFalse) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    fService.PathResponses["/findNearbyPlaceName"] = c.answer;
-    fService.Silent.clear();
-    if (c.answer == "hang") fService.Silent = {"/findNearbyPlaceName", "/srtm3"};
+    FService.PathResponses["/findNearbyPlaceName"] = c.answer;
+    FService.Silent.clear();
+    if (c.answer == "hang") FService.Silent = {"/findNearbyPlaceName", "/srtm3"};
     TGeoNames lookup(GetGeoNamesSettings(), GetLocationCache(), GetGeoNamesClient(), QStringLiteral("de"));
     QString error;
     EXPECT_FALSE(lookup.GetLocationInfo(48.1, 11.5, error));
     EXPECT_FALSE(error.isEmpty());
     double height = 0;
-    fService.PathResponses["/srtm3"] = c.answer;
+    FService.PathResponses["/srtm3"] = c.answer;
     if (QByteArray(c.what).startsWith("an HTML")) continue;  // a height reply is plain text
     EXPECT_FALSE(GetAltitudeFromWeb(height, emSrtm3, 48.1, 11.5));
     EXPECT_EQ(GetLocationCache().FindItem(48.1, 11.5)->AltitudeSrtm3, TCoordinateInfoItem::kNotAsked);
@@ -246,7 +246,7 @@ TEST_F(GeoNamesService, EndlessAndTricklingRepliesEndAtTheLimits) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.error.toStdString());
-    fService.Streams["/findNearbyPlaceName"] = c.stream;
+    FService.Streams["/findNearbyPlaceName"] = c.stream;
     TGeoNames lookup(GetGeoNamesSettings(), GetLocationCache(), GetGeoNamesClient(), QStringLiteral("de"));
     QString error;
     EXPECT_FALSE(lookup.GetLocationInfo(48.1, 11.5, error));
@@ -256,12 +256,12 @@ TEST_F(GeoNamesService, EndlessAndTricklingRepliesEndAtTheLimits) {
 }
 
 TEST_F(GeoNamesService, HttpsIsKeptEvenWhenTheServerSpeaksPlainHttp) {
-  GetGeoNamesSettings().SetFreeBaseUrl(QStringLiteral("https://127.0.0.1:%1/").arg(fService.Port()));
+  GetGeoNamesSettings().SetFreeBaseUrl(QStringLiteral("https://127.0.0.1:%1/").arg(FService.Port()));
   GetGeoNamesClient().ReadTimeoutMs = 500;
   double height = 0;
   EXPECT_FALSE(GetAltitudeFromWeb(height, emSrtm3, 1, 2));
-  ASSERT_FALSE(fService.FirstBytes.isEmpty());
-  EXPECT_EQ(fService.FirstBytes.at(0), '\x16');
+  ASSERT_FALSE(FService.FirstBytes.isEmpty());
+  EXPECT_EQ(FService.FirstBytes.at(0), '\x16');
 }
 
 TEST_F(GeoNamesService, TheAccountNeverReachesTheLog) {
@@ -273,12 +273,12 @@ TEST_F(GeoNamesService, TheAccountNeverReachesTheLog) {
     logger.SetActive(true);
     GLogger = &logger;
     TGeoNamesSettings &settings = GetGeoNamesSettings();
-    settings.SetCommercialBaseUrl(BaseUrl(fService));
+    settings.SetCommercialBaseUrl(BaseUrl(FService));
     settings.CommercialUser = QStringLiteral("alice");
     settings.CommercialToken = QStringLiteral("s3cr3t");
     settings.UseCommercial = true;
-    fService.PathResponses["/srtm3"] = TLocalHttpServer::Ok("1", "text/plain");
-    fService.PathResponses["/gtopo30"] = ServerError();
+    FService.PathResponses["/srtm3"] = TLocalHttpServer::Ok("1", "text/plain");
+    FService.PathResponses["/gtopo30"] = ServerError();
     double height = 0;
     EXPECT_TRUE(GetAltitudeFromWeb(height, emSrtm3, 1, 2));
     EXPECT_FALSE(GetAltitudeFromWeb(height, emGtopo30, 1, 2));
@@ -301,22 +301,22 @@ TEST_F(GeoNamesService, HeightsFallBackFromSrtm3ToGtopo30) {
   } cases[] = {{"-32768", "730", 730}, {"-32768", "-9999", -10000}, {"512", "730", 512}};
   for (const Case &c : cases) {
     GetLocationCache().Clear();
-    fService.PathResponses["/srtm3"] = TLocalHttpServer::Ok(c.srtm3 + "\r\n", "text/plain");
-    fService.PathResponses["/gtopo30"] = TLocalHttpServer::Ok(c.gtopo30 + "\r\n", "text/plain");
+    FService.PathResponses["/srtm3"] = TLocalHttpServer::Ok(c.srtm3 + "\r\n", "text/plain");
+    FService.PathResponses["/gtopo30"] = TLocalHttpServer::Ok(c.gtopo30 + "\r\n", "text/plain");
     double height = 0;
     EXPECT_TRUE(GetAltitudeFromWeb(height, emSrtm3ThenGtopo30, 1, 2));
     EXPECT_EQ(height, c.expected) << c.srtm3.constData();
   }
   // "No height there" is kept and not asked again.
-  fService.Requests.clear();
+  FService.Requests.clear();
   double height = 0;
   EXPECT_TRUE(GetAltitudeFromWeb(height, emSrtm3, 1, 2));
-  EXPECT_TRUE(fService.Requests.isEmpty());
+  EXPECT_TRUE(FService.Requests.isEmpty());
 }
 
 TEST_F(GeoNamesService, ZoneAliasesResolveToTheirZone) {
   GetLocationCache().TZData.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
-  fService.PathResponses["/timezone"] =
+  FService.PathResponses["/timezone"] =
       TLocalHttpServer::Ok("<geonames><timezone><timezoneId>Asia/Calcutta</timezoneId></timezone></geonames>");
   QString zone;
   double offset = 0;
@@ -324,11 +324,11 @@ TEST_F(GeoNamesService, ZoneAliasesResolveToTheirZone) {
   EXPECT_EQ(zone, QStringLiteral("Asia/Kolkata"));
   EXPECT_NEAR(offset * 24, 5.5, 1e-9);
   EXPECT_EQ(GetLocationCache().FindItem(22.5, 88.3)->TimeZoneId, "Asia/Kolkata");
-  fService.Requests.clear();
+  FService.Requests.clear();
   ASSERT_TRUE(GetTimeZoneFromWeb(true, zone, offset, 45000, 22.5, 88.3));
-  EXPECT_TRUE(fService.Requests.isEmpty());
+  EXPECT_TRUE(FService.Requests.isEmpty());
 
-  fService.PathResponses["/timezone"] = TLocalHttpServer::Ok("<geonames><status message=\"no zone\"/></geonames>");
+  FService.PathResponses["/timezone"] = TLocalHttpServer::Ok("<geonames><status message=\"no zone\"/></geonames>");
   zone = QStringLiteral("kept");
   EXPECT_FALSE(GetTimeZoneFromWeb(true, zone, offset, 45000, -40, -140));
   EXPECT_EQ(zone, QStringLiteral("kept"));
@@ -385,13 +385,13 @@ TEST_F(GeoNamesService, AFailureMidRunKeepsWhatWasDoneInOneUndoGroup) {
   options.History = &history;
   int requests = 0;
   options.OnProgress = [&] {
-    if (++requests == 2) fService.PathResponses["/findNearbyPlaceName"] = ServerError();
+    if (++requests == 2) FService.PathResponses["/findNearbyPlaceName"] = ServerError();
   };
   QString error;
   EXPECT_EQ(GetLocationInfoForImages(images, options, error), 5);
   ASSERT_EQ(prompter.Requests().size(), 1);
   EXPECT_TRUE(prompter.Requests()[0].Text.startsWith(QStringLiteral("HTTP/1.1 500 Internal Server Error\r\n\r\n") +
-                                                  BaseUrl(fService).chopped(1) +
+                                                  BaseUrl(FService).chopped(1) +
                                                   QStringLiteral("\r\n\r\nAn error or timeout occured")))
       << prompter.Requests()[0].Text.toStdString();
   EXPECT_EQ(City(*images[0]), QStringLiteral("München"));
@@ -401,7 +401,7 @@ TEST_F(GeoNamesService, AFailureMidRunKeepsWhatWasDoneInOneUndoGroup) {
   history.Undo();
   EXPECT_EQ(City(*images[0]), QString());
 
-  fService.PathResponses["/findNearbyPlaceName"] = TLocalHttpServer::Ok(kStatus);
+  FService.PathResponses["/findNearbyPlaceName"] = TLocalHttpServer::Ok(kStatus);
   GetLocationCache().Clear();
   EXPECT_EQ(GetLocationInfoForImages(Images({{10, 10}}), TLocationInfoOptions(), error), 1);
   ASSERT_EQ(prompter.Requests().size(), 2);

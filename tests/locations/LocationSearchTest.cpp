@@ -66,23 +66,23 @@ class TScriptedSearchUi : public TLocationSearchUi {
 
 class LocationSearch : public ::testing::Test {
  protected:
-  LocationSearch() : fSearch(nullptr, &fUi) {
-    fSearch.BaseUrl = fServer.Url(QStringLiteral("/"));
-    fSearch.TimeoutMs = 2000;
+  LocationSearch() : FSearch(nullptr, &FUi) {
+    FSearch.BaseUrl = FServer.Url(QStringLiteral("/"));
+    FSearch.TimeoutMs = 2000;
   }
-  void Answer(const QByteArray &places) { fServer.PathResponses["/search"] = TLocalHttpServer::Ok(Reply(places)); }
+  void Answer(const QByteArray &places) { FServer.PathResponses["/search"] = TLocalHttpServer::Ok(Reply(places)); }
 
-  TLocalHttpServer fServer;
-  TScriptedSearchUi fUi;
-  TLocationSearch fSearch;
+  TLocalHttpServer FServer;
+  TScriptedSearchUi FUi;
+  TLocationSearch FSearch;
 };
 
 TEST_F(LocationSearch, TheQueryIsSentPercentEncodedFromUtf8) {
   Answer(Place("1", "A", "1", "2", kPoint));
-  fSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("Gro\u00DFe M\u00FChle"), true);
-  ASSERT_EQ(fServer.Requests.size(), 1);
+  FSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("Gro\u00DFe M\u00FChle"), true);
+  ASSERT_EQ(FServer.Requests.size(), 1);
   // The URL layer writes the hex digits in upper case; the bytes are the same.
-  EXPECT_EQ(fServer.Requests[0].toLower(), "/search?q=gro%c3%9fe%20m%c3%bchle&format=xml&polygon_geojson=1&limit=10");
+  EXPECT_EQ(FServer.Requests[0].toLower(), "/search?q=gro%c3%9fe%20m%c3%bchle&format=xml&polygon_geojson=1&limit=10");
   EXPECT_EQ(LocationSearchUrl(QStringLiteral("https://x.invalid/"), QStringLiteral("a bü"), 20),
             QStringLiteral("https://x.invalid/search?q=a%20b%c3%bc&format=xml&polygon_geojson=1&limit=20"));
 }
@@ -90,82 +90,82 @@ TEST_F(LocationSearch, TheQueryIsSentPercentEncodedFromUtf8) {
 TEST_F(LocationSearch, ResultsAreSortedByDistanceAndASecondSearchOnlySortsAgain) {
   Answer(Place("1", "Far", "10", "10", kPoint) + Place("2", "Near", "48.1", "11.5", kPoint) +
          Place("x", "No id", "nan", "", kPoint));
-  EXPECT_TRUE(fSearch.Search(TGeoCoordinate(48, 11), QStringLiteral("Mill"), true));
-  ASSERT_EQ(fSearch.GetCount(), 3);
-  EXPECT_EQ(fSearch.GetItem(0)->DisplayName, QStringLiteral("Near"));
-  EXPECT_EQ(fSearch.GetItem(1)->DisplayName, QStringLiteral("Far"));
-  EXPECT_EQ(fSearch.GetItem(2)->OsmId, -1);
-  EXPECT_EQ(fSearch.GetItem(2)->Position.Latitude, kUnsetCoordinate);
-  EXPECT_EQ(fSearch.GetItem(0)->PlaceId, 92);
-  EXPECT_EQ(fSearch.SelectedOsmId, 2);
+  EXPECT_TRUE(FSearch.Search(TGeoCoordinate(48, 11), QStringLiteral("Mill"), true));
+  ASSERT_EQ(FSearch.GetCount(), 3);
+  EXPECT_EQ(FSearch.GetItem(0)->DisplayName, QStringLiteral("Near"));
+  EXPECT_EQ(FSearch.GetItem(1)->DisplayName, QStringLiteral("Far"));
+  EXPECT_EQ(FSearch.GetItem(2)->OsmId, -1);
+  EXPECT_EQ(FSearch.GetItem(2)->Position.Latitude, kUnsetCoordinate);
+  EXPECT_EQ(FSearch.GetItem(0)->PlaceId, 92);
+  EXPECT_EQ(FSearch.SelectedOsmId, 2);
 
-  EXPECT_FALSE(fSearch.Search(TGeoCoordinate(10, 10), QStringLiteral("Mill"), true));
-  EXPECT_EQ(fServer.Requests.size(), 1);
-  EXPECT_EQ(fSearch.GetItem(0)->DisplayName, QStringLiteral("Far"));
+  EXPECT_FALSE(FSearch.Search(TGeoCoordinate(10, 10), QStringLiteral("Mill"), true));
+  EXPECT_EQ(FServer.Requests.size(), 1);
+  EXPECT_EQ(FSearch.GetItem(0)->DisplayName, QStringLiteral("Far"));
 }
 
 TEST_F(LocationSearch, WithoutAReferenceTheServicesOrderStands) {
   Answer(Place("1", "First", "10", "10", kPoint) + Place("2", "Second", "48.1", "11.5", kPoint) +
          Place("3", "Third", "-33.9", "151.2", kPoint));
-  EXPECT_TRUE(fSearch.Search(TGeoCoordinate(), QStringLiteral("Mill"), true));
-  ASSERT_EQ(fSearch.GetCount(), 3);
+  EXPECT_TRUE(FSearch.Search(TGeoCoordinate(), QStringLiteral("Mill"), true));
+  ASSERT_EQ(FSearch.GetCount(), 3);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(fSearch.GetItem(i)->OsmId, i + 1);
-    EXPECT_EQ(fSearch.GetItem(i)->Distance, 0);
+    EXPECT_EQ(FSearch.GetItem(i)->OsmId, i + 1);
+    EXPECT_EQ(FSearch.GetItem(i)->Distance, 0);
   }
-  EXPECT_EQ(fSearch.SelectedOsmId, 1);
+  EXPECT_EQ(FSearch.SelectedOsmId, 1);
 }
 
 TEST_F(LocationSearch, OnePointIsTakenAtOnceAndOnePolygonOpensTheDialog) {
   Answer(Place("1", "Spot", "1", "2", kPoint));
-  fSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("spot"), true);
-  TLocationSearchItem *chosen = fSearch.ChooseResult();
+  FSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("spot"), true);
+  TLocationSearchItem *chosen = FSearch.ChooseResult();
   ASSERT_NE(chosen, nullptr);
-  EXPECT_EQ(fSearch.Zoom, 17);
-  EXPECT_EQ(fUi.DialogsShown, 0);
+  EXPECT_EQ(FSearch.Zoom, 17);
+  EXPECT_EQ(FUi.DialogsShown, 0);
 
   Answer(Place("3", "Park", "1", "2", kPolygon));
-  fSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("park"), true);
-  fUi.MarkerPosition = TGeoCoordinate(1.5, 2.5);
-  chosen = fSearch.ChooseResult();
-  EXPECT_EQ(fUi.DialogsShown, 1);
+  FSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("park"), true);
+  FUi.MarkerPosition = TGeoCoordinate(1.5, 2.5);
+  chosen = FSearch.ChooseResult();
+  EXPECT_EQ(FUi.DialogsShown, 1);
   ASSERT_NE(chosen, nullptr);
   // The user moved the marker: the chosen position is the marker's.
   EXPECT_EQ(chosen->ChosenPosition.Latitude, 1.5);
   EXPECT_EQ(chosen->Position.Latitude, 1);
-  EXPECT_EQ(fSearch.Zoom, 12);
+  EXPECT_EQ(FSearch.Zoom, 12);
 
-  fUi.Pick = -1;
-  EXPECT_EQ(fSearch.ChooseResult(), nullptr);
-  EXPECT_EQ(fSearch.Chosen, nullptr);
+  FUi.Pick = -1;
+  EXPECT_EQ(FSearch.ChooseResult(), nullptr);
+  EXPECT_EQ(FSearch.Chosen, nullptr);
 }
 
 TEST_F(LocationSearch, NoResultInPositionModeOpensNoDialog) {
   Answer("");
-  EXPECT_FALSE(fSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("nothing"), true));
-  EXPECT_EQ(fSearch.ChooseResult(), nullptr);
-  EXPECT_EQ(fUi.DialogsShown, 0);
-  EXPECT_EQ(fUi.ErrorsShown, 0);
+  EXPECT_FALSE(FSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("nothing"), true));
+  EXPECT_EQ(FSearch.ChooseResult(), nullptr);
+  EXPECT_EQ(FUi.DialogsShown, 0);
+  EXPECT_EQ(FUi.ErrorsShown, 0);
 }
 
 TEST_F(LocationSearch, PolygonsOnlyKeepsPolygonsAndMultiPolygons) {
   Answer(Place("1", "Point", "1", "2", kPoint) + Place("2", "Poly", "1", "2", kPolygon) +
          Place("3", "Multi", "1", "2", kMulti));
-  fSearch.PolygonsOnly = true;
-  fSearch.Search(TGeoCoordinate(1, 2), QStringLiteral("x"), false);
-  ASSERT_EQ(fSearch.GetCount(), 2);
-  for (int i = 0; i < 2; ++i) EXPECT_TRUE(fSearch.GetItem(i)->IsPolygon());
+  FSearch.PolygonsOnly = true;
+  FSearch.Search(TGeoCoordinate(1, 2), QStringLiteral("x"), false);
+  ASSERT_EQ(FSearch.GetCount(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(FSearch.GetItem(i)->IsPolygon());
 }
 
 TEST_F(LocationSearch, LoadMoreRaisesTheLimitAndRefreshesTheOpenDialog) {
   Answer(Place("1", "A", "1", "2", kPolygon) + Place("2", "B", "1", "3", kPoint));
-  fSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("x"), false);
-  fUi.WhileOpen = {[](TLocationSearch &s) { s.LoadMore(); }, [](TLocationSearch &s) { s.LoadMore(); }};
-  fSearch.ChooseResult();
-  ASSERT_EQ(fServer.Requests.size(), 3);
-  EXPECT_TRUE(fServer.Requests[1].endsWith("&limit=20"));
-  EXPECT_TRUE(fServer.Requests[2].endsWith("&limit=30"));
-  EXPECT_EQ(fUi.Refreshed.size(), 2);
+  FSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("x"), false);
+  FUi.WhileOpen = {[](TLocationSearch &s) { s.LoadMore(); }, [](TLocationSearch &s) { s.LoadMore(); }};
+  FSearch.ChooseResult();
+  ASSERT_EQ(FServer.Requests.size(), 3);
+  EXPECT_TRUE(FServer.Requests[1].endsWith("&limit=20"));
+  EXPECT_TRUE(FServer.Requests[2].endsWith("&limit=30"));
+  EXPECT_EQ(FUi.Refreshed.size(), 2);
 }
 
 TEST_F(LocationSearch, UnreadableRepliesShowTheXmlErrorWithLineAndPosition) {
@@ -181,25 +181,25 @@ TEST_F(LocationSearch, UnreadableRepliesShowTheXmlErrorWithLineAndPosition) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    fUi.ErrorsShown = 0;
-    fServer.PathResponses["/search"] = c.response;
-    fSearch.Query.clear();
-    EXPECT_FALSE(fSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("q"), true));
-    EXPECT_EQ(fUi.ErrorsShown, 1);
-    EXPECT_TRUE(fSearch.ParseErrorShown);
-    EXPECT_FALSE(fUi.Problem.Reason.isEmpty());
-    EXPECT_EQ(fUi.Problem.Line, c.line);
+    FUi.ErrorsShown = 0;
+    FServer.PathResponses["/search"] = c.response;
+    FSearch.Query.clear();
+    EXPECT_FALSE(FSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("q"), true));
+    EXPECT_EQ(FUi.ErrorsShown, 1);
+    EXPECT_TRUE(FSearch.ParseErrorShown);
+    EXPECT_FALSE(FUi.Problem.Reason.isEmpty());
+    EXPECT_EQ(FUi.Problem.Line, c.line);
     if (c.position > 0)
-      EXPECT_EQ(fUi.Problem.Position, c.position);
+      EXPECT_EQ(FUi.Problem.Position, c.position);
     else
-      EXPECT_GT(fUi.Problem.Position, 1);
-    EXPECT_TRUE(fUi.ErrorUrl.contains(QStringLiteral("/search?q=q&")));
+      EXPECT_GT(FUi.Problem.Position, 1);
+    EXPECT_TRUE(FUi.ErrorUrl.contains(QStringLiteral("/search?q=q&")));
   }
 }
 
 TEST_F(LocationSearch, AReplyThatPassesTheLimitsShowsWhy) {
-  fSearch.TimeoutMs = 60000;
-  fSearch.Limits = {1024 * 1024, 3000};
+  FSearch.TimeoutMs = 60000;
+  FSearch.Limits = {1024 * 1024, 3000};
   struct Case {
     TLocalHttpServer::TStream stream;
     QString reason;
@@ -209,12 +209,12 @@ TEST_F(LocationSearch, AReplyThatPassesTheLimitsShowsWhy) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.reason.toStdString());
-    fUi.ErrorsShown = 0;
-    fServer.Streams["/search"] = c.stream;
-    fSearch.Query.clear();
-    EXPECT_FALSE(fSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("q"), true));
-    EXPECT_EQ(fUi.ErrorsShown, 1);
-    EXPECT_EQ(fUi.Problem.Reason, c.reason);
+    FUi.ErrorsShown = 0;
+    FServer.Streams["/search"] = c.stream;
+    FSearch.Query.clear();
+    EXPECT_FALSE(FSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("q"), true));
+    EXPECT_EQ(FUi.ErrorsShown, 1);
+    EXPECT_EQ(FUi.Problem.Reason, c.reason);
   }
 }
 

@@ -30,19 +30,19 @@ class TFakeFileManager : public QObject {
 
  public:
   QStringList Shown() const {
-    QMutexLocker lock(&fLock);
-    return fShown;
+    QMutexLocker lock(&FLock);
+    return FShown;
   }
 
  public Q_SLOTS:
   void ShowItems(const QStringList &uris, const QString &) {
-    QMutexLocker lock(&fLock);
-    fShown += uris;
+    QMutexLocker lock(&FLock);
+    FShown += uris;
   }
 
  private:
-  mutable QMutex fLock;
-  QStringList fShown;
+  mutable QMutex FLock;
+  QStringList FShown;
 };
 
 TEST(ShowFileInExplorer, AsksTheFileManagerToSelectTheFile) {

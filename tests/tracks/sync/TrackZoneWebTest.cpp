@@ -28,13 +28,13 @@ class TrackZoneFromWeb : public ::testing::Test {
     GetLocationCache().Clear();
     GetLocationCache().Folder.clear();
     GetLocationCache().TZData.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
-    fSavedUrl = GetGeoNamesSettings().FreeBaseUrl;
-    GetGeoNamesSettings().SetFreeBaseUrl(fService.Url(QStringLiteral("/")));
+    FSavedUrl = GetGeoNamesSettings().FreeBaseUrl;
+    GetGeoNamesSettings().SetFreeBaseUrl(FService.Url(QStringLiteral("/")));
     GetGeoNamesSettings().UseCommercial = false;
     GetGeoNamesClient().ReadTimeoutMs = 3000;
     FData.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
   }
-  void TearDown() override { GetGeoNamesSettings().FreeBaseUrl = fSavedUrl; }
+  void TearDown() override { GetGeoNamesSettings().FreeBaseUrl = FSavedUrl; }
 
   TGpsTrack *AddTrack() {
     auto track = std::make_unique<TGpsTrack>(&FTracks, QStringLiteral("/walk.gpx"));
@@ -45,14 +45,14 @@ class TrackZoneFromWeb : public ::testing::Test {
     return raw;
   }
 
-  TLocalHttpServer fService;
+  TLocalHttpServer FService;
   TOlsonTZData FData;
   TGpsTracks FTracks;
-  QString fSavedUrl;
+  QString FSavedUrl;
 };
 
 TEST_F(TrackZoneFromWeb, TheZoneOfTheFirstPositionTurnsTheCameraTimeIntoUtcOnce) {
-  fService.PathResponses["/timezone"] = TLocalHttpServer::Ok(
+  FService.PathResponses["/timezone"] = TLocalHttpServer::Ok(
       "<geonames><timezone><timezoneId>Europe/Berlin</timezoneId></timezone></geonames>");
   TTrackZones zones(FData, ZoneIdFromWeb);
   TGpsTrack *track = AddTrack();
@@ -66,10 +66,10 @@ TEST_F(TrackZoneFromWeb, TheZoneOfTheFirstPositionTurnsTheCameraTimeIntoUtcOnce)
   EXPECT_TRUE(result.ZoneFromTrack);
   EXPECT_EQ(result.ZoneText, QStringLiteral("Europe/Berlin"));
   EXPECT_NEAR(result.UtcTime, Utc(2020, 7, 1, 10), 1e-9);
-  ASSERT_EQ(fService.Requests.size(), 1);
-  EXPECT_TRUE(fService.Requests.first().startsWith("/timezone?lat=48.137"));
+  ASSERT_EQ(FService.Requests.size(), 1);
+  EXPECT_TRUE(FService.Requests.first().startsWith("/timezone?lat=48.137"));
   track->FindPositionByTime(params, result);
-  EXPECT_EQ(fService.Requests.size(), 1);
+  EXPECT_EQ(FService.Requests.size(), 1);
 }
 
 TEST_F(TrackZoneFromWeb, AFailedLookUpFallsBackToTheChosenZoneAndIsNotRepeated) {
@@ -85,8 +85,8 @@ TEST_F(TrackZoneFromWeb, AFailedLookUpFallsBackToTheChosenZoneAndIsNotRepeated) 
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     GetLocationCache().Clear();
-    fService.Requests.clear();
-    fService.PathResponses["/timezone"] = c.response;
+    FService.Requests.clear();
+    FService.PathResponses["/timezone"] = c.response;
     TTrackZones zones(FData, ZoneIdFromWeb);
     TGpsTrack *track = AddTrack();
     TTrackSearchParams params;
@@ -101,7 +101,7 @@ TEST_F(TrackZoneFromWeb, AFailedLookUpFallsBackToTheChosenZoneAndIsNotRepeated) 
     EXPECT_TRUE(track->TimeZoneId.isEmpty());
     EXPECT_NEAR(result.UtcTime, Utc(2020, 7, 1, 10), 1e-9);
     track->FindPositionByTime(params, result);
-    EXPECT_EQ(fService.Requests.size(), 1);
+    EXPECT_EQ(FService.Requests.size(), 1);
   }
 }
 
