@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -200,11 +199,16 @@ class ExifToolCommandDialogsTest : public QObject {
     QCOMPARE(command.AssignParamHistory(0).first(), value);
   }
 
+  // The stand-in ends at once when asked to (exit code 7); a run that waited for the grace or for the
+  // stand-in's own end would come back with a signal's code.
   void cancelEndsTheRunSoonAndLeavesTheStatistics() {
     QTemporaryDir dir;
-    const QString standIn = test::WriteStandInExifTool(dir.path(), "exec sleep 30\n");
+    const QString ready = dir.filePath(QStringLiteral("ready"));
+    const QString standIn = test::WriteStandInExifTool(
+        dir.path(), "trap 'kill $! 2>/dev/null; exit 7' TERM\nsleep 30 &\n: > \"$(dirname \"$0\")/ready\"\nwait\n");
     TExifToolCommandSettings settings(dir.path());
-    settings.AddRunningTime(20, 10, false);
+    // An estimate long enough that the stand-in's start, however slow, leaves it showing.
+    settings.AddRunningTime(2000, 10, false);
     TExifToolCommand command({}, QStringLiteral("Slow"), {}, QStringLiteral("-csv"), false, false, {}, {});
     const QStringList files{kImages + QStringLiteral("Canon.jpg"), kImages + QStringLiteral("GPS.jpg")};
     TfrmExifToolCommandRunner runner(nullptr, standIn, settings, command, files, {});
@@ -213,20 +217,24 @@ class ExifToolCommandDialogsTest : public QObject {
       info = result.lblProcessedInfo->text();
       result.accept();
     });
-    QTimer::singleShot(300, &runner, [&runner] {
+    // Cancelled once the stand-in runs, whenever that is.
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, &runner, [&] {
+      if (!QFile::exists(ready)) return;
+      poll.stop();
       QVERIFY(runner.lblEstimatedRemainigTime->isVisible());
       QVERIFY(runner.lblEstimatedRemainigTime->text().startsWith(QStringLiteral("(Estimated remaining time:")));
       SaveWidgetPicture(&runner, QStringLiteral("exiftool_command_runner"));
       runner.btnCancel->click();
     });
-    QElapsedTimer clock;
-    clock.start();
+    poll.start();
     QCOMPARE(runner.exec(), int(QDialog::Accepted));
-    QVERIFY(clock.elapsed() < 5000);
     QVERIFY(runner.Result().Cancelled);
+    QCOMPARE(runner.Result().ExitCode, 7);
     QVERIFY(info.startsWith(QStringLiteral("Execution of ExifTool has been canceled after")));
     QCOMPARE(settings.RunningTime(false).TotalFiles, 10);
-    QCOMPARE(settings.RunningTime(false).TotalSeconds, 20);
+    QCOMPARE(settings.RunningTime(false).TotalSeconds, 2000);
   }
 };
 

@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -59,6 +58,17 @@ QJsonObject ReadTags(const QString &file, const QStringList &extra = {}) {
 
 using test::Tag;
 
+// Processes queued calls until the condition holds. No time limit: a save that never ends is the fault,
+// and the test's own time-out reports it.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+  while (!condition()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QThread::msleep(10);
+  }
+  return true;
+}
+
 class SaveQueueTest : public test::SaveFixture {
  protected:
   // Saves the records through a queue and waits until every job is done; returns the logs.
@@ -73,12 +83,7 @@ class SaveQueueTest : public test::SaveFixture {
       }
     };
     queue.Add(records);
-    QElapsedTimer timer;
-    timer.start();
-    while (queue.GetPendingCount() > 0 && timer.elapsed() < 60000) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    EXPECT_EQ(queue.GetPendingCount(), 0);
+    WaitFor([&] { return queue.GetPendingCount() == 0; });
     return messages;
   }
 };
@@ -560,15 +565,6 @@ TEST_F(SaveQueueTest, QueueFileKeepsUnfinishedJobsAcrossRuns) {
   EXPECT_EQ(TImageDataQueue(*settings, 1).GetUnsavedCount(), 0);
 }
 
-// Processes queued calls until the condition holds or a minute has passed.
-template <typename Condition>
-bool WaitFor(Condition condition) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-  return condition();
-}
-
 TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
   auto make = [&](const char *name, const char *city) {
@@ -827,10 +823,10 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
   first.start(qvinfo, QStringList{"set", "--data-folder", data, "--threads", "1"} + files +
                           QStringList{"City=Lima", "Keywords=old\nnew"});
   ASSERT_TRUE(first.waitForStarted());
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < 60000 && !QFileInfo::exists(standIn + ".held")) QThread::msleep(10);
-  ASSERT_TRUE(QFileInfo::exists(standIn + ".held"));
+  // Waits for the stand-in, or for a run that ended before it came there.
+  while (!QFileInfo::exists(standIn + ".held") && !first.waitForFinished(10)) {
+  }
+  ASSERT_TRUE(QFileInfo::exists(standIn + ".held")) << first.readAllStandardError().toStdString();
   const QStringList kept = QDir(folder.path()).entryList({".*.qvsave"}, QDir::Files | QDir::Hidden);
   EXPECT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
   ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
@@ -950,11 +946,7 @@ TEST_F(SaveQueueTest, TextLongerThanAnyDatasetIsSavedAndItsCutReported) {
     for (int i = 0; i < log.GetCount(); ++i) warnings << QString::fromUtf8(log.GetItem(i)->GetReportText());
   };
   queue.Add({record});
-  QElapsedTimer timer;
-  timer.start();
-  while (queue.GetPendingCount() > 0 && timer.elapsed() < 60000) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
+  WaitFor([&] { return queue.GetPendingCount() == 0; });
   EXPECT_FALSE(failed) << warnings.join('\n').toStdString();
   EXPECT_EQ(Tag(ReadTags(record->GetFileName()), "XMP-dc:Description"), text);
   EXPECT_TRUE(warnings.join('\n').contains("IPTC:Caption-Abstract: 70000 bytes, the dataset holds 2000"));
