@@ -1,6 +1,7 @@
 // Saving through the queue with the real ExifTool, read back with ExifTool and with the program's reader.
 #include "../ExifToolJson.h"
 #include "../../common/FileSizeLimit.h"
+#include "../../common/ProcessList.h"
 #include "SaveFixture.h"
 #include "TagComparison.h"
 
@@ -24,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QSysInfo>
 #include <QThread>
@@ -627,6 +629,49 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   EXPECT_EQ(Tag(ReadTags(c->GetFileName()), "IPTC:City"), "Rome");
   EXPECT_EQ(Tag(ReadTags(d->GetFileName()), "IPTC:City"), "");
   EXPECT_EQ(queue.GetFailedCount(), 0);
+}
+
+// Every save thread keeps an ExifTool open; the queue's end ends them all, with whatever a user's
+// wrapper script started beside itself, so nothing of the saves runs on after the program.
+TEST_F(SaveQueueTest, TheQueuesEndLeavesNoExifToolRunning) {
+  const QString wrapperFolder = folder.filePath("wrapper");
+  QDir().mkpath(wrapperFolder);
+  {
+    QFile script(wrapperFolder + "/exiftool");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    // A job in the background reads no input unless given the script's own.
+    script.write("#!/bin/sh\nexec 3<&0\nexiftool \"$@\" <&3 3<&- &\nwait\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  struct Case {
+    const char *name;
+    QString customPath;
+  } const cases[] = {{"exiftool itself", QString()}, {"a wrapper that starts it", wrapperFolder}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    settings->ExifToolCustomPath = c.customPath;
+    std::vector<TImageDataPtr> records;
+    for (int i = 0; i < 4; ++i) {
+      records.push_back(Load(MakeImage(folder.filePath(QStringLiteral("%1-%2.jpg").arg(c.customPath.isEmpty()).arg(i)))));
+      records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+    }
+    QSet<qint64> groups;
+    {
+      TImageDataQueue queue(*settings, 2);
+      EXPECT_EQ(SaveAll(records, queue), std::vector<QString>{});
+      for (const test::TProcessEntry &child : test::ChildProcesses()) {
+        if (child.CommandLine.contains("-stay_open True")) groups.insert(child.Group);
+      }
+      ASSERT_FALSE(groups.isEmpty());  // the saves' ExifTools are there to be found
+    }
+    for (const test::TProcessEntry &child : test::ChildProcesses()) {
+      EXPECT_FALSE(child.CommandLine.contains("-stay_open")) << child.CommandLine.toStdString();
+    }
+    // What a wrapper started is killed with its group and gone once the system gets to it.
+    WaitFor([&] { return test::ProcessesInGroups(groups).empty(); });
+    EXPECT_EQ(Tag(ReadTags(records.back()->GetFileName()), "IPTC:City"), "Oslo");
+  }
 }
 
 TEST_F(SaveQueueTest, ClosingWithJobsWaitingKeepsExactlyThoseInTheSessionFile) {
