@@ -533,6 +533,53 @@ QString SlowExifTool(const QString &folder) {
   return folder;
 }
 
+// The file names of the records a queue file holds.
+QStringList QueueFileNames(const QString &path) {
+  QStringList names;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return names;
+  StreamReadInt(file);
+  const qint32 count = StreamReadInt(file);
+  for (qint32 i = 0; i < count; ++i) {
+    TImageDataPtr record = TImageData::CreateEmpty();
+    record->LoadFromStream(file);
+    names << record->GetFileName();
+  }
+  return names;
+}
+
+// Whenever a save is done, the queue file holds every change still waiting or being saved, and a failed
+// one; it goes once nothing is left.
+TEST_F(SaveQueueTest, TheQueueFileHoldsEveryUnfinishedChangeAfterEachSave) {
+  std::vector<TImageDataPtr> records;
+  for (int i = 0; i < 12; ++i) {
+    const QString name = i == 5 ? folder.filePath("missing.jpg") : MakeImage(folder.filePath(QStringLiteral("h%1.jpg").arg(i)));
+    records.push_back(i == 5 ? TImageData::CreateEmpty(name) : Load(name));
+    records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  }
+  TImageDataQueue queue(*settings, 3);
+  int done = 0;
+  queue.OnDone = [&](const TImageDataPtr &, TImageDataLogItems &) {
+    ++done;
+    const QStringList held = QueueFileNames(queue.GetSessionFileName());
+    for (const TImageDataPtr &record : records) {
+      if (queue.IsQueued(*record)) {
+        EXPECT_TRUE(held.contains(record->GetFileName())) << record->GetFileName().toStdString();
+      }
+    }
+    for (int i = 0; i < queue.GetFailedCount(); ++i) EXPECT_TRUE(held.contains(queue.GetFailed(i)->GetFileName()));
+  };
+  queue.Add(records);
+  WaitFor([&] { return queue.GetPendingCount() == 0; });
+  EXPECT_EQ(done, 12);
+  ASSERT_EQ(queue.GetFailedCount(), 1);
+  EXPECT_EQ(QueueFileNames(queue.GetSessionFileName()), QStringList{folder.filePath("missing.jpg")});
+  queue.ClearFailed();
+  queue.Add({records[0]});
+  WaitFor([&] { return queue.GetPendingCount() == 0; });
+  EXPECT_FALSE(QFileInfo::exists(queue.GetSessionFileName()));
+}
+
 TEST_F(SaveQueueTest, QueueFileKeepsUnfinishedJobsAcrossRuns) {
   settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
   std::vector<TImageDataPtr> records;
