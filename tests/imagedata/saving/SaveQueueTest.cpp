@@ -614,8 +614,27 @@ TEST_F(SaveQueueTest, QueueFileKeepsUnfinishedJobsAcrossRuns) {
   EXPECT_EQ(TImageDataQueue(*settings, 1).GetUnsavedCount(), 0);
 }
 
+// A stand-in ExifTool that holds each command it is sent on standard input while a file "hold" lies in
+// its folder, so that a save is seen running for as long as a test needs; other runs go straight on.
+QString HeldExifTool(const QString &folder) {
+  QDir().mkpath(folder);
+  QFile script(folder + QStringLiteral("/exiftool"));
+  script.open(QIODevice::WriteOnly);
+  script.write("#!/bin/sh\n"
+               "here=$(dirname \"$0\")\n"
+               "case \" $* \" in *' -stay_open '*) ;; *) exec exiftool \"$@\";; esac\n"
+               "while IFS= read -r line; do\n"
+               "  case $line in -execute*) while [ -e \"$here/hold\" ]; do sleep 0.05; done;; esac\n"
+               "  printf '%s\\n' \"$line\"\n"
+               "done | exiftool \"$@\"\n");
+  script.close();
+  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  return folder;
+}
+
 TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
-  settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
+  settings->ExifToolCustomPath = HeldExifTool(folder.filePath("heldtool"));
+  QFile hold(folder.filePath("heldtool/hold"));
   auto make = [&](const char *name, const char *city) {
     TImageDataPtr record = Load(MakeImage(folder.filePath(QString::fromLatin1(name))));
     record->SetValue(T::IptcCity, Variant(QString::fromLatin1(city)));
@@ -635,8 +654,9 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
 
   // A new copy of a file being saved waits for that save; both complete, the newer one last.
   const TImageDataPtr a = make("a.jpg", "Oslo");
+  ASSERT_TRUE(hold.open(QIODevice::WriteOnly));
   queue.Add({a});
-  ASSERT_TRUE(WaitFor([&] { return queue.GetWaitingCount() == 0; }));  // taken by the thread
+  ASSERT_TRUE(WaitFor([&] { return queue.GetWaitingCount() == 0; }));  // taken by the thread, and held
   a->SetValue(T::IptcCity, Variant(QStringLiteral("Bergen")));
   const TImageDataPtr b = make("b.jpg", "Paris");
   queue.Add({a, b});
@@ -647,6 +667,7 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   ASSERT_EQ(removed.size(), 1u);
   EXPECT_EQ(removed[0].get(), b.get());  // the record given, not the queue's copy
   EXPECT_FALSE(queue.IsQueued(*b));
+  ASSERT_TRUE(hold.remove());
   ASSERT_TRUE(WaitFor([&] { return queue.GetPendingCount() == 0; }));
   EXPECT_EQ(done, (std::vector<QString>{"Oslo", "Bergen"}));
   EXPECT_EQ(stillQueued, (std::vector<bool>{true, false}));
@@ -659,6 +680,7 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   emptied = 0;
   const TImageDataPtr c = make("c.jpg", "Rome");
   const TImageDataPtr d = make("d.jpg", "Lima");
+  ASSERT_TRUE(hold.open(QIODevice::WriteOnly));
   queue.Add({c});
   ASSERT_TRUE(WaitFor([&] { return queue.GetWaitingCount() == 0; }));
   queue.Add({d});
@@ -669,6 +691,7 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   ASSERT_EQ(queue.GetUnsavedCount(), 1);
   EXPECT_EQ(queue.GetUnsaved(0)->GetFileName(), d->GetFileName());
   EXPECT_EQ(VariantText(queue.GetUnsaved(0)->GetValue(T::IptcCity)), "Lima");
+  ASSERT_TRUE(hold.remove());
   ASSERT_TRUE(WaitFor([&] { return !done.empty(); }));
   EXPECT_EQ(done, std::vector<QString>{"Rome"});
   EXPECT_FALSE(queue.IsBusy());
