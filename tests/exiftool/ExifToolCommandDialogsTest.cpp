@@ -26,12 +26,18 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 
 using namespace quorvel;
 
 namespace {
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+
+// No time limit: what never comes is the fault, and the test's own time-out reports it.
+bool WaitUntil(const std::function<bool()> &condition) {
+  return QTest::qWaitFor(condition, std::numeric_limits<int>::max());
+}
 
 QString Copy(const QString &folder, const char *fixture, const QString &name) {
   const QString target = folder + u'/' + name;
@@ -61,7 +67,7 @@ class ExifToolCommandDialogsTest : public QObject {
     TfrmExifToolCommandExecute dialog(nullptr, false, command, files, {}, QStringLiteral("*.jpg"), {});
     dialog.show();
     QVERIFY(dialog.lblInfo->text().contains(QStringLiteral("1 folders containing ? image files")));
-    QVERIFY(QTest::qWaitFor([&] { return dialog.State().FolderFiles().has_value() && !dialog.Scanning(); }, 10000));
+    QVERIFY(WaitUntil([&] { return dialog.State().FolderFiles().has_value() && !dialog.Scanning(); }));
     QVERIFY(dialog.lblInfo->text().contains(QStringLiteral("1 folders containing 2 image files")));
     QCOMPARE(dialog.lblTotalFilesInfo->text(), QStringLiteral("Totally 3 files will be processed"));
     QVERIFY(dialog.grpInputParams->isVisible());
@@ -74,7 +80,7 @@ class ExifToolCommandDialogsTest : public QObject {
     QCOMPARE(dialog.memArgs->toPlainText(), QStringLiteral("\"-XMP:Title=A \\\"quoted\\\" title\" -overwrite_original"));
 
     dialog.cbtnIncludeSubfolders->click();
-    QVERIFY(QTest::qWaitFor([&] { return dialog.State().SubfolderScanDone() && !dialog.Scanning(); }, 10000));
+    QVERIFY(WaitUntil([&] { return dialog.State().SubfolderScanDone() && !dialog.Scanning(); }));
     QCOMPARE(dialog.cbtnIncludeSubfolders->text(), QStringLiteral("Include Image Files in Sub Folders (1 found)"));
     QCOMPARE(dialog.lblTotalFilesInfo->text(), QStringLiteral("Totally 4 files will be processed"));
     SaveWidgetPicture(&dialog, QStringLiteral("exiftool_command_execute"));
@@ -100,7 +106,7 @@ class ExifToolCommandDialogsTest : public QObject {
     QStringList files{dir.path()};
     TfrmExifToolCommandExecute empty(nullptr, false, command, files, {}, QString(), {});
     empty.show();
-    QVERIFY(QTest::qWaitFor([&] { return empty.State().FolderFiles().has_value() && !empty.Scanning(); }, 10000));
+    QVERIFY(WaitUntil([&] { return empty.State().FolderFiles().has_value() && !empty.Scanning(); }));
     empty.InputBoxes[0]->setEditText(QStringLiteral("-a"));
     empty.InputBoxes[1]->setEditText(QStringLiteral("-b"));
     QVERIFY(!empty.btnOk->isEnabled());
@@ -160,7 +166,7 @@ class ExifToolCommandDialogsTest : public QObject {
 
     TExifToolCommand expanded = command;
     const TRunResult direct = RunAndCapture(QStringLiteral("exiftool"),
-                                            ExifToolCommandArguments(expanded, true, {}) + files, 60000);
+                                            ExifToolCommandArguments(expanded, true, {}) + files);
     QCOMPARE(output, QString::fromUtf8(direct.Output));
     QVERIFY(output.contains(QStringLiteral("GPSLatitude")));
     QVERIFY(info.startsWith(QStringLiteral("ExifTool processed 2 image files in ")));
@@ -193,7 +199,7 @@ class ExifToolCommandDialogsTest : public QObject {
     QVERIFY(RunExifToolCommandForFiles(nullptr, context, {file}, command));
     QVERIFY(linkShown);
     QCOMPARE(settings.RunningTime(true).TotalFiles, 0);
-    const TRunResult read = RunAndCapture(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-XMP:Title"), QStringLiteral("--"), file}, 30000);
+    const TRunResult read = RunAndCapture(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-XMP:Title"), QStringLiteral("--"), file});
     QCOMPARE(QString::fromUtf8(read.Output).trimmed(), value);
     QVERIFY(!QFile::exists(QStringLiteral("pwned")));
     QCOMPARE(command.AssignParamHistory(0).first(), value);

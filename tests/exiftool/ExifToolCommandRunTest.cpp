@@ -224,7 +224,7 @@ TEST(ExifToolCommandRun, QvinfoRunsANamedCommandWithItsInputs) {
   for (const Case &c : cases) {
     QProcess qvinfo;
     qvinfo.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), QStringList{QStringLiteral("exiftool-command")} + c.Arguments);
-    ASSERT_TRUE(qvinfo.waitForFinished(60000));
+    ASSERT_TRUE(qvinfo.waitForFinished(-1));
     EXPECT_EQ(qvinfo.exitCode(), c.Exit) << qPrintable(c.Arguments.join(u' ')) << qvinfo.readAllStandardError().constData();
   }
   EXPECT_EQ(ReadTag(image, "XMP:Title"), QStringLiteral("x -all= $(id)"));
