@@ -215,7 +215,7 @@ TEST_F(SaveQueueTest, ValuesTheCodePageCannotHoldKeepTheCopyAsFailed) {
     for (int i = 0; i < log.GetCount(); ++i) problems.push_back(log.GetItem(i)->Message());
   };
   queue.Add({record});
-  while (queue.GetPendingCount() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  WaitFor([&] { return queue.GetPendingCount() == 0; });
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_TRUE(problems[0].endsWith(QStringLiteral(u"IPTC:City: Αθήνα -> ?????"))) << problems[0].toStdString();
   ASSERT_EQ(queue.GetFailedCount(), 1);
