@@ -64,7 +64,9 @@ double SaveThroughQueue(const QString &folder, const QStringList &files, int thr
   QElapsedTimer timer;
   timer.start();
   queue.Add(records);
-  while (queue.GetPendingCount() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // Sleeps until the save threads report, as the program's event loop does: a loop that polls would
+  // take a processor from them.
+  while (queue.GetPendingCount() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   return timer.nsecsElapsed() / 1e9;
 }
 

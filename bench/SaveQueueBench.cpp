@@ -40,7 +40,9 @@ double SaveAll(const QString &folder, int images, int threads) {
   QElapsedTimer timer;
   timer.start();
   queue.Add(records);
-  while (queue.GetPendingCount() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // Sleeps until the save threads report, as the program's event loop does: a loop that polls would
+  // take a processor from them.
+  while (queue.GetPendingCount() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   const double seconds = timer.nsecsElapsed() / 1e9;
   if (errors > 0) std::fprintf(stderr, "%d saves failed\n", errors);
   return images / seconds;

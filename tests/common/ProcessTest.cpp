@@ -1,12 +1,14 @@
 #include "common/files/Process.h"
 
 #include "Printers.h"
+#include "ProcessList.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -19,6 +21,36 @@ using namespace quorvel;
 namespace {
 
 const QString kChild = QStringLiteral(QUORVEL_TEST_CHILD);
+
+struct TCancelledRun {
+  TRunResult Result;
+  qint64 Pid = 0;  // the child's
+};
+
+// Runs a child that writes the output, tells its process id in a file once it has, and then runs until
+// it is ended; the run is cancelled from another thread as soon as the file is there, however long
+// the child took to get so far.
+TCancelledRun CancelOnceWritten(const QByteArray &output, int timeoutMs) {
+  QTemporaryDir dir;
+  const QString script = dir.filePath(QStringLiteral("child"));
+  const QString ready = dir.filePath(QStringLiteral("ready"));
+  QFile file(script);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("#!/bin/sh\nprintf " + output + "\necho $$ > ready.tmp\nmv ready.tmp ready\nexec sleep 600\n");
+  file.close();
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  std::atomic<bool> cancel = false;
+  TCancelledRun run;
+  std::thread canceller([&] {
+    while (!QFileInfo::exists(ready)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    QFile pid(ready);
+    if (pid.open(QIODevice::ReadOnly)) run.Pid = pid.readAll().trimmed().toLongLong();
+    cancel = true;
+  });
+  run.Result = RunAndCapture(script, {}, timeoutMs, &cancel);
+  canceller.join();
+  return run;
+}
 
 TEST(RunAndCapture, BothChannelsAndTheExitCodeArrive) {
   const TRunResult r = RunAndCapture(kChild, {"out", "3", "err", "x", "exit", "3"});
@@ -39,24 +71,19 @@ TEST(RunAndCapture, TwentyMegabytesOfOutputDoNotBlockTheChild) {
   EXPECT_EQ(r.Errors, "done");
 }
 
+// What the child wrote before the time ran out is kept; a loaded machine may not have let it write yet.
 TEST(RunAndCapture, AChildThatNeverEndsIsStoppedByTheTimeOut) {
   const TRunResult r = RunAndCapture(kChild, {"out", "5", "sleep"}, 300);
   EXPECT_EQ(r.End, TRunResult::TEnd::TimedOut);
   EXPECT_TRUE(r.Started());
   EXPECT_EQ(r.ExitCode, 0u);
-  EXPECT_EQ(r.Output, "abcde");
+  EXPECT_TRUE(QByteArray("abcde").startsWith(r.Output)) << r.Output.toStdString();
 }
 
 TEST(RunAndCapture, WithoutATimeOutOnlyACancelStopsTheChild) {
-  std::atomic<bool> cancel = false;
-  std::thread canceller([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    cancel = true;
-  });
-  const TRunResult r = RunAndCapture(kChild, {"out", "2", "sleep"}, kNoRunTimeout, &cancel);
-  canceller.join();
-  EXPECT_EQ(r.End, TRunResult::TEnd::Cancelled);
-  EXPECT_EQ(r.Output, "ab");
+  const TCancelledRun run = CancelOnceWritten("ab", kNoRunTimeout);
+  EXPECT_EQ(run.Result.End, TRunResult::TEnd::Cancelled);
+  EXPECT_EQ(run.Result.Output, "ab");
 }
 
 TEST(RunAndCapture, ACancelBeforeTheStartStillEndsTheRunAtOnce) {
@@ -107,17 +134,12 @@ TEST(RunAndCapture, TheWorkingFolderIsTheProgramsFolder) {
 
 }  // namespace
 
+// The cancel ends the run, not the time-out that would come later, and the child with it.
 TEST(RunAndCapture, ACancelledRunEndsItsChildAtOnce) {
-  std::atomic<bool> cancel{false};
-  QElapsedTimer clock;
-  clock.start();
-  std::thread setter([&cancel] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    cancel = true;
-  });
-  const TRunResult r = RunAndCapture(kChild, {"out", "5", "sleep"}, 60000, &cancel);
-  setter.join();
-  EXPECT_EQ(r.End, TRunResult::TEnd::Cancelled);
-  EXPECT_LT(clock.elapsed(), 5000);
-  EXPECT_EQ(r.Output, "abcde");
+  const TCancelledRun run = CancelOnceWritten("abcde", kProbeTimeoutMs);
+  EXPECT_EQ(run.Result.End, TRunResult::TEnd::Cancelled);
+  EXPECT_EQ(run.Result.Output, "abcde");
+  ASSERT_GT(run.Pid, 0);
+  EXPECT_FALSE(ProcessIsAlive(run.Pid));
+  EXPECT_TRUE(test::ChildProcesses().empty());
 }

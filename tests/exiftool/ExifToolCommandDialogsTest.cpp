@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -27,12 +26,18 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 
 using namespace quorvel;
 
 namespace {
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+
+// No time limit: what never comes is the fault, and the test's own time-out reports it.
+bool WaitUntil(const std::function<bool()> &condition) {
+  return QTest::qWaitFor(condition, std::numeric_limits<int>::max());
+}
 
 QString Copy(const QString &folder, const char *fixture, const QString &name) {
   const QString target = folder + u'/' + name;
@@ -62,7 +67,7 @@ class ExifToolCommandDialogsTest : public QObject {
     TfrmExifToolCommandExecute dialog(nullptr, false, command, files, {}, QStringLiteral("*.jpg"), {});
     dialog.show();
     QVERIFY(dialog.lblInfo->text().contains(QStringLiteral("1 folders containing ? image files")));
-    QVERIFY(QTest::qWaitFor([&] { return dialog.State().FolderFiles().has_value() && !dialog.Scanning(); }, 10000));
+    QVERIFY(WaitUntil([&] { return dialog.State().FolderFiles().has_value() && !dialog.Scanning(); }));
     QVERIFY(dialog.lblInfo->text().contains(QStringLiteral("1 folders containing 2 image files")));
     QCOMPARE(dialog.lblTotalFilesInfo->text(), QStringLiteral("Totally 3 files will be processed"));
     QVERIFY(dialog.grpInputParams->isVisible());
@@ -75,7 +80,7 @@ class ExifToolCommandDialogsTest : public QObject {
     QCOMPARE(dialog.memArgs->toPlainText(), QStringLiteral("\"-XMP:Title=A \\\"quoted\\\" title\" -overwrite_original"));
 
     dialog.cbtnIncludeSubfolders->click();
-    QVERIFY(QTest::qWaitFor([&] { return dialog.State().SubfolderScanDone() && !dialog.Scanning(); }, 10000));
+    QVERIFY(WaitUntil([&] { return dialog.State().SubfolderScanDone() && !dialog.Scanning(); }));
     QCOMPARE(dialog.cbtnIncludeSubfolders->text(), QStringLiteral("Include Image Files in Sub Folders (1 found)"));
     QCOMPARE(dialog.lblTotalFilesInfo->text(), QStringLiteral("Totally 4 files will be processed"));
     SaveWidgetPicture(&dialog, QStringLiteral("exiftool_command_execute"));
@@ -101,7 +106,7 @@ class ExifToolCommandDialogsTest : public QObject {
     QStringList files{dir.path()};
     TfrmExifToolCommandExecute empty(nullptr, false, command, files, {}, QString(), {});
     empty.show();
-    QVERIFY(QTest::qWaitFor([&] { return empty.State().FolderFiles().has_value() && !empty.Scanning(); }, 10000));
+    QVERIFY(WaitUntil([&] { return empty.State().FolderFiles().has_value() && !empty.Scanning(); }));
     empty.InputBoxes[0]->setEditText(QStringLiteral("-a"));
     empty.InputBoxes[1]->setEditText(QStringLiteral("-b"));
     QVERIFY(!empty.btnOk->isEnabled());
@@ -161,7 +166,7 @@ class ExifToolCommandDialogsTest : public QObject {
 
     TExifToolCommand expanded = command;
     const TRunResult direct = RunAndCapture(QStringLiteral("exiftool"),
-                                            ExifToolCommandArguments(expanded, true, {}) + files, 60000);
+                                            ExifToolCommandArguments(expanded, true, {}) + files);
     QCOMPARE(output, QString::fromUtf8(direct.Output));
     QVERIFY(output.contains(QStringLiteral("GPSLatitude")));
     QVERIFY(info.startsWith(QStringLiteral("ExifTool processed 2 image files in ")));
@@ -194,17 +199,22 @@ class ExifToolCommandDialogsTest : public QObject {
     QVERIFY(RunExifToolCommandForFiles(nullptr, context, {file}, command));
     QVERIFY(linkShown);
     QCOMPARE(settings.RunningTime(true).TotalFiles, 0);
-    const TRunResult read = RunAndCapture(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-XMP:Title"), QStringLiteral("--"), file}, 30000);
+    const TRunResult read = RunAndCapture(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-XMP:Title"), QStringLiteral("--"), file});
     QCOMPARE(QString::fromUtf8(read.Output).trimmed(), value);
     QVERIFY(!QFile::exists(QStringLiteral("pwned")));
     QCOMPARE(command.AssignParamHistory(0).first(), value);
   }
 
+  // The stand-in ends at once when asked to (exit code 7); a run that waited for the grace or for the
+  // stand-in's own end would come back with a signal's code.
   void cancelEndsTheRunSoonAndLeavesTheStatistics() {
     QTemporaryDir dir;
-    const QString standIn = test::WriteStandInExifTool(dir.path(), "exec sleep 30\n");
+    const QString ready = dir.filePath(QStringLiteral("ready"));
+    const QString standIn = test::WriteStandInExifTool(
+        dir.path(), "trap 'kill $! 2>/dev/null; exit 7' TERM\nsleep 30 &\n: > \"$(dirname \"$0\")/ready\"\nwait\n");
     TExifToolCommandSettings settings(dir.path());
-    settings.AddRunningTime(20, 10, false);
+    // An estimate long enough that the stand-in's start, however slow, leaves it showing.
+    settings.AddRunningTime(2000, 10, false);
     TExifToolCommand command({}, QStringLiteral("Slow"), {}, QStringLiteral("-csv"), false, false, {}, {});
     const QStringList files{kImages + QStringLiteral("Canon.jpg"), kImages + QStringLiteral("GPS.jpg")};
     TfrmExifToolCommandRunner runner(nullptr, standIn, settings, command, files, {});
@@ -213,20 +223,24 @@ class ExifToolCommandDialogsTest : public QObject {
       info = result.lblProcessedInfo->text();
       result.accept();
     });
-    QTimer::singleShot(300, &runner, [&runner] {
+    // Cancelled once the stand-in runs, whenever that is.
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, &runner, [&] {
+      if (!QFile::exists(ready)) return;
+      poll.stop();
       QVERIFY(runner.lblEstimatedRemainigTime->isVisible());
       QVERIFY(runner.lblEstimatedRemainigTime->text().startsWith(QStringLiteral("(Estimated remaining time:")));
       SaveWidgetPicture(&runner, QStringLiteral("exiftool_command_runner"));
       runner.btnCancel->click();
     });
-    QElapsedTimer clock;
-    clock.start();
+    poll.start();
     QCOMPARE(runner.exec(), int(QDialog::Accepted));
-    QVERIFY(clock.elapsed() < 5000);
     QVERIFY(runner.Result().Cancelled);
+    QCOMPARE(runner.Result().ExitCode, 7);
     QVERIFY(info.startsWith(QStringLiteral("Execution of ExifTool has been canceled after")));
     QCOMPARE(settings.RunningTime(false).TotalFiles, 10);
-    QCOMPARE(settings.RunningTime(false).TotalSeconds, 20);
+    QCOMPARE(settings.RunningTime(false).TotalSeconds, 2000);
   }
 };
 

@@ -4,6 +4,7 @@
 #include "exiftool/ExifToolCommandRun.h"
 #include "exiftool/ExifToolCommandSettings.h"
 
+#include "../common/ProcessList.h"
 #include "StandInExifTool.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <functional>
 #include <optional>
@@ -24,6 +26,15 @@ namespace {
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 
+// Runs the event loop until the condition holds. No time limit: a run that never ends is the fault,
+// and the test's own time-out reports it.
+void WaitUntil(const std::function<bool()> &condition) {
+  while (!condition()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QThread::msleep(10);
+  }
+}
+
 // Runs to the end with the event loop going, as the window does.
 TExifToolCommandRunResult RunToEnd(const QString &exifTool, const QStringList &arguments, const QStringList &files,
                                    const std::function<void(TExifToolCommandRun &)> &whileRunning = {}) {
@@ -33,12 +44,19 @@ TExifToolCommandRunResult RunToEnd(const QString &exifTool, const QStringList &a
   run.OnFinished = [&](const TExifToolCommandRunResult &end) { result = end; };
   run.Start();
   if (whileRunning) whileRunning(run);
-  QElapsedTimer timer;
-  timer.start();
-  while (!result && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  WaitUntil([&] { return result.has_value(); });
   EXPECT_FALSE(QFile::exists(run.ArgumentFile()) && !result);
   return result.value_or(TExifToolCommandRunResult());
 }
+
+// The process id a stand-in wrote into "ready" once it is set up; 0 until then.
+qint64 ReadyStandIn(const QTemporaryDir &dir) {
+  QFile ready(dir.filePath(QStringLiteral("ready")));
+  return ready.open(QIODevice::ReadOnly) ? ready.readAll().trimmed().toLongLong() : 0;
+}
+
+// A stand-in's last line: its process id into "ready", written whole so that it is never read half.
+const QByteArray kWriteReady = "echo $$ > \"$(dirname \"$0\")/ready.tmp\"\nmv \"$(dirname \"$0\")/ready.tmp\" \"$(dirname \"$0\")/ready\"\n";
 
 QString CopyFixture(const QTemporaryDir &dir, const char *fixture, const QString &name) {
   const QString target = dir.filePath(name);
@@ -105,36 +123,44 @@ TEST(ExifToolCommandRun, ExportsGiveWhatExifToolGivesDirectly) {
   }
 }
 
+// A cancel asks ExifTool to end: one that does so ends the run by itself, without the kill that would
+// follow the grace (the stand-in's own exit code comes back, not a signal's end).
 TEST(ExifToolCommandRun, CancelEndsASlowExifToolSoon) {
   QTemporaryDir dir;
-  const QString standIn = test::WriteStandInExifTool(dir.path(), "exec sleep 60\n");
-  QElapsedTimer timer;
-  timer.start();
-  const TExifToolCommandRunResult result =
-      RunToEnd(standIn, {QStringLiteral("-all")}, {dir.filePath(QStringLiteral("x.jpg"))},
-               [](TExifToolCommandRun &run) { run.Cancel(); });
-  EXPECT_LT(timer.elapsed(), 5000);
-  EXPECT_TRUE(result.Started);
-  EXPECT_TRUE(result.Cancelled);
-}
-
-TEST(ExifToolCommandRun, AStandInThatIgnoresTheRequestIsKilledAfterTheGrace) {
-  QTemporaryDir dir;
-  const QString ready = dir.filePath(QStringLiteral("ready"));
   const QString standIn = test::WriteStandInExifTool(
-      dir.path(), "trap '' TERM\ntouch \"$(dirname \"$0\")/ready\"\nwhile :; do sleep 1; done\n");
-  QElapsedTimer timer;
+      dir.path(), "trap 'kill $! 2>/dev/null; exit 7' TERM\nsleep 60 &\n" + kWriteReady + "wait\n");
+  qint64 pid = 0;
   const TExifToolCommandRunResult result =
-      RunToEnd(standIn, {}, {dir.filePath(QStringLiteral("x.jpg"))}, [&](TExifToolCommandRun &run) {
-        QElapsedTimer wait;
-        wait.start();
-        while (!QFile::exists(ready) && wait.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        timer.start();
+      RunToEnd(standIn, {QStringLiteral("-all")}, {dir.filePath(QStringLiteral("x.jpg"))}, [&](TExifToolCommandRun &run) {
+        WaitUntil([&] { return (pid = ReadyStandIn(dir)) != 0; });
         run.Cancel();
       });
-  EXPECT_GE(timer.elapsed(), TExifToolCommandRun::kCancelGraceMs - 100);
-  EXPECT_LT(timer.elapsed(), 5000);
+  EXPECT_TRUE(result.Started);
   EXPECT_TRUE(result.Cancelled);
+  EXPECT_EQ(result.ExitCode, 7);
+  EXPECT_FALSE(ProcessIsAlive(pid));
+}
+
+// One that ignores the request is killed once the grace is over, not before; the run still ends, and
+// no process of it is left.
+TEST(ExifToolCommandRun, AStandInThatIgnoresTheRequestIsKilledAfterTheGrace) {
+  QTemporaryDir dir;
+  const QString standIn = test::WriteStandInExifTool(dir.path(), "trap '' TERM\n" + kWriteReady + "exec sleep 600\n");
+  qint64 pid = 0;
+  QElapsedTimer sinceCancel;
+  const TExifToolCommandRunResult result =
+      RunToEnd(standIn, {}, {dir.filePath(QStringLiteral("x.jpg"))}, [&](TExifToolCommandRun &run) {
+        WaitUntil([&] { return (pid = ReadyStandIn(dir)) != 0; });
+        sinceCancel.start();
+        run.Cancel();
+      });
+  // The kill comes from a timer, which fires at its time or later; coarse timers may fire up to 5 %
+  // early.
+  EXPECT_GE(sinceCancel.elapsed(), TExifToolCommandRun::kCancelGraceMs * 95 / 100);
+  EXPECT_TRUE(result.Cancelled);
+  EXPECT_EQ(result.ExitCode, -1);  // ended by the kill's signal
+  EXPECT_FALSE(ProcessIsAlive(pid));
+  EXPECT_TRUE(test::ChildProcesses().empty());
 }
 
 TEST(ExifToolCommandRun, AMissingExifToolEndsWithAnError) {
@@ -198,7 +224,7 @@ TEST(ExifToolCommandRun, QvinfoRunsANamedCommandWithItsInputs) {
   for (const Case &c : cases) {
     QProcess qvinfo;
     qvinfo.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), QStringList{QStringLiteral("exiftool-command")} + c.Arguments);
-    ASSERT_TRUE(qvinfo.waitForFinished(60000));
+    ASSERT_TRUE(qvinfo.waitForFinished(-1));
     EXPECT_EQ(qvinfo.exitCode(), c.Exit) << qPrintable(c.Arguments.join(u' ')) << qvinfo.readAllStandardError().constData();
   }
   EXPECT_EQ(ReadTag(image, "XMP:Title"), QStringLiteral("x -all= $(id)"));

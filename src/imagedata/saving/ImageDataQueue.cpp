@@ -198,6 +198,8 @@ void TImageDataQueue::WriteQueueFile(const std::vector<Job> &adding) {
   }
   for (const TImageDataPtr &record : FFailed) stored << Serialize(*record);
   stored.removeAll(QByteArray());
+  FRecordsInQueueFile = static_cast<int>(stored.size());
+  FFinishedSinceWrite = 0;
   if (stored.isEmpty()) {
     QFile::remove(GetSessionFileName());
     return;
@@ -454,7 +456,12 @@ void TImageDataQueue::HandleJobDone(const TImageDataPtr &record, TImageDataLogIt
     std::erase_if(FRunning, [&](const Job &job) { return job.Record == record; });
   }
   FJobsChanged.notify_all();
-  WriteQueueFile();
+  // A finished job left in the queue file is at worst offered again after a crash, with the values it
+  // has already written; rewriting every waiting job after each finished one made a long queue's saves
+  // quadratic. The file drops finished jobs once they are half of it, at once after a failure (its
+  // record is kept as it failed), and when no job is left.
+  ++FFinishedSinceWrite;
+  if (record->FLastSaveError || !IsBusy() || 2 * FFinishedSinceWrite >= FRecordsInQueueFile) WriteQueueFile();
   const auto unsaved = FindByName(FUnsaved, record->GetFileName());
   if (unsaved != FUnsaved.end()) FUnsaved.erase(unsaved);
   PruneFileLists(record.get());

@@ -123,6 +123,9 @@ class TImageDataQueue {
   QString FSessionName;
   std::unique_ptr<QLockFile> FSessionLock;
   bool FQueueFileFailed = false;
+  // The records the queue file held when it was last written, and the jobs finished since then.
+  int FRecordsInQueueFile = 0;
+  int FFinishedSinceWrite = 0;
 
   // Guards FJobs, FRunning, FDone and FStop; the save threads touch nothing else.
   mutable std::mutex FJobsLock;

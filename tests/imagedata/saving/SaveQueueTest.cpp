@@ -1,6 +1,7 @@
 // Saving through the queue with the real ExifTool, read back with ExifTool and with the program's reader.
 #include "../ExifToolJson.h"
 #include "../../common/FileSizeLimit.h"
+#include "../../common/ProcessList.h"
 #include "SaveFixture.h"
 #include "TagComparison.h"
 
@@ -17,7 +18,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -25,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QSysInfo>
 #include <QThread>
@@ -59,6 +60,17 @@ QJsonObject ReadTags(const QString &file, const QStringList &extra = {}) {
 
 using test::Tag;
 
+// Processes queued calls until the condition holds. No time limit: a save that never ends is the fault,
+// and the test's own time-out reports it.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+  while (!condition()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QThread::msleep(10);
+  }
+  return true;
+}
+
 class SaveQueueTest : public test::SaveFixture {
  protected:
   // Saves the records through a queue and waits until every job is done; returns the logs.
@@ -73,12 +85,7 @@ class SaveQueueTest : public test::SaveFixture {
       }
     };
     queue.Add(records);
-    QElapsedTimer timer;
-    timer.start();
-    while (queue.GetPendingCount() > 0 && timer.elapsed() < 60000) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    EXPECT_EQ(queue.GetPendingCount(), 0);
+    WaitFor([&] { return queue.GetPendingCount() == 0; });
     return messages;
   }
 };
@@ -208,7 +215,7 @@ TEST_F(SaveQueueTest, ValuesTheCodePageCannotHoldKeepTheCopyAsFailed) {
     for (int i = 0; i < log.GetCount(); ++i) problems.push_back(log.GetItem(i)->Message());
   };
   queue.Add({record});
-  while (queue.GetPendingCount() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  WaitFor([&] { return queue.GetPendingCount() == 0; });
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_TRUE(problems[0].endsWith(QStringLiteral(u"IPTC:City: Αθήνα -> ?????"))) << problems[0].toStdString();
   ASSERT_EQ(queue.GetFailedCount(), 1);
@@ -526,6 +533,53 @@ QString SlowExifTool(const QString &folder) {
   return folder;
 }
 
+// The file names of the records a queue file holds.
+QStringList QueueFileNames(const QString &path) {
+  QStringList names;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return names;
+  StreamReadInt(file);
+  const qint32 count = StreamReadInt(file);
+  for (qint32 i = 0; i < count; ++i) {
+    TImageDataPtr record = TImageData::CreateEmpty();
+    record->LoadFromStream(file);
+    names << record->GetFileName();
+  }
+  return names;
+}
+
+// Whenever a save is done, the queue file holds every change still waiting or being saved, and a failed
+// one; it goes once nothing is left.
+TEST_F(SaveQueueTest, TheQueueFileHoldsEveryUnfinishedChangeAfterEachSave) {
+  std::vector<TImageDataPtr> records;
+  for (int i = 0; i < 12; ++i) {
+    const QString name = i == 5 ? folder.filePath("missing.jpg") : MakeImage(folder.filePath(QStringLiteral("h%1.jpg").arg(i)));
+    records.push_back(i == 5 ? TImageData::CreateEmpty(name) : Load(name));
+    records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+  }
+  TImageDataQueue queue(*settings, 3);
+  int done = 0;
+  queue.OnDone = [&](const TImageDataPtr &, TImageDataLogItems &) {
+    ++done;
+    const QStringList held = QueueFileNames(queue.GetSessionFileName());
+    for (const TImageDataPtr &record : records) {
+      if (queue.IsQueued(*record)) {
+        EXPECT_TRUE(held.contains(record->GetFileName())) << record->GetFileName().toStdString();
+      }
+    }
+    for (int i = 0; i < queue.GetFailedCount(); ++i) EXPECT_TRUE(held.contains(queue.GetFailed(i)->GetFileName()));
+  };
+  queue.Add(records);
+  WaitFor([&] { return queue.GetPendingCount() == 0; });
+  EXPECT_EQ(done, 12);
+  ASSERT_EQ(queue.GetFailedCount(), 1);
+  EXPECT_EQ(QueueFileNames(queue.GetSessionFileName()), QStringList{folder.filePath("missing.jpg")});
+  queue.ClearFailed();
+  queue.Add({records[0]});
+  WaitFor([&] { return queue.GetPendingCount() == 0; });
+  EXPECT_FALSE(QFileInfo::exists(queue.GetSessionFileName()));
+}
+
 TEST_F(SaveQueueTest, QueueFileKeepsUnfinishedJobsAcrossRuns) {
   settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
   std::vector<TImageDataPtr> records;
@@ -560,17 +614,27 @@ TEST_F(SaveQueueTest, QueueFileKeepsUnfinishedJobsAcrossRuns) {
   EXPECT_EQ(TImageDataQueue(*settings, 1).GetUnsavedCount(), 0);
 }
 
-// Processes queued calls until the condition holds or a minute has passed.
-template <typename Condition>
-bool WaitFor(Condition condition) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition() && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-  return condition();
+// A stand-in ExifTool that holds each command it is sent on standard input while a file "hold" lies in
+// its folder, so that a save is seen running for as long as a test needs; other runs go straight on.
+QString HeldExifTool(const QString &folder) {
+  QDir().mkpath(folder);
+  QFile script(folder + QStringLiteral("/exiftool"));
+  script.open(QIODevice::WriteOnly);
+  script.write("#!/bin/sh\n"
+               "here=$(dirname \"$0\")\n"
+               "case \" $* \" in *' -stay_open '*) ;; *) exec exiftool \"$@\";; esac\n"
+               "while IFS= read -r line; do\n"
+               "  case $line in -execute*) while [ -e \"$here/hold\" ]; do sleep 0.05; done;; esac\n"
+               "  printf '%s\\n' \"$line\"\n"
+               "done | exiftool \"$@\"\n");
+  script.close();
+  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  return folder;
 }
 
 TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
-  settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
+  settings->ExifToolCustomPath = HeldExifTool(folder.filePath("heldtool"));
+  QFile hold(folder.filePath("heldtool/hold"));
   auto make = [&](const char *name, const char *city) {
     TImageDataPtr record = Load(MakeImage(folder.filePath(QString::fromLatin1(name))));
     record->SetValue(T::IptcCity, Variant(QString::fromLatin1(city)));
@@ -590,8 +654,9 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
 
   // A new copy of a file being saved waits for that save; both complete, the newer one last.
   const TImageDataPtr a = make("a.jpg", "Oslo");
+  ASSERT_TRUE(hold.open(QIODevice::WriteOnly));
   queue.Add({a});
-  ASSERT_TRUE(WaitFor([&] { return queue.GetWaitingCount() == 0; }));  // taken by the thread
+  ASSERT_TRUE(WaitFor([&] { return queue.GetWaitingCount() == 0; }));  // taken by the thread, and held
   a->SetValue(T::IptcCity, Variant(QStringLiteral("Bergen")));
   const TImageDataPtr b = make("b.jpg", "Paris");
   queue.Add({a, b});
@@ -602,6 +667,7 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   ASSERT_EQ(removed.size(), 1u);
   EXPECT_EQ(removed[0].get(), b.get());  // the record given, not the queue's copy
   EXPECT_FALSE(queue.IsQueued(*b));
+  ASSERT_TRUE(hold.remove());
   ASSERT_TRUE(WaitFor([&] { return queue.GetPendingCount() == 0; }));
   EXPECT_EQ(done, (std::vector<QString>{"Oslo", "Bergen"}));
   EXPECT_EQ(stillQueued, (std::vector<bool>{true, false}));
@@ -614,6 +680,7 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   emptied = 0;
   const TImageDataPtr c = make("c.jpg", "Rome");
   const TImageDataPtr d = make("d.jpg", "Lima");
+  ASSERT_TRUE(hold.open(QIODevice::WriteOnly));
   queue.Add({c});
   ASSERT_TRUE(WaitFor([&] { return queue.GetWaitingCount() == 0; }));
   queue.Add({d});
@@ -624,6 +691,7 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   ASSERT_EQ(queue.GetUnsavedCount(), 1);
   EXPECT_EQ(queue.GetUnsaved(0)->GetFileName(), d->GetFileName());
   EXPECT_EQ(VariantText(queue.GetUnsaved(0)->GetValue(T::IptcCity)), "Lima");
+  ASSERT_TRUE(hold.remove());
   ASSERT_TRUE(WaitFor([&] { return !done.empty(); }));
   EXPECT_EQ(done, std::vector<QString>{"Rome"});
   EXPECT_FALSE(queue.IsBusy());
@@ -631,6 +699,49 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   EXPECT_EQ(Tag(ReadTags(c->GetFileName()), "IPTC:City"), "Rome");
   EXPECT_EQ(Tag(ReadTags(d->GetFileName()), "IPTC:City"), "");
   EXPECT_EQ(queue.GetFailedCount(), 0);
+}
+
+// Every save thread keeps an ExifTool open; the queue's end ends them all, with whatever a user's
+// wrapper script started beside itself, so nothing of the saves runs on after the program.
+TEST_F(SaveQueueTest, TheQueuesEndLeavesNoExifToolRunning) {
+  const QString wrapperFolder = folder.filePath("wrapper");
+  QDir().mkpath(wrapperFolder);
+  {
+    QFile script(wrapperFolder + "/exiftool");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    // A job in the background reads no input unless given the script's own.
+    script.write("#!/bin/sh\nexec 3<&0\nexiftool \"$@\" <&3 3<&- &\nwait\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  struct Case {
+    const char *name;
+    QString customPath;
+  } const cases[] = {{"exiftool itself", QString()}, {"a wrapper that starts it", wrapperFolder}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    settings->ExifToolCustomPath = c.customPath;
+    std::vector<TImageDataPtr> records;
+    for (int i = 0; i < 4; ++i) {
+      records.push_back(Load(MakeImage(folder.filePath(QStringLiteral("%1-%2.jpg").arg(c.customPath.isEmpty()).arg(i)))));
+      records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
+    }
+    QSet<qint64> groups;
+    {
+      TImageDataQueue queue(*settings, 2);
+      EXPECT_EQ(SaveAll(records, queue), std::vector<QString>{});
+      for (const test::TProcessEntry &child : test::ChildProcesses()) {
+        if (child.CommandLine.contains("-stay_open True")) groups.insert(child.Group);
+      }
+      ASSERT_FALSE(groups.isEmpty());  // the saves' ExifTools are there to be found
+    }
+    for (const test::TProcessEntry &child : test::ChildProcesses()) {
+      EXPECT_FALSE(child.CommandLine.contains("-stay_open")) << child.CommandLine.toStdString();
+    }
+    // What a wrapper started is killed with its group and gone once the system gets to it.
+    WaitFor([&] { return test::ProcessesInGroups(groups).empty(); });
+    EXPECT_EQ(Tag(ReadTags(records.back()->GetFileName()), "IPTC:City"), "Oslo");
+  }
 }
 
 TEST_F(SaveQueueTest, ClosingWithJobsWaitingKeepsExactlyThoseInTheSessionFile) {
@@ -827,10 +938,10 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
   first.start(qvinfo, QStringList{"set", "--data-folder", data, "--threads", "1"} + files +
                           QStringList{"City=Lima", "Keywords=old\nnew"});
   ASSERT_TRUE(first.waitForStarted());
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < 60000 && !QFileInfo::exists(standIn + ".held")) QThread::msleep(10);
-  ASSERT_TRUE(QFileInfo::exists(standIn + ".held"));
+  // Waits for the stand-in, or for a run that ended before it came there.
+  while (!QFileInfo::exists(standIn + ".held") && !first.waitForFinished(10)) {
+  }
+  ASSERT_TRUE(QFileInfo::exists(standIn + ".held")) << first.readAllStandardError().toStdString();
   const QStringList kept = QDir(folder.path()).entryList({".*.qvsave"}, QDir::Files | QDir::Hidden);
   EXPECT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
   ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
@@ -950,11 +1061,7 @@ TEST_F(SaveQueueTest, TextLongerThanAnyDatasetIsSavedAndItsCutReported) {
     for (int i = 0; i < log.GetCount(); ++i) warnings << QString::fromUtf8(log.GetItem(i)->GetReportText());
   };
   queue.Add({record});
-  QElapsedTimer timer;
-  timer.start();
-  while (queue.GetPendingCount() > 0 && timer.elapsed() < 60000) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  }
+  WaitFor([&] { return queue.GetPendingCount() == 0; });
   EXPECT_FALSE(failed) << warnings.join('\n').toStdString();
   EXPECT_EQ(Tag(ReadTags(record->GetFileName()), "XMP-dc:Description"), text);
   EXPECT_TRUE(warnings.join('\n').contains("IPTC:Caption-Abstract: 70000 bytes, the dataset holds 2000"));

@@ -206,10 +206,13 @@ class SaveChangesWindowTest : public QObject {
     const QStringList files = test::CopyPhotos(photos.path(), {"good.jpg", "refused.jpg"});
     // A stand-in that refuses one file and hands everything else to exiftool, also the commands a
     // save sends to the ExifTool it keeps open (ending "-executeID", answered by "{readyID}" and
-    // "{doneID:STATUS}").
+    // "{doneID:STATUS}") and what follows the last one ("-stay_open False"), so that exiftool ends
+    // as it does when the program asks. The script is a file of its own, so that no shell quoting
+    // stands between it and Python.
     QTemporaryDir tools;
-    const QString standIn = StandIn(tools, R"(exec python3 -c "
-import os, subprocess, sys
+    QFile program(tools.filePath(QStringLiteral("refuse.py")));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write(R"(import os, subprocess, sys
 args = sys.argv[1:]
 refused = lambda lines: any(l.rstrip(b'\n').endswith(b'refused.jpg') for l in lines)
 if '-stay_open' not in args:
@@ -232,10 +235,12 @@ for line in sys.stdin.buffer:
         real.stdin.write(b''.join(command))
         real.stdin.flush()
     command = []
+real.stdin.write(b''.join(command))
 real.stdin.close()
-real.wait()
-" "$@"
+sys.exit(real.wait())
 )");
+    program.close();
+    const QString standIn = StandIn(tools, "exec python3 \"" + program.fileName().toUtf8() + "\" \"$@\"\n");
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
