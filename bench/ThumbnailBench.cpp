@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -151,7 +152,11 @@ int main(int argc, char *argv[]) {
   QElapsedTimer timer;
   timer.start();
   for (int i = 0; i < files.size(); ++i) service.RequestThumbnail(i, files[i], QSize(100, 100));
-  while (answered < files.size()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  // Sleeps between turns: a wait with a time limit does not block and would take a processor from the service.
+  while (answered < files.size()) {
+    QCoreApplication::processEvents();
+    QThread::msleep(5);
+  }
   const double seconds = timer.elapsed() / 1000.0;
   std::printf("%-28s %8.2f s  (%d without a picture)%s\n", "thumbnail service", seconds, empty,
               made ? "" : "  embedded thumbnails: not the peer's work");

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <zip.h>
 
 #include <map>
@@ -295,7 +296,10 @@ TEST_F(ExportGoogleEarthTest, ThreadReportsProgressAndItsEndAndSavesTheOptions) 
     thread.start();
     QElapsedTimer timer;
     timer.start();
-    while (!ended && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    while (!ended && timer.elapsed() < 60000) {
+      QCoreApplication::processEvents();
+      QThread::msleep(20);
+    }
     EXPECT_TRUE(thread.Success()) << thread.ErrorText().toStdString();
   }
   EXPECT_TRUE(ended);

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -52,8 +53,10 @@ TEST(TakenDateSaveTest, GpsDateFromTakenDateReadsBackFromExifToolAfterSaving) {
   queue.Add({record});
   QElapsedTimer timer;
   timer.start();
-  while (queue.GetPendingCount() > 0 && timer.elapsed() < 60000)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  while (queue.GetPendingCount() > 0 && timer.elapsed() < 60000) {
+    QCoreApplication::processEvents();
+    QThread::msleep(50);
+  }
   ASSERT_EQ(queue.GetPendingCount(), 0);
 
   const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1", "-GPSDateStamp", "-GPSTimeStamp", "-DateTimeOriginal"});

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QThread>
 
 #include <stdexcept>
 
@@ -107,7 +108,8 @@ TEST(ActionTimer, TimerRunsTheQueueFromTheEventLoop) {
   QElapsedTimer waited;
   waited.start();
   while (f.ran.size() < 2 && waited.elapsed() < 5000) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
   }
   EXPECT_EQ(f.ran, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
