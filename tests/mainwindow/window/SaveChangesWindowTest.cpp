@@ -69,6 +69,13 @@ class SaveChangesWindowTest : public QObject {
     return standIn;
   }
 
+  // A stand-in that holds every ExifTool it starts while the hold file exists.
+  static QString HeldStandIn(const QTemporaryDir &folder, const QString &hold) {
+    QFile mark(hold);
+    if (!mark.open(QIODevice::WriteOnly)) return QString();
+    return StandIn(folder, "while [ -e '" + QFile::encodeName(hold) + "' ]; do sleep 0.05; done\n");
+  }
+
   static TImageData &Record(TfrmQuorvelMain &window, const QString &file) {
     return window.FileList().FocusFileByPath(file)->GetImageData();
   }
@@ -347,9 +354,11 @@ sys.exit(real.wait())
     QTemporaryDir other;
     const QStringList others = test::CopyPhotos(other.path(), {"other.jpg"});
     QVERIFY(!others.isEmpty());
-    // Slow to start, so that every save thread is still busy with its first file.
+    // Held, so that every save thread is still busy with its first file.
     QTemporaryDir tools;
-    const QString standIn = StandIn(tools, "sleep 3\n");
+    const QString hold = tools.filePath(QStringLiteral("hold"));
+    const QString standIn = HeldStandIn(tools, hold);
+    QVERIFY(!standIn.isEmpty());
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), files.size()));
@@ -382,6 +391,7 @@ sys.exit(real.wait())
     FPrompter.Answer(mrNo);
     QVERIFY(!window.close());
     QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("just saving changed data")));
+    QFile::remove(hold);
     QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     TFileListModel &model = window.FileList().Model();
     QCOMPARE(model.IsCollectionMode(), listedElsewhere);
@@ -411,9 +421,11 @@ sys.exit(real.wait())
   void closingAsksAboutUnsavedChangesAndARunningSave() {
     QTemporaryDir photos;
     const QStringList files = test::CopyPhotos(photos.path(), {"close.jpg"});
-    // A stand-in slow enough for the close to find the save running.
+    // A stand-in held until the close has found the save running.
     QTemporaryDir tools;
-    const QString standIn = StandIn(tools, "sleep 2\n");
+    const QString hold = tools.filePath(QStringLiteral("hold"));
+    const QString standIn = HeldStandIn(tools, hold);
+    QVERIFY(!standIn.isEmpty());
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
     QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
@@ -436,6 +448,7 @@ sys.exit(real.wait())
     FPrompter.Answer(mrNo);
     QVERIFY(!window.close());
     QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("just saving changed data")));
+    QFile::remove(hold);
     QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning(), 60000);
     QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("closing"));
     QVERIFY(window.close());
