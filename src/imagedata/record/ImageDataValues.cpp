@@ -116,6 +116,7 @@ bool TImageData::HasLocationText() {
   return false;
 }
 
+// Beside the item this reads only what TChangeBase holds: HasChanges relies on it.
 bool TImageData::GetItemChanged(TImageDataItemType type) {
   bool changed = true;
   try {
