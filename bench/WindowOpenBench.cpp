@@ -3,7 +3,8 @@
 //   open:     opens a folder of copies of a real JPEG (distinct names) and, once it is listed, selects
 //             every file, as Ctrl+A does; reports the time until the listing is done (a large folder is
 //             listed in batches), the records are read and the window settles,
-//             and the longest event-loop stall while reading and in the 3 s after settling.
+//             and the longest event-loop stall while listing (opening the folder included), while
+//             the records are read (selecting them included) and in the 3 s after settling.
 //             Each size runs in the same process; the last line gives the growth from the first size
 //             to the last against the growth of the file count. The peer is one `exiftool -fast2` run
 //             over the same folder.
@@ -57,7 +58,8 @@ class TStallWatch {
     FLongest = 0;
     FTimer.start();
   }
-  qint64 Longest() const { return FLongest; }
+  // A stall still going on when asked counts, too: a synchronous step is one before any tick.
+  qint64 Longest() const { return std::max(FLongest, FClock.elapsed() - FLast); }
 
  private:
   QTimer FTimer;
@@ -87,6 +89,7 @@ struct TOpenResult {
   qint64 SelectMs = 0;  // selecting every file, synchronous
   qint64 ReadMs = -1;
   qint64 SettledMs = -1;
+  qint64 StallListing = 0;
   qint64 StallReading = 0;
   qint64 StallAfter = 0;
 };
@@ -111,6 +114,8 @@ TOpenResult Open(const QString &folder, int files) {
     return result;
   }
   result.BrowseMs = clock.elapsed();
+  result.StallListing = stalls.Longest();
+  stalls.Restart();
   list.SelectAllFiles(false);
   result.SelectMs = clock.elapsed() - result.BrowseMs;
   const bool read = QTest::qWaitFor([&] { return list.AllRecordsRead() && list.Counts().FilesTotal == files; }, 600000);
@@ -141,8 +146,8 @@ qint64 PeerRead(const QString &folder) {
 }
 
 int OpenCommand(const QList<int> &sizes, bool peer) {
-  std::printf("%8s %10s %10s %10s %12s %16s %16s %12s\n", "files", "list ms", "select ms", "read ms", "settled ms", "stall read ms", "stall after ms",
-              "exiftool ms");
+  std::printf("%8s %10s %10s %10s %12s %16s %16s %16s %12s\n", "files", "list ms", "select ms", "read ms", "settled ms", "stall list ms",
+              "stall read ms", "stall after ms", "exiftool ms");
   QList<qint64> settled;
   qint64 longestStall = 0;  // of the last, largest size
   for (int files : sizes) {
@@ -154,15 +159,15 @@ int OpenCommand(const QList<int> &sizes, bool peer) {
       }
     const TOpenResult result = Open(photos.path(), files);
     const qint64 peerMs = peer ? PeerRead(photos.path()) : -1;
-    std::printf("%8d %10lld %10lld %10lld %12lld %16lld %16lld %12lld\n", files,
+    std::printf("%8d %10lld %10lld %10lld %12lld %16lld %16lld %16lld %12lld\n", files,
                 static_cast<long long>(result.BrowseMs), static_cast<long long>(result.SelectMs),
-                static_cast<long long>(result.ReadMs),
-                static_cast<long long>(result.SettledMs), static_cast<long long>(result.StallReading),
+                static_cast<long long>(result.ReadMs), static_cast<long long>(result.SettledMs),
+                static_cast<long long>(result.StallListing), static_cast<long long>(result.StallReading),
                 static_cast<long long>(result.StallAfter), static_cast<long long>(peerMs));
     std::fflush(stdout);
     if (result.SettledMs < 0) return 1;
     settled.append(result.SettledMs);
-    longestStall = std::max(result.StallReading, result.StallAfter);
+    longestStall = std::max({result.StallListing, result.StallReading, result.StallAfter});
   }
   std::printf("longest stall %lld ms at %d files (goal 100 ms) %s\n", static_cast<long long>(longestStall), sizes.last(),
               longestStall < 100 ? "ok" : "MISSED");

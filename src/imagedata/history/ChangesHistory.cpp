@@ -4,6 +4,7 @@
 #include "imagedata/record/ImageData.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvel {
 
@@ -66,7 +67,8 @@ void TChangeState::Take(TImageData &record) {
   for (int i = 0; i < kFieldCount; ++i) {
     const T type = FieldAt(i);
     Values[static_cast<size_t>(i)] = record.GetValue(type);
-    Currents[static_cast<size_t>(i)] = record.GetItem(type).Current;
+    // Read through the const access: taking a state changes nothing.
+    Currents[static_cast<size_t>(i)] = std::as_const(record).GetItem(type).Current;
     KeywordTexts[static_cast<size_t>(i)] = record.GetKeywordText(type);
   }
   std::lock_guard guard(record.Lock());

@@ -31,8 +31,8 @@ std::shared_ptr<TImageData> TImageData::CreateCopy(TImageData &source, bool with
 }
 
 TImageDataItem &TImageData::GetItem(TImageDataItemType type) {
-  QelAssert(type != TImageDataItemType::Dummy && Ord(type) < kImageDataItemTypeCount, "Field doesn't exist");
-  return FItems[static_cast<size_t>(Ord(type))];
+  FMayHaveChanges.store(true, std::memory_order_release);
+  return const_cast<TImageDataItem &>(ReadItem(type));
 }
 
 const TImageDataItem &TImageData::GetItem(TImageDataItemType type) const {
@@ -70,6 +70,8 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
   FFileStamp = source.FFileStamp;
   SetPosition(FGpsDateIsLocal, source.FDirectionRef, source.FLatitude[0], source.FLongitude[0],
               source.GetImageDirection(), source.FLatitude[1], source.FLongitude[1], destinationFollowsDirection);
+  // The copy holds the source's changes.
+  FMayHaveChanges.store(true, std::memory_order_release);
   for (int i = 1; i < kImageDataItemTypeCount; ++i) {
     FItems[static_cast<size_t>(i)] = source.FItems[static_cast<size_t>(i)];
     FRawExif[static_cast<size_t>(i)] = source.FRawExif[static_cast<size_t>(i)];
@@ -140,6 +142,8 @@ void TImageData::ResetLocked() {
   }
   FIptcCodePage = kSystemAnsiCodePage;
   SetWriteOptions(0);
+  // Every field is empty on both sides, every zone unset.
+  MarkUnchanged();
 }
 
 bool TImageData::EnsureLoaded() {
@@ -147,14 +151,6 @@ bool TImageData::EnsureLoaded() {
   std::lock_guard guard(FLock);
   if (!IsLoaded()) Refresh(true);
   return true;
-}
-
-bool TImageData::HasChanges() {
-  std::lock_guard guard(FLock);
-  for (int i = Ord(TImageDataItemType::Filename); i <= Ord(TImageDataItemType::IptcContactUrl); ++i) {
-    if (GetItemChanged(ItemTypeFromOrd(i))) return true;
-  }
-  return false;
 }
 
 void TImageData::SetWriteOptions(uint16_t options) {

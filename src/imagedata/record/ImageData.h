@@ -57,7 +57,12 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   void Reset();
   bool IsLoaded() const { return FLoaded.load(); }
   bool EnsureLoaded();
+  // Whether a field differs from the file. Cheap while no item was written since the record was last
+  // known to equal its file; then the fields are compared one by one.
   bool HasChanges();
+  // Whether HasChanges has to compare the fields: an item was written since the record was last
+  // known to equal its file.
+  bool MayHaveChanges() const { return FMayHaveChanges.load(std::memory_order_acquire); }
   bool IsValid() const { return true; }
   // The option bits of the file's format group (TFileFormatOptions::GetOptionBits).
   void SetWriteOptions(uint16_t options);
@@ -65,6 +70,7 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   const TImageDataRefreshedEvent &GetOnRefreshed() const { return FOnRefreshed; }
   void SetFileName(const QString &name);
   QString GetFileName() const;
+  // Write access: marks the record as possibly changed.
   TImageDataItem &GetItem(TImageDataItemType type);
   const TImageDataItem &GetItem(TImageDataItemType type) const;
 
@@ -283,6 +289,16 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
  private:
   friend class TImageDataRefreshThread;
 
+  // What the change test reads beside the items: the zones, the shift and the direction reference,
+  // the file's and the current ones.
+  struct TChangeBase {
+    double TakenZone, CreatedZone, ReleaseZone, TakenDateShift;
+    std::array<double, kImageDataSourceCount> SourceTakenZone, SourceCreatedZone, SourceReleaseZone;
+    std::array<uint8_t, kImageDataSourceCount> SourceDirectionRef;
+    uint8_t DirectionRef;
+    bool operator==(const TChangeBase &) const = default;
+  };
+
   // The loading rule of lazy getters: true when the record can answer from its data, false when it
   // waits for the refresh thread (the caller answers its placeholder).
   bool LoadLazily();
@@ -296,6 +312,16 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   void SetCurrentDirect(TImageDataItemType type, const Variant &value);
   double CurrentNumber(TImageDataItemType type, double fallback) const;
   double CurrentDate(TImageDataItemType type) const;
+  // Read access that leaves the change mark alone.
+  const TImageDataItem &ReadItem(TImageDataItemType type) const { return GetItem(type); }
+  // A source text that leaves the change mark alone (see the definition).
+  void SetSourceText(TImageDataItemType type, int source, const QString &text);
+  TChangeBase ChangeBase() const;
+  // The walk over the fields that HasChanges shortens.
+  bool HasChangedField();
+  // The record equals its file: HasChanges may answer without the walk until an item is written or
+  // the change base moves.
+  void MarkUnchanged();
 
   std::vector<TImageDataItem> FItems;  // one per ordinal; Dummy's stays unused
   mutable std::recursive_mutex FLock;  // held for a whole read, a reset and the change tests
@@ -307,6 +333,9 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   std::atomic<bool> FLoaded{false};
   std::atomic<bool> FLoadingByThread{false};
   std::atomic<bool> FDestroyed{false};
+  // Set by every write access to the items; false only while they are as MarkUnchanged found them.
+  std::atomic<bool> FMayHaveChanges{true};
+  TChangeBase FUnchangedBase{};
   TImageDataRefreshedEvent FOnRefreshed;
 };
 

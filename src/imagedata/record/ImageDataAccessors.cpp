@@ -59,7 +59,7 @@ bool TImageData::HasImageDirection() {
 double TImageData::GetTrackDirection() {
   if (!LoadLazily()) return kUnsetDirection;
   // An empty track direction reads 0 (its kind's empty value) but means none.
-  if (IsNullVariant(GetItem(T::GpsTrackDirection).Current)) return kUnsetDirection;
+  if (IsNullVariant(ReadItem(T::GpsTrackDirection).Current)) return kUnsetDirection;
   return CurrentNumber(T::GpsTrackDirection, kUnsetDirection);
 }
 
@@ -77,7 +77,7 @@ bool TImageData::HasTakenDate() {
 
 bool TImageData::IsValueEmpty(TImageDataItemType type) {
   LoadLazily();
-  return GetItem(type).IsEmpty();
+  return ReadItem(type).IsEmpty();
 }
 
 int TImageData::GetRating(TImageDataItemType type) {
@@ -245,7 +245,7 @@ void TImageData::SetImageDirectionFromTrack(bool enabled, bool onlyWhenMissing) 
 bool TImageData::HasNewImageDirection() {
   if (!HasImageDirection()) return false;
   double original = kUnsetDirection;
-  VariantToDouble(GetItem(T::GpsImageDirection).GetOriginal(), original);
+  VariantToDouble(ReadItem(T::GpsImageDirection).GetOriginal(), original);
   return !IsValidDirection(original);
 }
 
@@ -370,7 +370,7 @@ Variant TImageData::GetSourceValue(TImageDataItemType type, int source) const {
 
 bool TImageData::IsChangedForSource(TImageDataItemType type, int source) {
   try {
-    const TImageDataItem &item = GetItem(type);
+    const TImageDataItem &item = ReadItem(type);
     switch (type) {
       case T::ExifTakenDate:
         return item.SourceDiffers(source) || std::fabs(GetFileTimeZone() - FTakenZone) >= kOneMillisecond ||
@@ -396,15 +396,15 @@ void TImageData::CopyCategoryFrom(TImageData &other, int category, bool mergeLis
     if (other.HasPosition(0) || other.HasImageDirection() || other.HasPosition(1))
       SetPosition(false, other.FDirectionRef, other.FLatitude[0], other.FLongitude[0], other.GetImageDirection(),
                   other.FLatitude[1], other.FLongitude[1], true);
-    if (other.HasAltitude()) SetCurrentDirect(T::GpsAltitude, other.GetItem(T::GpsAltitude).GetCurrent());
-    SetCurrentDirect(T::GpsDate, other.GetItem(T::GpsDate).Current);
+    if (other.HasAltitude()) SetCurrentDirect(T::GpsAltitude, other.ReadItem(T::GpsAltitude).GetCurrent());
+    SetCurrentDirect(T::GpsDate, other.ReadItem(T::GpsDate).Current);
     return;
   }
   for (int i = Ord(kFirstRecordItem); i < kImageDataItemTypeCount; ++i) {
     T type = ItemTypeFromOrd(i);
     if (GetImageDataItemCategory(type) != category) continue;
     if (category == CategoryCamera && type != T::ExifTakenDate) continue;
-    const Variant value = other.GetItem(type).GetCurrent();
+    const Variant value = other.ReadItem(type).GetCurrent();
     const TImageDataValueKind kind = GetImageDataItemValueKind(type);
     bool hasValue = true;
     if (IsTextValueKind(kind)) {
@@ -446,7 +446,7 @@ bool TImageData::CompareWith(TImageData &other, const std::vector<int> &fields, 
       double fallback = type == T::GpsAltitude ? kUnsetAltitude : kUnsetDirection;
       differs = std::fabs(CurrentNumber(type, fallback) - other.CurrentNumber(type, fallback)) > 0.001;
     } else {
-      differs = !(GetItem(type).GetCurrent() == other.GetItem(type).GetCurrent());
+      differs = !(ReadItem(type).GetCurrent() == other.ReadItem(type).GetCurrent());
     }
     if (differs) {
       result = false;

@@ -22,17 +22,17 @@ double TImageData::GetFocalLength() {
   if (!LoadLazily()) return 0;
   if (HasAssumedFocalLength()) return FAssumedFocalLength;
   double focalLength = 0;
-  return VariantToDouble(GetItem(T::ExifFocalLength).Current, focalLength) ? focalLength : 0;
+  return VariantToDouble(ReadItem(T::ExifFocalLength).Current, focalLength) ? focalLength : 0;
 }
 
 int TImageData::GetFocalLength35mm() {
   if (!LoadLazily()) return 0;
   double value = 0;
-  if (VariantToDouble(GetItem(T::ExifFocalLength35mm).Current, value)) return static_cast<int>(value);
+  if (VariantToDouble(ReadItem(T::ExifFocalLength35mm).Current, value)) return static_cast<int>(value);
   const double focalLength = GetFocalLength();
-  if (focalLength <= 0.1 || IsNullVariant(GetItem(T::ExifModel).Current)) return 0;
-  int result = GCropFactors().GetFocalLength35mm(VariantText(GetItem(T::ExifMake).Current),
-                                                 VariantText(GetItem(T::ExifModel).Current), focalLength);
+  if (focalLength <= 0.1 || IsNullVariant(ReadItem(T::ExifModel).Current)) return 0;
+  int result = GCropFactors().GetFocalLength35mm(VariantText(ReadItem(T::ExifMake).Current),
+                                                 VariantText(ReadItem(T::ExifModel).Current), focalLength);
   if (result == 0) result = static_cast<int>(std::nearbyint(focalLength * FDerivedCropFactor));
   return result;
 }
@@ -41,26 +41,26 @@ double TImageData::GetCropFactor() {
   if (!LoadLazily()) return 0;
   double value = 0;
   const double focalLength = GetFocalLength();
-  if (!VariantToDouble(GetItem(T::ExifFocalLength35mm).Current, value) || focalLength <= 0.01) return 0;
+  if (!VariantToDouble(ReadItem(T::ExifFocalLength35mm).Current, value) || focalLength <= 0.01) return 0;
   return value / focalLength;
 }
 
 bool TImageData::HasUnknownCropFactor() {
   if (!IsLoaded()) return false;
   const double focalLength = GetFocalLength();
-  const QString model = VariantText(GetItem(T::ExifModel).Current);
-  return focalLength > 0.01 && !model.isEmpty() && IsNullVariant(GetItem(T::ExifFocalLength35mm).Current) &&
-         GCropFactors().GetFocalLength35mm(VariantText(GetItem(T::ExifMake).Current), model, focalLength) == 0 &&
+  const QString model = VariantText(ReadItem(T::ExifModel).Current);
+  return focalLength > 0.01 && !model.isEmpty() && IsNullVariant(ReadItem(T::ExifFocalLength35mm).Current) &&
+         GCropFactors().GetFocalLength35mm(VariantText(ReadItem(T::ExifMake).Current), model, focalLength) == 0 &&
          std::fabs(FDerivedCropFactor) <= 0.01;
 }
 
 bool TImageData::IsFocalLength35mmComputed() {
-  if (!IsLoaded() || !IsNullVariant(GetItem(T::ExifFocalLength35mm).Current)) return false;
+  if (!IsLoaded() || !IsNullVariant(ReadItem(T::ExifFocalLength35mm).Current)) return false;
   const double focalLength = GetFocalLength();
-  if (focalLength <= 0.01 || IsNullVariant(GetItem(T::ExifModel).Current)) return false;
+  if (focalLength <= 0.01 || IsNullVariant(ReadItem(T::ExifModel).Current)) return false;
   if (std::fabs(FDerivedCropFactor) > 0.1) return true;
-  return GCropFactors().GetFocalLength35mm(VariantText(GetItem(T::ExifMake).Current),
-                                           VariantText(GetItem(T::ExifModel).Current), focalLength) != 0;
+  return GCropFactors().GetFocalLength35mm(VariantText(ReadItem(T::ExifMake).Current),
+                                           VariantText(ReadItem(T::ExifModel).Current), focalLength) != 0;
 }
 
 const TImageDataPerson *TImageData::GetPerson(int index) const {

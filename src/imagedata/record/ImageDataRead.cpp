@@ -105,6 +105,9 @@ bool TImageData::Refresh(bool notify) {
     ResetLocked();
     ReadFileMetadata();
     TakeFileValues();
+    // The record holds what its file holds; a field that still differs keeps the walk.
+    MarkUnchanged();
+    if (HasChangedField()) FMayHaveChanges.store(true, std::memory_order_release);
     SetLoaded(true);
     // A failing handler ends the read like a failing read: the log level closes and the error goes on.
     if (notify && FOnRefreshed) FOnRefreshed(*this);
@@ -385,7 +388,7 @@ void TImageData::DecodeRawTexts() {
     // EXIF texts are UTF-8 as today's writers store them and ExifTool reads them; the IPTC code
     // page is no property of the EXIF block.
     QString text = source == SourceExif ? ExifText(raw) : ConvertIptcString(raw);
-    GetItem(type).SetSourceValue(source, Variant(adjust ? AdjustString(type, text) : text));
+    SetSourceText(type, source, adjust ? AdjustString(type, text) : text);
   };
   set(T::IptcCaption, SourceExif, FRawExif[Ord(T::IptcCaption)], false);
   set(T::IptcCopyright, SourceExif, FRawExif[Ord(T::IptcCopyright)], false);

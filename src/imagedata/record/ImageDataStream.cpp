@@ -55,7 +55,7 @@ void TImageDataItem::LoadFromStream(QIODevice &stream) {
 void TImageData::SaveToStream(QIODevice &stream) {
   StreamWriteInt(stream, kRecordVersion);
   StreamWriteInt(stream, Ord(kLastRecordItem) - Ord(kFirstRecordItem) + 1);
-  for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) GetItem(ItemTypeFromOrd(i)).SaveToStream(stream);
+  for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) ReadItem(ItemTypeFromOrd(i)).SaveToStream(stream);
   StreamWriteWideString(stream, GetFileName());
 
   StreamWriteInt64(stream, static_cast<qint64>(FAutoAssigned));
@@ -156,6 +156,8 @@ void TImageData::LoadFromStream(QIODevice &stream) {
   FFileStamp = StreamReadString(stream);
   FExposureTime = StreamReadDouble(stream);
   FTakenDateShift = StreamReadDouble(stream);
+  // A stored record holds the changes that wait to be saved.
+  FMayHaveChanges.store(true, std::memory_order_release);
   SetLoaded(true);
 }
 

@@ -26,7 +26,7 @@ bool SameZone(double a, double b) { return std::fabs(std::fmod(a, 1.0) - std::fm
 }  // namespace
 
 Variant TImageData::GetValue(TImageDataItemType type) {
-  const TImageDataItem &item = GetItem(type);
+  const TImageDataItem &item = ReadItem(type);
   if (!LoadLazily()) {
     // The items may be written by the refresh thread right now, so the answer is the value a reset
     // leaves rather than a read of the item.
@@ -38,7 +38,7 @@ Variant TImageData::GetValue(TImageDataItemType type) {
 
 Variant TImageData::GetOriginalValue(TImageDataItemType type) {
   EnsureLoaded();
-  return GetItem(type).GetOriginal();
+  return ReadItem(type).GetOriginal();
 }
 
 void TImageData::SetValue(TImageDataItemType type, const Variant &value) {
@@ -111,15 +111,16 @@ bool TImageData::HasAltitude() {
 bool TImageData::HasLocationText() {
   if (!LoadLazily()) return false;
   for (T type : {T::IptcCountry, T::IptcCountryCode, T::IptcState, T::IptcCity, T::IptcSublocation}) {
-    if (!VariantText(GetItem(type).GetCurrent()).isEmpty()) return true;
+    if (!VariantText(ReadItem(type).GetCurrent()).isEmpty()) return true;
   }
   return false;
 }
 
+// Beside the item this reads only what TChangeBase holds: HasChanges relies on it.
 bool TImageData::GetItemChanged(TImageDataItemType type) {
   bool changed = true;
   try {
-    const TImageDataItem &item = GetItem(type);
+    const TImageDataItem &item = ReadItem(type);
     switch (type) {
       case T::ExifTakenDate:
         changed = item.IsChanged() ||

@@ -10,12 +10,15 @@ void TImageDataReads::Reset(bool markersPending) {
   FMarkersPending = markersPending;
 }
 
-bool TImageDataReads::Counted(bool busy, bool flat, int itemCount) {
+TImageDataReads::TCheck TImageDataReads::Counted(bool busy, bool flat, int itemCount) {
   ++FCount;
-  const bool waits = busy || (flat && FCount % kFlatStep != 0);
-  if (waits && FCount < itemCount - kLastRecords) return false;
+  TCheck check = TCheck::Now;
+  if (FCount < itemCount - kLastRecords) {
+    if (busy || (flat && FCount % kFlatStep != 0)) return TCheck::None;
+    if (!flat) check = TCheck::Batched;
+  }
   FAllDataRead = true;
-  return true;
+  return check;
 }
 
 TRecordChanges ApplyAutoFieldsAfterReading(TImageData &record, const TDataKeys &keys) {

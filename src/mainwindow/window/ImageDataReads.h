@@ -8,13 +8,18 @@ namespace quorvel {
 struct TDataKeys;
 
 // The records read since the file list was last rebuilt, and when to check whether all are read.
-// A flat list of many files, or a busy window, checks only now and then and for the last records.
+// The check counts every file of the list, so the reads of a moment share one: a list checks at most
+// once a batch interval while its records are read, a flat list of many files every fiftieth read, a
+// busy window not at all; the last records of any list are checked at once.
 class TImageDataReads {
  public:
+  enum class TCheck { None, Batched, Now };
+
   // The list was rebuilt; markersPending: its images go to the map once every record is read.
   void Reset(bool markersPending);
-  // One record was read. True when the all-read check should be queued (the all-read flag is then set).
-  bool Counted(bool busy, bool flat, int itemCount);
+  // One record was read: whether the all-read check follows, at the end of the batch interval or at
+  // once (either sets the all-read flag).
+  TCheck Counted(bool busy, bool flat, int itemCount);
 
   int Count() const { return FCount; }
   bool AllDataRead() const { return FAllDataRead; }
@@ -25,6 +30,8 @@ class TImageDataReads {
   // The check runs after every 50th read in a flat list, and for the last records of any list.
   static constexpr int kFlatStep = 50;
   static constexpr int kLastRecords = 20;
+  // Long enough to gather the reads of a fast folder, short enough for the reading percentage.
+  static constexpr int kBatchMilliseconds = 100;
 
  private:
   int FCount = 0;

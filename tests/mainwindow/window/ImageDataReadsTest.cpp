@@ -13,13 +13,15 @@ namespace {
 
 using T = TImageDataItemType;
 
-// The read counts after which the all-read check is queued, for a list of count items.
-std::vector<int> CheckedAfter(int count, bool busy, bool flat) {
+using TCheck = TImageDataReads::TCheck;
+
+// The read counts after which the all-read check follows in the given way, for a list of count items.
+std::vector<int> CheckedAfter(int count, bool busy, bool flat, TCheck how = TCheck::Now) {
   TImageDataReads reads;
   reads.Reset(false);
   std::vector<int> checked;
   for (int i = 1; i <= count; ++i)
-    if (reads.Counted(busy, flat, count)) checked.push_back(i);
+    if (reads.Counted(busy, flat, count) == how) checked.push_back(i);
   return checked;
 }
 
@@ -29,8 +31,11 @@ std::vector<int> Range(int from, int to, int step = 1) {
   return values;
 }
 
-TEST(ImageDataReads, ANormalListChecksAfterEveryRecord) {
-  EXPECT_EQ(CheckedAfter(10, false, false), Range(1, 10));
+// The check counts every file: the reads of a large folder must not each cost one.
+TEST(ImageDataReads, ANormalListGathersItsReadsAndChecksTheLastTwentyAtOnce) {
+  EXPECT_EQ(CheckedAfter(1000, false, false, TCheck::Batched), Range(1, 979));
+  EXPECT_EQ(CheckedAfter(1000, false, false, TCheck::Now), Range(980, 1000));
+  EXPECT_EQ(CheckedAfter(10, false, false, TCheck::Now), Range(1, 10));
 }
 
 TEST(ImageDataReads, AFlatListChecksEveryFiftiethAndTheLastTwenty) {
@@ -50,7 +55,7 @@ TEST(ImageDataReads, ABusyWindowChecksOnlyForTheLastTwenty) {
 TEST(ImageDataReads, AResetStartsCountingAgainAndKeepsTheMarkerWish) {
   TImageDataReads reads;
   reads.Reset(true);
-  EXPECT_TRUE(reads.Counted(false, false, 3));
+  EXPECT_EQ(reads.Counted(false, false, 3), TCheck::Now);
   EXPECT_TRUE(reads.AllDataRead());
   EXPECT_TRUE(reads.MarkersPending());
   reads.Reset(false);

@@ -88,6 +88,9 @@ TImageDataCommands::TImageDataCommands(TPanelContext &context, QToolBar &toolbar
   });
 
   connect(FContext.Action(QStringLiteral("acTimerProcessAllDataRead")), &QAction::triggered, this, [this] { ProcessAllDataRead(); });
+  FReadCheckTimer.setSingleShot(true);
+  FReadCheckTimer.setInterval(TImageDataReads::kBatchMilliseconds);
+  connect(&FReadCheckTimer, &QTimer::timeout, this, [this] { FContext.Schedule(QStringLiteral("acTimerProcessAllDataRead")); });
   if (!context.HasFileList()) return;
   TFileListPanel &list = context.FileList();
   // Every read is counted here; the count decides when the work after all records were read is queued.
@@ -204,9 +207,14 @@ void TImageDataCommands::OnImageDataRefreshed(TMyExplorerItem &item) {
   }
   if (FRereads.remove(&record)) QueueReadNotice(item.GetImageDataPtr(), kAnyValueChanged);
   list.Model().ItemChanged(&item);
-  if (!FReads.Counted(FContext.Busy().IsBusy(), list.Model().IsFlatMode(), list.Model().ItemCount())) return;
+  const TImageDataReads::TCheck check =
+      FReads.Counted(FContext.Busy().IsBusy(), list.Model().IsFlatMode(), list.Model().ItemCount());
+  if (check == TImageDataReads::TCheck::None) return;
   if (SortWaitsForMetadata(list.SortState().Field)) list.MarkUnsorted();
-  FContext.Schedule(QStringLiteral("acTimerProcessAllDataRead"));
+  if (check == TImageDataReads::TCheck::Now)
+    FContext.Schedule(QStringLiteral("acTimerProcessAllDataRead"));
+  else if (!FReadCheckTimer.isActive())
+    FReadCheckTimer.start();
 }
 
 void TImageDataCommands::AwaitRereads(const std::vector<TImageDataPtr> &records) {
@@ -235,6 +243,8 @@ void TImageDataCommands::PrepareReadRecord(TImageData &record) {
 
 void TImageDataCommands::ProcessAllDataRead() {
   FContext.Timer().Unschedule(FContext.Action(QStringLiteral("acTimerProcessAllDataRead")));
+  // This check counts the reads of the batch, too.
+  FReadCheckTimer.stop();
   if (!FContext.HasFileList()) return;
   TFileListPanel &list = FContext.FileList();
   list.RecountFiles();

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -65,6 +66,8 @@ class TImageDataCommands : public QObject {
   int FIptcCodePage = 1252;
   int FShownDataSource = 0;
   TImageDataReads FReads;
+  // Runs the all-read check once for the reads of a batch interval.
+  QTimer FReadCheckTimer;
   std::vector<TImageDataPtr> FReadNotices;
   TRecordChanges FReadNoticesWhat;
   QSet<const TImageData *> FRereads;
