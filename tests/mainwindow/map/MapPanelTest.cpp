@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -454,6 +455,8 @@ class MapPanelTest : public TMapWindowFixture {
     b->SetValue(TImageDataItemType::GpsAltitude, Variant(QString()));
     c->SetValue(TImageDataItemType::GpsAltitude, Variant(100.0));
     Host().SelectImagesById({IdOf(QStringLiteral("b.jpg")), IdOf(QStringLiteral("c.jpg"))}, true);
+    // Neighbours make one range: a range a row costs Qt quadratic time to list.
+    QCOMPARE(FWindow->FileList().ReportView()->selectionModel()->selection().size(), 1);
     PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.3622222,13.4122222"));
     QTRY_COMPARE_WITH_TIMEOUT(prompts, 1, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);

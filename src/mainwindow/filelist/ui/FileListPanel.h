@@ -150,6 +150,9 @@ class TFileListPanel : public QWidget {
   // The selected file items in the list's order; with load, their records are read first.
   bool GetSelectedItems(std::vector<TMyExplorerItem *> &items, bool load);
   void SelectFileByIndex(int index);
+  // The rows the predicate takes, one range for each run of neighbouring rows: Qt lists a selection of
+  // one range per row in quadratic time.
+  QItemSelection RowRuns(const std::function<bool(int proxyRow)> &wanted) const;
   void SelectAllFiles(bool invert);
   void ClearFileSelection();
   TMyExplorerItem *FocusFileByPath(const QString &path);
@@ -253,8 +256,6 @@ class TFileListPanel : public QWidget {
   void ShowSortIndicator();
   void UpdateNavigation();
   void UpdateFocusedRecordState();
-  // The rows the predicate takes, one range for each run of neighbouring rows.
-  QItemSelection RowRuns(const std::function<bool(int proxyRow)> &wanted) const;
   // The topmost selected row; -1 when none.
   int FirstSelectedRow() const;
   int FileIndexFrom(int row, int step) const;

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <vector>
 
 #include "common/base/Version.h"
 #include "common/files/Logger.h"
@@ -692,18 +693,14 @@ void TMapWindowHost::SelectImagesNearby(double distance, const TGeoCoordinate &p
   TFileListPanel &files = FContext.FileList();
   // Read with progress and Esc; a cancel goes on with the records read so far.
   files.EnsureAllDataRead();
-  QItemSelection selection;
-  for (int row = 0; row < files.Proxy().rowCount(); ++row) {
+  const QItemSelection selection = files.RowRuns([&](int row) {
     TMyExplorerItem *item = files.Proxy().ItemAtRow(row);
-    if (!HasImageData(item)) continue;
+    if (!HasImageData(item)) return false;
     TImageData &record = item->GetImageData();
-    if (!record.IsLoaded() || !record.HasPosition(0)) continue;
-    if (GeoDistance(true, record.GetLatitude(0), record.GetLongitude(0), position.Latitude, position.Longitude) <
-        distance + 0.1) {
-      const QModelIndex index = files.Proxy().index(row, 0);
-      selection.select(index, index);
-    }
-  }
+    return record.IsLoaded() && record.HasPosition(0) &&
+           GeoDistance(true, record.GetLatitude(0), record.GetLongitude(0), position.Latitude, position.Longitude) <
+               distance + 0.1;
+  });
   files.ReportView()->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
   files.RecountFiles();
 }
@@ -711,13 +708,15 @@ void TMapWindowHost::SelectImagesNearby(double distance, const TGeoCoordinate &p
 void TMapWindowHost::SelectImagesById(const QList<int> &ids, bool clearFirst) {
   const TFlagScope scope(FMapOriginatedFocus);
   TFileListPanel &files = FContext.FileList();
-  QItemSelection selection;
+  std::vector<bool> wanted(static_cast<size_t>(files.Proxy().rowCount()), false);
   for (int id : ids) {
     if (const TMyExplorerItem *item = Item(id)) {
       const QModelIndex index = files.Proxy().IndexOf(item);
-      if (index.isValid()) selection.select(index, index);
+      if (index.isValid()) wanted[static_cast<size_t>(index.row())] = true;
     }
   }
+  // One range a run of rows: Qt lists a selection of one range per row in quadratic time.
+  const QItemSelection selection = files.RowRuns([&wanted](int row) { return wanted[static_cast<size_t>(row)]; });
   files.ReportView()->selectionModel()->select(
       selection, (clearFirst ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) |
                      QItemSelectionModel::Rows);
