@@ -99,7 +99,9 @@ QString TImageData::GetValueText(TImageDataItemType type, int source, bool withU
       } else {
         value = GetValue(type);
       }
-    } else {
+    } else if (LoadLazily()) {
+      // A queued record's items may be written by the refresh thread right now: until it is loaded
+      // its sources show as empty, as its current values do.
       value = GetSourceValue(type, source);
     }
     if (IsNullVariant(value) || VariantText(value).isEmpty()) return defaultText;

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,30 @@ TEST_F(RefreshThread, AGetterOnAQueuedRecordAnswersThePlaceholderAndMovesIt) {
   ProcessUntil(2);
   EXPECT_EQ(order, (QStringList{"waiting", "first"}));
   EXPECT_TRUE(waiting->IsLoaded());
+}
+
+TEST_F(RefreshThread, ASourcesTextAskedWhileTheRecordIsReadIsTheFilesOnceLoaded) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile sidecar(dir.filePath("image.xmp"));
+  ASSERT_TRUE(sidecar.open(QIODevice::WriteOnly));
+  sidecar.write(R"(<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">)"
+                R"(<rdf:Description rdf:about="" xmlns:photoshop="http://ns.adobe.com/photoshop/1.0/">)"
+                R"(<photoshop:City>SideCity</photoshop:City></rdf:Description></rdf:RDF></x:xmpmeta>)");
+  sidecar.close();
+  auto hold = Block();
+  auto record = TImageData::Create(nullptr, thread);
+  record->SetFileName(dir.filePath("image.jpg"));
+  hold.unlock();
+  // Asked again and again while the worker fills the items: the sanitizer's run sees any read of them
+  // that is not ordered after the read of the file.
+  const QString none = QStringLiteral("-");
+  auto text = [&] { return record->GetValueText(T::IptcCity, SourceSidecar, true, false, false, false, QString(), 0, none); };
+  while (!record->IsLoaded()) {
+    const QString seen = text();
+    ASSERT_TRUE(seen == none || seen == "SideCity") << seen.toStdString();
+  }
+  EXPECT_EQ(text(), "SideCity");
 }
 
 TEST_F(RefreshThread, ARecordFreedWhileQueuedIsSkipped) {

@@ -145,11 +145,15 @@ class MetadataPanelTest : public QObject {
       if (!row.IsGroup && row.Visible)
         QVERIFY(row.Item.Name.contains("Model", Qt::CaseInsensitive) || row.Item.Value.contains("Model", Qt::CaseInsensitive));
     }
-    QVERIFY(rows.Row(RowNamed("Model")).Visible);
-    QVERIFY(!rows.Row(RowNamed("Make")).Visible);
+    // Names are ExifTool's descriptions: the camera's model is "Camera Model Name".
+    const int model = RowNamed("Camera Model Name");
+    const int make = RowNamed("Make");
+    QVERIFY(model >= 0 && make >= 0);
+    QVERIFY(rows.Row(model).Visible);
+    QVERIFY(!rows.Row(make).Visible);
     SaveWidgetPicture(panel.get(), "metadata_panel_filtered");
     panel->edImageInfoSearch->clear();
-    QVERIFY(rows.Row(RowNamed("Make")).Visible);
+    QVERIFY(rows.Row(make).Visible);
   }
 
   void readsUngroupedAndInGerman() {
