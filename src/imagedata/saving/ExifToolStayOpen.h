@@ -36,8 +36,8 @@ class TExifToolStayOpen {
   // The running process's id; 0 when none runs.
   qint64 ProcessId() const;
 
-  // Runs one command; an argument with a line break, which the pipe cannot carry, runs it in a
-  // program of its own.
+  // Runs one command. An argument with a line break, which the pipe cannot carry, fails the command with
+  // an error and runs nothing; the save's arguments encode their line breaks before they come here.
   TRunResult Run(const TExifToolArguments &arguments);
   // Runs the commands one after another, as one ExifTool run with "-execute" between them would: all
   // run; the exit code is the first failing command's, the output and error output are joined.
