@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/filelist/FolderScan.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 
 #include <QAbstractTableModel>
@@ -141,7 +142,7 @@ class TFileListModel : public QAbstractTableModel {
   void FolderChanged();
   // The folder's entries, folders first, each kind in the list's order by name; an entry is looked
   // at closer (IsListedEntry, its size) only when it becomes an item.
-  QFileInfoList FolderEntries() const;
+  std::vector<TFolderEntry> FolderEntries() const;
   // Turns the next batch of listed entries into items; later: on a turn after SetRootFolder.
   void ListNextBatch(bool later);
   void ReindexRows();
@@ -161,8 +162,8 @@ class TFileListModel : public QAbstractTableModel {
   QMultiHash<QString, int> FIdsByPath;  // the file items' PathKey -> their ids
   QFileSystemWatcher FWatcher;
   // The folder's entries still to become items, from FPendingAt on.
-  QFileInfoList FPending;
-  qsizetype FPendingAt = 0;
+  std::vector<TFolderEntry> FPending;
+  size_t FPendingAt = 0;
   QTimer FListTimer;
   // The folder changed while it was being listed: it is compared again once the listing is done.
   bool FChangedWhileListing = false;

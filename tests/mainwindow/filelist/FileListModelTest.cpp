@@ -68,6 +68,29 @@ TEST(FileListModel, ListsFoldersAndKnownFilesOnly) {
   EXPECT_EQ(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), root.filePath("sub"));
 }
 
+// A link is what it points at: a link to a folder is listed among the folders, and a change of the
+// folder keeps to the same rules.
+TEST(FileListModel, LinksToFoldersAreFolders) {
+  test::EnsureCoreApplication();
+  QTemporaryDir root;
+  QTemporaryDir elsewhere;
+  Touch(root.filePath("a.jpg"));
+  Touch(root.filePath("Sub/b.jpg"));
+  ASSERT_TRUE(QFile::link(elsewhere.path(), root.filePath("linked")));
+  ASSERT_TRUE(QFile::link(root.filePath("gone"), root.filePath("broken")));
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  model.SetRootFolder(root.path());
+  EXPECT_EQ(Names(model), QStringList({"linked", "Sub", "a.jpg"}));
+  EXPECT_TRUE(model.Item(0)->IsFolder());
+  EXPECT_EQ(model.Item(0)->GetFilePath(), root.filePath("linked"));
+
+  ASSERT_TRUE(QFile::link(elsewhere.path(), root.filePath("again")));
+  model.Refresh();
+  EXPECT_EQ(Names(model), QStringList({"linked", "Sub", "a.jpg", "again"}));
+  EXPECT_TRUE(model.Item(3)->IsFolder());
+}
+
 TEST(FileListModel, AFolderChangeAddsAndRemovesSingleItems) {
   test::EnsureCoreApplication();
   QTemporaryDir root;
