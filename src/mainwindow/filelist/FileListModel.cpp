@@ -85,8 +85,10 @@ std::unique_ptr<TMyExplorerItem> TFileListModel::MakeItem(const QString &path, b
     if (!model) return;
     TMyExplorerItem *read = model->ItemById(id);
     if (!read) return;
-    model->ItemChanged(read);
+    // The row is shown again once, after the handler of the read has done with the record.
     if (model->OnDataRead) model->OnDataRead(*read);
+    if (!model) return;
+    model->ItemChanged(model->ItemById(id));
   });
   return item;
 }

@@ -123,7 +123,7 @@ class TFileListModel : public QAbstractTableModel {
   // The text of a field for an item (field numbers; the folder column's tag gives the folder).
   QString GetItemColumnText(TMyExplorerItem &item, int field, int lengthLimit = 0);
 
-  // An item's record was read (on the user-interface thread).
+  // An item's record was read (on the user-interface thread); its row is shown again after this.
   std::function<void(TMyExplorerItem &item)> OnDataRead;
   // A name typed in place: renames the file (with its companions) and the item (ItemRenamed); false
   // when the rename is refused. Without it names cannot be edited.

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -264,6 +265,29 @@ TEST(FileListModel, StatusTexts) {
       {selected, 2, false, "10 Images in 2 Directories (4 with Geo Data) - 3 selected (1 with Geo Data)"},
   };
   for (const Case &c : cases) EXPECT_EQ(BuildFilesStatusText(c.counts, c.foldersFound, c.filterOn), c.expected);
+}
+
+// A read record's row is shown again once, after the handler of the read, so that what the handler
+// set on the record is what the views see.
+TEST(FileListModel, ARowIsShownAgainOnceAfterItsRead) {
+  test::EnsureCoreApplication();
+  RefreshThread thread;
+  QTemporaryDir root;
+  for (const char *name : {"a.jpg", "b.jpg"}) ASSERT_TRUE(QFile::copy(Fixture("GPS.jpg"), root.filePath(name)));
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  model.SetColumns({Ord(TImageDataItemType::IptcCity)});
+  model.OnDataRead = [](TMyExplorerItem &item) {
+    item.GetImageData().SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Set after reading")));
+  };
+  QHash<int, QStringList> shown;  // row -> the city column's text at each notice
+  QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &top, const QModelIndex &bottom) {
+    for (int row = top.row(); row <= bottom.row(); ++row) shown[row].append(model.index(row, 1).data().toString());
+  });
+  model.SetRootFolder(root.path());
+  ASSERT_TRUE(WaitFor([&] { return AllRecordsLoaded(model) && shown.contains(0) && shown.contains(1); }));
+  QCoreApplication::processEvents();
+  for (int row : {0, 1}) EXPECT_EQ(shown.value(row), QStringList({"Set after reading"})) << row;
 }
 
 // Copies of camera files, two of them given positions by exiftool, and a ".crw" with its ".thm": once
