@@ -392,6 +392,21 @@ TEST(FileListSort, FoldersFirstTiesStableAndDescendingFilesOnly) {
   proxy.VisibilityChanged();
   EXPECT_EQ(proxy.rowCount(), 5);
 
+  // Items that join a sorted list (a later batch, a file that turned up) take their places at the
+  // next sort, whether or not the list was in order before ("b.jpg" stays hidden).
+  proxy.SetSortState({1, false, false});
+  proxy.SortNow();
+  Touch(root.filePath("d.jpg"));
+  ASSERT_TRUE(model.AddFileItem(root.filePath("d.jpg"), false));
+  proxy.SortNow();
+  EXPECT_EQ(order(), QStringList({"alpha", "Zeta", "A.jpg", "a.jpg", "c.jpg", "d.jpg"}));
+  Touch(root.filePath("0.jpg"));
+  ASSERT_TRUE(QDir(root.path()).mkdir("beta"));
+  ASSERT_TRUE(model.AddFileItem(root.filePath("0.jpg"), false));
+  ASSERT_TRUE(model.AddFileItem(root.filePath("beta"), true));
+  proxy.SortNow();
+  EXPECT_EQ(order(), QStringList({"alpha", "beta", "Zeta", "0.jpg", "A.jpg", "a.jpg", "c.jpg", "d.jpg"}));
+
   struct Wait {
     int field;
     bool waits;
