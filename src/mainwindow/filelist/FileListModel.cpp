@@ -3,10 +3,10 @@
 #include "common/files/Paths.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "mainwindow/filelist/FolderScan.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QLocale>
 #include <QPointer>
 #include <QSet>
@@ -85,8 +85,10 @@ std::unique_ptr<TMyExplorerItem> TFileListModel::MakeItem(const QString &path, b
     if (!model) return;
     TMyExplorerItem *read = model->ItemById(id);
     if (!read) return;
-    model->ItemChanged(read);
+    // The row is shown again once, after the handler of the read has done with the record.
     if (model->OnDataRead) model->OnDataRead(*read);
+    if (!model) return;
+    model->ItemChanged(model->ItemById(id));
   });
   return item;
 }
@@ -137,28 +139,14 @@ void TFileListModel::Clear() {
   endResetModel();
 }
 
-QFileInfoList TFileListModel::FolderEntries() const {
+std::vector<TFolderEntry> TFileListModel::FolderEntries() const {
   // The directory's own entry types are enough to sort by: no entry is asked for its size yet.
-  struct TEntry {
-    QFileInfo Info;
-    QString Name;
-    bool IsFolder;
-  };
-  std::vector<TEntry> entries;
-  for (QDirIterator it(FRoot, kEntries); it.hasNext();) {
-    QFileInfo info = it.nextFileInfo();
-    QString name = info.fileName();
-    const bool folder = info.isDir();
-    entries.push_back({std::move(info), std::move(name), folder});
-  }
-  std::sort(entries.begin(), entries.end(), [](const TEntry &a, const TEntry &b) {
+  std::vector<TFolderEntry> entries = ScanFolder(FRoot, false);
+  std::sort(entries.begin(), entries.end(), [](const TFolderEntry &a, const TFolderEntry &b) {
     if (a.IsFolder != b.IsFolder) return a.IsFolder;
     return a.Name.compare(b.Name, a.IsFolder ? Qt::CaseInsensitive : Qt::CaseSensitive) < 0;
   });
-  QFileInfoList sorted;
-  sorted.reserve(static_cast<qsizetype>(entries.size()));
-  for (TEntry &entry : entries) sorted.append(std::move(entry.Info));
-  return sorted;
+  return entries;
 }
 
 void TFileListModel::SetRootFolder(const QString &folder) {
@@ -173,10 +161,11 @@ void TFileListModel::SetRootFolder(const QString &folder) {
 
 void TFileListModel::ListNextBatch(bool later) {
   if (!IsListing()) return;
-  const qsizetype end = std::min(FPending.size(), FPendingAt + kListBatch);
+  const size_t end = std::min(FPending.size(), FPendingAt + kListBatch);
+  const QDir root(FRoot);
   std::vector<std::unique_ptr<TMyExplorerItem>> items;
   for (; FPendingAt < end; ++FPendingAt) {
-    const QFileInfo &entry = FPending.at(FPendingAt);
+    const QFileInfo entry(root, FPending[FPendingAt].Name);
     if (IsListedEntry(entry, FFormats)) items.push_back(MakeItem(entry.absoluteFilePath(), entry.isDir(), entry.size()));
   }
   const bool last = end == FPending.size();
@@ -203,8 +192,10 @@ void TFileListModel::FolderChanged() {
     FChangedWhileListing = true;
     return;
   }
-  QFileInfoList now = FolderEntries();
-  now.removeIf([this](const QFileInfo &entry) { return !IsListedEntry(entry, FFormats); });
+  QFileInfoList now;
+  const QDir root(FRoot);
+  for (const TFolderEntry &entry : FolderEntries())
+    if (QFileInfo info(root, entry.Name); IsListedEntry(info, FFormats)) now.append(std::move(info));
   QSet<QString> present;
   for (const QFileInfo &entry : now) present.insert(entry.absoluteFilePath());
   for (int row = ItemCount() - 1; row >= 0; --row)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/filelist/FolderScan.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 
 #include <QAbstractTableModel>
@@ -122,7 +123,7 @@ class TFileListModel : public QAbstractTableModel {
   // The text of a field for an item (field numbers; the folder column's tag gives the folder).
   QString GetItemColumnText(TMyExplorerItem &item, int field, int lengthLimit = 0);
 
-  // An item's record was read (on the user-interface thread).
+  // An item's record was read (on the user-interface thread); its row is shown again after this.
   std::function<void(TMyExplorerItem &item)> OnDataRead;
   // A name typed in place: renames the file (with its companions) and the item (ItemRenamed); false
   // when the rename is refused. Without it names cannot be edited.
@@ -141,7 +142,7 @@ class TFileListModel : public QAbstractTableModel {
   void FolderChanged();
   // The folder's entries, folders first, each kind in the list's order by name; an entry is looked
   // at closer (IsListedEntry, its size) only when it becomes an item.
-  QFileInfoList FolderEntries() const;
+  std::vector<TFolderEntry> FolderEntries() const;
   // Turns the next batch of listed entries into items; later: on a turn after SetRootFolder.
   void ListNextBatch(bool later);
   void ReindexRows();
@@ -161,8 +162,8 @@ class TFileListModel : public QAbstractTableModel {
   QMultiHash<QString, int> FIdsByPath;  // the file items' PathKey -> their ids
   QFileSystemWatcher FWatcher;
   // The folder's entries still to become items, from FPendingAt on.
-  QFileInfoList FPending;
-  qsizetype FPendingAt = 0;
+  std::vector<TFolderEntry> FPending;
+  size_t FPendingAt = 0;
   QTimer FListTimer;
   // The folder changed while it was being listed: it is compared again once the listing is done.
   bool FChangedWhileListing = false;

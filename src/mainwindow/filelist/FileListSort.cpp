@@ -10,9 +10,17 @@ namespace {
 
 int Sign(double value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
 
+// Names are compared in place in their paths: a sort of thousands of files compares many pairs.
+int CompareNames(const TMyExplorerItem &a, const TMyExplorerItem &b, Qt::CaseSensitivity cs) {
+  const QString pathA = a.GetFilePath();
+  const QString pathB = b.GetFilePath();
+  const QStringView nameA = QStringView(pathA).mid(pathA.lastIndexOf(u'/') + 1);
+  return nameA.compare(QStringView(pathB).mid(pathB.lastIndexOf(u'/') + 1), cs);
+}
+
 int CompareFiles(TMyExplorerItem &a, TMyExplorerItem &b, const TFileListSortState &state) {
   const int field = state.Field;
-  if (field == 0 || field == 1) return a.FileName().compare(b.FileName(), Qt::CaseSensitive);
+  if (field == 0 || field == 1) return CompareNames(a, b, Qt::CaseSensitive);
   if (field == kFolderColumnTag) return a.GetFilePath().compare(b.GetFilePath(), Qt::CaseInsensitive);
   if (field == 2) return Sign(static_cast<double>(a.GetFileSize() - b.GetFileSize()));
   if (field == 3)
@@ -56,7 +64,7 @@ bool SortWaitsForMetadata(int field) {
 int CompareFileListItems(TMyExplorerItem &a, TMyExplorerItem &b, const TFileListSortState &state) {
   if (&a == &b) return 0;
   if (a.IsFolder() != b.IsFolder()) return a.IsFolder() ? -1 : 1;
-  if (a.IsFolder()) return a.FileName().compare(b.FileName(), Qt::CaseInsensitive);
+  if (a.IsFolder()) return CompareNames(a, b, Qt::CaseInsensitive);
   int result = 0;
   try {
     result = CompareFiles(a, b, state);
@@ -64,7 +72,7 @@ int CompareFileListItems(TMyExplorerItem &a, TMyExplorerItem &b, const TFileList
     result = 0;
   }
   // Exact ties fall back to the caption, then to the full path, so the order is stable.
-  if (result == 0) result = a.FileName().compare(b.FileName(), Qt::CaseSensitive);
+  if (result == 0) result = CompareNames(a, b, Qt::CaseSensitive);
   if (result == 0) result = a.GetFilePath().compare(b.GetFilePath(), Qt::CaseSensitive);
   return state.Descending ? -result : result;
 }
@@ -85,12 +93,14 @@ void TFileListSortProxy::SortNow() {
 }
 
 bool TFileListSortProxy::IsInOrder() const {
+  TMyExplorerItem *before = ItemAtRow(0);
   for (int row = 1; row < rowCount(); ++row) {
-    const QModelIndex before = mapToSource(index(row - 1, 0));
-    const QModelIndex after = mapToSource(index(row, 0));
-    if (lessThan(after, before)) return false;
+    TMyExplorerItem *after = ItemAtRow(row);
+    if (!before || !after) return false;
+    const int order = CompareFileListItems(*after, *before, FState);
     // Ties keep the model's order.
-    if (!lessThan(before, after) && after.row() < before.row()) return false;
+    if (order < 0 || (order == 0 && FModel.RowOf(after) < FModel.RowOf(before))) return false;
+    before = after;
   }
   return true;
 }

@@ -1,7 +1,8 @@
 #include "mainwindow/filelist/FolderTreeModel.h"
 
+#include "mainwindow/filelist/FolderScan.h"
+
 #include <QDir>
-#include <QDirIterator>
 
 #include <algorithm>
 
@@ -65,11 +66,11 @@ void TFolderTreeModel::fetchMore(const QModelIndex &parent) {
   node->Listed = true;
   // The entries' own types tell the folders: the files are passed over without a look at each.
   std::vector<std::unique_ptr<TNode>> children;
-  for (QDirIterator it(node->Path, QDir::Dirs | QDir::NoDotAndDotDot); it.hasNext();) {
-    const QFileInfo entry = it.nextFileInfo();
+  const QDir folder(node->Path);
+  for (TFolderEntry &entry : ScanFolder(node->Path, true)) {
     auto child = std::make_unique<TNode>();
-    child->Name = entry.fileName();
-    child->Path = entry.absoluteFilePath();
+    child->Path = folder.filePath(entry.Name);
+    child->Name = std::move(entry.Name);
     child->Parent = node;
     children.push_back(std::move(child));
   }

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -66,6 +67,29 @@ TEST(FileListModel, ListsFoldersAndKnownFilesOnly) {
   EXPECT_EQ(model.RootFolder(), root.path());
   EXPECT_FALSE(model.IsCollectionMode());
   EXPECT_EQ(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), root.filePath("sub"));
+}
+
+// A link is what it points at: a link to a folder is listed among the folders, and a change of the
+// folder keeps to the same rules.
+TEST(FileListModel, LinksToFoldersAreFolders) {
+  test::EnsureCoreApplication();
+  QTemporaryDir root;
+  QTemporaryDir elsewhere;
+  Touch(root.filePath("a.jpg"));
+  Touch(root.filePath("Sub/b.jpg"));
+  ASSERT_TRUE(QFile::link(elsewhere.path(), root.filePath("linked")));
+  ASSERT_TRUE(QFile::link(root.filePath("gone"), root.filePath("broken")));
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  model.SetRootFolder(root.path());
+  EXPECT_EQ(Names(model), QStringList({"linked", "Sub", "a.jpg"}));
+  EXPECT_TRUE(model.Item(0)->IsFolder());
+  EXPECT_EQ(model.Item(0)->GetFilePath(), root.filePath("linked"));
+
+  ASSERT_TRUE(QFile::link(elsewhere.path(), root.filePath("again")));
+  model.Refresh();
+  EXPECT_EQ(Names(model), QStringList({"linked", "Sub", "a.jpg", "again"}));
+  EXPECT_TRUE(model.Item(3)->IsFolder());
 }
 
 TEST(FileListModel, AFolderChangeAddsAndRemovesSingleItems) {
@@ -243,6 +267,29 @@ TEST(FileListModel, StatusTexts) {
   for (const Case &c : cases) EXPECT_EQ(BuildFilesStatusText(c.counts, c.foldersFound, c.filterOn), c.expected);
 }
 
+// A read record's row is shown again once, after the handler of the read, so that what the handler
+// set on the record is what the views see.
+TEST(FileListModel, ARowIsShownAgainOnceAfterItsRead) {
+  test::EnsureCoreApplication();
+  RefreshThread thread;
+  QTemporaryDir root;
+  for (const char *name : {"a.jpg", "b.jpg"}) ASSERT_TRUE(QFile::copy(Fixture("GPS.jpg"), root.filePath(name)));
+  TFileFormatGroups formats;
+  TFileListModel model(formats);
+  model.SetColumns({Ord(TImageDataItemType::IptcCity)});
+  model.OnDataRead = [](TMyExplorerItem &item) {
+    item.GetImageData().SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Set after reading")));
+  };
+  QHash<int, QStringList> shown;  // row -> the city column's text at each notice
+  QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &top, const QModelIndex &bottom) {
+    for (int row = top.row(); row <= bottom.row(); ++row) shown[row].append(model.index(row, 1).data().toString());
+  });
+  model.SetRootFolder(root.path());
+  ASSERT_TRUE(WaitFor([&] { return AllRecordsLoaded(model) && shown.contains(0) && shown.contains(1); }));
+  QCoreApplication::processEvents();
+  for (int row : {0, 1}) EXPECT_EQ(shown.value(row), QStringList({"Set after reading"})) << row;
+}
+
 // Copies of camera files, two of them given positions by exiftool, and a ".crw" with its ".thm": once
 // every record is read, the counts agree with what exiftool finds in the folder.
 TEST(FileListModel, StatusOfRealFilesAgreesWithExifTool) {
@@ -344,6 +391,21 @@ TEST(FileListSort, FoldersFirstTiesStableAndDescendingFilesOnly) {
   model.Item(model.RowOf(proxy.ItemAtRow(2)))->Visible = false;
   proxy.VisibilityChanged();
   EXPECT_EQ(proxy.rowCount(), 5);
+
+  // Items that join a sorted list (a later batch, a file that turned up) take their places at the
+  // next sort, whether or not the list was in order before ("b.jpg" stays hidden).
+  proxy.SetSortState({1, false, false});
+  proxy.SortNow();
+  Touch(root.filePath("d.jpg"));
+  ASSERT_TRUE(model.AddFileItem(root.filePath("d.jpg"), false));
+  proxy.SortNow();
+  EXPECT_EQ(order(), QStringList({"alpha", "Zeta", "A.jpg", "a.jpg", "c.jpg", "d.jpg"}));
+  Touch(root.filePath("0.jpg"));
+  ASSERT_TRUE(QDir(root.path()).mkdir("beta"));
+  ASSERT_TRUE(model.AddFileItem(root.filePath("0.jpg"), false));
+  ASSERT_TRUE(model.AddFileItem(root.filePath("beta"), true));
+  proxy.SortNow();
+  EXPECT_EQ(order(), QStringList({"alpha", "beta", "Zeta", "0.jpg", "A.jpg", "a.jpg", "c.jpg", "d.jpg"}));
 
   struct Wait {
     int field;

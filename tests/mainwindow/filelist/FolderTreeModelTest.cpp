@@ -54,5 +54,26 @@ TEST(FolderTreeModel, ListsSubFoldersWhenOpened) {
     EXPECT_FALSE(model.IndexOf(none).isValid()) << none.toStdString();
 }
 
+// A link to a folder is a folder of the tree; a link to a file or to nothing is not.
+TEST(FolderTreeModel, LinksToFoldersAreListed) {
+  QTemporaryDir root;
+  QTemporaryDir elsewhere;
+  ASSERT_TRUE(QDir(elsewhere.path()).mkpath(QStringLiteral("inner")));
+  QFile file(root.filePath("x.jpg"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("real")));
+  for (const auto &[target, link] : {std::pair{elsewhere.path(), "linked"}, {root.filePath("x.jpg"), "file"},
+                                     {root.filePath("gone"), "broken"}})
+    ASSERT_TRUE(QFile::link(target, root.filePath(QString::fromLatin1(link))));
+  TFolderTreeModel model;
+  const QModelIndex folder = model.IndexOf(root.path());
+  ASSERT_TRUE(folder.isValid());
+  model.fetchMore(folder);
+  EXPECT_EQ(ChildNames(model, folder), QStringList({"linked", "real"}));
+  const QModelIndex inner = model.IndexOf(root.filePath("linked/inner"));
+  ASSERT_TRUE(inner.isValid());
+  EXPECT_EQ(model.FilePath(inner), root.filePath("linked/inner"));
+}
+
 }  // namespace
 }  // namespace quorvel

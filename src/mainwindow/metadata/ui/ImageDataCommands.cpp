@@ -206,7 +206,6 @@ void TImageDataCommands::OnImageDataRefreshed(TMyExplorerItem &item) {
     if (record.HasChanges()) QueueReadNotice(item.GetImageDataPtr(), what);
   }
   if (FRereads.remove(&record)) QueueReadNotice(item.GetImageDataPtr(), kAnyValueChanged);
-  list.Model().ItemChanged(&item);
   const TImageDataReads::TCheck check =
       FReads.Counted(FContext.Busy().IsBusy(), list.Model().IsFlatMode(), list.Model().ItemCount());
   if (check == TImageDataReads::TCheck::None) return;

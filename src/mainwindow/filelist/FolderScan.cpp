@@ -1,0 +1,37 @@
+#include "mainwindow/filelist/FolderScan.h"
+
+#include <QFile>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace quorvel {
+
+namespace {
+
+bool IsFolderEntry(const QByteArray &folder, const dirent &entry) {
+  if (entry.d_type == DT_DIR) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  struct stat target {};
+  return stat((folder + '/' + entry.d_name).constData(), &target) == 0 && S_ISDIR(target.st_mode);
+}
+
+}  // namespace
+
+std::vector<TFolderEntry> ScanFolder(const QString &folder, bool foldersOnly) {
+  std::vector<TFolderEntry> entries;
+  const QByteArray path = QFile::encodeName(folder);
+  DIR *dir = opendir(path.constData());
+  if (!dir) return entries;
+  while (const dirent *entry = readdir(dir)) {
+    // Hidden names, "." and ".." among them.
+    if (entry->d_name[0] == '.') continue;
+    const bool isFolder = IsFolderEntry(path, *entry);
+    if (foldersOnly && !isFolder) continue;
+    entries.push_back({QFile::decodeName(entry->d_name), isFolder});
+  }
+  closedir(dir);
+  return entries;
+}
+
+}  // namespace quorvel
