@@ -51,8 +51,16 @@ void ReapChildren(const QByteArray &name, int waitMs) {
   for (;;) {
     ReapEnded();
     QList<pid_t> living;
-    for (const TChildProcess &child : ChildProcesses())
-      if (child.State != 'Z' && child.Name == name.left(15)) living.append(child.Pid);
+    bool justEnded = false;
+    for (const TChildProcess &child : ChildProcesses()) {
+      if (child.Name != name.left(15)) continue;
+      if (child.State == 'Z')
+        justEnded = true;
+      else
+        living.append(child.Pid);
+    }
+    // One that ended since the reap is reaped by the next round, and its own children are then ours.
+    if (justEnded) continue;
     if (living.isEmpty()) return;
     if (clock.elapsed() < waitMs) {
       QThread::msleep(20);
