@@ -117,9 +117,15 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 60000);
     QVERIFY(window.FileList().FocusFileByPath(second) != nullptr);
     // The window settles once ExifTool has read the file and the preview shows it.
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && window.CurrentState().MetadataFile == second &&
-                                 window.CurrentState().PreviewFile == second,
-                             60000);
+    const bool shown = QTest::qWaitFor(
+        [&] {
+          return window.IsSettled() && window.CurrentState().MetadataFile == second &&
+                 window.CurrentState().PreviewFile == second;
+        },
+        60000);
+    QVERIFY2(shown, qPrintable(QStringLiteral("waiting for: %1; metadata: %2; preview: %3")
+                                   .arg(window.Unsettled().join(QStringLiteral(", ")),
+                                        window.CurrentState().MetadataFile, window.CurrentState().PreviewFile)));
     const TWindowState state = window.CurrentState();
     QCOMPARE(state.Focused, second);
     QVERIFY2(state.MetadataStatus.contains(QStringLiteral("Items in")), qPrintable(state.MetadataStatus));
