@@ -83,6 +83,17 @@ class MapPanelTest : public TMapWindowFixture {
 
   TMapDockState State() { return FWindow->CurrentState().Map; }
 
+  // Heights come from the local service, 512 m, and an assigned position asks for one.
+  TSettings &UseHeightService(test::TLocalHttpServer &service) {
+    service.PathResponses["/srtm3"] = test::TLocalHttpServer::Ok("512\r\n", "text/plain");
+    TSettings &settings = FWindow->Settings();
+    settings.GeoNamesPublicUrl = service.Url(QStringLiteral("/"));
+    settings.ElevationService = 0;
+    settings.AutoAddAltitude = true;
+    ApplyGeoNamesSettings(settings);
+    return settings;
+  }
+
   int IdOf(const QString &name) {
     for (int id : Host().ItemIds())
       if (Host().ItemFileName(id).endsWith(QLatin1Char('/') + name)) return id;
@@ -412,12 +423,7 @@ class MapPanelTest : public TMapWindowFixture {
 
   void lookedUpHeightAsksBeforeReplacing() {
     test::TLocalHttpServer service;
-    service.PathResponses["/srtm3"] = test::TLocalHttpServer::Ok("512\r\n", "text/plain");
-    TSettings &settings = FWindow->Settings();
-    settings.GeoNamesPublicUrl = service.Url(QStringLiteral("/"));
-    settings.ElevationService = 0;
-    settings.AutoAddAltitude = true;
-    ApplyGeoNamesSettings(settings);
+    TSettings &settings = UseHeightService(service);
     QList<QPair<double, double>> asked;
     Host().AskHeight = [&asked](TImageData &, double current, double proposed, bool, bool &) {
       asked.append({current, proposed});
@@ -438,12 +444,7 @@ class MapPanelTest : public TMapWindowFixture {
   // Cancel in the height prompt: the image moved before it keeps its move, and its marker follows.
   void cancelledHeightPromptAnnouncesWhatItMoved() {
     test::TLocalHttpServer service;
-    service.PathResponses["/srtm3"] = test::TLocalHttpServer::Ok("512\r\n", "text/plain");
-    TSettings &settings = FWindow->Settings();
-    settings.GeoNamesPublicUrl = service.Url(QStringLiteral("/"));
-    settings.ElevationService = 0;
-    settings.AutoAddAltitude = true;
-    ApplyGeoNamesSettings(settings);
+    TSettings &settings = UseHeightService(service);
     int prompts = 0;
     Host().AskHeight = [&prompts](TImageData &, double, double, bool, bool &) {
       ++prompts;
