@@ -5,6 +5,10 @@
 namespace quorvel {
 
 bool TImageData::HasChanges() {
+  // The refresh thread's read starts from a reset, so a record it is reading has no changes to show.
+  // Answering without the lock keeps the counts, which walk the folder in the thread's order, from
+  // waiting for each of its reads in turn.
+  if (FLoadingByThread.load() && !IsLoaded()) return false;
   std::lock_guard guard(FLock);
   // Besides the items, the walk reads only the change base: with neither moved its answer is the
   // one MarkUnchanged found.

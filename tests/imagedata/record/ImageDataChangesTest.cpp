@@ -14,7 +14,11 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <thread>
 #include <utility>
 
 namespace quorvel {
@@ -195,7 +199,34 @@ TEST_F(ImageDataChangesTest, EveryRoadThatWritesARecordIsSeenAsItsFieldsShowIt) 
     c.apply(*record);
     EXPECT_EQ(record->HasChanges(), FieldsChanged(*record));
     EXPECT_EQ(record->HasChanges(), c.changes);
+    // On a record the list has not read yet: asked before the field walk, which reads it.
+    TImageDataPtr unread = TImageData::CreateEmpty(c.onPlaced ? placed : unplaced);
+    c.apply(*unread);
+    const bool answer = unread->HasChanges();
+    EXPECT_EQ(answer, FieldsChanged(*unread));
   }
+}
+
+// The counts ask every record of the folder while the refresh thread reads them one by one; a record
+// whose read is under way answers at once instead of waiting for the read.
+TEST_F(ImageDataChangesTest, ARecordBeingReadAnswersWithoutWaitingForTheRead) {
+  TImageDataPtr record = TImageData::CreateEmpty(placed);
+  std::promise<void> locked;
+  std::promise<void> answered;
+  std::atomic<bool> released{false};
+  std::thread reader([&] {
+    record->SetLoadingByThread(true);
+    std::lock_guard guard(record->Lock());
+    locked.set_value();
+    // Held until the answer came, or long enough that a wait shows.
+    answered.get_future().wait_for(std::chrono::seconds(20));
+    released = true;
+  });
+  locked.get_future().wait();
+  EXPECT_FALSE(record->HasChanges());
+  EXPECT_FALSE(released);
+  answered.set_value();
+  reader.join();
 }
 
 TEST_F(ImageDataChangesTest, ARecordKnownToEqualItsFileHasNoChanges) {
