@@ -9,22 +9,26 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace quorvel {
 
 bool TImageData::SaveToXmpFile(const QString &target, const QString &exifToolPath, QByteArray &messages,
                                TImageDataItemTypeSet fields) {
   TExifToolParams params(FIptcCodePage);
-  const QString temporaryXmp = CreateUniqueTempFile(QStringLiteral("qv_template*.xmp"));
+  // ExifTool makes the file itself, so its name is kept in a folder of this write's own: a name that
+  // was only reserved would be free again for another program while ExifTool runs.
+  QTemporaryDir work(GetTempFolder() + QStringLiteral("qv_template_XXXXXX"));
+  if (!work.isValid()) {
+    messages = QStringLiteral("Cannot create a temporary folder: %1").arg(work.errorString()).toUtf8();
+    return false;
+  }
+  const QString temporaryXmp = work.filePath(QStringLiteral("template.xmp"));
   const QString argFile = CreateArgumentFile();
-  QFile::remove(temporaryXmp);  // ExifTool creates it
   struct Cleanup {
-    QString a, b;
-    ~Cleanup() {
-      QFile::remove(a);
-      QFile::remove(b);
-    }
-  } cleanup{temporaryXmp, argFile};
+    QString name;
+    ~Cleanup() { QFile::remove(name); }
+  } cleanup{argFile};
 
   TTagAssignmentFlags flags;
   flags.WriteIptc = true;

@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace quorvel {
 namespace {
 
@@ -101,6 +105,34 @@ TEST_F(CopyXmpFilesTest, TemplateWriteReplacesTheTargetOnlyWhenExifToolSucceeds)
         << c.name;
     EXPECT_EQ(CityOf(target), c.written ? "Rome" : "Nice") << c.name;
     EXPECT_TRUE(messages.startsWith(c.message)) << c.name << ": " << messages.toStdString();
+  }
+}
+
+// Programs (and threads) that write templates at the same moment each get their own working file.
+TEST_F(CopyXmpFilesTest, TemplatesWrittenAtOnceKeepTheirOwnValues) {
+  ASSERT_FALSE(exifTool.isEmpty());
+  constexpr int kWriters = 8;
+  constexpr int kEach = 4;
+  std::vector<std::thread> writers;
+  std::atomic<int> failed{0};
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < kEach; ++i) {
+        const QString city = QStringLiteral("City %1-%2").arg(w).arg(i);
+        QByteArray messages;
+        if (!RecordWithCity(QString(), city)
+                 ->SaveToXmpFile(Path(city + QStringLiteral(".xmp")), exifTool, messages, ItemTypeBit(T::IptcCity)))
+          ++failed;
+      }
+    });
+  }
+  for (std::thread &writer : writers) writer.join();
+  EXPECT_EQ(failed, 0);
+  for (int w = 0; w < kWriters; ++w) {
+    for (int i = 0; i < kEach; ++i) {
+      const QString city = QStringLiteral("City %1-%2").arg(w).arg(i);
+      EXPECT_EQ(CityOf(Path(city + QStringLiteral(".xmp"))), city);
+    }
   }
 }
 
