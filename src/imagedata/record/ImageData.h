@@ -58,7 +58,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   bool IsLoaded() const { return FLoaded.load(); }
   bool EnsureLoaded();
   // Whether a field differs from the file. Cheap while no item was written since the record was last
-  // known to equal its file; then the fields are compared one by one.
+  // known to equal its file; then the fields are compared one by one. A record the refresh thread is
+  // reading answers at once that it has none.
   bool HasChanges();
   // Whether HasChanges has to compare the fields: an item was written since the record was last
   // known to equal its file.
@@ -213,7 +214,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   // --- refresh-thread binding ---
   std::shared_ptr<TImageDataRefreshThread> GetRefreshThread() const;
   void ClearRefreshThread();
-  // Set by the refresh thread while it reads the record, so getters answer their placeholders.
+  // Set by the refresh thread while it reads the record, so getters answer their placeholders and
+  // HasChanges does not wait for the read.
   void SetLoadingByThread(bool loading) { FLoadingByThread.store(loading); }
   bool IsDestroyed() const { return FDestroyed.load(); }
   std::recursive_mutex &Lock() const { return FLock; }

@@ -249,7 +249,9 @@ bool TImageData::HasNewImageDirection() {
   return !IsValidDirection(original);
 }
 
+// The setters read the record first: a read after them would start from a reset and drop the change.
 void TImageData::SetTimeZone(double offset) {
+  EnsureLoaded();
   FTakenZone = offset;
   if (FCreatedDateSync && IsValidTimeZoneOffset(offset)) FCreatedZone = offset;
   double originalGpsDate = 0;
@@ -259,10 +261,12 @@ void TImageData::SetTimeZone(double offset) {
 }
 
 void TImageData::SetCreatedDateTimeZone(double offset) {
+  EnsureLoaded();
   if (IsValidTimeZoneOffset(offset)) FCreatedZone = offset;
 }
 
 void TImageData::SetReleaseDateTimeZone(double offset) {
+  EnsureLoaded();
   if (IsValidTimeZoneOffset(offset)) FReleaseZone = offset;
 }
 
@@ -282,6 +286,7 @@ bool TImageData::IsReleaseDateZoneKnown() {
 }
 
 void TImageData::SetTakenDateShift(double days) {
+  EnsureLoaded();
   FTakenDateShift = days;
   if (FCreatedDateSync)
     SetCurrentDirect(T::IptcCreatedDate, Variant::FromDate(CurrentDate(T::ExifTakenDate) + FTakenDateShift));
@@ -325,6 +330,7 @@ void TImageData::SetSyncCreatedDate(bool on) {
 }
 
 void TImageData::MergeListValue(TImageDataItemType type, const QString &text) {
+  EnsureLoaded();
   const QString current = VariantText(GetValue(type));
   if (current.isEmpty()) {
     SetCurrentDirect(type, Variant(AdjustString(type, text)));

@@ -207,6 +207,26 @@ TEST_F(ImageDataChangesTest, EveryRoadThatWritesARecordIsSeenAsItsFieldsShowIt) 
   }
 }
 
+// A setter given a record the list has not read yet reads it first: a read later would start from a
+// reset and take the change with it.
+TEST_F(ImageDataChangesTest, ASetterReadsTheRecordBeforeItWrites) {
+  const std::vector<std::pair<const char *, std::function<void(TImageData &)>>> setters = {
+      {"SetTimeZone", [](TImageData &r) { r.SetTimeZone(5.0 / 24); }},
+      {"SetCreatedDateTimeZone", [](TImageData &r) { r.SetCreatedDateTimeZone(-3.0 / 24); }},
+      {"SetReleaseDateTimeZone", [](TImageData &r) { r.SetReleaseDateTimeZone(-3.0 / 24); }},
+      {"SetTakenDateShift", [](TImageData &r) { r.SetTakenDateShift(1.0 / 24); }},
+      {"MergeListValue", [](TImageData &r) { r.MergeListValue(T::IptcSuppCategories, QStringLiteral("Masts")); }},
+  };
+  for (const auto &[name, set] : setters) {
+    SCOPED_TRACE(name);
+    TImageDataPtr record = TImageData::CreateEmpty(placed);
+    set(*record);
+    EXPECT_TRUE(record->IsLoaded());
+    EXPECT_TRUE(record->HasChanges());
+    EXPECT_TRUE(FieldsChanged(*record));
+  }
+}
+
 // The counts ask every record of the folder while the refresh thread reads them one by one; a record
 // whose read is under way answers at once instead of waiting for the read.
 TEST_F(ImageDataChangesTest, ARecordBeingReadAnswersWithoutWaitingForTheRead) {
@@ -227,6 +247,11 @@ TEST_F(ImageDataChangesTest, ARecordBeingReadAnswersWithoutWaitingForTheRead) {
   EXPECT_FALSE(released);
   answered.set_value();
   reader.join();
+
+  // The thread passes over a record read meanwhile: its changes still show.
+  TImageDataPtr changed = Changed(placed);
+  changed->SetLoadingByThread(true);
+  EXPECT_TRUE(changed->HasChanges());
 }
 
 TEST_F(ImageDataChangesTest, ARecordKnownToEqualItsFileHasNoChanges) {
