@@ -104,7 +104,6 @@ void TImageDataRefreshThread::Execute() {
     }
     record->SetLoadingByThread(false);
     if (read) Notify(record);
-    std::this_thread::yield();
   }
 }
 
