@@ -9,6 +9,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace quorvel {
 
@@ -22,9 +23,8 @@ void ReapEnded() {
 
 }  // namespace
 
-std::vector<TChildProcess> ChildProcesses() {
-  std::vector<TChildProcess> children;
-  const pid_t self = getpid();
+std::vector<TProcessStat> ProcessTable() {
+  std::vector<TProcessStat> processes;
   for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     bool number = false;
     const pid_t pid = entry.toInt(&number);
@@ -32,13 +32,22 @@ std::vector<TChildProcess> ChildProcesses() {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly)) continue;
     const QByteArray line = stat.readAll();
-    // "pid (name) state ppid ...": the name may hold spaces and brackets.
+    // "pid (name) state parent group ...": the name may hold spaces and brackets.
     const qsizetype open = line.indexOf('(');
     const qsizetype close = line.lastIndexOf(')');
     if (open < 0 || close < open) continue;
     const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    if (fields.size() < 2 || fields[1].toInt() != self || fields[0].isEmpty()) continue;
-    children.push_back({pid, line.mid(open + 1, close - open - 1), fields[0].at(0)});
+    if (fields.size() < 3 || fields[0].isEmpty()) continue;
+    processes.push_back({pid, line.mid(open + 1, close - open - 1), fields[0].at(0), fields[1].toInt(), fields[2].toInt()});
+  }
+  return processes;
+}
+
+std::vector<TProcessStat> ChildProcesses() {
+  std::vector<TProcessStat> children;
+  const pid_t self = getpid();
+  for (TProcessStat &process : ProcessTable()) {
+    if (process.Parent == self) children.push_back(std::move(process));
   }
   return children;
 }
@@ -52,7 +61,7 @@ void ReapChildren(const QByteArray &name, int waitMs) {
     ReapEnded();
     QList<pid_t> living;
     bool justEnded = false;
-    for (const TChildProcess &child : ChildProcesses()) {
+    for (const TProcessStat &child : ChildProcesses()) {
       if (child.Name != name.left(15)) continue;
       if (child.State == 'Z')
         justEnded = true;

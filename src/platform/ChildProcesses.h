@@ -11,16 +11,21 @@ namespace quorvel {
 // to a parent that never waits for them (the init of a container), they stay as zombies. The program
 // takes over its orphaned descendants at start and waits for every one of them before it ends.
 
-// A process whose parent is this one, as the system shows it: its name (at most 15 characters) and
-// its state ('R', 'S', … ; 'Z' for one that ended and waits to be reaped).
-struct TChildProcess {
+// A process as the system shows it: its name (at most 15 characters), its state ('R', 'S', … ; 'Z' for
+// one that ended and waits to be reaped), its parent and its process group.
+struct TProcessStat {
   pid_t Pid;
   QByteArray Name;
   char State;
+  pid_t Parent;
+  pid_t Group;
 };
 
-// This process's children, from /proc.
-std::vector<TChildProcess> ChildProcesses();
+// Every process, from /proc.
+std::vector<TProcessStat> ProcessTable();
+
+// This process's children.
+std::vector<TProcessStat> ChildProcesses();
 
 // Makes the program the parent of any descendant whose own parent ends first.
 void AdoptOrphanedDescendants();

@@ -1,8 +1,9 @@
 // The processes /proc shows, so that a test finds what its runs left behind by parent or by group.
 #pragma once
 
+#include "platform/ChildProcesses.h"
+
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QString>
@@ -23,19 +24,11 @@ struct TProcessEntry {
 // never waits for it.
 inline std::vector<TProcessEntry> RunningProcesses() {
   std::vector<TProcessEntry> processes;
-  for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    bool number = false;
-    const qint64 pid = name.toLongLong(&number);
-    if (!number) continue;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) continue;
-    // "pid (name) state parent group ...": the name may hold blanks and parentheses.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 3 || fields[0] == "Z") continue;
-    QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+  for (const TProcessStat &process : ProcessTable()) {
+    if (process.State == 'Z') continue;
+    QFile command(QStringLiteral("/proc/%1/cmdline").arg(process.Pid));
     command.open(QIODevice::ReadOnly);
-    processes.push_back({pid, fields[1].toLongLong(), fields[2].toLongLong(), command.readAll().replace('\0', ' ')});
+    processes.push_back({process.Pid, process.Parent, process.Group, command.readAll().replace('\0', ' ')});
   }
   return processes;
 }

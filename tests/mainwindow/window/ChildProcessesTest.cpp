@@ -39,7 +39,7 @@ TEST(ChildProcesses, nothingIsLeftAfterARunWithTheMapPage) {
   EXPECT_EQ(program.exitCode(), 0);
   EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("shot.png"))));
 
-  for (const quorvel::TChildProcess &child : quorvel::ChildProcesses()) {
+  for (const quorvel::TProcessStat &child : quorvel::ChildProcesses()) {
     ADD_FAILURE() << "left behind: " << child.Pid << " " << child.Name.toStdString() << " state " << child.State;
     // They were handed to this test: end and reap them so that no run leaves them either.
     kill(child.Pid, SIGKILL);
