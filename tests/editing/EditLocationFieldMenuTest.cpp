@@ -13,6 +13,7 @@
 #include "imagedata/record/ImageDataItem.h"
 #include "locations/LocationFavorites.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -552,5 +553,5 @@ class EditLocationFieldMenuTest : public QObject {
   }
 };
 
-QTEST_MAIN(EditLocationFieldMenuTest)
+QUORVEL_TEST_MAIN(EditLocationFieldMenuTest)
 #include "EditLocationFieldMenuTest.moc"

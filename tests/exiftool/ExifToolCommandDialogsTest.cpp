@@ -10,6 +10,7 @@
 #include "../common/ModalTesting.h"
 #include "../common/WidgetPictures.h"
 #include "StandInExifTool.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -244,5 +245,5 @@ class ExifToolCommandDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(ExifToolCommandDialogsTest)
+QUORVEL_TEST_MAIN(ExifToolCommandDialogsTest)
 #include "ExifToolCommandDialogsTest.moc"

@@ -1,4 +1,3 @@
-#include "../common/CoreApplication.h"
 #include "common/files/Process.h"
 #include "exiftool/ExifToolCommandExpand.h"
 #include "exiftool/ExifToolCommandRun.h"
@@ -38,7 +37,6 @@ void WaitUntil(const std::function<bool()> &condition) {
 // Runs to the end with the event loop going, as the window does.
 TExifToolCommandRunResult RunToEnd(const QString &exifTool, const QStringList &arguments, const QStringList &files,
                                    const std::function<void(TExifToolCommandRun &)> &whileRunning = {}) {
-  test::EnsureCoreApplication();
   std::optional<TExifToolCommandRunResult> result;
   TExifToolCommandRun run(exifTool, arguments, files);
   run.OnFinished = [&](const TExifToolCommandRunResult &end) { result = end; };

@@ -4,6 +4,7 @@
 #include "../common/WidgetPictures.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/LocationFavorites.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -128,5 +129,5 @@ class PlaceSearchDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(PlaceSearchDialogsTest)
+QUORVEL_TEST_MAIN(PlaceSearchDialogsTest)
 #include "PlaceSearchDialogsTest.moc"

@@ -19,6 +19,7 @@
 #include "map/page/MapCalls.h"
 #include "map/page/MapToolCommands.h"
 #include "map/ui/WebEngineMapBridge.h"
+#include "support/TestMain.h"
 
 namespace quorvel {
 
@@ -662,11 +663,13 @@ class MapPageTest : public QObject {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) {
+static int MapPageTestMain(int argc, char **argv) {
   quorvel::TMapPageHarness::RegisterSchemes();
   QApplication app(argc, argv);
   quorvel::MapPageTest test;
   return QTest::qExec(&test, argc, argv);
 }
+
+QUORVEL_TEST_CUSTOM_MAIN(MapPageTest, MapPageTestMain)
 
 #include "MapPageTest.moc"

@@ -22,6 +22,7 @@
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
 #include "mapobjects/MapObject.h"
+#include "support/TestMain.h"
 
 namespace quorvel {
 
@@ -299,6 +300,6 @@ class MapViewTest : public QObject {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) { return quorvel::RunMapPageTest<quorvel::MapViewTest>(argc, argv); }
+QUORVEL_TEST_CUSTOM_MAIN(MapViewTest, quorvel::RunMapPageTest<quorvel::MapViewTest>)
 
 #include "MapViewTest.moc"

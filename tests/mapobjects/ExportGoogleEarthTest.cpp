@@ -1,4 +1,3 @@
-#include "../common/CoreApplication.h"
 #include "../common/SharedFixtures.h"
 #include "mapobjects/ExportGoogleEarth.h"
 #include "mapobjects/ExportGoogleEarthThread.h"
@@ -283,7 +282,6 @@ TEST_F(ExportGoogleEarthTest, FolderExportWritesThumbnailsAndKeepsUnchangedOnes)
 }
 
 TEST_F(ExportGoogleEarthTest, ThreadReportsProgressAndItsEndAndSavesTheOptions) {
-  test::EnsureCoreApplication();
   auto settings = Settings();
   settings->ThumbnailSize = 123;
   int progress = 0;

@@ -25,6 +25,7 @@
 #include "mapobjects/ui/EditMapObject.h"
 #include "mapobjects/ui/EditMapObjects.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 using namespace quorvel;
 
@@ -277,8 +278,6 @@ class MapObjectDialogsTest : public QObject {
   }
 };
 
-int main(int argc, char **argv) {
-  return RunMapPageTest<MapObjectDialogsTest>(argc, argv);
-}
+QUORVEL_TEST_CUSTOM_MAIN(MapObjectDialogsTest, quorvel::RunMapPageTest<MapObjectDialogsTest>)
 
 #include "MapObjectDialogsTest.moc"

@@ -26,6 +26,7 @@
 #include "mapobjects/MapObjectsOnMap.h"
 #include "mapobjects/ZipArchive.h"
 #include "mapobjects/ui/ExportGoogleEarthDialog.h"
+#include "support/TestMain.h"
 
 using namespace quorvel;
 
@@ -248,8 +249,6 @@ class MapObjectsWindowTest : public QObject {
   void cleanupTestCase() { FWindow.reset(); }
 };
 
-int main(int argc, char **argv) {
-  return RunMapPageTest<MapObjectsWindowTest>(argc, argv);
-}
+QUORVEL_TEST_CUSTOM_MAIN(MapObjectsWindowTest, quorvel::RunMapPageTest<MapObjectsWindowTest>)
 
 #include "MapObjectsWindowTest.moc"

@@ -1,6 +1,5 @@
 #include "platform/FileManager.h"
 
-#include "../common/CoreApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,6 @@ using namespace quorvel;
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 // Stands in for the desktop's file manager on a private bus and records what it was asked to show.
 class TFakeFileManager : public QObject {

@@ -1,6 +1,5 @@
 #include "platform/SingleInstance.h"
 
-#include "../common/CoreApplication.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -47,7 +46,6 @@ HandOver SendFromThread(const QString &folder, const QByteArray &payload, int ti
 }
 
 TEST(SingleInstance, TheSecondStartHandsItsArgumentsToTheFirst) {
-  test::EnsureCoreApplication();
   QTemporaryDir runtime;
   const QString folder = runtime.filePath("quorvel");
   TSingleInstance first(folder);
@@ -79,7 +77,6 @@ TEST(SingleInstance, TheSecondStartHandsItsArgumentsToTheFirst) {
 }
 
 TEST(SingleInstance, AnOversizedLengthIsDroppedWithoutAnAnswer) {
-  test::EnsureCoreApplication();
   QTemporaryDir runtime;
   TSingleInstance first(runtime.path());
   ASSERT_TRUE(first.TryBecomeFirst());
@@ -106,7 +103,6 @@ TEST(SingleInstance, AnOversizedLengthIsDroppedWithoutAnAnswer) {
 }
 
 TEST(SingleInstance, NoFirstInstanceGivesUpAfterTheTime) {
-  test::EnsureCoreApplication();
   QTemporaryDir runtime;
   QString error;
   EXPECT_FALSE(TSingleInstance::SendToFirst(runtime.path(), "x", 300, error));
@@ -114,7 +110,6 @@ TEST(SingleInstance, NoFirstInstanceGivesUpAfterTheTime) {
 }
 
 TEST(SingleInstance, TheLockOfAProcessThatIsGoneIsTakenOver) {
-  test::EnsureCoreApplication();
   QTemporaryDir runtime;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -135,7 +130,6 @@ TEST(SingleInstance, TheLockOfAProcessThatIsGoneIsTakenOver) {
 
 TEST(SingleInstance, PeersOfAnotherUserAreDropped) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
-  test::EnsureCoreApplication();
   QTemporaryDir runtime;
   TSingleInstance first(runtime.path());
   ASSERT_TRUE(first.TryBecomeFirst());

@@ -2,6 +2,7 @@
 #include "preview/ui/PictureView.h"
 
 #include "../common/WidgetPictures.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -263,5 +264,5 @@ class ImageViewTest : public QObject {
   }
 };
 
-QTEST_MAIN(ImageViewTest)
+QUORVEL_TEST_MAIN(ImageViewTest)
 #include "ImageViewTest.moc"

@@ -1,4 +1,3 @@
-#include "../common/CoreApplication.h"
 #include "preview/Jpeg2000Decoder.h"
 #include "preview/PictureDecoders.h"
 
@@ -17,7 +16,6 @@ using namespace quorvel;
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 

@@ -8,11 +8,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "../common/CoreApplication.h"
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 

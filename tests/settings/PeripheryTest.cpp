@@ -1,4 +1,3 @@
-#include "../common/CoreApplication.h"
 #include "common/base/Version.h"
 #include "common/files/Process.h"
 #include "settings/SettingsGeneral.h"
@@ -30,7 +29,6 @@
 namespace quorvel {
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 double Day(int year, int month, int day) { return static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(year, month, day))); }
 

@@ -119,7 +119,6 @@ TEST(ImageDataRecord, ListsSortInTheUsersLocaleIgnoringCase) {
 
 class QueuedRecord : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { test::EnsureCoreApplication(); }
 
   // Keeps the worker inside another record, so that the record under test stays queued.
   void SetUp() override {

@@ -22,7 +22,6 @@ using T = TImageDataItemType;
 
 class RefreshThread : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { test::EnsureCoreApplication(); }
 
   std::shared_ptr<TImageData> Record(const QString &name) {
     auto record = TImageData::Create(nullptr, thread);

@@ -17,6 +17,7 @@
 #include "preferences/ui/BackupSettings.h"
 #include "search/ImageSearchTemplates.h"
 #include "settings/actions/ActionShortcuts.h"
+#include "support/TestMain.h"
 
 #include <QAbstractItemView>
 #include <QTreeView>
@@ -557,5 +558,5 @@ class DataCommandsWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(DataCommandsWindowTest)
+QUORVEL_TEST_MAIN(DataCommandsWindowTest)
 #include "DataCommandsWindowTest.moc"

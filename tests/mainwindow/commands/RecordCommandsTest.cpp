@@ -12,6 +12,7 @@
 #include "mainwindow/window/ui/PanelContext.h"
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QDir>
@@ -129,7 +130,7 @@ class RecordCommandsTest : public QObject {
   }
 };
 
-}  // namespace quorvel
+QUORVEL_TEST_MAIN(RecordCommandsTest)
 
-QTEST_MAIN(quorvel::RecordCommandsTest)
+}  // namespace quorvel
 #include "RecordCommandsTest.moc"

@@ -1,6 +1,5 @@
 #include "mainwindow/commands/DataCommands.h"
 
-#include "../../common/CoreApplication.h"
 #include "../../imagedata/ExifToolJson.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/history/ChangesHistory.h"
@@ -24,7 +23,6 @@ namespace {
 using T = TImageDataItemType;
 
 TEST(TakenDateSaveTest, GpsDateFromTakenDateReadsBackFromExifToolAfterSaving) {
-  test::EnsureCoreApplication();
   QTemporaryDir folder;
   const QString file = folder.filePath(QStringLiteral("Canon.jpg"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), file));

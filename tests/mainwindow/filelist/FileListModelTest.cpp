@@ -1,4 +1,3 @@
-#include "../../common/CoreApplication.h"
 #include "../../common/SharedFixtures.h"
 #include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/FileListModel.h"
@@ -50,7 +49,6 @@ struct RefreshThread {
 };
 
 TEST(FileListModel, ListsFoldersAndKnownFilesOnly) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   for (const char *name : {"a.jpg", "B.JPG", "notes.txt", "noext", ".hidden.jpg", "x.crw", "x.thm", "y.thm",
                            "sub/c.jpg", ".hiddendir/d.jpg", "odd.tiff"})
@@ -72,7 +70,6 @@ TEST(FileListModel, ListsFoldersAndKnownFilesOnly) {
 // A link is what it points at: a link to a folder is listed among the folders, and a change of the
 // folder keeps to the same rules.
 TEST(FileListModel, LinksToFoldersAreFolders) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   QTemporaryDir elsewhere;
   Touch(root.filePath("a.jpg"));
@@ -93,7 +90,6 @@ TEST(FileListModel, LinksToFoldersAreFolders) {
 }
 
 TEST(FileListModel, AFolderChangeAddsAndRemovesSingleItems) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("a.jpg"));
   Touch(root.filePath("b.jpg"));
@@ -124,7 +120,6 @@ TEST(FileListModel, AFolderChangeAddsAndRemovesSingleItems) {
 // turns of the event loop in the listing's order; a look at the folder meanwhile waits for the end
 // (else the entries still to come would be listed twice), and another folder ends the listing.
 TEST(FileListModel, ALargeFolderIsListedInBatches) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   const int files = 2 * TFileListModel::kListBatch + 7;
   for (int i = 0; i < files; ++i) Touch(root.filePath(QStringLiteral("p%1.jpg").arg(i, 5, 10, QLatin1Char('0'))));
@@ -162,7 +157,6 @@ TEST(FileListModel, ALargeFolderIsListedInBatches) {
 // A changed record finds its item through the whole life of the list; a list that is cleared says so
 // before its items go.
 TEST(FileListModel, RecordsFindTheirItems) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("a.jpg"));
   Touch(root.filePath("b.jpg"));
@@ -195,7 +189,6 @@ TEST(FileListModel, RecordsFindTheirItems) {
 }
 
 TEST(FileListModel, PathsFindTheirItems) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("one/a.jpg"));
   Touch(root.filePath("one/b.jpg"));
@@ -270,7 +263,6 @@ TEST(FileListModel, StatusTexts) {
 // A read record's row is shown again once, after the handler of the read, so that what the handler
 // set on the record is what the views see.
 TEST(FileListModel, ARowIsShownAgainOnceAfterItsRead) {
-  test::EnsureCoreApplication();
   RefreshThread thread;
   QTemporaryDir root;
   for (const char *name : {"a.jpg", "b.jpg"}) ASSERT_TRUE(QFile::copy(Fixture("GPS.jpg"), root.filePath(name)));
@@ -293,7 +285,6 @@ TEST(FileListModel, ARowIsShownAgainOnceAfterItsRead) {
 // Copies of camera files, two of them given positions by exiftool, and a ".crw" with its ".thm": once
 // every record is read, the counts agree with what exiftool finds in the folder.
 TEST(FileListModel, StatusOfRealFilesAgreesWithExifTool) {
-  test::EnsureCoreApplication();
   RefreshThread thread;
   QTemporaryDir root;
   for (const char *name : {"Canon.jpg", "Nikon.jpg", "Olympus.jpg", "Sony.jpg", "GPS.jpg", "CanonRaw.crw"})
@@ -335,7 +326,6 @@ TEST(FileListModel, StatusOfRealFilesAgreesWithExifTool) {
 }
 
 TEST(FileListModel, FilesOfTwoFoldersMakeACollection) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("one/a.jpg"));
   Touch(root.filePath("two/b.jpg"));
@@ -355,7 +345,6 @@ TEST(FileListModel, FilesOfTwoFoldersMakeACollection) {
 }
 
 TEST(FileListSort, FoldersFirstTiesStableAndDescendingFilesOnly) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("b.jpg"), "12345");
   Touch(root.filePath("a.jpg"), "123");
@@ -415,7 +404,6 @@ TEST(FileListSort, FoldersFirstTiesStableAndDescendingFilesOnly) {
 }
 
 TEST(FileListSort, ExactTiesInACollectionFallBackToThePath) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("b/same.jpg"));
   Touch(root.filePath("a/same.jpg"));
@@ -432,7 +420,6 @@ TEST(FileListSort, ExactTiesInACollectionFallBackToThePath) {
 }
 
 TEST(FileListSort, TakenDatesSortNumericallyWithMissingDatesFirst) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   for (const char *name : {"Canon.jpg", "Nikon.jpg", "Unknown.jpg"})
     ASSERT_TRUE(QFile::copy(Fixture(name), root.filePath(name)));

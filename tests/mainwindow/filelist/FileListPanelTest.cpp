@@ -7,6 +7,7 @@
 #include "../../common/WidgetPictures.h"
 #include "common/ui/ImageLists.h"
 #include "imagedata/formats/FileFormat.h"
+#include "support/TestMain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -670,7 +671,7 @@ class FileListPanelTest : public QObject {
   }
 };
 
-}  // namespace quorvel
+QUORVEL_TEST_MAIN(FileListPanelTest)
 
-QTEST_MAIN(quorvel::FileListPanelTest)
+}  // namespace quorvel
 #include "FileListPanelTest.moc"

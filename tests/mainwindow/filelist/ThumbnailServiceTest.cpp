@@ -1,6 +1,5 @@
 #include "mainwindow/filelist/ThumbnailService.h"
 
-#include "../../common/CoreApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@ using namespace quorvel;
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 

@@ -1,4 +1,3 @@
-#include "../../common/CoreApplication.h"
 #include "common/geometry/RectTools.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "mainwindow/filelist/VirtualThumbnails.h"
@@ -21,7 +20,6 @@ using namespace quorvel;
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 

@@ -36,6 +36,7 @@
 #include "tracks/GPSTrack.h"
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
+#include "support/TestMain.h"
 
 namespace quorvel {
 
@@ -451,8 +452,6 @@ class MapFeaturesTest : public TMapWindowFixture {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) {
-  return quorvel::RunMapPageTest<quorvel::MapFeaturesTest>(argc, argv);
-}
+QUORVEL_TEST_CUSTOM_MAIN(MapFeaturesTest, quorvel::RunMapPageTest<quorvel::MapFeaturesTest>)
 
 #include "MapFeaturesTest.moc"

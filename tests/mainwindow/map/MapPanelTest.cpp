@@ -50,6 +50,7 @@
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/ui/TracksPanel.h"
+#include "support/TestMain.h"
 
 namespace quorvel {
 
@@ -631,8 +632,6 @@ class MapPanelTest : public TMapWindowFixture {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) {
-  return quorvel::RunMapPageTest<quorvel::MapPanelTest>(argc, argv);
-}
+QUORVEL_TEST_CUSTOM_MAIN(MapPanelTest, quorvel::RunMapPageTest<quorvel::MapPanelTest>)
 
 #include "MapPanelTest.moc"

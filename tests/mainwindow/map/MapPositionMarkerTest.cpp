@@ -32,6 +32,7 @@
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 namespace quorvel {
 
@@ -554,8 +555,6 @@ class MapPositionMarkerTest : public TMapWindowFixture {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) {
-  return quorvel::RunMapPageTest<quorvel::MapPositionMarkerTest>(argc, argv);
-}
+QUORVEL_TEST_CUSTOM_MAIN(MapPositionMarkerTest, quorvel::RunMapPageTest<quorvel::MapPositionMarkerTest>)
 
 #include "MapPositionMarkerTest.moc"

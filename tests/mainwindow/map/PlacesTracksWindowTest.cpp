@@ -54,6 +54,7 @@
 #include "tracks/ui/SyncGpsInfo.h"
 #include "tracks/ui/SyncOffsetGroup.h"
 #include "tracks/ui/TracksPanel.h"
+#include "support/TestMain.h"
 
 namespace quorvel {
 
@@ -476,8 +477,6 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) {
-  return quorvel::RunMapPageTest<quorvel::PlacesTracksWindowTest>(argc, argv);
-}
+QUORVEL_TEST_CUSTOM_MAIN(PlacesTracksWindowTest, quorvel::RunMapPageTest<quorvel::PlacesTracksWindowTest>)
 
 #include "PlacesTracksWindowTest.moc"

@@ -35,6 +35,7 @@
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
+#include "support/TestMain.h"
 
 namespace quorvel {
 
@@ -372,6 +373,6 @@ class RecordsFollowTest : public TMapWindowFixture {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) { return quorvel::RunMapPageTest<quorvel::RecordsFollowTest>(argc, argv); }
+QUORVEL_TEST_CUSTOM_MAIN(RecordsFollowTest, quorvel::RunMapPageTest<quorvel::RecordsFollowTest>)
 
 #include "RecordsFollowTest.moc"

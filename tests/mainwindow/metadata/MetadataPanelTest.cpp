@@ -2,6 +2,7 @@
 
 #include "../../common/WidgetPictures.h"
 #include "common/files/TempFiles.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -309,11 +310,13 @@ class MetadataPanelTest : public QObject {
   }
 };
 
-int main(int argc, char **argv) {
+static int MetadataPanelTestMain(int argc, char **argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   MetadataPanelTest test;
   return QTest::qExec(&test, argc, argv);
 }
+
+QUORVEL_TEST_CUSTOM_MAIN(MetadataPanelTest, MetadataPanelTestMain)
 
 #include "MetadataPanelTest.moc"

@@ -1,6 +1,5 @@
 #include "mainwindow/metadata/SaveBatch.h"
 
-#include "../../common/CoreApplication.h"
 #include "../../imagedata/ExifToolJson.h"
 #include "imagedata/formats/FileFormat.h"
 #include "settings/Settings.h"
@@ -19,7 +18,6 @@ using T = TImageDataItemType;
 class SaveBatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::EnsureCoreApplication();
     folders.ProgramFolder = dir.filePath(QStringLiteral("program"));
     folders.DocumentsFolder = dir.filePath(QStringLiteral("data"));
     folders.AppDataFolder = dir.filePath(QStringLiteral("appdata"));

@@ -1,6 +1,5 @@
 #include "mainwindow/window/ActionTimer.h"
 
-#include "../../common/CoreApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +13,7 @@
 namespace quorvel {
 namespace {
 
-// The application exists before the queue's timer.
-struct WithApp {
-  WithApp() { test::EnsureCoreApplication(); }
-};
-
-struct Commands : WithApp {
+struct Commands {
   QObject a, b, c;
   QStringList ran;
   TActionTimer timer;

@@ -5,6 +5,7 @@
 #include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
 #include "mainwindow/window/ActionTimer.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QListView>
@@ -72,5 +73,5 @@ class DeferredCommandsWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(DeferredCommandsWindowTest)
+QUORVEL_TEST_MAIN(DeferredCommandsWindowTest)
 #include "DeferredCommandsWindowTest.moc"

@@ -11,6 +11,7 @@
 #include "mainwindow/metadata/ui/ImageDataCommands.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/PanelContext.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -169,5 +170,5 @@ class ExifToolCommandsWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(ExifToolCommandsWindowTest)
+QUORVEL_TEST_MAIN(ExifToolCommandsWindowTest)
 #include "ExifToolCommandsWindowTest.moc"

@@ -6,6 +6,7 @@
 #include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "support/TestMain.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -124,5 +125,5 @@ class FileListTypingTest : public QObject {
   }
 };
 
-QTEST_MAIN(FileListTypingTest)
+QUORVEL_TEST_MAIN(FileListTypingTest)
 #include "FileListTypingTest.moc"

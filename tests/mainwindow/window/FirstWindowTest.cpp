@@ -6,6 +6,7 @@
 #include "mainwindow/window/FirstWindow.h"
 #include "preview/ui/ImageView.h"
 #include "preview/ui/PictureView.h"
+#include "support/TestMain.h"
 
 #include <QAbstractItemView>
 #include <QDockWidget>
@@ -246,7 +247,7 @@ class FirstWindowTest : public QObject {
 };
 
 // A screen of 1920 x 1080 rather than the offscreen platform's 800 x 600, as a user's would be.
-int main(int argc, char **argv) {
+static int FirstWindowTestMain(int argc, char **argv) {
   QTemporaryDir config;
   QFile screens(config.filePath(QStringLiteral("screens.json")));
   if (!screens.open(QIODevice::WriteOnly)) return 1;
@@ -258,5 +259,7 @@ int main(int argc, char **argv) {
   FirstWindowTest test;
   return QTest::qExec(&test, argc, argv);
 }
+
+QUORVEL_TEST_CUSTOM_MAIN(FirstWindowTest, FirstWindowTestMain)
 
 #include "FirstWindowTest.moc"

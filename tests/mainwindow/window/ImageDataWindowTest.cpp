@@ -8,6 +8,7 @@
 #include "mainwindow/metadata/ui/ImageDataCommands.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QFile>
@@ -221,5 +222,5 @@ class ImageDataWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(ImageDataWindowTest)
+QUORVEL_TEST_MAIN(ImageDataWindowTest)
 #include "ImageDataWindowTest.moc"

@@ -5,6 +5,7 @@
 #include "mainwindow/window/ui/CommandRegistry.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/PanelContext.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -153,5 +154,5 @@ class LargeFolderWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(LargeFolderWindowTest)
+QUORVEL_TEST_MAIN(LargeFolderWindowTest)
 #include "LargeFolderWindowTest.moc"

@@ -7,6 +7,7 @@
 #include "mainwindow/window/ui/PanelContext.h"
 #include "search/ImageSearchTemplates.h"
 #include "search/ui/Search.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -214,5 +215,5 @@ class ListReplacementWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(ListReplacementWindowTest)
+QUORVEL_TEST_MAIN(ListReplacementWindowTest)
 #include "ListReplacementWindowTest.moc"

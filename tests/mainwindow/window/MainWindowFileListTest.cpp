@@ -14,6 +14,7 @@
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/ui/TracksPanel.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -434,5 +435,5 @@ class MainWindowFileListTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainWindowFileListTest)
+QUORVEL_TEST_MAIN(MainWindowFileListTest)
 #include "MainWindowFileListTest.moc"

@@ -8,6 +8,7 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -343,5 +344,5 @@ class MainWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainWindowTest)
+QUORVEL_TEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"

@@ -5,6 +5,7 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "preview/ui/ImageView.h"
 #include "preview/ui/PictureView.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -204,5 +205,5 @@ class PreviewPanelTest : public QObject {
   }
 };
 
-QTEST_MAIN(PreviewPanelTest)
+QUORVEL_TEST_MAIN(PreviewPanelTest)
 #include "PreviewPanelTest.moc"

@@ -11,6 +11,7 @@
 #include "mainwindow/metadata/ui/SaveProgressBar.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/PanelContext.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -455,5 +456,5 @@ sys.exit(real.wait())
   }
 };
 
-QTEST_MAIN(SaveChangesWindowTest)
+QUORVEL_TEST_MAIN(SaveChangesWindowTest)
 #include "SaveChangesWindowTest.moc"

@@ -6,6 +6,7 @@
 #include "common/storage/IniFile.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "preferences/ui/Settings.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,5 +163,5 @@ class SettingsWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(SettingsWindowTest)
+QUORVEL_TEST_MAIN(SettingsWindowTest)
 #include "SettingsWindowTest.moc"

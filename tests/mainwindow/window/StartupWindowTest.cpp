@@ -20,6 +20,7 @@
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"
 #include "settings/ui/AboutNew.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -351,6 +352,6 @@ class StartupWindowTest : public QObject {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) { return quorvel::RunMapPageTest<quorvel::StartupWindowTest>(argc, argv); }
+QUORVEL_TEST_CUSTOM_MAIN(StartupWindowTest, quorvel::RunMapPageTest<quorvel::StartupWindowTest>)
 
 #include "StartupWindowTest.moc"

@@ -1,4 +1,3 @@
-#include "../../common/CoreApplication.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "platform/TaskbarProgress.h"
 
@@ -18,7 +17,6 @@ using namespace quorvel;
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 // Collects the launcher signals on a private session bus.
 class TLauncherListener : public QObject {
