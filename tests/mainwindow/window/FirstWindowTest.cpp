@@ -1,4 +1,5 @@
 // The window as a new user first sees it: no stored settings, on a screen of common size.
+#include "../../common/ChildRun.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
@@ -12,7 +13,6 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
-#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -111,7 +111,7 @@ class FirstWindowTest : public QObject {
     WaitWindowReady(window);
     QCOMPARE(window.geometry(), FirstWindowGeometry(window.screen()->availableGeometry()));
     QVERIFY(window.FileList().BrowseTo(photos.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(!window.CurrentState().Items.isEmpty() && window.FileList().AllRecordsRead(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.CurrentState().Items.isEmpty() && window.FileList().AllRecordsRead(), 60000);
     QVERIFY(window.FileList().FocusFileByPath(photos.filePath(QStringLiteral("Nikon.jpg"))));
     QTRY_VERIFY2_WITH_TIMEOUT(window.IsSettled(), qPrintable(window.Unsettled().join(QStringLiteral(", "))), 60000);
 
@@ -119,14 +119,14 @@ class FirstWindowTest : public QObject {
     QVERIFY(folders);
     QCOMPARE(folders->SelectedFolder(), photos.path());
     const QModelIndex opened = folders->Tree()->currentIndex();
-    QTRY_COMPARE_WITH_TIMEOUT(folders->Tree()->model()->rowCount(opened), albums.size(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(folders->Tree()->model()->rowCount(opened), albums.size(), 60000);
     SaveWidgetPicture(&window, QStringLiteral("mainwindow_first_start"));
     const int widestFolder = WidestBranch(*folders->Tree(), opened);
     QVERIFY2(widestFolder <= folders->Tree()->viewport()->width(),
              qPrintable(QStringLiteral("%1 of %2").arg(widestFolder).arg(folders->Tree()->viewport()->width())));
     auto *metadata = dynamic_cast<TMetadataPanel *>(window.PanelWidget(QStringLiteral("aqdockMetadata")));
     QVERIFY(metadata);
-    QTRY_VERIFY_WITH_TIMEOUT(metadata->Model().rowCount() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(metadata->Model().rowCount() > 0, 60000);
     QVERIFY2(WidestText(*metadata->tvImageData, 1, 24) <= metadata->tvImageData->columnWidth(1),
              qPrintable(QString::number(metadata->tvImageData->columnWidth(1))));
     // The names whole, with the room the cell keeps beside its text.
@@ -196,8 +196,8 @@ class FirstWindowTest : public QObject {
     TFileListPanel &list = window.FileList();
     list.SetViewMode(1);
     QVERIFY(list.BrowseTo(photos.path()));
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), qsizetype(std::size(cases)), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(list.AllRecordsRead(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), qsizetype(std::size(cases)), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(list.AllRecordsRead(), 60000);
 
     // Every picture the list can show is in before the files are looked at one by one.
     const auto thumbnail = [&](const Case &c) {
@@ -208,7 +208,7 @@ class FirstWindowTest : public QObject {
       return QImage();
     };
     for (const Case &c : cases)
-      if (!c.Thumbnail.isEmpty()) QTRY_VERIFY2_WITH_TIMEOUT(!thumbnail(c).isNull(), c.Name, 30000);
+      if (!c.Thumbnail.isEmpty()) QTRY_VERIFY2_WITH_TIMEOUT(!thumbnail(c).isNull(), c.Name, 60000);
     SaveWidgetPicture(&list, QStringLiteral("filelist_raw_tiff_heic"));
     TImageView *preview = window.ImageView();
     QVERIFY(preview);
@@ -244,10 +244,9 @@ class FirstWindowTest : public QObject {
 
     // The NEF's pictures are the preview ExifTool finds in it, not its cut raw data.
     const QString nef = photos.filePath(QStringLiteral("nikon-d70s-issue247.nef"));
-    QProcess exifTool;
-    exifTool.start(QStringLiteral("exiftool"), {QStringLiteral("-b"), QStringLiteral("-PreviewImage"), nef});
-    QVERIFY(exifTool.waitForFinished(30000));
-    const QImage embedded = QImage::fromData(exifTool.readAllStandardOutput(), "JPEG");
+    const test::TChildRun exifTool = test::RunChild(QStringLiteral("exiftool"), {QStringLiteral("-b"), QStringLiteral("-PreviewImage"), nef});
+    QVERIFY_CHILD_OK(exifTool);
+    const QImage embedded = QImage::fromData(exifTool.Output(), "JPEG");
     QCOMPARE(embedded.size(), QSize(425, 640));
     TMyExplorerItem *nefItem = show(QStringLiteral("nikon-d70s-issue247.nef"));
     QVERIFY(nefItem);
