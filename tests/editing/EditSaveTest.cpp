@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 namespace {
@@ -23,9 +22,9 @@ TEST(EditSave, TypedPositionsReadBackFromExifTool) {
   };
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  quorvel::test::TChildSetup ownHome;
   for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
-    environment.insert(QString::fromLatin1(name), dir.filePath(QStringLiteral("home")));
+    ownHome.Environment.insert(QString::fromLatin1(name), dir.filePath(QStringLiteral("home")));
   int number = 0;
   for (const Case &c : cases) {
     const QString file = dir.filePath(QStringLiteral("typed%1.jpg").arg(++number));
@@ -33,8 +32,8 @@ TEST(EditSave, TypedPositionsReadBackFromExifTool) {
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     QStringList arguments{QStringLiteral("edit"), QStringLiteral("--save")};
     if (c.feet) arguments << QStringLiteral("--feet");
-    ASSERT_CHILD_OK(quorvel::test::RunChild(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), arguments + QStringList{file} + c.typed,
-                                            {.Environment = environment}));
+    ASSERT_CHILD_OK(
+        quorvel::test::RunChild(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), arguments + QStringList{file} + c.typed, ownHome));
 
     const quorvel::test::TChildRun result = quorvel::test::RunChild(
         QStringLiteral("exiftool"), {QStringLiteral("-n"), QStringLiteral("-s3"), QStringLiteral("-GPSLatitude"),

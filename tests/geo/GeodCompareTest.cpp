@@ -19,8 +19,9 @@ const QStringList kSphere{QStringLiteral("+a=6378135"), QStringLiteral("+es=0"),
 
 // Runs geod on the lines and returns its output lines split into numbers.
 std::vector<std::vector<double>> Geod(const QStringList &args, const QStringList &lines) {
-  const test::TChildRun run = test::RunChild(QStandardPaths::findExecutable(QStringLiteral("geod")), args + kSphere,
-                                             {.Input = lines.join(QLatin1Char('\n')).toLatin1() + '\n'});
+  test::TChildSetup setup;
+  setup.Input = lines.join(QLatin1Char('\n')).toLatin1() + '\n';
+  const test::TChildRun run = test::RunChild(QStandardPaths::findExecutable(QStringLiteral("geod")), args + kSphere, setup);
   std::vector<std::vector<double>> rows;
   for (const QByteArray &line : run.OrEndTest().Output().split('\n')) {
     const QList<QByteArray> fields = line.simplified().split(' ');

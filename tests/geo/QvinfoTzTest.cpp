@@ -14,8 +14,10 @@ struct Result {
 };
 
 Result RunTz(const QStringList &args, const QByteArray &input = {}) {
-  const quorvel::test::TChildRun run = quorvel::test::RunChild(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"),
-                                                               QStringList{QStringLiteral("tz")} + args, {.Input = input});
+  quorvel::test::TChildSetup setup;
+  setup.Input = input;
+  const quorvel::test::TChildRun run =
+      quorvel::test::RunChild(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), QStringList{QStringLiteral("tz")} + args, setup);
   run.ExitedOrEndTest();
   QList<QByteArray> lines = run.Output().split('\n');
   lines.removeAll(QByteArray());

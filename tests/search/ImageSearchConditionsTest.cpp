@@ -291,8 +291,10 @@ TEST_F(ImageSearchConditionsTest, NearbyDistancesAgreeWithGeod) {
   for (const auto &pair : pairs) {
     const QByteArray line = QByteArray::number(pair[0], 'f', 6) + ' ' + QByteArray::number(pair[1], 'f', 6) + ' ' +
                             QByteArray::number(pair[2], 'f', 6) + ' ' + QByteArray::number(pair[3], 'f', 6) + '\n';
+    test::TChildSetup input;
+    input.Input = line;
     const test::TChildRun geod =
-        test::RunChild(QStringLiteral("geod"), {"+a=6378135", "+es=0", "-I", "+units=m", "-f", "%.6f"}, {.Input = line});
+        test::RunChild(QStringLiteral("geod"), {"+a=6378135", "+es=0", "-I", "+units=m", "-f", "%.6f"}, input);
     ASSERT_CHILD_OK(geod);
     const QList<QByteArray> fields = geod.Output().simplified().split(' ');
     ASSERT_EQ(fields.size(), 3) << line.toStdString();

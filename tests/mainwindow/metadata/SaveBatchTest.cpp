@@ -64,7 +64,9 @@ TEST_F(SaveBatchTest, TheScriptWritesThePendingChangesWhateverTheNamesAndValuesH
   EXPECT_TRUE(text.startsWith("#!/bin/sh\n"));
   out.write(text);
   out.close();
-  ASSERT_CHILD_OK(test::RunChild(QStringLiteral("/bin/sh"), {script}, {.WorkingFolder = dir.path()}));
+  test::TChildSetup inFolder;
+  inFolder.WorkingFolder = dir.path();
+  ASSERT_CHILD_OK(test::RunChild(QStringLiteral("/bin/sh"), {script}, inFolder));
 
   struct Case {
     TImageDataPtr Record;

@@ -32,9 +32,11 @@ TEST(ChildProcesses, nothingIsLeftAfterARunWithTheMapPage) {
   environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
 
   // Not an assertion: what a failed run left behind is still ended below.
+  quorvel::test::TChildSetup setup;
+  setup.TimeoutMs = 240000;
+  setup.Environment = environment;
   const quorvel::test::TChildRun run = quorvel::test::RunChild(
-      QStringLiteral(QUORVEL_PROGRAM), {QStringLiteral("--screenshot"), home.filePath(QStringLiteral("shot.png"))},
-      {.TimeoutMs = 240000, .Environment = environment});
+      QStringLiteral(QUORVEL_PROGRAM), {QStringLiteral("--screenshot"), home.filePath(QStringLiteral("shot.png"))}, setup);
   EXPECT_TRUE(run.Ok()) << run.Failure();
   EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("shot.png"))));
 

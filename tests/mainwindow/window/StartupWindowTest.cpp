@@ -51,15 +51,28 @@ QStringList CopyPhotos(const QString &folder, int count) {
   return test::CopyPhotos(folder, names);
 }
 
-// Gives each file a position of its own, near the others.
+// Gives each file a position of its own, near the others, in one run of ExifTool: each start of it
+// takes a second on a busy machine.
 test::TChildRun Position(const QStringList &files) {
-  test::TChildRun run;
-  for (int i = 0; i < files.size() && (i == 0 || run.Ok()); ++i)
-    run = test::RunChild(QStringLiteral("exiftool"),
-                         {QStringLiteral("-overwrite_original"), QStringLiteral("-GPSLatitude=%1").arg(47.0 + 0.01 * i),
-                          QStringLiteral("-GPSLatitudeRef=N"), QStringLiteral("-GPSLongitude=%1").arg(11.0 + 0.01 * i),
-                          QStringLiteral("-GPSLongitudeRef=E"), files[i]});
-  return run;
+  QStringList arguments;
+  for (int i = 0; i < files.size(); ++i) {
+    if (i > 0) arguments << QStringLiteral("-execute");
+    arguments << QStringLiteral("-overwrite_original") << QStringLiteral("-GPSLatitude=%1").arg(47.0 + 0.01 * i)
+              << QStringLiteral("-GPSLatitudeRef=N") << QStringLiteral("-GPSLongitude=%1").arg(11.0 + 0.01 * i)
+              << QStringLiteral("-GPSLongitudeRef=E") << files[i];
+  }
+  return test::RunChild(QStringLiteral("exiftool"), arguments);
+}
+
+// The files' cities in one run of ExifTool: a line each, in their order, "-" for none.
+test::TChildRun Cities(const QStringList &files) {
+  return test::RunChild(QStringLiteral("exiftool"), QStringList{QStringLiteral("-T"), QStringLiteral("-City")} + files);
+}
+
+QStringList Lines(const test::TChildRun &run) {
+  QStringList lines = QString::fromUtf8(run.Output()).split(u'\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
 }
 
 QStringList QueueFiles(const QString &dataFolder) {
@@ -84,11 +97,13 @@ class StartupWindowTest : public QObject {
                            QStringLiteral("1")} +
                    files + QStringList{QStringLiteral("City=Lima")});
     if (!save.waitForStarted(kWaitMs)) return QStringLiteral("qvinfo set did not start: ") + save.errorString();
-    QTest::qWaitFor([&] { return !QueueFiles(dataFolder).isEmpty() || save.state() == QProcess::NotRunning; }, kWaitMs);
+    const bool came = QTest::qWaitFor(
+        [&] { return !QueueFiles(dataFolder).isEmpty() || save.state() == QProcess::NotRunning; }, kWaitMs);
     ::kill(static_cast<pid_t>(save.processId()), SIGKILL);
     save.waitForFinished(kWaitMs);
     if (QueueFiles(dataFolder).isEmpty())
-      return QStringLiteral("qvinfo set left no queue file (exit %1): %2")
+      return QStringLiteral("qvinfo set left no queue file (%1, exit %2): %3")
+          .arg(came ? QStringLiteral("it ended first") : QStringLiteral("none within %1 s").arg(kWaitMs / 1000))
           .arg(save.exitCode())
           .arg(QString::fromUtf8(save.readAllStandardError()));
     return {};
@@ -167,12 +182,13 @@ class StartupWindowTest : public QObject {
     QVERIFY(!files.isEmpty());
     const QString killed = KilledSave(data, files);
     QVERIFY2(killed.isEmpty(), qPrintable(killed));
+    const test::TChildRun before = Cities(files);
+    QVERIFY_CHILD_OK(before);
+    const QStringList cities = Lines(before);
+    QCOMPARE(cities.size(), files.size());
     QStringList unsaved;
-    for (const QString &file : files) {
-      const test::TChildRun city = test::ExifToolTag(file, QStringLiteral("City"));
-      QVERIFY_CHILD_OK(city);
-      if (city.Text().isEmpty()) unsaved << file;
-    }
+    for (int i = 0; i < files.size(); ++i)
+      if (cities[i] == QStringLiteral("-")) unsaved << files[i];
     QVERIFY(!unsaved.isEmpty());
 
     {
@@ -219,8 +235,9 @@ class StartupWindowTest : public QObject {
         QCOMPARE(ChangedFiles(*window).size(), answer == mrNo ? 0 : offered);
       }
     }
-    for (const QString &file : unsaved)
-      QCOMPARE_TAG(file, QStringLiteral("City"), answer == mrYes ? QStringLiteral("Lima") : QString());
+    const test::TChildRun after = Cities(unsaved);
+    QVERIFY_CHILD_OK(after);
+    QCOMPARE(Lines(after), QStringList(unsaved.size(), answer == mrYes ? QStringLiteral("Lima") : QStringLiteral("-")));
     // Cancel left the queue files for the next start; the records taken over by the list are still in them.
     QCOMPARE(QueueFiles(data).isEmpty(), answer != mrCancel);
     if (answer == mrCancel) {
