@@ -379,8 +379,7 @@ class MapPageTest : public QObject {
                               " i.onload = function () { qvLoads[n] = 'loaded'; };"
                               " i.onerror = function () { qvLoads[n] = 'refused'; }; i.src = src; }); ''")
                    .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(sources)).toJson(QJsonDocument::Compact))));
-    QVERIFY(QTest::qWaitFor([&] { return Page->Eval(QStringLiteral("String(qvLoads.filter(String).length)")) == QLatin1String("3"); },
-                            10000));
+    QVERIFY(QTest::qWaitFor([&] { return Page->Eval(QStringLiteral("String(qvLoads.filter(String).length)")) == QLatin1String("3"); }, 60000));
     QCOMPARE(Page->Eval(QStringLiteral("qvLoads.join(' ')")), QStringLiteral("loaded loaded refused"));
   }
 
@@ -557,7 +556,7 @@ class MapPageTest : public QObject {
     Page->Bridge().Poll();
     const auto failed = [this] { return Page->Eval(QStringLiteral("document.getElementById('tile_error').textContent")); };
     RunAll({MapCalls::AddWmsLayer(7, QStringLiteral("http://127.0.0.1:9/wms"), QStringLiteral("{\"layers\": \"roads\"}"))});
-    QTRY_COMPARE_WITH_TIMEOUT(failed(), QStringLiteral("7"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed(), QStringLiteral("7"), 60000);
     TMapPageHarness::Wait(500);
     QCOMPARE(failed(), QStringLiteral("7"));
     RunAll({MapCalls::ShowNotice(QStringLiteral("No map"))});

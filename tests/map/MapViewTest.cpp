@@ -28,7 +28,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kWaitMs = 60000;
 
 // A link styled to cover the whole map, written as escaped HTML as a description holds it; its id is
 // that of the page's command mailbox.

@@ -109,9 +109,11 @@ TEST_F(MapObjectTest, LocalReferencesOfAKmlAreCopiedAndMadeAbsoluteAndThoseLeavi
 
 TEST_F(MapObjectTest, KmzArchiveIsUnpackedWithItsReferencesAndHostileEntriesStayOut) {
   const QString archive = Path("places.kmz");
+  // An absolute name into this test's own folder: a write there shows below.
+  const QString absolute = Path("absolute.txt");
   ASSERT_TRUE(test::MakeZip(archive, {{"files/x.png", "png"},
                                       {"../escape.txt", "bad"},
-                                      {"/tmp/absolute.txt", "bad"},
+                                      {absolute, "bad"},
                                       {"files/../../up.txt", "bad"},
                                       {"link", "/etc/passwd", true},
                                       {"doc.kml", "<kml><href>files/x.png</href><href>link</href></kml>"}}));
@@ -122,14 +124,15 @@ TEST_F(MapObjectTest, KmzArchiveIsUnpackedWithItsReferencesAndHostileEntriesStay
   EXPECT_EQ(content, QStringLiteral("<kml><href>") + folder + QStringLiteral("files/x.png</href><href>link</href></kml>"));
   QStringList refused = object.RefusedEntries();
   refused.sort();
-  EXPECT_EQ(refused, (QStringList{"../escape.txt", "/tmp/absolute.txt", "files/../../up.txt", "link"}));
+  QStringList expected{"../escape.txt", absolute, "files/../../up.txt", "link"};
+  expected.sort();
+  EXPECT_EQ(refused, expected);
 
   QStringList written;
   QDirIterator it(dir.path(), QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) written << QDir(dir.path()).relativeFilePath(it.next());
   written.sort();
   EXPECT_EQ(written, (QStringList{"places.kmz"}));
-  EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/absolute.txt")));
   QStringList unpacked;
   QDirIterator inner(folder, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
   while (inner.hasNext()) unpacked << QDir(folder).relativeFilePath(inner.next());

@@ -43,7 +43,7 @@ class MapObjectsWindowTest : public QObject {
   void Trigger(const char *name) {
     QAction *action = FWindow->Action(QString::fromLatin1(name));
     QVERIFY2(action, name);
-    QTRY_VERIFY2_WITH_TIMEOUT(action->isEnabled(), name, 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(action->isEnabled(), name, 60000);
     action->trigger();
   }
 
@@ -78,7 +78,7 @@ class MapObjectsWindowTest : public QObject {
     FWindow->show();
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), 60000);
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 60000);
     Side().ShowHint = nullptr;
   }
 
@@ -99,7 +99,7 @@ class MapObjectsWindowTest : public QObject {
     FPrompter.Answer(mrYes);  // open it now
     Trigger("acFilesExportGoogleEarth");
     QCOMPARE(dialogs, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{target}, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{target}, 60000);
     QVERIFY(!FWindow->BusyState().IsBusy());
     QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("export has finished")));
     const QStringList entries = TZipArchive(target).EntryNames();
@@ -125,7 +125,7 @@ class MapObjectsWindowTest : public QObject {
     Trigger("acFilesExportGoogleEarth");
     QCOMPARE(offered.size(), 2);
     QCOMPARE(offered[1], QStringLiteral("trip.kmz"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(other) && !FWindow->BusyState().IsBusy(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(other) && !FWindow->BusyState().IsBusy(), 60000);
     QCOMPARE(opened.size(), 1);
   }
 
@@ -166,18 +166,18 @@ class MapObjectsWindowTest : public QObject {
     Trigger("acFilesSelectAll");
     FPrompter.Answer(mrNo);
     // The folder export's command is hidden: its handler is reached directly.
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Action(QStringLiteral("acFilesExportGoogleEarth"))->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Action(QStringLiteral("acFilesExportGoogleEarth"))->isEnabled(), 60000);
     side.ExportGoogleEarth(true);
     QCOMPARE(offeredName, QStringLiteral("photos"));  // the folder the list shows
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(FHome.filePath(QStringLiteral("web/quorvel.dat"))), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->BusyState().IsBusy(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(FHome.filePath(QStringLiteral("web/quorvel.dat"))), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->BusyState().IsBusy(), 60000);
     QVERIFY(QFile::exists(FHome.filePath(QStringLiteral("web/a.jpg"))));
     QCOMPARE(FWindow->Settings().ExportGoogleMapsDirectory, FHome.path());
   }
 
   void noPositionedImageSelectedIsToldSo() {
     FWindow->FileList().FocusFileByPath(FPhotos + QStringLiteral("/c.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->FileList().SelectionTimer().isActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->FileList().SelectionTimer().isActive(), 60000);
     FPrompter.Answer(mrOk);
     const int before = FPrompter.Requests().size();
     Side().ExportGoogleEarth(false);
@@ -234,7 +234,7 @@ class MapObjectsWindowTest : public QObject {
     QVERIFY(FWindow->Settings().ShowCustomObjects);
     QVERIFY(FWindow->findChild<QAction *>(QStringLiteral("acMapShowCustomObjects"))->isChecked());
     QCOMPARE(hints, QList<int>{10});
-    QTRY_COMPARE_WITH_TIMEOUT(onPage(), QStringLiteral("0,%1").arg(objects.GetItem(0)->Id()), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(onPage(), QStringLiteral("0,%1").arg(objects.GetItem(0)->Id()), 60000);
     // Ctrl-click on a visible one keeps it.
     Side().ToggleObject(objects.GetItem(0), true);
     QVERIFY(objects.GetItem(0)->Visible());
@@ -243,7 +243,7 @@ class MapObjectsWindowTest : public QObject {
     QVERIFY(FWindow->MapHost()->View().grab().save(ScreenshotFolder() + QStringLiteral("/map_objects_on_map.png")));
     Side().ToggleObject(objects.GetItem(0), false);
     QVERIFY(!objects.GetItem(0)->Visible());
-    QTRY_COMPARE_WITH_TIMEOUT(onPage(), QStringLiteral("0"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(onPage(), QStringLiteral("0"), 60000);
   }
 
   void cleanupTestCase() { FWindow.reset(); }

@@ -1,3 +1,4 @@
+#include "../../common/ChildRun.h"
 #include "../../common/RecordTestSupport.h"
 
 #include "imagedata/record/ImageData.h"
@@ -33,7 +34,7 @@ QString CopyFixture(const QTemporaryDir &dir, const QString &name, const QString
 }
 
 void ExifTool(const QStringList &arguments) {
-  TRunResult result = RunAndCapture(QStringLiteral("exiftool"), arguments);
+  TRunResult result = RunAndCapture(QStringLiteral("exiftool"), arguments, quorvel::test::kChildWaitMs);
   ASSERT_TRUE(result.Exited() && result.ExitCode == 0) << result.Errors.toStdString();
 }
 

@@ -1,3 +1,4 @@
+#include "../../common/ChildRun.h"
 #include "imagedata/saving/ExifToolParams.h"
 #include "imagedata/saving/ExifToolStayOpen.h"
 
@@ -265,7 +266,7 @@ TEST(ExifToolParams, RealExifToolWritesEveryValueLiterally) {
     ASSERT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
     EXPECT_TRUE(run.Errors.isEmpty()) << run.Errors.toStdString() << params.GetArgsText().toStdString();
 
-    const TRunResult read = RunAndCapture("exiftool", {"-j", "-G1", "-charset", "iptc=cp1252", target});
+    const TRunResult read = RunAndCapture("exiftool", {"-j", "-G1", "-charset", "iptc=cp1252", target}, quorvel::test::kChildWaitMs);
     ASSERT_EQ(read.ExitCode, 0u);
     const QJsonObject tags = QJsonDocument::fromJson(read.Output).array().at(0).toObject();
     for (const Value &v : values) {

@@ -1,4 +1,5 @@
 // Saving through the queue with the real ExifTool, read back with ExifTool and with the program's reader.
+#include "../../common/ChildRun.h"
 #include "../ExifToolJson.h"
 #include "../../common/FileSizeLimit.h"
 #include "../../common/ProcessList.h"
@@ -17,6 +18,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -260,7 +262,7 @@ TEST_F(SaveQueueTest, SidecarBackupAndFileDateFollowTheOptions) {
     image.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime);
     image.close();
     const QString sidecar = QFileInfo(file).path() + u'/' + QFileInfo(file).completeBaseName() + ".xmp";
-    if (c.existingSidecar) RunAndCapture("exiftool", {"-XMP-dc:Title=Old", "-o", sidecar, file});
+    if (c.existingSidecar) ASSERT_CHILD_OK(test::RunChild("exiftool", {"-XMP-dc:Title=Old", "-o", sidecar, file}));
 
     for (const char *city : {"Berlin", "Paris"}) {
       TImageDataPtr record = Load(file);
@@ -505,8 +507,8 @@ TEST_F(SaveQueueTest, DataTemplateHoldsTheChosenFieldsAndNamesOnlyTheTemporaryFi
 TEST_F(SaveQueueTest, ExifTextsAreUtf8AndOldWindowsTextsStillRead) {
   // An old writer's Windows-1252 bytes, as ExifTool stores them when told the text is Latin.
   const QString old = MakeImage(folder.filePath("old.jpg"));
-  RunAndCapture(QStringLiteral("exiftool"),
-                {"-overwrite_original", "-charset", "exif=cp1252", QStringLiteral(u"-Artist=Würdehoff"), old});
+  ASSERT_CHILD_OK(test::RunChild(QStringLiteral("exiftool"),
+                {"-overwrite_original", "-charset", "exif=cp1252", QStringLiteral(u"-Artist=Würdehoff"), old}));
   TImageDataPtr oldRecord = Load(old);
   EXPECT_EQ(VariantText(oldRecord->GetSourceValue(T::IptcByline, SourceExif)), QStringLiteral(u"Würdehoff"));
 
@@ -919,7 +921,7 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
   QStringList files;
   for (int i = 0; i < 5; ++i) files << MakeImage(folder.filePath(QStringLiteral("kill%1.jpg").arg(i)));
   for (const QString &file : files) {
-    RunAndCapture("exiftool", {"-overwrite_original", "-IPTC:Keywords=old", file});
+    ASSERT_CHILD_OK(test::RunChild("exiftool", {"-overwrite_original", "-IPTC:Keywords=old", file}));
   }
   // A stand-in ExifTool in the data folder holds the first save inside its command, so the kill lands
   // there every time: the kept state made, the file not yet written.
@@ -937,20 +939,22 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
   QProcess first;
   first.start(qvinfo, QStringList{"set", "--data-folder", data, "--threads", "1"} + files +
                           QStringList{"City=Lima", "Keywords=old\nnew"});
-  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(first.waitForStarted(test::kChildWaitMs));
   // Waits for the stand-in, or for a run that ended before it came there.
-  while (!QFileInfo::exists(standIn + ".held") && !first.waitForFinished(10)) {
+  const QDeadlineTimer deadline(test::kChildWaitMs);
+  while (!QFileInfo::exists(standIn + ".held") && !first.waitForFinished(10) && !deadline.hasExpired()) {
   }
-  ASSERT_TRUE(QFileInfo::exists(standIn + ".held")) << first.readAllStandardError().toStdString();
+  ASSERT_TRUE(QFileInfo::exists(standIn + ".held")) << "the save never reached the stand-in ExifTool: "
+                                                    << first.readAllStandardError().toStdString();
   const QStringList kept = QDir(folder.path()).entryList({".*.qvsave"}, QDir::Files | QDir::Hidden);
   EXPECT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
   ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
-  first.waitForFinished();
+  first.waitForFinished(test::kChildWaitMs);
   QFile::remove(standIn);
   // What the killed run left beside an image (the kept state, now unlocked) the resumed save clears.
   ASSERT_FALSE(QDir(data + "/Quorvel_beta/queue").entryList({"*.que"}, QDir::Files).isEmpty());
 
-  const TRunResult second = RunAndCapture(qvinfo, {"set", "--data-folder", data});
+  const TRunResult second = RunAndCapture(qvinfo, {"set", "--data-folder", data}, quorvel::test::kChildWaitMs);
   EXPECT_EQ(second.ExitCode, 0u) << second.Output.toStdString() << second.Errors.toStdString();
   for (const QString &file : files) {
     const QJsonObject tags = ReadTags(file);
@@ -1040,7 +1044,7 @@ TEST_F(SaveQueueTest, SetToolKeepsAnEarlierRunsChangesToAFileNamedAgain) {
     record->SaveToStream(queueFile);
   }
   const TRunResult run =
-      RunAndCapture(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), {"set", "--data-folder", data, file, "Country=Peru"});
+      RunAndCapture(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), {"set", "--data-folder", data, file, "Country=Peru"}, quorvel::test::kChildWaitMs);
   EXPECT_EQ(run.ExitCode, 0u) << run.Output.toStdString() << run.Errors.toStdString();
   const QJsonObject tags = ReadTags(file);
   EXPECT_EQ(Tag(tags, "IPTC:City"), "Lima");

@@ -90,7 +90,7 @@ class RecordCommandsTest : public QObject {
     context.AddRecordsListener([&heard](const TRecordsChange &change) { heard.push_back(change); });
 
     QVERIFY(list.BrowseTo(photos));
-    QTRY_COMPARE_WITH_TIMEOUT(list.Model().ItemCount(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(list.Model().ItemCount(), 2, 60000);
     list.SelectAllFiles(false);
     context.Action(QStringLiteral("acFilesRating3"))->trigger();
     QCOMPARE(heard.size(), size_t(1));

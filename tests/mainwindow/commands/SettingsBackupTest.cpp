@@ -93,12 +93,12 @@ TEST_F(SettingsBackupTest, CraftedArchivesAreRefusedAndWriteNothing) {
       {"parent", {{"config.ini", "ok"}, {"../escaped.ini", "bad"}}},
       {"parent in templates", {{"templates/../../escaped.xmp", "bad"}}},
       {"backslash parent", {{"..\\escaped.ini", "bad"}}},
-      {"absolute", {{"/tmp/escaped.ini", "bad"}}},
+      // Into this test's own folder, where a write would show.
+      {"absolute", {{QFile::encodeName(Path("escaped.ini")), "bad"}}},
       {"drive", {{"C:\\escaped.ini", "bad"}}},
       {"link", {{"config.ini", "/etc/passwd", true}}},
       {"huge", {{"config.ini", "ok"}, {"layouts.dat", huge}}},
   };
-  const QString temp = QDir::tempPath();
   for (const auto &c : cases) {
     const QString zip = Path(QStringLiteral("%1.zip").arg(QString::fromLatin1(c.Case).replace(u' ', u'_')));
     MakeZip(zip, c.Entries);
@@ -111,7 +111,7 @@ TEST_F(SettingsBackupTest, CraftedArchivesAreRefusedAndWriteNothing) {
       EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(c.Entries.last().Name))) << error.what();
     }
     EXPECT_FALSE(QFileInfo::exists(folder.path() + "/../escaped.ini")) << c.Case;
-    EXPECT_FALSE(QFileInfo::exists(temp + "/escaped.ini")) << c.Case;
+    EXPECT_FALSE(QFileInfo::exists(Path("escaped.ini"))) << c.Case;
   }
 }
 

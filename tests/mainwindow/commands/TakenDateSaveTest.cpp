@@ -55,7 +55,7 @@ TEST(TakenDateSaveTest, GpsDateFromTakenDateReadsBackFromExifToolAfterSaving) {
     QCoreApplication::processEvents();
     QThread::msleep(50);
   }
-  ASSERT_EQ(queue.GetPendingCount(), 0);
+  ASSERT_EQ(queue.GetPendingCount(), 0) << "the save did not end within a minute";
 
   const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1", "-GPSDateStamp", "-GPSTimeStamp", "-DateTimeOriginal"});
   const qint64 seconds = std::llround(expected * 86400.0) - qint64(QDate(1899, 12, 30).daysTo(QDate(1970, 1, 1))) * 86400;

@@ -1,3 +1,4 @@
+#include "../../common/ChildRun.h"
 #include "../../common/SharedFixtures.h"
 #include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/FileListModel.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -290,21 +290,19 @@ TEST(FileListModel, StatusOfRealFilesAgreesWithExifTool) {
   for (const char *name : {"Canon.jpg", "Nikon.jpg", "Olympus.jpg", "Sony.jpg", "GPS.jpg", "CanonRaw.crw"})
     ASSERT_TRUE(QFile::copy(Fixture(name), root.filePath(name)));
   ASSERT_TRUE(QFile::copy(Fixture("Canon.jpg"), root.filePath("CanonRaw.thm")));
-  QProcess exiftool;
-  exiftool.start("exiftool", {"-q", "-overwrite_original", "-GPSLatitude=48.5", "-GPSLatitudeRef=N",
-                              "-GPSLongitude=11.25", "-GPSLongitudeRef=E", root.filePath("Canon.jpg"),
-                              root.filePath("Sony.jpg")});
-  ASSERT_TRUE(exiftool.waitForFinished(60000));
-  ASSERT_EQ(exiftool.exitCode(), 0) << exiftool.readAllStandardError().toStdString();
-  const auto lines = [&](const QStringList &condition) {
-    QProcess count;
-    count.start("exiftool", QStringList{"-q", "-q", "-ext", "jpg", "-ext", "crw"} + condition +
-                                QStringList{"-p", "$FileName", root.path()});
-    EXPECT_TRUE(count.waitForFinished(60000));
-    return static_cast<int>(count.readAllStandardOutput().trimmed().split('\n').size());
+  ASSERT_CHILD_OK(test::RunChild("exiftool", {"-q", "-overwrite_original", "-GPSLatitude=48.5", "-GPSLatitudeRef=N",
+                                               "-GPSLongitude=11.25", "-GPSLongitudeRef=E", root.filePath("Canon.jpg"),
+                                               root.filePath("Sony.jpg")}));
+  const auto listed = [&](const QStringList &condition) {
+    return test::RunChild("exiftool", QStringList{"-q", "-q", "-ext", "jpg", "-ext", "crw"} + condition +
+                                          QStringList{"-p", "$FileName", root.path()});
   };
-  const int images = lines({});
-  const int withPosition = lines({"-if", "$GPSLatitude and $GPSLongitude"});
+  const test::TChildRun all = listed({});
+  ASSERT_CHILD_OK(all);
+  const test::TChildRun positioned = listed({"-if", "$GPSLatitude and $GPSLongitude"});
+  ASSERT_CHILD_OK(positioned);
+  const int images = static_cast<int>(all.Text().split('\n').size());
+  const int withPosition = static_cast<int>(positioned.Text().split('\n').size());
   ASSERT_EQ(images, 6);
   ASSERT_GE(withPosition, 2);
 
@@ -423,9 +421,8 @@ TEST(FileListSort, TakenDatesSortNumericallyWithMissingDatesFirst) {
   QTemporaryDir root;
   for (const char *name : {"Canon.jpg", "Nikon.jpg", "Unknown.jpg"})
     ASSERT_TRUE(QFile::copy(Fixture(name), root.filePath(name)));
-  QProcess exiftool;
-  exiftool.start("exiftool", {"-q", "-overwrite_original", "-AllDates=", "-DateTimeOriginal=", root.filePath("Unknown.jpg")});
-  ASSERT_TRUE(exiftool.waitForFinished(60000));
+  ASSERT_CHILD_OK(test::RunChild("exiftool", {"-q", "-overwrite_original", "-AllDates=", "-DateTimeOriginal=",
+                                               root.filePath("Unknown.jpg")}));
   TFileFormatGroups formats;
   TFileListModel model(formats);
   model.SetRootFolder(root.path());

@@ -1,3 +1,4 @@
+#include "../../common/ChildRun.h"
 #include "mainwindow/metadata/SaveBatch.h"
 
 #include "../../imagedata/ExifToolJson.h"
@@ -6,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -62,11 +62,9 @@ TEST_F(SaveBatchTest, TheScriptWritesThePendingChangesWhateverTheNamesAndValuesH
   EXPECT_TRUE(text.startsWith("#!/bin/sh\n"));
   out.write(text);
   out.close();
-  QProcess shell;
-  shell.setWorkingDirectory(dir.path());
-  shell.start(QStringLiteral("/bin/sh"), {script});
-  ASSERT_TRUE(shell.waitForFinished(60000));
-  EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+  test::TChildSetup inFolder;
+  inFolder.WorkingFolder = dir.path();
+  ASSERT_CHILD_OK(test::RunChild(QStringLiteral("/bin/sh"), {script}, inFolder));
 
   struct Case {
     TImageDataPtr Record;

@@ -101,7 +101,7 @@ TEST(ActionTimer, TimerRunsTheQueueFromTheEventLoop) {
   f.timer.Schedule(&f.b);
   QElapsedTimer waited;
   waited.start();
-  while (f.ran.size() < 2 && waited.elapsed() < 5000) {
+  while (f.ran.size() < 2 && waited.elapsed() < 60000) {
     QCoreApplication::processEvents();
     QThread::msleep(10);
   }

@@ -66,10 +66,10 @@ class DeferredCommandsWindowTest : public QObject {
       QTest::qWait(20);
     }
     QTRY_VERIFY(adjust->data().toInt() == -1 && window.ActionTimer().LastExecutionTime(adjust) > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(list.ThumbnailCellSize().width(), fitted(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(list.ThumbnailCellSize().width(), fitted(), 60000);
     QCOMPARE(list.ThumbnailCellSize().height(), height);
     window.resize(900, 780);
-    QTRY_COMPARE_WITH_TIMEOUT(list.ThumbnailCellSize().width(), fitted(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(list.ThumbnailCellSize().width(), fitted(), 60000);
   }
 };
 

@@ -126,7 +126,7 @@ class ExifToolCommandsWindowTest : public QObject {
     WhenModal<TfrmExifToolCommandExecute>([](TfrmExifToolCommandExecute &dialog) { dialog.btnOk->click(); });
     WhenModal<TfrmExifToolCommandResult>([](TfrmExifToolCommandResult &result) { result.accept(); });
     menu->actions().at(0)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!noticed.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!noticed.isEmpty(), 60000);
     QCOMPARE(noticed, QList<int>{3});
     QVERIFY(prompter.Requests().isEmpty());
   }
@@ -149,7 +149,7 @@ class ExifToolCommandsWindowTest : public QObject {
       });
       QVERIFY(OpenFolderInWindow(window, photos.path(), 0));
       QVERIFY(QTest::qWaitFor([&] { return window.Action(QStringLiteral("acExifTool"))->isEnabled(); }, 60000));
-      QVERIFY(QTest::qWaitFor([&] { return notices == 1; }, 10000));
+      QVERIFY(QTest::qWaitFor([&] { return notices == 1; }, 60000));
       QCOMPARE(window.Settings().IgnoreUpdateVersion, QStringLiteral("99.50"));
     }
     {

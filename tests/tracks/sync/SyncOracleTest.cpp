@@ -1,6 +1,7 @@
 // The synchronisation against ExifTool's own geotagging: copies of one photo get taken dates along a
 // track (written by ExifTool, the track converted by GPSBabel); qvinfo sync places one set and
 // "exiftool -geotag" the other, and both must agree, also on the photos they leave alone.
+#include "../../common/ChildRun.h"
 #include "../TrackTestSupport.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -22,16 +22,14 @@ const QString kPhoto = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon
 
 QByteArray RunProgram(const QString &program, const QStringList &args, const QString &timeZone = QString(),
                int *exitCode = nullptr) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  if (!timeZone.isEmpty()) environment.insert(QStringLiteral("TZ"), timeZone);
-  process.setProcessEnvironment(environment);
-  process.start(program, args);
-  EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
-  if (exitCode) *exitCode = process.exitCode();
-  const QByteArray errors = process.readAllStandardError();
+  quorvel::test::TChildSetup setup;
+  if (!timeZone.isEmpty()) setup.Environment.insert(QStringLiteral("TZ"), timeZone);
+  const quorvel::test::TChildRun run = quorvel::test::RunChild(program, args, setup);
+  if (exitCode) *exitCode = static_cast<int>(run.ExitedOrEndTest().Result.ExitCode);
+  else run.OrEndTest();
+  const QByteArray &errors = run.Result.Errors;
   if (!errors.isEmpty() && !exitCode) ADD_FAILURE() << errors.toStdString();
-  return process.readAllStandardOutput();
+  return run.Output();
 }
 
 // A track of 61 points, one every 10 s from 2010-05-01 10:00:00 UTC, climbing and turning; GPSBabel
