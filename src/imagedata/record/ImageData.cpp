@@ -81,6 +81,8 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
     FCreatedDateSync = source.FCreatedDateSync;
     FGpsDateIsLocal = source.FGpsDateIsLocal;
   }
+  // After SetPosition, which clears it.
+  FGpsDateFromTrack = source.FGpsDateFromTrack;
   FImageWidth = source.FImageWidth;
   FImageHeight = source.FImageHeight;
   FDirectionRef = source.FDirectionRef;
@@ -110,6 +112,7 @@ void TImageData::ResetLocked() {
     FLongitude[slot] = 1000;
   }
   FGpsDateIsLocal = false;
+  FGpsDateFromTrack = false;
   FMilliseconds = 0;
   FTakenDateShift = 0;
   FTimeZoneId.clear();

@@ -258,6 +258,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   // The image's and its sidecar's stamp (FileStamp.h) when the record read them; empty when unknown.
   QByteArray FFileStamp;
   bool FGpsDateIsLocal = false;
+  // The GPS date is a track point's time: a later zone change keeps it. A new camera position clears it.
+  bool FGpsDateFromTrack = false;
   bool FCreatedDateSyncTouched = false;
   bool FCreatedDateSync = false;
   double FSavedCreatedDate = 0;

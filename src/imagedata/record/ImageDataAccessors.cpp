@@ -167,6 +167,8 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
       double distance = GeoDistance(true, FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1]);
       GeoDestination(destinationLatitude, destinationLongitude, latitude, longitude, distance, direction);
     }
+    // A track's time belongs to the position it gave; a direction or destination keeps it.
+    if (cameraMoved) FGpsDateFromTrack = false;
     FLatitude[0] = latitude;
     FLongitude[0] = longitude;
     FLatitude[1] = destinationLatitude;
@@ -256,7 +258,8 @@ void TImageData::SetTimeZone(double offset) {
   if (FCreatedDateSync && IsValidTimeZoneOffset(offset)) FCreatedZone = offset;
   double originalGpsDate = 0;
   VariantToDouble(GetItem(T::GpsDate).GetOriginal(), originalGpsDate);
-  if (IsValidTimeZoneOffset(FTakenZone) && SameDateTime(originalGpsDate, 0) && HasPosition(0))
+  // A track point's time is UTC already: the taken date's zone does not move it.
+  if (IsValidTimeZoneOffset(FTakenZone) && SameDateTime(originalGpsDate, 0) && HasPosition(0) && !FGpsDateFromTrack)
     SetValue(T::GpsDate, Variant::FromDate(CurrentDate(T::ExifTakenDate) - FTakenZone + FTakenDateShift));
 }
 
@@ -301,7 +304,10 @@ double TImageData::GetTakenDateUtc() {
 
 void TImageData::SetGpsDateFromTakenDate() {
   double utc = GetTakenDateUtc();
-  if (IsValidDateTime(utc)) SetValue(T::GpsDate, Variant::FromDate(utc));
+  if (!IsValidDateTime(utc)) return;
+  SetValue(T::GpsDate, Variant::FromDate(utc));
+  // Now the taken date's: a zone given later corrects it.
+  FGpsDateFromTrack = false;
 }
 
 void TImageData::DeriveTimeZones() {

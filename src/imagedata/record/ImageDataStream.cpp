@@ -13,6 +13,9 @@ constexpr qint32 kMaxRecordVersion = 10;
 constexpr qint64 kSmallestItemBlock = 4 * 4 + 2 * 2;
 // Source set and an empty variant.
 constexpr qint64 kSmallestValue = 1 + 2;
+// The reserved byte after the auto-assigned set carries the GPS time's origin: a resumed record then
+// keeps a track's time through a later zone.
+constexpr quint8 kGpsDateFromTrackBit = 1;
 
 }  // namespace
 
@@ -59,7 +62,7 @@ void TImageData::SaveToStream(QIODevice &stream) {
   StreamWriteWideString(stream, GetFileName());
 
   StreamWriteInt64(stream, static_cast<qint64>(FAutoAssigned));
-  StreamWriteBool(stream, false);
+  StreamWriteByte(stream, FGpsDateFromTrack ? kGpsDateFromTrackBit : 0);
   StreamWriteDouble(stream, FDerivedCropFactor);
   StreamWriteBool(stream, FPortrait);
   StreamWriteDouble(stream, FAssumedFocalLength);
@@ -116,7 +119,7 @@ void TImageData::LoadFromStream(QIODevice &stream) {
   SetFileName(StreamReadWideString(stream));
 
   FAutoAssigned = static_cast<TImageDataItemTypeSet>(StreamReadInt64(stream));
-  StreamReadBool(stream);
+  FGpsDateFromTrack = (StreamReadByte(stream) & kGpsDateFromTrackBit) != 0;
   FDerivedCropFactor = StreamReadDouble(stream);
   FPortrait = StreamReadBool(stream);
   FAssumedFocalLength = StreamReadDouble(stream);
