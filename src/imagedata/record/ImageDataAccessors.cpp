@@ -183,7 +183,8 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
       SetCurrentDirect(T::GpsDate, Variant::Null());
     } else {
       SetCurrentDirect(T::GpsCoordinates, Variant(CoordinateText(FLatitude[0], FLongitude[0])));
-      if (SameDateTime(CurrentDate(T::GpsDate), 0)) {
+      // A time of day that the file holds without a date stays the file's.
+      if (SameDateTime(CurrentDate(T::GpsDate), 0) && !FUndatedGpsTime) {
         double taken = CurrentDate(T::ExifTakenDate);
         SetCurrentDirect(T::GpsDate, Variant::FromDate(SameDateTime(taken, 0) ? LocalNow() : taken + FTakenDateShift));
       }
@@ -258,8 +259,10 @@ void TImageData::SetTimeZone(double offset) {
   if (FCreatedDateSync && IsValidTimeZoneOffset(offset)) FCreatedZone = offset;
   double originalGpsDate = 0;
   VariantToDouble(GetItem(T::GpsDate).GetOriginal(), originalGpsDate);
-  // A track point's time is UTC already: the taken date's zone does not move it.
-  if (IsValidTimeZoneOffset(FTakenZone) && SameDateTime(originalGpsDate, 0) && HasPosition(0) && !FGpsDateFromTrack)
+  // A track point's time is UTC already, and the file's own time came from the satellites: the taken
+  // date's zone moves neither.
+  if (IsValidTimeZoneOffset(FTakenZone) && SameDateTime(originalGpsDate, 0) && HasPosition(0) && !FGpsDateFromTrack &&
+      !FUndatedGpsTime)
     SetValue(T::GpsDate, Variant::FromDate(CurrentDate(T::ExifTakenDate) - FTakenZone + FTakenDateShift));
 }
 
