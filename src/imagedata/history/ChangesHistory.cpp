@@ -58,6 +58,7 @@ void RestoreExactly(TImageData &record, const TChangeState &state) {
   record.FReleaseZone = state.ReleaseZone;
   record.FCreatedDateSync = state.CreatedDateSync;
   record.FGpsDateIsLocal = state.GpsDateIsLocal;
+  record.FGpsDateFromTrack = state.GpsDateFromTrack;
   record.FDirectionRef = state.DirectionRef;
 }
 
@@ -82,6 +83,7 @@ void TChangeState::Take(TImageData &record) {
   ReleaseZone = record.FReleaseZone;
   CreatedDateSync = record.FCreatedDateSync;
   GpsDateIsLocal = record.FGpsDateIsLocal;
+  GpsDateFromTrack = record.FGpsDateFromTrack;
   DirectionRef = record.FDirectionRef;
 }
 

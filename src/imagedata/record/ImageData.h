@@ -258,6 +258,11 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   // The image's and its sidecar's stamp (FileStamp.h) when the record read them; empty when unknown.
   QByteArray FFileStamp;
   bool FGpsDateIsLocal = false;
+  // The GPS date is a track point's time: a later zone change keeps it. A new camera position clears it.
+  bool FGpsDateFromTrack = false;
+  // The file holds a GPS time of day that no date completes (no date stamp, no taken date): a new
+  // position leaves it as it is instead of giving the record a GPS date.
+  bool FUndatedGpsTime = false;
   bool FCreatedDateSyncTouched = false;
   bool FCreatedDateSync = false;
   double FSavedCreatedDate = 0;

@@ -167,6 +167,8 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
       double distance = GeoDistance(true, FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1]);
       GeoDestination(destinationLatitude, destinationLongitude, latitude, longitude, distance, direction);
     }
+    // A track's time belongs to the position it gave; a direction or destination keeps it.
+    if (cameraMoved) FGpsDateFromTrack = false;
     FLatitude[0] = latitude;
     FLongitude[0] = longitude;
     FLatitude[1] = destinationLatitude;
@@ -181,7 +183,8 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
       SetCurrentDirect(T::GpsDate, Variant::Null());
     } else {
       SetCurrentDirect(T::GpsCoordinates, Variant(CoordinateText(FLatitude[0], FLongitude[0])));
-      if (SameDateTime(CurrentDate(T::GpsDate), 0)) {
+      // A time of day that the file holds without a date stays the file's.
+      if (SameDateTime(CurrentDate(T::GpsDate), 0) && !FUndatedGpsTime) {
         double taken = CurrentDate(T::ExifTakenDate);
         SetCurrentDirect(T::GpsDate, Variant::FromDate(SameDateTime(taken, 0) ? LocalNow() : taken + FTakenDateShift));
       }
@@ -256,7 +259,10 @@ void TImageData::SetTimeZone(double offset) {
   if (FCreatedDateSync && IsValidTimeZoneOffset(offset)) FCreatedZone = offset;
   double originalGpsDate = 0;
   VariantToDouble(GetItem(T::GpsDate).GetOriginal(), originalGpsDate);
-  if (IsValidTimeZoneOffset(FTakenZone) && SameDateTime(originalGpsDate, 0) && HasPosition(0))
+  // A track point's time is UTC already, and the file's own time came from the satellites: the taken
+  // date's zone moves neither.
+  if (IsValidTimeZoneOffset(FTakenZone) && SameDateTime(originalGpsDate, 0) && HasPosition(0) && !FGpsDateFromTrack &&
+      !FUndatedGpsTime)
     SetValue(T::GpsDate, Variant::FromDate(CurrentDate(T::ExifTakenDate) - FTakenZone + FTakenDateShift));
 }
 
@@ -301,7 +307,10 @@ double TImageData::GetTakenDateUtc() {
 
 void TImageData::SetGpsDateFromTakenDate() {
   double utc = GetTakenDateUtc();
-  if (IsValidDateTime(utc)) SetValue(T::GpsDate, Variant::FromDate(utc));
+  if (!IsValidDateTime(utc)) return;
+  SetValue(T::GpsDate, Variant::FromDate(utc));
+  // Now the taken date's: a zone given later corrects it.
+  FGpsDateFromTrack = false;
 }
 
 void TImageData::DeriveTimeZones() {

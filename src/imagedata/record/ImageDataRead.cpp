@@ -38,6 +38,14 @@ double NumberOf(const Variant &value) {
   return VariantToDouble(value, number) ? number : 0;
 }
 
+// The date-time of a UTC time of day on the day that puts it nearest to the given UTC date-time.
+double NearestTimeOfDay(double near, double timeOfDay) {
+  double dateTime = std::floor(near) + timeOfDay;
+  if (dateTime - near > 0.5) dateTime -= 1;
+  if (near - dateTime > 0.5) dateTime += 1;
+  return dateTime;
+}
+
 double CoordinateValue(const GeoCoordinate::TGeoCoordinate &coordinate) {
   return IsValidCoordinateValue(coordinate.Degrees) ? coordinate.ToDecimal() : kUnsetCoordinate;
 }
@@ -165,7 +173,6 @@ void TImageData::ReadFileMetadata() {
     GetItem(T::GpsTrackDirection).SetSourceValue(SourceExif, Variant(gps.Track));
     const double kmh = gps.GetSpeedKmh();
     GetItem(T::GpsSpeed).SetSourceValue(SourceExif, Variant(IsValidSpeed(kmh) ? kmh * 1000 / 3600 : kUnsetSpeed));
-    // A time of day without a date is no GPS date.
     if (IsValidDateTime(gps.Date)) GetItem(T::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(gps.Date + gps.TimeOfDay));
 
     if (TQelImageDataItem *item = present(231)) GetItem(T::ExifTakenDate).SetSourceValue(SourceExif, item->GetValue());
@@ -178,6 +185,17 @@ void TImageData::ReadFileMetadata() {
       if (hours > 24) hours -= 65536;
       if (std::llabs(hours) > 24) hours = 0;
       FSourceTakenZone[SourceExif] = hours / 24.0;
+    }
+    // A time stamp without a date stamp is still the satellites' time: the taken date gives its day.
+    // Without a taken date it stays the file's own, which a new position must not replace.
+    if (!IsValidDateTime(gps.Date) && gps.HasTimeOfDay) {
+      const double taken = NumberOf(GetItem(T::ExifTakenDate).GetSourceValue(SourceExif));
+      if (IsValidDateTime(taken)) {
+        const double utc = taken - TimeZoneOffsetOrZero(FSourceTakenZone[SourceExif]);
+        GetItem(T::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(NearestTimeOfDay(utc, gps.TimeOfDay)));
+      } else {
+        FUndatedGpsTime = true;
+      }
     }
     const std::pair<int, T> decoded[] = {{40, T::ExifAperture}, {54, T::ExifFocalLength}, {73, T::ExifFocalLength35mm}, {43, T::ExifISO}};
     for (const auto &[kind, type] : decoded) {

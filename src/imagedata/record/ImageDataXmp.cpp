@@ -16,6 +16,8 @@ namespace {
 
 using T = TImageDataItemType;
 
+constexpr double kOneSecond = 1.0 / 86400;
+
 bool ParseNumber(const QString &text, double &value) {
   bool ok = false;
   double number = text.trimmed().toDouble(&ok);
@@ -189,7 +191,10 @@ class XmpReader {
     }
     double exifDate = 0;
     VariantToDouble(r.GetItem(T::ExifTakenDate).GetSourceValue(SourceExif), exifDate);
-    if (IsValidDateTime(date) && !IsValidTimeZoneOffset(zone) && IsValidDateTime(exifDate)) {
+    // A zoneless XMP date taken as UTC gives the zone as EXIF minus XMP; equal dates are the same local
+    // time written twice, which says nothing of the zone.
+    if (IsValidDateTime(date) && !IsValidTimeZoneOffset(zone) && IsValidDateTime(exifDate) &&
+        std::fabs(exifDate - date) >= kOneSecond) {
       r.FSourceTakenZone[s] = exifDate - date;
       date += r.FSourceTakenZone[s];
     }

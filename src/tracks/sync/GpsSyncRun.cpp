@@ -121,16 +121,12 @@ std::vector<TImageDataPtr> TGpsSyncRun::Apply(const std::vector<TImageDataPtr> &
     const uint8_t reference = fromTrack ? kTrueNorth : image->FDirectionRef;
     image->SetPosition(false, reference, result.Latitude, result.Longitude, direction, image->GetLatitude(1),
                        image->GetLongitude(1), false);
-    const Variant gpsDate = Variant::FromDate(result.ResultTime);
-    image->SetValue(T::GpsDate, gpsDate);
+    image->FGpsDateFromTrack = true;
+    image->SetValue(T::GpsDate, Variant::FromDate(result.ResultTime));
     image->SetValue(T::GpsAltitude, OptionalNumber(IsValidAltitude(result.Elevation), result.Elevation));
     image->SetValue(T::GpsSpeed, OptionalNumber(IsValidSpeed(result.Speed), result.Speed));
     if (FChoices.AddOffsetToTakenDate) image->SetTakenDateShift(FChoices.TimeOffset + image->FTakenDateShift);
-    if (FChoices.AddZoneToTakenDate && IsValidTimeZoneOffset(result.ZoneOffset)) {
-      image->SetTimeZone(-result.ZoneOffset);
-      // A zone change derives the GPS date from the taken date; the track's time stays.
-      image->SetValue(T::GpsDate, gpsDate);
-    }
+    if (FChoices.AddZoneToTakenDate && IsValidTimeZoneOffset(result.ZoneOffset)) image->SetTimeZone(-result.ZoneOffset);
     if (FChoices.AutoAddFlickrKeywords) image->UpdateGeoTags();
     changed.push_back(image);
   }

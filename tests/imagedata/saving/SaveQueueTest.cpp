@@ -437,6 +437,8 @@ TEST_F(SaveQueueTest, StreamRecordKeepsEverything) {
   record->SetPosition(false, 2, 47.5, 8.25, 90, 47.6, 8.3, false);
   record->SetTimeZone(1.0 / 24);
   record->FIptcCodePage = 1250;
+  record->FGpsDateFromTrack = true;
+  record->FUndatedGpsTime = true;
 
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -457,6 +459,8 @@ TEST_F(SaveQueueTest, StreamRecordKeepsEverything) {
   EXPECT_EQ(loaded->FTakenZone, 1.0 / 24);
   EXPECT_EQ(loaded->FIptcCodePage, 1250);
   EXPECT_EQ(loaded->FDirectionRef, 2);
+  EXPECT_TRUE(loaded->FGpsDateFromTrack);
+  EXPECT_TRUE(loaded->FUndatedGpsTime);
   EXPECT_EQ(loaded->HasChanges(), record->HasChanges());
 
   // A newer record version is left alone after its four bytes.

@@ -14,7 +14,6 @@
 #include <QTimeZone>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
-#include <cmath>
 
 namespace {
 
@@ -35,19 +34,9 @@ QByteArray RunProgram(const QString &program, const QStringList &args, const QSt
 // A track of 61 points, one every 10 s from 2010-05-01 10:00:00 UTC, climbing and turning; GPSBabel
 // rewrites it as its own GPX.
 QString WriteTrack(const QTemporaryDir &dir) {
-  QByteArray gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
-                   "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Walk</name><trkseg>\n";
-  for (int i = 0; i <= 60; ++i) {
-    const double latitude = 48.1 + i * 0.0007 + std::sin(i / 5.0) * 0.0003;
-    const double longitude = 11.5 + i * 0.0011;
-    gpx += "<trkpt lat=\"" + QByteArray::number(latitude, 'f', 7) + "\" lon=\"" + QByteArray::number(longitude, 'f', 7) +
-           "\"><ele>" + QByteArray::number(500 + i * 1.5, 'f', 1) + "</ele><time>2010-05-01T10:" +
-           QByteArray::number(i / 6).rightJustified(2, '0') + ":" + QByteArray::number(i % 6 * 10).rightJustified(2, '0') +
-           ":00Z</time></trkpt>\n";
-  }
-  gpx.replace(":00Z<", "Z<");
-  gpx += "</trkseg></trk></gpx>\n";
-  const QString source = quorvel::test::WriteFile(dir.filePath(QStringLiteral("source.gpx")), gpx);
+  const QString source = quorvel::test::WriteFile(
+      dir.filePath(QStringLiteral("source.gpx")),
+      quorvel::test::WalkGpx(QDateTime(QDate(2010, 5, 1), QTime(10, 0), QTimeZone::utc()), 61, 10, 48.1, 11.5));
   const QString track = dir.filePath(QStringLiteral("track.gpx"));
   RunProgram(QStringLiteral("gpsbabel"), {"-t", "-i", "gpx", "-f", source, "-o", "gpx", "-F", track});
   return track;
@@ -147,8 +136,8 @@ TEST(SyncOracle, AgreesWithExifToolGeotagging) {
       ASSERT_EQ(x.contains("GPSLatitude"), y.contains("GPSLatitude"));
       EXPECT_EQ(x.contains("GPSLatitude"), photo.utcSeconds <= 600);
       if (!y.contains("GPSLatitude")) continue;
-      EXPECT_NEAR(x["GPSLatitude"].toDouble(), y["GPSLatitude"].toDouble(), 1e-6);
-      EXPECT_NEAR(x["GPSLongitude"].toDouble(), y["GPSLongitude"].toDouble(), 1e-6);
+      EXPECT_NEAR(x["GPSLatitude"].toDouble(), y["GPSLatitude"].toDouble(), 1e-8);
+      EXPECT_NEAR(x["GPSLongitude"].toDouble(), y["GPSLongitude"].toDouble(), 1e-8);
       EXPECT_NEAR(x["GPSAltitude"].toDouble(), y["GPSAltitude"].toDouble(), 0.1);
       EXPECT_NEAR(SecondsOf(x["GPSDateTime"].toString()), SecondsOf(y["GPSDateTime"].toString()), 1.0);
     }
