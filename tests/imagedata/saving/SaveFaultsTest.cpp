@@ -9,6 +9,7 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ExifToolStayOpen.h"
+#include "imagedata/saving/ImageDataQueue.h"
 #include "imagedata/saving/ImageDataSave.h"
 #include "imagedata/saving/SaveLog.h"
 #include "imagedata/saving/SaveRollback.h"
@@ -186,6 +187,36 @@ TEST_F(SaveFaultsTest, AnExifToolThatDiedWhileIdleIsStartedAgain) {
   EXPECT_EQ(Tag(test::ExifToolTags(second, {"-j", "-G1"}), "IPTC:City"), "Cusco");
 }
 
+// The queue's end while a save hangs in ExifTool: it waits a little for the save, then stops it, leaves the
+// file as it was, and the change stays in the queue file for the next start.
+TEST_F(SaveFaultsTest, TheQueuesEndStopsAHungSaveAndKeepsItsChange) {
+  const QString tools = folder.filePath("hung");
+  QDir().mkpath(tools);
+  const QString flag = tools + "/interrupt";
+  QFile(flag).open(QIODevice::WriteOnly);
+  test::InterruptedExifTool(tools, "STOP", flag);
+  settings->ExifToolCustomPath = tools;
+  const QString file = MakeImage(folder.filePath("hung.jpg"));
+  const QByteArray before = Bytes(file);
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+  {
+    // The command's time-out as the program has it: the end does not wait for it.
+    TSaveQueueLimits limits;
+    limits.CloseGraceMs = 500;
+    TImageDataQueue queue(*settings, 1, limits);
+    queue.Add({record});
+    // Inside its write. No time limit: a save that never comes there is the fault.
+    while (QFileInfo::exists(flag)) QThread::msleep(10);
+  }
+  EXPECT_TRUE(Bytes(file) == before);
+  EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
+  settings->ExifToolCustomPath.clear();
+  TImageDataQueue next(*settings, 1);
+  ASSERT_EQ(next.GetUnsavedCount(), 1);
+  EXPECT_EQ(VariantText(next.GetUnsaved(0)->GetValue(T::IptcCity)), "Lima");
+}
+
 const QString kQvinfo = QStringLiteral(QUORVEL_BIN_DIR "/qvinfo");
 
 // The save log lines "qvinfo set" printed, one JSON object each.
@@ -224,6 +255,40 @@ TEST_F(SaveFaultsTest, TwoInstancesSavingOneFolderBothSaveEveryFile) {
     EXPECT_EQ(Tag(tags, "IPTC:City"), "Lima") << file.toStdString();
     EXPECT_EQ(Tag(tags, "IPTC:Country-PrimaryLocationName"), "Peru") << file.toStdString();
   }
+}
+
+// A run killed while its queue file still holds changes it has saved: the next run saves every change
+// again and warns only about the file another program wrote after the dead run had saved it.
+TEST_F(SaveFaultsTest, AResumeKnowsWhichFilesTheDeadRunSavedItself) {
+  const QString data = folder.filePath("data");
+  QStringList files;
+  for (int i = 0; i < 10; ++i) files << MakeImage(folder.filePath(QStringLiteral("resume%1.jpg").arg(i)));
+  // The first run's ExifTool holds the save of the fourth file for good: three are saved, and the queue
+  // file, rewritten once half of its jobs are done, still holds them.
+  const QString held = folder.filePath("held");
+  test::WatchingExifTool(data + "/Quorvel_beta/tools", Quoted(files[3]), test::HoldForGood(held));
+  QProcess first;
+  first.start(kQvinfo, QStringList{"set", "--data-folder", data, "--threads", "1"} + files + QStringList{"City=Lima"});
+  // Waits for the hold, or for a run that ended before it came there.
+  while (!QFileInfo::exists(held) && !first.waitForFinished(10)) {
+  }
+  ASSERT_TRUE(QFileInfo::exists(held)) << first.readAllStandardError().toStdString();
+  ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+  first.waitForFinished();
+  test::EndHeldGroup(held);
+  QFile::remove(data + "/Quorvel_beta/tools/exiftool");
+  ASSERT_EQ(Tag(test::ExifToolTags(files[2], {"-j", "-G1"}), "IPTC:City"), "Lima");
+  ASSERT_TRUE(ExifTool({"-EXIF:Artist=Outside", files[1]}));
+
+  const TRunResult second = RunAndCapture(kQvinfo, {"set", "--data-folder", data}, 600000);
+  EXPECT_EQ(second.ExitCode, 0u) << second.Output.toStdString() << second.Errors.toStdString();
+  QStringList warned;
+  for (const QJsonObject &line : LogLines(second.Output)) {
+    if (line.value("message").toString().contains("changed by another program")) warned << line.value("file").toString();
+  }
+  EXPECT_EQ(warned.join(u' ').toStdString(), files[1].toStdString());
+  for (const QString &file : files) EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "Lima");
+  EXPECT_EQ(Tag(test::ExifToolTags(files[1], {"-j", "-G1"}), "IFD0:Artist"), "Outside");
 }
 
 }  // namespace
