@@ -296,6 +296,10 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
  private:
   friend class TImageDataRefreshThread;
 
+  // One go of Save; refused: another program wrote a file after it was read and nothing of it was
+  // written, so that the save is to start again from reading it (on the last attempt an error instead).
+  bool SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, bool &refused);
+
   // What the change test reads beside the items: the zones, the shift and the direction reference,
   // the file's and the current ones.
   struct TChangeBase {

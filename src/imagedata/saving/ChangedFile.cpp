@@ -55,13 +55,18 @@ TFileChange FileChangedSinceRead(TImageData &record) {
   return ours ? TFileChange::BySaves : TFileChange::ByOthers;
 }
 
-void NoteSavedFile(TImageData &record) {
+TSavedStamps NoteSavedFile(TImageData &record) {
   const QString file = record.GetFileName();
-  const QByteArray after = CurrentStamp(file);
+  const TSavedStamps saved{file, record.FFileStamp, CurrentStamp(file)};
+  NoteSavedStamps(saved);
+  return saved;
+}
+
+void NoteSavedStamps(const TSavedStamps &saved) {
   std::lock_guard guard(gSavedStampsLock);
-  std::unordered_set<QByteArray> &stamps = gSavedStamps[file];
-  if (!record.FFileStamp.isEmpty()) stamps.insert(record.FFileStamp);
-  stamps.insert(after);
+  std::unordered_set<QByteArray> &stamps = gSavedStamps[saved.File];
+  if (!saved.From.isEmpty()) stamps.insert(saved.From);
+  stamps.insert(saved.To);
 }
 
 bool ReadAgainKeepingChanges(TImageData &record, QString &error) {

@@ -69,6 +69,17 @@ constexpr const char *kMirrorBlock[][2] = {
     {"XMP-dc:Creator", "EXIF:Artist"},
 };
 
+// ExifTool's C-string lines of argument files cannot hold "$" or "@": it keeps a backslash before them.
+bool CanBeCString(const QByteArray &text) { return !text.contains('$') && !text.contains('@'); }
+
+// An argument as a C-string line: its line breaks escaped, so that it takes one line.
+QByteArray CStringLine(QByteArray text) {
+  text.replace("\\", "\\\\");
+  text.replace("\r", "\\r");
+  text.replace("\n", "\\n");
+  return "#[CSTR]" + text;
+}
+
 // Excerpt of a line that does not survive the code page: 1-based first and last character.
 std::pair<qsizetype, qsizetype> ExcerptBounds(const QString &line, int codePage) {
   const qsizetype length = line.size();
@@ -112,13 +123,8 @@ QByteArray TExifToolParam::GetArgsLine() const {
   QByteArray value = GetValueBytes();
   QByteArray op = FOperator;
   if (value.contains('\n') || value.contains('\r')) {
-    if (!value.contains('$') && !value.contains('@')) {
-      // A C-string line keeps the operator and takes every other byte literally.
-      value.replace("\\", "\\\\");
-      value.replace("\r", "\\r");
-      value.replace("\n", "\\n");
-      return "#[CSTR]-" + FTag + op + value;
-    }
+    // A C-string line keeps the operator and takes every other byte literally.
+    if (CanBeCString(value)) return CStringLine('-' + FTag + op + value);
     // ExifTool's C-string lines cannot hold "$" or "@": read the value as a "<" text, where "$/" is
     // a line break and "$$" a "$"; any other "$" would start an expression. ExifTool drops the blank
     // after "<"; it keeps a value that starts with "=" from reading as "<=" (value from a file).
@@ -216,6 +222,12 @@ void TExifToolParams::AddOptions(bool overwriteOriginal, bool preserveDate, bool
   for (auto &param : codePageParams) FParams.push_back(std::move(param));
 }
 
+void TExifToolParams::AddIptcDigestUpdate(bool ignoreMinorErrors) {
+  for (const char *option : {"execute", "overwrite_original", "P"}) InsertOption(GetCount(), option);
+  if (ignoreMinorErrors) InsertOption(GetCount(), "m");
+  Add(TImageDataItemType::Dummy, "Photoshop:IPTCDigest", "=", QStringLiteral("new"));
+}
+
 QByteArray TExifToolParams::GetArgsText() const {
   QList<QByteArray> lines;
   for (const auto &param : FParams) lines << param->GetArgsLine();
@@ -308,6 +320,17 @@ qsizetype IptcDatasetLimit(const QByteArray &tag) {
 
 // --- command line of a save
 
+QByteArray FileNameLine(const QString &fileName) {
+  const QByteArray name = fileName.toUtf8();
+  if (!name.contains('\n') && !name.contains('\r')) return name;
+  return CanBeCString(name) ? CStringLine(name) : name;
+}
+
+bool PipeCanCarry(const QString &fileName) {
+  const QByteArray line = FileNameLine(fileName);
+  return !line.contains('\n') && !line.contains('\r');
+}
+
 TExifToolCommandLine BuildSaveCommandLine(const QString &argFile, const QByteArray &before,
                                           const QByteArray &after, bool ignoreMinorErrors,
                                           const TExifToolParams &params, const QString &fileName) {
@@ -352,7 +375,7 @@ TExifToolCommandLine BuildSaveCommandLine(const QString &argFile, const QByteArr
   QList<QByteArray> command;
   const auto close = [&] {
     // An "-execute" at the end leaves nothing to run; with "-common_args" ExifTool would only list the file.
-    if (!command.isEmpty()) result.Commands << (command << fileName.toUtf8());
+    if (!command.isEmpty()) result.Commands << (command << FileNameLine(fileName));
     command.clear();
   };
   for (const QByteArray &argument : sequence) {
