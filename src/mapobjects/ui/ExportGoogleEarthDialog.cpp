@@ -509,7 +509,11 @@ void TfrmExportGoogleEarth::RemoveTemplateClick() {
   if (coTemplates->currentIndex() < 0) return;
   if (MessageDlgCentered(this, SafeWideFormat(GetCatalogText(310), name), mtConfirmation, mbOK | mbCancel) != mrOk)
     return;
-  FExportSettings.DeleteTemplate(name);
+  try {
+    FExportSettings.DeleteTemplate(name);
+  } catch (const std::exception &error) {
+    MessageDlgCentered(this, QString::fromUtf8(error.what()), mtError, mbOK);
+  }
   FillTemplates(QString());
 }
 
