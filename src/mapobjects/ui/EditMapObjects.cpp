@@ -22,6 +22,7 @@
 #include "mapobjects/MapObjectEditing.h"
 #include "mapobjects/MapObjects.h"
 #include "mapobjects/ui/EditMapObject.h"
+#include "mapobjects/ui/UnpackProgress.h"
 #include "settings/Settings.h"
 
 namespace quorvel {
@@ -227,7 +228,9 @@ void TfrmEditMapObjects::ShowSelected() {
   map.RemoveAllCustomObjects();
   QString content;
   try {
-    content = object->GetContent();
+    content = object->GetContent(UnpackProgressDialog(this));
+  } catch (const TUnpackCancelled &) {
+    // The user stopped it: nothing to tell.
   } catch (const Error &error) {
     MessageDlgCentered(this, error.Message(), mtError, mbOK);
   }
