@@ -15,6 +15,7 @@
 #include "common/base/Version.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/TextCatalog.h"
+#include "common/text/TextTools.h"
 #include "locations/LocationSearch.h"
 #include "map/layers/MapLayers.h"
 #include "map/page/GoogleMap.h"
@@ -160,7 +161,7 @@ void TfrmEditMapObjects::SetCaptions() {
   acAddManually->setToolTip(GetCatalogText2(634));
   const QString openedName = FOpened ? FOpened->Name() : QString();
   acAddSingleObject->setText(SafeWideFormat(GetCatalogText2(635), openedName));
-  acAddSingleObject->setToolTip(SafeWideFormat(GetCatalogText2(636), openedName));
+  acAddSingleObject->setToolTip(PlainToolTip(SafeWideFormat(GetCatalogText2(636), openedName)));
   acDelete->setText(GetCatalogText2(637));
   acDelete->setToolTip(GetCatalogText2(638));
   acEdit->setText(GetCatalogText2(639));

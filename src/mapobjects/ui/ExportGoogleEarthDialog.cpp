@@ -128,6 +128,7 @@ void TfrmExportGoogleEarth::CreateControls() {
   btnEditCaptionCustom = new QPushButton(QStringLiteral("..."), FCaptionGroup);
   btnEditCaptionCustom->setMaximumWidth(30);
   lblCaptionCustomExample = new QLabel(FCaptionGroup);
+  lblCaptionCustomExample->setTextFormat(Qt::PlainText);  // the file's values
   caption->addWidget(rbtnCaptionFilename, 0, 0);
   caption->addWidget(rbtnCaptionTime, 0, 1);
   caption->addWidget(rbtnCaptionNumber, 0, 2);

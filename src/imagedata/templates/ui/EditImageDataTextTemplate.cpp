@@ -138,6 +138,7 @@ TfrmEditImageDataTextTemplate::TfrmEditImageDataTextTemplate(QWidget *owner, TIm
   auto *exampleLabel = new QLabel(pnlBack);
   exampleLabel->setObjectName(QStringLiteral("lblExample"));
   lblExampleResult = new QLabel(pnlBack);
+  lblExampleResult->setTextFormat(Qt::PlainText);  // the file's values
   lblExampleResult->setObjectName(QStringLiteral("lblExampleResult"));
   lblExampleResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
   exampleRow->addWidget(exampleLabel);
