@@ -211,16 +211,15 @@ bool TExportGoogleEarth::TArchiveRun::Run() {
   const QString imagesName = GetCatalogTextWith(796, translate).remove(QLatin1Char('&'));
   const QString tracksName = GetCatalogTextWith(797, translate).remove(QLatin1Char('&'));
 
-  QTemporaryDir work(GetTempFolder() + QStringLiteral("quorvel_kmz_XXXXXX"));
-  QTemporaryDir archiveFolder(GetTempFolder() + QStringLiteral("quorvel_kmz_archive_XXXXXX"));
-  if (!work.isValid() || !archiveFolder.isValid()) throw Error(QStringLiteral("A temporary folder cannot be created."));
-  W = work.path() + QLatin1Char('/');
+  const std::unique_ptr<QTemporaryDir> work = CreateRunFolder(QStringLiteral("export"));
+  const std::unique_ptr<QTemporaryDir> archiveFolder = CreateRunFolder(QStringLiteral("exportzip"));
+  W = work->path() + QLatin1Char('/');
   const bool miniImage = S.MarkerIsMiniImage();
   const bool onWeb = S.ReferencedOnWeb();
   QDir().mkpath(W + QStringLiteral("images"));
   if (miniImage) QDir().mkpath(W + QStringLiteral("icons"));
 
-  const QString archive = archiveFolder.path() + QLatin1Char('/') + ExtractFileName(E.FTarget);
+  const QString archive = archiveFolder->path() + QLatin1Char('/') + ExtractFileName(E.FTarget);
   if (FileExists(E.FTarget) && !CopyFileOver(E.FTarget, archive))
     throw Error(QStringLiteral("The file \"%1\" cannot be read.").arg(E.FTarget));
   FArchive = std::make_unique<TZipArchive>(archive);

@@ -2,7 +2,6 @@
 
 #include "common/base/Errors.h"
 #include "common/files/Files.h"
-#include "common/files/SafeFileWriter.h"
 #include "platform/CodePageConversion.h"
 
 #include <QFile>
@@ -116,13 +115,15 @@ void TImageSearch::RenameTemplate(const QString &oldName, const QString &newName
 }
 
 void TImageSearch::LoadFromFile(const QString &fileName, bool merge) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QByteArray bytes = file.readAll();
+  // A merged file is not the store's own: how reading it went decides nothing about the next save.
+  TStoredFile merged;
+  TStoredFile &stored = merge ? merged : FStored;
+  const QByteArray bytes = stored.Read(fileName);
+  if (stored.Unreadable() || !QFile::exists(fileName)) return;
   pugi::xml_document document;
   if (!document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()))) {
     qWarning().noquote() << QStringLiteral("%1 is no readable XML; it is kept aside when saved").arg(fileName);
-    FUnreadableFile = fileName;
+    FMalformedFile = fileName;
     return;
   }
   for (pugi::xml_node item : document.document_element().children()) {
@@ -143,7 +144,7 @@ void TImageSearch::LoadFromFile(const QString &fileName, bool merge) {
 }
 
 void TImageSearch::SaveToFile(const QString &fileName) {
-  if (!FUnreadableFile.isEmpty() && FUnreadableFile == fileName && QFile::exists(fileName)) {
+  if (!FMalformedFile.isEmpty() && FMalformedFile == fileName && QFile::exists(fileName)) {
     const QString aside = fileName + QStringLiteral(".unreadable");
     if (!CopyFileOver(fileName, aside)) throw Error(QStringLiteral("Cannot keep %1 aside as %2").arg(fileName, aside));
   }
@@ -156,8 +157,8 @@ void TImageSearch::SaveToFile(const QString &fileName) {
   }
   std::ostringstream stream;
   document.save(stream, "  ", pugi::format_indent | pugi::format_no_declaration);
-  WriteFileSafely(fileName, QByteArray::fromStdString(stream.str()));
-  FUnreadableFile.clear();
+  FStored.Write(fileName, QByteArray::fromStdString(stream.str()));
+  FMalformedFile.clear();
 }
 
 }  // namespace quorvel

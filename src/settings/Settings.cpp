@@ -207,14 +207,10 @@ void TSettings::CopyExifToolConfig() {
 void TSettings::Load(const QString &fileName) {
   const QString file = fileName.isEmpty() ? FSettingsFile : fileName;
   if (!fileName.isEmpty() && !QFileInfo(file).isFile()) return;
-  const QFileInfo info(file);
-  if (info.exists()) {
-    QFile probe(file);
-    if (!info.isFile() || !probe.open(QIODevice::ReadOnly)) {
-      if (file == FSettingsFile) FSettingsFileUnreadable = true;
-      throw TSettingsFileError(QStringLiteral("The settings file \"%1\" cannot be read: %2")
-                                   .arg(file, info.isFile() ? probe.errorString() : QStringLiteral("not a file")));
-    }
+  TIniFile ini(file);
+  if (ini.Unreadable()) {
+    if (file == FSettingsFile) FSettingsFileUnreadable = true;
+    throw TSettingsFileError(QStringLiteral("The settings file \"%1\" cannot be read: %2").arg(file, ini.ReadError()));
   }
   if (file == FSettingsFile) {
     FSettingsFileUnreadable = false;
@@ -223,7 +219,6 @@ void TSettings::Load(const QString &fileName) {
   // [Map] MainLayer chooses among the layers, so they are read first.
   if (file == FSettingsFile) FMapLayers->LoadFromFile(MapLayersFileName());
   {
-    TIniFile ini(file);
     const auto guard = Lock();
     ReadKeys(ini);
     FMapHistory = TLocationHistory();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 #include <QRadioButton>
@@ -11,8 +12,10 @@
 #include <QWebEngineProfile>
 #include <QtTest>
 
+#include "../common/OwnSystemTemp.h"
 #include "../common/WidgetPictures.h"
 #include "../map/MapPageHarness.h"
+#include "common/files/TempFiles.h"
 #include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapObjectsHost.h"
@@ -28,7 +31,17 @@
 #include "mapobjects/ui/ExportGoogleEarthDialog.h"
 #include "support/TestMain.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace quorvel;
+
+namespace {
+
+// The start cleans the program's temporary folder: this process looks at one of its own.
+const QTemporaryDir &gSystemTemp = test::UseOwnSystemTemp();
+
+}  // namespace
 
 class MapObjectsWindowTest : public QObject {
   Q_OBJECT
@@ -37,6 +50,7 @@ class MapObjectsWindowTest : public QObject {
   TScriptedPrompter FPrompter;
   std::unique_ptr<TfrmQuorvelMain> FWindow;
   QString FPhotos;
+  QString FLeftover;
 
   TMapObjectsHost &Side() { return *FWindow->findChild<TMapObjectsHost *>(); }
 
@@ -71,6 +85,13 @@ class MapObjectsWindowTest : public QObject {
     for (const char *name : {"a.jpg", "b.jpg"}) QVERIFY(QFile::copy(gps, FPhotos + QLatin1Char('/') + name));
     QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), FPhotos + "/c.jpg"));
 
+    // What a run killed while it unpacked an archive left.
+    const pid_t killed = fork();
+    if (killed == 0) _exit(0);
+    waitpid(killed, nullptr, 0);
+    FLeftover = GetTempFolder() + QStringLiteral("run-%1-kmz5-AbCdEf").arg(killed);
+    QVERIFY(QDir().mkpath(FLeftover + QStringLiteral("/files/deep")));
+
     const TSettingsFolders folders = TestFolders(FHome);
     QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem()));
     FWindow = std::make_unique<TfrmQuorvelMain>(folders);
@@ -80,6 +101,10 @@ class MapObjectsWindowTest : public QObject {
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 60000);
     Side().ShowHint = nullptr;
+  }
+
+  void aKilledRunsArchiveFoldersGoAtTheStart() {
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(FLeftover), 10000);
   }
 
   void exportWritesTheArchiveAndOffersToOpenIt() {

@@ -132,6 +132,11 @@ QString ReplaceControlChars(const QString &text, QChar replacement) {
   return result;
 }
 
+QString PlainToolTip(const QString &text) {
+  if (text.isEmpty()) return text;
+  return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 QString ReplaceInvalidFileNameChars(const QString &text) {
   static const QString kInvalid = QStringLiteral("\"*/:<>?\\|");
   QString result = text;

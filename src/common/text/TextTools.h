@@ -31,6 +31,11 @@ int WideIndexOfText(const QStringList &list, const QString &text);
 bool ContainsAllLines(const QString &a, const QString &b);
 // Every run of characters below 32 becomes one replacement character.
 QString ReplaceControlChars(const QString &text, QChar replacement);
+// A tooltip of outside text (file, place and person names, metadata values, addresses): Qt takes a
+// tooltip that looks like markup for rich text, so such a name could bring a heading, a picture or a
+// link. This one shows the text as written, line breaks and blanks kept; empty stays empty. A label
+// showing such text is made plain itself (QLabel::setTextFormat(Qt::PlainText)).
+QString PlainToolTip(const QString &text);
 // " * / : < > ? \ | become "_".
 QString ReplaceInvalidFileNameChars(const QString &text);
 // Converting the text to the code page (0: the system's) and back gives the same text.

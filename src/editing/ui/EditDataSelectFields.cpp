@@ -2,6 +2,7 @@
 
 #include "common/files/Logger.h"
 #include "common/storage/IniFile.h"
+#include "common/text/TextTools.h"
 #include "common/text/Translation.h"
 #include "imagedata/record/ImageData.h"
 #include "settings/Settings.h"
@@ -223,7 +224,7 @@ void TfrmEditDataSelectFields::UpdateCaptions() {
       box->setToolTip(caption);
     } else {
       box->setText(caption);
-      box->setToolTip(value);
+      box->setToolTip(PlainToolTip(value));
     }
   }
   for (const auto option :

@@ -1,5 +1,6 @@
 #include "editing/ui/ImageInfoSelectFields.h"
 
+#include "common/base/Errors.h"
 #include "common/base/SafeFormat.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/TemplateNameQuery.h"
@@ -336,9 +337,13 @@ void TfrmImageInfoSelectFields::btnSaveClick() {
   });
   if (!chosen) return;
   const QString &name = chosen->Name;
-  // One set per name ignoring case: the old spelling goes.
-  if (!chosen->Replaced.isEmpty() && chosen->Replaced != name) FSets.DeleteInfoFieldSet(chosen->Replaced);
-  FSets.WriteInfoFieldSet(name, GetSelection());
+  try {
+    // One set per name ignoring case: the old spelling goes.
+    if (!chosen->Replaced.isEmpty() && chosen->Replaced != name) FSets.DeleteInfoFieldSet(chosen->Replaced);
+    FSets.WriteInfoFieldSet(name, GetSelection());
+  } catch (const Error &error) {
+    MessageDlgCentered(this, error.Message(), mtError, mbOK);
+  }
   FillTemplates();
   coTemplates->setCurrentIndex(coTemplates->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive));
   UpdateControls();
@@ -350,7 +355,11 @@ void TfrmImageInfoSelectFields::btnRemoveClick() {
   if (MessageDlgCentered(this, SafeWideFormat(TranslateText(QStringLiteral("Delete Template \"%s\"?")), name),
                          mtConfirmation, mbOK | mbCancel) != mrOk)
     return;
-  FSets.DeleteInfoFieldSet(name);
+  try {
+    FSets.DeleteInfoFieldSet(name);
+  } catch (const Error &error) {
+    MessageDlgCentered(this, error.Message(), mtError, mbOK);
+  }
   FillTemplates();
 }
 

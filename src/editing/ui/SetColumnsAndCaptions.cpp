@@ -1,5 +1,6 @@
 #include "editing/ui/SetColumnsAndCaptions.h"
 
+#include "common/base/Errors.h"
 #include "common/base/SafeFormat.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
@@ -196,7 +197,11 @@ TfrmSetColumnsAndCaptions::TfrmSetColumnsAndCaptions(QWidget *owner, TLayoutTarg
   });
   connect(coTemplates, &QComboBox::activated, this, &TfrmSetColumnsAndCaptions::LayoutChosen);
   connect(btnSave, &QPushButton::clicked, this, [this] {
-    if (FLogic.SaveLayoutAsked(this)) LoadLayoutNames();
+    try {
+      if (FLogic.SaveLayoutAsked(this)) LoadLayoutNames();
+    } catch (const Error &error) {
+      MessageDlgCentered(this, error.Message(), mtError, mbOK);
+    }
     UpdateControls();
   });
   connect(btnRemove, &QPushButton::clicked, this, &TfrmSetColumnsAndCaptions::RemoveClicked);
@@ -335,7 +340,11 @@ void TfrmSetColumnsAndCaptions::RemoveClicked() {
   if (MessageDlgCentered(this, SafeWideFormat(TranslateText(QStringLiteral("Delete Template \"%s\"?")), name),
                          mtConfirmation, mbOK | mbCancel) != mrOk)
     return;
-  FLogic.RemoveLayout(name);
+  try {
+    FLogic.RemoveLayout(name);
+  } catch (const Error &error) {
+    MessageDlgCentered(this, error.Message(), mtError, mbOK);
+  }
   LoadLayoutNames();
   UpdateControls();
 }

@@ -8,7 +8,6 @@
 
 #include "common/base/Errors.h"
 #include "common/files/Files.h"
-#include "common/files/SafeFileWriter.h"
 #include "common/text/TextCatalog.h"
 #include "common/text/TextTools.h"
 
@@ -280,11 +279,9 @@ void TMapLayers::LoadFromFile(const QString &path) {
       Add(std::move(layer));
     }
   };
-  QFile file(path);
-  if (file.exists()) {
+  const QByteArray bytes = FStored.Read(path);
+  if (!FStored.Unreadable() && QFile::exists(path)) {
     try {
-      if (!file.open(QIODevice::ReadOnly)) throw Error(file.errorString());
-      const QByteArray bytes = file.readAll();
       pugi::xml_document document;
       const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
       if (!parsed) throw Error(QString::fromUtf8(parsed.description()));
@@ -329,7 +326,7 @@ void TMapLayers::SaveToFile(const QString &path) {
   AppendText(root, "alreadyLoadedDefaults", CommaText(FLoadedDefaults));
   std::ostringstream stream;
   document.save(stream, "  ", pugi::format_indent, pugi::encoding_utf8);
-  WriteFileSafely(path, QByteArray::fromStdString(stream.str()));
+  FStored.Write(path, QByteArray::fromStdString(stream.str()));
   FIncompleteFile.clear();
 }
 

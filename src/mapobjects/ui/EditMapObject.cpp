@@ -20,6 +20,7 @@
 #include "common/values/HTMLColorConversions.h"
 #include "mapobjects/MapObject.h"
 #include "mapobjects/MapObjectEditing.h"
+#include "mapobjects/ui/UnpackProgress.h"
 #include "settings/Settings.h"
 
 namespace quorvel {
@@ -119,7 +120,11 @@ void TfrmEditMapObject::ShowUrlContent() {
     FReader->SetUrl(url);
     QString content;
     try {
-      content = FReader->GetContent();
+      content = FReader->GetContent(UnpackProgressDialog(this));
+    } catch (const TUnpackCancelled &) {
+      FShownUrl.clear();
+      UpdateStates();
+      return;
     } catch (const Error &error) {
       MessageDlgCentered(this, error.Message(), mtError, mbOK);
     }

@@ -128,6 +128,7 @@ void TfrmExportGoogleEarth::CreateControls() {
   btnEditCaptionCustom = new QPushButton(QStringLiteral("..."), FCaptionGroup);
   btnEditCaptionCustom->setMaximumWidth(30);
   lblCaptionCustomExample = new QLabel(FCaptionGroup);
+  lblCaptionCustomExample->setTextFormat(Qt::PlainText);  // the file's values
   caption->addWidget(rbtnCaptionFilename, 0, 0);
   caption->addWidget(rbtnCaptionTime, 0, 1);
   caption->addWidget(rbtnCaptionNumber, 0, 2);
@@ -509,7 +510,11 @@ void TfrmExportGoogleEarth::RemoveTemplateClick() {
   if (coTemplates->currentIndex() < 0) return;
   if (MessageDlgCentered(this, SafeWideFormat(GetCatalogText(310), name), mtConfirmation, mbOK | mbCancel) != mrOk)
     return;
-  FExportSettings.DeleteTemplate(name);
+  try {
+    FExportSettings.DeleteTemplate(name);
+  } catch (const std::exception &error) {
+    MessageDlgCentered(this, QString::fromUtf8(error.what()), mtError, mbOK);
+  }
   FillTemplates(QString());
 }
 

@@ -1,5 +1,6 @@
 #include "../../common/ChildRun.h"
 #include "../../common/SharedFixtures.h"
+#include "common/text/TextTools.h"
 #include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/FileListSort.h"
@@ -64,7 +65,7 @@ TEST(FileListModel, ListsFoldersAndKnownFilesOnly) {
   EXPECT_TRUE(HasImageData(model.Item(1)));
   EXPECT_EQ(model.RootFolder(), root.path());
   EXPECT_FALSE(model.IsCollectionMode());
-  EXPECT_EQ(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), root.filePath("sub"));
+  EXPECT_EQ(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), PlainToolTip(root.filePath("sub")));
 }
 
 // A link is what it points at: a link to a folder is listed among the folders, and a change of the

@@ -2,6 +2,7 @@
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
 #include "common/interaction/Prompt.h"
+#include "common/text/TextTools.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "preview/ui/ImageView.h"
@@ -186,7 +187,7 @@ class PreviewPanelTest : public QObject {
     QCOMPARE(view->View()->Background(), QColor(45, 45, 45));
     QTest::mouseMove(view->View(), view->View()->rect().center());
     QTRY_COMPARE(window.statusBar()->currentMessage(), QStringLiteral("Anna"));
-    QCOMPARE(view->View()->toolTip(), QStringLiteral("Anna"));
+    QCOMPARE(view->View()->toolTip(), PlainToolTip(QStringLiteral("Anna")));
     SaveWidgetPicture(&window, QStringLiteral("mainwindow_preview_regions_dark"));
     QTest::mouseMove(view->View(), QPoint(2, 2));
     QTRY_COMPARE(window.statusBar()->currentMessage(), QString());

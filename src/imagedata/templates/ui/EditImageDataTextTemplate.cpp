@@ -1,5 +1,6 @@
 #include "imagedata/templates/ui/EditImageDataTextTemplate.h"
 
+#include "common/base/Errors.h"
 #include "common/base/SafeFormat.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/TemplateNameQuery.h"
@@ -137,6 +138,7 @@ TfrmEditImageDataTextTemplate::TfrmEditImageDataTextTemplate(QWidget *owner, TIm
   auto *exampleLabel = new QLabel(pnlBack);
   exampleLabel->setObjectName(QStringLiteral("lblExample"));
   lblExampleResult = new QLabel(pnlBack);
+  lblExampleResult->setTextFormat(Qt::PlainText);  // the file's values
   lblExampleResult->setObjectName(QStringLiteral("lblExampleResult"));
   lblExampleResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
   exampleRow->addWidget(exampleLabel);
@@ -540,8 +542,16 @@ void TfrmEditImageDataTextTemplate::SaveClicked() {
   // A replaced template keeps its spelling.
   const QString name = chosen->Replaced.isEmpty() ? chosen->Name : chosen->Replaced;
   FPatterns.Put(name, GetTemplate().trimmed());
-  FPatterns.Save(true, GetTemplate());
+  SavePatterns(true);
   FillPatterns();
+}
+
+void TfrmEditImageDataTextTemplate::SavePatterns(bool skipLast) {
+  try {
+    FPatterns.Save(skipLast, GetTemplate());
+  } catch (const Error &error) {
+    MessageDlgCentered(this, error.Message(), mtError, mbOK);
+  }
 }
 
 void TfrmEditImageDataTextTemplate::RemoveClicked() {
@@ -552,12 +562,12 @@ void TfrmEditImageDataTextTemplate::RemoveClicked() {
                          mtConfirmation, mbOK | mbCancel) != mrOk)
     return;
   FPatterns.Remove(index);
-  FPatterns.Save(true, GetTemplate());
+  SavePatterns(true);
   FillPatterns();
 }
 
 void TfrmEditImageDataTextTemplate::done(int result) {
-  FPatterns.Save(result != QDialog::Accepted, GetTemplate());
+  SavePatterns(result != QDialog::Accepted);
   TfrmQuorvelCustomForm::done(result);
 }
 
