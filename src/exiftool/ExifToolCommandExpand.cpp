@@ -8,8 +8,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 // The arguments a tag parameter stands for; nothing for the other kinds.
 QStringList TagArgumentsOf(int kind, const TExifToolCommandFields &fields) {
   switch (kind) {
@@ -17,12 +15,12 @@ QStringList TagArgumentsOf(int kind, const TExifToolCommandFields &fields) {
     case pkBrowserTags: return TExifToolMappings::TagArguments(fields.BrowserFields);
     case pkInfoPanelTags: return fields.InfoPanelArguments;
     case pkLocationTags:
-      return TExifToolMappings::TagArguments({int(T::GpsCoordinates), int(T::IptcCountryCode), int(T::IptcCountry),
-                                              int(T::IptcState), int(T::IptcCity), int(T::IptcSublocation)});
+      return TExifToolMappings::TagArguments({int(TField::GpsCoordinates), int(TField::IptcCountryCode), int(TField::IptcCountry),
+                                              int(TField::IptcState), int(TField::IptcCity), int(TField::IptcSublocation)});
     case pkCoordinateTags:
-      return TExifToolMappings::TagArguments({int(T::GpsCoordinates), int(T::GpsAltitude), int(T::GpsDate),
-                                              int(T::GpsSpeed), int(T::GpsDestCoordinates), int(T::GpsImageDirection),
-                                              int(T::GpsTrackDirection)});
+      return TExifToolMappings::TagArguments({int(TField::GpsCoordinates), int(TField::GpsAltitude), int(TField::GpsDate),
+                                              int(TField::GpsSpeed), int(TField::GpsDestCoordinates), int(TField::GpsImageDirection),
+                                              int(TField::GpsTrackDirection)});
     default: return {};
   }
 }

@@ -10,7 +10,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
 using CoordOp = TImageSearchCoordinateOperator;
 using CompareOp = TImageSearchCompareOperator;
 using TextOp = TImageSearchTextOperator;
@@ -71,9 +70,9 @@ int KindOfChild(const QByteArray &first) {
   if (SameWord(first, "FILE_NAME") || SameWord(first, "ALL_TEXT_FIELDS")) return SearchKindText;
   if (SameWord(first, "COORDINATES") || SameWord(first, "GPSCOORDINATES") || SameWord(first, "GPSDESTCOORDINATES"))
     return SearchKindCoordinate;
-  const T field = FindImageDataItemType(first);
-  if (field == T::Dummy) return -1;
-  if (field == T::ExifExposureTime) return SearchKindNumeric;
+  const TField field = FindImageDataItemType(first);
+  if (field == TField::Dummy) return -1;
+  if (field == TField::ExifExposureTime) return SearchKindNumeric;
   const TImageDataValueKind kind = GetImageDataItemValueKind(field);
   if (IsTextKind(kind)) return SearchKindText;
   if (kind == TImageDataValueKind::Date) return SearchKindDate;
@@ -197,7 +196,7 @@ void TImageSearchItemCoordinate::ParseText(const QByteArray &text) {
 QByteArray TImageSearchItemDate::GetText() {
   QByteArray text = GetImageDataItemKey(Field) + ' ' + CompareOperatorToStr(Operator);
   if (IsEmptinessOperator(Operator)) return text;
-  if (CompareField != T::Dummy) return text + ' ' + GetImageDataItemKey(CompareField);
+  if (CompareField != TField::Dummy) return text + ' ' + GetImageDataItemKey(CompareField);
   switch (ValueKind) {
     case DateKind::TimeOfDay: return text + ' ' + FromDateTimeValue(Value).time().toString(u"HH:mm:ss").toLatin1();
     case DateKind::Day: return text + ' ' + FromDateTimeValue(Value).date().toString(u"yyyy-MM-dd").toLatin1();
@@ -217,7 +216,7 @@ void TImageSearchItemDate::ParseText(const QByteArray &text) {
   Operator = StrToCompareOperator(TokenAt(tokens, 1));
   if (IsEmptinessOperator(Operator)) return;
   const QByteArray value = TokenAt(tokens, 2);
-  if (const T compareField = FindImageDataItemType(value); compareField != T::Dummy) {
+  if (const TField compareField = FindImageDataItemType(value); compareField != TField::Dummy) {
     CompareField = compareField;
   } else if (SameWord(value, "THIS_WEEK")) {
     ValueKind = DateKind::ThisWeek;
@@ -265,7 +264,7 @@ void TImageSearchItemText::ParseText(const QByteArray &text) {
     FileName = true;
   } else {
     Field = FindImageDataItemType(first);
-    if (Field == T::Dummy) return;
+    if (Field == TField::Dummy) return;
   }
   Operator = StrToTextOperator(TokenAt(tokens, 1));
   if (Operator == TextOp::IsEmpty || Operator == TextOp::IsNotEmpty) return;
@@ -277,7 +276,7 @@ void TImageSearchItemText::ParseText(const QByteArray &text) {
 QByteArray TImageSearchItemNumeric::GetText() {
   QByteArray text = GetImageDataItemKey(Field) + ' ' + CompareOperatorToStr(Operator);
   if (IsEmptinessOperator(Operator)) return text;
-  const int decimals = Field == T::Rating ? 0 : (Field == T::ExifExposureTime ? 6 : 8);
+  const int decimals = Field == TField::Rating ? 0 : (Field == TField::ExifExposureTime ? 6 : 8);
   return text + ' ' + Number(Value, decimals);
 }
 

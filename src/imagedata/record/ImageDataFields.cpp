@@ -195,19 +195,18 @@ QString GetImageDataItemCaptionWith(TImageDataItemType type, bool contactPrefix,
 }
 
 QString AddImageDataItemUnit(TImageDataItemType type, const QString &caption, bool imperial) {
-  using T = TImageDataItemType;
   switch (type) {
-    case T::ExifFocalLength:
-    case T::ExifFocalLength35mm:
+    case TField::ExifFocalLength:
+    case TField::ExifFocalLength35mm:
       return caption + QStringLiteral(" [mm]");
-    case T::ExifExposureTime:
+    case TField::ExifExposureTime:
       return caption + QStringLiteral(" [s]");
-    case T::GpsAltitude:
+    case TField::GpsAltitude:
       return caption + (imperial ? QStringLiteral(" [ft]") : QStringLiteral(" [m]"));
-    case T::GpsSpeed:
+    case TField::GpsSpeed:
       return caption + (imperial ? QStringLiteral(" [mph]") : QStringLiteral(" [km/h]"));
-    case T::GpsImageDirection:
-    case T::GpsTrackDirection:
+    case TField::GpsImageDirection:
+    case TField::GpsTrackDirection:
       return caption + QStringLiteral(" [\u00B0]");
     default:
       return caption;
@@ -215,8 +214,7 @@ QString AddImageDataItemUnit(TImageDataItemType type, const QString &caption, bo
 }
 
 TImageDataItemTypeDynArray GetLocationItemTypes() {
-  using T = TImageDataItemType;
-  return {T::GpsCoordinates, T::IptcCountryCode, T::IptcCountry, T::IptcState, T::IptcCity, T::IptcSublocation};
+  return {TField::GpsCoordinates, TField::IptcCountryCode, TField::IptcCountry, TField::IptcState, TField::IptcCity, TField::IptcSublocation};
 }
 
 TImageDataItemTypeDynArray GetGpsItemTypes() {

@@ -15,8 +15,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 constexpr int kMaxSpan = 99;
 
 QStringList OptionParts(const QString &options) { return options.split(u':', Qt::SkipEmptyParts); }
@@ -134,12 +132,12 @@ QString CoordinateText(TImageData &record, int slot, const QString &options) {
   return parts.join(QStringLiteral("; "));
 }
 
-quint8 UnitOption(T type, const QString &options, quint8 unit) {
+quint8 UnitOption(TField type, const QString &options, quint8 unit) {
   const QString upper = options.toUpper();
-  if (type == T::GpsSpeed) {
+  if (type == TField::GpsSpeed) {
     if (upper == u"M") return 1;
     if (upper == u"K") return 0;
-  } else if (type == T::GpsAltitude) {
+  } else if (type == TField::GpsAltitude) {
     if (upper == u"M") return 0;
     if (upper == u"FT") return 1;
   }
@@ -147,7 +145,7 @@ quint8 UnitOption(T type, const QString &options, quint8 unit) {
 }
 
 QString FieldText(TImageData &record, qint32 key, const QString &options, quint8 unit, RunState &run) {
-  if (key == kTemplateKeyUnknown || key < Ord(T::Filename) || (key >= kImageDataItemTypeCount && key < 500) ||
+  if (key == kTemplateKeyUnknown || key < Ord(TField::Filename) || (key >= kImageDataItemTypeCount && key < 500) ||
       key > kTemplateKeyFolder)
     return QStringLiteral("???");
   const QString fileName = record.GetFileName();
@@ -164,16 +162,16 @@ QString FieldText(TImageData &record, qint32 key, const QString &options, quint8
   }
   if (key == kTemplateKeyCounter) return CounterText(options, run);
 
-  const T type = ItemTypeFromOrd(key);
-  if (type == T::GpsCoordinates) return CoordinateText(record, 0, options);
-  if (type == T::GpsDestCoordinates) return CoordinateText(record, 1, options);
+  const TField type = ItemTypeFromOrd(key);
+  if (type == TField::GpsCoordinates) return CoordinateText(record, 0, options);
+  if (type == TField::GpsDestCoordinates) return CoordinateText(record, 1, options);
 
   const Variant value = record.GetValue(type);
   if (IsNullVariant(record.GetItem(type).Current)) return QString();
   if (GetImageDataItemValueKind(type) == TImageDataValueKind::Date) {
     double date = 0;
     if (!VariantToDouble(value, date) || date <= 0) return QString();
-    if (type == T::ExifTakenDate) date += record.FTakenDateShift + record.FMilliseconds / 86400000.0;
+    if (type == TField::ExifTakenDate) date += record.FTakenDateShift + record.FMilliseconds / 86400000.0;
     return FormatDateTimePattern(options.isEmpty() ? QStringLiteral("yyyy-mm-dd-hhnnss") : options, date);
   }
   const bool imperial = UnitOption(type, options, unit) == 1;
@@ -186,8 +184,8 @@ qint32 KeyOf(const QByteArray &token) {
   if (token.compare("filename", Qt::CaseInsensitive) == 0) return kTemplateKeyFileName;
   if (token.compare("folder", Qt::CaseInsensitive) == 0) return kTemplateKeyFolder;
   if (token.compare("counter", Qt::CaseInsensitive) == 0) return kTemplateKeyCounter;
-  const T type = FindImageDataItemType(token);
-  return type == T::Dummy ? kTemplateKeyUnknown : Ord(type);
+  const TField type = FindImageDataItemType(token);
+  return type == TField::Dummy ? kTemplateKeyUnknown : Ord(type);
 }
 
 }  // namespace

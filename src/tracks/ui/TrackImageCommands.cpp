@@ -18,8 +18,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 QString Tr(const char *text) { return QCoreApplication::translate("Tracks", text); }
 
 // The name left in the export dialog from its last use.
@@ -28,7 +26,7 @@ QString &LastExportName() {
   return name;
 }
 
-QString DirectionText(TImageData &record, T type, const QString &language) {
+QString DirectionText(TImageData &record, TField type, const QString &language) {
   return record.GetValueText(type, 0, true, false, false, false, language, 0, QString());
 }
 
@@ -94,8 +92,8 @@ void SetImageDirectionFromTrackDirection(QWidget *owner, const std::vector<TImag
             owner,
             Tr("The file %1 contains the image direction value %2 already.\r\n\r\nDo you want to replace it with %3?")
                 .arg(QFileInfo(record->GetFileName()).fileName(),
-                     DirectionText(*record, T::GpsImageDirection, language),
-                     DirectionText(*record, T::GpsTrackDirection, language)),
+                     DirectionText(*record, TField::GpsImageDirection, language),
+                     DirectionText(*record, TField::GpsTrackDirection, language)),
             mtConfirmation, mbYes | mbNo | mbCancel | mbYesToAll | mbNoToAll);
         if (answer == mrCancel) {
           cancelled = true;

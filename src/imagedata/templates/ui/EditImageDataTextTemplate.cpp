@@ -30,8 +30,6 @@
 
 namespace quorvel {
 
-using T = TImageDataItemType;
-
 namespace {
 
 constexpr int kFileGroup = 7;
@@ -200,8 +198,8 @@ void TfrmEditImageDataTextTemplate::FillMenus() {
   add(kFileGroup, TranslateText(QStringLiteral("Filename")), kTemplateKeyFileName);
   add(kFileGroup, TranslateText(QStringLiteral("Counter")), kTemplateKeyCounter);
   for (int ordinal = 3; ordinal < kImageDataItemTypeCount; ++ordinal) {
-    const T type = static_cast<T>(ordinal);
-    if (type == T::FileSize || GetImageDataItemKey(type).isEmpty()) continue;
+    const TField type = static_cast<TField>(ordinal);
+    if (type == TField::FileSize || GetImageDataItemKey(type).isEmpty()) continue;
     int group = GetImageDataItemGroup(type);
     if (group == 3) group = 2;  // categories and keywords join the description menu
     if (!MenuButtons.count(group)) continue;
