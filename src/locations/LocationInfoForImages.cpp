@@ -21,8 +21,6 @@ namespace {
 
 TLocationDialogs *gDialogs = nullptr;
 
-QString Tr(const char *english) { return TranslateText(QString::fromUtf8(english)); }
-
 constexpr std::array<TImageDataItemType, 5> kFields = {TImageDataItemType::IptcCountryCode,
                                                        TImageDataItemType::IptcCountry, TImageDataItemType::IptcState,
                                                        TImageDataItemType::IptcCity,

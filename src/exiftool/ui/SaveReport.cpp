@@ -21,8 +21,6 @@ namespace {
 
 const QColor kErrorColor(192, 0, 75);
 
-QString WithColon(const QString &english) { return TranslateText(english) + QLatin1Char(':'); }
-
 }  // namespace
 
 TfrmSaveReport::TfrmSaveReport(QWidget *owner, const TImageDataLogItems &log)
@@ -42,16 +40,16 @@ TfrmSaveReport::TfrmSaveReport(QWidget *owner, const TImageDataLogItems &log)
   top->addWidget(lblMsg, 1);
   ContentLayout->addLayout(top);
 
-  lblFiles = new QLabel(WithColon(QStringLiteral("Image Files")), this);
+  lblFiles = new QLabel(TrColon("Image Files"), this);
   lbFiles = new QListWidget(this);
   lbFiles->setContextMenuPolicy(Qt::ActionsContextMenu);
   lbFiles->setMinimumHeight(140);
   cbtnFilterErrorsAndWarnings = new QCheckBox(TranslateText(QStringLiteral("Show Images with Errors/Warnings only")), this);
   lblStatistics = new QLabel(this);
-  lblCommandline = new QLabel(WithColon(QStringLiteral("ExifTool Execution Statement")), this);
+  lblCommandline = new QLabel(TrColon("ExifTool Execution Statement"), this);
   memCommandline = new QPlainTextEdit(this);
   memCommandline->setReadOnly(true);
-  lblErrorMessages = new QLabel(WithColon(QStringLiteral("Errors/Warnings")), this);
+  lblErrorMessages = new QLabel(TrColon("Errors/Warnings"), this);
   memResult = new QPlainTextEdit(this);
   memResult->setReadOnly(true);
   for (QWidget *widget : std::initializer_list<QWidget *>{lblFiles, lbFiles, cbtnFilterErrorsAndWarnings, lblStatistics,

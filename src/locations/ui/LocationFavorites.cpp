@@ -57,7 +57,6 @@ const struct {
                   {"GroupByCity", fgCity, true},
                   {"GroupByCoordinate", fgCoordinate, false}};
 
-QString Tr(const char *english) { return TranslateText(QString::fromUtf8(english)); }
 QString Colon(const char *english) { return Tr(english) + GetCatalogText(916); }
 
 QComboBox *EditableBox(QWidget *parent, const char *name) {
