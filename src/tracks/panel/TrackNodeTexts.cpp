@@ -5,15 +5,12 @@
 #include "tracks/TrackTexts.h"
 #include "tracks/collection/GpsTracks.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 
 namespace quorvel {
 
 namespace {
-
-QString Tr(const char *text) { return QCoreApplication::translate("Tracks", text); }
 
 constexpr double kLargestDate = 2958465.99999;
 
@@ -40,17 +37,17 @@ QString TrackLengthText(double metres, int lengthUnit) {
 
 QString TrackNodeText(const TGpsTrack &track, bool topLevel, int lengthUnit) {
   const QString filePart = topLevel ? QFileInfo(track.FileName).fileName() : QString();
-  QString namePart = track.IsWaypointList ? QStringLiteral("%1 %2").arg(track.GetCount()).arg(Tr("Waypoints")) : track.Name;
+  QString namePart = track.IsWaypointList ? QStringLiteral("%1 %2").arg(track.GetCount()).arg(TrackText("Waypoints")) : track.Name;
   if (filePart.isEmpty() && namePart.isEmpty()) namePart = NonameText();
   QString timePart, countPart;
   if (track.PointsLoaded) {
     if (track.HasTimes) timePart = TGpsTrack::FormatTimeRange(track.StartTime(), track.EndTime());
     if (!track.IsWaypointList) {
-      countPart = QStringLiteral("%1 %2").arg(track.GetCount()).arg(Tr("Points"));
+      countPart = QStringLiteral("%1 %2").arg(track.GetCount()).arg(TrackText("Points"));
       if (track.Length > 0) countPart = TrackLengthText(track.Length, lengthUnit) + QStringLiteral(", ") + countPart;
     }
   } else {
-    countPart = Tr("not loaded");
+    countPart = TrackText("not loaded");
   }
   QString text = WithDetails(Join(filePart, namePart, QStringLiteral(" - ")), timePart, countPart);
   if (!track.LastError.isEmpty()) text += QStringLiteral("\r\n") + track.LastError;
@@ -70,8 +67,8 @@ QString FileNodeText(const TGpsTracks &tracks, const QString &fileName, int leng
   int trackCount = 0, pointCount = 0, waypointCount = 0, length = 0;
   tracks.GetFileStatistics(fileName, start, end, trackCount, pointCount, waypointCount, length);
   const QString timePart = start != 0 ? TGpsTrack::FormatTimeRange(start, end) : QString();
-  QString countPart = Join(pointCount ? QStringLiteral("%1 %2").arg(pointCount).arg(Tr("Trackpoints")) : QString(),
-                           waypointCount ? QStringLiteral("%1 %2").arg(waypointCount).arg(Tr("Waypoints")) : QString(),
+  QString countPart = Join(pointCount ? QStringLiteral("%1 %2").arg(pointCount).arg(TrackText("Trackpoints")) : QString(),
+                           waypointCount ? QStringLiteral("%1 %2").arg(waypointCount).arg(TrackText("Waypoints")) : QString(),
                            QStringLiteral(", "));
   if (length > 0) countPart += QStringLiteral(", ") + TrackLengthText(length, lengthUnit);
   const QString text = WithDetails(QFileInfo(fileName).fileName(), timePart, countPart);

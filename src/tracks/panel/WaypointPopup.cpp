@@ -3,15 +3,13 @@
 #include "common/text/TextTools.h"
 #include "imagedata/record/ImageDataFields.h"
 #include "tracks/GPSTrack.h"
-
-#include <QCoreApplication>
+#include "tracks/TrackTexts.h"
 
 namespace quorvel {
 
 namespace {
 
 QString Html(const QString &text) { return QString::fromLatin1(EncodeForUrlOrHtml(text, false, false)); }
-QString Tr(const char *text) { return QCoreApplication::translate("Tracks", text); }
 
 }  // namespace
 
@@ -28,8 +26,8 @@ QString WaypointPopupHtml(const TGpsTrackItem &waypoint, const QString &commandF
   return QStringLiteral("<div style=\"font-family: Arial, Helvetica, sans-serif; font-size: small;\"><h3>"
                         "<img src=\"img/marker_waypoint.png\">&nbsp;&nbsp;") +
          Html(waypoint.Name) + QStringLiteral("</h3><b>") +
-         link(TField::GpsCoordinates, Tr("Assign Position to Selected Images")) + QStringLiteral("<br>") +
-         Html(Tr("Assign Name to Selected Images:")) + QStringLiteral(" <b>") +
+         link(TField::GpsCoordinates, TrackText("Assign Position to Selected Images")) + QStringLiteral("<br>") +
+         Html(TrackText("Assign Name to Selected Images:")) + QStringLiteral(" <b>") +
          link(TField::IptcSublocation, GetImageDataItemCaption(TField::IptcSublocation, false)) + QStringLiteral("</b>, <b>") +
          link(TField::IptcObjectName, GetImageDataItemCaption(TField::IptcObjectName, false)) + QStringLiteral("</b></div>");
 }
