@@ -1,5 +1,6 @@
 #include "locations/GeoNamesReaders.h"
 
+#include "common/storage/XmlText.h"
 #include "geo/GeoDistance.h"
 #include "geo/GeoValues.h"
 
@@ -21,8 +22,6 @@ pugi::xml_document Parse(const QByteArray &reply) {
   if (!result) throw TXmlReplyError(QString::fromUtf8(result.description()), result.offset);
   return document;
 }
-
-QString Text(const pugi::xml_node &node) { return QString::fromUtf8(node.child_value()); }
 
 // An element holds text when its children are text only.
 bool HoldsText(const pugi::xml_node &node) {
@@ -58,9 +57,9 @@ TNearbyPlace ReadNearbyPlace(const QByteArray &reply) {
   TNearbyPlace place;
   Walk(document, [&](const pugi::xml_node &node) {
     if (!HoldsText(node)) return true;
-    if (NameIs(node, "name")) place.Name = Text(node);
+    if (NameIs(node, "name")) place.Name = XmlText(node);
     else if (NameIs(node, "countryCode")) place.CountryCodeIso2 = node.child_value();
-    else if (NameIs(node, "countryName")) place.CountryName = Text(node);
+    else if (NameIs(node, "countryName")) place.CountryName = XmlText(node);
     return false;
   });
   return place;
@@ -76,10 +75,10 @@ QList<TPostalCode> ReadPostalCodes(const QByteArray &reply) {
       code.HasCountryCode = true;
       code.CountryCode = country.child_value();
     }
-    code.Name = Text(node.child("name"));
-    code.AdminName1 = Text(node.child("adminName1"));
-    code.AdminName3 = Text(node.child("adminName3"));
-    if (!ReadDotNumber(Text(node.child("distance")), code.Distance)) code.Distance = 0;
+    code.Name = XmlText(node.child("name"));
+    code.AdminName1 = XmlText(node.child("adminName1"));
+    code.AdminName3 = XmlText(node.child("adminName3"));
+    if (!ReadDotNumber(XmlText(node.child("distance")), code.Distance)) code.Distance = 0;
     codes.append(code);
     return false;
   });
@@ -97,18 +96,18 @@ QString ReadSearchState(const QByteArray &reply, double latitude, double longitu
     if (!admin) return false;
     double lat = kUnsetCoordinate;
     double lng = kUnsetCoordinate;
-    if (!ReadDotNumber(Text(node.child("lat")), lat)) lat = kUnsetCoordinate;
-    if (!ReadDotNumber(Text(node.child("lng")), lng)) lng = kUnsetCoordinate;
+    if (!ReadDotNumber(XmlText(node.child("lat")), lat)) lat = kUnsetCoordinate;
+    if (!ReadDotNumber(XmlText(node.child("lng")), lng)) lng = kUnsetCoordinate;
     if (IsValidCoordinate(lat, lng)) {
       const double distance = GeoDistance(true, latitude, longitude, lat, lng);
       if (distance < nearest) {
         nearest = distance;
-        state = Text(admin);
+        state = XmlText(admin);
         kept = true;
       }
     }
     if (!kept) {
-      state = Text(admin);
+      state = XmlText(admin);
       kept = true;
     }
     return false;
@@ -161,7 +160,7 @@ void ReadAccountStatus(const QByteArray &reply, TGeoNamesAccountStatus &status) 
       return true;
     }
     if (!HoldsText(node)) return true;
-    const QString text = Text(node).trimmed();
+    const QString text = XmlText(node).trimmed();
     for (const auto &counter : counters) {
       if (!NameIs(node, counter.name)) continue;
       bool ok = false;

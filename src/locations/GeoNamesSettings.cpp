@@ -1,14 +1,11 @@
 #include "locations/GeoNamesSettings.h"
 
+#include "common/files/Paths.h"
 #include "settings/SettingsDefaults.h"
 
 namespace quorvel {
 
 namespace {
-
-QString WithSlash(const QString &url) {
-  return url.isEmpty() || url.endsWith(QLatin1Char('/')) ? url : url + QLatin1Char('/');
-}
 
 QString Number(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
@@ -23,9 +20,9 @@ QString Position(double latitude, double longitude, int decimals) {
 
 }  // namespace
 
-void TGeoNamesSettings::SetFreeBaseUrl(const QString &url) { FreeBaseUrl = WithSlash(url); }
+void TGeoNamesSettings::SetFreeBaseUrl(const QString &url) { FreeBaseUrl = AddTrailingSlash(url); }
 
-void TGeoNamesSettings::SetCommercialBaseUrl(const QString &url) { CommercialBaseUrl = WithSlash(url); }
+void TGeoNamesSettings::SetCommercialBaseUrl(const QString &url) { CommercialBaseUrl = AddTrailingSlash(url); }
 
 void TGeoNamesSettings::SetUserName(const QString &name) {
   FreeUserName = name.isEmpty() ? QStringLiteral("quorvel") : name;
@@ -95,7 +92,7 @@ QUrl TimeZoneUrl(const TGeoNamesSettings &settings, double latitude, double long
 }
 
 QUrl AccountStatusUrl(const QString &accountUrl, const QString &user, const QString &token) {
-  return Request(WithSlash(accountUrl),
+  return Request(AddTrailingSlash(accountUrl),
                  QStringLiteral("viewAccount?username=%1&token=%2").arg(UrlEncode(user), UrlEncode(token)));
 }
 

@@ -1,5 +1,6 @@
 #include "preferences/SettingsValues.h"
 
+#include "common/files/Paths.h"
 #include "settings/Settings.h"
 #include "tracks/collection/TrackSettings.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 constexpr double kFoot = 0.3048;
 
-QString WithoutTrailingSlash(const QString &url) { return url.endsWith(u'/') ? url.chopped(1) : url; }
 QString WithTrailingSlash(const QString &url) { return url.endsWith(u'/') ? url : url + u'/'; }
 
 // A value the page shows as given: the store takes it when it was changed.
@@ -83,12 +83,12 @@ TSettingsValues TSettingsValues::FromSettings(const TSettings &s) {
   v.ProxyPort = s.ProxyPort;
   v.ProxyUser = s.ProxyUser;
   v.TimeoutSeconds = s.InternetTimeout / 1000;
-  v.GeoNamesFreeUrl = WithoutTrailingSlash(s.GeoNamesPublicUrl);
+  v.GeoNamesFreeUrl = RemoveTrailingSlash(s.GeoNamesPublicUrl);
   v.GeoNamesFreeUser = s.GeoNamesPublicUser;
   v.GeoNamesUseCommercial = s.GeoNamesUseCommercial;
   v.GeoNamesCommercialUser = s.GeoNamesCommercialUser;
   v.GeoNamesCommercialToken = s.GeoNamesCommercialToken;
-  v.GeoNamesCommercialUrl = WithoutTrailingSlash(s.GeoNamesCommercialUrl);
+  v.GeoNamesCommercialUrl = RemoveTrailingSlash(s.GeoNamesCommercialUrl);
   v.UseAdditionalCommandsBefore = s.UseAdditionalCommandsBefore;
   v.AdditionalCommandsBefore = s.AdditionalCommandsBefore;
   v.UseAdditionalCommandsAfter = s.UseAdditionalCommandsAfter;

@@ -1,5 +1,6 @@
 #include "settings/SettingsGeneral.h"
 
+#include "common/files/Paths.h"
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsIo.h"
 #include "settings/internet/Credentials.h"
@@ -52,8 +53,6 @@ void Lines(TSettingsIo &io, const char *key, QByteArray &field) {
   io.Text(key, stored, QString());
   if (io.Reading()) field = DecodeLines(stored.toUtf8());
 }
-
-QString WithSlash(const QString &url) { return url.endsWith(u'/') ? url : url + u'/'; }
 
 }  // namespace
 
@@ -136,9 +135,9 @@ void TGeneralKeys::BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults) 
   io.Text("AccountUrl", GeoNamesAccountUrl, QString::fromLatin1(kDefaultGeoNamesAccountUrl));
   if (io.Reading()) {
     // The addresses keep "https": the services answer there, and nothing travels in clear.
-    GeoNamesPublicUrl = WithSlash(GeoNamesPublicUrl);
-    GeoNamesCommercialUrl = WithSlash(GeoNamesCommercialUrl);
-    GeoNamesAccountUrl = WithSlash(GeoNamesAccountUrl);
+    GeoNamesPublicUrl = SlashTerminated(GeoNamesPublicUrl);
+    GeoNamesCommercialUrl = SlashTerminated(GeoNamesCommercialUrl);
+    GeoNamesAccountUrl = SlashTerminated(GeoNamesAccountUrl);
     if (GeoNamesPublicUser.isEmpty()) GeoNamesPublicUser = QStringLiteral("quorvel");
   }
 

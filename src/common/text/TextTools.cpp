@@ -225,6 +225,8 @@ QByteArray EncodeForUrlOrHtml(const QString &text, bool utf8Mode, bool doublePer
   return result;
 }
 
+QString EncodeForHtml(const QString &text) { return QString::fromLatin1(EncodeForUrlOrHtml(text, false, false)); }
+
 void AddToMruList(QByteArrayList &list, const QByteArray &text, int maxCount) {
   const QByteArray trimmed = text.trimmed();
   if (trimmed.isEmpty()) return;

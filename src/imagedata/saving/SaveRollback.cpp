@@ -2,6 +2,7 @@
 
 #include "common/files/Files.h"
 #include "common/files/Logger.h"
+#include "common/files/Paths.h"
 #include "common/files/Process.h"
 #include "imagedata/record/FileStamp.h"
 
@@ -21,11 +22,9 @@ namespace quorvel {
 
 namespace {
 
-QByteArray Native(const QString &path) { return QFile::encodeName(path); }
-
 bool Exists(const QString &path) {
   struct stat info {};
-  return ::lstat(Native(path).constData(), &info) == 0;
+  return ::lstat(NativePath(path).constData(), &info) == 0;
 }
 
 // How long a save waits for a killed save's ExifTool to let go of its temporary file: the kernel ends it
@@ -37,7 +36,7 @@ constexpr auto kHolderWait = std::chrono::seconds(10);
 bool ClearDeadSaveLeftovers(const QString &file, QString &error) {
   const QString backup = SaveRollbackFileName(file);
   if (!Exists(backup)) return true;
-  const int handle = ::open(Native(backup).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int handle = ::open(NativePath(backup).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (handle >= 0) {
     const bool held = ::flock(handle, LOCK_EX | LOCK_NB) != 0;
     ::close(handle);
@@ -62,7 +61,7 @@ bool ClearDeadSaveLeftovers(const QString &file, QString &error) {
     }
     GLog(lcError, QStringLiteral("Removed the temporary file of an interrupted save: %1").arg(temporary));
   }
-  ::unlink(Native(backup).constData());
+  ::unlink(NativePath(backup).constData());
   return true;
 }
 
@@ -87,10 +86,10 @@ bool TSaveRollback::Keep(const QString &file, QString &error) {
     // Made and locked under a name of this process first: a kept state is never seen unlocked while
     // its save runs, so another instance never takes it for one a dead save left.
     const QString staging = backup + QStringLiteral(".%1").arg(::getpid());
-    ::unlink(Native(staging).constData());
-    if (FInPlace || ::link(Native(file).constData(), Native(staging).constData()) != 0) {
+    ::unlink(NativePath(staging).constData());
+    if (FInPlace || ::link(NativePath(file).constData(), NativePath(staging).constData()) != 0) {
       if (!CopyFileOver(file, staging)) {
-        ::unlink(Native(staging).constData());
+        ::unlink(NativePath(staging).constData());
         error = QStringLiteral("Error: the state of \"%1\" before the save cannot be kept as \"%2\"; the file was not "
                                "changed")
                     .arg(file, backup);
@@ -98,12 +97,12 @@ bool TSaveRollback::Keep(const QString &file, QString &error) {
       }
     }
     // Held until the save ends; the system lets go of it when the program dies.
-    kept.Lock = ::open(Native(staging).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    kept.Lock = ::open(NativePath(staging).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (kept.Lock >= 0) ::flock(kept.Lock, LOCK_EX | LOCK_NB);
     // A link fails when the name is taken; a file system without links takes a rename instead.
-    bool published = ::link(Native(staging).constData(), Native(backup).constData()) == 0;
-    if (!published && errno != EEXIST) published = ::rename(Native(staging).constData(), Native(backup).constData()) == 0;
-    ::unlink(Native(staging).constData());
+    bool published = ::link(NativePath(staging).constData(), NativePath(backup).constData()) == 0;
+    if (!published && errno != EEXIST) published = ::rename(NativePath(staging).constData(), NativePath(backup).constData()) == 0;
+    ::unlink(NativePath(staging).constData());
     if (!published) {
       Release(kept, false);
       error = QStringLiteral("Error: another save of \"%1\" is running").arg(file);
@@ -120,7 +119,7 @@ void TSaveRollback::Release(TKept &kept, bool removeBackup) {
     ::close(kept.Lock);
     kept.Lock = -1;
   }
-  if (removeBackup && !kept.Backup.isEmpty()) ::unlink(Native(kept.Backup).constData());
+  if (removeBackup && !kept.Backup.isEmpty()) ::unlink(NativePath(kept.Backup).constData());
   kept.Backup.clear();
 }
 
@@ -148,7 +147,7 @@ QString TSaveRollback::Restore() {
       Release(*kept, true);
       continue;
     }
-    if (::rename(Native(kept->Backup).constData(), Native(kept->File).constData()) == 0) {
+    if (::rename(NativePath(kept->Backup).constData(), NativePath(kept->File).constData()) == 0) {
       restored << kept->File;
       Release(*kept, false);
     } else {

@@ -7,12 +7,6 @@
 
 namespace quorvel {
 
-namespace {
-
-QString Html(const QString &text) { return QString::fromLatin1(EncodeForUrlOrHtml(text, false, false)); }
-
-}  // namespace
-
 QString WaypointPopupHtml(const TGpsTrackItem &waypoint, const QString &commandFunction) {
   const QString id = waypoint.GetIdText();
   const auto command = [&](TField field) {
@@ -21,13 +15,13 @@ QString WaypointPopupHtml(const TGpsTrackItem &waypoint, const QString &commandF
         .arg(GetImageDataItemFieldNumber(field));
   };
   const auto link = [&](TField field, const QString &caption) {
-    return QStringLiteral("<a href=\"\" onclick=\"return %1;\">%2</a>").arg(command(field), Html(caption));
+    return QStringLiteral("<a href=\"\" onclick=\"return %1;\">%2</a>").arg(command(field), EncodeForHtml(caption));
   };
   return QStringLiteral("<div style=\"font-family: Arial, Helvetica, sans-serif; font-size: small;\"><h3>"
                         "<img src=\"img/marker_waypoint.png\">&nbsp;&nbsp;") +
-         Html(waypoint.Name) + QStringLiteral("</h3><b>") +
+         EncodeForHtml(waypoint.Name) + QStringLiteral("</h3><b>") +
          link(TField::GpsCoordinates, TrackText("Assign Position to Selected Images")) + QStringLiteral("<br>") +
-         Html(TrackText("Assign Name to Selected Images:")) + QStringLiteral(" <b>") +
+         EncodeForHtml(TrackText("Assign Name to Selected Images:")) + QStringLiteral(" <b>") +
          link(TField::IptcSublocation, GetImageDataItemCaption(TField::IptcSublocation, false)) + QStringLiteral("</b>, <b>") +
          link(TField::IptcObjectName, GetImageDataItemCaption(TField::IptcObjectName, false)) + QStringLiteral("</b></div>");
 }

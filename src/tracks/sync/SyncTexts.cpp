@@ -1,5 +1,6 @@
 #include "tracks/sync/SyncTexts.h"
 
+#include "common/text/Formatting.h"
 #include "common/values/DateTimeValue.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
@@ -29,8 +30,6 @@ TSpan Split(double days) {
   span.Seconds = ms / 1000 % 60;
   return span;
 }
-
-QString TwoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
 }  // namespace
 
