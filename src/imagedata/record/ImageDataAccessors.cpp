@@ -1,4 +1,5 @@
 #include "common/base/Errors.h"
+#include "common/values/DateTimeValue.h"
 #include "geo/CoordinateText.h"
 #include "geo/DateText.h"
 #include "geo/GeoDistance.h"
@@ -6,24 +7,12 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataLines.h"
 
-#include <QDateTime>
 
 #include <cmath>
 
 namespace quorvel {
 
 namespace {
-
-QString CoordinateText(double latitude, double longitude) {
-  return QString::number(latitude, 'f', 8) + u' ' + QString::number(longitude, 'f', 8);
-}
-
-double LocalNow() {
-  QDateTime now = QDateTime::currentDateTime();
-  return QDate(1899, 12, 30).daysTo(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
-bool SameDateTime(double a, double b) { return std::fabs(a - b) < kOneMillisecond; }
 
 TKeywordList KeywordsOf(const QString &text) {
   TKeywordList keywords;
@@ -178,10 +167,10 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
       SetCurrentDirect(TField::GpsCoordinates, Variant(kNoPositionText));
       SetCurrentDirect(TField::GpsDate, Variant::Null());
     } else {
-      SetCurrentDirect(TField::GpsCoordinates, Variant(CoordinateText(FLatitude[0], FLongitude[0])));
+      SetCurrentDirect(TField::GpsCoordinates, Variant(CoordinatePairText(FLatitude[0], FLongitude[0])));
       if (SameDateTime(CurrentDate(TField::GpsDate), 0)) {
         double taken = CurrentDate(TField::ExifTakenDate);
-        SetCurrentDirect(TField::GpsDate, Variant::FromDate(SameDateTime(taken, 0) ? LocalNow() : taken + FTakenDateShift));
+        SetCurrentDirect(TField::GpsDate, Variant::FromDate(SameDateTime(taken, 0) ? CurrentDateTimeValue() : taken + FTakenDateShift));
       }
     }
 
@@ -189,7 +178,7 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
       FLatitude[1] = FLongitude[1] = kUnsetCoordinate;
       SetCurrentDirect(TField::GpsDestCoordinates, Variant(kNoPositionText));
     } else {
-      SetCurrentDirect(TField::GpsDestCoordinates, Variant(CoordinateText(FLatitude[1], FLongitude[1])));
+      SetCurrentDirect(TField::GpsDestCoordinates, Variant(CoordinatePairText(FLatitude[1], FLongitude[1])));
       // A bearing from an unset camera position means nothing.
       if (!directionChanged && IsValidCoordinate(FLatitude[0], FLongitude[0])) {
         Variant bearing(GeoBearing(FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1]));
@@ -205,7 +194,7 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
         IsValidCoordinate(FLatitude[1], FLongitude[1]) && IsValidCoordinate(FLatitude[0], FLongitude[0])) {
       double distance = GeoDistance(true, FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1]);
       GeoDestination(FLatitude[1], FLongitude[1], FLatitude[0], FLongitude[0], distance, imageDirection);
-      SetCurrentDirect(TField::GpsDestCoordinates, Variant(CoordinateText(FLatitude[1], FLongitude[1])));
+      SetCurrentDirect(TField::GpsDestCoordinates, Variant(CoordinatePairText(FLatitude[1], FLongitude[1])));
     }
   }
   double originalGpsDate = 0;

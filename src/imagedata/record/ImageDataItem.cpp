@@ -7,12 +7,6 @@
 
 namespace quorvel {
 
-namespace {
-
-bool SameDate(double a, double b) { return std::fabs(a - b) < kOneMillisecond; }
-
-}  // namespace
-
 bool VariantToDouble(const Variant &value, double &number) {
   if (IsNullVariant(value)) return false;
   try {
@@ -91,7 +85,7 @@ void TImageDataItem::SetSourceValue(int source, const Variant &value) {
   if (IsTextValueKind(ValueKind) && VariantText(value).isEmpty()) return;
   if (ValueKind == TImageDataValueKind::Date) {
     double date = 0;
-    if (!VariantToDouble(value, date) || SameDate(date, 0)) return;
+    if (!VariantToDouble(value, date) || SameDateTime(date, 0)) return;
   }
   auto equal = std::find_if(Values.begin(), Values.end(), [&](const TImageDataValue &v) { return v.Value == value; });
   if (equal != Values.end()) {
@@ -195,7 +189,7 @@ bool TImageDataItem::IsEmpty() const {
     case TField::ExifTakenDate:
     case TField::IptcCreatedDate:
     case TField::IptcReleaseDate:
-      return !VariantToDouble(Current, number) || SameDate(number, 0);
+      return !VariantToDouble(Current, number) || SameDateTime(number, 0);
     default:
       return false;
   }

@@ -1,5 +1,6 @@
 #include "common/text/Formatting.h"
 #include "common/text/TextTools.h"
+#include "geo/CoordinateText.h"
 #include "geo/GeoValues.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
 #include "imagedata/contacts/PicasaContacts.h"
@@ -38,10 +39,6 @@ double NumberOf(const Variant &value) {
 
 double CoordinateValue(const GeoCoordinate::TGeoCoordinate &coordinate) {
   return IsValidCoordinateValue(coordinate.Degrees) ? coordinate.ToDecimal() : kUnsetCoordinate;
-}
-
-QString CoordinateText(double latitude, double longitude) {
-  return QString::number(latitude, 'f', 8) + u' ' + QString::number(longitude, 'f', 8);
 }
 
 // A text number with '.' as decimal separator; the fallback when it is none.
@@ -150,9 +147,9 @@ void TImageData::ReadFileMetadata() {
         FSourceLatitude[slot][SourceExif] = FSourceLongitude[slot][SourceExif] = kUnsetCoordinate;
     }
     GetItem(TField::GpsCoordinates)
-        .SetSourceValue(SourceExif, Variant(CoordinateText(FSourceLatitude[0][SourceExif], FSourceLongitude[0][SourceExif])));
+        .SetSourceValue(SourceExif, Variant(CoordinatePairText(FSourceLatitude[0][SourceExif], FSourceLongitude[0][SourceExif])));
     GetItem(TField::GpsDestCoordinates)
-        .SetSourceValue(SourceExif, Variant(CoordinateText(FSourceLatitude[1][SourceExif], FSourceLongitude[1][SourceExif])));
+        .SetSourceValue(SourceExif, Variant(CoordinatePairText(FSourceLatitude[1][SourceExif], FSourceLongitude[1][SourceExif])));
     if (gps.AltitudeRef == -1 && gps.Altitude == 0)
       GetItem(TField::GpsAltitude).SetCurrent(Variant::Null());
     else
