@@ -44,8 +44,6 @@ QDateTime LocalFileTime(double value) {
 
 const QString kExecutionFailed = QStringLiteral("Error: Execution of ExifTool failed...");
 
-double Now() { return ToDateTimeValue(QDateTime::currentDateTime()); }
-
 // Files a save creates and removes again, whatever way it ends.
 class TempFileList {
  public:
@@ -242,7 +240,7 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
     GetItem(TField::GpsDate).SetCurrent(Variant::FromDate(taken - TimeZoneOffsetOrZero(FTakenZone)));
   }
 
-  const double start = Now();
+  const double start = CurrentDateTimeValue();
   TempFileList temporaryFiles;
   // Everything this save writes comes back as it was when a later command fails.
   TSaveRollback rollback(WritesInPlace(args));
@@ -397,7 +395,7 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
 
     if (args.Log != nullptr) {
       TImageDataLogItem *item = args.Log->AddResult(target, args.ExifToolPath, commandLine.Text, std::move(params),
-                                                    outcome.ExitCode, outcome.Message, Now() - start);
+                                                    outcome.ExitCode, outcome.Message, CurrentDateTimeValue() - start);
       lastItem = item;
       FLastSaveError = item->IsError();
       FLastSaveWarning = FLastSaveWarning || item->IsWarning();

@@ -18,8 +18,6 @@ namespace {
 
 using Option = TFileFormatOption;
 
-QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
-
 // A date without a known zone carries no designator: "Z" would claim UTC.
 QString XmpDate(double dateTime, double offset) {
   QString text = DateTimeToXmpDate(dateTime, offset);
@@ -114,8 +112,8 @@ struct Collector {
                 const char *lonRef) {
     const double latitude = Record.GetLatitude(slot);
     const double longitude = Record.GetLongitude(slot);
-    Add(field, latTag, Fixed(latitude, 8));
-    Add(field, lonTag, Fixed(longitude, 8));
+    Add(field, latTag, QString::number(latitude, 'f', 8));
+    Add(field, lonTag, QString::number(longitude, 'f', 8));
     if (latRef != nullptr) Add(field, latRef, latitude < 0 ? "S" : "N");
     if (lonRef != nullptr) Add(field, lonRef, longitude < 0 ? "W" : "E");
   }
@@ -123,7 +121,7 @@ struct Collector {
   void Altitude(const char *tag, const char *refTag) {
     if (Record.HasAltitude()) {
       const double altitude = Number(TField::GpsAltitude);
-      Add(TField::GpsAltitude, tag, Fixed(std::fabs(altitude), 6));
+      Add(TField::GpsAltitude, tag, QString::number(std::fabs(altitude), 'f', 6));
       Add(TField::GpsAltitude, refTag, altitude < 0 ? "Below Sea Level" : "Above Sea Level");
     } else {
       Delete(TField::GpsAltitude, {tag, refTag});
@@ -144,10 +142,10 @@ struct Collector {
     if (Record.HasSpeed()) {
       const double speed = std::fabs(Number(TField::GpsSpeed));
       if (Flags.LengthUnit == 0) {
-        Add(TField::GpsSpeed, tag, Fixed(speed / 1000.0 * 3600.0, 6));
+        Add(TField::GpsSpeed, tag, QString::number(speed / 1000.0 * 3600.0, 'f', 6));
         Add(TField::GpsSpeed, refTag, "KM");
       } else {
-        Add(TField::GpsSpeed, tag, Fixed(speed / 1609.344 * 3600.0, 6));
+        Add(TField::GpsSpeed, tag, QString::number(speed / 1609.344 * 3600.0, 'f', 6));
         Add(TField::GpsSpeed, refTag, "M");
       }
     } else {
@@ -365,8 +363,8 @@ void Collector::Run() {
           Add(TField::GpsCoordinates, "EXIF:GPSVersionID", "2.2.0.0");
         } else {
           Delete(TField::GpsCoordinates, {"EXIF:GPSSatellites", "EXIF:GPSLatitude", "EXIF:GPSLongitude",
-                                     "EXIF:GPSLatitudeRef", "EXIF:GPSLongitudeRef", "EXIF:GPSMapDatum",
-                                     "EXIF:GPSVersionID"});
+                                          "EXIF:GPSLatitudeRef", "EXIF:GPSLongitudeRef", "EXIF:GPSMapDatum",
+                                          "EXIF:GPSVersionID"});
         }
       }
       if (ExifTest(TField::GpsAltitude)) Altitude("EXIF:GPSAltitude", "EXIF:GPSAltitudeRef");
@@ -377,7 +375,7 @@ void Collector::Run() {
                    "EXIF:GPSDestLatitudeRef", "EXIF:GPSDestLongitudeRef");
         } else {
           Delete(TField::GpsDestCoordinates, {"EXIF:GPSDestLatitude", "EXIF:GPSDestLongitude", "EXIF:GPSDestLatitudeRef",
-                                         "EXIF:GPSDestLongitudeRef"});
+                                              "EXIF:GPSDestLongitudeRef"});
         }
       }
       if (ExifTest(TField::GpsSpeed)) Speed("EXIF:GPSSpeed", "EXIF:GPSSpeedRef");

@@ -33,7 +33,7 @@ void ApplyListChanges(TImageData &source, TImageData &target, TField type) {
   if (HasGeoTagLines(current)) target.UpdateGeoTags();
 }
 
-double Number(const Variant &value, double fallback) {
+double NumberOr(const Variant &value, double fallback) {
   double number = fallback;
   return VariantToDouble(value, number) ? number : fallback;
 }
@@ -92,7 +92,7 @@ void TImageData::ApplyToRecord(TImageData &target, const TImageDataItemTypeDynAr
         } else if (!takenZoneOnly) {
           target.SetValue(TField::ExifTakenDate, GetValue(TField::ExifTakenDate));
           target.SetTimeZone(FTakenZone);
-        } else if (Number(target.GetValue(TField::ExifTakenDate), 0) != 0) {
+        } else if (NumberOr(target.GetValue(TField::ExifTakenDate), 0) != 0) {
           target.SetTimeZone(FTakenZone);
         }
         break;

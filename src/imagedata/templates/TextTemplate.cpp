@@ -57,7 +57,7 @@ QString ApplySpan(const QString &text, const QString &options) {
 }
 
 // The state of one evaluation that outlives a placeholder: the random counter drawn first.
-struct RunState {
+struct TemplateRunState {
   IntArray &pool;
   int index;
   int count;
@@ -65,7 +65,7 @@ struct RunState {
   qint32 randomNumber = 0;
 };
 
-QString CounterText(const QString &options, RunState &run) {
+QString CounterText(const QString &options, TemplateRunState &run) {
   bool random = false;
   int start = 0;
   int digits = 0;
@@ -100,7 +100,7 @@ QString CounterText(const QString &options, RunState &run) {
   return QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0'));
 }
 
-QString CoordinateText(TImageData &record, int slot, const QString &options) {
+QString CoordinatePlaceholderText(TImageData &record, int slot, const QString &options) {
   if (!record.HasPosition(slot)) return QStringLiteral("-");
   bool latitude = true;
   bool longitude = true;
@@ -144,7 +144,7 @@ quint8 UnitOption(TField type, const QString &options, quint8 unit) {
   return unit;
 }
 
-QString FieldText(TImageData &record, qint32 key, const QString &options, quint8 unit, RunState &run) {
+QString FieldPlaceholderText(TImageData &record, qint32 key, const QString &options, quint8 unit, TemplateRunState &run) {
   if (key == kTemplateKeyUnknown || key < Ord(TField::Filename) || (key >= kImageDataItemTypeCount && key < 500) ||
       key > kTemplateKeyFolder)
     return QStringLiteral("???");
@@ -163,8 +163,8 @@ QString FieldText(TImageData &record, qint32 key, const QString &options, quint8
   if (key == kTemplateKeyCounter) return CounterText(options, run);
 
   const TField type = ItemTypeFromOrd(key);
-  if (type == TField::GpsCoordinates) return CoordinateText(record, 0, options);
-  if (type == TField::GpsDestCoordinates) return CoordinateText(record, 1, options);
+  if (type == TField::GpsCoordinates) return CoordinatePlaceholderText(record, 0, options);
+  if (type == TField::GpsDestCoordinates) return CoordinatePlaceholderText(record, 1, options);
 
   const Variant value = record.GetValue(type);
   if (IsNullVariant(record.GetItem(type).Current)) return QString();
@@ -180,7 +180,7 @@ QString FieldText(TImageData &record, qint32 key, const QString &options, quint8
   return ApplySpan(text, options);
 }
 
-qint32 KeyOf(const QByteArray &token) {
+qint32 TemplateKeyOf(const QByteArray &token) {
   if (token.compare("filename", Qt::CaseInsensitive) == 0) return kTemplateKeyFileName;
   if (token.compare("folder", Qt::CaseInsensitive) == 0) return kTemplateKeyFolder;
   if (token.compare("counter", Qt::CaseInsensitive) == 0) return kTemplateKeyCounter;
@@ -194,7 +194,7 @@ void EvaluateTextTemplate(TImageData *record, const QString &templ, int index, i
                           QString &result, quint8 lengthUnit, IntArray &fields) {
   result.clear();
   fields.clear();
-  RunState run{pool, index, count};
+  TemplateRunState run{pool, index, count};
   bool inside = false;
   bool colonSeen = false;
   qint32 key = kTemplateKeyUnknown;
@@ -217,12 +217,12 @@ void EvaluateTextTemplate(TImageData *record, const QString &templ, int index, i
       unit = lengthUnit;
       inside = true;
     } else if (token == "}") {
-      if (record != nullptr) result += FieldText(*record, key, options, unit, run);
+      if (record != nullptr) result += FieldPlaceholderText(*record, key, options, unit, run);
       fields.append(key);
       inside = false;
     } else if (inside) {
       if (key == kTemplateKeyUnknown) {
-        key = KeyOf(token);
+        key = TemplateKeyOf(token);
       } else if (colonSeen) {
         options += QString::fromUtf8(token);
       } else if (token == ":") {
