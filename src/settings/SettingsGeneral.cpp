@@ -48,7 +48,7 @@ QByteArray DecodeLines(const QByteArray &stored) {
   return text;
 }
 
-void Lines(TSettingsIo &io, const char *key, QByteArray &field) {
+void LinesSetting(TSettingsIo &io, const char *key, QByteArray &field) {
   QString stored = QString::fromUtf8(EncodeLines(field));
   io.Text(key, stored, QString());
   if (io.Reading()) field = DecodeLines(stored.toUtf8());
@@ -91,9 +91,9 @@ void TGeneralKeys::BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults) 
   if (io.Reading()) io.Delete("Path");
   io.Text("CustomPath", ExifToolCustomPath, QString());
   io.Text("SaveBatchPath", SaveBatchPath, defaults.DocumentsFolder);
-  Lines(io, "AdditionalCommandsBefore", AdditionalCommandsBefore);
+  LinesSetting(io, "AdditionalCommandsBefore", AdditionalCommandsBefore);
   io.Bool("UseAdditionalCommandsBefore", UseAdditionalCommandsBefore, false);
-  Lines(io, "AdditionalCommandsAfter", AdditionalCommandsAfter);
+  LinesSetting(io, "AdditionalCommandsAfter", AdditionalCommandsAfter);
   io.Bool("UseAdditionalCommandsAfter", UseAdditionalCommandsAfter, false);
   io.Text("IgnoreUpdateVersion", IgnoreUpdateVersion, QString());
   io.WriteInt("IgnoreUpdateVersionSize", IgnoreUpdateVersionSize);
