@@ -18,7 +18,6 @@ namespace {
 
 constexpr double kUnset = 1000;
 constexpr double kNoAltitude = -10000;
-constexpr double kFoot = 0.3048;
 
 bool IsDecimal(TCoordinateEdit edit) {
   return edit == TCoordinateEdit::LatitudeDecimal || edit == TCoordinateEdit::LongitudeDecimal;
@@ -132,7 +131,7 @@ void TEditDataForm::Load(TImageData &record) {
   FLoaded.directionRef = FDirectionRef;
   if (record.HasAltitude()) {
     FLoaded.altitudeValue = record.GetValue(TField::GpsAltitude).ToDouble();
-    FAltitude = FOptions.feet ? QString::number(FLoaded.altitudeValue / kFoot, 'f', 2)
+    FAltitude = FOptions.feet ? QString::number(FLoaded.altitudeValue / kMetresPerFoot, 'f', 2)
                               : QString::number(FLoaded.altitudeValue, 'f', 1);
   } else {
     FAltitude.clear();
@@ -257,7 +256,7 @@ void TEditDataForm::UpdateDestinationFromDirection() {
 double TEditDataForm::Altitude() const {
   double value = 0;
   if (!ReadEditNumber(FAltitude, value)) return kNoAltitude;
-  return FOptions.feet ? value * kFoot : value;
+  return FOptions.feet ? value * kMetresPerFoot : value;
 }
 
 std::vector<TEditListEntry> &TEditDataForm::ListOf(TField field) {

@@ -11,7 +11,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr double kOneMs = 1.0 / 86400000.0;
 constexpr double kHalfSecond = 0.5 / 86400.0;
 
 double DateOfRecord(TImageData &record, TField field, bool original) {
@@ -20,14 +19,14 @@ double DateOfRecord(TImageData &record, TField field, bool original) {
   return std::isfinite(value) ? value : 0;
 }
 
-bool SameZone(double a, double b) {
+bool SameZoneOffset(double a, double b) {
   const bool validA = IsValidTimeZoneOffset(a);
   const bool validB = IsValidTimeZoneOffset(b);
   if (!validA || !validB) return validA == validB;
-  return std::fabs(a - b) < kOneMs;
+  return std::fabs(a - b) < kOneMillisecond;
 }
 
-bool SameDate(double a, double b) { return std::fabs(a - b) < kHalfSecond; }
+bool SameToHalfSecond(double a, double b) { return std::fabs(a - b) < kHalfSecond; }
 
 }  // namespace
 
@@ -109,8 +108,8 @@ void TEditDateForm::Store(QString &zoneId) {
   TImageData &record = *FRecord;
   if (FFixed != FLoadedFixed) record.SetValue(TField::ExifTakenDate, Variant::FromDate(FFixed));
   const double zone = FTakenZone.Offset();
-  if (!SameZone(zone, FLoadedTakenZone)) record.SetTimeZone(zone);
-  if (FTakenZone.Selected >= 0 || !SameZone(zone, FLoadedTakenZone)) zoneId = FTakenZone.SelectedId();
+  if (!SameZoneOffset(zone, FLoadedTakenZone)) record.SetTimeZone(zone);
+  if (FTakenZone.Selected >= 0 || !SameZoneOffset(zone, FLoadedTakenZone)) zoneId = FTakenZone.SelectedId();
   if (FShift != FLoadedShift) record.SetTakenDateShift(FShift);
   StoreDate(TField::IptcCreatedDate);
   StoreDate(TField::IptcReleaseDate);
@@ -121,7 +120,7 @@ void TEditDateForm::StoreDate(TField field) {
   if (date.value != date.loadedValue) FRecord->SetValue(field, Variant::FromDate(date.value));
   if (!date.zone.Visible) return;
   const double zone = date.zone.Offset();
-  if (SameZone(zone, date.loadedZone)) return;
+  if (SameZoneOffset(zone, date.loadedZone)) return;
   if (field == TField::IptcReleaseDate)
     FRecord->SetReleaseDateTimeZone(zone);
   else
@@ -172,7 +171,7 @@ void TEditDateForm::SetShiftParts(const TDateShiftParts &parts) {
 
 void TEditDateForm::SetTarget(double target) {
   FShift = WholeSeconds(target) - WholeSeconds(FFixed);
-  if (std::fabs(FShift) < kOneMs) FShift = 0;
+  if (std::fabs(FShift) < kOneMillisecond) FShift = 0;
   ShowTarget();
 }
 
@@ -226,7 +225,7 @@ void TEditDateForm::SetSyncCreatedDate(bool on) {
   if (on) {
     // The record copies the taken date as the controls show it, with its zone.
     if (FFixed != FLoadedFixed) FRecord->SetValue(TField::ExifTakenDate, Variant::FromDate(FFixed));
-    if (!SameZone(FTakenZone.Offset(), FLoadedTakenZone)) FRecord->SetTimeZone(FTakenZone.Offset());
+    if (!SameZoneOffset(FTakenZone.Offset(), FLoadedTakenZone)) FRecord->SetTimeZone(FTakenZone.Offset());
     FRecord->SetTakenDateShift(FShift);
   }
   LoadDate(TField::IptcCreatedDate);
@@ -234,25 +233,25 @@ void TEditDateForm::SetSyncCreatedDate(bool on) {
 
 bool TEditDateForm::TakenDateDiffers() const {
   if (!FRecord) return false;
-  return !SameDate(FFixed, DateOfRecord(*FRecord, TField::ExifTakenDate, true));
+  return !SameToHalfSecond(FFixed, DateOfRecord(*FRecord, TField::ExifTakenDate, true));
 }
 
 bool TEditDateForm::TakenZoneDiffers() const {
   if (!FRecord || !HasTakenDate()) return false;
   // What a store would leave in the record: a zone only preselected for a date without one is not
   // written, so it marks nothing.
-  const double zone = SameZone(FTakenZone.Offset(), FLoadedTakenZone) ? FLoadedRecordZone : FTakenZone.Offset();
-  return !SameZone(zone, FRecord->GetFileTimeZone());
+  const double zone = SameZoneOffset(FTakenZone.Offset(), FLoadedTakenZone) ? FLoadedRecordZone : FTakenZone.Offset();
+  return !SameZoneOffset(zone, FRecord->GetFileTimeZone());
 }
 
 bool TEditDateForm::DateDiffers(TField field) const {
   if (!FRecord) return false;
   const TDate &date = DateOf(field);
-  if (!SameDate(date.value, DateOfRecord(*FRecord, field, true))) return true;
+  if (!SameToHalfSecond(date.value, DateOfRecord(*FRecord, field, true))) return true;
   if (!date.zone.Visible) return false;
   const double file = field == TField::IptcReleaseDate ? FRecord->GetFileReleaseTimeZone() : FRecord->GetFileCreatedTimeZone();
-  const double zone = SameZone(date.zone.Offset(), date.loadedZone) ? date.loadedRecordZone : date.zone.Offset();
-  return !SameZone(zone, file);
+  const double zone = SameZoneOffset(date.zone.Offset(), date.loadedZone) ? date.loadedRecordZone : date.zone.Offset();
+  return !SameZoneOffset(zone, file);
 }
 
 bool TEditDateForm::PageDiffers() const {

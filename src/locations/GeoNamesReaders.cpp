@@ -36,10 +36,10 @@ bool NameIs(const pugi::xml_node &node, const char *name) {
 }
 
 // Depth-first over the elements below the node; the visitor returns false to skip an element's children.
-void Walk(const pugi::xml_node &node, const std::function<bool(const pugi::xml_node &)> &visit) {
+void WalkElements(const pugi::xml_node &node, const std::function<bool(const pugi::xml_node &)> &visit) {
   for (const pugi::xml_node &child : node.children()) {
     if (child.type() != pugi::node_element) continue;
-    if (visit(child)) Walk(child, visit);
+    if (visit(child)) WalkElements(child, visit);
   }
 }
 
@@ -55,7 +55,7 @@ bool ReadDotNumber(const QString &text, double &value) {
 TNearbyPlace ReadNearbyPlace(const QByteArray &reply) {
   const pugi::xml_document document = Parse(reply);
   TNearbyPlace place;
-  Walk(document, [&](const pugi::xml_node &node) {
+  WalkElements(document, [&](const pugi::xml_node &node) {
     if (!HoldsText(node)) return true;
     if (NameIs(node, "name")) place.Name = XmlText(node);
     else if (NameIs(node, "countryCode")) place.CountryCodeIso2 = node.child_value();
@@ -68,7 +68,7 @@ TNearbyPlace ReadNearbyPlace(const QByteArray &reply) {
 QList<TPostalCode> ReadPostalCodes(const QByteArray &reply) {
   const pugi::xml_document document = Parse(reply);
   QList<TPostalCode> codes;
-  Walk(document, [&](const pugi::xml_node &node) {
+  WalkElements(document, [&](const pugi::xml_node &node) {
     if (!NameIs(node, "code")) return true;
     TPostalCode code;
     if (const pugi::xml_node country = node.child("countryCode")) {
@@ -90,7 +90,7 @@ QString ReadSearchState(const QByteArray &reply, double latitude, double longitu
   QString state;
   bool kept = false;
   double nearest = 1.7e308;
-  Walk(document, [&](const pugi::xml_node &node) {
+  WalkElements(document, [&](const pugi::xml_node &node) {
     if (std::strcmp(node.name(), "geoname") != 0) return true;
     const pugi::xml_node admin = node.child("adminName1");
     if (!admin) return false;
@@ -154,7 +154,7 @@ void ReadAccountStatus(const QByteArray &reply, TGeoNamesAccountStatus &status) 
       {"creditLimitPerDay", &TGeoNamesAccountStatus::CreditLimitPerDay},
       {"creditLimitPerWeek", &TGeoNamesAccountStatus::CreditLimitPerWeek},
   };
-  Walk(document, [&](const pugi::xml_node &node) {
+  WalkElements(document, [&](const pugi::xml_node &node) {
     if (NameIs(node, "status") && node.attribute("message")) {
       status.ErrorText = QString::fromUtf8(node.attribute("message").value());
       return true;

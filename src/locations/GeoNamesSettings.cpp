@@ -7,15 +7,14 @@ namespace quorvel {
 
 namespace {
 
-QString Number(double value, int decimals) { return QString::number(value, 'f', decimals); }
-
 // The path and the query text (already encoded) on the base address.
 QUrl Request(const QString &base, const QString &pathAndQuery) {
   return QUrl(base + pathAndQuery, QUrl::StrictMode);
 }
 
-QString Position(double latitude, double longitude, int decimals) {
-  return QStringLiteral("lat=%1&lng=%2").arg(Number(latitude, decimals), Number(longitude, decimals));
+QString PositionQuery(double latitude, double longitude, int decimals) {
+  return QStringLiteral("lat=%1&lng=%2")
+      .arg(QString::number(latitude, 'f', decimals), QString::number(longitude, 'f', decimals));
 }
 
 }  // namespace
@@ -59,13 +58,13 @@ void SetGeoNamesProxy(const TProxy &proxy) { GetGeoNamesClient().Proxy = proxy; 
 
 QUrl NearbyPlaceNameUrl(const TGeoNamesSettings &settings, double latitude, double longitude, const QString &lang) {
   return Request(settings.GetBaseUrl(), QStringLiteral("findNearbyPlaceName?%1&lang=%2%3")
-                                            .arg(Position(latitude, longitude, 6), UrlEncode(lang),
+                                            .arg(PositionQuery(latitude, longitude, 6), UrlEncode(lang),
                                                  settings.GetUserSuffix()));
 }
 
 QUrl NearbyPostalCodesUrl(const TGeoNamesSettings &settings, double latitude, double longitude, const QString &lang) {
   return Request(settings.GetBaseUrl(), QStringLiteral("findNearbyPostalCodes?%1&maxRows=10&lang=%2%3")
-                                            .arg(Position(latitude, longitude, 6), UrlEncode(lang),
+                                            .arg(PositionQuery(latitude, longitude, 6), UrlEncode(lang),
                                                  settings.GetUserSuffix()));
 }
 
@@ -78,17 +77,17 @@ QUrl PlaceSearchUrl(const TGeoNamesSettings &settings, const QString &name, cons
 
 QUrl Srtm3Url(const TGeoNamesSettings &settings, double latitude, double longitude) {
   return Request(settings.GetBaseUrl(),
-                 QStringLiteral("srtm3?%1%2").arg(Position(latitude, longitude, 6), settings.GetUserSuffix()));
+                 QStringLiteral("srtm3?%1%2").arg(PositionQuery(latitude, longitude, 6), settings.GetUserSuffix()));
 }
 
 QUrl Gtopo30Url(const TGeoNamesSettings &settings, double latitude, double longitude) {
   return Request(settings.GetBaseUrl(),
-                 QStringLiteral("gtopo30?%1%2").arg(Position(latitude, longitude, 6), settings.GetUserSuffix()));
+                 QStringLiteral("gtopo30?%1%2").arg(PositionQuery(latitude, longitude, 6), settings.GetUserSuffix()));
 }
 
 QUrl TimeZoneUrl(const TGeoNamesSettings &settings, double latitude, double longitude) {
   return Request(settings.GetBaseUrl(),
-                 QStringLiteral("timezone?%1%2").arg(Position(latitude, longitude, 8), settings.GetUserSuffix()));
+                 QStringLiteral("timezone?%1%2").arg(PositionQuery(latitude, longitude, 8), settings.GetUserSuffix()));
 }
 
 QUrl AccountStatusUrl(const QString &accountUrl, const QString &user, const QString &token) {
