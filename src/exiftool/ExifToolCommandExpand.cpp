@@ -29,7 +29,7 @@ bool Replaced(const TExifToolCommandCustomParam &param, bool withInputs) {
   return param.Kind != pkUnknown && (param.Kind != pkInput || withInputs);
 }
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool IsBlankChar(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 }  // namespace
 
@@ -78,7 +78,7 @@ QStringList ExifToolCommandArguments(const TExifToolCommand &command, bool withI
         inArgument = inArgument || !param.Value.isEmpty();
       } else {
         const QStringList tags = TagArgumentsOf(param.Kind, fields);
-        const bool wholeArgument = !inArgument && !inQuotes && (end >= n || IsBlank(args.at(end)));
+        const bool wholeArgument = !inArgument && !inQuotes && (end >= n || IsBlankChar(args.at(end)));
         if (wholeArgument) {
           result << tags;
         } else {
@@ -111,7 +111,7 @@ QStringList ExifToolCommandArguments(const TExifToolCommand &command, bool withI
     if (c == u'"') {
       inQuotes = !inQuotes;
       inArgument = true;
-    } else if (IsBlank(c) && !inQuotes) {
+    } else if (IsBlankChar(c) && !inQuotes) {
       finish();
     } else if (c == u'\r' || c == u'\n') {
       // A quote open across a line break: the lines are joined with one blank.

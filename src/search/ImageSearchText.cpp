@@ -15,7 +15,7 @@ using CompareOp = TImageSearchCompareOperator;
 using TextOp = TImageSearchTextOperator;
 using DateKind = TImageSearchDateKind;
 
-QByteArrayList Tokens(QByteArray text) {
+QByteArrayList SearchTokens(QByteArray text) {
   QByteArrayList tokens;
   QByteArray token;
   while (true) {
@@ -54,8 +54,6 @@ double ReadNumber(QByteArray token) {
   const double value = token.toDouble(&ok);
   return ok ? value : 0.0;
 }
-
-QByteArray Number(double value, int decimals) { return QByteArray::number(value, 'f', decimals); }
 
 bool IsEmptinessOperator(CompareOp op) { return op == CompareOp::IsEmpty || op == CompareOp::IsNotEmpty; }
 
@@ -108,7 +106,7 @@ void TImageSearchItemsGroup::ParseText(const QByteArray &source) {
   Clear();
   QByteArray text = source.trimmed();
   if (!text.isEmpty() && !text.startsWith('(')) text = '(' + text + ')';
-  const QByteArrayList tokens = Tokens(text);
+  const QByteArrayList tokens = SearchTokens(text);
   for (qsizetype i = 0; i < tokens.size(); ++i) {
     const QByteArray &token = tokens[i];
     if (SameWord(token, "AND")) {
@@ -127,7 +125,7 @@ void TImageSearchItemsGroup::ParseText(const QByteArray &source) {
       if (j >= tokens.size()) return;  // unclosed: the rest is dropped
       i = j;
       // "()" is how an empty nested group is written.
-      const QByteArrayList childTokens = Tokens(child);
+      const QByteArrayList childTokens = SearchTokens(child);
       const int kind = childTokens.isEmpty() ? SearchKindGroup : KindOfChild(childTokens.first());
       if (kind < 0 || (kind == SearchKindGroup && GetLevel() + 1 > kMaxSearchDepth)) continue;
       AppendItem(kind)->ParseText(child);
@@ -141,7 +139,7 @@ QByteArray TImageSearchItemFiletype::GetText() { return "FILE_TYPE = " + GetFile
 
 void TImageSearchItemFiletype::ParseText(const QByteArray &text) {
   Clear();
-  const QByteArrayList tokens = Tokens(text);
+  const QByteArrayList tokens = SearchTokens(text);
   if (!SameWord(TokenAt(tokens, 0), "FILE_TYPE")) return;
   SetGroupType(FindFileFormatGroupType(QString::fromLatin1(TokenAt(tokens, 2))));
 }
@@ -154,7 +152,7 @@ QByteArray TImageSearchItemCoordinate::GetText() {
   if (Operator == CoordOp::IsEmpty || Operator == CoordOp::IsNotEmpty) return text;
   if (Operator == CoordOp::Nearby) {
     static const char *const kUnits[] = {" m", " km", " mi", " ft"};
-    text += ' ' + Number(Distance, 2) + kUnits[static_cast<int>(DistanceUnit)];
+    text += ' ' + QByteArray::number(Distance, 'f', 2) + kUnits[static_cast<int>(DistanceUnit)];
   }
   switch (Reference) {
     case TImageSearchReference::CurrentImage: return text + " CURRENT_IMAGE";
@@ -166,7 +164,7 @@ QByteArray TImageSearchItemCoordinate::GetText() {
 
 void TImageSearchItemCoordinate::ParseText(const QByteArray &text) {
   Clear();
-  const QByteArrayList tokens = Tokens(text);
+  const QByteArrayList tokens = SearchTokens(text);
   Destination = SameWord(TokenAt(tokens, 0), "GpsDestCoordinates");
   Operator = StrToCoordinateOperator(TokenAt(tokens, 1));
   if (Operator == CoordOp::IsEmpty || Operator == CoordOp::IsNotEmpty) return;
@@ -211,7 +209,7 @@ QByteArray TImageSearchItemDate::GetText() {
 
 void TImageSearchItemDate::ParseText(const QByteArray &text) {
   Clear();
-  const QByteArrayList tokens = Tokens(text);
+  const QByteArrayList tokens = SearchTokens(text);
   Field = FindImageDataItemType(TokenAt(tokens, 0));
   Operator = StrToCompareOperator(TokenAt(tokens, 1));
   if (IsEmptinessOperator(Operator)) return;
@@ -256,7 +254,7 @@ QByteArray TImageSearchItemText::GetText() {
 
 void TImageSearchItemText::ParseText(const QByteArray &text) {
   Clear();
-  const QByteArrayList tokens = Tokens(text);
+  const QByteArrayList tokens = SearchTokens(text);
   const QByteArray first = TokenAt(tokens, 0);
   if (SameWord(first, "ALL_TEXT_FIELDS")) {
     AllTextFields = true;
@@ -277,12 +275,12 @@ QByteArray TImageSearchItemNumeric::GetText() {
   QByteArray text = GetImageDataItemKey(Field) + ' ' + CompareOperatorToStr(Operator);
   if (IsEmptinessOperator(Operator)) return text;
   const int decimals = Field == TField::Rating ? 0 : (Field == TField::ExifExposureTime ? 6 : 8);
-  return text + ' ' + Number(Value, decimals);
+  return text + ' ' + QByteArray::number(Value, 'f', decimals);
 }
 
 void TImageSearchItemNumeric::ParseText(const QByteArray &text) {
   Clear();
-  const QByteArrayList tokens = Tokens(text);
+  const QByteArrayList tokens = SearchTokens(text);
   Field = FindImageDataItemType(TokenAt(tokens, 0));
   Operator = StrToCompareOperator(TokenAt(tokens, 1));
   if (IsEmptinessOperator(Operator)) return;

@@ -26,7 +26,6 @@ QString WithDetails(const QString &text, const QString &time, const QString &cou
 }
 
 int CompareNumbers(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
-int CompareNames(const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive); }
 
 }  // namespace
 
@@ -95,15 +94,15 @@ int CompareTrackNodes(const TTrackNodeSortKey &a, const TTrackNodeSortKey &b, bo
   using K = TTrackNodeKind;
   const auto waypointSide = [](K kind) { return kind == K::Waypoint || kind == K::WaypointList; };
   if (a.Kind == K::File && b.Kind == K::File) {
-    if (!byDate) return CompareNames(a.FileName, b.FileName);
+    if (!byDate) return QString::compare(a.FileName, b.FileName, Qt::CaseInsensitive);
     const int byStart = CompareNumbers(a.Start, b.Start);
-    return byStart != 0 ? byStart : CompareNames(a.FileName, b.FileName);
+    return byStart != 0 ? byStart : QString::compare(a.FileName, b.FileName, Qt::CaseInsensitive);
   }
   if (a.Kind == K::File || b.Kind == K::File) {
     const bool aFile = a.Kind == K::File;
     const TTrackNodeSortKey &other = aFile ? b : a;
     if (waypointSide(other.Kind)) return aFile ? -1 : 1;
-    int result = byDate ? CompareNumbers(a.Start, b.Start) : CompareNames(a.FileName, b.FileName);
+    int result = byDate ? CompareNumbers(a.Start, b.Start) : QString::compare(a.FileName, b.FileName, Qt::CaseInsensitive);
     // Ties put the file node first.
     if (result == 0) result = aFile ? -1 : 1;
     return result;
@@ -111,15 +110,15 @@ int CompareTrackNodes(const TTrackNodeSortKey &a, const TTrackNodeSortKey &b, bo
   if (a.Kind == K::Track && b.Kind == K::Track) {
     if (byDate) {
       const int byStart = CompareNumbers(a.Start, b.Start);
-      return byStart != 0 ? byStart : CompareNames(a.Name, b.Name);
+      return byStart != 0 ? byStart : QString::compare(a.Name, b.Name, Qt::CaseInsensitive);
     }
-    const int byName = CompareNames(a.FileName, b.FileName);
+    const int byName = QString::compare(a.FileName, b.FileName, Qt::CaseInsensitive);
     return byName != 0 ? byName : CompareNumbers(a.Start, b.Start);
   }
   if (a.Kind == K::Track || b.Kind == K::Track) return a.Kind == K::Track ? 1 : -1;
   if (a.Kind == K::WaypointList && b.Kind == K::WaypointList) {
     const int byStart = CompareNumbers(a.Start, b.Start);
-    return byStart != 0 ? byStart : CompareNames(a.FileName, b.FileName);
+    return byStart != 0 ? byStart : QString::compare(a.FileName, b.FileName, Qt::CaseInsensitive);
   }
   // Two waypoints: timed ones first, by time, then by their place in the list.
   const bool aTimed = a.Start > 0, bTimed = b.Start > 0;

@@ -135,7 +135,7 @@ namespace {
 
 // One complete element written by the XML writer, for text that needs escaping.
 template <typename Write>
-QByteArray Element(Write write) {
+QByteArray WrittenElement(Write write) {
   QByteArray bytes;
   QXmlStreamWriter writer(&bytes);
   write(writer);
@@ -224,7 +224,7 @@ void AppendExtensions(QByteArray &out, const TGpsTrackItem &point) {
     out.append("</gpxtpx:TrackPointExtension>\n");
   }
   if (hasFragment)
-    out.append(Element([&](QXmlStreamWriter &writer) { WriteExtensionElements(writer, fragment->child("x")); }))
+    out.append(WrittenElement([&](QXmlStreamWriter &writer) { WriteExtensionElements(writer, fragment->child("x")); }))
         .append('\n');
   out.append("</extensions>\n");
 }
@@ -237,7 +237,7 @@ void WriteTrackAsGpx(const TGpsTrack &track, QByteArray &out, bool onlyKeptPoint
       const auto &point = static_cast<const TGpsTrackItem &>(*item);
       AppendPosition(out, "wpt", point);
       if (point.HasName())
-        out.append(Element([&](QXmlStreamWriter &writer) {
+        out.append(WrittenElement([&](QXmlStreamWriter &writer) {
              writer.writeTextElement(QStringLiteral("name"), XmlSafe(point.Name));
            }))
             .append('\n');
@@ -246,7 +246,7 @@ void WriteTrackAsGpx(const TGpsTrack &track, QByteArray &out, bool onlyKeptPoint
     return;
   }
   out.append("<trk>\n");
-  out.append(Element([&](QXmlStreamWriter &writer) { writer.writeTextElement(QStringLiteral("name"), XmlSafe(track.Name)); }))
+  out.append(WrittenElement([&](QXmlStreamWriter &writer) { writer.writeTextElement(QStringLiteral("name"), XmlSafe(track.Name)); }))
       .append('\n');
   if (track.GetColor() != 0) {
     out.append("<extensions>\n<gpx_style:line>\n<gpx_style:color>")
