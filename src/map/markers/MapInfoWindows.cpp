@@ -22,7 +22,7 @@ QString Link(TMapToolCommandType command, const QString &params, const QString &
          MapCommandLinkCall(command, params) + QStringLiteral(";\">") + text + closing;
 }
 
-QString Position(double latitude, double longitude) {
+QString PositionText(double latitude, double longitude) {
   return JsonFixed(latitude, 10) + QLatin1Char(',') + JsonFixed(longitude, 10);
 }
 
@@ -78,11 +78,11 @@ QString MapPositionPopupHtml(double latitude, double longitude, bool imperial) {
   const bool posMarker = !IsValidCoordinate(latitude, longitude);
   QString html = posMarker ? Link(TMapToolCommandType::AssignPosMarkerToImages, {}, EncodeForHtml(GetCatalogText2(393)),
                                   QStringLiteral("</a><br>"))
-                           : Link(TMapToolCommandType::AssignMapPosToImages, Position(latitude, longitude),
+                           : Link(TMapToolCommandType::AssignMapPosToImages, PositionText(latitude, longitude),
                                   EncodeForHtml(GetCatalogText2(393)), QStringLiteral("</a><br>"));
   const TMapToolCommandType nearby =
       posMarker ? TMapToolCommandType::SelectNearbyImages : TMapToolCommandType::SelectNearbyImagesByCoord;
-  const QString prefix = posMarker ? QStringLiteral("0,") : Position(latitude, longitude) + QLatin1Char(',');
+  const QString prefix = posMarker ? QStringLiteral("0,") : PositionText(latitude, longitude) + QLatin1Char(',');
   return html + NearbyLinks(nearby, prefix, imperial);
 }
 
