@@ -48,6 +48,8 @@ quint32 HashWideText(const QString &text);
 QByteArray EncodeForUrlOrHtml(const QString &text, bool utf8Mode, bool doublePercent);
 // The HTML mode as a text, to go into markup.
 QString EncodeForHtml(const QString &text);
+// A link of rich text, its address and text escaped.
+QString HtmlLink(const QString &url, const QString &text);
 
 // Most-recently-used lists, newest first.
 void AddToMruList(QByteArrayList &list, const QByteArray &text, int maxCount);

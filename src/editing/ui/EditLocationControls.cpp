@@ -1,6 +1,7 @@
 // The edit dialog's controls as the values change: the country code and name boxes, the bold marks of
 // changed values, the enabled states, the keyword list made from other fields and the favourite that
 // matches the shown values.
+#include "common/ui/ControlTools.h"
 #include "editing/ui/EditLocation.h"
 
 #include "geo/Countries.h"
@@ -20,13 +21,6 @@
 namespace quorvel {
 
 namespace {
-
-void SetBold(QWidget *widget, bool bold) {
-  QFont font = widget->font();
-  if (font.bold() == bold) return;
-  font.setBold(bold);
-  widget->setFont(font);
-}
 
 // The labels that name a control: those bound to its field and those whose buddy it is.
 QList<QLabel *> LabelsOf(const QWidget *form, const QWidget *control) {

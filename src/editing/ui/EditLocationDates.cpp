@@ -1,6 +1,7 @@
 // The date page of the edit dialog: the taken date (fixed or shifted), the created and release dates
 // and their zone boxes, mirroring the date form.
 #include "common/text/Translation.h"
+#include "common/ui/ControlTools.h"
 #include "editing/ui/EditLocation.h"
 #include "imagedata/record/ImageData.h"
 
@@ -69,13 +70,6 @@ QComboBox *ZoneCombo(QWidget *parent, const char *name) {
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo->setMinimumContentsLength(24);
   return combo;
-}
-
-void SetBold(QWidget *widget, bool bold) {
-  QFont font = widget->font();
-  if (font.bold() == bold) return;
-  font.setBold(bold);
-  widget->setFont(font);
 }
 
 }  // namespace

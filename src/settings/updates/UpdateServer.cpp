@@ -20,6 +20,8 @@ QString UpdateServerAddress(const QString &path) {
   return base.isEmpty() ? QString() : base + path;
 }
 
+bool GermanInterface() { return GetCurrentLanguage().toUpper().contains(QStringLiteral("DE")); }
+
 QString NoUpdateServerText() { return TranslateText(QStringLiteral("No update server is configured.")); }
 
 }  // namespace quorvel
