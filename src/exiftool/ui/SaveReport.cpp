@@ -17,12 +17,6 @@
 
 namespace quorvel {
 
-namespace {
-
-const QColor kErrorColor(192, 0, 75);
-
-}  // namespace
-
 TfrmSaveReport::TfrmSaveReport(QWidget *owner, const TImageDataLogItems &log)
     : TfrmQuorvelCustomForm(owner), FReport(log) {
   setWindowTitle(TranslateText(QStringLiteral("Report for Saved Images")));
@@ -96,7 +90,7 @@ void TfrmSaveReport::FillList() {
   };
   for (int i = 0; i < FReport.ListedCount(); ++i) {
     auto *item = new QListWidgetItem(FReport.ListText(i, shorten), lbFiles);
-    if (FReport.Listed(i).IsError()) item->setForeground(kErrorColor);
+    if (FReport.Listed(i).IsError()) item->setForeground(ErrorTextColor());
   }
   lblStatistics->setText(FReport.Statistics());
   lblStatistics->setVisible(FReport.ListedCount() > 0);
@@ -116,7 +110,7 @@ void TfrmSaveReport::ShowSelected() {
   const TImageDataLogItem &entry = FReport.Listed(row);
   memCommandline->setPlainText(TSaveReport::CommandLineText(entry).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   QPalette palette = memResult->palette();
-  palette.setColor(QPalette::Text, entry.IsError() ? kErrorColor : QApplication::palette().color(QPalette::WindowText));
+  palette.setColor(QPalette::Text, entry.IsError() ? ErrorTextColor() : QApplication::palette().color(QPalette::WindowText));
   memResult->setPalette(palette);
   memResult->setPlainText(entry.Message());
 }

@@ -54,7 +54,7 @@ class TMenuTree : public QTreeWidget {
   QElapsedTimer FTyping;
 };
 
-QPushButton *ArrowButton(QStyle::StandardPixmap arrow, QWidget *parent) {
+QPushButton *IconButton(QStyle::StandardPixmap arrow, QWidget *parent) {
   auto *button = new QPushButton(parent);
   button->setIcon(parent->style()->standardIcon(arrow));
   return button;
@@ -106,10 +106,10 @@ QWidget *TfrmSettings::BuildMenuPage() {
   auto *grid = new QGridLayout(toolbar);
   lbToolbarGroups = new QListWidget(toolbar);
   lbToolbarGroupItems = new QListWidget(toolbar);
-  btnToolbarGroupUp = ArrowButton(QStyle::SP_ArrowUp, toolbar);
-  btnToolbarGroupDown = ArrowButton(QStyle::SP_ArrowDown, toolbar);
-  btnToolbarControlUp = ArrowButton(QStyle::SP_ArrowUp, toolbar);
-  btnToolbarControlDown = ArrowButton(QStyle::SP_ArrowDown, toolbar);
+  btnToolbarGroupUp = IconButton(QStyle::SP_ArrowUp, toolbar);
+  btnToolbarGroupDown = IconButton(QStyle::SP_ArrowDown, toolbar);
+  btnToolbarControlUp = IconButton(QStyle::SP_ArrowUp, toolbar);
+  btnToolbarControlDown = IconButton(QStyle::SP_ArrowDown, toolbar);
   auto *groupButtons = new QVBoxLayout();
   groupButtons->addWidget(btnToolbarGroupUp);
   groupButtons->addWidget(btnToolbarGroupDown);

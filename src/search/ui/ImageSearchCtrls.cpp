@@ -17,7 +17,7 @@ namespace quorvel {
 namespace {
 
 // The row's tag for a condition (500 for none).
-int TagOf(const TCustomImageSearchItem *item) {
+int SearchTagOf(const TCustomImageSearchItem *item) {
   if (item == nullptr) return kSearchTagDummy;
   if (dynamic_cast<const TImageSearchItemsGroup *>(item)) return kSearchTagGroup;
   if (dynamic_cast<const TImageSearchItemFiletype *>(item)) return kSearchTagFiletype;
@@ -247,7 +247,7 @@ void TImageSearchItemSelectorCtrl::SetControl(TCustomImageSearchItem *item) {
   } else if (auto *filetype = dynamic_cast<TImageSearchItemFiletype *>(item)) {
     FControl = new TImageSearchItemCtrlFiletype(this, filetype);
   } else if (auto *text = dynamic_cast<TImageSearchItemText *>(item)) {
-    FControl = new TImageSearchItemCtrlText(this, text, TagOf(text));
+    FControl = new TImageSearchItemCtrlText(this, text, SearchTagOf(text));
   } else if (auto *date = dynamic_cast<TImageSearchItemDate *>(item)) {
     FControl = new TImageSearchItemCtrlDate(this, date);
   } else if (auto *coordinate = dynamic_cast<TImageSearchItemCoordinate *>(item)) {
