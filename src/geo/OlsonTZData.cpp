@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/files/Logger.h"
+#include "common/text/Formatting.h"
 #include "geo/OlsonTZTables.h"
 #include "geo/TZCalendar.h"
 
@@ -134,8 +135,6 @@ bool ParseDay(const QByteArray &on, int &day, int &weekday, bool &onOrBefore) {
   day = *d;
   return true;
 }
-
-double SecondsToDays(int64_t seconds) { return static_cast<double>(seconds) / 86400.0; }
 
 QString JoinedText(const QList<QByteArray> &tokens) { return QString::fromUtf8(tokens.join(' ')); }
 
