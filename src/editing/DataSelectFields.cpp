@@ -256,7 +256,8 @@ void TDataSelectFields::UpdateControls() {
   FOptions[KeywordsChangedOnly].Enabled = checked(TField::IptcKeywords) && FieldChanged(TField::IptcKeywords);
   FOptions[KeywordsReplaceAll].Enabled = checked(TField::IptcKeywords) && !FOptions[KeywordsChangedOnly].Checked;
   if (FOptions[KeywordsChangedOnly].Checked) FOptions[KeywordsReplaceAll].Checked = false;
-  FOptions[SuppCategoriesChangedOnly].Enabled = checked(TField::IptcSuppCategories) && FieldChanged(TField::IptcSuppCategories);
+  FOptions[SuppCategoriesChangedOnly].Enabled =
+      checked(TField::IptcSuppCategories) && FieldChanged(TField::IptcSuppCategories);
   FOptions[TakenZoneOnly].Enabled = checked(TField::ExifTakenDate) && FMode != esmTemplate;
   FOptions[CreatedZoneOnly].Enabled = checked(TField::IptcCreatedDate) && FMode != esmTemplate;
   FOptions[ReleaseZoneOnly].Enabled = checked(TField::IptcReleaseDate) && FMode != esmTemplate;

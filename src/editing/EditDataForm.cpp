@@ -88,7 +88,9 @@ bool TEditDataForm::IsTextField(TField field) {
   return std::find(fields.begin(), fields.end(), field) != fields.end();
 }
 
-bool TEditDataForm::IsListField(TField field) { return field == TField::IptcKeywords || field == TField::IptcSuppCategories; }
+bool TEditDataForm::IsListField(TField field) {
+  return field == TField::IptcKeywords || field == TField::IptcSuppCategories;
+}
 
 QString TEditDataForm::DecimalText(double value) const { return QString::number(value, 'f', 8); }
 
@@ -302,7 +304,8 @@ void TEditDataForm::RemoveLocationData() {
   FDirection.clear();
   FDirectionRef = 0;
   FAltitude.clear();
-  for (TField field : {TField::IptcCountryCode, TField::IptcCountry, TField::IptcState, TField::IptcCity, TField::IptcSublocation})
+  for (TField field :
+       {TField::IptcCountryCode, TField::IptcCountry, TField::IptcState, TField::IptcCity, TField::IptcSublocation})
     FTexts[Ord(field)].clear();
 }
 

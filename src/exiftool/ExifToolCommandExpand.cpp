@@ -15,11 +15,13 @@ QStringList TagArgumentsOf(int kind, const TExifToolCommandFields &fields) {
     case pkBrowserTags: return TExifToolMappings::TagArguments(fields.BrowserFields);
     case pkInfoPanelTags: return fields.InfoPanelArguments;
     case pkLocationTags:
-      return TExifToolMappings::TagArguments({int(TField::GpsCoordinates), int(TField::IptcCountryCode), int(TField::IptcCountry),
-                                              int(TField::IptcState), int(TField::IptcCity), int(TField::IptcSublocation)});
+      return TExifToolMappings::TagArguments({int(TField::GpsCoordinates), int(TField::IptcCountryCode),
+                                              int(TField::IptcCountry), int(TField::IptcState), int(TField::IptcCity),
+                                              int(TField::IptcSublocation)});
     case pkCoordinateTags:
-      return TExifToolMappings::TagArguments({int(TField::GpsCoordinates), int(TField::GpsAltitude), int(TField::GpsDate),
-                                              int(TField::GpsSpeed), int(TField::GpsDestCoordinates), int(TField::GpsImageDirection),
+      return TExifToolMappings::TagArguments({int(TField::GpsCoordinates), int(TField::GpsAltitude),
+                                              int(TField::GpsDate), int(TField::GpsSpeed),
+                                              int(TField::GpsDestCoordinates), int(TField::GpsImageDirection),
                                               int(TField::GpsTrackDirection)});
     default: return {};
   }

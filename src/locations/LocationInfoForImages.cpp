@@ -21,10 +21,9 @@ namespace {
 
 TLocationDialogs *gDialogs = nullptr;
 
-constexpr std::array<TImageDataItemType, 5> kLocationFields = {TImageDataItemType::IptcCountryCode,
-                                                               TImageDataItemType::IptcCountry, TImageDataItemType::IptcState,
-                                                               TImageDataItemType::IptcCity,
-                                                               TImageDataItemType::IptcSublocation};
+constexpr std::array<TImageDataItemType, 5> kLocationFields = {
+    TImageDataItemType::IptcCountryCode, TImageDataItemType::IptcCountry, TImageDataItemType::IptcState,
+    TImageDataItemType::IptcCity, TImageDataItemType::IptcSublocation};
 
 TImageDataItemTypeSet AllFields() {
   TImageDataItemTypeSet set = 0;

@@ -64,7 +64,8 @@ TSettingsValues TSettingsValues::FromSettings(const TSettings &s) {
   v.TracksSplitSeconds = s.TracksSplitSeconds;
   v.Imperial = s.LengthUnit != 0;
   v.SplitDistanceInFeet = v.Imperial;
-  v.TracksSplitDistance = static_cast<int>(std::lround(v.Imperial ? s.TracksSplitMeters / kMetresPerFoot : s.TracksSplitMeters));
+  v.TracksSplitDistance =
+      static_cast<int>(std::lround(v.Imperial ? s.TracksSplitMeters / kMetresPerFoot : s.TracksSplitMeters));
   v.AutoShowOnMapAfterDirChange = s.AutoShowOnMapAfterDirChange;
   v.ThemeIndex = s.Theme.compare(QStringLiteral("Dark"), Qt::CaseInsensitive) == 0 ? 1 : 0;
   v.Sexagesimal = s.CoordFormat == 1;

@@ -61,8 +61,9 @@ int TImageSearch::IndexOfName(const QString &name) const {
 }
 
 TImageSearchItemsGroup *TImageSearch::AddTemplate(const QString &name, std::unique_ptr<TImageSearchItemsGroup> group) {
-  const auto at = std::find_if(FTemplates.begin(), FTemplates.end(),
-                               [&](const TTemplate &entry) { return QString::compare(entry.first, name, Qt::CaseInsensitive) > 0; });
+  const auto at = std::find_if(FTemplates.begin(), FTemplates.end(), [&](const TTemplate &entry) {
+    return QString::compare(entry.first, name, Qt::CaseInsensitive) > 0;
+  });
   return FTemplates.insert(at, TTemplate(name, std::move(group)))->second.get();
 }
 

@@ -207,7 +207,8 @@ void TfrmEditDataSelectFields::UpdateCaptions() {
   for (int i = 0; i < static_cast<int>(FBoxes.size()); ++i) {
     const TField field = DataSelectBoxes()[i].Field;
     const QString caption = GetImageDataItemCaption(field, false);
-    const bool isDate = field == TField::ExifTakenDate || field == TField::IptcCreatedDate || field == TField::IptcReleaseDate;
+    const bool isDate =
+        field == TField::ExifTakenDate || field == TField::IptcCreatedDate || field == TField::IptcReleaseDate;
     QString value;
     if (record) {
       value = isDate && zoneForDates ? zoneText(field)

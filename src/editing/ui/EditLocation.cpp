@@ -36,21 +36,22 @@ namespace quorvel {
 namespace {
 
 const std::vector<TField> kSourceDescriptionFields{TField::IptcCaptionWriter, TField::IptcSource,     TField::IptcCredit,
-                                              TField::IptcUrl,           TField::IptcCopyright,  TField::Artist,
-                                              TField::IptcObjectName,    TField::IptcHeadline,   TField::IptcCaption,
-                                              TField::IptcSpecialInstructions};
-const std::vector<TField> kContactFields{TField::IptcByline,         TField::IptcBylineTitle,   TField::IptcContactCity,
-                                    TField::IptcContactPostalCode, TField::IptcContactRegion, TField::IptcContactCountry,
-                                    TField::IptcContactPhone,   TField::IptcContactEMail,  TField::IptcContactUrl,
-                                    TField::IptcContactAddress};
-const std::vector<TField> kLocationTextFields{TField::IptcCountryCode, TField::IptcCountry, TField::IptcState, TField::IptcCity,
-                                         TField::IptcSublocation};
+                                                   TField::IptcUrl,           TField::IptcCopyright,  TField::Artist,
+                                                   TField::IptcObjectName,    TField::IptcHeadline,   TField::IptcCaption,
+                                                   TField::IptcSpecialInstructions};
+const std::vector<TField> kContactFields{TField::IptcByline,           TField::IptcBylineTitle,
+                                         TField::IptcContactCity,      TField::IptcContactPostalCode,
+                                         TField::IptcContactRegion,    TField::IptcContactCountry,
+                                         TField::IptcContactPhone,     TField::IptcContactEMail,
+                                         TField::IptcContactUrl,       TField::IptcContactAddress};
+const std::vector<TField> kLocationTextFields{TField::IptcCountryCode, TField::IptcCountry, TField::IptcState,
+                                              TField::IptcCity, TField::IptcSublocation};
 
 // The fields of each page, in page order, for the page marks.
 const std::vector<std::vector<TField>> &PageFields() {
   static const std::vector<std::vector<TField>> pages{
-      {TField::GpsCoordinates, TField::GpsDestCoordinates, TField::GpsAltitude, TField::GpsImageDirection, TField::IptcCountryCode,
-       TField::IptcCountry, TField::IptcState, TField::IptcCity, TField::IptcSublocation},
+      {TField::GpsCoordinates, TField::GpsDestCoordinates, TField::GpsAltitude, TField::GpsImageDirection,
+       TField::IptcCountryCode, TField::IptcCountry, TField::IptcState, TField::IptcCity, TField::IptcSublocation},
       kSourceDescriptionFields,
       {TField::IptcCategory, TField::IptcSuppCategories, TField::IptcKeywords},
       kContactFields};
@@ -298,7 +299,9 @@ QWidget *TfrmEditLocation::CreateSourcePage() {
   auto *page = new QWidget;
   auto *layout = new QVBoxLayout(page);
   const std::pair<const char *, std::vector<TField>> groups[] = {
-      {"Source", {TField::IptcCaptionWriter, TField::IptcSource, TField::IptcCredit, TField::IptcUrl, TField::IptcCopyright, TField::Artist}},
+      {"Source",
+       {TField::IptcCaptionWriter, TField::IptcSource, TField::IptcCredit, TField::IptcUrl, TField::IptcCopyright,
+        TField::Artist}},
       {"Description", {TField::IptcObjectName, TField::IptcHeadline, TField::IptcCaption, TField::IptcSpecialInstructions}}};
   for (const auto &[name, fields] : groups) {
     auto *group = new QGroupBox(TranslateText(QString::fromLatin1(name)), page);

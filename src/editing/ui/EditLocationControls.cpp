@@ -131,7 +131,8 @@ void TfrmEditLocation::EnableControls(bool idle, bool position) {
                                                         edLongitudeSexagesimal})
     enable(edit, idle);
   bool locationText = false;
-  for (TField field : {TField::IptcCountryCode, TField::IptcCountry, TField::IptcState, TField::IptcCity, TField::IptcSublocation}) {
+  for (TField field :
+       {TField::IptcCountryCode, TField::IptcCountry, TField::IptcState, TField::IptcCity, TField::IptcSublocation}) {
     enable(FieldControls.at(field), idle);
     locationText = locationText || !FieldText(field).trimmed().isEmpty();
   }

@@ -174,7 +174,7 @@ void TfrmEditLocation::BuildFieldMenu(QMenu *menu, QWidget *control) {
   menu->addSeparator();
   const QString selected = SelectedText(control);
   const std::pair<TField, const char *> selections[] = {{TField::IptcSuppCategories, "Copy Selection to Categories"},
-                                                   {TField::IptcKeywords, "Copy Selection to Keywords"}};
+                                                        {TField::IptcKeywords, "Copy Selection to Keywords"}};
   for (const auto &[target, caption] : selections) {
     QAction *copy = menu->addAction(TranslateText(QString::fromLatin1(caption)));
     copy->setObjectName(target == TField::IptcKeywords ? QStringLiteral("mnuCopySelectionToKeywords")

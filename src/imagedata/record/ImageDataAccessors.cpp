@@ -170,7 +170,8 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
       SetCurrentDirect(TField::GpsCoordinates, Variant(CoordinatePairText(FLatitude[0], FLongitude[0])));
       if (SameDateTime(CurrentDate(TField::GpsDate), 0)) {
         double taken = CurrentDate(TField::ExifTakenDate);
-        SetCurrentDirect(TField::GpsDate, Variant::FromDate(SameDateTime(taken, 0) ? CurrentDateTimeValue() : taken + FTakenDateShift));
+        SetCurrentDirect(TField::GpsDate,
+                         Variant::FromDate(SameDateTime(taken, 0) ? CurrentDateTimeValue() : taken + FTakenDateShift));
       }
     }
 

@@ -214,7 +214,8 @@ QString AddImageDataItemUnit(TImageDataItemType type, const QString &caption, bo
 }
 
 TImageDataItemTypeDynArray GetLocationItemTypes() {
-  return {TField::GpsCoordinates, TField::IptcCountryCode, TField::IptcCountry, TField::IptcState, TField::IptcCity, TField::IptcSublocation};
+  return {TField::GpsCoordinates, TField::IptcCountryCode, TField::IptcCountry,
+          TField::IptcState,      TField::IptcCity,        TField::IptcSublocation};
 }
 
 TImageDataItemTypeDynArray GetGpsItemTypes() {

@@ -227,11 +227,13 @@ void TImageData::ReadFileMetadata() {
     FIptcIsUnicode = charset && charset->RawValue.endsWith("%G");
     ImageDataLog(lcDataRead, FIptcIsUnicode ? QStringLiteral("FIptcIsUnicode=True") : QStringLiteral("FIptcIsUnicode=False"));
     const std::pair<int, TField> raw[] = {
-        {442, TField::IptcCountry},  {441, TField::IptcCountryCode},    {444, TField::IptcState},       {440, TField::IptcCity},
-        {445, TField::IptcSublocation}, {422, TField::IptcCaption},     {423, TField::IptcHeadline},    {424, TField::IptcObjectName},
-        {425, TField::IptcSpecialInstructions}, {426, TField::IptcByline}, {427, TField::IptcBylineTitle}, {428, TField::IptcCaptionWriter},
-        {429, TField::IptcCopyright}, {431, TField::IptcCredit},         {432, TField::IptcSource},      {433, TField::IptcCategory},
-        {434, TField::IptcKeywords}, {435, TField::IptcSuppCategories}, {447, TField::IptcSoftware},    {472, TField::IptcUrl}};
+        {442, TField::IptcCountry},       {441, TField::IptcCountryCode},         {444, TField::IptcState},
+        {440, TField::IptcCity},          {445, TField::IptcSublocation},         {422, TField::IptcCaption},
+        {423, TField::IptcHeadline},      {424, TField::IptcObjectName},          {425, TField::IptcSpecialInstructions},
+        {426, TField::IptcByline},        {427, TField::IptcBylineTitle},         {428, TField::IptcCaptionWriter},
+        {429, TField::IptcCopyright},     {431, TField::IptcCredit},              {432, TField::IptcSource},
+        {433, TField::IptcCategory},      {434, TField::IptcKeywords},            {435, TField::IptcSuppCategories},
+        {447, TField::IptcSoftware},      {472, TField::IptcUrl}};
     for (const auto &[kind, type] : raw) {
       if (TQelImageDataItem *item = present(kind)) FRawIptc[Ord(type)] = item->RawValue;
     }
@@ -391,9 +393,11 @@ void TImageData::DecodeRawTexts() {
   set(TField::Artist, SourceExif, FRawExif[Ord(TField::IptcByline)], false);
   set(TField::IptcByline, SourceExif, FRawExif[Ord(TField::IptcByline)], true);
   set(TField::IptcCountry, SourceIptc, FRawIptc[Ord(TField::IptcCountry)], false);
-  for (TField type : {TField::IptcCountryCode, TField::IptcState, TField::IptcCity, TField::IptcSublocation, TField::IptcCaption, TField::IptcHeadline,
-                 TField::IptcObjectName, TField::IptcSpecialInstructions, TField::IptcByline, TField::IptcBylineTitle, TField::IptcCaptionWriter,
-                 TField::IptcCopyright, TField::IptcCredit, TField::IptcSource, TField::IptcCategory, TField::IptcKeywords, TField::IptcSuppCategories})
+  for (TField type : {TField::IptcCountryCode, TField::IptcState, TField::IptcCity, TField::IptcSublocation,
+                      TField::IptcCaption, TField::IptcHeadline, TField::IptcObjectName, TField::IptcSpecialInstructions,
+                      TField::IptcByline, TField::IptcBylineTitle, TField::IptcCaptionWriter, TField::IptcCopyright,
+                      TField::IptcCredit, TField::IptcSource, TField::IptcCategory, TField::IptcKeywords,
+                      TField::IptcSuppCategories})
     set(type, SourceIptc, FRawIptc[Ord(type)], true);
   set(TField::IptcSoftware, SourceIptc, FRawIptc[Ord(TField::IptcSoftware)], false);
   set(TField::IptcUrl, SourceIptc, FRawIptc[Ord(TField::IptcUrl)], false);

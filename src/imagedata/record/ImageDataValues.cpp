@@ -108,7 +108,8 @@ bool TImageData::HasAltitude() {
 
 bool TImageData::HasLocationText() {
   if (!LoadLazily()) return false;
-  for (TField type : {TField::IptcCountry, TField::IptcCountryCode, TField::IptcState, TField::IptcCity, TField::IptcSublocation}) {
+  for (TField type :
+       {TField::IptcCountry, TField::IptcCountryCode, TField::IptcState, TField::IptcCity, TField::IptcSublocation}) {
     if (!VariantText(ReadItem(type).GetCurrent()).isEmpty()) return true;
   }
   return false;

@@ -123,11 +123,11 @@ TImageDataLogItem *AddFailure(const TImageDataSaveArgs &args, const QString &fil
 // Fields whose stored values are written again when they cannot be held by the code page.
 constexpr TField kStoredExifTexts[] = {TField::IptcCaption, TField::IptcCopyright};
 constexpr TField kStoredIptcTexts[] = {
-    TField::IptcCountry,     TField::IptcCountryCode,       TField::IptcState,       TField::IptcCity,      TField::IptcSublocation,
-    TField::IptcCaption,     TField::IptcHeadline,          TField::IptcObjectName,  TField::IptcSpecialInstructions,
-    TField::IptcByline,      TField::IptcBylineTitle,       TField::IptcCaptionWriter, TField::IptcCopyright, TField::IptcCredit,
-    TField::IptcSource,      TField::IptcCategory,          TField::IptcKeywords,    TField::IptcSuppCategories, TField::IptcSoftware,
-    TField::IptcUrl,         TField::IptcContactAddress,
+    TField::IptcCountry, TField::IptcCountryCode, TField::IptcState, TField::IptcCity, TField::IptcSublocation,
+    TField::IptcCaption, TField::IptcHeadline, TField::IptcObjectName, TField::IptcSpecialInstructions,
+    TField::IptcByline, TField::IptcBylineTitle, TField::IptcCaptionWriter, TField::IptcCopyright, TField::IptcCredit,
+    TField::IptcSource, TField::IptcCategory, TField::IptcKeywords, TField::IptcSuppCategories, TField::IptcSoftware,
+    TField::IptcUrl, TField::IptcContactAddress,
 };
 
 }  // namespace

@@ -459,7 +459,8 @@ void Collector::Run() {
     // 9. The remaining fields
     if (Flags.WriteXmp && XmpTest(TField::IptcCreatedDate) &&
         !(DateUntouched(TField::IptcCreatedDate) &&
-          (Number(TField::IptcCreatedDate) <= 10 || !IsNullVariant(Record.GetSourceValue(TField::IptcCreatedDate, XmpSource))))) {
+          (Number(TField::IptcCreatedDate) <= 10 ||
+           !IsNullVariant(Record.GetSourceValue(TField::IptcCreatedDate, XmpSource))))) {
       const double created = Number(TField::IptcCreatedDate);
       if (created > 10) {
         Add(TField::IptcCreatedDate, "XMP:DateCreated", XmpDate(created, Record.FCreatedZone));

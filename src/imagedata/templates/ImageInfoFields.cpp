@@ -35,8 +35,10 @@ void TImageInfoFields::SetDefaults() {
   std::stable_sort(FFields.begin(), FFields.end(),
                    [](const auto &a, const auto &b) { return Ord(a->FieldType) < Ord(b->FieldType); });
   for (auto &field : FFields) field->Visible = false;
-  const TField defaults[] = {TField::ExifTakenDate, TField::GpsCoordinates,   TField::IptcCity,        TField::IptcSublocation, TField::ExifModel,
-                        TField::ExifExposureTime, TField::ExifFocalLength, TField::ExifAperture, TField::ExifISO,         TField::Rating};
+  const TField defaults[] = {TField::ExifTakenDate,    TField::GpsCoordinates,  TField::IptcCity,
+                             TField::IptcSublocation,  TField::ExifModel,       TField::ExifExposureTime,
+                             TField::ExifFocalLength,  TField::ExifAperture,    TField::ExifISO,
+                             TField::Rating};
   int position = 0;
   for (TField type : defaults) MoveField(type, position++);
 }

@@ -55,23 +55,24 @@ void TFileListLayouts::SetColumnDefaults() {
 void TFileListLayouts::SetCaptionDefaults() {
   Captions.SetDefaults();
   for (int i = 0; i < Captions.GetCount(); ++i) Captions.GetField(i)->Visible = false;
-  for (TField type : {TField::GpsCoordinates, TField::IptcCountry, TField::IptcState, TField::IptcCity, TField::IptcSublocation, TField::ExifTakenDate,
-                 TField::Rating})
+  for (TField type : {TField::GpsCoordinates, TField::IptcCountry, TField::IptcState, TField::IptcCity,
+                      TField::IptcSublocation, TField::ExifTakenDate, TField::Rating})
     Captions.SetVisible(type, true);
 }
 
 void TFileListLayouts::SetHintDefaults(TImageInfoFields &fields, bool showThumbnail) {
   fields.SetDefaults();
-  ShowInOrder(fields, {TField::ExifTakenDate, TField::ExifAperture, TField::ExifFocalLength, TField::ExifExposureTime, TField::ExifISO,
-                       TField::ImageResolution, TField::FileSize, TField::FileDate, TField::ImageMPixels, TField::ExifMake, TField::ExifModel});
+  ShowInOrder(fields, {TField::ExifTakenDate, TField::ExifAperture, TField::ExifFocalLength, TField::ExifExposureTime,
+                       TField::ExifISO, TField::ImageResolution, TField::FileSize, TField::FileDate, TField::ImageMPixels,
+                       TField::ExifMake, TField::ExifModel});
   fields.ShowFileName = true;
   fields.ShowThumbnail = showThumbnail;
 }
 
 void TFileListLayouts::SetMapHintDefaults() {
   MapHints.SetDefaults();
-  ShowInOrder(MapHints, {TField::ExifTakenDate, TField::IptcSublocation, TField::ExifAperture, TField::ExifFocalLength, TField::ExifExposureTime,
-                         TField::ExifISO});
+  ShowInOrder(MapHints, {TField::ExifTakenDate, TField::IptcSublocation, TField::ExifAperture, TField::ExifFocalLength,
+                         TField::ExifExposureTime, TField::ExifISO});
   MapHints.ShowFileName = true;
   MapHints.ShowThumbnail = false;
 }

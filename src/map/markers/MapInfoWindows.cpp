@@ -60,7 +60,8 @@ QString MapCommandLinkCall(TMapToolCommandType command, const QString &params) {
 
 QString ClusterPopupHtml(const QList<int> &ids) {
   const QString list = IdsText(ids);
-  return Link(TMapToolCommandType::SelectPhotos, list, EncodeForHtml(GetCatalogText2(625)), QStringLiteral("</a><br>"), false) +
+  return Link(TMapToolCommandType::SelectPhotos, list, EncodeForHtml(GetCatalogText2(625)), QStringLiteral("</a><br>"),
+              false) +
          Link(TMapToolCommandType::SelectPhotos, QLatin1Char('+') + list, EncodeForHtml(GetCatalogText2(626)),
               QStringLiteral("</a><br>"), false);
 }

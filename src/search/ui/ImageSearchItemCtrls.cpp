@@ -441,7 +441,8 @@ void TImageSearchItemCtrlRating::UpdateFromItem() {
 
 TImageSearchItemCtrlCoordinate::TImageSearchItemCtrlCoordinate(TImageSearchItemSelectorCtrl *row,
                                                                TImageSearchItemCoordinate *item)
-    : TImageSearchItemCtrlCustom(row, item, item->Destination ? Ord(TField::GpsDestCoordinates) : Ord(TField::GpsCoordinates)) {
+    : TImageSearchItemCtrlCustom(row, item,
+                                 item->Destination ? Ord(TField::GpsDestCoordinates) : Ord(TField::GpsCoordinates)) {
   using CoordOp = TImageSearchCoordinateOperator;
   btnOperator = AddDropDown([this](int tag) {
     Coordinate()->Operator = CoordOp(tag);

@@ -66,9 +66,10 @@ QString FileNodeText(const TGpsTracks &tracks, const QString &fileName, int leng
   int trackCount = 0, pointCount = 0, waypointCount = 0, length = 0;
   tracks.GetFileStatistics(fileName, start, end, trackCount, pointCount, waypointCount, length);
   const QString timePart = start != 0 ? TGpsTrack::FormatTimeRange(start, end) : QString();
-  QString countPart = Join(pointCount ? QStringLiteral("%1 %2").arg(pointCount).arg(TrackText("Trackpoints")) : QString(),
-                           waypointCount ? QStringLiteral("%1 %2").arg(waypointCount).arg(TrackText("Waypoints")) : QString(),
-                           QStringLiteral(", "));
+  QString countPart =
+      Join(pointCount ? QStringLiteral("%1 %2").arg(pointCount).arg(TrackText("Trackpoints")) : QString(),
+           waypointCount ? QStringLiteral("%1 %2").arg(waypointCount).arg(TrackText("Waypoints")) : QString(),
+           QStringLiteral(", "));
   if (length > 0) countPart += QStringLiteral(", ") + TrackLengthText(length, lengthUnit);
   const QString text = WithDetails(QFileInfo(fileName).fileName(), timePart, countPart);
   return tracks.IsFileModified(fileName) ? QStringLiteral("* ") + text : text;

@@ -22,8 +22,9 @@ QString WaypointPopupHtml(const TGpsTrackItem &waypoint, const QString &commandF
          EncodeForHtml(waypoint.Name) + QStringLiteral("</h3><b>") +
          link(TField::GpsCoordinates, TrackText("Assign Position to Selected Images")) + QStringLiteral("<br>") +
          EncodeForHtml(TrackText("Assign Name to Selected Images:")) + QStringLiteral(" <b>") +
-         link(TField::IptcSublocation, GetImageDataItemCaption(TField::IptcSublocation, false)) + QStringLiteral("</b>, <b>") +
-         link(TField::IptcObjectName, GetImageDataItemCaption(TField::IptcObjectName, false)) + QStringLiteral("</b></div>");
+         link(TField::IptcSublocation, GetImageDataItemCaption(TField::IptcSublocation, false)) +
+         QStringLiteral("</b>, <b>") + link(TField::IptcObjectName, GetImageDataItemCaption(TField::IptcObjectName, false)) +
+         QStringLiteral("</b></div>");
 }
 
 }  // namespace quorvel

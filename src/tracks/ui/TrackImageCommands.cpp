@@ -53,9 +53,9 @@ QString ExportImagesAsGpxTrack(QWidget *owner, TSettings &settings, const std::v
     fileName = chooseFile(folder, name);
     if (fileName.isEmpty()) return {};
     if (!QFileInfo::exists(fileName) ||
-        MessageDlgCentered(owner,
-                           TrackText("The file \"%1\" exists already.\r\n\r\nOverwrite?").arg(QFileInfo(fileName).fileName()),
-                           mtConfirmation, mbYes | mbNo) == mrYes)
+        MessageDlgCentered(
+            owner, TrackText("The file \"%1\" exists already.\r\n\r\nOverwrite?").arg(QFileInfo(fileName).fileName()),
+            mtConfirmation, mbYes | mbNo) == mrYes)
       break;
     name = QFileInfo(fileName).fileName();
   }
