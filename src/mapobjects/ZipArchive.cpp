@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <sys/stat.h>
 #include <zip.h>
 
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include "common/base/Errors.h"
 #include "common/files/ArchiveBudget.h"
+#include "common/files/ZipEntries.h"
 #include "common/files/Files.h"
 
 namespace quorvel {
@@ -36,13 +36,6 @@ TZipHandle OpenZip(const QString &fileName, int flags) {
     throw Error(QStringLiteral("The archive \"%1\" cannot be opened: %2").arg(fileName, reason));
   }
   return TZipHandle(archive);
-}
-
-bool IsLink(zip_t *archive, zip_uint64_t index) {
-  zip_uint8_t system = 0;
-  zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return true;
-  return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
 }
 
 // The entry's relative path with "/" separators, or empty when it would leave the target folder.
@@ -104,7 +97,7 @@ TKmzUnpackResult UnpackKmz(const QString &archiveFile, const QString &folder, co
     if (zip_stat_index(archive.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) continue;
     const QString name = QString::fromUtf8(stat.name);
     const QString path = SafeRelativeName(name);
-    if (path.isEmpty() || IsLink(archive.get(), index)) {
+    if (path.isEmpty() || IsZipEntryLink(archive.get(), index)) {
       result.Refused.append(name);
       continue;
     }

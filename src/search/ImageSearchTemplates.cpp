@@ -28,8 +28,6 @@ QByteArray ConditionFromXml(const QString &text) {
   return bytes;
 }
 
-int CompareNames(const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive); }
-
 }  // namespace
 
 TImageSearch::TImageSearch(TFileFormatGroups *fileFormatGroups)
@@ -56,14 +54,15 @@ void TImageSearch::AssignTemplates(const TImageSearch &other) {
 
 int TImageSearch::IndexOfName(const QString &name) const {
   for (size_t i = 0; i < FTemplates.size(); ++i) {
-    if (CompareNames(FTemplates[i].first, name) == 0) return static_cast<int>(i);
+    if (QString::compare(FTemplates[i].first, name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
   }
   return -1;
 }
 
 TImageSearchItemsGroup *TImageSearch::AddTemplate(const QString &name, std::unique_ptr<TImageSearchItemsGroup> group) {
-  const auto at = std::find_if(FTemplates.begin(), FTemplates.end(),
-                               [&](const TTemplate &entry) { return CompareNames(entry.first, name) > 0; });
+  const auto at = std::find_if(FTemplates.begin(), FTemplates.end(), [&](const TTemplate &entry) {
+    return QString::compare(entry.first, name, Qt::CaseInsensitive) > 0;
+  });
   return FTemplates.insert(at, TTemplate(name, std::move(group)))->second.get();
 }
 
@@ -107,7 +106,7 @@ void TImageSearch::DeleteTemplate(const QString &name) {
 
 void TImageSearch::RenameTemplate(const QString &oldName, const QString &newName) {
   if (IndexOfName(oldName) < 0) return;
-  if (CompareNames(oldName, newName) != 0) DeleteTemplate(newName);
+  if (QString::compare(oldName, newName, Qt::CaseInsensitive) != 0) DeleteTemplate(newName);
   const int index = IndexOfName(oldName);
   std::unique_ptr<TImageSearchItemsGroup> group = std::move(FTemplates[static_cast<size_t>(index)].second);
   FTemplates.erase(FTemplates.begin() + index);

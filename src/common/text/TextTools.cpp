@@ -230,6 +230,12 @@ QByteArray EncodeForUrlOrHtml(const QString &text, bool utf8Mode, bool doublePer
   return result;
 }
 
+QString EncodeForHtml(const QString &text) { return QString::fromLatin1(EncodeForUrlOrHtml(text, false, false)); }
+
+QString HtmlLink(const QString &url, const QString &text) {
+  return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
+}
+
 void AddToMruList(QByteArrayList &list, const QByteArray &text, int maxCount) {
   const QByteArray trimmed = text.trimmed();
   if (trimmed.isEmpty()) return;

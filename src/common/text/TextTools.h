@@ -51,6 +51,10 @@ quint32 HashWideText(const QString &text);
 // with doublePercent, for a text that still goes through a format). HTML mode: characters
 // outside that set (blank allowed) as &#N;.
 QByteArray EncodeForUrlOrHtml(const QString &text, bool utf8Mode, bool doublePercent);
+// The HTML mode as a text, to go into markup.
+QString EncodeForHtml(const QString &text);
+// A link of rich text, its address and text escaped.
+QString HtmlLink(const QString &url, const QString &text);
 
 // Most-recently-used lists, newest first.
 void AddToMruList(QByteArrayList &list, const QByteArray &text, int maxCount);

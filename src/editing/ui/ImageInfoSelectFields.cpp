@@ -27,8 +27,6 @@ namespace quorvel {
 
 namespace {
 
-QString Colon(const char *text) { return TranslateText(QString::fromLatin1(text)) + QStringLiteral(":"); }
-
 QListWidget *FieldList(QWidget *parent, const char *name, bool sorted) {
   auto *list = new QListWidget(parent);
   list->setObjectName(QString::fromLatin1(name));
@@ -173,12 +171,12 @@ void TfrmImageInfoSelectFields::SetCaptions() {
   coGroupCat->addItems({TranslateText(QStringLiteral("All")), TranslateText(QStringLiteral("General Location")),
                         TranslateText(QStringLiteral("Specific Location")), TranslateText(QStringLiteral("Category"))});
   coGroupCat->setCurrentIndex(category);
-  lblGroupCat->setText(Colon("Group Type"));
-  lblAvailableGroups->setText(Colon("Available Groups"));
-  lblAvailableTags->setText(Colon("Available Tags"));
-  lblSelectedGroups->setText(Colon("Selected Groups"));
-  lblSelectedTags->setText(Colon("Selected Tags"));
-  lblTemplates->setText(Colon("Templates"));
+  lblGroupCat->setText(TrColon("Group Type"));
+  lblAvailableGroups->setText(TrColon("Available Groups"));
+  lblAvailableTags->setText(TrColon("Available Tags"));
+  lblSelectedGroups->setText(TrColon("Selected Groups"));
+  lblSelectedTags->setText(TrColon("Selected Tags"));
+  lblTemplates->setText(TrColon("Templates"));
   grpSelection->setTitle(TranslateText(QStringLiteral("Selection")));
   btnShowTags->setText(TranslateText(QStringLiteral("Show Tags")));
   btnAddGroup->setToolTip(TranslateText(QStringLiteral("Add Group")));

@@ -40,8 +40,6 @@ class TGroupLineDelegate : public QStyledItemDelegate {
   }
 };
 
-QString Colon(const char *text) { return TranslateText(QString::fromLatin1(text)) + QStringLiteral(":"); }
-
 }  // namespace
 
 TfrmSetColumnsAndCaptions::TfrmSetColumnsAndCaptions(QWidget *owner, TLayoutTarget target, const QString &iniFile)
@@ -238,9 +236,9 @@ void TfrmSetColumnsAndCaptions::SetCaptions() {
   cbtnHintsThumbsShowThumbnail->setText(TranslateText(QStringLiteral("Show Image Preview")));
   btnSave->setText(TranslateText(QStringLiteral("Save")));
   btnRemove->setText(TranslateText(QStringLiteral("Remove")));
-  if (auto *label = findChild<QLabel *>(QStringLiteral("lblThumbnailSize"))) label->setText(Colon("Thumbnail Size"));
-  if (auto *label = findChild<QLabel *>(QStringLiteral("lblThumbsLinesCount"))) label->setText(Colon("Visible Lines"));
-  if (auto *label = findChild<QLabel *>(QStringLiteral("lblTemplates"))) label->setText(Colon("Templates"));
+  if (auto *label = findChild<QLabel *>(QStringLiteral("lblThumbnailSize"))) label->setText(TrColon("Thumbnail Size"));
+  if (auto *label = findChild<QLabel *>(QStringLiteral("lblThumbsLinesCount"))) label->setText(TrColon("Visible Lines"));
+  if (auto *label = findChild<QLabel *>(QStringLiteral("lblTemplates"))) label->setText(TrColon("Templates"));
 }
 
 void TfrmSetColumnsAndCaptions::ShowPage(int index) {

@@ -14,8 +14,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 bool ZoneChanged(double zone, double fileZone) { return std::fabs(zone - fileZone) >= kOneMillisecond; }
 
 QByteArray CurrentStamp(const QString &imageFile) {
@@ -80,13 +78,13 @@ bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
     return false;
   }
   for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
-    const T type = ItemTypeFromOrd(i);
+    const TField type = ItemTypeFromOrd(i);
     const TImageDataItem &mine = changes->GetItem(type);
     if (!mine.IsChanged()) continue;
     TImageDataItem &now = record.GetItem(type);
     now.Current = mine.ValueKind == TImageDataValueKind::List ? MergedList(mine, now.Current) : mine.Current;
   }
-  for (const auto &[slot, type] : {std::pair{0, T::GpsCoordinates}, std::pair{1, T::GpsDestCoordinates}}) {
+  for (const auto &[slot, type] : {std::pair{0, TField::GpsCoordinates}, std::pair{1, TField::GpsDestCoordinates}}) {
     if (!changes->GetItem(type).IsChanged()) continue;
     record.FLatitude[slot] = changes->FLatitude[slot];
     record.FLongitude[slot] = changes->FLongitude[slot];

@@ -1,6 +1,7 @@
 #include "imagedata/saving/ExifToolParams.h"
 
 #include "common/text/TextTools.h"
+#include "imagedata/record/ImageDataLines.h"
 #include "platform/CodePageConversion.h"
 
 #include <QProcess>
@@ -10,22 +11,13 @@ namespace quorvel {
 
 namespace {
 
-bool StartsWithIgnoringCase(const QByteArray &text, const QByteArray &prefix) {
+bool HasPrefixIgnoringCase(const QByteArray &text, const QByteArray &prefix) {
   return text.size() >= prefix.size() && qstrnicmp(text.constData(), prefix.constData(),
                                                    static_cast<size_t>(prefix.size())) == 0;
 }
 
 bool SurvivesCodePage(const QString &text, int codePage) {
   return IsCodePageSafe(text, static_cast<quint16>(codePage));
-}
-
-QStringList SplitLines(const QString &text) {
-  QString normalised = text;
-  normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  normalised.replace(u'\r', u'\n');
-  QStringList lines = normalised.split(u'\n');
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
 }
 
 // Copy lines of the mirror block: XMP tag, source tag.
@@ -169,7 +161,7 @@ const TExifToolParam *TExifToolParams::GetItem(int index) const {
 
 int TExifToolParams::IndexOfTag(const QByteArray &prefix) const {
   for (int i = 0; i < GetCount(); ++i) {
-    if (StartsWithIgnoringCase(FParams[static_cast<size_t>(i)]->Tag(), prefix)) return i;
+    if (HasPrefixIgnoringCase(FParams[static_cast<size_t>(i)]->Tag(), prefix)) return i;
   }
   return -1;
 }
@@ -204,7 +196,7 @@ void TExifToolParams::AddOptions(bool overwriteOriginal, bool preserveDate, bool
   const int firstIptc = IndexOfTag("IPTC");
   if (firstIptc >= 0) {
     const bool codePageIptc = std::any_of(FParams.begin(), FParams.end(), [](const auto &param) {
-      return !param->IsUtf8() && StartsWithIgnoringCase(param->Tag(), "IPTC:");
+      return !param->IsUtf8() && HasPrefixIgnoringCase(param->Tag(), "IPTC:");
     });
     Insert(firstIptc, TImageDataItemType::Dummy, "IPTC:CodedCharacterSet", "=",
            codePageIptc ? QString() : QStringLiteral("UTF8"), true);

@@ -35,7 +35,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
 using Option = TFileFormatOption;
 
 // The computer's local time of a wall-clock value; one in a daylight-saving gap is taken as the clock
@@ -47,8 +46,6 @@ QDateTime LocalFileTime(double value) {
 }
 
 const QString kExecutionFailed = QStringLiteral("Error: Execution of ExifTool failed...");
-
-double Now() { return ToDateTimeValue(QDateTime::currentDateTime()); }
 
 // Files a save creates and removes again, whatever way it ends.
 class TempFileList {
@@ -201,43 +198,43 @@ TImageDataLogItem *AddFailure(const TImageDataSaveArgs &args, const QString &fil
 }
 
 // Fields whose stored values are written again when they cannot be held by the code page.
-constexpr T kStoredExifTexts[] = {T::IptcCaption, T::IptcCopyright};
-constexpr T kStoredIptcTexts[] = {
-    T::IptcCountry,     T::IptcCountryCode,       T::IptcState,       T::IptcCity,      T::IptcSublocation,
-    T::IptcCaption,     T::IptcHeadline,          T::IptcObjectName,  T::IptcSpecialInstructions,
-    T::IptcByline,      T::IptcBylineTitle,       T::IptcCaptionWriter, T::IptcCopyright, T::IptcCredit,
-    T::IptcSource,      T::IptcCategory,          T::IptcKeywords,    T::IptcSuppCategories, T::IptcSoftware,
-    T::IptcUrl,         T::IptcContactAddress,
+constexpr TField kStoredExifTexts[] = {TField::IptcCaption, TField::IptcCopyright};
+constexpr TField kStoredIptcTexts[] = {
+    TField::IptcCountry, TField::IptcCountryCode, TField::IptcState, TField::IptcCity, TField::IptcSublocation,
+    TField::IptcCaption, TField::IptcHeadline, TField::IptcObjectName, TField::IptcSpecialInstructions,
+    TField::IptcByline, TField::IptcBylineTitle, TField::IptcCaptionWriter, TField::IptcCopyright, TField::IptcCredit,
+    TField::IptcSource, TField::IptcCategory, TField::IptcKeywords, TField::IptcSuppCategories, TField::IptcSoftware,
+    TField::IptcUrl, TField::IptcContactAddress,
 };
 
 }  // namespace
 
 bool TImageData::HasChangesExcept() {
   std::lock_guard guard(FLock);
-  for (int i = Ord(T::Filename); i <= Ord(T::IptcContactUrl); ++i) {
-    const T type = ItemTypeFromOrd(i);
-    if (type == T::GpsDate || type == T::ExifTakenDate) continue;
+  for (int i = Ord(TField::Filename); i <= Ord(TField::IptcContactUrl); ++i) {
+    const TField type = ItemTypeFromOrd(i);
+    if (type == TField::GpsDate || type == TField::ExifTakenDate) continue;
     if (GetItemChanged(type)) return true;
   }
   return false;
 }
 
 bool TImageData::HasUnencodableStoredTexts() {
-  const auto unsafe = [this](T type, int source) {
+  const auto unsafe = [this](TField type, int source) {
     return !IsCodePageSafe(VariantText(GetItem(type).GetSourceValue(source)), static_cast<quint16>(FIptcCodePage));
   };
-  for (T type : kStoredExifTexts) {
+  for (TField type : kStoredExifTexts) {
     if (unsafe(type, SourceExif)) return true;
   }
-  for (T type : kStoredIptcTexts) {
+  for (TField type : kStoredIptcTexts) {
     if (unsafe(type, SourceIptc)) return true;
   }
   return false;
 }
 
 void TImageData::ClearStoredTexts() {
-  for (T type : kStoredExifTexts) GetItem(type).SetSourceValue(SourceExif, Variant(QString()));
-  for (T type : kStoredIptcTexts) GetItem(type).SetSourceValue(SourceIptc, Variant(QString()));
+  for (TField type : kStoredExifTexts) GetItem(type).SetSourceValue(SourceExif, Variant(QString()));
+  for (TField type : kStoredIptcTexts) GetItem(type).SetSourceValue(SourceIptc, Variant(QString()));
 }
 
 void TImageData::CopyMetadataToFile(const QString &target, const QString &exifToolPath, TImageDataLogItems *log,
@@ -247,7 +244,7 @@ void TImageData::CopyMetadataToFile(const QString &target, const QString &exifTo
   if (target.endsWith(QLatin1String(".xmp"), Qt::CaseInsensitive)) {
     TExifToolParams block(FIptcCodePage);
     block.AddMirrorBlock(false, false, false);
-    if (resetOrientation) block.Add(T::Dummy, "EXIF:Orientation", "=", QStringLiteral("1"));
+    if (resetOrientation) block.Add(TField::Dummy, "EXIF:Orientation", "=", QStringLiteral("1"));
     arguments << block.GetArguments();
   } else {
     arguments << QStringLiteral("-iptc:all") << QStringLiteral("-xmp:all") << QStringLiteral("-exif:all");
@@ -351,12 +348,12 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   const bool holdsXmpOrIptc = FHasEmbeddedXmp || FHasIptc;
 
   double taken = 0;
-  VariantToDouble(GetValue(T::ExifTakenDate), taken);
+  VariantToDouble(GetValue(TField::ExifTakenDate), taken);
   if (FGpsDateIsLocal && taken != 0) {
-    GetItem(T::GpsDate).SetCurrent(Variant::FromDate(taken - TimeZoneOffsetOrZero(FTakenZone)));
+    GetItem(TField::GpsDate).SetCurrent(Variant::FromDate(taken - TimeZoneOffsetOrZero(FTakenZone)));
   }
 
-  const double start = Now();
+  const double start = CurrentDateTimeValue();
   TempFileList temporaryFiles;
   // Everything this save writes comes back as it was when a later command fails.
   TSaveRollback rollback(WritesInPlace(args));
@@ -531,7 +528,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
 
     if (args.Log != nullptr) {
       TImageDataLogItem *item = args.Log->AddResult(target, args.ExifToolPath, commandLine.Text, std::move(params),
-                                                    outcome.ExitCode, outcome.Message, Now() - start);
+                                                    outcome.ExitCode, outcome.Message, CurrentDateTimeValue() - start);
       lastItem = item;
       FLastSaveError = item->IsError();
       FLastSaveWarning = FLastSaveWarning || item->IsWarning();

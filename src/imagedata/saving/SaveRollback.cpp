@@ -2,6 +2,7 @@
 
 #include "common/files/Files.h"
 #include "common/files/Logger.h"
+#include "common/files/Paths.h"
 #include "common/files/Process.h"
 #include "imagedata/record/FileStamp.h"
 
@@ -22,11 +23,9 @@ namespace quorvel {
 
 namespace {
 
-QByteArray Native(const QString &path) { return QFile::encodeName(path); }
-
 bool Exists(const QString &path) {
   struct stat info {};
-  return ::lstat(Native(path).constData(), &info) == 0;
+  return ::lstat(NativePath(path).constData(), &info) == 0;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -47,7 +46,7 @@ int MsUntil(Clock::time_point until) {
 
 // Whether a running save holds the kept state: it keeps it locked.
 bool Held(const QString &backup) {
-  const int handle = ::open(Native(backup).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const int handle = ::open(NativePath(backup).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (handle < 0) return false;
   const bool held = ::flock(handle, LOCK_EX | LOCK_NB) != 0;
   ::close(handle);
@@ -92,7 +91,7 @@ bool ClearDeadSaveLeftovers(const QString &file, QString &error, int waitMs) {
   if (!Exists(backup)) return true;
   const QString temporary = ExifToolTemporaryFileName(file);
   if (Exists(temporary) && !RemoveLeftTemporaryFile(temporary, error)) return false;
-  ::unlink(Native(backup).constData());
+  ::unlink(NativePath(backup).constData());
   return true;
 }
 
@@ -123,10 +122,10 @@ bool TSaveRollback::Keep(const QString &file, QString &error, int waitMs) {
     // Made and locked under a name of this process first: a kept state is never seen unlocked while
     // its save runs, so another instance never takes it for one a dead save left.
     const QString staging = backup + QStringLiteral(".%1").arg(::getpid());
-    ::unlink(Native(staging).constData());
-    if (FInPlace || ::link(Native(file).constData(), Native(staging).constData()) != 0) {
+    ::unlink(NativePath(staging).constData());
+    if (FInPlace || ::link(NativePath(file).constData(), NativePath(staging).constData()) != 0) {
       if (!CopyFileOver(file, staging)) {
-        ::unlink(Native(staging).constData());
+        ::unlink(NativePath(staging).constData());
         error = QStringLiteral("Error: the state of \"%1\" before the save cannot be kept as \"%2\"; the file was not "
                                "changed")
                     .arg(file, backup);
@@ -134,14 +133,14 @@ bool TSaveRollback::Keep(const QString &file, QString &error, int waitMs) {
       }
     }
     // Held until the save ends; the system lets go of it when the program dies.
-    kept.Lock = ::open(Native(staging).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    kept.Lock = ::open(NativePath(staging).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (kept.Lock >= 0) ::flock(kept.Lock, LOCK_EX | LOCK_NB);
     // A link fails when the name is taken; a file system without links takes a rename instead.
-    bool published = ::link(Native(staging).constData(), Native(backup).constData()) == 0;
+    bool published = ::link(NativePath(staging).constData(), NativePath(backup).constData()) == 0;
     const int linkError = published ? 0 : errno;
     if (!published && linkError != EEXIST)
-      published = ::rename(Native(staging).constData(), Native(backup).constData()) == 0;
-    ::unlink(Native(staging).constData());
+      published = ::rename(NativePath(staging).constData(), NativePath(backup).constData()) == 0;
+    ::unlink(NativePath(staging).constData());
     if (published) {
       kept.Backup = backup;
       FKept.push_back(kept);
@@ -170,7 +169,7 @@ void TSaveRollback::Release(TKept &kept, bool removeBackup) {
     ::close(kept.Lock);
     kept.Lock = -1;
   }
-  if (removeBackup && !kept.Backup.isEmpty()) ::unlink(Native(kept.Backup).constData());
+  if (removeBackup && !kept.Backup.isEmpty()) ::unlink(NativePath(kept.Backup).constData());
   kept.Backup.clear();
 }
 
@@ -209,7 +208,7 @@ QString TSaveRollback::Restore() {
       Release(*kept, true);
       continue;
     }
-    if (::rename(Native(kept->Backup).constData(), Native(kept->File).constData()) == 0) {
+    if (::rename(NativePath(kept->Backup).constData(), NativePath(kept->File).constData()) == 0) {
       restored << kept->File;
       Release(*kept, false);
     } else {

@@ -25,12 +25,6 @@
 
 namespace quorvel {
 
-namespace {
-
-QString Colon(const QString &text) { return text + GetCatalogText(916); }
-
-}  // namespace
-
 TfrmEditMapObject::TfrmEditMapObject(QWidget *owner, TSettings &settings)
     : TfrmQuorvelCustomForm(owner), FSettings(settings) {
   setObjectName(QStringLiteral("frmEditMapObject"));
@@ -102,8 +96,8 @@ std::unique_ptr<TfrmEditMapObject> TfrmEditMapObject::CreateForColour(QWidget *o
 
 void TfrmEditMapObject::SetCaptions() {
   setWindowTitle(GetCatalogText2(650));
-  lblName->setText(Colon(GetCatalogText(27)));
-  lblUrl->setText(Colon(GetCatalogText2(661)));
+  lblName->setText(WithCatalogColon(GetCatalogText(27)));
+  lblUrl->setText(WithCatalogColon(GetCatalogText2(661)));
   btnColor->setText(GetCatalogText2(652));
 }
 
@@ -145,7 +139,7 @@ void TfrmEditMapObject::UpdateStates() {
   QPalette palette = memContent->palette();
   palette.setColor(QPalette::Base, this->palette().color(withUrl ? QPalette::Button : QPalette::Base));
   memContent->setPalette(palette);
-  lblContent->setText(Colon(withUrl ? GetCatalogText2(663) : GetCatalogText2(662)));
+  lblContent->setText(WithCatalogColon(withUrl ? GetCatalogText2(663) : GetCatalogText2(662)));
   btnColor->setEnabled(IsGeoJsonText(GetContentText()));
   btnOk->setEnabled(IsMapObjectComplete(GetName(), GetContentText(), GetUrl()));
 }
