@@ -75,7 +75,13 @@ function(quorvel_test_executable name)
     QUORVEL_BIN_DIR="${QUORVEL_BIN_DIR}")
 endfunction()
 
-set(QUORVEL_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${QUORVEL_TEST_FEED}")
+# The tests' home is in the build folder: no test reads the user's, and a window that starts at home
+# lists this folder.
+set(QUORVEL_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
+file(MAKE_DIRECTORY "${QUORVEL_TEST_HOME}")
+set(QUORVEL_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${QUORVEL_TEST_FEED}"
+  "HOME=${QUORVEL_TEST_HOME}" "XDG_CONFIG_HOME=${QUORVEL_TEST_HOME}/.config"
+  "XDG_DATA_HOME=${QUORVEL_TEST_HOME}/.local/share" "XDG_CACHE_HOME=${QUORVEL_TEST_HOME}/.cache")
 
 # quorvel_add_gtest(NAME SOURCES a.cpp ... [LIBS ...])
 # One GoogleTest program for the tests of a folder; every test case becomes a ctest test. Without the
