@@ -64,6 +64,11 @@ function(quorvel_test_executable name)
     endif()
   endforeach()
   set_target_properties(${name} PROPERTIES AUTOMOC ${moc})
+  # A unity build includes each test file in a batch file, where GCC takes the fixtures in the file's
+  # anonymous namespace for a header's and warns that the test classes built on them are file-local.
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(NOT QUORVEL_TEST_DEBUG_INFO)
     # Each test program holds the program's libraries whole: their debug information is not needed to
     # run it, and makes the links slow and the build folder large.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/EditDataForm.h"
 #include "imagedata/record/ImageData.h"
 #include "settings/Settings.h"
 
@@ -24,6 +25,9 @@ inline std::vector<std::shared_ptr<TImageData>> Records(const QStringList &names
   }
   return records;
 }
+
+// The edit dialog's options: English texts, metres, the location fields shown.
+inline TEditDataOptions EditOptions() { return TEditDataOptions{QStringLiteral("EN"), true, false, {}}; }
 
 // Settings whose files all lie in the given temporary folder.
 inline std::unique_ptr<TSettings> EditTestSettings(const QTemporaryDir &folder) {

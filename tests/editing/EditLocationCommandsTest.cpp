@@ -6,6 +6,7 @@
 #include "../common/EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
+#include "../common/SharedFixtures.h"
 #include "editing/DataTemplates.h"
 #include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/TemplateNameDialogs.h"
@@ -37,7 +38,7 @@ using T = TImageDataItemType;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
 double Altitude(TImageData &record) {
   double value = -1;

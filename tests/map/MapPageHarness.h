@@ -19,6 +19,10 @@ class QWebEngineView;
 
 namespace quorvel {
 
+// How long a test waits for the map page: generous, the page answers slowly while many tests run side
+// by side.
+constexpr int kPageWaitMs = 60000;
+
 class TWebEngineMapBridge;
 
 // Serves every tile of the "qvtile" scheme from memory: a grid picture, so screenshots show the tiles.

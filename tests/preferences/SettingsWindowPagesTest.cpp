@@ -32,7 +32,7 @@ using namespace quorvel;
 
 namespace {
 
-const QByteArray kConfig =
+const QByteArray kPagesConfig =
     "[Misc]\r\nTheme=Light\r\ntoolbarsIconSize=1\r\n[Map]\r\nInitialPosition=Harbour\r\n"
     "MapShowLastPositionOnStartup=0\r\n[GeoNames]\r\nUseCommercial=1\r\nCommercialUser=someone\r\n";
 
@@ -106,7 +106,7 @@ class SettingsWindowPagesTest : public QObject {
   QTemporaryDir FDir;
 
   std::unique_ptr<TSettings> Store() {
-    auto settings = TestSettingsFromFile(FDir, kConfig);
+    auto settings = TestSettingsFromFile(FDir, kPagesConfig);
     settings->LocationFavorites().Clear();
     settings->LocationFavorites().AddPosition(QStringLiteral("Home"), 50.0, 8.0);
     settings->LocationFavorites().AddPosition(QStringLiteral("Harbour"), 53.5, 10.0);

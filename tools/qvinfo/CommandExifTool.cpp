@@ -35,10 +35,7 @@ bool TakeNumber(QStringList &args, const QString &name, int low, int high, int &
   return ok && number >= low && number <= high;
 }
 
-int Usage(const char *usage) {
-  std::fprintf(stderr, "usage: qvinfo %s\n", usage);
-  return 2;
-}
+using qvinfo::Usage;
 
 const char kReadUsage[] =
     "exiftool-read FILE [--grouping N] [--mode N] [--lang CODE | --tag-names] [--raw] [--empty] [--dms] "

@@ -17,7 +17,7 @@ namespace {
 using namespace quorvel;
 using T = TImageDataItemType;
 
-QString DateText(double value) {
+QString DateTimeText(double value) {
   const qint64 milliseconds = std::llround(value * 86400000.0);
   const qint64 days = milliseconds / 86400000;
   const QDateTime dateTime(QDate(1899, 12, 30).addDays(days), QTime::fromMSecsSinceStartOfDay(int(milliseconds % 86400000)));
@@ -44,7 +44,7 @@ QJsonValue FieldJson(T type, const Variant &value) {
     }
     case TImageDataValueKind::Date:
       if (!VariantToDouble(value, number) || !IsValidDateTime(number)) return QJsonValue::Undefined;
-      return DateText(number);
+      return DateTimeText(number);
     case TImageDataValueKind::Number:
       if (!VariantToDouble(value, number)) return QJsonValue::Undefined;
       if ((type == T::GpsAltitude && !IsValidAltitude(number)) || (type == T::GpsSpeed && !IsValidSpeed(number)) ||
@@ -100,7 +100,7 @@ int Run(const QStringList &args) {
   return result;
 }
 
-qvinfo::Register reg(QStringLiteral("read"),
+qvinfo::Register readCommand(QStringLiteral("read"),
                      {QStringLiteral("[--sources] FILE..."),
                       QStringLiteral("the metadata record of each file: every field with a value; --sources adds "
                                      "the value of each source"),

@@ -14,7 +14,7 @@ using namespace quorvel;
 
 namespace {
 
-const TCodePages &Pages() {
+const TCodePages &LatinAndCyrillicPages() {
   static const TCodePages pages({{1252, QStringLiteral("1252  (ANSI - Latin I)")},
                                  {1251, QStringLiteral("1251  (ANSI - Cyrillic)")},
                                  {28591, QStringLiteral("28591 (ISO 8859-1 Latin I)")},
@@ -51,12 +51,12 @@ class IptcCodepageInfoTest : public QObject {
 
  private Q_SLOTS:
   void textsForCaptionFileTypesAndSelector() {
-    QCOMPARE(IptcCodepageInfoCaption(Pages(), 1252),
+    QCOMPARE(IptcCodepageInfoCaption(LatinAndCyrillicPages(), 1252),
              GetCatalogText2(219) + QStringLiteral(" (Latin I (ANSI), CP1252)"));
     const auto options = Options(true);
     QCOMPARE(CodepageFileTypes(options), QStringList{options[0]->GetCaption()});
     QVERIFY(CodepageFileTypes(Options(false)).isEmpty());
-    const auto entries = CodepageSelectorEntries(Pages());
+    const auto entries = CodepageSelectorEntries(LatinAndCyrillicPages());
     QCOMPARE(entries.size(), 4);
     QCOMPARE(entries.first().first, QStringLiteral("Cyrillic (ANSI) (CP1251)"));
     QCOMPARE(entries.first().second, 1251);
@@ -64,7 +64,7 @@ class IptcCodepageInfoTest : public QObject {
 
   void withAnImageShowsItsTextsInTheChosenCodePage() {
     const auto options = Options(true);
-    TfrmIptcCodepageInfo form(nullptr, options, Pages(),
+    TfrmIptcCodepageInfo form(nullptr, options, LatinAndCyrillicPages(),
                               [](int codePage) { return QStringLiteral("City %1").arg(codePage); }, 1252);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -82,7 +82,7 @@ class IptcCodepageInfoTest : public QObject {
 
   void anImageWithoutIptcTextsShowsNoExample() {
     const auto options = Options(true);
-    TfrmIptcCodepageInfo form(nullptr, options, Pages(), [](int) { return QString(); }, 1251);
+    TfrmIptcCodepageInfo form(nullptr, options, LatinAndCyrillicPages(), [](int) { return QString(); }, 1251);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(!form.memExample->isVisible());
@@ -92,7 +92,7 @@ class IptcCodepageInfoTest : public QObject {
   void withoutAnImageTheNoteFollowsTheFileTypesOrTheFirstText() {
     for (bool jpegInCodePage : {true, false}) {
       const auto options = Options(jpegInCodePage);
-      TfrmIptcCodepageInfo form(nullptr, options, Pages(), nullptr, 1252);
+      TfrmIptcCodepageInfo form(nullptr, options, LatinAndCyrillicPages(), nullptr, 1252);
       form.show();
       QVERIFY(QTest::qWaitForWindowExposed(&form));
       const QList<QWidget *> expected = jpegInCodePage
@@ -105,7 +105,7 @@ class IptcCodepageInfoTest : public QObject {
 
   void unknownCodePageSelectsNothing() {
     const auto options = Options(true);
-    TfrmIptcCodepageInfo form(nullptr, options, Pages(), [](int) { return QStringLiteral("x"); }, 65001);
+    TfrmIptcCodepageInfo form(nullptr, options, LatinAndCyrillicPages(), [](int) { return QStringLiteral("x"); }, 65001);
     QCOMPARE(form.GetSelectedCodePage(), 0);
   }
 };

@@ -42,8 +42,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kWaitMs = 60000;
-
 // Runs GPSBabel on a table of points written as its CSV input; tracks take the points as one track.
 // A table that could not be written fails the run.
 test::TChildRun Babel(const QString &folder, const QString &name, const QByteArray &csv, bool track) {
@@ -125,7 +123,7 @@ class MapFeaturesTest : public TMapWindowFixture {
     return list;
   }
 
-  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled() && Host().IsSettled(), kWaitMs); }
+  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled() && Host().IsSettled(), kPageWaitMs); }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -177,7 +175,7 @@ class MapFeaturesTest : public TMapWindowFixture {
     QCOMPARE(state.MainLayerName, QStringLiteral("User layer"));
     QCOMPARE(state.MainLayerUrl, FServer.Url() + QStringLiteral("/tiles/{z}/{x}/{y}.png"));
     QCOMPARE(state.Caption, QStringLiteral("Map - User layer"));
-    QTRY_VERIFY_WITH_TIMEOUT(!FServer.Requests.isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!FServer.Requests.isEmpty(), kPageWaitMs);
     for (const QByteArray &request : FServer.Requests) QVERIFY2(request.startsWith("/tiles/"), request.constData());
     QVERIFY(MapTypeItem(QStringLiteral("User layer"))->isChecked());
     QVERIFY(!MapTypeItem(QStringLiteral("Test tiles"))->isChecked());
@@ -190,7 +188,7 @@ class MapFeaturesTest : public TMapWindowFixture {
     QCOMPARE(State().WmsLayers, QStringList{QStringLiteral("Test WMS")});
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(FServer.Requests.cbegin(), FServer.Requests.cend(),
                                          [](const QByteArray &r) { return r.startsWith("/wms?"); }),
-                             kWaitMs);
+                             kPageWaitMs);
     QVERIFY(MapTypeItem(QStringLiteral("Test WMS"))->isChecked());
 
     // The picture: the edit panel shown and the map-type menu open over the map panel.
@@ -271,9 +269,9 @@ class MapFeaturesTest : public TMapWindowFixture {
     bridge.Evaluate(QStringLiteral("QV.sendCommand('CLICKED_WAYPOINT,L,%1'); ''").arg(lake->GetIdText()));
     QTRY_VERIFY_WITH_TIMEOUT(Panel().tvTracks->currentIndex().isValid() &&
                                  Panel().TreeModel().NodeOf(Panel().tvTracks->currentIndex())->Waypoint == lake,
-                             kWaitMs);
+                             kPageWaitMs);
     QVERIFY(Panel().tvTracks->selectionModel()->isSelected(Panel().tvTracks->currentIndex()));
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Lake")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Lake")), kPageWaitMs);
   }
 
   void hidingFollowsTheTreeChecks() {
@@ -333,12 +331,12 @@ class MapFeaturesTest : public TMapWindowFixture {
 
   void aReloadedPageGetsTheShownTracksAgain() {
     FWindow->Action(QStringLiteral("acMapRefresh"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!Map().IsReady(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().IsReady(), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), kPageWaitMs);
     Settle();
     const TGpsTrack *walk = TracksOf(QStringLiteral("walk.gpx")).value(0);
     QVERIFY(walk);
-    QTRY_COMPARE_WITH_TIMEOUT(PageTrack(walk).Points, VisiblePoints(*walk), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageTrack(walk).Points, VisiblePoints(*walk), kPageWaitMs);
     QVERIFY(PageTrack(walk).Shown);
     QCOMPARE(State().MainLayerName, QStringLiteral("User layer"));
   }
@@ -388,7 +386,7 @@ class MapFeaturesTest : public TMapWindowFixture {
     // A new width: the same tracks go to the page again, drawn with it.
     ChangeSettings([&](TfrmSettings &dialog) { dialog.edTrackWidth->setValue(width); });
     QCOMPARE(TracksOf(QStringLiteral("walk.gpx")).value(0), walk);
-    QTRY_COMPARE_WITH_TIMEOUT(PageTrack(walk).Width, width, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageTrack(walk).Width, width, kPageWaitMs);
     QVERIFY(PageTrack(walk).Shown);
     QCOMPARE(PageTrack(walk).Points, VisiblePoints(*walk));
     QCOMPARE(PageTrack(TracksOf(QStringLiteral("day.gpx")).value(0)).Width, width);
@@ -407,7 +405,7 @@ class MapFeaturesTest : public TMapWindowFixture {
     walk = TracksOf(QStringLiteral("walk.gpx")).value(0);
     QVERIFY(walk && walk->GetIdText() != walkId);
     QVERIFY(walk->Shown);
-    QTRY_VERIFY_WITH_TIMEOUT(PageTrack(walk).Shown, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(PageTrack(walk).Shown, kPageWaitMs);
     QCOMPARE(PageTrack(walk).Width, width);
     QCOMPARE(TracksOf(QStringLiteral("day.gpx")).value(0), day);
     huts = TracksOf(QStringLiteral("huts.gpx")).value(0);

@@ -56,9 +56,6 @@ namespace quorvel {
 
 namespace {
 
-// Generous: the page answers slowly while many tests run side by side.
-constexpr int kWaitMs = 60000;
-
 const QString kScriptName = QStringLiteral("L'Aquila \"<script>.jpg");
 
 QString Shots() {
@@ -67,7 +64,7 @@ QString Shots() {
   return folder + QLatin1Char('/');
 }
 
-test::TChildRun RunExifTool(const QStringList &arguments) { return test::RunChild(QStringLiteral("exiftool"), arguments); }
+using test::RunExifTool;
 
 }  // namespace
 
@@ -100,7 +97,7 @@ class MapPanelTest : public TMapWindowFixture {
   void Focus(const QString &name) {
     TFileListPanel &files = FWindow->FileList();
     files.FocusFileByPath(FPhotos + QLatin1Char('/') + name);
-    QTRY_VERIFY_WITH_TIMEOUT(!files.SelectionTimer().isActive() && !files.ScrollTimer().isActive(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!files.SelectionTimer().isActive() && !files.ScrollTimer().isActive(), kPageWaitMs);
   }
 
   // Sends a command as the page does and lets the poll pick it up.
@@ -112,7 +109,7 @@ class MapPanelTest : public TMapWindowFixture {
 
   // Clicks the first link of the open popup with the mouse, once the popup shows the text.
   void ClickPopupLink(const QString &popupText) {
-    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(popupText), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(popupText), kPageWaitMs);
     const QStringList at = Eval(QStringLiteral("(function () { var r = document.querySelector('.leaflet-popup-content a')"
                                                ".getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ','"
                                                " + Math.round(r.top + r.height / 2); })()"))
@@ -166,7 +163,7 @@ class MapPanelTest : public TMapWindowFixture {
 
   void markersAreExactlyThePhotosWithPositions() {
     Host().ShowImagesOnMap(false, false);
-    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kPageWaitMs);
     const TMapDockState state = State();
     QCOMPARE(state.PageState, QStringLiteral("ready"));
     QStringList files;
@@ -183,7 +180,7 @@ class MapPanelTest : public TMapWindowFixture {
 
   void focusSelectsItsMarker() {
     Focus(QStringLiteral("b.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kPageWaitMs);
     const int id = IdOf(QStringLiteral("b.jpg"));
     for (const TMapMarkerState &marker : State().Markers) QCOMPARE(marker.Selected, marker.Id == id);
   }
@@ -193,11 +190,11 @@ class MapPanelTest : public TMapWindowFixture {
     QAction *addDirection = FWindow->Action(QStringLiteral("acMapAddDirection"));
     QAction *markerFromFile = FWindow->Action(QStringLiteral("acMapSetMarkerFromFocusedFile"));
     Focus(QStringLiteral("b.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(addDirection->isEnabled(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(markerFromFile->isEnabled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(addDirection->isEnabled(), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(markerFromFile->isEnabled(), kPageWaitMs);
     Focus(QStringLiteral("c.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(!addDirection->isEnabled(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!markerFromFile->isEnabled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!addDirection->isEnabled(), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!markerFromFile->isEnabled(), kPageWaitMs);
 
     // The search box's text is the rules' input as well.
     TMapEditPanel &edit = Host().EditPanel();
@@ -215,7 +212,7 @@ class MapPanelTest : public TMapWindowFixture {
 
   void rightClickShowsTheNameAsWritten() {
     PageCommand(QStringLiteral("CLICKED_PHOTO_MARKER,R,%1").arg(IdOf(kScriptName)));
-    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(kScriptName), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(kScriptName), kPageWaitMs);
     QCOMPARE(Eval(QStringLiteral("String(window.qvHacked)")), QStringLiteral("undefined"));
     QCOMPARE(Eval(QStringLiteral("String(document.querySelectorAll('.leaflet-popup-content script').length)")),
              QStringLiteral("0"));
@@ -240,7 +237,7 @@ class MapPanelTest : public TMapWindowFixture {
     QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), 60000);
     QVERIFY(qAbs(record->GetLatitude(0) - 42.3456789) < 1e-9);
     QVERIFY(qAbs(record->GetLongitude(0) - 13.3876543) < 1e-9);
-    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kPageWaitMs);
     QCOMPARE(State().Markers.size(), 3);
     // One undo step: the keyword pass after the positions changed nothing.
     QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
@@ -252,7 +249,7 @@ class MapPanelTest : public TMapWindowFixture {
     Map().HideMarkerPopup();
     Host().ShowClusterInfoWindow({42.35, 13.4}, {a, b});
     ClickPopupLink(QStringLiteral("Select in File Browser"));
-    QTRY_VERIFY_WITH_TIMEOUT(Host().IsItemSelected(a) && Host().IsItemSelected(b), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsItemSelected(a) && Host().IsItemSelected(b), kPageWaitMs);
     QVERIFY(!Host().IsItemSelected(IdOf(QStringLiteral("c.jpg"))));
   }
 
@@ -278,11 +275,11 @@ class MapPanelTest : public TMapWindowFixture {
     const int groups = FWindow->ChangesHistory().GetGroupCount();
     PageCommand(QStringLiteral("MOVED_POV_MARKER,%1,42.3701234,13.4101234").arg(id));
     const TImageDataPtr record = RecordOf(QStringLiteral("b.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(record->HasImageDirection(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(record->HasImageDirection(), kPageWaitMs);
     QVERIFY2(qAbs(record->GetImageDirection()) < 1e-6, "the point lies due north");
     QVERIFY(qAbs(record->GetLatitude(1) - 42.3701234) < 1e-9);
     QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kPageWaitMs);
     Map().HideMarkerPopup();
     Map().ZoomAllPhotoMarkers();
     QTest::qWait(800);
@@ -317,12 +314,12 @@ class MapPanelTest : public TMapWindowFixture {
     Focus(QStringLiteral("c.jpg"));
     Map().HideMarkerPopup();
     PageCommand(QStringLiteral("CLICKED_FAVORITE,R,%1").arg(id));
-    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(QStringLiteral("Fontana <b>Luminosa</b>")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(QStringLiteral("Fontana <b>Luminosa</b>")), kPageWaitMs);
     QTest::qWait(300);
     QVERIFY(Host().View().grab().save(Shots() + QStringLiteral("map_panel_favorite_popup.png")));
     ClickPopupLink(QStringLiteral("Assign Position and Data to Selected Images"));
     const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3541234) < 1e-9, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3541234) < 1e-9, kPageWaitMs);
     QVERIFY(qAbs(record->GetLongitude(0) - 13.3941234) < 1e-9);
     QCOMPARE(record->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 714.0);
     QCOMPARE(record->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("L'Aquila"));
@@ -350,7 +347,7 @@ class MapPanelTest : public TMapWindowFixture {
     QAction *showFavorites = Host().EditPanel().Command(QStringLiteral("acMapShowFavorites"));
     if (!showFavorites->isChecked()) showFavorites->trigger();
     PageCommand(QStringLiteral("CLICKED_FAVORITE,R,%1").arg(id));
-    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(QStringLiteral("Fontana <b>Luminosa</b>")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(QStringLiteral("Fontana <b>Luminosa</b>")), kPageWaitMs);
     QString shownName;
     bool listShown = true;
     std::function<void()> answer = [&] {
@@ -366,14 +363,14 @@ class MapPanelTest : public TMapWindowFixture {
     };
     QTimer::singleShot(50, this, answer);
     PageCommand(QStringLiteral("EDIT_FAVORITE,%1").arg(id));
-    QTRY_COMPARE_WITH_TIMEOUT(shownName, QStringLiteral("Fontana <b>Luminosa</b>"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownName, QStringLiteral("Fontana <b>Luminosa</b>"), kPageWaitMs);
     QVERIFY(!listShown);
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kPageWaitMs);
     QVERIFY(State().Popup.isEmpty());
     QCOMPARE(favorites.FindById(id)->Radius, 75);
     // The page got the favourites again, with the new radius.
     QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("String(QV.favorites[%1].data.radius)").arg(id)), QStringLiteral("75"),
-                              kWaitMs);
+                              kPageWaitMs);
     // An id that names no favourite only closes the popup.
     PageCommand(QStringLiteral("EDIT_FAVORITE,99999"));
     QVERIFY(!QApplication::activeModalWidget());
@@ -406,10 +403,10 @@ class MapPanelTest : public TMapWindowFixture {
     const int groups = FWindow->ChangesHistory().GetGroupCount();
     PageCommand(QStringLiteral("ASSIGN_WAYPOINT_TO_IMAGES,%1,%2").arg(waypointId).arg(sublocation));
     QTRY_COMPARE_WITH_TIMEOUT(record->GetValue(TImageDataItemType::IptcSublocation).ToString(), QStringLiteral("Fontana"),
-                              kWaitMs);
+                              kPageWaitMs);
     QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
     PageCommand(QStringLiteral("ASSIGN_WAYPOINT_TO_IMAGES,%1,0").arg(waypointId));
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3555555) < 1e-9, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3555555) < 1e-9, kPageWaitMs);
     QCOMPARE(record->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 721.5);
     // A point that no longer exists changes nothing.
     PageCommand(QStringLiteral("ASSIGN_WAYPOINT_TO_IMAGES,999-0,0"));
@@ -428,7 +425,7 @@ class MapPanelTest : public TMapWindowFixture {
     const TImageDataPtr record = RecordOf(QStringLiteral("b.jpg"));
     record->SetValue(TImageDataItemType::GpsAltitude, Variant(100.0));
     PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.3611111,13.4111111"));
-    QTRY_COMPARE_WITH_TIMEOUT(record->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 512.0, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(record->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 512.0, kPageWaitMs);
     QCOMPARE(asked, (QList<QPair<double, double>>{{100.0, 512.0}}));
     QCOMPARE(service.Requests.size(), 1);
     QVERIFY(service.Requests[0].startsWith("/srtm3?lat=42.361111&lng=13.411111"));
@@ -454,8 +451,8 @@ class MapPanelTest : public TMapWindowFixture {
     // Neighbours make one range: a range a row costs Qt quadratic time to list.
     QCOMPARE(FWindow->FileList().ReportView()->selectionModel()->selection().size(), 1);
     PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.3622222,13.4122222"));
-    QTRY_COMPARE_WITH_TIMEOUT(prompts, 1, kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(prompts, 1, kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kPageWaitMs);
     QVERIFY(qAbs(b->GetLatitude(0) - 42.3622222) < 1e-9);
     QVERIFY(qAbs(c->GetLatitude(0) - 42.3622222) < 1e-9);
     QCOMPARE(c->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 100.0);
@@ -464,8 +461,8 @@ class MapPanelTest : public TMapWindowFixture {
         if (QFileInfo(marker.File).fileName() == name) return marker.Latitude;
       return 0.0;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(markerOf(QStringLiteral("b.jpg")) - 42.3622222) < 1e-9, kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(markerOf(QStringLiteral("c.jpg")) - 42.3622222) < 1e-9, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(markerOf(QStringLiteral("b.jpg")) - 42.3622222) < 1e-9, kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(markerOf(QStringLiteral("c.jpg")) - 42.3622222) < 1e-9, kPageWaitMs);
     settings.AutoAddAltitude = false;
     Host().AskHeight = nullptr;
   }
@@ -484,13 +481,13 @@ class MapPanelTest : public TMapWindowFixture {
     QVERIFY(point);
     FWindow->Dock(QStringLiteral("aqdockTracks"))->show();
     tracks->ShowTrackpointList(true);
-    QTRY_VERIFY_WITH_TIMEOUT(tracks->IsTrackpointListVisible(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(tracks->IsTrackpointListVisible(), kPageWaitMs);
     tracks->FocusTrackpoint(point);
     QCOMPARE(tracks->GetFocusedTrackpoint(), point);
     QAction *showMarker = Host().EditPanel().Command(QStringLiteral("acMapShowDragMarker"));
     if (!showMarker->isChecked()) showMarker->trigger();
     Map().SetPosMarkerToPosition(point->Latitude, point->Longitude, true, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(Map().GetPosMarkerPosition().IsValid(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().GetPosMarkerPosition().IsValid(), kPageWaitMs);
     // The status line names the nearest track point under the marker.
     Host().UpdateMapStatusText(false, true);
     QVERIFY2(Host().Panel().lblTrackPointDistanceInfo()->text().contains(QStringLiteral("Distance to Track: 0 m (")),
@@ -503,7 +500,7 @@ class MapPanelTest : public TMapWindowFixture {
     FWindow->UpdateActionStates();
     QVERIFY(FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->isEnabled());
     FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(undated->HasTakenDate(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(undated->HasTakenDate(), kPageWaitMs);
     // 10:01 UTC on the 1st of May is 12:01 in Rome's summer time.
     QCOMPARE(FromDateTimeValue(undated->GetValue(TImageDataItemType::ExifTakenDate).ToDouble())
                  .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
@@ -529,11 +526,11 @@ class MapPanelTest : public TMapWindowFixture {
       }
     });
     PageCommand(QStringLiteral("COPY_DATA,%1,0").arg(id));
-    QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), kPageWaitMs);
     QVERIFY2(title.contains(QStringLiteral("b.jpg")), qPrintable(title));
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kPageWaitMs);
     FWindow->activateWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(FWindow.get()), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(FWindow.get()), kPageWaitMs);
   }
 
   // The settings' check decides the proxy: with the system's proxy chosen, a proxy typed in the
@@ -549,7 +546,7 @@ class MapPanelTest : public TMapWindowFixture {
     QVERIFY(checked.Host.isEmpty());
     ApplyApplicationProxy(checked);
     Host().LoadMap();
-    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), kPageWaitMs);
     QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
     QAuthenticator question;
     Q_EMIT Host().View().page()->proxyAuthenticationRequired(QUrl(QStringLiteral("http://quorvel.test/")), &question,
@@ -575,7 +572,7 @@ class MapPanelTest : public TMapWindowFixture {
     QTest::keyClick(input, Qt::Key_K, Qt::ControlModifier);
     QTest::keyClick(input, Qt::Key_F7);
     QTest::keyClick(input, Qt::Key_X);
-    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("window.qvKeys.join(' ')")), QStringLiteral("x"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("window.qvKeys.join(' ')")), QStringLiteral("x"), kPageWaitMs);
     QCOMPARE(fired, 1);
     delete probe;
   }
@@ -609,7 +606,7 @@ class MapPanelTest : public TMapWindowFixture {
     const QString missing = FHome.filePath(QStringLiteral("nowhere/<b>map</b>.html"));
     view.LoadMap(missing);
     QTRY_VERIFY_WITH_TIMEOUT(view.Map().IsErrorPageShown() && view.url().fileName() == QStringLiteral("MapError.html"), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(view.IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(view.IsSettled(), kPageWaitMs);
     TWebEngineMapBridge bridge(view.page());
     QTRY_VERIFY_WITH_TIMEOUT(bridge.Evaluate(QStringLiteral("document.body ? document.body.innerText : ''"))
                                  .value_or(QVariant())

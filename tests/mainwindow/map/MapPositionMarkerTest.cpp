@@ -38,9 +38,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kWaitMs = 60000;
-
-test::TChildRun RunExifTool(const QStringList &arguments) { return test::RunChild(QStringLiteral("exiftool"), arguments); }
+using test::RunExifTool;
 
 // A place search that finds one place without asking anybody.
 class TOnePlaceSearch : public IMapPlaceSearch {
@@ -92,7 +90,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-      if (waited.elapsed() >= kWaitMs) {
+      if (waited.elapsed() >= kPageWaitMs) {
         QTest::qFail("the element never came to rest", __FILE__, __LINE__);
         return last;
       }
@@ -108,7 +106,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   void Focus(const QString &name) {
     TFileListPanel &files = FWindow->FileList();
     files.FocusFileByPath(FPhotos + QLatin1Char('/') + name);
-    QTRY_VERIFY_WITH_TIMEOUT(!files.SelectionTimer().isActive() && !files.ScrollTimer().isActive(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!files.SelectionTimer().isActive() && !files.ScrollTimer().isActive(), kPageWaitMs);
   }
 
   TImageDataPtr RecordOf(const QString &name) {
@@ -126,7 +124,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   }
 
   void ExpectMarkerAt(double latitude, double longitude) {
-    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().SameAsLatLng(latitude, longitude), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().SameAsLatLng(latitude, longitude), kPageWaitMs);
     QVERIFY(MarkerOnMap());
     QVERIFY(DragMarker()->isChecked());
   }
@@ -172,8 +170,8 @@ class MapPositionMarkerTest : public TMapWindowFixture {
                            "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"));
     QVERIFY(OpenWindow(700));
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kPageWaitMs);
     Host().OnShowHint = [this](int number, const QString &text) {
       FHints.append(number);
       FHintTexts.append(text);
@@ -210,14 +208,14 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   void hiddenAndSetAgainAtTheSamePlaceTheCommandFollows() {
     DragMarker()->trigger();
     QVERIFY(!DragMarker()->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kPageWaitMs);
     QVERIFY(!MarkerOnMap());
     QVERIFY(!DragMarker()->isChecked());
     TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
     ExpectMarkerAt(48.1371, 11.5754);
     // Checked again by the user, a hidden marker comes back where it was.
     DragMarker()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kPageWaitMs);
     DragMarker()->trigger();
     ExpectMarkerAt(48.1371, 11.5754);
   }
@@ -230,7 +228,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
       FWindow->UpdateActionStates();
       FWindow->Action(QStringLiteral("acMapRefresh"))->trigger();
       QVERIFY(!Map().IsReady());
-      QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady() && FWindow->IsSettled(), kWaitMs);
+      QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady() && FWindow->IsSettled(), kPageWaitMs);
     };
     reload();
     ExpectMarkerAt(48.1371, 11.5754);
@@ -239,7 +237,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QVERIFY(MarkerOnMap() && DragMarker()->isChecked());
 
     DragMarker()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kPageWaitMs);
     reload();
     QTest::qWait(500);
     QVERIFY(!MarkerOnMap());
@@ -275,7 +273,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QVERIFY(button->isEnabled());
     button->click();
     QCOMPARE(FSearch.Query, QStringLiteral("Napoli"));
-    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady() && FWindow->IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady() && FWindow->IsSettled(), kPageWaitMs);
     ExpectMarkerAt(40.8518, 14.2681);
   }
 
@@ -310,7 +308,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
       QTest::qWait(20);
     }
     QTest::mouseRelease(Input(), Qt::LeftButton, {}, to);
-    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().SameAsLatLng(48.1371, 11.5754), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().SameAsLatLng(48.1371, 11.5754), kPageWaitMs);
     const TGeoCoordinate moved = Map().PosMarker();
     QVERIFY(moved.Latitude < 48.1371 && moved.Longitude > 11.5754);
     QVERIFY(Edit().edMapCoordinatesInput()->text().startsWith(QString::number(moved.Latitude, 'f', 6).left(5)));
@@ -325,13 +323,13 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     Focus(QStringLiteral("c.jpg"));
     QTest::mouseClick(Input(), Qt::RightButton, {}, Centre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5));
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Assign Position to Selected Images")),
-                             kWaitMs);
+                             kPageWaitMs);
     QTest::qWait(500);  // the popup fades in
     QVERIFY(Host().Panel().grab().save(ScreenshotFolder() + QStringLiteral("/map_position_marker_info_window.png")));
     const QPoint link = Centre(QStringLiteral("document.querySelector('.leaflet-popup-content a')"));
     QTest::mouseClick(Input(), Qt::LeftButton, {}, link);
     const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), kPageWaitMs);
     QVERIFY(qAbs(record->GetLatitude(0) - 48.1371) < 1e-9);
     QVERIFY(qAbs(record->GetLongitude(0) - 11.5754) < 1e-9);
     Map().HideMarkerPopup();
@@ -345,7 +343,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     FWindow->UpdateActionStates();
     FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
     const TImageDataPtr c = RecordOf(QStringLiteral("c.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(c->HasPosition(0), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(c->HasPosition(0), kPageWaitMs);
     QCOMPARE(Host().Assignment().ReferenceImage(), c);
 
     TypeCoordinates(QStringLiteral("41.9028; 12.4964"));
@@ -356,7 +354,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
     FWindow->UpdateActionStates();
     FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(b->GetLatitude(0) - 41.9028) < 1e-9, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(b->GetLatitude(0) - 41.9028) < 1e-9, kPageWaitMs);
     QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
     QCOMPARE(b->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 21.0);
   }
@@ -371,18 +369,18 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     const double before = c->GetLatitude(0);
     FWindow->UpdateActionStates();
     FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLatitude(0) - 45.4642) < 1e-9, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLatitude(0) - 45.4642) < 1e-9, kPageWaitMs);
     QCOMPARE(Host().Assignment().ReferenceImage(), c);
     FWindow->UpdateActionStates();
     FWindow->Action(QStringLiteral("acFilesUndo"))->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(c->GetLatitude(0), before, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(c->GetLatitude(0), before, kPageWaitMs);
     QVERIFY(Map().PosMarker().SameAsLatLng(45.4642, 9.19));
 
     Focus(QStringLiteral("b.jpg"));
     const TImageDataPtr b = RecordOf(QStringLiteral("b.jpg"));
     FWindow->UpdateActionStates();
     FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(b->GetLatitude(0) - 45.4642) < 1e-9, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(b->GetLatitude(0) - 45.4642) < 1e-9, kPageWaitMs);
     QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
     QCOMPARE(b->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 21.0);
     QCOMPARE(Host().Assignment().ReferenceImage(), b);
@@ -392,8 +390,8 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     FHints.clear();
     const int id = FWindow->FileList().FocusedItem()->Id;
     Eval(QStringLiteral("QV.sendCommand('MOVED_POV_MARKER,%1,41.91,12.4964'); ''").arg(id));
-    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("b.jpg"))->HasImageDirection(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(FHints.contains(0), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("b.jpg"))->HasImageDirection(), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FHints.contains(0), kPageWaitMs);
     QVERIFY(!FHints.contains(4) && !FHints.contains(8) && !FHints.contains(2));
   }
 
@@ -424,7 +422,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
 
   void infoWindowStaysClearOfTheOverviewMap() {
     Map().ShowOverviewMap(true);
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("String(!!QV.miniMap)")) == QStringLiteral("true"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("String(!!QV.miniMap)")) == QStringLiteral("true"), kPageWaitMs);
     // A point near the lower right corner, where the overview map sits.
     const QString corner = Eval(QStringLiteral("(function () { var s = QV.map.getSize();"
                                                " var p = QV.map.containerPointToLatLng([s.x - 40, s.y - 30]);"
@@ -432,7 +430,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     const QStringList at = corner.split(QLatin1Char(','));
     QCOMPARE(at.size(), 2);
     Host().ShowMapPositionInfoWindow(TGeoCoordinate(at[0].toDouble(), at[1].toDouble()));
-    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->CurrentState().Map.Popup.isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->CurrentState().Map.Popup.isEmpty(), kPageWaitMs);
     QTest::qWait(800);  // the map pans the popup into view
     const QString overlap =
         Eval(QStringLiteral("(function () { var a = document.querySelector('.leaflet-popup').getBoundingClientRect();"
@@ -450,9 +448,9 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QAction *mountain = MapTypeItem(QStringLiteral("Mountain tiles"));
     QVERIFY(mountain);
     mountain->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!FNoTiles.Requests.isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!FNoTiles.Requests.isEmpty(), kPageWaitMs);
     const QString expected = QStringLiteral("No map: the tiles of \"Mountain tiles\" could not be loaded.");
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice ? QV.notice.textContent : ''")).startsWith(expected), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice ? QV.notice.textContent : ''")).startsWith(expected), kPageWaitMs);
     QVERIFY(Host().Panel().sbMap()->currentMessage().startsWith(expected));
     bool logged = false;
     for (const QString &error : FWindow->CurrentState().Map.LogErrors)
@@ -463,7 +461,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
 
     // Tiles that load again take the line away.
     MapTypeItem(QStringLiteral("Local tiles"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice.style.display")) == QStringLiteral("none"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice.style.display")) == QStringLiteral("none"), kPageWaitMs);
   }
 
   // An overlay whose server does not answer leaves the map under it: the words name the overlay and
@@ -471,15 +469,15 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   void overlayThatFailsIsNotTheMap() {
     FNoTiles.Requests.clear();
     QVERIFY(Map().AddWmsLayer(7, QStringLiteral("Hills"), FNoTiles.Url(QStringLiteral("/wms")), QStringLiteral("{}")));
-    QTRY_VERIFY_WITH_TIMEOUT(!FNoTiles.Requests.isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!FNoTiles.Requests.isEmpty(), kPageWaitMs);
     const QString expected = QStringLiteral("The overlay \"Hills\" is not shown: its tiles could not be loaded.");
-    QTRY_VERIFY_WITH_TIMEOUT(Host().Panel().sbMap()->currentMessage().startsWith(expected), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice ? QV.notice.textContent : ''")).startsWith(expected), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().Panel().sbMap()->currentMessage().startsWith(expected), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice ? QV.notice.textContent : ''")).startsWith(expected), kPageWaitMs);
     QVERIFY(!Map().IsErrorPageShown());
     QTest::qWait(500);
     QVERIFY(Host().Panel().grab().save(ScreenshotFolder() + QStringLiteral("/map_panel_overlay_failed.png")));
     Map().RemoveWmsLayer(7);
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice.style.display")) == QStringLiteral("none"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice.style.display")) == QStringLiteral("none"), kPageWaitMs);
   }
 
   // The favourite's info window gives its data to the images within its radius: they become the
@@ -501,12 +499,12 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     Host().ShowFavoriteInfoWindow(id);
     const QString link = QStringLiteral("Array.prototype.find.call(document.querySelectorAll('.leaflet-popup-content a'),"
                                         " function (a) { return a.textContent === 'Assign Data to Nearby Images'; })");
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("String(!!%1)").arg(link)) == QStringLiteral("true"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("String(!!%1)").arg(link)) == QStringLiteral("true"), kPageWaitMs);
     QTest::qWait(500);  // the popup fades in
     // A low map panel scrolls the popup's content.
     Eval(QStringLiteral("%1.scrollIntoView({block: 'center'}); ''").arg(link));
     QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(link));
-    QTRY_COMPARE_WITH_TIMEOUT(c->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Milano"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(c->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Milano"), kPageWaitMs);
     QCOMPARE(c->GetLatitude(0), latitude);
     QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
     QCOMPARE(FWindow->FileList().Counts().VisibleSelected, 1);
@@ -525,14 +523,14 @@ class MapPositionMarkerTest : public TMapWindowFixture {
                          QStringLiteral("-Model=Quorvel Q1"), QStringLiteral("-GPSLatitude=48.2"),
                          QStringLiteral("-GPSLatitudeRef=N"), QStringLiteral("-GPSLongitude=11.6"),
                          QStringLiteral("-GPSLongitudeRef=E"), file}));
-    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("z.jpg")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("z.jpg")), kPageWaitMs);
     Focus(QStringLiteral("z.jpg"));
     FHints.clear();
     FHintTexts.clear();
     const int id = FWindow->FileList().FocusedItem()->Id;
     Eval(QStringLiteral("QV.sendCommand('MOVED_POV_MARKER,%1,48.21,11.6'); ''").arg(id));
-    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("z.jpg"))->HasImageDirection(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(FHints.contains(5), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("z.jpg"))->HasImageDirection(), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FHints.contains(5), kPageWaitMs);
     QCOMPARE(FHintTexts.at(FHints.indexOf(5)), QStringLiteral("Quorvel Q1"));
     FHints.clear();
     Focus(QStringLiteral("c.jpg"));

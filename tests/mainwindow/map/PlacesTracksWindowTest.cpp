@@ -60,7 +60,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kWaitMs = 60000;
 using T = TImageDataItemType;
 
 // A camera's photo without GPS and place data, taken at the local time, at the position when given. A
@@ -125,11 +124,11 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     return zoom.isEmpty() ? -1 : zoom.toInt();
   }
 
-  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled() && Host().IsSettled(), kWaitMs); }
+  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled() && Host().IsSettled(), kPageWaitMs); }
 
   void Browse(const QString &folder) {
     QVERIFY(FWindow->FileList().BrowseTo(folder));
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), kPageWaitMs);
     Settle();
   }
 
@@ -387,12 +386,12 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     };
     const QStringList near{FPhotos + QStringLiteral("/a.jpg"), FPhotos + QStringLiteral("/b.jpg"),
                            FPhotos + QStringLiteral("/sub/d.jpg")};
-    QTRY_COMPARE_WITH_TIMEOUT(files(), near, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(files(), near, kPageWaitMs);
     QVERIFY(FWindow->Action(QStringLiteral("acFilesFilterCustomEnabled"))->isChecked());
 
     // The same search without sub-folders returns to the folder and lets the filter go.
     search(false);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Items.contains(FPhotos + QStringLiteral("/c.jpg")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Items.contains(FPhotos + QStringLiteral("/c.jpg")), kPageWaitMs);
     QVERIFY(!FWindow->CurrentState().Items.contains(FPhotos + QStringLiteral("/sub/d.jpg")));
     Settle();
     QCOMPARE(FWindow->CurrentState().Selected,

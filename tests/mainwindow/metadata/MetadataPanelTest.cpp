@@ -2,6 +2,7 @@
 
 #include "../../common/WidgetPictures.h"
 #include "common/files/TempFiles.h"
+#include "../../common/SharedFixtures.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -23,7 +24,7 @@ using namespace quorvel;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
 }  // namespace
 

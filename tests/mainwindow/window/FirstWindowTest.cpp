@@ -2,6 +2,7 @@
 #include "../../common/ChildRun.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
+#include "../../common/SharedFixtures.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/FirstWindow.h"
@@ -26,7 +27,7 @@ using namespace quorvel;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images");
+using test::kImages;
 
 // The spread of a picture's grey values: near 0 for a picture of one tone.
 double ToneSpread(const QImage &picture) {
@@ -106,7 +107,7 @@ class FirstWindowTest : public QObject {
     const QStringList albums{QStringLiteral("Summer in Lisbon"), QStringLiteral("Family"), QStringLiteral("Slides")};
     for (const QString &album : albums) QVERIFY(QDir(photos.path()).mkdir(album));
     for (const QString &name : {QStringLiteral("Nikon.jpg"), QStringLiteral("NikonD70.jpg")})
-      QVERIFY(QFile::copy(kImages + u'/' + name, photos.filePath(name)));
+      QVERIFY(QFile::copy(kImages + name, photos.filePath(name)));
     TfrmQuorvelMain window(TestHomeFolders(home));
     window.show();
     WaitWindowReady(window);

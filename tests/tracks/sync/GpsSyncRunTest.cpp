@@ -7,6 +7,8 @@
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/sync/GpsSyncRun.h"
 #include "../TrackTestSupport.h"
+#include "../../common/RecordTestSupport.h"
+#include "../../common/SharedFixtures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -20,8 +22,8 @@ namespace {
 
 using T = TImageDataItemType;
 using test::Utc;
-constexpr double kSecond = 1.0 / 86400;
-const QString kPhoto = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
+using test::kSecond;
+using test::kPhoto;
 
 class TFixedZones : public ITrackTimeZones {
  public:

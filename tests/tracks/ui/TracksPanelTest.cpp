@@ -20,7 +20,7 @@ using namespace quorvel;
 
 namespace {
 
-QByteArray Gpx(const QStringList &names) {
+QByteArray TracksGpx(const QStringList &names) {
   QByteArray text = "<?xml version=\"1.0\"?><gpx>";
   for (int t = 0; t < names.size(); ++t) {
     text += "<trk><name>" + names[t].toUtf8() + "</name><trkseg>";
@@ -54,8 +54,8 @@ class TracksPanelTest : public QObject {
     panel.show();
 
     TGpsTracks &tracks = panel.Tracks();
-    tracks.LoadFromFile(test::WriteFile(dir.filePath("day.gpx"), Gpx({"Morning", "Evening"})), nullptr, false, true);
-    tracks.LoadFromFile(test::WriteFile(dir.filePath("later.gpx"), Gpx({"Later"})), nullptr, false, false);
+    tracks.LoadFromFile(test::WriteFile(dir.filePath("day.gpx"), TracksGpx({"Morning", "Evening"})), nullptr, false, true);
+    tracks.LoadFromFile(test::WriteFile(dir.filePath("later.gpx"), TracksGpx({"Later"})), nullptr, false, false);
     tracks.LoadFromFile(test::WriteFile(dir.filePath("broken.gpx"), "<gpx><trk><trkseg><trkpt lat="), nullptr, false, true);
     TTracksTreeModel &model = panel.TreeModel();
     QVERIFY(model.FindTrackGroupNode(dir.filePath("day.gpx")).isValid());
@@ -110,7 +110,7 @@ class TracksPanelTest : public QObject {
     panel.show();
     panel.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&panel));
-    panel.Tracks().LoadFromFile(test::WriteFile(dir.filePath("day.gpx"), Gpx({"Morning", "Evening"})), nullptr, false,
+    panel.Tracks().LoadFromFile(test::WriteFile(dir.filePath("day.gpx"), TracksGpx({"Morning", "Evening"})), nullptr, false,
                                 true);
     const QModelIndex group = panel.TreeModel().FindTrackGroupNode(dir.filePath("day.gpx"));
     // The program focusing a node after loading shows nothing.
