@@ -98,6 +98,9 @@ function(quorvel_add_gtest name)
     get_filename_component(stem "${source}" NAME_WE)
     quorvel_disabled_test(${stem})
   endforeach()
+  # The main stands apart from the batches: the application headers it includes bring X11's names,
+  # which meet the tests' own.
+  set_source_files_properties("${CMAKE_SOURCE_DIR}/tests/support/GTestMain.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   quorvel_test_executable(${name} SOURCES ${sources} "${CMAKE_SOURCE_DIR}/tests/support/GTestMain.cpp"
     LIBS GTest::gtest GTest::gmock Qt6::Gui ${ARG_LIBS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${QUORVEL_TEST_ENVIRONMENT}")
@@ -125,6 +128,9 @@ function(quorvel_add_qtests name)
       endif()
     endforeach()
   endforeach()
+  # The main stands apart from the batches: the application headers it includes bring X11's names,
+  # which meet the tests' own.
+  set_source_files_properties("${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   quorvel_test_executable(${name} SOURCES ${sources} "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp"
     LIBS Qt6::Test ${ARG_LIBS})
 endfunction()

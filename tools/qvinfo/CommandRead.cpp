@@ -57,7 +57,7 @@ QJsonValue FieldJson(T type, const Variant &value) {
   return QJsonValue::Undefined;
 }
 
-int Run(const QStringList &args) {
+int RunRead(const QStringList &args) {
   const bool withSources = args.contains(QStringLiteral("--sources"));
   int result = 0;
   for (const QString &file : args) {
@@ -104,6 +104,6 @@ qvinfo::Register readCommand(QStringLiteral("read"),
                      {QStringLiteral("[--sources] FILE..."),
                       QStringLiteral("the metadata record of each file: every field with a value; --sources adds "
                                      "the value of each source"),
-                      Run});
+                      RunRead});
 
 }  // namespace

@@ -18,7 +18,7 @@
 
 namespace {
 
-using test::kPhoto;
+using quorvel::test::kPhoto;
 
 QByteArray RunProgram(const QString &program, const QStringList &args, const QString &timeZone = QString(),
                int *exitCode = nullptr) {
