@@ -1,5 +1,6 @@
 // The keyword and category lists with their input boxes: what is typed into a list goes to its box, and
-// the box's text goes into the list on Return or, when still pending, on any store, so no typed entry is lost.
+// the box's text goes into the list on Return or, when still pending, on any store, so no typed or
+// recalled entry is lost.
 #include "editing/ui/EditLocation.h"
 
 #include <QComboBox>
@@ -17,8 +18,10 @@ QComboBox *TfrmEditLocation::ListInput(T field) const {
 }
 
 void TfrmEditLocation::WatchListInput(QComboBox *input) {
-  // Only the user's typing leaves a pending entry; texts the dialog puts into the box do not.
+  // Only the user's typing or choice of a recent value leaves a pending entry; texts the dialog puts
+  // into the box do not.
   connect(input->lineEdit(), &QLineEdit::textEdited, this, [this, input] { FTypedInputs.insert(input); });
+  connect(input, &QComboBox::activated, this, [this, input] { FTypedInputs.insert(input); });
 }
 
 void TfrmEditLocation::EnterListInput(T field) {
@@ -59,7 +62,11 @@ void TfrmEditLocation::EnterTypedListInputs() {
 
 void TfrmEditLocation::ClearListInputs() {
   // An entry shown in a box belongs to the image it was typed for.
-  for (T field : {T::IptcKeywords, T::IptcSuppCategories}) ListInput(field)->setEditText(QString());
+  // No recent value is chosen either, so that the Down key starts at the newest.
+  for (T field : {T::IptcKeywords, T::IptcSuppCategories}) {
+    ListInput(field)->setCurrentIndex(-1);
+    ListInput(field)->setEditText(QString());
+  }
   FTypedInputs.clear();
 }
 
