@@ -137,6 +137,7 @@ class CommandsReachTest : public QObject {
     const TPlaceCase cases[] = {
         {"acImageInfoShowEmbeddedAndSidecarData", "toolbar SpTBXToolbar1 > Embedded and Sidecar Data"},
         {"acImageInfoShowFieldsAll", "toolbar SpTBXToolbar1 > Fields > All Fields"},
+        {"acImageInfoEditCustomFields", "toolbar SpTBXToolbar1 > Fields > Select Fields..."},
         {"acImageInfoGroupByCategory", "toolbar SpTBXToolbar1 > Group By > Category"},
         {"acImageInfoShowTagIDDecimal", "toolbar SpTBXToolbar1 > Tag IDs > Decimal"},
         {"acImageInfoCoordinatesFormatSexagesimal", "toolbar SpTBXToolbar1 > Coordinates > Sexagesimal"},
