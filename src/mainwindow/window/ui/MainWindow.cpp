@@ -336,6 +336,7 @@ void TfrmQuorvelMain::ConnectTopics() {
   FSaving->PrepareReadRecord = [this](TImageData &record) { FImageData->PrepareReadRecord(record); };
   FSaving->EditImages = [this](const std::vector<TImageDataPtr> &records) { FEditing->EditImages(records, 0, 4); };
   FSaving->ShowUnsavedFiles = [this](const QStringList &files) { FFlatMode->ShowFilesLater(files); };
+  FSaving->ShowChangedAndUnchanged = [this] { FFilters->ShowChangedCommand(true, true); };
   FImageData->OnAllDataRead = [this] { FMapHost->ShowPendingMarkers(FImageData->ImageDataReads()); };
   FMapHost->CopyData = [this](TImageData &record) { FRecords->CopyData(record); };
   FMapHost->PasteData = [this](TImageData &record) { FRecords->PasteData(record, QString()); };
