@@ -147,6 +147,7 @@ class CommandsReachTest : public QObject {
         {"acImageInfoCopyToClipbrd", "toolbar SpTBXToolbar1 > Copy to Clipboard"},
         {"acImageInfoFilterValues", "toolbar SpTBXToolbar2 > Filter Values"},
         {"acTrackOpen", "toolbar tbTracks"},
+        {"acTrackOpen", "Map > Tracks > Open Track(s)..."},
         {"acTrackZoom", "Map > Tracks > Zoom to Selected Tracks"},
         {"acTracksSetColor", "popmnuTracks > Set Color..."},
         {"acTracksSortByDate", "Map > Tracks > Sort Tracks > By Date"},
