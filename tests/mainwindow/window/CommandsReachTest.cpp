@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -291,6 +293,25 @@ class CommandsReachTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(view));
     SaveWidgetPicture(view, QStringLiteral("main_window_view_menu"));
     view->hide();
+  }
+
+  // In the window's first arrangement the map's coordinate box shows its hint and a typed position
+  // whole; the button that centres the marker is a picture beside it.
+  void theMapsCoordinateBoxHasRoomForWhatIsTyped() {
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
+    auto *box = window.findChild<QLineEdit *>(QStringLiteral("edMapCoordinatesInput"));
+    QVERIFY(box && box->isVisible());
+    const QFontMetrics metrics(box->font());
+    // The frame and the text's margins take four pixels on each side.
+    for (const QString &text : {box->placeholderText(), QStringLiteral("-33.856784; 151.215297")})
+      QVERIFY2(box->width() >= metrics.horizontalAdvance(text) + 8,
+               qPrintable(QStringLiteral("%1 px for \"%2\"").arg(box->width()).arg(text)));
+    auto *center = window.findChild<QToolButton *>(QStringLiteral("btnMapCenterPosMarker"));
+    QVERIFY(center && !center->icon().isNull());
+    QCOMPARE(center->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    SaveWidgetPicture(&window.MapHost()->EditPanel(), QStringLiteral("map_edit_panel"));
   }
 
   void everyArrangementRecordsTheMapEditPanel() {
