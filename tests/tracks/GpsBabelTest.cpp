@@ -1,5 +1,6 @@
 // The readers against GPSBabel's own reading of the files it writes, our GPX as GPSBabel and the schema
 // see it, and conversions through the registry.
+#include "../common/ChildRun.h"
 #include "common/files/Process.h"
 #include "common/files/TempFiles.h"
 #include "tracks/collection/GpsBabel.h"
@@ -40,7 +41,7 @@ QString GpsBabel() { return QStandardPaths::findExecutable(QStringLiteral("gpsba
 
 // GPSBabel's reading of a file as unicsv rows.
 std::vector<TCsvPoint> ReadWithGpsBabel(const QString &format, const QString &file, const QString &kind = "-t") {
-  const TRunResult run = RunAndCapture(GpsBabel(), {kind, "-i", format, "-f", file, "-o", "unicsv", "-F", "-"});
+  const TRunResult run = RunAndCapture(GpsBabel(), {kind, "-i", format, "-f", file, "-o", "unicsv", "-F", "-"}, quorvel::test::kChildWaitMs);
   std::vector<TCsvPoint> points;
   const QList<QByteArray> lines = run.Output.split('\n');
   if (lines.isEmpty()) return points;
@@ -71,7 +72,7 @@ class GpsBabelTest : public ::testing::Test {
   }
   QString Convert(const QString &options, const QString &name) {
     const QString out = dir.filePath(name);
-    const TRunResult run = RunAndCapture(GpsBabel(), {"-t", "-i", "gpx", "-f", source, "-o", options, "-F", out});
+    const TRunResult run = RunAndCapture(GpsBabel(), {"-t", "-i", "gpx", "-f", source, "-o", options, "-F", out}, quorvel::test::kChildWaitMs);
     EXPECT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
     return out;
   }
@@ -168,13 +169,13 @@ TEST_F(GpsBabelTest, OurGpxReadsTheSameInGpsBabelAndPassesTheSchema) {
 
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (!xmllint.isEmpty()) {
-    const TRunResult wellFormed = RunAndCapture(xmllint, {"--noout", out});
+    const TRunResult wellFormed = RunAndCapture(xmllint, {"--noout", out}, quorvel::test::kChildWaitMs);
     EXPECT_EQ(wellFormed.ExitCode, 0u) << wellFormed.Errors.toStdString();
   }
   const QString schema = qEnvironmentVariable("GPX11_XSD");
   if (schema.isEmpty() || !QFile::exists(schema) || xmllint.isEmpty())
     GTEST_SKIP() << "set GPX11_XSD to the GPX 1.1 schema file to validate";
-  const TRunResult run = RunAndCapture(xmllint, {"--noout", "--schema", schema, out});
+  const TRunResult run = RunAndCapture(xmllint, {"--noout", "--schema", schema, out}, quorvel::test::kChildWaitMs);
   EXPECT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
 }
 
@@ -186,7 +187,7 @@ TEST_F(GpsBabelTest, RegistryConvertsOddFileNamesOnceUntilTouched) {
                                     QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec '%2' \"$@\"\n").arg(count, GpsBabel()).toUtf8());
   QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QString odd = dir.filePath(QStringLiteral("a b 'q' \"d\"; $(touch pwned).txt"));
-  const TRunResult csv = RunAndCapture(GpsBabel(), {"-t", "-i", "gpx", "-f", source, "-o", "unicsv", "-F", odd});
+  const TRunResult csv = RunAndCapture(GpsBabel(), {"-t", "-i", "gpx", "-f", source, "-o", "unicsv", "-F", odd}, quorvel::test::kChildWaitMs);
   ASSERT_EQ(csv.ExitCode, 0u);
 
   TGpsBabelItems items;

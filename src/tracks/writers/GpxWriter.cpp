@@ -31,7 +31,7 @@ QString XmlSafe(const QString &text) {
   return result;
 }
 
-QString PrefixOf(const char *name) {
+QString PrefixOfName(const char *name) {
   const char *colon = std::strchr(name, ':');
   return colon ? QString::fromUtf8(name, colon - name) : QString();
 }
@@ -45,11 +45,11 @@ bool StandsAlone(const pugi::xml_node &element, QSet<QString> declared, int dept
     if (name == QLatin1String("xmlns")) declared.insert(QString());
     else if (name.startsWith(QLatin1String("xmlns:"))) declared.insert(name.mid(6));
   }
-  if (!declared.contains(PrefixOf(element.name()))) return false;
+  if (!declared.contains(PrefixOfName(element.name()))) return false;
   for (pugi::xml_attribute attribute : element.attributes()) {
     const QString name = QString::fromUtf8(attribute.name());
     if (name.contains(QLatin1Char(':')) && !name.startsWith(QLatin1String("xmlns:")) &&
-        !name.startsWith(QLatin1String("xml:")) && !declared.contains(PrefixOf(attribute.name())))
+        !name.startsWith(QLatin1String("xml:")) && !declared.contains(PrefixOfName(attribute.name())))
       return false;
   }
   for (pugi::xml_node child : element.children())
@@ -88,7 +88,7 @@ bool HasOwnTrackPointExtension(const pugi::xml_node &fragment) {
     if (child.type() != pugi::node_element) continue;
     const QString name = QString::fromUtf8(child.name());
     if (!name.endsWith(QLatin1String("TrackPointExtension"))) continue;
-    const QString prefix = PrefixOf(child.name());
+    const QString prefix = PrefixOfName(child.name());
     const QByteArray attribute = prefix.isEmpty() ? QByteArray("xmlns") : "xmlns:" + prefix.toUtf8();
     if (QString::fromUtf8(child.attribute(attribute.constData()).value()) ==
         QLatin1String(kTrackPointExtensionNamespace))
@@ -135,7 +135,7 @@ namespace {
 
 // One complete element written by the XML writer, for text that needs escaping.
 template <typename Write>
-QByteArray Element(Write write) {
+QByteArray WrittenElement(Write write) {
   QByteArray bytes;
   QXmlStreamWriter writer(&bytes);
   write(writer);
@@ -224,7 +224,7 @@ void AppendExtensions(QByteArray &out, const TGpsTrackItem &point) {
     out.append("</gpxtpx:TrackPointExtension>\n");
   }
   if (hasFragment)
-    out.append(Element([&](QXmlStreamWriter &writer) { WriteExtensionElements(writer, fragment->child("x")); }))
+    out.append(WrittenElement([&](QXmlStreamWriter &writer) { WriteExtensionElements(writer, fragment->child("x")); }))
         .append('\n');
   out.append("</extensions>\n");
 }
@@ -237,7 +237,7 @@ void WriteTrackAsGpx(const TGpsTrack &track, QByteArray &out, bool onlyKeptPoint
       const auto &point = static_cast<const TGpsTrackItem &>(*item);
       AppendPosition(out, "wpt", point);
       if (point.HasName())
-        out.append(Element([&](QXmlStreamWriter &writer) {
+        out.append(WrittenElement([&](QXmlStreamWriter &writer) {
              writer.writeTextElement(QStringLiteral("name"), XmlSafe(point.Name));
            }))
             .append('\n');
@@ -246,7 +246,7 @@ void WriteTrackAsGpx(const TGpsTrack &track, QByteArray &out, bool onlyKeptPoint
     return;
   }
   out.append("<trk>\n");
-  out.append(Element([&](QXmlStreamWriter &writer) { writer.writeTextElement(QStringLiteral("name"), XmlSafe(track.Name)); }))
+  out.append(WrittenElement([&](QXmlStreamWriter &writer) { writer.writeTextElement(QStringLiteral("name"), XmlSafe(track.Name)); }))
       .append('\n');
   if (track.GetColor() != 0) {
     out.append("<extensions>\n<gpx_style:line>\n<gpx_style:color>")

@@ -1,3 +1,4 @@
+#include "../../common/ChildRun.h"
 #include "mainwindow/commands/FileRename.h"
 
 #include "imagedata/record/ImageData.h"
@@ -5,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -134,13 +134,9 @@ TEST_F(FileRenameTest, InPlaceRenameKeepsTheExtensionAndMovesTheCompanions) {
 TEST_F(FileRenameTest, ExifToolsBackupsFollowTheirFiles) {
   ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), Path("a.jpg")));
   QFile(Path("a.jpg")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  QProcess sidecar;
-  sidecar.start(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-o"), Path("a.xmp"), Path("a.jpg")});
-  ASSERT_TRUE(sidecar.waitForFinished(60000) && sidecar.exitCode() == 0) << sidecar.readAllStandardError().toStdString();
-  QProcess write;
-  write.start(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-XMP-dc:Creator=Quorvel"), Path("a.jpg"),
-                                           Path("a.xmp")});
-  ASSERT_TRUE(write.waitForFinished(60000) && write.exitCode() == 0) << write.readAllStandardError().toStdString();
+  ASSERT_CHILD_OK(test::RunChild(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-o"), Path("a.xmp"), Path("a.jpg")}));
+  ASSERT_CHILD_OK(test::RunChild(QStringLiteral("exiftool"),
+                                 {QStringLiteral("-q"), QStringLiteral("-XMP-dc:Creator=Quorvel"), Path("a.jpg"), Path("a.xmp")}));
   ASSERT_EQ(Files(), (QStringList{"a.jpg", "a.jpg_original", "a.xmp", "a.xmp_original"}));
   const QByteArray backup = Read("a.jpg_original");
 
@@ -157,12 +153,12 @@ TEST_F(FileRenameTest, QvinfoRenamesByTemplateAndReportsEachFile) {
   Write("x1.XMP", "one sidecar");
   Write("x2.JPG", "two");
   Write("x1_new.JPG", "unrelated");
-  QProcess process;
-  process.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"),
-                {QStringLiteral("rename"), QStringLiteral("{filename}_new"), Path("x1.JPG"), Path("x2.JPG")});
-  ASSERT_TRUE(process.waitForFinished(30000));
-  const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
-  ASSERT_EQ(lines.size(), 2) << process.readAllStandardError().toStdString();
+  const test::TChildRun renamed =
+      test::RunChild(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"),
+                     {QStringLiteral("rename"), QStringLiteral("{filename}_new"), Path("x1.JPG"), Path("x2.JPG")});
+  ASSERT_CHILD_OK(renamed);
+  const QList<QByteArray> lines = renamed.Output().trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 2) << renamed.Failure();
   for (const QByteArray &line : lines) {
     const QJsonObject object = QJsonDocument::fromJson(line).object();
     EXPECT_TRUE(object.value(QStringLiteral("done")).toBool()) << line.toStdString();
@@ -170,7 +166,6 @@ TEST_F(FileRenameTest, QvinfoRenamesByTemplateAndReportsEachFile) {
   EXPECT_EQ(Read("x1_new.JPG"), "unrelated");
   EXPECT_FALSE(QFileInfo::exists(Path("x1.XMP")));
   EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.XMP")}, QDir::Files).size(), 1);
-  EXPECT_EQ(process.exitCode(), 0);
 }
 
 }  // namespace
