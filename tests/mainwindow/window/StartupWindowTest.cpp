@@ -341,8 +341,8 @@ class StartupWindowTest : public QObject {
     QFETCH(bool, atStart);
     QTemporaryDir home;
     const QString leftFolder = home.filePath(QStringLiteral("left"));
-    const QStringList left = CopyPhotos(leftFolder, 2, false);
-    const QStringList right = CopyPhotos(home.filePath(QStringLiteral("right")), 3, false);
+    const QStringList left = CopyPhotos(leftFolder, 2);
+    const QStringList right = CopyPhotos(home.filePath(QStringLiteral("right")), 3);
     QVERIFY(!left.isEmpty() && !right.isEmpty());
     // As the file manager's entry writes it.
     const QString parameters = home.filePath(QStringLiteral("QuorvelParams-test.txt"));
