@@ -29,6 +29,9 @@ void TfrmEditLocation::EnterListInput(TField field) {
   if (text.isEmpty()) return;
   FForm.EnterListEntry(field, text);
   AddToRecentValues(input);
+  // The entry is the chosen recent value now: leaving the box then reports no choice, which would mark
+  // the entry pending again and bring it back after the user deleted it from the list.
+  input->setCurrentIndex(input->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
   ShowListEntries(field);
   // The entry typed is the one selected.
   QListWidget *list = field == TField::IptcKeywords ? lbKeywords : lbSuppCategories;
