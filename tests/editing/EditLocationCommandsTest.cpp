@@ -18,6 +18,7 @@
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -390,6 +391,47 @@ class EditLocationCommandsTest : public QObject {
     for (const auto &record : records)
       QVERIFY2(VariantText(record->GetValue(T::IptcKeywords)).split(QLatin1Char('\n')).contains(QStringLiteral("Harbour")),
                qPrintable(record->GetFileName()));
+  }
+
+  // A keyword recalled from the box's recent values, by the Down key or from the drop-down list, is
+  // kept by OK as a typed one is.
+  void recalledKeywordIsKeptByOk() {
+    auto settings = MakeSettings();
+    {
+      auto first = Records({"GPS.jpg"});
+      TfrmEditLocation form(nullptr, TEditDataOptions{}, first);
+      form.UseSettings(settings.get());
+      form.show();
+      QVERIFY(QTest::qWaitForWindowActive(&form));
+      form.edKeywords->setFocus();
+      QTest::keyClicks(form.edKeywords, QStringLiteral("fjord"));
+      QTest::keyClick(form.edKeywords, Qt::Key_Return);
+      form.btnOk->click();
+    }
+    for (const bool fromList : {false, true}) {
+      auto records = Records({"GPS.jpg"});
+      TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+      form.UseSettings(settings.get());
+      form.show();
+      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QCOMPARE(form.edKeywords->itemText(0), QStringLiteral("fjord"));
+      form.edKeywords->setFocus();
+      if (fromList) {
+        form.edKeywords->showPopup();
+        QAbstractItemView *view = form.edKeywords->view();
+        QTRY_VERIFY(view->isVisible());
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+      } else {
+        QTest::keyClick(form.edKeywords, Qt::Key_Down);
+      }
+      // The Down key in the empty box recalls the newest value.
+      QCOMPARE(form.edKeywords->currentText(), QStringLiteral("fjord"));
+      QVERIFY(!VariantText(records[0]->GetValue(T::IptcKeywords)).split(QLatin1Char('\n')).contains(QStringLiteral("fjord")));
+      form.btnOk->click();
+      QVERIFY2(VariantText(records[0]->GetValue(T::IptcKeywords)).split(QLatin1Char('\n')).contains(QStringLiteral("fjord")),
+               fromList ? "from the list" : "by the Down key");
+    }
   }
 
   void typedValuesOutliveTheDialog() {

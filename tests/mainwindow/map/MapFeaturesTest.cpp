@@ -436,6 +436,32 @@ class MapFeaturesTest : public TMapWindowFixture {
     FWindow->Settings().LoadDirTracks = true;
   }
 
+  // A folder opened while neither the map nor the tracks panel is shown leaves its tracks for later:
+  // the tracks panel shown afterwards lists them.
+  void theTracksPanelShownAfterAFolderChangeListsTheFoldersTracks() {
+    // Through the View menu's panel commands, as the user closes and shows the panels.
+    QAction *map = FWindow->Action(QStringLiteral("acViewDockMap"));
+    QAction *tracks = FWindow->Action(QStringLiteral("acViewDockTracks"));
+    for (QAction *panel : {map, tracks}) {
+      QVERIFY(panel->isChecked());
+      panel->trigger();
+    }
+    QTRY_VERIFY(!FWindow->Dock(QStringLiteral("aqdockMap"))->isVisible());
+    QTRY_VERIFY(!FWindow->Dock(QStringLiteral("aqdockTracks"))->isVisible());
+    QVERIFY(FWindow->FileList().BrowseTo(FTracksFolder));
+    Settle();
+    QVERIFY(TracksOf(QStringLiteral("walk.gpx")).isEmpty());
+    tracks->trigger();
+    QTRY_VERIFY(Panel().isVisible());
+    Settle();
+    const QList<TGpsTrack *> walk = TracksOf(QStringLiteral("walk.gpx"));
+    QCOMPARE(walk.size(), 1);
+    QVERIFY(Panel().TreeModel().FindTrackNode(walk[0]).isValid());
+    QCOMPARE(TracksOf(QStringLiteral("huts.gpx")).size(), 1);
+    map->trigger();
+    Settle();
+  }
+
   void nothingLeftTheMachine() {
     QVERIFY(FTileScheme->Served.loadRelaxed() > 0);
     QVERIFY2(FInterceptor->BlockedUrls.isEmpty(), qPrintable(FInterceptor->BlockedUrls.join(u' ')));

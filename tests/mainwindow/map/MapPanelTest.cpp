@@ -1,5 +1,6 @@
 // The map dock in the main window with the real page: tiles from a scheme handler, photos positioned
 // by ExifTool, and every request checked to stay on this machine.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QAuthenticator>
 #include <QComboBox>
@@ -575,6 +576,45 @@ class MapPanelTest : public TMapWindowFixture {
     QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("window.qvKeys.join(' ')")), QStringLiteral("x"), kPageWaitMs);
     QCOMPARE(fired, 1);
     delete probe;
+  }
+
+  // In the coordinate box Ctrl+Z edits its text; a click back on the selected file's name gives the
+  // key to the undo of data changes again, in the Edit menu too: the click that brings the focus back
+  // opens no rename editor, which would keep the keys.
+  void undoKeyComesBackWithAClickOnTheSelectedFile() {
+    Focus(QStringLiteral("c.jpg"));
+    const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
+    const int rating = record->GetRating(TImageDataItemType::Rating);
+    QAction *rate = FWindow->Action(QStringLiteral("acFilesRating%1").arg(rating == 3 ? 4 : 3));
+    QTRY_VERIFY(rate->isEnabled());
+    rate->trigger();
+    QVERIFY(record->GetRating(TImageDataItemType::Rating) != rating);
+    QAction *undo = FWindow->Action(QStringLiteral("acFilesUndo"));
+    QTRY_VERIFY(undo->isEnabled());
+    const QKeySequence undoKey(QStringLiteral("Ctrl+Z"));
+    QCOMPARE(undo->shortcut(), undoKey);
+
+    auto *box = FWindow->findChild<QLineEdit *>(QStringLiteral("edMapCoordinatesInput"));
+    QVERIFY(box);
+    QTRY_VERIFY(box->isEnabled());
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY(box->hasFocus());
+    QTRY_VERIFY(undo->shortcut().isEmpty());
+
+    QAbstractItemView *view = FWindow->FileList().CurrentView();
+    const QModelIndex current = view->currentIndex();
+    const QRect cell = view->visualRect(current);
+    const QPoint name = FWindow->FileList().ViewMode() == 0
+                            ? cell.center()
+                            : QPoint(cell.center().x(), cell.bottom() - 3 - view->fontMetrics().height() / 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, name);
+    // Longer than a slow second click waits before it opens the editor.
+    QTest::qWait(QApplication::doubleClickInterval() + 300);
+    QVERIFY2(view->hasFocus(), qPrintable(QApplication::focusWidget()->metaObject()->className()));
+    QCOMPARE(view->currentIndex().row(), current.row());
+    QCOMPARE(undo->shortcut(), undoKey);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(record->GetRating(TImageDataItemType::Rating), rating);
   }
 
   void nothingLeftTheMachine() {

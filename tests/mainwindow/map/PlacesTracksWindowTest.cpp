@@ -9,7 +9,9 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -160,6 +162,25 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     Settle();
   }
 
+  // Clicks an item of a shown menu as the user does; an item with a submenu opens that menu.
+  static void ClickMenuItem(QMenu &menu, QAction *item) {
+    QVERIFY(item && menu.isVisible());
+    const QPoint at = menu.actionGeometry(item).center();
+    QTest::mouseMove(&menu, at);
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, at);
+  }
+
+  // Opens Map > Tracks from the menu bar's Map menu; false when a menu did not show.
+  QMenu *OpenTracksMenu() {
+    QMenu *map = FWindow->Menu(QStringLiteral("mnuMap"));
+    auto *tracks = FWindow->findChild<QMenu *>(QStringLiteral("mnuTracks"));
+    if (!map || !tracks) return nullptr;
+    map->popup(FWindow->mapToGlobal(QPoint(60, 30)));
+    if (!QTest::qWaitForWindowExposed(map)) return nullptr;
+    ClickMenuItem(*map, tracks->menuAction());
+    return QTest::qWaitFor([tracks] { return tracks->isVisible(); }, kWaitMs) ? tracks : nullptr;
+  }
+
   TImageData *Record(const QString &path) {
     TFileListModel &model = FWindow->FileList().Model();
     for (int row = 0; row < model.ItemCount(); ++row)
@@ -211,6 +232,41 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     }
     QVERIFY(OpenWindow(0));
     Settle();
+  }
+
+  // Map > Tracks > "Open Track(s)..." opens the file chooser; the recent files stand beside it once
+  // there are some, and one chosen there opens.
+  void theMainMenusOpenTracksOpensTheChooserWithTheRecentFilesBeside() {
+    Settings().RecentTracks.clear();
+    QString chooser;
+    WhenModal<QFileDialog>([&chooser](QFileDialog &dialog) {
+      chooser = dialog.windowTitle();
+      dialog.reject();
+    });
+    QMenu *tracks = OpenTracksMenu();
+    QVERIFY(tracks);
+    auto *recent = FWindow->findChild<QMenu *>(QStringLiteral("subTrackOpenRecent"));
+    QVERIFY(recent && !recent->menuAction()->isVisible());
+    QVERIFY(!Panel().acTrackOpen->menu());
+    ClickMenuItem(*tracks, Panel().acTrackOpen);
+    QTRY_COMPARE(chooser, QStringLiteral("Open Track(s)"));
+    QTRY_VERIFY(!tracks->isVisible());
+    QCOMPARE(Panel().Tracks().GetCount(), 0);
+
+    Settings().RecentTracks = QStringList{FTrack};
+    tracks = OpenTracksMenu();
+    QVERIFY(tracks);
+    QVERIFY(recent->menuAction()->isVisible());
+    SaveWidgetPicture(tracks, QStringLiteral("main_window_tracks_menu"));
+    ClickMenuItem(*tracks, recent->menuAction());
+    QTRY_VERIFY(recent->isVisible());
+    QCOMPARE(recent->actions().size(), 1);
+    QCOMPARE(recent->actions().first()->text(), FTrack);
+    ClickMenuItem(*recent, recent->actions().first());
+    Settle();
+    QCOMPARE(Panel().Tracks().GetCount(), 1);
+    QCOMPARE(Panel().Tracks().GetTrack(0)->FileName, FTrack);
+    while (Panel().Tracks().GetCount() > 0) Panel().Tracks().RemoveTrack(Panel().Tracks().GetTrack(0));
   }
 
   void openingTrackFilesShowsTheTracksPanel() {

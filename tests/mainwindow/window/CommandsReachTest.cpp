@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -138,6 +140,7 @@ class CommandsReachTest : public QObject {
     const TPlaceCase cases[] = {
         {"acImageInfoShowEmbeddedAndSidecarData", "toolbar SpTBXToolbar1 > Embedded and Sidecar Data"},
         {"acImageInfoShowFieldsAll", "toolbar SpTBXToolbar1 > Fields > All Fields"},
+        {"acImageInfoEditCustomFields", "toolbar SpTBXToolbar1 > Fields > Select Fields..."},
         {"acImageInfoGroupByCategory", "toolbar SpTBXToolbar1 > Group By > Category"},
         {"acImageInfoShowTagIDDecimal", "toolbar SpTBXToolbar1 > Tag IDs > Decimal"},
         {"acImageInfoCoordinatesFormatSexagesimal", "toolbar SpTBXToolbar1 > Coordinates > Sexagesimal"},
@@ -147,6 +150,7 @@ class CommandsReachTest : public QObject {
         {"acImageInfoCopyToClipbrd", "toolbar SpTBXToolbar1 > Copy to Clipboard"},
         {"acImageInfoFilterValues", "toolbar SpTBXToolbar2 > Filter Values"},
         {"acTrackOpen", "toolbar tbTracks"},
+        {"acTrackOpen", "Map > Tracks > Open Track(s)..."},
         {"acTrackZoom", "Map > Tracks > Zoom to Selected Tracks"},
         {"acTracksSetColor", "popmnuTracks > Set Color..."},
         {"acTracksSortByDate", "Map > Tracks > Sort Tracks > By Date"},
@@ -290,6 +294,25 @@ class CommandsReachTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(view));
     SaveWidgetPicture(view, QStringLiteral("main_window_view_menu"));
     view->hide();
+  }
+
+  // In the window's first arrangement the map's coordinate box shows its hint and a typed position
+  // whole; the button that centres the marker is a picture beside it.
+  void theMapsCoordinateBoxHasRoomForWhatIsTyped() {
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
+    auto *box = window.findChild<QLineEdit *>(QStringLiteral("edMapCoordinatesInput"));
+    QVERIFY(box && box->isVisible());
+    const QFontMetrics metrics(box->font());
+    // The frame and the text's margins take four pixels on each side.
+    for (const QString &text : {box->placeholderText(), QStringLiteral("-33.856784; 151.215297")})
+      QVERIFY2(box->width() >= metrics.horizontalAdvance(text) + 8,
+               qPrintable(QStringLiteral("%1 px for \"%2\"").arg(box->width()).arg(text)));
+    auto *center = window.findChild<QToolButton *>(QStringLiteral("btnMapCenterPosMarker"));
+    QVERIFY(center && !center->icon().isNull());
+    QCOMPARE(center->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    SaveWidgetPicture(&window.MapHost()->EditPanel(), QStringLiteral("map_edit_panel"));
   }
 
   void everyArrangementRecordsTheMapEditPanel() {

@@ -415,6 +415,47 @@ sys.exit(real.wait())
     QVERIFY(accounted());
   }
 
+  // Before the question about unsaved changes the list shows every file, also after "Unchanged Images
+  // Only": the user sees what is asked about, and after Cancel the changed files stay in sight.
+  void theQuestionAboutChangesShowsEveryFileFirst() {
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"changed.jpg", "kept.jpg"});
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+    GiveZones(Record(window, files[0]));
+    ChangeCaption(window, files[0], QStringLiteral("hidden change"));
+    // Notes what the list shows when the question comes, and answers Cancel.
+    struct TSeeingPrompter : TPrompter {
+      TfrmQuorvelMain &Window;
+      QList<int> VisibleChanged;
+      explicit TSeeingPrompter(TfrmQuorvelMain &window) : Window(window) {}
+      int Show(const TPromptRequest &) override {
+        VisibleChanged << Window.FileList().Counts().VisibleUnsaved;
+        return mrCancel;
+      }
+    } seeing(window);
+    TPrompter *scripted = GetPrompter();
+    SetPrompter(&seeing);
+    const std::function<void()> askers[] = {
+        [&window] { QVERIFY(!window.close()); },
+        [&window] {
+          QTRY_VERIFY(window.Action(QStringLiteral("acFilesRefresh"))->isEnabled());
+          window.Action(QStringLiteral("acFilesRefresh"))->trigger();
+        },
+    };
+    for (const auto &ask : askers) {
+      QTRY_VERIFY(window.Action(QStringLiteral("acFilesShowUnchangedOnly"))->isEnabled());
+      window.Action(QStringLiteral("acFilesShowUnchangedOnly"))->trigger();
+      QCOMPARE(window.FileList().Counts().VisibleUnsaved, 0);
+      ask();
+      QCOMPARE(window.FileList().Counts().VisibleUnsaved, 1);
+    }
+    SetPrompter(scripted);
+    QCOMPARE(seeing.VisibleChanged, (QList<int>{1, 1}));
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
+  }
+
   void closingAsksAboutUnsavedChangesAndARunningSave() {
     QTemporaryDir photos;
     const QStringList files = test::CopyPhotos(photos.path(), {"close.jpg"});

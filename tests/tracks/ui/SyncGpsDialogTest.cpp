@@ -123,6 +123,24 @@ class SyncGpsDialogTest : public QObject {
     QCOMPARE(dialog.stTAWaypointTimeOffsetResult->text(), QStringLiteral("0:00:30 Hours"));
   }
 
+  // The zones the photos hold already are told in one sentence.
+  void theImagesZonesAreToldInOneSentence() {
+    const struct {
+      int zoned;
+      const char *text;
+    } cases[] = {
+        {1, "Some images contain a time zone in their taken date (+1:00) which can be used for synchronization."},
+        {3, "All images contain a time zone value already (+1:00) which can be used for synchronization."},
+    };
+    for (const auto &c : cases) {
+      TFixture f;
+      for (int i = 0; i < c.zoned; ++i) f.images[static_cast<size_t>(i)]->SetTimeZone(1.0 / 24);
+      TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
+      QCOMPARE(dialog.lblTimeZoneInfo->text(), QString::fromLatin1(c.text));
+      QVERIFY(!dialog.lblTimeZoneInfo->isHidden());
+    }
+  }
+
   void addCheckBoxesAreOneChoicePerMode() {
     TSyncDialogFixture f;
     TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
