@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
@@ -27,6 +29,7 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "map/page/GoogleMapLog.h"
 #include "map/places/MapEditServices.h"
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapPanel.h"
@@ -512,6 +515,30 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QCOMPARE(FWindow->FileList().Counts().VisibleSelected, 1);
     FWindow->UpdateActionStates();
     QVERIFY(FWindow->Action(QStringLiteral("acFilesUndo"))->isEnabled());
+  }
+
+  // With no image near the favourite, its link leaves the user's selection as it was and assigns
+  // nothing.
+  void nearbyAssignmentWithNothingNearKeepsTheSelection() {
+    TLocationFavorites &favorites = FWindow->Settings().LocationFavorites();
+    const int index = favorites.Add(QStringLiteral("Far away"), 100, -45.87, 170.5, false, false, -10000, {}, {}, {},
+                                    {}, QStringLiteral("Dunedin"), {}, nullptr);
+    const int id = favorites.GetItem(index)->Id;
+    Edit().FillMapFavoritesCombo();
+    Focus(QStringLiteral("b.jpg"));
+    FWindow->FileList().SelectAllFiles(false);
+    FWindow->FileList().RecountFiles();
+    const int selected = FWindow->FileList().Counts().VisibleSelected;
+    QVERIFY(selected >= 2);
+    Eval(QStringLiteral("QV.sendCommand('ASSIGN_FAVORITE_TO_NEARBY_IMAGES,%1'); ''").arg(id));
+    const QString call = QStringLiteral("Callback: \"ASSIGN_FAVORITE_TO_NEARBY_IMAGES,%1\"").arg(id);
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(Map().Log().begin(), Map().Log().end(),
+                                         [&call](const auto &item) { return item->Call() == call; }),
+                             kWaitMs);
+    FWindow->FileList().RecountFiles();
+    QCOMPARE(FWindow->FileList().Counts().VisibleSelected, selected);
+    QCOMPARE(RecordOf(QStringLiteral("b.jpg"))->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
+    QVERIFY(RecordOf(QStringLiteral("c.jpg"))->GetValue(TImageDataItemType::IptcCity).ToString() != QStringLiteral("Dunedin"));
   }
 
   // A focused image whose camera gives no 35 mm focal length names its model once a run when its
