@@ -29,6 +29,7 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "map/page/GoogleMap.h"
 #include "map/page/GoogleMapLog.h"
 #include "map/places/MapEditServices.h"
 #include "map/ui/MapEditPanel.h"
@@ -539,6 +540,56 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QCOMPARE(FWindow->FileList().Counts().VisibleSelected, selected);
     QCOMPARE(RecordOf(QStringLiteral("b.jpg"))->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
     QVERIFY(RecordOf(QStringLiteral("c.jpg"))->GetValue(TImageDataItemType::IptcCity).ToString() != QStringLiteral("Dunedin"));
+  }
+
+  // Near the date line (Fiji) the page tells the program places on the globe, on whichever copy of the
+  // world it shows them: the marker dragged across 180 degrees stands west of -179 for the program and
+  // the command that takes its place, and a right click beyond 180 degrees assigns its place on the globe.
+  void acrossTheDateLineThePageGivesPlacesOnTheGlobe() {
+    Focus(QStringLiteral("c.jpg"));
+    const TImageDataPtr c = RecordOf(QStringLiteral("c.jpg"));
+    TypeCoordinates(QStringLiteral("-17.7; 179.9"));
+    ExpectMarkerAt(-17.7, 179.9);
+    Map().SetCenter(7, -17.7, 179.9, false);
+    QTest::qWait(500);
+    // Leaflet's marker icon stands on its point: grab it a little above the tip, move it 40 pixels
+    // (about 0.44 degrees) east.
+    const QPoint grab = Centre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5);
+    const QPoint to = grab + QPoint(40, 0);
+    QTest::mousePress(Input(), Qt::LeftButton, {}, grab);
+    for (int step = 1; step <= 10; ++step) {
+      QTest::mouseMove(Input(), grab + (to - grab) * step / 10);
+      QTest::qWait(20);
+    }
+    QTest::mouseRelease(Input(), Qt::LeftButton, {}, to);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().Longitude < 0, kWaitMs);
+    const TGeoCoordinate marker = Map().PosMarker();
+    QVERIFY2(marker.Longitude > -180 && marker.Longitude < -179.3, qPrintable(QString::number(marker.Longitude)));
+    FWindow->UpdateActionStates();
+    QAction *setMarker = FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"));
+    QVERIFY(setMarker->isEnabled());
+    setMarker->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLongitude(0) - marker.Longitude) < 1e-9, kWaitMs);
+
+    // The map followed the image to its place west of the date line; it shows the east side again.
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kWaitMs);
+    QTest::qWait(500);
+    Map().SetCenter(7, -17.7, 179.9, false);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("QV.map.getCenter().lng.toFixed(1)")), QStringLiteral("179.9"), kWaitMs);
+    const QStringList at =
+        Eval(QStringLiteral("(function () { var r = QV.map.getContainer().getBoundingClientRect();"
+                            " var p = QV.map.latLngToContainerPoint([-17.7, 181.5]);"
+                            " return Math.round(r.left + p.x) + ',' + Math.round(r.top + p.y); })()"))
+            .split(QLatin1Char(','));
+    QCOMPARE(at.size(), 2);
+    QTest::mouseClick(Input(), Qt::RightButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Assign Position to Selected Images")), kWaitMs);
+    QTest::qWait(500);  // the popup fades in
+    QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(QStringLiteral("document.querySelector('.leaflet-popup-content a')")));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLongitude(0) + 178.5) < 0.05, kWaitMs);
+    QVERIFY(qAbs(c->GetLatitude(0) + 17.7) < 0.05);
+    Map().HideMarkerPopup();
   }
 
   // A focused image whose camera gives no 35 mm focal length names its model once a run when its
