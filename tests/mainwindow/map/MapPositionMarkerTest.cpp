@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -590,6 +591,25 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLongitude(0) + 178.5) < 0.05, kWaitMs);
     QVERIFY(qAbs(c->GetLatitude(0) + 17.7) < 0.05);
     Map().HideMarkerPopup();
+  }
+
+  // A command that fails says why and the program goes on: a marker position the program takes for
+  // one outside the globe makes the assignment refuse, started from the event loop as a menu starts it.
+  void aFailingCommandIsShownAndTheProgramGoesOn() {
+    Eval(QStringLiteral("QV.setText('pos_marker_position', '-17.7000000000,182.0000000000'); ''"));
+    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().SameAsLatLng(-17.7, 182), kWaitMs);
+    FWindow->UpdateActionStates();
+    QAction *setMarker = FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"));
+    QVERIFY(setMarker->isEnabled());
+    const qsizetype before = FPrompter.Requests().size();
+    FPrompter.Answer(mrOk);
+    QTimer::singleShot(0, setMarker, &QAction::trigger);
+    QTRY_VERIFY_WITH_TIMEOUT(FPrompter.Requests().size() > before, kWaitMs);
+    QCOMPARE(FPrompter.Requests().last().Kind, mtError);
+    QVERIFY2(FPrompter.Requests().last().Text.contains(QStringLiteral("Coordinates out of range")),
+             qPrintable(FPrompter.Requests().last().Text));
+    TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
+    ExpectMarkerAt(48.1371, 11.5754);
   }
 
   // A focused image whose camera gives no 35 mm focal length names its model once a run when its
