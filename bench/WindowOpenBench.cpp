@@ -41,6 +41,11 @@ using namespace quorvel;
 
 const QString kPhoto = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/GPS.jpg");
 
+// The longest the event loop may wait while a folder of 10,000 files is opened, read and selected.
+constexpr qint64 kStallGoalMs = 100;
+// From creating the window to a ready one.
+constexpr qint64 kStartupGoalMs = 2000;
+
 // The longest time the event loop did not come round, seen by a timer that asks every 5 ms.
 class TStallWatch {
  public:
@@ -169,8 +174,8 @@ int OpenCommand(const QList<int> &sizes, bool peer) {
     settled.append(result.SettledMs);
     longestStall = std::max({result.StallListing, result.StallReading, result.StallAfter});
   }
-  std::printf("longest stall %lld ms at %d files (goal 100 ms) %s\n", static_cast<long long>(longestStall), sizes.last(),
-              longestStall < 100 ? "ok" : "MISSED");
+  std::printf("longest stall %lld ms at %d files (goal %lld ms) %s\n", static_cast<long long>(longestStall), sizes.last(),
+              static_cast<long long>(kStallGoalMs), longestStall < kStallGoalMs ? "ok" : "MISSED");
   if (sizes.size() > 1 && settled.first() > 0)
     std::printf("growth %d -> %d files: time x%.2f for files x%.2f\n", sizes.first(), sizes.last(),
                 static_cast<double>(settled.last()) / static_cast<double>(settled.first()),
@@ -203,7 +208,8 @@ int StartupCommand(bool withMap) {
               static_cast<long long>(created), static_cast<long long>(ready), static_cast<long long>(settled));
   if (withMap)
     std::printf(", map page %s", window.MapHost()->View().Map().IsReady() ? "loaded" : "not loaded");
-  std::printf("\n");
+  std::printf("\nready in %lld ms (goal %lld ms on an idle machine) %s\n", static_cast<long long>(ready),
+              static_cast<long long>(kStartupGoalMs), ready < kStartupGoalMs ? "ok" : "MISSED");
   return 0;
 }
 

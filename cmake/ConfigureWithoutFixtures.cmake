@@ -7,10 +7,18 @@ foreach(variable SOURCE_DIR WORK_DIR GENERATOR)
   endif()
 endforeach()
 
+# The python3 first on PATH may be a version manager's shim that takes seconds a start, and FindPython
+# starts it six times: the system's own interpreter, where there is one, answers at once.
+find_program(system_python NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+set(python_hint)
+if(system_python)
+  set(python_hint "-DPython3_EXECUTABLE=${system_python}")
+endif()
+
 file(REMOVE_RECURSE "${WORK_DIR}")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${WORK_DIR}/build" -G "${GENERATOR}"
-          "-DQUORVEL_SHARED_DIR=${WORK_DIR}/no-shared-folder"
+          "-DQUORVEL_SHARED_DIR=${WORK_DIR}/no-shared-folder" ${python_hint}
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE output)

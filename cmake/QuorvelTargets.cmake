@@ -5,43 +5,68 @@ include(GoogleTest)
 # Tests never ask ExifTool's release feed on the internet: a closed local port stands in for it.
 set(QUORVEL_TEST_FEED "QUORVEL_EXIFTOOL_FEED_URL=http://127.0.0.1:9/rss.xml")
 
-# True when a test reads the shared fixtures (it names QUORVEL_SHARED_DIR or includes
-# tests/common/SharedFixtures.h) and they are missing: such a test is left out.
-function(quorvel_test_lacks_fixtures result)
-  set(${result} FALSE PARENT_SCOPE)
-  if(QUORVEL_HAVE_FIXTURES)
-    return()
+# True when a test source reads the shared fixtures (it names QUORVEL_SHARED_DIR or includes
+# tests/common/SharedFixtures.h).
+function(quorvel_source_reads_fixtures result source)
+  cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE path)
+  file(READ "${path}" text)
+  string(FIND "${text}" "QUORVEL_SHARED_DIR" position)
+  string(FIND "${text}" "SharedFixtures.h" helper)
+  if(NOT position EQUAL -1 OR NOT helper EQUAL -1)
+    set(${result} TRUE PARENT_SCOPE)
+  else()
+    set(${result} FALSE PARENT_SCOPE)
   endif()
-  foreach(source ${ARGN})
-    file(READ "${CMAKE_CURRENT_SOURCE_DIR}/${source}" text)
-    string(FIND "${text}" "QUORVEL_SHARED_DIR" position)
-    string(FIND "${text}" "SharedFixtures.h" helper)
-    if(NOT position EQUAL -1 OR NOT helper EQUAL -1)
-      message(STATUS "Left out without the shared fixtures: ${CMAKE_CURRENT_SOURCE_DIR}/${source}")
-      set(${result} TRUE PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
 endfunction()
 
-# The executable of a test over quorvel_core. Without the fixtures it reads it stays out of the build and
-# its ctest is listed as disabled; target and test still exist, so that the folder's add_dependencies
-# and set_tests_properties hold. QUORVEL_TEST_LEFT_OUT tells the caller.
+# The sources a test program is built from: without the fixtures, the files that read them are left out
+# (the caller lists what they test as disabled ctest tests) and QUORVEL_LEFT_OUT names them.
+function(quorvel_test_sources kept left_out)
+  set(keep "")
+  set(out "")
+  foreach(source ${ARGN})
+    set(reads FALSE)
+    if(NOT QUORVEL_HAVE_FIXTURES AND source MATCHES "\\.cpp$")
+      quorvel_source_reads_fixtures(reads "${source}")
+    endif()
+    if(reads)
+      message(STATUS "Left out without the shared fixtures: ${CMAKE_CURRENT_SOURCE_DIR}/${source}")
+      list(APPEND out "${source}")
+    else()
+      list(APPEND keep "${source}")
+    endif()
+  endforeach()
+  set(${kept} "${keep}" PARENT_SCOPE)
+  set(${left_out} "${out}" PARENT_SCOPE)
+endfunction()
+
+# A ctest test that stands for tests left out without the fixtures.
+function(quorvel_disabled_test name)
+  add_test(NAME ${name} COMMAND "${CMAKE_COMMAND}" -E false)
+  set_tests_properties(${name} PROPERTIES DISABLED TRUE)
+endfunction()
+
+# The executable of a test program over quorvel_core.
 function(quorvel_test_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  quorvel_test_lacks_fixtures(lacks ${ARG_SOURCES})
-  set(QUORVEL_TEST_LEFT_OUT ${lacks} PARENT_SCOPE)
-  if(lacks)
-    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES DISABLED TRUE)
-  else()
-    add_executable(${name} ${ARG_SOURCES})
-  endif()
+  add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE quorvel_core ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  # Only a program with a class of Qt's object model needs moc.
+  set(moc OFF)
+  foreach(source ${ARG_SOURCES})
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE path)
+    if(path MATCHES "\\.(cpp|h)$" AND EXISTS "${path}")
+      file(STRINGS "${path}" objects REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+      if(objects)
+        set(moc ON)
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${name} PROPERTIES AUTOMOC ${moc})
   if(NOT QUORVEL_TEST_DEBUG_INFO)
-    # Each test program holds the program's libraries whole: with their debug information a build of
-    # every test takes fifteen gigabytes of disk, without it two.
+    # Each test program holds the program's libraries whole: their debug information is not needed to
+    # run it, and makes the links slow and the build folder large.
     target_link_options(${name} PRIVATE LINKER:--strip-debug)
   endif()
   target_compile_definitions(${name} PRIVATE
@@ -50,30 +75,47 @@ function(quorvel_test_executable name)
     QUORVEL_BIN_DIR="${QUORVEL_BIN_DIR}")
 endfunction()
 
+set(QUORVEL_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${QUORVEL_TEST_FEED}")
+
 # quorvel_add_gtest(NAME SOURCES a.cpp ... [LIBS ...])
-# A GoogleTest executable over quorvel_core; every test case becomes a ctest test.
+# One GoogleTest program for the tests of a folder; every test case becomes a ctest test. Without the
+# fixtures, a file that reads them is listed as one disabled test named after it.
 function(quorvel_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  quorvel_test_executable(${name} SOURCES ${ARG_SOURCES}
-    LIBS GTest::gtest GTest::gmock GTest::gtest_main ${ARG_LIBS})
-  if(QUORVEL_TEST_LEFT_OUT)
-    return()
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${QUORVEL_TEST_FEED}")
+  quorvel_test_sources(sources left_out ${ARG_SOURCES})
+  foreach(source ${left_out})
+    get_filename_component(stem "${source}" NAME_WE)
+    quorvel_disabled_test(${stem})
+  endforeach()
+  quorvel_test_executable(${name} SOURCES ${sources} "${CMAKE_SOURCE_DIR}/tests/support/GTestMain.cpp"
+    LIBS GTest::gtest GTest::gmock Qt6::Gui ${ARG_LIBS})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${QUORVEL_TEST_ENVIRONMENT}")
 endfunction()
 
-# quorvel_add_qtest(NAME SOURCES a.cpp ... [LIBS ...])
-# A QTest executable for widgets or the map page, run without a display.
-function(quorvel_add_qtest name)
+# quorvel_add_qtests(NAME SOURCES a.cpp ... [LIBS ...])
+# One program for the QTest classes of a folder, widgets and the map page run without a display. Each
+# class registered in its file (QUORVEL_TEST_MAIN) is a ctest test of its name, run as
+# `NAME CLASS`; without the fixtures, the classes of the files that read them are listed as disabled.
+function(quorvel_add_qtests name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  quorvel_test_executable(${name} SOURCES ${ARG_SOURCES} LIBS Qt6::Test ${ARG_LIBS})
-  if(QUORVEL_TEST_LEFT_OUT)
-    return()
-  endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${QUORVEL_TEST_FEED}")
+  quorvel_test_sources(sources left_out ${ARG_SOURCES})
+  foreach(source ${ARG_SOURCES})
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(STRINGS "${CMAKE_CURRENT_SOURCE_DIR}/${source}" registrations REGEX "^ *QUORVEL_TEST_(CUSTOM_)?MAIN\\(")
+    foreach(registration ${registrations})
+      string(REGEX REPLACE "^ *QUORVEL_TEST_(CUSTOM_)?MAIN\\(([A-Za-z0-9_]+).*" "\\2" class "${registration}")
+      if(source IN_LIST left_out)
+        quorvel_disabled_test(${class})
+      else()
+        add_test(NAME ${class} COMMAND ${name} ${class})
+        set_tests_properties(${class} PROPERTIES ENVIRONMENT "${QUORVEL_TEST_ENVIRONMENT}")
+      endif()
+    endforeach()
+  endforeach()
+  quorvel_test_executable(${name} SOURCES ${sources} "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp"
+    LIBS Qt6::Test ${ARG_LIBS})
 endfunction()
 
 # An executable that lives in the program folder.

@@ -17,8 +17,9 @@ QV.whenReady = function (fn) {
 };
 
 // HTML from files and layers (descriptions, attributions) keeps text formatting, tables, and links and
-// pictures from web addresses. It gets no style (which could lay a link over the whole map), no class
-// or id (which could pass for the page's own parts, such as the mailbox), no forms and no other URLs.
+// pictures from web addresses. It gets no style (which could lay a link over the whole map), no width
+// or height beyond a popup's (a picture of 6000 pixels would do the same), no class or id (which could
+// pass for the page's own parts, such as the mailbox), no forms and no other URLs.
 QV.purifyOptions = {
   ALLOWED_TAGS: ['a', 'abbr', 'b', 'big', 'blockquote', 'br', 'caption', 'center', 'cite', 'code', 'dd', 'del',
     'div', 'dl', 'dt', 'em', 'font', 'h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'hr', 'i', 'img', 'ins', 'kbd', 'li',
@@ -30,6 +31,14 @@ QV.purifyOptions = {
   ALLOW_ARIA_ATTR: false
 };
 QV.webAddress = /^https?:\/\/[^\/?#\s]/i;
+QV.maxPopupWidth = 400;
+
+// A width or height is kept as whole pixels up to a popup's width, or as a share of its room.
+QV.isBoundedSize = function (value) {
+  var m = /^\s*(\d{1,4})\s*(%|px)?\s*$/i.exec(value);
+  if (!m) return false;
+  return m[2] === '%' ? Number(m[1]) <= 100 : Number(m[1]) <= QV.maxPopupWidth;
+};
 
 QV.purifier = null;
 QV.cleanHtml = function (html) {
@@ -38,6 +47,9 @@ QV.cleanHtml = function (html) {
     QV.purifier = DOMPurify(window);
     QV.purifier.addHook('uponSanitizeAttribute', function (node, data) {
       if ((data.attrName === 'href' || data.attrName === 'src') && !QV.webAddress.test(data.attrValue.trim())) {
+        data.keepAttr = false;
+      }
+      if ((data.attrName === 'width' || data.attrName === 'height') && !QV.isBoundedSize(data.attrValue)) {
         data.keepAttr = false;
       }
     });
@@ -71,6 +83,15 @@ QVM.init = function (elementId, programVersion, center, zoom) {
   });
   map.on('popupclose', function (e) {
     if (e.popup && e.popup.qvFavoriteId !== undefined) QV.sendCommand('CLOSED_FAVORITE_HINT');
+  });
+  // A picture that arrives after the popup opened changes its size: the popup is laid out and panned
+  // into the map again.
+  map.on('popupopen', function (e) {
+    var content = e.popup.getElement();
+    if (!content) return;
+    Array.prototype.forEach.call(content.querySelectorAll('img'), function (img) {
+      if (!img.complete) img.addEventListener('load', function () { if (e.popup.isOpen()) e.popup.update(); });
+    });
   });
   var box = map.getContainer();
   box.addEventListener('mouseenter', function () { QV.setText('mouseover', '1'); });
@@ -227,7 +248,7 @@ QVM.showInfo = function () {
 QV.openPopup = function (latlng, content, favoriteId, offset) {
   var size = QV.map.getSize();
   var options = {
-    maxWidth: Math.max(120, Math.min(400, size.x - 60)),
+    maxWidth: Math.max(120, Math.min(QV.maxPopupWidth, size.x - 60)),
     maxHeight: Math.max(80, size.y - 90),
     autoPanPadding: [10, 10]
   };

@@ -17,8 +17,6 @@
 
 namespace quorvel {
 
-using T = TImageDataItemType;
-
 namespace {
 
 bool IsHintList(int list) { return list >= llReportHints; }
@@ -45,11 +43,11 @@ void TColumnsAndCaptions::FillLists() {
     const TImageInfoFields &fields = *FTarget.Sets[list];
     std::vector<TLayoutEntry> &entries = FLists[list];
     entries.clear();
-    if (IsHintList(list)) entries.push_back({T::Dummy, fields.ShowFileName, false});
+    if (IsHintList(list)) entries.push_back({TField::Dummy, fields.ShowFileName, false});
     for (int i = 0; i < fields.GetCount(); ++i) {
       const TImageInfoField *field = fields.GetField(i);
       // The file name is always the first column and caption.
-      if (!IsHintList(list) && field->FieldType == T::Filename) continue;
+      if (!IsHintList(list) && field->FieldType == TField::Filename) continue;
       entries.push_back({field->FieldType, field->Visible, field->GroupStart});
     }
   }

@@ -11,8 +11,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 constexpr int kLocation = 0;
 constexpr int kSource = 1;
 constexpr int kContact = 2;
@@ -24,7 +22,7 @@ QByteArray SelectionStream(const TImageDataItemTypeDynArray &fields) {
   char buffer[4];
   qToLittleEndian<qint32>(static_cast<qint32>(fields.size()), buffer);
   out.append(buffer, 4);
-  for (const T field : fields) {
+  for (const TField field : fields) {
     qToLittleEndian<qint32>(GetImageDataItemFieldNumber(field), buffer);
     out.append(buffer, 4);
   }
@@ -37,17 +35,17 @@ TImageDataItemTypeDynArray ReadSelection(const QByteArray &bytes) {
   if (bytes.size() < 4) return fields;
   const qint32 count = qFromLittleEndian<qint32>(bytes.constData());
   for (qint32 i = 0; i < count && 4 + 4 * static_cast<qint64>(i) + 4 <= bytes.size(); ++i) {
-    const T field = FindImageDataItemTypeByFieldNumber(qFromLittleEndian<qint32>(bytes.constData() + 4 + 4 * i));
-    if (field != T::Dummy) fields.push_back(field);
+    const TField field = FindImageDataItemTypeByFieldNumber(qFromLittleEndian<qint32>(bytes.constData() + 4 + 4 * i));
+    if (field != TField::Dummy) fields.push_back(field);
   }
   return fields;
 }
 
-TDataSelectFields::Option ZoneOptionOf(T field) {
+TDataSelectFields::Option ZoneOptionOf(TField field) {
   switch (field) {
-    case T::ExifTakenDate: return TDataSelectFields::TakenZoneOnly;
-    case T::IptcCreatedDate: return TDataSelectFields::CreatedZoneOnly;
-    case T::IptcReleaseDate: return TDataSelectFields::ReleaseZoneOnly;
+    case TField::ExifTakenDate: return TDataSelectFields::TakenZoneOnly;
+    case TField::IptcCreatedDate: return TDataSelectFields::CreatedZoneOnly;
+    case TField::IptcReleaseDate: return TDataSelectFields::ReleaseZoneOnly;
     default: return TDataSelectFields::kOptionCount;
   }
 }
@@ -66,42 +64,42 @@ const QList<TSelectFieldGroup> &DataSelectGroups() {
 
 const QList<TSelectFieldBox> &DataSelectBoxes() {
   static const QList<TSelectFieldBox> boxes = {
-      {"cbtnCoordinates", kLocation, T::GpsCoordinates},
-      {"cbtnDirection", kLocation, T::GpsImageDirection},
-      {"cbtnDestCoordinates", kLocation, T::GpsDestCoordinates},
-      {"cbtnAltitude", kLocation, T::GpsAltitude},
-      {"cbtnCountry", kLocation, T::IptcCountry},
-      {"cbtnState", kLocation, T::IptcState},
-      {"cbtnCity", kLocation, T::IptcCity},
-      {"cbtnSublocation", kLocation, T::IptcSublocation},
-      {"cbtnSource", kSource, T::IptcSource},
-      {"cbtnCredit", kSource, T::IptcCredit},
-      {"cbtnCopyright", kSource, T::IptcCopyright},
-      {"cbtnUrl", kSource, T::IptcUrl},
-      {"cbtnCaptionWriter", kSource, T::IptcCaptionWriter},
-      {"cbtnArtist", kSource, T::Artist},
-      {"cbtnObjectName", kSource, T::IptcObjectName},
-      {"cbtnCaption", kSource, T::IptcCaption},
-      {"cbtnHeadline", kSource, T::IptcHeadline},
-      {"cbtnSpecialInstructions", kSource, T::IptcSpecialInstructions},
-      {"cbtnRating", kSource, T::Rating},
-      {"cbtnColorLabel", kSource, T::ColorLabel},
-      {"cbtnContactAddress", kContact, T::IptcContactAddress},
-      {"cbtnContactPhone", kContact, T::IptcContactPhone},
-      {"cbtnContactEMail", kContact, T::IptcContactEMail},
-      {"cbtnContactUrl", kContact, T::IptcContactUrl},
-      {"cbtnContactCity", kContact, T::IptcContactCity},
-      {"cbtnContactPostalCode", kContact, T::IptcContactPostalCode},
-      {"cbtnContactRegion", kContact, T::IptcContactRegion},
-      {"cbtnContactCountry", kContact, T::IptcContactCountry},
-      {"cbtnByline", kContact, T::IptcByline},
-      {"cbtnBylineTitle", kContact, T::IptcBylineTitle},
-      {"cbtnCategory", kKeywords, T::IptcCategory},
-      {"cbtnSuppCategories", kKeywords, T::IptcSuppCategories},
-      {"cbtnKeywords", kKeywords, T::IptcKeywords},
-      {"cbtnTakenDate", kDate, T::ExifTakenDate},
-      {"cbtnCreatedDate", kDate, T::IptcCreatedDate},
-      {"cbtnReleaseDate", kDate, T::IptcReleaseDate}};
+      {"cbtnCoordinates", kLocation, TField::GpsCoordinates},
+      {"cbtnDirection", kLocation, TField::GpsImageDirection},
+      {"cbtnDestCoordinates", kLocation, TField::GpsDestCoordinates},
+      {"cbtnAltitude", kLocation, TField::GpsAltitude},
+      {"cbtnCountry", kLocation, TField::IptcCountry},
+      {"cbtnState", kLocation, TField::IptcState},
+      {"cbtnCity", kLocation, TField::IptcCity},
+      {"cbtnSublocation", kLocation, TField::IptcSublocation},
+      {"cbtnSource", kSource, TField::IptcSource},
+      {"cbtnCredit", kSource, TField::IptcCredit},
+      {"cbtnCopyright", kSource, TField::IptcCopyright},
+      {"cbtnUrl", kSource, TField::IptcUrl},
+      {"cbtnCaptionWriter", kSource, TField::IptcCaptionWriter},
+      {"cbtnArtist", kSource, TField::Artist},
+      {"cbtnObjectName", kSource, TField::IptcObjectName},
+      {"cbtnCaption", kSource, TField::IptcCaption},
+      {"cbtnHeadline", kSource, TField::IptcHeadline},
+      {"cbtnSpecialInstructions", kSource, TField::IptcSpecialInstructions},
+      {"cbtnRating", kSource, TField::Rating},
+      {"cbtnColorLabel", kSource, TField::ColorLabel},
+      {"cbtnContactAddress", kContact, TField::IptcContactAddress},
+      {"cbtnContactPhone", kContact, TField::IptcContactPhone},
+      {"cbtnContactEMail", kContact, TField::IptcContactEMail},
+      {"cbtnContactUrl", kContact, TField::IptcContactUrl},
+      {"cbtnContactCity", kContact, TField::IptcContactCity},
+      {"cbtnContactPostalCode", kContact, TField::IptcContactPostalCode},
+      {"cbtnContactRegion", kContact, TField::IptcContactRegion},
+      {"cbtnContactCountry", kContact, TField::IptcContactCountry},
+      {"cbtnByline", kContact, TField::IptcByline},
+      {"cbtnBylineTitle", kContact, TField::IptcBylineTitle},
+      {"cbtnCategory", kKeywords, TField::IptcCategory},
+      {"cbtnSuppCategories", kKeywords, TField::IptcSuppCategories},
+      {"cbtnKeywords", kKeywords, TField::IptcKeywords},
+      {"cbtnTakenDate", kDate, TField::ExifTakenDate},
+      {"cbtnCreatedDate", kDate, TField::IptcCreatedDate},
+      {"cbtnReleaseDate", kDate, TField::IptcReleaseDate}};
   return boxes;
 }
 
@@ -139,14 +137,14 @@ TDataSelectFields::TDataSelectFields(TEditDataSelectMode mode, TImageData *recor
     }
   }
   // Keywords and supplemental categories are preselected only together with "changed items only".
-  const auto preselect = [this](T field, Option option, bool stored) {
+  const auto preselect = [this](TField field, Option option, bool stored) {
     const int index = IndexOf(field);
     TBoxState &box = FBoxes[static_cast<size_t>(index)];
     FOptions[option].Checked = stored && box.Checked && FChanged[static_cast<size_t>(index)];
     if (!FOptions[option].Checked) box.Checked = false;
   };
-  preselect(T::IptcKeywords, KeywordsChangedOnly, onlyChangedKeywords);
-  preselect(T::IptcSuppCategories, SuppCategoriesChangedOnly, onlyChangedSupp);
+  preselect(TField::IptcKeywords, KeywordsChangedOnly, onlyChangedKeywords);
+  preselect(TField::IptcSuppCategories, SuppCategoriesChangedOnly, onlyChangedSupp);
   UpdateControls();
 }
 
@@ -174,12 +172,12 @@ bool TDataSelectFields::OkEnabled() const {
 }
 
 void TDataSelectFields::FieldClicked(int index) {
-  const T field = DataSelectBoxes()[index].Field;
+  const TField field = DataSelectBoxes()[index].Field;
   const bool checked = FBoxes[static_cast<size_t>(index)].Checked;
   const bool changed = FChanged[static_cast<size_t>(index)];
-  if (field == T::IptcKeywords)
+  if (field == TField::IptcKeywords)
     FOptions[KeywordsChangedOnly].Checked = checked && FOptions[KeywordsChangedOnly].Visible && changed;
-  else if (field == T::IptcSuppCategories)
+  else if (field == TField::IptcSuppCategories)
     FOptions[SuppCategoriesChangedOnly].Checked = checked && FOptions[SuppCategoriesChangedOnly].Visible && changed;
   else if (const Option zone = ZoneOptionOf(field); zone != kOptionCount)
     FOptions[zone].Checked = checked && FOptions[zone].Visible;
@@ -254,14 +252,15 @@ void TDataSelectFields::HideZoneOnly(Option option) {
 }
 
 void TDataSelectFields::UpdateControls() {
-  const auto checked = [this](T field) { return FBoxes[static_cast<size_t>(IndexOf(field))].Checked; };
-  FOptions[KeywordsChangedOnly].Enabled = checked(T::IptcKeywords) && FieldChanged(T::IptcKeywords);
-  FOptions[KeywordsReplaceAll].Enabled = checked(T::IptcKeywords) && !FOptions[KeywordsChangedOnly].Checked;
+  const auto checked = [this](TField field) { return FBoxes[static_cast<size_t>(IndexOf(field))].Checked; };
+  FOptions[KeywordsChangedOnly].Enabled = checked(TField::IptcKeywords) && FieldChanged(TField::IptcKeywords);
+  FOptions[KeywordsReplaceAll].Enabled = checked(TField::IptcKeywords) && !FOptions[KeywordsChangedOnly].Checked;
   if (FOptions[KeywordsChangedOnly].Checked) FOptions[KeywordsReplaceAll].Checked = false;
-  FOptions[SuppCategoriesChangedOnly].Enabled = checked(T::IptcSuppCategories) && FieldChanged(T::IptcSuppCategories);
-  FOptions[TakenZoneOnly].Enabled = checked(T::ExifTakenDate) && FMode != esmTemplate;
-  FOptions[CreatedZoneOnly].Enabled = checked(T::IptcCreatedDate) && FMode != esmTemplate;
-  FOptions[ReleaseZoneOnly].Enabled = checked(T::IptcReleaseDate) && FMode != esmTemplate;
+  FOptions[SuppCategoriesChangedOnly].Enabled =
+      checked(TField::IptcSuppCategories) && FieldChanged(TField::IptcSuppCategories);
+  FOptions[TakenZoneOnly].Enabled = checked(TField::ExifTakenDate) && FMode != esmTemplate;
+  FOptions[CreatedZoneOnly].Enabled = checked(TField::IptcCreatedDate) && FMode != esmTemplate;
+  FOptions[ReleaseZoneOnly].Enabled = checked(TField::IptcReleaseDate) && FMode != esmTemplate;
 }
 
 TImageDataItemTypeDynArray TDataSelectFields::GetSelectedFieldIds() const {
@@ -276,7 +275,7 @@ TImageDataItemTypeDynArray TDataSelectFields::GetSelectedFieldIds() const {
 void TDataSelectFields::SaveSelection(TIniFile &ini) const {
   TImageDataItemTypeDynArray fields = GetSelectedFieldIds();
   for (int i = 0; i < BoxCount(); ++i) {
-    const T field = DataSelectBoxes()[i].Field;
+    const TField field = DataSelectBoxes()[i].Field;
     if (!FBoxes[static_cast<size_t>(i)].Enabled && std::find(FLoaded.begin(), FLoaded.end(), field) != FLoaded.end())
       fields.push_back(field);
   }

@@ -14,13 +14,10 @@
 
 namespace quorvel {
 
-using T = TImageDataItemType;
-
 namespace {
 
 constexpr double kUnset = 1000;
 constexpr double kNoAltitude = -10000;
-constexpr double kFoot = 0.3048;
 
 bool IsDecimal(TCoordinateEdit edit) {
   return edit == TCoordinateEdit::LatitudeDecimal || edit == TCoordinateEdit::LongitudeDecimal;
@@ -75,23 +72,25 @@ bool ReadEditNumber(const QString &text, double &value) {
 TEditDataForm::TEditDataForm(TEditDataOptions options) : FOptions(std::move(options)) {}
 
 const std::vector<TImageDataItemType> &TEditDataForm::TextFields() {
-  static const std::vector<T> fields{
-      T::IptcCountryCode,       T::IptcCountry,        T::IptcState,          T::IptcCity,
-      T::IptcSublocation,       T::IptcCaption,        T::IptcSpecialInstructions, T::IptcObjectName,
-      T::IptcHeadline,          T::IptcCredit,         T::IptcCopyright,      T::Artist,
-      T::IptcCaptionWriter,     T::IptcSource,         T::IptcUrl,            T::IptcCategory,
-      T::IptcByline,            T::IptcBylineTitle,    T::IptcContactAddress, T::IptcContactCity,
-      T::IptcContactPostalCode, T::IptcContactRegion,  T::IptcContactCountry, T::IptcContactPhone,
-      T::IptcContactEMail,      T::IptcContactUrl};
+  static const std::vector<TField> fields{
+      TField::IptcCountryCode,       TField::IptcCountry,        TField::IptcState,          TField::IptcCity,
+      TField::IptcSublocation,       TField::IptcCaption,        TField::IptcSpecialInstructions, TField::IptcObjectName,
+      TField::IptcHeadline,          TField::IptcCredit,         TField::IptcCopyright,      TField::Artist,
+      TField::IptcCaptionWriter,     TField::IptcSource,         TField::IptcUrl,            TField::IptcCategory,
+      TField::IptcByline,            TField::IptcBylineTitle,    TField::IptcContactAddress, TField::IptcContactCity,
+      TField::IptcContactPostalCode, TField::IptcContactRegion,  TField::IptcContactCountry, TField::IptcContactPhone,
+      TField::IptcContactEMail,      TField::IptcContactUrl};
   return fields;
 }
 
-bool TEditDataForm::IsTextField(T field) {
+bool TEditDataForm::IsTextField(TField field) {
   const auto &fields = TextFields();
   return std::find(fields.begin(), fields.end(), field) != fields.end();
 }
 
-bool TEditDataForm::IsListField(T field) { return field == T::IptcKeywords || field == T::IptcSuppCategories; }
+bool TEditDataForm::IsListField(TField field) {
+  return field == TField::IptcKeywords || field == TField::IptcSuppCategories;
+}
 
 QString TEditDataForm::DecimalText(double value) const { return QString::number(value, 'f', 8); }
 
@@ -133,8 +132,8 @@ void TEditDataForm::Load(TImageData &record) {
   FLoaded.direction = FDirection;
   FLoaded.directionRef = FDirectionRef;
   if (record.HasAltitude()) {
-    FLoaded.altitudeValue = record.GetValue(T::GpsAltitude).ToDouble();
-    FAltitude = FOptions.feet ? QString::number(FLoaded.altitudeValue / kFoot, 'f', 2)
+    FLoaded.altitudeValue = record.GetValue(TField::GpsAltitude).ToDouble();
+    FAltitude = FOptions.feet ? QString::number(FLoaded.altitudeValue / kMetresPerFoot, 'f', 2)
                               : QString::number(FLoaded.altitudeValue, 'f', 1);
   } else {
     FAltitude.clear();
@@ -147,16 +146,16 @@ void TEditDataForm::Load(TImageData &record) {
     FFile.longitude[slot] = record.GetFileLongitude(slot);
   }
   double number = 0;
-  if (VariantToDouble(record.GetOriginalValue(T::GpsAltitude), number)) FFile.altitude = number;
-  if (VariantToDouble(record.GetOriginalValue(T::GpsImageDirection), number)) FFile.direction = number;
+  if (VariantToDouble(record.GetOriginalValue(TField::GpsAltitude), number)) FFile.altitude = number;
+  if (VariantToDouble(record.GetOriginalValue(TField::GpsImageDirection), number)) FFile.direction = number;
   FFile.directionRef = record.GetFileDirectionReference();
-  for (T field : TextFields()) FFile.texts[Ord(field)] = VariantText(record.GetOriginalValue(field));
+  for (TField field : TextFields()) FFile.texts[Ord(field)] = VariantText(record.GetOriginalValue(field));
 
   FTexts.fill(QString());
-  for (T field : TextFields()) FTexts[Ord(field)] = VariantText(record.GetValue(field));
+  for (TField field : TextFields()) FTexts[Ord(field)] = VariantText(record.GetValue(field));
   FLoadedTexts = FTexts;
 
-  auto loadList = [&record](T field, std::vector<TEditListEntry> &entries, QStringList &original,
+  auto loadList = [&record](TField field, std::vector<TEditListEntry> &entries, QStringList &original,
                             QStringList &loaded) {
     entries.clear();
     loaded = Lines(VariantText(record.GetValue(field)));
@@ -165,13 +164,13 @@ void TEditDataForm::Load(TImageData &record) {
     for (const QString &line : original)
       if (!ContainsIgnoringCase(loaded, line)) entries.push_back({line, true});
   };
-  loadList(T::IptcKeywords, FKeywords, FOriginalKeywords, FLoadedKeywords);
-  loadList(T::IptcSuppCategories, FSuppCategories, FOriginalSuppCategories, FLoadedSuppCategories);
+  loadList(TField::IptcKeywords, FKeywords, FOriginalKeywords, FLoadedKeywords);
+  loadList(TField::IptcSuppCategories, FSuppCategories, FOriginalSuppCategories, FLoadedSuppCategories);
 }
 
-QString TEditDataForm::Text(T field) const { return FTexts[Ord(field)]; }
+QString TEditDataForm::Text(TField field) const { return FTexts[Ord(field)]; }
 
-void TEditDataForm::SetText(T field, const QString &text) {
+void TEditDataForm::SetText(TField field, const QString &text) {
   if (IsTextField(field)) FTexts[Ord(field)] = text;
 }
 
@@ -259,18 +258,18 @@ void TEditDataForm::UpdateDestinationFromDirection() {
 double TEditDataForm::Altitude() const {
   double value = 0;
   if (!ReadEditNumber(FAltitude, value)) return kNoAltitude;
-  return FOptions.feet ? value * kFoot : value;
+  return FOptions.feet ? value * kMetresPerFoot : value;
 }
 
-std::vector<TEditListEntry> &TEditDataForm::ListOf(T field) {
-  return field == T::IptcKeywords ? FKeywords : FSuppCategories;
+std::vector<TEditListEntry> &TEditDataForm::ListOf(TField field) {
+  return field == TField::IptcKeywords ? FKeywords : FSuppCategories;
 }
 
-const std::vector<TEditListEntry> &TEditDataForm::Entries(T field) const {
-  return field == T::IptcKeywords ? FKeywords : FSuppCategories;
+const std::vector<TEditListEntry> &TEditDataForm::Entries(TField field) const {
+  return field == TField::IptcKeywords ? FKeywords : FSuppCategories;
 }
 
-void TEditDataForm::EnterListEntry(T field, const QString &text) {
+void TEditDataForm::EnterListEntry(TField field, const QString &text) {
   if (!IsListField(field)) return;
   const QString trimmed = text.trimmed();
   if (trimmed.isEmpty()) return;
@@ -285,10 +284,10 @@ void TEditDataForm::EnterListEntry(T field, const QString &text) {
   entries.push_back({trimmed, false});
 }
 
-void TEditDataForm::RemoveListEntries(T field, std::vector<int> indexes) {
+void TEditDataForm::RemoveListEntries(TField field, std::vector<int> indexes) {
   if (!IsListField(field)) return;
   auto &entries = ListOf(field);
-  const QStringList &original = field == T::IptcKeywords ? FOriginalKeywords : FOriginalSuppCategories;
+  const QStringList &original = field == TField::IptcKeywords ? FOriginalKeywords : FOriginalSuppCategories;
   std::sort(indexes.begin(), indexes.end());
   indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
   for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
@@ -305,32 +304,33 @@ void TEditDataForm::RemoveLocationData() {
   FDirection.clear();
   FDirectionRef = 0;
   FAltitude.clear();
-  for (T field : {T::IptcCountryCode, T::IptcCountry, T::IptcState, T::IptcCity, T::IptcSublocation})
+  for (TField field :
+       {TField::IptcCountryCode, TField::IptcCountry, TField::IptcState, TField::IptcCity, TField::IptcSublocation})
     FTexts[Ord(field)].clear();
 }
 
-bool TEditDataForm::Differs(T field) const {
+bool TEditDataForm::Differs(TField field) const {
   auto sameText = [](QString a, QString b) {
     for (QString *text : {&a, &b}) text->replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return a.trimmed() == b.trimmed();
   };
   switch (field) {
-    case T::GpsCoordinates:
-    case T::GpsDestCoordinates: {
-      const int slot = field == T::GpsCoordinates ? 0 : 1;
+    case TField::GpsCoordinates:
+    case TField::GpsDestCoordinates: {
+      const int slot = field == TField::GpsCoordinates ? 0 : 1;
       return !SameCoordinate(Coordinate(slot, true), FFile.latitude[slot], Coordinate(slot, false),
                              FFile.longitude[slot], 1e-8);
     }
-    case T::GpsAltitude: return std::fabs(Altitude() - FFile.altitude) > 0.05;
-    case T::GpsImageDirection: {
+    case TField::GpsAltitude: return std::fabs(Altitude() - FFile.altitude) > 0.05;
+    case TField::GpsImageDirection: {
       const bool shown = IsValidDirection(Direction());
       const bool inFile = IsValidDirection(FFile.direction);
       if (!shown && !inFile) return false;
       return shown != inFile || std::fabs(Direction() - FFile.direction) > 0.05 || FDirectionRef != FFile.directionRef;
     }
-    case T::IptcKeywords:
+    case TField::IptcKeywords:
       return PresentEntries(FKeywords) != FOriginalKeywords;
-    case T::IptcSuppCategories:
+    case TField::IptcSuppCategories:
       return PresentEntries(FSuppCategories) != FOriginalSuppCategories;
     default:
       return IsTextField(field) && !sameText(FTexts[Ord(field)], FFile.texts[Ord(field)]);
@@ -375,17 +375,17 @@ std::optional<TEditDataCheckFailure> TEditDataForm::Store(TImageData &record, bo
                        StoredCoordinate(0, false), direction, StoredCoordinate(1, true),
                        StoredCoordinate(1, false), false);
   }
-  if (FAltitude != FLoaded.altitude) record.SetValue(T::GpsAltitude, Variant(Altitude()));
+  if (FAltitude != FLoaded.altitude) record.SetValue(TField::GpsAltitude, Variant(Altitude()));
 
-  for (T field : TextFields()) {
+  for (TField field : TextFields()) {
     if (FTexts[Ord(field)] != FLoadedTexts[Ord(field)]) record.SetValue(field, Variant(FTexts[Ord(field)]));
   }
-  auto storeList = [&record](T field, const std::vector<TEditListEntry> &entries, const QStringList &loaded) {
+  auto storeList = [&record](TField field, const std::vector<TEditListEntry> &entries, const QStringList &loaded) {
     const QStringList present = PresentEntries(entries);
     if (present != loaded) record.SetValue(field, Variant(present.join(QStringLiteral("\r\n"))));
   };
-  storeList(T::IptcKeywords, FKeywords, FLoadedKeywords);
-  storeList(T::IptcSuppCategories, FSuppCategories, FLoadedSuppCategories);
+  storeList(TField::IptcKeywords, FKeywords, FLoadedKeywords);
+  storeList(TField::IptcSuppCategories, FSuppCategories, FLoadedSuppCategories);
 
   // What was written is now the record's value: a later store compares against it.
   if (!positionUnchanged) {
@@ -405,8 +405,8 @@ std::optional<TEditDataCheckFailure> TEditDataForm::Store(TImageData &record, bo
   return std::nullopt;
 }
 
-bool TEditDataForm::IsOriginalEntry(T field, const QString &text) const {
-  return ContainsIgnoringCase(field == T::IptcKeywords ? FOriginalKeywords : FOriginalSuppCategories, text);
+bool TEditDataForm::IsOriginalEntry(TField field, const QString &text) const {
+  return ContainsIgnoringCase(field == TField::IptcKeywords ? FOriginalKeywords : FOriginalSuppCategories, text);
 }
 
 void TEditDataForm::UpdateKeywordsFromFields(TImageData &record, bool geoTags, TImageDataItemTypeSet fields) {
@@ -423,15 +423,15 @@ void TEditDataForm::UpdateKeywordsFromFields(TImageData &record, bool geoTags, T
     FKeywords = std::move(entries);
   }
   // The fields the keywords are made from go into the record as shown.
-  for (T field : TextFields()) {
+  for (TField field : TextFields()) {
     if ((fields & ItemTypeBit(field)) && FTexts[Ord(field)] != FLoadedTexts[Ord(field)]) {
       record.SetValue(field, Variant(FTexts[Ord(field)]));
       FLoadedTexts[Ord(field)] = FTexts[Ord(field)];
     }
   }
-  record.SetValue(T::IptcKeywords, Variant(PresentEntries(FKeywords).join(QStringLiteral("\r\n"))));
+  record.SetValue(TField::IptcKeywords, Variant(PresentEntries(FKeywords).join(QStringLiteral("\r\n"))));
   record.UpdateKeywordsFromFields(fields);
-  FLoadedKeywords = Lines(VariantText(record.GetValue(T::IptcKeywords)));
+  FLoadedKeywords = Lines(VariantText(record.GetValue(TField::IptcKeywords)));
   FKeywords.clear();
   for (const QString &line : FLoadedKeywords) FKeywords.push_back({line, false});
   for (const QString &line : FOriginalKeywords)

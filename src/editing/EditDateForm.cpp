@@ -9,27 +9,24 @@
 
 namespace quorvel {
 
-using T = TImageDataItemType;
-
 namespace {
 
-constexpr double kOneMs = 1.0 / 86400000.0;
 constexpr double kHalfSecond = 0.5 / 86400.0;
 
-double DateOfRecord(TImageData &record, T field, bool original) {
+double DateOfRecord(TImageData &record, TField field, bool original) {
   double value = 0;
   if (!VariantToDouble(original ? record.GetOriginalValue(field) : record.GetValue(field), value)) return 0;
   return std::isfinite(value) ? value : 0;
 }
 
-bool SameZone(double a, double b) {
+bool SameZoneOffset(double a, double b) {
   const bool validA = IsValidTimeZoneOffset(a);
   const bool validB = IsValidTimeZoneOffset(b);
   if (!validA || !validB) return validA == validB;
-  return std::fabs(a - b) < kOneMs;
+  return std::fabs(a - b) < kOneMillisecond;
 }
 
-bool SameDate(double a, double b) { return std::fabs(a - b) < kHalfSecond; }
+bool SameToHalfSecond(double a, double b) { return std::fabs(a - b) < kHalfSecond; }
 
 }  // namespace
 
@@ -55,14 +52,14 @@ void TEditDateForm::SetCountryCode(const QString &code) {
   for (TTimeZoneBox *box : {&FTakenZone, &FCreated.zone, &FRelease.zone}) PrepareBox(*box);
 }
 
-TEditDateForm::TDate &TEditDateForm::DateOf(T field) { return field == T::IptcReleaseDate ? FRelease : FCreated; }
+TEditDateForm::TDate &TEditDateForm::DateOf(TField field) { return field == TField::IptcReleaseDate ? FRelease : FCreated; }
 
-const TEditDateForm::TDate &TEditDateForm::DateOf(T field) const {
-  return field == T::IptcReleaseDate ? FRelease : FCreated;
+const TEditDateForm::TDate &TEditDateForm::DateOf(TField field) const {
+  return field == TField::IptcReleaseDate ? FRelease : FCreated;
 }
 
-TTimeZoneBox &TEditDateForm::ZoneBox(T field) {
-  if (field == T::ExifTakenDate) return FTakenZone;
+TTimeZoneBox &TEditDateForm::ZoneBox(TField field) {
+  if (field == TField::ExifTakenDate) return FTakenZone;
   return DateOf(field).zone;
 }
 
@@ -71,7 +68,7 @@ void TEditDateForm::Load(TImageData &record, const QString &zoneId) {
   FLoadedZoneId = zoneId;
   for (TTimeZoneBox *box : {&FTakenZone, &FCreated.zone, &FRelease.zone}) PrepareBox(*box);
 
-  FFixed = DateOfRecord(record, T::ExifTakenDate, false);
+  FFixed = DateOfRecord(record, TField::ExifTakenDate, false);
   FShift = record.FTakenDateShift;
   FShiftChosen = std::fabs(FShift) > 1e-6;
   FSync = record.FCreatedDateSync;
@@ -79,8 +76,8 @@ void TEditDateForm::Load(TImageData &record, const QString &zoneId) {
   FTakenZone.Entries.clear();
   FTakenZone.Visible = HasTakenDate();
   FTakenZone.Fill(FOptions.zones, FFixed + FShift, zoneId, record.TakenDateZone());
-  LoadDate(T::IptcCreatedDate);
-  LoadDate(T::IptcReleaseDate);
+  LoadDate(TField::IptcCreatedDate);
+  LoadDate(TField::IptcReleaseDate);
 
   FLoadedFixed = FFixed;
   FLoadedShift = FShift;
@@ -95,36 +92,36 @@ void TEditDateForm::Load(TImageData &record, const QString &zoneId) {
   FRelease.loadedRecordZone = record.FReleaseZone;
 }
 
-void TEditDateForm::LoadDate(T field) {
+void TEditDateForm::LoadDate(TField field) {
   TDate &date = DateOf(field);
   date.value = FRecord ? DateOfRecord(*FRecord, field, false) : 0;
   date.zone.Selected = -1;
   date.zone.Entries.clear();
   date.zone.Visible = date.value > 1e-6;
   if (!date.zone.Visible) return;
-  const double zone = !FRecord ? 1000 : field == T::IptcReleaseDate ? FRecord->FReleaseZone : FRecord->FCreatedZone;
+  const double zone = !FRecord ? 1000 : field == TField::IptcReleaseDate ? FRecord->FReleaseZone : FRecord->FCreatedZone;
   date.zone.Fill(FOptions.zones, date.value, QString(), zone);
 }
 
 void TEditDateForm::Store(QString &zoneId) {
   if (!FRecord) return;
   TImageData &record = *FRecord;
-  if (FFixed != FLoadedFixed) record.SetValue(T::ExifTakenDate, Variant::FromDate(FFixed));
+  if (FFixed != FLoadedFixed) record.SetValue(TField::ExifTakenDate, Variant::FromDate(FFixed));
   const double zone = FTakenZone.Offset();
-  if (!SameZone(zone, FLoadedTakenZone)) record.SetTimeZone(zone);
-  if (FTakenZone.Selected >= 0 || !SameZone(zone, FLoadedTakenZone)) zoneId = FTakenZone.SelectedId();
+  if (!SameZoneOffset(zone, FLoadedTakenZone)) record.SetTimeZone(zone);
+  if (FTakenZone.Selected >= 0 || !SameZoneOffset(zone, FLoadedTakenZone)) zoneId = FTakenZone.SelectedId();
   if (FShift != FLoadedShift) record.SetTakenDateShift(FShift);
-  StoreDate(T::IptcCreatedDate);
-  StoreDate(T::IptcReleaseDate);
+  StoreDate(TField::IptcCreatedDate);
+  StoreDate(TField::IptcReleaseDate);
 }
 
-void TEditDateForm::StoreDate(T field) {
+void TEditDateForm::StoreDate(TField field) {
   TDate &date = DateOf(field);
   if (date.value != date.loadedValue) FRecord->SetValue(field, Variant::FromDate(date.value));
   if (!date.zone.Visible) return;
   const double zone = date.zone.Offset();
-  if (SameZone(zone, date.loadedZone)) return;
-  if (field == T::IptcReleaseDate)
+  if (SameZoneOffset(zone, date.loadedZone)) return;
+  if (field == TField::IptcReleaseDate)
     FRecord->SetReleaseDateTimeZone(zone);
   else
     FRecord->SetCreatedDateTimeZone(zone);
@@ -137,8 +134,8 @@ void TEditDateForm::SetFixedTakenDate(double date) {
   FTakenZone.Visible = HasTakenDate();
   if (!HasTakenDate()) {
     if (FSync && FRecord) {
-      FRecord->SetValue(T::IptcCreatedDate, Variant::FromDate(0));
-      LoadDate(T::IptcCreatedDate);
+      FRecord->SetValue(TField::IptcCreatedDate, Variant::FromDate(0));
+      LoadDate(TField::IptcCreatedDate);
     }
     return;
   }
@@ -174,7 +171,7 @@ void TEditDateForm::SetShiftParts(const TDateShiftParts &parts) {
 
 void TEditDateForm::SetTarget(double target) {
   FShift = WholeSeconds(target) - WholeSeconds(FFixed);
-  if (std::fabs(FShift) < kOneMs) FShift = 0;
+  if (std::fabs(FShift) < kOneMillisecond) FShift = 0;
   ShowTarget();
 }
 
@@ -182,8 +179,8 @@ void TEditDateForm::ShowTarget() {
   // The zone keeps its place; its offset may change with the date's daylight saving.
   FTakenZone.Fill(FOptions.zones, Target(), QString(), 1000);
   if (FSync && FRecord) {
-    FRecord->SetValue(T::IptcCreatedDate, Variant::FromDate(Target()));
-    LoadDate(T::IptcCreatedDate);
+    FRecord->SetValue(TField::IptcCreatedDate, Variant::FromDate(Target()));
+    LoadDate(TField::IptcCreatedDate);
   }
 }
 
@@ -193,16 +190,16 @@ void TEditDateForm::SelectTakenZone(int index) {
   FTakenZone.SelectIndex(index);
   if (FSync && FRecord) {
     FRecord->SetCreatedDateTimeZone(FTakenZone.Offset());
-    LoadDate(T::IptcCreatedDate);
+    LoadDate(TField::IptcCreatedDate);
   }
 }
 
-double TEditDateForm::DateValue(T field) const {
-  if (field == T::ExifTakenDate) return FFixed;
+double TEditDateForm::DateValue(TField field) const {
+  if (field == TField::ExifTakenDate) return FFixed;
   return DateOf(field).value;
 }
 
-void TEditDateForm::SetDateValue(T field, double date) {
+void TEditDateForm::SetDateValue(TField field, double date) {
   TDate &entry = DateOf(field);
   const double offset = entry.zone.Offset();
   entry.value = date;
@@ -210,13 +207,13 @@ void TEditDateForm::SetDateValue(T field, double date) {
   if (entry.zone.Visible) entry.zone.Fill(FOptions.zones, date, QString(), offset);
 }
 
-void TEditDateForm::InsertDate(T field, double original, double now) {
+void TEditDateForm::InsertDate(TField field, double original, double now) {
   const double date = original > 0 ? original : now;
   if (FRecord) FRecord->SetValue(field, Variant::FromDate(date));
   SetDateValue(field, date);
 }
 
-void TEditDateForm::RemoveDate(T field) {
+void TEditDateForm::RemoveDate(TField field) {
   if (FRecord) FRecord->SetValue(field, Variant::FromDate(0));
   SetDateValue(field, 0);
 }
@@ -227,39 +224,39 @@ void TEditDateForm::SetSyncCreatedDate(bool on) {
   FRecord->SetSyncCreatedDate(on);
   if (on) {
     // The record copies the taken date as the controls show it, with its zone.
-    if (FFixed != FLoadedFixed) FRecord->SetValue(T::ExifTakenDate, Variant::FromDate(FFixed));
-    if (!SameZone(FTakenZone.Offset(), FLoadedTakenZone)) FRecord->SetTimeZone(FTakenZone.Offset());
+    if (FFixed != FLoadedFixed) FRecord->SetValue(TField::ExifTakenDate, Variant::FromDate(FFixed));
+    if (!SameZoneOffset(FTakenZone.Offset(), FLoadedTakenZone)) FRecord->SetTimeZone(FTakenZone.Offset());
     FRecord->SetTakenDateShift(FShift);
   }
-  LoadDate(T::IptcCreatedDate);
+  LoadDate(TField::IptcCreatedDate);
 }
 
 bool TEditDateForm::TakenDateDiffers() const {
   if (!FRecord) return false;
-  return !SameDate(FFixed, DateOfRecord(*FRecord, T::ExifTakenDate, true));
+  return !SameToHalfSecond(FFixed, DateOfRecord(*FRecord, TField::ExifTakenDate, true));
 }
 
 bool TEditDateForm::TakenZoneDiffers() const {
   if (!FRecord || !HasTakenDate()) return false;
   // What a store would leave in the record: a zone only preselected for a date without one is not
   // written, so it marks nothing.
-  const double zone = SameZone(FTakenZone.Offset(), FLoadedTakenZone) ? FLoadedRecordZone : FTakenZone.Offset();
-  return !SameZone(zone, FRecord->GetFileTimeZone());
+  const double zone = SameZoneOffset(FTakenZone.Offset(), FLoadedTakenZone) ? FLoadedRecordZone : FTakenZone.Offset();
+  return !SameZoneOffset(zone, FRecord->GetFileTimeZone());
 }
 
-bool TEditDateForm::DateDiffers(T field) const {
+bool TEditDateForm::DateDiffers(TField field) const {
   if (!FRecord) return false;
   const TDate &date = DateOf(field);
-  if (!SameDate(date.value, DateOfRecord(*FRecord, field, true))) return true;
+  if (!SameToHalfSecond(date.value, DateOfRecord(*FRecord, field, true))) return true;
   if (!date.zone.Visible) return false;
-  const double file = field == T::IptcReleaseDate ? FRecord->GetFileReleaseTimeZone() : FRecord->GetFileCreatedTimeZone();
-  const double zone = SameZone(date.zone.Offset(), date.loadedZone) ? date.loadedRecordZone : date.zone.Offset();
-  return !SameZone(zone, file);
+  const double file = field == TField::IptcReleaseDate ? FRecord->GetFileReleaseTimeZone() : FRecord->GetFileCreatedTimeZone();
+  const double zone = SameZoneOffset(date.zone.Offset(), date.loadedZone) ? date.loadedRecordZone : date.zone.Offset();
+  return !SameZoneOffset(zone, file);
 }
 
 bool TEditDateForm::PageDiffers() const {
-  return TakenDateDiffers() || TakenZoneDiffers() || ShiftDiffers() || DateDiffers(T::IptcCreatedDate) ||
-         DateDiffers(T::IptcReleaseDate);
+  return TakenDateDiffers() || TakenZoneDiffers() || ShiftDiffers() || DateDiffers(TField::IptcCreatedDate) ||
+         DateDiffers(TField::IptcReleaseDate);
 }
 
 }  // namespace quorvel

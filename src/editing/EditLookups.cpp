@@ -15,7 +15,7 @@ namespace quorvel {
 
 namespace {
 
-bool Position(TImageData &image, double &latitude, double &longitude) {
+bool ReadPosition(TImageData &image, double &latitude, double &longitude) {
   latitude = image.GetLatitude(0);
   longitude = image.GetLongitude(0);
   return IsValidCoordinate(latitude, longitude);
@@ -34,7 +34,7 @@ TLookupRun GetAltitudes(const std::vector<std::shared_ptr<TImageData>> &images, 
     double latitude = 0;
     double longitude = 0;
     // Asking for an unset position would store whatever the service answers for (0, 0).
-    if (Position(*image, latitude, longitude)) {
+    if (ReadPosition(*image, latitude, longitude)) {
       double height = -10000;
       if (!source(latitude, longitude, height)) {
         run.Failed = true;
@@ -62,7 +62,7 @@ TLookupRun GetTimeZones(const std::vector<std::shared_ptr<TImageData>> &images, 
     TImageData &image = *images[i];
     double latitude = 0;
     double longitude = 0;
-    if (Position(image, latitude, longitude)) {
+    if (ReadPosition(image, latitude, longitude)) {
       double date = 0;
       if (!VariantToDouble(image.GetValue(TImageDataItemType::ExifTakenDate), date) || date <= 0)
         date = ToDateTimeValue(QDateTime::currentDateTime());

@@ -11,9 +11,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr double kOneMs = 1.0 / 86400000.0;
-
-bool SameOffset(double a, double b) { return std::fabs(a - b) < kOneMs; }
+bool SameOffset(double a, double b) { return std::fabs(a - b) < kOneMillisecond; }
 
 bool SameCountry(const QString &zoneCountry, const QString &shown) {
   if (shown.isEmpty()) return false;

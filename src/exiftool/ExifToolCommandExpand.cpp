@@ -8,8 +8,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 // The arguments a tag parameter stands for; nothing for the other kinds.
 QStringList TagArgumentsOf(int kind, const TExifToolCommandFields &fields) {
   switch (kind) {
@@ -17,12 +15,14 @@ QStringList TagArgumentsOf(int kind, const TExifToolCommandFields &fields) {
     case pkBrowserTags: return TExifToolMappings::TagArguments(fields.BrowserFields);
     case pkInfoPanelTags: return fields.InfoPanelArguments;
     case pkLocationTags:
-      return TExifToolMappings::TagArguments({int(T::GpsCoordinates), int(T::IptcCountryCode), int(T::IptcCountry),
-                                              int(T::IptcState), int(T::IptcCity), int(T::IptcSublocation)});
+      return TExifToolMappings::TagArguments({int(TField::GpsCoordinates), int(TField::IptcCountryCode),
+                                              int(TField::IptcCountry), int(TField::IptcState), int(TField::IptcCity),
+                                              int(TField::IptcSublocation)});
     case pkCoordinateTags:
-      return TExifToolMappings::TagArguments({int(T::GpsCoordinates), int(T::GpsAltitude), int(T::GpsDate),
-                                              int(T::GpsSpeed), int(T::GpsDestCoordinates), int(T::GpsImageDirection),
-                                              int(T::GpsTrackDirection)});
+      return TExifToolMappings::TagArguments({int(TField::GpsCoordinates), int(TField::GpsAltitude),
+                                              int(TField::GpsDate), int(TField::GpsSpeed),
+                                              int(TField::GpsDestCoordinates), int(TField::GpsImageDirection),
+                                              int(TField::GpsTrackDirection)});
     default: return {};
   }
 }
@@ -31,7 +31,7 @@ bool Replaced(const TExifToolCommandCustomParam &param, bool withInputs) {
   return param.Kind != pkUnknown && (param.Kind != pkInput || withInputs);
 }
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool IsBlankChar(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 }  // namespace
 
@@ -80,7 +80,7 @@ QStringList ExifToolCommandArguments(const TExifToolCommand &command, bool withI
         inArgument = inArgument || !param.Value.isEmpty();
       } else {
         const QStringList tags = TagArgumentsOf(param.Kind, fields);
-        const bool wholeArgument = !inArgument && !inQuotes && (end >= n || IsBlank(args.at(end)));
+        const bool wholeArgument = !inArgument && !inQuotes && (end >= n || IsBlankChar(args.at(end)));
         if (wholeArgument) {
           result << tags;
         } else {
@@ -113,7 +113,7 @@ QStringList ExifToolCommandArguments(const TExifToolCommand &command, bool withI
     if (c == u'"') {
       inQuotes = !inQuotes;
       inArgument = true;
-    } else if (IsBlank(c) && !inQuotes) {
+    } else if (IsBlankChar(c) && !inQuotes) {
       finish();
     } else if (c == u'\r' || c == u'\n') {
       // A quote open across a line break: the lines are joined with one blank.

@@ -14,7 +14,7 @@ namespace {
 // ExifTool reads its argument file by lines and drops line ends at a line's end; the C-string form
 // (#[CSTR]) that could hold them keeps "$" and "@" escaped. A name with a line break therefore goes on
 // the command line, where it arrives exactly.
-bool HasLineBreak(const QString &name) { return name.contains(u'\n') || name.contains(u'\r'); }
+bool PathHasLineBreak(const QString &name) { return name.contains(u'\n') || name.contains(u'\r'); }
 
 QString AbsoluteName(const QString &file) { return QFileInfo(file).absoluteFilePath(); }
 
@@ -56,7 +56,7 @@ QByteArray TExifToolCommandRun::ArgumentFileText(const QStringList &files) {
   QByteArray text;
   for (const QString &file : files) {
     const QString path = AbsoluteName(file);
-    if (!HasLineBreak(path)) text += path.toUtf8() + '\n';
+    if (!PathHasLineBreak(path)) text += path.toUtf8() + '\n';
   }
   return text;
 }
@@ -65,7 +65,7 @@ QStringList TExifToolCommandRun::CommandLineFiles(const QStringList &files) {
   QStringList names;
   for (const QString &file : files) {
     const QString path = AbsoluteName(file);
-    if (HasLineBreak(path)) names.append(path);
+    if (PathHasLineBreak(path)) names.append(path);
   }
   return names;
 }

@@ -2,6 +2,7 @@
 
 #include "common/files/Logger.h"
 #include "common/storage/IniFile.h"
+#include "common/text/Formatting.h"
 #include "common/text/TextTools.h"
 #include "common/text/Translation.h"
 
@@ -42,8 +43,6 @@ QString NameOfKey(const QString &key) {
   }
   return name;
 }
-
-QString TwoDigits(int number) { return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')); }
 
 }  // namespace
 

@@ -16,7 +16,7 @@ namespace quorvel {
 
 namespace {
 
-QString Text(const char *utf8) { return QString::fromUtf8(utf8); }
+QString Utf8Text(const char *utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
@@ -63,14 +63,14 @@ bool TExifToolCommandTemplates::LoadFromFile(const QString &fileName) {
   for (const pugi::xml_node node : document.document_element().children()) {
     if (node.type() != pugi::node_element) continue;
     auto command = std::make_unique<TExifToolCommand>();
-    command->Category = Text(node.attribute("category").as_string());
-    command->Name = Text(node.attribute("name").as_string());
-    command->IsWriteCommand = TextToBoolIgnoreCase(Text(node.attribute("isWriteCommand").as_string("false")));
-    command->CreateBackups = TextToBoolIgnoreCase(Text(node.attribute("createBackups").as_string("false")));
-    if (const pugi::xml_node description = node.child("description")) command->Description = Text(description.text().get());
+    command->Category = Utf8Text(node.attribute("category").as_string());
+    command->Name = Utf8Text(node.attribute("name").as_string());
+    command->IsWriteCommand = TextToBoolIgnoreCase(Utf8Text(node.attribute("isWriteCommand").as_string("false")));
+    command->CreateBackups = TextToBoolIgnoreCase(Utf8Text(node.attribute("createBackups").as_string("false")));
+    if (const pugi::xml_node description = node.child("description")) command->Description = Utf8Text(description.text().get());
     QStringList lines;
     for (const pugi::xml_node line : node.child("args").children()) {
-      const QString text = Text(line.text().get());
+      const QString text = Utf8Text(line.text().get());
       if (!text.isEmpty()) lines << text;
     }
     if (lines.isEmpty()) continue;

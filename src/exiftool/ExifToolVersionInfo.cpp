@@ -1,6 +1,7 @@
 #include "exiftool/ExifToolVersionInfo.h"
 
 #include "common/files/Logger.h"
+#include "common/storage/XmlText.h"
 #include "common/text/Formatting.h"
 #include "common/web/Download.h"
 #include "geo/DateText.h"
@@ -11,8 +12,6 @@
 namespace quorvel {
 
 namespace {
-
-QString Text(const pugi::xml_node &node) { return QString::fromUtf8(node.text().get()); }
 
 QStringList ChangeLines(const QString &description) {
   QStringList changes;
@@ -29,9 +28,9 @@ QStringList ChangeLines(const QString &description) {
 }
 
 bool ParseItem(const pugi::xml_node &item, TExifToolVersionItem &release) {
-  const QString title = Text(item.child("title"));
-  const QString description = Text(item.child("description"));
-  const QString date = Text(item.child("pubDate"));
+  const QString title = XmlText(item.child("title"));
+  const QString description = XmlText(item.child("description"));
+  const QString date = XmlText(item.child("pubDate"));
   if (title.isEmpty() || description.isEmpty() || date.isEmpty()) return false;
   for (pugi::xml_node enclosure = item.child("enclosure"); enclosure && enclosure.attribute("url");
        enclosure = enclosure.next_sibling()) {
@@ -56,7 +55,7 @@ void Walk(const pugi::xml_node &first, std::vector<TExifToolVersionItem> &items)
   for (pugi::xml_node node = first; node; node = node.next_sibling()) {
     if (node.type() != pugi::node_element) continue;
     const QString name = QString::fromUtf8(node.name());
-    if (name == QLatin1String("title") && Text(node).compare(QLatin1String("ExifTool Updates"), Qt::CaseInsensitive) == 0)
+    if (name == QLatin1String("title") && XmlText(node).compare(QLatin1String("ExifTool Updates"), Qt::CaseInsensitive) == 0)
       parsing = true;
     if (!node.first_child()) continue;
     if (parsing && name == QLatin1String("item")) {

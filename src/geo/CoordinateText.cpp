@@ -184,6 +184,10 @@ bool GetGeoTagsCoordinate(const TKeywordList &keywords, double &latitude, double
   return false;
 }
 
+QString CoordinatePairText(double latitude, double longitude) {
+  return Fixed(latitude, 8) + QLatin1Char(' ') + Fixed(longitude, 8);
+}
+
 QString CoordinateToJson(double latitude, double longitude) {
   if (!IsValidCoordinate(latitude, longitude)) return QStringLiteral("null");
   return QStringLiteral("{\"lat\":") + Fixed(latitude, 10) + QStringLiteral(",\"lng\":") + Fixed(longitude, 10) +

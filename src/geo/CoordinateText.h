@@ -37,6 +37,9 @@ bool HasGeoTags(const TKeywordList &keywords, int tagFilter = -1);
 void SetGeoTags(TKeywordList &keywords, double latitude, double longitude);
 bool GetGeoTagsCoordinate(const TKeywordList &keywords, double &latitude, double &longitude);
 
+// "lat lng" with eight decimals each, whether set or not.
+QString CoordinatePairText(double latitude, double longitude);
+
 // {"lat":…,"lng":…} with ten decimals, or "null" for an unset position.
 QString CoordinateToJson(double latitude, double longitude);
 // [[lat,lng],…] of every element, set or not.

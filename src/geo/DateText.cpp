@@ -31,8 +31,6 @@ double TimeValue(int hours, int minutes, int seconds, int milliseconds = 0) {
   return (((hours * 60 + minutes) * 60 + seconds) * 1000.0 + milliseconds) / 86400000.0;
 }
 
-QString TwoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
-
 QString OffsetText(bool twoDigitHours, double offset) {
   const qint64 minutes = std::llround(std::fabs(offset) * 1440.0);
   const QString hours = twoDigitHours ? TwoDigits(minutes / 60) : QString::number(minutes / 60);

@@ -27,6 +27,8 @@ void ClearTimeZoneOffset(double &offset) { offset = kUnsetTimeZoneOffset; }
 
 bool IsValidDateTime(double dateTime) { return dateTime >= kOneMillisecond; }
 
+bool SameDateTime(double a, double b) { return std::fabs(a - b) < kOneMillisecond; }
+
 namespace {
 
 bool SameComponent(double a, double b, double tolerance) {

@@ -16,6 +16,9 @@ inline constexpr double kUnsetDateTime = 0.0;
 // One millisecond as a fraction of a day.
 inline constexpr double kOneMillisecond = 1.0 / 86400000.0;
 
+// Metres in one foot, for heights and distances shown in feet.
+inline constexpr double kMetresPerFoot = 0.3048;
+
 // The tolerance every caller passes to SameCoordinate.
 inline constexpr double kCoordinateTolerance = 1e-8;
 
@@ -29,6 +32,8 @@ bool IsValidTimeZoneOffset(double offset);
 double TimeZoneOffsetOrZero(double offset);
 void ClearTimeZoneOffset(double &offset);
 bool IsValidDateTime(double dateTime);
+// Whether two date-times are equal to the millisecond.
+bool SameDateTime(double a, double b);
 
 // True when both latitudes and both longitudes are equal: two unset values are equal, a set and an
 // unset one differ, two set ones are equal within the tolerance (0 = relative 1e-12).

@@ -14,7 +14,7 @@ namespace quorvel {
 namespace {
 
 const QString kValueName = QStringLiteral("Data");
-constexpr qint32 kVersion = 1;
+constexpr qint32 kHistoryVersion = 1;
 constexpr qint64 kItemSize = 20;
 
 }  // namespace
@@ -69,7 +69,7 @@ void TLocationHistory::SaveToIni(TIniFile &ini, const QString &section) const {
   QDataStream out(&bytes, QIODevice::WriteOnly);
   out.setByteOrder(QDataStream::LittleEndian);
   out.setFloatingPointPrecision(QDataStream::DoublePrecision);
-  out << kVersion << static_cast<qint32>(Count());
+  out << kHistoryVersion << static_cast<qint32>(Count());
   for (const TLocationHistoryItem &item : FItems) out << item.Latitude << item.Longitude << static_cast<qint32>(item.Zoom);
   out << static_cast<qint32>(FCurrentIndex);
   QBuffer buffer(&bytes);

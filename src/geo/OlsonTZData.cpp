@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/files/Logger.h"
+#include "common/text/Formatting.h"
 #include "geo/OlsonTZTables.h"
 #include "geo/TZCalendar.h"
 
@@ -135,9 +136,7 @@ bool ParseDay(const QByteArray &on, int &day, int &weekday, bool &onOrBefore) {
   return true;
 }
 
-double SecondsToDays(int64_t seconds) { return static_cast<double>(seconds) / 86400.0; }
-
-QString Text(const QList<QByteArray> &tokens) { return QString::fromUtf8(tokens.join(' ')); }
+QString JoinedText(const QList<QByteArray> &tokens) { return QString::fromUtf8(tokens.join(' ')); }
 
 }  // namespace
 
@@ -239,14 +238,14 @@ void TOlsonTZData::ParseFile(const QString &fileName, QList<QPair<QString, QStri
     }
     if (inZone) {
       inZone = tokens.size() > 3;
-      if (!skipZone && !AddZoneLine(zoneName, tokens)) Problem(where + QStringLiteral("skipped: ") + Text(tokens));
+      if (!skipZone && !AddZoneLine(zoneName, tokens)) Problem(where + QStringLiteral("skipped: ") + JoinedText(tokens));
       continue;
     }
     if (IsKeyword(tokens.first(), "rule")) {
-      if (tokens.size() != 10 || !AddRuleLine(tokens.mid(1))) Problem(where + QStringLiteral("skipped: ") + Text(tokens));
+      if (tokens.size() != 10 || !AddRuleLine(tokens.mid(1))) Problem(where + QStringLiteral("skipped: ") + JoinedText(tokens));
     } else if (IsKeyword(tokens.first(), "zone")) {
       if (tokens.size() < 5) {
-        Problem(where + QStringLiteral("skipped: ") + Text(tokens));
+        Problem(where + QStringLiteral("skipped: ") + JoinedText(tokens));
         continue;
       }
       zoneName = QString::fromUtf8(tokens[1]);
@@ -255,16 +254,16 @@ void TOlsonTZData::ParseFile(const QString &fileName, QList<QPair<QString, QStri
       if (skipZone) {
         Problem(where + QStringLiteral("zone %1 is defined twice; the second is skipped").arg(zoneName));
       } else if (!AddZoneLine(zoneName, tokens.mid(2))) {
-        Problem(where + QStringLiteral("skipped: ") + Text(tokens));
+        Problem(where + QStringLiteral("skipped: ") + JoinedText(tokens));
       }
     } else if (IsKeyword(tokens.first(), "link")) {
       if (tokens.size() == 3) {
         links.append({QString::fromUtf8(tokens[1]), QString::fromUtf8(tokens[2])});
       } else {
-        Problem(where + QStringLiteral("skipped: ") + Text(tokens));
+        Problem(where + QStringLiteral("skipped: ") + JoinedText(tokens));
       }
     } else {
-      Problem(where + QStringLiteral("skipped: ") + Text(tokens));
+      Problem(where + QStringLiteral("skipped: ") + JoinedText(tokens));
     }
   }
   if (inZone) Problem(QStringLiteral("%1: zone %2 ends without a last line").arg(shortName, zoneName));

@@ -1,5 +1,6 @@
 #include "locations/GeoNamesReaders.h"
 
+#include "common/storage/XmlText.h"
 #include "geo/GeoDistance.h"
 #include "geo/GeoValues.h"
 
@@ -22,8 +23,6 @@ pugi::xml_document Parse(const QByteArray &reply) {
   return document;
 }
 
-QString Text(const pugi::xml_node &node) { return QString::fromUtf8(node.child_value()); }
-
 // An element holds text when its children are text only.
 bool HoldsText(const pugi::xml_node &node) {
   if (!node.first_child()) return false;
@@ -37,10 +36,10 @@ bool NameIs(const pugi::xml_node &node, const char *name) {
 }
 
 // Depth-first over the elements below the node; the visitor returns false to skip an element's children.
-void Walk(const pugi::xml_node &node, const std::function<bool(const pugi::xml_node &)> &visit) {
+void WalkElements(const pugi::xml_node &node, const std::function<bool(const pugi::xml_node &)> &visit) {
   for (const pugi::xml_node &child : node.children()) {
     if (child.type() != pugi::node_element) continue;
-    if (visit(child)) Walk(child, visit);
+    if (visit(child)) WalkElements(child, visit);
   }
 }
 
@@ -56,11 +55,11 @@ bool ReadDotNumber(const QString &text, double &value) {
 TNearbyPlace ReadNearbyPlace(const QByteArray &reply) {
   const pugi::xml_document document = Parse(reply);
   TNearbyPlace place;
-  Walk(document, [&](const pugi::xml_node &node) {
+  WalkElements(document, [&](const pugi::xml_node &node) {
     if (!HoldsText(node)) return true;
-    if (NameIs(node, "name")) place.Name = Text(node);
+    if (NameIs(node, "name")) place.Name = XmlText(node);
     else if (NameIs(node, "countryCode")) place.CountryCodeIso2 = node.child_value();
-    else if (NameIs(node, "countryName")) place.CountryName = Text(node);
+    else if (NameIs(node, "countryName")) place.CountryName = XmlText(node);
     return false;
   });
   return place;
@@ -69,17 +68,17 @@ TNearbyPlace ReadNearbyPlace(const QByteArray &reply) {
 QList<TPostalCode> ReadPostalCodes(const QByteArray &reply) {
   const pugi::xml_document document = Parse(reply);
   QList<TPostalCode> codes;
-  Walk(document, [&](const pugi::xml_node &node) {
+  WalkElements(document, [&](const pugi::xml_node &node) {
     if (!NameIs(node, "code")) return true;
     TPostalCode code;
     if (const pugi::xml_node country = node.child("countryCode")) {
       code.HasCountryCode = true;
       code.CountryCode = country.child_value();
     }
-    code.Name = Text(node.child("name"));
-    code.AdminName1 = Text(node.child("adminName1"));
-    code.AdminName3 = Text(node.child("adminName3"));
-    if (!ReadDotNumber(Text(node.child("distance")), code.Distance)) code.Distance = 0;
+    code.Name = XmlText(node.child("name"));
+    code.AdminName1 = XmlText(node.child("adminName1"));
+    code.AdminName3 = XmlText(node.child("adminName3"));
+    if (!ReadDotNumber(XmlText(node.child("distance")), code.Distance)) code.Distance = 0;
     codes.append(code);
     return false;
   });
@@ -91,24 +90,24 @@ QString ReadSearchState(const QByteArray &reply, double latitude, double longitu
   QString state;
   bool kept = false;
   double nearest = 1.7e308;
-  Walk(document, [&](const pugi::xml_node &node) {
+  WalkElements(document, [&](const pugi::xml_node &node) {
     if (std::strcmp(node.name(), "geoname") != 0) return true;
     const pugi::xml_node admin = node.child("adminName1");
     if (!admin) return false;
     double lat = kUnsetCoordinate;
     double lng = kUnsetCoordinate;
-    if (!ReadDotNumber(Text(node.child("lat")), lat)) lat = kUnsetCoordinate;
-    if (!ReadDotNumber(Text(node.child("lng")), lng)) lng = kUnsetCoordinate;
+    if (!ReadDotNumber(XmlText(node.child("lat")), lat)) lat = kUnsetCoordinate;
+    if (!ReadDotNumber(XmlText(node.child("lng")), lng)) lng = kUnsetCoordinate;
     if (IsValidCoordinate(lat, lng)) {
       const double distance = GeoDistance(true, latitude, longitude, lat, lng);
       if (distance < nearest) {
         nearest = distance;
-        state = Text(admin);
+        state = XmlText(admin);
         kept = true;
       }
     }
     if (!kept) {
-      state = Text(admin);
+      state = XmlText(admin);
       kept = true;
     }
     return false;
@@ -155,13 +154,13 @@ void ReadAccountStatus(const QByteArray &reply, TGeoNamesAccountStatus &status) 
       {"creditLimitPerDay", &TGeoNamesAccountStatus::CreditLimitPerDay},
       {"creditLimitPerWeek", &TGeoNamesAccountStatus::CreditLimitPerWeek},
   };
-  Walk(document, [&](const pugi::xml_node &node) {
+  WalkElements(document, [&](const pugi::xml_node &node) {
     if (NameIs(node, "status") && node.attribute("message")) {
       status.ErrorText = QString::fromUtf8(node.attribute("message").value());
       return true;
     }
     if (!HoldsText(node)) return true;
-    const QString text = Text(node).trimmed();
+    const QString text = XmlText(node).trimmed();
     for (const auto &counter : counters) {
       if (!NameIs(node, counter.name)) continue;
       bool ok = false;

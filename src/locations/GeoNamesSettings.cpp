@@ -1,31 +1,27 @@
 #include "locations/GeoNamesSettings.h"
 
+#include "common/files/Paths.h"
 #include "settings/SettingsDefaults.h"
 
 namespace quorvel {
 
 namespace {
 
-QString WithSlash(const QString &url) {
-  return url.isEmpty() || url.endsWith(QLatin1Char('/')) ? url : url + QLatin1Char('/');
-}
-
-QString Number(double value, int decimals) { return QString::number(value, 'f', decimals); }
-
 // The path and the query text (already encoded) on the base address.
 QUrl Request(const QString &base, const QString &pathAndQuery) {
   return QUrl(base + pathAndQuery, QUrl::StrictMode);
 }
 
-QString Position(double latitude, double longitude, int decimals) {
-  return QStringLiteral("lat=%1&lng=%2").arg(Number(latitude, decimals), Number(longitude, decimals));
+QString PositionQuery(double latitude, double longitude, int decimals) {
+  return QStringLiteral("lat=%1&lng=%2")
+      .arg(QString::number(latitude, 'f', decimals), QString::number(longitude, 'f', decimals));
 }
 
 }  // namespace
 
-void TGeoNamesSettings::SetFreeBaseUrl(const QString &url) { FreeBaseUrl = WithSlash(url); }
+void TGeoNamesSettings::SetFreeBaseUrl(const QString &url) { FreeBaseUrl = AddTrailingSlash(url); }
 
-void TGeoNamesSettings::SetCommercialBaseUrl(const QString &url) { CommercialBaseUrl = WithSlash(url); }
+void TGeoNamesSettings::SetCommercialBaseUrl(const QString &url) { CommercialBaseUrl = AddTrailingSlash(url); }
 
 void TGeoNamesSettings::SetUserName(const QString &name) {
   FreeUserName = name.isEmpty() ? QStringLiteral("quorvel") : name;
@@ -62,13 +58,13 @@ void SetGeoNamesProxy(const TProxy &proxy) { GetGeoNamesClient().Proxy = proxy; 
 
 QUrl NearbyPlaceNameUrl(const TGeoNamesSettings &settings, double latitude, double longitude, const QString &lang) {
   return Request(settings.GetBaseUrl(), QStringLiteral("findNearbyPlaceName?%1&lang=%2%3")
-                                            .arg(Position(latitude, longitude, 6), UrlEncode(lang),
+                                            .arg(PositionQuery(latitude, longitude, 6), UrlEncode(lang),
                                                  settings.GetUserSuffix()));
 }
 
 QUrl NearbyPostalCodesUrl(const TGeoNamesSettings &settings, double latitude, double longitude, const QString &lang) {
   return Request(settings.GetBaseUrl(), QStringLiteral("findNearbyPostalCodes?%1&maxRows=10&lang=%2%3")
-                                            .arg(Position(latitude, longitude, 6), UrlEncode(lang),
+                                            .arg(PositionQuery(latitude, longitude, 6), UrlEncode(lang),
                                                  settings.GetUserSuffix()));
 }
 
@@ -81,21 +77,21 @@ QUrl PlaceSearchUrl(const TGeoNamesSettings &settings, const QString &name, cons
 
 QUrl Srtm3Url(const TGeoNamesSettings &settings, double latitude, double longitude) {
   return Request(settings.GetBaseUrl(),
-                 QStringLiteral("srtm3?%1%2").arg(Position(latitude, longitude, 6), settings.GetUserSuffix()));
+                 QStringLiteral("srtm3?%1%2").arg(PositionQuery(latitude, longitude, 6), settings.GetUserSuffix()));
 }
 
 QUrl Gtopo30Url(const TGeoNamesSettings &settings, double latitude, double longitude) {
   return Request(settings.GetBaseUrl(),
-                 QStringLiteral("gtopo30?%1%2").arg(Position(latitude, longitude, 6), settings.GetUserSuffix()));
+                 QStringLiteral("gtopo30?%1%2").arg(PositionQuery(latitude, longitude, 6), settings.GetUserSuffix()));
 }
 
 QUrl TimeZoneUrl(const TGeoNamesSettings &settings, double latitude, double longitude) {
   return Request(settings.GetBaseUrl(),
-                 QStringLiteral("timezone?%1%2").arg(Position(latitude, longitude, 8), settings.GetUserSuffix()));
+                 QStringLiteral("timezone?%1%2").arg(PositionQuery(latitude, longitude, 8), settings.GetUserSuffix()));
 }
 
 QUrl AccountStatusUrl(const QString &accountUrl, const QString &user, const QString &token) {
-  return Request(WithSlash(accountUrl),
+  return Request(AddTrailingSlash(accountUrl),
                  QStringLiteral("viewAccount?username=%1&token=%2").arg(UrlEncode(user), UrlEncode(token)));
 }
 

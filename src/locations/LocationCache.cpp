@@ -3,9 +3,9 @@
 #include "common/files/Logger.h"
 #include "common/files/SafeFileWriter.h"
 #include "common/storage/StreamEncoding.h"
+#include "common/values/DateTimeValue.h"
 
 #include <QBuffer>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -15,11 +15,6 @@ namespace quorvel {
 
 namespace {
 
-double Now() {
-  const QDateTime now = QDateTime::currentDateTime();
-  return static_cast<double>(QDate(1899, 12, 30).daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
 // Every record needs at least this many bytes, so a count beyond bytes left / this cannot be right.
 constexpr qint64 kMinItemRecordSize = 4 + 5 * 8 + 4 + 4;
 constexpr qint64 kMinLocationRecordSize = 1 + 6 * 4 + 8;
@@ -27,12 +22,12 @@ constexpr qint64 kMinLocationRecordSize = 1 + 6 * 4 + 8;
 }  // namespace
 
 TCoordinateInfoItem::TCoordinateInfoItem(double latitude, double longitude)
-    : TimeStamp(Now()), Latitude(latitude), Longitude(longitude) {}
+    : TimeStamp(CurrentDateTimeValue()), Latitude(latitude), Longitude(longitude) {}
 
 void TCoordinateInfoItem::SetLocations(const std::vector<std::unique_ptr<TLocationInfo>> &locations) {
   Locations.clear();
   for (const auto &location : locations) Locations.push_back(std::make_unique<TLocationInfo>(*location));
-  TimeStamp = Now();
+  TimeStamp = CurrentDateTimeValue();
 }
 
 const TLocationInfo *TCoordinateInfoItem::GetLocation(int index) const {

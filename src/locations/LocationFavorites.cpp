@@ -19,8 +19,6 @@ bool NameLess(const std::unique_ptr<TLocationFavorite> &a, const std::unique_ptr
   return a->Name.compare(b->Name, Qt::CaseInsensitive) < 0;
 }
 
-QString Utf8(const QByteArray &bytes) { return QString::fromUtf8(bytes); }
-
 }  // namespace
 
 int TLocationFavorites::Add(const QString &name, int radius, double latitude, double longitude, bool autoAssign,
@@ -136,7 +134,7 @@ void TLocationFavorites::LoadFromFile(const QString &fileName, bool merge) {
   TINIXML ini(fileName);
   ini.SelectInternalFile(kArea);
   for (const QString &section : ini.ReadSections()) {
-    QString name = Utf8(ini.ReadString(section, QStringLiteral("Name"), QByteArray()));
+    QString name = QString::fromUtf8(ini.ReadString(section, QStringLiteral("Name"), QByteArray()));
     if (name.isEmpty()) continue;
     bool clash = IndexOfName(name) >= 0;
     if (clash && !merge) continue;
@@ -147,7 +145,7 @@ void TLocationFavorites::LoadFromFile(const QString &fileName, bool merge) {
     QByteArrayList keywordBytes;
     ini.ReadList(section, QStringLiteral("key"), keywordBytes);
     QStringList keywords;
-    for (const QByteArray &keyword : keywordBytes) keywords.append(Utf8(keyword));
+    for (const QByteArray &keyword : keywordBytes) keywords.append(QString::fromUtf8(keyword));
     const int index = Add(name, ini.ReadInteger(section, QStringLiteral("Radius"), 10),
                           ini.ReadFloat(section, QStringLiteral("Lat"), kUnsetCoordinate),
                           ini.ReadFloat(section, QStringLiteral("Lng"), kUnsetCoordinate),
@@ -155,11 +153,11 @@ void TLocationFavorites::LoadFromFile(const QString &fileName, bool merge) {
                           ini.ReadBool(section, QStringLiteral("Snap"), false),
                           ini.ReadFloat(section, QStringLiteral("Alt"), kUnsetAltitude),
                           ini.ReadString(section, QStringLiteral("Tz"), QByteArray()),
-                          Utf8(ini.ReadString(section, QStringLiteral("ctrycode"), QByteArray())),
-                          Utf8(ini.ReadString(section, QStringLiteral("ctry"), QByteArray())),
-                          Utf8(ini.ReadString(section, QStringLiteral("state"), QByteArray())),
-                          Utf8(ini.ReadString(section, QStringLiteral("city"), QByteArray())),
-                          Utf8(ini.ReadString(section, QStringLiteral("subloc"), QByteArray())), &keywords);
+                          QString::fromUtf8(ini.ReadString(section, QStringLiteral("ctrycode"), QByteArray())),
+                          QString::fromUtf8(ini.ReadString(section, QStringLiteral("ctry"), QByteArray())),
+                          QString::fromUtf8(ini.ReadString(section, QStringLiteral("state"), QByteArray())),
+                          QString::fromUtf8(ini.ReadString(section, QStringLiteral("city"), QByteArray())),
+                          QString::fromUtf8(ini.ReadString(section, QStringLiteral("subloc"), QByteArray())), &keywords);
     if (clash) {
       const TLocationFavorite *added = GetItem(index);
       const QString original = name.left(name.lastIndexOf(QLatin1Char('_')));

@@ -60,8 +60,6 @@ struct TLocationFavoriteFields {
   void ClearValues();
 };
 
-inline constexpr double kMetresPerFoot = 0.3048;
-
 // The radius as stored (metres) from the value shown in the shown unit.
 qint32 RadiusInMetres(double shown, bool feet);
 // The altitude as the field shows it, in the shown unit; empty for none.

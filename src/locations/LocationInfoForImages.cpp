@@ -21,20 +21,17 @@ namespace {
 
 TLocationDialogs *gDialogs = nullptr;
 
-QString Tr(const char *english) { return TranslateText(QString::fromUtf8(english)); }
-
-constexpr std::array<TImageDataItemType, 5> kFields = {TImageDataItemType::IptcCountryCode,
-                                                       TImageDataItemType::IptcCountry, TImageDataItemType::IptcState,
-                                                       TImageDataItemType::IptcCity,
-                                                       TImageDataItemType::IptcSublocation};
+constexpr std::array<TImageDataItemType, 5> kLocationFields = {
+    TImageDataItemType::IptcCountryCode, TImageDataItemType::IptcCountry, TImageDataItemType::IptcState,
+    TImageDataItemType::IptcCity, TImageDataItemType::IptcSublocation};
 
 TImageDataItemTypeSet AllFields() {
   TImageDataItemTypeSet set = 0;
-  for (TImageDataItemType type : kFields) set |= ItemTypeBit(type);
+  for (TImageDataItemType type : kLocationFields) set |= ItemTypeBit(type);
   return set;
 }
 
-QString FieldText(TImageData &image, TImageDataItemType type) {
+QString FieldValueText(TImageData &image, TImageDataItemType type) {
   const Variant value = image.GetValue(type);
   if (value.IsNull() || value.IsEmpty()) return QString();
   try {
@@ -94,7 +91,7 @@ int GetLocationInfoForImages(const std::vector<std::shared_ptr<TImageData>> &ima
       for (int earlier : changed) {
         TImageData &other = *work[static_cast<size_t>(earlier)];
         if (std::fabs(other.GetLatitude(0) - latitude) <= 1e-4 && std::fabs(other.GetLongitude(0) - longitude) <= 1e-4) {
-          for (size_t f = 0; f < kFields.size(); ++f) values[f] = FieldText(other, kFields[f]);
+          for (size_t f = 0; f < kLocationFields.size(); ++f) values[f] = FieldValueText(other, kLocationFields[f]);
           reused = true;
           break;
         }
@@ -155,17 +152,17 @@ int GetLocationInfoForImages(const std::vector<std::shared_ptr<TImageData>> &ima
 
     bool hasEmpty = false;
     bool conflict = false;
-    for (size_t f = 0; f < kFields.size(); ++f) {
-      const QString current = FieldText(image, kFields[f]);
+    for (size_t f = 0; f < kLocationFields.size(); ++f) {
+      const QString current = FieldValueText(image, kLocationFields[f]);
       if (current.isEmpty()) hasEmpty = true;
-      else if (current != values[f] && !image.AreAutoAssigned(ItemTypeBit(kFields[f]))) conflict = true;
+      else if (current != values[f] && !image.AreAutoAssigned(ItemTypeBit(kLocationFields[f]))) conflict = true;
     }
     if (options.AskForOverwrite && conflict && (lastAnswer == mrYes || lastAnswer == mrNo)) {
       const QStringList oldValues = {
-          FieldText(image, TImageDataItemType::IptcCountryCode) + QStringLiteral(" / ") +
-              FieldText(image, TImageDataItemType::IptcCountry),
-          FieldText(image, TImageDataItemType::IptcState), FieldText(image, TImageDataItemType::IptcCity),
-          FieldText(image, TImageDataItemType::IptcSublocation)};
+          FieldValueText(image, TImageDataItemType::IptcCountryCode) + QStringLiteral(" / ") +
+              FieldValueText(image, TImageDataItemType::IptcCountry),
+          FieldValueText(image, TImageDataItemType::IptcState), FieldValueText(image, TImageDataItemType::IptcCity),
+          FieldValueText(image, TImageDataItemType::IptcSublocation)};
       const QStringList newValues = {values[0] + QStringLiteral(" / ") + values[1], values[2], values[3], values[4]};
       lastAnswer = gDialogs ? gDialogs->AskOverwrite(options.Owner, oldValues, newValues, image.GetFileName(),
                                                      k < count - 1, emptyOnly)
@@ -178,10 +175,10 @@ int GetLocationInfoForImages(const std::vector<std::shared_ptr<TImageData>> &ima
     const bool refused = options.AskForOverwrite && conflict && lastAnswer != mrYes && lastAnswer != mrYesToAll;
     if (!refused && !(!hasEmpty && emptyOnly && conflict)) {
       if (options.History) options.History->AddChange(work[static_cast<size_t>(k)]);
-      for (size_t f = 0; f < kFields.size(); ++f) {
-        if (image.AreAutoAssigned(ItemTypeBit(kFields[f]))) continue;
-        if (!FieldText(image, kFields[f]).isEmpty() && emptyOnly) continue;
-        image.SetValue(kFields[f], Variant(values[f]));
+      for (size_t f = 0; f < kLocationFields.size(); ++f) {
+        if (image.AreAutoAssigned(ItemTypeBit(kLocationFields[f]))) continue;
+        if (!FieldValueText(image, kLocationFields[f]).isEmpty() && emptyOnly) continue;
+        image.SetValue(kLocationFields[f], Variant(values[f]));
         if (std::find(changed.begin(), changed.end(), k) == changed.end()) changed.push_back(k);
       }
       image.UpdateKeywordsFromFields(options.KeywordFields);

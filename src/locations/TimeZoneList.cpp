@@ -3,6 +3,7 @@
 
 #include "common/base/SafeFormat.h"
 #include "geo/DateText.h"
+#include "geo/GeoValues.h"
 #include "geo/OlsonTZData.h"
 #include "geo/OlsonTZTables.h"
 #include "geo/SystemTimeZone.h"
@@ -10,12 +11,6 @@
 #include <cmath>
 
 namespace quorvel {
-
-namespace {
-
-constexpr double kOneMs = 1.0 / 86400000.0;
-
-}  // namespace
 
 bool GetTimeZoneOffset(const TOlsonTZData &data, const QString &zoneId, bool considerDst, double &offset,
                        double date) {
@@ -35,8 +30,8 @@ std::vector<TTimeZoneListEntry> FillTimeZoneListForDates(const TOlsonTZData &dat
   entries.reserve(static_cast<size_t>(items.size()));
   for (const TOlsonTZSimpleItem &item : items) {
     QString offset = QStringLiteral("(UTC");
-    if (std::fabs(item.UtcOffset) > kOneMs) offset += TimeZoneOffsetToText(true, item.UtcOffset);
-    if (showDst && std::fabs(item.DstSave) > kOneMs) {
+    if (std::fabs(item.UtcOffset) > kOneMillisecond) offset += TimeZoneOffsetToText(true, item.UtcOffset);
+    if (showDst && std::fabs(item.DstSave) > kOneMillisecond) {
       const QString amount = TimeZoneOffsetToText(true, item.DstSave);
       offset += item.DstCount == item.DateCount ? QStringLiteral(", DST") + amount + QLatin1Char(')')
                                                  : QStringLiteral(", some with DST") + amount + QLatin1Char(')');

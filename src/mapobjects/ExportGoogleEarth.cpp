@@ -13,6 +13,7 @@
 
 #include "common/base/Errors.h"
 #include "common/files/Files.h"
+#include "common/files/Paths.h"
 #include "common/files/SafeFileWriter.h"
 #include "common/files/TempFiles.h"
 #include "common/geometry/RectTools.h"
@@ -48,10 +49,6 @@ QString BaseName(const QString &path) {
   const QString name = ExtractFileName(path);
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   return dot > 0 ? name.left(dot) : name;
-}
-
-QString WithSlash(const QString &address) {
-  return address.endsWith(QLatin1Char('/')) ? address : address + QLatin1Char('/');
 }
 
 QString Html(const QString &text) { return text.toHtmlEscaped(); }
@@ -159,7 +156,7 @@ QString TExportGoogleEarth::TArchiveRun::Description(TImageData &record, const T
   QString html;
   if (S.ReferencedOnWeb()) {
     const QString link =
-        Html(WithSlash(QString::fromUtf8(S.WebAddress)) + QString::fromLatin1(EncodeForUrlOrHtml(fileName, true, false)));
+        Html(SlashTerminated(QString::fromUtf8(S.WebAddress)) + QString::fromLatin1(EncodeForUrlOrHtml(fileName, true, false)));
     html = QStringLiteral("<a href=\"%1\"><img src=\"%1\"%2></a>").arg(link, size);
   } else {
     html = QStringLiteral("<img src=\"images/%1\"%2>").arg(Html(info.ThumbnailName), size);
@@ -168,7 +165,7 @@ QString TExportGoogleEarth::TArchiveRun::Description(TImageData &record, const T
     const QString target =
         S.WebAddress.isEmpty()
             ? QString::fromUtf8(QUrl::fromLocalFile(record.GetFileName()).toEncoded())
-            : WithSlash(QString::fromUtf8(S.WebAddress)) + QString::fromLatin1(EncodeForUrlOrHtml(fileName, true, false));
+            : SlashTerminated(QString::fromUtf8(S.WebAddress)) + QString::fromLatin1(EncodeForUrlOrHtml(fileName, true, false));
     html += QStringLiteral("<br><a href=\"%1\" target=\"_blank\">Link To Original</a>").arg(Html(target));
   }
   QString fields;
@@ -211,16 +208,15 @@ bool TExportGoogleEarth::TArchiveRun::Run() {
   const QString imagesName = GetCatalogTextWith(796, translate).remove(QLatin1Char('&'));
   const QString tracksName = GetCatalogTextWith(797, translate).remove(QLatin1Char('&'));
 
-  QTemporaryDir work(GetTempFolder() + QStringLiteral("quorvel_kmz_XXXXXX"));
-  QTemporaryDir archiveFolder(GetTempFolder() + QStringLiteral("quorvel_kmz_archive_XXXXXX"));
-  if (!work.isValid() || !archiveFolder.isValid()) throw Error(QStringLiteral("A temporary folder cannot be created."));
-  W = work.path() + QLatin1Char('/');
+  const std::unique_ptr<QTemporaryDir> work = CreateRunFolder(QStringLiteral("export"));
+  const std::unique_ptr<QTemporaryDir> archiveFolder = CreateRunFolder(QStringLiteral("exportzip"));
+  W = work->path() + QLatin1Char('/');
   const bool miniImage = S.MarkerIsMiniImage();
   const bool onWeb = S.ReferencedOnWeb();
   QDir().mkpath(W + QStringLiteral("images"));
   if (miniImage) QDir().mkpath(W + QStringLiteral("icons"));
 
-  const QString archive = archiveFolder.path() + QLatin1Char('/') + ExtractFileName(E.FTarget);
+  const QString archive = archiveFolder->path() + QLatin1Char('/') + ExtractFileName(E.FTarget);
   if (FileExists(E.FTarget) && !CopyFileOver(E.FTarget, archive))
     throw Error(QStringLiteral("The file \"%1\" cannot be read.").arg(E.FTarget));
   FArchive = std::make_unique<TZipArchive>(archive);
@@ -331,7 +327,7 @@ bool TExportGoogleEarth::ExecuteArchive() {
 }
 
 bool TExportGoogleEarth::ExecuteFolder() {
-  const QString folder = WithSlash(FTarget);
+  const QString folder = SlashTerminated(FTarget);
   if (!ForceDirectories(folder)) throw Error(QStringLiteral("The folder \"%1\" cannot be created.").arg(folder));
   TExportGoogleEarthThumbnailInfoList old, fresh;
   if (FileExists(folder + QStringLiteral("quorvel.dat"))) {

@@ -16,11 +16,9 @@ namespace quorvel {
 
 namespace {
 
-std::string Utf8(const QString &text) { return text.toStdString(); }
-
 pugi::xml_node Element(pugi::xml_node parent, const char *name, const QString &text = QString()) {
   pugi::xml_node node = parent.append_child(name);
-  if (!text.isNull()) node.append_child(pugi::node_pcdata).set_value(Utf8(text).c_str());
+  if (!text.isNull()) node.append_child(pugi::node_pcdata).set_value(text.toStdString().c_str());
   return node;
 }
 
@@ -66,7 +64,7 @@ TExportKmlDocument::TExportKmlDocument(const TExportGoogleEarthSettings &setting
       pugi::xml_node style = FDocumentNode->append_child("Style");
       const QString id = FSettings.TrackColorFromMap ? QStringLiteral("track_style%1").arg(i + 1)
                                                      : QStringLiteral("track_style");
-      style.append_attribute("id") = Utf8(id).c_str();
+      style.append_attribute("id") = id.toStdString().c_str();
       pugi::xml_node line = Element(style, "LineStyle");
       Element(line, "color", KmlColor(FSettings.TrackColorFromMap ? track->GetColor() : FSettings.TrackColorCustom));
       Element(line, "width", QString::number(FSettings.TrackWidth));
@@ -90,7 +88,7 @@ void TExportKmlDocument::AddImagePlacemark(const TExportPlacemark &placemark) {
     Element(node, "styleUrl", QStringLiteral("#QuorvelStyle"));
   Element(node, "name", placemark.Caption);
   Element(node, "Snippet", QStringLiteral(""));
-  node.append_child("description").append_child(pugi::node_cdata).set_value(Utf8(placemark.Description).c_str());
+  node.append_child("description").append_child(pugi::node_cdata).set_value(placemark.Description.toStdString().c_str());
   if (!placemark.When.isEmpty()) Element(Element(node, "TimeStamp"), "when", placemark.When);
   QString coordinates = KmlNumber(placemark.Longitude) + QLatin1Char(',') + KmlNumber(placemark.Latitude);
   if (placemark.HasAltitude) coordinates += QLatin1Char(',') + KmlNumber(placemark.Altitude);

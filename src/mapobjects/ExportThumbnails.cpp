@@ -16,7 +16,7 @@ namespace quorvel {
 
 namespace {
 
-QImage Turned(const QImage &picture, int orientation) {
+QImage TurnedUpright(const QImage &picture, int orientation) {
   if (orientation == 6) return picture.transformed(QTransform().rotate(90));
   if (orientation == 8) return picture.transformed(QTransform().rotate(-90));
   return picture;
@@ -32,18 +32,18 @@ QImage LoadNormal(const QString &fileName, const QString &extension, const QSize
   if (extension == QLatin1String(".orf")) {
     int own = 0;
     if (!ExtractMakerNoteThumbnail(stream, fileName, own)) return {};
-    return Turned(DecodeBytes(stream), own);
+    return TurnedUpright(DecodeBytes(stream), own);
   }
   if (extension == QLatin1String(".rwl") || extension == QLatin1String(".pef")) {
     const QImage picture = DecodeRawEmbeddedPreview(fileName, box);
     const int exif = GetImageOrientation(fileName);
-    return IsLandscape(picture) ? Turned(picture, exif) : picture;
+    return IsLandscape(picture) ? TurnedUpright(picture, exif) : picture;
   }
   if (IsRawWithEmbeddedPreview(fileName)) {
     const QImage picture = DecodeRawEmbeddedPreview(fileName, box);
     if (picture.isNull()) throw Error(QStringLiteral("The file holds no preview picture."));
     if (extension == QLatin1String(".cr2")) return picture;
-    return Turned(picture, GetImageOrientation(fileName));
+    return TurnedUpright(picture, GetImageOrientation(fileName));
   }
   if (extension == QLatin1String(".crw")) return DecodeRawFull(fileName, true);
   // Qt reads the picture upright by its own orientation.

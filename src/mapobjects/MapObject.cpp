@@ -175,9 +175,7 @@ QString TMapObject::TemporaryFolder() const {
 
 QString TMapObject::CreateTemporaryFolder() {
   if (!FTemporaryFolder) {
-    auto folder = std::make_unique<QTemporaryDir>(GetTempFolder() + QStringLiteral("quorvel_kmz_%1_XXXXXX").arg(FId));
-    if (!folder->isValid()) throw Error(QStringLiteral("A temporary folder cannot be created."));
-    FTemporaryFolder = std::move(folder);
+    FTemporaryFolder = CreateRunFolder(QStringLiteral("kmz%1").arg(FId));
   }
   return TemporaryFolder();
 }
@@ -187,7 +185,7 @@ void TMapObject::RemoveTemporaryFolder() {
   FLocalFile.clear();
 }
 
-void TMapObject::ReadFromFile() {
+void TMapObject::ReadFromFile(const TUnpackProgress &progress) {
   RemoveTemporaryFolder();
   FLocalReferences.clear();
   FRefusedEntries.clear();
@@ -195,7 +193,14 @@ void TMapObject::ReadFromFile() {
   QString root;
   if (FUrl.endsWith(QLatin1String(".kmz"), Qt::CaseInsensitive)) {
     root = CreateTemporaryFolder();
-    const TKmzUnpackResult unpacked = UnpackKmz(FUrl, root);
+    TKmzUnpackResult unpacked;
+    try {
+      unpacked = UnpackKmz(FUrl, root, progress);
+    } catch (const Error &) {
+      // What was unpacked up to the fault goes.
+      RemoveTemporaryFolder();
+      throw;
+    }
     FRefusedEntries = unpacked.Refused;
     FLocalFile = unpacked.MainDocument;
     if (FLocalFile.isEmpty()) return;
@@ -226,11 +231,19 @@ void TMapObject::ReadFromFile() {
   FReadContent = rewritten;
 }
 
-QString TMapObject::GetContent() {
+QString TMapObject::GetContent(const TUnpackProgress &progress) {
   if (!FInlineContent.isEmpty()) return FInlineContent;
   if (!FNeedsReading) return FReadContent;
+  if (FReading) throw TUnpackCancelled(QStringLiteral("\"%1\" is being read.").arg(FUrl));
   FReadContent.clear();
-  if (FileExists(FUrl)) ReadFromFile();
+  FReading = true;
+  try {
+    if (FileExists(FUrl)) ReadFromFile(progress);
+  } catch (...) {
+    FReading = false;
+    throw;
+  }
+  FReading = false;
   FNeedsReading = false;
   return FReadContent;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "geo/GeoValues.h"
+#include "mapobjects/ZipArchive.h"
 
 class QTemporaryDir;
 
@@ -27,10 +28,12 @@ class TMapObject {
   TMapObject &operator=(const TMapObject &) = delete;
 
   // The text to draw: the inline content, else the content of the url's file (a KMZ archive is
-  // unpacked, a KML's local references are copied along and made absolute, references leaving its
-  // folder are dropped). A url that names no file gives empty text. Throws Error when the file cannot
-  // be read or unpacked, or is larger than 64 MiB.
-  QString GetContent();
+  // unpacked, telling the progress function, a KML's local references are copied along and made
+  // absolute, references leaving its folder are dropped). A url that names no file gives empty text.
+  // Throws Error when the file cannot be read or unpacked, or is larger than 64 MiB; TUnpackCancelled
+  // when the progress function stops the unpacking or the object is asked while it is being read (the
+  // progress function lets the program's events run).
+  QString GetContent(const TUnpackProgress &progress = {});
 
   void SetUrl(const QString &url);
   // Stores the inline content only when the url is empty; fires OnChanged.
@@ -67,7 +70,7 @@ class TMapObject {
   void Changed();
   QString CreateTemporaryFolder();
   void RemoveTemporaryFolder();
-  void ReadFromFile();
+  void ReadFromFile(const TUnpackProgress &progress);
 
   int FId = 0;
   QString FName;
@@ -80,6 +83,7 @@ class TMapObject {
   bool FVisible = false;
   int FOsmId = kNoOsmId;
   bool FNeedsReading = true;
+  bool FReading = false;
   QStringList FLocalReferences;
   QStringList FRefusedEntries;
   std::unique_ptr<QTemporaryDir> FTemporaryFolder;

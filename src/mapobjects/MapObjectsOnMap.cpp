@@ -34,7 +34,10 @@ bool TMapObjectsOnMap::CanSend() const { return FShown && FMap.IsReady(); }
 
 void TMapObjectsOnMap::Send(TMapObject *object) {
   try {
-    FMap.AddCustomObject(object->Id(), object->Name(), object->Color(), object->GetContent());
+    const QString content = object->GetContent(NewUnpackProgress ? NewUnpackProgress() : TUnpackProgress());
+    FMap.AddCustomObject(object->Id(), object->Name(), object->Color(), content);
+  } catch (const TUnpackCancelled &) {
+    // Given up by the user, or asked again while the first send still reads the object.
   } catch (const Error &error) {
     if (OnError) OnError(error.Message());
   }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "mapobjects/ZipArchive.h"
+
 namespace quorvel {
 
 class TGoogleMap;
@@ -36,8 +38,10 @@ class TMapObjectsOnMap {
   // Makes the file the opened object, visible, and zooms to it.
   void OpenFile(const QString &fileName);
 
-  // A file that could not be read; the window shows it.
+  // A file that could not be read; the window shows it. A cancelled unpacking is not told.
   std::function<void(const QString &)> OnError;
+  // A new progress function for each archive the objects unpack; none: the unpacking shows nothing.
+  std::function<TUnpackProgress()> NewUnpackProgress;
 
  private:
   bool CanSend() const;

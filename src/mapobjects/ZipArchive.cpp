@@ -2,27 +2,28 @@
 
 #include <QDir>
 #include <QFile>
-#include <sys/stat.h>
 #include <zip.h>
 
 #include <memory>
 #include <vector>
 
 #include "common/base/Errors.h"
+#include "common/files/ArchiveBudget.h"
+#include "common/files/ZipEntries.h"
 #include "common/files/Files.h"
-#include "common/files/SafeFileWriter.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr zip_uint64_t kMaxUnpackedBytes = 256ull * 1024 * 1024;
-constexpr zip_int64_t kMaxEntries = 10000;
-
 struct TZipCloser {
   void operator()(zip_t *archive) const { zip_discard(archive); }
 };
 using TZipHandle = std::unique_ptr<zip_t, TZipCloser>;
+
+struct TEntryCloser {
+  void operator()(zip_file_t *entry) const { zip_fclose(entry); }
+};
 
 TZipHandle OpenZip(const QString &fileName, int flags) {
   int error = 0;
@@ -35,13 +36,6 @@ TZipHandle OpenZip(const QString &fileName, int flags) {
     throw Error(QStringLiteral("The archive \"%1\" cannot be opened: %2").arg(fileName, reason));
   }
   return TZipHandle(archive);
-}
-
-bool IsLink(zip_t *archive, zip_uint64_t index) {
-  zip_uint8_t system = 0;
-  zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) return true;
-  return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
 }
 
 // The entry's relative path with "/" separators, or empty when it would leave the target folder.
@@ -58,37 +52,37 @@ QString SafeRelativeName(const QString &name) {
 
 bool IsKml(const QString &name) { return name.endsWith(QLatin1String(".kml"), Qt::CaseInsensitive); }
 
-// Copies one entry into the file; returns the bytes written, counting against the budget left.
-zip_uint64_t WriteEntry(zip_t *archive, zip_uint64_t index, const QString &target, zip_uint64_t budget) {
-  zip_file_t *entry = zip_fopen_index(archive, index, 0);
-  if (!entry) throw Error(QStringLiteral("An entry of the archive cannot be read: %1").arg(target));
-  TSafeFileWriter out(target, kSharedFileMode);
-  if (!out.Open()) {
-    zip_fclose(entry);
-    throw Error(out.ErrorMessage());
-  }
-  char buffer[65536];
-  zip_uint64_t written = 0;
-  zip_int64_t got = 0;
-  while ((got = zip_fread(entry, buffer, sizeof buffer)) > 0) {
-    written += static_cast<zip_uint64_t>(got);
-    if (written > budget || !out.Write(buffer, got)) {
-      zip_fclose(entry);
-      throw Error(written > budget ? QStringLiteral("The archive unpacks to more than 256 MiB.") : out.ErrorMessage());
-    }
-  }
-  zip_fclose(entry);
-  if (got >= 0 && !out.Commit()) throw Error(out.ErrorMessage());
-  if (got < 0) throw Error(QStringLiteral("An entry of the archive is damaged: %1").arg(target));
-  return written;
-}
-
 }  // namespace
 
-TKmzUnpackResult UnpackKmz(const QString &archiveFile, const QString &folder) {
+// The folder is ours and temporary: the file needs no sync to disk, which made an archive of many
+// small entries take minutes.
+void UnpackZipEntry(zip *archive, quint64 index, const QString &target, quint64 maxBytes, TArchiveBudget &budget) {
+  const std::unique_ptr<zip_file_t, TEntryCloser> entry(zip_fopen_index(archive, index, 0));
+  if (!entry) throw Error(QStringLiteral("An entry of the archive cannot be read: %1").arg(target));
+  QFile out(target);
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw Error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(target, out.errorString()));
+  char buffer[65536];
+  quint64 written = 0;
+  zip_int64_t got = 0;
+  while ((got = zip_fread(entry.get(), buffer, sizeof buffer)) > 0) {
+    written += static_cast<quint64>(got);
+    if (written > maxBytes)
+      throw Error(QStringLiteral("The archive's entry \"%1\" unpacks to more than %2 MiB.")
+                      .arg(target)
+                      .arg(maxBytes / (1024 * 1024)));
+    budget.Spend(static_cast<quint64>(got));
+    if (out.write(buffer, got) != got)
+      throw Error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(target, out.errorString()));
+  }
+  if (got < 0) throw Error(QStringLiteral("An entry of the archive is damaged: %1").arg(target));
+  if (!out.flush()) throw Error(QStringLiteral("The file \"%1\" cannot be written: %2").arg(target, out.errorString()));
+}
+
+TKmzUnpackResult UnpackKmz(const QString &archiveFile, const QString &folder, const TUnpackProgress &progress) {
   TZipHandle archive = OpenZip(archiveFile, ZIP_RDONLY);
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-  if (count > kMaxEntries) throw Error(QStringLiteral("The archive holds more than 10,000 entries."));
+  TArchiveBudget::CheckEntryCount(count);
 
   TKmzUnpackResult result;
   struct TEntry {
@@ -96,26 +90,30 @@ TKmzUnpackResult UnpackKmz(const QString &archiveFile, const QString &folder) {
     QString Path;
   };
   std::vector<TEntry> wanted;
-  zip_uint64_t declared = 0;
+  TArchiveBudget declared;
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     zip_stat_t stat;
     if (zip_stat_index(archive.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) continue;
     const QString name = QString::fromUtf8(stat.name);
     const QString path = SafeRelativeName(name);
-    if (path.isEmpty() || IsLink(archive.get(), index)) {
+    if (path.isEmpty() || IsZipEntryLink(archive.get(), index)) {
       result.Refused.append(name);
       continue;
     }
-    if (stat.valid & ZIP_STAT_SIZE) declared += stat.size;
-    if (declared > kMaxUnpackedBytes) throw Error(QStringLiteral("The archive unpacks to more than 256 MiB."));
+    TArchiveBudget::CheckDepth(path);
+    if (stat.valid & ZIP_STAT_SIZE) declared.Spend(stat.size);
     wanted.push_back({index, path});
   }
 
   const QString root = QDir(folder).absolutePath() + QLatin1Char('/');
-  zip_uint64_t budget = kMaxUnpackedBytes;
+  TArchiveBudget budget;
   QString firstKml;
-  for (const TEntry &entry : wanted) {
+  const auto total = static_cast<qint64>(wanted.size());
+  for (qint64 done = 0; done < total; ++done) {
+    const TEntry &entry = wanted[static_cast<size_t>(done)];
+    if (progress && !progress(done, total))
+      throw TUnpackCancelled(QStringLiteral("The unpacking of \"%1\" was cancelled.").arg(archiveFile));
     const QString target = root + entry.Path;
     if (entry.Path.endsWith(QLatin1Char('/'))) {
       ForceDirectories(target);
@@ -123,7 +121,7 @@ TKmzUnpackResult UnpackKmz(const QString &archiveFile, const QString &folder) {
     }
     if (!ForceDirectories(ExtractFilePath(target)))
       throw Error(QStringLiteral("The folder \"%1\" cannot be created.").arg(ExtractFilePath(target)));
-    budget -= WriteEntry(archive.get(), entry.Index, target, budget);
+    UnpackZipEntry(archive.get(), entry.Index, target, TArchiveBudget::kMaxBytes, budget);
     if (!IsKml(entry.Path)) continue;
     if (result.MainDocument.isEmpty() && !entry.Path.contains(QLatin1Char('/'))) result.MainDocument = target;
     if (firstKml.isEmpty()) firstKml = target;
@@ -166,7 +164,8 @@ bool TZipArchive::HasEntry(const QString &name) const { return Find(name) >= 0; 
 void TZipArchive::ExtractEntry(const QString &name, const QString &targetFile, qint64 maxBytes) const {
   const qint64 index = Find(name);
   if (index < 0) throw Error(QStringLiteral("The archive holds no entry \"%1\".").arg(name));
-  WriteEntry(FZip, static_cast<zip_uint64_t>(index), targetFile, static_cast<zip_uint64_t>(maxBytes));
+  TArchiveBudget budget;
+  UnpackZipEntry(FZip, static_cast<quint64>(index), targetFile, static_cast<quint64>(maxBytes), budget);
 }
 
 void TZipArchive::AddFile(const QString &name, const QString &sourceFile) {

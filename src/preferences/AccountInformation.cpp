@@ -15,23 +15,21 @@ namespace quorvel {
 
 namespace {
 
-QString T(const char *english) { return TranslateText(QString::fromLatin1(english)); }
-
 QString Count(int value) { return value < 0 ? QStringLiteral("?") : QString::number(value); }
 
 }  // namespace
 
 TAccountAnswer AccountAnswer(bool succeeded, const TGeoNamesAccountStatus &status, const QString &user) {
-  if (!succeeded) return {mtError, T("The account information can not be retrieved.")};
+  if (!succeeded) return {mtError, Tr("The account information can not be retrieved.")};
   if (!status.ErrorText.isEmpty())
-    return {mtError, T("GeoNames reports the following problem:") + QStringLiteral("\r\n\r\n") + status.ErrorText};
-  QString text = T("The following information has been retrieved\r\nfrom GeoNames for the user \"%s\":")
+    return {mtError, Tr("GeoNames reports the following problem:") + QStringLiteral("\r\n\r\n") + status.ErrorText};
+  QString text = Tr("The following information has been retrieved\r\nfrom GeoNames for the user \"%s\":")
                      .replace(QStringLiteral("%s"), user) +
                  QStringLiteral("\r\n\r\n");
   const QString validTill = status.ValidTillDate > 0
                                 ? QLocale().toString(FromDateTimeValue(status.ValidTillDate).date(), QLocale::ShortFormat)
                                 : QStringLiteral("?");
-  text += T("Account valid until") + QStringLiteral(": ") + validTill + QStringLiteral("\r\n");
+  text += Tr("Account valid until") + QStringLiteral(": ") + validTill + QStringLiteral("\r\n");
   const std::pair<const char *, int> lines[] = {{"Credits total", status.CreditsTotal},
                                                 {"Credits used", status.CreditsTotalUsed},
                                                 {"Limit per hour", status.CreditLimitPerHour},
@@ -39,7 +37,7 @@ TAccountAnswer AccountAnswer(bool succeeded, const TGeoNamesAccountStatus &statu
                                                 {"Limit per week", status.CreditLimitPerWeek}};
   for (size_t i = 0; i < std::size(lines); ++i) {
     if (i > 0) text += QStringLiteral("\r\n");
-    text += T(lines[i].first) + QStringLiteral(": ") + Count(lines[i].second);
+    text += Tr(lines[i].first) + QStringLiteral(": ") + Count(lines[i].second);
   }
   return {mtInformation, text};
 }

@@ -37,14 +37,14 @@ bool IsCommandSection(const QString &section) {
          (section[base.size()] == QLatin1Char('.') || section[base.size()] == QLatin1Char('\\'));
 }
 
-std::optional<QByteArray> ValueOf(const TIniFile &ini, const QString &section, const QString &key) {
+std::optional<QByteArray> StoredValue(const TIniFile &ini, const QString &section, const QString &key) {
   if (!ini.ValueExists(section, key)) return std::nullopt;
   return ini.ReadString(section, key);
 }
 
 void AddIfChanged(std::vector<TConfigRestoreChange> &changes, const TIniFile &current, const TIniFile &restored,
                   const QString &section, const QString &key) {
-  TConfigRestoreChange change{section, key, ValueOf(current, section, key), ValueOf(restored, section, key)};
+  TConfigRestoreChange change{section, key, StoredValue(current, section, key), StoredValue(restored, section, key)};
   if (change.Current != change.Restored) changes.push_back(std::move(change));
 }
 

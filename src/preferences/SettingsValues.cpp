@@ -1,5 +1,7 @@
 #include "preferences/SettingsValues.h"
 
+#include "common/files/Paths.h"
+#include "geo/GeoValues.h"
 #include "settings/Settings.h"
 #include "tracks/collection/TrackSettings.h"
 
@@ -10,9 +12,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr double kFoot = 0.3048;
-
-QString WithoutTrailingSlash(const QString &url) { return url.endsWith(u'/') ? url.chopped(1) : url; }
 QString WithTrailingSlash(const QString &url) { return url.endsWith(u'/') ? url : url + u'/'; }
 
 }  // namespace
@@ -59,7 +58,8 @@ TSettingsValues TSettingsValues::FromSettings(const TSettings &s) {
   v.TracksSplitSeconds = s.TracksSplitSeconds;
   v.Imperial = s.LengthUnit != 0;
   v.SplitDistanceInFeet = v.Imperial;
-  v.TracksSplitDistance = static_cast<int>(std::lround(v.Imperial ? s.TracksSplitMeters / kFoot : s.TracksSplitMeters));
+  v.TracksSplitDistance =
+      static_cast<int>(std::lround(v.Imperial ? s.TracksSplitMeters / kMetresPerFoot : s.TracksSplitMeters));
   v.AutoShowOnMapAfterDirChange = s.AutoShowOnMapAfterDirChange;
   v.ThemeIndex = s.Theme.compare(QStringLiteral("Dark"), Qt::CaseInsensitive) == 0 ? 1 : 0;
   v.Sexagesimal = s.CoordFormat == 1;
@@ -77,12 +77,12 @@ TSettingsValues TSettingsValues::FromSettings(const TSettings &s) {
   v.ProxyPort = s.ProxyPort;
   v.ProxyUser = s.ProxyUser;
   v.TimeoutSeconds = s.InternetTimeout / 1000;
-  v.GeoNamesFreeUrl = WithoutTrailingSlash(s.GeoNamesPublicUrl);
+  v.GeoNamesFreeUrl = RemoveTrailingSlash(s.GeoNamesPublicUrl);
   v.GeoNamesFreeUser = s.GeoNamesPublicUser;
   v.GeoNamesUseCommercial = s.GeoNamesUseCommercial;
   v.GeoNamesCommercialUser = s.GeoNamesCommercialUser;
   v.GeoNamesCommercialToken = s.GeoNamesCommercialToken;
-  v.GeoNamesCommercialUrl = WithoutTrailingSlash(s.GeoNamesCommercialUrl);
+  v.GeoNamesCommercialUrl = RemoveTrailingSlash(s.GeoNamesCommercialUrl);
   v.UseAdditionalCommandsBefore = s.UseAdditionalCommandsBefore;
   v.AdditionalCommandsBefore = s.AdditionalCommandsBefore;
   v.UseAdditionalCommandsAfter = s.UseAdditionalCommandsAfter;
@@ -94,7 +94,7 @@ void TSettingsValues::SetImperial(bool imperial) {
   Imperial = imperial;
   if (imperial == SplitDistanceInFeet) return;
   TracksSplitDistance =
-      static_cast<int>(std::lround(imperial ? TracksSplitDistance / kFoot : TracksSplitDistance * kFoot));
+      static_cast<int>(std::lround(imperial ? TracksSplitDistance / kMetresPerFoot : TracksSplitDistance * kMetresPerFoot));
   SplitDistanceInFeet = imperial;
 }
 
@@ -142,7 +142,7 @@ void TSettingsValues::ApplyTo(TSettings &s) const {
   s.TracksCurrDirDefaultColor = TracksCurrDirDefaultColor;
   s.TracksUseSplitting = TracksUseSplitting;
   s.TracksSplitSeconds = TracksSplitSeconds;
-  s.TracksSplitMeters = SplitDistanceInFeet ? TracksSplitDistance * kFoot : TracksSplitDistance;
+  s.TracksSplitMeters = SplitDistanceInFeet ? TracksSplitDistance * kMetresPerFoot : TracksSplitDistance;
   s.Theme = ThemeIndex != 0 ? QStringLiteral("Dark") : QStringLiteral("Light");
   s.ExportGoogleEarthUseCurrentDir = ExportUseCurrentDir;
   s.UseAdditionalCommandsBefore = UseAdditionalCommandsBefore;

@@ -2,13 +2,13 @@
 
 #include "imagedata/reader/ByteCursor.h"
 #include "imagedata/reader/MappedFile.h"
+#include "imagedata/reader/TiffTags.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr uint16_t kTagRw2Jpeg = 0x002E;
-constexpr int kMaxEntries = 1000;
+constexpr int kMaxRw2IfdEntries = 1000;
 constexpr int64_t kRafJpegLocation = 84;  // offset and length of the JPEG, big-endian
 
 }  // namespace
@@ -21,7 +21,7 @@ bool ExtractRw2Jpeg(QByteArray &stream, const QString &fileName) {
     cursor.Seek(4);
     cursor.Seek(cursor.U32());
     const int count = cursor.U16();
-    if (count > kMaxEntries) return false;
+    if (count > kMaxRw2IfdEntries) return false;
     for (int i = 0; i < count; ++i) {
       const uint16_t tag = cursor.U16();
       cursor.Skip(2);

@@ -48,7 +48,7 @@ void ScaleIntoBox(QImageReader &reader, const QSize &size, const QSize &box, int
   reader.setScaledSize(size.scaled(storedBox, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
 }
 
-int OrientationOf(const QImageReader &reader) {
+int OrientationOfTransformation(const QImageReader &reader) {
   switch (reader.transformation()) {
     case QImageIOHandler::TransformationNone: return 1;
     case QImageIOHandler::TransformationMirror: return 2;
@@ -83,7 +83,7 @@ TDecodedPicture DecodeWithQt(const QString &fileName, const QSize &box, const ch
   TDecodedPicture result;
   result.Decoder = QStringLiteral("qt");
   const QSize stored = reader.size();
-  result.Orientation = OrientationOf(reader);
+  result.Orientation = OrientationOfTransformation(reader);
   ScaleIntoBox(reader, stored, box, result.Orientation);
   if (!reader.read(&result.Picture)) {
     // The suffix may lie (a PNG named ".jpg"); let the content decide once more.
@@ -91,9 +91,9 @@ TDecodedPicture DecodeWithQt(const QString &fileName, const QSize &box, const ch
     QImageReader byContent(fileName);
     LimitReader(byContent);
     byContent.setAutoTransform(true);
-    ScaleIntoBox(byContent, byContent.size(), box, OrientationOf(byContent));
+    ScaleIntoBox(byContent, byContent.size(), box, OrientationOfTransformation(byContent));
     if (!byContent.read(&result.Picture)) return {};
-    result.Orientation = OrientationOf(byContent);
+    result.Orientation = OrientationOfTransformation(byContent);
     result.FullSize = byContent.size().isValid() ? byContent.size() : result.Picture.size();
   } else {
     result.FullSize = stored.isValid() ? stored : result.Picture.size();

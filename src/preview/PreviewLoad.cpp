@@ -70,7 +70,7 @@ bool IsStubPicture(const QImage &picture) {
   return std::max(picture.width(), picture.height()) < kStubSide;
 }
 
-qint64 Area(const QImage &picture) { return qint64(picture.width()) * picture.height(); }
+qint64 PixelCount(const QImage &picture) { return qint64(picture.width()) * picture.height(); }
 
 TDecodedPicture LoadReaderPreview(const QString &fileName, const QString &extension) {
   QByteArray bytes;
@@ -153,7 +153,7 @@ TDecodedPicture LoadPreviewPicture(const QString &fileName, int loadMode, const 
     // A stub is no preview a user wants when LibRaw finds a larger embedded picture.
     if (!IsStubPicture(picture.Picture) || picture.Decoder == QLatin1String("libraw-preview")) return picture;
     TDecodedPicture larger = LoadLibRawPreview(fileName, LowerExtension(fileName));
-    return Area(larger.Picture) > Area(picture.Picture) ? larger : picture;
+    return PixelCount(larger.Picture) > PixelCount(picture.Picture) ? larger : picture;
   }
   // A raw file whose own way gave nothing: LibRaw's preview, its full decoding, and last what the content
   // is (some cameras' raw names hold a JPEG).

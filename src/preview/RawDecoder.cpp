@@ -1,5 +1,6 @@
 #include "preview/RawDecoder.h"
 
+#include "imagedata/reader/LibRawImage.h"
 #include "preview/PictureDecoders.h"
 
 #include <QFile>
@@ -12,11 +13,6 @@
 namespace quorvel {
 
 namespace {
-
-struct MemImageDeleter {
-  void operator()(libraw_processed_image_t *image) const { LibRaw::dcraw_clear_mem(image); }
-};
-using MemImage = std::unique_ptr<libraw_processed_image_t, MemImageDeleter>;
 
 // LibRaw prints data errors of damaged files to standard error; a null picture reports them here.
 void IgnoreDataError(void *, const char *, const int) {}
@@ -62,7 +58,7 @@ QImage DecodeRawEmbeddedPreview(const QString &fileName, const QSize &box) {
   if (!raw || !WithinLimit(raw->imgdata.thumbnail.twidth, raw->imgdata.thumbnail.theight)) return {};
   if (raw->unpack_thumb() != LIBRAW_SUCCESS) return {};
   int error = 0;
-  const MemImage thumb(raw->dcraw_make_mem_thumb(&error));
+  const TLibRawImage thumb(raw->dcraw_make_mem_thumb(&error));
   if (!thumb) return {};
   if (thumb->type == LIBRAW_IMAGE_JPEG) {
     return DecodeBytes(QByteArray::fromRawData(reinterpret_cast<const char *>(thumb->data), int(thumb->data_size)), box);
@@ -84,7 +80,7 @@ QImage DecodeRawFull(const QString &fileName, bool halfSize, const std::atomic_b
   raw->imgdata.params.use_camera_wb = 1;
   if (raw->unpack() != LIBRAW_SUCCESS || raw->dcraw_process() != LIBRAW_SUCCESS) return {};
   int error = 0;
-  const MemImage image(raw->dcraw_make_mem_image(&error));
+  const TLibRawImage image(raw->dcraw_make_mem_image(&error));
   if (!image || image->type != LIBRAW_IMAGE_BITMAP) return {};
   return FromBitmap(image.get());
 }

@@ -17,7 +17,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
 using TextOp = TImageSearchTextOperator;
 
 // The name after the folder part.
@@ -172,7 +171,7 @@ void TImageSearchItemText::SetDefaults() {
 }
 
 void TImageSearchItemText::Clear() {
-  Field = T::Dummy;
+  Field = TField::Dummy;
   FileName = false;
   AllTextFields = false;
   SetDefaults();
@@ -201,7 +200,7 @@ bool TImageSearchItemText::MatchImage(TImageData *image) {
   if (FileName) return MatchText(NameWithoutFolder(image->GetFileName()), Operator);
 
   const TextOp positive = PositiveOperator(Operator);
-  const auto matchField = [&](T field) {
+  const auto matchField = [&](TField field) {
     const TImageDataValueKind kind = GetImageDataItemValueKind(field);
     if (kind != TImageDataValueKind::Line && kind != TImageDataValueKind::Text && kind != TImageDataValueKind::List)
       return false;
@@ -215,8 +214,8 @@ bool TImageSearchItemText::MatchImage(TImageData *image) {
 
   bool result = false;
   if (AllTextFields) {
-    for (int i = Ord(T::Filename); i < kImageDataItemTypeCount && !result; ++i) result = matchField(ItemTypeFromOrd(i));
-  } else if (Field != T::Dummy) {
+    for (int i = Ord(TField::Filename); i < kImageDataItemTypeCount && !result; ++i) result = matchField(ItemTypeFromOrd(i));
+  } else if (Field != TField::Dummy) {
     result = matchField(Field);
   }
   return positive == Operator ? result : !result;
@@ -307,7 +306,7 @@ TImageSearchItemDate::TImageSearchItemDate(TImageSearchItemsGroup *group) : TCus
 void TImageSearchItemDate::SetDefaults() {
   Operator = CompareOp::Equal;
   ValueKind = DateKind::Day;
-  CompareField = T::Dummy;
+  CompareField = TField::Dummy;
   const QDateTime now = QDateTime::currentDateTime();
   Year = static_cast<int16_t>(now.date().year());
   Month = now.date().month();
@@ -315,7 +314,7 @@ void TImageSearchItemDate::SetDefaults() {
 }
 
 void TImageSearchItemDate::Clear() {
-  Field = T::Dummy;
+  Field = TField::Dummy;
   SetDefaults();
 }
 
@@ -327,7 +326,7 @@ void TImageSearchItemDate::SetFromImage(TImageData *image) {
 
 void TImageSearchItemDate::SetValueKind(TImageSearchDateKind kind) {
   ValueKind = kind;
-  CompareField = T::Dummy;
+  CompareField = TField::Dummy;
 }
 
 void TImageSearchItemDate::SetYear(int year) { Year = static_cast<int16_t>(std::clamp(year, 1, 9999)); }
@@ -351,14 +350,14 @@ bool TImageSearchItemDate::MatchImage(TImageData *image) {
   double v = 0;
   if (!VariantToDouble(value, v)) return false;
 
-  if (CompareField != T::Dummy) {
+  if (CompareField != TField::Dummy) {
     const Variant other = image->GetValue(CompareField);
     double o = 0;
     if (IsNullOrEmpty(other) || image->IsValueEmpty(CompareField) || !VariantToDouble(other, o)) return false;
     // The taken date is local time, the GPS date UTC; an unknown zone counts as UTC.
     const double zone = TimeZoneOffsetOrZero(image->TakenDateZone());
-    if (Field == T::GpsDate && CompareField == T::ExifTakenDate) o -= zone;
-    if (Field == T::ExifTakenDate && CompareField == T::GpsDate) v -= zone;
+    if (Field == TField::GpsDate && CompareField == TField::ExifTakenDate) o -= zone;
+    if (Field == TField::ExifTakenDate && CompareField == TField::GpsDate) v -= zone;
     return OperatorHolds(Operator, CompareDates(v, o));
   }
   if (ValueKind == DateKind::TimeOfDay) return OperatorHolds(Operator, CompareDates(TimeOfDay(v), TimeOfDay(Value)));
@@ -420,7 +419,7 @@ void TImageSearchItemNumeric::SetDefaults() {
 }
 
 void TImageSearchItemNumeric::Clear() {
-  Field = T::Dummy;
+  Field = TField::Dummy;
   SetDefaults();
 }
 
@@ -432,7 +431,7 @@ void TImageSearchItemNumeric::Assign(const TImageSearchItemNumeric &source) {
 
 void TImageSearchItemNumeric::SetFromImage(TImageData *image) {
   if (image == nullptr) return;
-  if (Field == T::ExifExposureTime) {
+  if (Field == TField::ExifExposureTime) {
     Value = image->ExposureTimeSeconds();
     return;
   }
@@ -446,22 +445,22 @@ bool TImageSearchItemNumeric::MatchImage(TImageData *image) {
   double number = 0;
   // The exposure time is kept as its text ("1/250"); the record gives it in seconds.
   bool empty = IsNullOrEmpty(value) || image->IsValueEmpty(Field) ||
-               (Field != T::ExifExposureTime && !VariantToDouble(value, number));
+               (Field != TField::ExifExposureTime && !VariantToDouble(value, number));
   if (!empty) {
     switch (Field) {
-      case T::GpsImageDirection:
-      case T::GpsTrackDirection: empty = !IsValidDirection(number); break;
-      case T::GpsSpeed: empty = !IsValidSpeed(number); break;
-      case T::GpsAltitude: empty = !IsValidAltitude(number); break;
+      case TField::GpsImageDirection:
+      case TField::GpsTrackDirection: empty = !IsValidDirection(number); break;
+      case TField::GpsSpeed: empty = !IsValidSpeed(number); break;
+      case TField::GpsAltitude: empty = !IsValidAltitude(number); break;
       default: break;
     }
   }
   if (empty) {
     // "Rating = 0" finds the images without a rating.
     return Operator == CompareOp::IsEmpty ||
-           (Operator == CompareOp::Equal && Field == T::Rating && std::fabs(Value) <= 1e-6);
+           (Operator == CompareOp::Equal && Field == TField::Rating && std::fabs(Value) <= 1e-6);
   }
-  const double x = Field == T::ExifExposureTime ? image->ExposureTimeSeconds() : number;
+  const double x = Field == TField::ExifExposureTime ? image->ExposureTimeSeconds() : number;
   return OperatorHolds(Operator, Compare(x, Value, 1e-6));
 }
 
@@ -581,7 +580,7 @@ bool TImageSearchItemsGroup::HasFileTypeItem(TFileFormatGroupType type) const {
 
 bool TImageSearchItemsGroup::HasRatingItem(double value, TImageSearchCompareOperator op) const {
   return HasDirect<TImageSearchItemNumeric>(Items, [&](const auto &n) {
-    return n.Field == T::Rating && n.Operator == op && std::fabs(n.Value - value) <= 1e-6;
+    return n.Field == TField::Rating && n.Operator == op && std::fabs(n.Value - value) <= 1e-6;
   });
 }
 
@@ -617,10 +616,10 @@ void TImageSearchItemsGroup::SetWithPositionFilter(bool on) { SetPositionFilter(
 void TImageSearchItemsGroup::SetRatingFilter(double value, TImageSearchCompareOperator op) {
   FreeDirect(Items, [](TCustomImageSearchItem *item) {
     const auto *numeric = dynamic_cast<TImageSearchItemNumeric *>(item);
-    return numeric != nullptr && numeric->Field == T::Rating;
+    return numeric != nullptr && numeric->Field == TField::Rating;
   });
   auto *rating = static_cast<TImageSearchItemNumeric *>(AddItem(0, SearchKindNumeric));
-  rating->Field = T::Rating;
+  rating->Field = TField::Rating;
   rating->Operator = op;
   rating->Value = value;
 }

@@ -2,7 +2,6 @@
 
 #include "common/base/Errors.h"
 #include "common/files/Files.h"
-#include "common/files/SafeFileWriter.h"
 #include "platform/CodePageConversion.h"
 
 #include <QFile>
@@ -28,8 +27,6 @@ QByteArray ConditionFromXml(const QString &text) {
   }
   return bytes;
 }
-
-int CompareNames(const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive); }
 
 }  // namespace
 
@@ -57,14 +54,15 @@ void TImageSearch::AssignTemplates(const TImageSearch &other) {
 
 int TImageSearch::IndexOfName(const QString &name) const {
   for (size_t i = 0; i < FTemplates.size(); ++i) {
-    if (CompareNames(FTemplates[i].first, name) == 0) return static_cast<int>(i);
+    if (QString::compare(FTemplates[i].first, name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
   }
   return -1;
 }
 
 TImageSearchItemsGroup *TImageSearch::AddTemplate(const QString &name, std::unique_ptr<TImageSearchItemsGroup> group) {
-  const auto at = std::find_if(FTemplates.begin(), FTemplates.end(),
-                               [&](const TTemplate &entry) { return CompareNames(entry.first, name) > 0; });
+  const auto at = std::find_if(FTemplates.begin(), FTemplates.end(), [&](const TTemplate &entry) {
+    return QString::compare(entry.first, name, Qt::CaseInsensitive) > 0;
+  });
   return FTemplates.insert(at, TTemplate(name, std::move(group)))->second.get();
 }
 
@@ -108,7 +106,7 @@ void TImageSearch::DeleteTemplate(const QString &name) {
 
 void TImageSearch::RenameTemplate(const QString &oldName, const QString &newName) {
   if (IndexOfName(oldName) < 0) return;
-  if (CompareNames(oldName, newName) != 0) DeleteTemplate(newName);
+  if (QString::compare(oldName, newName, Qt::CaseInsensitive) != 0) DeleteTemplate(newName);
   const int index = IndexOfName(oldName);
   std::unique_ptr<TImageSearchItemsGroup> group = std::move(FTemplates[static_cast<size_t>(index)].second);
   FTemplates.erase(FTemplates.begin() + index);
@@ -116,13 +114,15 @@ void TImageSearch::RenameTemplate(const QString &oldName, const QString &newName
 }
 
 void TImageSearch::LoadFromFile(const QString &fileName, bool merge) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return;
-  const QByteArray bytes = file.readAll();
+  // A merged file is not the store's own: how reading it went decides nothing about the next save.
+  TStoredFile merged;
+  TStoredFile &stored = merge ? merged : FStored;
+  const QByteArray bytes = stored.Read(fileName);
+  if (stored.Unreadable() || !QFile::exists(fileName)) return;
   pugi::xml_document document;
   if (!document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()))) {
     qWarning().noquote() << QStringLiteral("%1 is no readable XML; it is kept aside when saved").arg(fileName);
-    FUnreadableFile = fileName;
+    FMalformedFile = fileName;
     return;
   }
   for (pugi::xml_node item : document.document_element().children()) {
@@ -143,7 +143,7 @@ void TImageSearch::LoadFromFile(const QString &fileName, bool merge) {
 }
 
 void TImageSearch::SaveToFile(const QString &fileName) {
-  if (!FUnreadableFile.isEmpty() && FUnreadableFile == fileName && QFile::exists(fileName)) {
+  if (!FMalformedFile.isEmpty() && FMalformedFile == fileName && QFile::exists(fileName)) {
     const QString aside = fileName + QStringLiteral(".unreadable");
     if (!CopyFileOver(fileName, aside)) throw Error(QStringLiteral("Cannot keep %1 aside as %2").arg(fileName, aside));
   }
@@ -156,8 +156,8 @@ void TImageSearch::SaveToFile(const QString &fileName) {
   }
   std::ostringstream stream;
   document.save(stream, "  ", pugi::format_indent | pugi::format_no_declaration);
-  WriteFileSafely(fileName, QByteArray::fromStdString(stream.str()));
-  FUnreadableFile.clear();
+  FStored.Write(fileName, QByteArray::fromStdString(stream.str()));
+  FMalformedFile.clear();
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/storage/StoredFile.h"
 #include "search/ImageSearch.h"
 
 #include <QString>
@@ -34,10 +35,11 @@ class TImageSearch {
   void RenameTemplate(const QString &oldName, const QString &newName);
 
   // Reads the named searches of a file; a malformed item is skipped, a file that is no XML loads
-  // nothing and is kept aside as "<file>.unreadable" when a save replaces it. Never throws.
+  // nothing and is kept aside as "<file>.unreadable" when a save replaces it, and one that could not be
+  // read at all is never saved over. Never throws.
   void LoadFromFile(const QString &fileName, bool merge = false);
   void MergeFromFile(const QString &fileName) { LoadFromFile(fileName, true); }
-  // Replaces the file atomically; throws Error when it cannot be written.
+  // Replaces the file atomically; throws Error when it cannot be written or could not be read.
   void SaveToFile(const QString &fileName);
 
   std::unique_ptr<TImageSearchItemsGroup> Current;
@@ -51,7 +53,8 @@ class TImageSearch {
   std::unique_ptr<TImageSearchItemsGroup> NewGroup() const;
 
   std::vector<TTemplate> FTemplates;
-  QString FUnreadableFile;  // a file that failed to parse, kept aside before it is replaced
+  QString FMalformedFile;  // a file that failed to parse, kept aside before it is replaced
+  TStoredFile FStored;
 };
 
 }  // namespace quorvel

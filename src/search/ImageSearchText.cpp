@@ -10,13 +10,12 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
 using CoordOp = TImageSearchCoordinateOperator;
 using CompareOp = TImageSearchCompareOperator;
 using TextOp = TImageSearchTextOperator;
 using DateKind = TImageSearchDateKind;
 
-QByteArrayList Tokens(QByteArray text) {
+QByteArrayList SearchTokens(QByteArray text) {
   QByteArrayList tokens;
   QByteArray token;
   while (true) {
@@ -56,8 +55,6 @@ double ReadNumber(QByteArray token) {
   return ok ? value : 0.0;
 }
 
-QByteArray Number(double value, int decimals) { return QByteArray::number(value, 'f', decimals); }
-
 bool IsEmptinessOperator(CompareOp op) { return op == CompareOp::IsEmpty || op == CompareOp::IsNotEmpty; }
 
 bool IsTextKind(TImageDataValueKind kind) {
@@ -71,9 +68,9 @@ int KindOfChild(const QByteArray &first) {
   if (SameWord(first, "FILE_NAME") || SameWord(first, "ALL_TEXT_FIELDS")) return SearchKindText;
   if (SameWord(first, "COORDINATES") || SameWord(first, "GPSCOORDINATES") || SameWord(first, "GPSDESTCOORDINATES"))
     return SearchKindCoordinate;
-  const T field = FindImageDataItemType(first);
-  if (field == T::Dummy) return -1;
-  if (field == T::ExifExposureTime) return SearchKindNumeric;
+  const TField field = FindImageDataItemType(first);
+  if (field == TField::Dummy) return -1;
+  if (field == TField::ExifExposureTime) return SearchKindNumeric;
   const TImageDataValueKind kind = GetImageDataItemValueKind(field);
   if (IsTextKind(kind)) return SearchKindText;
   if (kind == TImageDataValueKind::Date) return SearchKindDate;
@@ -109,7 +106,7 @@ void TImageSearchItemsGroup::ParseText(const QByteArray &source) {
   Clear();
   QByteArray text = source.trimmed();
   if (!text.isEmpty() && !text.startsWith('(')) text = '(' + text + ')';
-  const QByteArrayList tokens = Tokens(text);
+  const QByteArrayList tokens = SearchTokens(text);
   for (qsizetype i = 0; i < tokens.size(); ++i) {
     const QByteArray &token = tokens[i];
     if (SameWord(token, "AND")) {
@@ -128,7 +125,7 @@ void TImageSearchItemsGroup::ParseText(const QByteArray &source) {
       if (j >= tokens.size()) return;  // unclosed: the rest is dropped
       i = j;
       // "()" is how an empty nested group is written.
-      const QByteArrayList childTokens = Tokens(child);
+      const QByteArrayList childTokens = SearchTokens(child);
       const int kind = childTokens.isEmpty() ? SearchKindGroup : KindOfChild(childTokens.first());
       if (kind < 0 || (kind == SearchKindGroup && GetLevel() + 1 > kMaxSearchDepth)) continue;
       AppendItem(kind)->ParseText(child);
@@ -142,7 +139,7 @@ QByteArray TImageSearchItemFiletype::GetText() { return "FILE_TYPE = " + GetFile
 
 void TImageSearchItemFiletype::ParseText(const QByteArray &text) {
   Clear();
-  const QByteArrayList tokens = Tokens(text);
+  const QByteArrayList tokens = SearchTokens(text);
   if (!SameWord(TokenAt(tokens, 0), "FILE_TYPE")) return;
   SetGroupType(FindFileFormatGroupType(QString::fromLatin1(TokenAt(tokens, 2))));
 }
@@ -155,7 +152,7 @@ QByteArray TImageSearchItemCoordinate::GetText() {
   if (Operator == CoordOp::IsEmpty || Operator == CoordOp::IsNotEmpty) return text;
   if (Operator == CoordOp::Nearby) {
     static const char *const kUnits[] = {" m", " km", " mi", " ft"};
-    text += ' ' + Number(Distance, 2) + kUnits[static_cast<int>(DistanceUnit)];
+    text += ' ' + QByteArray::number(Distance, 'f', 2) + kUnits[static_cast<int>(DistanceUnit)];
   }
   switch (Reference) {
     case TImageSearchReference::CurrentImage: return text + " CURRENT_IMAGE";
@@ -167,7 +164,7 @@ QByteArray TImageSearchItemCoordinate::GetText() {
 
 void TImageSearchItemCoordinate::ParseText(const QByteArray &text) {
   Clear();
-  const QByteArrayList tokens = Tokens(text);
+  const QByteArrayList tokens = SearchTokens(text);
   Destination = SameWord(TokenAt(tokens, 0), "GpsDestCoordinates");
   Operator = StrToCoordinateOperator(TokenAt(tokens, 1));
   if (Operator == CoordOp::IsEmpty || Operator == CoordOp::IsNotEmpty) return;
@@ -197,7 +194,7 @@ void TImageSearchItemCoordinate::ParseText(const QByteArray &text) {
 QByteArray TImageSearchItemDate::GetText() {
   QByteArray text = GetImageDataItemKey(Field) + ' ' + CompareOperatorToStr(Operator);
   if (IsEmptinessOperator(Operator)) return text;
-  if (CompareField != T::Dummy) return text + ' ' + GetImageDataItemKey(CompareField);
+  if (CompareField != TField::Dummy) return text + ' ' + GetImageDataItemKey(CompareField);
   switch (ValueKind) {
     case DateKind::TimeOfDay: return text + ' ' + FromDateTimeValue(Value).time().toString(u"HH:mm:ss").toLatin1();
     case DateKind::Day: return text + ' ' + FromDateTimeValue(Value).date().toString(u"yyyy-MM-dd").toLatin1();
@@ -212,12 +209,12 @@ QByteArray TImageSearchItemDate::GetText() {
 
 void TImageSearchItemDate::ParseText(const QByteArray &text) {
   Clear();
-  const QByteArrayList tokens = Tokens(text);
+  const QByteArrayList tokens = SearchTokens(text);
   Field = FindImageDataItemType(TokenAt(tokens, 0));
   Operator = StrToCompareOperator(TokenAt(tokens, 1));
   if (IsEmptinessOperator(Operator)) return;
   const QByteArray value = TokenAt(tokens, 2);
-  if (const T compareField = FindImageDataItemType(value); compareField != T::Dummy) {
+  if (const TField compareField = FindImageDataItemType(value); compareField != TField::Dummy) {
     CompareField = compareField;
   } else if (SameWord(value, "THIS_WEEK")) {
     ValueKind = DateKind::ThisWeek;
@@ -257,7 +254,7 @@ QByteArray TImageSearchItemText::GetText() {
 
 void TImageSearchItemText::ParseText(const QByteArray &text) {
   Clear();
-  const QByteArrayList tokens = Tokens(text);
+  const QByteArrayList tokens = SearchTokens(text);
   const QByteArray first = TokenAt(tokens, 0);
   if (SameWord(first, "ALL_TEXT_FIELDS")) {
     AllTextFields = true;
@@ -265,7 +262,7 @@ void TImageSearchItemText::ParseText(const QByteArray &text) {
     FileName = true;
   } else {
     Field = FindImageDataItemType(first);
-    if (Field == T::Dummy) return;
+    if (Field == TField::Dummy) return;
   }
   Operator = StrToTextOperator(TokenAt(tokens, 1));
   if (Operator == TextOp::IsEmpty || Operator == TextOp::IsNotEmpty) return;
@@ -277,13 +274,13 @@ void TImageSearchItemText::ParseText(const QByteArray &text) {
 QByteArray TImageSearchItemNumeric::GetText() {
   QByteArray text = GetImageDataItemKey(Field) + ' ' + CompareOperatorToStr(Operator);
   if (IsEmptinessOperator(Operator)) return text;
-  const int decimals = Field == T::Rating ? 0 : (Field == T::ExifExposureTime ? 6 : 8);
-  return text + ' ' + Number(Value, decimals);
+  const int decimals = Field == TField::Rating ? 0 : (Field == TField::ExifExposureTime ? 6 : 8);
+  return text + ' ' + QByteArray::number(Value, 'f', decimals);
 }
 
 void TImageSearchItemNumeric::ParseText(const QByteArray &text) {
   Clear();
-  const QByteArrayList tokens = Tokens(text);
+  const QByteArrayList tokens = SearchTokens(text);
   Field = FindImageDataItemType(TokenAt(tokens, 0));
   Operator = StrToCompareOperator(TokenAt(tokens, 1));
   if (IsEmptinessOperator(Operator)) return;

@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include "common/files/Paths.h"
 #include "platform/SecretStore.h"
 
 #include "common/base/Version.h"
@@ -32,8 +33,6 @@
 namespace quorvel {
 
 namespace {
-
-QString WithSlash(const QString &folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
 
 const QString kFileOptions = QStringLiteral("FileOptions");
 const QString kMapHistorySection = QStringLiteral("Map\\History");
@@ -75,7 +74,7 @@ TSettingsFolders TSettingsFolders::Defaults() {
 }
 
 TSettings::TSettings(const TSettingsFolders &folders)
-    : FProgramFolder(WithSlash(folders.ProgramFolder)),
+    : FProgramFolder(SlashTerminated(folders.ProgramFolder)),
       FImageSearch(std::make_unique<TImageSearch>(&FSearchFileFormatGroups)),
       FSearchGroup(std::make_unique<TImageSearchItemsGroup>(nullptr, &FSearchFileFormatGroups)),
       FMapObjects(std::make_unique<TMapObjects>()),
@@ -86,14 +85,14 @@ TSettings::TSettings(const TSettingsFolders &folders)
     // Portable use: everything stays beside the program.
     FDataFolder = FDefaultDataFolder = FProgramFolder;
   } else {
-    QString documents = WithSlash(folders.DocumentsFolder) + QStringLiteral("Quorvel_beta/");
+    QString documents = SlashTerminated(folders.DocumentsFolder) + QStringLiteral("Quorvel_beta/");
     FDefaultDataFolder = QFileInfo(documents).isDir() ? documents
-                                                      : WithSlash(folders.AppDataFolder) + QStringLiteral("Quorvel_beta/");
+                                                      : SlashTerminated(folders.AppDataFolder) + QStringLiteral("Quorvel_beta/");
     ForcePrivateDirectories(FDefaultDataFolder);
     TIniFile defaultIni(FDefaultDataFolder + QStringLiteral("config.ini"));
     QString redirected = defaultIni.ReadUtf8String(QStringLiteral("Configuration"), QStringLiteral("path"));
     // A blank value would make the root folder "/" the data folder.
-    redirected = redirected.trimmed().isEmpty() ? FDefaultDataFolder : WithSlash(redirected);
+    redirected = redirected.trimmed().isEmpty() ? FDefaultDataFolder : SlashTerminated(redirected);
     FDataFolder = redirected != FDefaultDataFolder && !QFileInfo(redirected).isDir() ? FDefaultDataFolder : redirected;
     ForcePrivateDirectories(FDataFolder + QStringLiteral("tools"));
     CopyTranslations();
@@ -216,14 +215,10 @@ void TSettings::CopyExifToolConfig() {
 void TSettings::Load(const QString &fileName) {
   const QString file = fileName.isEmpty() ? FSettingsFile : fileName;
   if (!fileName.isEmpty() && !QFileInfo(file).isFile()) return;
-  const QFileInfo info(file);
-  if (info.exists()) {
-    QFile probe(file);
-    if (!info.isFile() || !probe.open(QIODevice::ReadOnly)) {
-      if (file == FSettingsFile) FSettingsFileUnreadable = true;
-      throw TSettingsFileError(QStringLiteral("The settings file \"%1\" cannot be read: %2")
-                                   .arg(file, info.isFile() ? probe.errorString() : QStringLiteral("not a file")));
-    }
+  TIniFile ini(file);
+  if (ini.Unreadable()) {
+    if (file == FSettingsFile) FSettingsFileUnreadable = true;
+    throw TSettingsFileError(QStringLiteral("The settings file \"%1\" cannot be read: %2").arg(file, ini.ReadError()));
   }
   if (file == FSettingsFile) {
     FSettingsFileUnreadable = false;
@@ -232,7 +227,6 @@ void TSettings::Load(const QString &fileName) {
   // [Map] MainLayer chooses among the layers, so they are read first.
   if (file == FSettingsFile) FMapLayers->LoadFromFile(MapLayersFileName());
   {
-    TIniFile ini(file);
     const auto guard = Lock();
     ReadKeys(ini);
     FMapHistory = TLocationHistory();
@@ -448,7 +442,7 @@ TProxy TSettings::GetProxy() {
 QString TSettings::GetExifToolPath() const {
   const QString program = QStringLiteral("exiftool");
   const auto guard = Lock();
-  if (!ExifToolCustomPath.isEmpty()) return WithSlash(ExifToolCustomPath) + program;
+  if (!ExifToolCustomPath.isEmpty()) return SlashTerminated(ExifToolCustomPath) + program;
   const QString inDataFolder = FDataFolder + QStringLiteral("tools/") + program;
   if (QFileInfo(inDataFolder).isFile()) return inDataFolder;
   const QString inProgramFolder = FProgramFolder + QStringLiteral("tools/") + program;

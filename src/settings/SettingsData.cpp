@@ -112,12 +112,11 @@ void TDataKeys::AddRecentIptcCodePage(int codePage) {
 }
 
 TImageDataItemTypeSet TDataKeys::AutoKeywordFields() const {
-  using T = TImageDataItemType;
-  const std::pair<bool, T> fields[] = {{AutoAddCountryCode2Keywords, T::IptcCountryCode},
-                                       {AutoAddCountry2Keywords, T::IptcCountry},
-                                       {AutoAddState2Keywords, T::IptcState},
-                                       {AutoAddCity2Keywords, T::IptcCity},
-                                       {AutoAddSublocation2Keywords, T::IptcSublocation}};
+  const std::pair<bool, TField> fields[] = {{AutoAddCountryCode2Keywords, TField::IptcCountryCode},
+                                       {AutoAddCountry2Keywords, TField::IptcCountry},
+                                       {AutoAddState2Keywords, TField::IptcState},
+                                       {AutoAddCity2Keywords, TField::IptcCity},
+                                       {AutoAddSublocation2Keywords, TField::IptcSublocation}};
   TImageDataItemTypeSet set = 0;
   for (const auto &[on, field] : fields)
     if (on) set |= ItemTypeBit(field);

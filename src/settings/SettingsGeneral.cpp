@@ -1,5 +1,6 @@
 #include "settings/SettingsGeneral.h"
 
+#include "common/files/Paths.h"
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsIo.h"
 #include "settings/internet/Credentials.h"
@@ -47,13 +48,11 @@ QByteArray DecodeLines(const QByteArray &stored) {
   return text;
 }
 
-void Lines(TSettingsIo &io, const char *key, QByteArray &field) {
+void LinesSetting(TSettingsIo &io, const char *key, QByteArray &field) {
   QString stored = QString::fromUtf8(EncodeLines(field));
   io.Text(key, stored, QString());
   if (io.Reading()) field = DecodeLines(stored.toUtf8());
 }
-
-QString WithSlash(const QString &url) { return url.endsWith(u'/') ? url : url + u'/'; }
 
 }  // namespace
 
@@ -92,9 +91,9 @@ void TGeneralKeys::BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults) 
   if (io.Reading()) io.Delete("Path");
   io.Text("CustomPath", ExifToolCustomPath, QString());
   io.Text("SaveBatchPath", SaveBatchPath, defaults.DocumentsFolder);
-  Lines(io, "AdditionalCommandsBefore", AdditionalCommandsBefore);
+  LinesSetting(io, "AdditionalCommandsBefore", AdditionalCommandsBefore);
   io.Bool("UseAdditionalCommandsBefore", UseAdditionalCommandsBefore, false);
-  Lines(io, "AdditionalCommandsAfter", AdditionalCommandsAfter);
+  LinesSetting(io, "AdditionalCommandsAfter", AdditionalCommandsAfter);
   io.Bool("UseAdditionalCommandsAfter", UseAdditionalCommandsAfter, false);
   io.Text("IgnoreUpdateVersion", IgnoreUpdateVersion, QString());
   io.WriteInt("IgnoreUpdateVersionSize", IgnoreUpdateVersionSize);
@@ -136,9 +135,9 @@ void TGeneralKeys::BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults) 
   io.Text("AccountUrl", GeoNamesAccountUrl, QString::fromLatin1(kDefaultGeoNamesAccountUrl));
   if (io.Reading()) {
     // The addresses keep "https": the services answer there, and nothing travels in clear.
-    GeoNamesPublicUrl = WithSlash(GeoNamesPublicUrl);
-    GeoNamesCommercialUrl = WithSlash(GeoNamesCommercialUrl);
-    GeoNamesAccountUrl = WithSlash(GeoNamesAccountUrl);
+    GeoNamesPublicUrl = SlashTerminated(GeoNamesPublicUrl);
+    GeoNamesCommercialUrl = SlashTerminated(GeoNamesCommercialUrl);
+    GeoNamesAccountUrl = SlashTerminated(GeoNamesAccountUrl);
     if (GeoNamesPublicUser.isEmpty()) GeoNamesPublicUser = QStringLiteral("quorvel");
   }
 

@@ -7,12 +7,6 @@
 
 namespace quorvel {
 
-namespace {
-
-using T = TImageDataItemType;
-
-}  // namespace
-
 std::unique_ptr<TGpsTrack> CreateGpsTrackFromImages(const std::vector<TImageDataPtr> &records) {
   auto track = std::make_unique<TGpsTrack>(nullptr, QString());
   std::vector<std::pair<double, TImageDataPtr>> sorted;
@@ -22,8 +16,8 @@ std::unique_ptr<TGpsTrack> CreateGpsTrackFromImages(const std::vector<TImageData
     if (!record->HasPosition(0) || !record->HasTakenDate()) continue;
     TGpsTrackItem *point = track->AddPoint(utc, record->GetLatitude(0), record->GetLongitude(0));
     if (!point) continue;
-    VariantToDouble(record->GetValue(T::GpsAltitude), point->Elevation);
-    VariantToDouble(record->GetValue(T::GpsSpeed), point->Speed);
+    VariantToDouble(record->GetValue(TField::GpsAltitude), point->Elevation);
+    VariantToDouble(record->GetValue(TField::GpsSpeed), point->Speed);
     point->Course = record->GetImageDirection();
   }
   if (track->GetCount() == 0) return nullptr;

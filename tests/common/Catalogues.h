@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ChildRun.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QString>
 
 namespace quorvel::test {
@@ -19,12 +20,9 @@ inline QString CompileCatalogue(const QString &root, const QString &language, co
   if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write ") + poPath;
   file.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + po);
   file.close();
-  QProcess msgfmt;
-  msgfmt.start(QStringLiteral("msgfmt"),
-               {QStringLiteral("-o"), folder + QLatin1Char('/') + domain + QStringLiteral(".mo"), poPath});
-  if (!msgfmt.waitForFinished(30000)) return QStringLiteral("msgfmt did not end");
-  if (msgfmt.exitCode() != 0) return QString::fromUtf8(msgfmt.readAllStandardError());
-  return {};
+  const TChildRun msgfmt =
+      RunChild(QStringLiteral("msgfmt"), {QStringLiteral("-o"), folder + QLatin1Char('/') + domain + QStringLiteral(".mo"), poPath});
+  return msgfmt.Ok() ? QString() : QString::fromStdString(msgfmt.Failure());
 }
 
 }  // namespace quorvel::test

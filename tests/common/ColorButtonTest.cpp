@@ -9,6 +9,7 @@
 #include "WidgetPictures.h"
 #include "common/storage/IniFile.h"
 #include "common/ui/ColorButton.h"
+#include "support/TestMain.h"
 
 using namespace quorvel;
 
@@ -161,5 +162,5 @@ class ColorButtonTest : public QObject {
   }
 };
 
-QTEST_MAIN(ColorButtonTest)
+QUORVEL_TEST_MAIN(ColorButtonTest)
 #include "ColorButtonTest.moc"

@@ -1,7 +1,6 @@
 #include "common/files/Files.h"
 #include "common/web/Download.h"
 
-#include "CoreApplication.h"
 #include "LocalHttpServer.h"
 #include "Printers.h"
 
@@ -22,7 +21,6 @@ using namespace quorvel;
 namespace {
 
 // Downloads wait in an event loop, which needs the application object.
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 // The local server's answers: plain, redirected, cut short, silent, large.
 struct TLocalServer : test::TLocalHttpServer {

@@ -2,6 +2,7 @@
 // a full disk (EFBIG instead of a signal), so a test sees what the program does when a write fails.
 #pragma once
 
+#include "ChildRun.h"
 #include "common/files/Process.h"
 
 #include <QProcess>
@@ -22,9 +23,14 @@ inline TRunResult RunWithFileSizeLimit(const QString &program, const QStringList
   });
   TRunResult result;
   process.start();
-  if (!process.waitForStarted(-1)) return result;
-  process.waitForFinished(-1);
-  result.End = process.exitStatus() == QProcess::NormalExit ? TRunResult::TEnd::Exited : TRunResult::TEnd::Crashed;
+  if (!process.waitForStarted(kChildWaitMs)) return result;
+  if (!process.waitForFinished(kChildWaitMs)) {
+    process.kill();
+    process.waitForFinished(kChildWaitMs);
+    result.End = TRunResult::TEnd::TimedOut;
+  } else {
+    result.End = process.exitStatus() == QProcess::NormalExit ? TRunResult::TEnd::Exited : TRunResult::TEnd::Crashed;
+  }
   result.ExitCode = static_cast<quint32>(process.exitCode());
   result.Output = process.readAllStandardOutput();
   result.Errors = process.readAllStandardError();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 using namespace quorvel;
 
@@ -78,6 +79,11 @@ TEST(Formatting, TimesOfDay) {
   EXPECT_NEAR(RoundTimeToStep(15, 100 + 36007.0 / 86400), 100 + 36000.0 / 86400, 1e-9);
   EXPECT_NEAR(RoundTimeToStep(15, 100 + 36008.0 / 86400), 100 + 36015.0 / 86400, 1e-9);
   EXPECT_NEAR(RoundTimeToStep(60, 100 + 86399.0 / 86400), 101, 1e-9);
+}
+
+TEST(Formatting, TwoDigits) {
+  const std::pair<qint64, const char *> cases[] = {{0, "00"}, {7, "07"}, {42, "42"}, {123, "123"}, {-5, "-5"}};
+  for (const auto &[value, expected] : cases) EXPECT_EQ(TwoDigits(value), QString::fromLatin1(expected)) << value;
 }
 
 TEST(Formatting, Booleans) {

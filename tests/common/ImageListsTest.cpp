@@ -3,6 +3,7 @@
 
 #include "WidgetPictures.h"
 #include "common/ui/ImageLists.h"
+#include "support/TestMain.h"
 
 using namespace quorvel;
 
@@ -150,5 +151,5 @@ class ImageListsTest : public QObject {
   }
 };
 
-QTEST_MAIN(ImageListsTest)
+QUORVEL_TEST_MAIN(ImageListsTest)
 #include "ImageListsTest.moc"

@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "ChildRun.h"
 #include "common/base/Errors.h"
 #include "common/storage/IniXml.h"
 
@@ -155,10 +155,7 @@ TEST_F(IniXmlTest, EveryByteValueReadsBackAfterSaving) {
   EXPECT_EQ(list[2], QByteArray(" padded "));
 
   // Other XML tools take the file as it is.
-  QProcess lint;
-  lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-  ASSERT_TRUE(lint.waitForFinished(30000));
-  EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+  ASSERT_CHILD_OK(test::RunChild(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}));
 }
 
 TEST_F(IniXmlTest, OlderFilesWithCharacterReferencesStillRead) {

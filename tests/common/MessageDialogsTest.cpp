@@ -8,6 +8,7 @@
 
 #include "WidgetPictures.h"
 #include "common/ui/MessageDialogs.h"
+#include "support/TestMain.h"
 
 using namespace quorvel;
 
@@ -129,5 +130,5 @@ class MessageDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(MessageDialogsTest)
+QUORVEL_TEST_MAIN(MessageDialogsTest)
 #include "MessageDialogsTest.moc"

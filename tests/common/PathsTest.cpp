@@ -19,6 +19,9 @@ TEST(Paths, TrailingSeparators) {
   EXPECT_EQ(AddTrailingSlash(""), "");
   EXPECT_EQ(AddTrailingSlash("/a"), "/a/");
   EXPECT_EQ(AddTrailingSlash("/a/"), "/a/");
+  EXPECT_EQ(SlashTerminated(""), "/");
+  EXPECT_EQ(SlashTerminated("/a"), "/a/");
+  EXPECT_EQ(SlashTerminated("/a/"), "/a/");
   EXPECT_EQ(RemoveTrailingSlash("/a/"), "/a");
   EXPECT_EQ(RemoveTrailingSlash("/a//"), "/a/");
   EXPECT_EQ(RemoveTrailingSlash("/a"), "/a");

@@ -13,6 +13,7 @@
 #include "common/files/TempFiles.h"
 #include "common/ui/QuorvelCustomForm.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 using namespace quorvel;
 
@@ -187,5 +188,5 @@ class QuorvelCustomFormTest : public QObject {
   }
 };
 
-QTEST_MAIN(QuorvelCustomFormTest)
+QUORVEL_TEST_MAIN(QuorvelCustomFormTest)
 #include "QuorvelCustomFormTest.moc"

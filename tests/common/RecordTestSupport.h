@@ -1,7 +1,6 @@
 // Records for tests: blank ones and their dates.
 #pragma once
 
-#include "CoreApplication.h"
 #include "imagedata/record/ImageData.h"
 
 #include <QDate>

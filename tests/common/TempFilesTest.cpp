@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quorvel;
 
@@ -93,6 +95,32 @@ TEST(CreateUniqueTempFile, AFolderThatCannotHoldTheFileRaisesTheError) {
   } catch (const Error &e) {
     EXPECT_EQ(e.Message(), "Temporäre Datei \"" + dir.path() + "/missing/et{UniqueID}.arg\" konnte nicht erstellt werden.");
   }
+}
+
+// The number of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(RunFolders, AKilledRunsFoldersGoAndLiveRunsKeepTheirs) {
+  const QString temp = GetTempFolder();
+  const QString dead = temp + QStringLiteral("run-%1-kmz3-AbCdEf").arg(EndedProcess());
+  const QString other = temp + QStringLiteral("run-something-else");
+  const QString foreign = temp + QStringLiteral("quorvel_kmz_3_AbCdEf");
+  for (const QString &folder : {dead + "/files/a/b", other, foreign}) ASSERT_TRUE(QDir().mkpath(folder));
+  QFile(dead + "/files/a/b/x.png").open(QIODevice::WriteOnly);
+  const auto own = CreateRunFolder(QStringLiteral("kmz4"));
+  EXPECT_TRUE(QFileInfo(own->path()).fileName().startsWith(QStringLiteral("run-%1-kmz4-").arg(getpid())));
+  EXPECT_EQ(QFileInfo(own->path()).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+
+  RemoveDeadRunFolders();
+  EXPECT_FALSE(QFileInfo::exists(dead));
+  for (const QString &kept : {own->path(), other, foreign}) EXPECT_TRUE(QFileInfo(kept).isDir()) << kept.toStdString();
+  QDir(other).removeRecursively();
+  QDir(foreign).removeRecursively();
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ TEST(TextTools, EncodeForUrlOrHtml) {
   EXPECT_EQ(EncodeForUrlOrHtml(text, true, false), QByteArray("a%20b%26%C3%BC"));
   EXPECT_EQ(EncodeForUrlOrHtml(text, true, true), QByteArray("a%%20b%%26%%C3%%BC"));
   EXPECT_EQ(EncodeForUrlOrHtml(text, false, false), QByteArray("a b&#38;&#252;"));
+  EXPECT_EQ(EncodeForHtml(text), QStringLiteral("a b&#38;&#252;"));
+  EXPECT_EQ(HtmlLink(QStringLiteral("https://x.org/?a=1&b=\"2\""), QStringLiteral("<b>")),
+            QStringLiteral("<a href=\"https://x.org/?a=1&amp;b=&quot;2&quot;\">&lt;b&gt;</a>"));
   EXPECT_EQ(EncodeForUrlOrHtml(QStringLiteral("!,-.:;?"), true, false), QByteArray("!,-.:;?"));
   // One reference per code point: an emoji is one character, a lone surrogate the replacement character.
   EXPECT_EQ(EncodeForUrlOrHtml(QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), false, false), QByteArray("a&#128512;b"));

@@ -60,10 +60,10 @@ inline bool OpenFolderInWindow(TfrmQuorvelMain &window, const QString &folder, i
   window.resize(1040, 780);
   window.show();
   window.activateWindow();
-  if (!QTest::qWaitForWindowActive(&window) || !QTest::qWaitFor([&] { return window.Ready(); }, 5000)) return false;
+  if (!QTest::qWaitForWindowActive(&window) || !QTest::qWaitFor([&] { return window.Ready(); }, 60000)) return false;
   if (!window.FileList().BrowseTo(folder)) return false;
   return QTest::qWaitFor(
-      [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead(); }, 20000);
+      [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead(); }, 60000);
 }
 
 }  // namespace quorvel

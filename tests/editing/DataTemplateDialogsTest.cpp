@@ -10,6 +10,7 @@
 #include "common/interaction/TextQuery.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,5 +194,5 @@ class DataTemplateDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(DataTemplateDialogsTest)
+QUORVEL_TEST_MAIN(DataTemplateDialogsTest)
 #include "DataTemplateDialogsTest.moc"

@@ -1,3 +1,4 @@
+#include "../common/ChildRun.h"
 #include "editing/EditDataForm.h"
 
 #include "common/files/Process.h"
@@ -355,7 +356,7 @@ TEST(EditDataForm, HostileContactValuesFromAFileOpenNothing) {
     const TRunResult result = RunAndCapture(
         QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
                                      QStringLiteral("-XMP-iptcCore:CreatorWorkEmail=") + c.email,
-                                     QStringLiteral("-XMP-iptcCore:CreatorWorkURL=") + c.url, file});
+                                     QStringLiteral("-XMP-iptcCore:CreatorWorkURL=") + c.url, file}, quorvel::test::kChildWaitMs);
     ASSERT_TRUE(result.Exited() && result.ExitCode == 0) << result.Errors.toStdString();
     auto record = TImageData::CreateEmpty(file);
     record->EnsureLoaded();

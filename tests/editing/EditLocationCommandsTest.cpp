@@ -15,6 +15,7 @@
 #include "locations/LocationFavorites.h"
 #include "locations/ui/LocationFavorites.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -438,5 +439,5 @@ class EditLocationCommandsTest : public QObject {
   }
 };
 
-QTEST_MAIN(EditLocationCommandsTest)
+QUORVEL_TEST_MAIN(EditLocationCommandsTest)
 #include "EditLocationCommandsTest.moc"

@@ -10,6 +10,7 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -403,5 +404,5 @@ class EditLocationCustomViewTest : public QObject {
   }
 };
 
-QTEST_MAIN(EditLocationCustomViewTest)
+QUORVEL_TEST_MAIN(EditLocationCustomViewTest)
 #include "EditLocationCustomViewTest.moc"

@@ -5,6 +5,7 @@
 #include "common/interaction/Prompt.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -336,5 +337,5 @@ class EditLocationDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(EditLocationDialogTest)
+QUORVEL_TEST_MAIN(EditLocationDialogTest)
 #include "EditLocationDialogTest.moc"

@@ -1,6 +1,7 @@
 // The edit dialog's per-field menus on every kind of control, the list boxes' clipboard and delete
 // actions, the country boxes, the bold marks of changed values, the enabled states, the keywords made
 // from other fields, and the template manager's use of the dialog.
+#include "../common/ChildRun.h"
 #include "editing/ui/EditLocation.h"
 
 #include "../common/EditDialogTesting.h"
@@ -13,6 +14,7 @@
 #include "imagedata/record/ImageDataItem.h"
 #include "locations/LocationFavorites.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QLineEdit>
 #include <QListWidget>
@@ -472,9 +473,8 @@ class EditLocationFieldMenuTest : public QObject {
     QVERIFY(po.open(QIODevice::WriteOnly));
     po.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\nmsgid \"Germany\"\nmsgstr \"Deutschland\"\n");
     po.close();
-    QCOMPARE(QProcess::execute(msgfmt, {QStringLiteral("-o"), locale.filePath(QStringLiteral("de/LC_MESSAGES/default.mo")),
-                                        po.fileName()}),
-             0);
+    QVERIFY_CHILD_OK(
+        test::RunChild(msgfmt, {QStringLiteral("-o"), locale.filePath(QStringLiteral("de/LC_MESSAGES/default.mo")), po.fileName()}));
     // The settings bind their own folder; the test's catalogue comes after them.
     auto settings = MakeSettings();
     BindTranslationFolder(locale.path());
@@ -552,5 +552,5 @@ class EditLocationFieldMenuTest : public QObject {
   }
 };
 
-QTEST_MAIN(EditLocationFieldMenuTest)
+QUORVEL_TEST_MAIN(EditLocationFieldMenuTest)
 #include "EditLocationFieldMenuTest.moc"

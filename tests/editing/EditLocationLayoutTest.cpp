@@ -9,6 +9,7 @@
 #include "imagedata/record/ImageDataItem.h"
 #include "preview/ui/ImageView.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -276,7 +277,7 @@ class EditLocationLayoutTest : public QObject {
   }
 };
 
-int main(int argc, char **argv) {
+static int EditLocationLayoutTestMain(int argc, char **argv) {
   // A screen of a common desktop's size: the default offscreen one is narrower than the dialog with
   // several images.
   QTemporaryDir folder;
@@ -291,4 +292,6 @@ int main(int argc, char **argv) {
   QTEST_SET_MAIN_SOURCE_PATH
   return QTest::qExec(&test, argc, argv);
 }
+
+QUORVEL_TEST_CUSTOM_MAIN(EditLocationLayoutTest, EditLocationLayoutTestMain)
 #include "EditLocationLayoutTest.moc"

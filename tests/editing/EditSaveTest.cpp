@@ -1,11 +1,10 @@
 // Typed positions saved by qvinfo edit --save read back from ExifTool.
+#include "../common/ChildRun.h"
 #include "common/files/Process.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 namespace {
@@ -23,28 +22,25 @@ TEST(EditSave, TypedPositionsReadBackFromExifTool) {
   };
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  quorvel::test::TChildSetup ownHome;
   for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_DOCUMENTS_DIR"})
-    environment.insert(QString::fromLatin1(name), dir.filePath(QStringLiteral("home")));
+    ownHome.Environment.insert(QString::fromLatin1(name), dir.filePath(QStringLiteral("home")));
   int number = 0;
   for (const Case &c : cases) {
     const QString file = dir.filePath(QStringLiteral("typed%1.jpg").arg(++number));
     ASSERT_TRUE(QFile::copy(kImages + QStringLiteral("Canon.jpg"), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    QProcess qvinfo;
-    qvinfo.setProcessEnvironment(environment);
     QStringList arguments{QStringLiteral("edit"), QStringLiteral("--save")};
     if (c.feet) arguments << QStringLiteral("--feet");
-    qvinfo.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), arguments + QStringList{file} + c.typed);
-    ASSERT_TRUE(qvinfo.waitForFinished(120000));
-    ASSERT_EQ(qvinfo.exitCode(), 0) << qvinfo.readAllStandardError().toStdString();
+    ASSERT_CHILD_OK(
+        quorvel::test::RunChild(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), arguments + QStringList{file} + c.typed, ownHome));
 
-    const quorvel::TRunResult result = quorvel::RunAndCapture(
+    const quorvel::test::TChildRun result = quorvel::test::RunChild(
         QStringLiteral("exiftool"), {QStringLiteral("-n"), QStringLiteral("-s3"), QStringLiteral("-GPSLatitude"),
                                      QStringLiteral("-GPSLongitude"), QStringLiteral("-GPSAltitude"), file});
-    ASSERT_TRUE(result.Exited() && result.ExitCode == 0);
-    const QStringList values = QString::fromUtf8(result.Output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(values.size(), 3) << result.Output.toStdString();
+    ASSERT_CHILD_OK(result);
+    const QStringList values = QString::fromUtf8(result.Output()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(values.size(), 3) << result.Output().toStdString();
     EXPECT_NEAR(values[0].toDouble(), c.latitude, 1e-6);
     EXPECT_NEAR(values[1].toDouble(), c.longitude, 1e-6);
     EXPECT_NEAR(values[2].toDouble(), c.altitude, 0.01);

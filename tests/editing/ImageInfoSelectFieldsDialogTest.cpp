@@ -6,6 +6,7 @@
 #include "common/interaction/TextQuery.h"
 #include "exiftool/ExifTool.h"
 #include "settings/InfoFieldSets.h"
+#include "support/TestMain.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -143,5 +144,5 @@ class ImageInfoSelectFieldsDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(ImageInfoSelectFieldsDialogTest)
+QUORVEL_TEST_MAIN(ImageInfoSelectFieldsDialogTest)
 #include "ImageInfoSelectFieldsDialogTest.moc"

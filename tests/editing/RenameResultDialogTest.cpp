@@ -2,6 +2,7 @@
 
 #include "../common/WidgetPictures.h"
 #include "editing/RenameResultList.h"
+#include "support/TestMain.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -65,5 +66,5 @@ class RenameResultDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(RenameResultDialogTest)
+QUORVEL_TEST_MAIN(RenameResultDialogTest)
 #include "RenameResultDialogTest.moc"

@@ -3,6 +3,7 @@
 #include "../common/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/TextQuery.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -155,5 +156,5 @@ class SetColumnsAndCaptionsDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(SetColumnsAndCaptionsDialogTest)
+QUORVEL_TEST_MAIN(SetColumnsAndCaptionsDialogTest)
 #include "SetColumnsAndCaptionsDialogTest.moc"

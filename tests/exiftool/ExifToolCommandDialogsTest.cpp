@@ -1,3 +1,4 @@
+#include "../common/ChildRun.h"
 #include "common/files/Process.h"
 #include "common/interaction/Prompt.h"
 #include "exiftool/ExifToolCommandSettings.h"
@@ -10,6 +11,7 @@
 #include "../common/ModalTesting.h"
 #include "../common/WidgetPictures.h"
 #include "StandInExifTool.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -166,7 +168,7 @@ class ExifToolCommandDialogsTest : public QObject {
 
     TExifToolCommand expanded = command;
     const TRunResult direct = RunAndCapture(QStringLiteral("exiftool"),
-                                            ExifToolCommandArguments(expanded, true, {}) + files);
+                                            ExifToolCommandArguments(expanded, true, {}) + files, quorvel::test::kChildWaitMs);
     QCOMPARE(output, QString::fromUtf8(direct.Output));
     QVERIFY(output.contains(QStringLiteral("GPSLatitude")));
     QVERIFY(info.startsWith(QStringLiteral("ExifTool processed 2 image files in ")));
@@ -199,7 +201,7 @@ class ExifToolCommandDialogsTest : public QObject {
     QVERIFY(RunExifToolCommandForFiles(nullptr, context, {file}, command));
     QVERIFY(linkShown);
     QCOMPARE(settings.RunningTime(true).TotalFiles, 0);
-    const TRunResult read = RunAndCapture(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-XMP:Title"), QStringLiteral("--"), file});
+    const TRunResult read = RunAndCapture(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-XMP:Title"), QStringLiteral("--"), file}, quorvel::test::kChildWaitMs);
     QCOMPARE(QString::fromUtf8(read.Output).trimmed(), value);
     QVERIFY(!QFile::exists(QStringLiteral("pwned")));
     QCOMPARE(command.AssignParamHistory(0).first(), value);
@@ -244,5 +246,5 @@ class ExifToolCommandDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(ExifToolCommandDialogsTest)
+QUORVEL_TEST_MAIN(ExifToolCommandDialogsTest)
 #include "ExifToolCommandDialogsTest.moc"

@@ -1,4 +1,4 @@
-#include "../common/CoreApplication.h"
+#include "../common/ChildRun.h"
 #include "common/files/Process.h"
 #include "exiftool/ExifToolCommandExpand.h"
 #include "exiftool/ExifToolCommandRun.h"
@@ -10,10 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -26,25 +26,27 @@ namespace {
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 
-// Runs the event loop until the condition holds. No time limit: a run that never ends is the fault,
-// and the test's own time-out reports it.
-void WaitUntil(const std::function<bool()> &condition) {
+// Runs the event loop until the condition holds; false when it still did not after a child's longest
+// wait.
+[[nodiscard]] bool WaitUntil(const std::function<bool()> &condition) {
+  const QDeadlineTimer deadline(test::kChildWaitMs);
   while (!condition()) {
+    if (deadline.hasExpired()) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QThread::msleep(10);
   }
+  return true;
 }
 
 // Runs to the end with the event loop going, as the window does.
 TExifToolCommandRunResult RunToEnd(const QString &exifTool, const QStringList &arguments, const QStringList &files,
                                    const std::function<void(TExifToolCommandRun &)> &whileRunning = {}) {
-  test::EnsureCoreApplication();
   std::optional<TExifToolCommandRunResult> result;
   TExifToolCommandRun run(exifTool, arguments, files);
   run.OnFinished = [&](const TExifToolCommandRunResult &end) { result = end; };
   run.Start();
   if (whileRunning) whileRunning(run);
-  WaitUntil([&] { return result.has_value(); });
+  EXPECT_TRUE(WaitUntil([&] { return result.has_value(); })) << "the run did not end";
   EXPECT_FALSE(QFile::exists(run.ArgumentFile()) && !result);
   return result.value_or(TExifToolCommandRunResult());
 }
@@ -66,10 +68,11 @@ QString CopyFixture(const QTemporaryDir &dir, const char *fixture, const QString
 }
 
 QString ReadTag(const QString &file, const char *tag) {
-  const TRunResult read = RunAndCapture(QStringLiteral("exiftool"),
-                                        {QStringLiteral("-s3"), QStringLiteral("-charset"), QStringLiteral("filename=utf8"),
-                                         QLatin1Char('-') + QString::fromLatin1(tag), QStringLiteral("--"), file});
-  QByteArray text = read.Output;
+  QByteArray text = test::RunChild(QStringLiteral("exiftool"),
+                                   {QStringLiteral("-s3"), QStringLiteral("-charset"), QStringLiteral("filename=utf8"),
+                                    QLatin1Char('-') + QString::fromLatin1(tag), QStringLiteral("--"), file})
+                        .OrEndTest()
+                        .Output();
   if (text.endsWith('\n')) text.chop(1);
   return QString::fromUtf8(text);
 }
@@ -116,7 +119,7 @@ TEST(ExifToolCommandRun, ExportsGiveWhatExifToolGivesDirectly) {
     ASSERT_NE(found, defaults.end());
     const QStringList arguments = ExifToolCommandArguments(*found, true, {});
     const TExifToolCommandRunResult result = RunToEnd(QStringLiteral("exiftool"), arguments, files);
-    const TRunResult direct = RunAndCapture(QStringLiteral("exiftool"), arguments + files);
+    const TRunResult direct = RunAndCapture(QStringLiteral("exiftool"), arguments + files, quorvel::test::kChildWaitMs);
     ASSERT_TRUE(direct.Exited());
     EXPECT_FALSE(result.Output.isEmpty()) << name;
     EXPECT_EQ(result.Output, direct.Output) << name;
@@ -132,7 +135,7 @@ TEST(ExifToolCommandRun, CancelEndsASlowExifToolSoon) {
   qint64 pid = 0;
   const TExifToolCommandRunResult result =
       RunToEnd(standIn, {QStringLiteral("-all")}, {dir.filePath(QStringLiteral("x.jpg"))}, [&](TExifToolCommandRun &run) {
-        WaitUntil([&] { return (pid = ReadyStandIn(dir)) != 0; });
+        ASSERT_TRUE(WaitUntil([&] { return (pid = ReadyStandIn(dir)) != 0; })) << "the stand-in did not start";
         run.Cancel();
       });
   EXPECT_TRUE(result.Started);
@@ -150,7 +153,7 @@ TEST(ExifToolCommandRun, AStandInThatIgnoresTheRequestIsKilledAfterTheGrace) {
   QElapsedTimer sinceCancel;
   const TExifToolCommandRunResult result =
       RunToEnd(standIn, {}, {dir.filePath(QStringLiteral("x.jpg"))}, [&](TExifToolCommandRun &run) {
-        WaitUntil([&] { return (pid = ReadyStandIn(dir)) != 0; });
+        ASSERT_TRUE(WaitUntil([&] { return (pid = ReadyStandIn(dir)) != 0; })) << "the stand-in did not start";
         sinceCancel.start();
         run.Cancel();
       });
@@ -222,10 +225,10 @@ TEST(ExifToolCommandRun, QvinfoRunsANamedCommandWithItsInputs) {
       {{"Title", image, "--commands", dir.filePath(QStringLiteral("missing.xml"))}, 1},
   };
   for (const Case &c : cases) {
-    QProcess qvinfo;
-    qvinfo.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), QStringList{QStringLiteral("exiftool-command")} + c.Arguments);
-    ASSERT_TRUE(qvinfo.waitForFinished(-1));
-    EXPECT_EQ(qvinfo.exitCode(), c.Exit) << qPrintable(c.Arguments.join(u' ')) << qvinfo.readAllStandardError().constData();
+    const test::TChildRun qvinfo =
+        test::RunChild(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), QStringList{QStringLiteral("exiftool-command")} + c.Arguments);
+    ASSERT_TRUE(qvinfo.Result.Exited()) << qvinfo.Failure();
+    EXPECT_EQ(static_cast<int>(qvinfo.Result.ExitCode), c.Exit) << qvinfo.Failure();
   }
   EXPECT_EQ(ReadTag(image, "XMP:Title"), QStringLiteral("x -all= $(id)"));
 }

@@ -1,3 +1,4 @@
+#include "../common/ChildRun.h"
 #include "exiftool/ExifToolRead.h"
 
 #include "common/files/Process.h"
@@ -191,9 +192,9 @@ TEST_F(RealRead, ImageAndSidecarMeetInOneItemOrTwo) {
   const QString image = dir.filePath("photo.jpg");
   ASSERT_TRUE(QFile::copy(kImages + "Canon.jpg", image));
   QFile::setPermissions(image, QFile::ReadOwner | QFile::WriteOwner);
-  RunAndCapture("exiftool", {"-overwrite_original", "-XMP-dc:Title=Same", "-XMP-dc:Description=Image", image});
-  RunAndCapture("exiftool", {"-o", dir.filePath("photo.XMP"), image});
-  RunAndCapture("exiftool", {"-overwrite_original", "-XMP-dc:Description=Sidecar", dir.filePath("photo.XMP")});
+  ASSERT_CHILD_OK(test::RunChild("exiftool", {"-overwrite_original", "-XMP-dc:Title=Same", "-XMP-dc:Description=Image", image}));
+  ASSERT_CHILD_OK(test::RunChild("exiftool", {"-o", dir.filePath("photo.XMP"), image}));
+  ASSERT_CHILD_OK(test::RunChild("exiftool", {"-overwrite_original", "-XMP-dc:Description=Sidecar", dir.filePath("photo.XMP")}));
   ASSERT_TRUE(QFile::exists(dir.filePath("photo.XMP")));
 
   const TExifToolReadResult both = Read(image, 0);
@@ -253,7 +254,7 @@ TEST_F(RealRead, IptcTextsOfACodePageReadRightWithThatCodePage) {
   QFile::setPermissions(image, QFile::ReadOwner | QFile::WriteOwner);
   // Written as code page 1250 bytes, without a character-set record.
   const TRunResult written = RunAndCapture(
-      "exiftool", {"-overwrite_original", "-charset", "iptc=cp1250", QString::fromUtf8("-IPTC:City=Łódź"), image});
+      "exiftool", {"-overwrite_original", "-charset", "iptc=cp1250", QString::fromUtf8("-IPTC:City=Łódź"), image}, quorvel::test::kChildWaitMs);
   ASSERT_EQ(written.ExitCode, 0u) << written.Errors.toStdString();
 
   auto database = std::make_shared<TExifToolLanguageItems>();

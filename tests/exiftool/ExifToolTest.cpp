@@ -1,6 +1,5 @@
 #include "exiftool/ExifTool.h"
 
-#include "../common/CoreApplication.h"
 #include "StandInExifTool.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +46,6 @@ echo "    - FileName : $(basename "$last")"
 class FrontEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::EnsureCoreApplication();
     ASSERT_TRUE(dir.isValid());
     program = test::WriteStandInExifTool(dir.path(), kScript);
     for (const char *name : {"a.jpg", "b.jpg", "a_slow.jpg"}) QFile(dir.filePath(name)).open(QIODevice::WriteOnly);

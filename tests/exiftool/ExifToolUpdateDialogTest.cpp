@@ -1,6 +1,7 @@
 #include "exiftool/ui/ExifToolUpdate.h"
 
 #include "../common/WidgetPictures.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -83,5 +84,5 @@ class ExifToolUpdateDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(ExifToolUpdateDialogTest)
+QUORVEL_TEST_MAIN(ExifToolUpdateDialogTest)
 #include "ExifToolUpdateDialogTest.moc"

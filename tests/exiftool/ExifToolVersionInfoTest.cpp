@@ -1,4 +1,3 @@
-#include "../common/CoreApplication.h"
 #include "exiftool/ExifToolVersionInfo.h"
 #include "geo/DateText.h"
 
@@ -13,7 +12,6 @@ using namespace quorvel;
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 QByteArray Feed(const QByteArray &channelTitle, const QByteArray &items) {
   return "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel><title>" + channelTitle +

@@ -1,6 +1,7 @@
 #include "exiftool/ui/SaveReport.h"
 
 #include "../common/WidgetPictures.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,5 +51,5 @@ class SaveReportDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(SaveReportDialogTest)
+QUORVEL_TEST_MAIN(SaveReportDialogTest)
 #include "SaveReportDialogTest.moc"

@@ -1,7 +1,7 @@
+#include "../common/ChildRun.h"
 #include "geo/Countries.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -63,7 +63,7 @@ TEST(Countries, NamesInAnotherLanguageLeaveTheInterfaceLanguageAlone) {
   file.write("msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
              "msgid \"Germany\"\nmsgstr \"Deutschland\"\n\nmsgid \"In Space\"\nmsgstr \"Im Weltraum\"\n");
   file.close();
-  ASSERT_EQ(QProcess::execute(msgfmt, {QStringLiteral("-o"), locale.filePath(QStringLiteral("de/LC_MESSAGES/default.mo")), po}), 0);
+  ASSERT_CHILD_OK(test::RunChild(msgfmt, {QStringLiteral("-o"), locale.filePath(QStringLiteral("de/LC_MESSAGES/default.mo")), po}));
 
   BindTranslationFolder(locale.path());
   UseLanguage(QStringLiteral("en"));

@@ -1,5 +1,4 @@
 // Distances, bearings and destinations against PROJ's geod on the same sphere.
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "../common/ChildRun.h"
 #include "geo/GeoDistance.h"
 
 namespace quorvel {
@@ -19,13 +19,11 @@ const QStringList kSphere{QStringLiteral("+a=6378135"), QStringLiteral("+es=0"),
 
 // Runs geod on the lines and returns its output lines split into numbers.
 std::vector<std::vector<double>> Geod(const QStringList &args, const QStringList &lines) {
-  QProcess process;
-  process.start(QStandardPaths::findExecutable(QStringLiteral("geod")), args + kSphere);
-  process.write(lines.join(QLatin1Char('\n')).toLatin1() + '\n');
-  process.closeWriteChannel();
-  EXPECT_TRUE(process.waitForFinished(60000));
+  test::TChildSetup setup;
+  setup.Input = lines.join(QLatin1Char('\n')).toLatin1() + '\n';
+  const test::TChildRun run = test::RunChild(QStandardPaths::findExecutable(QStringLiteral("geod")), args + kSphere, setup);
   std::vector<std::vector<double>> rows;
-  for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+  for (const QByteArray &line : run.OrEndTest().Output().split('\n')) {
     const QList<QByteArray> fields = line.simplified().split(' ');
     if (fields.size() < 3) continue;
     rows.push_back({fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble()});

@@ -1,7 +1,7 @@
 // qvinfo tz against the database laid beside the program.
+#include "../common/ChildRun.h"
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,14 @@ struct Result {
 };
 
 Result RunTz(const QStringList &args, const QByteArray &input = {}) {
-  QProcess process;
-  process.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), QStringList{QStringLiteral("tz")} + args);
-  process.write(input);
-  process.closeWriteChannel();
-  EXPECT_TRUE(process.waitForFinished(60000));
-  QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+  quorvel::test::TChildSetup setup;
+  setup.Input = input;
+  const quorvel::test::TChildRun run =
+      quorvel::test::RunChild(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), QStringList{QStringLiteral("tz")} + args, setup);
+  run.ExitedOrEndTest();
+  QList<QByteArray> lines = run.Output().split('\n');
   lines.removeAll(QByteArray());
-  return {process.exitCode(), lines, process.readAllStandardError()};
+  return {static_cast<int>(run.Result.ExitCode), lines, run.Result.Errors};
 }
 
 QJsonObject Json(const QByteArray &line) { return QJsonDocument::fromJson(line).object(); }

@@ -1,4 +1,3 @@
-#include "../common/CoreApplication.h"
 #include "common/files/Logger.h"
 #include "common/interaction/Prompt.h"
 #include "geo/GeoValues.h"
@@ -22,7 +21,6 @@ using namespace quorvel;
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QByteArray kNearby =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?><geonames><geoname><toponymName>Schwabing</toponymName>"

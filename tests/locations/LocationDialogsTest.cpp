@@ -7,6 +7,7 @@
 #include "common/interaction/Prompt.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "support/TestMain.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -100,5 +101,5 @@ class LocationDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(LocationDialogsTest)
+QUORVEL_TEST_MAIN(LocationDialogsTest)
 #include "LocationDialogsTest.moc"

@@ -14,6 +14,7 @@
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapEditPanel.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -374,5 +375,5 @@ class LocationFavoritesDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(LocationFavoritesDialogTest)
+QUORVEL_TEST_MAIN(LocationFavoritesDialogTest)
 #include "LocationFavoritesDialogTest.moc"

@@ -1,3 +1,4 @@
+#include "../common/ChildRun.h"
 #include "common/base/Errors.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -117,7 +117,7 @@ TEST(LocationFavorites, SavedFileIsValidXmlAndReadsBack) {
   favorites.SaveToFile(file);
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (!xmllint.isEmpty()) {
-    EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), file}), 0);
+    ASSERT_CHILD_OK(test::RunChild(xmllint, {QStringLiteral("--noout"), file}));
   }
 
   TLocationFavorites loaded;

@@ -1,6 +1,5 @@
 #include "locations/LocationSearch.h"
 
-#include "../common/CoreApplication.h"
 #include "../common/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@ using test::TLocalHttpServer;
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 QByteArray Place(const char *osmId, const char *name, const char *lat, const char *lon, const char *geojson) {
   return QByteArray("<place place_id=\"9") + osmId + "\" osm_id=\"" + osmId + "\" display_name=\"" + name +

@@ -4,6 +4,7 @@
 #include "../common/WidgetPictures.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/LocationFavorites.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QtTest>
 
@@ -31,14 +33,22 @@ class PlaceSearchDialogsTest : public QObject {
   }
 
  private Q_SLOTS:
+  // The reason and the address come from outside (a server's reason phrase): shown as written, never
+  // as a heading or a link of the server's.
   void xmlErrorShowsReasonPlaceAndText() {
-    TXmlReplyProblem problem{QStringLiteral("Start-end tags mismatch"), 2, 17};
+    TXmlReplyProblem problem{
+        QStringLiteral("<h1 style=\"color:red\">Start-end tags mismatch</h1><a href=\"http://127.0.0.1:1/\">more</a>"), 2,
+        17};
     const QByteArray xml = "<html>\n<body><p>Busy</body></html>";
-    TfrmXmlParseError dialog(nullptr, xml, QStringLiteral("https://places.invalid/search?q=x"), problem);
+    const QString url = QStringLiteral("https://places.invalid/search?q=<b>x</b>");
+    TfrmXmlParseError dialog(nullptr, xml, url, problem);
     dialog.show();
+    QCOMPARE(dialog.lblErrorText->textFormat(), Qt::PlainText);
     QCOMPARE(dialog.lblErrorText->text(), problem.Reason);
     QCOMPARE(dialog.lblErrorLineAndPos->text(), QStringLiteral("Line: 2, Position in Line: 17"));
-    QCOMPARE(dialog.lblSrcUrl->toolTip(), QStringLiteral("https://places.invalid/search?q=x"));
+    QTextDocument tip;
+    tip.setHtml(dialog.lblSrcUrl->toolTip());
+    QCOMPARE(tip.toPlainText(), url);
     QCOMPARE(dialog.memXml->toPlainText(), QString::fromLatin1(xml));
     dialog.btnCopyToClipboard->click();
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(xml));
@@ -128,5 +138,5 @@ class PlaceSearchDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(PlaceSearchDialogsTest)
+QUORVEL_TEST_MAIN(PlaceSearchDialogsTest)
 #include "PlaceSearchDialogsTest.moc"

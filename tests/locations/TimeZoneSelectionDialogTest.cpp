@@ -2,6 +2,7 @@
 
 #include "../common/WidgetPictures.h"
 #include "geo/OlsonTZData.h"
+#include "support/TestMain.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -76,5 +77,5 @@ class TimeZoneSelectionDialogTest : public QObject {
   TOlsonTZData data;
 };
 
-QTEST_MAIN(TimeZoneSelectionDialogTest)
+QUORVEL_TEST_MAIN(TimeZoneSelectionDialogTest)
 #include "TimeZoneSelectionDialogTest.moc"

@@ -5,6 +5,7 @@
 #include "MapPageHarness.h"
 #include "map/ui/MapView.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,7 +118,7 @@ class LocationSearchDialogTest : public QObject {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) {
+static int LocationSearchDialogTestMain(int argc, char **argv) {
   QTemporaryDir home;
   qputenv("HOME", home.path().toUtf8());
   qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
@@ -129,5 +130,7 @@ int main(int argc, char **argv) {
   quorvel::LocationSearchDialogTest test;
   return QTest::qExec(&test, argc, argv);
 }
+
+QUORVEL_TEST_CUSTOM_MAIN(LocationSearchDialogTest, LocationSearchDialogTestMain)
 
 #include "LocationSearchDialogTest.moc"

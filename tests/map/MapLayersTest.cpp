@@ -3,10 +3,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "../common/ChildRun.h"
 #include "common/base/Errors.h"
 #include "map/layers/MapLayerOptions.h"
 #include "map/layers/MapLayers.h"
@@ -209,7 +209,7 @@ TEST_F(MapLayersFile, SaveAndLoadRoundTrip) {
   FLayers.SaveToFile(m_File);
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (!xmllint.isEmpty()) {
-    EXPECT_EQ(QProcess::execute(xmllint, {QStringLiteral("--noout"), m_File}), 0);
+    ASSERT_CHILD_OK(test::RunChild(xmllint, {QStringLiteral("--noout"), m_File}));
   }
   EXPECT_FALSE(QFile::exists(m_File + QStringLiteral(".bak")));
 

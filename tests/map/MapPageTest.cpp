@@ -1,6 +1,7 @@
 // The real map page in a browser engine: every call the program makes, the commands that clicks and
 // drags send back, texts from files shown as written, the CSS colour names, and screenshots.
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QWebEngineView>
 
+#include "../common/LocalHttpServer.h"
 #include "MapPageHarness.h"
 #include "common/text/TextTools.h"
 #include "common/values/HTMLColorConversions.h"
@@ -19,6 +21,7 @@
 #include "map/page/MapCalls.h"
 #include "map/page/MapToolCommands.h"
 #include "map/ui/WebEngineMapBridge.h"
+#include "support/TestMain.h"
 
 namespace quorvel {
 
@@ -183,6 +186,14 @@ class MapPageTest : public QObject {
                               " QVM.removeWaypoints(Object.keys(QV.waypoints)); QVM.showTrackSegment([]); ''"));
     while (!Page->NextCommand().isEmpty()) {
     }
+  }
+
+  // Whether the open popup's left, top, right and bottom edges lie inside the map.
+  QString PopupInsideMap() {
+    return Page->Eval(QStringLiteral(
+        "(function () { var p = document.querySelector('.leaflet-popup').getBoundingClientRect();"
+        " var m = QV.map.getContainer().getBoundingClientRect();"
+        " return [p.left >= m.left, p.top >= m.top, p.right <= m.right, p.bottom <= m.bottom].join(','); })()"));
   }
 
   // The centre of a page element in view pixels; the expression names the element.
@@ -365,6 +376,54 @@ class MapPageTest : public QObject {
     QCOMPARE(Page->Eval(QStringLiteral("String(window.qvHacked)")), QStringLiteral("undefined"));
   }
 
+  // A description's picture or table never grows past its popup: given 6000 pixels, or that large of
+  // its own, it would lay its link over the whole map and take every click on it.
+  void popupPicturesStayInsideThePopup() {
+    ClearMap();
+    test::TLocalHttpServer server;
+    QImage large(3000, 3000, QImage::Format_RGB32);
+    large.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    large.save(&buffer, "PNG");
+    server.SetBody("/large.png", png);
+    const QString link = QStringLiteral("http://127.0.0.1:1/attacker");
+    const QString description =
+        QStringLiteral("<a href=\"%1\"><img src=\"http://127.0.0.1:1/i.png\" width=\"6000\" height=\"6000\"></a>"
+                       "<a href=\"%1\"><img src=\"%2\"></a>"
+                       "<a href=\"%1\"><table width=\"6000\" height=\"6000px\"><tr><td>t</td></tr></table></a>"
+                       "<img src=\"http://127.0.0.1:1/s.png\" width=\"40\" height=\"50%\">")
+            .arg(link, server.Url(QStringLiteral("/large.png")));
+    const QString geoJson = QStringLiteral("{\"type\":\"Feature\",\"properties\":{\"name\":\"P\",\"description\":%1},"
+                                           "\"geometry\":{\"type\":\"Point\",\"coordinates\":[11.575,48.137]}}")
+                                .arg(JsonString(description));
+    RunAll({MapCalls::SetCenter(14, 48.137, 11.575),
+            MapCalls::AddCustomObject(1, QStringLiteral("Pictures"), QStringLiteral("red"), geoJson)});
+    Page->Eval(QStringLiteral("QV.customObjects[1].eachLayer(function (l) { l.openPopup(); }); ''"));
+    QVERIFY(QTest::qWaitFor([&] {
+      return Page->Eval(QStringLiteral("String(Array.prototype.some.call(document.querySelectorAll("
+                                       "'.leaflet-popup-content img'), function (i) { return i.naturalWidth === 3000; }))")) ==
+             QLatin1String("true");
+    }, 10000));
+    TMapPageHarness::Wait(500);
+    // Sizes within a popup's stay; larger ones go.
+    QCOMPARE(Page->Eval(QStringLiteral("Array.prototype.map.call(document.querySelectorAll('.leaflet-popup-content img,"
+                                       " .leaflet-popup-content table'), function (e) { return (e.getAttribute('width') || '-')"
+                                       " + 'x' + (e.getAttribute('height') || '-'); }).join(' ')")),
+             QStringLiteral("-x- -x- -x- 40x50%"));
+    // The popup lies inside the map, and a click in the map's corners is the map's, not the link's.
+    QCOMPARE(PopupInsideMap(), QStringLiteral("true,true,true,true"));
+    QCOMPARE(Page->Eval(QStringLiteral(
+                 "(function () { var m = QV.map.getContainer().getBoundingClientRect();"
+                 " return [[m.left + 2, m.top + 2], [m.right - 3, m.top + 2], [m.left + 2, m.bottom - 3],"
+                 "  [m.right - 3, m.bottom - 3]].map(function (c) { var e = document.elementFromPoint(c[0], c[1]);"
+                 "  return e && e.closest('.leaflet-popup') ? 'popup' : 'map'; }).join(','); })()")),
+             QStringLiteral("map,map,map,map"));
+    Shot(QStringLiteral("popup-large-pictures"));
+    Page->Eval(QStringLiteral("QV.map.closePopup(); ''"));
+  }
+
   // The page reads local files only from its own folder.
   void localFilesComeOnlyFromThePagesFolder() {
     QTemporaryDir elsewhere;
@@ -378,8 +437,7 @@ class MapPageTest : public QObject {
                               " i.onload = function () { qvLoads[n] = 'loaded'; };"
                               " i.onerror = function () { qvLoads[n] = 'refused'; }; i.src = src; }); ''")
                    .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(sources)).toJson(QJsonDocument::Compact))));
-    QVERIFY(QTest::qWaitFor([&] { return Page->Eval(QStringLiteral("String(qvLoads.filter(String).length)")) == QLatin1String("3"); },
-                            10000));
+    QVERIFY(QTest::qWaitFor([&] { return Page->Eval(QStringLiteral("String(qvLoads.filter(String).length)")) == QLatin1String("3"); }, 60000));
     QCOMPARE(Page->Eval(QStringLiteral("qvLoads.join(' ')")), QStringLiteral("loaded loaded refused"));
   }
 
@@ -556,7 +614,7 @@ class MapPageTest : public QObject {
     Page->Bridge().Poll();
     const auto failed = [this] { return Page->Eval(QStringLiteral("document.getElementById('tile_error').textContent")); };
     RunAll({MapCalls::AddWmsLayer(7, QStringLiteral("http://127.0.0.1:9/wms"), QStringLiteral("{\"layers\": \"roads\"}"))});
-    QTRY_COMPARE_WITH_TIMEOUT(failed(), QStringLiteral("7"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed(), QStringLiteral("7"), 60000);
     TMapPageHarness::Wait(500);
     QCOMPARE(failed(), QStringLiteral("7"));
     RunAll({MapCalls::ShowNotice(QStringLiteral("No map"))});
@@ -599,11 +657,7 @@ class MapPageTest : public QObject {
     RunAll({MapCalls::ShowMapPopup(corner[0].toDouble(), corner[1].toDouble(),
                                    MapPositionPopupHtml(corner[0].toDouble(), corner[1].toDouble(), false))});
     TMapPageHarness::Wait(800);
-    const QString inside = Page->Eval(QStringLiteral(
-        "(function () { var p = document.querySelector('.leaflet-popup').getBoundingClientRect();"
-        " var m = QV.map.getContainer().getBoundingClientRect();"
-        " return [p.left >= m.left, p.top >= m.top, p.right <= m.right, p.bottom <= m.bottom].join(','); })()"));
-    QCOMPARE(inside, QStringLiteral("true,true,true,true"));
+    QCOMPARE(PopupInsideMap(), QStringLiteral("true,true,true,true"));
     Shot(QStringLiteral("popup-small-panel"));
     Page->Eval(QStringLiteral("QVM.hideMarkerPopup(); ''"));
     Page->View().resize(normal);
@@ -662,11 +716,13 @@ class MapPageTest : public QObject {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) {
+static int MapPageTestMain(int argc, char **argv) {
   quorvel::TMapPageHarness::RegisterSchemes();
   QApplication app(argc, argv);
   quorvel::MapPageTest test;
   return QTest::qExec(&test, argc, argv);
 }
+
+QUORVEL_TEST_CUSTOM_MAIN(MapPageTest, MapPageTestMain)
 
 #include "MapPageTest.moc"

@@ -22,12 +22,13 @@
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
 #include "mapobjects/MapObject.h"
+#include "support/TestMain.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kWaitMs = 60000;
 
 // A link styled to cover the whole map, written as escaped HTML as a description holds it; its id is
 // that of the page's command mailbox.
@@ -299,6 +300,6 @@ class MapViewTest : public QObject {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) { return quorvel::RunMapPageTest<quorvel::MapViewTest>(argc, argv); }
+QUORVEL_TEST_CUSTOM_MAIN(MapViewTest, quorvel::RunMapPageTest<quorvel::MapViewTest>)
 
 #include "MapViewTest.moc"

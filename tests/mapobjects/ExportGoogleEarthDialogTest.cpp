@@ -22,6 +22,7 @@
 #include "mapobjects/ui/ExportGoogleEarthDialog.h"
 #include "mapobjects/ui/SelectExportDir.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 using namespace quorvel;
 
@@ -239,5 +240,5 @@ class ExportGoogleEarthDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(ExportGoogleEarthDialogTest)
+QUORVEL_TEST_MAIN(ExportGoogleEarthDialogTest)
 #include "ExportGoogleEarthDialogTest.moc"

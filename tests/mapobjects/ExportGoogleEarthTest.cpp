@@ -1,4 +1,4 @@
-#include "../common/CoreApplication.h"
+#include "../common/ChildRun.h"
 #include "../common/SharedFixtures.h"
 #include "mapobjects/ExportGoogleEarth.h"
 #include "mapobjects/ExportGoogleEarthThread.h"
@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -28,16 +27,6 @@ namespace quorvel {
 namespace {
 
 using test::Fixture;
-
-QString RunTool(const QString &program, const QStringList &arguments, const QByteArray &input = {}) {
-  QProcess process;
-  process.start(program, arguments);
-  process.write(input);
-  process.closeWriteChannel();
-  EXPECT_TRUE(process.waitForFinished(60000)) << program.toStdString();
-  EXPECT_EQ(process.exitCode(), 0) << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 QByteArray Read(const QString &path) {
   QFile file(path);
@@ -74,14 +63,14 @@ class ExportGoogleEarthTest : public ::testing::Test {
     ASSERT_TRUE(QFile::copy(Fixture("Canon.jpg"), photos[0]));
     ASSERT_TRUE(QFile::copy(Fixture("Nikon.jpg"), photos[1]));
     ASSERT_TRUE(QFile::copy(Fixture("Kodak.jpg"), photos[2]));
-    RunTool("exiftool", {"-q", "-overwrite_original", "-gps:all=", "-GPSLatitude=48.123456789", "-GPSLatitudeRef=N",
+    ASSERT_CHILD_OK(test::RunChild("exiftool", {"-q", "-overwrite_original", "-gps:all=", "-GPSLatitude=48.123456789", "-GPSLatitudeRef=N",
                      "-GPSLongitude=11.987654321", "-GPSLongitudeRef=E", "-GPSAltitude=512.5", "-GPSAltitudeRef=0",
                      "-DateTimeOriginal=2021:06:05 14:30:15", "-XMP-exif:DateTimeOriginal=2021:06:05 14:30:15+02:00",
-                     "-Caption-Abstract=<script>]]>", "-XMP-dc:Description=<script>]]>", photos[0]});
-    RunTool("exiftool", {"-q", "-overwrite_original", "-gps:all=", "-GPSLatitude=47.5", "-GPSLatitudeRef=N",
+                     "-Caption-Abstract=<script>]]>", "-XMP-dc:Description=<script>]]>", photos[0]}));
+    ASSERT_CHILD_OK(test::RunChild("exiftool", {"-q", "-overwrite_original", "-gps:all=", "-GPSLatitude=47.5", "-GPSLatitudeRef=N",
                      "-GPSLongitude=10.25", "-GPSLongitudeRef=W", "-DateTimeOriginal=2021:06:05 15:00:00",
-                     "-OffsetTimeOriginal=", photos[1]});
-    RunTool("exiftool", {"-q", "-overwrite_original", "-gps:all=", photos[2]});
+                     "-OffsetTimeOriginal=", photos[1]}));
+    ASSERT_CHILD_OK(test::RunChild("exiftool", {"-q", "-overwrite_original", "-gps:all=", photos[2]}));
 
     const QString csv = dir.filePath("track.csv");
     QFile out(csv);
@@ -90,7 +79,7 @@ class ExportGoogleEarthTest : public ::testing::Test {
               "48.3,12.0,520,2021/06/05,12:20:00\n48.35,12.05,530,2021/06/05,12:30:00\n");
     out.close();
     gpx = dir.filePath("walk.gpx");
-    RunTool("gpsbabel", {"-i", "unicsv", "-f", csv, "-x", "transform,trk=wpt,del", "-o", "gpx", "-F", gpx});
+    ASSERT_CHILD_OK(test::RunChild("gpsbabel", {"-i", "unicsv", "-f", csv, "-x", "transform,trk=wpt,del", "-o", "gpx", "-F", gpx}));
     QList<TGpsTrack *> loaded;
     tracks.LoadFromFile(gpx, &loaded, false, true);
     ASSERT_EQ(loaded.size(), 1);
@@ -146,13 +135,15 @@ TEST_F(ExportGoogleEarthTest, ArchiveReadsBackWithPlacemarksDescriptionsAndTrack
   settings->Fields.SetVisible(TImageDataItemType::ExifTakenDate, true);
   ASSERT_TRUE(Export(std::move(settings)));
   const QString kml = Kml();
-  RunTool("xmllint", {"--noout", kml});
+  ASSERT_CHILD_OK(test::RunChild("xmllint", {"--noout", kml}));
   const QString text = QString::fromUtf8(Read(kml));
   EXPECT_FALSE(text.contains("<script>"));
   EXPECT_TRUE(text.contains("<when>2021-06-05T12:30:15Z</when>")) << "zoned time as UTC";
   EXPECT_TRUE(text.contains("<when>2021-06-05T15:00:00</when>")) << "local time without Z";
 
-  const QString info = RunTool("ogrinfo", {"-ro", "-al", "-geom=ISO_WKT", kml});
+  const test::TChildRun ogrinfo = test::RunChild("ogrinfo", {"-ro", "-al", "-geom=ISO_WKT", kml});
+  ASSERT_CHILD_OK(ogrinfo);
+  const QString info = QString::fromUtf8(ogrinfo.Output());
   // One point per photo with a position, at the record's position.
   QList<std::pair<double, double>> points;
   const QRegularExpression point("Name \\(String\\) = ([^\\n]*)\\n(?:.*\\n)*?\\s*POINT Z? ?\\(([-0-9.]+) ([-0-9.]+)");
@@ -283,7 +274,6 @@ TEST_F(ExportGoogleEarthTest, FolderExportWritesThumbnailsAndKeepsUnchangedOnes)
 }
 
 TEST_F(ExportGoogleEarthTest, ThreadReportsProgressAndItsEndAndSavesTheOptions) {
-  test::EnsureCoreApplication();
   auto settings = Settings();
   settings->ThumbnailSize = 123;
   int progress = 0;
@@ -302,7 +292,7 @@ TEST_F(ExportGoogleEarthTest, ThreadReportsProgressAndItsEndAndSavesTheOptions) 
     }
     EXPECT_TRUE(thread.Success()) << thread.ErrorText().toStdString();
   }
-  EXPECT_TRUE(ended);
+  EXPECT_TRUE(ended) << "the export did not end within a minute";
   EXPECT_EQ(progress, 3);
   EXPECT_EQ(Settings()->ThumbnailSize, 123);
 }

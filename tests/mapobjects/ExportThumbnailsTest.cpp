@@ -1,3 +1,4 @@
+#include "../common/ChildRun.h"
 #include "mapobjects/ExportThumbnails.h"
 
 #include "../common/SharedFixtures.h"
@@ -6,7 +7,6 @@
 
 #include <QImage>
 #include <QImageReader>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "common/base/Errors.h"
@@ -61,9 +61,7 @@ TEST(ExportThumbnailsTest, SizesFollowTheLargestSideWithoutEnlargingAndIconsGetA
 TEST(ExportThumbnailsTest, PortraitStoredAsLandscapeWithOrientation6ComesOutUpright) {
   QTemporaryDir dir;
   const QString source = MakeJpeg(dir, "turned.jpg", 400, 200);
-  QProcess exiftool;
-  exiftool.start("exiftool", {"-q", "-overwrite_original", "-Orientation#=6", source});
-  ASSERT_TRUE(exiftool.waitForFinished(60000));
+  ASSERT_CHILD_OK(test::RunChild("exiftool", {"-q", "-overwrite_original", "-Orientation#=6", source}));
   const QString target = dir.filePath("thumb.jpg");
   EXPECT_EQ(CreateJpegThumbnail(source, target, 160, 0, 0, 80), QSize(80, 160));
   const QImage thumb(target);

@@ -7,13 +7,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
 #include <QtTest>
 
 #include "../common/WidgetPictures.h"
 #include "../map/MapPageHarness.h"
+#include "ZipFixtures.h"
 #include "common/interaction/Prompt.h"
 #include "common/ui/ColorButton.h"
 #include "common/values/HTMLColorConversions.h"
@@ -24,7 +27,9 @@
 #include "mapobjects/MapObjects.h"
 #include "mapobjects/ui/EditMapObject.h"
 #include "mapobjects/ui/EditMapObjects.h"
+#include "mapobjects/ui/UnpackProgress.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 using namespace quorvel;
 
@@ -126,6 +131,34 @@ class MapObjectDialogsTest : public QObject {
     form->edUrl->setText(FHome.filePath(QStringLiteral("missing.kml")));
     form->ShowUrlContent();
     QCOMPARE(prompter.Requests().size(), 1);
+  }
+
+  // An archive unpacked on the window's thread shows its progress once it takes a while, the program's
+  // events run meanwhile, and Esc stops the unpacking.
+  void escStopsTheUnpackingOfALargeArchive() {
+    QTemporaryDir dir;
+    std::vector<test::ZipEntry> entries{{QStringLiteral("doc.kml"), "<kml/>"}};
+    for (int i = 0; i < 2000; ++i) entries.push_back({QStringLiteral("files/%1.png").arg(i), "png"});
+    const QString archive = dir.filePath(QStringLiteral("many.kmz"));
+    QVERIFY(test::MakeZip(archive, entries));
+    QWidget window;
+    window.show();
+    QProgressDialog *shown = nullptr;
+    QTimer esc;
+    esc.setInterval(0);
+    connect(&esc, &QTimer::timeout, this, [&] {
+      shown = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+      if (!shown || !shown->isVisible()) return;
+      esc.stop();
+      QTest::keyClick(shown, Qt::Key_Escape);
+    });
+    esc.start();
+    const QString folder = dir.filePath(QStringLiteral("unpacked"));
+    QVERIFY_THROWS_EXCEPTION(TUnpackCancelled, UnpackKmz(archive, folder, UnpackProgressDialog(&window, 0)));
+    QVERIFY(shown);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    const qsizetype written = QDir(folder + QStringLiteral("/files")).entryList(QDir::Files).size();
+    QVERIFY2(written < 2000, qPrintable(QString::number(written)));
   }
 
   void colourFormEditsOnlyTheColour() {
@@ -277,8 +310,6 @@ class MapObjectDialogsTest : public QObject {
   }
 };
 
-int main(int argc, char **argv) {
-  return RunMapPageTest<MapObjectDialogsTest>(argc, argv);
-}
+QUORVEL_TEST_CUSTOM_MAIN(MapObjectDialogsTest, quorvel::RunMapPageTest<MapObjectDialogsTest>)
 
 #include "MapObjectDialogsTest.moc"

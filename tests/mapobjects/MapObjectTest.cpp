@@ -11,7 +11,9 @@
 #include "ZipFixtures.h"
 #include "common/base/Errors.h"
 #include "common/storage/XmlMarkupLimit.h"
+#include "common/files/ArchiveBudget.h"
 #include "common/files/Files.h"
+#include "common/files/TempFiles.h"
 
 namespace quorvel {
 namespace {
@@ -109,9 +111,11 @@ TEST_F(MapObjectTest, LocalReferencesOfAKmlAreCopiedAndMadeAbsoluteAndThoseLeavi
 
 TEST_F(MapObjectTest, KmzArchiveIsUnpackedWithItsReferencesAndHostileEntriesStayOut) {
   const QString archive = Path("places.kmz");
+  // An absolute name into this test's own folder: a write there shows below.
+  const QString absolute = Path("absolute.txt");
   ASSERT_TRUE(test::MakeZip(archive, {{"files/x.png", "png"},
                                       {"../escape.txt", "bad"},
-                                      {"/tmp/absolute.txt", "bad"},
+                                      {absolute, "bad"},
                                       {"files/../../up.txt", "bad"},
                                       {"link", "/etc/passwd", true},
                                       {"doc.kml", "<kml><href>files/x.png</href><href>link</href></kml>"}}));
@@ -122,14 +126,15 @@ TEST_F(MapObjectTest, KmzArchiveIsUnpackedWithItsReferencesAndHostileEntriesStay
   EXPECT_EQ(content, QStringLiteral("<kml><href>") + folder + QStringLiteral("files/x.png</href><href>link</href></kml>"));
   QStringList refused = object.RefusedEntries();
   refused.sort();
-  EXPECT_EQ(refused, (QStringList{"../escape.txt", "/tmp/absolute.txt", "files/../../up.txt", "link"}));
+  QStringList expected{"../escape.txt", absolute, "files/../../up.txt", "link"};
+  expected.sort();
+  EXPECT_EQ(refused, expected);
 
   QStringList written;
   QDirIterator it(dir.path(), QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) written << QDir(dir.path()).relativeFilePath(it.next());
   written.sort();
   EXPECT_EQ(written, (QStringList{"places.kmz"}));
-  EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/absolute.txt")));
   QStringList unpacked;
   QDirIterator inner(folder, QDir::Files | QDir::System | QDir::Hidden, QDirIterator::Subdirectories);
   while (inner.hasNext()) unpacked << QDir(folder).relativeFilePath(inner.next());
@@ -231,13 +236,43 @@ TEST_F(MapObjectTest, MainDocumentOfAKmzIsTheFirstKmlAtTheRootElseTheFirstInArch
 
 TEST_F(MapObjectTest, KmzWithTooManyEntriesIsRefused) {
   std::vector<test::ZipEntry> entries;
-  for (int i = 0; i <= 10000; ++i) entries.push_back({QStringLiteral("e%1").arg(i), {}});
+  for (int i = 0; i <= TArchiveBudget::kMaxEntries; ++i) entries.push_back({QStringLiteral("e%1").arg(i), {}});
   const QString archive = Path("many.kmz");
   ASSERT_TRUE(test::MakeZip(archive, entries));
   TMapObject object;
   object.SetUrl(archive);
   EXPECT_THROW(object.GetContent(), Error);
   EXPECT_TRUE(object.NeedsReading());
+}
+
+// An unpacking given up, by its progress or by a fault, leaves no work folder and is tried again next
+// time; the object asked again while it reads (the progress lets events run) gives that asking up.
+TEST_F(MapObjectTest, AnUnpackingGivenUpLeavesNoWorkFolder) {
+  ASSERT_TRUE(test::MakeZip(Path("three.kmz"), {{"doc.kml", "<kml/>"}, {"a.png", "a"}, {"b.png", "b"}}));
+  TMapObject object;
+  object.SetUrl(Path("three.kmz"));
+  bool askedAgain = false;
+  EXPECT_THROW(object.GetContent([&](qint64 done, qint64) {
+    if (done == 1) {
+      EXPECT_THROW(object.GetContent(), TUnpackCancelled);
+      askedAgain = true;
+    }
+    return done < 2;
+  }),
+               TUnpackCancelled);
+  EXPECT_TRUE(askedAgain);
+  EXPECT_TRUE(object.NeedsReading());
+  EXPECT_TRUE(object.TemporaryFolder().isEmpty());
+  EXPECT_EQ(QDir(GetTempFolder()).entryList({"run-*"}, QDir::Dirs), QStringList());
+  EXPECT_EQ(object.GetContent(), QStringLiteral("<kml/>"));
+  EXPECT_FALSE(object.TemporaryFolder().isEmpty());
+
+  std::vector<test::ZipEntry> deep{{"doc.kml", "<kml/>"}};
+  deep.push_back({QStringLiteral("d/").repeated(TArchiveBudget::kMaxDepth + 1) + "x.png", "x"});
+  ASSERT_TRUE(test::MakeZip(Path("deep.kmz"), deep));
+  object.SetUrl(Path("deep.kmz"));
+  EXPECT_THROW(object.GetContent(), Error);
+  EXPECT_EQ(QDir(GetTempFolder()).entryList({"run-*"}, QDir::Dirs), QStringList());
 }
 
 TEST_F(MapObjectTest, ClearForgetsEverythingAndRemovesTheWorkFolder) {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "../common/OwnSystemTemp.h"
+#include "ZipFixtures.h"
 #include "map/page/FakeMapBridge.h"
 #include "map/page/GoogleMap.h"
 #include "mapobjects/MapObjects.h"
@@ -118,6 +119,35 @@ TEST_F(MapObjectsOnMapTest, OpenedFileIsSentAsObjectZeroOnlyWhileShown) {
   page.Calls.clear();
   onMap.SetAllVisible(false);
   EXPECT_EQ(Calls("removeCustomObject"), (QStringList{"QVM.removeCustomObject(1)", "QVM.removeCustomObject(0)"}));
+}
+
+// An archive opened on the map unpacks with a progress of its own; the user's cancel sends nothing and
+// is not told as an error, and the object is read again when it is next shown.
+TEST_F(MapObjectsOnMapTest, AnArchiveUnpacksWithProgressAndACancelIsNotAnError) {
+  QTemporaryDir dir;
+  const QString archive = dir.filePath("trip.kmz");
+  ASSERT_TRUE(test::MakeZip(archive, {{"doc.kml", "<kml>trip</kml>"}, {"files/a.png", "a"}}));
+  LoadReadyPage();
+  shown = true;
+  bool cancel = true;
+  int progresses = 0;
+  onMap.NewUnpackProgress = [&] {
+    ++progresses;
+    return [&](qint64, qint64) { return !cancel; };
+  };
+  QStringList errors;
+  onMap.OnError = [&errors](const QString &text) { errors << text; };
+  onMap.OpenFile(archive);
+  EXPECT_EQ(progresses, 1);
+  EXPECT_TRUE(Calls("addCustomObject").isEmpty());
+  EXPECT_EQ(errors, QStringList());
+  EXPECT_TRUE(opened.NeedsReading());
+  cancel = false;
+  onMap.ShowAllMapObjects();
+  EXPECT_EQ(progresses, 3);
+  ASSERT_EQ(Calls("addCustomObject").size(), 2);
+  EXPECT_TRUE(Calls("addCustomObject")[1].startsWith("QVM.addCustomObject(0, 'trip.kmz', '#3399FF', "))
+      << Calls("addCustomObject")[1].toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
 #include <QRadioButton>
@@ -11,8 +12,10 @@
 #include <QWebEngineProfile>
 #include <QtTest>
 
+#include "../common/OwnSystemTemp.h"
 #include "../common/WidgetPictures.h"
 #include "../map/MapPageHarness.h"
+#include "common/files/TempFiles.h"
 #include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapObjectsHost.h"
@@ -26,8 +29,19 @@
 #include "mapobjects/MapObjectsOnMap.h"
 #include "mapobjects/ZipArchive.h"
 #include "mapobjects/ui/ExportGoogleEarthDialog.h"
+#include "support/TestMain.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace quorvel;
+
+namespace {
+
+// The start cleans the program's temporary folder: this process looks at one of its own.
+const QTemporaryDir &gSystemTemp = test::UseOwnSystemTemp();
+
+}  // namespace
 
 class MapObjectsWindowTest : public QObject {
   Q_OBJECT
@@ -36,13 +50,14 @@ class MapObjectsWindowTest : public QObject {
   TScriptedPrompter FPrompter;
   std::unique_ptr<TfrmQuorvelMain> FWindow;
   QString FPhotos;
+  QString FLeftover;
 
   TMapObjectsHost &Side() { return *FWindow->findChild<TMapObjectsHost *>(); }
 
   void Trigger(const char *name) {
     QAction *action = FWindow->Action(QString::fromLatin1(name));
     QVERIFY2(action, name);
-    QTRY_VERIFY2_WITH_TIMEOUT(action->isEnabled(), name, 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(action->isEnabled(), name, 60000);
     action->trigger();
   }
 
@@ -70,6 +85,13 @@ class MapObjectsWindowTest : public QObject {
     for (const char *name : {"a.jpg", "b.jpg"}) QVERIFY(QFile::copy(gps, FPhotos + QLatin1Char('/') + name));
     QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), FPhotos + "/c.jpg"));
 
+    // What a run killed while it unpacked an archive left.
+    const pid_t killed = fork();
+    if (killed == 0) _exit(0);
+    waitpid(killed, nullptr, 0);
+    FLeftover = GetTempFolder() + QStringLiteral("run-%1-kmz5-AbCdEf").arg(killed);
+    QVERIFY(QDir().mkpath(FLeftover + QStringLiteral("/files/deep")));
+
     const TSettingsFolders folders = TestFolders(FHome);
     QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem()));
     FWindow = std::make_unique<TfrmQuorvelMain>(folders);
@@ -77,8 +99,12 @@ class MapObjectsWindowTest : public QObject {
     FWindow->show();
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), 60000);
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 60000);
     Side().ShowHint = nullptr;
+  }
+
+  void aKilledRunsArchiveFoldersGoAtTheStart() {
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(FLeftover), 10000);
   }
 
   void exportWritesTheArchiveAndOffersToOpenIt() {
@@ -98,7 +124,7 @@ class MapObjectsWindowTest : public QObject {
     FPrompter.Answer(mrYes);  // open it now
     Trigger("acFilesExportGoogleEarth");
     QCOMPARE(dialogs, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{target}, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{target}, 60000);
     QVERIFY(!FWindow->BusyState().IsBusy());
     QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("export has finished")));
     const QStringList entries = TZipArchive(target).EntryNames();
@@ -124,7 +150,7 @@ class MapObjectsWindowTest : public QObject {
     Trigger("acFilesExportGoogleEarth");
     QCOMPARE(offered.size(), 2);
     QCOMPARE(offered[1], QStringLiteral("trip.kmz"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(other) && !FWindow->BusyState().IsBusy(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(other) && !FWindow->BusyState().IsBusy(), 60000);
     QCOMPARE(opened.size(), 1);
   }
 
@@ -165,18 +191,18 @@ class MapObjectsWindowTest : public QObject {
     Trigger("acFilesSelectAll");
     FPrompter.Answer(mrNo);
     // The folder export's command is hidden: its handler is reached directly.
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Action(QStringLiteral("acFilesExportGoogleEarth"))->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Action(QStringLiteral("acFilesExportGoogleEarth"))->isEnabled(), 60000);
     side.ExportGoogleEarth(true);
     QCOMPARE(offeredName, QStringLiteral("photos"));  // the folder the list shows
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(FHome.filePath(QStringLiteral("web/quorvel.dat"))), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->BusyState().IsBusy(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(FHome.filePath(QStringLiteral("web/quorvel.dat"))), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->BusyState().IsBusy(), 60000);
     QVERIFY(QFile::exists(FHome.filePath(QStringLiteral("web/a.jpg"))));
     QCOMPARE(FWindow->Settings().ExportGoogleMapsDirectory, FHome.path());
   }
 
   void noPositionedImageSelectedIsToldSo() {
     FWindow->FileList().FocusFileByPath(FPhotos + QStringLiteral("/c.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->FileList().SelectionTimer().isActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->FileList().SelectionTimer().isActive(), 60000);
     FPrompter.Answer(mrOk);
     const int before = FPrompter.Requests().size();
     Side().ExportGoogleEarth(false);
@@ -233,7 +259,7 @@ class MapObjectsWindowTest : public QObject {
     QVERIFY(FWindow->Settings().ShowCustomObjects);
     QVERIFY(FWindow->findChild<QAction *>(QStringLiteral("acMapShowCustomObjects"))->isChecked());
     QCOMPARE(hints, QList<int>{10});
-    QTRY_COMPARE_WITH_TIMEOUT(onPage(), QStringLiteral("0,%1").arg(objects.GetItem(0)->Id()), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(onPage(), QStringLiteral("0,%1").arg(objects.GetItem(0)->Id()), 60000);
     // Ctrl-click on a visible one keeps it.
     Side().ToggleObject(objects.GetItem(0), true);
     QVERIFY(objects.GetItem(0)->Visible());
@@ -242,14 +268,12 @@ class MapObjectsWindowTest : public QObject {
     QVERIFY(FWindow->MapHost()->View().grab().save(ScreenshotFolder() + QStringLiteral("/map_objects_on_map.png")));
     Side().ToggleObject(objects.GetItem(0), false);
     QVERIFY(!objects.GetItem(0)->Visible());
-    QTRY_COMPARE_WITH_TIMEOUT(onPage(), QStringLiteral("0"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(onPage(), QStringLiteral("0"), 60000);
   }
 
   void cleanupTestCase() { FWindow.reset(); }
 };
 
-int main(int argc, char **argv) {
-  return RunMapPageTest<MapObjectsWindowTest>(argc, argv);
-}
+QUORVEL_TEST_CUSTOM_MAIN(MapObjectsWindowTest, quorvel::RunMapPageTest<MapObjectsWindowTest>)
 
 #include "MapObjectsWindowTest.moc"

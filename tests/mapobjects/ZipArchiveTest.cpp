@@ -7,6 +7,10 @@
 
 #include "ZipFixtures.h"
 #include "common/base/Errors.h"
+#include "common/files/ArchiveBudget.h"
+
+#include <QDir>
+#include <QDirIterator>
 
 namespace quorvel {
 namespace {
@@ -67,6 +71,69 @@ TEST(ZipArchiveTest, MissingArchiveIsCreatedAndANonArchiveIsRefused) {
   zip.AddFile("temp.kml", dir.filePath("text.kmz"));
   zip.Close();
   EXPECT_TRUE(QFile::exists(dir.filePath("new.kmz")));
+}
+
+QStringList FilesBelow(const QString &folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+  files.sort();
+  return files;
+}
+
+// Small archives that would keep the map busy for minutes or fill the disk: refused, before a file is
+// written when the entries' names and stated sizes tell.
+TEST(ZipArchiveTest, AKmzPastALimitIsRefusedBeforeItsFilesAreWritten) {
+  const QString deep = QStringLiteral("a/").repeated(TArchiveBudget::kMaxDepth + 1) + QStringLiteral("x.png");
+  struct Case {
+    const char *name;
+    std::vector<test::ZipEntry> entries;
+    const char *told;
+  } cases[] = {
+      {"one entry too many", {}, "entries"},
+      {"an entry too deep", {{"doc.kml", "<kml/>"}, {deep, "png"}}, "folders deep"},
+      {"more bytes than the budget", {}, "MiB"},
+  };
+  cases[0].entries.push_back({"doc.kml", "<kml/>"});
+  for (int i = 0; i < TArchiveBudget::kMaxEntries; ++i) cases[0].entries.push_back({QStringLiteral("e%1").arg(i), {}});
+  QTemporaryDir dir;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString archive = dir.filePath(QStringLiteral("crafted.kmz"));
+    if (c.entries.empty())
+      ASSERT_TRUE(test::MakeZipOfZeros(archive, {"doc.kml", "files/big.png"}, TArchiveBudget::kMaxBytes / 2 + 1));
+    else
+      ASSERT_TRUE(test::MakeZip(archive, c.entries));
+    const QString folder = dir.filePath(QStringLiteral("unpacked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    try {
+      UnpackKmz(archive, folder);
+      ADD_FAILURE() << "unpacked";
+    } catch (const Error &error) {
+      EXPECT_TRUE(error.Message().contains(QLatin1String(c.told))) << error.what();
+    }
+    EXPECT_EQ(FilesBelow(folder), QStringList());
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+  }
+}
+
+// The progress hears of every entry before it is written, and stops the unpacking where it says so.
+TEST(ZipArchiveTest, TheProgressIsToldOfEveryEntryAndCanStopTheUnpacking) {
+  QTemporaryDir dir;
+  const QString archive = dir.filePath(QStringLiteral("five.kmz"));
+  ASSERT_TRUE(test::MakeZip(archive, {{"doc.kml", "<kml/>"}, {"a.png", "a"}, {"b.png", "b"}, {"c.png", "c"}, {"d.png", "d"}}));
+  QList<qint64> told;
+  const TKmzUnpackResult all = UnpackKmz(archive, dir.path() + QStringLiteral("/all"), [&told](qint64 done, qint64 total) {
+    EXPECT_EQ(total, 5);
+    told << done;
+    return true;
+  });
+  EXPECT_EQ(told, (QList<qint64>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(FilesBelow(dir.path() + QStringLiteral("/all")), (QStringList{"a.png", "b.png", "c.png", "d.png", "doc.kml"}));
+
+  const QString stopped = dir.path() + QStringLiteral("/stopped");
+  EXPECT_THROW(UnpackKmz(archive, stopped, [](qint64 done, qint64) { return done < 2; }), TUnpackCancelled);
+  EXPECT_EQ(FilesBelow(stopped), (QStringList{"a.png", "doc.kml"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -36,6 +37,30 @@ inline bool MakeZip(const QString &fileName, const std::vector<ZipEntry> &entrie
                                        static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
   }
   return zip_close(archive) == 0;
+}
+
+// Writes a ZIP archive whose entries each unpack to that many zero bytes: a small archive that claims
+// a lot, made from a sparse file without holding it in memory.
+inline bool MakeZipOfZeros(const QString &fileName, const QStringList &names, qint64 bytesEach) {
+  const QString zeros = fileName + QStringLiteral(".zeros");
+  {
+    QFile sparse(zeros);
+    if (!sparse.open(QIODevice::WriteOnly) || !sparse.resize(bytesEach)) return false;
+  }
+  int error = 0;
+  zip_t *archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  if (!archive) return false;
+  for (const QString &name : names) {
+    zip_source_t *source = zip_source_file(archive, QFile::encodeName(zeros).constData(), 0, -1);
+    if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+      if (source) zip_source_free(source);
+      zip_discard(archive);
+      return false;
+    }
+  }
+  const bool written = zip_close(archive) == 0;
+  if (!written) zip_discard(archive);
+  return QFile::remove(zeros) && written;
 }
 
 }  // namespace quorvel::test

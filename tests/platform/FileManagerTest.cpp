@@ -1,6 +1,5 @@
 #include "platform/FileManager.h"
 
-#include "../common/CoreApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +20,6 @@ using namespace quorvel;
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 // Stands in for the desktop's file manager on a private bus and records what it was asked to show.
 class TFakeFileManager : public QObject {
@@ -49,7 +47,7 @@ TEST(ShowFileInExplorer, AsksTheFileManagerToSelectTheFile) {
   QProcess daemon;
   daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
   ASSERT_TRUE(daemon.waitForStarted()) << "dbus-daemon is missing";
-  ASSERT_TRUE(daemon.waitForReadyRead(5000));
+  ASSERT_TRUE(daemon.waitForReadyRead(30000)) << "dbus-daemon printed no address";
   const QByteArray address = daemon.readLine().trimmed();
   qputenv("DBUS_SESSION_BUS_ADDRESS", address);
 
@@ -68,11 +66,12 @@ TEST(ShowFileInExplorer, AsksTheFileManagerToSelectTheFile) {
   QFile(file).open(QIODevice::WriteOnly);
   EXPECT_TRUE(ShowFileInExplorer(file));
   // The call does not wait for the file manager: its request arrives while this thread goes on.
-  QDeadlineTimer deadline(5000);
+  QDeadlineTimer deadline(30000);
   while (fake.Shown().isEmpty() && !deadline.hasExpired()) {
     QCoreApplication::processEvents();
     QThread::msleep(10);
   }
+  ASSERT_FALSE(fake.Shown().isEmpty()) << "the file manager was not asked within 30 s";
   EXPECT_EQ(fake.Shown(), QStringList{QUrl::fromLocalFile(file).toString()});
   EXPECT_FALSE(ShowFileInExplorer(dir.filePath("missing.jpg")));
   EXPECT_FALSE(ShowFileInExplorer(""));

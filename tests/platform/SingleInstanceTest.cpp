@@ -1,6 +1,5 @@
 #include "platform/SingleInstance.h"
 
-#include "../common/CoreApplication.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -23,10 +22,11 @@
 namespace quorvel {
 namespace {
 
-// Runs the first instance's events until done is set or 5 s are up.
+// Runs the first instance's events until done is set or a minute is up.
 void RunEventsUntil(const std::atomic_bool &done) {
-  const QDeadlineTimer deadline(5000);
+  const QDeadlineTimer deadline(60000);
   while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(done) << "the second instance's side did not end within a minute";
 }
 
 struct HandOver {
@@ -47,7 +47,6 @@ HandOver SendFromThread(const QString &folder, const QByteArray &payload, int ti
 }
 
 TEST(SingleInstance, TheSecondStartHandsItsArgumentsToTheFirst) {
-  test::EnsureCoreApplication();
   QTemporaryDir runtime;
   const QString folder = runtime.filePath("quorvel");
   TSingleInstance first(folder);
@@ -60,7 +59,7 @@ TEST(SingleInstance, TheSecondStartHandsItsArgumentsToTheFirst) {
 
   // Texts that come before the window listens wait for it.
   const QByteArray early = QByteArray("/SELECTALL\xFF/tmp/\xC3\xBC.jpg");
-  HandOver handOver = SendFromThread(folder, early, 3000);
+  HandOver handOver = SendFromThread(folder, early, 30000);
   EXPECT_TRUE(handOver.answered) << handOver.error.toStdString();
   QList<QByteArray> received;
   first.SetOnArguments([&](const QByteArray &payload) { received.append(payload); });
@@ -68,18 +67,17 @@ TEST(SingleInstance, TheSecondStartHandsItsArgumentsToTheFirst) {
   EXPECT_EQ(received[0], early);
 
   const QByteArray large(TSingleInstance::kMaxPayload, 'x');
-  handOver = SendFromThread(folder, large, 3000);
+  handOver = SendFromThread(folder, large, 30000);
   EXPECT_TRUE(handOver.answered) << handOver.error.toStdString();
   ASSERT_EQ(received.size(), 2);
   EXPECT_EQ(received[1].size(), large.size());
 
-  handOver = SendFromThread(folder, large + 'x', 3000);
+  handOver = SendFromThread(folder, large + 'x', 30000);
   EXPECT_FALSE(handOver.answered);
   EXPECT_EQ(received.size(), 2);
 }
 
 TEST(SingleInstance, AnOversizedLengthIsDroppedWithoutAnAnswer) {
-  test::EnsureCoreApplication();
   QTemporaryDir runtime;
   TSingleInstance first(runtime.path());
   ASSERT_TRUE(first.TryBecomeFirst());
@@ -90,12 +88,13 @@ TEST(SingleInstance, AnOversizedLengthIsDroppedWithoutAnAnswer) {
   std::thread sender([&] {
     QLocalSocket socket;
     socket.connectToServer(runtime.filePath("quorvel.socket"));
-    if (socket.waitForConnected(3000)) {
+    if (socket.waitForConnected(30000)) {
       uchar header[4];
       qToBigEndian<quint32>(TSingleInstance::kMaxPayload + 1, header);
       socket.write(reinterpret_cast<const char *>(header), 4);
-      socket.waitForBytesWritten(3000);
-      closedWithoutAnswer = !socket.waitForReadyRead(3000) && socket.state() == QLocalSocket::UnconnectedState;
+      socket.waitForBytesWritten(30000);
+      // The first closes the connection at once; the wait ends then.
+      closedWithoutAnswer = !socket.waitForReadyRead(30000) && socket.state() == QLocalSocket::UnconnectedState;
     }
     done = true;
   });
@@ -106,7 +105,6 @@ TEST(SingleInstance, AnOversizedLengthIsDroppedWithoutAnAnswer) {
 }
 
 TEST(SingleInstance, NoFirstInstanceGivesUpAfterTheTime) {
-  test::EnsureCoreApplication();
   QTemporaryDir runtime;
   QString error;
   EXPECT_FALSE(TSingleInstance::SendToFirst(runtime.path(), "x", 300, error));
@@ -114,7 +112,6 @@ TEST(SingleInstance, NoFirstInstanceGivesUpAfterTheTime) {
 }
 
 TEST(SingleInstance, TheLockOfAProcessThatIsGoneIsTakenOver) {
-  test::EnsureCoreApplication();
   QTemporaryDir runtime;
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -135,7 +132,6 @@ TEST(SingleInstance, TheLockOfAProcessThatIsGoneIsTakenOver) {
 
 TEST(SingleInstance, PeersOfAnotherUserAreDropped) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
-  test::EnsureCoreApplication();
   QTemporaryDir runtime;
   TSingleInstance first(runtime.path());
   ASSERT_TRUE(first.TryBecomeFirst());

@@ -1,6 +1,5 @@
 #include "platform/WebBrowser.h"
 
-#include "../common/CoreApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,6 @@ using namespace quorvel;
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 // An opener on the PATH that writes down what it was given, one address a line.
 class TFakeOpener {

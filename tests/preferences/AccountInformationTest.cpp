@@ -1,6 +1,5 @@
 // The account query of the commercial place service against a local server: the figures, the
 // service's own complaint, a server that never answers within the time-out.
-#include "../common/CoreApplication.h"
 #include "preferences/AccountInformation.h"
 
 #include "locations/WebClient.h"
@@ -16,7 +15,6 @@
 namespace quorvel {
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 using test::TLocalHttpServer;
 

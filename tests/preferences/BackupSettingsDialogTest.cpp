@@ -4,6 +4,7 @@
 #include "common/interaction/Prompt.h"
 #include "imagedata/formats/FileFormat.h"
 #include "preferences/ui/BackupSettings.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -109,5 +110,5 @@ class BackupSettingsDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(BackupSettingsDialogTest)
+QUORVEL_TEST_MAIN(BackupSettingsDialogTest)
 #include "BackupSettingsDialogTest.moc"

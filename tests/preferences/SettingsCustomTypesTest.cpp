@@ -6,6 +6,7 @@
 #include "common/storage/IniFile.h"
 #include "preferences/ui/Settings.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -179,5 +180,5 @@ class SettingsCustomTypesTest : public QObject {
   }
 };
 
-QTEST_MAIN(SettingsCustomTypesTest)
+QUORVEL_TEST_MAIN(SettingsCustomTypesTest)
 #include "SettingsCustomTypesTest.moc"

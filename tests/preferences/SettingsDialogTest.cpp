@@ -8,6 +8,7 @@
 #include "imagedata/cameras/QelCameraCropFactors.h"
 #include "preferences/ui/Settings.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -243,5 +244,5 @@ class SettingsDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(SettingsDialogTest)
+QUORVEL_TEST_MAIN(SettingsDialogTest)
 #include "SettingsDialogTest.moc"

@@ -9,6 +9,7 @@
 #include "preferences/ui/Settings.h"
 #include "settings/Settings.h"
 #include "settings/actions/ShortcutKeys.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -372,5 +373,5 @@ class SettingsWindowPagesTest : public QObject {
   }
 };
 
-QTEST_MAIN(SettingsWindowPagesTest)
+QUORVEL_TEST_MAIN(SettingsWindowPagesTest)
 #include "SettingsWindowPagesTest.moc"

@@ -1,6 +1,5 @@
 #include "preferences/ShortcutEditor.h"
 
-#include "../common/GuiApplication.h"
 #include "settings/actions/ShortcutKeys.h"
 
 #include <QAction>
@@ -17,7 +16,6 @@ constexpr quint16 kCtrlQ = kShortcutCtrl | 'Q';
 
 class ShortcutEditorTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { test::EnsureGuiApplication(); }
 
   // Commands as built: open Ctrl+O, save Ctrl+S, refresh F5, about none; Ctrl+Q reserved.
   ShortcutEditorTest() {

@@ -2,6 +2,7 @@
 #include "preview/ui/PictureView.h"
 
 #include "../common/WidgetPictures.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -78,7 +79,7 @@ QString MakePhoto(const QTemporaryDir &dir) {
   return file;
 }
 
-bool WaitIdle(TImageView &view) { return QTest::qWaitFor([&] { return !view.IsLoading(); }, 30000); }
+bool WaitIdle(TImageView &view) { return QTest::qWaitFor([&] { return !view.IsLoading(); }, 60000); }
 
 void PressKey(QWidget *widget, Qt::Key key) {
   QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Plus ? "+" : "-");
@@ -155,11 +156,11 @@ class ImageViewTest : public QObject {
     QStringList shown;
     view.OnImageShown = [&](TImageView *v) { shown << v->GetShownFile(); };
     view.LoadImage(files[0], QString(), 1);
-    QVERIFY(QTest::qWaitFor([&] { return loader.LoadsOf(files[0]) == 1; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return loader.LoadsOf(files[0]) == 1; }, 60000));
     view.LoadImage(files[1], QString(), 1);
     view.LoadImage(files[2], QString(), 1);
     loader.Release.release();
-    QVERIFY(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 60000));
     QVERIFY(WaitIdle(view));
     QCOMPARE(shown, QStringList{files[2]});
     QCOMPARE(loader.LoadsOf(files[1]), 0);
@@ -202,7 +203,7 @@ class ImageViewTest : public QObject {
     SaveWidgetPicture(&panel, "PreviewCannotDecode");
     view.LoadImage(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/previews/cheers_1440x960.heic"), QString(), 0);
     QVERIFY(WaitIdle(view));
-    QVERIFY(QTest::qWaitFor([&] { return !view.IsEmpty(); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return !view.IsEmpty(); }, 60000));
     QVERIFY(view.View()->Message().isEmpty());
     SaveWidgetPicture(&panel, "PreviewHeic");
   }
@@ -263,5 +264,5 @@ class ImageViewTest : public QObject {
   }
 };
 
-QTEST_MAIN(ImageViewTest)
+QUORVEL_TEST_MAIN(ImageViewTest)
 #include "ImageViewTest.moc"

@@ -1,4 +1,4 @@
-#include "../common/CoreApplication.h"
+#include "../common/ChildRun.h"
 #include "preview/Jpeg2000Decoder.h"
 #include "preview/PictureDecoders.h"
 
@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -17,15 +16,9 @@ using namespace quorvel;
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 
-bool RunTool(const QString &program, const QStringList &arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 // A picture whose corners have four different colours, so every turn and mirror is told apart.
 QImage Corners(int width, int height) {
@@ -145,9 +138,9 @@ TEST(DecodeWithQt, TurnsLikeImageMagickAutoOrient) {
   for (int orientation : {3, 6, 8}) {
     const QString turned = dir.filePath(QStringLiteral("o%1.jpg").arg(orientation));
     ASSERT_TRUE(QFile::copy(plain, turned));
-    ASSERT_TRUE(RunTool("exiftool", {"-q", "-overwrite_original", "-n", QStringLiteral("-Orientation=%1").arg(orientation), turned}));
+    ASSERT_CHILD_OK(test::RunChild("exiftool", {"-q", "-overwrite_original", "-n", QStringLiteral("-Orientation=%1").arg(orientation), turned}));
     const QString expected = dir.filePath(QStringLiteral("o%1.png").arg(orientation));
-    ASSERT_TRUE(RunTool(magick, {turned, "-auto-orient", expected}));
+    ASSERT_CHILD_OK(test::RunChild(magick, {turned, "-auto-orient", expected}));
     const TDecodedPicture ours = DecodeWithQt(turned, {}, "jpeg");
     const QImage theirs(expected);
     ASSERT_EQ(ours.Picture.size(), theirs.size()) << orientation;
@@ -167,9 +160,9 @@ TEST(DecodeJpeg2000, LosslessFileDecodesLikeOpenJpegsOwnTool) {
   ASSERT_TRUE(picture.save(source, "PPM"));
   for (const char *name : {"lossless.jp2", "lossless.j2k"}) {
     const QString encoded = dir.filePath(name);
-    ASSERT_TRUE(RunTool("opj_compress", {"-i", source, "-o", encoded}));
+    ASSERT_CHILD_OK(test::RunChild("opj_compress", {"-i", source, "-o", encoded}));
     const QString decoded = dir.filePath(QStringLiteral("%1.ppm").arg(name));
-    ASSERT_TRUE(RunTool("opj_decompress", {"-i", encoded, "-o", decoded}));
+    ASSERT_CHILD_OK(test::RunChild("opj_decompress", {"-i", encoded, "-o", decoded}));
     const QImage ours = DecodeJpeg2000(encoded);
     const QImage theirs(decoded);
     ASSERT_EQ(ours.size(), theirs.size()) << name;

@@ -1,4 +1,3 @@
-#include "../common/CoreApplication.h"
 #include "preview/ImageTransition.h"
 #include "preview/PreviewLoad.h"
 #include "preview/ZoomSteps.h"
@@ -14,7 +13,6 @@ using namespace quorvel;
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 const QString kPreviews = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/previews/");

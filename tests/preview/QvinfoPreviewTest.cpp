@@ -5,14 +5,12 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include "../common/CoreApplication.h"
+#include "../common/ChildRun.h"
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 
@@ -23,14 +21,9 @@ struct Result {
 };
 
 Result Qvinfo(const QStringList &arguments) {
-  QProcess process;
-  process.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), arguments);
-  Result result;
-  if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) return result;
-  result.exitCode = process.exitCode();
-  result.json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-  result.errors = process.readAllStandardError();
-  return result;
+  const quorvel::test::TChildRun run = quorvel::test::RunChild(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), arguments);
+  run.ExitedOrEndTest();
+  return {static_cast<int>(run.Result.ExitCode), QJsonDocument::fromJson(run.Output()).object(), run.Result.Errors};
 }
 
 TEST(QvinfoPreviewAndThumbnail, EveryFixturePassesWithAPictureOrAnError) {

@@ -1,10 +1,10 @@
+#include "../common/ChildRun.h"
 #include "search/ImageSearch.h"
 
 #include "common/values/DateTimeValue.h"
 #include "imagedata/record/ImageData.h"
 
 #include <QDate>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -291,13 +291,12 @@ TEST_F(ImageSearchConditionsTest, NearbyDistancesAgreeWithGeod) {
   for (const auto &pair : pairs) {
     const QByteArray line = QByteArray::number(pair[0], 'f', 6) + ' ' + QByteArray::number(pair[1], 'f', 6) + ' ' +
                             QByteArray::number(pair[2], 'f', 6) + ' ' + QByteArray::number(pair[3], 'f', 6) + '\n';
-    QProcess geod;
-    geod.start(QStringLiteral("geod"), {"+a=6378135", "+es=0", "-I", "+units=m", "-f", "%.6f"});
-    ASSERT_TRUE(geod.waitForStarted(60000));
-    geod.write(line);
-    geod.closeWriteChannel();
-    ASSERT_TRUE(geod.waitForFinished(60000));
-    const QList<QByteArray> fields = geod.readAllStandardOutput().simplified().split(' ');
+    test::TChildSetup input;
+    input.Input = line;
+    const test::TChildRun geod =
+        test::RunChild(QStringLiteral("geod"), {"+a=6378135", "+es=0", "-I", "+units=m", "-f", "%.6f"}, input);
+    ASSERT_CHILD_OK(geod);
+    const QList<QByteArray> fields = geod.Output().simplified().split(' ');
     ASSERT_EQ(fields.size(), 3) << line.toStdString();
     const double metres = fields[2].toDouble();
 

@@ -1,3 +1,4 @@
+#include "../common/ChildRun.h"
 #include "search/ImageSearch.h"
 
 #include "common/files/Process.h"
@@ -28,7 +29,7 @@ class ImageSearchFixtureTest : public ::testing::Test {
       const QString copy = dir->filePath(QStringLiteral("photo%1.jpg").arg(i));
       ASSERT_TRUE(QFile::copy(source, copy));
       const TRunResult result =
-          RunAndCapture(QStringLiteral("exiftool"), tags[i] + QStringList{"-overwrite_original", "-q", copy});
+          RunAndCapture(QStringLiteral("exiftool"), tags[i] + QStringList{"-overwrite_original", "-q", copy}, quorvel::test::kChildWaitMs);
       ASSERT_TRUE(result.Exited() && result.ExitCode == 0) << result.Errors.toStdString();
       auto record = TImageData::CreateEmpty(copy);
       record->EnsureLoaded();

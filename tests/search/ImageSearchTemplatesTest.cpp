@@ -1,8 +1,8 @@
+#include "../common/ChildRun.h"
 #include "search/ImageSearchTemplates.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -83,10 +83,7 @@ TEST_F(ImageSearchTemplatesTest, SaveAndLoadKeepConditionBytes) {
   EXPECT_TRUE(xml.startsWith("<searchitems>"));
   EXPECT_TRUE(xml.contains("<name>&lt;&amp;&gt;</name>"));
 
-  QProcess xmllint;
-  xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-  ASSERT_TRUE(xmllint.waitForFinished(60000));
-  EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+  ASSERT_CHILD_OK(test::RunChild(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path}));
 }
 
 TEST_F(ImageSearchTemplatesTest, MalformedItemsAreSkippedAndClashesMerge) {

@@ -11,6 +11,7 @@
 #include "search/ui/Search.h"
 #include "search/ui/SearchAddRenameTemplate.h"
 #include "search/ui/SearchEditText.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -463,5 +464,5 @@ class SearchDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(SearchDialogTest)
+QUORVEL_TEST_MAIN(SearchDialogTest)
 #include "SearchDialogTest.moc"

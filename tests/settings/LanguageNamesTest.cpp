@@ -1,3 +1,4 @@
+#include "../common/ChildRun.h"
 #include "common/text/Translation.h"
 #include "settings/translations/Languages.h"
 
@@ -5,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -23,10 +23,7 @@ void Install(const QString &root, const QString &language, const QList<std::pair
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(po);
   file.close();
-  QProcess msgfmt;
-  msgfmt.start(QStringLiteral("msgfmt"), {QStringLiteral("-o"), folder + QStringLiteral("/default.mo"), file.fileName()});
-  ASSERT_TRUE(msgfmt.waitForFinished(30000));
-  ASSERT_EQ(msgfmt.exitCode(), 0) << msgfmt.readAllStandardError().toStdString();
+  ASSERT_CHILD_OK(test::RunChild(QStringLiteral("msgfmt"), {QStringLiteral("-o"), folder + QStringLiteral("/default.mo"), file.fileName()}));
 }
 
 class LanguageNamesTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include "../common/LocalHttpServer.h"
 #include "../common/WidgetPictures.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -143,5 +144,5 @@ class PeripheryDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(PeripheryDialogsTest)
+QUORVEL_TEST_MAIN(PeripheryDialogsTest)
 #include "PeripheryDialogsTest.moc"

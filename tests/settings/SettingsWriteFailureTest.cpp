@@ -1,8 +1,15 @@
 // The settings written by a child process that no file may grow past a limit, as on a full disk: the
-// settings file and the XML stores keep their bytes, and the failure is reported.
+// settings file and the XML stores keep their bytes, and the failure is reported. A store that could not
+// be read is never written over.
 #include "../common/FileSizeLimit.h"
+#include "../common/UnreadableFile.h"
+#include "SettingsHome.h"
 
 #include "locations/LocationFavorites.h"
+#include "mainwindow/commands/DockingLayouts.h"
+#include "mapobjects/MapObjects.h"
+#include "search/ImageSearch.h"
+#include "search/ImageSearchTemplates.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -80,6 +87,69 @@ TEST(SettingsWrites, AFirstSaveThatFailsLeavesNoEmptySettingsFile) {
   EXPECT_TRUE(QString::fromUtf8(run.Output).contains(config)) << run.Output.toStdString();
   // A later start reads defaults, not an empty file that hides the failure.
   EXPECT_FALSE(QFileInfo::exists(config));
+}
+
+// Every store of the data folder, each in turn unreadable in each way: the settings and the layouts
+// read, change and save everything, and the store stays byte for byte.
+TEST(SettingsWrites, AStoreThatCouldNotBeReadIsNeverWrittenOver) {
+  const QString stores[] = {"config.ini", "search.xml", "map_layers.xml", "favorites.xml", "custom_objects.xml",
+                            "layouts.dat"};
+  for (const test::TUnreadable kind :
+       {test::TUnreadable::NoPermission, test::TUnreadable::OtherOwner, test::TUnreadable::Folder}) {
+    for (const QString &store : stores) {
+      SCOPED_TRACE(store.toStdString() + ", " + test::UnreadableName(kind));
+      test::Home home;
+      const QString file = QFileInfo(home.Config()).path() + u'/' + store;
+      {
+        TSettings settings(home.folders);
+        settings.Load();
+        settings.LocationFavorites().Add(QStringLiteral("Home"), 25, 10, 20, true, false, 0, "Europe/Oslo", "NO",
+                                         "Norway", "Oslo", "Oslo", "Centre", nullptr);
+        settings.MapObjects().Add(QStringLiteral("Track"), -1, true, QStringLiteral("{}"), QString(), nullptr,
+                                  QStringLiteral("#FF0000"));
+        settings.ImageSearch().Current->ParseText("Rating >= 3");
+        settings.ImageSearch().StoreTemplate(QStringLiteral("Good"));
+        settings.Save();
+        TDockingLayouts layouts;
+        layouts.AddOrReplaceLayout(QStringLiteral("Mine"), "arrangement", true);
+        layouts.SaveLayouts(QFileInfo(file).path() + QStringLiteral("/layouts.dat"));
+      }
+      ASSERT_TRUE(QFileInfo(file).isFile());
+      if (!test::MakeUnreadable(file, kind)) continue;  // another user's file needs root
+      const QByteArray before = test::BytesOf(file);
+      {
+        const test::TReadAsUser asUser;
+        TSettings settings(home.folders);
+        try {
+          settings.Load();
+          EXPECT_NE(store, QStringLiteral("config.ini"));
+        } catch (const TSettingsFileError &error) {
+          EXPECT_EQ(store, QStringLiteral("config.ini"));
+          EXPECT_TRUE(error.Message().contains(file)) << error.what();
+        }
+        settings.Theme = QStringLiteral("Dark");
+        settings.ImageSearch().StoreTemplate(QStringLiteral("Another"));
+        try {
+          settings.Save();
+        } catch (const TSettingsFileError &error) {
+          EXPECT_TRUE(error.Message().contains(file)) << error.what();
+        }
+        TDockingLayouts layouts;
+        layouts.LoadLayouts(QFileInfo(file).path() + QStringLiteral("/layouts.dat"));
+        layouts.AddOrReplaceLayout(QStringLiteral("Other"), "arrangement", true);
+        try {
+          layouts.SaveLayouts(QFileInfo(file).path() + QStringLiteral("/layouts.dat"));
+          EXPECT_NE(store, QStringLiteral("layouts.dat"));
+        } catch (const TUnreadableFileError &error) {
+          EXPECT_EQ(store, QStringLiteral("layouts.dat"));
+        }
+      }
+      if (kind == test::TUnreadable::Folder)
+        EXPECT_TRUE(QFileInfo(file).isDir());
+      else
+        EXPECT_EQ(test::BytesOf(file), before);
+    }
+  }
 }
 
 }  // namespace

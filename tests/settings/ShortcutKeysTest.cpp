@@ -1,7 +1,6 @@
 #include "settings/actions/ActionShortcuts.h"
 #include "settings/actions/ShortcutKeys.h"
 
-#include "../common/GuiApplication.h"
 #include "common/storage/IniFile.h"
 #include "mainwindow/window/CommandTable.h"
 
@@ -60,7 +59,6 @@ TEST(ShortcutKeysTest, SequencesWithoutStoredFormAndValuesWithoutKey) {
 
 class ActionShortcutsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { test::EnsureGuiApplication(); }
 
   QAction *Add(const char *name, const char *shortcut) {
     auto *action = new QAction(&owner);

@@ -1,6 +1,5 @@
 #include "settings/actions/ToolbarGroups.h"
 
-#include "../common/GuiApplication.h"
 
 #include "common/storage/IniFile.h"
 
@@ -13,7 +12,6 @@ namespace {
 
 class ToolbarGroupsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { test::EnsureGuiApplication(); }
 
   // "|" is a separator.
   QList<QAction *> Items(std::initializer_list<const char *> names) {

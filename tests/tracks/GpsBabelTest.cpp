@@ -1,5 +1,6 @@
 // The readers against GPSBabel's own reading of the files it writes, our GPX as GPSBabel reads it, and
 // conversions through the registry.
+#include "../common/ChildRun.h"
 #include "common/files/Process.h"
 #include "common/files/TempFiles.h"
 #include "tracks/collection/GpsBabel.h"
@@ -42,7 +43,7 @@ QString GpsBabel() { return QStandardPaths::findExecutable(QStringLiteral("gpsba
 
 // GPSBabel's reading of a file as unicsv rows.
 std::vector<TCsvPoint> ReadWithGpsBabel(const QString &format, const QString &file, const QString &kind = "-t") {
-  const TRunResult run = RunAndCapture(GpsBabel(), {kind, "-i", format, "-f", file, "-o", "unicsv", "-F", "-"}, 120000);
+  const TRunResult run = RunAndCapture(GpsBabel(), {kind, "-i", format, "-f", file, "-o", "unicsv", "-F", "-"}, quorvel::test::kChildWaitMs);
   std::vector<TCsvPoint> points;
   const QList<QByteArray> lines = run.Output.split('\n');
   if (lines.isEmpty()) return points;
@@ -75,7 +76,7 @@ class GpsBabelTest : public ::testing::Test {
   }
   QString Convert(const QString &options, const QString &name) {
     const QString out = dir.filePath(name);
-    const TRunResult run = RunAndCapture(GpsBabel(), {"-t", "-i", "gpx", "-f", source, "-o", options, "-F", out});
+    const TRunResult run = RunAndCapture(GpsBabel(), {"-t", "-i", "gpx", "-f", source, "-o", options, "-F", out}, quorvel::test::kChildWaitMs);
     EXPECT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
     return out;
   }
@@ -172,7 +173,7 @@ TEST_F(GpsBabelTest, OurGpxReadsTheSameInGpsBabel) {
 
   const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
   if (!xmllint.isEmpty()) {
-    const TRunResult wellFormed = RunAndCapture(xmllint, {"--noout", out}, 60000);
+    const TRunResult wellFormed = RunAndCapture(xmllint, {"--noout", out}, quorvel::test::kChildWaitMs);
     EXPECT_EQ(wellFormed.ExitCode, 0u) << wellFormed.Errors.toStdString();
   }
 }
@@ -244,7 +245,7 @@ TEST_F(GpsBabelTest, SavedFilesGiveBackWhatWasRead) {
     } else {
       const QString csv = WriteFile(dir.filePath(QStringLiteral("points.csv")), c.csv);
       const TRunResult made = RunAndCapture(
-          GpsBabel(), QStringList{"-i", c.format, "-f", csv} << c.filter << "-o" << "gpx" << "-F" << original, 120000);
+          GpsBabel(), QStringList{"-i", c.format, "-f", csv} << c.filter << "-o" << "gpx" << "-F" << original, quorvel::test::kChildWaitMs);
       ASSERT_EQ(made.ExitCode, 0u) << made.Errors.toStdString();
     }
     const std::vector<TCsvPoint> expected = babelPoints(original);
@@ -294,7 +295,7 @@ TEST_F(GpsBabelTest, RegistryConvertsOddFileNamesOnceUntilTouched) {
                                     QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec '%2' \"$@\"\n").arg(count, GpsBabel()).toUtf8());
   QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QString odd = dir.filePath(QStringLiteral("a b 'q' \"d\"; $(touch pwned).txt"));
-  const TRunResult csv = RunAndCapture(GpsBabel(), {"-t", "-i", "gpx", "-f", source, "-o", "unicsv", "-F", odd});
+  const TRunResult csv = RunAndCapture(GpsBabel(), {"-t", "-i", "gpx", "-f", source, "-o", "unicsv", "-F", odd}, quorvel::test::kChildWaitMs);
   ASSERT_EQ(csv.ExitCode, 0u);
 
   TGpsBabelItems items;

@@ -1,21 +1,20 @@
 // qvinfo tracks on small files: a line per track, a reason for a file without any, points and GPX on request.
+#include "../common/ChildRun.h"
 #include "TrackTestSupport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
 QList<QJsonObject> RunTracks(const QStringList &args, int &exitCode) {
-  QProcess process;
-  process.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), QStringList{QStringLiteral("tracks")} + args);
-  EXPECT_TRUE(process.waitForFinished(60000));
-  exitCode = process.exitCode();
+  const quorvel::test::TChildRun run =
+      quorvel::test::RunChild(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), QStringList{QStringLiteral("tracks")} + args);
+  exitCode = static_cast<int>(run.ExitedOrEndTest().Result.ExitCode);
   QList<QJsonObject> objects;
-  for (const QByteArray &line : process.readAllStandardOutput().split('\n'))
+  for (const QByteArray &line : run.Output().split('\n'))
     if (!line.isEmpty()) objects.append(QJsonDocument::fromJson(line).object());
   return objects;
 }

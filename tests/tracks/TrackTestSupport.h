@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 #include <QTime>
+
+#include <cmath>
 
 namespace quorvel::test {
 
@@ -17,6 +20,20 @@ inline QString WriteFile(const QString &path, const QByteArray &bytes) {
   QFile file(path);
   if (file.open(QIODevice::WriteOnly)) file.write(bytes);
   return path;
+}
+
+// A GPX walk of points a fixed time apart from a UTC start, north-east from a place, swaying and
+// climbing from 500 m.
+inline QByteArray WalkGpx(const QDateTime &start, int points, int stepSeconds, double latitude, double longitude) {
+  QByteArray gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+                   "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Walk</name><trkseg>\n";
+  for (int i = 0; i < points; ++i) {
+    gpx += "<trkpt lat=\"" + QByteArray::number(latitude + i * 0.0007 + std::sin(i / 5.0) * 0.0003, 'f', 7) +
+           "\" lon=\"" + QByteArray::number(longitude + i * 0.0011, 'f', 7) + "\"><ele>" +
+           QByteArray::number(500 + i * 1.5, 'f', 1) + "</ele><time>" +
+           start.addSecs(qint64(i) * stepSeconds).toString(Qt::ISODate).toUtf8() + "</time></trkpt>\n";
+  }
+  return gpx + "</trkseg></trk></gpx>\n";
 }
 
 }  // namespace quorvel::test

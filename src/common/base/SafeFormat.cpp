@@ -145,7 +145,7 @@ QString IntegerText(QChar type, const TFormatArg &arg, int precision) {
 
 bool IsAsciiDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
 
-[[noreturn]] void Fail(const QString &pattern) {
+[[noreturn]] void FailFormat(const QString &pattern) {
   throw FormatError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(pattern));
 }
 
@@ -161,7 +161,7 @@ QString WideFormat(const QString &pattern, std::initializer_list<TFormatArg> arg
   auto readNumber = [&](int &number) -> bool {  // digits or "*"; false when neither
     if (i < n && pattern[i] == QLatin1Char('*')) {
       ++i;
-      if (next >= args.size() || args[next].Kind() != TFormatArg::TKind::Integer) Fail(pattern);
+      if (next >= args.size() || args[next].Kind() != TFormatArg::TKind::Integer) FailFormat(pattern);
       number = static_cast<int>(std::clamp<qint64>(args[next++].SignedValue(), -1000000, 1000000));
       return true;
     }
@@ -201,12 +201,12 @@ QString WideFormat(const QString &pattern, std::initializer_list<TFormatArg> arg
     if (readNumber(number) && number >= 0) width = number;
     if (i < n && pattern[i] == QLatin1Char('.')) {
       ++i;
-      if (!readNumber(number)) Fail(pattern);
+      if (!readNumber(number)) FailFormat(pattern);
       precision = std::max(number, -1);
     }
-    if (i >= n) Fail(pattern);
+    if (i >= n) FailFormat(pattern);
     const QChar type = pattern[i++].toLower();
-    if (next >= args.size()) Fail(pattern);
+    if (next >= args.size()) FailFormat(pattern);
     const TFormatArg &arg = args[next++];
 
     QString text;
@@ -214,22 +214,22 @@ QString WideFormat(const QString &pattern, std::initializer_list<TFormatArg> arg
       case 'd':
       case 'u':
       case 'x':
-        if (arg.Kind() != TFormatArg::TKind::Integer) Fail(pattern);
+        if (arg.Kind() != TFormatArg::TKind::Integer) FailFormat(pattern);
         text = IntegerText(type, arg, precision);
         break;
       case 'e':
       case 'f':
       case 'g':
       case 'n':
-        if (arg.Kind() != TFormatArg::TKind::Float) Fail(pattern);
+        if (arg.Kind() != TFormatArg::TKind::Float) FailFormat(pattern);
         text = FloatText(type, arg.FloatValue(), precision);
         break;
       case 's':
-        if (arg.Kind() != TFormatArg::TKind::Text) Fail(pattern);
+        if (arg.Kind() != TFormatArg::TKind::Text) FailFormat(pattern);
         text = precision >= 0 ? arg.Text().left(precision) : arg.Text();
         break;
       default:
-        Fail(pattern);
+        FailFormat(pattern);
     }
     if (width > text.size()) text = left ? text.leftJustified(width) : text.rightJustified(width);
     out += text;

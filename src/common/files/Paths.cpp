@@ -16,9 +16,15 @@ QString AddTrailingSlash(const QString &text) {
   return text.isEmpty() || text.endsWith(QLatin1Char('/')) ? text : text + QLatin1Char('/');
 }
 
+QString SlashTerminated(const QString &text) {
+  return text.endsWith(QLatin1Char('/')) ? text : text + QLatin1Char('/');
+}
+
 QString RemoveTrailingSlash(const QString &text) {
   return text.endsWith(QLatin1Char('/')) ? text.chopped(1) : text;
 }
+
+QByteArray NativePath(const QString &path) { return QFile::encodeName(path); }
 
 QString PathKey(const QString &path) {
   if (path.isEmpty()) return path;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -10,8 +11,13 @@ namespace quorvel {
 QString AddTrailingBackslash(const QString &text);
 // The text with "/" appended unless it is empty or ends with "/": the folder form of a path.
 QString AddTrailingSlash(const QString &text);
+// The text ending in "/": one appended unless it ends so; unlike AddTrailingSlash, "" gives "/".
+QString SlashTerminated(const QString &text);
 // The text without one final "/".
 QString RemoveTrailingSlash(const QString &text);
+
+// The path's bytes as the system calls take them.
+QByteArray NativePath(const QString &path);
 
 // The form in which paths are compared and looked up: cleaned ("." and ".." resolved, doubled "/"
 // merged), without a final "/" except for "/" itself. Comparison of keys is exact (case-sensitive).

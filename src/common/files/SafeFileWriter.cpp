@@ -1,6 +1,7 @@
 #include "common/files/SafeFileWriter.h"
 
 #include "common/base/Errors.h"
+#include "common/files/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,12 +16,10 @@ namespace quorvel {
 
 namespace {
 
-QByteArray Native(const QString &path) { return QFile::encodeName(path); }
-
 // The folder's own entry is synced too, so that the rename survives a power cut; a file system that
 // cannot sync folders loses nothing by it.
 void SyncFolder(const QString &file) {
-  const int folder = ::open(Native(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = ::open(NativePath(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return;
   ::fsync(folder);
   ::close(folder);
@@ -53,7 +52,7 @@ bool TSafeFileWriter::Open() {
     return Fail(QStringLiteral("no file name"));
   }
   struct stat existing {};
-  const bool exists = ::stat(Native(FTarget).constData(), &existing) == 0;
+  const bool exists = ::stat(NativePath(FTarget).constData(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) {
     errno = EISDIR;
     return Fail(QStringLiteral("not a file"));
@@ -62,7 +61,7 @@ bool TSafeFileWriter::Open() {
     const QString candidate =
         FTarget + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     errno = 0;
-    FHandle = ::open(Native(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FMode);
+    FHandle = ::open(NativePath(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FMode);
     if (FHandle >= 0) {
       FTemporary = candidate;
       break;
@@ -114,7 +113,7 @@ bool TSafeFileWriter::Commit() {
     FHandle = -1;
     if (ok && closed != 0) ok = Fail(QStringLiteral("close"));
   }
-  if (ok && ::rename(Native(FTemporary).constData(), Native(FTarget).constData()) != 0)
+  if (ok && ::rename(NativePath(FTemporary).constData(), NativePath(FTarget).constData()) != 0)
     ok = Fail(QStringLiteral("rename"));
   if (!ok) {
     Discard();
@@ -131,7 +130,7 @@ void TSafeFileWriter::Discard() {
     FHandle = -1;
   }
   if (!FTemporary.isEmpty()) {
-    ::unlink(Native(FTemporary).constData());
+    ::unlink(NativePath(FTemporary).constData());
     FTemporary.clear();
   }
 }

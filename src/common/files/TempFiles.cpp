@@ -2,14 +2,17 @@
 
 #include "common/base/Errors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <mutex>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +51,25 @@ QString GetTempFolder() {
   std::lock_guard guard(lock);
   if (folder.isEmpty() || !IsOwnPrivateFolder(QFile::encodeName(folder.chopped(1)))) folder = MakePrivateTempFolder();
   return folder;
+}
+
+std::unique_ptr<QTemporaryDir> CreateRunFolder(const QString &what) {
+  auto folder = std::make_unique<QTemporaryDir>(
+      GetTempFolder() + QStringLiteral("run-%1-%2-XXXXXX").arg(QCoreApplication::applicationPid()).arg(what));
+  if (!folder->isValid()) throw Error(QStringLiteral("A temporary folder cannot be created: %1").arg(folder->errorString()));
+  return folder;
+}
+
+void RemoveDeadRunFolders() {
+  const QDir temp(GetTempFolder());
+  for (const QString &name : temp.entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    bool ok = false;
+    const qint64 pid = name.section(QLatin1Char('-'), 1, 1).toLongLong(&ok);
+    // A number that names no process: its run is over. A process of that number keeps the folder, even
+    // when the number came to another program meanwhile.
+    if (!ok || pid <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    QDir(temp.filePath(name)).removeRecursively();
+  }
 }
 
 QString CreateUniqueTempFile(const QString &mask) {

@@ -1,9 +1,7 @@
 #include "common/storage/IniFile.h"
 
 #include "common/base/Errors.h"
-#include "common/files/SafeFileWriter.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include "platform/CodePageConversion.h"
@@ -69,9 +67,7 @@ TIniFile::Block &TIniFile::NewBlock(const QByteArray &name) {
 }
 
 void TIniFile::Load() {
-  QFile file(FFileName);
-  if (FFileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return;
-  QByteArray content = file.readAll();
+  QByteArray content = FStored.Read(FFileName);
   if (content.startsWith("\xEF\xBB\xBF")) {
     FBom = true;
     content.remove(0, 3);
@@ -345,8 +341,7 @@ QByteArray TIniFile::Render() const {
 
 void TIniFile::UpdateFile() {
   if (!FModified) return;
-  const QByteArray content = Render();
-  WriteFileSafely(FFileName, content);
+  FStored.Write(FFileName, Render());
   FModified = false;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/storage/StoredFile.h"
+
 #include <optional>
 #include <vector>
 
@@ -19,10 +21,14 @@ namespace quorvel {
 // One object belongs to one thread at a time.
 class TIniFile {
  public:
-  // Reads the file when it exists; a missing or unreadable file gives an empty store.
+  // Reads the file when it exists; a missing or unreadable file gives an empty store, and one that could
+  // not be read is never written over (TStoredFile).
   explicit TIniFile(const QString &fileName);
 
   QString FileName() const { return FFileName; }
+  // The file exists but could not be read; ReadError() says why.
+  bool Unreadable() const { return FStored.Unreadable(); }
+  const QString &ReadError() const { return FStored.ReadError(); }
 
   QByteArray ReadString(const QString &section, const QString &key, const QByteArray &def = {}) const;
   // Throws Error for a value or name that a line of the file cannot hold (a line break; "=" or a
@@ -66,7 +72,8 @@ class TIniFile {
 
   bool Modified() const { return FModified; }
   // Writes the file atomically when something changed since it was read or last written.
-  // Throws Error when the file cannot be written; the old file then stays as it was.
+  // Throws Error when the file cannot be written, TUnreadableFileError when it could not be read; the
+  // old file then stays as it was.
   void UpdateFile();
 
  private:
@@ -103,6 +110,7 @@ class TIniFile {
   QByteArray Render() const;
 
   QString FFileName;
+  TStoredFile FStored;
   std::vector<Block> FBlocks;                       // in file order
   QHash<QByteArray, QList<qsizetype>> FSections;    // lower-case name -> its blocks, in file order
   QList<QByteArray> FSectionOrder;                  // lower-case names in order of first appearance

@@ -8,7 +8,6 @@
 
 #include "common/base/Errors.h"
 #include "common/files/Files.h"
-#include "common/files/SafeFileWriter.h"
 #include "common/text/TextTools.h"
 #include "platform/CodePageConversion.h"
 
@@ -67,11 +66,9 @@ struct TINIXML::Document {
 };
 
 TINIXML::TINIXML(const QString &fileName) : FDoc(std::make_unique<Document>()), FFileName(fileName) {
-  QFile file(fileName);
-  if (file.exists()) {
-    if (!file.open(QIODevice::ReadOnly))
-      throw Error(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
+  const QByteArray bytes = FStored.Read(fileName);
+  if (FStored.Unreadable()) throw TUnreadableFileError(FStored.UnreadableMessage());
+  if (QFile::exists(fileName)) {
     const pugi::xml_parse_result result = FDoc->xml.load_buffer(bytes.constData(), size_t(bytes.size()), kParseOptions);
     if (!result)
       throw Error(QStringLiteral("%1: %2 at offset %3")
@@ -240,8 +237,7 @@ void TINIXML::UpdateFile() {
     WriteInteger(QStringLiteral("version_info"), QStringLiteral("cp"), kStoredCodePage);
   std::ostringstream out;
   FDoc->xml.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  const std::string bytes = out.str();
-  WriteFileSafely(FFileName, QByteArray::fromStdString(bytes));
+  FStored.Write(FFileName, QByteArray::fromStdString(out.str()));
   FChanged = false;
 }
 

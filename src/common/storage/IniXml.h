@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "common/storage/StoredFile.h"
+
 namespace quorvel {
 
 // The operations of an INI file over an XML file that holds several "internal INI files", each an
@@ -16,8 +18,8 @@ namespace quorvel {
 // UpdateFile(); the destructor also writes pending changes but cannot report a failure.
 class TINIXML {
  public:
-  // Loads the file when it exists (Error when it is no well-formed XML), else starts a document
-  // with the element "Configuration". Nothing is written.
+  // Loads the file when it exists (TUnreadableFileError when it cannot be read, Error when it is no
+  // well-formed XML), else starts a document with the element "Configuration". Nothing is written.
   explicit TINIXML(const QString &fileName);
   ~TINIXML();
   TINIXML(const TINIXML &) = delete;
@@ -61,6 +63,7 @@ class TINIXML {
   std::unique_ptr<Document> FDoc;
   bool FChanged = false;
   QString FFileName;
+  TStoredFile FStored;
   QString FInternalFile;
   int FCodePage = 0;
 };

@@ -12,6 +12,8 @@
 
 namespace quorvel {
 
+QString TwoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
 QString FormatSecondsHMS(int seconds) {
   return WideFormat(QStringLiteral("%d:%.2d:%.2d"), seconds / 3600, seconds % 3600 / 60, seconds % 60);
 }

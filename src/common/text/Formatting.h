@@ -6,6 +6,8 @@
 
 namespace quorvel {
 
+// The number with at least two digits ("07"), as in dates and times.
+QString TwoDigits(qint64 value);
 // "h:mm:ss" and "m:ss" of a number of seconds.
 QString FormatSecondsHMS(int seconds);
 QString FormatSecondsMS(int seconds);

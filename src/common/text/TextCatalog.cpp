@@ -37,6 +37,10 @@ QString GetCatalogText(quint16 number) {
   return LookUp(FirstCatalogueEntries(), kFirstCatalogueTop, number);
 }
 
+QString WithCatalogColon(const QString &caption) { return caption + GetCatalogText(916); }
+
+QString TrWithCatalogColon(const char *english) { return WithCatalogColon(Tr(english)); }
+
 QString GetCatalogText2(quint16 number) {
   if (number == 677) return SexagesimalVariant("with seconds");
   if (number == 678) return SexagesimalVariant("without seconds");

@@ -14,6 +14,11 @@ QString GetCatalogText(quint16 number);
 // The text of a number of the second catalogue (0 to 745) in the current language.
 QString GetCatalogText2(quint16 number);
 
+// The caption followed by the catalogue's colon (text 916), which a language may write otherwise; Tr
+// translates an English literal first.
+QString WithCatalogColon(const QString &caption);
+QString TrWithCatalogColon(const char *english);
+
 // The texts through a translator of another language (TextTranslatorFor), leaving the current one.
 using TTextTranslator = std::function<QString(const QString &english)>;
 QString GetCatalogTextWith(quint16 number, const TTextTranslator &translate);

@@ -132,6 +132,11 @@ QString ReplaceControlChars(const QString &text, QChar replacement) {
   return result;
 }
 
+QString PlainToolTip(const QString &text) {
+  if (text.isEmpty()) return text;
+  return QStringLiteral("<p style=\"white-space:pre\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 QString ReplaceInvalidFileNameChars(const QString &text) {
   static const QString kInvalid = QStringLiteral("\"*/:<>?\\|");
   QString result = text;
@@ -223,6 +228,12 @@ QByteArray EncodeForUrlOrHtml(const QString &text, bool utf8Mode, bool doublePer
     }
   }
   return result;
+}
+
+QString EncodeForHtml(const QString &text) { return QString::fromLatin1(EncodeForUrlOrHtml(text, false, false)); }
+
+QString HtmlLink(const QString &url, const QString &text) {
+  return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
 }
 
 void AddToMruList(QByteArrayList &list, const QByteArray &text, int maxCount) {

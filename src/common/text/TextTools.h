@@ -31,6 +31,11 @@ int WideIndexOfText(const QStringList &list, const QString &text);
 bool ContainsAllLines(const QString &a, const QString &b);
 // Every run of characters below 32 becomes one replacement character.
 QString ReplaceControlChars(const QString &text, QChar replacement);
+// A tooltip of outside text (file, place and person names, metadata values, addresses): Qt takes a
+// tooltip that looks like markup for rich text, so such a name could bring a heading, a picture or a
+// link. This one shows the text as written, line breaks and blanks kept; empty stays empty. A label
+// showing such text is made plain itself (QLabel::setTextFormat(Qt::PlainText)).
+QString PlainToolTip(const QString &text);
 // " * / : < > ? \ | become "_".
 QString ReplaceInvalidFileNameChars(const QString &text);
 // Converting the text to the code page (0: the system's) and back gives the same text.
@@ -46,6 +51,10 @@ quint32 HashWideText(const QString &text);
 // with doublePercent, for a text that still goes through a format). HTML mode: characters
 // outside that set (blank allowed) as &#N;.
 QByteArray EncodeForUrlOrHtml(const QString &text, bool utf8Mode, bool doublePercent);
+// The HTML mode as a text, to go into markup.
+QString EncodeForHtml(const QString &text);
+// A link of rich text, its address and text escaped.
+QString HtmlLink(const QString &url, const QString &text);
 
 // Most-recently-used lists, newest first.
 void AddToMruList(QByteArrayList &list, const QByteArray &text, int maxCount);

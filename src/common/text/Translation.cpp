@@ -98,6 +98,10 @@ QString GetCurrentLanguage() {
 
 QString TranslateText(const QString &english) { return Translate(kDefaultDomain, english); }
 
+QString Tr(const char *english) { return TranslateText(QString::fromUtf8(english)); }
+
+QString TrColon(const char *english) { return Tr(english) + QLatin1Char(':'); }
+
 QString TranslateTzText(const QString &english) { return Translate(kTzDomain, english); }
 
 std::function<QString(const QString &english)> TextTranslatorFor(const QString &language) {

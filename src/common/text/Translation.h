@@ -20,6 +20,10 @@ QString GetCurrentLanguage();
 // The translation of an English text of the program (domain "Default"), else the text unchanged.
 QString TranslateText(const QString &english);
 
+// TranslateText of an English literal of the code, and the same followed by a colon (a field's caption).
+QString Tr(const char *english);
+QString TrColon(const char *english);
+
 // The translation of a time-zone name (domain "tzdata"), else the text unchanged.
 QString TranslateTzText(const QString &english);
 

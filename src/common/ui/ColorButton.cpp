@@ -64,32 +64,39 @@ void TQelColorButton::SetSelectedColor(quint32 color) {
   DrawGlyph();
 }
 
-void TQelColorButton::ChooseColor() {
+std::optional<quint32> ExecuteColorDialog(QWidget *owner, quint32 color, const QString &iniFile,
+                                          const QString &iniSection) {
+  const bool keepsCustomColors = !iniFile.isEmpty() && !iniSection.isEmpty();
   QList<quint32> stored;
-  if (KeepsCustomColors()) {
-    stored = ReadCustomColors(TIniFile(FIniFile), FIniSection);
+  if (keepsCustomColors) {
+    stored = ReadCustomColors(TIniFile(iniFile), iniSection);
     for (int i = 0; i < kCustomColorCount; ++i) {
       QColorDialog::setCustomColor(
           i, TColorToQColor(stored[i] == kNoCustomColor ? kEmptyCustomColorShown : stored[i]));
     }
   }
-  QColorDialog dialog(TColorToQColor(FSelectedColor), this);
+  QColorDialog dialog(TColorToQColor(color), owner);
   dialog.setOption(QColorDialog::DontUseNativeDialog);
-  if (dialog.exec() != QDialog::Accepted) return;
-
-  FSelectedColor = QColorToTColor(dialog.selectedColor());
-  if (KeepsCustomColors()) {
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (keepsCustomColors) {
     QList<quint32> shown;
     for (int i = 0; i < kCustomColorCount; ++i) shown.append(QColorToTColor(QColorDialog::customColor(i)));
     try {
-      TIniFile ini(FIniFile);
-      WriteCustomColors(ini, FIniSection, CustomColorsFromDialog(stored, shown));
+      TIniFile ini(iniFile);
+      WriteCustomColors(ini, iniSection, CustomColorsFromDialog(stored, shown));
       ini.UpdateFile();
     } catch (const Error &e) {
       // Losing the custom colours is no reason to lose the chosen colour.
-      GLog(lcError, QStringLiteral("Custom colours not saved to ") + FIniFile, &e);
+      GLog(lcError, QStringLiteral("Custom colours not saved to ") + iniFile, &e);
     }
   }
+  return QColorToTColor(dialog.selectedColor());
+}
+
+void TQelColorButton::ChooseColor() {
+  const std::optional<quint32> chosen = ExecuteColorDialog(this, FSelectedColor, FIniFile, FIniSection);
+  if (!chosen) return;
+  FSelectedColor = *chosen;
   DrawGlyph();
   if (OnClick) OnClick();
 }

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 
@@ -10,6 +11,12 @@ namespace quorvel {
 // Colours as the settings files keep them: 0x00BBGGRR, or a system colour (0x80000000 | index).
 QColor TColorToQColor(quint32 color);
 quint32 QColorToTColor(const QColor &color);
+
+// Asks for a colour in the colour dialog; nullopt when it was cancelled. With an INI file and section,
+// the dialog's custom colours are read from and kept in that section (a failure to keep them is only
+// logged: the chosen colour still counts).
+std::optional<quint32> ExecuteColorDialog(QWidget *owner, quint32 color, const QString &iniFile = QString(),
+                                          const QString &iniSection = QString());
 
 // A button that shows its colour as a swatch and lets the user choose another in the colour
 // dialog. With IniFile and IniSection set, the dialog's custom colours are read from and kept in
@@ -44,7 +51,6 @@ class TQelColorButton : public QPushButton {
  private:
   void ChooseColor();
   void DrawGlyph();
-  bool KeepsCustomColors() const { return !FIniFile.isEmpty() && !FIniSection.isEmpty(); }
 
   quint32 FSelectedColor = 0;
   QString FIniSection;

@@ -40,6 +40,15 @@ void CenterControlOver(QWidget *control, const QWidget *reference, TCenterMode m
   control->move(left, top);
 }
 
+void SetBold(QWidget *widget, bool bold) {
+  QFont font = widget->font();
+  if (font.bold() == bold) return;
+  font.setBold(bold);
+  widget->setFont(font);
+}
+
+QColor ErrorTextColor() { return QColor(192, 0, 75); }
+
 void CopyTextToClipboard(const QString &text) { QApplication::clipboard()->setText(text); }
 
 bool SaveScreenToBitmapFile(QWidget *window, const QString &fileName) {

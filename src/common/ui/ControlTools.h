@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 class QObject;
@@ -17,6 +18,12 @@ enum class TCenterMode { Both = 0, Horizontal = 1, Vertical = 2 };
 
 // Moves the control so that its centre lies over the reference's centre in the given direction.
 void CenterControlOver(QWidget *control, const QWidget *reference, TCenterMode mode);
+
+// Makes the widget's font bold or not; a font that already is stays the inherited one.
+void SetBold(QWidget *widget, bool bold);
+
+// The red of texts that report an error.
+QColor ErrorTextColor();
 
 void CopyTextToClipboard(const QString &text);
 

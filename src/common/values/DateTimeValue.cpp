@@ -16,6 +16,8 @@ double ToDateTimeValue(const QDateTime &dateTime) {
   return days >= 0 ? days + fraction : days - fraction;
 }
 
+double CurrentDateTimeValue() { return ToDateTimeValue(QDateTime::currentDateTime()); }
+
 QDateTime FromDateTimeValue(double value) {
   const double days = std::trunc(value);
   qint64 msecs = std::llround(std::fabs(value - days) * 86400000.0);

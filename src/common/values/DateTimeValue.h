@@ -9,5 +9,7 @@ namespace quorvel {
 double ToDateTimeValue(const QDateTime &dateTime);
 // The local date-time of such a value, to the millisecond.
 QDateTime FromDateTimeValue(double value);
+// The local date-time now as a date-time value.
+double CurrentDateTimeValue();
 
 }  // namespace quorvel

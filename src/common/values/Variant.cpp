@@ -15,7 +15,7 @@ double TextToNumber(const QString &text) {
   return value;
 }
 
-bool TextToBool(const QString &text) {
+bool TextToBoolOrNumber(const QString &text) {
   const QString t = text.trimmed();
   if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
   if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
@@ -134,8 +134,8 @@ QString Variant::ToString() const {
 
 bool Variant::ToBool() const {
   if (FType == VariantType::Boolean) return FInt != 0;
-  if (FType == VariantType::WideString) return TextToBool(FText);
-  if (FType == VariantType::String) return TextToBool(QString::fromLocal8Bit(FAnsi));
+  if (FType == VariantType::WideString) return TextToBoolOrNumber(FText);
+  if (FType == VariantType::String) return TextToBoolOrNumber(QString::fromLocal8Bit(FAnsi));
   return ToDouble() != 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/files/Logger.h"
 #include "common/storage/IniFile.h"
+#include "common/text/TextTools.h"
 #include "common/text/Translation.h"
 #include "imagedata/record/ImageData.h"
 #include "settings/Settings.h"
@@ -17,13 +18,11 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
-T DateOfZone(TDataSelectFields::Option option) {
+TField DateOfZone(TDataSelectFields::Option option) {
   switch (option) {
-    case TDataSelectFields::TakenZoneOnly: return T::ExifTakenDate;
-    case TDataSelectFields::CreatedZoneOnly: return T::IptcCreatedDate;
-    default: return T::IptcReleaseDate;
+    case TDataSelectFields::TakenZoneOnly: return TField::ExifTakenDate;
+    case TDataSelectFields::CreatedZoneOnly: return TField::IptcCreatedDate;
+    default: return TField::IptcReleaseDate;
   }
 }
 
@@ -103,16 +102,16 @@ TfrmEditDataSelectFields::TfrmEditDataSelectFields(QWidget *owner, const QString
     // The options sit right below the box they belong to, above the group's buttons.
     auto *options = new QVBoxLayout;
     options->setContentsMargins(20, 0, 0, 0);
-    if (info.Field == T::IptcSuppCategories)
+    if (info.Field == TField::IptcSuppCategories)
       addOption(TDataSelectFields::SuppCategoriesChangedOnly, "cbtnSuppCategoriesChangedItemsOnly", options);
-    if (info.Field == T::IptcKeywords) {
+    if (info.Field == TField::IptcKeywords) {
       addOption(TDataSelectFields::KeywordsChangedOnly, "cbtnKeywordsChangedItemsOnly", options);
       addOption(TDataSelectFields::KeywordsReplaceAll, "cbtnKeywordsReplaceAll", options);
     }
-    if (info.Field == T::ExifTakenDate) addOption(TDataSelectFields::TakenZoneOnly, "cbtnTakenDateTimeZoneOnly", options);
-    if (info.Field == T::IptcCreatedDate)
+    if (info.Field == TField::ExifTakenDate) addOption(TDataSelectFields::TakenZoneOnly, "cbtnTakenDateTimeZoneOnly", options);
+    if (info.Field == TField::IptcCreatedDate)
       addOption(TDataSelectFields::CreatedZoneOnly, "cbtnCreatedDateTimeZoneOnly", options);
-    if (info.Field == T::IptcReleaseDate)
+    if (info.Field == TField::IptcReleaseDate)
       addOption(TDataSelectFields::ReleaseZoneOnly, "cbtnReleaseDateTimeZoneOnly", options);
     if (options->count() > 0) layout->insertLayout(layout->count() - 1, options);
     else delete options;
@@ -202,14 +201,15 @@ void TfrmEditDataSelectFields::UpdateCaptions() {
   const bool zoneForDates = FSelection->Mode() != esmSetForAll;
   const bool imperial = FSettings && FSettings->LengthUnit != 0;
   const bool sexagesimal = FSettings && FSettings->CoordFormat != 0;
-  const auto zoneText = [record](T date) {
+  const auto zoneText = [record](TField date) {
     const QString text = QString::fromLatin1(record->GetTimeZoneText(date));
     return text.isEmpty() ? QStringLiteral("-") : text;
   };
   for (int i = 0; i < static_cast<int>(FBoxes.size()); ++i) {
-    const T field = DataSelectBoxes()[i].Field;
+    const TField field = DataSelectBoxes()[i].Field;
     const QString caption = GetImageDataItemCaption(field, false);
-    const bool isDate = field == T::ExifTakenDate || field == T::IptcCreatedDate || field == T::IptcReleaseDate;
+    const bool isDate =
+        field == TField::ExifTakenDate || field == TField::IptcCreatedDate || field == TField::IptcReleaseDate;
     QString value;
     if (record) {
       value = isDate && zoneForDates ? zoneText(field)
@@ -223,7 +223,7 @@ void TfrmEditDataSelectFields::UpdateCaptions() {
       box->setToolTip(caption);
     } else {
       box->setText(caption);
-      box->setToolTip(value);
+      box->setToolTip(PlainToolTip(value));
     }
   }
   for (const auto option :

@@ -33,39 +33,38 @@
 
 namespace quorvel {
 
-using T = TImageDataItemType;
-
 namespace {
 
-const std::vector<T> kSourceDescriptionFields{T::IptcCaptionWriter, T::IptcSource,     T::IptcCredit,
-                                              T::IptcUrl,           T::IptcCopyright,  T::Artist,
-                                              T::IptcObjectName,    T::IptcHeadline,   T::IptcCaption,
-                                              T::IptcSpecialInstructions};
-const std::vector<T> kContactFields{T::IptcByline,         T::IptcBylineTitle,   T::IptcContactCity,
-                                    T::IptcContactPostalCode, T::IptcContactRegion, T::IptcContactCountry,
-                                    T::IptcContactPhone,   T::IptcContactEMail,  T::IptcContactUrl,
-                                    T::IptcContactAddress};
-const std::vector<T> kLocationTextFields{T::IptcCountryCode, T::IptcCountry, T::IptcState, T::IptcCity,
-                                         T::IptcSublocation};
+const std::vector<TField> kSourceDescriptionFields{TField::IptcCaptionWriter, TField::IptcSource,     TField::IptcCredit,
+                                                   TField::IptcUrl,           TField::IptcCopyright,  TField::Artist,
+                                                   TField::IptcObjectName,    TField::IptcHeadline,   TField::IptcCaption,
+                                                   TField::IptcSpecialInstructions};
+const std::vector<TField> kContactFields{TField::IptcByline,           TField::IptcBylineTitle,
+                                         TField::IptcContactCity,      TField::IptcContactPostalCode,
+                                         TField::IptcContactRegion,    TField::IptcContactCountry,
+                                         TField::IptcContactPhone,     TField::IptcContactEMail,
+                                         TField::IptcContactUrl,       TField::IptcContactAddress};
+const std::vector<TField> kLocationTextFields{TField::IptcCountryCode, TField::IptcCountry, TField::IptcState,
+                                              TField::IptcCity, TField::IptcSublocation};
 
 // The fields of each page, in page order, for the page marks.
-const std::vector<std::vector<T>> &PageFields() {
-  static const std::vector<std::vector<T>> pages{
-      {T::GpsCoordinates, T::GpsDestCoordinates, T::GpsAltitude, T::GpsImageDirection, T::IptcCountryCode,
-       T::IptcCountry, T::IptcState, T::IptcCity, T::IptcSublocation},
+const std::vector<std::vector<TField>> &PageFields() {
+  static const std::vector<std::vector<TField>> pages{
+      {TField::GpsCoordinates, TField::GpsDestCoordinates, TField::GpsAltitude, TField::GpsImageDirection,
+       TField::IptcCountryCode, TField::IptcCountry, TField::IptcState, TField::IptcCity, TField::IptcSublocation},
       kSourceDescriptionFields,
-      {T::IptcCategory, T::IptcSuppCategories, T::IptcKeywords},
+      {TField::IptcCategory, TField::IptcSuppCategories, TField::IptcKeywords},
       kContactFields};
   return pages;
 }
 
-bool IsMemo(T field) {
-  return field == T::IptcCopyright || field == T::IptcCaption || field == T::IptcSpecialInstructions ||
-         field == T::IptcContactAddress;
+bool IsMemo(TField field) {
+  return field == TField::IptcCopyright || field == TField::IptcCaption || field == TField::IptcSpecialInstructions ||
+         field == TField::IptcContactAddress;
 }
-bool IsLink(T field) { return field == T::IptcContactEMail || field == T::IptcContactUrl; }
+bool IsLink(TField field) { return field == TField::IptcContactEMail || field == TField::IptcContactUrl; }
 
-QString FieldLabel(T field) { return GetImageDataItemCaption(field, false) + QStringLiteral(":"); }
+QString FieldLabel(TField field) { return GetImageDataItemCaption(field, false) + QStringLiteral(":"); }
 
 }  // namespace
 
@@ -79,7 +78,7 @@ TfrmEditLocation::TfrmEditLocation(QWidget *owner, const TEditDataOptions &optio
   setObjectName(QStringLiteral("frmEditLocation"));
   for (const auto &image : FImages) {
     std::array<double, 3> dates{};
-    const T fields[] = {T::ExifTakenDate, T::IptcCreatedDate, T::IptcReleaseDate};
+    const TField fields[] = {TField::ExifTakenDate, TField::IptcCreatedDate, TField::IptcReleaseDate};
     for (int i = 0; i < 3; ++i)
       if (!VariantToDouble(image->GetValue(fields[i]), dates[i])) dates[i] = 0;
     FOriginalDates.push_back(dates);
@@ -101,7 +100,7 @@ TfrmEditLocation::TfrmEditLocation(QWidget *owner, const TEditDataOptions &optio
   if (!FImages.empty()) LoadFromImage(*FImages.front());
 }
 
-QWidget *TfrmEditLocation::CreateFieldControl(T field) {
+QWidget *TfrmEditLocation::CreateFieldControl(TField field) {
   QWidget *control = nullptr;
   if (IsMemo(field)) {
     auto *memo = new QPlainTextEdit;
@@ -114,7 +113,7 @@ QWidget *TfrmEditLocation::CreateFieldControl(T field) {
   } else {
     auto *combo = new QComboBox;
     // The code is chosen from the country table; every other box takes any text.
-    combo->setEditable(field != T::IptcCountryCode);
+    combo->setEditable(field != TField::IptcCountryCode);
     combo->setInsertPolicy(QComboBox::NoInsert);
     control = combo;
   }
@@ -123,12 +122,12 @@ QWidget *TfrmEditLocation::CreateFieldControl(T field) {
   FieldControls[field] = control;
   // A value typed into a box goes to the box's recent values when the box is left.
   if (qobject_cast<QComboBox *>(control)) control->installEventFilter(this);
-  if (field == T::IptcCountryCode) {
+  if (field == TField::IptcCountryCode) {
     coCountryCode = qobject_cast<QComboBox *>(control);
     coCountryCode->setObjectName(QStringLiteral("coCountryCode"));
     connect(coCountryCode, &QComboBox::activated, this, [this] { CountryCodeSelected(); });
   }
-  if (field == T::IptcCountry) edCountry = qobject_cast<QComboBox *>(control);
+  if (field == TField::IptcCountry) edCountry = qobject_cast<QComboBox *>(control);
   auto changed = [this] {
     if (FLoading) return;
     ReadTextControls();
@@ -200,9 +199,9 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
   auto *info = new QGroupBox(TranslateText(QStringLiteral("Location")), page);
   info->setObjectName(QStringLiteral("grpLocationInfo"));
   auto *form = new QFormLayout(info);
-  for (T field : kLocationTextFields) {
+  for (TField field : kLocationTextFields) {
     QWidget *control = CreateFieldControl(field);
-    form->addRow(FieldLabel(field), field == T::IptcCountryCode ? control : WithFieldMenu(field, control));
+    form->addRow(FieldLabel(field), field == TField::IptcCountryCode ? control : WithFieldMenu(field, control));
   }
   layout->addWidget(info);
   btnRemoveLocationData = new QPushButton(page);
@@ -263,7 +262,7 @@ QWidget *TfrmEditLocation::CreateLocationPage() {
   return page;
 }
 
-QWidget *TfrmEditLocation::FieldPanel(T field) {
+QWidget *TfrmEditLocation::FieldPanel(TField field) {
   const QString key = QString::fromLatin1(GetImageDataItemKey(field));
   auto *panel = new QWidget;
   panel->setObjectName(QStringLiteral("pnl") + key);
@@ -288,10 +287,10 @@ QWidget *TfrmEditLocation::FieldPanel(T field) {
   return panel;
 }
 
-QWidget *TfrmEditLocation::CreateFieldPage(const std::vector<T> &fields) {
+QWidget *TfrmEditLocation::CreateFieldPage(const std::vector<TField> &fields) {
   auto *page = new QWidget;
   auto *layout = new QVBoxLayout(page);
-  for (T field : fields) layout->addWidget(FieldPanel(field));
+  for (TField field : fields) layout->addWidget(FieldPanel(field));
   layout->addStretch(1);
   return page;
 }
@@ -299,14 +298,16 @@ QWidget *TfrmEditLocation::CreateFieldPage(const std::vector<T> &fields) {
 QWidget *TfrmEditLocation::CreateSourcePage() {
   auto *page = new QWidget;
   auto *layout = new QVBoxLayout(page);
-  const std::pair<const char *, std::vector<T>> groups[] = {
-      {"Source", {T::IptcCaptionWriter, T::IptcSource, T::IptcCredit, T::IptcUrl, T::IptcCopyright, T::Artist}},
-      {"Description", {T::IptcObjectName, T::IptcHeadline, T::IptcCaption, T::IptcSpecialInstructions}}};
+  const std::pair<const char *, std::vector<TField>> groups[] = {
+      {"Source",
+       {TField::IptcCaptionWriter, TField::IptcSource, TField::IptcCredit, TField::IptcUrl, TField::IptcCopyright,
+        TField::Artist}},
+      {"Description", {TField::IptcObjectName, TField::IptcHeadline, TField::IptcCaption, TField::IptcSpecialInstructions}}};
   for (const auto &[name, fields] : groups) {
     auto *group = new QGroupBox(TranslateText(QString::fromLatin1(name)), page);
     group->setObjectName(QStringLiteral("grp") + QString::fromLatin1(name));
     auto *column = new QVBoxLayout(group);
-    for (T field : fields) column->addWidget(FieldPanel(field));
+    for (TField field : fields) column->addWidget(FieldPanel(field));
     layout->addWidget(group);
   }
   layout->addStretch(1);
@@ -316,8 +317,8 @@ QWidget *TfrmEditLocation::CreateSourcePage() {
 QWidget *TfrmEditLocation::CreateKeywordsPage() {
   auto *page = new QWidget;
   auto *layout = new QVBoxLayout(page);
-  layout->addWidget(FieldPanel(T::IptcCategory));
-  auto addList = [this, page, layout](T field, QListWidget *&list, QComboBox *&input) {
+  layout->addWidget(FieldPanel(TField::IptcCategory));
+  auto addList = [this, page, layout](TField field, QListWidget *&list, QComboBox *&input) {
     const QString key = QString::fromLatin1(GetImageDataItemKey(field));
     auto *panel = new QWidget(page);
     panel->setObjectName(QStringLiteral("pnl") + key);
@@ -329,9 +330,9 @@ QWidget *TfrmEditLocation::CreateKeywordsPage() {
     SetEditFieldTag(input, field);
     input->setEditable(true);
     input->setInsertPolicy(QComboBox::NoInsert);
-    input->setObjectName(field == T::IptcKeywords ? QStringLiteral("edKeywords") : QStringLiteral("edSuppCategories"));
+    input->setObjectName(field == TField::IptcKeywords ? QStringLiteral("edKeywords") : QStringLiteral("edSuppCategories"));
     list = new QListWidget(panel);
-    list->setObjectName(field == T::IptcKeywords ? QStringLiteral("lbKeywords") : QStringLiteral("lbSuppCategories"));
+    list->setObjectName(field == TField::IptcKeywords ? QStringLiteral("lbKeywords") : QStringLiteral("lbSuppCategories"));
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     label->setBuddy(input);
     grid->addWidget(label, 0, 0);
@@ -345,8 +346,8 @@ QWidget *TfrmEditLocation::CreateKeywordsPage() {
     connect(list, &QListWidget::itemDoubleClicked, input,
             [input](QListWidgetItem *item) { input->setEditText(item->text()); });
   };
-  addList(T::IptcSuppCategories, lbSuppCategories, edSuppCategories);
-  addList(T::IptcKeywords, lbKeywords, edKeywords);
+  addList(TField::IptcSuppCategories, lbSuppCategories, edSuppCategories);
+  addList(TField::IptcKeywords, lbKeywords, edKeywords);
   return page;
 }
 
@@ -372,7 +373,7 @@ void TfrmEditLocation::LeaveFieldBox(QComboBox *box) {
   if (!box) return;
   if (box == edCountry) CountryExit();
   if (changed && box != edCountry && box != coCountryCode) AddToRecentValues(box);
-  const T field = ItemTypeFromOrd(box->property(kFieldTagProperty).toInt());
+  const TField field = ItemTypeFromOrd(box->property(kFieldTagProperty).toInt());
   // A changed field the keywords are made from goes into the keywords at once.
   if (changed && FSettings && (FSettings->AutoKeywordFields() & ItemTypeBit(field))) UpdateKeywordsFromControls();
   RefreshMarks();
@@ -426,7 +427,7 @@ bool TfrmEditLocation::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent *>(event)->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (watched == edKeywords || watched == edSuppCategories)) {
-      EnterListInput(watched == edKeywords ? T::IptcKeywords : T::IptcSuppCategories);
+      EnterListInput(watched == edKeywords ? TField::IptcKeywords : TField::IptcSuppCategories);
       return true;
     }
   }
@@ -487,7 +488,7 @@ QLineEdit *TfrmEditLocation::CoordinateEdit(int slot, TCoordinateEdit edit) cons
   return edLatitudeDecimal;
 }
 
-void TfrmEditLocation::SetFieldText(T field, const QString &text) {
+void TfrmEditLocation::SetFieldText(TField field, const QString &text) {
   QWidget *control = FieldControls.at(field);
   if (auto *combo = qobject_cast<QComboBox *>(control); combo && !combo->isEditable()) {
     // A code the table lacks is offered as it stands: the record keeps it unless the user picks another.
@@ -502,7 +503,7 @@ void TfrmEditLocation::SetFieldText(T field, const QString &text) {
   else if (auto *memo = qobject_cast<QPlainTextEdit *>(control)) memo->setPlainText(text);
 }
 
-QString TfrmEditLocation::FieldText(T field) const {
+QString TfrmEditLocation::FieldText(TField field) const {
   QWidget *control = FieldControls.at(field);
   if (auto *combo = qobject_cast<QComboBox *>(control)) return combo->currentText();
   if (auto *edit = qobject_cast<QLineEdit *>(control)) return edit->text();
@@ -521,8 +522,8 @@ void TfrmEditLocation::ReadTextControls() {
   }
 }
 
-void TfrmEditLocation::ShowListEntries(T field) {
-  QListWidget *list = field == T::IptcKeywords ? lbKeywords : lbSuppCategories;
+void TfrmEditLocation::ShowListEntries(TField field) {
+  QListWidget *list = field == TField::IptcKeywords ? lbKeywords : lbSuppCategories;
   list->clear();
   for (const TEditListEntry &entry : FForm.Entries(field)) {
     auto *item = new QListWidgetItem(entry.text, list);
@@ -570,12 +571,12 @@ void TfrmEditLocation::LoadFromImage(const TImageData &record) {
   FCurrentIndex = index;
   FForm.Load(*FImages[index]);
   ShowFormValues();
-  FDateForm.SetCountryCode(FForm.Text(T::IptcCountryCode));
+  FDateForm.SetCountryCode(FForm.Text(TField::IptcCountryCode));
   FDateForm.Load(*FImages[index], FImages[index]->TimeZoneId());
   ShowDateValues();
   ClearListInputs();
-  ShowListEntries(T::IptcKeywords);
-  ShowListEntries(T::IptcSuppCategories);
+  ShowListEntries(TField::IptcKeywords);
+  ShowListEntries(TField::IptcSuppCategories);
   ShowCurrentInFrame();
   FLoading = false;
   UpdateControls();
@@ -608,9 +609,9 @@ TImageData *TfrmEditLocation::CurrentImage() const {
   return FImages[FCurrentIndex].get();
 }
 
-QUrl TfrmEditLocation::ContactLink(T field) const {
+QUrl TfrmEditLocation::ContactLink(TField field) const {
   const QString text = FieldText(field);
-  return field == T::IptcContactEMail ? ContactMailLink(text) : ContactWebLink(text);
+  return field == TField::IptcContactEMail ? ContactMailLink(text) : ContactWebLink(text);
 }
 
 void TfrmEditLocation::GoTo(int index) {
@@ -646,7 +647,7 @@ void TfrmEditLocation::RefreshMarks() {
   const auto &pages = PageFields();
   for (int page = 0; page < static_cast<int>(pages.size()); ++page) {
     const bool marked =
-        std::any_of(pages[page].begin(), pages[page].end(), [this](T field) { return FForm.Differs(field); });
+        std::any_of(pages[page].begin(), pages[page].end(), [this](TField field) { return FForm.Differs(field); });
     pc->setTabText(page, marked ? QStringLiteral("*") + FTabCaptions[page] : FTabCaptions[page]);
   }
   const int datePage = static_cast<int>(pages.size());

@@ -43,8 +43,6 @@
 
 namespace quorvel {
 
-using T = TImageDataItemType;
-
 namespace {
 
 QString BaseUrlText() {
@@ -257,20 +255,20 @@ void TfrmEditLocation::btnSetForAllClick() {
   choice.HighlightChangedFields();
   // Only a date the record has can lend its zone; a pending shift or a synchronised created date
   // changes the date itself.
-  const auto hasDate = [record](T field) {
+  const auto hasDate = [record](TField field) {
     double value = 0;
     return VariantToDouble(record->GetValue(field), value) && value > 0;
   };
-  choice.ShowTakenDateTimeZoneOnly(hasDate(T::ExifTakenDate) && std::fabs(FDateForm.Shift()) <= 1e-7);
-  choice.ShowCreatedDateTimeZoneOnly(hasDate(T::IptcCreatedDate) && !FDateForm.SyncCreatedDate());
-  choice.ShowReleaseDateTimeZoneOnly(hasDate(T::IptcReleaseDate));
+  choice.ShowTakenDateTimeZoneOnly(hasDate(TField::ExifTakenDate) && std::fabs(FDateForm.Shift()) <= 1e-7);
+  choice.ShowCreatedDateTimeZoneOnly(hasDate(TField::IptcCreatedDate) && !FDateForm.SyncCreatedDate());
+  choice.ShowReleaseDateTimeZoneOnly(hasDate(TField::IptcReleaseDate));
   for (;;) {
     if (choice.exec() != QDialog::Accepted) return;
     const TImageDataItemTypeDynArray fields = choice.GetSelectedFieldIds();
     double taken = 0;
-    const bool takenChosen = std::find(fields.begin(), fields.end(), T::ExifTakenDate) != fields.end();
+    const bool takenChosen = std::find(fields.begin(), fields.end(), TField::ExifTakenDate) != fields.end();
     const bool shiftPending = std::fabs(FDateForm.Shift()) > 1e-7;
-    if (takenChosen && !choice.GetTakenDateTimeZoneOnly() && VariantToDouble(record->GetValue(T::ExifTakenDate), taken) &&
+    if (takenChosen && !choice.GetTakenDateTimeZoneOnly() && VariantToDouble(record->GetValue(TField::ExifTakenDate), taken) &&
         taken > 0 && !shiftPending) {
       const QString text = QLocale().toString(FromDateTimeValue(taken), QLocale::ShortFormat);
       if (MessageDlgCentered(this,

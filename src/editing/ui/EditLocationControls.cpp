@@ -1,6 +1,7 @@
 // The edit dialog's controls as the values change: the country code and name boxes, the bold marks of
 // changed values, the enabled states, the keyword list made from other fields and the favourite that
 // matches the shown values.
+#include "common/ui/ControlTools.h"
 #include "editing/ui/EditLocation.h"
 
 #include "geo/Countries.h"
@@ -19,16 +20,7 @@
 
 namespace quorvel {
 
-using T = TImageDataItemType;
-
 namespace {
-
-void SetBold(QWidget *widget, bool bold) {
-  QFont font = widget->font();
-  if (font.bold() == bold) return;
-  font.setBold(bold);
-  widget->setFont(font);
-}
 
 // The labels that name a control: those bound to its field and those whose buddy it is.
 QList<QLabel *> LabelsOf(const QWidget *form, const QWidget *control) {
@@ -54,8 +46,8 @@ void TfrmEditLocation::FillCountries() {
     coCountryCode->addItem(country->Alpha3, row);
     edCountry->addItem(country->Name, row);
   }
-  SetFieldText(T::IptcCountryCode, FForm.Text(T::IptcCountryCode));
-  SetFieldText(T::IptcCountry, FForm.Text(T::IptcCountry));
+  SetFieldText(TField::IptcCountryCode, FForm.Text(TField::IptcCountryCode));
+  SetFieldText(TField::IptcCountry, FForm.Text(TField::IptcCountry));
   FLoading = wasLoading;
 }
 
@@ -78,7 +70,7 @@ void TfrmEditLocation::UpdateKeywordsFromControls() {
   if (FLoading || !FSettings || !record) return;
   ReadTextControls();
   FForm.UpdateKeywordsFromFields(*record, FSettings->AutoAddFlickrKeywords, FSettings->AutoKeywordFields());
-  ShowListEntries(T::IptcKeywords);
+  ShowListEntries(TField::IptcKeywords);
 }
 
 void TfrmEditLocation::SelectMatchingFavorite() {
@@ -95,8 +87,8 @@ void TfrmEditLocation::SelectMatchingFavorite() {
   FLoading = false;
 }
 
-void TfrmEditLocation::ShowListEntryMarks(T field) {
-  QListWidget *list = field == T::IptcKeywords ? lbKeywords : lbSuppCategories;
+void TfrmEditLocation::ShowListEntryMarks(TField field) {
+  QListWidget *list = field == TField::IptcKeywords ? lbKeywords : lbSuppCategories;
   SetBold(list, FForm.Differs(field));
   const auto &entries = FForm.Entries(field);
   for (int row = 0; row < list->count() && row < static_cast<int>(entries.size()); ++row) {
@@ -110,14 +102,14 @@ void TfrmEditLocation::ShowListEntryMarks(T field) {
 void TfrmEditLocation::RefreshControlMarks() {
   for (const auto &[field, control] : FieldControls) SetBold(control, FForm.Differs(field));
   for (QLineEdit *edit : {edLatitudeDecimal, edLongitudeDecimal, edLatitudeSexagesimal, edLongitudeSexagesimal})
-    SetBold(edit, FForm.Differs(T::GpsCoordinates));
+    SetBold(edit, FForm.Differs(TField::GpsCoordinates));
   for (QLineEdit *edit :
        {edDestLatitudeDecimal, edDestLongitudeDecimal, edDestLatitudeSexagesimal, edDestLongitudeSexagesimal})
-    SetBold(edit, FForm.Differs(T::GpsDestCoordinates));
-  SetBold(edAltitude, FForm.Differs(T::GpsAltitude));
-  SetBold(edDirection, FForm.Differs(T::GpsImageDirection));
-  ShowListEntryMarks(T::IptcKeywords);
-  ShowListEntryMarks(T::IptcSuppCategories);
+    SetBold(edit, FForm.Differs(TField::GpsDestCoordinates));
+  SetBold(edAltitude, FForm.Differs(TField::GpsAltitude));
+  SetBold(edDirection, FForm.Differs(TField::GpsImageDirection));
+  ShowListEntryMarks(TField::IptcKeywords);
+  ShowListEntryMarks(TField::IptcSuppCategories);
 }
 
 void TfrmEditLocation::EnableControls(bool idle, bool position) {
@@ -139,7 +131,8 @@ void TfrmEditLocation::EnableControls(bool idle, bool position) {
                                                         edLongitudeSexagesimal})
     enable(edit, idle);
   bool locationText = false;
-  for (T field : {T::IptcCountryCode, T::IptcCountry, T::IptcState, T::IptcCity, T::IptcSublocation}) {
+  for (TField field :
+       {TField::IptcCountryCode, TField::IptcCountry, TField::IptcState, TField::IptcCity, TField::IptcSublocation}) {
     enable(FieldControls.at(field), idle);
     locationText = locationText || !FieldText(field).trimmed().isEmpty();
   }

@@ -23,43 +23,41 @@
 
 namespace quorvel {
 
-using T = TImageDataItemType;
-
 namespace {
 
 const QString kDataEdit = QStringLiteral("DataEdit");
 const QString kActivePage = QStringLiteral("ActivePage");
 
 // The panels and groups the custom view can show, in their first order.
-const std::pair<const char *, T> kEntries[] = {
-    {"grpGeoData", T::GpsCoordinates},
-    {"grpLocationInfo", T::IptcCountry},
-    {"pnlArtist", T::Artist},
-    {"pnlCaptionWriter", T::IptcCaptionWriter},
-    {"pnlCredit", T::IptcCredit},
-    {"pnlSource", T::IptcSource},
-    {"pnlUrl", T::IptcUrl},
-    {"pnlCopyright", T::IptcCopyright},
-    {"pnlObjectName", T::IptcObjectName},
-    {"pnlHeadline", T::IptcHeadline},
-    {"pnlCaption", T::IptcCaption},
-    {"pnlSpecialInstructions", T::IptcSpecialInstructions},
-    {"pnlCategory", T::IptcCategory},
-    {"pnlSuppCategories", T::IptcSuppCategories},
-    {"pnlKeywords", T::IptcKeywords},
-    {"pnlByline", T::IptcByline},
-    {"pnlBylineTitle", T::IptcBylineTitle},
-    {"pnlContactAddress", T::IptcContactAddress},
-    {"pnlContactCity", T::IptcContactCity},
-    {"pnlContactPostalCode", T::IptcContactPostalCode},
-    {"pnlContactRegion", T::IptcContactRegion},
-    {"pnlContactCountry", T::IptcContactCountry},
-    {"pnlContactPhone", T::IptcContactPhone},
-    {"pnlContactEMail", T::IptcContactEMail},
-    {"pnlContactUrl", T::IptcContactUrl},
-    {"grpTakenDate", T::ExifTakenDate},
-    {"pnlCreatedDate", T::IptcCreatedDate},
-    {"pnlReleaseDate", T::IptcReleaseDate}};
+const std::pair<const char *, TField> kEntries[] = {
+    {"grpGeoData", TField::GpsCoordinates},
+    {"grpLocationInfo", TField::IptcCountry},
+    {"pnlArtist", TField::Artist},
+    {"pnlCaptionWriter", TField::IptcCaptionWriter},
+    {"pnlCredit", TField::IptcCredit},
+    {"pnlSource", TField::IptcSource},
+    {"pnlUrl", TField::IptcUrl},
+    {"pnlCopyright", TField::IptcCopyright},
+    {"pnlObjectName", TField::IptcObjectName},
+    {"pnlHeadline", TField::IptcHeadline},
+    {"pnlCaption", TField::IptcCaption},
+    {"pnlSpecialInstructions", TField::IptcSpecialInstructions},
+    {"pnlCategory", TField::IptcCategory},
+    {"pnlSuppCategories", TField::IptcSuppCategories},
+    {"pnlKeywords", TField::IptcKeywords},
+    {"pnlByline", TField::IptcByline},
+    {"pnlBylineTitle", TField::IptcBylineTitle},
+    {"pnlContactAddress", TField::IptcContactAddress},
+    {"pnlContactCity", TField::IptcContactCity},
+    {"pnlContactPostalCode", TField::IptcContactPostalCode},
+    {"pnlContactRegion", TField::IptcContactRegion},
+    {"pnlContactCountry", TField::IptcContactCountry},
+    {"pnlContactPhone", TField::IptcContactPhone},
+    {"pnlContactEMail", TField::IptcContactEMail},
+    {"pnlContactUrl", TField::IptcContactUrl},
+    {"grpTakenDate", TField::ExifTakenDate},
+    {"pnlCreatedDate", TField::IptcCreatedDate},
+    {"pnlReleaseDate", TField::IptcReleaseDate}};
 
 // The two list panels get this height in the custom view.
 constexpr int kListPanelHeight = 100;
@@ -72,7 +70,7 @@ QLayout *HomeLayout(const TControlPositionInfo &info) {
 }
 
 bool IsListPanel(const TControlPositionInfo &info) {
-  return info.GetFieldId() == Ord(T::IptcSuppCategories) || info.GetFieldId() == Ord(T::IptcKeywords);
+  return info.GetFieldId() == Ord(TField::IptcSuppCategories) || info.GetFieldId() == Ord(TField::IptcKeywords);
 }
 
 // The label of a field panel; none for a group.
@@ -205,7 +203,7 @@ void TfrmEditLocation::AlignPanelLabels() {
   for (int i = 0; i < FCustomView.Count(); ++i) {
     const TControlPositionInfo &info = *FCustomView.GetItem(i);
     QLabel *label = PanelLabel(info);
-    if (!label || info.GetFieldId() == Ord(T::IptcCreatedDate) || info.GetFieldId() == Ord(T::IptcReleaseDate))
+    if (!label || info.GetFieldId() == Ord(TField::IptcCreatedDate) || info.GetFieldId() == Ord(TField::IptcReleaseDate))
       continue;
     columns[info.IsHome() ? pc->widget(info.Page()) : tabCustomView].push_back(label);
   }

@@ -1,6 +1,7 @@
 // The date page of the edit dialog: the taken date (fixed or shifted), the created and release dates
 // and their zone boxes, mirroring the date form.
 #include "common/text/Translation.h"
+#include "common/ui/ControlTools.h"
 #include "editing/ui/EditLocation.h"
 #include "imagedata/record/ImageData.h"
 
@@ -23,8 +24,6 @@
 #include <cmath>
 
 namespace quorvel {
-
-using T = TImageDataItemType;
 
 namespace {
 
@@ -71,13 +70,6 @@ QComboBox *ZoneCombo(QWidget *parent, const char *name) {
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   combo->setMinimumContentsLength(24);
   return combo;
-}
-
-void SetBold(QWidget *widget, bool bold) {
-  QFont font = widget->font();
-  if (font.bold() == bold) return;
-  font.setBold(bold);
-  widget->setFont(font);
 }
 
 }  // namespace
@@ -216,7 +208,7 @@ QWidget *TfrmEditLocation::CreateDatePage() {
           react([this] { FDateForm.SetSyncCreatedDate(cbtnFromTakenDate->isChecked()); }));
 
   struct TDateControls {
-    T field;
+    TField field;
     int slot;
     QDateEdit *date;
     QTimeEdit *time;
@@ -224,9 +216,9 @@ QWidget *TfrmEditLocation::CreateDatePage() {
     QPushButton *insert;
     QToolButton *remove;
   };
-  for (const TDateControls &c : {TDateControls{T::IptcCreatedDate, 1, edCreatedDateDate, edCreatedDateTime,
+  for (const TDateControls &c : {TDateControls{TField::IptcCreatedDate, 1, edCreatedDateDate, edCreatedDateTime,
                                                coCreatedDateTimeZone, btnCreatedDateInsert, btnCreatedDateRemove},
-                                 TDateControls{T::IptcReleaseDate, 2, edReleaseDateDate, edReleaseDateTime,
+                                 TDateControls{TField::IptcReleaseDate, 2, edReleaseDateDate, edReleaseDateTime,
                                                coReleaseDateTimeZone, btnReleaseDateInsert, btnReleaseDateRemove}}) {
     auto readDate = react([this, c] { FDateForm.SetDateValue(c.field, ValueOf(c.date, c.time)); });
     connect(c.date, &QDateEdit::dateChanged, this, readDate);
@@ -260,8 +252,8 @@ void TfrmEditLocation::SetDateCaptions() {
       {"lblShiftTime", TranslateText(QStringLiteral("Hours, Minutes and Seconds"))},
       {"lblShiftOr", TranslateText(QStringLiteral("or"))},
       {"lblTargetDate", TranslateText(QStringLiteral("Target Date")) + colon},
-      {"lblCreatedDate", GetImageDataItemCaption(T::IptcCreatedDate, false) + colon},
-      {"lblReleaseDate", GetImageDataItemCaption(T::IptcReleaseDate, false) + colon}};
+      {"lblCreatedDate", GetImageDataItemCaption(TField::IptcCreatedDate, false) + colon},
+      {"lblReleaseDate", GetImageDataItemCaption(TField::IptcReleaseDate, false) + colon}};
   for (const auto &[name, text] : labels) {
     if (auto *found = findChild<QLabel *>(QString::fromLatin1(name))) found->setText(text);
   }
@@ -310,7 +302,7 @@ void TfrmEditLocation::ShowDateValues() {
   const bool sync = form.SyncCreatedDate();
   cbtnFromTakenDate->setChecked(sync);
   struct TDateControls {
-    T field;
+    TField field;
     QDateEdit *date;
     QTimeEdit *time;
     QComboBox *zone;
@@ -319,9 +311,9 @@ void TfrmEditLocation::ShowDateValues() {
     bool enabled;
   };
   for (const TDateControls &c :
-       {TDateControls{T::IptcCreatedDate, edCreatedDateDate, edCreatedDateTime, coCreatedDateTimeZone,
+       {TDateControls{TField::IptcCreatedDate, edCreatedDateDate, edCreatedDateTime, coCreatedDateTimeZone,
                       btnCreatedDateInsert, btnCreatedDateRemove, !sync},
-        TDateControls{T::IptcReleaseDate, edReleaseDateDate, edReleaseDateTime, coReleaseDateTimeZone,
+        TDateControls{TField::IptcReleaseDate, edReleaseDateDate, edReleaseDateTime, coReleaseDateTimeZone,
                       btnReleaseDateInsert, btnReleaseDateRemove, true}}) {
     const double value = form.DateValue(c.field);
     const bool present = value > 1e-6;

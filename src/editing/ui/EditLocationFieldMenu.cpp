@@ -26,8 +26,6 @@
 
 namespace quorvel {
 
-using T = TImageDataItemType;
-
 namespace {
 
 QString SelectedText(const QWidget *control) {
@@ -45,7 +43,7 @@ QString SelectedText(const QWidget *control) {
   return {};
 }
 
-T FieldOf(const QWidget *control) { return ItemTypeFromOrd(control->property(kFieldTagProperty).toInt()); }
+TField FieldOf(const QWidget *control) { return ItemTypeFromOrd(control->property(kFieldTagProperty).toInt()); }
 
 bool ClipboardHasText() {
   const QMimeData *data = QGuiApplication::clipboard()->mimeData();
@@ -54,7 +52,7 @@ bool ClipboardHasText() {
 
 }  // namespace
 
-QWidget *TfrmEditLocation::WithFieldMenu(T field, QWidget *control) {
+QWidget *TfrmEditLocation::WithFieldMenu(TField field, QWidget *control) {
   auto *row = new QWidget;
   auto *layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -83,7 +81,7 @@ QMenu *TfrmEditLocation::ControlMenu(QWidget *control) {
   return found->second;
 }
 
-QMenu *TfrmEditLocation::FieldMenu(T field) {
+QMenu *TfrmEditLocation::FieldMenu(TField field) {
   const auto found = FieldMenus.find(field);
   if (found == FieldMenus.end()) return nullptr;
   for (const auto &[control, menu] : ControlMenus)
@@ -91,9 +89,9 @@ QMenu *TfrmEditLocation::FieldMenu(T field) {
   return nullptr;
 }
 
-QMenu *TfrmEditLocation::ListMenu(T field) {
-  if (field == T::IptcKeywords) return ControlMenu(lbKeywords);
-  if (field == T::IptcSuppCategories) return ControlMenu(lbSuppCategories);
+QMenu *TfrmEditLocation::ListMenu(TField field) {
+  if (field == TField::IptcKeywords) return ControlMenu(lbKeywords);
+  if (field == TField::IptcSuppCategories) return ControlMenu(lbSuppCategories);
   return nullptr;
 }
 
@@ -109,7 +107,7 @@ std::vector<TImageData *> TfrmEditLocation::TargetImages() const {
 
 void TfrmEditLocation::BuildFieldMenu(QMenu *menu, QWidget *control) {
   menu->clear();
-  const T field = FieldOf(control);
+  const TField field = FieldOf(control);
   auto *list = qobject_cast<QListWidget *>(control);
   const bool input = control == edKeywords || control == edSuppCategories;
   const bool several = FImages.size() > 1;
@@ -150,8 +148,8 @@ void TfrmEditLocation::BuildFieldMenu(QMenu *menu, QWidget *control) {
   insertFrom->setObjectName(QStringLiteral("subInsertFrom"));
   QMenu *copyTo = menu->addMenu(TranslateText(QStringLiteral("Copy to")));
   copyTo->setObjectName(QStringLiteral("subCopyTo"));
-  for (T other : FieldMenuFields(field)) {
-    if (!FieldControls.count(other) && other != T::IptcKeywords && other != T::IptcSuppCategories) continue;
+  for (TField other : FieldMenuFields(field)) {
+    if (!FieldControls.count(other) && other != TField::IptcKeywords && other != TField::IptcSuppCategories) continue;
     const QString caption = GetImageDataItemCaption(other, true);
     QAction *from = insertFrom->addAction(caption);
     from->setData(Ord(other));
@@ -162,7 +160,7 @@ void TfrmEditLocation::BuildFieldMenu(QMenu *menu, QWidget *control) {
         if (!text.isEmpty()) AddToField(image, field, FieldTextFor(other, field, text));
       });
     });
-    if (other == T::IptcCountryCode) continue;
+    if (other == TField::IptcCountryCode) continue;
     QAction *to = copyTo->addAction(caption);
     to->setData(Ord(other));
     connect(to, &QAction::triggered, this, [run, other, field] {
@@ -175,11 +173,11 @@ void TfrmEditLocation::BuildFieldMenu(QMenu *menu, QWidget *control) {
 
   menu->addSeparator();
   const QString selected = SelectedText(control);
-  const std::pair<T, const char *> selections[] = {{T::IptcSuppCategories, "Copy Selection to Categories"},
-                                                   {T::IptcKeywords, "Copy Selection to Keywords"}};
+  const std::pair<TField, const char *> selections[] = {{TField::IptcSuppCategories, "Copy Selection to Categories"},
+                                                        {TField::IptcKeywords, "Copy Selection to Keywords"}};
   for (const auto &[target, caption] : selections) {
     QAction *copy = menu->addAction(TranslateText(QString::fromLatin1(caption)));
-    copy->setObjectName(target == T::IptcKeywords ? QStringLiteral("mnuCopySelectionToKeywords")
+    copy->setObjectName(target == TField::IptcKeywords ? QStringLiteral("mnuCopySelectionToKeywords")
                                                   : QStringLiteral("mnuCopySelectionToCategories"));
     copy->setVisible(field != target || forAll);
     copy->setEnabled(!selected.isEmpty());
@@ -188,10 +186,10 @@ void TfrmEditLocation::BuildFieldMenu(QMenu *menu, QWidget *control) {
     });
   }
 
-  if (field == T::IptcKeywords) {
+  if (field == TField::IptcKeywords) {
     menu->addSeparator();
     TKeywordList shown;
-    for (const TEditListEntry &entry : FForm.Entries(T::IptcKeywords))
+    for (const TEditListEntry &entry : FForm.Entries(TField::IptcKeywords))
       if (!entry.removed) shown.append({entry.text, 0});
     QAction *add = menu->addAction(TranslateText(QStringLiteral("Add Flickr Geo Tags")));
     add->setObjectName(QStringLiteral("mnuInsertFlickrKeywords"));
@@ -253,7 +251,7 @@ void TfrmEditLocation::CreateListActions() {
 void TfrmEditLocation::InsertFromClipboard(QListWidget *list) {
   const QString text = QGuiApplication::clipboard()->text();
   if (text.trimmed().isEmpty() || !SaveToImage(false)) return;
-  const T field = FieldOf(list);
+  const TField field = FieldOf(list);
   for (TImageData *image : TargetImages()) AddToField(*image, field, text);
   ShowCurrentAgain();
   lbFiles->viewport()->update();
@@ -266,7 +264,7 @@ void TfrmEditLocation::CopySelectionToClipboard(QListWidget *list) {
 }
 
 void TfrmEditLocation::DeleteSelection(QListWidget *list) {
-  const T field = FieldOf(list);
+  const TField field = FieldOf(list);
   std::vector<int> rows;
   for (const QListWidgetItem *item : list->selectedItems()) rows.push_back(list->row(item));
   if (rows.empty()) return;
@@ -278,11 +276,11 @@ void TfrmEditLocation::DeleteSelection(QListWidget *list) {
   SelectMatchingFavorite();
 }
 
-void TfrmEditLocation::EditHistory(T field) {
+void TfrmEditLocation::EditHistory(TField field) {
   // Every box with recent values, the input boxes of the two lists included, in field order.
-  std::map<T, QComboBox *> boxes{{T::IptcSuppCategories, edSuppCategories}, {T::IptcKeywords, edKeywords}};
+  std::map<TField, QComboBox *> boxes{{TField::IptcSuppCategories, edSuppCategories}, {TField::IptcKeywords, edKeywords}};
   for (const auto &[other, control] : FieldControls) {
-    if (other == T::IptcCountryCode || other == T::IptcCountry) continue;
+    if (other == TField::IptcCountryCode || other == TField::IptcCountry) continue;
     if (auto *combo = qobject_cast<QComboBox *>(control)) boxes[other] = combo;
   }
   std::vector<QComboBox *> combos;

@@ -115,6 +115,7 @@ void TfrmEditLocation::CreateFrame() {
   pnlPreview->setObjectName(QStringLiteral("pnlPreview"));
   pnlPreview->setMinimumSize(240, 180);
   lblStatus = new QLabel(top);
+  lblStatus->setTextFormat(Qt::PlainText);  // a file name
   lblStatus->setObjectName(QStringLiteral("lblStatus"));
   // A long name must not widen the window.
   lblStatus->setMinimumWidth(1);

@@ -10,10 +10,8 @@
 
 namespace quorvel {
 
-using T = TImageDataItemType;
-
-QComboBox *TfrmEditLocation::ListInput(T field) const {
-  return field == T::IptcKeywords ? edKeywords : edSuppCategories;
+QComboBox *TfrmEditLocation::ListInput(TField field) const {
+  return field == TField::IptcKeywords ? edKeywords : edSuppCategories;
 }
 
 void TfrmEditLocation::WatchListInput(QComboBox *input) {
@@ -21,7 +19,7 @@ void TfrmEditLocation::WatchListInput(QComboBox *input) {
   connect(input->lineEdit(), &QLineEdit::textEdited, this, [this, input] { FTypedInputs.insert(input); });
 }
 
-void TfrmEditLocation::EnterListInput(T field) {
+void TfrmEditLocation::EnterListInput(TField field) {
   QComboBox *input = ListInput(field);
   FTypedInputs.erase(input);
   const QString text = input->currentText().trimmed();
@@ -30,7 +28,7 @@ void TfrmEditLocation::EnterListInput(T field) {
   AddToRecentValues(input);
   ShowListEntries(field);
   // The entry typed is the one selected.
-  QListWidget *list = field == T::IptcKeywords ? lbKeywords : lbSuppCategories;
+  QListWidget *list = field == TField::IptcKeywords ? lbKeywords : lbSuppCategories;
   const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchFixedString);
   if (!found.isEmpty()) {
     list->clearSelection();
@@ -45,7 +43,7 @@ bool TfrmEditLocation::TypeIntoListInput(QListWidget *list, QKeyEvent *key) {
   if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   const QString text = key->text();
   if (text.isEmpty() || !text.at(0).isPrint()) return false;
-  QComboBox *input = ListInput(list == lbKeywords ? T::IptcKeywords : T::IptcSuppCategories);
+  QComboBox *input = ListInput(list == lbKeywords ? TField::IptcKeywords : TField::IptcSuppCategories);
   input->setFocus(Qt::OtherFocusReason);
   QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), text, key->isAutoRepeat(), key->count());
   QCoreApplication::sendEvent(input->lineEdit(), &typed);
@@ -53,13 +51,13 @@ bool TfrmEditLocation::TypeIntoListInput(QListWidget *list, QKeyEvent *key) {
 }
 
 void TfrmEditLocation::EnterTypedListInputs() {
-  for (T field : {T::IptcKeywords, T::IptcSuppCategories})
+  for (TField field : {TField::IptcKeywords, TField::IptcSuppCategories})
     if (FTypedInputs.count(ListInput(field))) EnterListInput(field);
 }
 
 void TfrmEditLocation::ClearListInputs() {
   // An entry shown in a box belongs to the image it was typed for.
-  for (T field : {T::IptcKeywords, T::IptcSuppCategories}) ListInput(field)->setEditText(QString());
+  for (TField field : {TField::IptcKeywords, TField::IptcSuppCategories}) ListInput(field)->setEditText(QString());
   FTypedInputs.clear();
 }
 

@@ -1,5 +1,6 @@
 #include "editing/ui/ImageInfoSelectFields.h"
 
+#include "common/base/Errors.h"
 #include "common/base/SafeFormat.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/TemplateNameQuery.h"
@@ -25,8 +26,6 @@
 namespace quorvel {
 
 namespace {
-
-QString Colon(const char *text) { return TranslateText(QString::fromLatin1(text)) + QStringLiteral(":"); }
 
 QListWidget *FieldList(QWidget *parent, const char *name, bool sorted) {
   auto *list = new QListWidget(parent);
@@ -172,12 +171,12 @@ void TfrmImageInfoSelectFields::SetCaptions() {
   coGroupCat->addItems({TranslateText(QStringLiteral("All")), TranslateText(QStringLiteral("General Location")),
                         TranslateText(QStringLiteral("Specific Location")), TranslateText(QStringLiteral("Category"))});
   coGroupCat->setCurrentIndex(category);
-  lblGroupCat->setText(Colon("Group Type"));
-  lblAvailableGroups->setText(Colon("Available Groups"));
-  lblAvailableTags->setText(Colon("Available Tags"));
-  lblSelectedGroups->setText(Colon("Selected Groups"));
-  lblSelectedTags->setText(Colon("Selected Tags"));
-  lblTemplates->setText(Colon("Templates"));
+  lblGroupCat->setText(TrColon("Group Type"));
+  lblAvailableGroups->setText(TrColon("Available Groups"));
+  lblAvailableTags->setText(TrColon("Available Tags"));
+  lblSelectedGroups->setText(TrColon("Selected Groups"));
+  lblSelectedTags->setText(TrColon("Selected Tags"));
+  lblTemplates->setText(TrColon("Templates"));
   grpSelection->setTitle(TranslateText(QStringLiteral("Selection")));
   btnShowTags->setText(TranslateText(QStringLiteral("Show Tags")));
   btnAddGroup->setToolTip(TranslateText(QStringLiteral("Add Group")));
@@ -336,9 +335,13 @@ void TfrmImageInfoSelectFields::btnSaveClick() {
   });
   if (!chosen) return;
   const QString &name = chosen->Name;
-  // One set per name ignoring case: the old spelling goes.
-  if (!chosen->Replaced.isEmpty() && chosen->Replaced != name) FSets.DeleteInfoFieldSet(chosen->Replaced);
-  FSets.WriteInfoFieldSet(name, GetSelection());
+  try {
+    // One set per name ignoring case: the old spelling goes.
+    if (!chosen->Replaced.isEmpty() && chosen->Replaced != name) FSets.DeleteInfoFieldSet(chosen->Replaced);
+    FSets.WriteInfoFieldSet(name, GetSelection());
+  } catch (const Error &error) {
+    MessageDlgCentered(this, error.Message(), mtError, mbOK);
+  }
   FillTemplates();
   coTemplates->setCurrentIndex(coTemplates->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive));
   UpdateControls();
@@ -350,7 +353,11 @@ void TfrmImageInfoSelectFields::btnRemoveClick() {
   if (MessageDlgCentered(this, SafeWideFormat(TranslateText(QStringLiteral("Delete Template \"%s\"?")), name),
                          mtConfirmation, mbOK | mbCancel) != mrOk)
     return;
-  FSets.DeleteInfoFieldSet(name);
+  try {
+    FSets.DeleteInfoFieldSet(name);
+  } catch (const Error &error) {
+    MessageDlgCentered(this, error.Message(), mtError, mbOK);
+  }
   FillTemplates();
 }
 

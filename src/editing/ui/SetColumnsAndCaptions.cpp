@@ -1,5 +1,6 @@
 #include "editing/ui/SetColumnsAndCaptions.h"
 
+#include "common/base/Errors.h"
 #include "common/base/SafeFormat.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
@@ -38,8 +39,6 @@ class TGroupLineDelegate : public QStyledItemDelegate {
     painter->restore();
   }
 };
-
-QString Colon(const char *text) { return TranslateText(QString::fromLatin1(text)) + QStringLiteral(":"); }
 
 }  // namespace
 
@@ -196,7 +195,11 @@ TfrmSetColumnsAndCaptions::TfrmSetColumnsAndCaptions(QWidget *owner, TLayoutTarg
   });
   connect(coTemplates, &QComboBox::activated, this, &TfrmSetColumnsAndCaptions::LayoutChosen);
   connect(btnSave, &QPushButton::clicked, this, [this] {
-    if (FLogic.SaveLayoutAsked(this)) LoadLayoutNames();
+    try {
+      if (FLogic.SaveLayoutAsked(this)) LoadLayoutNames();
+    } catch (const Error &error) {
+      MessageDlgCentered(this, error.Message(), mtError, mbOK);
+    }
     UpdateControls();
   });
   connect(btnRemove, &QPushButton::clicked, this, &TfrmSetColumnsAndCaptions::RemoveClicked);
@@ -233,9 +236,9 @@ void TfrmSetColumnsAndCaptions::SetCaptions() {
   cbtnHintsThumbsShowThumbnail->setText(TranslateText(QStringLiteral("Show Image Preview")));
   btnSave->setText(TranslateText(QStringLiteral("Save")));
   btnRemove->setText(TranslateText(QStringLiteral("Remove")));
-  if (auto *label = findChild<QLabel *>(QStringLiteral("lblThumbnailSize"))) label->setText(Colon("Thumbnail Size"));
-  if (auto *label = findChild<QLabel *>(QStringLiteral("lblThumbsLinesCount"))) label->setText(Colon("Visible Lines"));
-  if (auto *label = findChild<QLabel *>(QStringLiteral("lblTemplates"))) label->setText(Colon("Templates"));
+  if (auto *label = findChild<QLabel *>(QStringLiteral("lblThumbnailSize"))) label->setText(TrColon("Thumbnail Size"));
+  if (auto *label = findChild<QLabel *>(QStringLiteral("lblThumbsLinesCount"))) label->setText(TrColon("Visible Lines"));
+  if (auto *label = findChild<QLabel *>(QStringLiteral("lblTemplates"))) label->setText(TrColon("Templates"));
 }
 
 void TfrmSetColumnsAndCaptions::ShowPage(int index) {
@@ -335,7 +338,11 @@ void TfrmSetColumnsAndCaptions::RemoveClicked() {
   if (MessageDlgCentered(this, SafeWideFormat(TranslateText(QStringLiteral("Delete Template \"%s\"?")), name),
                          mtConfirmation, mbOK | mbCancel) != mrOk)
     return;
-  FLogic.RemoveLayout(name);
+  try {
+    FLogic.RemoveLayout(name);
+  } catch (const Error &error) {
+    MessageDlgCentered(this, error.Message(), mtError, mbOK);
+  }
   LoadLayoutNames();
   UpdateControls();
 }

@@ -15,8 +15,6 @@ namespace quorvel {
 
 namespace {
 
-QString Colon(const char *text) { return TranslateText(QString::fromLatin1(text)) + QStringLiteral(":"); }
-
 QListWidget *TemplateList(QWidget *parent) {
   auto *list = new QListWidget(parent);
   list->setObjectName(QStringLiteral("lbTemplates"));
@@ -53,8 +51,8 @@ TfrmSaveTemplate::TfrmSaveTemplate(QWidget *owner) : TfrmQuorvelCustomForm(owner
 
 void TfrmSaveTemplate::SetCaptions() {
   setWindowTitle(TranslateText(QStringLiteral("Save Template")));
-  lblName->setText(Colon("Name"));
-  lblTemplates->setText(Colon("Existing Templates"));
+  lblName->setText(TrColon("Name"));
+  lblTemplates->setText(TrColon("Existing Templates"));
   btnOk->setText(TranslateText(QStringLiteral("Ok")));
   btnCancel->setText(TranslateText(QStringLiteral("Cancel")));
 }
@@ -95,7 +93,7 @@ TfrmLoadTemplate::TfrmLoadTemplate(QWidget *owner) : TfrmQuorvelCustomForm(owner
 
 void TfrmLoadTemplate::SetCaptions() {
   setWindowTitle(TranslateText(QStringLiteral("Load Template")));
-  lblTemplates->setText(Colon("Existing Templates"));
+  lblTemplates->setText(TrColon("Existing Templates"));
   btnOk->setText(TranslateText(QStringLiteral("Ok")));
   btnCancel->setText(TranslateText(QStringLiteral("Cancel")));
 }

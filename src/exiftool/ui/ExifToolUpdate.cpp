@@ -19,12 +19,6 @@
 
 namespace quorvel {
 
-namespace {
-
-QString WithColon(const QString &english) { return TranslateText(english) + QLatin1Char(':'); }
-
-}  // namespace
-
 TfrmExifToolUpdate::TfrmExifToolUpdate(QWidget *owner, const QString &exifToolPath, const QString &installedVersion,
                                        const TExifToolVersionInfo &versions)
     : TfrmQuorvelCustomForm(owner), FInstalled(installedVersion), FNewest(versions.GetNewestVersion()),
@@ -65,7 +59,7 @@ TfrmExifToolUpdate::TfrmExifToolUpdate(QWidget *owner, const QString &exifToolPa
             .replace(QStringLiteral("%s"), FInstalled));
   }
 
-  lblExifToolFolder = new QLabel(WithColon(QStringLiteral("ExifTool in use")), this);
+  lblExifToolFolder = new QLabel(TrColon("ExifTool in use"), this);
   const QFileInfo program(exifToolPath);
   lblExifToolFolderLink = new QLabel(this);
   lblExifToolFolderLink->setTextFormat(Qt::PlainText);
@@ -93,13 +87,13 @@ TfrmExifToolUpdate::TfrmExifToolUpdate(QWidget *owner, const QString &exifToolPa
   auto *details = new QHBoxLayout(pnlDetails);
   details->setContentsMargins(0, 0, 0, 0);
   auto *left = new QVBoxLayout;
-  lblAvailableVersions = new QLabel(WithColon(QStringLiteral("Available Versions")), pnlDetails);
+  lblAvailableVersions = new QLabel(TrColon("Available Versions"), pnlDetails);
   ListBox1 = new QListWidget(pnlDetails);
   ListBox1->setMaximumWidth(240);
   left->addWidget(lblAvailableVersions);
   left->addWidget(ListBox1);
   auto *right = new QVBoxLayout;
-  lblHistory = new QLabel(WithColon(QStringLiteral("History")), pnlDetails);
+  lblHistory = new QLabel(TrColon("History"), pnlDetails);
   RichEdit1 = new QPlainTextEdit(pnlDetails);
   RichEdit1->setReadOnly(true);
   right->addWidget(lblHistory);

@@ -17,14 +17,6 @@
 
 namespace quorvel {
 
-namespace {
-
-const QColor kErrorColor(192, 0, 75);
-
-QString WithColon(const QString &english) { return TranslateText(english) + QLatin1Char(':'); }
-
-}  // namespace
-
 TfrmSaveReport::TfrmSaveReport(QWidget *owner, const TImageDataLogItems &log)
     : TfrmQuorvelCustomForm(owner), FReport(log) {
   setWindowTitle(TranslateText(QStringLiteral("Report for Saved Images")));
@@ -42,16 +34,16 @@ TfrmSaveReport::TfrmSaveReport(QWidget *owner, const TImageDataLogItems &log)
   top->addWidget(lblMsg, 1);
   ContentLayout->addLayout(top);
 
-  lblFiles = new QLabel(WithColon(QStringLiteral("Image Files")), this);
+  lblFiles = new QLabel(TrColon("Image Files"), this);
   lbFiles = new QListWidget(this);
   lbFiles->setContextMenuPolicy(Qt::ActionsContextMenu);
   lbFiles->setMinimumHeight(140);
   cbtnFilterErrorsAndWarnings = new QCheckBox(TranslateText(QStringLiteral("Show Images with Errors/Warnings only")), this);
   lblStatistics = new QLabel(this);
-  lblCommandline = new QLabel(WithColon(QStringLiteral("ExifTool Execution Statement")), this);
+  lblCommandline = new QLabel(TrColon("ExifTool Execution Statement"), this);
   memCommandline = new QPlainTextEdit(this);
   memCommandline->setReadOnly(true);
-  lblErrorMessages = new QLabel(WithColon(QStringLiteral("Errors/Warnings")), this);
+  lblErrorMessages = new QLabel(TrColon("Errors/Warnings"), this);
   memResult = new QPlainTextEdit(this);
   memResult->setReadOnly(true);
   for (QWidget *widget : std::initializer_list<QWidget *>{lblFiles, lbFiles, cbtnFilterErrorsAndWarnings, lblStatistics,
@@ -98,7 +90,7 @@ void TfrmSaveReport::FillList() {
   };
   for (int i = 0; i < FReport.ListedCount(); ++i) {
     auto *item = new QListWidgetItem(FReport.ListText(i, shorten), lbFiles);
-    if (FReport.Listed(i).IsError()) item->setForeground(kErrorColor);
+    if (FReport.Listed(i).IsError()) item->setForeground(ErrorTextColor());
   }
   lblStatistics->setText(FReport.Statistics());
   lblStatistics->setVisible(FReport.ListedCount() > 0);
@@ -118,7 +110,7 @@ void TfrmSaveReport::ShowSelected() {
   const TImageDataLogItem &entry = FReport.Listed(row);
   memCommandline->setPlainText(TSaveReport::CommandLineText(entry).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   QPalette palette = memResult->palette();
-  palette.setColor(QPalette::Text, entry.IsError() ? kErrorColor : QApplication::palette().color(QPalette::WindowText));
+  palette.setColor(QPalette::Text, entry.IsError() ? ErrorTextColor() : QApplication::palette().color(QPalette::WindowText));
   memResult->setPalette(palette);
   memResult->setPlainText(entry.Message());
 }

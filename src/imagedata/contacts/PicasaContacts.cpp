@@ -1,6 +1,7 @@
 #include "imagedata/contacts/PicasaContacts.h"
 
 #include "common/files/Logger.h"
+#include "common/files/Paths.h"
 #include "common/files/SafeFileWriter.h"
 
 #include <QDir>
@@ -15,8 +16,6 @@
 namespace quorvel {
 
 namespace {
-
-QString WithSlash(const QString &folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
 
 // The section name of a line "[name]", or nothing.
 std::optional<QByteArray> SectionName(const QByteArray &line) {
@@ -58,14 +57,14 @@ TPicasaContacts::TPicasaContacts(const QString &contactsFile) {
 }
 
 QString TPicasaContacts::DefaultContactsFile() {
-  return WithSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
+  return SlashTerminated(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) +
          QStringLiteral("Google/Picasa2/contacts/contacts.xml");
 }
 
 QString TPicasaContacts::FolderIniFile(const QString &folder) {
-  QString dotted = WithSlash(folder) + QStringLiteral(".picasa.ini");
+  QString dotted = SlashTerminated(folder) + QStringLiteral(".picasa.ini");
   if (QFileInfo(dotted).isFile()) return dotted;
-  QString plain = WithSlash(folder) + QStringLiteral("picasa.ini");
+  QString plain = SlashTerminated(folder) + QStringLiteral("picasa.ini");
   if (QFileInfo(plain).isFile()) return plain;
   return {};
 }
@@ -116,7 +115,7 @@ void TPicasaContacts::LoadFolder(const QString &folder) {
   for (const QByteArray &rawLine : data.split('\n')) {
     QByteArray line = rawLine.trimmed();
     if (auto name = SectionName(line)) {
-      section = WithSlash(folder) + QString::fromUtf8(*name);
+      section = SlashTerminated(folder) + QString::fromUtf8(*name);
       read.try_emplace(*section);
       continue;
     }

@@ -10,20 +10,18 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
-T FieldAt(int index) { return ItemTypeFromOrd(index + 1); }
+TField FieldAt(int index) { return ItemTypeFromOrd(index + 1); }
 
 double DirectionOf(const TChangeState &state) {
   double direction = 1000;
-  VariantToDouble(state.Values[static_cast<size_t>(Ord(T::GpsImageDirection) - 1)], direction);
+  VariantToDouble(state.Values[static_cast<size_t>(Ord(TField::GpsImageDirection) - 1)], direction);
   return direction;
 }
 
 void SetFieldValues(TImageData &record, const TChangeState &state) {
   for (int i = 0; i < TChangeState::kFieldCount; ++i) {
-    const T type = FieldAt(i);
-    if (type != T::GpsCoordinates) record.SetValue(type, state.Values[static_cast<size_t>(i)]);
+    const TField type = FieldAt(i);
+    if (type != TField::GpsCoordinates) record.SetValue(type, state.Values[static_cast<size_t>(i)]);
     record.SetKeywordText(type, state.KeywordTexts[static_cast<size_t>(i)]);
   }
 }
@@ -58,6 +56,7 @@ void RestoreExactly(TImageData &record, const TChangeState &state) {
   record.FReleaseZone = state.ReleaseZone;
   record.FCreatedDateSync = state.CreatedDateSync;
   record.FGpsDateIsLocal = state.GpsDateIsLocal;
+  record.FGpsDateFromTrack = state.GpsDateFromTrack;
   record.FDirectionRef = state.DirectionRef;
 }
 
@@ -65,7 +64,7 @@ void RestoreExactly(TImageData &record, const TChangeState &state) {
 
 void TChangeState::Take(TImageData &record) {
   for (int i = 0; i < kFieldCount; ++i) {
-    const T type = FieldAt(i);
+    const TField type = FieldAt(i);
     Values[static_cast<size_t>(i)] = record.GetValue(type);
     // Read through the const access: taking a state changes nothing.
     Currents[static_cast<size_t>(i)] = std::as_const(record).GetItem(type).Current;
@@ -82,12 +81,13 @@ void TChangeState::Take(TImageData &record) {
   ReleaseZone = record.FReleaseZone;
   CreatedDateSync = record.FCreatedDateSync;
   GpsDateIsLocal = record.FGpsDateIsLocal;
+  GpsDateFromTrack = record.FGpsDateFromTrack;
   DirectionRef = record.FDirectionRef;
 }
 
 bool TChangeState::DiffersFrom(const TChangeState &other) const {
   for (int i = 0; i < kFieldCount; ++i) {
-    const double epsilon = FieldAt(i) == T::GpsAltitude ? 0.01 : 0;
+    const double epsilon = FieldAt(i) == TField::GpsAltitude ? 0.01 : 0;
     if (!VariantsEqual(Values[static_cast<size_t>(i)], other.Values[static_cast<size_t>(i)], epsilon)) return true;
   }
   return CreatedZone != other.CreatedZone || ReleaseZone != other.ReleaseZone ||

@@ -28,6 +28,7 @@ struct TChangeState {
   double ReleaseZone = 0;
   bool CreatedDateSync = false;
   bool GpsDateIsLocal = false;
+  bool GpsDateFromTrack = false;
   uint8_t DirectionRef = 0;
 
   void Take(TImageData &record);

@@ -3,6 +3,7 @@
 #include "imagedata/reader/CiffHeap.h"
 #include "imagedata/reader/ImageDataIO.h"
 #include "imagedata/reader/MappedFile.h"
+#include "imagedata/reader/TiffTags.h"
 
 namespace quorvel {
 namespace {
@@ -11,8 +12,6 @@ constexpr int kNikon = 6;
 constexpr int kMinolta = 7;
 constexpr int kOlympus = 8;
 constexpr int kTagNikonPreviewIfd = 0x0011;
-constexpr int kTagJpegOffset = 0x0201;
-constexpr int kTagJpegLength = 0x0202;
 constexpr int kMaxPreviewIfdEntries = 256;
 constexpr int kTypeImageInfo = 0x1810;
 

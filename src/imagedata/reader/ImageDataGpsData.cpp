@@ -66,15 +66,18 @@ double ReadDirection(TQelImageDataList &list, int kind) {
   return 1000;
 }
 
-// Hours, minutes and seconds each rounded; seconds that round to 60 carry into the minute.
-double ReadTimeOfDay(TQelImageDataItem *item) {
+// Hours, minutes and seconds each rounded; seconds that round to 60 carry into the minute. False when
+// the item holds no time of day.
+bool ReadTimeOfDay(TQelImageDataItem *item, double &timeOfDay) {
+  timeOfDay = 0;
   double hms[3];
-  if (!Elements(item, 3, hms)) return 0;
+  if (!Elements(item, 3, hms)) return false;
   const double hours = std::nearbyint(hms[0]);
   const double minutes = std::nearbyint(hms[1]);
   const double seconds = std::nearbyint(hms[2]);
-  if (!(hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60 && seconds >= 0 && seconds <= 60)) return 0;
-  return (hours * 3600 + minutes * 60 + seconds) / 86400;
+  if (!(hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60 && seconds >= 0 && seconds <= 60)) return false;
+  timeOfDay = (hours * 3600 + minutes * 60 + seconds) / 86400;
+  return true;
 }
 
 double ReadDate(const QByteArray &text) {
@@ -123,7 +126,7 @@ void TQelImageDataGpsData::ReadFromList(TQelImageDataList &list) {
   double value = 0;
   Altitude = Elements(altitude, 1, &value) ? Round2(value) : 0;
 
-  TimeOfDay = ReadTimeOfDay(list.GetItem(kTimeStamp));
+  HasTimeOfDay = ReadTimeOfDay(list.GetItem(kTimeStamp), TimeOfDay);
   Date = ReadDate(list.GetItem(kDateStamp)->RawValue);
 
   SetSpeedRef(FirstByte(list, kSpeedRef));

@@ -21,6 +21,7 @@ class TQelImageDataGpsData {
   int AltitudeRef = -1;  // 0 above sea level, 1 below, -1 unknown
   double Altitude = 0;   // metres, rounded to 0.01
   double TimeOfDay = 0;  // UTC, fraction of a day
+  bool HasTimeOfDay = false;  // the time stamp was read: a TimeOfDay of 0 is then midnight
   double Date = 0;       // days since 1899-12-30
   QByteArray Satellites;
   char Status = 0;

@@ -6,6 +6,7 @@
 #include "imagedata/reader/ImageSize.h"
 #include "imagedata/reader/JpegMarkers.h"
 #include "imagedata/reader/MappedFile.h"
+#include "imagedata/reader/TiffTags.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -25,18 +26,11 @@ constexpr int64_t kOlympusNoteReach = 65000;
 constexpr uint16_t kTagExifIfd = 0x8769;
 constexpr uint16_t kTagGpsIfd = 0x8825;
 constexpr uint16_t kTagInteropIfd = 0xA005;
-constexpr uint16_t kTagRw2Jpeg = 0x002E;
 constexpr uint16_t kTagRw2Iso = 0x0017;
 constexpr uint16_t kTagIso = 0x8827;
 constexpr uint16_t kTagMake = 0x010F;
 constexpr uint16_t kTagMakerNote = 0x927C;
 constexpr uint16_t kTagSubIfds = 0x014A;
-constexpr uint16_t kTagJpegOffset = 0x0201;
-constexpr uint16_t kTagJpegLength = 0x0202;
-
-bool IsJpegStart(uint16_t marker) {
-  return marker == 0xFFD8 || marker == 0xFFE1 || marker == 0xFFED || marker == 0xFFFE;
-}
 
 }  // namespace
 

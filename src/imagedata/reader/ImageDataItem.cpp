@@ -29,7 +29,7 @@ Variant RationalValue(const QByteArray &bytes, bool intel, bool isSigned) {
   return Variant(double(num) / double(den));
 }
 
-QList<QByteArray> SplitLines(const QByteArray &raw) {
+QList<QByteArray> NonEmptyLines(const QByteArray &raw) {
   QList<QByteArray> lines;
   for (const QByteArray &line : raw.split('\n')) {
     QByteArray l = line;
@@ -104,7 +104,7 @@ Variant TQelImageDataItem::GetValue() {
     case ibIptc: {
       if (Kind == ikKeywords || Kind == ikSupplementalCategory) {
         QByteArray joined;
-        for (const QByteArray &line : SplitLines(RawValue)) {
+        for (const QByteArray &line : NonEmptyLines(RawValue)) {
           if (!joined.isEmpty()) joined += "; ";
           joined += line;
           if (joined.size() > 50) {
@@ -302,9 +302,9 @@ void TQelImageDataItem::AddValue(const QByteArray &text) {
     SetValue(Variant::FromAnsi(text));
     return;
   }
-  QList<QByteArray> lines = SplitLines(RawValue);
+  QList<QByteArray> lines = NonEmptyLines(RawValue);
   std::stable_sort(lines.begin(), lines.end(), LessNoCase);
-  for (const QByteArray &line : SplitLines(text)) {
+  for (const QByteArray &line : NonEmptyLines(text)) {
     const auto at = std::lower_bound(lines.begin(), lines.end(), line, LessNoCase);
     if (at != lines.end() && at->compare(line, Qt::CaseInsensitive) == 0) continue;
     lines.insert(at, line);

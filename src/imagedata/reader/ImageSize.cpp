@@ -17,7 +17,7 @@ bool StartsWith(const uint8_t *data, int64_t size, const char *text, int64_t len
 
 bool Valid(int width, int height) { return width > 0 && height > 0; }
 
-bool ReadPng(TByteCursor c, int &width, int &height) {
+bool ReadPngSize(TByteCursor c, int &width, int &height) {
   c.Seek(16);  // signature, IHDR length and type
   width = int(c.U32BE() & 0x7FFFFFFF);
   height = int(c.U32BE() & 0x7FFFFFFF);
@@ -45,7 +45,7 @@ bool ReadBmp(TByteCursor c, int &width, int &height) {
   return Valid(width, height);
 }
 
-bool ReadWebp(TByteCursor c, int &width, int &height) {
+bool ReadWebpSize(TByteCursor c, int &width, int &height) {
   c.Seek(12);
   const QByteArray chunk = c.Bytes(4);
   c.Skip(4);
@@ -178,10 +178,10 @@ bool ReadImageDimensions(const uint8_t *data, int64_t size, int &width, int &hei
   if (StartsWith(data, size, "\xFF\xD8", 2)) return ReadJpegDimensions(data, size, width, height);
   try {
     const TByteCursor c(data, size);
-    if (StartsWith(data, size, "\x89PNG\r\n\x1a\n", 8)) return ReadPng(c, width, height);
+    if (StartsWith(data, size, "\x89PNG\r\n\x1a\n", 8)) return ReadPngSize(c, width, height);
     if (StartsWith(data, size, "GIF8", 4)) return ReadGif(c, width, height);
     if (StartsWith(data, size, "BM", 2)) return ReadBmp(c, width, height);
-    if (StartsWith(data, size, "RIFF", 4) && StartsWith(data, size, "WEBP", 4, 8)) return ReadWebp(c, width, height);
+    if (StartsWith(data, size, "RIFF", 4) && StartsWith(data, size, "WEBP", 4, 8)) return ReadWebpSize(c, width, height);
     if (StartsWith(data, size, "II+\0", 4) || StartsWith(data, size, "MM\0+", 4)) return ReadBigTiffIfd0(c, width, height);
     if (IsHeifFile(data, size)) return ReadHeifDimensions(data, size, width, height);
     if (ReadRaw(data, size, width, height)) return true;

@@ -11,10 +11,6 @@ constexpr char kXmpSignature[] = "http://ns.adobe.com/xap/1.0/";  // with its ze
 constexpr char kExtendedXmpSignature[] = "http://ns.adobe.com/xmp/extension/";  // with its zero byte: 35 bytes
 constexpr int kGuidLength = 32;
 
-bool IsJpegStart(uint16_t marker) {
-  return marker == 0xFFD8 || marker == 0xFFE1 || marker == 0xFFED || marker == 0xFFFE;
-}
-
 // Calls visit(marker, segment position, length field) for each segment up to start-of-scan or the end.
 // False when the bytes do not start like a JPEG.
 template <typename Visit>

@@ -28,7 +28,7 @@ DateParts Decode(double value) {
   return {QDate(1899, 12, 30).addDays(static_cast<qint64>(days)), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms))};
 }
 
-QString Number(int value, int digits) { return QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0')); }
+QString ZeroPadded(int value, int digits) { return QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0')); }
 
 bool StartsWithIgnoringCase(const QString &text, qsizetype at, QLatin1StringView word) {
   return QStringView(text).mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
@@ -73,19 +73,19 @@ class Formatter {
       const QTime &t = FParts.time;
       switch (token.unicode()) {
         case u'Y':
-          out += count <= 2 ? Number(d.year() % 100, 2) : Number(d.year(), 4);
+          out += count <= 2 ? ZeroPadded(d.year() % 100, 2) : ZeroPadded(d.year(), 4);
           i += count;
           break;
         case u'M':
           if (count <= 2)
-            out += Number(d.month(), static_cast<int>(count));
+            out += ZeroPadded(d.month(), static_cast<int>(count));
           else
             out += FLocale.monthName(d.month(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
           i += count;
           break;
         case u'D':
           if (count <= 2)
-            out += Number(d.day(), static_cast<int>(count));
+            out += ZeroPadded(d.day(), static_cast<int>(count));
           else if (count <= 4)
             out += FLocale.dayName(d.dayOfWeek(), count == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
           else
@@ -98,20 +98,20 @@ class Formatter {
             if (hour == 0) hour = 12;
             else if (hour > 12) hour -= 12;
           }
-          out += Number(hour, count > 2 ? 2 : static_cast<int>(count));
+          out += ZeroPadded(hour, count > 2 ? 2 : static_cast<int>(count));
           i += count;
           break;
         }
         case u'N':
-          out += Number(t.minute(), count > 2 ? 2 : static_cast<int>(count));
+          out += ZeroPadded(t.minute(), count > 2 ? 2 : static_cast<int>(count));
           i += count;
           break;
         case u'S':
-          out += Number(t.second(), count > 2 ? 2 : static_cast<int>(count));
+          out += ZeroPadded(t.second(), count > 2 ? 2 : static_cast<int>(count));
           i += count;
           break;
         case u'Z':
-          out += Number(t.msec(), count > 3 ? 3 : static_cast<int>(count));
+          out += ZeroPadded(t.msec(), count > 3 ? 3 : static_cast<int>(count));
           i += count;
           break;
         case u'T':

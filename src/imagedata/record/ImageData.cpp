@@ -81,6 +81,9 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
     FCreatedDateSync = source.FCreatedDateSync;
     FGpsDateIsLocal = source.FGpsDateIsLocal;
   }
+  // After SetPosition, which clears the first.
+  FGpsDateFromTrack = source.FGpsDateFromTrack;
+  FUndatedGpsTime = source.FUndatedGpsTime;
   FImageWidth = source.FImageWidth;
   FImageHeight = source.FImageHeight;
   FDirectionRef = source.FDirectionRef;
@@ -110,6 +113,7 @@ void TImageData::ResetLocked() {
     FLongitude[slot] = 1000;
   }
   FGpsDateIsLocal = false;
+  FGpsDateFromTrack = FUndatedGpsTime = false;
   FMilliseconds = 0;
   FTakenDateShift = 0;
   FTimeZoneId.clear();

@@ -258,6 +258,11 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   // The image's and its sidecar's stamp (FileStamp.h) when the record read them; empty when unknown.
   QByteArray FFileStamp;
   bool FGpsDateIsLocal = false;
+  // The GPS date is a track point's time: a later zone change keeps it. A new camera position clears it.
+  bool FGpsDateFromTrack = false;
+  // The file holds a GPS time of day that no date completes (no date stamp, no taken date): a new
+  // position leaves it as it is instead of giving the record a GPS date.
+  bool FUndatedGpsTime = false;
   bool FCreatedDateSyncTouched = false;
   bool FCreatedDateSync = false;
   double FSavedCreatedDate = 0;
@@ -290,6 +295,10 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
 
  private:
   friend class TImageDataRefreshThread;
+
+  // One go of Save; refused: another program wrote a file after it was read and nothing of it was
+  // written, so that the save is to start again from reading it (on the last attempt an error instead).
+  bool SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, bool &refused);
 
   // What the change test reads beside the items: the zones, the shift and the direction reference,
   // the file's and the current ones.

@@ -1,4 +1,5 @@
 #include "common/base/Errors.h"
+#include "common/values/DateTimeValue.h"
 #include "geo/CoordinateText.h"
 #include "geo/DateText.h"
 #include "geo/GeoDistance.h"
@@ -6,26 +7,12 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataLines.h"
 
-#include <QDateTime>
 
 #include <cmath>
 
 namespace quorvel {
 
 namespace {
-
-using T = TImageDataItemType;
-
-QString CoordinateText(double latitude, double longitude) {
-  return QString::number(latitude, 'f', 8) + u' ' + QString::number(longitude, 'f', 8);
-}
-
-double LocalNow() {
-  QDateTime now = QDateTime::currentDateTime();
-  return QDate(1899, 12, 30).daysTo(now.date()) + now.time().msecsSinceStartOfDay() / 86400000.0;
-}
-
-bool SameDateTime(double a, double b) { return std::fabs(a - b) < kOneMillisecond; }
 
 TKeywordList KeywordsOf(const QString &text) {
   TKeywordList keywords;
@@ -48,31 +35,31 @@ bool TImageData::HasPosition(int slot) {
 
 double TImageData::GetImageDirection() {
   if (!LoadLazily()) return kUnsetDirection;
-  return CurrentNumber(T::GpsImageDirection, kUnsetDirection);
+  return CurrentNumber(TField::GpsImageDirection, kUnsetDirection);
 }
 
 bool TImageData::HasImageDirection() {
   if (!LoadLazily()) return false;
-  return IsValidDirection(CurrentNumber(T::GpsImageDirection, kUnsetDirection));
+  return IsValidDirection(CurrentNumber(TField::GpsImageDirection, kUnsetDirection));
 }
 
 double TImageData::GetTrackDirection() {
   if (!LoadLazily()) return kUnsetDirection;
   // An empty track direction reads 0 (its kind's empty value) but means none.
-  if (IsNullVariant(ReadItem(T::GpsTrackDirection).Current)) return kUnsetDirection;
-  return CurrentNumber(T::GpsTrackDirection, kUnsetDirection);
+  if (IsNullVariant(ReadItem(TField::GpsTrackDirection).Current)) return kUnsetDirection;
+  return CurrentNumber(TField::GpsTrackDirection, kUnsetDirection);
 }
 
 bool TImageData::HasTrackDirection() { return IsValidDirection(GetTrackDirection()); }
 
 bool TImageData::HasSpeed() {
   if (!LoadLazily()) return false;
-  return IsValidSpeed(CurrentNumber(T::GpsSpeed, kUnsetSpeed));
+  return IsValidSpeed(CurrentNumber(TField::GpsSpeed, kUnsetSpeed));
 }
 
 bool TImageData::HasTakenDate() {
   if (!LoadLazily()) return false;
-  return !SameDateTime(CurrentDate(T::ExifTakenDate), 0);
+  return !SameDateTime(CurrentDate(TField::ExifTakenDate), 0);
 }
 
 bool TImageData::IsValueEmpty(TImageDataItemType type) {
@@ -167,71 +154,74 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
       double distance = GeoDistance(true, FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1]);
       GeoDestination(destinationLatitude, destinationLongitude, latitude, longitude, distance, direction);
     }
+    // A track's time belongs to the position it gave; a direction or destination keeps it.
+    if (cameraMoved) FGpsDateFromTrack = false;
     FLatitude[0] = latitude;
     FLongitude[0] = longitude;
     FLatitude[1] = destinationLatitude;
     FLongitude[1] = destinationLongitude;
 
-    SetValue(T::GpsImageDirection, Variant(direction));
+    SetValue(TField::GpsImageDirection, Variant(direction));
     FDirectionRef = reference;
 
     if (!IsValidCoordinate(FLatitude[0], FLongitude[0])) {
       FLatitude[0] = FLongitude[0] = kUnsetCoordinate;
-      SetCurrentDirect(T::GpsCoordinates, Variant(kNoPositionText));
-      SetCurrentDirect(T::GpsDate, Variant::Null());
+      SetCurrentDirect(TField::GpsCoordinates, Variant(kNoPositionText));
+      SetCurrentDirect(TField::GpsDate, Variant::Null());
     } else {
-      SetCurrentDirect(T::GpsCoordinates, Variant(CoordinateText(FLatitude[0], FLongitude[0])));
-      if (SameDateTime(CurrentDate(T::GpsDate), 0)) {
-        double taken = CurrentDate(T::ExifTakenDate);
-        SetCurrentDirect(T::GpsDate, Variant::FromDate(SameDateTime(taken, 0) ? LocalNow() : taken + FTakenDateShift));
+      SetCurrentDirect(TField::GpsCoordinates, Variant(CoordinatePairText(FLatitude[0], FLongitude[0])));
+      // A time of day that the file holds without a date stays the file's.
+      if (SameDateTime(CurrentDate(TField::GpsDate), 0) && !FUndatedGpsTime) {
+        double taken = CurrentDate(TField::ExifTakenDate);
+        SetCurrentDirect(TField::GpsDate, Variant::FromDate(SameDateTime(taken, 0) ? CurrentDateTimeValue() : taken + FTakenDateShift));
       }
     }
 
     if (!IsValidCoordinate(FLatitude[1], FLongitude[1])) {
       FLatitude[1] = FLongitude[1] = kUnsetCoordinate;
-      SetCurrentDirect(T::GpsDestCoordinates, Variant(kNoPositionText));
+      SetCurrentDirect(TField::GpsDestCoordinates, Variant(kNoPositionText));
     } else {
-      SetCurrentDirect(T::GpsDestCoordinates, Variant(CoordinateText(FLatitude[1], FLongitude[1])));
+      SetCurrentDirect(TField::GpsDestCoordinates, Variant(CoordinatePairText(FLatitude[1], FLongitude[1])));
       // A bearing from an unset camera position means nothing.
       if (!directionChanged && IsValidCoordinate(FLatitude[0], FLongitude[0])) {
         Variant bearing(GeoBearing(FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1]));
-        TImageDataItem &item = GetItem(T::GpsImageDirection);
+        TImageDataItem &item = GetItem(TField::GpsImageDirection);
         item.Current = bearing;
         item.Original = bearing;
         FDirectionRef = 1;
       }
     }
 
-    double imageDirection = CurrentNumber(T::GpsImageDirection, kUnsetDirection);
+    double imageDirection = CurrentNumber(TField::GpsImageDirection, kUnsetDirection);
     if (destinationFollowsDirection && IsValidDirection(imageDirection) &&
         IsValidCoordinate(FLatitude[1], FLongitude[1]) && IsValidCoordinate(FLatitude[0], FLongitude[0])) {
       double distance = GeoDistance(true, FLatitude[0], FLongitude[0], FLatitude[1], FLongitude[1]);
       GeoDestination(FLatitude[1], FLongitude[1], FLatitude[0], FLongitude[0], distance, imageDirection);
-      SetCurrentDirect(T::GpsDestCoordinates, Variant(CoordinateText(FLatitude[1], FLongitude[1])));
+      SetCurrentDirect(TField::GpsDestCoordinates, Variant(CoordinatePairText(FLatitude[1], FLongitude[1])));
     }
   }
   double originalGpsDate = 0;
-  VariantToDouble(GetItem(T::GpsDate).GetOriginal(), originalGpsDate);
+  VariantToDouble(GetItem(TField::GpsDate).GetOriginal(), originalGpsDate);
   if (SameDateTime(originalGpsDate, 0)) FGpsDateIsLocal = gpsDateIsLocal;
 }
 
 void TImageData::ClearPosition() {
   SetPosition(false, 0, 1000, 1000, 1000, 1000, 1000, true);
-  SetCurrentDirect(T::GpsAltitude, Variant::Null());
+  SetCurrentDirect(TField::GpsAltitude, Variant::Null());
   FGpsDateIsLocal = false;
 }
 
 void TImageData::ClearGpsDataWithoutPosition() {
   if (HasPosition(0)) return;
   SetPosition(false, 0, 1000, 1000, 1000, 1000, 1000, true);
-  SetValue(T::GpsSpeed, Variant::FromCurrency(-10000));
-  SetValue(T::GpsAltitude, Variant::FromCurrency(-10000 * 10000LL));
+  SetValue(TField::GpsSpeed, Variant::FromCurrency(-10000));
+  SetValue(TField::GpsAltitude, Variant::FromCurrency(-10000 * 10000LL));
 }
 
 void TImageData::SetPositionFromGeoTags() {
   if (HasPosition(0) && !(std::fabs(FLatitude[0]) <= 1e-8 && std::fabs(FLongitude[0]) <= 1e-8)) return;
   double latitude = kUnsetCoordinate, longitude = kUnsetCoordinate;
-  if (!GetGeoTagsCoordinate(KeywordsOf(VariantText(GetValue(T::IptcKeywords))), latitude, longitude)) return;
+  if (!GetGeoTagsCoordinate(KeywordsOf(VariantText(GetValue(TField::IptcKeywords))), latitude, longitude)) return;
   SetPosition(false, FDirectionRef, latitude, longitude, GetImageDirection(), FLatitude[1], FLongitude[1], false);
 }
 
@@ -245,7 +235,7 @@ void TImageData::SetImageDirectionFromTrack(bool enabled, bool onlyWhenMissing) 
 bool TImageData::HasNewImageDirection() {
   if (!HasImageDirection()) return false;
   double original = kUnsetDirection;
-  VariantToDouble(ReadItem(T::GpsImageDirection).GetOriginal(), original);
+  VariantToDouble(ReadItem(TField::GpsImageDirection).GetOriginal(), original);
   return !IsValidDirection(original);
 }
 
@@ -255,9 +245,12 @@ void TImageData::SetTimeZone(double offset) {
   FTakenZone = offset;
   if (FCreatedDateSync && IsValidTimeZoneOffset(offset)) FCreatedZone = offset;
   double originalGpsDate = 0;
-  VariantToDouble(GetItem(T::GpsDate).GetOriginal(), originalGpsDate);
-  if (IsValidTimeZoneOffset(FTakenZone) && SameDateTime(originalGpsDate, 0) && HasPosition(0))
-    SetValue(T::GpsDate, Variant::FromDate(CurrentDate(T::ExifTakenDate) - FTakenZone + FTakenDateShift));
+  VariantToDouble(GetItem(TField::GpsDate).GetOriginal(), originalGpsDate);
+  // A track point's time is UTC already, and the file's own time came from the satellites: the taken
+  // date's zone moves neither.
+  if (IsValidTimeZoneOffset(FTakenZone) && SameDateTime(originalGpsDate, 0) && HasPosition(0) && !FGpsDateFromTrack &&
+      !FUndatedGpsTime)
+    SetValue(TField::GpsDate, Variant::FromDate(CurrentDate(TField::ExifTakenDate) - FTakenZone + FTakenDateShift));
 }
 
 void TImageData::SetCreatedDateTimeZone(double offset) {
@@ -271,48 +264,51 @@ void TImageData::SetReleaseDateTimeZone(double offset) {
 }
 
 bool TImageData::IsTakenDateZoneKnown() {
-  GetValue(T::ExifTakenDate);
-  return SameDateTime(CurrentDate(T::ExifTakenDate), 0) || IsValidTimeZoneOffset(FTakenZone);
+  GetValue(TField::ExifTakenDate);
+  return SameDateTime(CurrentDate(TField::ExifTakenDate), 0) || IsValidTimeZoneOffset(FTakenZone);
 }
 
 bool TImageData::IsCreatedDateZoneKnown() {
-  GetValue(T::IptcCreatedDate);
-  return SameDateTime(CurrentDate(T::IptcCreatedDate), 0) || IsValidTimeZoneOffset(FCreatedZone);
+  GetValue(TField::IptcCreatedDate);
+  return SameDateTime(CurrentDate(TField::IptcCreatedDate), 0) || IsValidTimeZoneOffset(FCreatedZone);
 }
 
 bool TImageData::IsReleaseDateZoneKnown() {
-  GetValue(T::IptcReleaseDate);
-  return SameDateTime(CurrentDate(T::IptcReleaseDate), 0) || IsValidTimeZoneOffset(FReleaseZone);
+  GetValue(TField::IptcReleaseDate);
+  return SameDateTime(CurrentDate(TField::IptcReleaseDate), 0) || IsValidTimeZoneOffset(FReleaseZone);
 }
 
 void TImageData::SetTakenDateShift(double days) {
   EnsureLoaded();
   FTakenDateShift = days;
   if (FCreatedDateSync)
-    SetCurrentDirect(T::IptcCreatedDate, Variant::FromDate(CurrentDate(T::ExifTakenDate) + FTakenDateShift));
+    SetCurrentDirect(TField::IptcCreatedDate, Variant::FromDate(CurrentDate(TField::ExifTakenDate) + FTakenDateShift));
 }
 
 double TImageData::GetTakenDateUtc() {
   double taken = 0;
-  VariantToDouble(GetValue(T::ExifTakenDate), taken);
+  VariantToDouble(GetValue(TField::ExifTakenDate), taken);
   if (IsValidTimeZoneOffset(FTakenZone)) taken -= FTakenZone;
   return taken + FTakenDateShift;
 }
 
 void TImageData::SetGpsDateFromTakenDate() {
   double utc = GetTakenDateUtc();
-  if (IsValidDateTime(utc)) SetValue(T::GpsDate, Variant::FromDate(utc));
+  if (!IsValidDateTime(utc)) return;
+  SetValue(TField::GpsDate, Variant::FromDate(utc));
+  // Now the taken date's: a zone given later corrects it.
+  FGpsDateFromTrack = false;
 }
 
 void TImageData::DeriveTimeZones() {
   if (!LoadLazily()) return;
-  const double gpsDate = CurrentDate(T::GpsDate);
+  const double gpsDate = CurrentDate(TField::GpsDate);
   if (SameDateTime(gpsDate, 0) || !IsValidTimeZoneOffset(FTakenZone)) return;
   // The GPS date is the UTC side, the local date the other: the zone is local minus UTC.
-  const double createdDate = CurrentDate(T::IptcCreatedDate);
+  const double createdDate = CurrentDate(TField::IptcCreatedDate);
   if (!SameDateTime(createdDate, 0) && !IsValidTimeZoneOffset(FCreatedZone))
     FCreatedZone = TimeZoneOffsetBetween(1800, gpsDate, createdDate);
-  const double releaseDate = CurrentDate(T::IptcReleaseDate);
+  const double releaseDate = CurrentDate(TField::IptcReleaseDate);
   if (!SameDateTime(releaseDate, 0) && !IsValidTimeZoneOffset(FReleaseZone))
     FReleaseZone = TimeZoneOffsetBetween(1800, gpsDate, releaseDate);
 }
@@ -321,9 +317,9 @@ void TImageData::SetSyncCreatedDate(bool on) {
   FCreatedDateSync = on;
   if (on) {
     FSavedCreatedDate = 0;
-    VariantToDouble(GetValue(T::IptcCreatedDate), FSavedCreatedDate);
+    VariantToDouble(GetValue(TField::IptcCreatedDate), FSavedCreatedDate);
     FSavedCreatedZone = FCreatedZone;
-    SetValue(T::IptcCreatedDate, GetValue(T::ExifTakenDate));
+    SetValue(TField::IptcCreatedDate, GetValue(TField::ExifTakenDate));
     if (IsValidTimeZoneOffset(FTakenZone)) FCreatedZone = FTakenZone;
   }
   FCreatedDateSyncTouched = true;
@@ -347,25 +343,25 @@ void TImageData::MergeListValue(TImageDataItemType type, const QString &text) {
 }
 
 void TImageData::UpdateGeoTags() {
-  TKeywordList keywords = KeywordsOf(VariantText(GetValue(T::IptcKeywords)));
+  TKeywordList keywords = KeywordsOf(VariantText(GetValue(TField::IptcKeywords)));
   SetGeoTags(keywords, GetLatitude(0), GetLongitude(0));
-  SetValue(T::IptcKeywords, Variant(KeywordsText(keywords)));
+  SetValue(TField::IptcKeywords, Variant(KeywordsText(keywords)));
 }
 
 void TImageData::RemoveGeoTags() {
-  TKeywordList keywords = KeywordsOf(VariantText(GetValue(T::IptcKeywords)));
+  TKeywordList keywords = KeywordsOf(VariantText(GetValue(TField::IptcKeywords)));
   SetGeoTags(keywords, kUnsetCoordinate, kUnsetCoordinate);
-  SetValue(T::IptcKeywords, Variant(KeywordsText(keywords)));
+  SetValue(TField::IptcKeywords, Variant(KeywordsText(keywords)));
 }
 
 void TImageData::UpdateKeywordsFromFields(TImageDataItemTypeSet fields) {
   for (int i = 0; i < kImageDataItemTypeCount; ++i) {
-    if (!(fields & (uint64_t(1) << i)) || i == Ord(T::Dummy)) continue;
-    T type = ItemTypeFromOrd(i);
-    RemoveValue(T::IptcKeywords, GetOriginalValue(type));
-    RemoveValue(T::IptcKeywords, Variant(FKeywordText[static_cast<size_t>(i)]));
+    if (!(fields & (uint64_t(1) << i)) || i == Ord(TField::Dummy)) continue;
+    TField type = ItemTypeFromOrd(i);
+    RemoveValue(TField::IptcKeywords, GetOriginalValue(type));
+    RemoveValue(TField::IptcKeywords, Variant(FKeywordText[static_cast<size_t>(i)]));
     Variant current = GetValue(type);
-    AddValue(T::IptcKeywords, current);
+    AddValue(TField::IptcKeywords, current);
     FKeywordText[static_cast<size_t>(i)] = VariantText(current);
   }
 }
@@ -378,14 +374,14 @@ bool TImageData::IsChangedForSource(TImageDataItemType type, int source) {
   try {
     const TImageDataItem &item = ReadItem(type);
     switch (type) {
-      case T::ExifTakenDate:
+      case TField::ExifTakenDate:
         return item.SourceDiffers(source) || std::fabs(GetFileTimeZone() - FTakenZone) >= kOneMillisecond ||
                FTakenDateShift != 0;
-      case T::IptcCreatedDate:
+      case TField::IptcCreatedDate:
         return item.SourceDiffers(source) || std::fabs(FCreatedZone - FSourceCreatedZone[source]) >= kOneMillisecond;
-      case T::IptcReleaseDate:
+      case TField::IptcReleaseDate:
         return item.SourceDiffers(source) || std::fabs(FReleaseZone - FSourceReleaseZone[source]) >= kOneMillisecond;
-      case T::GpsImageDirection:
+      case TField::GpsImageDirection:
         return item.SourceDiffers(source) || FSourceDirectionRef[source] != FDirectionRef;
       default:
         return item.SourceDiffers(source);
@@ -402,14 +398,14 @@ void TImageData::CopyCategoryFrom(TImageData &other, int category, bool mergeLis
     if (other.HasPosition(0) || other.HasImageDirection() || other.HasPosition(1))
       SetPosition(false, other.FDirectionRef, other.FLatitude[0], other.FLongitude[0], other.GetImageDirection(),
                   other.FLatitude[1], other.FLongitude[1], true);
-    if (other.HasAltitude()) SetCurrentDirect(T::GpsAltitude, other.ReadItem(T::GpsAltitude).GetCurrent());
-    SetCurrentDirect(T::GpsDate, other.ReadItem(T::GpsDate).Current);
+    if (other.HasAltitude()) SetCurrentDirect(TField::GpsAltitude, other.ReadItem(TField::GpsAltitude).GetCurrent());
+    SetCurrentDirect(TField::GpsDate, other.ReadItem(TField::GpsDate).Current);
     return;
   }
   for (int i = Ord(kFirstRecordItem); i < kImageDataItemTypeCount; ++i) {
-    T type = ItemTypeFromOrd(i);
+    TField type = ItemTypeFromOrd(i);
     if (GetImageDataItemCategory(type) != category) continue;
-    if (category == CategoryCamera && type != T::ExifTakenDate) continue;
+    if (category == CategoryCamera && type != TField::ExifTakenDate) continue;
     const Variant value = other.ReadItem(type).GetCurrent();
     const TImageDataValueKind kind = GetImageDataItemValueKind(type);
     bool hasValue = true;
@@ -419,14 +415,14 @@ void TImageData::CopyCategoryFrom(TImageData &other, int category, bool mergeLis
       double date = 0;
       hasValue = VariantToDouble(value, date) && date != 0;
     }
-    if (mergeLists && (type == T::IptcSuppCategories || type == T::IptcKeywords)) {
+    if (mergeLists && (type == TField::IptcSuppCategories || type == TField::IptcKeywords)) {
       MergeListValue(type, VariantText(value));
     } else if (hasValue) {
       SetCurrentDirect(type, value);
     }
-    if (type == T::ExifTakenDate && IsValidTimeZoneOffset(other.FTakenZone)) FTakenZone = other.FTakenZone;
-    if (type == T::IptcCreatedDate && IsValidTimeZoneOffset(other.FCreatedZone)) FCreatedZone = other.FCreatedZone;
-    if (type == T::IptcReleaseDate && IsValidTimeZoneOffset(other.FReleaseZone)) FReleaseZone = other.FReleaseZone;
+    if (type == TField::ExifTakenDate && IsValidTimeZoneOffset(other.FTakenZone)) FTakenZone = other.FTakenZone;
+    if (type == TField::IptcCreatedDate && IsValidTimeZoneOffset(other.FCreatedZone)) FCreatedZone = other.FCreatedZone;
+    if (type == TField::IptcReleaseDate && IsValidTimeZoneOffset(other.FReleaseZone)) FReleaseZone = other.FReleaseZone;
   }
 }
 
@@ -434,22 +430,22 @@ bool TImageData::CompareWith(TImageData &other, const std::vector<int> &fields, 
                              std::vector<TImageDataItemType> &differences) {
   EnsureLoaded();
   other.EnsureLoaded();
-  auto permitted = [&fields](T type) {
+  auto permitted = [&fields](TField type) {
     return fields.empty() || std::find(fields.begin(), fields.end(), Ord(type)) != fields.end();
   };
   bool result = true;
   for (int i = Ord(kFirstRecordItem); i < kImageDataItemTypeCount; ++i) {
-    T type = ItemTypeFromOrd(i);
+    TField type = ItemTypeFromOrd(i);
     int category = GetImageDataItemCategory(type);
-    if (!(category == CategoryGps || category == CategoryText || type == T::ExifTakenDate) || !permitted(type))
+    if (!(category == CategoryGps || category == CategoryText || type == TField::ExifTakenDate) || !permitted(type))
       continue;
     bool differs = false;
-    if (type == T::GpsCoordinates || type == T::GpsDestCoordinates) {
-      int slot = type == T::GpsCoordinates ? 0 : 1;
+    if (type == TField::GpsCoordinates || type == TField::GpsDestCoordinates) {
+      int slot = type == TField::GpsCoordinates ? 0 : 1;
       differs = !SameCoordinate(FLatitude[slot], other.FLatitude[slot], FLongitude[slot], other.FLongitude[slot],
                                 kCoordinateTolerance);
-    } else if (type == T::GpsAltitude || type == T::GpsImageDirection) {
-      double fallback = type == T::GpsAltitude ? kUnsetAltitude : kUnsetDirection;
+    } else if (type == TField::GpsAltitude || type == TField::GpsImageDirection) {
+      double fallback = type == TField::GpsAltitude ? kUnsetAltitude : kUnsetDirection;
       differs = std::fabs(CurrentNumber(type, fallback) - other.CurrentNumber(type, fallback)) > 0.001;
     } else {
       differs = !(ReadItem(type).GetCurrent() == other.ReadItem(type).GetCurrent());
@@ -461,12 +457,12 @@ bool TImageData::CompareWith(TImageData &other, const std::vector<int> &fields, 
     }
   }
   struct Zone {
-    T type;
+    TField type;
     double mine, theirs;
   };
-  for (const Zone &zone : {Zone{T::ExifTakenDate, FTakenZone, other.FTakenZone},
-                           Zone{T::IptcCreatedDate, FCreatedZone, other.FCreatedZone},
-                           Zone{T::IptcReleaseDate, FReleaseZone, other.FReleaseZone}}) {
+  for (const Zone &zone : {Zone{TField::ExifTakenDate, FTakenZone, other.FTakenZone},
+                           Zone{TField::IptcCreatedDate, FCreatedZone, other.FCreatedZone},
+                           Zone{TField::IptcReleaseDate, FReleaseZone, other.FReleaseZone}}) {
     if (!permitted(zone.type) || std::fabs(zone.mine - zone.theirs) <= kOneMillisecond) continue;
     if (std::find(differences.begin(), differences.end(), zone.type) != differences.end()) continue;
     result = false;

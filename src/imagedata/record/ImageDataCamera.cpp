@@ -10,29 +10,23 @@
 
 namespace quorvel {
 
-namespace {
-
-using T = TImageDataItemType;
-
-}  // namespace
-
 bool TImageData::HasAssumedFocalLength() const { return std::fabs(FAssumedFocalLength) > 0.1; }
 
 double TImageData::GetFocalLength() {
   if (!LoadLazily()) return 0;
   if (HasAssumedFocalLength()) return FAssumedFocalLength;
   double focalLength = 0;
-  return VariantToDouble(ReadItem(T::ExifFocalLength).Current, focalLength) ? focalLength : 0;
+  return VariantToDouble(ReadItem(TField::ExifFocalLength).Current, focalLength) ? focalLength : 0;
 }
 
 int TImageData::GetFocalLength35mm() {
   if (!LoadLazily()) return 0;
   double value = 0;
-  if (VariantToDouble(ReadItem(T::ExifFocalLength35mm).Current, value)) return static_cast<int>(value);
+  if (VariantToDouble(ReadItem(TField::ExifFocalLength35mm).Current, value)) return static_cast<int>(value);
   const double focalLength = GetFocalLength();
-  if (focalLength <= 0.1 || IsNullVariant(ReadItem(T::ExifModel).Current)) return 0;
-  int result = GCropFactors().GetFocalLength35mm(VariantText(ReadItem(T::ExifMake).Current),
-                                                 VariantText(ReadItem(T::ExifModel).Current), focalLength);
+  if (focalLength <= 0.1 || IsNullVariant(ReadItem(TField::ExifModel).Current)) return 0;
+  int result = GCropFactors().GetFocalLength35mm(VariantText(ReadItem(TField::ExifMake).Current),
+                                                 VariantText(ReadItem(TField::ExifModel).Current), focalLength);
   if (result == 0) result = static_cast<int>(std::nearbyint(focalLength * FDerivedCropFactor));
   return result;
 }
@@ -41,26 +35,26 @@ double TImageData::GetCropFactor() {
   if (!LoadLazily()) return 0;
   double value = 0;
   const double focalLength = GetFocalLength();
-  if (!VariantToDouble(ReadItem(T::ExifFocalLength35mm).Current, value) || focalLength <= 0.01) return 0;
+  if (!VariantToDouble(ReadItem(TField::ExifFocalLength35mm).Current, value) || focalLength <= 0.01) return 0;
   return value / focalLength;
 }
 
 bool TImageData::HasUnknownCropFactor() {
   if (!IsLoaded()) return false;
   const double focalLength = GetFocalLength();
-  const QString model = VariantText(ReadItem(T::ExifModel).Current);
-  return focalLength > 0.01 && !model.isEmpty() && IsNullVariant(ReadItem(T::ExifFocalLength35mm).Current) &&
-         GCropFactors().GetFocalLength35mm(VariantText(ReadItem(T::ExifMake).Current), model, focalLength) == 0 &&
+  const QString model = VariantText(ReadItem(TField::ExifModel).Current);
+  return focalLength > 0.01 && !model.isEmpty() && IsNullVariant(ReadItem(TField::ExifFocalLength35mm).Current) &&
+         GCropFactors().GetFocalLength35mm(VariantText(ReadItem(TField::ExifMake).Current), model, focalLength) == 0 &&
          std::fabs(FDerivedCropFactor) <= 0.01;
 }
 
 bool TImageData::IsFocalLength35mmComputed() {
-  if (!IsLoaded() || !IsNullVariant(ReadItem(T::ExifFocalLength35mm).Current)) return false;
+  if (!IsLoaded() || !IsNullVariant(ReadItem(TField::ExifFocalLength35mm).Current)) return false;
   const double focalLength = GetFocalLength();
-  if (focalLength <= 0.01 || IsNullVariant(ReadItem(T::ExifModel).Current)) return false;
+  if (focalLength <= 0.01 || IsNullVariant(ReadItem(TField::ExifModel).Current)) return false;
   if (std::fabs(FDerivedCropFactor) > 0.1) return true;
-  return GCropFactors().GetFocalLength35mm(VariantText(ReadItem(T::ExifMake).Current),
-                                           VariantText(ReadItem(T::ExifModel).Current), focalLength) != 0;
+  return GCropFactors().GetFocalLength35mm(VariantText(ReadItem(TField::ExifMake).Current),
+                                           VariantText(ReadItem(TField::ExifModel).Current), focalLength) != 0;
 }
 
 const TImageDataPerson *TImageData::GetPerson(int index) const {
@@ -91,7 +85,7 @@ QString TImageData::GetIptcPreview(int32_t codePage) {
   try {
     DecodeRawTexts();
     for (int i = Ord(kFirstRecordItem); i < kImageDataItemTypeCount; ++i) {
-      const T type = ItemTypeFromOrd(i);
+      const TField type = ItemTypeFromOrd(i);
       if (!IsImageDataItemInSource(type, SourceIptc)) continue;
       QString text = GetValueText(type, SourceIptc, false, false, false, false, QString(), 0, QStringLiteral("-"));
       if (!text.isEmpty() && text != QStringLiteral("-")) texts.append(text);
@@ -117,11 +111,11 @@ bool TImageData::WritesEmbeddedXmp(const TFileFormatOptions &options) {
 void TImageData::SetFileDateFromTakenDate() {
   if (!HasTakenDate()) return;
   const QString fileName = GetFileName();
-  if (!SetFileModifiedTime(fileName, CurrentDate(T::ExifTakenDate))) return;
+  if (!SetFileModifiedTime(fileName, CurrentDate(TField::ExifTakenDate))) return;
   double date = 0;
   qint64 size = 0;
   if (!GetFileDateAndSize(fileName, date, size)) return;
-  TImageDataItem &item = GetItem(T::FileDate);
+  TImageDataItem &item = GetItem(TField::FileDate);
   item.SetSourceValue(SourceExif, Variant::FromDate(date));
   item.ChooseCurrent();
 }

@@ -90,7 +90,7 @@ constexpr std::array<FieldInfo, kImageDataItemTypeCount> kFields{{
     {"ForeignKeys", 53, 1, 7, K::List, 0},
 }};
 
-const FieldInfo &Info(TImageDataItemType type) {
+const FieldInfo &FieldInfoOf(TImageDataItemType type) {
   int ordinal = Ord(type);
   if (ordinal < 0 || ordinal >= kImageDataItemTypeCount) return kFields[0];
   return kFields[ordinal];
@@ -113,7 +113,7 @@ constexpr std::array<CaptionRef, kImageDataItemTypeCount> kCaptions{{
 
 }  // namespace
 
-QByteArray GetImageDataItemKey(TImageDataItemType type) { return QByteArray(Info(type).key); }
+QByteArray GetImageDataItemKey(TImageDataItemType type) { return QByteArray(FieldInfoOf(type).key); }
 
 TImageDataItemType FindImageDataItemType(const QByteArray &key) {
   for (int i = 0; i < kImageDataItemTypeCount; ++i) {
@@ -122,7 +122,7 @@ TImageDataItemType FindImageDataItemType(const QByteArray &key) {
   return TImageDataItemType::Dummy;
 }
 
-int GetImageDataItemFieldNumber(TImageDataItemType type) { return Info(type).number; }
+int GetImageDataItemFieldNumber(TImageDataItemType type) { return FieldInfoOf(type).number; }
 
 TImageDataItemType FindImageDataItemTypeByFieldNumber(int number) {
   if (number < 0) return TImageDataItemType::Dummy;
@@ -144,19 +144,19 @@ int GetImageDataItemGroup(TImageDataItemType type) {
   return kFields[ordinal].group;
 }
 
-TImageDataValueKind GetImageDataItemValueKind(TImageDataItemType type) { return Info(type).kind; }
+TImageDataValueKind GetImageDataItemValueKind(TImageDataItemType type) { return FieldInfoOf(type).kind; }
 
 bool IsImageDataItemInSource(TImageDataItemType type, int source) {
   switch (source) {
     case SourceCurrent:
       return true;
     case SourceExif:
-      return (Info(type).sources & E) != 0;
+      return (FieldInfoOf(type).sources & E) != 0;
     case SourceIptc:
-      return (Info(type).sources & I) != 0;
+      return (FieldInfoOf(type).sources & I) != 0;
     case SourceXmp:
     case SourceSidecar:
-      return (Info(type).sources & X) != 0;
+      return (FieldInfoOf(type).sources & X) != 0;
     default:
       return false;
   }
@@ -195,19 +195,18 @@ QString GetImageDataItemCaptionWith(TImageDataItemType type, bool contactPrefix,
 }
 
 QString AddImageDataItemUnit(TImageDataItemType type, const QString &caption, bool imperial) {
-  using T = TImageDataItemType;
   switch (type) {
-    case T::ExifFocalLength:
-    case T::ExifFocalLength35mm:
+    case TField::ExifFocalLength:
+    case TField::ExifFocalLength35mm:
       return caption + QStringLiteral(" [mm]");
-    case T::ExifExposureTime:
+    case TField::ExifExposureTime:
       return caption + QStringLiteral(" [s]");
-    case T::GpsAltitude:
+    case TField::GpsAltitude:
       return caption + (imperial ? QStringLiteral(" [ft]") : QStringLiteral(" [m]"));
-    case T::GpsSpeed:
+    case TField::GpsSpeed:
       return caption + (imperial ? QStringLiteral(" [mph]") : QStringLiteral(" [km/h]"));
-    case T::GpsImageDirection:
-    case T::GpsTrackDirection:
+    case TField::GpsImageDirection:
+    case TField::GpsTrackDirection:
       return caption + QStringLiteral(" [\u00B0]");
     default:
       return caption;
@@ -215,8 +214,8 @@ QString AddImageDataItemUnit(TImageDataItemType type, const QString &caption, bo
 }
 
 TImageDataItemTypeDynArray GetLocationItemTypes() {
-  using T = TImageDataItemType;
-  return {T::GpsCoordinates, T::IptcCountryCode, T::IptcCountry, T::IptcState, T::IptcCity, T::IptcSublocation};
+  return {TField::GpsCoordinates, TField::IptcCountryCode, TField::IptcCountry,
+          TField::IptcState,      TField::IptcCity,        TField::IptcSublocation};
 }
 
 TImageDataItemTypeDynArray GetGpsItemTypes() {

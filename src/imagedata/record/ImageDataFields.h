@@ -74,6 +74,8 @@ enum class TImageDataItemType : uint8_t {
   IptcContactUrl,
   QuorvelForeignKeys,
 };
+// The short name for code that lists many fields.
+using TField = TImageDataItemType;
 
 inline constexpr int kImageDataItemTypeCount = 62;
 inline constexpr TImageDataItemType kFirstRecordItem = TImageDataItemType::Filename;

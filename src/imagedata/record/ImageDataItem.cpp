@@ -7,14 +7,6 @@
 
 namespace quorvel {
 
-namespace {
-
-using T = TImageDataItemType;
-
-bool SameDate(double a, double b) { return std::fabs(a - b) < kOneMillisecond; }
-
-}  // namespace
-
 bool VariantToDouble(const Variant &value, double &number) {
   if (IsNullVariant(value)) return false;
   try {
@@ -53,16 +45,16 @@ Variant TImageDataItem::Normalise(TImageDataItemType type, const Variant &value)
       return Variant::FromDate(0);
     case TImageDataValueKind::Number:
       switch (type) {
-        case T::ExifFocalLength:
-        case T::ExifFocalLength35mm:
-        case T::ExifAperture:
-        case T::ExifISO:
+        case TField::ExifFocalLength:
+        case TField::ExifFocalLength35mm:
+        case TField::ExifAperture:
+        case TField::ExifISO:
           return Variant::Null();
-        case T::GpsAltitude:
+        case TField::GpsAltitude:
           return Variant::FromCurrency(-10000 * 10000LL);
-        case T::GpsImageDirection:
+        case TField::GpsImageDirection:
           return Variant(qint32(1000));
-        case T::GpsSpeed:
+        case TField::GpsSpeed:
           return Variant::FromCurrency(-10000);
         default:
           return Variant(qint32(0));
@@ -93,7 +85,7 @@ void TImageDataItem::SetSourceValue(int source, const Variant &value) {
   if (IsTextValueKind(ValueKind) && VariantText(value).isEmpty()) return;
   if (ValueKind == TImageDataValueKind::Date) {
     double date = 0;
-    if (!VariantToDouble(value, date) || SameDate(date, 0)) return;
+    if (!VariantToDouble(value, date) || SameDateTime(date, 0)) return;
   }
   auto equal = std::find_if(Values.begin(), Values.end(), [&](const TImageDataValue &v) { return v.Value == value; });
   if (equal != Values.end()) {
@@ -122,16 +114,16 @@ void TImageDataItem::ChooseCurrent() {
   auto qualifies = [this](const Variant &value) {
     double number = 0;
     switch (ItemType) {
-      case T::GpsAltitude:
+      case TField::GpsAltitude:
         return VariantToDouble(value, number) && IsValidAltitude(number);
-      case T::GpsSpeed:
+      case TField::GpsSpeed:
         return VariantToDouble(value, number) && IsValidSpeed(number);
-      case T::GpsImageDirection:
+      case TField::GpsImageDirection:
         return VariantToDouble(value, number) && IsValidDirection(number);
       // A reset gives the destination, too, the unset text in EXIF and embedded XMP; it must not hide
       // a destination that another source holds.
-      case T::GpsCoordinates:
-      case T::GpsDestCoordinates:
+      case TField::GpsCoordinates:
+      case TField::GpsDestCoordinates:
         return VariantText(value) != kNoPositionText;
       default:
         return true;
@@ -161,7 +153,7 @@ bool TImageDataItem::IsChanged() const {
   const Variant none = noCurrent || noOriginal ? Normalise(ItemType, Variant()) : Variant();
   const Variant &current = noCurrent ? none : Current;
   const Variant &original = noOriginal ? none : Original;
-  if (ItemType == T::GpsAltitude || ItemType == T::GpsSpeed || ItemType == T::GpsImageDirection) {
+  if (ItemType == TField::GpsAltitude || ItemType == TField::GpsSpeed || ItemType == TField::GpsImageDirection) {
     double a = 0, b = 0;
     bool okA = VariantToDouble(current, a), okB = VariantToDouble(original, b);
     if (okA != okB) return true;
@@ -173,7 +165,7 @@ bool TImageDataItem::IsChanged() const {
 bool TImageDataItem::SourceDiffers(int source) const {
   Variant stored = GetSourceValue(source);
   Variant current = GetCurrent();
-  if (ItemType == T::GpsAltitude) {
+  if (ItemType == TField::GpsAltitude) {
     double a = 0, b = 0;
     bool okA = VariantToDouble(stored, a), okB = VariantToDouble(current, b);
     if (okA != okB) return true;
@@ -186,18 +178,18 @@ bool TImageDataItem::IsEmpty() const {
   if (IsNullVariant(Current) || VariantText(Current).isEmpty()) return true;
   double number = 0;
   switch (ItemType) {
-    case T::GpsCoordinates:
-    case T::GpsDestCoordinates:
+    case TField::GpsCoordinates:
+    case TField::GpsDestCoordinates:
       return VariantText(Current) == kNoPositionText;
-    case T::GpsImageDirection:
+    case TField::GpsImageDirection:
       return !VariantToDouble(Current, number) || !IsValidDirection(number);
-    case T::GpsAltitude:
+    case TField::GpsAltitude:
       return !VariantToDouble(Current, number) || !IsValidAltitude(number);
-    case T::GpsDate:
-    case T::ExifTakenDate:
-    case T::IptcCreatedDate:
-    case T::IptcReleaseDate:
-      return !VariantToDouble(Current, number) || SameDate(number, 0);
+    case TField::GpsDate:
+    case TField::ExifTakenDate:
+    case TField::IptcCreatedDate:
+    case TField::IptcReleaseDate:
+      return !VariantToDouble(Current, number) || SameDateTime(number, 0);
     default:
       return false;
   }

@@ -1,5 +1,6 @@
 #include "common/text/Formatting.h"
 #include "common/text/TextTools.h"
+#include "geo/CoordinateText.h"
 #include "geo/GeoValues.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
 #include "imagedata/contacts/PicasaContacts.h"
@@ -27,8 +28,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 std::atomic<int64_t> gRefreshCount{0};
 std::atomic<int64_t> gRefreshMicroseconds{0};
 
@@ -38,12 +37,16 @@ double NumberOf(const Variant &value) {
   return VariantToDouble(value, number) ? number : 0;
 }
 
-double CoordinateValue(const GeoCoordinate::TGeoCoordinate &coordinate) {
-  return IsValidCoordinateValue(coordinate.Degrees) ? coordinate.ToDecimal() : kUnsetCoordinate;
+// The date-time of a UTC time of day on the day that puts it nearest to the given UTC date-time.
+double NearestTimeOfDay(double near, double timeOfDay) {
+  double dateTime = std::floor(near) + timeOfDay;
+  if (dateTime - near > 0.5) dateTime -= 1;
+  if (near - dateTime > 0.5) dateTime += 1;
+  return dateTime;
 }
 
-QString CoordinateText(double latitude, double longitude) {
-  return QString::number(latitude, 'f', 8) + u' ' + QString::number(longitude, 'f', 8);
+double CoordinateValue(const GeoCoordinate::TGeoCoordinate &coordinate) {
+  return IsValidCoordinateValue(coordinate.Degrees) ? coordinate.ToDecimal() : kUnsetCoordinate;
 }
 
 // A text number with '.' as decimal separator; the fallback when it is none.
@@ -151,24 +154,23 @@ void TImageData::ReadFileMetadata() {
       if (!IsValidCoordinate(FSourceLatitude[slot][SourceExif], FSourceLongitude[slot][SourceExif]))
         FSourceLatitude[slot][SourceExif] = FSourceLongitude[slot][SourceExif] = kUnsetCoordinate;
     }
-    GetItem(T::GpsCoordinates)
-        .SetSourceValue(SourceExif, Variant(CoordinateText(FSourceLatitude[0][SourceExif], FSourceLongitude[0][SourceExif])));
-    GetItem(T::GpsDestCoordinates)
-        .SetSourceValue(SourceExif, Variant(CoordinateText(FSourceLatitude[1][SourceExif], FSourceLongitude[1][SourceExif])));
+    GetItem(TField::GpsCoordinates)
+        .SetSourceValue(SourceExif, Variant(CoordinatePairText(FSourceLatitude[0][SourceExif], FSourceLongitude[0][SourceExif])));
+    GetItem(TField::GpsDestCoordinates)
+        .SetSourceValue(SourceExif, Variant(CoordinatePairText(FSourceLatitude[1][SourceExif], FSourceLongitude[1][SourceExif])));
     if (gps.AltitudeRef == -1 && gps.Altitude == 0)
-      GetItem(T::GpsAltitude).SetCurrent(Variant::Null());
+      GetItem(TField::GpsAltitude).SetCurrent(Variant::Null());
     else
-      GetItem(T::GpsAltitude).SetSourceValue(SourceExif, Variant(gps.GetAltitude()));
-    GetItem(T::GpsImageDirection).SetSourceValue(SourceExif, Variant(gps.ImageDirection));
+      GetItem(TField::GpsAltitude).SetSourceValue(SourceExif, Variant(gps.GetAltitude()));
+    GetItem(TField::GpsImageDirection).SetSourceValue(SourceExif, Variant(gps.ImageDirection));
     if (gps.ImageDirectionRef == 'M') FSourceDirectionRef[SourceExif] = 2;
     if (gps.ImageDirectionRef == 'T') FSourceDirectionRef[SourceExif] = 1;
-    GetItem(T::GpsTrackDirection).SetSourceValue(SourceExif, Variant(gps.Track));
+    GetItem(TField::GpsTrackDirection).SetSourceValue(SourceExif, Variant(gps.Track));
     const double kmh = gps.GetSpeedKmh();
-    GetItem(T::GpsSpeed).SetSourceValue(SourceExif, Variant(IsValidSpeed(kmh) ? kmh * 1000 / 3600 : kUnsetSpeed));
-    // A time of day without a date is no GPS date.
-    if (IsValidDateTime(gps.Date)) GetItem(T::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(gps.Date + gps.TimeOfDay));
+    GetItem(TField::GpsSpeed).SetSourceValue(SourceExif, Variant(IsValidSpeed(kmh) ? kmh * 1000 / 3600 : kUnsetSpeed));
+    if (IsValidDateTime(gps.Date)) GetItem(TField::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(gps.Date + gps.TimeOfDay));
 
-    if (TQelImageDataItem *item = present(231)) GetItem(T::ExifTakenDate).SetSourceValue(SourceExif, item->GetValue());
+    if (TQelImageDataItem *item = present(231)) GetItem(TField::ExifTakenDate).SetSourceValue(SourceExif, item->GetValue());
     if (TQelImageDataItem *item = present(33)) {
       double fraction = TextNumber(QStringLiteral("0.") + item->GetDisplayText().trimmed(), 0);
       FMilliseconds = static_cast<int32_t>(std::floor(fraction * 1000));
@@ -179,32 +181,43 @@ void TImageData::ReadFileMetadata() {
       if (std::llabs(hours) > 24) hours = 0;
       FSourceTakenZone[SourceExif] = hours / 24.0;
     }
-    const std::pair<int, T> decoded[] = {{40, T::ExifAperture}, {54, T::ExifFocalLength}, {73, T::ExifFocalLength35mm}, {43, T::ExifISO}};
+    // A time stamp without a date stamp is still the satellites' time: the taken date gives its day.
+    // Without a taken date it stays the file's own, which a new position must not replace.
+    if (!IsValidDateTime(gps.Date) && gps.HasTimeOfDay) {
+      const double taken = NumberOf(GetItem(TField::ExifTakenDate).GetSourceValue(SourceExif));
+      if (IsValidDateTime(taken)) {
+        const double utc = taken - TimeZoneOffsetOrZero(FSourceTakenZone[SourceExif]);
+        GetItem(TField::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(NearestTimeOfDay(utc, gps.TimeOfDay)));
+      } else {
+        FUndatedGpsTime = true;
+      }
+    }
+    const std::pair<int, TField> decoded[] = {{40, TField::ExifAperture}, {54, TField::ExifFocalLength}, {73, TField::ExifFocalLength35mm}, {43, TField::ExifISO}};
     for (const auto &[kind, type] : decoded) {
       if (TQelImageDataItem *item = present(kind)) GetItem(type).SetSourceValue(SourceExif, item->GetValue());
     }
-    const std::pair<int, T> texts[] = {{39, T::ExifExposureTime}, {10, T::ExifMake}, {11, T::ExifModel}, {27, T::Artist}, {8, T::Rating}};
+    const std::pair<int, TField> texts[] = {{39, TField::ExifExposureTime}, {10, TField::ExifMake}, {11, TField::ExifModel}, {27, TField::Artist}, {8, TField::Rating}};
     for (const auto &[kind, type] : texts) {
       if (TQelImageDataItem *item = present(kind)) {
         QString text = item->GetDisplayText();
-        if (type == T::Rating)
+        if (type == TField::Rating)
           GetItem(type).SetSourceValue(SourceExif, Variant(qint32(TextNumber(text, 0))));
-        else if (type == T::Artist)
-          FRawExif[Ord(T::IptcByline)] = ExifTextBytes(item->RawValue);
+        else if (type == TField::Artist)
+          FRawExif[Ord(TField::IptcByline)] = ExifTextBytes(item->RawValue);
         else
           GetItem(type).SetSourceValue(SourceExif, Variant(text));
       }
     }
     if (TQelImageDataItem *item = present(9)) {
       FDerivedCropFactor = NumberOf(item->GetValue());
-      GCropFactors().AddLearnedFactor(VariantText(GetItem(T::ExifMake).GetSourceValue(SourceExif)),
-                                      VariantText(GetItem(T::ExifModel).GetSourceValue(SourceExif)), FDerivedCropFactor);
+      GCropFactors().AddLearnedFactor(VariantText(GetItem(TField::ExifMake).GetSourceValue(SourceExif)),
+                                      VariantText(GetItem(TField::ExifModel).GetSourceValue(SourceExif)), FDerivedCropFactor);
     }
-    if (TQelImageDataItem *item = present(26)) FRawExif[Ord(T::IptcCaption)] = ExifTextBytes(item->RawValue);
+    if (TQelImageDataItem *item = present(26)) FRawExif[Ord(TField::IptcCaption)] = ExifTextBytes(item->RawValue);
     if (TQelImageDataItem *item = present(30)) {
       QByteArray copyright = item->RawValue;
       copyright.replace('\0', '\n');
-      FRawExif[Ord(T::IptcCopyright)] = copyright.trimmed();
+      FRawExif[Ord(TField::IptcCopyright)] = copyright.trimmed();
     }
   }
 
@@ -213,10 +226,10 @@ void TImageData::ReadFileMetadata() {
   if (width && height) {
     FImageWidth = static_cast<int32_t>(NumberOf(width->GetValue()));
     FImageHeight = static_cast<int32_t>(NumberOf(height->GetValue()));
-    GetItem(T::ImageResolution).SetSourceValue(SourceExif, Variant(QStringLiteral("%1x%2").arg(FImageWidth).arg(FImageHeight)));
+    GetItem(TField::ImageResolution).SetSourceValue(SourceExif, Variant(QStringLiteral("%1x%2").arg(FImageWidth).arg(FImageHeight)));
   }
-  if (TQelImageDataItem *item = present(6)) GetItem(T::ImageMPixels).SetSourceValue(SourceExif, item->GetValue());
-  if (TQelImageDataItem *item = present(2)) GetItem(T::FileDate).SetSourceValue(SourceExif, item->GetValue());
+  if (TQelImageDataItem *item = present(6)) GetItem(TField::ImageMPixels).SetSourceValue(SourceExif, item->GetValue());
+  if (TQelImageDataItem *item = present(2)) GetItem(TField::FileDate).SetSourceValue(SourceExif, item->GetValue());
   if (FImageWidth < FImageHeight) {
     FPortrait = true;
   } else if (TQelImageDataItem *item = present(14)) {
@@ -231,21 +244,23 @@ void TImageData::ReadFileMetadata() {
     TQelImageDataItem *charset = list.FindItem(421);
     FIptcIsUnicode = charset && charset->RawValue.endsWith("%G");
     ImageDataLog(lcDataRead, FIptcIsUnicode ? QStringLiteral("FIptcIsUnicode=True") : QStringLiteral("FIptcIsUnicode=False"));
-    const std::pair<int, T> raw[] = {
-        {442, T::IptcCountry},  {441, T::IptcCountryCode},    {444, T::IptcState},       {440, T::IptcCity},
-        {445, T::IptcSublocation}, {422, T::IptcCaption},     {423, T::IptcHeadline},    {424, T::IptcObjectName},
-        {425, T::IptcSpecialInstructions}, {426, T::IptcByline}, {427, T::IptcBylineTitle}, {428, T::IptcCaptionWriter},
-        {429, T::IptcCopyright}, {431, T::IptcCredit},         {432, T::IptcSource},      {433, T::IptcCategory},
-        {434, T::IptcKeywords}, {435, T::IptcSuppCategories}, {447, T::IptcSoftware},    {472, T::IptcUrl}};
+    const std::pair<int, TField> raw[] = {
+        {442, TField::IptcCountry},       {441, TField::IptcCountryCode},         {444, TField::IptcState},
+        {440, TField::IptcCity},          {445, TField::IptcSublocation},         {422, TField::IptcCaption},
+        {423, TField::IptcHeadline},      {424, TField::IptcObjectName},          {425, TField::IptcSpecialInstructions},
+        {426, TField::IptcByline},        {427, TField::IptcBylineTitle},         {428, TField::IptcCaptionWriter},
+        {429, TField::IptcCopyright},     {431, TField::IptcCredit},              {432, TField::IptcSource},
+        {433, TField::IptcCategory},      {434, TField::IptcKeywords},            {435, TField::IptcSuppCategories},
+        {447, TField::IptcSoftware},      {472, TField::IptcUrl}};
     for (const auto &[kind, type] : raw) {
       if (TQelImageDataItem *item = present(kind)) FRawIptc[Ord(type)] = item->RawValue;
     }
     const struct {
       int dateKind, timeKind;
-      T type;
+      TField type;
       double *zone;
-    } dates[] = {{436, 437, T::IptcCreatedDate, &FSourceCreatedZone[SourceIptc]},
-                 {438, 439, T::IptcReleaseDate, &FSourceReleaseZone[SourceIptc]}};
+    } dates[] = {{436, 437, TField::IptcCreatedDate, &FSourceCreatedZone[SourceIptc]},
+                 {438, 439, TField::IptcReleaseDate, &FSourceReleaseZone[SourceIptc]}};
     for (const auto &d : dates) {
       QByteArray dateText = present(d.dateKind) ? list.FindItem(d.dateKind)->RawValue : QByteArray();
       QDate date(dateText.mid(0, 4).toInt(), dateText.mid(4, 2).toInt(), dateText.mid(6, 2).toInt());
@@ -264,12 +279,12 @@ void TImageData::ReadFileMetadata() {
       }
       GetItem(d.type).SetSourceValue(SourceIptc, Variant::FromDate(value));
     }
-    const std::pair<int, T> plain[] = {{448, T::IptcSoftwareVersion}, {449, T::IptcEditStatus}, {450, T::IptcObjectCycle}, {451, T::IptcPriority}};
+    const std::pair<int, TField> plain[] = {{448, TField::IptcSoftwareVersion}, {449, TField::IptcEditStatus}, {450, TField::IptcObjectCycle}, {451, TField::IptcPriority}};
     for (const auto &[kind, type] : plain) {
       if (TQelImageDataItem *item = present(kind)) GetItem(type).SetSourceValue(SourceIptc, Variant(QString::fromLatin1(item->RawValue)));
     }
-    if (TQelImageDataItem *item = present(430); item && VariantText(GetItem(T::IptcContactAddress).GetSourceValue(SourceIptc)).isEmpty())
-      FRawIptc[Ord(T::IptcContactAddress)] = item->RawValue;
+    if (TQelImageDataItem *item = present(430); item && VariantText(GetItem(TField::IptcContactAddress).GetSourceValue(SourceIptc)).isEmpty())
+      FRawIptc[Ord(TField::IptcContactAddress)] = item->RawValue;
   }
 
   ImageDataLogEnter(lcDataRead, QStringLiteral("Check XMP"));
@@ -305,14 +320,14 @@ void TImageData::ReadFileMetadata() {
 
   ConvertExposureTime();
 
-  for (T type : {T::IptcSuppCategories, T::IptcKeywords}) {
+  for (TField type : {TField::IptcSuppCategories, TField::IptcKeywords}) {
     QString value = VariantText(GetItem(type).GetSourceValue(SourceIptc));
     if (!value.isEmpty()) GetItem(type).SetSourceValue(SourceIptc, Variant(AdjustString(type, value)));
   }
 
-  const QString make = VariantText(GetItem(T::ExifMake).GetCurrent());
-  const QString model = VariantText(GetItem(T::ExifModel).GetCurrent());
-  if (IsNullVariant(GetItem(T::ExifFocalLength).Current) && !make.isEmpty() && !model.isEmpty() &&
+  const QString make = VariantText(GetItem(TField::ExifMake).GetCurrent());
+  const QString model = VariantText(GetItem(TField::ExifModel).GetCurrent());
+  if (IsNullVariant(GetItem(TField::ExifFocalLength).Current) && !make.isEmpty() && !model.isEmpty() &&
       make.compare(QStringLiteral("Apple"), Qt::CaseInsensitive) == 0 &&
       (model.compare(QStringLiteral("iPhone"), Qt::CaseInsensitive) == 0 ||
        model.compare(QStringLiteral("iPhone 3G"), Qt::CaseInsensitive) == 0 ||
@@ -323,7 +338,7 @@ void TImageData::ReadFileMetadata() {
 }
 
 void TImageData::ConvertExposureTime() {
-  TImageDataItem &item = GetItem(T::ExifExposureTime);
+  TImageDataItem &item = GetItem(TField::ExifExposureTime);
   const QString text = VariantText(item.GetSourceValue(SourceExif));
   if (text.isEmpty()) return;
   const qsizetype slash = text.indexOf(u'/');
@@ -368,7 +383,7 @@ void TImageData::ReadPersons() {
   }
   QStringList names;
   for (const TPicasaFace &face : faces) names.append(GPicasaContacts().GetContactName(face.ContactId));
-  if (!faces.empty()) GetItem(T::People).SetSourceValue(SourceExif, Variant(AdjustString(T::People, names.join(u'\n'))));
+  if (!faces.empty()) GetItem(TField::People).SetSourceValue(SourceExif, Variant(AdjustString(TField::People, names.join(u'\n'))));
 }
 
 QString TImageData::ConvertIptcString(const QByteArray &raw) const {
@@ -383,26 +398,28 @@ QString TImageData::ConvertIptcString(const QByteArray &raw) const {
 }
 
 void TImageData::DecodeRawTexts() {
-  auto set = [this](T type, int source, const QByteArray &raw, bool adjust) {
+  auto set = [this](TField type, int source, const QByteArray &raw, bool adjust) {
     if (raw.isEmpty()) return;
     // EXIF texts are UTF-8 as today's writers store them and ExifTool reads them; the IPTC code
     // page is no property of the EXIF block.
     QString text = source == SourceExif ? ExifText(raw) : ConvertIptcString(raw);
     SetSourceText(type, source, adjust ? AdjustString(type, text) : text);
   };
-  set(T::IptcCaption, SourceExif, FRawExif[Ord(T::IptcCaption)], false);
-  set(T::IptcCopyright, SourceExif, FRawExif[Ord(T::IptcCopyright)], false);
+  set(TField::IptcCaption, SourceExif, FRawExif[Ord(TField::IptcCaption)], false);
+  set(TField::IptcCopyright, SourceExif, FRawExif[Ord(TField::IptcCopyright)], false);
   // EXIF Artist is both the artist and the by-line's EXIF side, which the save compares against.
-  set(T::Artist, SourceExif, FRawExif[Ord(T::IptcByline)], false);
-  set(T::IptcByline, SourceExif, FRawExif[Ord(T::IptcByline)], true);
-  set(T::IptcCountry, SourceIptc, FRawIptc[Ord(T::IptcCountry)], false);
-  for (T type : {T::IptcCountryCode, T::IptcState, T::IptcCity, T::IptcSublocation, T::IptcCaption, T::IptcHeadline,
-                 T::IptcObjectName, T::IptcSpecialInstructions, T::IptcByline, T::IptcBylineTitle, T::IptcCaptionWriter,
-                 T::IptcCopyright, T::IptcCredit, T::IptcSource, T::IptcCategory, T::IptcKeywords, T::IptcSuppCategories})
+  set(TField::Artist, SourceExif, FRawExif[Ord(TField::IptcByline)], false);
+  set(TField::IptcByline, SourceExif, FRawExif[Ord(TField::IptcByline)], true);
+  set(TField::IptcCountry, SourceIptc, FRawIptc[Ord(TField::IptcCountry)], false);
+  for (TField type : {TField::IptcCountryCode, TField::IptcState, TField::IptcCity, TField::IptcSublocation,
+                      TField::IptcCaption, TField::IptcHeadline, TField::IptcObjectName, TField::IptcSpecialInstructions,
+                      TField::IptcByline, TField::IptcBylineTitle, TField::IptcCaptionWriter, TField::IptcCopyright,
+                      TField::IptcCredit, TField::IptcSource, TField::IptcCategory, TField::IptcKeywords,
+                      TField::IptcSuppCategories})
     set(type, SourceIptc, FRawIptc[Ord(type)], true);
-  set(T::IptcSoftware, SourceIptc, FRawIptc[Ord(T::IptcSoftware)], false);
-  set(T::IptcUrl, SourceIptc, FRawIptc[Ord(T::IptcUrl)], false);
-  set(T::IptcContactAddress, SourceIptc, FRawIptc[Ord(T::IptcContactAddress)], true);
+  set(TField::IptcSoftware, SourceIptc, FRawIptc[Ord(TField::IptcSoftware)], false);
+  set(TField::IptcUrl, SourceIptc, FRawIptc[Ord(TField::IptcUrl)], false);
+  set(TField::IptcContactAddress, SourceIptc, FRawIptc[Ord(TField::IptcContactAddress)], true);
 }
 
 void TImageData::LoadFromXmpFile(const QString &fileName) {

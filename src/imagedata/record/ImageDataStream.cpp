@@ -13,6 +13,10 @@ constexpr qint32 kMaxRecordVersion = 10;
 constexpr qint64 kSmallestItemBlock = 4 * 4 + 2 * 2;
 // Source set and an empty variant.
 constexpr qint64 kSmallestValue = 1 + 2;
+// The reserved byte after the auto-assigned set carries the GPS time's origin: a resumed record then
+// keeps a track's time through a later zone and a file's undated time through a later position.
+constexpr quint8 kGpsDateFromTrackBit = 1;
+constexpr quint8 kUndatedGpsTimeBit = 2;
 
 }  // namespace
 
@@ -59,7 +63,8 @@ void TImageData::SaveToStream(QIODevice &stream) {
   StreamWriteWideString(stream, GetFileName());
 
   StreamWriteInt64(stream, static_cast<qint64>(FAutoAssigned));
-  StreamWriteBool(stream, false);
+  StreamWriteByte(stream, static_cast<quint8>((FGpsDateFromTrack ? kGpsDateFromTrackBit : 0) |
+                                               (FUndatedGpsTime ? kUndatedGpsTimeBit : 0)));
   StreamWriteDouble(stream, FDerivedCropFactor);
   StreamWriteBool(stream, FPortrait);
   StreamWriteDouble(stream, FAssumedFocalLength);
@@ -116,7 +121,9 @@ void TImageData::LoadFromStream(QIODevice &stream) {
   SetFileName(StreamReadWideString(stream));
 
   FAutoAssigned = static_cast<TImageDataItemTypeSet>(StreamReadInt64(stream));
-  StreamReadBool(stream);
+  const quint8 gpsTime = StreamReadByte(stream);
+  FGpsDateFromTrack = (gpsTime & kGpsDateFromTrackBit) != 0;
+  FUndatedGpsTime = (gpsTime & kUndatedGpsTimeBit) != 0;
   FDerivedCropFactor = StreamReadDouble(stream);
   FPortrait = StreamReadBool(stream);
   FAssumedFocalLength = StreamReadDouble(stream);

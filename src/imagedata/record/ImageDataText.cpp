@@ -14,8 +14,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 // A number with fixed decimals and the user's decimal separator, without digit grouping.
 QString LocaleNumber(double value, int decimals) {
   return QString::number(value, 'f', decimals).replace(u'.', QLocale().decimalPoint());
@@ -90,10 +88,10 @@ QString TImageData::GetValueText(TImageDataItemType type, int source, bool withU
           break;
       }
     } else if (source == SourceCurrent) {
-      if (type == T::ExifFocalLength) {
+      if (type == TField::ExifFocalLength) {
         double focalLength = GetFocalLength();
         value = focalLength == 0 ? Variant::Null() : Variant(focalLength);
-      } else if (type == T::ExifFocalLength35mm) {
+      } else if (type == TField::ExifFocalLength35mm) {
         int focalLength = GetFocalLength35mm();
         value = focalLength == 0 ? Variant::Null() : Variant(qint32(focalLength));
       } else {
@@ -111,7 +109,7 @@ QString TImageData::GetValueText(TImageDataItemType type, int source, bool withU
     switch (kind) {
       case TImageDataValueKind::Date: {
         if (!VariantToDouble(value, number) || number <= 0) return defaultText;
-        if (type == T::ExifTakenDate) number += FTakenDateShift;
+        if (type == TField::ExifTakenDate) number += FTakenDateShift;
         result = DateTimeText(number) + QString::fromLatin1(GetTimeZoneText(type));
         break;
       }
@@ -126,32 +124,32 @@ QString TImageData::GetValueText(TImageDataItemType type, int source, bool withU
         break;
       default:
         switch (type) {
-          case T::ExifFocalLength:
-          case T::ExifFocalLength35mm:
+          case TField::ExifFocalLength:
+          case TField::ExifFocalLength35mm:
             result = LocaleText(value) + (withUnits ? QStringLiteral(" mm") : QString());
             break;
-          case T::ExifAperture:
+          case TField::ExifAperture:
             result = (withUnits ? QStringLiteral("F") : QString()) + LocaleText(value);
             break;
-          case T::ExifExposureTime:
+          case TField::ExifExposureTime:
             result = LocaleText(value);
             if (withUnits && !result.isEmpty()) result += QStringLiteral(" s");
             break;
-          case T::GpsAltitude:
+          case TField::GpsAltitude:
             if (!VariantToDouble(value, number) || !IsValidAltitude(number)) return defaultText;
             result = imperial ? LocaleNumber(number / 0.3048, 1) : LocaleNumber(number, 1);
             if (withUnits) result += imperial ? QStringLiteral(" ft") : QStringLiteral(" m");
             break;
-          case T::GpsSpeed:
+          case TField::GpsSpeed:
             if (!VariantToDouble(value, number) || !IsValidSpeed(number)) return defaultText;
             result = imperial ? LocaleNumber(number / 0.44704, 3) : LocaleNumber(number * 3600 / 1000, 3);
             if (withUnits) result += imperial ? QStringLiteral(" mph") : QStringLiteral(" km/h");
             break;
-          case T::GpsImageDirection:
-          case T::GpsTrackDirection: {
+          case TField::GpsImageDirection:
+          case TField::GpsTrackDirection: {
             if (!VariantToDouble(value, number) || !IsValidDirection(number)) return defaultText;
             result = LocaleNumber(number, 2) + (withUnits ? QString(QChar(0x00B0)) : QString());
-            if (type == T::GpsImageDirection) {
+            if (type == TField::GpsImageDirection) {
               if (FDirectionRef == 2)
                 result += QStringLiteral(" (M)");
               else if (FDirectionRef != 1)
@@ -159,9 +157,9 @@ QString TImageData::GetValueText(TImageDataItemType type, int source, bool withU
             }
             break;
           }
-          case T::GpsCoordinates:
-          case T::GpsDestCoordinates: {
-            const int slot = type == T::GpsCoordinates ? 0 : 1;
+          case TField::GpsCoordinates:
+          case TField::GpsDestCoordinates: {
+            const int slot = type == TField::GpsCoordinates ? 0 : 1;
             if (!HasPosition(slot)) return defaultText;
             result = CoordinatePair(GetLatitude(slot), GetLongitude(slot), sexagesimal, sexagesimalSeconds,
                                     languageCode, maxLength);

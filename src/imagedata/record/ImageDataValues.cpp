@@ -14,8 +14,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 // Higher than any aircraft or balloon flies; beyond it a value is a fault, not a height.
 constexpr double kMaxAltitude = 1e6;
 
@@ -30,7 +28,7 @@ Variant TImageData::GetValue(TImageDataItemType type) {
   if (!LoadLazily()) {
     // The items may be written by the refresh thread right now, so the answer is the value a reset
     // leaves rather than a read of the item.
-    if (type == T::GpsCoordinates || type == T::GpsDestCoordinates) return Variant(kNoPositionText);
+    if (type == TField::GpsCoordinates || type == TField::GpsDestCoordinates) return Variant(kNoPositionText);
     return TImageDataItem::Normalise(type, Variant::Null());
   }
   return item.GetCurrent();
@@ -42,9 +40,9 @@ Variant TImageData::GetOriginalValue(TImageDataItemType type) {
 }
 
 void TImageData::SetValue(TImageDataItemType type, const Variant &value) {
-  QelAssert(type != T::Dummy, "Setting Dummy by this function isn't allowed");
-  QelAssert(type != T::GpsCoordinates, "Setting Coordinates by this function isn't allowed");
-  if (type == T::GpsAltitude) {
+  QelAssert(type != TField::Dummy, "Setting Dummy by this function isn't allowed");
+  QelAssert(type != TField::GpsCoordinates, "Setting Coordinates by this function isn't allowed");
+  if (type == TField::GpsAltitude) {
     double altitude = 0;
     if (VariantToDouble(value, altitude) && !(std::isfinite(altitude) && std::fabs(altitude) <= kMaxAltitude)) {
       throw Error(QStringLiteral("Altitude out of range: %1").arg(altitude));
@@ -56,14 +54,14 @@ void TImageData::SetValue(TImageDataItemType type, const Variant &value) {
     item.SetCurrent(Variant(AdjustString(type, VariantText(value))));
   else
     item.SetCurrent(value);
-  if (type == T::ExifTakenDate && FCreatedDateSync) GetItem(T::IptcCreatedDate).SetCurrent(value);
+  if (type == TField::ExifTakenDate && FCreatedDateSync) GetItem(TField::IptcCreatedDate).SetCurrent(value);
   FAutoAssigned &= ~ItemTypeBit(type);
 }
 
 void TImageData::AddValue(TImageDataItemType type, const Variant &value) {
   // Read first: a placeholder answer of a queued record would become the new value.
   EnsureLoaded();
-  if (type == T::IptcKeywords || type == T::IptcSuppCategories || type == T::QuorvelForeignKeys) {
+  if (type == TField::IptcKeywords || type == TField::IptcSuppCategories || type == TField::QuorvelForeignKeys) {
     QStringList lines = SplitLines(VariantText(GetValue(type)));
     for (const QString &added : SplitLines(VariantText(value))) {
       QString line = added.trimmed();
@@ -84,7 +82,7 @@ void TImageData::AddValue(TImageDataItemType type, const Variant &value) {
 }
 
 void TImageData::RemoveValue(TImageDataItemType type, const Variant &value) {
-  if (type != T::IptcKeywords && type != T::IptcSuppCategories) return;
+  if (type != TField::IptcKeywords && type != TField::IptcSuppCategories) return;
   EnsureLoaded();
   QStringList lines = SplitLines(VariantText(GetValue(type)));
   int index = WideIndexOfText(lines, VariantText(value));
@@ -105,12 +103,13 @@ double TImageData::GetLongitude(int slot) {
 
 bool TImageData::HasAltitude() {
   if (!LoadLazily()) return false;
-  return IsValidAltitude(CurrentNumber(T::GpsAltitude, kUnsetAltitude));
+  return IsValidAltitude(CurrentNumber(TField::GpsAltitude, kUnsetAltitude));
 }
 
 bool TImageData::HasLocationText() {
   if (!LoadLazily()) return false;
-  for (T type : {T::IptcCountry, T::IptcCountryCode, T::IptcState, T::IptcCity, T::IptcSublocation}) {
+  for (TField type :
+       {TField::IptcCountry, TField::IptcCountryCode, TField::IptcState, TField::IptcCity, TField::IptcSublocation}) {
     if (!VariantText(ReadItem(type).GetCurrent()).isEmpty()) return true;
   }
   return false;
@@ -122,20 +121,20 @@ bool TImageData::GetItemChanged(TImageDataItemType type) {
   try {
     const TImageDataItem &item = ReadItem(type);
     switch (type) {
-      case T::ExifTakenDate:
+      case TField::ExifTakenDate:
         changed = item.IsChanged() ||
                   (IsValidDateTime(CurrentDate(type)) && !SameZone(FTakenZone, GetFileTimeZone())) ||
                   FTakenDateShift != 0;
         break;
-      case T::IptcCreatedDate:
+      case TField::IptcCreatedDate:
         changed = item.IsChanged() ||
                   (IsValidDateTime(CurrentDate(type)) && !SameZone(FCreatedZone, GetFileCreatedTimeZone()));
         break;
-      case T::IptcReleaseDate:
+      case TField::IptcReleaseDate:
         changed = item.IsChanged() ||
                   (IsValidDateTime(CurrentDate(type)) && !SameZone(FReleaseZone, GetFileReleaseTimeZone()));
         break;
-      case T::GpsImageDirection:
+      case TField::GpsImageDirection:
         changed = item.IsChanged() || FDirectionRef != GetFileDirectionReference();
         break;
       default:
@@ -190,11 +189,11 @@ QString TImageData::AdjustString(TImageDataItemType type, const QString &text) c
 
 QByteArray TImageData::GetTimeZoneText(TImageDataItemType type) const {
   double zone = 1000;
-  if (type == T::ExifTakenDate)
+  if (type == TField::ExifTakenDate)
     zone = FTakenZone;
-  else if (type == T::IptcCreatedDate)
+  else if (type == TField::IptcCreatedDate)
     zone = FCreatedZone;
-  else if (type == T::IptcReleaseDate)
+  else if (type == TField::IptcReleaseDate)
     zone = FReleaseZone;
   if (!IsValidTimeZoneOffset(zone)) return {};
   return TimeZoneOffsetToText(true, zone).toLatin1();

@@ -14,7 +14,8 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
+
+constexpr double kXmpOneSecond = 1.0 / 86400;
 
 bool ParseNumber(const QString &text, double &value) {
   bool ok = false;
@@ -104,9 +105,9 @@ class XmpReader {
   void Run() {
     ReadElements();
     if (!contactFound) ReadCreatorContact();
-    SetSource(T::GpsCoordinates, Variant(CoordinateText(0)));
-    SetSource(T::GpsDestCoordinates, Variant(CoordinateText(1)));
-    SetSource(T::QuorvelForeignKeys, Variant(ListText({xmpns::Quorvel, "ForeignKeys"})));
+    SetSource(TField::GpsCoordinates, Variant(CoordinateText(0)));
+    SetSource(TField::GpsDestCoordinates, Variant(CoordinateText(1)));
+    SetSource(TField::QuorvelForeignKeys, Variant(ListText({xmpns::Quorvel, "ForeignKeys"})));
   }
 
  private:
@@ -166,12 +167,12 @@ class XmpReader {
     return QString::fromUtf8(x.FindAttribute(node, name).value());
   }
 
-  void SetSource(T type, const Variant &value) { r.GetItem(type).SetSourceValue(s, value); }
-  void SetText(T type, const QString &text, bool adjust = true) {
+  void SetSource(TField type, const Variant &value) { r.GetItem(type).SetSourceValue(s, value); }
+  void SetText(TField type, const QString &text, bool adjust = true) {
     SetSource(type, Variant(adjust ? r.AdjustString(type, text) : text));
   }
 
-  bool SourceEmpty(T type) const { return VariantText(r.GetItem(type).GetSourceValue(s)).isEmpty(); }
+  bool SourceEmpty(TField type) const { return VariantText(r.GetItem(type).GetSourceValue(s)).isEmpty(); }
 
   QString CoordinateText(int slot) const {
     return QString::number(r.FSourceLatitude[slot][s], 'f', 8) + u' ' +
@@ -188,19 +189,22 @@ class XmpReader {
       date = std::floor(date) + static_cast<double>(millisecondsOfDay - r.FMilliseconds) / 86400000.0;
     }
     double exifDate = 0;
-    VariantToDouble(r.GetItem(T::ExifTakenDate).GetSourceValue(SourceExif), exifDate);
-    if (IsValidDateTime(date) && !IsValidTimeZoneOffset(zone) && IsValidDateTime(exifDate)) {
+    VariantToDouble(r.GetItem(TField::ExifTakenDate).GetSourceValue(SourceExif), exifDate);
+    // A zoneless XMP date taken as UTC gives the zone as EXIF minus XMP; equal dates are the same local
+    // time written twice, which says nothing of the zone.
+    if (IsValidDateTime(date) && !IsValidTimeZoneOffset(zone) && IsValidDateTime(exifDate) &&
+        std::fabs(exifDate - date) >= kXmpOneSecond) {
       r.FSourceTakenZone[s] = exifDate - date;
       date += r.FSourceTakenZone[s];
     }
-    SetSource(T::ExifTakenDate, Variant::FromDate(date));
+    SetSource(TField::ExifTakenDate, Variant::FromDate(date));
   }
 
   void ReadCreatedDate(const QString &text) {
     double zone = kUnsetTimeZoneOffset;
     double date = XmpDateToDateTime(text, zone);
     r.FSourceCreatedZone[s] = zone;
-    SetSource(T::IptcCreatedDate, Variant::FromDate(date));
+    SetSource(TField::IptcCreatedDate, Variant::FromDate(date));
   }
 
   void ReadGpsDate(const QString &text) {
@@ -208,19 +212,19 @@ class XmpReader {
     double date = XmpDateToDateTime(text, zone);
     if (std::fabs(date) <= 0.1) return;
     if (IsValidTimeZoneOffset(zone)) date -= zone;
-    SetSource(T::GpsDate, Variant::FromDate(date));
+    SetSource(TField::GpsDate, Variant::FromDate(date));
   }
 
   void ReadAltitude(const QString &text, const QString &reference) {
     double altitude = ParseXmpRational(text, TXmpRationalUse::Altitude);
     if (reference == QStringLiteral("1") && IsValidAltitude(altitude)) altitude = -altitude;
-    SetSource(T::GpsAltitude, Variant(altitude));
+    SetSource(TField::GpsAltitude, Variant(altitude));
   }
 
   void ReadDirection(const QString &text, const QString &reference) {
     double direction = ParseXmpRational(text, TXmpRationalUse::Direction);
     r.FSourceDirectionRef[s] = reference == QStringLiteral("M") ? 2 : reference == QStringLiteral("T") ? 1 : 0;
-    SetSource(T::GpsImageDirection, Variant(direction));
+    SetSource(TField::GpsImageDirection, Variant(direction));
   }
 
   void ReadSpeed(const QString &text, const QString &reference) {
@@ -233,7 +237,7 @@ class XmpReader {
       else
         speed = speed * 1000 / 3600;
     }
-    SetSource(T::GpsSpeed, Variant(speed));
+    SetSource(TField::GpsSpeed, Variant(speed));
   }
 
   // XMP ratings are real numbers ("1.0"); the field keeps whole stars.
@@ -249,7 +253,7 @@ class XmpReader {
       rating = RatingNumber(microsoftRating);
       if (rating != -1) rating = MicrosoftRatingToStars(rating);
     }
-    if (rating != -1) SetSource(T::Rating, Variant(qint32(rating)));
+    if (rating != -1) SetSource(TField::Rating, Variant(qint32(rating)));
   }
 
   void ReadElements() {
@@ -267,64 +271,64 @@ class XmpReader {
     if (!gpsDate.isEmpty()) ReadGpsDate(gpsDate);
     const QString speed = TagText({xmpns::Exif, "GPSSpeed"});
     ReadSpeed(speed, TagText({xmpns::Exif, "GPSSpeedRef"}));
-    SetText(T::ExifLens, TagText({xmpns::Aux, "Lens"}), false);
-    SetText(T::ExifOwner, TagText({xmpns::Aux, "OwnerName"}), false);
+    SetText(TField::ExifLens, TagText({xmpns::Aux, "Lens"}), false);
+    SetText(TField::ExifOwner, TagText({xmpns::Aux, "OwnerName"}), false);
 
-    SetText(T::IptcCity, TagText({xmpns::Photoshop, "City"}));
-    SetText(T::IptcState, TagText({xmpns::Photoshop, "State"}));
-    SetText(T::IptcCountry, TagText({xmpns::Photoshop, "Country"}));
-    SetText(T::IptcSource, TagText({xmpns::Photoshop, "Source"}));
-    if (SourceEmpty(T::IptcSource)) SetText(T::IptcSource, TagText({xmpns::Dc, "source"}));
-    SetText(T::IptcUrl, TagText({xmpns::Xmp, "BaseURL"}));
-    if (SourceEmpty(T::IptcUrl)) SetText(T::IptcUrl, TagText({xmpns::XmpRights, "WebStatement"}));
-    SetText(T::IptcBylineTitle, TagText({xmpns::Photoshop, "AuthorsPosition"}));
-    SetText(T::IptcCategory, TagText({xmpns::Photoshop, "Category"}));
-    SetText(T::IptcHeadline, TagText({xmpns::Photoshop, "Headline"}));
-    SetText(T::IptcSuppCategories, ListText({xmpns::Photoshop, "SupplementalCategories"}));
-    SetText(T::IptcSpecialInstructions, TagText({xmpns::Photoshop, "Instructions"}));
-    SetText(T::Artist, TagText({xmpns::Tiff, "Artist"}));
-    SetText(T::IptcCaptionWriter, TagText({xmpns::Photoshop, "CaptionWriter"}));
-    SetText(T::IptcCredit, TagText({xmpns::Photoshop, "Credit"}));
+    SetText(TField::IptcCity, TagText({xmpns::Photoshop, "City"}));
+    SetText(TField::IptcState, TagText({xmpns::Photoshop, "State"}));
+    SetText(TField::IptcCountry, TagText({xmpns::Photoshop, "Country"}));
+    SetText(TField::IptcSource, TagText({xmpns::Photoshop, "Source"}));
+    if (SourceEmpty(TField::IptcSource)) SetText(TField::IptcSource, TagText({xmpns::Dc, "source"}));
+    SetText(TField::IptcUrl, TagText({xmpns::Xmp, "BaseURL"}));
+    if (SourceEmpty(TField::IptcUrl)) SetText(TField::IptcUrl, TagText({xmpns::XmpRights, "WebStatement"}));
+    SetText(TField::IptcBylineTitle, TagText({xmpns::Photoshop, "AuthorsPosition"}));
+    SetText(TField::IptcCategory, TagText({xmpns::Photoshop, "Category"}));
+    SetText(TField::IptcHeadline, TagText({xmpns::Photoshop, "Headline"}));
+    SetText(TField::IptcSuppCategories, ListText({xmpns::Photoshop, "SupplementalCategories"}));
+    SetText(TField::IptcSpecialInstructions, TagText({xmpns::Photoshop, "Instructions"}));
+    SetText(TField::Artist, TagText({xmpns::Tiff, "Artist"}));
+    SetText(TField::IptcCaptionWriter, TagText({xmpns::Photoshop, "CaptionWriter"}));
+    SetText(TField::IptcCredit, TagText({xmpns::Photoshop, "Credit"}));
     const QString created = TagText({xmpns::Photoshop, "DateCreated"});
     if (!created.isEmpty()) ReadCreatedDate(created);
-    SetText(T::IptcByline, ListText({xmpns::Dc, "creator"}));
-    SetText(T::IptcCopyright, ListText({xmpns::Dc, "rights"}));
-    SetText(T::IptcKeywords, ListText({xmpns::Dc, "subject"}));
-    SetText(T::IptcObjectName, ListText({xmpns::Dc, "title"}));
-    SetText(T::IptcCaption, ListText({xmpns::Dc, "description"}));
-    SetText(T::IptcSublocation, TagText({xmpns::IptcCore, "Location"}));
-    SetText(T::IptcCountryCode, TagText({xmpns::IptcCore, "CountryCode"}));
-    SetText(T::IptcContactAddress, TagText({xmpns::IptcCore, "CiAdrExtadr"}, &contactFound));
-    SetText(T::IptcContactCity, TagText({xmpns::IptcCore, "CiAdrCity"}, &contactFound));
-    SetText(T::IptcContactRegion, TagText({xmpns::IptcCore, "CiAdrRegion"}, &contactFound));
-    SetText(T::IptcContactPostalCode, TagText({xmpns::IptcCore, "CiAdrPcode"}, &contactFound));
-    SetText(T::IptcContactCountry, TagText({xmpns::IptcCore, "CiAdrCtry"}, &contactFound));
-    SetText(T::IptcContactPhone, TagText({xmpns::IptcCore, "CiTelWork"}, &contactFound));
-    SetText(T::IptcContactEMail, TagText({xmpns::IptcCore, "CiEmailWork"}, &contactFound));
-    SetText(T::IptcContactUrl, TagText({xmpns::IptcCore, "CiUrlWork"}, &contactFound));
+    SetText(TField::IptcByline, ListText({xmpns::Dc, "creator"}));
+    SetText(TField::IptcCopyright, ListText({xmpns::Dc, "rights"}));
+    SetText(TField::IptcKeywords, ListText({xmpns::Dc, "subject"}));
+    SetText(TField::IptcObjectName, ListText({xmpns::Dc, "title"}));
+    SetText(TField::IptcCaption, ListText({xmpns::Dc, "description"}));
+    SetText(TField::IptcSublocation, TagText({xmpns::IptcCore, "Location"}));
+    SetText(TField::IptcCountryCode, TagText({xmpns::IptcCore, "CountryCode"}));
+    SetText(TField::IptcContactAddress, TagText({xmpns::IptcCore, "CiAdrExtadr"}, &contactFound));
+    SetText(TField::IptcContactCity, TagText({xmpns::IptcCore, "CiAdrCity"}, &contactFound));
+    SetText(TField::IptcContactRegion, TagText({xmpns::IptcCore, "CiAdrRegion"}, &contactFound));
+    SetText(TField::IptcContactPostalCode, TagText({xmpns::IptcCore, "CiAdrPcode"}, &contactFound));
+    SetText(TField::IptcContactCountry, TagText({xmpns::IptcCore, "CiAdrCtry"}, &contactFound));
+    SetText(TField::IptcContactPhone, TagText({xmpns::IptcCore, "CiTelWork"}, &contactFound));
+    SetText(TField::IptcContactEMail, TagText({xmpns::IptcCore, "CiEmailWork"}, &contactFound));
+    SetText(TField::IptcContactUrl, TagText({xmpns::IptcCore, "CiUrlWork"}, &contactFound));
     const QString xmpRating = TagText({xmpns::Xmp, "Rating"});
     ReadRating(xmpRating, RatingNumber(xmpRating) == -1 ? TagText({xmpns::MicrosoftPhoto, "Rating"}) : QString());
-    SetText(T::ColorLabel, TagText({xmpns::Xmp, "Label"}));
+    SetText(TField::ColorLabel, TagText({xmpns::Xmp, "Label"}));
 
     QString mp = ReadMpRegions();
     QString mwg = ReadMwgRegions();
-    mp = r.AdjustString(T::People, mp);
-    mwg = r.AdjustString(T::People, mwg);
-    SetSource(T::People, Variant(mp + (!mp.isEmpty() && !mwg.isEmpty() ? QStringLiteral("\n") : QString()) + mwg));
+    mp = r.AdjustString(TField::People, mp);
+    mwg = r.AdjustString(TField::People, mwg);
+    SetSource(TField::People, Variant(mp + (!mp.isEmpty() && !mwg.isEmpty() ? QStringLiteral("\n") : QString()) + mwg));
   }
 
   void ReadCreatorContact() {
     pugi::xml_node info = x.FindElement({xmpns::IptcCore, "CreatorContactInfo"});
     if (!info) return;
     auto attr = [&](const char *local) { return AttributeText(info, {xmpns::IptcCore, local}); };
-    SetText(T::IptcContactAddress, attr("CiAdrExtadr"));
-    SetText(T::IptcContactCity, attr("CiAdrCity"));
-    SetText(T::IptcContactRegion, attr("CiAdrRegion"));
-    SetText(T::IptcContactPostalCode, attr("CiAdrPcode"));
-    SetText(T::IptcContactCountry, attr("CiAdrCtry"));
-    SetText(T::IptcContactPhone, attr("CiTelWork"));
-    SetText(T::IptcContactEMail, attr("CiEmailWork"));
-    SetText(T::IptcContactUrl, attr("CiUrlWork"));
+    SetText(TField::IptcContactAddress, attr("CiAdrExtadr"));
+    SetText(TField::IptcContactCity, attr("CiAdrCity"));
+    SetText(TField::IptcContactRegion, attr("CiAdrRegion"));
+    SetText(TField::IptcContactPostalCode, attr("CiAdrPcode"));
+    SetText(TField::IptcContactCountry, attr("CiAdrCtry"));
+    SetText(TField::IptcContactPhone, attr("CiTelWork"));
+    SetText(TField::IptcContactEMail, attr("CiEmailWork"));
+    SetText(TField::IptcContactUrl, attr("CiUrlWork"));
   }
 
   void AddPersonFromRectangle(const QString &name, const QString &rectangle) {

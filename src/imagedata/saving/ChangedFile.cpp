@@ -14,8 +14,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 bool ZoneChanged(double zone, double fileZone) { return std::fabs(zone - fileZone) >= kOneMillisecond; }
 
 QByteArray CurrentStamp(const QString &imageFile) {
@@ -55,13 +53,18 @@ TFileChange FileChangedSinceRead(TImageData &record) {
   return ours ? TFileChange::BySaves : TFileChange::ByOthers;
 }
 
-void NoteSavedFile(TImageData &record) {
+TSavedStamps NoteSavedFile(TImageData &record) {
   const QString file = record.GetFileName();
-  const QByteArray after = CurrentStamp(file);
+  const TSavedStamps saved{file, record.FFileStamp, CurrentStamp(file)};
+  NoteSavedStamps(saved);
+  return saved;
+}
+
+void NoteSavedStamps(const TSavedStamps &saved) {
   std::lock_guard guard(gSavedStampsLock);
-  std::unordered_set<QByteArray> &stamps = gSavedStamps[file];
-  if (!record.FFileStamp.isEmpty()) stamps.insert(record.FFileStamp);
-  stamps.insert(after);
+  std::unordered_set<QByteArray> &stamps = gSavedStamps[saved.File];
+  if (!saved.From.isEmpty()) stamps.insert(saved.From);
+  stamps.insert(saved.To);
 }
 
 bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
@@ -75,13 +78,13 @@ bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
     return false;
   }
   for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
-    const T type = ItemTypeFromOrd(i);
+    const TField type = ItemTypeFromOrd(i);
     const TImageDataItem &mine = changes->GetItem(type);
     if (!mine.IsChanged()) continue;
     TImageDataItem &now = record.GetItem(type);
     now.Current = mine.ValueKind == TImageDataValueKind::List ? MergedList(mine, now.Current) : mine.Current;
   }
-  for (const auto &[slot, type] : {std::pair{0, T::GpsCoordinates}, std::pair{1, T::GpsDestCoordinates}}) {
+  for (const auto &[slot, type] : {std::pair{0, TField::GpsCoordinates}, std::pair{1, TField::GpsDestCoordinates}}) {
     if (!changes->GetItem(type).IsChanged()) continue;
     record.FLatitude[slot] = changes->FLatitude[slot];
     record.FLongitude[slot] = changes->FLongitude[slot];
@@ -92,6 +95,7 @@ bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
   if (ZoneChanged(changes->FReleaseZone, changes->GetFileReleaseTimeZone())) record.FReleaseZone = changes->FReleaseZone;
   record.FTakenDateShift = changes->FTakenDateShift;
   record.FGpsDateIsLocal = changes->FGpsDateIsLocal;
+  if (changes->GetItem(TField::GpsDate).IsChanged()) record.FGpsDateFromTrack = changes->FGpsDateFromTrack;
   record.FCreatedDateSync = changes->FCreatedDateSync;
   record.FIptcCodePage = changes->FIptcCodePage;
   record.SetWriteOptions(changes->FWriteOptions);

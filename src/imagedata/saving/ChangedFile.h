@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace quorvel {
@@ -12,8 +13,16 @@ enum class TFileChange { None, BySaves, ByOthers };
 // BySaves: only saves of this program wrote the file since (a record changed again while its earlier
 // save ran); ByOthers: another program wrote, replaced or removed it.
 TFileChange FileChangedSinceRead(TImageData &record);
-// Notes the stamps a successful save of the record started from and left its files with.
-void NoteSavedFile(TImageData &record);
+// The stamps (the image's and its sidecar's) that one save of the program started from and left.
+struct TSavedStamps {
+  QString File;
+  QByteArray From;
+  QByteArray To;
+};
+// Notes the stamps a successful save of the record started from and left its files with, and returns them.
+TSavedStamps NoteSavedFile(TImageData &record);
+// Notes the stamps of a save that an earlier run of the program made.
+void NoteSavedStamps(const TSavedStamps &stamps);
 
 // Reads the record's file again and puts the user's changes back on top: the fields, positions, zones
 // and the date shift the user changed keep their values, everything else takes what the file holds now.

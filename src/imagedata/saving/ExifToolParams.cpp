@@ -1,6 +1,7 @@
 #include "imagedata/saving/ExifToolParams.h"
 
 #include "common/text/TextTools.h"
+#include "imagedata/record/ImageDataLines.h"
 #include "platform/CodePageConversion.h"
 
 #include <QProcess>
@@ -10,22 +11,13 @@ namespace quorvel {
 
 namespace {
 
-bool StartsWithIgnoringCase(const QByteArray &text, const QByteArray &prefix) {
+bool HasPrefixIgnoringCase(const QByteArray &text, const QByteArray &prefix) {
   return text.size() >= prefix.size() && qstrnicmp(text.constData(), prefix.constData(),
                                                    static_cast<size_t>(prefix.size())) == 0;
 }
 
 bool SurvivesCodePage(const QString &text, int codePage) {
   return IsCodePageSafe(text, static_cast<quint16>(codePage));
-}
-
-QStringList SplitLines(const QString &text) {
-  QString normalised = text;
-  normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  normalised.replace(u'\r', u'\n');
-  QStringList lines = normalised.split(u'\n');
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
 }
 
 // Copy lines of the mirror block: XMP tag, source tag.
@@ -68,6 +60,17 @@ constexpr const char *kMirrorBlock[][2] = {
     {"XMP-dc:Rights", "EXIF:Copyright"},
     {"XMP-dc:Creator", "EXIF:Artist"},
 };
+
+// ExifTool's C-string lines of argument files cannot hold "$" or "@": it keeps a backslash before them.
+bool CanBeCString(const QByteArray &text) { return !text.contains('$') && !text.contains('@'); }
+
+// An argument as a C-string line: its line breaks escaped, so that it takes one line.
+QByteArray CStringLine(QByteArray text) {
+  text.replace("\\", "\\\\");
+  text.replace("\r", "\\r");
+  text.replace("\n", "\\n");
+  return "#[CSTR]" + text;
+}
 
 // Excerpt of a line that does not survive the code page: 1-based first and last character.
 std::pair<qsizetype, qsizetype> ExcerptBounds(const QString &line, int codePage) {
@@ -112,13 +115,8 @@ QByteArray TExifToolParam::GetArgsLine() const {
   QByteArray value = GetValueBytes();
   QByteArray op = FOperator;
   if (value.contains('\n') || value.contains('\r')) {
-    if (!value.contains('$') && !value.contains('@')) {
-      // A C-string line keeps the operator and takes every other byte literally.
-      value.replace("\\", "\\\\");
-      value.replace("\r", "\\r");
-      value.replace("\n", "\\n");
-      return "#[CSTR]-" + FTag + op + value;
-    }
+    // A C-string line keeps the operator and takes every other byte literally.
+    if (CanBeCString(value)) return CStringLine('-' + FTag + op + value);
     // ExifTool's C-string lines cannot hold "$" or "@": read the value as a "<" text, where "$/" is
     // a line break and "$$" a "$"; any other "$" would start an expression. ExifTool drops the blank
     // after "<"; it keeps a value that starts with "=" from reading as "<=" (value from a file).
@@ -163,7 +161,7 @@ const TExifToolParam *TExifToolParams::GetItem(int index) const {
 
 int TExifToolParams::IndexOfTag(const QByteArray &prefix) const {
   for (int i = 0; i < GetCount(); ++i) {
-    if (StartsWithIgnoringCase(FParams[static_cast<size_t>(i)]->Tag(), prefix)) return i;
+    if (HasPrefixIgnoringCase(FParams[static_cast<size_t>(i)]->Tag(), prefix)) return i;
   }
   return -1;
 }
@@ -198,7 +196,7 @@ void TExifToolParams::AddOptions(bool overwriteOriginal, bool preserveDate, bool
   const int firstIptc = IndexOfTag("IPTC");
   if (firstIptc >= 0) {
     const bool codePageIptc = std::any_of(FParams.begin(), FParams.end(), [](const auto &param) {
-      return !param->IsUtf8() && StartsWithIgnoringCase(param->Tag(), "IPTC:");
+      return !param->IsUtf8() && HasPrefixIgnoringCase(param->Tag(), "IPTC:");
     });
     Insert(firstIptc, TImageDataItemType::Dummy, "IPTC:CodedCharacterSet", "=",
            codePageIptc ? QString() : QStringLiteral("UTF8"), true);
@@ -214,6 +212,12 @@ void TExifToolParams::AddOptions(bool overwriteOriginal, bool preserveDate, bool
   if (ignoreMinorErrors) InsertOption(GetCount(), "m");
   InsertOption(GetCount(), "L");
   for (auto &param : codePageParams) FParams.push_back(std::move(param));
+}
+
+void TExifToolParams::AddIptcDigestUpdate(bool ignoreMinorErrors) {
+  for (const char *option : {"execute", "overwrite_original", "P"}) InsertOption(GetCount(), option);
+  if (ignoreMinorErrors) InsertOption(GetCount(), "m");
+  Add(TImageDataItemType::Dummy, "Photoshop:IPTCDigest", "=", QStringLiteral("new"));
 }
 
 QByteArray TExifToolParams::GetArgsText() const {
@@ -308,6 +312,17 @@ qsizetype IptcDatasetLimit(const QByteArray &tag) {
 
 // --- command line of a save
 
+QByteArray FileNameLine(const QString &fileName) {
+  const QByteArray name = fileName.toUtf8();
+  if (!name.contains('\n') && !name.contains('\r')) return name;
+  return CanBeCString(name) ? CStringLine(name) : name;
+}
+
+bool PipeCanCarry(const QString &fileName) {
+  const QByteArray line = FileNameLine(fileName);
+  return !line.contains('\n') && !line.contains('\r');
+}
+
 TExifToolCommandLine BuildSaveCommandLine(const QString &argFile, const QByteArray &before,
                                           const QByteArray &after, bool ignoreMinorErrors,
                                           const TExifToolParams &params, const QString &fileName) {
@@ -352,7 +367,7 @@ TExifToolCommandLine BuildSaveCommandLine(const QString &argFile, const QByteArr
   QList<QByteArray> command;
   const auto close = [&] {
     // An "-execute" at the end leaves nothing to run; with "-common_args" ExifTool would only list the file.
-    if (!command.isEmpty()) result.Commands << (command << fileName.toUtf8());
+    if (!command.isEmpty()) result.Commands << (command << FileNameLine(fileName));
     command.clear();
   };
   for (const QByteArray &argument : sequence) {

@@ -63,6 +63,10 @@ class TExifToolParams {
   void AddMirrorBlock(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors);
   // Options at the head, the IPTC character-set line, and the code-page values as a second command.
   void AddOptions(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors);
+  // A last command that sets the file's IPTC digest to that of the IPTC as the commands before left it.
+  // A command of its own: in a TIFF-based file ExifTool takes the digest of a changed IPTC block before
+  // it pads it, so that one taken in the command that changes the block is not current.
+  void AddIptcDigestUpdate(bool ignoreMinorErrors);
 
   // The argument file: one line per parameter, CR LF between lines, no byte-order mark.
   QByteArray GetArgsText() const;
@@ -86,6 +90,12 @@ class TExifToolParams {
 
 // The most bytes an IPTC dataset holds, from the tag ("IPTC:By-Line"); 0 for other tags.
 qsizetype IptcDatasetLimit(const QByteArray &tag);
+
+// A file name as a line of the commands an ExifTool that stays open reads from its pipe: a name with a
+// line break as a C-string line. A name that also holds "$" or "@" cannot be so written; it comes back
+// as it is, and PipeCanCarry is false for it.
+QByteArray FileNameLine(const QString &fileName);
+bool PipeCanCarry(const QString &fileName);
 
 // The arguments of a save run: the extra arguments before, "-@ ARGFILE", the extra arguments after,
 // "-common_args" when the run has several commands, and the file. Each "-execute" of the extra

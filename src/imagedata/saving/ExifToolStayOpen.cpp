@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <limits>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -19,6 +20,9 @@ namespace {
 constexpr int kStepMs = 100;
 // How long an idle ExifTool gets to end by itself when asked.
 constexpr int kQuitMs = 2000;
+// How long a new ExifTool gets to answer its first command: Perl loads ExifTool first, which takes
+// seconds on a busy machine. A time-out made short for a write does not shorten it.
+constexpr int kStartMs = 60 * 1000;
 
 // The status in "{doneID:STATUS}\n" of the error output; -1 until the whole line is there.
 qsizetype FindDoneLine(const QByteArray &errors, const QByteArray &mark, int &status) {
@@ -34,9 +38,16 @@ qsizetype FindDoneLine(const QByteArray &errors, const QByteArray &mark, int &st
 
 }  // namespace
 
-TExifToolStayOpen::TExifToolStayOpen(const QString &program, int commandTimeoutMs)
+int TExifToolTimeout::For(qint64 fileBytes) const {
+  const qint64 scaled = fileBytes * MsPerMiB / (1024 * 1024);
+  return static_cast<int>(std::clamp<qint64>(scaled, FloorMs, std::numeric_limits<int>::max()));
+}
+
+TExifToolStayOpen::TExifToolStayOpen(const QString &program, TExifToolTimeout timeout,
+                                     const std::atomic<bool> *cancel)
     : FProgram(program),
-      FCommandTimeoutMs(commandTimeoutMs),
+      FTimeout(timeout),
+      FCancel(cancel),
       FIdPrefix(QByteArray::number(QRandomGenerator::global()->bounded(100000000u, 999999999u))) {}
 
 TExifToolStayOpen::~TExifToolStayOpen() {
@@ -53,7 +64,13 @@ qint64 TExifToolStayOpen::ProcessId() const {
   return FProcess && FProcess->state() == QProcess::Running ? FProcess->processId() : 0;
 }
 
+bool TExifToolStayOpen::Alive() {
+  // Waiting no time lets the process notice a death that no event loop reported.
+  return FProcess && FProcess->state() == QProcess::Running && !FProcess->waitForFinished(0);
+}
+
 bool TExifToolStayOpen::Start() {
+  FAnswered = false;
   FProcess = std::make_unique<QProcess>();
   FProcess->setProgram(FProgram);
   FProcess->setArguments({QStringLiteral("-stay_open"), QStringLiteral("True"), QStringLiteral("-@"),
@@ -90,15 +107,33 @@ void TExifToolStayOpen::Stop() {
   FProcess.reset();
 }
 
-TRunResult TExifToolStayOpen::Run(const TExifToolArguments &arguments) {
-  TRunResult result;
+bool TExifToolStayOpen::EnsureReady() {
+  if (FProcess && !Alive()) Stop();
+  if (FProcess && FAnswered) return true;
+  if (!FProcess && !Start()) return false;
+  const TRunResult answer = Exchange({"-ver"}, std::max(FTimeout.FloorMs, kStartMs));
+  return answer.Exited() && answer.ExitCode == 0;
+}
+
+TRunResult TExifToolStayOpen::Run(const TExifToolArguments &arguments, qint64 fileBytes) {
   if (std::any_of(arguments.begin(), arguments.end(),
                   [](const QByteArray &argument) { return argument.contains('\n') || argument.contains('\r'); })) {
+    TRunResult result;
     result.Errors = "Error: an argument holds a line break, which the ExifTool pipe cannot carry";
     return result;
   }
-  if (!FProcess && !Start()) return result;
+  // One that died since its last command is replaced, not sent a command it can never answer.
+  if (FProcess && !Alive()) Stop();
+  if (!FProcess && !Start()) return TRunResult();
+  return Exchange(arguments, FTimeout.For(fileBytes));
+}
 
+TRunResult TExifToolStayOpen::Exchange(const TExifToolArguments &arguments, int timeoutMs) {
+  TRunResult result;
+  if (FCancel != nullptr && FCancel->load()) {
+    result.End = TRunResult::TEnd::Cancelled;
+    return result;
+  }
   const QByteArray id = FIdPrefix + QByteArray::number(FNextId++);
   QByteArray command;
   for (const QByteArray &argument : arguments) command += argument + '\n';
@@ -107,7 +142,7 @@ TRunResult TExifToolStayOpen::Run(const TExifToolArguments &arguments) {
 
   const QByteArray readyMark = "{ready" + id + "}\n";
   const QByteArray doneMark = "{done" + id + ':';
-  const QDeadlineTimer deadline(FCommandTimeoutMs);
+  const QDeadlineTimer deadline(timeoutMs);
   QByteArray output;
   QByteArray errors;
   qsizetype readyAt = -1;
@@ -127,6 +162,10 @@ TRunResult TExifToolStayOpen::Run(const TExifToolArguments &arguments) {
       result.End = TRunResult::TEnd::TimedOut;
       break;
     }
+    if (FCancel != nullptr && FCancel->load()) {
+      result.End = TRunResult::TEnd::Cancelled;
+      break;
+    }
     // Waiting for either channel reads both and writes what is left of the command.
     FProcess->setReadChannel(readyAt < 0 ? QProcess::StandardOutput : QProcess::StandardError);
     FProcess->waitForReadyRead(static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, kStepMs)));
@@ -144,16 +183,18 @@ TRunResult TExifToolStayOpen::Run(const TExifToolArguments &arguments) {
   result.ExitCode = static_cast<quint32>(status);
   result.Output = output.left(readyAt);
   result.Errors = errors.left(doneAt);
-  // A failed command may leave ExifTool in a state nobody knows: the next one gets a fresh process.
-  if (status != 0) Stop();
+  FAnswered = true;
+  // A failed command may leave ExifTool in a state nobody knows: the next one gets a fresh process. A
+  // file that failed the command's condition was not touched.
+  if (status != 0 && result.ExitCode != kExifToolFailedCondition) Stop();
   return result;
 }
 
-TRunResult TExifToolStayOpen::RunAll(const QList<TExifToolArguments> &commands) {
+TRunResult TExifToolStayOpen::RunAll(const QList<TExifToolArguments> &commands, qint64 fileBytes) {
   TRunResult all;
   all.End = TRunResult::TEnd::Exited;
   for (const TExifToolArguments &command : commands) {
-    const TRunResult run = Run(command);
+    const TRunResult run = Run(command, fileBytes);
     all.Output += run.Output;
     all.Errors += run.Errors;
     if (!run.Exited()) {

@@ -21,6 +21,8 @@ namespace quorvel {
 namespace {
 
 constexpr qint32 kQueueFileVersion = 1;
+// Beside a queue file: the stamps of the saves of its session.
+const QString kStampsSuffix = QStringLiteral(".stamps");
 
 // The record's stream form; empty when it cannot be stored, so that its save still runs and only
 // the copy on disk is missing.
@@ -55,39 +57,53 @@ auto FindByName(List &list, const QString &fileName) {
 
 }  // namespace
 
-TImageDataQueue::TImageDataQueue(const TImageDataSaveSettings &settings, int saveThreads)
-    : FSettings(settings), FContext(std::make_unique<QObject>()) {
+TImageDataQueue::TImageDataQueue(const TImageDataSaveSettings &settings, int saveThreads, TSaveQueueLimits limits)
+    : FSettings(settings), FLimits(limits), FContext(std::make_unique<QObject>()) {
   FFolder = settings.GetDefaultDataFolder();
   if (!FFolder.endsWith(u'/')) FFolder += u'/';
   FFolder += QStringLiteral("queue/");
   RemoveOrphanArgumentFiles();
   ForcePrivateDirectories(FFolder);
-  LoadEarlierFiles();
+  std::vector<TSavedStamps> saved;
+  LoadEarlierFiles(saved);
   PruneFileLists(nullptr);
   ReserveSessionName();
+  // The earlier files' records may come into this session's file: the stamps that explain them come along.
+  FSavedStamps = std::make_unique<TSavedStampsFile>(GetSessionFileName() + kStampsSuffix);
+  FSavedStamps->Add(saved);
   StartThreads(saveThreads > 0 ? saveThreads : std::max(1, settings.GetProcessorCount()));
 }
 
 TImageDataQueue::~TImageDataQueue() {
   StopThreads();
-  for (EarlierFile &file : FEmptiedFiles) QFile::remove(file.Path);
+  for (EarlierFile &file : FEmptiedFiles) {
+    QFile::remove(file.Path);
+    QFile::remove(file.Path + kStampsSuffix);
+  }
   FEmptiedFiles.clear();
   FEarlierFiles.clear();
   if (!FPending.empty() || !FFailed.empty()) {
     WriteQueueFile();
   } else {
     QFile::remove(GetSessionFileName());
+    QFile::remove(FSavedStamps->Path());
   }
 }
 
 // --- earlier runs
 
-void TImageDataQueue::LoadEarlierFiles() {
-  // A lock whose queue file is gone was left by a killed process; taking and giving it up removes it.
-  for (const QString &name : QDir(FFolder).entryList({QStringLiteral("*.que.lock")}, QDir::Files)) {
-    const QString queueFile = FFolder + name.chopped(5);
-    if (QFileInfo::exists(queueFile)) continue;
-    if (std::unique_ptr<QLockFile> orphan = TryLockQueueFile(queueFile)) orphan->unlock();
+void TImageDataQueue::LoadEarlierFiles(std::vector<TSavedStamps> &saved) {
+  // A lock or stamps whose queue file is gone were left by a killed process; the lock goes by taking and
+  // giving it up.
+  for (const QString &suffix : {QStringLiteral(".lock"), kStampsSuffix}) {
+    for (const QString &name : QDir(FFolder).entryList({QStringLiteral("*.que") + suffix}, QDir::Files)) {
+      const QString queueFile = FFolder + name.chopped(suffix.size());
+      if (QFileInfo::exists(queueFile)) continue;
+      if (std::unique_ptr<QLockFile> orphan = TryLockQueueFile(queueFile)) {
+        if (suffix == kStampsSuffix) QFile::remove(FFolder + name);
+        orphan->unlock();
+      }
+    }
   }
   QStringList names = QDir(FFolder).entryList({QStringLiteral("*.que")}, QDir::Files, QDir::Name);
   // Newest first: the newest file's record of an image wins.
@@ -96,6 +112,12 @@ void TImageDataQueue::LoadEarlierFiles() {
     file.Path = FFolder + *name;
     file.Lock = TryLockQueueFile(file.Path);
     if (!file.Lock) continue;  // another running instance owns it
+    // Its records may be saved already: the stamps of its saves tell this run's saves that the files'
+    // changes since were the program's own.
+    for (const TSavedStamps &stamps : TSavedStampsFile::Read(file.Path + kStampsSuffix)) {
+      NoteSavedStamps(stamps);
+      saved.push_back(stamps);
+    }
     const bool whole = LoadQueueFile(file.Path, file.Records);
     for (const TImageDataPtr &record : file.Records) {
       if (FindByName(FUnsaved, record->GetFileName()) == FUnsaved.end()) FUnsaved.push_back(record);
@@ -377,10 +399,14 @@ void TImageDataQueue::StartThreads(int count) {
 
 void TImageDataQueue::StopThreads() {
   {
-    std::lock_guard guard(FJobsLock);
+    std::unique_lock guard(FJobsLock);
     FStop = true;
+    FJobsChanged.notify_all();
+    // A save that runs gets its time to finish; one that does not in that time, with a hung ExifTool for
+    // one, is stopped and its change kept in the queue file.
+    FJobsChanged.wait_for(guard, std::chrono::milliseconds(FLimits.CloseGraceMs), [this] { return FSaving == 0; });
   }
-  FJobsChanged.notify_all();
+  FCancel = true;
   for (std::thread &thread : FThreads) thread.join();
   FThreads.clear();
   DeliverDone();
@@ -408,6 +434,7 @@ void TImageDataQueue::SaveThread() {
       record = job->Record;
       FRunning.push_back(std::move(*job));
       FJobs.erase(job);
+      ++FSaving;
     }
     auto log = std::make_unique<TImageDataLogItems>();
     try {
@@ -423,7 +450,9 @@ void TImageDataQueue::SaveThread() {
     {
       std::lock_guard guard(FJobsLock);
       FDone.push_back({record, std::move(log)});
+      --FSaving;
     }
+    FJobsChanged.notify_all();
     QMetaObject::invokeMethod(FContext.get(), [this] { DeliverDone(); }, Qt::QueuedConnection);
   }
 }
@@ -434,8 +463,9 @@ void TImageDataQueue::SaveOne(const TImageDataPtr &record, TImageDataLogItems &l
   TImageDataSaveArgs args = FSettings.SaveArgs(options.get(), &log);
   // The user may have chosen another ExifTool since the last save.
   if (!exifTool || exifTool->Program() != args.ExifToolPath)
-    exifTool = std::make_unique<TExifToolStayOpen>(args.ExifToolPath);
+    exifTool = std::make_unique<TExifToolStayOpen>(args.ExifToolPath, FLimits.Command, &FCancel);
   args.ExifTool = exifTool.get();
+  args.OnSaved = [this](const TSavedStamps &stamps) { FSavedStamps->Add({stamps}); };
   record->Save(args);
 }
 

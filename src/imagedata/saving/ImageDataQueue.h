@@ -4,6 +4,7 @@
 #include "imagedata/saving/ExifToolStayOpen.h"
 #include "imagedata/saving/ImageDataSave.h"
 #include "imagedata/saving/SaveLog.h"
+#include "imagedata/saving/SavedStampsFile.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -23,6 +24,14 @@ class QLockFile;
 
 namespace quorvel {
 
+// How long the queue lets its saves take.
+struct TSaveQueueLimits {
+  TExifToolTimeout Command;  // one ExifTool command of a save
+  // How long the queue's end waits for a save that runs before it stops it; the change of a save so
+  // stopped stays in the queue file for the next start.
+  int CloseGraceMs = 10 * 1000;
+};
+
 // Writes the user's changes into the image files in the background: copies of the changed records
 // wait in a queue that is kept in a ".que" file, so that no change is lost when the program ends or
 // dies; one save thread per processor saves them through an ExifTool of its own that stays open.
@@ -37,7 +46,7 @@ class TImageDataQueue {
 
   // Reads the queue files of earlier runs and starts the save threads. saveThreads 0 means one per
   // processor of the settings.
-  explicit TImageDataQueue(const TImageDataSaveSettings &settings, int saveThreads = 0);
+  explicit TImageDataQueue(const TImageDataSaveSettings &settings, int saveThreads = 0, TSaveQueueLimits limits = {});
   ~TImageDataQueue();
   TImageDataQueue(const TImageDataQueue &) = delete;
   TImageDataQueue &operator=(const TImageDataQueue &) = delete;
@@ -101,7 +110,8 @@ class TImageDataQueue {
     std::unique_ptr<QLockFile> Lock;
   };
 
-  void LoadEarlierFiles();
+  // The earlier files' stamps of saves are noted and kept in the session's.
+  void LoadEarlierFiles(std::vector<TSavedStamps> &saved);
   bool LoadQueueFile(const QString &path, std::vector<TImageDataPtr> &records);
   void PruneFileLists(const TImageData *record);
   // The earlier files without records left are removed when the queue ends.
@@ -119,21 +129,28 @@ class TImageDataQueue {
   void RemovePending(const QString &fileName);
 
   const TImageDataSaveSettings &FSettings;
+  const TSaveQueueLimits FLimits;
   QString FFolder;
   QString FSessionName;
   std::unique_ptr<QLockFile> FSessionLock;
+  // The stamps of the saves of this session and of the earlier files it took over.
+  std::unique_ptr<TSavedStampsFile> FSavedStamps;
   bool FQueueFileFailed = false;
   // The records the queue file held when it was last written, and the jobs finished since then.
   int FRecordsInQueueFile = 0;
   int FFinishedSinceWrite = 0;
 
-  // Guards FJobs, FRunning, FDone and FStop; the save threads touch nothing else.
+  // Guards FJobs, FRunning, FDone, FSaving and FStop; the save threads touch nothing else but
+  // FSavedStamps and FCancel, which guard themselves.
   mutable std::mutex FJobsLock;
   std::condition_variable FJobsChanged;
   std::deque<Job> FJobs;
   std::vector<Job> FRunning;
   std::vector<Done> FDone;
+  int FSaving = 0;  // saves that the threads run
   bool FStop = false;
+  // Set when the queue's end has waited long enough: the saves that still run stop.
+  std::atomic<bool> FCancel{false};
 
   QHash<QString, TImageDataPtr> FPending;  // file name -> queued copy; looked up for every listed record
   std::vector<EarlierFile> FEarlierFiles;

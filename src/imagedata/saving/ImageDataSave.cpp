@@ -12,6 +12,7 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/reader/LibraryMetadata.h"
 #include "imagedata/reader/MappedFile.h"
+#include "imagedata/record/FileStamp.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataLog.h"
 #include "imagedata/saving/ArgumentFiles.h"
@@ -26,13 +27,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
 using Option = TFileFormatOption;
 
 // The computer's local time of a wall-clock value; one in a daylight-saving gap is taken as the clock
@@ -44,8 +46,6 @@ QDateTime LocalFileTime(double value) {
 }
 
 const QString kExecutionFailed = QStringLiteral("Error: Execution of ExifTool failed...");
-
-double Now() { return ToDateTimeValue(QDateTime::currentDateTime()); }
 
 // Files a save creates and removes again, whatever way it ends.
 class TempFileList {
@@ -64,8 +64,9 @@ struct RunOutcome {
   QString Message;
 };
 
-// A program that could not start, crashed or exited non-zero is an error, even without error output.
-RunOutcome OutcomeOf(const TRunResult &run) {
+// A program that could not start, crashed or exited non-zero is an error, even without error output; one
+// that did not end by itself says why before what it wrote. timeoutMs: the time-out of its command.
+RunOutcome OutcomeOf(const TRunResult &run, int timeoutMs = 0) {
   RunOutcome outcome;
   outcome.Message = QString::fromUtf8(run.Errors).trimmed();
   if (!run.Started()) {
@@ -73,7 +74,13 @@ RunOutcome OutcomeOf(const TRunResult &run) {
     outcome.Message = kExecutionFailed;
   } else if (!run.Exited()) {
     outcome.ExitCode = 1;
-    if (outcome.Message.isEmpty()) outcome.Message = QStringLiteral("Error: ExifTool did not end normally");
+    QString why = QStringLiteral("Error: ExifTool ended unexpectedly (it was killed or crashed)");
+    if (run.End == TRunResult::TEnd::TimedOut) {
+      why = QStringLiteral("Error: ExifTool hung: it gave no answer within %1 s and was ended").arg((timeoutMs + 999) / 1000);
+    } else if (run.End == TRunResult::TEnd::Cancelled) {
+      why = QStringLiteral("Error: the save was stopped because the program is closing");
+    }
+    outcome.Message = outcome.Message.isEmpty() ? why : why + u'\n' + outcome.Message;
   } else {
     outcome.ExitCode = static_cast<int>(run.ExitCode);
     if (outcome.ExitCode != 0 && outcome.Message.isEmpty()) {
@@ -87,13 +94,80 @@ RunOutcome RunExifTool(const QString &program, const QStringList &arguments) {
   return OutcomeOf(RunAndCapture(program, arguments));
 }
 
-// A save's commands go to the save thread's ExifTool when it has one; a file name with a line break,
-// which its pipe cannot carry, still gets a program of its own.
-RunOutcome RunSaveCommands(const TImageDataSaveArgs &args, const TExifToolCommandLine &commandLine,
-                           const QString &target) {
-  if (args.ExifTool == nullptr || target.contains(u'\n') || target.contains(u'\r'))
-    return RunExifTool(args.ExifToolPath, commandLine.Arguments);
-  return OutcomeOf(args.ExifTool->RunAll(commandLine.Commands));
+// How often a save starts again from reading the file, when another program wrote it while it ran.
+constexpr int kSaveAttempts = 3;
+
+// The condition under which ExifTool writes a file whose stamp the save found (ReadFileStamp:
+// "size:seconds.nanoseconds:device:inode"): the same size, modification second, device and inode.
+// ExifTool takes them from the file system alone (-if4) just before it reads the file to write it.
+TExifToolArguments StampCondition(const QByteArray &stamp) {
+  const QList<QByteArray> parts = stamp.split(':');
+  if (parts.size() != 4) return {};
+  const qsizetype dot = parts[1].indexOf('.');
+  return {"-if4", "$FileSize# == " + parts[0] + " and $self->GetValue('FileModifyDate', 'Raw') == " +
+                      (dot < 0 ? parts[1] : parts[1].left(dot)) + " and $FileDeviceNumber == " + parts[2] +
+                      " and $FileInodeNumber == " + parts[3]};
+}
+
+// How the commands of one file went.
+struct CommandsRun {
+  RunOutcome Outcome;
+  bool Refused = false;  // another program wrote the file since the save read it; nothing was written
+};
+
+// Runs a file's commands on the save's ExifTool. The file is looked at once ExifTool is ready, so that its
+// start lies before the look, and the first command holds the condition that the file is still as read,
+// so that ExifTool itself refuses a file another program writes after the look. expected: the file's
+// stamp as read ("-" when it was not there); empty when not known.
+CommandsRun RunSaveCommands(const TImageDataSaveArgs &args, const TExifToolCommandLine &commandLine,
+                            const QString &target, const QByteArray &expected) {
+  CommandsRun run;
+  TExifToolStayOpen &exifTool = *args.ExifTool;
+  exifTool.EnsureReady();
+  const auto changed = [&] { return !expected.isEmpty() && ReadFileStamp(target) != expected; };
+  if (changed()) {
+    run.Refused = true;
+    return run;
+  }
+  // A name the pipe cannot carry goes to an ExifTool of its own, which takes it as an argument.
+  if (!PipeCanCarry(target)) {
+    run.Outcome = RunExifTool(args.ExifToolPath, commandLine.Arguments);
+    return run;
+  }
+  QList<TExifToolArguments> commands = commandLine.Commands;
+  if (commands.isEmpty()) return run;
+  const bool conditional = !expected.isEmpty() && expected != "-";
+  if (conditional) commands.front() = StampCondition(expected) + commands.front();
+  const qint64 bytes = QFileInfo(target).size();
+  TRunResult all = exifTool.Run(commands.front(), bytes);
+  if (conditional && all.Exited() && all.ExitCode == kExifToolFailedCondition && changed()) {
+    run.Refused = true;
+    return run;
+  }
+  if (all.Exited()) {
+    const TRunResult rest = exifTool.RunAll(commands.mid(1), bytes);
+    all.Output += rest.Output;
+    all.Errors += rest.Errors;
+    all.End = rest.End;
+    if (all.ExitCode == 0) all.ExitCode = rest.ExitCode;
+  }
+  run.Outcome = OutcomeOf(all, exifTool.Timeout().For(bytes));
+  return run;
+}
+
+// How long a save waits for another instance's save of the same file: as long as that save's commands
+// (a copy into XMP, the values, the code-page values) may take before its ExifTool counts as hung.
+int OtherSaveWaitMs(const TImageDataSaveArgs &args, const QString &file) {
+  const qint64 wait = 3 * static_cast<qint64>(args.ExifTool->Timeout().For(QFileInfo(file).size()));
+  return static_cast<int>(std::min<qint64>(wait, std::numeric_limits<int>::max()));
+}
+
+// Whether the file holds a digest of its IPTC (Photoshop's IPTCDigest), by which other programs tell
+// whether the IPTC was written together with the XMP.
+bool HoldsIptcDigest(TExifToolStayOpen &exifTool, const QString &file) {
+  if (!PipeCanCarry(file)) return false;
+  const TRunResult run = exifTool.Run({"-s3", "-Photoshop:IPTCDigest", FileNameLine(file)}, QFileInfo(file).size());
+  return run.Exited() && run.ExitCode == 0 && !run.Output.trimmed().isEmpty();
 }
 
 // The user's extra arguments may have ExifTool rewrite the file itself instead of replacing it.
@@ -124,43 +198,43 @@ TImageDataLogItem *AddFailure(const TImageDataSaveArgs &args, const QString &fil
 }
 
 // Fields whose stored values are written again when they cannot be held by the code page.
-constexpr T kStoredExifTexts[] = {T::IptcCaption, T::IptcCopyright};
-constexpr T kStoredIptcTexts[] = {
-    T::IptcCountry,     T::IptcCountryCode,       T::IptcState,       T::IptcCity,      T::IptcSublocation,
-    T::IptcCaption,     T::IptcHeadline,          T::IptcObjectName,  T::IptcSpecialInstructions,
-    T::IptcByline,      T::IptcBylineTitle,       T::IptcCaptionWriter, T::IptcCopyright, T::IptcCredit,
-    T::IptcSource,      T::IptcCategory,          T::IptcKeywords,    T::IptcSuppCategories, T::IptcSoftware,
-    T::IptcUrl,         T::IptcContactAddress,
+constexpr TField kStoredExifTexts[] = {TField::IptcCaption, TField::IptcCopyright};
+constexpr TField kStoredIptcTexts[] = {
+    TField::IptcCountry, TField::IptcCountryCode, TField::IptcState, TField::IptcCity, TField::IptcSublocation,
+    TField::IptcCaption, TField::IptcHeadline, TField::IptcObjectName, TField::IptcSpecialInstructions,
+    TField::IptcByline, TField::IptcBylineTitle, TField::IptcCaptionWriter, TField::IptcCopyright, TField::IptcCredit,
+    TField::IptcSource, TField::IptcCategory, TField::IptcKeywords, TField::IptcSuppCategories, TField::IptcSoftware,
+    TField::IptcUrl, TField::IptcContactAddress,
 };
 
 }  // namespace
 
 bool TImageData::HasChangesExcept() {
   std::lock_guard guard(FLock);
-  for (int i = Ord(T::Filename); i <= Ord(T::IptcContactUrl); ++i) {
-    const T type = ItemTypeFromOrd(i);
-    if (type == T::GpsDate || type == T::ExifTakenDate) continue;
+  for (int i = Ord(TField::Filename); i <= Ord(TField::IptcContactUrl); ++i) {
+    const TField type = ItemTypeFromOrd(i);
+    if (type == TField::GpsDate || type == TField::ExifTakenDate) continue;
     if (GetItemChanged(type)) return true;
   }
   return false;
 }
 
 bool TImageData::HasUnencodableStoredTexts() {
-  const auto unsafe = [this](T type, int source) {
+  const auto unsafe = [this](TField type, int source) {
     return !IsCodePageSafe(VariantText(GetItem(type).GetSourceValue(source)), static_cast<quint16>(FIptcCodePage));
   };
-  for (T type : kStoredExifTexts) {
+  for (TField type : kStoredExifTexts) {
     if (unsafe(type, SourceExif)) return true;
   }
-  for (T type : kStoredIptcTexts) {
+  for (TField type : kStoredIptcTexts) {
     if (unsafe(type, SourceIptc)) return true;
   }
   return false;
 }
 
 void TImageData::ClearStoredTexts() {
-  for (T type : kStoredExifTexts) GetItem(type).SetSourceValue(SourceExif, Variant(QString()));
-  for (T type : kStoredIptcTexts) GetItem(type).SetSourceValue(SourceIptc, Variant(QString()));
+  for (TField type : kStoredExifTexts) GetItem(type).SetSourceValue(SourceExif, Variant(QString()));
+  for (TField type : kStoredIptcTexts) GetItem(type).SetSourceValue(SourceIptc, Variant(QString()));
 }
 
 void TImageData::CopyMetadataToFile(const QString &target, const QString &exifToolPath, TImageDataLogItems *log,
@@ -170,7 +244,7 @@ void TImageData::CopyMetadataToFile(const QString &target, const QString &exifTo
   if (target.endsWith(QLatin1String(".xmp"), Qt::CaseInsensitive)) {
     TExifToolParams block(FIptcCodePage);
     block.AddMirrorBlock(false, false, false);
-    if (resetOrientation) block.Add(T::Dummy, "EXIF:Orientation", "=", QStringLiteral("1"));
+    if (resetOrientation) block.Add(TField::Dummy, "EXIF:Orientation", "=", QStringLiteral("1"));
     arguments << block.GetArguments();
   } else {
     arguments << QStringLiteral("-iptc:all") << QStringLiteral("-xmp:all") << QStringLiteral("-exif:all");
@@ -186,11 +260,48 @@ void TImageData::CopyMetadataToFile(const QString &target, const QString &exifTo
 }
 
 bool TImageData::Save(const TImageDataSaveArgs &args) {
-  const TFileChange change = args.Simulate || args.SkipRun ? TFileChange::None : FileChangedSinceRead(*this);
+  bool refused = false;
+  if (args.Simulate || args.SkipRun) return SaveAttempt(args, true, refused);
+  TImageDataSaveArgs run = args;
+  // A caller without an ExifTool of its own gets one for this save.
+  std::unique_ptr<TExifToolStayOpen> own;
+  if (run.ExifTool == nullptr) {
+    own = std::make_unique<TExifToolStayOpen>(args.ExifToolPath);
+    run.ExifTool = own.get();
+  }
+  // An attempt that another program's write stopped leaves nothing in the log: the next one reads the
+  // file again and says so.
+  TImageDataLogItems attemptLog;
+  if (args.Log != nullptr) run.Log = &attemptLog;
+  for (int attempt = 1;; ++attempt) {
+    const bool saved = SaveAttempt(run, attempt == kSaveAttempts, refused);
+    if (!refused) {
+      if (args.Log != nullptr) args.Log->MoveFrom(attemptLog);
+      return saved;
+    }
+    attemptLog.Clear();
+  }
+}
+
+bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, bool &refused) {
+  refused = false;
+  const bool writes = !args.Simulate && !args.SkipRun;
+  const QString fileName = GetFileName();
+  const QString sidecarName = FindSidecarFile(fileName).isEmpty() ? SidecarFileName(fileName) : FindSidecarFile(fileName);
+  const QString thmName = ChangeFileExtension(fileName, QStringLiteral(".thm"));
+  if (writes) {
+    // Before the files are looked at: another instance's save of them ends, what a save of them that
+    // died left goes (a file this save writes is cleared again when its state is kept), and the ExifTool
+    // that will write them answers, so that a change made meanwhile is seen.
+    QString ignored;
+    for (const QString &file : {fileName, sidecarName, thmName})
+      ClearDeadSaveLeftovers(file, ignored, OtherSaveWaitMs(args, file));
+    args.ExifTool->EnsureReady();
+  }
+  const TFileChange change = writes ? FileChangedSinceRead(*this) : TFileChange::None;
   const bool readAgain = change == TFileChange::ByOthers;
   if (change != TFileChange::None) {
     // The file was written since it was read: the user's changes go on top of what it holds now.
-    const QString fileName = GetFileName();
     QString error;
     if (!ReadAgainKeepingChanges(*this, error)) {
       if (args.Log != nullptr) args.Log->AddResult(fileName, QString(), QByteArray(), nullptr, 1, error, 0);
@@ -218,7 +329,6 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
   }
   if (!args.Simulate && args.IgnoreEncodingProblems && HasUnencodableStoredTexts()) ClearStoredTexts();
 
-  const QString fileName = GetFileName();
   ImageDataLogEnter(lcDataSave, QStringLiteral("TImageData.Save (%1)").arg(fileName));
   FLastSaveError = false;
   FLastSaveWarning = readAgain;
@@ -238,31 +348,26 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
   const bool holdsXmpOrIptc = FHasEmbeddedXmp || FHasIptc;
 
   double taken = 0;
-  VariantToDouble(GetValue(T::ExifTakenDate), taken);
+  VariantToDouble(GetValue(TField::ExifTakenDate), taken);
   if (FGpsDateIsLocal && taken != 0) {
-    GetItem(T::GpsDate).SetCurrent(Variant::FromDate(taken - TimeZoneOffsetOrZero(FTakenZone)));
+    GetItem(TField::GpsDate).SetCurrent(Variant::FromDate(taken - TimeZoneOffsetOrZero(FTakenZone)));
   }
 
-  const double start = Now();
+  const double start = CurrentDateTimeValue();
   TempFileList temporaryFiles;
   // Everything this save writes comes back as it was when a later command fails.
   TSaveRollback rollback(WritesInPlace(args));
   TImageDataLogItem *lastItem = nullptr;
 
-  const QString sidecarName = FindSidecarFile(fileName).isEmpty() ? SidecarFileName(fileName) : FindSidecarFile(fileName);
   const bool sidecarExists = QFileInfo::exists(sidecarName);
-  if (!args.Simulate && !args.SkipRun) {
-    // A save of these files that died leaves what it kept; a file this save does not write is cleared
-    // here, one it writes again when it keeps its state.
-    QString ignored;
-    for (const QString &file : {fileName, sidecarName, ChangeFileExtension(fileName, QStringLiteral(".thm"))})
-      ClearDeadSaveLeftovers(file, ignored);
-  }
+  // The image and its sidecar as read, the companion as found now: ExifTool writes them only as they are.
+  const QList<QByteArray> readStamps = FFileStamp.isEmpty() ? QList<QByteArray>() : FFileStamp.split(' ');
 
   enum class Kind { Thm, Sidecar, Image };
   for (Kind kind : {Kind::Thm, Kind::Sidecar, Kind::Image}) {
     bool overwriteOriginal = option(Option::OverwriteOriginal);
     QString target;
+    QByteArray expected;  // the target's stamp that ExifTool may write it from
     TSaveTarget saveTarget = TSaveTarget::ImageFile;
     TTagAssignmentFlags flags;
     flags.CopyTakenDateToAllExifDates = args.CopyTakenDateToAllExifDates;
@@ -278,7 +383,7 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
       target = GetThmFileName();
       if (!args.Simulate && !args.SkipRun && target.isEmpty()) {
         QString error;
-        if (!rollback.Keep(ChangeFileExtension(fileName, QStringLiteral(".thm")), error)) {
+        if (!rollback.Keep(thmName, error, OtherSaveWaitMs(args, thmName))) {
           lastItem = AddFailure(args, fileName, error);
           FLastSaveError = true;
           break;
@@ -290,7 +395,8 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
       // A picture that could not be read leaves no companion to write into; the raw file itself still is.
       if (!args.Simulate && target.isEmpty()) continue;
       // A dry run names the companion that the save would create.
-      if (target.isEmpty()) target = ChangeFileExtension(fileName, QStringLiteral(".thm"));
+      if (target.isEmpty()) target = thmName;
+      if (writes) expected = ReadFileStamp(target);
       saveTarget = TSaveTarget::ThmFile;
       flags.WriteExif = !sidecarMode || updateExisting || alwaysExif;
       flags.WriteIptc = !sidecarMode || updateExisting;
@@ -299,12 +405,14 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
     } else if (kind == Kind::Sidecar) {
       if (!sidecarMode && !sidecarExists) continue;
       target = sidecarName;
+      expected = readStamps.value(1);
       saveTarget = TSaveTarget::SidecarFile;
       flags.WriteXmp = true;
       flags.WriteAllXmpTexts = !sidecarExists;
     } else {
       if (sidecarMode && !(updateExisting && holdsXmpOrIptc) && !alwaysExif) continue;
       target = fileName;
+      expected = readStamps.value(0);
       flags.WriteExif = (!sidecarMode || alwaysExif || updateExisting) && !HoldsExifAsTextOnly(fileName);
       flags.WriteAllXmpTexts = !sidecarExists;
       if (IsCrwFile()) {
@@ -338,9 +446,9 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
       if (!tooLong.isEmpty()) args.Log->AddResult(target, QString(), QByteArray(), nullptr, 0, QStringLiteral("Warning: ") + tooLong, 0);
     }
 
-    if (!args.Simulate && !args.SkipRun) {
+    if (writes) {
       QString error;
-      if (!rollback.Keep(target, error)) {
+      if (!rollback.Keep(target, error, OtherSaveWaitMs(args, target))) {
         lastItem = AddFailure(args, target, error);
         FLastSaveError = true;
         break;
@@ -350,11 +458,16 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
     if (kind == Kind::Sidecar && !sidecarExists && !args.Simulate) {
       CopyMetadataToFile(target, args.ExifToolPath, args.Log, false);
       sidecarCreated = true;
+      expected = ReadFileStamp(target);
     }
     if (kind == Kind::Image && !FHasEmbeddedXmp && params->IndexOfTag("xmp") >= 0) {
       params->AddMirrorBlock(overwriteOriginal, preserveDate, ignoreMinorErrors);
     }
     params->AddOptions(overwriteOriginal || sidecarCreated, preserveDate, ignoreMinorErrors);
+    // The IPTC is written apart from the XMP: a digest of it that the file holds is brought up to date
+    // once the IPTC is final, so that other programs do not take it for stale; a file without one gets none.
+    if (writes && FHasIptc && params->IndexOfTag("IPTC:") >= 0 && HoldsIptcDigest(*args.ExifTool, target))
+      params->AddIptcDigestUpdate(ignoreMinorErrors);
 
     QDateTime oldModified;
     if (preserveDate && !args.Simulate) oldModified = QFileInfo(target).lastModified();
@@ -389,16 +502,33 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
       outcome.Message = SafeWideFormat(GetCatalogText2(123), argFile);
     } else {
       file.close();
-      outcome = RunSaveCommands(args, commandLine, target);
-      for (int retry = 0; retry < 3 && outcome.Message.startsWith(QLatin1String("Error renaming temporary file to"));
+      CommandsRun run = RunSaveCommands(args, commandLine, target, expected);
+      // A retry starts from the file as the failed run left it.
+      for (int retry = 0; retry < 3 && !run.Refused &&
+                          run.Outcome.Message.startsWith(QLatin1String("Error renaming temporary file to"));
            ++retry) {
-        outcome = RunSaveCommands(args, commandLine, target);
+        run = RunSaveCommands(args, commandLine, target, ReadFileStamp(target));
       }
+      if (run.Refused) {
+        // Another program wrote the file since it was read: what it wrote stays. The save starts again
+        // from reading the file, unless it did so often enough.
+        rollback.Drop(target);
+        if (!lastAttempt) {
+          refused = true;
+          FLastSaveError = true;
+          break;
+        }
+        run.Outcome.ExitCode = 1;
+        run.Outcome.Message = QStringLiteral("Error: \"%1\" was changed by another program while it was being saved; "
+                                             "that change was kept and this one was not written")
+                                  .arg(target);
+      }
+      outcome = run.Outcome;
     }
 
     if (args.Log != nullptr) {
       TImageDataLogItem *item = args.Log->AddResult(target, args.ExifToolPath, commandLine.Text, std::move(params),
-                                                    outcome.ExitCode, outcome.Message, Now() - start);
+                                                    outcome.ExitCode, outcome.Message, CurrentDateTimeValue() - start);
       lastItem = item;
       FLastSaveError = item->IsError();
       FLastSaveWarning = FLastSaveWarning || item->IsWarning();
@@ -427,9 +557,12 @@ bool TImageData::Save(const TImageDataSaveArgs &args) {
     if (!undone.isEmpty()) GLog(lcError, undone);
   } else {
     rollback.Forget();
-    if (!args.Simulate && !args.SkipRun) NoteSavedFile(*this);
+    if (writes) {
+      const TSavedStamps stamps = NoteSavedFile(*this);
+      if (args.OnSaved) args.OnSaved(stamps);
+    }
   }
-  if (!args.Simulate && !args.SkipRun && !FLastSaveError && args.RefreshAfterSave) {
+  if (writes && !FLastSaveError && args.RefreshAfterSave) {
     ImageDataLog(lcDataSave, QStringLiteral("Call Refresh"));
     Refresh(false);
   }

@@ -12,13 +12,14 @@ class TFileFormatOptions;
 class TExifToolParams;
 class TImageDataLogItems;
 struct TExifToolCommandLine;
+struct TSavedStamps;
 
 // The arguments of TImageData::Save.
 struct TImageDataSaveArgs {
   bool Simulate = false;                // dry run: no file is touched, ExifTool is not run
   bool IgnoreEncodingProblems = false;  // no dry run first; values the code page cannot hold are left out
   QString ExifToolPath;                 // empty in dry runs
-  TExifToolStayOpen *ExifTool = nullptr;  // the save thread's ExifTool that stays open; null: one run each
+  TExifToolStayOpen *ExifTool = nullptr;  // the save thread's ExifTool that stays open; null: one for the save
   const TFileFormatOptions *Options = nullptr;
   QByteArray AdditionalCommandsBefore;
   QByteArray AdditionalCommandsAfter;
@@ -35,6 +36,9 @@ struct TImageDataSaveArgs {
   // that takes the argument file's lines on standard input ("-@ -").
   std::function<void(const QString &target, const TExifToolParams &params, const TExifToolCommandLine &commandLine)>
       OnPlannedRun;
+  // A save that went through tells the stamps its files went from and to, so that they can be kept for
+  // a run that resumes its queue after a crash.
+  std::function<void(const TSavedStamps &stamps)> OnSaved;
 };
 
 // What the save queue and the dry runs need of the settings. The settings store implements it; the

@@ -9,7 +9,7 @@ namespace quorvel {
 namespace {
 
 // ExifTool ends its lines with LF here; every line of the report ends with CR LF.
-QByteArray Indented(QByteArray text, const QByteArray &indent) {
+QByteArray IndentedBytes(QByteArray text, const QByteArray &indent) {
   return text.replace("\r\n", "\n").replace('\n', "\r\n" + indent);
 }
 
@@ -66,9 +66,9 @@ QByteArray TImageDataLogItem::GetReportText() const {
     head = QStringLiteral("Saved (%1s): ");
   }
   QByteArray text = head.arg(seconds).toUtf8() + FFileName.toUtf8();
-  if (!FMessage.isEmpty()) text += "\r\n  " + Indented(FMessage.toUtf8(), "  ");
+  if (!FMessage.isEmpty()) text += "\r\n  " + IndentedBytes(FMessage.toUtf8(), "  ");
   text += "\r\n  Params: " + FExifToolPath.toUtf8() + ' ' + FCommandLine;
-  if (FParams) text += "\r\n  Arguments: \r\n    " + Indented(FParams->GetArgsText(), "    ");
+  if (FParams) text += "\r\n  Arguments: \r\n    " + IndentedBytes(FParams->GetArgsText(), "    ");
   return text;
 }
 

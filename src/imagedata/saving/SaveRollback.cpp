@@ -2,6 +2,7 @@
 
 #include "common/files/Files.h"
 #include "common/files/Logger.h"
+#include "common/files/Paths.h"
 #include "common/files/Process.h"
 #include "imagedata/record/FileStamp.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -21,48 +23,75 @@ namespace quorvel {
 
 namespace {
 
-QByteArray Native(const QString &path) { return QFile::encodeName(path); }
-
 bool Exists(const QString &path) {
   struct stat info {};
-  return ::lstat(Native(path).constData(), &info) == 0;
+  return ::lstat(NativePath(path).constData(), &info) == 0;
 }
+
+using Clock = std::chrono::steady_clock;
+
+// The name of ExifTool's temporary file while it writes the file.
+QString ExifToolTemporaryFileName(const QString &file) { return file + QStringLiteral("_exiftool_tmp"); }
 
 // How long a save waits for a killed save's ExifTool to let go of its temporary file: the kernel ends it
 // with the program, but not in the same instant.
 constexpr auto kHolderWait = std::chrono::seconds(10);
+// How often a save looks whether another one has let go of the file.
+constexpr auto kPoll = std::chrono::milliseconds(50);
+
+int MsUntil(Clock::time_point until) {
+  return static_cast<int>(
+      std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count()));
+}
+
+// Whether a running save holds the kept state: it keeps it locked.
+bool Held(const QString &backup) {
+  const int handle = ::open(NativePath(backup).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (handle < 0) return false;
+  const bool held = ::flock(handle, LOCK_EX | LOCK_NB) != 0;
+  ::close(handle);
+  return held;
+}
+
+// Removes a temporary file that an ExifTool which is gone left, once no process has it open any more.
+bool RemoveLeftTemporaryFile(const QString &temporary, QString &error) {
+  const auto until = Clock::now() + kHolderWait;
+  while (IsFileOpenInAnyProcess(temporary) && Clock::now() < until) std::this_thread::sleep_for(kPoll);
+  if (IsFileOpenInAnyProcess(temporary)) {
+    error = QStringLiteral("Error: ExifTool's temporary file \"%1\" is still being written").arg(temporary);
+    return false;
+  }
+  if (!QFile::remove(temporary)) {
+    error = QStringLiteral("Error: the temporary file \"%1\" of an interrupted save cannot be removed").arg(temporary);
+    return false;
+  }
+  GLog(lcError, QStringLiteral("Removed the temporary file of an interrupted save: %1").arg(temporary));
+  return true;
+}
+
+QString OtherSaveRunning(const QString &file, int waitMs) {
+  return waitMs > 0 ? QStringLiteral("Error: another save of \"%1\" is running and did not end within %2 s")
+                          .arg(file)
+                          .arg((waitMs + 999) / 1000)
+                    : QStringLiteral("Error: another save of \"%1\" is running").arg(file);
+}
 
 }  // namespace
 
-bool ClearDeadSaveLeftovers(const QString &file, QString &error) {
+bool ClearDeadSaveLeftovers(const QString &file, QString &error, int waitMs) {
   const QString backup = SaveRollbackFileName(file);
+  const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
+  while (Exists(backup) && Held(backup)) {
+    if (Clock::now() >= until) {
+      error = OtherSaveRunning(file, waitMs);
+      return false;
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
   if (!Exists(backup)) return true;
-  const int handle = ::open(Native(backup).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (handle >= 0) {
-    const bool held = ::flock(handle, LOCK_EX | LOCK_NB) != 0;
-    ::close(handle);
-    if (held) {
-      error = QStringLiteral("Error: another save of \"%1\" is running").arg(file);
-      return false;
-    }
-  }
-  const QString temporary = file + QStringLiteral("_exiftool_tmp");
-  if (Exists(temporary)) {
-    const auto until = std::chrono::steady_clock::now() + kHolderWait;
-    while (IsFileOpenInAnyProcess(temporary) && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (IsFileOpenInAnyProcess(temporary)) {
-      error = QStringLiteral("Error: ExifTool's temporary file \"%1\" is still being written").arg(temporary);
-      return false;
-    }
-    if (!QFile::remove(temporary)) {
-      error = QStringLiteral("Error: the temporary file \"%1\" of an interrupted save cannot be removed").arg(temporary);
-      return false;
-    }
-    GLog(lcError, QStringLiteral("Removed the temporary file of an interrupted save: %1").arg(temporary));
-  }
-  ::unlink(Native(backup).constData());
+  const QString temporary = ExifToolTemporaryFileName(file);
+  if (Exists(temporary) && !RemoveLeftTemporaryFile(temporary, error)) return false;
+  ::unlink(NativePath(backup).constData());
   return true;
 }
 
@@ -73,24 +102,30 @@ QString SaveRollbackFileName(const QString &file) {
 
 TSaveRollback::~TSaveRollback() { Forget(); }
 
-bool TSaveRollback::Keep(const QString &file, QString &error) {
+bool TSaveRollback::Keep(const QString &file, QString &error, int waitMs) {
   for (const TKept &kept : FKept) {
     if (kept.File == file) return true;
   }
-  TKept kept;
-  kept.File = file;
-  kept.OriginalExisted = Exists(file + QStringLiteral("_original"));
+  const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
   const QString backup = SaveRollbackFileName(file);
-  if (!ClearDeadSaveLeftovers(file, error)) return false;
-  if (Exists(file)) {
+  for (;;) {
+    if (!ClearDeadSaveLeftovers(file, error, MsUntil(until))) return false;
+    TKept kept;
+    kept.File = file;
+    kept.OriginalExisted = Exists(file + QStringLiteral("_original"));
+    kept.TemporaryExisted = Exists(ExifToolTemporaryFileName(file));
+    if (!Exists(file)) {
+      FKept.push_back(kept);
+      return true;
+    }
     kept.Stamp = ReadFileStamp(file);
     // Made and locked under a name of this process first: a kept state is never seen unlocked while
     // its save runs, so another instance never takes it for one a dead save left.
     const QString staging = backup + QStringLiteral(".%1").arg(::getpid());
-    ::unlink(Native(staging).constData());
-    if (FInPlace || ::link(Native(file).constData(), Native(staging).constData()) != 0) {
+    ::unlink(NativePath(staging).constData());
+    if (FInPlace || ::link(NativePath(file).constData(), NativePath(staging).constData()) != 0) {
       if (!CopyFileOver(file, staging)) {
-        ::unlink(Native(staging).constData());
+        ::unlink(NativePath(staging).constData());
         error = QStringLiteral("Error: the state of \"%1\" before the save cannot be kept as \"%2\"; the file was not "
                                "changed")
                     .arg(file, backup);
@@ -98,21 +133,35 @@ bool TSaveRollback::Keep(const QString &file, QString &error) {
       }
     }
     // Held until the save ends; the system lets go of it when the program dies.
-    kept.Lock = ::open(Native(staging).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    kept.Lock = ::open(NativePath(staging).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (kept.Lock >= 0) ::flock(kept.Lock, LOCK_EX | LOCK_NB);
     // A link fails when the name is taken; a file system without links takes a rename instead.
-    bool published = ::link(Native(staging).constData(), Native(backup).constData()) == 0;
-    if (!published && errno != EEXIST) published = ::rename(Native(staging).constData(), Native(backup).constData()) == 0;
-    ::unlink(Native(staging).constData());
-    if (!published) {
-      Release(kept, false);
-      error = QStringLiteral("Error: another save of \"%1\" is running").arg(file);
+    bool published = ::link(NativePath(staging).constData(), NativePath(backup).constData()) == 0;
+    const int linkError = published ? 0 : errno;
+    if (!published && linkError != EEXIST)
+      published = ::rename(NativePath(staging).constData(), NativePath(backup).constData()) == 0;
+    ::unlink(NativePath(staging).constData());
+    if (published) {
+      kept.Backup = backup;
+      FKept.push_back(kept);
+      return true;
+    }
+    Release(kept, false);
+    // Another save took the file between the look and the link: it is waited for as well.
+    if (linkError != EEXIST || Clock::now() >= until) {
+      error = OtherSaveRunning(file, waitMs);
       return false;
     }
-    kept.Backup = backup;
+    std::this_thread::sleep_for(kPoll);
   }
-  FKept.push_back(kept);
-  return true;
+}
+
+void TSaveRollback::Drop(const QString &file) {
+  const auto kept =
+      std::find_if(FKept.begin(), FKept.end(), [&](const TKept &candidate) { return candidate.File == file; });
+  if (kept == FKept.end()) return;
+  Release(*kept, true);
+  FKept.erase(kept);
 }
 
 void TSaveRollback::Release(TKept &kept, bool removeBackup) {
@@ -120,7 +169,7 @@ void TSaveRollback::Release(TKept &kept, bool removeBackup) {
     ::close(kept.Lock);
     kept.Lock = -1;
   }
-  if (removeBackup && !kept.Backup.isEmpty()) ::unlink(Native(kept.Backup).constData());
+  if (removeBackup && !kept.Backup.isEmpty()) ::unlink(NativePath(kept.Backup).constData());
   kept.Backup.clear();
 }
 
@@ -131,10 +180,21 @@ void TSaveRollback::Forget() {
 
 QString TSaveRollback::Restore() {
   QStringList restored;
+  QStringList removed;
   QStringList problems;
   for (auto kept = FKept.rbegin(); kept != FKept.rend(); ++kept) {
     const QString original = kept->File + QStringLiteral("_original");
     if (!kept->OriginalExisted && Exists(original)) QFile::remove(original);
+    // Left by this save's ExifTool, which died or was ended in the middle of its write.
+    const QString temporary = ExifToolTemporaryFileName(kept->File);
+    QString error;
+    if (!kept->TemporaryExisted && Exists(temporary)) {
+      if (RemoveLeftTemporaryFile(temporary, error)) {
+        removed << u'"' + temporary + u'"';
+      } else {
+        problems << error;
+      }
+    }
     if (kept->Backup.isEmpty()) {
       if (!Exists(kept->File)) continue;
       if (QFile::remove(kept->File)) {
@@ -148,7 +208,7 @@ QString TSaveRollback::Restore() {
       Release(*kept, true);
       continue;
     }
-    if (::rename(Native(kept->Backup).constData(), Native(kept->File).constData()) == 0) {
+    if (::rename(NativePath(kept->Backup).constData(), NativePath(kept->File).constData()) == 0) {
       restored << kept->File;
       Release(*kept, false);
     } else {
@@ -159,11 +219,17 @@ QString TSaveRollback::Restore() {
     }
   }
   FKept.clear();
-  if (!problems.isEmpty()) return problems.join(u'\n');
-  if (restored.isEmpty()) return QString();
-  QStringList quoted;
-  for (const QString &file : restored) quoted << u'"' + file + u'"';
-  return QStringLiteral("The failed save was undone; left as before it: %1").arg(quoted.join(QStringLiteral(", ")));
+  QStringList lines;
+  if (!removed.isEmpty())
+    lines << QStringLiteral("Removed what ExifTool left of its write: %1").arg(removed.join(QStringLiteral(", ")));
+  if (!problems.isEmpty()) {
+    lines << problems;
+  } else if (!restored.isEmpty()) {
+    QStringList quoted;
+    for (const QString &file : restored) quoted << u'"' + file + u'"';
+    lines << QStringLiteral("The failed save was undone; left as before it: %1").arg(quoted.join(QStringLiteral(", ")));
+  }
+  return lines.join(u'\n');
 }
 
 }  // namespace quorvel

@@ -23,12 +23,17 @@ class TSaveRollback {
   TSaveRollback &operator=(const TSaveRollback &) = delete;
 
   // Keeps the file's state before the save's first command on it (a file that is not there is to go
-  // again); a file kept before stays as first kept. False with the reason when the state cannot be kept.
-  bool Keep(const QString &file, QString &error);
+  // again); a file kept before stays as first kept. Another save of the file, by another instance, is
+  // waited for up to waitMs. False with the reason when the state cannot be kept.
+  bool Keep(const QString &file, QString &error, int waitMs = 0);
+  // The save wrote nothing to the file (another program changed it first): its kept state goes, and what
+  // is in the file stays.
+  void Drop(const QString &file);
   // The save went through: the kept states go.
   void Forget();
-  // The save failed: every file gets its kept state back. Returns the lines for the log: empty when no
-  // file had changed; an "Error:" line for a file that could not be put back (its kept state stays).
+  // The save failed: every file gets its kept state back, and a temporary file that this save's ExifTool
+  // made and left, when it died or was ended mid-write, goes. Returns the lines for the log: empty when
+  // no file had changed; an "Error:" line for a file that could not be put back (its kept state stays).
   QString Restore();
 
  private:
@@ -37,6 +42,7 @@ class TSaveRollback {
     QString Backup;  // empty for a file that was not there
     QByteArray Stamp;
     bool OriginalExisted = false;  // ExifTool's "_original" backup was there before the save
+    bool TemporaryExisted = false;  // ExifTool's temporary file was there before the save
     int Lock = -1;
   };
   void Release(TKept &kept, bool removeBackup);
@@ -50,8 +56,9 @@ QString SaveRollbackFileName(const QString &file);
 
 // A kept state that no save holds was left by a save that died. What it left goes: the kept state, and
 // ExifTool's temporary file once no process has it open any more; a temporary file without a kept state
-// of ours is someone else's and stays. False with the reason when a save still runs on the file or the
-// temporary file stays in use.
-bool ClearDeadSaveLeftovers(const QString &file, QString &error);
+// of ours is someone else's and stays. A save that runs on the file, in another instance, is waited for
+// up to waitMs. False with the reason when a save still runs on the file or the temporary file stays
+// in use.
+bool ClearDeadSaveLeftovers(const QString &file, QString &error, int waitMs = 0);
 
 }  // namespace quorvel

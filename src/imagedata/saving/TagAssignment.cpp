@@ -16,10 +16,7 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
 using Option = TFileFormatOption;
-
-QString Fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
 // A date without a known zone carries no designator: "Z" would claim UTC.
 QString XmpDate(double dateTime, double offset) {
@@ -55,36 +52,36 @@ struct Collector {
 
   bool IsTarget(TSaveTarget a) const { return Target == a; }
   bool ImageOrThm() const { return IsTarget(TSaveTarget::ImageFile) || IsTarget(TSaveTarget::ThmFile); }
-  bool Changed(T field, int source) const { return Record.IsChangedForSource(field, source); }
-  bool Always(T field) const { return (Flags.AlwaysWrite & ItemTypeBit(field)) != 0; }
+  bool Changed(TField field, int source) const { return Record.IsChangedForSource(field, source); }
+  bool Always(TField field) const { return (Flags.AlwaysWrite & ItemTypeBit(field)) != 0; }
 
-  bool XmpTest(T field) const {
+  bool XmpTest(TField field) const {
     return (IsTarget(TSaveTarget::SidecarFile) && (Changed(field, SourceSidecar) || Flags.WriteAll)) ||
            (Flags.WriteIptc && ImageOrThm() && (Changed(field, SourceXmp) || Flags.WriteAll)) || Always(field);
   }
-  bool ExifTest(T field) const { return Changed(field, SourceExif) || Flags.WriteAll; }
+  bool ExifTest(TField field) const { return Changed(field, SourceExif) || Flags.WriteAll; }
 
   // A field the user left alone is written into a group only where that loses nothing: into an empty
   // group that takes the whole value. A group holding another value keeps it, and an untouched empty
   // field deletes nothing, since its group may hold a value that was never read.
-  bool Untouched(T field) const { return !Flags.WriteAll && !Always(field) && !Record.GetItemChanged(field); }
+  bool Untouched(TField field) const { return !Flags.WriteAll && !Always(field) && !Record.GetItemChanged(field); }
   // A date whose value the user left alone is still touched by a new zone or a pending shift: the zone
   // the user gave belongs with the date into every group that holds it.
-  bool DateUntouched(T field) const {
+  bool DateUntouched(TField field) const {
     if (!Untouched(field)) return false;
     const auto same = [](double a, double b) { return std::fabs(a - b) < kOneMillisecond; };
     switch (field) {
-      case T::ExifTakenDate:
+      case TField::ExifTakenDate:
         return Record.FTakenDateShift == 0 && same(Record.FTakenZone, Record.GetFileTimeZone());
-      case T::IptcCreatedDate:
+      case TField::IptcCreatedDate:
         return same(Record.FCreatedZone, Record.GetFileCreatedTimeZone());
-      case T::IptcReleaseDate:
+      case TField::IptcReleaseDate:
         return same(Record.FReleaseZone, Record.GetFileReleaseTimeZone());
       default:
         return true;
     }
   }
-  bool KeepsGroup(T field, int source, const QString &text, qsizetype limit = 0, bool utf8 = true) const {
+  bool KeepsGroup(TField field, int source, const QString &text, qsizetype limit = 0, bool utf8 = true) const {
     if (!Untouched(field)) return false;
     if (text.isEmpty() || !VariantText(Record.GetSourceValue(field, source)).isEmpty()) return true;
     return limit > 0 && EncodedSize(text, utf8) > limit;
@@ -92,17 +89,17 @@ struct Collector {
   qsizetype EncodedSize(const QString &text, bool utf8) const {
     return utf8 ? text.toUtf8().size() : text.size();
   }
-  bool IptcTest(T field) const { return Changed(field, SourceIptc) || Flags.WriteAll; }
+  bool IptcTest(TField field) const { return Changed(field, SourceIptc) || Flags.WriteAll; }
 
-  void Add(T field, const char *tag, const QString &value, bool utf8 = true, const char *op = "=") {
+  void Add(TField field, const char *tag, const QString &value, bool utf8 = true, const char *op = "=") {
     Params.Add(field, QByteArray(tag), QByteArray(op), value, utf8);
   }
-  void Delete(T field, std::initializer_list<const char *> tags) {
+  void Delete(TField field, std::initializer_list<const char *> tags) {
     for (const char *tag : tags) Add(field, tag, QString());
   }
 
-  QString Text(T field) const { return VariantText(Record.GetValue(field)); }
-  double Number(T field) const {
+  QString Text(TField field) const { return VariantText(Record.GetValue(field)); }
+  double Number(TField field) const {
     double number = 0;
     return VariantToDouble(Record.GetValue(field), number) ? number : 0;
   }
@@ -111,48 +108,48 @@ struct Collector {
     return taken + Record.FTakenDateShift + Record.FMilliseconds / 86400000.0;
   }
 
-  void Position(T field, int slot, const char *latTag, const char *lonTag, const char *latRef,
+  void Position(TField field, int slot, const char *latTag, const char *lonTag, const char *latRef,
                 const char *lonRef) {
     const double latitude = Record.GetLatitude(slot);
     const double longitude = Record.GetLongitude(slot);
-    Add(field, latTag, Fixed(latitude, 8));
-    Add(field, lonTag, Fixed(longitude, 8));
+    Add(field, latTag, QString::number(latitude, 'f', 8));
+    Add(field, lonTag, QString::number(longitude, 'f', 8));
     if (latRef != nullptr) Add(field, latRef, latitude < 0 ? "S" : "N");
     if (lonRef != nullptr) Add(field, lonRef, longitude < 0 ? "W" : "E");
   }
 
   void Altitude(const char *tag, const char *refTag) {
     if (Record.HasAltitude()) {
-      const double altitude = Number(T::GpsAltitude);
-      Add(T::GpsAltitude, tag, Fixed(std::fabs(altitude), 6));
-      Add(T::GpsAltitude, refTag, altitude < 0 ? "Below Sea Level" : "Above Sea Level");
+      const double altitude = Number(TField::GpsAltitude);
+      Add(TField::GpsAltitude, tag, QString::number(std::fabs(altitude), 'f', 6));
+      Add(TField::GpsAltitude, refTag, altitude < 0 ? "Below Sea Level" : "Above Sea Level");
     } else {
-      Delete(T::GpsAltitude, {tag, refTag});
+      Delete(TField::GpsAltitude, {tag, refTag});
     }
   }
 
   void Direction(const char *tag, const char *refTag) {
     if (Record.HasImageDirection()) {
       // All the digits the value holds: a rounded copy would read as a change of the other group.
-      Add(T::GpsImageDirection, tag, QString::number(Record.GetImageDirection(), 'g', QLocale::FloatingPointShortest));
-      Add(T::GpsImageDirection, refTag, Record.FDirectionRef == 1 ? "T" : "M");
+      Add(TField::GpsImageDirection, tag, QString::number(Record.GetImageDirection(), 'g', QLocale::FloatingPointShortest));
+      Add(TField::GpsImageDirection, refTag, Record.FDirectionRef == 1 ? "T" : "M");
     } else {
-      Delete(T::GpsImageDirection, {tag, refTag});
+      Delete(TField::GpsImageDirection, {tag, refTag});
     }
   }
 
   void Speed(const char *tag, const char *refTag) {
     if (Record.HasSpeed()) {
-      const double speed = std::fabs(Number(T::GpsSpeed));
+      const double speed = std::fabs(Number(TField::GpsSpeed));
       if (Flags.LengthUnit == 0) {
-        Add(T::GpsSpeed, tag, Fixed(speed / 1000.0 * 3600.0, 6));
-        Add(T::GpsSpeed, refTag, "KM");
+        Add(TField::GpsSpeed, tag, QString::number(speed / 1000.0 * 3600.0, 'f', 6));
+        Add(TField::GpsSpeed, refTag, "KM");
       } else {
-        Add(T::GpsSpeed, tag, Fixed(speed / 1609.344 * 3600.0, 6));
-        Add(T::GpsSpeed, refTag, "M");
+        Add(TField::GpsSpeed, tag, QString::number(speed / 1609.344 * 3600.0, 'f', 6));
+        Add(TField::GpsSpeed, refTag, "M");
       }
     } else {
-      Delete(T::GpsSpeed, {tag, refTag});
+      Delete(TField::GpsSpeed, {tag, refTag});
     }
   }
 
@@ -162,7 +159,7 @@ struct Collector {
   }
 
   // Rule T: the XMP, IPTC and EXIF tags of one text field, in the given order ("XIE": XMP, IPTC, EXIF).
-  void TextField(T field, const char *xmpTag, const char *iptcTag, const char *exifTag, const char *order) {
+  void TextField(TField field, const char *xmpTag, const char *iptcTag, const char *exifTag, const char *order) {
     const QString text = Text(field);
     for (const char *side = order; *side != '\0'; ++side) {
       if (*side == 'X' && xmpTag != nullptr && Flags.WriteXmp &&
@@ -179,7 +176,7 @@ struct Collector {
     }
   }
 
-  void IptcText(T field, const char *iptcTag, const QString &text) {
+  void IptcText(TField field, const char *iptcTag, const QString &text) {
     const qsizetype limit = IptcDatasetLimit(QByteArray(iptcTag));
     if (Untouched(field)) {
       // A new coding rewrites the group's own value, not the value shown from another group.
@@ -194,7 +191,7 @@ struct Collector {
     Add(field, iptcTag, text, IptcUtf8);
   }
 
-  void List(T field, const char *tag, bool utf8, int oldSource, bool recode) {
+  void List(TField field, const char *tag, bool utf8, int oldSource, bool recode) {
     const QStringList lines = SplitLines(Text(field));
     if (IsTarget(TSaveTarget::TemplateFile)) {
       for (const QString &line : lines) Add(field, tag, line);
@@ -233,7 +230,7 @@ struct Collector {
     }
   }
 
-  void IptcList(T field, const char *iptcTag) {
+  void IptcList(TField field, const char *iptcTag) {
     if (Untouched(field)) {
       const QStringList own = SplitLines(VariantText(Record.GetSourceValue(field, SourceIptc)));
       if (IptcRecode && !own.isEmpty()) {
@@ -251,7 +248,7 @@ struct Collector {
     List(field, iptcTag, IptcUtf8, SourceIptc, IptcRecode);
   }
 
-  void IptcDate(T field, const char *dateTag, const char *timeTag, double zone) {
+  void IptcDate(TField field, const char *dateTag, const char *timeTag, double zone) {
     if (!(Flags.WriteIptc && ImageOrThm() && IptcTest(field))) return;
     const double value = Number(field);
     if (DateUntouched(field) && (value <= 10 || !IsNullVariant(Record.GetSourceValue(field, SourceIptc)))) return;
@@ -275,7 +272,7 @@ void Collector::Run() {
   const bool sidecar = IsTarget(TSaveTarget::SidecarFile);
   XmpSource = sidecar ? SourceSidecar : SourceXmp;
 
-  DestinationChanged = Changed(T::GpsDestCoordinates, SourceExif) &&
+  DestinationChanged = Changed(TField::GpsDestCoordinates, SourceExif) &&
                        (Flags.SaveLookAtPos || IsValidCoordinate(Record.GetFileLatitude(1), Record.GetFileLongitude(1)));
   HasGpsData = IsValidCoordinate(Record.GetLatitude(0), Record.GetLongitude(0)) || Record.HasAltitude() ||
                Record.HasSpeed();
@@ -288,59 +285,59 @@ void Collector::Run() {
   // coding, so that none keeps bytes of the old coding under the new label.
   IptcRecode = Record.FHasIptc && Record.FIptcIsUnicode != IptcUtf8;
 
-  const double taken = Number(T::ExifTakenDate);
+  const double taken = Number(TField::ExifTakenDate);
   const bool exifTarget = IsTarget(TSaveTarget::ImageFile) || IsTarget(TSaveTarget::ThmFile) ||
                           IsTarget(TSaveTarget::CrwFile);
   const bool crw = IsTarget(TSaveTarget::CrwFile);
 
   // 1. EXIF dates and rating
   if (!Flags.OnlyForeignKeys && Flags.WriteExif && exifTarget) {
-    if (ExifTest(T::ExifTakenDate)) {
+    if (ExifTest(TField::ExifTakenDate)) {
       if (taken > 0) {
         const QString text = XmpDate(ExifDateWritten(taken), kUnsetTimeZoneOffset);
         if (crw) {
-          Add(T::ExifTakenDate, "DateTimeOriginal", text);
+          Add(TField::ExifTakenDate, "DateTimeOriginal", text);
         } else {
-          Add(T::ExifTakenDate, "EXIF:DateTimeOriginal", text);
+          Add(TField::ExifTakenDate, "EXIF:DateTimeOriginal", text);
           if (Flags.CopyTakenDateToAllExifDates) {
-            Add(T::ExifTakenDate, "EXIF:CreateDate", text);
-            Add(T::ExifTakenDate, "EXIF:ModifyDate", text);
+            Add(TField::ExifTakenDate, "EXIF:CreateDate", text);
+            Add(TField::ExifTakenDate, "EXIF:ModifyDate", text);
             ExifDatesCopied = true;
           }
         }
       } else if (crw) {
-        Delete(T::ExifTakenDate, {"DateTimeOriginal"});
+        Delete(TField::ExifTakenDate, {"DateTimeOriginal"});
       } else {
-        Delete(T::ExifTakenDate, {"EXIF:DateTimeOriginal", "EXIF:SubSecTime"});
+        Delete(TField::ExifTakenDate, {"EXIF:DateTimeOriginal", "EXIF:SubSecTime"});
       }
     }
     if (Record.GetFileTimeZone() != Record.FTakenZone) {
       const double zone = Record.FTakenZone;
       if (Flags.TimeZoneSaveToExif && IsValidTimeZoneOffset(zone)) {
         const auto hours = static_cast<int>(std::fabs(zone) * 24.0 + 1e-9);
-        Add(T::ExifTakenDate, "EXIF:TimeZoneOffset", (zone < 0 ? "-" : "") + QString::number(hours));
+        Add(TField::ExifTakenDate, "EXIF:TimeZoneOffset", (zone < 0 ? "-" : "") + QString::number(hours));
       } else {
-        Delete(T::ExifTakenDate, {"EXIF:TimeZoneOffset"});
+        Delete(TField::ExifTakenDate, {"EXIF:TimeZoneOffset"});
       }
     }
-    if (ExifTest(T::Rating)) {
-      const auto rating = static_cast<int>(Number(T::Rating));
-      Add(T::Rating, "EXIF:Rating", rating == 0 ? QString() : QString::number(rating));
+    if (ExifTest(TField::Rating)) {
+      const auto rating = static_cast<int>(Number(TField::Rating));
+      Add(TField::Rating, "EXIF:Rating", rating == 0 ? QString() : QString::number(rating));
     }
   }
 
   // 2. Only the foreign keys, or a raw file that takes nothing but EXIF
   if (!Flags.OnlyForeignKeys && !(IsTarget(TSaveTarget::ImageFile) && Record.IsCrwFile())) {
     // 3. XMP taken date
-    const bool takenUntouched = DateUntouched(T::ExifTakenDate);
+    const bool takenUntouched = DateUntouched(TField::ExifTakenDate);
     const bool xmpTaken =
-        Flags.WriteXmp && XmpTest(T::ExifTakenDate) &&
-        !(takenUntouched && (taken <= 0 || !IsNullVariant(Record.GetSourceValue(T::ExifTakenDate, XmpSource))));
+        Flags.WriteXmp && XmpTest(TField::ExifTakenDate) &&
+        !(takenUntouched && (taken <= 0 || !IsNullVariant(Record.GetSourceValue(TField::ExifTakenDate, XmpSource))));
     if (xmpTaken) {
       if (taken > 0) {
-        Add(T::ExifTakenDate, "XMP:DateTimeOriginal", XmpDate(ExifDateWritten(taken), Record.FTakenZone));
+        Add(TField::ExifTakenDate, "XMP:DateTimeOriginal", XmpDate(ExifDateWritten(taken), Record.FTakenZone));
       } else {
-        Delete(T::ExifTakenDate, {"XMP:DateTimeOriginal"});
+        Delete(TField::ExifTakenDate, {"XMP:DateTimeOriginal"});
       }
     }
     // The other dates are the file's own until the user sets the taken date; once they follow it, their
@@ -348,106 +345,106 @@ void Collector::Run() {
     if (Flags.WriteXmp && taken > 0 && Flags.CopyTakenDateToAllExifDates &&
         ((xmpTaken && !takenUntouched) || ExifDatesCopied)) {
       const QString text = XmpDate(ExifDateWritten(taken), Record.FTakenZone);
-      Add(T::ExifTakenDate, "XMP:DateTimeDigitized", text);
-      Add(T::ExifTakenDate, "XMP-xmp:CreateDate", text);
-      Add(T::ExifTakenDate, "XMP:ModifyDate", text);
+      Add(TField::ExifTakenDate, "XMP:DateTimeDigitized", text);
+      Add(TField::ExifTakenDate, "XMP-xmp:CreateDate", text);
+      Add(TField::ExifTakenDate, "XMP:ModifyDate", text);
     }
 
     const bool hasPosition = IsValidCoordinate(Record.GetLatitude(0), Record.GetLongitude(0));
     const bool hasDestination = IsValidCoordinate(Record.GetLatitude(1), Record.GetLongitude(1));
-    const double gpsDate = Number(T::GpsDate);
+    const double gpsDate = Number(TField::GpsDate);
     // 4. EXIF GPS
     if (Flags.WriteExif) {
-      if (ExifTest(T::GpsCoordinates)) {
+      if (ExifTest(TField::GpsCoordinates)) {
         if (hasPosition) {
-          Position(T::GpsCoordinates, 0, "EXIF:GPSLatitude", "EXIF:GPSLongitude", "EXIF:GPSLatitudeRef",
+          Position(TField::GpsCoordinates, 0, "EXIF:GPSLatitude", "EXIF:GPSLongitude", "EXIF:GPSLatitudeRef",
                    "EXIF:GPSLongitudeRef");
-          Add(T::GpsCoordinates, "EXIF:GPSMapDatum", "WGS-84");
-          Add(T::GpsCoordinates, "EXIF:GPSVersionID", "2.2.0.0");
+          Add(TField::GpsCoordinates, "EXIF:GPSMapDatum", "WGS-84");
+          Add(TField::GpsCoordinates, "EXIF:GPSVersionID", "2.2.0.0");
         } else {
-          Delete(T::GpsCoordinates, {"EXIF:GPSSatellites", "EXIF:GPSLatitude", "EXIF:GPSLongitude",
-                                     "EXIF:GPSLatitudeRef", "EXIF:GPSLongitudeRef", "EXIF:GPSMapDatum",
-                                     "EXIF:GPSVersionID"});
+          Delete(TField::GpsCoordinates, {"EXIF:GPSSatellites", "EXIF:GPSLatitude", "EXIF:GPSLongitude",
+                                          "EXIF:GPSLatitudeRef", "EXIF:GPSLongitudeRef", "EXIF:GPSMapDatum",
+                                          "EXIF:GPSVersionID"});
         }
       }
-      if (ExifTest(T::GpsAltitude)) Altitude("EXIF:GPSAltitude", "EXIF:GPSAltitudeRef");
-      if (ExifTest(T::GpsImageDirection)) Direction("EXIF:GPSImgDirection", "EXIF:GPSImgDirectionRef");
+      if (ExifTest(TField::GpsAltitude)) Altitude("EXIF:GPSAltitude", "EXIF:GPSAltitudeRef");
+      if (ExifTest(TField::GpsImageDirection)) Direction("EXIF:GPSImgDirection", "EXIF:GPSImgDirectionRef");
       if (DestinationChanged || Flags.WriteAll) {
         if (hasDestination) {
-          Position(T::GpsDestCoordinates, 1, "EXIF:GPSDestLatitude", "EXIF:GPSDestLongitude",
+          Position(TField::GpsDestCoordinates, 1, "EXIF:GPSDestLatitude", "EXIF:GPSDestLongitude",
                    "EXIF:GPSDestLatitudeRef", "EXIF:GPSDestLongitudeRef");
         } else {
-          Delete(T::GpsDestCoordinates, {"EXIF:GPSDestLatitude", "EXIF:GPSDestLongitude", "EXIF:GPSDestLatitudeRef",
-                                         "EXIF:GPSDestLongitudeRef"});
+          Delete(TField::GpsDestCoordinates, {"EXIF:GPSDestLatitude", "EXIF:GPSDestLongitude", "EXIF:GPSDestLatitudeRef",
+                                              "EXIF:GPSDestLongitudeRef"});
         }
       }
-      if (ExifTest(T::GpsSpeed)) Speed("EXIF:GPSSpeed", "EXIF:GPSSpeedRef");
-      if (ExifTest(T::GpsDate)) {
+      if (ExifTest(TField::GpsSpeed)) Speed("EXIF:GPSSpeed", "EXIF:GPSSpeedRef");
+      if (ExifTest(TField::GpsDate)) {
         if (HasGpsData && gpsDate != 0) {
-          Add(T::GpsDate, "EXIF:GPSDateStamp", DateText(gpsDate, QStringLiteral("yyyy:MM:dd")));
-          Add(T::GpsDate, "EXIF:GPSTimeStamp", DateText(gpsDate, QStringLiteral("HH:mm:ss")));
+          Add(TField::GpsDate, "EXIF:GPSDateStamp", DateText(gpsDate, QStringLiteral("yyyy:MM:dd")));
+          Add(TField::GpsDate, "EXIF:GPSTimeStamp", DateText(gpsDate, QStringLiteral("HH:mm:ss")));
         } else {
-          Delete(T::GpsDate, {"EXIF:GPSDateStamp", "EXIF:GPSTimeStamp"});
+          Delete(TField::GpsDate, {"EXIF:GPSDateStamp", "EXIF:GPSTimeStamp"});
         }
       }
     }
 
     // 5. XMP GPS
     if (Flags.WriteXmp) {
-      if (XmpTest(T::GpsCoordinates)) {
+      if (XmpTest(TField::GpsCoordinates)) {
         if (hasPosition) {
-          Position(T::GpsCoordinates, 0, "XMP:GPSLatitude", "XMP:GPSLongitude", nullptr, nullptr);
-          Add(T::GpsCoordinates, "XMP:GPSVersionID", "2.2.0.0");
-          Add(T::GpsCoordinates, "XMP:GPSMapDatum", "WGS-84");
+          Position(TField::GpsCoordinates, 0, "XMP:GPSLatitude", "XMP:GPSLongitude", nullptr, nullptr);
+          Add(TField::GpsCoordinates, "XMP:GPSVersionID", "2.2.0.0");
+          Add(TField::GpsCoordinates, "XMP:GPSMapDatum", "WGS-84");
         } else {
-          Delete(T::GpsCoordinates, {"XMP:GPSLatitude", "XMP:GPSLongitude", "XMP:GPSVersionID", "XMP:GPSMapDatum"});
+          Delete(TField::GpsCoordinates, {"XMP:GPSLatitude", "XMP:GPSLongitude", "XMP:GPSVersionID", "XMP:GPSMapDatum"});
         }
       }
-      if (AnyXmpSide(DestinationChanged || Flags.WriteAll) || Always(T::GpsDestCoordinates)) {
+      if (AnyXmpSide(DestinationChanged || Flags.WriteAll) || Always(TField::GpsDestCoordinates)) {
         if (hasDestination) {
-          Position(T::GpsCoordinates, 1, "XMP:GPSDestLatitude", "XMP:GPSDestLongitude", nullptr, nullptr);
+          Position(TField::GpsCoordinates, 1, "XMP:GPSDestLatitude", "XMP:GPSDestLongitude", nullptr, nullptr);
         } else {
-          Delete(T::GpsCoordinates, {"XMP:GPSDestLatitude", "XMP:GPSDestLongitude"});
+          Delete(TField::GpsCoordinates, {"XMP:GPSDestLatitude", "XMP:GPSDestLongitude"});
         }
       }
-      if (XmpTest(T::GpsAltitude)) Altitude("XMP:GPSAltitude", "XMP:GPSAltitudeRef");
-      if (XmpTest(T::GpsImageDirection)) Direction("XMP:GPSImgDirection", "XMP:GPSImgDirectionRef");
-      if (XmpTest(T::GpsSpeed)) Speed("XMP:GPSSpeed", "XMP:GPSSpeedRef");
-      if ((sidecar && (Changed(T::GpsDate, SourceSidecar) || Flags.WriteAll)) ||
-          (Flags.WriteIptc && ImageOrThm() && (Changed(T::GpsDate, SourceXmp) || Flags.WriteAll))) {
+      if (XmpTest(TField::GpsAltitude)) Altitude("XMP:GPSAltitude", "XMP:GPSAltitudeRef");
+      if (XmpTest(TField::GpsImageDirection)) Direction("XMP:GPSImgDirection", "XMP:GPSImgDirectionRef");
+      if (XmpTest(TField::GpsSpeed)) Speed("XMP:GPSSpeed", "XMP:GPSSpeedRef");
+      if ((sidecar && (Changed(TField::GpsDate, SourceSidecar) || Flags.WriteAll)) ||
+          (Flags.WriteIptc && ImageOrThm() && (Changed(TField::GpsDate, SourceXmp) || Flags.WriteAll))) {
         if (gpsDate != 0 && HasGpsData) {
-          Add(T::GpsDate, "XMP:GPSDateTime", XmpUtcDate(gpsDate));
+          Add(TField::GpsDate, "XMP:GPSDateTime", XmpUtcDate(gpsDate));
         } else {
-          Delete(T::GpsDate, {"XMP:GPSDateTime"});
+          Delete(TField::GpsDate, {"XMP:GPSDateTime"});
         }
       }
     }
 
     // 6. Text fields
-    TextField(T::IptcByline, "XMP:Creator", "IPTC:By-Line", "EXIF:Artist", "XIE");
-    TextField(T::IptcBylineTitle, "XMP:AuthorsPosition", "IPTC:By-LineTitle", nullptr, "XI");
-    TextField(T::IptcCountryCode, "XMP:CountryCode", "IPTC:Country-PrimaryLocationCode", nullptr, "XI");
-    TextField(T::IptcCountry, "XMP:Country", "IPTC:Country-PrimaryLocationName", nullptr, "XI");
-    TextField(T::IptcState, "XMP:State", "IPTC:Province-State", nullptr, "XI");
-    TextField(T::IptcCity, "XMP:City", "IPTC:City", nullptr, "XI");
-    TextField(T::IptcSublocation, "XMP:Location", "IPTC:Sub-Location", nullptr, "XI");
-    TextField(T::Artist, "XMP:Artist", nullptr, nullptr, "X");
-    TextField(T::IptcCaption, "XMP:Description", "IPTC:Caption-Abstract", "EXIF:ImageDescription", "XEI");
-    TextField(T::IptcSpecialInstructions, "XMP:Instructions", "IPTC:SpecialInstructions", nullptr, "XI");
-    TextField(T::IptcObjectName, "XMP:Title", "IPTC:ObjectName", nullptr, "XI");
-    TextField(T::IptcHeadline, "XMP:Headline", "IPTC:Headline", nullptr, "XI");
-    TextField(T::IptcCredit, "XMP:Credit", "IPTC:Credit", nullptr, "XI");
-    TextField(T::IptcCopyright, "XMP:Rights", "IPTC:CopyrightNotice", "EXIF:Copyright", "XIE");
-    TextField(T::IptcCaptionWriter, "XMP:CaptionWriter", "IPTC:Writer-Editor", nullptr, "XI");
-    TextField(T::IptcSource, "XMP:Source", "IPTC:Source", nullptr, "XI");
-    TextField(T::IptcUrl, "XMP:BaseUrl", "Photoshop:Url", nullptr, "XI");
-    TextField(T::IptcCategory, "XMP:Category", "IPTC:Category", nullptr, "XI");
+    TextField(TField::IptcByline, "XMP:Creator", "IPTC:By-Line", "EXIF:Artist", "XIE");
+    TextField(TField::IptcBylineTitle, "XMP:AuthorsPosition", "IPTC:By-LineTitle", nullptr, "XI");
+    TextField(TField::IptcCountryCode, "XMP:CountryCode", "IPTC:Country-PrimaryLocationCode", nullptr, "XI");
+    TextField(TField::IptcCountry, "XMP:Country", "IPTC:Country-PrimaryLocationName", nullptr, "XI");
+    TextField(TField::IptcState, "XMP:State", "IPTC:Province-State", nullptr, "XI");
+    TextField(TField::IptcCity, "XMP:City", "IPTC:City", nullptr, "XI");
+    TextField(TField::IptcSublocation, "XMP:Location", "IPTC:Sub-Location", nullptr, "XI");
+    TextField(TField::Artist, "XMP:Artist", nullptr, nullptr, "X");
+    TextField(TField::IptcCaption, "XMP:Description", "IPTC:Caption-Abstract", "EXIF:ImageDescription", "XEI");
+    TextField(TField::IptcSpecialInstructions, "XMP:Instructions", "IPTC:SpecialInstructions", nullptr, "XI");
+    TextField(TField::IptcObjectName, "XMP:Title", "IPTC:ObjectName", nullptr, "XI");
+    TextField(TField::IptcHeadline, "XMP:Headline", "IPTC:Headline", nullptr, "XI");
+    TextField(TField::IptcCredit, "XMP:Credit", "IPTC:Credit", nullptr, "XI");
+    TextField(TField::IptcCopyright, "XMP:Rights", "IPTC:CopyrightNotice", "EXIF:Copyright", "XIE");
+    TextField(TField::IptcCaptionWriter, "XMP:CaptionWriter", "IPTC:Writer-Editor", nullptr, "XI");
+    TextField(TField::IptcSource, "XMP:Source", "IPTC:Source", nullptr, "XI");
+    TextField(TField::IptcUrl, "XMP:BaseUrl", "Photoshop:Url", nullptr, "XI");
+    TextField(TField::IptcCategory, "XMP:Category", "IPTC:Category", nullptr, "XI");
 
     // 7. Lists
     const bool iptcListSide = Flags.WriteIptc && ImageOrThm();
     for (const auto &[field, xmpTag, iptcTag] :
-         {std::tuple{T::IptcSuppCategories, "XMP:SupplementalCategories", "IPTC:SupplementalCategories"},
-          std::tuple{T::IptcKeywords, "XMP:Subject", "IPTC:Keywords"}}) {
+         {std::tuple{TField::IptcSuppCategories, "XMP:SupplementalCategories", "IPTC:SupplementalCategories"},
+          std::tuple{TField::IptcKeywords, "XMP:Subject", "IPTC:Keywords"}}) {
       const QString text = Text(field);
       if (Flags.WriteXmp && XmpTest(field) && !KeepsGroup(field, XmpSource, text)) {
         List(field, xmpTag, true, XmpSource, false);
@@ -456,48 +453,49 @@ void Collector::Run() {
     }
 
     // 8. IPTC dates
-    IptcDate(T::IptcCreatedDate, "IPTC:DateCreated", "IPTC:TimeCreated", Record.FCreatedZone);
-    IptcDate(T::IptcReleaseDate, "IPTC:ReleaseDate", "IPTC:ReleaseTime", Record.FReleaseZone);
+    IptcDate(TField::IptcCreatedDate, "IPTC:DateCreated", "IPTC:TimeCreated", Record.FCreatedZone);
+    IptcDate(TField::IptcReleaseDate, "IPTC:ReleaseDate", "IPTC:ReleaseTime", Record.FReleaseZone);
 
     // 9. The remaining fields
-    if (Flags.WriteXmp && XmpTest(T::IptcCreatedDate) &&
-        !(DateUntouched(T::IptcCreatedDate) &&
-          (Number(T::IptcCreatedDate) <= 10 || !IsNullVariant(Record.GetSourceValue(T::IptcCreatedDate, XmpSource))))) {
-      const double created = Number(T::IptcCreatedDate);
+    if (Flags.WriteXmp && XmpTest(TField::IptcCreatedDate) &&
+        !(DateUntouched(TField::IptcCreatedDate) &&
+          (Number(TField::IptcCreatedDate) <= 10 ||
+           !IsNullVariant(Record.GetSourceValue(TField::IptcCreatedDate, XmpSource))))) {
+      const double created = Number(TField::IptcCreatedDate);
       if (created > 10) {
-        Add(T::IptcCreatedDate, "XMP:DateCreated", XmpDate(created, Record.FCreatedZone));
+        Add(TField::IptcCreatedDate, "XMP:DateCreated", XmpDate(created, Record.FCreatedZone));
       } else {
-        Delete(T::IptcCreatedDate, {"XMP:DateCreated"});
+        Delete(TField::IptcCreatedDate, {"XMP:DateCreated"});
       }
     }
-    if (Flags.WriteXmp && XmpTest(T::Rating)) {
-      const auto rating = static_cast<int>(Number(T::Rating));
+    if (Flags.WriteXmp && XmpTest(TField::Rating)) {
+      const auto rating = static_cast<int>(Number(TField::Rating));
       if (rating == 0) {
-        Delete(T::Rating, {"xmp:rating", "xmp:ratingpercent"});
+        Delete(TField::Rating, {"xmp:rating", "xmp:ratingpercent"});
       } else {
-        Add(T::Rating, "xmp:rating", QString::number(rating));
+        Add(TField::Rating, "xmp:rating", QString::number(rating));
         static const char *const kPercent[] = {nullptr, "1", "25", "50", "75", "99"};
-        if (rating >= 1 && rating <= 5) Add(T::Rating, "xmp:ratingpercent", kPercent[rating]);
+        if (rating >= 1 && rating <= 5) Add(TField::Rating, "xmp:ratingpercent", kPercent[rating]);
       }
     }
-    TextField(T::ColorLabel, "XMP:Label", nullptr, nullptr, "X");
-    TextField(T::IptcSoftware, nullptr, "IPTC:OriginatingProgram", nullptr, "I");
-    TextField(T::IptcContactAddress, nullptr, "IPTC:Contact", nullptr, "I");
+    TextField(TField::ColorLabel, "XMP:Label", nullptr, nullptr, "X");
+    TextField(TField::IptcSoftware, nullptr, "IPTC:OriginatingProgram", nullptr, "I");
+    TextField(TField::IptcContactAddress, nullptr, "IPTC:Contact", nullptr, "I");
     if (Flags.WriteXmp) {
-      TextField(T::IptcContactAddress, "XMP:CreatorAddress", nullptr, nullptr, "X");
-      TextField(T::IptcContactPostalCode, "XMP:CreatorPostalCode", nullptr, nullptr, "X");
-      TextField(T::IptcContactCity, "XMP:CreatorCity", nullptr, nullptr, "X");
-      TextField(T::IptcContactRegion, "XMP:CreatorRegion", nullptr, nullptr, "X");
-      TextField(T::IptcContactCountry, "XMP:CreatorCountry", nullptr, nullptr, "X");
-      TextField(T::IptcContactPhone, "XMP:CreatorWorkTelephone", nullptr, nullptr, "X");
-      TextField(T::IptcContactEMail, "XMP:CreatorWorkEmail", nullptr, nullptr, "X");
-      TextField(T::IptcContactUrl, "XMP:CreatorWorkURL", nullptr, nullptr, "X");
+      TextField(TField::IptcContactAddress, "XMP:CreatorAddress", nullptr, nullptr, "X");
+      TextField(TField::IptcContactPostalCode, "XMP:CreatorPostalCode", nullptr, nullptr, "X");
+      TextField(TField::IptcContactCity, "XMP:CreatorCity", nullptr, nullptr, "X");
+      TextField(TField::IptcContactRegion, "XMP:CreatorRegion", nullptr, nullptr, "X");
+      TextField(TField::IptcContactCountry, "XMP:CreatorCountry", nullptr, nullptr, "X");
+      TextField(TField::IptcContactPhone, "XMP:CreatorWorkTelephone", nullptr, nullptr, "X");
+      TextField(TField::IptcContactEMail, "XMP:CreatorWorkEmail", nullptr, nullptr, "X");
+      TextField(TField::IptcContactUrl, "XMP:CreatorWorkURL", nullptr, nullptr, "X");
     }
   }
 
   // 10. Foreign keys
-  if (Flags.OnlyForeignKeys && XmpTest(T::QuorvelForeignKeys)) {
-    List(T::QuorvelForeignKeys, "XMP:ForeignKeys", true, XmpSource, false);
+  if (Flags.OnlyForeignKeys && XmpTest(TField::QuorvelForeignKeys)) {
+    List(TField::QuorvelForeignKeys, "XMP:ForeignKeys", true, XmpSource, false);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "common/files/SafeFileWriter.h"
 #include "common/geometry/RectTools.h"
 #include "imagedata/formats/CompanionFiles.h"
+#include "imagedata/reader/LibRawImage.h"
 #include "imagedata/record/ImageData.h"
 
 #include <QBuffer>
@@ -21,11 +22,6 @@ namespace quorvel {
 
 namespace {
 
-struct MemImageDeleter {
-  void operator()(libraw_processed_image_t *image) const { LibRaw::dcraw_clear_mem(image); }
-};
-using MemImage = std::unique_ptr<libraw_processed_image_t, MemImageDeleter>;
-
 QImage FromMemImage(const libraw_processed_image_t *image) {
   if (image == nullptr) return {};
   if (image->type == LIBRAW_IMAGE_JPEG) return QImage::fromData(image->data, static_cast<int>(image->data_size), "JPEG");
@@ -40,13 +36,13 @@ QImage LoadRawPicture(const QString &fileName) {
   if (raw->open_file(QFile::encodeName(fileName).constData()) != LIBRAW_SUCCESS) return {};
   int error = 0;
   if (raw->unpack_thumb() == LIBRAW_SUCCESS) {
-    MemImage thumb(raw->dcraw_make_mem_thumb(&error));
+    TLibRawImage thumb(raw->dcraw_make_mem_thumb(&error));
     QImage picture = FromMemImage(thumb.get());
     if (!picture.isNull()) return picture;
   }
   raw->imgdata.params.half_size = 1;
   if (raw->unpack() != LIBRAW_SUCCESS || raw->dcraw_process() != LIBRAW_SUCCESS) return {};
-  MemImage image(raw->dcraw_make_mem_image(&error));
+  TLibRawImage image(raw->dcraw_make_mem_image(&error));
   return FromMemImage(image.get());
 }
 

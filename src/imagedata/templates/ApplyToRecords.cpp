@@ -9,8 +9,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 // Lines of b that a lacks, ignoring case.
 QStringList LinesMissingFrom(const QStringList &a, const QStringList &b) {
   QStringList missing;
@@ -27,7 +25,7 @@ bool HasGeoTagLines(const QStringList &lines) {
 }
 
 // Applies the lines the source added to and removed from its list since it was read.
-void ApplyListChanges(TImageData &source, TImageData &target, T type) {
+void ApplyListChanges(TImageData &source, TImageData &target, TField type) {
   const QStringList original = SplitLines(VariantText(source.GetOriginalValue(type)));
   const QStringList current = SplitLines(VariantText(source.GetValue(type)));
   for (const QString &line : LinesMissingFrom(current, original)) target.RemoveValue(type, Variant(line));
@@ -35,7 +33,7 @@ void ApplyListChanges(TImageData &source, TImageData &target, T type) {
   if (HasGeoTagLines(current)) target.UpdateGeoTags();
 }
 
-double Number(const Variant &value, double fallback) {
+double NumberOr(const Variant &value, double fallback) {
   double number = fallback;
   return VariantToDouble(value, number) ? number : fallback;
 }
@@ -60,57 +58,57 @@ void TImageData::ApplyToRecord(TImageData &target, const TImageDataItemTypeDynAr
   if (&target == this) return;
   EnsureLoaded();
   target.EnsureLoaded();
-  for (T type : fields) {
+  for (TField type : fields) {
     switch (type) {
-      case T::GpsCoordinates:
+      case TField::GpsCoordinates:
         target.SetPosition(true, target.FDirectionRef, GetLatitude(0), GetLongitude(0), target.GetImageDirection(),
                            target.GetLatitude(1), target.GetLongitude(1), true);
         if (addGeoTags) target.UpdateGeoTags();
         break;
-      case T::GpsImageDirection:
+      case TField::GpsImageDirection:
         target.SetPosition(true, FDirectionRef, target.GetLatitude(0), target.GetLongitude(0), GetImageDirection(),
                            target.GetLatitude(1), target.GetLongitude(1), true);
         break;
-      case T::GpsDestCoordinates:
+      case TField::GpsDestCoordinates:
         target.SetPosition(true, target.FDirectionRef, target.GetLatitude(0), target.GetLongitude(0),
                            target.GetImageDirection(), GetLatitude(1), GetLongitude(1), true);
         break;
-      case T::IptcCountry:
-        target.SetValue(T::IptcCountry, GetValue(T::IptcCountry));
-        target.SetValue(T::IptcCountryCode, GetValue(T::IptcCountryCode));
+      case TField::IptcCountry:
+        target.SetValue(TField::IptcCountry, GetValue(TField::IptcCountry));
+        target.SetValue(TField::IptcCountryCode, GetValue(TField::IptcCountryCode));
         break;
-      case T::IptcKeywords:
-      case T::IptcSuppCategories:
-        if (type == T::IptcKeywords ? keywordChangesOnly : suppCategoryChangesOnly)
+      case TField::IptcKeywords:
+      case TField::IptcSuppCategories:
+        if (type == TField::IptcKeywords ? keywordChangesOnly : suppCategoryChangesOnly)
           ApplyListChanges(*this, target, type);
         else if (replaceLists)
           target.SetValue(type, GetValue(type));
         else
           target.MergeListValue(type, VariantText(GetValue(type)));
         break;
-      case T::ExifTakenDate:
+      case TField::ExifTakenDate:
         if (std::fabs(FTakenDateShift) > 1e-7) {
           target.SetTakenDateShift(FTakenDateShift);
         } else if (!takenZoneOnly) {
-          target.SetValue(T::ExifTakenDate, GetValue(T::ExifTakenDate));
+          target.SetValue(TField::ExifTakenDate, GetValue(TField::ExifTakenDate));
           target.SetTimeZone(FTakenZone);
-        } else if (Number(target.GetValue(T::ExifTakenDate), 0) != 0) {
+        } else if (NumberOr(target.GetValue(TField::ExifTakenDate), 0) != 0) {
           target.SetTimeZone(FTakenZone);
         }
         break;
-      case T::IptcCreatedDate:
+      case TField::IptcCreatedDate:
         if (createdZoneOnly) {
           target.SetCreatedDateTimeZone(FCreatedZone);
         } else if (FCreatedDateSync) {
           target.SetSyncCreatedDate(true);
         } else {
-          target.SetValue(T::IptcCreatedDate, GetValue(T::IptcCreatedDate));
+          target.SetValue(TField::IptcCreatedDate, GetValue(TField::IptcCreatedDate));
           target.SetCreatedDateTimeZone(FCreatedZone);
           target.SetSyncCreatedDate(false);
         }
         break;
-      case T::IptcReleaseDate:
-        if (!releaseZoneOnly) target.SetValue(T::IptcReleaseDate, GetValue(T::IptcReleaseDate));
+      case TField::IptcReleaseDate:
+        if (!releaseZoneOnly) target.SetValue(TField::IptcReleaseDate, GetValue(TField::IptcReleaseDate));
         target.SetReleaseDateTimeZone(FReleaseZone);
         break;
       default:

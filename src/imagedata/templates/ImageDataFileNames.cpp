@@ -2,6 +2,7 @@
 
 #include "common/files/FileSearch.h"
 #include "common/files/Files.h"
+#include "common/files/Paths.h"
 #include "common/values/IntArray.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/templates/TextTemplate.h"
@@ -13,8 +14,6 @@
 namespace quorvel {
 
 namespace {
-
-QString WithSlash(const QString &folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
 
 // Folder (with "/"), base name and extension (with its dot, empty when the name has none) of a path.
 struct TNameParts {
@@ -45,8 +44,8 @@ bool IsTemplateEqual(const QString &a, const QString &b) {
 }  // namespace
 
 void CopyXmpFiles(const QString &sourceFolder, const QString &targetFolder) {
-  const QString source = WithSlash(sourceFolder);
-  const QString target = WithSlash(targetFolder);
+  const QString source = SlashTerminated(sourceFolder);
+  const QString target = SlashTerminated(targetFolder);
   if (source == target) return;
   QStringList files;
   FindFiles(files, source, QStringLiteral("*.xmp"), false);

@@ -10,8 +10,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 constexpr uint8_t kNoFieldNumber = 255;
 
 }  // namespace
@@ -37,10 +35,12 @@ void TImageInfoFields::SetDefaults() {
   std::stable_sort(FFields.begin(), FFields.end(),
                    [](const auto &a, const auto &b) { return Ord(a->FieldType) < Ord(b->FieldType); });
   for (auto &field : FFields) field->Visible = false;
-  const T defaults[] = {T::ExifTakenDate, T::GpsCoordinates,   T::IptcCity,        T::IptcSublocation, T::ExifModel,
-                        T::ExifExposureTime, T::ExifFocalLength, T::ExifAperture, T::ExifISO,         T::Rating};
+  const TField defaults[] = {TField::ExifTakenDate,    TField::GpsCoordinates,  TField::IptcCity,
+                             TField::IptcSublocation,  TField::ExifModel,       TField::ExifExposureTime,
+                             TField::ExifFocalLength,  TField::ExifAperture,    TField::ExifISO,
+                             TField::Rating};
   int position = 0;
-  for (T type : defaults) MoveField(type, position++);
+  for (TField type : defaults) MoveField(type, position++);
 }
 
 void TImageInfoFields::Assign(const TImageInfoFields &other) {
@@ -109,7 +109,7 @@ void TImageInfoFields::SetGroupStart(TImageDataItemType type, bool groupStart) {
 }
 
 void TImageInfoFields::SetWidth(TImageDataItemType type, int32_t width) {
-  if (type == T::Dummy) {
+  if (type == TField::Dummy) {
     FileNameWidth = width;
   } else if (TImageInfoField *field = FieldByType(type)) {
     field->Width = width;
@@ -174,8 +174,8 @@ void TImageInfoFields::LoadFromStream(QIODevice &stream, bool defaultShowThumbna
     const quint8 count = StreamReadByte(stream);
     for (int k = 0; k < count; ++k) {
       const quint8 number = StreamReadByte(stream);
-      const T type = number == kNoFieldNumber ? T::Dummy : FindImageDataItemTypeByFieldNumber(number);
-      if (type == T::Dummy) {
+      const TField type = number == kNoFieldNumber ? TField::Dummy : FindImageDataItemTypeByFieldNumber(number);
+      if (type == TField::Dummy) {
         StreamReadBytes(stream, 6);
         continue;
       }

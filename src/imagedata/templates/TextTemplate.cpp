@@ -15,8 +15,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 constexpr int kMaxSpan = 99;
 
 QStringList OptionParts(const QString &options) { return options.split(u':', Qt::SkipEmptyParts); }
@@ -59,7 +57,7 @@ QString ApplySpan(const QString &text, const QString &options) {
 }
 
 // The state of one evaluation that outlives a placeholder: the random counter drawn first.
-struct RunState {
+struct TemplateRunState {
   IntArray &pool;
   int index;
   int count;
@@ -67,7 +65,7 @@ struct RunState {
   qint32 randomNumber = 0;
 };
 
-QString CounterText(const QString &options, RunState &run) {
+QString CounterText(const QString &options, TemplateRunState &run) {
   bool random = false;
   int start = 0;
   int digits = 0;
@@ -102,7 +100,7 @@ QString CounterText(const QString &options, RunState &run) {
   return QStringLiteral("%1").arg(value, digits, 10, QLatin1Char('0'));
 }
 
-QString CoordinateText(TImageData &record, int slot, const QString &options) {
+QString CoordinatePlaceholderText(TImageData &record, int slot, const QString &options) {
   if (!record.HasPosition(slot)) return QStringLiteral("-");
   bool latitude = true;
   bool longitude = true;
@@ -134,20 +132,20 @@ QString CoordinateText(TImageData &record, int slot, const QString &options) {
   return parts.join(QStringLiteral("; "));
 }
 
-quint8 UnitOption(T type, const QString &options, quint8 unit) {
+quint8 UnitOption(TField type, const QString &options, quint8 unit) {
   const QString upper = options.toUpper();
-  if (type == T::GpsSpeed) {
+  if (type == TField::GpsSpeed) {
     if (upper == u"M") return 1;
     if (upper == u"K") return 0;
-  } else if (type == T::GpsAltitude) {
+  } else if (type == TField::GpsAltitude) {
     if (upper == u"M") return 0;
     if (upper == u"FT") return 1;
   }
   return unit;
 }
 
-QString FieldText(TImageData &record, qint32 key, const QString &options, quint8 unit, RunState &run) {
-  if (key == kTemplateKeyUnknown || key < Ord(T::Filename) || (key >= kImageDataItemTypeCount && key < 500) ||
+QString FieldPlaceholderText(TImageData &record, qint32 key, const QString &options, quint8 unit, TemplateRunState &run) {
+  if (key == kTemplateKeyUnknown || key < Ord(TField::Filename) || (key >= kImageDataItemTypeCount && key < 500) ||
       key > kTemplateKeyFolder)
     return QStringLiteral("???");
   const QString fileName = record.GetFileName();
@@ -164,16 +162,16 @@ QString FieldText(TImageData &record, qint32 key, const QString &options, quint8
   }
   if (key == kTemplateKeyCounter) return CounterText(options, run);
 
-  const T type = ItemTypeFromOrd(key);
-  if (type == T::GpsCoordinates) return CoordinateText(record, 0, options);
-  if (type == T::GpsDestCoordinates) return CoordinateText(record, 1, options);
+  const TField type = ItemTypeFromOrd(key);
+  if (type == TField::GpsCoordinates) return CoordinatePlaceholderText(record, 0, options);
+  if (type == TField::GpsDestCoordinates) return CoordinatePlaceholderText(record, 1, options);
 
   const Variant value = record.GetValue(type);
   if (IsNullVariant(record.GetItem(type).Current)) return QString();
   if (GetImageDataItemValueKind(type) == TImageDataValueKind::Date) {
     double date = 0;
     if (!VariantToDouble(value, date) || date <= 0) return QString();
-    if (type == T::ExifTakenDate) date += record.FTakenDateShift + record.FMilliseconds / 86400000.0;
+    if (type == TField::ExifTakenDate) date += record.FTakenDateShift + record.FMilliseconds / 86400000.0;
     return FormatDateTimePattern(options.isEmpty() ? QStringLiteral("yyyy-mm-dd-hhnnss") : options, date);
   }
   const bool imperial = UnitOption(type, options, unit) == 1;
@@ -182,12 +180,12 @@ QString FieldText(TImageData &record, qint32 key, const QString &options, quint8
   return ApplySpan(text, options);
 }
 
-qint32 KeyOf(const QByteArray &token) {
+qint32 TemplateKeyOf(const QByteArray &token) {
   if (token.compare("filename", Qt::CaseInsensitive) == 0) return kTemplateKeyFileName;
   if (token.compare("folder", Qt::CaseInsensitive) == 0) return kTemplateKeyFolder;
   if (token.compare("counter", Qt::CaseInsensitive) == 0) return kTemplateKeyCounter;
-  const T type = FindImageDataItemType(token);
-  return type == T::Dummy ? kTemplateKeyUnknown : Ord(type);
+  const TField type = FindImageDataItemType(token);
+  return type == TField::Dummy ? kTemplateKeyUnknown : Ord(type);
 }
 
 }  // namespace
@@ -196,7 +194,7 @@ void EvaluateTextTemplate(TImageData *record, const QString &templ, int index, i
                           QString &result, quint8 lengthUnit, IntArray &fields) {
   result.clear();
   fields.clear();
-  RunState run{pool, index, count};
+  TemplateRunState run{pool, index, count};
   bool inside = false;
   bool colonSeen = false;
   qint32 key = kTemplateKeyUnknown;
@@ -219,12 +217,12 @@ void EvaluateTextTemplate(TImageData *record, const QString &templ, int index, i
       unit = lengthUnit;
       inside = true;
     } else if (token == "}") {
-      if (record != nullptr) result += FieldText(*record, key, options, unit, run);
+      if (record != nullptr) result += FieldPlaceholderText(*record, key, options, unit, run);
       fields.append(key);
       inside = false;
     } else if (inside) {
       if (key == kTemplateKeyUnknown) {
-        key = KeyOf(token);
+        key = TemplateKeyOf(token);
       } else if (colonSeen) {
         options += QString::fromUtf8(token);
       } else if (token == ":") {

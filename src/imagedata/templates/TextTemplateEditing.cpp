@@ -9,8 +9,6 @@
 
 namespace quorvel {
 
-using T = TImageDataItemType;
-
 namespace {
 
 bool ReadInt(const QString &text, qint64 &value) {
@@ -67,19 +65,19 @@ int PlaceholderIdentifier(const QString &name) {
   if (lower == QLatin1String("counter")) return kTemplateKeyCounter;
   if (lower == QLatin1String("folder")) return kTemplateKeyFolder;
   if (lower.isEmpty()) return 0;
-  const T type = FindImageDataItemType(name.trimmed().toLatin1());
-  return type == T::Dummy ? 0 : Ord(type);
+  const TField type = FindImageDataItemType(name.trimmed().toLatin1());
+  return type == TField::Dummy ? 0 : Ord(type);
 }
 
 TPlaceholderPanel PlaceholderPanelOf(int identifier) {
   if (identifier == kTemplateKeyCounter) return TPlaceholderPanel::Counter;
   if (identifier == kTemplateKeyFileName || identifier == kTemplateKeyFolder) return TPlaceholderPanel::Text;
   if (identifier <= 0 || identifier >= kImageDataItemTypeCount) return TPlaceholderPanel::None;
-  const T type = static_cast<T>(identifier);
+  const TField type = static_cast<TField>(identifier);
   // The destination is formatted as a coordinate, so it gets the coordinate options.
-  if (type == T::GpsCoordinates || type == T::GpsDestCoordinates) return TPlaceholderPanel::Coordinates;
-  if (type == T::GpsSpeed) return TPlaceholderPanel::Speed;
-  if (type == T::GpsAltitude) return TPlaceholderPanel::Altitude;
+  if (type == TField::GpsCoordinates || type == TField::GpsDestCoordinates) return TPlaceholderPanel::Coordinates;
+  if (type == TField::GpsSpeed) return TPlaceholderPanel::Speed;
+  if (type == TField::GpsAltitude) return TPlaceholderPanel::Altitude;
   switch (GetImageDataItemValueKind(type)) {
     case TImageDataValueKind::Line:
     case TImageDataValueKind::Text:
@@ -226,7 +224,7 @@ QString PlaceholderFor(int identifier) {
     default: break;
   }
   if (identifier <= 0 || identifier >= kImageDataItemTypeCount) return {};
-  return u'{' + QString::fromLatin1(GetImageDataItemKey(static_cast<T>(identifier))) + u'}';
+  return u'{' + QString::fromLatin1(GetImageDataItemKey(static_cast<TField>(identifier))) + u'}';
 }
 
 QString TogglePlaceholder(const QString &text, int caret, int identifier, int &newCaret) {

@@ -43,7 +43,7 @@ namespace quorvel {
 
 namespace {
 
-const QString kSection = QStringLiteral("Favorites");
+const QString kFavoritesSection = QStringLiteral("Favorites");
 constexpr int kIdRole = Qt::UserRole;
 
 // The settings keys of the tree's group levels, with their defaults.
@@ -56,9 +56,6 @@ const struct {
                   {"GroupByState", fgState, false},
                   {"GroupByCity", fgCity, true},
                   {"GroupByCoordinate", fgCoordinate, false}};
-
-QString Tr(const char *english) { return TranslateText(QString::fromUtf8(english)); }
-QString Colon(const char *english) { return Tr(english) + GetCatalogText(916); }
 
 QComboBox *EditableBox(QWidget *parent, const char *name) {
   auto *box = new QComboBox(parent);
@@ -106,7 +103,7 @@ TfrmLocationFavorites::TfrmLocationFavorites(QWidget *owner, TLocationFavorites 
   const TIniFile ini(settings.SettingsFile());
   FGroupOptions = 0;
   for (const auto &group : kGroupKeys)
-    if (ini.ReadBool(kSection, QString::fromLatin1(group.key), group.def)) FGroupOptions |= group.option;
+    if (ini.ReadBool(kFavoritesSection, QString::fromLatin1(group.key), group.def)) FGroupOptions |= group.option;
 
   auto *columns = new QHBoxLayout;
   ContentLayout->addLayout(columns, 1);
@@ -119,7 +116,7 @@ TfrmLocationFavorites::TfrmLocationFavorites(QWidget *owner, TLocationFavorites 
   grpItems->setObjectName(QStringLiteral("grpItems"));
   columns->addWidget(grpItems, 1);
   CreateList(grpItems);
-  acListItemShowInMap->setChecked(ini.ReadBool(kSection, QStringLiteral("ShowInMapWhileEdit"), false));
+  acListItemShowInMap->setChecked(ini.ReadBool(kFavoritesSection, QStringLiteral("ShowInMapWhileEdit"), false));
 
   btnToggleEditMode = new QPushButton(Tr("Edit All"), pnlBack);
   btnToggleEditMode->setObjectName(QStringLiteral("btnToggleEditMode"));
@@ -157,8 +154,8 @@ TfrmLocationFavorites::TfrmLocationFavorites(QWidget *owner, TLocationFavorites 
 TfrmLocationFavorites::~TfrmLocationFavorites() {
   TIniFile ini(FSettings.SettingsFile());
   for (const auto &group : kGroupKeys)
-    ini.WriteBool(kSection, QString::fromLatin1(group.key), FGroupOptions & group.option);
-  ini.WriteBool(kSection, QStringLiteral("ShowInMapWhileEdit"), acListItemShowInMap->isChecked());
+    ini.WriteBool(kFavoritesSection, QString::fromLatin1(group.key), FGroupOptions & group.option);
+  ini.WriteBool(kFavoritesSection, QStringLiteral("ShowInMapWhileEdit"), acListItemShowInMap->isChecked());
   try {
     ini.UpdateFile();
   } catch (const std::exception &) {
@@ -177,9 +174,9 @@ void TfrmLocationFavorites::CreateDetails(QWidget *parent) {
   edCoordinate = new QLineEdit(parent);
   edCoordinate->setObjectName(QStringLiteral("edCoordinate"));
   edCoordinate->setReadOnly(true);
-  top->addWidget(new QLabel(Colon("Name"), parent), 0, 0);
+  top->addWidget(new QLabel(TrWithCatalogColon("Name"), parent), 0, 0);
   top->addWidget(edName, 0, 1);
-  top->addWidget(new QLabel(Colon("Coordinates"), parent), 1, 0);
+  top->addWidget(new QLabel(TrWithCatalogColon("Coordinates"), parent), 1, 0);
   top->addWidget(edCoordinate, 1, 1);
 
   auto *info = new QGroupBox(Tr("Additional Info"), parent);
@@ -223,7 +220,7 @@ void TfrmLocationFavorites::CreateDetails(QWidget *parent) {
   coTakenDateTimeZone->addItem(QString(), QString());
   for (const TTimeZoneListEntry &entry : FillTimeZoneList(GetLocationCache().TZData, false, LocalNow()))
     coTakenDateTimeZone->addItem(entry.Text, entry.Zone);
-  bind(ffTimeZone, Colon("Time Zone"), coTakenDateTimeZone);
+  bind(ffTimeZone, TrWithCatalogColon("Time Zone"), coTakenDateTimeZone);
   coCountryCode = new QComboBox(info);
   coCountryCode->setObjectName(QStringLiteral("coCountryCode"));
   edCountry = EditableBox(info, "edCountry");
@@ -239,17 +236,17 @@ void TfrmLocationFavorites::CreateDetails(QWidget *parent) {
   coCountryCode->addItem(QString());
   coCountryCode->addItems(codes);
   edCountry->addItems(names);
-  bind(ffCountryCode, Colon("Country Code"), coCountryCode);
-  bind(ffCountry, Colon("Country"), edCountry, HistoryButton(info, edCountry));
+  bind(ffCountryCode, TrWithCatalogColon("Country Code"), coCountryCode);
+  bind(ffCountry, TrWithCatalogColon("Country"), edCountry, HistoryButton(info, edCountry));
   edState = EditableBox(info, "edState");
   edCity = EditableBox(info, "edCity");
   edSublocation = EditableBox(info, "edSublocation");
   SetEditFieldTag(edState, TImageDataItemType::IptcState);
   SetEditFieldTag(edCity, TImageDataItemType::IptcCity);
   SetEditFieldTag(edSublocation, TImageDataItemType::IptcSublocation);
-  bind(ffState, Colon("State/Province"), edState, HistoryButton(info, edState));
-  bind(ffCity, Colon("City"), edCity, HistoryButton(info, edCity));
-  bind(ffSublocation, Colon("Sublocation"), edSublocation, HistoryButton(info, edSublocation));
+  bind(ffState, TrWithCatalogColon("State/Province"), edState, HistoryButton(info, edState));
+  bind(ffCity, TrWithCatalogColon("City"), edCity, HistoryButton(info, edCity));
+  bind(ffSublocation, TrWithCatalogColon("Sublocation"), edSublocation, HistoryButton(info, edSublocation));
   btnGetLocationInfo = new QPushButton(Tr("Get from Web"), info);
   btnGetLocationInfo->setObjectName(QStringLiteral("btnGetLocationInfo"));
   grid->addWidget(btnGetLocationInfo, row++, 1, Qt::AlignRight);
@@ -269,7 +266,7 @@ void TfrmLocationFavorites::CreateDetails(QWidget *parent) {
   keywordRow->addWidget(HistoryButton(keywords, edKeywords));
   keywordsLayout->addLayout(keywordRow);
   keywordsLayout->addWidget(lbKeywords);
-  bind(ffKeywords, Colon("Keywords"), keywords);
+  bind(ffKeywords, TrWithCatalogColon("Keywords"), keywords);
   btnAdittionalInfoClearAll = new QPushButton(Tr("Clear All Values"), info);
   btnAdittionalInfoClearAll->setObjectName(QStringLiteral("btnAdittionalInfoClearAll"));
   grid->addWidget(btnAdittionalInfoClearAll, row++, 1, Qt::AlignRight);

@@ -14,13 +14,6 @@
 
 namespace quorvel {
 
-namespace {
-
-QString Tr(const char *english) { return TranslateText(QString::fromUtf8(english)); }
-QString Colon(const char *english) { return Tr(english) + QLatin1Char(':'); }
-
-}  // namespace
-
 TfrmOverwriteIPTCLocationInfo::TfrmOverwriteIPTCLocationInfo(QWidget *owner, const QStringList &oldValues,
                                                              const QStringList &newValues)
     : QDialog(owner) {
@@ -33,10 +26,10 @@ TfrmOverwriteIPTCLocationInfo::TfrmOverwriteIPTCLocationInfo(QWidget *owner, con
   layout->addLayout(right);
   const char *labels[4] = {"Country", "State/Province", "City", "Sublocation"};
   const auto group = [&](const char *caption, QLineEdit **edits, const QStringList &values, const QStringList *compare) {
-    right->addWidget(new QLabel(Colon(caption), this));
+    right->addWidget(new QLabel(TrColon(caption), this));
     auto *grid = new QGridLayout;
     for (int i = 0; i < 4; ++i) {
-      grid->addWidget(new QLabel(Colon(labels[i]), this), i, 0);
+      grid->addWidget(new QLabel(TrColon(labels[i]), this), i, 0);
       edits[i] = new QLineEdit(values.value(i), this);
       edits[i]->setReadOnly(true);
       edits[i]->setFocusPolicy(Qt::NoFocus);

@@ -25,8 +25,6 @@ constexpr TImageSearchReference kReferences[] = {TImageSearchReference::CurrentI
 constexpr TImageSearchDistanceUnit kUnits[] = {TImageSearchDistanceUnit::Meters, TImageSearchDistanceUnit::Kilometers,
                                                TImageSearchDistanceUnit::Miles, TImageSearchDistanceUnit::Feet};
 
-QString Colon(const char *text) { return TranslateText(QString::fromLatin1(text)) + GetCatalogText(916); }
-
 }  // namespace
 
 TfrmSearchNearby::TfrmSearchNearby(QWidget *owner, const QByteArray &conditionText, TImageData *image,
@@ -65,7 +63,7 @@ TfrmSearchNearby::TfrmSearchNearby(QWidget *owner, const QByteArray &conditionTe
     for (int i = 0; i < actions.size(); ++i) actions[i]->setChecked(kReferences[i] == FCondition->Reference);
   });
 
-  lblFavorites = new QLabel(Colon("Favorite"), pnlBack);
+  lblFavorites = new QLabel(TrWithCatalogColon("Favorite"), pnlBack);
   coFavorites = new QComboBox(pnlBack);
   for (int i = 0; i < favorites.GetCount(); ++i) coFavorites->addItem(favorites.GetItem(i)->Name);
   int selected = coFavorites->findText(FCondition->FavoriteName, Qt::MatchFixedString);
@@ -102,10 +100,10 @@ TfrmSearchNearby::TfrmSearchNearby(QWidget *owner, const QByteArray &conditionTe
   connect(btnOk, &QPushButton::clicked, this, [this] { FCondition->Distance = edRadius->value(); });
 
   auto *form = new QFormLayout;
-  form->addRow(Colon("Compare to"), btnCompareTo);
+  form->addRow(TrWithCatalogColon("Compare to"), btnCompareTo);
   form->addRow(lblFavorites, coFavorites);
-  form->addRow(Colon("Max. Distance"), edRadius);
-  form->addRow(Colon("Unit"), btnUnit);
+  form->addRow(TrWithCatalogColon("Max. Distance"), edRadius);
+  form->addRow(TrWithCatalogColon("Unit"), btnUnit);
   ContentLayout->addLayout(form);
   ContentLayout->addWidget(cbtnApplyToSubfolders);
   ButtonLayout->insertWidget(0, btnAdvanced);

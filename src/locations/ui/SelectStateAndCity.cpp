@@ -20,13 +20,10 @@ namespace quorvel {
 
 namespace {
 
-QString Tr(const char *english) { return TranslateText(QString::fromUtf8(english)); }
-QString Colon(const char *english) { return Tr(english) + QLatin1Char(':'); }
-
 constexpr TImageDataItemType kHistoryFields[3] = {TImageDataItemType::IptcState, TImageDataItemType::IptcCity,
                                                   TImageDataItemType::IptcSublocation};
 
-QComboBox *EditableBox(QWidget *parent, const QStringList &items) {
+QComboBox *EditableListBox(QWidget *parent, const QStringList &items) {
   auto *box = new QComboBox(parent);
   box->setEditable(true);
   box->setInsertPolicy(QComboBox::NoInsert);
@@ -64,19 +61,19 @@ TfrmSelectStateAndCity::TfrmSelectStateAndCity(QWidget *owner, std::vector<std::
     coCountryCode->addItem(FCountries.GetItem(i)->Alpha3);
     names.append(FCountries.GetItem(i)->Name);
   }
-  coCountry = EditableBox(this, names);
-  form->addRow(Colon("Country Code"), coCountryCode);
-  form->addRow(Colon("Country"), coCountry);
+  coCountry = EditableListBox(this, names);
+  form->addRow(TrColon("Country Code"), coCountryCode);
+  form->addRow(TrColon("Country"), coCountry);
   lbStatesAndCities = new QListWidget(this);
   for (const auto &candidate : FCandidates) lbStatesAndCities->addItem(LocationCandidateLine(*candidate, miles));
   lbStatesAndCities->setMinimumHeight(120);
-  form->addRow(Colon("Select State/Province and City"), lbStatesAndCities);
-  coState = EditableBox(this, histories[0]);
-  coCity = EditableBox(this, histories[1]);
-  coSublocation = EditableBox(this, histories[2]);
-  form->addRow(Colon("State/Province"), coState);
-  form->addRow(Colon("City"), coCity);
-  form->addRow(Colon("Sublocation"), coSublocation);
+  form->addRow(TrColon("Select State/Province and City"), lbStatesAndCities);
+  coState = EditableListBox(this, histories[0]);
+  coCity = EditableListBox(this, histories[1]);
+  coSublocation = EditableListBox(this, histories[2]);
+  form->addRow(TrColon("State/Province"), coState);
+  form->addRow(TrColon("City"), coCity);
+  form->addRow(TrColon("Sublocation"), coSublocation);
 
   auto *buttons = new QHBoxLayout;
   right->addLayout(buttons);

@@ -36,7 +36,9 @@ TfrmTimeZoneSelection::TfrmTimeZoneSelection(QWidget *owner, std::unique_ptr<TTi
     : QDialog(owner), FSelection(std::move(selection)) {
   setWindowTitle(TranslateText(QStringLiteral("Select Missing Time Zone")));
   auto *layout = new QVBoxLayout(this);
-  lblInfo = new QLabel(FSelection->InfoText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), this);
+  lblInfo = new QLabel(this);
+  lblInfo->setTextFormat(Qt::PlainText);  // names the image
+  lblInfo->setText(FSelection->InfoText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   lblInfo->setWordWrap(true);
   lblInfo->setVisible(FSelection->ForImages());
   layout->addWidget(lblInfo);

@@ -1,5 +1,6 @@
 #include "locations/ui/XmlParseError.h"
 
+#include "common/text/TextTools.h"
 #include "common/text/Translation.h"
 
 #include <QClipboard>
@@ -18,13 +19,16 @@ TfrmXmlParseError::TfrmXmlParseError(QWidget *owner, const QByteArray &xml, cons
   setWindowTitle(TranslateText(QStringLiteral("XML Parse Error")));
   btnHelp->hide();
   btnCancel->hide();
-  lblErrorText = new QLabel(problem.Reason, pnlBack);
+  // The reason phrase comes from the server: shown as written, never as markup.
+  lblErrorText = new QLabel(pnlBack);
+  lblErrorText->setTextFormat(Qt::PlainText);
+  lblErrorText->setText(problem.Reason);
   lblErrorText->setWordWrap(true);
   lblSrcUrl = new QLabel(pnlBack);
   // Shown as a link, never followed by the label itself: the address came from outside.
   lblSrcUrl->setText(QStringLiteral("<a href=\"%1\" style=\"color:#3e9bd5\">%2</a>")
                          .arg(url.toHtmlEscaped(), TranslateText(QStringLiteral("XML source URL")).toHtmlEscaped()));
-  lblSrcUrl->setToolTip(url);
+  lblSrcUrl->setToolTip(PlainToolTip(url));
   lblSrcUrl->setOpenExternalLinks(true);
   lblErrorLineAndPos = new QLabel(QStringLiteral("%1%2 %3, %4%5 %6")
                                       .arg(TranslateText(QStringLiteral("Line")), QStringLiteral(":"))

@@ -1,9 +1,7 @@
 #include "mainwindow/commands/DockingLayouts.h"
 
 #include "common/base/Errors.h"
-#include "common/files/SafeFileWriter.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -142,10 +140,11 @@ QString TDockingLayouts::UniqueName(const QString &name) const {
 }
 
 void TDockingLayouts::LoadLayouts(const QString &fileName, bool merge) {
-  QFile file(fileName);
+  // A merged file is not the store's own: how reading it went decides nothing about the next save.
+  TStoredFile merged;
+  const QByteArray bytes = (merge ? merged : FStored).Read(fileName);
   if (!merge) FLayouts.clear();
-  if (!file.open(QIODevice::ReadOnly)) return;
-  LoadFromBytes(file.readAll(), merge);
+  if (!bytes.isEmpty()) LoadFromBytes(bytes, merge);
 }
 
 void TDockingLayouts::LoadFromBytes(const QByteArray &bytes, bool merge) {
@@ -190,7 +189,7 @@ QByteArray TDockingLayouts::SaveToBytes() const {
 }
 
 void TDockingLayouts::SaveLayouts(const QString &fileName) const {
-  WriteFileSafely(fileName, SaveToBytes());
+  FStored.Write(fileName, SaveToBytes());
 }
 
 }  // namespace quorvel

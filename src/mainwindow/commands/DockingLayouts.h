@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "common/storage/StoredFile.h"
+
 #include <optional>
 #include <vector>
 
@@ -51,12 +53,13 @@ class TDockingLayouts {
   void ApplyEdits(const std::vector<TEditItem> &items);
 
   // Reads "layouts.dat"; a damaged or short file keeps what was read up to the fault. Without merge
-  // the named layouts are replaced; with merge an incoming layout is dropped when one with its name
-  // and its arrangement exists, and one whose name is taken gets " (2)", " (3)", ....
+  // the named layouts are replaced, and a file that could not be read is never saved over; with merge
+  // an incoming layout is dropped when one with its name and its arrangement exists, and one whose name
+  // is taken gets " (2)", " (3)", ....
   void LoadLayouts(const QString &fileName, bool merge = false);
   void MergeLayouts(const QString &fileName) { LoadLayouts(fileName, true); }
   void LoadFromBytes(const QByteArray &bytes, bool merge);
-  // Throws Error when the file cannot be written.
+  // Throws Error when the file cannot be written or could not be read.
   void SaveLayouts(const QString &fileName) const;
   QByteArray SaveToBytes() const;
 
@@ -67,6 +70,7 @@ class TDockingLayouts {
   QByteArray FDefault;
   QByteArray FLast;
   bool FLastMapEditPanelVisible = true;
+  TStoredFile FStored;
 };
 
 }  // namespace quorvel

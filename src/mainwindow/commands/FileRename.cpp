@@ -29,7 +29,7 @@ bool SameInode(const QByteArray &a, const QByteArray &b) {
          sa.st_ino == sb.st_ino;
 }
 
-bool Exists(const QByteArray &path) {
+bool NativePathExists(const QByteArray &path) {
   struct stat st {};
   return ::lstat(path.constData(), &st) == 0;
 }
@@ -63,8 +63,8 @@ std::vector<TMove> MovesOf(const QString &from, const QString &to) {
 bool MoveFileNoReplace(const QString &from, const QString &to) {
   const QByteArray a = QFile::encodeName(from);
   const QByteArray b = QFile::encodeName(to);
-  if (from == to) return Exists(a);
-  if (Exists(b) && SameInode(a, b)) {
+  if (from == to) return NativePathExists(a);
+  if (NativePathExists(b) && SameInode(a, b)) {
     // A case-only rename where the file system ignores case: through a name of its own.
     const QString temp = QFileInfo(from).path() + QStringLiteral("/.rename-") +
                          QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
@@ -82,7 +82,7 @@ bool RenameImageWithCompanions(const QString &from, const QString &to) {
   const std::vector<TMove> moves = MovesOf(from, to);
   for (const TMove &move : moves) {
     const QByteArray target = QFile::encodeName(move.To);
-    if (Exists(target) && !SameInode(QFile::encodeName(move.From), target)) return false;
+    if (NativePathExists(target) && !SameInode(QFile::encodeName(move.From), target)) return false;
   }
   for (size_t i = 0; i < moves.size(); ++i) {
     if (MoveFileNoReplace(moves[i].From, moves[i].To)) continue;

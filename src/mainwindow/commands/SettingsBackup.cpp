@@ -1,7 +1,9 @@
 #include "mainwindow/commands/SettingsBackup.h"
 
+#include "common/files/ArchiveBudget.h"
 #include "common/files/SafeFileWriter.h"
 #include "common/files/TempFiles.h"
+#include "mapobjects/ZipArchive.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -100,7 +102,18 @@ QString ExtractBackup(const QString &zipFile) {
   if (!archive.Handle) throw TBackupError(QStringLiteral("Cannot open the backup ") + zipFile);
 
   const zip_int64_t count = zip_get_num_entries(archive.Handle, 0);
+  // The budget of any archive from outside: with a cap per entry alone, any number of templates could
+  // fill the disk. What the entries state is checked before anything is written.
+  TArchiveBudget declared;
   QList<std::pair<zip_uint64_t, QString>> wanted;
+  const auto refuse = [](const Error &error) {
+    return TBackupError(QStringLiteral("The backup is refused: %1").arg(error.Message()));
+  };
+  try {
+    TArchiveBudget::CheckEntryCount(count);
+  } catch (const Error &error) {
+    throw refuse(error);
+  }
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     zip_stat_t stat;
@@ -111,33 +124,34 @@ QString ExtractBackup(const QString &zipFile) {
     if (!reason.isEmpty())
       throw TBackupError(QStringLiteral("The backup is refused: entry \"%1\" (%2)").arg(name, reason));
     const QString path = QString(name).replace(u'\\', u'/');
-    if (IsBackupFileName(path)) wanted.append({index, path});
+    if (!IsBackupFileName(path)) continue;
+    try {
+      if (stat.valid & ZIP_STAT_SIZE) declared.Spend(stat.size);
+    } catch (const Error &error) {
+      throw refuse(error);
+    }
+    wanted.append({index, path});
   }
 
-  QTemporaryDir temp(GetTempFolder() + QStringLiteral("backup-XXXXXX"));
-  if (!temp.isValid()) throw TBackupError(QStringLiteral("Cannot create a temporary folder: ") + temp.errorString());
-  const QDir folder(temp.path());
+  std::unique_ptr<QTemporaryDir> temp;
+  try {
+    temp = CreateRunFolder(QStringLiteral("backup"));
+  } catch (const Error &error) {
+    throw TBackupError(error.Message());
+  }
+  const QDir folder(temp->path());
+  TArchiveBudget budget;
   for (const auto &[index, path] : wanted) {
-    zip_file_t *entry = zip_fopen_index(archive.Handle, index, 0);
-    if (!entry) throw TBackupError(QStringLiteral("Cannot read \"%1\" of the backup").arg(path));
-    // The stated size is not trusted: reading stops past the cap.
-    QByteArray bytes;
-    char buffer[65536];
-    zip_int64_t read = 0;
-    while ((read = zip_fread(entry, buffer, sizeof buffer)) > 0) {
-      bytes.append(buffer, static_cast<qsizetype>(read));
-      if (static_cast<zip_uint64_t>(bytes.size()) > kMaxEntrySize) break;
-    }
-    zip_fclose(entry);
-    if (read < 0) throw TBackupError(QStringLiteral("Cannot read \"%1\" of the backup").arg(path));
-    if (static_cast<zip_uint64_t>(bytes.size()) > kMaxEntrySize)
-      throw TBackupError(QStringLiteral("The backup is refused: entry \"%1\" (entry too large)").arg(path));
     if (path.contains(u'/') && !folder.mkpath(QFileInfo(path).path()))
       throw TBackupError(QStringLiteral("Cannot create a folder for ") + path);
-    QString error;
-    if (!TryWriteFileSafely(folder.filePath(path), bytes, &error)) throw TBackupError(error);
+    // The stated sizes are not trusted: reading stops past either cap.
+    try {
+      UnpackZipEntry(archive.Handle, index, folder.filePath(path), kMaxEntrySize, budget);
+    } catch (const Error &error) {
+      throw TBackupError(QStringLiteral("The backup is refused: entry \"%1\" (%2)").arg(path, error.Message()));
+    }
   }
-  temp.setAutoRemove(false);
+  temp->setAutoRemove(false);
   return folder.absolutePath() + u'/';
 }
 

@@ -21,10 +21,11 @@ bool IsBackupFileName(const QString &entryName);
 // replaces the target only once it is complete. Throws TBackupError.
 void BackupToZip(const QString &settingsFile, const QString &zipFile);
 
-// Extracts the backup's files into a new private temporary folder and returns it (with a final "/");
-// the caller removes it. An archive with an absolute name, "..", a link or an oversized entry is
-// refused as a whole, naming that entry ("\" counts as a separator); other entries are ignored.
-// Throws TBackupError; nothing is left behind then.
+// Extracts the backup's files into a new private temporary folder of this run and returns it (with a
+// final "/"); the caller removes it. An archive with an absolute name, "..", a link or an oversized entry
+// is refused as a whole, naming that entry ("\" counts as a separator), and so is one of more entries or
+// bytes than TArchiveBudget allows; other entries are ignored. Throws TBackupError; nothing is left
+// behind then.
 QString ExtractBackup(const QString &zipFile);
 
 // The files below an extracted folder, relative, sorted.

@@ -9,11 +9,9 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
-void ShowInOrder(TImageInfoFields &fields, std::initializer_list<T> types) {
+void ShowInOrder(TImageInfoFields &fields, std::initializer_list<TField> types) {
   int position = 0;
-  for (T type : types) {
+  for (TField type : types) {
     fields.MoveField(type, position++);
     fields.SetVisible(type, true);
   }
@@ -57,23 +55,24 @@ void TFileListLayouts::SetColumnDefaults() {
 void TFileListLayouts::SetCaptionDefaults() {
   Captions.SetDefaults();
   for (int i = 0; i < Captions.GetCount(); ++i) Captions.GetField(i)->Visible = false;
-  for (T type : {T::GpsCoordinates, T::IptcCountry, T::IptcState, T::IptcCity, T::IptcSublocation, T::ExifTakenDate,
-                 T::Rating})
+  for (TField type : {TField::GpsCoordinates, TField::IptcCountry, TField::IptcState, TField::IptcCity,
+                      TField::IptcSublocation, TField::ExifTakenDate, TField::Rating})
     Captions.SetVisible(type, true);
 }
 
 void TFileListLayouts::SetHintDefaults(TImageInfoFields &fields, bool showThumbnail) {
   fields.SetDefaults();
-  ShowInOrder(fields, {T::ExifTakenDate, T::ExifAperture, T::ExifFocalLength, T::ExifExposureTime, T::ExifISO,
-                       T::ImageResolution, T::FileSize, T::FileDate, T::ImageMPixels, T::ExifMake, T::ExifModel});
+  ShowInOrder(fields, {TField::ExifTakenDate, TField::ExifAperture, TField::ExifFocalLength, TField::ExifExposureTime,
+                       TField::ExifISO, TField::ImageResolution, TField::FileSize, TField::FileDate, TField::ImageMPixels,
+                       TField::ExifMake, TField::ExifModel});
   fields.ShowFileName = true;
   fields.ShowThumbnail = showThumbnail;
 }
 
 void TFileListLayouts::SetMapHintDefaults() {
   MapHints.SetDefaults();
-  ShowInOrder(MapHints, {T::ExifTakenDate, T::IptcSublocation, T::ExifAperture, T::ExifFocalLength, T::ExifExposureTime,
-                         T::ExifISO});
+  ShowInOrder(MapHints, {TField::ExifTakenDate, TField::IptcSublocation, TField::ExifAperture, TField::ExifFocalLength,
+                         TField::ExifExposureTime, TField::ExifISO});
   MapHints.ShowFileName = true;
   MapHints.ShowThumbnail = false;
 }
@@ -105,9 +104,9 @@ QVector<int> TFileListLayouts::ReportColumnTags(bool withFolderColumn) const {
   QVector<int> tags;
   if (withFolderColumn) tags.append(kFolderColumnTag);
   for (int i = 0; i < Columns.GetVisibleCount(); ++i) {
-    const T type = Columns.GetVisibleField(i)->FieldType;
+    const TField type = Columns.GetVisibleField(i)->FieldType;
     // The name column is always the first.
-    if (type != T::Filename) tags.append(Ord(type));
+    if (type != TField::Filename) tags.append(Ord(type));
   }
   return tags;
 }
@@ -119,19 +118,19 @@ QVector<int> TFileListLayouts::CaptionFieldTags(int lines) const {
 }
 
 void TFileListLayouts::StoreColumnOrder(const QVector<int> &tags) {
-  Columns.MoveField(T::Filename, 0);
+  Columns.MoveField(TField::Filename, 0);
   int position = 1;
   for (int tag : tags) {
-    const T type = FieldTypeOfTag(tag);
-    if (type == T::Dummy) continue;
+    const TField type = FieldTypeOfTag(tag);
+    if (type == TField::Dummy) continue;
     Columns.MoveField(type, position++);
   }
 }
 
 bool TFileListLayouts::IsFieldShown(int field, int viewMode, int lines) const {
   if (viewMode == 1) return CaptionFieldTags(lines).contains(field);
-  const T type = FieldTypeOfTag(field);
-  return type != T::Dummy && Columns.IndexOfVisible(type) >= 0;
+  const TField type = FieldTypeOfTag(field);
+  return type != TField::Dummy && Columns.IndexOfVisible(type) >= 0;
 }
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "mainwindow/filelist/FileListModel.h"
 
 #include "common/files/Paths.h"
+#include "common/text/TextTools.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "mainwindow/filelist/FolderScan.h"
@@ -340,7 +341,7 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const {
       if (item->IsFolder()) return QString();
       return const_cast<TFileListModel *>(this)->GetItemColumnText(*item, ColumnTag(index.column()));
     case Qt::ToolTipRole:
-      return item->IsFolder() ? item->GetFilePath() : QVariant();
+      return item->IsFolder() ? PlainToolTip(item->GetFilePath()) : QVariant();
     case ItemRole:
       return QVariant::fromValue(reinterpret_cast<quintptr>(item));
     case PathRole:

@@ -48,7 +48,7 @@ TLoaded Made(const QImage &picture, const char *decoder, int orientation = 0) {
 }
 
 // Loaders A and B: the preview our reader finds in the raw file, always turned upright.
-TLoaded LoadReaderPreview(const QString &path, const QSize &box) {
+TLoaded LoadReaderThumbnail(const QString &path, const QSize &box) {
   QByteArray bytes;
   int orientation = 0;
   if (LowerExtension(path) == QLatin1String(".rw2")) {
@@ -200,7 +200,7 @@ bool LoadThumbnail(const QString &path, QImage &target, const TThumbnailRequest 
   TLoaded loaded;
   // The reader's previews stand in for a raw loader on CR2 and RW2 files; the general loader follows
   // when they give nothing.
-  if (extension == QLatin1String(".cr2") || extension == QLatin1String(".rw2")) loaded = LoadReaderPreview(path, box);
+  if (extension == QLatin1String(".cr2") || extension == QLatin1String(".rw2")) loaded = LoadReaderThumbnail(path, box);
   if (loaded.Picture.isNull()) loaded = LoadGeneral(path, extension, request);
   if (loaded.Picture.isNull()) return false;
   width = loaded.Width;

@@ -12,7 +12,7 @@ namespace {
 
 bool IsSet(double date) { return std::fabs(date) > 1.0 / 86400000.0; }
 
-double DateOf(TImageData &record, TImageDataItemType type) {
+double DateValueOf(TImageData &record, TImageDataItemType type) {
   double date = 0;
   VariantToDouble(record.GetValue(type), date);
   return date;
@@ -43,7 +43,7 @@ QList<double> TimeZoneQuestionDates(const std::vector<TImageDataPtr> &records) {
   for (const TImageDataPtr &record : records)
     for (const TImageDataItemType type :
          {TImageDataItemType::ExifTakenDate, TImageDataItemType::IptcCreatedDate, TImageDataItemType::IptcReleaseDate}) {
-      const double date = DateOf(*record, type);
+      const double date = DateValueOf(*record, type);
       if (IsSet(date)) dates << date;
     }
   return dates;
@@ -62,9 +62,9 @@ void ApplyChosenTimeZone(const std::vector<TImageDataPtr> &records, const std::f
       record->SetTimeZone(offsetAt(record->GetTakenDateUtc()));
     }
     if (!record->IsCreatedDateZoneKnown())
-      record->SetCreatedDateTimeZone(offsetAt(DateOf(*record, TImageDataItemType::IptcCreatedDate)));
+      record->SetCreatedDateTimeZone(offsetAt(DateValueOf(*record, TImageDataItemType::IptcCreatedDate)));
     if (!record->IsReleaseDateZoneKnown())
-      record->SetReleaseDateTimeZone(offsetAt(DateOf(*record, TImageDataItemType::IptcReleaseDate)));
+      record->SetReleaseDateTimeZone(offsetAt(DateValueOf(*record, TImageDataItemType::IptcReleaseDate)));
   }
 }
 

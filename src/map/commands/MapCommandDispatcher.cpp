@@ -30,7 +30,7 @@ TGeoCoordinate NextPosition(QByteArray &params) {
 }
 
 // Only numbers leave the page's id lists, so nothing else of the text reaches popups or the list.
-QList<int> IdList(const QByteArray &text) {
+QList<int> ParsedIdList(const QByteArray &text) {
   IntArray ids;
   CommaTextToIntArray(text, ids);
   return ids;
@@ -86,7 +86,7 @@ void TMapCommandDispatcher::Handle(TMapToolCommandType command, QByteArray param
     case TMapToolCommandType::ClickedPhotoMarkers: {
       const bool right = NextIsRightButton(params);
       const TGeoCoordinate position = NextPosition(params);
-      if (right) FTarget.ShowClusterInfoWindow(position, IdList(params));
+      if (right) FTarget.ShowClusterInfoWindow(position, ParsedIdList(params));
       break;
     }
     case TMapToolCommandType::ClickedPosMarker:
@@ -151,7 +151,7 @@ void TMapCommandDispatcher::Handle(TMapToolCommandType command, QByteArray param
       if (NextIsRightButton(params)) FTarget.ShowFavoriteInfoWindow(id);
       break;
     case TMapToolCommandType::SelectPhotos:
-      FTarget.SelectImagesById(IdList(params), !params.startsWith('+'));
+      FTarget.SelectImagesById(ParsedIdList(params), !params.startsWith('+'));
       break;
     case TMapToolCommandType::ClickedAttributionLink:
       OpenAttributionLink(params);

@@ -8,7 +8,7 @@
 
 #include "common/base/Errors.h"
 #include "common/files/Files.h"
-#include "common/files/SafeFileWriter.h"
+#include "common/storage/XmlText.h"
 #include "common/text/TextCatalog.h"
 #include "common/text/TextTools.h"
 
@@ -74,8 +74,6 @@ QString CommaText(const QStringList &names) {
   }
   return parts.join(u',');
 }
-
-QString Text(const pugi::xml_node &node) { return QString::fromUtf8(node.text().get()); }
 
 class TMissingElement : public Error {
  public:
@@ -260,11 +258,9 @@ bool TMapLayers::HasAllDefaultLayers() { return AddDefaultLayers(false, true) ==
 void TMapLayers::LoadFromFile(const QString &path) {
   FLayers.clear();
   FIncompleteFile.clear();
-  QFile file(path);
-  if (file.exists()) {
+  const QByteArray bytes = FStored.Read(path);
+  if (!FStored.Unreadable() && QFile::exists(path)) {
     try {
-      if (!file.open(QIODevice::ReadOnly)) throw Error(file.errorString());
-      const QByteArray bytes = file.readAll();
       pugi::xml_document document;
       const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
       // A damaged file still gives the elements read before the damage; an item is taken only when its
@@ -280,18 +276,18 @@ void TMapLayers::LoadFromFile(const QString &path) {
           if (item.type() != pugi::node_element) continue;
           if (!whole(item)) throw Error(QString::fromUtf8(parsed.description()));
           auto layer = std::make_unique<TMapLayer>();
-          layer->Kml = LayerTypeFromText(Text(Required(item, "type")));
+          layer->Kml = LayerTypeFromText(XmlText(Required(item, "type")));
           bool ok = false;
-          const int id = Text(Required(item, "id")).trimmed().toInt(&ok);
+          const int id = XmlText(Required(item, "id")).trimmed().toInt(&ok);
           layer->Id = ok && !FindById(id) ? id : NextId();
-          layer->Wms = Text(Required(item, "wms")) == QLatin1String("true");
-          layer->Name = Text(Required(item, "name"));
-          layer->Url = Text(Required(item, "url"));
+          layer->Wms = XmlText(Required(item, "wms")) == QLatin1String("true");
+          layer->Name = XmlText(Required(item, "name"));
+          layer->Url = XmlText(Required(item, "url"));
           if (layer->Url == kOldOsmUrl) layer->Url = QString::fromUtf8(kDefaultLayers[0].Url);
-          layer->Options = Text(Required(item, "options"));
-          layer->Visible = Text(Required(item, "visible")) == QLatin1String("true");
-          layer->ShowFeatureDataOnClick = Text(Required(item, "showFeatureDataOnClick")) == QLatin1String("true");
-          const int idx = Text(item.child("idx")).trimmed().toInt(&ok);
+          layer->Options = XmlText(Required(item, "options"));
+          layer->Visible = XmlText(Required(item, "visible")) == QLatin1String("true");
+          layer->ShowFeatureDataOnClick = XmlText(Required(item, "showFeatureDataOnClick")) == QLatin1String("true");
+          const int idx = XmlText(item.child("idx")).trimmed().toInt(&ok);
           layer->Idx = ok ? idx : 1000;
           Add(std::move(layer));
         }
@@ -305,7 +301,7 @@ void TMapLayers::LoadFromFile(const QString &path) {
         }
         if (name == QLatin1String("items") || name == QLatin1String("layers")) readItems(child);
         else if (name == QLatin1String("alreadyLoadedDefaults") && whole(child))
-          for (const QString &entry : SplitCommaText(Text(child))) AddLoadedDefault(entry);
+          for (const QString &entry : SplitCommaText(XmlText(child))) AddLoadedDefault(entry);
       }
       if (!parsed) throw Error(QString::fromUtf8(parsed.description()));
     } catch (const Error &) {
@@ -338,7 +334,7 @@ void TMapLayers::SaveToFile(const QString &path) {
   AppendText(root, "alreadyLoadedDefaults", CommaText(FLoadedDefaults));
   std::ostringstream stream;
   document.save(stream, "  ", pugi::format_indent, pugi::encoding_utf8);
-  WriteFileSafely(path, QByteArray::fromStdString(stream.str()));
+  FStored.Write(path, QByteArray::fromStdString(stream.str()));
   FIncompleteFile.clear();
 }
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "common/storage/StoredFile.h"
+
 namespace quorvel {
 
 // One layer the map can show: a tile server (a base layer, or a WMS overlay) or a KML overlay.
@@ -78,8 +80,9 @@ class TMapLayers {
   const QStringList &LoadedDefaults() const { return FLoadedDefaults; }
 
   // Reading errors end the reading quietly; the layers read so far stay and missing built-in
-  // layers come back. A file that could not be read completely is kept as "<file>.bak" before the
-  // next save writes the file. Saving throws Error when the file cannot be written.
+  // layers come back. A file that could not be parsed completely is kept as "<file>.bak" before the
+  // next save writes the file; one that could not be read at all is never saved over. Saving throws
+  // Error when the file cannot be written or could not be read.
   void LoadFromFile(const QString &path);
   void SaveToFile(const QString &path);
 
@@ -91,6 +94,7 @@ class TMapLayers {
   QStringList FLoadedDefaults;
   int FDefaultsExamined = 0;
   QString FIncompleteFile;
+  TStoredFile FStored;
 };
 
 }  // namespace quorvel

@@ -17,7 +17,7 @@ TMapCallArg Bool(bool value) { return {TMapArgKind::Boolean, JsonBool(value)}; }
 TMapCallArg Single(const QString &text) { return {TMapArgKind::Text, JsonString(text, QLatin1Char('\''))}; }
 TMapCallArg Double(const QString &text) { return {TMapArgKind::Text, JsonString(text)}; }
 TMapCallArg Json(const QString &json) { return {TMapArgKind::Json, json}; }
-TMapCallArg Position(double latitude, double longitude) { return Json(CoordinateToJson(latitude, longitude)); }
+TMapCallArg PositionArg(double latitude, double longitude) { return Json(CoordinateToJson(latitude, longitude)); }
 
 TMapCall Call(const QString &function, QList<TMapCallArg> args = {}, bool early = false) {
   return {function, std::move(args), early};
@@ -33,7 +33,7 @@ QString IdList(const QList<int> &ids) {
 }  // namespace
 
 TMapCall Init(const QString &versionText, double latitude, double longitude, int zoom) {
-  return Call(QStringLiteral("init"), {Single(QStringLiteral("map")), Single(versionText), Position(latitude, longitude),
+  return Call(QStringLiteral("init"), {Single(QStringLiteral("map")), Single(versionText), PositionArg(latitude, longitude),
                                        Int(zoom)},
               true);
 }
@@ -58,12 +58,12 @@ TMapCall ShowZoomControl(bool show) { return Call(QStringLiteral("showZoomContro
 TMapCall SetZoomLevel(int zoom) { return Call(QStringLiteral("setZoomLevel"), {Int(zoom)}); }
 
 TMapCall SetCenter(int zoom, double latitude, double longitude) {
-  if (zoom <= 0) return Call(QStringLiteral("setCenter"), {Position(latitude, longitude)});
-  return Call(QStringLiteral("setCenter"), {Position(latitude, longitude), Int(zoom)});
+  if (zoom <= 0) return Call(QStringLiteral("setCenter"), {PositionArg(latitude, longitude)});
+  return Call(QStringLiteral("setCenter"), {PositionArg(latitude, longitude), Int(zoom)});
 }
 
 TMapCall GotoCoordinate(double latitude, double longitude) {
-  return Call(QStringLiteral("gotoCoordinate"), {Position(latitude, longitude)});
+  return Call(QStringLiteral("gotoCoordinate"), {PositionArg(latitude, longitude)});
 }
 
 TMapCall ZoomBoundsByCoordinates(const QList<TGeoCoordinate> &positions, int maxZoom) {
@@ -102,7 +102,7 @@ TMapCall ShowMarkerPopup(int id, const QString &html) {
 TMapCall HideMarkerPopup() { return Call(QStringLiteral("hideMarkerPopup")); }
 
 TMapCall ShowMapPopup(double latitude, double longitude, const QString &html) {
-  return Call(QStringLiteral("showMapPopup"), {Position(latitude, longitude), Double(html)});
+  return Call(QStringLiteral("showMapPopup"), {PositionArg(latitude, longitude), Double(html)});
 }
 
 TMapCall ShowPovPopup(const QString &html) { return Call(QStringLiteral("showPovPopup"), {Double(html)}); }
@@ -112,7 +112,7 @@ TMapCall ShowNotice(const QString &text) { return Call(QStringLiteral("showNotic
 TMapCall ShowPosMarker(bool show) { return Call(QStringLiteral("showPosMarker"), {Bool(show)}); }
 
 TMapCall SetPosMarkerToPosition(double latitude, double longitude, bool flag, int number) {
-  return Call(QStringLiteral("setPosMarkerToPosition"), {Position(latitude, longitude), Bool(flag), Int(number)});
+  return Call(QStringLiteral("setPosMarkerToPosition"), {PositionArg(latitude, longitude), Bool(flag), Int(number)});
 }
 
 TMapCall GotoPosMarker() { return Call(QStringLiteral("gotoPosMarker")); }

@@ -60,7 +60,7 @@ class TEnterFilter : public QObject {
   std::function<void()> FOnEnter;
 };
 
-QToolButton *Button(QWidget *parent, const QString &name, const QString &text) {
+QToolButton *NamedToolButton(QWidget *parent, const QString &name, const QString &text) {
   auto *button = new QToolButton(parent);
   button->setObjectName(name);
   button->setText(text);
@@ -78,13 +78,13 @@ TMapEditPanel::TMapEditPanel(TGoogleMap &map, TSettings &settings, QWidget *pare
       FMap(map),
       FSettings(settings),
       FFavorites(new QComboBox(this)),
-      FFavoritesEdit(Button(this, QStringLiteral("btnMapFavoritesEdit"), QString())),
+      FFavoritesEdit(NamedToolButton(this, QStringLiteral("btnMapFavoritesEdit"), QString())),
       FSearch(new QComboBox(this)),
-      FSearchButton(Button(this, QStringLiteral("btnMapSearch"), TranslateText(QStringLiteral("Search")))),
+      FSearchButton(NamedToolButton(this, QStringLiteral("btnMapSearch"), TranslateText(QStringLiteral("Search")))),
       FInput(new QLineEdit(this)),
       FDegrees(new QLineEdit(this)),
-      FCenterMarker(Button(this, QStringLiteral("btnMapCenterPosMarker"), QString())),
-      FCoordinatesButton(Button(this, QStringLiteral("btnMapCoordinatesMenu"), QStringLiteral("..."))),
+      FCenterMarker(NamedToolButton(this, QStringLiteral("btnMapCenterPosMarker"), QString())),
+      FCoordinatesButton(NamedToolButton(this, QStringLiteral("btnMapCoordinatesMenu"), QStringLiteral("..."))),
       FCoordinatesMenu(new QMenu(this)) {
   setObjectName(QStringLiteral("pnlMapInfo"));
   FFavorites->setObjectName(QStringLiteral("coMapFavorites"));

@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "common/text/TextTools.h"
 #include "map/ui/MapView.h"
 
 namespace quorvel {
@@ -23,6 +24,7 @@ TMapPanel::TMapPanel(TMapView *view, QWidget *parent)
   FStatusBar->setObjectName(QStringLiteral("sbMap"));
   FStatusBar->setSizeGripEnabled(false);
   FStatusLabel->setObjectName(QStringLiteral("lblTrackPointDistanceInfo"));
+  FStatusLabel->setTextFormat(Qt::PlainText);  // names of favourites and places
   FStatusLabel->setText(QStringLiteral(" "));
   FProgress->setObjectName(QStringLiteral("pbMap"));
   FProgress->setTextVisible(false);
@@ -53,7 +55,7 @@ void TMapPanel::SetEditPanel(QWidget *panel) {
 
 void TMapPanel::SetStatusText(const QString &text) {
   FStatusLabel->setText(text);
-  FStatusLabel->setToolTip(text);
+  FStatusLabel->setToolTip(PlainToolTip(text));
 }
 
 void TMapPanel::ShowProgress(int max) {

@@ -20,15 +20,10 @@
 #include "common/values/HTMLColorConversions.h"
 #include "mapobjects/MapObject.h"
 #include "mapobjects/MapObjectEditing.h"
+#include "mapobjects/ui/UnpackProgress.h"
 #include "settings/Settings.h"
 
 namespace quorvel {
-
-namespace {
-
-QString Colon(const QString &text) { return text + GetCatalogText(916); }
-
-}  // namespace
 
 TfrmEditMapObject::TfrmEditMapObject(QWidget *owner, TSettings &settings)
     : TfrmQuorvelCustomForm(owner), FSettings(settings) {
@@ -101,8 +96,8 @@ std::unique_ptr<TfrmEditMapObject> TfrmEditMapObject::CreateForColour(QWidget *o
 
 void TfrmEditMapObject::SetCaptions() {
   setWindowTitle(GetCatalogText2(650));
-  lblName->setText(Colon(GetCatalogText(27)));
-  lblUrl->setText(Colon(GetCatalogText2(661)));
+  lblName->setText(WithCatalogColon(GetCatalogText(27)));
+  lblUrl->setText(WithCatalogColon(GetCatalogText2(661)));
   btnColor->setText(GetCatalogText2(652));
 }
 
@@ -119,7 +114,11 @@ void TfrmEditMapObject::ShowUrlContent() {
     FReader->SetUrl(url);
     QString content;
     try {
-      content = FReader->GetContent();
+      content = FReader->GetContent(UnpackProgressDialog(this));
+    } catch (const TUnpackCancelled &) {
+      FShownUrl.clear();
+      UpdateStates();
+      return;
     } catch (const Error &error) {
       MessageDlgCentered(this, error.Message(), mtError, mbOK);
     }
@@ -140,7 +139,7 @@ void TfrmEditMapObject::UpdateStates() {
   QPalette palette = memContent->palette();
   palette.setColor(QPalette::Base, this->palette().color(withUrl ? QPalette::Button : QPalette::Base));
   memContent->setPalette(palette);
-  lblContent->setText(Colon(withUrl ? GetCatalogText2(663) : GetCatalogText2(662)));
+  lblContent->setText(WithCatalogColon(withUrl ? GetCatalogText2(663) : GetCatalogText2(662)));
   btnColor->setEnabled(IsGeoJsonText(GetContentText()));
   btnOk->setEnabled(IsMapObjectComplete(GetName(), GetContentText(), GetUrl()));
 }

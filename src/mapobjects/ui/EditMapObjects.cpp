@@ -15,6 +15,7 @@
 #include "common/base/Version.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/TextCatalog.h"
+#include "common/text/TextTools.h"
 #include "locations/LocationSearch.h"
 #include "map/layers/MapLayers.h"
 #include "map/page/GoogleMap.h"
@@ -22,6 +23,7 @@
 #include "mapobjects/MapObjectEditing.h"
 #include "mapobjects/MapObjects.h"
 #include "mapobjects/ui/EditMapObject.h"
+#include "mapobjects/ui/UnpackProgress.h"
 #include "settings/Settings.h"
 
 namespace quorvel {
@@ -159,7 +161,7 @@ void TfrmEditMapObjects::SetCaptions() {
   acAddManually->setToolTip(GetCatalogText2(634));
   const QString openedName = FOpened ? FOpened->Name() : QString();
   acAddSingleObject->setText(SafeWideFormat(GetCatalogText2(635), openedName));
-  acAddSingleObject->setToolTip(SafeWideFormat(GetCatalogText2(636), openedName));
+  acAddSingleObject->setToolTip(PlainToolTip(SafeWideFormat(GetCatalogText2(636), openedName)));
   acDelete->setText(GetCatalogText2(637));
   acDelete->setToolTip(GetCatalogText2(638));
   acEdit->setText(GetCatalogText2(639));
@@ -227,7 +229,9 @@ void TfrmEditMapObjects::ShowSelected() {
   map.RemoveAllCustomObjects();
   QString content;
   try {
-    content = object->GetContent();
+    content = object->GetContent(UnpackProgressDialog(this));
+  } catch (const TUnpackCancelled &) {
+    // The user stopped it: nothing to tell.
   } catch (const Error &error) {
     MessageDlgCentered(this, error.Message(), mtError, mbOK);
   }

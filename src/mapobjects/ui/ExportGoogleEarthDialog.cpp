@@ -34,10 +34,8 @@ namespace quorvel {
 namespace {
 
 constexpr int kFieldTypeRole = Qt::UserRole;
-constexpr int kGroupStartRole = Qt::UserRole + 1;
+constexpr int kFieldGroupStartRole = Qt::UserRole + 1;
 constexpr int kMaxRecent = 20;
-
-QString Colon(const QString &text) { return text + GetCatalogText(916); }
 
 // Draws a line over an item whose field starts a group, except over the first.
 class TFieldItemDelegate : public QStyledItemDelegate {
@@ -45,7 +43,7 @@ class TFieldItemDelegate : public QStyledItemDelegate {
   using QStyledItemDelegate::QStyledItemDelegate;
   void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
     QStyledItemDelegate::paint(painter, option, index);
-    if (index.row() == 0 || !index.data(kGroupStartRole).toBool()) return;
+    if (index.row() == 0 || !index.data(kFieldGroupStartRole).toBool()) return;
     painter->save();
     painter->setPen(option.palette.color(QPalette::WindowText));
     painter->drawLine(option.rect.left(), option.rect.top() + 1, option.rect.right(), option.rect.top() + 1);
@@ -128,6 +126,7 @@ void TfrmExportGoogleEarth::CreateControls() {
   btnEditCaptionCustom = new QPushButton(QStringLiteral("..."), FCaptionGroup);
   btnEditCaptionCustom->setMaximumWidth(30);
   lblCaptionCustomExample = new QLabel(FCaptionGroup);
+  lblCaptionCustomExample->setTextFormat(Qt::PlainText);  // the file's values
   caption->addWidget(rbtnCaptionFilename, 0, 0);
   caption->addWidget(rbtnCaptionTime, 0, 1);
   caption->addWidget(rbtnCaptionNumber, 0, 2);
@@ -239,13 +238,13 @@ void TfrmExportGoogleEarth::SetCaptions() {
   rbtnCaptionFilename->setText(GetCatalogText(27));
   rbtnCaptionTime->setText(GetCatalogText(199));
   rbtnCaptionNumber->setText(GetCatalogText(406));
-  rbtnCaptionCustom->setText(Colon(GetCatalogText(1201)));
+  rbtnCaptionCustom->setText(WithCatalogColon(GetCatalogText(1201)));
   FImageGroup->setTitle(GetCatalogText(975));
-  FThumbnailSizeLabel->setText(Colon(GetCatalogText(254)));
-  lblThumbnailQuality->setText(Colon(GetCatalogText(411)));
+  FThumbnailSizeLabel->setText(WithCatalogColon(GetCatalogText(254)));
+  lblThumbnailQuality->setText(WithCatalogColon(GetCatalogText(411)));
   cbtnExportDateAndTime->setText(GetCatalogText(1032));
   cbtnLinkOriginals->setText(GetCatalogText(1202));
-  lblWebsite->setText(Colon(GetCatalogText(1203)));
+  lblWebsite->setText(WithCatalogColon(GetCatalogText(1203)));
   cbtnUseOriginals->setText(GetCatalogText2(294));
   FMarkerGroup->setTitle(GetCatalogText(976));
   rbtnMarkerIconQuorvel->setText(GetCatalogText(977));
@@ -256,11 +255,11 @@ void TfrmExportGoogleEarth::SetCaptions() {
   cbtnInfoFieldsWithLineBreaks->setText(GetCatalogText(1050));
   FTracksGroup->setTitle(GetCatalogText(887));
   cbtnIncludeVisibleTracks->setText(GetCatalogText(408));
-  lblTrackWidth->setText(Colon(GetCatalogText(409)));
+  lblTrackWidth->setText(WithCatalogColon(GetCatalogText(409)));
   rbtnTrackColorFromMap->setText(GetCatalogText(410));
-  rbtnTrackColorCustom->setText(Colon(GetCatalogText(915)));
+  rbtnTrackColorCustom->setText(WithCatalogColon(GetCatalogText(915)));
   cbtnExportAsWaypoints->setText(GetCatalogText(1029));
-  FTemplatesLabel->setText(Colon(GetCatalogText(306)));
+  FTemplatesLabel->setText(WithCatalogColon(GetCatalogText(306)));
   btnSave->setText(TranslateText(QStringLiteral("Save")));
   btnRemove->setText(TranslateText(QStringLiteral("Remove")));
 }
@@ -362,7 +361,7 @@ void TfrmExportGoogleEarth::SettingsToControls() {
     auto *item = new QListWidgetItem(field->GetCaption(), lbInfoFields);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setData(kFieldTypeRole, Ord(field->FieldType));
-    item->setData(kGroupStartRole, field->GroupStart);
+    item->setData(kFieldGroupStartRole, field->GroupStart);
     item->setCheckState(field->Visible ? Qt::Checked : Qt::Unchecked);
   }
   lbInfoFields->setCurrentRow(0);
@@ -401,7 +400,7 @@ void TfrmExportGoogleEarth::ControlsToSettings() {
     const TImageDataItemType type = ItemTypeFromOrd(item->data(kFieldTypeRole).toInt());
     s.Fields.MoveField(type, p);
     s.Fields.SetVisible(type, item->checkState() == Qt::Checked);
-    s.Fields.SetGroupStart(type, item->data(kGroupStartRole).toBool());
+    s.Fields.SetGroupStart(type, item->data(kFieldGroupStartRole).toBool());
   }
   if (coLanguages->currentIndex() >= 0) s.Language = coLanguages->currentData().toString();
   s.FieldsWithLineBreaks = cbtnInfoFieldsWithLineBreaks->isChecked();
@@ -436,7 +435,7 @@ void TfrmExportGoogleEarth::UpdateControlStates() {
   btnFieldUp->setEnabled(row > 0);
   btnFieldDown->setEnabled(row >= 0 && row < lbInfoFields->count() - 1);
   const QListWidgetItem *item = lbInfoFields->currentItem();
-  btnFieldsAddOrRemoveGroup->setText(item && item->data(kGroupStartRole).toBool() ? GetCatalogText(223)
+  btnFieldsAddOrRemoveGroup->setText(item && item->data(kFieldGroupStartRole).toBool() ? GetCatalogText(223)
                                                                                   : GetCatalogText(222));
   const bool tracks = cbtnIncludeVisibleTracks->isEnabled() && cbtnIncludeVisibleTracks->isChecked();
   for (QWidget *control : std::initializer_list<QWidget *>{lblTrackWidth, edTrackWidth, rbtnTrackColorFromMap,
@@ -453,7 +452,7 @@ void TfrmExportGoogleEarth::UpdateCaptionExample() {
     FRecords.front()->ExpandTextTemplate(edCaptionCustom->currentText(), pool, 0, static_cast<int>(FRecords.size()),
                                          static_cast<quint8>(FSettings.GetLengthUnit()), example);
   }
-  lblCaptionCustomExample->setText(Colon(GetCatalogText2(168)) + QLatin1Char(' ') + example);
+  lblCaptionCustomExample->setText(WithCatalogColon(GetCatalogText2(168)) + QLatin1Char(' ') + example);
 }
 
 void TfrmExportGoogleEarth::CheckLinkableFileNames() {
@@ -479,7 +478,7 @@ void TfrmExportGoogleEarth::LoadTemplate(const QString &name) {
 void TfrmExportGoogleEarth::SaveTemplateClick() {
   QString name;
   for (;;) {
-    if (!InputQueryCentered(this, GetCatalogText(307), Colon(GetCatalogText(295)), name)) return;
+    if (!InputQueryCentered(this, GetCatalogText(307), WithCatalogColon(GetCatalogText(295)), name)) return;
     name = name.trimmed();
     if (name.isEmpty()) {
       MessageDlgCentered(this, GetCatalogText(308), mtInformation, mbOK);
@@ -509,7 +508,11 @@ void TfrmExportGoogleEarth::RemoveTemplateClick() {
   if (coTemplates->currentIndex() < 0) return;
   if (MessageDlgCentered(this, SafeWideFormat(GetCatalogText(310), name), mtConfirmation, mbOK | mbCancel) != mrOk)
     return;
-  FExportSettings.DeleteTemplate(name);
+  try {
+    FExportSettings.DeleteTemplate(name);
+  } catch (const std::exception &error) {
+    MessageDlgCentered(this, QString::fromUtf8(error.what()), mtError, mbOK);
+  }
   FillTemplates(QString());
 }
 
@@ -540,8 +543,8 @@ void TfrmExportGoogleEarth::MoveField(int delta) {
 void TfrmExportGoogleEarth::ToggleGroup() {
   QListWidgetItem *item = lbInfoFields->currentItem();
   if (!item || lbInfoFields->currentRow() == 0) return;
-  const bool groupStart = !item->data(kGroupStartRole).toBool();
-  item->setData(kGroupStartRole, groupStart);
+  const bool groupStart = !item->data(kFieldGroupStartRole).toBool();
+  item->setData(kFieldGroupStartRole, groupStart);
   FExportSettings.Fields.SetGroupStart(ItemTypeFromOrd(item->data(kFieldTypeRole).toInt()), groupStart);
   lbInfoFields->viewport()->update();
   OptionChanged();

@@ -9,15 +9,9 @@
 
 namespace quorvel {
 
-namespace {
-
-QString T(const char *english) { return TranslateText(QString::fromLatin1(english)); }
-
-}  // namespace
-
 QVariant TCameraCropFactorModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  return section == 0 ? T("Make and Model") : T("Crop Factor");
+  return section == 0 ? Tr("Make and Model") : Tr("Crop Factor");
 }
 
 Qt::ItemFlags TCameraCropFactorModel::flags(const QModelIndex &index) const {

@@ -1,6 +1,7 @@
 #include "preferences/ui/Settings.h"
 
 #include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "geo/LocationHistory.h"
 #include "geo/OlsonTZData.h"
 #include "locations/LocationFavorites.h"
@@ -29,8 +30,6 @@
 
 namespace quorvel {
 
-using namespace SettingsPageParts;
-
 namespace {
 
 void MarkMissing(QLineEdit *edit, bool missing) {
@@ -42,8 +41,9 @@ void MarkMissing(QLineEdit *edit, bool missing) {
 TfrmSettings::TfrmSettings(QWidget *owner, TSettings *settings, const QString &browseFolder, const TOlsonTZData *zones,
                            const QList<QPair<QString, double>> &cameras)
     : TfrmQuorvelCustomForm(owner), FSettings(settings), FBrowseFolder(browseFolder) {
+  using namespace SettingsPageParts;
   btnHelp->hide();
-  setWindowTitle(T("Settings"));
+  setWindowTitle(Tr("Settings"));
   FOpened = TSettingsValues::FromSettings(*settings);
   std::vector<const TFileFormatOptions *> records;
   for (int i = 0; i < settings->FileFormatOptionsCount(); ++i) records.push_back(settings->GetFileFormatOptions(i));
@@ -57,14 +57,14 @@ TfrmSettings::TfrmSettings(QWidget *owner, TSettings *settings, const QString &b
   FMapLayers.Assign(settings->MapLayers());
 
   pcMain = new QTabWidget(pnlBack);
-  pcMain->addTab(Tagged(BuildFileOptionsPage(), 0), T("File Options"));
-  pcMain->addTab(Tagged(BuildStartupPage(), 1), T("Startup"));
-  pcMain->addTab(Tagged(BuildDataPage(), 2), T("Data Preferences"));
-  pcMain->addTab(Tagged(BuildMapPage(), 3), T("Map"));
-  pcMain->addTab(Tagged(BuildMiscPage(), 4), T("Misc"));
-  pcMain->addTab(Tagged(BuildCamerasPage(), 5), T("Cameras"));
-  pcMain->addTab(Tagged(BuildMenuPage(), 6), T("Shortcuts/Toolbar"));
-  pcMain->addTab(Tagged(BuildNetworkPage(), 7), T("Internet"));
+  pcMain->addTab(Tagged(BuildFileOptionsPage(), 0), Tr("File Options"));
+  pcMain->addTab(Tagged(BuildStartupPage(), 1), Tr("Startup"));
+  pcMain->addTab(Tagged(BuildDataPage(), 2), Tr("Data Preferences"));
+  pcMain->addTab(Tagged(BuildMapPage(), 3), Tr("Map"));
+  pcMain->addTab(Tagged(BuildMiscPage(), 4), Tr("Misc"));
+  pcMain->addTab(Tagged(BuildCamerasPage(), 5), Tr("Cameras"));
+  pcMain->addTab(Tagged(BuildMenuPage(), 6), Tr("Shortcuts/Toolbar"));
+  pcMain->addTab(Tagged(BuildNetworkPage(), 7), Tr("Internet"));
   pcMain->addTab(Tagged(BuildExifToolPage(), 8), QStringLiteral("ExifTool"));
   ContentLayout->addWidget(pcMain);
   AddLinkLabels();
@@ -157,6 +157,7 @@ void TfrmSettings::UpdateControls() {
 // --- pages by tag ---
 
 int TfrmSettings::GetActivePageTag() const {
+  using namespace SettingsPageParts;
   QWidget *page = pcMain->currentWidget();
   if (page == nullptr) return -1;
   if (TagOf(page) == 3) return pcMap->currentWidget() != nullptr ? TagOf(pcMap->currentWidget()) : -1;
@@ -164,6 +165,7 @@ int TfrmSettings::GetActivePageTag() const {
 }
 
 void TfrmSettings::ShowPageByTag(int tag) {
+  using namespace SettingsPageParts;
   for (QTabWidget *tabs : {pcMain, pcMap}) {
     for (int i = 0; i < tabs->count(); ++i) {
       if (TagOf(tabs->widget(i)) != tag) continue;
@@ -198,11 +200,11 @@ void TfrmSettings::showEvent(QShowEvent *event) {
     QTimer::singleShot(1, this, [this] {
       MessageDlgCentered(
           this,
-          T("By now you didn't accept some options for saving data changes to\r\nyour image files.\r\n\r\nFor all "
-            "available file types, you can set different options. You\r\ncan enable for example saving the data "
-            "internally into your JPEG,\r\nTIFF and DNG files. For your camera specific RAW files you\r\nperhaps "
-            "would like to save data only to sidecar files without changing\r\nthe original image file.\r\n\r\n"
-            "For each file type, you can use each combination of available options."),
+          Tr("By now you didn't accept some options for saving data changes to\r\nyour image files.\r\n\r\nFor all "
+             "available file types, you can set different options. You\r\ncan enable for example saving the data "
+             "internally into your JPEG,\r\nTIFF and DNG files. For your camera specific RAW files you\r\nperhaps "
+             "would like to save data only to sidecar files without changing\r\nthe original image file.\r\n\r\n"
+             "For each file type, you can use each combination of available options."),
           mtInformation, mbOK);
     });
   }

@@ -1,5 +1,6 @@
 // The Cameras page: the crop factors of the cameras, filtered by what the list shows.
 #include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "imagedata/cameras/ui/CameraCropFactorEditLink.h"
 #include "preferences/ui/CameraCropFactorModel.h"
 #include "preferences/ui/Settings.h"
@@ -23,17 +24,15 @@
 
 namespace quorvel {
 
-using namespace SettingsPageParts;
-
 QWidget *TfrmSettings::BuildCamerasPage() {
   auto *page = new QWidget();
   auto *layout = new QVBoxLayout(page);
-  acCamerasCopy2Clipboard = new QAction(T("Copy to Clipboard"), page);
+  acCamerasCopy2Clipboard = new QAction(Tr("Copy to Clipboard"), page);
   acCamerasCopy2Clipboard->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_C));
   acCamerasCopy2Clipboard->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   page->addAction(acCamerasCopy2Clipboard);
-  auto *info = new QLabel(T("The crop factor (focal length multiplier) of a camera gives the 35 mm equivalent focal "
-                            "length, from which the view angle on the map is drawn. Press %s to copy the list.")
+  auto *info = new QLabel(Tr("The crop factor (focal length multiplier) of a camera gives the 35 mm equivalent focal "
+                             "length, from which the view angle on the map is drawn. Press %s to copy the list.")
                               .replace(QStringLiteral("%s"), acCamerasCopy2Clipboard->shortcut().toString(QKeySequence::NativeText)));
   info->setWordWrap(true);
   layout->addWidget(info);
@@ -48,7 +47,7 @@ QWidget *TfrmSettings::BuildCamerasPage() {
   vtCameras->setEditTriggers(QAbstractItemView::NoEditTriggers);
   vtCameras->setContextMenuPolicy(Qt::CustomContextMenu);
   layout->addWidget(vtCameras, 1);
-  acCamerasResetToDefault = new QAction(T("Reset to Default"), page);
+  acCamerasResetToDefault = new QAction(Tr("Reset to Default"), page);
   connect(vtCameras, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
     acCamerasResetToDefault->setEnabled(FCameraRows->CanReset(vtCameras->currentIndex().row()));
     QMenu menu(vtCameras);
@@ -66,7 +65,7 @@ QWidget *TfrmSettings::BuildCamerasPage() {
     auto *mime = new QMimeData();
     mime->setText(QString::fromUtf8(text));
     QApplication::clipboard()->setMimeData(mime);
-    MessageDlgCentered(this, T("Copied Cameras to clipboard..."), mtInformation, mbOK);
+    MessageDlgCentered(this, Tr("Copied Cameras to clipboard..."), mtInformation, mbOK);
   });
   // Moving to a row puts its factor into edit mode, as a click does; queued so the move completes first.
   connect(vtCameras->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
@@ -76,16 +75,16 @@ QWidget *TfrmSettings::BuildCamerasPage() {
     }, Qt::QueuedConnection);
   });
   auto *bar = new QHBoxLayout();
-  btnCamerasShowAll = new QRadioButton(T("Show All"));
-  btnCamerasShowAll->setToolTip(T("Show all available camera models"));
-  btnCamerasShowCustom = new QRadioButton(T("Show Custom"));
-  btnCamerasShowCustom->setToolTip(T("Show all camera models customized by youself"));
-  btnCamerasShowSelection = new QRadioButton(T("Show Selection"));
-  btnCamerasShowSelection->setToolTip(T("Show all camera models identified for selected images in main window"));
+  btnCamerasShowAll = new QRadioButton(Tr("Show All"));
+  btnCamerasShowAll->setToolTip(Tr("Show all available camera models"));
+  btnCamerasShowCustom = new QRadioButton(Tr("Show Custom"));
+  btnCamerasShowCustom->setToolTip(Tr("Show all camera models customized by youself"));
+  btnCamerasShowSelection = new QRadioButton(Tr("Show Selection"));
+  btnCamerasShowSelection->setToolTip(Tr("Show all camera models identified for selected images in main window"));
   edCamerasFilter = new QLineEdit();
   for (QWidget *widget : std::initializer_list<QWidget *>{btnCamerasShowAll, btnCamerasShowCustom, btnCamerasShowSelection})
     bar->addWidget(widget);
-  bar->addWidget(new QLabel(T("Filter:")));
+  bar->addWidget(new QLabel(Tr("Filter:")));
   bar->addWidget(edCamerasFilter, 1);
   layout->addLayout(bar);
   connect(btnCamerasShowAll, &QRadioButton::clicked, this, [this] { SetCamerasFilterMode(TCameraCropFactorRows::cmAll); });

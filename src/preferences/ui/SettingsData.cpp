@@ -1,5 +1,6 @@
 // The Data Preferences page.
 #include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "preferences/ui/Settings.h"
 #include "preferences/ui/SettingsPageParts.h"
 
@@ -11,19 +12,18 @@
 
 namespace quorvel {
 
-using namespace SettingsPageParts;
-
 QWidget *TfrmSettings::BuildDataPage() {
+  using namespace SettingsPageParts;
   auto *page = new QWidget();
   auto *layout = Column(page);
   QVBoxLayout *assign = nullptr;
-  layout->addWidget(Group(T("Update Data Automatically when Assigning Map Position"), assign));
-  cbtnFilesAutoAddLocationInfo = new QCheckBox(T("Add Location Info Automatically when Assigning Map Position"));
-  cbtnFilesAutoAddLocationInfoAskForOverwrite = new QCheckBox(T("Prompt for Overwrite Existing Value"));
-  cbtnFilesAutoAddLocationInfoShowSelection = new QCheckBox(T("Show Selection Instead Of Using Nearest"));
-  cbtnFilesAutoAddAltitude = new QCheckBox(T("Add Altitude Automatically when Assigning Map Position"));
-  cbtnFilesAutoAddAltitudeAskForOverwrite = new QCheckBox(T("Prompt for Overwrite Existing Value"));
-  cbtnFilesAutoAddTimezone = new QCheckBox(T("Add Time Zone Automatically to Taken Date when Assigning Map Position"));
+  layout->addWidget(Group(Tr("Update Data Automatically when Assigning Map Position"), assign));
+  cbtnFilesAutoAddLocationInfo = new QCheckBox(Tr("Add Location Info Automatically when Assigning Map Position"));
+  cbtnFilesAutoAddLocationInfoAskForOverwrite = new QCheckBox(Tr("Prompt for Overwrite Existing Value"));
+  cbtnFilesAutoAddLocationInfoShowSelection = new QCheckBox(Tr("Show Selection Instead Of Using Nearest"));
+  cbtnFilesAutoAddAltitude = new QCheckBox(Tr("Add Altitude Automatically when Assigning Map Position"));
+  cbtnFilesAutoAddAltitudeAskForOverwrite = new QCheckBox(Tr("Prompt for Overwrite Existing Value"));
+  cbtnFilesAutoAddTimezone = new QCheckBox(Tr("Add Time Zone Automatically to Taken Date when Assigning Map Position"));
   assign->addWidget(cbtnFilesAutoAddLocationInfo);
   for (QCheckBox *box : {cbtnFilesAutoAddLocationInfoAskForOverwrite, cbtnFilesAutoAddLocationInfoShowSelection}) {
     box->setContentsMargins(20, 0, 0, 0);
@@ -35,21 +35,21 @@ QWidget *TfrmSettings::BuildDataPage() {
   assign->addWidget(cbtnFilesAutoAddTimezone);
 
   QVBoxLayout *automatic = nullptr;
-  layout->addWidget(Group(T("Add/Copy Data Automatically when Editing or Reading"), automatic));
+  layout->addWidget(Group(Tr("Add/Copy Data Automatically when Editing or Reading"), automatic));
   QVBoxLayout *keywords = nullptr;
-  automatic->addWidget(Group(T("Keywords"), keywords));
-  cbtnAutoAddCountryIsoToKeywords = new QCheckBox(T("Country Code"));
-  cbtnAutoAddCountryToKeywords = new QCheckBox(T("Country"));
-  cbtnAutoAddStateToKeywords = new QCheckBox(T("State/Province"));
-  cbtnAutoAddCityToKeywords = new QCheckBox(T("City"));
-  cbtnAutoAddSublocationToKeywords = new QCheckBox(T("Sublocation"));
-  cbtnAutoInsertFlickrKeywords = new QCheckBox(T("Flickr Geo Tags"));
+  automatic->addWidget(Group(Tr("Keywords"), keywords));
+  cbtnAutoAddCountryIsoToKeywords = new QCheckBox(Tr("Country Code"));
+  cbtnAutoAddCountryToKeywords = new QCheckBox(Tr("Country"));
+  cbtnAutoAddStateToKeywords = new QCheckBox(Tr("State/Province"));
+  cbtnAutoAddCityToKeywords = new QCheckBox(Tr("City"));
+  cbtnAutoAddSublocationToKeywords = new QCheckBox(Tr("Sublocation"));
+  cbtnAutoInsertFlickrKeywords = new QCheckBox(Tr("Flickr Geo Tags"));
   cbtnSetCreatedDateByTakenDateByDefault =
-      new QCheckBox(T("Set IPTC Creation Date from Taken Date (can be changed individually for each image)"));
+      new QCheckBox(Tr("Set IPTC Creation Date from Taken Date (can be changed individually for each image)"));
   cbtnGetImageDirectionFromTrackDirectionIfEmpty =
-      new QCheckBox(T("Get Image Direction from Exif Track Direction if Empty"));
+      new QCheckBox(Tr("Get Image Direction from Exif Track Direction if Empty"));
   cbtnSetAutoFieldsAfterFileRead = new QCheckBox(
-      T("Set Auto Fields Immediately After Reading Image Data (this may result in images shown with changed status)"));
+      Tr("Set Auto Fields Immediately After Reading Image Data (this may result in images shown with changed status)"));
   for (QCheckBox *box : {cbtnAutoAddCountryIsoToKeywords, cbtnAutoAddCountryToKeywords, cbtnAutoAddStateToKeywords,
                          cbtnAutoAddCityToKeywords, cbtnAutoAddSublocationToKeywords, cbtnAutoInsertFlickrKeywords})
     keywords->addWidget(box);
@@ -58,17 +58,17 @@ QWidget *TfrmSettings::BuildDataPage() {
     automatic->addWidget(box);
 
   QVBoxLayout *dates = nullptr;
-  layout->addWidget(Group(T("Date and Time"), dates));
+  layout->addWidget(Group(Tr("Date and Time"), dates));
   coDefaultTimezoneID = new QComboBox();
-  dates->addWidget(new QLabel(T("Default Time Zone:")));
+  dates->addWidget(new QLabel(Tr("Default Time Zone:")));
   dates->addWidget(coDefaultTimezoneID);
-  cbtnCopyTakenDateToAllExifDates = new QCheckBox(T("Set Taken Date to all EXIF Dates"));
-  cbtnTimezoneConsiderDst = new QCheckBox(T("Consider Daylight Saving Time in Time Zone"));
-  cbtnTimeZoneSaveToExif = new QCheckBox(T("Save Time Zone to Exif Data"));
+  cbtnCopyTakenDateToAllExifDates = new QCheckBox(Tr("Set Taken Date to all EXIF Dates"));
+  cbtnTimezoneConsiderDst = new QCheckBox(Tr("Consider Daylight Saving Time in Time Zone"));
+  cbtnTimeZoneSaveToExif = new QCheckBox(Tr("Save Time Zone to Exif Data"));
   for (QCheckBox *box : {cbtnCopyTakenDateToAllExifDates, cbtnTimezoneConsiderDst, cbtnTimeZoneSaveToExif})
     dates->addWidget(box);
-  cbtnSaveGPSDestCoordinates = new QCheckBox(T("Save GPS Destination Coordinates"));
-  cbtnUseCurrentLanguageForCountries = new QCheckBox(T("Use Current Language for Countries (instead of English)"));
+  cbtnSaveGPSDestCoordinates = new QCheckBox(Tr("Save GPS Destination Coordinates"));
+  cbtnUseCurrentLanguageForCountries = new QCheckBox(Tr("Use Current Language for Countries (instead of English)"));
   layout->addWidget(cbtnSaveGPSDestCoordinates);
   layout->addWidget(cbtnUseCurrentLanguageForCountries);
 
@@ -80,9 +80,9 @@ QWidget *TfrmSettings::BuildDataPage() {
   connect(cbtnTimezoneConsiderDst, &QCheckBox::clicked, this, [this](bool checked) {
     if (FFilling || checked) return;
     const QString question =
-        T("You should disable this option only if you don't consider\r\ndaylight saving time in you camera's date "
-          "settings. If you\r\nadjust your date time settings on your camera always to\r\nlocal time, this option "
-          "has to be enabled.\r\n\r\nDo you really want to disable this option?");
+        Tr("You should disable this option only if you don't consider\r\ndaylight saving time in you camera's date "
+           "settings. If you\r\nadjust your date time settings on your camera always to\r\nlocal time, this option "
+           "has to be enabled.\r\n\r\nDo you really want to disable this option?");
     if (MessageDlgCentered(this, question, mtConfirmation, mbYes | mbNo) != mrYes)
       cbtnTimezoneConsiderDst->setChecked(true);
   });

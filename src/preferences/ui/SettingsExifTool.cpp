@@ -1,4 +1,5 @@
 // The ExifTool page.
+#include "common/text/Translation.h"
 #include "preferences/ui/Settings.h"
 #include "preferences/ui/SettingsPageParts.h"
 
@@ -7,14 +8,13 @@
 
 namespace quorvel {
 
-using namespace SettingsPageParts;
-
 QWidget *TfrmSettings::BuildExifToolPage() {
+  using namespace SettingsPageParts;
   auto *page = new QWidget();
   auto *layout = Column(page);
-  cbtnUseAdditionalExifToolCommandsBefore = new QCheckBox(T("Use Additional ExifTool Commands before Quorvel Commands:"));
+  cbtnUseAdditionalExifToolCommandsBefore = new QCheckBox(Tr("Use Additional ExifTool Commands before Quorvel Commands:"));
   edAdditionalExifToolCommandsBefore = new QPlainTextEdit();
-  cbtnUseAdditionalExifToolCommandsAfter = new QCheckBox(T("Use Additional ExifTool Commands after Quorvel Commands:"));
+  cbtnUseAdditionalExifToolCommandsAfter = new QCheckBox(Tr("Use Additional ExifTool Commands after Quorvel Commands:"));
   edAdditionalExifToolCommandsAfter = new QPlainTextEdit();
   layout->addWidget(cbtnUseAdditionalExifToolCommandsBefore);
   layout->addWidget(edAdditionalExifToolCommandsBefore);

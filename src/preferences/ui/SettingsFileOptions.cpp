@@ -13,8 +13,6 @@
 
 namespace quorvel {
 
-using namespace SettingsPageParts;
-
 namespace {
 
 constexpr const char *kOptionCaptions[kFileFormatOptionCount] = {
@@ -40,21 +38,21 @@ QWidget *TfrmSettings::BuildFileOptionsPage() {
   lbFileOptions->setSelectionMode(QAbstractItemView::ExtendedSelection);
   for (int i = 0; i < FFileOptions->Count(); ++i) lbFileOptions->addItem(FFileOptions->Entry(i).GetCaption());
   left->addWidget(lbFileOptions, 1);
-  btnFileOptionsSelectAll = new QPushButton(T("Select All"), page);
-  btnFileOptionsSetDefaults = new QPushButton(T("Reset to Defaults"), page);
+  btnFileOptionsSelectAll = new QPushButton(Tr("Select All"), page);
+  btnFileOptionsSetDefaults = new QPushButton(Tr("Reset to Defaults"), page);
   left->addWidget(btnFileOptionsSelectAll);
   left->addWidget(btnFileOptionsSetDefaults);
   layout->addLayout(left, 1);
   auto *right = new QVBoxLayout();
   BuildCustomTypeControls(left, right);
-  auto *note = new QLabel(T("The following options will be set to the selected file types shown in the list to the "
-                            "left. To set an option for more than one file type in one go, you can use multi "
-                            "selection in the list box."),
+  auto *note = new QLabel(Tr("The following options will be set to the selected file types shown in the list to the "
+                             "left. To set an option for more than one file type in one go, you can use multi "
+                             "selection in the list box."),
                           page);
   note->setWordWrap(true);
   right->addWidget(note);
   for (int i = 0; i < kFileFormatOptionCount; ++i) {
-    cbtnFileOptions[size_t(i)] = new QCheckBox(T(kOptionCaptions[i]), page);
+    cbtnFileOptions[size_t(i)] = new QCheckBox(Tr(kOptionCaptions[i]), page);
     right->addWidget(cbtnFileOptions[size_t(i)]);
     connect(cbtnFileOptions[size_t(i)], &QCheckBox::clicked, this, [this, i] {
       QCheckBox *box = cbtnFileOptions[size_t(i)];
@@ -71,10 +69,10 @@ QWidget *TfrmSettings::BuildFileOptionsPage() {
                            "really want to disable this option?");
         const QString question =
             option == TFileFormatOption::AlwaysUpdateExifWhenSidecar
-                ? T("By disabling this option, changed GPS data and EXIF taken date\r\nwill only be written to the "
-                    "sidecar file. The EXIF data won't be\r\nupdated in the image itself and the changes may not be "
-                    "recognized\r\nby other software. It's recommended to leaving this option\r\nenabled.\r\n\r\nDo "
-                    "you really want to disable this option?")
+                ? Tr("By disabling this option, changed GPS data and EXIF taken date\r\nwill only be written to the "
+                     "sidecar file. The EXIF data won't be\r\nupdated in the image itself and the changes may not be "
+                     "recognized\r\nby other software. It's recommended to leaving this option\r\nenabled.\r\n\r\nDo "
+                     "you really want to disable this option?")
             : exifAlways
                 ? TranslateText(QStringLiteral("By disabling this option, changed data (except GPS data\r\nand taken "
                                                "date) will only be written to the sidecar file.\r\nIf an image already "

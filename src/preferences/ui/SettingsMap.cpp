@@ -1,5 +1,6 @@
 // The Map page, with the tracks' splitting distance in the unit chosen on the Misc page.
 #include "common/interaction/Prompt.h"
+#include "common/text/Translation.h"
 #include "common/ui/ColorButton.h"
 #include "geo/LocationHistory.h"
 #include "preferences/ui/Settings.h"
@@ -20,9 +21,8 @@
 
 namespace quorvel {
 
-using namespace SettingsPageParts;
-
 QWidget *TfrmSettings::BuildMapPage() {
+  using namespace SettingsPageParts;
   auto *page = new QWidget();
   auto *outer = new QVBoxLayout(page);
   pcMap = new QTabWidget(page);
@@ -31,36 +31,36 @@ QWidget *TfrmSettings::BuildMapPage() {
   auto *address = new QWidget();
   auto *addressLayout = Column(address);
   edMapFile = new QLineEdit(address);
-  addressLayout->addWidget(new QLabel(T("Map File:")));
+  addressLayout->addWidget(new QLabel(Tr("Map File:")));
   addressLayout->addWidget(WithBrowseButton(edMapFile, [this] { BrowseMapFile(); }));
-  btnMapFileSetToDefault = new QPushButton(T("Set to Default"), address);
+  btnMapFileSetToDefault = new QPushButton(Tr("Set to Default"), address);
   addressLayout->addWidget(btnMapFileSetToDefault, 0, Qt::AlignLeft);
   connect(btnMapFileSetToDefault, &QPushButton::clicked, this,
           [this] { edMapFile->setText(FSettings->GetDefaultMapFile()); });
   connect(edMapFile, &QLineEdit::textChanged, this, &TfrmSettings::UpdateControls);
   addressLayout->addWidget(BuildMapLayerGroups(), 1);
-  pcMap->addTab(Tagged(address, 9), T("Map Address and Layers"));
+  pcMap->addTab(Tagged(address, 9), Tr("Map Address and Layers"));
 
   auto *misc = new QWidget();
   auto *miscLayout = Column(misc);
   QVBoxLayout *tracks = nullptr;
-  miscLayout->addWidget(Group(T("Tracks"), tracks));
-  cbtnLoadDirTracks = new QCheckBox(T("Show track(s) of directory automatically (if available)"));
+  miscLayout->addWidget(Group(Tr("Tracks"), tracks));
+  cbtnLoadDirTracks = new QCheckBox(Tr("Show track(s) of directory automatically (if available)"));
   tracks->addWidget(cbtnLoadDirTracks);
   auto *form = new QFormLayout();
   edTracksMaxAutoLoadDirTracksCount = Spin(0, 999);
   form->addRow(Colon("Maximum Number of Track Files to Load Automatically"), edTracksMaxAutoLoadDirTracksCount);
-  cbtnTracksAutoZoomDirTracks = new QCheckBox(T("Zoom to Loaded Tracks"));
+  cbtnTracksAutoZoomDirTracks = new QCheckBox(Tr("Zoom to Loaded Tracks"));
   form->addRow(cbtnTracksAutoZoomDirTracks);
   edTrackWidth = Spin(1, 30);
-  form->addRow(T("Track Width:"), edTrackWidth);
+  form->addRow(Tr("Track Width:"), edTrackWidth);
   edTracksOpacity = Spin(1, 100);
-  form->addRow(T("Opacity:"), edTracksOpacity);
+  form->addRow(Tr("Opacity:"), edTracksOpacity);
   edTracksMaxVisiblePoints = Spin(500, 9999);
-  form->addRow(T("Max. visible Points per Track on Map:"), edTracksMaxVisiblePoints);
+  form->addRow(Tr("Max. visible Points per Track on Map:"), edTracksMaxVisiblePoints);
   tracks->addLayout(form);
   QVBoxLayout *colors = nullptr;
-  tracks->addWidget(Group(T("Default Colors"), colors));
+  tracks->addWidget(Group(Tr("Default Colors"), colors));
   btnTracksDefaultColor = new TQelColorButton();
   btnTracksCurrDirDefaultColor = new TQelColorButton();
   for (TQelColorButton *button : {btnTracksDefaultColor, btnTracksCurrDirDefaultColor}) {
@@ -68,11 +68,11 @@ QWidget *TfrmSettings::BuildMapPage() {
     button->SetIniSection(QStringLiteral("TracksCustomColors"));
   }
   auto *colorForm = new QFormLayout();
-  colorForm->addRow(T("All Other Tracks"), btnTracksDefaultColor);
-  colorForm->addRow(T("Tracks in Current Directory"), btnTracksCurrDirDefaultColor);
+  colorForm->addRow(Tr("All Other Tracks"), btnTracksDefaultColor);
+  colorForm->addRow(Tr("Tracks in Current Directory"), btnTracksCurrDirDefaultColor);
   colors->addLayout(colorForm);
   QVBoxLayout *split = nullptr;
-  tracks->addWidget(Group(T("Split Options"), split));
+  tracks->addWidget(Group(Tr("Split Options"), split));
   cbtnTracksUseSplitting = new QCheckBox(
       Colon("Tracks can be split up into several segments after a specified distance or time between two coordinates"));
   split->addWidget(cbtnTracksUseSplitting);
@@ -80,32 +80,32 @@ QWidget *TfrmSettings::BuildMapPage() {
   edTracksSplitSeconds = Spin(0, 999999);
   lblTracksSplitMeters = new QLabel();
   edTracksSplitMeters = Spin(0, 999999);
-  splitForm->addRow(T("Offset Seconds for Splitting:"), edTracksSplitSeconds);
+  splitForm->addRow(Tr("Offset Seconds for Splitting:"), edTracksSplitSeconds);
   splitForm->addRow(lblTracksSplitMeters, edTracksSplitMeters);
   split->addLayout(splitForm);
-  btnTracksClearCache = new QPushButton(T("Empty Track Cache..."));
+  btnTracksClearCache = new QPushButton(Tr("Empty Track Cache..."));
   tracks->addWidget(btnTracksClearCache, 0, Qt::AlignLeft);
   connect(btnTracksClearCache, &QPushButton::clicked, this, [this] {
-    if (FTrackCache == nullptr || MessageDlgCentered(this, T("Empty track cache?"), mtConfirmation, mbYes | mbNo) == mrNo)
+    if (FTrackCache == nullptr || MessageDlgCentered(this, Tr("Empty track cache?"), mtConfirmation, mbYes | mbNo) == mrNo)
       return;
     FTrackCache->Clear();
   });
-  cbtnAutoShowFilesOnMap = new QCheckBox(T("Show images on map after changing directory"));
+  cbtnAutoShowFilesOnMap = new QCheckBox(Tr("Show images on map after changing directory"));
   miscLayout->addWidget(cbtnAutoShowFilesOnMap);
-  btnMapClearHistory = new QPushButton(T("Clear Map History..."));
+  btnMapClearHistory = new QPushButton(Tr("Clear Map History..."));
   miscLayout->addWidget(btnMapClearHistory, 0, Qt::AlignLeft);
   connect(btnMapClearHistory, &QPushButton::clicked, this, [this] {
     if (FMapHistory == nullptr ||
-        MessageDlgCentered(this, T("This will clear the history of your movements on the map.\r\n\r\nDo you want to continue?"),
+        MessageDlgCentered(this, Tr("This will clear the history of your movements on the map.\r\n\r\nDo you want to continue?"),
                            mtConfirmation, mbYes | mbNo) == mrNo)
       return;
     FMapHistory->Clear();
     UpdateControls();
-    MessageDlgCentered(this, T("The history of your map movements has been cleared."), mtInformation, mbOK);
+    MessageDlgCentered(this, Tr("The history of your map movements has been cleared."), mtInformation, mbOK);
   });
   connect(cbtnLoadDirTracks, &QCheckBox::toggled, this, &TfrmSettings::UpdateControls);
   connect(cbtnTracksUseSplitting, &QCheckBox::toggled, this, &TfrmSettings::UpdateControls);
-  pcMap->addTab(Tagged(misc, 10), T("Markers and Tracks"));
+  pcMap->addTab(Tagged(misc, 10), Tr("Markers and Tracks"));
   return page;
 }
 
@@ -119,8 +119,8 @@ void TfrmSettings::ShowSplitDistanceUnit() {
     edTracksSplitMeters->setValue(shown.TracksSplitDistance);
     FSplitInFeet = imperial;
   }
-  lblTracksSplitMeters->setText(T("Offset Distance for Splitting") +
-                                (imperial ? QStringLiteral(" [ft]") : QStringLiteral(" [m]")) + T(":"));
+  lblTracksSplitMeters->setText(Tr("Offset Distance for Splitting") +
+                                (imperial ? QStringLiteral(" [ft]") : QStringLiteral(" [m]")) + Tr(":"));
 }
 
 }  // namespace quorvel

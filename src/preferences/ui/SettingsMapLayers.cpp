@@ -26,8 +26,6 @@ namespace quorvel {
 
 namespace {
 
-QString T(const char *english) { return TranslateText(QString::fromLatin1(english)); }
-
 constexpr int kLayerIdRole = Qt::UserRole;
 
 QWidget *Fields(QFormLayout *&form) {
@@ -44,15 +42,15 @@ QWidget *TfrmSettings::BuildMapLayerGroups() {
   auto *layout = new QHBoxLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
 
-  auto *tiles = new QGroupBox(T("Map Layers"), panel);
+  auto *tiles = new QGroupBox(Tr("Map Layers"), panel);
   tiles->setObjectName(QStringLiteral("grpMapLayers"));
   auto *tileLayout = new QVBoxLayout(tiles);
   lbMapLayers = new QListWidget(tiles);
   tileLayout->addWidget(lbMapLayers, 1);
   auto *tileButtons = new QHBoxLayout();
-  btnMapLayersAdd = new QPushButton(T("Add Layer"), tiles);
-  btnMapLayersDelete = new QPushButton(T("Remove Layer"), tiles);
-  btnMapLayersAddDefaults = new QPushButton(T("Add Default Layers"), tiles);
+  btnMapLayersAdd = new QPushButton(Tr("Add Layer"), tiles);
+  btnMapLayersDelete = new QPushButton(Tr("Remove Layer"), tiles);
+  btnMapLayersAddDefaults = new QPushButton(Tr("Add Default Layers"), tiles);
   for (QPushButton *button : {btnMapLayersAdd, btnMapLayersDelete, btnMapLayersAddDefaults}) tileButtons->addWidget(button);
   tileLayout->addLayout(tileButtons);
   QFormLayout *tileForm = nullptr;
@@ -61,21 +59,21 @@ QWidget *TfrmSettings::BuildMapLayerGroups() {
   edMapLayerUrl = new QLineEdit();
   cbtnMapLayerIsWms = new QCheckBox(QStringLiteral("WMS"));
   edMapLayerOptions = new QLineEdit();
-  tileForm->addRow(T("Caption:"), edMapLayerName);
-  tileForm->addRow(T("Layer URL:"), edMapLayerUrl);
+  tileForm->addRow(Tr("Caption:"), edMapLayerName);
+  tileForm->addRow(Tr("Layer URL:"), edMapLayerUrl);
   tileForm->addRow(QString(), cbtnMapLayerIsWms);
-  tileForm->addRow(T("Options"), edMapLayerOptions);
+  tileForm->addRow(Tr("Options"), edMapLayerOptions);
   tileLayout->addWidget(pnlMapLayerFields);
   layout->addWidget(tiles);
 
-  auto *custom = new QGroupBox(T("Additional Layers"), panel);
+  auto *custom = new QGroupBox(Tr("Additional Layers"), panel);
   custom->setObjectName(QStringLiteral("grpCustomLayers"));
   auto *customLayout = new QVBoxLayout(custom);
   lbCustomLayers = new QListWidget(custom);
   customLayout->addWidget(lbCustomLayers, 1);
   auto *customButtons = new QHBoxLayout();
-  btnCustomLayersAdd = new QPushButton(T("Add Layer"), custom);
-  btnCustomLayersDelete = new QPushButton(T("Remove Layer"), custom);
+  btnCustomLayersAdd = new QPushButton(Tr("Add Layer"), custom);
+  btnCustomLayersDelete = new QPushButton(Tr("Remove Layer"), custom);
   customButtons->addWidget(btnCustomLayersAdd);
   customButtons->addWidget(btnCustomLayersDelete);
   customButtons->addStretch();
@@ -84,9 +82,9 @@ QWidget *TfrmSettings::BuildMapLayerGroups() {
   pnlCustomLayerFields = Fields(customForm);
   edCustomLayerName = new QLineEdit();
   edCustomLayerUrl = new QLineEdit();
-  cbtnCustomLayerShowFeatureDataOnClick = new QCheckBox(T("Show feature data on mouse click"));
-  customForm->addRow(T("Caption:"), edCustomLayerName);
-  customForm->addRow(T("Layer URL:"), edCustomLayerUrl);
+  cbtnCustomLayerShowFeatureDataOnClick = new QCheckBox(Tr("Show feature data on mouse click"));
+  customForm->addRow(Tr("Caption:"), edCustomLayerName);
+  customForm->addRow(Tr("Layer URL:"), edCustomLayerUrl);
   customForm->addRow(QString(), cbtnCustomLayerShowFeatureDataOnClick);
   customLayout->addWidget(pnlCustomLayerFields);
   layout->addWidget(custom);
@@ -254,8 +252,8 @@ void TfrmSettings::BrowseMapFile() {
   const QString start =
       QFileInfo(current).isDir() && !edMapFile->text().trimmed().isEmpty() ? current
                                                                            : QFileInfo(FSettings->GetDefaultMapFile()).absolutePath();
-  const QString filter = T("HTML Files") + QStringLiteral(" (*.html *.htm);;") + T("All files") + QStringLiteral(" (*)");
-  const QString file = QFileDialog::getOpenFileName(this, T("Open Map File"), start, filter);
+  const QString filter = Tr("HTML Files") + QStringLiteral(" (*.html *.htm);;") + Tr("All files") + QStringLiteral(" (*)");
+  const QString file = QFileDialog::getOpenFileName(this, Tr("Open Map File"), start, filter);
   if (file.isEmpty()) return;
   edMapFile->setText(file);
   UpdateControls();

@@ -1,4 +1,5 @@
 // The Internet page: the proxy, taken from the system or entered.
+#include "common/text/Translation.h"
 #include "preferences/ui/Settings.h"
 #include "preferences/ui/SettingsPageParts.h"
 
@@ -15,18 +16,17 @@
 
 namespace quorvel {
 
-using namespace SettingsPageParts;
-
 QWidget *TfrmSettings::BuildNetworkPage() {
+  using namespace SettingsPageParts;
   auto *page = new QWidget();
   auto *layout = Column(page);
-  cbtnProxyFromInternetExplorer = new QCheckBox(T("Use the System's Proxy Settings"));
+  cbtnProxyFromInternetExplorer = new QCheckBox(Tr("Use the System's Proxy Settings"));
   layout->addWidget(cbtnProxyFromInternetExplorer);
   auto *proxy = new QFormLayout();
   edProxyServer = new QLineEdit();
   edProxyPort = new QLineEdit();
-  proxy->addRow(T("Proxy Server:"), edProxyServer);
-  proxy->addRow(T("Port:"), edProxyPort);
+  proxy->addRow(Tr("Proxy Server:"), edProxyServer);
+  proxy->addRow(Tr("Port:"), edProxyPort);
   edTimeout = Spin(0, 99999);
   proxy->addRow(Colon("Timeout for Webservices"), edTimeout);
   layout->addLayout(proxy);
@@ -46,22 +46,22 @@ QWidget *TfrmSettings::BuildNetworkPage() {
   rbtnGeonamesUseFree = new QRadioButton(Colon("Address of GeoNames Free Webservices"));
   edGeonamesUrl = new QLineEdit();
   edGeonamesFreeUser = new QLineEdit();
-  rbtnGeonamesUseCommercial = new QRadioButton(T("Use Commercial Web Services"));
+  rbtnGeonamesUseCommercial = new QRadioButton(Tr("Use Commercial Web Services"));
   edGeonamesCommercialUser = new QLineEdit();
   edGeonamesCommercialToken = new QLineEdit();
   edGeonamesCommercialToken->setEchoMode(QLineEdit::Password);
   edGeonamesCommercialUrl = new QLineEdit();
-  btnGeoNamesCommercialTest = new QPushButton(T("Get Account Information..."));
+  btnGeoNamesCommercialTest = new QPushButton(Tr("Get Account Information..."));
   geonames->addWidget(rbtnGeonamesUseFree);
   geonames->addWidget(edGeonamesUrl);
   auto *freeForm = new QFormLayout();
-  freeForm->addRow(T("User:"), edGeonamesFreeUser);
+  freeForm->addRow(Tr("User:"), edGeonamesFreeUser);
   geonames->addLayout(freeForm);
   geonames->addWidget(rbtnGeonamesUseCommercial);
   auto *commercialForm = new QFormLayout();
-  commercialForm->addRow(T("User:"), edGeonamesCommercialUser);
-  commercialForm->addRow(T("Token:"), edGeonamesCommercialToken);
-  commercialForm->addRow(T("Address:"), edGeonamesCommercialUrl);
+  commercialForm->addRow(Tr("User:"), edGeonamesCommercialUser);
+  commercialForm->addRow(Tr("Token:"), edGeonamesCommercialToken);
+  commercialForm->addRow(Tr("Address:"), edGeonamesCommercialUrl);
   geonames->addLayout(commercialForm);
   geonames->addWidget(btnGeoNamesCommercialTest, 0, Qt::AlignLeft);
   connect(btnGeoNamesCommercialTest, &QPushButton::clicked, this, &TfrmSettings::QueryAccount);

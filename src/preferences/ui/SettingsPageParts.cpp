@@ -17,8 +17,7 @@ constexpr const char *kPageTag = "pageTag";
 
 }  // namespace
 
-QString T(const char *english) { return TranslateText(QString::fromLatin1(english)); }
-QString Colon(const char *english) { return T(english) + T(":"); }
+QString Colon(const char *english) { return Tr(english) + Tr(":"); }
 
 QWidget *Tagged(QWidget *page, int tag) {
   page->setProperty(kPageTag, tag);

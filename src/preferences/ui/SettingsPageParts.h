@@ -12,7 +12,6 @@ class QWidget;
 // The small builders the settings dialog's pages share.
 namespace quorvel::SettingsPageParts {
 
-QString T(const char *english);
 // A page (or a page within a page) marked with its number, and the number back; -1 for none.
 QWidget *Tagged(QWidget *page, int tag);
 int TagOf(const QWidget *page);

@@ -29,8 +29,6 @@ namespace quorvel {
 
 namespace {
 
-QString T(const char *english) { return TranslateText(QString::fromLatin1(english)); }
-
 constexpr int kActionRole = Qt::UserRole;
 
 QString Plain(QString caption) { return caption.remove(u'&'); }
@@ -56,7 +54,7 @@ class TMenuTree : public QTreeWidget {
   QElapsedTimer FTyping;
 };
 
-QPushButton *ArrowButton(QStyle::StandardPixmap arrow, QWidget *parent) {
+QPushButton *IconButton(QStyle::StandardPixmap arrow, QWidget *parent) {
   auto *button = new QPushButton(parent);
   button->setIcon(parent->style()->standardIcon(arrow));
   return button;
@@ -68,7 +66,7 @@ QWidget *TfrmSettings::BuildMenuPage() {
   auto *page = new QWidget();
   auto *layout = new QHBoxLayout(page);
 
-  auto *shortcuts = new QGroupBox(T("Shortcuts"), page);
+  auto *shortcuts = new QGroupBox(Tr("Shortcuts"), page);
   auto *left = new QVBoxLayout(shortcuts);
   tvMainMenu = new TMenuTree(shortcuts);
   tvMainMenu->setColumnCount(2);
@@ -80,23 +78,23 @@ QWidget *TfrmSettings::BuildMenuPage() {
   lblMainMenuStatus = new QLabel(QStringLiteral(" "), shortcuts);
   left->addWidget(lblMainMenuStatus);
   auto *hotkey = new QHBoxLayout();
-  lblMenuHotkey = new QLabel(T("Shortcut:"), shortcuts);
+  lblMenuHotkey = new QLabel(Tr("Shortcut:"), shortcuts);
   edMenuHotkey = new QKeySequenceEdit(shortcuts);
-  btnMenuHotkeyAssign = new QPushButton(T("Assign"), shortcuts);
+  btnMenuHotkeyAssign = new QPushButton(Tr("Assign"), shortcuts);
   hotkey->addWidget(lblMenuHotkey);
   hotkey->addWidget(edMenuHotkey, 1);
   hotkey->addWidget(btnMenuHotkeyAssign);
   left->addLayout(hotkey);
   auto *existing = new QHBoxLayout();
-  lblMenuHotkeyExisting = new QLabel(T("Assigned to Command:"), shortcuts);
+  lblMenuHotkeyExisting = new QLabel(Tr("Assigned to Command:"), shortcuts);
   lblMenuHotkeyExistingCommand = new QLabel(shortcuts);
   lblMenuHotkeyExistingCommand->setWordWrap(true);
   existing->addWidget(lblMenuHotkeyExisting);
   existing->addWidget(lblMenuHotkeyExistingCommand, 1);
   left->addLayout(existing);
   auto *defaults = new QHBoxLayout();
-  btnMenuHotkeyToDefault = new QPushButton(T("Set to Default"), shortcuts);
-  btnMenuShortcutsDefault = new QPushButton(T("Reset All to Defaults"), shortcuts);
+  btnMenuHotkeyToDefault = new QPushButton(Tr("Set to Default"), shortcuts);
+  btnMenuShortcutsDefault = new QPushButton(Tr("Reset All to Defaults"), shortcuts);
   defaults->addWidget(btnMenuHotkeyToDefault);
   defaults->addWidget(btnMenuShortcutsDefault);
   defaults->addStretch();
@@ -104,14 +102,14 @@ QWidget *TfrmSettings::BuildMenuPage() {
   layout->addWidget(shortcuts, 3);
   ShowAssignedCommand(QString());
 
-  auto *toolbar = new QGroupBox(T("Toolbar"), page);
+  auto *toolbar = new QGroupBox(Tr("Toolbar"), page);
   auto *grid = new QGridLayout(toolbar);
   lbToolbarGroups = new QListWidget(toolbar);
   lbToolbarGroupItems = new QListWidget(toolbar);
-  btnToolbarGroupUp = ArrowButton(QStyle::SP_ArrowUp, toolbar);
-  btnToolbarGroupDown = ArrowButton(QStyle::SP_ArrowDown, toolbar);
-  btnToolbarControlUp = ArrowButton(QStyle::SP_ArrowUp, toolbar);
-  btnToolbarControlDown = ArrowButton(QStyle::SP_ArrowDown, toolbar);
+  btnToolbarGroupUp = IconButton(QStyle::SP_ArrowUp, toolbar);
+  btnToolbarGroupDown = IconButton(QStyle::SP_ArrowDown, toolbar);
+  btnToolbarControlUp = IconButton(QStyle::SP_ArrowUp, toolbar);
+  btnToolbarControlDown = IconButton(QStyle::SP_ArrowDown, toolbar);
   auto *groupButtons = new QVBoxLayout();
   groupButtons->addWidget(btnToolbarGroupUp);
   groupButtons->addWidget(btnToolbarGroupDown);
@@ -126,15 +124,15 @@ QWidget *TfrmSettings::BuildMenuPage() {
   grid->addLayout(itemButtons, 1, 1);
   grid->setRowStretch(1, 2);
   auto *checks = new QHBoxLayout();
-  btnToolbarControlsCheckAll = new QPushButton(T("All"), toolbar);
-  btnToolbarControlsCheckNone = new QPushButton(T("None"), toolbar);
-  btnToolbarResetToDefault = new QPushButton(T("Reset to Default"), toolbar);
+  btnToolbarControlsCheckAll = new QPushButton(Tr("All"), toolbar);
+  btnToolbarControlsCheckNone = new QPushButton(Tr("None"), toolbar);
+  btnToolbarResetToDefault = new QPushButton(Tr("Reset to Default"), toolbar);
   checks->addWidget(btnToolbarControlsCheckAll);
   checks->addWidget(btnToolbarControlsCheckNone);
   checks->addStretch();
   checks->addWidget(btnToolbarResetToDefault);
   grid->addLayout(checks, 2, 0, 1, 2);
-  cbtnToolbarLargeIcons = new QCheckBox(T("Large Toolbar Icons"), toolbar);
+  cbtnToolbarLargeIcons = new QCheckBox(Tr("Large Toolbar Icons"), toolbar);
   grid->addWidget(cbtnToolbarLargeIcons, 3, 0, 1, 2);
   layout->addWidget(toolbar, 2);
 
@@ -306,8 +304,8 @@ void TfrmSettings::AssignShortCut(quint16 shortcut) {
   if (!FShortcuts || name.isEmpty()) return;
   const bool changed = FShortcuts->Assign(name, shortcut, [this](const QString &holder) {
     const QString question =
-        SafeWideFormat(T("The shortcut is assigned alredy to the command:\r\n%s\r\n\r\nShould it be removed from this "
-                         "command by assigning\r\nit to the selected command?"),
+        SafeWideFormat(Tr("The shortcut is assigned alredy to the command:\r\n%s\r\n\r\nShould it be removed from this "
+                          "command by assigning\r\nit to the selected command?"),
                        GetActionMenuPath(holder));
     return MessageDlgCentered(this, question, mtConfirmation, mbYes | mbNo) == mrYes;
   });
@@ -323,7 +321,7 @@ void TfrmSettings::AssignShortCut(quint16 shortcut) {
 void TfrmSettings::ResetAllShortcuts() {
   if (!FShortcuts) return;
   const QString question = SafeWideFormat(
-      T("You already have %d self-defined shortcuts.\r\n\r\nDo you really wanto to reset them to their default values?"),
+      Tr("You already have %d self-defined shortcuts.\r\n\r\nDo you really wanto to reset them to their default values?"),
       FShortcuts->DifferenceCount());
   if (MessageDlgCentered(this, question, mtConfirmation, mbYes | mbNo) != mrYes) return;
   FShortcuts->ResetAll();

@@ -2,6 +2,7 @@
 
 #include "common/files/PoolJob.h"
 #include "common/geometry/RectTools.h"
+#include "common/text/TextTools.h"
 #include "common/text/Translation.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "imagedata/reader/ImageDataIO.h"
@@ -305,7 +306,7 @@ void TImageView::SetBackgroundColor(const QColor &colour) {
 void TImageView::SetTransitionEffect(int index) { FTransition.SetEffect(index); }
 
 void TImageView::SetHint(const QString &text) {
-  if (FView) FView->setToolTip(text);
+  if (FView) FView->setToolTip(PlainToolTip(text));
 }
 
 void TImageView::MarkRegion(double x, double y, double width, double height) {

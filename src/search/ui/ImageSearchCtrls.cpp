@@ -16,10 +16,8 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 // The row's tag for a condition (500 for none).
-int TagOf(const TCustomImageSearchItem *item) {
+int SearchTagOf(const TCustomImageSearchItem *item) {
   if (item == nullptr) return kSearchTagDummy;
   if (dynamic_cast<const TImageSearchItemsGroup *>(item)) return kSearchTagGroup;
   if (dynamic_cast<const TImageSearchItemFiletype *>(item)) return kSearchTagFiletype;
@@ -29,7 +27,7 @@ int TagOf(const TCustomImageSearchItem *item) {
     return Ord(text->Field);
   }
   if (const auto *coordinate = dynamic_cast<const TImageSearchItemCoordinate *>(item))
-    return coordinate->Destination ? Ord(T::GpsDestCoordinates) : Ord(T::GpsCoordinates);
+    return coordinate->Destination ? Ord(TField::GpsDestCoordinates) : Ord(TField::GpsCoordinates);
   if (const auto *date = dynamic_cast<const TImageSearchItemDate *>(item)) return Ord(date->Field);
   if (const auto *numeric = dynamic_cast<const TImageSearchItemNumeric *>(item)) return Ord(numeric->Field);
   return kSearchTagDummy;
@@ -49,20 +47,20 @@ TCustomImageSearchItem *NewCondition(TImageSearchItemsGroup *group, int index, i
     }
     default: break;
   }
-  if (tag == Ord(T::GpsCoordinates) || tag == Ord(T::GpsDestCoordinates)) {
+  if (tag == Ord(TField::GpsCoordinates) || tag == Ord(TField::GpsDestCoordinates)) {
     auto *coordinate = static_cast<TImageSearchItemCoordinate *>(group->AddItem(index, SearchKindCoordinate));
-    coordinate->Destination = tag == Ord(T::GpsDestCoordinates);
+    coordinate->Destination = tag == Ord(TField::GpsDestCoordinates);
     return coordinate;
   }
   if (tag < Ord(kFirstRecordItem) || tag > Ord(kLastRecordItem)) return nullptr;
-  const T field = ItemTypeFromOrd(tag);
+  const TField field = ItemTypeFromOrd(tag);
   const TImageDataValueKind kind = GetImageDataItemValueKind(field);
   if (kind == TImageDataValueKind::Date) {
     auto *date = static_cast<TImageSearchItemDate *>(group->AddItem(index, SearchKindDate));
     date->Field = field;
     return date;
   }
-  if (kind == TImageDataValueKind::Number || field == T::ExifExposureTime) {
+  if (kind == TImageDataValueKind::Number || field == TField::ExifExposureTime) {
     auto *numeric = static_cast<TImageSearchItemNumeric *>(group->AddItem(index, SearchKindNumeric));
     numeric->Field = field;
     return numeric;
@@ -190,7 +188,7 @@ void TImageSearchItemSelectorCtrl::BuildFieldMenu() {
   for (int group = 1; group <= 7; ++group) {
     QMenu *sub = FieldMenu->addMenu(GetImageDataItemGroupCaption(group));
     for (int ordinal = 2; ordinal <= 61; ++ordinal) {
-      const T field = ItemTypeFromOrd(ordinal);
+      const TField field = ItemTypeFromOrd(ordinal);
       if (GetImageDataItemGroup(field) == group) AddMenuItem(sub, GetImageDataItemCaption(field, false), ordinal);
     }
   }
@@ -249,16 +247,16 @@ void TImageSearchItemSelectorCtrl::SetControl(TCustomImageSearchItem *item) {
   } else if (auto *filetype = dynamic_cast<TImageSearchItemFiletype *>(item)) {
     FControl = new TImageSearchItemCtrlFiletype(this, filetype);
   } else if (auto *text = dynamic_cast<TImageSearchItemText *>(item)) {
-    FControl = new TImageSearchItemCtrlText(this, text, TagOf(text));
+    FControl = new TImageSearchItemCtrlText(this, text, SearchTagOf(text));
   } else if (auto *date = dynamic_cast<TImageSearchItemDate *>(item)) {
     FControl = new TImageSearchItemCtrlDate(this, date);
   } else if (auto *coordinate = dynamic_cast<TImageSearchItemCoordinate *>(item)) {
     FControl = new TImageSearchItemCtrlCoordinate(this, coordinate);
   } else {
     auto *numeric = static_cast<TImageSearchItemNumeric *>(item);
-    if (numeric->Field == T::Rating)
+    if (numeric->Field == TField::Rating)
       FControl = new TImageSearchItemCtrlRating(this, numeric);
-    else if (numeric->Field == T::ExifExposureTime)
+    else if (numeric->Field == TField::ExifExposureTime)
       FControl = new TImageSearchItemCtrlExposureTime(this, numeric);
     else
       FControl = new TImageSearchItemCtrlNumeric(this, numeric);

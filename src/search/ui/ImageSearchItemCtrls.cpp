@@ -24,7 +24,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
 using CompareOp = TImageSearchCompareOperator;
 
 constexpr int kMaxHistory = 20;
@@ -219,7 +218,7 @@ TImageSearchItemCtrlDate::TImageSearchItemCtrlDate(TImageSearchItemSelectorCtrl 
     AddMenuItem(btnKind->menu(), GetDateValueKindName(TImageSearchDateKind(kind)), kind);
   btnKind->menu()->addSeparator();
   for (int ordinal = Ord(kFirstRecordItem); ordinal <= Ord(kLastRecordItem); ++ordinal) {
-    const T field = ItemTypeFromOrd(ordinal);
+    const TField field = ItemTypeFromOrd(ordinal);
     if (field == item->Field || GetImageDataItemValueKind(field) != TImageDataValueKind::Date) continue;
     AddMenuItem(btnKind->menu(), GetImageDataItemCaption(field, true), 1000 + ordinal);
   }
@@ -262,7 +261,7 @@ TImageSearchItemCtrlDate::TImageSearchItemCtrlDate(TImageSearchItemSelectorCtrl 
 void TImageSearchItemCtrlDate::UpdateFromItem() {
   TImageSearchItemDate *date = Date();
   ShowCaptionOf(btnOperator, int(date->Operator));
-  ShowCaptionOf(btnKind, date->CompareField != T::Dummy ? 1000 + Ord(date->CompareField) : int(date->ValueKind));
+  ShowCaptionOf(btnKind, date->CompareField != TField::Dummy ? 1000 + Ord(date->CompareField) : int(date->ValueKind));
   coYear->setCurrentIndex(coYear->findData(int(date->Year)));
   coMonth->setCurrentIndex(coMonth->findData(date->Month));
   const QDateTime value = FromDateTimeValue(date->Value);
@@ -274,7 +273,7 @@ void TImageSearchItemCtrlDate::UpdateFromItem() {
 void TImageSearchItemCtrlDate::UpdateVisibility() {
   TImageSearchItemDate *date = Date();
   const bool kindShown = !IsEmptyOperator(date->Operator);
-  const bool valueShown = kindShown && date->CompareField == T::Dummy;
+  const bool valueShown = kindShown && date->CompareField == TField::Dummy;
   btnKind->setVisible(kindShown);
   edDate->setVisible(valueShown && date->ValueKind == TImageSearchDateKind::Day);
   edTime->setVisible(valueShown && date->ValueKind == TImageSearchDateKind::TimeOfDay);
@@ -287,21 +286,21 @@ void TImageSearchItemCtrlDate::UpdateVisibility() {
 namespace {
 
 // The factor from the shown unit to the stored one.
-double StoredPerShown(T field, int lengthUnit) {
+double StoredPerShown(TField field, int lengthUnit) {
   const bool imperial = lengthUnit == 1;
-  if (field == T::GpsAltitude) return imperial ? 0.3048 : 1.0;
-  if (field == T::GpsSpeed) return imperial ? 0.44704 : 1.0 / 3.6;
+  if (field == TField::GpsAltitude) return imperial ? 0.3048 : 1.0;
+  if (field == TField::GpsSpeed) return imperial ? 0.44704 : 1.0 / 3.6;
   return 1.0;
 }
 
-QString UnitLabel(T field, int lengthUnit) {
+QString UnitLabel(TField field, int lengthUnit) {
   const bool imperial = lengthUnit == 1;
   switch (field) {
-    case T::ExifFocalLength:
-    case T::ExifFocalLength35mm: return QStringLiteral("mm");
-    case T::ExifExposureTime: return QStringLiteral("s");
-    case T::GpsAltitude: return imperial ? QStringLiteral("ft") : QStringLiteral("m");
-    case T::GpsSpeed: return imperial ? QStringLiteral("mph") : QStringLiteral("km/h");
+    case TField::ExifFocalLength:
+    case TField::ExifFocalLength35mm: return QStringLiteral("mm");
+    case TField::ExifExposureTime: return QStringLiteral("s");
+    case TField::GpsAltitude: return imperial ? QStringLiteral("ft") : QStringLiteral("m");
+    case TField::GpsSpeed: return imperial ? QStringLiteral("mph") : QStringLiteral("km/h");
     default: return QString();
   }
 }
@@ -328,14 +327,14 @@ TImageSearchItemCtrlNumeric::TImageSearchItemCtrlNumeric(TImageSearchItemSelecto
   lblUnit = new QLabel(UnitLabel(item->Field, State().LengthUnit), this);
   FLayout->addWidget(lblUnit);
   FLayout->addStretch();
-  if (item->Field != T::ExifExposureTime) UpdateFromItem();
+  if (item->Field != TField::ExifExposureTime) UpdateFromItem();
 }
 
 void TImageSearchItemCtrlNumeric::UpdateFromItem() {
   TImageSearchItemNumeric *numeric = Numeric();
-  const bool invalid = (numeric->Field == T::GpsAltitude && !IsValidAltitude(numeric->Value)) ||
-                       (numeric->Field == T::GpsImageDirection && !IsValidDirection(numeric->Value)) ||
-                       (numeric->Field == T::GpsSpeed && !IsValidSpeed(numeric->Value));
+  const bool invalid = (numeric->Field == TField::GpsAltitude && !IsValidAltitude(numeric->Value)) ||
+                       (numeric->Field == TField::GpsImageDirection && !IsValidDirection(numeric->Value)) ||
+                       (numeric->Field == TField::GpsSpeed && !IsValidSpeed(numeric->Value));
   if (invalid) {
     numeric->Operator = CompareOp::IsEmpty;
     numeric->Value = 0;
@@ -357,7 +356,7 @@ void TImageSearchItemCtrlNumeric::SetValue(double value) {
 }
 
 void TImageSearchItemCtrlNumeric::ShowValue() {
-  const int decimals = Numeric()->Field == T::ExifExposureTime ? 6 : 4;
+  const int decimals = Numeric()->Field == TField::ExifExposureTime ? 6 : 4;
   const QSignalBlocker blocker(edValue);
   edValue->setText(NumberText(Numeric()->Value / StoredPerShown(Numeric()->Field, State().LengthUnit), decimals));
   ValueShown();
@@ -411,7 +410,7 @@ void TImageSearchItemCtrlExposureTime::ValueShown() {
 
 TImageSearchItemCtrlRating::TImageSearchItemCtrlRating(TImageSearchItemSelectorCtrl *row,
                                                        TImageSearchItemNumeric *item)
-    : TImageSearchItemCtrlCustom(row, item, Ord(T::Rating)) {
+    : TImageSearchItemCtrlCustom(row, item, Ord(TField::Rating)) {
   btnOperator = AddDropDown([this](int tag) {
     Numeric()->Operator = CompareOp(tag);
     UpdateFromItem();
@@ -442,7 +441,8 @@ void TImageSearchItemCtrlRating::UpdateFromItem() {
 
 TImageSearchItemCtrlCoordinate::TImageSearchItemCtrlCoordinate(TImageSearchItemSelectorCtrl *row,
                                                                TImageSearchItemCoordinate *item)
-    : TImageSearchItemCtrlCustom(row, item, item->Destination ? Ord(T::GpsDestCoordinates) : Ord(T::GpsCoordinates)) {
+    : TImageSearchItemCtrlCustom(row, item,
+                                 item->Destination ? Ord(TField::GpsDestCoordinates) : Ord(TField::GpsCoordinates)) {
   using CoordOp = TImageSearchCoordinateOperator;
   btnOperator = AddDropDown([this](int tag) {
     Coordinate()->Operator = CoordOp(tag);

@@ -20,8 +20,6 @@ namespace quorvel {
 
 namespace {
 
-QString T(const char *english) { return TranslateText(QString::fromLatin1(english)); }
-
 QPushButton *CaptionWideButton(const QString &caption, QWidget *parent) {
   auto *button = new QPushButton(caption, parent);
   button->setFixedWidth(button->fontMetrics().horizontalAdvance(caption) + 20);
@@ -41,15 +39,15 @@ TfrmSearch::TfrmSearch(QWidget *owner, TImageSearch *search, TImageData *current
       FCurrentImage(currentImage) {
   FSearch->Assign(*search);
   btnHelp->hide();
-  setWindowTitle(T("Search for Images"));
+  setWindowTitle(Tr("Search for Images"));
 
   auto *templatesLine = new QHBoxLayout();
-  lblTemplates = new QLabel(T("Templates") + T(":"), pnlBack);
+  lblTemplates = new QLabel(Tr("Templates") + Tr(":"), pnlBack);
   coTemplates = new QComboBox(pnlBack);
   coTemplates->setEditable(true);
   coTemplates->setInsertPolicy(QComboBox::NoInsert);
-  btnTemplateRename = CaptionWideButton(T("Rename") + QStringLiteral("..."), pnlBack);
-  btnTemplateDelete = CaptionWideButton(T("Delete"), pnlBack);
+  btnTemplateRename = CaptionWideButton(Tr("Rename") + QStringLiteral("..."), pnlBack);
+  btnTemplateDelete = CaptionWideButton(Tr("Delete"), pnlBack);
   templatesLine->addWidget(lblTemplates);
   templatesLine->addWidget(coTemplates, 1);
   templatesLine->addWidget(btnTemplateRename);
@@ -57,28 +55,28 @@ TfrmSearch::TfrmSearch(QWidget *owner, TImageSearch *search, TImageData *current
   templatesLine->setSpacing(2);
   ContentLayout->addLayout(templatesLine);
 
-  grpConditions = new QGroupBox(T("Conditions"), pnlBack);
+  grpConditions = new QGroupBox(Tr("Conditions"), pnlBack);
   auto *groupLayout = new QVBoxLayout(grpConditions);
   pnlConditions = new QWidget(grpConditions);
   pnlConditions->setMinimumWidth(640);
   groupLayout->addWidget(pnlConditions);
   auto *buttons = new QHBoxLayout();
   buttons->setSpacing(2);
-  btnEditAsText = CaptionWideButton(T("Edit as Text") + QStringLiteral("..."), grpConditions);
-  btnClearAllValues = CaptionWideButton(T("Clear all Values"), grpConditions);
-  btnUseCurrentImageValues = CaptionWideButton(T("Use Values from Current Image"), grpConditions);
-  btnConditionsClearAll = CaptionWideButton(T("Remove all Conditions"), grpConditions);
-  btnTemplateAdd = CaptionWideButton(T("Add to Templates") + QStringLiteral("..."), grpConditions);
+  btnEditAsText = CaptionWideButton(Tr("Edit as Text") + QStringLiteral("..."), grpConditions);
+  btnClearAllValues = CaptionWideButton(Tr("Clear all Values"), grpConditions);
+  btnUseCurrentImageValues = CaptionWideButton(Tr("Use Values from Current Image"), grpConditions);
+  btnConditionsClearAll = CaptionWideButton(Tr("Remove all Conditions"), grpConditions);
+  btnTemplateAdd = CaptionWideButton(Tr("Add to Templates") + QStringLiteral("..."), grpConditions);
   for (QPushButton *button :
        {btnEditAsText, btnClearAllValues, btnUseCurrentImageValues, btnConditionsClearAll, btnTemplateAdd})
     buttons->addWidget(button);
   buttons->addStretch();
   groupLayout->addLayout(buttons);
   ContentLayout->addWidget(grpConditions);
-  cbtnApplyToSubfolders = new QCheckBox(T("Include Subfolders (by Using Filter)"), pnlBack);
+  cbtnApplyToSubfolders = new QCheckBox(Tr("Include Subfolders (by Using Filter)"), pnlBack);
   ContentLayout->addWidget(cbtnApplyToSubfolders);
-  btnOk->setText(T("Ok"));
-  btnCancel->setText(T("Cancel"));
+  btnOk->setText(Tr("Ok"));
+  btnCancel->setText(Tr("Cancel"));
 
   FControls = std::make_unique<TImageSearchControls>(FSearch->Current.get(), lengthUnit, mapLat, mapLng, favoriteName,
                                                      favorites, currentImage, QStringLiteral("Search"), settingsFile,
@@ -104,8 +102,8 @@ TfrmSearch::~TfrmSearch() { FControls.reset(); }
 
 void TfrmSearch::SetFilterMode() {
   FFilterMode = true;
-  setWindowTitle(T("Filter Images"));
-  cbtnApplyToSubfolders->setText(T("Include Subfolders"));
+  setWindowTitle(Tr("Filter Images"));
+  cbtnApplyToSubfolders->setText(Tr("Include Subfolders"));
 }
 
 void TfrmSearch::SetApplyToSubfolders(bool value) { cbtnApplyToSubfolders->setChecked(value); }
@@ -196,8 +194,8 @@ void TfrmSearch::btnConditionsClearAllClick() {
 void TfrmSearch::btnTemplateAddOrRenameClick(bool add) {
   const QString oldName = coTemplates->currentText();
   QString name = oldName;
-  const QString caption = add ? T("Add Template") : T("Rename Template");
-  const QString label = (add ? T("New Name") : T("Rename to")) + T(":");
+  const QString caption = add ? Tr("Add Template") : Tr("Rename Template");
+  const QString label = (add ? Tr("New Name") : Tr("Rename to")) + Tr(":");
   QStringList names;
   for (int i = 0; i < FSearch->GetTemplateCount(); ++i) names.append(FSearch->GetTemplateName(i));
   while (true) {
@@ -208,7 +206,7 @@ void TfrmSearch::btnTemplateAddOrRenameClick(bool add) {
                                existing != FSearch->GetTemplateByName(oldName);
     if (!ask) break;
     const int answer = MessageDlgCentered(
-        this, T("The Template\r\n\"%s\"\r\nexists already.\r\n\r\nDo you want to replace it?").replace(QStringLiteral("%s"), name),
+        this, Tr("The Template\r\n\"%s\"\r\nexists already.\r\n\r\nDo you want to replace it?").replace(QStringLiteral("%s"), name),
         mtConfirmation, mbYes | mbNo | mbCancel);
     if (answer == mrCancel) return;
     if (answer == mrYes) break;
@@ -226,7 +224,7 @@ void TfrmSearch::btnTemplateAddOrRenameClick(bool add) {
 void TfrmSearch::btnTemplateDeleteClick() {
   const QString name = coTemplates->currentText();
   if (name.isEmpty()) return;
-  if (MessageDlgCentered(this, T("Do you really want to delete\r\n\"%s\"?").replace(QStringLiteral("%s"), name),
+  if (MessageDlgCentered(this, Tr("Do you really want to delete\r\n\"%s\"?").replace(QStringLiteral("%s"), name),
                          mtConfirmation, mbYes | mbNo) != mrYes)
     return;
   FSearch->DeleteTemplate(name);
@@ -239,7 +237,7 @@ void TfrmSearch::btnTemplateDeleteClick() {
 
 void TfrmSearch::btnEditAsTextClick() {
   QString text = QString::fromUtf8(FSearch->Current->GetFormattedText());
-  const QString caption = FFilterMode ? T("Edit Filter Condition") : T("Edit Search Condition");
+  const QString caption = FFilterMode ? Tr("Edit Filter Condition") : Tr("Edit Search Condition");
   if (!EditConditionText(this, caption, text)) return;
   FSearch->Current->ParseText(text.toUtf8());
   RebuildEditor();

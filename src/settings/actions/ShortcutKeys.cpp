@@ -34,7 +34,7 @@ constexpr std::array kKeys{
 };
 
 // The key of a virtual key code; false when there is none.
-bool KeyOf(quint8 vk, Qt::Key &key, bool &keypad) {
+bool QtKeyOf(quint8 vk, Qt::Key &key, bool &keypad) {
   keypad = false;
   if ((vk >= 0x30 && vk <= 0x39) || (vk >= 0x41 && vk <= 0x5A)) {
     key = static_cast<Qt::Key>(vk);  // Qt's codes of digits and capital letters are their ASCII codes
@@ -80,7 +80,7 @@ std::optional<quint8> VirtualKeyOf(Qt::Key key, bool keypad) {
 QKeySequence ShortcutToKeySequence(quint16 value) {
   Qt::Key key{};
   bool keypad = false;
-  if (value == 0 || !KeyOf(static_cast<quint8>(value & 0xFF), key, keypad)) return {};
+  if (value == 0 || !QtKeyOf(static_cast<quint8>(value & 0xFF), key, keypad)) return {};
   Qt::KeyboardModifiers modifiers;
   if (value & kShortcutShift) modifiers |= Qt::ShiftModifier;
   if (value & kShortcutCtrl) modifiers |= Qt::ControlModifier;

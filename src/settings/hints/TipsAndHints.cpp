@@ -1,6 +1,7 @@
 #include "settings/hints/TipsAndHints.h"
 
 #include "common/base/SafeFormat.h"
+#include "common/files/Logger.h"
 #include "common/storage/IniFile.h"
 #include "common/text/TextCatalog.h"
 #include "common/text/Translation.h"
@@ -32,7 +33,12 @@ bool TQelTipOfTheDay::ShowHint(QObject *owner, const QString &section, const QSt
     // Read afresh: the program may have saved its settings while the window was open.
     TIniFile ini(FSettingsFile);
     ini.WriteBool(section, key, answer.ShowAgain);
-    ini.UpdateFile();
+    try {
+      ini.UpdateFile();
+    } catch (const Error &error) {
+      // The hint was shown; only remembering the answer failed.
+      GLog(lcError, QStringLiteral("Hint answer not saved"), &error);
+    }
   }
   return true;
 }

@@ -56,7 +56,7 @@ void SetHintTexts();
 bool ShowNumberedHint(QObject *owner, int number, const QString &text = QString());
 // The text of a numbered hint; empty for unknown numbers.
 QString NumberedHintText(int number, const QString &text = QString());
-// Every hint shows again.
+// Every hint shows again. Throws Error when the settings file cannot be written.
 void ResetTipsAndHints();
 
 }  // namespace quorvel

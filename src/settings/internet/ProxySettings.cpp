@@ -27,7 +27,7 @@ TProxy TProxySettings::GetProxy(bool fromSystem, const QString &host, int port, 
     } else {
       const QNetworkProxy proxy(QNetworkProxy::HttpProxy, candidate.Host, static_cast<quint16>(candidate.Port),
                                 candidate.User, candidate.Password);
-      FLastTestSucceeded = DownloadThroughProxy(testUrl, proxy, kTestTimeoutMs);
+      FLastTestSucceeded = DownloadThroughProxy(testUrl, proxy, FTestTimeoutMs);
       if (!FLastTestSucceeded) {
         GLog(lcCommunity, QStringLiteral("The proxy %1:%2 did not answer; connections go direct.")
                               .arg(candidate.Host)

@@ -20,8 +20,9 @@ class TProxySettings {
  public:
   // The system's proxy, read once.
   TProxySettings();
-  // For tests: a given system proxy.
-  TProxySettings(const QString &systemHost, int systemPort) : FSystemHost(systemHost), FSystemPort(systemPort) {}
+  // For tests: a given system proxy, and the time a proxy's test may take.
+  TProxySettings(const QString &systemHost, int systemPort, int testTimeoutMs = kTestTimeoutMs)
+      : FSystemHost(systemHost), FSystemPort(systemPort), FTestTimeoutMs(testTimeoutMs) {}
 
   // `fromSystem` is [Internet] ProxyFromIE; host and port the configured proxy, user and password as
   // entered during this run.
@@ -33,6 +34,7 @@ class TProxySettings {
  private:
   QString FSystemHost;
   int FSystemPort = 0;
+  int FTestTimeoutMs = kTestTimeoutMs;
   QString FLastTestedHost;
   int FLastTestedPort = 0;
   bool FLastTestSucceeded = false;

@@ -5,6 +5,7 @@
 #include "common/files/PrivateFiles.h"
 #include "common/files/SafeFileWriter.h"
 #include "common/files/TempFiles.h"
+#include "common/files/ZipEntries.h"
 #include "common/text/Formatting.h"
 #include "common/text/TextTools.h"
 #include "common/web/Download.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <sys/stat.h>
 #include <zip.h>
 
 namespace quorvel {
@@ -47,13 +47,6 @@ class TZip {
   zip_t *FZip;
 };
 
-bool IsLink(zip_t *zip, zip_uint64_t index) {
-  zip_uint8_t system = 0;
-  zip_uint32_t attributes = 0;
-  if (zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0) return true;
-  return system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
-}
-
 // The package's entries to extract, by name; throws when the package must be refused.
 std::vector<std::pair<zip_uint64_t, QString>> CheckedEntries(zip_t *zip) {
   std::vector<std::pair<zip_uint64_t, QString>> wanted;
@@ -67,7 +60,7 @@ std::vector<std::pair<zip_uint64_t, QString>> CheckedEntries(zip_t *zip) {
     QString name = QString::fromUtf8(st.name);
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (name.startsWith(QLatin1Char('/')) || name.split(QLatin1Char('/')).contains(QStringLiteral("..")) ||
-        name.contains(QLatin1Char(':')) || IsLink(zip, index))
+        name.contains(QLatin1Char(':')) || IsZipEntryLink(zip, index))
       throw Error(QStringLiteral("The translation package holds the unsafe entry \"%1\".").arg(name));
     if (!PackageFiles().contains(name)) continue;
     if (st.size > kMaxEntryBytes || (total += st.size) > kMaxPackageBytes)

@@ -3,6 +3,7 @@
 #include "common/base/SafeFormat.h"
 #include "common/base/Version.h"
 #include "common/text/TextCatalog.h"
+#include "common/text/TextTools.h"
 #include "common/text/Translation.h"
 #include "common/ui/ControlTools.h"
 #include "settings/Settings.h"
@@ -25,11 +26,7 @@ namespace quorvel {
 
 namespace {
 
-QString Link(const QString &url, const QString &text) {
-  return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
-}
-
-QString BoldLink(const QString &url, const QString &text) { return QStringLiteral("<b>%1</b>").arg(Link(url, text)); }
+QString BoldLink(const QString &url, const QString &text) { return QStringLiteral("<b>%1</b>").arg(HtmlLink(url, text)); }
 
 // What this build stands on.
 struct TUsedSoftware {
@@ -60,8 +57,6 @@ QLabel *HtmlLabel(QWidget *owner, const char *name) {
   QObject::connect(label, &QLabel::linkActivated, label, [](const QString &url) { OpenWebLink(url); });
   return label;
 }
-
-bool GermanInterface() { return GetCurrentLanguage().toUpper().contains(QStringLiteral("DE")); }
 
 QString WithoutTrailingSlash(QString path) {
   while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
@@ -94,13 +89,13 @@ TfrmAboutNew::TfrmAboutNew(QWidget *owner, TSettings &settings) : QDialog(owner)
   lblQuorvelLinks = HtmlLabel(this, "lblQuorvelLinks");
   if (server) {
     lblQuorvelLinks->setText(
-        Link(UpdateServerAddress(german ? QStringLiteral("/") : QStringLiteral("/main-en")), QStringLiteral("Quorvel")) +
+        HtmlLink(UpdateServerAddress(german ? QStringLiteral("/") : QStringLiteral("/main-en")), QStringLiteral("Quorvel")) +
         QStringLiteral(" (") +
-        Link(UpdateServerAddress(QStringLiteral("/mantis/changelog_page.php")),
-             QStringLiteral("Mantis ") + GetCatalogText2(744)) +
+        HtmlLink(UpdateServerAddress(QStringLiteral("/mantis/changelog_page.php")),
+                 QStringLiteral("Mantis ") + GetCatalogText2(744)) +
         QStringLiteral(", ") +
-        Link(UpdateServerAddress(german ? QStringLiteral("/changes-de/") : QStringLiteral("/en/changes-en/")),
-             GetCatalogText2(745)) +
+        HtmlLink(UpdateServerAddress(german ? QStringLiteral("/changes-de/") : QStringLiteral("/en/changes-en/")),
+                 GetCatalogText2(745)) +
         QStringLiteral(")"));
   }
   lblQuorvelLinks->setVisible(server);
@@ -121,7 +116,7 @@ TfrmAboutNew::TfrmAboutNew(QWidget *owner, TSettings &settings) : QDialog(owner)
                       BoldLink(QStringLiteral("https://leafletjs.com/"), QStringLiteral("Leaflet"))}));
   QStringList used;
   for (const TUsedSoftware &software : kUsedSoftware)
-    used.append(Link(QString::fromLatin1(software.Url), QString::fromLatin1(software.Name)));
+    used.append(HtmlLink(QString::fromLatin1(software.Url), QString::fromLatin1(software.Name)));
   lblUsedSoftware = HtmlLabel(pnlThanks, "lblUsedSoftware");
   lblUsedSoftware->setText(used.join(QStringLiteral(", ")));
   auto *thanksLayout = new QVBoxLayout(pnlThanks);
@@ -136,7 +131,7 @@ TfrmAboutNew::TfrmAboutNew(QWidget *owner, TSettings &settings) : QDialog(owner)
   lblDonation->setObjectName(QStringLiteral("lblDonation"));
   lblDonation->setWordWrap(true);
   imgDonation = HtmlLabel(this, "imgDonation");
-  imgDonation->setText(Link(
+  imgDonation->setText(HtmlLink(
       UpdateServerAddress(german ? QStringLiteral("/donation-de/") : QStringLiteral("/en/donation-en/")),
       TranslateText(QStringLiteral("Donate"))));
   lblDonation->setVisible(server);

@@ -1,6 +1,7 @@
 #include "settings/updates/UpdateServer.h"
 
 #include "common/text/Translation.h"
+#include "settings/updates/BuiltinUpdateUrl.h"
 
 #include <QtGlobal>
 
@@ -8,7 +9,7 @@ namespace quorvel {
 
 QString UpdateServerUrl() {
   QString url = qEnvironmentVariableIsSet("QUORVEL_UPDATE_URL") ? qEnvironmentVariable("QUORVEL_UPDATE_URL")
-                                                                  : QString::fromUtf8(QUORVEL_BUILTIN_UPDATE_URL);
+                                                                  : QString::fromUtf8(kBuiltinUpdateUrl);
   url = url.trimmed();
   while (url.endsWith(QLatin1Char('/'))) url.chop(1);
   return url;
@@ -18,6 +19,8 @@ QString UpdateServerAddress(const QString &path) {
   const QString base = UpdateServerUrl();
   return base.isEmpty() ? QString() : base + path;
 }
+
+bool GermanInterface() { return GetCurrentLanguage().toUpper().contains(QStringLiteral("DE")); }
 
 QString NoUpdateServerText() { return TranslateText(QStringLiteral("No update server is configured.")); }
 

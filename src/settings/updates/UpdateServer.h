@@ -11,6 +11,9 @@ QString UpdateServerUrl();
 // The address of a path ("/update/version") on the update server; empty without a server.
 QString UpdateServerAddress(const QString &path);
 
+// Whether the interface speaks German: the server's pages are then the German ones.
+bool GermanInterface();
+
 // What the checks say when no update server is known.
 QString NoUpdateServerText();
 

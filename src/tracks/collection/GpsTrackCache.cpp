@@ -30,7 +30,7 @@ constexpr qint64 kPointBytes = 6 * 8 + 4 + 4;
 constexpr qint64 kColorMinBytes = 4 + 4 + 8;
 constexpr qsizetype kWritePieceBytes = 1 << 20;
 
-qint32 ReadCount(QIODevice &stream, qint64 minBytes) {
+qint32 ReadRecordCount(QIODevice &stream, qint64 minBytes) {
   const qint32 count = StreamReadInt(stream);
   if (count < 0 || count > StreamBytesLeft(stream) / minBytes)
     throw StreamError(QStringLiteral("Invalid record count %1").arg(count));
@@ -87,7 +87,7 @@ void TGpsTrackCache::ReadIndex() {
   stream.open(QIODevice::ReadOnly);
   try {
     DataVersion = StreamReadInt(stream);
-    const qint32 count = ReadCount(stream, kIndexEntryMinBytes);
+    const qint32 count = ReadRecordCount(stream, kIndexEntryMinBytes);
     for (qint32 i = 0; i < count; ++i) {
       TGpsTrackCacheItem item;
       item.FileName = StreamReadWideString(stream);
@@ -112,7 +112,7 @@ void TGpsTrackCache::ReadColors() {
   stream.open(QIODevice::ReadOnly);
   try {
     ColorsVersion = StreamReadInt(stream);
-    const qint32 count = ReadCount(stream, kColorMinBytes);
+    const qint32 count = ReadRecordCount(stream, kColorMinBytes);
     for (qint32 i = 0; i < count; ++i) {
       TGpsTrackCacheColorItem item;
       item.Key = StreamReadWideString(stream);
@@ -183,7 +183,7 @@ bool TGpsTrackCache::ReadTrack(TGpsTrack &track) {
   TGpsTrack *further = nullptr;
   try {
     if (StreamReadInt(stream) < kDataVersion) throw StreamError(QStringLiteral("Old track file"));
-    const qint32 trackCount = ReadCount(stream, kTrackMinBytes);
+    const qint32 trackCount = ReadRecordCount(stream, kTrackMinBytes);
     for (qint32 t = 0; t < trackCount; ++t) {
       TGpsTrack *current = &track;
       if (t > 0) {
@@ -201,7 +201,7 @@ bool TGpsTrackCache::ReadTrack(TGpsTrack &track) {
       StreamReadDouble(stream);
       StreamReadDouble(stream);
       current->IsWaypointList = StreamReadInt(stream) == 1;
-      const qint32 pointCount = ReadCount(stream, kPointBytes);
+      const qint32 pointCount = ReadRecordCount(stream, kPointBytes);
       current->Points.reserve(current->Points.size() + static_cast<size_t>(pointCount));
       for (qint32 p = 0; p < pointCount; ++p) {
         const TPointNumbers numbers = ReadPointNumbers(stream);

@@ -9,11 +9,7 @@
 
 namespace quorvel {
 
-namespace {
-
-bool SameFile(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-}  // namespace
+bool SameTrackFile(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 TGpsTracks::~TGpsTracks() { Clear(); }
 
@@ -117,7 +113,7 @@ TGpsTrack *TGpsTracks::FindTrackById(int id) const {
 
 TGpsTrack *TGpsTracks::FindTrack(const QString &fileName, const QString &name) const {
   for (const auto &track : Tracks)
-    if (SameFile(track->FileName, fileName) && (name.isEmpty() || track->Name == name)) return track.get();
+    if (SameTrackFile(track->FileName, fileName) && (name.isEmpty() || track->Name == name)) return track.get();
   return nullptr;
 }
 
@@ -137,12 +133,12 @@ TGpsTrackItem *TGpsTracks::FindItemByIdText(const QString &text) const {
 
 void TGpsTracks::GetTracksOfFile(const QString &fileName, QList<TGpsTrack *> &list) const {
   for (const auto &track : Tracks)
-    if (SameFile(track->FileName, fileName)) list.append(track.get());
+    if (SameTrackFile(track->FileName, fileName)) list.append(track.get());
 }
 
 int TGpsTracks::GetTrackCountOfFile(const QString &fileName) const {
   return static_cast<int>(
-      std::count_if(Tracks.begin(), Tracks.end(), [&](const auto &t) { return SameFile(t->FileName, fileName); }));
+      std::count_if(Tracks.begin(), Tracks.end(), [&](const auto &t) { return SameTrackFile(t->FileName, fileName); }));
 }
 
 bool TGpsTracks::IsDirectoryTrackFile(const QString &fileName) const {
@@ -168,7 +164,7 @@ void TGpsTracks::GetFileStatistics(const QString &fileName, double &start, doubl
   end = -657434;
   trackCount = pointCount = waypointCount = length = 0;
   for (const auto &track : Tracks) {
-    if (!SameFile(track->FileName, fileName)) continue;
+    if (!SameTrackFile(track->FileName, fileName)) continue;
     if (track->IsWaypointList) {
       waypointCount += track->GetCount();
       continue;
@@ -256,7 +252,7 @@ void TGpsTracks::RemoveDirectoryTracks() {
 void TGpsTracks::RemoveOtherTracksOfFile(const QString &fileName, const TGpsTrack *keepTrack) {
   for (int i = GetCount() - 1; i >= 0; --i) {
     TGpsTrack *track = GetTrack(i);
-    if (track && track != keepTrack && SameFile(track->FileName, fileName)) RemoveTrack(track);
+    if (track && track != keepTrack && SameTrackFile(track->FileName, fileName)) RemoveTrack(track);
   }
 }
 
@@ -264,7 +260,7 @@ TGpsTrack *TGpsTracks::AddCopyOfTrack(const TGpsTrack &track) {
   if (TGpsTrack *same = FindTrackById(track.Id)) return same;
   for (int i = GetCount() - 1; i >= 0; --i) {
     TGpsTrack *other = GetTrack(i);
-    if (SameFile(other->FileName, track.FileName) && other->Name == track.Name) RemoveTrack(other);
+    if (SameTrackFile(other->FileName, track.FileName) && other->Name == track.Name) RemoveTrack(other);
   }
   auto copy = TGpsTrack::CreateCopy(this, track);
   TGpsTrack *raw = copy.get();

@@ -36,6 +36,9 @@ enum TTrackFormat : uint8_t {
   tfBabelRegistry = 14,
 };
 
+// Whether two track file names name the same file: the collection compares them without case.
+bool SameTrackFile(const QString &a, const QString &b);
+
 // The loaded tracks: loading files and folders, reading points on demand, naming, splitting, saving and
 // the look-ups of the map, the tracks panel and the synchronisation.
 class TGpsTracks {

@@ -6,7 +6,6 @@
 #include "tracks/TrackTexts.h"
 #include "tracks/readers/ReaderSupport.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +13,6 @@
 namespace quorvel {
 
 namespace {
-
-bool SameFile(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 struct TExtensionFormat {
   const char *Extension;
@@ -33,8 +30,6 @@ QString Extension(const QString &fileName) {
   const QString suffix = QFileInfo(fileName).suffix();
   return suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix.toLower();
 }
-
-QString T(const char *text) { return QCoreApplication::translate("Tracks", text); }
 
 }  // namespace
 
@@ -86,7 +81,7 @@ void TGpsTracks::ReloadTrack(TGpsTrack *track) {
 
 void TGpsTracks::ReloadFileTracks(const QString &fileName) {
   for (const auto &track : Tracks)
-    if (SameFile(track->FileName, fileName)) {
+    if (SameTrackFile(track->FileName, fileName)) {
       ReloadTrack(track.get());
       return;
     }
@@ -160,7 +155,7 @@ void TGpsTracks::LoadFromFile(const QString &fileName, QList<TGpsTrack *> *list,
   if (GetTrackCountOfFile(fileName) > 0) {
     ReloadFileTracks(fileName);
     for (const auto &track : Tracks)
-      if (SameFile(track->FileName, fileName)) {
+      if (SameTrackFile(track->FileName, fileName)) {
         track->IsDirectoryTrack = directoryTrack;
         if (list) list->append(track.get());
       }
@@ -196,13 +191,13 @@ void TGpsTracks::LoadFromFile(const QString &fileName, QList<TGpsTrack *> *list,
         if (!file.open(QIODevice::ReadOnly))
           throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
         const QByteArray head = file.read(6);
-        if (head.size() < 6) LastLoadError = T("The file is too short to be a track file.");
+        if (head.size() < 6) LastLoadError = TrackText("The file is too short to be a track file.");
         else if (IsNmeaSentenceStart(head) || head.startsWith("@Sonyg") || head.startsWith("$ADVER"))
           track->SourceFormat = tfNmea;
         else if (head == "<?xml ") track->SourceFormat = tfGpx;
         else if (head.startsWith("OziExp")) track->SourceFormat = tfPlt;
         else if (head.startsWith("$PMGNT") || head.startsWith("$PMGNF")) track->SourceFormat = tfMagellan;
-        else LastLoadError = T("The file is not in a known track format.");
+        else LastLoadError = TrackText("The file is not in a known track format.");
       }
       if (track->SourceFormat != tfNone && loadNow) {
         const uint8_t format = track->SourceFormat;
@@ -214,9 +209,9 @@ void TGpsTracks::LoadFromFile(const QString &fileName, QList<TGpsTrack *> *list,
     const bool keep = track->SourceFormat != tfNone && !IsCancelled() && (track->GetCount() > 0 || !loadNow);
     if (!keep) {
       if (LastLoadError.isEmpty())
-        LastLoadError = IsCancelled() ? T("Cancelled.")
+        LastLoadError = IsCancelled() ? TrackText("Cancelled.")
                         : !track->LastError.isEmpty() ? track->LastError
-                                                       : T("The file holds no track points.");
+                                                       : TrackText("The file holds no track points.");
       RemoveOtherTracksOfFile(fileName, nullptr);
       return;
     }
@@ -279,7 +274,7 @@ QString TGpsTracks::GetTrackFileFilter() const {
       const QString mask = QStringLiteral("*.") + BabelItems->GetItem(i)->Extension;
       if (!masks.contains(mask)) masks += QStringLiteral("; ") + mask;
     }
-  QString filter = T("All known GPS files") + QLatin1Char('|') + masks;
+  QString filter = TrackText("All known GPS files") + QLatin1Char('|') + masks;
   const struct {
     const char *Description;
     const char *Masks;
@@ -297,14 +292,14 @@ QString TGpsTracks::GetTrackFileFilter() const {
       {"IGC track files", "*.igc"},
   };
   for (const auto &group : groups)
-    filter += QStringLiteral("|%1 (%2)|%2").arg(T(group.Description), QLatin1String(group.Masks));
-  filter += QStringLiteral("|%1 (*.mps;*.gdb)|*.mps; *.gdb").arg(T("Garmin track files"));
+    filter += QStringLiteral("|%1 (%2)|%2").arg(TrackText(group.Description), QLatin1String(group.Masks));
+  filter += QStringLiteral("|%1 (*.mps;*.gdb)|*.mps; *.gdb").arg(TrackText("Garmin track files"));
   if (BabelItems)
     for (int i = 0; i < BabelItems->GetCount(); ++i) {
       const TGpsBabelItem *item = BabelItems->GetItem(i);
       filter += QStringLiteral("|%1 (*.%2)|*.%2").arg(item->Description, item->Extension);
     }
-  filter += QStringLiteral("|%1 (*.*)|*.*").arg(T("All files"));
+  filter += QStringLiteral("|%1 (*.*)|*.*").arg(TrackText("All files"));
   return filter;
 }
 

@@ -13,8 +13,6 @@ namespace quorvel {
 
 namespace {
 
-bool SameFile(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 QString WithExtension(const QString &fileName, const QString &extension) {
   const QFileInfo info(fileName);
   const QString base = info.suffix().isEmpty() ? fileName : fileName.left(fileName.size() - info.suffix().size() - 1);
@@ -46,7 +44,7 @@ bool TGpsTracks::IsFileModified(const QString &fileName) const {
   const QStringList ids = FSavedFiles.value(fileName.toLower());
   int count = 0;
   for (const auto &track : Tracks) {
-    if (!SameFile(track->FileName, fileName)) continue;
+    if (!SameTrackFile(track->FileName, fileName)) continue;
     ++count;
     if (track->IsModified() || !ids.contains(track->GetIdText())) return true;
   }

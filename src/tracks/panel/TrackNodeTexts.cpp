@@ -5,15 +5,12 @@
 #include "tracks/TrackTexts.h"
 #include "tracks/collection/GpsTracks.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
 
 namespace quorvel {
 
 namespace {
-
-QString Tr(const char *text) { return QCoreApplication::translate("Tracks", text); }
 
 constexpr double kLargestDate = 2958465.99999;
 
@@ -29,7 +26,6 @@ QString WithDetails(const QString &text, const QString &time, const QString &cou
 }
 
 int CompareNumbers(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
-int CompareNames(const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive); }
 
 }  // namespace
 
@@ -40,17 +36,17 @@ QString TrackLengthText(double metres, int lengthUnit) {
 
 QString TrackNodeText(const TGpsTrack &track, bool topLevel, int lengthUnit) {
   const QString filePart = topLevel ? QFileInfo(track.FileName).fileName() : QString();
-  QString namePart = track.IsWaypointList ? QStringLiteral("%1 %2").arg(track.GetCount()).arg(Tr("Waypoints")) : track.Name;
+  QString namePart = track.IsWaypointList ? QStringLiteral("%1 %2").arg(track.GetCount()).arg(TrackText("Waypoints")) : track.Name;
   if (filePart.isEmpty() && namePart.isEmpty()) namePart = NonameText();
   QString timePart, countPart;
   if (track.PointsLoaded) {
     if (track.HasTimes) timePart = TGpsTrack::FormatTimeRange(track.StartTime(), track.EndTime());
     if (!track.IsWaypointList) {
-      countPart = QStringLiteral("%1 %2").arg(track.GetCount()).arg(Tr("Points"));
+      countPart = QStringLiteral("%1 %2").arg(track.GetCount()).arg(TrackText("Points"));
       if (track.Length > 0) countPart = TrackLengthText(track.Length, lengthUnit) + QStringLiteral(", ") + countPart;
     }
   } else {
-    countPart = Tr("not loaded");
+    countPart = TrackText("not loaded");
   }
   QString text = WithDetails(Join(filePart, namePart, QStringLiteral(" - ")), timePart, countPart);
   if (!track.LastError.isEmpty()) text += QStringLiteral("\r\n") + track.LastError;
@@ -70,9 +66,10 @@ QString FileNodeText(const TGpsTracks &tracks, const QString &fileName, int leng
   int trackCount = 0, pointCount = 0, waypointCount = 0, length = 0;
   tracks.GetFileStatistics(fileName, start, end, trackCount, pointCount, waypointCount, length);
   const QString timePart = start != 0 ? TGpsTrack::FormatTimeRange(start, end) : QString();
-  QString countPart = Join(pointCount ? QStringLiteral("%1 %2").arg(pointCount).arg(Tr("Trackpoints")) : QString(),
-                           waypointCount ? QStringLiteral("%1 %2").arg(waypointCount).arg(Tr("Waypoints")) : QString(),
-                           QStringLiteral(", "));
+  QString countPart =
+      Join(pointCount ? QStringLiteral("%1 %2").arg(pointCount).arg(TrackText("Trackpoints")) : QString(),
+           waypointCount ? QStringLiteral("%1 %2").arg(waypointCount).arg(TrackText("Waypoints")) : QString(),
+           QStringLiteral(", "));
   if (length > 0) countPart += QStringLiteral(", ") + TrackLengthText(length, lengthUnit);
   const QString text = WithDetails(QFileInfo(fileName).fileName(), timePart, countPart);
   return tracks.IsFileModified(fileName) ? QStringLiteral("* ") + text : text;
@@ -98,15 +95,15 @@ int CompareTrackNodes(const TTrackNodeSortKey &a, const TTrackNodeSortKey &b, bo
   using K = TTrackNodeKind;
   const auto waypointSide = [](K kind) { return kind == K::Waypoint || kind == K::WaypointList; };
   if (a.Kind == K::File && b.Kind == K::File) {
-    if (!byDate) return CompareNames(a.FileName, b.FileName);
+    if (!byDate) return QString::compare(a.FileName, b.FileName, Qt::CaseInsensitive);
     const int byStart = CompareNumbers(a.Start, b.Start);
-    return byStart != 0 ? byStart : CompareNames(a.FileName, b.FileName);
+    return byStart != 0 ? byStart : QString::compare(a.FileName, b.FileName, Qt::CaseInsensitive);
   }
   if (a.Kind == K::File || b.Kind == K::File) {
     const bool aFile = a.Kind == K::File;
     const TTrackNodeSortKey &other = aFile ? b : a;
     if (waypointSide(other.Kind)) return aFile ? -1 : 1;
-    int result = byDate ? CompareNumbers(a.Start, b.Start) : CompareNames(a.FileName, b.FileName);
+    int result = byDate ? CompareNumbers(a.Start, b.Start) : QString::compare(a.FileName, b.FileName, Qt::CaseInsensitive);
     // Ties put the file node first.
     if (result == 0) result = aFile ? -1 : 1;
     return result;
@@ -114,15 +111,15 @@ int CompareTrackNodes(const TTrackNodeSortKey &a, const TTrackNodeSortKey &b, bo
   if (a.Kind == K::Track && b.Kind == K::Track) {
     if (byDate) {
       const int byStart = CompareNumbers(a.Start, b.Start);
-      return byStart != 0 ? byStart : CompareNames(a.Name, b.Name);
+      return byStart != 0 ? byStart : QString::compare(a.Name, b.Name, Qt::CaseInsensitive);
     }
-    const int byName = CompareNames(a.FileName, b.FileName);
+    const int byName = QString::compare(a.FileName, b.FileName, Qt::CaseInsensitive);
     return byName != 0 ? byName : CompareNumbers(a.Start, b.Start);
   }
   if (a.Kind == K::Track || b.Kind == K::Track) return a.Kind == K::Track ? 1 : -1;
   if (a.Kind == K::WaypointList && b.Kind == K::WaypointList) {
     const int byStart = CompareNumbers(a.Start, b.Start);
-    return byStart != 0 ? byStart : CompareNames(a.FileName, b.FileName);
+    return byStart != 0 ? byStart : QString::compare(a.FileName, b.FileName, Qt::CaseInsensitive);
   }
   // Two waypoints: timed ones first, by time, then by their place in the list.
   const bool aTimed = a.Start > 0, bTimed = b.Start > 0;

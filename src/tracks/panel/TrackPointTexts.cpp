@@ -4,17 +4,15 @@
 #include "geo/CoordinateText.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
+#include "tracks/TrackTexts.h"
 #include "tracks/panel/TrackNodeTexts.h"
 
-#include <QCoreApplication>
 #include <QLocale>
 #include <algorithm>
 
 namespace quorvel {
 
 namespace {
-
-QString Tr(const char *text) { return QCoreApplication::translate("Tracks", text); }
 
 QString Prefixed(const QString &text) { return text.isEmpty() ? text : QStringLiteral("; ") + text; }
 
@@ -63,9 +61,9 @@ QString TrackPointHint(const TGpsTrackItem &point, const TTrackPointFormat &form
   const auto line = [](const QString &label, const QString &value) {
     return QStringLiteral("%1: %2").arg(label, value.trimmed().isEmpty() ? QStringLiteral("-") : value.trimmed());
   };
-  return QStringList{line(Tr("Date/Time [UTC]"), values.Time), line(Tr("Distance"), values.Distance),
-                     line(Tr("Altitude"), values.Altitude), line(Tr("Speed"), values.Speed),
-                     line(Tr("Direction"), values.Direction)}
+  return QStringList{line(TrackText("Date/Time [UTC]"), values.Time), line(TrackText("Distance"), values.Distance),
+                     line(TrackText("Altitude"), values.Altitude), line(TrackText("Speed"), values.Speed),
+                     line(TrackText("Direction"), values.Direction)}
       .join(QStringLiteral("\r\n"));
 }
 

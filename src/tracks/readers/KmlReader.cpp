@@ -1,6 +1,7 @@
 // KML and KMZ: placemarks, gx:Track and line strings; a KMZ's first .kml entry is read in memory.
 #include "common/base/Errors.h"
 #include "common/storage/XmlMarkupLimit.h"
+#include "common/storage/XmlText.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTrackCache.h"
@@ -21,8 +22,6 @@ namespace {
 // A KML larger than this inside a KMZ is refused: the bytes really unpacked are counted, never the
 // size the archive states, so an archive that unpacks to far more than it claims stops here too.
 constexpr qsizetype kMaxKmlEntryBytes = 64 * 1024 * 1024;
-
-QString Text(const pugi::xml_node &node) { return QString::fromUtf8(node.child_value()); }
 
 QString ControlsToBlanks(QString text) {
   for (QChar &c : text)
@@ -84,7 +83,7 @@ class TKmlWalk {
       if (!std::strcmp(node.name(), "Folder")) {
         TGpsTrack &track = FState.StartTrack();
         if (pugi::xml_node name = node.child("name")) {
-          track.FileTrackName = Text(name).trimmed();
+          track.FileTrackName = XmlText(name).trimmed();
           track.Name = track.FileTrackName;
           track.SavedName = track.FileTrackName;
         }
@@ -98,9 +97,9 @@ class TKmlWalk {
 
  private:
   void ReadPlacemark(const pugi::xml_node &placemark) {
-    const QString name = placemark.child("name") ? Text(placemark.child("name")).trimmed() : QString();
+    const QString name = placemark.child("name") ? XmlText(placemark.child("name")).trimmed() : QString();
     if (pugi::xml_node point = placemark.child("Point")) {
-      const QStringList parts = ControlsToBlanks(Text(point.child("coordinates"))).split(QLatin1Char(','));
+      const QStringList parts = ControlsToBlanks(XmlText(point.child("coordinates"))).split(QLatin1Char(','));
       const double longitude = ToDouble(parts.value(0), 1000);
       const double latitude = ToDouble(parts.value(1), 1000);
       const double altitude = ToDouble(parts.value(2), -10000);
@@ -108,7 +107,7 @@ class TKmlWalk {
       TGpsTrackItem *added = nullptr;
       pugi::xml_node when = placemark.child("TimeStamp").child("when");
       if (placemark.child("TimeStamp") && when)
-        added = FState.Current->AddPoint(XmlTimeToDateTime(Text(when)), latitude, longitude);
+        added = FState.Current->AddPoint(XmlTimeToDateTime(XmlText(when)), latitude, longitude);
       else
         added = FState.WaypointList().AddPoint(0, latitude, longitude);
       if (!added) return;
@@ -120,7 +119,7 @@ class TKmlWalk {
       TGpsTrack &current = *FState.Current;
       const int first = current.GetCount();
       for (pugi::xml_node coord : track.children("gx:coord")) {
-        const QStringList parts = ControlsToBlanks(Text(coord)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList parts = ControlsToBlanks(XmlText(coord)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         TGpsTrackItem *added = current.AddPoint(0, ToDouble(parts.value(1), 1000), ToDouble(parts.value(0), 1000));
         if (added && IsValidAltitude(ToDouble(parts.value(2), -10000))) added->Elevation = ToDouble(parts.value(2), -10000);
       }
@@ -128,7 +127,7 @@ class TKmlWalk {
       for (pugi::xml_node when : track.children("when")) {
         TGpsTrackItem *point = current.GetPoint(index++);
         if (!point) break;
-        const QString text = Text(when);
+        const QString text = XmlText(when);
         if (text.isEmpty()) continue;
         point->Time = XmlTimeToDateTime(text);
         if (point->Time > 1e-5) current.HasTimes = 1;
@@ -138,7 +137,7 @@ class TKmlWalk {
     pugi::xml_node line = placemark.child("MultiGeometry").child("LineString");
     if (!line) line = placemark.child("LineString");
     if (!line) return;
-    QString text = ControlsToBlanks(Text(line.child("coordinates")));
+    QString text = ControlsToBlanks(XmlText(line.child("coordinates")));
     while (text.contains(QLatin1String(", "))) text.replace(QLatin1String(", "), QLatin1String(","));
     for (const QString &tuple : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
       const QStringList parts = tuple.split(QLatin1Char(','));

@@ -15,7 +15,7 @@ namespace quorvel {
 namespace {
 
 // Seconds of the day from hhmmss (fractions ignored).
-int TimeOfDay(const QString &text) {
+int SecondsOfDay(const QString &text) {
   return (ToInt(text.mid(0, 2), 0) * 60 + ToInt(text.mid(2, 2), 0)) * 60 + ToInt(text.mid(4, 2), 0);
 }
 
@@ -85,7 +85,7 @@ void TGpsTrack::LoadFromNmeaFile(const QString &fileName) {
 
     if (type == QLatin1String("RMC")) {
       if (f.size() < 10 || f[2] != QLatin1String("A")) continue;
-      timeOfDay = TimeOfDay(f[1]);
+      timeOfDay = SecondsOfDay(f[1]);
       const QString date = f[9];
       int year = ToInt(date.mid(4, 4), 0);
       if (year < 1900) year += 2000;
@@ -110,7 +110,7 @@ void TGpsTrack::LoadFromNmeaFile(const QString &fileName) {
       ++positionCounter;
     } else if (type == QLatin1String("GLL")) {
       if (f.size() < 7 || f[6] != QLatin1String("A")) continue;
-      timeOfDay = TimeOfDay(f[5]);
+      timeOfDay = SecondsOfDay(f[5]);
       pendingLatitude = DegreesMinutesToDegrees(f[1]);
       pendingLongitude = DegreesMinutesToDegrees(f[3]);
       if (f[2] == QLatin1String("S")) pendingLatitude = -pendingLatitude;
@@ -130,7 +130,7 @@ void TGpsTrack::LoadFromNmeaFile(const QString &fileName) {
     } else if (type == QLatin1String("GGA")) {
       if (f.size() < 10 || f[6] == QLatin1String("0")) continue;
       const double altitude = ToDouble(f[9], 0);
-      const int ggaTime = TimeOfDay(f[1]);
+      const int ggaTime = SecondsOfDay(f[1]);
       timeOfDay = ggaTime;
       // The fix of the same second may have come first (GPSBabel writes RMC before GGA).
       if (lastAdded) {

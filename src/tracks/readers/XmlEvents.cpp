@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kPieceBytes = 1 << 16;
 
-bool IsBlank(const QByteArray &text) {
+bool IsAllBlank(const QByteArray &text) {
   for (const char c : text)
     if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
   return true;
@@ -105,7 +105,7 @@ QString TXmlEventReader::Where() const {
 // text up to the next markup.
 void TXmlEventReader::PassText() {
   if (FText.isEmpty()) return;
-  if (FInCdata || !IsBlank(FText)) FHandler.Text(QString::fromUtf8(FText));
+  if (FInCdata || !IsAllBlank(FText)) FHandler.Text(QString::fromUtf8(FText));
   FText.resize(0);  // keeps its room for the next text
 }
 

@@ -11,8 +11,6 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 // Direction references as the record keeps them.
 constexpr uint8_t kTrueNorth = 1;
 
@@ -31,7 +29,7 @@ TGpsSyncRun::~TGpsSyncRun() {
 
 double TGpsSyncRun::ImageTime(TImageData &image) {
   double taken = 0;
-  VariantToDouble(image.GetValue(T::ExifTakenDate), taken);
+  VariantToDouble(image.GetValue(TField::ExifTakenDate), taken);
   return taken + image.FTakenDateShift;
 }
 
@@ -121,16 +119,12 @@ std::vector<TImageDataPtr> TGpsSyncRun::Apply(const std::vector<TImageDataPtr> &
     const uint8_t reference = fromTrack ? kTrueNorth : image->FDirectionRef;
     image->SetPosition(false, reference, result.Latitude, result.Longitude, direction, image->GetLatitude(1),
                        image->GetLongitude(1), false);
-    const Variant gpsDate = Variant::FromDate(result.ResultTime);
-    image->SetValue(T::GpsDate, gpsDate);
-    image->SetValue(T::GpsAltitude, OptionalNumber(IsValidAltitude(result.Elevation), result.Elevation));
-    image->SetValue(T::GpsSpeed, OptionalNumber(IsValidSpeed(result.Speed), result.Speed));
+    image->FGpsDateFromTrack = true;
+    image->SetValue(TField::GpsDate, Variant::FromDate(result.ResultTime));
+    image->SetValue(TField::GpsAltitude, OptionalNumber(IsValidAltitude(result.Elevation), result.Elevation));
+    image->SetValue(TField::GpsSpeed, OptionalNumber(IsValidSpeed(result.Speed), result.Speed));
     if (FChoices.AddOffsetToTakenDate) image->SetTakenDateShift(FChoices.TimeOffset + image->FTakenDateShift);
-    if (FChoices.AddZoneToTakenDate && IsValidTimeZoneOffset(result.ZoneOffset)) {
-      image->SetTimeZone(-result.ZoneOffset);
-      // A zone change derives the GPS date from the taken date; the track's time stays.
-      image->SetValue(T::GpsDate, gpsDate);
-    }
+    if (FChoices.AddZoneToTakenDate && IsValidTimeZoneOffset(result.ZoneOffset)) image->SetTimeZone(-result.ZoneOffset);
     if (FChoices.AutoAddFlickrKeywords) image->UpdateGeoTags();
     changed.push_back(image);
   }

@@ -2,16 +2,14 @@
 
 #include "geo/DateText.h"
 #include "geo/SystemTimeZone.h"
+#include "tracks/sync/SyncTexts.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
 namespace quorvel {
 
 namespace {
-
-QString Tr(const char *text) { return QCoreApplication::translate("GpsSync", text); }
 
 constexpr const char *kDefaultZoneId = "Europe/Dublin";
 
@@ -64,7 +62,7 @@ QString SyncImageZonesInfo(const std::vector<double> &imageZoneOffsets) {
   const char *format =
       all ? "All images contain a time zone value already (%1) which can be used for synchronization."
           : "Some images contain a time zone in their taken date (%1) which can be used for synchronization.";
-  return Tr(format).arg(texts.join(QLatin1Char(',')));
+  return SyncText(format).arg(texts.join(QLatin1Char(',')));
 }
 
 QString SyncLocalZoneTexts(const std::vector<double> &takenDates, bool withDst) {
@@ -80,18 +78,18 @@ QString SyncLocalZoneTexts(const std::vector<double> &takenDates, bool withDst) 
 
 QString SyncWebServiceCaption(const TSyncZoneState &state) {
   if (state.SomeZoned() && !state.AllZoned() && !state.IgnoreImageZones)
-    return Tr("Request Time Zone by using Webservice if Image doesn't contain Time Zone already");
-  return Tr("Request Time Zone by using Webservice");
+    return SyncText("Request Time Zone by using Webservice if Image doesn't contain Time Zone already");
+  return SyncText("Request Time Zone by using Webservice");
 }
 
 QString SyncZoneLabelCaption(const TSyncZoneState &state) {
   const bool imageZonesCount = state.SomeZoned() && !state.IgnoreImageZones;
-  if (!imageZonesCount && !state.UseWebService) return Tr("Use Following Time Zone");
+  if (!imageZonesCount && !state.UseWebService) return SyncText("Use Following Time Zone");
   if (state.SomeZoned() && !state.AllZoned() && !state.UseWebService)
-    return Tr("Use Following Time Zone when Image doesn't contain Time Zone already");
+    return SyncText("Use Following Time Zone when Image doesn't contain Time Zone already");
   if (imageZonesCount)
-    return Tr("Use Following Time Zone when Image doesn't contain Time Zone already and/or Web Request fails");
-  return Tr("Use Following Time Zone when Web Request Fails");
+    return SyncText("Use Following Time Zone when Image doesn't contain Time Zone already and/or Web Request fails");
+  return SyncText("Use Following Time Zone when Web Request Fails");
 }
 
 int SyncZoneIndex(const QStringList &zoneIds, const QString &storedId) {

@@ -1,5 +1,6 @@
 #include "tracks/sync/SyncTexts.h"
 
+#include "common/text/Formatting.h"
 #include "common/values/DateTimeValue.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
@@ -13,8 +14,6 @@
 namespace quorvel {
 
 namespace {
-
-QString Tr(const char *text) { return QCoreApplication::translate("GpsSync", text); }
 
 struct TSpan {
   qint64 Days, Hours, Minutes, Seconds;
@@ -32,15 +31,15 @@ TSpan Split(double days) {
   return span;
 }
 
-QString TwoDigits(qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
-
 }  // namespace
+
+QString SyncText(const char *english) { return QCoreApplication::translate("GpsSync", english); }
 
 QString FormatSyncTimeSpan(double days) {
   if (std::fabs(days) < kOneMillisecond) return QStringLiteral("-");
   const TSpan span = Split(days);
   QString text;
-  if (span.Days > 0) text = QStringLiteral("%1 %2 ").arg(span.Days).arg(Tr("Days"));
+  if (span.Days > 0) text = QStringLiteral("%1 %2 ").arg(span.Days).arg(SyncText("Days"));
   text += QString::number(span.Hours);
   if (span.Seconds != 0)
     text += QLatin1Char(':') + TwoDigits(span.Minutes) + QLatin1Char(':') + TwoDigits(span.Seconds);
@@ -52,25 +51,25 @@ QString FormatSyncTimeSpan(double days) {
 QString FormatSyncOffset(double days, bool alwaysSign) {
   const TSpan span = Split(days);
   QStringList parts;
-  if (span.Days == 1) parts << QStringLiteral("1 ") + Tr("Day");
-  if (span.Days >= 2) parts << QStringLiteral("%1 %2").arg(span.Days).arg(Tr("Days"));
+  if (span.Days == 1) parts << QStringLiteral("1 ") + SyncText("Day");
+  if (span.Days >= 2) parts << QStringLiteral("%1 %2").arg(span.Days).arg(SyncText("Days"));
   if (span.Hours || span.Minutes || span.Seconds) {
     QString time = QString::number(span.Hours);
     if (span.Minutes || span.Seconds) time += QLatin1Char(':') + TwoDigits(span.Minutes);
     if (span.Seconds) time += QLatin1Char(':') + TwoDigits(span.Seconds);
-    parts << time + QLatin1Char(' ') + Tr("Hours");
+    parts << time + QLatin1Char(' ') + SyncText("Hours");
   }
-  if (parts.isEmpty()) return alwaysSign ? QStringLiteral("+0 ") + Tr("Hours") : QString();
+  if (parts.isEmpty()) return alwaysSign ? QStringLiteral("+0 ") + SyncText("Hours") : QString();
   const QString sign = days < 0 ? QStringLiteral("-") : alwaysSign ? QStringLiteral("+") : QString();
   return sign + parts.join(QLatin1Char(' '));
 }
 
 QString SyncResultText(int found, int count) {
   if (found == count)
-    return Tr("GPS data has been found for all %1 images.\r\n\r\nWould you like to continue with this result?").arg(count);
+    return SyncText("GPS data has been found for all %1 images.\r\n\r\nWould you like to continue with this result?").arg(count);
   if (found == 0)
-    return Tr("No GPS data has been found for one of the %1 images.\r\n\r\nWould you like to try again?").arg(count);
-  return Tr("GPS data has been found only for %1 of %2 images.\r\n\r\nWould you like to continue with this result?")
+    return SyncText("No GPS data has been found for one of the %1 images.\r\n\r\nWould you like to try again?").arg(count);
+  return SyncText("GPS data has been found only for %1 of %2 images.\r\n\r\nWould you like to continue with this result?")
       .arg(found)
       .arg(count);
 }
@@ -91,8 +90,8 @@ QString SyncCorrectionsText(const TGpsSyncItem &item) {
   if (!item.UseTrackZone || item.ZoneFromTrack)
     zone = zoneValid ? FormatSyncTimeSpan(item.ZoneOffset) : QStringLiteral("-");
   else
-    zone = zoneValid ? Tr("failed") + QStringLiteral(" (") + FormatSyncTimeSpan(item.ZoneOffset) + QLatin1Char(')')
-                     : Tr("failed");
+    zone = zoneValid ? SyncText("failed") + QStringLiteral(" (") + FormatSyncTimeSpan(item.ZoneOffset) + QLatin1Char(')')
+                     : SyncText("failed");
   const double total = zoneValid ? item.CameraOffset + item.ZoneOffset : item.CameraOffset;
   return FormatSyncTimeSpan(total) + QStringLiteral(" (") + zone + QLatin1Char(',') +
          FormatSyncTimeSpan(item.CameraOffset) + QLatin1Char(')');

@@ -6,6 +6,9 @@ namespace quorvel {
 
 struct TGpsSyncItem;
 
+// A text of the synchronisation in the current language.
+QString SyncText(const char *english);
+
 // A signed time span for the synchronisation report: "-" for none, else "+" or "-", the days ("N Days ")
 // and h, h:nn or h:nn:ss.
 QString FormatSyncTimeSpan(double days);

@@ -22,6 +22,7 @@ TfrmAddTracksFromDirProgress::TfrmAddTracksFromDirProgress(QWidget *owner, const
       FApplicationTitle(FTitleWindow ? FTitleWindow->windowTitle() : QApplication::applicationDisplayName()) {
   setWindowTitle(tr("Reading Track Data..."));
   lblInfo = new QLabel(this);
+  lblInfo->setTextFormat(Qt::PlainText);  // a file name
   lblInfo->setMinimumWidth(360);
   pbProgress = new QProgressBar(this);
   pbProgress->setFormat(QStringLiteral("%p%"));

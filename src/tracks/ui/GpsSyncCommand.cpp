@@ -18,18 +18,16 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
 TImageDataItemTypeSet KeywordFields(const TSettings &settings) {
   TImageDataItemTypeSet fields = 0;
-  const auto add = [&fields](bool on, T type) {
+  const auto add = [&fields](bool on, TField type) {
     if (on) fields |= ItemTypeBit(type);
   };
-  add(settings.AutoAddCountryCode2Keywords, T::IptcCountryCode);
-  add(settings.AutoAddCountry2Keywords, T::IptcCountry);
-  add(settings.AutoAddState2Keywords, T::IptcState);
-  add(settings.AutoAddCity2Keywords, T::IptcCity);
-  add(settings.AutoAddSublocation2Keywords, T::IptcSublocation);
+  add(settings.AutoAddCountryCode2Keywords, TField::IptcCountryCode);
+  add(settings.AutoAddCountry2Keywords, TField::IptcCountry);
+  add(settings.AutoAddState2Keywords, TField::IptcState);
+  add(settings.AutoAddCity2Keywords, TField::IptcCity);
+  add(settings.AutoAddSublocation2Keywords, TField::IptcSublocation);
   return fields;
 }
 

@@ -15,7 +15,7 @@ namespace {
 constexpr int kZoomSteps[] = {5, 10, 15, 20, 25, 33, 50, 66, 75, 100, 125, 150, 175,
                               200, 250, 300, 400, 500, 600, 700, 800, 1000, 1600};
 
-QAction *NewAction(QObject *parent, const QString &caption, const QString &hint) {
+QAction *HintedAction(QObject *parent, const QString &caption, const QString &hint) {
   auto *action = new QAction(caption, parent);
   action->setToolTip(hint);
   return action;
@@ -24,10 +24,10 @@ QAction *NewAction(QObject *parent, const QString &caption, const QString &hint)
 }  // namespace
 
 TSyncPreviewBar::TSyncPreviewBar(QToolBar *bar, TImageView &view, bool zoomSteps) : QObject(bar), FView(view) {
-  acFirst = NewAction(bar, tr("Goto first image"), tr("Goto first image"));
-  acPrior = NewAction(bar, tr("Goto previous image"), tr("Goto previous image"));
-  acNext = NewAction(bar, tr("Goto next image"), tr("Goto next image"));
-  acLast = NewAction(bar, tr("Goto last image"), tr("Goto last image"));
+  acFirst = HintedAction(bar, tr("Goto first image"), tr("Goto first image"));
+  acPrior = HintedAction(bar, tr("Goto previous image"), tr("Goto previous image"));
+  acNext = HintedAction(bar, tr("Goto next image"), tr("Goto next image"));
+  acLast = HintedAction(bar, tr("Goto last image"), tr("Goto last image"));
   for (QAction *action : {acFirst, acPrior, acNext, acLast}) bar->addAction(action);
   bar->addSeparator();
 
@@ -37,7 +37,7 @@ TSyncPreviewBar::TSyncPreviewBar(QToolBar *bar, TImageView &view, bool zoomSteps
   auto *fitMenu = new QMenu(bar);
   auto *fitGroup = new QActionGroup(this);
   for (int mode = 0; mode < 4; ++mode) {
-    acPreviewFitModes[mode] = NewAction(bar, captions[mode], hints[mode]);
+    acPreviewFitModes[mode] = HintedAction(bar, captions[mode], hints[mode]);
     acPreviewFitModes[mode]->setCheckable(true);
     fitGroup->addAction(acPreviewFitModes[mode]);
     fitMenu->addAction(acPreviewFitModes[mode]);
@@ -46,19 +46,19 @@ TSyncPreviewBar::TSyncPreviewBar(QToolBar *bar, TImageView &view, bool zoomSteps
       FView.FitImage();
     });
   }
-  auto *fit = NewAction(bar, tr("Fit"), tr("Fit image"));
+  auto *fit = HintedAction(bar, tr("Fit"), tr("Fit image"));
   fit->setMenu(fitMenu);
   connect(fit, &QAction::triggered, this, [this] { FView.FitImage(); });
   bar->addAction(fit);
   if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(fit)))
     button->setPopupMode(QToolButton::MenuButtonPopup);
 
-  acPreviewAutoFit = NewAction(bar, tr("Fit Automatically"), tr("Fit image automatically"));
+  acPreviewAutoFit = HintedAction(bar, tr("Fit Automatically"), tr("Fit image automatically"));
   acPreviewAutoFit->setCheckable(true);
   connect(acPreviewAutoFit, &QAction::toggled, this, [this](bool on) { FView.SetAutoFit(on); });
   bar->addAction(acPreviewAutoFit);
 
-  acPreview100 = NewAction(bar, tr("100%"), tr("100%"));
+  acPreview100 = HintedAction(bar, tr("100%"), tr("100%"));
   connect(acPreview100, &QAction::triggered, this, [this] { FView.SetZoom(100); });
   bar->addAction(acPreview100);
   if (zoomSteps) {
@@ -77,7 +77,7 @@ TSyncPreviewBar::TSyncPreviewBar(QToolBar *bar, TImageView &view, bool zoomSteps
       button->setPopupMode(QToolButton::MenuButtonPopup);
   }
 
-  acPreviewCenter = NewAction(bar, tr("Center"), tr("Center image automatically"));
+  acPreviewCenter = HintedAction(bar, tr("Center"), tr("Center image automatically"));
   acPreviewCenter->setCheckable(true);
   connect(acPreviewCenter, &QAction::toggled, this, [this](bool on) { FView.SetAutoCenter(on); });
   bar->addAction(acPreviewCenter);

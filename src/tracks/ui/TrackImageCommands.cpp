@@ -6,9 +6,9 @@
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/TrackFromImages.h"
+#include "tracks/TrackTexts.h"
 #include "tracks/collection/GpsTracks.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
@@ -18,17 +18,13 @@ namespace quorvel {
 
 namespace {
 
-using T = TImageDataItemType;
-
-QString Tr(const char *text) { return QCoreApplication::translate("Tracks", text); }
-
 // The name left in the export dialog from its last use.
 QString &LastExportName() {
   static QString name;
   return name;
 }
 
-QString DirectionText(TImageData &record, T type, const QString &language) {
+QString DirectionText(TImageData &record, TField type, const QString &language) {
   return record.GetValueText(type, 0, true, false, false, false, language, 0, QString());
 }
 
@@ -41,12 +37,12 @@ QString ExportImagesAsGpxTrack(QWidget *owner, TSettings &settings, const std::v
   for (const TImageDataPtr &record : records)
     if (record && record->HasPosition(0)) located.push_back(record);
   if (located.empty()) {
-    MessageDlgCentered(owner, Tr("Your selection doesn't contain any images with geo data."), mtInformation, mbOK);
+    MessageDlgCentered(owner, TrackText("Your selection doesn't contain any images with geo data."), mtInformation, mbOK);
     return {};
   }
   const std::unique_ptr<TGpsTrack> track = CreateGpsTrackFromImages(located);
   if (!track) {
-    MessageDlgCentered(owner, Tr("None of the selected images with geo data has a taken date."), mtInformation, mbOK);
+    MessageDlgCentered(owner, TrackText("None of the selected images with geo data has a taken date."), mtInformation, mbOK);
     return {};
   }
   const QString folder = settings.ExportGoogleEarthUseCurrentDir ? currentFolder : settings.ExportGpxDirectory;
@@ -57,9 +53,9 @@ QString ExportImagesAsGpxTrack(QWidget *owner, TSettings &settings, const std::v
     fileName = chooseFile(folder, name);
     if (fileName.isEmpty()) return {};
     if (!QFileInfo::exists(fileName) ||
-        MessageDlgCentered(owner,
-                           Tr("The file \"%1\" exists already.\r\n\r\nOverwrite?").arg(QFileInfo(fileName).fileName()),
-                           mtConfirmation, mbYes | mbNo) == mrYes)
+        MessageDlgCentered(
+            owner, TrackText("The file \"%1\" exists already.\r\n\r\nOverwrite?").arg(QFileInfo(fileName).fileName()),
+            mtConfirmation, mbYes | mbNo) == mrYes)
       break;
     name = QFileInfo(fileName).fileName();
   }
@@ -92,10 +88,10 @@ void SetImageDirectionFromTrackDirection(QWidget *owner, const std::vector<TImag
       if (record->HasImageDirection() && !replaceAll && !skipAll) {
         const int answer = MessageDlgCentered(
             owner,
-            Tr("The file %1 contains the image direction value %2 already.\r\n\r\nDo you want to replace it with %3?")
+            TrackText("The file %1 contains the image direction value %2 already.\r\n\r\nDo you want to replace it with %3?")
                 .arg(QFileInfo(record->GetFileName()).fileName(),
-                     DirectionText(*record, T::GpsImageDirection, language),
-                     DirectionText(*record, T::GpsTrackDirection, language)),
+                     DirectionText(*record, TField::GpsImageDirection, language),
+                     DirectionText(*record, TField::GpsTrackDirection, language)),
             mtConfirmation, mbYes | mbNo | mbCancel | mbYesToAll | mbNoToAll);
         if (answer == mrCancel) {
           cancelled = true;

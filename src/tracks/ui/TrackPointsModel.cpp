@@ -1,5 +1,6 @@
 #include "tracks/ui/TrackPointsModel.h"
 
+#include "common/text/TextTools.h"
 #include "tracks/GPSTrack.h"
 
 namespace quorvel {
@@ -26,7 +27,7 @@ QVariant TTrackPointsModel::data(const QModelIndex &index, int role) const {
     case Qt::DisplayRole:
       return TrackPointText(point, index.row() + 1, FTrack->GetCount(), Format);
     case Qt::ToolTipRole:
-      return TrackPointHint(point, Format);
+      return PlainToolTip(TrackPointHint(point, Format));
     default:
       return {};
   }

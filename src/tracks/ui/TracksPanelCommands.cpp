@@ -1,8 +1,6 @@
 // The tracks panel's commands on the tree: zoom, show and hide, colour, sort, expand and collapse,
 // the waypoint popup and labels, and the enabled state of every command of the panel.
 #include "common/interaction/WaitCursor.h"
-#include "common/storage/CustomColors.h"
-#include "common/storage/IniFile.h"
 #include "common/ui/ColorButton.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
@@ -15,7 +13,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -40,26 +37,12 @@ QAction *NewAction(QObject *parent, const QString &caption, const QString &hint 
   return action;
 }
 
-std::optional<quint32> ChooseTrackColour(QWidget *owner, const QString &settingsFile, quint32 colour) {
-  const QString section = QStringLiteral("TracksCustomColors");
-  const QList<quint32> stored = ReadCustomColors(TIniFile(settingsFile), section);
-  for (int i = 0; i < kCustomColorCount; ++i)
-    QColorDialog::setCustomColor(i, TColorToQColor(stored[i] == kNoCustomColor ? kEmptyCustomColorShown : stored[i]));
-  QColorDialog dialog(TColorToQColor(colour), owner);
-  dialog.setOption(QColorDialog::DontUseNativeDialog);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  QList<quint32> shown;
-  for (int i = 0; i < kCustomColorCount; ++i) shown.append(QColorToTColor(QColorDialog::customColor(i)));
-  TIniFile ini(settingsFile);
-  WriteCustomColors(ini, section, CustomColorsFromDialog(stored, shown));
-  ini.UpdateFile();
-  return QColorToTColor(dialog.selectedColor());
-}
-
 }  // namespace
 
 void TTracksPanel::CreateCommands() {
-  ChooseColor = [this](quint32 colour) { return ChooseTrackColour(this, FSettings.SettingsFile(), colour); };
+  ChooseColor = [this](quint32 colour) {
+    return ExecuteColorDialog(this, colour, FSettings.SettingsFile(), QStringLiteral("TracksCustomColors"));
+  };
   acTrackOpen = NewAction(this, tr("Open Track(s)..."), tr("Open track file(s)"));
   acTracksSaveChanges = NewAction(this, tr("Save Changes..."));
   acTracksRemove = NewAction(this, tr("Remove Selecteds"), tr("Remove Selected Tracks"));

@@ -1,5 +1,6 @@
 #include "tracks/ui/TracksTreeModel.h"
 
+#include "common/ui/ControlTools.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/ui/TrackImages.h"
@@ -11,8 +12,6 @@
 namespace quorvel {
 
 namespace {
-
-const QColor kErrorColor(192, 0, 75);
 
 bool SameFile(const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) == 0; }
 
@@ -118,7 +117,7 @@ QVariant TTracksTreeModel::data(const QModelIndex &index, int role) const {
     case Qt::ForegroundRole:
       if (!node.Track) return {};
       if (!node.Track->PointsLoaded) return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
-      if (!node.Track->LastError.isEmpty()) return kErrorColor;
+      if (!node.Track->LastError.isEmpty()) return ErrorTextColor();
       return {};
     default:
       return {};

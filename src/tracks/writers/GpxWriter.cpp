@@ -30,7 +30,7 @@ QString XmlSafe(const QString &text) {
   return result;
 }
 
-QString PrefixOf(const char *name) {
+QString PrefixOfName(const char *name) {
   const char *colon = std::strchr(name, ':');
   return colon ? QString::fromUtf8(name, colon - name) : QString();
 }
@@ -44,11 +44,11 @@ bool StandsAlone(const pugi::xml_node &element, QSet<QString> declared, int dept
     if (name == QLatin1String("xmlns")) declared.insert(QString());
     else if (name.startsWith(QLatin1String("xmlns:"))) declared.insert(name.mid(6));
   }
-  if (!declared.contains(PrefixOf(element.name()))) return false;
+  if (!declared.contains(PrefixOfName(element.name()))) return false;
   for (pugi::xml_attribute attribute : element.attributes()) {
     const QString name = QString::fromUtf8(attribute.name());
     if (name.contains(QLatin1Char(':')) && !name.startsWith(QLatin1String("xmlns:")) &&
-        !name.startsWith(QLatin1String("xml:")) && !declared.contains(PrefixOf(attribute.name())))
+        !name.startsWith(QLatin1String("xml:")) && !declared.contains(PrefixOfName(attribute.name())))
       return false;
   }
   for (pugi::xml_node child : element.children())
@@ -111,7 +111,7 @@ namespace {
 
 // One complete element written by the XML writer, for text that needs escaping.
 template <typename Write>
-QByteArray Element(Write write) {
+QByteArray WrittenElement(Write write) {
   QByteArray bytes;
   QXmlStreamWriter writer(&bytes);
   write(writer);
@@ -173,7 +173,7 @@ void AppendStart(QByteArray &out, const char *element, const TGpsTrackItem &poin
 }
 
 void AppendName(QByteArray &out, const QString &name) {
-  out.append(Element([&](QXmlStreamWriter &writer) { writer.writeTextElement(QStringLiteral("name"), XmlSafe(name)); }))
+  out.append(WrittenElement([&](QXmlStreamWriter &writer) { writer.writeTextElement(QStringLiteral("name"), XmlSafe(name)); }))
       .append('\n');
 }
 

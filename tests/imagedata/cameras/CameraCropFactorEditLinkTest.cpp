@@ -4,6 +4,7 @@
 
 #include "../../common/WidgetPictures.h"
 #include "imagedata/cameras/ui/CameraCropFactorEditLink.h"
+#include "support/TestMain.h"
 
 using namespace quorvel;
 
@@ -119,5 +120,5 @@ class CameraCropFactorEditLinkTest : public QObject {
   }
 };
 
-QTEST_MAIN(CameraCropFactorEditLinkTest)
+QUORVEL_TEST_MAIN(CameraCropFactorEditLinkTest)
 #include "CameraCropFactorEditLinkTest.moc"

@@ -8,6 +8,7 @@
 #include "imagedata/codepages/CodePages.h"
 #include "imagedata/codepages/IptcCodepageTexts.h"
 #include "imagedata/codepages/ui/IptcCodepageInfo.h"
+#include "support/TestMain.h"
 
 using namespace quorvel;
 
@@ -109,5 +110,5 @@ class IptcCodepageInfoTest : public QObject {
   }
 };
 
-QTEST_MAIN(IptcCodepageInfoTest)
+QUORVEL_TEST_MAIN(IptcCodepageInfoTest)
 #include "IptcCodepageInfoTest.moc"

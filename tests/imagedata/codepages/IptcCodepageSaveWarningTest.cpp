@@ -18,6 +18,7 @@
 #include "imagedata/saving/ImageDataSave.h"
 #include "imagedata/saving/SaveLog.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 using namespace quorvel;
 
@@ -198,5 +199,5 @@ class IptcCodepageSaveWarningTest : public QObject {
   }
 };
 
-QTEST_MAIN(IptcCodepageSaveWarningTest)
+QUORVEL_TEST_MAIN(IptcCodepageSaveWarningTest)
 #include "IptcCodepageSaveWarningTest.moc"

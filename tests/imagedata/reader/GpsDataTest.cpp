@@ -124,21 +124,25 @@ TEST(GpsData, ReadsStatusTexts) {
 TEST(GpsData, ReadsDateAndTime) {
   struct Case {
     std::initializer_list<std::pair<uint32_t, uint32_t>> time;
-    double seconds;  // of the day; -1 for none
+    double seconds;  // of the day; 0 for none
+    bool read;       // a time of day, midnight included
   };
   const Case cases[] = {
-      {{{14, 1}, {30, 1}, {59, 1}}, 14 * 3600 + 30 * 60 + 59},
+      {{{14, 1}, {30, 1}, {59, 1}}, 14 * 3600 + 30 * 60 + 59, true},
       // seconds of 59.5 or more carry into the minute instead of losing the time
-      {{{23, 1}, {58, 1}, {595, 10}}, 23 * 3600 + 59 * 60},
-      {{{23, 1}, {59, 1}, {595, 10}}, 24 * 3600},
-      {{{25, 1}, {0, 1}, {0, 1}}, 0},
-      {{{12, 1}, {0, 1}}, 0},
+      {{{23, 1}, {58, 1}, {595, 10}}, 23 * 3600 + 59 * 60, true},
+      {{{23, 1}, {59, 1}, {595, 10}}, 24 * 3600, true},
+      {{{0, 1}, {0, 1}, {0, 1}}, 0, true},
+      {{{25, 1}, {0, 1}, {0, 1}}, 0, false},
+      {{{12, 1}, {0, 1}}, 0, false},
   };
   for (const Case &c : cases) {
     GpsList gps;
     gps.Rationals(267, c.time);
     EXPECT_NEAR(gps.Read().TimeOfDay * 86400, c.seconds, 1e-6);
+    EXPECT_EQ(gps.Read().HasTimeOfDay, c.read);
   }
+  EXPECT_FALSE(GpsList().Read().HasTimeOfDay);
   GpsList date;
   date.Set(289, 2, "2010:07:14");
   double expected = 0;

@@ -8,6 +8,7 @@
 
 #include "common/storage/IniFile.h"
 #include "imagedata/record/ui/EditFieldControls.h"
+#include "support/TestMain.h"
 
 using namespace quorvel;
 using T = TImageDataItemType;
@@ -135,5 +136,5 @@ class EditFieldControlsTest : public QObject {
   }
 };
 
-QTEST_MAIN(EditFieldControlsTest)
+QUORVEL_TEST_MAIN(EditFieldControlsTest)
 #include "EditFieldControlsTest.moc"

@@ -1,3 +1,4 @@
+#include "../../common/ChildRun.h"
 #include "../../common/RecordTestSupport.h"
 
 #include "imagedata/record/ImageData.h"
@@ -33,7 +34,7 @@ QString CopyFixture(const QTemporaryDir &dir, const QString &name, const QString
 }
 
 void ExifTool(const QStringList &arguments) {
-  TRunResult result = RunAndCapture(QStringLiteral("exiftool"), arguments);
+  TRunResult result = RunAndCapture(QStringLiteral("exiftool"), arguments, quorvel::test::kChildWaitMs);
   ASSERT_TRUE(result.Exited() && result.ExitCode == 0) << result.Errors.toStdString();
 }
 
@@ -69,9 +70,40 @@ TEST(ImageDataRead, ExifValuesOfACameraFile) {
   EXPECT_EQ(VariantText(record->GetValue(T::ExifMake)), "FUJIFILM");
   EXPECT_EQ(VariantText(record->GetValue(T::GpsCoordinates)), "54.98966667 -1.91416667");
   EXPECT_TRUE(record->HasPosition(0));
-  // A GPS time without GPS date is no GPS date.
-  EXPECT_EQ(record->GetValue(T::GpsDate).ToDouble(), 0);
   EXPECT_FALSE(record->HasChanges());
+}
+
+// A GPS time stamp without a date stamp is the satellites' time all the same: the taken date (UTC by its
+// zone where the file gives one) dates it to the nearest day, and a new position or zone keeps it. A
+// file without a taken date keeps its time as it is: the record gets no GPS date of its own.
+TEST(ImageDataRead, AGpsTimeWithoutDateIsKeptThroughANewPosition) {
+  const struct {
+    const char *name;
+    const char *fixture;
+    QStringList written;
+    double gpsDate;  // 0: undated
+  } cases[] = {
+      {"the camera's", "GPS.jpg", {}, Days(2002, 7, 13, 14, 58, 24)},
+      {"the day before the local date", "GPS.jpg",
+       {"-DateTimeOriginal=2010:05:02 01:00:00", "-TimeZoneOffset=2", "-GPSTimeStamp=23:30:00"},
+       Days(2010, 5, 1, 23, 30)},
+      {"the day after the local date", "GPS.jpg", {"-DateTimeOriginal=2010:05:01 23:50:00", "-GPSTimeStamp=00:10:00"},
+       Days(2010, 5, 2, 0, 10)},
+      {"midnight without a taken date", "InfiRay.jpg", {}, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString image = CopyFixture(dir, c.fixture, "a.jpg");
+    if (!c.written.isEmpty()) ExifTool(QStringList{"-q", "-overwrite_original"} + c.written + QStringList{image});
+    auto record = Read(image);
+    EXPECT_EQ(record->FUndatedGpsTime, c.gpsDate == 0);
+    EXPECT_NEAR(record->GetSourceValue(T::GpsDate, SourceExif).ToDouble(), c.gpsDate, 1e-9);
+    record->SetPosition(true, 0, 50.5, 10.25, 1000, 1000, 1000, false);
+    record->SetTimeZone(3.0 / 24);
+    EXPECT_NEAR(record->GetValue(T::GpsDate).ToDouble(), c.gpsDate, 1e-9);
+    EXPECT_FALSE(record->GetItemChanged(T::GpsDate));
+  }
 }
 
 TEST(ImageDataRead, ExposureTimesBecomeTextAndSeconds) {

@@ -437,6 +437,31 @@ TEST(ImageDataXmp, ElementsAreReadByNamespace) {
   EXPECT_EQ(record->GetSourceValue(T::Rating, SourceSidecar).ToInt64(), 3);
 }
 
+// A zoneless XMP taken date is taken as UTC against the EXIF one: their difference is the zone, but the
+// same time in both (as any program that writes both leaves them) says nothing of it.
+TEST(ImageDataXmp, AZonelessTakenDateTakesItsZoneFromTheExifDate) {
+  const struct {
+    const char *name;
+    double exif;  // 0: none
+    QByteArray xmp;
+    double value;
+    double zone;
+  } cases[] = {
+      {"two hours apart", Days(2010, 5, 1, 12), "2010-05-01T10:00:00", Days(2010, 5, 1, 12), 2.0 / 24},
+      {"the same time", Days(2010, 5, 1, 12), "2010-05-01T12:00:00", Days(2010, 5, 1, 12), 1000},
+      {"the same time with milliseconds", Days(2010, 5, 1, 12), "2010-05-01T12:00:00.40", Days(2010, 5, 1, 12), 1000},
+      {"a zone of its own", Days(2010, 5, 1, 12), "2010-05-01T10:00:00+01:00", Days(2010, 5, 1, 10), 1.0 / 24},
+      {"no EXIF date", 0, "2010-05-01T10:00:00", Days(2010, 5, 1, 10), 1000},
+  };
+  for (const auto &c : cases) {
+    auto record = EmptyRecord();
+    if (c.exif != 0) record->GetItem(T::ExifTakenDate).SetSourceValue(SourceExif, Variant::FromDate(c.exif));
+    record->ReadXmp(Packet("", "<exif:DateTimeOriginal>" + c.xmp + "</exif:DateTimeOriginal>"), SourceXmp);
+    EXPECT_NEAR(record->GetSourceValue(T::ExifTakenDate, SourceXmp).ToDouble(), c.value, 1e-9) << c.name;
+    EXPECT_NEAR(record->FSourceTakenZone[SourceXmp], c.zone, 1e-9) << c.name;
+  }
+}
+
 TEST(ImageDataXmp, AttributesCountWhenNoElementIsThere) {
   auto record = EmptyRecord();
   record->ReadXmp("garbage before " + Packet("photoshop:City='Paris' xmp:Rating='4' exif:GPSLatitude='48,30.5N' "

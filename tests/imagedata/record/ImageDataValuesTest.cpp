@@ -1,3 +1,4 @@
+#include "../../common/ChildRun.h"
 #include "../../common/RecordTestSupport.h"
 
 #include "imagedata/record/ImageData.h"
@@ -44,7 +45,7 @@ class LocaleScope {
 };
 
 void ExifTool(const QStringList &arguments) {
-  TRunResult result = RunAndCapture(QStringLiteral("exiftool"), arguments);
+  TRunResult result = RunAndCapture(QStringLiteral("exiftool"), arguments, quorvel::test::kChildWaitMs);
   ASSERT_TRUE(result.Exited() && result.ExitCode == 0) << result.Errors.toStdString();
 }
 
@@ -119,7 +120,6 @@ TEST(ImageDataRecord, ListsSortInTheUsersLocaleIgnoringCase) {
 
 class QueuedRecord : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { test::EnsureCoreApplication(); }
 
   // Keeps the worker inside another record, so that the record under test stays queued.
   void SetUp() override {
@@ -128,6 +128,7 @@ class QueuedRecord : public ::testing::Test {
     QElapsedTimer timer;
     timer.start();
     while (thread->GetQueueCount() > 0 && timer.elapsed() < 30000) std::this_thread::yield();
+    ASSERT_EQ(thread->GetQueueCount(), 0) << "the worker did not take the gate within 30 s";
   }
 
   void TearDown() override {

@@ -2,6 +2,7 @@
 // from the same file and its XMP sidecar. ExifTool's tags are sorted into the record's sources first,
 // and the expected value of a field is then the record's own choice: sidecar XMP before embedded XMP
 // before IPTC before EXIF, list fields merged from all sources.
+#include "../../common/ChildRun.h"
 #include "../ExifToolJson.h"
 
 #include "common/files/Process.h"
@@ -372,7 +373,7 @@ TEST_P(RecordComparison, QvinfoReadMatchesExifToolOrHasAListedReason) {
   const QJsonObject tags = test::ExifToolTags(path, {"-j", "-n", "-G1", "-a"});
   ASSERT_FALSE(tags.isEmpty()) << "exiftool did not read " << file.toStdString();
 
-  const TRunResult run = RunAndCapture(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), {"read", path});
+  const TRunResult run = RunAndCapture(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), {"read", path}, quorvel::test::kChildWaitMs);
   ASSERT_TRUE(run.Exited() && run.ExitCode == 0) << run.Errors.toStdString();
   const QJsonObject fields = QJsonDocument::fromJson(run.Output).object().value(QStringLiteral("fields")).toObject();
 

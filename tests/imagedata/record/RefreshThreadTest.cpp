@@ -22,7 +22,6 @@ using T = TImageDataItemType;
 
 class RefreshThread : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { test::EnsureCoreApplication(); }
 
   std::shared_ptr<TImageData> Record(const QString &name) {
     auto record = TImageData::Create(nullptr, thread);
@@ -40,6 +39,7 @@ class RefreshThread : public ::testing::Test {
     QElapsedTimer timer;
     timer.start();
     while (worker.GetQueueCount() > 0 && timer.elapsed() < 30000) std::this_thread::yield();
+    EXPECT_EQ(worker.GetQueueCount(), 0) << "the worker did not take the gate within 30 s";
     return hold;
   }
   std::unique_lock<std::recursive_mutex> Block() { return Block(*thread, gate); }
@@ -48,6 +48,7 @@ class RefreshThread : public ::testing::Test {
     QElapsedTimer timer;
     timer.start();
     while (order.size() < count && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_GE(order.size(), count) << "notifications still missing after 30 s";
     // Late or repeated notifications would show up here.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   }

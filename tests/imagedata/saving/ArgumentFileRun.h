@@ -2,6 +2,7 @@
 // the image on the command line.
 #pragma once
 
+#include "../../common/ChildRun.h"
 #include "common/files/Process.h"
 #include "imagedata/saving/ExifToolParams.h"
 
@@ -15,7 +16,7 @@ inline TRunResult RunArgumentFile(const TExifToolParams &params, const QString &
   if (!file.open(QIODevice::WriteOnly) || file.write(params.GetArgsText()) < 0) return {};
   file.close();
   return RunAndCapture(QStringLiteral("exiftool"),
-                       BuildSaveCommandLine(argFile, "", "", false, params, image).Arguments);
+                       BuildSaveCommandLine(argFile, "", "", false, params, image).Arguments, quorvel::test::kChildWaitMs);
 }
 
 }  // namespace quorvel::test

@@ -1,3 +1,4 @@
+#include "../../common/ChildRun.h"
 #include "imagedata/saving/ExifToolParams.h"
 #include "imagedata/saving/ExifToolStayOpen.h"
 
@@ -218,6 +219,30 @@ TEST(SaveCommandLine, ExtraArgumentsAndCommandSeparators) {
   }
 }
 
+// The file name closes each command sent to an ExifTool kept open, one line of its pipe: a name with a
+// line break goes as a C-string line, unless it also holds what such a line cannot carry.
+TEST(SaveCommandLine, FileNamesAsLinesOfThePipe) {
+  struct Case {
+    QString name;
+    QByteArray line;
+    bool carried;
+  };
+  const Case cases[] = {
+      {QStringLiteral("/p/a b.jpg"), "/p/a b.jpg", true},
+      {QStringLiteral("/p/two\nlines\\x.jpg"), "#[CSTR]/p/two\\nlines\\\\x.jpg", true},
+      {QStringLiteral("/p/cr\rlf.jpg"), "#[CSTR]/p/cr\\rlf.jpg", true},
+      {QStringLiteral("/p/two\n$lines.jpg"), "/p/two\n$lines.jpg", false},
+      {QStringLiteral("/p/two\n@lines.jpg"), "/p/two\n@lines.jpg", false},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(FileNameLine(c.name), c.line) << c.name.toStdString();
+    EXPECT_EQ(PipeCanCarry(c.name), c.carried) << c.name.toStdString();
+    TExifToolParams params(1252);
+    params.Add(T::IptcCity, "XMP:City", "=", "Rome");
+    EXPECT_EQ(BuildSaveCommandLine("/t/et1.arg", "", "", false, params, c.name).Commands.value(0).value(1), c.line);
+  }
+}
+
 // Values that ExifTool could take for something else, written through a real argument file and read back.
 TEST(ExifToolParams, RealExifToolWritesEveryValueLiterally) {
   QTemporaryDir folder;
@@ -265,7 +290,7 @@ TEST(ExifToolParams, RealExifToolWritesEveryValueLiterally) {
     ASSERT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
     EXPECT_TRUE(run.Errors.isEmpty()) << run.Errors.toStdString() << params.GetArgsText().toStdString();
 
-    const TRunResult read = RunAndCapture("exiftool", {"-j", "-G1", "-charset", "iptc=cp1252", target});
+    const TRunResult read = RunAndCapture("exiftool", {"-j", "-G1", "-charset", "iptc=cp1252", target}, quorvel::test::kChildWaitMs);
     ASSERT_EQ(read.ExitCode, 0u);
     const QJsonObject tags = QJsonDocument::fromJson(read.Output).array().at(0).toObject();
     for (const Value &v : values) {

@@ -2,7 +2,6 @@
 // ExifTool, records read from files and tags read back.
 #pragma once
 
-#include "../../common/CoreApplication.h"
 #include "../../common/OwnSystemTemp.h"
 
 #include "imagedata/formats/FileFormat.h"
@@ -36,7 +35,6 @@ class SaveFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     UseOwnSystemTemp();
-    EnsureCoreApplication();
     TSettingsFolders folders;
     folders.ProgramFolder = folder.filePath(QStringLiteral("program"));
     folders.DocumentsFolder = folder.filePath(QStringLiteral("data"));

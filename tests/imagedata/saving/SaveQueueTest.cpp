@@ -1,7 +1,9 @@
 // Saving through the queue with the real ExifTool, read back with ExifTool and with the program's reader.
+#include "../../common/ChildRun.h"
 #include "../ExifToolJson.h"
 #include "../../common/FileSizeLimit.h"
 #include "../../common/ProcessList.h"
+#include "ExifToolStandIns.h"
 #include "SaveFixture.h"
 #include "TagComparison.h"
 
@@ -17,6 +19,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -260,7 +263,7 @@ TEST_F(SaveQueueTest, SidecarBackupAndFileDateFollowTheOptions) {
     image.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime);
     image.close();
     const QString sidecar = QFileInfo(file).path() + u'/' + QFileInfo(file).completeBaseName() + ".xmp";
-    if (c.existingSidecar) RunAndCapture("exiftool", {"-XMP-dc:Title=Old", "-o", sidecar, file});
+    if (c.existingSidecar) ASSERT_CHILD_OK(test::RunChild("exiftool", {"-XMP-dc:Title=Old", "-o", sidecar, file}));
 
     for (const char *city : {"Berlin", "Paris"}) {
       TImageDataPtr record = Load(file);
@@ -287,14 +290,33 @@ TEST_F(SaveQueueTest, SidecarBackupAndFileDateFollowTheOptions) {
   }
 }
 
-// A stand-in ExifTool that notes its arguments in runs.txt, one line a run, then runs the body, in which
-// $n is the number of the run.
+// A stand-in for an ExifTool kept open: it notes the arguments of each command it is sent in runs.txt,
+// one line a command, then runs the body, in which $n is the number of the command and whose exit status
+// is the command's. The look whether it is ready ("-ver") is answered and not noted.
 QString FakeExifTool(const QString &folder, const QByteArray &body) {
   QDir().mkpath(folder);
   const QByteArray runs = '"' + folder.toUtf8() + "/runs.txt\"";
   QFile script(folder + QStringLiteral("/exiftool"));
   script.open(QIODevice::WriteOnly);
-  script.write("#!/bin/sh\necho \"$@\" >> " + runs + "\nn=$(wc -l < " + runs + ")\n" + body + "\n");
+  script.write("#!/bin/sh\n"
+               "args=\n"
+               "while IFS= read -r line; do\n"
+               "  case $line in\n"
+               "    -stay_open) exit 0;;\n"
+               "    -echo4) IFS= read -r done;;\n"
+               "    -execute*)\n"
+               "      status=0\n"
+               "      if [ \"$args\" != ' -ver' ]; then\n"
+               "        echo \"${args# }\" >> " + runs + "\n"
+               "        n=$(wc -l < " + runs + ")\n"
+               "        (\n" + body + "\n); status=$?\n"
+               "      fi\n"
+               "      printf '{ready%s}\\n' \"${line#-execute}\"\n"
+               "      printf '%s\\n' \"$done\" | sed \"s/\\${status}/$status/\" >&2\n"
+               "      args=;;\n"
+               "    *) args=\"$args $line\";;\n"
+               "  esac\n"
+               "done\n");
   script.close();
   script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
   return script.fileName();
@@ -334,8 +356,10 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
     TImageDataPtr record = Load(MakeImage(folder.filePath(QStringLiteral("outcome%1.jpg").arg(index))));
     if (c.change) record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
     TImageDataLogItems log;
-    // XMP only where the file holds it, so that the list of an unchanged record stays empty.
+    // XMP only where the file holds it, so that the list of an unchanged record stays empty; IPTC as
+    // UTF-8, so that a save is one command.
     Options(TFileFormatGroupType::Jpeg).SetOption(Option::UpdateXMPWhenExistsOnly, true);
+    Options(TFileFormatGroupType::Jpeg).SetOption(Option::WriteIPTCCharactersAsUnicode, true);
     TImageDataSaveArgs args = settings->SaveArgs(&Options(TFileFormatGroupType::Jpeg), &log);
     args.ExifToolPath = tool;
     EXPECT_EQ(record->Save(args), c.saved);
@@ -345,13 +369,9 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
     QFile runsFile(toolFolder + QStringLiteral("/runs.txt"));
     const QList<QByteArray> runs = runsFile.open(QIODevice::ReadOnly) ? runsFile.readAll().split('\n') : QList<QByteArray>{""};
     ASSERT_EQ(runs.size() - 1, c.runs) << runs.join("\n").toStdString();
-    for (const QByteArray &run : runs.mid(0, c.runs)) {
-      EXPECT_EQ(run, runs.first());  // a retry repeats the command line
-      const QList<QByteArray> words = run.split(' ');
-      const qsizetype at = words.indexOf(QByteArray("-@"));
-      ASSERT_GE(at, 0);
-      EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(words.value(at + 1)))) << "argument file left behind";
-    }
+    for (const QByteArray &run : runs.mid(0, c.runs)) EXPECT_EQ(run, runs.first());  // a retry repeats the command
+    const QStringList argumentFiles = QDir(GetTempFolder()).entryList({QStringLiteral("et*.arg")}, QDir::Files);
+    EXPECT_TRUE(argumentFiles.isEmpty()) << argumentFiles.join(u' ').toStdString();
     if (!c.change) {
       EXPECT_EQ(log.GetCount(), 0) << (log.GetCount() > 0 ? log.GetItem(0)->GetReportText().toStdString() : "");
       continue;
@@ -435,6 +455,8 @@ TEST_F(SaveQueueTest, StreamRecordKeepsEverything) {
   record->SetPosition(false, 2, 47.5, 8.25, 90, 47.6, 8.3, false);
   record->SetTimeZone(1.0 / 24);
   record->FIptcCodePage = 1250;
+  record->FGpsDateFromTrack = true;
+  record->FUndatedGpsTime = true;
 
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -455,6 +477,8 @@ TEST_F(SaveQueueTest, StreamRecordKeepsEverything) {
   EXPECT_EQ(loaded->FTakenZone, 1.0 / 24);
   EXPECT_EQ(loaded->FIptcCodePage, 1250);
   EXPECT_EQ(loaded->FDirectionRef, 2);
+  EXPECT_TRUE(loaded->FGpsDateFromTrack);
+  EXPECT_TRUE(loaded->FUndatedGpsTime);
   EXPECT_EQ(loaded->HasChanges(), record->HasChanges());
 
   // A newer record version is left alone after its four bytes.
@@ -505,8 +529,8 @@ TEST_F(SaveQueueTest, DataTemplateHoldsTheChosenFieldsAndNamesOnlyTheTemporaryFi
 TEST_F(SaveQueueTest, ExifTextsAreUtf8AndOldWindowsTextsStillRead) {
   // An old writer's Windows-1252 bytes, as ExifTool stores them when told the text is Latin.
   const QString old = MakeImage(folder.filePath("old.jpg"));
-  RunAndCapture(QStringLiteral("exiftool"),
-                {"-overwrite_original", "-charset", "exif=cp1252", QStringLiteral(u"-Artist=Würdehoff"), old});
+  ASSERT_CHILD_OK(test::RunChild(QStringLiteral("exiftool"),
+                {"-overwrite_original", "-charset", "exif=cp1252", QStringLiteral(u"-Artist=Würdehoff"), old}));
   TImageDataPtr oldRecord = Load(old);
   EXPECT_EQ(VariantText(oldRecord->GetSourceValue(T::IptcByline, SourceExif)), QStringLiteral(u"Würdehoff"));
 
@@ -617,18 +641,7 @@ TEST_F(SaveQueueTest, QueueFileKeepsUnfinishedJobsAcrossRuns) {
 // A stand-in ExifTool that holds each command it is sent on standard input while a file "hold" lies in
 // its folder, so that a save is seen running for as long as a test needs; other runs go straight on.
 QString HeldExifTool(const QString &folder) {
-  QDir().mkpath(folder);
-  QFile script(folder + QStringLiteral("/exiftool"));
-  script.open(QIODevice::WriteOnly);
-  script.write("#!/bin/sh\n"
-               "here=$(dirname \"$0\")\n"
-               "case \" $* \" in *' -stay_open '*) ;; *) exec exiftool \"$@\";; esac\n"
-               "while IFS= read -r line; do\n"
-               "  case $line in -execute*) while [ -e \"$here/hold\" ]; do sleep 0.05; done;; esac\n"
-               "  printf '%s\\n' \"$line\"\n"
-               "done | exiftool \"$@\"\n");
-  script.close();
-  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  test::PassingExifTool(folder, "-execute*", "while [ -e " + test::Quoted(folder + "/hold") + " ]; do sleep 0.05; done");
   return folder;
 }
 
@@ -919,38 +932,32 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
   QStringList files;
   for (int i = 0; i < 5; ++i) files << MakeImage(folder.filePath(QStringLiteral("kill%1.jpg").arg(i)));
   for (const QString &file : files) {
-    RunAndCapture("exiftool", {"-overwrite_original", "-IPTC:Keywords=old", file});
+    ASSERT_CHILD_OK(test::RunChild("exiftool", {"-overwrite_original", "-IPTC:Keywords=old", file}));
   }
-  // A stand-in ExifTool in the data folder holds the first save inside its command, so the kill lands
-  // there every time: the kept state made, the file not yet written.
-  const QString standIn = data + "/Quorvel_beta/tools/exiftool";
-  ASSERT_TRUE(QDir().mkpath(data + "/Quorvel_beta/tools"));
-  {
-    QFile script(standIn);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\n"
-                 "for a in \"$@\"; do [ \"$a\" = -@ ] && { : > \"$0.held\"; while :; do sleep 1; done; }; done\n"
-                 "exec exiftool \"$@\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  }
+  // A stand-in ExifTool in the data folder holds the first save inside its first command on a file, so
+  // the kill lands there every time: the kept state made, the file not yet written.
+  const QString held = folder.filePath("held");
+  const QString standIn = test::WatchingExifTool(data + "/Quorvel_beta/tools", "*/kill*.jpg", test::HoldForGood(held));
   QProcess first;
   first.start(qvinfo, QStringList{"set", "--data-folder", data, "--threads", "1"} + files +
                           QStringList{"City=Lima", "Keywords=old\nnew"});
-  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(first.waitForStarted(test::kChildWaitMs));
   // Waits for the stand-in, or for a run that ended before it came there.
-  while (!QFileInfo::exists(standIn + ".held") && !first.waitForFinished(10)) {
+  const QDeadlineTimer deadline(test::kChildWaitMs);
+  while (!QFileInfo::exists(held) && !first.waitForFinished(10) && !deadline.hasExpired()) {
   }
-  ASSERT_TRUE(QFileInfo::exists(standIn + ".held")) << first.readAllStandardError().toStdString();
+  ASSERT_TRUE(QFileInfo::exists(held)) << "the save never reached the stand-in ExifTool: "
+                                       << first.readAllStandardError().toStdString();
   const QStringList kept = QDir(folder.path()).entryList({".*.qvsave"}, QDir::Files | QDir::Hidden);
   EXPECT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
   ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
-  first.waitForFinished();
+  first.waitForFinished(test::kChildWaitMs);
+  test::EndHeldGroup(held);
   QFile::remove(standIn);
   // What the killed run left beside an image (the kept state, now unlocked) the resumed save clears.
   ASSERT_FALSE(QDir(data + "/Quorvel_beta/queue").entryList({"*.que"}, QDir::Files).isEmpty());
 
-  const TRunResult second = RunAndCapture(qvinfo, {"set", "--data-folder", data});
+  const TRunResult second = RunAndCapture(qvinfo, {"set", "--data-folder", data}, quorvel::test::kChildWaitMs);
   EXPECT_EQ(second.ExitCode, 0u) << second.Output.toStdString() << second.Errors.toStdString();
   for (const QString &file : files) {
     const QJsonObject tags = ReadTags(file);
@@ -1040,7 +1047,7 @@ TEST_F(SaveQueueTest, SetToolKeepsAnEarlierRunsChangesToAFileNamedAgain) {
     record->SaveToStream(queueFile);
   }
   const TRunResult run =
-      RunAndCapture(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), {"set", "--data-folder", data, file, "Country=Peru"});
+      RunAndCapture(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), {"set", "--data-folder", data, file, "Country=Peru"}, quorvel::test::kChildWaitMs);
   EXPECT_EQ(run.ExitCode, 0u) << run.Output.toStdString() << run.Errors.toStdString();
   const QJsonObject tags = ReadTags(file);
   EXPECT_EQ(Tag(tags, "IPTC:City"), "Lima");

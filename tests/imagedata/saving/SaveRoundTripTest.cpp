@@ -282,6 +282,58 @@ TEST_F(SaveRoundTripTest, ASecondSaveOfTheSameRecordIsNoForeignChange) {
   EXPECT_EQ(Tag(tags, "XMP-photoshop:Country"), "Peru");
 }
 
+// A caption saved into a file with IPTC, written in a code page (a command of its own after the XMP's)
+// or as UTF-8: a digest of the IPTC that the file holds is brought up to date, so that other programs
+// do not take the IPTC for stale; a file without one gets none.
+TEST_F(SaveRoundTripTest, ASaveLeavesTheIptcDigestCurrent) {
+  struct Case {
+    const char *fixture;
+    bool makeCurrent;  // the fixture's digest is stale; made current first
+    bool utf8;
+    bool digest;  // the file holds a digest afterwards
+  };
+  const Case cases[] = {
+      {"IPTC.jpg", false, false, true}, {"IPTC.jpg", true, false, true}, {"IPTC.jpg", true, true, true},
+      {"ExifTool.jpg", false, false, true}, {"MWG.jpg", false, false, false}, {"ExifTool.tif", false, false, false},
+      {"ExifTool.tif", true, false, true},
+  };
+  for (const Case &c : cases) {
+    const QString name = QStringLiteral("digest%1-%2").arg(&c - cases).arg(QString::fromLatin1(c.fixture));
+    SCOPED_TRACE(name.toStdString());
+    const QString file = Fixture(QStringLiteral("images/") + c.fixture, name);
+    if (c.makeCurrent) {
+      ASSERT_TRUE(ExifTool({"-Photoshop:IPTCDigest=new", file}));
+    }
+    Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::WriteIPTCCharactersAsUnicode, c.utf8);
+    Options(TFileFormatGroupType::Tiff).SetOption(TFileFormatOption::WriteIPTCCharactersAsUnicode, c.utf8);
+    TImageDataPtr record = Load(file);
+    record->SetIptcCodePage(1252);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral(u"Neue Beschreibung für heute")));
+    TImageDataLogItems log;
+    ASSERT_TRUE(Save(*record, log)) << Report(log);
+    const TRunResult check = RunAndCapture(QStringLiteral("exiftool"), {"-validate", "-warning", "-a", file}, 60000);
+    EXPECT_FALSE(check.Output.contains("IPTCDigest")) << check.Output.toStdString();
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+    EXPECT_EQ(tags.contains("Photoshop:IPTCDigest"), c.digest);
+    EXPECT_EQ(Tag(tags, "IPTC:Caption-Abstract"), QStringLiteral(u"Neue Beschreibung für heute"));
+  }
+}
+
+// A name with a line break goes to the ExifTool kept open as a C-string line; one that also holds a "$",
+// which such a line cannot carry, to an ExifTool of its own.
+TEST_F(SaveRoundTripTest, FileNamesWithLineBreaksAreWritten) {
+  for (const char *name : {"two\nlines.jpg", "two\n$lines@.jpg"}) {
+    SCOPED_TRACE(name);
+    const QString file = folder.filePath(QString::fromLatin1(name));
+    QImage(32, 24, QImage::Format_RGB32).save(file, "JPEG");
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("Split")));
+    TImageDataLogItems log;
+    ASSERT_TRUE(Save(*record, log)) << Report(log);
+    EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "XMP-dc:Description"), "Split");
+  }
+}
+
 // A save of three commands whose second fails (an EXIF entry of an unknown format: ExifTool cannot
 // rewrite the block) while the first and the third would write: the file stays byte for byte as it
 // was, and the log says the save was undone.

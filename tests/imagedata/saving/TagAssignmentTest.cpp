@@ -1,3 +1,4 @@
+#include "../../common/ChildRun.h"
 #include "imagedata/saving/TagAssignment.h"
 
 #include "common/values/DateTimeValue.h"
@@ -253,7 +254,7 @@ TEST(CollectTagAssignments, ClearingAnIptcListKeepsTheCodePageOfTheOtherTexts) {
   ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/GPS.jpg"), image));
   const TRunResult prepared = RunAndCapture("exiftool", {"-q", "-overwrite_original", "-IPTC:all=", "-charset",
                                                          "iptc=cp1252", QStringLiteral(u"-IPTC:City=Zürich"),
-                                                         "-IPTC:Keywords=k1", image});
+                                                         "-IPTC:Keywords=k1", image}, quorvel::test::kChildWaitMs);
   ASSERT_EQ(prepared.ExitCode, 0u) << prepared.Errors.toStdString();
 
   TFileFormatOptions options(TFileFormatGroupType::Jpeg);

@@ -2,6 +2,7 @@
 // what it changed besides.
 #pragma once
 
+#include "../../common/ChildRun.h"
 #include "common/files/Process.h"
 
 #include <QRegularExpression>
@@ -13,7 +14,7 @@ namespace quorvel::test {
 
 // Every tag of a file as "group:name" -> its values (several, one a line, when blocks repeat it).
 inline std::map<QString, QString> TagLines(const QString &file) {
-  const TRunResult run = RunAndCapture(QStringLiteral("exiftool"), {"-a", "-G1", "-s", file});
+  const TRunResult run = RunAndCapture(QStringLiteral("exiftool"), {"-a", "-G1", "-s", file}, quorvel::test::kChildWaitMs);
   std::map<QString, QString> tags;
   for (const QString &line : QString::fromUtf8(run.Output).split(u'\n', Qt::SkipEmptyParts)) {
     const qsizetype bracket = line.indexOf(u']');

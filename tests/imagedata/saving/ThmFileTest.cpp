@@ -1,3 +1,4 @@
+#include "../../common/ChildRun.h"
 #include "imagedata/saving/ThmFile.h"
 
 #include "common/files/Process.h"
@@ -53,14 +54,14 @@ class ThmFileTest : public ::testing::Test {
       const QString jpeg = folder.filePath(QStringLiteral("picture.jpg"));
       EXPECT_TRUE(picture.save(jpeg, "JPEG"));
       const TRunResult run = RunAndCapture(
-          exifTool, {QStringLiteral("-JpgFromRaw<=") + jpeg, QStringLiteral("-overwrite_original"), crw});
+          exifTool, {QStringLiteral("-JpgFromRaw<=") + jpeg, QStringLiteral("-overwrite_original"), crw}, quorvel::test::kChildWaitMs);
       EXPECT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
     }
     return crw;
   }
 
   QString Tag(const QString &file, const QString &tag) {
-    return QString::fromUtf8(RunAndCapture(exifTool, {QStringLiteral("-s3"), u'-' + tag, file}).Output.trimmed());
+    return QString::fromUtf8(RunAndCapture(exifTool, {QStringLiteral("-s3"), u'-' + tag, file}, quorvel::test::kChildWaitMs).Output.trimmed());
   }
 };
 

@@ -6,6 +6,7 @@
 #include "common/storage/IniFile.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataFields.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,5 +142,5 @@ class EditImageDataTextTemplateDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(EditImageDataTextTemplateDialogTest)
+QUORVEL_TEST_MAIN(EditImageDataTextTemplateDialogTest)
 #include "EditImageDataTextTemplateDialogTest.moc"

@@ -7,6 +7,7 @@
 #include "common/interaction/Prompt.h"
 #include "imagedata/record/ImageData.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -132,5 +133,5 @@ class CommandDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(CommandDialogsTest)
+QUORVEL_TEST_MAIN(CommandDialogsTest)
 #include "CommandDialogsTest.moc"

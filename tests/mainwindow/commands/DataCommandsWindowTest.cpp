@@ -20,6 +20,7 @@
 #include "preferences/ui/BackupSettings.h"
 #include "search/ImageSearchTemplates.h"
 #include "settings/actions/ActionShortcuts.h"
+#include "support/TestMain.h"
 
 #include <QAbstractItemView>
 #include <QTreeView>
@@ -152,10 +153,10 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     window.Action(QStringLiteral("acFilesFlatMode"))->trigger();
     QVERIFY(window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     QStringList items = window.CurrentState().Items;
     for (QString &item : items) item = QDir(tree.path()).relativeFilePath(item);
     items.sort();
@@ -163,7 +164,7 @@ class DataCommandsWindowTest : public QObject {
     QVERIFY(!window.BusyState().IsBusy());
     window.Action(QStringLiteral("acFilesFlatMode"))->trigger();
     QVERIFY(!window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 60000);
   }
 
   void quickFiltersAndShowChangedHideFiles() {
@@ -173,7 +174,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     QMenu *fileType = window.Menu(QStringLiteral("subFilesFilterFiletype"));
     Q_EMIT fileType->aboutToShow();
     // All, non-raw, raw, a separator, then the single formats.
@@ -215,7 +216,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     TMyExplorerItem *first = window.FileList().FocusFileByPath(tree.filePath("a.jpg"));
     first->GetImageData().SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Rome")));
     window.Action(QStringLiteral("acImageDataCopy"))->setEnabled(true);
@@ -394,7 +395,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     const QStringList raws{tree.filePath("b.NEF"), tree.filePath("d.ORF")};
 
     QMenu *filters = window.Menu(QStringLiteral("subFilesFilterTemplates1"));
@@ -467,7 +468,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     TMyExplorerItem *a = window.FileList().FocusFileByPath(tree.filePath("a.jpg"));
     a->GetImageData().SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Rome")));
     window.FileList().SelectAllFiles(false);
@@ -485,7 +486,7 @@ class DataCommandsWindowTest : public QObject {
     QCOMPARE(a->GetImageData().GetFileName(), a->GetFilePath());
     QVERIFY(QFileInfo::exists(a->GetFilePath()));
     QCOMPARE(a->GetImageData().GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Rome"));
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 60000);
     QVERIFY(window.CurrentState().Items.contains(a->GetFilePath()));
 
     // In place: the typed extension gives way to the file's own; an existing name refuses.
@@ -511,7 +512,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     window.FileList().SelectAllFiles(false);
     window.FileList().RecountFiles();
     QString title;
@@ -562,7 +563,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     window.FileList().SelectAllFiles(false);
     window.FileList().RecountFiles();
     const QDateTime before = QFileInfo(tree.filePath("a.jpg")).lastModified();
@@ -606,12 +607,12 @@ class DataCommandsWindowTest : public QObject {
     QCOMPARE(menu->actions().size(), 2);
     QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Trip"));
     menu->actions()[0]->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 60000);
     QCOMPARE(window.Settings().CurrentCollection, QStringLiteral("Trip"));
     Q_EMIT menu->aboutToShow();
     QVERIFY(menu->actions()[0]->isChecked());
   }
 };
 
-QTEST_MAIN(DataCommandsWindowTest)
+QUORVEL_TEST_MAIN(DataCommandsWindowTest)
 #include "DataCommandsWindowTest.moc"

@@ -1,3 +1,4 @@
+#include "../../common/ChildRun.h"
 #include "mainwindow/commands/FileRename.h"
 
 #include "imagedata/record/ImageData.h"
@@ -5,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -133,12 +133,12 @@ TEST_F(FileRenameTest, QvinfoRenamesByTemplateAndReportsEachFile) {
   Write("x1.XMP", "one sidecar");
   Write("x2.JPG", "two");
   Write("x1_new.JPG", "unrelated");
-  QProcess process;
-  process.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"),
-                {QStringLiteral("rename"), QStringLiteral("{filename}_new"), Path("x1.JPG"), Path("x2.JPG")});
-  ASSERT_TRUE(process.waitForFinished(30000));
-  const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
-  ASSERT_EQ(lines.size(), 2) << process.readAllStandardError().toStdString();
+  const test::TChildRun renamed =
+      test::RunChild(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"),
+                     {QStringLiteral("rename"), QStringLiteral("{filename}_new"), Path("x1.JPG"), Path("x2.JPG")});
+  ASSERT_CHILD_OK(renamed);
+  const QList<QByteArray> lines = renamed.Output().trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 2) << renamed.Failure();
   for (const QByteArray &line : lines) {
     const QJsonObject object = QJsonDocument::fromJson(line).object();
     EXPECT_TRUE(object.value(QStringLiteral("done")).toBool()) << line.toStdString();
@@ -146,7 +146,6 @@ TEST_F(FileRenameTest, QvinfoRenamesByTemplateAndReportsEachFile) {
   EXPECT_EQ(Read("x1_new.JPG"), "unrelated");
   EXPECT_FALSE(QFileInfo::exists(Path("x1.XMP")));
   EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.XMP")}, QDir::Files).size(), 1);
-  EXPECT_EQ(process.exitCode(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
+#include "../../common/ChildRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -11,18 +12,9 @@
 
 namespace {
 
-struct TRunResult {
-  int Code;
-  QByteArray Out;
-  QByteArray Err;
-};
+using quorvel::test::TChildRun;
 
-TRunResult Qvinfo(const QStringList &args) {
-  QProcess process;
-  process.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), args);
-  process.waitForFinished(30000);
-  return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-}
+TChildRun Qvinfo(const QStringList &args) { return quorvel::test::RunChild(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), args); }
 
 TEST(QvinfoBackupTest, BackupListsItsFilesAndARefusedArchiveNamesItsEntry) {
   QTemporaryDir folder;
@@ -33,11 +25,10 @@ TEST(QvinfoBackupTest, BackupListsItsFilesAndARefusedArchiveNamesItsEntry) {
     file.write("x");
   }
   const QString zip = folder.filePath(QStringLiteral("out.zip"));
-  const TRunResult backup = Qvinfo({QStringLiteral("settings-backup"), folder.filePath(QStringLiteral("data/config.ini")), zip});
-  ASSERT_EQ(backup.Code, 0) << backup.Err.toStdString();
-  const TRunResult contents = Qvinfo({QStringLiteral("backup-contents"), zip});
-  ASSERT_EQ(contents.Code, 0) << contents.Err.toStdString();
-  const QJsonObject listed = QJsonDocument::fromJson(contents.Out).object();
+  ASSERT_CHILD_OK(Qvinfo({QStringLiteral("settings-backup"), folder.filePath(QStringLiteral("data/config.ini")), zip}));
+  const TChildRun contents = Qvinfo({QStringLiteral("backup-contents"), zip});
+  ASSERT_CHILD_OK(contents);
+  const QJsonObject listed = QJsonDocument::fromJson(contents.Output()).object();
   EXPECT_EQ(listed.value(QStringLiteral("files")).toArray(),
             (QJsonArray{"config.ini", "search.xml", "templates/A.xmp"}));
 
@@ -48,10 +39,11 @@ TEST(QvinfoBackupTest, BackupListsItsFilesAndARefusedArchiveNamesItsEntry) {
   static const char bytes[] = "evil";
   zip_file_add(archive, "..\\..\\evil.ini", zip_source_buffer(archive, bytes, 4, 0), ZIP_FL_ENC_RAW);
   ASSERT_EQ(zip_close(archive), 0);
-  const TRunResult refused = Qvinfo({QStringLiteral("backup-contents"), crafted});
-  EXPECT_NE(refused.Code, 0);
-  EXPECT_TRUE(refused.Err.contains("..\\..\\evil.ini")) << refused.Err.toStdString();
-  EXPECT_TRUE(refused.Out.isEmpty());
+  const TChildRun refused = Qvinfo({QStringLiteral("backup-contents"), crafted});
+  ASSERT_TRUE(refused.Result.Exited()) << refused.Failure();
+  EXPECT_NE(refused.Result.ExitCode, 0u);
+  EXPECT_TRUE(refused.Result.Errors.contains("..\\..\\evil.ini")) << refused.Failure();
+  EXPECT_TRUE(refused.Output().isEmpty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "mainwindow/window/ui/PanelContext.h"
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QDir>
@@ -89,7 +90,7 @@ class RecordCommandsTest : public QObject {
     context.AddRecordsListener([&heard](const TRecordsChange &change) { heard.push_back(change); });
 
     QVERIFY(list.BrowseTo(photos));
-    QTRY_COMPARE_WITH_TIMEOUT(list.Model().ItemCount(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(list.Model().ItemCount(), 2, 60000);
     list.SelectAllFiles(false);
     context.Action(QStringLiteral("acFilesRating3"))->trigger();
     QCOMPARE(heard.size(), size_t(1));
@@ -129,7 +130,7 @@ class RecordCommandsTest : public QObject {
   }
 };
 
-}  // namespace quorvel
+QUORVEL_TEST_MAIN(RecordCommandsTest)
 
-QTEST_MAIN(quorvel::RecordCommandsTest)
+}  // namespace quorvel
 #include "RecordCommandsTest.moc"

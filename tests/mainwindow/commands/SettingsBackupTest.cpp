@@ -1,5 +1,12 @@
 #include "mainwindow/commands/SettingsBackup.h"
 
+#include "../../common/OwnSystemTemp.h"
+#include "../../mapobjects/ZipFixtures.h"
+#include "common/files/ArchiveBudget.h"
+#include "common/files/TempFiles.h"
+
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +18,9 @@
 
 namespace quorvel {
 namespace {
+
+// What the extraction leaves in the temporary folder is seen in a folder of this process alone.
+const QTemporaryDir &gSystemTemp = test::UseOwnSystemTemp();
 
 void Write(const QString &path, const QByteArray &bytes) {
   QDir().mkpath(QFileInfo(path).path());
@@ -93,12 +103,12 @@ TEST_F(SettingsBackupTest, CraftedArchivesAreRefusedAndWriteNothing) {
       {"parent", {{"config.ini", "ok"}, {"../escaped.ini", "bad"}}},
       {"parent in templates", {{"templates/../../escaped.xmp", "bad"}}},
       {"backslash parent", {{"..\\escaped.ini", "bad"}}},
-      {"absolute", {{"/tmp/escaped.ini", "bad"}}},
+      // Into this test's own folder, where a write would show.
+      {"absolute", {{QFile::encodeName(Path("escaped.ini")), "bad"}}},
       {"drive", {{"C:\\escaped.ini", "bad"}}},
       {"link", {{"config.ini", "/etc/passwd", true}}},
       {"huge", {{"config.ini", "ok"}, {"layouts.dat", huge}}},
   };
-  const QString temp = QDir::tempPath();
   for (const auto &c : cases) {
     const QString zip = Path(QStringLiteral("%1.zip").arg(QString::fromLatin1(c.Case).replace(u' ', u'_')));
     MakeZip(zip, c.Entries);
@@ -111,7 +121,40 @@ TEST_F(SettingsBackupTest, CraftedArchivesAreRefusedAndWriteNothing) {
       EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QString::fromUtf8(c.Entries.last().Name))) << error.what();
     }
     EXPECT_FALSE(QFileInfo::exists(folder.path() + "/../escaped.ini")) << c.Case;
-    EXPECT_FALSE(QFileInfo::exists(temp + "/escaped.ini")) << c.Case;
+    EXPECT_FALSE(QFileInfo::exists(Path("escaped.ini"))) << c.Case;
+  }
+}
+
+// A backup of a megabyte that unpacks to gigabytes: any number of templates once wrote 1.2 GB to the
+// temporary folder. The archive's budget refuses it before a file is written.
+TEST_F(SettingsBackupTest, ABackupPastTheArchiveBudgetIsRefusedAndWritesNothing) {
+  QStringList manyTemplates;
+  for (int i = 0; i < TArchiveBudget::kMaxEntries; ++i) manyTemplates << QStringLiteral("templates/t%1.xmp").arg(i);
+  QStringList largeTemplates;
+  for (int i = 0; i < 5; ++i) largeTemplates << QStringLiteral("templates/t%1.xmp").arg(i);
+  const struct {
+    const char *Case;
+    QStringList Names;
+    qint64 Bytes;  // of each entry
+  } cases[] = {
+      {"more entries than the budget", manyTemplates + QStringList{"config.ini"}, 1},
+      {"more bytes than the budget, each entry under its cap", largeTemplates, 60ll * 1024 * 1024},
+  };
+  const QDir temp(GetTempFolder());
+  const QString ours = QStringLiteral("run-%1-backup-*").arg(QCoreApplication::applicationPid());
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Case);
+    const QString zip = Path(QStringLiteral("crafted.zip"));
+    ASSERT_TRUE(test::MakeZipOfZeros(zip, c.Names, c.Bytes));
+    EXPECT_LT(QFileInfo(zip).size(), 2 * 1024 * 1024);
+    try {
+      const QString extracted = ExtractBackup(zip);
+      QDir(extracted).removeRecursively();
+      ADD_FAILURE() << "extracted";
+    } catch (const TBackupError &error) {
+      EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String("refused"))) << error.what();
+    }
+    EXPECT_EQ(temp.entryList({ours}, QDir::Dirs), QStringList());
   }
 }
 

@@ -1,6 +1,5 @@
 #include "mainwindow/commands/DataCommands.h"
 
-#include "../../common/CoreApplication.h"
 #include "../../imagedata/ExifToolJson.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/history/ChangesHistory.h"
@@ -24,7 +23,6 @@ namespace {
 using T = TImageDataItemType;
 
 TEST(TakenDateSaveTest, GpsDateFromTakenDateReadsBackFromExifToolAfterSaving) {
-  test::EnsureCoreApplication();
   QTemporaryDir folder;
   const QString file = folder.filePath(QStringLiteral("Canon.jpg"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), file));
@@ -57,7 +55,7 @@ TEST(TakenDateSaveTest, GpsDateFromTakenDateReadsBackFromExifToolAfterSaving) {
     QCoreApplication::processEvents();
     QThread::msleep(50);
   }
-  ASSERT_EQ(queue.GetPendingCount(), 0);
+  ASSERT_EQ(queue.GetPendingCount(), 0) << "the save did not end within a minute";
 
   const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1", "-GPSDateStamp", "-GPSTimeStamp", "-DateTimeOriginal"});
   const qint64 seconds = std::llround(expected * 86400.0) - qint64(QDate(1899, 12, 30).daysTo(QDate(1970, 1, 1))) * 86400;

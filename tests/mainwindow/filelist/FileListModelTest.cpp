@@ -1,5 +1,6 @@
-#include "../../common/CoreApplication.h"
+#include "../../common/ChildRun.h"
 #include "../../common/SharedFixtures.h"
+#include "common/text/TextTools.h"
 #include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/FileListSort.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -50,7 +50,6 @@ struct RefreshThread {
 };
 
 TEST(FileListModel, ListsFoldersAndKnownFilesOnly) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   for (const char *name : {"a.jpg", "B.JPG", "notes.txt", "noext", ".hidden.jpg", "x.crw", "x.thm", "y.thm",
                            "sub/c.jpg", ".hiddendir/d.jpg", "odd.tiff"})
@@ -66,13 +65,12 @@ TEST(FileListModel, ListsFoldersAndKnownFilesOnly) {
   EXPECT_TRUE(HasImageData(model.Item(1)));
   EXPECT_EQ(model.RootFolder(), root.path());
   EXPECT_FALSE(model.IsCollectionMode());
-  EXPECT_EQ(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), root.filePath("sub"));
+  EXPECT_EQ(model.data(model.index(0, 0), Qt::ToolTipRole).toString(), PlainToolTip(root.filePath("sub")));
 }
 
 // A link is what it points at: a link to a folder is listed among the folders, and a change of the
 // folder keeps to the same rules.
 TEST(FileListModel, LinksToFoldersAreFolders) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   QTemporaryDir elsewhere;
   Touch(root.filePath("a.jpg"));
@@ -93,7 +91,6 @@ TEST(FileListModel, LinksToFoldersAreFolders) {
 }
 
 TEST(FileListModel, AFolderChangeAddsAndRemovesSingleItems) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("a.jpg"));
   Touch(root.filePath("b.jpg"));
@@ -124,7 +121,6 @@ TEST(FileListModel, AFolderChangeAddsAndRemovesSingleItems) {
 // turns of the event loop in the listing's order; a look at the folder meanwhile waits for the end
 // (else the entries still to come would be listed twice), and another folder ends the listing.
 TEST(FileListModel, ALargeFolderIsListedInBatches) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   const int files = 2 * TFileListModel::kListBatch + 7;
   for (int i = 0; i < files; ++i) Touch(root.filePath(QStringLiteral("p%1.jpg").arg(i, 5, 10, QLatin1Char('0'))));
@@ -162,7 +158,6 @@ TEST(FileListModel, ALargeFolderIsListedInBatches) {
 // A changed record finds its item through the whole life of the list; a list that is cleared says so
 // before its items go.
 TEST(FileListModel, RecordsFindTheirItems) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("a.jpg"));
   Touch(root.filePath("b.jpg"));
@@ -195,7 +190,6 @@ TEST(FileListModel, RecordsFindTheirItems) {
 }
 
 TEST(FileListModel, PathsFindTheirItems) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("one/a.jpg"));
   Touch(root.filePath("one/b.jpg"));
@@ -270,7 +264,6 @@ TEST(FileListModel, StatusTexts) {
 // A read record's row is shown again once, after the handler of the read, so that what the handler
 // set on the record is what the views see.
 TEST(FileListModel, ARowIsShownAgainOnceAfterItsRead) {
-  test::EnsureCoreApplication();
   RefreshThread thread;
   QTemporaryDir root;
   for (const char *name : {"a.jpg", "b.jpg"}) ASSERT_TRUE(QFile::copy(Fixture("GPS.jpg"), root.filePath(name)));
@@ -293,27 +286,24 @@ TEST(FileListModel, ARowIsShownAgainOnceAfterItsRead) {
 // Copies of camera files, two of them given positions by exiftool, and a ".crw" with its ".thm": once
 // every record is read, the counts agree with what exiftool finds in the folder.
 TEST(FileListModel, StatusOfRealFilesAgreesWithExifTool) {
-  test::EnsureCoreApplication();
   RefreshThread thread;
   QTemporaryDir root;
   for (const char *name : {"Canon.jpg", "Nikon.jpg", "Olympus.jpg", "Sony.jpg", "GPS.jpg", "CanonRaw.crw"})
     ASSERT_TRUE(QFile::copy(Fixture(name), root.filePath(name)));
   ASSERT_TRUE(QFile::copy(Fixture("Canon.jpg"), root.filePath("CanonRaw.thm")));
-  QProcess exiftool;
-  exiftool.start("exiftool", {"-q", "-overwrite_original", "-GPSLatitude=48.5", "-GPSLatitudeRef=N",
-                              "-GPSLongitude=11.25", "-GPSLongitudeRef=E", root.filePath("Canon.jpg"),
-                              root.filePath("Sony.jpg")});
-  ASSERT_TRUE(exiftool.waitForFinished(60000));
-  ASSERT_EQ(exiftool.exitCode(), 0) << exiftool.readAllStandardError().toStdString();
-  const auto lines = [&](const QStringList &condition) {
-    QProcess count;
-    count.start("exiftool", QStringList{"-q", "-q", "-ext", "jpg", "-ext", "crw"} + condition +
-                                QStringList{"-p", "$FileName", root.path()});
-    EXPECT_TRUE(count.waitForFinished(60000));
-    return static_cast<int>(count.readAllStandardOutput().trimmed().split('\n').size());
+  ASSERT_CHILD_OK(test::RunChild("exiftool", {"-q", "-overwrite_original", "-GPSLatitude=48.5", "-GPSLatitudeRef=N",
+                                               "-GPSLongitude=11.25", "-GPSLongitudeRef=E", root.filePath("Canon.jpg"),
+                                               root.filePath("Sony.jpg")}));
+  const auto listed = [&](const QStringList &condition) {
+    return test::RunChild("exiftool", QStringList{"-q", "-q", "-ext", "jpg", "-ext", "crw"} + condition +
+                                          QStringList{"-p", "$FileName", root.path()});
   };
-  const int images = lines({});
-  const int withPosition = lines({"-if", "$GPSLatitude and $GPSLongitude"});
+  const test::TChildRun all = listed({});
+  ASSERT_CHILD_OK(all);
+  const test::TChildRun positioned = listed({"-if", "$GPSLatitude and $GPSLongitude"});
+  ASSERT_CHILD_OK(positioned);
+  const int images = static_cast<int>(all.Text().split('\n').size());
+  const int withPosition = static_cast<int>(positioned.Text().split('\n').size());
   ASSERT_EQ(images, 6);
   ASSERT_GE(withPosition, 2);
 
@@ -335,7 +325,6 @@ TEST(FileListModel, StatusOfRealFilesAgreesWithExifTool) {
 }
 
 TEST(FileListModel, FilesOfTwoFoldersMakeACollection) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("one/a.jpg"));
   Touch(root.filePath("two/b.jpg"));
@@ -355,7 +344,6 @@ TEST(FileListModel, FilesOfTwoFoldersMakeACollection) {
 }
 
 TEST(FileListSort, FoldersFirstTiesStableAndDescendingFilesOnly) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("b.jpg"), "12345");
   Touch(root.filePath("a.jpg"), "123");
@@ -415,7 +403,6 @@ TEST(FileListSort, FoldersFirstTiesStableAndDescendingFilesOnly) {
 }
 
 TEST(FileListSort, ExactTiesInACollectionFallBackToThePath) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   Touch(root.filePath("b/same.jpg"));
   Touch(root.filePath("a/same.jpg"));
@@ -432,13 +419,11 @@ TEST(FileListSort, ExactTiesInACollectionFallBackToThePath) {
 }
 
 TEST(FileListSort, TakenDatesSortNumericallyWithMissingDatesFirst) {
-  test::EnsureCoreApplication();
   QTemporaryDir root;
   for (const char *name : {"Canon.jpg", "Nikon.jpg", "Unknown.jpg"})
     ASSERT_TRUE(QFile::copy(Fixture(name), root.filePath(name)));
-  QProcess exiftool;
-  exiftool.start("exiftool", {"-q", "-overwrite_original", "-AllDates=", "-DateTimeOriginal=", root.filePath("Unknown.jpg")});
-  ASSERT_TRUE(exiftool.waitForFinished(60000));
+  ASSERT_CHILD_OK(test::RunChild("exiftool", {"-q", "-overwrite_original", "-AllDates=", "-DateTimeOriginal=",
+                                               root.filePath("Unknown.jpg")}));
   TFileFormatGroups formats;
   TFileListModel model(formats);
   model.SetRootFolder(root.path());

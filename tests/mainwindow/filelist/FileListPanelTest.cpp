@@ -3,10 +3,12 @@
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
 
+#include "../../common/ChildRun.h"
 #include "../../common/SharedFixtures.h"
 #include "../../common/WidgetPictures.h"
 #include "common/ui/ImageLists.h"
 #include "imagedata/formats/FileFormat.h"
+#include "support/TestMain.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -14,7 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QScrollBar>
 #include <QListView>
 #include <QMenu>
@@ -586,21 +587,19 @@ class FileListPanelTest : public QObject {
       QFile::copy(Fixture(name), folder.filePath(name));
     // The raw file's companion thumbnail is not listed; a .thm alone would be.
     QFile::copy(Fixture("Canon.jpg"), folder.filePath("CanonRaw.thm"));
-    const auto exiftool = [](const QStringList &arguments) {
-      QProcess process;
-      process.start("exiftool", arguments);
-      process.waitForFinished(60000);
-      return QString::fromUtf8(process.readAllStandardOutput());
-    };
-    exiftool({"-overwrite_original", "-GPSLatitude=47.5", "-GPSLatitudeRef=N", "-GPSLongitude=11.25",
-              "-GPSLongitudeRef=E", folder.filePath("Canon.jpg"), folder.filePath("Sony.jpg")});
+    QVERIFY_CHILD_OK(test::RunChild("exiftool", {"-overwrite_original", "-GPSLatitude=47.5", "-GPSLatitudeRef=N",
+                                                 "-GPSLongitude=11.25", "-GPSLongitudeRef=E", folder.filePath("Canon.jpg"),
+                                                 folder.filePath("Sony.jpg")}));
     const QStringList extensions = {"-ext", "jpg", "-ext", "crw"};
-    const int images = exiftool(QStringList{"-q", "-p", "$FileName"} + extensions + QStringList{folder.path()})
-                           .split('\n', Qt::SkipEmptyParts).size();
-    const int withPosition =
-        exiftool(QStringList{"-q", "-if", "$GPSLatitude and $GPSLongitude", "-p", "$FileName"} + extensions +
-                 QStringList{folder.path()})
-            .split('\n', Qt::SkipEmptyParts).size();
+    const test::TChildRun all =
+        test::RunChild("exiftool", QStringList{"-q", "-p", "$FileName"} + extensions + QStringList{folder.path()});
+    QVERIFY_CHILD_OK(all);
+    const test::TChildRun positioned =
+        test::RunChild("exiftool", QStringList{"-q", "-if", "$GPSLatitude and $GPSLongitude", "-p", "$FileName"} +
+                                       extensions + QStringList{folder.path()});
+    QVERIFY_CHILD_OK(positioned);
+    const int images = static_cast<int>(all.Text().split('\n', Qt::SkipEmptyParts).size());
+    const int withPosition = static_cast<int>(positioned.Text().split('\n', Qt::SkipEmptyParts).size());
     QCOMPARE(images, 6);
     QVERIFY(withPosition >= 2);
 
@@ -670,7 +669,7 @@ class FileListPanelTest : public QObject {
   }
 };
 
-}  // namespace quorvel
+QUORVEL_TEST_MAIN(FileListPanelTest)
 
-QTEST_MAIN(quorvel::FileListPanelTest)
+}  // namespace quorvel
 #include "FileListPanelTest.moc"

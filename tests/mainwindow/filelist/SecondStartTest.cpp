@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../common/ChildRun.h"
 #include "../../common/SharedFixtures.h"
 
 namespace {
@@ -51,10 +52,10 @@ class SecondStart : public ::testing::Test {
     ASSERT_TRUE(process.waitForStarted(10000));
   }
 
-  // The first program's state once it satisfies the condition (or the last one read after 60 s).
+  // The first program's state once it satisfies the condition (or the last one read after two minutes).
   QJsonObject WaitForState(const std::function<bool(const QJsonObject &)> &condition) {
     QJsonObject state;
-    const QDeadlineTimer deadline(60000);
+    const QDeadlineTimer deadline(quorvel::test::kChildWaitMs);
     while (!deadline.hasExpired()) {
       QFile file(root.filePath("state.json"));
       if (file.open(QIODevice::ReadOnly)) state = QJsonDocument::fromJson(file.readAll()).object();
@@ -81,7 +82,7 @@ TEST_F(SecondStart, HandsItsFilesToTheRunningProgram) {
   // From another working folder, with a relative path.
   QProcess second;
   Start(second, root.filePath("other"), {"c.jpg"});
-  ASSERT_TRUE(second.waitForFinished(20000));
+  ASSERT_TRUE(second.waitForFinished(quorvel::test::kChildWaitMs)) << "the second start did not end";
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
   state = WaitForState([&](const QJsonObject &s) {
@@ -95,7 +96,7 @@ TEST_F(SecondStart, HandsItsFilesToTheRunningProgram) {
   // Files of two folders make a collection.
   QProcess third;
   Start(third, root.path(), {"photos/a.jpg", "other/c.jpg"});
-  ASSERT_TRUE(third.waitForFinished(20000));
+  ASSERT_TRUE(third.waitForFinished(quorvel::test::kChildWaitMs)) << "the third start did not end";
   EXPECT_EQ(third.exitCode(), 0) << third.readAllStandardError().toStdString();
   state = WaitForState([&](const QJsonObject &s) { return s.value("status").toString().startsWith("2 Images in 2 Directories"); });
   EXPECT_TRUE(state.value("status").toString().startsWith("2 Images in 2 Directories"))

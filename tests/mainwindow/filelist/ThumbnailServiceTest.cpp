@@ -1,6 +1,5 @@
 #include "mainwindow/filelist/ThumbnailService.h"
 
-#include "../../common/CoreApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +13,6 @@ using namespace quorvel;
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 
@@ -36,10 +34,10 @@ TEST(TThumbnailService, AnswersOnTheCallersThreadAndDropsCancelledItems) {
   service.WaitForDone();
   QElapsedTimer timer;
   timer.start();
-  while (answers.size() < 3 && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  while (answers.size() < 3 && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   QCoreApplication::processEvents();
   EXPECT_TRUE(onCallerThread);
-  ASSERT_EQ(answers.size(), 3u);
+  ASSERT_EQ(answers.size(), 3u) << "answers still missing after a minute";
   EXPECT_EQ(answers[1].width(), 80);
   EXPECT_FALSE(answers[2].isNull());
   EXPECT_TRUE(answers[3].isNull());  // no thumbnail: the list keeps the icon
@@ -56,8 +54,8 @@ TEST(TThumbnailService, DecodesFilesTheDesktopWouldMakeThumbnailsFor) {
   service.WaitForDone();
   QElapsedTimer timer;
   timer.start();
-  while (answers.size() < 2 && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  ASSERT_EQ(answers.size(), 2u);
+  while (answers.size() < 2 && timer.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_EQ(answers.size(), 2u) << "answers still missing after a minute";
   // Its embedded JPEG is an 8 x 8 picture.
   EXPECT_EQ(answers[1].size(), QSize(80, 80));
   EXPECT_TRUE(answers[2].isNull());

@@ -1,4 +1,4 @@
-#include "../../common/CoreApplication.h"
+#include "../../common/ChildRun.h"
 #include "common/geometry/RectTools.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "mainwindow/filelist/VirtualThumbnails.h"
@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -21,7 +20,6 @@ using namespace quorvel;
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
 
@@ -108,9 +106,7 @@ TEST(LoadThumbnail, UsesTheExifThumbnailOnlyWhenItCoversTheBox) {
   const QString thumb = dir.filePath("thumb.jpg");
   ASSERT_TRUE(photo.save(file, "JPEG"));
   ASSERT_TRUE(small.save(thumb, "JPEG"));
-  QProcess exiftool;
-  exiftool.start("exiftool", {"-q", "-overwrite_original", "-ThumbnailImage<=" + thumb, file});
-  ASSERT_TRUE(exiftool.waitForFinished(60000));
+  ASSERT_CHILD_OK(test::RunChild("exiftool", {"-q", "-overwrite_original", "-ThumbnailImage<=" + thumb, file}));
   struct Case {
     int box;
     bool exifThumbnail;
@@ -246,14 +242,6 @@ TEST(GetCrwOrientation, ReadsTheRotationOfPatchedCopies) {
   EXPECT_EQ(CreateThumbnail(kImages + "CanonRaw.crw", TThumbnailRequest()), nullptr);
 }
 
-// The size of the JPEG exiftool extracts as the tag, or an invalid size.
-QSize ExifToolPreviewSize(const QString &file, const QString &tag) {
-  QProcess process;
-  process.start("exiftool", {"-b", "-" + tag, file});
-  if (!process.waitForFinished(60000)) return {};
-  return QImage::fromData(process.readAllStandardOutput()).size();
-}
-
 TEST(EmbeddedPreviews, MatchWhatExifToolExtracts) {
   if (QStandardPaths::findExecutable("exiftool").isEmpty()) GTEST_SKIP() << "exiftool missing";
   struct Case {
@@ -262,7 +250,9 @@ TEST(EmbeddedPreviews, MatchWhatExifToolExtracts) {
     bool (*extract)(QByteArray &, const QString &);
   };
   for (const Case &c : {Case{"FujiFilm.raf", "PreviewImage", ExtractRafJpeg}, Case{"Panasonic.rw2", "JpgFromRaw", ExtractRw2Jpeg}}) {
-    const QSize expected = ExifToolPreviewSize(kImages + c.file, c.tag);
+    const test::TChildRun extracted = test::RunChild("exiftool", {"-b", QStringLiteral("-") + c.tag, kImages + c.file});
+    ASSERT_CHILD_OK(extracted);
+    const QSize expected = QImage::fromData(extracted.Output()).size();
     ASSERT_TRUE(expected.isValid()) << c.file;
     QByteArray jpeg;
     ASSERT_TRUE(c.extract(jpeg, kImages + c.file)) << c.file;

@@ -13,12 +13,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
+#include "../../common/ChildRun.h"
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
@@ -36,40 +36,37 @@
 #include "tracks/GPSTrack.h"
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
+#include "support/TestMain.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kWaitMs = 60000;
 
 // Runs GPSBabel on a table of points written as its CSV input; tracks take the points as one track.
-bool Babel(const QString &folder, const QString &name, const QByteArray &csv, bool track) {
+// A table that could not be written fails the run.
+test::TChildRun Babel(const QString &folder, const QString &name, const QByteArray &csv, bool track) {
   const QString input = folder + QStringLiteral("/") + name + QStringLiteral(".csv");
   QFile file(input);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(csv);
+  if (file.open(QIODevice::WriteOnly)) file.write(csv);
   file.close();
   QStringList arguments{QStringLiteral("-i"), QStringLiteral("unicsv"), QStringLiteral("-f"), input};
   if (track) arguments << QStringLiteral("-x") << QStringLiteral("transform,trk=wpt,del");
   arguments << QStringLiteral("-o") << QStringLiteral("gpx") << QStringLiteral("-F")
             << folder + QStringLiteral("/") + name + QStringLiteral(".gpx");
-  QProcess process;
-  process.start(QStringLiteral("gpsbabel"), arguments);
-  const bool ok = process.waitForFinished(30000) && process.exitCode() == 0;
+  const test::TChildRun run = test::RunChild(QStringLiteral("gpsbabel"), arguments);
   QFile::remove(input);
-  return ok;
+  return run;
 }
 
-bool Merge(const QStringList &inputs, const QString &output) {
+test::TChildRun Merge(const QStringList &inputs, const QString &output) {
   QStringList arguments{QStringLiteral("-t"), QStringLiteral("-i"), QStringLiteral("gpx")};
   for (const QString &input : inputs) arguments << QStringLiteral("-f") << input;
   arguments << QStringLiteral("-o") << QStringLiteral("gpx") << QStringLiteral("-F") << output;
-  QProcess process;
-  process.start(QStringLiteral("gpsbabel"), arguments);
-  const bool ok = process.waitForFinished(30000) && process.exitCode() == 0;
+  const test::TChildRun run = test::RunChild(QStringLiteral("gpsbabel"), arguments);
   for (const QString &input : inputs) QFile::remove(input);
-  return ok;
+  return run;
 }
 
 QByteArray Points(double latitude, double longitude, int hour, int count) {
@@ -139,16 +136,16 @@ class MapFeaturesTest : public TMapWindowFixture {
     // One file with two tracks, a waypoint file and a single track.
     FTracksFolder = FHome.filePath(QStringLiteral("tracks"));
     QVERIFY(QDir().mkpath(FTracksFolder));
-    QVERIFY(Babel(FTracksFolder, QStringLiteral("morning"), Points(48.10, 11.50, 8, 6), true));
-    QVERIFY(Babel(FTracksFolder, QStringLiteral("evening"), Points(48.12, 11.56, 18, 5), true));
-    QVERIFY(Merge({FTracksFolder + QStringLiteral("/morning.gpx"), FTracksFolder + QStringLiteral("/evening.gpx")},
+    QVERIFY_CHILD_OK(Babel(FTracksFolder, QStringLiteral("morning"), Points(48.10, 11.50, 8, 6), true));
+    QVERIFY_CHILD_OK(Babel(FTracksFolder, QStringLiteral("evening"), Points(48.12, 11.56, 18, 5), true));
+    QVERIFY_CHILD_OK(Merge({FTracksFolder + QStringLiteral("/morning.gpx"), FTracksFolder + QStringLiteral("/evening.gpx")},
                   FTracksFolder + QStringLiteral("/day.gpx")));
-    QVERIFY(Babel(FTracksFolder, QStringLiteral("huts"), "Name,Latitude,Longitude\nHut,48.105,11.52\nLake,48.115,11.53\n",
+    QVERIFY_CHILD_OK(Babel(FTracksFolder, QStringLiteral("huts"), "Name,Latitude,Longitude\nHut,48.105,11.52\nLake,48.115,11.53\n",
                   false));
-    QVERIFY(Babel(FTracksFolder, QStringLiteral("walk"), Points(48.09, 11.54, 12, 4), true));
+    QVERIFY_CHILD_OK(Babel(FTracksFolder, QStringLiteral("walk"), Points(48.09, 11.54, 12, 4), true));
     FOtherFolder = FHome.filePath(QStringLiteral("other"));
     QVERIFY(QDir().mkpath(FOtherFolder));
-    QVERIFY(Babel(FOtherFolder, QStringLiteral("later"), Points(48.13, 11.50, 15, 3), true));
+    QVERIFY_CHILD_OK(Babel(FOtherFolder, QStringLiteral("later"), Points(48.13, 11.50, 15, 3), true));
 
     const QByteArray base = FServer.Url().toUtf8();
     QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem() +
@@ -451,8 +448,6 @@ class MapFeaturesTest : public TMapWindowFixture {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) {
-  return quorvel::RunMapPageTest<quorvel::MapFeaturesTest>(argc, argv);
-}
+QUORVEL_TEST_CUSTOM_MAIN(MapFeaturesTest, quorvel::RunMapPageTest<quorvel::MapFeaturesTest>)
 
 #include "MapFeaturesTest.moc"

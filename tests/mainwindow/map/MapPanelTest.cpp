@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkProxy>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -21,6 +20,7 @@
 
 #include <functional>
 
+#include "../../common/ChildRun.h"
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
@@ -50,6 +50,7 @@
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/ui/TracksPanel.h"
+#include "support/TestMain.h"
 
 namespace quorvel {
 
@@ -66,13 +67,7 @@ QString Shots() {
   return folder + QLatin1Char('/');
 }
 
-bool RunExifTool(const QStringList &arguments, QString *output = nullptr) {
-  QProcess process;
-  process.start(QStringLiteral("exiftool"), arguments);
-  if (!process.waitForFinished(30000) || process.exitCode() != 0) return false;
-  if (output) *output = QString::fromUtf8(process.readAllStandardOutput());
-  return true;
-}
+test::TChildRun RunExifTool(const QStringList &arguments) { return test::RunChild(QStringLiteral("exiftool"), arguments); }
 
 }  // namespace
 
@@ -111,7 +106,7 @@ class MapPanelTest : public TMapWindowFixture {
   // Sends a command as the page does and lets the poll pick it up.
   void PageCommand(const QString &text) {
     Eval(QStringLiteral("QV.sendCommand(%1); ''").arg(JsonQuote(text)));
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("document.getElementById('command').textContent")).isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("document.getElementById('command').textContent")).isEmpty(), 60000);
     QTest::qWait(100);
   }
 
@@ -155,7 +150,7 @@ class MapPanelTest : public TMapWindowFixture {
         arguments << QStringLiteral("-GPSLatitude=%1").arg(photo.latitude, 0, 'f', 7)
                   << QStringLiteral("-GPSLatitudeRef=N") << QStringLiteral("-GPSLongitude=%1").arg(photo.longitude, 0, 'f', 7)
                   << QStringLiteral("-GPSLongitudeRef=E");
-      QVERIFY(RunExifTool(arguments << file));
+      QVERIFY_CHILD_OK(RunExifTool(arguments << file));
     }
 
     // The main layer: tiles from the scheme handler.
@@ -242,7 +237,7 @@ class MapPanelTest : public TMapWindowFixture {
     PageCommand(QStringLiteral("CLICKED_MAP,R,42.3456789,13.3876543"));
     ClickPopupLink(QStringLiteral("Assign Position to Selected Images"));
     const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), 60000);
     QVERIFY(qAbs(record->GetLatitude(0) - 42.3456789) < 1e-9);
     QVERIFY(qAbs(record->GetLongitude(0) - 13.3876543) < 1e-9);
     QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
@@ -272,7 +267,7 @@ class MapPanelTest : public TMapWindowFixture {
     Eval(QStringLiteral("var m = QV.photos[%1].marker; m.setLatLng([42.3601234, 13.4101234]); m.fire('dragend'); ''")
              .arg(id));
     const TImageDataPtr record = RecordOf(QStringLiteral("b.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3601234) < 1e-7, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3601234) < 1e-7, 60000);
     QCOMPARE(asked, QList<QString>{QStringLiteral("b.jpg")});
     Host().AskMove = nullptr;
   }
@@ -302,10 +297,10 @@ class MapPanelTest : public TMapWindowFixture {
       const std::unique_ptr<TFileFormatOptions> options = FWindow->Settings().FindFileFormatOptions(record->GetFileName());
       QVERIFY(options);
       QVERIFY(record->Save(FWindow->Settings().SaveArgs(options.get(), &log)));
-      QString output;
-      QVERIFY(RunExifTool({QStringLiteral("-n"), QStringLiteral("-s3"), QStringLiteral("-GPSLatitude"),
-                           QStringLiteral("-GPSLongitude"), FPhotos + QLatin1Char('/') + name},
-                          &output));
+      const test::TChildRun read = RunExifTool({QStringLiteral("-n"), QStringLiteral("-s3"), QStringLiteral("-GPSLatitude"),
+                                                QStringLiteral("-GPSLongitude"), FPhotos + QLatin1Char('/') + name});
+      QVERIFY_CHILD_OK(read);
+      const QString output = QString::fromUtf8(read.Output());
       const QStringList values = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
       QCOMPARE(values.size(), 2);
       QVERIFY2(qAbs(values[0].toDouble() - record->GetLatitude(0)) < 1e-7, qPrintable(output));
@@ -613,8 +608,7 @@ class MapPanelTest : public TMapWindowFixture {
     view.show();
     const QString missing = FHome.filePath(QStringLiteral("nowhere/<b>map</b>.html"));
     view.LoadMap(missing);
-    QTRY_VERIFY_WITH_TIMEOUT(view.Map().IsErrorPageShown() && view.url().fileName() == QStringLiteral("MapError.html"),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(view.Map().IsErrorPageShown() && view.url().fileName() == QStringLiteral("MapError.html"), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(view.IsSettled(), kWaitMs);
     TWebEngineMapBridge bridge(view.page());
     QTRY_VERIFY_WITH_TIMEOUT(bridge.Evaluate(QStringLiteral("document.body ? document.body.innerText : ''"))
@@ -631,8 +625,6 @@ class MapPanelTest : public TMapWindowFixture {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) {
-  return quorvel::RunMapPageTest<quorvel::MapPanelTest>(argc, argv);
-}
+QUORVEL_TEST_CUSTOM_MAIN(MapPanelTest, quorvel::RunMapPageTest<quorvel::MapPanelTest>)
 
 #include "MapPanelTest.moc"

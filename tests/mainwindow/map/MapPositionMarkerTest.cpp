@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +20,7 @@
 
 #include <algorithm>
 
+#include "../../common/ChildRun.h"
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
@@ -37,6 +37,7 @@
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
 #include "settings/Settings.h"
+#include "support/TestMain.h"
 
 namespace quorvel {
 
@@ -44,11 +45,7 @@ namespace {
 
 constexpr int kWaitMs = 60000;
 
-bool RunExifTool(const QStringList &arguments) {
-  QProcess process;
-  process.start(QStringLiteral("exiftool"), arguments);
-  return process.waitForFinished(30000) && process.exitCode() == 0;
-}
+test::TChildRun RunExifTool(const QStringList &arguments) { return test::RunChild(QStringLiteral("exiftool"), arguments); }
 
 // A place search that finds one place without asking anybody.
 class TOnePlaceSearch : public IMapPlaceSearch {
@@ -99,13 +96,16 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QPoint last = CentreNow(element);
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < kWaitMs) {
+    for (;;) {
+      if (waited.elapsed() >= kWaitMs) {
+        QTest::qFail("the element never came to rest", __FILE__, __LINE__);
+        return last;
+      }
       QTest::qWait(200);
       const QPoint now = CentreNow(element);
-      if (now == last) break;
+      if (now == last) return last;
       last = now;
     }
-    return last;
   }
 
   QWidget *Input() { return Host().View().focusProxy(); }
@@ -163,7 +163,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
       if (name == QStringLiteral("b.jpg"))
         arguments << QStringLiteral("-GPSAltitude=21") << QStringLiteral("-GPSAltitudeRef=0")
                   << QStringLiteral("-IPTC:City=Roma");
-      QVERIFY(RunExifTool(arguments << file));
+      QVERIFY_CHILD_OK(RunExifTool(arguments << file));
     }
 
     const QByteArray local = FTiles.Url().toUtf8();
@@ -618,7 +618,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     const QString file = FPhotos + QStringLiteral("/z.jpg");
     QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    QVERIFY(RunExifTool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-makernotes:all="),
+    QVERIFY_CHILD_OK(RunExifTool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-makernotes:all="),
                          QStringLiteral("-FocalPlane*="), QStringLiteral("-FocalLengthIn35mmFormat="),
                          QStringLiteral("-Model=Quorvel Q1"), QStringLiteral("-GPSLatitude=48.2"),
                          QStringLiteral("-GPSLatitudeRef=N"), QStringLiteral("-GPSLongitude=11.6"),
@@ -652,8 +652,6 @@ class MapPositionMarkerTest : public TMapWindowFixture {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) {
-  return quorvel::RunMapPageTest<quorvel::MapPositionMarkerTest>(argc, argv);
-}
+QUORVEL_TEST_CUSTOM_MAIN(MapPositionMarkerTest, quorvel::RunMapPageTest<quorvel::MapPositionMarkerTest>)
 
 #include "MapPositionMarkerTest.moc"

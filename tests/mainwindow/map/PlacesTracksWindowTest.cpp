@@ -10,7 +10,6 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -21,6 +20,7 @@
 
 #include <optional>
 
+#include "../../common/ChildRun.h"
 #include "../../common/Catalogues.h"
 #include "../../common/LocalHttpServer.h"
 #include "../../common/ModalTesting.h"
@@ -54,23 +54,19 @@
 #include "tracks/ui/SyncGpsInfo.h"
 #include "tracks/ui/SyncOffsetGroup.h"
 #include "tracks/ui/TracksPanel.h"
+#include "support/TestMain.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+constexpr int kWaitMs = 60000;
 using T = TImageDataItemType;
 
-bool Run(const QString &program, const QStringList &arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// A camera's photo without GPS and place data, taken at the local time, at the position when given.
-bool Photo(const QString &path, const QString &taken, std::optional<TGeoCoordinate> position = std::nullopt) {
-  if (!QFile::copy(test::Fixture(QStringLiteral("Canon.jpg")), path)) return false;
+// A camera's photo without GPS and place data, taken at the local time, at the position when given. A
+// copy that could not be made fails the run.
+test::TChildRun Photo(const QString &path, const QString &taken, std::optional<TGeoCoordinate> position = std::nullopt) {
+  QFile::copy(test::Fixture(QStringLiteral("Canon.jpg")), path);
   QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   QStringList arguments{QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-gps:all="),
                         QStringLiteral("-iptc:all="), QStringLiteral("-xmp:all="),
@@ -79,25 +75,26 @@ bool Photo(const QString &path, const QString &taken, std::optional<TGeoCoordina
     arguments << QStringLiteral("-GPSLatitude=%1").arg(position->Latitude, 0, 'f', 6)
               << QStringLiteral("-GPSLatitudeRef=N") << QStringLiteral("-GPSLongitude=%1").arg(position->Longitude, 0, 'f', 6)
               << QStringLiteral("-GPSLongitudeRef=E");
-  return Run(QStringLiteral("exiftool"), arguments << path);
+  return test::RunChild(QStringLiteral("exiftool"), arguments << path);
 }
 
-// A GPX track by GPSBabel: six points a minute apart from 10:10 UTC, northwards from the start.
-bool Track(const QString &gpx, double latitude, double longitude) {
+// A GPX track by GPSBabel: six points a minute apart from 10:10 UTC, northwards from the start. A
+// table that could not be written fails the run.
+test::TChildRun Track(const QString &gpx, double latitude, double longitude) {
   const QString csv = gpx + QStringLiteral(".csv");
   QFile file(csv);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write("Latitude,Longitude,Date,Time\n");
-  for (int i = 0; i < 6; ++i)
+  if (file.open(QIODevice::WriteOnly)) file.write("Latitude,Longitude,Date,Time\n");
+  for (int i = 0; i < 6 && file.isOpen(); ++i)
     file.write(QByteArray::number(latitude + i * 0.001, 'f', 4) + "," + QByteArray::number(longitude, 'f', 4) +
                ",2010/05/01,10:1" + QByteArray::number(i) + ":00\n");
   file.close();
-  const bool ok = Run(QStringLiteral("gpsbabel"),
-                      {QStringLiteral("-i"), QStringLiteral("unicsv"), QStringLiteral("-f"), csv, QStringLiteral("-x"),
-                       QStringLiteral("transform,trk=wpt,del"), QStringLiteral("-o"), QStringLiteral("gpx"),
-                       QStringLiteral("-F"), gpx});
+  const test::TChildRun run =
+      test::RunChild(QStringLiteral("gpsbabel"),
+                     {QStringLiteral("-i"), QStringLiteral("unicsv"), QStringLiteral("-f"), csv, QStringLiteral("-x"),
+                      QStringLiteral("transform,trk=wpt,del"), QStringLiteral("-o"), QStringLiteral("gpx"),
+                      QStringLiteral("-F"), gpx});
   QFile::remove(csv);
-  return ok;
+  return run;
 }
 
 const QByteArray kNearbyPlace =
@@ -184,21 +181,21 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     // Two photos near Marienplatz, one in Rome, one near in a sub-folder; two to synchronise.
     FPhotos = Path(QStringLiteral("photos"));
     QVERIFY(QDir().mkpath(FPhotos + QStringLiteral("/sub")));
-    QVERIFY(Photo(FPhotos + QStringLiteral("/a.jpg"), QStringLiteral("2010:05:01 09:00:00"), TGeoCoordinate(48.1371, 11.5754)));
-    QVERIFY(Photo(FPhotos + QStringLiteral("/b.jpg"), QStringLiteral("2010:05:01 09:01:00"), TGeoCoordinate(48.1380, 11.5760)));
-    QVERIFY(Photo(FPhotos + QStringLiteral("/c.jpg"), QStringLiteral("2010:05:01 09:02:00"), TGeoCoordinate(41.9028, 12.4964)));
-    QVERIFY(Photo(FPhotos + QStringLiteral("/sub/d.jpg"), QStringLiteral("2010:05:01 09:03:00"), TGeoCoordinate(48.1375, 11.5750)));
+    QVERIFY_CHILD_OK(Photo(FPhotos + QStringLiteral("/a.jpg"), QStringLiteral("2010:05:01 09:00:00"), TGeoCoordinate(48.1371, 11.5754)));
+    QVERIFY_CHILD_OK(Photo(FPhotos + QStringLiteral("/b.jpg"), QStringLiteral("2010:05:01 09:01:00"), TGeoCoordinate(48.1380, 11.5760)));
+    QVERIFY_CHILD_OK(Photo(FPhotos + QStringLiteral("/c.jpg"), QStringLiteral("2010:05:01 09:02:00"), TGeoCoordinate(41.9028, 12.4964)));
+    QVERIFY_CHILD_OK(Photo(FPhotos + QStringLiteral("/sub/d.jpg"), QStringLiteral("2010:05:01 09:03:00"), TGeoCoordinate(48.1375, 11.5750)));
     QVERIFY(QDir().mkpath(Path(QStringLiteral("sync"))));
-    QVERIFY(Photo(Path(QStringLiteral("sync/e.jpg")), QStringLiteral("2010:05:01 12:11:00")));
-    QVERIFY(Photo(Path(QStringLiteral("sync/f.jpg")), QStringLiteral("2010:05:01 12:12:00")));
+    QVERIFY_CHILD_OK(Photo(Path(QStringLiteral("sync/e.jpg")), QStringLiteral("2010:05:01 12:11:00")));
+    QVERIFY_CHILD_OK(Photo(Path(QStringLiteral("sync/f.jpg")), QStringLiteral("2010:05:01 12:12:00")));
     QVERIFY(QDir().mkpath(Path(QStringLiteral("sync2"))));
     for (const char *name : {"g", "h", "i"})
-      QVERIFY(Photo(Path(QStringLiteral("sync2/%1.jpg").arg(QLatin1String(name))),
+      QVERIFY_CHILD_OK(Photo(Path(QStringLiteral("sync2/%1.jpg").arg(QLatin1String(name))),
                     QStringLiteral("2010:05:01 12:1%1:00").arg(name[0] - 'g' + 3)));
     QVERIFY(QDir().mkpath(Path(QStringLiteral("tracks"))));
     FTrack = Path(QStringLiteral("tracks/berlin.gpx"));
-    QVERIFY(Track(FTrack, 52.52, 13.40));
-    QVERIFY(Track(Path(QStringLiteral("tracks/potsdam.gpx")), 52.40, 13.06));
+    QVERIFY_CHILD_OK(Track(FTrack, 52.52, 13.40));
+    QVERIFY_CHILD_OK(Track(Path(QStringLiteral("tracks/potsdam.gpx")), 52.40, 13.06));
 
     // German country names from a catalogue of the test's own.
     QCOMPARE(test::CompileCatalogue(FLocale.path(), QStringLiteral("de"), QStringLiteral("default"),
@@ -476,8 +473,6 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) {
-  return quorvel::RunMapPageTest<quorvel::PlacesTracksWindowTest>(argc, argv);
-}
+QUORVEL_TEST_CUSTOM_MAIN(PlacesTracksWindowTest, quorvel::RunMapPageTest<quorvel::PlacesTracksWindowTest>)
 
 #include "PlacesTracksWindowTest.moc"

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "../../common/ChildRun.h"
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
@@ -35,6 +35,7 @@
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
+#include "support/TestMain.h"
 
 namespace quorvel {
 
@@ -42,14 +43,12 @@ namespace {
 
 constexpr int kWaitMs = 60000;
 
-bool Position(const QString &file, double latitude, double longitude) {
+test::TChildRun Position(const QString &file, double latitude, double longitude) {
   QStringList arguments = {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-gps:all=")};
   if (latitude < 1000)
     arguments << QStringLiteral("-GPSLatitude=%1").arg(latitude, 0, 'f', 7) << QStringLiteral("-GPSLatitudeRef=N")
               << QStringLiteral("-GPSLongitude=%1").arg(longitude, 0, 'f', 7) << QStringLiteral("-GPSLongitudeRef=E");
-  QProcess process;
-  process.start(QStringLiteral("exiftool"), arguments << file);
-  return process.waitForFinished(30000) && process.exitCode() == 0;
+  return test::RunChild(QStringLiteral("exiftool"), arguments << file);
 }
 
 }  // namespace
@@ -94,7 +93,7 @@ class RecordsFollowTest : public TMapWindowFixture {
   // Sends a command as the page does and lets the poll pick it up.
   void PageCommand(const QString &text) {
     Eval(QStringLiteral("QV.sendCommand('%1'); ''").arg(text));
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("document.getElementById('command').textContent")).isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("document.getElementById('command').textContent")).isEmpty(), 60000);
   }
 
   void Trigger(const char *command) {
@@ -130,7 +129,7 @@ class RecordsFollowTest : public TMapWindowFixture {
     for (const Photo &photo : photos) {
       QVERIFY(QFile::copy(source, photo.file));
       QFile::setPermissions(photo.file, QFile::ReadOwner | QFile::WriteOwner);
-      QVERIFY(Position(photo.file, photo.latitude, photo.longitude));
+      QVERIFY_CHILD_OK(Position(photo.file, photo.latitude, photo.longitude));
     }
 
     QVERIFY(WriteMapLayers(FHome, "<item><type>tile</type><id>1</id><wms>false</wms><name>Local tiles</name><url>" +
@@ -372,6 +371,6 @@ class RecordsFollowTest : public TMapWindowFixture {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) { return quorvel::RunMapPageTest<quorvel::RecordsFollowTest>(argc, argv); }
+QUORVEL_TEST_CUSTOM_MAIN(RecordsFollowTest, quorvel::RunMapPageTest<quorvel::RecordsFollowTest>)
 
 #include "RecordsFollowTest.moc"

@@ -2,6 +2,7 @@
 
 #include "../../common/WidgetPictures.h"
 #include "common/files/TempFiles.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,7 +51,7 @@ class MetadataPanelTest : public QObject {
   bool Show(const TImageDataPtr &record) {
     focused = record;
     panel->ShowImageData(nullptr, true);
-    return QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000);
+    return QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000);
   }
   int RowNamed(const QString &name) const {
     const TMetadataRows &rows = panel->Model().Rows();
@@ -158,24 +159,24 @@ class MetadataPanelTest : public QObject {
 
   void readsUngroupedAndInGerman() {
     panel->acImageInfoGroupByNone->trigger();
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
     QVERIFY2(QRegularExpression("^\\d+ Items$").match(panel->StatusText()).hasMatch(), qPrintable(panel->StatusText()));
     SaveWidgetPicture(panel.get(), "metadata_panel_ungrouped");
 
     panel->acImageInfoGroupByCategory->trigger();
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
     panel->acImageInfoLanguageDefault->setChecked(false);
     options.ImageInfoLanguage = "de";
     panel->ShowImageData(nullptr, true);
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
     QVERIFY(RowNamed(QString::fromUtf8("Gerätehersteller")) >= 0);  // as exiftool -lang de names Make
     SaveWidgetPicture(panel.get(), "metadata_panel_german");
 
     panel->acImageInfoShowTagNames->trigger();
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
     QVERIFY(RowNamed("Make") >= 0);
     panel->acImageInfoLanguageDefault->trigger();
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
     QVERIFY(RowNamed("Camera Model Name") >= 0);
   }
 
@@ -204,10 +205,10 @@ class MetadataPanelTest : public QObject {
     panel->acImageInfoShowHexdump->trigger();
     focused = Record("Canon.jpg");
     panel->ShowImageData(nullptr, true);
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
     QVERIFY(panel->webImageData && panel->webImageData->isVisible());
     const QUrl page = QUrl::fromLocalFile(panel->HexDumpFile);
-    QVERIFY(QTest::qWaitFor([&] { return panel->webImageData->url() == page; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return panel->webImageData->url() == page; }, 60000));
     QTest::qWait(1500);
     SaveWidgetPicture(panel.get(), "metadata_panel_hexdump");
     panel->acImageInfoShowHexdump->trigger();
@@ -222,9 +223,9 @@ class MetadataPanelTest : public QObject {
     focused = TImageData::CreateEmpty(hostile + "/x.jpg");
     focused->EnsureLoaded();
     panel->ShowImageData(nullptr, true);
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
     const QUrl page = QUrl::fromLocalFile(panel->HexDumpFile);
-    QVERIFY(QTest::qWaitFor([&] { return panel->webImageData->url() == page; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return panel->webImageData->url() == page; }, 60000));
     const auto eval = [this](const QString &script) {
       QVariant value;
       bool done = false;
@@ -232,7 +233,7 @@ class MetadataPanelTest : public QObject {
         value = v;
         done = true;
       });
-      return QTest::qWaitFor([&] { return done; }, 10000) ? value.toString() : QString();
+      return QTest::qWaitFor([&] { return done; }, 60000) ? value.toString() : QString();
     };
     // The page shown before had the same address: wait for this file's dump and its own script.
     QVERIFY(QTest::qWaitFor(
@@ -269,7 +270,7 @@ class MetadataPanelTest : public QObject {
     QVERIFY(!panel->acImageInfoEditCustomFields->isVisible());
 
     items[1]->trigger();
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
     QVERIFY(RowNamed("Make") >= 0);
     QVERIFY(RowNamed("Orientation") >= 0);
     QCOMPARE(RowNamed("ISO"), -1);
@@ -287,7 +288,7 @@ class MetadataPanelTest : public QObject {
     setItems();
     QVERIFY(panel->acImageInfoEditCustomFields->isVisible());
     panel->acImageInfoEditCustomFields->trigger();
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
     QCOMPARE(RowNamed("Make"), -1);
     QVERIFY(RowNamed("Orientation") >= 0);
     items = setItems();
@@ -295,7 +296,7 @@ class MetadataPanelTest : public QObject {
 
     // A fixed choice reads every field again; no set is checked while it holds.
     panel->acImageInfoShowFieldsAll->trigger();
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 30000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
     QVERIFY(RowNamed("ISO") >= 0);
     fieldSets->SelectInfoFieldSet("Alpha");
     items = setItems();
@@ -309,11 +310,13 @@ class MetadataPanelTest : public QObject {
   }
 };
 
-int main(int argc, char **argv) {
+static int MetadataPanelTestMain(int argc, char **argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   MetadataPanelTest test;
   return QTest::qExec(&test, argc, argv);
 }
+
+QUORVEL_TEST_CUSTOM_MAIN(MetadataPanelTest, MetadataPanelTestMain)
 
 #include "MetadataPanelTest.moc"

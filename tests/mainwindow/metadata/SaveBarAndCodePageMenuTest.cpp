@@ -4,6 +4,7 @@
 #include "../../common/WidgetPictures.h"
 #include "imagedata/codepages/CodePages.h"
 #include "settings/SettingsData.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QMenu>
@@ -58,5 +59,5 @@ class SaveBarAndCodePageMenuTest : public QObject {
   }
 };
 
-QTEST_MAIN(SaveBarAndCodePageMenuTest)
+QUORVEL_TEST_MAIN(SaveBarAndCodePageMenuTest)
 #include "SaveBarAndCodePageMenuTest.moc"

@@ -1,13 +1,12 @@
+#include "../../common/ChildRun.h"
 #include "mainwindow/metadata/SaveBatch.h"
 
-#include "../../common/CoreApplication.h"
 #include "../../imagedata/ExifToolJson.h"
 #include "imagedata/formats/FileFormat.h"
 #include "settings/Settings.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,7 +18,6 @@ using T = TImageDataItemType;
 class SaveBatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::EnsureCoreApplication();
     folders.ProgramFolder = dir.filePath(QStringLiteral("program"));
     folders.DocumentsFolder = dir.filePath(QStringLiteral("data"));
     folders.AppDataFolder = dir.filePath(QStringLiteral("appdata"));
@@ -64,11 +62,9 @@ TEST_F(SaveBatchTest, TheScriptWritesThePendingChangesWhateverTheNamesAndValuesH
   EXPECT_TRUE(text.startsWith("#!/bin/sh\n"));
   out.write(text);
   out.close();
-  QProcess shell;
-  shell.setWorkingDirectory(dir.path());
-  shell.start(QStringLiteral("/bin/sh"), {script});
-  ASSERT_TRUE(shell.waitForFinished(60000));
-  EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+  test::TChildSetup inFolder;
+  inFolder.WorkingFolder = dir.path();
+  ASSERT_CHILD_OK(test::RunChild(QStringLiteral("/bin/sh"), {script}, inFolder));
 
   struct Case {
     TImageDataPtr Record;

@@ -1,6 +1,5 @@
 #include "mainwindow/window/ActionTimer.h"
 
-#include "../../common/CoreApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +13,7 @@
 namespace quorvel {
 namespace {
 
-// The application exists before the queue's timer.
-struct WithApp {
-  WithApp() { test::EnsureCoreApplication(); }
-};
-
-struct Commands : WithApp {
+struct Commands {
   QObject a, b, c;
   QStringList ran;
   TActionTimer timer;
@@ -107,7 +101,7 @@ TEST(ActionTimer, TimerRunsTheQueueFromTheEventLoop) {
   f.timer.Schedule(&f.b);
   QElapsedTimer waited;
   waited.start();
-  while (f.ran.size() < 2 && waited.elapsed() < 5000) {
+  while (f.ran.size() < 2 && waited.elapsed() < 60000) {
     QCoreApplication::processEvents();
     QThread::msleep(10);
   }

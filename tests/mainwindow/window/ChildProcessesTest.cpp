@@ -1,13 +1,13 @@
 // The program leaves no process behind: this test takes over the program's orphans (it is their
 // "subreaper"), runs an unattended picture run with the map page, and looks for any process that is
 // still its child, running or a zombie, once the program has ended.
+#include "../../common/ChildRun.h"
 #include "platform/ChildProcesses.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -31,12 +31,13 @@ TEST(ChildProcesses, nothingIsLeftAfterARunWithTheMapPage) {
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
 
-  QProcess program;
-  program.setProcessEnvironment(environment);
-  program.setProcessChannelMode(QProcess::ForwardedChannels);
-  program.start(QStringLiteral(QUORVEL_PROGRAM), {QStringLiteral("--screenshot"), home.filePath(QStringLiteral("shot.png"))});
-  ASSERT_TRUE(program.waitForFinished(240000));
-  EXPECT_EQ(program.exitCode(), 0);
+  // Not an assertion: what a failed run left behind is still ended below.
+  quorvel::test::TChildSetup setup;
+  setup.TimeoutMs = 240000;
+  setup.Environment = environment;
+  const quorvel::test::TChildRun run = quorvel::test::RunChild(
+      QStringLiteral(QUORVEL_PROGRAM), {QStringLiteral("--screenshot"), home.filePath(QStringLiteral("shot.png"))}, setup);
+  EXPECT_TRUE(run.Ok()) << run.Failure();
   EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("shot.png"))));
 
   for (const quorvel::TProcessStat &child : quorvel::ChildProcesses()) {

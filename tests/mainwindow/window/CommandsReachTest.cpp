@@ -11,6 +11,7 @@
 #include "map/ui/MapEditPanel.h"
 #include "settings/actions/ReservedShortcuts.h"
 #include "settings/actions/ShortcutKeys.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -442,5 +443,5 @@ class CommandsReachTest : public QObject {
   }
 };
 
-QTEST_MAIN(CommandsReachTest)
+QUORVEL_TEST_MAIN(CommandsReachTest)
 #include "CommandsReachTest.moc"

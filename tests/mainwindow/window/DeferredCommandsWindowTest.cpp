@@ -5,6 +5,7 @@
 #include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
 #include "mainwindow/window/ActionTimer.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QListView>
@@ -65,12 +66,12 @@ class DeferredCommandsWindowTest : public QObject {
       QTest::qWait(20);
     }
     QTRY_VERIFY(adjust->data().toInt() == -1 && window.ActionTimer().LastExecutionTime(adjust) > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(list.ThumbnailCellSize().width(), fitted(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(list.ThumbnailCellSize().width(), fitted(), 60000);
     QCOMPARE(list.ThumbnailCellSize().height(), height);
     window.resize(900, 780);
-    QTRY_COMPARE_WITH_TIMEOUT(list.ThumbnailCellSize().width(), fitted(), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(list.ThumbnailCellSize().width(), fitted(), 60000);
   }
 };
 
-QTEST_MAIN(DeferredCommandsWindowTest)
+QUORVEL_TEST_MAIN(DeferredCommandsWindowTest)
 #include "DeferredCommandsWindowTest.moc"

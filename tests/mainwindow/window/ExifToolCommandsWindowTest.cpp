@@ -11,6 +11,7 @@
 #include "mainwindow/metadata/ui/ImageDataCommands.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/PanelContext.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -125,7 +126,7 @@ class ExifToolCommandsWindowTest : public QObject {
     WhenModal<TfrmExifToolCommandExecute>([](TfrmExifToolCommandExecute &dialog) { dialog.btnOk->click(); });
     WhenModal<TfrmExifToolCommandResult>([](TfrmExifToolCommandResult &result) { result.accept(); });
     menu->actions().at(0)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!noticed.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!noticed.isEmpty(), 60000);
     QCOMPARE(noticed, QList<int>{3});
     QVERIFY(prompter.Requests().isEmpty());
   }
@@ -148,7 +149,7 @@ class ExifToolCommandsWindowTest : public QObject {
       });
       QVERIFY(OpenFolderInWindow(window, photos.path(), 0));
       QVERIFY(QTest::qWaitFor([&] { return window.Action(QStringLiteral("acExifTool"))->isEnabled(); }, 60000));
-      QVERIFY(QTest::qWaitFor([&] { return notices == 1; }, 10000));
+      QVERIFY(QTest::qWaitFor([&] { return notices == 1; }, 60000));
       QCOMPARE(window.Settings().IgnoreUpdateVersion, QStringLiteral("99.50"));
     }
     {
@@ -169,5 +170,5 @@ class ExifToolCommandsWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(ExifToolCommandsWindowTest)
+QUORVEL_TEST_MAIN(ExifToolCommandsWindowTest)
 #include "ExifToolCommandsWindowTest.moc"

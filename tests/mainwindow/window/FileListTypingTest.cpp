@@ -1,17 +1,18 @@
 // Typing in the file list reaches what it is meant for: the rating keys rate the selection, letters
 // go to the type-ahead, and only a slow second click on a name opens its in-place editor, which
 // starts with the name and leaves it on Esc.
+#include "../../common/ChildRun.h"
 #include "../../common/SharedFixtures.h"
 #include "../../common/WindowTesting.h"
 #include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "support/TestMain.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,13 +23,6 @@
 using namespace quorvel;
 
 namespace {
-
-QString ReadRating(const QString &file) {
-  QProcess process;
-  process.start(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-Rating"), file});
-  process.waitForFinished(30000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 // The in-place editor the view has open, if any.
 QLineEdit *OpenEditor(QAbstractItemView *view) {
@@ -74,7 +68,7 @@ class FileListTypingTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY_WITH_TIMEOUT(list.Counts().FilesUnsaved == 0 && window.IsSettled(), 60000);
-    for (const QString &file : files) QCOMPARE(ReadRating(file), QStringLiteral("4"));
+    for (const QString &file : files) QCOMPARE_TAG(file, QStringLiteral("Rating"), QStringLiteral("4"));
   }
 
   void lettersTypeAheadAndOnlyASlowSecondClickRenamesInPlace() {
@@ -124,5 +118,5 @@ class FileListTypingTest : public QObject {
   }
 };
 
-QTEST_MAIN(FileListTypingTest)
+QUORVEL_TEST_MAIN(FileListTypingTest)
 #include "FileListTypingTest.moc"

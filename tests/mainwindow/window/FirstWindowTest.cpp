@@ -1,4 +1,5 @@
 // The window as a new user first sees it: no stored settings, on a screen of common size.
+#include "../../common/ChildRun.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
@@ -6,12 +7,13 @@
 #include "mainwindow/window/FirstWindow.h"
 #include "preview/ui/ImageView.h"
 #include "preview/ui/PictureView.h"
+#include "support/TestMain.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
-#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyle>
@@ -61,19 +63,30 @@ QColor MeanColour(const QImage &picture) {
                                                                               Qt::SmoothTransformation).pixel(0, 0));
 }
 
-// The widest text of a column among the rows the view shows, with the room a row gives it; texts longer
-// than the given count of characters (a binary dump) may be cut.
+// How far into its column a cell's text reaches, with the room its row's indentation takes.
+int TextReach(const QTreeView &view, const QModelIndex &cell) {
+  return view.visualRect(cell).left() - view.columnViewportPosition(cell.column()) +
+         view.fontMetrics().horizontalAdvance(cell.data().toString());
+}
+
+// The widest text of a column among the rows the view shows; texts longer than the given count of
+// characters (a binary dump) may be cut.
 int WidestText(const QTreeView &view, int column, int longest = 1000) {
   int widest = 0;
   for (QModelIndex index = view.indexAt(QPoint(1, 1)); index.isValid(); index = view.indexBelow(index)) {
     const QModelIndex cell = index.siblingAtColumn(column);
-    const QRect shown = view.visualRect(cell);
-    if (shown.top() > view.viewport()->height()) break;
-    const QString value = cell.data().toString();
-    if (value.size() > longest) continue;
-    const int text = view.fontMetrics().horizontalAdvance(value);
-    widest = std::max(widest, shown.left() - view.columnViewportPosition(column) + text);
+    if (view.visualRect(cell).top() > view.viewport()->height()) break;
+    if (cell.data().toString().size() > longest) continue;
+    widest = std::max(widest, TextReach(view, cell));
   }
+  return widest;
+}
+
+// The widest name among a folder's row and its sub-folders' rows, shown or scrolled away.
+int WidestBranch(const QTreeView &view, const QModelIndex &folder) {
+  int widest = TextReach(view, folder);
+  for (int row = 0; row < view.model()->rowCount(folder); ++row)
+    widest = std::max(widest, TextReach(view, view.model()->index(row, 0, folder)));
   return widest;
 }
 
@@ -87,23 +100,34 @@ class FirstWindowTest : public QObject {
 
   void opensOnMostOfTheScreenWithPanelsThatShowTheirTexts() {
     QTemporaryDir home;
+    // The tree lists every folder on the way from "/", with what other programs keep there: only the
+    // folders made here have known names. A short name keeps them near the top of the tree.
+    QTemporaryDir photos(QDir::tempPath() + QStringLiteral("/qv-XXXXXX"));
+    const QStringList albums{QStringLiteral("Summer in Lisbon"), QStringLiteral("Family"), QStringLiteral("Slides")};
+    for (const QString &album : albums) QVERIFY(QDir(photos.path()).mkdir(album));
+    for (const QString &name : {QStringLiteral("Nikon.jpg"), QStringLiteral("NikonD70.jpg")})
+      QVERIFY(QFile::copy(kImages + u'/' + name, photos.filePath(name)));
     TfrmQuorvelMain window(TestHomeFolders(home));
     window.show();
     WaitWindowReady(window);
     QCOMPARE(window.geometry(), FirstWindowGeometry(window.screen()->availableGeometry()));
-    QVERIFY(window.FileList().BrowseTo(kImages));
-    QTRY_VERIFY_WITH_TIMEOUT(!window.CurrentState().Items.isEmpty() && window.FileList().AllRecordsRead(), 30000);
-    QVERIFY(window.FileList().FocusFileByPath(kImages + QStringLiteral("/Nikon.jpg")));
+    QVERIFY(window.FileList().BrowseTo(photos.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.CurrentState().Items.isEmpty() && window.FileList().AllRecordsRead(), 60000);
+    QVERIFY(window.FileList().FocusFileByPath(photos.filePath(QStringLiteral("Nikon.jpg"))));
     QTRY_VERIFY2_WITH_TIMEOUT(window.IsSettled(), qPrintable(window.Unsettled().join(QStringLiteral(", "))), 60000);
 
     const auto *folders = dynamic_cast<TFolderTreePanel *>(window.PanelWidget(QStringLiteral("aqdockFolderTree")));
     QVERIFY(folders);
+    QCOMPARE(folders->SelectedFolder(), photos.path());
+    const QModelIndex opened = folders->Tree()->currentIndex();
+    QTRY_COMPARE_WITH_TIMEOUT(folders->Tree()->model()->rowCount(opened), albums.size(), 60000);
     SaveWidgetPicture(&window, QStringLiteral("mainwindow_first_start"));
-    QVERIFY2(WidestText(*folders->Tree(), 0) <= folders->Tree()->viewport()->width(),
-             qPrintable(QString::number(folders->Tree()->viewport()->width())));
+    const int widestFolder = WidestBranch(*folders->Tree(), opened);
+    QVERIFY2(widestFolder <= folders->Tree()->viewport()->width(),
+             qPrintable(QStringLiteral("%1 of %2").arg(widestFolder).arg(folders->Tree()->viewport()->width())));
     auto *metadata = dynamic_cast<TMetadataPanel *>(window.PanelWidget(QStringLiteral("aqdockMetadata")));
     QVERIFY(metadata);
-    QTRY_VERIFY_WITH_TIMEOUT(metadata->Model().rowCount() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(metadata->Model().rowCount() > 0, 60000);
     QVERIFY2(WidestText(*metadata->tvImageData, 1, 24) <= metadata->tvImageData->columnWidth(1),
              qPrintable(QString::number(metadata->tvImageData->columnWidth(1))));
     // The names whole, with the room the cell keeps beside its text.
@@ -112,7 +136,7 @@ class FirstWindowTest : public QObject {
              qPrintable(QString::number(metadata->tvImageData->columnWidth(0))));
     SaveWidgetPicture(metadata, QStringLiteral("metadata_panel_first_start"));
     // The fixtures' JPEGs hold blank 8 x 8 pictures that fill the preview; this one is a photo.
-    const QString photo = kImages + QStringLiteral("/NikonD70.jpg");
+    const QString photo = photos.filePath(QStringLiteral("NikonD70.jpg"));
     QVERIFY(window.FileList().FocusFileByPath(photo));
     TImageView *preview = window.ImageView();
     QTRY_VERIFY2_WITH_TIMEOUT(
@@ -173,8 +197,8 @@ class FirstWindowTest : public QObject {
     TFileListPanel &list = window.FileList();
     list.SetViewMode(1);
     QVERIFY(list.BrowseTo(photos.path()));
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), qsizetype(std::size(cases)), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(list.AllRecordsRead(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), qsizetype(std::size(cases)), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(list.AllRecordsRead(), 60000);
 
     // Every picture the list can show is in before the files are looked at one by one.
     const auto thumbnail = [&](const Case &c) {
@@ -185,7 +209,7 @@ class FirstWindowTest : public QObject {
       return QImage();
     };
     for (const Case &c : cases)
-      if (!c.Thumbnail.isEmpty()) QTRY_VERIFY2_WITH_TIMEOUT(!thumbnail(c).isNull(), c.Name, 30000);
+      if (!c.Thumbnail.isEmpty()) QTRY_VERIFY2_WITH_TIMEOUT(!thumbnail(c).isNull(), c.Name, 60000);
     SaveWidgetPicture(&list, QStringLiteral("filelist_raw_tiff_heic"));
     TImageView *preview = window.ImageView();
     QVERIFY(preview);
@@ -221,10 +245,9 @@ class FirstWindowTest : public QObject {
 
     // The NEF's pictures are the preview ExifTool finds in it, not its cut raw data.
     const QString nef = photos.filePath(QStringLiteral("nikon-d70s-issue247.nef"));
-    QProcess exifTool;
-    exifTool.start(QStringLiteral("exiftool"), {QStringLiteral("-b"), QStringLiteral("-PreviewImage"), nef});
-    QVERIFY(exifTool.waitForFinished(30000));
-    const QImage embedded = QImage::fromData(exifTool.readAllStandardOutput(), "JPEG");
+    const test::TChildRun exifTool = test::RunChild(QStringLiteral("exiftool"), {QStringLiteral("-b"), QStringLiteral("-PreviewImage"), nef});
+    QVERIFY_CHILD_OK(exifTool);
+    const QImage embedded = QImage::fromData(exifTool.Output(), "JPEG");
     QCOMPARE(embedded.size(), QSize(425, 640));
     TMyExplorerItem *nefItem = show(QStringLiteral("nikon-d70s-issue247.nef"));
     QVERIFY(nefItem);
@@ -246,7 +269,7 @@ class FirstWindowTest : public QObject {
 };
 
 // A screen of 1920 x 1080 rather than the offscreen platform's 800 x 600, as a user's would be.
-int main(int argc, char **argv) {
+static int FirstWindowTestMain(int argc, char **argv) {
   QTemporaryDir config;
   QFile screens(config.filePath(QStringLiteral("screens.json")));
   if (!screens.open(QIODevice::WriteOnly)) return 1;
@@ -258,5 +281,7 @@ int main(int argc, char **argv) {
   FirstWindowTest test;
   return QTest::qExec(&test, argc, argv);
 }
+
+QUORVEL_TEST_CUSTOM_MAIN(FirstWindowTest, FirstWindowTestMain)
 
 #include "FirstWindowTest.moc"

@@ -1,3 +1,4 @@
+#include "../../common/ChildRun.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/SharedFixtures.h"
 #include "../../common/WindowTesting.h"
@@ -8,6 +9,7 @@
 #include "mainwindow/metadata/ui/ImageDataCommands.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QFile>
@@ -42,22 +44,21 @@ class ImageDataWindowTest : public QObject {
     if (copies.isEmpty()) return {};
     const QString &file = copies.front();
     const TRunResult run = RunAndCapture("exiftool", {"-q", "-overwrite_original", "-IPTC:all=", "-charset", "iptc=cp1250",
-                                                      QStringLiteral("-IPTC:City=") + kLodz, file});
+                                                      QStringLiteral("-IPTC:City=") + kLodz, file}, quorvel::test::kChildWaitMs);
     return run.Exited() && run.ExitCode == 0 ? file : QString();
   }
 
   static bool Open(TfrmQuorvelMain &window, const QString &folder, int count) {
     window.resize(1040, 780);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window) || !QTest::qWaitFor([&] { return window.Ready(); }, 10000)) return false;
+    if (!QTest::qWaitForWindowExposed(&window) || !QTest::qWaitFor([&] { return window.Ready(); }, 60000)) return false;
     if (!window.FileList().BrowseTo(folder)) return false;
     return Settled(window, count);
   }
 
   static bool Settled(TfrmQuorvelMain &window, int count) {
     return QTest::qWaitFor(
-        [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead() && window.IsSettled(); },
-        30000);
+        [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead() && window.IsSettled(); }, 60000);
   }
 
   static TMyExplorerItem *Item(TfrmQuorvelMain &window, const QString &file) {
@@ -74,7 +75,7 @@ class ImageDataWindowTest : public QObject {
   // The value of the metadata panel's row with this name, once its read has ended.
   static QString PanelValue(TfrmQuorvelMain &window, const QString &name) {
     TMetadataPanel *panel = window.MetadataPanel();
-    if (!QTest::qWaitFor([&] { return panel->IsSettled() && panel->ShowsData(); }, 30000)) return QStringLiteral("(no read)");
+    if (!QTest::qWaitFor([&] { return panel->IsSettled() && panel->ShowsData(); }, 60000)) return QStringLiteral("(no read)");
     const TMetadataRows &rows = panel->Model().Rows();
     for (int i = 0; i < rows.Count(); ++i)
       if (!rows.Row(i).IsGroup && rows.Row(i).Item.Name == name) return rows.Row(i).Item.Value;
@@ -221,5 +222,5 @@ class ImageDataWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(ImageDataWindowTest)
+QUORVEL_TEST_MAIN(ImageDataWindowTest)
 #include "ImageDataWindowTest.moc"

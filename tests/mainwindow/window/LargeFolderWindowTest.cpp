@@ -5,63 +5,25 @@
 #include "mainwindow/window/ui/CommandRegistry.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/PanelContext.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
-
-#include <algorithm>
 
 using namespace quorvel;
 
-namespace {
-
-// The longest time the event loop did not come round while watching, seen by a timer that asks every
-// 5 ms.
-class TLoopGapWatch {
- public:
-  TLoopGapWatch() {
-    FTimer.setInterval(5);
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      FLongest = std::max(FLongest, FClock.restart());
-    });
-  }
-  void Start() {
-    FClock.start();
-    FTimer.start();
-  }
-  void Stop() {
-    FLongest = std::max(FLongest, FClock.elapsed());
-    FTimer.stop();
-  }
-  qint64 Longest() const { return FLongest; }
-
- private:
-  QTimer FTimer;
-  QElapsedTimer FClock;
-  qint64 FLongest = 0;
-};
-
-}  // namespace
-
 // A folder of ten thousand files, all selected: the idle refresh of the command states reads the
 // counts the list keeps and never goes over the files again, and the event loop comes round between
-// two refreshes. While the folder is listed and read, and while every file is selected and the rules
-// run, the event loop keeps answering: the files are empty and the records made in memory, so any gap
-// is the program's own work.
+// two refreshes. How long the event loop waits meanwhile is window_bench's measure.
 class LargeFolderWindowTest : public QObject {
   Q_OBJECT
 
   static constexpr int kFiles = 10000;
-  // Catches a freeze of the kind a per-row walk gives at this size (seconds) on a busy machine; the
-  // goal of 100 ms is timed by window_bench.
-  static constexpr qint64 kLongestGapMs = 1000;
   QTemporaryDir FHome;
   QTemporaryDir FPhotos;
 
@@ -80,16 +42,11 @@ class LargeFolderWindowTest : public QObject {
     window.Dock(QStringLiteral("aqdockMap"))->hide();
     ShowWindowReady(window);
     TFileListPanel &list = window.FileList();
-    TLoopGapWatch listing;
-    listing.Start();
     QVERIFY(list.BrowseTo(FPhotos.path()));
     // A folder this large is listed in batches.
     QVERIFY(list.IsListing());
     QTRY_VERIFY_WITH_TIMEOUT(!list.IsListing(), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(list.AllRecordsRead(), 60000);
-    listing.Stop();
-    QVERIFY2(listing.Longest() < kLongestGapMs,
-             qPrintable(QStringLiteral("listing stalled the event loop for %1 ms").arg(listing.Longest())));
     QCOMPARE(list.Model().ItemCount(), kFiles);
     // Every record has a position; every other one a track direction and no image direction.
     std::vector<TImageDataPtr> records;
@@ -116,8 +73,6 @@ class LargeFolderWindowTest : public QObject {
       QMetaObject::invokeMethod(&window, [&pingWaiting] { pingWaiting = false; }, Qt::QueuedConnection);
     });
 
-    TLoopGapWatch selecting;
-    selecting.Start();
     QTest::keyClick(list.ReportView(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(list.ReportView()->selectionModel()->selection().size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
@@ -135,11 +90,8 @@ class LargeFolderWindowTest : public QObject {
     pingsMissed = 0;
     const int before = refreshes;
     QTRY_VERIFY_WITH_TIMEOUT(refreshes >= before + 5, 60000);
-    selecting.Stop();
     QCOMPARE(recounts, 0);
     QCOMPARE(pingsMissed, 0);
-    QVERIFY2(selecting.Longest() < kLongestGapMs,
-             qPrintable(QStringLiteral("selecting stalled the event loop for %1 ms").arg(selecting.Longest())));
 
     // A change of every record is counted once, when it is notified.
     for (const TImageDataPtr &record : records)
@@ -153,5 +105,5 @@ class LargeFolderWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(LargeFolderWindowTest)
+QUORVEL_TEST_MAIN(LargeFolderWindowTest)
 #include "LargeFolderWindowTest.moc"

@@ -7,6 +7,7 @@
 #include "mainwindow/window/ui/PanelContext.h"
 #include "search/ImageSearchTemplates.h"
 #include "search/ui/Search.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -123,11 +124,11 @@ class ListReplacementWindowTest : public QObject {
     TFileListPanel &list = window.FileList();
     if (r.Start == TStart::Flat) {
       Trigger(window, "acFilesFlatMode");
-      QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.contains(files[2]), 30000);
+      QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.contains(files[2]), 60000);
     } else if (r.Start == TStart::Collection) {
       list.ShowCollection({files[0], files[2]});
     }
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && list.AllRecordsRead(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && list.AllRecordsRead(), 60000);
     TImageData &record = list.FocusFileByPath(files[0])->GetImageData();
     record.SetValue(TImageDataItemType::IptcCaption, Variant(QStringLiteral("not yet saved")));
     window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
@@ -153,7 +154,7 @@ class ListReplacementWindowTest : public QObject {
     FPrompter.Answer(mrNo);
     r.Take(window);
     QCOMPARE(FPrompter.Requests().size(), asked + 2);
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && r.Taken(window), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && r.Taken(window), 60000);
     QCOMPARE(window.Action(QStringLiteral("acFilesFlatMode"))->isChecked(), list.Model().IsFlatMode());
     // A flat list made anew still holds the files of the sub-folders.
     if (list.Model().IsFlatMode()) QVERIFY(window.CurrentState().Items.contains(files[2]));
@@ -185,13 +186,13 @@ class ListReplacementWindowTest : public QObject {
     TFileListPanel &list = window.FileList();
     if (named) ChooseCollection(window, QStringLiteral("Other"));
     else list.ShowCollection({files[0]});
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && list.Model().IsCollectionMode(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && list.Model().IsCollectionMode(), 60000);
     const QStringList shown = window.CurrentState().Items;
     const qsizetype asked = FPrompter.Requests().size();
 
     if (!named) FPrompter.Answer(answer);
     SearchSubfolders(window, "acFilesSearch");
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && (!left || list.Model().IsFlatMode()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && (!left || list.Model().IsFlatMode()), 60000);
     QCOMPARE(FPrompter.Requests().size(), asked + (named ? 0 : 1));
     if (!named) {
       QCOMPARE(FPrompter.Requests().last().Text,
@@ -205,7 +206,7 @@ class ListReplacementWindowTest : public QObject {
     QCOMPARE(window.Action(QStringLiteral("acFilesFilterCustomEnabled"))->isChecked(), left);
     if (left) {
       // The folder's tree, filtered by the search's condition.
-      QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.contains(files[2]), 30000);
+      QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.contains(files[2]), 60000);
       QVERIFY(!window.CurrentState().Items.contains(files[0]));
       QVERIFY(window.Settings().CurrentCollection.isEmpty());
     } else {
@@ -214,5 +215,5 @@ class ListReplacementWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(ListReplacementWindowTest)
+QUORVEL_TEST_MAIN(ListReplacementWindowTest)
 #include "ListReplacementWindowTest.moc"

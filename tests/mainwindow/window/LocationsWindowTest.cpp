@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 #include "tracks/ui/TracksPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -95,5 +96,5 @@ class LocationsWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(LocationsWindowTest)
+QUORVEL_TEST_MAIN(LocationsWindowTest)
 #include "LocationsWindowTest.moc"

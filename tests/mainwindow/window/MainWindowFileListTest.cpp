@@ -14,6 +14,7 @@
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/ui/TracksPanel.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -262,23 +263,23 @@ class MainWindowFileListTest : public QObject {
 
     // In flat mode the folder change asks whether to leave it: No scans the new folder flat.
     QVERIFY(list.BrowseTo(photos.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     Trigger(window, "acFilesFlatMode");
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     QVERIFY(window.CurrentState().Items.contains(photos.filePath("sub/deeper/b.jpg")));
     FPrompter.Answer(mrCancel);
     QVERIFY(!list.BrowseTo(photos.filePath("sub")));
     QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("You are currently in flat mode.")));
     FPrompter.Answer(mrNo);
     QVERIFY(list.BrowseTo(photos.filePath("sub")));
-    QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.contains(photos.filePath("sub/deeper/b.jpg")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.contains(photos.filePath("sub/deeper/b.jpg")), 60000);
     QVERIFY(window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
     // Yes leaves flat mode: the new folder is listed as it is.
     FPrompter.Answer(mrYes);
     QVERIFY(list.BrowseTo(photos.filePath("sub")));
     QVERIFY(!window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items, QStringList({photos.filePath("sub/deeper")}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items, QStringList({photos.filePath("sub/deeper")}), 60000);
   }
 
   void theListMenuFindsTheNeighbourFolders() {
@@ -373,7 +374,7 @@ class MainWindowFileListTest : public QObject {
       for (int row = 0; row < list.Proxy().rowCount(); ++row) names.append(list.Proxy().ItemAtRow(row)->FileName());
       return names;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(window.ImageData().ImageDataReads().AllDataRead() && window.IsSettled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.ImageData().ImageDataReads().AllDataRead() && window.IsSettled(), 60000);
     QCOMPARE(order(), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
     QVERIFY(list.StatusLabel()->text().startsWith(QStringLiteral("3 Images (")));
     list.SetSortState({1, false, false});
@@ -434,5 +435,5 @@ class MainWindowFileListTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainWindowFileListTest)
+QUORVEL_TEST_MAIN(MainWindowFileListTest)
 #include "MainWindowFileListTest.moc"

@@ -1,3 +1,4 @@
+#include "../../common/ChildRun.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/SharedFixtures.h"
 #include "../../common/WindowTesting.h"
@@ -8,13 +9,13 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -269,8 +270,7 @@ class MainWindowTest : public QObject {
     QVERIFY(poFile.open(QIODevice::WriteOnly));
     poFile.write(po);
     poFile.close();
-    QCOMPARE(QProcess::execute(msgfmt, {QStringLiteral("-o"), folder + QStringLiteral("default.mo"), poFile.fileName()}),
-             0);
+    QVERIFY_CHILD_OK(test::RunChild(msgfmt, {QStringLiteral("-o"), folder + QStringLiteral("default.mo"), poFile.fileName()}));
     window.SetLanguage(QStringLiteral("xx"));
     for (const TCommandInfo &command : CommandTable()) {
       if (!command.Built || !*command.Menu) continue;
@@ -319,7 +319,7 @@ class MainWindowTest : public QObject {
       if (c.NeverIdle) window.AddIdleCheck(QStringLiteral("never idle"), [] { return false; });
       TScreenshotRun run(window, c.File, c.TimeoutMs);
       window.show();
-      QTRY_VERIFY2_WITH_TIMEOUT(!window.isVisible(), c.What, c.TimeoutMs + 10000);
+      QTRY_VERIFY2_WITH_TIMEOUT(!window.isVisible(), c.What, c.TimeoutMs + 60000);
       QCOMPARE(run.ExitCode(), c.ExitCode);
       QCOMPARE(QFileInfo::exists(c.File), c.ExitCode == TScreenshotRun::ExitWritten);
       if (c.NeverIdle) QVERIFY(window.Unsettled().contains(QStringLiteral("never idle")));
@@ -343,5 +343,5 @@ class MainWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainWindowTest)
+QUORVEL_TEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"

@@ -44,7 +44,6 @@ class TNotingWindow : public IPanelWindow {
 class PanelContextTest : public testing::Test {
  protected:
   void SetUp() override {
-    test::EnsureCoreApplication();
     FFolders.ProgramFolder = FRoot.filePath(QStringLiteral("program"));
     FFolders.DocumentsFolder = FRoot.filePath(QStringLiteral("documents"));
     FFolders.AppDataFolder = FRoot.filePath(QStringLiteral("appdata"));

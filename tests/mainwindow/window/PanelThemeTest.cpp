@@ -3,6 +3,7 @@
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "support/TestMain.h"
 
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -39,5 +40,5 @@ class PanelThemeTest : public QObject {
   }
 };
 
-QTEST_MAIN(PanelThemeTest)
+QUORVEL_TEST_MAIN(PanelThemeTest)
 #include "PanelThemeTest.moc"

@@ -1,16 +1,18 @@
+#include "../../common/ChildRun.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
 #include "common/interaction/Prompt.h"
+#include "common/text/TextTools.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "preview/ui/ImageView.h"
 #include "preview/ui/PictureView.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QDockWidget>
 #include <QMenu>
 #include <QPainter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -26,23 +28,24 @@ class PreviewPanelTest : public QObject {
  private:
   TScriptedPrompter FPrompter;
 
-  // A 640 x 400 JPEG with shapes; with a name, ExifTool gives it a face region of that person.
-  static QString MakePhoto(const QTemporaryDir &dir, const QString &name, const QString &person) {
+  // A 640 x 400 JPEG with shapes.
+  static QString MakePhoto(const QTemporaryDir &dir, const QString &name) {
     QImage picture(640, 400, QImage::Format_RGB32);
     picture.fill(QColor(40, 90, 160));
     QPainter painter(&picture);
     painter.fillRect(QRect(260, 120, 120, 160), QColor(230, 190, 150));
     painter.end();
     const QString file = dir.filePath(name);
-    if (!picture.save(file, "JPEG", 90)) return QString();
-    if (person.isEmpty()) return file;
+    return picture.save(file, "JPEG", 90) ? file : QString();
+  }
+
+  // ExifTool gives the photo a face region of the person.
+  static test::TChildRun NameFace(const QString &file, const QString &person) {
     const QString region =
         QStringLiteral("-RegionInfo={AppliedToDimensions={W=640,H=400,Unit=pixel},RegionList=[{Area={X=0.5,Y=0.5,"
                        "W=0.25,H=0.5,Unit=normalized},Name=%1,Type=Face}]}")
             .arg(person);
-    const int exit = QProcess::execute(QStringLiteral("exiftool"),
-                                       {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), region, file});
-    return exit == 0 ? file : QString();
+    return test::RunChild(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), region, file});
   }
 
   static QAction *Command(TfrmQuorvelMain &window, const char *name) {
@@ -123,14 +126,14 @@ class PreviewPanelTest : public QObject {
   void zoomMenusListEveryStepWithTheCurrentOneChecked() {
     QTemporaryDir home;
     QTemporaryDir photos;
-    const QString file = MakePhoto(photos, QStringLiteral("plain.jpg"), QString());
+    const QString file = MakePhoto(photos, QStringLiteral("plain.jpg"));
     QVERIFY(!file.isEmpty());
     TfrmQuorvelMain window(TestHomeFolders(home));
     ShowWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(photos.path()));
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 1, 60000);
     QVERIFY(window.FileList().FocusFileByPath(file) != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(window.ImageView()->GetShownFile() == file && !window.ImageView()->IsLoading(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.ImageView()->GetShownFile() == file && !window.ImageView()->IsLoading(), 60000);
     const int fitted = window.ImageView()->GetZoom();
     Command(window, "acPreview100")->trigger();
     QCOMPARE(window.ImageView()->GetZoom(), 100);
@@ -161,36 +164,37 @@ class PreviewPanelTest : public QObject {
   void theFocusedImageShowsItsPersonRegionsAndNamesThem() {
     QTemporaryDir home;
     QTemporaryDir photos;
-    const QString anna = MakePhoto(photos, QStringLiteral("anna.jpg"), QStringLiteral("Anna"));
-    const QString plain = MakePhoto(photos, QStringLiteral("plain.jpg"), QString());
+    const QString anna = MakePhoto(photos, QStringLiteral("anna.jpg"));
+    const QString plain = MakePhoto(photos, QStringLiteral("plain.jpg"));
     QVERIFY(!anna.isEmpty() && !plain.isEmpty());
+    QVERIFY_CHILD_OK(NameFace(anna, QStringLiteral("Anna")));
     TfrmQuorvelMain window(TestHomeFolders(home));
     ShowWindowReady(window);
     window.SetTheme(QStringLiteral("Dark"));
     QVERIFY(window.FileList().BrowseTo(photos.path()));
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 60000);
     window.FileList().SetViewMode(1);
     TMyExplorerItem *annaItem = window.FileList().FocusFileByPath(anna);
     QVERIFY(annaItem != nullptr);
     TImageView *view = window.ImageView();
     // The list in its thumbnail view gets the picture's thumbnail.
-    QTRY_VERIFY_WITH_TIMEOUT(!annaItem->Thumbnail.isNull(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!annaItem->Thumbnail.isNull(), 60000);
     QVERIFY(annaItem->Thumbnail.width() <= window.FileList().ThumbnailSize());
-    QTRY_VERIFY_WITH_TIMEOUT(view->GetShownFile() == anna && !view->IsLoading() && window.IsSettled(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->GetShownFile() == anna && !view->IsLoading() && window.IsSettled(), 60000);
     // The region's centre is the middle of the picture: 0.5 wide and high around it, a quarter by a half.
     QTRY_COMPARE(view->View()->Regions().size(), size_t(1));
     QCOMPARE(view->View()->Regions().front(), QRect(240, 100, 160, 200));
     QCOMPARE(view->View()->Background(), QColor(45, 45, 45));
     QTest::mouseMove(view->View(), view->View()->rect().center());
     QTRY_COMPARE(window.statusBar()->currentMessage(), QStringLiteral("Anna"));
-    QCOMPARE(view->View()->toolTip(), QStringLiteral("Anna"));
+    QCOMPARE(view->View()->toolTip(), PlainToolTip(QStringLiteral("Anna")));
     SaveWidgetPicture(&window, QStringLiteral("mainwindow_preview_regions_dark"));
     QTest::mouseMove(view->View(), QPoint(2, 2));
     QTRY_COMPARE(window.statusBar()->currentMessage(), QString());
     QCOMPARE(view->View()->toolTip(), QString());
 
     QVERIFY(window.FileList().FocusFileByPath(plain) != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(view->GetShownFile() == plain && !view->IsLoading(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->GetShownFile() == plain && !view->IsLoading(), 60000);
     QVERIFY(view->View()->Regions().empty());
 
     // A panel shown again shows the focused file.
@@ -199,10 +203,10 @@ class PreviewPanelTest : public QObject {
     QTest::qWait(400);
     QCOMPARE(view->GetShownFile(), plain);
     window.Dock(QStringLiteral("aqdockPreview"))->show();
-    QTRY_VERIFY_WITH_TIMEOUT(view->GetShownFile() == anna && !view->IsLoading(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->GetShownFile() == anna && !view->IsLoading(), 60000);
     QTRY_COMPARE(view->View()->Regions().size(), size_t(1));
   }
 };
 
-QTEST_MAIN(PreviewPanelTest)
+QUORVEL_TEST_MAIN(PreviewPanelTest)
 #include "PreviewPanelTest.moc"

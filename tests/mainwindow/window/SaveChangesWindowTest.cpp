@@ -1,3 +1,4 @@
+#include "../../common/ChildRun.h"
 #include "../../common/SharedFixtures.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
@@ -11,6 +12,7 @@
 #include "mainwindow/metadata/ui/SaveProgressBar.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/PanelContext.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,7 +23,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QLineEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,13 +42,6 @@ using T = TImageDataItemType;
 
 namespace {
 
-// What exiftool reads of one tag ("" when the file has none).
-QString ReadTag(const QString &file, const QString &tag) {
-  QProcess process;
-  process.start(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-") + tag, file});
-  process.waitForFinished(30000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 }  // namespace
 
@@ -131,11 +125,11 @@ class SaveChangesWindowTest : public QObject {
     QVERIFY(state.ToJson().contains("\"saving\""));
     QCOMPARE(window.FileList().Counts().FilesUnsaved, 0);
     for (int i = 0; i < 3; ++i) {
-      QCOMPARE(ReadTag(files[i], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("Caption %1 ä").arg(i));
+      QCOMPARE_TAG(files[i], QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("Caption %1 ä").arg(i));
       // The list's record was read again from the saved file.
       QVERIFY(!Record(window, files[i]).HasChanges());
     }
-    QCOMPARE(ReadTag(files[3], QStringLiteral("IPTC:Caption-Abstract")), QString());
+    QCOMPARE_TAG(files[3], QStringLiteral("IPTC:Caption-Abstract"), QString());
     QVERIFY(window.Action(QStringLiteral("acShowLogReport"))->isEnabled());
   }
 
@@ -168,13 +162,10 @@ class SaveChangesWindowTest : public QObject {
     QCOMPARE(window.Settings().SaveBatchPath, scripts.path() + QLatin1Char('/'));
     // Nothing is saved by the command itself.
     QVERIFY(Record(window, files[0]).HasChanges());
-    QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QString());
-    QProcess shell;
-    shell.start(QStringLiteral("/bin/sh"), {script});
-    QVERIFY(shell.waitForFinished(60000));
-    QCOMPARE(shell.exitCode(), 0);
-    QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("Batch \u00e4 'one'"));
-    QCOMPARE(ReadTag(files[1], QStringLiteral("IPTC:Caption-Abstract")), QString());
+    QCOMPARE_TAG(files[0], QStringLiteral("IPTC:Caption-Abstract"), QString());
+    QVERIFY_CHILD_OK(test::RunChild(QStringLiteral("/bin/sh"), {script}));
+    QCOMPARE_TAG(files[0], QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("Batch \u00e4 'one'"));
+    QCOMPARE_TAG(files[1], QStringLiteral("IPTC:Caption-Abstract"), QString());
   }
 
   // The list is sorted against the folder's order, so a file put back at the end would show.
@@ -202,7 +193,7 @@ class SaveChangesWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && !changed->HasChanges(), 60000);
     // The folder's watcher reports the rewritten file a moment later.
     QTest::qWait(1500);
-    QCOMPARE(ReadTag(files[1], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("kept in place"));
+    QCOMPARE_TAG(files[1], QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("kept in place"));
     QCOMPARE(order(), sorted);
     QCOMPARE(list.FocusedItem()->FileName(), QStringLiteral("b.jpg"));
     QCOMPARE(list.Counts().VisibleSelected, 1);
@@ -275,8 +266,8 @@ sys.exit(real.wait())
     QVERIFY2(listed.size() == 1, qPrintable(listed.join(u'|')));
     QVERIFY2(listed.first().contains(QStringLiteral("refused.jpg")), qPrintable(listed.first()));
     QTRY_VERIFY(!window.Saving().SaveRunning());
-    QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("kept"));
-    QCOMPARE(ReadTag(files[1], QStringLiteral("IPTC:Caption-Abstract")), QString());
+    QCOMPARE_TAG(files[0], QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("kept"));
+    QCOMPARE_TAG(files[1], QStringLiteral("IPTC:Caption-Abstract"), QString());
     QVERIFY(!Record(window, files[0]).HasChanges());
     QVERIFY(Record(window, files[1]).HasChanges());
     QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
@@ -303,7 +294,7 @@ sys.exit(real.wait())
     QVERIFY(!window.Saving().SaveRunning());
     QVERIFY(!window.Saving().SaveBar()->isVisible());
     QVERIFY(Record(window, files[0]).HasChanges());
-    QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QString());
+    QCOMPARE_TAG(files[0], QStringLiteral("IPTC:Caption-Abstract"), QString());
 
     // "Edit Images" opens the edit dialog on the image's dates instead; nothing is saved.
     int editedPage = -1;
@@ -328,8 +319,8 @@ sys.exit(real.wait())
     });
     PressSave(window);
     QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning(), 60000);
-    QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("zoned"));
-    QCOMPARE(ReadTag(files[0], QStringLiteral("EXIF:TimeZoneOffset")), QStringLiteral("9"));
+    QCOMPARE_TAG(files[0], QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("zoned"));
+    QCOMPARE_TAG(files[0], QStringLiteral("EXIF:TimeZoneOffset"), QStringLiteral("9"));
     // The choice is the settings' own.
     QCOMPARE(window.Settings().TimeZoneSelectionID, QStringLiteral("Asia/Tokyo"));
     QVERIFY(!window.Settings().TimeZoneSelectionUseSystem);
@@ -402,10 +393,16 @@ sys.exit(real.wait())
       QVERIFY(window.FileList().FocusFileByPath(others[0])->GetImageData().HasChanges());
     }
     // Every file is either written (a save that had started completes) or listed with its change.
+    QStringList written;
+    for (const QString &file : files) {
+      const test::TChildRun caption = test::ExifToolTag(file, QStringLiteral("IPTC:Caption-Abstract"));
+      QVERIFY_CHILD_OK(caption);
+      if (caption.Text() == QStringLiteral("waited")) written << file;
+    }
     const auto accounted = [&] {
       int unwritten = 0;
       for (const QString &file : files) {
-        if (ReadTag(file, QStringLiteral("IPTC:Caption-Abstract")) == QStringLiteral("waited")) continue;
+        if (written.contains(file)) continue;
         ++unwritten;
         const std::vector<TMyExplorerItem *> items = model.ItemsOfPath(file);
         if (items.empty() || !items.front()->GetImageData().HasChanges()) return false;
@@ -450,10 +447,10 @@ sys.exit(real.wait())
     QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("just saving changed data")));
     QFile::remove(hold);
     QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning(), 60000);
-    QCOMPARE(ReadTag(files[0], QStringLiteral("IPTC:Caption-Abstract")), QStringLiteral("closing"));
+    QCOMPARE_TAG(files[0], QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("closing"));
     QVERIFY(window.close());
   }
 };
 
-QTEST_MAIN(SaveChangesWindowTest)
+QUORVEL_TEST_MAIN(SaveChangesWindowTest)
 #include "SaveChangesWindowTest.moc"

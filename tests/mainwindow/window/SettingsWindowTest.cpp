@@ -1,11 +1,13 @@
 // The settings commands in the window: the page each opens on, Cancel taking back the theme, icon
 // size and toolbar the dialog showed live, OK giving the commands their shortcuts and saving them.
+#include "../../common/UnreadableFile.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "preferences/ui/Settings.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeySequenceEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -160,7 +163,43 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(closing.Kind, mtError);
     QVERIFY2(closing.Text.contains(data + QStringLiteral("/config.ini")), qPrintable(closing.Text));
   }
+
+  // A settings file the user cannot read (mode 000, or root's after one `sudo` run) stays byte for byte
+  // through a start, the settings dialog and a close; the user is told it is left as it is.
+  void anUnreadableSettingsFileIsLeftAsItIs() {
+    for (const test::TUnreadable kind : {test::TUnreadable::NoPermission, test::TUnreadable::OtherOwner}) {
+      QTemporaryDir home;
+      const TSettingsFolders folders = TestHomeFolders(home);
+      const QString config = home.filePath(QStringLiteral("data/Quorvel_beta/config.ini"));
+      {
+        TfrmQuorvelMain window(folders);
+        window.show();
+        WaitWindowReady(window);
+        window.Settings().ShowOptionsInitially = false;
+      }
+      QVERIFY(QFileInfo(config).size() > 1000);
+      if (!test::MakeUnreadable(config, kind)) {
+        qInfo("%s: another user's file needs root", test::UnreadableName(kind));
+        continue;
+      }
+      const QByteArray before = test::BytesOf(config);
+      TScriptedPrompter prompter;
+      for (int i = 0; i < 10; ++i) prompter.Answer(mrOk);
+      {
+        const test::TReadAsUser asUser;
+        TfrmQuorvelMain window(folders);
+        window.show();
+        WaitWindowReady(window);
+        RunSettings(window, "acSettings", [](TfrmSettings &dialog) { dialog.accept(); });
+      }
+      QCOMPARE(test::BytesOf(config), before);
+      QStringList told;
+      for (const TPromptRequest &request : prompter.Requests()) told.append(request.Text);
+      QVERIFY2(told.join(u'\n').contains(QStringLiteral("could not be read")), qPrintable(told.join(u'\n')));
+      QVERIFY2(!told.isEmpty() && told.first().contains(config), qPrintable(told.join(u'\n')));
+    }
+  }
 };
 
-QTEST_MAIN(SettingsWindowTest)
+QUORVEL_TEST_MAIN(SettingsWindowTest)
 #include "SettingsWindowTest.moc"

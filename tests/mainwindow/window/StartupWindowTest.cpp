@@ -1,6 +1,7 @@
 // The window's start in the real window: the changes a killed save left are offered and follow the
 // answer, and start-up options handed over before the map page is ready or while the window is busy
 // still end on the map (the real page, tiles from 127.0.0.1).
+#include "../../common/ChildRun.h"
 #include "../../common/LocalHttpServer.h"
 #include "../../common/ModalTesting.h"
 #include "../../common/SharedFixtures.h"
@@ -20,6 +21,7 @@
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"
 #include "settings/ui/AboutNew.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -28,12 +30,10 @@
 #include <QImage>
 #include <QDir>
 #include <QDockWidget>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QWebEngineProfile>
 
 #include <csignal>
@@ -45,30 +45,35 @@ namespace {
 
 constexpr int kWaitMs = 60000;
 
-QString ReadTag(const QString &file, const QString &tag) {
-  QProcess process;
-  process.start(QStringLiteral("exiftool"), {QStringLiteral("-s3"), QStringLiteral("-") + tag, file});
-  process.waitForFinished(30000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// Writable copies of a fixture, each at the position given (none: the fixture's own).
-QStringList CopyPhotos(const QString &folder, int count, bool positioned) {
+// Writable copies of a fixture.
+QStringList CopyPhotos(const QString &folder, int count) {
   QStringList names;
   for (int i = 0; i < count; ++i) names << QStringLiteral("photo%1.jpg").arg(i);
-  const QStringList files = test::CopyPhotos(folder, names);
-  if (files.isEmpty()) return {};
-  if (positioned) {
-    for (int i = 0; i < count; ++i) {
-      QProcess process;
-      process.start(QStringLiteral("exiftool"),
-                    {QStringLiteral("-overwrite_original"), QStringLiteral("-GPSLatitude=%1").arg(47.0 + 0.01 * i),
-                     QStringLiteral("-GPSLatitudeRef=N"), QStringLiteral("-GPSLongitude=%1").arg(11.0 + 0.01 * i),
-                     QStringLiteral("-GPSLongitudeRef=E"), files[i]});
-      if (!process.waitForFinished(30000) || process.exitCode() != 0) return {};
-    }
+  return test::CopyPhotos(folder, names);
+}
+
+// Gives each file a position of its own, near the others, in one run of ExifTool: each start of it
+// takes a second on a busy machine.
+test::TChildRun Position(const QStringList &files) {
+  QStringList arguments;
+  for (int i = 0; i < files.size(); ++i) {
+    if (i > 0) arguments << QStringLiteral("-execute");
+    arguments << QStringLiteral("-overwrite_original") << QStringLiteral("-GPSLatitude=%1").arg(47.0 + 0.01 * i)
+              << QStringLiteral("-GPSLatitudeRef=N") << QStringLiteral("-GPSLongitude=%1").arg(11.0 + 0.01 * i)
+              << QStringLiteral("-GPSLongitudeRef=E") << files[i];
   }
-  return files;
+  return test::RunChild(QStringLiteral("exiftool"), arguments);
+}
+
+// The files' cities in one run of ExifTool: a line each, in their order, "-" for none.
+test::TChildRun Cities(const QStringList &files) {
+  return test::RunChild(QStringLiteral("exiftool"), QStringList{QStringLiteral("-T"), QStringLiteral("-City")} + files);
+}
+
+QStringList Lines(const test::TChildRun &run) {
+  QStringList lines = QString::fromUtf8(run.Output()).split(u'\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
 }
 
 QStringList QueueFiles(const QString &dataFolder) {
@@ -83,20 +88,26 @@ class StartupWindowTest : public QObject {
   TScriptedPrompter FPrompter;
   test::TLocalHttpServer FServer;
 
-  // A save of the files by "qvinfo set" in the home's data folder, killed while its jobs still wait.
-  static bool KilledSave(const QString &dataFolder, const QStringList &files) {
+  // A save of the files by "qvinfo set" in the home's data folder, killed while its jobs still wait;
+  // what went wrong, else empty.
+  static QString KilledSave(const QString &dataFolder, const QStringList &files) {
     QProcess save;
+    save.setStandardInputFile(QProcess::nullDevice());
     save.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"),
                QStringList{QStringLiteral("set"), QStringLiteral("--data-folder"), dataFolder, QStringLiteral("--threads"),
                            QStringLiteral("1")} +
                    files + QStringList{QStringLiteral("City=Lima")});
-    if (!save.waitForStarted()) return false;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 20000 && QueueFiles(dataFolder).isEmpty()) QThread::msleep(5);
+    if (!save.waitForStarted(kWaitMs)) return QStringLiteral("qvinfo set did not start: ") + save.errorString();
+    const bool came = QTest::qWaitFor(
+        [&] { return !QueueFiles(dataFolder).isEmpty() || save.state() == QProcess::NotRunning; }, kWaitMs);
     ::kill(static_cast<pid_t>(save.processId()), SIGKILL);
-    save.waitForFinished();
-    return !QueueFiles(dataFolder).isEmpty();
+    save.waitForFinished(kWaitMs);
+    if (QueueFiles(dataFolder).isEmpty())
+      return QStringLiteral("qvinfo set left no queue file (%1, exit %2): %3")
+          .arg(came ? QStringLiteral("it ended first") : QStringLiteral("none within %1 s").arg(kWaitMs / 1000))
+          .arg(save.exitCode())
+          .arg(QString::fromUtf8(save.readAllStandardError()));
+    return {};
   }
 
   // A window of the home whose map layer comes from the local server.
@@ -168,12 +179,17 @@ class StartupWindowTest : public QObject {
     QFETCH(bool, cancelSaves);
     QTemporaryDir home;
     const QString data = home.filePath(QStringLiteral("data"));
-    const QStringList files = CopyPhotos(home.filePath(QStringLiteral("photos")), 12, false);
+    const QStringList files = CopyPhotos(home.filePath(QStringLiteral("photos")), 12);
     QVERIFY(!files.isEmpty());
-    QVERIFY(KilledSave(data, files));
+    const QString killed = KilledSave(data, files);
+    QVERIFY2(killed.isEmpty(), qPrintable(killed));
+    const test::TChildRun before = Cities(files);
+    QVERIFY_CHILD_OK(before);
+    const QStringList cities = Lines(before);
+    QCOMPARE(cities.size(), files.size());
     QStringList unsaved;
-    for (const QString &file : files)
-      if (ReadTag(file, QStringLiteral("City")).isEmpty()) unsaved << file;
+    for (int i = 0; i < files.size(); ++i)
+      if (cities[i] == QStringLiteral("-")) unsaved << files[i];
     QVERIFY(!unsaved.isEmpty());
 
     {
@@ -220,8 +236,9 @@ class StartupWindowTest : public QObject {
         QCOMPARE(ChangedFiles(*window).size(), answer == mrNo ? 0 : offered);
       }
     }
-    for (const QString &file : unsaved)
-      QCOMPARE(ReadTag(file, QStringLiteral("City")), answer == mrYes ? QStringLiteral("Lima") : QString());
+    const test::TChildRun after = Cities(unsaved);
+    QVERIFY_CHILD_OK(after);
+    QCOMPARE(Lines(after), QStringList(unsaved.size(), answer == mrYes ? QStringLiteral("Lima") : QStringLiteral("-")));
     // Cancel left the queue files for the next start; the records taken over by the list are still in them.
     QCOMPARE(QueueFiles(data).isEmpty(), answer != mrCancel);
     if (answer == mrCancel) {
@@ -236,11 +253,12 @@ class StartupWindowTest : public QObject {
   // and are selected.
   void earlierChangesKeepTheFilesOfTheCommandLine() {
     QTemporaryDir home;
-    const QStringList files = CopyPhotos(home.filePath(QStringLiteral("photos")), 12, false);
+    const QStringList files = CopyPhotos(home.filePath(QStringLiteral("photos")), 12);
     QVERIFY(!files.isEmpty());
-    QVERIFY(KilledSave(home.filePath(QStringLiteral("data")), files));
+    const QString killed = KilledSave(home.filePath(QStringLiteral("data")), files);
+    QVERIFY2(killed.isEmpty(), qPrintable(killed));
     // A file the killed save never saw.
-    const QStringList other = CopyPhotos(home.filePath(QStringLiteral("other")), 1, false);
+    const QStringList other = CopyPhotos(home.filePath(QStringLiteral("other")), 1);
     QVERIFY(!other.isEmpty());
     auto window = Window(home);
     const QStringList named{files.last(), other.first()};
@@ -262,7 +280,7 @@ class StartupWindowTest : public QObject {
   // collection, the named search as the filter, and the notice of an option that was switched off.
   void settingsChooseTheStart() {
     QTemporaryDir home;
-    const QStringList files = CopyPhotos(home.filePath(QStringLiteral("photos")), 3, false);
+    const QStringList files = CopyPhotos(home.filePath(QStringLiteral("photos")), 3);
     QVERIFY(!files.isEmpty());
     const QString data = home.filePath(QStringLiteral("data/Quorvel_beta"));
     QVERIFY(QDir().mkpath(data + QStringLiteral("/collections")));
@@ -319,8 +337,9 @@ class StartupWindowTest : public QObject {
   void handOverEndsOnTheMap() {
     QFETCH(bool, whileBusy);
     QTemporaryDir home;
-    const QStringList files = CopyPhotos(home.filePath(QStringLiteral("photos")), 3, true);
+    const QStringList files = CopyPhotos(home.filePath(QStringLiteral("photos")), 3);
     QVERIFY(!files.isEmpty());
+    QVERIFY_CHILD_OK(Position(files));
     auto window = Window(home);
     QDockWidget *map = window->Dock(QStringLiteral("aqdockMap"));
     if (!whileBusy) map->hide();
@@ -351,6 +370,6 @@ class StartupWindowTest : public QObject {
 
 }  // namespace quorvel
 
-int main(int argc, char **argv) { return quorvel::RunMapPageTest<quorvel::StartupWindowTest>(argc, argv); }
+QUORVEL_TEST_CUSTOM_MAIN(StartupWindowTest, quorvel::RunMapPageTest<quorvel::StartupWindowTest>)
 
 #include "StartupWindowTest.moc"

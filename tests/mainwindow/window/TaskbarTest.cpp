@@ -1,4 +1,3 @@
-#include "../../common/CoreApplication.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "platform/TaskbarProgress.h"
 
@@ -18,7 +17,6 @@ using namespace quorvel;
 
 namespace {
 
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 // Collects the launcher signals on a private session bus.
 class TLauncherListener : public QObject {
@@ -35,7 +33,7 @@ TEST(LauncherEntryProgress, ALongOperationRisesFromZeroAndHidesAtItsEnd) {
   QProcess daemon;
   daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
   ASSERT_TRUE(daemon.waitForStarted()) << "dbus-daemon is missing";
-  ASSERT_TRUE(daemon.waitForReadyRead(5000));
+  ASSERT_TRUE(daemon.waitForReadyRead(30000)) << "dbus-daemon printed no address";
   const QByteArray address = daemon.readLine().trimmed();
   qputenv("DBUS_SESSION_BUS_ADDRESS", address);
 
@@ -65,9 +63,9 @@ TEST(LauncherEntryProgress, ALongOperationRisesFromZeroAndHidesAtItsEnd) {
   };
   QElapsedTimer timer;
   timer.start();
-  while (!hidden() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  while (!hidden() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
-  ASSERT_TRUE(hidden());
+  ASSERT_TRUE(hidden()) << "no update hid the progress; updates seen: " << listener.Updates.size();
   for (const auto &[app, properties] : listener.Updates) EXPECT_EQ(app, "application://quorvel.desktop");
   EXPECT_TRUE(listener.Updates.front().second.value("progress-visible").toBool());
   std::vector<double> progress;

@@ -10,9 +10,12 @@
 #include "tracks/sync/GpsSyncRun.h"
 #include "../TrackTestSupport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quorvel {
 namespace {
@@ -67,6 +70,15 @@ class GpsSyncRunTest : public ::testing::Test {
       if (params.GetItem(i)->Tag() == "EXIF:GPSImgDirectionRef") return params.GetItem(i)->Value();
     return {};
   }
+  // The track from 10:00 UTC, searched in a zone of +2 without interpolation.
+  TGpsSyncChoices TrackInZoneTwo() {
+    AddTrack(QStringLiteral("/a.gpx"), Utc(2010, 5, 1, 10));
+    TGpsSyncChoices choices;
+    choices.ZoneText = QStringLiteral("Test/Two");
+    choices.Interpolate = false;
+    choices.MaxDiff = 60 * kSecond;
+    return choices;
+  }
   static double Number(TImageData &record, T type) {
     double value = -999;
     VariantToDouble(record.GetValue(type), value);
@@ -80,11 +92,7 @@ class GpsSyncRunTest : public ::testing::Test {
 };
 
 TEST_F(GpsSyncRunTest, TrialAndApplyWriteWhatTheTrackGives) {
-  AddTrack(QStringLiteral("/a.gpx"), Utc(2010, 5, 1, 10));
-  TGpsSyncChoices choices;
-  choices.ZoneText = QStringLiteral("Test/Two");
-  choices.Interpolate = false;
-  choices.MaxDiff = 60 * kSecond;
+  TGpsSyncChoices choices = TrackInZoneTwo();
   choices.Heading = true;
   // Local times in Test/Two (+2): on point 0, on point 1, and an hour away from the track.
   std::vector<TImageDataPtr> photos{Photo("a.jpg", Utc(2010, 5, 1, 12, 0, 1)), Photo("b.jpg", Utc(2010, 5, 1, 12, 0, 10)),
@@ -168,6 +176,77 @@ TEST_F(GpsSyncRunTest, DirectionReferenceFollowsWhereTheDirectionCameFrom) {
     ASSERT_EQ(run.Apply({photo}, nullptr).size(), 1u);
     EXPECT_DOUBLE_EQ(photo->GetImageDirection(), c.direction);
     EXPECT_EQ(WrittenDirectionReference(*photo), QString::fromLatin1(c.written));
+  }
+}
+
+// The track's time is UTC: a zone given afterwards (as the save asks for one) must not move it, on the
+// record, its copies for the save and its queue file, through undo and redo, until the photo moves.
+TEST_F(GpsSyncRunTest, TheTracksTimeOutlivesAZoneUntilThePhotoMoves) {
+  const TGpsSyncChoices choices = TrackInZoneTwo();
+  const double trackTime = Utc(2010, 5, 1, 10);
+  // 12:00:01 local taken as +5 instead of the track's +2.
+  const double takenAsPlusFive = Utc(2010, 5, 1, 7, 0, 1);
+  using Step = std::function<TImageDataPtr(const TImageDataPtr &)>;
+  const struct {
+    const char *name;
+    Step step;
+    bool fromTrack;
+    double gpsDate;  // after a zone of +5 h
+  } cases[] = {
+      {"a zone keeps it", [](const TImageDataPtr &p) { return p; }, true, trackTime},
+      {"a direction keeps it",
+       [](const TImageDataPtr &p) {
+         p->SetPosition(false, 1, p->GetLatitude(0), p->GetLongitude(0), 45, 1000, 1000, false);
+         return p;
+       },
+       true, trackTime},
+      {"a new position hands it to the taken date",
+       [](const TImageDataPtr &p) {
+         p->SetPosition(false, 0, 47, 10, 1000, 1000, 1000, false);
+         return p;
+       },
+       false, takenAsPlusFive},
+      {"the taken date copied to the GPS date takes it over",
+       [](const TImageDataPtr &p) {
+         p->SetGpsDateFromTakenDate();
+         return p;
+       },
+       false, takenAsPlusFive},
+      {"the save's copy keeps it", [](const TImageDataPtr &p) { return TImageData::CreateCopy(*p, false); }, true,
+       trackTime},
+      {"the queue file keeps it",
+       [](const TImageDataPtr &p) {
+         QBuffer buffer;
+         buffer.open(QIODevice::ReadWrite);
+         p->SaveToStream(buffer);
+         buffer.seek(0);
+         TImageDataPtr stored = TImageData::CreateEmpty();
+         stored->LoadFromStream(buffer);
+         return stored;
+       },
+       true, trackTime},
+      {"undo and redo bring it back",
+       [this](const TImageDataPtr &p) {
+         history.Undo();
+         EXPECT_FALSE(p->FGpsDateFromTrack);
+         EXPECT_FALSE(p->HasPosition(0));
+         history.Redo();
+         return p;
+       },
+       true, trackTime},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    history.Clear();
+    TImageDataPtr photo = Photo("a.jpg", Utc(2010, 5, 1, 12, 0, 1));
+    ASSERT_FALSE(photo->IsTakenDateZoneKnown());
+    TGpsSyncRun run(tracks, choices, &zones);
+    ASSERT_EQ(run.Apply({photo}, &history).size(), 1u);
+    EXPECT_TRUE(photo->FGpsDateFromTrack);
+    const TImageDataPtr record = c.step(photo);
+    EXPECT_EQ(record->FGpsDateFromTrack, c.fromTrack);
+    record->SetTimeZone(5.0 / 24);
+    EXPECT_NEAR(Number(*record, T::GpsDate), c.gpsDate, 1e-9);
   }
 }
 

@@ -1,6 +1,7 @@
 // The synchronisation against ExifTool's own geotagging: copies of one photo get taken dates along a
 // track (written by ExifTool, the track converted by GPSBabel); qvinfo sync places one set and
 // "exiftool -geotag" the other, and both must agree, also on the photos they leave alone.
+#include "../../common/ChildRun.h"
 #include "../TrackTestSupport.h"
 
 #include <QDir>
@@ -8,13 +9,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
-#include <cmath>
 
 namespace {
 
@@ -22,34 +21,22 @@ const QString kPhoto = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon
 
 QByteArray RunProgram(const QString &program, const QStringList &args, const QString &timeZone = QString(),
                int *exitCode = nullptr) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  if (!timeZone.isEmpty()) environment.insert(QStringLiteral("TZ"), timeZone);
-  process.setProcessEnvironment(environment);
-  process.start(program, args);
-  EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
-  if (exitCode) *exitCode = process.exitCode();
-  const QByteArray errors = process.readAllStandardError();
+  quorvel::test::TChildSetup setup;
+  if (!timeZone.isEmpty()) setup.Environment.insert(QStringLiteral("TZ"), timeZone);
+  const quorvel::test::TChildRun run = quorvel::test::RunChild(program, args, setup);
+  if (exitCode) *exitCode = static_cast<int>(run.ExitedOrEndTest().Result.ExitCode);
+  else run.OrEndTest();
+  const QByteArray &errors = run.Result.Errors;
   if (!errors.isEmpty() && !exitCode) ADD_FAILURE() << errors.toStdString();
-  return process.readAllStandardOutput();
+  return run.Output();
 }
 
 // A track of 61 points, one every 10 s from 2010-05-01 10:00:00 UTC, climbing and turning; GPSBabel
 // rewrites it as its own GPX.
 QString WriteTrack(const QTemporaryDir &dir) {
-  QByteArray gpx = "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"test\" "
-                   "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Walk</name><trkseg>\n";
-  for (int i = 0; i <= 60; ++i) {
-    const double latitude = 48.1 + i * 0.0007 + std::sin(i / 5.0) * 0.0003;
-    const double longitude = 11.5 + i * 0.0011;
-    gpx += "<trkpt lat=\"" + QByteArray::number(latitude, 'f', 7) + "\" lon=\"" + QByteArray::number(longitude, 'f', 7) +
-           "\"><ele>" + QByteArray::number(500 + i * 1.5, 'f', 1) + "</ele><time>2010-05-01T10:" +
-           QByteArray::number(i / 6).rightJustified(2, '0') + ":" + QByteArray::number(i % 6 * 10).rightJustified(2, '0') +
-           ":00Z</time></trkpt>\n";
-  }
-  gpx.replace(":00Z<", "Z<");
-  gpx += "</trkseg></trk></gpx>\n";
-  const QString source = quorvel::test::WriteFile(dir.filePath(QStringLiteral("source.gpx")), gpx);
+  const QString source = quorvel::test::WriteFile(
+      dir.filePath(QStringLiteral("source.gpx")),
+      quorvel::test::WalkGpx(QDateTime(QDate(2010, 5, 1), QTime(10, 0), QTimeZone::utc()), 61, 10, 48.1, 11.5));
   const QString track = dir.filePath(QStringLiteral("track.gpx"));
   RunProgram(QStringLiteral("gpsbabel"), {"-t", "-i", "gpx", "-f", source, "-o", "gpx", "-F", track});
   return track;
@@ -149,8 +136,8 @@ TEST(SyncOracle, AgreesWithExifToolGeotagging) {
       ASSERT_EQ(x.contains("GPSLatitude"), y.contains("GPSLatitude"));
       EXPECT_EQ(x.contains("GPSLatitude"), photo.utcSeconds <= 600);
       if (!y.contains("GPSLatitude")) continue;
-      EXPECT_NEAR(x["GPSLatitude"].toDouble(), y["GPSLatitude"].toDouble(), 1e-6);
-      EXPECT_NEAR(x["GPSLongitude"].toDouble(), y["GPSLongitude"].toDouble(), 1e-6);
+      EXPECT_NEAR(x["GPSLatitude"].toDouble(), y["GPSLatitude"].toDouble(), 1e-8);
+      EXPECT_NEAR(x["GPSLongitude"].toDouble(), y["GPSLongitude"].toDouble(), 1e-8);
       EXPECT_NEAR(x["GPSAltitude"].toDouble(), y["GPSAltitude"].toDouble(), 0.1);
       EXPECT_NEAR(SecondsOf(x["GPSDateTime"].toString()), SecondsOf(y["GPSDateTime"].toString()), 1.0);
     }

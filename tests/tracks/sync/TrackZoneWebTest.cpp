@@ -1,4 +1,3 @@
-#include "../../common/CoreApplication.h"
 #include "../../common/LocalHttpServer.h"
 #include "../TrackTestSupport.h"
 #include "geo/OlsonTZData.h"
@@ -19,7 +18,6 @@ using test::TLocalHttpServer;
 using test::Utc;
 
 // The requests wait in an event loop.
-QCoreApplication &gApp = quorvel::test::EnsureCoreApplication();
 
 // The place service on a local server, with an empty cache and the zone database loaded.
 class TrackZoneFromWeb : public ::testing::Test {

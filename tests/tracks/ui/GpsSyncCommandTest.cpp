@@ -13,6 +13,7 @@
 #include "tracks/ui/SyncOffsetGroup.h"
 
 #include "../TrackTestSupport.h"
+#include "support/TestMain.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -264,5 +265,5 @@ class GpsSyncCommandTest : public QObject {
   }
 };
 
-QTEST_MAIN(GpsSyncCommandTest)
+QUORVEL_TEST_MAIN(GpsSyncCommandTest)
 #include "GpsSyncCommandTest.moc"

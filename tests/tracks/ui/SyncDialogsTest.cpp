@@ -6,6 +6,7 @@
 #include "tracks/ui/SyncGpsReport.h"
 
 #include "../../common/WidgetPictures.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -165,5 +166,5 @@ class SyncDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(SyncDialogsTest)
+QUORVEL_TEST_MAIN(SyncDialogsTest)
 #include "SyncDialogsTest.moc"

@@ -12,6 +12,7 @@
 
 #include "../../common/WidgetPictures.h"
 #include "../TrackTestSupport.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -293,5 +294,5 @@ class SyncGpsDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(SyncGpsDialogTest)
+QUORVEL_TEST_MAIN(SyncGpsDialogTest)
 #include "SyncGpsDialogTest.moc"

@@ -3,6 +3,7 @@
 #include "tracks/ui/SyncOffsetGroup.h"
 
 #include "../../common/WidgetPictures.h"
+#include "support/TestMain.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -90,5 +91,5 @@ class SyncOffsetGroupTest : public QObject {
   }
 };
 
-QTEST_MAIN(SyncOffsetGroupTest)
+QUORVEL_TEST_MAIN(SyncOffsetGroupTest)
 #include "SyncOffsetGroupTest.moc"

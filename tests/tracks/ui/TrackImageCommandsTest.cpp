@@ -9,6 +9,7 @@
 #include "tracks/ui/TrackImageCommands.h"
 
 #include "../TrackTestSupport.h"
+#include "support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -137,5 +138,5 @@ class TrackImageCommandsTest : public QObject {
   }
 };
 
-QTEST_MAIN(TrackImageCommandsTest)
+QUORVEL_TEST_MAIN(TrackImageCommandsTest)
 #include "TrackImageCommandsTest.moc"

@@ -7,6 +7,7 @@
 
 #include "../../common/WidgetPictures.h"
 #include "../TrackTestSupport.h"
+#include "support/TestMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -98,5 +99,5 @@ class TrackRenameDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(TrackRenameDialogTest)
+QUORVEL_TEST_MAIN(TrackRenameDialogTest)
 #include "TrackRenameDialogTest.moc"

@@ -11,6 +11,7 @@
 
 #include "../../common/WidgetPictures.h"
 #include "../TrackTestSupport.h"
+#include "support/TestMain.h"
 
 #include <functional>
 #include <QAction>
@@ -344,5 +345,5 @@ class TracksPanelCommandsTest : public QObject {
   }
 };
 
-QTEST_MAIN(TracksPanelCommandsTest)
+QUORVEL_TEST_MAIN(TracksPanelCommandsTest)
 #include "TracksPanelCommandsTest.moc"

@@ -8,6 +8,7 @@
 
 #include "../../common/WidgetPictures.h"
 #include "../TrackTestSupport.h"
+#include "support/TestMain.h"
 
 #include <QLabel>
 #include <QListView>
@@ -126,5 +127,5 @@ class TracksPanelTest : public QObject {
   }
 };
 
-QTEST_MAIN(TracksPanelTest)
+QUORVEL_TEST_MAIN(TracksPanelTest)
 #include "TracksPanelTest.moc"

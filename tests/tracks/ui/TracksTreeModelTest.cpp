@@ -5,6 +5,7 @@
 
 #include "../../common/WidgetPictures.h"
 #include "../TrackTestSupport.h"
+#include "support/TestMain.h"
 
 #include <QTreeView>
 #include <QtTest>
@@ -197,5 +198,5 @@ class TracksTreeModelTest : public QObject {
   }
 };
 
-QTEST_MAIN(TracksTreeModelTest)
+QUORVEL_TEST_MAIN(TracksTreeModelTest)
 #include "TracksTreeModelTest.moc"

@@ -15,7 +15,7 @@ namespace quorvel {
 
 namespace {
 
-QLabel *WrappedLabel(QWidget *parent, const QString &text = QString()) {
+QLabel *PlainWrappedLabel(QWidget *parent, const QString &text = QString()) {
   auto *label = new QLabel(text, parent);
   label->setWordWrap(true);
   label->setTextFormat(Qt::PlainText);
@@ -35,7 +35,7 @@ TfrmIptcCodepageInfo::TfrmIptcCodepageInfo(QWidget *owner, const TFileFormatOpti
   const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
   Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(iconSize));
   Image1->setAlignment(Qt::AlignTop);
-  lblInfo1 = WrappedLabel(pnlBack, GetCatalogText2(212));
+  lblInfo1 = PlainWrappedLabel(pnlBack, GetCatalogText2(212));
   auto *top = new QHBoxLayout;
   top->setSpacing(12);
   top->addWidget(Image1);
@@ -46,23 +46,23 @@ TfrmIptcCodepageInfo::TfrmIptcCodepageInfo(QWidget *owner, const TFileFormatOpti
   // The text may end in the colon already; one is enough.
   QString filesIntro = GetCatalogText2(213);
   if (!filesIntro.endsWith(GetCatalogText(916))) filesIntro += GetCatalogText(916);
-  lblInfo2 = WrappedLabel(pnlBack, filesIntro);
-  lblFiletypes = WrappedLabel(pnlBack, fileTypes.join(QStringLiteral("; ")));
+  lblInfo2 = PlainWrappedLabel(pnlBack, filesIntro);
+  lblFiletypes = PlainWrappedLabel(pnlBack, fileTypes.join(QStringLiteral("; ")));
   ContentLayout->addSpacing(4);
   ContentLayout->addWidget(lblInfo2);
   ContentLayout->addWidget(lblFiletypes);
   lblInfo2->setVisible(!fileTypes.isEmpty());
   lblFiletypes->setVisible(!fileTypes.isEmpty());
 
-  lblInfo3 = WrappedLabel(pnlBack, GetCatalogText2(215) + GetCatalogText(916));
+  lblInfo3 = PlainWrappedLabel(pnlBack, GetCatalogText2(215) + GetCatalogText(916));
   memExample = new QPlainTextEdit(pnlBack);
   memExample->setReadOnly(true);
   memExample->setFixedHeight(80);
-  lblCodepageSelect = WrappedLabel(pnlBack, GetCatalogText2(222) + GetCatalogText(916));
+  lblCodepageSelect = PlainWrappedLabel(pnlBack, GetCatalogText2(222) + GetCatalogText(916));
   coCodepagSelect = new QComboBox(pnlBack);
   for (const auto &[text, number] : CodepageSelectorEntries(codePages)) coCodepagSelect->addItem(text, number);
   coCodepagSelect->setCurrentIndex(coCodepagSelect->findData(codePage));
-  lblInfo5 = WrappedLabel(pnlBack, GetCatalogText2(216));
+  lblInfo5 = PlainWrappedLabel(pnlBack, GetCatalogText2(216));
   ContentLayout->addSpacing(4);
   for (QWidget *widget : std::initializer_list<QWidget *>{lblInfo3, memExample, lblCodepageSelect, coCodepagSelect}) {
     ContentLayout->addWidget(widget);

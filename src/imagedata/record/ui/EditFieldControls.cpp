@@ -29,7 +29,7 @@ bool KeepsHistory(TImageDataItemType field) {
          field != TImageDataItemType::IptcCountry;
 }
 
-int TagOf(const QWidget *widget) {
+int FieldTagOf(const QWidget *widget) {
   bool ok = false;
   const int tag = widget->property(kFieldTagProperty).toInt(&ok);
   return ok ? tag : 0;
@@ -84,7 +84,7 @@ QString FieldText(const QWidget *form, TImageDataItemType field, bool selected) 
 QList<QPair<QComboBox *, TImageDataItemType>> HistoryBoxes(const QWidget *form) {
   QList<QPair<QComboBox *, TImageDataItemType>> boxes;
   for (QComboBox *box : form->findChildren<QComboBox *>()) {
-    const int tag = TagOf(box);
+    const int tag = FieldTagOf(box);
     if (tag <= 0 || tag > Ord(kLastRecordItem)) continue;
     const TImageDataItemType field = ItemTypeFromOrd(tag);
     if (KeepsHistory(field)) boxes.append({box, field});
@@ -101,7 +101,7 @@ void SetEditFieldTag(QWidget *control, TImageDataItemType field) {
 QWidget *FindEditFieldControl(const QWidget *form, TImageDataItemType field) {
   if (!form) return nullptr;
   for (QWidget *widget : form->findChildren<QWidget *>()) {
-    if (TagOf(widget) == Ord(field) && IsEditControl(widget)) return widget;
+    if (FieldTagOf(widget) == Ord(field) && IsEditControl(widget)) return widget;
   }
   return nullptr;
 }
@@ -109,7 +109,7 @@ QWidget *FindEditFieldControl(const QWidget *form, TImageDataItemType field) {
 QListWidget *FindEditFieldListBox(const QWidget *form, TImageDataItemType field) {
   if (!form) return nullptr;
   for (QListWidget *list : form->findChildren<QListWidget *>()) {
-    if (TagOf(list) == Ord(field)) return list;
+    if (FieldTagOf(list) == Ord(field)) return list;
   }
   return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "imagedata/templates/ui/EditImageDataTextTemplate.h"
 
+#include "common/base/Errors.h"
 #include "common/base/SafeFormat.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/TemplateNameQuery.h"
@@ -30,8 +31,6 @@
 
 namespace quorvel {
 
-using T = TImageDataItemType;
-
 namespace {
 
 constexpr int kFileGroup = 7;
@@ -47,8 +46,6 @@ const char *MenuCaption(int group) {
     default: return "Contact";
   }
 }
-
-QString Colon(const char *text) { return TranslateText(QString::fromLatin1(text)) + QStringLiteral(":"); }
 
 // The range or example beside a date specifier.
 QString SpecifierExample(int tag) {
@@ -137,6 +134,7 @@ TfrmEditImageDataTextTemplate::TfrmEditImageDataTextTemplate(QWidget *owner, TIm
   auto *exampleLabel = new QLabel(pnlBack);
   exampleLabel->setObjectName(QStringLiteral("lblExample"));
   lblExampleResult = new QLabel(pnlBack);
+  lblExampleResult->setTextFormat(Qt::PlainText);  // the file's values
   lblExampleResult->setObjectName(QStringLiteral("lblExampleResult"));
   lblExampleResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
   exampleRow->addWidget(exampleLabel);
@@ -200,8 +198,8 @@ void TfrmEditImageDataTextTemplate::FillMenus() {
   add(kFileGroup, TranslateText(QStringLiteral("Filename")), kTemplateKeyFileName);
   add(kFileGroup, TranslateText(QStringLiteral("Counter")), kTemplateKeyCounter);
   for (int ordinal = 3; ordinal < kImageDataItemTypeCount; ++ordinal) {
-    const T type = static_cast<T>(ordinal);
-    if (type == T::FileSize || GetImageDataItemKey(type).isEmpty()) continue;
+    const TField type = static_cast<TField>(ordinal);
+    if (type == TField::FileSize || GetImageDataItemKey(type).isEmpty()) continue;
     int group = GetImageDataItemGroup(type);
     if (group == 3) group = 2;  // categories and keywords join the description menu
     if (!MenuButtons.count(group)) continue;
@@ -236,9 +234,9 @@ void TfrmEditImageDataTextTemplate::CreateOptionPanels() {
   rbtnCounterCustom = radio(grpCounterOptions, "rbtnCounterCustom");
   edCounterDigits = spin(grpCounterOptions, "edCounterDigits", 1, 9);
   cbtnCounterRandom = new QCheckBox(grpCounterOptions);
-  counter->addWidget(new QLabel(Colon("Start at"), grpCounterOptions), 0, 0);
+  counter->addWidget(new QLabel(TrColon("Start at"), grpCounterOptions), 0, 0);
   counter->addWidget(edCounterStart, 0, 1);
-  counter->addWidget(new QLabel(Colon("Digits"), grpCounterOptions), 0, 2);
+  counter->addWidget(new QLabel(TrColon("Digits"), grpCounterOptions), 0, 2);
   counter->addWidget(rbtnCounterAutomatic, 0, 3);
   counter->addWidget(rbtnCounterCustom, 0, 4);
   counter->addWidget(edCounterDigits, 0, 5);
@@ -259,9 +257,9 @@ void TfrmEditImageDataTextTemplate::CreateOptionPanels() {
   auto *text = new QHBoxLayout(grpTextOptions);
   edTextFrom = spin(grpTextOptions, "edTextFrom", 1, 999);
   edTextLength = spin(grpTextOptions, "edTextLength", 1, 99);
-  text->addWidget(new QLabel(Colon("From"), grpTextOptions));
+  text->addWidget(new QLabel(TrColon("From"), grpTextOptions));
   text->addWidget(edTextFrom);
-  text->addWidget(new QLabel(Colon("Max. Length"), grpTextOptions));
+  text->addWidget(new QLabel(TrColon("Max. Length"), grpTextOptions));
   text->addWidget(edTextLength);
   text->addStretch(1);
   auto textChanged = [this] {
@@ -366,11 +364,11 @@ QString TfrmEditImageDataTextTemplate::UnitCaption(const char *system, const cha
 }
 
 void TfrmEditImageDataTextTemplate::SetCaptions() {
-  if (auto *label = findChild<QLabel *>(QStringLiteral("lblTemplate"))) label->setText(Colon("Pattern"));
-  if (auto *label = findChild<QLabel *>(QStringLiteral("lblExample"))) label->setText(Colon("Example"));
-  if (auto *label = findChild<QLabel *>(QStringLiteral("lblTemplates"))) label->setText(Colon("Saved Patterns"));
+  if (auto *label = findChild<QLabel *>(QStringLiteral("lblTemplate"))) label->setText(TrColon("Pattern"));
+  if (auto *label = findChild<QLabel *>(QStringLiteral("lblExample"))) label->setText(TrColon("Example"));
+  if (auto *label = findChild<QLabel *>(QStringLiteral("lblTemplates"))) label->setText(TrColon("Saved Patterns"));
   if (auto *label = findChild<QLabel *>(QStringLiteral("lblCoordinatesDecimals")))
-    label->setText(Colon("Decimal Places"));
+    label->setText(TrColon("Decimal Places"));
   for (const auto &[group, button] : MenuButtons) button->setText(TranslateText(QString::fromLatin1(MenuCaption(group))));
   btnSave->setText(TranslateText(QStringLiteral("Save")));
   btnRemove->setText(TranslateText(QStringLiteral("Remove")));
@@ -378,7 +376,7 @@ void TfrmEditImageDataTextTemplate::SetCaptions() {
   btnDateFormat->setText(TranslateText(QStringLiteral("Please Select the Date Format")));
   grpCounterOptions->setTitle(TranslateText(QStringLiteral("Counter Options")));
   rbtnCounterAutomatic->setText(TranslateText(QStringLiteral("Automatic")));
-  rbtnCounterCustom->setText(Colon("Custom"));
+  rbtnCounterCustom->setText(TrColon("Custom"));
   cbtnCounterRandom->setText(TranslateText(QStringLiteral("Random Order")));
   grpCoordinatesOptions->setTitle(TranslateText(QStringLiteral("Coordinate Options")));
   rbtnCoordinatesBoth->setText(TranslateText(QStringLiteral("Latitude/Longitude")));
@@ -540,8 +538,16 @@ void TfrmEditImageDataTextTemplate::SaveClicked() {
   // A replaced template keeps its spelling.
   const QString name = chosen->Replaced.isEmpty() ? chosen->Name : chosen->Replaced;
   FPatterns.Put(name, GetTemplate().trimmed());
-  FPatterns.Save(true, GetTemplate());
+  SavePatterns(true);
   FillPatterns();
+}
+
+void TfrmEditImageDataTextTemplate::SavePatterns(bool skipLast) {
+  try {
+    FPatterns.Save(skipLast, GetTemplate());
+  } catch (const Error &error) {
+    MessageDlgCentered(this, error.Message(), mtError, mbOK);
+  }
 }
 
 void TfrmEditImageDataTextTemplate::RemoveClicked() {
@@ -552,12 +558,12 @@ void TfrmEditImageDataTextTemplate::RemoveClicked() {
                          mtConfirmation, mbOK | mbCancel) != mrOk)
     return;
   FPatterns.Remove(index);
-  FPatterns.Save(true, GetTemplate());
+  SavePatterns(true);
   FillPatterns();
 }
 
 void TfrmEditImageDataTextTemplate::done(int result) {
-  FPatterns.Save(result != QDialog::Accepted, GetTemplate());
+  SavePatterns(result != QDialog::Accepted);
   TfrmQuorvelCustomForm::done(result);
 }
 

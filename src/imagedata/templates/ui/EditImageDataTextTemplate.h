@@ -84,6 +84,8 @@ class TfrmEditImageDataTextTemplate : public TfrmQuorvelCustomForm {
   void SaveClicked();
   void RemoveClicked();
   void FillPatterns();
+  // Stores the named templates; a failure is told, the dialog goes on.
+  void SavePatterns(bool skipLast);
   QString UnitCaption(const char *system, const char *unit) const;
 
   TImageData *FExample;

@@ -28,14 +28,12 @@ bool ConfirmOverwrite(QObject *owner, const QString &name) {
   return GetPrompter()->Show(request) == mrYes;
 }
 
-QString Colon() { return TranslateText(QStringLiteral(":")); }
-
 }  // namespace
 
 TfrmLayoutsAdd::TfrmLayoutsAdd(QWidget *owner, const TDockingLayouts &layouts) : TfrmQuorvelCustomForm(owner) {
   setObjectName(QStringLiteral("frmLayoutsAdd"));
   setWindowTitle(TranslateText(QStringLiteral("Add Layout")));
-  lblName = new QLabel(TranslateText(QStringLiteral("Name")) + Colon(), pnlBack);
+  lblName = new QLabel(TranslateText(QStringLiteral("Name")) + Tr(":"), pnlBack);
   coName = new QComboBox(pnlBack);
   coName->setObjectName(QStringLiteral("coName"));
   coName->setEditable(true);
@@ -64,7 +62,7 @@ TfrmLayoutsEdit::TfrmLayoutsEdit(QWidget *owner, TDockingLayouts &layouts)
     : TfrmQuorvelCustomForm(owner), FLayouts(layouts) {
   setObjectName(QStringLiteral("frmLayoutsEdit"));
   setWindowTitle(TranslateText(QStringLiteral("Edit Layouts")));
-  lblLayouts = new QLabel(TranslateText(QStringLiteral("Layouts")) + Colon(), pnlBack);
+  lblLayouts = new QLabel(TranslateText(QStringLiteral("Layouts")) + Tr(":"), pnlBack);
   lbLayouts = new QListWidget(pnlBack);
   lbLayouts->setObjectName(QStringLiteral("lbLayouts"));
   lbLayouts->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -92,7 +90,7 @@ TfrmLayoutsEdit::TfrmLayoutsEdit(QWidget *owner, TDockingLayouts &layouts)
   AskName = [this](const QString &current) -> std::optional<QString> {
     bool ok = false;
     const QString name = QInputDialog::getText(this, TranslateText(QStringLiteral("Rename Layout")),
-                                               TranslateText(QStringLiteral("New Name")) + Colon(), QLineEdit::Normal,
+                                               TranslateText(QStringLiteral("New Name")) + Tr(":"), QLineEdit::Normal,
                                                current, &ok);
     if (!ok) return std::nullopt;
     return name.left(255);

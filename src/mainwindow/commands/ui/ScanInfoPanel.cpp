@@ -15,6 +15,7 @@ TScanInfoPanel::TScanInfoPanel(QWidget *parent) : QWidget(parent) {
   layout->setSpacing(1);
   lblSearchInfo = new QLabel(this);
   lblSearchDir = new QLabel(this);
+  lblSearchDir->setTextFormat(Qt::PlainText);  // a folder's name
   lblSearchInfoScanned = new QLabel(this);
   lblSearchInfoFound = new QLabel(this);
   for (QLabel *label : {lblSearchInfo, lblSearchDir, lblSearchInfoScanned, lblSearchInfoFound}) layout->addWidget(label);

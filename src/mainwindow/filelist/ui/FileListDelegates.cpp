@@ -18,8 +18,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kRatingField = 27;
-
 // The star picture groups: fills of the filled and hovered stars per StarImage index.
 QColor StarFill(int starImage, TStarLook look) {
   static const QColor filled[] = {QColor(255, 200, 0), QColor(255, 200, 0), QColor(200, 30, 40),

@@ -13,6 +13,9 @@ class TFileListSortProxy;
 class TMyExplorerItem;
 class TdmImageLists;
 
+// The field number of the rating, which both views draw as stars.
+inline constexpr int kRatingField = 27;
+
 // What both delegates need to know of the list besides the item.
 struct TFileListPaintContext {
   const TFilePaintInfo *Colors = nullptr;

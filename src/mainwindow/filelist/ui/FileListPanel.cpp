@@ -31,12 +31,6 @@
 
 namespace quorvel {
 
-namespace {
-
-constexpr int kRatingField = 27;
-
-}  // namespace
-
 TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent)
     : QWidget(parent),
       FModel(std::make_unique<TFileListModel>(formats)),

@@ -16,12 +16,6 @@
 
 namespace quorvel {
 
-namespace {
-
-const QString kMapDock = QStringLiteral("aqdockMap");
-
-}  // namespace
-
 TMapLayerCommands::TMapLayerCommands(TPanelContext &context, TMapPanel *panel, QObject *parent)
     : QObject(parent), FContext(context), FPanel(panel) {
   TSettings &s = context.Settings();
@@ -74,7 +68,7 @@ TMapLayerCommands::TMapLayerCommands(TPanelContext &context, TMapPanel *panel, Q
         button->setEnabled(states.value(QStringLiteral("tbsubMapType")));
   });
   // A change of language sets the plain caption again.
-  if (QDockWidget *dock = FContext.Window().Dock(kMapDock))
+  if (QDockWidget *dock = FContext.Window().Dock(MapDockName()))
     connect(dock, &QDockWidget::windowTitleChanged, this, [this] {
       if (!FSettingCaption) UpdateMapDockCaption();
     });
@@ -179,7 +173,7 @@ void TMapLayerCommands::SetShowScaleBar(bool show) {
 }
 
 void TMapLayerCommands::UpdateMapDockCaption() {
-  QDockWidget *dock = FContext.Window().Dock(kMapDock);
+  QDockWidget *dock = FContext.Window().Dock(MapDockName());
   if (!dock) return;
   const QString name = HasPanel() ? Map().MainLayerName()
                                          : FContext.Settings().MapLayers().GetMainLayerName();

@@ -42,6 +42,7 @@
 #include "mapobjects/ui/EditMapObjects.h"
 #include "mapobjects/ui/ExportGoogleEarthDialog.h"
 #include "mapobjects/ui/SelectExportDir.h"
+#include "mapobjects/ui/UnpackProgress.h"
 #include "settings/Settings.h"
 #include "settings/hints/TipsAndHints.h"
 #include "tracks/collection/GpsTracks.h"
@@ -67,6 +68,7 @@ TMapObjectsHost::TMapObjectsHost(TPanelContext &context, TMapWindowHost &map)
   TSettings &settings = context.Settings();
   FOnMap = std::make_unique<TMapObjectsOnMap>(FMap, settings.MapObjects(), *FOpened, settings.ShowCustomObjects);
   FOnMap->OnError = [this](const QString &text) { FContext.Window().ShowError(text); };
+  FOnMap->NewUnpackProgress = [this] { return UnpackProgressDialog(FContext.Window().Widget()); };
   FOnMap->Hook();
   CreateCommands();
 

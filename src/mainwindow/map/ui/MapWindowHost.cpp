@@ -64,7 +64,6 @@ namespace quorvel {
 
 namespace {
 
-const QString kMapDock = QStringLiteral("aqdockMap");
 constexpr int kTilesFailedMessageMs = 30000;
 
 // Sets the flag for as long as a map command changes the file list's selection or focus.
@@ -89,7 +88,7 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
   auto *view = new TMapView(GetAppVersionString(QString(), true), start.Latitude, start.Longitude, start.Zoom,
                             settings.GetDefaultMapFile());
   FPanel = new TMapPanel(view);
-  FWindow.SetPanelWidget(kMapDock, FPanel);
+  FWindow.SetPanelWidget(MapDockName(), FPanel);
 
   TGoogleMap &map = view->Map();
   FMarkers = std::make_unique<TMapPhotoMarkers>(map, *this);
@@ -170,7 +169,7 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
     if (previous) previous(item);
     FocusSettled();
   };
-  if (QDockWidget *dock = FWindow.Dock(kMapDock)) {
+  if (QDockWidget *dock = FWindow.Dock(MapDockName())) {
     connect(dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
       if (!visible || !FWindow.Ready() || !HasPanel()) return;
       const TGoogleMap &map = View().Map();
@@ -183,7 +182,7 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
   }
   // The first page of a shown map panel is loaded by the refresh command, once the window is ready.
   connect(FContext.Action(QStringLiteral("acTimerAfterStart")), &QAction::triggered, this, [this] {
-    if (HasPanel() && FWindow.Dock(kMapDock)->isVisible() && View().Map().MapFileName().isEmpty())
+    if (HasPanel() && FWindow.Dock(MapDockName())->isVisible() && View().Map().MapFileName().isEmpty())
       Command("acMapRefresh")->trigger();
   });
   FWindow.AddIdleCheck(QStringLiteral("map page"), [this] { return IsSettled(); });
@@ -631,7 +630,7 @@ int TMapWindowHost::VisibleFileCount() {
 }
 
 bool TMapWindowHost::IsMapShown() {
-  const QDockWidget *dock = FWindow.Dock(kMapDock);
+  const QDockWidget *dock = FWindow.Dock(MapDockName());
   return dock && dock->isVisible() && View().Map().IsReady();
 }
 

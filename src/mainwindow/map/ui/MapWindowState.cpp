@@ -26,7 +26,6 @@ namespace quorvel {
 
 namespace {
 
-const QString kMapDock = QStringLiteral("aqdockMap");
 
 QString NodeKind(TTrackNodeKind kind) {
   switch (kind) {
@@ -65,7 +64,7 @@ void TMapWindowHost::FillFeaturesState(TMapFeaturesState &state) {
     FillTrackNodes(tracks->TreeModel(), QModelIndex(), 0, state.TrackNodes);
   }
   if (!HasPanel()) return;
-  if (const QDockWidget *dock = FWindow.Dock(kMapDock)) state.Caption = dock->windowTitle();
+  if (const QDockWidget *dock = FWindow.Dock(MapDockName())) state.Caption = dock->windowTitle();
   state.Degrees = EditPanel().edMapCoordinatesDegrees()->text();
   TGoogleMap &map = View().Map();
   if (!map.IsReady()) return;

@@ -28,12 +28,6 @@
 
 namespace quorvel {
 
-namespace {
-
-QString T(const char *english) { return TranslateText(QString::fromUtf8(english)); }
-
-}  // namespace
-
 TMetadataPanel::TMetadataPanel(TExifTool &exifTool, TDataKeys &keys, QWidget *parent)
     : QWidget(parent),
       FExifTool(exifTool),
@@ -48,28 +42,28 @@ TMetadataPanel::TMetadataPanel(TExifTool &exifTool, TDataKeys &keys, QWidget *pa
   SpTBXToolbar2 = new QToolBar(this);
   SpTBXToolbar1->setObjectName(QStringLiteral("SpTBXToolbar1"));
   SpTBXToolbar2->setObjectName(QStringLiteral("SpTBXToolbar2"));
-  mnuImageInfoView = new QMenu(T("View"), this);
+  mnuImageInfoView = new QMenu(Tr("View"), this);
   mnuImageInfoView->setObjectName(QStringLiteral("mnuImageInfoView"));
-  mnuImageInfoFilter = new QMenu(T("Filter"), this);
+  mnuImageInfoFilter = new QMenu(Tr("Filter"), this);
   mnuImageInfoFilter->setObjectName(QStringLiteral("mnuImageInfoFilter"));
   subImageInfoView = new QToolButton(this);
-  subImageInfoView->setText(T("View"));
+  subImageInfoView->setText(Tr("View"));
   subImageInfoView->setMenu(mnuImageInfoView);
   subImageInfoView->setPopupMode(QToolButton::InstantPopup);
   SpTBXToolbar1->addWidget(subImageInfoView);
   auto *filterButton = new QToolButton(this);
-  filterButton->setText(T("Filter"));
+  filterButton->setText(Tr("Filter"));
   filterButton->setMenu(mnuImageInfoFilter);
   filterButton->setPopupMode(QToolButton::InstantPopup);
   SpTBXToolbar2->addWidget(filterButton);
   edImageInfoSearch = new QLineEdit(this);
   edImageInfoSearch->setClearButtonEnabled(true);
-  edImageInfoSearch->setPlaceholderText(T("Search"));
+  edImageInfoSearch->setPlaceholderText(Tr("Search"));
   SpTBXToolbar2->addWidget(edImageInfoSearch);
   layout->addWidget(SpTBXToolbar1);
   layout->addWidget(SpTBXToolbar2);
 
-  lblChangedInfo = new QLabel(T("The image has unsaved changes: the values below are those of the file."), this);
+  lblChangedInfo = new QLabel(Tr("The image has unsaved changes: the values below are those of the file."), this);
   lblChangedInfo->setAlignment(Qt::AlignCenter);
   lblChangedInfo->setWordWrap(true);
   QFont bold = lblChangedInfo->font();
@@ -151,7 +145,7 @@ TMetadataPanel::TMetadataPanel(TExifTool &exifTool, TDataKeys &keys, QWidget *pa
   FExifTool.OnClearItems = [this](TExifTool &) { FModel->Clear(); };
   if (!FExifTool.Initialized()) {
     subImageInfoView->setEnabled(false);
-    ShowMetadataReading(T("Initializing ExifTool"));
+    ShowMetadataReading(Tr("Initializing ExifTool"));
   }
 }
 
@@ -174,63 +168,63 @@ QAction *TMetadataPanel::AddOption(QMenu *menu, QActionGroup *group, const QStri
 void TMetadataPanel::BuildActions() {
   QMenu *view = mnuImageInfoView;
   auto *sources = new QActionGroup(this);
-  acImageInfoShowEmbeddedAndSidecarData = AddOption(view, sources, T("Embedded and Sidecar Data"), FKeys.ImageInfoFileType == 0);
-  acImageInfoShowEmbeddedData = AddOption(view, sources, T("Embedded Data"), FKeys.ImageInfoFileType == 1);
-  acImageInfoShowSidecarData = AddOption(view, sources, T("Sidecar Data"), FKeys.ImageInfoFileType == 2);
+  acImageInfoShowEmbeddedAndSidecarData = AddOption(view, sources, Tr("Embedded and Sidecar Data"), FKeys.ImageInfoFileType == 0);
+  acImageInfoShowEmbeddedData = AddOption(view, sources, Tr("Embedded Data"), FKeys.ImageInfoFileType == 1);
+  acImageInfoShowSidecarData = AddOption(view, sources, Tr("Sidecar Data"), FKeys.ImageInfoFileType == 2);
   view->addSeparator();
 
-  QMenu *fields = view->addMenu(T("Fields"));
+  QMenu *fields = view->addMenu(Tr("Fields"));
   subImageInfoViewFields = fields;
   auto *fieldGroup = new QActionGroup(this);
   fieldGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  acImageInfoShowFieldsAll = AddOption(fields, fieldGroup, T("All Fields"), FKeys.ImageInfoFields == 0);
+  acImageInfoShowFieldsAll = AddOption(fields, fieldGroup, Tr("All Fields"), FKeys.ImageInfoFields == 0);
   acImageInfoShowFieldsAll->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_A));
-  acImageInfoShowFieldsQuorvel = AddOption(fields, fieldGroup, T("Quorvel Fields"), FKeys.ImageInfoFields == 1);
+  acImageInfoShowFieldsQuorvel = AddOption(fields, fieldGroup, Tr("Quorvel Fields"), FKeys.ImageInfoFields == 1);
   acImageInfoShowFieldsQuorvel->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_G));
-  acImageInfoShowFieldsExif = AddOption(fields, fieldGroup, T("Exif Fields"), FKeys.ImageInfoFields == 2);
-  acImageInfoShowFieldsXmp = AddOption(fields, fieldGroup, T("XMP Fields"), FKeys.ImageInfoFields == 3);
-  acImageInfoShowFieldsIptc = AddOption(fields, fieldGroup, T("IPTC Fields"), FKeys.ImageInfoFields == 4);
+  acImageInfoShowFieldsExif = AddOption(fields, fieldGroup, Tr("Exif Fields"), FKeys.ImageInfoFields == 2);
+  acImageInfoShowFieldsXmp = AddOption(fields, fieldGroup, Tr("XMP Fields"), FKeys.ImageInfoFields == 3);
+  acImageInfoShowFieldsIptc = AddOption(fields, fieldGroup, Tr("IPTC Fields"), FKeys.ImageInfoFields == 4);
   fields->addSeparator();
-  acImageInfoEditCustomFields = fields->addAction(T("Select Fields..."), this, [this] {
+  acImageInfoEditCustomFields = fields->addAction(Tr("Select Fields..."), this, [this] {
     if (EditCustomFields && EditCustomFields(this)) ShowCustomFields();
   });
   acImageInfoEditCustomFields->setVisible(false);
   connect(fields, &QMenu::aboutToShow, this, [this] { FillFieldSetsMenu(); });
 
-  QMenu *grouping = view->addMenu(T("Group By"));
+  QMenu *grouping = view->addMenu(Tr("Group By"));
   auto *groupGroup = new QActionGroup(this);
-  acImageInfoGroupByNone = AddOption(grouping, groupGroup, T("No Grouping"), FKeys.ImageInfoGroupMode == 0);
-  acImageInfoGroupByGeneralLocation = AddOption(grouping, groupGroup, T("General Location"), FKeys.ImageInfoGroupMode == 1);
-  acImageInfoGroupBySpecificLocation = AddOption(grouping, groupGroup, T("Specific Location"), FKeys.ImageInfoGroupMode == 2);
-  acImageInfoGroupByCategory = AddOption(grouping, groupGroup, T("Category"), FKeys.ImageInfoGroupMode == 3);
+  acImageInfoGroupByNone = AddOption(grouping, groupGroup, Tr("No Grouping"), FKeys.ImageInfoGroupMode == 0);
+  acImageInfoGroupByGeneralLocation = AddOption(grouping, groupGroup, Tr("General Location"), FKeys.ImageInfoGroupMode == 1);
+  acImageInfoGroupBySpecificLocation = AddOption(grouping, groupGroup, Tr("Specific Location"), FKeys.ImageInfoGroupMode == 2);
+  acImageInfoGroupByCategory = AddOption(grouping, groupGroup, Tr("Category"), FKeys.ImageInfoGroupMode == 3);
 
-  QMenu *tagIds = view->addMenu(T("Tag IDs"));
+  QMenu *tagIds = view->addMenu(Tr("Tag IDs"));
   auto *tagGroup = new QActionGroup(this);
-  acImageInfoShowTagIdNo = AddOption(tagIds, tagGroup, T("Hide Tag IDs"), MetadataTagFormat(FKeys) == TTagIdFormat::None);
+  acImageInfoShowTagIdNo = AddOption(tagIds, tagGroup, Tr("Hide Tag IDs"), MetadataTagFormat(FKeys) == TTagIdFormat::None);
   acImageInfoShowTagIDHexadecimal =
-      AddOption(tagIds, tagGroup, T("Hexadecimal"), MetadataTagFormat(FKeys) == TTagIdFormat::Hexadecimal);
-  acImageInfoShowTagIDDecimal = AddOption(tagIds, tagGroup, T("Decimal"), MetadataTagFormat(FKeys) == TTagIdFormat::Decimal);
+      AddOption(tagIds, tagGroup, Tr("Hexadecimal"), MetadataTagFormat(FKeys) == TTagIdFormat::Hexadecimal);
+  acImageInfoShowTagIDDecimal = AddOption(tagIds, tagGroup, Tr("Decimal"), MetadataTagFormat(FKeys) == TTagIdFormat::Decimal);
 
-  QMenu *coordinates = view->addMenu(T("Coordinates"));
+  QMenu *coordinates = view->addMenu(Tr("Coordinates"));
   auto *coordinateGroup = new QActionGroup(this);
   acImageInfoCoordinatesFormatStandard =
-      AddOption(coordinates, coordinateGroup, T("Standard"), FKeys.ImageInfoCoordinateFormat == 0);
-  acImageInfoCoordinatesFormatDecimal = AddOption(coordinates, coordinateGroup, T("Decimal"), FKeys.ImageInfoCoordinateFormat == 1);
+      AddOption(coordinates, coordinateGroup, Tr("Standard"), FKeys.ImageInfoCoordinateFormat == 0);
+  acImageInfoCoordinatesFormatDecimal = AddOption(coordinates, coordinateGroup, Tr("Decimal"), FKeys.ImageInfoCoordinateFormat == 1);
   acImageInfoCoordinatesFormatSexagesimal =
-      AddOption(coordinates, coordinateGroup, T("Sexagesimal"), FKeys.ImageInfoCoordinateFormat == 2);
+      AddOption(coordinates, coordinateGroup, Tr("Sexagesimal"), FKeys.ImageInfoCoordinateFormat == 2);
 
-  QMenu *messages = view->addMenu(T("Errors and Warnings"));
-  acImageInfoShowErrors = AddOption(messages, nullptr, T("Show Errors"), FKeys.ImageInfoShowErrors);
-  acImageInfoShowWarnings = AddOption(messages, nullptr, T("Show Warnings"), FKeys.ImageInfoShowWarnings);
-  acImageInfoShowRawValues = AddOption(view, nullptr, T("Show Raw Values"), FKeys.ImageInfoShowRawValues);
-  acImageInfoShowEmptyFields = AddOption(view, nullptr, T("Show Empty Fields"), FKeys.ImageInfoShowEmptyFields);
-  acImageInfoShowHexdump = AddOption(view, nullptr, T("Show Hexdump"), FKeys.ImageInfoShowHexdump);
+  QMenu *messages = view->addMenu(Tr("Errors and Warnings"));
+  acImageInfoShowErrors = AddOption(messages, nullptr, Tr("Show Errors"), FKeys.ImageInfoShowErrors);
+  acImageInfoShowWarnings = AddOption(messages, nullptr, Tr("Show Warnings"), FKeys.ImageInfoShowWarnings);
+  acImageInfoShowRawValues = AddOption(view, nullptr, Tr("Show Raw Values"), FKeys.ImageInfoShowRawValues);
+  acImageInfoShowEmptyFields = AddOption(view, nullptr, Tr("Show Empty Fields"), FKeys.ImageInfoShowEmptyFields);
+  acImageInfoShowHexdump = AddOption(view, nullptr, Tr("Show Hexdump"), FKeys.ImageInfoShowHexdump);
 
-  QMenu *languages = view->addMenu(T("Language"));
-  acImageInfoLanguageDefault = new QAction(T("Default"), this);
+  QMenu *languages = view->addMenu(Tr("Language"));
+  acImageInfoLanguageDefault = new QAction(Tr("Default"), this);
   acImageInfoLanguageDefault->setCheckable(true);
   acImageInfoLanguageDefault->setChecked(FKeys.ImageInfoLanguage.isEmpty() && !FKeys.ImageInfoShowTagNames);
-  acImageInfoShowTagNames = new QAction(T("Show Tag Names"), this);
+  acImageInfoShowTagNames = new QAction(Tr("Show Tag Names"), this);
   acImageInfoShowTagNames->setCheckable(true);
   acImageInfoShowTagNames->setChecked(FKeys.ImageInfoShowTagNames);
   connect(acImageInfoLanguageDefault, &QAction::triggered, this, [this] {
@@ -248,16 +242,16 @@ void TMetadataPanel::BuildActions() {
   FillLanguageMenu(languages);
 
   view->addSeparator();
-  acImageInfoExpandAll = view->addAction(T("Expand All"), tvImageData, &QTreeView::expandAll);
-  acImageInfoCollapseAll = view->addAction(T("Collapse All"), tvImageData, &QTreeView::collapseAll);
-  acImageInfoCopyToClipbrd = view->addAction(T("Copy to Clipboard"), this, [this] { CopyTextToClipboard(SelectedRowsText()); });
+  acImageInfoExpandAll = view->addAction(Tr("Expand All"), tvImageData, &QTreeView::expandAll);
+  acImageInfoCollapseAll = view->addAction(Tr("Collapse All"), tvImageData, &QTreeView::collapseAll);
+  acImageInfoCopyToClipbrd = view->addAction(Tr("Copy to Clipboard"), this, [this] { CopyTextToClipboard(SelectedRowsText()); });
   acImageInfoCopyToClipbrd->setShortcut(QKeySequence::Copy);
   acImageInfoCopyToClipbrd->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(acImageInfoCopyToClipbrd);
 
   auto *filterGroup = new QActionGroup(this);
   const auto addFilter = [&](const char *caption, TMetadataFilterMode mode) {
-    QAction *action = mnuImageInfoFilter->addAction(T(caption));
+    QAction *action = mnuImageInfoFilter->addAction(Tr(caption));
     action->setCheckable(true);
     action->setChecked(MetadataFilterMode(FKeys) == mode);
     filterGroup->addAction(action);
@@ -441,9 +435,9 @@ void TMetadataPanel::OnBeforeRead() {
   FPlace.Remember(FModel->Rows(), FocusedRow(), SelectedRows(), FExpanded);
   FModel->Clear();
   if (FExifTool.Initialized()) {
-    lblInfoStatus->setText(T("Reading Data"));
+    lblInfoStatus->setText(Tr("Reading Data"));
     lblEmbeddedData->hide();
-    ShowMetadataReading(T("Reading Data"));
+    ShowMetadataReading(Tr("Reading Data"));
   }
 }
 
@@ -556,9 +550,9 @@ void TMetadataPanel::UpdateImageInfoStatus() {
   if (rows.DataFromImage() || rows.DataFromSidecar()) {
     const bool both = source == 0 && rows.DataFromImage() && rows.DataFromSidecar();
     QStringList parts;
-    if (source != 2 && rows.DataFromImage()) parts << T("Embedded");
-    if (source != 1 && rows.DataFromSidecar()) parts << T("Sidecar File");
-    text = QStringLiteral("(") + parts.join(both ? QStringLiteral("&nbsp;") + T("and") + QStringLiteral("&nbsp;") : QString()) +
+    if (source != 2 && rows.DataFromImage()) parts << Tr("Embedded");
+    if (source != 1 && rows.DataFromSidecar()) parts << Tr("Sidecar File");
+    text = QStringLiteral("(") + parts.join(both ? QStringLiteral("&nbsp;") + Tr("and") + QStringLiteral("&nbsp;") : QString()) +
            QStringLiteral(")");
     if (both) text = QStringLiteral("<span style=\"color:black\">") + text + QStringLiteral("</span>");
   }

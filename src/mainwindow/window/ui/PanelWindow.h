@@ -11,6 +11,9 @@ namespace quorvel {
 
 class TStartupOptions;
 
+// The name of the map's dock.
+inline QString MapDockName() { return QStringLiteral("aqdockMap"); }
+
 // The window as its panel hosts see it: its docks, its phase, its long operations and its messages.
 class IPanelWindow {
  public:

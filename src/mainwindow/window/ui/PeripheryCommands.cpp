@@ -1,6 +1,7 @@
 // The window's side of the settings' periphery: show-once hints, the about box, update checks, the proxy.
 #include "mainwindow/window/ui/PeripheryCommands.h"
 
+#include "common/base/Errors.h"
 #include "common/values/DateTimeValue.h"
 #include "common/interaction/Prompt.h"
 #include "common/base/SafeFormat.h"
@@ -24,7 +25,12 @@ namespace quorvel {
 TPeripheryCommands::TPeripheryCommands(TPanelContext &context) : QObject(context.Window().Widget()), FContext(context) {
   InitTipsAndHints(context.Settings().SettingsFile(), QStringLiteral("Hints"), ShowHintWindow);
   connect(context.Action(QStringLiteral("acResetCoachingHints")), &QAction::triggered, this, [this] {
-    ResetTipsAndHints();
+    try {
+      ResetTipsAndHints();
+    } catch (const Error &error) {
+      FContext.Window().ShowError(error.Message());
+      return;
+    }
     MessageDlgCentered(FContext.Window().Widget(), GetCatalogText2(340), mtInformation, mbOK);
   });
   connect(context.Action(QStringLiteral("acHelpAbout")), &QAction::triggered, this, [this] {

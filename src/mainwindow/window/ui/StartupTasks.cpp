@@ -1,6 +1,8 @@
 #include "mainwindow/window/ui/StartupTasks.h"
 
 #include "common/base/SafeFormat.h"
+#include "common/files/PoolJob.h"
+#include "common/files/TempFiles.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
 #include "imagedata/saving/ImageDataQueue.h"
@@ -50,6 +52,9 @@ void TStartupTasks::ReportUnknownArguments() {
 }
 
 void TStartupTasks::RunAfterStartChecks() {
+  // What killed runs left in the temporary folder (unpacked archives can be thousands of files) goes
+  // beside the window.
+  StartPoolJob(*QThreadPool::globalInstance(), [] { RemoveDeadRunFolders(); });
   TSettings &settings = FContext.Settings();
   bool save = false;
   if (ShowStartDialogs && settings.OptionsShowOnStartup) ShowAboutBox();

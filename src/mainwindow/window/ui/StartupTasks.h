@@ -23,7 +23,8 @@ class TStartupTasks : public QObject {
   bool OfferEarlierChanges();
   // Tells which command-line arguments were not understood, with the usage text.
   void ReportUnknownArguments();
-  // The checks after the start; the about box and the settings dialog only with ShowStartDialogs.
+  // The checks after the start; the about box and the settings dialog only with ShowStartDialogs. What
+  // killed runs left in the temporary folder is removed beside the window.
   void RunAfterStartChecks();
 
   // Off in picture runs and tests: no dialog of the start waits for a user.

@@ -3,6 +3,7 @@
 #include "common/base/SafeFormat.h"
 #include "common/base/Version.h"
 #include "common/interaction/Prompt.h"
+#include "common/text/TextTools.h"
 #include "common/text/Translation.h"
 #include "common/ui/ControlTools.h"
 #include "common/values/DateTimeValue.h"
@@ -21,10 +22,6 @@ namespace quorvel {
 
 namespace {
 
-QString Link(const QString &url, const QString &text) {
-  return QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped());
-}
-
 QLabel *MakeLabel(QWidget *owner, const char *name) {
   auto *label = new QLabel(owner);
   label->setObjectName(QString::fromLatin1(name));
@@ -33,8 +30,6 @@ QLabel *MakeLabel(QWidget *owner, const char *name) {
   QObject::connect(label, &QLabel::linkActivated, label, [](const QString &url) { OpenWebLink(url); });
   return label;
 }
-
-bool GermanInterface() { return GetCurrentLanguage().toUpper().contains(QStringLiteral("DE")); }
 
 }  // namespace
 
@@ -94,12 +89,12 @@ void TfrmUpdateInfo::SetCaptions() {
     Label3->setText(TranslateText(FCheck.IsBeta ? QStringLiteral("You can download it for testing at")
                                                 : QStringLiteral("For more information about the new version please visit")));
     if (FCheck.IsBeta)
-      lblLink->setText(Link(UpdateServerAddress(QStringLiteral("/update/quorvel_beta.exe")), QStringLiteral("quorvel_beta.exe")));
+      lblLink->setText(HtmlLink(UpdateServerAddress(QStringLiteral("/update/quorvel_beta.exe")), QStringLiteral("quorvel_beta.exe")));
     else
-      lblLink->setText(Link(download, download));
+      lblLink->setText(HtmlLink(download, download));
     lblLinkChanges->setText(
-        Link(FCheck.IsBeta ? UpdateServerAddress(QStringLiteral("/mantis/changelog_page.php")) : changes,
-             TranslateText(QStringLiteral("See Changes"))));
+        HtmlLink(FCheck.IsBeta ? UpdateServerAddress(QStringLiteral("/mantis/changelog_page.php")) : changes,
+                 TranslateText(QStringLiteral("See Changes"))));
   } else {
     Label1->setText(TranslateText(QStringLiteral("There's no new version available.")));
   }

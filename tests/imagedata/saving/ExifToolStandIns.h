@@ -1,0 +1,95 @@
+// Scripts that stand in for ExifTool in the tests of the save road: the real ExifTool, interrupted or
+// watched at a chosen moment of a save.
+#pragma once
+
+#include "../../common/ChildRun.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QThread>
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace quorvel::test {
+
+// A path as one word of a shell script.
+inline QByteArray Quoted(const QString &text) { return '\'' + QFile::encodeName(text) + '\''; }
+
+// An executable shell script.
+inline QString Script(const QString &path, const QByteArray &body) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile script(path);
+  EXPECT_TRUE(script.open(QIODevice::WriteOnly)) << path.toStdString();
+  script.write("#!/bin/sh\n" + body);
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return path;
+}
+
+// The real ExifTool, as "exiftool" in the folder, behind a script that passes the commands of an
+// ExifTool kept open through line by line and runs the action at each line that matches the pattern (a
+// case pattern of the shell), before it passes that line on. In the action, $$ is the script's process,
+// which leads the group of what it starts. Other runs go straight to ExifTool.
+inline QString PassingExifTool(const QString &folder, const QByteArray &pattern, const QByteArray &action) {
+  return Script(folder + QStringLiteral("/exiftool"),
+                "case \" $* \" in *' -stay_open '*) ;; *) exec exiftool \"$@\";; esac\n"
+                "while IFS= read -r line; do\n"
+                "  case $line in " + pattern + ") " + action + " </dev/null;; esac\n"
+                "  printf '%s\\n' \"$line\"\n"
+                "done | exiftool \"$@\"\n");
+}
+
+// PassingExifTool that runs the action once, at the first line that matches.
+inline QString WatchingExifTool(const QString &folder, const QByteArray &pattern, const QByteArray &action) {
+  const QByteArray done = Quoted(folder + QStringLiteral("/acted"));
+  return PassingExifTool(folder, pattern, "[ -e " + done + " ] || { : > " + done + "; " + action + "; }");
+}
+
+// An action of WatchingExifTool that holds the script for good, once it has written its group into the
+// file.
+inline QByteArray HoldForGood(const QString &groupFile) {
+  return "echo $$ > " + Quoted(groupFile) + "; while :; do sleep 1; done";
+}
+
+// Ends the group whose number a held script wrote into the file: it lives on after the program that
+// started it.
+inline void EndHeldGroup(const QString &groupFile) {
+  QByteArray group;
+  const QDeadlineTimer deadline(kChildWaitMs);
+  while (group.isEmpty() && !deadline.hasExpired()) {
+    QFile file(groupFile);
+    if (file.open(QIODevice::ReadOnly)) group = file.readAll().trimmed();
+    if (group.isEmpty()) QThread::msleep(10);
+  }
+  if (!group.isEmpty()) ::kill(-static_cast<pid_t>(group.toLongLong()), SIGKILL);
+}
+
+// The real ExifTool, as "exiftool" in the folder, with a hook: once the flag file is there, the first
+// temporary file it opens for writing makes it send itself the signal ("KILL", "STOP") right after the
+// open, so that it dies or stops in the middle of a write.
+inline QString InterruptedExifTool(const QString &folder, const char *signal, const QString &flag) {
+  const QString hook = folder + QStringLiteral("/hook.config");
+  QDir().mkpath(folder);
+  QFile config(hook);
+  EXPECT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write(QByteArray("no warnings 'redefine';\n"
+                          "require Image::ExifTool;\n"
+                          "my $open = \\&Image::ExifTool::Open;\n"
+                          "*Image::ExifTool::Open = sub ($*$;$) {\n"
+                          "    my $result = $open->(@_);\n"
+                          "    kill '") +
+               signal + "', $$ if $result and $_[2] =~ /_exiftool_tmp$/ and unlink " + Quoted(flag) +
+               ";\n"
+               "    return $result;\n"
+               "};\n"
+               "1;\n");
+  config.close();
+  return Script(folder + QStringLiteral("/exiftool"), "exec exiftool -config " + Quoted(hook) + " \"$@\"\n");
+}
+
+}  // namespace quorvel::test

@@ -1,0 +1,302 @@
+// Saves that meet a fault, with the real ExifTool: another program writing while a save starts, an
+// ExifTool that dies or hangs in the middle of a write or dies while idle, a second instance saving the
+// same folder, and the resume after a crash.
+#include "../ExifToolJson.h"
+#include "../../common/ChildRun.h"
+#include "ExifToolStandIns.h"
+#include "SaveFixture.h"
+
+#include "common/files/Process.h"
+#include "imagedata/formats/FileFormat.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ExifToolStayOpen.h"
+#include "imagedata/saving/ImageDataQueue.h"
+#include "imagedata/saving/ImageDataSave.h"
+#include "imagedata/saving/SaveLog.h"
+#include "imagedata/saving/SaveRollback.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace quorvel {
+namespace {
+
+using T = TImageDataItemType;
+using test::Quoted;
+using test::Tag;
+
+QByteArray Bytes(const QString &file) {
+  QFile in(file);
+  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+bool ExifTool(const QStringList &arguments) {
+  const TRunResult run = RunAndCapture(QStringLiteral("exiftool"), QStringList{"-q", "-overwrite_original"} + arguments, 60000);
+  return run.Exited() && run.ExitCode == 0;
+}
+
+QString MakeImage(const QString &path, const QStringList &tags = {}) {
+  QImage picture(32, 24, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  EXPECT_TRUE(picture.save(path, "JPEG")) << path.toStdString();
+  if (!tags.isEmpty()) {
+    EXPECT_TRUE(ExifTool(tags + QStringList{path}));
+  }
+  return path;
+}
+
+std::string Report(const TImageDataLogItems &log) {
+  std::string text;
+  for (int i = 0; i < log.GetCount(); ++i) text += log.GetItem(i)->GetReportText().toStdString() + "\n";
+  return text;
+}
+
+// Whether the process runs; a zombie counts as ended.
+bool StillRuns(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
+}
+
+class SaveFaultsTest : public test::SaveFixture {
+ protected:
+  TImageDataSaveArgs Args(TImageData &record, TImageDataLogItems &log, TExifToolStayOpen &exifTool) {
+    options = settings->FindFileFormatOptions(record.GetFileName());
+    TImageDataSaveArgs args = settings->SaveArgs(options.get(), &log);
+    args.ExifTool = &exifTool;
+    return args;
+  }
+
+  // What a save keeps beside the image while it runs, and ExifTool's temporary file.
+  QStringList Leftovers(const QString &file) {
+    const QFileInfo info(file);
+    return QDir(info.path()).entryList({info.fileName() + "_exiftool_tmp", "." + info.fileName() + "*"},
+                                       QDir::Files | QDir::Hidden);
+  }
+
+  std::unique_ptr<TFileFormatOptions> options;
+};
+
+// Another program writes the file while a save of it starts: when the save's ExifTool is still starting,
+// or after the save looked at the file but before ExifTool reads it. Its change stays, the user's goes on
+// top, and the log says so. The file's IPTC By-line is "Before" and its EXIF Artist empty, so that a save
+// from what was read would write Artist "Before".
+TEST_F(SaveFaultsTest, AnotherProgramsWriteWhileTheSaveStartsIsKept) {
+  struct Case {
+    const char *name;
+    // Makes the ExifTool of the save, which writes Artist "Outside" into the file at its moment.
+    std::function<QString(const QString &tools, const QByteArray &writeOutside)> exifTool;
+  };
+  const Case cases[] = {
+      {"while ExifTool starts",
+       [](const QString &tools, const QByteArray &writeOutside) {
+         const QByteArray done = Quoted(tools + "/acted");
+         return test::Script(tools + "/exiftool",
+                       "[ -e " + done + " ] || { : > " + done + "; " + writeOutside + " </dev/null; }\nexec exiftool \"$@\"\n");
+       }},
+      {"between the save's look and ExifTool's read",
+       [](const QString &tools, const QByteArray &writeOutside) {
+         // At the first tag of the first command that writes the file.
+         return test::WatchingExifTool(tools, "-XMP*|-IPTC*", writeOutside);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString tools = folder.filePath(QStringLiteral("tools%1").arg(&c - cases));
+    const QString file = MakeImage(folder.filePath(QStringLiteral("outside%1.jpg").arg(&c - cases)), {"-IPTC:By-line=Before"});
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("Ours")));
+    TExifToolStayOpen exifTool(c.exifTool(tools, "exiftool -q -overwrite_original -EXIF:Artist=Outside " + Quoted(file)));
+    TImageDataLogItems log;
+    EXPECT_TRUE(record->Save(Args(*record, log, exifTool))) << Report(log);
+    EXPECT_TRUE(Report(log).find("changed by another program") != std::string::npos) << Report(log);
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+    EXPECT_EQ(Tag(tags, "IFD0:Artist"), "Outside");
+    EXPECT_EQ(Tag(tags, "IPTC:By-line"), "Before");
+    EXPECT_EQ(Tag(tags, "IPTC:Caption-Abstract"), "Ours");
+    EXPECT_EQ(Tag(tags, "XMP-dc:Description"), "Ours");
+    EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
+  }
+}
+
+// A kept-open ExifTool that dies or hangs in the middle of a write: the save fails and says why, the file
+// stays as it was with nothing left beside it, and the next save of the file goes through.
+TEST_F(SaveFaultsTest, AnExifToolThatDiesOrHangsMidWriteLeavesTheFileFreeForTheNextSave) {
+  struct Case {
+    const char *name;
+    const char *signal;
+    const char *message;  // a line of the failed save's log
+  };
+  const Case cases[] = {
+      {"killed", "KILL", "ExifTool ended unexpectedly"},
+      {"stopped", "STOP", "ExifTool hung"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString tools = folder.filePath(QString::fromLatin1(c.name));
+    QDir().mkpath(tools);
+    const QString flag = tools + "/interrupt";
+    const QString file = MakeImage(folder.filePath(QStringLiteral("%1.jpg").arg(c.name)), {"-IPTC:Keywords=old"});
+    const QByteArray before = Bytes(file);
+    // A short time-out: a write of this small file takes well under a second.
+    TExifToolStayOpen exifTool(test::InterruptedExifTool(tools, c.signal, flag), {5000, 0});
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(QStringLiteral("Later")));
+    QFile(flag).open(QIODevice::WriteOnly);
+    TImageDataLogItems log;
+    EXPECT_FALSE(record->Save(Args(*record, log, exifTool)));
+    EXPECT_TRUE(Report(log).find(c.message) != std::string::npos) << Report(log);
+    EXPECT_FALSE(QFileInfo::exists(flag));  // it was interrupted
+    EXPECT_TRUE(Bytes(file) == before);
+    EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
+
+    TImageDataLogItems again;
+    EXPECT_TRUE(record->Save(Args(*record, again, exifTool))) << Report(again);
+    EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:Caption-Abstract"), "Later");
+    EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
+  }
+}
+
+// The kept-open ExifTool died between two saves: the next save starts a new one and goes through.
+TEST_F(SaveFaultsTest, AnExifToolThatDiedWhileIdleIsStartedAgain) {
+  TExifToolStayOpen exifTool(QStringLiteral("exiftool"));
+  const QString first = MakeImage(folder.filePath("first.jpg"));
+  const QString second = MakeImage(folder.filePath("second.jpg"));
+  TImageDataPtr record = Load(first);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+  TImageDataLogItems log;
+  ASSERT_TRUE(record->Save(Args(*record, log, exifTool))) << Report(log);
+  const qint64 pid = exifTool.ProcessId();
+  ASSERT_NE(pid, 0);
+  ::kill(static_cast<pid_t>(pid), SIGKILL);
+  // Gone once the system gets to it.
+  const QDeadlineTimer gone(test::kChildWaitMs);
+  while (StillRuns(pid) && !gone.hasExpired()) QThread::msleep(10);
+  ASSERT_FALSE(StillRuns(pid)) << "the killed ExifTool still runs";
+
+  TImageDataPtr next = Load(second);
+  next->SetValue(T::IptcCity, Variant(QStringLiteral("Cusco")));
+  TImageDataLogItems nextLog;
+  EXPECT_TRUE(next->Save(Args(*next, nextLog, exifTool))) << Report(nextLog);
+  EXPECT_EQ(Tag(test::ExifToolTags(second, {"-j", "-G1"}), "IPTC:City"), "Cusco");
+}
+
+// The queue's end while a save hangs in ExifTool: it waits a little for the save, then stops it, leaves the
+// file as it was, and the change stays in the queue file for the next start.
+TEST_F(SaveFaultsTest, TheQueuesEndStopsAHungSaveAndKeepsItsChange) {
+  const QString tools = folder.filePath("hung");
+  QDir().mkpath(tools);
+  const QString flag = tools + "/interrupt";
+  QFile(flag).open(QIODevice::WriteOnly);
+  test::InterruptedExifTool(tools, "STOP", flag);
+  settings->ExifToolCustomPath = tools;
+  const QString file = MakeImage(folder.filePath("hung.jpg"));
+  const QByteArray before = Bytes(file);
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+  {
+    // The command's time-out as the program has it: the end does not wait for it.
+    TSaveQueueLimits limits;
+    limits.CloseGraceMs = 500;
+    TImageDataQueue queue(*settings, 1, limits);
+    queue.Add({record});
+    // Inside its write.
+    const QDeadlineTimer inside(test::kChildWaitMs);
+    while (QFileInfo::exists(flag) && !inside.hasExpired()) QThread::msleep(10);
+    ASSERT_FALSE(QFileInfo::exists(flag)) << "the save never came to its write";
+  }
+  EXPECT_TRUE(Bytes(file) == before);
+  EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
+  settings->ExifToolCustomPath.clear();
+  TImageDataQueue next(*settings, 1);
+  ASSERT_EQ(next.GetUnsavedCount(), 1);
+  EXPECT_EQ(VariantText(next.GetUnsaved(0)->GetValue(T::IptcCity)), "Lima");
+}
+
+const QString kQvinfo = QStringLiteral(QUORVEL_BIN_DIR "/qvinfo");
+
+// The save log lines "qvinfo set" printed, one JSON object each.
+std::vector<QJsonObject> LogLines(const QByteArray &output) {
+  std::vector<QJsonObject> lines;
+  for (const QByteArray &line : output.split('\n')) {
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (document.isObject()) lines.push_back(document.object());
+  }
+  return lines;
+}
+
+// Two instances save the same files at the same time, each its own field: each waits while the other
+// writes a file, then writes its change on top, and both end with every file saved.
+TEST_F(SaveFaultsTest, TwoInstancesSavingOneFolderBothSaveEveryFile) {
+  const QString data = folder.filePath("data");
+  QStringList files;
+  for (int i = 0; i < 40; ++i) files << MakeImage(folder.filePath(QStringLiteral("both%1.jpg").arg(i)));
+  QProcess instances[2];
+  const char *fields[2] = {"City=Lima", "Country=Peru"};
+  for (int i = 0; i < 2; ++i) {
+    instances[i].start(kQvinfo, QStringList{"set", "--data-folder", data, "--threads", "2"} + files +
+                                    QStringList{QString::fromLatin1(fields[i])});
+  }
+  for (QProcess &instance : instances) {
+    // Ten times what two instances take on a busy machine.
+    ASSERT_TRUE(instance.waitForFinished(600000));
+    QStringList errors;
+    for (const QJsonObject &line : LogLines(instance.readAllStandardOutput())) {
+      if (line.value("error").toBool()) errors << line.value("message").toString();
+    }
+    EXPECT_EQ(instance.exitCode(), 0) << errors.join(u'\n').toStdString() << instance.readAllStandardError().toStdString();
+  }
+  for (const QString &file : files) {
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+    EXPECT_EQ(Tag(tags, "IPTC:City"), "Lima") << file.toStdString();
+    EXPECT_EQ(Tag(tags, "IPTC:Country-PrimaryLocationName"), "Peru") << file.toStdString();
+  }
+}
+
+// A run killed while its queue file still holds changes it has saved: the next run saves every change
+// again and warns only about the file another program wrote after the dead run had saved it.
+TEST_F(SaveFaultsTest, AResumeKnowsWhichFilesTheDeadRunSavedItself) {
+  const QString data = folder.filePath("data");
+  QStringList files;
+  for (int i = 0; i < 10; ++i) files << MakeImage(folder.filePath(QStringLiteral("resume%1.jpg").arg(i)));
+  // The first run's ExifTool holds the save of the fourth file for good: three are saved, and the queue
+  // file, rewritten once half of its jobs are done, still holds them.
+  const QString held = folder.filePath("held");
+  test::WatchingExifTool(data + "/Quorvel_beta/tools", Quoted(files[3]), test::HoldForGood(held));
+  QProcess first;
+  first.start(kQvinfo, QStringList{"set", "--data-folder", data, "--threads", "1"} + files + QStringList{"City=Lima"});
+  // Waits for the hold, or for a run that ended before it came there.
+  const QDeadlineTimer deadline(test::kChildWaitMs);
+  while (!QFileInfo::exists(held) && !first.waitForFinished(10) && !deadline.hasExpired()) {
+  }
+  ASSERT_TRUE(QFileInfo::exists(held)) << first.readAllStandardError().toStdString();
+  ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+  first.waitForFinished(test::kChildWaitMs);
+  test::EndHeldGroup(held);
+  QFile::remove(data + "/Quorvel_beta/tools/exiftool");
+  ASSERT_EQ(Tag(test::ExifToolTags(files[2], {"-j", "-G1"}), "IPTC:City"), "Lima");
+  ASSERT_TRUE(ExifTool({"-EXIF:Artist=Outside", files[1]}));
+
+  const TRunResult second = RunAndCapture(kQvinfo, {"set", "--data-folder", data}, 600000);
+  EXPECT_EQ(second.ExitCode, 0u) << second.Output.toStdString() << second.Errors.toStdString();
+  QStringList warned;
+  for (const QJsonObject &line : LogLines(second.Output)) {
+    if (line.value("message").toString().contains("changed by another program")) warned << line.value("file").toString();
+  }
+  EXPECT_EQ(warned.join(u' ').toStdString(), files[1].toStdString());
+  for (const QString &file : files) EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "Lima");
+  EXPECT_EQ(Tag(test::ExifToolTags(files[1], {"-j", "-G1"}), "IFD0:Artist"), "Outside");
+}
+
+}  // namespace
+}  // namespace quorvel
