@@ -130,6 +130,19 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QTest::keyClick(box, Qt::Key_Return);
   }
 
+  // Drags the position marker by the offset as a hand does. Leaflet's marker icon stands on its point:
+  // it is grabbed a little above the tip.
+  void DragPosMarker(const QPoint &by) {
+    const QPoint grab = Centre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5);
+    const QPoint to = grab + by;
+    QTest::mousePress(Input(), Qt::LeftButton, {}, grab);
+    for (int step = 1; step <= 10; ++step) {
+      QTest::mouseMove(Input(), grab + (to - grab) * step / 10);
+      QTest::qWait(20);
+    }
+    QTest::mouseRelease(Input(), Qt::LeftButton, {}, to);
+  }
+
   void ExpectMarkerAt(double latitude, double longitude) {
     QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().SameAsLatLng(latitude, longitude), kWaitMs);
     QVERIFY(MarkerOnMap());
@@ -304,17 +317,8 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     ExpectMarkerAt(48.1371, 11.5754);
     Map().GotoPosMarker();
     QTest::qWait(500);
-    const QPoint from = Centre(QStringLiteral("QV.posMarker.getElement()"));
-    QVERIFY(!from.isNull());
-    // Leaflet's marker icon stands on its point: grab it a little above the tip.
-    const QPoint grab = from + QPoint(0, 5);
-    const QPoint to = grab + QPoint(60, 40);
-    QTest::mousePress(Input(), Qt::LeftButton, {}, grab);
-    for (int step = 1; step <= 10; ++step) {
-      QTest::mouseMove(Input(), grab + (to - grab) * step / 10);
-      QTest::qWait(20);
-    }
-    QTest::mouseRelease(Input(), Qt::LeftButton, {}, to);
+    QVERIFY(!Centre(QStringLiteral("QV.posMarker.getElement()")).isNull());
+    DragPosMarker(QPoint(60, 40));
     QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().SameAsLatLng(48.1371, 11.5754), kWaitMs);
     const TGeoCoordinate moved = Map().PosMarker();
     QVERIFY(moved.Latitude < 48.1371 && moved.Longitude > 11.5754);
@@ -553,16 +557,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     ExpectMarkerAt(-17.7, 179.9);
     Map().SetCenter(7, -17.7, 179.9, false);
     QTest::qWait(500);
-    // Leaflet's marker icon stands on its point: grab it a little above the tip, move it 40 pixels
-    // (about 0.44 degrees) east.
-    const QPoint grab = Centre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5);
-    const QPoint to = grab + QPoint(40, 0);
-    QTest::mousePress(Input(), Qt::LeftButton, {}, grab);
-    for (int step = 1; step <= 10; ++step) {
-      QTest::mouseMove(Input(), grab + (to - grab) * step / 10);
-      QTest::qWait(20);
-    }
-    QTest::mouseRelease(Input(), Qt::LeftButton, {}, to);
+    DragPosMarker(QPoint(40, 0));  // about 0.44 degrees east
     QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().Longitude < 0, kWaitMs);
     const TGeoCoordinate marker = Map().PosMarker();
     QVERIFY2(marker.Longitude > -180 && marker.Longitude < -179.3, qPrintable(QString::number(marker.Longitude)));
