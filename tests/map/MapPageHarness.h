@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "mainwindow/window/ui/QuorvelApplication.h"
 #include "settings/Settings.h"
 
 class QWebEnginePage;
@@ -84,8 +85,9 @@ QByteArray TestTilesLayerItem();
 // Writes the map layers file the program reads from TestFolders(home); false when it could not.
 bool WriteMapLayers(const QTemporaryDir &home, const QByteArray &items);
 
-// Runs a widget test that shows a map page. The page's browser keeps its cache in a home of the test's
-// own, and the tile scheme must be known before the application object is made.
+// Runs a widget test that shows a map page, in the program's application object. The page's browser
+// keeps its cache in a home of the test's own, and the tile scheme must be known before the
+// application object is made.
 template <class TTest>
 int RunMapPageTest(int argc, char **argv) {
   QTemporaryDir home;
@@ -95,7 +97,7 @@ int RunMapPageTest(int argc, char **argv) {
   qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
   TMapPageHarness::RegisterSchemes();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
+  TQuorvelApplication app(argc, argv);
   TTest test;
   return QTest::qExec(&test, argc, argv);
 }

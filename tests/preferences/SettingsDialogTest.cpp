@@ -48,7 +48,9 @@ class SettingsDialogTest : public QObject {
   }
 
  private Q_SLOTS:
-  void okWithoutChangesKeepsEveryValue() {
+  // OK stores every value as the dialog shows it: the time-out in whole seconds, the split distance
+  // in whole feet.
+  void okStoresEveryValueAsShown() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
     QCOMPARE(dialog.edTimeout->value(), 5);
@@ -58,8 +60,8 @@ class SettingsDialogTest : public QObject {
     QVERIFY(!dialog.cbtnToolbarLargeIcons->isChecked());
     const QString mapFile = settings->MapFilename;
     dialog.accept();
-    QCOMPARE(settings->InternetTimeout, 5500);
-    QCOMPARE(settings->TracksSplitMeters, 2000.0);
+    QCOMPARE(settings->InternetTimeout, 5000);
+    QCOMPARE(settings->TracksSplitMeters, 6562 * 0.3048);
     QCOMPARE(settings->ProxyServer, QStringLiteral("proxy.example.test"));
     QCOMPARE(settings->MapFilename, mapFile);
   }

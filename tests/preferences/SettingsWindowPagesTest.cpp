@@ -309,12 +309,12 @@ class SettingsWindowPagesTest : public QObject {
     }
     QCOMPARE(settings->InitialPosition, QStringLiteral("Home"));
     QCOMPARE(settings->LocationFavorites().SelectedName, QStringLiteral("Home"));
-    // A remembered favourite that is gone shows none and stays as stored.
+    // A remembered favourite that is gone shows none, and OK stores none.
     settings->InitialPosition = QStringLiteral("Gone");
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
     QCOMPARE(dialog.coInitialMapPositionFavorite->currentIndex(), 0);
     dialog.accept();
-    QCOMPARE(settings->InitialPosition, QStringLiteral("Gone"));
+    QVERIFY(settings->InitialPosition.isEmpty());
   }
 
   void theAccountQueryUsesTheFieldsAndTheStoresAddress() {

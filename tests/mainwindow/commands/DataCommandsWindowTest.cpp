@@ -6,12 +6,15 @@
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/templates/ui/EditImageDataTextTemplate.h"
+#include "locations/LocationFavorites.h"
 #include "mainwindow/commands/FilterApplication.h"
 #include "mainwindow/commands/RenameDialogs.h"
 #include "mainwindow/commands/SettingsBackup.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/ListDialogs.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "map/ui/MapEditPanel.h"
 #include "mainwindow/commands/ui/SettingsBackupCommands.h"
 #include "mainwindow/commands/ui/RenameCommands.h"
 #include "preferences/ui/BackupSettings.h"
@@ -284,6 +287,59 @@ class DataCommandsWindowTest : public QObject {
     window.SettingsBackup().RestoreSettingsBackup(work.filePath(QStringLiteral("bad.zip")),
                                  [](const QString &) -> std::optional<TRestoreChoice> { return TRestoreChoice{true}; });
     QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("bad.zip")));
+  }
+
+  // Restored favourites join the favourites in use: the map's box lists them at once and closing the
+  // window keeps them, in the file the start-up options named when they named one.
+  void restoredFavouritesOutliveTheWindow() {
+    QTemporaryDir work;
+    const QString source = work.filePath(QStringLiteral("source"));
+    QVERIFY(QDir().mkpath(source));
+    {
+      QFile config(source + QStringLiteral("/config.ini"));
+      QVERIFY(config.open(QIODevice::WriteOnly));
+      config.write("[Misc]\r\n");
+      TLocationFavorites favorites;
+      favorites.AddPosition(QStringLiteral("Harbour"), 54.3, 10.1);
+      favorites.SaveToFile(source + QStringLiteral("/favorites.xml"));
+    }
+    const QString zip = work.filePath(QStringLiteral("backup.zip"));
+    BackupToZip(source + QStringLiteral("/config.ini"), zip);
+    const QString named = work.filePath(QStringLiteral("named.xml"));
+    const auto contents = [](const QString &fileName) {
+      QFile file(fileName);
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QString ownFile;
+    for (const bool useNamed : {false, true}) {
+      const QByteArray ownBefore = contents(ownFile);
+      QString file;
+      {
+        TfrmQuorvelMain window(TestHomeFolders(FHome));
+        // The start-up options are taken once their folder is listed.
+        if (useNamed) window.SetStartupArguments({"/FAVORITES=" + named.toUtf8(), source.toUtf8()});
+        window.show();
+        WaitWindowReady(window);
+        if (useNamed) QTRY_COMPARE_WITH_TIMEOUT(window.Settings().LocationFavoritesFile(), named, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+        file = window.Settings().LocationFavoritesFile();
+        if (!useNamed) ownFile = file;
+        QComboBox *box = window.MapHost()->EditPanel().coMapFavorites();
+        QCOMPARE(box->findText(QStringLiteral("Harbour")), -1);
+        window.SettingsBackup().RestoreSettingsBackup(zip, [](const QString &) -> std::optional<TRestoreChoice> {
+          TRestoreChoice choice;
+          choice.Favorites = true;
+          return choice;
+        });
+        QVERIFY(window.Settings().LocationFavorites().IndexOfName(QStringLiteral("Harbour")) >= 0);
+        QVERIFY(box->findText(QStringLiteral("Harbour")) >= 0);
+      }
+      TLocationFavorites kept;
+      kept.LoadFromFile(file, false);
+      QVERIFY2(kept.IndexOfName(QStringLiteral("Harbour")) >= 0, qPrintable(file));
+      if (useNamed) QCOMPARE(contents(ownFile), ownBefore);
+    }
+    QVERIFY(QFile::remove(ownFile));
   }
 
   void theRestoreCommandTakesTheChosenPartsOfTheArchive() {

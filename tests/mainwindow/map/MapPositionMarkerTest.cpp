@@ -15,7 +15,10 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "../../common/ChildRun.h"
 #include "../../common/LocalHttpServer.h"
@@ -27,6 +30,8 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "map/page/GoogleMap.h"
+#include "map/page/GoogleMapLog.h"
 #include "map/places/MapEditServices.h"
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapPanel.h"
@@ -121,6 +126,19 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     box->setFocus();
     box->setText(text);
     QTest::keyClick(box, Qt::Key_Return);
+  }
+
+  // Drags the position marker by the offset as a hand does. Leaflet's marker icon stands on its point:
+  // it is grabbed a little above the tip.
+  void DragPosMarker(const QPoint &by) {
+    const QPoint grab = Centre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5);
+    const QPoint to = grab + by;
+    QTest::mousePress(Input(), Qt::LeftButton, {}, grab);
+    for (int step = 1; step <= 10; ++step) {
+      QTest::mouseMove(Input(), grab + (to - grab) * step / 10);
+      QTest::qWait(20);
+    }
+    QTest::mouseRelease(Input(), Qt::LeftButton, {}, to);
   }
 
   void ExpectMarkerAt(double latitude, double longitude) {
@@ -297,17 +315,8 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     ExpectMarkerAt(48.1371, 11.5754);
     Map().GotoPosMarker();
     QTest::qWait(500);
-    const QPoint from = Centre(QStringLiteral("QV.posMarker.getElement()"));
-    QVERIFY(!from.isNull());
-    // Leaflet's marker icon stands on its point: grab it a little above the tip.
-    const QPoint grab = from + QPoint(0, 5);
-    const QPoint to = grab + QPoint(60, 40);
-    QTest::mousePress(Input(), Qt::LeftButton, {}, grab);
-    for (int step = 1; step <= 10; ++step) {
-      QTest::mouseMove(Input(), grab + (to - grab) * step / 10);
-      QTest::qWait(20);
-    }
-    QTest::mouseRelease(Input(), Qt::LeftButton, {}, to);
+    QVERIFY(!Centre(QStringLiteral("QV.posMarker.getElement()")).isNull());
+    DragPosMarker(QPoint(60, 40));
     QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().SameAsLatLng(48.1371, 11.5754), kPageWaitMs);
     const TGeoCoordinate moved = Map().PosMarker();
     QVERIFY(moved.Latitude < 48.1371 && moved.Longitude > 11.5754);
@@ -510,6 +519,90 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QCOMPARE(FWindow->FileList().Counts().VisibleSelected, 1);
     FWindow->UpdateActionStates();
     QVERIFY(FWindow->Action(QStringLiteral("acFilesUndo"))->isEnabled());
+  }
+
+  // With no image near the favourite, its link leaves the user's selection as it was and assigns
+  // nothing.
+  void nearbyAssignmentWithNothingNearKeepsTheSelection() {
+    TLocationFavorites &favorites = FWindow->Settings().LocationFavorites();
+    const int index = favorites.Add(QStringLiteral("Far away"), 100, -45.87, 170.5, false, false, -10000, {}, {}, {},
+                                    {}, QStringLiteral("Dunedin"), {}, nullptr);
+    const int id = favorites.GetItem(index)->Id;
+    Edit().FillMapFavoritesCombo();
+    Focus(QStringLiteral("b.jpg"));
+    FWindow->FileList().SelectAllFiles(false);
+    FWindow->FileList().RecountFiles();
+    const int selected = FWindow->FileList().Counts().VisibleSelected;
+    QVERIFY(selected >= 2);
+    Eval(QStringLiteral("QV.sendCommand('ASSIGN_FAVORITE_TO_NEARBY_IMAGES,%1'); ''").arg(id));
+    const QString call = QStringLiteral("Callback: \"ASSIGN_FAVORITE_TO_NEARBY_IMAGES,%1\"").arg(id);
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(Map().Log().begin(), Map().Log().end(),
+                                         [&call](const auto &item) { return item->Call() == call; }),
+                             kWaitMs);
+    FWindow->FileList().RecountFiles();
+    QCOMPARE(FWindow->FileList().Counts().VisibleSelected, selected);
+    QCOMPARE(RecordOf(QStringLiteral("b.jpg"))->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
+    QVERIFY(RecordOf(QStringLiteral("c.jpg"))->GetValue(TImageDataItemType::IptcCity).ToString() != QStringLiteral("Dunedin"));
+  }
+
+  // Near the date line (Fiji) the page tells the program places on the globe, on whichever copy of the
+  // world it shows them: the marker dragged across 180 degrees stands west of -179 for the program and
+  // the command that takes its place, and a right click beyond 180 degrees assigns its place on the globe.
+  void acrossTheDateLineThePageGivesPlacesOnTheGlobe() {
+    Focus(QStringLiteral("c.jpg"));
+    const TImageDataPtr c = RecordOf(QStringLiteral("c.jpg"));
+    TypeCoordinates(QStringLiteral("-17.7; 179.9"));
+    ExpectMarkerAt(-17.7, 179.9);
+    Map().SetCenter(7, -17.7, 179.9, false);
+    QTest::qWait(500);
+    DragPosMarker(QPoint(40, 0));  // about 0.44 degrees east
+    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().Longitude < 0, kWaitMs);
+    const TGeoCoordinate marker = Map().PosMarker();
+    QVERIFY2(marker.Longitude > -180 && marker.Longitude < -179.3, qPrintable(QString::number(marker.Longitude)));
+    FWindow->UpdateActionStates();
+    QAction *setMarker = FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"));
+    QVERIFY(setMarker->isEnabled());
+    setMarker->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLongitude(0) - marker.Longitude) < 1e-9, kWaitMs);
+
+    // The map followed the image to its place west of the date line; it shows the east side again.
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kWaitMs);
+    QTest::qWait(500);
+    Map().SetCenter(7, -17.7, 179.9, false);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("QV.map.getCenter().lng.toFixed(1)")), QStringLiteral("179.9"), kWaitMs);
+    const QStringList at =
+        Eval(QStringLiteral("(function () { var r = QV.map.getContainer().getBoundingClientRect();"
+                            " var p = QV.map.latLngToContainerPoint([-17.7, 181.5]);"
+                            " return Math.round(r.left + p.x) + ',' + Math.round(r.top + p.y); })()"))
+            .split(QLatin1Char(','));
+    QCOMPARE(at.size(), 2);
+    QTest::mouseClick(Input(), Qt::RightButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Assign Position to Selected Images")), kWaitMs);
+    QTest::qWait(500);  // the popup fades in
+    QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(QStringLiteral("document.querySelector('.leaflet-popup-content a')")));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLongitude(0) + 178.5) < 0.05, kWaitMs);
+    QVERIFY(qAbs(c->GetLatitude(0) + 17.7) < 0.05);
+    Map().HideMarkerPopup();
+  }
+
+  // A command that fails says why and the program goes on: a marker position the program takes for
+  // one outside the globe makes the assignment refuse, started from the event loop as a menu starts it.
+  void aFailingCommandIsShownAndTheProgramGoesOn() {
+    Eval(QStringLiteral("QV.setText('pos_marker_position', '-17.7000000000,182.0000000000'); ''"));
+    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().SameAsLatLng(-17.7, 182), kWaitMs);
+    FWindow->UpdateActionStates();
+    QAction *setMarker = FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"));
+    QVERIFY(setMarker->isEnabled());
+    const qsizetype before = FPrompter.Requests().size();
+    FPrompter.Answer(mrOk);
+    QTimer::singleShot(0, setMarker, &QAction::trigger);
+    QTRY_VERIFY_WITH_TIMEOUT(FPrompter.Requests().size() > before, kWaitMs);
+    QCOMPARE(FPrompter.Requests().last().Kind, mtError);
+    QVERIFY2(FPrompter.Requests().last().Text.contains(QStringLiteral("Coordinates out of range")),
+             qPrintable(FPrompter.Requests().last().Text));
+    TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
+    ExpectMarkerAt(48.1371, 11.5754);
   }
 
   // A focused image whose camera gives no 35 mm focal length names its model once a run when its

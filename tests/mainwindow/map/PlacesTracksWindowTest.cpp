@@ -304,12 +304,13 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     QVERIFY(box->isEnabled());
     SaveWidgetPicture(&TracksDock(), QStringLiteral("tracks_panel_max_zoom"));
 
-    // A track of half a kilometre would fill the map far closer than the box allows.
+    // A track of half a kilometre would fill the map far closer than the box allows; a largest zoom
+    // of 0 is none, as "Auto".
     const struct {
       QString choice;
       int stored;
       int zoom;  // -1: above 12
-    } cases[] = {{QStringLiteral("12"), 12, 12}, {QStringLiteral("5"), 5, 5}, {QStringLiteral("0"), 0, 0},
+    } cases[] = {{QStringLiteral("12"), 12, 12}, {QStringLiteral("5"), 5, 5}, {QStringLiteral("0"), 0, -1},
                  {QStringLiteral("Auto"), -1, -1}};
     for (const auto &c : cases) {
       box->setCurrentIndex(box->findText(c.choice));

@@ -315,6 +315,9 @@ void TfrmQuorvelMain::ConnectTopics() {
     SaveSettings();
   };
   FBackup->ApplySettingsToUI = [this] { ApplySettingsToUI(); };
+  FBackup->FavoritesChanged = [this] {
+    if (FMapHost && FMapHost->HasPanel()) FMapHost->EditPanel().FavoritesChanged();
+  };
   FEditing->MapEditPanel = [this]() -> TMapEditPanel * { return FMapHost ? &FMapHost->EditPanel() : nullptr; };
   FMetadataHost->OnExifToolReady = [this] { FExifToolHost->ExifToolReady(); };
   FFileListCommands->AskSaveChanges = [this](bool offerNo, bool deferSave) {
