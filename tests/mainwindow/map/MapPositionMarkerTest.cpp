@@ -538,7 +538,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     const QString call = QStringLiteral("Callback: \"ASSIGN_FAVORITE_TO_NEARBY_IMAGES,%1\"").arg(id);
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(Map().Log().begin(), Map().Log().end(),
                                          [&call](const auto &item) { return item->Call() == call; }),
-                             kWaitMs);
+                             kPageWaitMs);
     FWindow->FileList().RecountFiles();
     QCOMPARE(FWindow->FileList().Counts().VisibleSelected, selected);
     QCOMPARE(RecordOf(QStringLiteral("b.jpg"))->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
@@ -556,20 +556,20 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     Map().SetCenter(7, -17.7, 179.9, false);
     QTest::qWait(500);
     DragPosMarker(QPoint(40, 0));  // about 0.44 degrees east
-    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().Longitude < 0, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().Longitude < 0, kPageWaitMs);
     const TGeoCoordinate marker = Map().PosMarker();
     QVERIFY2(marker.Longitude > -180 && marker.Longitude < -179.3, qPrintable(QString::number(marker.Longitude)));
     FWindow->UpdateActionStates();
     QAction *setMarker = FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"));
     QVERIFY(setMarker->isEnabled());
     setMarker->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLongitude(0) - marker.Longitude) < 1e-9, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLongitude(0) - marker.Longitude) < 1e-9, kPageWaitMs);
 
     // The map followed the image to its place west of the date line; it shows the east side again.
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kPageWaitMs);
     QTest::qWait(500);
     Map().SetCenter(7, -17.7, 179.9, false);
-    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("QV.map.getCenter().lng.toFixed(1)")), QStringLiteral("179.9"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("QV.map.getCenter().lng.toFixed(1)")), QStringLiteral("179.9"), kPageWaitMs);
     const QStringList at =
         Eval(QStringLiteral("(function () { var r = QV.map.getContainer().getBoundingClientRect();"
                             " var p = QV.map.latLngToContainerPoint([-17.7, 181.5]);"
@@ -578,10 +578,10 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QCOMPARE(at.size(), 2);
     QTest::mouseClick(Input(), Qt::RightButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
     QTRY_VERIFY_WITH_TIMEOUT(
-        FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Assign Position to Selected Images")), kWaitMs);
+        FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Assign Position to Selected Images")), kPageWaitMs);
     QTest::qWait(500);  // the popup fades in
     QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(QStringLiteral("document.querySelector('.leaflet-popup-content a')")));
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLongitude(0) + 178.5) < 0.05, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLongitude(0) + 178.5) < 0.05, kPageWaitMs);
     QVERIFY(qAbs(c->GetLatitude(0) + 17.7) < 0.05);
     Map().HideMarkerPopup();
   }
@@ -590,14 +590,14 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   // one outside the globe makes the assignment refuse, started from the event loop as a menu starts it.
   void aFailingCommandIsShownAndTheProgramGoesOn() {
     Eval(QStringLiteral("QV.setText('pos_marker_position', '-17.7000000000,182.0000000000'); ''"));
-    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().SameAsLatLng(-17.7, 182), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().SameAsLatLng(-17.7, 182), kPageWaitMs);
     FWindow->UpdateActionStates();
     QAction *setMarker = FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"));
     QVERIFY(setMarker->isEnabled());
     const qsizetype before = FPrompter.Requests().size();
     FPrompter.Answer(mrOk);
     QTimer::singleShot(0, setMarker, &QAction::trigger);
-    QTRY_VERIFY_WITH_TIMEOUT(FPrompter.Requests().size() > before, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FPrompter.Requests().size() > before, kPageWaitMs);
     QCOMPARE(FPrompter.Requests().last().Kind, mtError);
     QVERIFY2(FPrompter.Requests().last().Text.contains(QStringLiteral("Coordinates out of range")),
              qPrintable(FPrompter.Requests().last().Text));

@@ -178,7 +178,7 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     map->popup(FWindow->mapToGlobal(QPoint(60, 30)));
     if (!QTest::qWaitForWindowExposed(map)) return nullptr;
     ClickMenuItem(*map, tracks->menuAction());
-    return QTest::qWaitFor([tracks] { return tracks->isVisible(); }, kWaitMs) ? tracks : nullptr;
+    return QTest::qWaitFor([tracks] { return tracks->isVisible(); }, kPageWaitMs) ? tracks : nullptr;
   }
 
   TImageData *Record(const QString &path) {

@@ -133,7 +133,7 @@ class SyncGpsDialogTest : public QObject {
         {3, "All images contain a time zone value already (+1:00) which can be used for synchronization."},
     };
     for (const auto &c : cases) {
-      TFixture f;
+      TSyncDialogFixture f;
       for (int i = 0; i < c.zoned; ++i) f.images[static_cast<size_t>(i)]->SetTimeZone(1.0 / 24);
       TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
       QCOMPARE(dialog.lblTimeZoneInfo->text(), QString::fromLatin1(c.text));
