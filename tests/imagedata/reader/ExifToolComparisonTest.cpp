@@ -90,7 +90,7 @@ class Comparison {
     RequestRecordItems(FList);
     RequestRecordItems(requested_);
     TQelImageDataIO reader;
-    readOk_ = reader.ReadFile(folder + file, &FList, false);
+    readOk_ = reader.ReadFile(QDir(folder).filePath(file), &FList, false);
     if (readOk_ && FList.HasExifValues()) gps_.ReadFromList(FList);
   }
 

@@ -313,7 +313,8 @@ class MainWindowFileListTest : public QObject {
     ShowWindowReady(window);
     window.HandOver(TStartupOptions::JoinArguments(
         {FPhotos.path().toUtf8(), QByteArrayLiteral("/COMPARE"), FPhotos.filePath("sub").toUtf8()}));
-    QTRY_COMPARE(window.FileList().GetCurrentFolder(), FPhotos.path() + "/");
+    // Both sides in one list, the left side's files selected.
+    QTRY_VERIFY(!window.FileList().Model().ExplicitFiles().isEmpty());
     QTRY_COMPARE(window.FileList().Counts().VisibleSelected, 3);
     QVERIFY(window.StartupOptions().CompareDone);
   }
