@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UiWait.h"
 #include "editing/EditDataForm.h"
 #include "imagedata/record/ImageData.h"
 #include "settings/Settings.h"
@@ -45,7 +46,7 @@ inline std::unique_ptr<TSettings> EditTestSettings(const QTemporaryDir &folder) 
 inline void ShowActive(QWidget &form) {
   form.show();
   form.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&form));
+  QVERIFY(QTest::qWaitForWindowActive(&form, test::kUiWaitMs));
 }
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include "../common/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "../common/SharedFixtures.h"
+#include "../common/UiWait.h"
 #include "editing/DataTemplates.h"
 #include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/TemplateNameDialogs.h"
@@ -402,7 +403,7 @@ class EditLocationCommandsTest : public QObject {
       TfrmEditLocation form(nullptr, TEditDataOptions{}, first);
       form.UseSettings(settings.get());
       form.show();
-      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QVERIFY(QTest::qWaitForWindowActive(&form, test::kUiWaitMs));
       form.edKeywords->setFocus();
       QTest::keyClicks(form.edKeywords, QStringLiteral("fjord"));
       QTest::keyClick(form.edKeywords, Qt::Key_Return);
@@ -413,13 +414,13 @@ class EditLocationCommandsTest : public QObject {
       TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
       form.UseSettings(settings.get());
       form.show();
-      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QVERIFY(QTest::qWaitForWindowActive(&form, test::kUiWaitMs));
       QCOMPARE(form.edKeywords->itemText(0), QStringLiteral("fjord"));
       form.edKeywords->setFocus();
       if (fromList) {
         form.edKeywords->showPopup();
         QAbstractItemView *view = form.edKeywords->view();
-        QTRY_VERIFY(view->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), test::kUiWaitMs);
         view->setCurrentIndex(view->model()->index(0, 0));
         QTest::keyClick(view, Qt::Key_Return);
       } else {
@@ -449,7 +450,7 @@ class EditLocationCommandsTest : public QObject {
       TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
       form.UseSettings(settings.get());
       form.show();
-      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QVERIFY(QTest::qWaitForWindowActive(&form, test::kUiWaitMs));
       type(box(form, T::IptcCity), QStringLiteral("Bergen"));
       // Leaving the box keeps the value, and so does OK while the focus is still in a box.
       type(box(form, T::IptcState), QStringLiteral("Vestland"));

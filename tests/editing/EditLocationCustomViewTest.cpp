@@ -4,6 +4,7 @@
 
 #include "../common/EditDialogTesting.h"
 #include "../common/ModalTesting.h"
+#include "../common/UiWait.h"
 #include "../common/WidgetPictures.h"
 #include "common/storage/IniFile.h"
 #include "editing/ui/EditDataCustomView.h"
@@ -146,7 +147,7 @@ class EditLocationCustomViewTest : public QObject {
     form.resize(700, 640);
     form.show();
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, test::kUiWaitMs));
     TControlPositionInfos &entries = form.CustomViewEntries();
     std::vector<THome> homes;
     for (int i = 0; i < entries.Count(); ++i) homes.push_back(HomeOf(entries.GetItem(i)));
@@ -190,7 +191,7 @@ class EditLocationCustomViewTest : public QObject {
     TfrmEditLocation form(nullptr, EditOptions(), records);
     form.show();
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, test::kUiWaitMs));
     TControlPositionInfos &entries = form.CustomViewEntries();
     entries.ClearShown();
     entries.ShowField(Ord(T::IptcContactPhone), 0);

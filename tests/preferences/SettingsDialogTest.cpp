@@ -1,5 +1,6 @@
 // The settings dialog offscreen, filled from a real settings file: OK without changes, the rules
 // between controls, Cancel of the live changes, pages by tag and a picture of every page.
+#include "../common/UiWait.h"
 #include "../common/WidgetPictures.h"
 #include "PreferencesTesting.h"
 #include "common/interaction/Prompt.h"
@@ -171,7 +172,7 @@ class SettingsDialogTest : public QObject {
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
     QCOMPARE(dialog.GetActivePageTag(), 0);
     dialog.show();
-    QTRY_COMPARE(prompter.Requests().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(prompter.Requests().size(), 1, test::kUiWaitMs);
     QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("saving data changes")));
     dialog.reject();
   }

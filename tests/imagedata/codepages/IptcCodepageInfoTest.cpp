@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "common/text/TextCatalog.h"
 #include "imagedata/codepages/CodePages.h"
@@ -67,7 +68,7 @@ class IptcCodepageInfoTest : public QObject {
     TfrmIptcCodepageInfo form(nullptr, options, LatinAndCyrillicPages(),
                               [](int codePage) { return QStringLiteral("City %1").arg(codePage); }, 1252);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
     QCOMPARE(form.GetSelectedCodePage(), 1252);
     QCOMPARE(form.memExample->toPlainText(), QStringLiteral("City 1252"));
     QCOMPARE(VisibleFromTop(form), (QList<QWidget *>{form.lblInfo1, form.lblInfo2, form.lblFiletypes, form.lblInfo3,
@@ -84,7 +85,7 @@ class IptcCodepageInfoTest : public QObject {
     const auto options = Options(true);
     TfrmIptcCodepageInfo form(nullptr, options, LatinAndCyrillicPages(), [](int) { return QString(); }, 1251);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
     QVERIFY(!form.memExample->isVisible());
     QVERIFY(form.coCodepagSelect->isVisible());
   }
@@ -94,7 +95,7 @@ class IptcCodepageInfoTest : public QObject {
       const auto options = Options(jpegInCodePage);
       TfrmIptcCodepageInfo form(nullptr, options, LatinAndCyrillicPages(), nullptr, 1252);
       form.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
       const QList<QWidget *> expected = jpegInCodePage
                                             ? QList<QWidget *>{form.lblInfo1, form.lblInfo2, form.lblFiletypes, form.lblInfo5}
                                             : QList<QWidget *>{form.lblInfo1, form.lblInfo5};

@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "imagedata/codepages/CodePages.h"
@@ -122,7 +123,7 @@ class IptcCodepageSaveWarningTest : public QObject {
   void choosingAPageThatHoldsTheTextsClearsTheMarkAndCancelRestoresIt() {
     TfrmIptCodepageSaveWarning form(nullptr, *FLog, *FSettings, AnsiPages());
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
     Choose(form, 1251);
     form.btnCodepageAssignToSelection->click();
     QCOMPARE(FMoscow->FIptcCodePage, 1251);

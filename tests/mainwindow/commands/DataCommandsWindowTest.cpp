@@ -1,3 +1,4 @@
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
 #include "common/storage/IniFile.h"
@@ -153,10 +154,10 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     window.Action(QStringLiteral("acFilesFlatMode"))->trigger();
     QVERIFY(window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     QStringList items = window.CurrentState().Items;
     for (QString &item : items) item = QDir(tree.path()).relativeFilePath(item);
     items.sort();
@@ -164,7 +165,7 @@ class DataCommandsWindowTest : public QObject {
     QVERIFY(!window.BusyState().IsBusy());
     window.Action(QStringLiteral("acFilesFlatMode"))->trigger();
     QVERIFY(!window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, test::kUiWaitMs);
   }
 
   void quickFiltersAndShowChangedHideFiles() {
@@ -174,7 +175,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     QMenu *fileType = window.Menu(QStringLiteral("subFilesFilterFiletype"));
     Q_EMIT fileType->aboutToShow();
     // All, non-raw, raw, a separator, then the single formats.
@@ -186,13 +187,13 @@ class DataCommandsWindowTest : public QObject {
     QCOMPARE(window.CurrentState().Items, QStringList{tree.filePath("b.NEF")});
     Q_EMIT fileType->aboutToShow();
     fileType->popup(window.mapToGlobal(QPoint(40, 40)));
-    QVERIFY(QTest::qWaitForWindowExposed(fileType));
+    QVERIFY(QTest::qWaitForWindowExposed(fileType, test::kUiWaitMs));
     SaveWidgetPicture(fileType, QStringLiteral("filter_file_type_menu"));
     fileType->hide();
     QMenu *rating = window.Menu(QStringLiteral("subFilesFilterRating"));
     Q_EMIT rating->aboutToShow();
     rating->popup(window.mapToGlobal(QPoint(40, 40)));
-    QVERIFY(QTest::qWaitForWindowExposed(rating));
+    QVERIFY(QTest::qWaitForWindowExposed(rating, test::kUiWaitMs));
     SaveWidgetPicture(rating, QStringLiteral("filter_rating_menu"));
     rating->hide();
     window.Action(QStringLiteral("acFilesFilterReset"))->trigger();
@@ -216,7 +217,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     TMyExplorerItem *first = window.FileList().FocusFileByPath(tree.filePath("a.jpg"));
     first->GetImageData().SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Rome")));
     window.Action(QStringLiteral("acImageDataCopy"))->setEnabled(true);
@@ -320,8 +321,8 @@ class DataCommandsWindowTest : public QObject {
         if (useNamed) window.SetStartupArguments({"/FAVORITES=" + named.toUtf8(), source.toUtf8()});
         window.show();
         WaitWindowReady(window);
-        if (useNamed) QTRY_COMPARE_WITH_TIMEOUT(window.Settings().LocationFavoritesFile(), named, 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+        if (useNamed) QTRY_COMPARE_WITH_TIMEOUT(window.Settings().LocationFavoritesFile(), named, test::kUiWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
         file = window.Settings().LocationFavoritesFile();
         if (!useNamed) ownFile = file;
         QComboBox *box = window.MapHost()->EditPanel().coMapFavorites();
@@ -395,7 +396,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     const QStringList raws{tree.filePath("b.NEF"), tree.filePath("d.ORF")};
 
     QMenu *filters = window.Menu(QStringLiteral("subFilesFilterTemplates1"));
@@ -468,7 +469,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     TMyExplorerItem *a = window.FileList().FocusFileByPath(tree.filePath("a.jpg"));
     a->GetImageData().SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Rome")));
     window.FileList().SelectAllFiles(false);
@@ -486,7 +487,7 @@ class DataCommandsWindowTest : public QObject {
     QCOMPARE(a->GetImageData().GetFileName(), a->GetFilePath());
     QVERIFY(QFileInfo::exists(a->GetFilePath()));
     QCOMPARE(a->GetImageData().GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Rome"));
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, test::kUiWaitMs);
     QVERIFY(window.CurrentState().Items.contains(a->GetFilePath()));
 
     // In place: the typed extension gives way to the file's own; an existing name refuses.
@@ -512,7 +513,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     window.FileList().SelectAllFiles(false);
     window.FileList().RecountFiles();
     QString title;
@@ -541,7 +542,7 @@ class DataCommandsWindowTest : public QObject {
     // The general rename key, told in the command's hint, renames the files while the list has the focus.
     QVERIFY(window.Action(QStringLiteral("acFilesRename"))->toolTip().endsWith(QStringLiteral(" (F2)")));
     window.FileList().ReportView()->setFocus();
-    QTRY_VERIFY(window.Action(QStringLiteral("acRename"))->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(window.Action(QStringLiteral("acRename"))->isEnabled(), test::kUiWaitMs);
     QTest::keyClick(window.FileList().ReportView(), Qt::Key_F2);
     QCOMPARE(title, QStringLiteral("Rename Image Files"));
     QCOMPARE(namesShown, 2);
@@ -563,7 +564,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     window.FileList().SelectAllFiles(false);
     window.FileList().RecountFiles();
     const QDateTime before = QFileInfo(tree.filePath("a.jpg")).lastModified();
@@ -607,7 +608,7 @@ class DataCommandsWindowTest : public QObject {
     QCOMPARE(menu->actions().size(), 2);
     QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Trip"));
     menu->actions()[0]->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, test::kUiWaitMs);
     QCOMPARE(window.Settings().CurrentCollection, QStringLiteral("Trip"));
     Q_EMIT menu->aboutToShow();
     QVERIFY(menu->actions()[0]->isChecked());

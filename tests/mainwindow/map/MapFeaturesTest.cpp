@@ -20,6 +20,7 @@
 
 #include "../../common/ChildRun.h"
 #include "../../common/LocalHttpServer.h"
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
@@ -446,13 +447,13 @@ class MapFeaturesTest : public TMapWindowFixture {
       QVERIFY(panel->isChecked());
       panel->trigger();
     }
-    QTRY_VERIFY(!FWindow->Dock(QStringLiteral("aqdockMap"))->isVisible());
-    QTRY_VERIFY(!FWindow->Dock(QStringLiteral("aqdockTracks"))->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->Dock(QStringLiteral("aqdockMap"))->isVisible(), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->Dock(QStringLiteral("aqdockTracks"))->isVisible(), test::kUiWaitMs);
     QVERIFY(FWindow->FileList().BrowseTo(FTracksFolder));
     Settle();
     QVERIFY(TracksOf(QStringLiteral("walk.gpx")).isEmpty());
     tracks->trigger();
-    QTRY_VERIFY(Panel().isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(Panel().isVisible(), test::kUiWaitMs);
     Settle();
     const QList<TGpsTrack *> walk = TracksOf(QStringLiteral("walk.gpx"));
     QCOMPARE(walk.size(), 1);

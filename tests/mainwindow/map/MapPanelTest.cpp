@@ -23,6 +23,7 @@
 
 #include "../../common/ChildRun.h"
 #include "../../common/LocalHttpServer.h"
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
@@ -104,7 +105,7 @@ class MapPanelTest : public TMapWindowFixture {
   // Sends a command as the page does and lets the poll pick it up.
   void PageCommand(const QString &text) {
     Eval(QStringLiteral("QV.sendCommand(%1); ''").arg(JsonQuote(text)));
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("document.getElementById('command').textContent")).isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("document.getElementById('command').textContent")).isEmpty(), test::kUiWaitMs);
     QTest::qWait(100);
   }
 
@@ -156,8 +157,8 @@ class MapPanelTest : public TMapWindowFixture {
     // The map needs room for its popups whatever else is docked beside it.
     QVERIFY(OpenWindow(700));
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), test::kUiWaitMs);
     // The show-once hints would wait for a click.
     Host().OnShowHint = [](int, const QString &) { return false; };
   }
@@ -235,7 +236,7 @@ class MapPanelTest : public TMapWindowFixture {
     PageCommand(QStringLiteral("CLICKED_MAP,R,42.3456789,13.3876543"));
     ClickPopupLink(QStringLiteral("Assign Position to Selected Images"));
     const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), test::kUiWaitMs);
     QVERIFY(qAbs(record->GetLatitude(0) - 42.3456789) < 1e-9);
     QVERIFY(qAbs(record->GetLongitude(0) - 13.3876543) < 1e-9);
     QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kPageWaitMs);
@@ -265,7 +266,7 @@ class MapPanelTest : public TMapWindowFixture {
     Eval(QStringLiteral("var m = QV.photos[%1].marker; m.setLatLng([42.3601234, 13.4101234]); m.fire('dragend'); ''")
              .arg(id));
     const TImageDataPtr record = RecordOf(QStringLiteral("b.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3601234) < 1e-7, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3601234) < 1e-7, test::kUiWaitMs);
     QCOMPARE(asked, QList<QString>{QStringLiteral("b.jpg")});
     Host().AskMove = nullptr;
   }
@@ -586,20 +587,20 @@ class MapPanelTest : public TMapWindowFixture {
     const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
     const int rating = record->GetRating(TImageDataItemType::Rating);
     QAction *rate = FWindow->Action(QStringLiteral("acFilesRating%1").arg(rating == 3 ? 4 : 3));
-    QTRY_VERIFY(rate->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(rate->isEnabled(), test::kUiWaitMs);
     rate->trigger();
     QVERIFY(record->GetRating(TImageDataItemType::Rating) != rating);
     QAction *undo = FWindow->Action(QStringLiteral("acFilesUndo"));
-    QTRY_VERIFY(undo->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(undo->isEnabled(), test::kUiWaitMs);
     const QKeySequence undoKey(QStringLiteral("Ctrl+Z"));
     QCOMPARE(undo->shortcut(), undoKey);
 
     auto *box = FWindow->findChild<QLineEdit *>(QStringLiteral("edMapCoordinatesInput"));
     QVERIFY(box);
-    QTRY_VERIFY(box->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(box->isEnabled(), test::kUiWaitMs);
     QTest::mouseClick(box, Qt::LeftButton);
-    QTRY_VERIFY(box->hasFocus());
-    QTRY_VERIFY(undo->shortcut().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(undo->shortcut().isEmpty(), test::kUiWaitMs);
 
     QAbstractItemView *view = FWindow->FileList().CurrentView();
     const QModelIndex current = view->currentIndex();
@@ -614,7 +615,7 @@ class MapPanelTest : public TMapWindowFixture {
     QCOMPARE(view->currentIndex().row(), current.row());
     QCOMPARE(undo->shortcut(), undoKey);
     QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
-    QTRY_COMPARE(record->GetRating(TImageDataItemType::Rating), rating);
+    QTRY_COMPARE_WITH_TIMEOUT(record->GetRating(TImageDataItemType::Rating), rating, test::kUiWaitMs);
   }
 
   void nothingLeftTheMachine() {
@@ -645,7 +646,7 @@ class MapPanelTest : public TMapWindowFixture {
     view.show();
     const QString missing = FHome.filePath(QStringLiteral("nowhere/<b>map</b>.html"));
     view.LoadMap(missing);
-    QTRY_VERIFY_WITH_TIMEOUT(view.Map().IsErrorPageShown() && view.url().fileName() == QStringLiteral("MapError.html"), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(view.Map().IsErrorPageShown() && view.url().fileName() == QStringLiteral("MapError.html"), test::kUiWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(view.IsSettled(), kPageWaitMs);
     TWebEngineMapBridge bridge(view.page());
     QTRY_VERIFY_WITH_TIMEOUT(bridge.Evaluate(QStringLiteral("document.body ? document.body.innerText : ''"))

@@ -27,6 +27,7 @@
 #include "../../common/LocalHttpServer.h"
 #include "../../common/ModalTesting.h"
 #include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
@@ -176,7 +177,7 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     auto *tracks = FWindow->findChild<QMenu *>(QStringLiteral("mnuTracks"));
     if (!map || !tracks) return nullptr;
     map->popup(FWindow->mapToGlobal(QPoint(60, 30)));
-    if (!QTest::qWaitForWindowExposed(map)) return nullptr;
+    if (!QTest::qWaitForWindowExposed(map, test::kUiWaitMs)) return nullptr;
     ClickMenuItem(*map, tracks->menuAction());
     return QTest::qWaitFor([tracks] { return tracks->isVisible(); }, kPageWaitMs) ? tracks : nullptr;
   }
@@ -249,8 +250,8 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     QVERIFY(recent && !recent->menuAction()->isVisible());
     QVERIFY(!Panel().acTrackOpen->menu());
     ClickMenuItem(*tracks, Panel().acTrackOpen);
-    QTRY_COMPARE(chooser, QStringLiteral("Open Track(s)"));
-    QTRY_VERIFY(!tracks->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(chooser, QStringLiteral("Open Track(s)"), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!tracks->isVisible(), test::kUiWaitMs);
     QCOMPARE(Panel().Tracks().GetCount(), 0);
 
     Settings().RecentTracks = QStringList{FTrack};
@@ -259,7 +260,7 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     QVERIFY(recent->menuAction()->isVisible());
     SaveWidgetPicture(tracks, QStringLiteral("main_window_tracks_menu"));
     ClickMenuItem(*tracks, recent->menuAction());
-    QTRY_VERIFY(recent->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(recent->isVisible(), test::kUiWaitMs);
     QCOMPARE(recent->actions().size(), 1);
     QCOMPARE(recent->actions().first()->text(), FTrack);
     ClickMenuItem(*recent, recent->actions().first());
@@ -498,7 +499,7 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
           escape->stop();
           // The closed dialogs leave no window active; the key reaches the window's commands in one.
           FWindow->activateWindow();
-          QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+          QVERIFY(QTest::qWaitForWindowActive(FWindow.get(), test::kUiWaitMs));
           QTest::keyClick(FWindow.get(), Qt::Key_Escape);
           return;
         }

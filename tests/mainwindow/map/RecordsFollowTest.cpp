@@ -20,6 +20,7 @@
 
 #include "../../common/ChildRun.h"
 #include "../../common/LocalHttpServer.h"
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
@@ -91,7 +92,7 @@ class RecordsFollowTest : public TMapWindowFixture {
   // Sends a command as the page does and lets the poll pick it up.
   void PageCommand(const QString &text) {
     Eval(QStringLiteral("QV.sendCommand('%1'); ''").arg(text));
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("document.getElementById('command').textContent")).isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("document.getElementById('command').textContent")).isEmpty(), test::kUiWaitMs);
   }
 
   void Trigger(const char *command) {

@@ -1,6 +1,7 @@
 // Every command within reach: the places --state tells for each command (read without opening a
 // menu), the panel toggles and layouts of the View menu, the file toolbar's named groups and the
 // shortcuts no command may take.
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
 #include "common/interaction/Prompt.h"
@@ -168,12 +169,12 @@ class CommandsReachTest : public QObject {
     QAction *all = window.Action(QStringLiteral("acImageInfoShowFieldsAll"));
     QAction *hexdump = window.Action(QStringLiteral("acImageInfoShowHexdump"));
     QVERIFY(all && hexdump);
-    QTRY_VERIFY(all->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(all->isEnabled(), test::kUiWaitMs);
     hexdump->setChecked(true);
-    QTRY_VERIFY(!all->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!all->isEnabled(), test::kUiWaitMs);
     QVERIFY(hexdump->isEnabled());
     hexdump->setChecked(false);
-    QTRY_VERIFY(all->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(all->isEnabled(), test::kUiWaitMs);
     QVERIFY(!window.Action(QStringLiteral("acImageInfoCopyToClipbrd"))->isEnabled());
   }
 
@@ -273,12 +274,12 @@ class CommandsReachTest : public QObject {
     QVERIFY(!tracks->isVisible());
     QVERIFY(!tracksToggle->isChecked());
     tracksToggle->trigger();
-    QTRY_VERIFY(tracks->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(tracks->isVisible(), test::kUiWaitMs);
     QVERIFY(tracksToggle->isChecked());
     map->close();
-    QTRY_VERIFY(!mapToggle->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!mapToggle->isChecked(), test::kUiWaitMs);
     mapToggle->trigger();
-    QTRY_VERIFY(map->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(map->isVisible(), test::kUiWaitMs);
     QVERIFY(mapToggle->isChecked());
 
     window.Layouts().Layouts().AddOrReplaceLayout(QStringLiteral("Wide Map"), window.saveState(kDockStateVersion), true);
@@ -291,7 +292,7 @@ class CommandsReachTest : public QObject {
     QCOMPARE(items[defaultAt + 1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+2")));
 
     view->popup(window.mapToGlobal(QPoint(80, 30)));
-    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QVERIFY(QTest::qWaitForWindowExposed(view, test::kUiWaitMs));
     SaveWidgetPicture(view, QStringLiteral("main_window_view_menu"));
     view->hide();
   }
@@ -367,12 +368,12 @@ class CommandsReachTest : public QObject {
     QCOMPARE(toolbar->actions().indexOf(sizeControl()), toolbar->actions().indexOf(viewMode) + 1);
     window.Action(QStringLiteral("acFilesViewReport"))->trigger();
     QVERIFY(!sizeControl()->isVisible());
-    QTRY_VERIFY(!window.FileList().ThumbnailControls()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.FileList().ThumbnailControls()->isVisible(), test::kUiWaitMs);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     QCOMPARE(window.FileList().ViewMode(), 1);
     QVERIFY(window.Action(QStringLiteral("acFilesViewThumbnails"))->isChecked());
     QVERIFY(sizeControl()->isVisible());
-    QTRY_VERIFY(window.FileList().ThumbnailControls()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.FileList().ThumbnailControls()->isVisible(), test::kUiWaitMs);
 
     // A stored arrangement that moved the size control away gets it back behind the button; with
     // the button hidden the control hides too.
@@ -385,7 +386,7 @@ class CommandsReachTest : public QObject {
 
     // The toolbar with the button's menu open below it, in one picture.
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
-    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QVERIFY(QTest::qWaitForWindowExposed(menu, test::kUiWaitMs));
     const QRect area = toolbar->geometry().united(QRect(window.mapFromGlobal(menu->pos()), menu->size()));
     QPixmap picture(area.size());
     picture.fill(Qt::white);
@@ -430,7 +431,7 @@ class CommandsReachTest : public QObject {
     window.Settings().DonationSite = QStringLiteral("http://127.0.0.1:8123/site/");
     window.Action(QStringLiteral("acHelpDonation"))->trigger();
     QFile opened(bin.filePath(QStringLiteral("opened")));
-    QTRY_VERIFY(opened.exists() && opened.size() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(opened.exists() && opened.size() > 0, test::kUiWaitMs);
     QVERIFY(opened.open(QIODevice::ReadOnly));
     QCOMPARE(opened.readAll(), QByteArray("http://127.0.0.1:8123/site/en/donation-en/"));
     // A site that is no web address opens nothing and says so.

@@ -3,6 +3,7 @@
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
 #include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/FirstWindow.h"
@@ -113,22 +114,22 @@ class FirstWindowTest : public QObject {
     WaitWindowReady(window);
     QCOMPARE(window.geometry(), FirstWindowGeometry(window.screen()->availableGeometry()));
     QVERIFY(window.FileList().BrowseTo(photos.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(!window.CurrentState().Items.isEmpty() && window.FileList().AllRecordsRead(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.CurrentState().Items.isEmpty() && window.FileList().AllRecordsRead(), test::kUiWaitMs);
     QVERIFY(window.FileList().FocusFileByPath(photos.filePath(QStringLiteral("Nikon.jpg"))));
-    QTRY_VERIFY2_WITH_TIMEOUT(window.IsSettled(), qPrintable(window.Unsettled().join(QStringLiteral(", "))), 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(window.IsSettled(), qPrintable(window.Unsettled().join(QStringLiteral(", "))), test::kUiWaitMs);
 
     const auto *folders = dynamic_cast<TFolderTreePanel *>(window.PanelWidget(QStringLiteral("aqdockFolderTree")));
     QVERIFY(folders);
     QCOMPARE(folders->SelectedFolder(), photos.path());
     const QModelIndex opened = folders->Tree()->currentIndex();
-    QTRY_COMPARE_WITH_TIMEOUT(folders->Tree()->model()->rowCount(opened), albums.size(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(folders->Tree()->model()->rowCount(opened), albums.size(), test::kUiWaitMs);
     SaveWidgetPicture(&window, QStringLiteral("mainwindow_first_start"));
     const int widestFolder = WidestBranch(*folders->Tree(), opened);
     QVERIFY2(widestFolder <= folders->Tree()->viewport()->width(),
              qPrintable(QStringLiteral("%1 of %2").arg(widestFolder).arg(folders->Tree()->viewport()->width())));
     auto *metadata = dynamic_cast<TMetadataPanel *>(window.PanelWidget(QStringLiteral("aqdockMetadata")));
     QVERIFY(metadata);
-    QTRY_VERIFY_WITH_TIMEOUT(metadata->Model().rowCount() > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(metadata->Model().rowCount() > 0, test::kUiWaitMs);
     QVERIFY2(WidestText(*metadata->tvImageData, 1, 24) <= metadata->tvImageData->columnWidth(1),
              qPrintable(QString::number(metadata->tvImageData->columnWidth(1))));
     // The names whole, with the room the cell keeps beside its text.
@@ -198,8 +199,8 @@ class FirstWindowTest : public QObject {
     TFileListPanel &list = window.FileList();
     list.SetViewMode(1);
     QVERIFY(list.BrowseTo(photos.path()));
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), qsizetype(std::size(cases)), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(list.AllRecordsRead(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), qsizetype(std::size(cases)), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(list.AllRecordsRead(), test::kUiWaitMs);
 
     // Every picture the list can show is in before the files are looked at one by one.
     const auto thumbnail = [&](const Case &c) {
@@ -210,7 +211,7 @@ class FirstWindowTest : public QObject {
       return QImage();
     };
     for (const Case &c : cases)
-      if (!c.Thumbnail.isEmpty()) QTRY_VERIFY2_WITH_TIMEOUT(!thumbnail(c).isNull(), c.Name, 60000);
+      if (!c.Thumbnail.isEmpty()) QTRY_VERIFY2_WITH_TIMEOUT(!thumbnail(c).isNull(), c.Name, test::kUiWaitMs);
     SaveWidgetPicture(&list, QStringLiteral("filelist_raw_tiff_heic"));
     TImageView *preview = window.ImageView();
     QVERIFY(preview);

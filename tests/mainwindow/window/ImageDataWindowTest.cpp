@@ -1,6 +1,7 @@
 #include "../../common/ChildRun.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "../../common/WindowTesting.h"
 #include "common/files/Process.h"
 #include "common/interaction/Prompt.h"
@@ -53,7 +54,7 @@ class ImageDataWindowTest : public QObject {
   static bool Open(TfrmQuorvelMain &window, const QString &folder, int count) {
     window.resize(1040, 780);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window) || !QTest::qWaitFor([&] { return window.Ready(); }, 60000)) return false;
+    if (!QTest::qWaitForWindowExposed(&window, test::kUiWaitMs) || !QTest::qWaitFor([&] { return window.Ready(); }, 60000)) return false;
     if (!window.FileList().BrowseTo(folder)) return false;
     return Settled(window, count);
   }
@@ -207,7 +208,7 @@ class ImageDataWindowTest : public QObject {
     QVERIFY(!PanelValue(window, QStringLiteral("ISO")).isEmpty());
     QAction *edit = window.Action(QStringLiteral("acImageInfoEditCustomFields"));
     QVERIFY(edit && edit->isVisible());
-    QTRY_VERIFY(edit->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(edit->isEnabled(), test::kUiWaitMs);
     QVERIFY(window.MetadataPanel()->subImageInfoViewFields->actions().contains(edit));
     bool shown = false;
     WhenModal<TfrmImageInfoSelectFields>([&shown](TfrmImageInfoSelectFields &dialog) {

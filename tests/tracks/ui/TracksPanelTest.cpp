@@ -6,6 +6,7 @@
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
 
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../TrackTestSupport.h"
 #include "support/TestMain.h"
@@ -109,7 +110,7 @@ class TracksPanelTest : public QObject {
     panel.resize(760, 260);
     panel.show();
     panel.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QVERIFY(QTest::qWaitForWindowActive(&panel, test::kUiWaitMs));
     panel.Tracks().LoadFromFile(test::WriteFile(dir.filePath("day.gpx"), TracksGpx({"Morning", "Evening"})), nullptr, false,
                                 true);
     const QModelIndex group = panel.TreeModel().FindTrackGroupNode(dir.filePath("day.gpx"));
@@ -118,7 +119,7 @@ class TracksPanelTest : public QObject {
     panel.tvTracks->setCurrentIndex(group);
     QVERIFY(shown.isEmpty());
     panel.tvTracks->setFocus();
-    QTRY_VERIFY(panel.tvTracks->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(panel.tvTracks->hasFocus(), test::kUiWaitMs);
     panel.tvTracks->setCurrentIndex(panel.TreeModel().index(0, 0, group));
     QCOMPARE(shown, QStringList{NumberedHintText(11)});
     panel.tvTracks->setCurrentIndex(panel.TreeModel().index(1, 0, group));
