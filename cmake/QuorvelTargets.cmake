@@ -69,6 +69,8 @@ function(quorvel_test_executable name)
   if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
+  # Test code runs the program's optimised libraries; unoptimised, it builds in less than half the time.
+  target_compile_options(${name} PRIVATE -O0)
   if(NOT QUORVEL_TEST_DEBUG_INFO)
     # Each test program holds the program's libraries whole: their debug information is not needed to
     # run it, and makes the links slow and the build folder large.
