@@ -217,7 +217,13 @@ void TExifToolParams::AddOptions(bool overwriteOriginal, bool preserveDate, bool
 void TExifToolParams::AddIptcDigestUpdate(bool ignoreMinorErrors) {
   for (const char *option : {"execute", "overwrite_original", "P"}) InsertOption(GetCount(), option);
   if (ignoreMinorErrors) InsertOption(GetCount(), "m");
-  Add(TImageDataItemType::Dummy, "Photoshop:IPTCDigest", "=", QStringLiteral("new"));
+  // Set from the digest the file holds, so that a file without one gets none (also under "-m", which
+  // reads a missing tag as empty) and no command has to ask first; the warnings such a file gives ("not
+  // defined", "no writable tags") are not the user's.
+  InsertOption(GetCount(), "q");
+  InsertOption(GetCount(), "q");
+  Add(TImageDataItemType::Dummy, "Photoshop:IPTCDigest", "<",
+      QStringLiteral("${Photoshop:IPTCDigest;$_=length($_)?'new':undef}"));
 }
 
 QByteArray TExifToolParams::GetArgsText() const {

@@ -63,7 +63,8 @@ class TExifToolParams {
   void AddMirrorBlock(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors);
   // Options at the head, the IPTC character-set line, and the code-page values as a second command.
   void AddOptions(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors);
-  // A last command that sets the file's IPTC digest to that of the IPTC as the commands before left it.
+  // A last command that sets the file's IPTC digest, when it holds one, to that of the IPTC as the
+  // commands before left it.
   // A command of its own: in a TIFF-based file ExifTool takes the digest of a changed IPTC block before
   // it pads it, so that one taken in the command that changes the block is not current.
   void AddIptcDigestUpdate(bool ignoreMinorErrors);
