@@ -202,6 +202,12 @@ void TExifToolParams::AddOptions(bool overwriteOriginal, bool preserveDate, bool
            codePageIptc ? QString() : QStringLiteral("UTF8"), true);
   }
 
+  // Plain ASCII is the same bytes in every code page and in UTF-8, which ExifTool turns into the IPTC's
+  // code page: such values need no command of their own, which would read and write the file again.
+  const bool codePageBytes = std::any_of(FParams.begin(), FParams.end(), [](const auto &param) {
+    return !param->IsUtf8() && !IsAsciiText(param->Value());
+  });
+  if (!codePageBytes) return;
   std::vector<std::unique_ptr<TExifToolParam>> codePageParams;
   for (auto &param : FParams) {
     if (!param->IsUtf8()) codePageParams.push_back(std::move(param));

@@ -61,7 +61,8 @@ class TExifToolParams {
 
   // Copies the image's EXIF, GPS and IPTC data into XMP as a first command.
   void AddMirrorBlock(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors);
-  // Options at the head, the IPTC character-set line, and the code-page values as a second command.
+  // Options at the head, the IPTC character-set line, and the code-page values as a second command
+  // unless all of them are plain ASCII.
   void AddOptions(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors);
   // A last command that sets the file's IPTC digest, when it holds one, to that of the IPTC as the
   // commands before left it.
