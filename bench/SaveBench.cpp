@@ -57,9 +57,10 @@ QString MakeLargeJpeg(const QString &folder) {
   gradient.setColorAt(0, QColor(20, 40, 90));
   gradient.setColorAt(1, QColor(230, 160, 60));
   painter.fillRect(image.rect(), gradient);
-  for (int i = 0; i < 4000; ++i) {
-    painter.setPen(QColor::fromHsv((i * 37) % 360, 160, 200));
-    painter.drawLine((i * 7919) % 4000, (i * 104729) % 3000, (i * 1299709) % 4000, (i * 15485863) % 3000);
+  for (qint64 i = 0; i < 4000; ++i) {
+    painter.setPen(QColor(static_cast<int>(i % 256), static_cast<int>(i * 7 % 256), static_cast<int>(i * 13 % 256)));
+    painter.drawLine(static_cast<int>(i * 7919 % 4000), static_cast<int>(i * 104729 % 3000),
+                     static_cast<int>(i * 1299709 % 4000), static_cast<int>(i * 15485863 % 3000));
   }
   painter.end();
   const QString file = folder + QStringLiteral("/large.jpg");
