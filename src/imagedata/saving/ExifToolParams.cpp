@@ -61,6 +61,19 @@ constexpr const char *kMirrorBlock[][2] = {
     {"XMP-dc:Creator", "EXIF:Artist"},
 };
 
+// The XMP lists the values may write. In the command that copies into them, an assignment adds to the
+// copied entries and a removal finds nothing to remove: the copy needs a command of its own before them.
+constexpr const char *kXmpListTags[] = {"Creator", "Subject", "SupplementalCategories", "ForeignKeys"};
+
+bool EditsAnXmpList(const TExifToolParam &param) {
+  if (!HasPrefixIgnoringCase(param.Tag(), "XMP")) return false;
+  // An addition or removal goes by what the file holds, not by what the command copied.
+  if (param.Operator() == "+=" || param.Operator() == "-=") return true;
+  const QByteArray name = param.Tag().mid(param.Tag().lastIndexOf(':') + 1);
+  return std::any_of(std::begin(kXmpListTags), std::end(kXmpListTags),
+                     [&](const char *list) { return name.compare(list, Qt::CaseInsensitive) == 0; });
+}
+
 // ExifTool's C-string lines of argument files cannot hold "$" or "@": it keeps a backslash before them.
 bool CanBeCString(const QByteArray &text) { return !text.contains('$') && !text.contains('@'); }
 
@@ -175,12 +188,15 @@ void TExifToolParams::RemoveUnencodable() {
 }
 
 void TExifToolParams::AddMirrorBlock(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors) {
-  const bool hadParams = !FParams.empty();
+  // Otherwise the copy goes with the values: ExifTool copies from the file as it reads it, and a later
+  // assignment to a single value replaces the copied one.
+  const bool ownCommand =
+      std::any_of(FParams.begin(), FParams.end(), [](const auto &param) { return EditsAnXmpList(*param); });
   int at = 0;
   for (const auto &line : kMirrorBlock) {
     Insert(at++, TImageDataItemType::Dummy, QByteArray(line[0]), "<", QString::fromLatin1(line[1]), true);
   }
-  if (!hadParams) return;
+  if (!ownCommand) return;
   InsertOption(at++, "execute");
   if (overwriteOriginal) InsertOption(at++, "overwrite_original");
   if (preserveDate) InsertOption(at++, "P");

@@ -159,18 +159,45 @@ TEST(ExifToolParams, TypicalArgumentFile) {
   params.AddMirrorBlock(true, false, true);
   params.AddOptions(true, false, true);
 
+  // The copy into XMP goes with the values: they set single values only.
   const QList<QByteArray> lines = ArgsLines(params);
-  ASSERT_EQ(lines.size(), 2 + 37 + 3 + 5 + 6);
+  ASSERT_EQ(lines.size(), 2 + 37 + 5 + 6);
   EXPECT_EQ(lines.mid(0, 2), (QList<QByteArray>{"-overwrite_original", "-m"}));
   EXPECT_EQ(lines.at(2), "-XMP:all<EXIF:all");
-  EXPECT_EQ(lines.mid(39, 3), (QList<QByteArray>{"-execute", "-overwrite_original", "-m"}));
-  EXPECT_EQ(lines.mid(42, 5),
+  EXPECT_EQ(lines.mid(39, 5),
             (QList<QByteArray>{"-XMP:City=Berlin", "-IPTC:CodedCharacterSet=UTF8", "-IPTC:City=Berlin",
                                "-XMP:Description=Sunset", "-IPTC:Caption-Abstract=Sunset"}));
-  EXPECT_EQ(lines.mid(47), (QList<QByteArray>{"-execute", "-overwrite_original", "-P", "-m", "-L",
+  EXPECT_EQ(lines.mid(44), (QList<QByteArray>{"-execute", "-overwrite_original", "-P", "-m", "-L",
                                               "-EXIF:ImageDescription=Sunset \xfc" "ber Rom"}));
   EXPECT_FALSE(params.GetArgsText().endsWith('\n'));
   EXPECT_TRUE(params.GetArgsText().contains("\r\n"));
+}
+
+// In one command with the copy, an assignment to an XMP list adds to the copied entries and a removal
+// or shift works on what the file held: such values follow the copy in a command of their own.
+TEST(ExifToolParams, MirrorBlockHasACommandOfItsOwnOnlyBeforeXmpListEdits) {
+  struct Case {
+    const char *tag;
+    const char *op;
+    bool ownCommand;
+  };
+  const Case cases[] = {
+      {"XMP:City", "=", false},          {"XMP:GPSLatitude", "=", false},  {"IPTC:Keywords", "=", false},
+      {"IPTC:Keywords", "-=", false},    {"EXIF:Artist", "=", false},      {"XMP:Subject", "=", true},
+      {"XMP-dc:Creator", "=", true},     {"xmp:supplementalcategories", "=", true},
+      {"XMP:ForeignKeys", "=", true},    {"XMP:Subject", "+=", true},      {"XMP:City", "-=", true},
+      {"XMP:DateCreated", "+=", true},
+  };
+  for (const Case &c : cases) {
+    TExifToolParams params(1252);
+    params.Add(T::IptcCity, "IPTC:City", "=", "Berlin");
+    params.Add(T::Dummy, c.tag, c.op, "x");
+    params.AddMirrorBlock(true, false, false);
+    const QList<QByteArray> lines = ArgsLines(params);
+    EXPECT_EQ(lines.indexOf("-execute"), c.ownCommand ? 37 : -1) << c.tag << c.op;
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QList<QByteArray>{"-IPTC:City=Berlin", QByteArray("-") + c.tag + c.op + "x"}))
+        << c.tag << c.op;
+  }
 }
 
 TEST(ExifToolParams, CommandLineTextQuotesValues) {
