@@ -1,8 +1,10 @@
-// Saves one caption into 500 real JPEGs (the fixtures copied under distinct names) through the save
-// queue, and writes the same caption into a second set of copies with one exiftool run, against the
-// goal of staying within 3 times of that run.
+// Saves one caption through the save queue into copies of a small camera JPEG (100, 1,000 and 5,000 of
+// them) and of a 12 MP JPEG (500), and writes the same tags into a second set of copies with plain
+// ExifTool in its fastest form: as many processes as the queue has save threads, each over its share of
+// the files. Goals: the queue within 1.5 times of ExifTool in each run, and its time per file flat (within
+// 30%) from 100 to 5,000 files.
 //
-// usage: save_bench [--images N] [--threads N]
+// usage: save_bench [--threads N] [--small N,N,...] [--large N]
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "settings/Settings.h"
@@ -13,33 +15,60 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 using namespace quorvel;
 
 const QString kCaption = QStringLiteral("Harbour at dusk, seen from the old lighthouse");
+const QString kSmallFixture = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
 
-int Argument(const QStringList &args, const QString &name, int value) {
+QString Option(const QStringList &args, const QString &name, const QString &value) {
   const qsizetype at = args.indexOf(name);
-  return at > 0 && at + 1 < args.size() ? args[at + 1].toInt() : value;
+  return at > 0 && at + 1 < args.size() ? args[at + 1] : value;
 }
 
-QStringList CopyFixtures(const QString &folder, int images) {
-  const QDir fixtures(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images"));
-  const QStringList jpegs = fixtures.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+QStringList CopyFile(const QString &source, const QString &folder, int count) {
   QDir().mkpath(folder);
   QStringList files;
-  for (int i = 0; i < images && !jpegs.isEmpty(); ++i) {
-    const QString jpeg = jpegs.at(i % jpegs.size());
-    const QString copy = folder + QStringLiteral("/%1-%2").arg(i, 4, 10, QLatin1Char('0')).arg(jpeg);
-    QFile::copy(fixtures.filePath(jpeg), copy);
+  for (int i = 0; i < count; ++i) {
+    const QString copy = folder + QStringLiteral("/%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
+    QFile::copy(source, copy);
     QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     files << copy;
   }
   return files;
+}
+
+// A 12 MP JPEG of a few MB, as a camera writes, with the small fixture's camera tags.
+QString MakeLargeJpeg(const QString &folder) {
+  QImage image(4000, 3000, QImage::Format_RGB32);
+  QPainter painter(&image);
+  QLinearGradient gradient(0, 0, 4000, 3000);
+  gradient.setColorAt(0, QColor(20, 40, 90));
+  gradient.setColorAt(1, QColor(230, 160, 60));
+  painter.fillRect(image.rect(), gradient);
+  for (qint64 i = 0; i < 4000; ++i) {
+    painter.setPen(QColor(static_cast<int>(i % 256), static_cast<int>(i * 7 % 256), static_cast<int>(i * 13 % 256)));
+    painter.drawLine(static_cast<int>(i * 7919 % 4000), static_cast<int>(i * 104729 % 3000),
+                     static_cast<int>(i * 1299709 % 4000), static_cast<int>(i * 15485863 % 3000));
+  }
+  painter.end();
+  const QString file = folder + QStringLiteral("/large.jpg");
+  image.save(file, "JPG", 92);
+  RunAndCapture(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-overwrite_original"),
+                                             QStringLiteral("-TagsFromFile"), kSmallFixture, QStringLiteral("-all:all"),
+                                             file});
+  return file;
 }
 
 double SaveThroughQueue(const QString &folder, const QStringList &files, int threads, int &errors) {
@@ -70,35 +99,87 @@ double SaveThroughQueue(const QString &folder, const QStringList &files, int thr
   return timer.nsecsElapsed() / 1e9;
 }
 
-double SaveWithOneExifToolRun(const QString &folder) {
+// The same tags written by plain ExifTool processes, each over its share of the files.
+double SaveWithExifTool(const QString &folder, const QStringList &files, int processes) {
   QElapsedTimer timer;
   timer.start();
-  const TRunResult run = RunAndCapture(
-      QStringLiteral("exiftool"),
-      {QStringLiteral("-m"), QStringLiteral("-overwrite_original"), QStringLiteral("-IPTC:Caption-Abstract=") + kCaption,
-       QStringLiteral("-XMP-dc:Description=") + kCaption, QStringLiteral("-EXIF:ImageDescription=") + kCaption,
-       QStringLiteral("-ext"), QStringLiteral("jpg"), folder});
-  if (!run.Exited() || run.ExitCode != 0) std::fprintf(stderr, "exiftool: %s\n", run.Errors.left(500).constData());
+  std::vector<std::unique_ptr<QProcess>> running;
+  for (int p = 0; p < processes; ++p) {
+    QByteArray list;
+    for (qsizetype i = p; i < files.size(); i += processes) list += files[i].toUtf8() + '\n';
+    if (list.isEmpty()) continue;
+    const QString listFile = folder + QStringLiteral("/files%1.txt").arg(p);
+    QFile out(listFile);
+    out.open(QIODevice::WriteOnly);
+    out.write(list);
+    out.close();
+    auto process = std::make_unique<QProcess>();
+    process->start(QStringLiteral("exiftool"),
+                   {QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original"),
+                    QStringLiteral("-IPTC:Caption-Abstract=") + kCaption, QStringLiteral("-XMP-dc:Description=") + kCaption,
+                    QStringLiteral("-EXIF:ImageDescription=") + kCaption, QStringLiteral("-@"), listFile});
+    running.push_back(std::move(process));
+  }
+  for (const auto &process : running) {
+    // A bench may take long, but never waits for ever: an hour covers the largest run on a slow machine.
+    if (!process->waitForFinished(60 * 60 * 1000)) process->kill();
+    if (process->exitCode() != 0) std::fprintf(stderr, "exiftool: %s\n", process->readAllStandardError().left(500).constData());
+  }
   return timer.nsecsElapsed() / 1e9;
+}
+
+struct Result {
+  QString Name;
+  int Files = 0;
+  double ExifTool = 0;
+  double Ours = 0;
+  int Errors = 0;
+  double Ratio() const { return Ours / ExifTool; }
+  double MsPerFile() const { return 1000 * Ours / Files; }
+};
+
+Result Run(const QString &name, const QString &source, int files, int threads) {
+  QTemporaryDir folder;
+  Result result;
+  result.Name = name;
+  result.Files = files;
+  const QStringList ours = CopyFile(source, folder.filePath(QStringLiteral("queue")), files);
+  const QStringList theirs = CopyFile(source, folder.filePath(QStringLiteral("exiftool")), files);
+  result.ExifTool = SaveWithExifTool(folder.path(), theirs, threads);
+  result.Ours = SaveThroughQueue(folder.filePath(QStringLiteral("queue")), ours, threads, result.Errors);
+  std::printf("%-6s %6d %12.2f s %10.2f s %7.2f x %9.1f ms  %d failed  %s\n", qPrintable(name), files, result.ExifTool,
+              result.Ours, result.Ratio(), result.MsPerFile(), result.Errors, result.Ratio() <= 1.5 ? "ok" : "MISSED");
+  std::fflush(stdout);
+  return result;
 }
 
 }  // namespace
 
 int main(int argc, char *argv[]) {
   QCoreApplication application(argc, argv);
-  const int images = Argument(application.arguments(), QStringLiteral("--images"), 500);
-  const int threads = Argument(application.arguments(), QStringLiteral("--threads"), 0);
-  QTemporaryDir folder;
-  const QStringList ours = CopyFixtures(folder.filePath(QStringLiteral("queue")), images);
-  CopyFixtures(folder.filePath(QStringLiteral("exiftool")), images);
+  const QStringList args = application.arguments();
+  int threads = Option(args, QStringLiteral("--threads"), QStringLiteral("0")).toInt();
+  if (threads <= 0) threads = std::max(1, QThread::idealThreadCount());
+  QList<int> small;
+  for (const QString &count : Option(args, QStringLiteral("--small"), QStringLiteral("100,1000,5000")).split(u','))
+    if (count.toInt() > 0) small << count.toInt();
+  const int large = Option(args, QStringLiteral("--large"), QStringLiteral("500")).toInt();
 
-  int errors = 0;
-  const double queue = SaveThroughQueue(folder.filePath(QStringLiteral("queue")), ours, threads, errors);
-  const double exifTool = SaveWithOneExifToolRun(folder.filePath(QStringLiteral("exiftool")));
-  const double ratio = queue / exifTool;
-  std::printf("one caption into %lld JPEGs\n", static_cast<long long>(ours.size()));
-  std::printf("%-32s %8.2f s  (%d failed)\n", "save queue", queue, errors);
-  std::printf("%-32s %8.2f s\n", "one exiftool run", exifTool);
-  std::printf("%-32s %8.2f x  (goal 3 x) %s\n", "ratio", ratio, ratio <= 3 ? "ok" : "MISSED");
+  std::printf("one caption through the save queue (%d save threads) against %d plain ExifTool processes\n", threads,
+              threads);
+  std::printf("%-6s %6s %14s %12s %9s %12s\n", "files", "count", "exiftool", "ours", "ratio", "ours/file");
+  std::vector<Result> smallResults;
+  for (int count : small) smallResults.push_back(Run(QStringLiteral("small"), kSmallFixture, count, threads));
+  if (large > 0) {
+    QTemporaryDir folder;
+    Run(QStringLiteral("large"), MakeLargeJpeg(folder.path()), large, threads);
+  }
+  if (smallResults.size() >= 2) {
+    const Result &first = smallResults.front();
+    double worst = 0;
+    for (const Result &result : smallResults) worst = std::max(worst, std::abs(result.MsPerFile() / first.MsPerFile() - 1));
+    std::printf("time per file against %d files: at most %.0f%% off (goal within 30%%) %s\n", first.Files, 100 * worst,
+                worst <= 0.3 ? "ok" : "MISSED");
+  }
   return 0;
 }

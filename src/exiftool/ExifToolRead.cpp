@@ -3,9 +3,9 @@
 #include "common/files/Paths.h"
 #include "common/files/Process.h"
 #include "common/text/TextTools.h"
+#include "imagedata/formats/CompanionFiles.h"
 #include "platform/CodePageConversion.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -134,17 +134,7 @@ QStringList BuildReadArguments(const TExifToolReadOptions &options, const TExifT
   return arguments;
 }
 
-QString FindSidecarFile(const QString &fileName) {
-  const QFileInfo image(fileName);
-  const QString wanted = image.completeBaseName() + QStringLiteral(".xmp");
-  const QDir folder = image.absoluteDir();
-  const QString exact = folder.filePath(wanted);
-  if (QFileInfo(exact).isFile()) return exact;
-  for (const QString &name : folder.entryList({image.completeBaseName() + QStringLiteral(".*")}, QDir::Files)) {
-    if (name.compare(wanted, Qt::CaseInsensitive) == 0) return folder.filePath(name);
-  }
-  return QString();
-}
+QString FindSidecarFile(const QString &fileName) { return FindFileWithExtension(fileName, QStringLiteral(".xmp")); }
 
 void ParseReadOutput(const QByteArray &output, int pass, const TExifToolReadJob &job, TExifToolItems &items) {
   const TExifToolReadOptions &options = job.Options;

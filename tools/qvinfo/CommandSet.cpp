@@ -12,9 +12,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -159,7 +159,11 @@ int RunSet(const QStringList &arguments) {
   // Jobs that an earlier run left unfinished are saved first; a file named again gets its new values on
   // top of them, so that neither set of changes is lost.
   std::vector<TImageDataPtr> records;
-  for (int i = 0; i < queue.GetUnsavedCount(); ++i) records.push_back(queue.GetUnsaved(i));
+  QHash<QString, size_t> recordOf;  // file name -> index in records
+  for (int i = 0; i < queue.GetUnsavedCount(); ++i) {
+    recordOf.insert(queue.GetUnsaved(i)->GetFileName(), records.size());
+    records.push_back(queue.GetUnsaved(i));
+  }
   for (const QString &file : files) {
     if (!QFileInfo(file).isFile()) {
       qvinfo::PrintError(file, QStringLiteral("no such file"));
@@ -167,10 +171,9 @@ int RunSet(const QStringList &arguments) {
       continue;
     }
     const QString path = QFileInfo(file).absoluteFilePath();
-    const auto earlier = std::find_if(records.begin(), records.end(),
-                                      [&](const TImageDataPtr &record) { return record->GetFileName() == path; });
-    TImageDataPtr record =
-        earlier != records.end() ? TImageData::CreateCopy(**earlier, false) : TImageData::CreateEmpty(path);
+    const auto earlier = recordOf.constFind(path);
+    TImageDataPtr record = earlier != recordOf.cend() ? TImageData::CreateCopy(*records[earlier.value()], false)
+                                                      : TImageData::CreateEmpty(path);
     if (!record->EnsureLoaded()) {
       qvinfo::PrintError(file, QStringLiteral("could not be read"));
       ++failures;
@@ -195,9 +198,10 @@ int RunSet(const QStringList &arguments) {
     }
     if (!ok) {
       ++failures;
-    } else if (earlier != records.end()) {
-      *earlier = record;
+    } else if (earlier != recordOf.cend()) {
+      records[earlier.value()] = record;
     } else {
+      recordOf.insert(path, records.size());
       records.push_back(record);
     }
   }
@@ -207,7 +211,9 @@ int RunSet(const QStringList &arguments) {
     if (record->FLastSaveError) ++failures;
   };
   queue.Add(records);
-  while (queue.GetPendingCount() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  // Sleeps until a save thread reports: processEvents with a time limit returns at once when nothing is
+  // pending, and looping on it would take a processor from the saves.
+  while (queue.GetPendingCount() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   queue.ClearFailed();
   return failures == 0 ? 0 : 1;
 }

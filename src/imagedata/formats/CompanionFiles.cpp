@@ -1,43 +1,17 @@
 #include "imagedata/formats/CompanionFiles.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
-#include <map>
-#include <mutex>
+#include <sys/stat.h>
+#include <vector>
 
 namespace quorvel {
 
 namespace {
 
-// The names of a folder by their lower-case form, read again when the folder changes. Reading a
-// folder of many images looks up a companion for each of them.
-struct FolderNames {
-  QDateTime modified;
-  std::multimap<QString, QString> byLowerName;
-};
-
-std::mutex gFolderLock;  // guards gFolders
-std::map<QString, FolderNames> gFolders;
-
-QString FindInFolder(const QString &folder, const QString &wanted) {
-  QFileInfo info(folder);
-  QDateTime modified = info.lastModified();
-  std::lock_guard guard(gFolderLock);
-  FolderNames &names = gFolders[folder];
-  if (names.modified != modified || names.byLowerName.empty()) {
-    names.modified = modified;
-    names.byLowerName.clear();
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-      names.byLowerName.emplace(name.toLower(), name);
-  }
-  auto [first, last] = names.byLowerName.equal_range(wanted.toLower());
-  for (auto it = first; it != last; ++it) {
-    // Only the extension may differ in case.
-    if (it->second.startsWith(wanted.left(wanted.lastIndexOf(u'.') + 1).chopped(1))) return it->second;
-  }
-  return {};
+bool IsRegularFile(const QString &path) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -49,13 +23,32 @@ QString ChangeFileExtension(const QString &path, const QString &extension) {
 }
 
 QString FindFileWithExtension(const QString &path, const QString &extension) {
-  const QString exact = ChangeFileExtension(path, extension);
-  if (QFileInfo(exact).isFile()) return exact;
-  const QString upper = ChangeFileExtension(path, extension.toUpper());
-  if (QFileInfo(upper).isFile()) return upper;
-  QFileInfo info(exact);
-  const QString found = FindInFolder(info.absolutePath(), info.fileName());
-  return found.isEmpty() ? QString() : info.absolutePath() + u'/' + found;
+  // Each case form of the extension is looked up by name: a listing of the folder would cost as much as
+  // the folder is large, and a save changes the folder, so a kept listing would not last.
+  const QString base = ChangeFileExtension(path, QString());
+  std::vector<qsizetype> letters;
+  for (qsizetype i = 0; i < extension.size(); ++i) {
+    if (extension.at(i).toLower() != extension.at(i).toUpper()) letters.push_back(i);
+  }
+  const auto form = [&](quint32 upperBits) {
+    QString candidate = extension;
+    for (size_t bit = 0; bit < letters.size(); ++bit) {
+      QChar &letter = candidate[letters[bit]];
+      letter = (upperBits >> bit) & 1u ? letter.toUpper() : letter.toLower();
+    }
+    return candidate;
+  };
+  // The extension as given first, then all upper case, then the mixed forms.
+  const quint32 forms = 1u << letters.size();
+  const QString given = extension;
+  const QString upper = form(forms - 1);
+  if (IsRegularFile(base + given)) return base + given;
+  if (upper != given && IsRegularFile(base + upper)) return base + upper;
+  for (quint32 mask = 0; mask < forms; ++mask) {
+    const QString candidate = form(mask);
+    if (candidate != given && candidate != upper && IsRegularFile(base + candidate)) return base + candidate;
+  }
+  return {};
 }
 
 }  // namespace quorvel

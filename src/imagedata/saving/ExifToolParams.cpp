@@ -61,6 +61,19 @@ constexpr const char *kMirrorBlock[][2] = {
     {"XMP-dc:Creator", "EXIF:Artist"},
 };
 
+// The XMP lists the values may write. In the command that copies into them, an assignment adds to the
+// copied entries and a removal finds nothing to remove: the copy needs a command of its own before them.
+constexpr const char *kXmpListTags[] = {"Creator", "Subject", "SupplementalCategories", "ForeignKeys"};
+
+bool EditsAnXmpList(const TExifToolParam &param) {
+  if (!HasPrefixIgnoringCase(param.Tag(), "XMP")) return false;
+  // An addition or removal goes by what the file holds, not by what the command copied.
+  if (param.Operator() == "+=" || param.Operator() == "-=") return true;
+  const QByteArray name = param.Tag().mid(param.Tag().lastIndexOf(':') + 1);
+  return std::any_of(std::begin(kXmpListTags), std::end(kXmpListTags),
+                     [&](const char *list) { return name.compare(list, Qt::CaseInsensitive) == 0; });
+}
+
 // ExifTool's C-string lines of argument files cannot hold "$" or "@": it keeps a backslash before them.
 bool CanBeCString(const QByteArray &text) { return !text.contains('$') && !text.contains('@'); }
 
@@ -175,12 +188,15 @@ void TExifToolParams::RemoveUnencodable() {
 }
 
 void TExifToolParams::AddMirrorBlock(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors) {
-  const bool hadParams = !FParams.empty();
+  // Otherwise the copy goes with the values: ExifTool copies from the file as it reads it, and a later
+  // assignment to a single value replaces the copied one.
+  const bool ownCommand =
+      std::any_of(FParams.begin(), FParams.end(), [](const auto &param) { return EditsAnXmpList(*param); });
   int at = 0;
   for (const auto &line : kMirrorBlock) {
     Insert(at++, TImageDataItemType::Dummy, QByteArray(line[0]), "<", QString::fromLatin1(line[1]), true);
   }
-  if (!hadParams) return;
+  if (!ownCommand) return;
   InsertOption(at++, "execute");
   if (overwriteOriginal) InsertOption(at++, "overwrite_original");
   if (preserveDate) InsertOption(at++, "P");
@@ -202,6 +218,12 @@ void TExifToolParams::AddOptions(bool overwriteOriginal, bool preserveDate, bool
            codePageIptc ? QString() : QStringLiteral("UTF8"), true);
   }
 
+  // Plain ASCII is the same bytes in every code page and in UTF-8, which ExifTool turns into the IPTC's
+  // code page: such values need no command of their own, which would read and write the file again.
+  const bool codePageBytes = std::any_of(FParams.begin(), FParams.end(), [](const auto &param) {
+    return !param->IsUtf8() && !IsAsciiText(param->Value());
+  });
+  if (!codePageBytes) return;
   std::vector<std::unique_ptr<TExifToolParam>> codePageParams;
   for (auto &param : FParams) {
     if (!param->IsUtf8()) codePageParams.push_back(std::move(param));
@@ -217,7 +239,13 @@ void TExifToolParams::AddOptions(bool overwriteOriginal, bool preserveDate, bool
 void TExifToolParams::AddIptcDigestUpdate(bool ignoreMinorErrors) {
   for (const char *option : {"execute", "overwrite_original", "P"}) InsertOption(GetCount(), option);
   if (ignoreMinorErrors) InsertOption(GetCount(), "m");
-  Add(TImageDataItemType::Dummy, "Photoshop:IPTCDigest", "=", QStringLiteral("new"));
+  // Set from the digest the file holds, so that a file without one gets none (also under "-m", which
+  // reads a missing tag as empty) and no command has to ask first; the warnings such a file gives ("not
+  // defined", "no writable tags") are not the user's.
+  InsertOption(GetCount(), "q");
+  InsertOption(GetCount(), "q");
+  Add(TImageDataItemType::Dummy, "Photoshop:IPTCDigest", "<",
+      QStringLiteral("${Photoshop:IPTCDigest;$_=length($_)?'new':undef}"));
 }
 
 QByteArray TExifToolParams::GetArgsText() const {

@@ -59,11 +59,14 @@ class TExifToolParams {
   bool AllEncodable() const;
   void RemoveUnencodable();
 
-  // Copies the image's EXIF, GPS and IPTC data into XMP as a first command.
+  // Copies the image's EXIF, GPS and IPTC data into XMP: in the values' command, or in a first command
+  // of its own when the values edit an XMP list.
   void AddMirrorBlock(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors);
-  // Options at the head, the IPTC character-set line, and the code-page values as a second command.
+  // Options at the head, the IPTC character-set line, and the code-page values as a second command
+  // unless all of them are plain ASCII.
   void AddOptions(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors);
-  // A last command that sets the file's IPTC digest to that of the IPTC as the commands before left it.
+  // A last command that sets the file's IPTC digest, when it holds one, to that of the IPTC as the
+  // commands before left it.
   // A command of its own: in a TIFF-based file ExifTool takes the digest of a changed IPTC block before
   // it pads it, so that one taken in the command that changes the block is not current.
   void AddIptcDigestUpdate(bool ignoreMinorErrors);

@@ -480,7 +480,9 @@ void TImageDataQueue::DeliverDone() {
 }
 
 void TImageDataQueue::HandleJobDone(const TImageDataPtr &record, TImageDataLogItems &log) {
-  FPending.removeIf([&](const auto &entry) { return entry.value() == record; });
+  // Only this job's copy: a newer job of the file waits under the same name.
+  if (const auto pending = FPending.constFind(record->GetFileName()); pending != FPending.cend() && pending.value() == record)
+    FPending.erase(pending);
   if (record->FLastSaveError) FFailed.push_back(record);
   {
     std::lock_guard guard(FJobsLock);

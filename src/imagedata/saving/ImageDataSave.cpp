@@ -162,14 +162,6 @@ int OtherSaveWaitMs(const TImageDataSaveArgs &args, const QString &file) {
   return static_cast<int>(std::min<qint64>(wait, std::numeric_limits<int>::max()));
 }
 
-// Whether the file holds a digest of its IPTC (Photoshop's IPTCDigest), by which other programs tell
-// whether the IPTC was written together with the XMP.
-bool HoldsIptcDigest(TExifToolStayOpen &exifTool, const QString &file) {
-  if (!PipeCanCarry(file)) return false;
-  const TRunResult run = exifTool.Run({"-s3", "-Photoshop:IPTCDigest", FileNameLine(file)}, QFileInfo(file).size());
-  return run.Exited() && run.ExitCode == 0 && !run.Output.trimmed().isEmpty();
-}
-
 // The user's extra arguments may have ExifTool rewrite the file itself instead of replacing it.
 bool WritesInPlace(const TImageDataSaveArgs &args) {
   return args.AdditionalCommandsBefore.toLower().contains("overwrite_original_in_place") ||
@@ -466,18 +458,20 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     params->AddOptions(overwriteOriginal || sidecarCreated, preserveDate, ignoreMinorErrors);
     // The IPTC is written apart from the XMP: a digest of it that the file holds is brought up to date
     // once the IPTC is final, so that other programs do not take it for stale; a file without one gets none.
-    if (writes && FHasIptc && params->IndexOfTag("IPTC:") >= 0 && HoldsIptcDigest(*args.ExifTool, target))
-      params->AddIptcDigestUpdate(ignoreMinorErrors);
+    if (writes && FHasIptc && params->IndexOfTag("IPTC:") >= 0) params->AddIptcDigestUpdate(ignoreMinorErrors);
 
     QDateTime oldModified;
     if (preserveDate && !args.Simulate) oldModified = QFileInfo(target).lastModified();
 
     if (args.SkipRun) continue;
+    // The save's ExifTool takes the lines through its pipe ("-@ -"); only a file name the pipe cannot
+    // carry needs an argument file, for the ExifTool of its own that takes the name as an argument.
+    const bool piped = PipeCanCarry(target);
     QString argFile = QStringLiteral("simulate_args");
     RunOutcome outcome;
     if (!args.Simulate) {
-      argFile = CreateArgumentFile();
-      temporaryFiles.Add(argFile);
+      argFile = piped ? QStringLiteral("-") : CreateArgumentFile();
+      if (!piped) temporaryFiles.Add(argFile);
     }
     const TExifToolCommandLine commandLine =
         BuildSaveCommandLine(argFile, args.AdditionalCommandsBefore, args.AdditionalCommandsAfter, ignoreMinorErrors,
@@ -496,8 +490,8 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       // A file the user made read-only is left as it is, even by a user whom the system would let write.
       outcome.ExitCode = 1;
       outcome.Message = QStringLiteral("Error: the file is read-only and was not changed: %1").arg(target);
-    } else if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(params->GetArgsText()) < 0 ||
-        !file.flush()) {
+    } else if (!piped && (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                          file.write(params->GetArgsText()) < 0 || !file.flush())) {
       outcome.ExitCode = 1;
       outcome.Message = SafeWideFormat(GetCatalogText2(123), argFile);
     } else {

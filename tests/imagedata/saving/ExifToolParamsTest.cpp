@@ -108,24 +108,33 @@ TEST(ExifToolParams, OptionsAndCharacterSetLine) {
     const char *name;
     bool iptcUtf8;
     bool withIptc;
+    const char *city;
     QList<QByteArray> expected;
   };
   const Case cases[] = {
-      {"no IPTC", true, false, {"-overwrite_original", "-P", "-XMP:City=Berlin"}},
+      {"no IPTC", true, false, "Berlin", {"-overwrite_original", "-P", "-XMP:City=Berlin"}},
       {"IPTC as UTF-8",
        true,
        true,
+       "Berlin",
        {"-overwrite_original", "-P", "-XMP:City=Berlin", "-IPTC:CodedCharacterSet=UTF8", "-IPTC:City=Berlin"}},
       {"IPTC in the code page",
        false,
        true,
-       {"-overwrite_original", "-P", "-XMP:City=Berlin", "-IPTC:CodedCharacterSet=", "-execute",
-        "-overwrite_original", "-P", "-L", "-IPTC:City=Berlin"}},
+       "K\xc3\xb6ln",
+       {"-overwrite_original", "-P", "-XMP:City=K\xc3\xb6ln", "-IPTC:CodedCharacterSet=", "-execute",
+        "-overwrite_original", "-P", "-L", "-IPTC:City=K\xf6ln"}},
+      // the same bytes either way: no command of its own
+      {"IPTC in the code page, plain ASCII",
+       false,
+       true,
+       "Berlin",
+       {"-overwrite_original", "-P", "-XMP:City=Berlin", "-IPTC:CodedCharacterSet=", "-IPTC:City=Berlin"}},
   };
   for (const Case &c : cases) {
     TExifToolParams params(1252);
-    params.Add(T::IptcCity, "XMP:City", "=", "Berlin");
-    if (c.withIptc) params.Add(T::IptcCity, "IPTC:City", "=", "Berlin", c.iptcUtf8);
+    params.Add(T::IptcCity, "XMP:City", "=", QString::fromUtf8(c.city));
+    if (c.withIptc) params.Add(T::IptcCity, "IPTC:City", "=", QString::fromUtf8(c.city), c.iptcUtf8);
     params.AddOptions(true, true, false);
     EXPECT_EQ(ArgsLines(params), c.expected) << c.name;
   }
@@ -145,23 +154,50 @@ TEST(ExifToolParams, TypicalArgumentFile) {
   params.Add(T::IptcCity, "XMP:City", "=", "Berlin");
   params.Add(T::IptcCity, "IPTC:City", "=", "Berlin");
   params.Add(T::IptcCaption, "XMP:Description", "=", "Sunset");
-  params.Add(T::IptcCaption, "EXIF:ImageDescription", "=", "Sunset", false);
+  params.Add(T::IptcCaption, "EXIF:ImageDescription", "=", QStringLiteral(u"Sunset über Rom"), false);
   params.Add(T::IptcCaption, "IPTC:Caption-Abstract", "=", "Sunset");
   params.AddMirrorBlock(true, false, true);
   params.AddOptions(true, false, true);
 
+  // The copy into XMP goes with the values: they set single values only.
   const QList<QByteArray> lines = ArgsLines(params);
-  ASSERT_EQ(lines.size(), 2 + 37 + 3 + 5 + 6);
+  ASSERT_EQ(lines.size(), 2 + 37 + 5 + 6);
   EXPECT_EQ(lines.mid(0, 2), (QList<QByteArray>{"-overwrite_original", "-m"}));
   EXPECT_EQ(lines.at(2), "-XMP:all<EXIF:all");
-  EXPECT_EQ(lines.mid(39, 3), (QList<QByteArray>{"-execute", "-overwrite_original", "-m"}));
-  EXPECT_EQ(lines.mid(42, 5),
+  EXPECT_EQ(lines.mid(39, 5),
             (QList<QByteArray>{"-XMP:City=Berlin", "-IPTC:CodedCharacterSet=UTF8", "-IPTC:City=Berlin",
                                "-XMP:Description=Sunset", "-IPTC:Caption-Abstract=Sunset"}));
-  EXPECT_EQ(lines.mid(47), (QList<QByteArray>{"-execute", "-overwrite_original", "-P", "-m", "-L",
-                                              "-EXIF:ImageDescription=Sunset"}));
+  EXPECT_EQ(lines.mid(44), (QList<QByteArray>{"-execute", "-overwrite_original", "-P", "-m", "-L",
+                                              "-EXIF:ImageDescription=Sunset \xfc" "ber Rom"}));
   EXPECT_FALSE(params.GetArgsText().endsWith('\n'));
   EXPECT_TRUE(params.GetArgsText().contains("\r\n"));
+}
+
+// In one command with the copy, an assignment to an XMP list adds to the copied entries and a removal
+// or shift works on what the file held: such values follow the copy in a command of their own.
+TEST(ExifToolParams, MirrorBlockHasACommandOfItsOwnOnlyBeforeXmpListEdits) {
+  struct Case {
+    const char *tag;
+    const char *op;
+    bool ownCommand;
+  };
+  const Case cases[] = {
+      {"XMP:City", "=", false},          {"XMP:GPSLatitude", "=", false},  {"IPTC:Keywords", "=", false},
+      {"IPTC:Keywords", "-=", false},    {"EXIF:Artist", "=", false},      {"XMP:Subject", "=", true},
+      {"XMP-dc:Creator", "=", true},     {"xmp:supplementalcategories", "=", true},
+      {"XMP:ForeignKeys", "=", true},    {"XMP:Subject", "+=", true},      {"XMP:City", "-=", true},
+      {"XMP:DateCreated", "+=", true},
+  };
+  for (const Case &c : cases) {
+    TExifToolParams params(1252);
+    params.Add(T::IptcCity, "IPTC:City", "=", "Berlin");
+    params.Add(T::Dummy, c.tag, c.op, "x");
+    params.AddMirrorBlock(true, false, false);
+    const QList<QByteArray> lines = ArgsLines(params);
+    EXPECT_EQ(lines.indexOf("-execute"), c.ownCommand ? 37 : -1) << c.tag << c.op;
+    EXPECT_EQ(lines.mid(lines.size() - 2), (QList<QByteArray>{"-IPTC:City=Berlin", QByteArray("-") + c.tag + c.op + "x"}))
+        << c.tag << c.op;
+  }
 }
 
 TEST(ExifToolParams, CommandLineTextQuotesValues) {

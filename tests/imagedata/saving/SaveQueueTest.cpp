@@ -1032,26 +1032,51 @@ TEST_F(SaveQueueTest, AQueueFileThatCannotBeWrittenKeepsItsOldBytesAndSaysSo) {
   EXPECT_TRUE(temporaries.isEmpty()) << temporaries.join(u' ').toStdString();
 }
 
+// Each file named again gets its new values on top of its own earlier record, whatever the order of
+// the records and of the names.
 TEST_F(SaveQueueTest, SetToolKeepsAnEarlierRunsChangesToAFileNamedAgain) {
   const QString data = folder.filePath("setdata");
   const QString queueFolder = data + "/Quorvel_beta/queue/";
   QDir().mkpath(queueFolder);
-  const QString file = MakeBlankImage(folder.filePath("again.jpg"));
-  {
-    TImageDataPtr record = Load(file);
-    record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
-    QFile queueFile(queueFolder + "20200101-000000000.que");
-    queueFile.open(QIODevice::WriteOnly);
-    StreamWriteInt(queueFile, 1);
-    StreamWriteInt(queueFile, 1);
-    record->SaveToStream(queueFile);
+  struct Case {
+    const char *name;
+    const char *earlierCity;  // empty: no earlier record
+    bool named;
+    const char *city;
+    const char *country;
+  };
+  const Case cases[] = {
+      {"again1.jpg", "Lima", false, "Lima", ""},
+      {"again2.jpg", "Quito", true, "Quito", "Peru"},
+      {"again3.jpg", "", true, "", "Peru"},
+      {"again4.jpg", "Cusco", true, "Cusco", "Peru"},
+  };
+  std::vector<TImageDataPtr> earlier;
+  QStringList named;
+  for (const Case &c : cases) {
+    const QString file = MakeBlankImage(folder.filePath(QString::fromLatin1(c.name)));
+    if (*c.earlierCity != 0) {
+      earlier.push_back(Load(file));
+      earlier.back()->SetValue(T::IptcCity, Variant(QString::fromLatin1(c.earlierCity)));
+    }
+    if (c.named) named.prepend(file);
   }
-  const TRunResult run =
-      RunAndCapture(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"), {"set", "--data-folder", data, file, "Country=Peru"}, quorvel::test::kChildWaitMs);
+  {
+    QFile queueFile(queueFolder + "20200101-000000000.que");
+    ASSERT_TRUE(queueFile.open(QIODevice::WriteOnly));
+    StreamWriteInt(queueFile, 1);
+    StreamWriteInt(queueFile, static_cast<qint32>(earlier.size()));
+    for (const TImageDataPtr &record : earlier) record->SaveToStream(queueFile);
+  }
+  const TRunResult run = RunAndCapture(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"),
+                                       QStringList{"set", "--data-folder", data} + named + QStringList{"Country=Peru"},
+                                       quorvel::test::kChildWaitMs);
   EXPECT_EQ(run.ExitCode, 0u) << run.Output.toStdString() << run.Errors.toStdString();
-  const QJsonObject tags = ReadTags(file);
-  EXPECT_EQ(Tag(tags, "IPTC:City"), "Lima");
-  EXPECT_EQ(Tag(tags, "IPTC:Country-PrimaryLocationName"), "Peru");
+  for (const Case &c : cases) {
+    const QJsonObject tags = ReadTags(folder.filePath(QString::fromLatin1(c.name)));
+    EXPECT_EQ(Tag(tags, "IPTC:City"), c.city) << c.name;
+    EXPECT_EQ(Tag(tags, "IPTC:Country-PrimaryLocationName"), c.country) << c.name;
+  }
   EXPECT_TRUE(QDir(queueFolder).entryList({"*.que"}, QDir::Files).isEmpty());
 }
 

@@ -311,6 +311,39 @@ TEST_F(SaveRoundTripTest, ASaveLeavesTheIptcDigestCurrent) {
   }
 }
 
+// A file without XMP gets a copy of its data there with the save's values on top: a single value
+// replaces the copied one, and a list ends as the user left it, whether the save sets it whole or adds
+// and removes entries.
+TEST_F(SaveRoundTripTest, TheCopyIntoXmpOfAFileWithoutItEndsWithTheSavedValues) {
+  struct Case {
+    T field;
+    const char *value;
+    const char *caption;  // XMP-dc:Description afterwards
+    const char *subject;  // XMP-dc:Subject afterwards
+    const char *creator;  // XMP-dc:Creator afterwards
+  };
+  const Case cases[] = {
+      {T::IptcCaption, "New", "New", "a\nb\nc", "Ann"},
+      {T::IptcKeywords, "b\nc\nd", "Old", "b\nc\nd", "Ann"},  // a removal and an addition
+      {T::IptcKeywords, "x", "Old", "x", "Ann"},                // set whole
+      {T::IptcByline, "Bob", "Old", "a\nb\nc", "Bob"},
+  };
+  for (const Case &c : cases) {
+    const QString file = Fixture(QStringLiteral("images/Canon.jpg"), QStringLiteral("copy%1.jpg").arg(&c - cases));
+    SCOPED_TRACE(file.toStdString());
+    ASSERT_TRUE(ExifToolRewrites({"-XMP:all=", "-IPTC:Keywords=a", "-IPTC:Keywords=b", "-IPTC:Keywords=c",
+                                  "-IPTC:Caption-Abstract=Old", "-EXIF:Artist=Ann", file}));
+    TImageDataPtr record = Load(file);
+    record->SetValue(c.field, Variant(QString::fromUtf8(c.value)));
+    TImageDataLogItems log;
+    ASSERT_TRUE(Save(*record, log)) << Report(log);
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+    EXPECT_EQ(Tag(tags, "XMP-dc:Description"), c.caption);
+    EXPECT_EQ(Tag(tags, "XMP-dc:Subject"), c.subject);
+    EXPECT_EQ(Tag(tags, "XMP-dc:Creator"), c.creator);
+  }
+}
+
 // A name with a line break goes to the ExifTool kept open as a C-string line; one that also holds a "$",
 // which such a line cannot carry, to an ExifTool of its own.
 TEST_F(SaveRoundTripTest, FileNamesWithLineBreaksAreWritten) {
