@@ -117,26 +117,27 @@ TEST(FileListModel, AFolderChangeAddsAndRemovesSingleItems) {
   EXPECT_EQ(model.ItemById(model.Item(1)->Id), model.Item(1));
 }
 
-// A folder larger than a batch: the first batch is in the list at once, the others follow on the next
-// turns of the event loop in the listing's order; a look at the folder meanwhile waits for the end
-// (else the entries still to come would be listed twice), and another folder ends the listing.
-TEST(FileListModel, ALargeFolderIsListedInBatches) {
+// A folder larger than a slice of time: the first slice is in the list at once, the others follow on
+// the next turns of the event loop in the listing's order; a look at the folder meanwhile waits for
+// the end (else the entries still to come would be listed twice), and another folder ends the listing.
+TEST(FileListModel, ALargeFolderIsListedInSlices) {
   QTemporaryDir root;
-  const int files = 2 * TFileListModel::kListBatch + 7;
+  const int files = 2 * TFileListModel::kListSliceEntries + 7;
   for (int i = 0; i < files; ++i) Touch(root.filePath(QStringLiteral("p%1.jpg").arg(i, 5, 10, QLatin1Char('0'))));
   ASSERT_TRUE(QDir(root.path()).mkdir("zsub"));
   TFileFormatGroups formats;
   TFileListModel model(formats);
+  model.SetListSlice(std::chrono::milliseconds(0), TFileListModel::kListSliceEntries);
   int listed = 0;
   model.OnListed = [&] { ++listed; };
   model.SetRootFolder(root.path());
   EXPECT_TRUE(model.IsListing());
-  EXPECT_EQ(model.ItemCount(), TFileListModel::kListBatch);
+  EXPECT_EQ(model.ItemCount(), TFileListModel::kListSliceEntries);
   EXPECT_EQ(model.Item(0)->FileName(), "zsub") << "folders first";
 
   Touch(root.filePath("late.jpg"));
   model.Refresh();
-  EXPECT_EQ(model.ItemCount(), TFileListModel::kListBatch);
+  EXPECT_EQ(model.ItemCount(), TFileListModel::kListSliceEntries);
   ASSERT_TRUE(WaitFor([&] { return listed == 1; }));
   EXPECT_FALSE(model.IsListing());
   const QStringList names = Names(model);
