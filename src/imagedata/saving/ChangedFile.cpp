@@ -95,7 +95,7 @@ bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
   if (ZoneChanged(changes->FReleaseZone, changes->GetFileReleaseTimeZone())) record.FReleaseZone = changes->FReleaseZone;
   record.FTakenDateShift = changes->FTakenDateShift;
   record.FGpsDateIsLocal = changes->FGpsDateIsLocal;
-  if (changes->GetItem(T::GpsDate).IsChanged()) record.FGpsDateFromTrack = changes->FGpsDateFromTrack;
+  if (changes->GetItem(TField::GpsDate).IsChanged()) record.FGpsDateFromTrack = changes->FGpsDateFromTrack;
   record.FCreatedDateSync = changes->FCreatedDateSync;
   record.FIptcCodePage = changes->FIptcCodePage;
   record.SetWriteOptions(changes->FWriteOptions);

@@ -394,8 +394,7 @@ void TMapWindowHost::CreateEditPanel() {
 }
 
 void TMapWindowHost::SetImageLists(TdmImageLists *images) {
-  FEditPanel->ToolbarImage = [images](int index) { return images->GetImages16(true)->Image(index); };
-  FEditPanel->SetMapEditPanelVisible(FEditPanel->IsMapEditPanelVisible());
+  FEditPanel->SetToolbarImages([images](int index) { return images->GetImages16(true)->Image(index); });
 }
 
 void TMapWindowHost::ApplyProxy() { View().SetProxy(FContext.Settings().GetProxy()); }
@@ -687,12 +686,11 @@ void TMapWindowHost::SelectFileFromMap(int id) {
   FContext.FileList().SelectFileByIndex(FContext.FileList().Proxy().IndexOf(item).row());
 }
 
-void TMapWindowHost::SelectImagesNearby(double distance, const TGeoCoordinate &position) {
-  const TFlagScope scope(FMapOriginatedFocus);
+QItemSelection TMapWindowHost::NearbyRows(double distance, const TGeoCoordinate &position) {
   TFileListPanel &files = FContext.FileList();
   // Read with progress and Esc; a cancel goes on with the records read so far.
   files.EnsureAllDataRead();
-  const QItemSelection selection = files.RowRuns([&](int row) {
+  return files.RowRuns([&](int row) {
     TMyExplorerItem *item = files.Proxy().ItemAtRow(row);
     if (!HasImageData(item)) return false;
     TImageData &record = item->GetImageData();
@@ -700,12 +698,21 @@ void TMapWindowHost::SelectImagesNearby(double distance, const TGeoCoordinate &p
            GeoDistance(true, record.GetLatitude(0), record.GetLongitude(0), position.Latitude, position.Longitude) <
                distance + 0.1;
   });
-  files.ReportView()->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void TMapWindowHost::SelectRows(const QItemSelection &rows, bool clearFirst) {
+  const TFlagScope scope(FMapOriginatedFocus);
+  TFileListPanel &files = FContext.FileList();
+  files.ReportView()->selectionModel()->select(
+      rows, (clearFirst ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) | QItemSelectionModel::Rows);
   files.RecountFiles();
 }
 
+void TMapWindowHost::SelectImagesNearby(double distance, const TGeoCoordinate &position) {
+  SelectRows(NearbyRows(distance, position), false);
+}
+
 void TMapWindowHost::SelectImagesById(const QList<int> &ids, bool clearFirst) {
-  const TFlagScope scope(FMapOriginatedFocus);
   TFileListPanel &files = FContext.FileList();
   std::vector<bool> wanted(static_cast<size_t>(files.Proxy().rowCount()), false);
   for (int id : ids) {
@@ -715,11 +722,7 @@ void TMapWindowHost::SelectImagesById(const QList<int> &ids, bool clearFirst) {
     }
   }
   // One range a run of rows: Qt lists a selection of one range per row in quadratic time.
-  const QItemSelection selection = files.RowRuns([&wanted](int row) { return wanted[static_cast<size_t>(row)]; });
-  files.ReportView()->selectionModel()->select(
-      selection, (clearFirst ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) |
-                     QItemSelectionModel::Rows);
-  files.RecountFiles();
+  SelectRows(files.RowRuns([&wanted](int row) { return wanted[static_cast<size_t>(row)]; }), clearFirst);
 }
 
 void TMapWindowHost::AssignPositionToSelected(const TGeoCoordinate &position, double altitude) {
@@ -745,8 +748,10 @@ void TMapWindowHost::AssignFavoriteToNearbyImages(int favoriteId) {
   const TLocationFavorite *favorite = FContext.Settings().LocationFavorites().FindById(favoriteId);
   if (!favorite) return;
   View().Map().HideMarkerPopup();
-  ClearFileSelection();
-  SelectImagesNearby(std::max(favorite->Radius, 0), {favorite->Latitude, favorite->Longitude});
+  // The nearby images become the selection; with none near, the user's selection stays untouched.
+  const QItemSelection nearby = NearbyRows(std::max(favorite->Radius, 0), {favorite->Latitude, favorite->Longitude});
+  if (nearby.isEmpty()) return;
+  SelectRows(nearby, true);
   FAssignment.ApplyFavoriteToSelected(favoriteId);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QItemSelection>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -193,6 +194,10 @@ class TMapWindowHost : public QObject,
   void HintUnknownCropFactor(TImageData &record);
   void FocusSettled();
   void SetMarkerToFiles(bool withDirection);
+  // The list's rows of the images within the distance of the position, after every record is read.
+  QItemSelection NearbyRows(double distance, const TGeoCoordinate &position);
+  // Selects the rows, after clearing the selection when asked; the map does not follow the focus.
+  void SelectRows(const QItemSelection &rows, bool clearFirst);
   void SetMarkerFromFocusedFile();
   void HideAllMarkers();
   int DirectionSizeIndex() const;

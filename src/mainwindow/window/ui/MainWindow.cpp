@@ -315,6 +315,9 @@ void TfrmQuorvelMain::ConnectTopics() {
     SaveSettings();
   };
   FBackup->ApplySettingsToUI = [this] { ApplySettingsToUI(); };
+  FBackup->FavoritesChanged = [this] {
+    if (FMapHost && FMapHost->HasPanel()) FMapHost->EditPanel().FavoritesChanged();
+  };
   FEditing->MapEditPanel = [this]() -> TMapEditPanel * { return FMapHost ? &FMapHost->EditPanel() : nullptr; };
   FMetadataHost->OnExifToolReady = [this] { FExifToolHost->ExifToolReady(); };
   FFileListCommands->AskSaveChanges = [this](bool offerNo, bool deferSave) {
@@ -336,6 +339,7 @@ void TfrmQuorvelMain::ConnectTopics() {
   FSaving->PrepareReadRecord = [this](TImageData &record) { FImageData->PrepareReadRecord(record); };
   FSaving->EditImages = [this](const std::vector<TImageDataPtr> &records) { FEditing->EditImages(records, 0, 4); };
   FSaving->ShowUnsavedFiles = [this](const QStringList &files) { FFlatMode->ShowFilesLater(files); };
+  FSaving->ShowChangedAndUnchanged = [this] { FFilters->ShowChangedCommand(true, true); };
   FImageData->OnAllDataRead = [this] { FMapHost->ShowPendingMarkers(FImageData->ImageDataReads()); };
   FMapHost->CopyData = [this](TImageData &record) { FRecords->CopyData(record); };
   FMapHost->PasteData = [this](TImageData &record) { FRecords->PasteData(record, QString()); };
@@ -577,6 +581,11 @@ void TfrmQuorvelMain::OpenFirstFolder(const QStringList &earlierChanged) {
     FFileList->ShowCollection(earlierChanged);
     return;
   }
+  if (FStartupOptions.ComparisonPending()) {
+    FFileList->ShowCollection(FStartupOptions.ComparisonFiles());
+    FStartupOptions.ClearFolder();
+    return;
+  }
   if (FStartupOptions.HasFiles()) {
     if (FStartupOptions.Collection && !FStartupOptions.Files.isEmpty()) FFileList->ShowCollection(FStartupOptions.Files);
     else FFileList->BrowseTo(FStartupOptions.StartFolder);
@@ -593,16 +602,22 @@ void TfrmQuorvelMain::OpenFirstFolder(const QStringList &earlierChanged) {
 void TfrmQuorvelMain::ProcessStartupOptions() {
   if (!FFileList || FBusy.IsBusy() || ModalActive()) return;
   FLocationCommands->UseStartupFavoritesFile();
-  const bool collection = FStartupOptions.Collection && !FStartupOptions.Files.isEmpty();
-  if (collection && FFileList->Model().ExplicitFiles() != FStartupOptions.Files) {
+  // A comparison shows both sides as one collection with the left side's files selected: side by side
+  // in one list (sorted by taken date, say) the user compares them and copies data from one side to
+  // the other.
+  const bool compare = FStartupOptions.ComparisonPending();
+  const QStringList listed = compare ? FStartupOptions.ComparisonFiles() : FStartupOptions.Files;
+  const bool collection = compare || (FStartupOptions.Collection && !FStartupOptions.Files.isEmpty());
+  if (collection && FFileList->Model().ExplicitFiles() != listed) {
     // The list's changes are saved or dropped first, as before any other list.
     if (!FSaving->AskSaveChanges(true, false)) {
       FStartupOptions.ClearFiles();
       FStartupOptions.ClearFolder();
+      EndComparison();
       return;
     }
     Action(QStringLiteral("acFilesFlatMode"))->setChecked(false);
-    FFileList->ShowCollection(FStartupOptions.Files);
+    FFileList->ShowCollection(listed);
   } else if (!collection && !FStartupOptions.StartFolder.isEmpty() &&
            PathKey(FStartupOptions.StartFolder) != PathKey(FFileList->GetCurrentFolder()))
     FFileList->BrowseTo(FStartupOptions.StartFolder);
@@ -663,14 +678,15 @@ bool TfrmQuorvelMain::ProcessStartupActions() {
     FStartupOptions.Rename = false;
     run("acFilesRename");
   }
-  // A comparison's left side is selected; the program has no command that compares it with the right
-  // side, so the file manager's entry offers none.
-  if (!FStartupOptions.CompareFiles.isEmpty() && !FStartupOptions.CompareDone) {
-    FStartupOptions.CompareDone = true;
-    if (FStartupOptions.FilesFromFolders || FFileList->Counts().VisibleSelected == 0) FFileList->SelectAllFiles(false);
-    UpdateActionStates();
-  }
+  // The comparison is shown, its left side selected above.
+  EndComparison();
   return true;
+}
+
+void TfrmQuorvelMain::EndComparison() {
+  FStartupOptions.CompareDone = true;
+  // The parser keeps adding to the right side until the window took it.
+  FStartupOptions.CompareFiles.clear();
 }
 
 void TfrmQuorvelMain::ApplySettingsToUI() {
