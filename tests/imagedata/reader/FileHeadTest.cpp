@@ -1,7 +1,9 @@
 #include "imagedata/reader/ImageDataIO.h"
 #include "imagedata/reader/MappedFile.h"
 #include "TiffBuilder.h"
+#include "../../common/SharedFixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -104,6 +106,33 @@ TEST(FileHead, TheReaderTakesValuesFromTheSegmentsOnly) {
   EXPECT_EQ(list.FindItem(ikImageWidth)->GetDisplayText(), QStringLiteral("64"));
   EXPECT_EQ(list.FindItem(ikImageHeight)->GetDisplayText(), QStringLiteral("48"));
   EXPECT_FALSE(list.HasItem(26)) << "the description lies in the image data";
+}
+
+// Every value a file holds, one line each, as the reader found it.
+QStringList AllValues(const TQelImageDataList &list) {
+  QStringList lines;
+  for (int i = 0; i < list.Count(); ++i) {
+    const TQelImageDataItem *item = list.Items(i);
+    lines << QStringLiteral("%1 %2/%3 %4").arg(item->Kind).arg(item->IfdKind).arg(item->Tag).arg(QString::fromLatin1(item->RawValue.toHex()));
+  }
+  return lines;
+}
+
+// Each camera and program file of the fixtures gives the same values read from its head as from all
+// its bytes: no value lies beyond where the head read stops.
+TEST(FileHead, EveryFixtureGivesFromItsHeadWhatItsWholeBytesGive) {
+  const QStringList names = QDir(test::kImages).entryList(QDir::Files, QDir::Name);
+  ASSERT_FALSE(names.isEmpty());
+  for (const QString &name : names) {
+    const QString path = test::Fixture(name);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    TQelImageDataList fromHead, fromWhole;
+    TQelImageDataIO headReader, wholeReader;
+    const bool headRead = headReader.ReadFile(path, &fromHead, true);
+    EXPECT_EQ(headRead, wholeReader.ReadBuffer(file.readAll(), path, &fromWhole, true)) << name.toStdString();
+    EXPECT_EQ(AllValues(fromHead), AllValues(fromWhole)) << name.toStdString();
+  }
 }
 
 }  // namespace
