@@ -1,19 +1,24 @@
 // Times the main window, offscreen, with a home folder of its own and the map panel closed unless
 // asked for (the map is timed by map_bench):
-//   open:     opens a folder of copies of a real JPEG (distinct names) and, once it is listed, selects
-//             every file, as Ctrl+A does; reports the time until the listing is done (a large folder is
-//             listed in batches), the records are read and the window settles,
-//             and the longest event-loop stall while listing (opening the folder included), while
-//             the records are read (selecting them included) and in the 3 s after settling.
+//   open:     opens a folder of copies of the camera JPEGs of the fixtures (every maker's, under
+//             distinct names) and, once it is listed, selects every file, as Ctrl+A does; reports the
+//             time until the listing is done (a large folder is listed in slices of a few ms), the
+//             records are read and the window settles, the longest event-loop stall while listing
+//             (opening the folder included), while the records are read (selecting them included) and
+//             in the 3 s after settling, and the peak memory the open added per file.
 //             Each size runs in the same process; the last line gives the growth from the first size
-//             to the last against the growth of the file count. The peer is one `exiftool -fast2` run
-//             over the same folder.
-//             Goals: no stall above 100 ms at 10,000 files; time grows linearly with the files.
+//             to the last against the growth of the file count. The peer is `exiv2 -pa` over the same
+//             files in its fastest form: one process per core, each over its share of the files.
+//             Goals at the largest size: settled before the peer has read the files, no stall above
+//             100 ms while listing or reading, at most 8 KB of peak memory per file; time grows
+//             linearly with the files.
 //   startup:  the time from creating the window to a ready window whose file list, metadata and
 //             preview answer, and to a settled one. Goal: under 2 s on an idle machine. With --map
 //             the map panel shows its page (local files only): the window is ready before the page.
 //
 // usage: window_bench open [--files 2000,10000] [--no-peer] | startup [--map]
+#include "imagedata/reader/ImageDataIO.h"
+#include "imagedata/reader/ItemTable.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/ui/MainWindow.h"
@@ -25,24 +30,29 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <memory>
 
 namespace {
 
 using namespace quorvel;
 
-const QString kPhoto = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/GPS.jpg");
+const QString kFixtures = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images");
 
 // The longest the event loop may wait while a folder of 10,000 files is opened, read and selected.
 constexpr qint64 kStallGoalMs = 100;
+// The peak memory that opening a folder may add per file, its record, item and row included.
+constexpr qint64 kMemoryGoalBytes = 8 * 1024;
 // From creating the window to a ready one.
 constexpr qint64 kStartupGoalMs = 2000;
 
@@ -97,7 +107,31 @@ struct TOpenResult {
   qint64 StallListing = 0;
   qint64 StallReading = 0;
   qint64 StallAfter = 0;
+  qint64 PeakBytesPerFile = -1;
 };
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+qint64 StatusKiB(const QByteArray &field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith(field + ':')) return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+  return -1;
+}
+
+// Gives freed heap back and sets the kernel's peak resident size to the present one, so that the
+// peak afterwards is what the next step adds.
+void StartMemoryWatch() {
+  malloc_trim(0);
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+QString LoadAverage() {
+  QFile load(QStringLiteral("/proc/loadavg"));
+  if (!load.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+  return QString::fromLatin1(load.readAll().split(' ').mid(0, 3).join(' '));
+}
 
 TOpenResult Open(const QString &folder, int files) {
   TOpenResult result;
@@ -110,6 +144,8 @@ TOpenResult Open(const QString &folder, int files) {
   }
   TStallWatch stalls;
   QElapsedTimer clock;
+  StartMemoryWatch();
+  const qint64 residentKiB = StatusKiB("VmRSS");
   clock.start();
   stalls.Restart();
   TFileListPanel &list = window.FileList();
@@ -132,6 +168,8 @@ TOpenResult Open(const QString &folder, int files) {
     return result;
   }
   result.SettledMs = clock.elapsed();
+  const qint64 peakKiB = StatusKiB("VmHWM");
+  if (residentKiB >= 0 && peakKiB >= 0 && files > 0) result.PeakBytesPerFile = (peakKiB - residentKiB) * 1024 / files;
   stalls.Restart();
   QTest::qWait(3000);
   result.StallAfter = stalls.Longest();
@@ -140,42 +178,108 @@ TOpenResult Open(const QString &folder, int files) {
   return result;
 }
 
-qint64 PeerRead(const QString &folder) {
+// The JPEGs of the fixtures that a camera wrote: those whose EXIF names a maker.
+QStringList CameraJpegs() {
+  const QDir fixtures(kFixtures);
+  QStringList found;
+  for (const QString &name : fixtures.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name)) {
+    TQelImageDataList list;
+    list.AddItem(ikMake);
+    TQelImageDataIO reader;
+    if (reader.ReadFile(fixtures.filePath(name), &list, false) && list.HasItem(ikMake))
+      found << fixtures.filePath(name);
+  }
+  return found;
+}
+
+// Copies of the camera JPEGs in turn, under distinct names; empty when a copy fails.
+QStringList CopyPhotos(const QStringList &sources, const QString &folder, int files) {
+  QStringList copies;
+  for (int i = 0; i < files; ++i) {
+    const QString &source = sources.at(i % sources.size());
+    copies << QStringLiteral("%1/photo%2-%3").arg(folder).arg(i, 5, 10, QLatin1Char('0')).arg(QFileInfo(source).fileName());
+    if (!QFile::copy(source, copies.last())) {
+      std::fprintf(stderr, "cannot copy %s to %s\n", qPrintable(source), qPrintable(folder));
+      return {};
+    }
+  }
+  return copies;
+}
+
+// `exiv2 -pa` over the files, one process per core over its share; -1 when one of them cannot run.
+qint64 PeerRead(const QStringList &files) {
+  const int processes = std::max(1, QThread::idealThreadCount());
+  const qsizetype share = (files.size() + processes - 1) / processes;
   QElapsedTimer clock;
   clock.start();
-  QProcess exiftool;
-  exiftool.setStandardOutputFile(QProcess::nullDevice());
-  exiftool.start(QStringLiteral("exiftool"), {QStringLiteral("-fast2"), QStringLiteral("-q"), QStringLiteral("-j"), folder});
-  if (!exiftool.waitForFinished(600000) || exiftool.exitCode() != 0) return -1;
-  return clock.elapsed();
+  std::vector<std::unique_ptr<QProcess>> running;
+  for (qsizetype at = 0; at < files.size(); at += share) {
+    running.push_back(std::make_unique<QProcess>());
+    running.back()->setStandardOutputFile(QProcess::nullDevice());
+    running.back()->setStandardErrorFile(QProcess::nullDevice());
+    running.back()->start(QStringLiteral("exiv2"), QStringList{QStringLiteral("-pa")} + files.mid(at, share));
+  }
+  bool ran = true;
+  // exiv2 ends with 1 when a file holds no value of a kind; only a crash or a missing program counts
+  for (auto &process : running)
+    ran = process->waitForFinished(600000) && process->exitStatus() == QProcess::NormalExit && ran;
+  return ran ? clock.elapsed() : -1;
+}
+
+bool ReportGoal(const char *what, bool met) {
+  std::printf("%-58s %s\n", what, met ? "ok" : "MISSED");
+  return met;
 }
 
 int OpenCommand(const QList<int> &sizes, bool peer) {
-  std::printf("%8s %10s %10s %10s %12s %16s %16s %16s %12s\n", "files", "list ms", "select ms", "read ms", "settled ms", "stall list ms",
-              "stall read ms", "stall after ms", "exiftool ms");
+  const QStringList sources = CameraJpegs();
+  if (sources.isEmpty()) {
+    std::fprintf(stderr, "no camera JPEGs in %s\n", qPrintable(kFixtures));
+    return 1;
+  }
+  std::printf("copies of %lld camera JPEGs of the fixtures; exiv2 -pa in %d processes; load %s\n",
+              static_cast<long long>(sources.size()), std::max(1, QThread::idealThreadCount()), qPrintable(LoadAverage()));
+  std::printf("%8s %10s %10s %12s %10s %14s %14s %15s %13s\n", "files", "list ms", "read ms", "settled ms", "exiv2 ms",
+              "stall list ms", "stall read ms", "stall after ms", "peak B/file");
   QList<qint64> settled;
-  qint64 longestStall = 0;  // of the last, largest size
+  TOpenResult last;
+  qint64 lastPeerMs = -1;
   for (int files : sizes) {
     QTemporaryDir photos;
-    for (int i = 0; i < files; ++i)
-      if (!QFile::copy(kPhoto, photos.filePath(QStringLiteral("photo%1.jpg").arg(i, 5, 10, QLatin1Char('0'))))) {
-        std::fprintf(stderr, "cannot copy %s\n", qPrintable(kPhoto));
-        return 1;
-      }
+    const QStringList copies = CopyPhotos(sources, photos.path(), files);
+    if (copies.size() != files) return 1;
     const TOpenResult result = Open(photos.path(), files);
-    const qint64 peerMs = peer ? PeerRead(photos.path()) : -1;
-    std::printf("%8d %10lld %10lld %10lld %12lld %16lld %16lld %16lld %12lld\n", files,
-                static_cast<long long>(result.BrowseMs), static_cast<long long>(result.SelectMs),
-                static_cast<long long>(result.ReadMs), static_cast<long long>(result.SettledMs),
+    const qint64 peerMs = peer ? PeerRead(copies) : -1;
+    std::printf("%8d %10lld %10lld %12lld %10lld %14lld %14lld %15lld %13lld\n", files,
+                static_cast<long long>(result.BrowseMs), static_cast<long long>(result.ReadMs),
+                static_cast<long long>(result.SettledMs), static_cast<long long>(peerMs),
                 static_cast<long long>(result.StallListing), static_cast<long long>(result.StallReading),
-                static_cast<long long>(result.StallAfter), static_cast<long long>(peerMs));
+                static_cast<long long>(result.StallAfter), static_cast<long long>(result.PeakBytesPerFile));
     std::fflush(stdout);
     if (result.SettledMs < 0) return 1;
     settled.append(result.SettledMs);
-    longestStall = std::max({result.StallListing, result.StallReading, result.StallAfter});
+    last = result;
+    lastPeerMs = peerMs;
   }
-  std::printf("longest stall %lld ms at %d files (goal %lld ms) %s\n", static_cast<long long>(longestStall), sizes.last(),
-              static_cast<long long>(kStallGoalMs), longestStall < kStallGoalMs ? "ok" : "MISSED");
+  std::printf("at %d files, load %s:\n", sizes.last(), qPrintable(LoadAverage()));
+  char line[120];
+  if (lastPeerMs >= 0) {
+    std::snprintf(line, sizeof line, "  settled %lld ms, exiv2 -pa %lld ms (settled before it)",
+                  static_cast<long long>(last.SettledMs), static_cast<long long>(lastPeerMs));
+    ReportGoal(line, last.SettledMs <= lastPeerMs);
+  }
+  std::snprintf(line, sizeof line, "  longest stall listing %lld ms (goal < %lld ms)", static_cast<long long>(last.StallListing),
+                static_cast<long long>(kStallGoalMs));
+  ReportGoal(line, last.StallListing < kStallGoalMs);
+  std::snprintf(line, sizeof line, "  longest stall reading %lld ms (goal < %lld ms)", static_cast<long long>(last.StallReading),
+                static_cast<long long>(kStallGoalMs));
+  ReportGoal(line, last.StallReading < kStallGoalMs);
+  std::snprintf(line, sizeof line, "  longest stall after settling %lld ms (goal < %lld ms)",
+                static_cast<long long>(last.StallAfter), static_cast<long long>(kStallGoalMs));
+  ReportGoal(line, last.StallAfter < kStallGoalMs);
+  std::snprintf(line, sizeof line, "  peak memory per file %lld bytes (goal <= %lld)", static_cast<long long>(last.PeakBytesPerFile),
+                static_cast<long long>(kMemoryGoalBytes));
+  ReportGoal(line, last.PeakBytesPerFile >= 0 && last.PeakBytesPerFile <= kMemoryGoalBytes);
   if (sizes.size() > 1 && settled.first() > 0)
     std::printf("growth %d -> %d files: time x%.2f for files x%.2f\n", sizes.first(), sizes.last(),
                 static_cast<double>(settled.last()) / static_cast<double>(settled.first()),

@@ -40,7 +40,7 @@ bool TQelImageDataIO::ReadFile(const QString &fileName, TQelImageDataList *list,
   FReadAll = readAll;
   if (!list || (list->Count() == 0 && !readAll)) return false;
   try {
-    TMappedFile file(fileName);
+    const TMappedFile file(fileName, TFileBytes::MetadataHead);
     return Read(file.Data(), file.Size(), fileName, true);
   } catch (const Error &) {
     for (int i = 0; i < list->Count(); ++i) list->Items(i)->RawValue.clear();

@@ -28,8 +28,9 @@ struct TJpegSegments {
 // RAF, MRW, ORF, RW2 and Canon CRW. It fills the kinds requested in a list, or every value it meets.
 class TQelImageDataIO {
  public:
-  // Reads the file's metadata into the list. False when there is no list, nothing is requested (and
-  // read-all is off), or the file cannot be read or parsed; then the list holds no values.
+  // Reads the file's metadata into the list (of a JPEG only the segments before its image data). False
+  // when there is no list, nothing is requested (and read-all is off), or the file cannot be read or
+  // parsed; then the list holds no values.
   bool ReadFile(const QString &fileName, TQelImageDataList *list, bool readAll);
   // The same over bytes in memory; the name only tells a ".crw" file by its extension.
   bool ReadBuffer(const QByteArray &bytes, const QString &fileName, TQelImageDataList *list, bool readAll);

@@ -9,8 +9,6 @@ namespace quorvel {
 
 TImageData::TImageData(Token, const TImageDataFileItem *item, std::shared_ptr<TImageDataRefreshThread> thread)
     : FRefreshThread(std::move(thread)) {
-  FItems.reserve(kImageDataItemTypeCount);
-  for (int i = 0; i < kImageDataItemTypeCount; ++i) FItems.emplace_back(ItemTypeFromOrd(i));
   if (item) {
     FItemPath = item->GetFilePath();
     FFileSize = item->GetFileSize();
@@ -32,12 +30,17 @@ std::shared_ptr<TImageData> TImageData::CreateCopy(TImageData &source, bool with
 
 TImageDataItem &TImageData::GetItem(TImageDataItemType type) {
   FMayHaveChanges.store(true, std::memory_order_release);
-  return const_cast<TImageDataItem &>(ReadItem(type));
+  return ItemForWrite(type);
+}
+
+TImageDataItem &TImageData::ItemForWrite(TImageDataItemType type) {
+  QelAssert(type != TImageDataItemType::Dummy && Ord(type) < kImageDataItemTypeCount, "Field doesn't exist");
+  return FItems.Get(type);
 }
 
 const TImageDataItem &TImageData::GetItem(TImageDataItemType type) const {
   QelAssert(type != TImageDataItemType::Dummy && Ord(type) < kImageDataItemTypeCount, "Field doesn't exist");
-  return FItems[static_cast<size_t>(Ord(type))];
+  return FItems.Read(type);
 }
 
 void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bool withSyncState) {
@@ -72,11 +75,9 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
               source.GetImageDirection(), source.FLatitude[1], source.FLongitude[1], destinationFollowsDirection);
   // The copy holds the source's changes.
   FMayHaveChanges.store(true, std::memory_order_release);
-  for (int i = 1; i < kImageDataItemTypeCount; ++i) {
-    FItems[static_cast<size_t>(i)] = source.FItems[static_cast<size_t>(i)];
-    FRawExif[static_cast<size_t>(i)] = source.FRawExif[static_cast<size_t>(i)];
-    FRawIptc[static_cast<size_t>(i)] = source.FRawIptc[static_cast<size_t>(i)];
-  }
+  FItems.AssignFrom(source.FItems);
+  FRawExif = source.FRawExif;
+  FRawIptc = source.FRawIptc;
   if (withSyncState) {
     FCreatedDateSync = source.FCreatedDateSync;
     FGpsDateIsLocal = source.FGpsDateIsLocal;
@@ -135,11 +136,9 @@ void TImageData::ResetLocked() {
     FSourceDirectionRef[s] = 0;
     FSourceCreatedZone[s] = FSourceReleaseZone[s] = FSourceTakenZone[s] = 1000;
   }
-  for (int i = 1; i < kImageDataItemTypeCount; ++i) {
-    FItems[static_cast<size_t>(i)].Clear();
-    FRawExif[static_cast<size_t>(i)].clear();
-    FRawIptc[static_cast<size_t>(i)].clear();
-  }
+  FItems.Clear();
+  FRawExif.clear();
+  FRawIptc.clear();
   for (TImageDataItemType type : {TImageDataItemType::GpsCoordinates, TImageDataItemType::GpsDestCoordinates}) {
     GetItem(type).SetSourceValue(SourceExif, Variant(kNoPositionText));
     GetItem(type).SetSourceValue(SourceXmp, Variant(kNoPositionText));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "imagedata/record/FieldTexts.h"
 #include "imagedata/record/ImageDataFields.h"
 #include "imagedata/record/ImageDataItem.h"
+#include "imagedata/record/ImageDataItemStore.h"
 #include "imagedata/record/ImageDataPerson.h"
 
 #include "common/values/IntArray.h"
@@ -71,8 +73,9 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   const TImageDataRefreshedEvent &GetOnRefreshed() const { return FOnRefreshed; }
   void SetFileName(const QString &name);
   QString GetFileName() const;
-  // Write access: marks the record as possibly changed.
+  // Write access: marks the record as possibly changed, and makes the field's item when it has none.
   TImageDataItem &GetItem(TImageDataItemType type);
+  // An empty item of the field when the record holds none.
   const TImageDataItem &GetItem(TImageDataItemType type) const;
 
   // --- reading the file ---
@@ -163,7 +166,7 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   void UpdateGeoTags();
   void RemoveGeoTags();
   void UpdateKeywordsFromFields(TImageDataItemTypeSet fields);
-  QString GetKeywordText(TImageDataItemType type) const { return FKeywordText[Ord(type)]; }
+  QString GetKeywordText(TImageDataItemType type) const { return FKeywordText.At(Ord(type)); }
   void SetKeywordText(TImageDataItemType type, const QString &text) { FKeywordText[Ord(type)] = text; }
 
   Variant GetSourceValue(TImageDataItemType type, int source) const;
@@ -287,9 +290,9 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   double FSourceCreatedZone[kImageDataSourceCount];
   double FSourceReleaseZone[kImageDataSourceCount];
   double FSourceTakenZone[kImageDataSourceCount];
-  std::array<QString, kImageDataItemTypeCount> FKeywordText;
-  std::array<QByteArray, kImageDataItemTypeCount> FRawExif;
-  std::array<QByteArray, kImageDataItemTypeCount> FRawIptc;
+  TFieldTexts<QString> FKeywordText;
+  TFieldTexts<QByteArray> FRawExif;
+  TFieldTexts<QByteArray> FRawIptc;
   double FTakenDateShift = 0;
   QString FTimeZoneId;
 
@@ -325,6 +328,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   double CurrentDate(TImageDataItemType type) const;
   // Read access that leaves the change mark alone.
   const TImageDataItem &ReadItem(TImageDataItemType type) const { return GetItem(type); }
+  // Write access that leaves the change mark alone.
+  TImageDataItem &ItemForWrite(TImageDataItemType type);
   // A source text that leaves the change mark alone (see the definition).
   void SetSourceText(TImageDataItemType type, int source, const QString &text);
   TChangeBase ChangeBase() const;
@@ -334,7 +339,7 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   // the change base moves.
   void MarkUnchanged();
 
-  std::vector<TImageDataItem> FItems;  // one per ordinal; Dummy's stays unused
+  TImageDataItemStore FItems;  // Dummy's stays unused
   mutable std::recursive_mutex FLock;  // held for a whole read, a reset and the change tests
   mutable std::mutex FLinkLock;        // guards FRefreshThread and FItemPath
   // Weak, so that only the thread's owner keeps the thread object.

@@ -359,10 +359,10 @@ void TImageData::UpdateKeywordsFromFields(TImageDataItemTypeSet fields) {
     if (!(fields & (uint64_t(1) << i)) || i == Ord(TField::Dummy)) continue;
     TField type = ItemTypeFromOrd(i);
     RemoveValue(TField::IptcKeywords, GetOriginalValue(type));
-    RemoveValue(TField::IptcKeywords, Variant(FKeywordText[static_cast<size_t>(i)]));
+    RemoveValue(TField::IptcKeywords, Variant(FKeywordText.At(i)));
     Variant current = GetValue(type);
     AddValue(TField::IptcKeywords, current);
-    FKeywordText[static_cast<size_t>(i)] = VariantText(current);
+    FKeywordText[i] = VariantText(current);
   }
 }
 

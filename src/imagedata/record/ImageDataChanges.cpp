@@ -46,8 +46,7 @@ void TImageData::MarkUnchanged() {
 // the marking access, since the change test of a date or the direction reads the current value beside
 // the zones.
 void TImageData::SetSourceText(TImageDataItemType type, int source, const QString &text) {
-  TImageDataItem &item = IsTextValueKind(GetImageDataItemValueKind(type)) ? const_cast<TImageDataItem &>(ReadItem(type))
-                                                                         : GetItem(type);
+  TImageDataItem &item = IsTextValueKind(GetImageDataItemValueKind(type)) ? ItemForWrite(type) : GetItem(type);
   item.SetSourceValue(source, Variant(text));
 }
 

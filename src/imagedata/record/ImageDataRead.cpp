@@ -405,21 +405,21 @@ void TImageData::DecodeRawTexts() {
     QString text = source == SourceExif ? ExifText(raw) : ConvertIptcString(raw);
     SetSourceText(type, source, adjust ? AdjustString(type, text) : text);
   };
-  set(TField::IptcCaption, SourceExif, FRawExif[Ord(TField::IptcCaption)], false);
-  set(TField::IptcCopyright, SourceExif, FRawExif[Ord(TField::IptcCopyright)], false);
+  set(TField::IptcCaption, SourceExif, FRawExif.At(Ord(TField::IptcCaption)), false);
+  set(TField::IptcCopyright, SourceExif, FRawExif.At(Ord(TField::IptcCopyright)), false);
   // EXIF Artist is both the artist and the by-line's EXIF side, which the save compares against.
-  set(TField::Artist, SourceExif, FRawExif[Ord(TField::IptcByline)], false);
-  set(TField::IptcByline, SourceExif, FRawExif[Ord(TField::IptcByline)], true);
-  set(TField::IptcCountry, SourceIptc, FRawIptc[Ord(TField::IptcCountry)], false);
+  set(TField::Artist, SourceExif, FRawExif.At(Ord(TField::IptcByline)), false);
+  set(TField::IptcByline, SourceExif, FRawExif.At(Ord(TField::IptcByline)), true);
+  set(TField::IptcCountry, SourceIptc, FRawIptc.At(Ord(TField::IptcCountry)), false);
   for (TField type : {TField::IptcCountryCode, TField::IptcState, TField::IptcCity, TField::IptcSublocation,
                       TField::IptcCaption, TField::IptcHeadline, TField::IptcObjectName, TField::IptcSpecialInstructions,
                       TField::IptcByline, TField::IptcBylineTitle, TField::IptcCaptionWriter, TField::IptcCopyright,
                       TField::IptcCredit, TField::IptcSource, TField::IptcCategory, TField::IptcKeywords,
                       TField::IptcSuppCategories})
-    set(type, SourceIptc, FRawIptc[Ord(type)], true);
-  set(TField::IptcSoftware, SourceIptc, FRawIptc[Ord(TField::IptcSoftware)], false);
-  set(TField::IptcUrl, SourceIptc, FRawIptc[Ord(TField::IptcUrl)], false);
-  set(TField::IptcContactAddress, SourceIptc, FRawIptc[Ord(TField::IptcContactAddress)], true);
+    set(type, SourceIptc, FRawIptc.At(Ord(type)), true);
+  set(TField::IptcSoftware, SourceIptc, FRawIptc.At(Ord(TField::IptcSoftware)), false);
+  set(TField::IptcUrl, SourceIptc, FRawIptc.At(Ord(TField::IptcUrl)), false);
+  set(TField::IptcContactAddress, SourceIptc, FRawIptc.At(Ord(TField::IptcContactAddress)), true);
 }
 
 void TImageData::LoadFromXmpFile(const QString &fileName) {

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QPointer>
 #include <QSet>
@@ -162,14 +163,17 @@ void TFileListModel::SetRootFolder(const QString &folder) {
 
 void TFileListModel::ListNextBatch(bool later) {
   if (!IsListing()) return;
-  const size_t end = std::min(FPending.size(), FPendingAt + kListBatch);
+  QElapsedTimer slice;
+  slice.start();
   const QDir root(FRoot);
   std::vector<std::unique_ptr<TMyExplorerItem>> items;
-  for (; FPendingAt < end; ++FPendingAt) {
+  const qint64 sliceNs = std::chrono::nanoseconds(FListSlice).count();
+  int listed = 0;
+  do {
     const QFileInfo entry(root, FPending[FPendingAt].Name);
     if (IsListedEntry(entry, FFormats)) items.push_back(MakeItem(entry.absoluteFilePath(), entry.isDir(), entry.size()));
-  }
-  const bool last = end == FPending.size();
+  } while (++FPendingAt < FPending.size() && (++listed < FListSliceEntries || slice.nsecsElapsed() < sliceNs));
+  const bool last = FPendingAt == FPending.size();
   if (last) {
     FPending.clear();
     FPendingAt = 0;

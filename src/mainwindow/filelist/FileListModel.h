@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -66,11 +67,18 @@ class TFileListModel : public QAbstractTableModel {
   int ColumnTag(int column) const;
   const QVector<int> &Columns() const { return FColumns; }
 
-  // Lists the folder's entries; ends collection mode. The first kListBatch entries are in the list on
-  // return; a larger folder's others follow in batches of that size on the next turns of the event
+  // Lists the folder's entries; ends collection mode. The entries listed within one slice of time are
+  // in the list on return; a larger folder's others follow in slices on the next turns of the event
   // loop, so that no turn takes long, and OnListed tells when the last one is in.
   void SetRootFolder(const QString &folder);
-  static constexpr int kListBatch = 500;
+  // Each slice lists at least `entries` entries, so that a small folder is listed at once, and then
+  // more while its time lasts.
+  void SetListSlice(std::chrono::milliseconds time, int entries) {
+    FListSlice = time;
+    FListSliceEntries = entries;
+  }
+  static constexpr std::chrono::milliseconds kListSlice{4};
+  static constexpr int kListSliceEntries = 64;
   // Entries of the folder are still waiting to be listed.
   bool IsListing() const { return !FPending.empty(); }
   // Lists exactly these files (skipping those whose extension no group knows or that do not exist).
@@ -143,7 +151,7 @@ class TFileListModel : public QAbstractTableModel {
   // The folder's entries, folders first, each kind in the list's order by name; an entry is looked
   // at closer (IsListedEntry, its size) only when it becomes an item.
   std::vector<TFolderEntry> FolderEntries() const;
-  // Turns the next batch of listed entries into items; later: on a turn after SetRootFolder.
+  // Turns the next slice of listed entries into items; later: on a turn after SetRootFolder.
   void ListNextBatch(bool later);
   void ReindexRows();
 
@@ -165,6 +173,8 @@ class TFileListModel : public QAbstractTableModel {
   std::vector<TFolderEntry> FPending;
   size_t FPendingAt = 0;
   QTimer FListTimer;
+  std::chrono::milliseconds FListSlice = kListSlice;
+  int FListSliceEntries = kListSliceEntries;
   // The folder changed while it was being listed: it is compared again once the listing is done.
   bool FChangedWhileListing = false;
 };

@@ -37,6 +37,37 @@ TEST(ImageDataRecord, AFreshRecordAnswersTheEmptyValues) {
   EXPECT_FALSE(record->HasChanges());
 }
 
+// A record makes an item only for a field that is written; a field without one reads as the empty
+// item of its own type, and reading leaves the record unchanged. Items, once made, outlive a reset,
+// and a copy empties the fields its source has no item for.
+TEST(ImageDataRecord, FieldsWithoutItemsReadAsEmptyOnesOfTheirType) {
+  auto record = EmptyRecord();
+  const TImageData &reading = *record;
+  for (int i = Ord(kFirstRecordItem); i < kImageDataItemTypeCount; ++i) {
+    const TImageDataItem &item = reading.GetItem(ItemTypeFromOrd(i));
+    EXPECT_EQ(item.ItemType, ItemTypeFromOrd(i)) << i;
+    EXPECT_EQ(item.ValueKind, GetImageDataItemValueKind(ItemTypeFromOrd(i))) << i;
+    EXPECT_FALSE(item.IsChanged()) << i;
+  }
+  EXPECT_FALSE(record->MayHaveChanges());
+
+  TImageDataItem &city = record->GetItem(T::IptcCity);
+  city.SetSourceValue(SourceIptc, Variant(QStringLiteral("Rome")));
+  EXPECT_EQ(&reading.GetItem(T::IptcCity), &city);
+  EXPECT_EQ(Text(*record, T::IptcCity), "Rome");
+  record->Reset();
+  EXPECT_TRUE(city.Values.empty()) << "the reference stays valid and empty";
+  EXPECT_EQ(Text(*record, T::IptcCity), "");
+
+  auto target = EmptyRecord();
+  target->SetValue(T::IptcCity, Variant(QStringLiteral("Paris")));
+  auto source = EmptyRecord();
+  source->SetValue(T::IptcState, Variant(QStringLiteral("Lazio")));
+  target->Assign(*source, true, false);
+  EXPECT_EQ(Text(*target, T::IptcCity), "");
+  EXPECT_EQ(Text(*target, T::IptcState), "Lazio");
+}
+
 TEST(ImageDataRecord, TheSourceOrderPicksTheCurrentValue) {
   auto record = EmptyRecord();
   TImageDataItem &caption = record->GetItem(T::IptcCaption);

@@ -117,33 +117,47 @@ TEST(FileListModel, AFolderChangeAddsAndRemovesSingleItems) {
   EXPECT_EQ(model.ItemById(model.Item(1)->Id), model.Item(1));
 }
 
-// A folder larger than a batch: the first batch is in the list at once, the others follow on the next
-// turns of the event loop in the listing's order; a look at the folder meanwhile waits for the end
-// (else the entries still to come would be listed twice), and another folder ends the listing.
-TEST(FileListModel, ALargeFolderIsListedInBatches) {
-  QTemporaryDir root;
-  const int files = 2 * TFileListModel::kListBatch + 7;
-  for (int i = 0; i < files; ++i) Touch(root.filePath(QStringLiteral("p%1.jpg").arg(i, 5, 10, QLatin1Char('0'))));
-  ASSERT_TRUE(QDir(root.path()).mkdir("zsub"));
+// More files than two slices hold; each slice of a SlicedModel ends after kListSliceEntries entries.
+constexpr int kSlicedFiles = 2 * TFileListModel::kListSliceEntries + 7;
+QString SlicedName(int i) { return QStringLiteral("p%1.jpg").arg(i, 5, 10, QLatin1Char('0')); }
+
+// A model listing in slices of a fixed count of entries, which counts the listings it finishes.
+struct SlicedModel {
   TFileFormatGroups formats;
-  TFileListModel model(formats);
+  TFileListModel model{formats};
   int listed = 0;
-  model.OnListed = [&] { ++listed; };
+  SlicedModel() {
+    model.SetListSlice(std::chrono::milliseconds(0), TFileListModel::kListSliceEntries);
+    model.OnListed = [this] { ++listed; };
+  }
+};
+
+// A folder larger than a slice of time: the first slice is in the list at once, the others follow on
+// the next turns of the event loop in the listing's order; a look at the folder meanwhile waits for
+// the end (else the entries still to come would be listed twice), and another folder ends the listing.
+TEST(FileListModel, ALargeFolderIsListedInSlices) {
+  QTemporaryDir root;
+  const int files = kSlicedFiles;
+  for (int i = 0; i < files; ++i) Touch(root.filePath(SlicedName(i)));
+  ASSERT_TRUE(QDir(root.path()).mkdir("zsub"));
+  SlicedModel sliced;
+  TFileListModel &model = sliced.model;
+  const int &listed = sliced.listed;
   model.SetRootFolder(root.path());
   EXPECT_TRUE(model.IsListing());
-  EXPECT_EQ(model.ItemCount(), TFileListModel::kListBatch);
+  EXPECT_EQ(model.ItemCount(), TFileListModel::kListSliceEntries);
   EXPECT_EQ(model.Item(0)->FileName(), "zsub") << "folders first";
 
   Touch(root.filePath("late.jpg"));
   model.Refresh();
-  EXPECT_EQ(model.ItemCount(), TFileListModel::kListBatch);
+  EXPECT_EQ(model.ItemCount(), TFileListModel::kListSliceEntries);
   ASSERT_TRUE(WaitFor([&] { return listed == 1; }));
   EXPECT_FALSE(model.IsListing());
   const QStringList names = Names(model);
   ASSERT_EQ(names.size(), files + 2);
   EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
   EXPECT_EQ(names.at(1), "p00000.jpg");
-  EXPECT_EQ(names.at(files), QStringLiteral("p%1.jpg").arg(files - 1, 5, 10, QLatin1Char('0')));
+  EXPECT_EQ(names.at(files), SlicedName(files - 1));
   EXPECT_EQ(names.last(), "late.jpg");
 
   model.SetRootFolder(root.path());
@@ -153,6 +167,43 @@ TEST(FileListModel, ALargeFolderIsListedInBatches) {
   QCoreApplication::processEvents();
   EXPECT_EQ(model.ItemCount(), 0);
   EXPECT_EQ(listed, 1) << "an ended listing tells nothing";
+}
+
+// Files that appear or vanish while a folder is listed in slices: every file there at the end is in
+// the list once, those of the first look in its order with the newcomers after them, and none that
+// went is left, whether it went before or after its slice.
+TEST(FileListModel, ASlicedListingFollowsFilesThatComeAndGo) {
+  const int files = kSlicedFiles;
+  struct Case {
+    const char *what;
+    QStringList added;
+    QList<int> removed;
+  };
+  const Case cases[] = {
+      {"a file added amid the names still to come", {"p00100a.jpg"}, {}},
+      {"a file added before the listed names", {"a.jpg"}, {}},
+      {"a file still to come vanishes", {}, {files - 1}},
+      {"a listed file vanishes", {}, {3}},
+      {"files come and go on both sides", {"a.jpg", "p00100a.jpg"}, {0, 3, 100, files - 1}},
+  };
+  for (const Case &c : cases) {
+    QTemporaryDir root;
+    QStringList expected;
+    for (int i = 0; i < files; ++i) {
+      Touch(root.filePath(SlicedName(i)));
+      if (!c.removed.contains(i)) expected << SlicedName(i);
+    }
+    expected << c.added;
+    SlicedModel sliced;
+    TFileListModel &model = sliced.model;
+    model.SetRootFolder(root.path());
+    ASSERT_TRUE(model.IsListing()) << c.what;
+    for (const QString &added : c.added) Touch(root.filePath(added));
+    for (int i : c.removed) ASSERT_TRUE(QFile::remove(root.filePath(SlicedName(i)))) << c.what;
+    model.Refresh();
+    ASSERT_TRUE(WaitFor([&] { return sliced.listed == 1; })) << c.what;
+    EXPECT_EQ(Names(model), expected) << c.what;
+  }
 }
 
 // A changed record finds its item through the whole life of the list; a list that is cleared says so
