@@ -4,7 +4,10 @@
 #include "PreferencesTesting.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
-#include "preferences/ui/Settings.h"
+#include "preferences/ui/FileOptionsPage.h"
+#include "preferences/ui/InternetPage.h"
+#include "preferences/ui/MiscPage.h"
+#include "preferences/ui/SettingsDialog.h"
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 
@@ -35,8 +38,8 @@ class SettingsCustomTypesTest : public QObject {
 
   // The entry of a custom extension (its caption is its mask).
   static int Row(const TfrmSettings &dialog, const QString &extension) {
-    for (int i = 0; i < dialog.lbFileOptions->count(); ++i)
-      if (dialog.lbFileOptions->item(i)->text().endsWith(u'.' + extension)) return i;
+    for (int i = 0; i < dialog.FileOptionsPage().lbFileOptions->count(); ++i)
+      if (dialog.FileOptionsPage().lbFileOptions->item(i)->text().endsWith(u'.' + extension)) return i;
     return -1;
   }
 
@@ -44,7 +47,7 @@ class SettingsCustomTypesTest : public QObject {
   void init() {
     FAnswers.clear();
     FStartTexts.clear();
-    TfrmSettings::InputExtension = [this](QWidget *, const QString &, const QString &, const QString &text) {
+    TFileOptionsPage::InputExtension = [this](QWidget *, const QString &, const QString &, const QString &text) {
       FStartTexts << text;
       if (FAnswers.isEmpty()) return std::optional<QString>();
       return std::optional<QString>(FAnswers.takeFirst());
@@ -55,9 +58,9 @@ class SettingsCustomTypesTest : public QObject {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
     TScriptedPrompter prompter;
-    const int standard = dialog.lbFileOptions->count();
-    QVERIFY(!dialog.btnFileOptionsDeleteCustom->isEnabled());
-    QVERIFY(!dialog.btnFileOptionsEditCustom->isEnabled());
+    const int standard = dialog.FileOptionsPage().lbFileOptions->count();
+    QVERIFY(!dialog.FileOptionsPage().btnFileOptionsDeleteCustom->isEnabled());
+    QVERIFY(!dialog.FileOptionsPage().btnFileOptionsEditCustom->isEnabled());
 
     struct Case {
       QString Typed;
@@ -76,7 +79,7 @@ class SettingsCustomTypesTest : public QObject {
       prompter.Answer(mrOk);
       FAnswers = {c.Typed};
       const qsizetype before = prompter.Requests().size();
-      dialog.btnFileOptionsAddCustom->click();
+      dialog.FileOptionsPage().btnFileOptionsAddCustom->click();
       if (c.Message.isEmpty()) {
         QCOMPARE(prompter.Requests().size(), before);
       } else {
@@ -85,19 +88,19 @@ class SettingsCustomTypesTest : public QObject {
         QCOMPARE(prompter.Requests().last().Kind, mtError);
       }
     }
-    QCOMPARE(dialog.lbFileOptions->count(), standard + 2);
+    QCOMPARE(dialog.FileOptionsPage().lbFileOptions->count(), standard + 2);
     const int pdf = Row(dialog, QStringLiteral("pdf"));
     QVERIFY(pdf >= 0);
     QVERIFY(Row(dialog, QStringLiteral("png")) >= 0);
     // The new entry is the one selected: the note shows and it can be edited or removed.
-    QVERIFY(dialog.btnFileOptionsEditCustom->isEnabled());
-    QVERIFY(dialog.btnFileOptionsDeleteCustom->isEnabled());
-    QVERIFY(!dialog.lblFileOptionsCustomNote->isHidden());
+    QVERIFY(dialog.FileOptionsPage().btnFileOptionsEditCustom->isEnabled());
+    QVERIFY(dialog.FileOptionsPage().btnFileOptionsDeleteCustom->isEnabled());
+    QVERIFY(!dialog.FileOptionsPage().lblFileOptionsCustomNote->isHidden());
 
     // Editing starts with the extension and keeps the place.
-    dialog.lbFileOptions->setCurrentRow(pdf);
+    dialog.FileOptionsPage().lbFileOptions->setCurrentRow(pdf);
     FAnswers = {QStringLiteral("avi")};
-    dialog.btnFileOptionsEditCustom->click();
+    dialog.FileOptionsPage().btnFileOptionsEditCustom->click();
     QCOMPARE(FStartTexts.last(), QStringLiteral("pdf"));
     QCOMPARE(Row(dialog, QStringLiteral("avi")), pdf);
     dialog.show();
@@ -122,15 +125,15 @@ class SettingsCustomTypesTest : public QObject {
     QVERIFY(settings->AddCustomFileType(QStringLiteral("pdf")));
     QVERIFY(settings->AddCustomFileType(QStringLiteral("avi")));
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
-    const int standard = dialog.lbFileOptions->count() - 2;
-    dialog.lbFileOptions->selectAll();
-    QVERIFY(dialog.btnFileOptionsDeleteCustom->isEnabled());
-    dialog.btnFileOptionsDeleteCustom->click();
-    QCOMPARE(dialog.lbFileOptions->count(), standard);
-    QVERIFY(dialog.lblFileOptionsCustomNote->isHidden());
+    const int standard = dialog.FileOptionsPage().lbFileOptions->count() - 2;
+    dialog.FileOptionsPage().lbFileOptions->selectAll();
+    QVERIFY(dialog.FileOptionsPage().btnFileOptionsDeleteCustom->isEnabled());
+    dialog.FileOptionsPage().btnFileOptionsDeleteCustom->click();
+    QCOMPARE(dialog.FileOptionsPage().lbFileOptions->count(), standard);
+    QVERIFY(dialog.FileOptionsPage().lblFileOptionsCustomNote->isHidden());
     FAnswers.clear();  // cancel changes nothing
-    dialog.btnFileOptionsAddCustom->click();
-    QCOMPARE(dialog.lbFileOptions->count(), standard);
+    dialog.FileOptionsPage().btnFileOptionsAddCustom->click();
+    QCOMPARE(dialog.FileOptionsPage().lbFileOptions->count(), standard);
     dialog.accept();
     QVERIFY(settings->GetCustomFileTypes().isEmpty());
     QVERIFY(dialog.HasCustomFileTypesChanged());
@@ -162,18 +165,18 @@ class SettingsCustomTypesTest : public QObject {
   void linkLabelsLeadToTheirPagesAndFollowTheChoice() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
-    for (QLabel *label : {dialog.lblElevationNasa, dialog.lblElevationGtopo30, dialog.lblGpsBabelLink,
-                          dialog.lblGeonamesRegister, dialog.lblGeonamesMoreInfo}) {
+    for (QLabel *label : {dialog.MiscPage().lblElevationNasa, dialog.MiscPage().lblElevationGtopo30, dialog.MiscPage().lblGpsBabelLink,
+                          dialog.InternetPage().lblGeonamesRegister, dialog.InternetPage().lblGeonamesMoreInfo}) {
       QVERIFY(label->openExternalLinks());
       QVERIFY(label->text().contains(QStringLiteral("href=\"https://")));
       QVERIFY(label->parentWidget());
     }
-    dialog.rbtnGeonamesUseCommercial->setChecked(true);
-    QVERIFY(!dialog.lblGeonamesRegister->isEnabled());
-    QVERIFY(dialog.lblGeonamesRegister->text().contains(QStringLiteral("#808080")));
-    dialog.rbtnGeonamesUseFree->setChecked(true);
-    QVERIFY(dialog.lblGeonamesRegister->isEnabled());
-    QVERIFY(dialog.lblGeonamesRegister->text().contains(QStringLiteral("#0000ff")));
+    dialog.InternetPage().rbtnGeonamesUseCommercial->setChecked(true);
+    QVERIFY(!dialog.InternetPage().lblGeonamesRegister->isEnabled());
+    QVERIFY(dialog.InternetPage().lblGeonamesRegister->text().contains(QStringLiteral("#808080")));
+    dialog.InternetPage().rbtnGeonamesUseFree->setChecked(true);
+    QVERIFY(dialog.InternetPage().lblGeonamesRegister->isEnabled());
+    QVERIFY(dialog.InternetPage().lblGeonamesRegister->text().contains(QStringLiteral("#0000ff")));
     dialog.show();
     dialog.ShowPageByTag(7);
     SaveWidgetPicture(&dialog, QStringLiteral("settings_internet_links"));

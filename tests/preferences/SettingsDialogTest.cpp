@@ -7,7 +7,13 @@
 #include "common/storage/IniFile.h"
 #include "geo/LocationHistory.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
-#include "preferences/ui/Settings.h"
+#include "preferences/ui/DataPreferencesPage.h"
+#include "preferences/ui/FileOptionsPage.h"
+#include "preferences/ui/InternetPage.h"
+#include "preferences/ui/MapSettingsPage.h"
+#include "preferences/ui/MiscPage.h"
+#include "preferences/ui/SettingsDialog.h"
+#include "preferences/ui/ShortcutsToolbarPage.h"
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 
@@ -54,11 +60,11 @@ class SettingsDialogTest : public QObject {
   void okStoresEveryValueAsShown() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
-    QCOMPARE(dialog.edTimeout->value(), 5);
-    QCOMPARE(dialog.edTracksSplitMeters->value(), 6562);
-    QVERIFY(dialog.lblTracksSplitMeters->text().contains(QStringLiteral("[ft]")));
-    QCOMPARE(dialog.edProxyServer->text(), QStringLiteral("proxy.example.test"));
-    QVERIFY(!dialog.cbtnToolbarLargeIcons->isChecked());
+    QCOMPARE(dialog.InternetPage().edTimeout->value(), 5);
+    QCOMPARE(dialog.MapPage().edTracksSplitMeters->value(), 6562);
+    QVERIFY(dialog.MapPage().lblTracksSplitMeters->text().contains(QStringLiteral("[ft]")));
+    QCOMPARE(dialog.InternetPage().edProxyServer->text(), QStringLiteral("proxy.example.test"));
+    QVERIFY(!dialog.ShortcutsPage().cbtnToolbarLargeIcons->isChecked());
     const QString mapFile = settings->MapFilename;
     dialog.accept();
     QCOMPARE(settings->InternetTimeout, 5000);
@@ -70,11 +76,11 @@ class SettingsDialogTest : public QObject {
   void unitSwitchesConvertTheSplitDistanceAndOkStoresIt() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
-    dialog.rbtnLengthUnitMetric->setChecked(true);
-    QCOMPARE(dialog.edTracksSplitMeters->value(), 2000);
-    QVERIFY(dialog.lblTracksSplitMeters->text().contains(QStringLiteral("[m]")));
-    dialog.rbtnLengthUnitImperial->setChecked(true);
-    dialog.edTracksSplitMeters->setValue(1000);
+    dialog.MiscPage().rbtnLengthUnitMetric->setChecked(true);
+    QCOMPARE(dialog.MapPage().edTracksSplitMeters->value(), 2000);
+    QVERIFY(dialog.MapPage().lblTracksSplitMeters->text().contains(QStringLiteral("[m]")));
+    dialog.MiscPage().rbtnLengthUnitImperial->setChecked(true);
+    dialog.MapPage().edTracksSplitMeters->setValue(1000);
     dialog.accept();
     QCOMPARE(settings->LengthUnit, quint8(1));
     QVERIFY(qAbs(settings->TracksSplitMeters - 304.8) < 1e-9);
@@ -83,21 +89,21 @@ class SettingsDialogTest : public QObject {
   void autoFieldsNeedAnAutomaticField() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
-    dialog.cbtnSetAutoFieldsAfterFileRead->setChecked(true);
-    QVERIFY(dialog.cbtnSetAutoFieldsAfterFileRead->isEnabled());
-    dialog.cbtnGetImageDirectionFromTrackDirectionIfEmpty->setChecked(false);
-    QVERIFY(!dialog.cbtnSetAutoFieldsAfterFileRead->isEnabled());
-    QVERIFY(!dialog.cbtnSetAutoFieldsAfterFileRead->isChecked());
-    QVERIFY(dialog.cbtnFilesAutoAddLocationInfoAskForOverwrite->isEnabled());
-    dialog.cbtnFilesAutoAddLocationInfo->setChecked(false);
-    QVERIFY(!dialog.cbtnFilesAutoAddLocationInfoAskForOverwrite->isEnabled());
+    dialog.DataPage().cbtnSetAutoFieldsAfterFileRead->setChecked(true);
+    QVERIFY(dialog.DataPage().cbtnSetAutoFieldsAfterFileRead->isEnabled());
+    dialog.DataPage().cbtnGetImageDirectionFromTrackDirectionIfEmpty->setChecked(false);
+    QVERIFY(!dialog.DataPage().cbtnSetAutoFieldsAfterFileRead->isEnabled());
+    QVERIFY(!dialog.DataPage().cbtnSetAutoFieldsAfterFileRead->isChecked());
+    QVERIFY(dialog.DataPage().cbtnFilesAutoAddLocationInfoAskForOverwrite->isEnabled());
+    dialog.DataPage().cbtnFilesAutoAddLocationInfo->setChecked(false);
+    QVERIFY(!dialog.DataPage().cbtnFilesAutoAddLocationInfoAskForOverwrite->isEnabled());
   }
 
   void theProxyFieldsShowTheSystemsProxyButOkKeepsTheConfiguredOne() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
-    dialog.cbtnProxyFromInternetExplorer->click();
-    QVERIFY(!dialog.edProxyServer->isEnabled());
+    dialog.InternetPage().cbtnProxyFromInternetExplorer->click();
+    QVERIFY(!dialog.InternetPage().edProxyServer->isEnabled());
     dialog.accept();
     QVERIFY(settings->ProxyFromIE);
     QCOMPARE(settings->ProxyServer, QStringLiteral("proxy.example.test"));
@@ -109,8 +115,8 @@ class SettingsDialogTest : public QObject {
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
     TScriptedPrompter prompter;
     prompter.Answer(mrNo);
-    dialog.cbtnTimezoneConsiderDst->click();
-    QVERIFY(dialog.cbtnTimezoneConsiderDst->isChecked());
+    dialog.DataPage().cbtnTimezoneConsiderDst->click();
+    QVERIFY(dialog.DataPage().cbtnTimezoneConsiderDst->isChecked());
     QCOMPARE(prompter.Requests().size(), 1);
   }
 
@@ -120,10 +126,10 @@ class SettingsDialogTest : public QObject {
     const auto overwrite = size_t(TFileFormatOption::OverwriteOriginal);
     dialog.FileOptions().Entry(0).SetOption(TFileFormatOption::OverwriteOriginal, true);
     dialog.FileOptions().Entry(1).SetOption(TFileFormatOption::OverwriteOriginal, false);
-    dialog.lbFileOptions->item(1)->setSelected(true);
-    QCOMPARE(dialog.cbtnFileOptions[overwrite]->checkState(), Qt::PartiallyChecked);
-    dialog.cbtnFileOptions[overwrite]->setCheckState(Qt::Checked);
-    Q_EMIT dialog.cbtnFileOptions[overwrite]->clicked(true);
+    dialog.FileOptionsPage().lbFileOptions->item(1)->setSelected(true);
+    QCOMPARE(dialog.FileOptionsPage().cbtnFileOptions[overwrite]->checkState(), Qt::PartiallyChecked);
+    dialog.FileOptionsPage().cbtnFileOptions[overwrite]->setCheckState(Qt::Checked);
+    Q_EMIT dialog.FileOptionsPage().cbtnFileOptions[overwrite]->clicked(true);
     dialog.accept();
     QVERIFY(settings->GetFileFormatOptions(0)->GetOption(TFileFormatOption::OverwriteOriginal));
     QVERIFY(settings->GetFileFormatOptions(1)->GetOption(TFileFormatOption::OverwriteOriginal));
@@ -136,9 +142,9 @@ class SettingsDialogTest : public QObject {
     jpeg.SetOption(TFileFormatOption::UseSidecarFile, true);
     jpeg.SetOption(TFileFormatOption::UpdateExistingDataWhenSidecar, true);
     jpeg.SetOption(TFileFormatOption::AlwaysUpdateExifWhenSidecar, true);
-    dialog.lbFileOptions->item(0)->setSelected(false);
-    dialog.lbFileOptions->item(0)->setSelected(true);
-    QCheckBox *update = dialog.cbtnFileOptions[size_t(TFileFormatOption::UpdateExistingDataWhenSidecar)];
+    dialog.FileOptionsPage().lbFileOptions->item(0)->setSelected(false);
+    dialog.FileOptionsPage().lbFileOptions->item(0)->setSelected(true);
+    QCheckBox *update = dialog.FileOptionsPage().cbtnFileOptions[size_t(TFileFormatOption::UpdateExistingDataWhenSidecar)];
     QVERIFY(update->isEnabled());
     TScriptedPrompter prompter;
     prompter.Answer(mrNo);
@@ -156,8 +162,8 @@ class SettingsDialogTest : public QObject {
     QList<int> sizes;
     dialog.OnThemeChange = [&](int dark) { themes.append(dark); };
     dialog.OnToolbarIconSizeChange = [&](int large) { sizes.append(large); };
-    dialog.coTheme->setCurrentIndex(1);
-    dialog.cbtnToolbarLargeIcons->click();
+    dialog.MiscPage().coTheme->setCurrentIndex(1);
+    dialog.ShortcutsPage().cbtnToolbarLargeIcons->click();
     dialog.reject();
     QCOMPARE(themes, QList<int>({1, 0}));
     QCOMPARE(sizes, QList<int>({1, 0}));
@@ -183,20 +189,20 @@ class SettingsDialogTest : public QObject {
     history.Add(10, 50.0, 8.0);
     history.Add(11, 51.0, 9.0);
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
-    QVERIFY(!dialog.btnMapClearHistory->isEnabled());
+    QVERIFY(!dialog.MapPage().btnMapClearHistory->isEnabled());
     dialog.SetImmediateObjects(nullptr, &history);
-    QVERIFY(dialog.btnMapClearHistory->isEnabled());
-    QVERIFY(!dialog.btnTracksClearCache->isEnabled());
+    QVERIFY(dialog.MapPage().btnMapClearHistory->isEnabled());
+    QVERIFY(!dialog.MapPage().btnTracksClearCache->isEnabled());
     TScriptedPrompter prompter;
     prompter.Answer(mrNo);
-    dialog.btnMapClearHistory->click();
+    dialog.MapPage().btnMapClearHistory->click();
     QCOMPARE(history.Count(), 2);
     prompter.Answer(mrYes);
     prompter.Answer(mrOk);
-    dialog.btnMapClearHistory->click();
+    dialog.MapPage().btnMapClearHistory->click();
     QCOMPARE(history.Count(), 1);
     QCOMPARE(prompter.Requests().size(), 3);
-    QVERIFY(!dialog.btnMapClearHistory->isEnabled());
+    QVERIFY(!dialog.MapPage().btnMapClearHistory->isEnabled());
   }
 
   void pagesAreFoundByTag() {

@@ -6,7 +6,12 @@
 #include "PreferencesTesting.h"
 #include "common/interaction/Prompt.h"
 #include "locations/LocationFavorites.h"
-#include "preferences/ui/Settings.h"
+#include "preferences/ui/InternetPage.h"
+#include "preferences/ui/MapSettingsPage.h"
+#include "preferences/ui/MiscPage.h"
+#include "preferences/ui/SettingsDialog.h"
+#include "preferences/ui/ShortcutsToolbarPage.h"
+#include "preferences/ui/StartupPage.h"
 #include "settings/Settings.h"
 #include "settings/actions/ShortcutKeys.h"
 #include "support/TestMain.h"
@@ -127,20 +132,20 @@ class SettingsWindowPagesTest : public QObject {
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
     Connect(dialog, stand);
     const QStringList before = stand.ToolbarItems();
-    dialog.coTheme->setCurrentIndex(1);
-    dialog.cbtnToolbarLargeIcons->click();
-    dialog.lbToolbarGroups->setCurrentRow(0);
-    dialog.btnToolbarControlsCheckNone->click();
-    dialog.btnToolbarGroupDown->click();
+    dialog.MiscPage().coTheme->setCurrentIndex(1);
+    dialog.ShortcutsPage().cbtnToolbarLargeIcons->click();
+    dialog.ShortcutsPage().lbToolbarGroups->setCurrentRow(0);
+    dialog.ShortcutsPage().btnToolbarControlsCheckNone->click();
+    dialog.ShortcutsPage().btnToolbarGroupDown->click();
     QCOMPARE(stand.theme, QStringLiteral("Dark"));
     QCOMPARE(stand.iconSize, 24);
     // The toolbar follows the page at once: the first group hidden and moved behind the second.
     QCOMPARE(stand.ToolbarItems(), QStringList({QStringLiteral("|"), QStringLiteral("acUndo"), QStringLiteral("|")}));
-    QVERIFY(dialog.btnToolbarResetToDefault->isEnabled());
+    QVERIFY(dialog.ShortcutsPage().btnToolbarResetToDefault->isEnabled());
     // A shortcut changed on the page never reaches the command after Cancel.
-    dialog.tvMainMenu->setCurrentItem(NodeOf(dialog.tvMainMenu, QStringLiteral("acUndo")));
-    dialog.edMenuHotkey->setKeySequence(QKeySequence(Qt::ALT | Qt::Key_U));
-    dialog.btnMenuHotkeyAssign->click();
+    dialog.ShortcutsPage().tvMainMenu->setCurrentItem(NodeOf(dialog.ShortcutsPage().tvMainMenu, QStringLiteral("acUndo")));
+    dialog.ShortcutsPage().edMenuHotkey->setKeySequence(QKeySequence(Qt::ALT | Qt::Key_U));
+    dialog.ShortcutsPage().btnMenuHotkeyAssign->click();
     dialog.reject();
     QCOMPARE(stand.theme, QStringLiteral("Light"));
     QCOMPARE(stand.iconSize, 16);
@@ -154,20 +159,20 @@ class SettingsWindowPagesTest : public QObject {
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
     Connect(dialog, stand);
     QStringList texts;
-    for (QTreeWidgetItemIterator it(dialog.tvMainMenu); *it; ++it) texts.append((*it)->text(0));
+    for (QTreeWidgetItemIterator it(dialog.ShortcutsPage().tvMainMenu); *it; ++it) texts.append((*it)->text(0));
     // The submenu without commands and the hidden command are left out.
     QCOMPARE(texts, QStringList({QStringLiteral("File"), QStringLiteral("Open..."), QStringLiteral("Save"),
                                  QStringLiteral("Edit"), QStringLiteral("Undo")}));
-    QCOMPARE(NodeOf(dialog.tvMainMenu, QStringLiteral("acSave"))->text(1),
+    QCOMPARE(NodeOf(dialog.ShortcutsPage().tvMainMenu, QStringLiteral("acSave"))->text(1),
              QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText));
     // Typing finds a command by any part of its caption, not a menu.
-    dialog.tvMainMenu->keyboardSearch(QStringLiteral("DO"));
-    QCOMPARE(dialog.tvMainMenu->currentItem(), NodeOf(dialog.tvMainMenu, QStringLiteral("acUndo")));
+    dialog.ShortcutsPage().tvMainMenu->keyboardSearch(QStringLiteral("DO"));
+    QCOMPARE(dialog.ShortcutsPage().tvMainMenu->currentItem(), NodeOf(dialog.ShortcutsPage().tvMainMenu, QStringLiteral("acUndo")));
     // Without a command focused, nothing can be typed or assigned.
-    dialog.tvMainMenu->setCurrentItem(dialog.tvMainMenu->topLevelItem(0));
-    QVERIFY(!dialog.edMenuHotkey->isEnabled());
-    QVERIFY(!dialog.btnMenuHotkeyAssign->isEnabled());
-    QVERIFY(!dialog.btnMenuShortcutsDefault->isEnabled());
+    dialog.ShortcutsPage().tvMainMenu->setCurrentItem(dialog.ShortcutsPage().tvMainMenu->topLevelItem(0));
+    QVERIFY(!dialog.ShortcutsPage().edMenuHotkey->isEnabled());
+    QVERIFY(!dialog.ShortcutsPage().btnMenuHotkeyAssign->isEnabled());
+    QVERIFY(!dialog.ShortcutsPage().btnMenuShortcutsDefault->isEnabled());
   }
 
   void takingAnotherCommandsShortcutNamesItAndAsks() {
@@ -175,45 +180,45 @@ class SettingsWindowPagesTest : public QObject {
     TStandInWindow stand;
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
     Connect(dialog, stand);
-    dialog.tvMainMenu->setCurrentItem(NodeOf(dialog.tvMainMenu, QStringLiteral("acOpen")));
-    QCOMPARE(dialog.lblMainMenuStatus->text(), QStringLiteral("File | Open... "));
+    dialog.ShortcutsPage().tvMainMenu->setCurrentItem(NodeOf(dialog.ShortcutsPage().tvMainMenu, QStringLiteral("acOpen")));
+    QCOMPARE(dialog.ShortcutsPage().lblMainMenuStatus->text(), QStringLiteral("File | Open... "));
     // Its own shortcut: nothing to assign, nobody named.
-    dialog.edMenuHotkey->setKeySequence(QKeySequence(Qt::CTRL | Qt::Key_O));
-    QVERIFY(!dialog.btnMenuHotkeyAssign->isEnabled());
-    QVERIFY(dialog.lblMenuHotkeyExistingCommand->isHidden());
-    dialog.edMenuHotkey->setKeySequence(QKeySequence(Qt::CTRL | Qt::Key_S));
-    QVERIFY(!dialog.lblMenuHotkeyExistingCommand->isHidden());
-    QCOMPARE(dialog.lblMenuHotkeyExistingCommand->text(), QStringLiteral("File | Save"));
-    QVERIFY(dialog.btnMenuHotkeyAssign->isEnabled());
+    dialog.ShortcutsPage().edMenuHotkey->setKeySequence(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QVERIFY(!dialog.ShortcutsPage().btnMenuHotkeyAssign->isEnabled());
+    QVERIFY(dialog.ShortcutsPage().lblMenuHotkeyExistingCommand->isHidden());
+    dialog.ShortcutsPage().edMenuHotkey->setKeySequence(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QVERIFY(!dialog.ShortcutsPage().lblMenuHotkeyExistingCommand->isHidden());
+    QCOMPARE(dialog.ShortcutsPage().lblMenuHotkeyExistingCommand->text(), QStringLiteral("File | Save"));
+    QVERIFY(dialog.ShortcutsPage().btnMenuHotkeyAssign->isEnabled());
     TScriptedPrompter prompter;
     prompter.Answer(mrNo);
-    dialog.btnMenuHotkeyAssign->click();
+    dialog.ShortcutsPage().btnMenuHotkeyAssign->click();
     QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("File | Save")));
-    QCOMPARE(NodeOf(dialog.tvMainMenu, QStringLiteral("acSave"))->text(1),
+    QCOMPARE(NodeOf(dialog.ShortcutsPage().tvMainMenu, QStringLiteral("acSave"))->text(1),
              QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText));
     prompter.Answer(mrYes);
-    dialog.btnMenuHotkeyAssign->click();
-    QTreeWidgetItem *saveNode = NodeOf(dialog.tvMainMenu, QStringLiteral("acSave"));
+    dialog.ShortcutsPage().btnMenuHotkeyAssign->click();
+    QTreeWidgetItem *saveNode = NodeOf(dialog.ShortcutsPage().tvMainMenu, QStringLiteral("acSave"));
     QCOMPARE(saveNode->text(1), QStringLiteral("removed"));
-    QVERIFY(NodeOf(dialog.tvMainMenu, QStringLiteral("acOpen"))->font(1).bold());
+    QVERIFY(NodeOf(dialog.ShortcutsPage().tvMainMenu, QStringLiteral("acOpen"))->font(1).bold());
     // The removed one comes back with "Set to Default", which asks again: Open holds it now.
-    dialog.tvMainMenu->setCurrentItem(saveNode);
-    QVERIFY(dialog.btnMenuHotkeyToDefault->isEnabled());
+    dialog.ShortcutsPage().tvMainMenu->setCurrentItem(saveNode);
+    QVERIFY(dialog.ShortcutsPage().btnMenuHotkeyToDefault->isEnabled());
     prompter.Answer(mrYes);
-    dialog.btnMenuHotkeyToDefault->click();
+    dialog.ShortcutsPage().btnMenuHotkeyToDefault->click();
     QCOMPARE(prompter.Requests().size(), 3);
     QCOMPARE(saveNode->text(1), QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText));
-    QVERIFY(!dialog.btnMenuHotkeyToDefault->isEnabled());
+    QVERIFY(!dialog.ShortcutsPage().btnMenuHotkeyToDefault->isEnabled());
     // "Reset All" asks with the number of changed commands (Open lost its shortcut), then is disabled.
-    QVERIFY(dialog.btnMenuShortcutsDefault->isEnabled());
+    QVERIFY(dialog.ShortcutsPage().btnMenuShortcutsDefault->isEnabled());
     prompter.Answer(mrYes);
-    dialog.btnMenuShortcutsDefault->click();
+    dialog.ShortcutsPage().btnMenuShortcutsDefault->click();
     QVERIFY(prompter.Requests()[3].Text.contains(QStringLiteral("You already have 1 self-defined")));
-    QVERIFY(!dialog.btnMenuShortcutsDefault->isEnabled());
+    QVERIFY(!dialog.ShortcutsPage().btnMenuShortcutsDefault->isEnabled());
     // OK gives the commands the page's shortcuts.
-    dialog.tvMainMenu->setCurrentItem(NodeOf(dialog.tvMainMenu, QStringLiteral("acUndo")));
-    dialog.edMenuHotkey->setKeySequence(QKeySequence(Qt::ALT | Qt::Key_U));
-    dialog.btnMenuHotkeyAssign->click();
+    dialog.ShortcutsPage().tvMainMenu->setCurrentItem(NodeOf(dialog.ShortcutsPage().tvMainMenu, QStringLiteral("acUndo")));
+    dialog.ShortcutsPage().edMenuHotkey->setKeySequence(QKeySequence(Qt::ALT | Qt::Key_U));
+    dialog.ShortcutsPage().btnMenuHotkeyAssign->click();
     dialog.accept();
     QCOMPARE(stand.undo->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));
     QCOMPARE(stand.open->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -224,62 +229,62 @@ class SettingsWindowPagesTest : public QObject {
     TStandInWindow stand;
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
     Connect(dialog, stand);
-    QCOMPARE(dialog.lbToolbarGroups->count(), 2);
-    QCOMPARE(dialog.lbToolbarGroupItems->count(), 2);
-    QVERIFY(!dialog.btnToolbarGroupUp->isEnabled());
-    QVERIFY(dialog.btnToolbarGroupDown->isEnabled());
-    QVERIFY(!dialog.btnToolbarControlUp->isEnabled());
-    QVERIFY(!dialog.btnToolbarControlsCheckAll->isEnabled());
-    QVERIFY(!dialog.btnToolbarResetToDefault->isEnabled());
-    dialog.btnToolbarControlDown->click();
-    QCOMPARE(dialog.lbToolbarGroupItems->currentRow(), 1);
-    QVERIFY(!dialog.btnToolbarControlDown->isEnabled());
+    QCOMPARE(dialog.ShortcutsPage().lbToolbarGroups->count(), 2);
+    QCOMPARE(dialog.ShortcutsPage().lbToolbarGroupItems->count(), 2);
+    QVERIFY(!dialog.ShortcutsPage().btnToolbarGroupUp->isEnabled());
+    QVERIFY(dialog.ShortcutsPage().btnToolbarGroupDown->isEnabled());
+    QVERIFY(!dialog.ShortcutsPage().btnToolbarControlUp->isEnabled());
+    QVERIFY(!dialog.ShortcutsPage().btnToolbarControlsCheckAll->isEnabled());
+    QVERIFY(!dialog.ShortcutsPage().btnToolbarResetToDefault->isEnabled());
+    dialog.ShortcutsPage().btnToolbarControlDown->click();
+    QCOMPARE(dialog.ShortcutsPage().lbToolbarGroupItems->currentRow(), 1);
+    QVERIFY(!dialog.ShortcutsPage().btnToolbarControlDown->isEnabled());
     QCOMPARE(stand.ToolbarItems().mid(0, 3), QStringList({QStringLiteral("|"), QStringLiteral("acSave"), QStringLiteral("acOpen")}));
-    dialog.lbToolbarGroupItems->item(0)->setCheckState(Qt::Unchecked);
+    dialog.ShortcutsPage().lbToolbarGroupItems->item(0)->setCheckState(Qt::Unchecked);
     QVERIFY(!stand.ToolbarItems().contains(QStringLiteral("acSave")));
-    QVERIFY(dialog.btnToolbarControlsCheckAll->isEnabled());
+    QVERIFY(dialog.ShortcutsPage().btnToolbarControlsCheckAll->isEnabled());
     // OK keeps the arrangement the toolbar shows; "Reset to Default" brings back the built one.
-    dialog.btnToolbarResetToDefault->click();
+    dialog.ShortcutsPage().btnToolbarResetToDefault->click();
     QCOMPARE(stand.ToolbarItems(), QStringList({QStringLiteral("|"), QStringLiteral("acOpen"), QStringLiteral("acSave"),
                                                 QStringLiteral("|"), QStringLiteral("acUndo")}));
-    QVERIFY(!dialog.btnToolbarResetToDefault->isEnabled());
+    QVERIFY(!dialog.ShortcutsPage().btnToolbarResetToDefault->isEnabled());
   }
 
   void mapLayersAreEditedInACopyTheStoreTakesOnOk() {
     auto settings = Store();
     const int storedLayers = settings->MapLayers().GetCount();
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
-    dialog.btnCustomLayersAdd->click();
-    dialog.btnCustomLayersAdd->click();
-    dialog.btnCustomLayersAdd->click();
-    QCOMPARE(dialog.lbCustomLayers->count(), 3);
-    QCOMPARE(dialog.lbCustomLayers->item(1)->text(), QStringLiteral("Unnamed Layer 2"));
+    dialog.MapPage().btnCustomLayersAdd->click();
+    dialog.MapPage().btnCustomLayersAdd->click();
+    dialog.MapPage().btnCustomLayersAdd->click();
+    QCOMPARE(dialog.MapPage().lbCustomLayers->count(), 3);
+    QCOMPARE(dialog.MapPage().lbCustomLayers->item(1)->text(), QStringLiteral("Unnamed Layer 2"));
     // Removing the middle one shows the following layer.
-    dialog.lbCustomLayers->setCurrentRow(1);
-    dialog.edCustomLayerUrl->setText(QStringLiteral("http://127.0.0.1:9/two.kml"));
-    Q_EMIT dialog.edCustomLayerUrl->editingFinished();
-    dialog.btnCustomLayersDelete->click();
-    QCOMPARE(dialog.lbCustomLayers->count(), 2);
-    QCOMPARE(dialog.edCustomLayerName->text(), QStringLiteral("Unnamed Layer 3"));
+    dialog.MapPage().lbCustomLayers->setCurrentRow(1);
+    dialog.MapPage().edCustomLayerUrl->setText(QStringLiteral("http://127.0.0.1:9/two.kml"));
+    Q_EMIT dialog.MapPage().edCustomLayerUrl->editingFinished();
+    dialog.MapPage().btnCustomLayersDelete->click();
+    QCOMPARE(dialog.MapPage().lbCustomLayers->count(), 2);
+    QCOMPARE(dialog.MapPage().edCustomLayerName->text(), QStringLiteral("Unnamed Layer 3"));
     QCOMPARE(settings->MapLayers().GetCount(), storedLayers);
     // A tile layer renamed to another's name gets a number; WMS shows in its row.
-    QVERIFY(dialog.lbMapLayers->count() >= 2);
-    dialog.lbMapLayers->setCurrentRow(1);
-    const QString other = dialog.edMapLayerName->text();
-    dialog.lbMapLayers->setCurrentRow(0);
-    dialog.edMapLayerName->setText(other);
-    Q_EMIT dialog.edMapLayerName->editingFinished();
+    QVERIFY(dialog.MapPage().lbMapLayers->count() >= 2);
+    dialog.MapPage().lbMapLayers->setCurrentRow(1);
+    const QString other = dialog.MapPage().edMapLayerName->text();
+    dialog.MapPage().lbMapLayers->setCurrentRow(0);
+    dialog.MapPage().edMapLayerName->setText(other);
+    Q_EMIT dialog.MapPage().edMapLayerName->editingFinished();
     QVERIFY(dialog.WorkingMapLayers().FindByName(other + QStringLiteral(" (2)")));
-    dialog.lbMapLayers->setCurrentRow(0);
-    const QString selected = dialog.edMapLayerName->text();
-    const bool wasWms = dialog.cbtnMapLayerIsWms->isChecked();
-    dialog.cbtnMapLayerIsWms->click();
-    QCOMPARE(dialog.lbMapLayers->item(0)->text(), wasWms ? selected : QStringLiteral("WMS: ") + selected);
+    dialog.MapPage().lbMapLayers->setCurrentRow(0);
+    const QString selected = dialog.MapPage().edMapLayerName->text();
+    const bool wasWms = dialog.MapPage().cbtnMapLayerIsWms->isChecked();
+    dialog.MapPage().cbtnMapLayerIsWms->click();
+    QCOMPARE(dialog.MapPage().lbMapLayers->item(0)->text(), wasWms ? selected : QStringLiteral("WMS: ") + selected);
     // Removing every overlay hides the fields.
-    while (dialog.lbCustomLayers->count() > 0) dialog.btnCustomLayersDelete->click();
-    QVERIFY(dialog.pnlCustomLayerFields->isHidden());
-    QVERIFY(!dialog.btnCustomLayersDelete->isEnabled());
-    dialog.btnCustomLayersAdd->click();
+    while (dialog.MapPage().lbCustomLayers->count() > 0) dialog.MapPage().btnCustomLayersDelete->click();
+    QVERIFY(dialog.MapPage().pnlCustomLayerFields->isHidden());
+    QVERIFY(!dialog.MapPage().btnCustomLayersDelete->isEnabled());
+    dialog.MapPage().btnCustomLayersAdd->click();
     dialog.accept();
     int overlays = 0;
     for (int i = 0; i < settings->MapLayers().GetCount(); ++i)
@@ -291,8 +296,8 @@ class SettingsWindowPagesTest : public QObject {
   void okWithoutBaseLayersAddsTheBuiltInOnes() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
-    while (dialog.lbMapLayers->count() > 0) dialog.btnMapLayersDelete->click();
-    QVERIFY(dialog.btnMapLayersAddDefaults->isEnabled());
+    while (dialog.MapPage().lbMapLayers->count() > 0) dialog.MapPage().btnMapLayersDelete->click();
+    QVERIFY(dialog.MapPage().btnMapLayersAddDefaults->isEnabled());
     dialog.accept();
     QVERIFY(settings->MapLayers().GetFirstBaseLayer() != nullptr);
   }
@@ -301,10 +306,10 @@ class SettingsWindowPagesTest : public QObject {
     auto settings = Store();
     {
       TfrmSettings dialog(nullptr, settings.get(), FDir.path());
-      QCOMPARE(dialog.coInitialMapPositionFavorite->count(), 3);
-      QCOMPARE(dialog.coInitialMapPositionFavorite->currentText(), QStringLiteral("Harbour"));
-      QVERIFY(dialog.coInitialMapPositionFavorite->isEnabled());
-      dialog.coInitialMapPositionFavorite->setCurrentIndex(dialog.coInitialMapPositionFavorite->findText(QStringLiteral("Home")));
+      QCOMPARE(dialog.StartupPage().coInitialMapPositionFavorite->count(), 3);
+      QCOMPARE(dialog.StartupPage().coInitialMapPositionFavorite->currentText(), QStringLiteral("Harbour"));
+      QVERIFY(dialog.StartupPage().coInitialMapPositionFavorite->isEnabled());
+      dialog.StartupPage().coInitialMapPositionFavorite->setCurrentIndex(dialog.StartupPage().coInitialMapPositionFavorite->findText(QStringLiteral("Home")));
       dialog.accept();
     }
     QCOMPARE(settings->InitialPosition, QStringLiteral("Home"));
@@ -312,7 +317,7 @@ class SettingsWindowPagesTest : public QObject {
     // A remembered favourite that is gone shows none, and OK stores none.
     settings->InitialPosition = QStringLiteral("Gone");
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
-    QCOMPARE(dialog.coInitialMapPositionFavorite->currentIndex(), 0);
+    QCOMPARE(dialog.StartupPage().coInitialMapPositionFavorite->currentIndex(), 0);
     dialog.accept();
     QVERIFY(settings->InitialPosition.isEmpty());
   }
@@ -326,17 +331,17 @@ class SettingsWindowPagesTest : public QObject {
     settings->ProxyFromIE = false;
     settings->ProxyServer.clear();
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
-    QVERIFY(dialog.btnGeoNamesCommercialTest->isEnabled());
-    dialog.edGeonamesCommercialUser->setText(QStringLiteral(" typed "));
-    dialog.edGeonamesCommercialToken->setText(QStringLiteral("secret"));
+    QVERIFY(dialog.InternetPage().btnGeoNamesCommercialTest->isEnabled());
+    dialog.InternetPage().edGeonamesCommercialUser->setText(QStringLiteral(" typed "));
+    dialog.InternetPage().edGeonamesCommercialToken->setText(QStringLiteral("secret"));
     TScriptedPrompter prompter;
     prompter.Answer(mrOk);
-    dialog.btnGeoNamesCommercialTest->click();
+    dialog.InternetPage().btnGeoNamesCommercialTest->click();
     QCOMPARE(server.Requests, QList<QByteArray>({"/viewAccount?username=typed&token=secret"}));
     QCOMPARE(prompter.Requests()[0].Kind, mtInformation);
     QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("Credits total: 9")));
-    dialog.rbtnGeonamesUseFree->setChecked(true);
-    QVERIFY(!dialog.btnGeoNamesCommercialTest->isEnabled());
+    dialog.InternetPage().rbtnGeonamesUseFree->setChecked(true);
+    QVERIFY(!dialog.InternetPage().btnGeoNamesCommercialTest->isEnabled());
     dialog.reject();
   }
 
@@ -362,7 +367,7 @@ class SettingsWindowPagesTest : public QObject {
       QVERIFY(content);
       for (const auto &[tag, page] : {std::pair{6, "shortcuts"}, std::pair{9, "layers"}, std::pair{1, "startup"}}) {
         dialog.ShowPageByTag(tag);
-        if (tag == 6) dialog.tvMainMenu->setCurrentItem(NodeOf(dialog.tvMainMenu, QStringLiteral("acOpen")));
+        if (tag == 6) dialog.ShortcutsPage().tvMainMenu->setCurrentItem(NodeOf(dialog.ShortcutsPage().tvMainMenu, QStringLiteral("acOpen")));
         QApplication::processEvents();
         QVERIFY(SaveWidgetPicture(content, QStringLiteral("settings_window_%1_%2").arg(QString::fromLatin1(page), name))
                     .endsWith(QStringLiteral(".png")));

@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
@@ -54,6 +55,36 @@ QWidget *WithBrowseButton(QLineEdit *edit, const std::function<void()> &browse) 
   QObject::connect(button, &QToolButton::clicked, line, browse);
   layout->addWidget(button);
   return line;
+}
+
+void MarkMissing(QLineEdit *edit, bool missing) {
+  edit->setStyleSheet(missing ? QStringLiteral("color: rgb(192, 0, 75);") : QString());
+}
+
+QLabel *LinkLabel(const QString &text, const QString &url, const char *name) {
+  auto *label = new QLabel;
+  label->setObjectName(QString::fromLatin1(name));
+  label->setTextFormat(Qt::RichText);
+  label->setOpenExternalLinks(true);
+  label->setToolTip(url);
+  label->setProperty("linkText", text);
+  label->setProperty("linkUrl", url);
+  label->setText(QStringLiteral("<a href=\"%1\" style=\"color:#0000ff\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()));
+  return label;
+}
+
+void SetLinkEnabled(QLabel *label, bool enabled) {
+  label->setEnabled(enabled);
+  label->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
+                     .arg(label->property("linkUrl").toString().toHtmlEscaped(),
+                          enabled ? QStringLiteral("#0000ff") : QStringLiteral("#808080"),
+                          label->property("linkText").toString().toHtmlEscaped()));
+}
+
+QLabel *Note(const QString &text) {
+  auto *label = new QLabel(text);
+  label->setWordWrap(true);
+  return label;
 }
 
 }  // namespace quorvel::SettingsPageParts

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QVBoxLayout;
@@ -23,5 +24,12 @@ QVBoxLayout *Column(QWidget *page);
 QGroupBox *Group(const QString &caption, QVBoxLayout *&layout);
 // The edit with a "..." button beside it that calls browse.
 QWidget *WithBrowseButton(QLineEdit *edit, const std::function<void()> &browse);
+// Shows a path that leads nowhere in red.
+void MarkMissing(QLineEdit *edit, bool missing);
+// A label that opens the address; SetLinkEnabled shows it blue while it can be used, grey when not.
+QLabel *LinkLabel(const QString &text, const QString &url, const char *name);
+void SetLinkEnabled(QLabel *label, bool enabled);
+// A wrapped note.
+QLabel *Note(const QString &text);
 
 }  // namespace quorvel::SettingsPageParts

@@ -26,18 +26,19 @@
 #include "../../map/MapWindowFixture.h"
 #include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
-#include "mainwindow/map/ui/MapWindowHost.h"
 #include "map/ui/WebEngineMapBridge.h"
-#include "preferences/ui/Settings.h"
+#include "preferences/ui/MapSettingsPage.h"
+#include "preferences/ui/SettingsDialog.h"
+#include "support/TestMain.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
-#include "support/TestMain.h"
 
 namespace quorvel {
 
@@ -385,7 +386,7 @@ class MapFeaturesTest : public TMapWindowFixture {
     const QString walkId = walk->GetIdText();
     const int width = FWindow->Settings().TrackWidth + 4;
     // A new width: the same tracks go to the page again, drawn with it.
-    ChangeSettings([&](TfrmSettings &dialog) { dialog.edTrackWidth->setValue(width); });
+    ChangeSettings([&](TfrmSettings &dialog) { dialog.MapPage().edTrackWidth->setValue(width); });
     QCOMPARE(TracksOf(QStringLiteral("walk.gpx")).value(0), walk);
     QTRY_COMPARE_WITH_TIMEOUT(PageTrack(walk).Width, width, kPageWaitMs);
     QVERIFY(PageTrack(walk).Shown);
@@ -400,8 +401,8 @@ class MapFeaturesTest : public TMapWindowFixture {
     // holds an unsaved change, is left as it is.
     const TGpsTrack *day = TracksOf(QStringLiteral("day.gpx")).value(0);
     ChangeSettings([](TfrmSettings &dialog) {
-      dialog.cbtnTracksUseSplitting->setChecked(!dialog.cbtnTracksUseSplitting->isChecked());
-      dialog.edTracksSplitSeconds->setValue(86400);
+      dialog.MapPage().cbtnTracksUseSplitting->setChecked(!dialog.MapPage().cbtnTracksUseSplitting->isChecked());
+      dialog.MapPage().edTracksSplitSeconds->setValue(86400);
     });
     walk = TracksOf(QStringLiteral("walk.gpx")).value(0);
     QVERIFY(walk && walk->GetIdText() != walkId);

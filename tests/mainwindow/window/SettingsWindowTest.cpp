@@ -6,7 +6,9 @@
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
 #include "mainwindow/window/ui/MainWindow.h"
-#include "preferences/ui/Settings.h"
+#include "preferences/ui/MiscPage.h"
+#include "preferences/ui/SettingsDialog.h"
+#include "preferences/ui/ShortcutsToolbarPage.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -76,13 +78,13 @@ class SettingsWindowTest : public QObject {
     const QStringList before = ToolbarItems(toolbar);
     RunSettings(window, "acExifToolCommandsSettings", [&](TfrmSettings &dialog) {
       QCOMPARE(dialog.GetActivePageTag(), 8);
-      dialog.coTheme->setCurrentIndex(1);
+      dialog.MiscPage().coTheme->setCurrentIndex(1);
       QCOMPARE(window.Settings().Theme, QStringLiteral("Dark"));
-      dialog.cbtnToolbarLargeIcons->click();
+      dialog.ShortcutsPage().cbtnToolbarLargeIcons->click();
       QCOMPARE(window.Settings().ToolbarsIconSize, quint8(2));
       dialog.ShowPageByTag(6);
-      dialog.lbToolbarGroups->setCurrentRow(0);
-      dialog.btnToolbarControlsCheckNone->click();
+      dialog.ShortcutsPage().lbToolbarGroups->setCurrentRow(0);
+      dialog.ShortcutsPage().btnToolbarControlsCheckNone->click();
       QVERIFY(ToolbarItems(toolbar) != before);
       SaveWidgetPicture(&dialog, QStringLiteral("settings_in_window_dark"));
       dialog.reject();
@@ -109,16 +111,16 @@ class SettingsWindowTest : public QObject {
       RunSettings(window, "acSettingsToolbar", [](TfrmSettings &dialog) {
         QCOMPARE(dialog.GetActivePageTag(), 6);
         QTreeWidgetItem *node = nullptr;
-        for (QTreeWidgetItemIterator it(dialog.tvMainMenu); *it; ++it)
+        for (QTreeWidgetItemIterator it(dialog.ShortcutsPage().tvMainMenu); *it; ++it)
           if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("acFilesSearch")) node = *it;
         QVERIFY(node);
         // Commands the panels add have their built shortcuts too: not shown as changed.
-        for (QTreeWidgetItemIterator it(dialog.tvMainMenu); *it; ++it)
+        for (QTreeWidgetItemIterator it(dialog.ShortcutsPage().tvMainMenu); *it; ++it)
           if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("acFilesDirectoryUp")) QVERIFY(!(*it)->font(1).bold());
-        dialog.tvMainMenu->setCurrentItem(node);
-        dialog.edMenuHotkey->setKeySequence(QKeySequence(Qt::ALT | Qt::Key_U));
-        QVERIFY(dialog.btnMenuHotkeyAssign->isEnabled());
-        dialog.btnMenuHotkeyAssign->click();
+        dialog.ShortcutsPage().tvMainMenu->setCurrentItem(node);
+        dialog.ShortcutsPage().edMenuHotkey->setKeySequence(QKeySequence(Qt::ALT | Qt::Key_U));
+        QVERIFY(dialog.ShortcutsPage().btnMenuHotkeyAssign->isEnabled());
+        dialog.ShortcutsPage().btnMenuHotkeyAssign->click();
         dialog.accept();
       });
       QCOMPARE(window.Action(QStringLiteral("acFilesSearch"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));

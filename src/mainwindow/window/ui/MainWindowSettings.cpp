@@ -14,7 +14,7 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/PeripheryCommands.h"
 #include "mainwindow/window/ui/PreviewHost.h"
-#include "preferences/ui/Settings.h"
+#include "preferences/ui/SettingsDialog.h"
 #include "tracks/ui/TracksPanel.h"
 
 #include <QAction>

@@ -1,10 +1,9 @@
-// The Cameras page: the crop factors of the cameras, filtered by what the list shows.
+#include "preferences/ui/CamerasPage.h"
+
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
 #include "imagedata/cameras/ui/CameraCropFactorEditLink.h"
 #include "preferences/ui/CameraCropFactorModel.h"
-#include "preferences/ui/Settings.h"
-#include "preferences/ui/SettingsPageParts.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -17,26 +16,29 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace quorvel {
 
-QWidget *TfrmSettings::BuildCamerasPage() {
-  auto *page = new QWidget();
-  auto *layout = new QVBoxLayout(page);
-  acCamerasCopy2Clipboard = new QAction(Tr("Copy to Clipboard"), page);
+TCamerasPage::TCamerasPage(int tag, const QList<QPair<QString, double>> &cameras) : TSettingsPage(tag) {
+  FCropFactors.Assign(GCropFactors());
+  AddSelectedCameras(FCropFactors, cameras);
+  QStringList cameraNames;
+  for (const auto &camera : cameras) cameraNames.append(camera.first.trimmed());
+  FCameraRows = std::make_unique<TCameraCropFactorRows>(FCropFactors, GCropFactors(), cameraNames);
+  auto *layout = new QVBoxLayout(this);
+  acCamerasCopy2Clipboard = new QAction(Tr("Copy to Clipboard"), this);
   acCamerasCopy2Clipboard->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_C));
   acCamerasCopy2Clipboard->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  page->addAction(acCamerasCopy2Clipboard);
+  addAction(acCamerasCopy2Clipboard);
   auto *info = new QLabel(Tr("The crop factor (focal length multiplier) of a camera gives the 35 mm equivalent focal "
                              "length, from which the view angle on the map is drawn. Press %s to copy the list.")
                               .replace(QStringLiteral("%s"), acCamerasCopy2Clipboard->shortcut().toString(QKeySequence::NativeText)));
   info->setWordWrap(true);
   layout->addWidget(info);
-  vtCameras = new QTableView(page);
+  vtCameras = new QTableView(this);
   FCameraModel = new TCameraCropFactorModel(*FCameraRows, vtCameras);
   vtCameras->setModel(FCameraModel);
   vtCameras->setItemDelegateForColumn(1, new TCameraCropFactorEditLink(vtCameras));
@@ -47,7 +49,7 @@ QWidget *TfrmSettings::BuildCamerasPage() {
   vtCameras->setEditTriggers(QAbstractItemView::NoEditTriggers);
   vtCameras->setContextMenuPolicy(Qt::CustomContextMenu);
   layout->addWidget(vtCameras, 1);
-  acCamerasResetToDefault = new QAction(Tr("Reset to Default"), page);
+  acCamerasResetToDefault = new QAction(Tr("Reset to Default"), this);
   connect(vtCameras, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
     acCamerasResetToDefault->setEnabled(FCameraRows->CanReset(vtCameras->currentIndex().row()));
     QMenu menu(vtCameras);
@@ -57,7 +59,7 @@ QWidget *TfrmSettings::BuildCamerasPage() {
   connect(acCamerasResetToDefault, &QAction::triggered, this, [this] {
     const int row = vtCameras->currentIndex().row();
     FCameraRows->Reset(row);
-    static_cast<TCameraCropFactorModel *>(FCameraModel)->RowChanged(row);
+    FCameraModel->RowChanged(row);
   });
   connect(acCamerasCopy2Clipboard, &QAction::triggered, this, [this] {
     const QByteArray text = FCameraRows->CopyText();
@@ -65,11 +67,11 @@ QWidget *TfrmSettings::BuildCamerasPage() {
     auto *mime = new QMimeData();
     mime->setText(QString::fromUtf8(text));
     QApplication::clipboard()->setMimeData(mime);
-    MessageDlgCentered(this, Tr("Copied Cameras to clipboard..."), mtInformation, mbOK);
+    MessageDlgCentered(window(), Tr("Copied Cameras to clipboard..."), mtInformation, mbOK);
   });
   // Moving to a row puts its factor into edit mode, as a click does; queued so the move completes first.
   connect(vtCameras->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
-    if (!current.isValid() || pcMain->currentWidget() != vtCameras->parentWidget()) return;
+    if (!current.isValid() || !IsCurrentPage()) return;
     QMetaObject::invokeMethod(this, [this, row = current.row()] {
       if (row < FCameraRows->RowCount()) vtCameras->edit(FCameraModel->index(row, 1));
     }, Qt::QueuedConnection);
@@ -96,11 +98,26 @@ QWidget *TfrmSettings::BuildCamerasPage() {
   timCameraFilter->setSingleShot(true);
   timCameraFilter->setInterval(300);
   connect(edCamerasFilter, &QLineEdit::textChanged, timCameraFilter, qOverload<>(&QTimer::start));
-  connect(timCameraFilter, &QTimer::timeout, this, &TfrmSettings::FillCameraList);
-  return page;
+  connect(timCameraFilter, &QTimer::timeout, this, &TCamerasPage::FillCameraList);
 }
 
-void TfrmSettings::SetCamerasFilterMode(TCameraCropFactorRows::TMode mode) {
+TCamerasPage::~TCamerasPage() = default;
+
+void TCamerasPage::Fill(const TSettingsValues &) {
+  SetCamerasFilterMode(FCameraRows->InitialMode());
+  if (FCameraRows->RowCount() > 0) vtCameras->setCurrentIndex(FCameraModel->index(0, 0));
+}
+
+bool TCamerasPage::ApplyCropFactors() {
+  if (QWidget *editor = vtCameras->indexWidget(vtCameras->currentIndex().siblingAtColumn(1))) {
+    QAbstractItemDelegate *delegate = vtCameras->itemDelegateForColumn(1);
+    Q_EMIT delegate->commitData(editor);
+    Q_EMIT delegate->closeEditor(editor);
+  }
+  return quorvel::ApplyCropFactors(GCropFactors(), FCropFactors);
+}
+
+void TCamerasPage::SetCamerasFilterMode(TCameraCropFactorRows::TMode mode) {
   btnCamerasShowAll->setChecked(mode == TCameraCropFactorRows::cmAll);
   btnCamerasShowCustom->setChecked(mode == TCameraCropFactorRows::cmCustom);
   btnCamerasShowSelection->setChecked(mode == TCameraCropFactorRows::cmSelection);
@@ -112,14 +129,14 @@ void TfrmSettings::SetCamerasFilterMode(TCameraCropFactorRows::TMode mode) {
   FillCameraList();
 }
 
-void TfrmSettings::FillCameraList() {
+void TCamerasPage::FillCameraList() {
   const QModelIndex current = vtCameras->currentIndex();
   const QString focused = current.isValid() ? FCameraRows->Name(current.row()) : QString();
   const auto mode = btnCamerasShowCustom->isChecked()      ? TCameraCropFactorRows::cmCustom
                     : btnCamerasShowSelection->isChecked() ? TCameraCropFactorRows::cmSelection
                                                            : TCameraCropFactorRows::cmAll;
   const QSignalBlocker blocker(vtCameras->selectionModel());
-  static_cast<TCameraCropFactorModel *>(FCameraModel)->Refill(mode, edCamerasFilter->text());
+  FCameraModel->Refill(mode, edCamerasFilter->text());
   const int row = FCameraRows->RowOf(focused);
   if (row >= 0) {
     vtCameras->setCurrentIndex(FCameraModel->index(row, 0));

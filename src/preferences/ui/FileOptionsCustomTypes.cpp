@@ -2,8 +2,7 @@
 // while one is selected.
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
-#include "preferences/FileOptionsEditor.h"
-#include "preferences/ui/Settings.h"
+#include "preferences/ui/FileOptionsPage.h"
 #include "settings/hints/TipsAndHints.h"
 
 #include <QInputDialog>
@@ -17,7 +16,7 @@
 namespace quorvel {
 
 std::function<std::optional<QString>(QWidget *owner, const QString &title, const QString &prompt, const QString &text)>
-    TfrmSettings::InputExtension = [](QWidget *owner, const QString &title, const QString &prompt,
+    TFileOptionsPage::InputExtension = [](QWidget *owner, const QString &title, const QString &prompt,
                                       const QString &text) -> std::optional<QString> {
   bool ok = false;
   const QString answer = QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, text, &ok);
@@ -25,7 +24,7 @@ std::function<std::optional<QString>(QWidget *owner, const QString &title, const
   return answer;
 };
 
-void TfrmSettings::BuildCustomTypeControls(QVBoxLayout *buttons, QVBoxLayout *notes) {
+void TFileOptionsPage::BuildCustomTypeControls(QVBoxLayout *buttons, QVBoxLayout *notes) {
   btnFileOptionsAddCustom = new QPushButton(TranslateText(QStringLiteral("Add Custom Type...")));
   btnFileOptionsEditCustom = new QPushButton(TranslateText(QStringLiteral("Edit Custom Type...")));
   btnFileOptionsDeleteCustom = new QPushButton(TranslateText(QStringLiteral("Remove Custom Type")));
@@ -50,15 +49,15 @@ void TfrmSettings::BuildCustomTypeControls(QVBoxLayout *buttons, QVBoxLayout *no
   });
 }
 
-void TfrmSettings::AddOrEditCustomType(bool edit) {
-  if (!edit) ShowNumberedHint(this, 7);
+void TFileOptionsPage::AddOrEditCustomType(bool edit) {
+  if (!edit) ShowNumberedHint(window(), 7);
   const int replacing = edit ? FFileOptions->Current : -1;
   if (edit && (replacing < 0 || replacing >= FFileOptions->Count() || !FFileOptions->IsCustom(replacing))) return;
   QString typed = edit ? FFileOptions->Entry(replacing).GetExtension(0) : QString();
   const QString title = TranslateText(edit ? QStringLiteral("Edit Custom File Type") : QStringLiteral("Add Custom File Type"));
   const QString prompt = TranslateText(QStringLiteral("File Extension (PDF, AVI, PNG etc.)")) + u':';
   for (;;) {
-    const std::optional<QString> answer = InputExtension(this, title, prompt, typed);
+    const std::optional<QString> answer = InputExtension(window(), title, prompt, typed);
     if (!answer) return;
     typed = *answer;
     QString extension;
@@ -68,11 +67,11 @@ void TfrmSettings::AddOrEditCustomType(bool edit) {
       FillFileOptionsList();
       return;
     }
-    MessageDlgCentered(this, TFileOptionsEditor::ExtensionErrorText(check, typed.trimmed()), mtError, mbOK);
+    MessageDlgCentered(window(), TFileOptionsEditor::ExtensionErrorText(check, typed.trimmed()), mtError, mbOK);
   }
 }
 
-void TfrmSettings::FillFileOptionsList() {
+void TFileOptionsPage::FillFileOptionsList() {
   const QSignalBlocker blocker(lbFileOptions);
   lbFileOptions->clear();
   for (int i = 0; i < FFileOptions->Count(); ++i) {
@@ -85,8 +84,7 @@ void TfrmSettings::FillFileOptionsList() {
   UpdateControls();
 }
 
-void TfrmSettings::UpdateCustomTypeControls() {
-  if (!lblFileOptionsCustomNote) return;
+void TFileOptionsPage::UpdateCustomTypeControls() {
   const bool custom = FFileOptions->HasCustomSelected();
   lblFileOptionsCustomNote->setVisible(custom);
   btnFileOptionsDeleteCustom->setEnabled(custom);

@@ -1,19 +1,9 @@
-// The settings dialog's map layers, the map page file's chooser and the account query of the
-// commercial place service.
-#include "common/interaction/Prompt.h"
-#include "common/interaction/WaitCursor.h"
+// The Map page's lists of tile and additional layers, with the fields of the selected one.
 #include "common/text/Translation.h"
-#include "common/web/Download.h"
-#include "locations/WebClient.h"
-#include "preferences/AccountInformation.h"
 #include "preferences/MapLayerRows.h"
-#include "preferences/ui/Settings.h"
-#include "settings/Settings.h"
+#include "preferences/ui/MapSettingsPage.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,7 +27,7 @@ QWidget *Fields(QFormLayout *&form) {
 
 }  // namespace
 
-QWidget *TfrmSettings::BuildMapLayerGroups() {
+QWidget *TMapSettingsPage::BuildMapLayerGroups() {
   auto *panel = new QWidget();
   auto *layout = new QHBoxLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -137,23 +127,23 @@ QWidget *TfrmSettings::BuildMapLayerGroups() {
     FMapLayers.AddDefaultLayers(false, false);
     FillMapLayerLists();
   });
-  connect(btnMapLayersDelete, &QPushButton::clicked, this, &TfrmSettings::RemoveMapLayer);
-  connect(btnCustomLayersDelete, &QPushButton::clicked, this, &TfrmSettings::RemoveCustomLayer);
+  connect(btnMapLayersDelete, &QPushButton::clicked, this, &TMapSettingsPage::RemoveMapLayer);
+  connect(btnCustomLayersDelete, &QPushButton::clicked, this, &TMapSettingsPage::RemoveCustomLayer);
   return panel;
 }
 
-TMapLayer *TfrmSettings::SelectedLayer(const QListWidget *list) const {
+TMapLayer *TMapSettingsPage::SelectedLayer(const QListWidget *list) const {
   const QListWidgetItem *row = list->currentItem();
   if (row == nullptr || !row->isSelected()) return nullptr;
   return FMapLayers.FindById(row->data(kLayerIdRole).toInt());
 }
 
-void TfrmSettings::SelectLayerRow(QListWidget *list, int id) {
+void TMapSettingsPage::SelectLayerRow(QListWidget *list, int id) {
   // The list is refilled right after: the row is found by the layer then.
   list->setProperty("selectedLayer", id);
 }
 
-void TfrmSettings::FillMapLayerLists() {
+void TMapSettingsPage::FillMapLayerLists() {
   for (QListWidget *list : {lbMapLayers, lbCustomLayers}) {
     if (list->property("selectedLayer").isValid()) continue;
     const TMapLayer *selected = SelectedLayer(list);
@@ -182,7 +172,7 @@ void TfrmSettings::FillMapLayerLists() {
   UpdateControls();
 }
 
-void TfrmSettings::ShowMapLayerFields() {
+void TMapSettingsPage::ShowMapLayerFields() {
   // Without a selection the first layer is taken.
   if (SelectedLayer(lbMapLayers) == nullptr && lbMapLayers->count() > 0) {
     const QSignalBlocker blocker(lbMapLayers);
@@ -196,7 +186,7 @@ void TfrmSettings::ShowMapLayerFields() {
   }
 }
 
-void TfrmSettings::ShowCustomLayerFields() {
+void TMapSettingsPage::ShowCustomLayerFields() {
   if (SelectedLayer(lbCustomLayers) == nullptr && lbCustomLayers->count() > 0) {
     const QSignalBlocker blocker(lbCustomLayers);
     lbCustomLayers->setCurrentRow(0);
@@ -208,7 +198,7 @@ void TfrmSettings::ShowCustomLayerFields() {
   }
 }
 
-void TfrmSettings::UpdateMapLayerControls() {
+void TMapSettingsPage::UpdateMapLayerControls() {
   const bool tile = SelectedLayer(lbMapLayers) != nullptr;
   btnMapLayersDelete->setEnabled(tile);
   pnlMapLayerFields->setVisible(tile);
@@ -218,14 +208,14 @@ void TfrmSettings::UpdateMapLayerControls() {
   pnlCustomLayerFields->setVisible(custom);
 }
 
-void TfrmSettings::RenameSelectedLayer(QListWidget *list, const QString &name) {
+void TMapSettingsPage::RenameSelectedLayer(QListWidget *list, const QString &name) {
   TMapLayer *layer = SelectedLayer(list);
   if (layer == nullptr) return;
   FMapLayers.MakeUniqueName(*layer, name);
   FillMapLayerLists();
 }
 
-void TfrmSettings::RemoveMapLayer() {
+void TMapSettingsPage::RemoveMapLayer() {
   const TMapLayer *layer = SelectedLayer(lbMapLayers);
   if (layer == nullptr) return;
   const int row = lbMapLayers->currentRow();
@@ -236,7 +226,7 @@ void TfrmSettings::RemoveMapLayer() {
   FillMapLayerLists();
 }
 
-void TfrmSettings::RemoveCustomLayer() {
+void TMapSettingsPage::RemoveCustomLayer() {
   const TMapLayer *layer = SelectedLayer(lbCustomLayers);
   if (layer == nullptr) return;
   const int row = lbCustomLayers->currentRow();
@@ -245,31 +235,6 @@ void TfrmSettings::RemoveCustomLayer() {
   SelectLayerRow(lbCustomLayers, next >= 0 ? lbCustomLayers->item(nextRow)->data(kLayerIdRole).toInt() : -1);
   FMapLayers.Remove(layer);
   FillMapLayerLists();
-}
-
-void TfrmSettings::BrowseMapFile() {
-  const QString current = QFileInfo(edMapFile->text().trimmed()).absolutePath();
-  const QString start =
-      QFileInfo(current).isDir() && !edMapFile->text().trimmed().isEmpty() ? current
-                                                                           : QFileInfo(FSettings->GetDefaultMapFile()).absolutePath();
-  const QString filter = Tr("HTML Files") + QStringLiteral(" (*.html *.htm);;") + Tr("All files") + QStringLiteral(" (*)");
-  const QString file = QFileDialog::getOpenFileName(this, Tr("Open Map File"), start, filter);
-  if (file.isEmpty()) return;
-  edMapFile->setText(file);
-  UpdateControls();
-}
-
-void TfrmSettings::QueryAccount() {
-  const TWaitCursorScope wait;
-  TWebClient client;
-  // The proxy as the store holds it, not the page's unsaved fields.
-  client.Proxy = FSettings->GetProxy();
-  // A stored time-out of 0 would let the query block the dialog for good.
-  client.ReadTimeoutMs = FSettings->InternetTimeout > 0 ? FSettings->InternetTimeout : kDownloadTimeoutMs;
-  const QString user = edGeonamesCommercialUser->text().trimmed();
-  const TAccountAnswer answer =
-      QueryGeoNamesAccount(client, FSettings->GeoNamesAccountUrl, user, edGeonamesCommercialToken->text().trimmed());
-  MessageDlgCentered(this, answer.Text, answer.Kind, mbOK);
 }
 
 }  // namespace quorvel

@@ -1,8 +1,7 @@
-// The File Options page: the formats, their saving options and the ones shown for a selection.
+#include "preferences/ui/FileOptionsPage.h"
+
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
-#include "preferences/ui/Settings.h"
-#include "preferences/ui/SettingsPageParts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -30,16 +29,16 @@ constexpr const char *kOptionCaptions[kFileFormatOptionCount] = {
 
 }  // namespace
 
-QWidget *TfrmSettings::BuildFileOptionsPage() {
-  auto *page = new QWidget();
-  auto *layout = new QHBoxLayout(page);
+TFileOptionsPage::TFileOptionsPage(int tag, std::vector<const TFileFormatOptions *> records)
+    : TSettingsPage(tag), FFileOptions(std::make_unique<TFileOptionsEditor>(records)) {
+  auto *layout = new QHBoxLayout(this);
   auto *left = new QVBoxLayout();
-  lbFileOptions = new QListWidget(page);
+  lbFileOptions = new QListWidget(this);
   lbFileOptions->setSelectionMode(QAbstractItemView::ExtendedSelection);
   for (int i = 0; i < FFileOptions->Count(); ++i) lbFileOptions->addItem(FFileOptions->Entry(i).GetCaption());
   left->addWidget(lbFileOptions, 1);
-  btnFileOptionsSelectAll = new QPushButton(Tr("Select All"), page);
-  btnFileOptionsSetDefaults = new QPushButton(Tr("Reset to Defaults"), page);
+  btnFileOptionsSelectAll = new QPushButton(Tr("Select All"), this);
+  btnFileOptionsSetDefaults = new QPushButton(Tr("Reset to Defaults"), this);
   left->addWidget(btnFileOptionsSelectAll);
   left->addWidget(btnFileOptionsSetDefaults);
   layout->addLayout(left, 1);
@@ -48,11 +47,11 @@ QWidget *TfrmSettings::BuildFileOptionsPage() {
   auto *note = new QLabel(Tr("The following options will be set to the selected file types shown in the list to the "
                              "left. To set an option for more than one file type in one go, you can use multi "
                              "selection in the list box."),
-                          page);
+                          this);
   note->setWordWrap(true);
   right->addWidget(note);
   for (int i = 0; i < kFileFormatOptionCount; ++i) {
-    cbtnFileOptions[size_t(i)] = new QCheckBox(Tr(kOptionCaptions[i]), page);
+    cbtnFileOptions[size_t(i)] = new QCheckBox(Tr(kOptionCaptions[i]), this);
     right->addWidget(cbtnFileOptions[size_t(i)]);
     connect(cbtnFileOptions[size_t(i)], &QCheckBox::clicked, this, [this, i] {
       QCheckBox *box = cbtnFileOptions[size_t(i)];
@@ -82,7 +81,7 @@ QWidget *TfrmSettings::BuildFileOptionsPage() {
                                                "sidecar file. If an image already contains internal data,\r\nit won't "
                                                "be updated and the changes may not be recognized\r\nby other "
                                                "software.") + note);
-        if (MessageDlgCentered(this, question, mtConfirmation, mbYes | mbNo) != mrYes) {
+        if (MessageDlgCentered(window(), question, mtConfirmation, mbYes | mbNo) != mrYes) {
           const bool mixed = FFileOptions->GetFileFormatOptionState(option) == TFileOptionsEditor::osMixed;
           box->setCheckState(mixed ? Qt::PartiallyChecked : Qt::Checked);
         }
@@ -107,10 +106,40 @@ QWidget *TfrmSettings::BuildFileOptionsPage() {
     FFileOptions->SetDefaultsOfSelected();
     ShowFileFormatOptions();
   });
-  return page;
 }
 
-void TfrmSettings::ShowFileFormatOptions() {
+TFileOptionsPage::~TFileOptionsPage() = default;
+
+void TFileOptionsPage::Fill(const TSettingsValues &) {
+  FFilling = true;
+  if (FFileOptions->Count() > 0) {
+    lbFileOptions->setCurrentRow(0);
+    lbFileOptions->item(0)->setSelected(true);
+  }
+  ShowFileFormatOptions();
+  FFilling = false;
+}
+
+void TFileOptionsPage::UpdateControls() {
+  UpdateCustomTypeControls();
+  const Qt::CheckState sidecar = cbtnFileOptions[size_t(TFileFormatOption::UseSidecarFile)]->checkState();
+  cbtnFileOptions[size_t(TFileFormatOption::UpdateExistingDataWhenSidecar)]->setEnabled(sidecar != Qt::Unchecked);
+  cbtnFileOptions[size_t(TFileFormatOption::AlwaysUpdateExifWhenSidecar)]->setEnabled(sidecar != Qt::Unchecked);
+  cbtnFileOptions[size_t(TFileFormatOption::UpdateXMPWhenExistsOnly)]->setEnabled(sidecar != Qt::Checked);
+}
+
+void TFileOptionsPage::SelectFileFormatOfFile(const QString &fileName) {
+  for (int i = 0; i < FFileOptions->Count(); ++i) {
+    if (!FFileOptions->Entry(i).MatchesFile(fileName)) continue;
+    lbFileOptions->clearSelection();
+    lbFileOptions->setCurrentRow(i);
+    lbFileOptions->item(i)->setSelected(true);
+    break;
+  }
+  UpdateControls();
+}
+
+void TFileOptionsPage::ShowFileFormatOptions() {
   const bool filling = FFilling;
   FFilling = true;
   for (int i = 0; i < kFileFormatOptionCount; ++i) {

@@ -1,9 +1,9 @@
-// The settings dialog's Shortcuts/Toolbar page: the main menu's commands with their shortcuts, and
-// the groups of the main toolbar, which the toolbar shows at once.
+#include "preferences/ui/ShortcutsToolbarPage.h"
+
 #include "common/base/SafeFormat.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
-#include "preferences/ui/Settings.h"
+#include "preferences/SettingsValues.h"
 #include "settings/actions/ShortcutKeys.h"
 
 #include <QAction>
@@ -62,11 +62,10 @@ QPushButton *IconButton(QStyle::StandardPixmap arrow, QWidget *parent) {
 
 }  // namespace
 
-QWidget *TfrmSettings::BuildMenuPage() {
-  auto *page = new QWidget();
-  auto *layout = new QHBoxLayout(page);
+TShortcutsToolbarPage::TShortcutsToolbarPage(int tag) : TSettingsPage(tag) {
+  auto *layout = new QHBoxLayout(this);
 
-  auto *shortcuts = new QGroupBox(Tr("Shortcuts"), page);
+  auto *shortcuts = new QGroupBox(Tr("Shortcuts"), this);
   auto *left = new QVBoxLayout(shortcuts);
   tvMainMenu = new TMenuTree(shortcuts);
   tvMainMenu->setColumnCount(2);
@@ -102,7 +101,7 @@ QWidget *TfrmSettings::BuildMenuPage() {
   layout->addWidget(shortcuts, 3);
   ShowAssignedCommand(QString());
 
-  auto *toolbar = new QGroupBox(Tr("Toolbar"), page);
+  auto *toolbar = new QGroupBox(Tr("Toolbar"), this);
   auto *grid = new QGridLayout(toolbar);
   lbToolbarGroups = new QListWidget(toolbar);
   lbToolbarGroupItems = new QListWidget(toolbar);
@@ -137,10 +136,10 @@ QWidget *TfrmSettings::BuildMenuPage() {
   layout->addWidget(toolbar, 2);
 
   connect(cbtnToolbarLargeIcons, &QCheckBox::clicked, this, [this](bool checked) {
-    if (OnToolbarIconSizeChange) OnToolbarIconSizeChange(checked ? 1 : 0);
+    Q_EMIT IconSizeChosen(checked ? 1 : 0);
   });
-  connect(tvMainMenu, &QTreeWidget::currentItemChanged, this, &TfrmSettings::MenuFocusChanged);
-  connect(edMenuHotkey, &QKeySequenceEdit::keySequenceChanged, this, &TfrmSettings::MenuHotkeyChanged);
+  connect(tvMainMenu, &QTreeWidget::currentItemChanged, this, &TShortcutsToolbarPage::MenuFocusChanged);
+  connect(edMenuHotkey, &QKeySequenceEdit::keySequenceChanged, this, &TShortcutsToolbarPage::MenuHotkeyChanged);
   connect(btnMenuHotkeyAssign, &QPushButton::clicked, this, [this] {
     if (const auto shortcut = KeySequenceToShortcut(edMenuHotkey->keySequence())) AssignShortCut(*shortcut);
   });
@@ -148,12 +147,12 @@ QWidget *TfrmSettings::BuildMenuPage() {
     if (!FShortcuts) return;
     if (const auto shortcut = FShortcuts->DefaultShortCut(GetFocusedAction())) AssignShortCut(*shortcut);
   });
-  connect(btnMenuShortcutsDefault, &QPushButton::clicked, this, &TfrmSettings::ResetAllShortcuts);
+  connect(btnMenuShortcutsDefault, &QPushButton::clicked, this, &TShortcutsToolbarPage::ResetAllShortcuts);
   connect(lbToolbarGroups, &QListWidget::currentRowChanged, this, [this] {
     FillToolbarGroupItems();
     UpdateControls();
   });
-  connect(lbToolbarGroupItems, &QListWidget::currentRowChanged, this, &TfrmSettings::UpdateControls);
+  connect(lbToolbarGroupItems, &QListWidget::currentRowChanged, this, &TShortcutsToolbarPage::UpdateControls);
   connect(lbToolbarGroupItems, &QListWidget::itemChanged, this, [this] {
     ApplyToolbarGroups();
     UpdateControls();
@@ -180,10 +179,35 @@ QWidget *TfrmSettings::BuildMenuPage() {
     ApplyToolbarGroups();
     UpdateControls();
   });
-  return page;
 }
 
-void TfrmSettings::SetWindowParts(TSettingsWindowParts parts) {
+TShortcutsToolbarPage::~TShortcutsToolbarPage() = default;
+
+void TShortcutsToolbarPage::Fill(const TSettingsValues &v) {
+  cbtnToolbarLargeIcons->setChecked(v.LargeToolbarIcons);
+  FOpenedLargeIcons = v.LargeToolbarIcons;
+}
+
+void TShortcutsToolbarPage::Apply(TSettingsValues &v) const { v.LargeToolbarIcons = cbtnToolbarLargeIcons->isChecked(); }
+
+void TShortcutsToolbarPage::UpdateControls() {
+  UpdateShortcutControls();
+  UpdateToolbarControls();
+}
+
+void TShortcutsToolbarPage::ApplyShortcuts() {
+  if (FShortcuts) FShortcuts->ApplyTo(FWindow->Actions);
+}
+
+void TShortcutsToolbarPage::Revert() {
+  if (cbtnToolbarLargeIcons->isChecked() != FOpenedLargeIcons) Q_EMIT IconSizeChosen(FOpenedLargeIcons ? 1 : 0);
+  if (FWindow) {
+    FWindow->Toolbar = FToolbarOpened;
+    if (FWindow->ApplyToolbar) FWindow->ApplyToolbar(FToolbarOpened);
+  }
+}
+
+void TShortcutsToolbarPage::SetWindowParts(TSettingsWindowParts parts) {
   FWindow = std::move(parts);
   FShortcuts = std::make_unique<TShortcutEditor>(FWindow->DefaultShortcuts, FWindow->Actions);
   FToolbarOpened = FWindow->Toolbar;
@@ -195,7 +219,7 @@ void TfrmSettings::SetWindowParts(TSettingsWindowParts parts) {
 
 // --- shortcuts ---
 
-bool TfrmSettings::HasActionItems(const QMenu *menu) const {
+bool TShortcutsToolbarPage::HasActionItems(const QMenu *menu) const {
   for (QAction *child : menu->actions()) {
     if (child->isSeparator()) continue;
     if (QMenu *sub = child->menu()) {
@@ -207,7 +231,7 @@ bool TfrmSettings::HasActionItems(const QMenu *menu) const {
   return false;
 }
 
-void TfrmSettings::AddMenuNodes(QTreeWidgetItem *parent, QMenu *menu, const QStringList &path) {
+void TShortcutsToolbarPage::AddMenuNodes(QTreeWidgetItem *parent, QMenu *menu, const QStringList &path) {
   for (QAction *child : menu->actions()) {
     if (child->isSeparator()) continue;
     QMenu *sub = child->menu();
@@ -226,7 +250,7 @@ void TfrmSettings::AddMenuNodes(QTreeWidgetItem *parent, QMenu *menu, const QStr
   }
 }
 
-void TfrmSettings::FillMenuTree() {
+void TShortcutsToolbarPage::FillMenuTree() {
   tvMainMenu->clear();
   FMenuPaths.clear();
   if (!FWindow || FWindow->MainMenu == nullptr) return;
@@ -242,28 +266,28 @@ void TfrmSettings::FillMenuTree() {
   ShowShortcutColumn();
 }
 
-QString TfrmSettings::GetFocusedAction() const {
+QString TShortcutsToolbarPage::GetFocusedAction() const {
   const QTreeWidgetItem *item = tvMainMenu->currentItem();
   return item != nullptr ? item->data(0, kActionRole).toString() : QString();
 }
 
-QString TfrmSettings::GetActionMenuPath(const QString &name) const {
+QString TShortcutsToolbarPage::GetActionMenuPath(const QString &name) const {
   return FMenuPaths.value(name, ShortcutMenuPath({}, name));
 }
 
-QString TfrmSettings::GetShortCutCommandText(quint16 shortcut) const {
+QString TShortcutsToolbarPage::GetShortCutCommandText(quint16 shortcut) const {
   if (!FShortcuts) return {};
   const QString holder = FShortcuts->CommandHolding(shortcut);
   return holder.isEmpty() ? QString() : GetActionMenuPath(holder);
 }
 
-void TfrmSettings::ShowAssignedCommand(const QString &text) {
+void TShortcutsToolbarPage::ShowAssignedCommand(const QString &text) {
   lblMenuHotkeyExistingCommand->setText(text);
   lblMenuHotkeyExisting->setVisible(!text.isEmpty());
   lblMenuHotkeyExistingCommand->setVisible(!text.isEmpty());
 }
 
-void TfrmSettings::ShowShortcutColumn() {
+void TShortcutsToolbarPage::ShowShortcutColumn() {
   if (!FShortcuts) return;
   const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
   for (QTreeWidgetItemIterator it(tvMainMenu); *it; ++it) {
@@ -278,7 +302,7 @@ void TfrmSettings::ShowShortcutColumn() {
   }
 }
 
-void TfrmSettings::MenuFocusChanged() {
+void TShortcutsToolbarPage::MenuFocusChanged() {
   const QString name = GetFocusedAction();
   {
     const QSignalBlocker blocker(edMenuHotkey);
@@ -289,7 +313,7 @@ void TfrmSettings::MenuFocusChanged() {
   UpdateControls();
 }
 
-void TfrmSettings::MenuHotkeyChanged() {
+void TShortcutsToolbarPage::MenuHotkeyChanged() {
   const auto shortcut = KeySequenceToShortcut(edMenuHotkey->keySequence());
   const QString name = GetFocusedAction();
   if (!FShortcuts || !shortcut || *shortcut == 0 || (FShortcuts->HasEntry(name) && FShortcuts->ShortCut(name) == *shortcut))
@@ -299,7 +323,7 @@ void TfrmSettings::MenuHotkeyChanged() {
   UpdateControls();
 }
 
-void TfrmSettings::AssignShortCut(quint16 shortcut) {
+void TShortcutsToolbarPage::AssignShortCut(quint16 shortcut) {
   const QString name = GetFocusedAction();
   if (!FShortcuts || name.isEmpty()) return;
   const bool changed = FShortcuts->Assign(name, shortcut, [this](const QString &holder) {
@@ -307,7 +331,7 @@ void TfrmSettings::AssignShortCut(quint16 shortcut) {
         SafeWideFormat(Tr("The shortcut is assigned alredy to the command:\r\n%s\r\n\r\nShould it be removed from this "
                           "command by assigning\r\nit to the selected command?"),
                        GetActionMenuPath(holder));
-    return MessageDlgCentered(this, question, mtConfirmation, mbYes | mbNo) == mrYes;
+    return MessageDlgCentered(window(), question, mtConfirmation, mbYes | mbNo) == mrYes;
   });
   if (changed) {
     const QSignalBlocker blocker(edMenuHotkey);
@@ -318,19 +342,19 @@ void TfrmSettings::AssignShortCut(quint16 shortcut) {
   MenuHotkeyChanged();
 }
 
-void TfrmSettings::ResetAllShortcuts() {
+void TShortcutsToolbarPage::ResetAllShortcuts() {
   if (!FShortcuts) return;
   const QString question = SafeWideFormat(
       Tr("You already have %d self-defined shortcuts.\r\n\r\nDo you really wanto to reset them to their default values?"),
       FShortcuts->DifferenceCount());
-  if (MessageDlgCentered(this, question, mtConfirmation, mbYes | mbNo) != mrYes) return;
+  if (MessageDlgCentered(window(), question, mtConfirmation, mbYes | mbNo) != mrYes) return;
   FShortcuts->ResetAll();
   ShowShortcutColumn();
   btnMenuShortcutsDefault->setEnabled(FShortcuts->DifferenceCount() > 0);
   MenuFocusChanged();
 }
 
-void TfrmSettings::UpdateShortcutControls() {
+void TShortcutsToolbarPage::UpdateShortcutControls() {
   const QString name = GetFocusedAction();
   const bool entry = FShortcuts && FShortcuts->HasEntry(name);
   lblMenuHotkey->setEnabled(entry);
@@ -343,7 +367,7 @@ void TfrmSettings::UpdateShortcutControls() {
 
 // --- toolbar ---
 
-void TfrmSettings::FillToolbarGroups() {
+void TShortcutsToolbarPage::FillToolbarGroups() {
   {
     const QSignalBlocker blocker(lbToolbarGroups);
     lbToolbarGroups->clear();
@@ -355,7 +379,7 @@ void TfrmSettings::FillToolbarGroups() {
   FillToolbarGroupItems();
 }
 
-void TfrmSettings::FillToolbarGroupItems() {
+void TShortcutsToolbarPage::FillToolbarGroupItems() {
   {
     const QSignalBlocker blocker(lbToolbarGroupItems);
     lbToolbarGroupItems->clear();
@@ -372,7 +396,7 @@ void TfrmSettings::FillToolbarGroupItems() {
   UpdateControls();
 }
 
-void TfrmSettings::ApplyToolbarGroups() {
+void TShortcutsToolbarPage::ApplyToolbarGroups() {
   if (!FWindow) return;
   if (TToolbarGroup *group = FWindow->Toolbar.GetGroup(lbToolbarGroups->currentRow())) {
     std::vector<const QAction *> items;
@@ -384,7 +408,7 @@ void TfrmSettings::ApplyToolbarGroups() {
   btnToolbarResetToDefault->setEnabled(FWindow->Toolbar.DiffersFrom(FWindow->DefaultToolbar));
 }
 
-void TfrmSettings::MoveToolbarRow(QListWidget *list, int step) {
+void TShortcutsToolbarPage::MoveToolbarRow(QListWidget *list, int step) {
   if (!FWindow) return;
   const int row = list->currentRow();
   const int target = row + step;
@@ -407,7 +431,7 @@ void TfrmSettings::MoveToolbarRow(QListWidget *list, int step) {
   UpdateControls();
 }
 
-void TfrmSettings::UpdateToolbarControls() {
+void TShortcutsToolbarPage::UpdateToolbarControls() {
   const int group = FWindow ? lbToolbarGroups->currentRow() : -1;
   btnToolbarGroupUp->setEnabled(group > 0);
   btnToolbarGroupDown->setEnabled(group >= 0 && group < lbToolbarGroups->count() - 1);
