@@ -337,8 +337,8 @@ void TfrmQuorvelMain::ConnectTopics() {
   FSaving->EditImages = [this](const std::vector<TImageDataPtr> &records) { FEditing->EditImages(records, 0, 4); };
   FSaving->ShowUnsavedFiles = [this](const QStringList &files) { FFlatMode->ShowFilesLater(files); };
   FImageData->OnAllDataRead = [this] { FMapHost->ShowPendingMarkers(FImageData->ImageDataReads()); };
-  FMapHost->CopyData = [this](TImageData &record) { FRecords->CopyData(record); };
-  FMapHost->PasteData = [this](TImageData &record) { FRecords->PasteData(record, QString()); };
+  FMapHost->CommandTarget().CopyData = [this](TImageData &record) { FRecords->CopyData(record); };
+  FMapHost->CommandTarget().PasteData = [this](TImageData &record) { FRecords->PasteData(record, QString()); };
   FMapHost->AskTimeZone = [this](double date, double &offset, QString &zoneId) {
     return ExecuteTimeZoneSelection(this, offset, zoneId, *FSettings, FContext->TimeZoneData(), date);
   };
