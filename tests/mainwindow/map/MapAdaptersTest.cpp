@@ -171,13 +171,14 @@ class MapAdaptersTest : public QObject {
 
     // About 56 m apart: b lies within 100 m of a, c does not; the earlier selection stays.
     files.SelectImagesNearby(100, {48.1, 11.5});
-    QCOMPARE(bench.Selected(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}));
+    QCOMPARE(bench.Selected(),
+             (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}));
     QCOMPARE(files.SelectedImageCount(), 3);
 
     files.ClearFileSelection();
     QCOMPARE(files.SelectedImageCount(), 0);
-    files.FocusFileByName(files.ItemFileName(bench.IdOf(QStringLiteral("b.jpg"))).toUpper().replace(
-        QStringLiteral("B.JPG"), QStringLiteral("b.JPG")));
+    // A track names its photos as it found them: the name compares without case.
+    files.FocusFileByName(files.ItemFileName(bench.IdOf(QStringLiteral("b.jpg"))).toUpper());
     QCOMPARE(files.FocusedImageId(), bench.IdOf(QStringLiteral("b.jpg")));
 
     QVERIFY(!duringChange.isEmpty());

@@ -68,21 +68,7 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
   FWindow.SetPanelWidget(MapDockName(), FPanel);
 
   TGoogleMap &map = view->Map();
-  FFiles = std::make_unique<TMapFileListAdapter>(context, [this] { return View().Map().IsReady(); });
-  FMarkers = std::make_unique<TMapPhotoMarkers>(map, *FFiles);
-  FChanges = std::make_unique<TMapImageChanges>(context, *FFiles, *FMarkers);
-  FDirectionHost = std::make_unique<TMapDirectionAdapter>(context, map, *FFiles, *FChanges, AskMove);
-  FDirectionHost->ShowFocusedImage = [this](bool center, bool onlyDirection) {
-    ShowFocusedImageOnMap(center, onlyDirection);
-  };
-  FDirectionHost->ShowHint = [this](int number) { return ShowHint(number); };
-  FDirectionHost->UpdateStatusText = [this] { UpdateMapStatusText(false, true); };
-  FDirectionHost->AssignPosition = [this](const TGeoCoordinate &position, double altitude) {
-    FCommandTarget->AssignPositionToSelected(position, altitude);
-  };
-  FAssignHost =
-      std::make_unique<TMapAssignAdapter>(context, *FFiles, *FChanges, FDirectionHost->Directions(), Services, AskHeight);
-  FAssignHost->ShowFocusedImage = [this] { ShowFocusedImageOnMap(false, false); };
+  CreateAdapters(map);
   FLocationServices = std::make_unique<TMapLocationServices>(settings, settings.LocationFavorites());
   TLocationInfoOptions &placeNames = FLocationServices->PlaceNameOptions;
   placeNames.Owner = FWindow.Widget();
@@ -194,6 +180,25 @@ TMapView &TMapWindowHost::View() const { return FPanel->View(); }
 TLocationHistory &TMapWindowHost::History() const { return FContext.Settings().MapHistory(); }
 
 QAction *TMapWindowHost::Command(const char *name) const { return FContext.Action(QString::fromLatin1(name)); }
+
+// The adapters through which the markers, directions and assignments reach the list and records.
+void TMapWindowHost::CreateAdapters(TGoogleMap &map) {
+  FFiles = std::make_unique<TMapFileListAdapter>(FContext, [this] { return View().Map().IsReady(); });
+  FMarkers = std::make_unique<TMapPhotoMarkers>(map, *FFiles);
+  FChanges = std::make_unique<TMapImageChanges>(FContext, *FFiles, *FMarkers);
+  FDirectionHost = std::make_unique<TMapDirectionAdapter>(FContext, map, *FFiles, *FChanges, AskMove);
+  FDirectionHost->ShowFocusedImage = [this](bool center, bool onlyDirection) {
+    ShowFocusedImageOnMap(center, onlyDirection);
+  };
+  FDirectionHost->ShowHint = [this](int number) { return ShowHint(number); };
+  FDirectionHost->UpdateStatusText = [this] { UpdateMapStatusText(false, true); };
+  FDirectionHost->AssignPosition = [this](const TGeoCoordinate &position, double altitude) {
+    FCommandTarget->AssignPositionToSelected(position, altitude);
+  };
+  FAssignHost = std::make_unique<TMapAssignAdapter>(FContext, *FFiles, *FChanges, FDirectionHost->Directions(),
+                                                    Services, AskHeight);
+  FAssignHost->ShowFocusedImage = [this] { ShowFocusedImageOnMap(false, false); };
+}
 
 void TMapWindowHost::CreateCommands() {
   TSettings &s = FContext.Settings();

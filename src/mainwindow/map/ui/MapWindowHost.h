@@ -21,6 +21,7 @@ class QAction;
 namespace quorvel {
 
 class TdmImageLists;
+class TGoogleMap;
 class TMapCommandDispatcher;
 class TMapImageChanges;
 class TMapLocationServices;
@@ -119,6 +120,7 @@ class TMapWindowHost : public QObject {
   void ShowFavoriteInfoWindow(int favoriteId) { FCommandTarget->ShowFavoriteInfoWindow(favoriteId); }
 
  private:
+  void CreateAdapters(TGoogleMap &map);
   void CreateCommands();
   void FollowListItems(TFileListPanel &list);
   void RecordsChanged(const TRecordsChange &change);
