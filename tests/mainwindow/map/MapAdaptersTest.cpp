@@ -16,7 +16,7 @@
 #include "map/page/FakeMapBridge.h"
 #include "map/page/GoogleMap.h"
 #include "settings/Settings.h"
-#include "settings/StartupOptions.h"
+#include "support/FakePanelWindow.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -30,30 +30,6 @@
 namespace quorvel {
 
 namespace {
-
-// A window without docks or dialogs' owner; it keeps the errors it is asked to show.
-class TDocklessWindow : public IPanelWindow {
- public:
-  QWidget *Widget() override { return nullptr; }
-  QDockWidget *Dock(const QString &) const override { return nullptr; }
-  QWidget *PanelWidget(const QString &) const override { return nullptr; }
-  void SetPanelWidget(const QString &, QWidget *) override {}
-  void AddIdleCheck(const QString &, std::function<bool()>) override {}
-  bool Started() const override { return true; }
-  bool Ready() const override { return true; }
-  bool Closing() const override { return false; }
-  TStartupOptions &StartupOptions() override { return FOptions; }
-  bool BeginBusy(int, const QString &) override { return true; }
-  void StepBusy() override {}
-  void EndBusy() override {}
-  void UpdateActionStates() override {}
-  void ShowError(const QString &text) override { Errors.append(text); }
-
-  QStringList Errors;
-
- private:
-  TStartupOptions FOptions;
-};
 
 // Every look-up fails but the height, which is the same everywhere.
 class TFixedHeightServices : public IMapLocationServices {
@@ -77,7 +53,7 @@ struct TMapAdaptersBench {
   TChangesHistory History;
   TBusyState Busy;
   TActionTimer Timer;
-  TDocklessWindow Window;
+  test::TFakePanelWindow Window;
   std::unique_ptr<TPanelContext> Context;
   TFileFormatGroups Formats;
   TFileListPanel List{Formats};
