@@ -25,12 +25,14 @@ class TMapFileListAdapter : public IMapFileList {
   // While it lives, the list's selection and focus changes are the map's own.
   class TMapSelectionScope {
    public:
-    explicit TMapSelectionScope(bool &flag) : FFlag(flag), FOld(flag) { FFlag = true; }
     ~TMapSelectionScope() { FFlag = FOld; }
     TMapSelectionScope(const TMapSelectionScope &) = delete;
     TMapSelectionScope &operator=(const TMapSelectionScope &) = delete;
 
    private:
+    friend class TMapFileListAdapter;
+    explicit TMapSelectionScope(bool &flag) : FFlag(flag), FOld(flag) { FFlag = true; }
+
     bool &FFlag;
     bool FOld;
   };
