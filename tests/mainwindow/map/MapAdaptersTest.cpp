@@ -1,6 +1,7 @@
 // The map's adapters on a file list and a panel context built without the main window: a real list
 // of copied camera files, a page stand-in, and the questions answered by the tests.
 #include "mainwindow/map/ui/MapAssignAdapter.h"
+#include "mainwindow/map/ui/MapCommandAdapter.h"
 #include "mainwindow/map/ui/MapDirectionAdapter.h"
 #include "mainwindow/map/ui/MapFileListAdapter.h"
 #include "mainwindow/map/ui/MapImageChanges.h"
@@ -15,6 +16,7 @@
 #include "map/markers/MapPhotoMarkers.h"
 #include "map/page/FakeMapBridge.h"
 #include "map/page/GoogleMap.h"
+#include "map/ui/MapEditPanel.h"
 #include "settings/Settings.h"
 #include "support/FakePanelWindow.h"
 #include "support/TestMain.h"
@@ -269,6 +271,38 @@ class MapAdaptersTest : public QObject {
     QVERIFY(bench.Heard[0].Concerns(bench.Record(QStringLiteral("a.jpg")).get()));
     QVERIFY(bench.Heard[0].Concerns(bench.Record(QStringLiteral("b.jpg")).get()));
     QVERIFY(bench.Window.Errors.isEmpty());
+  }
+  // The page's command to delete the selected images' directions drops the point looked at, and the
+  // angle unless asked to keep it, in one undo step; an image without a direction is left alone.
+  void deletingDirectionsKeepsTheAngleOnlyWhenAsked() {
+    for (const bool keepAngle : {false, true}) {
+      TMapAdaptersBench bench;
+      QVERIFY(bench.Files);
+      TMapEditPanel editPanel(bench.Map, *bench.Settings);
+      TMapCommandAdapter commands(*bench.Context, bench.Map, *bench.Files, *bench.Changes, *bench.Directions,
+                                  bench.Assign->Assignment(), editPanel);
+      const TImageDataPtr a = bench.Record(QStringLiteral("a.jpg"));
+      const TImageDataPtr b = bench.Record(QStringLiteral("b.jpg"));
+      a->EnsureLoaded();
+      a->SetPosition(false, 1, 48.1, 11.5, 90, 48.1, 11.6, false);
+      bench.Place(QStringLiteral("b.jpg"), 48.2, 11.5);
+      bench.Files->SelectImagesById({bench.IdOf(QStringLiteral("a.jpg")), bench.IdOf(QStringLiteral("b.jpg"))}, true);
+
+      commands.DeleteImageDirection(keepAngle);
+
+      QVERIFY(!a->HasPosition(1));
+      QCOMPARE(a->HasImageDirection(), keepAngle);
+      if (keepAngle) QCOMPARE(a->GetImageDirection(), 90.0);
+      QCOMPARE(a->GetLatitude(0), 48.1);
+      QVERIFY(!b->HasImageDirection());
+      QCOMPARE(b->GetLatitude(0), 48.2);
+      QCOMPARE(bench.Heard.size(), 1);
+      QVERIFY(bench.Heard[0].Concerns(a.get()));
+      bench.History.Undo();
+      QVERIFY(a->HasPosition(1));
+      QCOMPARE(a->GetImageDirection(), 90.0);
+      QVERIFY(!bench.History.CanUndo());
+    }
   }
 };
 
