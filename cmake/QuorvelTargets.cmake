@@ -64,6 +64,11 @@ function(quorvel_test_executable name)
     endif()
   endforeach()
   set_target_properties(${name} PROPERTIES AUTOMOC ${moc})
+  # A unity build includes each test file in a batch file, where GCC takes the fixtures in the file's
+  # anonymous namespace for a header's and warns that the test classes built on them are file-local.
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(NOT QUORVEL_TEST_DEBUG_INFO)
     # Each test program holds the program's libraries whole: their debug information is not needed to
     # run it, and makes the links slow and the build folder large.
@@ -93,6 +98,9 @@ function(quorvel_add_gtest name)
     get_filename_component(stem "${source}" NAME_WE)
     quorvel_disabled_test(${stem})
   endforeach()
+  # The main stands apart from the batches: the application headers it includes bring X11's names,
+  # which meet the tests' own.
+  set_source_files_properties("${CMAKE_SOURCE_DIR}/tests/support/GTestMain.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   quorvel_test_executable(${name} SOURCES ${sources} "${CMAKE_SOURCE_DIR}/tests/support/GTestMain.cpp"
     LIBS GTest::gtest GTest::gmock Qt6::Gui ${ARG_LIBS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${QUORVEL_TEST_ENVIRONMENT}")
@@ -120,6 +128,9 @@ function(quorvel_add_qtests name)
       endif()
     endforeach()
   endforeach()
+  # The main stands apart from the batches: the application headers it includes bring X11's names,
+  # which meet the tests' own.
+  set_source_files_properties("${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   quorvel_test_executable(${name} SOURCES ${sources} "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp"
     LIBS Qt6::Test ${ARG_LIBS})
 endfunction()

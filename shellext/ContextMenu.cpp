@@ -1,12 +1,12 @@
 #include "ContextMenu.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
+#include "CompareSides.h"
 #include "HandOver.h"
 #include "Module.h"
 
@@ -18,31 +18,12 @@ const char* const kImageExtensions[] = {".jpg", ".jpe", ".jpeg", ".tif", ".tiff"
                                         ".nrw", ".cr2", ".orf", ".crw", ".thm", ".pef", ".raf",
                                         ".mrw", ".arw", ".srf", ".sr2", ".rw2", ".raw", ".rwl"};
 
-bool IsFolder(const std::string& path) {
-  struct stat info{};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  std::string trimmed = path;
-  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
-  const auto slash = trimmed.rfind('/');
-  if (slash == std::string::npos || trimmed == "/") return trimmed;
-  return trimmed.substr(slash + 1);
-}
-
 bool HasLineBreak(const std::string& path) { return path.find_first_of("\r\n") != std::string::npos; }
 
 }  // namespace
 
 const char* ActionVerb(Action action) {
-  static const char* const verbs[kActionCount] = {"browse", "showmap", "edit", "rename", "", "", ""};
+  static const char* const verbs[kActionCount] = {"browse", "showmap", "edit", "rename", "", "setleft", "compare"};
   return verbs[static_cast<int>(action)];
 }
 
@@ -128,17 +109,26 @@ HRESULT ContextMenu::QueryContextMenu(IHostMenu* menu, std::uint32_t index, std:
     FLanguage = UserLanguage();
     IHostMenu* popup = menu->CreatePopup();
     if (popup == nullptr) return E_FAIL;
-    auto append = [&](Action action, int offset, Caption caption) {
-      popup->AppendItem(firstId + static_cast<std::uint32_t>(offset), CaptionText(caption, FLanguage).c_str());
+    auto append = [&](Action action, int offset, const std::string& caption) {
+      popup->AppendItem(firstId + static_cast<std::uint32_t>(offset), caption.c_str());
       FMenuCommandID[static_cast<int>(action)] = offset;
     };
     int offset = 0;
-    append(Action::BrowseDir, offset++, Caption::Browse);
+    append(Action::BrowseDir, offset++, CaptionText(Caption::Browse, FLanguage));
     if (FFilesCount > 0) {
       const bool one = FFilesCount == 1;
-      append(Action::ShowOnMap, offset++, one ? Caption::ShowOnMapOne : Caption::ShowOnMapSeveral);
-      append(Action::Edit, offset++, one ? Caption::EditOne : Caption::EditSeveral);
-      append(Action::Rename, offset++, one ? Caption::RenameOne : Caption::RenameSeveral);
+      append(Action::ShowOnMap, offset++, CaptionText(one ? Caption::ShowOnMapOne : Caption::ShowOnMapSeveral, FLanguage));
+      append(Action::Edit, offset++, CaptionText(one ? Caption::EditOne : Caption::EditSeveral, FLanguage));
+      append(Action::Rename, offset++, CaptionText(one ? Caption::RenameOne : Caption::RenameSeveral, FLanguage));
+    }
+    popup->AppendSeparator();
+    append(Action::SetLeftSideForCompare, offset++,
+           CaptionText(SetLeftCaption(FDirsCount, FFilesCount, FFiles->Count()), FLanguage));
+    // The left side is read from its file: every entry of a file manager runs in a process of its own.
+    if (const std::optional<std::string> left = ReadLeftSide()) {
+      const LeftSide side = CountLeftSide(*left);
+      if (const std::optional<Caption> compare = CompareCaption(side))
+        append(Action::CompareToLeftSide, offset++, CaptionText(*compare, FLanguage, side.name));
     }
     menu->InsertSubmenu(index, firstId, "Quorvel", popup);
     return MakeSuccess(static_cast<std::uint16_t>(offset));
@@ -204,9 +194,20 @@ void ContextMenu::ProcessCommand(Action action, IMessageSink* messages) {
       throw std::runtime_error("line break in a path");
     }
   }
+  if (action == Action::SetLeftSideForCompare) {
+    SaveLeftSide(JoinLines(files));
+    return;
+  }
+  std::string content = JoinLines(files);
+  // A comparison hands over both sides; one whose left side has gone hands over the selection alone.
+  if (action == Action::CompareToLeftSide)
+    if (std::optional<std::string> left = ReadLeftSide(); left && !left->empty()) {
+      if (left->back() != '\n') *left += "\r\n";
+      content = *left + "/COMPARE\r\n" + content;
+    }
   const std::string folder = HandOverFolder();
   RemoveOldParameterFiles(folder);
-  const std::string parameters = WriteParameterFile(folder, JoinLines(files));
+  const std::string parameters = WriteParameterFile(folder, content);
   std::vector<std::string> arguments{"/PARAMS=" + parameters};
   if (action == Action::ShowOnMap) arguments.insert(arguments.end(), {"/SHOWMARKERS", "/ZOOM"});
   if (action == Action::Edit) arguments.push_back("/EDIT");

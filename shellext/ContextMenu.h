@@ -13,7 +13,7 @@
 
 namespace qvshell {
 
-// The last three hold their places and get no entry: the program has no command that takes a comparison.
+// Reserved holds its place and gets no entry.
 enum class Action { BrowseDir, ShowOnMap, Edit, Rename, Reserved, SetLeftSideForCompare, CompareToLeftSide };
 constexpr int kActionCount = 7;
 

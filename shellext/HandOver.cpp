@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -21,6 +22,7 @@ namespace {
 constexpr const char* kParamsPrefix = "QuorvelParams-";
 constexpr const char* kParamsSuffix = ".txt";
 constexpr time_t kParamsLifetime = 3600;
+constexpr const char* kLeftSide = "QuorvelLeftSide.txt";
 
 std::string ErrorText(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
@@ -76,16 +78,16 @@ bool CreateNew(const std::string& path, const std::string& content) {
   return true;
 }
 
+std::string FolderPath() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && *runtime == '/') return std::string(runtime) + "/quorvel";
+  return "/tmp/quorvel-" + std::to_string(geteuid());
+}
+
 }  // namespace
 
 std::string HandOverFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && *runtime == '/') {
-    const std::string folder = std::string(runtime) + "/quorvel";
-    MakeFolder(folder);
-    return folder;
-  }
-  const std::string folder = "/tmp/quorvel-" + std::to_string(geteuid());
+  const std::string folder = FolderPath();
   MakeFolder(folder);
   return folder;
 }
@@ -120,6 +122,52 @@ void RemoveOldParameterFiles(const std::string& folder) {
     if (S_ISREG(info.st_mode) && now - info.st_mtime > kParamsLifetime) unlinkat(dirfd(dir), name.c_str(), 0);
   }
   closedir(dir);
+}
+
+void SaveLeftSide(const std::string& content) {
+  const std::string folder = HandOverFolder();
+  const std::string target = folder + "/" + kLeftSide;
+  // Written beside under a new name, then put in place: a reader never sees half a side.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = folder + "/QuorvelLeftSide-" + RandomSuffix() + ".tmp";
+    if (!CreateNew(temp, content)) continue;
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+      const int error = errno;
+      unlink(temp.c_str());
+      throw HandOverError(ErrorText(target, error));
+    }
+    return;
+  }
+  throw HandOverError(folder + ": no free name for the left side");
+}
+
+std::optional<std::string> ReadLeftSide() {
+  const std::string folder = FolderPath();
+  try {
+    CheckFolder(folder);
+  } catch (const HandOverError&) {
+    return std::nullopt;
+  }
+  const std::string path = folder + "/" + kLeftSide;
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info{};
+  std::optional<std::string> text;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    text.emplace();
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        text.reset();
+        break;
+      }
+      text->append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  close(fd);
+  return text;
 }
 
 void StartProgram(const std::string& program, const std::vector<std::string>& arguments) {

@@ -1,6 +1,7 @@
 // The files that carry a selection to the program, and the program's start.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ std::string WriteParameterFile(const std::string& folder, const std::string& con
 
 // Removes parameter files older than an hour.
 void RemoveOldParameterFiles(const std::string& folder);
+
+// The left side of a comparison: "QuorvelLeftSide.txt" in the hand-over folder, replaced as a whole
+// by the next one and otherwise kept.
+void SaveLeftSide(const std::string& content);
+// The saved left side's text; none when nothing is saved or the folder is not safe to read.
+std::optional<std::string> ReadLeftSide();
 
 // Starts the program in its own session; throws when it cannot start.
 void StartProgram(const std::string& program, const std::vector<std::string>& arguments);

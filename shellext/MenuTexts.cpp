@@ -31,6 +31,20 @@ const Texts& CaptionTexts(Caption caption) {
       {"Edit Meta Data of Image Files...", "Bilderdaten bearbeiten...", "Editar Metadatos de Imágenes..."},
       {"Rename Image File...", "Bilddatei umbenennen...", "Renombrar Archivo Imagen..."},
       {"Rename Image Files...", "Bilddateien umbenennen...", "Renombrar Archivos Imagen..."},
+      {"Set as Left Side for Compare", "Als linke Seite für Vergleich", "Definir como Lado Izquierdo para Comparar"},
+      {"Set as Left Folder for Compare", "Als linken Ordner für Vergleich", "Definir como Carpeta Izquierda para Comparar"},
+      {"Set as Left Folders for Compare", "Als linke Ordner für Vergleich", "Definir como Carpetas Izquierda para Comparar"},
+      {"Set as Left Image File for Compare", "Als linkes Bild für Vergleich", "Definir como Imagen Izquierda para Comparar"},
+      {"Set as Left Image Files for Compare", "Als linke Bilder für Vergleich",
+       "Definir como Imágenes Izquierda para Comparar"},
+      {"Compare to Folder \"%s\"...", "Mit Ordner \"%s\" vergleichen...", "Comparar a Carpeta \"%s\"..."},
+      {"Compare to Selected Folders...", "Mit gewählten Ordnern vergleichen...", "Comparar a Carpetas Seleccionadas..."},
+      {"Compare to Image File \"%s\"...", "Mit Bild \"%s\" vergleichen...", "Comparar a Imagen \"%s\"..."},
+      {"Compare to Selected Image Files...", "Mit gewählten Bildern vergleichen...",
+       "Comparar a Imágenes Seleccionadas..."},
+      {"Compare to Selected Image Files and Folders...", "Mit gewählten Bildern und Ordnern vergleichen...",
+       "Comparar a Imágenes Seleccionadas y Carpetas..."},
+      {"Compare to Left Side...", "Mit linker Seite vergleichen...", "Comparar con el Lado Izquierdo..."},
   };
   return table[static_cast<int>(caption)];
 }
@@ -53,6 +67,13 @@ Language UserLanguage() {
 }
 
 std::string CaptionText(Caption caption, Language language) { return Pick(CaptionTexts(caption), language); }
+
+std::string CaptionText(Caption caption, Language language, const std::string& name) {
+  std::string text = CaptionText(caption, language);
+  const auto at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, name);
+  return text;
+}
 
 std::string MessageText(Message message, Language language) {
   static const Texts table[] = {

@@ -18,9 +18,23 @@ enum class Caption {
   EditSeveral,
   RenameOne,
   RenameSeveral,
+  SetLeftSide,
+  SetLeftFolder,
+  SetLeftFolders,
+  SetLeftImage,
+  SetLeftImages,
+  CompareFolder,  // "%s": the left side's one folder
+  CompareFolders,
+  CompareImage,   // "%s": the left side's one image
+  CompareImages,
+  CompareImagesAndFolders,
+  // The entry of the file managers' static menus, whose captions cannot follow the left side.
+  CompareToLeftSide,
 };
 
 std::string CaptionText(Caption caption, Language language);
+// The caption with its "%s" replaced by the name.
+std::string CaptionText(Caption caption, Language language, const std::string& name);
 
 enum class Message { NoFilesSelected, ProgramNotFound, LineBreakInPath, StartFailed };
 

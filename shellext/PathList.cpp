@@ -1,5 +1,7 @@
 #include "PathList.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -30,6 +32,25 @@ int PathList::Add(const std::string& path) {
   const auto index = pos - FItems.begin();
   FItems.insert(pos, path);
   return static_cast<int>(index);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info{};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  const auto slash = trimmed.rfind('/');
+  if (slash == std::string::npos || trimmed == "/") return trimmed;
+  return trimmed.substr(slash + 1);
 }
 
 }  // namespace qvshell

@@ -1,5 +1,5 @@
 // The selected paths, sorted by the user's collation with ties broken by byte order, so that only
-// identical paths merge.
+// identical paths merge; and what the menus ask of a path.
 #pragma once
 
 #include <locale.h>
@@ -27,5 +27,11 @@ class PathList {
   locale_t FCollation;
   std::vector<std::string> FItems;
 };
+
+bool IsFolder(const std::string& path);
+// The folder of a path ("/" for a file at the root, "." for a bare name).
+std::string FolderOf(const std::string& path);
+// The last part of a path, without a closing "/"; "/" itself stays.
+std::string NameOf(const std::string& path);
 
 }  // namespace qvshell

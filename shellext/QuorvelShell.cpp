@@ -1,5 +1,5 @@
 // quorvel-shell: runs the context-menu library for the file managers' entries and registers them.
-//   quorvel-shell COMMAND PATH...   browse, showmap, edit or rename
+//   quorvel-shell COMMAND PATH...   browse, showmap, edit, rename, setleft or compare
 //   quorvel-shell --menu PATH...    prints the menu for the paths as JSON lines
 //   quorvel-shell --register | --unregister
 #include <dlfcn.h>
@@ -177,7 +177,7 @@ bool Load(Library& library) {
 
 int Usage() {
   std::fprintf(stderr,
-               "Usage: quorvel-shell browse|showmap|edit|rename PATH...\n"
+               "Usage: quorvel-shell browse|showmap|edit|rename|setleft|compare PATH...\n"
                "       quorvel-shell --menu PATH...\n"
                "       quorvel-shell --register | --unregister\n");
   return 2;
@@ -217,6 +217,8 @@ int RunMenu(const Library& library, const std::string& command, const std::vecto
     if (!command.empty() && !found) {
       std::string text = "\"" + command + "\" is not offered for ";
       text += paths.empty() ? std::string("no paths") : paths.front() + (paths.size() > 1 ? " and the others" : "");
+      // The static entries of the file managers offer a comparison before any left side exists.
+      if (command == "compare") text = "No left side has been set: choose \"Set as Left Side for Compare\" first.";
       messages.ShowMessage("Quorvel", text.c_str());
     }
   } else if (paths.empty()) {
@@ -239,7 +241,7 @@ int main(int argc, char** argv) {
   if (command == "--register") return Succeeded(library.registerServer()) ? 0 : 1;
   if (command == "--unregister") return Succeeded(library.unregisterServer()) ? 0 : 1;
   if (command == "--menu") return RunMenu(library, "", paths);
-  for (const char* verb : {"browse", "showmap", "edit", "rename"})
+  for (const char* verb : {"browse", "showmap", "edit", "rename", "setleft", "compare"})
     if (command == verb) return RunMenu(library, command, paths);
   return Usage();
 }

@@ -47,6 +47,8 @@ const Entry kEntries[] = {
     {Action::ShowOnMap, Caption::ShowOnMapSeveral},
     {Action::Edit, Caption::EditSeveral},
     {Action::Rename, Caption::RenameSeveral},
+    {Action::SetLeftSideForCompare, Caption::SetLeftSide},
+    {Action::CompareToLeftSide, Caption::CompareToLeftSide},
 };
 
 // One argument of an Exec key: quoted as freedesktop.org desktop entries require, "%" doubled, and

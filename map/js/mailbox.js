@@ -66,8 +66,11 @@ QV.num = function (v) {
   return Number(v).toFixed(10);
 };
 
+// Panned across the date line, the map gives longitudes beyond 180 degrees: the program is told the
+// place on the globe.
 QV.posText = function (latlng) {
-  return QV.num(latlng.lat) + ',' + QV.num(latlng.lng);
+  var ll = L.latLng(latlng).wrap();
+  return QV.num(ll.lat) + ',' + QV.num(ll.lng);
 };
 
 QV.toLatLng = function (pos) {
@@ -95,10 +98,12 @@ QV.reportView = function () {
   var b = map.getBounds();
   QV.setText('zoom_level', String(map.getZoom()));
   QV.setText('center_position', QV.posText(c));
+  // The visible area moves with its centre onto the globe, keeping its width.
+  var shift = L.latLng(c).wrap().lng - c.lng;
   QV.setText('bounds_south_lat', QV.num(b.getSouth()));
-  QV.setText('bounds_west_lng', QV.num(b.getWest()));
+  QV.setText('bounds_west_lng', QV.num(b.getWest() + shift));
   QV.setText('bounds_north_lat', QV.num(b.getNorth()));
-  QV.setText('bounds_east_lng', QV.num(b.getEast()));
+  QV.setText('bounds_east_lng', QV.num(b.getEast() + shift));
 };
 
 // Wraps every public function so that a script error is also left in "error" for the program.

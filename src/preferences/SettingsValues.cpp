@@ -14,12 +14,6 @@ namespace {
 
 QString WithTrailingSlash(const QString &url) { return url.endsWith(u'/') ? url : url + u'/'; }
 
-// A value the page shows as given: the store takes it when it was changed.
-template <typename T, typename F>
-void Put(const T &value, const T &opened, F &&write) {
-  if (value != opened) write(value);
-}
-
 }  // namespace
 
 TSettingsValues TSettingsValues::FromSettings(const TSettings &s) {
@@ -109,93 +103,84 @@ bool TSettingsValues::AutoFieldsAfterReadingAvailable() const {
          AutoAddSublocation2Keywords || AutoSetCreateddateFromTakenDate || GetImageDirectionFromTrackDirectionIfEmpty;
 }
 
-void TSettingsValues::ApplyTo(TSettings &s, const TSettingsValues &o) const {
+void TSettingsValues::ApplyTo(TSettings &s) const {
   const auto guard = s.Lock();
-  // Map page and start position.
-  Put(MapFile, o.MapFile, [&](const QString &v) { s.MapFilename = v; });
-  Put(MapShowLastPositionOnStartup, o.MapShowLastPositionOnStartup, [&](bool v) { s.MapShowLastPositionOnStartup = v; });
-  Put(InitialPosition, o.InitialPosition, [&](const QString &v) { s.InitialPosition = v; });
+  // Map page and start position. An empty key means the page beside the program, wherever the
+  // program is: shown as that page, it stays empty.
+  if (!(s.MapFilename.isEmpty() && MapFile == s.GetDefaultMapFile())) s.MapFilename = MapFile;
+  s.MapShowLastPositionOnStartup = MapShowLastPositionOnStartup;
+  s.InitialPosition = InitialPosition;
   // Units and formats.
-  Put(Imperial, o.Imperial, [&](bool v) { s.LengthUnit = v ? 1 : 0; });
-  Put(Sexagesimal, o.Sexagesimal, [&](bool v) { s.CoordFormat = v ? 1 : 0; });
-  Put(DisplaySexagesimalSeconds, o.DisplaySexagesimalSeconds, [&](bool v) { s.DisplaySexagesimalSeconds = v; });
-  Put(AutocheckForUpdate, o.AutocheckForUpdate, [&](bool v) { s.AutocheckForUpdate = v; });
-  Put(AutocheckForBetaUpdate, o.AutocheckForBetaUpdate, [&](bool v) { s.AutocheckForBetaUpdate = v; });
+  s.LengthUnit = Imperial ? 1 : 0;
+  s.CoordFormat = Sexagesimal ? 1 : 0;
+  s.DisplaySexagesimalSeconds = DisplaySexagesimalSeconds;
+  s.AutocheckForUpdate = AutocheckForUpdate;
+  s.AutocheckForBetaUpdate = AutocheckForBetaUpdate;
   // Time zones and dates.
-  Put(DefaultTimeZoneID, o.DefaultTimeZoneID, [&](const QString &v) { s.DefaultTimeZoneID = v; });
-  Put(TimeZoneConsiderDst, o.TimeZoneConsiderDst, [&](bool v) { s.TimeZoneConsiderDst = v; });
-  Put(TimeZoneSaveToExif, o.TimeZoneSaveToExif, [&](bool v) { s.TimeZoneSaveToExif = v; });
-  Put(CopyTakenDateToAllExifDates, o.CopyTakenDateToAllExifDates, [&](bool v) { s.CopyTakenDateToAllExifDates = v; });
-  Put(SaveLookAtPos, o.SaveLookAtPos, [&](bool v) { s.SaveLookAtPos = v; });
+  s.DefaultTimeZoneID = DefaultTimeZoneID;
+  s.TimeZoneConsiderDst = TimeZoneConsiderDst;
+  s.TimeZoneSaveToExif = TimeZoneSaveToExif;
+  s.CopyTakenDateToAllExifDates = CopyTakenDateToAllExifDates;
+  s.SaveLookAtPos = SaveLookAtPos;
   // Automatic data and folders.
-  Put(AutoAddLocationInfo, o.AutoAddLocationInfo, [&](bool v) { s.AutoAddLocationInfo = v; });
-  Put(AutoAddLocationInfoAskForOverwrite, o.AutoAddLocationInfoAskForOverwrite,
-      [&](bool v) { s.AutoAddLocationInfoAskForOverwrite = v; });
-  Put(AutoAddLocationInfoShowSelection, o.AutoAddLocationInfoShowSelection,
-      [&](bool v) { s.AutoAddLocationInfoShowSelection = v; });
-  Put(AutoAddAltitude, o.AutoAddAltitude, [&](bool v) { s.AutoAddAltitude = v; });
-  Put(AutoAddAltitudeAskForOverwrite, o.AutoAddAltitudeAskForOverwrite, [&](bool v) { s.AutoAddAltitudeAskForOverwrite = v; });
-  Put(AutoAddTimezone, o.AutoAddTimezone, [&](bool v) { s.AutoAddTimezone = v; });
-  Put(InitialDir, o.InitialDir, [&](const QString &v) { s.InitialDir = v; });
-  Put(AutoShowOnMapAfterDirChange, o.AutoShowOnMapAfterDirChange, [&](bool v) { s.AutoShowOnMapAfterDirChange = v; });
-  Put(LoadDirTracks, o.LoadDirTracks, [&](bool v) { s.LoadDirTracks = v; });
+  s.AutoAddLocationInfo = AutoAddLocationInfo;
+  s.AutoAddLocationInfoAskForOverwrite = AutoAddLocationInfoAskForOverwrite;
+  s.AutoAddLocationInfoShowSelection = AutoAddLocationInfoShowSelection;
+  s.AutoAddAltitude = AutoAddAltitude;
+  s.AutoAddAltitudeAskForOverwrite = AutoAddAltitudeAskForOverwrite;
+  s.AutoAddTimezone = AutoAddTimezone;
+  s.InitialDir = InitialDir;
+  s.AutoShowOnMapAfterDirChange = AutoShowOnMapAfterDirChange;
+  s.LoadDirTracks = LoadDirTracks;
   // Tracks.
-  Put(MaxLoadDirTracksCount, o.MaxLoadDirTracksCount, [&](int v) { s.MaxLoadDirTracksCount = v; });
-  Put(AutoZoomDirTracks, o.AutoZoomDirTracks, [&](bool v) { s.AutoZoomDirTracks = v; });
-  Put(TrackWidth, o.TrackWidth, [&](int v) { s.TrackWidth = v; });
-  Put(TracksOpacity, o.TracksOpacity, [&](int v) { s.TracksOpacity = std::clamp(v, 20, 100); });
-  Put(TracksMaxVisiblePoints, o.TracksMaxVisiblePoints, [&](int v) { s.TracksMaxVisiblePoints = v; });
-  Put(TracksDefaultColor, o.TracksDefaultColor, [&](int v) { s.TracksDefaultColor = v; });
-  Put(TracksCurrDirDefaultColor, o.TracksCurrDirDefaultColor, [&](int v) { s.TracksCurrDirDefaultColor = v; });
-  Put(TracksUseSplitting, o.TracksUseSplitting, [&](bool v) { s.TracksUseSplitting = v; });
-  Put(TracksSplitSeconds, o.TracksSplitSeconds, [&](int v) { s.TracksSplitSeconds = v; });
-  // The shown distance is whole feet or metres: stored only when it or the unit changed.
-  if (TracksSplitDistance != o.TracksSplitDistance || SplitDistanceInFeet != o.SplitDistanceInFeet)
-    s.TracksSplitMeters = SplitDistanceInFeet ? TracksSplitDistance * kMetresPerFoot : TracksSplitDistance;
-  Put(ThemeIndex, o.ThemeIndex, [&](int v) { s.Theme = v != 0 ? QStringLiteral("Dark") : QStringLiteral("Light"); });
-  Put(ExportUseCurrentDir, o.ExportUseCurrentDir, [&](bool v) { s.ExportGoogleEarthUseCurrentDir = v; });
-  Put(UseAdditionalCommandsBefore, o.UseAdditionalCommandsBefore, [&](bool v) { s.UseAdditionalCommandsBefore = v; });
-  Put(AdditionalCommandsBefore, o.AdditionalCommandsBefore, [&](const QByteArray &v) { s.AdditionalCommandsBefore = v; });
-  Put(UseAdditionalCommandsAfter, o.UseAdditionalCommandsAfter, [&](bool v) { s.UseAdditionalCommandsAfter = v; });
-  Put(AdditionalCommandsAfter, o.AdditionalCommandsAfter, [&](const QByteArray &v) { s.AdditionalCommandsAfter = v; });
-  Put(UseCurrentLanguageForCountries, o.UseCurrentLanguageForCountries,
-      [&](bool v) { s.UseCurrentLanguageForCountries = v; });
-  Put(ElevationService, o.ElevationService, [&](int v) { s.ElevationService = static_cast<quint8>(v); });
-  Put(PreviewUseTransition, o.PreviewUseTransition, [&](bool v) { s.PreviewUseTransition = v; });
-  Put(AutoAddFlickrKeywords, o.AutoAddFlickrKeywords, [&](bool v) { s.AutoAddFlickrKeywords = v; });
+  s.MaxLoadDirTracksCount = MaxLoadDirTracksCount;
+  s.AutoZoomDirTracks = AutoZoomDirTracks;
+  s.TrackWidth = TrackWidth;
+  s.TracksOpacity = std::clamp(TracksOpacity, 20, 100);
+  s.TracksMaxVisiblePoints = TracksMaxVisiblePoints;
+  s.TracksDefaultColor = TracksDefaultColor;
+  s.TracksCurrDirDefaultColor = TracksCurrDirDefaultColor;
+  s.TracksUseSplitting = TracksUseSplitting;
+  s.TracksSplitSeconds = TracksSplitSeconds;
+  s.TracksSplitMeters = SplitDistanceInFeet ? TracksSplitDistance * kMetresPerFoot : TracksSplitDistance;
+  s.Theme = ThemeIndex != 0 ? QStringLiteral("Dark") : QStringLiteral("Light");
+  s.ExportGoogleEarthUseCurrentDir = ExportUseCurrentDir;
+  s.UseAdditionalCommandsBefore = UseAdditionalCommandsBefore;
+  s.AdditionalCommandsBefore = AdditionalCommandsBefore;
+  s.UseAdditionalCommandsAfter = UseAdditionalCommandsAfter;
+  s.AdditionalCommandsAfter = AdditionalCommandsAfter;
+  s.UseCurrentLanguageForCountries = UseCurrentLanguageForCountries;
+  s.ElevationService = static_cast<quint8>(ElevationService);
+  s.PreviewUseTransition = PreviewUseTransition;
+  s.AutoAddFlickrKeywords = AutoAddFlickrKeywords;
   // The automatic keyword fields.
-  Put(AutoAddCountryCode2Keywords, o.AutoAddCountryCode2Keywords, [&](bool v) { s.AutoAddCountryCode2Keywords = v; });
-  Put(AutoAddCountry2Keywords, o.AutoAddCountry2Keywords, [&](bool v) { s.AutoAddCountry2Keywords = v; });
-  Put(AutoAddState2Keywords, o.AutoAddState2Keywords, [&](bool v) { s.AutoAddState2Keywords = v; });
-  Put(AutoAddCity2Keywords, o.AutoAddCity2Keywords, [&](bool v) { s.AutoAddCity2Keywords = v; });
-  Put(AutoAddSublocation2Keywords, o.AutoAddSublocation2Keywords, [&](bool v) { s.AutoAddSublocation2Keywords = v; });
-  Put(AutoSetCreateddateFromTakenDate, o.AutoSetCreateddateFromTakenDate,
-      [&](bool v) { s.AutoSetCreateddateFromTakenDate = v; });
-  Put(GetImageDirectionFromTrackDirectionIfEmpty, o.GetImageDirectionFromTrackDirectionIfEmpty,
-      [&](bool v) { s.GetImageDirectionFromTrackDirectionIfEmpty = v; });
-  // The box is unchecked while no automatic field is on; a stored value the page could not show stays.
-  const bool autoFields = SetAutoFieldsAfterReading && AutoFieldsAfterReadingAvailable();
-  Put(autoFields, o.SetAutoFieldsAfterReading && o.AutoFieldsAfterReadingAvailable(),
-      [&](bool v) { s.SetAutoFieldsAfterReading = v; });
+  s.AutoAddCountryCode2Keywords = AutoAddCountryCode2Keywords;
+  s.AutoAddCountry2Keywords = AutoAddCountry2Keywords;
+  s.AutoAddState2Keywords = AutoAddState2Keywords;
+  s.AutoAddCity2Keywords = AutoAddCity2Keywords;
+  s.AutoAddSublocation2Keywords = AutoAddSublocation2Keywords;
+  s.AutoSetCreateddateFromTakenDate = AutoSetCreateddateFromTakenDate;
+  s.GetImageDirectionFromTrackDirectionIfEmpty = GetImageDirectionFromTrackDirectionIfEmpty;
+  // The box is unchecked while no automatic field is on.
+  s.SetAutoFieldsAfterReading = SetAutoFieldsAfterReading && AutoFieldsAfterReadingAvailable();
   // Internet: the configured proxy, not what the fields showed while the system's was in use.
-  Put(ProxyFromIE, o.ProxyFromIE, [&](bool v) { s.ProxyFromIE = v; });
-  Put(ProxyServer, o.ProxyServer, [&](const QString &v) { s.ProxyServer = v; });
-  Put(ProxyPort, o.ProxyPort, [&](int v) { s.ProxyPort = v; });
-  Put(ProxyUser, o.ProxyUser, [&](const QString &v) { s.ProxyUser = v; });
-  Put(TimeoutSeconds, o.TimeoutSeconds, [&](int v) { s.InternetTimeout = v * 1000; });
-  Put(GeoNamesFreeUrl, o.GeoNamesFreeUrl, [&](const QString &v) { s.GeoNamesPublicUrl = WithTrailingSlash(v.trimmed()); });
-  Put(GeoNamesFreeUser, o.GeoNamesFreeUser, [&](const QString &v) { s.GeoNamesPublicUser = v.trimmed(); });
-  Put(GeoNamesUseCommercial, o.GeoNamesUseCommercial, [&](bool v) { s.GeoNamesUseCommercial = v; });
-  Put(GeoNamesCommercialUser, o.GeoNamesCommercialUser, [&](const QString &v) { s.GeoNamesCommercialUser = v.trimmed(); });
-  Put(GeoNamesCommercialToken, o.GeoNamesCommercialToken,
-      [&](const QString &v) { s.GeoNamesCommercialToken = v.trimmed(); });
-  Put(GeoNamesCommercialUrl, o.GeoNamesCommercialUrl,
-      [&](const QString &v) { s.GeoNamesCommercialUrl = WithTrailingSlash(v.trimmed()); });
-  Put(GpsBabelPath, o.GpsBabelPath, [&](const QString &v) { s.GpsBabelPath = v; });
+  s.ProxyFromIE = ProxyFromIE;
+  s.ProxyServer = ProxyServer;
+  s.ProxyPort = ProxyPort;
+  s.ProxyUser = ProxyUser;
+  s.InternetTimeout = TimeoutSeconds * 1000;
+  s.GeoNamesPublicUrl = WithTrailingSlash(GeoNamesFreeUrl.trimmed());
+  s.GeoNamesPublicUser = GeoNamesFreeUser.trimmed();
+  s.GeoNamesUseCommercial = GeoNamesUseCommercial;
+  s.GeoNamesCommercialUser = GeoNamesCommercialUser.trimmed();
+  s.GeoNamesCommercialToken = GeoNamesCommercialToken.trimmed();
+  s.GeoNamesCommercialUrl = WithTrailingSlash(GeoNamesCommercialUrl.trimmed());
+  // An empty key means the program the search finds: shown as that one, it stays empty.
+  if (!(s.GpsBabelPath.isEmpty() && GpsBabelPath == GpsBabelProgram(s))) s.GpsBabelPath = GpsBabelPath;
   // Start-up sorting and filter.
-  Put(UseLastSortingOnStartup, o.UseLastSortingOnStartup, [&](bool v) { s.UseLastSortingOnStartup = v; });
-  Put(StartupFilter, o.StartupFilter, [&](int v) { s.StartupFilter = static_cast<quint8>(v); });
-  Put(StartupFilterTemplate, o.StartupFilterTemplate, [&](const QString &v) { s.StartupFilterTemplate = v; });
+  s.UseLastSortingOnStartup = UseLastSortingOnStartup;
+  s.StartupFilter = static_cast<quint8>(StartupFilter);
+  s.StartupFilterTemplate = StartupFilterTemplate;
 }
 
 }  // namespace quorvel

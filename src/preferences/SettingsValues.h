@@ -8,10 +8,10 @@ namespace quorvel {
 class TSettings;
 
 // The values the settings dialog's pages show, as plain data: filled from the store when the dialog
-// opens, edited by the pages, written back on OK. Values shown in another unit or form than stored
-// (the time-out in seconds, the split distance in feet, the service addresses without their
-// trailing "/", the map page as the file in effect) go back converted only when they were changed,
-// so OK without changes leaves every stored value as it was.
+// opens, edited by the pages, every one written back on OK as shown. Values shown in another unit or
+// form than stored go back converted: the time-out in whole seconds (a stored 5500 ms comes back as
+// 5000), the split distance in whole feet or metres, the service addresses with their trailing "/".
+// The map page and GPSBabel are shown as the files in effect; an empty key shown so stays empty.
 struct TSettingsValues {
   // Startup
   QString InitialDir;
@@ -88,9 +88,8 @@ struct TSettingsValues {
   QByteArray AdditionalCommandsAfter;
 
   static TSettingsValues FromSettings(const TSettings &settings);
-  // Writes the values into the store in the dialog's OK order; opened is what FromSettings gave when
-  // the dialog opened.
-  void ApplyTo(TSettings &settings, const TSettingsValues &opened) const;
+  // Writes every value into the store in the dialog's OK order.
+  void ApplyTo(TSettings &settings) const;
   // Switches the split distance between metres and feet, keeping its length.
   void SetImperial(bool imperial);
   // "Set Auto Fields Immediately" only makes sense with one of the automatic fields on.

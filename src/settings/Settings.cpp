@@ -135,6 +135,15 @@ QString TSettings::LocationFavoritesFile() const {
   return FLocationFavoritesFile.isEmpty() ? FDataFolder + QStringLiteral("favorites.xml") : FLocationFavoritesFile;
 }
 
+void TSettings::MergeLocationFavorites(const QString &fileName) {
+  if (FLocationFavoritesUnreadable)
+    throw TSettingsFileError(
+        QStringLiteral("The favourites file \"%1\" cannot be read; it is left as it is.").arg(LocationFavoritesFile()));
+  FLocationFavorites->MergeFromFile(fileName);
+  FLocationFavorites->SelectedName = InitialPosition;
+  FLocationFavorites->SaveToFile(LocationFavoritesFile());
+}
+
 namespace {
 
 // Line 2 of a translation's info.txt: its version; nullopt when the file has no such line.

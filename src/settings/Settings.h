@@ -178,6 +178,10 @@ class TSettings : public TImageDataSaveSettings,
     FLocationFavoritesFile = fileName;
     FLocationFavoritesUnreadable = false;
   }
+  // Merges the favourites of another favourites file into the store's and writes the store's file at
+  // once. Throws (changing nothing) when the other file cannot be read, or when the store's own file
+  // could not be read: that one is never written over.
+  void MergeLocationFavorites(const QString &fileName);
   // The map's layers: map_layers.xml of the data folder, read with the settings file and written
   // with every full save.
   TMapLayers &MapLayers() { return *FMapLayers; }

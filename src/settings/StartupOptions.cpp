@@ -14,6 +14,14 @@ namespace {
 
 QString ParentFolder(const QString &folder) { return PathKey(QFileInfo(folder).path()); }
 
+// A folder given stands for its files, sorted.
+QStringList FolderFiles(const QString &folder) {
+  QStringList found;
+  FindFiles(found, AddTrailingSlash(folder), QString(), false);
+  found.sort();
+  return found;
+}
+
 // The file name of a "/PARAMS=" argument: surrounding double quotes removed, a doubled quote inside
 // standing for one.
 QByteArray UnquoteFileName(const QByteArray &name) {
@@ -131,10 +139,7 @@ void TStartupOptions::CompleteFileList() {
     QString entryFolder;
     if (QFileInfo(Files[i]).isDir()) {
       entryFolder = Files[i];
-      QStringList found;
-      FindFiles(found, AddTrailingSlash(entryFolder), QString(), false);
-      found.sort();
-      folderFiles += found;
+      folderFiles += FolderFiles(entryFolder);
       Files.removeAt(i);
       FilesFromFolders = true;
     } else {
@@ -165,6 +170,16 @@ void TStartupOptions::CompleteFileList() {
     }
   }
   Files += folderFiles;
+}
+
+QStringList TStartupOptions::ComparisonFiles() const {
+  QStringList files = Files;
+  for (const QString &path : CompareFiles) {
+    const QStringList right = QFileInfo(path).isDir() ? FolderFiles(path) : QStringList{path};
+    for (const QString &file : right)
+      if (!files.contains(file)) files.append(file);
+  }
+  return files;
 }
 
 }  // namespace quorvel

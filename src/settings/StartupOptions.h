@@ -34,6 +34,11 @@ class TStartupOptions {
   void ClearShowAllMarkers() { ShowAllMarkers = 0; }
 
   bool HasFiles() const { return !StartFolder.isEmpty() || !Files.isEmpty(); }
+  // A comparison waits that the window has not shown yet.
+  bool ComparisonPending() const { return !CompareFiles.isEmpty() && !CompareDone; }
+  // The files of a comparison as one list: the left side's, then the right side's (a folder standing
+  // for its files), each once.
+  QStringList ComparisonFiles() const;
   bool IsEmpty() const;
   int UnknownArgumentCount() const { return static_cast<int>(UnknownArguments.size()); }
   QByteArray GetUnknownArgument(int index) const;

@@ -104,6 +104,8 @@ inline TChildRun RunChild(const QString &program, const QStringList &arguments, 
   return run;
 }
 
+inline TChildRun RunExifTool(const QStringList &arguments) { return RunChild(QStringLiteral("exiftool"), arguments); }
+
 // One tag's value as `exiftool -s3` prints it ("" when the file has none).
 inline TChildRun ExifToolTag(const QString &file, const QString &tag) {
   return RunChild(QStringLiteral("exiftool"), {QStringLiteral("-s3"), u'-' + tag, file});

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "UiWait.h"
 #include "WidgetPictures.h"
 #include "common/storage/IniFile.h"
 #include "common/ui/ColorButton.h"
@@ -154,7 +155,7 @@ class ColorButtonTest : public QObject {
     layout->addWidget(button);
     layout->addWidget(box);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
     WrapCheckBoxCaption(box, 18);
     box->setFixedHeight(box->height());
     form.adjustSize();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UiWait.h"
+#include "editing/EditDataForm.h"
 #include "imagedata/record/ImageData.h"
 #include "settings/Settings.h"
 
@@ -25,6 +27,9 @@ inline std::vector<std::shared_ptr<TImageData>> Records(const QStringList &names
   return records;
 }
 
+// The edit dialog's options: English texts, metres, the location fields shown.
+inline TEditDataOptions EditOptions() { return TEditDataOptions{QStringLiteral("EN"), true, false, {}}; }
+
 // Settings whose files all lie in the given temporary folder.
 inline std::unique_ptr<TSettings> EditTestSettings(const QTemporaryDir &folder) {
   TSettingsFolders folders;
@@ -41,7 +46,7 @@ inline std::unique_ptr<TSettings> EditTestSettings(const QTemporaryDir &folder) 
 inline void ShowActive(QWidget &form) {
   form.show();
   form.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&form));
+  QVERIFY(QTest::qWaitForWindowActive(&form, test::kUiWaitMs));
 }
 
 }  // namespace quorvel

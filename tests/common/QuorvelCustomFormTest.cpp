@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "UiWait.h"
 #include "WidgetPictures.h"
 #include "common/files/TempFiles.h"
 #include "common/ui/QuorvelCustomForm.h"
@@ -30,7 +31,7 @@ class QuorvelCustomFormTest : public QObject {
     tall->setFixedSize(300, WorkArea().height() + 500);
     form.ContentLayout->addWidget(tall);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
 
     QVERIFY(form.IsScrolling());
     QCOMPARE(form.frameGeometry().height(), WorkArea().height());
@@ -50,7 +51,7 @@ class QuorvelCustomFormTest : public QObject {
     TfrmQuorvelCustomForm form(&owner);
     form.ContentLayout->addWidget(new QLabel(QStringLiteral("Some content")));
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
     QVERIFY(!form.IsScrolling());
     QVERIFY(qAbs(form.frameGeometry().center().x() - owner.frameGeometry().center().x()) <= 1);
     QVERIFY(qAbs(form.frameGeometry().center().y() - owner.frameGeometry().center().y()) <= 1);
@@ -76,7 +77,7 @@ class QuorvelCustomFormTest : public QObject {
       content->setFixedSize(400, 250);
       form.ContentLayout->addWidget(content);
       form.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
       QVERIFY2(work.contains(form.frameGeometry()), c.what);
     }
   }
@@ -90,12 +91,12 @@ class QuorvelCustomFormTest : public QObject {
     content->setFixedSize(300, 150);
     form.ContentLayout->addWidget(content);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
     const QPoint centre = form.frameGeometry().center();
     const int height = form.height();
 
     content->setFixedSize(360, 250);
-    QTRY_COMPARE(form.height(), height + 100);
+    QTRY_COMPARE_WITH_TIMEOUT(form.height(), height + 100, test::kUiWaitMs);
     QVERIFY(qAbs(form.frameGeometry().center().x() - centre.x()) <= 1);
     QVERIFY(qAbs(form.frameGeometry().center().y() - centre.y()) <= 1);
   }
@@ -117,15 +118,15 @@ class QuorvelCustomFormTest : public QObject {
       auto *label = new QLabel(QStringLiteral("Short"));
       form.ContentLayout->addWidget(label);
       form.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
       const QSize natural = form.size();
       QCOMPARE(form.minimumSize(), natural);
       QCOMPARE(form.maximumHeight(), WorkArea().height() - (form.frameGeometry().height() - form.height()));
 
       form.resize(natural + QSize(80, 60));
       const QSize expected(natural.width() + (c.wider ? 80 : 0), natural.height() + 60);
-      QTRY_COMPARE(form.size(), expected);
-      QTRY_COMPARE(form.pnlBack->size(), expected);
+      QTRY_COMPARE_WITH_TIMEOUT(form.size(), expected, test::kUiWaitMs);
+      QTRY_COMPARE_WITH_TIMEOUT(form.pnlBack->size(), expected, test::kUiWaitMs);
       // New content asks for a placement: the user's size stays.
       label->setText(QStringLiteral("A little longer"));
       QTest::qWait(50);
@@ -161,7 +162,7 @@ class QuorvelCustomFormTest : public QObject {
     form.setObjectName(QStringLiteral("frmScreenshotTest"));
     form.ContentLayout->addWidget(new QLabel(QStringLiteral("In the picture")));
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
 
     QVERIFY(form.SaveScreenshot().isEmpty());  // no settings: nothing to size the window by
     TfrmQuorvelCustomForm::SetScreenshotOptions([&settings] {
@@ -183,7 +184,7 @@ class QuorvelCustomFormTest : public QObject {
     form.setWindowTitle(QStringLiteral("Dialog base"));
     form.ContentLayout->addWidget(new QLabel(QStringLiteral("Content of a dialog goes here.")));
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
     QVERIFY(QFile::exists(SaveWidgetPicture(&form, QStringLiteral("QuorvelCustomForm"))));
   }
 };

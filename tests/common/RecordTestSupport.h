@@ -1,6 +1,7 @@
 // Records for tests: blank ones and their dates.
 #pragma once
 
+#include "SharedFixtures.h"
 #include "imagedata/record/ImageData.h"
 
 #include <QDate>
@@ -16,10 +17,16 @@ inline std::shared_ptr<TImageData> ReadRecord(const QString &fileName) {
   return record;
 }
 
+// The record of an image of the shared fixtures.
+inline std::shared_ptr<TImageData> ReadFixtureRecord(const QString &name) { return ReadRecord(Fixture(name)); }
+
 // A record of a file that does not exist: it loads with no values.
 inline std::shared_ptr<TImageData> EmptyRecord(const QString &fileName = QStringLiteral("/nonexistent/image.jpg")) {
   return ReadRecord(fileName);
 }
+
+// A second in a date-time value.
+inline constexpr double kSecond = 1.0 / 86400.0;
 
 // A date-time value (days since 1899-12-30).
 inline double Days(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {

@@ -9,8 +9,14 @@
 
 namespace quorvel::test {
 
+// The shared fixtures' images folder, with its closing "/".
+inline const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+
 // A file of the shared fixtures' images folder.
-inline QString Fixture(const QString &name) { return QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + name; }
+inline QString Fixture(const QString &name) { return kImages + name; }
+
+// The photo most tests copy: a camera's JPEG.
+inline const QString kPhoto = Fixture(QStringLiteral("Canon.jpg"));
 
 // Copies of the fixture, writable by the user, under the names in the folder (made when missing);
 // empty when one could not be made.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModalTesting.h"
+#include "UiWait.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
@@ -43,8 +44,8 @@ inline void GiveZones(TImageData &record) {
 // Waits until the shown window is active and has run its deferred start.
 inline void WaitWindowReady(TfrmQuorvelMain &window) {
   window.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&window));
-  QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), 60000);
+  QVERIFY(QTest::qWaitForWindowActive(&window, test::kUiWaitMs));
+  QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), test::kUiWaitMs);
 }
 
 // Shows the window at the size of the tests' pictures and waits until it is ready.
@@ -60,7 +61,7 @@ inline bool OpenFolderInWindow(TfrmQuorvelMain &window, const QString &folder, i
   window.resize(1040, 780);
   window.show();
   window.activateWindow();
-  if (!QTest::qWaitForWindowActive(&window) || !QTest::qWaitFor([&] { return window.Ready(); }, 60000)) return false;
+  if (!QTest::qWaitForWindowActive(&window, test::kUiWaitMs) || !QTest::qWaitFor([&] { return window.Ready(); }, 60000)) return false;
   if (!window.FileList().BrowseTo(folder)) return false;
   return QTest::qWaitFor(
       [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead(); }, 60000);

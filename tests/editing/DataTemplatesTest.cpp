@@ -1,5 +1,6 @@
 // Data templates written by the real ExifTool: naming, replacing and applying them.
 #include "editing/DataTemplates.h"
+#include "../common/SharedFixtures.h"
 
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
@@ -15,7 +16,7 @@ namespace {
 using namespace quorvel;
 using T = TImageDataItemType;
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
 std::shared_ptr<TImageData> ReadImage(QTemporaryDir &dir, const char *fixture) {
   const QString file = dir.filePath(QString::fromLatin1(fixture));

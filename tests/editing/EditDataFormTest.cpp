@@ -8,6 +8,7 @@
 #include "imagedata/record/ImageDataItem.h"
 
 #include "../common/RecordTestSupport.h"
+#include "../common/SharedFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,10 @@ namespace {
 using T = TImageDataItemType;
 using E = TCoordinateEdit;
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 const QString kDeg = QString(QChar(0x00B0));
 
-std::shared_ptr<TImageData> Read(const QString &name) {
-  return test::ReadRecord(kImages + name);
-}
+using test::ReadFixtureRecord;
 
 TEditDataForm Form(bool feet = false) { return TEditDataForm(TEditDataOptions{QStringLiteral("EN"), true, feet, {}}); }
 
@@ -42,7 +41,7 @@ TEST(EditDataForm, ConfirmingWithoutEditsChangesNoRecord) {
   const QStringList files = QDir(kImages).entryList(QDir::Files, QDir::Name);
   ASSERT_FALSE(files.isEmpty());
   for (const QString &file : files) {
-    auto record = Read(file);
+    auto record = ReadFixtureRecord(file);
     TEditDataForm form = Form();
     form.Load(*record);
     EXPECT_FALSE(form.Store(*record, true).has_value()) << file.toStdString();
@@ -101,7 +100,7 @@ TEST(EditDataForm, PositionStoreChecksTheRange) {
       {0, E::LatitudeDecimal, "abc", true, false, ""},
   };
   for (const Case &c : cases) {
-    auto record = Read(QStringLiteral("GPS.jpg"));
+    auto record = ReadFixtureRecord(QStringLiteral("GPS.jpg"));
     ASSERT_TRUE(record->HasPosition(0));
     TEditDataForm form = Form();
     form.Load(*record);
@@ -124,7 +123,7 @@ TEST(EditDataForm, PositionStoreChecksTheRange) {
 }
 
 TEST(EditDataForm, TypedPositionReachesTheRecord) {
-  auto record = Read(QStringLiteral("Canon.jpg"));
+  auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
   TEditDataForm form = Form();
   form.Load(*record);
   form.TypeCoordinate(0, E::LatitudeSexagesimal, QStringLiteral("52 33 7.76 N"));
@@ -135,7 +134,7 @@ TEST(EditDataForm, TypedPositionReachesTheRecord) {
 }
 
 TEST(EditDataForm, AltitudeInFeet) {
-  auto record = Read(QStringLiteral("Canon.jpg"));
+  auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
   TEditDataForm feet = Form(true);
   feet.Load(*record);
   feet.TypeAltitude(QStringLiteral("100"));
@@ -193,7 +192,7 @@ TEST(EditDataForm, DestinationTurnsTheDirection) {
 }
 
 TEST(EditDataForm, KeywordListMarksAndRevives) {
-  auto record = Read(QStringLiteral("IPTC.jpg"));
+  auto record = ReadFixtureRecord(QStringLiteral("IPTC.jpg"));
   TEditDataForm form = Form();
   form.Load(*record);
   const QStringList original = Texts(form.Entries(T::IptcKeywords), false);
@@ -221,7 +220,7 @@ TEST(EditDataForm, KeywordListMarksAndRevives) {
 }
 
 TEST(EditDataForm, TextFieldsAndRemovingLocationData) {
-  auto record = Read(QStringLiteral("IPTC.jpg"));
+  auto record = ReadFixtureRecord(QStringLiteral("IPTC.jpg"));
   TEditDataForm form = Form();
   form.Load(*record);
   EXPECT_EQ(form.Text(T::IptcCity), QStringLiteral("Kingston"));
@@ -234,7 +233,7 @@ TEST(EditDataForm, TextFieldsAndRemovingLocationData) {
 }
 
 TEST(EditDataForm, ChangeMarksCompareWithTheFile) {
-  auto record = Read(QStringLiteral("GPS.jpg"));
+  auto record = ReadFixtureRecord(QStringLiteral("GPS.jpg"));
   TEditDataForm form = Form();
   form.Load(*record);
   const T marked[] = {T::GpsCoordinates, T::GpsDestCoordinates, T::GpsAltitude, T::GpsImageDirection,
@@ -283,7 +282,7 @@ TEST(EditDataForm, StoringAgainWritesAChangeBackToTheLoadedText) {
        [](TImageData &r) { return QString::number(r.GetValue(T::GpsAltitude).ToDouble(), 'f', 1); }},
   };
   for (const Case &c : cases) {
-    auto record = Read(QStringLiteral("GPS.jpg"));
+    auto record = ReadFixtureRecord(QStringLiteral("GPS.jpg"));
     TEditDataForm form = Form();
     form.Load(*record);
     const QString loaded = c.shown(form);
@@ -298,7 +297,7 @@ TEST(EditDataForm, StoringAgainWritesAChangeBackToTheLoadedText) {
 }
 
 TEST(EditDataForm, KeywordsFollowTheFieldsAndThePosition) {
-  auto record = Read(QStringLiteral("IPTC.jpg"));
+  auto record = ReadFixtureRecord(QStringLiteral("IPTC.jpg"));
   TEditDataForm form = Form();
   form.Load(*record);
   const QStringList original = Texts(form.Entries(T::IptcKeywords), false);

@@ -5,6 +5,7 @@
 #include "imagedata/record/ImageDataItem.h"
 
 #include "../common/RecordTestSupport.h"
+#include "../common/SharedFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,9 @@ namespace {
 
 using T = TImageDataItemType;
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 constexpr double kHour = 1.0 / 24;
-constexpr double kSecond = 1.0 / 86400;
+using test::kSecond;
 
 // Canon.jpg was taken 2003-12-04 06:46:52 and has no created date and no zone.
 double CanonTaken() { return QDate(1899, 12, 30).daysTo(QDate(2003, 12, 4)) + (6 * 3600 + 46 * 60 + 52) * kSecond; }
@@ -34,11 +35,9 @@ std::vector<TTimeZoneChoice> Zones(double) {
           {"Asia/Kolkata", "", 5.5 * kHour, 0, "IND"}};
 }
 
-TEditDateForm Form() { return TEditDateForm(TEditDateOptions{true, QStringLiteral("Europe/Paris"), Zones}); }
+TEditDateForm DateForm() { return TEditDateForm(TEditDateOptions{true, QStringLiteral("Europe/Paris"), Zones}); }
 
-std::shared_ptr<TImageData> Read(const QString &name) {
-  return test::ReadRecord(kImages + name);
-}
+using test::ReadFixtureRecord;
 
 double DateIn(TImageData &record, T field) {
   double value = 0;
@@ -50,8 +49,8 @@ TEST(EditDateForm, ConfirmingWithoutEditsChangesNoRecord) {
   const QStringList files = QDir(kImages).entryList(QDir::Files, QDir::Name);
   ASSERT_FALSE(files.isEmpty());
   for (const QString &file : files) {
-    auto record = Read(file);
-    TEditDateForm form = Form();
+    auto record = ReadFixtureRecord(file);
+    TEditDateForm form = DateForm();
     QString zoneId;
     form.Load(*record, zoneId);
     form.Store(zoneId);
@@ -74,7 +73,7 @@ TEST(EditDateForm, ShiftShowsSignDaysAndWholeSeconds) {
       {-(59.7 * kSecond), true, 0, 60},
   };
   for (const Case &c : cases) {
-    TEditDateForm form = Form();
+    TEditDateForm form = DateForm();
     form.SetShift(c.shift);
     const TDateShiftParts parts = form.ShiftParts();
     EXPECT_EQ(parts.negative, c.negative) << c.shift;
@@ -84,8 +83,8 @@ TEST(EditDateForm, ShiftShowsSignDaysAndWholeSeconds) {
 }
 
 TEST(EditDateForm, TargetAndShiftFollowEachOther) {
-  auto record = Read(QStringLiteral("Canon.jpg"));
-  TEditDateForm form = Form();
+  auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
+  TEditDateForm form = DateForm();
   QString zoneId;
   form.Load(*record, zoneId);
   ASSERT_NEAR(form.FixedTakenDate(), CanonTaken(), 1e-9);
@@ -105,7 +104,7 @@ TEST(EditDateForm, TargetAndShiftFollowEachOther) {
   EXPECT_NEAR(record->FTakenDateShift, 2 + kHour, 1e-9);
   EXPECT_NEAR(DateIn(*record, T::ExifTakenDate), CanonTaken(), 1e-9);
 
-  TEditDateForm again = Form();
+  TEditDateForm again = DateForm();
   again.Load(*record, zoneId);
   EXPECT_TRUE(again.ShiftChosen());
   again.ChooseShift(false);
@@ -115,8 +114,8 @@ TEST(EditDateForm, TargetAndShiftFollowEachOther) {
 }
 
 TEST(EditDateForm, RemovingAndInsertingTheTakenDate) {
-  auto record = Read(QStringLiteral("Canon.jpg"));
-  TEditDateForm form = Form();
+  auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
+  TEditDateForm form = DateForm();
   QString zoneId;
   form.Load(*record, zoneId);
   EXPECT_TRUE(form.HasTakenDate());
@@ -137,8 +136,8 @@ TEST(EditDateForm, RemovingAndInsertingTheTakenDate) {
 }
 
 TEST(EditDateForm, StoredTakenDateAndZoneReadBack) {
-  auto record = Read(QStringLiteral("Canon.jpg"));
-  TEditDateForm form = Form();
+  auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
+  TEditDateForm form = DateForm();
   QString zoneId;
   form.Load(*record, zoneId);
   // Without a zone in the file the default zone is offered.
@@ -152,7 +151,7 @@ TEST(EditDateForm, StoredTakenDateAndZoneReadBack) {
   EXPECT_NEAR(record->TakenDateZone(), 5.5 * kHour, 1e-9);
 
   // Loaded again with the kept id, the same zone is shown.
-  TEditDateForm again = Form();
+  TEditDateForm again = DateForm();
   again.Load(*record, zoneId);
   EXPECT_EQ(again.TakenZone().SelectedId(), QStringLiteral("Asia/Kolkata"));
 }
@@ -192,8 +191,8 @@ TEST(EditDateForm, ZonesOfEqualOffsetPreferTheCountryShown) {
 }
 
 TEST(EditDateForm, CreatedDateFollowsTheTakenDateUnderTheSync) {
-  auto record = Read(QStringLiteral("Canon.jpg"));
-  TEditDateForm form = Form();
+  auto record = ReadFixtureRecord(QStringLiteral("Canon.jpg"));
+  TEditDateForm form = DateForm();
   QString zoneId;
   form.Load(*record, zoneId);
   EXPECT_FALSE(form.ZoneBox(T::IptcCreatedDate).Visible);
@@ -212,8 +211,8 @@ TEST(EditDateForm, CreatedDateFollowsTheTakenDateUnderTheSync) {
 }
 
 TEST(EditDateForm, CreatedAndReleaseDatesInsertAndRemove) {
-  auto record = Read(QStringLiteral("GPS.jpg"));
-  TEditDateForm form = Form();
+  auto record = ReadFixtureRecord(QStringLiteral("GPS.jpg"));
+  TEditDateForm form = DateForm();
   QString zoneId;
   form.Load(*record, zoneId);
   const double created = form.DateValue(T::IptcCreatedDate);
@@ -228,7 +227,7 @@ TEST(EditDateForm, CreatedAndReleaseDatesInsertAndRemove) {
   EXPECT_EQ(DateIn(*record, T::IptcCreatedDate), 0);
   EXPECT_TRUE(record->GetItemChanged(T::IptcCreatedDate));
 
-  TEditDateForm again = Form();
+  TEditDateForm again = DateForm();
   again.Load(*record, zoneId);
   again.InsertDate(T::IptcCreatedDate, created, 50000);
   EXPECT_EQ(DateIn(*record, T::IptcCreatedDate), created);

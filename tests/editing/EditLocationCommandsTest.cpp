@@ -6,6 +6,8 @@
 #include "../common/EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
+#include "../common/SharedFixtures.h"
+#include "../common/UiWait.h"
 #include "editing/DataTemplates.h"
 #include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/TemplateNameDialogs.h"
@@ -17,6 +19,7 @@
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +40,7 @@ using T = TImageDataItemType;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
 double Altitude(TImageData &record) {
   double value = -1;
@@ -391,6 +394,47 @@ class EditLocationCommandsTest : public QObject {
                qPrintable(record->GetFileName()));
   }
 
+  // A keyword recalled from the box's recent values, by the Down key or from the drop-down list, is
+  // kept by OK as a typed one is.
+  void recalledKeywordIsKeptByOk() {
+    auto settings = MakeSettings();
+    {
+      auto first = Records({"GPS.jpg"});
+      TfrmEditLocation form(nullptr, TEditDataOptions{}, first);
+      form.UseSettings(settings.get());
+      form.show();
+      QVERIFY(QTest::qWaitForWindowActive(&form, test::kUiWaitMs));
+      form.edKeywords->setFocus();
+      QTest::keyClicks(form.edKeywords, QStringLiteral("fjord"));
+      QTest::keyClick(form.edKeywords, Qt::Key_Return);
+      form.btnOk->click();
+    }
+    for (const bool fromList : {false, true}) {
+      auto records = Records({"GPS.jpg"});
+      TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+      form.UseSettings(settings.get());
+      form.show();
+      QVERIFY(QTest::qWaitForWindowActive(&form, test::kUiWaitMs));
+      QCOMPARE(form.edKeywords->itemText(0), QStringLiteral("fjord"));
+      form.edKeywords->setFocus();
+      if (fromList) {
+        form.edKeywords->showPopup();
+        QAbstractItemView *view = form.edKeywords->view();
+        QTRY_VERIFY_WITH_TIMEOUT(view->isVisible(), test::kUiWaitMs);
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+      } else {
+        QTest::keyClick(form.edKeywords, Qt::Key_Down);
+      }
+      // The Down key in the empty box recalls the newest value.
+      QCOMPARE(form.edKeywords->currentText(), QStringLiteral("fjord"));
+      QVERIFY(!VariantText(records[0]->GetValue(T::IptcKeywords)).split(QLatin1Char('\n')).contains(QStringLiteral("fjord")));
+      form.btnOk->click();
+      QVERIFY2(VariantText(records[0]->GetValue(T::IptcKeywords)).split(QLatin1Char('\n')).contains(QStringLiteral("fjord")),
+               fromList ? "from the list" : "by the Down key");
+    }
+  }
+
   void typedValuesOutliveTheDialog() {
     auto settings = MakeSettings();
     auto records = Records({"GPS.jpg"});
@@ -406,7 +450,7 @@ class EditLocationCommandsTest : public QObject {
       TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
       form.UseSettings(settings.get());
       form.show();
-      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QVERIFY(QTest::qWaitForWindowActive(&form, test::kUiWaitMs));
       type(box(form, T::IptcCity), QStringLiteral("Bergen"));
       // Leaving the box keeps the value, and so does OK while the focus is still in a box.
       type(box(form, T::IptcState), QStringLiteral("Vestland"));

@@ -4,6 +4,7 @@
 
 #include "../common/EditDialogTesting.h"
 #include "../common/ModalTesting.h"
+#include "../common/UiWait.h"
 #include "../common/WidgetPictures.h"
 #include "common/storage/IniFile.h"
 #include "editing/ui/EditDataCustomView.h"
@@ -34,9 +35,6 @@ using namespace quorvel;
 using T = TImageDataItemType;
 
 namespace {
-
-
-TEditDataOptions Options() { return TEditDataOptions{QStringLiteral("EN"), true, false, {}}; }
 
 QWidget *ControlOf(const TControlPositionInfo *info) { return qobject_cast<QWidget *>(info->Control()); }
 
@@ -126,7 +124,7 @@ class EditLocationCustomViewTest : public QObject {
  private Q_SLOTS:
   void everyPanelIsAnEntryInItsOrder() {
     auto records = Records({QStringLiteral("IPTC.jpg")});
-    TfrmEditLocation form(nullptr, Options(), records);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
     TControlPositionInfos &entries = form.CustomViewEntries();
     QCOMPARE(entries.Count(), 28);
     for (int i = 0; i < entries.Count(); ++i) {
@@ -145,11 +143,11 @@ class EditLocationCustomViewTest : public QObject {
 
   void leavingTheCustomViewPutsEveryPanelBack() {
     auto records = Records({QStringLiteral("IPTC.jpg")});
-    TfrmEditLocation form(nullptr, Options(), records);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
     form.resize(700, 640);
     form.show();
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, test::kUiWaitMs));
     TControlPositionInfos &entries = form.CustomViewEntries();
     std::vector<THome> homes;
     for (int i = 0; i < entries.Count(); ++i) homes.push_back(HomeOf(entries.GetItem(i)));
@@ -190,10 +188,10 @@ class EditLocationCustomViewTest : public QObject {
 
   void tabFollowsTheViewOrder() {
     auto records = Records({QStringLiteral("IPTC.jpg")});
-    TfrmEditLocation form(nullptr, Options(), records);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
     form.show();
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, test::kUiWaitMs));
     TControlPositionInfos &entries = form.CustomViewEntries();
     entries.ClearShown();
     entries.ShowField(Ord(T::IptcContactPhone), 0);
@@ -223,7 +221,7 @@ class EditLocationCustomViewTest : public QObject {
 
   void fieldDialogChoosesAndOrdersTheView() {
     auto records = Records({QStringLiteral("IPTC.jpg")});
-    TfrmEditLocation form(nullptr, Options(), records);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
     TControlPositionInfos &entries = form.CustomViewEntries();
     const std::vector<int> before = ShownFields(entries);
     {
@@ -302,7 +300,7 @@ class EditLocationCustomViewTest : public QObject {
 
   void editButtonLaysTheViewOutAgain() {
     auto records = Records({QStringLiteral("IPTC.jpg")});
-    TfrmEditLocation form(nullptr, Options(), records);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
     form.resize(700, 640);
     form.show();
     form.pc->setCurrentWidget(form.tabCustomView);
@@ -333,7 +331,7 @@ class EditLocationCustomViewTest : public QObject {
 
   void customViewTabIsMarkedByItsPanels() {
     auto records = Records({QStringLiteral("IPTC.jpg")});
-    TfrmEditLocation form(nullptr, Options(), records);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
     form.show();
     TControlPositionInfos &entries = form.CustomViewEntries();
     QCOMPARE(form.pc->tabText(5), QStringLiteral("Custom View"));
@@ -371,7 +369,7 @@ class EditLocationCustomViewTest : public QObject {
     const QString file = settings->SettingsFile();
     auto records = Records({QStringLiteral("IPTC.jpg")});
     {
-      TfrmEditLocation form(nullptr, Options(), records);
+      TfrmEditLocation form(nullptr, EditOptions(), records);
       form.UseSettings(settings.get());
       QCOMPARE(int(ShownFields(form.CustomViewEntries()).size()), 28);
       QCOMPARE(form.pc->currentIndex(), 0);
@@ -387,7 +385,7 @@ class EditLocationCustomViewTest : public QObject {
       QCOMPARE(ini.ReadInteger(QStringLiteral("DataEditCustom"), QStringLiteral("02"), 0), 15);
     }
     {
-      TfrmEditLocation form(nullptr, Options(), records);
+      TfrmEditLocation form(nullptr, EditOptions(), records);
       form.UseSettings(settings.get());
       QCOMPARE(form.pc->currentWidget(), form.tabCustomView);
       QCOMPARE(FieldsInView(form), (std::vector<int>{41, 15}));
@@ -397,7 +395,7 @@ class EditLocationCustomViewTest : public QObject {
       form.pc->setCurrentIndex(3);
     }
     QVERIFY(!TIniFile(file).SectionExists(QStringLiteral("DataEditCustom")));
-    TfrmEditLocation form(nullptr, Options(), records);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
     form.UseSettings(settings.get());
     QCOMPARE(form.pc->currentIndex(), 3);
     QCOMPARE(int(ShownFields(form.CustomViewEntries()).size()), 28);

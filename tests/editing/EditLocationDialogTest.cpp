@@ -3,6 +3,7 @@
 #include "../common/EditDialogTesting.h"
 #include "../common/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
+#include "../common/SharedFixtures.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "support/TestMain.h"
@@ -28,14 +29,12 @@ using T = TImageDataItemType;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
-
-TEditDataOptions Options() { return TEditDataOptions{QStringLiteral("EN"), true, false, {}}; }
+using test::kImages;
 
 constexpr double kHour = 1.0 / 24;
 
 TEditDataOptions DateOptions() {
-  TEditDataOptions options = Options();
+  TEditDataOptions options = EditOptions();
   options.dates = {true, QStringLiteral("Europe/Paris"), [](double) {
                      return std::vector<TTimeZoneChoice>{
                          {"America/New_York", "(UTC-05:00) America / New York", -5 * kHour, 0, "USA"},
@@ -66,7 +65,7 @@ class EditLocationDialogTest : public QObject {
  private Q_SLOTS:
   void oneImageShowsNoNavigation() {
     auto records = Records({QStringLiteral("GPS.jpg")});
-    TfrmEditLocation form(nullptr, Options(), records);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
     form.show();
     QVERIFY(!form.lbFiles->isVisible());
     QVERIFY(!form.btnNext->isVisible());
@@ -82,7 +81,7 @@ class EditLocationDialogTest : public QObject {
 
   void confirmingWithoutEditsKeepsEveryRecord() {
     auto records = Records(QDir(kImages).entryList(QDir::Files, QDir::Name));
-    TfrmEditLocation form(nullptr, Options(), records);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
     form.show();
     for (size_t i = 1; i < records.size(); ++i) form.btnNext->click();
     QCOMPARE(form.CurrentIndex(), int(records.size()) - 1);
@@ -95,7 +94,7 @@ class EditLocationDialogTest : public QObject {
     TScriptedPrompter prompter;
     prompter.Answer(mrOk);
     auto records = Records({QStringLiteral("GPS.jpg"), QStringLiteral("IPTC.jpg"), QStringLiteral("Canon.jpg")});
-    TfrmEditLocation form(nullptr, Options(), records);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
     form.show();
     QVERIFY(form.lbFiles->isVisible());
     SaveWidgetPicture(&form, QStringLiteral("edit_data_several"));
@@ -119,7 +118,7 @@ class EditLocationDialogTest : public QObject {
 
   void keywordsByEnterAndDelete() {
     auto records = Records({QStringLiteral("IPTC.jpg")});
-    TfrmEditLocation form(nullptr, Options(), records);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
     form.show();
     form.ShowPage(3);
     const int original = form.lbKeywords->count();
@@ -162,7 +161,7 @@ class EditLocationDialogTest : public QObject {
     QFETCH(bool, intoList);
     QFETCH(bool, pressReturn);
     auto records = Records({QStringLiteral("IPTC.jpg")});
-    TfrmEditLocation form(nullptr, Options(), records);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
     form.show();
     form.ShowPage(3);
     QListWidget *list = keywords ? form.lbKeywords : form.lbSuppCategories;
@@ -191,7 +190,7 @@ class EditLocationDialogTest : public QObject {
 
   void typedKeywordStaysWithItsImage() {
     auto records = Records({QStringLiteral("IPTC.jpg"), QStringLiteral("GPS.jpg")});
-    TfrmEditLocation form(nullptr, Options(), records);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
     form.show();
     form.ShowPage(3);
     form.edKeywords->setFocus();
@@ -209,7 +208,7 @@ class EditLocationDialogTest : public QObject {
 
   void entryRemovedAfterReturnStaysRemoved() {
     auto records = Records({QStringLiteral("IPTC.jpg")});
-    TfrmEditLocation form(nullptr, Options(), records);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
     form.show();
     form.ShowPage(3);
     const int original = form.lbKeywords->count();
@@ -311,7 +310,7 @@ class EditLocationDialogTest : public QObject {
 
   void textFieldsAndContactLinks() {
     auto records = Records({QStringLiteral("IPTC.jpg")});
-    TfrmEditLocation form(nullptr, Options(), records);
+    TfrmEditLocation form(nullptr, EditOptions(), records);
     form.show();
     auto *headline = qobject_cast<QComboBox *>(form.FieldControls.at(T::IptcHeadline));
     auto *mail = qobject_cast<QLineEdit *>(form.FieldControls.at(T::IptcContactEMail));

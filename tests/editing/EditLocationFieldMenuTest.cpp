@@ -5,6 +5,7 @@
 #include "editing/ui/EditLocation.h"
 
 #include "../common/EditDialogTesting.h"
+#include "../common/UiWait.h"
 #include "../common/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
@@ -178,7 +179,7 @@ class EditLocationFieldMenuTest : public QObject {
 
     // The list's keys: the actions work on the focused list only.
     form.lbKeywords->setFocus();
-    QTRY_VERIFY(form.acCopySelectionToClipboard->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(form.acCopySelectionToClipboard->isEnabled(), test::kUiWaitMs);
     QCOMPARE(form.ListActionTarget(), form.lbKeywords);
     form.lbKeywords->clearSelection();
     form.lbKeywords->item(shown.indexOf(QStringLiteral("blue")))->setSelected(true);
@@ -188,7 +189,7 @@ class EditLocationFieldMenuTest : public QObject {
     QTest::keyClick(form.lbKeywords, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(form.lbKeywords->selectedItems().size(), form.lbKeywords->count());
     form.edKeywords->setFocus();
-    QTRY_VERIFY(!form.acCopySelectionToClipboard->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.acCopySelectionToClipboard->isEnabled(), test::kUiWaitMs);
     QVERIFY(!form.acInsertFromClipboard->isEnabled() && !form.acSelectAll->isEnabled() &&
             !form.acDeleteSelection->isEnabled());
   }
@@ -203,7 +204,7 @@ class EditLocationFieldMenuTest : public QObject {
     QTest::keyClicks(form.edKeywords, QStringLiteral("Harbour"));
     QTest::keyClick(form.edKeywords, Qt::Key_Return);
     form.lbKeywords->setFocus();
-    QTRY_VERIFY(form.acDeleteSelection->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(form.acDeleteSelection->isEnabled(), test::kUiWaitMs);
     form.lbKeywords->clearSelection();
     form.lbKeywords->item(0)->setSelected(true);
     form.lbKeywords->item(form.lbKeywords->count() - 1)->setSelected(true);
@@ -275,11 +276,11 @@ class EditLocationFieldMenuTest : public QObject {
 
     TypeInto(form.edCountry, QStringLiteral("france"));
     Box(form, T::IptcState)->setFocus();
-    QTRY_COMPARE(form.coCountryCode->currentText(), QStringLiteral("FRA"));
+    QTRY_COMPARE_WITH_TIMEOUT(form.coCountryCode->currentText(), QStringLiteral("FRA"), test::kUiWaitMs);
     // A name the table lacks leaves the code alone.
     TypeInto(form.edCountry, QStringLiteral("Atlantis"));
     Box(form, T::IptcState)->setFocus();
-    QTRY_COMPARE(form.coCountryCode->currentText(), QStringLiteral("FRA"));
+    QTRY_COMPARE_WITH_TIMEOUT(form.coCountryCode->currentText(), QStringLiteral("FRA"), test::kUiWaitMs);
     form.btnOk->click();
     QCOMPARE(VariantText(records[0]->GetValue(T::IptcCountryCode)), QStringLiteral("FRA"));
     QCOMPARE(VariantText(records[0]->GetValue(T::IptcCountry)), QStringLiteral("Atlantis"));
@@ -414,13 +415,13 @@ class EditLocationFieldMenuTest : public QObject {
 
     TypeInto(Box(form, T::IptcCity), QStringLiteral("Bergen"));
     Box(form, T::IptcState)->setFocus();
-    QTRY_VERIFY(Entries(form.lbKeywords).contains(QStringLiteral("Bergen")));
+    QTRY_VERIFY_WITH_TIMEOUT(Entries(form.lbKeywords).contains(QStringLiteral("Bergen")), test::kUiWaitMs);
     QCOMPARE(form.coFavorites->currentIndex(), 0);
 
     TypeInto(form.edLatitudeDecimal, QStringLiteral("10"));
     QCOMPARE(form.coFavorites->currentIndex(), -1);
     form.edLongitudeDecimal->setFocus();
-    QTRY_VERIFY(Entries(form.lbKeywords).contains(QStringLiteral("geo:lat=10.00000000")));
+    QTRY_VERIFY_WITH_TIMEOUT(Entries(form.lbKeywords).contains(QStringLiteral("geo:lat=10.00000000")), test::kUiWaitMs);
     QVERIFY(Entries(form.lbKeywords).contains(QStringLiteral("geotagged")));
     form.btnOk->click();
     QVERIFY(Keywords(*records[0]).contains(QStringLiteral("Bergen")));
@@ -447,7 +448,7 @@ class EditLocationFieldMenuTest : public QObject {
     bool lookupsShown = false;
     bool emptyReference = false;
     QTimer::singleShot(0, [&] {
-      QTRY_VERIFY(qobject_cast<TfrmEditLocation *>(QApplication::activeModalWidget()));
+      QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<TfrmEditLocation *>(QApplication::activeModalWidget()), test::kUiWaitMs);
       auto *dialog = qobject_cast<TfrmEditLocation *>(QApplication::activeModalWidget());
       title = dialog->windowTitle();
       saveHidden = dialog->btnSaveToTemplate->isHidden();
@@ -545,7 +546,7 @@ class EditLocationFieldMenuTest : public QObject {
     QVERIFY(button);
     QMenu *menu = form.ListMenu(T::IptcKeywords);
     menu->popup(button->mapToGlobal(QPoint(button->width() - 20, button->height())));
-    QTRY_VERIFY(menu->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), test::kUiWaitMs);
     SaveWidgetPicture(menu, QStringLiteral("edit_data_keywords_list_menu"));
     SaveWidgetPicture(&form, QStringLiteral("edit_data_keywords_with_menu_buttons"));
     menu->close();

@@ -3,6 +3,7 @@
 #include "editing/ui/EditLocation.h"
 
 #include "../common/EditDialogTesting.h"
+#include "../common/UiWait.h"
 #include "../common/WidgetPictures.h"
 #include "common/storage/IniFile.h"
 #include "imagedata/record/ImageData.h"
@@ -122,10 +123,10 @@ class EditLocationLayoutTest : public QObject {
       // Centred in the work area.
       QVERIFY(qAbs(form.frameGeometry().center().x() - work.center().x()) <= 1);
       QVERIFY(qAbs(form.frameGeometry().center().y() - work.center().y()) <= 1);
-      QTRY_COMPARE(form.lbFiles->height(), 150);
+      QTRY_COMPARE_WITH_TIMEOUT(form.lbFiles->height(), 150, test::kUiWaitMs);
       QCOMPARE(form.minimumHeight() + form.frameGeometry().height() - form.height(), natural.height());
-      QTRY_COMPARE(form.Preview()->GetShownFile(), records[0]->GetFileName());
-      QTRY_VERIFY(!form.Preview()->IsLoading() && !form.Preview()->IsEmpty());
+      QTRY_COMPARE_WITH_TIMEOUT(form.Preview()->GetShownFile(), records[0]->GetFileName(), test::kUiWaitMs);
+      QTRY_VERIFY_WITH_TIMEOUT(!form.Preview()->IsLoading() && !form.Preview()->IsEmpty(), test::kUiWaitMs);
       SaveWidgetPicture(&form, QStringLiteral("edit_data_frame_several"));
       // The other pages with several images, for a person to look at.
       for (int page = 1; page < form.pc->count(); ++page) {
@@ -137,13 +138,13 @@ class EditLocationLayoutTest : public QObject {
 
       form.btnNext->click();
       QCOMPARE(form.lblStatus->text(), QStringLiteral("IPTC.jpg (2/3)"));
-      QTRY_COMPARE(form.Preview()->GetShownFile(), records[1]->GetFileName());
+      QTRY_COMPARE_WITH_TIMEOUT(form.Preview()->GetShownFile(), records[1]->GetFileName(), test::kUiWaitMs);
 
       // The user widens the window and gives the list more room.
       form.resize(form.width() + 40, form.height() + 30);
       const QList<int> sizes = form.splFiles->sizes();
       form.splFiles->setSizes({sizes[0] - 60, sizes[1] + 60});
-      QTRY_COMPARE(form.lbFiles->height(), 210);
+      QTRY_COMPARE_WITH_TIMEOUT(form.lbFiles->height(), 210, test::kUiWaitMs);
     }
     QCOMPARE(Stored(QStringLiteral("DialogWidth")), natural.width() + 140);
     QCOMPARE(Stored(QStringLiteral("DialogHeight")), natural.height() + 80);

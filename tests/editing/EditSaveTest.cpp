@@ -1,6 +1,7 @@
 // Typed positions saved by qvinfo edit --save read back from ExifTool.
 #include "../common/ChildRun.h"
 #include "common/files/Process.h"
+#include "../common/SharedFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
 TEST(EditSave, TypedPositionsReadBackFromExifTool) {
   struct Case {

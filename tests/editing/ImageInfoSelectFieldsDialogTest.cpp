@@ -19,7 +19,7 @@ using namespace quorvel;
 
 namespace {
 
-QStringList Items(const QListWidget *list) {
+QStringList ItemData(const QListWidget *list) {
   QStringList items;
   for (int row = 0; row < list->count(); ++row) items << list->item(row)->data(Qt::UserRole).toString();
   return items;
@@ -55,14 +55,14 @@ class ImageInfoSelectFieldsDialogTest : public QObject {
     form.show();
     // Category groups by default, the first selected; its tags on request.
     QCOMPARE(form.coGroupCat->currentIndex(), 3);
-    QVERIFY(Items(form.lbAvailableGroups).contains(QStringLiteral("Camera")));
+    QVERIFY(ItemData(form.lbAvailableGroups).contains(QStringLiteral("Camera")));
     QVERIFY(form.btnAddGroup->isEnabled());
     SelectOnly(form.lbAvailableGroups, {QStringLiteral("Camera"), QStringLiteral("Location")});
     form.btnAddGroupClick();
-    QCOMPARE(Items(form.lbSelectedGroups), (QStringList{"Camera", "Location"}));
+    QCOMPARE(ItemData(form.lbSelectedGroups), (QStringList{"Camera", "Location"}));
     SelectOnly(form.lbAvailableGroups, {QStringLiteral("Location")});
     form.btnShowTagsClick();
-    const QStringList tags = Items(form.lbAvailableTags);
+    const QStringList tags = ItemData(form.lbAvailableTags);
     QVERIFY(tags.contains(QStringLiteral("GPSLatitude")));
     QVERIFY(!tags.contains(QStringLiteral("Make")));
     SelectOnly(form.lbAvailableTags, {QStringLiteral("GPSLatitude"), QStringLiteral("GPSLongitude")});
@@ -75,7 +75,7 @@ class ImageInfoSelectFieldsDialogTest : public QObject {
     form.lbSelectedTags->setCurrentRow(0, QItemSelectionModel::NoUpdate);
     SelectOnly(form.lbAvailableTags, {QStringLiteral("GPSLongitude")});
     form.btnAddSelectionClick();
-    QCOMPARE(Items(form.lbSelectedTags), (QStringList{"GPSLatitude", "GPSLongitude"}));
+    QCOMPARE(ItemData(form.lbSelectedTags), (QStringList{"GPSLatitude", "GPSLongitude"}));
     // With the first selected, Up is off even with others selected.
     form.lbSelectedTags->selectAll();
     QVERIFY(!form.btnSelectionUp->isEnabled());
@@ -84,7 +84,7 @@ class ImageInfoSelectFieldsDialogTest : public QObject {
     form.lbSelectedTags->item(1)->setSelected(true);
     QVERIFY(form.btnSelectionUp->isEnabled());
     form.btnSelectionUpClick();
-    QCOMPARE(Items(form.lbSelectedTags), (QStringList{"GPSLongitude", "GPSLatitude"}));
+    QCOMPARE(ItemData(form.lbSelectedTags), (QStringList{"GPSLongitude", "GPSLatitude"}));
     SaveWidgetPicture(&form, QStringLiteral("image_info_select_fields"));
 
     // "All": no groups, every tag.
@@ -92,7 +92,7 @@ class ImageInfoSelectFieldsDialogTest : public QObject {
     form.coGroupCatSelect();
     QCOMPARE(form.lbAvailableGroups->count(), 0);
     QVERIFY(!form.btnAddGroup->isEnabled() && !form.btnShowTags->isEnabled());
-    QVERIFY(Items(form.lbAvailableTags).contains(QStringLiteral("Make")));
+    QVERIFY(ItemData(form.lbAvailableTags).contains(QStringLiteral("Make")));
     QVERIFY(form.lbAvailableTags->count() > tags.size());
 
     form.accept();
@@ -134,8 +134,8 @@ class ImageInfoSelectFieldsDialogTest : public QObject {
     TfrmImageInfoSelectFields form(nullptr, *sets, *exifTool);
     form.coTemplates->setCurrentIndex(0);
     form.coTemplatesSelect();
-    QCOMPARE(Items(form.lbSelectedGroups), QStringList{QStringLiteral("Time")});
-    QCOMPARE(Items(form.lbSelectedTags), QStringList{QStringLiteral("ISO")});
+    QCOMPARE(ItemData(form.lbSelectedGroups), QStringList{QStringLiteral("Time")});
+    QCOMPARE(ItemData(form.lbSelectedTags), QStringList{QStringLiteral("ISO")});
     TScriptedPrompter prompts;
     prompts.Answer(mrOk);
     form.btnRemoveClick();

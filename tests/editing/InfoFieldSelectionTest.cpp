@@ -13,7 +13,7 @@ std::vector<TInfoFieldEntry> Entries(const QStringList &names) {
   return entries;
 }
 
-QString Texts(const TInfoFieldList &list) {
+QString MarkedTexts(const TInfoFieldList &list) {
   QStringList texts;
   for (size_t i = 0; i < list.Entries().size(); ++i)
     texts << (list.Selected()[i] ? QStringLiteral("[%1]") : QStringLiteral("%1")).arg(list.Entries()[i].Text);
@@ -42,7 +42,7 @@ TEST(InfoFieldSelection, AddedEntriesLandAfterTheSelectedCurrentOneOrAtTheEnd) {
     list.Assign(Entries(c.before));
     list.SetSelection(c.selected, c.current);
     list.Add(Entries(c.added));
-    EXPECT_EQ(Texts(list), c.after) << c.name;
+    EXPECT_EQ(MarkedTexts(list), c.after) << c.name;
     EXPECT_EQ(list.Current(), c.newCurrent) << c.name;
   }
 }
@@ -54,16 +54,16 @@ TEST(InfoFieldSelection, MovesKeepTheSelectionAndStopAtTheEnds) {
   EXPECT_TRUE(list.CanMoveUp());
   EXPECT_FALSE(list.CanMoveDown());
   list.MoveDown();
-  EXPECT_EQ(Texts(list), QStringLiteral("A [B] C [D]"));
+  EXPECT_EQ(MarkedTexts(list), QStringLiteral("A [B] C [D]"));
   list.MoveUp();
-  EXPECT_EQ(Texts(list), QStringLiteral("[B] A [D] C"));
+  EXPECT_EQ(MarkedTexts(list), QStringLiteral("[B] A [D] C"));
   EXPECT_EQ(list.Current(), 2);
   // The first entry selected: no Up, whatever else is selected.
   EXPECT_FALSE(list.CanMoveUp());
   list.MoveUp();
-  EXPECT_EQ(Texts(list), QStringLiteral("[B] A [D] C"));
+  EXPECT_EQ(MarkedTexts(list), QStringLiteral("[B] A [D] C"));
   list.MoveDown();
-  EXPECT_EQ(Texts(list), QStringLiteral("A [B] C [D]"));
+  EXPECT_EQ(MarkedTexts(list), QStringLiteral("A [B] C [D]"));
 }
 
 TEST(InfoFieldSelection, RemovingSelectsTheEntryAtTheOldPlace) {
@@ -71,12 +71,12 @@ TEST(InfoFieldSelection, RemovingSelectsTheEntryAtTheOldPlace) {
   list.Assign(Entries({"A", "B", "C", "D"}));
   list.SetSelection({false, true, true, false}, 1);
   list.RemoveSelected();
-  EXPECT_EQ(Texts(list), QStringLiteral("A [D]"));
+  EXPECT_EQ(MarkedTexts(list), QStringLiteral("A [D]"));
   list.SetSelection({false, true}, 1);
   list.RemoveSelected();
-  EXPECT_EQ(Texts(list), QStringLiteral("[A]"));
+  EXPECT_EQ(MarkedTexts(list), QStringLiteral("[A]"));
   list.RemoveSelected();
-  EXPECT_EQ(Texts(list), QString());
+  EXPECT_EQ(MarkedTexts(list), QString());
   EXPECT_EQ(list.Current(), -1);
 }
 

@@ -10,6 +10,7 @@
 
 #include "../common/ModalTesting.h"
 #include "../common/WidgetPictures.h"
+#include "../common/SharedFixtures.h"
 #include "StandInExifTool.h"
 #include "support/TestMain.h"
 
@@ -34,7 +35,7 @@ using namespace quorvel;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
 // No time limit: what never comes is the fault, and the test's own time-out reports it.
 bool WaitUntil(const std::function<bool()> &condition) {

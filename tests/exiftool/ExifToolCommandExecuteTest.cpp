@@ -11,7 +11,7 @@ using namespace quorvel;
 
 namespace {
 
-TExifToolCommand Command(const QString &args) {
+TExifToolCommand WriteCommand(const QString &args) {
   return TExifToolCommand({}, QStringLiteral("c"), {}, args, true, false, {}, {});
 }
 
@@ -38,7 +38,7 @@ const QString kJpegMasks = QStringLiteral("*.jpg");
 
 TEST(ExifToolCommandExecute, FoldersAreCountedByTheirScansAndTheTotalFollowsTheOption) {
   Tree tree;
-  TExifToolCommand command = Command(QStringLiteral("-csv"));
+  TExifToolCommand command = WriteCommand(QStringLiteral("-csv"));
   const QString picked = tree.Dir.filePath(QStringLiteral("picked.jpg"));
   QStringList files{picked, tree.Top};
   TExifToolCommandExecuteState state(command, files);
@@ -66,7 +66,7 @@ TEST(ExifToolCommandExecute, FoldersAreCountedByTheirScansAndTheTotalFollowsTheO
 
 TEST(ExifToolCommandExecute, TheFilterDecidesAndAStoppedScanKeepsNothing) {
   Tree tree;
-  TExifToolCommand command = Command(QStringLiteral("-csv"));
+  TExifToolCommand command = WriteCommand(QStringLiteral("-csv"));
   QStringList files{tree.Top};
   TExifToolCommandExecuteState state(command, files);
   EXPECT_EQ(state.InfoText().section(u'\n', 0, 0),
@@ -91,7 +91,7 @@ TEST(ExifToolCommandExecute, TheFilterDecidesAndAStoppedScanKeepsNothing) {
 
 TEST(ExifToolCommandExecute, AFolderWithoutPicturesKeepsTheRunFromStarting) {
   QTemporaryDir empty;
-  TExifToolCommand command = Command(QStringLiteral("-csv"));
+  TExifToolCommand command = WriteCommand(QStringLiteral("-csv"));
   QStringList files{empty.path()};
   TExifToolCommandExecuteState state(command, files);
   ASSERT_TRUE(state.Scan(false, kJpegMasks, {}, nullptr, {}));
@@ -121,7 +121,7 @@ TEST(ExifToolCommandExecute, InputBoxesStartAsTheirDefaultsAndHistoryAndGateTheR
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Args);
-    TExifToolCommand command = Command(QString::fromLatin1(c.Args));
+    TExifToolCommand command = WriteCommand(QString::fromLatin1(c.Args));
     for (auto it = c.History.crbegin(); it != c.History.crend(); ++it) command.AddParamValue(0, *it);
     QStringList files{QStringLiteral("/tmp/x.jpg")};
     TExifToolCommandExecuteState state(command, files);
@@ -132,7 +132,7 @@ TEST(ExifToolCommandExecute, InputBoxesStartAsTheirDefaultsAndHistoryAndGateTheR
     EXPECT_EQ(state.CanRun(), c.CanRun);
   }
 
-  TExifToolCommand two = Command(QStringLiteral("{INPUT} {INPUT}"));
+  TExifToolCommand two = WriteCommand(QStringLiteral("{INPUT} {INPUT}"));
   QStringList files{QStringLiteral("/tmp/x.jpg")};
   TExifToolCommandExecuteState state(two, files);
   ASSERT_EQ(state.Inputs().size(), 2u);
@@ -148,7 +148,7 @@ TEST(ExifToolCommandExecute, InputBoxesStartAsTheirDefaultsAndHistoryAndGateTheR
 }
 
 TEST(ExifToolCommandExecute, OneCaptionOneBoxOneValue) {
-  TExifToolCommand command = Command(QStringLiteral("-a={INPUT:Name} -b={INPUT:name}"));
+  TExifToolCommand command = WriteCommand(QStringLiteral("-a={INPUT:Name} -b={INPUT:name}"));
   QStringList files{QStringLiteral("/tmp/x.jpg")};
   TExifToolCommandExecuteState state(command, files);
   ASSERT_EQ(state.Inputs().size(), 1u);

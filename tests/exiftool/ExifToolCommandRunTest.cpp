@@ -5,6 +5,7 @@
 #include "exiftool/ExifToolCommandSettings.h"
 
 #include "../common/ProcessList.h"
+#include "../common/SharedFixtures.h"
 #include "StandInExifTool.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ using namespace quorvel;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
 // Runs the event loop until the condition holds; false when it still did not after a child's longest
 // wait.

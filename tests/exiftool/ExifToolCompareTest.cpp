@@ -1,5 +1,6 @@
 // The metadata panel's read of every fixture, in each grouping, against exiftool's own JSON.
 #include "common/files/Process.h"
+#include "../common/SharedFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 using quorvel::RunAndCapture;
 using quorvel::TRunResult;
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images");
+using test::kImages;
 const QString kQvinfo = QStringLiteral(QUORVEL_BIN_DIR "/qvinfo");
 
 // The text form of a JSON value as exiftool's text output prints it: lists joined with ", ", control

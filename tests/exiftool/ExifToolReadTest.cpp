@@ -2,6 +2,7 @@
 #include "exiftool/ExifToolRead.h"
 
 #include "common/files/Process.h"
+#include "../common/SharedFixtures.h"
 #include "platform/CodePageConversion.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ using namespace quorvel;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
 TEST(ReadArguments, FollowTheOptions) {
   struct Case {

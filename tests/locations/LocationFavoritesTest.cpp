@@ -16,7 +16,7 @@ using namespace quorvel;
 
 namespace {
 
-QStringList Names(const std::vector<TLocationFavorite *> &favorites) {
+QStringList FavoriteNames(const std::vector<TLocationFavorite *> &favorites) {
   QStringList names;
   for (const TLocationFavorite *f : favorites) names.append(f->Name);
   return names;
@@ -53,10 +53,10 @@ TEST(LocationFavorites, FindInRadiusOrdersByRadiusThenDistance) {
   favorites.Add(QStringLiteral("small"), 200, 0.0005, 0, true, false, -10000, {}, {}, {}, {}, {}, {}, nullptr);
   std::vector<TLocationFavorite *> found;
   favorites.FindInRadius(found, false, 0, 0);
-  EXPECT_EQ(Names(found), (QStringList{"edge", "small", "manual", "wide near", "wide far"}));
+  EXPECT_EQ(FavoriteNames(found), (QStringList{"edge", "small", "manual", "wide near", "wide far"}));
   found.clear();
   favorites.FindInRadius(found, true, 40, 0);
-  EXPECT_EQ(Names(found), (QStringList{"wide near", "wide far"}));
+  EXPECT_EQ(FavoriteNames(found), (QStringList{"wide near", "wide far"}));
 }
 
 TEST(LocationFavorites, AutoAssignLetsTheSmallestCircleWin) {

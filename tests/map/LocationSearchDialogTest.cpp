@@ -20,8 +20,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kWaitMs = 60000;
-
 const QByteArray kReply =
     "<?xml version=\"1.0\"?><searchresults>"
     "<place place_id=\"1\" osm_id=\"11\" display_name=\"Englischer Garten, M\xC3\xBCnchen\" lat=\"48.152\" lon=\"11.592\" "
@@ -98,17 +96,17 @@ class LocationSearchDialogTest : public QObject {
     TfrmLocationSearch dialog(nullptr, search, FSettings.get());
     TGoogleMap &map = dialog.MapView()->Map();
     dialog.show();
-    QTRY_VERIFY_WITH_TIMEOUT(map.IsReady(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(map.IsReady(), kPageWaitMs);
     map.SetMainLayer(0, QStringLiteral("Test tiles"), QStringLiteral("qvtile://tiles/{z}/{x}/{y}.png"),
                      QStringLiteral("{maxZoom: 19}"));
     dialog.SelectOsmId(11);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.MapView()->IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.MapView()->IsSettled(), kPageWaitMs);
     QTest::qWait(500);
     SaveWidgetPicture(&dialog, QStringLiteral("location_search_results"));
 
     dialog.SelectOsmId(12);
     map.SetPosMarkerToPosition(48.14, 11.58, true, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(map.PosMarker().SameAsLatLng(48.14, 11.58), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(map.PosMarker().SameAsLatLng(48.14, 11.58), kPageWaitMs);
     TLocationSearchItem *chosen = dialog.SelectedResult();
     QVERIFY(chosen);
     QVERIFY(chosen->ChosenPosition.SameAsLatLng(48.14, 11.58));

@@ -34,8 +34,9 @@ TEST(MapCalls, BuildTheProtocolTexts) {
        "\"tracks\": [\"5\", \"6\"]})"},
       {MapCalls::ZoomObjects(false, {}, {}, 14),
        "zoomObjects({\"markers\": false, \"coordinates\": [], \"tracks\": []}, 14)"},
-      {MapCalls::ZoomObjects(false, {}, {}, 0),
-       "zoomObjects({\"markers\": false, \"coordinates\": [], \"tracks\": []}, 0)"},
+      // A largest zoom of 0 or less is none.
+      {MapCalls::ZoomObjects(false, {}, {}, 0), "zoomObjects({\"markers\": false, \"coordinates\": [], \"tracks\": []})"},
+      {MapCalls::ZoomObjects(false, {}, {}, -5), "zoomObjects({\"markers\": false, \"coordinates\": [], \"tracks\": []})"},
       {MapCalls::ShowOverviewMap(false), "showOverviewMap(false)"},
       {MapCalls::ShowNotice(QStringLiteral("No \"map\"")), "showNotice(\"No \\\"map\\\"\")"},
       {MapCalls::AddPhotoMarkers({withDirection, withoutDirection}, true),

@@ -9,7 +9,7 @@
 namespace quorvel {
 namespace {
 
-TImageDataPtr Record(double latitude, double longitude, double direction = kUnsetDirection) {
+TImageDataPtr RecordFacing(double latitude, double longitude, double direction = kUnsetDirection) {
   TImageDataPtr record = test::EmptyRecord(QStringLiteral("/p/a.jpg"));
   record->SetPosition(false, 1, latitude, longitude, direction, kUnsetCoordinate, kUnsetCoordinate, false);
   return record;
@@ -56,7 +56,7 @@ class MapImageDirectionsTest : public ::testing::Test {
 };
 
 TEST_F(MapImageDirectionsTest, AngleLeavesImagesWithADirectionAlone) {
-  host.Selected = {Record(48, 11), Record(48.1, 11, 90), Record(48.2, 11.1)};
+  host.Selected = {RecordFacing(48, 11), RecordFacing(48.1, 11, 90), RecordFacing(48.2, 11.1)};
   host.Focused = host.Selected[0];
   EXPECT_EQ(directions.SetDirectionOfSelectedImages(false, directions.DefaultAngle(), kUnsetCoordinate,
                                                     kUnsetCoordinate),
@@ -72,7 +72,7 @@ TEST_F(MapImageDirectionsTest, AngleLeavesImagesWithADirectionAlone) {
 }
 
 TEST_F(MapImageDirectionsTest, DroppedPointIsLookedAtByEveryImage) {
-  host.Selected = {Record(48, 11), Record(48, 11.2, 45)};
+  host.Selected = {RecordFacing(48, 11), RecordFacing(48, 11.2, 45)};
   host.Focused = host.Selected[0];
   EXPECT_EQ(directions.SetDirectionOfSelectedImages(false, kUnsetDirection, 48.5, 11.1), 2);
   for (const TImageDataPtr &image : host.Selected) {
@@ -84,7 +84,7 @@ TEST_F(MapImageDirectionsTest, DroppedPointIsLookedAtByEveryImage) {
   EXPECT_FALSE(IsValidDirection(directions.DefaultAngle()));
 
   // The unset default angle is no bearing: a new default point lies north of the image.
-  const TImageDataPtr fresh = Record(47.5, 10.5);
+  const TImageDataPtr fresh = RecordFacing(47.5, 10.5);
   host.Focused = fresh;
   EXPECT_EQ(directions.SetDirectionOfSelectedImages(true, directions.DefaultAngle(), kUnsetCoordinate,
                                                     kUnsetCoordinate),
@@ -95,7 +95,7 @@ TEST_F(MapImageDirectionsTest, DroppedPointIsLookedAtByEveryImage) {
 }
 
 TEST_F(MapImageDirectionsTest, AltKeepsTheAnglesAndMovesOnlyTheDistance) {
-  host.Selected = {Record(48, 11, 90)};
+  host.Selected = {RecordFacing(48, 11, 90)};
   host.Focused = host.Selected[0];
   host.Alt = true;
   directions.SetDirectionOfSelectedImages(false, kUnsetDirection, 48.0, 11.1);
@@ -107,7 +107,7 @@ TEST_F(MapImageDirectionsTest, AltKeepsTheAnglesAndMovesOnlyTheDistance) {
 
 TEST_F(MapImageDirectionsTest, NothingToDoStillRefreshesTheStatus) {
   EXPECT_EQ(directions.SetDirectionOfSelectedImages(false, 0, kUnsetCoordinate, kUnsetCoordinate), 0);
-  host.Focused = Record(48, 11);
+  host.Focused = RecordFacing(48, 11);
   EXPECT_EQ(directions.SetDirectionOfSelectedImages(false, 0, kUnsetCoordinate, kUnsetCoordinate), 0)
       << "no selection";
   EXPECT_EQ(host.StatusRefreshes, 2);

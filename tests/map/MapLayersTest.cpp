@@ -157,6 +157,40 @@ TEST_F(MapLayersFile, IncompleteFileIsKeptBesideTheNextSave) {
   EXPECT_EQ(Read(m_File + QStringLiteral(".bak")), QByteArray("old"));
 }
 
+// A file cut short keeps the layers whose items it holds whole; an item the cut went through is not
+// taken, so none of its values comes in wrong.
+TEST_F(MapLayersFile, FileCutShortKeepsTheWholeItemsBeforeTheCut) {
+  const QByteArray whole = Layers(Item("tile", 1, "Mine", "https://mine/{z}", false, true) +
+                                      Item("tile", 2, "Second", "https://second/{z}", false, true),
+                                  "Carto");
+  const qsizetype second = whole.indexOf("<item>", whole.indexOf("Mine"));
+  const struct {
+    const char *where;
+    qsizetype cut;
+    bool secondKept;
+  } cuts[] = {
+      {"in the second item's address", whole.indexOf("https://second") + 10, false},
+      {"in the second item's last value", whole.indexOf("</visible>", second) - 2, false},
+      {"after the second item", whole.indexOf("</items>"), true},
+      {"in the list of built-in layers added before", whole.indexOf("Carto") + 2, true},
+  };
+  for (const auto &c : cuts) {
+    SCOPED_TRACE(c.where);
+    TMapLayers layers;
+    Write(m_File, whole.left(c.cut));
+    layers.LoadFromFile(m_File);
+    const TMapLayer *mine = layers.FindByName(QStringLiteral("Mine"));
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->Url, QStringLiteral("https://mine/{z}"));
+    EXPECT_EQ(layers.GetMainLayerName(), QStringLiteral("Mine"));
+    EXPECT_EQ(layers.FindByName(QStringLiteral("Second")) != nullptr, c.secondKept);
+    // The names of the built-in layers were not read whole: every one missing comes (back).
+    EXPECT_NE(layers.FindByName(QStringLiteral("Carto")), nullptr);
+    layers.SaveToFile(m_File);
+    EXPECT_EQ(Read(m_File + QStringLiteral(".bak")), whole.left(c.cut));
+  }
+}
+
 TEST_F(MapLayersFile, NoXmlAtAllIsKeptToo) {
   Load("not xml <");
   EXPECT_EQ(FLayers.GetCount(), TMapLayers::kDefaultLayerCount);

@@ -11,7 +11,7 @@
 namespace quorvel {
 namespace {
 
-TImageDataPtr Record(double latitude, double longitude) {
+TImageDataPtr RecordAt(double latitude, double longitude) {
   TImageDataPtr record = test::EmptyRecord(QStringLiteral("/p/a.jpg"));
   record->SetPosition(false, 1, latitude, longitude, kUnsetDirection, kUnsetCoordinate, kUnsetCoordinate, false);
   return record;
@@ -20,7 +20,7 @@ TImageDataPtr Record(double latitude, double longitude) {
 // Items 1 and 2 are images in /photos; the answer to the dialog is scripted.
 class TFakeHost : public IMapMarkerMoveHost, public IMapDirectionHost {
  public:
-  std::map<int, TImageDataPtr> Records{{1, Record(48, 11)}, {2, Record(48.1, 11.1)}};
+  std::map<int, TImageDataPtr> Records{{1, RecordAt(48, 11)}, {2, RecordAt(48.1, 11.1)}};
   int Focused = 1;
   QList<int> Selected{1};
   bool AddDirectionSetting = false;

@@ -13,14 +13,14 @@
 namespace quorvel {
 namespace {
 
-void Write(const QString &path, const QByteArray &bytes) {
+void WriteWithFolders(const QString &path, const QByteArray &bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(bytes);
 }
 
-QByteArray Read(const QString &path) {
+QByteArray ReadBytes(const QString &path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -30,8 +30,8 @@ TEST(MapPageCopy, CopiesUpToTheSizeLimitAndRemovesOlderCopies) {
   const QString map = dir.filePath(QStringLiteral("map"));
   const QString temp = dir.filePath(QStringLiteral("tmp"));
   QDir().mkpath(temp);
-  Write(map + QStringLiteral("/map.html"), "<html>\n  <body>\n</body></html>");
-  Write(map + QStringLiteral("/js/map.js"), QByteArray(kMaxMapFolderBytes - 30, 'x'));
+  WriteWithFolders(map + QStringLiteral("/map.html"), "<html>\n  <body>\n</body></html>");
+  WriteWithFolders(map + QStringLiteral("/js/map.js"), QByteArray(kMaxMapFolderBytes - 30, 'x'));
 
   const QDateTime first(QDate(2024, 5, 1), QTime(10, 0, 0));
   const QString own = QStringLiteral("/map-2024-05-01-100000-") + QString::number(QCoreApplication::applicationPid());
@@ -39,7 +39,7 @@ TEST(MapPageCopy, CopiesUpToTheSizeLimitAndRemovesOlderCopies) {
   EXPECT_EQ(copy, temp + own + QStringLiteral("/map.html"));
   EXPECT_EQ(QFileInfo(temp + own + QStringLiteral("/js/map.js")).size(), kMaxMapFolderBytes - 30);
 
-  Write(map + QStringLiteral("/extra.txt"), "1");  // one byte over the limit
+  WriteWithFolders(map + QStringLiteral("/extra.txt"), "1");  // one byte over the limit
   EXPECT_EQ(CopyMapFolder(map + QStringLiteral("/map.html"), temp, first.addSecs(1)), QString());
   EXPECT_FALSE(QFileInfo::exists(temp + own)) << "older copies go";
 
@@ -52,7 +52,7 @@ TEST(MapPageCopy, CopiesOfOtherRunningProgramsStay) {
   QTemporaryDir dir;
   const QString map = dir.filePath(QStringLiteral("map"));
   const QString temp = dir.filePath(QStringLiteral("tmp"));
-  Write(map + QStringLiteral("/map.html"), "<body>\n");
+  WriteWithFolders(map + QStringLiteral("/map.html"), "<body>\n");
   QProcess ended;
   ended.start(QStringLiteral("true"), {});
   ASSERT_TRUE(ended.waitForFinished());
@@ -62,8 +62,8 @@ TEST(MapPageCopy, CopiesOfOtherRunningProgramsStay) {
   ASSERT_TRUE(running.waitForStarted());
   const QString alive = temp + QStringLiteral("/map-2024-05-01-090000-") + QString::number(running.processId());
   const QString gone = temp + QStringLiteral("/map-2024-05-01-090000-") + QString::number(endedPid);
-  Write(alive + QStringLiteral("/map.html"), "x");
-  Write(gone + QStringLiteral("/map.html"), "x");
+  WriteWithFolders(alive + QStringLiteral("/map.html"), "x");
+  WriteWithFolders(gone + QStringLiteral("/map.html"), "x");
   EXPECT_FALSE(CopyMapFolder(map + QStringLiteral("/map.html"), temp, QDateTime::currentDateTime()).isEmpty());
   EXPECT_TRUE(QFileInfo::exists(alive + QStringLiteral("/map.html")));
   EXPECT_FALSE(QFileInfo::exists(gone));
@@ -74,9 +74,9 @@ TEST(MapPageCopy, CopiesOfOtherRunningProgramsStay) {
 TEST(MapPageCopy, BodyLineGetsTheBackgroundColour) {
   QTemporaryDir dir;
   const QString page = dir.filePath(QStringLiteral("map.html"));
-  Write(page, "<html>\n  <body class=\"x\">\n<p>body</p>\n</html>");
+  WriteWithFolders(page, "<html>\n  <body class=\"x\">\n<p>body</p>\n</html>");
   RewriteMapBodyLine(page, 0x00332211);
-  EXPECT_EQ(Read(page),
+  EXPECT_EQ(ReadBytes(page),
             QByteArray("<html>\n<body onload=\"Load()\" scroll=\"no\" style=\"background-color:#112233;\">\n<p>body</p>\n"
                        "</html>"));
   RewriteMapBodyLine(dir.filePath(QStringLiteral("none.html")), 0);
@@ -90,15 +90,15 @@ TEST(MapPageCopy, MapViewsShareTheCopy) {
   QDir().mkpath(temp);
   const QString first = dir.filePath(QStringLiteral("a/map.html"));
   const QString second = dir.filePath(QStringLiteral("b/map.html"));
-  Write(first, "<body>\n");
-  Write(second, "<body>\n");
+  WriteWithFolders(first, "<body>\n");
+  WriteWithFolders(second, "<body>\n");
   TFakeMapBridge page;
   TGoogleMap one(page, {}, 0, 0, 15, first);
   TGoogleMap two(page, {}, 0, 0, 15, first);
   const QString copy = one.LoadMapFile(first, false, temp);
   ASSERT_FALSE(copy.isEmpty());
-  EXPECT_TRUE(Read(copy).contains("background-color:white;"));
-  Write(copy + QStringLiteral(".mark"), "x");
+  EXPECT_TRUE(ReadBytes(copy).contains("background-color:white;"));
+  WriteWithFolders(copy + QStringLiteral(".mark"), "x");
   EXPECT_EQ(two.LoadMapFile(first, false, temp), copy);
   EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral(".mark"))) << "the copy was reused";
   EXPECT_EQ(two.MapFileName(), first);

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "mainwindow/window/ui/QuorvelApplication.h"
 #include "settings/Settings.h"
 
 class QWebEnginePage;
@@ -18,6 +19,10 @@ class QWebEngineProfile;
 class QWebEngineView;
 
 namespace quorvel {
+
+// How long a test waits for the map page: generous, the page answers slowly while many tests run side
+// by side.
+constexpr int kPageWaitMs = 60000;
 
 class TWebEngineMapBridge;
 
@@ -80,8 +85,9 @@ QByteArray TestTilesLayerItem();
 // Writes the map layers file the program reads from TestFolders(home); false when it could not.
 bool WriteMapLayers(const QTemporaryDir &home, const QByteArray &items);
 
-// Runs a widget test that shows a map page. The page's browser keeps its cache in a home of the test's
-// own, and the tile scheme must be known before the application object is made.
+// Runs a widget test that shows a map page, in the program's application object. The page's browser
+// keeps its cache in a home of the test's own, and the tile scheme must be known before the
+// application object is made.
 template <class TTest>
 int RunMapPageTest(int argc, char **argv) {
   QTemporaryDir home;
@@ -91,7 +97,7 @@ int RunMapPageTest(int argc, char **argv) {
   qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
   TMapPageHarness::RegisterSchemes();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
+  TQuorvelApplication app(argc, argv);
   TTest test;
   return QTest::qExec(&test, argc, argv);
 }

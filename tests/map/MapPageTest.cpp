@@ -12,6 +12,7 @@
 #include <QWebEngineView>
 
 #include "../common/LocalHttpServer.h"
+#include "../common/UiWait.h"
 #include "MapPageHarness.h"
 #include "common/text/TextTools.h"
 #include "common/values/HTMLColorConversions.h"
@@ -614,7 +615,7 @@ class MapPageTest : public QObject {
     Page->Bridge().Poll();
     const auto failed = [this] { return Page->Eval(QStringLiteral("document.getElementById('tile_error').textContent")); };
     RunAll({MapCalls::AddWmsLayer(7, QStringLiteral("http://127.0.0.1:9/wms"), QStringLiteral("{\"layers\": \"roads\"}"))});
-    QTRY_COMPARE_WITH_TIMEOUT(failed(), QStringLiteral("7"), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed(), QStringLiteral("7"), test::kUiWaitMs);
     TMapPageHarness::Wait(500);
     QCOMPARE(failed(), QStringLiteral("7"));
     RunAll({MapCalls::ShowNotice(QStringLiteral("No map"))});

@@ -15,7 +15,7 @@ namespace quorvel {
 namespace {
 
 // A loaded record, with a camera position when one is given.
-TImageDataPtr Record(double latitude = kUnsetCoordinate, double longitude = kUnsetCoordinate,
+TImageDataPtr PhotoRecord(double latitude = kUnsetCoordinate, double longitude = kUnsetCoordinate,
                      double direction = kUnsetDirection) {
   TImageDataPtr record = test::EmptyRecord(QStringLiteral("/p/a.jpg"));
   if (IsValidCoordinate(latitude, longitude))
@@ -93,11 +93,11 @@ class MapPhotoMarkersTest : public ::testing::Test {
 };
 
 TEST_F(MapPhotoMarkersTest, OnlyVisibleImagesWithPositionsGetMarkersOnce) {
-  AddItem(1, Record(48.1, 11.5));
-  AddItem(2, Record());            // no position
+  AddItem(1, PhotoRecord(48.1, 11.5));
+  AddItem(2, PhotoRecord());            // no position
   AddItem(3, nullptr);             // a folder
-  AddItem(4, Record(48.2, 11.6));  // hidden
-  AddItem(5, Record(48.3, 11.7));
+  AddItem(4, PhotoRecord(48.2, 11.6));  // hidden
+  AddItem(5, PhotoRecord(48.3, 11.7));
   files.Hidden.insert(4);
 
   markers.ShowImagesOnMap(false, false);
@@ -118,14 +118,14 @@ TEST_F(MapPhotoMarkersTest, NothingIsSentBeforeThePageIsReady) {
   TFakeMapBridge otherPage;
   TGoogleMap loading(otherPage, {}, 0, 0, 15, QStringLiteral("map.html"));
   TMapPhotoMarkers early(loading, files);
-  AddItem(1, Record(48.1, 11.5));
+  AddItem(1, PhotoRecord(48.1, 11.5));
   early.ShowImagesOnMap(false, false);
   EXPECT_TRUE(otherPage.Calls.isEmpty());
   EXPECT_TRUE(files.Shown.isEmpty());
 }
 
 TEST_F(MapPhotoMarkersTest, ManyItemsRunAsALongOperationThatCanBeCancelled) {
-  for (int id = 1; id <= 11; ++id) AddItem(id, Record(40 + id, 10));
+  for (int id = 1; id <= 11; ++id) AddItem(id, PhotoRecord(40 + id, 10));
   QList<int> begun;
   int steps = 0;
   int ended = 0;
@@ -153,8 +153,8 @@ TEST_F(MapPhotoMarkersTest, ManyItemsRunAsALongOperationThatCanBeCancelled) {
 }
 
 TEST_F(MapPhotoMarkersTest, HidingAllAndFocusingSendsOnlyTheFocusedMarker) {
-  AddItem(1, Record(48.1, 11.5, 90));
-  AddItem(2, Record(48.2, 11.6));
+  AddItem(1, PhotoRecord(48.1, 11.5, 90));
+  AddItem(2, PhotoRecord(48.2, 11.6));
   markers.ShowImagesOnMap(false, false);
   int directionHints = 0;
   markers.OnFocusedDirectionShown = [&](TImageData &) { ++directionHints; };
@@ -180,8 +180,8 @@ TEST_F(MapPhotoMarkersTest, HidingAllAndFocusingSendsOnlyTheFocusedMarker) {
 }
 
 TEST_F(MapPhotoMarkersTest, ImageLosingItsPositionLosesItsMarker) {
-  AddItem(1, Record(48.1, 11.5));
-  AddItem(2, Record(48.2, 11.6));
+  AddItem(1, PhotoRecord(48.1, 11.5));
+  AddItem(2, PhotoRecord(48.2, 11.6));
   markers.ShowImagesOnMap(false, false);
   files.Records[1]->ClearPosition();
   page.Calls.clear();
@@ -199,9 +199,9 @@ TEST_F(MapPhotoMarkersTest, ImageLosingItsPositionLosesItsMarker) {
 // Many changed images go to the page in one call, with the focused one selected; after all files
 // were shown, an image that gained a position is one of them.
 TEST_F(MapPhotoMarkersTest, ChangedImagesGoInOneCallAndTheFocusedOneIsShown) {
-  AddItem(1, Record(48.1, 11.5));
-  AddItem(2, Record(48.2, 11.6));
-  AddItem(3, Record());
+  AddItem(1, PhotoRecord(48.1, 11.5));
+  AddItem(2, PhotoRecord(48.2, 11.6));
+  AddItem(3, PhotoRecord());
   markers.ShowImagesOnMap(false, false);
   files.Records[3]->SetPosition(false, 1, 48.3, 11.7, kUnsetDirection, kUnsetCoordinate, kUnsetCoordinate, false);
   files.Records[2]->ClearPosition();
@@ -231,9 +231,9 @@ TEST_F(MapPhotoMarkersTest, MarkersComeBackWithTheirPositions) {
     SCOPED_TRACE(c.name);
     files = TFakeFileList();
     markers.HideAllMarkers();
-    AddItem(1, Record(48.1, 11.5));
-    AddItem(2, Record(48.2, 11.6));
-    AddItem(3, Record(48.3, 11.7));
+    AddItem(1, PhotoRecord(48.1, 11.5));
+    AddItem(2, PhotoRecord(48.2, 11.6));
+    AddItem(3, PhotoRecord(48.3, 11.7));
     files.Selected = {1, 2};
     markers.ShowImagesOnMap(false, !c.allFiles);
     for (int id : {1, 2, 3}) files.Records[id]->ClearPosition();
@@ -258,9 +258,9 @@ TEST_F(MapPhotoMarkersTest, MarkersComeBackWithTheirPositions) {
 }
 
 TEST_F(MapPhotoMarkersTest, ResendingSendsOnlyTheMarkersOnThePageWithoutZooming) {
-  AddItem(1, Record(48.1, 11.5, 90));
-  AddItem(2, Record(48.2, 11.6));
-  AddItem(3, Record(48.3, 11.7));
+  AddItem(1, PhotoRecord(48.1, 11.5, 90));
+  AddItem(2, PhotoRecord(48.2, 11.6));
+  AddItem(3, PhotoRecord(48.3, 11.7));
   markers.ShowImagesOnMap(false, false);
   files.Shown.remove(2);  // taken off the page
   page.Calls.clear();
@@ -275,7 +275,7 @@ TEST_F(MapPhotoMarkersTest, ResendingSendsOnlyTheMarkersOnThePageWithoutZooming)
 }
 
 TEST(BuildPhotoMarker, TakesTheRecordsValues) {
-  const TImageDataPtr record = Record(48.1, 11.5, 45);
+  const TImageDataPtr record = PhotoRecord(48.1, 11.5, 45);
   const TGooglePhotoMarker marker = BuildPhotoMarker(9, *record, false);
   EXPECT_EQ(marker.Id, 9);
   EXPECT_TRUE(marker.Position.SameAsLatLng(48.1, 11.5));

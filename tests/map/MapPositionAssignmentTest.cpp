@@ -10,7 +10,7 @@
 namespace quorvel {
 namespace {
 
-TImageDataPtr Record(double altitude = kUnsetAltitude) {
+TImageDataPtr RecordWithAltitude(double altitude = kUnsetAltitude) {
   TImageDataPtr record = test::EmptyRecord(QStringLiteral("/p/a.jpg"));
   if (IsValidAltitude(altitude)) record->SetValue(TImageDataItemType::GpsAltitude, Variant(altitude));
   return record;
@@ -118,7 +118,7 @@ class MapPositionAssignmentTest : public ::testing::Test {
 };
 
 TEST_F(MapPositionAssignmentTest, SetsPositionsInOneGroupAndEndsBalanced) {
-  host.Selected = std::vector<TImageDataPtr>{Record(), Record()};
+  host.Selected = std::vector<TImageDataPtr>{RecordWithAltitude(), RecordWithAltitude()};
   assignment.Assign(At(48.1234567, 11.7654321));
   for (const TImageDataPtr &image : *host.Selected) {
     EXPECT_NEAR(image->GetLatitude(0), 48.1234567, 1e-9);
@@ -133,7 +133,7 @@ TEST_F(MapPositionAssignmentTest, SetsPositionsInOneGroupAndEndsBalanced) {
 
 TEST_F(MapPositionAssignmentTest, AFailedHeightServiceIsReportedOnceAndAskedOnce) {
   services.Height.reset();
-  host.Selected = std::vector<TImageDataPtr>{Record(), Record(), Record()};
+  host.Selected = std::vector<TImageDataPtr>{RecordWithAltitude(), RecordWithAltitude(), RecordWithAltitude()};
   assignment.Assign(At(48, 11));
   EXPECT_EQ(services.HeightCalls, 1);
   ASSERT_EQ(host.Errors.size(), 1);
@@ -163,7 +163,7 @@ TEST_F(MapPositionAssignmentTest, HeightPromptAnswers) {
     local.Settings.AutoAddAltitude = true;
     local.Answers = c.answers;
     local.TickEmptyOnly = c.emptyOnly;
-    local.Selected = std::vector<TImageDataPtr>{Record(100), Record(), Record(200)};
+    local.Selected = std::vector<TImageDataPtr>{RecordWithAltitude(100), RecordWithAltitude(), RecordWithAltitude(200)};
     TMapPositionAssignment run(local);
     run.Assign(At(48, 11));
     for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(Altitude((*local.Selected)[i]), c.expected[i]) << i;
@@ -175,7 +175,7 @@ TEST_F(MapPositionAssignmentTest, HeightPromptAnswers) {
 TEST_F(MapPositionAssignmentTest, CancelledPromptKeepsWhatWasDoneAndSkipsTheRest) {
   host.Answers = {THeightAnswer::Cancel};
   host.Settings.AutoAddLocationInfo = true;
-  host.Selected = std::vector<TImageDataPtr>{Record(), Record(100), Record()};
+  host.Selected = std::vector<TImageDataPtr>{RecordWithAltitude(), RecordWithAltitude(100), RecordWithAltitude()};
   assignment.Assign(At(48, 11));
   EXPECT_NEAR((*host.Selected)[0]->GetLatitude(0), 48, 1e-9);
   EXPECT_DOUBLE_EQ(Altitude((*host.Selected)[1]), 100);
@@ -188,7 +188,7 @@ TEST_F(MapPositionAssignmentTest, CancelledPromptKeepsWhatWasDoneAndSkipsTheRest
 
 TEST_F(MapPositionAssignmentTest, HeightsThatDifferByLessThanAThousandthAskNothing) {
   services.Height = 100.0;
-  host.Selected = std::vector<TImageDataPtr>{Record(100.0004)};
+  host.Selected = std::vector<TImageDataPtr>{RecordWithAltitude(100.0004)};
   assignment.Assign(At(48, 11));
   EXPECT_EQ(host.Prompts, 0);
   EXPECT_NEAR(Altitude((*host.Selected)[0]), 100.0, 1e-9);
@@ -198,7 +198,7 @@ TEST_F(MapPositionAssignmentTest, NearAFavouriteNoLookUpsAndItsOwnGroup) {
   services.NearFavorite = true;
   host.Settings.AutoAddTimezone = true;
   host.Settings.AutoAddLocationInfo = true;
-  host.Selected = std::vector<TImageDataPtr>{Record(), Record()};
+  host.Selected = std::vector<TImageDataPtr>{RecordWithAltitude(), RecordWithAltitude()};
   assignment.Assign(At(48, 11));
   EXPECT_EQ(services.HeightCalls, 0);
   EXPECT_EQ(services.ZoneCalls, 0);
@@ -210,7 +210,7 @@ TEST_F(MapPositionAssignmentTest, NearAFavouriteNoLookUpsAndItsOwnGroup) {
   complete.Services = &services;
   services.FavoritesGivePlaces = true;
   services.PlaceLookUps = 0;
-  complete.Selected = std::vector<TImageDataPtr>{Record()};
+  complete.Selected = std::vector<TImageDataPtr>{RecordWithAltitude()};
   TMapPositionAssignment run(complete);
   complete.Settings.AutoAddLocationInfo = true;
   run.Assign(At(48, 11));
@@ -222,7 +222,7 @@ TEST_F(MapPositionAssignmentTest, GivenAltitudeAndFavourite) {
   a.Altitude = 321;
   a.FavoriteId = 7;
   host.Settings.AutoAddLocationInfo = true;
-  host.Selected = std::vector<TImageDataPtr>{Record()};
+  host.Selected = std::vector<TImageDataPtr>{RecordWithAltitude()};
   assignment.Assign(a);
   EXPECT_DOUBLE_EQ(Altitude((*host.Selected)[0]), 321);
   EXPECT_EQ(services.HeightCalls, 0);
@@ -238,10 +238,10 @@ TEST_F(MapPositionAssignmentTest, TakenDateOnlyForImagesWithoutOne) {
   host.Settings.AutoAddAltitude = false;
   host.Settings.AutoAddTimezone = true;
   services.Zone = TWebTimeZone{1.0 / 24, QStringLiteral("Europe/London")};
-  const TImageDataPtr dated = Record();
+  const TImageDataPtr dated = RecordWithAltitude();
   dated->SetValue(TImageDataItemType::ExifTakenDate, Variant::FromDate(44000.25));
   dated->SetTakenDateShift(0.5);
-  host.Selected = std::vector<TImageDataPtr>{Record(), dated};
+  host.Selected = std::vector<TImageDataPtr>{RecordWithAltitude(), dated};
   assignment.Assign(a);
   const TImageDataPtr undated = (*host.Selected)[0];
   EXPECT_DOUBLE_EQ(undated->GetValue(TImageDataItemType::ExifTakenDate).ToDouble(), 45000.5);
@@ -255,7 +255,7 @@ TEST_F(MapPositionAssignmentTest, TakenDateOnlyForImagesWithoutOne) {
 
 TEST_F(MapPositionAssignmentTest, ReferenceImage) {
   // The first run with the reference asked for makes the focused image the reference.
-  const TImageDataPtr focused = Record(250);
+  const TImageDataPtr focused = RecordWithAltitude(250);
   focused->SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("L'Aquila")));
   host.Focused = focused;
   TMapAssignment a = At(42.35, 13.4);
@@ -267,7 +267,7 @@ TEST_F(MapPositionAssignmentTest, ReferenceImage) {
 
   // The next run copies its height and places, also empty ones, without asking the web.
   host.Settings.AutoAddAltitude = true;
-  const TImageDataPtr other = Record(99);
+  const TImageDataPtr other = RecordWithAltitude(99);
   other->SetValue(TImageDataItemType::IptcCountry, Variant(QStringLiteral("Nowhere")));
   host.Selected = std::vector<TImageDataPtr>{other};
   assignment.Assign(a);
@@ -284,7 +284,7 @@ TEST_F(MapPositionAssignmentTest, ReferenceImage) {
   EXPECT_FALSE(assignment.ReferenceImage());
   host.Settings.AutoAddAltitude = false;
   host.Focused = nullptr;
-  const TImageDataPtr roma = Record(21);
+  const TImageDataPtr roma = RecordWithAltitude(21);
   roma->SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Roma")));
   host.Selected = std::vector<TImageDataPtr>{roma};
   TMapAssignment rome = At(41.9028, 12.4964);
@@ -313,14 +313,14 @@ TEST_F(MapPositionAssignmentTest, AReferenceThatLeftThePositionIsNotCopied) {
     TMapPositionAssignment assignment(host);
     TMapAssignment a = At(48.1371, 11.5754);
     a.UseReferenceImage = true;
-    const TImageDataPtr first = Record();
+    const TImageDataPtr first = RecordWithAltitude();
     host.Focused = first;
     host.Selected = std::vector<TImageDataPtr>{first};
     assignment.Assign(a);
     ASSERT_EQ(assignment.ReferenceImage(), first);
     c.Leave(*first);
 
-    const TImageDataPtr roma = Record(21);
+    const TImageDataPtr roma = RecordWithAltitude(21);
     roma->SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Roma")));
     host.Focused = roma;
     host.Selected = std::vector<TImageDataPtr>{roma};
@@ -338,7 +338,7 @@ TEST_F(MapPositionAssignmentTest, WithoutServicesEveryLookUpIsOffAndDirectionRun
   host.Settings.AutoAddLocationInfo = true;
   TMapAssignment a = At(48, 11);
   a.WithDirection = true;
-  host.Selected = std::vector<TImageDataPtr>{Record()};
+  host.Selected = std::vector<TImageDataPtr>{RecordWithAltitude()};
   assignment.Assign(a);
   EXPECT_NEAR((*host.Selected)[0]->GetLatitude(0), 48, 1e-9);
   EXPECT_FALSE((*host.Selected)[0]->HasAltitude());
@@ -351,7 +351,7 @@ TEST_F(MapPositionAssignmentTest, WithoutServicesEveryLookUpIsOffAndDirectionRun
 }
 
 TEST_F(MapPositionAssignmentTest, FieldOfSelectedImagesIsOneUndoStep) {
-  host.Selected = std::vector<TImageDataPtr>{Record(), Record()};
+  host.Selected = std::vector<TImageDataPtr>{RecordWithAltitude(), RecordWithAltitude()};
   assignment.SetFieldOfSelected(TImageDataItemType::IptcCity, QStringLiteral("L'Aquila"));
   for (const TImageDataPtr &image : *host.Selected)
     EXPECT_EQ(image->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("L'Aquila"));
@@ -368,7 +368,7 @@ TEST_F(MapPositionAssignmentTest, FieldOfSelectedImagesIsOneUndoStep) {
 // The favourite's data go into the selected images without moving them, as one undo step; no
 // selection, a cancelled load or no place services change nothing.
 TEST_F(MapPositionAssignmentTest, FavouriteDataForTheSelectionIsOneUndoStep) {
-  host.Selected = std::vector<TImageDataPtr>{Record(), Record()};
+  host.Selected = std::vector<TImageDataPtr>{RecordWithAltitude(), RecordWithAltitude()};
   assignment.ApplyFavoriteToSelected(7);
   EXPECT_EQ(services.Applied, (QList<int>{7, 7}));
   for (const TImageDataPtr &image : *host.Selected) EXPECT_FALSE(image->HasPosition(0));
@@ -382,7 +382,7 @@ TEST_F(MapPositionAssignmentTest, FavouriteDataForTheSelectionIsOneUndoStep) {
     host.Selected = selected;
     assignment.ApplyFavoriteToSelected(7);
   }
-  host.Selected = std::vector<TImageDataPtr>{Record()};
+  host.Selected = std::vector<TImageDataPtr>{RecordWithAltitude()};
   host.Services = nullptr;
   assignment.ApplyFavoriteToSelected(7);
   EXPECT_EQ(services.Applied.size(), 2);

@@ -11,7 +11,7 @@
 namespace quorvel {
 namespace {
 
-const QString kMapFile = QStringLiteral("/opt/quorvel/map/map.html");
+const QString kTracksMapFile = QStringLiteral("/opt/quorvel/map/map.html");
 
 // Three points; the middle one hidden (thinned out of a line, or a hidden waypoint).
 TGpsTrack *AddTrack(TGpsTracks &tracks, const QString &file, bool waypoints) {
@@ -30,12 +30,12 @@ TGpsTrack *AddTrack(TGpsTracks &tracks, const QString &file, bool waypoints) {
 
 class MapTracksTest : public ::testing::Test {
  protected:
-  MapTracksTest() : map(page, QStringLiteral("1.0.0 (Build 1)"), 48.1, 11.5, 12, kMapFile) {
+  MapTracksTest() : map(page, QStringLiteral("1.0.0 (Build 1)"), 48.1, 11.5, 12, kTracksMapFile) {
     page.Elements.insert(MapElement::HtmlFileVersion, QStringLiteral("4.1"));
     page.Elements.insert(MapElement::JsFileVersion, QStringLiteral("4.1"));
   }
   void LoadReadyPage() {
-    map.BeginLoad(kMapFile);
+    map.BeginLoad(kTracksMapFile);
     page.Elements.insert(MapElement::Status, QStringLiteral("loading"));
     map.DocumentComplete();
     page.Elements.insert(MapElement::Status, QStringLiteral("ok"));

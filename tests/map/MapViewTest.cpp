@@ -28,8 +28,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kWaitMs = 60000;
-
 // A link styled to cover the whole map, written as escaped HTML as a description holds it; its id is
 // that of the page's command mailbox.
 QByteArray CoveringLink(const QByteArray &href, const QByteArray &text) {
@@ -93,11 +91,11 @@ class MapViewTest : public QObject {
       value = result;
       done = true;
     });
-    return QTest::qWaitFor([&] { return done; }, kWaitMs) ? value.toString() : QString();
+    return QTest::qWaitFor([&] { return done; }, kPageWaitMs) ? value.toString() : QString();
   }
 
   bool WaitReady() {
-    return QTest::qWaitFor([&] { return Map().IsReady() || Map().IsErrorPageShown(); }, kWaitMs) && Map().IsReady();
+    return QTest::qWaitFor([&] { return Map().IsReady() || Map().IsErrorPageShown(); }, kPageWaitMs) && Map().IsReady();
   }
 
   // Shows the object's popup and returns its links' hrefs ("" for a link without one).
@@ -222,7 +220,7 @@ class MapViewTest : public QObject {
       FServer.Requests.clear();
       FView->SetPolling(polling);
       FView->setUrl(QUrl(FServer.Url(QStringLiteral("/foreign"))));
-      QVERIFY2(QTest::qWaitFor([&] { return Map().IsErrorPageShown(); }, kWaitMs), qPrintable(trace));
+      QVERIFY2(QTest::qWaitFor([&] { return Map().IsErrorPageShown(); }, kPageWaitMs), qPrintable(trace));
       if (!polling) QCOMPARE(FServer.Requests.value(0), QByteArray("/foreign"));
       FView->SetPolling(true);
       QTest::qWait(2000);
@@ -284,13 +282,13 @@ class MapViewTest : public QObject {
     Map().QueuePhotoMarkers({marker});
     QVERIFY(!FView->IsSettled());
     QCOMPARE(::kill(static_cast<pid_t>(renderer), SIGKILL), 0);
-    QVERIFY(QTest::qWaitFor([&] { return Map().IsErrorPageShown(); }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return Map().IsErrorPageShown(); }, kPageWaitMs));
     QVERIFY(FView->IsSettled());
     QVERIFY(!Map().IsReady());
-    QVERIFY(QTest::qWaitFor([&] { return FView->url() == QUrl::fromLocalFile(FView->ErrorPageFile()); }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return FView->url() == QUrl::fromLocalFile(FView->ErrorPageFile()); }, kPageWaitMs));
     FView->LoadMap(QStringLiteral(QUORVEL_BIN_DIR "/map/map.html"));
     QVERIFY(WaitReady());
-    QVERIFY(QTest::qWaitFor([&] { return FView->IsSettled(); }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return FView->IsSettled(); }, kPageWaitMs));
     QVERIFY(Map().SetMainLayer(0, QStringLiteral("Test tiles"), QStringLiteral("qvtile://tiles/{z}/{x}/{y}.png"),
                                QStringLiteral("{maxZoom: 19}")));
   }

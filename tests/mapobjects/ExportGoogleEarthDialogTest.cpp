@@ -13,6 +13,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include "../common/UiWait.h"
 #include "../common/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/TextQuery.h"
@@ -227,7 +228,7 @@ class ExportGoogleEarthDialogTest : public QObject {
     dialog.BrowseTo(base);
     dialog.edName->setText(QStringLiteral("Holiday"));
     dialog.show();
-    QTRY_COMPARE(dialog.SelectedFolder(), base);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.SelectedFolder(), base, test::kUiWaitMs);
     QVERIFY(dialog.btnOk->isEnabled());
     // A name must stay one folder inside the chosen one.
     for (const QString &name : {QStringLiteral(""), QStringLiteral("a/b"), QStringLiteral(".."), QStringLiteral("  ")}) {

@@ -14,6 +14,7 @@
 #include <QWebEngineProfile>
 #include <QtTest>
 
+#include "../common/UiWait.h"
 #include "../common/WidgetPictures.h"
 #include "../map/MapPageHarness.h"
 #include "ZipFixtures.h"
@@ -296,7 +297,7 @@ class MapObjectDialogsTest : public QObject {
     TfrmEditMapObjects dialog(nullptr, *FSettings, nullptr, &centre);
     dialog.resize(1000, 640);
     dialog.show();
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.Map().IsReady(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.Map().IsReady(), test::kUiWaitMs);
     dialog.lbItems->setCurrentRow(1);  // Lake
     dialog.ShowSelected();
     TWebEngineMapBridge bridge(dialog.MapView()->page());

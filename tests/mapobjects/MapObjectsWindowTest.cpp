@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "../common/OwnSystemTemp.h"
+#include "../common/UiWait.h"
 #include "../common/WidgetPictures.h"
 #include "../map/MapPageHarness.h"
 #include "common/files/TempFiles.h"
@@ -57,7 +58,7 @@ class MapObjectsWindowTest : public QObject {
   void Trigger(const char *name) {
     QAction *action = FWindow->Action(QString::fromLatin1(name));
     QVERIFY2(action, name);
-    QTRY_VERIFY2_WITH_TIMEOUT(action->isEnabled(), name, 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(action->isEnabled(), name, test::kUiWaitMs);
     action->trigger();
   }
 
@@ -97,9 +98,9 @@ class MapObjectsWindowTest : public QObject {
     FWindow = std::make_unique<TfrmQuorvelMain>(folders);
     FWindow->resize(1280, 800);
     FWindow->show();
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Ready(), test::kUiWaitMs);
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), test::kUiWaitMs);
     Side().ShowHint = nullptr;
   }
 
@@ -124,7 +125,7 @@ class MapObjectsWindowTest : public QObject {
     FPrompter.Answer(mrYes);  // open it now
     Trigger("acFilesExportGoogleEarth");
     QCOMPARE(dialogs, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{target}, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{target}, test::kUiWaitMs);
     QVERIFY(!FWindow->BusyState().IsBusy());
     QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("export has finished")));
     const QStringList entries = TZipArchive(target).EntryNames();
@@ -150,7 +151,7 @@ class MapObjectsWindowTest : public QObject {
     Trigger("acFilesExportGoogleEarth");
     QCOMPARE(offered.size(), 2);
     QCOMPARE(offered[1], QStringLiteral("trip.kmz"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(other) && !FWindow->BusyState().IsBusy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(other) && !FWindow->BusyState().IsBusy(), test::kUiWaitMs);
     QCOMPARE(opened.size(), 1);
   }
 
@@ -191,18 +192,18 @@ class MapObjectsWindowTest : public QObject {
     Trigger("acFilesSelectAll");
     FPrompter.Answer(mrNo);
     // The folder export's command is hidden: its handler is reached directly.
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Action(QStringLiteral("acFilesExportGoogleEarth"))->isEnabled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->Action(QStringLiteral("acFilesExportGoogleEarth"))->isEnabled(), test::kUiWaitMs);
     side.ExportGoogleEarth(true);
     QCOMPARE(offeredName, QStringLiteral("photos"));  // the folder the list shows
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(FHome.filePath(QStringLiteral("web/quorvel.dat"))), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->BusyState().IsBusy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(FHome.filePath(QStringLiteral("web/quorvel.dat"))), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->BusyState().IsBusy(), test::kUiWaitMs);
     QVERIFY(QFile::exists(FHome.filePath(QStringLiteral("web/a.jpg"))));
     QCOMPARE(FWindow->Settings().ExportGoogleMapsDirectory, FHome.path());
   }
 
   void noPositionedImageSelectedIsToldSo() {
     FWindow->FileList().FocusFileByPath(FPhotos + QStringLiteral("/c.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->FileList().SelectionTimer().isActive(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->FileList().SelectionTimer().isActive(), test::kUiWaitMs);
     FPrompter.Answer(mrOk);
     const int before = FPrompter.Requests().size();
     Side().ExportGoogleEarth(false);
@@ -213,7 +214,7 @@ class MapObjectsWindowTest : public QObject {
 
   void objectsMenuShowsTogglesAndOpens() {
     TGoogleMap &map = FWindow->MapHost()->View().Map();
-    QTRY_VERIFY_WITH_TIMEOUT(map.IsReady(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(map.IsReady(), test::kUiWaitMs);
     TMapObjects &objects = FWindow->Settings().MapObjects();
     objects.Add(QStringLiteral("Lake"), -1, false,
                 QStringLiteral("{\"type\":\"Polygon\",\"coordinates\":[[[-1.92,54.98],[-1.90,54.98],[-1.90,55.0],"
@@ -259,7 +260,7 @@ class MapObjectsWindowTest : public QObject {
     QVERIFY(FWindow->Settings().ShowCustomObjects);
     QVERIFY(FWindow->findChild<QAction *>(QStringLiteral("acMapShowCustomObjects"))->isChecked());
     QCOMPARE(hints, QList<int>{10});
-    QTRY_COMPARE_WITH_TIMEOUT(onPage(), QStringLiteral("0,%1").arg(objects.GetItem(0)->Id()), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(onPage(), QStringLiteral("0,%1").arg(objects.GetItem(0)->Id()), test::kUiWaitMs);
     // Ctrl-click on a visible one keeps it.
     Side().ToggleObject(objects.GetItem(0), true);
     QVERIFY(objects.GetItem(0)->Visible());
@@ -268,7 +269,7 @@ class MapObjectsWindowTest : public QObject {
     QVERIFY(FWindow->MapHost()->View().grab().save(ScreenshotFolder() + QStringLiteral("/map_objects_on_map.png")));
     Side().ToggleObject(objects.GetItem(0), false);
     QVERIFY(!objects.GetItem(0)->Visible());
-    QTRY_COMPARE_WITH_TIMEOUT(onPage(), QStringLiteral("0"), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(onPage(), QStringLiteral("0"), test::kUiWaitMs);
   }
 
   void cleanupTestCase() { FWindow.reset(); }

@@ -10,7 +10,7 @@
 namespace quorvel {
 namespace {
 
-QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes) {
+QString WriteInto(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes) {
   const QString path = dir.filePath(name);
   QFile file(path);
   file.open(QIODevice::WriteOnly);
@@ -38,8 +38,8 @@ const QByteArray kRestored =
 
 TEST(ConfigRestoreCheck, ListsEveryRiskyChangeAndNoHarmlessOne) {
   QTemporaryDir dir;
-  const TIniFile current(Write(dir, QStringLiteral("current.ini"), kCurrent));
-  const TIniFile restored(Write(dir, QStringLiteral("restored.ini"), kRestored));
+  const TIniFile current(WriteInto(dir, QStringLiteral("current.ini"), kCurrent));
+  const TIniFile restored(WriteInto(dir, QStringLiteral("restored.ini"), kRestored));
   const auto changes = FindRiskyConfigChanges(current, restored);
   QStringList keys;
   for (const auto &change : changes) keys.append(change.Section + u'/' + change.Key);
@@ -58,15 +58,15 @@ TEST(ConfigRestoreCheck, ListsEveryRiskyChangeAndNoHarmlessOne) {
 
 TEST(ConfigRestoreCheck, EqualFilesAskNothing) {
   QTemporaryDir dir;
-  const TIniFile current(Write(dir, QStringLiteral("current.ini"), kCurrent));
-  const TIniFile same(Write(dir, QStringLiteral("same.ini"), kCurrent + "[Misc]\r\nTheme=Dark\r\n"));
+  const TIniFile current(WriteInto(dir, QStringLiteral("current.ini"), kCurrent));
+  const TIniFile same(WriteInto(dir, QStringLiteral("same.ini"), kCurrent + "[Misc]\r\nTheme=Dark\r\n"));
   EXPECT_TRUE(FindRiskyConfigChanges(current, same).empty());
 }
 
 TEST(ConfigRestoreCheck, KeepingCurrentValuesRestoresTheRestAndTheseKeysAsTheyWere) {
   QTemporaryDir dir;
-  const QString currentPath = Write(dir, QStringLiteral("current.ini"), kCurrent);
-  const QString restoredPath = Write(dir, QStringLiteral("restored.ini"), kRestored);
+  const QString currentPath = WriteInto(dir, QStringLiteral("current.ini"), kCurrent);
+  const QString restoredPath = WriteInto(dir, QStringLiteral("restored.ini"), kRestored);
   {
     const TIniFile current(currentPath);
     TIniFile restored(restoredPath);

@@ -1,5 +1,6 @@
 // The settings dialog offscreen, filled from a real settings file: OK without changes, the rules
 // between controls, Cancel of the live changes, pages by tag and a picture of every page.
+#include "../common/UiWait.h"
 #include "../common/WidgetPictures.h"
 #include "PreferencesTesting.h"
 #include "common/interaction/Prompt.h"
@@ -48,7 +49,9 @@ class SettingsDialogTest : public QObject {
   }
 
  private Q_SLOTS:
-  void okWithoutChangesKeepsEveryValue() {
+  // OK stores every value as the dialog shows it: the time-out in whole seconds, the split distance
+  // in whole feet.
+  void okStoresEveryValueAsShown() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
     QCOMPARE(dialog.edTimeout->value(), 5);
@@ -58,8 +61,8 @@ class SettingsDialogTest : public QObject {
     QVERIFY(!dialog.cbtnToolbarLargeIcons->isChecked());
     const QString mapFile = settings->MapFilename;
     dialog.accept();
-    QCOMPARE(settings->InternetTimeout, 5500);
-    QCOMPARE(settings->TracksSplitMeters, 2000.0);
+    QCOMPARE(settings->InternetTimeout, 5000);
+    QCOMPARE(settings->TracksSplitMeters, 6562 * 0.3048);
     QCOMPARE(settings->ProxyServer, QStringLiteral("proxy.example.test"));
     QCOMPARE(settings->MapFilename, mapFile);
   }
@@ -169,7 +172,7 @@ class SettingsDialogTest : public QObject {
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
     QCOMPARE(dialog.GetActivePageTag(), 0);
     dialog.show();
-    QTRY_COMPARE(prompter.Requests().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(prompter.Requests().size(), 1, test::kUiWaitMs);
     QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("saving data changes")));
     dialog.reject();
   }

@@ -17,12 +17,14 @@ class SettingsValuesTest : public ::testing::Test {
   TSettingsFolders folders = TestSettingsFolders(dir);
 };
 
-TEST_F(SettingsValuesTest, OkWithoutChangesKeepsValuesTheDialogShowsRounded) {
+// OK stores every value as the dialog shows it: a value shown rounded comes back rounded. Only an
+// empty key for the map page, shown as the page beside the program, stays empty.
+TEST_F(SettingsValuesTest, OkStoresEveryValueAsShown) {
   TSettings settings(folders);
   settings.InternetTimeout = 5500;
   settings.LengthUnit = 1;
   settings.TracksSplitMeters = 2000;
-  settings.GeoNamesPublicUrl = QStringLiteral("http://127.0.0.1:8080/geo/");
+  settings.GeoNamesPublicUrl = QStringLiteral("http://127.0.0.1:8080/geo");
   settings.MapFilename.clear();
   settings.TracksOpacity = 10;
   const TSettingsValues opened = TSettingsValues::FromSettings(settings);
@@ -30,12 +32,19 @@ TEST_F(SettingsValuesTest, OkWithoutChangesKeepsValuesTheDialogShowsRounded) {
   EXPECT_EQ(opened.TracksSplitDistance, 6562);
   EXPECT_EQ(opened.GeoNamesFreeUrl, QStringLiteral("http://127.0.0.1:8080/geo"));
   EXPECT_EQ(opened.MapFile, settings.GetDefaultMapFile());
-  opened.ApplyTo(settings, opened);
-  EXPECT_EQ(settings.InternetTimeout, 5500);
-  EXPECT_EQ(settings.TracksSplitMeters, 2000);
+  opened.ApplyTo(settings);
+  EXPECT_EQ(settings.InternetTimeout, 5000);
+  EXPECT_DOUBLE_EQ(settings.TracksSplitMeters, 6562 * 0.3048);
   EXPECT_EQ(settings.GeoNamesPublicUrl, QStringLiteral("http://127.0.0.1:8080/geo/"));
   EXPECT_TRUE(settings.MapFilename.isEmpty());
-  EXPECT_EQ(settings.TracksOpacity, 10);
+  EXPECT_EQ(settings.TracksOpacity, 20);
+
+  // A page chosen by the user is stored as shown, the one beside the program too.
+  settings.MapFilename = QStringLiteral("/srv/maps/map.html");
+  TSettingsValues chosen = TSettingsValues::FromSettings(settings);
+  chosen.MapFile = settings.GetDefaultMapFile();
+  chosen.ApplyTo(settings);
+  EXPECT_EQ(settings.MapFilename, settings.GetDefaultMapFile());
 }
 
 TEST_F(SettingsValuesTest, ChangedValuesAreStoredConverted) {
@@ -69,7 +78,7 @@ TEST_F(SettingsValuesTest, ChangedValuesAreStoredConverted) {
     const TSettingsValues opened = TSettingsValues::FromSettings(settings);
     TSettingsValues edited = opened;
     c.edit(edited);
-    edited.ApplyTo(settings, opened);
+    edited.ApplyTo(settings);
     EXPECT_TRUE(c.holds(settings)) << c.what;
   }
 }
@@ -81,12 +90,12 @@ TEST_F(SettingsValuesTest, GpsBabelShownAsFoundAndStoredOnlyWhenEdited) {
   settings.GpsBabelPath.clear();
   const TSettingsValues opened = TSettingsValues::FromSettings(settings);
   EXPECT_EQ(opened.GpsBabelPath, found);
-  opened.ApplyTo(settings, opened);
+  opened.ApplyTo(settings);
   EXPECT_TRUE(settings.GpsBabelPath.isEmpty());
 
   TSettingsValues edited = opened;
   edited.GpsBabelPath = QStringLiteral("/opt/babel/gpsbabel");
-  edited.ApplyTo(settings, opened);
+  edited.ApplyTo(settings);
   EXPECT_EQ(settings.GpsBabelPath, QStringLiteral("/opt/babel/gpsbabel"));
   EXPECT_EQ(TSettingsValues::FromSettings(settings).GpsBabelPath, QStringLiteral("/opt/babel/gpsbabel"));
 }

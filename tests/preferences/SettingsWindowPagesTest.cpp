@@ -32,7 +32,7 @@ using namespace quorvel;
 
 namespace {
 
-const QByteArray kConfig =
+const QByteArray kPagesConfig =
     "[Misc]\r\nTheme=Light\r\ntoolbarsIconSize=1\r\n[Map]\r\nInitialPosition=Harbour\r\n"
     "MapShowLastPositionOnStartup=0\r\n[GeoNames]\r\nUseCommercial=1\r\nCommercialUser=someone\r\n";
 
@@ -106,7 +106,7 @@ class SettingsWindowPagesTest : public QObject {
   QTemporaryDir FDir;
 
   std::unique_ptr<TSettings> Store() {
-    auto settings = TestSettingsFromFile(FDir, kConfig);
+    auto settings = TestSettingsFromFile(FDir, kPagesConfig);
     settings->LocationFavorites().Clear();
     settings->LocationFavorites().AddPosition(QStringLiteral("Home"), 50.0, 8.0);
     settings->LocationFavorites().AddPosition(QStringLiteral("Harbour"), 53.5, 10.0);
@@ -309,12 +309,12 @@ class SettingsWindowPagesTest : public QObject {
     }
     QCOMPARE(settings->InitialPosition, QStringLiteral("Home"));
     QCOMPARE(settings->LocationFavorites().SelectedName, QStringLiteral("Home"));
-    // A remembered favourite that is gone shows none and stays as stored.
+    // A remembered favourite that is gone shows none, and OK stores none.
     settings->InitialPosition = QStringLiteral("Gone");
     TfrmSettings dialog(nullptr, settings.get(), FDir.path());
     QCOMPARE(dialog.coInitialMapPositionFavorite->currentIndex(), 0);
     dialog.accept();
-    QCOMPARE(settings->InitialPosition, QStringLiteral("Gone"));
+    QVERIFY(settings->InitialPosition.isEmpty());
   }
 
   void theAccountQueryUsesTheFieldsAndTheStoresAddress() {

@@ -2,6 +2,7 @@
 #include "preview/ui/PictureView.h"
 
 #include "../common/WidgetPictures.h"
+#include "../common/SharedFixtures.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ using namespace quorvel;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
 // A loader that makes a plain picture per file, counts its loads, and can hold one file until released.
 struct TCountingLoader {

@@ -1,4 +1,5 @@
 #include "../common/ChildRun.h"
+#include "../common/SharedFixtures.h"
 #include "preview/Jpeg2000Decoder.h"
 #include "preview/PictureDecoders.h"
 
@@ -16,9 +17,7 @@ using namespace quorvel;
 
 namespace {
 
-
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
-
+using test::kImages;
 
 // A picture whose corners have four different colours, so every turn and mirror is told apart.
 QImage Corners(int width, int height) {

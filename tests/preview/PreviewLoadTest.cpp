@@ -1,4 +1,5 @@
 #include "preview/ImageTransition.h"
+#include "../common/SharedFixtures.h"
 #include "preview/PreviewLoad.h"
 #include "preview/ZoomSteps.h"
 
@@ -13,8 +14,7 @@ using namespace quorvel;
 
 namespace {
 
-
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 const QString kPreviews = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/previews/");
 
 TEST(ZoomSteps, PlusAndMinusGoToTheNeighbouringSteps) {

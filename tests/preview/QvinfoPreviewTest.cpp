@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 
 #include "../common/ChildRun.h"
+#include "../common/SharedFixtures.h"
 
 namespace {
 
-
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
 struct Result {
   int exitCode = -1;

@@ -6,6 +6,7 @@
 #include "settings/updates/ui/UpdateInfo.h"
 
 #include "../common/LocalHttpServer.h"
+#include "../common/UiWait.h"
 #include "../common/WidgetPictures.h"
 #include "support/TestMain.h"
 
@@ -67,7 +68,7 @@ class PeripheryDialogsTest : public QObject {
                                              "saved then as a new GPX file."),
                               true);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, test::kUiWaitMs));
     SaveWidgetPicture(&window, QStringLiteral("hint_window"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Quorvel - Hint"));
     QVERIFY(window.cbtnShowOnStartup->isChecked());
@@ -85,7 +86,7 @@ class PeripheryDialogsTest : public QObject {
     TfrmAboutNew about(nullptr, *FSettings);
     about.SetShowOnStartupVisible(true);
     about.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QVERIFY(QTest::qWaitForWindowExposed(&about, test::kUiWaitMs));
     SaveWidgetPicture(&about, QStringLiteral("about_box"));
     QCOMPARE(about.windowTitle(), QStringLiteral("About Quorvel"));
     QVERIFY(about.lblVersion->text().endsWith(QStringLiteral(" BETA")));
@@ -104,7 +105,7 @@ class PeripheryDialogsTest : public QObject {
     QVERIFY(!newer.Failed());
     QVERIFY(newer.Newer());
     newer.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&newer));
+    QVERIFY(QTest::qWaitForWindowExposed(&newer, test::kUiWaitMs));
     SaveWidgetPicture(&newer, QStringLiteral("update_info_newer"));
     QCOMPARE(newer.Label1->text(), QStringLiteral("A new version of Quorvel is available"));
     QVERIFY(newer.Label4->isVisible() && newer.Label4->text().contains(OwnVersion(1)));
@@ -115,7 +116,7 @@ class PeripheryDialogsTest : public QObject {
     TfrmUpdateInfo none(nullptr, false, *FSettings);
     QVERIFY(!none.Newer());
     none.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&none));
+    QVERIFY(QTest::qWaitForWindowExposed(&none, test::kUiWaitMs));
     SaveWidgetPicture(&none, QStringLiteral("update_info_none"));
     QCOMPARE(none.Label1->text(), QStringLiteral("There's no new version available."));
     QVERIFY(!none.Label4->isVisible());
@@ -130,7 +131,7 @@ class PeripheryDialogsTest : public QObject {
     QVERIFY(!languages.Failed());
     QCOMPARE(languages.Count(), 2);
     languages.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&languages));
+    QVERIFY(QTest::qWaitForWindowExposed(&languages, test::kUiWaitMs));
     SaveWidgetPicture(&languages, QStringLiteral("updated_languages"));
     QCOMPARE(languages.TntListBox1->item(0)->text(), QStringLiteral("German"));
     languages.TntListBox1->clearSelection();

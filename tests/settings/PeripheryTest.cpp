@@ -1,4 +1,5 @@
 #include "common/base/Version.h"
+#include "common/text/TextCatalog.h"
 #include "common/files/Process.h"
 #include "settings/SettingsGeneral.h"
 #include "settings/hints/TipsAndHints.h"
@@ -374,6 +375,23 @@ TEST(Hints, ShownUntilSwitchedOffAndAgainAfterAReset) {
   ResetTipsAndHints();
   EXPECT_TRUE(ShowNumberedHint(nullptr, 10));
   DoneTipsAndHints();
+}
+
+// The hints that send the user to an option name its menu and item as the user reads them.
+TEST(Hints, NameTheOptionsTheyPointToByTheirCaptions) {
+  const struct {
+    int number;
+    const char *place;
+  } cases[] = {
+      {2, "\"Data Preferences | Save GPS Destination Coordinates\""},
+      {4, "\"Map | Lock Direction Angle\""},
+      {5, "(Settings | Cameras)"},
+  };
+  for (const auto &c : cases) {
+    const QString text = NumberedHintText(c.number, QStringLiteral("EOS 5D"));
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.place))) << c.number << ": " << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String(kCatalogTextNotDefined))) << c.number;
+  }
 }
 
 }  // namespace

@@ -159,6 +159,25 @@ TEST_F(StartupOptionsTest, ParameterFileFillsBothSidesOfAComparison) {
   }
 }
 
+// What the window shows of a comparison: the left side, then the right side, a folder of either for
+// its files, each file once.
+TEST_F(StartupOptionsTest, AComparisonIsOneListOfBothSides) {
+  const struct {
+    QStringList arguments;
+    QStringList files;
+  } cases[] = {
+      {{"@/a/1.jpg", "/COMPARE", "@/d"}, {"a/1.jpg", "d/4.jpg", "d/5.jpg"}},
+      {{"@/d", "/COMPARE", "@/d/5.jpg", "@/a/b/2.jpg"}, {"d/4.jpg", "d/5.jpg", "a/b/2.jpg"}},
+      {{"/COMPARE", "@/a/1.jpg"}, {"a/1.jpg"}},
+  };
+  for (const auto &c : cases) {
+    TStartupOptions options;
+    options.Parse(Args(c.arguments));
+    EXPECT_TRUE(options.ComparisonPending()) << c.arguments.join(u' ').toStdString();
+    EXPECT_EQ(options.ComparisonFiles(), Paths(c.files)) << c.arguments.join(u' ').toStdString();
+  }
+}
+
 TEST_F(StartupOptionsTest, QuotedOrMissingParameterFiles) {
   const QString params = P("say \"hi\".txt");
   QFile file(params);

@@ -2,6 +2,7 @@
 // file manager would: class factory, menus, commands and the hand-over files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -255,14 +256,18 @@ TEST_P(MenuCaptions, OffersTheEntriesOfTheSelection) {
   EXPECT_EQ(Captions(selected), c.captions);
 }
 
-const std::vector<std::string> kOneImageEnglish = {
-    "Browse...", "Show Image Positions on Map...", "Edit Meta Data of Image File...", "Rename Image File..."};
+const std::vector<std::string> kOneImageEnglish = {"Browse...",
+                                                   "Show Image Positions on Map...",
+                                                   "Edit Meta Data of Image File...",
+                                                   "Rename Image File...",
+                                                   "-",
+                                                   "Set as Left Image File for Compare"};
 
 INSTANTIATE_TEST_SUITE_P(
     Selections, MenuCaptions,
     ::testing::Values(
         MenuCase{"OtherFilesOfferTheirFolder", {"notes.txt", "clip.mp4"}, {"notes.txt", "clip.mp4"}, {},
-                 {"Browse..."}},
+                 {"Browse...", "-", "Set as Left Folder for Compare"}},
         MenuCase{"OneImage", {"a.jpg"}, {"a.jpg"}, {}, kOneImageEnglish},
         MenuCase{"ExtensionIgnoresCase", {"a.NEF"}, {"a.NEF"}, {}, kOneImageEnglish},
         MenuCase{"SamePathTwiceIsOneImage", {"a.jpg"}, {"a.jpg", "a.jpg"}, {}, kOneImageEnglish},
@@ -271,36 +276,36 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a.jpg", "b.cr2", "sub"},
                  {},
                  {"Browse...", "Show Images Positions on Map...", "Edit Meta Data of Image Files...",
-                  "Rename Image Files..."}},
+                  "Rename Image Files...", "-", "Set as Left Side for Compare"}},
         MenuCase{"NamesDifferingInCaseAreTwoImages",
                  {"a.jpg", "A.jpg"},
                  {"a.jpg", "A.jpg"},
                  {},
                  {"Browse...", "Show Images Positions on Map...", "Edit Meta Data of Image Files...",
-                  "Rename Image Files..."}},
-        MenuCase{"TwoFolders", {"x/", "y/"}, {"x", "y"}, {}, {"Browse..."}},
+                  "Rename Image Files...", "-", "Set as Left Image Files for Compare"}},
+        MenuCase{"TwoFolders", {"x/", "y/"}, {"x", "y"}, {}, {"Browse...", "-", "Set as Left Folders for Compare"}},
         MenuCase{"TwoImagesAndAText",
                  {"a.tif", "b.rwl", "c.txt"},
                  {"a.tif", "b.rwl", "c.txt"},
                  {},
                  {"Browse...", "Show Images Positions on Map...", "Edit Meta Data of Image Files...",
-                  "Rename Image Files..."}},
+                  "Rename Image Files...", "-", "Set as Left Image Files for Compare"}},
         MenuCase{"SwissGerman",
                  {"a.jpg"},
                  {"a.jpg"},
                  {{"LANG", "de_CH.UTF-8"}},
                  {"Ordner öffnen...", "Bildposition auf Karte anzeigen...", "Bilderdaten bearbeiten...",
-                  "Bilddatei umbenennen..."}},
+                  "Bilddatei umbenennen...", "-", "Als linkes Bild für Vergleich"}},
         MenuCase{"SpanishFromLcMessages",
                  {"x/"},
                  {"x"},
                  {{"LC_MESSAGES", "es_ES.UTF-8"}},
-                 {"Examinar..."}},
+                 {"Examinar...", "-", "Definir como Carpeta Izquierda para Comparar"}},
         MenuCase{"LcAllBeforeLang",
                  {"x/"},
                  {"x"},
                  {{"LC_ALL", "C"}, {"LANG", "de_DE.UTF-8"}},
-                 {"Browse..."}},
+                 {"Browse...", "-", "Set as Left Folder for Compare"}},
         MenuCase{"NothingSelected", {}, {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -308,21 +313,21 @@ TEST_F(ContextMenuTest, MenuPlacementAndFlags) {
   const std::string image = MakeFile("a.jpg").string();
   IContextMenu* menu = Open({image});
   HostMenu host;
-  EXPECT_EQ(menu->QueryContextMenu(&host, 3, kFirst, kFirst + 100, CMF_NORMAL), MakeSuccess(4));
+  EXPECT_EQ(menu->QueryContextMenu(&host, 3, kFirst, kFirst + 100, CMF_NORMAL), MakeSuccess(5));
   EXPECT_EQ(host.submenuPosition, 3u);
   EXPECT_EQ(host.submenuId, kFirst);
   EXPECT_EQ(host.submenuCaption, "Quorvel");
   std::vector<std::uint32_t> ids;
   for (const auto& item : host.submenu->items)
     if (!item.caption.empty()) ids.push_back(item.id);
-  EXPECT_EQ(ids, (std::vector<std::uint32_t>{kFirst, kFirst + 1, kFirst + 2, kFirst + 3}));
+  EXPECT_EQ(ids, (std::vector<std::uint32_t>{kFirst, kFirst + 1, kFirst + 2, kFirst + 3, kFirst + 4}));
   for (std::uint32_t flags : {CMF_DEFAULTONLY, CMF_NOVERBS}) {
     HostMenu none;
     EXPECT_EQ(menu->QueryContextMenu(&none, 0, kFirst, kFirst + 100, flags), MakeSuccess(0));
     EXPECT_EQ(none.submenu, nullptr);
   }
   HostMenu explore;
-  EXPECT_EQ(menu->QueryContextMenu(&explore, 0, kFirst, kFirst + 100, CMF_NOVERBS | CMF_EXPLORE), MakeSuccess(4));
+  EXPECT_EQ(menu->QueryContextMenu(&explore, 0, kFirst, kFirst + 100, CMF_NOVERBS | CMF_EXPLORE), MakeSuccess(5));
   char verb[16] = "";
   EXPECT_EQ(menu->GetCommandString(2, GCS_VERBA, nullptr, verb, sizeof verb), S_OK);
   EXPECT_STREQ(verb, "edit");
@@ -417,6 +422,78 @@ TEST_F(ContextMenuTest, EveryCommandLeavesItsOwnFileAndOldOnesGo) {
   EXPECT_TRUE(fs::exists(recent));
   EXPECT_TRUE(fs::exists(foreign));
   EXPECT_EQ(ParameterFiles().size(), 3u);
+}
+
+fs::path LeftSideFile(const fs::path& runtime) { return runtime / "quorvel" / "QuorvelLeftSide.txt"; }
+
+// The left side, once set, is offered for comparison under a caption that names it, also after the
+// host restarted; the comparison hands over both sides.
+struct CompareCase {
+  const char* name;
+  std::vector<std::string> left;  // below the photo folder; a name ending in "/" is a folder
+  std::string setCaption;
+  std::string compareCaption;
+};
+
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.name; }
+
+class Comparison : public ContextMenuTest, public ::testing::WithParamInterface<CompareCase> {};
+
+TEST_P(Comparison, TheLeftSideIsKeptAndHandedOverBeforeTheRight) {
+  const CompareCase& c = GetParam();
+  std::vector<std::string> left;
+  for (const auto& name : c.left)
+    left.push_back((name.back() == '/' ? MakeFolder(name) : MakeFile(name)).string());
+  const std::vector<std::string> right{MakeFile("right/r.jpg").string()};
+  EXPECT_EQ(Captions(right).size(), 6u) << "no comparison before a left side";
+  EXPECT_EQ(Invoke(left, c.setCaption), S_OK);
+  EXPECT_TRUE(WaitForCalls(FProgram, 0).empty()) << "setting the left side starts nothing";
+  std::string expectedLeft;
+  std::vector<std::string> sorted = left;
+  std::sort(sorted.begin(), sorted.end());
+  for (const auto& path : sorted) expectedLeft += path + "\r\n";
+  EXPECT_EQ(ReadText(LeftSideFile(FRuntime)), expectedLeft);
+  EXPECT_EQ(Mode(LeftSideFile(FRuntime)), fs::perms::owner_read | fs::perms::owner_write);
+
+  Unload();
+  Load();
+  const std::vector<std::string> captions = Captions(right);
+  ASSERT_FALSE(captions.empty());
+  EXPECT_EQ(captions.back(), c.compareCaption);
+  EXPECT_EQ(Invoke(right, c.compareCaption), S_OK);
+  const auto calls = WaitForCalls(FProgram, 1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].arguments.size(), 1u) << "only the parameter file";
+  EXPECT_EQ(calls[0].parameters, expectedLeft + "/COMPARE\r\n" + right[0] + "\r\n");
+  EXPECT_TRUE(fs::exists(LeftSideFile(FRuntime))) << "the left side stays for further comparisons";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, Comparison,
+    ::testing::Values(CompareCase{"OneFolder", {"Left/"}, "Set as Left Folder", "Compare to Folder \"Left\"..."},
+                      CompareCase{"Folders", {"x/", "y/"}, "Set as Left Folders", "Compare to Selected Folders..."},
+                      CompareCase{"OneImage", {"l.jpg"}, "Set as Left Image File", "Compare to Image File \"l.jpg\"..."},
+                      CompareCase{"Images", {"l.jpg", "m.nef"}, "Set as Left Image Files",
+                                  "Compare to Selected Image Files..."},
+                      CompareCase{"ImagesAndFolders", {"l.jpg", "z/"}, "Set as Left Side",
+                                  "Compare to Selected Image Files and Folders..."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContextMenuTest, ACompareWhoseLeftSideWentHandsOverTheSelectionAlone) {
+  const std::string left = MakeFolder("left").string();
+  const std::string right = MakeFile("r.jpg").string();
+  EXPECT_EQ(Invoke({left}, "Set as Left Folder"), S_OK);
+  IContextMenu* menu = Open({right});
+  HostMenu host;
+  menu->QueryContextMenu(&host, 0, kFirst, kFirst + 100, CMF_NORMAL);
+  ASSERT_EQ(host.Captions().back(), "Compare to Folder \"left\"...");
+  fs::remove(LeftSideFile(FRuntime));
+  InvokeCommandInfo info{sizeof(InvokeCommandInfo), host.submenu->items.back().id - kFirst, nullptr};
+  EXPECT_EQ(menu->InvokeCommand(&info), S_OK);
+  menu->Release();
+  const auto calls = WaitForCalls(FProgram, 1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].parameters, right + "\r\n");
 }
 
 struct RefusalCase {

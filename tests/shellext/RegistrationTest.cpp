@@ -167,8 +167,18 @@ TEST_F(RegistrationTest, EveryEntryStartsTheLauncherWithItsFiles) {
     ++calls;
     EXPECT_EQ(WaitForCalls(FProgram, calls).size(), calls) << verb;
   }
-  // No comparison is offered: the program has no command that would take one.
-  EXPECT_EQ(groups.count("Desktop Action setleft") + groups.count("Desktop Action compare"), 0u);
+  // Setting the left side starts nothing; the comparison then hands both sides over.
+  const std::vector<std::string> left{(FPhotos / "c.txt").string()};
+  EXPECT_EQ(RunProgram(ExpandExec(groups.at("Desktop Action setleft").at("Exec"), left)), 0);
+  EXPECT_EQ(groups.at("Desktop Action setleft").at("Name"), "Set as Left Side for Compare");
+  EXPECT_EQ(groups.at("Desktop Action compare").at("Name[de]"), "Mit linker Seite vergleichen...");
+  EXPECT_EQ(RunProgram(ExpandExec(groups.at("Desktop Action compare").at("Exec"), files)), 0);
+  ++calls;
+  ASSERT_EQ(WaitForCalls(FProgram, calls).size(), calls);
+  bool compared = false;
+  for (const auto& call : WaitForCalls(FProgram, calls))
+    compared = compared || call.parameters == FPhotos.string() + "\r\n/COMPARE\r\n" + expected;
+  EXPECT_TRUE(compared);
   std::size_t scripts = 0;
   for (const auto& script : fs::directory_iterator(FData / "nautilus" / "scripts" / "Quorvel")) {
     if (script.path().filename() == "mine") continue;
@@ -177,9 +187,10 @@ TEST_F(RegistrationTest, EveryEntryStartsTheLauncherWithItsFiles) {
     arguments.insert(arguments.end(), files.begin(), files.end());
     EXPECT_EQ(RunProgram(arguments), 0) << script.path();
   }
-  EXPECT_EQ(scripts, 4u);
-  EXPECT_EQ(WaitForCalls(FProgram, calls + 4).size(), calls + 4);
-  for (const auto& call : WaitForCalls(FProgram, calls + 4))
+  // Six scripts, of which "set as left side" starts nothing.
+  EXPECT_EQ(scripts, 6u);
+  EXPECT_EQ(WaitForCalls(FProgram, calls + 5).size(), calls + 5);
+  for (const auto& call : WaitForCalls(FProgram, calls + 5))
     EXPECT_NE(call.parameters.find(expected), std::string::npos) << call.parameters;
 
   // Every image extension has its type in the entry; the two the system lacks come from our package.
@@ -221,7 +232,10 @@ TEST_F(RegistrationTest, LauncherPrintsMenusAndRefusesMissingEntries) {
                                R"({"id":1,"verb":"showmap","caption":"Show Image Positions on Map..."})",
                                R"({"id":2,"verb":"edit","caption":"Edit Meta Data of Image File..."})",
                                R"({"id":3,"verb":"rename","caption":"Rename Image File..."})",
+                               R"({"id":4,"verb":"setleft","caption":"Set as Left Image File for Compare"})",
                            }));
+  EXPECT_NE(RunProgram({Launcher(), "compare", (FPhotos / "a.jpg").string()}), 0) << "no left side yet";
+  EXPECT_NE(ReadText(FTools / "notified").find("No left side has been set"), std::string::npos);
   EXPECT_NE(RunProgram({Launcher(), "edit", FPhotos.string()}), 0) << "folders have no edit entry";
   EXPECT_NE(ReadText(FTools / "notified").find("\"edit\" is not offered"), std::string::npos);
   EXPECT_NE(RunProgram({Launcher(), "frobnicate", FPhotos.string()}), 0);

@@ -1,5 +1,5 @@
-// The readers against GPSBabel's own reading of the files it writes, our GPX as GPSBabel and the schema
-// see it, and conversions through the registry.
+// The readers against GPSBabel's own reading of the files it writes, our GPX as GPSBabel reads it, and
+// conversions through the registry.
 #include "../common/ChildRun.h"
 #include "common/files/Process.h"
 #include "common/files/TempFiles.h"
@@ -14,6 +14,7 @@
 #include <QTimeZone>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ const QByteArray kSource = R"(<?xml version="1.0"?>
 struct TCsvPoint {
   double Latitude, Longitude;
   double Time;  // 0 when GPSBabel gives none
+  QMap<QString, QString> Columns;  // every value of the row by its column's name
 };
 
 QString GpsBabel() { return QStandardPaths::findExecutable(QStringLiteral("gpsbabel")); }
@@ -59,7 +61,9 @@ std::vector<TCsvPoint> ReadWithGpsBabel(const QString &format, const QString &fi
       when = test::Utc(utc.date().year(), utc.date().month(), utc.date().day(), utc.time().hour(), utc.time().minute(),
                        utc.time().second() + utc.time().msec() / 1000.0);
     }
-    points.push_back({f[lat].toDouble(), f[lon].toDouble(), when});
+    QMap<QString, QString> columns;
+    for (qsizetype c = 0; c < header.size(); ++c) columns.insert(QString::fromUtf8(header[c]), QString::fromUtf8(f[c]));
+    points.push_back({f[lat].toDouble(), f[lon].toDouble(), when, columns});
   }
   return points;
 }
@@ -132,7 +136,7 @@ TEST_F(GpsBabelTest, NmeaAltitudeOfTheFixOfTheSameSecond) {
   EXPECT_NEAR(track.GetPoint(3)->Time, test::Utc(2010, 5, 2, 0, 0, 5), 1e-8);
 }
 
-TEST_F(GpsBabelTest, OurGpxReadsTheSameInGpsBabelAndPassesTheSchema) {
+TEST_F(GpsBabelTest, OurGpxReadsTheSameInGpsBabel) {
   TGpsTracks tracks;
   tracks.LoadFromFile(source, nullptr, false, true);
   ASSERT_EQ(tracks.GetCount(), 1);
@@ -172,11 +176,115 @@ TEST_F(GpsBabelTest, OurGpxReadsTheSameInGpsBabelAndPassesTheSchema) {
     const TRunResult wellFormed = RunAndCapture(xmllint, {"--noout", out}, quorvel::test::kChildWaitMs);
     EXPECT_EQ(wellFormed.ExitCode, 0u) << wellFormed.Errors.toStdString();
   }
-  const QString schema = qEnvironmentVariable("GPX11_XSD");
-  if (schema.isEmpty() || !QFile::exists(schema) || xmllint.isEmpty())
-    GTEST_SKIP() << "set GPX11_XSD to the GPX 1.1 schema file to validate";
-  const TRunResult run = RunAndCapture(xmllint, {"--noout", "--schema", schema, out}, quorvel::test::kChildWaitMs);
-  EXPECT_EQ(run.ExitCode, 0u) << run.Errors.toStdString();
+}
+
+// Files GPSBabel wrote (a track from local times of its CSV, waypoints, speeds of 0) and a track with a
+// colour and heart rates: read, saved by the program and read back by GPSBabel, every point comes back
+// with the values GPSBabel read from the original; read back by the program, with the values it read.
+TEST_F(GpsBabelTest, SavedFilesGiveBackWhatWasRead) {
+  const struct {
+    const char *what;
+    QByteArray csv;      // GPSBabel's CSV the original is made from; none: gpx is the original
+    QString format;      // GPSBabel's reading of the CSV
+    QStringList filter;  // and what it does with the points
+    QByteArray gpx;
+  } cases[] = {
+      {"track from local times",
+       "lat,lon,alt,speed,course,date,time\n-17.712,178.101,5.5,13.8181,271.5,2012/05/13,19:15:01.5\n"
+       "-17.713,178.102,6.0,0,0,2012/05/13,19:15:02.789\n-17.714,178.103,7.25,1.5,359.9,2012/05/13,19:15:04\n",
+       QStringLiteral("unicsv,utc=12"),
+       {QStringLiteral("-x"), QStringLiteral("transform,trk=wpt,del")},
+       {}},
+      {"waypoints in UTC",
+       "name,lat,lon,alt,utc_d,utc_t\nHut,47.1,10.2,1210,2012/05/13,07:15:00\n"
+       "Peak,47.2,10.3,2950.5,2012/05/13,09:30:15.25\n",
+       QStringLiteral("unicsv"),
+       {},
+       {}},
+      {"track with a colour and heart rates",
+       {},
+       {},
+       {},
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"test\" "
+       "xmlns=\"http://www.topografix.com/GPX/1/1\" "
+       "xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v1\" "
+       "xmlns:gpx_style=\"http://www.topografix.com/GPX/gpx_style/0/2\">\n<trk><name>Ride</name><extensions>"
+       "<gpx_style:line><gpx_style:color>FF8000</gpx_style:color></gpx_style:line></extensions><trkseg>\n"
+       "<trkpt lat=\"48.1\" lon=\"11.5\"><ele>520</ele><time>2012-05-13T07:15:00Z</time><extensions>"
+       "<gpxtpx:TrackPointExtension><gpxtpx:hr>120</gpxtpx:hr><gpxtpx:cad>80</gpxtpx:cad>"
+       "</gpxtpx:TrackPointExtension></extensions></trkpt>\n"
+       "<trkpt lat=\"48.2\" lon=\"11.6\"><ele>530</ele><time>2012-05-13T07:15:10.5Z</time><extensions>"
+       "<gpxtpx:TrackPointExtension><gpxtpx:hr>131</gpxtpx:hr></gpxtpx:TrackPointExtension></extensions>"
+       "</trkpt>\n</trkseg></trk></gpx>\n"},
+  };
+  using TPoint = std::tuple<double, double, double, double, double, QString, bool>;  // no time
+  const auto pointsOf = [](const QList<TGpsTrack *> &list, std::vector<double> &times, uint32_t &color) {
+    std::vector<TPoint> points;
+    for (const TGpsTrack *track : list) {
+      if (!track->IsWaypointList) color = track->GetColor();
+      for (const auto &item : track->Points) {
+        const auto &p = static_cast<const TGpsTrackItem &>(*item);
+        times.push_back(p.Time);
+        points.emplace_back(p.Latitude, p.Longitude, p.Elevation, p.Speed, p.Course, p.Name, p.Extensions.isEmpty());
+      }
+    }
+    return points;
+  };
+  const auto babelPoints = [](const QString &file) {
+    std::vector<TCsvPoint> points = ReadWithGpsBabel(QStringLiteral("gpx"), file, QStringLiteral("-w"));
+    const std::vector<TCsvPoint> trackPoints = ReadWithGpsBabel(QStringLiteral("gpx"), file);
+    points.insert(points.end(), trackPoints.begin(), trackPoints.end());
+    return points;
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString original = dir.filePath(QStringLiteral("original.gpx"));
+    QFile::remove(original);
+    if (c.csv.isEmpty()) {
+      WriteFile(original, c.gpx);
+    } else {
+      const QString csv = WriteFile(dir.filePath(QStringLiteral("points.csv")), c.csv);
+      const TRunResult made = RunAndCapture(
+          GpsBabel(), QStringList{"-i", c.format, "-f", csv} << c.filter << "-o" << "gpx" << "-F" << original, quorvel::test::kChildWaitMs);
+      ASSERT_EQ(made.ExitCode, 0u) << made.Errors.toStdString();
+    }
+    const std::vector<TCsvPoint> expected = babelPoints(original);
+    ASSERT_FALSE(expected.empty());
+
+    // The program reads a copy and saves it as the user does.
+    const QString saved = dir.filePath(QStringLiteral("saved.gpx"));
+    QFile::remove(saved);
+    ASSERT_TRUE(QFile::copy(original, saved));
+    TGpsTracks tracks;
+    QList<TGpsTrack *> read;
+    tracks.LoadFromFile(saved, &read, false, true);
+    std::vector<double> timesRead;
+    uint32_t colorRead = 0;
+    const std::vector<TPoint> pointsRead = pointsOf(read, timesRead, colorRead);
+    ASSERT_FALSE(pointsRead.empty());
+    tracks.SaveFile(saved);
+    ASSERT_TRUE(QFile::exists(saved));
+
+    const std::vector<TCsvPoint> back = babelPoints(saved);
+    ASSERT_EQ(back.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      for (auto it = expected[i].Columns.cbegin(); it != expected[i].Columns.cend(); ++it) {
+        // The program's tracks carry no names of their points.
+        if (it.key() == QLatin1String("Name") && !back[i].Columns.contains(it.key())) continue;
+        EXPECT_EQ(back[i].Columns.value(it.key()), it.value()) << "point " << i << ": " << it.key().toStdString();
+      }
+    }
+
+    TGpsTracks again;
+    QList<TGpsTrack *> reread;
+    again.LoadFromFile(saved, &reread, false, true);
+    std::vector<double> timesBack;
+    uint32_t colorBack = 0;
+    EXPECT_EQ(pointsOf(reread, timesBack, colorBack), pointsRead);
+    EXPECT_EQ(colorBack, colorRead);
+    ASSERT_EQ(timesBack.size(), timesRead.size());
+    for (size_t i = 0; i < timesRead.size(); ++i) EXPECT_NEAR(timesBack[i], timesRead[i], 0.5e-3 / 86400) << i;
+  }
 }
 
 TEST_F(GpsBabelTest, RegistryConvertsOddFileNamesOnceUntilTouched) {

@@ -129,35 +129,44 @@ TEST(TrackSimplify, DeepTrackOnASmallStack) {
   EXPECT_EQ(track.KeptCount, count);
 }
 
-TEST(GpxWriter, SchemaOrderEscapingAndKeptPoints) {
+// The lines of the file, one element a line; numbers with "." whatever the locale.
+TEST(GpxWriter, LinesEscapingAndKeptPoints) {
   TGpsTracks tracks;
+  auto waypoints = std::make_unique<TGpsTrack>(&tracks, QStringLiteral("/a.gpx"));
+  waypoints->IsWaypointList = 1;
+  TGpsTrackItem *hut = waypoints->AddPoint(Utc(2010, 5, 1, 9), 47, 10);
+  hut->SetName(QStringLiteral("Hut"));
+  hut->Elevation = 1210;
+  hut->Visible = 0;  // a waypoint list is written whole
   auto track = std::make_unique<TGpsTrack>(&tracks, QStringLiteral("/a.gpx"));
   track->Name = QStringLiteral("R&D <1>");
   TGpsTrackItem *bare = track->AddPoint(0, 48.1, 11.5);
   TGpsTrackItem *full = track->AddPoint(Utc(2010, 5, 1, 10, 0, 1.25), 48.2, 11.6);
   full->Elevation = 520;
-  full->Speed = 3;
+  full->Speed = 0;
   full->Course = 90;
   full->Extensions = QStringLiteral("<h:rate xmlns:h=\"urn:heart\">120</h:rate><broken:x>1</broken:x>");
+  TGpsTrackItem *fine = track->AddPoint(Utc(2010, 5, 1, 10, 0, 2.789), 48.3, 11.7);
   bare->Visible = 0;
   full->Visible = 1;
-  auto waypoints = std::make_unique<TGpsTrack>(&tracks, QStringLiteral("/a.gpx"));
-  waypoints->IsWaypointList = 1;
-  waypoints->AddPoint(0, 47, 10)->SetName(QStringLiteral("Hut"));
-  const QString text = QString::fromUtf8(TracksToGpx({track.get(), waypoints.get()}, true));
-  EXPECT_LT(text.indexOf(QStringLiteral("<wpt")), text.indexOf(QStringLiteral("<trk>")));
-  EXPECT_TRUE(text.contains(QStringLiteral("<name>R&amp;D &lt;1&gt;</name>"))) << text.toStdString();
-  EXPECT_FALSE(text.contains(QStringLiteral("lat=\"48.10000000\"")));  // not kept
-  EXPECT_TRUE(text.contains(QStringLiteral("<time>2010-05-01T10:00:01.25Z</time>"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("<gpxtpx:speed>3.000000</gpxtpx:speed>")));
-  EXPECT_TRUE(text.contains(QStringLiteral("<h:rate xmlns:h=\"urn:heart\">120</h:rate>")));
-  EXPECT_FALSE(text.contains(QStringLiteral("broken:x")));
-  EXPECT_LT(text.indexOf(QStringLiteral("<ele>")), text.indexOf(QStringLiteral("<time>")));
-
+  fine->Visible = 1;
+  const QByteArray kept = TracksToGpx({waypoints.get(), track.get()}, true);
+  EXPECT_EQ(kept,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<gpx xmlns=\"http://www.topografix.com/GPX/1/0\" version=\"1.0\" creator=\"Quorvel\">\n"
+            "<wpt lat=\"47.00000000\" lon=\"10.00000000\">\n<ele>1210.000000</ele>\n<name>Hut</name>\n"
+            "<time>2010-05-01T09:00:00Z</time>\n</wpt>\n"
+            "<trk>\n<name>R&amp;D &lt;1&gt;</name>\n<color>black</color>\n<trkseg>\n"
+            "<trkpt lat=\"48.20000000\" lon=\"11.60000000\">\n<time>2010-05-01T10:00:01.25Z</time>\n"
+            "<ele>520.000000</ele>\n<speed>0.000000</speed>\n<course>90.000000</course>\n"
+            "<extensions><h:rate xmlns:h=\"urn:heart\">120</h:rate></extensions>\n</trkpt>\n"
+            "<trkpt lat=\"48.30000000\" lon=\"11.70000000\">\n<time>2010-05-01T10:00:02.789Z</time>\n</trkpt>\n"
+            "</trkseg>\n</trk>\n</gpx>\n");
+  // Every point of the track without kept points; a bare point is its two tags.
+  track->SetColor(0x563412);
   const QString all = QString::fromUtf8(TracksToGpx({track.get()}, false));
-  EXPECT_TRUE(all.contains(QStringLiteral("<trkpt lat=\"48.10000000\" lon=\"11.50000000\"/>")) ||
-              all.contains(QStringLiteral("<trkpt lat=\"48.10000000\" lon=\"11.50000000\">\n</trkpt>")))
-      << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("<trkpt lat=\"48.10000000\" lon=\"11.50000000\">\n</trkpt>"))) << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("<color>#123456</color>"))) << all.toStdString();
 }
 
 }  // namespace

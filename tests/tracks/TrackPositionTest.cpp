@@ -1,4 +1,5 @@
 #include "tracks/GpsSyncItems.h"
+#include "../common/RecordTestSupport.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/TrackTimeZones.h"
 #include "TrackTestSupport.h"
@@ -10,7 +11,7 @@ namespace quorvel {
 namespace {
 
 using test::Utc;
-constexpr double kSecond = 1.0 / 86400.0;
+using test::kSecond;
 
 // Zones with fixed offsets; counts the position look-ups.
 class TFakeZones : public ITrackTimeZones {

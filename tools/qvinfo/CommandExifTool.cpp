@@ -35,16 +35,13 @@ bool TakeNumber(QStringList &args, const QString &name, int low, int high, int &
   return ok && number >= low && number <= high;
 }
 
-int Usage(const char *usage) {
-  std::fprintf(stderr, "usage: qvinfo %s\n", usage);
-  return 2;
-}
+using qvinfo::Usage;
 
 const char kReadUsage[] =
     "exiftool-read FILE [--grouping N] [--mode N] [--lang CODE | --tag-names] [--raw] [--empty] [--dms] "
     "[--source N] [--iptc-codepage N] [--exiftool PATH]";
 
-int RunRead(const QStringList &arguments) {
+int RunExifToolReadCommand(const QStringList &arguments) {
   QStringList args = arguments;
   TExifToolReadJob job;
   job.ExifToolPath = QStringLiteral("exiftool");
@@ -96,7 +93,7 @@ int RunRead(const QStringList &arguments) {
 
 const char kInfoUsage[] = "exiftool-info [--exiftool PATH] [--lang CODE] [GROUP:TAG...]";
 
-int RunInfo(const QStringList &arguments) {
+int RunExifToolInfoCommand(const QStringList &arguments) {
   QStringList args = arguments;
   QString path = QStringLiteral("exiftool");
   QString language = QStringLiteral("en");
@@ -139,15 +136,15 @@ int RunInfo(const QStringList &arguments) {
   return result;
 }
 
-qvinfo::Register readCommand(QStringLiteral("exiftool-read"),
+qvinfo::Register exifToolReadCommand(QStringLiteral("exiftool-read"),
                              {QString::fromLatin1(kReadUsage).section(QLatin1Char(' '), 1),
                               QStringLiteral("the metadata panel's ExifTool read of the file: one line per item "
                                              "(group, id, name, value, order, image, sidecar)"),
-                              RunRead});
-qvinfo::Register infoCommand(QStringLiteral("exiftool-info"),
+                              RunExifToolReadCommand});
+qvinfo::Register exifToolInfoCommand(QStringLiteral("exiftool-info"),
                              {QString::fromLatin1(kInfoUsage).section(QLatin1Char(' '), 1),
                               QStringLiteral("the installed ExifTool: version, languages, the tag database (from "
                                              "the cache or built) and per GROUP:TAG its description and IPTC flag"),
-                              RunInfo});
+                              RunExifToolInfoCommand});
 
 }  // namespace

@@ -23,10 +23,7 @@ using namespace quorvel;
 const char kCommandUsage[] = "exiftool-command NAME FILE... [--commands XMLFILE] [--input CAPTION=VALUE]... "
                              "[--exiftool PATH]";
 
-int Usage(const char *usage) {
-  std::fprintf(stderr, "usage: qvinfo %s\n", usage);
-  return 2;
-}
+using qvinfo::Usage;
 
 // Takes every "--name VALUE" out of the arguments; false when a value is missing.
 bool TakeOptions(QStringList &args, const QString &name, QStringList &values) {
@@ -36,12 +33,6 @@ bool TakeOptions(QStringList &args, const QString &name, QStringList &values) {
     args.remove(at, 2);
   }
   return true;
-}
-
-QJsonArray ToJson(const QStringList &list) {
-  QJsonArray array;
-  for (const QString &text : list) array.append(text);
-  return array;
 }
 
 int RunCommand(const QStringList &arguments) {
@@ -100,8 +91,8 @@ int RunCommand(const QStringList &arguments) {
   run.Start();
   while (!result) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   qvinfo::PrintJson({{"command", command.Name},
-                     {"arguments", ToJson(exifToolArguments)},
-                     {"files", ToJson(args)},
+                     {"arguments", QJsonArray::fromStringList(exifToolArguments)},
+                     {"files", QJsonArray::fromStringList(args)},
                      {"started", result->Started},
                      {"exit", result->ExitCode},
                      {"output", QString::fromUtf8(result->Output)},
@@ -118,7 +109,7 @@ int RunFeed(const QStringList &args) {
                        {"date", FromDateTimeValue(item.Date).toString(Qt::ISODate)},
                        {"zip", item.ZipUrl},
                        {"size", item.ZipSize},
-                       {"changes", ToJson(item.Changes)}});
+                       {"changes", QJsonArray::fromStringList(item.Changes)}});
   }
   if (info.Count() == 0) {
     qvinfo::PrintError(args.first(), QStringLiteral("no release read"));

@@ -33,7 +33,7 @@ int RunItems(const QStringList &files) {
   return exitCode;
 }
 
-const qvinfo::Register reg(QStringLiteral("items"),
+const qvinfo::Register itemsCommand(QStringLiteral("items"),
                            {QStringLiteral("FILE..."),
                             QStringLiteral("every metadata item the native reader finds: file, kind, display text"),
                             RunItems});

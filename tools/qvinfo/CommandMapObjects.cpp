@@ -20,8 +20,6 @@
 
 namespace {
 
-QJsonArray ToJson(const QStringList &texts) { return QJsonArray::fromStringList(texts); }
-
 int RunKmzExport(const QStringList &args) {
   QString config, target;
   QStringList trackFiles, images;
@@ -77,7 +75,7 @@ int RunKmzExport(const QStringList &args) {
   }
   result.insert(QStringLiteral("progress"), progress);
   result.insert(QStringLiteral("picturesMade"), run.PicturesMade());
-  if (!folder) result.insert(QStringLiteral("entries"), ToJson(quorvel::TZipArchive(target).EntryNames()));
+  if (!folder) result.insert(QStringLiteral("entries"), QJsonArray::fromStringList(quorvel::TZipArchive(target).EntryNames()));
   qvinfo::PrintJson(result);
   return 0;
 }
@@ -104,9 +102,9 @@ int RunMapObject(const QStringList &args) {
     files.sort();
   }
   result.insert(QStringLiteral("localFile"), object.LocalFile());
-  result.insert(QStringLiteral("localReferences"), ToJson(object.LocalReferences()));
-  result.insert(QStringLiteral("workFolderFiles"), ToJson(files));
-  result.insert(QStringLiteral("refusedEntries"), ToJson(object.RefusedEntries()));
+  result.insert(QStringLiteral("localReferences"), QJsonArray::fromStringList(object.LocalReferences()));
+  result.insert(QStringLiteral("workFolderFiles"), QJsonArray::fromStringList(files));
+  result.insert(QStringLiteral("refusedEntries"), QJsonArray::fromStringList(object.RefusedEntries()));
   qvinfo::PrintJson(result);
   return 0;
 }

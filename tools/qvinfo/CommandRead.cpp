@@ -17,7 +17,7 @@ namespace {
 using namespace quorvel;
 using T = TImageDataItemType;
 
-QString DateText(double value) {
+QString DateTimeText(double value) {
   const qint64 milliseconds = std::llround(value * 86400000.0);
   const qint64 days = milliseconds / 86400000;
   const QDateTime dateTime(QDate(1899, 12, 30).addDays(days), QTime::fromMSecsSinceStartOfDay(int(milliseconds % 86400000)));
@@ -44,7 +44,7 @@ QJsonValue FieldJson(T type, const Variant &value) {
     }
     case TImageDataValueKind::Date:
       if (!VariantToDouble(value, number) || !IsValidDateTime(number)) return QJsonValue::Undefined;
-      return DateText(number);
+      return DateTimeText(number);
     case TImageDataValueKind::Number:
       if (!VariantToDouble(value, number)) return QJsonValue::Undefined;
       if ((type == T::GpsAltitude && !IsValidAltitude(number)) || (type == T::GpsSpeed && !IsValidSpeed(number)) ||
@@ -57,7 +57,7 @@ QJsonValue FieldJson(T type, const Variant &value) {
   return QJsonValue::Undefined;
 }
 
-int Run(const QStringList &args) {
+int RunRead(const QStringList &args) {
   const bool withSources = args.contains(QStringLiteral("--sources"));
   int result = 0;
   for (const QString &file : args) {
@@ -100,10 +100,10 @@ int Run(const QStringList &args) {
   return result;
 }
 
-qvinfo::Register reg(QStringLiteral("read"),
+qvinfo::Register readCommand(QStringLiteral("read"),
                      {QStringLiteral("[--sources] FILE..."),
                       QStringLiteral("the metadata record of each file: every field with a value; --sources adds "
                                      "the value of each source"),
-                      Run});
+                      RunRead});
 
 }  // namespace

@@ -42,7 +42,7 @@ int RunRename(const QStringList &args) {
   return code;
 }
 
-const qvinfo::Register reg(QStringLiteral("rename"),
+const qvinfo::Register renameCommand(QStringLiteral("rename"),
                            {QStringLiteral("TEMPLATE FILE..."),
                             QStringLiteral("renames the files (with sidecars and .thm) by the template: from, to, done"),
                             RunRename});

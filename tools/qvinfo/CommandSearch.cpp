@@ -66,7 +66,7 @@ class TFavoritesFile : public quorvel::TImageSearchFavorites {
 };
 
 // "LAT,LNG" in degrees with "." decimals.
-bool ReadPosition(const QString &text, double &latitude, double &longitude) {
+bool ParsePosition(const QString &text, double &latitude, double &longitude) {
   const QStringList parts = text.split(QLatin1Char(','));
   bool latitudeOk = false;
   bool longitudeOk = false;
@@ -87,7 +87,7 @@ int RunMatch(const QStringList &args) {
     const QString &option = args[at];
     const QString &value = args[at + 1];
     if (option == QStringLiteral("--map")) {
-      if (!ReadPosition(value, points.MapLatitude, points.MapLongitude)) {
+      if (!ParsePosition(value, points.MapLatitude, points.MapLongitude)) {
         qvinfo::PrintError(value, QStringLiteral("the map position is not LAT,LNG"));
         return 2;
       }

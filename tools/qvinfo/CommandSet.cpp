@@ -212,7 +212,7 @@ int RunSet(const QStringList &arguments) {
   return failures == 0 ? 0 : 1;
 }
 
-qvinfo::Register reg(QStringLiteral("set"),
+qvinfo::Register setCommand(QStringLiteral("set"),
                      {QStringLiteral("[--data-folder DIR] [--threads N] FILE... KEY=VALUE...  (data folder DIR/Quorvel_beta)"),
                       QStringLiteral("sets fields (catalogue keys; Coordinates=\"LAT LON\"; dates "
                                      "YYYY-MM-DDTHH:MM:SS[+hh:mm]; list lines separated by line breaks) "

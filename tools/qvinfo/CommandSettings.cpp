@@ -1,5 +1,5 @@
-// qvinfo settings-roundtrip: whether the settings dialog's values, filled from a settings file and
-// confirmed unchanged, make the store save anything else than it saves on its own.
+// qvinfo settings-roundtrip: what the settings dialog's values, filled from a settings file and
+// confirmed unchanged, make the store save otherwise than it saves on its own.
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -27,7 +27,7 @@ QString SaveThrough(const QTemporaryDir &dir, const QString &config, const QStri
   settings.Load(config);
   if (dialog) {
     const auto opened = quorvel::TSettingsValues::FromSettings(settings);
-    opened.ApplyTo(settings, opened);
+    opened.ApplyTo(settings);
     // The write options and custom types go through the page's copies as OK sends them.
     std::vector<const quorvel::TFileFormatOptions *> records;
     for (int i = 0; i < settings.FileFormatOptionsCount(); ++i) records.push_back(settings.GetFileFormatOptions(i));

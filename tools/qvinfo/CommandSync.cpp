@@ -196,7 +196,7 @@ int RunSync(const QStringList &args) {
   return failures == 0 ? 0 : 1;
 }
 
-const qvinfo::Register reg(
+const qvinfo::Register syncCommand(
     QStringLiteral("sync"),
     {QStringLiteral("[--dry-run] [--data-folder DIR] --track FILE... [--zone local|none|ID] [--offset S] [--max-diff S] "
                     "[--interpolate] [--only-past] [--heading] [--add-offset] [--add-zone] [--ignore-image-zones] "

@@ -28,7 +28,7 @@ int RunTemplate(const QStringList &args) {
   return 0;
 }
 
-const qvinfo::Register reg(QStringLiteral("template"),
+const qvinfo::Register templateCommand(QStringLiteral("template"),
                            {QStringLiteral("FILE TEMPLATE"),
                             QStringLiteral("the text template expanded for the file's record: file, text"),
                             RunTemplate});

@@ -16,7 +16,7 @@
 
 namespace {
 
-QJsonValue TimeValue(double time) {
+QJsonValue PointTimeJson(double time) {
   return time > 0 ? QJsonValue(quorvel::DateTimeToXmpDate(time, quorvel::kUnsetTimeZoneOffset)) : QJsonValue();
 }
 
@@ -30,7 +30,7 @@ void PrintPoints(const QString &file, const quorvel::TGpsTrack &track) {
                        {QStringLiteral("index"), i},
                        {QStringLiteral("lat"), point.Latitude},
                        {QStringLiteral("lon"), point.Longitude},
-                       {QStringLiteral("time"), TimeValue(point.Time)},
+                       {QStringLiteral("time"), PointTimeJson(point.Time)},
                        {QStringLiteral("ele"), Optional(quorvel::IsValidAltitude(point.Elevation), point.Elevation)},
                        {QStringLiteral("speed"), Optional(quorvel::IsValidSpeed(point.Speed), point.Speed)},
                        {QStringLiteral("course"), Optional(quorvel::IsValidDirection(point.Course), point.Course)},
@@ -103,8 +103,8 @@ int RunTracks(const QStringList &args) {
                          {QStringLiteral("kind"), track->IsWaypointList ? QStringLiteral("waypoints") : QStringLiteral("track")},
                          {QStringLiteral("points"), track->GetCount()},
                          {QStringLiteral("kept"), track->Simplified ? QJsonValue(track->KeptCount) : QJsonValue()},
-                         {QStringLiteral("first"), TimeValue(track->StartTime())},
-                         {QStringLiteral("last"), TimeValue(track->EndTime())},
+                         {QStringLiteral("first"), PointTimeJson(track->StartTime())},
+                         {QStringLiteral("last"), PointTimeJson(track->EndTime())},
                          {QStringLiteral("length"), track->Length},
                          {QStringLiteral("LastError"), track->LastError}});
       if (points) PrintPoints(argument, *track);
@@ -122,7 +122,7 @@ int RunTracks(const QStringList &args) {
   return exitCode;
 }
 
-const qvinfo::Register reg(QStringLiteral("tracks"),
+const qvinfo::Register tracksCommand(QStringLiteral("tracks"),
                            {QStringLiteral("[--points] [--save-gpx OUT] [--simplify N] [--data-folder DIR] FILE..."),
                             QStringLiteral("the tracks the collection reads from track files (GPSBabel from PATH): file, "
                                            "name, kind, points, kept, first and last UTC time, length, LastError; with "

@@ -82,7 +82,7 @@ int RunTz(QStringList args) {
   return allAnswered ? 0 : 1;
 }
 
-qvinfo::Register reg(QStringLiteral("tz"),
+qvinfo::Register tzCommand(QStringLiteral("tz"),
                      {QStringLiteral("[--local] [ZONE YYYY-MM-DDTHH:MM:SSZ]"),
                       QStringLiteral("UTC offset (daylight saving included) and daylight saving of a zone at a UTC "
                                      "instant, or with --local at a wall-clock date-time of the zone "

@@ -18,6 +18,11 @@ void PrintJson(const QJsonObject &object) {
   std::fputc('\n', stdout);
 }
 
+int Usage(const char *usage) {
+  std::fprintf(stderr, "usage: qvinfo %s\n", usage);
+  return 2;
+}
+
 void PrintError(const QString &input, const QString &message) {
   std::fprintf(stderr, "qvinfo: %s: %s\n", qUtf8Printable(input), qUtf8Printable(message));
 }

@@ -24,6 +24,9 @@ struct Register {
 // Prints one JSON object as one line on standard output.
 void PrintJson(const QJsonObject &object);
 
+// Prints a subcommand's usage line on standard error; the exit code for wrong arguments.
+int Usage(const char *usage);
+
 // Reports an input that could not be read; the caller goes on with the others.
 void PrintError(const QString &input, const QString &message);
 

@@ -1,5 +1,6 @@
 // The keyword and category lists with their input boxes: what is typed into a list goes to its box, and
-// the box's text goes into the list on Return or, when still pending, on any store, so no typed entry is lost.
+// the box's text goes into the list on Return or, when still pending, on any store, so no typed or
+// recalled entry is lost.
 #include "editing/ui/EditLocation.h"
 
 #include <QComboBox>
@@ -15,8 +16,10 @@ QComboBox *TfrmEditLocation::ListInput(TField field) const {
 }
 
 void TfrmEditLocation::WatchListInput(QComboBox *input) {
-  // Only the user's typing leaves a pending entry; texts the dialog puts into the box do not.
+  // Only the user's typing or choice of a recent value leaves a pending entry; texts the dialog puts
+  // into the box do not.
   connect(input->lineEdit(), &QLineEdit::textEdited, this, [this, input] { FTypedInputs.insert(input); });
+  connect(input, &QComboBox::activated, this, [this, input] { FTypedInputs.insert(input); });
 }
 
 void TfrmEditLocation::EnterListInput(TField field) {
@@ -26,6 +29,9 @@ void TfrmEditLocation::EnterListInput(TField field) {
   if (text.isEmpty()) return;
   FForm.EnterListEntry(field, text);
   AddToRecentValues(input);
+  // The entry is the chosen recent value now: leaving the box then reports no choice, which would mark
+  // the entry pending again and bring it back after the user deleted it from the list.
+  input->setCurrentIndex(input->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
   ShowListEntries(field);
   // The entry typed is the one selected.
   QListWidget *list = field == TField::IptcKeywords ? lbKeywords : lbSuppCategories;
@@ -57,7 +63,11 @@ void TfrmEditLocation::EnterTypedListInputs() {
 
 void TfrmEditLocation::ClearListInputs() {
   // An entry shown in a box belongs to the image it was typed for.
-  for (TField field : {TField::IptcKeywords, TField::IptcSuppCategories}) ListInput(field)->setEditText(QString());
+  // No recent value is chosen either, so that the Down key starts at the newest.
+  for (TField field : {TField::IptcKeywords, TField::IptcSuppCategories}) {
+    ListInput(field)->setCurrentIndex(-1);
+    ListInput(field)->setEditText(QString());
+  }
   FTypedInputs.clear();
 }
 

@@ -47,13 +47,22 @@ bool RenameNoReplace(const QByteArray &from, const QByteArray &to) {
   return true;
 }
 
-// The moves of an image and its companions.
+// ExifTool keeps the file as it was before a write under the name with this ending.
+const QString kExifToolBackup = QStringLiteral("_original");
+
+// The moves of an image and its companions, each with ExifTool's backup of it: a backup left under
+// the old name would belong to no file.
 std::vector<TMove> MovesOf(const QString &from, const QString &to) {
   std::vector<TMove> moves{{from, to}};
   for (const char *extension : {".xmp", ".thm"}) {
     const QString companion = FindFileWithExtension(from, QString::fromLatin1(extension));
     if (companion.isEmpty() || companion == from) continue;
     moves.push_back({companion, ChangeFileExtension(to, u'.' + QFileInfo(companion).suffix())});
+  }
+  const size_t files = moves.size();
+  for (size_t i = 0; i < files; ++i) {
+    const QString backup = moves[i].From + kExifToolBackup;
+    if (NativePathExists(QFile::encodeName(backup))) moves.push_back({backup, moves[i].To + kExifToolBackup});
   }
   return moves;
 }

@@ -16,7 +16,7 @@ class TImageData;
 bool MoveFileNoReplace(const QString &from, const QString &to);
 
 // Renames an image with its sidecar (".xmp") and camera thumbnail (".thm"), each companion keeping
-// its extension's case. Every target is checked before anything moves; when one step fails, the
+// its extension's case, and ExifTool's backups of them ("_original"). Every target is checked before anything moves; when one step fails, the
 // steps done before it are undone. False when nothing was renamed.
 bool RenameImageWithCompanions(const QString &from, const QString &to);
 

@@ -258,32 +258,40 @@ bool TMapLayers::HasAllDefaultLayers() { return AddDefaultLayers(false, true) ==
 void TMapLayers::LoadFromFile(const QString &path) {
   FLayers.clear();
   FIncompleteFile.clear();
-  const auto readItems = [this](const pugi::xml_node &list) {
-    for (const pugi::xml_node item : list.children()) {
-      if (item.type() != pugi::node_element) continue;
-      auto layer = std::make_unique<TMapLayer>();
-      layer->Kml = LayerTypeFromText(XmlText(Required(item, "type")));
-      bool ok = false;
-      const int id = XmlText(Required(item, "id")).trimmed().toInt(&ok);
-      layer->Id = ok && !FindById(id) ? id : NextId();
-      layer->Wms = XmlText(Required(item, "wms")) == QLatin1String("true");
-      layer->Name = XmlText(Required(item, "name"));
-      layer->Url = XmlText(Required(item, "url"));
-      if (layer->Url == kOldOsmUrl) layer->Url = QString::fromUtf8(kDefaultLayers[0].Url);
-      layer->Options = XmlText(Required(item, "options"));
-      layer->Visible = XmlText(Required(item, "visible")) == QLatin1String("true");
-      layer->ShowFeatureDataOnClick = XmlText(Required(item, "showFeatureDataOnClick")) == QLatin1String("true");
-      const int idx = XmlText(item.child("idx")).trimmed().toInt(&ok);
-      layer->Idx = ok ? idx : 1000;
-      Add(std::move(layer));
-    }
-  };
   const QByteArray bytes = FStored.Read(path);
   if (!FStored.Unreadable() && QFile::exists(path)) {
     try {
       pugi::xml_document document;
       const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
-      if (!parsed) throw Error(QString::fromUtf8(parsed.description()));
+      // A damaged file still gives the elements read before the damage; an item is taken only when its
+      // end tag lies before it, so that an item cut short does not come with wrong values.
+      const auto whole = [&](const pugi::xml_node &item) {
+        if (parsed) return true;
+        const ptrdiff_t start = item.offset_debug();
+        const qsizetype end = start < 0 ? -1 : bytes.indexOf("</" + QByteArray(item.name()), start);
+        return end >= 0 && end < parsed.offset;
+      };
+      const auto readItems = [&](const pugi::xml_node &list) {
+        for (const pugi::xml_node item : list.children()) {
+          if (item.type() != pugi::node_element) continue;
+          if (!whole(item)) throw Error(QString::fromUtf8(parsed.description()));
+          auto layer = std::make_unique<TMapLayer>();
+          layer->Kml = LayerTypeFromText(XmlText(Required(item, "type")));
+          bool ok = false;
+          const int id = XmlText(Required(item, "id")).trimmed().toInt(&ok);
+          layer->Id = ok && !FindById(id) ? id : NextId();
+          layer->Wms = XmlText(Required(item, "wms")) == QLatin1String("true");
+          layer->Name = XmlText(Required(item, "name"));
+          layer->Url = XmlText(Required(item, "url"));
+          if (layer->Url == kOldOsmUrl) layer->Url = QString::fromUtf8(kDefaultLayers[0].Url);
+          layer->Options = XmlText(Required(item, "options"));
+          layer->Visible = XmlText(Required(item, "visible")) == QLatin1String("true");
+          layer->ShowFeatureDataOnClick = XmlText(Required(item, "showFeatureDataOnClick")) == QLatin1String("true");
+          const int idx = XmlText(item.child("idx")).trimmed().toInt(&ok);
+          layer->Idx = ok ? idx : 1000;
+          Add(std::move(layer));
+        }
+      };
       const pugi::xml_node root = document.document_element();
       for (const pugi::xml_node child : root.children()) {
         const QString name = QString::fromUtf8(child.name());
@@ -292,9 +300,10 @@ void TMapLayers::LoadFromFile(const QString &path) {
           break;
         }
         if (name == QLatin1String("items") || name == QLatin1String("layers")) readItems(child);
-        else if (name == QLatin1String("alreadyLoadedDefaults"))
+        else if (name == QLatin1String("alreadyLoadedDefaults") && whole(child))
           for (const QString &entry : SplitCommaText(XmlText(child))) AddLoadedDefault(entry);
       }
+      if (!parsed) throw Error(QString::fromUtf8(parsed.description()));
     } catch (const Error &) {
       FIncompleteFile = path;
     }

@@ -73,7 +73,7 @@ TMapCall ZoomBoundsByCoordinates(const QList<TGeoCoordinate> &positions, int max
 TMapCall ZoomObjects(bool markers, const QList<TGeoCoordinate> &coordinates, const QStringList &trackIds,
                      int maxZoom) {
   const TMapCallArg objects = Json(ZoomObjectsToJson(markers, coordinates, trackIds));
-  if (maxZoom < 0) return Call(QStringLiteral("zoomObjects"), {objects});
+  if (maxZoom <= 0) return Call(QStringLiteral("zoomObjects"), {objects});
   return Call(QStringLiteral("zoomObjects"), {objects, Int(maxZoom)});
 }
 

@@ -33,8 +33,8 @@ TMapCall ShowZoomControl(bool show);
 TMapCall SetZoomLevel(int zoom);
 TMapCall SetCenter(int zoom, double latitude, double longitude);
 TMapCall GotoCoordinate(double latitude, double longitude);
-// A negative maxZoom sets no maximum; 0 is a maximum like any other level.
 TMapCall ZoomBoundsByCoordinates(const QList<TGeoCoordinate> &positions, int maxZoom);
+// A maxZoom of 0 or less sets no maximum.
 TMapCall ZoomObjects(bool markers, const QList<TGeoCoordinate> &coordinates, const QStringList &trackIds,
                      int maxZoom);
 TMapCall ZoomAllPhotoMarkers();

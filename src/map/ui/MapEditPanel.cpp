@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/interaction/Prompt.h"
@@ -38,6 +40,7 @@ constexpr int kMaxSearchHistory = 50;
 // The toolbar images of acMapShowEditPanel: an arrow up to hide the panel, down to show it.
 constexpr int kHideEditPanelImage = 150;
 constexpr int kShowEditPanelImage = 148;
+constexpr int kCenterMarkerImage = 108;  // cross hairs
 const char *const kFormatActions[] = {"acMapCoordinatesDisplayFormatDecimal",
                                       "acMapCoordinatesDisplayFormatSexagesimalWithSeconds",
                                       "acMapCoordinatesDisplayFormatSexagesimalWithoutSeconds"};
@@ -117,10 +120,16 @@ TMapEditPanel::TMapEditPanel(TGoogleMap &map, TSettings &settings, QWidget *pare
   };
   row({FFavorites, FFavoritesEdit});
   row({FSearch, FSearchButton});
+  // The box the user types into keeps room for its hint and a typed position; the read-only degrees
+  // box takes what is left.
+  const QFontMetrics metrics(FInput->font());
+  FInput->setMinimumWidth(std::max(metrics.horizontalAdvance(FInput->placeholderText()),
+                                   metrics.horizontalAdvance(QStringLiteral("-00.000000; -000.000000"))) +
+                          16);
   auto *coordinates = new QHBoxLayout;
   coordinates->setSpacing(4);
-  coordinates->addWidget(FInput, 1);
-  coordinates->addWidget(FDegrees, 1);
+  coordinates->addWidget(FInput, 3);
+  coordinates->addWidget(FDegrees, 2);
   coordinates->addWidget(FCoordinatesButton);
   coordinates->addWidget(FCenterMarker);
   rows->addLayout(coordinates);
@@ -129,6 +138,8 @@ TMapEditPanel::TMapEditPanel(TGoogleMap &map, TSettings &settings, QWidget *pare
   FFavoritesEdit->setDefaultAction(editFavorite);
   QAction *center = AddCommand(QStringLiteral("acMapPosMarkerCenter"), TranslateText(QStringLiteral("Center Position Marker")), false);
   FCenterMarker->setDefaultAction(center);
+  // A picture, so that the button leaves the row to the boxes; its name is its tip.
+  FCenterMarker->setToolButtonStyle(Qt::ToolButtonIconOnly);
   QAction *dragMarker = AddCommand(QStringLiteral("acMapShowDragMarker"), TranslateText(QStringLiteral("Position Marker")), true);
   dragMarker->setToolTip(TranslateText(QStringLiteral("Scroll position marker into view")));
   QAction *editPanel = AddCommand(QStringLiteral("acMapShowEditPanel"), GetCatalogText(1207), false);
@@ -285,7 +296,13 @@ void TMapEditPanel::SetMapEditPanelVisible(bool visible) {
   QAction *action = Command(QStringLiteral("acMapShowEditPanel"));
   action->setText(GetCatalogText(visible ? 1207 : 1205));
   action->setToolTip(GetCatalogText(visible ? 1208 : 1206));
-  if (ToolbarImage) action->setIcon(QIcon(ToolbarImage(visible ? kHideEditPanelImage : kShowEditPanelImage)));
+  if (FToolbarImage) action->setIcon(QIcon(FToolbarImage(visible ? kHideEditPanelImage : kShowEditPanelImage)));
+}
+
+void TMapEditPanel::SetToolbarImages(std::function<QPixmap(int index)> image) {
+  FToolbarImage = std::move(image);
+  if (FToolbarImage) Command(QStringLiteral("acMapPosMarkerCenter"))->setIcon(QIcon(FToolbarImage(kCenterMarkerImage)));
+  SetMapEditPanelVisible(IsMapEditPanelVisible());
 }
 
 void TMapEditPanel::FillServicesMenu(QMenu *menu, bool forMarker) {

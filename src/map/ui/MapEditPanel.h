@@ -39,8 +39,9 @@ class TMapEditPanel : public QWidget {
   std::function<void(const QUrl &)> OpenUrl;
   // The map status text with or without favourite circles.
   std::function<void(bool withCircles)> UpdateMapStatusText;
-  // A picture of the toolbar images by index; without it the commands have none.
-  std::function<QPixmap(int index)> ToolbarImage;
+  // The pictures of the toolbar images by index, for the commands that show one; without them the
+  // commands have none.
+  void SetToolbarImages(std::function<QPixmap(int index)> image);
   // The marker stands somewhere else now (the assignment's reference image follows it).
   std::function<void(const TGeoCoordinate &marker)> OnMarkerMoved;
   // The focused image's camera position, for the file list's web-map submenu.
@@ -120,6 +121,7 @@ class TMapEditPanel : public QWidget {
   QHash<QString, QAction *> FActions;
   bool FSearchAllowed = true;
   std::optional<TMapPlaceResult> FPendingPlace;
+  std::function<QPixmap(int index)> FToolbarImage;
 };
 
 }  // namespace quorvel

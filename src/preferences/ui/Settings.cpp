@@ -231,7 +231,7 @@ void TfrmSettings::accept() {
       if (FSettings->MapLayers().GetFirstBaseLayer() == nullptr) FSettings->MapLayers().AddDefaultLayers(false, false);
     }
     const TSettingsValues values = GetValues();
-    values.ApplyTo(*FSettings, FOpened);
+    values.ApplyTo(*FSettings);
     FSettings->LocationFavorites().SelectedName = FSettings->InitialPosition;
     QStringList refused;
     {

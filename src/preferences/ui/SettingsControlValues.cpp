@@ -119,12 +119,11 @@ TSettingsValues TfrmSettings::GetValues() const {
   if (rbtnStartupNoFilter->isChecked()) v.StartupFilter = 0;
   if (rbtnStartupLastFilter->isChecked()) v.StartupFilter = 1;
   if (rbtnStartupFilterTemplate->isChecked()) v.StartupFilter = 2;
-  // A stored template that is gone shows no selection; untouched, it stays as stored.
-  if (coStartupFilterTemplate->currentIndex() >= 0) v.StartupFilterTemplate = coStartupFilterTemplate->currentText();
+  // A stored template that is gone shows no selection, and goes as none.
+  v.StartupFilterTemplate = coStartupFilterTemplate->currentIndex() >= 0 ? coStartupFilterTemplate->currentText() : QString();
   v.MapShowLastPositionOnStartup = cbtnInitialMapPositionUseLast->isChecked();
-  // A stored favourite that is gone shows the empty entry; untouched, it stays as stored.
-  if (coInitialMapPositionFavorite->currentIndex() > 0 || FSettings->LocationFavorites().IndexOfName(FOpened.InitialPosition) >= 0)
-    v.InitialPosition = coInitialMapPositionFavorite->currentText();
+  // A stored favourite that is gone shows the empty entry, and goes as none.
+  v.InitialPosition = coInitialMapPositionFavorite->currentText();
   v.AutoAddLocationInfo = cbtnFilesAutoAddLocationInfo->isChecked();
   v.AutoAddLocationInfoAskForOverwrite = cbtnFilesAutoAddLocationInfoAskForOverwrite->isChecked();
   v.AutoAddLocationInfoShowSelection = cbtnFilesAutoAddLocationInfoShowSelection->isChecked();
@@ -140,11 +139,8 @@ TSettingsValues TfrmSettings::GetValues() const {
   v.AutoSetCreateddateFromTakenDate = cbtnSetCreatedDateByTakenDateByDefault->isChecked();
   v.GetImageDirectionFromTrackDirectionIfEmpty = cbtnGetImageDirectionFromTrackDirectionIfEmpty->isChecked();
   v.SetAutoFieldsAfterReading = cbtnSetAutoFieldsAfterFileRead->isChecked();
-  // A stored zone the list lacks shows the empty entry; untouched, it stays as stored.
-  const QString zone = coDefaultTimezoneID->currentData().toString();
-  if (!(zone.isEmpty() && coDefaultTimezoneID->currentIndex() == 0 &&
-        coDefaultTimezoneID->findData(FOpened.DefaultTimeZoneID) < 0))
-    v.DefaultTimeZoneID = zone;
+  // A stored zone the list lacks shows the empty entry, and goes as none.
+  v.DefaultTimeZoneID = coDefaultTimezoneID->currentData().toString();
   v.CopyTakenDateToAllExifDates = cbtnCopyTakenDateToAllExifDates->isChecked();
   v.TimeZoneConsiderDst = cbtnTimezoneConsiderDst->isChecked();
   v.TimeZoneSaveToExif = cbtnTimeZoneSaveToExif->isChecked();

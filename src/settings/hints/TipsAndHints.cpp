@@ -79,7 +79,8 @@ QString NumberedHintText(int number, const QString &text) {
       const QString hint = TranslateText(QStringLiteral("The angle of the image direction is locked, therefore only the distance "
                                           "of focal point has been adjusted. To enable also changing the angle, you "
                                           "have to disable the option \"%s | %s\"."));
-      return SafeWideFormat(hint, {GetCatalogText(98), GetCatalogText2(350)});
+      // The menu's caption as the user reads it, without its key mark.
+      return SafeWideFormat(hint, {GetCatalogText(98).remove(u'&'), GetCatalogText2(350)});
     }
     case 5: {
       const QString hint = TranslateText(QStringLiteral(

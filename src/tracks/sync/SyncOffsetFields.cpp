@@ -1,6 +1,7 @@
 #include "tracks/sync/SyncOffsetFields.h"
 
 #include "geo/DateText.h"
+#include "geo/GeoValues.h"
 #include "geo/SystemTimeZone.h"
 #include "tracks/sync/SyncTexts.h"
 
@@ -52,7 +53,7 @@ int SyncOffsetFieldValue(const QString &text, bool *ok) {
 QString SyncImageZonesInfo(const std::vector<double> &imageZoneOffsets) {
   std::vector<qint64> minutes;  // whole minutes, so that equal zones read back from text match
   for (double offset : imageZoneOffsets)
-    if (offset != 1000) minutes.push_back(std::llround(offset * 1440));
+    if (IsValidTimeZoneOffset(offset)) minutes.push_back(std::llround(offset * 1440));
   if (minutes.empty()) return {};
   const bool all = minutes.size() == imageZoneOffsets.size();
   std::sort(minutes.begin(), minutes.end());

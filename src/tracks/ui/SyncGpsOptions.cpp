@@ -86,14 +86,7 @@ void TfrmSyncGps::LoadSettings() {
           .arg(localZones));
   std::vector<double> zones;
   for (const TImageDataPtr &image : FImages) zones.push_back(image->TakenDateZone());
-  const QString zoneInfo = SyncImageZonesInfo(zones);
-  const bool allZoned = !FImages.empty() && FZonedImages == static_cast<int>(FImages.size());
-  lblTimeZoneInfo->setText(
-      allZoned ? tr("All images contain a time zone value already (%1) which can be used for synchronization.")
-                     .arg(zoneInfo)
-               : tr("Some images contain a time zone in their taken date (%1) which can be used for "
-                    "synchronization.")
-                     .arg(zoneInfo));
+  lblTimeZoneInfo->setText(SyncImageZonesInfo(zones));
   lblTimeZoneInfo->setVisible(FZonedImages > 0);
   cbtnTATZDSTIgnoreImageZones->setVisible(FZonedImages > 0);
   FillZoneList();

@@ -19,6 +19,7 @@ class QListView;
 class QMenu;
 class QSplitter;
 class QToolBar;
+class QToolButton;
 class QTreeView;
 
 namespace quorvel {
@@ -79,6 +80,8 @@ class TTracksPanel : public QWidget {
   // Commands of the tree (TracksPanelCommands.cpp), of the point list (TracksPanelPoints.cpp) and of
   // the files (TracksPanelFiles.cpp).
   void UpdateTrackActions(bool quick);
+  // One item per recent track file, enabled while the file exists; choosing one opens it.
+  void FillRecentTracksMenu(QMenu *menu);
   // Tracks and waypoints of the selected nodes in tree order; a selected node with children gives its
   // leaves instead.
   int GetSelectedTrackObjects(bool tracks, bool waypoints, bool firstOnly,
@@ -112,6 +115,7 @@ class TTracksPanel : public QWidget {
   QMenu *popmnuTracks;
   QMenu *popupmnuTrackpoints;
   QMenu *subTrackOpen;
+  QToolButton *btnTrackOpen = nullptr;
   QAction *acTrackOpen;
   QAction *acTracksSaveChanges;
   QAction *acTracksRemove;

@@ -78,16 +78,11 @@ void TTracksPanel::CreateCommands() {
   acTracksShowWaypointsLabels->setChecked(FSettings.TracksShowWaypointsLabels);
   acWaypointToFavorite = NewAction(this, tr("Add As Favorite..."), tr("Add waypoint to favorites"));
 
+  // The recent files hang on the toolbar's button, not on the command: a menu item whose command
+  // carries a menu only opens that menu.
   subTrackOpen = new QMenu(this);
-  acTrackOpen->setMenu(subTrackOpen);
-  connect(subTrackOpen, &QMenu::aboutToShow, this, [this] {
-    subTrackOpen->clear();
-    for (const QString &file : FSettings.RecentTracks) {
-      QAction *item = subTrackOpen->addAction(file);
-      item->setEnabled(QFileInfo::exists(file));
-      connect(item, &QAction::triggered, this, [this, file] { OpenTrackFiles({file}); });
-    }
-  });
+  subTrackOpen->setObjectName(QStringLiteral("subTrackOpen"));
+  connect(subTrackOpen, &QMenu::aboutToShow, this, [this] { FillRecentTracksMenu(subTrackOpen); });
   connect(acTrackOpen, &QAction::triggered, this, [this] {
     const QStringList files = ChooseTrackFiles(FSettings.TracksFolder, FTracks.GetTrackFileFilter());
     if (files.isEmpty()) return;
@@ -130,8 +125,8 @@ void TTracksPanel::CreateCommands() {
   for (QAction *action : {acTrackOpen, acTracksSaveChanges, acTracksRemove, acTrackZoom, acTracksSetColor,
                           acShowTrackPoints})
     tbTracks->addAction(action);
-  if (auto *button = qobject_cast<QToolButton *>(tbTracks->widgetForAction(acTrackOpen)))
-    button->setPopupMode(QToolButton::MenuButtonPopup);
+  if ((btnTrackOpen = qobject_cast<QToolButton *>(tbTracks->widgetForAction(acTrackOpen))))
+    btnTrackOpen->setPopupMode(QToolButton::MenuButtonPopup);
   coTracksMaxZoomLevel = new QComboBox(tbTracks);
   coTracksMaxZoomLevel->setObjectName(QStringLiteral("coTracksMaxZoomLevel"));
   coTracksMaxZoomLevel->setToolTip(tr("Maximum zoom level of the zoom button for tracks and waypoints"));
@@ -328,8 +323,19 @@ void TTracksPanel::SetColorOfSelection() {
 
 void TTracksPanel::SortTrackTree() { FTreeModel->Sort(FSettings.TracksSortByDate); }
 
+void TTracksPanel::FillRecentTracksMenu(QMenu *menu) {
+  menu->clear();
+  for (const QString &file : FSettings.RecentTracks) {
+    QAction *item = menu->addAction(file);
+    item->setEnabled(QFileInfo::exists(file));
+    connect(item, &QAction::triggered, this, [this, file] { OpenTrackFiles({file}); });
+  }
+}
+
 void TTracksPanel::UpdateTrackActions(bool quick) {
   const bool ready = !IsReady || IsReady();
+  // The button's drop-down part is there only while there are recent files to offer.
+  if (btnTrackOpen) btnTrackOpen->setMenu(FSettings.RecentTracks.isEmpty() ? nullptr : subTrackOpen);
   const QModelIndex focus = tvTracks->currentIndex();
   const TTrackNode *node = focus.isValid() ? FTreeModel->NodeOf(focus) : nullptr;
   const bool treeReady = ready && isVisible();

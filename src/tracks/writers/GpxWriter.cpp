@@ -2,6 +2,7 @@
 
 #include "common/base/Errors.h"
 #include "common/files/SafeFileWriter.h"
+#include "common/values/HTMLColorConversions.h"
 #include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "geo/TZCalendar.h"
@@ -11,9 +12,7 @@
 #include <QSet>
 #include <QXmlStreamWriter>
 #include <charconv>
-#include <cmath>
 #include <cstring>
-#include <memory>
 #include <pugixml.hpp>
 
 namespace quorvel {
@@ -77,24 +76,10 @@ void WriteNode(QXmlStreamWriter &writer, const pugi::xml_node &node) {
   }
 }
 
-// Writes the kept extension elements; tells whether they hold their own track point extension.
+// Writes the kept extension elements.
 void WriteExtensionElements(QXmlStreamWriter &writer, const pugi::xml_node &fragment) {
   for (pugi::xml_node child : fragment.children())
     if (child.type() == pugi::node_element) WriteNode(writer, child);
-}
-
-bool HasOwnTrackPointExtension(const pugi::xml_node &fragment) {
-  for (pugi::xml_node child : fragment.children()) {
-    if (child.type() != pugi::node_element) continue;
-    const QString name = QString::fromUtf8(child.name());
-    if (!name.endsWith(QLatin1String("TrackPointExtension"))) continue;
-    const QString prefix = PrefixOfName(child.name());
-    const QByteArray attribute = prefix.isEmpty() ? QByteArray("xmlns") : "xmlns:" + prefix.toUtf8();
-    if (QString::fromUtf8(child.attribute(attribute.constData()).value()) ==
-        QLatin1String(kTrackPointExtensionNamespace))
-      return true;
-  }
-  return false;
 }
 
 bool ParseFragment(const QString &text, pugi::xml_document &document) {
@@ -109,15 +94,6 @@ bool ParseFragment(const QString &text, pugi::xml_document &document) {
     child = next;
   }
   return root.first_child();
-}
-
-// gpx_style wants the colour as RRGGBB.
-QString StyleColor(uint32_t color) {
-  return QStringLiteral("%1%2%3")
-      .arg(color & 0xFF, 2, 16, QLatin1Char('0'))
-      .arg((color >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-      .arg((color >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
-      .toUpper();
 }
 
 }  // namespace
@@ -173,60 +149,39 @@ void AppendTime(QByteArray &out, double time) {
   AppendDigits(out, seconds / 60 % 60, 2);
   out.append(':');
   AppendDigits(out, seconds % 60, 2);
-  // Hundredths, cut rather than rounded: 999 ms must not become ".00" of the same second.
-  if (milliseconds % 1000 != 0) {
+  // Hundredths, or thousandths when the time has them: the file gives back the time it was given.
+  if (const qint64 fraction = milliseconds % 1000; fraction != 0) {
     out.append('.');
-    AppendDigits(out, milliseconds % 1000 / 10, 2);
+    if (fraction % 10 == 0) AppendDigits(out, fraction / 10, 2);
+    else AppendDigits(out, fraction, 3);
   }
   out.append("Z</time>\n");
 }
 
-void AppendPosition(QByteArray &out, const char *element, const TGpsTrackItem &point) {
+void AppendNumber(QByteArray &out, const char *element, double value) {
+  out.append('<').append(element).append('>');
+  AppendFixed(out, value, 6);
+  out.append("</").append(element).append(">\n");
+}
+
+void AppendStart(QByteArray &out, const char *element, const TGpsTrackItem &point) {
   out.append('<').append(element).append(" lat=\"");
   AppendFixed(out, point.Latitude, 8);
   out.append("\" lon=\"");
   AppendFixed(out, point.Longitude, 8);
   out.append("\">\n");
-  if (IsValidAltitude(point.Elevation)) {
-    out.append("<ele>");
-    AppendFixed(out, point.Elevation, 6);
-    out.append("</ele>\n");
-  }
-  if (point.HasTime()) AppendTime(out, point.Time);
 }
 
+void AppendName(QByteArray &out, const QString &name) {
+  out.append(WrittenElement([&](QXmlStreamWriter &writer) { writer.writeTextElement(QStringLiteral("name"), XmlSafe(name)); }))
+      .append('\n');
+}
+
+// The point's own extension elements on one line; those that do not stand alone are left out.
 void AppendExtensions(QByteArray &out, const TGpsTrackItem &point) {
-  // A document costs a page of memory: only points with extensions get one.
-  std::unique_ptr<pugi::xml_document> fragment;
-  if (!point.Extensions.isEmpty()) {
-    fragment = std::make_unique<pugi::xml_document>();
-    if (!ParseFragment(point.Extensions, *fragment)) fragment.reset();
-  }
-  const bool hasFragment = fragment != nullptr;
-  const bool ownExtension = hasFragment && HasOwnTrackPointExtension(fragment->child("x"));
-  const bool speedOrCourse = IsValidSpeed(point.Speed) || IsValidDirection(point.Course);
-  if (!hasFragment && !(speedOrCourse && !ownExtension)) return;
-  out.append("<extensions>\n");
-  if (speedOrCourse && !ownExtension) {
-    out.append("<gpxtpx:TrackPointExtension>\n");
-    if (IsValidSpeed(point.Speed)) {
-      out.append("<gpxtpx:speed>");
-      AppendFixed(out, point.Speed, 6);
-      out.append("</gpxtpx:speed>\n");
-    }
-    if (IsValidDirection(point.Course)) {
-      double course = std::fmod(point.Course, 360.0);
-      if (course < 0) course += 360;
-      out.append("<gpxtpx:course>");
-      AppendFixed(out, course, 6);
-      out.append("</gpxtpx:course>\n");
-    }
-    out.append("</gpxtpx:TrackPointExtension>\n");
-  }
-  if (hasFragment)
-    out.append(WrittenElement([&](QXmlStreamWriter &writer) { WriteExtensionElements(writer, fragment->child("x")); }))
-        .append('\n');
-  out.append("</extensions>\n");
+  if (point.Extensions.isEmpty()) return;
+  const QString elements = CleanExtensions(point.Extensions);
+  if (!elements.isEmpty()) out.append("<extensions>").append(elements.toUtf8()).append("</extensions>\n");
 }
 
 }  // namespace
@@ -235,29 +190,25 @@ void WriteTrackAsGpx(const TGpsTrack &track, QByteArray &out, bool onlyKeptPoint
   if (track.IsWaypointList) {
     for (const auto &item : track.Points) {
       const auto &point = static_cast<const TGpsTrackItem &>(*item);
-      AppendPosition(out, "wpt", point);
-      if (point.HasName())
-        out.append(WrittenElement([&](QXmlStreamWriter &writer) {
-             writer.writeTextElement(QStringLiteral("name"), XmlSafe(point.Name));
-           }))
-            .append('\n');
+      AppendStart(out, "wpt", point);
+      if (IsValidAltitude(point.Elevation)) AppendNumber(out, "ele", point.Elevation);
+      if (point.HasName()) AppendName(out, point.Name);
+      if (point.HasTime()) AppendTime(out, point.Time);
       out.append("</wpt>\n");
     }
     return;
   }
   out.append("<trk>\n");
-  out.append(WrittenElement([&](QXmlStreamWriter &writer) { writer.writeTextElement(QStringLiteral("name"), XmlSafe(track.Name)); }))
-      .append('\n');
-  if (track.GetColor() != 0) {
-    out.append("<extensions>\n<gpx_style:line>\n<gpx_style:color>")
-        .append(StyleColor(track.GetColor()).toLatin1())
-        .append("</gpx_style:color>\n</gpx_style:line>\n</extensions>\n");
-  }
-  out.append("<trkseg>\n");
+  AppendName(out, track.Name);
+  out.append("<color>").append(ColorToHtml(track.GetColor()).toLatin1()).append("</color>\n<trkseg>\n");
   for (const auto &item : track.Points) {
     const auto &point = static_cast<const TGpsTrackItem &>(*item);
     if (onlyKeptPoints && !point.Visible) continue;
-    AppendPosition(out, "trkpt", point);
+    AppendStart(out, "trkpt", point);
+    if (point.HasTime()) AppendTime(out, point.Time);
+    if (IsValidAltitude(point.Elevation)) AppendNumber(out, "ele", point.Elevation);
+    if (IsValidSpeed(point.Speed)) AppendNumber(out, "speed", point.Speed);
+    if (IsValidDirection(point.Course)) AppendNumber(out, "course", point.Course);
     AppendExtensions(out, point);
     out.append("</trkpt>\n");
   }
@@ -271,16 +222,8 @@ QByteArray TracksToGpx(const QList<TGpsTrack *> &tracks, bool onlyKeptPoints) {
   out.reserve(points * 120 + 1024);
   out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx xmlns=\"")
       .append(kGpxNamespace)
-      .append("\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:gpxtpx=\"")
-      .append(kTrackPointExtensionNamespace)
-      .append("\" xmlns:gpx_style=\"")
-      .append(kGpxStyleNamespace)
-      .append("\" version=\"1.1\" creator=\"Quorvel\" xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
-              "http://www.topografix.com/GPX/1/1/gpx.xsd\">\n");
-  for (const TGpsTrack *track : tracks)
-    if (track->IsWaypointList) WriteTrackAsGpx(*track, out, onlyKeptPoints);
-  for (const TGpsTrack *track : tracks)
-    if (!track->IsWaypointList) WriteTrackAsGpx(*track, out, onlyKeptPoints);
+      .append("\" version=\"1.0\" creator=\"Quorvel\">\n");
+  for (const TGpsTrack *track : tracks) WriteTrackAsGpx(*track, out, onlyKeptPoints);
   out.append("</gpx>\n");
   return out;
 }

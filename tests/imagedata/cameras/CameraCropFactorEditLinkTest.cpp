@@ -2,6 +2,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "imagedata/cameras/ui/CameraCropFactorEditLink.h"
 #include "support/TestMain.h"
@@ -31,7 +32,7 @@ struct CameraList {
     view.resize(400, 200);
     view.show();
     QApplication::setActiveWindow(&view);
-    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QVERIFY(QTest::qWaitForWindowActive(&view, test::kUiWaitMs));
   }
 
   TCropFactorSpinEdit *OpenEditor(int row) {
@@ -74,7 +75,7 @@ class CameraCropFactorEditLinkTest : public QObject {
     QTest::keyClicks(editor, QStringLiteral("1,62"));
     QTest::keyClick(editor, Qt::Key_Return);
     QCOMPARE(list.Factor(0), 1.62);
-    QTRY_VERIFY(!list.Editing());
+    QTRY_VERIFY_WITH_TIMEOUT(!list.Editing(), test::kUiWaitMs);
   }
 
   void escapeCancelsAndGivesTheListTheFocus() {
@@ -85,7 +86,7 @@ class CameraCropFactorEditLinkTest : public QObject {
     QTest::keyClicks(editor, QStringLiteral("3"));
     QTest::keyClick(editor, Qt::Key_Escape);
     QCOMPARE(list.Factor(0), 1.6);
-    QTRY_VERIFY(!list.Editing());
+    QTRY_VERIFY_WITH_TIMEOUT(!list.Editing(), test::kUiWaitMs);
     QVERIFY(list.view.hasFocus());
   }
 
@@ -98,7 +99,7 @@ class CameraCropFactorEditLinkTest : public QObject {
     QCOMPARE(list.view.currentIndex().row(), 1);
 
     QTest::keyClick(editor, Qt::Key_Up);
-    QTRY_COMPARE(list.view.currentIndex().row(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(list.view.currentIndex().row(), 0, test::kUiWaitMs);
     QCOMPARE(list.Factor(1), 1.6);  // leaving the row kept the edit
   }
 

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "common/text/TextCatalog.h"
 #include "imagedata/codepages/CodePages.h"
@@ -14,7 +15,7 @@ using namespace quorvel;
 
 namespace {
 
-const TCodePages &Pages() {
+const TCodePages &LatinAndCyrillicPages() {
   static const TCodePages pages({{1252, QStringLiteral("1252  (ANSI - Latin I)")},
                                  {1251, QStringLiteral("1251  (ANSI - Cyrillic)")},
                                  {28591, QStringLiteral("28591 (ISO 8859-1 Latin I)")},
@@ -51,12 +52,12 @@ class IptcCodepageInfoTest : public QObject {
 
  private Q_SLOTS:
   void textsForCaptionFileTypesAndSelector() {
-    QCOMPARE(IptcCodepageInfoCaption(Pages(), 1252),
+    QCOMPARE(IptcCodepageInfoCaption(LatinAndCyrillicPages(), 1252),
              GetCatalogText2(219) + QStringLiteral(" (Latin I (ANSI), CP1252)"));
     const auto options = Options(true);
     QCOMPARE(CodepageFileTypes(options), QStringList{options[0]->GetCaption()});
     QVERIFY(CodepageFileTypes(Options(false)).isEmpty());
-    const auto entries = CodepageSelectorEntries(Pages());
+    const auto entries = CodepageSelectorEntries(LatinAndCyrillicPages());
     QCOMPARE(entries.size(), 4);
     QCOMPARE(entries.first().first, QStringLiteral("Cyrillic (ANSI) (CP1251)"));
     QCOMPARE(entries.first().second, 1251);
@@ -64,10 +65,10 @@ class IptcCodepageInfoTest : public QObject {
 
   void withAnImageShowsItsTextsInTheChosenCodePage() {
     const auto options = Options(true);
-    TfrmIptcCodepageInfo form(nullptr, options, Pages(),
+    TfrmIptcCodepageInfo form(nullptr, options, LatinAndCyrillicPages(),
                               [](int codePage) { return QStringLiteral("City %1").arg(codePage); }, 1252);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
     QCOMPARE(form.GetSelectedCodePage(), 1252);
     QCOMPARE(form.memExample->toPlainText(), QStringLiteral("City 1252"));
     QCOMPARE(VisibleFromTop(form), (QList<QWidget *>{form.lblInfo1, form.lblInfo2, form.lblFiletypes, form.lblInfo3,
@@ -82,9 +83,9 @@ class IptcCodepageInfoTest : public QObject {
 
   void anImageWithoutIptcTextsShowsNoExample() {
     const auto options = Options(true);
-    TfrmIptcCodepageInfo form(nullptr, options, Pages(), [](int) { return QString(); }, 1251);
+    TfrmIptcCodepageInfo form(nullptr, options, LatinAndCyrillicPages(), [](int) { return QString(); }, 1251);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
     QVERIFY(!form.memExample->isVisible());
     QVERIFY(form.coCodepagSelect->isVisible());
   }
@@ -92,9 +93,9 @@ class IptcCodepageInfoTest : public QObject {
   void withoutAnImageTheNoteFollowsTheFileTypesOrTheFirstText() {
     for (bool jpegInCodePage : {true, false}) {
       const auto options = Options(jpegInCodePage);
-      TfrmIptcCodepageInfo form(nullptr, options, Pages(), nullptr, 1252);
+      TfrmIptcCodepageInfo form(nullptr, options, LatinAndCyrillicPages(), nullptr, 1252);
       form.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
       const QList<QWidget *> expected = jpegInCodePage
                                             ? QList<QWidget *>{form.lblInfo1, form.lblInfo2, form.lblFiletypes, form.lblInfo5}
                                             : QList<QWidget *>{form.lblInfo1, form.lblInfo5};
@@ -105,7 +106,7 @@ class IptcCodepageInfoTest : public QObject {
 
   void unknownCodePageSelectsNothing() {
     const auto options = Options(true);
-    TfrmIptcCodepageInfo form(nullptr, options, Pages(), [](int) { return QStringLiteral("x"); }, 65001);
+    TfrmIptcCodepageInfo form(nullptr, options, LatinAndCyrillicPages(), [](int) { return QStringLiteral("x"); }, 65001);
     QCOMPARE(form.GetSelectedCodePage(), 0);
   }
 };

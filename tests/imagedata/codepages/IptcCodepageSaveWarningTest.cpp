@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "imagedata/codepages/CodePages.h"
@@ -24,7 +25,7 @@ using namespace quorvel;
 
 namespace {
 
-const TCodePages &Pages() {
+const TCodePages &AnsiPages() {
   static const TCodePages pages({{1252, QStringLiteral("1252  (ANSI - Latin I)")},
                                  {1251, QStringLiteral("1251  (ANSI - Cyrillic)")},
                                  {1253, QStringLiteral("1253  (ANSI - Greek)")}});
@@ -105,7 +106,7 @@ class IptcCodepageSaveWarningTest : public QObject {
   }
 
   void listsTheFilesAndShowsTheFocusedProblem() {
-    TfrmIptCodepageSaveWarning form(nullptr, *FLog, *FSettings, Pages());
+    TfrmIptCodepageSaveWarning form(nullptr, *FLog, *FSettings, AnsiPages());
     QCOMPARE(form.liFiles->count(), 2);
     QCOMPARE(form.liFiles->item(0)->text(), QStringLiteral("moscow.jpg"));
     QCOMPARE(form.liFiles->currentRow(), 0);
@@ -120,9 +121,9 @@ class IptcCodepageSaveWarningTest : public QObject {
   }
 
   void choosingAPageThatHoldsTheTextsClearsTheMarkAndCancelRestoresIt() {
-    TfrmIptCodepageSaveWarning form(nullptr, *FLog, *FSettings, Pages());
+    TfrmIptCodepageSaveWarning form(nullptr, *FLog, *FSettings, AnsiPages());
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
     Choose(form, 1251);
     form.btnCodepageAssignToSelection->click();
     QCOMPARE(FMoscow->FIptcCodePage, 1251);
@@ -146,7 +147,7 @@ class IptcCodepageSaveWarningTest : public QObject {
   void okAndIgnoreKeepOnlyThePagesThatHoldTheTexts() {
     for (const int result : {int(mrOk), int(mrIgnore)}) {
       init();
-      TfrmIptCodepageSaveWarning form(nullptr, *FLog, *FSettings, Pages());
+      TfrmIptCodepageSaveWarning form(nullptr, *FLog, *FSettings, AnsiPages());
       Choose(form, 1253);
       form.btnCodepageAssignToAll->click();
       QVERIFY(!form.liFiles->item(1)->isSelected());
@@ -160,7 +161,7 @@ class IptcCodepageSaveWarningTest : public QObject {
   }
 
   void aFailingDryRunGivesTheEntryTheNewProblem() {
-    TfrmIptCodepageSaveWarning form(nullptr, *FLog, *FSettings, Pages());
+    TfrmIptCodepageSaveWarning form(nullptr, *FLog, *FSettings, AnsiPages());
     Choose(form, 1253);
     form.btnCodepageAssignToSelection->click();
     QCOMPARE(form.liFiles->count(), 2);  // the dry run's new log item is not listed
@@ -169,7 +170,7 @@ class IptcCodepageSaveWarningTest : public QObject {
   }
 
   void theSelectorShowsTheSharedPageOnly() {
-    TfrmIptCodepageSaveWarning form(nullptr, *FLog, *FSettings, Pages());
+    TfrmIptCodepageSaveWarning form(nullptr, *FLog, *FSettings, AnsiPages());
     form.liFiles->selectAll();
     QCOMPARE(form.coCodepages->currentData().toInt(), 1252);
 
@@ -187,7 +188,7 @@ class IptcCodepageSaveWarningTest : public QObject {
   }
 
   void assigningToAllLeavesFilesThatAlreadyHaveThePage() {
-    TfrmIptCodepageSaveWarning form(nullptr, *FLog, *FSettings, Pages());
+    TfrmIptCodepageSaveWarning form(nullptr, *FLog, *FSettings, AnsiPages());
     Choose(form, 1251);
     form.btnCodepageAssignToSelection->click();
     // A text the page cannot hold, set behind the dialog's back: not checked again, so still OK.

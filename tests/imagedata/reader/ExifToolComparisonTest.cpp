@@ -1,6 +1,7 @@
 // Compares what the reader finds in every fixture image with what the real ExifTool reports.
 #include "../ExifToolJson.h"
 #include "../PngChunks.h"
+#include "../../common/SharedFixtures.h"
 
 #include "imagedata/reader/ImageDataGpsData.h"
 #include "imagedata/reader/ImageDataIO.h"
@@ -22,7 +23,7 @@
 namespace quorvel {
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images");
+using test::kImages;
 
 // Differences left on purpose: file, check, why.
 struct KnownDifference {
@@ -89,7 +90,7 @@ class Comparison {
     RequestRecordItems(FList);
     RequestRecordItems(requested_);
     TQelImageDataIO reader;
-    readOk_ = reader.ReadFile(folder + QLatin1Char('/') + file, &FList, false);
+    readOk_ = reader.ReadFile(QDir(folder).filePath(file), &FList, false);
     if (readOk_ && FList.HasExifValues()) gps_.ReadFromList(FList);
   }
 
@@ -231,7 +232,7 @@ TEST(ExifToolComparison, EveryFixtureImageMatchesExifToolOrHasAListedReason) {
   const QStringList files = ImageFiles();
   ASSERT_FALSE(files.isEmpty());
   QStringList paths;
-  for (const QString &file : files) paths << kImages + QLatin1Char('/') + file;
+  for (const QString &file : files) paths << kImages + file;
   const auto tags = test::ExifToolJson({"-j", "-n", "-G1", "-a"}, paths);
   const auto xmp = test::ExifToolJson({"-j", "-b", "-XMP"}, paths);
   ASSERT_EQ(tags.size(), size_t(files.size())) << "exiftool did not report every file";
@@ -327,7 +328,7 @@ TEST(ExifToolComparison, MadeHeifPngWebpAndDamagedJpegFilesMatchExifTool) {
 TEST(ExifToolComparison, ThumbnailsMatchExifTool) {
   const QStringList files = ImageFiles();
   QStringList paths;
-  for (const QString &file : files) paths << kImages + QLatin1Char('/') + file;
+  for (const QString &file : files) paths << kImages + file;
   const auto thumbnails = test::ExifToolJson({"-j", "-b", "-m", "-IFD1:ThumbnailImage"}, paths);
   ASSERT_EQ(thumbnails.size(), size_t(files.size())) << "exiftool did not report every file";
   for (const QString &file : files) {
@@ -337,7 +338,7 @@ TEST(ExifToolComparison, ThumbnailsMatchExifTool) {
     TQelImageDataList list;
     list.AddItem(ikThumbnail);
     TQelImageDataIO reader;
-    reader.ReadFile(kImages + QLatin1Char('/') + file, &list, false);
+    reader.ReadFile(kImages + file, &list, false);
     const QByteArray ours = list.IsItemEmpty(ikThumbnail) ? QByteArray() : list.FindItem(ikThumbnail)->RawValue;
     EXPECT_TRUE(ours == theirs) << file.toStdString() << ": reader " << ours.size() << " bytes, exiftool "
                                 << theirs.size() << " bytes";

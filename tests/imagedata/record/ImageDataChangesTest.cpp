@@ -32,7 +32,7 @@ bool FieldsChanged(TImageData &record) {
   return false;
 }
 
-bool ExifTool(const QStringList &arguments) {
+bool ExifToolWrites(const QStringList &arguments) {
   const TRunResult run =
       RunAndCapture(QStringLiteral("exiftool"), QStringList{"-q", "-overwrite_original"} + arguments, 60000);
   return run.Exited() && run.ExitCode == 0;
@@ -45,13 +45,13 @@ class ImageDataChangesTest : public test::SaveFixture {
     // Placed: a position with destination, direction and GPS date, a taken-date zone, a created date
     // without zone, a release date with one, keywords.
     placed = Copy(QStringLiteral("placed.jpg"));
-    ASSERT_TRUE(ExifTool({"-GPSDestLatitude=55", "-GPSDestLatitudeRef=N", "-GPSDestLongitude=1.5",
+    ASSERT_TRUE(ExifToolWrites({"-GPSDestLatitude=55", "-GPSDestLatitudeRef=N", "-GPSDestLongitude=1.5",
                           "-GPSDestLongitudeRef=W", "-GPSImgDirection=45", "-GPSImgDirectionRef=M",
                           "-GPSDateStamp=2002:07:13", "-TimeZoneOffset=2", "-XMP-photoshop:DateCreated=2002:07:13 16:58:24",
                           "-ReleaseDate=2002:07:14", "-ReleaseTime=10:00:00+02:00", placed}));
     // Unplaced: no position, but a track direction and geo tags among the keywords.
     unplaced = Copy(QStringLiteral("unplaced.jpg"));
-    ASSERT_TRUE(ExifTool({"-gps:all=", "-GPSTrack=120", "-GPSTrackRef=T", "-Keywords+=geotagged",
+    ASSERT_TRUE(ExifToolWrites({"-gps:all=", "-GPSTrack=120", "-GPSTrackRef=T", "-Keywords+=geotagged",
                           "-Keywords+=geo:lat=47.070000", "-Keywords+=geo:lon=15.430000", unplaced}));
   }
 

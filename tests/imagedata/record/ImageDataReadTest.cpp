@@ -7,6 +7,7 @@
 #include "common/files/Files.h"
 #include "common/files/Logger.h"
 #include "common/files/Process.h"
+#include "../../common/SharedFixtures.h"
 #include "imagedata/contacts/PicasaContacts.h"
 #include "imagedata/formats/FileFormat.h"
 
@@ -24,9 +25,9 @@ namespace {
 using T = TImageDataItemType;
 using test::Days;
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
-QString CopyFixture(const QTemporaryDir &dir, const QString &name, const QString &as) {
+QString CopyFixtureAs(const QTemporaryDir &dir, const QString &name, const QString &as) {
   QString target = dir.filePath(as);
   EXPECT_TRUE(QFile::copy(kImages + name, target));
   QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
@@ -50,7 +51,7 @@ QStringList Lines(const QString &path) {
 
 TEST(ImageDataRead, SidecarValuesWinAndListsMerge) {
   QTemporaryDir dir;
-  const QString image = CopyFixture(dir, "IPTC.jpg", "IMG_1.jpg");
+  const QString image = CopyFixtureAs(dir, "IPTC.jpg", "IMG_1.jpg");
   // The sidecar's extension in upper case is found as well.
   ExifTool({"-q", "-XMP-photoshop:City=SideCity", "-XMP-dc:Subject=SideKey", "-XMP-exif:GPSLatitude=-10.5",
             "-XMP-exif:GPSLongitude=20.25", "-XMP-xmp:Label=Blue", dir.filePath("IMG_1.XMP")});
@@ -94,7 +95,7 @@ TEST(ImageDataRead, AGpsTimeWithoutDateIsKeptThroughANewPosition) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     QTemporaryDir dir;
-    const QString image = CopyFixture(dir, c.fixture, "a.jpg");
+    const QString image = CopyFixtureAs(dir, c.fixture, "a.jpg");
     if (!c.written.isEmpty()) ExifTool(QStringList{"-q", "-overwrite_original"} + c.written + QStringList{image});
     auto record = Read(image);
     EXPECT_EQ(record->FUndatedGpsTime, c.gpsDate == 0);
@@ -114,7 +115,7 @@ TEST(ImageDataRead, ExposureTimesBecomeTextAndSeconds) {
   } cases[] = {{"0.004", "1/250", 0.004}, {"1.3", "1.3", 1.3}, {"2", "2", 2}};
   for (const Case &c : cases) {
     QTemporaryDir dir;
-    const QString image = CopyFixture(dir, "GPS.jpg", "a.jpg");
+    const QString image = CopyFixtureAs(dir, "GPS.jpg", "a.jpg");
     ExifTool({"-q", "-overwrite_original", QStringLiteral("-ExifIFD:ExposureTime=") + c.written, image});
     auto record = Read(image);
     EXPECT_EQ(VariantText(record->GetValue(T::ExifExposureTime)), c.text) << c.written;
@@ -139,7 +140,7 @@ TEST(ImageDataRead, AFileWithoutMetadataLoadsEmptyAndNotifies) {
 
 TEST(ImageDataRead, EmbeddedXmpWithoutDestinationKeepsTheExifDestination) {
   QTemporaryDir dir;
-  const QString image = CopyFixture(dir, "GPS.jpg", "dest.jpg");
+  const QString image = CopyFixtureAs(dir, "GPS.jpg", "dest.jpg");
   ExifTool({"-q", "-overwrite_original", "-EXIF:GPSDestLatitude=10.5", "-EXIF:GPSDestLatitudeRef=S",
             "-EXIF:GPSDestLongitude=20.25", "-EXIF:GPSDestLongitudeRef=E", "-XMP-dc:Title=embedded", image});
   auto record = Read(image);
@@ -182,8 +183,8 @@ TEST(ImageDataRead, WhetherASaveWritesEmbeddedXmp) {
 
 TEST(ImageDataRead, FileDateFromTakenDate) {
   QTemporaryDir dir;
-  const QString dated = CopyFixture(dir, "GPS.jpg", "dated.jpg");
-  const QString undated = CopyFixture(dir, "IPTC.jpg", "undated.jpg");
+  const QString dated = CopyFixtureAs(dir, "GPS.jpg", "dated.jpg");
+  const QString undated = CopyFixtureAs(dir, "IPTC.jpg", "undated.jpg");
   double before = 0;
   qint64 size = 0;
   ASSERT_TRUE(GetFileDateAndSize(undated, before, size));
@@ -213,7 +214,7 @@ TEST(ImageDataRead, ExifTimeZoneOffsetGivesTheTakenDateZone) {
   } cases[] = {{"-2", -2.0 / 24}, {"5", 5.0 / 24}, {"30", 0}};
   for (const Case &c : cases) {
     QTemporaryDir dir;
-    const QString image = CopyFixture(dir, "GPS.jpg", "zone.jpg");
+    const QString image = CopyFixtureAs(dir, "GPS.jpg", "zone.jpg");
     ExifTool({"-q", "-overwrite_original", QStringLiteral("-EXIF:TimeZoneOffset=") + c.written, image});
     auto record = Read(image);
     EXPECT_NEAR(record->FSourceTakenZone[SourceExif], c.zone, 1e-9) << c.written;
@@ -230,7 +231,7 @@ TEST(ImageDataRead, IptcTextsAndDatesFollowTheRecord) {
   };
   for (const Case &c : cases) {
     QTemporaryDir dir;
-    const QString image = CopyFixture(dir, "GPS.jpg", "iptc.jpg");
+    const QString image = CopyFixtureAs(dir, "GPS.jpg", "iptc.jpg");
     ExifTool(QStringList{"-q", "-overwrite_original", QStringLiteral(u"-IPTC:City=Zürich"),
                          "-IPTC:DateCreated=2010:05:01", "-IPTC:TimeCreated=10:20:30+02:00",
                          "-IPTC:ReleaseDate=2011:06:02", "-IPTC:ReleaseTime=23:00:00-05:30", image} +
@@ -248,12 +249,12 @@ TEST(ImageDataRead, IptcTextsAndDatesFollowTheRecord) {
 
 TEST(ImageDataRead, ACrwTakesItsMetadataFromTheThmBesideIt) {
   QTemporaryDir dir;
-  const QString raw = CopyFixture(dir, "CanonRaw.crw", "raw.crw");
+  const QString raw = CopyFixtureAs(dir, "CanonRaw.crw", "raw.crw");
   // The heap itself gives no camera and no position.
   auto alone = Read(raw);
   EXPECT_EQ(VariantText(alone->GetValue(T::ExifMake)), "");
   EXPECT_FALSE(alone->HasPosition(0));
-  CopyFixture(dir, "GPS.jpg", "raw.THM");
+  CopyFixtureAs(dir, "GPS.jpg", "raw.THM");
   auto record = Read(raw);
   EXPECT_EQ(VariantText(record->GetValue(T::ExifMake)), "FUJIFILM");
   EXPECT_TRUE(record->HasPosition(0));
@@ -263,7 +264,7 @@ TEST(ImageDataRead, ACrwTakesItsMetadataFromTheThmBesideIt) {
 // creator's contact, fallbacks of source and URL, and the GPS values that carry a reference or zone.
 TEST(ImageDataRead, XmpWrittenByExifTool) {
   QTemporaryDir dir;
-  const QString image = CopyFixture(dir, "GPS.jpg", "xmp.jpg");
+  const QString image = CopyFixtureAs(dir, "GPS.jpg", "xmp.jpg");
   const QString carl = QStringLiteral(
       "-RegionInfo={AppliedToDimensions={W=100,H=100,Unit=pixel},RegionList=[{Area={X=0.5,Y=0.5,W=0.2,H=0.4,"
       "Unit=normalized},Name=Carl,Type=Face},{Area={X=0.5,Y=0.5,W=0.2,H=0.4,Unit=normalized},Name=Dog,Type=Pet}]}");
@@ -302,7 +303,7 @@ TEST(ImageDataRead, XmpWrittenByExifTool) {
 
 TEST(ImageDataRead, FacesOfThePhotoOrganiserBecomePersonsOnce) {
   QTemporaryDir dir;
-  const QString image = CopyFixture(dir, "GPS.jpg", "faces.jpg");
+  const QString image = CopyFixtureAs(dir, "GPS.jpg", "faces.jpg");
   QFile ini(dir.filePath(".picasa.ini"));
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
   ini.write("[faces.jpg]\r\nfaces=rect64(4000400080008000),abc;rect64(4000400080008000),abc;"
@@ -320,7 +321,7 @@ TEST(ImageDataRead, FacesOfThePhotoOrganiserBecomePersonsOnce) {
 // The read logs each step in nested levels that close again, also when the notification fails.
 TEST(ImageDataRead, ReadingLogsInLevelsThatCloseAgain) {
   QTemporaryDir dir;
-  const QString image = CopyFixture(dir, "GPS.jpg", "log.jpg");
+  const QString image = CopyFixtureAs(dir, "GPS.jpg", "log.jpg");
   ExifTool({"-q", "-overwrite_original", "-XMP-photoshop:City=Lyon", image});
   TQelLogger logger(dir.filePath("log.txt"));
   logger.SetEnabled(lcDataRead, loFile, true);

@@ -4,6 +4,7 @@
 #include "imagedata/record/ImageData.h"
 
 #include "common/files/Process.h"
+#include "../../common/SharedFixtures.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageDataRefreshThread.h"
@@ -27,9 +28,9 @@ namespace {
 using T = TImageDataItemType;
 using test::EmptyRecord;
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
-QString Text(TImageData &record, T type) { return VariantText(record.GetValue(type)); }
+QString ValueText(TImageData &record, T type) { return VariantText(record.GetValue(type)); }
 
 QString Display(TImageData &record, T type, int source = SourceCurrent, bool units = false, int maxLength = 0,
                 bool sexagesimal = false) {
@@ -44,7 +45,7 @@ class LocaleScope {
   ~LocaleScope() { QLocale::setDefault(QLocale::c()); }
 };
 
-void ExifTool(const QStringList &arguments) {
+void ExifToolSucceeds(const QStringList &arguments) {
   TRunResult result = RunAndCapture(QStringLiteral("exiftool"), arguments, quorvel::test::kChildWaitMs);
   ASSERT_TRUE(result.Exited() && result.ExitCode == 0) << result.Errors.toStdString();
 }
@@ -59,7 +60,7 @@ QString CopyFixture(const QTemporaryDir &dir, const QString &name) {
 TEST(ImageDataCopy, ACopyKeepsTheUtf8CodingOfTheFilesIptc) {
   QTemporaryDir dir;
   const QString image = CopyFixture(dir, QStringLiteral("IPTC.jpg"));
-  ExifTool({"-q", "-overwrite_original", "-IPTC:CodedCharacterSet=UTF8", QStringLiteral("-IPTC:City=Z\u00FCrich"),
+  ExifToolSucceeds({"-q", "-overwrite_original", "-IPTC:CodedCharacterSet=UTF8", QStringLiteral("-IPTC:City=Z\u00FCrich"),
             image});
   auto record = TImageData::CreateEmpty(image);
   record->EnsureLoaded();
@@ -86,7 +87,7 @@ TEST(ImageDataCopy, TheSyncStateIsCopiedOnlyWhenAsked) {
     target->Assign(*source, true, withSyncState);
     EXPECT_EQ(target->FCreatedDateSync, withSyncState) << withSyncState;
     EXPECT_EQ(target->FGpsDateIsLocal, withSyncState) << withSyncState;
-    EXPECT_EQ(Text(*target, T::IptcCity), "Munich");
+    EXPECT_EQ(ValueText(*target, T::IptcCity), "Munich");
     EXPECT_TRUE(target->GetItemChanged(T::IptcCity));
     EXPECT_DOUBLE_EQ(target->GetLatitude(0), 48.1);
   }
@@ -108,14 +109,14 @@ TEST(ImageDataRecord, ListsSortInTheUsersLocaleIgnoringCase) {
   LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
   auto edited = EmptyRecord();
   edited->SetValue(T::IptcKeywords, Variant(QStringLiteral("Zebra\n\u00C4pfel\napple")));
-  EXPECT_EQ(Text(*edited, T::IptcKeywords), QStringLiteral("\u00C4pfel\napple\nZebra"));
+  EXPECT_EQ(ValueText(*edited, T::IptcKeywords), QStringLiteral("\u00C4pfel\napple\nZebra"));
   edited->AddValue(T::IptcKeywords, Variant(QStringLiteral("\u00E4hre")));
-  EXPECT_EQ(Text(*edited, T::IptcKeywords), QStringLiteral("\u00E4hre\n\u00C4pfel\napple\nZebra"));
+  EXPECT_EQ(ValueText(*edited, T::IptcKeywords), QStringLiteral("\u00E4hre\n\u00C4pfel\napple\nZebra"));
 
   auto read = EmptyRecord();
   read->GetItem(T::IptcKeywords).SetSourceValue(SourceIptc, Variant(QStringLiteral("Zebra\n\u00C4pfel")));
   read->GetItem(T::IptcKeywords).SetSourceValue(SourceXmp, Variant(QStringLiteral("apple")));
-  EXPECT_EQ(Text(*read, T::IptcKeywords), QStringLiteral("\u00C4pfel\napple\nZebra"));
+  EXPECT_EQ(ValueText(*read, T::IptcKeywords), QStringLiteral("\u00C4pfel\napple\nZebra"));
 }
 
 class QueuedRecord : public ::testing::Test {
@@ -145,9 +146,9 @@ class QueuedRecord : public ::testing::Test {
 TEST_F(QueuedRecord, GettersAnswerWhatAResetLeaves) {
   auto record = TImageData::Create(nullptr, thread);
   record->SetFileName(kImages + "IPTC.jpg");
-  EXPECT_EQ(Text(*record, T::GpsCoordinates), "1000.00000000 1000.00000000");
-  EXPECT_EQ(Text(*record, T::GpsDestCoordinates), "1000.00000000 1000.00000000");
-  EXPECT_EQ(Text(*record, T::IptcKeywords), "");
+  EXPECT_EQ(ValueText(*record, T::GpsCoordinates), "1000.00000000 1000.00000000");
+  EXPECT_EQ(ValueText(*record, T::GpsDestCoordinates), "1000.00000000 1000.00000000");
+  EXPECT_EQ(ValueText(*record, T::IptcKeywords), "");
   EXPECT_EQ(record->GetValue(T::Rating).ToInt64(), 0);
   EXPECT_EQ(record->GetValue(T::GpsImageDirection).ToInt64(), 1000);
   EXPECT_FALSE(record->IsLoaded());
@@ -157,12 +158,12 @@ TEST_F(QueuedRecord, AddingAndRemovingLinesReadTheFileFirst) {
   auto added = TImageData::Create(nullptr, thread);
   added->SetFileName(kImages + "IPTC.jpg");
   added->AddValue(T::IptcKeywords, Variant(QStringLiteral("New")));
-  EXPECT_EQ(Text(*added, T::IptcKeywords), "ExifTool\nIPTC\nNew\nTest");
+  EXPECT_EQ(ValueText(*added, T::IptcKeywords), "ExifTool\nIPTC\nNew\nTest");
 
   auto removed = TImageData::Create(nullptr, thread);
   removed->SetFileName(kImages + "IPTC.jpg");
   removed->RemoveValue(T::IptcKeywords, Variant(QStringLiteral("iptc")));
-  EXPECT_EQ(Text(*removed, T::IptcKeywords), "ExifTool\nTest");
+  EXPECT_EQ(ValueText(*removed, T::IptcKeywords), "ExifTool\nTest");
 }
 
 TEST(ImageDataCamera, FocalLengthsFromTheCameraList) {

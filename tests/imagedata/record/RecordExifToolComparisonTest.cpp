@@ -6,6 +6,7 @@
 #include "../ExifToolJson.h"
 
 #include "common/files/Process.h"
+#include "../../common/SharedFixtures.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageDataFields.h"
 
@@ -24,7 +25,7 @@ namespace {
 using T = TImageDataItemType;
 using K = TImageDataValueKind;
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images");
+using test::kImages;
 
 // Differences left on purpose: file, field key, why.
 struct KnownDifference {
@@ -44,7 +45,7 @@ bool IsCompared(const QString &key) {
   return !kFileFacts.count(key);
 }
 
-QString Text(const QJsonValue &value) {
+QString JsonText(const QJsonValue &value) {
   if (value.isDouble()) return QString::number(value.toDouble(), 'g', 15);
   return value.toVariant().toString();
 }
@@ -52,9 +53,9 @@ QString Text(const QJsonValue &value) {
 QStringList Items(const QJsonValue &value) {
   QStringList items;
   if (value.isArray()) {
-    for (const QJsonValue &item : value.toArray()) items << Text(item);
+    for (const QJsonValue &item : value.toArray()) items << JsonText(item);
   } else if (!value.isUndefined() && !value.isNull()) {
-    items << Text(value);
+    items << JsonText(value);
   }
   return items;
 }
@@ -164,7 +165,7 @@ class ExifToolSources {
   // A signed coordinate from an unsigned value and its hemisphere reference.
   double Signed(const char *value, const char *reference, QChar negative) const {
     if (!Tag(value).isDouble()) return kUnsetCoordinate;
-    const QString ref = Text(Tag(reference)).trimmed();
+    const QString ref = JsonText(Tag(reference)).trimmed();
     return Tag(value).toDouble() * (ref.startsWith(negative) ? -1 : 1);
   }
 
@@ -192,7 +193,7 @@ class ExifToolSources {
     PutTag(s, "Caption", "IFD0:ImageDescription");
     PutTag(s, "Copyright", "IFD0:Copyright");
     const char *taken = Has("ExifIFD:DateTimeOriginal") ? "ExifIFD:DateTimeOriginal" : "CanonRaw:DateTimeOriginal";
-    PutDate(s, "TakenDate", DateText(Text(Tag(taken)), false));
+    PutDate(s, "TakenDate", DateText(JsonText(Tag(taken)), false));
 
     PutPosition(s, "Coordinates", Signed("GPS:GPSLatitude", "GPS:GPSLatitudeRef", u'S'),
                 Signed("GPS:GPSLongitude", "GPS:GPSLongitudeRef", u'W'));
@@ -201,22 +202,22 @@ class ExifToolSources {
     if (Tag("GPS:GPSAltitude").isDouble()) {
       // the record keeps EXIF altitudes to the centimetre
       const double altitude = std::round(Tag("GPS:GPSAltitude").toDouble() * 100) / 100 *
-                              (Text(Tag("GPS:GPSAltitudeRef")) == "1" ? -1 : 1);
+                              (JsonText(Tag("GPS:GPSAltitudeRef")) == "1" ? -1 : 1);
       if (IsValidAltitude(altitude) && !(altitude == 0 && !Has("GPS:GPSAltitudeRef"))) s["Altitude"] = altitude;
     }
     PutNumber(s, "GpsDirection", "GPS:GPSImgDirection");
     PutNumber(s, "GpsTrackDirection", "GPS:GPSTrack");
     if (Tag("GPS:GPSSpeed").isDouble())
-      s["Speed"] = MetresPerSecond(Tag("GPS:GPSSpeed").toDouble(), Text(Tag("GPS:GPSSpeedRef")).trimmed());
+      s["Speed"] = MetresPerSecond(Tag("GPS:GPSSpeed").toDouble(), JsonText(Tag("GPS:GPSSpeedRef")).trimmed());
     if (Has("GPS:GPSDateStamp"))
-      PutDate(s, "GpsDate", DateText(Text(Tag("GPS:GPSDateStamp")) + u' ' + Text(Tag("GPS:GPSTimeStamp"))));
+      PutDate(s, "GpsDate", DateText(JsonText(Tag("GPS:GPSDateStamp")) + u' ' + JsonText(Tag("GPS:GPSTimeStamp"))));
   }
 
   // An IPTC date dataset with its time dataset; the time's zone is kept apart by the record.
   QString IptcDate(const char *date, const char *time) const {
     if (!Has(date)) return QString();
-    QString text = Text(Tag(date));
-    if (Has(time)) text += u' ' + Text(Tag(time));
+    QString text = JsonText(Tag(date));
+    if (Has(time)) text += u' ' + JsonText(Tag(time));
     return DateText(text);
   }
 
@@ -253,18 +254,18 @@ class ExifToolSources {
 
   void ReadXmp(Source &s) {
     int zone = 0;
-    const QString taken = DateText(Text(Tag("XMP-exif:DateTimeOriginal")), false, &zone);
+    const QString taken = DateText(JsonText(Tag("XMP-exif:DateTimeOriginal")), false, &zone);
     // Without a zone of its own the XMP date takes the EXIF one's wall time.
     PutDate(s, "TakenDate", zone == INT_MIN && exif_.count("TakenDate") ? exif_.at("TakenDate").toString() : taken);
     PutPosition(s, "Coordinates", Tag("XMP-exif:GPSLatitude").toDouble(1000), Tag("XMP-exif:GPSLongitude").toDouble(1000));
     PutPosition(s, "GpsDestCoordinates", Tag("XMP-exif:GPSDestLatitude").toDouble(1000),
                 Tag("XMP-exif:GPSDestLongitude").toDouble(1000));
     if (Tag("XMP-exif:GPSAltitude").isDouble())
-      s["Altitude"] = Tag("XMP-exif:GPSAltitude").toDouble() * (Text(Tag("XMP-exif:GPSAltitudeRef")) == "1" ? -1 : 1);
+      s["Altitude"] = Tag("XMP-exif:GPSAltitude").toDouble() * (JsonText(Tag("XMP-exif:GPSAltitudeRef")) == "1" ? -1 : 1);
     PutNumber(s, "GpsDirection", "XMP-exif:GPSImgDirection");
     if (Tag("XMP-exif:GPSSpeed").isDouble())
-      s["Speed"] = MetresPerSecond(Tag("XMP-exif:GPSSpeed").toDouble(), Text(Tag("XMP-exif:GPSSpeedRef")).trimmed());
-    const QString gps = DateText(Text(Tag("XMP-exif:GPSDateTime")), true, &zone);
+      s["Speed"] = MetresPerSecond(Tag("XMP-exif:GPSSpeed").toDouble(), JsonText(Tag("XMP-exif:GPSSpeedRef")).trimmed());
+    const QString gps = DateText(JsonText(Tag("XMP-exif:GPSDateTime")), true, &zone);
     if (!gps.isEmpty()) PutDate(s, "GpsDate", zone == INT_MIN ? gps : ShiftedDateText(gps, zone));
 
     const std::pair<const char *, const char *> texts[] = {
@@ -304,7 +305,7 @@ class ExifToolSources {
     PutText(s, "Copyright", AllLanguages("XMP-dc:Rights", QStringLiteral("\n")));
     PutText(s, "ObjectName", AllLanguages("XMP-dc:Title", QStringLiteral(" ")));
     PutText(s, "Caption", AllLanguages("XMP-dc:Description", QStringLiteral("\n")));
-    PutDate(s, "CreatedDate", DateText(Text(Tag("XMP-photoshop:DateCreated"))));
+    PutDate(s, "CreatedDate", DateText(JsonText(Tag("XMP-photoshop:DateCreated"))));
 
     if (Tag("XMP-xmp:Rating").isDouble()) {
       s["Rating"] = Tag("XMP-xmp:Rating").toDouble();
@@ -354,13 +355,13 @@ bool SameValue(const QString &key, const QJsonValue &record, const QJsonValue &e
       if (a[i].compare(b[i], Qt::CaseInsensitive) != 0) return false;
     return true;
   }
-  return Text(record) == Text(exifTool);
+  return JsonText(record) == JsonText(exifTool);
 }
 
 QString Shown(const QJsonValue &value) {
   if (value.isUndefined()) return QStringLiteral("(none)");
   if (value.isArray()) return Items(value).join(u'|');
-  return Text(value);
+  return JsonText(value);
 }
 
 QStringList FixtureFiles() { return QDir(kImages).entryList(QDir::Files, QDir::Name); }
@@ -369,7 +370,7 @@ class RecordComparison : public ::testing::TestWithParam<QString> {};
 
 TEST_P(RecordComparison, QvinfoReadMatchesExifToolOrHasAListedReason) {
   const QString file = GetParam();
-  const QString path = kImages + u'/' + file;
+  const QString path = kImages + file;
   const QJsonObject tags = test::ExifToolTags(path, {"-j", "-n", "-G1", "-a"});
   ASSERT_FALSE(tags.isEmpty()) << "exiftool did not read " << file.toStdString();
 
@@ -381,7 +382,7 @@ TEST_P(RecordComparison, QvinfoReadMatchesExifToolOrHasAListedReason) {
   QJsonObject sidecarTags;
   const QString baseName = QFileInfo(file).completeBaseName();
   for (const QString &other : QDir(kImages).entryList({baseName + QStringLiteral(".xmp")}, QDir::Files))
-    sidecarTags = test::ExifToolTags(kImages + u'/' + other, {"-j", "-n", "-G1", "-a"});
+    sidecarTags = test::ExifToolTags(kImages + other, {"-j", "-n", "-G1", "-a"});
   const std::map<QString, QJsonValue> expected = ExifToolSources(tags, sidecarTags).Expected();
   std::set<QString> keys;
   for (const auto &entry : expected) keys.insert(entry.first);

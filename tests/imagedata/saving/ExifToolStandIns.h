@@ -17,6 +17,13 @@
 
 namespace quorvel::test {
 
+// Whether the process runs; a zombie counts as ended: a killed grandchild stays one under a parent that
+// never waits.
+inline bool StillRuns(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
+}
+
 // A path as one word of a shell script.
 inline QByteArray Quoted(const QString &text) { return '\'' + QFile::encodeName(text) + '\''; }
 

@@ -36,22 +36,15 @@ using T = TImageDataItemType;
 using test::Quoted;
 using test::Tag;
 
-QByteArray Bytes(const QString &file) {
-  QFile in(file);
-  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-bool ExifTool(const QStringList &arguments) {
-  const TRunResult run = RunAndCapture(QStringLiteral("exiftool"), QStringList{"-q", "-overwrite_original"} + arguments, 60000);
-  return run.Exited() && run.ExitCode == 0;
-}
+using test::ExifToolRewrites;
+using test::FileBytes;
 
 QString MakeImage(const QString &path, const QStringList &tags = {}) {
   QImage picture(32, 24, QImage::Format_RGB32);
   picture.fill(Qt::darkCyan);
   EXPECT_TRUE(picture.save(path, "JPEG")) << path.toStdString();
   if (!tags.isEmpty()) {
-    EXPECT_TRUE(ExifTool(tags + QStringList{path}));
+    EXPECT_TRUE(ExifToolRewrites(tags + QStringList{path}));
   }
   return path;
 }
@@ -62,11 +55,7 @@ std::string Report(const TImageDataLogItems &log) {
   return text;
 }
 
-// Whether the process runs; a zombie counts as ended.
-bool StillRuns(qint64 pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ");
-}
+using test::StillRuns;
 
 class SaveFaultsTest : public test::SaveFixture {
  protected:
@@ -147,7 +136,7 @@ TEST_F(SaveFaultsTest, AnExifToolThatDiesOrHangsMidWriteLeavesTheFileFreeForTheN
     QDir().mkpath(tools);
     const QString flag = tools + "/interrupt";
     const QString file = MakeImage(folder.filePath(QStringLiteral("%1.jpg").arg(c.name)), {"-IPTC:Keywords=old"});
-    const QByteArray before = Bytes(file);
+    const QByteArray before = FileBytes(file);
     // A short time-out: a write of this small file takes well under a second.
     TExifToolStayOpen exifTool(test::InterruptedExifTool(tools, c.signal, flag), {5000, 0});
     TImageDataPtr record = Load(file);
@@ -157,7 +146,7 @@ TEST_F(SaveFaultsTest, AnExifToolThatDiesOrHangsMidWriteLeavesTheFileFreeForTheN
     EXPECT_FALSE(record->Save(Args(*record, log, exifTool)));
     EXPECT_TRUE(Report(log).find(c.message) != std::string::npos) << Report(log);
     EXPECT_FALSE(QFileInfo::exists(flag));  // it was interrupted
-    EXPECT_TRUE(Bytes(file) == before);
+    EXPECT_TRUE(FileBytes(file) == before);
     EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
 
     TImageDataLogItems again;
@@ -201,7 +190,7 @@ TEST_F(SaveFaultsTest, TheQueuesEndStopsAHungSaveAndKeepsItsChange) {
   test::InterruptedExifTool(tools, "STOP", flag);
   settings->ExifToolCustomPath = tools;
   const QString file = MakeImage(folder.filePath("hung.jpg"));
-  const QByteArray before = Bytes(file);
+  const QByteArray before = FileBytes(file);
   TImageDataPtr record = Load(file);
   record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
   {
@@ -215,7 +204,7 @@ TEST_F(SaveFaultsTest, TheQueuesEndStopsAHungSaveAndKeepsItsChange) {
     while (QFileInfo::exists(flag) && !inside.hasExpired()) QThread::msleep(10);
     ASSERT_FALSE(QFileInfo::exists(flag)) << "the save never came to its write";
   }
-  EXPECT_TRUE(Bytes(file) == before);
+  EXPECT_TRUE(FileBytes(file) == before);
   EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
   settings->ExifToolCustomPath.clear();
   TImageDataQueue next(*settings, 1);
@@ -285,7 +274,7 @@ TEST_F(SaveFaultsTest, AResumeKnowsWhichFilesTheDeadRunSavedItself) {
   test::EndHeldGroup(held);
   QFile::remove(data + "/Quorvel_beta/tools/exiftool");
   ASSERT_EQ(Tag(test::ExifToolTags(files[2], {"-j", "-G1"}), "IPTC:City"), "Lima");
-  ASSERT_TRUE(ExifTool({"-EXIF:Artist=Outside", files[1]}));
+  ASSERT_TRUE(ExifToolRewrites({"-EXIF:Artist=Outside", files[1]}));
 
   const TRunResult second = RunAndCapture(kQvinfo, {"set", "--data-folder", data}, 600000);
   EXPECT_EQ(second.ExitCode, 0u) << second.Output.toStdString() << second.Errors.toStdString();

@@ -2,14 +2,17 @@
 // ExifTool, records read from files and tags read back.
 #pragma once
 
+#include "../../common/ChildRun.h"
 #include "../../common/OwnSystemTemp.h"
 
+#include "common/files/Process.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -19,6 +22,19 @@
 #include <stdexcept>
 
 namespace quorvel::test {
+
+// A file's bytes; empty when it cannot be read.
+inline QByteArray FileBytes(const QString &file) {
+  QFile in(file);
+  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// Runs exiftool quietly over files it rewrites in place; whether it succeeded.
+inline bool ExifToolRewrites(const QStringList &arguments) {
+  const TRunResult run =
+      RunAndCapture(QStringLiteral("exiftool"), QStringList{"-q", "-overwrite_original"} + arguments, kChildWaitMs);
+  return run.Exited() && run.ExitCode == 0;
+}
 
 // A tag of exiftool's JSON as text; the values of a list one a line.
 inline QString Tag(const QJsonObject &tags, const char *name) {

@@ -46,7 +46,7 @@ namespace {
 using T = TImageDataItemType;
 using Option = TFileFormatOption;
 
-QString MakeImage(const QString &path) {
+QString MakeBlankImage(const QString &path) {
   QImage picture(32, 24, QImage::Format_RGB32);
   picture.fill(Qt::darkCyan);
   EXPECT_TRUE(picture.save(path)) << path.toStdString();
@@ -130,7 +130,7 @@ TEST_F(SaveQueueTest, EveryFieldWrittenThroughTheQueueReadsBack) {
   TImageDataQueue queue(*settings, 2);
   std::vector<TImageDataPtr> records;
   for (const char *name : {"photo.jpg", "scan.tif"}) {
-    TImageDataPtr record = Load(MakeImage(folder.filePath(QString::fromLatin1(name))));
+    TImageDataPtr record = Load(MakeBlankImage(folder.filePath(QString::fromLatin1(name))));
     for (const TextCase &c : kTexts) record->SetValue(c.field, Variant(c.value));
     record->SetValue(T::Rating, Variant(3));
     record->SetValue(T::ExifTakenDate, Variant::FromDate(Date(2021, 7, 4, 13, 14, 15)));
@@ -182,7 +182,7 @@ TEST_F(SaveQueueTest, EveryFieldWrittenThroughTheQueueReadsBack) {
 
 TEST_F(SaveQueueTest, ACaptionLongerThanOneStreamStringIsSavedWhole) {
   TImageDataQueue queue(*settings, 1);
-  TImageDataPtr record = Load(MakeImage(folder.filePath(QStringLiteral("long.jpg"))));
+  TImageDataPtr record = Load(MakeBlankImage(folder.filePath(QStringLiteral("long.jpg"))));
   QString caption;
   while (caption.size() < 70000) caption += QStringLiteral(u"Zürich %1 ").arg(caption.size());
   caption.truncate(70000);
@@ -192,7 +192,7 @@ TEST_F(SaveQueueTest, ACaptionLongerThanOneStreamStringIsSavedWhole) {
 }
 
 TEST_F(SaveQueueTest, IptcInACodePageOtherThanUtf8) {
-  const QString file = MakeImage(folder.filePath("moscow.jpg"));
+  const QString file = MakeBlankImage(folder.filePath("moscow.jpg"));
   TImageDataPtr record = Load(file);
   record->SetIptcCodePage(1251);
   record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Москва")));
@@ -208,7 +208,7 @@ TEST_F(SaveQueueTest, IptcInACodePageOtherThanUtf8) {
 }
 
 TEST_F(SaveQueueTest, ValuesTheCodePageCannotHoldKeepTheCopyAsFailed) {
-  const QString file = MakeImage(folder.filePath("athens.jpg"));
+  const QString file = MakeBlankImage(folder.filePath("athens.jpg"));
   const QDateTime before = QFileInfo(file).lastModified();
   TImageDataPtr record = Load(file);
   record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Αθήνα")));
@@ -257,7 +257,7 @@ TEST_F(SaveQueueTest, SidecarBackupAndFileDateFollowTheOptions) {
     jpeg.SetOption(Option::OverwriteOriginal, c.overwrite);
     jpeg.SetOption(Option::PreserveDateTime, c.preserveDate);
     jpeg.SetOption(Option::SetFileDateFromTakenDate, c.dateFromTaken);
-    const QString file = MakeImage(folder.filePath(QString::fromLatin1(c.name)));
+    const QString file = MakeBlankImage(folder.filePath(QString::fromLatin1(c.name)));
     QFile image(file);
     image.open(QIODevice::ReadOnly);
     image.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime);
@@ -353,7 +353,7 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
     SCOPED_TRACE(c.name);
     const QString toolFolder = folder.filePath(QStringLiteral("tool%1").arg(++index));
     const QString tool = c.body.isEmpty() ? toolFolder + QStringLiteral("/exiftool") : FakeExifTool(toolFolder, c.body);
-    TImageDataPtr record = Load(MakeImage(folder.filePath(QStringLiteral("outcome%1.jpg").arg(index))));
+    TImageDataPtr record = Load(MakeBlankImage(folder.filePath(QStringLiteral("outcome%1.jpg").arg(index))));
     if (c.change) record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
     TImageDataLogItems log;
     // XMP only where the file holds it, so that the list of an unchanged record stays empty; IPTC as
@@ -384,7 +384,7 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
 }
 
 TEST_F(SaveQueueTest, IgnoringEncodingProblemsLeavesOutOnlyWhatTheCodePageCannotHold) {
-  const QString file = MakeImage(folder.filePath("ignore.jpg"));
+  const QString file = MakeBlankImage(folder.filePath("ignore.jpg"));
   TImageDataPtr record = Load(file);
   record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Αθήνα")));
   record->SetValue(T::IptcHeadline, Variant(QStringLiteral(u"Café")));
@@ -449,7 +449,7 @@ TEST_F(SaveQueueTest, RawFileInSidecarModeGetsANewSidecarWithItsOwnData) {
 }
 
 TEST_F(SaveQueueTest, StreamRecordKeepsEverything) {
-  TImageDataPtr record = Load(MakeImage(folder.filePath("stream.jpg")));
+  TImageDataPtr record = Load(MakeBlankImage(folder.filePath("stream.jpg")));
   record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Zürich")));
   record->SetValue(T::IptcKeywords, Variant(QStringLiteral("a\nb")));
   record->SetPosition(false, 2, 47.5, 8.25, 90, 47.6, 8.3, false);
@@ -502,7 +502,7 @@ TEST_F(SaveQueueTest, StreamRecordKeepsEverything) {
 }
 
 TEST_F(SaveQueueTest, DataTemplateHoldsTheChosenFieldsAndNamesOnlyTheTemporaryFile) {
-  TImageDataPtr record = Load(MakeImage(folder.filePath("source.jpg")));
+  TImageDataPtr record = Load(MakeBlankImage(folder.filePath("source.jpg")));
   record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Zürich")));
   record->SetValue(T::IptcKeywords, Variant(QStringLiteral("lake\nsnow")));
   record->SetValue(T::IptcHeadline, Variant(QStringLiteral("not chosen")));
@@ -528,7 +528,7 @@ TEST_F(SaveQueueTest, DataTemplateHoldsTheChosenFieldsAndNamesOnlyTheTemporaryFi
 
 TEST_F(SaveQueueTest, ExifTextsAreUtf8AndOldWindowsTextsStillRead) {
   // An old writer's Windows-1252 bytes, as ExifTool stores them when told the text is Latin.
-  const QString old = MakeImage(folder.filePath("old.jpg"));
+  const QString old = MakeBlankImage(folder.filePath("old.jpg"));
   ASSERT_CHILD_OK(test::RunChild(QStringLiteral("exiftool"),
                 {"-overwrite_original", "-charset", "exif=cp1252", QStringLiteral(u"-Artist=Würdehoff"), old}));
   TImageDataPtr oldRecord = Load(old);
@@ -536,7 +536,7 @@ TEST_F(SaveQueueTest, ExifTextsAreUtf8AndOldWindowsTextsStillRead) {
 
   // A caption no Windows page holds goes into EXIF as UTF-8 and the save is not refused.
   Options(TFileFormatGroupType::Jpeg).SetOption(Option::WriteIPTCCharactersAsUnicode, true);
-  TImageDataPtr record = Load(MakeImage(folder.filePath("new.jpg")));
+  TImageDataPtr record = Load(MakeBlankImage(folder.filePath("new.jpg")));
   record->SetValue(T::IptcCaption, Variant(QStringLiteral(u"Привет")));
   TImageDataQueue queue(*settings, 1);
   EXPECT_EQ(SaveAll({record}, queue), std::vector<QString>{});
@@ -577,7 +577,7 @@ QStringList QueueFileNames(const QString &path) {
 TEST_F(SaveQueueTest, TheQueueFileHoldsEveryUnfinishedChangeAfterEachSave) {
   std::vector<TImageDataPtr> records;
   for (int i = 0; i < 12; ++i) {
-    const QString name = i == 5 ? folder.filePath("missing.jpg") : MakeImage(folder.filePath(QStringLiteral("h%1.jpg").arg(i)));
+    const QString name = i == 5 ? folder.filePath("missing.jpg") : MakeBlankImage(folder.filePath(QStringLiteral("h%1.jpg").arg(i)));
     records.push_back(i == 5 ? TImageData::CreateEmpty(name) : Load(name));
     records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
   }
@@ -608,7 +608,7 @@ TEST_F(SaveQueueTest, QueueFileKeepsUnfinishedJobsAcrossRuns) {
   settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
   std::vector<TImageDataPtr> records;
   for (const char *name : {"q1.jpg", "q2.jpg", "q3.jpg"}) {
-    TImageDataPtr record = Load(MakeImage(folder.filePath(QString::fromLatin1(name))));
+    TImageDataPtr record = Load(MakeBlankImage(folder.filePath(QString::fromLatin1(name))));
     record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
     records.push_back(record);
   }
@@ -649,7 +649,7 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
   settings->ExifToolCustomPath = HeldExifTool(folder.filePath("heldtool"));
   QFile hold(folder.filePath("heldtool/hold"));
   auto make = [&](const char *name, const char *city) {
-    TImageDataPtr record = Load(MakeImage(folder.filePath(QString::fromLatin1(name))));
+    TImageDataPtr record = Load(MakeBlankImage(folder.filePath(QString::fromLatin1(name))));
     record->SetValue(T::IptcCity, Variant(QString::fromLatin1(city)));
     return record;
   };
@@ -736,7 +736,7 @@ TEST_F(SaveQueueTest, TheQueuesEndLeavesNoExifToolRunning) {
     settings->ExifToolCustomPath = c.customPath;
     std::vector<TImageDataPtr> records;
     for (int i = 0; i < 4; ++i) {
-      records.push_back(Load(MakeImage(folder.filePath(QStringLiteral("%1-%2.jpg").arg(c.customPath.isEmpty()).arg(i)))));
+      records.push_back(Load(MakeBlankImage(folder.filePath(QStringLiteral("%1-%2.jpg").arg(c.customPath.isEmpty()).arg(i)))));
       records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
     }
     QSet<qint64> groups;
@@ -761,7 +761,7 @@ TEST_F(SaveQueueTest, ClosingWithJobsWaitingKeepsExactlyThoseInTheSessionFile) {
   settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
   std::vector<TImageDataPtr> records;
   for (const char *name : {"w1.jpg", "w2.jpg", "w3.jpg"}) {
-    records.push_back(Load(MakeImage(folder.filePath(QString::fromLatin1(name)))));
+    records.push_back(Load(MakeBlankImage(folder.filePath(QString::fromLatin1(name)))));
     records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
   }
   QString sessionFile;
@@ -787,7 +787,7 @@ TEST_F(SaveQueueTest, ClosingWithJobsWaitingKeepsExactlyThoseInTheSessionFile) {
 TEST_F(SaveQueueTest, NewestEarlierFileWinsAndEmptiedFilesGoAtShutDown) {
   const QString queueFolder = settings->GetDefaultDataFolder() + "queue/";
   QDir().mkpath(queueFolder);
-  const QString image = MakeImage(folder.filePath("twice.jpg"));
+  const QString image = MakeBlankImage(folder.filePath("twice.jpg"));
   auto write = [&](const QString &name, const std::vector<std::pair<QString, const char *>> &records) {
     QFile file(queueFolder + name);
     file.open(QIODevice::WriteOnly);
@@ -799,7 +799,7 @@ TEST_F(SaveQueueTest, NewestEarlierFileWinsAndEmptiedFilesGoAtShutDown) {
       record->SaveToStream(file);
     }
   };
-  const QString unchanged = MakeImage(folder.filePath("unchanged.jpg"));
+  const QString unchanged = MakeBlankImage(folder.filePath("unchanged.jpg"));
   write("20200101-000000000.que", {{image, "Rome"}});
   write("20200102-000000000.que", {{unchanged, nullptr}, {image, "Milan"}});
 
@@ -829,8 +829,8 @@ TEST_F(SaveQueueTest, DeclinedEarlierRecordsAreNotOfferedAgain) {
     record->SetValue(T::IptcCity, Variant(QStringLiteral("Quito")));
     record->SaveToStream(file);
   };
-  const QString declined = MakeImage(folder.filePath("declined.jpg"));
-  const QString taken = MakeImage(folder.filePath("taken.jpg"));
+  const QString declined = MakeBlankImage(folder.filePath("declined.jpg"));
+  const QString taken = MakeBlankImage(folder.filePath("taken.jpg"));
   write("20200101-000000000.que", declined);
   write("20200102-000000000.que", taken);
   {
@@ -853,7 +853,7 @@ TEST_F(SaveQueueTest, DeclinedEarlierRecordsAreNotOfferedAgain) {
 TEST_F(SaveQueueTest, CancellingSavesKeepsAnEarlierRunsRecords) {
   const QString queueFolder = settings->GetDefaultDataFolder() + "queue/";
   QDir().mkpath(queueFolder);
-  const QString earlier = MakeImage(folder.filePath("earlier.jpg"));
+  const QString earlier = MakeBlankImage(folder.filePath("earlier.jpg"));
   {
     QFile file(queueFolder + "20200101-000000000.que");
     file.open(QIODevice::WriteOnly);
@@ -871,7 +871,7 @@ TEST_F(SaveQueueTest, CancellingSavesKeepsAnEarlierRunsRecords) {
     EXPECT_TRUE(queue.IsFromEarlierRun(restored));
     std::vector<TImageDataPtr> records;
     for (const char *name : {"now1.jpg", "now2.jpg", "now3.jpg"}) {
-      records.push_back(Load(MakeImage(folder.filePath(QString::fromLatin1(name)))));
+      records.push_back(Load(MakeBlankImage(folder.filePath(QString::fromLatin1(name)))));
       records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
     }
     queue.Add(records);
@@ -893,7 +893,7 @@ TEST_F(SaveQueueTest, QueueFolderThatTakesNoFilesStillSaves) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   TImageDataQueue queue(*settings, 1);
-  TImageDataPtr record = Load(MakeImage(folder.filePath("nofolder.jpg")));
+  TImageDataPtr record = Load(MakeBlankImage(folder.filePath("nofolder.jpg")));
   record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
   EXPECT_EQ(SaveAll({record}, queue), std::vector<QString>{});
   EXPECT_EQ(Tag(ReadTags(record->GetFileName()), "IPTC:City"), "Oslo");
@@ -902,7 +902,7 @@ TEST_F(SaveQueueTest, QueueFolderThatTakesNoFilesStillSaves) {
 TEST_F(SaveQueueTest, DamagedQueueFileIsSetAsideAndOthersStillLoad) {
   const QString queueFolder = settings->GetDefaultDataFolder() + "queue/";
   QDir().mkpath(queueFolder);
-  TImageDataPtr record = Load(MakeImage(folder.filePath("kept.jpg")));
+  TImageDataPtr record = Load(MakeBlankImage(folder.filePath("kept.jpg")));
   record->SetValue(T::IptcCity, Variant(QStringLiteral("Rome")));
   {
     QByteArray bytes;
@@ -930,7 +930,7 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
   const QString qvinfo = QStringLiteral(QUORVEL_BIN_DIR "/qvinfo");
   const QString data = folder.filePath("killdata");
   QStringList files;
-  for (int i = 0; i < 5; ++i) files << MakeImage(folder.filePath(QStringLiteral("kill%1.jpg").arg(i)));
+  for (int i = 0; i < 5; ++i) files << MakeBlankImage(folder.filePath(QStringLiteral("kill%1.jpg").arg(i)));
   for (const QString &file : files) {
     ASSERT_CHILD_OK(test::RunChild("exiftool", {"-overwrite_original", "-IPTC:Keywords=old", file}));
   }
@@ -980,7 +980,7 @@ TEST_F(SaveQueueTest, ASaveThatDiedInsideExifToolIsFinishedByTheNext) {
   } const cases[] = {{"left by our dead save", true, true}, {"someone else's", false, false}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const QString file = MakeImage(folder.filePath(QStringLiteral("%1.jpg").arg(c.keptState ? "dead" : "foreign")));
+    const QString file = MakeBlankImage(folder.filePath(QStringLiteral("%1.jpg").arg(c.keptState ? "dead" : "foreign")));
     TImageDataPtr record = Load(file);
     record->SetValue(T::IptcCity, Variant(QStringLiteral("Quito")));
     // The kept state as a save keeps it: a hard link to the image.
@@ -1009,8 +1009,8 @@ TEST_F(SaveQueueTest, ASaveThatDiedInsideExifToolIsFinishedByTheNext) {
 // the bytes it had, and the user is told that the changes not yet saved are not protected.
 TEST_F(SaveQueueTest, AQueueFileThatCannotBeWrittenKeepsItsOldBytesAndSaysSo) {
   const QString data = folder.filePath("fulldisk");
-  const QString first = MakeImage(folder.filePath("first.jpg"));
-  const QString second = MakeImage(folder.filePath("second.jpg"));
+  const QString first = MakeBlankImage(folder.filePath("first.jpg"));
+  const QString second = MakeBlankImage(folder.filePath("second.jpg"));
   const TRunResult run =
       test::RunWithFileSizeLimit(QStringLiteral(QUORVEL_STORE_CHILD), {"queue", data, first, second}, 100 * 1024);
   ASSERT_TRUE(run.Exited()) << run.Errors.toStdString();
@@ -1036,7 +1036,7 @@ TEST_F(SaveQueueTest, SetToolKeepsAnEarlierRunsChangesToAFileNamedAgain) {
   const QString data = folder.filePath("setdata");
   const QString queueFolder = data + "/Quorvel_beta/queue/";
   QDir().mkpath(queueFolder);
-  const QString file = MakeImage(folder.filePath("again.jpg"));
+  const QString file = MakeBlankImage(folder.filePath("again.jpg"));
   {
     TImageDataPtr record = Load(file);
     record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
@@ -1057,7 +1057,7 @@ TEST_F(SaveQueueTest, SetToolKeepsAnEarlierRunsChangesToAFileNamedAgain) {
 
 TEST_F(SaveQueueTest, TextLongerThanAnyDatasetIsSavedAndItsCutReported) {
   Options(TFileFormatGroupType::Jpeg).SetOption(Option::WriteIPTCCharactersAsUnicode, true);
-  TImageDataPtr record = Load(MakeImage(folder.filePath("long.jpg")));
+  TImageDataPtr record = Load(MakeBlankImage(folder.filePath("long.jpg")));
   const QString text(70000, u'x');
   record->SetValue(T::IptcCaption, Variant(text));
   TImageDataQueue queue(*settings, 1);
@@ -1093,7 +1093,7 @@ TEST_F(SaveQueueTest, DatesInDaylightSavingGapsAndRepeatedHoursAreWrittenAsSet) 
     std::vector<TImageDataPtr> records;
     for (const Case &c : cases) {
       const QString name = QStringLiteral("%1-%2.jpg").arg(QString::fromLatin1(zone).section(u'/', 1), c.date.toString(Qt::ISODate));
-      TImageDataPtr record = Load(MakeImage(folder.filePath(name)));
+      TImageDataPtr record = Load(MakeBlankImage(folder.filePath(name)));
       const double value = Date(c.date.year(), c.date.month(), c.date.day(), c.time.hour(), c.time.minute(), 0);
       record->SetValue(T::ExifTakenDate, Variant::FromDate(value));
       record->SetValue(T::IptcCreatedDate, Variant::FromDate(value));
@@ -1173,7 +1173,7 @@ TEST_F(SaveQueueTest, SettingOneFieldChangesOnlyItsTagsAndAddsCopies) {
 }
 
 TEST_F(SaveQueueTest, ReadOnlyImageIsRefusedAndLeftAsItWas) {
-  const QString image = MakeImage(folder.filePath(QStringLiteral("locked.jpg")));
+  const QString image = MakeBlankImage(folder.filePath(QStringLiteral("locked.jpg")));
   const QByteArray bytes = [&] { QFile f(image); f.open(QIODevice::ReadOnly); return f.readAll(); }();
   QFile(image).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
   TImageDataPtr record = Load(image);

@@ -30,16 +30,8 @@ namespace {
 
 using T = TImageDataItemType;
 
-QByteArray Bytes(const QString &file) {
-  QFile in(file);
-  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-bool ExifTool(const QStringList &arguments) {
-  const TRunResult run =
-      RunAndCapture(QStringLiteral("exiftool"), QStringList{"-q", "-overwrite_original"} + arguments, 60000);
-  return run.Exited() && run.ExitCode == 0;
-}
+using test::ExifToolRewrites;
+using test::FileBytes;
 
 double Number(const QJsonObject &tags, const char *key) { return tags.value(QLatin1String(key)).toVariant().toDouble(); }
 using test::Tag;
@@ -73,11 +65,11 @@ class SaveRoundTripTest : public test::SaveFixture {
       ok = image.save(file);
     }
     if (name.endsWith(".png")) {
-      ok = ok && ExifTool({"-XMP-exif:DateTimeOriginal=2004:03:02 01:02:03", file}) &&
+      ok = ok && ExifToolRewrites({"-XMP-exif:DateTimeOriginal=2004:03:02 01:02:03", file}) &&
            test::AddExifTextProperties(
                file, {{"exif:DateTime", "2016:05:06 07:08:09"}, {"exif:ColorSpace", "1"}, {"exif:Artist", "Ann Bee"}});
     } else {
-      ok = ok && ExifTool(kMadeTags + QStringList{file});
+      ok = ok && ExifToolRewrites(kMadeTags + QStringList{file});
     }
     EXPECT_TRUE(ok) << name.toStdString();
     return file;
@@ -123,7 +115,7 @@ TEST_F(SaveRoundTripTest, ASaveChangesWhatTheUserChangedAndNothingElse) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file.toStdString());
     const std::map<QString, QString> before = test::TagLines(c.file);
-    const QByteArray pngBefore = c.file.endsWith(".png") ? Bytes(c.file) : QByteArray();
+    const QByteArray pngBefore = c.file.endsWith(".png") ? FileBytes(c.file) : QByteArray();
     TImageDataPtr record = Load(c.file);
     record->SetValue(T::IptcCaption, Variant(caption));
     record->SetValue(T::IptcKeywords, Variant(keywords));
@@ -135,7 +127,7 @@ TEST_F(SaveRoundTripTest, ASaveChangesWhatTheUserChangedAndNothingElse) {
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
     if (!pngBefore.isEmpty()) {
       // The EXIF values stay where they were: no block of their own besides them.
-      const QList<QByteArray> chunks = test::PngChunkTypes(Bytes(c.file));
+      const QList<QByteArray> chunks = test::PngChunkTypes(FileBytes(c.file));
       EXPECT_FALSE(chunks.contains("eXIf")) << chunks.join(' ').toStdString();
       EXPECT_EQ(chunks.count("tEXt"), test::PngChunkTypes(pngBefore).count("tEXt"));
     }
@@ -155,7 +147,7 @@ TEST_F(SaveRoundTripTest, ASaveChangesWhatTheUserChangedAndNothingElse) {
 TEST_F(SaveRoundTripTest, ADirectionKeepsItsDigitsThroughTwoSaves) {
   const QString file = folder.filePath("direction.jpg");
   QImage(32, 24, QImage::Format_RGB32).save(file);
-  ASSERT_TRUE(ExifTool({"-GPSLatitude=47.5", "-GPSLatitudeRef=N", "-GPSLongitude=8.25", "-GPSLongitudeRef=E",
+  ASSERT_TRUE(ExifToolRewrites({"-GPSLatitude=47.5", "-GPSLatitudeRef=N", "-GPSLongitude=8.25", "-GPSLongitudeRef=E",
                         "-GPSImgDirection=23.25405093", "-GPSImgDirectionRef=T", "-XMP-dc:Title=Tower", file}));
   const double stored = Number(test::ExifToolTags(file), "GPS:GPSImgDirection");
   for (const char *text : {"first", "second"}) {
@@ -175,7 +167,7 @@ TEST_F(SaveRoundTripTest, ADirectionKeepsItsDigitsThroughTwoSaves) {
 TEST_F(SaveRoundTripTest, DateCopiesAgreeAcrossTheGroups) {
   const QString file = folder.filePath("dates.jpg");
   QImage(32, 24, QImage::Format_RGB32).save(file);
-  ASSERT_TRUE(ExifTool({"-EXIF:DateTimeOriginal=2019:01:02 03:04:05", "-EXIF:CreateDate=2019:01:02 03:04:06",
+  ASSERT_TRUE(ExifToolRewrites({"-EXIF:DateTimeOriginal=2019:01:02 03:04:05", "-EXIF:CreateDate=2019:01:02 03:04:06",
                         "-EXIF:ModifyDate=2019:02:03 04:05:06", "-XMP-exif:DateTimeOriginal=2019:01:02 03:04:05",
                         "-XMP-xmp:CreateDate=2019:01:02 03:04:06", "-XMP-xmp:ModifyDate=2019:02:03 04:05:06", file}));
   TImageDataPtr record = Load(file);
@@ -194,7 +186,7 @@ TEST_F(SaveRoundTripTest, DateCopiesAgreeAcrossTheGroups) {
 TEST_F(SaveRoundTripTest, TheZoneGivenIsWrittenWithTheDate) {
   const QString file = folder.filePath("zone.jpg");
   QImage(32, 24, QImage::Format_RGB32).save(file);
-  ASSERT_TRUE(ExifTool({"-XMP-exif:DateTimeOriginal=2020:06:07 08:09:10", file}));
+  ASSERT_TRUE(ExifToolRewrites({"-XMP-exif:DateTimeOriginal=2020:06:07 08:09:10", file}));
   TImageDataPtr record = Load(file);
   ASSERT_FALSE(record->IsTakenDateZoneKnown());
   record->SetValue(T::Rating, Variant(4));
@@ -217,12 +209,12 @@ TEST_F(SaveRoundTripTest, AFileChangedByAnotherProgramKeepsThatChange) {
     const char *copyright;
   };
   const Case cases[] = {
-      {"tag written", [](const QString &file) { return ExifTool({"-EXIF:Artist=Other Hand", file}); }, "Other Hand",
+      {"tag written", [](const QString &file) { return ExifToolRewrites({"-EXIF:Artist=Other Hand", file}); }, "Other Hand",
        "2016 Ann Bee"},
       {"file replaced",
        [this](const QString &file) {
          const QString other = Made("other.webp");
-         return ExifTool({"-EXIF:Artist=Cy Dee", "-EXIF:Copyright=2020 Cy Dee", other}) && QFile::remove(file) &&
+         return ExifToolRewrites({"-EXIF:Artist=Cy Dee", "-EXIF:Copyright=2020 Cy Dee", other}) && QFile::remove(file) &&
                 QFile::rename(other, file);
        },
        "Cy Dee", "2020 Cy Dee"},
@@ -251,10 +243,10 @@ TEST_F(SaveRoundTripTest, AFileChangedByAnotherProgramKeepsThatChange) {
 // applied to the file's list as it is now, so the other program's keyword stays.
 TEST_F(SaveRoundTripTest, AListChangedByBothKeepsTheOtherProgramsEntries) {
   const QString file = Made("keywords.webp");
-  ASSERT_TRUE(ExifTool({"-XMP-dc:Subject=kept", "-XMP-dc:Subject=dropped", file}));
+  ASSERT_TRUE(ExifToolRewrites({"-XMP-dc:Subject=kept", "-XMP-dc:Subject=dropped", file}));
   TImageDataPtr record = Load(file);
   record->SetValue(T::IptcKeywords, Variant(QStringLiteral("kept\nmine")));
-  ASSERT_TRUE(ExifTool({"-XMP-dc:Subject+=theirs", file}));
+  ASSERT_TRUE(ExifToolRewrites({"-XMP-dc:Subject+=theirs", file}));
   TImageDataLogItems log;
   ASSERT_TRUE(Save(*record, log)) << Report(log);
   QStringList subjects;
@@ -302,7 +294,7 @@ TEST_F(SaveRoundTripTest, ASaveLeavesTheIptcDigestCurrent) {
     SCOPED_TRACE(name.toStdString());
     const QString file = Fixture(QStringLiteral("images/") + c.fixture, name);
     if (c.makeCurrent) {
-      ASSERT_TRUE(ExifTool({"-Photoshop:IPTCDigest=new", file}));
+      ASSERT_TRUE(ExifToolRewrites({"-Photoshop:IPTCDigest=new", file}));
     }
     Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::WriteIPTCCharactersAsUnicode, c.utf8);
     Options(TFileFormatGroupType::Tiff).SetOption(TFileFormatOption::WriteIPTCCharactersAsUnicode, c.utf8);
@@ -340,8 +332,8 @@ TEST_F(SaveRoundTripTest, FileNamesWithLineBreaksAreWritten) {
 TEST_F(SaveRoundTripTest, ASaveWhoseSecondCommandFailsLeavesTheFileAsItWas) {
   const QString file = folder.filePath("broken.jpg");
   QImage(32, 24, QImage::Format_RGB32).save(file);
-  ASSERT_TRUE(ExifTool({"-EXIF:Make=Cam", "-EXIF:Artist=Ann Bee", file}));
-  QByteArray bytes = Bytes(file);
+  ASSERT_TRUE(ExifToolRewrites({"-EXIF:Make=Cam", "-EXIF:Artist=Ann Bee", file}));
+  QByteArray bytes = FileBytes(file);
   const qsizetype tiff = bytes.indexOf(QByteArray("Exif\0\0", 6)) + 6;
   ASSERT_GT(tiff, 6);
   const bool intel = bytes.mid(tiff, 2) == "II";
@@ -354,7 +346,7 @@ TEST_F(SaveRoundTripTest, ASaveWhoseSecondCommandFailsLeavesTheFileAsItWas) {
   QFile broken(file);
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly) && broken.write(bytes) == bytes.size());
   broken.close();
-  const QByteArray before = Bytes(file);
+  const QByteArray before = FileBytes(file);
 
   TImageDataPtr record = Load(file);
   record->SetIptcCodePage(1252);  // the IPTC text goes in the code page: a third command
@@ -365,7 +357,7 @@ TEST_F(SaveRoundTripTest, ASaveWhoseSecondCommandFailsLeavesTheFileAsItWas) {
   const std::string report = Report(log);
   EXPECT_TRUE(report.find("Bad format") != std::string::npos) << report;
   EXPECT_TRUE(report.find("The failed save was undone") != std::string::npos) << report;
-  EXPECT_TRUE(Bytes(file) == before) << report;
+  EXPECT_TRUE(FileBytes(file) == before) << report;
   const QStringList left = QDir(folder.path()).entryList({"broken.jpg?*", ".broken.jpg*"}, QDir::Files | QDir::Hidden);
   EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }

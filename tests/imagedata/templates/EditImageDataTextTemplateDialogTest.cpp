@@ -4,6 +4,7 @@
 #include "common/interaction/Prompt.h"
 #include "common/interaction/TextQuery.h"
 #include "common/storage/IniFile.h"
+#include "../../common/SharedFixtures.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataFields.h"
 #include "support/TestMain.h"
@@ -24,7 +25,7 @@ using T = TImageDataItemType;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 const QString kSection = QStringLiteral("CaptionPatterns");
 
 void PutCaret(TfrmEditImageDataTextTemplate &form, int caret) {

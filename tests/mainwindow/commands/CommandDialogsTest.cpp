@@ -3,6 +3,7 @@
 #include "mainwindow/commands/ui/ScanInfoPanel.h"
 
 #include "../../common/EditDialogTesting.h"
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "imagedata/record/ImageData.h"
@@ -45,7 +46,7 @@ class CommandDialogsTest : public QObject {
       dialog.SetShowValues(true);
       QCOMPARE(dialog.FieldBox(T::IptcCity)->text(), QStringLiteral("Rome"));
       dialog.show();
-      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog, test::kUiWaitMs));
       SaveWidgetPicture(&dialog, QStringLiteral("field_selection_paste"));
       dialog.btnOk->click();
       QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -56,7 +57,7 @@ class CommandDialogsTest : public QObject {
     QVERIFY(other.GetSelectedFieldIds().empty());
     QVERIFY(other.GetTakenDateTimeZoneOnly());
     other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QVERIFY(QTest::qWaitForWindowExposed(&other, test::kUiWaitMs));
     SaveWidgetPicture(&other, QStringLiteral("field_selection_template"));
   }
 
@@ -69,7 +70,7 @@ class CommandDialogsTest : public QObject {
     dialog.coName->setEditText(QStringLiteral("  Wide map "));
     QVERIFY(dialog.btnOk->isEnabled());
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, test::kUiWaitMs));
     SaveWidgetPicture(&dialog, QStringLiteral("layouts_add"));
     prompter.Answer(mrNo);
     dialog.btnOk->click();
@@ -98,7 +99,7 @@ class CommandDialogsTest : public QObject {
     dialog.lbLayouts->setCurrentRow(2);  // "Four"
     dialog.btnSelectionUp->click();
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, test::kUiWaitMs));
     SaveWidgetPicture(&dialog, QStringLiteral("layouts_edit"));
     dialog.lbLayouts->setCurrentRow(2);  // "Two"
     dialog.btnDelete->click();

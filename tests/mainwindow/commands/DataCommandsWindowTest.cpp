@@ -1,3 +1,4 @@
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
 #include "common/storage/IniFile.h"
@@ -6,12 +7,15 @@
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/templates/ui/EditImageDataTextTemplate.h"
+#include "locations/LocationFavorites.h"
 #include "mainwindow/commands/FilterApplication.h"
 #include "mainwindow/commands/RenameDialogs.h"
 #include "mainwindow/commands/SettingsBackup.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/ListDialogs.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "map/ui/MapEditPanel.h"
 #include "mainwindow/commands/ui/SettingsBackupCommands.h"
 #include "mainwindow/commands/ui/RenameCommands.h"
 #include "preferences/ui/BackupSettings.h"
@@ -150,10 +154,10 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     window.Action(QStringLiteral("acFilesFlatMode"))->trigger();
     QVERIFY(window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     QStringList items = window.CurrentState().Items;
     for (QString &item : items) item = QDir(tree.path()).relativeFilePath(item);
     items.sort();
@@ -161,7 +165,7 @@ class DataCommandsWindowTest : public QObject {
     QVERIFY(!window.BusyState().IsBusy());
     window.Action(QStringLiteral("acFilesFlatMode"))->trigger();
     QVERIFY(!window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, test::kUiWaitMs);
   }
 
   void quickFiltersAndShowChangedHideFiles() {
@@ -171,7 +175,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     QMenu *fileType = window.Menu(QStringLiteral("subFilesFilterFiletype"));
     Q_EMIT fileType->aboutToShow();
     // All, non-raw, raw, a separator, then the single formats.
@@ -183,13 +187,13 @@ class DataCommandsWindowTest : public QObject {
     QCOMPARE(window.CurrentState().Items, QStringList{tree.filePath("b.NEF")});
     Q_EMIT fileType->aboutToShow();
     fileType->popup(window.mapToGlobal(QPoint(40, 40)));
-    QVERIFY(QTest::qWaitForWindowExposed(fileType));
+    QVERIFY(QTest::qWaitForWindowExposed(fileType, test::kUiWaitMs));
     SaveWidgetPicture(fileType, QStringLiteral("filter_file_type_menu"));
     fileType->hide();
     QMenu *rating = window.Menu(QStringLiteral("subFilesFilterRating"));
     Q_EMIT rating->aboutToShow();
     rating->popup(window.mapToGlobal(QPoint(40, 40)));
-    QVERIFY(QTest::qWaitForWindowExposed(rating));
+    QVERIFY(QTest::qWaitForWindowExposed(rating, test::kUiWaitMs));
     SaveWidgetPicture(rating, QStringLiteral("filter_rating_menu"));
     rating->hide();
     window.Action(QStringLiteral("acFilesFilterReset"))->trigger();
@@ -213,7 +217,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     TMyExplorerItem *first = window.FileList().FocusFileByPath(tree.filePath("a.jpg"));
     first->GetImageData().SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Rome")));
     window.Action(QStringLiteral("acImageDataCopy"))->setEnabled(true);
@@ -286,6 +290,59 @@ class DataCommandsWindowTest : public QObject {
     QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("bad.zip")));
   }
 
+  // Restored favourites join the favourites in use: the map's box lists them at once and closing the
+  // window keeps them, in the file the start-up options named when they named one.
+  void restoredFavouritesOutliveTheWindow() {
+    QTemporaryDir work;
+    const QString source = work.filePath(QStringLiteral("source"));
+    QVERIFY(QDir().mkpath(source));
+    {
+      QFile config(source + QStringLiteral("/config.ini"));
+      QVERIFY(config.open(QIODevice::WriteOnly));
+      config.write("[Misc]\r\n");
+      TLocationFavorites favorites;
+      favorites.AddPosition(QStringLiteral("Harbour"), 54.3, 10.1);
+      favorites.SaveToFile(source + QStringLiteral("/favorites.xml"));
+    }
+    const QString zip = work.filePath(QStringLiteral("backup.zip"));
+    BackupToZip(source + QStringLiteral("/config.ini"), zip);
+    const QString named = work.filePath(QStringLiteral("named.xml"));
+    const auto contents = [](const QString &fileName) {
+      QFile file(fileName);
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QString ownFile;
+    for (const bool useNamed : {false, true}) {
+      const QByteArray ownBefore = contents(ownFile);
+      QString file;
+      {
+        TfrmQuorvelMain window(TestHomeFolders(FHome));
+        // The start-up options are taken once their folder is listed.
+        if (useNamed) window.SetStartupArguments({"/FAVORITES=" + named.toUtf8(), source.toUtf8()});
+        window.show();
+        WaitWindowReady(window);
+        if (useNamed) QTRY_COMPARE_WITH_TIMEOUT(window.Settings().LocationFavoritesFile(), named, test::kUiWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+        file = window.Settings().LocationFavoritesFile();
+        if (!useNamed) ownFile = file;
+        QComboBox *box = window.MapHost()->EditPanel().coMapFavorites();
+        QCOMPARE(box->findText(QStringLiteral("Harbour")), -1);
+        window.SettingsBackup().RestoreSettingsBackup(zip, [](const QString &) -> std::optional<TRestoreChoice> {
+          TRestoreChoice choice;
+          choice.Favorites = true;
+          return choice;
+        });
+        QVERIFY(window.Settings().LocationFavorites().IndexOfName(QStringLiteral("Harbour")) >= 0);
+        QVERIFY(box->findText(QStringLiteral("Harbour")) >= 0);
+      }
+      TLocationFavorites kept;
+      kept.LoadFromFile(file, false);
+      QVERIFY2(kept.IndexOfName(QStringLiteral("Harbour")) >= 0, qPrintable(file));
+      if (useNamed) QCOMPARE(contents(ownFile), ownBefore);
+    }
+    QVERIFY(QFile::remove(ownFile));
+  }
+
   void theRestoreCommandTakesTheChosenPartsOfTheArchive() {
     QTemporaryDir work;
     const QString zip = work.filePath(QStringLiteral("backup.zip"));
@@ -339,7 +396,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     const QStringList raws{tree.filePath("b.NEF"), tree.filePath("d.ORF")};
 
     QMenu *filters = window.Menu(QStringLiteral("subFilesFilterTemplates1"));
@@ -412,7 +469,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     TMyExplorerItem *a = window.FileList().FocusFileByPath(tree.filePath("a.jpg"));
     a->GetImageData().SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Rome")));
     window.FileList().SelectAllFiles(false);
@@ -430,7 +487,7 @@ class DataCommandsWindowTest : public QObject {
     QCOMPARE(a->GetImageData().GetFileName(), a->GetFilePath());
     QVERIFY(QFileInfo::exists(a->GetFilePath()));
     QCOMPARE(a->GetImageData().GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Rome"));
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, test::kUiWaitMs);
     QVERIFY(window.CurrentState().Items.contains(a->GetFilePath()));
 
     // In place: the typed extension gives way to the file's own; an existing name refuses.
@@ -456,7 +513,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     window.FileList().SelectAllFiles(false);
     window.FileList().RecountFiles();
     QString title;
@@ -485,7 +542,7 @@ class DataCommandsWindowTest : public QObject {
     // The general rename key, told in the command's hint, renames the files while the list has the focus.
     QVERIFY(window.Action(QStringLiteral("acFilesRename"))->toolTip().endsWith(QStringLiteral(" (F2)")));
     window.FileList().ReportView()->setFocus();
-    QTRY_VERIFY(window.Action(QStringLiteral("acRename"))->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(window.Action(QStringLiteral("acRename"))->isEnabled(), test::kUiWaitMs);
     QTest::keyClick(window.FileList().ReportView(), Qt::Key_F2);
     QCOMPARE(title, QStringLiteral("Rename Image Files"));
     QCOMPARE(namesShown, 2);
@@ -507,7 +564,7 @@ class DataCommandsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(tree.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     window.FileList().SelectAllFiles(false);
     window.FileList().RecountFiles();
     const QDateTime before = QFileInfo(tree.filePath("a.jpg")).lastModified();
@@ -551,7 +608,7 @@ class DataCommandsWindowTest : public QObject {
     QCOMPARE(menu->actions().size(), 2);
     QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Trip"));
     menu->actions()[0]->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, test::kUiWaitMs);
     QCOMPARE(window.Settings().CurrentCollection, QStringLiteral("Trip"));
     Q_EMIT menu->aboutToShow();
     QVERIFY(menu->actions()[0]->isChecked());

@@ -60,11 +60,12 @@ TEST_F(FileRenameTest, AnExistingTargetOfImageOrCompanionIsNeverReplaced) {
       {"image target", {"new.jpg"}},
       {"sidecar target", {"new.xmp"}},
       {"thumbnail target", {"new.thm"}},
+      {"backup target", {"new.jpg_original"}},
   };
   for (const auto &c : cases) {
     QTemporaryDir caseFolder;
     const auto path = [&](const char *name) { return caseFolder.filePath(QString::fromLatin1(name)); };
-    for (const char *name : {"old.jpg", "old.xmp", "old.thm"}) {
+    for (const char *name : {"old.jpg", "old.xmp", "old.thm", "old.jpg_original"}) {
       QFile file(path(name));
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       file.write(name);
@@ -75,7 +76,7 @@ TEST_F(FileRenameTest, AnExistingTargetOfImageOrCompanionIsNeverReplaced) {
       file.write("unrelated");
     }
     EXPECT_FALSE(RenameImageWithCompanions(path("old.jpg"), path("new.jpg"))) << c.Case;
-    for (const char *name : {"old.jpg", "old.xmp", "old.thm"}) {
+    for (const char *name : {"old.jpg", "old.xmp", "old.thm", "old.jpg_original"}) {
       QFile file(path(name));
       ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.Case << " " << name;
       EXPECT_EQ(file.readAll(), QByteArray(name));
@@ -126,6 +127,25 @@ TEST_F(FileRenameTest, InPlaceRenameKeepsTheExtensionAndMovesTheCompanions) {
   // A name that a file holds already is refused; nothing moves.
   EXPECT_EQ(PrepareInPlaceRename(Path("photo.jpg"), QStringLiteral("taken")), QString());
   EXPECT_EQ(Files(), (QStringList{"holiday.XMP", "photo.jpg", "taken.jpg"}));
+}
+
+// ExifTool keeps the image and its sidecar as they were before a write under "NAME_original"; the
+// backups go with the files, in both kinds of rename.
+TEST_F(FileRenameTest, ExifToolsBackupsFollowTheirFiles) {
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), Path("a.jpg")));
+  QFile(Path("a.jpg")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_CHILD_OK(test::RunChild(QStringLiteral("exiftool"), {QStringLiteral("-q"), QStringLiteral("-o"), Path("a.xmp"), Path("a.jpg")}));
+  ASSERT_CHILD_OK(test::RunChild(QStringLiteral("exiftool"),
+                                 {QStringLiteral("-q"), QStringLiteral("-XMP-dc:Creator=Quorvel"), Path("a.jpg"), Path("a.xmp")}));
+  ASSERT_EQ(Files(), (QStringList{"a.jpg", "a.jpg_original", "a.xmp", "a.xmp_original"}));
+  const QByteArray backup = Read("a.jpg_original");
+
+  EXPECT_TRUE(RenameImageWithCompanions(Path("a.jpg"), Path("b.jpg")));
+  EXPECT_EQ(Files(), (QStringList{"b.jpg", "b.jpg_original", "b.xmp", "b.xmp_original"}));
+  EXPECT_EQ(Read("b.jpg_original"), backup);
+  EXPECT_EQ(PrepareInPlaceRename(Path("b.jpg"), QStringLiteral("c")), Path("c.jpg"));
+  // The image itself is the caller's.
+  EXPECT_EQ(Files(), (QStringList{"b.jpg", "c.jpg_original", "c.xmp", "c.xmp_original"}));
 }
 
 TEST_F(FileRenameTest, QvinfoRenamesByTemplateAndReportsEachFile) {

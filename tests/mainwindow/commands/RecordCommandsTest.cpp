@@ -3,6 +3,7 @@
 #include "mainwindow/commands/ui/RecordCommands.h"
 
 #include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -90,7 +91,7 @@ class RecordCommandsTest : public QObject {
     context.AddRecordsListener([&heard](const TRecordsChange &change) { heard.push_back(change); });
 
     QVERIFY(list.BrowseTo(photos));
-    QTRY_COMPARE_WITH_TIMEOUT(list.Model().ItemCount(), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(list.Model().ItemCount(), 2, test::kUiWaitMs);
     list.SelectAllFiles(false);
     context.Action(QStringLiteral("acFilesRating3"))->trigger();
     QCOMPARE(heard.size(), size_t(1));

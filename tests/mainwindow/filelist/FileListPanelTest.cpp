@@ -5,6 +5,7 @@
 
 #include "../../common/ChildRun.h"
 #include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "common/ui/ImageLists.h"
 #include "imagedata/formats/FileFormat.h"
@@ -74,7 +75,7 @@ class FileListPanelTest : public QObject {
   void Show(TFileListPanel &panel) {
     panel.resize(700, 420);
     panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    QVERIFY(QTest::qWaitForWindowExposed(&panel, test::kUiWaitMs));
   }
 
   int RowOf(TFileListPanel &panel, const QString &name) {
@@ -280,7 +281,7 @@ class FileListPanelTest : public QObject {
     panel.BrowseTo(root.path());
     panel.SetViewMode(1);
     Show(panel);
-    QTRY_VERIFY(!source.requested.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!source.requested.isEmpty(), test::kUiWaitMs);
     QCOMPARE(source.lastBox, QSize(100, 100));
     const int id = source.requested.first();
     QImage picture(80, 60, QImage::Format_RGB32);
@@ -306,7 +307,7 @@ class FileListPanelTest : public QObject {
     QVERIFY(panel.BrowseTo(many.path()));
     panel.SetViewMode(1);
     Show(panel);
-    QTRY_VERIFY(!source.requested.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!source.requested.isEmpty(), test::kUiWaitMs);
     const QList<int> first = source.requested;
     QVERIFY2(first.size() < files / 4, qPrintable(QString::number(first.size())));
     QVERIFY(first.contains(panel.Proxy().ItemAtRow(0)->Id));
@@ -314,7 +315,7 @@ class FileListPanelTest : public QObject {
     source.requested.clear();
     QScrollBar *bar = panel.ThumbnailView()->verticalScrollBar();
     bar->setValue(bar->maximum());
-    QTRY_VERIFY(!source.requested.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!source.requested.isEmpty(), test::kUiWaitMs);
     QVERIFY(source.requested.contains(panel.Proxy().ItemAtRow(files - 1)->Id));
     QVERIFY(source.requested.size() < files / 4);
     for (const int id : first) QVERIFY(source.cancelled.contains(id));
@@ -340,8 +341,8 @@ class FileListPanelTest : public QObject {
     popup.SetFolder(root.filePath("sub"));
     QCOMPARE(popup.SelectedFolder(), root.filePath("sub"));
     popup.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&popup));
-    QTRY_VERIFY(popup.Tree()->model()->rowCount(popup.Tree()->currentIndex().parent()) > 0);
+    QVERIFY(QTest::qWaitForWindowExposed(&popup, test::kUiWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(popup.Tree()->model()->rowCount(popup.Tree()->currentIndex().parent()) > 0, test::kUiWaitMs);
     SaveWidgetPicture(&popup, "filelist_folder_popup");
     QTest::keyClick(popup.Tree(), Qt::Key_Return);
     QCOMPARE(chosen, root.filePath("sub"));
@@ -558,7 +559,7 @@ class FileListPanelTest : public QObject {
     tree.CurrentListFolder = [&] { return listFolder; };
     tree.resize(300, 400);
     tree.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tree));
+    QVERIFY(QTest::qWaitForWindowExposed(&tree, test::kUiWaitMs));
     tree.FollowList(root.path());
     QCOMPARE(tree.SelectedFolder(), root.path());
     QVERIFY(browsed.isEmpty());  // before the start the tree moves nothing
@@ -576,7 +577,7 @@ class FileListPanelTest : public QObject {
     tree.RefreshSelected();
     QCOMPARE(tree.SelectedFolder(), root.filePath("sub"));
     QCOMPARE(browsed.size(), 1);
-    QTRY_VERIFY(tree.Tree()->model()->rowCount(tree.Tree()->currentIndex().parent()) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(tree.Tree()->model()->rowCount(tree.Tree()->currentIndex().parent()) > 0, test::kUiWaitMs);
     SaveWidgetPicture(&tree, "filelist_folder_tree");
   }
 

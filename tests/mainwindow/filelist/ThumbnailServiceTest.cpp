@@ -1,5 +1,5 @@
 #include "mainwindow/filelist/ThumbnailService.h"
-
+#include "../../common/SharedFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,7 @@ using namespace quorvel;
 
 namespace {
 
-
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
 TEST(TThumbnailService, AnswersOnTheCallersThreadAndDropsCancelledItems) {
   TThumbnailService service;

@@ -1,5 +1,6 @@
 #include "../../common/ChildRun.h"
 #include "common/geometry/RectTools.h"
+#include "../../common/SharedFixtures.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "mainwindow/filelist/VirtualThumbnails.h"
 #include "preview/EmbeddedJpegs.h"
@@ -20,8 +21,7 @@ using namespace quorvel;
 
 namespace {
 
-
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
 TEST(FitRect, ScalesIntoTheBoxAndKeepsTwoPixels) {
   struct Case {

@@ -20,6 +20,7 @@
 
 #include "../../common/ChildRun.h"
 #include "../../common/LocalHttpServer.h"
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
@@ -41,8 +42,6 @@
 namespace quorvel {
 
 namespace {
-
-constexpr int kWaitMs = 60000;
 
 // Runs GPSBabel on a table of points written as its CSV input; tracks take the points as one track.
 // A table that could not be written fails the run.
@@ -125,7 +124,7 @@ class MapFeaturesTest : public TMapWindowFixture {
     return list;
   }
 
-  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled() && Host().IsSettled(), kWaitMs); }
+  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled() && Host().IsSettled(), kPageWaitMs); }
 
  private Q_SLOTS:
   void initTestCase() {
@@ -177,7 +176,7 @@ class MapFeaturesTest : public TMapWindowFixture {
     QCOMPARE(state.MainLayerName, QStringLiteral("User layer"));
     QCOMPARE(state.MainLayerUrl, FServer.Url() + QStringLiteral("/tiles/{z}/{x}/{y}.png"));
     QCOMPARE(state.Caption, QStringLiteral("Map - User layer"));
-    QTRY_VERIFY_WITH_TIMEOUT(!FServer.Requests.isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!FServer.Requests.isEmpty(), kPageWaitMs);
     for (const QByteArray &request : FServer.Requests) QVERIFY2(request.startsWith("/tiles/"), request.constData());
     QVERIFY(MapTypeItem(QStringLiteral("User layer"))->isChecked());
     QVERIFY(!MapTypeItem(QStringLiteral("Test tiles"))->isChecked());
@@ -190,7 +189,7 @@ class MapFeaturesTest : public TMapWindowFixture {
     QCOMPARE(State().WmsLayers, QStringList{QStringLiteral("Test WMS")});
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(FServer.Requests.cbegin(), FServer.Requests.cend(),
                                          [](const QByteArray &r) { return r.startsWith("/wms?"); }),
-                             kWaitMs);
+                             kPageWaitMs);
     QVERIFY(MapTypeItem(QStringLiteral("Test WMS"))->isChecked());
 
     // The picture: the edit panel shown and the map-type menu open over the map panel.
@@ -271,9 +270,9 @@ class MapFeaturesTest : public TMapWindowFixture {
     bridge.Evaluate(QStringLiteral("QV.sendCommand('CLICKED_WAYPOINT,L,%1'); ''").arg(lake->GetIdText()));
     QTRY_VERIFY_WITH_TIMEOUT(Panel().tvTracks->currentIndex().isValid() &&
                                  Panel().TreeModel().NodeOf(Panel().tvTracks->currentIndex())->Waypoint == lake,
-                             kWaitMs);
+                             kPageWaitMs);
     QVERIFY(Panel().tvTracks->selectionModel()->isSelected(Panel().tvTracks->currentIndex()));
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Lake")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Lake")), kPageWaitMs);
   }
 
   void hidingFollowsTheTreeChecks() {
@@ -333,12 +332,12 @@ class MapFeaturesTest : public TMapWindowFixture {
 
   void aReloadedPageGetsTheShownTracksAgain() {
     FWindow->Action(QStringLiteral("acMapRefresh"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!Map().IsReady(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().IsReady(), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), kPageWaitMs);
     Settle();
     const TGpsTrack *walk = TracksOf(QStringLiteral("walk.gpx")).value(0);
     QVERIFY(walk);
-    QTRY_COMPARE_WITH_TIMEOUT(PageTrack(walk).Points, VisiblePoints(*walk), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageTrack(walk).Points, VisiblePoints(*walk), kPageWaitMs);
     QVERIFY(PageTrack(walk).Shown);
     QCOMPARE(State().MainLayerName, QStringLiteral("User layer"));
   }
@@ -388,7 +387,7 @@ class MapFeaturesTest : public TMapWindowFixture {
     // A new width: the same tracks go to the page again, drawn with it.
     ChangeSettings([&](TfrmSettings &dialog) { dialog.edTrackWidth->setValue(width); });
     QCOMPARE(TracksOf(QStringLiteral("walk.gpx")).value(0), walk);
-    QTRY_COMPARE_WITH_TIMEOUT(PageTrack(walk).Width, width, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageTrack(walk).Width, width, kPageWaitMs);
     QVERIFY(PageTrack(walk).Shown);
     QCOMPARE(PageTrack(walk).Points, VisiblePoints(*walk));
     QCOMPARE(PageTrack(TracksOf(QStringLiteral("day.gpx")).value(0)).Width, width);
@@ -407,7 +406,7 @@ class MapFeaturesTest : public TMapWindowFixture {
     walk = TracksOf(QStringLiteral("walk.gpx")).value(0);
     QVERIFY(walk && walk->GetIdText() != walkId);
     QVERIFY(walk->Shown);
-    QTRY_VERIFY_WITH_TIMEOUT(PageTrack(walk).Shown, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(PageTrack(walk).Shown, kPageWaitMs);
     QCOMPARE(PageTrack(walk).Width, width);
     QCOMPARE(TracksOf(QStringLiteral("day.gpx")).value(0), day);
     huts = TracksOf(QStringLiteral("huts.gpx")).value(0);
@@ -436,6 +435,32 @@ class MapFeaturesTest : public TMapWindowFixture {
     QCOMPARE(State().Tracks.size(), 1);
     QCOMPARE(State().Tracks[0].File, FTracksFolder + QStringLiteral("/day.gpx"));
     FWindow->Settings().LoadDirTracks = true;
+  }
+
+  // A folder opened while neither the map nor the tracks panel is shown leaves its tracks for later:
+  // the tracks panel shown afterwards lists them.
+  void theTracksPanelShownAfterAFolderChangeListsTheFoldersTracks() {
+    // Through the View menu's panel commands, as the user closes and shows the panels.
+    QAction *map = FWindow->Action(QStringLiteral("acViewDockMap"));
+    QAction *tracks = FWindow->Action(QStringLiteral("acViewDockTracks"));
+    for (QAction *panel : {map, tracks}) {
+      QVERIFY(panel->isChecked());
+      panel->trigger();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->Dock(QStringLiteral("aqdockMap"))->isVisible(), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->Dock(QStringLiteral("aqdockTracks"))->isVisible(), test::kUiWaitMs);
+    QVERIFY(FWindow->FileList().BrowseTo(FTracksFolder));
+    Settle();
+    QVERIFY(TracksOf(QStringLiteral("walk.gpx")).isEmpty());
+    tracks->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(Panel().isVisible(), test::kUiWaitMs);
+    Settle();
+    const QList<TGpsTrack *> walk = TracksOf(QStringLiteral("walk.gpx"));
+    QCOMPARE(walk.size(), 1);
+    QVERIFY(Panel().TreeModel().FindTrackNode(walk[0]).isValid());
+    QCOMPARE(TracksOf(QStringLiteral("huts.gpx")).size(), 1);
+    map->trigger();
+    Settle();
   }
 
   void nothingLeftTheMachine() {

@@ -1,5 +1,6 @@
 // The map dock in the main window with the real page: tiles from a scheme handler, photos positioned
 // by ExifTool, and every request checked to stay on this machine.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QAuthenticator>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 
 #include "../../common/ChildRun.h"
 #include "../../common/LocalHttpServer.h"
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
@@ -56,9 +58,6 @@ namespace quorvel {
 
 namespace {
 
-// Generous: the page answers slowly while many tests run side by side.
-constexpr int kWaitMs = 60000;
-
 const QString kScriptName = QStringLiteral("L'Aquila \"<script>.jpg");
 
 QString Shots() {
@@ -67,7 +66,7 @@ QString Shots() {
   return folder + QLatin1Char('/');
 }
 
-test::TChildRun RunExifTool(const QStringList &arguments) { return test::RunChild(QStringLiteral("exiftool"), arguments); }
+using test::RunExifTool;
 
 }  // namespace
 
@@ -100,19 +99,19 @@ class MapPanelTest : public TMapWindowFixture {
   void Focus(const QString &name) {
     TFileListPanel &files = FWindow->FileList();
     files.FocusFileByPath(FPhotos + QLatin1Char('/') + name);
-    QTRY_VERIFY_WITH_TIMEOUT(!files.SelectionTimer().isActive() && !files.ScrollTimer().isActive(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!files.SelectionTimer().isActive() && !files.ScrollTimer().isActive(), kPageWaitMs);
   }
 
   // Sends a command as the page does and lets the poll pick it up.
   void PageCommand(const QString &text) {
     Eval(QStringLiteral("QV.sendCommand(%1); ''").arg(JsonQuote(text)));
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("document.getElementById('command').textContent")).isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("document.getElementById('command').textContent")).isEmpty(), test::kUiWaitMs);
     QTest::qWait(100);
   }
 
   // Clicks the first link of the open popup with the mouse, once the popup shows the text.
   void ClickPopupLink(const QString &popupText) {
-    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(popupText), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(popupText), kPageWaitMs);
     const QStringList at = Eval(QStringLiteral("(function () { var r = document.querySelector('.leaflet-popup-content a')"
                                                ".getBoundingClientRect(); return Math.round(r.left + r.width / 2) + ','"
                                                " + Math.round(r.top + r.height / 2); })()"))
@@ -158,15 +157,15 @@ class MapPanelTest : public TMapWindowFixture {
     // The map needs room for its popups whatever else is docked beside it.
     QVERIFY(OpenWindow(700));
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), test::kUiWaitMs);
     // The show-once hints would wait for a click.
     Host().OnShowHint = [](int, const QString &) { return false; };
   }
 
   void markersAreExactlyThePhotosWithPositions() {
     Host().ShowImagesOnMap(false, false);
-    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kPageWaitMs);
     const TMapDockState state = State();
     QCOMPARE(state.PageState, QStringLiteral("ready"));
     QStringList files;
@@ -183,7 +182,7 @@ class MapPanelTest : public TMapWindowFixture {
 
   void focusSelectsItsMarker() {
     Focus(QStringLiteral("b.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kPageWaitMs);
     const int id = IdOf(QStringLiteral("b.jpg"));
     for (const TMapMarkerState &marker : State().Markers) QCOMPARE(marker.Selected, marker.Id == id);
   }
@@ -193,11 +192,11 @@ class MapPanelTest : public TMapWindowFixture {
     QAction *addDirection = FWindow->Action(QStringLiteral("acMapAddDirection"));
     QAction *markerFromFile = FWindow->Action(QStringLiteral("acMapSetMarkerFromFocusedFile"));
     Focus(QStringLiteral("b.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(addDirection->isEnabled(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(markerFromFile->isEnabled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(addDirection->isEnabled(), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(markerFromFile->isEnabled(), kPageWaitMs);
     Focus(QStringLiteral("c.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(!addDirection->isEnabled(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!markerFromFile->isEnabled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!addDirection->isEnabled(), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!markerFromFile->isEnabled(), kPageWaitMs);
 
     // The search box's text is the rules' input as well.
     TMapEditPanel &edit = Host().EditPanel();
@@ -215,7 +214,7 @@ class MapPanelTest : public TMapWindowFixture {
 
   void rightClickShowsTheNameAsWritten() {
     PageCommand(QStringLiteral("CLICKED_PHOTO_MARKER,R,%1").arg(IdOf(kScriptName)));
-    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(kScriptName), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(kScriptName), kPageWaitMs);
     QCOMPARE(Eval(QStringLiteral("String(window.qvHacked)")), QStringLiteral("undefined"));
     QCOMPARE(Eval(QStringLiteral("String(document.querySelectorAll('.leaflet-popup-content script').length)")),
              QStringLiteral("0"));
@@ -237,10 +236,10 @@ class MapPanelTest : public TMapWindowFixture {
     PageCommand(QStringLiteral("CLICKED_MAP,R,42.3456789,13.3876543"));
     ClickPopupLink(QStringLiteral("Assign Position to Selected Images"));
     const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), test::kUiWaitMs);
     QVERIFY(qAbs(record->GetLatitude(0) - 42.3456789) < 1e-9);
     QVERIFY(qAbs(record->GetLongitude(0) - 13.3876543) < 1e-9);
-    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kPageWaitMs);
     QCOMPARE(State().Markers.size(), 3);
     // One undo step: the keyword pass after the positions changed nothing.
     QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
@@ -252,7 +251,7 @@ class MapPanelTest : public TMapWindowFixture {
     Map().HideMarkerPopup();
     Host().ShowClusterInfoWindow({42.35, 13.4}, {a, b});
     ClickPopupLink(QStringLiteral("Select in File Browser"));
-    QTRY_VERIFY_WITH_TIMEOUT(Host().IsItemSelected(a) && Host().IsItemSelected(b), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsItemSelected(a) && Host().IsItemSelected(b), kPageWaitMs);
     QVERIFY(!Host().IsItemSelected(IdOf(QStringLiteral("c.jpg"))));
   }
 
@@ -267,7 +266,7 @@ class MapPanelTest : public TMapWindowFixture {
     Eval(QStringLiteral("var m = QV.photos[%1].marker; m.setLatLng([42.3601234, 13.4101234]); m.fire('dragend'); ''")
              .arg(id));
     const TImageDataPtr record = RecordOf(QStringLiteral("b.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3601234) < 1e-7, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3601234) < 1e-7, test::kUiWaitMs);
     QCOMPARE(asked, QList<QString>{QStringLiteral("b.jpg")});
     Host().AskMove = nullptr;
   }
@@ -278,11 +277,11 @@ class MapPanelTest : public TMapWindowFixture {
     const int groups = FWindow->ChangesHistory().GetGroupCount();
     PageCommand(QStringLiteral("MOVED_POV_MARKER,%1,42.3701234,13.4101234").arg(id));
     const TImageDataPtr record = RecordOf(QStringLiteral("b.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(record->HasImageDirection(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(record->HasImageDirection(), kPageWaitMs);
     QVERIFY2(qAbs(record->GetImageDirection()) < 1e-6, "the point lies due north");
     QVERIFY(qAbs(record->GetLatitude(1) - 42.3701234) < 1e-9);
     QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kPageWaitMs);
     Map().HideMarkerPopup();
     Map().ZoomAllPhotoMarkers();
     QTest::qWait(800);
@@ -317,12 +316,12 @@ class MapPanelTest : public TMapWindowFixture {
     Focus(QStringLiteral("c.jpg"));
     Map().HideMarkerPopup();
     PageCommand(QStringLiteral("CLICKED_FAVORITE,R,%1").arg(id));
-    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(QStringLiteral("Fontana <b>Luminosa</b>")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(QStringLiteral("Fontana <b>Luminosa</b>")), kPageWaitMs);
     QTest::qWait(300);
     QVERIFY(Host().View().grab().save(Shots() + QStringLiteral("map_panel_favorite_popup.png")));
     ClickPopupLink(QStringLiteral("Assign Position and Data to Selected Images"));
     const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3541234) < 1e-9, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3541234) < 1e-9, kPageWaitMs);
     QVERIFY(qAbs(record->GetLongitude(0) - 13.3941234) < 1e-9);
     QCOMPARE(record->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 714.0);
     QCOMPARE(record->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("L'Aquila"));
@@ -350,7 +349,7 @@ class MapPanelTest : public TMapWindowFixture {
     QAction *showFavorites = Host().EditPanel().Command(QStringLiteral("acMapShowFavorites"));
     if (!showFavorites->isChecked()) showFavorites->trigger();
     PageCommand(QStringLiteral("CLICKED_FAVORITE,R,%1").arg(id));
-    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(QStringLiteral("Fontana <b>Luminosa</b>")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(State().Popup.contains(QStringLiteral("Fontana <b>Luminosa</b>")), kPageWaitMs);
     QString shownName;
     bool listShown = true;
     std::function<void()> answer = [&] {
@@ -366,14 +365,14 @@ class MapPanelTest : public TMapWindowFixture {
     };
     QTimer::singleShot(50, this, answer);
     PageCommand(QStringLiteral("EDIT_FAVORITE,%1").arg(id));
-    QTRY_COMPARE_WITH_TIMEOUT(shownName, QStringLiteral("Fontana <b>Luminosa</b>"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownName, QStringLiteral("Fontana <b>Luminosa</b>"), kPageWaitMs);
     QVERIFY(!listShown);
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kPageWaitMs);
     QVERIFY(State().Popup.isEmpty());
     QCOMPARE(favorites.FindById(id)->Radius, 75);
     // The page got the favourites again, with the new radius.
     QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("String(QV.favorites[%1].data.radius)").arg(id)), QStringLiteral("75"),
-                              kWaitMs);
+                              kPageWaitMs);
     // An id that names no favourite only closes the popup.
     PageCommand(QStringLiteral("EDIT_FAVORITE,99999"));
     QVERIFY(!QApplication::activeModalWidget());
@@ -406,10 +405,10 @@ class MapPanelTest : public TMapWindowFixture {
     const int groups = FWindow->ChangesHistory().GetGroupCount();
     PageCommand(QStringLiteral("ASSIGN_WAYPOINT_TO_IMAGES,%1,%2").arg(waypointId).arg(sublocation));
     QTRY_COMPARE_WITH_TIMEOUT(record->GetValue(TImageDataItemType::IptcSublocation).ToString(), QStringLiteral("Fontana"),
-                              kWaitMs);
+                              kPageWaitMs);
     QCOMPARE(FWindow->ChangesHistory().GetGroupCount() - groups, 1);
     PageCommand(QStringLiteral("ASSIGN_WAYPOINT_TO_IMAGES,%1,0").arg(waypointId));
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3555555) < 1e-9, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3555555) < 1e-9, kPageWaitMs);
     QCOMPARE(record->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 721.5);
     // A point that no longer exists changes nothing.
     PageCommand(QStringLiteral("ASSIGN_WAYPOINT_TO_IMAGES,999-0,0"));
@@ -428,7 +427,7 @@ class MapPanelTest : public TMapWindowFixture {
     const TImageDataPtr record = RecordOf(QStringLiteral("b.jpg"));
     record->SetValue(TImageDataItemType::GpsAltitude, Variant(100.0));
     PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.3611111,13.4111111"));
-    QTRY_COMPARE_WITH_TIMEOUT(record->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 512.0, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(record->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 512.0, kPageWaitMs);
     QCOMPARE(asked, (QList<QPair<double, double>>{{100.0, 512.0}}));
     QCOMPARE(service.Requests.size(), 1);
     QVERIFY(service.Requests[0].startsWith("/srtm3?lat=42.361111&lng=13.411111"));
@@ -454,8 +453,8 @@ class MapPanelTest : public TMapWindowFixture {
     // Neighbours make one range: a range a row costs Qt quadratic time to list.
     QCOMPARE(FWindow->FileList().ReportView()->selectionModel()->selection().size(), 1);
     PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.3622222,13.4122222"));
-    QTRY_COMPARE_WITH_TIMEOUT(prompts, 1, kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(prompts, 1, kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kPageWaitMs);
     QVERIFY(qAbs(b->GetLatitude(0) - 42.3622222) < 1e-9);
     QVERIFY(qAbs(c->GetLatitude(0) - 42.3622222) < 1e-9);
     QCOMPARE(c->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 100.0);
@@ -464,8 +463,8 @@ class MapPanelTest : public TMapWindowFixture {
         if (QFileInfo(marker.File).fileName() == name) return marker.Latitude;
       return 0.0;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(markerOf(QStringLiteral("b.jpg")) - 42.3622222) < 1e-9, kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(markerOf(QStringLiteral("c.jpg")) - 42.3622222) < 1e-9, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(markerOf(QStringLiteral("b.jpg")) - 42.3622222) < 1e-9, kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(markerOf(QStringLiteral("c.jpg")) - 42.3622222) < 1e-9, kPageWaitMs);
     settings.AutoAddAltitude = false;
     Host().AskHeight = nullptr;
   }
@@ -484,13 +483,13 @@ class MapPanelTest : public TMapWindowFixture {
     QVERIFY(point);
     FWindow->Dock(QStringLiteral("aqdockTracks"))->show();
     tracks->ShowTrackpointList(true);
-    QTRY_VERIFY_WITH_TIMEOUT(tracks->IsTrackpointListVisible(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(tracks->IsTrackpointListVisible(), kPageWaitMs);
     tracks->FocusTrackpoint(point);
     QCOMPARE(tracks->GetFocusedTrackpoint(), point);
     QAction *showMarker = Host().EditPanel().Command(QStringLiteral("acMapShowDragMarker"));
     if (!showMarker->isChecked()) showMarker->trigger();
     Map().SetPosMarkerToPosition(point->Latitude, point->Longitude, true, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(Map().GetPosMarkerPosition().IsValid(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().GetPosMarkerPosition().IsValid(), kPageWaitMs);
     // The status line names the nearest track point under the marker.
     Host().UpdateMapStatusText(false, true);
     QVERIFY2(Host().Panel().lblTrackPointDistanceInfo()->text().contains(QStringLiteral("Distance to Track: 0 m (")),
@@ -503,7 +502,7 @@ class MapPanelTest : public TMapWindowFixture {
     FWindow->UpdateActionStates();
     QVERIFY(FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->isEnabled());
     FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(undated->HasTakenDate(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(undated->HasTakenDate(), kPageWaitMs);
     // 10:01 UTC on the 1st of May is 12:01 in Rome's summer time.
     QCOMPARE(FromDateTimeValue(undated->GetValue(TImageDataItemType::ExifTakenDate).ToDouble())
                  .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
@@ -529,11 +528,11 @@ class MapPanelTest : public TMapWindowFixture {
       }
     });
     PageCommand(QStringLiteral("COPY_DATA,%1,0").arg(id));
-    QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), kPageWaitMs);
     QVERIFY2(title.contains(QStringLiteral("b.jpg")), qPrintable(title));
-    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), kPageWaitMs);
     FWindow->activateWindow();
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(FWindow.get()), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(FWindow.get()), kPageWaitMs);
   }
 
   // The settings' check decides the proxy: with the system's proxy chosen, a proxy typed in the
@@ -549,7 +548,7 @@ class MapPanelTest : public TMapWindowFixture {
     QVERIFY(checked.Host.isEmpty());
     ApplyApplicationProxy(checked);
     Host().LoadMap();
-    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady(), kPageWaitMs);
     QCOMPARE(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy);
     QAuthenticator question;
     Q_EMIT Host().View().page()->proxyAuthenticationRequired(QUrl(QStringLiteral("http://quorvel.test/")), &question,
@@ -575,9 +574,48 @@ class MapPanelTest : public TMapWindowFixture {
     QTest::keyClick(input, Qt::Key_K, Qt::ControlModifier);
     QTest::keyClick(input, Qt::Key_F7);
     QTest::keyClick(input, Qt::Key_X);
-    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("window.qvKeys.join(' ')")), QStringLiteral("x"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("window.qvKeys.join(' ')")), QStringLiteral("x"), kPageWaitMs);
     QCOMPARE(fired, 1);
     delete probe;
+  }
+
+  // In the coordinate box Ctrl+Z edits its text; a click back on the selected file's name gives the
+  // key to the undo of data changes again, in the Edit menu too: the click that brings the focus back
+  // opens no rename editor, which would keep the keys.
+  void undoKeyComesBackWithAClickOnTheSelectedFile() {
+    Focus(QStringLiteral("c.jpg"));
+    const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
+    const int rating = record->GetRating(TImageDataItemType::Rating);
+    QAction *rate = FWindow->Action(QStringLiteral("acFilesRating%1").arg(rating == 3 ? 4 : 3));
+    QTRY_VERIFY_WITH_TIMEOUT(rate->isEnabled(), test::kUiWaitMs);
+    rate->trigger();
+    QVERIFY(record->GetRating(TImageDataItemType::Rating) != rating);
+    QAction *undo = FWindow->Action(QStringLiteral("acFilesUndo"));
+    QTRY_VERIFY_WITH_TIMEOUT(undo->isEnabled(), test::kUiWaitMs);
+    const QKeySequence undoKey(QStringLiteral("Ctrl+Z"));
+    QCOMPARE(undo->shortcut(), undoKey);
+
+    auto *box = FWindow->findChild<QLineEdit *>(QStringLiteral("edMapCoordinatesInput"));
+    QVERIFY(box);
+    QTRY_VERIFY_WITH_TIMEOUT(box->isEnabled(), test::kUiWaitMs);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(undo->shortcut().isEmpty(), test::kUiWaitMs);
+
+    QAbstractItemView *view = FWindow->FileList().CurrentView();
+    const QModelIndex current = view->currentIndex();
+    const QRect cell = view->visualRect(current);
+    const QPoint name = FWindow->FileList().ViewMode() == 0
+                            ? cell.center()
+                            : QPoint(cell.center().x(), cell.bottom() - 3 - view->fontMetrics().height() / 2);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, name);
+    // Longer than a slow second click waits before it opens the editor.
+    QTest::qWait(QApplication::doubleClickInterval() + 300);
+    QVERIFY2(view->hasFocus(), qPrintable(QApplication::focusWidget()->metaObject()->className()));
+    QCOMPARE(view->currentIndex().row(), current.row());
+    QCOMPARE(undo->shortcut(), undoKey);
+    QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(record->GetRating(TImageDataItemType::Rating), rating, test::kUiWaitMs);
   }
 
   void nothingLeftTheMachine() {
@@ -608,8 +646,8 @@ class MapPanelTest : public TMapWindowFixture {
     view.show();
     const QString missing = FHome.filePath(QStringLiteral("nowhere/<b>map</b>.html"));
     view.LoadMap(missing);
-    QTRY_VERIFY_WITH_TIMEOUT(view.Map().IsErrorPageShown() && view.url().fileName() == QStringLiteral("MapError.html"), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(view.IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(view.Map().IsErrorPageShown() && view.url().fileName() == QStringLiteral("MapError.html"), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(view.IsSettled(), kPageWaitMs);
     TWebEngineMapBridge bridge(view.page());
     QTRY_VERIFY_WITH_TIMEOUT(bridge.Evaluate(QStringLiteral("document.body ? document.body.innerText : ''"))
                                  .value_or(QVariant())

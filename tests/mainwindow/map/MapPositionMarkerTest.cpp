@@ -15,7 +15,10 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "../../common/ChildRun.h"
 #include "../../common/LocalHttpServer.h"
@@ -27,6 +30,8 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "map/page/GoogleMap.h"
+#include "map/page/GoogleMapLog.h"
 #include "map/places/MapEditServices.h"
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapPanel.h"
@@ -38,9 +43,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kWaitMs = 60000;
-
-test::TChildRun RunExifTool(const QStringList &arguments) { return test::RunChild(QStringLiteral("exiftool"), arguments); }
+using test::RunExifTool;
 
 // A place search that finds one place without asking anybody.
 class TOnePlaceSearch : public IMapPlaceSearch {
@@ -92,7 +95,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
-      if (waited.elapsed() >= kWaitMs) {
+      if (waited.elapsed() >= kPageWaitMs) {
         QTest::qFail("the element never came to rest", __FILE__, __LINE__);
         return last;
       }
@@ -108,7 +111,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   void Focus(const QString &name) {
     TFileListPanel &files = FWindow->FileList();
     files.FocusFileByPath(FPhotos + QLatin1Char('/') + name);
-    QTRY_VERIFY_WITH_TIMEOUT(!files.SelectionTimer().isActive() && !files.ScrollTimer().isActive(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!files.SelectionTimer().isActive() && !files.ScrollTimer().isActive(), kPageWaitMs);
   }
 
   TImageDataPtr RecordOf(const QString &name) {
@@ -125,8 +128,21 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QTest::keyClick(box, Qt::Key_Return);
   }
 
+  // Drags the position marker by the offset as a hand does. Leaflet's marker icon stands on its point:
+  // it is grabbed a little above the tip.
+  void DragPosMarker(const QPoint &by) {
+    const QPoint grab = Centre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5);
+    const QPoint to = grab + by;
+    QTest::mousePress(Input(), Qt::LeftButton, {}, grab);
+    for (int step = 1; step <= 10; ++step) {
+      QTest::mouseMove(Input(), grab + (to - grab) * step / 10);
+      QTest::qWait(20);
+    }
+    QTest::mouseRelease(Input(), Qt::LeftButton, {}, to);
+  }
+
   void ExpectMarkerAt(double latitude, double longitude) {
-    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().SameAsLatLng(latitude, longitude), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().SameAsLatLng(latitude, longitude), kPageWaitMs);
     QVERIFY(MarkerOnMap());
     QVERIFY(DragMarker()->isChecked());
   }
@@ -172,8 +188,8 @@ class MapPositionMarkerTest : public TMapWindowFixture {
                            "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible></item>"));
     QVERIFY(OpenWindow(700));
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kPageWaitMs);
     Host().OnShowHint = [this](int number, const QString &text) {
       FHints.append(number);
       FHintTexts.append(text);
@@ -210,14 +226,14 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   void hiddenAndSetAgainAtTheSamePlaceTheCommandFollows() {
     DragMarker()->trigger();
     QVERIFY(!DragMarker()->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kPageWaitMs);
     QVERIFY(!MarkerOnMap());
     QVERIFY(!DragMarker()->isChecked());
     TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
     ExpectMarkerAt(48.1371, 11.5754);
     // Checked again by the user, a hidden marker comes back where it was.
     DragMarker()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kPageWaitMs);
     DragMarker()->trigger();
     ExpectMarkerAt(48.1371, 11.5754);
   }
@@ -230,7 +246,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
       FWindow->UpdateActionStates();
       FWindow->Action(QStringLiteral("acMapRefresh"))->trigger();
       QVERIFY(!Map().IsReady());
-      QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady() && FWindow->IsSettled(), kWaitMs);
+      QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady() && FWindow->IsSettled(), kPageWaitMs);
     };
     reload();
     ExpectMarkerAt(48.1371, 11.5754);
@@ -239,7 +255,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QVERIFY(MarkerOnMap() && DragMarker()->isChecked());
 
     DragMarker()->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().IsValid(), kPageWaitMs);
     reload();
     QTest::qWait(500);
     QVERIFY(!MarkerOnMap());
@@ -275,7 +291,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QVERIFY(button->isEnabled());
     button->click();
     QCOMPARE(FSearch.Query, QStringLiteral("Napoli"));
-    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady() && FWindow->IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().IsReady() && FWindow->IsSettled(), kPageWaitMs);
     ExpectMarkerAt(40.8518, 14.2681);
   }
 
@@ -299,18 +315,9 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     ExpectMarkerAt(48.1371, 11.5754);
     Map().GotoPosMarker();
     QTest::qWait(500);
-    const QPoint from = Centre(QStringLiteral("QV.posMarker.getElement()"));
-    QVERIFY(!from.isNull());
-    // Leaflet's marker icon stands on its point: grab it a little above the tip.
-    const QPoint grab = from + QPoint(0, 5);
-    const QPoint to = grab + QPoint(60, 40);
-    QTest::mousePress(Input(), Qt::LeftButton, {}, grab);
-    for (int step = 1; step <= 10; ++step) {
-      QTest::mouseMove(Input(), grab + (to - grab) * step / 10);
-      QTest::qWait(20);
-    }
-    QTest::mouseRelease(Input(), Qt::LeftButton, {}, to);
-    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().SameAsLatLng(48.1371, 11.5754), kWaitMs);
+    QVERIFY(!Centre(QStringLiteral("QV.posMarker.getElement()")).isNull());
+    DragPosMarker(QPoint(60, 40));
+    QTRY_VERIFY_WITH_TIMEOUT(!Map().PosMarker().SameAsLatLng(48.1371, 11.5754), kPageWaitMs);
     const TGeoCoordinate moved = Map().PosMarker();
     QVERIFY(moved.Latitude < 48.1371 && moved.Longitude > 11.5754);
     QVERIFY(Edit().edMapCoordinatesInput()->text().startsWith(QString::number(moved.Latitude, 'f', 6).left(5)));
@@ -325,13 +332,13 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     Focus(QStringLiteral("c.jpg"));
     QTest::mouseClick(Input(), Qt::RightButton, {}, Centre(QStringLiteral("QV.posMarker.getElement()")) + QPoint(0, 5));
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Assign Position to Selected Images")),
-                             kWaitMs);
+                             kPageWaitMs);
     QTest::qWait(500);  // the popup fades in
     QVERIFY(Host().Panel().grab().save(ScreenshotFolder() + QStringLiteral("/map_position_marker_info_window.png")));
     const QPoint link = Centre(QStringLiteral("document.querySelector('.leaflet-popup-content a')"));
     QTest::mouseClick(Input(), Qt::LeftButton, {}, link);
     const TImageDataPtr record = RecordOf(QStringLiteral("c.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(record->HasPosition(0), kPageWaitMs);
     QVERIFY(qAbs(record->GetLatitude(0) - 48.1371) < 1e-9);
     QVERIFY(qAbs(record->GetLongitude(0) - 11.5754) < 1e-9);
     Map().HideMarkerPopup();
@@ -345,7 +352,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     FWindow->UpdateActionStates();
     FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
     const TImageDataPtr c = RecordOf(QStringLiteral("c.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(c->HasPosition(0), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(c->HasPosition(0), kPageWaitMs);
     QCOMPARE(Host().Assignment().ReferenceImage(), c);
 
     TypeCoordinates(QStringLiteral("41.9028; 12.4964"));
@@ -356,7 +363,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
     FWindow->UpdateActionStates();
     FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(b->GetLatitude(0) - 41.9028) < 1e-9, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(b->GetLatitude(0) - 41.9028) < 1e-9, kPageWaitMs);
     QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
     QCOMPARE(b->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 21.0);
   }
@@ -371,18 +378,18 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     const double before = c->GetLatitude(0);
     FWindow->UpdateActionStates();
     FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLatitude(0) - 45.4642) < 1e-9, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLatitude(0) - 45.4642) < 1e-9, kPageWaitMs);
     QCOMPARE(Host().Assignment().ReferenceImage(), c);
     FWindow->UpdateActionStates();
     FWindow->Action(QStringLiteral("acFilesUndo"))->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(c->GetLatitude(0), before, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(c->GetLatitude(0), before, kPageWaitMs);
     QVERIFY(Map().PosMarker().SameAsLatLng(45.4642, 9.19));
 
     Focus(QStringLiteral("b.jpg"));
     const TImageDataPtr b = RecordOf(QStringLiteral("b.jpg"));
     FWindow->UpdateActionStates();
     FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(b->GetLatitude(0) - 45.4642) < 1e-9, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(b->GetLatitude(0) - 45.4642) < 1e-9, kPageWaitMs);
     QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
     QCOMPARE(b->GetValue(TImageDataItemType::GpsAltitude).ToDouble(), 21.0);
     QCOMPARE(Host().Assignment().ReferenceImage(), b);
@@ -392,8 +399,8 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     FHints.clear();
     const int id = FWindow->FileList().FocusedItem()->Id;
     Eval(QStringLiteral("QV.sendCommand('MOVED_POV_MARKER,%1,41.91,12.4964'); ''").arg(id));
-    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("b.jpg"))->HasImageDirection(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(FHints.contains(0), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("b.jpg"))->HasImageDirection(), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FHints.contains(0), kPageWaitMs);
     QVERIFY(!FHints.contains(4) && !FHints.contains(8) && !FHints.contains(2));
   }
 
@@ -424,7 +431,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
 
   void infoWindowStaysClearOfTheOverviewMap() {
     Map().ShowOverviewMap(true);
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("String(!!QV.miniMap)")) == QStringLiteral("true"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("String(!!QV.miniMap)")) == QStringLiteral("true"), kPageWaitMs);
     // A point near the lower right corner, where the overview map sits.
     const QString corner = Eval(QStringLiteral("(function () { var s = QV.map.getSize();"
                                                " var p = QV.map.containerPointToLatLng([s.x - 40, s.y - 30]);"
@@ -432,7 +439,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     const QStringList at = corner.split(QLatin1Char(','));
     QCOMPARE(at.size(), 2);
     Host().ShowMapPositionInfoWindow(TGeoCoordinate(at[0].toDouble(), at[1].toDouble()));
-    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->CurrentState().Map.Popup.isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!FWindow->CurrentState().Map.Popup.isEmpty(), kPageWaitMs);
     QTest::qWait(800);  // the map pans the popup into view
     const QString overlap =
         Eval(QStringLiteral("(function () { var a = document.querySelector('.leaflet-popup').getBoundingClientRect();"
@@ -450,9 +457,9 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QAction *mountain = MapTypeItem(QStringLiteral("Mountain tiles"));
     QVERIFY(mountain);
     mountain->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!FNoTiles.Requests.isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!FNoTiles.Requests.isEmpty(), kPageWaitMs);
     const QString expected = QStringLiteral("No map: the tiles of \"Mountain tiles\" could not be loaded.");
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice ? QV.notice.textContent : ''")).startsWith(expected), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice ? QV.notice.textContent : ''")).startsWith(expected), kPageWaitMs);
     QVERIFY(Host().Panel().sbMap()->currentMessage().startsWith(expected));
     bool logged = false;
     for (const QString &error : FWindow->CurrentState().Map.LogErrors)
@@ -463,7 +470,7 @@ class MapPositionMarkerTest : public TMapWindowFixture {
 
     // Tiles that load again take the line away.
     MapTypeItem(QStringLiteral("Local tiles"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice.style.display")) == QStringLiteral("none"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice.style.display")) == QStringLiteral("none"), kPageWaitMs);
   }
 
   // An overlay whose server does not answer leaves the map under it: the words name the overlay and
@@ -471,15 +478,15 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   void overlayThatFailsIsNotTheMap() {
     FNoTiles.Requests.clear();
     QVERIFY(Map().AddWmsLayer(7, QStringLiteral("Hills"), FNoTiles.Url(QStringLiteral("/wms")), QStringLiteral("{}")));
-    QTRY_VERIFY_WITH_TIMEOUT(!FNoTiles.Requests.isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!FNoTiles.Requests.isEmpty(), kPageWaitMs);
     const QString expected = QStringLiteral("The overlay \"Hills\" is not shown: its tiles could not be loaded.");
-    QTRY_VERIFY_WITH_TIMEOUT(Host().Panel().sbMap()->currentMessage().startsWith(expected), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice ? QV.notice.textContent : ''")).startsWith(expected), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().Panel().sbMap()->currentMessage().startsWith(expected), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice ? QV.notice.textContent : ''")).startsWith(expected), kPageWaitMs);
     QVERIFY(!Map().IsErrorPageShown());
     QTest::qWait(500);
     QVERIFY(Host().Panel().grab().save(ScreenshotFolder() + QStringLiteral("/map_panel_overlay_failed.png")));
     Map().RemoveWmsLayer(7);
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice.style.display")) == QStringLiteral("none"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice.style.display")) == QStringLiteral("none"), kPageWaitMs);
   }
 
   // The favourite's info window gives its data to the images within its radius: they become the
@@ -501,17 +508,101 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     Host().ShowFavoriteInfoWindow(id);
     const QString link = QStringLiteral("Array.prototype.find.call(document.querySelectorAll('.leaflet-popup-content a'),"
                                         " function (a) { return a.textContent === 'Assign Data to Nearby Images'; })");
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("String(!!%1)").arg(link)) == QStringLiteral("true"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("String(!!%1)").arg(link)) == QStringLiteral("true"), kPageWaitMs);
     QTest::qWait(500);  // the popup fades in
     // A low map panel scrolls the popup's content.
     Eval(QStringLiteral("%1.scrollIntoView({block: 'center'}); ''").arg(link));
     QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(link));
-    QTRY_COMPARE_WITH_TIMEOUT(c->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Milano"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(c->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Milano"), kPageWaitMs);
     QCOMPARE(c->GetLatitude(0), latitude);
     QCOMPARE(b->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
     QCOMPARE(FWindow->FileList().Counts().VisibleSelected, 1);
     FWindow->UpdateActionStates();
     QVERIFY(FWindow->Action(QStringLiteral("acFilesUndo"))->isEnabled());
+  }
+
+  // With no image near the favourite, its link leaves the user's selection as it was and assigns
+  // nothing.
+  void nearbyAssignmentWithNothingNearKeepsTheSelection() {
+    TLocationFavorites &favorites = FWindow->Settings().LocationFavorites();
+    const int index = favorites.Add(QStringLiteral("Far away"), 100, -45.87, 170.5, false, false, -10000, {}, {}, {},
+                                    {}, QStringLiteral("Dunedin"), {}, nullptr);
+    const int id = favorites.GetItem(index)->Id;
+    Edit().FillMapFavoritesCombo();
+    Focus(QStringLiteral("b.jpg"));
+    FWindow->FileList().SelectAllFiles(false);
+    FWindow->FileList().RecountFiles();
+    const int selected = FWindow->FileList().Counts().VisibleSelected;
+    QVERIFY(selected >= 2);
+    Eval(QStringLiteral("QV.sendCommand('ASSIGN_FAVORITE_TO_NEARBY_IMAGES,%1'); ''").arg(id));
+    const QString call = QStringLiteral("Callback: \"ASSIGN_FAVORITE_TO_NEARBY_IMAGES,%1\"").arg(id);
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(Map().Log().begin(), Map().Log().end(),
+                                         [&call](const auto &item) { return item->Call() == call; }),
+                             kPageWaitMs);
+    FWindow->FileList().RecountFiles();
+    QCOMPARE(FWindow->FileList().Counts().VisibleSelected, selected);
+    QCOMPARE(RecordOf(QStringLiteral("b.jpg"))->GetValue(TImageDataItemType::IptcCity).ToString(), QStringLiteral("Roma"));
+    QVERIFY(RecordOf(QStringLiteral("c.jpg"))->GetValue(TImageDataItemType::IptcCity).ToString() != QStringLiteral("Dunedin"));
+  }
+
+  // Near the date line (Fiji) the page tells the program places on the globe, on whichever copy of the
+  // world it shows them: the marker dragged across 180 degrees stands west of -179 for the program and
+  // the command that takes its place, and a right click beyond 180 degrees assigns its place on the globe.
+  void acrossTheDateLineThePageGivesPlacesOnTheGlobe() {
+    Focus(QStringLiteral("c.jpg"));
+    const TImageDataPtr c = RecordOf(QStringLiteral("c.jpg"));
+    TypeCoordinates(QStringLiteral("-17.7; 179.9"));
+    ExpectMarkerAt(-17.7, 179.9);
+    Map().SetCenter(7, -17.7, 179.9, false);
+    QTest::qWait(500);
+    DragPosMarker(QPoint(40, 0));  // about 0.44 degrees east
+    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().Longitude < 0, kPageWaitMs);
+    const TGeoCoordinate marker = Map().PosMarker();
+    QVERIFY2(marker.Longitude > -180 && marker.Longitude < -179.3, qPrintable(QString::number(marker.Longitude)));
+    FWindow->UpdateActionStates();
+    QAction *setMarker = FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"));
+    QVERIFY(setMarker->isEnabled());
+    setMarker->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLongitude(0) - marker.Longitude) < 1e-9, kPageWaitMs);
+
+    // The map followed the image to its place west of the date line; it shows the east side again.
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kPageWaitMs);
+    QTest::qWait(500);
+    Map().SetCenter(7, -17.7, 179.9, false);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(QStringLiteral("QV.map.getCenter().lng.toFixed(1)")), QStringLiteral("179.9"), kPageWaitMs);
+    const QStringList at =
+        Eval(QStringLiteral("(function () { var r = QV.map.getContainer().getBoundingClientRect();"
+                            " var p = QV.map.latLngToContainerPoint([-17.7, 181.5]);"
+                            " return Math.round(r.left + p.x) + ',' + Math.round(r.top + p.y); })()"))
+            .split(QLatin1Char(','));
+    QCOMPARE(at.size(), 2);
+    QTest::mouseClick(Input(), Qt::RightButton, {}, QPoint(at[0].toInt(), at[1].toInt()));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        FWindow->CurrentState().Map.Popup.contains(QStringLiteral("Assign Position to Selected Images")), kPageWaitMs);
+    QTest::qWait(500);  // the popup fades in
+    QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(QStringLiteral("document.querySelector('.leaflet-popup-content a')")));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(c->GetLongitude(0) + 178.5) < 0.05, kPageWaitMs);
+    QVERIFY(qAbs(c->GetLatitude(0) + 17.7) < 0.05);
+    Map().HideMarkerPopup();
+  }
+
+  // A command that fails says why and the program goes on: a marker position the program takes for
+  // one outside the globe makes the assignment refuse, started from the event loop as a menu starts it.
+  void aFailingCommandIsShownAndTheProgramGoesOn() {
+    Eval(QStringLiteral("QV.setText('pos_marker_position', '-17.7000000000,182.0000000000'); ''"));
+    QTRY_VERIFY_WITH_TIMEOUT(Map().PosMarker().SameAsLatLng(-17.7, 182), kPageWaitMs);
+    FWindow->UpdateActionStates();
+    QAction *setMarker = FWindow->Action(QStringLiteral("acMapSetMarkerToFiles"));
+    QVERIFY(setMarker->isEnabled());
+    const qsizetype before = FPrompter.Requests().size();
+    FPrompter.Answer(mrOk);
+    QTimer::singleShot(0, setMarker, &QAction::trigger);
+    QTRY_VERIFY_WITH_TIMEOUT(FPrompter.Requests().size() > before, kPageWaitMs);
+    QCOMPARE(FPrompter.Requests().last().Kind, mtError);
+    QVERIFY2(FPrompter.Requests().last().Text.contains(QStringLiteral("Coordinates out of range")),
+             qPrintable(FPrompter.Requests().last().Text));
+    TypeCoordinates(QStringLiteral("48.1371; 11.5754"));
+    ExpectMarkerAt(48.1371, 11.5754);
   }
 
   // A focused image whose camera gives no 35 mm focal length names its model once a run when its
@@ -525,14 +616,14 @@ class MapPositionMarkerTest : public TMapWindowFixture {
                          QStringLiteral("-Model=Quorvel Q1"), QStringLiteral("-GPSLatitude=48.2"),
                          QStringLiteral("-GPSLatitudeRef=N"), QStringLiteral("-GPSLongitude=11.6"),
                          QStringLiteral("-GPSLongitudeRef=E"), file}));
-    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("z.jpg")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("z.jpg")), kPageWaitMs);
     Focus(QStringLiteral("z.jpg"));
     FHints.clear();
     FHintTexts.clear();
     const int id = FWindow->FileList().FocusedItem()->Id;
     Eval(QStringLiteral("QV.sendCommand('MOVED_POV_MARKER,%1,48.21,11.6'); ''").arg(id));
-    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("z.jpg"))->HasImageDirection(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(FHints.contains(5), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(RecordOf(QStringLiteral("z.jpg"))->HasImageDirection(), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FHints.contains(5), kPageWaitMs);
     QCOMPARE(FHintTexts.at(FHints.indexOf(5)), QStringLiteral("Quorvel Q1"));
     FHints.clear();
     Focus(QStringLiteral("c.jpg"));

@@ -9,7 +9,9 @@
 #include <QDockWidget>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -25,6 +27,7 @@
 #include "../../common/LocalHttpServer.h"
 #include "../../common/ModalTesting.h"
 #include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
@@ -60,7 +63,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kWaitMs = 60000;
 using T = TImageDataItemType;
 
 // A camera's photo without GPS and place data, taken at the local time, at the position when given. A
@@ -125,11 +127,11 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     return zoom.isEmpty() ? -1 : zoom.toInt();
   }
 
-  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled() && Host().IsSettled(), kWaitMs); }
+  void Settle() { QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled() && Host().IsSettled(), kPageWaitMs); }
 
   void Browse(const QString &folder) {
     QVERIFY(FWindow->FileList().BrowseTo(folder));
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), kPageWaitMs);
     Settle();
   }
 
@@ -159,6 +161,25 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     if (trackIsNew) FPrompter.Answer(mrNo);
     FWindow->Action(QStringLiteral("acSynchronizeGPS"))->trigger();
     Settle();
+  }
+
+  // Clicks an item of a shown menu as the user does; an item with a submenu opens that menu.
+  static void ClickMenuItem(QMenu &menu, QAction *item) {
+    QVERIFY(item && menu.isVisible());
+    const QPoint at = menu.actionGeometry(item).center();
+    QTest::mouseMove(&menu, at);
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, at);
+  }
+
+  // Opens Map > Tracks from the menu bar's Map menu; false when a menu did not show.
+  QMenu *OpenTracksMenu() {
+    QMenu *map = FWindow->Menu(QStringLiteral("mnuMap"));
+    auto *tracks = FWindow->findChild<QMenu *>(QStringLiteral("mnuTracks"));
+    if (!map || !tracks) return nullptr;
+    map->popup(FWindow->mapToGlobal(QPoint(60, 30)));
+    if (!QTest::qWaitForWindowExposed(map, test::kUiWaitMs)) return nullptr;
+    ClickMenuItem(*map, tracks->menuAction());
+    return QTest::qWaitFor([tracks] { return tracks->isVisible(); }, kPageWaitMs) ? tracks : nullptr;
   }
 
   TImageData *Record(const QString &path) {
@@ -214,6 +235,41 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     Settle();
   }
 
+  // Map > Tracks > "Open Track(s)..." opens the file chooser; the recent files stand beside it once
+  // there are some, and one chosen there opens.
+  void theMainMenusOpenTracksOpensTheChooserWithTheRecentFilesBeside() {
+    Settings().RecentTracks.clear();
+    QString chooser;
+    WhenModal<QFileDialog>([&chooser](QFileDialog &dialog) {
+      chooser = dialog.windowTitle();
+      dialog.reject();
+    });
+    QMenu *tracks = OpenTracksMenu();
+    QVERIFY(tracks);
+    auto *recent = FWindow->findChild<QMenu *>(QStringLiteral("subTrackOpenRecent"));
+    QVERIFY(recent && !recent->menuAction()->isVisible());
+    QVERIFY(!Panel().acTrackOpen->menu());
+    ClickMenuItem(*tracks, Panel().acTrackOpen);
+    QTRY_COMPARE_WITH_TIMEOUT(chooser, QStringLiteral("Open Track(s)"), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!tracks->isVisible(), test::kUiWaitMs);
+    QCOMPARE(Panel().Tracks().GetCount(), 0);
+
+    Settings().RecentTracks = QStringList{FTrack};
+    tracks = OpenTracksMenu();
+    QVERIFY(tracks);
+    QVERIFY(recent->menuAction()->isVisible());
+    SaveWidgetPicture(tracks, QStringLiteral("main_window_tracks_menu"));
+    ClickMenuItem(*tracks, recent->menuAction());
+    QTRY_VERIFY_WITH_TIMEOUT(recent->isVisible(), test::kUiWaitMs);
+    QCOMPARE(recent->actions().size(), 1);
+    QCOMPARE(recent->actions().first()->text(), FTrack);
+    ClickMenuItem(*recent, recent->actions().first());
+    Settle();
+    QCOMPARE(Panel().Tracks().GetCount(), 1);
+    QCOMPARE(Panel().Tracks().GetTrack(0)->FileName, FTrack);
+    while (Panel().Tracks().GetCount() > 0) Panel().Tracks().RemoveTrack(Panel().Tracks().GetTrack(0));
+  }
+
   void openingTrackFilesShowsTheTracksPanel() {
     TracksDock().hide();
     // A file that holds no track leaves the panel as it was.
@@ -249,12 +305,13 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     QVERIFY(box->isEnabled());
     SaveWidgetPicture(&TracksDock(), QStringLiteral("tracks_panel_max_zoom"));
 
-    // A track of half a kilometre would fill the map far closer than the box allows.
+    // A track of half a kilometre would fill the map far closer than the box allows; a largest zoom
+    // of 0 is none, as "Auto".
     const struct {
       QString choice;
       int stored;
       int zoom;  // -1: above 12
-    } cases[] = {{QStringLiteral("12"), 12, 12}, {QStringLiteral("5"), 5, 5}, {QStringLiteral("0"), 0, 0},
+    } cases[] = {{QStringLiteral("12"), 12, 12}, {QStringLiteral("5"), 5, 5}, {QStringLiteral("0"), 0, -1},
                  {QStringLiteral("Auto"), -1, -1}};
     for (const auto &c : cases) {
       box->setCurrentIndex(box->findText(c.choice));
@@ -387,12 +444,12 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
     };
     const QStringList near{FPhotos + QStringLiteral("/a.jpg"), FPhotos + QStringLiteral("/b.jpg"),
                            FPhotos + QStringLiteral("/sub/d.jpg")};
-    QTRY_COMPARE_WITH_TIMEOUT(files(), near, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(files(), near, kPageWaitMs);
     QVERIFY(FWindow->Action(QStringLiteral("acFilesFilterCustomEnabled"))->isChecked());
 
     // The same search without sub-folders returns to the folder and lets the filter go.
     search(false);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Items.contains(FPhotos + QStringLiteral("/c.jpg")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->CurrentState().Items.contains(FPhotos + QStringLiteral("/c.jpg")), kPageWaitMs);
     QVERIFY(!FWindow->CurrentState().Items.contains(FPhotos + QStringLiteral("/sub/d.jpg")));
     Settle();
     QCOMPARE(FWindow->CurrentState().Selected,
@@ -442,7 +499,7 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
           escape->stop();
           // The closed dialogs leave no window active; the key reaches the window's commands in one.
           FWindow->activateWindow();
-          QVERIFY(QTest::qWaitForWindowActive(FWindow.get()));
+          QVERIFY(QTest::qWaitForWindowActive(FWindow.get(), test::kUiWaitMs));
           QTest::keyClick(FWindow.get(), Qt::Key_Escape);
           return;
         }

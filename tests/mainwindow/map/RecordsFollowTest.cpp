@@ -20,6 +20,7 @@
 
 #include "../../common/ChildRun.h"
 #include "../../common/LocalHttpServer.h"
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
@@ -40,8 +41,6 @@
 namespace quorvel {
 
 namespace {
-
-constexpr int kWaitMs = 60000;
 
 test::TChildRun Position(const QString &file, double latitude, double longitude) {
   QStringList arguments = {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-gps:all=")};
@@ -87,13 +86,13 @@ class RecordsFollowTest : public TMapWindowFixture {
 
   void Focus(const QString &name) {
     List().FocusFileByPath(FPhotos + QLatin1Char('/') + name);
-    QTRY_VERIFY_WITH_TIMEOUT(!List().SelectionTimer().isActive() && !List().ScrollTimer().isActive(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!List().SelectionTimer().isActive() && !List().ScrollTimer().isActive(), kPageWaitMs);
   }
 
   // Sends a command as the page does and lets the poll pick it up.
   void PageCommand(const QString &text) {
     Eval(QStringLiteral("QV.sendCommand('%1'); ''").arg(text));
-    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("document.getElementById('command').textContent")).isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("document.getElementById('command').textContent")).isEmpty(), test::kUiWaitMs);
   }
 
   void Trigger(const char *command) {
@@ -138,9 +137,9 @@ class RecordsFollowTest : public TMapWindowFixture {
                                       "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>true</visible></item>"));
     QVERIFY(OpenWindow(600));
     QVERIFY(List().BrowseTo(FPhotos));
-    QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kPageWaitMs);
     Host().ShowImagesOnMap(false, false);
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kPageWaitMs);
   }
 
   // An assignment from the map, its undo and its redo: the marker, the list's count of changed files
@@ -148,19 +147,19 @@ class RecordsFollowTest : public TMapWindowFixture {
   void assignmentUndoAndRedoMoveTheMarker() {
     Focus(QStringLiteral("c.jpg"));
     PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.37,13.42"));
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600 c.jpg@42.3700"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600 c.jpg@42.3700"), kPageWaitMs);
     QCOMPARE(List().Counts().FilesUnsaved, 1);
     QVERIFY(ChangedLabelShown());
 
     Trigger("acFilesUndo");
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kPageWaitMs);
     QVERIFY(!Item(QStringLiteral("c.jpg"))->MarkerShown);
     QCOMPARE(List().Counts().FilesUnsaved, 0);
     QCOMPARE(List().Counts().FilesMarkerShown, 2);
     QVERIFY(!ChangedLabelShown());
 
     Trigger("acFilesRedo");
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600 c.jpg@42.3700"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600 c.jpg@42.3700"), kPageWaitMs);
     QCOMPARE(List().Counts().FilesUnsaved, 1);
     QVERIFY(ChangedLabelShown());
   }
@@ -168,11 +167,11 @@ class RecordsFollowTest : public TMapWindowFixture {
   // With the filter on, a file that no longer matches stays in sight until the filter is applied to it.
   void filterWaitsForTheChangedFiles() {
     Trigger("acFilesFilterGeocodedShowFilled");
-    QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 3, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 3, kPageWaitMs);
     Focus(QStringLiteral("c.jpg"));
     QVERIFY(!FWindow->Action(QStringLiteral("acFilesUpdateFilterAfterChanges"))->isEnabled());
     Trigger("acFilesUndo");
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kPageWaitMs);
     QVERIFY(Item(QStringLiteral("c.jpg"))->Visible);
     QCOMPARE(List().FocusedItem()->FileName(), QStringLiteral("c.jpg"));
     FWindow->UpdateActionStates();
@@ -190,20 +189,20 @@ class RecordsFollowTest : public TMapWindowFixture {
     FWindow->UpdateActionStates();
     QVERIFY(!FWindow->Action(QStringLiteral("acFilesUpdateFilterAfterChanges"))->isEnabled());
     Trigger("acFilesFilterReset");
-    QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 3, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 3, kPageWaitMs);
   }
 
   // Files a quick filter hides keep their markers, so the map still shows them once the filter is off.
   void hiddenFilesKeepTheirMarkers() {
     const QString shown = QStringLiteral("a.jpg@42.3500 b.jpg@42.3600");
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), shown, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), shown, kPageWaitMs);
     Trigger("acFilesFilterGeocodedShowEmpties");
-    QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 1, kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 1, kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), kPageWaitMs);
     QTest::qWait(1500);  // past the page's next polls
     QCOMPARE(PageMarkers(), shown);
     Trigger("acFilesFilterReset");
-    QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 3, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(List().Counts().VisibleFiles, 3, kPageWaitMs);
     QTest::qWait(1500);
     QCOMPARE(PageMarkers(), shown);
     QCOMPARE(List().Counts().FilesMarkerShown, 2);
@@ -212,9 +211,9 @@ class RecordsFollowTest : public TMapWindowFixture {
   void undoOfAMovePutsTheMarkerBack() {
     Focus(QStringLiteral("a.jpg"));
     PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.30,13.30"));
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3000 b.jpg@42.3600"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3000 b.jpg@42.3600"), kPageWaitMs);
     Trigger("acFilesUndo");
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kPageWaitMs);
   }
 
   // Paste through its field choice: the pasted position brings the marker, its undo takes it away.
@@ -237,10 +236,10 @@ class RecordsFollowTest : public TMapWindowFixture {
     QTimer::singleShot(50, this, answer);
     Trigger("acImageDataPaste");
     QVERIFY(answered);
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600 c.jpg@42.3600"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600 c.jpg@42.3600"), kPageWaitMs);
     QVERIFY(ChangedLabelShown());
     Trigger("acFilesUndo");
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kPageWaitMs);
     QVERIFY(!ChangedLabelShown());
   }
 
@@ -266,28 +265,28 @@ class RecordsFollowTest : public TMapWindowFixture {
     Trigger("acFilesEditLocation");
     QVERIFY(answered);
     QCOMPARE(Item(QStringLiteral("a.jpg"))->GetImageData().GetLatitude(0), 42.33);
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3300 b.jpg@42.3600"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3300 b.jpg@42.3600"), kPageWaitMs);
     QVERIFY(ChangedLabelShown());
     Trigger("acFilesUndo");
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kPageWaitMs);
   }
 
   // A file that leaves the folder takes its marker along.
   void aRemovedFileLosesItsMarker() {
     QVERIFY(QFile::copy(FPhotos + QStringLiteral("/b.jpg"), FPhotos + QStringLiteral("/e.jpg")));
-    QTRY_VERIFY_WITH_TIMEOUT(Item(QStringLiteral("e.jpg")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Item(QStringLiteral("e.jpg")), kPageWaitMs);
     Host().ShowImagesOnMap(false, false);
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600 e.jpg@42.3600"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600 e.jpg@42.3600"), kPageWaitMs);
     QVERIFY(QFile::remove(FPhotos + QStringLiteral("/e.jpg")));
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kPageWaitMs);
   }
 
   // With only the selected images' markers on the map, an undo takes several markers away with their
   // positions and the redo brings every one of them back, not only the focused image's.
   void redoBringsBackEveryMarkerItTookAway() {
     QVERIFY(QFile::copy(FPhotos + QStringLiteral("/c.jpg"), FPhotos + QStringLiteral("/f.jpg")));
-    QTRY_VERIFY_WITH_TIMEOUT(Item(QStringLiteral("f.jpg")), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Item(QStringLiteral("f.jpg")), kPageWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kPageWaitMs);
     Trigger("acFilesHideOnMap");
     Focus(QStringLiteral("c.jpg"));
     // The image focused before keeps its marker.
@@ -296,14 +295,14 @@ class RecordsFollowTest : public TMapWindowFixture {
     Host().SelectImagesById({Item(QStringLiteral("c.jpg"))->Id, Item(QStringLiteral("f.jpg"))->Id}, true);
     PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,42.38,13.43"));
     const QString all = kept + QStringLiteral(" c.jpg@42.3800 f.jpg@42.3800");
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), all, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), all, kPageWaitMs);
     Trigger("acFilesUndo");
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), kept, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), kept, kPageWaitMs);
     Trigger("acFilesRedo");
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), all, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), all, kPageWaitMs);
     QCOMPARE(List().Counts().FilesMarkerShown, 3);
     Trigger("acFilesUndo");
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), kept, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), kept, kPageWaitMs);
   }
 
   void aFolderChangeLeavesNoMarkerOfTheOldFolder() {
@@ -311,11 +310,11 @@ class RecordsFollowTest : public TMapWindowFixture {
     QVERIFY(List().BrowseTo(FOther));
     // Nor its reference image, whose height and place names a later assignment would copy.
     QVERIFY(!Host().Assignment().ReferenceImage());
-    QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kPageWaitMs);
     // Whatever the new folder sent, nothing of the old one is left.
     QVERIFY2(!PageMarkers().contains(QStringLiteral(".jpg@42.")), qPrintable(PageMarkers()));
     Host().ShowImagesOnMap(false, false);
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("d.jpg@45.0000"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("d.jpg@45.0000"), kPageWaitMs);
     QTest::qWait(500);
     SaveWidgetPicture(FWindow.get(), QStringLiteral("main_window_markers_after_folder_change"));
   }
@@ -332,14 +331,14 @@ class RecordsFollowTest : public TMapWindowFixture {
       for (const TImageDataPtr &record : change.Records) told->append(QFileInfo(record->GetFileName()).fileName());
     });
     QVERIFY(List().BrowseTo(FPhotos));
-    QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(List().AllRecordsRead() && FWindow->IsSettled(), kPageWaitMs);
     settings.SetAutoFieldsAfterReading = false;
     told->sort();
     // The geo tags come with a position; the file without one keeps what it has.
     QCOMPARE(*told, QStringList({"a.jpg", "b.jpg"}));
     QCOMPARE(List().Counts().FilesUnsaved, 2);
     Focus(QStringLiteral("a.jpg"));
-    QTRY_VERIFY_WITH_TIMEOUT(ChangedLabelShown(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ChangedLabelShown(), kPageWaitMs);
   }
 
   // A name typed in place: the metadata panel and the preview show the file under its new name, and
@@ -350,14 +349,14 @@ class RecordsFollowTest : public TMapWindowFixture {
       const TWindowState state = FWindow->CurrentState();
       return state.Focused == file && state.MetadataFile == file && state.PreviewFile == file;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(shows(FPhotos + QStringLiteral("/b.jpg")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(FPhotos + QStringLiteral("/b.jpg")), kPageWaitMs);
     Host().ShowImagesOnMap(false, false);
-    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(PageMarkers(), QStringLiteral("a.jpg@42.3500 b.jpg@42.3600"), kPageWaitMs);
     TFileListSortProxy &proxy = List().Proxy();
     int row = 0;
     while (proxy.ItemAtRow(row)->FileName() != QStringLiteral("b.jpg")) ++row;
     QVERIFY(proxy.setData(proxy.index(row, 0), QStringLiteral("beach.jpg"), Qt::EditRole));
-    QTRY_VERIFY_WITH_TIMEOUT(shows(FPhotos + QStringLiteral("/beach.jpg")), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(FPhotos + QStringLiteral("/beach.jpg")), kPageWaitMs);
     QCOMPARE(PageMarkers(), QStringLiteral("a.jpg@42.3500 beach.jpg@42.3600"));
   }
 

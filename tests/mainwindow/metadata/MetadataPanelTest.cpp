@@ -2,6 +2,7 @@
 
 #include "../../common/WidgetPictures.h"
 #include "common/files/TempFiles.h"
+#include "../../common/SharedFixtures.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -23,7 +24,7 @@ using namespace quorvel;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
 }  // namespace
 
@@ -281,10 +282,10 @@ class MetadataPanelTest : public QObject {
     QVERIFY(!items[0]->isChecked() && items[1]->isChecked());
 
     // The dialog's list equals no set: no set is checked after it.
-    panel->EditCustomFields = [this](QWidget *) {
+    panel->SetEditCustomFields([this](QWidget *) {
       fieldSets->SetCurrentInfoFields({{"Orientation", false}});
       return true;
-    };
+    });
     setItems();
     QVERIFY(panel->acImageInfoEditCustomFields->isVisible());
     panel->acImageInfoEditCustomFields->trigger();
@@ -301,7 +302,7 @@ class MetadataPanelTest : public QObject {
     fieldSets->SelectInfoFieldSet("Alpha");
     items = setItems();
     QVERIFY(!items[0]->isChecked());
-    panel->EditCustomFields = nullptr;
+    panel->SetEditCustomFields(nullptr);
   }
 
   void cleanupTestCase() {

@@ -1,4 +1,5 @@
 #include "mainwindow/metadata/SaveTimeZones.h"
+#include "../../common/SharedFixtures.h"
 
 #include "settings/Settings.h"
 
@@ -13,7 +14,7 @@ using namespace quorvel;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/");
+using test::kImages;
 
 class SaveTimeZones : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 // Every command within reach: the places --state tells for each command (read without opening a
 // menu), the panel toggles and layouts of the View menu, the file toolbar's named groups and the
 // shortcuts no command may take.
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
 #include "common/interaction/Prompt.h"
@@ -16,6 +17,8 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -138,6 +141,7 @@ class CommandsReachTest : public QObject {
     const TPlaceCase cases[] = {
         {"acImageInfoShowEmbeddedAndSidecarData", "toolbar SpTBXToolbar1 > Embedded and Sidecar Data"},
         {"acImageInfoShowFieldsAll", "toolbar SpTBXToolbar1 > Fields > All Fields"},
+        {"acImageInfoEditCustomFields", "toolbar SpTBXToolbar1 > Fields > Select Fields..."},
         {"acImageInfoGroupByCategory", "toolbar SpTBXToolbar1 > Group By > Category"},
         {"acImageInfoShowTagIDDecimal", "toolbar SpTBXToolbar1 > Tag IDs > Decimal"},
         {"acImageInfoCoordinatesFormatSexagesimal", "toolbar SpTBXToolbar1 > Coordinates > Sexagesimal"},
@@ -147,6 +151,7 @@ class CommandsReachTest : public QObject {
         {"acImageInfoCopyToClipbrd", "toolbar SpTBXToolbar1 > Copy to Clipboard"},
         {"acImageInfoFilterValues", "toolbar SpTBXToolbar2 > Filter Values"},
         {"acTrackOpen", "toolbar tbTracks"},
+        {"acTrackOpen", "Map > Tracks > Open Track(s)..."},
         {"acTrackZoom", "Map > Tracks > Zoom to Selected Tracks"},
         {"acTracksSetColor", "popmnuTracks > Set Color..."},
         {"acTracksSortByDate", "Map > Tracks > Sort Tracks > By Date"},
@@ -164,12 +169,12 @@ class CommandsReachTest : public QObject {
     QAction *all = window.Action(QStringLiteral("acImageInfoShowFieldsAll"));
     QAction *hexdump = window.Action(QStringLiteral("acImageInfoShowHexdump"));
     QVERIFY(all && hexdump);
-    QTRY_VERIFY(all->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(all->isEnabled(), test::kUiWaitMs);
     hexdump->setChecked(true);
-    QTRY_VERIFY(!all->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!all->isEnabled(), test::kUiWaitMs);
     QVERIFY(hexdump->isEnabled());
     hexdump->setChecked(false);
-    QTRY_VERIFY(all->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(all->isEnabled(), test::kUiWaitMs);
     QVERIFY(!window.Action(QStringLiteral("acImageInfoCopyToClipbrd"))->isEnabled());
   }
 
@@ -269,12 +274,12 @@ class CommandsReachTest : public QObject {
     QVERIFY(!tracks->isVisible());
     QVERIFY(!tracksToggle->isChecked());
     tracksToggle->trigger();
-    QTRY_VERIFY(tracks->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(tracks->isVisible(), test::kUiWaitMs);
     QVERIFY(tracksToggle->isChecked());
     map->close();
-    QTRY_VERIFY(!mapToggle->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(!mapToggle->isChecked(), test::kUiWaitMs);
     mapToggle->trigger();
-    QTRY_VERIFY(map->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(map->isVisible(), test::kUiWaitMs);
     QVERIFY(mapToggle->isChecked());
 
     window.Layouts().Layouts().AddOrReplaceLayout(QStringLiteral("Wide Map"), window.saveState(kDockStateVersion), true);
@@ -287,9 +292,28 @@ class CommandsReachTest : public QObject {
     QCOMPARE(items[defaultAt + 1]->shortcut(), QKeySequence(QStringLiteral("Ctrl+2")));
 
     view->popup(window.mapToGlobal(QPoint(80, 30)));
-    QVERIFY(QTest::qWaitForWindowExposed(view));
+    QVERIFY(QTest::qWaitForWindowExposed(view, test::kUiWaitMs));
     SaveWidgetPicture(view, QStringLiteral("main_window_view_menu"));
     view->hide();
+  }
+
+  // In the window's first arrangement the map's coordinate box shows its hint and a typed position
+  // whole; the button that centres the marker is a picture beside it.
+  void theMapsCoordinateBoxHasRoomForWhatIsTyped() {
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
+    auto *box = window.findChild<QLineEdit *>(QStringLiteral("edMapCoordinatesInput"));
+    QVERIFY(box && box->isVisible());
+    const QFontMetrics metrics(box->font());
+    // The frame and the text's margins take four pixels on each side.
+    for (const QString &text : {box->placeholderText(), QStringLiteral("-33.856784; 151.215297")})
+      QVERIFY2(box->width() >= metrics.horizontalAdvance(text) + 8,
+               qPrintable(QStringLiteral("%1 px for \"%2\"").arg(box->width()).arg(text)));
+    auto *center = window.findChild<QToolButton *>(QStringLiteral("btnMapCenterPosMarker"));
+    QVERIFY(center && !center->icon().isNull());
+    QCOMPARE(center->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    SaveWidgetPicture(&window.MapHost()->EditPanel(), QStringLiteral("map_edit_panel"));
   }
 
   void everyArrangementRecordsTheMapEditPanel() {
@@ -344,12 +368,12 @@ class CommandsReachTest : public QObject {
     QCOMPARE(toolbar->actions().indexOf(sizeControl()), toolbar->actions().indexOf(viewMode) + 1);
     window.Action(QStringLiteral("acFilesViewReport"))->trigger();
     QVERIFY(!sizeControl()->isVisible());
-    QTRY_VERIFY(!window.FileList().ThumbnailControls()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.FileList().ThumbnailControls()->isVisible(), test::kUiWaitMs);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     QCOMPARE(window.FileList().ViewMode(), 1);
     QVERIFY(window.Action(QStringLiteral("acFilesViewThumbnails"))->isChecked());
     QVERIFY(sizeControl()->isVisible());
-    QTRY_VERIFY(window.FileList().ThumbnailControls()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window.FileList().ThumbnailControls()->isVisible(), test::kUiWaitMs);
 
     // A stored arrangement that moved the size control away gets it back behind the button; with
     // the button hidden the control hides too.
@@ -362,7 +386,7 @@ class CommandsReachTest : public QObject {
 
     // The toolbar with the button's menu open below it, in one picture.
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
-    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QVERIFY(QTest::qWaitForWindowExposed(menu, test::kUiWaitMs));
     const QRect area = toolbar->geometry().united(QRect(window.mapFromGlobal(menu->pos()), menu->size()));
     QPixmap picture(area.size());
     picture.fill(Qt::white);
@@ -407,7 +431,7 @@ class CommandsReachTest : public QObject {
     window.Settings().DonationSite = QStringLiteral("http://127.0.0.1:8123/site/");
     window.Action(QStringLiteral("acHelpDonation"))->trigger();
     QFile opened(bin.filePath(QStringLiteral("opened")));
-    QTRY_VERIFY(opened.exists() && opened.size() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(opened.exists() && opened.size() > 0, test::kUiWaitMs);
     QVERIFY(opened.open(QIODevice::ReadOnly));
     QCOMPARE(opened.readAll(), QByteArray("http://127.0.0.1:8123/site/en/donation-en/"));
     // A site that is no web address opens nothing and says so.

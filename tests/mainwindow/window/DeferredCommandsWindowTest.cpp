@@ -1,5 +1,6 @@
 // The window's deferred commands a user meets: a folder chosen during a long operation opens when it
 // ends, and the thumbnails follow a resize of the list without adjusting on every step of it.
+#include "../../common/UiWait.h"
 #include "../../common/WindowTesting.h"
 #include "common/files/Paths.h"
 #include "common/interaction/Prompt.h"
@@ -39,7 +40,7 @@ class DeferredCommandsWindowTest : public QObject {
     QTest::qWait(50);
     QCOMPARE(list.Model().RootFolder(), PathKey(pictures.filePath(QStringLiteral("first"))));
     window.EndBusy();
-    QTRY_COMPARE(list.Model().RootFolder(), PathKey(pictures.filePath(QStringLiteral("third"))));
+    QTRY_COMPARE_WITH_TIMEOUT(list.Model().RootFolder(), PathKey(pictures.filePath(QStringLiteral("third"))), test::kUiWaitMs);
     // Nothing waits any more: a later operation ends where it is.
     QVERIFY(window.BeginBusy(1, QStringLiteral("Working (press ESC to cancel)")));
     window.EndBusy();
@@ -65,11 +66,11 @@ class DeferredCommandsWindowTest : public QObject {
       window.resize(1040 + 37 * step, 780);
       QTest::qWait(20);
     }
-    QTRY_VERIFY(adjust->data().toInt() == -1 && window.ActionTimer().LastExecutionTime(adjust) > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(list.ThumbnailCellSize().width(), fitted(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(adjust->data().toInt() == -1 && window.ActionTimer().LastExecutionTime(adjust) > 0, test::kUiWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(list.ThumbnailCellSize().width(), fitted(), test::kUiWaitMs);
     QCOMPARE(list.ThumbnailCellSize().height(), height);
     window.resize(900, 780);
-    QTRY_COMPARE_WITH_TIMEOUT(list.ThumbnailCellSize().width(), fitted(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(list.ThumbnailCellSize().width(), fitted(), test::kUiWaitMs);
   }
 };
 

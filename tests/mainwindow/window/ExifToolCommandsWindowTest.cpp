@@ -1,6 +1,7 @@
 #include "../../common/LocalHttpServer.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "../../common/WindowTesting.h"
 #include "common/interaction/Prompt.h"
 #include "exiftool/ExifToolCommandSettings.h"
@@ -126,7 +127,7 @@ class ExifToolCommandsWindowTest : public QObject {
     WhenModal<TfrmExifToolCommandExecute>([](TfrmExifToolCommandExecute &dialog) { dialog.btnOk->click(); });
     WhenModal<TfrmExifToolCommandResult>([](TfrmExifToolCommandResult &result) { result.accept(); });
     menu->actions().at(0)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!noticed.isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!noticed.isEmpty(), test::kUiWaitMs);
     QCOMPARE(noticed, QList<int>{3});
     QVERIFY(prompter.Requests().isEmpty());
   }

@@ -3,6 +3,7 @@
 // starts with the name and leaves it on Esc.
 #include "../../common/ChildRun.h"
 #include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "../../common/WindowTesting.h"
 #include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -56,18 +57,18 @@ class FileListTypingTest : public QObject {
     for (const QString &file : files) GiveZones(list.FocusFileByPath(file)->GetImageData());
     QAbstractItemView *view = list.CurrentView();
     view->setFocus();
-    QTRY_VERIFY(view->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), test::kUiWaitMs);
     QTest::keyClick(view, Qt::Key_Home);
     QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
-    QTRY_COMPARE(list.Counts().VisibleSelected, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(list.Counts().VisibleSelected, 3, test::kUiWaitMs);
     QTest::keyClick(view, Qt::Key_4);
     QVERIFY(OpenEditor(view) == nullptr);
     for (const QString &file : files) QCOMPARE(list.FocusFileByPath(file)->GetImageData().GetRating(TImageDataItemType::Rating), 4);
-    QTRY_COMPARE(list.Counts().FilesUnsaved, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(list.Counts().FilesUnsaved, 3, test::kUiWaitMs);
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, test::kUiWaitMs));
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(list.Counts().FilesUnsaved == 0 && window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(list.Counts().FilesUnsaved == 0 && window.IsSettled(), test::kUiWaitMs);
     for (const QString &file : files) QCOMPARE_TAG(file, QStringLiteral("Rating"), QStringLiteral("4"));
   }
 
@@ -80,9 +81,9 @@ class FileListTypingTest : public QObject {
     TFileListPanel &list = window.FileList();
     QAbstractItemView *view = list.CurrentView();
     view->setFocus();
-    QTRY_VERIFY(view->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), test::kUiWaitMs);
     QTest::keyClick(view, Qt::Key_C);
-    QTRY_COMPARE(list.GetFocusedFileName(), files[2]);
+    QTRY_COMPARE_WITH_TIMEOUT(list.GetFocusedFileName(), files[2], test::kUiWaitMs);
     QVERIFY(OpenEditor(view) == nullptr);
     // F2 and the edit keys open no editor.
     QTest::keyClick(view, Qt::Key_F2);
@@ -98,7 +99,7 @@ class FileListTypingTest : public QObject {
     const int nameLine = cell.bottom() - 3 - view->fontMetrics().height() / 2;
     const QPoint name = list.ViewMode() == 0 ? cell.center() : QPoint(cell.center().x(), nameLine);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, name);
-    QTRY_VERIFY(OpenEditor(view) != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(OpenEditor(view) != nullptr, test::kUiWaitMs);
     QLineEdit *editor = OpenEditor(view);
     QCOMPARE(editor->text(), QStringLiteral("cherry.jpg"));
     // Keys go to the editor while it is open: a digit is typed, not a rating.
@@ -106,7 +107,7 @@ class FileListTypingTest : public QObject {
     QVERIFY2(editor->text().contains(u'4'), qPrintable(editor->text()));
     QCOMPARE(list.FocusedItem()->GetImageData().GetRating(TImageDataItemType::Rating), 0);
     QTest::keyClick(editor, Qt::Key_Escape);
-    QTRY_VERIFY(OpenEditor(view) == nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(OpenEditor(view) == nullptr, test::kUiWaitMs);
     QVERIFY(QFile::exists(files[2]));
     QCOMPARE(list.GetFocusedFileName(), files[2]);
 

@@ -2,6 +2,8 @@
 #include "../../common/ChildRun.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
+#include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/FirstWindow.h"
@@ -26,7 +28,7 @@ using namespace quorvel;
 
 namespace {
 
-const QString kImages = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images");
+using test::kImages;
 
 // The spread of a picture's grey values: near 0 for a picture of one tone.
 double ToneSpread(const QImage &picture) {
@@ -106,28 +108,28 @@ class FirstWindowTest : public QObject {
     const QStringList albums{QStringLiteral("Summer in Lisbon"), QStringLiteral("Family"), QStringLiteral("Slides")};
     for (const QString &album : albums) QVERIFY(QDir(photos.path()).mkdir(album));
     for (const QString &name : {QStringLiteral("Nikon.jpg"), QStringLiteral("NikonD70.jpg")})
-      QVERIFY(QFile::copy(kImages + u'/' + name, photos.filePath(name)));
+      QVERIFY(QFile::copy(kImages + name, photos.filePath(name)));
     TfrmQuorvelMain window(TestHomeFolders(home));
     window.show();
     WaitWindowReady(window);
     QCOMPARE(window.geometry(), FirstWindowGeometry(window.screen()->availableGeometry()));
     QVERIFY(window.FileList().BrowseTo(photos.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(!window.CurrentState().Items.isEmpty() && window.FileList().AllRecordsRead(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.CurrentState().Items.isEmpty() && window.FileList().AllRecordsRead(), test::kUiWaitMs);
     QVERIFY(window.FileList().FocusFileByPath(photos.filePath(QStringLiteral("Nikon.jpg"))));
-    QTRY_VERIFY2_WITH_TIMEOUT(window.IsSettled(), qPrintable(window.Unsettled().join(QStringLiteral(", "))), 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(window.IsSettled(), qPrintable(window.Unsettled().join(QStringLiteral(", "))), test::kUiWaitMs);
 
     const auto *folders = dynamic_cast<TFolderTreePanel *>(window.PanelWidget(QStringLiteral("aqdockFolderTree")));
     QVERIFY(folders);
     QCOMPARE(folders->SelectedFolder(), photos.path());
     const QModelIndex opened = folders->Tree()->currentIndex();
-    QTRY_COMPARE_WITH_TIMEOUT(folders->Tree()->model()->rowCount(opened), albums.size(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(folders->Tree()->model()->rowCount(opened), albums.size(), test::kUiWaitMs);
     SaveWidgetPicture(&window, QStringLiteral("mainwindow_first_start"));
     const int widestFolder = WidestBranch(*folders->Tree(), opened);
     QVERIFY2(widestFolder <= folders->Tree()->viewport()->width(),
              qPrintable(QStringLiteral("%1 of %2").arg(widestFolder).arg(folders->Tree()->viewport()->width())));
     auto *metadata = dynamic_cast<TMetadataPanel *>(window.PanelWidget(QStringLiteral("aqdockMetadata")));
     QVERIFY(metadata);
-    QTRY_VERIFY_WITH_TIMEOUT(metadata->Model().rowCount() > 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(metadata->Model().rowCount() > 0, test::kUiWaitMs);
     QVERIFY2(WidestText(*metadata->tvImageData, 1, 24) <= metadata->tvImageData->columnWidth(1),
              qPrintable(QString::number(metadata->tvImageData->columnWidth(1))));
     // The names whole, with the room the cell keeps beside its text.
@@ -197,8 +199,8 @@ class FirstWindowTest : public QObject {
     TFileListPanel &list = window.FileList();
     list.SetViewMode(1);
     QVERIFY(list.BrowseTo(photos.path()));
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), qsizetype(std::size(cases)), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(list.AllRecordsRead(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), qsizetype(std::size(cases)), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(list.AllRecordsRead(), test::kUiWaitMs);
 
     // Every picture the list can show is in before the files are looked at one by one.
     const auto thumbnail = [&](const Case &c) {
@@ -209,7 +211,7 @@ class FirstWindowTest : public QObject {
       return QImage();
     };
     for (const Case &c : cases)
-      if (!c.Thumbnail.isEmpty()) QTRY_VERIFY2_WITH_TIMEOUT(!thumbnail(c).isNull(), c.Name, 60000);
+      if (!c.Thumbnail.isEmpty()) QTRY_VERIFY2_WITH_TIMEOUT(!thumbnail(c).isNull(), c.Name, test::kUiWaitMs);
     SaveWidgetPicture(&list, QStringLiteral("filelist_raw_tiff_heic"));
     TImageView *preview = window.ImageView();
     QVERIFY(preview);

@@ -2,6 +2,7 @@
 // geotagging: the track's time outlives the zone the save asks for, a zoneless XMP date equal to the EXIF
 // one leaves the zone to the dialog, and a new position keeps the camera's GPS time without a date.
 #include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "../../common/WindowTesting.h"
 #include "../../tracks/TrackTestSupport.h"
 #include "support/TestMain.h"
@@ -62,10 +63,10 @@ class GpsTimesWindowTest : public QObject {
   }
 
   static void PressSave(TfrmQuorvelMain &window) {
-    QTRY_VERIFY_WITH_TIMEOUT(window.Action(QStringLiteral("acSaveChanges"))->isEnabled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Action(QStringLiteral("acSaveChanges"))->isEnabled(), test::kUiWaitMs);
     // The shortcut reaches only the active window; a dialog closed just before may have taken it.
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, test::kUiWaitMs));
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
   }
 
@@ -86,7 +87,7 @@ class GpsTimesWindowTest : public QObject {
     PressSave(window);
     *saving = false;
     QCOMPARE(*wasAsked, asked);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && window.FileList().Counts().FilesUnsaved == 0, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && window.FileList().Counts().FilesUnsaved == 0, test::kUiWaitMs);
   }
 
   // Synchronises the selected photos with the track in a zone of the dialog, interpolating, without
@@ -108,9 +109,9 @@ class GpsTimesWindowTest : public QObject {
     });
     // The track lies outside the photos' folder and is not saved beside them.
     FPrompter.Answer(mrNo);
-    QTRY_VERIFY_WITH_TIMEOUT(window.Action(QStringLiteral("acSynchronizeGPS"))->isEnabled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Action(QStringLiteral("acSynchronizeGPS"))->isEnabled(), test::kUiWaitMs);
     window.Action(QStringLiteral("acSynchronizeGPS"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
   }
 
  private Q_SLOTS:

@@ -1,9 +1,11 @@
 #include "../../common/ChildRun.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "../../common/WindowTesting.h"
 #include "common/files/Process.h"
 #include "common/interaction/Prompt.h"
+#include "editing/ui/ImageInfoSelectFields.h"
 #include "imagedata/codepages/ui/IptcCodepageInfo.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/metadata/ui/ImageDataCommands.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,7 +54,7 @@ class ImageDataWindowTest : public QObject {
   static bool Open(TfrmQuorvelMain &window, const QString &folder, int count) {
     window.resize(1040, 780);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window) || !QTest::qWaitFor([&] { return window.Ready(); }, 60000)) return false;
+    if (!QTest::qWaitForWindowExposed(&window, test::kUiWaitMs) || !QTest::qWaitFor([&] { return window.Ready(); }, 60000)) return false;
     if (!window.FileList().BrowseTo(folder)) return false;
     return Settled(window, count);
   }
@@ -190,6 +193,36 @@ class ImageDataWindowTest : public QObject {
     window.FileList().BrowseTo(photos.path());
     QCOMPARE(window.ImageData().ShownDataSource(), 0);
     QCOMPARE(window.FileList().Model().Display().DataSource, 0);
+  }
+
+  // The metadata panel's field menu opens the field selection; its OK shows those fields only, and the
+  // list is the settings' own field list.
+  void theUserMakesThePanelsOwnFieldList() {
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {QStringLiteral("own.jpg")});
+    QVERIFY(!files.isEmpty());
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(Open(window, photos.path(), 1));
+    window.FileList().FocusFileByPath(files.front());
+    QVERIFY(!PanelValue(window, QStringLiteral("ISO")).isEmpty());
+    QAction *edit = window.Action(QStringLiteral("acImageInfoEditCustomFields"));
+    QVERIFY(edit && edit->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(edit->isEnabled(), test::kUiWaitMs);
+    QVERIFY(window.MetadataPanel()->subImageInfoViewFields->actions().contains(edit));
+    bool shown = false;
+    WhenModal<TfrmImageInfoSelectFields>([&shown](TfrmImageInfoSelectFields &dialog) {
+      shown = true;
+      dialog.SetSelection({{QStringLiteral("Make"), false}, {QStringLiteral("Model"), false}});
+      dialog.btnOk->click();
+    });
+    edit->trigger();
+    QVERIFY(shown);
+    QCOMPARE(window.Settings().InfoFieldSets().CustomFields(),
+             (TCustomFieldList{{QStringLiteral("Make"), false}, {QStringLiteral("Model"), false}}));
+    QVERIFY(!window.Action(QStringLiteral("acImageInfoShowFieldsAll"))->isChecked());
+    QCOMPARE(PanelValue(window, QStringLiteral("Make")), QStringLiteral("Canon"));
+    QCOMPARE(PanelValue(window, QStringLiteral("ISO")), QString());
   }
 
   void readsAreCountedAndGetTheAutomaticData() {

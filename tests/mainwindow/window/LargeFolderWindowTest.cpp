@@ -1,3 +1,4 @@
+#include "../../common/UiWait.h"
 #include "../../common/WindowTesting.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ActionRules.h"
@@ -45,8 +46,8 @@ class LargeFolderWindowTest : public QObject {
     QVERIFY(list.BrowseTo(FPhotos.path()));
     // A folder this large is listed in batches.
     QVERIFY(list.IsListing());
-    QTRY_VERIFY_WITH_TIMEOUT(!list.IsListing(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(list.AllRecordsRead(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!list.IsListing(), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(list.AllRecordsRead(), test::kUiWaitMs);
     QCOMPARE(list.Model().ItemCount(), kFiles);
     // Every record has a position; every other one a track direction and no image direction.
     std::vector<TImageDataPtr> records;
@@ -75,7 +76,7 @@ class LargeFolderWindowTest : public QObject {
 
     QTest::keyClick(list.ReportView(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(list.ReportView()->selectionModel()->selection().size(), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     TActionRuleInput in;
     window.Context().Commands().FillRuleInput(in);
     QCOMPARE(in.SelectedCount, kFiles);
@@ -89,7 +90,7 @@ class LargeFolderWindowTest : public QObject {
     recounts = 0;
     pingsMissed = 0;
     const int before = refreshes;
-    QTRY_VERIFY_WITH_TIMEOUT(refreshes >= before + 5, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(refreshes >= before + 5, test::kUiWaitMs);
     QCOMPARE(recounts, 0);
     QCOMPARE(pingsMissed, 0);
 

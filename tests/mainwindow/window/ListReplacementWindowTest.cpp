@@ -1,5 +1,6 @@
 #include "../../common/ModalTesting.h"
 #include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "../../common/WindowTesting.h"
 #include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -47,7 +48,7 @@ struct TRoad {
 void Trigger(TfrmQuorvelMain &window, const char *name) {
   QAction *action = window.Action(QString::fromLatin1(name));
   QVERIFY2(action, name);
-  QTRY_VERIFY2(action->isEnabled(), name);
+  QTRY_VERIFY2_WITH_TIMEOUT(action->isEnabled(), name, test::kUiWaitMs);
   action->trigger();
 }
 
@@ -124,11 +125,11 @@ class ListReplacementWindowTest : public QObject {
     TFileListPanel &list = window.FileList();
     if (r.Start == TStart::Flat) {
       Trigger(window, "acFilesFlatMode");
-      QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.contains(files[2]), 60000);
+      QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.contains(files[2]), test::kUiWaitMs);
     } else if (r.Start == TStart::Collection) {
       list.ShowCollection({files[0], files[2]});
     }
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && list.AllRecordsRead(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && list.AllRecordsRead(), test::kUiWaitMs);
     TImageData &record = list.FocusFileByPath(files[0])->GetImageData();
     record.SetValue(TImageDataItemType::IptcCaption, Variant(QStringLiteral("not yet saved")));
     window.Context().RecordsChanged({{}, TRecordChange::Texts, {}});
@@ -154,7 +155,7 @@ class ListReplacementWindowTest : public QObject {
     FPrompter.Answer(mrNo);
     r.Take(window);
     QCOMPARE(FPrompter.Requests().size(), asked + 2);
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && r.Taken(window), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && r.Taken(window), test::kUiWaitMs);
     QCOMPARE(window.Action(QStringLiteral("acFilesFlatMode"))->isChecked(), list.Model().IsFlatMode());
     // A flat list made anew still holds the files of the sub-folders.
     if (list.Model().IsFlatMode()) QVERIFY(window.CurrentState().Items.contains(files[2]));
@@ -186,13 +187,13 @@ class ListReplacementWindowTest : public QObject {
     TFileListPanel &list = window.FileList();
     if (named) ChooseCollection(window, QStringLiteral("Other"));
     else list.ShowCollection({files[0]});
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && list.Model().IsCollectionMode(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && list.Model().IsCollectionMode(), test::kUiWaitMs);
     const QStringList shown = window.CurrentState().Items;
     const qsizetype asked = FPrompter.Requests().size();
 
     if (!named) FPrompter.Answer(answer);
     SearchSubfolders(window, "acFilesSearch");
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && (!left || list.Model().IsFlatMode()), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled() && (!left || list.Model().IsFlatMode()), test::kUiWaitMs);
     QCOMPARE(FPrompter.Requests().size(), asked + (named ? 0 : 1));
     if (!named) {
       QCOMPARE(FPrompter.Requests().last().Text,
@@ -206,7 +207,7 @@ class ListReplacementWindowTest : public QObject {
     QCOMPARE(window.Action(QStringLiteral("acFilesFilterCustomEnabled"))->isChecked(), left);
     if (left) {
       // The folder's tree, filtered by the search's condition.
-      QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.contains(files[2]), 60000);
+      QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.contains(files[2]), test::kUiWaitMs);
       QVERIFY(!window.CurrentState().Items.contains(files[0]));
       QVERIFY(window.Settings().CurrentCollection.isEmpty());
     } else {

@@ -1,5 +1,6 @@
 #include "../../common/WidgetPictures.h"
 #include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "../../common/WindowTesting.h"
 #include "editing/ui/SetColumnsAndCaptions.h"
 #include "common/interaction/Prompt.h"
@@ -43,7 +44,7 @@ class MainWindowFileListTest : public QObject {
     QAction *action = window.Action(QString::fromLatin1(name));
     QVERIFY2(action, name);
     // The command states follow the list at the next idle refresh.
-    QTRY_VERIFY2(action->isEnabled(), name);
+    QTRY_VERIFY2_WITH_TIMEOUT(action->isEnabled(), name, test::kUiWaitMs);
     action->trigger();
   }
 
@@ -200,7 +201,7 @@ class MainWindowFileListTest : public QObject {
     Q_EMIT header->customContextMenuRequested(QPoint(10, 5));
     QMenu *menu = window.Menu(QStringLiteral("popmnuColumnHeaders"));
     QVERIFY(menu);
-    QTRY_VERIFY(menu->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), test::kUiWaitMs);
     QCOMPARE(Entries(menu), QStringList{"acFilesSetColumnsAndCaptions"});
     SaveWidgetPicture(menu, QStringLiteral("file_list_column_header_menu"));
     menu->hide();
@@ -231,9 +232,9 @@ class MainWindowFileListTest : public QObject {
     for (TMyExplorerItem *item : items) QCOMPARE(item->GetImageData().GetRating(TImageDataItemType::Rating), 0);
     // The keys 0 to 5 rate only while the list has the focus and shows the rating column.
     list.ReportView()->setFocus();
-    QTRY_COMPARE(window.Action(QStringLiteral("acFilesRating4"))->shortcut(), QKeySequence("4"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Action(QStringLiteral("acFilesRating4"))->shortcut(), QKeySequence("4"), test::kUiWaitMs);
     window.Dock(QStringLiteral("aqdockFolderTree"))->widget()->setFocus();
-    QTRY_VERIFY(window.Action(QStringLiteral("acFilesRating4"))->shortcut().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(window.Action(QStringLiteral("acFilesRating4"))->shortcut().isEmpty(), test::kUiWaitMs);
   }
 
   void aFolderChangeOffersUnsavedChangesAndAsksAboutFlatMode() {
@@ -244,7 +245,7 @@ class MainWindowFileListTest : public QObject {
     ShowWindowReady(window);
     TFileListPanel &list = window.FileList();
     QVERIFY(list.BrowseTo(photos.path()));
-    QTRY_VERIFY(list.AllRecordsRead());
+    QTRY_VERIFY_WITH_TIMEOUT(list.AllRecordsRead(), test::kUiWaitMs);
     list.SelectAllFiles(false);
     Trigger(window, "acFilesRating4");
     QCOMPARE(list.Counts().FilesUnsaved, 1);
@@ -263,23 +264,23 @@ class MainWindowFileListTest : public QObject {
 
     // In flat mode the folder change asks whether to leave it: No scans the new folder flat.
     QVERIFY(list.BrowseTo(photos.path()));
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     Trigger(window, "acFilesFlatMode");
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     QVERIFY(window.CurrentState().Items.contains(photos.filePath("sub/deeper/b.jpg")));
     FPrompter.Answer(mrCancel);
     QVERIFY(!list.BrowseTo(photos.filePath("sub")));
     QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("You are currently in flat mode.")));
     FPrompter.Answer(mrNo);
     QVERIFY(list.BrowseTo(photos.filePath("sub")));
-    QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.contains(photos.filePath("sub/deeper/b.jpg")), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.CurrentState().Items.contains(photos.filePath("sub/deeper/b.jpg")), test::kUiWaitMs);
     QVERIFY(window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     // Yes leaves flat mode: the new folder is listed as it is.
     FPrompter.Answer(mrYes);
     QVERIFY(list.BrowseTo(photos.filePath("sub")));
     QVERIFY(!window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items, QStringList({photos.filePath("sub/deeper")}), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items, QStringList({photos.filePath("sub/deeper")}), test::kUiWaitMs);
   }
 
   void theListMenuFindsTheNeighbourFolders() {
@@ -313,8 +314,9 @@ class MainWindowFileListTest : public QObject {
     ShowWindowReady(window);
     window.HandOver(TStartupOptions::JoinArguments(
         {FPhotos.path().toUtf8(), QByteArrayLiteral("/COMPARE"), FPhotos.filePath("sub").toUtf8()}));
-    QTRY_COMPARE(window.FileList().GetCurrentFolder(), FPhotos.path() + "/");
-    QTRY_COMPARE(window.FileList().Counts().VisibleSelected, 3);
+    // Both sides in one list, the left side's files selected.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.FileList().Model().ExplicitFiles().isEmpty(), test::kUiWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window.FileList().Counts().VisibleSelected, 3, test::kUiWaitMs);
     QVERIFY(window.StartupOptions().CompareDone);
   }
 
@@ -374,7 +376,7 @@ class MainWindowFileListTest : public QObject {
       for (int row = 0; row < list.Proxy().rowCount(); ++row) names.append(list.Proxy().ItemAtRow(row)->FileName());
       return names;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(window.ImageData().ImageDataReads().AllDataRead() && window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.ImageData().ImageDataReads().AllDataRead() && window.IsSettled(), test::kUiWaitMs);
     QCOMPARE(order(), (QStringList{"b.jpg", "c.jpg", "a.jpg"}));
     QVERIFY(list.StatusLabel()->text().startsWith(QStringLiteral("3 Images (")));
     list.SetSortState({1, false, false});

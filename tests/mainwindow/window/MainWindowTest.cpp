@@ -1,6 +1,7 @@
 #include "../../common/ChildRun.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "../../common/WindowTesting.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
@@ -43,7 +44,7 @@ class MainWindowTest : public QObject {
     QVERIFY(window.ActionTimer().IsScheduled(window.Action(QStringLiteral("acTimerAfterStart"))));
     window.show();
     WaitWindowReady(window);
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     QVERIFY(!window.BusyState().IsBusy());
     // No help file comes with the program.
     QVERIFY(!window.Action(QStringLiteral("acHelp"))->isEnabled());
@@ -80,7 +81,7 @@ class MainWindowTest : public QObject {
     QTest::qWait(50);
     QVERIFY(!window.IsSettled());
     loading = false;
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
   }
 
   void panelsAreDockedAroundTheFileListAndTakeTheirWidgets() {
@@ -115,7 +116,7 @@ class MainWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(photos.path()));
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, test::kUiWaitMs);
     QVERIFY(window.FileList().FocusFileByPath(second) != nullptr);
     // The window settles once ExifTool has read the file and the preview shows it.
     const bool shown = QTest::qWaitFor(
@@ -153,7 +154,7 @@ class MainWindowTest : public QObject {
     QVERIFY(window.BusyState().IsCancelled());
     window.EndBusy();
     QCOMPARE(window.TaskbarMgr().Active(), false);
-    QTRY_COMPARE(runs, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, test::kUiWaitMs);
   }
 
   void closeWhileBusyWaitsForTheOperationsEnd() {
@@ -165,7 +166,7 @@ class MainWindowTest : public QObject {
     QVERIFY(window.isVisible());
     QVERIFY(window.BusyState().IsCancelled());
     window.EndBusy();
-    QTRY_VERIFY(!window.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), test::kUiWaitMs);
   }
 
   void ctrlZInAnEditBoxUndoesTyping() {
@@ -175,7 +176,7 @@ class MainWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     edit->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), test::kUiWaitMs);
     QTest::keyClicks(edit, QStringLiteral("abc"));
     window.UpdateActionStates();
     QVERIFY(window.Action(QStringLiteral("acFilesUndo"))->shortcut().isEmpty());
@@ -183,7 +184,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(edit->text(), QString());
     window.centralWidget()->setFocusPolicy(Qt::StrongFocus);
     window.centralWidget()->setFocus();
-    QTRY_COMPARE(window.Action(QStringLiteral("acFilesUndo"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    QTRY_COMPARE_WITH_TIMEOUT(window.Action(QStringLiteral("acFilesUndo"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")), test::kUiWaitMs);
   }
 
   void themesColourThePanelsAndAnotherSkinKeepsTheColours() {

@@ -1,4 +1,5 @@
 #include "../../common/ChildRun.h"
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
 #include "common/interaction/Prompt.h"
@@ -131,9 +132,9 @@ class PreviewPanelTest : public QObject {
     TfrmQuorvelMain window(TestHomeFolders(home));
     ShowWindowReady(window);
     QVERIFY(window.FileList().BrowseTo(photos.path()));
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 1, test::kUiWaitMs);
     QVERIFY(window.FileList().FocusFileByPath(file) != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(window.ImageView()->GetShownFile() == file && !window.ImageView()->IsLoading(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.ImageView()->GetShownFile() == file && !window.ImageView()->IsLoading(), test::kUiWaitMs);
     const int fitted = window.ImageView()->GetZoom();
     Command(window, "acPreview100")->trigger();
     QCOMPARE(window.ImageView()->GetZoom(), 100);
@@ -172,29 +173,29 @@ class PreviewPanelTest : public QObject {
     ShowWindowReady(window);
     window.SetTheme(QStringLiteral("Dark"));
     QVERIFY(window.FileList().BrowseTo(photos.path()));
-    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 2, test::kUiWaitMs);
     window.FileList().SetViewMode(1);
     TMyExplorerItem *annaItem = window.FileList().FocusFileByPath(anna);
     QVERIFY(annaItem != nullptr);
     TImageView *view = window.ImageView();
     // The list in its thumbnail view gets the picture's thumbnail.
-    QTRY_VERIFY_WITH_TIMEOUT(!annaItem->Thumbnail.isNull(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!annaItem->Thumbnail.isNull(), test::kUiWaitMs);
     QVERIFY(annaItem->Thumbnail.width() <= window.FileList().ThumbnailSize());
-    QTRY_VERIFY_WITH_TIMEOUT(view->GetShownFile() == anna && !view->IsLoading() && window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->GetShownFile() == anna && !view->IsLoading() && window.IsSettled(), test::kUiWaitMs);
     // The region's centre is the middle of the picture: 0.5 wide and high around it, a quarter by a half.
-    QTRY_COMPARE(view->View()->Regions().size(), size_t(1));
+    QTRY_COMPARE_WITH_TIMEOUT(view->View()->Regions().size(), size_t(1), test::kUiWaitMs);
     QCOMPARE(view->View()->Regions().front(), QRect(240, 100, 160, 200));
     QCOMPARE(view->View()->Background(), QColor(45, 45, 45));
     QTest::mouseMove(view->View(), view->View()->rect().center());
-    QTRY_COMPARE(window.statusBar()->currentMessage(), QStringLiteral("Anna"));
+    QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(), QStringLiteral("Anna"), test::kUiWaitMs);
     QCOMPARE(view->View()->toolTip(), PlainToolTip(QStringLiteral("Anna")));
     SaveWidgetPicture(&window, QStringLiteral("mainwindow_preview_regions_dark"));
     QTest::mouseMove(view->View(), QPoint(2, 2));
-    QTRY_COMPARE(window.statusBar()->currentMessage(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(window.statusBar()->currentMessage(), QString(), test::kUiWaitMs);
     QCOMPARE(view->View()->toolTip(), QString());
 
     QVERIFY(window.FileList().FocusFileByPath(plain) != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(view->GetShownFile() == plain && !view->IsLoading(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->GetShownFile() == plain && !view->IsLoading(), test::kUiWaitMs);
     QVERIFY(view->View()->Regions().empty());
 
     // A panel shown again shows the focused file.
@@ -203,8 +204,8 @@ class PreviewPanelTest : public QObject {
     QTest::qWait(400);
     QCOMPARE(view->GetShownFile(), plain);
     window.Dock(QStringLiteral("aqdockPreview"))->show();
-    QTRY_VERIFY_WITH_TIMEOUT(view->GetShownFile() == anna && !view->IsLoading(), 60000);
-    QTRY_COMPARE(view->View()->Regions().size(), size_t(1));
+    QTRY_VERIFY_WITH_TIMEOUT(view->GetShownFile() == anna && !view->IsLoading(), test::kUiWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->View()->Regions().size(), size_t(1), test::kUiWaitMs);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "../../common/ChildRun.h"
 #include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../../common/WindowTesting.h"
 #include "common/interaction/Prompt.h"
@@ -84,7 +85,7 @@ class SaveChangesWindowTest : public QObject {
     QVERIFY(window.Action(QStringLiteral("acSaveChanges"))->isEnabled());
     // The shortcut reaches only the active window; a dialog closed just before may have taken it.
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, test::kUiWaitMs));
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
   }
 
@@ -117,7 +118,7 @@ class SaveChangesWindowTest : public QObject {
     QVERIFY(!window.Action(QStringLiteral("acSaveChanges"))->isEnabled());
     SaveWidgetPicture(&window, QStringLiteral("main_window_save_progress"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && !window.Saving().SaveBar()->isVisible(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && !window.Saving().SaveBar()->isVisible(), test::kUiWaitMs);
     QCOMPARE(positions.mid(positions.indexOf(1)), QList<int>({1, 2, 3}));
     state = window.CurrentState();
     QVERIFY(!state.SavingShown);
@@ -190,7 +191,7 @@ class SaveChangesWindowTest : public QObject {
     const TImageDataPtr changed = list.FocusedItem()->GetImageDataPtr();
 
     PressSave(window);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && !changed->HasChanges(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && !changed->HasChanges(), test::kUiWaitMs);
     // The folder's watcher reports the rewritten file a moment later.
     QTest::qWait(1500);
     QCOMPARE_TAG(files[1], QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("kept in place"));
@@ -261,11 +262,11 @@ sys.exit(real.wait())
       report.reject();
     });
     PressSave(window);
-    QTRY_VERIFY_WITH_TIMEOUT(reportShown, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(reportShown, test::kUiWaitMs);
     QVERIFY(errorsOnly);
     QVERIFY2(listed.size() == 1, qPrintable(listed.join(u'|')));
     QVERIFY2(listed.first().contains(QStringLiteral("refused.jpg")), qPrintable(listed.first()));
-    QTRY_VERIFY(!window.Saving().SaveRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning(), test::kUiWaitMs);
     QCOMPARE_TAG(files[0], QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("kept"));
     QCOMPARE_TAG(files[1], QStringLiteral("IPTC:Caption-Abstract"), QString());
     QVERIFY(!Record(window, files[0]).HasChanges());
@@ -307,7 +308,7 @@ sys.exit(real.wait())
       form.btnEditImages->click();
     });
     PressSave(window);
-    QTRY_COMPARE(editedPage, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(editedPage, 4, test::kUiWaitMs);
     QVERIFY(!window.Saving().SaveRunning());
     QVERIFY(Record(window, files[0]).HasChanges());
 
@@ -318,7 +319,7 @@ sys.exit(real.wait())
       form.btnOk->click();
     });
     PressSave(window);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning(), test::kUiWaitMs);
     QCOMPARE_TAG(files[0], QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("zoned"));
     QCOMPARE_TAG(files[0], QStringLiteral("EXIF:TimeZoneOffset"), QStringLiteral("9"));
     // The choice is the settings' own.
@@ -361,12 +362,12 @@ sys.exit(real.wait())
     PressSave(window);
     QVERIFY(window.Saving().SaveRunning());
     // A busy machine starts the save threads late: the cancel must find saves already taken.
-    QTRY_VERIFY_WITH_TIMEOUT(window.SaveQueue()->GetWaitingCount() < files.size(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.SaveQueue()->GetWaitingCount() < files.size(), test::kUiWaitMs);
     // Changes waiting in the queue count as saved: the folder changes without a question. A file of the
     // new folder is edited meanwhile.
     if (listedElsewhere) {
       QVERIFY(window.FileList().BrowseTo(other.path()));
-      QTRY_VERIFY_WITH_TIMEOUT(window.FileList().AllRecordsRead(), 60000);
+      QTRY_VERIFY_WITH_TIMEOUT(window.FileList().AllRecordsRead(), test::kUiWaitMs);
       ChangeCaption(window, others[0], QStringLiteral("edited meanwhile"));
     }
 
@@ -383,7 +384,7 @@ sys.exit(real.wait())
     QVERIFY(!window.close());
     QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("just saving changed data")));
     QFile::remove(hold);
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     TFileListModel &model = window.FileList().Model();
     QCOMPARE(model.IsCollectionMode(), listedElsewhere);
     QCOMPARE(window.SaveQueue()->GetUnsavedCount(), 0);
@@ -415,6 +416,47 @@ sys.exit(real.wait())
     QVERIFY(accounted());
   }
 
+  // Before the question about unsaved changes the list shows every file, also after "Unchanged Images
+  // Only": the user sees what is asked about, and after Cancel the changed files stay in sight.
+  void theQuestionAboutChangesShowsEveryFileFirst() {
+    QTemporaryDir photos;
+    const QStringList files = test::CopyPhotos(photos.path(), {"changed.jpg", "kept.jpg"});
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+    GiveZones(Record(window, files[0]));
+    ChangeCaption(window, files[0], QStringLiteral("hidden change"));
+    // Notes what the list shows when the question comes, and answers Cancel.
+    struct TSeeingPrompter : TPrompter {
+      TfrmQuorvelMain &Window;
+      QList<int> VisibleChanged;
+      explicit TSeeingPrompter(TfrmQuorvelMain &window) : Window(window) {}
+      int Show(const TPromptRequest &) override {
+        VisibleChanged << Window.FileList().Counts().VisibleUnsaved;
+        return mrCancel;
+      }
+    } seeing(window);
+    TPrompter *scripted = GetPrompter();
+    SetPrompter(&seeing);
+    const std::function<void()> askers[] = {
+        [&window] { QVERIFY(!window.close()); },
+        [&window] {
+          QTRY_VERIFY_WITH_TIMEOUT(window.Action(QStringLiteral("acFilesRefresh"))->isEnabled(), test::kUiWaitMs);
+          window.Action(QStringLiteral("acFilesRefresh"))->trigger();
+        },
+    };
+    for (const auto &ask : askers) {
+      QTRY_VERIFY_WITH_TIMEOUT(window.Action(QStringLiteral("acFilesShowUnchangedOnly"))->isEnabled(), test::kUiWaitMs);
+      window.Action(QStringLiteral("acFilesShowUnchangedOnly"))->trigger();
+      QCOMPARE(window.FileList().Counts().VisibleUnsaved, 0);
+      ask();
+      QCOMPARE(window.FileList().Counts().VisibleUnsaved, 1);
+    }
+    SetPrompter(scripted);
+    QCOMPARE(seeing.VisibleChanged, (QList<int>{1, 1}));
+    QCOMPARE(window.FileList().Counts().FilesUnsaved, 1);
+  }
+
   void closingAsksAboutUnsavedChangesAndARunningSave() {
     QTemporaryDir photos;
     const QStringList files = test::CopyPhotos(photos.path(), {"close.jpg"});
@@ -440,13 +482,13 @@ sys.exit(real.wait())
     window.Settings().ExifToolCustomPath = standIn;
     FPrompter.Answer(mrYes);
     QVERIFY(!window.close());
-    QTRY_VERIFY(window.Saving().SaveRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(window.Saving().SaveRunning(), test::kUiWaitMs);
     // Changes waiting in the queue count as saved: a close now asks only about the running save.
     FPrompter.Answer(mrNo);
     QVERIFY(!window.close());
     QVERIFY(FPrompter.Requests().last().Text.contains(QStringLiteral("just saving changed data")));
     QFile::remove(hold);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning(), test::kUiWaitMs);
     QCOMPARE_TAG(files[0], QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("closing"));
     QVERIFY(window.close());
   }

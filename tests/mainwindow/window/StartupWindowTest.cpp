@@ -328,6 +328,54 @@ class StartupWindowTest : public QObject {
     QVERIFY(window->Action(QStringLiteral("acFilesFilterCustomEnabled"))->isChecked());
   }
 
+  void aComparisonShowsBothSidesWithTheLeftSelected_data() {
+    QTest::addColumn<bool>("atStart");
+    QTest::newRow("on the command line") << true;
+    QTest::newRow("handed over") << false;
+  }
+
+  // The file manager's comparison: the left side (a folder) and the right side (a file of another
+  // folder) come as one collection, the left side's files selected; a later hand-over is a list of
+  // its own.
+  void aComparisonShowsBothSidesWithTheLeftSelected() {
+    QFETCH(bool, atStart);
+    QTemporaryDir home;
+    const QString leftFolder = home.filePath(QStringLiteral("left"));
+    const QStringList left = CopyPhotos(leftFolder, 2);
+    const QStringList right = CopyPhotos(home.filePath(QStringLiteral("right")), 3);
+    QVERIFY(!left.isEmpty() && !right.isEmpty());
+    // As the file manager's entry writes it.
+    const QString parameters = home.filePath(QStringLiteral("QuorvelParams-test.txt"));
+    QFile file(parameters);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write((leftFolder + QStringLiteral("\r\n/COMPARE\r\n") + right[1] + QStringLiteral("\r\n")).toUtf8());
+    file.close();
+    const QString argument = QStringLiteral("/PARAMS=\"%1\"").arg(parameters);
+
+    auto window = Window(home);
+    if (atStart) window->SetStartupArguments({argument.toUtf8()});
+    Show(*window);
+    Settle(*window);
+    if (!atStart) window->HandOver(HandOverText({argument}));
+    QTRY_VERIFY_WITH_TIMEOUT(window->StartupOptions().CompareDone, kWaitMs);
+    Settle(*window);
+    QVERIFY(window->FileList().Model().IsCollectionMode());
+    const auto sorted = [](QStringList paths) {
+      paths.sort();
+      return paths;
+    };
+    QCOMPARE(sorted(window->CurrentState().Items), sorted({left[0], left[1], right[1]}));
+    QCOMPARE(sorted(window->CurrentState().Selected), sorted(left));
+    QVERIFY(window->StartupOptions().CompareFiles.isEmpty());
+
+    // Leaving the collection is confirmed.
+    FPrompter.Answer(mrYes);
+    window->HandOver(HandOverText({right[0], right[2]}));
+    QTRY_VERIFY_WITH_TIMEOUT(sorted(window->CurrentState().Selected) == sorted({right[0], right[2]}), kWaitMs);
+    Settle(*window);
+    QVERIFY(!window->CurrentState().Items.contains(left[0]));
+  }
+
   void handOverEndsOnTheMap_data() {
     QTest::addColumn<bool>("whileBusy");
     QTest::newRow("before the map page is ready") << false;

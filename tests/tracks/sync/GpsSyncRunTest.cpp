@@ -1,12 +1,16 @@
 #include "geo/GeoValues.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ExifToolParams.h"
+#include "imagedata/saving/TagAssignment.h"
 #include "tracks/GpsSyncItems.h"
 #include "tracks/TrackFromImages.h"
 #include "tracks/TrackTimeZones.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/sync/GpsSyncRun.h"
 #include "../TrackTestSupport.h"
+#include "../../common/RecordTestSupport.h"
+#include "../../common/SharedFixtures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -20,8 +24,8 @@ namespace {
 
 using T = TImageDataItemType;
 using test::Utc;
-constexpr double kSecond = 1.0 / 86400;
-const QString kPhoto = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
+using test::kSecond;
+using test::kPhoto;
 
 class TFixedZones : public ITrackTimeZones {
  public:
@@ -57,6 +61,16 @@ class GpsSyncRunTest : public ::testing::Test {
     record->SetValue(T::GpsAltitude, Variant(123.0));
     record->SetValue(T::GpsSpeed, Variant(7.0));
     return record;
+  }
+  // The direction reference the save writes into the image's EXIF block.
+  static QString WrittenDirectionReference(TImageData &record) {
+    TExifToolParams params(1252);
+    TTagAssignmentFlags flags;
+    flags.WriteExif = true;
+    CollectTagAssignments(params, record, TSaveTarget::ImageFile, nullptr, flags);
+    for (int i = 0; i < params.GetCount(); ++i)
+      if (params.GetItem(i)->Tag() == "EXIF:GPSImgDirectionRef") return params.GetItem(i)->Value();
+    return {};
   }
   // The track from 10:00 UTC, searched in a zone of +2 without interpolation.
   TGpsSyncChoices TrackInZoneTwo() {
@@ -135,6 +149,36 @@ TEST_F(GpsSyncRunTest, OwnDirectionOffsetAndZoneOptions) {
   EXPECT_NEAR(photo->FTakenDateShift, 10 * kSecond, 1e-12);
   EXPECT_NEAR(photo->TakenDateZone(), 1.0 / 24, 1e-12);
   EXPECT_NEAR(Number(*photo, T::GpsDate), Utc(2010, 5, 1, 10), 1e-9);  // the zone keeps the track's time
+}
+
+// A direction taken from the track's course is measured from true north and is saved so; a photo's own
+// direction keeps the reference it came with, since its value is not changed.
+TEST_F(GpsSyncRunTest, DirectionReferenceFollowsWhereTheDirectionCameFrom) {
+  AddTrack(QStringLiteral("/a.gpx"), Utc(2010, 5, 1, 10));
+  const struct {
+    const char *what;
+    bool heading;
+    uint8_t ownReference;  // 1 true, 2 magnetic north
+    double direction;
+    const char *written;
+  } cases[] = {
+      {"course of the track over a magnetic direction", true, 2, 90, "T"},
+      {"own true direction", false, 1, 45, "T"},
+      {"own magnetic direction", false, 2, 45, "M"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TImageDataPtr photo = Photo(QStringLiteral("%1.jpg").arg(c.what), Utc(2010, 5, 1, 11));
+    photo->SetPosition(false, c.ownReference, 1000, 1000, 45, 1000, 1000, false);
+    TGpsSyncChoices choices;
+    choices.ZoneText = QLatin1String(kLocalZoneText);  // +1
+    choices.Heading = c.heading;
+    choices.MaxDiff = kSecond;
+    TGpsSyncRun run(tracks, choices, &zones);
+    ASSERT_EQ(run.Apply({photo}, nullptr).size(), 1u);
+    EXPECT_DOUBLE_EQ(photo->GetImageDirection(), c.direction);
+    EXPECT_EQ(WrittenDirectionReference(*photo), QString::fromLatin1(c.written));
+  }
 }
 
 // The track's time is UTC: a zone given afterwards (as the save asks for one) must not move it, on the

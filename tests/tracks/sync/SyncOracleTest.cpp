@@ -3,6 +3,7 @@
 // "exiftool -geotag" the other, and both must agree, also on the photos they leave alone.
 #include "../../common/ChildRun.h"
 #include "../TrackTestSupport.h"
+#include "../../common/SharedFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString kPhoto = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
+using quorvel::test::kPhoto;
 
 QByteArray RunProgram(const QString &program, const QStringList &args, const QString &timeZone = QString(),
                int *exitCode = nullptr) {

@@ -1,4 +1,5 @@
 #include "tracks/GpsSyncItems.h"
+#include "../../common/RecordTestSupport.h"
 #include "tracks/sync/SyncTexts.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@ namespace quorvel {
 namespace {
 
 constexpr double kHour = 1.0 / 24;
-constexpr double kSecond = 1.0 / 86400;
+using test::kSecond;
 
 TEST(SyncTexts, TimeSpans) {
   const struct {

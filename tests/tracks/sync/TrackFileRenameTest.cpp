@@ -10,12 +10,12 @@
 namespace quorvel {
 namespace {
 
-const QByteArray kGpx = "<gpx><trk><name>T</name><trkseg><trkpt lat=\"48.1\" lon=\"11.5\"/><trkpt lat=\"48.2\" "
+const QByteArray kRenamedGpx = "<gpx><trk><name>T</name><trkseg><trkpt lat=\"48.1\" lon=\"11.5\"/><trkpt lat=\"48.2\" "
                         "lon=\"11.6\"/></trkseg></trk></gpx>";
 
 class TrackFileRenameTest : public ::testing::Test {
  protected:
-  QString Load(const char *name, const QByteArray &bytes = kGpx) {
+  QString Load(const char *name, const QByteArray &bytes = kRenamedGpx) {
     const QString path = test::WriteFile(dir.filePath(QString::fromUtf8(name)), bytes);
     tracks.LoadFromFile(path, nullptr, false, true);
     return path;

@@ -1,6 +1,7 @@
 #include "tracks/TrackTimeIndex.h"
 #include "tracks/collection/GpsTracks.h"
 #include "../TrackTestSupport.h"
+#include "../../common/RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -8,7 +9,7 @@
 namespace quorvel {
 namespace {
 
-constexpr double kSecond = 1.0 / 86400.0;
+using test::kSecond;
 
 // Random collections searched with and without the index must give the same answers: unsorted points,
 // repeated times, times 1 ms apart, points without time, and searches at and between points.

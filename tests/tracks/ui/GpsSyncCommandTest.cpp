@@ -13,6 +13,7 @@
 #include "tracks/ui/SyncOffsetGroup.h"
 
 #include "../TrackTestSupport.h"
+#include "../../common/SharedFixtures.h"
 #include "support/TestMain.h"
 
 #include <QLineEdit>
@@ -26,7 +27,7 @@ using namespace quorvel;
 namespace {
 
 using T = TImageDataItemType;
-const QString kPhoto = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
+using test::kPhoto;
 
 class TNoZones : public ITrackTimeZones {
  public:
@@ -36,7 +37,7 @@ class TNoZones : public ITrackTimeZones {
 };
 
 // A track of five points a minute apart from 10:10 UTC.
-QByteArray Gpx() {
+QByteArray SyncGpx() {
   QByteArray text = "<?xml version=\"1.0\"?><gpx><trk><name>Walk</name><trkseg>";
   for (int i = 0; i < 5; ++i)
     text += "<trkpt lat=\"48.10" + QByteArray::number(i) + "\" lon=\"11.5" + QByteArray::number(i) +
@@ -91,8 +92,8 @@ class TFakeHost : public IGpsSyncHost {
   int Favourites = 0;
 };
 
-struct TFixture {
-  TFixture() {
+struct TSyncCommandFixture {
+  TSyncCommandFixture() {
     folders.ProgramFolder = dir.filePath("program");
     folders.DocumentsFolder = dir.filePath("data");
     folders.AppDataFolder = dir.filePath("appdata");
@@ -104,7 +105,7 @@ struct TFixture {
     settings->GpsSyncInterpolate = false;
     settings->AutoAddCity2Keywords = true;
     host.Folder = dir.filePath("photos");
-    track = test::WriteFile(dir.filePath("elsewhere/walk.gpx"), Gpx());
+    track = test::WriteFile(dir.filePath("elsewhere/walk.gpx"), SyncGpx());
   }
   // A photo taken at the camera time, or without a taken date.
   TImageDataPtr Photo(const QString &name, double taken) {
@@ -148,7 +149,7 @@ class GpsSyncCommandTest : public QObject {
 
  private Q_SLOTS:
   void photosWithoutTakenDate() {
-    TFixture f;
+    TSyncCommandFixture f;
     f.host.Selected = {f.Photo("a.jpg", 0)};
     TScriptedPrompter prompter;
     prompter.Answer(mrOk);
@@ -177,7 +178,7 @@ class GpsSyncCommandTest : public QObject {
   }
 
   void goingBackAndApplying() {
-    TFixture f;
+    TSyncCommandFixture f;
     // On the track's 10:11 and 10:12 points; one an hour away.
     f.host.Selected = {f.Photo("a.jpg", test::Utc(2010, 5, 1, 12, 11)), f.Photo("b.jpg", test::Utc(2010, 5, 1, 12, 12)),
                        f.Photo("c.jpg", test::Utc(2010, 5, 1, 13, 30))};
@@ -224,7 +225,7 @@ class GpsSyncCommandTest : public QObject {
   }
 
   void tracksOfAnotherFolderSavedBesideThePhotos() {
-    TFixture f;
+    TSyncCommandFixture f;
     f.host.Selected = {f.Photo("a.jpg", test::Utc(2010, 5, 1, 12, 11))};
     TScriptedPrompter prompter;
     prompter.Answer(mrYes);  // save them
@@ -242,7 +243,7 @@ class GpsSyncCommandTest : public QObject {
   }
 
   void nothingFoundAndGoingBackToTheMap() {
-    TFixture f;
+    TSyncCommandFixture f;
     f.host.Selected = {f.Photo("a.jpg", test::Utc(2010, 5, 1, 12, 11))};
     TScriptedPrompter prompter;
     TGpsSyncCommand command(nullptr, *f.settings, f.host);

@@ -6,6 +6,7 @@
 #include "tracks/ui/SyncGpsReport.h"
 
 #include "../../common/WidgetPictures.h"
+#include "../../common/RecordTestSupport.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -21,7 +22,7 @@ using namespace quorvel;
 
 namespace {
 
-constexpr double kSecond = 1.0 / 86400;
+using test::kSecond;
 
 TGpsSyncItems Results(int count, int found) {
   TGpsSyncItems results;

@@ -12,6 +12,8 @@
 
 #include "../../common/WidgetPictures.h"
 #include "../TrackTestSupport.h"
+#include "../../common/RecordTestSupport.h"
+#include "../../common/SharedFixtures.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -33,10 +35,10 @@ using namespace quorvel;
 namespace {
 
 using T = TImageDataItemType;
-constexpr double kSecond = 1.0 / 86400;
-const QString kPhoto = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
+using test::kSecond;
+using test::kPhoto;
 
-QByteArray Gpx(bool waypoints) {
+QByteArray DialogGpx(bool waypoints) {
   QByteArray text = "<?xml version=\"1.0\"?><gpx>";
   if (waypoints)
     text += "<wpt lat=\"48.2\" lon=\"11.2\"><name>Summit</name><time>2010-05-01T10:02:00Z</time></wpt>"
@@ -48,8 +50,8 @@ QByteArray Gpx(bool waypoints) {
   return text + "</trkseg></trk></gpx>";
 }
 
-struct TFixture {
-  TFixture() {
+struct TSyncDialogFixture {
+  TSyncDialogFixture() {
     folders.ProgramFolder = dir.filePath("program");
     folders.DocumentsFolder = dir.filePath("data");
     folders.AppDataFolder = dir.filePath("appdata");
@@ -86,7 +88,7 @@ class SyncGpsDialogTest : public QObject {
 
  private Q_SLOTS:
   void pagesAndWhatEachModeTells() {
-    TFixture f;
+    TSyncDialogFixture f;
     f.setup.TrackPointTime = test::Utc(2010, 5, 1, 10, 30);
     TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
     dialog.resize(900, 760);
@@ -121,8 +123,26 @@ class SyncGpsDialogTest : public QObject {
     QCOMPARE(dialog.stTAWaypointTimeOffsetResult->text(), QStringLiteral("0:00:30 Hours"));
   }
 
+  // The zones the photos hold already are told in one sentence.
+  void theImagesZonesAreToldInOneSentence() {
+    const struct {
+      int zoned;
+      const char *text;
+    } cases[] = {
+        {1, "Some images contain a time zone in their taken date (+1:00) which can be used for synchronization."},
+        {3, "All images contain a time zone value already (+1:00) which can be used for synchronization."},
+    };
+    for (const auto &c : cases) {
+      TSyncDialogFixture f;
+      for (int i = 0; i < c.zoned; ++i) f.images[static_cast<size_t>(i)]->SetTimeZone(1.0 / 24);
+      TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
+      QCOMPARE(dialog.lblTimeZoneInfo->text(), QString::fromLatin1(c.text));
+      QVERIFY(!dialog.lblTimeZoneInfo->isHidden());
+    }
+  }
+
   void addCheckBoxesAreOneChoicePerMode() {
-    TFixture f;
+    TSyncDialogFixture f;
     TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
     dialog.OffsetLink().SetOffset(kSecond);
     dialog.cbtnTATZDSTTimeZoneAddToTakenDate->click();
@@ -141,7 +161,7 @@ class SyncGpsDialogTest : public QObject {
 
   void sourcesOfferedByTheMainCollection() {
     {
-      TFixture f;
+      TSyncDialogFixture f;
       TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
       QVERIFY(!dialog.rbtnSyncWithCurrentDirTracks->isEnabled());
       QVERIFY(!dialog.rbtnSyncWithShownTracks->isEnabled());
@@ -152,20 +172,20 @@ class SyncGpsDialogTest : public QObject {
       dialog.edSyncFile->setText(f.dir.filePath("missing.gpx"));
       QVERIFY(!dialog.btnOk->isEnabled());
       QCOMPARE(dialog.edSyncFile->palette().color(QPalette::Text), QColor(192, 0, 75));
-      dialog.edSyncFile->setText(test::WriteFile(f.dir.filePath("a.gpx"), Gpx(false)));
+      dialog.edSyncFile->setText(test::WriteFile(f.dir.filePath("a.gpx"), DialogGpx(false)));
       QVERIFY(dialog.btnOk->isEnabled());
     }
     {
-      TFixture f;
-      f.main.LoadFromFile(test::WriteFile(f.dir.filePath("hidden.gpx"), Gpx(false)), nullptr, true, false);
+      TSyncDialogFixture f;
+      f.main.LoadFromFile(test::WriteFile(f.dir.filePath("hidden.gpx"), DialogGpx(false)), nullptr, true, false);
       TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
       QVERIFY(dialog.rbtnSyncWithCurrentDirTracks->isEnabled() && dialog.rbtnSyncWithCurrentDirTracks->isChecked());
       QVERIFY(!dialog.rbtnSyncWithShownTracks->isEnabled());
       QCOMPARE(f.sync.GetCount(), 0);
     }
     {
-      TFixture f;
-      f.main.LoadFromFile(test::WriteFile(f.dir.filePath("shown.gpx"), Gpx(false)), nullptr, true, true);
+      TSyncDialogFixture f;
+      f.main.LoadFromFile(test::WriteFile(f.dir.filePath("shown.gpx"), DialogGpx(false)), nullptr, true, true);
       f.main.GetTrack(0)->SetShown(true);
       TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
       QVERIFY(dialog.rbtnSyncWithShownTracks->isChecked());
@@ -175,12 +195,12 @@ class SyncGpsDialogTest : public QObject {
   }
 
   void storedChoicesComeBackAndOkStoresThem() {
-    TFixture f;
+    TSyncDialogFixture f;
     f.settings->GpsSyncTimeAdjustTimeZoneID = QStringLiteral("Not/AZone");
     f.settings->GpsSyncTimeAdjustMode = 2;
     f.settings->GpsSyncMaxDiffSeconds = 120;
     f.settings->GpsSyncInterpolate = false;
-    f.settings->GpsSyncFile = test::WriteFile(f.dir.filePath("a.gpx"), Gpx(false));
+    f.settings->GpsSyncFile = test::WriteFile(f.dir.filePath("a.gpx"), DialogGpx(false));
     TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
     QCOMPARE(dialog.coTATZDSTTimeZone->currentData().toString(), QStringLiteral("Europe/Dublin"));
     QCOMPARE(dialog.GetTimeAdjustMode(), 2);
@@ -204,7 +224,7 @@ class SyncGpsDialogTest : public QObject {
   }
 
   void goBackWithoutTrackPoint() {
-    TFixture f;
+    TSyncDialogFixture f;
     TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
     dialog.SetTimeAdjustMode(3);
     dialog.show();
@@ -216,7 +236,7 @@ class SyncGpsDialogTest : public QObject {
   }
 
   void offsetFromImageContent() {
-    TFixture f;
+    TSyncDialogFixture f;
     TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
     dialog.SetTimeAdjustMode(1);
     dialog.ExecOffsetDialog = [](TfrmSyncGPSTakenDateOffset &offset) {
@@ -240,8 +260,8 @@ class SyncGpsDialogTest : public QObject {
   }
 
   void offsetFromWaypoint() {
-    TFixture f;
-    f.main.LoadFromFile(test::WriteFile(f.dir.filePath("w.gpx"), Gpx(true)), nullptr, true, true);
+    TSyncDialogFixture f;
+    f.main.LoadFromFile(test::WriteFile(f.dir.filePath("w.gpx"), DialogGpx(true)), nullptr, true, true);
     f.main.GetTrack(0)->SetShown(true);
     TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
     dialog.SetTimeAdjustMode(2);
@@ -270,13 +290,13 @@ class SyncGpsDialogTest : public QObject {
   }
 
   void waypointFilesOpenedInTheOffsetDialog() {
-    TFixture f;
+    TSyncDialogFixture f;
     TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
     TfrmSyncGPSTakenDateOffset &offset = dialog.OffsetDialog();
     offset.SetMode(TfrmSyncGPSTakenDateOffset::kWaypointMode);
-    const QString first = test::WriteFile(f.dir.filePath("w1.gpx"), Gpx(true));
-    const QString second = test::WriteFile(f.dir.filePath("w2.gpx"), Gpx(true));
-    const QString none = test::WriteFile(f.dir.filePath("none.gpx"), Gpx(false));
+    const QString first = test::WriteFile(f.dir.filePath("w1.gpx"), DialogGpx(true));
+    const QString second = test::WriteFile(f.dir.filePath("w2.gpx"), DialogGpx(true));
+    const QString none = test::WriteFile(f.dir.filePath("none.gpx"), DialogGpx(false));
     offset.ChooseFiles = [&](const QString &, const QString &) { return QStringList{first, second, none}; };
     offset.btnOpenWaypointFile->click();
     QCOMPARE(offset.tvWaypoints->topLevelItemCount(), 2);

@@ -9,6 +9,7 @@
 #include "tracks/ui/TrackImageCommands.h"
 
 #include "../TrackTestSupport.h"
+#include "../../common/SharedFixtures.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -19,10 +20,10 @@ using namespace quorvel;
 namespace {
 
 using T = TImageDataItemType;
-const QString kPhoto = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
+using test::kPhoto;
 
-struct TFixture {
-  TFixture() {
+struct TTrackImagesFixture {
+  TTrackImagesFixture() {
     folders.ProgramFolder = dir.filePath("program");
     folders.DocumentsFolder = dir.filePath("data");
     folders.AppDataFolder = dir.filePath("appdata");
@@ -41,7 +42,7 @@ struct TFixture {
   std::unique_ptr<TSettings> settings;
 };
 
-double Number(TImageData &record, T type) {
+double NumberIn(TImageData &record, T type) {
   double value = -999;
   VariantToDouble(record.GetValue(type), value);
   return value;
@@ -54,7 +55,7 @@ class TrackImageCommandsTest : public QObject {
 
  private Q_SLOTS:
   void exportOrdersByTakenDate() {
-    TFixture f;
+    TTrackImagesFixture f;
     std::vector<TImageDataPtr> photos{f.Photo("late.jpg"), f.Photo("nowhere.jpg"), f.Photo("early.jpg")};
     photos[0]->SetValue(T::ExifTakenDate, Variant::FromDate(test::Utc(2010, 5, 1, 12)));
     photos[0]->SetPosition(false, 0, 48.2, 11.2, 1000, 1000, 1000, false);
@@ -113,7 +114,7 @@ class TrackImageCommandsTest : public QObject {
         {mrCancel, {45, 10, -999}},
     };
     for (const auto &c : cases) {
-      TFixture f;
+      TTrackImagesFixture f;
       std::vector<TImageDataPtr> photos{f.Photo("a.jpg"), f.Photo("b.jpg"), f.Photo("c.jpg")};
       photos[0]->SetValue(T::GpsTrackDirection, Variant(45.0));
       photos[0]->SetValue(T::GpsImageDirection, Variant(45.005));
@@ -130,7 +131,7 @@ class TrackImageCommandsTest : public QObject {
       QVERIFY(prompter.Requests()[0].Text.startsWith(QStringLiteral("The file b.jpg contains the image direction")));
       for (int i = 0; i < 3; ++i) {
         TImageData &photo = *photos[static_cast<size_t>(i)];
-        const double value = Number(photo, T::GpsImageDirection);
+        const double value = NumberIn(photo, T::GpsImageDirection);
         QVERIFY2(c.expected[i] == -999 ? !photo.HasImageDirection() : std::abs(value - c.expected[i]) < 0.01,
                  qPrintable(QStringLiteral("answer %1 photo %2: %3").arg(c.answer).arg(i).arg(value)));
       }

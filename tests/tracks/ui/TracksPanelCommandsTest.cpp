@@ -26,7 +26,7 @@ using namespace quorvel;
 namespace {
 
 // Tracks of twelve points a minute apart, each on its own day, and waypoints when asked.
-QByteArray Gpx(const QStringList &names, bool waypoints = false) {
+QByteArray NamedTracksGpx(const QStringList &names, bool waypoints = false) {
   QByteArray text = "<?xml version=\"1.0\"?><gpx>";
   if (waypoints) text += "<wpt lat=\"48.2\" lon=\"11.2\"><name>Hut</name></wpt>";
   for (int t = 0; t < names.size(); ++t) {
@@ -44,8 +44,8 @@ const QByteArray kNmea = "$GPRMC,100000,A,4806.000,N,01130.000,E,0.0,0.0,010510,
                          "$GPRMC,100010,A,4806.100,N,01130.100,E,0.0,0.0,010510,,\r\n"
                          "$GPRMC,100020,A,4806.200,N,01130.200,E,0.0,0.0,010510,,\r\n";
 
-struct TFixture {
-  TFixture() {
+struct TPanelCommandsFixture {
+  TPanelCommandsFixture() {
     folders.ProgramFolder = dir.filePath("program");
     folders.DocumentsFolder = dir.filePath("data");
     folders.AppDataFolder = dir.filePath("appdata");
@@ -75,8 +75,8 @@ class TracksPanelCommandsTest : public QObject {
 
  private Q_SLOTS:
   void openingWithAnUnreadableFile() {
-    TFixture f;
-    const QStringList files{f.File("a.gpx", Gpx({"A"})), f.File("bad.gpx", "<gpx><trk"), f.File("c.gpx", Gpx({"C"}))};
+    TPanelCommandsFixture f;
+    const QStringList files{f.File("a.gpx", NamedTracksGpx({"A"})), f.File("bad.gpx", "<gpx><trk"), f.File("c.gpx", NamedTracksGpx({"C"}))};
     f.panel->ChooseTrackFiles = [&](const QString &, const QString &) { return files; };
     TScriptedPrompter prompter;
     prompter.Answer(mrOk);
@@ -91,7 +91,7 @@ class TracksPanelCommandsTest : public QObject {
     // One file again moves it to the top; the sixteenth distinct file pushes the oldest out.
     f.panel->OpenTrackFiles({files[0]});
     QCOMPARE(f.settings->RecentTracks.first(), files[0]);
-    for (int i = 0; i < 15; ++i) f.panel->OpenTrackFiles({f.File(QStringLiteral("m%1.gpx").arg(i), Gpx({"M"}))});
+    for (int i = 0; i < 15; ++i) f.panel->OpenTrackFiles({f.File(QStringLiteral("m%1.gpx").arg(i), NamedTracksGpx({"M"}))});
     QCOMPARE(f.settings->RecentTracks.size(), 15);
     QVERIFY(!f.settings->RecentTracks.contains(files[2]));
 
@@ -102,8 +102,8 @@ class TracksPanelCommandsTest : public QObject {
   }
 
   void colourAndVisibilityOfASelection() {
-    TFixture f;
-    f.panel->OpenTrackFiles({f.File("day.gpx", Gpx({"Morning", "Evening"}, true))});
+    TPanelCommandsFixture f;
+    f.panel->OpenTrackFiles({f.File("day.gpx", NamedTracksGpx({"Morning", "Evening"}, true))});
     TTracksTreeModel &model = f.panel->TreeModel();
     const QModelIndex group = model.FindTrackGroupNode(f.dir.filePath("day.gpx"));
     QVERIFY(group.isValid());
@@ -130,8 +130,8 @@ class TracksPanelCommandsTest : public QObject {
   }
 
   void renamingTracksAndWaypoints() {
-    TFixture f;
-    f.panel->OpenTrackFiles({f.File("day.gpx", Gpx({"Morning", "Evening"}, true))});
+    TPanelCommandsFixture f;
+    f.panel->OpenTrackFiles({f.File("day.gpx", NamedTracksGpx({"Morning", "Evening"}, true))});
     TTracksTreeModel &model = f.panel->TreeModel();
     f.panel->AskName = [](const QString &caption, const QString &value) -> std::optional<QString> {
       return caption + QLatin1Char(':') + value;
@@ -152,8 +152,8 @@ class TracksPanelCommandsTest : public QObject {
   }
 
   void onlyAWaypointBecomesAFavorite() {
-    TFixture f;
-    f.panel->OpenTrackFiles({f.File("hut.gpx", Gpx({"Morning"}, true))});
+    TPanelCommandsFixture f;
+    f.panel->OpenTrackFiles({f.File("hut.gpx", NamedTracksGpx({"Morning"}, true))});
     QList<QString> added;
     f.panel->AddWaypointToFavorites = [&](const TGpsTrackItem &waypoint) {
       added.append(waypoint.Name + QLatin1Char('@') + QString::number(waypoint.Latitude));
@@ -175,8 +175,8 @@ class TracksPanelCommandsTest : public QObject {
   }
 
   void savingASelectionWithANotLoadedFile() {
-    TFixture f;
-    const QString day = f.File("day.gpx", Gpx({"Morning", "Evening"}, true));
+    TPanelCommandsFixture f;
+    const QString day = f.File("day.gpx", NamedTracksGpx({"Morning", "Evening"}, true));
     f.panel->Tracks().LoadFromFile(day, nullptr, false, false);
     TGpsTrack *list = f.panel->Tracks().GetTrack(0);
     QVERIFY(list && !list->PointsLoaded);
@@ -208,10 +208,10 @@ class TracksPanelCommandsTest : public QObject {
 
   void savingAnNmeaFilesChangesAsGpx() {
     for (const bool gpxExists : {false, true}) {
-      TFixture f;
+      TPanelCommandsFixture f;
       const QString walk = f.File("walk.nmea", kNmea);
       const QString gpx = f.dir.filePath("walk.gpx");
-      if (gpxExists) f.File("walk.gpx", Gpx({"Old"}));
+      if (gpxExists) f.File("walk.gpx", NamedTracksGpx({"Old"}));
       f.panel->OpenTrackFiles({walk});
       TGpsTrack *track = f.panel->Tracks().GetTrack(0);
       f.panel->FocusTrack(track);
@@ -240,8 +240,8 @@ class TracksPanelCommandsTest : public QObject {
   }
 
   void deletingUndoingRedoingAndSplittingPoints() {
-    TFixture f;
-    f.panel->OpenTrackFiles({f.File("day.gpx", Gpx({"Morning"}))});
+    TPanelCommandsFixture f;
+    f.panel->OpenTrackFiles({f.File("day.gpx", NamedTracksGpx({"Morning"}))});
     TGpsTrack *track = f.Track("Morning");
     f.panel->FocusTrack(track);
     TTrackPointsModel &points = f.panel->PointsModel();
@@ -276,8 +276,8 @@ class TracksPanelCommandsTest : public QObject {
   // The point commands read a count of the selected points taken when the selection changes, not a
   // list of them: overlapping ranges count each point once, and a new list of points counts none.
   void pointCommandsFollowTheSelectedCount() {
-    TFixture f;
-    f.panel->OpenTrackFiles({f.File("day.gpx", Gpx({"Morning", "Evening"}))});
+    TPanelCommandsFixture f;
+    f.panel->OpenTrackFiles({f.File("day.gpx", NamedTracksGpx({"Morning", "Evening"}))});
     f.panel->FocusTrack(f.Track("Morning"));
     TTrackPointsModel &points = f.panel->PointsModel();
     QCOMPARE(points.rowCount(), 12);
@@ -311,8 +311,8 @@ class TracksPanelCommandsTest : public QObject {
   }
 
   void activatingAHiddenTrackShowsItsFile() {
-    TFixture f;
-    const QString day = f.File("day.gpx", Gpx({"Morning", "Evening"}));
+    TPanelCommandsFixture f;
+    const QString day = f.File("day.gpx", NamedTracksGpx({"Morning", "Evening"}));
     f.panel->Tracks().LoadFromFile(day, nullptr, false, true);
     QString focusedFile;
     QList<TGpsTrack *> zoomed;

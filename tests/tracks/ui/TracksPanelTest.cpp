@@ -6,6 +6,7 @@
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
 
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../TrackTestSupport.h"
 #include "support/TestMain.h"
@@ -20,7 +21,7 @@ using namespace quorvel;
 
 namespace {
 
-QByteArray Gpx(const QStringList &names) {
+QByteArray TracksGpx(const QStringList &names) {
   QByteArray text = "<?xml version=\"1.0\"?><gpx>";
   for (int t = 0; t < names.size(); ++t) {
     text += "<trk><name>" + names[t].toUtf8() + "</name><trkseg>";
@@ -54,8 +55,8 @@ class TracksPanelTest : public QObject {
     panel.show();
 
     TGpsTracks &tracks = panel.Tracks();
-    tracks.LoadFromFile(test::WriteFile(dir.filePath("day.gpx"), Gpx({"Morning", "Evening"})), nullptr, false, true);
-    tracks.LoadFromFile(test::WriteFile(dir.filePath("later.gpx"), Gpx({"Later"})), nullptr, false, false);
+    tracks.LoadFromFile(test::WriteFile(dir.filePath("day.gpx"), TracksGpx({"Morning", "Evening"})), nullptr, false, true);
+    tracks.LoadFromFile(test::WriteFile(dir.filePath("later.gpx"), TracksGpx({"Later"})), nullptr, false, false);
     tracks.LoadFromFile(test::WriteFile(dir.filePath("broken.gpx"), "<gpx><trk><trkseg><trkpt lat="), nullptr, false, true);
     TTracksTreeModel &model = panel.TreeModel();
     QVERIFY(model.FindTrackGroupNode(dir.filePath("day.gpx")).isValid());
@@ -109,8 +110,8 @@ class TracksPanelTest : public QObject {
     panel.resize(760, 260);
     panel.show();
     panel.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&panel));
-    panel.Tracks().LoadFromFile(test::WriteFile(dir.filePath("day.gpx"), Gpx({"Morning", "Evening"})), nullptr, false,
+    QVERIFY(QTest::qWaitForWindowActive(&panel, test::kUiWaitMs));
+    panel.Tracks().LoadFromFile(test::WriteFile(dir.filePath("day.gpx"), TracksGpx({"Morning", "Evening"})), nullptr, false,
                                 true);
     const QModelIndex group = panel.TreeModel().FindTrackGroupNode(dir.filePath("day.gpx"));
     // The program focusing a node after loading shows nothing.
@@ -118,7 +119,7 @@ class TracksPanelTest : public QObject {
     panel.tvTracks->setCurrentIndex(group);
     QVERIFY(shown.isEmpty());
     panel.tvTracks->setFocus();
-    QTRY_VERIFY(panel.tvTracks->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(panel.tvTracks->hasFocus(), test::kUiWaitMs);
     panel.tvTracks->setCurrentIndex(panel.TreeModel().index(0, 0, group));
     QCOMPARE(shown, QStringList{NumberedHintText(11)});
     panel.tvTracks->setCurrentIndex(panel.TreeModel().index(1, 0, group));

@@ -5,6 +5,7 @@
 
 #include "../../common/WidgetPictures.h"
 #include "../TrackTestSupport.h"
+#include "../../common/RecordTestSupport.h"
 #include "support/TestMain.h"
 
 #include <QTreeView>
@@ -14,7 +15,7 @@ using namespace quorvel;
 
 namespace {
 
-constexpr double kSecond = 1.0 / 86400;
+using test::kSecond;
 
 TGpsTrack *AddTrack(TGpsTracks &tracks, const QString &file, const QString &name, double start, bool waypoints = false) {
   auto track = std::make_unique<TGpsTrack>(&tracks, file);

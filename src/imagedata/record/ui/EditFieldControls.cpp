@@ -136,7 +136,10 @@ void LoadEditHistory(const QWidget *form, const QString &settingsFile) {
   for (const auto &[box, field] : HistoryBoxes(form)) {
     const QString text = box->currentText();
     box->addItems(ReadEditHistory(ini, GetImageDataItemFieldNumber(field)));
-    if (box->isEditable()) box->setEditText(text);
+    if (!box->isEditable()) continue;
+    // The list's first item stays unchosen unless it is the text: the Down key recalls the newest value.
+    box->setCurrentIndex(box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    box->setEditText(text);
   }
 }
 

@@ -45,6 +45,8 @@ class TFilterCommands : public QObject {
   // goes hands the focus to the nearest visible file before it, else after it.
   void UpdateFilter(const std::vector<TMyExplorerItem *> &items);
   void UpdateModeLabels();
+  // Shows the files with unsaved changes, those without, or both; the filter still hides what it refuses.
+  void ShowChangedCommand(bool changed, bool unchanged);
   // The filter as the settings keep it: read after the settings were loaded, stored before they are
   // saved.
   void LoadSettings();
@@ -61,7 +63,6 @@ class TFilterCommands : public QObject {
   void RecordsChanged(const TRecordsChange &change);
   void UpdateFilterAfterChanges();
   void FocusNearest(int row);
-  void ShowChangedCommand(bool changed, bool unchanged);
   void RebuildFileTypeMenu();
   void RebuildRatingMenu();
 

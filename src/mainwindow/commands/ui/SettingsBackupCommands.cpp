@@ -5,7 +5,6 @@
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
 #include "imagedata/templates/ImageDataFileNames.h"
-#include "locations/LocationFavorites.h"
 #include "mainwindow/commands/SettingsBackup.h"
 #include "mainwindow/commands/ui/LayoutCommands.h"
 #include "mainwindow/commands/ui/SearchCommands.h"
@@ -54,14 +53,10 @@ void TSettingsBackupCommands::RestoreSettingsParts(const QString &folder, const 
     FLayouts.Layouts().MergeLayouts(extracted.filePath(QStringLiteral("layouts.dat")));
     FLayouts.RebuildLayoutCommands();
   }
-  if (choice.Favorites && QFileInfo::exists(extracted.filePath(QStringLiteral("favorites.xml")))) {
-    // The favourites live in their file; the restored ones join those kept there.
-    const QString ours = settings.DataFolder() + QStringLiteral("favorites.xml");
-    TLocationFavorites favorites;
-    if (QFileInfo::exists(ours)) favorites.LoadFromFile(ours, false);
-    favorites.MergeFromFile(extracted.filePath(QStringLiteral("favorites.xml")));
-    favorites.SaveToFile(ours);
-  }
+  if (choice.Favorites && QFileInfo::exists(extracted.filePath(QStringLiteral("favorites.xml"))))
+    settings.MergeLocationFavorites(extracted.filePath(QStringLiteral("favorites.xml")));
+  // The settings read again hold new favourite objects too: the map's box lists them anew.
+  if ((choice.Configuration || choice.Favorites) && FavoritesChanged) FavoritesChanged();
   if (choice.Searches && QFileInfo::exists(extracted.filePath(QStringLiteral("search.xml")))) {
     settings.ImageSearch().MergeFromFile(extracted.filePath(QStringLiteral("search.xml")));
     settings.ImageSearch().SaveToFile(settings.SearchFileName());

@@ -29,6 +29,8 @@ class TSettingsBackupCommands : public QObject {
   // read again shown by the window.
   std::function<void()> StoreAndSaveSettings;
   std::function<void()> ApplySettingsToUI;
+  // Set by the window: the settings hold other favourites now; the map panel shows them.
+  std::function<void()> FavoritesChanged;
 
  private:
   void BackupSettings();

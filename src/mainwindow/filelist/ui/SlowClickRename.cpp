@@ -5,6 +5,8 @@
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace quorvel {
 
 TSlowClickRename::TSlowClickRename(QAbstractItemView &view,
@@ -25,16 +27,22 @@ void TSlowClickRename::Cancel() {
 bool TSlowClickRename::eventFilter(QObject *watched, QEvent *event) {
   const bool onViewport = watched == FView.viewport();
   switch (event->type()) {
+    case QEvent::FocusIn:
+      // The application gives the focus before it delivers the press that asked for it.
+      if (!onViewport) FFocusedByClick = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+      break;
     case QEvent::MouseButtonPress: {
       if (!onViewport) break;
-      // Decided before the press changes the selection: only the item already alone in it counts.
+      // Decided before the press changes the selection: only the item already alone in it counts,
+      // and only in a list that had the focus already.
       auto *mouse = static_cast<QMouseEvent *>(event);
       const QPoint at = mouse->position().toPoint();
       const QModelIndex index = FView.indexAt(at);
       const QItemSelectionModel *selection = FView.selectionModel();
+      const bool focusing = std::exchange(FFocusedByClick, false);
       Cancel();
-      if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier && index.isValid() && selection &&
-          index.row() == FView.currentIndex().row() && selection->selectedRows().size() == 1 &&
+      if (!focusing && mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier && index.isValid() &&
+          selection && index.row() == FView.currentIndex().row() && selection->selectedRows().size() == 1 &&
           selection->isRowSelected(index.row(), index.parent()) && FOnName(index, at))
         FArmed = index;
       break;

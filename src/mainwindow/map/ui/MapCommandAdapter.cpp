@@ -99,8 +99,10 @@ void TMapCommandAdapter::AssignFavoriteToNearbyImages(int favoriteId) {
   const TLocationFavorite *favorite = FContext.Settings().LocationFavorites().FindById(favoriteId);
   if (!favorite) return;
   FMap.HideMarkerPopup();
-  ClearFileSelection();
-  SelectImagesNearby(std::max(favorite->Radius, 0), {favorite->Latitude, favorite->Longitude});
+  // The nearby images become the selection; with none near, the user's selection stays untouched.
+  const QItemSelection nearby = FFiles.NearbyRows(std::max(favorite->Radius, 0), {favorite->Latitude, favorite->Longitude});
+  if (nearby.isEmpty()) return;
+  FFiles.SelectRows(nearby, true);
   FAssignment.ApplyFavoriteToSelected(favoriteId);
 }
 

@@ -135,12 +135,11 @@ void TMapFileListAdapter::SelectFileFromMap(int id) {
   FContext.FileList().SelectFileByIndex(FContext.FileList().Proxy().IndexOf(item).row());
 }
 
-void TMapFileListAdapter::SelectImagesNearby(double distance, const TGeoCoordinate &position) {
-  const auto scope = MapSelection();
+QItemSelection TMapFileListAdapter::NearbyRows(double distance, const TGeoCoordinate &position) {
   TFileListPanel &files = FContext.FileList();
   // Read with progress and Esc; a cancel goes on with the records read so far.
   files.EnsureAllDataRead();
-  const QItemSelection selection = files.RowRuns([&](int row) {
+  return files.RowRuns([&](int row) {
     TMyExplorerItem *item = files.Proxy().ItemAtRow(row);
     if (!HasImageData(item)) return false;
     TImageData &record = item->GetImageData();
@@ -148,12 +147,21 @@ void TMapFileListAdapter::SelectImagesNearby(double distance, const TGeoCoordina
            GeoDistance(true, record.GetLatitude(0), record.GetLongitude(0), position.Latitude, position.Longitude) <
                distance + 0.1;
   });
-  files.ReportView()->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void TMapFileListAdapter::SelectRows(const QItemSelection &rows, bool clearFirst) {
+  const auto scope = MapSelection();
+  TFileListPanel &files = FContext.FileList();
+  files.ReportView()->selectionModel()->select(
+      rows, (clearFirst ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) | QItemSelectionModel::Rows);
   files.RecountFiles();
 }
 
+void TMapFileListAdapter::SelectImagesNearby(double distance, const TGeoCoordinate &position) {
+  SelectRows(NearbyRows(distance, position), false);
+}
+
 void TMapFileListAdapter::SelectImagesById(const QList<int> &ids, bool clearFirst) {
-  const auto scope = MapSelection();
   TFileListPanel &files = FContext.FileList();
   std::vector<bool> wanted(static_cast<size_t>(files.Proxy().rowCount()), false);
   for (int id : ids) {
@@ -163,11 +171,7 @@ void TMapFileListAdapter::SelectImagesById(const QList<int> &ids, bool clearFirs
     }
   }
   // One range a run of rows: Qt lists a selection of one range per row in quadratic time.
-  const QItemSelection selection = files.RowRuns([&wanted](int row) { return wanted[static_cast<size_t>(row)]; });
-  files.ReportView()->selectionModel()->select(
-      selection, (clearFirst ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) |
-                     QItemSelectionModel::Rows);
-  files.RecountFiles();
+  SelectRows(files.RowRuns([&wanted](int row) { return wanted[static_cast<size_t>(row)]; }), clearFirst);
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QItemSelection>
 #include <QList>
 #include <QString>
 
@@ -71,6 +72,10 @@ class TMapFileListAdapter : public IMapFileList {
   void SelectFileFromMap(int id);
   void SelectImagesNearby(double distance, const TGeoCoordinate &position);
   void SelectImagesById(const QList<int> &ids, bool clearFirst);
+  // The list's rows of the images within the distance of the position, after every record is read.
+  QItemSelection NearbyRows(double distance, const TGeoCoordinate &position);
+  // Selects the rows, after clearing the selection when asked.
+  void SelectRows(const QItemSelection &rows, bool clearFirst);
 
  private:
   TPanelContext &FContext;

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QHash>
 #include <QItemSelectionModel>
@@ -43,6 +44,23 @@ TMapTrackUpkeep::TMapTrackUpkeep(TPanelContext &context, TTracksPanel &panel, TM
     if (!DirTracksLoaded) LoadDirTracks();
   };
   map.OnPageReadySendTracks = [this] { SendShownTracks(); };
+  // A folder opened while neither the map nor the tracks panel was shown left its tracks out; the
+  // panel shown later gets them, once its showing is over.
+  if (QDockWidget *dock = context.Window().Dock(QStringLiteral("aqdockTracks")))
+    connect(dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+      if (!visible || DirTracksLoaded || FDirTracksWaiting) return;
+      FDirTracksWaiting = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            FDirTracksWaiting = false;
+            if (FContext.Window().Started() && !FContext.Window().Closing() && !DirTracksLoaded) LoadDirTracks();
+          },
+          Qt::QueuedConnection);
+    });
+  context.Window().AddIdleCheck(QStringLiteral("folder tracks"), [upkeep = QPointer<TMapTrackUpkeep>(this)] {
+    return !upkeep || !upkeep->FDirTracksWaiting;
+  });
   UpdateTracksStatusText();
 }
 

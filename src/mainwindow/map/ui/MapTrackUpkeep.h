@@ -20,7 +20,8 @@ class TTracksPanel;
 
 // The main window's side of the track collection: it takes the collection's reports and keeps the
 // tracks tree, the tracks status line and the map page in step with it, and loads the tracks of the
-// folders the file list shows: after each rebuild of the list and after a page load.
+// folders the file list shows: after each rebuild of the list, after a page load and when the tracks
+// panel is shown.
 class TMapTrackUpkeep : public QObject {
   Q_OBJECT
 
@@ -71,6 +72,7 @@ class TMapTrackUpkeep : public QObject {
   QPointer<TTracksPanel> FPanel;
   TMapWindowHost &FMap;
   TSettings &FSettings;
+  bool FDirTracksWaiting = false;  // the tracks panel was shown: its folder tracks load next
 };
 
 }  // namespace quorvel

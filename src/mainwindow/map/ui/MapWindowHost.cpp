@@ -388,8 +388,7 @@ void TMapWindowHost::CreateEditPanel() {
 }
 
 void TMapWindowHost::SetImageLists(TdmImageLists *images) {
-  FEditPanel->ToolbarImage = [images](int index) { return images->GetImages16(true)->Image(index); };
-  FEditPanel->SetMapEditPanelVisible(FEditPanel->IsMapEditPanelVisible());
+  FEditPanel->SetToolbarImages([images](int index) { return images->GetImages16(true)->Image(index); });
 }
 
 void TMapWindowHost::ApplyProxy() { View().SetProxy(FContext.Settings().GetProxy()); }

@@ -206,7 +206,17 @@ void TTracksPanelHost::CreateCommands() {
     map->addSeparator();
     QMenu *tracks = map->addMenu(tr("Tracks"));
     tracks->setObjectName(QStringLiteral("mnuTracks"));
+    // The command opens the file chooser; the recent files come beside it, while there are some.
     tracks->addAction(FPanel->acTrackOpen);
+    QMenu *recent = tracks->addMenu(tr("Open Recent Track"));
+    recent->setObjectName(QStringLiteral("subTrackOpenRecent"));
+    connect(recent, &QMenu::aboutToShow, FPanel, [this, recent] { FPanel->FillRecentTracksMenu(recent); });
+    connect(tracks, &QMenu::aboutToShow, recent, [this, recent] {
+      recent->menuAction()->setVisible(!FContext.Settings().RecentTracks.isEmpty());
+      recent->setEnabled(FPanel->acTrackOpen->isEnabled());
+    });
+    recent->menuAction()->setVisible(!FContext.Settings().RecentTracks.isEmpty());
+    tracks->addSeparator();
     tracks->addActions(FPanel->popmnuTracks->actions());
   }
 }

@@ -186,7 +186,7 @@ void TMetadataPanel::BuildActions() {
   acImageInfoShowFieldsIptc = AddOption(fields, fieldGroup, Tr("IPTC Fields"), FKeys.ImageInfoFields == 4);
   fields->addSeparator();
   acImageInfoEditCustomFields = fields->addAction(Tr("Select Fields..."), this, [this] {
-    if (EditCustomFields && EditCustomFields(this)) ShowCustomFields();
+    if (FEditCustomFields && FEditCustomFields(this)) ShowCustomFields();
   });
   acImageInfoEditCustomFields->setVisible(false);
   connect(fields, &QMenu::aboutToShow, this, [this] { FillFieldSetsMenu(); });
@@ -333,8 +333,12 @@ void TMetadataPanel::UseFieldSets(TInfoFieldSets &sets) {
   if (MetadataReadMode(FKeys) == 5) FExifTool.SetCustomGroups(ToExifToolFields(sets.CustomFields()));
 }
 
+void TMetadataPanel::SetEditCustomFields(std::function<bool(QWidget *owner)> edit) {
+  FEditCustomFields = std::move(edit);
+  acImageInfoEditCustomFields->setVisible(static_cast<bool>(FEditCustomFields));
+}
+
 void TMetadataPanel::FillFieldSetsMenu() {
-  acImageInfoEditCustomFields->setVisible(static_cast<bool>(EditCustomFields));
   QList<QAction *> items = subImageInfoViewFields->actions();
   for (qsizetype i = items.indexOf(acImageInfoEditCustomFields) + 1; i < items.size(); ++i) {
     subImageInfoViewFields->removeAction(items[i]);

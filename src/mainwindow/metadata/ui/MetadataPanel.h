@@ -42,8 +42,8 @@ class TMetadataPanel : public QWidget {
   // The hex-dump page file in the private temporary folder.
   QString HexDumpFile;
   // The field-selection dialog over the user's field list; true on OK. Without one the command to
-  // edit the list stays hidden.
-  std::function<bool(QWidget *owner)> EditCustomFields;
+  // edit the list is hidden.
+  void SetEditCustomFields(std::function<bool(QWidget *owner)> edit);
 
   // The user's field list and its named sets; a panel whose fields are the user's reads them now.
   void UseFieldSets(TInfoFieldSets &sets);
@@ -120,6 +120,7 @@ class TMetadataPanel : public QWidget {
   TExifTool &FExifTool;
   TDataKeys &FKeys;
   TInfoFieldSets *FFieldSets = nullptr;
+  std::function<bool(QWidget *owner)> FEditCustomFields;
   TExpandedGroups FExpanded;
   TMetadataRowsModel *FModel;
   TMetadataPlace FPlace;

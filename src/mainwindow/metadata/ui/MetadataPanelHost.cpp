@@ -2,6 +2,7 @@
 
 #include "common/files/Logger.h"
 #include "common/files/TempFiles.h"
+#include "editing/ui/ImageInfoSelectFields.h"
 #include "exiftool/ExifTool.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
@@ -42,6 +43,10 @@ TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(contex
   FPanel->ProgramDms = settings.CoordFormat != 0;
   FPanel->HexDumpFile = GetTempFolder() + QStringLiteral("quorvel_image_info.html");
   FPanel->UseFieldSets(settings.InfoFieldSets());
+  FPanel->SetEditCustomFields([this](QWidget *owner) {
+    TfrmImageInfoSelectFields dialog(owner, FContext.Settings().InfoFieldSets(), *FExifTool);
+    return dialog.exec() == QDialog::Accepted;
+  });
   FPanel->GetFocusedRecord = [this]() -> TImageDataPtr {
     TMyExplorerItem *item = FContext.HasFileList() ? FContext.FileList().FocusedItem() : nullptr;
     if (!item || item->IsFolder()) return nullptr;

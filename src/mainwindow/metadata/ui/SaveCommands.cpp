@@ -87,6 +87,7 @@ TSaveCommands::~TSaveCommands() = default;
 bool TSaveCommands::AskSaveChanges(bool offerNo, bool deferSave) {
   bool answer = true;
   if (FAskBeforeDiscard && FContext.HasFileList() && FContext.FileList().Counts().FilesUnsaved > 0) {
+    if (ShowChangedAndUnchanged) ShowChangedAndUnchanged();
     const int result = MessageDlgCentered(FContext.Window().Widget(), GetCatalogText(25), mtConfirmation,
                                           offerNo ? mbYes | mbNo | mbCancel : mbYes | mbCancel);
     if (result == mrNo) {

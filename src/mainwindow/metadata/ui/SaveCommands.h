@@ -57,6 +57,9 @@ class TSaveCommands : public QObject {
   // Set by the window: the list shows these files, whose changes wait in the queue's unsaved list
   // (cancelled saves, an earlier run's records), as a collection.
   std::function<void(const QStringList &files)> ShowUnsavedFiles;
+  // Set by the window: the list shows changed and unchanged files, so that the question about changes
+  // is never asked about files the user cannot see.
+  std::function<void()> ShowChangedAndUnchanged;
 
  private:
   void OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *log);

@@ -313,6 +313,9 @@ void TfrmQuorvelMain::ConnectTopics() {
     SaveSettings();
   };
   FBackup->ApplySettingsToUI = [this] { ApplySettingsToUI(); };
+  FBackup->FavoritesChanged = [this] {
+    if (FMapHost && FMapHost->HasPanel()) FMapHost->EditPanel().FavoritesChanged();
+  };
   FEditing->MapEditPanel = [this]() -> TMapEditPanel * { return FMapHost ? &FMapHost->EditPanel() : nullptr; };
   FMetadataHost->OnExifToolReady = [this] { FExifToolHost->ExifToolReady(); };
   FFileListCommands->AskSaveChanges = [this](bool offerNo, bool deferSave) {
@@ -334,6 +337,7 @@ void TfrmQuorvelMain::ConnectTopics() {
   FSaving->PrepareReadRecord = [this](TImageData &record) { FImageData->PrepareReadRecord(record); };
   FSaving->EditImages = [this](const std::vector<TImageDataPtr> &records) { FEditing->EditImages(records, 0, 4); };
   FSaving->ShowUnsavedFiles = [this](const QStringList &files) { FFlatMode->ShowFilesLater(files); };
+  FSaving->ShowChangedAndUnchanged = [this] { FFilters->ShowChangedCommand(true, true); };
   FImageData->OnAllDataRead = [this] { FMapHost->ShowPendingMarkers(FImageData->ImageDataReads()); };
   FMapHost->CommandTarget().CopyData = [this](TImageData &record) { FRecords->CopyData(record); };
   FMapHost->CommandTarget().PasteData = [this](TImageData &record) { FRecords->PasteData(record, QString()); };

@@ -196,6 +196,8 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   void ScheduleStartupOptions();
   // The start-up options that act on the shown files; false ends this run (the map is not ready).
   bool ProcessStartupActions();
+  // A comparison handed over has been shown (or refused): the next hand-over starts a new one.
+  void EndComparison();
   bool PanelShown(const QString &name) const;
   void ApplySettingsToUI();
   void StoreUIStateToSettings();

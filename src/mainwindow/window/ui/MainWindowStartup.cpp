@@ -91,6 +91,11 @@ void TfrmQuorvelMain::OpenFirstFolder(const QStringList &earlierChanged) {
     FFileList->ShowCollection(earlierChanged);
     return;
   }
+  if (FStartupOptions.ComparisonPending()) {
+    FFileList->ShowCollection(FStartupOptions.ComparisonFiles());
+    FStartupOptions.ClearFolder();
+    return;
+  }
   if (FStartupOptions.HasFiles()) {
     if (FStartupOptions.Collection && !FStartupOptions.Files.isEmpty()) FFileList->ShowCollection(FStartupOptions.Files);
     else FFileList->BrowseTo(FStartupOptions.StartFolder);
@@ -107,16 +112,22 @@ void TfrmQuorvelMain::OpenFirstFolder(const QStringList &earlierChanged) {
 void TfrmQuorvelMain::ProcessStartupOptions() {
   if (!FFileList || FBusy.IsBusy() || ModalActive()) return;
   FLocationCommands->UseStartupFavoritesFile();
-  const bool collection = FStartupOptions.Collection && !FStartupOptions.Files.isEmpty();
-  if (collection && FFileList->Model().ExplicitFiles() != FStartupOptions.Files) {
+  // A comparison shows both sides as one collection with the left side's files selected: side by side
+  // in one list (sorted by taken date, say) the user compares them and copies data from one side to
+  // the other.
+  const bool compare = FStartupOptions.ComparisonPending();
+  const QStringList listed = compare ? FStartupOptions.ComparisonFiles() : FStartupOptions.Files;
+  const bool collection = compare || (FStartupOptions.Collection && !FStartupOptions.Files.isEmpty());
+  if (collection && FFileList->Model().ExplicitFiles() != listed) {
     // The list's changes are saved or dropped first, as before any other list.
     if (!FSaving->AskSaveChanges(true, false)) {
       FStartupOptions.ClearFiles();
       FStartupOptions.ClearFolder();
+      EndComparison();
       return;
     }
     Action(QStringLiteral("acFilesFlatMode"))->setChecked(false);
-    FFileList->ShowCollection(FStartupOptions.Files);
+    FFileList->ShowCollection(listed);
   } else if (!collection && !FStartupOptions.StartFolder.isEmpty() &&
            PathKey(FStartupOptions.StartFolder) != PathKey(FFileList->GetCurrentFolder()))
     FFileList->BrowseTo(FStartupOptions.StartFolder);
@@ -177,14 +188,15 @@ bool TfrmQuorvelMain::ProcessStartupActions() {
     FStartupOptions.Rename = false;
     run("acFilesRename");
   }
-  // A comparison's left side is selected; the program has no command that compares it with the right
-  // side, so the file manager's entry offers none.
-  if (!FStartupOptions.CompareFiles.isEmpty() && !FStartupOptions.CompareDone) {
-    FStartupOptions.CompareDone = true;
-    if (FStartupOptions.FilesFromFolders || FFileList->Counts().VisibleSelected == 0) FFileList->SelectAllFiles(false);
-    UpdateActionStates();
-  }
+  // The comparison is shown, its left side selected above.
+  EndComparison();
   return true;
+}
+
+void TfrmQuorvelMain::EndComparison() {
+  FStartupOptions.CompareDone = true;
+  // The parser keeps adding to the right side until the window took it.
+  FStartupOptions.CompareFiles.clear();
 }
 
 }  // namespace quorvel

@@ -8,6 +8,7 @@
 #include "common/ui/TextQueryDialog.h"
 #include "mainwindow/window/ui/ListDialogs.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "mainwindow/window/ui/QuorvelApplication.h"
 #include "mainwindow/window/ui/ScreenshotRun.h"
 #include "map/ui/MapView.h"
 #include "platform/ChildProcesses.h"
@@ -92,7 +93,7 @@ int Run(int argc, char *argv[]) {
   // The browser engine refuses to start its sandbox for the superuser and would end the program.
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  QApplication application(argc, argv);
+  quorvel::TQuorvelApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvel"));
   // The launcher finds the program's progress by its desktop file.
   QApplication::setDesktopFileName(QStringLiteral("quorvel"));

@@ -1,0 +1,46 @@
+#include "mainwindow/window/ui/QuorvelApplication.h"
+
+#include "common/files/Logger.h"
+#include "common/interaction/Prompt.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <exception>
+
+namespace quorvel {
+
+TQuorvelApplication::TQuorvelApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool TQuorvelApplication::notify(QObject *receiver, QEvent *event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception &error) {
+    GLog(lcError, QStringLiteral("A command failed"), &error);
+    ReportFailure(QString::fromUtf8(error.what()));
+  } catch (...) {
+    GLog(lcError, QStringLiteral("A command failed with an unknown error"));
+    ReportFailure(QStringLiteral("The command failed with an unknown error."));
+  }
+  return false;
+}
+
+// Shown after the event: a dialog inside the failed event's handling would run an event loop in a
+// state Qt did not finish.
+void TQuorvelApplication::ReportFailure(const QString &text) {
+  QMetaObject::invokeMethod(
+      this,
+      [text, owner = QPointer<QWidget>(activeWindow())] {
+        TPrompter *prompter = GetPrompter();
+        if (!prompter) return;
+        TPromptRequest request;
+        request.Owner = owner.data();
+        request.Text = text;
+        request.Kind = mtError;
+        request.Buttons = mbOK;
+        prompter->Show(request);
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace quorvel
