@@ -9,6 +9,7 @@
 #include "../../common/SharedFixtures.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/history/ChangesHistory.h"
+#include "locations/LocationFavorites.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ActionTimer.h"
 #include "mainwindow/window/BusyState.h"
@@ -18,6 +19,7 @@
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapEditPanel.h"
 #include "settings/Settings.h"
+#include "support/FakeFileSelection.h"
 #include "support/FakePanelWindow.h"
 #include "support/TestMain.h"
 
@@ -46,8 +48,16 @@ class TFixedHeightServices : public IMapLocationServices {
   int GetLocationInfoForImages(const std::vector<TImageDataPtr> &, bool, bool) override { return 0; }
 };
 
+// Notes the images a favourite is applied to, by file name.
+class TFavoriteRecordingServices : public TFixedHeightServices {
+ public:
+  QStringList Applied;
+  void ApplyFavorite(int, TImageData &image, bool) override { Applied << QFileInfo(image.GetFileName()).fileName(); }
+};
+
 // The window's side of the map as the host builds it, on three copied photos a.jpg, b.jpg and c.jpg;
-// the tests place them in memory.
+// the tests place them in memory. The photos are listed by the list panel, or without the widget by a
+// stand-in selection.
 struct TMapAdaptersBench {
   QTemporaryDir Root;
   TSettingsFolders Folders;
@@ -59,6 +69,7 @@ struct TMapAdaptersBench {
   std::unique_ptr<TPanelContext> Context;
   TFileFormatGroups Formats;
   TFileListPanel List{Formats};
+  std::unique_ptr<test::TFakeFileSelection> FakeList;
   QList<std::shared_ptr<QAction>> Commands;
   QList<TRecordsChange> Heard;
 
@@ -73,7 +84,7 @@ struct TMapAdaptersBench {
   TAskOverwriteHeight AskHeight;
   std::unique_ptr<TMapAssignAdapter> Assign;
 
-  TMapAdaptersBench() {
+  explicit TMapAdaptersBench(bool withWidget = true) {
     Folders.ProgramFolder = Root.filePath(QStringLiteral("program"));
     Folders.DocumentsFolder = Root.filePath(QStringLiteral("documents"));
     Folders.AppDataFolder = Root.filePath(QStringLiteral("appdata"));
@@ -81,7 +92,6 @@ struct TMapAdaptersBench {
     QDir().mkpath(Folders.ProgramFolder);
     Settings = std::make_unique<TSettings>(Folders);
     Context = std::make_unique<TPanelContext>(Window, *Settings, History, Busy, Timer, nullptr);
-    Context->SetFileList(&List);
     for (const char *name : {"acMapLockDirectionAngle", "acMapShowFocusedDirection", "acMapAutoFollowFocused"}) {
       auto action = std::make_shared<QAction>();
       action->setObjectName(QString::fromLatin1(name));
@@ -92,9 +102,17 @@ struct TMapAdaptersBench {
     Context->AddRecordsListener([this](const TRecordsChange &change) { Heard.append(change); });
 
     const QString folder = Root.filePath(QStringLiteral("photos"));
-    if (test::CopyPhotos(folder, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}).isEmpty())
-      return;
-    List.BrowseTo(folder);
+    const QStringList names{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")};
+    if (test::CopyPhotos(folder, names).isEmpty()) return;
+    if (withWidget) {
+      Context->SetFileList(&List);
+      List.BrowseTo(folder);
+    } else {
+      QStringList paths;
+      for (const QString &name : names) paths << QDir(folder).filePath(name);
+      FakeList = std::make_unique<test::TFakeFileSelection>(paths);
+      Context->SetSelection(FakeList.get());
+    }
 
     Files = std::make_unique<TMapFileListAdapter>(*Context, [this] { return Map.IsReady(); });
     Markers = std::make_unique<TMapPhotoMarkers>(Map, *Files);
@@ -272,6 +290,49 @@ class MapAdaptersTest : public QObject {
     QVERIFY(bench.Heard[0].Concerns(bench.Record(QStringLiteral("b.jpg")).get()));
     QVERIFY(bench.Window.Errors.isEmpty());
   }
+  // A favourite assigned to the images near it, on a list without its widget: with none in its radius
+  // the user's selection stays and nothing changes; else the images near become the whole selection
+  // and only they take the favourite.
+  void aFavouriteGoesToTheImagesNearItAndNoneNearKeepsTheSelection() {
+    struct Case {
+      const char *name;
+      double latitude;
+      QStringList selected;
+      QStringList applied;
+    };
+    const Case cases[] = {
+        {"none near", 10.0, {QStringLiteral("c.jpg")}, {}},
+        {"two near", 48.1, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")},
+         {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}},
+    };
+    for (const Case &c : cases) {
+      TMapAdaptersBench bench(false);
+      QVERIFY2(bench.Files, c.name);
+      bench.Place(QStringLiteral("a.jpg"), 48.1, 11.5);
+      bench.Place(QStringLiteral("b.jpg"), 48.1005, 11.5);
+      bench.Place(QStringLiteral("c.jpg"), 52.5, 13.4);
+      bench.Files->SelectImagesById({bench.IdOf(QStringLiteral("c.jpg"))}, true);
+      TLocationFavorites &favorites = bench.Settings->LocationFavorites();
+      TLocationFavorite *here = favorites.GetItem(favorites.AddPosition(QStringLiteral("Here"), c.latitude, 11.5));
+      QVERIFY(here);
+      here->Radius = 100;
+      const int favorite = here->Id;
+      TFavoriteRecordingServices services;
+      bench.Services = &services;
+      TMapEditPanel editPanel(bench.Map, *bench.Settings);
+      TMapCommandAdapter commands(*bench.Context, bench.Map, *bench.Files, *bench.Changes, *bench.Directions,
+                                  bench.Assign->Assignment(), editPanel);
+
+      commands.AssignFavoriteToNearbyImages(favorite);
+
+      QVERIFY2(bench.Selected() == c.selected, c.name);
+      services.Applied.sort();
+      QVERIFY2(services.Applied == c.applied, c.name);
+      QCOMPARE(bench.FakeList->Counts().VisibleSelected, static_cast<int>(c.selected.size()));
+      QCOMPARE(bench.FakeList->Repaints, c.applied.isEmpty() ? 0 : 1);
+    }
+  }
+
   // The page's command to delete the selected images' directions drops the point looked at, and the
   // angle unless asked to keep it, in one undo step; an image without a direction is left alone.
   void deletingDirectionsKeepsTheAngleOnlyWhenAsked() {

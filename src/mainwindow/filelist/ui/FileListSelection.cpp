@@ -113,6 +113,36 @@ void TFileListPanel::ClearFileSelection() {
   RecountNow();
 }
 
+void TFileListPanel::SelectRows(const std::vector<int> &rows, bool clearFirst) {
+  std::vector<bool> wanted(static_cast<size_t>(FProxy->rowCount()), false);
+  for (int row : rows)
+    if (row >= 0 && row < FProxy->rowCount()) wanted[static_cast<size_t>(row)] = true;
+  // One range a run of rows: Qt lists a selection of one range per row in quadratic time.
+  FReport->selectionModel()->select(
+      RowRuns([&wanted](int row) { return wanted[static_cast<size_t>(row)]; }),
+      (clearFirst ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) | QItemSelectionModel::Rows);
+  RecountFiles();
+}
+
+bool TFileListPanel::IsRowSelected(int row) const {
+  return row >= 0 && FReport->selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+int TFileListPanel::ItemRowCount() const { return FProxy->rowCount(); }
+
+TMyExplorerItem *TFileListPanel::ItemAtRow(int row) const { return FProxy->ItemAtRow(row); }
+
+int TFileListPanel::RowOfItem(const TMyExplorerItem *item) const {
+  const QModelIndex index = FProxy->IndexOf(item);
+  return index.isValid() ? index.row() : -1;
+}
+
+TMyExplorerItem *TFileListPanel::ItemById(int id) const { return FModel->ItemById(id); }
+
+QString TFileListPanel::ItemFieldText(TMyExplorerItem &item, int field) { return FModel->GetItemColumnText(item, field); }
+
+void TFileListPanel::RepaintItems() { CurrentView()->viewport()->update(); }
+
 void TFileListPanel::RecountNow() {
   // The count covers the selection change just made: the timer it started would count the same again.
   FSelectionTimer.stop();

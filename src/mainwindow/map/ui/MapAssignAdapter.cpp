@@ -1,9 +1,6 @@
 #include "mainwindow/map/ui/MapAssignAdapter.h"
 
-#include <QAbstractItemView>
-
 #include "common/interaction/WaitCursor.h"
-#include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapFileListAdapter.h"
 #include "mainwindow/map/ui/MapImageChanges.h"
 #include "mainwindow/window/BusyState.h"
@@ -38,7 +35,7 @@ void TMapAssignAdapter::RecordChange(TImageData &record) { FChanges.RecordChange
 
 void TMapAssignAdapter::EndChange() { FChanges.EndChange(); }
 
-void TMapAssignAdapter::RepaintFileList() { FContext.FileList().CurrentView()->viewport()->update(); }
+void TMapAssignAdapter::RepaintFileList() { FFiles.RepaintItems(); }
 
 void TMapAssignAdapter::SetWaitCursor(bool on) { quorvel::SetWaitCursor(on); }
 

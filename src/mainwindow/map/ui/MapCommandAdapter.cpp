@@ -10,7 +10,7 @@
 #include "common/interaction/WaitCursor.h"
 #include "common/text/Translation.h"
 #include "locations/LocationFavorites.h"
-#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/map/ui/MapDirectionAdapter.h"
 #include "mainwindow/map/ui/MapFileListAdapter.h"
 #include "mainwindow/map/ui/MapImageChanges.h"
@@ -100,8 +100,9 @@ void TMapCommandAdapter::AssignFavoriteToNearbyImages(int favoriteId) {
   if (!favorite) return;
   FMap.HideMarkerPopup();
   // The nearby images become the selection; with none near, the user's selection stays untouched.
-  const QItemSelection nearby = FFiles.NearbyRows(std::max(favorite->Radius, 0), {favorite->Latitude, favorite->Longitude});
-  if (nearby.isEmpty()) return;
+  const std::vector<int> nearby =
+      FFiles.NearbyRows(std::max(favorite->Radius, 0), {favorite->Latitude, favorite->Longitude});
+  if (nearby.empty()) return;
   FFiles.SelectRows(nearby, true);
   FAssignment.ApplyFavoriteToSelected(favoriteId);
 }
@@ -208,14 +209,14 @@ void TMapCommandAdapter::ShowImageInfoWindow(int id) {
   TImageInfoFields fields;
   LoadMapHintFields(FContext.Settings().MapHintsData, fields);
   TMyExplorerItem &item = *FFiles.Item(id);
-  const QList<TMapInfoRow> rows = MapHintRows(fields, [this, &item](TImageDataItemType field) {
+  const QList<TMapInfoRow> rows = MapHintRows(fields, [this, id, &item](TImageDataItemType field) {
     // The rating column draws stars; the window writes the number.
     if (field == TImageDataItemType::Rating)
       return QString::number(item.GetImageData().GetRating(TImageDataItemType::Rating));
-    return FContext.FileList().Model().GetItemColumnText(item, Ord(field));
+    return FFiles.ItemFieldText(id, Ord(field));
   });
   const int focused = FFiles.FocusedItemId();
-  const bool copyToSelected = FContext.FileList().Counts().VisibleSelected >= 2 || (focused >= 0 && focused != id);
+  const bool copyToSelected = FFiles.VisibleSelectedCount() >= 2 || (focused >= 0 && focused != id);
   const bool addDirection = focused == id && !record->HasImageDirection();
   FMap.ShowMarkerPopup(id, ImagePopupHtml(id, QFileInfo(ItemFileName(id)).fileName(), rows, copyToSelected,
                                           addDirection, Imperial()));

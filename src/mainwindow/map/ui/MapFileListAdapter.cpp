@@ -1,11 +1,12 @@
 #include "mainwindow/map/ui/MapFileListAdapter.h"
 
 #include <QDockWidget>
-#include <QItemSelectionModel>
-#include <QTreeView>
+
+#include <algorithm>
 
 #include "geo/GeoDistance.h"
-#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/filelist/FileCounts.h"
+#include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/window/ui/PanelContext.h"
 
 namespace quorvel {
@@ -13,15 +14,15 @@ namespace quorvel {
 TMapFileListAdapter::TMapFileListAdapter(TPanelContext &context, std::function<bool()> mapReady)
     : FContext(context), FMapReady(std::move(mapReady)) {}
 
-TMyExplorerItem *TMapFileListAdapter::Item(int id) const { return FContext.FileList().Model().ItemById(id); }
+TMyExplorerItem *TMapFileListAdapter::Item(int id) const { return FContext.Selection().ItemById(id); }
 
 // --- IMapFileList ---
 
 QList<int> TMapFileListAdapter::ItemIds() {
+  const IFileSelection &files = FContext.Selection();
   QList<int> ids;
-  TFileListSortProxy &proxy = FContext.FileList().Proxy();
-  ids.reserve(proxy.rowCount());
-  for (int row = 0; row < proxy.rowCount(); ++row) ids.append(proxy.ItemAtRow(row)->Id);
+  ids.reserve(files.ItemRowCount());
+  for (int row = 0; row < files.ItemRowCount(); ++row) ids.append(files.ItemAtRow(row)->Id);
   return ids;
 }
 
@@ -32,9 +33,7 @@ bool TMapFileListAdapter::IsItemVisible(int id) {
 
 bool TMapFileListAdapter::IsItemSelected(int id) {
   const TMyExplorerItem *item = Item(id);
-  if (!item) return false;
-  TFileListPanel &files = FContext.FileList();
-  return files.ReportView()->selectionModel()->isRowSelected(files.Proxy().IndexOf(item).row(), QModelIndex());
+  return item && FContext.Selection().IsRowSelected(FContext.Selection().RowOfItem(item));
 }
 
 TImageDataPtr TMapFileListAdapter::ItemImageData(int id) {
@@ -43,13 +42,13 @@ TImageDataPtr TMapFileListAdapter::ItemImageData(int id) {
 }
 
 int TMapFileListAdapter::FocusedItemId() {
-  const TMyExplorerItem *item = FContext.FileList().FocusedItem();
+  const TMyExplorerItem *item = FContext.Selection().FocusedItem();
   return item ? item->Id : -1;
 }
 
 int TMapFileListAdapter::SelectedImageCount() {
   std::vector<TMyExplorerItem *> items;
-  FContext.FileList().GetSelectedItems(items, false);
+  FContext.Selection().GetSelectedItems(items, false);
   return static_cast<int>(items.size());
 }
 
@@ -81,7 +80,7 @@ void TMapFileListAdapter::SetMarkerShown(int id, bool shown) {
 bool TMapFileListAdapter::IsImageItem(int id) { return HasImageData(Item(id)); }
 
 int TMapFileListAdapter::FocusedImageId() {
-  const TMyExplorerItem *item = FContext.FileList().FocusedItem();
+  const TMyExplorerItem *item = FContext.Selection().FocusedItem();
   return HasImageData(item) ? item->Id : -1;
 }
 
@@ -105,24 +104,33 @@ TImageDataPtr TMapFileListAdapter::FocusedImage() {
 std::vector<TImageDataPtr> TMapFileListAdapter::SelectedImages() {
   std::vector<TMyExplorerItem *> items;
   std::vector<TImageDataPtr> records;
-  if (!FContext.FileList().GetSelectedItems(items, true)) return records;
+  if (!FContext.Selection().GetSelectedItems(items, true)) return records;
   for (TMyExplorerItem *item : items) records.push_back(item->GetImageDataPtr());
   return records;
 }
+
+int TMapFileListAdapter::VisibleSelectedCount() const { return FContext.Selection().Counts().VisibleSelected; }
+
+QString TMapFileListAdapter::ItemFieldText(int id, int field) {
+  TMyExplorerItem *item = Item(id);
+  return item ? FContext.Selection().ItemFieldText(*item, field) : QString();
+}
+
+void TMapFileListAdapter::RepaintItems() { FContext.Selection().RepaintItems(); }
 
 // --- The map's selections ---
 
 void TMapFileListAdapter::ClearFileSelection() {
   const auto scope = MapSelection();
-  FContext.FileList().ClearFileSelection();
+  FContext.Selection().ClearFileSelection();
 }
 
 void TMapFileListAdapter::FocusFileByName(const QString &fileName) {
   const auto scope = MapSelection();
-  TFileListSortProxy &proxy = FContext.FileList().Proxy();
-  for (int row = 0; row < proxy.rowCount(); ++row) {
-    if (proxy.ItemAtRow(row)->GetFilePath().compare(fileName, Qt::CaseInsensitive) == 0) {
-      FContext.FileList().SelectFileByIndex(row);
+  IFileSelection &files = FContext.Selection();
+  for (int row = 0; row < files.ItemRowCount(); ++row) {
+    if (files.ItemAtRow(row)->GetFilePath().compare(fileName, Qt::CaseInsensitive) == 0) {
+      files.SelectFileByIndex(row);
       return;
     }
   }
@@ -132,29 +140,29 @@ void TMapFileListAdapter::SelectFileFromMap(int id) {
   const TMyExplorerItem *item = Item(id);
   if (!item) return;
   const auto scope = MapSelection();
-  FContext.FileList().SelectFileByIndex(FContext.FileList().Proxy().IndexOf(item).row());
+  FContext.Selection().SelectFileByIndex(FContext.Selection().RowOfItem(item));
 }
 
-QItemSelection TMapFileListAdapter::NearbyRows(double distance, const TGeoCoordinate &position) {
-  TFileListPanel &files = FContext.FileList();
+std::vector<int> TMapFileListAdapter::NearbyRows(double distance, const TGeoCoordinate &position) {
+  IFileSelection &files = FContext.Selection();
   // Read with progress and Esc; a cancel goes on with the records read so far.
   files.EnsureAllDataRead();
-  return files.RowRuns([&](int row) {
-    TMyExplorerItem *item = files.Proxy().ItemAtRow(row);
-    if (!HasImageData(item)) return false;
+  std::vector<int> rows;
+  for (int row = 0; row < files.ItemRowCount(); ++row) {
+    TMyExplorerItem *item = files.ItemAtRow(row);
+    if (!HasImageData(item)) continue;
     TImageData &record = item->GetImageData();
-    return record.IsLoaded() && record.HasPosition(0) &&
-           GeoDistance(true, record.GetLatitude(0), record.GetLongitude(0), position.Latitude, position.Longitude) <
-               distance + 0.1;
-  });
+    if (record.IsLoaded() && record.HasPosition(0) &&
+        GeoDistance(true, record.GetLatitude(0), record.GetLongitude(0), position.Latitude, position.Longitude) <
+            distance + 0.1)
+      rows.push_back(row);
+  }
+  return rows;
 }
 
-void TMapFileListAdapter::SelectRows(const QItemSelection &rows, bool clearFirst) {
+void TMapFileListAdapter::SelectRows(const std::vector<int> &rows, bool clearFirst) {
   const auto scope = MapSelection();
-  TFileListPanel &files = FContext.FileList();
-  files.ReportView()->selectionModel()->select(
-      rows, (clearFirst ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) | QItemSelectionModel::Rows);
-  files.RecountFiles();
+  FContext.Selection().SelectRows(rows, clearFirst);
 }
 
 void TMapFileListAdapter::SelectImagesNearby(double distance, const TGeoCoordinate &position) {
@@ -162,16 +170,14 @@ void TMapFileListAdapter::SelectImagesNearby(double distance, const TGeoCoordina
 }
 
 void TMapFileListAdapter::SelectImagesById(const QList<int> &ids, bool clearFirst) {
-  TFileListPanel &files = FContext.FileList();
-  std::vector<bool> wanted(static_cast<size_t>(files.Proxy().rowCount()), false);
-  for (int id : ids) {
+  std::vector<int> rows;
+  for (int id : ids)
     if (const TMyExplorerItem *item = Item(id)) {
-      const QModelIndex index = files.Proxy().IndexOf(item);
-      if (index.isValid()) wanted[static_cast<size_t>(index.row())] = true;
+      const int row = FContext.Selection().RowOfItem(item);
+      if (row >= 0) rows.push_back(row);
     }
-  }
-  // One range a run of rows: Qt lists a selection of one range per row in quadratic time.
-  SelectRows(files.RowRuns([&wanted](int row) { return wanted[static_cast<size_t>(row)]; }), clearFirst);
+  std::sort(rows.begin(), rows.end());
+  SelectRows(rows, clearFirst);
 }
 
 }  // namespace quorvel

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QItemSelection>
 #include <QList>
 #include <QString>
 
@@ -15,7 +14,7 @@ namespace quorvel {
 class TMyExplorerItem;
 class TPanelContext;
 
-// The window's file list as the map sees and changes it: its items and records for the markers, the
+// The window's file list (the context's selection face) as the map sees and changes it: its items and records for the markers, the
 // focused and selected images for the map's commands, and the selections the map makes. Ids are
 // the list's item ids.
 class TMapFileListAdapter : public IMapFileList {
@@ -64,6 +63,11 @@ class TMapFileListAdapter : public IMapFileList {
   TImageDataPtr FocusedImage();
   // Data read; empty when cancelled.
   std::vector<TImageDataPtr> SelectedImages();
+  int VisibleSelectedCount() const;
+  // The text the list shows in the field's column; empty for an id the list does not hold.
+  QString ItemFieldText(int id, int field);
+  // Records changed: the list paints its items again.
+  void RepaintItems();
 
   // The map's selections: each is the map's own (MapOriginatedFocus).
   void ClearFileSelection();
@@ -72,10 +76,11 @@ class TMapFileListAdapter : public IMapFileList {
   void SelectFileFromMap(int id);
   void SelectImagesNearby(double distance, const TGeoCoordinate &position);
   void SelectImagesById(const QList<int> &ids, bool clearFirst);
-  // The list's rows of the images within the distance of the position, after every record is read.
-  QItemSelection NearbyRows(double distance, const TGeoCoordinate &position);
+  // The list's rows (ascending) of the images within the distance of the position, after every record
+  // is read.
+  std::vector<int> NearbyRows(double distance, const TGeoCoordinate &position);
   // Selects the rows, after clearing the selection when asked.
-  void SelectRows(const QItemSelection &rows, bool clearFirst);
+  void SelectRows(const std::vector<int> &rows, bool clearFirst);
 
  private:
   TPanelContext &FContext;
