@@ -4,6 +4,7 @@
 #include "mainwindow/filelist/FileListLayouts.h"
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/FileListSort.h"
+#include "mainwindow/filelist/FileSelection.h"
 #include "mainwindow/filelist/FolderNavigation.h"
 #include "mainwindow/filelist/ThumbnailKeeper.h"
 #include "mainwindow/filelist/ThumbnailSource.h"
@@ -58,7 +59,7 @@ struct TFileNavigation {
 
 // The file list: a report view and a thumbnail view over one sorted model, the status line below them,
 // and the list's own navigation (folder history, parent folder, focus after a change of folder).
-class TFileListPanel : public QWidget {
+class TFileListPanel : public QWidget, public IFileSelection {
  public:
   TFileListPanel(const TFileFormatGroups &formats, QWidget *parent = nullptr);
   ~TFileListPanel() override;
@@ -106,7 +107,7 @@ class TFileListPanel : public QWidget {
 
   void SetBusyHooks(TFileListBusyHooks hooks) { FBusyHooks = std::move(hooks); }
   // Reads every file's record at once; false when cancelled or parked behind a running operation.
-  bool EnsureAllDataRead();
+  bool EnsureAllDataRead() override;
 
   void SetThumbnailSource(IThumbnailSource *source);
   void SetImageLists(TdmImageLists *images) { FContext.Images = images; }
@@ -146,15 +147,16 @@ class TFileListPanel : public QWidget {
   // The list's folder with a final "/"; empty in collection mode.
   QString GetCurrentFolder() const;
   QString GetFocusedFileName() const;
-  TMyExplorerItem *FocusedItem() const;
-  // The selected file items in the list's order; with load, their records are read first.
-  bool GetSelectedItems(std::vector<TMyExplorerItem *> &items, bool load);
-  void SelectFileByIndex(int index);
+  TMyExplorerItem *FocusedItem() const override;
+  bool GetSelectedItems(std::vector<TMyExplorerItem *> &items, bool load) override;
+  void SelectFileByIndex(int index) override;
   // The rows the predicate takes, one range for each run of neighbouring rows: Qt lists a selection of
   // one range per row in quadratic time.
   QItemSelection RowRuns(const std::function<bool(int proxyRow)> &wanted) const;
   void SelectAllFiles(bool invert);
-  void ClearFileSelection();
+  void ClearFileSelection() override;
+  void SelectRows(const std::vector<int> &rows, bool clearFirst) override;
+  bool IsRowSelected(int row) const override;
   TMyExplorerItem *FocusFileByPath(const QString &path);
   bool SelectFilesByName(const QStringList &paths, const QString &focusName);
   void SelectFirstFile();
@@ -177,7 +179,15 @@ class TFileListPanel : public QWidget {
   void RateSelected(int rating) { SetRating(nullptr, rating); }
   // Records changed outside the list (an edit, a rating): repaint and count again.
   void RefreshAfterImagesChanged();
-  const TFileCounts &Counts() const { return FCounts; }
+  const TFileCounts &Counts() const override { return FCounts; }
+  void RepaintItems() override;
+
+  // IFileSelection's items
+  int ItemRowCount() const override;
+  TMyExplorerItem *ItemAtRow(int row) const override;
+  int RowOfItem(const TMyExplorerItem *item) const override;
+  TMyExplorerItem *ItemById(int id) const override;
+  QString ItemFieldText(TMyExplorerItem &item, int field) override;
   // The item whose rating stars are under the mouse, and how many stars (-1 for none).
   const TMyExplorerItem *HoveredItem() const { return FContext.HoveredItem; }
   int HoveredStars() const { return FContext.HoveredStars; }

@@ -4,11 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QItemSelectionModel>
 #include <QTreeView>
-#include <QDesktopServices>
 #include <QDockWidget>
-#include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QToolBar>
@@ -27,57 +24,37 @@
 #include "common/ui/ImageLists.h"
 #include "common/values/DateTimeValue.h"
 #include "geo/GeoDistance.h"
-#include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageDataFields.h"
-#include "imagedata/saving/ImageDataQueue.h"
 #include "locations/LocationFavorites.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/map/ui/MapImageChanges.h"
 #include "mainwindow/map/ui/MapLayerCommands.h"
 #include "mainwindow/window/ActionTimer.h"
 #include "mainwindow/window/BusyState.h"
 #include "mainwindow/window/ImageDataReads.h"
 #include "mainwindow/window/ui/PanelContext.h"
 #include "map/commands/MapCommandDispatcher.h"
-#include "map/markers/MapHintFields.h"
-#include "map/markers/MapInfoWindows.h"
 #include "map/markers/MapPhotoMarkers.h"
 #include "map/markers/MapStatusText.h"
 #include "map/page/MapDockState.h"
 #include "map/page/MapVersion.h"
 #include "map/places/MapEditServices.h"
-#include "map/places/MapFavoriteCommands.h"
 #include "map/places/MapLocationServices.h"
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapLogPanel.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
-#include "map/ui/MovePositionOrAddDirection.h"
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"
 #include "settings/hints/TipsAndHints.h"
 #include "tracks/GPSTrack.h"
-#include "tracks/ui/OverwriteHeightValue.h"
 #include "tracks/ui/TracksPanel.h"
-#include "tracks/ui/TracksTreeModel.h"
 
 namespace quorvel {
 
 namespace {
 
 constexpr int kTilesFailedMessageMs = 30000;
-
-// Sets the flag for as long as a map command changes the file list's selection or focus.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool &flag) : FFlag(flag), FOld(flag) { FFlag = true; }
-  ~TFlagScope() { FFlag = FOld; }
-  TFlagScope(const TFlagScope &) = delete;
-  TFlagScope &operator=(const TFlagScope &) = delete;
-
- private:
-  bool &FFlag;
-  bool FOld;
-};
 
 }  // namespace
 
@@ -91,11 +68,7 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
   FWindow.SetPanelWidget(MapDockName(), FPanel);
 
   TGoogleMap &map = view->Map();
-  FMarkers = std::make_unique<TMapPhotoMarkers>(map, *this);
-  FDirections = std::make_unique<TMapImageDirections>(map, *this);
-  FMarkerMove = std::make_unique<TMapMarkerMove>(map, *FDirections, *this);
-  FDispatcher = std::make_unique<TMapCommandDispatcher>(map, *this);
-  FInfoWindows = std::make_unique<TMapInfoWindows>(map);
+  CreateAdapters(map);
   FLocationServices = std::make_unique<TMapLocationServices>(settings, settings.LocationFavorites());
   TLocationInfoOptions &placeNames = FLocationServices->PlaceNameOptions;
   placeNames.Owner = FWindow.Widget();
@@ -112,9 +85,6 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
   };
   FLocationServices->EndPlaceNames = [this] { FWindow.EndBusy(); };
   Services = FLocationServices.get();
-  FFavoriteCommands = std::make_unique<TMapFavoriteCommands>(map, settings.LocationFavorites());
-  FFavoriteCommands->Owner = FWindow.Widget();
-  FFavoriteCommands->UpdateStatusText = [this] { UpdateMapStatusText(false, true); };
 
   FMarkers->BeginLongOperation = [this](int count) {
     if (FWindow.BeginBusy(count, GetCatalogText(19))) return true;
@@ -156,6 +126,10 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
   FLayerCommands = new TMapLayerCommands(context, FPanel, this);
   CreateLogPanel();
   CreateEditPanel();
+  FCommandTarget = std::make_unique<TMapCommandAdapter>(context, map, *FFiles, *FChanges, *FDirectionHost,
+                                                        Assignment(), *FEditPanel);
+  FCommandTarget->UpdateStatusText = [this] { UpdateMapStatusText(false, true); };
+  FDispatcher = std::make_unique<TMapCommandDispatcher>(map, *FCommandTarget);
 
   FollowListItems(FContext.FileList());
   // The markers follow every change of the records, whichever road made it.
@@ -207,6 +181,25 @@ TLocationHistory &TMapWindowHost::History() const { return FContext.Settings().M
 
 QAction *TMapWindowHost::Command(const char *name) const { return FContext.Action(QString::fromLatin1(name)); }
 
+// The adapters through which the markers, directions and assignments reach the list and records.
+void TMapWindowHost::CreateAdapters(TGoogleMap &map) {
+  FFiles = std::make_unique<TMapFileListAdapter>(FContext, [this] { return View().Map().IsReady(); });
+  FMarkers = std::make_unique<TMapPhotoMarkers>(map, *FFiles);
+  FChanges = std::make_unique<TMapImageChanges>(FContext, *FFiles, *FMarkers);
+  FDirectionHost = std::make_unique<TMapDirectionAdapter>(FContext, map, *FFiles, *FChanges, AskMove);
+  FDirectionHost->ShowFocusedImage = [this](bool center, bool onlyDirection) {
+    ShowFocusedImageOnMap(center, onlyDirection);
+  };
+  FDirectionHost->ShowHint = [this](int number) { return ShowHint(number); };
+  FDirectionHost->UpdateStatusText = [this] { UpdateMapStatusText(false, true); };
+  FDirectionHost->AssignPosition = [this](const TGeoCoordinate &position, double altitude) {
+    FCommandTarget->AssignPositionToSelected(position, altitude);
+  };
+  FAssignHost = std::make_unique<TMapAssignAdapter>(FContext, *FFiles, *FChanges, FDirectionHost->Directions(),
+                                                    Services, AskHeight);
+  FAssignHost->ShowFocusedImage = [this] { ShowFocusedImageOnMap(false, false); };
+}
+
 void TMapWindowHost::CreateCommands() {
   TSettings &s = FContext.Settings();
   auto on = [this](const char *name, auto handler) {
@@ -245,7 +238,8 @@ void TMapWindowHost::CreateCommands() {
   on("acMapSetMarkerToFilesWithDirection", [this] { SetMarkerToFiles(true); });
   on("acMapSetMarkerFromFocusedFile", [this] { SetMarkerFromFocusedFile(); });
   on("acMapAddDirection", [this] {
-    FDirections->SetDirectionOfSelectedImages(false, FDirections->DefaultAngle(), kUnsetCoordinate, kUnsetCoordinate);
+    TMapImageDirections &directions = FDirectionHost->Directions();
+    directions.SetDirectionOfSelectedImages(false, directions.DefaultAngle(), kUnsetCoordinate, kUnsetCoordinate);
   });
   on("acMapShowDirections", [this] {
     const bool checked = Command("acMapShowDirections")->isChecked();
@@ -267,8 +261,8 @@ void TMapWindowHost::CreateCommands() {
   });
   on("acMapAutoFollowFocused", [this] { View().Map().SetAutoFollowFocused(Command("acMapAutoFollowFocused")->isChecked()); });
   on("acMapFileAutoHint", [this] {
-    if (Command("acMapFileAutoHint")->isChecked() && FocusedItemId() >= 0)
-      ShowImageInfoWindow(FocusedItemId());
+    if (Command("acMapFileAutoHint")->isChecked() && FFiles->FocusedItemId() >= 0)
+      FCommandTarget->ShowImageInfoWindow(FFiles->FocusedItemId());
     else
       View().Map().HideMarkerPopup();
   });
@@ -347,13 +341,13 @@ void TMapWindowHost::CreateLogPanel() {
 void TMapWindowHost::CreateEditPanel() {
   FEditPanel = new TMapEditPanel(View().Map(), FContext.Settings());
   FPanel->SetEditPanel(FEditPanel);
-  FEditPanel->OpenUrl = [this](const QUrl &url) { OpenUrl(url); };
+  FEditPanel->OpenUrl = [this](const QUrl &url) { FCommandTarget->OpenUrl(url); };
   FEditPanel->UpdateMapStatusText = [this](bool withCircles) { UpdateMapStatusText(true, withCircles); };
-  FEditPanel->OnMarkerMoved = [this](const TGeoCoordinate &marker) { FAssignment.PositionMarkerMoved(marker); };
+  FEditPanel->OnMarkerMoved = [this](const TGeoCoordinate &marker) { Assignment().PositionMarkerMoved(marker); };
   FEditPanel->FocusedImagePosition = [this]() -> std::optional<TGeoCoordinate> {
     TGeoCoordinate position;
-    const int id = FocusedImageId();
-    if (id >= 0 && ImageCameraPosition(id, position)) return position;
+    const int id = FFiles->FocusedImageId();
+    if (id >= 0 && FFiles->ImageCameraPosition(id, position)) return position;
     return std::nullopt;
   };
   const auto command = [this](const char *name) { return FEditPanel->Command(QString::fromLatin1(name)); };
@@ -440,7 +434,8 @@ void TMapWindowHost::PageStateChanged() {
   if (!FContext.Busy().IsBusy() &&
       (s.AutoShowOnMapAfterDirChange || FWindow.StartupOptions().ShowAllMarkers == 1))
     ShowImagesOnMap(false, false);
-  if (Command("acMapFileAutoHint")->isChecked() && FocusedItemId() >= 0) ShowImageInfoWindow(FocusedItemId());
+  if (Command("acMapFileAutoHint")->isChecked() && FFiles->FocusedItemId() >= 0)
+    FCommandTarget->ShowImageInfoWindow(FFiles->FocusedItemId());
   // A place searched for before the page was up takes the marker; else it stands where it was.
   if (!FEditPanel->ShowPendingPlace()) {
     if (keptMarker.IsValid())
@@ -475,7 +470,7 @@ void TMapWindowHost::MapViewChanged() {
 }
 
 void TMapWindowHost::FocusSettled() {
-  if (!HasPanel() || FMapOriginatedFocus || !View().Map().IsReady()) return;
+  if (!HasPanel() || FFiles->MapOriginatedFocus() || !View().Map().IsReady()) return;
   FSkipTrackPointFocusOnce = true;
   ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
 }
@@ -488,7 +483,8 @@ void TMapWindowHost::ShowFocusedImageOnMap(bool center, bool onlyDirection) {
 void TMapWindowHost::ShowImagesOnMap(bool resend, bool selectedOnly) {
   if (FWindow.StartupOptions().ShowAllMarkers == 2) return;
   FMarkers->ShowImagesOnMap(resend, selectedOnly);
-  if (Command("acMapFileAutoHint")->isChecked() && FocusedItemId() >= 0) ShowImageInfoWindow(FocusedItemId());
+  if (Command("acMapFileAutoHint")->isChecked() && FFiles->FocusedItemId() >= 0)
+    FCommandTarget->ShowImageInfoWindow(FFiles->FocusedItemId());
   FWindow.StartupOptions().ClearShowAllMarkers();
   FContext.FileList().RecountFiles();
 }
@@ -543,7 +539,7 @@ void TMapWindowHost::SetMarkerToFiles(bool withDirection) {
   assignment.TimeZoneOffset = 1000;
   assignment.WithDirection = withDirection;
   // Images without a taken date get the time of the focused track point the marker stands on.
-  const std::vector<TImageDataPtr> images = SelectedImages();
+  const std::vector<TImageDataPtr> images = FFiles->SelectedImages();
   const bool someUndated =
       std::any_of(images.begin(), images.end(), [](const TImageDataPtr &image) { return !image->HasTakenDate(); });
   const TTracksPanel *tracks = someUndated ? TracksPanel() : nullptr;
@@ -563,17 +559,15 @@ void TMapWindowHost::SetMarkerToFiles(bool withDirection) {
     assignment.TimeZoneOffset = zone->Offset;
     assignment.TimeZoneId = zone->ZoneId;
   }
-  FAssignment.Assign(assignment);
+  Assignment().Assign(assignment);
 }
 
 void TMapWindowHost::SetMarkerFromFocusedFile() {
-  const TImageDataPtr record = FocusedImage();
+  const TImageDataPtr record = FFiles->FocusedImage();
   if (!record || !record->HasPosition(0)) return;
   View().Map().SetPosMarkerToPosition(record->GetLatitude(0), record->GetLongitude(0), true, 0);
-  FAssignment.SetReferenceImage(record);
+  Assignment().SetReferenceImage(record);
 }
-
-TMyExplorerItem *TMapWindowHost::Item(int id) const { return FContext.FileList().Model().ItemById(id); }
 
 TTracksPanel *TMapWindowHost::TracksPanel() const {
   return qobject_cast<TTracksPanel *>(FWindow.PanelWidget(QStringLiteral("aqdockTracks")));
@@ -581,324 +575,13 @@ TTracksPanel *TMapWindowHost::TracksPanel() const {
 
 bool TMapWindowHost::Imperial() const { return FContext.Settings().LengthUnit != 0; }
 
-// --- IMapFileList ---
-
-QList<int> TMapWindowHost::ItemIds() {
-  QList<int> ids;
-  TFileListSortProxy &proxy = FContext.FileList().Proxy();
-  ids.reserve(proxy.rowCount());
-  for (int row = 0; row < proxy.rowCount(); ++row) ids.append(proxy.ItemAtRow(row)->Id);
-  return ids;
-}
-
-bool TMapWindowHost::IsItemVisible(int id) {
-  const TMyExplorerItem *item = Item(id);
-  return item && item->Visible;
-}
-
-bool TMapWindowHost::IsItemSelected(int id) {
-  const TMyExplorerItem *item = Item(id);
-  if (!item) return false;
-  TFileListPanel &files = FContext.FileList();
-  return files.ReportView()->selectionModel()->isRowSelected(files.Proxy().IndexOf(item).row(), QModelIndex());
-}
-
-TImageDataPtr TMapWindowHost::ItemImageData(int id) {
-  TMyExplorerItem *item = Item(id);
-  return HasImageData(item) ? item->GetImageDataPtr() : nullptr;
-}
-
-int TMapWindowHost::FocusedItemId() {
-  const TMyExplorerItem *item = FContext.FileList().FocusedItem();
-  return item ? item->Id : -1;
-}
-
-int TMapWindowHost::SelectedImageCount() {
-  std::vector<TMyExplorerItem *> items;
-  FContext.FileList().GetSelectedItems(items, false);
-  return static_cast<int>(items.size());
-}
-
-int TMapWindowHost::VisibleFileCount() {
-  int count = 0;
-  for (int id : ItemIds()) {
-    const TMyExplorerItem *item = Item(id);
-    if (item->Visible && !item->IsFolder()) ++count;
-  }
-  return count;
-}
-
-bool TMapWindowHost::IsMapShown() {
-  const QDockWidget *dock = FWindow.Dock(MapDockName());
-  return dock && dock->isVisible() && View().Map().IsReady();
-}
-
-bool TMapWindowHost::MarkerShown(int id) {
-  const TMyExplorerItem *item = Item(id);
-  return item && item->MarkerShown;
-}
-
-void TMapWindowHost::SetMarkerShown(int id, bool shown) {
-  if (TMyExplorerItem *item = Item(id)) item->MarkerShown = shown;
-}
-
-// --- IMapCommandTarget ---
-
-bool TMapWindowHost::IsImageItem(int id) { return HasImageData(Item(id)); }
-
-int TMapWindowHost::FocusedImageId() {
-  const TMyExplorerItem *item = FContext.FileList().FocusedItem();
-  return HasImageData(item) ? item->Id : -1;
-}
-
-QString TMapWindowHost::ItemFileName(int id) {
-  const TMyExplorerItem *item = Item(id);
-  return item ? item->GetFilePath() : QString();
-}
-
-bool TMapWindowHost::ImageCameraPosition(int id, TGeoCoordinate &position) {
-  const TImageDataPtr record = ItemImageData(id);
-  if (!record || !record->EnsureLoaded() || !record->HasPosition(0)) return false;
-  position = {record->GetLatitude(0), record->GetLongitude(0)};
-  return true;
-}
-
-void TMapWindowHost::ClearFileSelection() {
-  const TFlagScope scope(FMapOriginatedFocus);
-  FContext.FileList().ClearFileSelection();
-}
-
-void TMapWindowHost::FocusFileByName(const QString &fileName) {
-  const TFlagScope scope(FMapOriginatedFocus);
-  TFileListSortProxy &proxy = FContext.FileList().Proxy();
-  for (int row = 0; row < proxy.rowCount(); ++row) {
-    if (proxy.ItemAtRow(row)->GetFilePath().compare(fileName, Qt::CaseInsensitive) == 0) {
-      FContext.FileList().SelectFileByIndex(row);
-      return;
-    }
-  }
-}
-
-void TMapWindowHost::SelectFileFromMap(int id) {
-  const TMyExplorerItem *item = Item(id);
-  if (!item) return;
-  const TFlagScope scope(FMapOriginatedFocus);
-  FContext.FileList().SelectFileByIndex(FContext.FileList().Proxy().IndexOf(item).row());
-}
-
-QItemSelection TMapWindowHost::NearbyRows(double distance, const TGeoCoordinate &position) {
-  TFileListPanel &files = FContext.FileList();
-  // Read with progress and Esc; a cancel goes on with the records read so far.
-  files.EnsureAllDataRead();
-  return files.RowRuns([&](int row) {
-    TMyExplorerItem *item = files.Proxy().ItemAtRow(row);
-    if (!HasImageData(item)) return false;
-    TImageData &record = item->GetImageData();
-    return record.IsLoaded() && record.HasPosition(0) &&
-           GeoDistance(true, record.GetLatitude(0), record.GetLongitude(0), position.Latitude, position.Longitude) <
-               distance + 0.1;
-  });
-}
-
-void TMapWindowHost::SelectRows(const QItemSelection &rows, bool clearFirst) {
-  const TFlagScope scope(FMapOriginatedFocus);
-  TFileListPanel &files = FContext.FileList();
-  files.ReportView()->selectionModel()->select(
-      rows, (clearFirst ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select) | QItemSelectionModel::Rows);
-  files.RecountFiles();
-}
-
-void TMapWindowHost::SelectImagesNearby(double distance, const TGeoCoordinate &position) {
-  SelectRows(NearbyRows(distance, position), false);
-}
-
-void TMapWindowHost::SelectImagesById(const QList<int> &ids, bool clearFirst) {
-  TFileListPanel &files = FContext.FileList();
-  std::vector<bool> wanted(static_cast<size_t>(files.Proxy().rowCount()), false);
-  for (int id : ids) {
-    if (const TMyExplorerItem *item = Item(id)) {
-      const QModelIndex index = files.Proxy().IndexOf(item);
-      if (index.isValid()) wanted[static_cast<size_t>(index.row())] = true;
-    }
-  }
-  // One range a run of rows: Qt lists a selection of one range per row in quadratic time.
-  SelectRows(files.RowRuns([&wanted](int row) { return wanted[static_cast<size_t>(row)]; }), clearFirst);
-}
-
-void TMapWindowHost::AssignPositionToSelected(const TGeoCoordinate &position, double altitude) {
-  TMapAssignment assignment;
-  assignment.Latitude = position.Latitude;
-  assignment.Longitude = position.Longitude;
-  assignment.Altitude = altitude;
-  FAssignment.Assign(assignment);
-}
-
-void TMapWindowHost::AssignFavoriteToSelected(int favoriteId) {
-  const TLocationFavorite *favorite = FContext.Settings().LocationFavorites().FindById(favoriteId);
-  if (!favorite) return;
-  TMapAssignment assignment;
-  assignment.Latitude = favorite->Latitude;
-  assignment.Longitude = favorite->Longitude;
-  assignment.Altitude = favorite->Altitude;
-  assignment.FavoriteId = favoriteId;
-  FAssignment.Assign(assignment);
-}
-
-void TMapWindowHost::AssignFavoriteToNearbyImages(int favoriteId) {
-  const TLocationFavorite *favorite = FContext.Settings().LocationFavorites().FindById(favoriteId);
-  if (!favorite) return;
-  View().Map().HideMarkerPopup();
-  // The nearby images become the selection; with none near, the user's selection stays untouched.
-  const QItemSelection nearby = NearbyRows(std::max(favorite->Radius, 0), {favorite->Latitude, favorite->Longitude});
-  if (nearby.isEmpty()) return;
-  SelectRows(nearby, true);
-  FAssignment.ApplyFavoriteToSelected(favoriteId);
-}
-
-void TMapWindowHost::AssignWaypointToSelected(const QString &waypointId, int fieldNumber) {
-  TTracksPanel *tracks = TracksPanel();
-  const TGpsTrackItem *point = tracks ? tracks->Tracks().FindItemByIdText(waypointId) : nullptr;
-  if (!point) return;
-  const TImageDataItemType field = WaypointTargetField(fieldNumber);
-  if (field == TImageDataItemType::Dummy) return;
-  if (field == TImageDataItemType::GpsCoordinates)
-    AssignPositionToSelected({point->Latitude, point->Longitude}, point->Elevation);
-  else
-    FAssignment.SetFieldOfSelected(field, point->Name);
-}
-
-void TMapWindowHost::PasteImageData(int id) {
-  const TImageDataPtr record = ItemImageData(id);
-  if (record && PasteData) PasteData(*record);
-}
-
-void TMapWindowHost::SelectMapFavorite(int favoriteId) { FEditPanel->SelectMapFavorite(favoriteId); }
-
-void TMapWindowHost::FavoriteMoved(int favoriteId, const TGeoCoordinate &position) {
-  FFavoriteCommands->FavoriteMoved(favoriteId, position);
-}
-
-void TMapWindowHost::ClickedWaypoint(const QString &waypointId) {
-  TTracksPanel *tracks = TracksPanel();
-  if (!tracks || waypointId.isEmpty()) return;
-  if (tracks->GetFocusedWaypointId() == waypointId) {
-    tracks->ShowWaypointPopup(waypointId);
-    return;
-  }
-  {
-    const TFlagScope scope(FMapOriginatedFocus);
-    SelectWaypointNode(waypointId);
-    if (!tracks->acWaypointsAutoHint->isChecked()) tracks->ShowWaypointPopup(waypointId);
-  }
-  SelectWaypointNode(waypointId);
-}
-
-void TMapWindowHost::SelectWaypointNode(const QString &waypointId) {
-  TTracksPanel *tracks = TracksPanel();
-  const TGpsTrackItem *point = tracks ? tracks->Tracks().FindItemByIdText(waypointId) : nullptr;
-  if (!point) return;
-  // Scrolling to the node opens the nodes above it.
-  tracks->FocusNode(tracks->TreeModel().FindWaypointNode(point), QAbstractItemView::PositionAtCenter);
-}
-
-void TMapWindowHost::EditFavorite(int favoriteId) {
-  TLocationFavorite *favorite = FContext.Settings().LocationFavorites().FindById(favoriteId);
-  if (!favorite) return;
-  FEditPanel->EditLocationFavorites(favorite, favorite->Name, QStringLiteral("-1"), -10000, favorite->Latitude,
-                                     favorite->Longitude);
-}
-
-void TMapWindowHost::ShowFavoriteInfoWindow(int favoriteId) {
-  TMapFavoritePopupOptions options;
-  options.CoordFormat = FContext.Settings().CoordFormat;
-  options.Imperial = Imperial();
-  options.Language = GetCurrentLanguage();
-  options.SelectedFiles = SelectedImageCount() > 0;
-  FFavoriteCommands->ShowFavoriteInfoWindow(favoriteId, options);
-}
-
-void TMapWindowHost::SetImageDirection(bool onlyFocused, double angle, const TGeoCoordinate &destination) {
-  FDirections->SetDirectionOfSelectedImages(onlyFocused, angle, destination.Latitude, destination.Longitude);
-}
-
-void TMapWindowHost::DeleteImageDirection(bool keepAngle) {
-  std::vector<TImageDataPtr> images = SelectedImages();
-  if (images.empty()) return;
-  {
-    const TWaitCursorScope wait;
-    BeginChange();
-    struct TEnd {
-      TMapWindowHost &Host;
-      ~TEnd() { Host.EndChange(); }
-    } end{*this};
-    for (const TImageDataPtr &image : images) {
-      if (!image->HasPosition(0) || (!image->HasImageDirection() && !image->HasPosition(1))) continue;
-      RecordChange(*image);
-      image->SetPosition(false, image->GetFileDirectionReference(), image->GetLatitude(0), image->GetLongitude(0),
-                         keepAngle ? image->GetImageDirection() : kUnsetDirection, kUnsetCoordinate, kUnsetCoordinate,
-                         false);
-    }
-  }
-  ImagesChanged();
-}
-
-void TMapWindowHost::PhotoMarkerMoved(int id, const TGeoCoordinate &position) {
-  const TFlagScope scope(FMapOriginatedFocus);
-  FMarkerMove->PhotoMarkerMoved(id, position.Latitude, position.Longitude);
-}
-
-void TMapWindowHost::CopyImageData(int id) {
-  const TImageDataPtr record = ItemImageData(id);
-  if (record && CopyData) CopyData(*record);
-}
-
-void TMapWindowHost::ShowImageInfoWindow(int id) {
-  const TImageDataPtr record = ItemImageData(id);
-  if (!record || !record->EnsureLoaded()) {
-    View().Map().HideMarkerPopup();
-    return;
-  }
-  TImageInfoFields fields;
-  LoadMapHintFields(FContext.Settings().MapHintsData, fields);
-  TMyExplorerItem &item = *Item(id);
-  const QList<TMapInfoRow> rows = MapHintRows(fields, [this, &item](TImageDataItemType field) {
-    // The rating column draws stars; the window writes the number.
-    if (field == TImageDataItemType::Rating)
-      return QString::number(item.GetImageData().GetRating(TImageDataItemType::Rating));
-    return FContext.FileList().Model().GetItemColumnText(item, Ord(field));
-  });
-  const int focused = FocusedItemId();
-  const bool copyToSelected = FContext.FileList().Counts().VisibleSelected >= 2 || (focused >= 0 && focused != id);
-  const bool addDirection = focused == id && !record->HasImageDirection();
-  View().Map().ShowMarkerPopup(id, ImagePopupHtml(id, QFileInfo(ItemFileName(id)).fileName(), rows, copyToSelected,
-                                                  addDirection, Imperial()));
-}
-
-void TMapWindowHost::ShowMapPositionInfoWindow(const TGeoCoordinate &position) {
-  FInfoWindows->Imperial = Imperial();
-  FInfoWindows->ShowMapPositionWindow(position.Latitude, position.Longitude);
-}
-
-void TMapWindowHost::ShowClusterInfoWindow(const TGeoCoordinate &position, const QList<int> &ids) {
-  FInfoWindows->ShowClusterPopup(position.Latitude, position.Longitude, ids);
-}
-
-void TMapWindowHost::ShowPosMarkerInfoWindow() {
-  FInfoWindows->Imperial = Imperial();
-  FInfoWindows->ShowMapPositionWindow(kUnsetCoordinate, kUnsetCoordinate);
-}
-
-void TMapWindowHost::ShowDirectionInfoWindow() { FInfoWindows->ShowDirectionPopup(); }
-
-void TMapWindowHost::OpenUrl(const QUrl &url) { QDesktopServices::openUrl(url); }
-
 void TMapWindowHost::UpdateMapStatusText(bool focusTrackPoint, bool withFavoriteCircles) {
   if (!HasPanel()) return;
   const TWaitCursorScope wait;
   TGoogleMap &map = View().Map();
   TMapStatusFacts facts;
   facts.Imperial = Imperial();
-  const TImageDataPtr record = FocusedImage();
+  const TImageDataPtr record = FFiles->FocusedImage();
   if (Command("acMapShowFocusedDirection")->isChecked() && record && record->IsLoaded() &&
       record->HasImageDirection()) {
     facts.Direction = record->GetValueText(TImageDataItemType::GpsImageDirection, 0, true, false, false, false,
@@ -942,43 +625,6 @@ void TMapWindowHost::UpdateMapStatusText(bool focusTrackPoint, bool withFavorite
   FPanel->SetStatusText(MapStatusText(facts));
 }
 
-// --- IMapDirectionHost ---
-
-TImageDataPtr TMapWindowHost::FocusedImage() {
-  const int id = FocusedImageId();
-  return id >= 0 ? ItemImageData(id) : nullptr;
-}
-
-std::vector<TImageDataPtr> TMapWindowHost::SelectedImages() {
-  std::vector<TMyExplorerItem *> items;
-  std::vector<TImageDataPtr> records;
-  if (!FContext.FileList().GetSelectedItems(items, true)) return records;
-  for (TMyExplorerItem *item : items) records.push_back(item->GetImageDataPtr());
-  return records;
-}
-
-bool TMapWindowHost::LockDirectionAngle() { return Command("acMapLockDirectionAngle")->isChecked(); }
-
-bool TMapWindowHost::AltHeld() { return QApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); }
-
-void TMapWindowHost::BeginChange() { FContext.History().BeginChange(); }
-
-void TMapWindowHost::RecordChange(TImageData &record) {
-  const TImageDataPtr shared = record.shared_from_this();
-  if (TImageDataQueue *queue = FContext.SaveQueue()) queue->Remove(shared, true);
-  FContext.History().AddChange(shared);
-}
-
-void TMapWindowHost::EndChange() { FContext.History().EndChange(); }
-
-void TMapWindowHost::DirectionsChanged(bool recentre, bool angleKept) {
-  Command("acMapShowFocusedDirection")->setChecked(true);
-  View().Map().SetShowSelectedPhotoDirection(true);
-  ImagesChanged();
-  if (recentre) ShowFocusedImageOnMap(Command("acMapAutoFollowFocused")->isChecked(), false);
-  ShowDirectionHints(angleKept, FContext.Settings().SaveLookAtPos, [this](int number) { return ShowHint(number); });
-}
-
 bool TMapWindowHost::ShowHint(int number, const QString &text) {
   return OnShowHint ? OnShowHint(number, text) : ShowNumberedHint(FWindow.Widget(), number, text);
 }
@@ -991,81 +637,6 @@ void TMapWindowHost::HintUnknownCropFactor(TImageData &record) {
   if (ShowHint(5, model)) FHintedCameraModels.insert(model);
 }
 
-// --- IMapMarkerMoveHost ---
-
-bool TMapWindowHost::AddDirectionOnMarkerMove() { return FContext.Settings().AddDirectionOnMarkerMove; }
-
-void TMapWindowHost::SetAddDirectionOnMarkerMove(bool addDirection) {
-  FContext.Settings().AddDirectionOnMarkerMove = addDirection;
-}
-
-std::optional<bool> TMapWindowHost::AskMoveOrAddDirection(const QString &fileName, bool addDirectionDefault) {
-  if (AskMove) return AskMove(fileName, addDirectionDefault);
-  TfrmMovePositionOrAddDirection dialog(FWindow.Widget());
-  dialog.SetImage(fileName);
-  dialog.SetDefaultChoice(addDirectionDefault);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  return dialog.AddDirection();
-}
-
-// --- IMapAssignHost ---
-
-std::optional<std::vector<TImageDataPtr>> TMapWindowHost::SelectedImagesLoaded() {
-  if (FContext.Busy().IsBusy()) return std::nullopt;
-  return SelectedImages();
-}
-
-void TMapWindowHost::RepaintFileList() { FContext.FileList().CurrentView()->viewport()->update(); }
-
-void TMapWindowHost::SetWaitCursor(bool on) { quorvel::SetWaitCursor(on); }
-
-TMapAssignSettings TMapWindowHost::AssignSettings() {
-  const TSettings &s = FContext.Settings();
-  TMapAssignSettings settings;
-  settings.AutoAddAltitude = s.AutoAddAltitude;
-  settings.AutoAddAltitudeAskForOverwrite = s.AutoAddAltitudeAskForOverwrite;
-  settings.ElevationService = s.ElevationService;
-  settings.AutoAddTimezone = s.AutoAddTimezone;
-  settings.TimeZoneConsiderDst = s.TimeZoneConsiderDst;
-  settings.AutoAddLocationInfo = s.AutoAddLocationInfo;
-  settings.AutoAddLocationInfoAskForOverwrite = s.AutoAddLocationInfoAskForOverwrite;
-  settings.AutoAddFlickrKeywords = s.AutoAddFlickrKeywords;
-  settings.DirectionFromTrackIfEmpty = s.GetImageDirectionFromTrackDirectionIfEmpty;
-  settings.KeywordFields = PlaceKeywordFields(s);
-  return settings;
-}
-
-THeightAnswer TMapWindowHost::AskOverwriteHeight(TImageData &record, double current, double proposed, bool moreFollow,
-                                                 bool &emptyFieldsOnly) {
-  if (AskHeight) return AskHeight(record, current, proposed, moreFollow, emptyFieldsOnly);
-  TfrmOverwriteHeightValue dialog(FWindow.Widget(), {proposed, current});
-  dialog.ShowImage(record.GetFileName());
-  dialog.SetMultipleImages(moreFollow);
-  dialog.SetSetEmptyFieldsOnly(emptyFieldsOnly);
-  const int result = dialog.exec();
-  emptyFieldsOnly = dialog.GetSetEmptyFieldsOnly();
-  switch (result) {
-    case TfrmOverwriteHeightValue::mrYes: return THeightAnswer::Yes;
-    case TfrmOverwriteHeightValue::mrYesToAll: return THeightAnswer::YesToAll;
-    case TfrmOverwriteHeightValue::mrNoToAll: return THeightAnswer::NoToAll;
-    case TfrmOverwriteHeightValue::mrNo: return THeightAnswer::No;
-    default: return THeightAnswer::Cancel;
-  }
-}
-
-void TMapWindowHost::ShowError(const QString &text) { FWindow.ShowError(text); }
-
-void TMapWindowHost::SetDefaultDirectionOfSelected() {
-  FDirections->SetDirectionOfSelectedImages(false, FDirections->DefaultAngle(), kUnsetCoordinate, kUnsetCoordinate);
-}
-
-// The map's commands change the selected images; the panels hear of it, and images that gained a
-// position get their markers.
-void TMapWindowHost::ImagesChanged() {
-  FContext.RecordsChanged({SelectedImages(), kAnyValueChanged, {}});
-  FMarkers->ShowImagesOnMap(false, true);
-}
-
 void TMapWindowHost::RecordsChanged(const TRecordsChange &change) {
   if (!HasPanel() || !FContext.HasFileList() || !View().Map().IsReady()) return;
   // A marker shows the position and direction, and sorts the markers' line by the taken date.
@@ -1074,7 +645,7 @@ void TMapWindowHost::RecordsChanged(const TRecordsChange &change) {
   QList<int> ids;
   if (change.Records.empty()) {
     // Undo and redo cannot tell: every marker on the page and the focused image are looked at.
-    const int focused = FocusedItemId();
+    const int focused = FFiles->FocusedItemId();
     for (int row = 0; row < model.ItemCount(); ++row) {
       const TMyExplorerItem *item = model.Item(row);
       if (item->MarkerShown || item->Id == focused) ids.append(item->Id);
@@ -1094,7 +665,7 @@ void TMapWindowHost::FollowListItems(TFileListPanel &list) {
     if (!host) return;
     // The reference image goes with its list item: its height and place names are not copied from
     // a file no longer listed.
-    host->FAssignment.SetReferenceImage(nullptr);
+    host->Assignment().SetReferenceImage(nullptr);
     if (host->HasPanel()) host->FMarkers->RemoveAllMarkers();
   };
   // A file that left the folder takes its marker along at the next poll. One the filter hides keeps

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QItemSelection>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -10,11 +9,10 @@
 #include <optional>
 
 #include "geo/LocationHistory.h"
-#include "map/commands/MapCommandTarget.h"
-#include "map/images/MapImageDirections.h"
-#include "map/images/MapMarkerMove.h"
-#include "map/images/MapPositionAssignment.h"
-#include "map/markers/MapFileList.h"
+#include "mainwindow/map/ui/MapAssignAdapter.h"
+#include "mainwindow/map/ui/MapCommandAdapter.h"
+#include "mainwindow/map/ui/MapDirectionAdapter.h"
+#include "mainwindow/map/ui/MapFileListAdapter.h"
 #include "map/page/MapFeaturesState.h"
 #include "map/ui/MapPanel.h"
 
@@ -23,9 +21,9 @@ class QAction;
 namespace quorvel {
 
 class TdmImageLists;
+class TGoogleMap;
 class TMapCommandDispatcher;
-class TMapFavoriteCommands;
-class TMapInfoWindows;
+class TMapImageChanges;
 class TMapLocationServices;
 class TMapLayerCommands;
 class TMapLogPanel;
@@ -35,20 +33,15 @@ class TMapView;
 class TPanelContext;
 class IPanelWindow;
 class TImageDataReads;
-class TMyExplorerItem;
 class TFileListPanel;
 struct TRecordsChange;
 class TTracksPanel;
 struct TMapDockState;
 
-// The main window's side of the map: the map dock, its commands, and every operation the map's
-// commands start on the file list and the records. It reaches the window through the panel context.
-class TMapWindowHost : public QObject,
-                       public IMapCommandTarget,
-                       public IMapFileList,
-                       public IMapDirectionHost,
-                       public IMapMarkerMoveHost,
-                       public IMapAssignHost {
+// The main window's side of the map: the map dock, its commands, and the adapters through which the
+// map's markers, directions, assignments and page commands reach the file list and the records. It
+// creates them from the panel context and wires them together.
+class TMapWindowHost : public QObject {
   Q_OBJECT
 
  public:
@@ -60,8 +53,8 @@ class TMapWindowHost : public QObject,
   bool HasPanel() const { return !FPanel.isNull(); }
   TMapView &View() const;
   TMapPhotoMarkers &Markers() const { return *FMarkers; }
-  TMapPositionAssignment &Assignment() { return FAssignment; }
-  TMapImageDirections &Directions() { return *FDirections; }
+  TMapPositionAssignment &Assignment() { return FAssignHost->Assignment(); }
+  TMapCommandAdapter &CommandTarget() const { return *FCommandTarget; }
   TMapLayerCommands &LayerCommands() const { return *FLayerCommands; }
   TMapEditPanel &EditPanel() const { return *FEditPanel; }
   // Null when the window has no map log dock.
@@ -80,7 +73,7 @@ class TMapWindowHost : public QObject,
   void ShowPendingMarkers(TImageDataReads &reads);
   // The crop factors or the direction options changed: the markers on the page are drawn anew.
   void DirectionDisplayChanged();
-  void UpdateMapStatusText() override { UpdateMapStatusText(false, true); }
+  void UpdateMapStatusText() { UpdateMapStatusText(false, true); }
   // focusTrackPoint: the tracks panel's point list follows the nearest track point.
   void UpdateMapStatusText(bool focusTrackPoint, bool withFavoriteCircles);
   // The page is ready or shows its error page, and nothing waits to be sent.
@@ -98,89 +91,36 @@ class TMapWindowHost : public QObject,
   std::function<void()> OnPageReadySendTracks;
   // Last of a page load: the window's start-up options that waited for the map.
   std::function<void()> OnPageReady;
-  // The move dialog; replaced in tests.
-  std::function<std::optional<bool>(const QString &fileName, bool addDirectionDefault)> AskMove;
-  std::function<THeightAnswer(TImageData &, double, double, bool, bool &)> AskHeight;
-  // Set by the window: an image's data into the data commands' copy, or pasted onto the selection;
-  // the missing-zone question for a date (false: cancelled).
-  std::function<void(TImageData &record)> CopyData;
-  std::function<void(TImageData &record)> PasteData;
+  // The move dialog and the height prompt; replaced in tests.
+  TAskMoveOrAddDirection AskMove;
+  TAskOverwriteHeight AskHeight;
+  // Set by the window: the missing-zone question for a date (false: cancelled).
   std::function<bool(double date, double &offset, QString &zoneId)> AskTimeZone;
   // The show-once hints; tests put in their own (true: the hint was shown).
   std::function<bool(int number, const QString &text)> OnShowHint;
 
-  // IMapFileList
-  QList<int> ItemIds() override;
-  bool IsItemVisible(int id) override;
-  bool IsItemSelected(int id) override;
-  TImageDataPtr ItemImageData(int id) override;
-  int FocusedItemId() override;
-  int SelectedImageCount() override;
-  int VisibleFileCount() override;
-  bool IsMapShown() override;
-  bool MarkerShown(int id) override;
-  void SetMarkerShown(int id, bool shown) override;
-
-  // IMapCommandTarget
-  bool IsImageItem(int id) override;
-  int FocusedImageId() override;
-  QString ItemFileName(int id) override;
-  bool ImageCameraPosition(int id, TGeoCoordinate &position) override;
-  void ClearFileSelection() override;
-  void FocusFileByName(const QString &fileName) override;
-  void SelectFileFromMap(int id) override;
-  void SelectImagesNearby(double distance, const TGeoCoordinate &position) override;
-  void SelectImagesById(const QList<int> &ids, bool clearFirst) override;
-  void AssignPositionToSelected(const TGeoCoordinate &position, double altitude) override;
-  void AssignFavoriteToSelected(int favoriteId) override;
-  void AssignFavoriteToNearbyImages(int favoriteId) override;
-  void AssignWaypointToSelected(const QString &waypointId, int fieldNumber) override;
-  void SetImageDirection(bool onlyFocused, double angle, const TGeoCoordinate &destination) override;
-  void DeleteImageDirection(bool keepAngle) override;
-  void PhotoMarkerMoved(int id, const TGeoCoordinate &position) override;
-  void CopyImageData(int id) override;
-  void PasteImageData(int id) override;
-  void SelectMapFavorite(int favoriteId) override;
-  void FavoriteMoved(int favoriteId, const TGeoCoordinate &position) override;
-  void EditFavorite(int favoriteId) override;
-  void ClickedWaypoint(const QString &waypointId) override;
-  void ShowImageInfoWindow(int id) override;
-  void ShowMapPositionInfoWindow(const TGeoCoordinate &position) override;
-  void ShowClusterInfoWindow(const TGeoCoordinate &position, const QList<int> &ids) override;
-  void ShowPosMarkerInfoWindow() override;
-  void ShowDirectionInfoWindow() override;
-  void ShowFavoriteInfoWindow(int favoriteId) override;
-  void OpenUrl(const QUrl &url) override;
-
-  // IMapDirectionHost
-  TImageDataPtr FocusedImage() override;
-  std::vector<TImageDataPtr> SelectedImages() override;
-  bool LockDirectionAngle() override;
-  bool AltHeld() override;
-  void BeginChange() override;
-  void RecordChange(TImageData &record) override;
-  void EndChange() override;
-  void DirectionsChanged(bool recentre, bool angleKept) override;
-
-  // IMapMarkerMoveHost
-  bool AddDirectionOnMarkerMove() override;
-  void SetAddDirectionOnMarkerMove(bool addDirection) override;
-  std::optional<bool> AskMoveOrAddDirection(const QString &fileName, bool addDirectionDefault) override;
-
-  // IMapAssignHost
-  std::optional<std::vector<TImageDataPtr>> SelectedImagesLoaded() override;
-  void RepaintFileList() override;
-  void SetWaitCursor(bool on) override;
-  IMapLocationServices *LocationServices() override { return Services; }
-  TMapAssignSettings AssignSettings() override;
-  THeightAnswer AskOverwriteHeight(TImageData &record, double current, double proposed, bool moreFollow,
-                                   bool &emptyFieldsOnly) override;
-  void ShowError(const QString &text) override;
-  void SetDefaultDirectionOfSelected() override;
-  void ImagesChanged() override;
-  void ShowFocusedImageOnMap() override { ShowFocusedImageOnMap(false, false); }
+  // The file list and the page's commands as the other hosts reach them.
+  QList<int> ItemIds() { return FFiles->ItemIds(); }
+  QString ItemFileName(int id) { return FFiles->ItemFileName(id); }
+  TImageDataPtr ItemImageData(int id) { return FFiles->ItemImageData(id); }
+  bool IsItemSelected(int id) { return FFiles->IsItemSelected(id); }
+  bool IsMapShown() { return FFiles->IsMapShown(); }
+  void FocusFileByName(const QString &fileName) { FFiles->FocusFileByName(fileName); }
+  void SelectImagesNearby(double distance, const TGeoCoordinate &position) {
+    FFiles->SelectImagesNearby(distance, position);
+  }
+  void SelectImagesById(const QList<int> &ids, bool clearFirst) { FFiles->SelectImagesById(ids, clearFirst); }
+  void AssignFavoriteToSelected(int favoriteId) { FCommandTarget->AssignFavoriteToSelected(favoriteId); }
+  void ShowMapPositionInfoWindow(const TGeoCoordinate &position) {
+    FCommandTarget->ShowMapPositionInfoWindow(position);
+  }
+  void ShowClusterInfoWindow(const TGeoCoordinate &position, const QList<int> &ids) {
+    FCommandTarget->ShowClusterInfoWindow(position, ids);
+  }
+  void ShowFavoriteInfoWindow(int favoriteId) { FCommandTarget->ShowFavoriteInfoWindow(favoriteId); }
 
  private:
+  void CreateAdapters(TGoogleMap &map);
   void CreateCommands();
   void FollowListItems(TFileListPanel &list);
   void RecordsChanged(const TRecordsChange &change);
@@ -194,37 +134,30 @@ class TMapWindowHost : public QObject,
   void HintUnknownCropFactor(TImageData &record);
   void FocusSettled();
   void SetMarkerToFiles(bool withDirection);
-  // The list's rows of the images within the distance of the position, after every record is read.
-  QItemSelection NearbyRows(double distance, const TGeoCoordinate &position);
-  // Selects the rows, after clearing the selection when asked; the map does not follow the focus.
-  void SelectRows(const QItemSelection &rows, bool clearFirst);
   void SetMarkerFromFocusedFile();
   void HideAllMarkers();
   int DirectionSizeIndex() const;
   void SetDirectionSize(QAction *sender);
-  TMyExplorerItem *Item(int id) const;
   TTracksPanel *TracksPanel() const;
-  void SelectWaypointNode(const QString &waypointId);
   bool Imperial() const;
   TLocationHistory &History() const;
 
   TPanelContext &FContext;
   IPanelWindow &FWindow;
   QPointer<TMapPanel> FPanel;  // the dock owns it; another widget may take its place
+  std::unique_ptr<TMapFileListAdapter> FFiles;
   std::unique_ptr<TMapPhotoMarkers> FMarkers;
-  std::unique_ptr<TMapImageDirections> FDirections;
-  std::unique_ptr<TMapMarkerMove> FMarkerMove;
+  std::unique_ptr<TMapImageChanges> FChanges;
+  std::unique_ptr<TMapDirectionAdapter> FDirectionHost;
+  std::unique_ptr<TMapAssignAdapter> FAssignHost;
+  std::unique_ptr<TMapCommandAdapter> FCommandTarget;
   std::unique_ptr<TMapCommandDispatcher> FDispatcher;
-  std::unique_ptr<TMapInfoWindows> FInfoWindows;
   std::unique_ptr<TMapLocationServices> FLocationServices;
-  std::unique_ptr<TMapFavoriteCommands> FFavoriteCommands;
   std::atomic<bool> FPlaceNamesCancel{false};
   TMapLayerCommands *FLayerCommands = nullptr;  // a child of this object
   TMapLogPanel *FLogPanel = nullptr;            // the dock owns it
   TMapEditPanel *FEditPanel = nullptr;          // the map panel owns it
-  TMapPositionAssignment FAssignment{*this};
   QPointer<QWidget> FFocusBeforeMap;
-  bool FMapOriginatedFocus = false;
   QSet<QString> FHintedCameraModels;
   // The file list's focus change refreshes the status text without moving the track-point list.
   bool FSkipTrackPointFocusOnce = false;

@@ -2,6 +2,7 @@
 
 #include "common/files/Logger.h"
 #include "geo/OlsonTZData.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ActionTimer.h"
 #include "settings/Settings.h"
 
@@ -43,6 +44,11 @@ TPanelContext::TPanelContext(IPanelWindow &window, TSettings &settings, TChanges
     : QObject(parent), FWindow(&window), FSettings(settings), FHistory(history), FBusy(busy), FTimer(timer) {}
 
 TPanelContext::~TPanelContext() = default;
+
+void TPanelContext::SetFileList(TFileListPanel *list) {
+  FFileList = list;
+  FSelection = list;
+}
 
 void TPanelContext::WindowGone() {
   static TGoneWindow gone;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/filelist/FileSelection.h"
 #include "mainwindow/window/RecordsChange.h"
 #include "mainwindow/window/ui/CommandRegistry.h"
 #include "mainwindow/window/ui/PanelWindow.h"
@@ -20,8 +21,8 @@ class TSettings;
 
 // What the window hands every panel host in place of itself:
 // - the window's docks, phase, long operations and messages (Window());
-// - the file list with its selection, focus and records (FileList(); the records' undo history and
-//   the save queue beside it);
+// - the file list's items, records, selection, focus and counts (Selection()); the list widget for
+//   its navigation and views (FileList()); the records' undo history and the save queue beside them;
 // - the settings; the zone data, read on first use;
 // - the busy state and the deferred commands;
 // - the command registry: commands and menus by name, the rule inputs and the states' listeners;
@@ -50,7 +51,11 @@ class TPanelContext : public QObject {
   // The list exists unless another widget took its place.
   bool HasFileList() const { return FFileList != nullptr; }
   TFileListPanel &FileList() const { return *FFileList; }
-  void SetFileList(TFileListPanel *list) { FFileList = list; }
+  // The list is also the selection.
+  void SetFileList(TFileListPanel *list);
+  IFileSelection &Selection() const { return *FSelection; }
+  // A host test's list without the widget.
+  void SetSelection(IFileSelection *selection) { FSelection = selection; }
   TChangesHistory &History() const { return FHistory; }
   // Null when the queue could not be created.
   TImageDataQueue *SaveQueue() const { return FSaveQueue; }
@@ -75,6 +80,7 @@ class TPanelContext : public QObject {
   TBusyState &FBusy;
   TActionTimer &FTimer;
   TFileListPanel *FFileList = nullptr;
+  IFileSelection *FSelection = nullptr;
   TImageDataQueue *FSaveQueue = nullptr;
   TCommandRegistry FCommands;
   TRecordsListeners FRecordsListeners;

@@ -1,0 +1,93 @@
+// A file list for panel hosts built without the list's widget.
+#pragma once
+
+#include "mainwindow/filelist/FileCounts.h"
+#include "mainwindow/filelist/FileSelection.h"
+#include "mainwindow/filelist/MyExplorerItem.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace quorvel::test {
+
+// One file item a path, shown in the given order; nothing selected or focused at first. Records are
+// read when asked, as the list reads them; it notes its repaints.
+class TFakeFileSelection : public IFileSelection {
+ public:
+  explicit TFakeFileSelection(const QStringList &paths) {
+    for (const QString &path : paths)
+      FItems.push_back(std::make_unique<TMyExplorerItem>(path, false, QFileInfo(path).size()));
+    FSelected.assign(FItems.size(), false);
+  }
+
+  int ItemRowCount() const override { return static_cast<int>(FItems.size()); }
+  TMyExplorerItem *ItemAtRow(int row) const override { return FItems[static_cast<size_t>(row)].get(); }
+  int RowOfItem(const TMyExplorerItem *item) const override {
+    for (int row = 0; row < ItemRowCount(); ++row)
+      if (ItemAtRow(row) == item) return row;
+    return -1;
+  }
+  TMyExplorerItem *ItemById(int id) const override {
+    for (const auto &item : FItems)
+      if (item->Id == id) return item.get();
+    return nullptr;
+  }
+  QString ItemFieldText(TMyExplorerItem &item, int) override { return item.FileName(); }
+
+  bool EnsureAllDataRead() override {
+    for (const auto &item : FItems) item->GetImageData().EnsureLoaded();
+    return true;
+  }
+  bool GetSelectedItems(std::vector<TMyExplorerItem *> &items, bool load) override {
+    items.clear();
+    for (int row = 0; row < ItemRowCount(); ++row) {
+      if (!IsRowSelected(row)) continue;
+      if (load) ItemAtRow(row)->GetImageData().EnsureLoaded();
+      items.push_back(ItemAtRow(row));
+    }
+    return true;
+  }
+  bool IsRowSelected(int row) const override {
+    return row >= 0 && row < ItemRowCount() && FSelected[static_cast<size_t>(row)];
+  }
+  void SelectRows(const std::vector<int> &rows, bool clearFirst) override {
+    if (clearFirst) FSelected.assign(FItems.size(), false);
+    for (int row : rows)
+      if (row >= 0 && row < ItemRowCount()) FSelected[static_cast<size_t>(row)] = true;
+    Count();
+  }
+  void ClearFileSelection() override {
+    FSelected.assign(FItems.size(), false);
+    Count();
+  }
+  TMyExplorerItem *FocusedItem() const override { return FFocused >= 0 ? ItemAtRow(FFocused) : nullptr; }
+  void SelectFileByIndex(int row) override {
+    if (row < 0 || row >= ItemRowCount()) return;
+    FSelected.assign(FItems.size(), false);
+    FSelected[static_cast<size_t>(row)] = true;
+    FFocused = row;
+    Count();
+  }
+
+  const TFileCounts &Counts() const override { return FCounts; }
+  void RepaintItems() override { ++Repaints; }
+
+  int Repaints = 0;
+
+ private:
+  void Count() {
+    FCounts.VisibleSelected = 0;
+    for (int row = 0; row < ItemRowCount(); ++row)
+      if (IsRowSelected(row)) ++FCounts.VisibleSelected;
+  }
+
+  std::vector<std::unique_ptr<TMyExplorerItem>> FItems;
+  std::vector<bool> FSelected;
+  int FFocused = -1;
+  TFileCounts FCounts;
+};
+
+}  // namespace quorvel::test
