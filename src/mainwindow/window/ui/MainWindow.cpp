@@ -696,6 +696,7 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
   SizePanels();
   SetTheme(FSettings->Theme);
   SetToolbarIconSize(FSettings->ToolbarsIconSize == 1 ? 1 : 2);
+  UseSettingsLanguage();
   SetAllCaptions();
   FLayouts->ApplyLastLayout();
   // The default arrangement was taken before the panels had their contents; a first start sizes them
