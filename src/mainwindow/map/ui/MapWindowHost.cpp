@@ -208,24 +208,17 @@ TLocationHistory &TMapWindowHost::History() const { return FContext.Settings().M
 QAction *TMapWindowHost::Command(const char *name) const { return FContext.Action(QString::fromLatin1(name)); }
 
 void TMapWindowHost::CreateCommands() {
-  TSettings &s = FContext.Settings();
   auto on = [this](const char *name, auto handler) {
     connect(Command(name), &QAction::triggered, this, [this, handler] {
       if (HasPanel()) handler();
     });
   };
-  Command("acMapAutoFollowFocused")->setChecked(s.FollowFocusedImage);
-  Command("acMapShowFocusedDirection")->setChecked(s.ShowFocusedDirection);
-  Command("acMapLockDirectionAngle")->setChecked(s.LockDirectionAngle);
-  Command("acMapImageDirectionSizeUsePOVIfAvailable")->setChecked(s.MapDirectionSizeUsePOVIfAvailable);
-  Command("acMapUseClustering")->setChecked(s.MarkerClustering);
-  Command("acMapFileAutoHint")->setChecked(s.MapAutoHint);
+  ApplyOptionSettings();
   Command("acMapShowDirections")->setChecked(true);
   static const char *const sizes[] = {"acMapImageDirectionSize1",  "acMapImageDirectionSize2",
                                       "acMapImageDirectionSize5",  "acMapImageDirectionSize10",
                                       "acMapImageDirectionSize20", "acMapImageDirectionSizeSizeToMap"};
   for (int i = 0; i < 6; ++i) {
-    Command(sizes[i])->setChecked(i == std::min<int>(s.MapDirectionSize, 5));
     QAction *action = Command(sizes[i]);
     connect(action, &QAction::triggered, this, [this, action] {
       if (HasPanel()) SetDirectionSize(action);

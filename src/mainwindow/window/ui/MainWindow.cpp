@@ -713,6 +713,7 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
 
 void TfrmQuorvelMain::StoreUIStateToSettings() {
   FSettings->WindowGeometry = saveGeometry();
+  if (FMapHost) FMapHost->StoreOptionSettings();
   if (FLayouts) FLayouts->RememberLastLayout();
   if (FPreviewHost) FPreviewHost->StoreSettings();
   if (FFilters) FFilters->StoreSettings();

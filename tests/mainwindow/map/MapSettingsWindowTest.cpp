@@ -1,0 +1,79 @@
+// What the window keeps of the map between runs.
+#include "../../common/UiWait.h"
+#include "../../map/MapPageHarness.h"
+#include "../../map/MapWindowFixture.h"
+#include "common/storage/IniFile.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
+#include "map/page/GoogleMap.h"
+#include "settings/Settings.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QTest>
+
+using namespace quorvel;
+
+namespace {
+
+// The map's options that each command mirrors, by their [Map] keys.
+struct TTick {
+  const char *Command;
+  const char *Key;
+};
+constexpr TTick kTicks[] = {
+    {"acMapAutoFollowFocused", "FollowFocusedImage"},
+    {"acMapShowFocusedDirection", "ShowFocusedDirection"},
+    {"acMapLockDirectionAngle", "LockDirectionAngle"},
+    {"acMapImageDirectionSizeUsePOVIfAvailable", "MapDirectionSizeUsePOVIfAvailable"},
+    {"acMapFileAutoHint", "AutoHint"},
+};
+
+}  // namespace
+
+class MapSettingsWindowTest : public TMapWindowFixture {
+  Q_OBJECT
+
+  QAction *Command(const char *name) const { return FWindow->Action(QString::fromLatin1(name)); }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(FHome.isValid());
+    PrepareBrowser(true);
+    QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem()));
+  }
+
+  // Closed with the map elsewhere and every option turned, the window opens there with the options as
+  // they were left.
+  void mapPlaceAndOptionsOutliveTheWindow() {
+    QVERIFY(OpenWindow(600));
+    Map().SetCenter(9, 47.5, 8.25, false);
+    QTRY_VERIFY_WITH_TIMEOUT(Map().ZoomLevel() == 9 && qAbs(Map().Center().Latitude - 47.5) < 1e-3, kPageWaitMs);
+    QHash<QString, bool> left;
+    for (const TTick &tick : kTicks) {
+      QAction *action = Command(tick.Command);
+      action->setChecked(!action->isChecked());
+      left.insert(QString::fromLatin1(tick.Key), action->isChecked());
+    }
+    const QString file = FWindow->Settings().SettingsFile();
+    FWindow.reset();
+
+    const TIniFile ini(file);
+    const QString map = QStringLiteral("Map");
+    QCOMPARE(ini.ReadFloat(map, QStringLiteral("MapLastLatitude"), 1000), 47.5);
+    QCOMPARE(ini.ReadFloat(map, QStringLiteral("MapLastLongitude"), 1000), 8.25);
+    QCOMPARE(ini.ReadInteger(map, QStringLiteral("MapLastZoomLevel"), 0), qint64(9));
+    for (auto it = left.cbegin(); it != left.cend(); ++it)
+      QVERIFY2(ini.ReadBool(map, it.key(), !it.value()) == it.value(), qPrintable(it.key()));
+
+    QVERIFY(OpenWindow(600));
+    QCOMPARE(Map().ZoomLevel(), 9);
+    QVERIFY(qAbs(Map().Center().Latitude - 47.5) < 1e-3 && qAbs(Map().Center().Longitude - 8.25) < 1e-3);
+    for (const TTick &tick : kTicks)
+      QVERIFY2(Command(tick.Command)->isChecked() == left.value(QString::fromLatin1(tick.Key)), tick.Command);
+  }
+
+  void cleanupTestCase() { FWindow.reset(); }
+};
+
+QUORVEL_TEST_MAIN(MapSettingsWindowTest)
+#include "MapSettingsWindowTest.moc"
