@@ -1,14 +1,20 @@
-// What the window keeps of the map between runs.
+// What the window keeps of the map between runs, and what a restored configuration changes in a
+// running window.
 #include "../../common/UiWait.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
 #include "common/storage/IniFile.h"
+#include "mainwindow/commands/SettingsBackup.h"
+#include "mainwindow/commands/ui/SettingsBackupCommands.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
+#include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "map/page/GoogleMap.h"
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QFile>
 #include <QTest>
 
 using namespace quorvel;
@@ -70,6 +76,48 @@ class MapSettingsWindowTest : public TMapWindowFixture {
     QVERIFY(qAbs(Map().Center().Latitude - 47.5) < 1e-3 && qAbs(Map().Center().Longitude - 8.25) < 1e-3);
     for (const TTick &tick : kTicks)
       QVERIFY2(Command(tick.Command)->isChecked() == left.value(QString::fromLatin1(tick.Key)), tick.Command);
+  }
+
+  // A configuration restored in a running window shows at once, and closing the window keeps it.
+  void restoredConfigurationReachesTheWindowAndOutlivesIt() {
+    if (!FWindow) QVERIFY(OpenWindow(600));
+    QTemporaryDir work;
+    FWindow->SaveSettings();
+    const QString file = FWindow->Settings().SettingsFile();
+    const QString backup = work.filePath(QStringLiteral("config.ini"));
+    QVERIFY(QFile::copy(file, backup));
+    const int viewMode = 1 - FWindow->FileList().ViewMode();
+    const bool follow = !Command("acMapAutoFollowFocused")->isChecked();
+    TMetadataPanel *metadata = FWindow->MetadataPanel();
+    QVERIFY(metadata);
+    QVERIFY(!metadata->acImageInfoGroupByCategory->isChecked() || !metadata->acImageInfoShowEmptyFields->isChecked());
+    {
+      TIniFile ini(backup);
+      ini.WriteInteger(QStringLiteral("Files"), QStringLiteral("ViewMode"), viewMode);
+      ini.WriteBool(QStringLiteral("Map"), QStringLiteral("FollowFocusedImage"), follow);
+      ini.WriteInteger(QStringLiteral("ImageInfo"), QStringLiteral("GroupMode"), 3);
+      ini.WriteBool(QStringLiteral("ImageInfo"), QStringLiteral("ShowEmptyFields"), true);
+      ini.UpdateFile();
+    }
+    const QString zip = work.filePath(QStringLiteral("backup.zip"));
+    BackupToZip(backup, zip);
+    FWindow->SettingsBackup().RestoreSettingsBackup(zip, [](const QString &) -> std::optional<TRestoreChoice> {
+      TRestoreChoice choice;
+      choice.Configuration = true;
+      return choice;
+    });
+
+    QCOMPARE(FWindow->FileList().ViewMode(), viewMode);
+    QCOMPARE(Command("acMapAutoFollowFocused")->isChecked(), follow);
+    QVERIFY(metadata->acImageInfoGroupByCategory->isChecked());
+    QVERIFY(metadata->acImageInfoShowEmptyFields->isChecked());
+    FWindow.reset();
+
+    const TIniFile ini(file);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("Files"), QStringLiteral("ViewMode"), -1), qint64(viewMode));
+    QCOMPARE(ini.ReadBool(QStringLiteral("Map"), QStringLiteral("FollowFocusedImage"), !follow), follow);
+    QCOMPARE(ini.ReadInteger(QStringLiteral("ImageInfo"), QStringLiteral("GroupMode"), -1), qint64(3));
+    QCOMPARE(ini.ReadBool(QStringLiteral("ImageInfo"), QStringLiteral("ShowEmptyFields"), false), true);
   }
 
   void cleanupTestCase() { FWindow.reset(); }

@@ -179,7 +179,6 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
     ShowError(QString::fromUtf8(error.what()));
   }
   FLayouts->LoadSettings();
-  FFilters->LoadSettings();
   setWindowTitle(FApplicationTitle + u' ' + GetAppVersionString(QStringLiteral(" - beta"), true));
 
   try {
@@ -572,8 +571,7 @@ void TfrmQuorvelMain::HandOver(const QByteArray &arguments) {
 void TfrmQuorvelMain::OpenFirstFolder(const QStringList &earlierChanged) {
   if (!FFileList) return;
   FFileList->History().Assign(FSettings->FolderHistory, FSettings->FolderHistoryIndex);
-  // Through its command, so that the View menu's checks follow.
-  Action(FSettings->ViewMode == 1 ? QStringLiteral("acFilesViewThumbnails") : QStringLiteral("acFilesViewReport"))->trigger();
+  ApplyViewModeSetting();
   FFileList->SetThumbnailSize(FSettings->ThumbnailSize);
   if (FSettings->UseLastSortingOnStartup)
     FFileList->SetSortState({FSettings->SortField, FSettings->SortDirection == 2, FSettings->SortTakenDateByUtc});
@@ -707,8 +705,26 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
                 {std::max(FSettings->PreviewHeightNormal, width() / 4)}, Qt::Horizontal);
     if (FMetadataPanel) FMetadataPanel->FitNameColumnToNames();
   }
+  // At start the panels were made before the settings were read; after a restore they show what it holds.
+  ApplyWebSettings();
+  if (FMapHost) FMapHost->ApplyOptionSettings();
+  ApplyTracksSettings();
+  if (FMetadataPanel) FMetadataPanel->ApplySettings();
+  if (FImageData && FImageData->IptcCodePage() != FSettings->GetIptcCodePage())
+    FImageData->ApplyIptcCodePage(FSettings->GetIptcCodePage());
+  FFilters->LoadSettings();
+  // The start opens its first folder in the stored view with the filter in effect.
+  if (FReady) {
+    ApplyViewModeSetting();
+    FFilters->ApplyFilter();
+    if (FMetadataPanel) FMetadataPanel->ShowImageData(nullptr, true);
+  }
   FPreviewHost->ApplySettings();
   FSearch->RebuildTemplateMenus();
+}
+
+void TfrmQuorvelMain::ApplyViewModeSetting() {
+  Action(FSettings->ViewMode == 1 ? QStringLiteral("acFilesViewThumbnails") : QStringLiteral("acFilesViewReport"))->trigger();
 }
 
 void TfrmQuorvelMain::StoreUIStateToSettings() {

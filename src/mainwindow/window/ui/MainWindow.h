@@ -202,6 +202,10 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   void EndComparison();
   bool PanelShown(const QString &name) const;
   void ApplySettingsToUI();
+  void ApplyWebSettings();
+  void ApplyTracksSettings();
+  // Through its command, so that the View menu's checks follow.
+  void ApplyViewModeSetting();
   void StoreUIStateToSettings();
   void UpdateFocusShortcuts();
   // Gives the edit-sensitive commands back the shortcuts an edit box took for the moment, so that
