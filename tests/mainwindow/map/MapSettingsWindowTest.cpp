@@ -1,19 +1,23 @@
-// What the window keeps of the map between runs, and what a restored configuration changes in a
-// running window.
+// What the window keeps of the map between runs, what a restored configuration changes in a running
+// window, and what resetting the hints brings back.
+#include "../../common/ChildRun.h"
 #include "../../common/UiWait.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
 #include "common/storage/IniFile.h"
+#include "imagedata/record/ImageData.h"
 #include "mainwindow/commands/SettingsBackup.h"
 #include "mainwindow/commands/ui/SettingsBackupCommands.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
+#include "map/markers/MapPhotoMarkers.h"
 #include "map/page/GoogleMap.h"
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -118,6 +122,45 @@ class MapSettingsWindowTest : public TMapWindowFixture {
     QCOMPARE(ini.ReadBool(QStringLiteral("Map"), QStringLiteral("FollowFocusedImage"), !follow), follow);
     QCOMPARE(ini.ReadInteger(QStringLiteral("ImageInfo"), QStringLiteral("GroupMode"), -1), qint64(3));
     QCOMPARE(ini.ReadBool(QStringLiteral("ImageInfo"), QStringLiteral("ShowEmptyFields"), false), true);
+  }
+
+  // After a reset the about box shows at start again and the crop-factor hint names a camera once more.
+  void resetHintsBringsBackTheAboutBoxAndTheCameraHint() {
+    if (!FWindow) QVERIFY(OpenWindow(600));
+    const QString photos = FHome.filePath(QStringLiteral("camera"));
+    QVERIFY(QDir().mkpath(photos));
+    const QString photo = photos + QStringLiteral("/odd.jpg");
+    QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), photo));
+    QFile::setPermissions(photo, QFile::ReadOwner | QFile::WriteOwner);
+    // Nothing tells the crop factor: no 35 mm focal length, no sensor size, a camera nobody knows.
+    QVERIFY_CHILD_OK(test::RunExifTool({QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-all="),
+                                        QStringLiteral("-Make=Nowhere"), QStringLiteral("-Model=Nowhere Cam 1"),
+                                        QStringLiteral("-FocalLength=50"), photo}));
+    QVERIFY(FWindow->FileList().BrowseTo(photos));
+    QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), kPageWaitMs);
+    const QList<int> ids = Host().ItemIds();
+    QCOMPARE(ids.size(), 1);
+    const TImageDataPtr record = Host().ItemImageData(ids.first());
+    QVERIFY(record && record->HasUnknownCropFactor());
+
+    QStringList hinted;
+    Host().OnShowHint = [&hinted](int number, const QString &text) {
+      if (number == 5) hinted << text;
+      return true;
+    };
+    Host().Markers().OnFocusedDirectionShown(*record);
+    Host().Markers().OnFocusedDirectionShown(*record);
+    QCOMPARE(hinted, QStringList{QStringLiteral("Nowhere Cam 1")});
+
+    FWindow->Settings().OptionsShowOnStartup = false;
+    FPrompter.Answer(mrOk);
+    QAction *reset = Command("acResetCoachingHints");
+    reset->setEnabled(true);
+    reset->trigger();
+    QVERIFY(FWindow->Settings().OptionsShowOnStartup);
+    Host().Markers().OnFocusedDirectionShown(*record);
+    QCOMPARE(hinted.size(), 2);
+    Host().OnShowHint = nullptr;
   }
 
   void cleanupTestCase() { FWindow.reset(); }

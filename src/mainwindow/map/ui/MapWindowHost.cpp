@@ -186,6 +186,9 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
       Command("acMapRefresh")->trigger();
   });
   FWindow.AddIdleCheck(QStringLiteral("map page"), [this] { return IsSettled(); });
+  // Hints reset: the crop-factor hint names every camera model again.
+  connect(FContext.Action(QStringLiteral("acResetCoachingHints")), &QAction::triggered, this,
+          [this] { FHintedCameraModels.clear(); });
   FContext.Commands().AddRuleInput([this](TActionRuleInput &in) {
     if (!HasPanel()) return;
     TGoogleMap &page = View().Map();
