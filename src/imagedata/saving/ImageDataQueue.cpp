@@ -465,6 +465,7 @@ void TImageDataQueue::SaveOne(const TImageDataPtr &record, TImageDataLogItems &l
   if (!exifTool || exifTool->Program() != args.ExifToolPath)
     exifTool = std::make_unique<TExifToolStayOpen>(args.ExifToolPath, FLimits.Command, &FCancel);
   args.ExifTool = exifTool.get();
+  args.Stop = &FCancel;
   args.OnSaved = [this](const TSavedStamps &stamps) { FSavedStamps->Add({stamps}); };
   record->Save(args);
 }

@@ -295,7 +295,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     // that will write them answers, so that a change made meanwhile is seen.
     QString ignored;
     for (const QString &file : {fileName, sidecarName, thmName})
-      ClearDeadSaveLeftovers(file, ignored, OtherSaveWaitMs(args, file));
+      ClearDeadSaveLeftovers(file, ignored, OtherSaveWaitMs(args, file), args.Stop);
     args.ExifTool->EnsureReady();
   }
   const TFileChange change = writes ? FileChangedSinceRead(*this) : TFileChange::None;
@@ -383,7 +383,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       target = GetThmFileName();
       if (!args.Simulate && !args.SkipRun && target.isEmpty()) {
         QString error;
-        if (!rollback.Keep(thmName, error, OtherSaveWaitMs(args, thmName))) {
+        if (!rollback.Keep(thmName, error, OtherSaveWaitMs(args, thmName), args.Stop)) {
           lastItem = AddFailure(args, fileName, error);
           FLastSaveError = true;
           break;
@@ -448,7 +448,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
 
     if (writes) {
       QString error;
-      if (!rollback.Keep(target, error, OtherSaveWaitMs(args, target))) {
+      if (!rollback.Keep(target, error, OtherSaveWaitMs(args, target), args.Stop)) {
         lastItem = AddFailure(args, target, error);
         FLastSaveError = true;
         break;

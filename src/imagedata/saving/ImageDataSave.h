@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,9 @@ struct TImageDataSaveArgs {
   bool IgnoreEncodingProblems = false;  // no dry run first; values the code page cannot hold are left out
   QString ExifToolPath;                 // empty in dry runs
   TExifToolStayOpen *ExifTool = nullptr;  // the save thread's ExifTool that stays open; null: one for the save
+  // Turns true when the program is closing: a wait for another instance's save of the file ends, and the
+  // save fails with nothing written, its change kept by its caller.
+  const std::atomic<bool> *Stop = nullptr;
   const TFileFormatOptions *Options = nullptr;
   QByteArray AdditionalCommandsBefore;
   QByteArray AdditionalCommandsAfter;

@@ -69,7 +69,13 @@ bool RemoveLeftTemporaryFile(const QString &temporary, QString &error) {
   return true;
 }
 
-QString OtherSaveRunning(const QString &file, int waitMs) {
+bool Stopped(const std::atomic<bool> *stop) { return stop != nullptr && stop->load(); }
+
+QString OtherSaveRunning(const QString &file, int waitMs, const std::atomic<bool> *stop) {
+  if (Stopped(stop))
+    return QStringLiteral("Error: the save was stopped while it waited for another save of \"%1\", because the "
+                          "program is closing")
+        .arg(file);
   return waitMs > 0 ? QStringLiteral("Error: another save of \"%1\" is running and did not end within %2 s")
                           .arg(file)
                           .arg((waitMs + 999) / 1000)
@@ -78,12 +84,12 @@ QString OtherSaveRunning(const QString &file, int waitMs) {
 
 }  // namespace
 
-bool ClearDeadSaveLeftovers(const QString &file, QString &error, int waitMs) {
+bool ClearDeadSaveLeftovers(const QString &file, QString &error, int waitMs, const std::atomic<bool> *stop) {
   const QString backup = SaveRollbackFileName(file);
   const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
   while (Exists(backup) && Held(backup)) {
-    if (Clock::now() >= until) {
-      error = OtherSaveRunning(file, waitMs);
+    if (Clock::now() >= until || Stopped(stop)) {
+      error = OtherSaveRunning(file, waitMs, stop);
       return false;
     }
     std::this_thread::sleep_for(kPoll);
@@ -102,14 +108,14 @@ QString SaveRollbackFileName(const QString &file) {
 
 TSaveRollback::~TSaveRollback() { Forget(); }
 
-bool TSaveRollback::Keep(const QString &file, QString &error, int waitMs) {
+bool TSaveRollback::Keep(const QString &file, QString &error, int waitMs, const std::atomic<bool> *stop) {
   for (const TKept &kept : FKept) {
     if (kept.File == file) return true;
   }
   const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
   const QString backup = SaveRollbackFileName(file);
   for (;;) {
-    if (!ClearDeadSaveLeftovers(file, error, MsUntil(until))) return false;
+    if (!ClearDeadSaveLeftovers(file, error, MsUntil(until), stop)) return false;
     TKept kept;
     kept.File = file;
     kept.OriginalExisted = Exists(file + QStringLiteral("_original"));
@@ -148,8 +154,8 @@ bool TSaveRollback::Keep(const QString &file, QString &error, int waitMs) {
     }
     Release(kept, false);
     // Another save took the file between the look and the link: it is waited for as well.
-    if (linkError != EEXIST || Clock::now() >= until) {
-      error = OtherSaveRunning(file, waitMs);
+    if (linkError != EEXIST || Clock::now() >= until || Stopped(stop)) {
+      error = OtherSaveRunning(file, waitMs, stop);
       return false;
     }
     std::this_thread::sleep_for(kPoll);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <vector>
 
 namespace quorvel {
@@ -24,8 +25,8 @@ class TSaveRollback {
 
   // Keeps the file's state before the save's first command on it (a file that is not there is to go
   // again); a file kept before stays as first kept. Another save of the file, by another instance, is
-  // waited for up to waitMs. False with the reason when the state cannot be kept.
-  bool Keep(const QString &file, QString &error, int waitMs = 0);
+  // waited for up to waitMs, or until stop turns true. False with the reason when the state cannot be kept.
+  bool Keep(const QString &file, QString &error, int waitMs = 0, const std::atomic<bool> *stop = nullptr);
   // The save wrote nothing to the file (another program changed it first): its kept state goes, and what
   // is in the file stays.
   void Drop(const QString &file);
@@ -57,8 +58,9 @@ QString SaveRollbackFileName(const QString &file);
 // A kept state that no save holds was left by a save that died. What it left goes: the kept state, and
 // ExifTool's temporary file once no process has it open any more; a temporary file without a kept state
 // of ours is someone else's and stays. A save that runs on the file, in another instance, is waited for
-// up to waitMs. False with the reason when a save still runs on the file or the temporary file stays
-// in use.
-bool ClearDeadSaveLeftovers(const QString &file, QString &error, int waitMs = 0);
+// up to waitMs, or until stop turns true (the program is closing). False with the reason when a save
+// still runs on the file or the temporary file stays in use.
+bool ClearDeadSaveLeftovers(const QString &file, QString &error, int waitMs = 0,
+                            const std::atomic<bool> *stop = nullptr);
 
 }  // namespace quorvel

@@ -1,6 +1,6 @@
 // Saves that meet a fault, with the real ExifTool: another program writing while a save starts, an
-// ExifTool that dies or hangs in the middle of a write or dies while idle, a second instance saving the
-// same folder, and the resume after a crash.
+// ExifTool that dies or hangs in the middle of a write or dies while idle, the program's close while a
+// save runs, a second instance saving the same folder, and the resume after a crash.
 #include "../ExifToolJson.h"
 #include "../../common/ChildRun.h"
 #include "ExifToolStandIns.h"
@@ -28,6 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <future>
+#include <sys/file.h>
+#include <thread>
 
 namespace quorvel {
 namespace {
@@ -180,36 +183,72 @@ TEST_F(SaveFaultsTest, AnExifToolThatDiedWhileIdleIsStartedAgain) {
   EXPECT_EQ(Tag(test::ExifToolTags(second, {"-j", "-G1"}), "IPTC:City"), "Cusco");
 }
 
-// The queue's end while a save hangs in ExifTool: it waits a little for the save, then stops it, leaves the
-// file as it was, and the change stays in the queue file for the next start.
-TEST_F(SaveFaultsTest, TheQueuesEndStopsAHungSaveAndKeepsItsChange) {
-  const QString tools = folder.filePath("hung");
-  QDir().mkpath(tools);
-  const QString flag = tools + "/interrupt";
-  QFile(flag).open(QIODevice::WriteOnly);
-  test::InterruptedExifTool(tools, "STOP", flag);
-  settings->ExifToolCustomPath = tools;
-  const QString file = MakeImage(folder.filePath("hung.jpg"));
-  const QByteArray before = FileBytes(file);
-  TImageDataPtr record = Load(file);
-  record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
-  {
-    // The command's time-out as the program has it: the end does not wait for it.
+// The queue's end while a save runs on: hung in ExifTool's write, or waiting for another instance's save
+// of the file, with the program's time-outs. The end waits a little, then stops the save, which says so
+// and leaves the file as it was, and the change stays in the queue file for the next start.
+TEST_F(SaveFaultsTest, TheQueuesEndStopsARunningSaveAndKeepsItsChange) {
+  struct Case {
+    const char *name;
+    bool otherInstance;  // another instance's save holds the file; else ExifTool hangs
+  };
+  const Case cases[] = {{"hung in ExifTool", false}, {"waiting for another instance", true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString tools = folder.filePath(QStringLiteral("running%1").arg(&c - cases));
+    const QString flag = tools + "/interrupt";
+    test::InterruptedExifTool(tools, "STOP", flag);
+    settings->ExifToolCustomPath = tools;
+    const QString file = MakeImage(tools + ".jpg");
+    const QByteArray before = FileBytes(file);
+    QFile otherSave(SaveRollbackFileName(file));
+    if (c.otherInstance) {
+      // Its kept state, locked as a running save keeps it.
+      ASSERT_TRUE(QFile::copy(file, otherSave.fileName()));
+      ASSERT_TRUE(otherSave.open(QIODevice::ReadOnly));
+      ASSERT_EQ(::flock(otherSave.handle(), LOCK_EX | LOCK_NB), 0);
+    } else {
+      QFile(flag).open(QIODevice::WriteOnly);
+    }
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+    QString message;
+    // The command's time-out as the program has it (a minute, three for another instance's save): the
+    // end does not wait for it.
     TSaveQueueLimits limits;
     limits.CloseGraceMs = 500;
-    TImageDataQueue queue(*settings, 1, limits);
-    queue.Add({record});
-    // Inside its write.
+    auto queue = std::make_unique<TImageDataQueue>(*settings, 1, limits);
+    queue->OnDone = [&](const TImageDataPtr &, TImageDataLogItems &log) { message = QString::fromStdString(Report(log)); };
+    queue->Add({record});
+    // Inside its write, or taken by the save thread, which first waits for the other save.
+    const auto started = [&] { return c.otherInstance ? queue->GetWaitingCount() == 0 : !QFileInfo::exists(flag); };
     const QDeadlineTimer inside(test::kChildWaitMs);
-    while (QFileInfo::exists(flag) && !inside.hasExpired()) QThread::msleep(10);
-    ASSERT_FALSE(QFileInfo::exists(flag)) << "the save never came to its write";
+    while (!started() && !inside.hasExpired()) QThread::msleep(10);
+    ASSERT_TRUE(started()) << "the save never started";
+    // Ended on a thread of its own, so that an end that waits for the save fails the test instead of holding it.
+    std::promise<void> ended;
+    std::future<void> ending = ended.get_future();
+    std::thread end([&] {
+      queue.reset();
+      ended.set_value();
+    });
+    const bool endedInTime = ending.wait_for(std::chrono::milliseconds(test::kChildWaitMs)) == std::future_status::ready;
+    otherSave.close();  // a save still waiting for it goes on to its stop
+    end.join();
+    EXPECT_TRUE(endedInTime) << "the queue's end waited for the save";
+    EXPECT_TRUE(message.contains("stopped")) << message.toStdString();
+    EXPECT_TRUE(FileBytes(file) == before);
+    // What is beside the file is the other instance's.
+    EXPECT_EQ(Leftovers(file).join(u' ').toStdString(),
+              c.otherInstance ? QFileInfo(otherSave).fileName().toStdString() : "");
+    settings->ExifToolCustomPath.clear();
+    TImageDataQueue next(*settings, 1);
+    TImageDataPtr kept;
+    for (int i = 0; i < next.GetUnsavedCount(); ++i) {
+      if (next.GetUnsaved(i)->GetFileName() == file) kept = next.GetUnsaved(i);
+    }
+    ASSERT_TRUE(kept) << "the change is not in the queue file";
+    EXPECT_EQ(VariantText(kept->GetValue(T::IptcCity)), "Lima");
   }
-  EXPECT_TRUE(FileBytes(file) == before);
-  EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
-  settings->ExifToolCustomPath.clear();
-  TImageDataQueue next(*settings, 1);
-  ASSERT_EQ(next.GetUnsavedCount(), 1);
-  EXPECT_EQ(VariantText(next.GetUnsaved(0)->GetValue(T::IptcCity)), "Lima");
 }
 
 const QString kQvinfo = QStringLiteral(QUORVEL_BIN_DIR "/qvinfo");

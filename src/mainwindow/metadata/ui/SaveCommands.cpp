@@ -112,8 +112,9 @@ bool TSaveCommands::AskSaveChanges(bool offerNo, bool deferSave) {
 }
 
 bool TSaveCommands::ConfirmCloseWhileSaving() {
-  // A save that runs completes before the window goes, also one left running by a cancel; the jobs
-  // still waiting stay in the queue file and are offered at the next start.
+  // A save that runs, also one left running by a cancel, gets the queue's grace to complete before the
+  // window goes; one that takes longer (a hung ExifTool, another instance's save of its file) is stopped.
+  // Its change and the jobs still waiting stay in the queue file and are offered at the next start.
   TImageDataQueue *queue = FContext.SaveQueue();
   if (queue && queue->IsBusy()) {
     const int result = MessageDlgCentered(
