@@ -61,6 +61,8 @@ TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(contex
     menu->addActions(FPanel->mnuImageInfoView->actions());
     menu->addSeparator();
     menu->addAction(context.Action(QStringLiteral("acViewDockMetadata")));
+    // The menu bar hid it while it was still empty.
+    menu->menuAction()->setVisible(true);
   }
   context.Commands().AddRuleInput([this](TActionRuleInput &in) {
     in.ExifToolReady = FExifTool->Initialized();
