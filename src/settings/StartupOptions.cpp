@@ -118,7 +118,6 @@ void TStartupOptions::ParseText(QByteArray text, bool nested) {
     else UnknownArguments.append(argument);
   }
   if (!nested) CompleteFileList();
-  CompareRequested = !CompareFiles.isEmpty() && (Files.isEmpty() || FilesFromFolders);
 }
 
 void TStartupOptions::ReadParameterFile(const QByteArray &name) {

@@ -58,7 +58,6 @@ class TStartupOptions {
   bool Zoom = false;
   bool Collection = false;
   bool FilesFromFolders = false;
-  bool CompareRequested = false;
   bool CompareDone = false;
   // 0 not given, 1 ON, 2 OFF.
   uint8_t ShowAllMarkers = 0;

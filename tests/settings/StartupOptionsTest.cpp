@@ -136,24 +136,19 @@ TEST_F(StartupOptionsTest, UnknownArgumentsStayUndecodedAndOutOfTheLists) {
 TEST_F(StartupOptionsTest, ParameterFileFillsBothSidesOfAComparison) {
   // UTF-8 paths, CR LF lines, one blank line and a reference to itself, which is not followed.
   const QString params = P("params ü.txt");
-  struct Case {
-    QString left;
-    bool compareRequested;
-  } cases[] = {
-      {P("a/1.jpg"), false},
-      {P("d"), true},
-      {QString(), true},
-  };
-  for (const Case &c : cases) {
+  // Whatever the left side, the window is to show the comparison, the right side's file last.
+  const QString cases[] = {P("a/1.jpg"), P("d"), QString()};
+  for (const QString &left : cases) {
     QFile file(params);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write((c.left + "\r\n/COMPARE\r\n\r\n" + P("ü x/6.jpg") + "\r\n/PARAMS=" + params + "\r\n").toUtf8());
+    file.write((left + "\r\n/COMPARE\r\n\r\n" + P("ü x/6.jpg") + "\r\n/PARAMS=" + params + "\r\n").toUtf8());
     file.close();
     TStartupOptions options;
     options.CompareDone = true;
     options.Parse(Args({"/PARAMS=" + params}));
-    EXPECT_EQ(options.CompareFiles, Paths({"ü x/6.jpg"})) << c.left.toStdString();
-    EXPECT_EQ(options.CompareRequested, c.compareRequested) << c.left.toStdString();
+    EXPECT_EQ(options.CompareFiles, Paths({"ü x/6.jpg"})) << left.toStdString();
+    EXPECT_TRUE(options.ComparisonPending()) << left.toStdString();
+    EXPECT_EQ(options.ComparisonFiles().last(), P("ü x/6.jpg")) << left.toStdString();
     EXPECT_FALSE(options.CompareDone);
     EXPECT_TRUE(options.UnknownArguments.isEmpty());
   }

@@ -5,9 +5,9 @@
 namespace quorvel {
 
 const QList<TMenuInfo> &MainMenus() {
-  static const QList<TMenuInfo> menus = {{"mnuFile", "&File"},       {"mnuEdit", "&Edit"},
-                                         {"mnuView", "&View"},       {"mnuImages", "&Images"},
-                                         {"mnuMap", "&Map"},         {"mnuSettings", "&Settings"},
+  static const QList<TMenuInfo> menus = {{"mnuFile", "&File"},         {"mnuEdit", "&Edit"},   {"mnuView", "&View"},
+                                         {"mnuImages", "&Images"},     {"mnuImageInfo", "Image I&nfo"},
+                                         {"mnuMap", "&Map"},           {"mnuSettings", "&Settings"},
                                          {"mnuHelp", "&Help"}};
   return menus;
 }

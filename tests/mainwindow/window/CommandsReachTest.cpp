@@ -150,6 +150,8 @@ class CommandsReachTest : public QObject {
         {"acImageInfoShowTagNames", "toolbar SpTBXToolbar1 > Language > Show Tag Names"},
         {"acImageInfoCopyToClipbrd", "toolbar SpTBXToolbar1 > Copy to Clipboard"},
         {"acImageInfoFilterValues", "toolbar SpTBXToolbar2 > Filter Values"},
+        // The main menu's copy of the view menu holds the same commands.
+        {"acImageInfoShowSidecarData", "Image Info > Sidecar Data"},
         {"acTrackOpen", "toolbar tbTracks"},
         {"acTrackOpen", "Map > Tracks > Open Track(s)..."},
         {"acTrackZoom", "Map > Tracks > Zoom to Selected Tracks"},

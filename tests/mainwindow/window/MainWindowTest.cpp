@@ -249,39 +249,51 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.CurrentState().IconSize, 24);
   }
 
+  // The language chosen is translated at once and is the one the next start shows.
   void languageSwitchTranslatesEveryCaption() {
     const QString msgfmt = QStandardPaths::findExecutable(QStringLiteral("msgfmt"));
     if (msgfmt.isEmpty()) QSKIP("msgfmt is missing");
-    TfrmQuorvelMain window(TestHomeFolders(FHome));
-    QStringList english;
-    for (const TCommandInfo &command : CommandTable()) {
-      if (command.Built && *command.Menu) english << QString::fromLatin1(command.Caption);
+    const auto verifyTranslated = [](TfrmQuorvelMain &window) {
+      for (const TCommandInfo &command : CommandTable()) {
+        if (!command.Built || !*command.Menu) continue;
+        QVERIFY2(window.Action(QString::fromLatin1(command.Name))->text().startsWith(QLatin1String("[xx] ")),
+                 command.Name);
+      }
+      for (const QString &name : TfrmQuorvelMain::PanelNames()) {
+        QVERIFY2(window.Dock(name)->windowTitle().startsWith(QLatin1String("[xx] ")), qPrintable(name));
+      }
+    };
+    {
+      TfrmQuorvelMain window(TestHomeFolders(FHome));
+      QStringList english;
+      for (const TCommandInfo &command : CommandTable()) {
+        if (command.Built && *command.Menu) english << QString::fromLatin1(command.Caption);
+      }
+      for (const char *panel : {"Image Preview", "Map", "Map Log", "Tracks", "Folders", "%s (ExifTool)"}) {
+        english << QString::fromLatin1(panel);
+      }
+      english.removeDuplicates();
+      QByteArray po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+      for (const QString &text : english) {
+        po += "msgid \"" + text.toUtf8() + "\"\nmsgstr \"[xx] " + text.toUtf8() + "\"\n\n";
+      }
+      const QString folder = window.Settings().LocaleFolder() + QStringLiteral("xx/LC_MESSAGES/");
+      QDir().mkpath(folder);
+      QFile poFile(FHome.filePath(QStringLiteral("xx.po")));
+      QVERIFY(poFile.open(QIODevice::WriteOnly));
+      poFile.write(po);
+      poFile.close();
+      QVERIFY_CHILD_OK(
+          test::RunChild(msgfmt, {QStringLiteral("-o"), folder + QStringLiteral("default.mo"), poFile.fileName()}));
+      window.SetLanguage(QStringLiteral("xx"));
+      verifyTranslated(window);
     }
-    for (const char *panel : {"Image Preview", "Map", "Map Log", "Tracks", "Folders", "%s (ExifTool)"}) {
-      english << QString::fromLatin1(panel);
-    }
-    english.removeDuplicates();
-    QByteArray po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
-    for (const QString &text : english) {
-      po += "msgid \"" + text.toUtf8() + "\"\nmsgstr \"[xx] " + text.toUtf8() + "\"\n\n";
-    }
-    const QString folder = window.Settings().LocaleFolder() + QStringLiteral("xx/LC_MESSAGES/");
-    QDir().mkpath(folder);
-    QFile poFile(FHome.filePath(QStringLiteral("xx.po")));
-    QVERIFY(poFile.open(QIODevice::WriteOnly));
-    poFile.write(po);
-    poFile.close();
-    QVERIFY_CHILD_OK(test::RunChild(msgfmt, {QStringLiteral("-o"), folder + QStringLiteral("default.mo"), poFile.fileName()}));
-    window.SetLanguage(QStringLiteral("xx"));
-    for (const TCommandInfo &command : CommandTable()) {
-      if (!command.Built || !*command.Menu) continue;
-      QVERIFY2(window.Action(QString::fromLatin1(command.Name))->text().startsWith(QLatin1String("[xx] ")),
-               command.Name);
-    }
-    for (const QString &name : TfrmQuorvelMain::PanelNames()) {
-      QVERIFY2(window.Dock(name)->windowTitle().startsWith(QLatin1String("[xx] ")), qPrintable(name));
-    }
-    window.SetLanguage(QString());
+    // As a new run of the program would start: in English until the settings are read.
+    UseLanguage(QStringLiteral("en"));
+    TfrmQuorvelMain again(TestHomeFolders(FHome));
+    QCOMPARE(GetCurrentLanguage(), QStringLiteral("xx"));
+    verifyTranslated(again);
+    again.SetLanguage(QString());
     UseLanguage(QStringLiteral("en"));
   }
 

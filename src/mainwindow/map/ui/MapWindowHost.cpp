@@ -160,6 +160,9 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
       Command("acMapRefresh")->trigger();
   });
   FWindow.AddIdleCheck(QStringLiteral("map page"), [this] { return IsSettled(); });
+  // Hints reset: the crop-factor hint names every camera model again.
+  connect(FContext.Action(QStringLiteral("acResetCoachingHints")), &QAction::triggered, this,
+          [this] { FHintedCameraModels.clear(); });
   FContext.Commands().AddRuleInput([this](TActionRuleInput &in) {
     if (!HasPanel()) return;
     TGoogleMap &page = View().Map();
@@ -201,24 +204,17 @@ void TMapWindowHost::CreateAdapters(TGoogleMap &map) {
 }
 
 void TMapWindowHost::CreateCommands() {
-  TSettings &s = FContext.Settings();
   auto on = [this](const char *name, auto handler) {
     connect(Command(name), &QAction::triggered, this, [this, handler] {
       if (HasPanel()) handler();
     });
   };
-  Command("acMapAutoFollowFocused")->setChecked(s.FollowFocusedImage);
-  Command("acMapShowFocusedDirection")->setChecked(s.ShowFocusedDirection);
-  Command("acMapLockDirectionAngle")->setChecked(s.LockDirectionAngle);
-  Command("acMapImageDirectionSizeUsePOVIfAvailable")->setChecked(s.MapDirectionSizeUsePOVIfAvailable);
-  Command("acMapUseClustering")->setChecked(s.MarkerClustering);
-  Command("acMapFileAutoHint")->setChecked(s.MapAutoHint);
+  ApplyOptionSettings();
   Command("acMapShowDirections")->setChecked(true);
   static const char *const sizes[] = {"acMapImageDirectionSize1",  "acMapImageDirectionSize2",
                                       "acMapImageDirectionSize5",  "acMapImageDirectionSize10",
                                       "acMapImageDirectionSize20", "acMapImageDirectionSizeSizeToMap"};
   for (int i = 0; i < 6; ++i) {
-    Command(sizes[i])->setChecked(i == std::min<int>(s.MapDirectionSize, 5));
     QAction *action = Command(sizes[i]);
     connect(action, &QAction::triggered, this, [this, action] {
       if (HasPanel()) SetDirectionSize(action);

@@ -82,6 +82,9 @@ class TMapWindowHost : public QObject {
   void FillState(TMapDockState &state);
   // The tracks tree, the layers and the tracks on the page for the state file.
   void FillFeaturesState(TMapFeaturesState &state);
+  // The map commands' checks from the settings, and back with where the map stands.
+  void ApplyOptionSettings();
+  void StoreOptionSettings();
 
   // The place services of assignments; tests may put in their own.
   IMapLocationServices *Services = nullptr;

@@ -155,10 +155,9 @@ TMetadataPanel::~TMetadataPanel() {
   FExifTool.OnClearItems = nullptr;
 }
 
-QAction *TMetadataPanel::AddOption(QMenu *menu, QActionGroup *group, const QString &caption, bool checked) {
+QAction *TMetadataPanel::AddOption(QMenu *menu, QActionGroup *group, const QString &caption) {
   auto *action = new QAction(caption, this);
   action->setCheckable(true);
-  action->setChecked(checked);
   if (group) group->addAction(action);
   menu->addAction(action);
   connect(action, &QAction::triggered, this, &TMetadataPanel::OnMetadataOptionChanged);
@@ -168,22 +167,22 @@ QAction *TMetadataPanel::AddOption(QMenu *menu, QActionGroup *group, const QStri
 void TMetadataPanel::BuildActions() {
   QMenu *view = mnuImageInfoView;
   auto *sources = new QActionGroup(this);
-  acImageInfoShowEmbeddedAndSidecarData = AddOption(view, sources, Tr("Embedded and Sidecar Data"), FKeys.ImageInfoFileType == 0);
-  acImageInfoShowEmbeddedData = AddOption(view, sources, Tr("Embedded Data"), FKeys.ImageInfoFileType == 1);
-  acImageInfoShowSidecarData = AddOption(view, sources, Tr("Sidecar Data"), FKeys.ImageInfoFileType == 2);
+  acImageInfoShowEmbeddedAndSidecarData = AddOption(view, sources, Tr("Embedded and Sidecar Data"));
+  acImageInfoShowEmbeddedData = AddOption(view, sources, Tr("Embedded Data"));
+  acImageInfoShowSidecarData = AddOption(view, sources, Tr("Sidecar Data"));
   view->addSeparator();
 
   QMenu *fields = view->addMenu(Tr("Fields"));
   subImageInfoViewFields = fields;
   auto *fieldGroup = new QActionGroup(this);
   fieldGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  acImageInfoShowFieldsAll = AddOption(fields, fieldGroup, Tr("All Fields"), FKeys.ImageInfoFields == 0);
+  acImageInfoShowFieldsAll = AddOption(fields, fieldGroup, Tr("All Fields"));
   acImageInfoShowFieldsAll->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_A));
-  acImageInfoShowFieldsQuorvel = AddOption(fields, fieldGroup, Tr("Quorvel Fields"), FKeys.ImageInfoFields == 1);
+  acImageInfoShowFieldsQuorvel = AddOption(fields, fieldGroup, Tr("Quorvel Fields"));
   acImageInfoShowFieldsQuorvel->setShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_G));
-  acImageInfoShowFieldsExif = AddOption(fields, fieldGroup, Tr("Exif Fields"), FKeys.ImageInfoFields == 2);
-  acImageInfoShowFieldsXmp = AddOption(fields, fieldGroup, Tr("XMP Fields"), FKeys.ImageInfoFields == 3);
-  acImageInfoShowFieldsIptc = AddOption(fields, fieldGroup, Tr("IPTC Fields"), FKeys.ImageInfoFields == 4);
+  acImageInfoShowFieldsExif = AddOption(fields, fieldGroup, Tr("Exif Fields"));
+  acImageInfoShowFieldsXmp = AddOption(fields, fieldGroup, Tr("XMP Fields"));
+  acImageInfoShowFieldsIptc = AddOption(fields, fieldGroup, Tr("IPTC Fields"));
   fields->addSeparator();
   acImageInfoEditCustomFields = fields->addAction(Tr("Select Fields..."), this, [this] {
     if (FEditCustomFields && FEditCustomFields(this)) ShowCustomFields();
@@ -193,40 +192,35 @@ void TMetadataPanel::BuildActions() {
 
   QMenu *grouping = view->addMenu(Tr("Group By"));
   auto *groupGroup = new QActionGroup(this);
-  acImageInfoGroupByNone = AddOption(grouping, groupGroup, Tr("No Grouping"), FKeys.ImageInfoGroupMode == 0);
-  acImageInfoGroupByGeneralLocation = AddOption(grouping, groupGroup, Tr("General Location"), FKeys.ImageInfoGroupMode == 1);
-  acImageInfoGroupBySpecificLocation = AddOption(grouping, groupGroup, Tr("Specific Location"), FKeys.ImageInfoGroupMode == 2);
-  acImageInfoGroupByCategory = AddOption(grouping, groupGroup, Tr("Category"), FKeys.ImageInfoGroupMode == 3);
+  acImageInfoGroupByNone = AddOption(grouping, groupGroup, Tr("No Grouping"));
+  acImageInfoGroupByGeneralLocation = AddOption(grouping, groupGroup, Tr("General Location"));
+  acImageInfoGroupBySpecificLocation = AddOption(grouping, groupGroup, Tr("Specific Location"));
+  acImageInfoGroupByCategory = AddOption(grouping, groupGroup, Tr("Category"));
 
   QMenu *tagIds = view->addMenu(Tr("Tag IDs"));
   auto *tagGroup = new QActionGroup(this);
-  acImageInfoShowTagIdNo = AddOption(tagIds, tagGroup, Tr("Hide Tag IDs"), MetadataTagFormat(FKeys) == TTagIdFormat::None);
-  acImageInfoShowTagIDHexadecimal =
-      AddOption(tagIds, tagGroup, Tr("Hexadecimal"), MetadataTagFormat(FKeys) == TTagIdFormat::Hexadecimal);
-  acImageInfoShowTagIDDecimal = AddOption(tagIds, tagGroup, Tr("Decimal"), MetadataTagFormat(FKeys) == TTagIdFormat::Decimal);
+  acImageInfoShowTagIdNo = AddOption(tagIds, tagGroup, Tr("Hide Tag IDs"));
+  acImageInfoShowTagIDHexadecimal = AddOption(tagIds, tagGroup, Tr("Hexadecimal"));
+  acImageInfoShowTagIDDecimal = AddOption(tagIds, tagGroup, Tr("Decimal"));
 
   QMenu *coordinates = view->addMenu(Tr("Coordinates"));
   auto *coordinateGroup = new QActionGroup(this);
-  acImageInfoCoordinatesFormatStandard =
-      AddOption(coordinates, coordinateGroup, Tr("Standard"), FKeys.ImageInfoCoordinateFormat == 0);
-  acImageInfoCoordinatesFormatDecimal = AddOption(coordinates, coordinateGroup, Tr("Decimal"), FKeys.ImageInfoCoordinateFormat == 1);
-  acImageInfoCoordinatesFormatSexagesimal =
-      AddOption(coordinates, coordinateGroup, Tr("Sexagesimal"), FKeys.ImageInfoCoordinateFormat == 2);
+  acImageInfoCoordinatesFormatStandard = AddOption(coordinates, coordinateGroup, Tr("Standard"));
+  acImageInfoCoordinatesFormatDecimal = AddOption(coordinates, coordinateGroup, Tr("Decimal"));
+  acImageInfoCoordinatesFormatSexagesimal = AddOption(coordinates, coordinateGroup, Tr("Sexagesimal"));
 
   QMenu *messages = view->addMenu(Tr("Errors and Warnings"));
-  acImageInfoShowErrors = AddOption(messages, nullptr, Tr("Show Errors"), FKeys.ImageInfoShowErrors);
-  acImageInfoShowWarnings = AddOption(messages, nullptr, Tr("Show Warnings"), FKeys.ImageInfoShowWarnings);
-  acImageInfoShowRawValues = AddOption(view, nullptr, Tr("Show Raw Values"), FKeys.ImageInfoShowRawValues);
-  acImageInfoShowEmptyFields = AddOption(view, nullptr, Tr("Show Empty Fields"), FKeys.ImageInfoShowEmptyFields);
-  acImageInfoShowHexdump = AddOption(view, nullptr, Tr("Show Hexdump"), FKeys.ImageInfoShowHexdump);
+  acImageInfoShowErrors = AddOption(messages, nullptr, Tr("Show Errors"));
+  acImageInfoShowWarnings = AddOption(messages, nullptr, Tr("Show Warnings"));
+  acImageInfoShowRawValues = AddOption(view, nullptr, Tr("Show Raw Values"));
+  acImageInfoShowEmptyFields = AddOption(view, nullptr, Tr("Show Empty Fields"));
+  acImageInfoShowHexdump = AddOption(view, nullptr, Tr("Show Hexdump"));
 
   QMenu *languages = view->addMenu(Tr("Language"));
   acImageInfoLanguageDefault = new QAction(Tr("Default"), this);
   acImageInfoLanguageDefault->setCheckable(true);
-  acImageInfoLanguageDefault->setChecked(FKeys.ImageInfoLanguage.isEmpty() && !FKeys.ImageInfoShowTagNames);
   acImageInfoShowTagNames = new QAction(Tr("Show Tag Names"), this);
   acImageInfoShowTagNames->setCheckable(true);
-  acImageInfoShowTagNames->setChecked(FKeys.ImageInfoShowTagNames);
   connect(acImageInfoLanguageDefault, &QAction::triggered, this, [this] {
     acImageInfoLanguageDefault->setChecked(true);
     acImageInfoShowTagNames->setChecked(false);
@@ -253,7 +247,6 @@ void TMetadataPanel::BuildActions() {
   const auto addFilter = [&](const char *caption, TMetadataFilterMode mode) {
     QAction *action = mnuImageInfoFilter->addAction(Tr(caption));
     action->setCheckable(true);
-    action->setChecked(MetadataFilterMode(FKeys) == mode);
     filterGroup->addAction(action);
     connect(action, &QAction::triggered, this, [this, mode] {
       FKeys.ImageInfoFilterType = static_cast<quint8>(mode);
@@ -264,7 +257,44 @@ void TMetadataPanel::BuildActions() {
   acImageInfoFilterNames = addFilter("Filter Names", TMetadataFilterMode::Names);
   acImageInfoFilterValues = addFilter("Filter Values", TMetadataFilterMode::Values);
   acImageInfoFilterAll = addFilter("Filter Names and Values", TMetadataFilterMode::Both);
+  CheckOptionsFromKeys();
   NameCommands();
+}
+
+void TMetadataPanel::CheckOptionsFromKeys() {
+  const auto checkOne = [](std::initializer_list<QAction *> actions, int index) {
+    int i = 0;
+    for (QAction *action : actions) action->setChecked(i++ == index);
+  };
+  checkOne({acImageInfoShowEmbeddedAndSidecarData, acImageInfoShowEmbeddedData, acImageInfoShowSidecarData},
+           FKeys.ImageInfoFileType);
+  // Any other field set is the user's list: none of the fixed ones.
+  checkOne({acImageInfoShowFieldsAll, acImageInfoShowFieldsQuorvel, acImageInfoShowFieldsExif, acImageInfoShowFieldsXmp,
+            acImageInfoShowFieldsIptc},
+           FKeys.ImageInfoFields);
+  checkOne({acImageInfoGroupByNone, acImageInfoGroupByGeneralLocation, acImageInfoGroupBySpecificLocation,
+            acImageInfoGroupByCategory},
+           FKeys.ImageInfoGroupMode);
+  checkOne({acImageInfoShowTagIdNo, acImageInfoShowTagIDHexadecimal, acImageInfoShowTagIDDecimal},
+           static_cast<int>(MetadataTagFormat(FKeys)));
+  checkOne({acImageInfoCoordinatesFormatStandard, acImageInfoCoordinatesFormatDecimal,
+            acImageInfoCoordinatesFormatSexagesimal},
+           FKeys.ImageInfoCoordinateFormat);
+  acImageInfoShowErrors->setChecked(FKeys.ImageInfoShowErrors);
+  acImageInfoShowWarnings->setChecked(FKeys.ImageInfoShowWarnings);
+  acImageInfoShowRawValues->setChecked(FKeys.ImageInfoShowRawValues);
+  acImageInfoShowEmptyFields->setChecked(FKeys.ImageInfoShowEmptyFields);
+  acImageInfoShowHexdump->setChecked(FKeys.ImageInfoShowHexdump);
+  acImageInfoLanguageDefault->setChecked(FKeys.ImageInfoLanguage.isEmpty() && !FKeys.ImageInfoShowTagNames);
+  acImageInfoShowTagNames->setChecked(FKeys.ImageInfoShowTagNames);
+  checkOne({acImageInfoFilterNames, acImageInfoFilterValues, acImageInfoFilterAll},
+           static_cast<int>(MetadataFilterMode(FKeys)));
+}
+
+void TMetadataPanel::ApplySettings() {
+  CheckOptionsFromKeys();
+  tvImageData->setColumnWidth(0, FKeys.ImageInfoCaptionColumnWidth);
+  ApplyImageInfoFilter();
 }
 
 void TMetadataPanel::NameCommands() {

@@ -52,6 +52,8 @@ class TMetadataPanel : public QWidget {
   void UpdateChangedLabel(TImageDataPtr record, bool useFocused);
   void OnExifToolReady();
   void ApplyImageInfoFilter();
+  // The settings read anew: the view menu, the name column and the filter follow them.
+  void ApplySettings();
   void UpdateImageInfoStatus();
   void ShowMetadataReading(const QString &text);
   int GetImageInfoSource() const;
@@ -100,8 +102,10 @@ class TMetadataPanel : public QWidget {
   QMenu *subImageInfoViewFields;
 
  private:
-  QAction *AddOption(QMenu *menu, QActionGroup *group, const QString &caption, bool checked);
+  QAction *AddOption(QMenu *menu, QActionGroup *group, const QString &caption);
   void BuildActions();
+  // The view menu's checks as the settings hold them.
+  void CheckOptionsFromKeys();
   // The window finds the commands by these names for its rules and its list of commands.
   void NameCommands();
   void OnMetadataOptionChanged();

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QMenu>
 #include <QTreeView>
 
 namespace quorvel {
@@ -55,6 +56,14 @@ TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(contex
   context.Window().SetPanelWidget(kMetadataDock, FPanel);
   context.Window().AddIdleCheck(QStringLiteral("metadata panel"), [this] { return FPanel->IsSettled(); });
   context.Commands().AddPanelCommands(*FPanel);
+  // The main menu's copy of the panel's view menu holds the same commands, and the panel's show command.
+  if (QMenu *menu = context.Menu(QStringLiteral("mnuImageInfo"))) {
+    menu->addActions(FPanel->mnuImageInfoView->actions());
+    menu->addSeparator();
+    menu->addAction(context.Action(QStringLiteral("acViewDockMetadata")));
+    // The menu bar hid it while it was still empty.
+    menu->menuAction()->setVisible(true);
+  }
   context.Commands().AddRuleInput([this](TActionRuleInput &in) {
     in.ExifToolReady = FExifTool->Initialized();
     in.MetadataReadPending = FExifTool->IsReading();

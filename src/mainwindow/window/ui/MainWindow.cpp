@@ -177,7 +177,6 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
     ShowError(QString::fromUtf8(error.what()));
   }
   FLayouts->LoadSettings();
-  FFilters->LoadSettings();
   setWindowTitle(FApplicationTitle + u' ' + GetAppVersionString(QStringLiteral(" - beta"), true));
 
   try {
@@ -517,6 +516,7 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
   SizePanels();
   SetTheme(FSettings->Theme);
   SetToolbarIconSize(FSettings->ToolbarsIconSize == 1 ? 1 : 2);
+  UseSettingsLanguage();
   SetAllCaptions();
   FLayouts->ApplyLastLayout();
   // The default arrangement was taken before the panels had their contents; a first start sizes them
@@ -527,12 +527,31 @@ void TfrmQuorvelMain::ApplySettingsToUI() {
                 {std::max(FSettings->PreviewHeightNormal, width() / 4)}, Qt::Horizontal);
     if (FMetadataPanel) FMetadataPanel->FitNameColumnToNames();
   }
+  // At start the panels were made before the settings were read; after a restore they show what it holds.
+  ApplyWebSettings();
+  if (FMapHost) FMapHost->ApplyOptionSettings();
+  ApplyTracksSettings();
+  if (FMetadataPanel) FMetadataPanel->ApplySettings();
+  if (FImageData && FImageData->IptcCodePage() != FSettings->GetIptcCodePage())
+    FImageData->ApplyIptcCodePage(FSettings->GetIptcCodePage());
+  FFilters->LoadSettings();
+  // The start opens its first folder in the stored view with the filter in effect.
+  if (FReady) {
+    ApplyViewModeSetting();
+    FFilters->ApplyFilter();
+    if (FMetadataPanel) FMetadataPanel->ShowImageData(nullptr, true);
+  }
   FPreviewHost->ApplySettings();
   FSearch->RebuildTemplateMenus();
 }
 
+void TfrmQuorvelMain::ApplyViewModeSetting() {
+  Action(FSettings->ViewMode == 1 ? QStringLiteral("acFilesViewThumbnails") : QStringLiteral("acFilesViewReport"))->trigger();
+}
+
 void TfrmQuorvelMain::StoreUIStateToSettings() {
   FSettings->WindowGeometry = saveGeometry();
+  if (FMapHost) FMapHost->StoreOptionSettings();
   if (FLayouts) FLayouts->RememberLastLayout();
   if (FPreviewHost) FPreviewHost->StoreSettings();
   if (FFilters) FFilters->StoreSettings();

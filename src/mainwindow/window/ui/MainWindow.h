@@ -142,6 +142,8 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   void SetPanelCaptions();
   // Switches the interface language ("" for the system's) and sets every caption again.
   void SetLanguage(const QString &code);
+  // The catalogues and the language names of the settings' interface language.
+  void UseSettingsLanguage();
 
   // "Light" or "Dark" (a skin name: any other keeps the colours and counts as dark).
   void SetTheme(const QString &skinName);
@@ -200,6 +202,10 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   void EndComparison();
   bool PanelShown(const QString &name) const;
   void ApplySettingsToUI();
+  void ApplyWebSettings();
+  void ApplyTracksSettings();
+  // Through its command, so that the View menu's checks follow.
+  void ApplyViewModeSetting();
   void StoreUIStateToSettings();
   void UpdateFocusShortcuts();
   // Gives the edit-sensitive commands back the shortcuts an edit box took for the moment, so that

@@ -126,9 +126,13 @@ void TfrmQuorvelMain::RebuildLanguageMenu() {
 
 void TfrmQuorvelMain::SetLanguage(const QString &code) {
   FSettings->Language = code.toLower();
+  UseSettingsLanguage();
+  SetAllCaptions();
+}
+
+void TfrmQuorvelMain::UseSettingsLanguage() {
   UseLanguage(FSettings->Language);
   FSettings->Languages().UpdateNames();
-  SetAllCaptions();
 }
 
 void TfrmQuorvelMain::SetAllCaptions() {

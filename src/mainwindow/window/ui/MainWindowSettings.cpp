@@ -3,7 +3,6 @@
 #include "common/interaction/WaitCursor.h"
 #include "common/text/Translation.h"
 #include "imagedata/record/ImageData.h"
-#include "locations/GeoNamesSetup.h"
 #include "mainwindow/commands/ui/LayoutCommands.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -14,6 +13,7 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/PeripheryCommands.h"
 #include "mainwindow/window/ui/PreviewHost.h"
+#include "map/ui/LocationsHost.h"
 #include "preferences/ui/SettingsDialog.h"
 #include "tracks/ui/TracksPanel.h"
 
@@ -111,15 +111,12 @@ void TfrmQuorvelMain::SettingsCommand(const QString &sender) {
   FSettings->ShowOptionsInitially = false;
   SaveSettings();
   FLayouts->SaveFiles();
-  // Web services, the map page and ExifTool take the proxy; the place services the time-out.
-  FPeriphery->ApplyProxy();
-  ApplyGeoNamesSettings(*FSettings);
+  ApplyWebSettings();
   FPreviewHost->ApplySettings();
   if (FMapHost && FMapHost->HasPanel()) {
     if (FSettings->GetMapFileName() != mapFileInUse && Dock(QStringLiteral("aqdockMap"))->isVisible()) {
       FMapHost->LoadMap();
     } else {
-      FMapHost->ApplyProxy();
       FMapHost->LayerCommands().SendMainLayer();
       FMapHost->LayerCommands().SetShowScaleBar(FSettings->ScaleBarVisible);
     }
@@ -128,17 +125,27 @@ void TfrmQuorvelMain::SettingsCommand(const QString &sender) {
   }
   // Captions with lengths follow the unit.
   SetAllCaptions();
-  if (FTracksPanel) {
-    // The tracks are drawn anew with a new width or opacity, and read again with a new splitting.
-    const TTrackSettingsChange change = FTracksPanel->ApplySettings();
-    if (FMapTrackUpkeep && (change.SplitChanged || change.MaxVisiblePointsChanged || change.DisplayChanged))
-      FMapTrackUpkeep->DisplayOptionsChanged(change.SplitChanged || change.MaxVisiblePointsChanged);
-  }
+  ApplyTracksSettings();
   FImageData->ApplyIptcCodePage(FImageData->IptcCodePage());
   if (dialog.HasCustomFileTypesChanged()) {
     if (QAction *refresh = Action(QStringLiteral("acFilesRefresh"))) refresh->trigger();
   }
   UpdateActionStates();
+}
+
+// Web services, the map page and ExifTool take the proxy; the place services their address and time-out.
+void TfrmQuorvelMain::ApplyWebSettings() {
+  FPeriphery->ApplyProxy();
+  if (FLocationsHost) FLocationsHost->ApplySettings();
+  if (FMapHost && FMapHost->HasPanel()) FMapHost->ApplyProxy();
+}
+
+void TfrmQuorvelMain::ApplyTracksSettings() {
+  if (!FTracksPanel) return;
+  // The tracks are drawn anew with a new width or opacity, and read again with a new splitting.
+  const TTrackSettingsChange change = FTracksPanel->ApplySettings();
+  if (FMapTrackUpkeep && (change.SplitChanged || change.MaxVisiblePointsChanged || change.DisplayChanged))
+    FMapTrackUpkeep->DisplayOptionsChanged(change.SplitChanged || change.MaxVisiblePointsChanged);
 }
 
 }  // namespace quorvel

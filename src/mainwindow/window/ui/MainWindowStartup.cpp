@@ -82,8 +82,7 @@ void TfrmQuorvelMain::HandOver(const QByteArray &arguments) {
 void TfrmQuorvelMain::OpenFirstFolder(const QStringList &earlierChanged) {
   if (!FFileList) return;
   FFileList->History().Assign(FSettings->FolderHistory, FSettings->FolderHistoryIndex);
-  // Through its command, so that the View menu's checks follow.
-  Action(FSettings->ViewMode == 1 ? QStringLiteral("acFilesViewThumbnails") : QStringLiteral("acFilesViewReport"))->trigger();
+  ApplyViewModeSetting();
   FFileList->SetThumbnailSize(FSettings->ThumbnailSize);
   if (FSettings->UseLastSortingOnStartup)
     FFileList->SetSortState({FSettings->SortField, FSettings->SortDirection == 2, FSettings->SortTakenDateByUtc});

@@ -25,6 +25,8 @@ namespace quorvel {
 TPeripheryCommands::TPeripheryCommands(TPanelContext &context) : QObject(context.Window().Widget()), FContext(context) {
   InitTipsAndHints(context.Settings().SettingsFile(), QStringLiteral("Hints"), ShowHintWindow);
   connect(context.Action(QStringLiteral("acResetCoachingHints")), &QAction::triggered, this, [this] {
+    // The about box shows at start again too.
+    FContext.Settings().OptionsShowOnStartup = true;
     try {
       ResetTipsAndHints();
     } catch (const Error &error) {
