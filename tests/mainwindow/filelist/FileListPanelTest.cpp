@@ -275,8 +275,9 @@ class FileListPanelTest : public QObject {
   }
 
   void thumbnailsComeFromTheSourceAndLateAnswersAreDropped() {
-    TFileListPanel panel(formats);
+    // The source outlives the panel, which lets go of it as it goes.
     FakeThumbnailSource source;
+    TFileListPanel panel(formats);
     panel.SetThumbnailSource(&source);
     panel.BrowseTo(root.path());
     panel.SetViewMode(1);
@@ -301,8 +302,9 @@ class FileListPanelTest : public QObject {
     QTemporaryDir many;
     const int files = 400;
     for (int i = 0; i < files; ++i) Touch(many.filePath(QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'))));
-    TFileListPanel panel(formats);
+    // The source outlives the panel, which lets go of it as it goes.
     FakeThumbnailSource source;
+    TFileListPanel panel(formats);
     panel.SetThumbnailSource(&source);
     QVERIFY(panel.BrowseTo(many.path()));
     panel.SetViewMode(1);
