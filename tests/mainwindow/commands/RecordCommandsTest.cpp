@@ -12,7 +12,7 @@
 #include "mainwindow/window/CommandTable.h"
 #include "mainwindow/window/ui/PanelContext.h"
 #include "settings/Settings.h"
-#include "settings/StartupOptions.h"
+#include "support/FakePanelWindow.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -26,34 +26,6 @@
 #include <vector>
 
 namespace quorvel {
-
-namespace {
-
-class TNotingWindow : public IPanelWindow {
- public:
-  QWidget *Widget() override { return &FOwner; }
-  QDockWidget *Dock(const QString &) const override { return nullptr; }
-  QWidget *PanelWidget(const QString &) const override { return nullptr; }
-  void SetPanelWidget(const QString &, QWidget *) override {}
-  void AddIdleCheck(const QString &, std::function<bool()>) override {}
-  bool Started() const override { return true; }
-  bool Ready() const override { return true; }
-  bool Closing() const override { return false; }
-  TStartupOptions &StartupOptions() override { return FOptions; }
-  bool BeginBusy(int, const QString &) override { return true; }
-  void StepBusy() override {}
-  void EndBusy() override {}
-  void UpdateActionStates() override { ++StatesUpdated; }
-  void ShowError(const QString &) override {}
-
-  int StatesUpdated = 0;
-
- private:
-  QWidget FOwner;
-  TStartupOptions FOptions;
-};
-
-}  // namespace
 
 class RecordCommandsTest : public QObject {
   Q_OBJECT
@@ -70,7 +42,8 @@ class RecordCommandsTest : public QObject {
     folders.AppDataFolder = FRoot.filePath(QStringLiteral("appdata"));
     QDir().mkpath(folders.ProgramFolder);
     TSettings settings(folders);
-    TNotingWindow window;
+    QWidget owner;
+    test::TFakePanelWindow window(&owner);
     TChangesHistory history;
     TBusyState busy;
     TActionTimer timer;

@@ -5,7 +5,7 @@
 #include "mainwindow/window/ActionTimer.h"
 #include "mainwindow/window/BusyState.h"
 #include "settings/Settings.h"
-#include "settings/StartupOptions.h"
+#include "support/FakePanelWindow.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -17,28 +17,14 @@
 namespace quorvel {
 namespace {
 
-// A window that only notes what the context asks of it.
-class TNotingWindow : public IPanelWindow {
+// The shared fake window, noting the command-state refreshes among what the context does.
+class TNotingWindow : public test::TFakePanelWindow {
  public:
   explicit TNotingWindow(std::vector<QString> &log) : FLog(log) {}
-  QWidget *Widget() override { return nullptr; }
-  QDockWidget *Dock(const QString &) const override { return nullptr; }
-  QWidget *PanelWidget(const QString &) const override { return nullptr; }
-  void SetPanelWidget(const QString &, QWidget *) override {}
-  void AddIdleCheck(const QString &, std::function<bool()>) override {}
-  bool Started() const override { return true; }
-  bool Ready() const override { return true; }
-  bool Closing() const override { return false; }
-  TStartupOptions &StartupOptions() override { return FOptions; }
-  bool BeginBusy(int, const QString &) override { return true; }
-  void StepBusy() override {}
-  void EndBusy() override {}
   void UpdateActionStates() override { FLog.push_back(QStringLiteral("command states")); }
-  void ShowError(const QString &) override {}
 
  private:
   std::vector<QString> &FLog;
-  TStartupOptions FOptions;
 };
 
 class PanelContextTest : public testing::Test {
