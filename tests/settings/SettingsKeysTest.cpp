@@ -1,9 +1,10 @@
 #include "settings/Settings.h"
 
-#include "SettingsHome.h"
 #include "common/storage/IniFile.h"
 #include "map/layers/MapLayers.h"
 #include "search/ImageSearchTemplates.h"
+#include "support/SettingsHome.h"
+#include "support/WriteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,16 @@
 namespace quorvel {
 namespace {
 
-using test::Home;
+// The folders of a user who has never started the program: the data folder lands in appdata.
+struct Home : test::TSettingsHome {
+  Home() : TSettingsHome({.Pictures = true}) {}
+  QString Config() const { return Path("appdata/Quorvel_beta/config.ini"); }
+  void WriteConfig(const QByteArray &bytes) const { ASSERT_TRUE(test::WriteFile(Config(), bytes)); }
+  QByteArray ReadConfig(const QString &name = QString()) const {
+    QFile file(name.isEmpty() ? Config() : name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
 
 struct Key {
   const char *Section;
@@ -254,7 +264,7 @@ TEST(SettingsKeys, EveryKeyRoundTripsWithItsValue) {
   Home home;
   home.WriteConfig(ConfigOf(kKeys, std::size(kKeys)));
   {
-    TSettings settings(home.folders);
+    TSettings settings(home.Folders());
     settings.Load();
     // A few typed fields, to see the values arrive where they belong.
     EXPECT_EQ(settings.Theme, QStringLiteral("Dark"));
@@ -296,7 +306,7 @@ TEST(SettingsKeys, MainLayerKeyFollowsTheLayers) {
     QByteArray config = "[Misc]\nLastStartVersion=Quorvel 0.0.9 beta\n";
     if (c.stored) config += QByteArray("[Map]\nMainLayer=") + c.stored + "\n";
     home.WriteConfig(config);
-    TSettings settings(home.folders);
+    TSettings settings(home.Folders());
     settings.Load();
     if (c.chosen) settings.SetMainMapLayer(QString::fromLatin1(c.chosen));
     if (c.dropBaseLayers)
@@ -312,12 +322,12 @@ TEST(SettingsKeys, MainLayerKeyFollowsTheLayers) {
 
 TEST(SettingsKeys, FreshSettingsHoldTheDefaults) {
   Home home;
-  TSettings settings(home.folders);
+  TSettings settings(home.Folders());
   settings.Load();
   EXPECT_EQ(settings.Theme, QStringLiteral("Light"));
   EXPECT_EQ(settings.ToolbarsIconSize, 2);
-  EXPECT_EQ(settings.TracksFolder, home.folders.DocumentsFolder);
-  EXPECT_EQ(settings.FileSyncLeftFolder, home.folders.PicturesFolder);
+  EXPECT_EQ(settings.TracksFolder, home.Folders().DocumentsFolder);
+  EXPECT_EQ(settings.FileSyncLeftFolder, home.Folders().PicturesFolder);
   EXPECT_EQ(settings.MapFilename, settings.ProgramFolder() + QStringLiteral("map/map.html"));
   EXPECT_EQ(settings.GetMapFileName(), settings.GetDefaultMapFile());
   EXPECT_TRUE(settings.MapShowLastPositionOnStartup);
@@ -405,7 +415,7 @@ TEST(SettingsKeys, ReadingRulesOfSingleKeys) {
   for (const Case &c : cases) {
     Home home;
     home.WriteConfig(QByteArray("[Misc]\nLastStartVersion=Quorvel 0.1.0 beta\n") + c.File);
-    TSettings settings(home.folders);
+    TSettings settings(home.Folders());
     settings.Load();
     SCOPED_TRACE(c.File);
     c.Check(settings);
@@ -434,14 +444,14 @@ TEST(SettingsKeys, StartupFilterChoosesTheFilterAtStart) {
                      c.startup + "\n");
     QString named;
     {
-      TSettings searches(home.folders);
+      TSettings searches(home.Folders());
       searches.ImageSearch().Current->ParseText("(City = 'Rome')");
       searches.ImageSearch().StoreTemplate(QStringLiteral("Mine"));
       searches.ImageSearch().SaveToFile(searches.SearchFileName());
       named = QString::fromUtf8(searches.ImageSearch().GetTemplateByName(QStringLiteral("Mine"))->GetText());
     }
     ASSERT_TRUE(named.contains(QStringLiteral("Rome")));
-    TSettings settings(home.folders);
+    TSettings settings(home.Folders());
     settings.Load();
     EXPECT_EQ(settings.FiltersEnabled, c.on) << c.startup;
     EXPECT_EQ(settings.FilterCustomCondition, c.custom ? QString::fromLatin1(c.custom) : named) << c.startup;
@@ -461,7 +471,7 @@ TEST(SettingsKeys, ALegacyFileIsKeptAsOldAndRewrittenWithTheCurrentKeys) {
       "[Files\\Favorites]\n1=/fotos/\xe9t\xe9\n";
   home.WriteConfig(legacy);
   {
-    TSettings settings(home.folders);
+    TSettings settings(home.Folders());
     settings.Load();
     EXPECT_EQ(settings.LastStartVersion, settings.VersionText());
     const TFileFormatOptions *jpeg = settings.GetFileFormatOptions(0);
@@ -484,7 +494,7 @@ TEST(SettingsKeys, ALegacyFileIsKeptAsOldAndRewrittenWithTheCurrentKeys) {
   EXPECT_FALSE(ini.ValueExists("Files\\Favorites", "1"));
   // The rewritten file is current: the next load leaves it in place.
   const QByteArray rewritten = home.ReadConfig();
-  TSettings again(home.folders);
+  TSettings again(home.Folders());
   again.Load();
   EXPECT_EQ(home.ReadConfig(home.Config() + ".old"), legacy);
   EXPECT_EQ(again.Theme, QStringLiteral("Dark"));
@@ -518,7 +528,7 @@ TEST(SettingsKeys, AnUnusableFileIsSetAsideUnderAFreeNameAndAnnounced) {
       ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
       earlier.write("earlier " + suffix.toUtf8());
     }
-    TSettings settings(home.folders);
+    TSettings settings(home.Folders());
     settings.Load();
     const QString aside = home.Config() + QString::fromLatin1(c.expected);
     EXPECT_EQ(settings.SetAsideFile(), aside);
@@ -528,7 +538,7 @@ TEST(SettingsKeys, AnUnusableFileIsSetAsideUnderAFreeNameAndAnnounced) {
     EXPECT_TRUE(settings.SetAsideMessage().contains(u'"' + aside + u'"'));
     EXPECT_EQ(TIniFile(home.Config()).ReadString("Misc", "LastStartVersion"), settings.VersionText().toUtf8());
     // The next start finds a current file: nothing more is set aside.
-    TSettings again(home.folders);
+    TSettings again(home.Folders());
     again.Load();
     EXPECT_TRUE(again.SetAsideFile().isEmpty());
     EXPECT_TRUE(again.SetAsideMessage().isEmpty());
@@ -544,7 +554,7 @@ TEST(SettingsKeys, SectionsOfOtherOwnersAndStoredSecretsSurviveASave) {
       "[Internet]\nProxyPassword=A1B2C3\n[GeoNames]\nCommercialToken=DEADBEEF\n"
       "[Toolbar.Files.Groups]\nView=1\n");
   {
-    TSettings settings(home.folders);
+    TSettings settings(home.Folders());
     settings.Load();
     settings.Save();
   }
@@ -559,7 +569,7 @@ TEST(SettingsKeys, SectionsOfOtherOwnersAndStoredSecretsSurviveASave) {
 
 TEST(SettingsKeys, ListsShrinkWithoutLeftoverKeys) {
   Home home;
-  TSettings settings(home.folders);
+  TSettings settings(home.Folders());
   settings.Load();
   settings.MapSearchHistory = {"a", "b", "c", "d", "e"};
   settings.FileSyncMRU = {"/1", "/2", "/3"};
@@ -582,7 +592,7 @@ TEST(SettingsKeys, ListsShrinkWithoutLeftoverKeys) {
 TEST(SettingsKeys, FolderHistoryKeepsPathsAndAClampedIndex) {
   Home home;
   {
-    TSettings settings(home.folders);
+    TSettings settings(home.Folders());
     settings.Load();
     settings.FolderHistory = {QStringLiteral("/fotos/2024"), QStringLiteral("/fotos/\u00e9t\u00e9")};
     settings.FolderHistoryIndex = 0;
@@ -590,7 +600,7 @@ TEST(SettingsKeys, FolderHistoryKeepsPathsAndAClampedIndex) {
     settings.Save(true);
   }
   {
-    TSettings settings(home.folders);
+    TSettings settings(home.Folders());
     settings.Load();
     EXPECT_EQ(settings.FolderHistory, (QStringList{"/fotos/2024", QStringLiteral("/fotos/\u00e9t\u00e9")}));
     EXPECT_EQ(settings.FolderHistoryIndex, 0);
@@ -600,14 +610,14 @@ TEST(SettingsKeys, FolderHistoryKeepsPathsAndAClampedIndex) {
   ini.WriteInteger("Files\\History", "Index", 7);
   ini.UpdateFile();
   {
-    TSettings settings(home.folders);
+    TSettings settings(home.Folders());
     settings.Load();
     EXPECT_EQ(settings.FolderHistoryIndex, 1);
   }
   TIniFile broken(home.Config());
   broken.WriteString("Files\\History", "Data", "FFFFFF7F2F");
   broken.UpdateFile();
-  TSettings settings(home.folders);
+  TSettings settings(home.Folders());
   settings.Load();
   EXPECT_TRUE(settings.FolderHistory.isEmpty());
   EXPECT_EQ(settings.FolderHistoryIndex, -1);
@@ -616,7 +626,7 @@ TEST(SettingsKeys, FolderHistoryKeepsPathsAndAClampedIndex) {
 TEST(SettingsKeys, ALightSaveWritesOnlyHistoriesAndFavourites) {
   Home home;
   home.WriteConfig("[Misc]\nLastStartVersion=Quorvel 0.1.0 beta\nTheme=Dark\n");
-  TSettings settings(home.folders);
+  TSettings settings(home.Folders());
   settings.Load();
   settings.Theme = QStringLiteral("Light");
   settings.FolderTreeIsNew = false;
@@ -631,7 +641,7 @@ TEST(SettingsKeys, ALightSaveWritesOnlyHistoriesAndFavourites) {
 
 TEST(SettingsKeys, TheFileIsPrivateToTheUser) {
   Home home;
-  TSettings settings(home.folders);
+  TSettings settings(home.Folders());
   settings.Load();
   EXPECT_EQ(QFile::permissions(home.Config()),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
@@ -640,7 +650,7 @@ TEST(SettingsKeys, TheFileIsPrivateToTheUser) {
 TEST(SettingsKeys, AnUnreadableFileIsReportedAndNeverReplaced) {
   Home home;
   QDir().mkpath(home.Config());  // a folder where the file belongs: no one can read it as a file
-  TSettings settings(home.folders);
+  TSettings settings(home.Folders());
   EXPECT_THROW(settings.Load(), TSettingsFileError);
   EXPECT_EQ(settings.Theme, QStringLiteral("Light"));
   EXPECT_THROW(settings.Save(), TSettingsFileError);
@@ -650,7 +660,7 @@ TEST(SettingsKeys, AnUnreadableFileIsReportedAndNeverReplaced) {
 
 TEST(SettingsKeys, SixFailedWritesInARowRaiseAndASuccessfulSaveResetsTheCount) {
   Home home;
-  TSettings settings(home.folders);
+  TSettings settings(home.Folders());
   settings.Load();
   QFile::remove(home.Config());
   QDir().mkpath(home.Config());
@@ -667,7 +677,7 @@ TEST(SettingsKeys, SixFailedWritesInARowRaiseAndASuccessfulSaveResetsTheCount) {
 
 TEST(SettingsKeys, SaveThreadsReadUnderTheStoresLock) {
   Home home;
-  TSettings settings(home.folders);
+  TSettings settings(home.Folders());
   settings.UseAdditionalCommandsBefore = true;
   std::atomic<bool> stop{false};
   std::atomic<int> reads{0};
@@ -720,13 +730,13 @@ TEST(SettingsTranslations, NewerOrIncompleteCopiesAreReplacedNewerOnesKept) {
                         {"without flag", "1.10", false, true}};
   for (const Case &c : cases) {
     Home home;
-    WriteTranslation(home.folders.ProgramFolder + "/locale/de", "1.3", "program");
-    const QString data = home.root.filePath("appdata/Quorvel_beta/locale/de");
+    WriteTranslation(home.Folders().ProgramFolder + "/locale/de", "1.3", "program");
+    const QString data = home.Path("appdata/Quorvel_beta/locale/de");
     if (c.DataVersion) {
       WriteTranslation(data, c.DataVersion, "data");
       if (!c.DataFlag) QFile::remove(data + "/flag.bmp");
     }
-    TSettings settings(home.folders);
+    TSettings settings(home.Folders());
     EXPECT_EQ(home.ReadConfig(data + "/LC_MESSAGES/default.mo"), c.Replaced ? QByteArray("program") : QByteArray("data"))
         << c.What;
     EXPECT_TRUE(QFileInfo::exists(data + "/info.txt")) << c.What;
@@ -735,9 +745,9 @@ TEST(SettingsTranslations, NewerOrIncompleteCopiesAreReplacedNewerOnesKept) {
 
 TEST(SettingsTranslations, OnlyTheExifToolConfigurationIsCopied) {
   Home home;
-  WriteBytes(home.folders.ProgramFolder + "/tools/.ExifTool_config", "%Image::ExifTool::UserDefined = ();\n");
-  WriteBytes(home.folders.ProgramFolder + "/tools/exiftool", "#!/bin/sh\n");
-  TSettings settings(home.folders);
+  WriteBytes(home.Folders().ProgramFolder + "/tools/.ExifTool_config", "%Image::ExifTool::UserDefined = ();\n");
+  WriteBytes(home.Folders().ProgramFolder + "/tools/exiftool", "#!/bin/sh\n");
+  TSettings settings(home.Folders());
   EXPECT_TRUE(QFileInfo::exists(settings.DataFolder() + "tools/.ExifTool_config"));
   EXPECT_FALSE(QFileInfo::exists(settings.DataFolder() + "tools/exiftool"));
 }
@@ -752,7 +762,7 @@ TEST(SettingsKeys, CustomFileTypesAreStoredAndFindTheirOptions) {
   Home home;
   home.WriteConfig("[Misc]\nLastStartVersion=Quorvel 0.1.0 beta\n[CustomFileTypes]\n20=PDF\n21=jpg\n");
   {
-    TSettings settings(home.folders);
+    TSettings settings(home.Folders());
     settings.Load();
     // A known extension is no custom type; the stored upper case is lowered.
     EXPECT_EQ(settings.GetCustomFileTypes(), QStringList{QStringLiteral("pdf")});
@@ -775,7 +785,7 @@ TEST(SettingsKeys, CustomFileTypesAreStoredAndFindTheirOptions) {
   ASSERT_EQ(keys.size(), 2);
   // Keys are the types' positions among all write options, after the fourteen format groups.
   EXPECT_EQ(keys, (QStringList{QStringLiteral("15"), QStringLiteral("16")}));
-  TSettings again(home.folders);
+  TSettings again(home.Folders());
   again.Load();
   EXPECT_EQ(again.GetCustomFileTypes(), (QStringList{QStringLiteral("pdf"), QStringLiteral("xyz")}));
   again.DeleteAllCustomFileTypes();

@@ -1,7 +1,6 @@
 #include "settings/Settings.h"
 
-#include <QDir>
-#include <QTemporaryDir>
+#include "support/SettingsHome.h"
 
 #include <gtest/gtest.h>
 
@@ -57,13 +56,8 @@ TEST(TrackOpacity, KeptWithinTwentyAndAHundred) {
 }
 
 TEST(FavoritesCircleMaxRadius, MetresAsStoredOrTheImperialChoicesDistance) {
-  QTemporaryDir root;
-  TSettingsFolders folders;
-  folders.ProgramFolder = root.filePath("program");
-  folders.DocumentsFolder = root.filePath("documents");
-  folders.AppDataFolder = root.filePath("appdata");
-  QDir().mkpath(folders.ProgramFolder);
-  TSettings settings(folders);
+  const test::TSettingsHome home;
+  TSettings settings(home.Folders());
   const struct {
     int Unit, Stored, Metres;
   } cases[] = {{0, 500, 500},     {0, 1000, 1000},   {1, 100, 152},       {1, 1000, 1609},

@@ -3,11 +3,12 @@
 // standing in for the C library's file calls of this process: every file made in the data folder, and
 // every change of a mode there, is recorded with the mode it got.
 #include "../common/Printers.h"
-#include "SettingsHome.h"
 #include "common/files/Files.h"
 #include "common/files/PrivateFiles.h"
 #include "common/files/SafeFileWriter.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
+#include "support/WriteFile.h"
 #include "tracks/collection/GpsTrackCache.h"
 
 #include <QDir>
@@ -146,13 +147,6 @@ class TWatch {
   }
 };
 
-void WriteFile(const QString &path, const QByteArray &bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 // Every entry below the folder, and the folder itself, with a mode that is not the private one.
 QStringList NotPrivate(const QString &folder) {
   QStringList found;
@@ -172,19 +166,19 @@ QStringList NotPrivate(const QString &folder) {
 
 // A user's first start, with what the program folder brings into a new data folder: a translation and
 // ExifTool's settings.
-struct TFreshHome : test::Home {
-  TFreshHome() {
-    WriteFile(folders.ProgramFolder + "/locale/de/info.txt", "Deutsch\n1.0\n");
-    WriteFile(folders.ProgramFolder + "/locale/de/flag.bmp", "BM");
-    WriteFile(folders.ProgramFolder + "/locale/de/LC_MESSAGES/default.mo", "mo");
-    WriteFile(folders.ProgramFolder + "/tools/.ExifTool_config", "1;\n");
+struct TFreshHome : test::TSettingsHome {
+  TFreshHome() : TSettingsHome({.Pictures = true}) {
+    EXPECT_TRUE(test::WriteFile(Folders().ProgramFolder + "/locale/de/info.txt", "Deutsch\n1.0\n"));
+    EXPECT_TRUE(test::WriteFile(Folders().ProgramFolder + "/locale/de/flag.bmp", "BM"));
+    EXPECT_TRUE(test::WriteFile(Folders().ProgramFolder + "/locale/de/LC_MESSAGES/default.mo", "mo"));
+    EXPECT_TRUE(test::WriteFile(Folders().ProgramFolder + "/tools/.ExifTool_config", "1;\n"));
   }
-  QString Data() const { return root.filePath("appdata/Quorvel_beta"); }
+  QString Data() const { return Path("appdata/Quorvel_beta"); }
 };
 
 TEST(DataFolderPrivacy, AFreshDataFolderIsTheUsersAlone) {
   TFreshHome home;
-  TSettings settings(home.folders);
+  TSettings settings(home.Folders());
   settings.FavoriteFolders = {QStringLiteral("/photos")};
   // The full save writes every store beside the settings file.
   settings.Save(false);
@@ -200,7 +194,7 @@ TEST(DataFolderPrivacy, AFreshDataFolderIsTheUsersAlone) {
 
 TEST(DataFolderPrivacy, TheSettingsFileIsNeverOpenToOthers) {
   TFreshHome home;
-  TSettings settings(home.folders);
+  TSettings settings(home.Folders());
   std::vector<TModeRecord> records;
   {
     const TWatch watch(home.Data());
@@ -227,7 +221,7 @@ TEST(DataFolderPrivacy, TheSettingsFileIsNeverOpenToOthers) {
 
 TEST(DataFolderPrivacy, PrivateCopiesAndFolders) {
   QTemporaryDir dir;
-  WriteFile(dir.filePath("source.txt"), "text");
+  ASSERT_TRUE(test::WriteFile(dir.filePath("source.txt"), "text"));
   QFile::setPermissions(dir.filePath("source.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
   EXPECT_TRUE(CopyFileOver(dir.filePath("source.txt"), dir.filePath("copy.txt"), kPrivateFileMode));
   EXPECT_FALSE(CopyFileOver(dir.filePath("missing.txt"), dir.filePath("other.txt"), kPrivateFileMode));

@@ -3,6 +3,8 @@
 #include "common/storage/IniFile.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
 #include "search/ImageSearchTemplates.h"
+#include "support/SettingsHome.h"
+#include "support/WriteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,43 +15,24 @@
 namespace quorvel {
 namespace {
 
-void WriteFile(const QString &path, const QByteArray &bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-struct Folders {
-  QTemporaryDir root;
-  TSettingsFolders folders;
-  Folders() {
-    folders.ProgramFolder = root.filePath("program");
-    folders.DocumentsFolder = root.filePath("documents");
-    folders.AppDataFolder = root.filePath("appdata");
-    QDir().mkpath(folders.ProgramFolder);
-  }
-  QString Path(const QString &relative) const { return root.filePath(relative); }
-};
-
 TEST(Settings, DataFolderIsChosenInOrder) {
   {
-    Folders f;
-    WriteFile(f.Path("program/config.ini"), "");
-    TSettings settings(f.folders);
+    test::TSettingsHome f;
+    ASSERT_TRUE(test::WriteFile(f.Path("program/config.ini"), ""));
+    TSettings settings(f.Folders());
     EXPECT_EQ(settings.DataFolder(), f.Path("program/"));
     EXPECT_EQ(settings.SettingsFile(), f.Path("program/config.ini"));
   }
   {
-    Folders f;
+    test::TSettingsHome f;
     QDir().mkpath(f.Path("documents/Quorvel_beta"));
-    TSettings settings(f.folders);
+    TSettings settings(f.Folders());
     EXPECT_EQ(settings.DataFolder(), f.Path("documents/Quorvel_beta/"));
     EXPECT_TRUE(QFileInfo(f.Path("documents/Quorvel_beta/tools")).isDir());
   }
   {
-    Folders f;
-    TSettings settings(f.folders);
+    test::TSettingsHome f;
+    TSettings settings(f.Folders());
     EXPECT_EQ(settings.DefaultDataFolder(), f.Path("appdata/Quorvel_beta/"));
     EXPECT_TRUE(QFileInfo(settings.DefaultDataFolder()).isDir());
     EXPECT_EQ(settings.LocaleFolder(), f.Path("appdata/Quorvel_beta/locale/"));
@@ -70,21 +53,21 @@ TEST(Settings, ConfigurationPathMovesTheDataFolderOnlyToAnExistingFolder) {
       {"blanks only", true, "  ", "appdata/Quorvel_beta/"},
   };
   for (const Case &c : cases) {
-    Folders f;
+    test::TSettingsHome f;
     if (c.exists) QDir().mkpath(f.Path("elsewhere"));
     const QByteArray value = QByteArray(c.value) == "*" ? f.Path("elsewhere").toUtf8() : QByteArray(c.value);
-    WriteFile(f.Path("appdata/Quorvel_beta/config.ini"), "[Configuration]\npath=" + value + "\n");
-    TSettings settings(f.folders);
+    ASSERT_TRUE(test::WriteFile(f.Path("appdata/Quorvel_beta/config.ini"), "[Configuration]\npath=" + value + "\n"));
+    TSettings settings(f.Folders());
     EXPECT_EQ(settings.DataFolder(), f.Path(c.expected)) << c.name;
     EXPECT_EQ(settings.DefaultDataFolder(), f.Path("appdata/Quorvel_beta/")) << c.name;
   }
 }
 
 TEST(Settings, KeysAndCropFactorsSurviveASave) {
-  Folders f;
-  WriteFile(f.Path("program/cameras.txt"), "Test Cam=1.6\n");
+  test::TSettingsHome f;
+  ASSERT_TRUE(test::WriteFile(f.Path("program/cameras.txt"), "Test Cam=1.6\n"));
   {
-    TSettings settings(f.folders);
+    TSettings settings(f.Folders());
     settings.Load();
     EXPECT_TRUE(settings.CopyTakenDateToAllExifDates);
     EXPECT_TRUE(settings.SaveLookAtPos);
@@ -108,7 +91,7 @@ TEST(Settings, KeysAndCropFactorsSurviveASave) {
   EXPECT_DOUBLE_EQ(ini.ReadFloat("CameraCrops", "Test Cam", 0), 1.55);
 
   GCropFactors().SetCropFactor("Test Cam", false, 0);
-  TSettings settings(f.folders);
+  TSettings settings(f.Folders());
   settings.Load();
   EXPECT_TRUE(settings.TimeZoneSaveToExif);
   EXPECT_FALSE(settings.SaveLookAtPos);
@@ -123,8 +106,8 @@ TEST(Settings, KeysAndCropFactorsSurviveASave) {
 }
 
 TEST(Settings, LoadingAMissingNamedFileChangesNothing) {
-  Folders f;
-  TSettings settings(f.folders);
+  test::TSettingsHome f;
+  TSettings settings(f.Folders());
   settings.LengthUnit = 1;
   settings.Load(f.Path("nothing.ini"));
   EXPECT_EQ(settings.LengthUnit, 1);
@@ -134,8 +117,8 @@ TEST(Settings, LoadingAMissingNamedFileChangesNothing) {
 
 // The place service and the country table take a language code; "no language chosen" is none.
 TEST(Settings, CountryNamesLanguageIsAlwaysACode) {
-  Folders f;
-  TSettings settings(f.folders);
+  test::TSettingsHome f;
+  TSettings settings(f.Folders());
   const struct {
     bool localized;
     QString language;
@@ -158,34 +141,34 @@ TEST(Settings, CountryNamesLanguageIsAlwaysACode) {
 }
 
 TEST(Settings, ExifToolIsSearchedInOrder) {
-  Folders f;
-  TSettings settings(f.folders);
+  test::TSettingsHome f;
+  TSettings settings(f.Folders());
   settings.ExifToolCustomPath = f.Path("custom");
   EXPECT_EQ(settings.GetExifToolPath(), f.Path("custom/exiftool"));
   settings.ExifToolCustomPath.clear();
-  WriteFile(f.Path("program/tools/exiftool"), "");
+  ASSERT_TRUE(test::WriteFile(f.Path("program/tools/exiftool"), ""));
   EXPECT_EQ(settings.GetExifToolPath(), f.Path("program/tools/exiftool"));
-  WriteFile(settings.DataFolder() + "tools/exiftool", "");
+  ASSERT_TRUE(test::WriteFile(settings.DataFolder() + "tools/exiftool", ""));
   EXPECT_EQ(settings.GetExifToolPath(), settings.DataFolder() + "tools/exiftool");
 }
 
 TEST(Settings, TheSystemExifToolIsTheLastResort) {
-  Folders f;
-  TSettings settings(f.folders);
+  test::TSettingsHome f;
+  TSettings settings(f.Folders());
   EXPECT_TRUE(QFileInfo(settings.GetExifToolPath()).isExecutable()) << settings.GetExifToolPath().toStdString();
 }
 
 TEST(Settings, WriteOptionsPerFormatGroupAreStoredAndFoundByExtension) {
-  Folders f;
+  test::TSettingsHome f;
   {
-    TSettings settings(f.folders);
+    TSettings settings(f.Folders());
     ASSERT_EQ(settings.FileFormatOptionsCount(), 14);
     EXPECT_EQ(settings.GetFileFormatOptions(0)->GroupType(), TFileFormatGroupType::Jpeg);
     EXPECT_EQ(settings.GetFileFormatOptions(14), nullptr);
     settings.GetFileFormatOptions(0)->SetOption(TFileFormatOption::UseSidecarFile, true);
     settings.Save();
   }
-  TSettings settings(f.folders);
+  TSettings settings(f.Folders());
   settings.Load();
   const std::unique_ptr<TFileFormatOptions> jpeg = settings.FindFileFormatOptions(f.Path("a/IMG_1.JPG"));
   ASSERT_NE(jpeg, nullptr);
@@ -205,9 +188,9 @@ namespace quorvel {
 namespace {
 
 TEST(Settings, NamedSearchesLiveInTheDataFolderAndAreWrittenByFullSavesOnly) {
-  Folders f;
+  test::TSettingsHome f;
   {
-    TSettings settings(f.folders);
+    TSettings settings(f.Folders());
     settings.Load();
     settings.ImageSearch().Current->ParseText("Rating >= 3");
     settings.ImageSearch().StoreTemplate(QStringLiteral("Good ones"));
@@ -217,7 +200,7 @@ TEST(Settings, NamedSearchesLiveInTheDataFolderAndAreWrittenByFullSavesOnly) {
     EXPECT_EQ(onDisk.GetTemplateCount(), 0) << "a light save wrote search.xml";
     settings.Save();
   }
-  TSettings settings(f.folders);
+  TSettings settings(f.Folders());
   EXPECT_EQ(settings.ImageSearch().GetTemplateCount(), 0);
   settings.Load();
   ASSERT_EQ(settings.ImageSearch().GetTemplateCount(), 1);

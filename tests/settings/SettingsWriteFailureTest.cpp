@@ -3,7 +3,6 @@
 // be read is never written over.
 #include "../common/FileSizeLimit.h"
 #include "../common/UnreadableFile.h"
-#include "SettingsHome.h"
 
 #include "locations/LocationFavorites.h"
 #include "mainwindow/commands/DockingLayouts.h"
@@ -11,6 +10,7 @@
 #include "search/ImageSearch.h"
 #include "search/ImageSearchTemplates.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,10 +98,10 @@ TEST(SettingsWrites, AStoreThatCouldNotBeReadIsNeverWrittenOver) {
        {test::TUnreadable::NoPermission, test::TUnreadable::OtherOwner, test::TUnreadable::Folder}) {
     for (const QString &store : stores) {
       SCOPED_TRACE(store.toStdString() + ", " + test::UnreadableName(kind));
-      test::Home home;
-      const QString file = QFileInfo(home.Config()).path() + u'/' + store;
+      const test::TSettingsHome home({.Pictures = true});
+      const QString file = home.Path(QStringLiteral("appdata/Quorvel_beta")) + u'/' + store;
       {
-        TSettings settings(home.folders);
+        TSettings settings(home.Folders());
         settings.Load();
         settings.LocationFavorites().Add(QStringLiteral("Home"), 25, 10, 20, true, false, 0, "Europe/Oslo", "NO",
                                          "Norway", "Oslo", "Oslo", "Centre", nullptr);
@@ -119,7 +119,7 @@ TEST(SettingsWrites, AStoreThatCouldNotBeReadIsNeverWrittenOver) {
       const QByteArray before = test::BytesOf(file);
       {
         const test::TReadAsUser asUser;
-        TSettings settings(home.folders);
+        TSettings settings(home.Folders());
         try {
           settings.Load();
           EXPECT_NE(store, QStringLiteral("config.ini"));
