@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -26,12 +25,12 @@ using namespace quorvel;
 class SettingsCustomTypesTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FDir;
+  test::TSettingsHome FHome;
   QStringList FAnswers;  // the extensions typed, one per question; running out cancels
   QStringList FStartTexts;
 
   std::unique_ptr<TSettings> Store() {
-    auto settings = std::make_unique<TSettings>(TestSettingsFolders(FDir));
+    auto settings = FHome.MakeSettings();
     settings->ShowOptionsInitially = false;
     return settings;
   }
@@ -56,7 +55,7 @@ class SettingsCustomTypesTest : public QObject {
 
   void typedExtensionsGetTheirAnswers() {
     auto settings = Store();
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     TScriptedPrompter prompter;
     const int standard = dialog.FileOptionsPage().lbFileOptions->count();
     QVERIFY(!dialog.FileOptionsPage().btnFileOptionsDeleteCustom->isEnabled());
@@ -124,7 +123,7 @@ class SettingsCustomTypesTest : public QObject {
     auto settings = Store();
     QVERIFY(settings->AddCustomFileType(QStringLiteral("pdf")));
     QVERIFY(settings->AddCustomFileType(QStringLiteral("avi")));
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     const int standard = dialog.FileOptionsPage().lbFileOptions->count() - 2;
     dialog.FileOptionsPage().lbFileOptions->selectAll();
     QVERIFY(dialog.FileOptionsPage().btnFileOptionsDeleteCustom->isEnabled());
@@ -141,7 +140,7 @@ class SettingsCustomTypesTest : public QObject {
 
   void aTypeTheStoreRefusesIsNamedNotDropped() {
     auto settings = Store();
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     // Only an entry that passed no check can reach the store this way.
     dialog.FileOptions().PutCustomType(QStringLiteral("jpg"), -1);
     dialog.FileOptions().PutCustomType(QStringLiteral("pdf"), -1);
@@ -156,7 +155,7 @@ class SettingsCustomTypesTest : public QObject {
   void okWithoutChangesKeepsTheCustomTypes() {
     auto settings = Store();
     QVERIFY(settings->AddCustomFileType(QStringLiteral("pdf")));
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     dialog.accept();
     QCOMPARE(settings->GetCustomFileTypes(), QStringList{QStringLiteral("pdf")});
     QVERIFY(!dialog.HasCustomFileTypesChanged());
@@ -164,7 +163,7 @@ class SettingsCustomTypesTest : public QObject {
 
   void linkLabelsLeadToTheirPagesAndFollowTheChoice() {
     auto settings = Store();
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     for (QLabel *label : {dialog.MiscPage().lblElevationNasa, dialog.MiscPage().lblElevationGtopo30, dialog.MiscPage().lblGpsBabelLink,
                           dialog.InternetPage().lblGeonamesRegister, dialog.InternetPage().lblGeonamesMoreInfo}) {
       QVERIFY(label->openExternalLinks());

@@ -30,7 +30,6 @@
 #include <QSpinBox>
 #include <QStyleFactory>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quorvel;
@@ -47,10 +46,10 @@ const QByteArray kConfig =
 class SettingsDialogTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FDir;
+  test::TSettingsHome FHome;
 
   std::unique_ptr<TSettings> Store() {
-    auto settings = TestSettingsFromFile(FDir, kConfig);
+    auto settings = TestSettingsFromFile(FHome, kConfig);
     return settings;
   }
 
@@ -59,7 +58,7 @@ class SettingsDialogTest : public QObject {
   // in whole feet.
   void okStoresEveryValueAsShown() {
     auto settings = Store();
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     QCOMPARE(dialog.InternetPage().edTimeout->value(), 5);
     QCOMPARE(dialog.MapPage().edTracksSplitMeters->value(), 6562);
     QVERIFY(dialog.MapPage().lblTracksSplitMeters->text().contains(QStringLiteral("[ft]")));
@@ -75,7 +74,7 @@ class SettingsDialogTest : public QObject {
 
   void unitSwitchesConvertTheSplitDistanceAndOkStoresIt() {
     auto settings = Store();
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     dialog.MiscPage().rbtnLengthUnitMetric->setChecked(true);
     QCOMPARE(dialog.MapPage().edTracksSplitMeters->value(), 2000);
     QVERIFY(dialog.MapPage().lblTracksSplitMeters->text().contains(QStringLiteral("[m]")));
@@ -88,7 +87,7 @@ class SettingsDialogTest : public QObject {
 
   void autoFieldsNeedAnAutomaticField() {
     auto settings = Store();
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     dialog.DataPage().cbtnSetAutoFieldsAfterFileRead->setChecked(true);
     QVERIFY(dialog.DataPage().cbtnSetAutoFieldsAfterFileRead->isEnabled());
     dialog.DataPage().cbtnGetImageDirectionFromTrackDirectionIfEmpty->setChecked(false);
@@ -101,7 +100,7 @@ class SettingsDialogTest : public QObject {
 
   void theProxyFieldsShowTheSystemsProxyButOkKeepsTheConfiguredOne() {
     auto settings = Store();
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     dialog.InternetPage().cbtnProxyFromInternetExplorer->click();
     QVERIFY(!dialog.InternetPage().edProxyServer->isEnabled());
     dialog.accept();
@@ -112,7 +111,7 @@ class SettingsDialogTest : public QObject {
 
   void refusingToDropDaylightSavingKeepsTheBox() {
     auto settings = Store();
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     TScriptedPrompter prompter;
     prompter.Answer(mrNo);
     dialog.DataPage().cbtnTimezoneConsiderDst->click();
@@ -122,7 +121,7 @@ class SettingsDialogTest : public QObject {
 
   void fileOptionsOfSeveralEntriesShowTheirCombinedState() {
     auto settings = Store();
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     const auto overwrite = size_t(TFileFormatOption::OverwriteOriginal);
     dialog.FileOptions().Entry(0).SetOption(TFileFormatOption::OverwriteOriginal, true);
     dialog.FileOptions().Entry(1).SetOption(TFileFormatOption::OverwriteOriginal, false);
@@ -137,7 +136,7 @@ class SettingsDialogTest : public QObject {
 
   void uncheckingASidecarSafeguardAsksAndNoRestoresTheBox() {
     auto settings = Store();
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     TFileFormatOptions &jpeg = dialog.FileOptions().Entry(0);
     jpeg.SetOption(TFileFormatOption::UseSidecarFile, true);
     jpeg.SetOption(TFileFormatOption::UpdateExistingDataWhenSidecar, true);
@@ -157,7 +156,7 @@ class SettingsDialogTest : public QObject {
 
   void cancelRevertsTheThemeAndTheIconSize() {
     auto settings = Store();
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     QList<int> themes;
     QList<int> sizes;
     dialog.OnThemeChange = [&](int dark) { themes.append(dark); };
@@ -175,7 +174,7 @@ class SettingsDialogTest : public QObject {
     settings->ShowOptionsInitially = true;
     TScriptedPrompter prompter;
     prompter.Answer(mrOk);
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     QCOMPARE(dialog.GetActivePageTag(), 0);
     dialog.show();
     QTRY_COMPARE_WITH_TIMEOUT(prompter.Requests().size(), 1, test::kUiWaitMs);
@@ -188,7 +187,7 @@ class SettingsDialogTest : public QObject {
     TLocationHistory history;
     history.Add(10, 50.0, 8.0);
     history.Add(11, 51.0, 9.0);
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     QVERIFY(!dialog.MapPage().btnMapClearHistory->isEnabled());
     dialog.SetImmediateObjects(nullptr, &history);
     QVERIFY(dialog.MapPage().btnMapClearHistory->isEnabled());
@@ -207,7 +206,7 @@ class SettingsDialogTest : public QObject {
 
   void pagesAreFoundByTag() {
     auto settings = Store();
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     dialog.ShowPageByTag(10);
     QCOMPARE(dialog.GetActivePageTag(), 10);
     dialog.ShowPageByTag(7);
@@ -234,7 +233,7 @@ class SettingsDialogTest : public QObject {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     for (const auto &[name, palette] : {std::pair{QStringLiteral("light"), light}, std::pair{QStringLiteral("dark"), dark}}) {
       QApplication::setPalette(palette);
-      TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+      TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
       dialog.show();
       // The offscreen screen is smaller than the dialog, which then scrolls: the picture is of its
       // whole content, buttons included.

@@ -4,7 +4,6 @@
 #include "settings/Settings.h"
 
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,8 +12,8 @@ namespace {
 
 class SettingsValuesTest : public ::testing::Test {
  protected:
-  QTemporaryDir dir;
-  TSettingsFolders folders = TestSettingsFolders(dir);
+  const test::TSettingsHome home;
+  const TSettingsFolders &folders = home.Folders();
 };
 
 // OK stores every value as the dialog shows it: a value shown rounded comes back rounded. Only an

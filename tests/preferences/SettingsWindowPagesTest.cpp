@@ -28,7 +28,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleFactory>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -108,10 +107,10 @@ QTreeWidgetItem *NodeOf(QTreeWidget *tree, const QString &name) {
 class SettingsWindowPagesTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FDir;
+  test::TSettingsHome FHome;
 
   std::unique_ptr<TSettings> Store() {
-    auto settings = TestSettingsFromFile(FDir, kPagesConfig);
+    auto settings = TestSettingsFromFile(FHome, kPagesConfig);
     settings->LocationFavorites().Clear();
     settings->LocationFavorites().AddPosition(QStringLiteral("Home"), 50.0, 8.0);
     settings->LocationFavorites().AddPosition(QStringLiteral("Harbour"), 53.5, 10.0);
@@ -129,7 +128,7 @@ class SettingsWindowPagesTest : public QObject {
   void cancelRestoresTheStandInWindow() {
     auto settings = Store();
     TStandInWindow stand;
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     Connect(dialog, stand);
     const QStringList before = stand.ToolbarItems();
     dialog.MiscPage().coTheme->setCurrentIndex(1);
@@ -156,7 +155,7 @@ class SettingsWindowPagesTest : public QObject {
   void theShortcutTreeHoldsTheMenusCommands() {
     auto settings = Store();
     TStandInWindow stand;
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     Connect(dialog, stand);
     QStringList texts;
     for (QTreeWidgetItemIterator it(dialog.ShortcutsPage().tvMainMenu); *it; ++it) texts.append((*it)->text(0));
@@ -178,7 +177,7 @@ class SettingsWindowPagesTest : public QObject {
   void takingAnotherCommandsShortcutNamesItAndAsks() {
     auto settings = Store();
     TStandInWindow stand;
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     Connect(dialog, stand);
     dialog.ShortcutsPage().tvMainMenu->setCurrentItem(NodeOf(dialog.ShortcutsPage().tvMainMenu, QStringLiteral("acOpen")));
     QCOMPARE(dialog.ShortcutsPage().lblMainMenuStatus->text(), QStringLiteral("File | Open... "));
@@ -227,7 +226,7 @@ class SettingsWindowPagesTest : public QObject {
   void toolbarButtonsMoveWithinTheirBounds() {
     auto settings = Store();
     TStandInWindow stand;
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     Connect(dialog, stand);
     QCOMPARE(dialog.ShortcutsPage().lbToolbarGroups->count(), 2);
     QCOMPARE(dialog.ShortcutsPage().lbToolbarGroupItems->count(), 2);
@@ -253,7 +252,7 @@ class SettingsWindowPagesTest : public QObject {
   void mapLayersAreEditedInACopyTheStoreTakesOnOk() {
     auto settings = Store();
     const int storedLayers = settings->MapLayers().GetCount();
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     dialog.MapPage().btnCustomLayersAdd->click();
     dialog.MapPage().btnCustomLayersAdd->click();
     dialog.MapPage().btnCustomLayersAdd->click();
@@ -295,7 +294,7 @@ class SettingsWindowPagesTest : public QObject {
 
   void okWithoutBaseLayersAddsTheBuiltInOnes() {
     auto settings = Store();
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     while (dialog.MapPage().lbMapLayers->count() > 0) dialog.MapPage().btnMapLayersDelete->click();
     QVERIFY(dialog.MapPage().btnMapLayersAddDefaults->isEnabled());
     dialog.accept();
@@ -305,7 +304,7 @@ class SettingsWindowPagesTest : public QObject {
   void theStartFavouriteIsChosenFromTheStoresFavourites() {
     auto settings = Store();
     {
-      TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+      TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
       QCOMPARE(dialog.StartupPage().coInitialMapPositionFavorite->count(), 3);
       QCOMPARE(dialog.StartupPage().coInitialMapPositionFavorite->currentText(), QStringLiteral("Harbour"));
       QVERIFY(dialog.StartupPage().coInitialMapPositionFavorite->isEnabled());
@@ -316,7 +315,7 @@ class SettingsWindowPagesTest : public QObject {
     QCOMPARE(settings->LocationFavorites().SelectedName, QStringLiteral("Home"));
     // A remembered favourite that is gone shows none, and OK stores none.
     settings->InitialPosition = QStringLiteral("Gone");
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     QCOMPARE(dialog.StartupPage().coInitialMapPositionFavorite->currentIndex(), 0);
     dialog.accept();
     QVERIFY(settings->InitialPosition.isEmpty());
@@ -330,7 +329,7 @@ class SettingsWindowPagesTest : public QObject {
     settings->GeoNamesAccountUrl = server.Url(QStringLiteral("/"));
     settings->ProxyFromIE = false;
     settings->ProxyServer.clear();
-    TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     QVERIFY(dialog.InternetPage().btnGeoNamesCommercialTest->isEnabled());
     dialog.InternetPage().edGeonamesCommercialUser->setText(QStringLiteral(" typed "));
     dialog.InternetPage().edGeonamesCommercialToken->setText(QStringLiteral("secret"));
@@ -360,7 +359,7 @@ class SettingsWindowPagesTest : public QObject {
     for (const auto &[name, palette] : {std::pair{QStringLiteral("light"), light}, std::pair{QStringLiteral("dark"), dark}}) {
       QApplication::setPalette(palette);
       TStandInWindow stand;
-      TfrmSettings dialog(nullptr, settings.get(), FDir.path());
+      TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
       Connect(dialog, stand);
       dialog.show();
       auto *content = dialog.findChild<QWidget *>(QStringLiteral("pnlBack"));

@@ -34,6 +34,7 @@ class TSettingsHome {
   }
 
   bool IsValid() const { return FRoot.isValid(); }
+  QString Root() const { return FRoot.path(); }
   const TSettingsFolders &Folders() const { return FFolders; }
   QString Path(const QString &relative) const { return FRoot.filePath(relative); }
   std::unique_ptr<TSettings> MakeSettings() const { return std::make_unique<TSettings>(FFolders); }
