@@ -22,7 +22,7 @@
 namespace quorvel {
 namespace {
 
-using test::WriteFile;
+using test::WrittenFile;
 
 // Starts just before midnight UTC on one side and ends after it; one point on each hemisphere.
 const QByteArray kSource = R"(<?xml version="1.0"?>
@@ -72,7 +72,7 @@ class GpsBabelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (GpsBabel().isEmpty()) GTEST_SKIP() << "gpsbabel is not installed";
-    source = WriteFile(dir.filePath(QStringLiteral("source.gpx")), kSource);
+    source = WrittenFile(dir.filePath(QStringLiteral("source.gpx")), kSource);
   }
   QString Convert(const QString &options, const QString &name) {
     const QString out = dir.filePath(name);
@@ -241,9 +241,9 @@ TEST_F(GpsBabelTest, SavedFilesGiveBackWhatWasRead) {
     const QString original = dir.filePath(QStringLiteral("original.gpx"));
     QFile::remove(original);
     if (c.csv.isEmpty()) {
-      WriteFile(original, c.gpx);
+      WrittenFile(original, c.gpx);
     } else {
-      const QString csv = WriteFile(dir.filePath(QStringLiteral("points.csv")), c.csv);
+      const QString csv = WrittenFile(dir.filePath(QStringLiteral("points.csv")), c.csv);
       const TRunResult made = RunAndCapture(
           GpsBabel(), QStringList{"-i", c.format, "-f", csv} << c.filter << "-o" << "gpx" << "-F" << original, quorvel::test::kChildWaitMs);
       ASSERT_EQ(made.ExitCode, 0u) << made.Errors.toStdString();
@@ -291,7 +291,7 @@ TEST_F(GpsBabelTest, RegistryConvertsOddFileNamesOnceUntilTouched) {
   test::UseOwnSystemTemp();
   // A wrapper that counts its runs, then hands over to the real program.
   const QString count = dir.filePath(QStringLiteral("runs"));
-  const QString wrapper = WriteFile(dir.filePath(QStringLiteral("gpsbabel")),
+  const QString wrapper = WrittenFile(dir.filePath(QStringLiteral("gpsbabel")),
                                     QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec '%2' \"$@\"\n").arg(count, GpsBabel()).toUtf8());
   QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QString odd = dir.filePath(QStringLiteral("a b 'q' \"d\"; $(touch pwned).txt"));

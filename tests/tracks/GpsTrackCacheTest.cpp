@@ -13,7 +13,7 @@
 namespace quorvel {
 namespace {
 
-using test::WriteFile;
+using test::WrittenFile;
 
 const QByteArray kGpx = R"(<gpx><wpt lat="47" lon="10"><name>Hut</name></wpt><trk><name>Ride</name><trkseg>
 <trkpt lat="48.1" lon="11.5"><time>2010-05-01T10:00:00Z</time><ele>520</ele></trkpt>
@@ -38,7 +38,7 @@ class TrackCache : public ::testing::Test {
 };
 
 TEST_F(TrackCache, ServesUnchangedFilesAndParsesChangedOnes) {
-  const QString file = WriteFile(dir.filePath(QStringLiteral("a.gpx")), kGpx);
+  const QString file = WrittenFile(dir.filePath(QStringLiteral("a.gpx")), kGpx);
   TGpsTrackCache cache(CacheFolder());
   int count = 0;
   EXPECT_FALSE(LoadServedByCache(cache, file, count));
@@ -54,7 +54,7 @@ TEST_F(TrackCache, ServesUnchangedFilesAndParsesChangedOnes) {
   EXPECT_TRUE(LoadServedByCache(cache, file, count));
 
   const QDateTime time = QFileInfo(file).lastModified();
-  WriteFile(file, kGpx + " ");
+  WrittenFile(file, kGpx + " ");
   QFile same(file);
   same.open(QIODevice::ReadWrite);
   same.setFileTime(time, QFileDevice::FileModificationTime);
@@ -63,7 +63,7 @@ TEST_F(TrackCache, ServesUnchangedFilesAndParsesChangedOnes) {
 }
 
 TEST_F(TrackCache, RestoresEveryValueAndKeysConversions) {
-  const QString file = WriteFile(dir.filePath(QStringLiteral("a.gpx")), kGpx);
+  const QString file = WrittenFile(dir.filePath(QStringLiteral("a.gpx")), kGpx);
   TGpsTrackCache cache(CacheFolder());
   int count = 0;
   LoadServedByCache(cache, file, count);
@@ -85,7 +85,7 @@ TEST_F(TrackCache, RestoresEveryValueAndKeysConversions) {
 }
 
 TEST_F(TrackCache, IndexAndColoursSurviveARestartAndClear) {
-  const QString file = WriteFile(dir.filePath(QStringLiteral("a.gpx")), kGpx);
+  const QString file = WrittenFile(dir.filePath(QStringLiteral("a.gpx")), kGpx);
   {
     TGpsTrackCache cache(CacheFolder());
     int count = 0;
@@ -113,7 +113,7 @@ TEST_F(TrackCache, IndexAndColoursSurviveARestartAndClear) {
 
 TEST_F(TrackCache, OldAndDamagedFiles) {
   QDir().mkpath(CacheFolder());
-  const QString file = WriteFile(dir.filePath(QStringLiteral("a.gpx")), kGpx);
+  const QString file = WrittenFile(dir.filePath(QStringLiteral("a.gpx")), kGpx);
   {
     // A version 8 index has no conversion keys; a huge count is not believed.
     QByteArray bytes;
@@ -126,13 +126,13 @@ TEST_F(TrackCache, OldAndDamagedFiles) {
     StreamWriteInt64(stream, 1);
     for (int i = 0; i < 4; ++i) StreamWriteDouble(stream, 0);
     StreamWriteWideString(stream, QStringLiteral("x"));  // the second entry ends early
-    WriteFile(CacheFolder() + QStringLiteral("/data"), bytes);
+    WrittenFile(CacheFolder() + QStringLiteral("/data"), bytes);
     QByteArray colors;
     QBuffer colorStream(&colors);
     colorStream.open(QIODevice::WriteOnly);
     StreamWriteInt(colorStream, 1);
     StreamWriteInt(colorStream, 0x7FFFFFFF);
-    WriteFile(CacheFolder() + QStringLiteral("/colors"), colors);
+    WrittenFile(CacheFolder() + QStringLiteral("/colors"), colors);
   }
   TGpsTrackCache cache(CacheFolder());
   ASSERT_EQ(cache.Entries.size(), 1u);

@@ -9,7 +9,7 @@
 namespace quorvel {
 namespace {
 
-using test::WriteFile;
+using test::WrittenFile;
 
 const QByteArray kRmc = "$GPRMC,100000,A,4806.000,N,01130.000,E,0.0,0.0,010510,,\r\n"
                         "$GPRMC,100010,A,4806.100,N,01130.100,E,0.0,0.0,010510,,\r\n";
@@ -29,7 +29,7 @@ class GpsTracksTest : public ::testing::Test {
  protected:
   QTemporaryDir dir;
   TGpsTracks tracks;
-  QString Write(const char *name, const QByteArray &bytes) { return WriteFile(dir.filePath(QString::fromUtf8(name)), bytes); }
+  QString Write(const char *name, const QByteArray &bytes) { return WrittenFile(dir.filePath(QString::fromUtf8(name)), bytes); }
 };
 
 TEST_F(GpsTracksTest, FormatByExtensionAndFirstBytes) {

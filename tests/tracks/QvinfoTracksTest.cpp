@@ -21,11 +21,11 @@ QList<QJsonObject> RunTracks(const QStringList &args, int &exitCode) {
 
 TEST(QvinfoTracks, TracksPointsReasonsAndSavedGpx) {
   QTemporaryDir dir;
-  const QString gpx = quorvel::test::WriteFile(
+  const QString gpx = quorvel::test::WrittenFile(
       dir.filePath(QStringLiteral("a.gpx")),
       R"(<?xml version="1.0"?><gpx><trk><name>Ride</name><trkseg><trkpt lat="48.1" lon="11.5"><time>2010-05-01T10:00:00Z</time></trkpt>
 <trkpt lat="48.2" lon="11.6"><time>2010-05-01T10:00:10Z</time></trkpt></trkseg></trk></gpx>)");
-  const QString unknown = quorvel::test::WriteFile(dir.filePath(QStringLiteral("b.xyz")), "nothing here");
+  const QString unknown = quorvel::test::WrittenFile(dir.filePath(QStringLiteral("b.xyz")), "nothing here");
   const QString out = dir.filePath(QStringLiteral("out.gpx"));
   int exitCode = 0;
   const QList<QJsonObject> lines =

@@ -14,7 +14,7 @@ namespace quorvel {
 namespace {
 
 using test::Utc;
-using test::WriteFile;
+using test::WrittenFile;
 
 class TrackReaders : public ::testing::Test {
  protected:
@@ -23,7 +23,7 @@ class TrackReaders : public ::testing::Test {
   QString Path(const char *name) { return dir.filePath(QString::fromUtf8(name)); }
   // Reads a file through its reader on a track of the collection; returns the file's tracks.
   QList<TGpsTrack *> Read(const char *name, const QByteArray &bytes, void (TGpsTrack::*reader)(const QString &)) {
-    const QString path = WriteFile(Path(name), bytes);
+    const QString path = WrittenFile(Path(name), bytes);
     auto owned = std::make_unique<TGpsTrack>(&tracks, path);
     TGpsTrack *track = owned.get();
     tracks.Append(std::move(owned));
@@ -33,7 +33,7 @@ class TrackReaders : public ::testing::Test {
     return list;
   }
   QList<TGpsTrack *> ReadGpx(const char *name, const QByteArray &bytes) {
-    const QString path = WriteFile(Path(name), bytes);
+    const QString path = WrittenFile(Path(name), bytes);
     auto owned = std::make_unique<TGpsTrack>(&tracks, path);
     TGpsTrack *track = owned.get();
     tracks.Append(std::move(owned));
@@ -87,7 +87,7 @@ TEST_F(TrackReaders, Gpx11ExtensionsColourAndBrokenFiles) {
   EXPECT_EQ(point->Course, 45);
   EXPECT_TRUE(point->Extensions.contains(QStringLiteral("xmlns:h=\"urn:heart\""))) << point->Extensions.toStdString();
 
-  TGpsTrack broken(&tracks, WriteFile(Path("b.gpx"), "<gpx><trk>"));
+  TGpsTrack broken(&tracks, WrittenFile(Path("b.gpx"), "<gpx><trk>"));
   broken.LoadFromGpxFile(broken.FileName);
   EXPECT_EQ(broken.GetCount(), 0);
   EXPECT_FALSE(broken.LastError.isEmpty());
@@ -177,7 +177,7 @@ TEST_F(TrackReaders, GpxNumbersAndTimesInEveryForm) {
 // Texts read the same in every encoding and markup a file may use; an entity the file does not declare
 // is an error, and one that names another file is never read.
 TEST_F(TrackReaders, GpxTextsInEveryEncodingAndMarkup) {
-  const QString secret = WriteFile(Path("secret.txt"), "secret");
+  const QString secret = WrittenFile(Path("secret.txt"), "secret");
   const auto gpx = [](const QByteArray &head, const QByteArray &name) {
     return head + "<gpx><trk><name>" + name + R"(</name><trkseg><trkpt lat="1" lon="2"/></trkseg></trk></gpx>)";
   };
@@ -279,7 +279,7 @@ TEST_F(TrackReaders, KmzReadsItsFirstKmlEntryOnly) {
   track->LoadFromKmlFile(path);
   EXPECT_EQ(tracks.GetTrackCountOfFile(path), 3);
 
-  TGpsTrack broken(&tracks, WriteFile(Path("b.kmz"), "not a zip"));
+  TGpsTrack broken(&tracks, WrittenFile(Path("b.kmz"), "not a zip"));
   EXPECT_THROW(broken.LoadFromKmlFile(broken.FileName), Error);
 }
 
@@ -381,7 +381,7 @@ TEST_F(TrackReaders, LineFormats) {
   };
   for (const Case &c : cases) {
     TGpsTracks local;
-    const QString path = WriteFile(Path("line.txt"), c.text);
+    const QString path = WrittenFile(Path("line.txt"), c.text);
     auto track = std::make_unique<TGpsTrack>(&local, path);
     ((*track).*c.reader)(path);
     ASSERT_EQ(track->GetCount(), c.count) << c.name;
@@ -395,10 +395,10 @@ TEST_F(TrackReaders, LineFormats) {
   }
   // The PLT "no altitude" mark and the IGC flight past midnight.
   TGpsTrack plt(nullptr, QString());
-  plt.LoadFromPltFile(WriteFile(Path("a.plt"), cases[1].text));
+  plt.LoadFromPltFile(WrittenFile(Path("a.plt"), cases[1].text));
   EXPECT_EQ(plt.GetPoint(1)->Elevation, -10000);
   TGpsTrack igc(nullptr, QString());
-  igc.LoadFromIgcFile(WriteFile(Path("a.igc"), cases[4].text));
+  igc.LoadFromIgcFile(WrittenFile(Path("a.igc"), cases[4].text));
   EXPECT_NEAR(igc.GetPoint(1)->Time, Utc(2010, 5, 2, 0, 0, 2), 1e-8);
   EXPECT_NEAR(igc.GetPoint(1)->Latitude, -48.1, 1e-9);
 }
@@ -436,7 +436,7 @@ TEST_F(TrackReaders, DbfTableWithDateAndTimeFields) {
   EXPECT_NEAR(track.GetPoint(0)->Time, Utc(2010, 5, 1, 10, 30), 1e-9);
   EXPECT_EQ(track.GetPoint(0)->Elevation, 520);
 
-  TGpsTrack broken(&tracks, WriteFile(Path("b.dbf"), "nothing"));
+  TGpsTrack broken(&tracks, WrittenFile(Path("b.dbf"), "nothing"));
   broken.LoadFromDbfFile(broken.FileName);
   EXPECT_FALSE(broken.LastError.isEmpty());
 }

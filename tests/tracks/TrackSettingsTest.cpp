@@ -2,31 +2,26 @@
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/collection/TrackSettings.h"
 #include "TrackTestSupport.h"
+#include "support/SettingsHome.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace quorvel {
 namespace {
 
-using test::WriteFile;
+using test::WrittenFile;
 
 class TrackSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TSettingsFolders folders;
-    folders.ProgramFolder = dir.filePath("program");
-    folders.DocumentsFolder = dir.filePath("data");
-    folders.AppDataFolder = dir.filePath("appdata");
-    QDir().mkpath(dir.filePath("data/Quorvel_beta"));
-    settings = std::make_unique<TSettings>(folders);
+    settings = home.MakeSettings();
   }
   // Loads the settings from an INI text.
-  void LoadIni(const QByteArray &text) { settings->Load(WriteFile(dir.filePath("keys.ini"), text)); }
+  void LoadIni(const QByteArray &text) { settings->Load(WrittenFile(home.Path("keys.ini"), text)); }
 
-  QTemporaryDir dir;
+  test::TSettingsHome home{{.Documents = QStringLiteral("data"), .DataInDocuments = true}};
   std::unique_ptr<TSettings> settings;
 };
 
@@ -86,12 +81,12 @@ TEST_F(TrackSettingsTest, ReportsWhatChanged) {
 }
 
 TEST_F(TrackSettingsTest, GpsBabelPathFromKeyElseFromPath) {
-  const QString program = dir.filePath("bin/gpsbabel");
-  QDir().mkpath(dir.filePath("bin"));
-  WriteFile(program, "#!/bin/sh\nexit 0\n");
+  const QString program = home.Path("bin/gpsbabel");
+  QDir().mkpath(home.Path("bin"));
+  WrittenFile(program, "#!/bin/sh\nexit 0\n");
   QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   const QByteArray oldPath = qgetenv("PATH");
-  qputenv("PATH", QFile::encodeName(dir.filePath("bin")));
+  qputenv("PATH", QFile::encodeName(home.Path("bin")));
   TTrackServices services(settings->DataFolder());
   TGpsTracks tracks;
   ApplyTrackSettings(*settings, services, tracks);
@@ -110,7 +105,7 @@ TEST_F(TrackSettingsTest, ServicesHoldThePresetsAndCacheInTheDataFolder) {
 
   TGpsTracks tracks;
   ApplyTrackSettings(*settings, services, tracks);
-  const QString gpx = WriteFile(dir.filePath("one.gpx"),
+  const QString gpx = WrittenFile(home.Path("one.gpx"),
                                 "<gpx><trk><trkseg><trkpt lat=\"48.1\" lon=\"11.5\"><time>2010-05-01T10:00:00Z</time>"
                                 "</trkpt><trkpt lat=\"48.2\" lon=\"11.6\"><time>2010-05-01T10:01:00Z</time></trkpt>"
                                 "</trkseg></trk></gpx>");

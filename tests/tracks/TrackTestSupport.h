@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include "support/WriteFile.h"
+
 namespace quorvel::test {
 
 // A UTC date-time as the program stores it.
@@ -16,9 +18,9 @@ inline double Utc(int year, int month, int day, int hour = 0, int minute = 0, do
   return QDate(1899, 12, 30).daysTo(QDate(year, month, day)) + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
-inline QString WriteFile(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+// Writes the file and gives its path back, for the calls that go on with it.
+inline QString WrittenFile(const QString &path, const QByteArray &bytes) {
+  WriteFile(path, bytes);
   return path;
 }
 

@@ -35,7 +35,7 @@ QByteArray RunProgram(const QString &program, const QStringList &args, const QSt
 // A track of 61 points, one every 10 s from 2010-05-01 10:00:00 UTC, climbing and turning; GPSBabel
 // rewrites it as its own GPX.
 QString WriteTrack(const QTemporaryDir &dir) {
-  const QString source = quorvel::test::WriteFile(
+  const QString source = quorvel::test::WrittenFile(
       dir.filePath(QStringLiteral("source.gpx")),
       quorvel::test::WalkGpx(QDateTime(QDate(2010, 5, 1), QTime(10, 0), QTimeZone::utc()), 61, 10, 48.1, 11.5));
   const QString track = dir.filePath(QStringLiteral("track.gpx"));

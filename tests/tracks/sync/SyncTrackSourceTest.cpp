@@ -22,7 +22,7 @@ QByteArray Gpx(const QByteArray &name, bool waypointWithoutTime = false) {
 class SyncTrackSourceTest : public ::testing::Test {
  protected:
   QString File(const QString &name, const QByteArray &track, bool waypoint = false) {
-    return test::WriteFile(dir.filePath(name), Gpx(track, waypoint));
+    return test::WrittenFile(dir.filePath(name), Gpx(track, waypoint));
   }
   QTemporaryDir dir;
   TGpsTracks main;
@@ -87,7 +87,7 @@ TEST_F(SyncTrackSourceTest, MainCollectionSourcesCopyAfreshAndAFileIsReadAgainAf
 
 TEST_F(SyncTrackSourceTest, CancelledFolderLoadEmptiesTheCollection) {
   QDir(dir.path()).mkdir(QStringLiteral("tracks"));
-  test::WriteFile(dir.filePath("tracks/a.gpx"), Gpx("A"));
+  test::WrittenFile(dir.filePath("tracks/a.gpx"), Gpx("A"));
   source.Kind = TSyncSourceKind::Directory;
   source.Path = dir.filePath("tracks");
   const auto cancelAfterReading = [](const QString &folder, TGpsTracks &tracks) {

@@ -16,7 +16,7 @@ const QByteArray kRenamedGpx = "<gpx><trk><name>T</name><trkseg><trkpt lat=\"48.
 class TrackFileRenameTest : public ::testing::Test {
  protected:
   QString Load(const char *name, const QByteArray &bytes = kRenamedGpx) {
-    const QString path = test::WriteFile(dir.filePath(QString::fromUtf8(name)), bytes);
+    const QString path = test::WrittenFile(dir.filePath(QString::fromUtf8(name)), bytes);
     tracks.LoadFromFile(path, nullptr, false, true);
     return path;
   }

@@ -15,11 +15,11 @@
 #include "../TrackTestSupport.h"
 #include "../../common/SharedFixtures.h"
 #include "support/TestMain.h"
+#include "support/SettingsHome.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace quorvel;
@@ -94,22 +94,18 @@ class TFakeHost : public IGpsSyncHost {
 
 struct TSyncCommandFixture {
   TSyncCommandFixture() {
-    folders.ProgramFolder = dir.filePath("program");
-    folders.DocumentsFolder = dir.filePath("data");
-    folders.AppDataFolder = dir.filePath("appdata");
-    QDir().mkpath(dir.filePath("data/Quorvel_beta"));
-    QDir().mkpath(dir.filePath("photos"));
-    QDir().mkpath(dir.filePath("elsewhere"));
-    settings = std::make_unique<TSettings>(folders);
+    QDir().mkpath(home.Path("photos"));
+    QDir().mkpath(home.Path("elsewhere"));
+    settings = home.MakeSettings();
     settings->GpsSyncTimeAdjustMode = 2;  // no zone: the offset alone
     settings->GpsSyncInterpolate = false;
     settings->AutoAddCity2Keywords = true;
-    host.Folder = dir.filePath("photos");
-    track = test::WriteFile(dir.filePath("elsewhere/walk.gpx"), SyncGpx());
+    host.Folder = home.Path("photos");
+    track = test::WrittenFile(home.Path("elsewhere/walk.gpx"), SyncGpx());
   }
   // A photo taken at the camera time, or without a taken date.
   TImageDataPtr Photo(const QString &name, double taken) {
-    const QString path = dir.filePath(QStringLiteral("photos/") + name);
+    const QString path = home.Path(QStringLiteral("photos/") + name);
     QFile::copy(kPhoto, path);
     TImageDataPtr record = TImageData::CreateEmpty(path);
     record->EnsureLoaded();
@@ -129,8 +125,7 @@ struct TSyncCommandFixture {
     };
   }
 
-  QTemporaryDir dir;
-  TSettingsFolders folders;
+  test::TSettingsHome home{{.Documents = QStringLiteral("data"), .DataInDocuments = true}};
   std::unique_ptr<TSettings> settings;
   TFakeHost host;
   QString track;
@@ -250,7 +245,7 @@ class GpsSyncCommandTest : public QObject {
     // A source without any point: the try-again question; No ends without change.
     command.ExecDialog = [&f](TfrmSyncGps &dialog) {
       dialog.rbtnSyncWithFile->setChecked(true);
-      dialog.edSyncFile->setText(test::WriteFile(f.dir.filePath("empty.gpx"), "<gpx></gpx>"));
+      dialog.edSyncFile->setText(test::WrittenFile(f.home.Path("empty.gpx"), "<gpx></gpx>"));
       dialog.accept();
       return dialog.result();
     };

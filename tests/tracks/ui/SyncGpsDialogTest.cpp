@@ -15,6 +15,7 @@
 #include "../../common/RecordTestSupport.h"
 #include "../../common/SharedFixtures.h"
 #include "support/TestMain.h"
+#include "support/SettingsHome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +26,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QtTest>
@@ -52,27 +52,22 @@ QByteArray DialogGpx(bool waypoints) {
 
 struct TSyncDialogFixture {
   TSyncDialogFixture() {
-    folders.ProgramFolder = dir.filePath("program");
-    folders.DocumentsFolder = dir.filePath("data");
-    folders.AppDataFolder = dir.filePath("appdata");
-    QDir().mkpath(dir.filePath("data/Quorvel_beta"));
-    settings = std::make_unique<TSettings>(folders);
+    settings = home.MakeSettings();
     zones.LoadFromFolder(QStringLiteral(QUORVEL_BIN_DIR "/tzdata"));
     for (int i = 0; i < 3; ++i) {
-      const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(i));
+      const QString path = home.Path(QStringLiteral("p%1.jpg").arg(i));
       QFile::copy(kPhoto, path);
       TImageDataPtr record = TImageData::CreateEmpty(path);
       record->EnsureLoaded();
       record->SetValue(T::ExifTakenDate, Variant::FromDate(test::Utc(2010, 5, 1, 12, i)));
       images.push_back(record);
     }
-    setup.CurrentFolder = dir.path();
+    setup.CurrentFolder = home.Root();
     setup.SyncTracks = &sync;
     setup.MainTracks = &main;
     setup.ZoneData = &zones;
   }
-  QTemporaryDir dir;
-  TSettingsFolders folders;
+  test::TSettingsHome home{{.Documents = QStringLiteral("data"), .DataInDocuments = true}};
   std::unique_ptr<TSettings> settings;
   TOlsonTZData zones;
   std::vector<TImageDataPtr> images;
@@ -169,15 +164,15 @@ class SyncGpsDialogTest : public QObject {
       // No photo has a position: nothing to synchronise with.
       QVERIFY(!dialog.rbtnSyncWithImages->isEnabled());
       // A file that is not there.
-      dialog.edSyncFile->setText(f.dir.filePath("missing.gpx"));
+      dialog.edSyncFile->setText(f.home.Path("missing.gpx"));
       QVERIFY(!dialog.btnOk->isEnabled());
       QCOMPARE(dialog.edSyncFile->palette().color(QPalette::Text), QColor(192, 0, 75));
-      dialog.edSyncFile->setText(test::WriteFile(f.dir.filePath("a.gpx"), DialogGpx(false)));
+      dialog.edSyncFile->setText(test::WrittenFile(f.home.Path("a.gpx"), DialogGpx(false)));
       QVERIFY(dialog.btnOk->isEnabled());
     }
     {
       TSyncDialogFixture f;
-      f.main.LoadFromFile(test::WriteFile(f.dir.filePath("hidden.gpx"), DialogGpx(false)), nullptr, true, false);
+      f.main.LoadFromFile(test::WrittenFile(f.home.Path("hidden.gpx"), DialogGpx(false)), nullptr, true, false);
       TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
       QVERIFY(dialog.rbtnSyncWithCurrentDirTracks->isEnabled() && dialog.rbtnSyncWithCurrentDirTracks->isChecked());
       QVERIFY(!dialog.rbtnSyncWithShownTracks->isEnabled());
@@ -185,7 +180,7 @@ class SyncGpsDialogTest : public QObject {
     }
     {
       TSyncDialogFixture f;
-      f.main.LoadFromFile(test::WriteFile(f.dir.filePath("shown.gpx"), DialogGpx(false)), nullptr, true, true);
+      f.main.LoadFromFile(test::WrittenFile(f.home.Path("shown.gpx"), DialogGpx(false)), nullptr, true, true);
       f.main.GetTrack(0)->SetShown(true);
       TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
       QVERIFY(dialog.rbtnSyncWithShownTracks->isChecked());
@@ -200,7 +195,7 @@ class SyncGpsDialogTest : public QObject {
     f.settings->GpsSyncTimeAdjustMode = 2;
     f.settings->GpsSyncMaxDiffSeconds = 120;
     f.settings->GpsSyncInterpolate = false;
-    f.settings->GpsSyncFile = test::WriteFile(f.dir.filePath("a.gpx"), DialogGpx(false));
+    f.settings->GpsSyncFile = test::WrittenFile(f.home.Path("a.gpx"), DialogGpx(false));
     TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
     QCOMPARE(dialog.coTATZDSTTimeZone->currentData().toString(), QStringLiteral("Europe/Dublin"));
     QCOMPARE(dialog.GetTimeAdjustMode(), 2);
@@ -217,7 +212,7 @@ class SyncGpsDialogTest : public QObject {
     QCOMPARE(f.settings->GpsSyncTimeAdjustTimeZoneID, QStringLiteral("Europe/Berlin"));
     QCOMPARE(f.settings->GpsSyncMaxDiffSeconds, 600);
     QVERIFY(std::abs(f.settings->GpsSyncTimeAdjustCameraCorrection - 90.0 / 1440) < 1e-9);
-    QCOMPARE(f.settings->GpsSyncDirectory, f.dir.path());
+    QCOMPARE(f.settings->GpsSyncDirectory, f.home.Root());
     // The 90 minutes were carried into the hours of every group.
     QCOMPARE(dialog.grpTALocalTimeCamera->edHours->value(), 1);
     QCOMPARE(dialog.grpTALocalTimeCamera->edMinutes->value(), 30);
@@ -261,7 +256,7 @@ class SyncGpsDialogTest : public QObject {
 
   void offsetFromWaypoint() {
     TSyncDialogFixture f;
-    f.main.LoadFromFile(test::WriteFile(f.dir.filePath("w.gpx"), DialogGpx(true)), nullptr, true, true);
+    f.main.LoadFromFile(test::WrittenFile(f.home.Path("w.gpx"), DialogGpx(true)), nullptr, true, true);
     f.main.GetTrack(0)->SetShown(true);
     TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
     dialog.SetTimeAdjustMode(2);
@@ -294,9 +289,9 @@ class SyncGpsDialogTest : public QObject {
     TfrmSyncGps dialog(nullptr, *f.settings, f.setup, f.images);
     TfrmSyncGPSTakenDateOffset &offset = dialog.OffsetDialog();
     offset.SetMode(TfrmSyncGPSTakenDateOffset::kWaypointMode);
-    const QString first = test::WriteFile(f.dir.filePath("w1.gpx"), DialogGpx(true));
-    const QString second = test::WriteFile(f.dir.filePath("w2.gpx"), DialogGpx(true));
-    const QString none = test::WriteFile(f.dir.filePath("none.gpx"), DialogGpx(false));
+    const QString first = test::WrittenFile(f.home.Path("w1.gpx"), DialogGpx(true));
+    const QString second = test::WrittenFile(f.home.Path("w2.gpx"), DialogGpx(true));
+    const QString none = test::WrittenFile(f.home.Path("none.gpx"), DialogGpx(false));
     offset.ChooseFiles = [&](const QString &, const QString &) { return QStringList{first, second, none}; };
     offset.btnOpenWaypointFile->click();
     QCOMPARE(offset.tvWaypoints->topLevelItemCount(), 2);

@@ -11,8 +11,8 @@
 #include "../TrackTestSupport.h"
 #include "../../common/SharedFixtures.h"
 #include "support/TestMain.h"
+#include "support/SettingsHome.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace quorvel;
@@ -24,21 +24,16 @@ using test::kPhoto;
 
 struct TTrackImagesFixture {
   TTrackImagesFixture() {
-    folders.ProgramFolder = dir.filePath("program");
-    folders.DocumentsFolder = dir.filePath("data");
-    folders.AppDataFolder = dir.filePath("appdata");
-    QDir().mkpath(dir.filePath("data/Quorvel_beta"));
-    settings = std::make_unique<TSettings>(folders);
+    settings = home.MakeSettings();
   }
   TImageDataPtr Photo(const QString &name) {
-    const QString path = dir.filePath(name);
+    const QString path = home.Path(name);
     QFile::copy(kPhoto, path);
     TImageDataPtr record = TImageData::CreateEmpty(path);
     record->EnsureLoaded();
     return record;
   }
-  QTemporaryDir dir;
-  TSettingsFolders folders;
+  test::TSettingsHome home{{.Documents = QStringLiteral("data"), .DataInDocuments = true}};
   std::unique_ptr<TSettings> settings;
 };
 
@@ -64,19 +59,19 @@ class TrackImageCommandsTest : public QObject {
     photos[2]->SetValue(T::ExifTakenDate, Variant::FromDate(test::Utc(2010, 5, 1, 10)));
     photos[2]->SetPosition(false, 0, 48.1, 11.1, 1000, 1000, 1000, false);
     f.settings->ExportGoogleEarthUseCurrentDir = false;
-    f.settings->ExportGpxDirectory = f.dir.filePath("start");
+    f.settings->ExportGpxDirectory = f.home.Path("start");
     TGpsTracks tracks;
     QString offeredFolder;
-    const QString target = f.dir.filePath("out.gpx");
-    const QString written = ExportImagesAsGpxTrack(nullptr, *f.settings, photos, tracks, f.dir.path(),
+    const QString target = f.home.Path("out.gpx");
+    const QString written = ExportImagesAsGpxTrack(nullptr, *f.settings, photos, tracks, f.home.Root(),
                                                    [&](const QString &folder, const QString &) {
                                                      offeredFolder = folder;
                                                      return target;
                                                    });
     QCOMPARE(written, target);
-    QCOMPARE(offeredFolder, f.dir.filePath("start"));
+    QCOMPARE(offeredFolder, f.home.Path("start"));
     // The next export starts where this one went.
-    QCOMPARE(f.settings->ExportGpxDirectory, f.dir.path());
+    QCOMPARE(f.settings->ExportGpxDirectory, f.home.Root());
     QCOMPARE(tracks.GetCount(), 1);
     const TGpsTrack *track = tracks.GetTrack(0);
     QVERIFY(track->Shown);
@@ -87,7 +82,7 @@ class TrackImageCommandsTest : public QObject {
     // Without positions: a message, no file.
     TScriptedPrompter prompter;
     prompter.Answer(mrOk);
-    QVERIFY(ExportImagesAsGpxTrack(nullptr, *f.settings, {photos[1]}, tracks, f.dir.path(),
+    QVERIFY(ExportImagesAsGpxTrack(nullptr, *f.settings, {photos[1]}, tracks, f.home.Root(),
                                    [](const QString &, const QString &) { return QString(); })
                 .isEmpty());
     QVERIFY(prompter.Requests()[0].Text.startsWith(QStringLiteral("Your selection doesn't contain")));
@@ -95,7 +90,7 @@ class TrackImageCommandsTest : public QObject {
     // An existing file asks; No shows the dialog again with its name.
     prompter.Answer(mrNo);
     QStringList names;
-    ExportImagesAsGpxTrack(nullptr, *f.settings, photos, tracks, f.dir.path(), [&](const QString &, const QString &name) {
+    ExportImagesAsGpxTrack(nullptr, *f.settings, photos, tracks, f.home.Root(), [&](const QString &, const QString &name) {
       names.append(name);
       return names.size() == 1 ? target : QString();
     });

@@ -33,8 +33,8 @@ class TrackRenameDialogTest : public QObject {
   void renameWithDateAndOverwriteQuestion() {
     QTemporaryDir dir;
     TGpsTracks tracks;
-    const QString file = test::WriteFile(dir.filePath("tour.gpx"), kGpx);
-    const QString other = test::WriteFile(dir.filePath("2010-05-01 tour.gpx"), kGpx);
+    const QString file = test::WrittenFile(dir.filePath("tour.gpx"), kGpx);
+    const QString other = test::WrittenFile(dir.filePath("2010-05-01 tour.gpx"), kGpx);
     tracks.LoadFromFile(file, nullptr, false, true);
     tracks.LoadFromFile(other, nullptr, false, true);
     TfrmTrackRename dialog(nullptr, tracks, file);
@@ -79,7 +79,7 @@ class TrackRenameDialogTest : public QObject {
 
   void folderProgressInTheWindowTitle() {
     QTemporaryDir dir;
-    for (int i = 0; i < 4; ++i) test::WriteFile(dir.filePath(QStringLiteral("t%1.gpx").arg(i)), kGpx);
+    for (int i = 0; i < 4; ++i) test::WrittenFile(dir.filePath(QStringLiteral("t%1.gpx").arg(i)), kGpx);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Quorvel"));
     TGpsTracks tracks;

@@ -12,12 +12,12 @@
 #include "../../common/WidgetPictures.h"
 #include "../TrackTestSupport.h"
 #include "support/TestMain.h"
+#include "support/SettingsHome.h"
 
 #include <functional>
 #include <QAction>
 #include <QLabel>
 #include <QListView>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 
@@ -46,24 +46,19 @@ const QByteArray kNmea = "$GPRMC,100000,A,4806.000,N,01130.000,E,0.0,0.0,010510,
 
 struct TPanelCommandsFixture {
   TPanelCommandsFixture() {
-    folders.ProgramFolder = dir.filePath("program");
-    folders.DocumentsFolder = dir.filePath("data");
-    folders.AppDataFolder = dir.filePath("appdata");
-    QDir().mkpath(dir.filePath("data/Quorvel_beta"));
-    settings = std::make_unique<TSettings>(folders);
+    settings = home.MakeSettings();
     settings->TracksShowPoints = true;
     panel = std::make_unique<TTracksPanel>(*settings);
     panel->resize(760, 300);
     panel->show();
   }
-  QString File(const QString &name, const QByteArray &bytes) { return test::WriteFile(dir.filePath(name), bytes); }
+  QString File(const QString &name, const QByteArray &bytes) { return test::WrittenFile(home.Path(name), bytes); }
   TGpsTrack *Track(const QString &name) const {
     for (const auto &track : panel->Tracks().Tracks)
       if (track->Name == name) return track.get();
     return nullptr;
   }
-  QTemporaryDir dir;
-  TSettingsFolders folders;
+  test::TSettingsHome home{{.Documents = QStringLiteral("data"), .DataInDocuments = true}};
   std::unique_ptr<TSettings> settings;
   std::unique_ptr<TTracksPanel> panel;
 };
@@ -86,7 +81,7 @@ class TracksPanelCommandsTest : public QObject {
     QCOMPARE(f.panel->Tracks().GetCount(), 2);
     QVERIFY(f.Track("A")->Shown && f.Track("C")->Shown);
     QCOMPARE(f.settings->RecentTracks, (QStringList{files[2], files[0]}));
-    QCOMPARE(f.settings->TracksFolder, f.dir.path());
+    QCOMPARE(f.settings->TracksFolder, f.home.Root());
 
     // One file again moves it to the top; the sixteenth distinct file pushes the oldest out.
     f.panel->OpenTrackFiles({files[0]});
@@ -105,7 +100,7 @@ class TracksPanelCommandsTest : public QObject {
     TPanelCommandsFixture f;
     f.panel->OpenTrackFiles({f.File("day.gpx", NamedTracksGpx({"Morning", "Evening"}, true))});
     TTracksTreeModel &model = f.panel->TreeModel();
-    const QModelIndex group = model.FindTrackGroupNode(f.dir.filePath("day.gpx"));
+    const QModelIndex group = model.FindTrackGroupNode(f.home.Path("day.gpx"));
     QVERIFY(group.isValid());
     f.panel->tvTracks->setCurrentIndex(group);
     quint32 offered = 0;
@@ -182,8 +177,8 @@ class TracksPanelCommandsTest : public QObject {
     QVERIFY(list && !list->PointsLoaded);
     // The file's tracks are not read: selecting the one shown saves the whole file.
     f.panel->FocusTrack(list);
-    const QString target = f.dir.filePath("out/selection.gpx");
-    QDir().mkpath(f.dir.filePath("out"));
+    const QString target = f.home.Path("out/selection.gpx");
+    QDir().mkpath(f.home.Path("out"));
     f.panel->ChooseSaveFile = [&](const QString &) { return target; };
     f.panel->acTracksSaveSelectedsAs->trigger();
     QFile written(target);
@@ -210,7 +205,7 @@ class TracksPanelCommandsTest : public QObject {
     for (const bool gpxExists : {false, true}) {
       TPanelCommandsFixture f;
       const QString walk = f.File("walk.nmea", kNmea);
-      const QString gpx = f.dir.filePath("walk.gpx");
+      const QString gpx = f.home.Path("walk.gpx");
       if (gpxExists) f.File("walk.gpx", NamedTracksGpx({"Old"}));
       f.panel->OpenTrackFiles({walk});
       TGpsTrack *track = f.panel->Tracks().GetTrack(0);
@@ -227,7 +222,7 @@ class TracksPanelCommandsTest : public QObject {
       QCOMPARE(prompter.Requests().size(), gpxExists ? 2 : 1);
       if (gpxExists) {
         QVERIFY(prompter.Requests()[0].Text.startsWith(QStringLiteral("The track file is a NMEA file.")));
-        QVERIFY(QFileInfo::exists(f.dir.filePath("walk.bak")));
+        QVERIFY(QFileInfo::exists(f.home.Path("walk.bak")));
       }
       QVERIFY(prompter.Requests().last().Text.contains(QStringLiteral("delete the old NMEA file walk.nmea")));
       QVERIFY(!QFileInfo::exists(walk));

@@ -55,9 +55,9 @@ class TracksPanelTest : public QObject {
     panel.show();
 
     TGpsTracks &tracks = panel.Tracks();
-    tracks.LoadFromFile(test::WriteFile(dir.filePath("day.gpx"), TracksGpx({"Morning", "Evening"})), nullptr, false, true);
-    tracks.LoadFromFile(test::WriteFile(dir.filePath("later.gpx"), TracksGpx({"Later"})), nullptr, false, false);
-    tracks.LoadFromFile(test::WriteFile(dir.filePath("broken.gpx"), "<gpx><trk><trkseg><trkpt lat="), nullptr, false, true);
+    tracks.LoadFromFile(test::WrittenFile(dir.filePath("day.gpx"), TracksGpx({"Morning", "Evening"})), nullptr, false, true);
+    tracks.LoadFromFile(test::WrittenFile(dir.filePath("later.gpx"), TracksGpx({"Later"})), nullptr, false, false);
+    tracks.LoadFromFile(test::WrittenFile(dir.filePath("broken.gpx"), "<gpx><trk><trkseg><trkpt lat="), nullptr, false, true);
     TTracksTreeModel &model = panel.TreeModel();
     QVERIFY(model.FindTrackGroupNode(dir.filePath("day.gpx")).isValid());
     QCOMPARE(model.rowCount(model.FindTrackGroupNode(dir.filePath("day.gpx"))), 2);
@@ -111,7 +111,7 @@ class TracksPanelTest : public QObject {
     panel.show();
     panel.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&panel, test::kUiWaitMs));
-    panel.Tracks().LoadFromFile(test::WriteFile(dir.filePath("day.gpx"), TracksGpx({"Morning", "Evening"})), nullptr, false,
+    panel.Tracks().LoadFromFile(test::WrittenFile(dir.filePath("day.gpx"), TracksGpx({"Morning", "Evening"})), nullptr, false,
                                 true);
     const QModelIndex group = panel.TreeModel().FindTrackGroupNode(dir.filePath("day.gpx"));
     // The program focusing a node after loading shows nothing.
