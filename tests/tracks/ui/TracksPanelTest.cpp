@@ -10,10 +10,10 @@
 #include "../../common/WidgetPictures.h"
 #include "../TrackTestSupport.h"
 #include "support/TestMain.h"
+#include "support/SettingsHome.h"
 
 #include <QLabel>
 #include <QListView>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 
@@ -41,13 +41,8 @@ class TracksPanelTest : public QObject {
 
  private Q_SLOTS:
   void treeAndPointList() {
-    QTemporaryDir dir;
-    TSettingsFolders folders;
-    folders.ProgramFolder = dir.filePath("program");
-    folders.DocumentsFolder = dir.filePath("data");
-    folders.AppDataFolder = dir.filePath("appdata");
-    QDir().mkpath(dir.filePath("data/Quorvel_beta"));
-    TSettings settings(folders);
+    const test::TSettingsHome home({.Documents = QStringLiteral("data"), .DataInDocuments = true});
+    TSettings settings(home.Folders());
     settings.TracksShowPoints = true;
     settings.TracksPointsWidth = 330;
     TTracksPanel panel(settings);
@@ -55,16 +50,16 @@ class TracksPanelTest : public QObject {
     panel.show();
 
     TGpsTracks &tracks = panel.Tracks();
-    tracks.LoadFromFile(test::WrittenFile(dir.filePath("day.gpx"), TracksGpx({"Morning", "Evening"})), nullptr, false, true);
-    tracks.LoadFromFile(test::WrittenFile(dir.filePath("later.gpx"), TracksGpx({"Later"})), nullptr, false, false);
-    tracks.LoadFromFile(test::WrittenFile(dir.filePath("broken.gpx"), "<gpx><trk><trkseg><trkpt lat="), nullptr, false, true);
+    tracks.LoadFromFile(test::WrittenFile(home.Path("day.gpx"), TracksGpx({"Morning", "Evening"})), nullptr, false, true);
+    tracks.LoadFromFile(test::WrittenFile(home.Path("later.gpx"), TracksGpx({"Later"})), nullptr, false, false);
+    tracks.LoadFromFile(test::WrittenFile(home.Path("broken.gpx"), "<gpx><trk><trkseg><trkpt lat="), nullptr, false, true);
     TTracksTreeModel &model = panel.TreeModel();
-    QVERIFY(model.FindTrackGroupNode(dir.filePath("day.gpx")).isValid());
-    QCOMPARE(model.rowCount(model.FindTrackGroupNode(dir.filePath("day.gpx"))), 2);
+    QVERIFY(model.FindTrackGroupNode(home.Path("day.gpx")).isValid());
+    QCOMPARE(model.rowCount(model.FindTrackGroupNode(home.Path("day.gpx"))), 2);
     panel.tvTracks->expandAll();
 
     // Focusing a track fills the point list.
-    const QModelIndex group = model.FindTrackGroupNode(dir.filePath("day.gpx"));
+    const QModelIndex group = model.FindTrackGroupNode(home.Path("day.gpx"));
     panel.tvTracks->setCurrentIndex(model.index(0, 0, group));
     QCOMPARE(panel.PointsModel().rowCount(), 12);
     QCOMPARE(panel.lblTrackpointsStatus->text(), QStringLiteral("12 track points"));
@@ -81,10 +76,10 @@ class TracksPanelTest : public QObject {
     // Checking a track that is not read shows and reads it.
     bool announced = false;
     model.OnTrackLoadedByCheck = [&](TGpsTrack *) { announced = true; };
-    TGpsTrack *later = tracks.FindTrack(dir.filePath("later.gpx"), QString());
+    TGpsTrack *later = tracks.FindTrack(home.Path("later.gpx"), QString());
     if (!later)
       for (const auto &track : tracks.Tracks)
-        if (track->FileName == dir.filePath("later.gpx")) later = track.get();
+        if (track->FileName == home.Path("later.gpx")) later = track.get();
     QVERIFY(later);
     QVERIFY(!later->PointsLoaded);
     QVERIFY(model.data(model.FindTrackNode(later), Qt::DisplayRole).toString().contains("not loaded"));
@@ -94,14 +89,10 @@ class TracksPanelTest : public QObject {
     QVERIFY(announced);
   }
   void theEditingHintShowsOnceWhenTheUserMovesInTheTree() {
-    QTemporaryDir dir;
-    TSettingsFolders folders;
-    folders.ProgramFolder = dir.filePath("program");
-    folders.DocumentsFolder = dir.filePath("data");
-    folders.AppDataFolder = dir.filePath("appdata");
-    TSettings settings(folders);
+    const test::TSettingsHome home({.Documents = QStringLiteral("data")});
+    TSettings settings(home.Folders());
     QStringList shown;
-    InitTipsAndHints(dir.filePath("hints.ini"), QStringLiteral("Hints"),
+    InitTipsAndHints(home.Path("hints.ini"), QStringLiteral("Hints"),
                      [&](QObject *, const THintWindowTexts &, const QString &text, bool) {
                        shown.append(text);
                        return THintAnswer{true, false};  // "don't show again"
@@ -111,9 +102,9 @@ class TracksPanelTest : public QObject {
     panel.show();
     panel.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&panel, test::kUiWaitMs));
-    panel.Tracks().LoadFromFile(test::WrittenFile(dir.filePath("day.gpx"), TracksGpx({"Morning", "Evening"})), nullptr, false,
+    panel.Tracks().LoadFromFile(test::WrittenFile(home.Path("day.gpx"), TracksGpx({"Morning", "Evening"})), nullptr, false,
                                 true);
-    const QModelIndex group = panel.TreeModel().FindTrackGroupNode(dir.filePath("day.gpx"));
+    const QModelIndex group = panel.TreeModel().FindTrackGroupNode(home.Path("day.gpx"));
     // The program focusing a node after loading shows nothing.
     panel.tvTracks->clearFocus();
     panel.tvTracks->setCurrentIndex(group);
