@@ -7,6 +7,7 @@
 #include "ChildRun.h"
 #include "common/base/Errors.h"
 #include "common/storage/IniXml.h"
+#include "support/WriteFile.h"
 
 using namespace quorvel;
 
@@ -15,12 +16,6 @@ namespace {
 QByteArray FileText(const QString &path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
 }
 
 class IniXmlTest : public ::testing::Test {
@@ -53,7 +48,7 @@ TEST_F(IniXmlTest, NewStoreWritesNormalisedNamesAndTheCodePage) {
 }
 
 TEST_F(IniXmlTest, UnchangedStoreNeitherWritesNorBacksUp) {
-  WriteFile(path, "<Configuration><a><s k=\"v\"/></a></Configuration>");
+  ASSERT_TRUE(test::WriteFile(path, "<Configuration><a><s k=\"v\"/></a></Configuration>"));
   {
     TINIXML store(path);
     store.SelectInternalFile(QStringLiteral("b"));  // creates the element only in memory
@@ -67,7 +62,7 @@ TEST_F(IniXmlTest, UnchangedStoreNeitherWritesNorBacksUp) {
 
 TEST_F(IniXmlTest, SaveBacksUpTheOldFileFirst) {
   const QByteArray old = "<Root><a><s k=\"old\"/></a></Root>";
-  WriteFile(path, old);
+  ASSERT_TRUE(test::WriteFile(path, old));
   TINIXML store(path);
   store.SelectInternalFile(QStringLiteral("a"));
   store.WriteString(QStringLiteral("s"), QStringLiteral("k"), "new");
@@ -78,7 +73,7 @@ TEST_F(IniXmlTest, SaveBacksUpTheOldFileFirst) {
 }
 
 TEST_F(IniXmlTest, AttributeWinsOnReadAndElementTakesTheWrite) {
-  WriteFile(path, "<Configuration><a><s k=\"attr\"><k>elem</k></s></a></Configuration>");
+  ASSERT_TRUE(test::WriteFile(path, "<Configuration><a><s k=\"attr\"><k>elem</k></s></a></Configuration>"));
   TINIXML store(path);
   store.SelectInternalFile(QStringLiteral("a"));
   EXPECT_EQ(store.ReadString(QStringLiteral("s"), QStringLiteral("k"), ""), QByteArray("attr"));
@@ -159,8 +154,8 @@ TEST_F(IniXmlTest, EveryByteValueReadsBackAfterSaving) {
 }
 
 TEST_F(IniXmlTest, OlderFilesWithCharacterReferencesStillRead) {
-  WriteFile(path, "<?xml version=\"1.0\"?>\n<Configuration><a><s v=\"x&#1;y&#9;z\"><w>p&#10;q</w></s></a>"
-                  "</Configuration>\n");
+  ASSERT_TRUE(test::WriteFile(path, "<?xml version=\"1.0\"?>\n<Configuration><a><s v=\"x&#1;y&#9;z\"><w>p&#10;q</w></s></a>"
+                                    "</Configuration>\n"));
   TINIXML store(path);
   store.SelectInternalFile(QStringLiteral("a"));
   EXPECT_EQ(store.ReadString(QStringLiteral("s"), QStringLiteral("v"), ""), QByteArray("x\x01y\tz"));
@@ -193,7 +188,7 @@ TEST_F(IniXmlTest, OperationsWithoutAnInternalFileFail) {
 }
 
 TEST_F(IniXmlTest, BadFilesAndNamesRaiseAndLoseNothing) {
-  WriteFile(path, "<Configuration><a>");
+  ASSERT_TRUE(test::WriteFile(path, "<Configuration><a>"));
   EXPECT_THROW(TINIXML store(path), Error);
   EXPECT_EQ(FileText(path), QByteArray("<Configuration><a>"));
 

@@ -5,6 +5,7 @@
 #include "exiftool/ExifToolCommandTemplates.h"
 #include "imagedata/record/ImageDataFields.h"
 #include "settings/Settings.h"
+#include "support/WriteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +21,6 @@ namespace {
 using T = TImageDataItemType;
 
 TExifToolCommand Command(const QString &args) { return TExifToolCommand({}, QStringLiteral("c"), {}, args, false, false, {}, {}); }
-
-void WriteFile(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 }  // namespace
 
@@ -177,13 +172,13 @@ TEST(ExifToolCommandTemplates, AddKeepsNamesUniqueAndDropsSameCommands) {
 TEST(ExifToolCommandTemplates, FileRoundTripsAndLoadingSkipsDuplicatesAndEmptyCommands) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("exifToolCommands.xml"));
-  WriteFile(file, "<?xml version=\"1.0\"?>\n<exifToolCommands>\n"
-                  "<item category=\"C\" name=\"Same\" isWriteCommand=\"TRUE\"><description>d &lt;1&gt;</description>"
-                  "<args><item>-a</item><item></item><item>-b=ü</item></args></item>\n"
-                  "<other name=\"Same\" isWriteCommand=\"true\"><args><item>-c</item></args></other>\n"
-                  "<item name=\"Copy of first\" isWriteCommand=\"true\"><args><item>-a</item><item>-b=ü</item></args></item>\n"
-                  "<item name=\"No args\"><args/></item>\n"
-                  "</exifToolCommands>\n");
+  ASSERT_TRUE(test::WriteFile(file, "<?xml version=\"1.0\"?>\n<exifToolCommands>\n"
+                                    "<item category=\"C\" name=\"Same\" isWriteCommand=\"TRUE\"><description>d &lt;1&gt;</description>"
+                                    "<args><item>-a</item><item></item><item>-b=ü</item></args></item>\n"
+                                    "<other name=\"Same\" isWriteCommand=\"true\"><args><item>-c</item></args></other>\n"
+                                    "<item name=\"Copy of first\" isWriteCommand=\"true\"><args><item>-a</item><item>-b=ü</item></args></item>\n"
+                                    "<item name=\"No args\"><args/></item>\n"
+                                    "</exifToolCommands>\n"));
   TExifToolCommandTemplates list;
   ASSERT_TRUE(list.LoadFromFile(file));
   ASSERT_EQ(list.Count(), 2);
@@ -204,7 +199,7 @@ TEST(ExifToolCommandTemplates, FileRoundTripsAndLoadingSkipsDuplicatesAndEmptyCo
   EXPECT_EQ(again.GetItem(0)->Args(), QStringLiteral("-x\r\n-y={INPUT}"));
   EXPECT_EQ(again.GetItem(1)->Description, QStringLiteral(""));
 
-  WriteFile(file, "<exifToolCommands><item name=");
+  ASSERT_TRUE(test::WriteFile(file, "<exifToolCommands><item name="));
   TExifToolCommandTemplates broken;
   EXPECT_FALSE(broken.LoadFromFile(file));
 }
@@ -251,12 +246,12 @@ TEST(ExifToolCommandSettings, DefaultsComeOnceAndAgainWhenTheFileIsGone) {
 
 TEST(ExifToolCommandSettings, MergingKeepsTheUsersSameCommandsAndNames) {
   QTemporaryDir dir;
-  WriteFile(dir.filePath(QStringLiteral("exifToolCommands.xml")),
-            "<exifToolCommands>"
-            "<item category=\"Mine\" name=\"All available Values\"><args><item>-G</item></args></item>"
-            "<item category=\"Mine\" name=\"Everything\"><args><item>-csv</item><item>-coordFormat %.6f</item>"
-            "<item>-all</item></args></item>"
-            "</exifToolCommands>");
+  ASSERT_TRUE(test::WriteFile(dir.filePath(QStringLiteral("exifToolCommands.xml")),
+                              "<exifToolCommands>"
+                              "<item category=\"Mine\" name=\"All available Values\"><args><item>-G</item></args></item>"
+                              "<item category=\"Mine\" name=\"Everything\"><args><item>-csv</item><item>-coordFormat %.6f</item>"
+                              "<item>-all</item></args></item>"
+                              "</exifToolCommands>"));
   TIniFile ini(dir.filePath(QStringLiteral("config.ini")));
   TExifToolCommandSettings settings(dir.path());
   settings.LoadFromIni(ini);
@@ -329,7 +324,7 @@ TEST(ExifToolCommandSettings, RunningTimeTextAndEstimate) {
 TEST(ExifToolCommandSettings, AnUnreadableCommandsFileIsNeverOverwritten) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("exifToolCommands.xml"));
-  WriteFile(file, "<exifToolCommands><item");
+  ASSERT_TRUE(test::WriteFile(file, "<exifToolCommands><item"));
   TIniFile ini(dir.filePath(QStringLiteral("config.ini")));
   ini.WriteBool(QStringLiteral("ExifToolCommands"), QStringLiteral("DefaultsCreated"), true);
   TExifToolCommandSettings settings(dir.path());

@@ -4,6 +4,7 @@
 #include "imagedata/record/ImageDataItem.h"
 #include "locations/LocationFavorites.h"
 #include "settings/Settings.h"
+#include "support/WriteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,6 @@ QStringList FavoriteNames(const std::vector<TLocationFavorite *> &favorites) {
   QStringList names;
   for (const TLocationFavorite *f : favorites) names.append(f->Name);
   return names;
-}
-
-void WriteFile(const QString &name, const QByteArray &content) {
-  QFile file(name);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(content);
 }
 
 TEST(LocationFavorites, SortedUniqueNamesIgnoringCase) {
@@ -85,12 +80,12 @@ TEST(LocationFavorites, AutoAssignLetsTheSmallestCircleWin) {
 TEST(LocationFavorites, LoadingSkipsAndMergingRenamesClashes) {
   QTemporaryDir dir;
   const QString file = dir.filePath("favorites.xml");
-  WriteFile(file,
-            "<?xml version=\"1.0\"?><Configuration><quorvelpositions>"
-            "<item1><name>Home</name><lat>1.5</lat><lng>2.5</lng></item1>"
-            "<item2><name>HOME</name><lat>9</lat><lng>9</lng></item2>"
-            "<item3><lat>3</lat></item3>"
-            "</quorvelpositions></Configuration>");
+  ASSERT_TRUE(test::WriteFile(file,
+                              "<?xml version=\"1.0\"?><Configuration><quorvelpositions>"
+                              "<item1><name>Home</name><lat>1.5</lat><lng>2.5</lng></item1>"
+                              "<item2><name>HOME</name><lat>9</lat><lng>9</lng></item2>"
+                              "<item3><lat>3</lat></item3>"
+                              "</quorvelpositions></Configuration>"));
   TLocationFavorites favorites;
   favorites.LoadFromFile(file, false);
   ASSERT_EQ(favorites.GetCount(), 1);
@@ -190,7 +185,7 @@ TEST(LocationFavoritesStore, AnUnreadableFileIsNeverWrittenOver) {
   QDir().mkpath(folders.ProgramFolder);
   TSettings settings(folders);
   const QByteArray broken = "<Configuration><quorvelpositions><item1><name>Home</name>";
-  WriteFile(settings.LocationFavoritesFile(), broken);
+  ASSERT_TRUE(test::WriteFile(settings.LocationFavoritesFile(), broken));
   settings.Load();
   settings.Save();
   QFile file(settings.LocationFavoritesFile());

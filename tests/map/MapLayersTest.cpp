@@ -10,15 +10,10 @@
 #include "common/base/Errors.h"
 #include "map/layers/MapLayerOptions.h"
 #include "map/layers/MapLayers.h"
+#include "support/WriteFile.h"
 
 namespace quorvel {
 namespace {
-
-void Write(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 QByteArray Read(const QString &path) {
   QFile file(path);
@@ -43,7 +38,7 @@ QByteArray Layers(const QByteArray &items, const QByteArray &defaults = {}) {
 class MapLayersFile : public ::testing::Test {
  protected:
   QString Load(const QByteArray &content) {
-    Write(m_File, content);
+    EXPECT_TRUE(test::WriteFile(m_File, content));
     FLayers.LoadFromFile(m_File);
     return m_File;
   }
@@ -152,7 +147,7 @@ TEST_F(MapLayersFile, IncompleteFileIsKeptBesideTheNextSave) {
   FLayers.SaveToFile(m_File);
   EXPECT_EQ(Read(m_File + QStringLiteral(".bak")), broken);
   // A second save has nothing more to keep.
-  Write(m_File + QStringLiteral(".bak"), "old");
+  ASSERT_TRUE(test::WriteFile(m_File + QStringLiteral(".bak"), "old"));
   FLayers.SaveToFile(m_File);
   EXPECT_EQ(Read(m_File + QStringLiteral(".bak")), QByteArray("old"));
 }
@@ -177,7 +172,7 @@ TEST_F(MapLayersFile, FileCutShortKeepsTheWholeItemsBeforeTheCut) {
   for (const auto &c : cuts) {
     SCOPED_TRACE(c.where);
     TMapLayers layers;
-    Write(m_File, whole.left(c.cut));
+    ASSERT_TRUE(test::WriteFile(m_File, whole.left(c.cut)));
     layers.LoadFromFile(m_File);
     const TMapLayer *mine = layers.FindByName(QStringLiteral("Mine"));
     ASSERT_NE(mine, nullptr);

@@ -14,16 +14,10 @@
 #include "common/files/ArchiveBudget.h"
 #include "common/files/Files.h"
 #include "common/files/TempFiles.h"
+#include "support/WriteFile.h"
 
 namespace quorvel {
 namespace {
-
-void Write(const QString &path, const QByteArray &bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 class MapObjectTest : public ::testing::Test {
  protected:
@@ -33,7 +27,7 @@ class MapObjectTest : public ::testing::Test {
 };
 
 TEST_F(MapObjectTest, InlineContentNeverReadsTheUrl) {
-  Write(Path("a.kml"), "<kml>file</kml>");
+  ASSERT_TRUE(test::WriteFile(Path("a.kml"), "<kml>file</kml>"));
   TMapObject object(1, true, QStringLiteral("{\"type\":\"Point\"}"), Path("a.kml"), nullptr, {}, "A", -1);
   EXPECT_EQ(object.GetContent(), QStringLiteral("{\"type\":\"Point\"}"));
   EXPECT_TRUE(object.NeedsReading());
@@ -41,12 +35,12 @@ TEST_F(MapObjectTest, InlineContentNeverReadsTheUrl) {
 }
 
 TEST_F(MapObjectTest, ContentIsCachedUntilTheUrlChanges) {
-  Write(Path("a.kml"), "<kml>a</kml>");
-  Write(Path("b.kml"), "<kml>b</kml>");
+  ASSERT_TRUE(test::WriteFile(Path("a.kml"), "<kml>a</kml>"));
+  ASSERT_TRUE(test::WriteFile(Path("b.kml"), "<kml>b</kml>"));
   TMapObject object;
   object.SetUrl(Path("a.kml"));
   EXPECT_EQ(object.GetContent(), QStringLiteral("<kml>a</kml>"));
-  Write(Path("a.kml"), "<kml>changed</kml>");
+  ASSERT_TRUE(test::WriteFile(Path("a.kml"), "<kml>changed</kml>"));
   object.SetUrl(Path("a.kml"));
   EXPECT_EQ(object.GetContent(), QStringLiteral("<kml>a</kml>"));
 
@@ -57,7 +51,7 @@ TEST_F(MapObjectTest, ContentIsCachedUntilTheUrlChanges) {
   EXPECT_TRUE(object.InlineContent().isEmpty());
   EXPECT_EQ(object.GetContent(), QStringLiteral("<kml>b</kml>"));
   object.ResetContent();
-  Write(Path("b.kml"), "<kml>b2</kml>");
+  ASSERT_TRUE(test::WriteFile(Path("b.kml"), "<kml>b2</kml>"));
   EXPECT_EQ(object.GetContent(), QStringLiteral("<kml>b2</kml>"));
 }
 
@@ -71,8 +65,8 @@ TEST_F(MapObjectTest, MissingFileOrWebAddressGivesEmptyContent) {
 }
 
 TEST_F(MapObjectTest, TextOtherThanUtf8IsReadAsWindows1252AndTheByteOrderMarkIsDropped) {
-  Write(Path("latin.txt"), "<name>M\xfcnchen \x80</name>");
-  Write(Path("bom.txt"), "\xef\xbb\xbf<name>K\xc3\xb6ln</name>");
+  ASSERT_TRUE(test::WriteFile(Path("latin.txt"), "<name>M\xfcnchen \x80</name>"));
+  ASSERT_TRUE(test::WriteFile(Path("bom.txt"), "\xef\xbb\xbf<name>K\xc3\xb6ln</name>"));
   TMapObject latin, bom;
   latin.SetUrl(Path("latin.txt"));
   bom.SetUrl(Path("bom.txt"));
@@ -81,12 +75,12 @@ TEST_F(MapObjectTest, TextOtherThanUtf8IsReadAsWindows1252AndTheByteOrderMarkIsD
 }
 
 TEST_F(MapObjectTest, LocalReferencesOfAKmlAreCopiedAndMadeAbsoluteAndThoseLeavingItsFolderDropped) {
-  Write(Path("track/images/a.png"), "png");
-  Write(Path("outside.png"), "outside");
+  ASSERT_TRUE(test::WriteFile(Path("track/images/a.png"), "png"));
+  ASSERT_TRUE(test::WriteFile(Path("outside.png"), "outside"));
   const QByteArray kml = "<kml><href>images/a.png</href><href>images/missing.png</href>"
                          "<href>http://example.org/x.png</href><href>../outside.png</href>"
                          "<href>" + Path("outside.png").toUtf8() + "</href></kml>";
-  Write(Path("track/doc.kml"), kml);
+  ASSERT_TRUE(test::WriteFile(Path("track/doc.kml"), kml));
   QString folder;
   {
     TMapObject object(3, true, {}, Path("track/doc.kml"), nullptr, {}, "T", -1);
@@ -184,7 +178,7 @@ TEST_F(MapObjectTest, AnHonestKmlReachesThePageAsWritten) {
   const QByteArray kml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<kml>\r\n  <Placemark><name>A &amp; B</name>"
                          "<description><![CDATA[<b>x</b>]]></description><Icon><href>http://example.org/i.png</href>"
                          "</Icon></Placemark>\r\n</kml>\r\n";
-  Write(Path("honest.kml"), kml);
+  ASSERT_TRUE(test::WriteFile(Path("honest.kml"), kml));
   TMapObject object;
   object.SetUrl(Path("honest.kml"));
   EXPECT_EQ(object.GetContent(), QString::fromUtf8(kml));

@@ -1,6 +1,7 @@
 #include "preferences/BackupContents.h"
 
 #include "imagedata/formats/FileFormat.h"
+#include "support/WriteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,24 +12,17 @@
 namespace quorvel {
 namespace {
 
-void Write(const QString &path, const QByteArray &bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(bytes);
-}
-
 TEST(BackupContents, CountsEachPartAndZeroForWhatIsMissingOrBroken) {
   QTemporaryDir dir;
-  Write(dir.filePath("config.ini"), "[Misc]\r\n");
-  Write(dir.filePath("templates/a.xmp"), "");
-  Write(dir.filePath("templates/b.XMP"), "");
-  Write(dir.filePath("templates/old/c.xmp"), "");
-  Write(dir.filePath("templates/notes.txt"), "");
-  Write(dir.filePath("favorites.xml"),
-        "<Configuration><quorvelpositions><version_info cp=\"1252\"/><item1 name=\"Home\" lat=\"1\" lng=\"2\"/>"
-        "<item2 lat=\"3\"/><item3 name=\"Work\"/></quorvelpositions></Configuration>");
-  Write(dir.filePath("search.xml"), "<searchitems><item><name>A</name>");
+  test::WriteFile(dir.filePath("config.ini"), "[Misc]\r\n");
+  test::WriteFile(dir.filePath("templates/a.xmp"), "");
+  test::WriteFile(dir.filePath("templates/b.XMP"), "");
+  test::WriteFile(dir.filePath("templates/old/c.xmp"), "");
+  test::WriteFile(dir.filePath("templates/notes.txt"), "");
+  test::WriteFile(dir.filePath("favorites.xml"),
+                  "<Configuration><quorvelpositions><version_info cp=\"1252\"/><item1 name=\"Home\" lat=\"1\" lng=\"2\"/>"
+                  "<item2 lat=\"3\"/><item3 name=\"Work\"/></quorvelpositions></Configuration>");
+  test::WriteFile(dir.filePath("search.xml"), "<searchitems><item><name>A</name>");
   TFileFormatGroups formats;
   const TBackupContents contents =
       CountBackupContents(dir.path(), &formats, [](const QString &file) { return QFileInfo::exists(file) ? 3 : 0; });
@@ -42,7 +36,7 @@ TEST(BackupContents, CountsEachPartAndZeroForWhatIsMissingOrBroken) {
   const TBackupContents none = CountBackupContents(empty.path(), &formats);
   EXPECT_FALSE(none.HasConfiguration);
   EXPECT_EQ(none.LocationFavorites + none.SearchTemplates + none.DataTemplates + none.Layouts, 0);
-  Write(empty.filePath("favorites.xml"), "<Configuration><broken");
+  test::WriteFile(empty.filePath("favorites.xml"), "<Configuration><broken");
   EXPECT_EQ(CountLocationFavorites(empty.filePath("favorites.xml")), 0);
 }
 

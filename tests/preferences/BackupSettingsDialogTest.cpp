@@ -5,6 +5,7 @@
 #include "imagedata/formats/FileFormat.h"
 #include "preferences/ui/BackupSettings.h"
 #include "support/TestMain.h"
+#include "support/WriteFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,13 +18,6 @@
 using namespace quorvel;
 
 namespace {
-
-void Write(const QString &path, const QByteArray &bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(bytes);
-}
 
 QByteArray Read(const QString &path) {
   QFile file(path);
@@ -41,7 +35,7 @@ class BackupSettingsDialogTest : public QObject {
  private Q_SLOTS:
   void aBackupWithOnlyTheConfigurationOffersOnlyIt() {
     QTemporaryDir backup;
-    Write(backup.filePath("config.ini"), "[Misc]\r\nLengthUnit=1\r\n");
+    test::WriteFile(backup.filePath("config.ini"), "[Misc]\r\nLengthUnit=1\r\n");
     TfrmBackupSettings dialog(nullptr, &FFormats, backup.path(), backup.filePath("current.ini"));
     QVERIFY(dialog.cbtnRestoreConfiguration->isChecked());
     for (QCheckBox *box : {dialog.cbtnRestoreLocationFavorites, dialog.cbtnRestoreSearchConditions,
@@ -64,9 +58,9 @@ class BackupSettingsDialogTest : public QObject {
 
   void pictureOfTheSelection() {
     QTemporaryDir backup;
-    Write(backup.filePath("config.ini"), "");
-    Write(backup.filePath("templates/a.xmp"), "");
-    Write(backup.filePath("search.xml"), "<searchitems><item><name>A</name><condition>(Rating = 1)</condition></item></searchitems>");
+    test::WriteFile(backup.filePath("config.ini"), "");
+    test::WriteFile(backup.filePath("templates/a.xmp"), "");
+    test::WriteFile(backup.filePath("search.xml"), "<searchitems><item><name>A</name><condition>(Rating = 1)</condition></item></searchitems>");
     TfrmBackupSettings dialog(nullptr, &FFormats, backup.path(), backup.filePath("current.ini"),
                               [](const QString &) { return 2; });
     QVERIFY(dialog.cbtnRestoreLayouts->isChecked());
@@ -90,8 +84,8 @@ class BackupSettingsDialogTest : public QObject {
     } cases[] = {{mrYes, true, false}, {mrNo, true, true}, {mrCancel, false, false}};
     for (const Case &c : cases) {
       QTemporaryDir dir;
-      Write(dir.filePath("current.ini"), current);
-      Write(dir.filePath("backup/config.ini"), restored);
+      test::WriteFile(dir.filePath("current.ini"), current);
+      test::WriteFile(dir.filePath("backup/config.ini"), restored);
       TfrmBackupSettings dialog(nullptr, &FFormats, dir.filePath("backup"), dir.filePath("current.ini"));
       TScriptedPrompter prompter;
       prompter.Answer(c.answer);

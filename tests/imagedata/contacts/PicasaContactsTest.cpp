@@ -1,5 +1,7 @@
 #include "imagedata/contacts/PicasaContacts.h"
 
+#include "support/WriteFile.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -8,12 +10,6 @@
 namespace quorvel {
 namespace {
 
-void WriteFile(const QString &path, const QByteArray &bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 QByteArray ReadFile(const QString &path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -21,13 +17,13 @@ QByteArray ReadFile(const QString &path) {
 
 TEST(PicasaContacts, ReadsContactsWithIdAndName) {
   QTemporaryDir dir;
-  WriteFile(dir.filePath("contacts.xml"),
-            "<?xml version='1.0' encoding='utf-8'?>\n<contacts>\n"
-            "  <contact id='a1' name='Anna M&#xFC;ller' display='x'/>\n"
-            "  <contact id='b2'/>\n"
-            "  <contact name='No Id'/>\n"
-            "  <contact id='C3' name='Carl'><subject/></contact>\n"
-            "</contacts>\n");
+  ASSERT_TRUE(test::WriteFile(dir.filePath("contacts.xml"),
+                              "<?xml version='1.0' encoding='utf-8'?>\n<contacts>\n"
+                              "  <contact id='a1' name='Anna M&#xFC;ller' display='x'/>\n"
+                              "  <contact id='b2'/>\n"
+                              "  <contact name='No Id'/>\n"
+                              "  <contact id='C3' name='Carl'><subject/></contact>\n"
+                              "</contacts>\n"));
   TPicasaContacts contacts(dir.filePath("contacts.xml"));
   EXPECT_EQ(contacts.GetContactCount(), 2);
   EXPECT_EQ(contacts.GetContactName("a1"), QStringLiteral(u"Anna Müller"));
@@ -37,12 +33,12 @@ TEST(PicasaContacts, ReadsContactsWithIdAndName) {
 
 TEST(PicasaContacts, BrokenOrMissingContactsFileGivesNoContacts) {
   QTemporaryDir dir;
-  WriteFile(dir.filePath("contacts.xml"), "<contacts><contact id='a' name='A'/><contact id=");
+  ASSERT_TRUE(test::WriteFile(dir.filePath("contacts.xml"), "<contacts><contact id='a' name='A'/><contact id="));
   EXPECT_EQ(TPicasaContacts(dir.filePath("contacts.xml")).GetContactName("a"), "A");
   EXPECT_EQ(TPicasaContacts(dir.filePath("missing.xml")).GetContactCount(), 0);
   // An entity defined in a DTD is never expanded.
-  WriteFile(dir.filePath("dtd.xml"),
-            "<!DOCTYPE c [<!ENTITY e 'expanded'>]><contacts><contact id='a' name='&e;'/></contacts>");
+  ASSERT_TRUE(test::WriteFile(dir.filePath("dtd.xml"),
+                              "<!DOCTYPE c [<!ENTITY e 'expanded'>]><contacts><contact id='a' name='&e;'/></contacts>"));
   EXPECT_NE(TPicasaContacts(dir.filePath("dtd.xml")).GetContactName("a"), "expanded");
 }
 
@@ -71,8 +67,8 @@ TEST(PicasaContacts, ParsesFaceRectanglesAndIds) {
 
 TEST(PicasaContacts, LoadsTheDottedFolderFileFirst) {
   QTemporaryDir dir;
-  WriteFile(dir.filePath(".picasa.ini"), "[img1.jpg]\r\nfaces=rect64(0000000080008000),a\r\n");
-  WriteFile(dir.filePath("picasa.ini"), "[img2.jpg]\r\nfaces=rect64(0000000080008000),b\r\n");
+  ASSERT_TRUE(test::WriteFile(dir.filePath(".picasa.ini"), "[img1.jpg]\r\nfaces=rect64(0000000080008000),a\r\n"));
+  ASSERT_TRUE(test::WriteFile(dir.filePath("picasa.ini"), "[img2.jpg]\r\nfaces=rect64(0000000080008000),b\r\n"));
   TPicasaContacts contacts(dir.filePath("none.xml"));
   contacts.LoadFolder(dir.path());
   EXPECT_EQ(contacts.GetFaceCount(dir.filePath("img1.jpg")), 1);
@@ -86,7 +82,7 @@ TEST(PicasaContacts, LoadsTheDottedFolderFileFirst) {
 
 TEST(PicasaContacts, SectionNamesAreUtf8FileNames) {
   QTemporaryDir dir;
-  WriteFile(dir.filePath("picasa.ini"), QStringLiteral(u"[Straße.jpg]\nfaces=rect64(0000000080008000),z\n").toUtf8());
+  ASSERT_TRUE(test::WriteFile(dir.filePath("picasa.ini"), QStringLiteral(u"[Straße.jpg]\nfaces=rect64(0000000080008000),z\n").toUtf8()));
   TPicasaContacts contacts(dir.filePath("none.xml"));
   contacts.LoadFolder(dir.path());
   EXPECT_EQ(contacts.GetFaceCount(dir.filePath(QStringLiteral(u"Straße.jpg"))), 1);
@@ -100,7 +96,7 @@ TEST(PicasaContacts, RenameMovesFacesAndEditsOnlyTheSectionLine) {
       "[img2.jpg]\r\nfaces=rect64(0000000010001000),old\r\n"
       "[img1.jpg]\r\nfaces=rect64(0000000080008000),a\r\nstar=yes\r\n"
       "[other.jpg]\r\nbackuphash=1234\r\n";
-  WriteFile(dir.filePath(".picasa.ini"), original);
+  ASSERT_TRUE(test::WriteFile(dir.filePath(".picasa.ini"), original));
   TPicasaContacts contacts(dir.filePath("none.xml"));
   contacts.LoadFolder(dir.path());
   contacts.RenameFile(dir.filePath("img1.jpg"), dir.filePath("img2.jpg"));
@@ -118,7 +114,7 @@ TEST(PicasaContacts, RenameMovesFacesAndEditsOnlyTheSectionLine) {
 TEST(PicasaContacts, RenameOfAFileWithoutSectionChangesNothing) {
   QTemporaryDir dir;
   const QByteArray original = "[a.jpg]\nfaces=rect64(0000000080008000),a\n";
-  WriteFile(dir.filePath(".picasa.ini"), original);
+  ASSERT_TRUE(test::WriteFile(dir.filePath(".picasa.ini"), original));
   TPicasaContacts contacts(dir.filePath("none.xml"));
   contacts.RenameFile(dir.filePath("b.jpg"), dir.filePath("c.jpg"));
   EXPECT_EQ(ReadFile(dir.filePath(".picasa.ini")), original);

@@ -4,6 +4,7 @@
 #include "../../mapobjects/ZipFixtures.h"
 #include "common/files/ArchiveBudget.h"
 #include "common/files/TempFiles.h"
+#include "support/WriteFile.h"
 
 #include <QCoreApplication>
 
@@ -21,13 +22,6 @@ namespace {
 
 // What the extraction leaves in the temporary folder is seen in a folder of this process alone.
 const QTemporaryDir &gSystemTemp = test::UseOwnSystemTemp();
-
-void Write(const QString &path, const QByteArray &bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 QByteArray Read(const QString &path) {
   QFile file(path);
@@ -65,13 +59,13 @@ class SettingsBackupTest : public ::testing::Test {
 };
 
 TEST_F(SettingsBackupTest, BackupHoldsTheSettingsFilesAndExtractsToAPrivateFolder) {
-  Write(Path("data/my.ini"), "[Misc]\nTheme=Dark\n");
-  Write(Path("data/favorites.xml"), "<favorites/>");
-  Write(Path("data/layouts.dat"), QByteArray("\x02\x00\x00\x00", 4));
-  Write(Path("data/search.xml"), "<searches/>");
-  Write(Path("data/templates/Beach & Sun.xmp"), "<x:xmpmeta/>");
-  Write(Path("data/templates/notes.txt"), "not a template");
-  Write(Path("data/other.txt"), "not in a backup");
+  ASSERT_TRUE(test::WriteFile(Path("data/my.ini"), "[Misc]\nTheme=Dark\n"));
+  ASSERT_TRUE(test::WriteFile(Path("data/favorites.xml"), "<favorites/>"));
+  ASSERT_TRUE(test::WriteFile(Path("data/layouts.dat"), QByteArray("\x02\x00\x00\x00", 4)));
+  ASSERT_TRUE(test::WriteFile(Path("data/search.xml"), "<searches/>"));
+  ASSERT_TRUE(test::WriteFile(Path("data/templates/Beach & Sun.xmp"), "<x:xmpmeta/>"));
+  ASSERT_TRUE(test::WriteFile(Path("data/templates/notes.txt"), "not a template"));
+  ASSERT_TRUE(test::WriteFile(Path("data/other.txt"), "not in a backup"));
   const QString zip = Path("out/backup.zip");
   QDir().mkpath(Path("out"));
   BackupToZip(Path("data/my.ini"), zip);
@@ -89,7 +83,7 @@ TEST_F(SettingsBackupTest, BackupHoldsTheSettingsFilesAndExtractsToAPrivateFolde
   EXPECT_TRUE(QDir(second).removeRecursively());
 
   // The restored file replaces ours in one step.
-  Write(Path("restore.ini"), "new");
+  ASSERT_TRUE(test::WriteFile(Path("restore.ini"), "new"));
   ASSERT_TRUE(ReplaceFileAtomically(Path("restore.ini"), Path("data/my.ini")));
   EXPECT_EQ(Read(Path("data/my.ini")), "new");
 }
@@ -171,7 +165,7 @@ TEST_F(SettingsBackupTest, EntriesOutsideTheBackupAreIgnoredAndBackslashesAreSep
 
 TEST_F(SettingsBackupTest, MissingOrBrokenArchiveIsAnError) {
   EXPECT_THROW(ExtractBackup(Path("missing.zip")), TBackupError);
-  Write(Path("broken.zip"), "PK not really");
+  ASSERT_TRUE(test::WriteFile(Path("broken.zip"), "PK not really"));
   EXPECT_THROW(ExtractBackup(Path("broken.zip")), TBackupError);
   EXPECT_THROW(BackupToZip(Path("none.ini"), Path("no/such/folder/out.zip")), TBackupError);
 }
