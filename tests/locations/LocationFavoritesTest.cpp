@@ -5,6 +5,7 @@
 #include "locations/LocationFavorites.h"
 #include "settings/Settings.h"
 #include "support/WriteFile.h"
+#include "support/SettingsHome.h"
 
 #include <gtest/gtest.h>
 
@@ -144,15 +145,10 @@ TEST(LocationFavorites, CopiesKeepIdsOnlyWhenAsked) {
 // The settings store owns the favourites: loaded with the settings file, written with every full save,
 // the initial map position as their selected name; another file may stand in for favorites.xml.
 TEST(LocationFavoritesStore, LoadedAndSavedWithTheSettings) {
-  QTemporaryDir root;
-  TSettingsFolders folders;
-  folders.ProgramFolder = root.filePath("program");
-  folders.DocumentsFolder = root.filePath("documents");
-  folders.AppDataFolder = root.filePath("appdata");
-  QDir().mkpath(folders.ProgramFolder);
+  const test::TSettingsHome home;
   QString favoritesFile;
   {
-    TSettings settings(folders);
+    TSettings settings(home.Folders());
     settings.Load();
     favoritesFile = settings.LocationFavoritesFile();
     EXPECT_EQ(settings.LocationFavorites().GetCount(), 0);
@@ -163,13 +159,13 @@ TEST(LocationFavoritesStore, LoadedAndSavedWithTheSettings) {
   EXPECT_TRUE(favoritesFile.endsWith(QStringLiteral("/favorites.xml")));
   ASSERT_TRUE(QFile::exists(favoritesFile));
   {
-    TSettings settings(folders);
+    TSettings settings(home.Folders());
     settings.Load();
     ASSERT_EQ(settings.LocationFavorites().GetCount(), 1);
     ASSERT_NE(settings.LocationFavorites().GetSelected(), nullptr);
     EXPECT_EQ(settings.LocationFavorites().GetSelected()->Latitude, 48.1);
 
-    const QString other = root.filePath("other.xml");
+    const QString other = home.Path("other.xml");
     settings.SetLocationFavoritesFile(other);
     settings.Save();
     EXPECT_TRUE(QFile::exists(other));
@@ -177,13 +173,8 @@ TEST(LocationFavoritesStore, LoadedAndSavedWithTheSettings) {
 }
 
 TEST(LocationFavoritesStore, AnUnreadableFileIsNeverWrittenOver) {
-  QTemporaryDir root;
-  TSettingsFolders folders;
-  folders.ProgramFolder = root.filePath("program");
-  folders.DocumentsFolder = root.filePath("documents");
-  folders.AppDataFolder = root.filePath("appdata");
-  QDir().mkpath(folders.ProgramFolder);
-  TSettings settings(folders);
+  const test::TSettingsHome home;
+  TSettings settings(home.Folders());
   const QByteArray broken = "<Configuration><quorvelpositions><item1><name>Home</name>";
   ASSERT_TRUE(test::WriteFile(settings.LocationFavoritesFile(), broken));
   settings.Load();

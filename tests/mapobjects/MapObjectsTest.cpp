@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 
 namespace quorvel {
 namespace {
@@ -125,14 +126,9 @@ TEST(MapObjectsTest, LoadSkipsRepeatedNamesAndIncompleteElements) {
 }
 
 TEST(MapObjectsTest, SettingsKeepTheListAndNeverOverwriteAnUnreadableFile) {
-  QTemporaryDir root;
-  TSettingsFolders folders;
-  folders.ProgramFolder = root.filePath("program");
-  folders.DocumentsFolder = root.filePath("documents");
-  folders.AppDataFolder = root.filePath("appdata");
-  QDir().mkpath(folders.ProgramFolder);
+  const test::TSettingsHome home;
   {
-    TSettings settings(folders);
+    TSettings settings(home.Folders());
     settings.Load();
     settings.MapObjects().Add("Lake", 3, true, "{}", {}, nullptr, {});
     settings.ShowCustomObjects = true;
@@ -140,7 +136,7 @@ TEST(MapObjectsTest, SettingsKeepTheListAndNeverOverwriteAnUnreadableFile) {
   }
   QString file;
   {
-    TSettings settings(folders);
+    TSettings settings(home.Folders());
     settings.Load();
     file = settings.MapObjectsFileName();
     ASSERT_EQ(settings.MapObjects().Count(), 1);
@@ -152,7 +148,7 @@ TEST(MapObjectsTest, SettingsKeepTheListAndNeverOverwriteAnUnreadableFile) {
   broken.write("<Configuration><unclosed>");
   broken.close();
   {
-    TSettings settings(folders);
+    TSettings settings(home.Folders());
     settings.Load();
     EXPECT_EQ(settings.MapObjects().Count(), 0);
     settings.Save();
