@@ -14,6 +14,7 @@
 #include "settings/Settings.h"
 #include "support/FakePanelWindow.h"
 #include "support/TestMain.h"
+#include "support/SettingsHome.h"
 
 #include <QAction>
 #include <QDir>
@@ -30,18 +31,13 @@ namespace quorvel {
 class RecordCommandsTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FRoot;
+  test::TSettingsHome FHome;
 
  private Q_SLOTS:
   void eachRoadTellsTheContextWhichRecordsItChangedAndWhat() {
-    const QString photos = FRoot.filePath(QStringLiteral("photos"));
+    const QString photos = FHome.Path(QStringLiteral("photos"));
     QVERIFY(!test::CopyPhotos(photos, {"a.jpg", "b.jpg"}).isEmpty());
-    TSettingsFolders folders;
-    folders.ProgramFolder = FRoot.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = FRoot.filePath(QStringLiteral("documents"));
-    folders.AppDataFolder = FRoot.filePath(QStringLiteral("appdata"));
-    QDir().mkpath(folders.ProgramFolder);
-    TSettings settings(folders);
+    TSettings settings(FHome.Folders());
     QWidget owner;
     test::TFakePanelWindow window(&owner);
     TChangesHistory history;

@@ -6,6 +6,7 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -23,16 +24,11 @@ namespace {
 using T = TImageDataItemType;
 
 TEST(TakenDateSaveTest, GpsDateFromTakenDateReadsBackFromExifToolAfterSaving) {
-  QTemporaryDir folder;
-  const QString file = folder.filePath(QStringLiteral("Canon.jpg"));
+  const test::TSettingsHome home({.Documents = QStringLiteral("data"), .DataInDocuments = true});
+  const QString file = home.Path(QStringLiteral("Canon.jpg"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), file));
   QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-  TSettingsFolders folders;
-  folders.ProgramFolder = folder.filePath(QStringLiteral("program"));
-  folders.DocumentsFolder = folder.filePath(QStringLiteral("data"));
-  folders.AppDataFolder = folder.filePath(QStringLiteral("appdata"));
-  QDir().mkpath(folder.filePath(QStringLiteral("data/Quorvel_beta")));
-  TSettings settings(folders);
+  TSettings settings(home.Folders());
 
   TImageDataPtr record = TImageData::CreateEmpty(file);
   ASSERT_TRUE(record->EnsureLoaded());
