@@ -4,10 +4,10 @@
 #include "../../imagedata/ExifToolJson.h"
 #include "imagedata/formats/FileFormat.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -18,16 +18,12 @@ using T = TImageDataItemType;
 class SaveBatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folders.ProgramFolder = dir.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = dir.filePath(QStringLiteral("data"));
-    folders.AppDataFolder = dir.filePath(QStringLiteral("appdata"));
-    QDir().mkpath(folders.ProgramFolder);
-    settings = std::make_unique<TSettings>(folders);
+    settings = home.MakeSettings();
   }
 
   // A copy of the fixture under the name, read, with its city changed.
   TImageDataPtr ChangedCopy(const QString &name, const QString &city) {
-    const QString file = dir.filePath(name);
+    const QString file = home.Path(name);
     EXPECT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), file));
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     TImageDataPtr record = TImageData::CreateEmpty(file);
@@ -37,8 +33,7 @@ class SaveBatchTest : public ::testing::Test {
     return record;
   }
 
-  QTemporaryDir dir;
-  TSettingsFolders folders;
+  const test::TSettingsHome home{{.Documents = QStringLiteral("data")}};
   std::unique_ptr<TSettings> settings;
 };
 
@@ -55,7 +50,7 @@ TEST_F(SaveBatchTest, TheScriptWritesThePendingChangesWhateverTheNamesAndValuesH
   EXPECT_TRUE(first->HasChanges());
   EXPECT_TRUE(test::ExifToolTags(first->GetFileName(), {"-j", "-IPTC:City"}).value("City").toString().isEmpty());
 
-  const QString script = dir.filePath(QStringLiteral("changes.sh"));
+  const QString script = home.Path(QStringLiteral("changes.sh"));
   QFile out(script);
   ASSERT_TRUE(out.open(QIODevice::WriteOnly));
   const QByteArray text = SaveBatchScript(settings->GetExifToolPath(), saves, QDateTime(QDate(2026, 5, 1), QTime(9, 30)));
@@ -63,7 +58,7 @@ TEST_F(SaveBatchTest, TheScriptWritesThePendingChangesWhateverTheNamesAndValuesH
   out.write(text);
   out.close();
   test::TChildSetup inFolder;
-  inFolder.WorkingFolder = dir.path();
+  inFolder.WorkingFolder = home.Root();
   ASSERT_CHILD_OK(test::RunChild(QStringLiteral("/bin/sh"), {script}, inFolder));
 
   struct Case {
@@ -77,7 +72,7 @@ TEST_F(SaveBatchTest, TheScriptWritesThePendingChangesWhateverTheNamesAndValuesH
   }
   // Beside the images and the script only the backups the format's options ask for (originals are
   // kept by default): no stray file from a misread name.
-  QStringList files = QDir(dir.path()).entryList(QDir::Files);
+  QStringList files = QDir(home.Root()).entryList(QDir::Files);
   files.sort();
   EXPECT_EQ(files, (QStringList{"changes.sh", "it's $HOME `date`.jpg", "it's $HOME `date`.jpg_original", "plain.jpg",
                                 "plain.jpg_original"}));

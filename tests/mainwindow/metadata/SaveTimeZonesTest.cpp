@@ -2,13 +2,13 @@
 #include "../../common/SharedFixtures.h"
 
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 
 #include <gtest/gtest.h>
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 using namespace quorvel;
 
@@ -19,15 +19,10 @@ using test::kImages;
 class SaveTimeZones : public ::testing::Test {
  protected:
   void SetUp() override {
-    TSettingsFolders folders;
-    folders.ProgramFolder = dir.filePath("program");
-    folders.DocumentsFolder = dir.filePath("data");
-    folders.AppDataFolder = dir.filePath("appdata");
-    QDir().mkpath(dir.filePath("data/Quorvel_beta"));
-    settings = std::make_unique<TSettings>(folders);
+    settings = home.MakeSettings();
   }
   TImageDataPtr Changed(const QString &name) {
-    const QString path = dir.filePath(name);
+    const QString path = home.Path(name);
     QFile::copy(kImages + name, path);
     TImageDataPtr record = TImageData::CreateEmpty(path);
     record->EnsureLoaded();
@@ -35,18 +30,18 @@ class SaveTimeZones : public ::testing::Test {
     return record;
   }
 
-  QTemporaryDir dir;
+  const test::TSettingsHome home{{.Documents = QStringLiteral("data"), .DataInDocuments = true}};
   std::unique_ptr<TSettings> settings;
 };
 
 TEST_F(SaveTimeZones, ATakenDateWithoutZoneIsAskedForAndFilled) {
   settings->TimeZoneSaveToExif = true;
   const TImageDataPtr record = Changed("Canon.jpg");  // taken 2003-12-04 06:46:52, no zone
-  TImageDataPtr unchanged = TImageData::CreateEmpty(dir.filePath("Canon.jpg"));
+  TImageDataPtr unchanged = TImageData::CreateEmpty(home.Path("Canon.jpg"));
   unchanged->EnsureLoaded();
   const auto candidates = FindTimeZoneCandidates({record, unchanged}, *settings);
   ASSERT_EQ(candidates.size(), 1u);
-  EXPECT_EQ(TimeZoneQuestionFiles(candidates), QStringList({dir.filePath("Canon.jpg")}));
+  EXPECT_EQ(TimeZoneQuestionFiles(candidates), QStringList({home.Path("Canon.jpg")}));
   const QList<double> dates = TimeZoneQuestionDates(candidates);
   ASSERT_EQ(dates.size(), 1);
   EXPECT_EQ(QDate(1899, 12, 30).addDays(static_cast<qint64>(dates.front())), QDate(2003, 12, 4));
