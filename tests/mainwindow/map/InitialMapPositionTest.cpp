@@ -3,6 +3,7 @@
 #include "geo/GeoValues.h"
 #include "locations/LocationFavorites.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -27,13 +28,8 @@ TEST(InitialMapPosition, LastPositionElseSelectedFavouriteElseUnset) {
       {"the selected favourite gone", false, 48.5, "Gone", {kUnsetCoordinate, kUnsetCoordinate, 13}},
   };
   for (const auto &c : cases) {
-    QTemporaryDir home;
-    TSettingsFolders folders;
-    folders.ProgramFolder = home.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = home.filePath(QStringLiteral("documents"));
-    folders.AppDataFolder = home.filePath(QStringLiteral("appdata"));
-    QDir().mkpath(folders.ProgramFolder);
-    TSettings settings(folders);
+    const test::TSettingsHome home;
+    TSettings settings(home.Folders());
     settings.MapShowLastPositionOnStartup = c.UseLast;
     settings.MapLastLatitude = c.LastLatitude;
     settings.MapLastLongitude = 11.5;

@@ -22,10 +22,10 @@
 #include "support/FakeFileSelection.h"
 #include "support/FakePanelWindow.h"
 #include "support/TestMain.h"
+#include "support/SettingsHome.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 
@@ -59,8 +59,7 @@ class TFavoriteRecordingServices : public TFixedHeightServices {
 // the tests place them in memory. The photos are listed by the list panel, or without the widget by a
 // stand-in selection.
 struct TMapAdaptersBench {
-  QTemporaryDir Root;
-  TSettingsFolders Folders;
+  test::TSettingsHome Home{{.Pictures = true}};
   std::unique_ptr<TSettings> Settings;
   TChangesHistory History;
   TBusyState Busy;
@@ -85,12 +84,7 @@ struct TMapAdaptersBench {
   std::unique_ptr<TMapAssignAdapter> Assign;
 
   explicit TMapAdaptersBench(bool withWidget = true) {
-    Folders.ProgramFolder = Root.filePath(QStringLiteral("program"));
-    Folders.DocumentsFolder = Root.filePath(QStringLiteral("documents"));
-    Folders.AppDataFolder = Root.filePath(QStringLiteral("appdata"));
-    Folders.PicturesFolder = Root.filePath(QStringLiteral("pictures"));
-    QDir().mkpath(Folders.ProgramFolder);
-    Settings = std::make_unique<TSettings>(Folders);
+    Settings = Home.MakeSettings();
     Context = std::make_unique<TPanelContext>(Window, *Settings, History, Busy, Timer, nullptr);
     for (const char *name : {"acMapLockDirectionAngle", "acMapShowFocusedDirection", "acMapAutoFollowFocused"}) {
       auto action = std::make_shared<QAction>();
@@ -101,7 +95,7 @@ struct TMapAdaptersBench {
     }
     Context->AddRecordsListener([this](const TRecordsChange &change) { Heard.append(change); });
 
-    const QString folder = Root.filePath(QStringLiteral("photos"));
+    const QString folder = Home.Path(QStringLiteral("photos"));
     const QStringList names{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")};
     if (test::CopyPhotos(folder, names).isEmpty()) return;
     if (withWidget) {

@@ -6,9 +6,9 @@
 #include "mainwindow/window/BusyState.h"
 #include "settings/Settings.h"
 #include "support/FakePanelWindow.h"
+#include "support/SettingsHome.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -30,16 +30,11 @@ class TNotingWindow : public test::TFakePanelWindow {
 class PanelContextTest : public testing::Test {
  protected:
   void SetUp() override {
-    FFolders.ProgramFolder = FRoot.filePath(QStringLiteral("program"));
-    FFolders.DocumentsFolder = FRoot.filePath(QStringLiteral("documents"));
-    FFolders.AppDataFolder = FRoot.filePath(QStringLiteral("appdata"));
-    QDir().mkpath(FFolders.ProgramFolder);
-    FSettings = std::make_unique<TSettings>(FFolders);
+    FSettings = FHome.MakeSettings();
     FContext = std::make_unique<TPanelContext>(FWindow, *FSettings, FHistory, FBusy, FTimer, nullptr);
   }
 
-  QTemporaryDir FRoot;
-  TSettingsFolders FFolders;
+  test::TSettingsHome FHome;
   std::vector<QString> FLog;
   TNotingWindow FWindow{FLog};
   TChangesHistory FHistory;
