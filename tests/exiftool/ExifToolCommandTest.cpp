@@ -6,6 +6,7 @@
 #include "imagedata/record/ImageDataFields.h"
 #include "settings/Settings.h"
 #include "support/WriteFile.h"
+#include "support/SettingsHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -337,18 +338,13 @@ TEST(ExifToolCommandSettings, AnUnreadableCommandsFileIsNeverOverwritten) {
 }
 
 TEST(ExifToolCommandSettings, TheSettingsLoadAndSaveTheCommandsBesideTheirFile) {
-  QTemporaryDir home;
-  TSettingsFolders folders;
-  folders.ProgramFolder = home.filePath(QStringLiteral("program"));
-  folders.DocumentsFolder = home.filePath(QStringLiteral("Documents"));
-  folders.AppDataFolder = home.filePath(QStringLiteral("data"));
-  QDir().mkpath(folders.ProgramFolder);
+  const test::TSettingsHome home({.Documents = QStringLiteral("Documents"), .AppData = QStringLiteral("data")});
   auto attach = [](TSettings &settings, TExifToolCommandSettings &commands) {
     settings.OnLoadKeys = [&commands](TIniFile &ini) { commands.LoadFromIni(ini); };
     settings.OnSaveKeys = [&commands](TIniFile &ini) { commands.SaveToIni(ini); };
   };
   {
-    TSettings settings(folders);
+    TSettings settings(home.Folders());
     TExifToolCommandSettings commands(QFileInfo(settings.SettingsFile()).absolutePath());
     attach(settings, commands);
     settings.Load();
@@ -358,7 +354,7 @@ TEST(ExifToolCommandSettings, TheSettingsLoadAndSaveTheCommandsBesideTheirFile) 
     commands.Commands().AddCommand("", "Mine", "", "-G", false, false, {}, {});
     settings.Save();
   }
-  TSettings settings(folders);
+  TSettings settings(home.Folders());
   TExifToolCommandSettings commands(QFileInfo(settings.SettingsFile()).absolutePath());
   attach(settings, commands);
   settings.Load();

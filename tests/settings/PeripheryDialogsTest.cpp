@@ -9,6 +9,7 @@
 #include "../common/UiWait.h"
 #include "../common/WidgetPictures.h"
 #include "support/TestMain.h"
+#include "support/SettingsHome.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -45,18 +46,13 @@ QByteArray ZipWithInfo(const QString &file, const QByteArray &info) {
 class PeripheryDialogsTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FHome;
+  const test::TSettingsHome FHome{{.Documents = QStringLiteral("Documents"), .AppData = QStringLiteral("data")}};
   std::unique_ptr<TSettings> FSettings;
   test::TLocalHttpServer FServer;
 
  private Q_SLOTS:
   void initTestCase() {
-    TSettingsFolders folders;
-    folders.ProgramFolder = FHome.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
-    QDir().mkpath(folders.ProgramFolder);
-    FSettings = std::make_unique<TSettings>(folders);
+    FSettings = FHome.MakeSettings();
     qputenv("QUORVEL_UPDATE_URL", FServer.Url().toUtf8());
   }
 
