@@ -56,7 +56,7 @@ class ImageDataChangesTest : public test::SaveFixture {
   }
 
   QString Copy(const QString &name) {
-    const QString copy = folder.filePath(name);
+    const QString copy = folder.Path(name);
     EXPECT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/GPS.jpg"), copy));
     QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return copy;

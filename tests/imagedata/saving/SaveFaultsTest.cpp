@@ -104,8 +104,8 @@ TEST_F(SaveFaultsTest, AnotherProgramsWriteWhileTheSaveStartsIsKept) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const QString tools = folder.filePath(QStringLiteral("tools%1").arg(&c - cases));
-    const QString file = MakeImage(folder.filePath(QStringLiteral("outside%1.jpg").arg(&c - cases)), {"-IPTC:By-line=Before"});
+    const QString tools = folder.Path(QStringLiteral("tools%1").arg(&c - cases));
+    const QString file = MakeImage(folder.Path(QStringLiteral("outside%1.jpg").arg(&c - cases)), {"-IPTC:By-line=Before"});
     TImageDataPtr record = Load(file);
     record->SetValue(T::IptcCaption, Variant(QStringLiteral("Ours")));
     TExifToolStayOpen exifTool(c.exifTool(tools, "exiftool -q -overwrite_original -EXIF:Artist=Outside " + Quoted(file)));
@@ -135,10 +135,10 @@ TEST_F(SaveFaultsTest, AnExifToolThatDiesOrHangsMidWriteLeavesTheFileFreeForTheN
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const QString tools = folder.filePath(QString::fromLatin1(c.name));
+    const QString tools = folder.Path(QString::fromLatin1(c.name));
     QDir().mkpath(tools);
     const QString flag = tools + "/interrupt";
-    const QString file = MakeImage(folder.filePath(QStringLiteral("%1.jpg").arg(c.name)), {"-IPTC:Keywords=old"});
+    const QString file = MakeImage(folder.Path(QStringLiteral("%1.jpg").arg(c.name)), {"-IPTC:Keywords=old"});
     const QByteArray before = FileBytes(file);
     // A short time-out: a write of this small file takes well under a second.
     TExifToolStayOpen exifTool(test::InterruptedExifTool(tools, c.signal, flag), {5000, 0});
@@ -162,8 +162,8 @@ TEST_F(SaveFaultsTest, AnExifToolThatDiesOrHangsMidWriteLeavesTheFileFreeForTheN
 // The kept-open ExifTool died between two saves: the next save starts a new one and goes through.
 TEST_F(SaveFaultsTest, AnExifToolThatDiedWhileIdleIsStartedAgain) {
   TExifToolStayOpen exifTool(QStringLiteral("exiftool"));
-  const QString first = MakeImage(folder.filePath("first.jpg"));
-  const QString second = MakeImage(folder.filePath("second.jpg"));
+  const QString first = MakeImage(folder.Path("first.jpg"));
+  const QString second = MakeImage(folder.Path("second.jpg"));
   TImageDataPtr record = Load(first);
   record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
   TImageDataLogItems log;
@@ -194,7 +194,7 @@ TEST_F(SaveFaultsTest, TheQueuesEndStopsARunningSaveAndKeepsItsChange) {
   const Case cases[] = {{"hung in ExifTool", false}, {"waiting for another instance", true}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const QString tools = folder.filePath(QStringLiteral("running%1").arg(&c - cases));
+    const QString tools = folder.Path(QStringLiteral("running%1").arg(&c - cases));
     const QString flag = tools + "/interrupt";
     test::InterruptedExifTool(tools, "STOP", flag);
     settings->ExifToolCustomPath = tools;
@@ -266,9 +266,9 @@ std::vector<QJsonObject> LogLines(const QByteArray &output) {
 // Two instances save the same files at the same time, each its own field: each waits while the other
 // writes a file, then writes its change on top, and both end with every file saved.
 TEST_F(SaveFaultsTest, TwoInstancesSavingOneFolderBothSaveEveryFile) {
-  const QString data = folder.filePath("data");
+  const QString data = folder.Path("data");
   QStringList files;
-  for (int i = 0; i < 40; ++i) files << MakeImage(folder.filePath(QStringLiteral("both%1.jpg").arg(i)));
+  for (int i = 0; i < 40; ++i) files << MakeImage(folder.Path(QStringLiteral("both%1.jpg").arg(i)));
   QProcess instances[2];
   const char *fields[2] = {"City=Lima", "Country=Peru"};
   for (int i = 0; i < 2; ++i) {
@@ -294,12 +294,12 @@ TEST_F(SaveFaultsTest, TwoInstancesSavingOneFolderBothSaveEveryFile) {
 // A run killed while its queue file still holds changes it has saved: the next run saves every change
 // again and warns only about the file another program wrote after the dead run had saved it.
 TEST_F(SaveFaultsTest, AResumeKnowsWhichFilesTheDeadRunSavedItself) {
-  const QString data = folder.filePath("data");
+  const QString data = folder.Path("data");
   QStringList files;
-  for (int i = 0; i < 10; ++i) files << MakeImage(folder.filePath(QStringLiteral("resume%1.jpg").arg(i)));
+  for (int i = 0; i < 10; ++i) files << MakeImage(folder.Path(QStringLiteral("resume%1.jpg").arg(i)));
   // The first run's ExifTool holds the save of the fourth file for good: three are saved, and the queue
   // file, rewritten once half of its jobs are done, still holds them.
-  const QString held = folder.filePath("held");
+  const QString held = folder.Path("held");
   test::WatchingExifTool(data + "/Quorvel_beta/tools", Quoted(files[3]), test::HoldForGood(held));
   QProcess first;
   first.start(kQvinfo, QStringList{"set", "--data-folder", data, "--threads", "1"} + files + QStringList{"City=Lima"});

@@ -9,6 +9,7 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,12 +52,7 @@ class SaveFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     UseOwnSystemTemp();
-    TSettingsFolders folders;
-    folders.ProgramFolder = folder.filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = folder.filePath(QStringLiteral("data"));
-    folders.AppDataFolder = folder.filePath(QStringLiteral("appdata"));
-    QDir().mkpath(folder.filePath(QStringLiteral("data/Quorvel_beta")));
-    settings = std::make_unique<TSettings>(folders);
+    settings = folder.MakeSettings();
   }
 
   TFileFormatOptions &Options(TFileFormatGroupType type) {
@@ -72,7 +68,7 @@ class SaveFixture : public ::testing::Test {
     return record;
   }
 
-  QTemporaryDir folder;
+  const TSettingsHome folder{{.Documents = QStringLiteral("data"), .DataInDocuments = true}};
   std::unique_ptr<TSettings> settings;
 };
 

@@ -130,7 +130,7 @@ TEST_F(SaveQueueTest, EveryFieldWrittenThroughTheQueueReadsBack) {
   TImageDataQueue queue(*settings, 2);
   std::vector<TImageDataPtr> records;
   for (const char *name : {"photo.jpg", "scan.tif"}) {
-    TImageDataPtr record = Load(MakeBlankImage(folder.filePath(QString::fromLatin1(name))));
+    TImageDataPtr record = Load(MakeBlankImage(folder.Path(QString::fromLatin1(name))));
     for (const TextCase &c : kTexts) record->SetValue(c.field, Variant(c.value));
     record->SetValue(T::Rating, Variant(3));
     record->SetValue(T::ExifTakenDate, Variant::FromDate(Date(2021, 7, 4, 13, 14, 15)));
@@ -182,7 +182,7 @@ TEST_F(SaveQueueTest, EveryFieldWrittenThroughTheQueueReadsBack) {
 
 TEST_F(SaveQueueTest, ACaptionLongerThanOneStreamStringIsSavedWhole) {
   TImageDataQueue queue(*settings, 1);
-  TImageDataPtr record = Load(MakeBlankImage(folder.filePath(QStringLiteral("long.jpg"))));
+  TImageDataPtr record = Load(MakeBlankImage(folder.Path(QStringLiteral("long.jpg"))));
   QString caption;
   while (caption.size() < 70000) caption += QStringLiteral(u"Zürich %1 ").arg(caption.size());
   caption.truncate(70000);
@@ -192,7 +192,7 @@ TEST_F(SaveQueueTest, ACaptionLongerThanOneStreamStringIsSavedWhole) {
 }
 
 TEST_F(SaveQueueTest, IptcInACodePageOtherThanUtf8) {
-  const QString file = MakeBlankImage(folder.filePath("moscow.jpg"));
+  const QString file = MakeBlankImage(folder.Path("moscow.jpg"));
   TImageDataPtr record = Load(file);
   record->SetIptcCodePage(1251);
   record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Москва")));
@@ -208,7 +208,7 @@ TEST_F(SaveQueueTest, IptcInACodePageOtherThanUtf8) {
 }
 
 TEST_F(SaveQueueTest, ValuesTheCodePageCannotHoldKeepTheCopyAsFailed) {
-  const QString file = MakeBlankImage(folder.filePath("athens.jpg"));
+  const QString file = MakeBlankImage(folder.Path("athens.jpg"));
   const QDateTime before = QFileInfo(file).lastModified();
   TImageDataPtr record = Load(file);
   record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Αθήνα")));
@@ -257,7 +257,7 @@ TEST_F(SaveQueueTest, SidecarBackupAndFileDateFollowTheOptions) {
     jpeg.SetOption(Option::OverwriteOriginal, c.overwrite);
     jpeg.SetOption(Option::PreserveDateTime, c.preserveDate);
     jpeg.SetOption(Option::SetFileDateFromTakenDate, c.dateFromTaken);
-    const QString file = MakeBlankImage(folder.filePath(QString::fromLatin1(c.name)));
+    const QString file = MakeBlankImage(folder.Path(QString::fromLatin1(c.name)));
     QFile image(file);
     image.open(QIODevice::ReadOnly);
     image.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime);
@@ -351,9 +351,9 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
   int index = 0;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const QString toolFolder = folder.filePath(QStringLiteral("tool%1").arg(++index));
+    const QString toolFolder = folder.Path(QStringLiteral("tool%1").arg(++index));
     const QString tool = c.body.isEmpty() ? toolFolder + QStringLiteral("/exiftool") : FakeExifTool(toolFolder, c.body);
-    TImageDataPtr record = Load(MakeBlankImage(folder.filePath(QStringLiteral("outcome%1.jpg").arg(index))));
+    TImageDataPtr record = Load(MakeBlankImage(folder.Path(QStringLiteral("outcome%1.jpg").arg(index))));
     if (c.change) record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
     TImageDataLogItems log;
     // XMP only where the file holds it, so that the list of an unchanged record stays empty; IPTC as
@@ -384,7 +384,7 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
 }
 
 TEST_F(SaveQueueTest, IgnoringEncodingProblemsLeavesOutOnlyWhatTheCodePageCannotHold) {
-  const QString file = MakeBlankImage(folder.filePath("ignore.jpg"));
+  const QString file = MakeBlankImage(folder.Path("ignore.jpg"));
   TImageDataPtr record = Load(file);
   record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Αθήνα")));
   record->SetValue(T::IptcHeadline, Variant(QStringLiteral(u"Café")));
@@ -413,7 +413,7 @@ TEST_F(SaveQueueTest, RawFileInSidecarModeGetsANewSidecarWithItsOwnData) {
   const QString fixture = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/CanonRaw.cr2");
   for (const bool alwaysExif : {false, true}) {
     SCOPED_TRACE(alwaysExif ? "always EXIF" : "sidecar only");
-    const QString raw = folder.filePath(alwaysExif ? "exif.cr2" : "plain.cr2");
+    const QString raw = folder.Path(alwaysExif ? "exif.cr2" : "plain.cr2");
     ASSERT_TRUE(QFile::copy(fixture, raw));
     QFile(raw).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile original(raw);
@@ -430,7 +430,7 @@ TEST_F(SaveQueueTest, RawFileInSidecarModeGetsANewSidecarWithItsOwnData) {
     TImageDataLogItems log;
     ASSERT_TRUE(record->Save(settings->SaveArgs(options.get(), &log)));
 
-    const QString sidecar = folder.filePath(alwaysExif ? "exif.xmp" : "plain.xmp");
+    const QString sidecar = folder.Path(alwaysExif ? "exif.xmp" : "plain.xmp");
     const QJsonObject xmp = ReadTags(sidecar);
     EXPECT_EQ(Tag(xmp, "XMP-dc:Creator"), "Ann Bee");
     EXPECT_TRUE(Tag(xmp, "XMP-exif:DateTimeOriginal").startsWith("2019:05:06 07:08:09"));
@@ -449,7 +449,7 @@ TEST_F(SaveQueueTest, RawFileInSidecarModeGetsANewSidecarWithItsOwnData) {
 }
 
 TEST_F(SaveQueueTest, StreamRecordKeepsEverything) {
-  TImageDataPtr record = Load(MakeBlankImage(folder.filePath("stream.jpg")));
+  TImageDataPtr record = Load(MakeBlankImage(folder.Path("stream.jpg")));
   record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Zürich")));
   record->SetValue(T::IptcKeywords, Variant(QStringLiteral("a\nb")));
   record->SetPosition(false, 2, 47.5, 8.25, 90, 47.6, 8.3, false);
@@ -502,12 +502,12 @@ TEST_F(SaveQueueTest, StreamRecordKeepsEverything) {
 }
 
 TEST_F(SaveQueueTest, DataTemplateHoldsTheChosenFieldsAndNamesOnlyTheTemporaryFile) {
-  TImageDataPtr record = Load(MakeBlankImage(folder.filePath("source.jpg")));
+  TImageDataPtr record = Load(MakeBlankImage(folder.Path("source.jpg")));
   record->SetValue(T::IptcCity, Variant(QStringLiteral(u"Zürich")));
   record->SetValue(T::IptcKeywords, Variant(QStringLiteral("lake\nsnow")));
   record->SetValue(T::IptcHeadline, Variant(QStringLiteral("not chosen")));
-  const QString target = folder.filePath("templates/Swiss.xmp");
-  QDir().mkpath(folder.filePath("templates"));
+  const QString target = folder.Path("templates/Swiss.xmp");
+  QDir().mkpath(folder.Path("templates"));
   const auto backups = [] {
     return QDir(GetTempFolder()).entryList({QStringLiteral("qv_template*_original")}, QDir::Files);
   };
@@ -528,7 +528,7 @@ TEST_F(SaveQueueTest, DataTemplateHoldsTheChosenFieldsAndNamesOnlyTheTemporaryFi
 
 TEST_F(SaveQueueTest, ExifTextsAreUtf8AndOldWindowsTextsStillRead) {
   // An old writer's Windows-1252 bytes, as ExifTool stores them when told the text is Latin.
-  const QString old = MakeBlankImage(folder.filePath("old.jpg"));
+  const QString old = MakeBlankImage(folder.Path("old.jpg"));
   ASSERT_CHILD_OK(test::RunChild(QStringLiteral("exiftool"),
                 {"-overwrite_original", "-charset", "exif=cp1252", QStringLiteral(u"-Artist=Würdehoff"), old}));
   TImageDataPtr oldRecord = Load(old);
@@ -536,7 +536,7 @@ TEST_F(SaveQueueTest, ExifTextsAreUtf8AndOldWindowsTextsStillRead) {
 
   // A caption no Windows page holds goes into EXIF as UTF-8 and the save is not refused.
   Options(TFileFormatGroupType::Jpeg).SetOption(Option::WriteIPTCCharactersAsUnicode, true);
-  TImageDataPtr record = Load(MakeBlankImage(folder.filePath("new.jpg")));
+  TImageDataPtr record = Load(MakeBlankImage(folder.Path("new.jpg")));
   record->SetValue(T::IptcCaption, Variant(QStringLiteral(u"Привет")));
   TImageDataQueue queue(*settings, 1);
   EXPECT_EQ(SaveAll({record}, queue), std::vector<QString>{});
@@ -577,7 +577,7 @@ QStringList QueueFileNames(const QString &path) {
 TEST_F(SaveQueueTest, TheQueueFileHoldsEveryUnfinishedChangeAfterEachSave) {
   std::vector<TImageDataPtr> records;
   for (int i = 0; i < 12; ++i) {
-    const QString name = i == 5 ? folder.filePath("missing.jpg") : MakeBlankImage(folder.filePath(QStringLiteral("h%1.jpg").arg(i)));
+    const QString name = i == 5 ? folder.Path("missing.jpg") : MakeBlankImage(folder.Path(QStringLiteral("h%1.jpg").arg(i)));
     records.push_back(i == 5 ? TImageData::CreateEmpty(name) : Load(name));
     records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
   }
@@ -597,7 +597,7 @@ TEST_F(SaveQueueTest, TheQueueFileHoldsEveryUnfinishedChangeAfterEachSave) {
   WaitFor([&] { return queue.GetPendingCount() == 0; });
   EXPECT_EQ(done, 12);
   ASSERT_EQ(queue.GetFailedCount(), 1);
-  EXPECT_EQ(QueueFileNames(queue.GetSessionFileName()), QStringList{folder.filePath("missing.jpg")});
+  EXPECT_EQ(QueueFileNames(queue.GetSessionFileName()), QStringList{folder.Path("missing.jpg")});
   queue.ClearFailed();
   queue.Add({records[0]});
   WaitFor([&] { return queue.GetPendingCount() == 0; });
@@ -605,10 +605,10 @@ TEST_F(SaveQueueTest, TheQueueFileHoldsEveryUnfinishedChangeAfterEachSave) {
 }
 
 TEST_F(SaveQueueTest, QueueFileKeepsUnfinishedJobsAcrossRuns) {
-  settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
+  settings->ExifToolCustomPath = SlowExifTool(folder.Path("slowtool"));
   std::vector<TImageDataPtr> records;
   for (const char *name : {"q1.jpg", "q2.jpg", "q3.jpg"}) {
-    TImageDataPtr record = Load(MakeBlankImage(folder.filePath(QString::fromLatin1(name))));
+    TImageDataPtr record = Load(MakeBlankImage(folder.Path(QString::fromLatin1(name))));
     record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
     records.push_back(record);
   }
@@ -646,10 +646,10 @@ QString HeldExifTool(const QString &folder) {
 }
 
 TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
-  settings->ExifToolCustomPath = HeldExifTool(folder.filePath("heldtool"));
-  QFile hold(folder.filePath("heldtool/hold"));
+  settings->ExifToolCustomPath = HeldExifTool(folder.Path("heldtool"));
+  QFile hold(folder.Path("heldtool/hold"));
   auto make = [&](const char *name, const char *city) {
-    TImageDataPtr record = Load(MakeBlankImage(folder.filePath(QString::fromLatin1(name))));
+    TImageDataPtr record = Load(MakeBlankImage(folder.Path(QString::fromLatin1(name))));
     record->SetValue(T::IptcCity, Variant(QString::fromLatin1(city)));
     return record;
   };
@@ -717,7 +717,7 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
 // Every save thread keeps an ExifTool open; the queue's end ends them all, with whatever a user's
 // wrapper script started beside itself, so nothing of the saves runs on after the program.
 TEST_F(SaveQueueTest, TheQueuesEndLeavesNoExifToolRunning) {
-  const QString wrapperFolder = folder.filePath("wrapper");
+  const QString wrapperFolder = folder.Path("wrapper");
   QDir().mkpath(wrapperFolder);
   {
     QFile script(wrapperFolder + "/exiftool");
@@ -736,7 +736,7 @@ TEST_F(SaveQueueTest, TheQueuesEndLeavesNoExifToolRunning) {
     settings->ExifToolCustomPath = c.customPath;
     std::vector<TImageDataPtr> records;
     for (int i = 0; i < 4; ++i) {
-      records.push_back(Load(MakeBlankImage(folder.filePath(QStringLiteral("%1-%2.jpg").arg(c.customPath.isEmpty()).arg(i)))));
+      records.push_back(Load(MakeBlankImage(folder.Path(QStringLiteral("%1-%2.jpg").arg(c.customPath.isEmpty()).arg(i)))));
       records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
     }
     QSet<qint64> groups;
@@ -758,10 +758,10 @@ TEST_F(SaveQueueTest, TheQueuesEndLeavesNoExifToolRunning) {
 }
 
 TEST_F(SaveQueueTest, ClosingWithJobsWaitingKeepsExactlyThoseInTheSessionFile) {
-  settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
+  settings->ExifToolCustomPath = SlowExifTool(folder.Path("slowtool"));
   std::vector<TImageDataPtr> records;
   for (const char *name : {"w1.jpg", "w2.jpg", "w3.jpg"}) {
-    records.push_back(Load(MakeBlankImage(folder.filePath(QString::fromLatin1(name)))));
+    records.push_back(Load(MakeBlankImage(folder.Path(QString::fromLatin1(name)))));
     records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
   }
   QString sessionFile;
@@ -787,7 +787,7 @@ TEST_F(SaveQueueTest, ClosingWithJobsWaitingKeepsExactlyThoseInTheSessionFile) {
 TEST_F(SaveQueueTest, NewestEarlierFileWinsAndEmptiedFilesGoAtShutDown) {
   const QString queueFolder = settings->GetDefaultDataFolder() + "queue/";
   QDir().mkpath(queueFolder);
-  const QString image = MakeBlankImage(folder.filePath("twice.jpg"));
+  const QString image = MakeBlankImage(folder.Path("twice.jpg"));
   auto write = [&](const QString &name, const std::vector<std::pair<QString, const char *>> &records) {
     QFile file(queueFolder + name);
     file.open(QIODevice::WriteOnly);
@@ -799,7 +799,7 @@ TEST_F(SaveQueueTest, NewestEarlierFileWinsAndEmptiedFilesGoAtShutDown) {
       record->SaveToStream(file);
     }
   };
-  const QString unchanged = MakeBlankImage(folder.filePath("unchanged.jpg"));
+  const QString unchanged = MakeBlankImage(folder.Path("unchanged.jpg"));
   write("20200101-000000000.que", {{image, "Rome"}});
   write("20200102-000000000.que", {{unchanged, nullptr}, {image, "Milan"}});
 
@@ -829,8 +829,8 @@ TEST_F(SaveQueueTest, DeclinedEarlierRecordsAreNotOfferedAgain) {
     record->SetValue(T::IptcCity, Variant(QStringLiteral("Quito")));
     record->SaveToStream(file);
   };
-  const QString declined = MakeBlankImage(folder.filePath("declined.jpg"));
-  const QString taken = MakeBlankImage(folder.filePath("taken.jpg"));
+  const QString declined = MakeBlankImage(folder.Path("declined.jpg"));
+  const QString taken = MakeBlankImage(folder.Path("taken.jpg"));
   write("20200101-000000000.que", declined);
   write("20200102-000000000.que", taken);
   {
@@ -853,7 +853,7 @@ TEST_F(SaveQueueTest, DeclinedEarlierRecordsAreNotOfferedAgain) {
 TEST_F(SaveQueueTest, CancellingSavesKeepsAnEarlierRunsRecords) {
   const QString queueFolder = settings->GetDefaultDataFolder() + "queue/";
   QDir().mkpath(queueFolder);
-  const QString earlier = MakeBlankImage(folder.filePath("earlier.jpg"));
+  const QString earlier = MakeBlankImage(folder.Path("earlier.jpg"));
   {
     QFile file(queueFolder + "20200101-000000000.que");
     file.open(QIODevice::WriteOnly);
@@ -863,7 +863,7 @@ TEST_F(SaveQueueTest, CancellingSavesKeepsAnEarlierRunsRecords) {
     record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
     record->SaveToStream(file);
   }
-  settings->ExifToolCustomPath = SlowExifTool(folder.filePath("slowtool"));
+  settings->ExifToolCustomPath = SlowExifTool(folder.Path("slowtool"));
   {
     TImageDataQueue queue(*settings, 1);
     ASSERT_EQ(queue.GetUnsavedCount(), 1);
@@ -871,7 +871,7 @@ TEST_F(SaveQueueTest, CancellingSavesKeepsAnEarlierRunsRecords) {
     EXPECT_TRUE(queue.IsFromEarlierRun(restored));
     std::vector<TImageDataPtr> records;
     for (const char *name : {"now1.jpg", "now2.jpg", "now3.jpg"}) {
-      records.push_back(Load(MakeBlankImage(folder.filePath(QString::fromLatin1(name)))));
+      records.push_back(Load(MakeBlankImage(folder.Path(QString::fromLatin1(name)))));
       records.back()->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
     }
     queue.Add(records);
@@ -882,7 +882,7 @@ TEST_F(SaveQueueTest, CancellingSavesKeepsAnEarlierRunsRecords) {
     EXPECT_EQ(queue.GetUnsaved(0), restored);
     EXPECT_TRUE(QFileInfo::exists(queueFolder + "20200101-000000000.que"));
 
-    EXPECT_EQ(queue.TakeUnsaved(folder.filePath("now1.jpg")), nullptr);
+    EXPECT_EQ(queue.TakeUnsaved(folder.Path("now1.jpg")), nullptr);
     EXPECT_EQ(queue.TakeUnsaved(earlier), restored);
     EXPECT_EQ(queue.GetUnsavedCount(), 0);
   }
@@ -893,7 +893,7 @@ TEST_F(SaveQueueTest, QueueFolderThatTakesNoFilesStillSaves) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   TImageDataQueue queue(*settings, 1);
-  TImageDataPtr record = Load(MakeBlankImage(folder.filePath("nofolder.jpg")));
+  TImageDataPtr record = Load(MakeBlankImage(folder.Path("nofolder.jpg")));
   record->SetValue(T::IptcCity, Variant(QStringLiteral("Oslo")));
   EXPECT_EQ(SaveAll({record}, queue), std::vector<QString>{});
   EXPECT_EQ(Tag(ReadTags(record->GetFileName()), "IPTC:City"), "Oslo");
@@ -902,7 +902,7 @@ TEST_F(SaveQueueTest, QueueFolderThatTakesNoFilesStillSaves) {
 TEST_F(SaveQueueTest, DamagedQueueFileIsSetAsideAndOthersStillLoad) {
   const QString queueFolder = settings->GetDefaultDataFolder() + "queue/";
   QDir().mkpath(queueFolder);
-  TImageDataPtr record = Load(MakeBlankImage(folder.filePath("kept.jpg")));
+  TImageDataPtr record = Load(MakeBlankImage(folder.Path("kept.jpg")));
   record->SetValue(T::IptcCity, Variant(QStringLiteral("Rome")));
   {
     QByteArray bytes;
@@ -928,15 +928,15 @@ TEST_F(SaveQueueTest, DamagedQueueFileIsSetAsideAndOthersStillLoad) {
 
 TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
   const QString qvinfo = QStringLiteral(QUORVEL_BIN_DIR "/qvinfo");
-  const QString data = folder.filePath("killdata");
+  const QString data = folder.Path("killdata");
   QStringList files;
-  for (int i = 0; i < 5; ++i) files << MakeBlankImage(folder.filePath(QStringLiteral("kill%1.jpg").arg(i)));
+  for (int i = 0; i < 5; ++i) files << MakeBlankImage(folder.Path(QStringLiteral("kill%1.jpg").arg(i)));
   for (const QString &file : files) {
     ASSERT_CHILD_OK(test::RunChild("exiftool", {"-overwrite_original", "-IPTC:Keywords=old", file}));
   }
   // A stand-in ExifTool in the data folder holds the first save inside its first command on a file, so
   // the kill lands there every time: the kept state made, the file not yet written.
-  const QString held = folder.filePath("held");
+  const QString held = folder.Path("held");
   const QString standIn = test::WatchingExifTool(data + "/Quorvel_beta/tools", "*/kill*.jpg", test::HoldForGood(held));
   QProcess first;
   first.start(qvinfo, QStringList{"set", "--data-folder", data, "--threads", "1"} + files +
@@ -948,7 +948,7 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
   }
   ASSERT_TRUE(QFileInfo::exists(held)) << "the save never reached the stand-in ExifTool: "
                                        << first.readAllStandardError().toStdString();
-  const QStringList kept = QDir(folder.path()).entryList({".*.qvsave"}, QDir::Files | QDir::Hidden);
+  const QStringList kept = QDir(folder.Root()).entryList({".*.qvsave"}, QDir::Files | QDir::Hidden);
   EXPECT_EQ(kept.size(), 1) << kept.join(u' ').toStdString();
   ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
   first.waitForFinished(test::kChildWaitMs);
@@ -965,7 +965,7 @@ TEST_F(SaveQueueTest, KilledWhileSavingLosesNothingAndAddsNoListLineTwice) {
     EXPECT_EQ(Tag(tags, "IPTC:Keywords"), "old\nnew") << file.toStdString();
   }
   EXPECT_TRUE(QDir(data + "/Quorvel_beta/queue").entryList({"*.que"}, QDir::Files).isEmpty());
-  const QStringList left = QDir(folder.path()).entryList({"*_exiftool_tmp", ".*.qvsave"}, QDir::Files | QDir::Hidden);
+  const QStringList left = QDir(folder.Root()).entryList({"*_exiftool_tmp", ".*.qvsave"}, QDir::Files | QDir::Hidden);
   EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }
 
@@ -980,7 +980,7 @@ TEST_F(SaveQueueTest, ASaveThatDiedInsideExifToolIsFinishedByTheNext) {
   } const cases[] = {{"left by our dead save", true, true}, {"someone else's", false, false}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const QString file = MakeBlankImage(folder.filePath(QStringLiteral("%1.jpg").arg(c.keptState ? "dead" : "foreign")));
+    const QString file = MakeBlankImage(folder.Path(QStringLiteral("%1.jpg").arg(c.keptState ? "dead" : "foreign")));
     TImageDataPtr record = Load(file);
     record->SetValue(T::IptcCity, Variant(QStringLiteral("Quito")));
     // The kept state as a save keeps it: a hard link to the image.
@@ -1008,9 +1008,9 @@ TEST_F(SaveQueueTest, ASaveThatDiedInsideExifToolIsFinishedByTheNext) {
 // A queue file that cannot be written (here: no file may grow past a limit, as on a full disk) keeps
 // the bytes it had, and the user is told that the changes not yet saved are not protected.
 TEST_F(SaveQueueTest, AQueueFileThatCannotBeWrittenKeepsItsOldBytesAndSaysSo) {
-  const QString data = folder.filePath("fulldisk");
-  const QString first = MakeBlankImage(folder.filePath("first.jpg"));
-  const QString second = MakeBlankImage(folder.filePath("second.jpg"));
+  const QString data = folder.Path("fulldisk");
+  const QString first = MakeBlankImage(folder.Path("first.jpg"));
+  const QString second = MakeBlankImage(folder.Path("second.jpg"));
   const TRunResult run =
       test::RunWithFileSizeLimit(QStringLiteral(QUORVEL_STORE_CHILD), {"queue", data, first, second}, 100 * 1024);
   ASSERT_TRUE(run.Exited()) << run.Errors.toStdString();
@@ -1035,7 +1035,7 @@ TEST_F(SaveQueueTest, AQueueFileThatCannotBeWrittenKeepsItsOldBytesAndSaysSo) {
 // Each file named again gets its new values on top of its own earlier record, whatever the order of
 // the records and of the names.
 TEST_F(SaveQueueTest, SetToolKeepsAnEarlierRunsChangesToAFileNamedAgain) {
-  const QString data = folder.filePath("setdata");
+  const QString data = folder.Path("setdata");
   const QString queueFolder = data + "/Quorvel_beta/queue/";
   QDir().mkpath(queueFolder);
   struct Case {
@@ -1054,7 +1054,7 @@ TEST_F(SaveQueueTest, SetToolKeepsAnEarlierRunsChangesToAFileNamedAgain) {
   std::vector<TImageDataPtr> earlier;
   QStringList named;
   for (const Case &c : cases) {
-    const QString file = MakeBlankImage(folder.filePath(QString::fromLatin1(c.name)));
+    const QString file = MakeBlankImage(folder.Path(QString::fromLatin1(c.name)));
     if (*c.earlierCity != 0) {
       earlier.push_back(Load(file));
       earlier.back()->SetValue(T::IptcCity, Variant(QString::fromLatin1(c.earlierCity)));
@@ -1073,7 +1073,7 @@ TEST_F(SaveQueueTest, SetToolKeepsAnEarlierRunsChangesToAFileNamedAgain) {
                                        quorvel::test::kChildWaitMs);
   EXPECT_EQ(run.ExitCode, 0u) << run.Output.toStdString() << run.Errors.toStdString();
   for (const Case &c : cases) {
-    const QJsonObject tags = ReadTags(folder.filePath(QString::fromLatin1(c.name)));
+    const QJsonObject tags = ReadTags(folder.Path(QString::fromLatin1(c.name)));
     EXPECT_EQ(Tag(tags, "IPTC:City"), c.city) << c.name;
     EXPECT_EQ(Tag(tags, "IPTC:Country-PrimaryLocationName"), c.country) << c.name;
   }
@@ -1082,7 +1082,7 @@ TEST_F(SaveQueueTest, SetToolKeepsAnEarlierRunsChangesToAFileNamedAgain) {
 
 TEST_F(SaveQueueTest, TextLongerThanAnyDatasetIsSavedAndItsCutReported) {
   Options(TFileFormatGroupType::Jpeg).SetOption(Option::WriteIPTCCharactersAsUnicode, true);
-  TImageDataPtr record = Load(MakeBlankImage(folder.filePath("long.jpg")));
+  TImageDataPtr record = Load(MakeBlankImage(folder.Path("long.jpg")));
   const QString text(70000, u'x');
   record->SetValue(T::IptcCaption, Variant(text));
   TImageDataQueue queue(*settings, 1);
@@ -1118,7 +1118,7 @@ TEST_F(SaveQueueTest, DatesInDaylightSavingGapsAndRepeatedHoursAreWrittenAsSet) 
     std::vector<TImageDataPtr> records;
     for (const Case &c : cases) {
       const QString name = QStringLiteral("%1-%2.jpg").arg(QString::fromLatin1(zone).section(u'/', 1), c.date.toString(Qt::ISODate));
-      TImageDataPtr record = Load(MakeBlankImage(folder.filePath(name)));
+      TImageDataPtr record = Load(MakeBlankImage(folder.Path(name)));
       const double value = Date(c.date.year(), c.date.month(), c.date.day(), c.time.hour(), c.time.minute(), 0);
       record->SetValue(T::ExifTakenDate, Variant::FromDate(value));
       record->SetValue(T::IptcCreatedDate, Variant::FromDate(value));
@@ -1175,7 +1175,7 @@ TEST_F(SaveQueueTest, SettingOneFieldChangesOnlyItsTagsAndAddsCopies) {
   std::vector<TImageDataPtr> records;
   std::vector<std::map<QString, QString>> before;
   for (const Case &c : cases) {
-    const QString copy = folder.filePath(QString::number(records.size()) + QStringLiteral("-") + c.fixture);
+    const QString copy = folder.Path(QString::number(records.size()) + QStringLiteral("-") + c.fixture);
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/") + c.fixture, copy));
     QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     before.push_back(test::TagLines(copy));
@@ -1198,7 +1198,7 @@ TEST_F(SaveQueueTest, SettingOneFieldChangesOnlyItsTagsAndAddsCopies) {
 }
 
 TEST_F(SaveQueueTest, ReadOnlyImageIsRefusedAndLeftAsItWas) {
-  const QString image = MakeBlankImage(folder.filePath(QStringLiteral("locked.jpg")));
+  const QString image = MakeBlankImage(folder.Path(QStringLiteral("locked.jpg")));
   const QByteArray bytes = [&] { QFile f(image); f.open(QIODevice::ReadOnly); return f.readAll(); }();
   QFile(image).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
   TImageDataPtr record = Load(image);

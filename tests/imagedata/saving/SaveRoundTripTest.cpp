@@ -45,7 +45,7 @@ const QStringList kMadeTags = {"-EXIF:ModifyDate=2016:05:06 07:08:09", "-EXIF:Da
 class SaveRoundTripTest : public test::SaveFixture {
  protected:
   QString Fixture(const QString &path, const QString &name) {
-    const QString copy = folder.filePath(name);
+    const QString copy = folder.Path(name);
     EXPECT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/") + path, copy)) << path.toStdString();
     QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return copy;
@@ -53,7 +53,7 @@ class SaveRoundTripTest : public test::SaveFixture {
 
   // A picture of the format, with the made tags; a PNG keeps its EXIF values as text.
   QString Made(const QString &name) {
-    const QString file = folder.filePath(name);
+    const QString file = folder.Path(name);
     QImage image(48, 32, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     bool ok = false;
@@ -145,7 +145,7 @@ TEST_F(SaveRoundTripTest, ASaveChangesWhatTheUserChangedAndNothingElse) {
 // A direction is written with the digits it holds, so the group it fills agrees with the one it came
 // from, and the next save finds nothing to copy back.
 TEST_F(SaveRoundTripTest, ADirectionKeepsItsDigitsThroughTwoSaves) {
-  const QString file = folder.filePath("direction.jpg");
+  const QString file = folder.Path("direction.jpg");
   QImage(32, 24, QImage::Format_RGB32).save(file);
   ASSERT_TRUE(ExifToolRewrites({"-GPSLatitude=47.5", "-GPSLatitudeRef=N", "-GPSLongitude=8.25", "-GPSLongitudeRef=E",
                         "-GPSImgDirection=23.25405093", "-GPSImgDirectionRef=T", "-XMP-dc:Title=Tower", file}));
@@ -165,7 +165,7 @@ TEST_F(SaveRoundTripTest, ADirectionKeepsItsDigitsThroughTwoSaves) {
 // The taken date moved by a shift, with its copies: the EXIF create and modify dates and the XMP
 // copies an earlier save made of them end on the same date and time.
 TEST_F(SaveRoundTripTest, DateCopiesAgreeAcrossTheGroups) {
-  const QString file = folder.filePath("dates.jpg");
+  const QString file = folder.Path("dates.jpg");
   QImage(32, 24, QImage::Format_RGB32).save(file);
   ASSERT_TRUE(ExifToolRewrites({"-EXIF:DateTimeOriginal=2019:01:02 03:04:05", "-EXIF:CreateDate=2019:01:02 03:04:06",
                         "-EXIF:ModifyDate=2019:02:03 04:05:06", "-XMP-exif:DateTimeOriginal=2019:01:02 03:04:05",
@@ -184,7 +184,7 @@ TEST_F(SaveRoundTripTest, DateCopiesAgreeAcrossTheGroups) {
 // The zone the user gave when asked is written with the date: the next read knows it. (An XMP date
 // without a zone beside an EXIF one takes its zone from their difference: here XMP holds it alone.)
 TEST_F(SaveRoundTripTest, TheZoneGivenIsWrittenWithTheDate) {
-  const QString file = folder.filePath("zone.jpg");
+  const QString file = folder.Path("zone.jpg");
   QImage(32, 24, QImage::Format_RGB32).save(file);
   ASSERT_TRUE(ExifToolRewrites({"-XMP-exif:DateTimeOriginal=2020:06:07 08:09:10", file}));
   TImageDataPtr record = Load(file);
@@ -349,7 +349,7 @@ TEST_F(SaveRoundTripTest, TheCopyIntoXmpOfAFileWithoutItEndsWithTheSavedValues) 
 TEST_F(SaveRoundTripTest, FileNamesWithLineBreaksAreWritten) {
   for (const char *name : {"two\nlines.jpg", "two\n$lines@.jpg"}) {
     SCOPED_TRACE(name);
-    const QString file = folder.filePath(QString::fromLatin1(name));
+    const QString file = folder.Path(QString::fromLatin1(name));
     QImage(32, 24, QImage::Format_RGB32).save(file, "JPEG");
     TImageDataPtr record = Load(file);
     record->SetValue(T::IptcCaption, Variant(QStringLiteral("Split")));
@@ -363,7 +363,7 @@ TEST_F(SaveRoundTripTest, FileNamesWithLineBreaksAreWritten) {
 // rewrite the block) while the first and the third would write: the file stays byte for byte as it
 // was, and the log says the save was undone.
 TEST_F(SaveRoundTripTest, ASaveWhoseSecondCommandFailsLeavesTheFileAsItWas) {
-  const QString file = folder.filePath("broken.jpg");
+  const QString file = folder.Path("broken.jpg");
   QImage(32, 24, QImage::Format_RGB32).save(file);
   ASSERT_TRUE(ExifToolRewrites({"-EXIF:Make=Cam", "-EXIF:Artist=Ann Bee", file}));
   QByteArray bytes = FileBytes(file);
@@ -391,7 +391,7 @@ TEST_F(SaveRoundTripTest, ASaveWhoseSecondCommandFailsLeavesTheFileAsItWas) {
   EXPECT_TRUE(report.find("Bad format") != std::string::npos) << report;
   EXPECT_TRUE(report.find("The failed save was undone") != std::string::npos) << report;
   EXPECT_TRUE(FileBytes(file) == before) << report;
-  const QStringList left = QDir(folder.path()).entryList({"broken.jpg?*", ".broken.jpg*"}, QDir::Files | QDir::Hidden);
+  const QStringList left = QDir(folder.Root()).entryList({"broken.jpg?*", ".broken.jpg*"}, QDir::Files | QDir::Hidden);
   EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }
 
