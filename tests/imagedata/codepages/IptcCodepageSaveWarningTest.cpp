@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QtTest>
@@ -20,6 +19,7 @@
 #include "imagedata/saving/SaveLog.h"
 #include "settings/Settings.h"
 #include "support/TestMain.h"
+#include "support/SettingsHome.h"
 
 using namespace quorvel;
 
@@ -38,14 +38,14 @@ class IptcCodepageSaveWarningTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<QTemporaryDir> FFolder;
+  std::unique_ptr<test::TSettingsHome> FFolder;
   std::unique_ptr<TSettings> FSettings;
   std::shared_ptr<TImageData> FMoscow;
   std::shared_ptr<TImageData> FAthens;
   std::unique_ptr<TImageDataLogItems> FLog;
 
   std::shared_ptr<TImageData> Record(const QString &name, const QString &city) {
-    const QString file = FFolder->filePath(name);
+    const QString file = FFolder->Path(name);
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     if (!picture.save(file)) return nullptr;
@@ -81,13 +81,9 @@ class IptcCodepageSaveWarningTest : public QObject {
 
  private Q_SLOTS:
   void init() {
-    FFolder = std::make_unique<QTemporaryDir>();
-    TSettingsFolders folders;
-    folders.ProgramFolder = FFolder->filePath(QStringLiteral("program"));
-    folders.DocumentsFolder = FFolder->filePath(QStringLiteral("data"));
-    folders.AppDataFolder = FFolder->filePath(QStringLiteral("appdata"));
-    QDir().mkpath(FFolder->filePath(QStringLiteral("data/Quorvel_beta")));
-    FSettings = std::make_unique<TSettings>(folders);
+    FFolder = std::make_unique<test::TSettingsHome>(
+        test::THomeLayout{.Documents = QStringLiteral("data"), .DataInDocuments = true});
+    FSettings = FFolder->MakeSettings();
     FMoscow = Record(QStringLiteral("moscow.jpg"), QStringLiteral(u"Москва"));
     FAthens = Record(QStringLiteral("athens.jpg"), QStringLiteral(u"Αθήνα"));
     QVERIFY(FMoscow && FAthens);
