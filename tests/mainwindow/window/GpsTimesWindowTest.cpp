@@ -136,7 +136,7 @@ class GpsTimesWindowTest : public QObject {
     QFETCH(QStringList, dates);
     QTemporaryDir tracks;
     // A walk in Oslo: a point a minute from 20:00 to 23:00 UTC.
-    const QString track = test::WriteFile(
+    const QString track = test::WrittenFile(
         tracks.filePath(QStringLiteral("walk.gpx")),
         test::WalkGpx(QDateTime(QDate(2016, 1, 15), QTime(20, 0), QTimeZone::utc()), 181, 60, 59.9, 10.7));
     QTemporaryDir photos;
