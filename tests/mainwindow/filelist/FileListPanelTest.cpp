@@ -307,6 +307,9 @@ class FileListPanelTest : public QObject {
     TFileListPanel panel(formats);
     panel.SetThumbnailSource(&source);
     QVERIFY(panel.BrowseTo(many.path()));
+    // A folder this long is listed in slices; the end's row is there once the listing ends.
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.IsListing(), test::kUiWaitMs);
+    QCOMPARE(panel.Proxy().rowCount(), files);
     panel.SetViewMode(1);
     Show(panel);
     QTRY_VERIFY_WITH_TIMEOUT(!source.requested.isEmpty(), test::kUiWaitMs);
