@@ -15,4 +15,10 @@ inline bool WriteFile(const QString &path, const QByteArray &bytes) {
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Writes the file and gives its path back, for the calls that go on with it.
+inline QString WrittenFile(const QString &path, const QByteArray &bytes) {
+  WriteFile(path, bytes);
+  return path;
+}
+
 }  // namespace quorvel::test
