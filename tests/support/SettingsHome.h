@@ -42,7 +42,10 @@ inline TSettingsFolders HomeFolders(const QString &home, const THomeLayout &layo
 // itself, so it serves QTest and GoogleTest alike.
 class TSettingsHome {
  public:
-  explicit TSettingsHome(const THomeLayout &layout = {}) : FFolders(HomeFolders(FRoot.path(), layout)) {}
+  // A temporary folder that could not be made lays nothing out (its path is empty, which would put the
+  // folders at the file system's root).
+  explicit TSettingsHome(const THomeLayout &layout = {})
+      : FFolders(FRoot.isValid() ? HomeFolders(FRoot.path(), layout) : TSettingsFolders()) {}
 
   bool IsValid() const { return FRoot.isValid(); }
   QString Root() const { return FRoot.path(); }
