@@ -126,7 +126,9 @@ function(quorvel_add_qtests name)
         quorvel_disabled_test(${class})
       else()
         add_test(NAME ${class} COMMAND ${name} ${class})
-        set_tests_properties(${class} PROPERTIES ENVIRONMENT "${QUORVEL_TEST_ENVIRONMENT}")
+        # QTest ends the whole program when one function runs 300 s: under load a slow function then
+        # takes every later result with it; ctest's own limit still bounds the program.
+        set_tests_properties(${class} PROPERTIES ENVIRONMENT "${QUORVEL_TEST_ENVIRONMENT};QTEST_FUNCTION_TIMEOUT=900000")
       endif()
     endforeach()
   endforeach()

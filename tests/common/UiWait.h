@@ -5,6 +5,6 @@
 
 namespace quorvel::test {
 
-constexpr int kUiWaitMs = 60000;
+constexpr int kUiWaitMs = 120000;
 
 }  // namespace quorvel::test

@@ -57,10 +57,10 @@ inline bool OpenFolderInWindow(TfrmQuorvelMain &window, const QString &folder, i
   window.resize(1040, 780);
   window.show();
   window.activateWindow();
-  if (!QTest::qWaitForWindowActive(&window, test::kUiWaitMs) || !QTest::qWaitFor([&] { return window.Ready(); }, 60000)) return false;
+  if (!QTest::qWaitForWindowActive(&window, test::kUiWaitMs) || !QTest::qWaitFor([&] { return window.Ready(); }, test::kUiWaitMs)) return false;
   if (!window.FileList().BrowseTo(folder)) return false;
   return QTest::qWaitFor(
-      [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead(); }, 60000);
+      [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead(); }, test::kUiWaitMs);
 }
 
 }  // namespace quorvel

@@ -22,7 +22,7 @@ namespace quorvel {
 
 // How long a test waits for the map page: generous, the page answers slowly while many tests run side
 // by side.
-constexpr int kPageWaitMs = 60000;
+constexpr int kPageWaitMs = 120000;
 
 class TWebEngineMapBridge;
 

@@ -438,7 +438,7 @@ class MapPageTest : public QObject {
                               " i.onload = function () { qvLoads[n] = 'loaded'; };"
                               " i.onerror = function () { qvLoads[n] = 'refused'; }; i.src = src; }); ''")
                    .arg(QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(sources)).toJson(QJsonDocument::Compact))));
-    QVERIFY(QTest::qWaitFor([&] { return Page->Eval(QStringLiteral("String(qvLoads.filter(String).length)")) == QLatin1String("3"); }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return Page->Eval(QStringLiteral("String(qvLoads.filter(String).length)")) == QLatin1String("3"); }, kPageWaitMs));
     QCOMPARE(Page->Eval(QStringLiteral("qvLoads.join(' ')")), QStringLiteral("loaded loaded refused"));
   }
 

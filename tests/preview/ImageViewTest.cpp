@@ -1,6 +1,7 @@
 #include "preview/ui/ImageView.h"
 #include "preview/ui/PictureView.h"
 
+#include "../common/UiWait.h"
 #include "../common/WidgetPictures.h"
 #include "../common/SharedFixtures.h"
 #include "support/TestMain.h"
@@ -80,7 +81,7 @@ QString MakePhoto(const QTemporaryDir &dir) {
   return file;
 }
 
-bool WaitIdle(TImageView &view) { return QTest::qWaitFor([&] { return !view.IsLoading(); }, 60000); }
+bool WaitIdle(TImageView &view) { return QTest::qWaitFor([&] { return !view.IsLoading(); }, test::kUiWaitMs); }
 
 void PressKey(QWidget *widget, Qt::Key key) {
   QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Plus ? "+" : "-");
@@ -157,11 +158,11 @@ class ImageViewTest : public QObject {
     QStringList shown;
     view.OnImageShown = [&](TImageView *v) { shown << v->GetShownFile(); };
     view.LoadImage(files[0], QString(), 1);
-    QVERIFY(QTest::qWaitFor([&] { return loader.LoadsOf(files[0]) == 1; }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return loader.LoadsOf(files[0]) == 1; }, test::kUiWaitMs));
     view.LoadImage(files[1], QString(), 1);
     view.LoadImage(files[2], QString(), 1);
     loader.Release.release();
-    QVERIFY(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return !shown.isEmpty(); }, test::kUiWaitMs));
     QVERIFY(WaitIdle(view));
     QCOMPARE(shown, QStringList{files[2]});
     QCOMPARE(loader.LoadsOf(files[1]), 0);
@@ -204,7 +205,7 @@ class ImageViewTest : public QObject {
     SaveWidgetPicture(&panel, "PreviewCannotDecode");
     view.LoadImage(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/previews/cheers_1440x960.heic"), QString(), 0);
     QVERIFY(WaitIdle(view));
-    QVERIFY(QTest::qWaitFor([&] { return !view.IsEmpty(); }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return !view.IsEmpty(); }, test::kUiWaitMs));
     QVERIFY(view.View()->Message().isEmpty());
     SaveWidgetPicture(&panel, "PreviewHeic");
   }

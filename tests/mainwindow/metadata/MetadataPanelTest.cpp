@@ -1,5 +1,6 @@
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "common/files/TempFiles.h"
 #include "../../common/SharedFixtures.h"
@@ -52,7 +53,7 @@ class MetadataPanelTest : public QObject {
   bool Show(const TImageDataPtr &record) {
     focused = record;
     panel->ShowImageData(nullptr, true);
-    return QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000);
+    return QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, test::kUiWaitMs);
   }
   int RowNamed(const QString &name) const {
     const TMetadataRows &rows = panel->Model().Rows();
@@ -72,7 +73,7 @@ class MetadataPanelTest : public QObject {
     panel->HexDumpFile = GetTempFolder() + QStringLiteral("quorvel_image_info.html");
     panel->resize(420, 640);
     panel->show();
-    QVERIFY(QTest::qWaitFor([this] { return exifTool->Initialized(); }, 60000));
+    QVERIFY(QTest::qWaitFor([this] { return exifTool->Initialized(); }, test::kUiWaitMs));
   }
 
   void showsTheFocusedFileGrouped() {
@@ -160,24 +161,24 @@ class MetadataPanelTest : public QObject {
 
   void readsUngroupedAndInGerman() {
     panel->acImageInfoGroupByNone->trigger();
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, test::kUiWaitMs));
     QVERIFY2(QRegularExpression("^\\d+ Items$").match(panel->StatusText()).hasMatch(), qPrintable(panel->StatusText()));
     SaveWidgetPicture(panel.get(), "metadata_panel_ungrouped");
 
     panel->acImageInfoGroupByCategory->trigger();
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, test::kUiWaitMs));
     panel->acImageInfoLanguageDefault->setChecked(false);
     options.ImageInfoLanguage = "de";
     panel->ShowImageData(nullptr, true);
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, test::kUiWaitMs));
     QVERIFY(RowNamed(QString::fromUtf8("Gerätehersteller")) >= 0);  // as exiftool -lang de names Make
     SaveWidgetPicture(panel.get(), "metadata_panel_german");
 
     panel->acImageInfoShowTagNames->trigger();
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, test::kUiWaitMs));
     QVERIFY(RowNamed("Make") >= 0);
     panel->acImageInfoLanguageDefault->trigger();
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, test::kUiWaitMs));
     QVERIFY(RowNamed("Camera Model Name") >= 0);
   }
 
@@ -206,10 +207,10 @@ class MetadataPanelTest : public QObject {
     panel->acImageInfoShowHexdump->trigger();
     focused = Record("Canon.jpg");
     panel->ShowImageData(nullptr, true);
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, test::kUiWaitMs));
     QVERIFY(panel->webImageData && panel->webImageData->isVisible());
     const QUrl page = QUrl::fromLocalFile(panel->HexDumpFile);
-    QVERIFY(QTest::qWaitFor([&] { return panel->webImageData->url() == page; }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return panel->webImageData->url() == page; }, test::kUiWaitMs));
     QTest::qWait(1500);
     SaveWidgetPicture(panel.get(), "metadata_panel_hexdump");
     panel->acImageInfoShowHexdump->trigger();
@@ -224,9 +225,9 @@ class MetadataPanelTest : public QObject {
     focused = TImageData::CreateEmpty(hostile + "/x.jpg");
     focused->EnsureLoaded();
     panel->ShowImageData(nullptr, true);
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, test::kUiWaitMs));
     const QUrl page = QUrl::fromLocalFile(panel->HexDumpFile);
-    QVERIFY(QTest::qWaitFor([&] { return panel->webImageData->url() == page; }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return panel->webImageData->url() == page; }, test::kUiWaitMs));
     const auto eval = [this](const QString &script) {
       QVariant value;
       bool done = false;
@@ -234,7 +235,7 @@ class MetadataPanelTest : public QObject {
         value = v;
         done = true;
       });
-      return QTest::qWaitFor([&] { return done; }, 60000) ? value.toString() : QString();
+      return QTest::qWaitFor([&] { return done; }, test::kUiWaitMs) ? value.toString() : QString();
     };
     // The page shown before had the same address: wait for this file's dump and its own script.
     QVERIFY(QTest::qWaitFor(
@@ -271,7 +272,7 @@ class MetadataPanelTest : public QObject {
     QVERIFY(!panel->acImageInfoEditCustomFields->isVisible());
 
     items[1]->trigger();
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, test::kUiWaitMs));
     QVERIFY(RowNamed("Make") >= 0);
     QVERIFY(RowNamed("Orientation") >= 0);
     QCOMPARE(RowNamed("ISO"), -1);
@@ -289,7 +290,7 @@ class MetadataPanelTest : public QObject {
     setItems();
     QVERIFY(panel->acImageInfoEditCustomFields->isVisible());
     panel->acImageInfoEditCustomFields->trigger();
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, test::kUiWaitMs));
     QCOMPARE(RowNamed("Make"), -1);
     QVERIFY(RowNamed("Orientation") >= 0);
     items = setItems();
@@ -297,7 +298,7 @@ class MetadataPanelTest : public QObject {
 
     // A fixed choice reads every field again; no set is checked while it holds.
     panel->acImageInfoShowFieldsAll->trigger();
-    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, 60000));
+    QVERIFY(QTest::qWaitFor([this] { return panel->IsSettled() && panel->ShowsData(); }, test::kUiWaitMs));
     QVERIFY(RowNamed("ISO") >= 0);
     fieldSets->SelectInfoFieldSet("Alpha");
     items = setItems();

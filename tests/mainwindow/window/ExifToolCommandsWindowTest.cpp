@@ -149,8 +149,8 @@ class ExifToolCommandsWindowTest : public QObject {
         dialog.accept();
       });
       QVERIFY(OpenFolderInWindow(window, photos.path(), 0));
-      QVERIFY(QTest::qWaitFor([&] { return window.Action(QStringLiteral("acExifTool"))->isEnabled(); }, 60000));
-      QVERIFY(QTest::qWaitFor([&] { return notices == 1; }, 60000));
+      QVERIFY(QTest::qWaitFor([&] { return window.Action(QStringLiteral("acExifTool"))->isEnabled(); }, test::kUiWaitMs));
+      QVERIFY(QTest::qWaitFor([&] { return notices == 1; }, test::kUiWaitMs));
       QCOMPARE(window.Settings().IgnoreUpdateVersion, QStringLiteral("99.50"));
     }
     {
@@ -161,7 +161,7 @@ class ExifToolCommandsWindowTest : public QObject {
         dialog.accept();
       });
       QVERIFY(OpenFolderInWindow(window, photos.path(), 0));
-      QVERIFY(QTest::qWaitFor([&] { return window.Action(QStringLiteral("acExifTool"))->isEnabled(); }, 60000));
+      QVERIFY(QTest::qWaitFor([&] { return window.Action(QStringLiteral("acExifTool"))->isEnabled(); }, test::kUiWaitMs));
       QTest::qWait(300);
       QCOMPARE(notices, 1);
     }

@@ -149,7 +149,7 @@ class FirstWindowTest : public QObject {
                             preview->IsLoading() ? QStringLiteral(" loading") : QString(),
                             preview->View()->TransitionRunning() ? QStringLiteral(" in transition") : QString(),
                             metadata->ShownFile())),
-        60000);
+        test::kUiWaitMs);
     // Its longer names widen the column.
     QVERIFY2(WidestText(*metadata->tvImageData, 0) + margins <= metadata->tvImageData->columnWidth(0),
              qPrintable(QString::number(metadata->tvImageData->columnWidth(0))));

@@ -54,14 +54,14 @@ class ImageDataWindowTest : public QObject {
   static bool Open(TfrmQuorvelMain &window, const QString &folder, int count) {
     window.resize(1040, 780);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window, test::kUiWaitMs) || !QTest::qWaitFor([&] { return window.Ready(); }, 60000)) return false;
+    if (!QTest::qWaitForWindowExposed(&window, test::kUiWaitMs) || !QTest::qWaitFor([&] { return window.Ready(); }, test::kUiWaitMs)) return false;
     if (!window.FileList().BrowseTo(folder)) return false;
     return Settled(window, count);
   }
 
   static bool Settled(TfrmQuorvelMain &window, int count) {
     return QTest::qWaitFor(
-        [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead() && window.IsSettled(); }, 60000);
+        [&] { return window.CurrentState().Items.size() == count && window.FileList().AllRecordsRead() && window.IsSettled(); }, test::kUiWaitMs);
   }
 
   static TMyExplorerItem *Item(TfrmQuorvelMain &window, const QString &file) {
@@ -78,7 +78,7 @@ class ImageDataWindowTest : public QObject {
   // The value of the metadata panel's row with this name, once its read has ended.
   static QString PanelValue(TfrmQuorvelMain &window, const QString &name) {
     TMetadataPanel *panel = window.MetadataPanel();
-    if (!QTest::qWaitFor([&] { return panel->IsSettled() && panel->ShowsData(); }, 60000)) return QStringLiteral("(no read)");
+    if (!QTest::qWaitFor([&] { return panel->IsSettled() && panel->ShowsData(); }, test::kUiWaitMs)) return QStringLiteral("(no read)");
     const TMetadataRows &rows = panel->Model().Rows();
     for (int i = 0; i < rows.Count(); ++i)
       if (!rows.Row(i).IsGroup && rows.Row(i).Item.Name == name) return rows.Row(i).Item.Value;

@@ -130,7 +130,7 @@ class MainWindowTest : public QObject {
           return window.IsSettled() && window.CurrentState().MetadataFile == second &&
                  window.CurrentState().PreviewFile == second;
         },
-        60000);
+        test::kUiWaitMs);
     QVERIFY2(shown, qPrintable(QStringLiteral("waiting for: %1; metadata: %2; preview: %3")
                                    .arg(window.Unsettled().join(QStringLiteral(", ")),
                                         window.CurrentState().MetadataFile, window.CurrentState().PreviewFile)));
@@ -338,7 +338,7 @@ class MainWindowTest : public QObject {
       if (c.NeverIdle) window.AddIdleCheck(QStringLiteral("never idle"), [] { return false; });
       TScreenshotRun run(window, c.File, c.TimeoutMs);
       window.show();
-      QTRY_VERIFY2_WITH_TIMEOUT(!window.isVisible(), c.What, c.TimeoutMs + 60000);
+      QTRY_VERIFY2_WITH_TIMEOUT(!window.isVisible(), c.What, c.TimeoutMs + test::kUiWaitMs);
       QCOMPARE(run.ExitCode(), c.ExitCode);
       QCOMPARE(QFileInfo::exists(c.File), c.ExitCode == TScreenshotRun::ExitWritten);
       if (c.NeverIdle) QVERIFY(window.Unsettled().contains(QStringLiteral("never idle")));
@@ -351,7 +351,7 @@ class MainWindowTest : public QObject {
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
     WaitWindowReady(window);
-    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
     QAction *settings = window.Action(QStringLiteral("acSettings"));
     QVERIFY(settings->isEnabled());
     // The change comes with the next check whether the window settled, between two idle refreshes.

@@ -5,6 +5,7 @@
 #include "../../common/LocalHttpServer.h"
 #include "../../common/ModalTesting.h"
 #include "../../common/SharedFixtures.h"
+#include "../../common/UiWait.h"
 #include "../../common/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "common/interaction/Prompt.h"
@@ -45,7 +46,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kWaitMs = 60000;
+constexpr int kWaitMs = test::kUiWaitMs;
 
 // Writable copies of a fixture.
 QStringList CopyPhotos(const QString &folder, int count) {
