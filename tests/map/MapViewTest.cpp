@@ -94,8 +94,15 @@ class MapViewTest : public QObject {
     return QTest::qWaitFor([&] { return done; }, kPageWaitMs) ? value.toString() : QString();
   }
 
-  bool WaitReady() {
-    return QTest::qWaitFor([&] { return Map().IsReady() || Map().IsErrorPageShown(); }, kPageWaitMs) && Map().IsReady();
+  // Empty when the map page is ready; else why not, with the map's log.
+  QString WaitReady() {
+    if (QTest::qWaitFor([&] { return Map().IsReady() || Map().IsErrorPageShown(); }, kPageWaitMs) && Map().IsReady())
+      return {};
+    QStringList why{Map().IsErrorPageShown() ? QStringLiteral("the error page is shown")
+                                             : QStringLiteral("the page was not ready in time"),
+                    QStringLiteral("view at ") + FView->url().toString()};
+    for (const auto &item : Map().Log()) why << item->DisplayText();
+    return why.join(QStringLiteral("\n"));
   }
 
   // Shows the object's popup and returns its links' hrefs ("" for a link without one).
@@ -143,7 +150,8 @@ class MapViewTest : public QObject {
       FCommands.append(MapToolCommandTypeToString(type) + QLatin1Char(',') + QString::fromUtf8(params));
     };
     FView->LoadMap(QStringLiteral(QUORVEL_BIN_DIR "/map/map.html"));
-    QVERIFY(WaitReady());
+    const QString notReady = WaitReady();
+    QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
     QVERIFY(Map().SetMainLayer(0, QStringLiteral("Test tiles"), QStringLiteral("qvtile://tiles/{z}/{x}/{y}.png"),
                                QStringLiteral("{maxZoom: 19}")));
   }
@@ -234,7 +242,8 @@ class MapViewTest : public QObject {
 
       // Loading the map again brings it back.
       FView->LoadMap(QStringLiteral(QUORVEL_BIN_DIR "/map/map.html"));
-      QVERIFY(WaitReady());
+      const QString notReady = WaitReady();
+      QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
     }
   }
 
@@ -287,7 +296,8 @@ class MapViewTest : public QObject {
     QVERIFY(!Map().IsReady());
     QVERIFY(QTest::qWaitFor([&] { return FView->url() == QUrl::fromLocalFile(FView->ErrorPageFile()); }, kPageWaitMs));
     FView->LoadMap(QStringLiteral(QUORVEL_BIN_DIR "/map/map.html"));
-    QVERIFY(WaitReady());
+    const QString notReady = WaitReady();
+    QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
     QVERIFY(QTest::qWaitFor([&] { return FView->IsSettled(); }, kPageWaitMs));
     QVERIFY(Map().SetMainLayer(0, QStringLiteral("Test tiles"), QStringLiteral("qvtile://tiles/{z}/{x}/{y}.png"),
                                QStringLiteral("{maxZoom: 19}")));

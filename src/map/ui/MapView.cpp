@@ -106,13 +106,7 @@ TMapView::TMapView(const QString &versionText, double latitude, double longitude
   FMap = std::make_unique<TGoogleMap>(*FBridge, versionText, latitude, longitude, zoom, defaultMapFile);
   FPollTimer.setInterval(500);
   connect(&FPollTimer, &QTimer::timeout, this, &TMapView::PollTimer);
-  connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &load) {
-    if (load.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
-    // On a busy machine the error page's load can end after the map was asked for again: that end
-    // is not the map's.
-    if (!FErrorPageLoading && !FErrorPageFile.isEmpty() && load.url() == QUrl::fromLocalFile(FErrorPageFile)) return;
-    LoadFinished();
-  });
+  connect(page, &QWebEnginePage::loadingChanged, this, &TMapView::LoadChanged);
   connect(page, &QWebEnginePage::renderProcessTerminated, this,
           [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
             if (status == QWebEnginePage::NormalTerminationStatus) return;
@@ -140,7 +134,30 @@ void TMapView::LoadMapFile(const QString &mapFile, bool forceNewCopy) {
   FErrorPageLoading = false;
   FLoaded = true;
   // A refused copy leaves no page; the empty document then leads to the error page.
-  setUrl(FMap->PageUrl());
+  Navigate(FMap->PageUrl());
+}
+
+void TMapView::LoadChanged(const QWebEngineLoadingInfo &load) {
+  if (load.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+    FStartedLoads.insert(load.url());
+    return;
+  }
+  FStartedLoads.remove(load.url());
+  if (FReplacedLoads.remove(load.url())) return;
+  // Once the requested load ended, so did those it replaced; one that never reported its end is
+  // forgotten.
+  if (load.url() == FRequestedUrl) FReplacedLoads.clear();
+  // On a busy machine the error page's load can even begin after the map was asked for again.
+  if (!FErrorPageLoading && !FErrorPageFile.isEmpty() && load.url() == QUrl::fromLocalFile(FErrorPageFile)) return;
+  LoadFinished();
+}
+
+void TMapView::Navigate(const QUrl &url) {
+  FReplacedLoads.unite(FStartedLoads);
+  FStartedLoads.clear();
+  FReplacedLoads.remove(url);
+  FRequestedUrl = url;
+  setUrl(url);
 }
 
 void TMapView::LoadFinished() {
@@ -174,7 +191,7 @@ void TMapView::ShowErrorPage() {
     setHtml(MapErrorPageHtml(FMap->MapFileName()));
     return;
   }
-  setUrl(QUrl::fromLocalFile(FErrorPageFile));
+  Navigate(QUrl::fromLocalFile(FErrorPageFile));
 }
 
 void TMapView::SetPolling(bool on) {

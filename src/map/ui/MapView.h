@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSet>
 #include <QTimer>
+#include <QUrl>
 #include <QWebEngineView>
 
 #include <functional>
@@ -9,6 +11,7 @@
 #include "map/page/GoogleMap.h"
 #include "settings/internet/ProxySettings.h"
 
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 
 namespace quorvel {
@@ -53,7 +56,9 @@ class TMapView : public QWebEngineView {
   void childEvent(QChildEvent *event) override;
 
  private:
+  void LoadChanged(const QWebEngineLoadingInfo &load);
   void LoadFinished();
+  void Navigate(const QUrl &url);
   void PollTimer();
   void AfterPageWork();
   void ShowErrorPage();
@@ -64,6 +69,11 @@ class TMapView : public QWebEngineView {
   QTimer FPollTimer;
   QString FErrorPageFile;
   bool FErrorPageLoading = false;
+  // Loads begun and not ended, and those the view's own later request replaced: the end of a replaced
+  // load can come after the new one began, and is not the new document's.
+  QSet<QUrl> FStartedLoads;
+  QSet<QUrl> FReplacedLoads;
+  QUrl FRequestedUrl;
   bool FLoaded = false;
   TProxy FProxy;
 };
