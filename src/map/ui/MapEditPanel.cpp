@@ -183,16 +183,7 @@ TMapEditPanel::TMapEditPanel(TGoogleMap &map, TSettings &settings, QWidget *pare
   connect(center, &QAction::triggered, this, [this] {
     if (MarkerUsable()) FMap.GotoPosMarker();
   });
-  // The page reports no marker while it is hidden; checked again, it comes back where it was (or in
-  // the middle of the map) and the page's report checks the action as well.
-  connect(dragMarker, &QAction::triggered, this, [this, dragMarker] {
-    if (dragMarker->isChecked()) {
-      FMap.ShowPosMarker(true);
-      FMap.GotoPosMarker();
-    } else {
-      FMap.ShowPosMarker(false);
-    }
-  });
+  connect(dragMarker, &QAction::triggered, this, [this](bool checked) { ShowPositionMarker(checked); });
   connect(editPanel, &QAction::triggered, this, [this] { SetMapEditPanelVisible(!IsMapEditPanelVisible()); });
   connect(FFavorites, qOverload<int>(&QComboBox::activated), this, [this] { FavoriteBoxClicked(); });
   connect(FSearchButton, &QToolButton::clicked, this, [this] { SearchPlace(); });
@@ -251,6 +242,13 @@ void TMapEditPanel::PositionMarkerChanged(bool fromMap) {
   const std::optional<TMapPlaceResult> found = PlaceSearch ? PlaceSearch->ChosenResult() : std::nullopt;
   if (found && found->Position.SameAs(&marker)) FSearch->setEditText(PlaceSearch->QueryText());
   else FSearch->setEditText(QString());
+}
+
+// The page reports no marker while it is hidden; its report on showing it checks the command as well.
+void TMapEditPanel::ShowPositionMarker(bool show) {
+  Command(QStringLiteral("acMapShowDragMarker"))->setChecked(show);
+  FMap.ShowPosMarker(show);
+  if (show) FMap.GotoPosMarker();
 }
 
 void TMapEditPanel::PageNotReady() {

@@ -65,6 +65,8 @@ class TMapEditPanel : public QWidget {
   QMenu *CreateImagePositionMenu(QWidget *parent);
 
   void PositionMarkerChanged(bool fromMap);
+  // Shown, the marker comes back where it was (or in the middle of the map) and comes into view.
+  void ShowPositionMarker(bool show);
   void PageNotReady();
   void UpdateDegreesBox();
   void UpdateCoordinateInputColour();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QStandardPaths>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
@@ -105,7 +106,13 @@ TMapView::TMapView(const QString &versionText, double latitude, double longitude
   FMap = std::make_unique<TGoogleMap>(*FBridge, versionText, latitude, longitude, zoom, defaultMapFile);
   FPollTimer.setInterval(500);
   connect(&FPollTimer, &QTimer::timeout, this, &TMapView::PollTimer);
-  connect(this, &QWebEngineView::loadFinished, this, &TMapView::LoadFinished);
+  connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &load) {
+    if (load.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+    // On a busy machine the error page's load can end after the map was asked for again: that end
+    // is not the map's.
+    if (!FErrorPageLoading && !FErrorPageFile.isEmpty() && load.url() == QUrl::fromLocalFile(FErrorPageFile)) return;
+    LoadFinished();
+  });
   connect(page, &QWebEnginePage::renderProcessTerminated, this,
           [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
             if (status == QWebEnginePage::NormalTerminationStatus) return;

@@ -106,7 +106,6 @@ TTracksPanel::TTracksPanel(TSettings &settings, QWidget *parent)
   };
   ShowInFileManager = [](const QString &fileName) { ShowFileInExplorer(fileName); };
   ApplySettings();
-  ShowTrackpointList(FSettings.TracksShowPoints);
 }
 
 TTracksPanel::~TTracksPanel() {
@@ -128,6 +127,7 @@ TTrackSettingsChange TTracksPanel::ApplySettings() {
   // The item of the stored number, else "Auto".
   coTracksMaxZoomLevel->setCurrentIndex(
       std::max(0, coTracksMaxZoomLevel->findData(FSettings.TracksMaxZoomLevel < 0 ? -1 : FSettings.TracksMaxZoomLevel)));
+  TickCommands();
   return ApplyTrackSettings(FSettings, FServices, FTracks);
 }
 

@@ -44,7 +44,7 @@ class TTracksPanel : public QWidget {
   explicit TTracksPanel(TSettings &settings, QWidget *parent = nullptr);
   ~TTracksPanel() override;
 
-  // Gives the collection and the lists the settings; reloads nothing itself.
+  // Gives the collection, the lists and the commands' ticks the settings; reloads nothing itself.
   TTrackSettingsChange ApplySettings();
   // The conversion cache the settings dialog can empty.
   TGpsTrackCache &TrackCache() { return FServices.Cache; }
@@ -98,6 +98,8 @@ class TTracksPanel : public QWidget {
   void ShowSelection(bool show);
   void SetColorOfSelection();
   void SortTrackTree();
+  void SetWaypointsAutoHint(bool on);
+  void SetShowWaypointLabels(bool on);
   void RemoveSelection();
   void RenameFocused();
   void SaveSelectionAs();
@@ -193,6 +195,8 @@ class TTracksPanel : public QWidget {
   void FocusChanged();
   void CreateCommands();
   void CreatePointCommands();
+  // The commands' ticks from the settings.
+  void TickCommands();
   // The window finds the commands by these names for its rules and its list of commands.
   void NameCommands();
   // Nodes in tree order, those selected only when asked.

@@ -52,7 +52,6 @@ void TTracksPanel::CreateCommands() {
   acTrackZoom = NewAction(this, tr("Zoom to Selected Tracks"));
   acWaypointsAutoHint = NewAction(this, tr("Show Waypoint Info on Map"), tr("Show info for focused waypoint on map"));
   acWaypointsAutoHint->setCheckable(true);
-  acWaypointsAutoHint->setChecked(FSettings.TracksAutoHint);
   acTracksSetColor = NewAction(this, tr("Set Color..."), tr("Set color of selected tracks"));
   acTracksSortByFilename = NewAction(this, tr("By Filename"), tr("Sort tracks by filename"));
   acTracksSortByDate = NewAction(this, tr("By Date"), tr("Sort tracks by date"));
@@ -65,7 +64,6 @@ void TTracksPanel::CreateCommands() {
       SortTrackTree();
     });
   }
-  (FSettings.TracksSortByDate ? acTracksSortByDate : acTracksSortByFilename)->setChecked(true);
   acShowTrackPoints = NewAction(this, tr("Show Track Points"), tr("Show list of track points"));
   acShowTrackPoints->setCheckable(true);
   acTracksExpandAll = NewAction(this, tr("Expand All"));
@@ -75,7 +73,6 @@ void TTracksPanel::CreateCommands() {
   acTracksHideSelecteds = NewAction(this, tr("Hide Selecteds"));
   acTracksShowWaypointsLabels = NewAction(this, tr("Show Waypoint Labels"));
   acTracksShowWaypointsLabels->setCheckable(true);
-  acTracksShowWaypointsLabels->setChecked(FSettings.TracksShowWaypointsLabels);
   acWaypointToFavorite = NewAction(this, tr("Add As Favorite..."), tr("Add waypoint to favorites"));
 
   // The recent files hang on the toolbar's button, not on the command: a menu item whose command
@@ -98,10 +95,7 @@ void TTracksPanel::CreateCommands() {
     if (!file.isEmpty() && ShowInFileManager) ShowInFileManager(file);
   });
   connect(acTrackZoom, &QAction::triggered, this, [this] { ZoomToSelection(); });
-  connect(acWaypointsAutoHint, &QAction::triggered, this, [this](bool on) {
-    FSettings.TracksAutoHint = on;
-    ShowWaypointPopup(on ? GetFocusedWaypointId() : QString());
-  });
+  connect(acWaypointsAutoHint, &QAction::triggered, this, [this](bool on) { SetWaypointsAutoHint(on); });
   connect(acTracksSetColor, &QAction::triggered, this, [this] { SetColorOfSelection(); });
   connect(acWaypointToFavorite, &QAction::triggered, this, [this] {
     const QModelIndex focus = tvTracks->currentIndex();
@@ -114,10 +108,7 @@ void TTracksPanel::CreateCommands() {
   connect(acTracksSelectAll, &QAction::triggered, tvTracks, &QTreeView::selectAll);
   connect(acTracksShowSelecteds, &QAction::triggered, this, [this] { ShowSelection(true); });
   connect(acTracksHideSelecteds, &QAction::triggered, this, [this] { ShowSelection(false); });
-  connect(acTracksShowWaypointsLabels, &QAction::triggered, this, [this](bool on) {
-    FSettings.TracksShowWaypointsLabels = on;
-    if (ITracksPanelMap *map = Map ? Map() : nullptr) map->SetShowWaypointLabels(on);
-  });
+  connect(acTracksShowWaypointsLabels, &QAction::triggered, this, [this](bool on) { SetShowWaypointLabels(on); });
 
   tbTracks = new QToolBar(this);
   tbTracks->setObjectName(QStringLiteral("tbTracks"));
@@ -322,6 +313,33 @@ void TTracksPanel::SetColorOfSelection() {
 }
 
 void TTracksPanel::SortTrackTree() { FTreeModel->Sort(FSettings.TracksSortByDate); }
+
+void TTracksPanel::SetWaypointsAutoHint(bool on) {
+  FSettings.TracksAutoHint = on;
+  acWaypointsAutoHint->setChecked(on);
+  ShowWaypointPopup(on ? GetFocusedWaypointId() : QString());
+}
+
+void TTracksPanel::SetShowWaypointLabels(bool on) {
+  FSettings.TracksShowWaypointsLabels = on;
+  acTracksShowWaypointsLabels->setChecked(on);
+  if (ITracksPanelMap *map = Map ? Map() : nullptr) map->SetShowWaypointLabels(on);
+}
+
+// At start and after a configuration was restored; a tick that turns does what its command does.
+void TTracksPanel::TickCommands() {
+  if (acWaypointsAutoHint->isChecked() != FSettings.TracksAutoHint) SetWaypointsAutoHint(FSettings.TracksAutoHint);
+  QAction *order = FSettings.TracksSortByDate ? acTracksSortByDate : acTracksSortByFilename;
+  if (!order->isChecked()) {
+    order->setChecked(true);
+    SortTrackTree();
+  }
+  if (acTracksShowWaypointsLabels->isChecked() != FSettings.TracksShowWaypointsLabels)
+    SetShowWaypointLabels(FSettings.TracksShowWaypointsLabels);
+  const bool points = FSettings.TracksShowPoints;
+  if (acShowTrackPoints->isChecked() != points || pnlTrackPoints->isVisibleTo(this) != points)
+    ShowTrackpointList(points);
+}
 
 void TTracksPanel::FillRecentTracksMenu(QMenu *menu) {
   menu->clear();

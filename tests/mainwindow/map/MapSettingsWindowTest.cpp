@@ -1,9 +1,10 @@
 // What the window keeps of the map between runs, what a restored configuration changes in a running
-// window, and what resetting the hints brings back.
+// window and its open page, and what resetting the hints brings back.
 #include "../../common/ChildRun.h"
 #include "../../common/UiWait.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
+#include "../../tracks/TrackTestSupport.h"
 #include "common/storage/IniFile.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/commands/SettingsBackup.h"
@@ -13,13 +14,19 @@
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "map/markers/MapPhotoMarkers.h"
 #include "map/page/GoogleMap.h"
+#include "map/ui/MapEditPanel.h"
 #include "settings/Settings.h"
+#include "tracks/ui/TracksPanel.h"
+#include "tracks/ui/TracksTreeModel.h"
 #include "support/TestMain.h"
 
 #include <QAction>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace quorvel;
 
@@ -38,18 +45,82 @@ constexpr TTick kTicks[] = {
     {"acMapFileAutoHint", "AutoHint"},
 };
 
+// The options the open page holds, by their keys and commands, with the script that reads each.
+struct TPageOption {
+  const char *Section;
+  const char *Key;
+  const char *Command;
+  const char *OnPage;
+};
+constexpr TPageOption kPageOptions[] = {
+    {"Map", "FollowFocusedImage", "acMapAutoFollowFocused", "QV.opts.autoFollowFocused"},
+    {"Map", "ShowFocusedDirection", "acMapShowFocusedDirection", "QV.opts.showSelectedPhotoDirection"},
+    {"Map", "MapDirectionSizeUsePOVIfAvailable", "acMapImageDirectionSizeUsePOVIfAvailable",
+     "QV.opts.photoDirectionUsePov"},
+    {"Map", "MarkerClustering", "acMapUseClustering", "QV.opts.useClustering"},
+    {"Map", "ShowOverviewMap", "acMapShowOverviewMap", "!!QV.miniMap"},
+    {"Map", "ShowZoomControl", "acMapZoomControlVisible", "!!QV.map.zoomControl._map"},
+    {"Map", "ScaleBarVisible", "acMapScaleBarVisible", "!!QV.scaleBar"},
+    {"Map", "ShowFavoritesLabels", "acMapShowFavoritesLabels", "QV.opts.showFavoriteLabels"},
+    {"Tracks", "ShowWaypointsLabels", "acTracksShowWaypointsLabels", "QV.opts.showWaypointLabels"},
+};
+
+constexpr const char *kDirectionSizes[] = {"acMapImageDirectionSize1",  "acMapImageDirectionSize2",
+                                           "acMapImageDirectionSize5",  "acMapImageDirectionSize10",
+                                           "acMapImageDirectionSize20", "acMapImageDirectionSizeSizeToMap"};
+
+QStringList TopTrackRows(const TTracksTreeModel &model) {
+  QStringList rows;
+  for (int row = 0; row < model.rowCount(); ++row) rows << model.index(row, 0).data().toString();
+  return rows;
+}
+
 }  // namespace
 
 class MapSettingsWindowTest : public TMapWindowFixture {
   Q_OBJECT
 
   QAction *Command(const char *name) const { return FWindow->Action(QString::fromLatin1(name)); }
+  // Also the map panel's and the tracks panel's own commands.
+  QAction *AnyCommand(const char *name) const {
+    QAction *command = Command(name);
+    return command ? command : FWindow->findChild<QAction *>(QString::fromLatin1(name));
+  }
+  TTracksPanel &Tracks() const {
+    return *qobject_cast<TTracksPanel *>(FWindow->PanelWidget(QStringLiteral("aqdockTracks")));
+  }
+  bool PageHolds(const char *script) { return Eval(QStringLiteral("String(%1)").arg(QLatin1String(script))) == "true"; }
+
+  // Writes the window's settings to a backup with the changes in it and restores its configuration.
+  bool RestoreWith(const std::function<void(TIniFile &ini)> &change) {
+    QTemporaryDir work;
+    FWindow->SaveSettings();
+    const QString backup = work.filePath(QStringLiteral("config.ini"));
+    if (!QFile::copy(FWindow->Settings().SettingsFile(), backup)) return false;
+    {
+      TIniFile ini(backup);
+      change(ini);
+      ini.UpdateFile();
+    }
+    const QString zip = work.filePath(QStringLiteral("backup.zip"));
+    BackupToZip(backup, zip);
+    FWindow->SettingsBackup().RestoreSettingsBackup(zip, [](const QString &) -> std::optional<TRestoreChoice> {
+      TRestoreChoice choice;
+      choice.Configuration = true;
+      return choice;
+    });
+    return true;
+  }
 
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(FHome.isValid());
     PrepareBrowser(true);
-    QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem()));
+    QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem() +
+                                      "<item><type>tile</type><id>2</id><wms>false</wms><name>Other tiles</name>"
+                                      "<url>qvtile://other/{z}/{x}/{y}.png</url><options>{maxZoom: 19}</options>"
+                                      "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>false</visible>"
+                                      "</item>"));
   }
 
   // Closed with the map elsewhere and every option turned, the window opens there with the options as
@@ -85,31 +156,18 @@ class MapSettingsWindowTest : public TMapWindowFixture {
   // A configuration restored in a running window shows at once, and closing the window keeps it.
   void restoredConfigurationReachesTheWindowAndOutlivesIt() {
     if (!FWindow) QVERIFY(OpenWindow(600));
-    QTemporaryDir work;
-    FWindow->SaveSettings();
     const QString file = FWindow->Settings().SettingsFile();
-    const QString backup = work.filePath(QStringLiteral("config.ini"));
-    QVERIFY(QFile::copy(file, backup));
     const int viewMode = 1 - FWindow->FileList().ViewMode();
     const bool follow = !Command("acMapAutoFollowFocused")->isChecked();
     TMetadataPanel *metadata = FWindow->MetadataPanel();
     QVERIFY(metadata);
     QVERIFY(!metadata->acImageInfoGroupByCategory->isChecked() || !metadata->acImageInfoShowEmptyFields->isChecked());
-    {
-      TIniFile ini(backup);
+    QVERIFY(RestoreWith([&](TIniFile &ini) {
       ini.WriteInteger(QStringLiteral("Files"), QStringLiteral("ViewMode"), viewMode);
       ini.WriteBool(QStringLiteral("Map"), QStringLiteral("FollowFocusedImage"), follow);
       ini.WriteInteger(QStringLiteral("ImageInfo"), QStringLiteral("GroupMode"), 3);
       ini.WriteBool(QStringLiteral("ImageInfo"), QStringLiteral("ShowEmptyFields"), true);
-      ini.UpdateFile();
-    }
-    const QString zip = work.filePath(QStringLiteral("backup.zip"));
-    BackupToZip(backup, zip);
-    FWindow->SettingsBackup().RestoreSettingsBackup(zip, [](const QString &) -> std::optional<TRestoreChoice> {
-      TRestoreChoice choice;
-      choice.Configuration = true;
-      return choice;
-    });
+    }));
 
     QCOMPARE(FWindow->FileList().ViewMode(), viewMode);
     QCOMPARE(Command("acMapAutoFollowFocused")->isChecked(), follow);
@@ -122,6 +180,71 @@ class MapSettingsWindowTest : public TMapWindowFixture {
     QCOMPARE(ini.ReadBool(QStringLiteral("Map"), QStringLiteral("FollowFocusedImage"), !follow), follow);
     QCOMPARE(ini.ReadInteger(QStringLiteral("ImageInfo"), QStringLiteral("GroupMode"), -1), qint64(3));
     QCOMPARE(ini.ReadBool(QStringLiteral("ImageInfo"), QStringLiteral("ShowEmptyFields"), false), true);
+  }
+
+  // The open page takes a restored configuration's map options at once, as from the map's menus; the
+  // position marker goes (a configuration read holds it hidden); the tracks panel's ticks and its sort
+  // order follow the configuration.
+  void restoredOptionsReachTheOpenPageAndTheTracksPanel() {
+    if (!FWindow) QVERIFY(OpenWindow(600));
+    QTemporaryDir files;
+    const QDateTime start(QDate(2010, 5, 1), QTime(10, 0), QTimeZone::utc());
+    // By name the later walk comes first, by date the earlier one.
+    Tracks().OpenTrackFiles({test::WrittenFile(files.filePath(QStringLiteral("a.gpx")),
+                                               test::WalkGpx(start.addDays(1), 5, 60, 48.1, 11.5)),
+                             test::WrittenFile(files.filePath(QStringLiteral("b.gpx")),
+                                               test::WalkGpx(start, 5, 60, 48.2, 11.6))});
+    const QStringList rows = TopTrackRows(Tracks().TreeModel());
+    QCOMPARE(rows.size(), 2);
+    Host().EditPanel().ShowPositionMarker(true);
+    QVERIFY(PageHolds("QV.posMarkerShown"));
+
+    QHash<QString, bool> wanted;
+    for (const TPageOption &option : kPageOptions) {
+      QAction *command = AnyCommand(option.Command);
+      QVERIFY2(command, option.Command);
+      QVERIFY2(PageHolds(option.OnPage) == command->isChecked(), option.Command);
+      wanted.insert(QString::fromLatin1(option.Command), !command->isChecked());
+    }
+    const int size = std::find_if(std::begin(kDirectionSizes), std::end(kDirectionSizes),
+                                  [this](const char *name) { return Command(name)->isChecked(); }) -
+                     std::begin(kDirectionSizes);
+    const int otherSize = size == 2 ? 3 : 2;
+    const bool byDate = !Tracks().acTracksSortByDate->isChecked();
+    const bool points = !Tracks().acShowTrackPoints->isChecked();
+    const bool waypointHint = !Tracks().acWaypointsAutoHint->isChecked();
+    QVERIFY(RestoreWith([&](TIniFile &ini) {
+      for (const TPageOption &option : kPageOptions)
+        ini.WriteBool(QString::fromLatin1(option.Section), QString::fromLatin1(option.Key),
+                      wanted.value(QString::fromLatin1(option.Command)));
+      ini.WriteInteger(QStringLiteral("Map"), QStringLiteral("MapDirectionSize"), otherSize);
+      ini.WriteString(QStringLiteral("Map"), QStringLiteral("MainLayer"), QByteArrayLiteral("Other tiles"));
+      ini.WriteBool(QStringLiteral("Tracks"), QStringLiteral("SortByDate"), byDate);
+      ini.WriteBool(QStringLiteral("Tracks"), QStringLiteral("ShowPoints"), points);
+      ini.WriteBool(QStringLiteral("Tracks"), QStringLiteral("AutoHint"), waypointHint);
+    }));
+
+    for (const TPageOption &option : kPageOptions) {
+      const bool on = wanted.value(QString::fromLatin1(option.Command));
+      QVERIFY2(AnyCommand(option.Command)->isChecked() == on, option.Command);
+      QVERIFY2(PageHolds(option.OnPage) == on, option.OnPage);
+    }
+    QVERIFY(Command(kDirectionSizes[otherSize])->isChecked());
+    QVERIFY(!Command(kDirectionSizes[size])->isChecked());
+    QCOMPARE(Eval(QStringLiteral("String(QV.opts.photoDirectionSize)")), QString::number(otherSize));
+    QCOMPARE(Eval(QStringLiteral("QV.mainLayerSpec.name")), QStringLiteral("Other tiles"));
+    QVERIFY(FWindow->Dock(QStringLiteral("aqdockMap"))->windowTitle().endsWith(QStringLiteral("Other tiles")));
+    QVERIFY(!PageHolds("QV.posMarkerShown"));
+    QVERIFY(!AnyCommand("acMapShowDragMarker")->isChecked());
+
+    QCOMPARE(Tracks().acTracksSortByDate->isChecked(), byDate);
+    QCOMPARE(Tracks().acTracksSortByFilename->isChecked(), !byDate);
+    QStringList reversed = rows;
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(TopTrackRows(Tracks().TreeModel()), reversed);
+    QCOMPARE(Tracks().acShowTrackPoints->isChecked(), points);
+    QCOMPARE(Tracks().pnlTrackPoints->isVisibleTo(&Tracks()), points);
+    QCOMPARE(Tracks().acWaypointsAutoHint->isChecked(), waypointHint);
   }
 
   // After a reset the about box shows at start again and the crop-factor hint names a camera once more.

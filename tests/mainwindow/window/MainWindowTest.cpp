@@ -15,6 +15,9 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QStandardPaths>
@@ -22,6 +25,9 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
+
+#include <algorithm>
+#include <utility>
 
 using namespace quorvel;
 
@@ -338,6 +344,33 @@ class MainWindowTest : public QObject {
       if (c.NeverIdle) QVERIFY(window.Unsettled().contains(QStringLiteral("never idle")));
     }
     QVERIFY(QFileInfo::exists(FHome.filePath(QStringLiteral("shot.json"))));
+  }
+
+  // A command changed after the last idle refresh of the states shows as the rules give it now.
+  void pictureRunShowsTheCommandsAsTheRulesGiveThem() {
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    window.show();
+    WaitWindowReady(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), 60000);
+    QAction *settings = window.Action(QStringLiteral("acSettings"));
+    QVERIFY(settings->isEnabled());
+    // The change comes with the next check whether the window settled, between two idle refreshes.
+    bool change = true;
+    window.AddIdleCheck(QStringLiteral("late change"), [&change, settings] {
+      if (std::exchange(change, false)) settings->setEnabled(false);
+      return true;
+    });
+    TScreenshotRun run(window, FHome.filePath(QStringLiteral("now.png")), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 120000);
+    QCOMPARE(run.ExitCode(), int(TScreenshotRun::ExitWritten));
+    QFile file(FHome.filePath(QStringLiteral("now.json")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray commands = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("commands")).toArray();
+    const auto entry = std::find_if(commands.begin(), commands.end(), [](const QJsonValue &command) {
+      return command.toObject().value(QStringLiteral("name")).toString() == QLatin1String("acSettings");
+    });
+    QVERIFY(entry != commands.end());
+    QVERIFY(entry->toObject().value(QStringLiteral("enabled")).toBool());
   }
 
   void closeSavesTheSettingsAndTheNextWindowReadsThem() {

@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,8 +90,19 @@ class StartupWindowTest : public QObject {
   test::TLocalHttpServer FServer;
 
   // A save of the files by "qvinfo set" in the home's data folder, killed while its jobs still wait;
-  // what went wrong, else empty.
+  // what went wrong, else empty. A stand-in ExifTool in the data folder holds the save before its first
+  // file, so the kill finds every change unsaved however slowly this test gets to it.
   static QString KilledSave(const QString &dataFolder, const QStringList &files) {
+    const QString tools = dataFolder + QStringLiteral("/Quorvel_beta/tools");
+    const QString held = tools + QStringLiteral("/held");
+    QDir().mkpath(tools);
+    QFile standIn(tools + QStringLiteral("/exiftool"));
+    if (!standIn.open(QIODevice::WriteOnly)) return QStringLiteral("no stand-in ExifTool: ") + standIn.errorString();
+    standIn.write("#!/bin/sh\ncase \" $* \" in *' -stay_open '*) ;; *) exec exiftool \"$@\";; esac\necho $$ > '" +
+                  QFile::encodeName(held) + "'\nexec sleep 600\n");
+    standIn.close();
+    standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
     QProcess save;
     save.setStandardInputFile(QProcess::nullDevice());
     save.start(QStringLiteral(QUORVEL_BIN_DIR "/qvinfo"),
@@ -99,11 +111,19 @@ class StartupWindowTest : public QObject {
                    files + QStringList{QStringLiteral("City=Lima")});
     if (!save.waitForStarted(kWaitMs)) return QStringLiteral("qvinfo set did not start: ") + save.errorString();
     const bool came = QTest::qWaitFor(
-        [&] { return !QueueFiles(dataFolder).isEmpty() || save.state() == QProcess::NotRunning; }, kWaitMs);
+        [&] {
+          return (!QueueFiles(dataFolder).isEmpty() && QFileInfo::exists(held)) || save.state() == QProcess::NotRunning;
+        },
+        kWaitMs);
     ::kill(static_cast<pid_t>(save.processId()), SIGKILL);
     save.waitForFinished(kWaitMs);
-    if (QueueFiles(dataFolder).isEmpty())
-      return QStringLiteral("qvinfo set left no queue file (%1, exit %2): %3")
+    QFile heldFile(held);
+    // The kill of its parent ends it too; this is only for a parent that was gone before.
+    const qint64 heldPid = heldFile.open(QIODevice::ReadOnly) ? heldFile.readAll().trimmed().toLongLong() : 0;
+    if (heldPid > 0) ::kill(static_cast<pid_t>(heldPid), SIGKILL);
+    standIn.remove();
+    if (QueueFiles(dataFolder).isEmpty() || !heldFile.exists())
+      return QStringLiteral("qvinfo set left no queue file or never started ExifTool (%1, exit %2): %3")
           .arg(came ? QStringLiteral("it ended first") : QStringLiteral("none within %1 s").arg(kWaitMs / 1000))
           .arg(save.exitCode())
           .arg(QString::fromUtf8(save.readAllStandardError()));

@@ -29,10 +29,7 @@ TMapLayerCommands::TMapLayerCommands(TPanelContext &context, TMapPanel *panel, Q
   overview->setChecked(s.ShowOverviewMap);
   connect(zoom, &QAction::triggered, this, [this] { SetShowZoomControl(!FContext.Settings().ShowZoomControl); });
   connect(scale, &QAction::triggered, this, [this] { SetShowScaleBar(!FContext.Settings().ScaleBarVisible); });
-  connect(overview, &QAction::triggered, this, [this, overview] {
-    FContext.Settings().ShowOverviewMap = overview->isChecked();
-    if (HasPanel()) Map().ShowOverviewMap(overview->isChecked());
-  });
+  connect(overview, &QAction::triggered, this, [this](bool checked) { SetShowOverviewMap(checked); });
   connect(showAll, &QAction::triggered, this, [this] { ShowOrHideAllLayers(true); });
   connect(hideAll, &QAction::triggered, this, [this] { ShowOrHideAllLayers(false); });
 
@@ -164,6 +161,12 @@ void TMapLayerCommands::SetShowZoomControl(bool show) {
   FContext.Settings().ShowZoomControl = show;
   Command(QStringLiteral("acMapZoomControlVisible"))->setChecked(show);
   if (PageUsable()) Map().ShowZoomControl(show);
+}
+
+void TMapLayerCommands::SetShowOverviewMap(bool show) {
+  FContext.Settings().ShowOverviewMap = show;
+  Command(QStringLiteral("acMapShowOverviewMap"))->setChecked(show);
+  if (PageUsable()) Map().ShowOverviewMap(show);
 }
 
 void TMapLayerCommands::SetShowScaleBar(bool show) {

@@ -32,6 +32,7 @@ class TMapLayerCommands : public QObject {
   // A base layer becomes the main layer; a WMS overlay is switched on or off.
   void MapTypeClicked(TMapLayer *layer);
   void ShowOrHideAllLayers(bool show);
+  void SetShowOverviewMap(bool show);
   void SetShowZoomControl(bool show);
   void SetShowScaleBar(bool show);
   void UpdateMapDockCaption();

@@ -210,16 +210,11 @@ void TMapWindowHost::CreateCommands() {
     });
   };
   ApplyOptionSettings();
+  ConnectOptionCommands();
   Command("acMapShowDirections")->setChecked(true);
   static const char *const sizes[] = {"acMapImageDirectionSize1",  "acMapImageDirectionSize2",
                                       "acMapImageDirectionSize5",  "acMapImageDirectionSize10",
                                       "acMapImageDirectionSize20", "acMapImageDirectionSizeSizeToMap"};
-  for (int i = 0; i < 6; ++i) {
-    QAction *action = Command(sizes[i]);
-    connect(action, &QAction::triggered, this, [this, action] {
-      if (HasPanel()) SetDirectionSize(action);
-    });
-  }
 
   on("acFilesShowOnMap", [this] { ShowImagesOnMap(false, false); });
   on("acTimerShowAllFilesOnMap", [this] { ShowImagesOnMap(false, false); });
@@ -241,26 +236,6 @@ void TMapWindowHost::CreateCommands() {
     const bool checked = Command("acMapShowDirections")->isChecked();
     View().Map().SetShowPhotoDirections(checked);
     if (checked && FContext.FileList().Counts().FilesMarkerShown == 0) ShowHint(3);
-  });
-  on("acMapShowFocusedDirection", [this] {
-    const bool checked = Command("acMapShowFocusedDirection")->isChecked();
-    FMarkers->ShowFocusedDirection = checked;
-    View().Map().SetShowSelectedPhotoDirection(checked);
-  });
-  on("acMapImageDirectionSizeUsePOVIfAvailable", [this] {
-    View().Map().SetPhotoDirectionUsePov(Command("acMapImageDirectionSizeUsePOVIfAvailable")->isChecked());
-  });
-  on("acMapUseClustering", [this] {
-    const bool checked = Command("acMapUseClustering")->isChecked();
-    FContext.Settings().MarkerClustering = checked;
-    View().Map().SetUseClustering(checked);
-  });
-  on("acMapAutoFollowFocused", [this] { View().Map().SetAutoFollowFocused(Command("acMapAutoFollowFocused")->isChecked()); });
-  on("acMapFileAutoHint", [this] {
-    if (Command("acMapFileAutoHint")->isChecked() && FFiles->FocusedItemId() >= 0)
-      FCommandTarget->ShowImageInfoWindow(FFiles->FocusedItemId());
-    else
-      View().Map().HideMarkerPopup();
   });
   on("acMapShowInfo", [this] { View().Map().ShowInfo(); });
   // The same without a menu item: only its key reaches it.
@@ -496,25 +471,6 @@ void TMapWindowHost::HideAllMarkers() {
   const TWaitCursorScope wait;
   FMarkers->HideAllMarkers();
   FContext.FileList().RecountFiles();
-}
-
-int TMapWindowHost::DirectionSizeIndex() const {
-  if (Command("acMapImageDirectionSizeSizeToMap")->isChecked()) return 5;
-  if (Command("acMapImageDirectionSize1")->isChecked()) return 0;
-  if (Command("acMapImageDirectionSize5")->isChecked()) return 2;
-  if (Command("acMapImageDirectionSize10")->isChecked()) return 3;
-  if (Command("acMapImageDirectionSize20")->isChecked()) return 4;
-  return 1;
-}
-
-void TMapWindowHost::SetDirectionSize(QAction *sender) {
-  for (const char *name : {"acMapImageDirectionSize1", "acMapImageDirectionSize2", "acMapImageDirectionSize5",
-                           "acMapImageDirectionSize10", "acMapImageDirectionSize20", "acMapImageDirectionSizeSizeToMap"})
-    Command(name)->setChecked(Command(name) == sender);
-  const int index = DirectionSizeIndex();
-  FContext.Settings().MapDirectionSize = static_cast<quint8>(index);
-  View().Map().SetPhotoDirectionSize(index);
-  if (Command("acMapShowDirections")->isChecked()) FMarkers->ResendShownMarkers();
 }
 
 void TMapWindowHost::DirectionDisplayChanged() {

@@ -30,6 +30,7 @@ class TMapLogPanel;
 class TMapEditPanel;
 class TMapPhotoMarkers;
 class TMapView;
+struct TMapKeys;
 class TPanelContext;
 class IPanelWindow;
 class TImageDataReads;
@@ -82,7 +83,8 @@ class TMapWindowHost : public QObject {
   void FillState(TMapDockState &state);
   // The tracks tree, the layers and the tracks on the page for the state file.
   void FillFeaturesState(TMapFeaturesState &state);
-  // The map commands' checks from the settings, and back with where the map stands.
+  // The map commands' checks from the settings (an open page hears those that turned at once), and
+  // back with where the map stands.
   void ApplyOptionSettings();
   void StoreOptionSettings();
 
@@ -140,7 +142,21 @@ class TMapWindowHost : public QObject {
   void SetMarkerFromFocusedFile();
   void HideAllMarkers();
   int DirectionSizeIndex() const;
+  void CheckDirectionSize(const QAction *size);
   void SetDirectionSize(QAction *sender);
+  // One map option: its command, its [Map] key and what the page hears when it turns.
+  struct TOption {
+    const char *Command;
+    bool TMapKeys::*Key;
+    void (TMapWindowHost::*Changed)(bool on);
+  };
+  static const TOption kOptions[];
+  void ConnectOptionCommands();
+  void FollowFocusedChanged(bool on);
+  void FocusedDirectionChanged(bool on);
+  void DirectionUsePovChanged(bool on);
+  void ClusteringChanged(bool on);
+  void FileAutoHintChanged(bool on);
   TTracksPanel *TracksPanel() const;
   bool Imperial() const;
   TLocationHistory &History() const;

@@ -28,6 +28,8 @@ void TScreenshotRun::Poll() {
     }
     return;
   }
+  // The idle refresh of the commands' states may not have run since the last change.
+  FWindow.UpdateActionStates();
   FWindow.CheckSettled();
   const QPixmap picture = FWindow.grab();
   const QFileInfo info(FFileName);
