@@ -1,11 +1,11 @@
 // Times the main window, offscreen, with a home folder of its own and the map panel closed unless
 // asked for (the map is timed by map_bench):
-//   open:     opens a folder of copies of the camera JPEGs of the fixtures (every maker's, under
-//             distinct names) and, once it is listed, selects every file, as Ctrl+A does; reports the
-//             time until the listing is done (a large folder is listed in slices of a few ms), the
-//             records are read and the window settles, the longest event-loop stall while listing
-//             (opening the folder included), while the records are read (selecting them included) and
-//             in the 3 s after settling, and the peak memory the open added per file.
+//   open:     in a settled window, opens a folder of copies of the camera JPEGs of the fixtures (every
+//             maker's, under distinct names) and, once it is listed, selects every file, as Ctrl+A does;
+//             reports the time until the listing is done (a large folder is listed in slices of a few
+//             ms), the records are read and the window settles, the longest event-loop stall while
+//             listing (opening the folder included), while the records are read (selecting them
+//             included) and in the 3 s after settling, and the peak memory the open added per file.
 //             Each size runs in the same process; the last line gives the growth from the first size
 //             to the last against the growth of the file count. The peer is `exiv2 -pa` over the same
 //             files in its fastest form: one process per core, each over its share of the files.
@@ -138,8 +138,11 @@ TOpenResult Open(const QString &folder, int files) {
   QTemporaryDir home;
   TfrmQuorvelMain window(HomeFolders(home));
   ShowWithoutMap(window);
-  if (!QTest::qWaitFor([&] { return window.Ready(); }, 60000)) {
-    std::fprintf(stderr, "the window never became ready\n");
+  // Settled, so that what the window loads in the background at start (ExifTool's tag names among
+  // it, tens of MB) is not counted as the open's memory.
+  if (!QTest::qWaitFor([&] { return window.Ready() && window.IsSettled(); }, 60000)) {
+    std::fprintf(stderr, "the window never settled, waiting for: %s\n",
+                 qPrintable(window.Unsettled().join(QStringLiteral(", "))));
     return result;
   }
   TStallWatch stalls;

@@ -3,6 +3,8 @@
 #include "common/base/Errors.h"
 #include "common/values/Variant.h"
 
+#include <utility>
+
 using namespace quorvel;
 
 TEST(Variant, VariantsEqualFollowsItsRules) {
@@ -49,4 +51,37 @@ TEST(Variant, IntegerTypesKeepTheirWidth) {
   EXPECT_EQ(Variant::FromInteger(VariantType::SmallInt, 40000).IntegerValue(), -25536);
   EXPECT_EQ(Variant::FromInteger(VariantType::LongWord, -1).IntegerValue(), 4294967295LL);
   EXPECT_EQ(Variant::FromReal(VariantType::Single, 0.1).RealValue(), double(0.1f));
+}
+
+// The type is kept beside the value in little room: copying or moving a value of one kind over one of
+// another keeps the new value's type and value whole, and a value of another kind reads as nothing.
+TEST(Variant, AValueGivenOverAnotherKeepsItsTypeAndValue) {
+  const Variant values[] = {Variant(),
+                            Variant::Null(),
+                            Variant(qint32(-7)),
+                            Variant(true),
+                            Variant::FromCurrency(-10000),
+                            Variant(2.5),
+                            Variant::FromDate(45000.25),
+                            Variant(QStringLiteral("wide text")),
+                            Variant::FromAnsi("8-bit text")};
+  auto same = [](const Variant &a, const Variant &b) {
+    return a.Type() == b.Type() && a.IntegerValue() == b.IntegerValue() && a.RealValue() == b.RealValue() &&
+           a.WideValue() == b.WideValue() && a.AnsiValue() == b.AnsiValue();
+  };
+  for (const Variant &before : values) {
+    for (const Variant &after : values) {
+      Variant copied = before;
+      copied = after;
+      EXPECT_TRUE(same(copied, after)) << int(before.Type()) << " -> " << int(after.Type());
+      Variant moved = before;
+      Variant source = after;
+      moved = std::move(source);
+      EXPECT_TRUE(same(moved, after)) << int(before.Type()) << " -> " << int(after.Type());
+    }
+  }
+  EXPECT_EQ(Variant(QStringLiteral("x")).IntegerValue(), 0);
+  EXPECT_EQ(Variant(qint32(3)).RealValue(), 0);
+  EXPECT_TRUE(Variant(2.5).WideValue().isEmpty());
+  EXPECT_TRUE(Variant(QStringLiteral("x")).AnsiValue().isEmpty());
 }

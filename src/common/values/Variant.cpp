@@ -24,6 +24,18 @@ bool TextToBoolOrNumber(const QString &text) {
 
 }  // namespace
 
+const QString &Variant::WideValue() const {
+  static const QString none;
+  const QString *value = std::get_if<QString>(&FValue);
+  return value ? *value : none;
+}
+
+const QByteArray &Variant::AnsiValue() const {
+  static const QByteArray none;
+  const QByteArray *value = std::get_if<QByteArray>(&FValue);
+  return value ? *value : none;
+}
+
 Variant Variant::Null() {
   Variant v;
   v.FType = VariantType::Null;
@@ -43,15 +55,15 @@ Variant Variant::FromInteger(VariantType type, qint64 value) {
   Variant v;
   v.FType = type;
   switch (type) {
-    case VariantType::SmallInt: v.FInt = qint16(value); break;
-    case VariantType::Integer: v.FInt = qint32(value); break;
-    case VariantType::ShortInt: v.FInt = qint8(value); break;
-    case VariantType::Byte: v.FInt = quint8(value); break;
-    case VariantType::Word: v.FInt = quint16(value); break;
-    case VariantType::LongWord: v.FInt = quint32(value); break;
-    case VariantType::Int64: v.FInt = value; break;
-    case VariantType::Boolean: v.FInt = value != 0 ? 1 : 0; break;
-    case VariantType::Currency: v.FInt = value; break;
+    case VariantType::SmallInt: v.FValue = qint64(qint16(value)); break;
+    case VariantType::Integer: v.FValue = qint64(qint32(value)); break;
+    case VariantType::ShortInt: v.FValue = qint64(qint8(value)); break;
+    case VariantType::Byte: v.FValue = qint64(quint8(value)); break;
+    case VariantType::Word: v.FValue = qint64(quint16(value)); break;
+    case VariantType::LongWord: v.FValue = qint64(quint32(value)); break;
+    case VariantType::Int64: v.FValue = value; break;
+    case VariantType::Boolean: v.FValue = qint64(value != 0 ? 1 : 0); break;
+    case VariantType::Currency: v.FValue = value; break;
     default: QelAssert(false, "Variant::FromInteger: not an integer type");
   }
   return v;
@@ -62,7 +74,7 @@ Variant Variant::FromReal(VariantType type, double value) {
             "Variant::FromReal: not a real type");
   Variant v;
   v.FType = type;
-  v.FReal = type == VariantType::Single ? double(float(value)) : value;
+  v.FValue = type == VariantType::Single ? double(float(value)) : value;
   return v;
 }
 
@@ -71,7 +83,7 @@ Variant Variant::FromCurrency(qint64 tenThousandths) { return FromInteger(Varian
 Variant Variant::FromAnsi(const QByteArray &value) {
   Variant v;
   v.FType = VariantType::String;
-  v.FAnsi = value;
+  v.FValue = value;
   return v;
 }
 
@@ -94,23 +106,23 @@ bool Variant::IsNumber() const {
 }
 
 double Variant::ToDouble() const {
-  if (IsInteger()) return double(FInt);
+  if (IsInteger()) return double(IntegerValue());
   switch (FType) {
     case VariantType::Empty: return 0;
     case VariantType::Single:
     case VariantType::Double:
-    case VariantType::Date: return FReal;
-    case VariantType::Currency: return double(FInt) / 10000.0;
-    case VariantType::Boolean: return FInt != 0 ? -1 : 0;
-    case VariantType::WideString: return TextToNumber(FText);
-    case VariantType::String: return TextToNumber(QString::fromLocal8Bit(FAnsi));
+    case VariantType::Date: return RealValue();
+    case VariantType::Currency: return double(IntegerValue()) / 10000.0;
+    case VariantType::Boolean: return IntegerValue() != 0 ? -1 : 0;
+    case VariantType::WideString: return TextToNumber(WideValue());
+    case VariantType::String: return TextToNumber(QString::fromLocal8Bit(AnsiValue()));
     default: throw Error(QStringLiteral("Could not convert variant into type (Double)"));
   }
 }
 
 qint64 Variant::ToInt64() const {
-  if (IsInteger() || FType == VariantType::Empty) return FInt;
-  if (FType == VariantType::Boolean) return FInt != 0 ? -1 : 0;
+  if (IsInteger() || FType == VariantType::Empty) return IntegerValue();
+  if (FType == VariantType::Boolean) return IntegerValue() != 0 ? -1 : 0;
   const double value = ToDouble();
   if (!std::isfinite(value) || std::fabs(value) >= 9.2e18)
     throw Error(QStringLiteral("Could not convert variant into type (Int64)"));
@@ -118,24 +130,24 @@ qint64 Variant::ToInt64() const {
 }
 
 QString Variant::ToString() const {
-  if (IsInteger()) return QString::number(FInt);
+  if (IsInteger()) return QString::number(IntegerValue());
   switch (FType) {
     case VariantType::Empty: return QString();
-    case VariantType::WideString: return FText;
-    case VariantType::String: return QString::fromLocal8Bit(FAnsi);
-    case VariantType::Boolean: return FInt != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case VariantType::WideString: return WideValue();
+    case VariantType::String: return QString::fromLocal8Bit(AnsiValue());
+    case VariantType::Boolean: return IntegerValue() != 0 ? QStringLiteral("True") : QStringLiteral("False");
     case VariantType::Single:
     case VariantType::Double:
-    case VariantType::Date: return QString::number(FReal, 'g', 15);
-    case VariantType::Currency: return QString::number(double(FInt) / 10000.0, 'g', 19);
+    case VariantType::Date: return QString::number(RealValue(), 'g', 15);
+    case VariantType::Currency: return QString::number(double(IntegerValue()) / 10000.0, 'g', 19);
     default: throw Error(QStringLiteral("Could not convert variant into type (String)"));
   }
 }
 
 bool Variant::ToBool() const {
-  if (FType == VariantType::Boolean) return FInt != 0;
-  if (FType == VariantType::WideString) return TextToBoolOrNumber(FText);
-  if (FType == VariantType::String) return TextToBoolOrNumber(QString::fromLocal8Bit(FAnsi));
+  if (FType == VariantType::Boolean) return IntegerValue() != 0;
+  if (FType == VariantType::WideString) return TextToBoolOrNumber(WideValue());
+  if (FType == VariantType::String) return TextToBoolOrNumber(QString::fromLocal8Bit(AnsiValue()));
   return ToDouble() != 0;
 }
 
@@ -149,11 +161,11 @@ bool Variant::Same(const Variant &other) const {
     return value.ToDouble() == 0;
   }
   if (FType == VariantType::Boolean || other.FType == VariantType::Boolean) {
-    if (FType == other.FType) return FInt == other.FInt;
+    if (FType == other.FType) return IntegerValue() == other.IntegerValue();
     return ToBool() == other.ToBool();
   }
-  if (IsInteger() && other.IsInteger()) return FInt == other.FInt;
-  if (FType == VariantType::Currency && other.FType == VariantType::Currency) return FInt == other.FInt;
+  if (IsInteger() && other.IsInteger()) return IntegerValue() == other.IntegerValue();
+  if (FType == VariantType::Currency && other.FType == VariantType::Currency) return IntegerValue() == other.IntegerValue();
   return ToDouble() == other.ToDouble();
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <variant>
+
 namespace quorvel {
 
 // The type codes of a variant, as its stream encoding stores them.
@@ -31,10 +33,10 @@ enum class VariantType : quint16 {
 class Variant {
  public:
   Variant() = default;  // empty
-  Variant(qint32 value) : FType(VariantType::Integer), FInt(value) {}
-  Variant(double value) : FType(VariantType::Double), FReal(value) {}
-  Variant(bool value) : FType(VariantType::Boolean), FInt(value ? 1 : 0) {}
-  Variant(const QString &value) : FType(VariantType::WideString), FText(value) {}
+  Variant(qint32 value) : FValue(qint64(value)), FType(VariantType::Integer) {}
+  Variant(double value) : FValue(value), FType(VariantType::Double) {}
+  Variant(bool value) : FValue(qint64(value ? 1 : 0)), FType(VariantType::Boolean) {}
+  Variant(const QString &value) : FValue(value), FType(VariantType::WideString) {}
   Variant(const char *) = delete;  // would pick the bool constructor; say QString or FromAnsi
 
   static Variant Null();
@@ -53,12 +55,19 @@ class Variant {
   bool IsInteger() const;  // an integer type (not boolean, not currency)
   bool IsNumber() const;   // integer, real, currency or date
 
-  // The stored integer of an integer, boolean or currency (raw count) value.
-  qint64 IntegerValue() const { return FInt; }
-  // The stored double of a Single, Double or Date.
-  double RealValue() const { return FReal; }
-  const QString &WideValue() const { return FText; }
-  const QByteArray &AnsiValue() const { return FAnsi; }
+  // The stored integer of an integer, boolean or currency (raw count) value; 0 for other types.
+  qint64 IntegerValue() const {
+    const qint64 *value = std::get_if<qint64>(&FValue);
+    return value ? *value : 0;
+  }
+  // The stored double of a Single, Double or Date; 0 for other types.
+  double RealValue() const {
+    const double *value = std::get_if<double>(&FValue);
+    return value ? *value : 0;
+  }
+  // The text of a WideString or String; empty for other types.
+  const QString &WideValue() const;
+  const QByteArray &AnsiValue() const;
 
   // Conversions; they raise Error where no conversion exists (a null, a text that is no number).
   double ToDouble() const;
@@ -72,12 +81,13 @@ class Variant {
   bool operator==(const Variant &other) const;
 
  private:
+  // Integer, boolean and currency types keep an integer, the real types a double, the text types
+  // their text. The type sits in the tail padding of the value, which keeps a variant at 32 bytes:
+  // a record holds a few for each of its fields, and a folder's records are all in memory.
+  [[no_unique_address]] std::variant<qint64, double, QString, QByteArray> FValue;
   VariantType FType = VariantType::Empty;
-  qint64 FInt = 0;
-  double FReal = 0;
-  QString FText;
-  QByteArray FAnsi;
 };
+static_assert(sizeof(Variant) <= 32, "a variant's type fits in its value's tail padding");
 
 // Equality for change tests: texts exactly, doubles and dates against doubles within epsilon
 // (1e-8 when epsilon is 0), a null equal to the integer 0, else Variant::Same; false on any error.

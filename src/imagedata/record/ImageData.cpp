@@ -139,10 +139,6 @@ void TImageData::ResetLocked() {
   FItems.Clear();
   FRawExif.clear();
   FRawIptc.clear();
-  for (TImageDataItemType type : {TImageDataItemType::GpsCoordinates, TImageDataItemType::GpsDestCoordinates}) {
-    GetItem(type).SetSourceValue(SourceExif, Variant(kNoPositionText));
-    GetItem(type).SetSourceValue(SourceXmp, Variant(kNoPositionText));
-  }
   FIptcCodePage = kSystemAnsiCodePage;
   SetWriteOptions(0);
   // Every field is empty on both sides, every zone unset.

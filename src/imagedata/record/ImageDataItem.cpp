@@ -195,10 +195,4 @@ bool TImageDataItem::IsEmpty() const {
   }
 }
 
-void TImageDataItem::Clear() {
-  Values.clear();
-  Current = Variant::Null();
-  Original = Variant::Null();
-}
-
 }  // namespace quorvel

@@ -43,7 +43,6 @@ class TImageDataItem {
   bool IsChanged() const;
   bool SourceDiffers(int source) const;
   bool IsEmpty() const;
-  void Clear();
   void ClearCurrent() { Current = Variant::Null(); }
   void Assign(const TImageDataItem &other) { *this = other; }
   void SaveToStream(QIODevice &stream) const;

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace quorvel {
 
@@ -154,20 +155,21 @@ void TImageData::ReadFileMetadata() {
       if (!IsValidCoordinate(FSourceLatitude[slot][SourceExif], FSourceLongitude[slot][SourceExif]))
         FSourceLatitude[slot][SourceExif] = FSourceLongitude[slot][SourceExif] = kUnsetCoordinate;
     }
-    GetItem(TField::GpsCoordinates)
-        .SetSourceValue(SourceExif, Variant(CoordinatePairText(FSourceLatitude[0][SourceExif], FSourceLongitude[0][SourceExif])));
-    GetItem(TField::GpsDestCoordinates)
-        .SetSourceValue(SourceExif, Variant(CoordinatePairText(FSourceLatitude[1][SourceExif], FSourceLongitude[1][SourceExif])));
-    if (gps.AltitudeRef == -1 && gps.Altitude == 0)
-      GetItem(TField::GpsAltitude).SetCurrent(Variant::Null());
-    else
+    // An unset position, altitude, direction or speed is what the blank item answers: most files
+    // have none, and an item for each would cost every record of a large folder.
+    for (const auto &[slot, type] : {std::pair{0, TField::GpsCoordinates}, std::pair{1, TField::GpsDestCoordinates}}) {
+      const QString text = CoordinatePairText(FSourceLatitude[slot][SourceExif], FSourceLongitude[slot][SourceExif]);
+      if (text != kNoPositionText) GetItem(type).SetSourceValue(SourceExif, Variant(text));
+    }
+    if (gps.AltitudeRef != -1 || gps.Altitude != 0)
       GetItem(TField::GpsAltitude).SetSourceValue(SourceExif, Variant(gps.GetAltitude()));
-    GetItem(TField::GpsImageDirection).SetSourceValue(SourceExif, Variant(gps.ImageDirection));
+    if (IsValidDirection(gps.ImageDirection))
+      GetItem(TField::GpsImageDirection).SetSourceValue(SourceExif, Variant(gps.ImageDirection));
     if (gps.ImageDirectionRef == 'M') FSourceDirectionRef[SourceExif] = 2;
     if (gps.ImageDirectionRef == 'T') FSourceDirectionRef[SourceExif] = 1;
     GetItem(TField::GpsTrackDirection).SetSourceValue(SourceExif, Variant(gps.Track));
-    const double kmh = gps.GetSpeedKmh();
-    GetItem(TField::GpsSpeed).SetSourceValue(SourceExif, Variant(IsValidSpeed(kmh) ? kmh * 1000 / 3600 : kUnsetSpeed));
+    if (const double kmh = gps.GetSpeedKmh(); IsValidSpeed(kmh))
+      GetItem(TField::GpsSpeed).SetSourceValue(SourceExif, Variant(kmh * 1000 / 3600));
     if (IsValidDateTime(gps.Date)) GetItem(TField::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(gps.Date + gps.TimeOfDay));
 
     if (TQelImageDataItem *item = present(231)) GetItem(TField::ExifTakenDate).SetSourceValue(SourceExif, item->GetValue());
@@ -184,7 +186,7 @@ void TImageData::ReadFileMetadata() {
     // A time stamp without a date stamp is still the satellites' time: the taken date gives its day.
     // Without a taken date it stays the file's own, which a new position must not replace.
     if (!IsValidDateTime(gps.Date) && gps.HasTimeOfDay) {
-      const double taken = NumberOf(GetItem(TField::ExifTakenDate).GetSourceValue(SourceExif));
+      const double taken = NumberOf(ReadItem(TField::ExifTakenDate).GetSourceValue(SourceExif));
       if (IsValidDateTime(taken)) {
         const double utc = taken - TimeZoneOffsetOrZero(FSourceTakenZone[SourceExif]);
         GetItem(TField::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(NearestTimeOfDay(utc, gps.TimeOfDay)));
@@ -210,8 +212,8 @@ void TImageData::ReadFileMetadata() {
     }
     if (TQelImageDataItem *item = present(9)) {
       FDerivedCropFactor = NumberOf(item->GetValue());
-      GCropFactors().AddLearnedFactor(VariantText(GetItem(TField::ExifMake).GetSourceValue(SourceExif)),
-                                      VariantText(GetItem(TField::ExifModel).GetSourceValue(SourceExif)), FDerivedCropFactor);
+      GCropFactors().AddLearnedFactor(VariantText(ReadItem(TField::ExifMake).GetSourceValue(SourceExif)),
+                                      VariantText(ReadItem(TField::ExifModel).GetSourceValue(SourceExif)), FDerivedCropFactor);
     }
     if (TQelImageDataItem *item = present(26)) FRawExif[Ord(TField::IptcCaption)] = ExifTextBytes(item->RawValue);
     if (TQelImageDataItem *item = present(30)) {
@@ -283,7 +285,7 @@ void TImageData::ReadFileMetadata() {
     for (const auto &[kind, type] : plain) {
       if (TQelImageDataItem *item = present(kind)) GetItem(type).SetSourceValue(SourceIptc, Variant(QString::fromLatin1(item->RawValue)));
     }
-    if (TQelImageDataItem *item = present(430); item && VariantText(GetItem(TField::IptcContactAddress).GetSourceValue(SourceIptc)).isEmpty())
+    if (TQelImageDataItem *item = present(430); item && VariantText(ReadItem(TField::IptcContactAddress).GetSourceValue(SourceIptc)).isEmpty())
       FRawIptc[Ord(TField::IptcContactAddress)] = item->RawValue;
   }
 
@@ -321,13 +323,13 @@ void TImageData::ReadFileMetadata() {
   ConvertExposureTime();
 
   for (TField type : {TField::IptcSuppCategories, TField::IptcKeywords}) {
-    QString value = VariantText(GetItem(type).GetSourceValue(SourceIptc));
+    QString value = VariantText(ReadItem(type).GetSourceValue(SourceIptc));
     if (!value.isEmpty()) GetItem(type).SetSourceValue(SourceIptc, Variant(AdjustString(type, value)));
   }
 
-  const QString make = VariantText(GetItem(TField::ExifMake).GetCurrent());
-  const QString model = VariantText(GetItem(TField::ExifModel).GetCurrent());
-  if (IsNullVariant(GetItem(TField::ExifFocalLength).Current) && !make.isEmpty() && !model.isEmpty() &&
+  const QString make = VariantText(ReadItem(TField::ExifMake).GetCurrent());
+  const QString model = VariantText(ReadItem(TField::ExifModel).GetCurrent());
+  if (IsNullVariant(ReadItem(TField::ExifFocalLength).Current) && !make.isEmpty() && !model.isEmpty() &&
       make.compare(QStringLiteral("Apple"), Qt::CaseInsensitive) == 0 &&
       (model.compare(QStringLiteral("iPhone"), Qt::CaseInsensitive) == 0 ||
        model.compare(QStringLiteral("iPhone 3G"), Qt::CaseInsensitive) == 0 ||
@@ -338,9 +340,9 @@ void TImageData::ReadFileMetadata() {
 }
 
 void TImageData::ConvertExposureTime() {
-  TImageDataItem &item = GetItem(TField::ExifExposureTime);
-  const QString text = VariantText(item.GetSourceValue(SourceExif));
+  const QString text = VariantText(ReadItem(TField::ExifExposureTime).GetSourceValue(SourceExif));
   if (text.isEmpty()) return;
+  TImageDataItem &item = GetItem(TField::ExifExposureTime);
   const qsizetype slash = text.indexOf(u'/');
   const QString numeratorText = slash < 0 ? text : text.left(slash);
   const QString denominatorText = slash < 0 ? QString() : text.mid(slash + 1);

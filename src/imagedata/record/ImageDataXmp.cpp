@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace quorvel {
 
@@ -172,7 +173,7 @@ class XmpReader {
     SetSource(type, Variant(adjust ? r.AdjustString(type, text) : text));
   }
 
-  bool SourceEmpty(TField type) const { return VariantText(r.GetItem(type).GetSourceValue(s)).isEmpty(); }
+  bool SourceEmpty(TField type) const { return VariantText(std::as_const(r).GetItem(type).GetSourceValue(s)).isEmpty(); }
 
   QString CoordinateText(int slot) const {
     return QString::number(r.FSourceLatitude[slot][s], 'f', 8) + u' ' +
@@ -189,7 +190,7 @@ class XmpReader {
       date = std::floor(date) + static_cast<double>(millisecondsOfDay - r.FMilliseconds) / 86400000.0;
     }
     double exifDate = 0;
-    VariantToDouble(r.GetItem(TField::ExifTakenDate).GetSourceValue(SourceExif), exifDate);
+    VariantToDouble(std::as_const(r).GetItem(TField::ExifTakenDate).GetSourceValue(SourceExif), exifDate);
     // A zoneless XMP date taken as UTC gives the zone as EXIF minus XMP; equal dates are the same local
     // time written twice, which says nothing of the zone.
     if (IsValidDateTime(date) && !IsValidTimeZoneOffset(zone) && IsValidDateTime(exifDate) &&

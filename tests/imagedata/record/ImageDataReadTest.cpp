@@ -74,6 +74,43 @@ TEST(ImageDataRead, ExifValuesOfACameraFile) {
   EXPECT_FALSE(record->HasChanges());
 }
 
+// A camera file without GPS gives the unset GPS values in each source, as a reset leaves them, and
+// they stay the file's when the user then gives a position and a direction.
+TEST(ImageDataRead, ACameraFileWithoutGpsAnswersTheUnsetValues) {
+  auto record = Read(kImages + "Canon.jpg");
+  ASSERT_EQ(VariantText(record->GetValue(T::ExifMake)), "Canon");
+  const QString unset = QStringLiteral("1000.00000000 1000.00000000");
+  const struct {
+    T field;
+    int source;
+    QString text;
+  } cases[] = {
+      {T::GpsCoordinates, SourceCurrent, unset},     {T::GpsCoordinates, SourceExif, unset},
+      {T::GpsCoordinates, SourceXmp, unset},         {T::GpsCoordinates, SourceIptc, ""},
+      {T::GpsDestCoordinates, SourceExif, unset},    {T::GpsDestCoordinates, SourceXmp, unset},
+      {T::GpsImageDirection, SourceCurrent, "1000"}, {T::GpsImageDirection, SourceExif, "1000"},
+      {T::GpsSpeed, SourceCurrent, "-1"},            {T::GpsSpeed, SourceExif, "-1"},
+      {T::GpsAltitude, SourceCurrent, "-10000"},     {T::GpsAltitude, SourceExif, "-10000"},
+  };
+  for (const auto &c : cases) {
+    const Variant value = c.source == SourceCurrent ? record->GetValue(c.field) : record->GetSourceValue(c.field, c.source);
+    EXPECT_EQ(VariantText(value), c.text) << GetImageDataItemKey(c.field).constData() << " source " << c.source;
+    EXPECT_TRUE(record->GetValueText(c.field, SourceCurrent, true, false, false, false, QString(), 0, "-") == "-")
+        << GetImageDataItemKey(c.field).constData();
+  }
+  EXPECT_FALSE(record->HasPosition(0));
+  EXPECT_FALSE(record->HasImageDirection());
+  EXPECT_FALSE(record->HasChanges());
+
+  record->SetPosition(false, 1, 10.5, 20.25, 45, 1000, 1000, false);
+  EXPECT_TRUE(record->IsChangedForSource(T::GpsCoordinates, SourceExif));
+  EXPECT_TRUE(record->IsChangedForSource(T::GpsImageDirection, SourceXmp));
+  EXPECT_EQ(VariantText(record->GetSourceValue(T::GpsCoordinates, SourceExif)), unset);
+  EXPECT_EQ(VariantText(record->GetSourceValue(T::GpsImageDirection, SourceExif)), "1000");
+  EXPECT_EQ(VariantText(record->GetValue(T::GpsCoordinates)), "10.50000000 20.25000000");
+  EXPECT_TRUE(record->HasChanges());
+}
+
 // A GPS time stamp without a date stamp is the satellites' time all the same: the taken date (UTC by its
 // zone where the file gives one) dates it to the nearest day, and a new position or zone keeps it. A
 // file without a taken date keeps its time as it is: the record gets no GPS date of its own.
