@@ -3,11 +3,8 @@
 #include "UiWait.h"
 #include "editing/EditDataForm.h"
 #include "imagedata/record/ImageData.h"
-#include "settings/Settings.h"
 
-#include <QDir>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -29,18 +26,6 @@ inline std::vector<std::shared_ptr<TImageData>> Records(const QStringList &names
 
 // The edit dialog's options: English texts, metres, the location fields shown.
 inline TEditDataOptions EditOptions() { return TEditDataOptions{QStringLiteral("EN"), true, false, {}}; }
-
-// Settings whose files all lie in the given temporary folder.
-inline std::unique_ptr<TSettings> EditTestSettings(const QTemporaryDir &folder) {
-  TSettingsFolders folders;
-  folders.ProgramFolder = folder.filePath(QStringLiteral("program"));
-  folders.DocumentsFolder = folder.filePath(QStringLiteral("documents"));
-  folders.AppDataFolder = folder.filePath(QStringLiteral("appdata"));
-  folders.PicturesFolder = folder.filePath(QStringLiteral("pictures"));
-  QDir().mkpath(folders.DocumentsFolder);
-  QDir().mkpath(folders.AppDataFolder);
-  return std::make_unique<TSettings>(folders);
-}
 
 // Shows the dialog and waits until it is the active window, so keys and focus reach it.
 inline void ShowActive(QWidget &form) {

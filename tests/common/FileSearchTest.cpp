@@ -1,6 +1,7 @@
 #include "common/files/FileSearch.h"
 
 #include "Printers.h"
+#include "support/WriteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +19,7 @@ class FileSearchTest : public ::testing::Test {
   QTemporaryDir dir;
   QString root = dir.path() + "/";
 
-  void Touch(const QString &relative) {
-    const QString path = root + relative;
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-  }
+  void Touch(const QString &relative) { ASSERT_TRUE(test::WriteFile(root + relative, {})) << relative.toStdString(); }
   void Mkdir(const QString &relative) { ASSERT_TRUE(QDir().mkpath(root + relative)); }
   // Paths below the root, in the order found.
   QStringList Relative(const QStringList &paths) const {

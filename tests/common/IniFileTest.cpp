@@ -2,6 +2,7 @@
 #include "common/storage/IniFile.h"
 
 #include "Printers.h"
+#include "support/WriteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,7 @@ class IniFileTest : public ::testing::Test {
   QTemporaryDir dir;
   QString fileName = dir.filePath("config.ini");
 
-  void WriteFile(const QByteArray &content) {
-    QFile file(fileName);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-  }
+  void WriteFile(const QByteArray &content) { ASSERT_TRUE(test::WriteFile(fileName, content)); }
   QByteArray ReadFile() {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -2,6 +2,7 @@
 
 #include "Printers.h"
 #include "ProcessList.h"
+#include "support/WriteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,8 @@ TCancelledRun CancelOnceWritten(const QByteArray &output, int timeoutMs) {
   QTemporaryDir dir;
   const QString script = dir.filePath(QStringLiteral("child"));
   const QString ready = dir.filePath(QStringLiteral("ready"));
-  QFile file(script);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("#!/bin/sh\nprintf " + output + "\necho $$ > ready.tmp\nmv ready.tmp ready\nexec sleep 600\n");
-  file.close();
-  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_TRUE(test::WriteExecutable(
+      script, "#!/bin/sh\nprintf " + output + "\necho $$ > ready.tmp\nmv ready.tmp ready\nexec sleep 600\n"));
   std::atomic<bool> cancel = false;
   TCancelledRun run;
   std::thread canceller([&] {

@@ -5,7 +5,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -14,6 +13,7 @@
 #include "common/files/TempFiles.h"
 #include "common/ui/QuorvelCustomForm.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 #include "support/TestMain.h"
 
 using namespace quorvel;
@@ -146,10 +146,8 @@ class QuorvelCustomFormTest : public QObject {
   }
 
   void screenshotCommandPicturesTheResizedOwnerWithTheDialog() {
-    QTemporaryDir dir;
-    TSettingsFolders folders;
-    folders.ProgramFolder = folders.DocumentsFolder = folders.AppDataFolder = dir.path();
-    TSettings settings(folders);
+    const test::TSettingsHome home;
+    TSettings settings(home.Folders());
     settings.ScreenshotSizeX = 640;
     settings.ScreenshotSizeY = 480;
     settings.Language = QStringLiteral("de");

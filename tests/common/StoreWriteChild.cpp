@@ -4,13 +4,14 @@
 //   queue FOLDER FIRST SECOND        queues a small change of FIRST, prints the queue file's size and
 //                                    SHA-256, then queues a change of SECOND too large for the file
 // Exit code 1 when a write was refused.
+#include "StoreChildHome.h"
+
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -19,16 +20,8 @@ namespace {
 
 using namespace quorvel;
 
-TSettingsFolders Folders(const QString &folder) {
-  TSettingsFolders folders;
-  folders.ProgramFolder = folder + QStringLiteral("/program");
-  folders.DocumentsFolder = folders.AppDataFolder = folders.PicturesFolder = folder;
-  QDir().mkpath(folder + QStringLiteral("/Quorvel_beta"));
-  return folders;
-}
-
 int SaveSettings(const QString &folder) {
-  TSettings settings(Folders(folder));
+  TSettings settings(test::HomeFolders(folder, test::kStoreChildHome));
   try {
     settings.Load();
     settings.Save();
@@ -40,7 +33,7 @@ int SaveSettings(const QString &folder) {
 }
 
 int QueueTwo(const QString &folder, const QString &first, const QString &second) {
-  TSettings settings(Folders(folder));
+  TSettings settings(test::HomeFolders(folder, test::kStoreChildHome));
   settings.Load();
   // No program to run: the saves fail at once and only the queue file matters.
   settings.ExifToolCustomPath = folder + QStringLiteral("/no-exiftool");

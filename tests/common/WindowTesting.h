@@ -6,6 +6,7 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,12 +18,7 @@ namespace quorvel {
 
 // The folders of a window under test, all in one temporary home; the program folder exists.
 inline TSettingsFolders TestHomeFolders(const QTemporaryDir &home) {
-  TSettingsFolders folders;
-  folders.ProgramFolder = home.filePath(QStringLiteral("program"));
-  folders.DocumentsFolder = home.filePath(QStringLiteral("Documents"));
-  folders.AppDataFolder = home.filePath(QStringLiteral("data"));
-  QDir().mkpath(folders.ProgramFolder);
-  return folders;
+  return test::HomeFolders(home.path(), {.Documents = QStringLiteral("Documents"), .AppData = QStringLiteral("data")});
 }
 
 // As TestHomeFolders, with the zone data in the program folder (saves convert dates between zones).

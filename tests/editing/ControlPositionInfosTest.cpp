@@ -2,8 +2,8 @@
 #include "editing/ControlPositionInfos.h"
 
 #include "common/storage/IniFile.h"
+#include "support/WriteFile.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,11 +44,7 @@ class ControlPositionInfosTest : public ::testing::Test {
  protected:
   QTemporaryDir folder;
   QString FileName() const { return folder.filePath(QStringLiteral("settings.ini")); }
-  void Write(const QByteArray &text) {
-    QFile file(FileName());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-  }
+  void Write(const QByteArray &text) { ASSERT_TRUE(test::WriteFile(FileName(), text)); }
 };
 
 TEST_F(ControlPositionInfosTest, FindsEntriesByControlAtAnyDepthAndByField) {

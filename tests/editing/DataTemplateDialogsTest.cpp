@@ -11,6 +11,7 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "support/TestMain.h"
+#include "support/WriteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,10 +33,7 @@ QByteArray Bytes(const QString &file) {
 }
 
 void Touch(const QString &folder, const QString &name, const QByteArray &bytes = "<x:xmpmeta/>") {
-  QDir().mkpath(folder);
-  QFile f(QDir(folder).filePath(name));
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
+  QVERIFY(test::WriteFile(QDir(folder).filePath(name), bytes));
 }
 
 std::shared_ptr<TImageData> CityRecord(const QString &city) {

@@ -1,6 +1,7 @@
 // Data templates written by the real ExifTool: naming, replacing and applying them.
 #include "editing/DataTemplates.h"
 #include "../common/SharedFixtures.h"
+#include "support/WriteFile.h"
 
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
@@ -30,12 +31,6 @@ std::shared_ptr<TImageData> ReadImage(QTemporaryDir &dir, const char *fixture) {
 QByteArray Bytes(const QString &file) {
   QFile f(file);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &file, const QByteArray &bytes) {
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
 }
 
 TEST(DataTemplates, SavedFromAnImageAndPastedGivesTheChosenFields) {
@@ -73,12 +68,12 @@ TEST(DataTemplates, AFailingWriteLeavesTheOldTemplateByteForByte) {
   const TDataTemplates templates(dir.filePath(QStringLiteral("templates")));
   QDir().mkpath(templates.Folder());
   const QByteArray old("<x:xmpmeta>old template</x:xmpmeta>\n");
-  WriteBytes(templates.FileOf(QStringLiteral("Trip")), old);
+  ASSERT_TRUE(test::WriteFile(templates.FileOf(QStringLiteral("Trip")), old));
   // A writer that fails, once after writing a broken result, once not starting at all.
   const QString failing = dir.filePath(QStringLiteral("failing-exiftool"));
-  WriteBytes(failing, "#!/bin/sh\nfor a; do case \"$a\" in *.xmp) printf broken > \"$a\";; esac; done\n"
-                      "echo 'Error: disk full' >&2\nexit 1\n");
-  QFile::setPermissions(failing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_TRUE(test::WriteExecutable(failing,
+                                    "#!/bin/sh\nfor a; do case \"$a\" in *.xmp) printf broken > \"$a\";; esac; done\n"
+                                    "echo 'Error: disk full' >&2\nexit 1\n"));
   auto record = TImageData::CreateEmpty();
   record->LoadFromXmpFile(QStringLiteral("/dev/null"));
   record->SetValue(T::IptcCity, Variant(QStringLiteral("Lyon")));
@@ -98,7 +93,7 @@ TEST(DataTemplates, NamesAreOneIgnoringCase) {
   const TDataTemplates templates(dir.filePath(QStringLiteral("templates")));
   QDir().mkpath(templates.Folder());
   for (const char *name : {"beach.xmp", "Trip.xmp", "alps.xmp", "notes.txt"})
-    WriteBytes(QDir(templates.Folder()).filePath(QString::fromLatin1(name)), name);
+    ASSERT_TRUE(test::WriteFile(QDir(templates.Folder()).filePath(QString::fromLatin1(name)), name));
   EXPECT_EQ(templates.Names(), (QStringList{"alps", "beach", "Trip"}));
   EXPECT_EQ(templates.ExistingFile(QStringLiteral(" trip ")), templates.FileOf(QStringLiteral("Trip")));
   EXPECT_FALSE(templates.Exists(QStringLiteral("notes")));

@@ -17,6 +17,7 @@
 #include "locations/LocationFavorites.h"
 #include "locations/ui/LocationFavoritesDialog.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 #include "support/TestMain.h"
 
 #include <QAbstractItemView>
@@ -31,7 +32,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -69,9 +69,9 @@ void AnswerModals(QList<std::function<void(QWidget *)>> answers) {
 class EditLocationCommandsTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FFolder;
+  const test::TSettingsHome FHome{{.Pictures = true}};
 
-  std::unique_ptr<TSettings> MakeSettings() { return EditTestSettings(FFolder); }
+  std::unique_ptr<TSettings> MakeSettings() { return FHome.MakeSettings(); }
 
  private Q_SLOTS:
   void altitudeRunSkipsImagesWithoutPositionAndEscStops() {

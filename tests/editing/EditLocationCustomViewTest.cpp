@@ -11,6 +11,7 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -26,7 +27,6 @@
 #include <QTabWidget>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -117,9 +117,9 @@ const char *const kRegistered[] = {
 class EditLocationCustomViewTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FFolder;
+  const test::TSettingsHome FHome{{.Pictures = true}};
 
-  std::unique_ptr<TSettings> MakeSettings() { return EditTestSettings(FFolder); }
+  std::unique_ptr<TSettings> MakeSettings() { return FHome.MakeSettings(); }
 
  private Q_SLOTS:
   void everyPanelIsAnEntryInItsOrder() {

@@ -15,6 +15,7 @@
 #include "imagedata/record/ImageDataItem.h"
 #include "locations/LocationFavorites.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -89,9 +90,9 @@ void TypeInto(QLineEdit *edit, const QString &text) {
 class EditLocationFieldMenuTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FFolder;
+  const test::TSettingsHome FHome{{.Pictures = true}};
 
-  std::unique_ptr<TSettings> MakeSettings() { return EditTestSettings(FFolder); }
+  std::unique_ptr<TSettings> MakeSettings() { return FHome.MakeSettings(); }
 
  private Q_SLOTS:
   void menusOfListsAndInputBoxesShowTheirItems() {

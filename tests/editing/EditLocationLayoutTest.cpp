@@ -10,6 +10,7 @@
 #include "imagedata/record/ImageDataItem.h"
 #include "preview/ui/ImageView.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -43,7 +44,7 @@ QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry();
 class EditLocationLayoutTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FFolder;
+  const test::TSettingsHome FHome{{.Pictures = true}};
   std::unique_ptr<TSettings> FSettings;
 
   // The size keys as they are in the settings file; 0 for a missing key.
@@ -66,7 +67,7 @@ class EditLocationLayoutTest : public QObject {
   }
 
  private Q_SLOTS:
-  void init() { FSettings = EditTestSettings(FFolder); }
+  void init() { FSettings = FHome.MakeSettings(); }
 
   void oneImageShowsThePagesAloneWithAFixedWidth() {
     const QSize natural = NaturalSize({QStringLiteral("GPS.jpg")});

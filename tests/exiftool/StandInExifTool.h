@@ -1,7 +1,8 @@
 // A shell script that answers like ExifTool, written into a test's temporary folder.
 #pragma once
 
-#include <QFile>
+#include "support/WriteFile.h"
+
 #include <QString>
 
 namespace quorvel::test {
@@ -9,12 +10,7 @@ namespace quorvel::test {
 // Writes the script body (after "#!/bin/sh") as an executable file and returns its path.
 inline QString WriteStandInExifTool(const QString &folder, const QByteArray &body) {
   const QString path = folder + QStringLiteral("/exiftool");
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return QString();
-  file.write("#!/bin/sh\n" + body);
-  file.close();
-  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  return path;
+  return WriteExecutable(path, "#!/bin/sh\n" + body) ? path : QString();
 }
 
 }  // namespace quorvel::test

@@ -14,6 +14,7 @@
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapEditPanel.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -31,7 +32,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -64,17 +64,15 @@ QByteArray SearchReply(const QByteArray &places) {
 class LocationFavoritesDialogTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FHome;
+  std::unique_ptr<test::TSettingsHome> FHome;
   std::unique_ptr<TSettings> FSettings;
 
  private Q_SLOTS:
   void init() {
-    TSettingsFolders folders;
-    folders.ProgramFolder = QStringLiteral(QUORVEL_BIN_DIR "/");
-    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
-    QFile::remove(FHome.filePath(QStringLiteral("data/config.ini")));
-    FSettings = std::make_unique<TSettings>(folders);
+    // Each test starts from a settings file of its own.
+    FSettings.reset();
+    FHome = std::make_unique<test::TSettingsHome>(test::THomeLayout{.Program = QStringLiteral(QUORVEL_BIN_DIR "/")});
+    FSettings = FHome->MakeSettings();
   }
 
   void newFavoriteAtAPosition() {

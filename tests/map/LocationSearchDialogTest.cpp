@@ -8,7 +8,6 @@
 #include "support/TestMain.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -53,11 +52,7 @@ class LocationSearchDialogTest : public QObject {
     auto *tiles = new TTileSchemeHandler(profile);
     profile->installUrlSchemeHandler("qvtile", tiles);
     profile->setUrlRequestInterceptor(new TLocalOnlyInterceptor(profile));
-    TSettingsFolders folders;
-    folders.ProgramFolder = QStringLiteral(QUORVEL_BIN_DIR "/");
-    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
-    FSettings = std::make_unique<TSettings>(folders);
+    FSettings = std::make_unique<TSettings>(TestFolders(FHome));
   }
 
   void listFilterAndStates() {

@@ -9,16 +9,12 @@
 #include "map/page/FakeMapBridge.h"
 #include "map/page/GoogleMap.h"
 #include "map/page/MapPageCopy.h"
+#include "support/WriteFile.h"
 
 namespace quorvel {
 namespace {
 
-void WriteWithFolders(const QString &path, const QByteArray &bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
+void WriteWithFolders(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(test::WriteFile(path, bytes)); }
 
 QByteArray ReadBytes(const QString &path) {
   QFile file(path);

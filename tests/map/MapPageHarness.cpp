@@ -1,9 +1,7 @@
 #include "MapPageHarness.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTimer>
@@ -15,6 +13,8 @@
 
 #include "map/page/MapCalls.h"
 #include "map/ui/WebEngineMapBridge.h"
+#include "support/SettingsHome.h"
+#include "support/WriteFile.h"
 
 namespace quorvel {
 
@@ -143,11 +143,9 @@ void TMapPageHarness::Wait(int ms) {
 }
 
 TSettingsFolders TestFolders(const QTemporaryDir &home) {
-  TSettingsFolders folders;
-  folders.ProgramFolder = QStringLiteral(QUORVEL_BIN_DIR "/");
-  folders.DocumentsFolder = home.filePath(QStringLiteral("Documents"));
-  folders.AppDataFolder = home.filePath(QStringLiteral("data"));
-  return folders;
+  return test::HomeFolders(home.path(), {.Program = QStringLiteral(QUORVEL_BIN_DIR "/"),
+                                         .Documents = QStringLiteral("Documents"),
+                                         .AppData = QStringLiteral("data")});
 }
 
 QByteArray TestTilesLayerItem() {
@@ -157,10 +155,8 @@ QByteArray TestTilesLayerItem() {
 }
 
 bool WriteMapLayers(const QTemporaryDir &home, const QByteArray &items) {
-  if (!QDir().mkpath(home.filePath(QStringLiteral("data/Quorvel_beta")))) return false;
-  QFile layers(home.filePath(QStringLiteral("data/Quorvel_beta/map_layers.xml")));
-  if (!layers.open(QIODevice::WriteOnly)) return false;
-  return layers.write("<layers><items>" + items + "</items></layers>") >= 0;
+  return test::WriteFile(home.filePath(QStringLiteral("data/Quorvel_beta/map_layers.xml")),
+                         "<layers><items>" + items + "</items></layers>");
 }
 
 }  // namespace quorvel

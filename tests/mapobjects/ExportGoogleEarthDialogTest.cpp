@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 
@@ -23,6 +22,7 @@
 #include "mapobjects/ui/ExportGoogleEarthDialog.h"
 #include "mapobjects/ui/SelectExportDir.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 #include "support/TestMain.h"
 
 using namespace quorvel;
@@ -36,7 +36,7 @@ const QString kCanon = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon
 class ExportGoogleEarthDialogTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir FHome;
+  const test::TSettingsHome FHome{{.Program = QStringLiteral(QUORVEL_BIN_DIR "/")}};
   std::unique_ptr<TSettings> FSettings;
   std::vector<std::shared_ptr<TImageData>> FRecords;
 
@@ -51,7 +51,7 @@ class ExportGoogleEarthDialogTest : public QObject {
   void MakeRecords(const QStringList &names) {
     FRecords.clear();
     for (const QString &name : names) {
-      const QString file = FHome.filePath(name);
+      const QString file = FHome.Path(name);
       QFile::remove(file);
       QVERIFY(QFile::copy(kCanon, file));
       FRecords.push_back(TImageData::CreateEmpty(file));
@@ -61,12 +61,8 @@ class ExportGoogleEarthDialogTest : public QObject {
 
  private Q_SLOTS:
   void initTestCase() {
-    QVERIFY(FHome.isValid());
-    TSettingsFolders folders;
-    folders.ProgramFolder = QStringLiteral(QUORVEL_BIN_DIR "/");
-    folders.DocumentsFolder = FHome.filePath(QStringLiteral("Documents"));
-    folders.AppDataFolder = FHome.filePath(QStringLiteral("data"));
-    FSettings = std::make_unique<TSettings>(folders);
+    QVERIFY(FHome.IsValid());
+    FSettings = FHome.MakeSettings();
     FSettings->Load();
   }
 
@@ -222,7 +218,7 @@ class ExportGoogleEarthDialogTest : public QObject {
   }
 
   void folderDialogOffersTheFolderAndAName() {
-    const QString base = FHome.filePath(QStringLiteral("exports"));
+    const QString base = FHome.Path(QStringLiteral("exports"));
     QVERIFY(QDir().mkpath(base + QStringLiteral("/inner")));
     TfrmSelectExportDir dialog(nullptr);
     dialog.BrowseTo(base);

@@ -2,7 +2,6 @@
 // (tiles from a scheme handler, nothing beyond this machine) and scripted forms and prompts.
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +30,7 @@
 #include "mapobjects/ui/UnpackProgress.h"
 #include "settings/Settings.h"
 #include "support/TestMain.h"
+#include "support/WriteFile.h"
 
 using namespace quorvel;
 
@@ -46,13 +46,6 @@ class MapObjectDialogsTest : public QObject {
 
   QTemporaryDir FHome;
   std::unique_ptr<TSettings> FSettings;
-
-  QString WriteFile(const QString &name, const QByteArray &content) {
-    QFile file(FHome.filePath(name));
-    if (!file.open(QIODevice::WriteOnly)) return {};
-    file.write(content);
-    return file.fileName();
-  }
 
   QStringList ListTexts(const TfrmEditMapObjects &dialog) {
     QStringList texts;
@@ -99,11 +92,12 @@ class MapObjectDialogsTest : public QObject {
   }
 
   void aChosenFileShowsItsContentUnlessItIsLong() {
-    const QString small = WriteFile(QStringLiteral("small.kml"), "<kml><Document><name>S</name></Document></kml>");
+    const QString small = test::WrittenFile(FHome.filePath(QStringLiteral("small.kml")),
+                                            "<kml><Document><name>S</name></Document></kml>");
     QByteArray lines = "<kml>\n";
     for (int i = 0; i < 1200; ++i) lines += "<!-- line -->\n";
     lines += "</kml>\n";
-    const QString big = WriteFile(QStringLiteral("big track.kml"), lines);
+    const QString big = test::WrittenFile(FHome.filePath(QStringLiteral("big track.kml")), lines);
     auto form = TfrmEditMapObject::CreateForOne(nullptr, *FSettings, QString(), QString(), QString(), QString());
     QStringList folders;
     QString next = small;
@@ -220,7 +214,7 @@ class MapObjectDialogsTest : public QObject {
 
   void theOpenedObjectIsAddedAndThenCleared() {
     ResetObjects();
-    const QString file = WriteFile(QStringLiteral("route.kml"), "<kml><Document/></kml>");
+    const QString file = test::WrittenFile(FHome.filePath(QStringLiteral("route.kml")), "<kml><Document/></kml>");
     TMapObject opened;
     opened.SetValues(QStringLiteral("route.kml"), QString(), true, QString(), file);
     TfrmEditMapObjects dialog(nullptr, *FSettings, &opened, nullptr);

@@ -1,4 +1,5 @@
 #include "platform/WebBrowser.h"
+#include "support/WriteFile.h"
 
 
 #include <gtest/gtest.h>
@@ -17,11 +18,8 @@ namespace {
 class TFakeOpener {
  public:
   TFakeOpener() : FOldPath(qgetenv("PATH")) {
-    QFile script(FDir.filePath("xdg-open"));
-    script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + FDir.filePath("opened").toUtf8() + "\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    test::WriteExecutable(FDir.filePath("xdg-open"),
+                          "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + FDir.filePath("opened").toUtf8() + "\"\n");
     qputenv("PATH", FDir.path().toUtf8() + ':' + FOldPath);
   }
   ~TFakeOpener() { qputenv("PATH", FOldPath); }

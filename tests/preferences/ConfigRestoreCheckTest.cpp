@@ -1,6 +1,7 @@
 #include "preferences/ConfigRestoreCheck.h"
 
 #include "common/storage/IniFile.h"
+#include "support/WriteFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,11 +12,7 @@ namespace quorvel {
 namespace {
 
 QString WriteInto(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes) {
-  const QString path = dir.filePath(name);
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(bytes);
-  return path;
+  return test::WrittenFile(dir.filePath(name), bytes);
 }
 
 QByteArray Read(const QString &path) {

@@ -1,5 +1,6 @@
 #include "../common/ChildRun.h"
 #include "search/ImageSearchTemplates.h"
+#include "support/WriteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,11 +17,7 @@ class ImageSearchTemplatesTest : public ::testing::Test {
     search.StoreTemplate(name);
   }
   QString Write(const QByteArray &content) {
-    const QString path = dir.filePath(QStringLiteral("search.xml"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    return path;
+    return test::WrittenFile(dir.filePath(QStringLiteral("search.xml")), content);
   }
   QStringList Names(const TImageSearch &search) {
     QStringList names;

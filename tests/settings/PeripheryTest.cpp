@@ -11,6 +11,7 @@
 #include "settings/updates/ReleaseDate.h"
 
 #include "../common/LocalHttpServer.h"
+#include "support/WriteFile.h"
 
 #include <gtest/gtest.h>
 
@@ -119,10 +120,7 @@ QByteArray Bmp(QRgb corner) {
 }
 
 void MakeLanguage(const QString &folder, const QByteArray &info) {
-  QDir().mkpath(folder);
-  QFile file(folder + QStringLiteral("/info.txt"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(info);
+  ASSERT_TRUE(test::WriteFile(folder + QStringLiteral("/info.txt"), info));
 }
 
 TEST(Languages, ListedByCodeWithTheTablesNames) {

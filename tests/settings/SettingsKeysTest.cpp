@@ -703,17 +703,10 @@ TEST(SettingsKeys, SaveThreadsReadUnderTheStoresLock) {
   for (auto &reader : readers) reader.join();
 }
 
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
 void WriteTranslation(const QString &folder, const QByteArray &version, const QByteArray &catalogue) {
-  WriteBytes(folder + "/info.txt", "Deutsch\n" + version + "\n");
-  WriteBytes(folder + "/flag.bmp", "BM");
-  WriteBytes(folder + "/LC_MESSAGES/default.mo", catalogue);
+  ASSERT_TRUE(test::WriteFile(folder + "/info.txt", "Deutsch\n" + version + "\n"));
+  ASSERT_TRUE(test::WriteFile(folder + "/flag.bmp", "BM"));
+  ASSERT_TRUE(test::WriteFile(folder + "/LC_MESSAGES/default.mo", catalogue));
 }
 
 TEST(SettingsTranslations, NewerOrIncompleteCopiesAreReplacedNewerOnesKept) {
@@ -745,8 +738,9 @@ TEST(SettingsTranslations, NewerOrIncompleteCopiesAreReplacedNewerOnesKept) {
 
 TEST(SettingsTranslations, OnlyTheExifToolConfigurationIsCopied) {
   Home home;
-  WriteBytes(home.Folders().ProgramFolder + "/tools/.ExifTool_config", "%Image::ExifTool::UserDefined = ();\n");
-  WriteBytes(home.Folders().ProgramFolder + "/tools/exiftool", "#!/bin/sh\n");
+  ASSERT_TRUE(test::WriteFile(home.Folders().ProgramFolder + "/tools/.ExifTool_config",
+                              "%Image::ExifTool::UserDefined = ();\n"));
+  ASSERT_TRUE(test::WriteFile(home.Folders().ProgramFolder + "/tools/exiftool", "#!/bin/sh\n"));
   TSettings settings(home.Folders());
   EXPECT_TRUE(QFileInfo::exists(settings.DataFolder() + "tools/.ExifTool_config"));
   EXPECT_FALSE(QFileInfo::exists(settings.DataFolder() + "tools/exiftool"));

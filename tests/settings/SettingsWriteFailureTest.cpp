@@ -2,6 +2,7 @@
 // settings file and the XML stores keep their bytes, and the failure is reported. A store that could not
 // be read is never written over.
 #include "../common/FileSizeLimit.h"
+#include "../common/StoreChildHome.h"
 #include "../common/UnreadableFile.h"
 
 #include "locations/LocationFavorites.h"
@@ -29,16 +30,12 @@ QByteArray Bytes(const QString &file) {
 }
 
 TEST(SettingsWrites, AWriteThatFailsKeepsEveryFileAndIsReported) {
-  QTemporaryDir root;
-  TSettingsFolders folders;
-  folders.ProgramFolder = root.filePath("program");
-  folders.DocumentsFolder = folders.AppDataFolder = folders.PicturesFolder = root.path();
-  QDir().mkpath(root.filePath("Quorvel_beta"));
+  const test::TSettingsHome home(test::kStoreChildHome);
   qint64 configSize = 0;
   qint64 favoritesSize = 0;
   {
     // Settings the child will write again: a current settings file and a favourites store larger than it.
-    TSettings settings(folders);
+    TSettings settings(home.Folders());
     settings.Load();
     for (int i = 0; i < 400; ++i) {
       settings.LocationFavorites().Add(QStringLiteral("Place %1 with a long name to make the store large").arg(i), 25,
@@ -49,8 +46,8 @@ TEST(SettingsWrites, AWriteThatFailsKeepsEveryFileAndIsReported) {
     configSize = QFileInfo(settings.SettingsFile()).size();
     favoritesSize = QFileInfo(settings.LocationFavoritesFile()).size();
   }
-  const QString config = root.filePath("Quorvel_beta/config.ini");
-  const QString favorites = root.filePath("Quorvel_beta/favorites.xml");
+  const QString config = home.Path("Quorvel_beta/config.ini");
+  const QString favorites = home.Path("Quorvel_beta/favorites.xml");
   ASSERT_GT(favoritesSize, 4 * configSize);
 
   struct Case {
@@ -65,7 +62,8 @@ TEST(SettingsWrites, AWriteThatFailsKeepsEveryFileAndIsReported) {
     SCOPED_TRACE(c.name);
     const QByteArray configBefore = Bytes(config);
     const QByteArray favoritesBefore = Bytes(favorites);
-    const TRunResult run = test::RunWithFileSizeLimit(QStringLiteral(QUORVEL_STORE_CHILD), {"settings", root.path()}, c.limit);
+    const TRunResult run =
+        test::RunWithFileSizeLimit(QStringLiteral(QUORVEL_STORE_CHILD), {"settings", home.Root()}, c.limit);
     ASSERT_TRUE(run.Exited());
     EXPECT_EQ(run.ExitCode, 1u) << run.Output.toStdString() << run.Errors.toStdString();
     const QString report = QString::fromUtf8(run.Output);
@@ -73,7 +71,7 @@ TEST(SettingsWrites, AWriteThatFailsKeepsEveryFileAndIsReported) {
     EXPECT_TRUE(report.contains(qt_error_string(EFBIG))) << report.toStdString();
     EXPECT_EQ(Bytes(c.failing), c.failing == config ? configBefore : favoritesBefore);
     EXPECT_EQ(Bytes(favorites), favoritesBefore);
-    const QStringList names = QDir(root.filePath("Quorvel_beta")).entryList({"*.tmp"}, QDir::Files | QDir::Hidden);
+    const QStringList names = QDir(home.Path("Quorvel_beta")).entryList({"*.tmp"}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(names.isEmpty()) << names.join(u' ').toStdString();
   }
 }

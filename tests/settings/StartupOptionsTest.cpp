@@ -1,8 +1,7 @@
 #include "settings/StartupOptions.h"
+#include "support/WriteFile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,12 +15,7 @@ class StartupOptionsTest : public ::testing::Test {
   void SetUp() override {
     for (const char *name : {"a/1.jpg", "a/b/2.jpg", "a/bc/3.jpg", "d/4.jpg", "d/5.jpg", "ü x/6.jpg"}) Touch(name);
   }
-  void Touch(const QString &relative) {
-    const QString path = P(relative);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  }
+  void Touch(const QString &relative) { ASSERT_TRUE(test::WriteFile(P(relative), {})); }
   QString P(const QString &relative) const { return root.path() + QLatin1Char('/') + relative; }
   // Arguments written with "@" standing for the tree's folder.
   QByteArray Args(const QStringList &arguments) const {

@@ -291,9 +291,9 @@ TEST_F(GpsBabelTest, RegistryConvertsOddFileNamesOnceUntilTouched) {
   test::UseOwnSystemTemp();
   // A wrapper that counts its runs, then hands over to the real program.
   const QString count = dir.filePath(QStringLiteral("runs"));
-  const QString wrapper = WrittenFile(dir.filePath(QStringLiteral("gpsbabel")),
-                                    QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec '%2' \"$@\"\n").arg(count, GpsBabel()).toUtf8());
-  QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString wrapper = dir.filePath(QStringLiteral("gpsbabel"));
+  ASSERT_TRUE(test::WriteExecutable(
+      wrapper, QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec '%2' \"$@\"\n").arg(count, GpsBabel()).toUtf8()));
   const QString odd = dir.filePath(QStringLiteral("a b 'q' \"d\"; $(touch pwned).txt"));
   const TRunResult csv = RunAndCapture(GpsBabel(), {"-t", "-i", "gpx", "-f", source, "-o", "unicsv", "-F", odd}, quorvel::test::kChildWaitMs);
   ASSERT_EQ(csv.ExitCode, 0u);

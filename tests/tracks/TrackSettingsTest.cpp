@@ -82,9 +82,7 @@ TEST_F(TrackSettingsTest, ReportsWhatChanged) {
 
 TEST_F(TrackSettingsTest, GpsBabelPathFromKeyElseFromPath) {
   const QString program = home.Path("bin/gpsbabel");
-  QDir().mkpath(home.Path("bin"));
-  WrittenFile(program, "#!/bin/sh\nexit 0\n");
-  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_TRUE(test::WriteExecutable(program, "#!/bin/sh\nexit 0\n"));
   const QByteArray oldPath = qgetenv("PATH");
   qputenv("PATH", QFile::encodeName(home.Path("bin")));
   TTrackServices services(settings->DataFolder());

@@ -18,12 +18,6 @@ inline double Utc(int year, int month, int day, int hour = 0, int minute = 0, do
   return QDate(1899, 12, 30).daysTo(QDate(year, month, day)) + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
-// Writes the file and gives its path back, for the calls that go on with it.
-inline QString WrittenFile(const QString &path, const QByteArray &bytes) {
-  WriteFile(path, bytes);
-  return path;
-}
-
 // A GPX walk of points a fixed time apart from a UTC start, north-east from a place, swaying and
 // climbing from 500 m.
 inline QByteArray WalkGpx(const QDateTime &start, int points, int stepSeconds, double latitude, double longitude) {

@@ -2,8 +2,8 @@
 
 #include "common/base/Errors.h"
 #include "common/storage/IniFile.h"
+#include "support/WriteFile.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -11,18 +11,11 @@
 namespace quorvel {
 namespace {
 
-QString WriteCameras(const QTemporaryDir &dir, const QByteArray &text) {
-  QString path = dir.filePath("cameras.txt");
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(text);
-  return path;
-}
-
 TEST(CameraCropFactors, LoadsTheFirstValidLineOfEachCamera) {
   QTemporaryDir dir;
   TQelCameraCropFactors factors;
-  factors.LoadFromFile(WriteCameras(dir, "Canon EOS 350D=1.6\nCanon EOS 350D=1.5\nBadLine\nX=-1\nY=\n"
+  factors.LoadFromFile(test::WrittenFile(dir.filePath("cameras.txt"),
+                                         "Canon EOS 350D=1.6\nCanon EOS 350D=1.5\nBadLine\nX=-1\nY=\n"
                                          " Nikon D70 ==1.5 \r\nZ=abc\n"));
   ASSERT_EQ(factors.GetCount(), 2);
   auto canon = factors.FindCamera("canon eos 350d");

@@ -2,6 +2,7 @@
 #include "imagedata/reader/MappedFile.h"
 #include "TiffBuilder.h"
 #include "../../common/SharedFixtures.h"
+#include "support/WriteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,13 +23,6 @@ QByteArray ImageData(int size = 300 * 1024) {
   QByteArray data(size, '\0');
   for (int i = 0; i < size; ++i) data[i] = char((i * 37 + i / 251) & 0xFF);
   return data;
-}
-
-QString WriteFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes) {
-  const QString path = dir.filePath(name);
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << path.toStdString();
-  return path;
 }
 
 QByteArray HeadOf(const QString &path) {
@@ -66,7 +60,7 @@ TEST(FileHead, AJpegIsReadUpToItsImageData) {
   };
   QTemporaryDir dir;
   for (const Case &c : cases) {
-    const QString path = WriteFile(dir, QStringLiteral("case.jpg"), c.file);
+    const QString path = test::WrittenFile(dir.filePath(QStringLiteral("case.jpg")), c.file);
     EXPECT_EQ(HeadOf(path), c.head < 0 ? c.file : c.file.left(c.head)) << c.what;
   }
 }
@@ -77,8 +71,8 @@ TEST(FileHead, EachReadSeesItsOwnFile) {
   QTemporaryDir dir;
   const QByteArray longHead = Jpeg({{0xFFE2, QByteArray(60000, 'a')}, {0xFFE2, QByteArray(60000, 'b')}}).chopped(2) + kSos;
   const QByteArray shortHead = Jpeg({{0xFFE1, QByteArray(100, 'c')}}).chopped(2) + kSos;
-  const QString longFile = WriteFile(dir, QStringLiteral("long.jpg"), longHead + ImageData());
-  const QString shortFile = WriteFile(dir, QStringLiteral("short.jpg"), shortHead + ImageData());
+  const QString longFile = test::WrittenFile(dir.filePath(QStringLiteral("long.jpg")), longHead + ImageData());
+  const QString shortFile = test::WrittenFile(dir.filePath(QStringLiteral("short.jpg")), shortHead + ImageData());
   EXPECT_EQ(HeadOf(longFile), longHead);
   EXPECT_EQ(HeadOf(shortFile), shortHead);
 
@@ -97,7 +91,7 @@ TEST(FileHead, TheReaderTakesValuesFromTheSegmentsOnly) {
   const QByteArray sof("\x08\x00\x30\x00\x40\x03", 6);
   const QByteArray jpeg = Jpeg({{0xFFE1, test::ExifApp1(tiff)}, {0xFFC0, sof}}).chopped(2) + kSos + ImageData();
   QTemporaryDir dir;
-  const QString path = WriteFile(dir, QStringLiteral("photo.jpg"), jpeg);
+  const QString path = test::WrittenFile(dir.filePath(QStringLiteral("photo.jpg")), jpeg);
   TQelImageDataList list;
   for (int kind : {int(ikMake), 26, int(ikImageWidth), int(ikImageHeight)}) list.AddItem(kind);
   TQelImageDataIO reader;

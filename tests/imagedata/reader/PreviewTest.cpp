@@ -2,8 +2,8 @@
 #include "TiffBuilder.h"
 
 #include "../../common/SharedFixtures.h"
+#include "support/WriteFile.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,11 +13,7 @@ namespace {
 using test::Fixture;
 
 QString Write(const QTemporaryDir &dir, const char *name, const QByteArray &bytes) {
-  const QString path = dir.filePath(QLatin1String(name));
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(bytes);
-  return path;
+  return test::WrittenFile(dir.filePath(QLatin1String(name)), bytes);
 }
 
 TEST(Previews, ExtractsTheMakerNotePreviewOfAnMrwFile) {

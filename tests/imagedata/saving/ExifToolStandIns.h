@@ -3,12 +3,12 @@
 #pragma once
 
 #include "../../common/ChildRun.h"
+#include "support/WriteFile.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QString>
 #include <QThread>
 
@@ -29,12 +29,7 @@ inline QByteArray Quoted(const QString &text) { return '\'' + QFile::encodeName(
 
 // An executable shell script.
 inline QString Script(const QString &path, const QByteArray &body) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile script(path);
-  EXPECT_TRUE(script.open(QIODevice::WriteOnly)) << path.toStdString();
-  script.write("#!/bin/sh\n" + body);
-  script.close();
-  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_TRUE(WriteExecutable(path, "#!/bin/sh\n" + body)) << path.toStdString();
   return path;
 }
 

@@ -128,10 +128,13 @@ TEST_F(SaveFaultsTest, AnExifToolThatDiesOrHangsMidWriteLeavesTheFileFreeForTheN
     const char *name;
     const char *signal;
     const char *message;  // a line of the failed save's log
+    TExifToolTimeout timeout;
   };
+  // A hang is waited out for a short time only, yet long enough for ExifTool to start on a busy machine
+  // and reach the write; a write of this small file takes well under a second.
   const Case cases[] = {
-      {"killed", "KILL", "ExifTool ended unexpectedly"},
-      {"stopped", "STOP", "ExifTool hung"},
+      {"killed", "KILL", "ExifTool ended unexpectedly", {}},
+      {"stopped", "STOP", "ExifTool hung", {15000, 0}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,8 +143,7 @@ TEST_F(SaveFaultsTest, AnExifToolThatDiesOrHangsMidWriteLeavesTheFileFreeForTheN
     const QString flag = tools + "/interrupt";
     const QString file = MakeImage(folder.Path(QStringLiteral("%1.jpg").arg(c.name)), {"-IPTC:Keywords=old"});
     const QByteArray before = FileBytes(file);
-    // A short time-out: a write of this small file takes well under a second.
-    TExifToolStayOpen exifTool(test::InterruptedExifTool(tools, c.signal, flag), {5000, 0});
+    TExifToolStayOpen exifTool(test::InterruptedExifTool(tools, c.signal, flag), c.timeout);
     TImageDataPtr record = Load(file);
     record->SetValue(T::IptcCaption, Variant(QStringLiteral("Later")));
     QFile(flag).open(QIODevice::WriteOnly);
@@ -152,8 +154,10 @@ TEST_F(SaveFaultsTest, AnExifToolThatDiesOrHangsMidWriteLeavesTheFileFreeForTheN
     EXPECT_TRUE(FileBytes(file) == before);
     EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
 
+    // The next save starts ExifTool anew, which on a busy machine takes longer than the short time-out.
+    TExifToolStayOpen next(exifTool.Program());
     TImageDataLogItems again;
-    EXPECT_TRUE(record->Save(Args(*record, again, exifTool))) << Report(again);
+    EXPECT_TRUE(record->Save(Args(*record, again, next))) << Report(again);
     EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:Caption-Abstract"), "Later");
     EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
   }

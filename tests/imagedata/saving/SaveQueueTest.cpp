@@ -294,32 +294,26 @@ TEST_F(SaveQueueTest, SidecarBackupAndFileDateFollowTheOptions) {
 // one line a command, then runs the body, in which $n is the number of the command and whose exit status
 // is the command's. The look whether it is ready ("-ver") is answered and not noted.
 QString FakeExifTool(const QString &folder, const QByteArray &body) {
-  QDir().mkpath(folder);
   const QByteArray runs = '"' + folder.toUtf8() + "/runs.txt\"";
-  QFile script(folder + QStringLiteral("/exiftool"));
-  script.open(QIODevice::WriteOnly);
-  script.write("#!/bin/sh\n"
-               "args=\n"
-               "while IFS= read -r line; do\n"
-               "  case $line in\n"
-               "    -stay_open) exit 0;;\n"
-               "    -echo4) IFS= read -r done;;\n"
-               "    -execute*)\n"
-               "      status=0\n"
-               "      if [ \"$args\" != ' -ver' ]; then\n"
-               "        echo \"${args# }\" >> " + runs + "\n"
-               "        n=$(wc -l < " + runs + ")\n"
-               "        (\n" + body + "\n); status=$?\n"
-               "      fi\n"
-               "      printf '{ready%s}\\n' \"${line#-execute}\"\n"
-               "      printf '%s\\n' \"$done\" | sed \"s/\\${status}/$status/\" >&2\n"
-               "      args=;;\n"
-               "    *) args=\"$args $line\";;\n"
-               "  esac\n"
-               "done\n");
-  script.close();
-  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-  return script.fileName();
+  return test::Script(folder + QStringLiteral("/exiftool"),
+                      "args=\n"
+                      "while IFS= read -r line; do\n"
+                      "  case $line in\n"
+                      "    -stay_open) exit 0;;\n"
+                      "    -echo4) IFS= read -r done;;\n"
+                      "    -execute*)\n"
+                      "      status=0\n"
+                      "      if [ \"$args\" != ' -ver' ]; then\n"
+                      "        echo \"${args# }\" >> " + runs + "\n"
+                      "        n=$(wc -l < " + runs + ")\n"
+                      "        (\n" + body + "\n); status=$?\n"
+                      "      fi\n"
+                      "      printf '{ready%s}\\n' \"${line#-execute}\"\n"
+                      "      printf '%s\\n' \"$done\" | sed \"s/\\${status}/$status/\" >&2\n"
+                      "      args=;;\n"
+                      "    *) args=\"$args $line\";;\n"
+                      "  esac\n"
+                      "done\n");
 }
 
 TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
@@ -547,13 +541,7 @@ TEST_F(SaveQueueTest, ExifTextsAreUtf8AndOldWindowsTextsStillRead) {
 
 // A stand-in ExifTool that takes its time, so that jobs are seen waiting and running.
 QString SlowExifTool(const QString &folder) {
-  QDir().mkpath(folder);
-  const QString path = folder + QStringLiteral("/exiftool");
-  QFile script(path);
-  script.open(QIODevice::WriteOnly);
-  script.write("#!/bin/sh\nsleep 1\nexec exiftool \"$@\"\n");
-  script.close();
-  script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+  test::Script(folder + QStringLiteral("/exiftool"), "sleep 1\nexec exiftool \"$@\"\n");
   return folder;
 }
 
@@ -718,15 +706,8 @@ TEST_F(SaveQueueTest, RunningSaveIsLeftAloneByAddRemoveAndCancel) {
 // wrapper script started beside itself, so nothing of the saves runs on after the program.
 TEST_F(SaveQueueTest, TheQueuesEndLeavesNoExifToolRunning) {
   const QString wrapperFolder = folder.Path("wrapper");
-  QDir().mkpath(wrapperFolder);
-  {
-    QFile script(wrapperFolder + "/exiftool");
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    // A job in the background reads no input unless given the script's own.
-    script.write("#!/bin/sh\nexec 3<&0\nexiftool \"$@\" <&3 3<&- &\nwait\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  }
+  // A job in the background reads no input unless given the script's own.
+  test::Script(wrapperFolder + "/exiftool", "exec 3<&0\nexiftool \"$@\" <&3 3<&- &\nwait\n");
   struct Case {
     const char *name;
     QString customPath;

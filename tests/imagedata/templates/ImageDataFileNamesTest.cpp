@@ -1,9 +1,9 @@
 #include "imagedata/templates/ImageDataFileNames.h"
 
 #include "imagedata/record/ImageData.h"
+#include "support/WriteFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -26,10 +26,7 @@ std::shared_ptr<TImageData> RecordWithCity(const QString &fileName, const QStrin
   return record;
 }
 
-void Touch(const QString &path) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-}
+void Touch(const QString &path) { ASSERT_TRUE(test::WriteFile(path, {})); }
 
 class CopyXmpFilesTest : public ::testing::Test {
  protected:
@@ -92,11 +89,7 @@ TEST_F(CopyXmpFilesTest, TemplateWriteReplacesTheTargetOnlyWhenExifToolSucceeds)
       program = Path(QStringLiteral("no/exiftool"));
     } else if (!c.script.isEmpty()) {
       program = Path(QStringLiteral("%1.sh").arg(QString::fromLatin1(c.name)));
-      QFile script(program);
-      ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-      script.write(c.script);
-      script.close();
-      script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+      ASSERT_TRUE(test::WriteExecutable(program, c.script));
     }
     QByteArray messages;
     EXPECT_EQ(RecordWithCity(QString(), QStringLiteral("Rome"))

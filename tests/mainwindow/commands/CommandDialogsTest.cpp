@@ -8,6 +8,7 @@
 #include "common/interaction/Prompt.h"
 #include "imagedata/record/ImageData.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace quorvel;
@@ -25,9 +25,9 @@ class CommandDialogsTest : public QObject {
   Q_OBJECT
 
  private:
-  QTemporaryDir FFolder;
+  const test::TSettingsHome FHome{{.Pictures = true}};
 
-  std::unique_ptr<TSettings> MakeSettings() { return EditTestSettings(FFolder); }
+  std::unique_ptr<TSettings> MakeSettings() { return FHome.MakeSettings(); }
 
  private Q_SLOTS:
   void theFieldSelectionRemembersItsChoiceAfterOk() {

@@ -22,6 +22,7 @@
 #include "search/ImageSearchTemplates.h"
 #include "settings/actions/ActionShortcuts.h"
 #include "support/TestMain.h"
+#include "support/WriteFile.h"
 
 #include <QAbstractItemView>
 #include <QTreeView>
@@ -56,12 +57,7 @@ class DataCommandsWindowTest : public QObject {
   TScriptedPrompter FPrompter;
 
   static void MakeFiles(const QTemporaryDir &tree, std::initializer_list<const char *> names) {
-    for (const char *name : names) {
-      const QString path = tree.filePath(QString::fromLatin1(name));
-      QDir().mkpath(QFileInfo(path).path());
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    for (const char *name : names) QVERIFY(test::WriteFile(tree.filePath(QString::fromLatin1(name)), {}));
   }
 
   // Named searches in the data folder's search.xml, read when the window loads its settings.
@@ -72,9 +68,7 @@ class DataCommandsWindowTest : public QObject {
       TfrmQuorvelMain window(TestHomeFolders(FHome));
       fileName = window.Settings().SearchFileName();
     }
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<searchitems>" + items + "</searchitems>");
+    QVERIFY(test::WriteFile(fileName, "<searchitems>" + items + "</searchitems>"));
   }
 
   QString ConfigFile() {
@@ -144,12 +138,7 @@ class DataCommandsWindowTest : public QObject {
 
   void flatModeListsTheImagesOfAllSubfolders() {
     QTemporaryDir tree;
-    for (const char *name : {"one.jpg", "sub/two.JPG", "sub/deeper/three.jpeg", "sub/skip.txt"}) {
-      const QString path = tree.filePath(QString::fromLatin1(name));
-      QDir().mkpath(QFileInfo(path).path());
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    MakeFiles(tree, {"one.jpg", "sub/two.JPG", "sub/deeper/three.jpeg", "sub/skip.txt"});
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
     WaitWindowReady(window);
@@ -251,11 +240,8 @@ class DataCommandsWindowTest : public QObject {
       window.show();
       WaitWindowReady(window);
       dataFolder = window.Settings().DataFolder();
-      QDir().mkpath(dataFolder + QStringLiteral("templates"));
-      QFile templ(dataFolder + QStringLiteral("templates/Beach.xmp"));
-      QVERIFY(templ.open(QIODevice::WriteOnly));
-      templ.write("<x:xmpmeta xmlns:x='adobe:ns:meta/'/>");
-      templ.close();
+      QVERIFY(test::WriteFile(dataFolder + QStringLiteral("templates/Beach.xmp"),
+                              "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>"));
       window.Settings().BackupPath = QStringLiteral("/backup/before");
       window.SaveSettings();
       BackupToZip(window.Settings().SettingsFile(), zip);
@@ -281,9 +267,7 @@ class DataCommandsWindowTest : public QObject {
     });
     QVERIFY(!QFileInfo::exists(seen));
     // A refused archive is reported and changes nothing.
-    QFile bad(work.filePath(QStringLiteral("bad.zip")));
-    QVERIFY(bad.open(QIODevice::WriteOnly));
-    bad.close();
+    QVERIFY(test::WriteFile(work.filePath(QStringLiteral("bad.zip")), {}));
     FPrompter.Answer(mrOk);
     window.SettingsBackup().RestoreSettingsBackup(work.filePath(QStringLiteral("bad.zip")),
                                  [](const QString &) -> std::optional<TRestoreChoice> { return TRestoreChoice{true}; });
@@ -295,11 +279,8 @@ class DataCommandsWindowTest : public QObject {
   void restoredFavouritesOutliveTheWindow() {
     QTemporaryDir work;
     const QString source = work.filePath(QStringLiteral("source"));
-    QVERIFY(QDir().mkpath(source));
+    QVERIFY(test::WriteFile(source + QStringLiteral("/config.ini"), "[Misc]\r\n"));
     {
-      QFile config(source + QStringLiteral("/config.ini"));
-      QVERIFY(config.open(QIODevice::WriteOnly));
-      config.write("[Misc]\r\n");
       TLocationFavorites favorites;
       favorites.AddPosition(QStringLiteral("Harbour"), 54.3, 10.1);
       favorites.SaveToFile(source + QStringLiteral("/favorites.xml"));
@@ -587,21 +568,16 @@ class DataCommandsWindowTest : public QObject {
 
   void aCollectionFromTheMenuListsItsFiles() {
     QTemporaryDir tree;
-    for (const char *name : {"x/a.jpg", "y/b.jpg"}) {
-      const QString path = tree.filePath(QString::fromLatin1(name));
-      QDir().mkpath(QFileInfo(path).path());
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+    MakeFiles(tree, {"x/a.jpg", "y/b.jpg"});
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     window.show();
     WaitWindowReady(window);
     const QString collections = window.Settings().DataFolder() + QStringLiteral("collections");
-    QDir().mkpath(collections);
     for (const QString &name : {QStringLiteral("Alps"), QStringLiteral("Trip")}) {
-      QFile file(collections + u'/' + name + QStringLiteral(".txt"));
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write((tree.filePath("x/a.jpg") + "\r\n" + tree.filePath("y/b.jpg") + "\r\n" + tree.filePath("y/notes.txt")).toUtf8());
+      QVERIFY(test::WriteFile(collections + u'/' + name + QStringLiteral(".txt"),
+                              (tree.filePath("x/a.jpg") + "\r\n" + tree.filePath("y/b.jpg") + "\r\n" +
+                               tree.filePath("y/notes.txt"))
+                                  .toUtf8()));
     }
     QMenu *menu = window.Menu(QStringLiteral("subFilesCollections"));
     Q_EMIT menu->aboutToShow();

@@ -2,6 +2,7 @@
 #include "mainwindow/commands/FileRename.h"
 
 #include "imagedata/record/ImageData.h"
+#include "support/WriteFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,11 +20,7 @@ class FileRenameTest : public ::testing::Test {
   QTemporaryDir folder;
   QString Path(const QString &name) const { return folder.filePath(name); }
 
-  void Write(const QString &name, const QByteArray &bytes) {
-    QFile file(Path(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
+  void Write(const QString &name, const QByteArray &bytes) { ASSERT_TRUE(test::WriteFile(Path(name), bytes)); }
   QByteArray Read(const QString &name) const {
     QFile file(Path(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
@@ -66,15 +63,9 @@ TEST_F(FileRenameTest, AnExistingTargetOfImageOrCompanionIsNeverReplaced) {
     QTemporaryDir caseFolder;
     const auto path = [&](const char *name) { return caseFolder.filePath(QString::fromLatin1(name)); };
     for (const char *name : {"old.jpg", "old.xmp", "old.thm", "old.jpg_original"}) {
-      QFile file(path(name));
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write(name);
+      ASSERT_TRUE(test::WriteFile(path(name), name));
     }
-    for (const QString &name : c.Existing) {
-      QFile file(caseFolder.filePath(name));
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      file.write("unrelated");
-    }
+    for (const QString &name : c.Existing) ASSERT_TRUE(test::WriteFile(caseFolder.filePath(name), "unrelated"));
     EXPECT_FALSE(RenameImageWithCompanions(path("old.jpg"), path("new.jpg"))) << c.Case;
     for (const char *name : {"old.jpg", "old.xmp", "old.thm", "old.jpg_original"}) {
       QFile file(path(name));

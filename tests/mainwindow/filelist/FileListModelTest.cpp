@@ -7,6 +7,7 @@
 
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageDataRefreshThread.h"
+#include "support/WriteFile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -28,12 +29,7 @@ bool WaitFor(const std::function<bool()> &condition) {
   return condition();
 }
 
-void Touch(const QString &path, const QByteArray &bytes = QByteArray()) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
+void Touch(const QString &path, const QByteArray &bytes = QByteArray()) { ASSERT_TRUE(test::WriteFile(path, bytes)); }
 
 QStringList Names(const TFileListModel &model) {
   QStringList names;

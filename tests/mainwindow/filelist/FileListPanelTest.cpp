@@ -10,6 +10,7 @@
 #include "common/ui/ImageLists.h"
 #include "imagedata/formats/FileFormat.h"
 #include "support/TestMain.h"
+#include "support/WriteFile.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -34,11 +35,7 @@ namespace {
 
 using test::Fixture;
 
-void Touch(const QString &path) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-}
+void Touch(const QString &path) { QVERIFY(test::WriteFile(path, {})); }
 
 // Answers when told to, like a thumbnail maker on another thread would.
 class FakeThumbnailSource : public IThumbnailSource {

@@ -13,6 +13,7 @@
 #include "settings/actions/ReservedShortcuts.h"
 #include "settings/actions/ShortcutKeys.h"
 #include "support/TestMain.h"
+#include "support/WriteFile.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -421,11 +422,9 @@ class CommandsReachTest : public QObject {
   void donationOpensTheSitesPageInTheBrowserAndSaysWhenItCannot() {
     QTemporaryDir home;
     QTemporaryDir bin;
-    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
-    QVERIFY(opener.open(QIODevice::WriteOnly));
-    opener.write("#!/bin/sh\nprintf '%s' \"$1\" > \"" + bin.filePath(QStringLiteral("opened")).toUtf8() + "\"\n");
-    opener.close();
-    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(test::WriteExecutable(bin.filePath(QStringLiteral("xdg-open")),
+                                  "#!/bin/sh\nprintf '%s' \"$1\" > \"" +
+                                      bin.filePath(QStringLiteral("opened")).toUtf8() + "\"\n"));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", bin.path().toUtf8() + ':' + path);
     TfrmQuorvelMain window(TestHomeFolders(home));

@@ -14,6 +14,7 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/PanelContext.h"
 #include "support/TestMain.h"
+#include "support/WriteFile.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -55,19 +56,13 @@ class SaveChangesWindowTest : public QObject {
   // A folder for [ExifTool] CustomPath whose "exiftool" runs the shell lines, then the real one.
   static QString StandIn(const QTemporaryDir &folder, const QByteArray &lines) {
     const QString standIn = folder.filePath(QStringLiteral("stand-in"));
-    QDir().mkpath(standIn);
-    QFile script(standIn + QStringLiteral("/exiftool"));
-    if (!script.open(QIODevice::WriteOnly)) return QString();
-    script.write("#!/bin/sh\n" + lines + "exec exiftool \"$@\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return standIn;
+    const QByteArray script = "#!/bin/sh\n" + lines + "exec exiftool \"$@\"\n";
+    return test::WriteExecutable(standIn + QStringLiteral("/exiftool"), script) ? standIn : QString();
   }
 
   // A stand-in that holds every ExifTool it starts while the hold file exists.
   static QString HeldStandIn(const QTemporaryDir &folder, const QString &hold) {
-    QFile mark(hold);
-    if (!mark.open(QIODevice::WriteOnly)) return QString();
+    if (!test::WriteFile(hold, {})) return QString();
     return StandIn(folder, "while [ -e '" + QFile::encodeName(hold) + "' ]; do sleep 0.05; done\n");
   }
 

@@ -22,6 +22,7 @@
 #include "settings/StartupOptions.h"
 #include "settings/ui/AboutNew.h"
 #include "support/TestMain.h"
+#include "support/WriteFile.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -95,13 +96,10 @@ class StartupWindowTest : public QObject {
   static QString KilledSave(const QString &dataFolder, const QStringList &files) {
     const QString tools = dataFolder + QStringLiteral("/Quorvel_beta/tools");
     const QString held = tools + QStringLiteral("/held");
-    QDir().mkpath(tools);
-    QFile standIn(tools + QStringLiteral("/exiftool"));
-    if (!standIn.open(QIODevice::WriteOnly)) return QStringLiteral("no stand-in ExifTool: ") + standIn.errorString();
-    standIn.write("#!/bin/sh\ncase \" $* \" in *' -stay_open '*) ;; *) exec exiftool \"$@\";; esac\necho $$ > '" +
-                  QFile::encodeName(held) + "'\nexec sleep 600\n");
-    standIn.close();
-    standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString standIn = tools + QStringLiteral("/exiftool");
+    const QByteArray script = "#!/bin/sh\ncase \" $* \" in *' -stay_open '*) ;; *) exec exiftool \"$@\";; esac\n"
+                              "echo $$ > '" + QFile::encodeName(held) + "'\nexec sleep 600\n";
+    if (!test::WriteExecutable(standIn, script)) return QStringLiteral("no stand-in ExifTool in ") + tools;
 
     QProcess save;
     save.setStandardInputFile(QProcess::nullDevice());
@@ -121,7 +119,7 @@ class StartupWindowTest : public QObject {
     // The kill of its parent ends it too; this is only for a parent that was gone before.
     const qint64 heldPid = heldFile.open(QIODevice::ReadOnly) ? heldFile.readAll().trimmed().toLongLong() : 0;
     if (heldPid > 0) ::kill(static_cast<pid_t>(heldPid), SIGKILL);
-    standIn.remove();
+    QFile::remove(standIn);
     if (QueueFiles(dataFolder).isEmpty() || !heldFile.exists())
       return QStringLiteral("qvinfo set left no queue file or never started ExifTool (%1, exit %2): %3")
           .arg(came ? QStringLiteral("it ended first") : QStringLiteral("none within %1 s").arg(kWaitMs / 1000))
