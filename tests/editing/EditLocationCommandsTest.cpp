@@ -15,7 +15,7 @@
 #include "imagedata/record/ImageDataItem.h"
 #include "imagedata/record/ui/EditDataItemHistory.h"
 #include "locations/LocationFavorites.h"
-#include "locations/ui/LocationFavorites.h"
+#include "locations/ui/LocationFavoritesDialog.h"
 #include "settings/Settings.h"
 #include "support/SettingsHome.h"
 #include "support/TestMain.h"

@@ -2,7 +2,7 @@
 #include "common/files/Process.h"
 #include "common/interaction/Prompt.h"
 #include "exiftool/ExifToolCommandSettings.h"
-#include "exiftool/ui/ExifToolCommandExecute.h"
+#include "exiftool/ui/ExifToolCommandExecuteDialog.h"
 #include "exiftool/ui/ExifToolCommandResult.h"
 #include "exiftool/ui/ExifToolCommandRunner.h"
 #include "exiftool/ui/RunExifToolCommand.h"

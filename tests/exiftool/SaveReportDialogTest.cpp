@@ -1,4 +1,4 @@
-#include "exiftool/ui/SaveReport.h"
+#include "exiftool/ui/SaveReportDialog.h"
 
 #include "../common/WidgetPictures.h"
 #include "support/TestMain.h"

@@ -1,4 +1,4 @@
-#include "locations/ui/LocationFavorites.h"
+#include "locations/ui/LocationFavoritesDialog.h"
 #include "map/ui/MapLocationLinks.h"
 
 #include "../common/LocalHttpServer.h"

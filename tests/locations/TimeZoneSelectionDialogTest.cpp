@@ -1,4 +1,4 @@
-#include "locations/ui/TimeZoneSelection.h"
+#include "locations/ui/TimeZoneSelectionDialog.h"
 
 #include "../common/WidgetPictures.h"
 #include "geo/OlsonTZData.h"

@@ -19,7 +19,7 @@
 #include "locations/GeoNamesSettings.h"
 #include "locations/LocationFavorites.h"
 #include "locations/LocationInfoForImages.h"
-#include "locations/ui/LocationFavorites.h"
+#include "locations/ui/LocationFavoritesDialog.h"
 #include "settings/Settings.h"
 
 #include <QComboBox>

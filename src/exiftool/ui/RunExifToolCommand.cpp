@@ -3,7 +3,7 @@
 #include "common/base/SafeFormat.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
-#include "exiftool/ui/ExifToolCommandExecute.h"
+#include "exiftool/ui/ExifToolCommandExecuteDialog.h"
 #include "exiftool/ui/ExifToolCommandRunner.h"
 
 namespace quorvel {

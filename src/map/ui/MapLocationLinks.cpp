@@ -1,7 +1,7 @@
 #include "map/ui/MapLocationLinks.h"
 
 #include "locations/LocationSearch.h"
-#include "locations/ui/LocationFavorites.h"
+#include "locations/ui/LocationFavoritesDialog.h"
 #include "settings/Settings.h"
 
 namespace quorvel {

@@ -35,7 +35,7 @@
 #include "imagedata/templates/ImageInfoFields.h"
 #include "locations/GeoNamesSetup.h"
 #include "locations/LocationFavorites.h"
-#include "locations/ui/LocationFavorites.h"
+#include "locations/ui/LocationFavoritesDialog.h"
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ActionRules.h"

@@ -5,7 +5,7 @@
 #include "../../common/WindowTesting.h"
 #include "common/interaction/Prompt.h"
 #include "exiftool/ExifToolCommandSettings.h"
-#include "exiftool/ui/ExifToolCommandExecute.h"
+#include "exiftool/ui/ExifToolCommandExecuteDialog.h"
 #include "exiftool/ui/ExifToolCommandResult.h"
 #include "exiftool/ui/ExifToolUpdate.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"

@@ -9,7 +9,7 @@
 #include "common/files/Process.h"
 #include "common/interaction/Prompt.h"
 #include "imagedata/saving/ImageDataQueue.h"
-#include "locations/ui/TimeZoneSelection.h"
+#include "locations/ui/TimeZoneSelectionDialog.h"
 #include "mainwindow/metadata/ui/SaveCommands.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/PanelContext.h"

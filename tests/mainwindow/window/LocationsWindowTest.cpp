@@ -3,7 +3,7 @@
 #include "common/storage/IniFile.h"
 #include "common/interaction/Prompt.h"
 #include "locations/LocationFavorites.h"
-#include "locations/ui/LocationFavorites.h"
+#include "locations/ui/LocationFavoritesDialog.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/ui/MapEditPanel.h"
 #include "settings/Settings.h"

@@ -10,7 +10,7 @@
 #include "../../map/MapPageHarness.h"
 #include "common/interaction/Prompt.h"
 #include "imagedata/saving/ImageDataQueue.h"
-#include "locations/ui/TimeZoneSelection.h"
+#include "locations/ui/TimeZoneSelectionDialog.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/metadata/ui/SaveCommands.h"

@@ -10,7 +10,7 @@
 #include "geo/GeoValues.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
-#include "locations/ui/LocationFavorites.h"
+#include "locations/ui/LocationFavoritesDialog.h"
 #include "mainwindow/commands/DataCommands.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"

@@ -11,7 +11,7 @@
 #include "mainwindow/filelist/FileListSort.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/metadata/IptcCodePageMenu.h"
-#include "mainwindow/metadata/ui/IptcCodePageMenu.h"
+#include "mainwindow/metadata/ui/IptcCodePageMenuFill.h"
 #include "mainwindow/metadata/ui/MetadataPanelHost.h"
 #include "mainwindow/window/ActionTimer.h"
 #include "mainwindow/window/BusyState.h"

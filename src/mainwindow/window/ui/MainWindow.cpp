@@ -16,7 +16,7 @@
 #include "map/ui/LocationsHost.h"
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapView.h"
-#include "locations/ui/TimeZoneSelection.h"
+#include "locations/ui/TimeZoneSelectionDialog.h"
 #include "mainwindow/commands/ui/EditingCommands.h"
 #include "mainwindow/commands/ui/ExifToolCommandsHost.h"
 #include "mainwindow/commands/ui/FileListCommands.h"

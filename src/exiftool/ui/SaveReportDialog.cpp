@@ -1,4 +1,4 @@
-#include "exiftool/ui/SaveReport.h"
+#include "exiftool/ui/SaveReportDialog.h"
 
 #include "common/files/Paths.h"
 #include "common/text/Translation.h"

@@ -1,4 +1,4 @@
-#include "locations/ui/LocationFavorites.h"
+#include "locations/ui/LocationFavoritesDialog.h"
 
 #include "common/base/SafeFormat.h"
 #include "common/interaction/Prompt.h"

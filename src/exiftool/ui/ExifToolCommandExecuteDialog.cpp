@@ -1,4 +1,4 @@
-#include "exiftool/ui/ExifToolCommandExecute.h"
+#include "exiftool/ui/ExifToolCommandExecuteDialog.h"
 
 #include "common/base/SafeFormat.h"
 #include "common/files/Paths.h"

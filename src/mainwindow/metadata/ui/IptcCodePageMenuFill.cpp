@@ -1,4 +1,4 @@
-#include "mainwindow/metadata/ui/IptcCodePageMenu.h"
+#include "mainwindow/metadata/ui/IptcCodePageMenuFill.h"
 
 #include <QAction>
 #include <QMenu>
