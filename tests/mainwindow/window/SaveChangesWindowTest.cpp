@@ -185,7 +185,9 @@ class SaveChangesWindowTest : public QObject {
     QCOMPARE(list.FocusedItem()->FileName(), QStringLiteral("b.jpg"));
     const TImageDataPtr changed = list.FocusedItem()->GetImageDataPtr();
 
-    PressSave(window);
+    // The command itself (the key's road is the first test's): a key click reaches only the active
+    // window, and in two busy runs of ten this one never saved.
+    window.Action(QStringLiteral("acSaveChanges"))->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning() && !changed->HasChanges(), test::kUiWaitMs);
     // The folder's watcher reports the rewritten file a moment later.
     QTest::qWait(1500);
