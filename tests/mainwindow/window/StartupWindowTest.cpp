@@ -46,8 +46,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int kWaitMs = test::kUiWaitMs;
-
 // Writable copies of a fixture.
 QStringList CopyPhotos(const QString &folder, int count) {
   QStringList names;
@@ -108,14 +106,14 @@ class StartupWindowTest : public QObject {
                QStringList{QStringLiteral("set"), QStringLiteral("--data-folder"), dataFolder, QStringLiteral("--threads"),
                            QStringLiteral("1")} +
                    files + QStringList{QStringLiteral("City=Lima")});
-    if (!save.waitForStarted(kWaitMs)) return QStringLiteral("qvinfo set did not start: ") + save.errorString();
+    if (!save.waitForStarted(test::kUiWaitMs)) return QStringLiteral("qvinfo set did not start: ") + save.errorString();
     const bool came = QTest::qWaitFor(
         [&] {
           return (!QueueFiles(dataFolder).isEmpty() && QFileInfo::exists(held)) || save.state() == QProcess::NotRunning;
         },
-        kWaitMs);
+        test::kUiWaitMs);
     ::kill(static_cast<pid_t>(save.processId()), SIGKILL);
-    save.waitForFinished(kWaitMs);
+    save.waitForFinished(test::kUiWaitMs);
     QFile heldFile(held);
     // The kill of its parent ends it too; this is only for a parent that was gone before.
     const qint64 heldPid = heldFile.open(QIODevice::ReadOnly) ? heldFile.readAll().trimmed().toLongLong() : 0;
@@ -123,7 +121,7 @@ class StartupWindowTest : public QObject {
     QFile::remove(standIn);
     if (QueueFiles(dataFolder).isEmpty() || !heldFile.exists())
       return QStringLiteral("qvinfo set left no queue file or never started ExifTool (%1, exit %2): %3")
-          .arg(came ? QStringLiteral("it ended first") : QStringLiteral("none within %1 s").arg(kWaitMs / 1000))
+          .arg(came ? QStringLiteral("it ended first") : QStringLiteral("none within %1 s").arg(test::kUiWaitMs / 1000))
           .arg(save.exitCode())
           .arg(QString::fromUtf8(save.readAllStandardError()));
     return {};
@@ -142,10 +140,10 @@ class StartupWindowTest : public QObject {
 
   static void Show(TfrmQuorvelMain &window) {
     window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Ready(), test::kUiWaitMs);
   }
 
-  static void Settle(TfrmQuorvelMain &window) { QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), kWaitMs); }
+  static void Settle(TfrmQuorvelMain &window) { QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs); }
 
   static QStringList ChangedFiles(TfrmQuorvelMain &window) {
     QStringList changed;
@@ -236,7 +234,7 @@ class StartupWindowTest : public QObject {
         // The copies from the queue file know no zones for their dates: the save asks once.
         WhenModal<TfrmTimeZoneSelection>([](TfrmTimeZoneSelection &form) { form.btnOk->click(); });
         save->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(window->SaveQueue()->GetPendingCount() == 0 && ChangedFiles(*window).isEmpty(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window->SaveQueue()->GetPendingCount() == 0 && ChangedFiles(*window).isEmpty(), test::kUiWaitMs);
       } else {
         QVERIFY(!window->FileList().Model().IsCollectionMode());
         QCOMPARE(window->SaveQueue()->GetUnsavedCount(), answer == mrNo ? 0 : offered);
@@ -250,7 +248,7 @@ class StartupWindowTest : public QObject {
         } else {
           // A listed file takes over its earlier record: it shows as changed.
           QVERIFY(window->FileList().BrowseTo(home.filePath(QStringLiteral("photos"))));
-          QTRY_VERIFY_WITH_TIMEOUT(window->FileList().Model().ItemCount() == files.size(), kWaitMs);
+          QTRY_VERIFY_WITH_TIMEOUT(window->FileList().Model().ItemCount() == files.size(), test::kUiWaitMs);
         }
         QCOMPARE(ChangedFiles(*window).size(), answer == mrNo ? 0 : offered);
       }
@@ -287,7 +285,7 @@ class StartupWindowTest : public QObject {
     QVERIFY(FPrompter.Requests().last().Text.startsWith(QStringLiteral("There are still ")));
     Settle(*window);
     QVERIFY(window->FileList().Model().IsCollectionMode());
-    QTRY_VERIFY_WITH_TIMEOUT(window->StartupOptions().IsEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window->StartupOptions().IsEmpty(), test::kUiWaitMs);
     QStringList selected = window->CurrentState().Selected;
     selected.sort();
     QStringList expected = named;
@@ -376,7 +374,7 @@ class StartupWindowTest : public QObject {
     Show(*window);
     Settle(*window);
     if (!atStart) window->HandOver(HandOverText({argument}));
-    QTRY_VERIFY_WITH_TIMEOUT(window->StartupOptions().CompareDone, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window->StartupOptions().CompareDone, test::kUiWaitMs);
     Settle(*window);
     QVERIFY(window->FileList().Model().IsCollectionMode());
     const auto sorted = [](QStringList paths) {
@@ -390,7 +388,7 @@ class StartupWindowTest : public QObject {
     // Leaving the collection is confirmed.
     FPrompter.Answer(mrYes);
     window->HandOver(HandOverText({right[0], right[2]}));
-    QTRY_VERIFY_WITH_TIMEOUT(sorted(window->CurrentState().Selected) == sorted({right[0], right[2]}), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(sorted(window->CurrentState().Selected) == sorted({right[0], right[2]}), test::kUiWaitMs);
     Settle(*window);
     QVERIFY(!window->CurrentState().Items.contains(left[0]));
   }
@@ -411,7 +409,7 @@ class StartupWindowTest : public QObject {
     QDockWidget *map = window->Dock(QStringLiteral("aqdockMap"));
     if (!whileBusy) map->hide();
     Show(*window);
-    if (whileBusy) QTRY_VERIFY_WITH_TIMEOUT(window->MapHost()->View().Map().IsReady(), kWaitMs);
+    if (whileBusy) QTRY_VERIFY_WITH_TIMEOUT(window->MapHost()->View().Map().IsReady(), test::kUiWaitMs);
     Settle(*window);
     QVERIFY(!MapOnPhotos(*window));
 
@@ -425,10 +423,10 @@ class StartupWindowTest : public QObject {
     } else {
       QVERIFY(!window->MapHost()->View().Map().IsReady());
     }
-    QTRY_VERIFY_WITH_TIMEOUT(map->isVisible(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!window->StartupOptions().Zoom, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(map->isVisible(), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->StartupOptions().Zoom, test::kUiWaitMs);
     Settle(*window);
-    QTRY_VERIFY_WITH_TIMEOUT(MapOnPhotos(*window), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(MapOnPhotos(*window), test::kUiWaitMs);
     QCOMPARE(window->CurrentState().Selected, QStringList({files[0], files[2]}));
     // Nothing is left to run again when a later busy spell ends.
     QVERIFY(window->StartupOptions().IsEmpty());
