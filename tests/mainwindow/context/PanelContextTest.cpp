@@ -64,6 +64,7 @@ TEST_F(PanelContextTest, OnceTheWindowWentItIsClosingWithoutListOrQueue) {
   EXPECT_FALSE(FContext->Window().BeginBusy(1, QString()));
   EXPECT_EQ(FContext->Window().Dock(QStringLiteral("aqdockMap")), nullptr);
   EXPECT_FALSE(FContext->HasFileList());
+  EXPECT_FALSE(FContext->HasSelection());
   EXPECT_EQ(FContext->SaveQueue(), nullptr);
   // Nothing reaches the window's command states any more.
   FContext->RecordsChanged({{}, kAnyValueChanged, {}});

@@ -54,6 +54,7 @@ void TPanelContext::WindowGone() {
   static TGoneWindow gone;
   FWindow = &gone;
   FFileList = nullptr;
+  FSelection = nullptr;
   FSaveQueue = nullptr;
 }
 

@@ -53,6 +53,8 @@ class TPanelContext : public QObject {
   TFileListPanel &FileList() const { return *FFileList; }
   // The list is also the selection.
   void SetFileList(TFileListPanel *list);
+  // The hosts read the list through this; there is none once the window went.
+  bool HasSelection() const { return FSelection != nullptr; }
   IFileSelection &Selection() const { return *FSelection; }
   // A host test's list without the widget.
   void SetSelection(IFileSelection *selection) { FSelection = selection; }
