@@ -4,7 +4,7 @@
 #include "common/files/TempFiles.h"
 #include "editing/ui/ImageInfoSelectFields.h"
 #include "exiftool/ExifTool.h"
-#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/context/ui/PanelContext.h"
 #include "mainwindow/context/WindowState.h"
@@ -49,7 +49,7 @@ TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(contex
     return dialog.exec() == QDialog::Accepted;
   });
   FPanel->GetFocusedRecord = [this]() -> TImageDataPtr {
-    TMyExplorerItem *item = FContext.HasFileList() ? FContext.FileList().FocusedItem() : nullptr;
+    TMyExplorerItem *item = FContext.HasSelection() ? FContext.Selection().FocusedItem() : nullptr;
     if (!item || item->IsFolder()) return nullptr;
     return item->GetImageDataPtr();
   };

@@ -1,0 +1,63 @@
+// The metadata panel's host built without the window, over a stand-in list of copied photos.
+#include "mainwindow/metadata/ui/MetadataPanelHost.h"
+
+#include "../../support/SharedFixtures.h"
+#include "../../support/UiWait.h"
+#include "mainwindow/metadata/ui/MetadataPanel.h"
+#include "support/HostBench.h"
+#include "support/TestMain.h"
+
+#include <QDockWidget>
+#include <QtTest>
+
+namespace quorvel {
+
+class MetadataPanelHostTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  // The panel shows the list's focused file while its dock is shown, and reads it again when that
+  // file's record changed; a change of another record leaves it as it is.
+  void thePanelShowsTheFocusedFileAndFollowsOnlyItsRecord() {
+    test::THostBench bench;
+    const QStringList files =
+        test::CopyPhotos(bench.Home.Path(QStringLiteral("photos")), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    QVERIFY(!files.isEmpty());
+    bench.ListFiles(files);
+    QDockWidget dock;
+    bench.Window.AddDock(QStringLiteral("aqdockMetadata"), &dock);
+    dock.show();
+    TMetadataPanelHost host(bench.Context);
+    QVERIFY(host.Panel());
+    TMetadataPanel &panel = *host.Panel();
+    test::TFakeFileSelection &list = *bench.Files;
+
+    QVERIFY(!panel.GetFocusedRecord());
+    host.ShowFocused();
+    QVERIFY(panel.ShownFile().isEmpty());
+
+    list.SelectFileByIndex(1);
+    QCOMPARE(panel.GetFocusedRecord(), list.ItemAtRow(1)->GetImageDataPtr());
+    host.ShowFocused();
+    QCOMPARE(panel.ShownFile(), files[1]);
+
+    // The focus moved without the host hearing of it: only a change of the focused record reads again.
+    list.SelectFileByIndex(0);
+    bench.Context.RecordsChanged({{list.ItemAtRow(1)->GetImageDataPtr()}, TRecordChange::Texts, {}});
+    QCOMPARE(panel.ShownFile(), files[1]);
+    bench.Context.RecordsChanged({{list.ItemAtRow(0)->GetImageDataPtr()}, TRecordChange::Texts, {}});
+    QCOMPARE(panel.ShownFile(), files[0]);
+
+    // A hidden dock's panel is not read.
+    dock.hide();
+    list.SelectFileByIndex(1);
+    host.ShowFocused();
+    QCOMPARE(panel.ShownFile(), files[0]);
+    QTRY_VERIFY_WITH_TIMEOUT(panel.IsSettled(), test::kUiWaitMs);
+  }
+};
+
+QUORVEL_TEST_MAIN(MetadataPanelHostTest)
+
+}  // namespace quorvel
+#include "MetadataPanelHostTest.moc"

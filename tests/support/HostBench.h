@@ -1,0 +1,59 @@
+// A panel context for one host built without the main window.
+#pragma once
+
+#include "imagedata/history/ChangesHistory.h"
+#include "mainwindow/context/ActionTimer.h"
+#include "mainwindow/context/BusyState.h"
+#include "mainwindow/context/ui/PanelContext.h"
+#include "mainwindow/window/CommandTable.h"
+#include "settings/Settings.h"
+#include "support/FakeFileSelection.h"
+#include "support/FakePanelWindow.h"
+#include "support/SettingsHome.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace quorvel::test {
+
+// A settings home of its own, the fake window with an owner for the dialogs, every command and main
+// menu the window creates, and the changes of records the context was told of. The host's files are
+// listed by ListFiles, without the list's widget.
+struct THostBench {
+  THostBench() {
+    for (const TCommandInfo &info : CommandTable()) {
+      auto *action = new QAction(&Owner);
+      action->setObjectName(QString::fromLatin1(info.Name));
+      action->setCheckable(info.Checkable);
+      Context.Commands().AddAction(action);
+    }
+    for (const TMenuInfo &info : MainMenus()) {
+      auto *menu = new QMenu(&Owner);
+      menu->setObjectName(QString::fromLatin1(info.Name));
+      Context.Commands().AddMenu(menu);
+    }
+    Context.AddRecordsListener([this](const TRecordsChange &change) { Heard.push_back(change); });
+  }
+
+  void ListFiles(const QStringList &paths) {
+    Files = std::make_unique<TFakeFileSelection>(paths);
+    Context.SetSelection(Files.get());
+  }
+
+  TSettingsHome Home;
+  std::unique_ptr<TSettings> Settings = Home.MakeSettings();
+  TChangesHistory History;
+  TBusyState Busy;
+  TActionTimer Timer;
+  QWidget Owner;
+  TFakePanelWindow Window{&Owner};
+  TPanelContext Context{Window, *Settings, History, Busy, Timer, nullptr};
+  std::unique_ptr<TFakeFileSelection> Files;
+  std::vector<TRecordsChange> Heard;
+};
+
+}  // namespace quorvel::test
