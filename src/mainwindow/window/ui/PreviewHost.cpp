@@ -5,7 +5,7 @@
 #include "common/files/Logger.h"
 #include "common/text/Translation.h"
 #include "imagedata/record/ImageData.h"
-#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/filelist/MyExplorerItem.h"
 #include "preview/ui/ImageView.h"
 #include "preview/ui/PictureView.h"
 #include "preview/ZoomSteps.h"
@@ -39,7 +39,7 @@ const QString kPreviewDock = QStringLiteral("aqdockPreview");
 
 // The record of the focused file when the preview shows that file.
 TImageDataPtr PreviewedFocusedRecord(const TPanelContext &context, const TImageView &view) {
-  TMyExplorerItem *item = context.HasFileList() ? context.FileList().FocusedItem() : nullptr;
+  TMyExplorerItem *item = context.HasSelection() ? context.Selection().FocusedItem() : nullptr;
   if (!item || item->IsFolder() || view.IsEmpty() || item->GetFilePath() != view.GetShownFile()) return nullptr;
   return item->GetImageDataPtr();
 }
@@ -79,12 +79,12 @@ TPreviewHost::TPreviewHost(TPanelContext &context) : QObject(context.Window().Wi
 
   // The panel shown again shows the focused file.
   connect(dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-    if (visible && FContext.HasFileList() && !FContext.Window().Closing()) ShowFocused(FContext.FileList().FocusedItem());
+    if (visible && FContext.HasSelection() && !FContext.Window().Closing()) ShowFocused(FContext.Selection().FocusedItem());
   });
   // A focused file under a new name is read from there.
   context.AddRecordsListener([host = QPointer<TPreviewHost>(this)](const TRecordsChange &change) {
-    if (!host || !change.What.testFlag(TRecordChange::Renamed) || !host->FContext.HasFileList()) return;
-    TMyExplorerItem *item = host->FContext.FileList().FocusedItem();
+    if (!host || !change.What.testFlag(TRecordChange::Renamed) || !host->FContext.HasSelection()) return;
+    TMyExplorerItem *item = host->FContext.Selection().FocusedItem();
     if (HasImageData(item) && item->HasRecord() && change.Concerns(&item->GetImageData())) host->ShowFocused(item);
   });
 }
@@ -231,16 +231,16 @@ bool TPreviewHost::DockShown() const {
 }
 
 void TPreviewHost::ShowFocused(TMyExplorerItem *item) {
-  if (!FContext.HasFileList() || !item) return;
-  TFileListSortProxy &proxy = FContext.FileList().Proxy();
-  const int row = proxy.IndexOf(item).row();
+  if (!FContext.HasSelection() || !item) return;
+  const IFileSelection &files = FContext.Selection();
+  const int row = files.RowOfItem(item);
   FScrollDirection = row < FLastFocusRow ? -1 : 1;
   FLastFocusRow = row;
   if (!DockShown() || item->IsFolder()) return;
   QString next;
   const int nextRow = row + FScrollDirection;
-  if (row >= 0 && nextRow >= 0 && nextRow < proxy.rowCount()) {
-    const TMyExplorerItem *nextItem = proxy.ItemAtRow(nextRow);
+  if (row >= 0 && nextRow >= 0 && nextRow < files.ItemRowCount()) {
+    const TMyExplorerItem *nextItem = files.ItemAtRow(nextRow);
     if (nextItem && !nextItem->IsFolder()) next = nextItem->GetFilePath();
   }
   try {
