@@ -36,7 +36,7 @@ TEditingCommands::TEditingCommands(TPanelContext &context) : QObject(context.Win
   connect(context.Action(QStringLiteral("acFilesEditLocation")), &QAction::triggered, this, [this] { EditData(); });
   if (context.HasFileList()) context.FileList().OnEditLocation = [this] { EditData(); };
   connect(context.Action(QStringLiteral("acImageDataSaveAsTemplate")), &QAction::triggered, this, [this] {
-    TMyExplorerItem *item = FContext.HasFileList() ? FContext.FileList().FocusedItem() : nullptr;
+    TMyExplorerItem *item = FContext.HasSelection() ? FContext.Selection().FocusedItem() : nullptr;
     if (!HasImageData(item)) return;
     // The template is made from a copy: the field choice must not touch the listed record.
     auto copy = TImageData::CreateCopy(item->GetImageData(), true);
@@ -55,10 +55,10 @@ TEditingCommands::TEditingCommands(TPanelContext &context) : QObject(context.Win
 
 void TEditingCommands::EditData() {
   std::vector<TMyExplorerItem *> items;
-  if (!FContext.HasFileList() || !FContext.FileList().GetSelectedItems(items, true)) return;
+  if (!FContext.HasSelection() || !FContext.Selection().GetSelectedItems(items, true)) return;
   TRecordList records;
   int start = 0;
-  const TMyExplorerItem *focused = FContext.FileList().FocusedItem();
+  const TMyExplorerItem *focused = FContext.Selection().FocusedItem();
   for (TMyExplorerItem *item : items) {
     if (!HasImageData(item)) continue;
     if (item == focused) start = static_cast<int>(records.size());
