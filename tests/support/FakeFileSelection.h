@@ -30,6 +30,11 @@ class TFakeFileSelection : public IFileSelection {
       if (ItemAtRow(row) == item) return row;
     return -1;
   }
+  // Every item is shown: the list holds what it shows.
+  int ListedItemCount() const override { return ItemRowCount(); }
+  TMyExplorerItem *ListedItem(int index) const override {
+    return index >= 0 && index < ItemRowCount() ? ItemAtRow(index) : nullptr;
+  }
   TMyExplorerItem *ItemById(int id) const override {
     for (const auto &item : FItems)
       if (item->Id == id) return item.get();

@@ -21,6 +21,10 @@ class IFileSelection {
   virtual TMyExplorerItem *ItemAtRow(int row) const = 0;
   // -1 when the item is not shown.
   virtual int RowOfItem(const TMyExplorerItem *item) const = 0;
+  // Every item the list holds, also those its filter hides, in the order it read them.
+  virtual int ListedItemCount() const = 0;
+  // Null outside 0 to ListedItemCount() - 1.
+  virtual TMyExplorerItem *ListedItem(int index) const = 0;
   // Null for an id the list does not hold.
   virtual TMyExplorerItem *ItemById(int id) const = 0;
   // The text the list shows in the field's column.

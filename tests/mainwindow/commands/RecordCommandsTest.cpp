@@ -1,9 +1,10 @@
-// The record commands built without the window: a panel context over a real file list, and a window
-// that only notes what it is asked.
+// The record commands built without the window: a panel context over a real file list or a stand-in,
+// and a window that only notes what it is asked.
 #include "mainwindow/commands/ui/RecordCommands.h"
 
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
+#include "common/interaction/Prompt.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/context/ui/PanelContext.h"
 #include "settings/Settings.h"
 #include "support/FakePanelWindow.h"
+#include "support/HostBench.h"
 #include "support/TestMain.h"
 #include "support/SettingsHome.h"
 
@@ -24,6 +26,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorvel {
@@ -97,6 +100,44 @@ class RecordCommandsTest : public QObject {
     QCOMPARE(unplaced->GetLongitude(0), 11.5);
     context.Action(QStringLiteral("acFilesUndo"))->trigger();
     QVERIFY(!unplaced->HasPosition(0));
+  }
+
+  // Reading the selected files again drops their changes: with changes the user is asked first. The
+  // records read again are handed on, and nobody hears of them before their reads report.
+  void theSelectionIsReadAgainOnlyWhenItsChangesMayGo() {
+    struct Case {
+      const char *name;
+      bool changed;
+      std::optional<int> answer;  // none: not asked
+      bool reset;
+    };
+    const Case cases[] = {
+        {"unchanged", false, std::nullopt, true},
+        {"changes kept", true, mrNo, false},
+        {"changes dropped", true, mrYes, true},
+    };
+    for (const Case &c : cases) {
+      test::THostBench bench;
+      const QStringList files =
+          test::CopyPhotos(bench.Home.Path(QStringLiteral("photos")), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+      QVERIFY(!files.isEmpty());
+      bench.ListFiles(files);
+      bench.Files->SelectRows({0, 1}, true);
+      TRecordCommands commands(bench.Context);
+      std::vector<TImageDataPtr> reset;
+      commands.OnRecordsReset = [&reset](const std::vector<TImageDataPtr> &records) { reset = records; };
+      const TImageDataPtr first = bench.Files->ItemAtRow(0)->GetImageDataPtr();
+      first->EnsureLoaded();
+      if (c.changed) first->SetValue(TImageDataItemType::Rating, Variant(qint32(4)));
+      TScriptedPrompter prompter;
+      if (c.answer) prompter.Answer(*c.answer);
+
+      bench.Context.Action(QStringLiteral("acRefreshSelectedFiles"))->trigger();
+      QVERIFY2(prompter.Requests().size() == (c.answer ? 1 : 0), c.name);
+      QVERIFY2(reset.size() == (c.reset ? 2u : 0u), c.name);
+      QVERIFY2(first->HasChanges() == (c.changed && !c.reset), c.name);
+      QVERIFY2(bench.Heard.empty(), c.name);
+    }
   }
 };
 

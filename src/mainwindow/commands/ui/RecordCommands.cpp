@@ -80,7 +80,7 @@ TRecordCommands::TRecordCommands(TPanelContext &context) : QObject(context.Windo
     in.CanUndo = FContext.History().CanUndo();
     in.CanRedo = FContext.History().CanRedo();
     in.CopiedDataExist = FCopyBuffer != nullptr;
-    if (FContext.HasFileList()) in.SelectedCount = std::max(in.SelectedCount, FContext.FileList().Counts().VisibleSelected);
+    if (FContext.HasSelection()) in.SelectedCount = std::max(in.SelectedCount, FContext.Selection().Counts().VisibleSelected);
   });
 }
 
@@ -102,7 +102,7 @@ void TRecordCommands::UndoOrRedo(bool undo) {
 
 void TRecordCommands::TakenDateToGpsDate() {
   std::vector<TMyExplorerItem *> items;
-  if (!FContext.HasFileList() || !FContext.FileList().GetSelectedItems(items, true)) return;
+  if (!FContext.HasSelection() || !FContext.Selection().GetSelectedItems(items, true)) return;
   const TWait wait;
   const TRecordList records = RecordsOf(items);
   quorvel::TakenDateToGpsDate(records, FContext.History());
@@ -110,8 +110,8 @@ void TRecordCommands::TakenDateToGpsDate() {
 }
 
 void TRecordCommands::TakenDateToFileDate() {
-  if (!FContext.HasFileList()) return;
-  TFileListPanel &list = FContext.FileList();
+  if (!FContext.HasSelection()) return;
+  IFileSelection &list = FContext.Selection();
   const int count = list.Counts().VisibleSelected;
   if (count < 1) return;
   const QString question = count == 1 ? GetCatalogText2(400) : SafeWideFormat(GetCatalogText2(399), count);
@@ -126,7 +126,7 @@ void TRecordCommands::TakenDateToFileDate() {
 
 void TRecordCommands::Rate(int rating) {
   std::vector<TMyExplorerItem *> items;
-  if (!FContext.HasFileList() || !FContext.FileList().GetSelectedItems(items, true)) return;
+  if (!FContext.HasSelection() || !FContext.Selection().GetSelectedItems(items, true)) return;
   TChangesHistory &history = FContext.History();
   const TRecordList records = RecordsOf(items);
   {
@@ -140,16 +140,16 @@ void TRecordCommands::Rate(int rating) {
 }
 
 void TRecordCommands::InsertDataFromSameTimeImages() {
-  if (!FContext.HasFileList()) return;
-  TFileListPanel &list = FContext.FileList();
+  if (!FContext.HasSelection()) return;
+  IFileSelection &list = FContext.Selection();
   // The images of the same time may be anywhere in the list: every record is needed.
   if (!list.EnsureAllDataRead()) return;
   std::vector<TMyExplorerItem *> items;
   if (!list.GetSelectedItems(items, true)) return;
   const TWait wait;
   TRecordList sources;
-  for (int row = 0; row < list.Model().ItemCount(); ++row) {
-    TMyExplorerItem *item = list.Model().Item(row);
+  for (int index = 0; index < list.ListedItemCount(); ++index) {
+    TMyExplorerItem *item = list.ListedItem(index);
     if (item && !item->IsFolder() && HasImageData(item)) sources.push_back(item->GetImageDataPtr());
   }
   const std::vector<TSameTimeMatch> matches = FindSameTimeImages(RecordsOf(items), sources);
@@ -166,7 +166,7 @@ void TRecordCommands::InsertDataFromSameTimeImages() {
 
 void TRecordCommands::RefreshSelectedFiles() {
   std::vector<TMyExplorerItem *> items;
-  if (!FContext.HasFileList() || !FContext.FileList().GetSelectedItems(items, true)) return;
+  if (!FContext.HasSelection() || !FContext.Selection().GetSelectedItems(items, true)) return;
   TRecordList records = RecordsOf(items);
   // From the menu the user did not answer for the changes yet: they are asked for first.
   const bool changed = std::any_of(records.begin(), records.end(), [](const auto &record) { return record->HasChanges(); });
@@ -180,11 +180,12 @@ void TRecordCommands::RefreshSelectedFiles() {
   // The panels hear of the records once they were read again, so they show what is in the files
   // now (what a user's ExifTool command wrote); the rows show their reading at once.
   if (OnRecordsReset) OnRecordsReset(records);
-  for (TMyExplorerItem *item : items) FContext.FileList().Model().ItemChanged(item);
+  if (FContext.HasFileList())
+    for (TMyExplorerItem *item : items) FContext.FileList().Model().ItemChanged(item);
 }
 
 void TRecordCommands::CopyFocused() {
-  TMyExplorerItem *item = FContext.HasFileList() ? FContext.FileList().FocusedItem() : nullptr;
+  TMyExplorerItem *item = FContext.HasSelection() ? FContext.Selection().FocusedItem() : nullptr;
   if (!HasImageData(item)) return;
   CopyData(item->GetImageData());
 }
@@ -197,7 +198,7 @@ void TRecordCommands::CopyData(TImageData &record) {
 
 void TRecordCommands::PasteData(TImageData &source, const QString &templateName) {
   std::vector<TMyExplorerItem *> items;
-  if (!FContext.HasFileList() || !FContext.FileList().GetSelectedItems(items, true)) return;
+  if (!FContext.HasSelection() || !FContext.Selection().GetSelectedItems(items, true)) return;
   TSettings &settings = FContext.Settings();
   TfrmEditDataSelectFields dialog(FContext.Window().Widget(), QStringLiteral("Data\\Edit\\Paste"), &settings, esmPaste,
                                   &source);
@@ -238,7 +239,7 @@ void TRecordCommands::RebuildTemplateItems() {
     delete items[i];
   }
   const bool enabled =
-      !FContext.Busy().IsBusy() && FContext.HasFileList() && FContext.FileList().Counts().VisibleSelected > 0;
+      !FContext.Busy().IsBusy() && FContext.HasSelection() && FContext.Selection().Counts().VisibleSelected > 0;
   const QStringList files = DataTemplateFiles(FContext.Settings().DataFolder());
   for (qsizetype i = 0; i < files.size(); ++i) {
     QAction *item = menu->addAction(DataTemplateCaption(static_cast<int>(i) + 1, files[i]));

@@ -186,6 +186,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   int ItemRowCount() const override;
   TMyExplorerItem *ItemAtRow(int row) const override;
   int RowOfItem(const TMyExplorerItem *item) const override;
+  int ListedItemCount() const override;
+  TMyExplorerItem *ListedItem(int index) const override;
   TMyExplorerItem *ItemById(int id) const override;
   QString ItemFieldText(TMyExplorerItem &item, int field) override;
   // The item whose rating stars are under the mouse, and how many stars (-1 for none).

@@ -137,6 +137,10 @@ int TFileListPanel::RowOfItem(const TMyExplorerItem *item) const {
   return index.isValid() ? index.row() : -1;
 }
 
+int TFileListPanel::ListedItemCount() const { return FModel->ItemCount(); }
+
+TMyExplorerItem *TFileListPanel::ListedItem(int index) const { return FModel->Item(index); }
+
 TMyExplorerItem *TFileListPanel::ItemById(int id) const { return FModel->ItemById(id); }
 
 QString TFileListPanel::ItemFieldText(TMyExplorerItem &item, int field) { return FModel->GetItemColumnText(item, field); }
