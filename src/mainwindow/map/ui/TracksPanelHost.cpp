@@ -43,8 +43,8 @@ class TGpsSyncWindowHost : public IGpsSyncHost {
 
   bool SelectedRecords(std::vector<TImageDataPtr> &records, int &focused) override {
     std::vector<TMyExplorerItem *> items;
-    if (!FContext.HasFileList() || !FContext.FileList().GetSelectedItems(items, true)) return false;
-    const TMyExplorerItem *focusedItem = FContext.FileList().FocusedItem();
+    if (!FContext.HasSelection() || !FContext.Selection().GetSelectedItems(items, true)) return false;
+    const TMyExplorerItem *focusedItem = FContext.Selection().FocusedItem();
     focused = -1;
     for (TMyExplorerItem *item : items) {
       if (item == focusedItem) focused = static_cast<int>(records.size());
@@ -57,9 +57,7 @@ class TGpsSyncWindowHost : public IGpsSyncHost {
   TChangesHistory *History() override { return &FContext.History(); }
   ITrackTimeZones *Zones() override { return &FZones; }
   const TOlsonTZData *ZoneData() override { return &FContext.TimeZoneData(); }
-  QString CurrentFolder() override {
-    return FContext.HasFileList() ? FContext.FileList().GetCurrentFolder() : QString();
-  }
+  QString CurrentFolder() override { return FTracks.CurrentFolder(); }
   double TrackPointTimeAtMarker() override {
     if (!FMap || !FMap->HasPanel() || !FMap->IsMapShown()) return 0;
     const TGeoCoordinate marker = FMap->View().Map().GetPosMarkerPosition();
@@ -116,14 +114,18 @@ TTracksPanelHost::TTracksPanelHost(TPanelContext &context)
 
 bool TTracksPanelHost::SelectedRecords(std::vector<TImageDataPtr> &records) {
   std::vector<TMyExplorerItem *> items;
-  if (!FContext.HasFileList() || !FContext.FileList().GetSelectedItems(items, true)) return false;
+  if (!FContext.HasSelection() || !FContext.Selection().GetSelectedItems(items, true)) return false;
   for (TMyExplorerItem *item : items)
     if (HasImageData(item)) records.push_back(item->GetImageDataPtr());
   return true;
 }
 
+QString TTracksPanelHost::CurrentFolder() const {
+  return FContext.HasFileList() ? FContext.FileList().GetCurrentFolder() : QString();
+}
+
 void TTracksPanelHost::ConnectPanel() {
-  FPanel->CurrentFolder = [this] { return FContext.HasFileList() ? FContext.FileList().GetCurrentFolder() : QString(); };
+  FPanel->CurrentFolder = [this] { return CurrentFolder(); };
   FPanel->ZoomToTracks = [this](const QList<TGpsTrack *> &tracks) {
     if (!FMap || !FMap->HasPanel()) return;
     QStringList ids;
@@ -180,7 +182,7 @@ void TTracksPanelHost::CreateCommands() {
   connect(FContext.Action(QStringLiteral("acFilesSaveAsTrack")), &QAction::triggered, this, [this, owner] {
     std::vector<TImageDataPtr> records;
     if (!SelectedRecords(records)) return;
-    ExportImagesAsGpxTrack(owner, FContext.Settings(), records, FPanel->Tracks(), FContext.FileList().GetCurrentFolder(),
+    ExportImagesAsGpxTrack(owner, FContext.Settings(), records, FPanel->Tracks(), CurrentFolder(),
                            [owner](const QString &folder, const QString &name) {
                              QFileDialog dialog(owner, tr("Export to GPX Track File"), folder,
                                                 tr("Export to GPX Track File") + QStringLiteral(" (*.gpx)"));
