@@ -2,6 +2,7 @@
 
 #include "common/text/Translation.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
+#include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/context/ui/PanelContext.h"
 #include "platform/FileManager.h"
@@ -31,17 +32,20 @@ TFileShellCommands::TFileShellCommands(TPanelContext &context)
   add("acFilesOpenInExplorer", "Show in File Manager", &TFileShellCommands::OpenInFileManager);
 }
 
+QString TFileShellCommands::FocusedFile() const {
+  const TMyExplorerItem *item = FContext.HasSelection() ? FContext.Selection().FocusedItem() : nullptr;
+  return item ? item->GetFilePath() : QString();
+}
+
 void TFileShellCommands::OpenWithStandardApp() {
-  if (!FContext.HasFileList()) return;
-  const QString file = FContext.FileList().GetFocusedFileName();
+  const QString file = FocusedFile();
   if (!file.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 void TFileShellCommands::OpenInFileManager() {
-  if (!FContext.HasFileList()) return;
-  const QString file = FContext.FileList().GetFocusedFileName();
+  const QString file = FocusedFile();
   if (!file.isEmpty()) ShowFileInExplorer(file);
-  else QDesktopServices::openUrl(QUrl::fromLocalFile(FContext.FileList().GetCurrentFolder()));
+  else if (FContext.HasFileList()) QDesktopServices::openUrl(QUrl::fromLocalFile(FContext.FileList().GetCurrentFolder()));
 }
 
 }  // namespace quorvel

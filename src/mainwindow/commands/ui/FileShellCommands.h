@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 namespace quorvel {
 
@@ -16,6 +17,8 @@ class TFileShellCommands : public QObject {
   explicit TFileShellCommands(TPanelContext &context);
 
  private:
+  // None without a focused file.
+  QString FocusedFile() const;
   void OpenWithStandardApp();
   void OpenInFileManager();
 
