@@ -14,7 +14,8 @@
 namespace quorvel::test {
 
 // One file item a path, shown in the given order; nothing selected or focused at first. Records are
-// read when asked, as the list reads them; it notes its repaints.
+// read when asked, as the list reads them; it counts the selected and the unsaved files, and notes
+// its repaints.
 class TFakeFileSelection : public IFileSelection {
  public:
   explicit TFakeFileSelection(const QStringList &paths) {
@@ -78,15 +79,21 @@ class TFakeFileSelection : public IFileSelection {
   }
 
   const TFileCounts &Counts() const override { return FCounts; }
+  void RecountFiles() override { Count(); }
   void RepaintItems() override { ++Repaints; }
 
   int Repaints = 0;
 
  private:
+  // The selected files, and the files whose read records hold changes.
   void Count() {
     FCounts.VisibleSelected = 0;
-    for (int row = 0; row < ItemRowCount(); ++row)
+    FCounts.FilesUnsaved = 0;
+    for (int row = 0; row < ItemRowCount(); ++row) {
       if (IsRowSelected(row)) ++FCounts.VisibleSelected;
+      TMyExplorerItem *item = ItemAtRow(row);
+      if (item->HasRecord() && item->GetImageData().HasChanges()) ++FCounts.FilesUnsaved;
+    }
   }
 
   std::vector<std::unique_ptr<TMyExplorerItem>> FItems;

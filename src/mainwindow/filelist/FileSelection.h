@@ -44,6 +44,8 @@ class IFileSelection {
   virtual void SelectFileByIndex(int row) = 0;
 
   virtual const TFileCounts &Counts() const = 0;
+  // Counts again after records changed outside the list.
+  virtual void RecountFiles() = 0;
   // Records changed outside the list: the shown items are painted again.
   virtual void RepaintItems() = 0;
 };

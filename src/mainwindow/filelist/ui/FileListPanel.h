@@ -174,7 +174,7 @@ class TFileListPanel : public QWidget, public IFileSelection {
   // Values the sort reads have changed: the list sorts again once every record is read.
   void MarkUnsorted() { FSorted = false; }
   // The counts and the status line again.
-  void RecountFiles();
+  void RecountFiles() override;
   // The rating commands: rates the selected files.
   void RateSelected(int rating) { SetRating(nullptr, rating); }
   // Records changed outside the list (an edit, a rating): repaint and count again.

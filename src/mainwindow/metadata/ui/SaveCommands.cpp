@@ -25,7 +25,6 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QStatusBar>
-#include <QTreeView>
 
 #include <algorithm>
 #include <unordered_set>
@@ -58,7 +57,7 @@ TSaveCommands::TSaveCommands(TPanelContext &context, QStatusBar &statusBar)
   connect(context.Action(QStringLiteral("acShowLogReport")), &QAction::triggered, this, [this] { ShowSaveLog(false); });
   connect(FBar->acSaveCancel, &QAction::triggered, this, [this] { CancelSaves(); });
   context.Commands().AddRuleInput([this](TActionRuleInput &in) {
-    if (FContext.HasFileList()) in.ChangedCount = FContext.FileList().Counts().FilesUnsaved;
+    if (FContext.HasSelection()) in.ChangedCount = FContext.Selection().Counts().FilesUnsaved;
     in.SavingToQueue = FSaveRunning;
     in.SaveLogHasEntries = FSaveLog->GetCount() > 0;
   });
@@ -86,7 +85,7 @@ TSaveCommands::~TSaveCommands() = default;
 
 bool TSaveCommands::AskSaveChanges(bool offerNo, bool deferSave) {
   bool answer = true;
-  if (FAskBeforeDiscard && FContext.HasFileList() && FContext.FileList().Counts().FilesUnsaved > 0) {
+  if (FAskBeforeDiscard && FContext.HasSelection() && FContext.Selection().Counts().FilesUnsaved > 0) {
     if (ShowChangedAndUnchanged) ShowChangedAndUnchanged();
     const int result = MessageDlgCentered(FContext.Window().Widget(), GetCatalogText(25), mtConfirmation,
                                           offerNo ? mbYes | mbNo | mbCancel : mbYes | mbCancel);
@@ -129,17 +128,16 @@ bool TSaveCommands::ConfirmCloseWhileSaving() {
 
 std::vector<TImageDataPtr> TSaveCommands::ChangedRecords(bool selectedOnly) {
   std::vector<TImageDataPtr> records;
-  if (!FContext.HasFileList()) return records;
-  TFileListPanel &list = FContext.FileList();
+  if (!FContext.HasSelection()) return records;
+  IFileSelection &list = FContext.Selection();
   std::unordered_set<const TMyExplorerItem *> selected;
   if (selectedOnly) {
     std::vector<TMyExplorerItem *> items;
     list.GetSelectedItems(items, false);
     selected.insert(items.begin(), items.end());
   }
-  const TFileListModel &model = list.Model();
-  for (int row = 0; row < model.ItemCount(); ++row) {
-    TMyExplorerItem *item = model.Item(row);
+  for (int index = 0; index < list.ListedItemCount(); ++index) {
+    TMyExplorerItem *item = list.ListedItem(index);
     if (!HasImageData(item) || !item->HasRecord()) continue;
     if (selectedOnly && !selected.contains(item)) continue;
     const TImageDataPtr &record = item->GetImageDataPtr();
@@ -149,7 +147,7 @@ std::vector<TImageDataPtr> TSaveCommands::ChangedRecords(bool selectedOnly) {
 }
 
 bool TSaveCommands::SaveChanges(bool selectedOnly) {
-  if (!FContext.HasFileList()) return false;
+  if (!FContext.HasSelection()) return false;
   TSettings &settings = FContext.Settings();
   FAskBeforeDiscard = true;
   // Every changed date needs its zone: ask until none is missing.
@@ -172,8 +170,8 @@ bool TSaveCommands::SaveChanges(bool selectedOnly) {
     FSaveRunning = true;
     FContext.SaveQueue()->Add(records);
   }
-  FContext.FileList().CurrentView()->viewport()->update();
-  FContext.FileList().RecountFiles();
+  FContext.Selection().RepaintItems();
+  FContext.Selection().RecountFiles();
   FContext.Window().UpdateActionStates();
   return false;
 }
@@ -225,7 +223,7 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
       if (!saved.empty()) FContext.RecordsChanged({saved, TRecordChange::Saved, {}});
     }
     if (log) FSaveLog->MoveFrom(*log);
-    if (FContext.HasFileList()) FContext.FileList().RecountFiles();
+    if (FContext.HasSelection()) FContext.Selection().RecountFiles();
   } catch (const std::exception &error) {
     // The progress and the end of the queue are still handled.
     GLog(lcError, QStringLiteral("OnImageSaved"), &error);
@@ -261,7 +259,7 @@ void TSaveCommands::CancelSaves() {
   TImageDataQueue *queue = FContext.SaveQueue();
   if (!queue) return;
   queue->CancelPending(true);
-  if (FContext.HasFileList()) FContext.FileList().CurrentView()->viewport()->update();
+  if (FContext.HasSelection()) FContext.Selection().RepaintItems();
   const int unsaved = queue->GetUnsavedCount();
   if (unsaved == 0) return;
   // The unsaved records are the cancelled saves' and those an earlier run left; a listed file took its
@@ -282,7 +280,7 @@ void TSaveCommands::CancelSaves() {
     ShowUnsavedFiles(files);
   }
   FSaveRunning = false;
-  if (FContext.HasFileList()) FContext.FileList().RecountFiles();
+  if (FContext.HasSelection()) FContext.Selection().RecountFiles();
   FContext.Window().UpdateActionStates();
 }
 
