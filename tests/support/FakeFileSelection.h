@@ -14,14 +14,15 @@
 namespace quorvel::test {
 
 // One file item a path, shown in the given order; nothing selected or focused at first. Records are
-// read when asked, as the list reads them; it counts the selected and the unsaved files, and notes
-// its repaints.
+// read when asked, as the list reads them; it counts the selected and the unsaved files and whether
+// every record was read, and notes its repaints.
 class TFakeFileSelection : public IFileSelection {
  public:
   explicit TFakeFileSelection(const QStringList &paths) {
     for (const QString &path : paths)
       FItems.push_back(std::make_unique<TMyExplorerItem>(path, false, QFileInfo(path).size()));
     FSelected.assign(FItems.size(), false);
+    Count();
   }
 
   int ItemRowCount() const override { return static_cast<int>(FItems.size()); }
@@ -85,14 +86,17 @@ class TFakeFileSelection : public IFileSelection {
   int Repaints = 0;
 
  private:
-  // The selected files, and the files whose read records hold changes.
+  // The selected files, the files whose read records hold changes, and whether every record was read.
   void Count() {
     FCounts.VisibleSelected = 0;
     FCounts.FilesUnsaved = 0;
+    FCounts.AllLoaded = true;
     for (int row = 0; row < ItemRowCount(); ++row) {
       if (IsRowSelected(row)) ++FCounts.VisibleSelected;
       TMyExplorerItem *item = ItemAtRow(row);
-      if (item->HasRecord() && item->GetImageData().HasChanges()) ++FCounts.FilesUnsaved;
+      const bool read = item->HasRecord() && item->GetImageData().IsLoaded();
+      if (read && item->GetImageData().HasChanges()) ++FCounts.FilesUnsaved;
+      FCounts.AllLoaded = FCounts.AllLoaded && read;
     }
   }
 

@@ -8,6 +8,7 @@
 #include "exiftool/ExifTool.h"
 #include "imagedata/codepages/CodePages.h"
 #include "imagedata/codepages/ui/IptcCodepageInfo.h"
+#include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/FileListSort.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/metadata/IptcCodePageMenu.h"
@@ -140,7 +141,7 @@ void TImageDataCommands::ChooseIptcCodePage(int codePage) {
     return;
   }
   // The preview decodes the focused image's texts with each page the user tries.
-  TMyExplorerItem *item = FContext.HasFileList() ? FContext.FileList().FocusedItem() : nullptr;
+  TMyExplorerItem *item = FContext.HasSelection() ? FContext.Selection().FocusedItem() : nullptr;
   TImageDataPtr record = item && HasImageData(item) && item->HasRecord() && item->GetImageData().IsLoaded()
                              ? item->GetImageDataPtr()
                              : nullptr;
@@ -157,14 +158,17 @@ void TImageDataCommands::ChooseIptcCodePage(int codePage) {
 void TImageDataCommands::ApplyIptcCodePage(int codePage) {
   FIptcCodePage = codePage;
   FContext.Settings().AddRecentIptcCodePage(codePage);
-  if (FContext.HasFileList()) {
-    TFileListModel &model = FContext.FileList().Model();
+  if (FContext.HasSelection()) {
+    const IFileSelection &files = FContext.Selection();
     // A record still being read gets the page when its read is reported.
-    for (int row = 0; row < model.ItemCount(); ++row) {
-      TMyExplorerItem *item = model.Item(row);
+    for (int index = 0; index < files.ListedItemCount(); ++index) {
+      TMyExplorerItem *item = files.ListedItem(index);
       if (HasImageData(item) && item->HasRecord() && item->GetImageData().IsLoaded())
         item->GetImageData().SetIptcCodePage(codePage);
     }
+  }
+  if (FContext.HasFileList()) {
+    TFileListModel &model = FContext.FileList().Model();
     model.SetDisplay(model.Display());
   }
   if (TExifTool *exifTool = ExifTool()) exifTool->Options.IptcCodePage = codePage;
@@ -244,14 +248,14 @@ void TImageDataCommands::ProcessAllDataRead() {
   FContext.Timer().Unschedule(FContext.Action(QStringLiteral("acTimerProcessAllDataRead")));
   // This check counts the reads of the batch, too.
   FReadCheckTimer.stop();
-  if (!FContext.HasFileList()) return;
-  TFileListPanel &list = FContext.FileList();
-  list.RecountFiles();
+  if (!FContext.HasSelection()) return;
+  IFileSelection &files = FContext.Selection();
+  files.RecountFiles();
   // Also a list whose records were all read before it was rebuilt counts as read.
-  FReads.SetAllDataRead(list.AllRecordsRead());
+  FReads.SetAllDataRead(files.Counts().AllLoaded);
   if (!FReads.AllDataRead()) return;
   if (OnAllDataRead) OnAllDataRead();
-  list.SortAfterAllRead();
+  if (FContext.HasFileList()) FContext.FileList().SortAfterAllRead();
 }
 
 }  // namespace quorvel
