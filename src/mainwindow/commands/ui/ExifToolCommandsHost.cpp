@@ -101,7 +101,7 @@ void TExifToolCommandsHost::RebuildMenu(QMenu *menu) {
     else action->deleteLater();
   }
   std::vector<TMyExplorerItem *> selected;
-  if (FContext.HasFileList()) FContext.FileList().GetSelectedItems(selected, false);
+  if (FContext.HasSelection()) FContext.Selection().GetSelectedItems(selected, false);
   const bool enabled = !FContext.Busy().IsBusy() && !selected.empty();
   QHash<QString, QMenu *> categories;
   QAction *top = menu->actions().value(0);
