@@ -129,9 +129,8 @@ double SaveWithExifTool(const QString &folder, const QStringList &files, int pro
     out.write(list);
     out.close();
     auto process = std::make_unique<QProcess>();
-    process->start(QStringLiteral("exiftool"),
-                   QStringList{QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original")} + tags +
-                       QStringList{QStringLiteral("-@"), listFile});
+    const QStringList options{QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original")};
+    process->start(QStringLiteral("exiftool"), options + tags + QStringList{QStringLiteral("-@"), listFile});
     running.push_back(std::move(process));
   }
   for (const auto &process : running) {
