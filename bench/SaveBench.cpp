@@ -7,6 +7,7 @@
 // usage: save_bench [--threads N] [--small N,N,...] [--large N]
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "settings/Settings.h"
 
 #include "common/files/Process.h"
@@ -75,7 +76,7 @@ double SaveThroughQueue(const QString &folder, const QStringList &files, int thr
   TSettingsFolders folders = TSettingsFolders::Defaults();
   folders.DocumentsFolder = folder + QStringLiteral("/data");
   QDir().mkpath(folders.DocumentsFolder + QStringLiteral("/Quorvel_beta"));
-  TSettings settings(folders);
+  TSettings settings(folders, MakeSettingsLists);
   std::vector<TImageDataPtr> records;
   for (const QString &file : files) {
     TImageDataPtr record = TImageData::CreateEmpty(file);
