@@ -6,7 +6,7 @@ include(GoogleTest)
 set(QUORVEL_TEST_FEED "QUORVEL_EXIFTOOL_FEED_URL=http://127.0.0.1:9/rss.xml")
 
 # True when a test source reads the shared fixtures (it names QUORVEL_SHARED_DIR or includes
-# tests/common/SharedFixtures.h).
+# tests/support/SharedFixtures.h).
 function(quorvel_source_reads_fixtures result source)
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE path)
   file(READ "${path}" text)

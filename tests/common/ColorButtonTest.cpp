@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "UiWait.h"
-#include "WidgetPictures.h"
+#include "../support/UiWait.h"
+#include "../support/WidgetPictures.h"
 #include "common/storage/IniFile.h"
 #include "common/ui/ColorButton.h"
 #include "support/TestMain.h"

@@ -1,8 +1,8 @@
 #include "common/files/Files.h"
 #include "common/web/Download.h"
 
-#include "LocalHttpServer.h"
-#include "Printers.h"
+#include "../support/LocalHttpServer.h"
+#include "../support/Printers.h"
 
 #include <gtest/gtest.h>
 

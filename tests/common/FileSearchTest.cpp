@@ -1,6 +1,6 @@
 #include "common/files/FileSearch.h"
 
-#include "Printers.h"
+#include "../support/Printers.h"
 #include "support/WriteFile.h"
 
 #include <gtest/gtest.h>

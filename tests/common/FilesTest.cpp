@@ -2,7 +2,7 @@
 #include "common/files/Files.h"
 #include "common/values/DateTimeValue.h"
 
-#include "Printers.h"
+#include "../support/Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "WidgetPictures.h"
+#include "../support/WidgetPictures.h"
 #include "common/ui/ImageLists.h"
 #include "support/TestMain.h"
 

@@ -1,7 +1,7 @@
 #include "common/base/Errors.h"
 #include "common/storage/IniFile.h"
 
-#include "Printers.h"
+#include "../support/Printers.h"
 #include "support/WriteFile.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "ChildRun.h"
+#include "../support/ChildRun.h"
 #include "common/base/Errors.h"
 #include "common/storage/IniXml.h"
 #include "support/WriteFile.h"

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "WidgetPictures.h"
+#include "../support/WidgetPictures.h"
 #include "common/ui/MessageDialogs.h"
 #include "support/TestMain.h"
 

@@ -1,6 +1,6 @@
 #include "common/files/Paths.h"
 
-#include "Printers.h"
+#include "../support/Printers.h"
 
 #include <gtest/gtest.h>
 

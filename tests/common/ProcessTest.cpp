@@ -1,7 +1,7 @@
 #include "common/files/Process.h"
 
-#include "Printers.h"
-#include "ProcessList.h"
+#include "../support/Printers.h"
+#include "../support/ProcessList.h"
 #include "support/WriteFile.h"
 
 #include <gtest/gtest.h>

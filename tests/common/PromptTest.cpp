@@ -1,7 +1,7 @@
 #include "common/base/Errors.h"
 #include "common/interaction/Prompt.h"
 
-#include "Printers.h"
+#include "../support/Printers.h"
 
 #include <gtest/gtest.h>
 

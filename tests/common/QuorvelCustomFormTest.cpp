@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "UiWait.h"
-#include "WidgetPictures.h"
+#include "../support/UiWait.h"
+#include "../support/WidgetPictures.h"
 #include "common/files/TempFiles.h"
 #include "common/ui/QuorvelCustomForm.h"
 #include "settings/Settings.h"

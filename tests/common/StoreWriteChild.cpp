@@ -4,7 +4,7 @@
 //   queue FOLDER FIRST SECOND        queues a small change of FIRST, prints the queue file's size and
 //                                    SHA-256, then queues a change of SECOND too large for the file
 // Exit code 1 when a write was refused.
-#include "StoreChildHome.h"
+#include "../support/StoreChildHome.h"
 
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"

@@ -1,6 +1,6 @@
 // The road of every settings writer: a file that exists but could not be read is never written over,
 // whether the road is taken directly or through the INI and XML-INI stores.
-#include "UnreadableFile.h"
+#include "../support/UnreadableFile.h"
 #include "common/storage/IniFile.h"
 #include "common/storage/IniXml.h"
 #include "common/storage/StoredFile.h"

@@ -1,8 +1,8 @@
 #include "common/base/Errors.h"
 #include "common/files/TempFiles.h"
-#include "OwnSystemTemp.h"
+#include "../support/OwnSystemTemp.h"
 
-#include "Printers.h"
+#include "../support/Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include "Catalogues.h"
+#include "../support/Catalogues.h"
 #include "common/text/TextCatalog.h"
 #include "common/text/Translation.h"
 

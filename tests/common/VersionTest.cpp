@@ -1,6 +1,6 @@
 #include "common/base/Version.h"
 
-#include "Printers.h"
+#include "../support/Printers.h"
 
 #include <gtest/gtest.h>
 

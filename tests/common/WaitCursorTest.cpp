@@ -1,6 +1,6 @@
 #include "common/interaction/WaitCursor.h"
 
-#include "Printers.h"
+#include "../support/Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "editing/ui/TemplateNameDialogs.h"
 #include "editing/ui/TemplatesEdit.h"
 
-#include "../common/WidgetPictures.h"
+#include "../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/TextQuery.h"
 #include "imagedata/record/ImageData.h"

@@ -1,6 +1,6 @@
 // Data templates written by the real ExifTool: naming, replacing and applying them.
 #include "editing/DataTemplates.h"
-#include "../common/SharedFixtures.h"
+#include "../support/SharedFixtures.h"
 #include "support/WriteFile.h"
 
 #include "imagedata/record/ImageData.h"

@@ -1,4 +1,4 @@
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include "editing/EditDataForm.h"
 
 #include "common/files/Process.h"
@@ -7,8 +7,8 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 
-#include "../common/RecordTestSupport.h"
-#include "../common/SharedFixtures.h"
+#include "../support/RecordTestSupport.h"
+#include "../support/SharedFixtures.h"
 
 #include <gtest/gtest.h>
 

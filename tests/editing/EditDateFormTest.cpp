@@ -4,8 +4,8 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 
-#include "../common/RecordTestSupport.h"
-#include "../common/SharedFixtures.h"
+#include "../support/RecordTestSupport.h"
+#include "../support/SharedFixtures.h"
 
 #include <gtest/gtest.h>
 

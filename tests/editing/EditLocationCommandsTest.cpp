@@ -3,11 +3,11 @@
 // answered as a user would.
 #include "editing/ui/EditLocation.h"
 
-#include "../common/EditDialogTesting.h"
-#include "../common/WidgetPictures.h"
+#include "../support/EditDialogTesting.h"
+#include "../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
-#include "../common/SharedFixtures.h"
-#include "../common/UiWait.h"
+#include "../support/SharedFixtures.h"
+#include "../support/UiWait.h"
 #include "editing/DataTemplates.h"
 #include "editing/ui/EditDataSelectFields.h"
 #include "editing/ui/TemplateNameDialogs.h"

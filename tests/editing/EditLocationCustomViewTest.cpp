@@ -2,10 +2,10 @@
 // chooses them, the view's tab mark and the stored view and page.
 #include "editing/ui/EditLocation.h"
 
-#include "../common/EditDialogTesting.h"
-#include "../common/ModalTesting.h"
-#include "../common/UiWait.h"
-#include "../common/WidgetPictures.h"
+#include "../support/EditDialogTesting.h"
+#include "../support/ModalTesting.h"
+#include "../support/UiWait.h"
+#include "../support/WidgetPictures.h"
 #include "common/storage/IniFile.h"
 #include "editing/ui/EditDataCustomView.h"
 #include "imagedata/record/ImageData.h"

@@ -1,9 +1,9 @@
 #include "editing/ui/EditLocation.h"
 
-#include "../common/EditDialogTesting.h"
-#include "../common/WidgetPictures.h"
+#include "../support/EditDialogTesting.h"
+#include "../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
-#include "../common/SharedFixtures.h"
+#include "../support/SharedFixtures.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "support/TestMain.h"

@@ -1,12 +1,12 @@
 // The edit dialog's per-field menus on every kind of control, the list boxes' clipboard and delete
 // actions, the country boxes, the bold marks of changed values, the enabled states, the keywords made
 // from other fields, and the template manager's use of the dialog.
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include "editing/ui/EditLocation.h"
 
-#include "../common/EditDialogTesting.h"
-#include "../common/UiWait.h"
-#include "../common/WidgetPictures.h"
+#include "../support/EditDialogTesting.h"
+#include "../support/UiWait.h"
+#include "../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
 #include "editing/ui/TemplatesEdit.h"

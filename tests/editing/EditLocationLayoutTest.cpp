@@ -2,9 +2,9 @@
 // settings file, navigation by shortcut and to images without location data, and the file list's marks.
 #include "editing/ui/EditLocation.h"
 
-#include "../common/EditDialogTesting.h"
-#include "../common/UiWait.h"
-#include "../common/WidgetPictures.h"
+#include "../support/EditDialogTesting.h"
+#include "../support/UiWait.h"
+#include "../support/WidgetPictures.h"
 #include "common/storage/IniFile.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"

@@ -1,7 +1,7 @@
 // Typed positions saved by qvinfo edit --save read back from ExifTool.
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include "common/files/Process.h"
-#include "../common/SharedFixtures.h"
+#include "../support/SharedFixtures.h"
 
 #include <gtest/gtest.h>
 

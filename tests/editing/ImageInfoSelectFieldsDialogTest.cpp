@@ -1,7 +1,7 @@
 // The info-panel field selection dialog on ExifTool's real group and tag lists.
 #include "editing/ui/ImageInfoSelectFields.h"
 
-#include "../common/WidgetPictures.h"
+#include "../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/TextQuery.h"
 #include "exiftool/ExifTool.h"

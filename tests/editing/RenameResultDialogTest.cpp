@@ -1,6 +1,6 @@
 #include "editing/ui/RenameResult.h"
 
-#include "../common/WidgetPictures.h"
+#include "../support/WidgetPictures.h"
 #include "editing/RenameResultList.h"
 #include "support/TestMain.h"
 

@@ -1,6 +1,6 @@
 #include "editing/ui/SetColumnsAndCaptions.h"
 
-#include "../common/WidgetPictures.h"
+#include "../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/TextQuery.h"
 #include "support/TestMain.h"

@@ -1,4 +1,4 @@
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include "common/files/Process.h"
 #include "common/interaction/Prompt.h"
 #include "exiftool/ExifToolCommandSettings.h"
@@ -8,9 +8,9 @@
 #include "exiftool/ui/RunExifToolCommand.h"
 #include "exiftool/ui/ShowFilesGrid.h"
 
-#include "../common/ModalTesting.h"
-#include "../common/WidgetPictures.h"
-#include "../common/SharedFixtures.h"
+#include "../support/ModalTesting.h"
+#include "../support/WidgetPictures.h"
+#include "../support/SharedFixtures.h"
 #include "StandInExifTool.h"
 #include "support/TestMain.h"
 

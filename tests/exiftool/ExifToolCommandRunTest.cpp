@@ -1,11 +1,11 @@
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include "common/files/Process.h"
 #include "exiftool/ExifToolCommandExpand.h"
 #include "exiftool/ExifToolCommandRun.h"
 #include "exiftool/ExifToolCommandSettings.h"
 
-#include "../common/ProcessList.h"
-#include "../common/SharedFixtures.h"
+#include "../support/ProcessList.h"
+#include "../support/SharedFixtures.h"
 #include "StandInExifTool.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The metadata panel's read of every fixture, in each grouping, against exiftool's own JSON.
 #include "common/files/Process.h"
-#include "../common/SharedFixtures.h"
+#include "../support/SharedFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include "exiftool/ExifToolRead.h"
 
 #include "common/files/Process.h"
-#include "../common/SharedFixtures.h"
+#include "../support/SharedFixtures.h"
 #include "platform/CodePageConversion.h"
 
 #include <gtest/gtest.h>

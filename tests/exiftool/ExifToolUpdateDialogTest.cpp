@@ -1,6 +1,6 @@
 #include "exiftool/ui/ExifToolUpdate.h"
 
-#include "../common/WidgetPictures.h"
+#include "../support/WidgetPictures.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include "geo/GeoDistance.h"
 
 namespace quorvel {

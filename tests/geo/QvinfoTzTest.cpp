@@ -1,5 +1,5 @@
 // qvinfo tz against the database laid beside the program.
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include <QJsonDocument>
 #include <QJsonObject>
 

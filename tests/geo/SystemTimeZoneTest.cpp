@@ -1,5 +1,5 @@
 #include "geo/SystemTimeZone.h"
-#include "../common/RecordTestSupport.h"
+#include "../support/RecordTestSupport.h"
 
 #include <QDate>
 

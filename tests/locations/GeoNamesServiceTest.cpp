@@ -8,7 +8,7 @@
 #include "locations/LocationCache.h"
 #include "locations/LocationInfoForImages.h"
 
-#include "../common/LocalHttpServer.h"
+#include "../support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "locations/ui/OverwriteIPTCLocationInfo.h"
 #include "locations/ui/SelectStateAndCity.h"
 
-#include "../common/WidgetPictures.h"
+#include "../support/WidgetPictures.h"
 #include "common/storage/IniFile.h"
 #include "common/storage/EditHistory.h"
 #include "common/interaction/Prompt.h"

@@ -1,9 +1,9 @@
 #include "locations/ui/LocationFavoritesDialog.h"
 #include "map/ui/MapLocationLinks.h"
 
-#include "../common/LocalHttpServer.h"
-#include "../common/ModalTesting.h"
-#include "../common/WidgetPictures.h"
+#include "../support/LocalHttpServer.h"
+#include "../support/ModalTesting.h"
+#include "../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
 #include "imagedata/record/ui/EditDataItemHistory.h"

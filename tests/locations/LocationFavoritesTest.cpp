@@ -1,4 +1,4 @@
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include "common/base/Errors.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"

@@ -1,6 +1,6 @@
 #include "locations/LocationSearch.h"
 
-#include "../common/LocalHttpServer.h"
+#include "../support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "locations/ui/SearchNearby.h"
 #include "locations/ui/XmlParseError.h"
 
-#include "../common/WidgetPictures.h"
+#include "../support/WidgetPictures.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/LocationFavorites.h"
 #include "support/TestMain.h"

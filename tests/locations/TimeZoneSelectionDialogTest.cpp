@@ -1,6 +1,6 @@
 #include "locations/ui/TimeZoneSelectionDialog.h"
 
-#include "../common/WidgetPictures.h"
+#include "../support/WidgetPictures.h"
 #include "geo/OlsonTZData.h"
 #include "support/TestMain.h"
 

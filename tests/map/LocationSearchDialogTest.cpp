@@ -1,7 +1,7 @@
 // The place-search result dialog with its map on local tiles.
 #include "map/ui/LocationSearchDialog.h"
 
-#include "../common/WidgetPictures.h"
+#include "../support/WidgetPictures.h"
 #include "MapPageHarness.h"
 #include "map/ui/MapView.h"
 #include "mainwindow/window/SettingsListsMaker.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../common/RecordTestSupport.h"
+#include "../support/RecordTestSupport.h"
 #include "geo/GeoDistance.h"
 #include "map/images/MapImageDirections.h"
 #include "map/page/FakeMapBridge.h"

@@ -2,8 +2,8 @@
 
 #include <QTemporaryDir>
 
-#include "../common/Catalogues.h"
-#include "../common/Printers.h"
+#include "../support/Catalogues.h"
+#include "../support/Printers.h"
 #include "common/text/Translation.h"
 #include "map/page/FakeMapBridge.h"
 #include "map/page/GoogleMap.h"

@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include "common/base/Errors.h"
 #include "map/layers/MapLayerOptions.h"
 #include "map/layers/MapLayers.h"

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "../common/RecordTestSupport.h"
+#include "../support/RecordTestSupport.h"
 #include "map/images/MapImageDirections.h"
 #include "map/images/MapMarkerMove.h"
 #include "map/page/FakeMapBridge.h"

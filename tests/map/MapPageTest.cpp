@@ -11,8 +11,8 @@
 #include <QTest>
 #include <QWebEngineView>
 
-#include "../common/LocalHttpServer.h"
-#include "../common/UiWait.h"
+#include "../support/LocalHttpServer.h"
+#include "../support/UiWait.h"
 #include "MapPageHarness.h"
 #include "common/text/TextTools.h"
 #include "common/values/HTMLColorConversions.h"

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "../common/RecordTestSupport.h"
+#include "../support/RecordTestSupport.h"
 #include "map/markers/MapFileList.h"
 #include "map/markers/MapPhotoMarkers.h"
 #include "map/page/FakeMapBridge.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "../common/RecordTestSupport.h"
+#include "../support/RecordTestSupport.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageDataFields.h"
 #include "map/images/MapPositionAssignment.h"

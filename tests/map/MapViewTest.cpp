@@ -14,8 +14,8 @@
 
 #include <csignal>
 
-#include "../common/LocalHttpServer.h"
-#include "../common/WidgetPictures.h"
+#include "../support/LocalHttpServer.h"
+#include "../support/WidgetPictures.h"
 #include "../mapobjects/ZipFixtures.h"
 #include "MapPageHarness.h"
 #include "common/web/Download.h"

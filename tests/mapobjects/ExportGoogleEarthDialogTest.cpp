@@ -12,8 +12,8 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "../common/UiWait.h"
-#include "../common/WidgetPictures.h"
+#include "../support/UiWait.h"
+#include "../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/TextQuery.h"
 #include "common/ui/ColorButton.h"

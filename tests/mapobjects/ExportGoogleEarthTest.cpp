@@ -1,5 +1,5 @@
-#include "../common/ChildRun.h"
-#include "../common/SharedFixtures.h"
+#include "../support/ChildRun.h"
+#include "../support/SharedFixtures.h"
 #include "mapobjects/ExportGoogleEarth.h"
 #include "mapobjects/ExportGoogleEarthThread.h"
 
@@ -16,7 +16,7 @@
 
 #include <map>
 
-#include "../common/OwnSystemTemp.h"
+#include "../support/OwnSystemTemp.h"
 #include "ZipFixtures.h"
 #include "imagedata/record/ImageData.h"
 #include "mapobjects/ZipArchive.h"

@@ -1,7 +1,7 @@
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include "mapobjects/ExportThumbnails.h"
 
-#include "../common/SharedFixtures.h"
+#include "../support/SharedFixtures.h"
 
 #include <gtest/gtest.h>
 

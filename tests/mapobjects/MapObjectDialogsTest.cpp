@@ -13,8 +13,8 @@
 #include <QWebEngineProfile>
 #include <QtTest>
 
-#include "../common/UiWait.h"
-#include "../common/WidgetPictures.h"
+#include "../support/UiWait.h"
+#include "../support/WidgetPictures.h"
 #include "../map/MapPageHarness.h"
 #include "ZipFixtures.h"
 #include "common/interaction/Prompt.h"

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "../common/OwnSystemTemp.h"
+#include "../support/OwnSystemTemp.h"
 #include "ZipFixtures.h"
 #include "common/base/Errors.h"
 #include "common/storage/XmlMarkupLimit.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "../common/OwnSystemTemp.h"
+#include "../support/OwnSystemTemp.h"
 #include "ZipFixtures.h"
 #include "map/page/FakeMapBridge.h"
 #include "map/page/GoogleMap.h"

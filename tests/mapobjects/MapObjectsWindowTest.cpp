@@ -12,9 +12,9 @@
 #include <QWebEngineProfile>
 #include <QtTest>
 
-#include "../common/OwnSystemTemp.h"
-#include "../common/UiWait.h"
-#include "../common/WidgetPictures.h"
+#include "../support/OwnSystemTemp.h"
+#include "../support/UiWait.h"
+#include "../support/WidgetPictures.h"
 #include "../map/MapPageHarness.h"
 #include "common/files/TempFiles.h"
 #include "common/interaction/Prompt.h"

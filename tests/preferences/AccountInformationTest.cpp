@@ -4,7 +4,7 @@
 
 #include "locations/WebClient.h"
 
-#include "../common/LocalHttpServer.h"
+#include "../support/LocalHttpServer.h"
 
 #include <QCoreApplication>
 #include <QDate>

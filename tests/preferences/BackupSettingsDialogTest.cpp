@@ -1,6 +1,6 @@
 // The restore selection offscreen: the boxes follow what the backup holds, OK needs one of them,
 // and a configuration that changes programs or service addresses is asked about first.
-#include "../common/WidgetPictures.h"
+#include "../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "imagedata/formats/FileFormat.h"
 #include "preferences/ui/BackupSettings.h"

@@ -1,6 +1,6 @@
 // The File Options page's custom types: the answers to typed extensions, OK writing what the store
 // takes and naming what it refuses, and the link labels of the other pages.
-#include "../common/WidgetPictures.h"
+#include "../support/WidgetPictures.h"
 #include "PreferencesTesting.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"

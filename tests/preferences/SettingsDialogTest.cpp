@@ -1,7 +1,7 @@
 // The settings dialog offscreen, filled from a real settings file: OK without changes, the rules
 // between controls, Cancel of the live changes, pages by tag and a picture of every page.
-#include "../common/UiWait.h"
-#include "../common/WidgetPictures.h"
+#include "../support/UiWait.h"
+#include "../support/WidgetPictures.h"
 #include "PreferencesTesting.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"

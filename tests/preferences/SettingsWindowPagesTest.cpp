@@ -1,8 +1,8 @@
 // The settings dialog's pages that act on the main window, with a stand-in window: shortcuts and
 // toolbar (shown live, reverted by Cancel together with theme and icon size), the map layers, the
 // start favourite and the account query against a local server.
-#include "../common/LocalHttpServer.h"
-#include "../common/WidgetPictures.h"
+#include "../support/LocalHttpServer.h"
+#include "../support/WidgetPictures.h"
 #include "PreferencesTesting.h"
 #include "common/interaction/Prompt.h"
 #include "locations/LocationFavorites.h"

@@ -1,9 +1,9 @@
 #include "preview/ui/ImageView.h"
 #include "preview/ui/PictureView.h"
 
-#include "../common/UiWait.h"
-#include "../common/WidgetPictures.h"
-#include "../common/SharedFixtures.h"
+#include "../support/UiWait.h"
+#include "../support/WidgetPictures.h"
+#include "../support/SharedFixtures.h"
 #include "support/TestMain.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "../common/ChildRun.h"
-#include "../common/SharedFixtures.h"
+#include "../support/ChildRun.h"
+#include "../support/SharedFixtures.h"
 #include "preview/Jpeg2000Decoder.h"
 #include "preview/PictureDecoders.h"
 

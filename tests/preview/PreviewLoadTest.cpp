@@ -1,5 +1,5 @@
 #include "preview/ImageTransition.h"
-#include "../common/SharedFixtures.h"
+#include "../support/SharedFixtures.h"
 #include "preview/PreviewLoad.h"
 #include "preview/ZoomSteps.h"
 

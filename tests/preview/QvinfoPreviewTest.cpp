@@ -7,8 +7,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include "../common/ChildRun.h"
-#include "../common/SharedFixtures.h"
+#include "../support/ChildRun.h"
+#include "../support/SharedFixtures.h"
 
 namespace {
 

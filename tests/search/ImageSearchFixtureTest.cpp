@@ -1,4 +1,4 @@
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include "search/ImageSearch.h"
 
 #include "common/files/Process.h"

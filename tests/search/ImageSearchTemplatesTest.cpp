@@ -1,4 +1,4 @@
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include "search/ImageSearchTemplates.h"
 #include "support/WriteFile.h"
 

@@ -1,6 +1,6 @@
 // The condition editor and the search dialog, offscreen: the rows' rules, the templates' commands
 // and pictures of the dialog in its modes.
-#include "../common/WidgetPictures.h"
+#include "../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
 #include "imagedata/record/ImageData.h"

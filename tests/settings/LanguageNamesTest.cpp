@@ -1,4 +1,4 @@
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include "common/text/Translation.h"
 #include "settings/translations/Languages.h"
 

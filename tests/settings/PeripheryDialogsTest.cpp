@@ -5,9 +5,9 @@
 #include "settings/ui/AboutNew.h"
 #include "settings/updates/ui/UpdateInfo.h"
 
-#include "../common/LocalHttpServer.h"
-#include "../common/UiWait.h"
-#include "../common/WidgetPictures.h"
+#include "../support/LocalHttpServer.h"
+#include "../support/UiWait.h"
+#include "../support/WidgetPictures.h"
 #include "support/TestMain.h"
 #include "support/SettingsHome.h"
 

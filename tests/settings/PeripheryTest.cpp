@@ -10,7 +10,7 @@
 #include "settings/updates/ProgramUpdate.h"
 #include "settings/updates/ReleaseDate.h"
 
-#include "../common/LocalHttpServer.h"
+#include "../support/LocalHttpServer.h"
 #include "support/WriteFile.h"
 
 #include <gtest/gtest.h>

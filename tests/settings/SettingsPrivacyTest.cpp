@@ -2,7 +2,7 @@
 // and the settings file is created private, never for a moment open to others. The second is seen by
 // standing in for the C library's file calls of this process: every file made in the data folder, and
 // every change of a mode there, is recorded with the mode it got.
-#include "../common/Printers.h"
+#include "../support/Printers.h"
 #include "common/files/Files.h"
 #include "common/files/PrivateFiles.h"
 #include "common/files/SafeFileWriter.h"

@@ -1,9 +1,9 @@
 // The settings written by a child process that no file may grow past a limit, as on a full disk: the
 // settings file and the XML stores keep their bytes, and the failure is reported. A store that could not
 // be read is never written over.
-#include "../common/FileSizeLimit.h"
-#include "../common/StoreChildHome.h"
-#include "../common/UnreadableFile.h"
+#include "../support/FileSizeLimit.h"
+#include "../support/StoreChildHome.h"
+#include "../support/UnreadableFile.h"
 
 #include "locations/LocationFavorites.h"
 #include "mainwindow/commands/DockingLayouts.h"

@@ -1,7 +1,7 @@
 // A window for panel hosts built without the main window.
 #pragma once
 
-#include "mainwindow/window/ui/PanelWindow.h"
+#include "mainwindow/context/ui/PanelWindow.h"
 #include "settings/StartupOptions.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 // The readers against GPSBabel's own reading of the files it writes, our GPX as GPSBabel reads it, and
 // conversions through the registry.
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include "common/files/Process.h"
 #include "common/files/TempFiles.h"
 #include "tracks/collection/GpsBabel.h"
@@ -8,7 +8,7 @@
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/writers/GpxWriter.h"
 #include "TrackTestSupport.h"
-#include "../common/OwnSystemTemp.h"
+#include "../support/OwnSystemTemp.h"
 
 #include <QDateTime>
 #include <QTimeZone>

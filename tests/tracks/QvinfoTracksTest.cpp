@@ -1,5 +1,5 @@
 // qvinfo tracks on small files: a line per track, a reason for a file without any, points and GPX on request.
-#include "../common/ChildRun.h"
+#include "../support/ChildRun.h"
 #include "TrackTestSupport.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "tracks/TrackFromImages.h"
 
-#include "../common/RecordTestSupport.h"
+#include "../support/RecordTestSupport.h"
 #include "imagedata/record/ImageData.h"
 #include "tracks/GPSTrack.h"
 

@@ -1,5 +1,5 @@
 #include "tracks/GpsSyncItems.h"
-#include "../common/RecordTestSupport.h"
+#include "../support/RecordTestSupport.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/TrackTimeZones.h"
 #include "TrackTestSupport.h"

@@ -2,8 +2,8 @@
 #include <QTreeView>
 #include <QtTest>
 
-#include "../../common/UiWait.h"
-#include "../../common/WidgetPictures.h"
+#include "../../support/UiWait.h"
+#include "../../support/WidgetPictures.h"
 #include "imagedata/cameras/ui/CameraCropFactorEditLink.h"
 #include "support/TestMain.h"
 

@@ -3,8 +3,8 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
-#include "../../common/UiWait.h"
-#include "../../common/WidgetPictures.h"
+#include "../../support/UiWait.h"
+#include "../../support/WidgetPictures.h"
 #include "common/text/TextCatalog.h"
 #include "imagedata/codepages/CodePages.h"
 #include "imagedata/codepages/IptcCodepageTexts.h"

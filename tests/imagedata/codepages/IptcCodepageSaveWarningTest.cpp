@@ -8,8 +8,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
-#include "../../common/UiWait.h"
-#include "../../common/WidgetPictures.h"
+#include "../../support/UiWait.h"
+#include "../../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "imagedata/codepages/CodePages.h"
 #include "imagedata/codepages/ui/IptcCodepageSaveWarning.h"

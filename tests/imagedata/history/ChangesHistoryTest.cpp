@@ -2,7 +2,7 @@
 
 #include "common/base/Errors.h"
 #include "imagedata/record/ImageData.h"
-#include "../../common/RecordTestSupport.h"
+#include "../../support/RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Compares what the reader finds in every fixture image with what the real ExifTool reports.
 #include "../ExifToolJson.h"
 #include "../PngChunks.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/SharedFixtures.h"
 
 #include "imagedata/reader/ImageDataGpsData.h"
 #include "imagedata/reader/ImageDataIO.h"

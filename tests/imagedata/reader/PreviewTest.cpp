@@ -1,7 +1,7 @@
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "TiffBuilder.h"
 
-#include "../../common/SharedFixtures.h"
+#include "../../support/SharedFixtures.h"
 #include "support/WriteFile.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "../../common/ChildRun.h"
-#include "../../common/RecordTestSupport.h"
+#include "../../support/ChildRun.h"
+#include "../../support/RecordTestSupport.h"
 
 #include "imagedata/record/ImageData.h"
 
@@ -7,7 +7,7 @@
 #include "common/files/Files.h"
 #include "common/files/Logger.h"
 #include "common/files/Process.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/SharedFixtures.h"
 #include "imagedata/contacts/PicasaContacts.h"
 #include "imagedata/formats/FileFormat.h"
 

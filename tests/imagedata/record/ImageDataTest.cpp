@@ -1,4 +1,4 @@
-#include "../../common/RecordTestSupport.h"
+#include "../../support/RecordTestSupport.h"
 
 #include "imagedata/record/ImageData.h"
 

@@ -1,10 +1,10 @@
-#include "../../common/ChildRun.h"
-#include "../../common/RecordTestSupport.h"
+#include "../../support/ChildRun.h"
+#include "../../support/RecordTestSupport.h"
 
 #include "imagedata/record/ImageData.h"
 
 #include "common/files/Process.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/SharedFixtures.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageDataRefreshThread.h"

@@ -2,11 +2,11 @@
 // from the same file and its XMP sidecar. ExifTool's tags are sorted into the record's sources first,
 // and the expected value of a field is then the record's own choice: sidecar XMP before embedded XMP
 // before IPTC before EXIF, list fields merged from all sources.
-#include "../../common/ChildRun.h"
+#include "../../support/ChildRun.h"
 #include "../ExifToolJson.h"
 
 #include "common/files/Process.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/SharedFixtures.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageDataFields.h"
 

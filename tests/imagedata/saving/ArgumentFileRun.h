@@ -2,7 +2,7 @@
 // the image on the command line.
 #pragma once
 
-#include "../../common/ChildRun.h"
+#include "../../support/ChildRun.h"
 #include "common/files/Process.h"
 #include "imagedata/saving/ExifToolParams.h"
 

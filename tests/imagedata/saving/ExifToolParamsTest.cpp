@@ -1,4 +1,4 @@
-#include "../../common/ChildRun.h"
+#include "../../support/ChildRun.h"
 #include "imagedata/saving/ExifToolParams.h"
 #include "imagedata/saving/ExifToolStayOpen.h"
 

@@ -2,7 +2,7 @@
 // watched at a chosen moment of a save.
 #pragma once
 
-#include "../../common/ChildRun.h"
+#include "../../support/ChildRun.h"
 #include "support/WriteFile.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // ExifTool that dies or hangs in the middle of a write or dies while idle, the program's close while a
 // save runs, a second instance saving the same folder, and the resume after a crash.
 #include "../ExifToolJson.h"
-#include "../../common/ChildRun.h"
+#include "../../support/ChildRun.h"
 #include "ExifToolStandIns.h"
 #include "SaveFixture.h"
 

@@ -2,8 +2,8 @@
 // ExifTool, records read from files and tags read back.
 #pragma once
 
-#include "../../common/ChildRun.h"
-#include "../../common/OwnSystemTemp.h"
+#include "../../support/ChildRun.h"
+#include "../../support/OwnSystemTemp.h"
 
 #include "common/files/Process.h"
 #include "imagedata/formats/FileFormat.h"

@@ -1,8 +1,8 @@
 // Saving through the queue with the real ExifTool, read back with ExifTool and with the program's reader.
-#include "../../common/ChildRun.h"
+#include "../../support/ChildRun.h"
 #include "../ExifToolJson.h"
-#include "../../common/FileSizeLimit.h"
-#include "../../common/ProcessList.h"
+#include "../../support/FileSizeLimit.h"
+#include "../../support/ProcessList.h"
 #include "ExifToolStandIns.h"
 #include "SaveFixture.h"
 #include "TagComparison.h"

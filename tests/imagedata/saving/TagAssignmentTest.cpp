@@ -1,4 +1,4 @@
-#include "../../common/ChildRun.h"
+#include "../../support/ChildRun.h"
 #include "imagedata/saving/TagAssignment.h"
 
 #include "common/values/DateTimeValue.h"
@@ -6,7 +6,7 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ExifToolParams.h"
 
-#include "../../common/RecordTestSupport.h"
+#include "../../support/RecordTestSupport.h"
 #include "../ExifToolJson.h"
 #include "ArgumentFileRun.h"
 

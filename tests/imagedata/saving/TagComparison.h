@@ -2,7 +2,7 @@
 // what it changed besides.
 #pragma once
 
-#include "../../common/ChildRun.h"
+#include "../../support/ChildRun.h"
 #include "common/files/Process.h"
 
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "../../common/ChildRun.h"
+#include "../../support/ChildRun.h"
 #include "imagedata/saving/ThmFile.h"
 
 #include "common/files/Process.h"

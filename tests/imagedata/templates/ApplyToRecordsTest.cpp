@@ -1,5 +1,5 @@
 #include "imagedata/record/ImageData.h"
-#include "../../common/RecordTestSupport.h"
+#include "../../support/RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 

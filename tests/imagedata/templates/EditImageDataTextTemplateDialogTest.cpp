@@ -1,10 +1,10 @@
 #include "imagedata/templates/ui/EditImageDataTextTemplate.h"
 
-#include "../../common/WidgetPictures.h"
+#include "../../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "common/interaction/TextQuery.h"
 #include "common/storage/IniFile.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/SharedFixtures.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataFields.h"
 #include "support/TestMain.h"

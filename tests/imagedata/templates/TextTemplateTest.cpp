@@ -2,7 +2,7 @@
 
 #include "geo/CoordinateText.h"
 #include "imagedata/record/ImageData.h"
-#include "../../common/RecordTestSupport.h"
+#include "../../support/RecordTestSupport.h"
 
 #include <QDate>
 #include <QLocale>

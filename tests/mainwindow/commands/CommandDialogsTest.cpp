@@ -2,9 +2,9 @@
 #include "mainwindow/commands/ui/LayoutDialogs.h"
 #include "mainwindow/commands/ui/ScanInfoPanel.h"
 
-#include "../../common/EditDialogTesting.h"
-#include "../../common/UiWait.h"
-#include "../../common/WidgetPictures.h"
+#include "../../support/EditDialogTesting.h"
+#include "../../support/UiWait.h"
+#include "../../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
 #include "imagedata/record/ImageData.h"
 #include "settings/Settings.h"

@@ -1,4 +1,4 @@
-#include "../../common/ChildRun.h"
+#include "../../support/ChildRun.h"
 #include "mainwindow/commands/FileRename.h"
 
 #include "imagedata/record/ImageData.h"

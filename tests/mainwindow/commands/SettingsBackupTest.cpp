@@ -1,6 +1,6 @@
 #include "mainwindow/commands/SettingsBackup.h"
 
-#include "../../common/OwnSystemTemp.h"
+#include "../../support/OwnSystemTemp.h"
 #include "../../mapobjects/ZipFixtures.h"
 #include "common/files/ArchiveBudget.h"
 #include "common/files/TempFiles.h"

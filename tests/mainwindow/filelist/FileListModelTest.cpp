@@ -1,5 +1,5 @@
-#include "../../common/ChildRun.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/ChildRun.h"
+#include "../../support/SharedFixtures.h"
 #include "common/text/TextTools.h"
 #include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/FileListModel.h"

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../../common/ChildRun.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/ChildRun.h"
+#include "../../support/SharedFixtures.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "mainwindow/filelist/ThumbnailService.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/SharedFixtures.h"
 
 #include <gtest/gtest.h>
 

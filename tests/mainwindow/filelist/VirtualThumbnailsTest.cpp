@@ -1,6 +1,6 @@
-#include "../../common/ChildRun.h"
+#include "../../support/ChildRun.h"
 #include "common/geometry/RectTools.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/SharedFixtures.h"
 #include "imagedata/reader/EmbeddedPreviews.h"
 #include "mainwindow/filelist/VirtualThumbnails.h"
 #include "preview/EmbeddedJpegs.h"

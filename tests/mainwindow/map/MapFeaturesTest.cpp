@@ -18,10 +18,10 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "../../common/ChildRun.h"
-#include "../../common/LocalHttpServer.h"
-#include "../../common/UiWait.h"
-#include "../../common/WidgetPictures.h"
+#include "../../support/ChildRun.h"
+#include "../../support/LocalHttpServer.h"
+#include "../../support/UiWait.h"
+#include "../../support/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
 #include "common/interaction/Prompt.h"

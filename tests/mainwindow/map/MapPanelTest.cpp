@@ -21,10 +21,10 @@
 
 #include <functional>
 
-#include "../../common/ChildRun.h"
-#include "../../common/LocalHttpServer.h"
-#include "../../common/UiWait.h"
-#include "../../common/WidgetPictures.h"
+#include "../../support/ChildRun.h"
+#include "../../support/LocalHttpServer.h"
+#include "../../support/UiWait.h"
+#include "../../support/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
 #include "common/values/DateTimeValue.h"
@@ -38,10 +38,10 @@
 #include "locations/ui/LocationFavoritesDialog.h"
 #include "mainwindow/filelist/FileListModel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
-#include "mainwindow/window/ActionRules.h"
-#include "mainwindow/window/ui/CommandRegistry.h"
+#include "mainwindow/context/ActionRules.h"
+#include "mainwindow/context/ui/CommandRegistry.h"
 #include "mainwindow/window/ui/MainWindow.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "map/places/MapFavoritesJson.h"
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapPanel.h"

@@ -20,9 +20,9 @@
 
 #include <algorithm>
 
-#include "../../common/ChildRun.h"
-#include "../../common/LocalHttpServer.h"
-#include "../../common/WidgetPictures.h"
+#include "../../support/ChildRun.h"
+#include "../../support/LocalHttpServer.h"
+#include "../../support/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
 #include "common/interaction/Prompt.h"

@@ -1,7 +1,7 @@
 // What the window keeps of the map between runs, what a restored configuration changes in a running
 // window and its open page, and what resetting the hints brings back.
-#include "../../common/ChildRun.h"
-#include "../../common/UiWait.h"
+#include "../../support/ChildRun.h"
+#include "../../support/UiWait.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
 #include "../../tracks/TrackTestSupport.h"

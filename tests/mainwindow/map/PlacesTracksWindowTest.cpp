@@ -22,13 +22,13 @@
 
 #include <optional>
 
-#include "../../common/ChildRun.h"
-#include "../../common/Catalogues.h"
-#include "../../common/LocalHttpServer.h"
-#include "../../common/ModalTesting.h"
-#include "../../common/SharedFixtures.h"
-#include "../../common/UiWait.h"
-#include "../../common/WidgetPictures.h"
+#include "../../support/ChildRun.h"
+#include "../../support/Catalogues.h"
+#include "../../support/LocalHttpServer.h"
+#include "../../support/ModalTesting.h"
+#include "../../support/SharedFixtures.h"
+#include "../../support/UiWait.h"
+#include "../../support/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
 #include "common/interaction/Prompt.h"

@@ -18,10 +18,10 @@
 #include <functional>
 #include <memory>
 
-#include "../../common/ChildRun.h"
-#include "../../common/LocalHttpServer.h"
-#include "../../common/UiWait.h"
-#include "../../common/WidgetPictures.h"
+#include "../../support/ChildRun.h"
+#include "../../support/LocalHttpServer.h"
+#include "../../support/UiWait.h"
+#include "../../support/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
 #include "common/interaction/Prompt.h"
@@ -31,7 +31,7 @@
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "settings/Settings.h"
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapPanel.h"

@@ -1,9 +1,9 @@
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 
-#include "../../common/UiWait.h"
-#include "../../common/WidgetPictures.h"
+#include "../../support/UiWait.h"
+#include "../../support/WidgetPictures.h"
 #include "common/files/TempFiles.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/SharedFixtures.h"
 #include "support/TestMain.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "mainwindow/metadata/ui/IptcCodePageMenuFill.h"
 #include "mainwindow/metadata/ui/SaveProgressBar.h"
 
-#include "../../common/WidgetPictures.h"
+#include "../../support/WidgetPictures.h"
 #include "imagedata/codepages/CodePages.h"
 #include "settings/SettingsData.h"
 #include "support/TestMain.h"

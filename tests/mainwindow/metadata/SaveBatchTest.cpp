@@ -1,4 +1,4 @@
-#include "../../common/ChildRun.h"
+#include "../../support/ChildRun.h"
 #include "mainwindow/metadata/SaveBatch.h"
 
 #include "../../imagedata/ExifToolJson.h"

@@ -1,5 +1,5 @@
 #include "mainwindow/metadata/SaveTimeZones.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/SharedFixtures.h"
 
 #include "settings/Settings.h"
 #include "support/SettingsHome.h"

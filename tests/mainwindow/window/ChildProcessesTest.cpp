@@ -1,7 +1,7 @@
 // The program leaves no process behind: this test takes over the program's orphans (it is their
 // "subreaper"), runs an unattended picture run with the map page, and looks for any process that is
 // still its child, running or a zombie, once the program has ended.
-#include "../../common/ChildRun.h"
+#include "../../support/ChildRun.h"
 #include "platform/ChildProcesses.h"
 
 #include <gtest/gtest.h>

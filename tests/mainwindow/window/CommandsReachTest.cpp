@@ -1,9 +1,9 @@
 // Every command within reach: the places --state tells for each command (read without opening a
 // menu), the panel toggles and layouts of the View menu, the file toolbar's named groups and the
 // shortcuts no command may take.
-#include "../../common/UiWait.h"
-#include "../../common/WidgetPictures.h"
-#include "../../common/WindowTesting.h"
+#include "../../support/UiWait.h"
+#include "../../support/WidgetPictures.h"
+#include "../../support/WindowTesting.h"
 #include "common/interaction/Prompt.h"
 #include "locations/LocationFavorites.h"
 #include "mainwindow/commands/ui/LayoutCommands.h"

@@ -1,11 +1,11 @@
 // The window's deferred commands a user meets: a folder chosen during a long operation opens when it
 // ends, and the thumbnails follow a resize of the list without adjusting on every step of it.
-#include "../../common/UiWait.h"
-#include "../../common/WindowTesting.h"
+#include "../../support/UiWait.h"
+#include "../../support/WindowTesting.h"
 #include "common/files/Paths.h"
 #include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
-#include "mainwindow/window/ActionTimer.h"
+#include "mainwindow/context/ActionTimer.h"
 #include "support/TestMain.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
-#include "../../common/LocalHttpServer.h"
-#include "../../common/WidgetPictures.h"
-#include "../../common/SharedFixtures.h"
-#include "../../common/UiWait.h"
-#include "../../common/WindowTesting.h"
+#include "../../support/LocalHttpServer.h"
+#include "../../support/WidgetPictures.h"
+#include "../../support/SharedFixtures.h"
+#include "../../support/UiWait.h"
+#include "../../support/WindowTesting.h"
 #include "common/interaction/Prompt.h"
 #include "exiftool/ExifToolCommandSettings.h"
 #include "exiftool/ui/ExifToolCommandExecuteDialog.h"
@@ -11,7 +11,7 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/metadata/ui/ImageDataCommands.h"
 #include "mainwindow/window/ui/MainWindow.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "support/TestMain.h"
 
 #include <QAction>

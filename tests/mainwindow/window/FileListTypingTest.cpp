@@ -1,10 +1,10 @@
 // Typing in the file list reaches what it is meant for: the rating keys rate the selection, letters
 // go to the type-ahead, and only a slow second click on a name opens its in-place editor, which
 // starts with the name and leaves it on Esc.
-#include "../../common/ChildRun.h"
-#include "../../common/SharedFixtures.h"
-#include "../../common/UiWait.h"
-#include "../../common/WindowTesting.h"
+#include "../../support/ChildRun.h"
+#include "../../support/SharedFixtures.h"
+#include "../../support/UiWait.h"
+#include "../../support/WindowTesting.h"
 #include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"

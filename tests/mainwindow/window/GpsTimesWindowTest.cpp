@@ -1,9 +1,9 @@
 // The GPS times that a synchronisation and a save write in the real window, against ExifTool's own
 // geotagging: the track's time outlives the zone the save asks for, a zoneless XMP date equal to the EXIF
 // one leaves the zone to the dialog, and a new position keeps the camera's GPS time without a date.
-#include "../../common/SharedFixtures.h"
-#include "../../common/UiWait.h"
-#include "../../common/WindowTesting.h"
+#include "../../support/SharedFixtures.h"
+#include "../../support/UiWait.h"
+#include "../../support/WindowTesting.h"
 #include "../../tracks/TrackTestSupport.h"
 #include "support/TestMain.h"
 #include "common/files/Process.h"
@@ -12,7 +12,7 @@
 #include "locations/ui/TimeZoneSelectionDialog.h"
 #include "mainwindow/metadata/ui/SaveCommands.h"
 #include "mainwindow/window/ui/MainWindow.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "settings/Settings.h"
 #include "tracks/ui/SyncGps.h"
 #include "tracks/ui/SyncGpsInfo.h"

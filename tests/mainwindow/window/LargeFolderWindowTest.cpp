@@ -1,11 +1,11 @@
-#include "../../common/UiWait.h"
-#include "../../common/WindowTesting.h"
+#include "../../support/UiWait.h"
+#include "../../support/WindowTesting.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
-#include "mainwindow/window/ActionRules.h"
-#include "mainwindow/window/RecordsChange.h"
-#include "mainwindow/window/ui/CommandRegistry.h"
+#include "mainwindow/context/ActionRules.h"
+#include "mainwindow/context/RecordsChange.h"
+#include "mainwindow/context/ui/CommandRegistry.h"
 #include "mainwindow/window/ui/MainWindow.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "support/TestMain.h"
 
 #include <QAction>

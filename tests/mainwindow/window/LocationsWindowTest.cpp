@@ -1,5 +1,5 @@
-#include "../../common/LocalHttpServer.h"
-#include "../../common/WindowTesting.h"
+#include "../../support/LocalHttpServer.h"
+#include "../../support/WindowTesting.h"
 #include "common/storage/IniFile.h"
 #include "common/interaction/Prompt.h"
 #include "locations/LocationFavorites.h"

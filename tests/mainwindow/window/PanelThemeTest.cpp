@@ -1,5 +1,5 @@
-#include "../../common/WidgetPictures.h"
-#include "../../common/WindowTesting.h"
+#include "../../support/WidgetPictures.h"
+#include "../../support/WindowTesting.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/ui/MainWindow.h"

@@ -1,8 +1,8 @@
 // The settings commands in the window: the page each opens on, Cancel taking back the theme, icon
 // size and toolbar the dialog showed live, OK giving the commands their shortcuts and saving them.
-#include "../../common/UnreadableFile.h"
-#include "../../common/WidgetPictures.h"
-#include "../../common/WindowTesting.h"
+#include "../../support/UnreadableFile.h"
+#include "../../support/WidgetPictures.h"
+#include "../../support/WindowTesting.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
 #include "mainwindow/window/ui/MainWindow.h"

@@ -1,12 +1,12 @@
 // The window's start in the real window: the changes a killed save left are offered and follow the
 // answer, and start-up options handed over before the map page is ready or while the window is busy
 // still end on the map (the real page, tiles from 127.0.0.1).
-#include "../../common/ChildRun.h"
-#include "../../common/LocalHttpServer.h"
-#include "../../common/ModalTesting.h"
-#include "../../common/SharedFixtures.h"
-#include "../../common/UiWait.h"
-#include "../../common/WidgetPictures.h"
+#include "../../support/ChildRun.h"
+#include "../../support/LocalHttpServer.h"
+#include "../../support/ModalTesting.h"
+#include "../../support/SharedFixtures.h"
+#include "../../support/UiWait.h"
+#include "../../support/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "common/interaction/Prompt.h"
 #include "imagedata/saving/ImageDataQueue.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/window/FirstWindow.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ThemeColours.h"
-#include "mainwindow/window/WindowState.h"
+#include "mainwindow/context/WindowState.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/sync/GpsSyncRun.h"
 #include "../TrackTestSupport.h"
-#include "../../common/RecordTestSupport.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/RecordTestSupport.h"
+#include "../../support/SharedFixtures.h"
 
 #include <QBuffer>
 #include <QFile>

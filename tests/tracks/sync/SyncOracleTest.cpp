@@ -1,9 +1,9 @@
 // The synchronisation against ExifTool's own geotagging: copies of one photo get taken dates along a
 // track (written by ExifTool, the track converted by GPSBabel); qvinfo sync places one set and
 // "exiftool -geotag" the other, and both must agree, also on the photos they leave alone.
-#include "../../common/ChildRun.h"
+#include "../../support/ChildRun.h"
 #include "../TrackTestSupport.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/SharedFixtures.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "tracks/GpsSyncItems.h"
-#include "../../common/RecordTestSupport.h"
+#include "../../support/RecordTestSupport.h"
 #include "tracks/sync/SyncTexts.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tracks/TrackTimeIndex.h"
 #include "tracks/collection/GpsTracks.h"
 #include "../TrackTestSupport.h"
-#include "../../common/RecordTestSupport.h"
+#include "../../support/RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,4 +1,4 @@
-#include "../../common/LocalHttpServer.h"
+#include "../../support/LocalHttpServer.h"
 #include "../TrackTestSupport.h"
 #include "geo/OlsonTZData.h"
 #include "locations/GeoNamesSettings.h"

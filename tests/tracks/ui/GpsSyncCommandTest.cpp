@@ -13,7 +13,7 @@
 #include "tracks/ui/SyncOffsetGroup.h"
 
 #include "../TrackTestSupport.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/SharedFixtures.h"
 #include "support/TestMain.h"
 #include "support/SettingsHome.h"
 

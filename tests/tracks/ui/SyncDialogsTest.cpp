@@ -5,8 +5,8 @@
 #include "tracks/ui/SyncGpsInfo.h"
 #include "tracks/ui/SyncGpsReport.h"
 
-#include "../../common/WidgetPictures.h"
-#include "../../common/RecordTestSupport.h"
+#include "../../support/WidgetPictures.h"
+#include "../../support/RecordTestSupport.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>

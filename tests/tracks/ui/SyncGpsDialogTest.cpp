@@ -10,10 +10,10 @@
 #include "tracks/ui/SyncGpsTakenDateOffset.h"
 #include "tracks/ui/SyncOffsetGroup.h"
 
-#include "../../common/WidgetPictures.h"
+#include "../../support/WidgetPictures.h"
 #include "../TrackTestSupport.h"
-#include "../../common/RecordTestSupport.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/RecordTestSupport.h"
+#include "../../support/SharedFixtures.h"
 #include "support/TestMain.h"
 #include "support/SettingsHome.h"
 

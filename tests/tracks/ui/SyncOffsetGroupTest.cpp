@@ -2,7 +2,7 @@
 // the typed sign and shows in every group; Reset and the "add offset" boxes follow the offset.
 #include "tracks/ui/SyncOffsetGroup.h"
 
-#include "../../common/WidgetPictures.h"
+#include "../../support/WidgetPictures.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>

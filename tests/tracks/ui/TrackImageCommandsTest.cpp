@@ -9,7 +9,7 @@
 #include "tracks/ui/TrackImageCommands.h"
 
 #include "../TrackTestSupport.h"
-#include "../../common/SharedFixtures.h"
+#include "../../support/SharedFixtures.h"
 #include "support/TestMain.h"
 #include "support/SettingsHome.h"
 

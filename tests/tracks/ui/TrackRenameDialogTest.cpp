@@ -5,7 +5,7 @@
 #include "tracks/ui/TrackImages.h"
 #include "tracks/ui/TrackRename.h"
 
-#include "../../common/WidgetPictures.h"
+#include "../../support/WidgetPictures.h"
 #include "../TrackTestSupport.h"
 #include "support/TestMain.h"
 

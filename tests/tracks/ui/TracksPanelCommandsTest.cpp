@@ -9,7 +9,7 @@
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
 
-#include "../../common/WidgetPictures.h"
+#include "../../support/WidgetPictures.h"
 #include "../TrackTestSupport.h"
 #include "support/TestMain.h"
 #include "support/SettingsHome.h"

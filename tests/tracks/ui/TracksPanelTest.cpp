@@ -6,8 +6,8 @@
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
 
-#include "../../common/UiWait.h"
-#include "../../common/WidgetPictures.h"
+#include "../../support/UiWait.h"
+#include "../../support/WidgetPictures.h"
 #include "../TrackTestSupport.h"
 #include "support/TestMain.h"
 #include "support/SettingsHome.h"

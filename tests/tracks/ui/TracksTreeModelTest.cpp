@@ -3,9 +3,9 @@
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/ui/TracksTreeModel.h"
 
-#include "../../common/WidgetPictures.h"
+#include "../../support/WidgetPictures.h"
 #include "../TrackTestSupport.h"
-#include "../../common/RecordTestSupport.h"
+#include "../../support/RecordTestSupport.h"
 #include "support/TestMain.h"
 
 #include <QTreeView>

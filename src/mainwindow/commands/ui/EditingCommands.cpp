@@ -14,7 +14,7 @@
 #include "mainwindow/commands/DataCommands.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "map/ui/MapEditPanel.h"
 #include "settings/Settings.h"
 

@@ -18,8 +18,8 @@
 #include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
-#include "mainwindow/window/BusyState.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/BusyState.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "search/ImageSearch.h"
 #include "settings/Settings.h"
 

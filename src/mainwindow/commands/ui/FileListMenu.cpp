@@ -3,7 +3,7 @@
 #include "common/text/Translation.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
 #include "locations/LocationFavorites.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "settings/Settings.h"
 
 #include <QAction>

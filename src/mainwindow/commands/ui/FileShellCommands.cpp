@@ -3,7 +3,7 @@
 #include "common/text/Translation.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "platform/FileManager.h"
 
 #include <QAction>

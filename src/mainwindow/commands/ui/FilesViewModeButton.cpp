@@ -2,7 +2,7 @@
 
 #include "common/text/Translation.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 
 #include <QAction>
 #include <QIcon>

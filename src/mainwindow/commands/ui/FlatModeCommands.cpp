@@ -8,8 +8,8 @@
 #include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/commands/ui/ScanInfoPanel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
-#include "mainwindow/window/BusyState.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/BusyState.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "settings/Settings.h"
 #include "tracks/ui/TracksPanel.h"
 

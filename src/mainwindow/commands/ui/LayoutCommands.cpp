@@ -3,7 +3,7 @@
 #include "common/files/Logger.h"
 #include "common/storage/IniFile.h"
 #include "mainwindow/commands/ui/LayoutDialogs.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "map/ui/MapEditPanel.h"
 #include "settings/Settings.h"
 #include "settings/actions/ReservedShortcuts.h"

@@ -13,8 +13,8 @@
 #include "mainwindow/commands/DataCommands.h"
 #include "editing/ui/EditDataSelectFields.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
-#include "mainwindow/window/BusyState.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/BusyState.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "settings/Settings.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "mainwindow/commands/FileRename.h"
 #include "mainwindow/commands/RenameDialogs.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "settings/Settings.h"
 #include "tracks/ui/TracksPanel.h"
 

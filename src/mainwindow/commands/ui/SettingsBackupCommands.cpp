@@ -8,7 +8,7 @@
 #include "mainwindow/commands/SettingsBackup.h"
 #include "mainwindow/commands/ui/LayoutCommands.h"
 #include "mainwindow/commands/ui/SearchCommands.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "preferences/ui/BackupSettings.h"
 #include "search/ImageSearchTemplates.h"
 #include "settings/Settings.h"

@@ -6,7 +6,7 @@
 #include "locations/LocationFavorites.h"
 #include "map/ui/LocationsHost.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "map/ui/MapEditPanel.h"
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"

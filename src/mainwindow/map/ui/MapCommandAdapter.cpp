@@ -14,7 +14,7 @@
 #include "mainwindow/map/ui/MapDirectionAdapter.h"
 #include "mainwindow/map/ui/MapFileListAdapter.h"
 #include "mainwindow/map/ui/MapImageChanges.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "map/images/MapPositionAssignment.h"
 #include "map/markers/MapHintFields.h"
 #include "map/page/GoogleMap.h"

@@ -5,7 +5,7 @@
 
 #include "mainwindow/map/ui/MapFileListAdapter.h"
 #include "mainwindow/map/ui/MapImageChanges.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "map/page/GoogleMap.h"
 #include "map/ui/MovePositionOrAddDirection.h"
 #include "settings/Settings.h"

@@ -7,7 +7,7 @@
 #include "geo/GeoDistance.h"
 #include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 
 namespace quorvel {
 

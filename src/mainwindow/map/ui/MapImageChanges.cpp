@@ -3,7 +3,7 @@
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "mainwindow/map/ui/MapFileListAdapter.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "map/markers/MapPhotoMarkers.h"
 
 namespace quorvel {

@@ -8,7 +8,7 @@
 
 #include "common/text/TextCatalog.h"
 #include "common/text/Translation.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "map/layers/MapLayers.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"

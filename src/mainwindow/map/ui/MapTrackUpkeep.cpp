@@ -3,7 +3,7 @@
 #include "common/interaction/WaitCursor.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "map/markers/MapTracks.h"
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"

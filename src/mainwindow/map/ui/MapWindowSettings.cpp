@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "mainwindow/map/ui/MapLayerCommands.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "map/layers/MapLayers.h"
 #include "map/markers/MapPhotoMarkers.h"
 #include "map/page/GoogleMap.h"

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "map/layers/MapLayers.h"
 #include "map/page/MapDockState.h"
 #include "map/ui/MapEditPanel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/window/ImageDataReads.h"
+#include "mainwindow/context/ImageDataReads.h"
 
 #include <QObject>
 #include <QSet>

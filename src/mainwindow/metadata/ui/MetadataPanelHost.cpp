@@ -6,8 +6,8 @@
 #include "exiftool/ExifTool.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
-#include "mainwindow/window/ui/PanelContext.h"
-#include "mainwindow/window/WindowState.h"
+#include "mainwindow/context/ui/PanelContext.h"
+#include "mainwindow/context/WindowState.h"
 #include "settings/Settings.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "common/interaction/WaitCursor.h"
 #include "common/text/Translation.h"
 #include "mainwindow/metadata/SaveBatch.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "settings/Settings.h"
 
 #include <QAction>

@@ -17,8 +17,8 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/metadata/SaveTimeZones.h"
 #include "mainwindow/metadata/ui/SaveProgressBar.h"
-#include "mainwindow/window/ui/PanelContext.h"
-#include "mainwindow/window/WindowState.h"
+#include "mainwindow/context/ui/PanelContext.h"
+#include "mainwindow/context/WindowState.h"
 #include "settings/Settings.h"
 #include "settings/ui/AssignImageLists.h"
 

@@ -1,6 +1,6 @@
 #include "mainwindow/window/ui/CommandPlaces.h"
 
-#include "mainwindow/window/ui/CommandRegistry.h"
+#include "mainwindow/context/ui/CommandRegistry.h"
 
 #include <QAction>
 #include <QHash>

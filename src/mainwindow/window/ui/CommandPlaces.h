@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/window/WindowState.h"
+#include "mainwindow/context/WindowState.h"
 
 #include <QList>
 

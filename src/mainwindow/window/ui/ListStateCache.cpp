@@ -1,7 +1,7 @@
 #include "mainwindow/window/ui/ListStateCache.h"
 
 #include "mainwindow/filelist/ui/FileListPanel.h"
-#include "mainwindow/window/WindowState.h"
+#include "mainwindow/context/WindowState.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>

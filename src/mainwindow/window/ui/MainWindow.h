@@ -2,10 +2,10 @@
 
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
-#include "mainwindow/window/ActionTimer.h"
-#include "mainwindow/window/BusyState.h"
-#include "mainwindow/window/ui/PanelContext.h"
-#include "mainwindow/window/WindowState.h"
+#include "mainwindow/context/ActionTimer.h"
+#include "mainwindow/context/BusyState.h"
+#include "mainwindow/context/ui/PanelContext.h"
+#include "mainwindow/context/WindowState.h"
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"
 

@@ -5,7 +5,7 @@
 #include "mainwindow/commands/ui/RenameCommands.h"
 #include "mainwindow/map/ui/MapObjectsHost.h"
 #include "mainwindow/metadata/ui/ImageDataCommands.h"
-#include "mainwindow/window/ActionRules.h"
+#include "mainwindow/context/ActionRules.h"
 #include "mainwindow/window/CommandTable.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/window/ui/PreviewHost.h"

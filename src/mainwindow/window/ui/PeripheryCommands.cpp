@@ -7,7 +7,7 @@
 #include "common/base/SafeFormat.h"
 #include "common/text/TextCatalog.h"
 #include "common/text/Translation.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "platform/WebBrowser.h"
 #include "settings/DonationPage.h"
 #include "settings/hints/TipsAndHints.h"

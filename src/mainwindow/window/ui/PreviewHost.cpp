@@ -9,8 +9,8 @@
 #include "preview/ui/ImageView.h"
 #include "preview/ui/PictureView.h"
 #include "preview/ZoomSteps.h"
-#include "mainwindow/window/ui/PanelContext.h"
-#include "mainwindow/window/WindowState.h"
+#include "mainwindow/context/ui/PanelContext.h"
+#include "mainwindow/context/WindowState.h"
 #include "settings/Settings.h"
 
 #include <QAction>

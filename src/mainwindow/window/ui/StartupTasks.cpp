@@ -6,7 +6,7 @@
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
 #include "imagedata/saving/ImageDataQueue.h"
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 #include "settings/Settings.h"
 #include "settings/StartupOptions.h"
 #include "settings/ui/AboutNew.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/window/ActionTimer.h"
+#include "mainwindow/context/ActionTimer.h"
 
 
 #include <gtest/gtest.h>

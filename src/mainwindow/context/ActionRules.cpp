@@ -1,4 +1,4 @@
-#include "mainwindow/window/ActionRules.h"
+#include "mainwindow/context/ActionRules.h"
 
 #include <initializer_list>
 

@@ -1,9 +1,9 @@
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 
 #include "common/files/Logger.h"
 #include "geo/OlsonTZData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
-#include "mainwindow/window/ActionTimer.h"
+#include "mainwindow/context/ActionTimer.h"
 #include "settings/Settings.h"
 
 #include "settings/StartupOptions.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imagedata/record/ImageData.h"
-#include "mainwindow/window/RecordsChange.h"
+#include "mainwindow/context/RecordsChange.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/window/ActionRules.h"
+#include "mainwindow/context/ActionRules.h"
 
 #include <QAction>
 #include <QHash>

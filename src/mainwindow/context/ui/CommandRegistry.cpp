@@ -1,4 +1,4 @@
-#include "mainwindow/window/ui/CommandRegistry.h"
+#include "mainwindow/context/ui/CommandRegistry.h"
 
 #include <algorithm>
 

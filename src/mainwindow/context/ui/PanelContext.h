@@ -1,9 +1,9 @@
 #pragma once
 
 #include "mainwindow/filelist/FileSelection.h"
-#include "mainwindow/window/RecordsChange.h"
-#include "mainwindow/window/ui/CommandRegistry.h"
-#include "mainwindow/window/ui/PanelWindow.h"
+#include "mainwindow/context/RecordsChange.h"
+#include "mainwindow/context/ui/CommandRegistry.h"
+#include "mainwindow/context/ui/PanelWindow.h"
 
 #include <QObject>
 

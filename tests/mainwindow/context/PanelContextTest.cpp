@@ -1,9 +1,9 @@
-#include "mainwindow/window/ui/PanelContext.h"
+#include "mainwindow/context/ui/PanelContext.h"
 
-#include "../../common/RecordTestSupport.h"
+#include "../../support/RecordTestSupport.h"
 #include "imagedata/history/ChangesHistory.h"
-#include "mainwindow/window/ActionTimer.h"
-#include "mainwindow/window/BusyState.h"
+#include "mainwindow/context/ActionTimer.h"
+#include "mainwindow/context/BusyState.h"
 #include "settings/Settings.h"
 #include "support/FakePanelWindow.h"
 #include "support/SettingsHome.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/window/RecordsChange.h"
+#include "mainwindow/context/RecordsChange.h"
 
 #include <algorithm>
 

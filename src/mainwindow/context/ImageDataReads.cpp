@@ -1,4 +1,4 @@
-#include "mainwindow/window/ImageDataReads.h"
+#include "mainwindow/context/ImageDataReads.h"
 
 #include "settings/SettingsData.h"
 

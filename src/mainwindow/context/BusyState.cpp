@@ -1,4 +1,4 @@
-#include "mainwindow/window/BusyState.h"
+#include "mainwindow/context/BusyState.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "mainwindow/window/ImageDataReads.h"
+#include "mainwindow/context/ImageDataReads.h"
 
-#include "../../common/RecordTestSupport.h"
+#include "../../support/RecordTestSupport.h"
 #include "settings/SettingsData.h"
 
 #include <gtest/gtest.h>

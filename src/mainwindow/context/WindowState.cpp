@@ -1,4 +1,4 @@
-#include "mainwindow/window/WindowState.h"
+#include "mainwindow/context/WindowState.h"
 
 #include "common/files/SafeFileWriter.h"
 

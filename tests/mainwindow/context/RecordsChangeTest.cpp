@@ -1,6 +1,6 @@
-#include "mainwindow/window/RecordsChange.h"
+#include "mainwindow/context/RecordsChange.h"
 
-#include "../../common/RecordTestSupport.h"
+#include "../../support/RecordTestSupport.h"
 
 #include <gtest/gtest.h>
 
