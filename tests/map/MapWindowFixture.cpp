@@ -50,7 +50,11 @@ void TMapWindowFixture::PrepareBrowser(bool tileScheme) {
 }
 
 bool TMapWindowFixture::OpenWindow(int mapWidth, const std::function<void()> &prepare) {
-  FWindow = std::make_unique<TfrmQuorvelMain>(TestFolders(FHome));
+  return OpenWindow(TestFolders(FHome), mapWidth, prepare);
+}
+
+bool TMapWindowFixture::OpenWindow(const TSettingsFolders &folders, int mapWidth, const std::function<void()> &prepare) {
+  FWindow = std::make_unique<TfrmQuorvelMain>(folders);
   FWindow->resize(1280, 800);
   if (prepare) prepare();
   FWindow->show();

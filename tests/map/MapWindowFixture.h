@@ -39,6 +39,8 @@ class TMapWindowFixture : public QObject {
   // Makes and shows the window (prepare: settings and docks before it is shown), gives the map dock
   // that width (0: as it is) and waits until the window and the page are ready.
   bool OpenWindow(int mapWidth, const std::function<void()> &prepare = {});
+  // The same on the folders of another home than FHome.
+  bool OpenWindow(const TSettingsFolders &folders, int mapWidth, const std::function<void()> &prepare = {});
 
   TMapWindowHost &Host();
   TGoogleMap &Map();
