@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDockWidget>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -66,6 +67,15 @@ bool TMapWindowFixture::OpenWindow(const TSettingsFolders &folders, int mapWidth
 TMapWindowHost &TMapWindowFixture::Host() { return *FWindow->MapHost(); }
 
 TGoogleMap &TMapWindowFixture::Map() { return Host().View().Map(); }
+
+QAction *TMapWindowFixture::MapTypeItem(const QString &name) {
+  QMenu *menu = FWindow->findChild<QMenu *>(QStringLiteral("mnusubMapType"));
+  if (!menu) return nullptr;
+  Q_EMIT menu->aboutToShow();
+  for (QAction *item : menu->actions())
+    if (item->text() == name) return item;
+  return nullptr;
+}
 
 QString TMapWindowFixture::Eval(const QString &script) {
   TWebEngineMapBridge bridge(Host().View().page());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QByteArray>
 #include <QColor>
 #include <QObject>
@@ -44,6 +45,8 @@ class TMapWindowFixture : public QObject {
 
   TMapWindowHost &Host();
   TGoogleMap &Map();
+  // The item of the map type menu with that text, the menu filled as when it opens; none when missing.
+  QAction *MapTypeItem(const QString &name);
   // Runs a script in the page; "" when it gave no value.
   QString Eval(const QString &script);
 };
