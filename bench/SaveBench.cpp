@@ -2,10 +2,13 @@
 // them) and of a 12 MP JPEG (500), and writes the same tags into a second set of copies with plain
 // ExifTool in its fastest form: as many processes as the queue has save threads, each over its share of
 // the files. Goals: the queue within 1.5 times of ExifTool in each run, and its time per file flat (within
-// 30%) from 100 to 5,000 files.
+// 30%) from 100 to 5,000 files. A third set gets the same from plain ExifTool together with the copy
+// into XMP that a save of a file without XMP has ExifTool make: what ExifTool alone needs for the
+// queue's work, so that the queue's own share shows ("over copy").
 //
 // usage: save_bench [--threads N] [--small N,N,...] [--large N]
 #include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ExifToolParams.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "settings/Settings.h"
 
@@ -99,8 +102,20 @@ double SaveThroughQueue(const QString &folder, const QStringList &files, int thr
   return timer.nsecsElapsed() / 1e9;
 }
 
+QStringList CaptionArguments() {
+  return {QStringLiteral("-IPTC:Caption-Abstract=") + kCaption, QStringLiteral("-XMP-dc:Description=") + kCaption,
+          QStringLiteral("-EXIF:ImageDescription=") + kCaption};
+}
+
+// The caption after the save's copy of the EXIF, GPS and IPTC values into XMP, in one command as the save has it.
+QStringList CopyAndCaptionArguments() {
+  TExifToolParams copy(65001);
+  copy.AddMirrorBlock(false, false, false);
+  return copy.GetArguments() + CaptionArguments();
+}
+
 // The same tags written by plain ExifTool processes, each over its share of the files.
-double SaveWithExifTool(const QString &folder, const QStringList &files, int processes) {
+double SaveWithExifTool(const QString &folder, const QStringList &files, int processes, const QStringList &tags) {
   QElapsedTimer timer;
   timer.start();
   std::vector<std::unique_ptr<QProcess>> running;
@@ -114,10 +129,8 @@ double SaveWithExifTool(const QString &folder, const QStringList &files, int pro
     out.write(list);
     out.close();
     auto process = std::make_unique<QProcess>();
-    process->start(QStringLiteral("exiftool"),
-                   {QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original"),
-                    QStringLiteral("-IPTC:Caption-Abstract=") + kCaption, QStringLiteral("-XMP-dc:Description=") + kCaption,
-                    QStringLiteral("-EXIF:ImageDescription=") + kCaption, QStringLiteral("-@"), listFile});
+    const QStringList options{QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-overwrite_original")};
+    process->start(QStringLiteral("exiftool"), options + tags + QStringList{QStringLiteral("-@"), listFile});
     running.push_back(std::move(process));
   }
   for (const auto &process : running) {
@@ -132,6 +145,7 @@ struct Result {
   QString Name;
   int Files = 0;
   double ExifTool = 0;
+  double WithCopy = 0;
   double Ours = 0;
   int Errors = 0;
   double Ratio() const { return Ours / ExifTool; }
@@ -145,10 +159,14 @@ Result Run(const QString &name, const QString &source, int files, int threads) {
   result.Files = files;
   const QStringList ours = CopyFile(source, folder.filePath(QStringLiteral("queue")), files);
   const QStringList theirs = CopyFile(source, folder.filePath(QStringLiteral("exiftool")), files);
-  result.ExifTool = SaveWithExifTool(folder.path(), theirs, threads);
+  const QStringList copied = CopyFile(source, folder.filePath(QStringLiteral("exiftool-copy")), files);
+  result.ExifTool = SaveWithExifTool(folder.filePath(QStringLiteral("exiftool")), theirs, threads, CaptionArguments());
+  result.WithCopy =
+      SaveWithExifTool(folder.filePath(QStringLiteral("exiftool-copy")), copied, threads, CopyAndCaptionArguments());
   result.Ours = SaveThroughQueue(folder.filePath(QStringLiteral("queue")), ours, threads, result.Errors);
-  std::printf("%-6s %6d %12.2f s %10.2f s %7.2f x %9.1f ms  %d failed  %s\n", qPrintable(name), files, result.ExifTool,
-              result.Ours, result.Ratio(), result.MsPerFile(), result.Errors, result.Ratio() <= 1.5 ? "ok" : "MISSED");
+  std::printf("%-6s %6d %12.2f s %10.2f s %10.2f s %7.2f x %9.2f x %9.1f ms  %d failed  %s\n", qPrintable(name), files,
+              result.ExifTool, result.WithCopy, result.Ours, result.Ratio(), result.Ours / result.WithCopy,
+              result.MsPerFile(), result.Errors, result.Ratio() <= 1.5 ? "ok" : "MISSED");
   std::fflush(stdout);
   return result;
 }
@@ -167,7 +185,8 @@ int main(int argc, char *argv[]) {
 
   std::printf("one caption through the save queue (%d save threads) against %d plain ExifTool processes\n", threads,
               threads);
-  std::printf("%-6s %6s %14s %12s %9s %12s\n", "files", "count", "exiftool", "ours", "ratio", "ours/file");
+  std::printf("%-6s %6s %14s %12s %12s %9s %11s %12s\n", "files", "count", "exiftool", "+copy", "ours", "ratio",
+              "over copy", "ours/file");
   std::vector<Result> smallResults;
   for (int count : small) smallResults.push_back(Run(QStringLiteral("small"), kSmallFixture, count, threads));
   if (large > 0) {
