@@ -10,6 +10,7 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ExifToolParams.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "settings/Settings.h"
 
 #include "common/files/Process.h"
@@ -78,7 +79,7 @@ double SaveThroughQueue(const QString &folder, const QStringList &files, int thr
   TSettingsFolders folders = TSettingsFolders::Defaults();
   folders.DocumentsFolder = folder + QStringLiteral("/data");
   QDir().mkpath(folders.DocumentsFolder + QStringLiteral("/Quorvel_beta"));
-  TSettings settings(folders);
+  TSettings settings(folders, MakeSettingsLists);
   std::vector<TImageDataPtr> records;
   for (const QString &file : files) {
     TImageDataPtr record = TImageData::CreateEmpty(file);

@@ -4,6 +4,7 @@
 // usage: savequeue_bench [--images N]
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,7 @@ double SaveAll(const QString &folder, int images, int threads) {
   TSettingsFolders folders = TSettingsFolders::Defaults();
   folders.DocumentsFolder = folder + QStringLiteral("/data-%1").arg(threads);
   QDir().mkpath(folders.DocumentsFolder + QStringLiteral("/Quorvel_beta"));
-  TSettings settings(folders);
+  TSettings settings(folders, MakeSettingsLists);
   std::vector<TImageDataPtr> records;
   QImage picture(64, 48, QImage::Format_RGB32);
   picture.fill(Qt::darkYellow);

@@ -11,11 +11,6 @@
 #include "common/text/Formatting.h"
 #include "common/text/Translation.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
-#include "locations/LocationFavorites.h"
-#include "map/layers/MapLayers.h"
-#include "mapobjects/MapObjects.h"
-#include "search/ImageSearch.h"
-#include "search/ImageSearchTemplates.h"
 #include "settings/SettingsIo.h"
 
 #include <QCoreApplication>
@@ -51,10 +46,10 @@ void RemoveOldKeys(TIniFile &ini) {
 
 // [Files] StartupFilter 2: the named search is the filter at start, alone and on; a name that is gone
 // leaves the filter off.
-void UseStartupFilterTemplate(const TImageSearch &searches, TFilesKeys &keys) {
-  TImageSearchItemsGroup *named = searches.GetTemplateByName(keys.StartupFilterTemplate);
-  if (!named) return;
-  keys.FilterCustomCondition = QString::fromUtf8(named->GetText());
+void UseStartupFilterTemplate(const ISettingsLists &lists, TFilesKeys &keys) {
+  const std::optional<QByteArray> condition = lists.SearchCondition(keys.StartupFilterTemplate);
+  if (!condition) return;
+  keys.FilterCustomCondition = QString::fromUtf8(*condition);
   keys.FilterCustomEnabled = true;
   keys.FilterFileTypeCondition.clear();
   keys.FilterRatingCondition.clear();
@@ -73,12 +68,8 @@ TSettingsFolders TSettingsFolders::Defaults() {
   return folders;
 }
 
-TSettings::TSettings(const TSettingsFolders &folders)
-    : FProgramFolder(SlashTerminated(folders.ProgramFolder)),
-      FImageSearch(std::make_unique<TImageSearch>(&FSearchFileFormatGroups)),
-      FSearchGroup(std::make_unique<TImageSearchItemsGroup>(nullptr, &FSearchFileFormatGroups)),
-      FMapObjects(std::make_unique<TMapObjects>()),
-      FMapLayers(std::make_unique<TMapLayers>()) {
+TSettings::TSettings(const TSettingsFolders &folders, const TSettingsListsMaker &makeLists)
+    : FProgramFolder(SlashTerminated(folders.ProgramFolder)), FLists(makeLists(FSearchFileFormatGroups)) {
   FProcessorCount = std::max(1u, std::thread::hardware_concurrency());
 
   if (QFileInfo(FProgramFolder + QStringLiteral("config.ini")).isFile()) {
@@ -113,7 +104,6 @@ TSettings::TSettings(const TSettingsFolders &folders)
   BindTranslationFolder(FLocaleFolder);
   FLanguages.LoadFromFolder(FLocaleFolder);
   FInfoFieldSets = std::make_unique<TInfoFieldSets>(ImageInfoCustomFields, FDataFolder + QStringLiteral("ImageInfo.ini"));
-  FLocationFavorites = std::make_unique<TLocationFavorites>();
 
   using G = TFileFormatGroupType;
   for (G type : {G::Jpeg, G::Tiff, G::RawDng, G::RawCanon, G::RawPentax, G::RawFuji, G::RawLeica, G::RawEpson,
@@ -139,9 +129,9 @@ void TSettings::MergeLocationFavorites(const QString &fileName) {
   if (FLocationFavoritesUnreadable)
     throw TSettingsFileError(
         QStringLiteral("The favourites file \"%1\" cannot be read; it is left as it is.").arg(LocationFavoritesFile()));
-  FLocationFavorites->MergeFromFile(fileName);
-  FLocationFavorites->SelectedName = InitialPosition;
-  FLocationFavorites->SaveToFile(LocationFavoritesFile());
+  FLists->MergeLocationFavorites(fileName);
+  FLists->SelectLocationFavorite(InitialPosition);
+  FLists->SaveLocationFavorites(LocationFavoritesFile());
 }
 
 namespace {
@@ -225,7 +215,7 @@ void TSettings::Load(const QString &fileName) {
     FSetAsideFile.clear();
   }
   // [Map] MainLayer chooses among the layers, so they are read first.
-  if (file == FSettingsFile) FMapLayers->LoadFromFile(MapLayersFileName());
+  if (file == FSettingsFile) FLists->LoadMapLayers(MapLayersFileName());
   {
     const auto guard = Lock();
     ReadKeys(ini);
@@ -233,23 +223,23 @@ void TSettings::Load(const QString &fileName) {
     FMapHistory.LoadFromIni(ini, kMapHistorySection);
     if (OnLoadKeys) OnLoadKeys(ini);
   }
-  if (FMapLayers->FindByName(MainLayer)) SetMainMapLayer(MainLayer);
+  if (FLists->HasMapLayer(MainLayer)) SetMainMapLayer(MainLayer);
   MainLayer = GetMainMapLayer();
   ReadKeyringCredentials();
   FInfoFieldSets->Refresh();
-  if (file == FSettingsFile) FImageSearch->LoadFromFile(SearchFileName());
-  if (StartupFilter == 2) UseStartupFilterTemplate(*FImageSearch, *this);
+  if (file == FSettingsFile) FLists->LoadSearches(SearchFileName());
+  if (StartupFilter == 2) UseStartupFilterTemplate(*FLists, *this);
   if (file == FSettingsFile) {
     ShowCustomObjects = false;
     FMapObjectsUnreadable = false;
     try {
-      FMapObjects->LoadFromFile(MapObjectsFileName());
+      FLists->LoadMapObjects(MapObjectsFileName());
     } catch (const Error &error) {
       FMapObjectsUnreadable = true;
       GLog(lcError, QStringLiteral("The map objects cannot be read: %1").arg(error.Message()));
     }
     try {
-      FLocationFavorites->LoadFromFile(LocationFavoritesFile(), false);
+      FLists->LoadLocationFavorites(LocationFavoritesFile());
       FLocationFavoritesUnreadable = false;
     } catch (const std::exception &error) {
       // Saving would replace the user's favourites by what little was read: the file stays as it is.
@@ -258,7 +248,7 @@ void TSettings::Load(const QString &fileName) {
                         .arg(LocationFavoritesFile()),
            &error);
     }
-    FLocationFavorites->SelectedName = InitialPosition;
+    FLists->SelectLocationFavorite(InitialPosition);
   }
   // A file of an older format stays beside the new one, byte for byte; a first start has none.
   if (LastStartVersion.isEmpty() && file == FSettingsFile) {
@@ -387,15 +377,15 @@ void TSettings::SaveOnce(bool light) {
     ini.UpdateFile();
   });
   if (!light) {
-    saveStep([&] { FImageSearch->SaveToFile(SearchFileName()); });
-    if (!FMapObjectsUnreadable) saveStep([&] { FMapObjects->SaveToFile(MapObjectsFileName()); });
+    saveStep([&] { FLists->SaveSearches(SearchFileName()); });
+    if (!FMapObjectsUnreadable) saveStep([&] { FLists->SaveMapObjects(MapObjectsFileName()); });
     if (!FLocationFavoritesUnreadable) {
       saveStep([&] {
-        FLocationFavorites->SelectedName = InitialPosition;
-        FLocationFavorites->SaveToFile(LocationFavoritesFile());
+        FLists->SelectLocationFavorite(InitialPosition);
+        FLists->SaveLocationFavorites(LocationFavoritesFile());
       });
     }
-    saveStep([&] { FMapLayers->SaveToFile(MapLayersFileName()); });
+    saveStep([&] { FLists->SaveMapLayers(MapLayersFileName()); });
   }
   if (!failures.isEmpty()) throw TSettingsFileError(failures.join(QLatin1Char('\n')));
 }
@@ -509,12 +499,9 @@ int TSettings::GetFavoritesCircleMaxRadius() const {
   }
 }
 
-QString TSettings::GetMainMapLayer() const {
-  const QString name = FMapLayers->GetMainLayerName();
-  return name.isEmpty() ? TMapLayers::DefaultLayerName() : name;
-}
+QString TSettings::GetMainMapLayer() const { return FLists->MainMapLayer(); }
 
-void TSettings::SetMainMapLayer(const QString &name) { FMapLayers->SelectMainLayerByName(name); }
+void TSettings::SetMainMapLayer(const QString &name) { FLists->SelectMainMapLayer(name); }
 
 QString TSettings::VersionText() const {
   return ProgramTitle() + u' ' + GetAppVersionString(QString(), false) + QStringLiteral(" beta");

@@ -9,6 +9,7 @@
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsFiles.h"
 #include "settings/SettingsGeneral.h"
+#include "settings/SettingsLists.h"
 #include "settings/SettingsMap.h"
 #include "settings/internet/ProxySettings.h"
 #include "settings/translations/Languages.h"
@@ -21,12 +22,7 @@
 
 namespace quorvel {
 
-class TImageSearch;
-class TImageSearchItemsGroup;
 class TIniFile;
-class TLocationFavorites;
-class TMapLayers;
-class TMapObjects;
 
 // Where the settings store looks for its folders; the defaults are the user's folders.
 struct TSettingsFolders {
@@ -59,8 +55,8 @@ class TSettings : public TImageDataSaveSettings,
  public:
   // Finds the data folder, copies the program folder's ExifTool configuration into it, loads the
   // default crop factors from cameras.txt and binds the translations to the data folder's locale
-  // folder.
-  explicit TSettings(const TSettingsFolders &folders = TSettingsFolders::Defaults());
+  // folder. The lists it keeps beside its file come from makeLists.
+  TSettings(const TSettingsFolders &folders, const TSettingsListsMaker &makeLists);
   ~TSettings() override;
 
   // Reads the settings; an empty name means the settings file. A named file that does not exist
@@ -157,22 +153,22 @@ class TSettings : public TImageDataSaveSettings,
   // The named searches of search.xml with the condition the search dialog edits, and the root group
   // of the search condition; both on the store's own file-format groups. search.xml is read when the
   // settings file is loaded and written when the settings are saved in full.
-  TImageSearch &ImageSearch() { return *FImageSearch; }
-  TImageSearchItemsGroup &SearchGroup() { return *FSearchGroup; }
+  TImageSearch &ImageSearch() { return FLists->ImageSearch(); }
+  TImageSearchItemsGroup &SearchGroup() { return FLists->SearchGroup(); }
   TFileFormatGroups &SearchFileFormatGroups() { return FSearchFileFormatGroups; }
   QString SearchFileName() const { return FDataFolder + QStringLiteral("search.xml"); }
 
   // The user's map objects of custom_objects.xml, read when the settings file is loaded and written
   // when the settings are saved in full; a file that could not be read is never overwritten.
-  TMapObjects &MapObjects() { return *FMapObjects; }
+  TMapObjects &MapObjects() { return FLists->MapObjects(); }
   QString MapObjectsFileName() const { return FDataFolder + QStringLiteral("custom_objects.xml"); }
   // Whether the map shows the map objects; off after every load, not stored.
   bool ShowCustomObjects = false;
   // The location favourites: read from their file when the settings file is loaded, written on every
   // full save; [Map] InitialPosition is their selected name. The file is favorites.xml in the data
   // folder unless the start-up options name another.
-  TLocationFavorites &LocationFavorites() { return *FLocationFavorites; }
-  const TLocationFavorites &LocationFavorites() const { return *FLocationFavorites; }
+  TLocationFavorites &LocationFavorites() { return FLists->LocationFavorites(); }
+  const TLocationFavorites &LocationFavorites() const { return FLists->LocationFavorites(); }
   QString LocationFavoritesFile() const;
   void SetLocationFavoritesFile(const QString &fileName) {
     FLocationFavoritesFile = fileName;
@@ -184,7 +180,7 @@ class TSettings : public TImageDataSaveSettings,
   void MergeLocationFavorites(const QString &fileName);
   // The map's layers: map_layers.xml of the data folder, read with the settings file and written
   // with every full save.
-  TMapLayers &MapLayers() { return *FMapLayers; }
+  TMapLayers &MapLayers() { return FLists->MapLayers(); }
   QString MapLayersFileName() const { return FDataFolder + QStringLiteral("map_layers.xml"); }
   // The map's back and forward positions ([Map\History], written by light saves too).
   TLocationHistory &MapHistory() { return FMapHistory; }
@@ -234,14 +230,10 @@ class TSettings : public TImageDataSaveSettings,
   mutable std::mutex FLock;
   // The search's own active group, following the custom types of the list's groups.
   TFileFormatGroups FSearchFileFormatGroups{nullptr, &FFileFormatGroups};
-  std::unique_ptr<TImageSearch> FImageSearch;
-  std::unique_ptr<TImageSearchItemsGroup> FSearchGroup;
-  std::unique_ptr<TMapObjects> FMapObjects;
+  std::unique_ptr<ISettingsLists> FLists;
   bool FMapObjectsUnreadable = false;
-  std::unique_ptr<TLocationFavorites> FLocationFavorites;
   QString FLocationFavoritesFile;
   bool FLocationFavoritesUnreadable = false;
-  std::unique_ptr<TMapLayers> FMapLayers;
   TLocationHistory FMapHistory;
 };
 

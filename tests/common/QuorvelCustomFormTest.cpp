@@ -147,7 +147,7 @@ class QuorvelCustomFormTest : public QObject {
 
   void screenshotCommandPicturesTheResizedOwnerWithTheDialog() {
     const test::TSettingsHome home;
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.ScreenshotSizeX = 640;
     settings.ScreenshotSizeY = 480;
     settings.Language = QStringLiteral("de");

@@ -8,6 +8,7 @@
 
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,7 @@ namespace {
 using namespace quorvel;
 
 int SaveSettings(const QString &folder) {
-  TSettings settings(test::HomeFolders(folder, test::kStoreChildHome));
+  TSettings settings(test::HomeFolders(folder, test::kStoreChildHome), MakeSettingsLists);
   try {
     settings.Load();
     settings.Save();
@@ -33,7 +34,7 @@ int SaveSettings(const QString &folder) {
 }
 
 int QueueTwo(const QString &folder, const QString &first, const QString &second) {
-  TSettings settings(test::HomeFolders(folder, test::kStoreChildHome));
+  TSettings settings(test::HomeFolders(folder, test::kStoreChildHome), MakeSettingsLists);
   settings.Load();
   // No program to run: the saves fail at once and only the queue file matters.
   settings.ExifToolCustomPath = folder + QStringLiteral("/no-exiftool");

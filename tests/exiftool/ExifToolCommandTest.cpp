@@ -344,7 +344,7 @@ TEST(ExifToolCommandSettings, TheSettingsLoadAndSaveTheCommandsBesideTheirFile) 
     settings.OnSaveKeys = [&commands](TIniFile &ini) { commands.SaveToIni(ini); };
   };
   {
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     TExifToolCommandSettings commands(QFileInfo(settings.SettingsFile()).absolutePath());
     attach(settings, commands);
     settings.Load();
@@ -354,7 +354,7 @@ TEST(ExifToolCommandSettings, TheSettingsLoadAndSaveTheCommandsBesideTheirFile) 
     commands.Commands().AddCommand("", "Mine", "", "-G", false, false, {}, {});
     settings.Save();
   }
-  TSettings settings(home.Folders());
+  TSettings settings(home.Folders(), MakeSettingsLists);
   TExifToolCommandSettings commands(QFileInfo(settings.SettingsFile()).absolutePath());
   attach(settings, commands);
   settings.Load();

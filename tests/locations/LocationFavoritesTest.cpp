@@ -148,7 +148,7 @@ TEST(LocationFavoritesStore, LoadedAndSavedWithTheSettings) {
   const test::TSettingsHome home;
   QString favoritesFile;
   {
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     favoritesFile = settings.LocationFavoritesFile();
     EXPECT_EQ(settings.LocationFavorites().GetCount(), 0);
@@ -159,7 +159,7 @@ TEST(LocationFavoritesStore, LoadedAndSavedWithTheSettings) {
   EXPECT_TRUE(favoritesFile.endsWith(QStringLiteral("/favorites.xml")));
   ASSERT_TRUE(QFile::exists(favoritesFile));
   {
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     ASSERT_EQ(settings.LocationFavorites().GetCount(), 1);
     ASSERT_NE(settings.LocationFavorites().GetSelected(), nullptr);
@@ -174,7 +174,7 @@ TEST(LocationFavoritesStore, LoadedAndSavedWithTheSettings) {
 
 TEST(LocationFavoritesStore, AnUnreadableFileIsNeverWrittenOver) {
   const test::TSettingsHome home;
-  TSettings settings(home.Folders());
+  TSettings settings(home.Folders(), MakeSettingsLists);
   const QByteArray broken = "<Configuration><quorvelpositions><item1><name>Home</name>";
   ASSERT_TRUE(test::WriteFile(settings.LocationFavoritesFile(), broken));
   settings.Load();

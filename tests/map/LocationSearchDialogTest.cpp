@@ -4,6 +4,7 @@
 #include "../support/WidgetPictures.h"
 #include "MapPageHarness.h"
 #include "map/ui/MapView.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 
@@ -52,7 +53,7 @@ class LocationSearchDialogTest : public QObject {
     auto *tiles = new TTileSchemeHandler(profile);
     profile->installUrlSchemeHandler("qvtile", tiles);
     profile->setUrlRequestInterceptor(new TLocalOnlyInterceptor(profile));
-    FSettings = std::make_unique<TSettings>(TestFolders(FHome));
+    FSettings = std::make_unique<TSettings>(TestFolders(FHome), MakeSettingsLists);
   }
 
   void listFilterAndStates() {

@@ -28,6 +28,7 @@
 #include "mapobjects/ui/EditMapObject.h"
 #include "mapobjects/ui/EditMapObjects.h"
 #include "mapobjects/ui/UnpackProgress.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 #include "support/WriteFile.h"
@@ -70,7 +71,7 @@ class MapObjectDialogsTest : public QObject {
     profile->setUrlRequestInterceptor(new TLocalOnlyInterceptor(profile));
     const TSettingsFolders folders = TestFolders(FHome);
     QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem()));
-    FSettings = std::make_unique<TSettings>(folders);
+    FSettings = std::make_unique<TSettings>(folders, MakeSettingsLists);
     FSettings->Load();
   }
 

@@ -128,7 +128,7 @@ TEST(MapObjectsTest, LoadSkipsRepeatedNamesAndIncompleteElements) {
 TEST(MapObjectsTest, SettingsKeepTheListAndNeverOverwriteAnUnreadableFile) {
   const test::TSettingsHome home;
   {
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     settings.MapObjects().Add("Lake", 3, true, "{}", {}, nullptr, {});
     settings.ShowCustomObjects = true;
@@ -136,7 +136,7 @@ TEST(MapObjectsTest, SettingsKeepTheListAndNeverOverwriteAnUnreadableFile) {
   }
   QString file;
   {
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     file = settings.MapObjectsFileName();
     ASSERT_EQ(settings.MapObjects().Count(), 1);
@@ -148,7 +148,7 @@ TEST(MapObjectsTest, SettingsKeepTheListAndNeverOverwriteAnUnreadableFile) {
   broken.write("<Configuration><unclosed>");
   broken.close();
   {
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     EXPECT_EQ(settings.MapObjects().Count(), 0);
     settings.Save();

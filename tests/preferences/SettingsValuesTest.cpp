@@ -19,7 +19,7 @@ class SettingsValuesTest : public ::testing::Test {
 // OK stores every value as the dialog shows it: a value shown rounded comes back rounded. Only an
 // empty key for the map page, shown as the page beside the program, stays empty.
 TEST_F(SettingsValuesTest, OkStoresEveryValueAsShown) {
-  TSettings settings(folders);
+  TSettings settings(folders, MakeSettingsLists);
   settings.InternetTimeout = 5500;
   settings.LengthUnit = 1;
   settings.TracksSplitMeters = 2000;
@@ -72,7 +72,7 @@ TEST_F(SettingsValuesTest, ChangedValuesAreStoredConverted) {
        [](const TSettings &s) { return !s.SetAutoFieldsAfterReading; }},
   };
   for (const Case &c : cases) {
-    TSettings settings(folders);
+    TSettings settings(folders, MakeSettingsLists);
     settings.SetAutoFieldsAfterReading = false;
     const TSettingsValues opened = TSettingsValues::FromSettings(settings);
     TSettingsValues edited = opened;
@@ -85,7 +85,7 @@ TEST_F(SettingsValuesTest, ChangedValuesAreStoredConverted) {
 TEST_F(SettingsValuesTest, GpsBabelShownAsFoundAndStoredOnlyWhenEdited) {
   const QString found = QStandardPaths::findExecutable(QStringLiteral("gpsbabel"));
   ASSERT_FALSE(found.isEmpty()) << "gpsbabel is installed for the tests";
-  TSettings settings(folders);
+  TSettings settings(folders, MakeSettingsLists);
   settings.GpsBabelPath.clear();
   const TSettingsValues opened = TSettingsValues::FromSettings(settings);
   EXPECT_EQ(opened.GpsBabelPath, found);
@@ -100,7 +100,7 @@ TEST_F(SettingsValuesTest, GpsBabelShownAsFoundAndStoredOnlyWhenEdited) {
 }
 
 TEST_F(SettingsValuesTest, SwitchingUnitsConvertsTheShownSplitDistance) {
-  TSettings settings(folders);
+  TSettings settings(folders, MakeSettingsLists);
   settings.TracksSplitMeters = 2000;
   TSettingsValues values = TSettingsValues::FromSettings(settings);
   EXPECT_EQ(values.TracksSplitDistance, 2000);

@@ -264,7 +264,7 @@ TEST(SettingsKeys, EveryKeyRoundTripsWithItsValue) {
   Home home;
   home.WriteConfig(ConfigOf(kKeys, std::size(kKeys)));
   {
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     // A few typed fields, to see the values arrive where they belong.
     EXPECT_EQ(settings.Theme, QStringLiteral("Dark"));
@@ -306,7 +306,7 @@ TEST(SettingsKeys, MainLayerKeyFollowsTheLayers) {
     QByteArray config = "[Misc]\nLastStartVersion=Quorvel 0.0.9 beta\n";
     if (c.stored) config += QByteArray("[Map]\nMainLayer=") + c.stored + "\n";
     home.WriteConfig(config);
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     if (c.chosen) settings.SetMainMapLayer(QString::fromLatin1(c.chosen));
     if (c.dropBaseLayers)
@@ -322,7 +322,7 @@ TEST(SettingsKeys, MainLayerKeyFollowsTheLayers) {
 
 TEST(SettingsKeys, FreshSettingsHoldTheDefaults) {
   Home home;
-  TSettings settings(home.Folders());
+  TSettings settings(home.Folders(), MakeSettingsLists);
   settings.Load();
   EXPECT_EQ(settings.Theme, QStringLiteral("Light"));
   EXPECT_EQ(settings.ToolbarsIconSize, 2);
@@ -415,7 +415,7 @@ TEST(SettingsKeys, ReadingRulesOfSingleKeys) {
   for (const Case &c : cases) {
     Home home;
     home.WriteConfig(QByteArray("[Misc]\nLastStartVersion=Quorvel 0.1.0 beta\n") + c.File);
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     SCOPED_TRACE(c.File);
     c.Check(settings);
@@ -444,14 +444,14 @@ TEST(SettingsKeys, StartupFilterChoosesTheFilterAtStart) {
                      c.startup + "\n");
     QString named;
     {
-      TSettings searches(home.Folders());
+      TSettings searches(home.Folders(), MakeSettingsLists);
       searches.ImageSearch().Current->ParseText("(City = 'Rome')");
       searches.ImageSearch().StoreTemplate(QStringLiteral("Mine"));
       searches.ImageSearch().SaveToFile(searches.SearchFileName());
       named = QString::fromUtf8(searches.ImageSearch().GetTemplateByName(QStringLiteral("Mine"))->GetText());
     }
     ASSERT_TRUE(named.contains(QStringLiteral("Rome")));
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     EXPECT_EQ(settings.FiltersEnabled, c.on) << c.startup;
     EXPECT_EQ(settings.FilterCustomCondition, c.custom ? QString::fromLatin1(c.custom) : named) << c.startup;
@@ -471,7 +471,7 @@ TEST(SettingsKeys, ALegacyFileIsKeptAsOldAndRewrittenWithTheCurrentKeys) {
       "[Files\\Favorites]\n1=/fotos/\xe9t\xe9\n";
   home.WriteConfig(legacy);
   {
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     EXPECT_EQ(settings.LastStartVersion, settings.VersionText());
     const TFileFormatOptions *jpeg = settings.GetFileFormatOptions(0);
@@ -494,7 +494,7 @@ TEST(SettingsKeys, ALegacyFileIsKeptAsOldAndRewrittenWithTheCurrentKeys) {
   EXPECT_FALSE(ini.ValueExists("Files\\Favorites", "1"));
   // The rewritten file is current: the next load leaves it in place.
   const QByteArray rewritten = home.ReadConfig();
-  TSettings again(home.Folders());
+  TSettings again(home.Folders(), MakeSettingsLists);
   again.Load();
   EXPECT_EQ(home.ReadConfig(home.Config() + ".old"), legacy);
   EXPECT_EQ(again.Theme, QStringLiteral("Dark"));
@@ -528,7 +528,7 @@ TEST(SettingsKeys, AnUnusableFileIsSetAsideUnderAFreeNameAndAnnounced) {
       ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
       earlier.write("earlier " + suffix.toUtf8());
     }
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     const QString aside = home.Config() + QString::fromLatin1(c.expected);
     EXPECT_EQ(settings.SetAsideFile(), aside);
@@ -538,7 +538,7 @@ TEST(SettingsKeys, AnUnusableFileIsSetAsideUnderAFreeNameAndAnnounced) {
     EXPECT_TRUE(settings.SetAsideMessage().contains(u'"' + aside + u'"'));
     EXPECT_EQ(TIniFile(home.Config()).ReadString("Misc", "LastStartVersion"), settings.VersionText().toUtf8());
     // The next start finds a current file: nothing more is set aside.
-    TSettings again(home.Folders());
+    TSettings again(home.Folders(), MakeSettingsLists);
     again.Load();
     EXPECT_TRUE(again.SetAsideFile().isEmpty());
     EXPECT_TRUE(again.SetAsideMessage().isEmpty());
@@ -554,7 +554,7 @@ TEST(SettingsKeys, SectionsOfOtherOwnersAndStoredSecretsSurviveASave) {
       "[Internet]\nProxyPassword=A1B2C3\n[GeoNames]\nCommercialToken=DEADBEEF\n"
       "[Toolbar.Files.Groups]\nView=1\n");
   {
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     settings.Save();
   }
@@ -569,7 +569,7 @@ TEST(SettingsKeys, SectionsOfOtherOwnersAndStoredSecretsSurviveASave) {
 
 TEST(SettingsKeys, ListsShrinkWithoutLeftoverKeys) {
   Home home;
-  TSettings settings(home.Folders());
+  TSettings settings(home.Folders(), MakeSettingsLists);
   settings.Load();
   settings.MapSearchHistory = {"a", "b", "c", "d", "e"};
   settings.FileSyncMRU = {"/1", "/2", "/3"};
@@ -592,7 +592,7 @@ TEST(SettingsKeys, ListsShrinkWithoutLeftoverKeys) {
 TEST(SettingsKeys, FolderHistoryKeepsPathsAndAClampedIndex) {
   Home home;
   {
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     settings.FolderHistory = {QStringLiteral("/fotos/2024"), QStringLiteral("/fotos/\u00e9t\u00e9")};
     settings.FolderHistoryIndex = 0;
@@ -600,7 +600,7 @@ TEST(SettingsKeys, FolderHistoryKeepsPathsAndAClampedIndex) {
     settings.Save(true);
   }
   {
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     EXPECT_EQ(settings.FolderHistory, (QStringList{"/fotos/2024", QStringLiteral("/fotos/\u00e9t\u00e9")}));
     EXPECT_EQ(settings.FolderHistoryIndex, 0);
@@ -610,14 +610,14 @@ TEST(SettingsKeys, FolderHistoryKeepsPathsAndAClampedIndex) {
   ini.WriteInteger("Files\\History", "Index", 7);
   ini.UpdateFile();
   {
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     EXPECT_EQ(settings.FolderHistoryIndex, 1);
   }
   TIniFile broken(home.Config());
   broken.WriteString("Files\\History", "Data", "FFFFFF7F2F");
   broken.UpdateFile();
-  TSettings settings(home.Folders());
+  TSettings settings(home.Folders(), MakeSettingsLists);
   settings.Load();
   EXPECT_TRUE(settings.FolderHistory.isEmpty());
   EXPECT_EQ(settings.FolderHistoryIndex, -1);
@@ -626,7 +626,7 @@ TEST(SettingsKeys, FolderHistoryKeepsPathsAndAClampedIndex) {
 TEST(SettingsKeys, ALightSaveWritesOnlyHistoriesAndFavourites) {
   Home home;
   home.WriteConfig("[Misc]\nLastStartVersion=Quorvel 0.1.0 beta\nTheme=Dark\n");
-  TSettings settings(home.Folders());
+  TSettings settings(home.Folders(), MakeSettingsLists);
   settings.Load();
   settings.Theme = QStringLiteral("Light");
   settings.FolderTreeIsNew = false;
@@ -641,7 +641,7 @@ TEST(SettingsKeys, ALightSaveWritesOnlyHistoriesAndFavourites) {
 
 TEST(SettingsKeys, TheFileIsPrivateToTheUser) {
   Home home;
-  TSettings settings(home.Folders());
+  TSettings settings(home.Folders(), MakeSettingsLists);
   settings.Load();
   EXPECT_EQ(QFile::permissions(home.Config()),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
@@ -650,7 +650,7 @@ TEST(SettingsKeys, TheFileIsPrivateToTheUser) {
 TEST(SettingsKeys, AnUnreadableFileIsReportedAndNeverReplaced) {
   Home home;
   QDir().mkpath(home.Config());  // a folder where the file belongs: no one can read it as a file
-  TSettings settings(home.Folders());
+  TSettings settings(home.Folders(), MakeSettingsLists);
   EXPECT_THROW(settings.Load(), TSettingsFileError);
   EXPECT_EQ(settings.Theme, QStringLiteral("Light"));
   EXPECT_THROW(settings.Save(), TSettingsFileError);
@@ -660,7 +660,7 @@ TEST(SettingsKeys, AnUnreadableFileIsReportedAndNeverReplaced) {
 
 TEST(SettingsKeys, SixFailedWritesInARowRaiseAndASuccessfulSaveResetsTheCount) {
   Home home;
-  TSettings settings(home.Folders());
+  TSettings settings(home.Folders(), MakeSettingsLists);
   settings.Load();
   QFile::remove(home.Config());
   QDir().mkpath(home.Config());
@@ -677,7 +677,7 @@ TEST(SettingsKeys, SixFailedWritesInARowRaiseAndASuccessfulSaveResetsTheCount) {
 
 TEST(SettingsKeys, SaveThreadsReadUnderTheStoresLock) {
   Home home;
-  TSettings settings(home.Folders());
+  TSettings settings(home.Folders(), MakeSettingsLists);
   settings.UseAdditionalCommandsBefore = true;
   std::atomic<bool> stop{false};
   std::atomic<int> reads{0};
@@ -729,7 +729,7 @@ TEST(SettingsTranslations, NewerOrIncompleteCopiesAreReplacedNewerOnesKept) {
       WriteTranslation(data, c.DataVersion, "data");
       if (!c.DataFlag) QFile::remove(data + "/flag.bmp");
     }
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     EXPECT_EQ(home.ReadConfig(data + "/LC_MESSAGES/default.mo"), c.Replaced ? QByteArray("program") : QByteArray("data"))
         << c.What;
     EXPECT_TRUE(QFileInfo::exists(data + "/info.txt")) << c.What;
@@ -741,7 +741,7 @@ TEST(SettingsTranslations, OnlyTheExifToolConfigurationIsCopied) {
   ASSERT_TRUE(test::WriteFile(home.Folders().ProgramFolder + "/tools/.ExifTool_config",
                               "%Image::ExifTool::UserDefined = ();\n"));
   ASSERT_TRUE(test::WriteFile(home.Folders().ProgramFolder + "/tools/exiftool", "#!/bin/sh\n"));
-  TSettings settings(home.Folders());
+  TSettings settings(home.Folders(), MakeSettingsLists);
   EXPECT_TRUE(QFileInfo::exists(settings.DataFolder() + "tools/.ExifTool_config"));
   EXPECT_FALSE(QFileInfo::exists(settings.DataFolder() + "tools/exiftool"));
 }
@@ -756,7 +756,7 @@ TEST(SettingsKeys, CustomFileTypesAreStoredAndFindTheirOptions) {
   Home home;
   home.WriteConfig("[Misc]\nLastStartVersion=Quorvel 0.1.0 beta\n[CustomFileTypes]\n20=PDF\n21=jpg\n");
   {
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     // A known extension is no custom type; the stored upper case is lowered.
     EXPECT_EQ(settings.GetCustomFileTypes(), QStringList{QStringLiteral("pdf")});
@@ -779,7 +779,7 @@ TEST(SettingsKeys, CustomFileTypesAreStoredAndFindTheirOptions) {
   ASSERT_EQ(keys.size(), 2);
   // Keys are the types' positions among all write options, after the fourteen format groups.
   EXPECT_EQ(keys, (QStringList{QStringLiteral("15"), QStringLiteral("16")}));
-  TSettings again(home.Folders());
+  TSettings again(home.Folders(), MakeSettingsLists);
   again.Load();
   EXPECT_EQ(again.GetCustomFileTypes(), (QStringList{QStringLiteral("pdf"), QStringLiteral("xyz")}));
   again.DeleteAllCustomFileTypes();

@@ -57,7 +57,7 @@ TEST(TrackOpacity, KeptWithinTwentyAndAHundred) {
 
 TEST(FavoritesCircleMaxRadius, MetresAsStoredOrTheImperialChoicesDistance) {
   const test::TSettingsHome home;
-  TSettings settings(home.Folders());
+  TSettings settings(home.Folders(), MakeSettingsLists);
   const struct {
     int Unit, Stored, Metres;
   } cases[] = {{0, 500, 500},     {0, 1000, 1000},   {1, 100, 152},       {1, 1000, 1609},

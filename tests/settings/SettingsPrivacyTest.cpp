@@ -178,7 +178,7 @@ struct TFreshHome : test::TSettingsHome {
 
 TEST(DataFolderPrivacy, AFreshDataFolderIsTheUsersAlone) {
   TFreshHome home;
-  TSettings settings(home.Folders());
+  TSettings settings(home.Folders(), MakeSettingsLists);
   settings.FavoriteFolders = {QStringLiteral("/photos")};
   // The full save writes every store beside the settings file.
   settings.Save(false);
@@ -194,7 +194,7 @@ TEST(DataFolderPrivacy, AFreshDataFolderIsTheUsersAlone) {
 
 TEST(DataFolderPrivacy, TheSettingsFileIsNeverOpenToOthers) {
   TFreshHome home;
-  TSettings settings(home.Folders());
+  TSettings settings(home.Folders(), MakeSettingsLists);
   std::vector<TModeRecord> records;
   {
     const TWatch watch(home.Data());

@@ -19,20 +19,20 @@ TEST(Settings, DataFolderIsChosenInOrder) {
   {
     test::TSettingsHome f;
     ASSERT_TRUE(test::WriteFile(f.Path("program/config.ini"), ""));
-    TSettings settings(f.Folders());
+    TSettings settings(f.Folders(), MakeSettingsLists);
     EXPECT_EQ(settings.DataFolder(), f.Path("program/"));
     EXPECT_EQ(settings.SettingsFile(), f.Path("program/config.ini"));
   }
   {
     test::TSettingsHome f;
     QDir().mkpath(f.Path("documents/Quorvel_beta"));
-    TSettings settings(f.Folders());
+    TSettings settings(f.Folders(), MakeSettingsLists);
     EXPECT_EQ(settings.DataFolder(), f.Path("documents/Quorvel_beta/"));
     EXPECT_TRUE(QFileInfo(f.Path("documents/Quorvel_beta/tools")).isDir());
   }
   {
     test::TSettingsHome f;
-    TSettings settings(f.Folders());
+    TSettings settings(f.Folders(), MakeSettingsLists);
     EXPECT_EQ(settings.DefaultDataFolder(), f.Path("appdata/Quorvel_beta/"));
     EXPECT_TRUE(QFileInfo(settings.DefaultDataFolder()).isDir());
     EXPECT_EQ(settings.LocaleFolder(), f.Path("appdata/Quorvel_beta/locale/"));
@@ -57,7 +57,7 @@ TEST(Settings, ConfigurationPathMovesTheDataFolderOnlyToAnExistingFolder) {
     if (c.exists) QDir().mkpath(f.Path("elsewhere"));
     const QByteArray value = QByteArray(c.value) == "*" ? f.Path("elsewhere").toUtf8() : QByteArray(c.value);
     ASSERT_TRUE(test::WriteFile(f.Path("appdata/Quorvel_beta/config.ini"), "[Configuration]\npath=" + value + "\n"));
-    TSettings settings(f.Folders());
+    TSettings settings(f.Folders(), MakeSettingsLists);
     EXPECT_EQ(settings.DataFolder(), f.Path(c.expected)) << c.name;
     EXPECT_EQ(settings.DefaultDataFolder(), f.Path("appdata/Quorvel_beta/")) << c.name;
   }
@@ -67,7 +67,7 @@ TEST(Settings, KeysAndCropFactorsSurviveASave) {
   test::TSettingsHome f;
   ASSERT_TRUE(test::WriteFile(f.Path("program/cameras.txt"), "Test Cam=1.6\n"));
   {
-    TSettings settings(f.Folders());
+    TSettings settings(f.Folders(), MakeSettingsLists);
     settings.Load();
     EXPECT_TRUE(settings.CopyTakenDateToAllExifDates);
     EXPECT_TRUE(settings.SaveLookAtPos);
@@ -91,7 +91,7 @@ TEST(Settings, KeysAndCropFactorsSurviveASave) {
   EXPECT_DOUBLE_EQ(ini.ReadFloat("CameraCrops", "Test Cam", 0), 1.55);
 
   GCropFactors().SetCropFactor("Test Cam", false, 0);
-  TSettings settings(f.Folders());
+  TSettings settings(f.Folders(), MakeSettingsLists);
   settings.Load();
   EXPECT_TRUE(settings.TimeZoneSaveToExif);
   EXPECT_FALSE(settings.SaveLookAtPos);
@@ -107,7 +107,7 @@ TEST(Settings, KeysAndCropFactorsSurviveASave) {
 
 TEST(Settings, LoadingAMissingNamedFileChangesNothing) {
   test::TSettingsHome f;
-  TSettings settings(f.Folders());
+  TSettings settings(f.Folders(), MakeSettingsLists);
   settings.LengthUnit = 1;
   settings.Load(f.Path("nothing.ini"));
   EXPECT_EQ(settings.LengthUnit, 1);
@@ -118,7 +118,7 @@ TEST(Settings, LoadingAMissingNamedFileChangesNothing) {
 // The place service and the country table take a language code; "no language chosen" is none.
 TEST(Settings, CountryNamesLanguageIsAlwaysACode) {
   test::TSettingsHome f;
-  TSettings settings(f.Folders());
+  TSettings settings(f.Folders(), MakeSettingsLists);
   const struct {
     bool localized;
     QString language;
@@ -142,7 +142,7 @@ TEST(Settings, CountryNamesLanguageIsAlwaysACode) {
 
 TEST(Settings, ExifToolIsSearchedInOrder) {
   test::TSettingsHome f;
-  TSettings settings(f.Folders());
+  TSettings settings(f.Folders(), MakeSettingsLists);
   settings.ExifToolCustomPath = f.Path("custom");
   EXPECT_EQ(settings.GetExifToolPath(), f.Path("custom/exiftool"));
   settings.ExifToolCustomPath.clear();
@@ -154,21 +154,21 @@ TEST(Settings, ExifToolIsSearchedInOrder) {
 
 TEST(Settings, TheSystemExifToolIsTheLastResort) {
   test::TSettingsHome f;
-  TSettings settings(f.Folders());
+  TSettings settings(f.Folders(), MakeSettingsLists);
   EXPECT_TRUE(QFileInfo(settings.GetExifToolPath()).isExecutable()) << settings.GetExifToolPath().toStdString();
 }
 
 TEST(Settings, WriteOptionsPerFormatGroupAreStoredAndFoundByExtension) {
   test::TSettingsHome f;
   {
-    TSettings settings(f.Folders());
+    TSettings settings(f.Folders(), MakeSettingsLists);
     ASSERT_EQ(settings.FileFormatOptionsCount(), 14);
     EXPECT_EQ(settings.GetFileFormatOptions(0)->GroupType(), TFileFormatGroupType::Jpeg);
     EXPECT_EQ(settings.GetFileFormatOptions(14), nullptr);
     settings.GetFileFormatOptions(0)->SetOption(TFileFormatOption::UseSidecarFile, true);
     settings.Save();
   }
-  TSettings settings(f.Folders());
+  TSettings settings(f.Folders(), MakeSettingsLists);
   settings.Load();
   const std::unique_ptr<TFileFormatOptions> jpeg = settings.FindFileFormatOptions(f.Path("a/IMG_1.JPG"));
   ASSERT_NE(jpeg, nullptr);
@@ -190,7 +190,7 @@ namespace {
 TEST(Settings, NamedSearchesLiveInTheDataFolderAndAreWrittenByFullSavesOnly) {
   test::TSettingsHome f;
   {
-    TSettings settings(f.Folders());
+    TSettings settings(f.Folders(), MakeSettingsLists);
     settings.Load();
     settings.ImageSearch().Current->ParseText("Rating >= 3");
     settings.ImageSearch().StoreTemplate(QStringLiteral("Good ones"));
@@ -200,7 +200,7 @@ TEST(Settings, NamedSearchesLiveInTheDataFolderAndAreWrittenByFullSavesOnly) {
     EXPECT_EQ(onDisk.GetTemplateCount(), 0) << "a light save wrote search.xml";
     settings.Save();
   }
-  TSettings settings(f.Folders());
+  TSettings settings(f.Folders(), MakeSettingsLists);
   EXPECT_EQ(settings.ImageSearch().GetTemplateCount(), 0);
   settings.Load();
   ASSERT_EQ(settings.ImageSearch().GetTemplateCount(), 1);

@@ -35,7 +35,7 @@ TEST(SettingsWrites, AWriteThatFailsKeepsEveryFileAndIsReported) {
   qint64 favoritesSize = 0;
   {
     // Settings the child will write again: a current settings file and a favourites store larger than it.
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.Load();
     for (int i = 0; i < 400; ++i) {
       settings.LocationFavorites().Add(QStringLiteral("Place %1 with a long name to make the store large").arg(i), 25,
@@ -99,7 +99,7 @@ TEST(SettingsWrites, AStoreThatCouldNotBeReadIsNeverWrittenOver) {
       const test::TSettingsHome home({.Pictures = true});
       const QString file = home.Path(QStringLiteral("appdata/Quorvel_beta")) + u'/' + store;
       {
-        TSettings settings(home.Folders());
+        TSettings settings(home.Folders(), MakeSettingsLists);
         settings.Load();
         settings.LocationFavorites().Add(QStringLiteral("Home"), 25, 10, 20, true, false, 0, "Europe/Oslo", "NO",
                                          "Norway", "Oslo", "Oslo", "Centre", nullptr);
@@ -117,7 +117,7 @@ TEST(SettingsWrites, AStoreThatCouldNotBeReadIsNeverWrittenOver) {
       const QByteArray before = test::BytesOf(file);
       {
         const test::TReadAsUser asUser;
-        TSettings settings(home.Folders());
+        TSettings settings(home.Folders(), MakeSettingsLists);
         try {
           settings.Load();
           EXPECT_NE(store, QStringLiteral("config.ini"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "settings/Settings.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ class TSettingsHome {
   QString Root() const { return FRoot.path(); }
   const TSettingsFolders &Folders() const { return FFolders; }
   QString Path(const QString &relative) const { return FRoot.filePath(relative); }
-  std::unique_ptr<TSettings> MakeSettings() const { return std::make_unique<TSettings>(FFolders); }
+  std::unique_ptr<TSettings> MakeSettings() const { return std::make_unique<TSettings>(FFolders, MakeSettingsLists); }
 
  private:
   QTemporaryDir FRoot;

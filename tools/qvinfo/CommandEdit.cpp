@@ -8,6 +8,7 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -95,7 +96,7 @@ int RunEdit(const QStringList &arguments) {
       (arg.contains(u'=') ? typed : files) << arg;
   }
   int failures = 0;
-  TSettings settings(TSettingsFolders::Defaults());
+  TSettings settings(TSettingsFolders::Defaults(), MakeSettingsLists);
   settings.Load();
   std::vector<TImageDataPtr> toSave;
   for (const QString &file : files) {

@@ -14,6 +14,7 @@
 #include "exiftool/ExifToolCommandRun.h"
 #include "exiftool/ExifToolCommandSettings.h"
 #include "exiftool/ExifToolVersionInfo.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -57,7 +58,7 @@ int RunCommand(const QStringList &arguments) {
     }
     commands = &*named;
   } else {
-    settings.emplace();
+    settings.emplace(TSettingsFolders::Defaults(), MakeSettingsLists);
     stored.emplace(QFileInfo(settings->SettingsFile()).absolutePath());
     settings->OnLoadKeys = [&stored](TIniFile &ini) { stored->LoadFromIni(ini); };
     settings->Load();

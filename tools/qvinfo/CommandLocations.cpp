@@ -20,6 +20,7 @@
 #include "locations/LocationFavorites.h"
 #include "locations/LocationSearch.h"
 #include "map/places/MapFavoritesJson.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -65,7 +66,7 @@ struct TRunContext {
       Logger->SetActive(true);
       GLogger = Logger.get();
     }
-    Settings = std::make_unique<TSettings>(folders);
+    Settings = std::make_unique<TSettings>(folders, MakeSettingsLists);
     try {
       Settings->Load();
     } catch (const std::exception &e) {

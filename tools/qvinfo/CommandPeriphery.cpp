@@ -3,6 +3,7 @@
 
 #include "common/storage/IniFile.h"
 #include "common/values/DateTimeValue.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "settings/Settings.h"
 #include "settings/SettingsIo.h"
 #include "settings/translations/LanguageUpdates.h"
@@ -30,7 +31,7 @@ bool IsCredential(const QString &section, const QString &key) {
 std::unique_ptr<TSettings> OpenStore(const QString &configFile) {
   TSettingsFolders folders = TSettingsFolders::Defaults();
   folders.ConfigFile = QFileInfo(configFile).absoluteFilePath();
-  auto settings = std::make_unique<TSettings>(folders);
+  auto settings = std::make_unique<TSettings>(folders, MakeSettingsLists);
   settings->Load(folders.ConfigFile);
   return settings;
 }

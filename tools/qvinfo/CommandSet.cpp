@@ -6,6 +6,7 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -151,7 +152,7 @@ int RunSet(const QStringList &arguments) {
     folders.DocumentsFolder = dataFolder;
     ForcePrivateDirectories(dataFolder + QStringLiteral("/Quorvel_beta"));
   }
-  TSettings settings(folders);
+  TSettings settings(folders, MakeSettingsLists);
   settings.Load();
   int failures = 0;
   TImageDataQueue queue(settings, threads);

@@ -7,6 +7,7 @@
 #include "Registry.h"
 #include "common/base/Errors.h"
 #include "common/storage/IniFile.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "preferences/CustomFileTypes.h"
 #include "preferences/FileOptionsEditor.h"
 #include "preferences/SettingsValues.h"
@@ -23,7 +24,7 @@ QString SaveThrough(const QTemporaryDir &dir, const QString &config, const QStri
   folders.AppDataFolder = dir.filePath(QStringLiteral("appdata"));
   folders.PicturesFolder = dir.filePath(QStringLiteral("pictures"));
   folders.ConfigFile = dir.filePath(name + QStringLiteral(".ini"));
-  quorvel::TSettings settings(folders);
+  quorvel::TSettings settings(folders, quorvel::MakeSettingsLists);
   settings.Load(config);
   if (dialog) {
     const auto opened = quorvel::TSettingsValues::FromSettings(settings);

@@ -10,6 +10,7 @@
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataQueue.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/GpsSyncItems.h"
@@ -123,7 +124,7 @@ int RunSync(const QStringList &args) {
     folders.DocumentsFolder = dataFolder;
     ForcePrivateDirectories(dataFolder + QStringLiteral("/Quorvel_beta"));
   }
-  TSettings settings(folders);
+  TSettings settings(folders, MakeSettingsLists);
   settings.Load();
   choices.WithDst = settings.TimeZoneConsiderDst;
 

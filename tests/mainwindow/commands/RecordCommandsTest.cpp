@@ -37,7 +37,7 @@ class RecordCommandsTest : public QObject {
   void eachRoadTellsTheContextWhichRecordsItChangedAndWhat() {
     const QString photos = FHome.Path(QStringLiteral("photos"));
     QVERIFY(!test::CopyPhotos(photos, {"a.jpg", "b.jpg"}).isEmpty());
-    TSettings settings(FHome.Folders());
+    TSettings settings(FHome.Folders(), MakeSettingsLists);
     QWidget owner;
     test::TFakePanelWindow window(&owner);
     TChangesHistory history;

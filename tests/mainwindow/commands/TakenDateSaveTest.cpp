@@ -28,7 +28,7 @@ TEST(TakenDateSaveTest, GpsDateFromTakenDateReadsBackFromExifToolAfterSaving) {
   const QString file = home.Path(QStringLiteral("Canon.jpg"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"), file));
   QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-  TSettings settings(home.Folders());
+  TSettings settings(home.Folders(), MakeSettingsLists);
 
   TImageDataPtr record = TImageData::CreateEmpty(file);
   ASSERT_TRUE(record->EnsureLoaded());

@@ -29,7 +29,7 @@ TEST(InitialMapPosition, LastPositionElseSelectedFavouriteElseUnset) {
   };
   for (const auto &c : cases) {
     const test::TSettingsHome home;
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.MapShowLastPositionOnStartup = c.UseLast;
     settings.MapLastLatitude = c.LastLatitude;
     settings.MapLastLongitude = 11.5;

@@ -11,6 +11,7 @@
 #include "imagedata/history/ChangesHistory.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
 #include "mainwindow/metadata/ui/ImageDataCommands.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "mainwindow/window/ui/ListDialogs.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "tracks/GPSTrack.h"
@@ -446,7 +447,7 @@ class MainWindowFileListTest : public QObject {
     QCOMPARE(page, int(llCaptions));
     QCOMPARE(list.ThumbnailSize(), 200);
     QVERIFY(list.Layouts().Columns.IndexOfVisible(TImageDataItemType::Rating) < 0);
-    TSettings saved(TestHomeFolders(FHome));
+    TSettings saved(TestHomeFolders(FHome), MakeSettingsLists);
     saved.Load();
     QCOMPARE(saved.ThumbnailSize, 200);
     TFileListLayouts read;

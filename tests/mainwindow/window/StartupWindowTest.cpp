@@ -15,6 +15,7 @@
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/metadata/ui/SaveCommands.h"
 #include "mainwindow/metadata/ui/SaveProgressBar.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
@@ -312,7 +313,7 @@ class StartupWindowTest : public QObject {
                  "[Data]\nTimeZoneSaveToExif=1\nTimeZoneSaveToExifResetted=0\n[Collections]\nCurrent=Two\n");
     config.close();
     {
-      TSettings searches(TestFolders(home));
+      TSettings searches(TestFolders(home), MakeSettingsLists);
       searches.ImageSearch().Current->ParseText("(Rating >= 0)");
       searches.ImageSearch().StoreTemplate(QStringLiteral("Rated"));
       searches.ImageSearch().SaveToFile(searches.SearchFileName());

@@ -42,7 +42,7 @@ class TracksPanelTest : public QObject {
  private Q_SLOTS:
   void treeAndPointList() {
     const test::TSettingsHome home({.Documents = QStringLiteral("data"), .DataInDocuments = true});
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     settings.TracksShowPoints = true;
     settings.TracksPointsWidth = 330;
     TTracksPanel panel(settings);
@@ -90,7 +90,7 @@ class TracksPanelTest : public QObject {
   }
   void theEditingHintShowsOnceWhenTheUserMovesInTheTree() {
     const test::TSettingsHome home({.Documents = QStringLiteral("data")});
-    TSettings settings(home.Folders());
+    TSettings settings(home.Folders(), MakeSettingsLists);
     QStringList shown;
     InitTipsAndHints(home.Path("hints.ini"), QStringLiteral("Hints"),
                      [&](QObject *, const THintWindowTexts &, const QString &text, bool) {

@@ -43,6 +43,7 @@
 #include "mainwindow/metadata/ui/SaveCommands.h"
 #include "mainwindow/filelist/ThumbnailService.h"
 #include "mainwindow/window/FirstWindow.h"
+#include "mainwindow/window/SettingsListsMaker.h"
 #include "mainwindow/window/TaskbarMgr.h"
 #include "mainwindow/window/ThemeColours.h"
 #include "mainwindow/window/ui/CommandPlaces.h"
@@ -147,7 +148,7 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
     ShowError(QString::fromUtf8(error.what()));
   };
   FChangesHistory = std::make_unique<TChangesHistory>();
-  FSettings = std::make_unique<TSettings>(folders);
+  FSettings = std::make_unique<TSettings>(folders, MakeSettingsLists);
   FContext = new TPanelContext(*this, *FSettings, *FChangesHistory, FBusy, *FActionTimer, this);
   // The user's ExifTool commands are kept with the settings, beside the settings file.
   FExifToolCommands = std::make_unique<TExifToolCommandSettings>(QFileInfo(FSettings->SettingsFile()).absolutePath());
