@@ -2,6 +2,7 @@
 #include "common/storage/IniFile.h"
 
 #include "../support/Printers.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,7 @@ class IniFileTest : public ::testing::Test {
   QString fileName = dir.filePath("config.ini");
 
   void WriteFile(const QByteArray &content) { ASSERT_TRUE(test::WriteFile(fileName, content)); }
-  QByteArray ReadFile() {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
+  QByteArray ReadFile() { return test::ReadFile(fileName); }
 };
 
 TEST_F(IniFileTest, ReadsAHandWrittenFile) {

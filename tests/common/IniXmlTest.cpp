@@ -7,16 +7,14 @@
 #include "../support/ChildRun.h"
 #include "common/base/Errors.h"
 #include "common/storage/IniXml.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 using namespace quorvel;
 
 namespace {
 
-QByteArray FileText(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::ReadFile;
 
 class IniXmlTest : public ::testing::Test {
  protected:
@@ -33,7 +31,7 @@ TEST_F(IniXmlTest, NewStoreWritesNormalisedNamesAndTheCodePage) {
     store.WriteString(QStringLiteral("Item1"), QStringLiteral("Name"), "Home");
     store.UpdateFile();
   }
-  const QByteArray text = FileText(path);
+  const QByteArray text = ReadFile(path);
   EXPECT_TRUE(text.contains("<Configuration>")) << text.constData();
   EXPECT_TRUE(text.contains("<quorvelpositions>")) << text.constData();
   EXPECT_TRUE(text.contains("<item1 name=\"Home\" />")) << text.constData();
@@ -56,7 +54,7 @@ TEST_F(IniXmlTest, UnchangedStoreNeitherWritesNorBacksUp) {
     store.WriteString(QStringLiteral("s"), QStringLiteral("k"), "v");
     EXPECT_FALSE(store.Changed());
   }
-  EXPECT_EQ(FileText(path), QByteArray("<Configuration><a><s k=\"v\"/></a></Configuration>"));
+  EXPECT_EQ(ReadFile(path), QByteArray("<Configuration><a><s k=\"v\"/></a></Configuration>"));
   EXPECT_FALSE(QFile::exists(path + QStringLiteral(".bak")));
 }
 
@@ -67,9 +65,9 @@ TEST_F(IniXmlTest, SaveBacksUpTheOldFileFirst) {
   store.SelectInternalFile(QStringLiteral("a"));
   store.WriteString(QStringLiteral("s"), QStringLiteral("k"), "new");
   store.UpdateFile();
-  EXPECT_EQ(FileText(path + QStringLiteral(".bak")), old);
-  EXPECT_TRUE(FileText(path).contains("<Root>"));  // a loaded document element keeps its name
-  EXPECT_TRUE(FileText(path).contains("k=\"new\""));
+  EXPECT_EQ(ReadFile(path + QStringLiteral(".bak")), old);
+  EXPECT_TRUE(ReadFile(path).contains("<Root>"));  // a loaded document element keeps its name
+  EXPECT_TRUE(ReadFile(path).contains("k=\"new\""));
 }
 
 TEST_F(IniXmlTest, AttributeWinsOnReadAndElementTakesTheWrite) {
@@ -79,7 +77,7 @@ TEST_F(IniXmlTest, AttributeWinsOnReadAndElementTakesTheWrite) {
   EXPECT_EQ(store.ReadString(QStringLiteral("s"), QStringLiteral("k"), ""), QByteArray("attr"));
   store.WriteString(QStringLiteral("s"), QStringLiteral("k"), "new");
   store.UpdateFile();
-  const QByteArray text = FileText(path);
+  const QByteArray text = ReadFile(path);
   EXPECT_TRUE(text.contains("k=\"attr\"")) << text.constData();
   EXPECT_TRUE(text.contains("<k>new</k>")) << text.constData();
 }
@@ -190,7 +188,7 @@ TEST_F(IniXmlTest, OperationsWithoutAnInternalFileFail) {
 TEST_F(IniXmlTest, BadFilesAndNamesRaiseAndLoseNothing) {
   ASSERT_TRUE(test::WriteFile(path, "<Configuration><a>"));
   EXPECT_THROW(TINIXML store(path), Error);
-  EXPECT_EQ(FileText(path), QByteArray("<Configuration><a>"));
+  EXPECT_EQ(ReadFile(path), QByteArray("<Configuration><a>"));
 
   const QString good = dir.filePath(QStringLiteral("good.xml"));
   TINIXML store(good);
@@ -214,5 +212,5 @@ TEST_F(IniXmlTest, FailedSaveRaisesAndKeepsTheChanges) {
   EXPECT_TRUE(store.Changed());
   ASSERT_TRUE(QDir(path).removeRecursively());
   store.UpdateFile();
-  EXPECT_TRUE(FileText(path).contains("k=\"v\""));
+  EXPECT_TRUE(ReadFile(path).contains("k=\"v\""));
 }

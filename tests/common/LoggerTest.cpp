@@ -2,6 +2,7 @@
 #include "common/files/Logger.h"
 
 #include "../support/Printers.h"
+#include "support/ReadFile.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,7 @@ class LoggerTest : public ::testing::Test {
 
   // The lines written so far, with the time checked and cut off.
   QStringList Lines() const {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QString content = QString::fromUtf8(file.readAll());
+    const QString content = QString::fromUtf8(test::ReadFile(fileName));
     EXPECT_TRUE(content.isEmpty() || content.endsWith("\r\n"));
     QStringList lines = content.split("\r\n", Qt::SkipEmptyParts);
     static const QRegularExpression time("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d ");

@@ -1,5 +1,6 @@
 #include "common/base/Errors.h"
 #include "common/files/SafeFileWriter.h"
+#include "support/ReadFile.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,8 @@ using namespace quorvel;
 
 namespace {
 
-QByteArray Bytes(const QString &file) {
-  QFile in(file);
-  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(unreadable)");
-}
+// An unreadable file shows as such, not as an empty one.
+QByteArray Bytes(const QString &file) { return test::ReadFile(file, "(unreadable)"); }
 
 int Mode(const QString &file) {
   struct stat info {};

@@ -4,6 +4,7 @@
 #include "common/storage/IniFile.h"
 #include "common/storage/IniXml.h"
 #include "common/storage/StoredFile.h"
+#include "support/ReadFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ const TUnreadable kUnreadable[] = {TUnreadable::NoPermission, TUnreadable::Other
 
 // The file as it stands: its bytes, or a mark for a folder.
 QByteArray StateOf(const QString &file) {
-  return QFileInfo(file).isDir() ? QByteArray("<folder>") : test::BytesOf(file);
+  return QFileInfo(file).isDir() ? QByteArray("<folder>") : test::ReadFile(file);
 }
 
 TEST(StoredFile, AMissingFileReadsEmptyAndIsWritten) {
@@ -33,7 +34,7 @@ TEST(StoredFile, AMissingFileReadsEmptyAndIsWritten) {
   EXPECT_TRUE(stored.Read(file).isEmpty());
   EXPECT_FALSE(stored.Unreadable());
   stored.Write(file, "[A]\n");
-  EXPECT_EQ(test::BytesOf(file), "[A]\n");
+  EXPECT_EQ(test::ReadFile(file), "[A]\n");
   EXPECT_EQ(stored.Read(file), "[A]\n");
 }
 
@@ -103,13 +104,13 @@ TEST(StoredFile, OnlyTheFileThatCouldNotBeReadIsRefusedAndOnlyUntilItIsRead) {
   ASSERT_TRUE(stored.Unreadable());
   // Another file of the same writer goes through.
   stored.Write(dir.filePath("other.xml"), "x");
-  EXPECT_EQ(test::BytesOf(dir.filePath("other.xml")), "x");
+  EXPECT_EQ(test::ReadFile(dir.filePath("other.xml")), "x");
   // Once the file can be read again, what was read may be written back.
   ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
   EXPECT_TRUE(stored.Read(file).isEmpty());
   EXPECT_FALSE(stored.Unreadable());
   stored.Write(file, "y");
-  EXPECT_EQ(test::BytesOf(file), "y");
+  EXPECT_EQ(test::ReadFile(file), "y");
 }
 
 }  // namespace

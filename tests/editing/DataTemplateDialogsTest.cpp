@@ -11,6 +11,7 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "support/TestMain.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 #include <QDir>
@@ -27,10 +28,7 @@ using T = TImageDataItemType;
 
 namespace {
 
-QByteArray Bytes(const QString &file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::ReadFile;
 
 void Touch(const QString &folder, const QString &name, const QByteArray &bytes = "<x:xmpmeta/>") {
   QVERIFY(test::WriteFile(QDir(folder).filePath(name), bytes));
@@ -99,7 +97,7 @@ class DataTemplateDialogsTest : public QObject {
                                     ItemTypeBit(T::IptcCity)));
     QCOMPARE(prompts.Requests().size(), 1);
     QVERIFY(prompts.Requests()[0].Text.contains(QStringLiteral("exists already")));
-    QCOMPARE(Bytes(templates.FileOf(QStringLiteral("Trip"))), QByteArray("old"));
+    QCOMPARE(ReadFile(templates.FileOf(QStringLiteral("Trip"))), QByteArray("old"));
 
     // A failing writer shows its messages and keeps the old file.
     prompts.Answer(mrYes);
@@ -108,7 +106,7 @@ class DataTemplateDialogsTest : public QObject {
                                     dir.filePath(QStringLiteral("no-exiftool")), ItemTypeBit(T::IptcCity)));
     QCOMPARE(prompts.Requests().size(), 3);
     QVERIFY(prompts.Requests()[2].Text.startsWith(QStringLiteral("The following error occured")));
-    QCOMPARE(Bytes(templates.FileOf(QStringLiteral("Trip"))), QByteArray("old"));
+    QCOMPARE(ReadFile(templates.FileOf(QStringLiteral("Trip"))), QByteArray("old"));
 
     // A new name is written without a question and the folder is made.
     QVERIFY(WriteDataTemplateAsked(nullptr, TDataTemplates(dir.filePath(QStringLiteral("made/templates"))),
@@ -149,7 +147,7 @@ class DataTemplateDialogsTest : public QObject {
     form.SelectName(QStringLiteral("Trip"));
     form.btnEdit->click();
     QCOMPARE(edited.last(), QStringLiteral("Trip"));
-    QVERIFY(Bytes(templates.FileOf(QStringLiteral("Trip"))).contains("Oslo"));
+    QVERIFY(ReadFile(templates.FileOf(QStringLiteral("Trip"))).contains("Oslo"));
 
     // Renaming Trip to trip asks nothing.
     names.AnswerText(QStringLiteral("trip"));

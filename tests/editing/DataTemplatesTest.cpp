@@ -1,6 +1,7 @@
 // Data templates written by the real ExifTool: naming, replacing and applying them.
 #include "editing/DataTemplates.h"
 #include "../support/SharedFixtures.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 #include "imagedata/record/ImageData.h"
@@ -28,10 +29,7 @@ std::shared_ptr<TImageData> ReadImage(QTemporaryDir &dir, const char *fixture) {
   return record;
 }
 
-QByteArray Bytes(const QString &file) {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using test::ReadFile;
 
 TEST(DataTemplates, SavedFromAnImageAndPastedGivesTheChosenFields) {
   QTemporaryDir dir;
@@ -82,7 +80,7 @@ TEST(DataTemplates, AFailingWriteLeavesTheOldTemplateByteForByte) {
       QByteArray messages;
       EXPECT_FALSE(templates.Write(*record, name, writer, ItemTypeBit(T::IptcCity), messages)) << writer.toStdString();
       EXPECT_FALSE(messages.isEmpty());
-      EXPECT_EQ(Bytes(templates.FileOf(QStringLiteral("Trip"))), old);
+      EXPECT_EQ(ReadFile(templates.FileOf(QStringLiteral("Trip"))), old);
       EXPECT_EQ(QDir(templates.Folder()).entryList(QDir::Files), QStringList{QStringLiteral("Trip.xmp")});
     }
   }
@@ -111,11 +109,11 @@ TEST(DataTemplates, NamesAreOneIgnoringCase) {
   using R = TDataTemplates::TRenameResult;
   // A change of case only is a plain rename.
   EXPECT_EQ(templates.Rename(QStringLiteral("trip"), QStringLiteral("Trip")), R::Renamed);
-  EXPECT_EQ(Bytes(templates.FileOf(QStringLiteral("Trip"))).contains("Lyon"), true);
+  EXPECT_EQ(ReadFile(templates.FileOf(QStringLiteral("Trip"))).contains("Lyon"), true);
   // Onto another template's name (in another case): that one is replaced.
   EXPECT_EQ(templates.Rename(QStringLiteral("Trip"), QStringLiteral("ALPS")), R::Renamed);
   EXPECT_EQ(templates.Names(), (QStringList{"ALPS", "beach"}));
-  EXPECT_TRUE(Bytes(templates.FileOf(QStringLiteral("ALPS"))).contains("Lyon"));
+  EXPECT_TRUE(ReadFile(templates.FileOf(QStringLiteral("ALPS"))).contains("Lyon"));
   EXPECT_EQ(templates.Rename(QStringLiteral("gone"), QStringLiteral("x")), R::Failed);
   EXPECT_TRUE(templates.Remove(QStringLiteral("Beach")));
   EXPECT_FALSE(templates.Remove(QStringLiteral("beach")));

@@ -39,11 +39,7 @@ TEditDateForm DateForm() { return TEditDateForm(TEditDateOptions{true, QStringLi
 
 using test::ReadFixtureRecord;
 
-double DateIn(TImageData &record, T field) {
-  double value = 0;
-  VariantToDouble(record.GetValue(field), value);
-  return value;
-}
+using test::NumberIn;
 
 TEST(EditDateForm, ConfirmingWithoutEditsChangesNoRecord) {
   const QStringList files = QDir(kImages).entryList(QDir::Files, QDir::Name);
@@ -102,7 +98,7 @@ TEST(EditDateForm, TargetAndShiftFollowEachOther) {
   // The shift stays pending: the stored taken date is the fixed one.
   form.Store(zoneId);
   EXPECT_NEAR(record->FTakenDateShift, 2 + kHour, 1e-9);
-  EXPECT_NEAR(DateIn(*record, T::ExifTakenDate), CanonTaken(), 1e-9);
+  EXPECT_NEAR(NumberIn(*record, T::ExifTakenDate), CanonTaken(), 1e-9);
 
   TEditDateForm again = DateForm();
   again.Load(*record, zoneId);
@@ -147,7 +143,7 @@ TEST(EditDateForm, StoredTakenDateAndZoneReadBack) {
   EXPECT_TRUE(form.TakenZoneDiffers());
   form.Store(zoneId);
   EXPECT_EQ(zoneId, QStringLiteral("Asia/Kolkata"));
-  EXPECT_NEAR(DateIn(*record, T::ExifTakenDate), 40000.5, 1e-9);
+  EXPECT_NEAR(NumberIn(*record, T::ExifTakenDate), 40000.5, 1e-9);
   EXPECT_NEAR(record->TakenDateZone(), 5.5 * kHour, 1e-9);
 
   // Loaded again with the kept id, the same zone is shown.
@@ -202,7 +198,7 @@ TEST(EditDateForm, CreatedDateFollowsTheTakenDateUnderTheSync) {
 
   form.ChooseShift(true);
   form.SetTarget(CanonTaken() + 1);
-  EXPECT_NEAR(DateIn(*record, T::IptcCreatedDate), CanonTaken() + 1, 1e-9);
+  EXPECT_NEAR(NumberIn(*record, T::IptcCreatedDate), CanonTaken() + 1, 1e-9);
   EXPECT_NEAR(form.DateValue(T::IptcCreatedDate), CanonTaken() + 1, 1e-9);
 
   form.SelectTakenZone(0);
@@ -224,15 +220,15 @@ TEST(EditDateForm, CreatedAndReleaseDatesInsertAndRemove) {
   EXPECT_FALSE(form.ZoneBox(T::IptcCreatedDate).Visible);
   EXPECT_TRUE(form.DateDiffers(T::IptcCreatedDate));
   form.Store(zoneId);
-  EXPECT_EQ(DateIn(*record, T::IptcCreatedDate), 0);
+  EXPECT_EQ(NumberIn(*record, T::IptcCreatedDate), 0);
   EXPECT_TRUE(record->GetItemChanged(T::IptcCreatedDate));
 
   TEditDateForm again = DateForm();
   again.Load(*record, zoneId);
   again.InsertDate(T::IptcCreatedDate, created, 50000);
-  EXPECT_EQ(DateIn(*record, T::IptcCreatedDate), created);
+  EXPECT_EQ(NumberIn(*record, T::IptcCreatedDate), created);
   again.InsertDate(T::IptcReleaseDate, 0, 50000.5);
-  EXPECT_EQ(DateIn(*record, T::IptcReleaseDate), 50000.5);
+  EXPECT_EQ(NumberIn(*record, T::IptcReleaseDate), 50000.5);
   EXPECT_TRUE(again.ZoneBox(T::IptcReleaseDate).Visible);
   EXPECT_TRUE(again.DateDiffers(T::IptcReleaseDate));
 }

@@ -3,6 +3,7 @@
 #include "../support/EditDialogTesting.h"
 #include "../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
+#include "../support/RecordTestSupport.h"
 #include "../support/SharedFixtures.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
@@ -44,11 +45,7 @@ TEditDataOptions DateOptions() {
   return options;
 }
 
-double DateIn(TImageData &record, T field) {
-  double value = 0;
-  VariantToDouble(record.GetValue(field), value);
-  return value;
-}
+using test::NumberIn;
 
 void Type(QLineEdit *edit, const QString &text) {
   edit->setFocus();
@@ -226,7 +223,7 @@ class EditLocationDialogTest : public QObject {
 
   void datePageShiftsAndStores() {
     auto records = Records({QStringLiteral("Canon.jpg"), QStringLiteral("GPS.jpg")});
-    const double taken = DateIn(*records[0], T::ExifTakenDate);
+    const double taken = NumberIn(*records[0], T::ExifTakenDate);
     TfrmEditLocation form(nullptr, DateOptions(), records);
     form.show();
     form.ShowPage(4);
@@ -259,7 +256,7 @@ class EditLocationDialogTest : public QObject {
     form.btnNext->click();
     QCOMPARE(form.CurrentIndex(), 1);
     QVERIFY(qAbs(records[0]->FTakenDateShift + 1.5) < 1e-9);
-    QCOMPARE(DateIn(*records[0], T::ExifTakenDate), taken);
+    QCOMPARE(NumberIn(*records[0], T::ExifTakenDate), taken);
     QVERIFY(form.edCreatedDateDate->isVisible());
     QVERIFY(!form.btnReleaseDateInsert->isHidden());
     SaveWidgetPicture(&form, QStringLiteral("edit_data_date_several"));
@@ -278,7 +275,7 @@ class EditLocationDialogTest : public QObject {
     Q_EMIT form.coReleaseDateTimeZone->activated(2);
     form.btnOk->click();
     QCOMPARE(form.result(), int(QDialog::Accepted));
-    QVERIFY(DateIn(*records[1], T::IptcReleaseDate) > 1);
+    QVERIFY(NumberIn(*records[1], T::IptcReleaseDate) > 1);
     QCOMPARE(records[1]->FReleaseZone, 5.5 * kHour);
   }
 

@@ -7,6 +7,7 @@
 #include "../support/ProcessList.h"
 #include "../support/SharedFixtures.h"
 #include "StandInExifTool.h"
+#include "support/ReadFile.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,7 @@ TExifToolCommandRunResult RunToEnd(const QString &exifTool, const QStringList &a
 
 // The process id a stand-in wrote into "ready" once it is set up; 0 until then.
 qint64 ReadyStandIn(const QTemporaryDir &dir) {
-  QFile ready(dir.filePath(QStringLiteral("ready")));
-  return ready.open(QIODevice::ReadOnly) ? ready.readAll().trimmed().toLongLong() : 0;
+  return test::ReadFile(dir.filePath(QStringLiteral("ready"))).trimmed().toLongLong();
 }
 
 // A stand-in's last line: its process id into "ready", written whole so that it is never read half.

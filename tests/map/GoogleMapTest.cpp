@@ -1,40 +1,24 @@
 #include <gtest/gtest.h>
 
 #include "common/base/Errors.h"
-#include "map/page/FakeMapBridge.h"
-#include "map/page/GoogleMap.h"
+#include "../support/FakeMapPageTest.h"
 
 namespace quorvel {
 namespace {
-
-const QString kMapFile = QStringLiteral("/opt/quorvel/map/map.html");
 
 struct TReceivedCommand {
   TMapToolCommandType Type;
   QByteArray Params;
 };
 
-class GoogleMapTest : public ::testing::Test {
+class GoogleMapTest : public test::TFakeMapPageTest {
  protected:
-  GoogleMapTest() : map(page, QStringLiteral("1.0.0 (Build 1)"), 48.1, 11.5, 12, kMapFile) {
-    page.Elements.insert(MapElement::HtmlFileVersion, QStringLiteral("4.1"));
-    page.Elements.insert(MapElement::JsFileVersion, QStringLiteral("4.1"));
+  GoogleMapTest() {
     map.OnCommand = [this](TMapToolCommandType type, const QByteArray &params) {
       commands.append({type, params});
     };
     map.OnError = [this](const QString &message) { errors.append(message); };
     map.OnPageStateChanged = [this] { ++pageStateChanges; };
-  }
-
-  // Loads the page and lets it report that it is ready.
-  void LoadReadyPage() {
-    map.BeginLoad(kMapFile);
-    page.Elements.insert(MapElement::Status, QStringLiteral("loading"));
-    map.DocumentComplete();
-    page.Elements.insert(MapElement::Status, QStringLiteral("ok"));
-    map.Poll();
-    page.Calls.clear();
-    ASSERT_TRUE(map.IsReady());
   }
 
   QStringList ErrorLog() const {
@@ -44,15 +28,13 @@ class GoogleMapTest : public ::testing::Test {
     return texts;
   }
 
-  TFakeMapBridge page;
-  TGoogleMap map;
   QList<TReceivedCommand> commands;
   QStringList errors;
   int pageStateChanges = 0;
 };
 
 TEST_F(GoogleMapTest, PageStatesDecideWhichCallsRun) {
-  map.BeginLoad(kMapFile);
+  map.BeginLoad(test::kFakeMapFile);
   EXPECT_FALSE(map.ZoomAllPhotoMarkers()) << "no document yet";
 
   page.Elements.insert(MapElement::Status, QStringLiteral("loading"));
@@ -86,7 +68,7 @@ TEST_F(GoogleMapTest, UnusablePageShowsTheErrorPage) {
     SCOPED_TRACE(c.name);
     page.Elements.clear();
     page.Calls.clear();
-    map.BeginLoad(kMapFile);
+    map.BeginLoad(test::kFakeMapFile);
     if (c.statusAtCompletion) page.Elements.insert(MapElement::Status, QString::fromUtf8(c.statusAtCompletion));
     map.DocumentComplete();
     if (c.statusWhileLoading) {
@@ -105,7 +87,7 @@ TEST_F(GoogleMapTest, UnusablePageShowsTheErrorPage) {
 
 TEST_F(GoogleMapTest, ASlowPageIsAskedAgainAndASilentOneGivesTheErrorPage) {
   // The browser gives no answer to the first reads: the page starts once it answers.
-  map.BeginLoad(kMapFile);
+  map.BeginLoad(test::kFakeMapFile);
   page.Elements.insert(MapElement::Status, QStringLiteral("loading"));
   page.HasPage = false;
   map.DocumentComplete();
@@ -124,7 +106,7 @@ TEST_F(GoogleMapTest, ASlowPageIsAskedAgainAndASilentOneGivesTheErrorPage) {
   EXPECT_TRUE(map.IsReady());
 
   // A page that never answers ends on the error page.
-  map.BeginLoad(kMapFile);
+  map.BeginLoad(test::kFakeMapFile);
   page.HasPage = false;
   map.DocumentComplete();
   for (int i = 0; i < 20 && map.WantsPolling(); ++i) map.Poll();

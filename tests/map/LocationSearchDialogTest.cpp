@@ -8,7 +8,6 @@
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -112,19 +111,6 @@ class LocationSearchDialogTest : public QObject {
 
 }  // namespace quorvel
 
-static int LocationSearchDialogTestMain(int argc, char **argv) {
-  QTemporaryDir home;
-  qputenv("HOME", home.path().toUtf8());
-  qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());
-  qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toUtf8());
-  qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/cache")).toUtf8());
-  quorvel::TMapPageHarness::RegisterSchemes();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  quorvel::LocationSearchDialogTest test;
-  return QTest::qExec(&test, argc, argv);
-}
-
-QUORVEL_TEST_CUSTOM_MAIN(LocationSearchDialogTest, LocationSearchDialogTestMain)
+QUORVEL_TEST_CUSTOM_MAIN(LocationSearchDialogTest, quorvel::RunMapPageTest<quorvel::LocationSearchDialogTest>)
 
 #include "LocationSearchDialogTest.moc"

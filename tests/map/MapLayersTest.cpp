@@ -10,15 +10,13 @@
 #include "common/base/Errors.h"
 #include "map/layers/MapLayerOptions.h"
 #include "map/layers/MapLayers.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 namespace quorvel {
 namespace {
 
-QByteArray Read(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::ReadFile;
 
 QByteArray Item(const char *type, int id, const char *name, const char *url, bool wms = false, bool visible = false,
                 const char *idx = nullptr) {
@@ -145,11 +143,11 @@ TEST_F(MapLayersFile, IncompleteFileIsKeptBesideTheNextSave) {
   Load(broken);
   EXPECT_NE(FLayers.FindByName(QStringLiteral("Kept")), nullptr);
   FLayers.SaveToFile(m_File);
-  EXPECT_EQ(Read(m_File + QStringLiteral(".bak")), broken);
+  EXPECT_EQ(ReadFile(m_File + QStringLiteral(".bak")), broken);
   // A second save has nothing more to keep.
   ASSERT_TRUE(test::WriteFile(m_File + QStringLiteral(".bak"), "old"));
   FLayers.SaveToFile(m_File);
-  EXPECT_EQ(Read(m_File + QStringLiteral(".bak")), QByteArray("old"));
+  EXPECT_EQ(ReadFile(m_File + QStringLiteral(".bak")), QByteArray("old"));
 }
 
 // A file cut short keeps the layers whose items it holds whole; an item the cut went through is not
@@ -182,7 +180,7 @@ TEST_F(MapLayersFile, FileCutShortKeepsTheWholeItemsBeforeTheCut) {
     // The names of the built-in layers were not read whole: every one missing comes (back).
     EXPECT_NE(layers.FindByName(QStringLiteral("Carto")), nullptr);
     layers.SaveToFile(m_File);
-    EXPECT_EQ(Read(m_File + QStringLiteral(".bak")), whole.left(c.cut));
+    EXPECT_EQ(ReadFile(m_File + QStringLiteral(".bak")), whole.left(c.cut));
   }
 }
 
@@ -190,7 +188,7 @@ TEST_F(MapLayersFile, NoXmlAtAllIsKeptToo) {
   Load("not xml <");
   EXPECT_EQ(FLayers.GetCount(), TMapLayers::kDefaultLayerCount);
   FLayers.SaveToFile(m_File);
-  EXPECT_EQ(Read(m_File + QStringLiteral(".bak")), QByteArray("not xml <"));
+  EXPECT_EQ(ReadFile(m_File + QStringLiteral(".bak")), QByteArray("not xml <"));
 }
 
 TEST_F(MapLayersFile, SaveAndLoadRoundTrip) {
@@ -222,8 +220,8 @@ TEST_F(MapLayersFile, SaveAndLoadRoundTrip) {
   EXPECT_EQ(read.LoadedDefaults(), FLayers.LoadedDefaults());
   EXPECT_EQ(read.GetItem(0)->Name, QStringLiteral("Unnamed KML Layer"));
   EXPECT_EQ(read.GetMainLayerName(), QStringLiteral("Carto"));
-  EXPECT_TRUE(Read(m_File).contains("<alreadyLoadedDefaults>ArcGIS Satellite") == false);
-  EXPECT_TRUE(Read(m_File).contains("\"ArcGIS Satellite\",\"ArcGIS Street\",Carto,"));
+  EXPECT_TRUE(ReadFile(m_File).contains("<alreadyLoadedDefaults>ArcGIS Satellite") == false);
+  EXPECT_TRUE(ReadFile(m_File).contains("\"ArcGIS Satellite\",\"ArcGIS Street\",Carto,"));
 }
 
 TEST(MapLayers, SaveToAnUnwritablePlaceThrows) {

@@ -9,6 +9,7 @@
 #include "map/page/FakeMapBridge.h"
 #include "map/page/GoogleMap.h"
 #include "map/page/MapPageCopy.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 namespace quorvel {
@@ -16,10 +17,7 @@ namespace {
 
 void WriteWithFolders(const QString &path, const QByteArray &bytes) { ASSERT_TRUE(test::WriteFile(path, bytes)); }
 
-QByteArray ReadBytes(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::ReadFile;
 
 TEST(MapPageCopy, CopiesUpToTheSizeLimitAndRemovesOlderCopies) {
   QTemporaryDir dir;
@@ -72,7 +70,7 @@ TEST(MapPageCopy, BodyLineGetsTheBackgroundColour) {
   const QString page = dir.filePath(QStringLiteral("map.html"));
   WriteWithFolders(page, "<html>\n  <body class=\"x\">\n<p>body</p>\n</html>");
   RewriteMapBodyLine(page, 0x00332211);
-  EXPECT_EQ(ReadBytes(page),
+  EXPECT_EQ(ReadFile(page),
             QByteArray("<html>\n<body onload=\"Load()\" scroll=\"no\" style=\"background-color:#112233;\">\n<p>body</p>\n"
                        "</html>"));
   RewriteMapBodyLine(dir.filePath(QStringLiteral("none.html")), 0);
@@ -93,7 +91,7 @@ TEST(MapPageCopy, MapViewsShareTheCopy) {
   TGoogleMap two(page, {}, 0, 0, 15, first);
   const QString copy = one.LoadMapFile(first, false, temp);
   ASSERT_FALSE(copy.isEmpty());
-  EXPECT_TRUE(ReadBytes(copy).contains("background-color:white;"));
+  EXPECT_TRUE(ReadFile(copy).contains("background-color:white;"));
   WriteWithFolders(copy + QStringLiteral(".mark"), "x");
   EXPECT_EQ(two.LoadMapFile(first, false, temp), copy);
   EXPECT_TRUE(QFileInfo::exists(copy + QStringLiteral(".mark"))) << "the copy was reused";

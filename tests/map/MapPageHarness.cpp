@@ -142,11 +142,7 @@ void TMapPageHarness::Wait(int ms) {
   loop.exec();
 }
 
-TSettingsFolders TestFolders(const QTemporaryDir &home) {
-  return test::HomeFolders(home.path(), {.Program = QStringLiteral(QUORVEL_BIN_DIR "/"),
-                                         .Documents = QStringLiteral("Documents"),
-                                         .AppData = QStringLiteral("data")});
-}
+TSettingsFolders TestFolders(const QTemporaryDir &home) { return test::HomeFolders(home.path(), kMapTestHome); }
 
 QByteArray TestTilesLayerItem() {
   return "<item><type>tile</type><id>1</id><wms>false</wms><name>Test tiles</name>"
@@ -154,9 +150,11 @@ QByteArray TestTilesLayerItem() {
          "<showFeatureDataOnClick>false</showFeatureDataOnClick><visible>true</visible></item>";
 }
 
-bool WriteMapLayers(const QTemporaryDir &home, const QByteArray &items) {
-  return test::WriteFile(home.filePath(QStringLiteral("data/Quorvel_beta/map_layers.xml")),
+bool WriteMapLayers(const TSettingsFolders &folders, const QByteArray &items) {
+  return test::WriteFile(folders.AppDataFolder + QStringLiteral("/Quorvel_beta/map_layers.xml"),
                          "<layers><items>" + items + "</items></layers>");
 }
+
+bool WriteMapLayers(const QTemporaryDir &home, const QByteArray &items) { return WriteMapLayers(TestFolders(home), items); }
 
 }  // namespace quorvel

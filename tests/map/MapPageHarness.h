@@ -13,6 +13,7 @@
 
 #include "mainwindow/window/ui/QuorvelApplication.h"
 #include "settings/Settings.h"
+#include "support/SettingsHome.h"
 
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -78,11 +79,17 @@ class TMapPageHarness {
   std::unique_ptr<TWebEngineMapBridge> BridgePtr;
 };
 
-// Settings folders in a test's home, with the program folder of the build (it holds the map page).
+// A map test's home: the program folder is the build's (it holds the map page).
+inline const test::THomeLayout kMapTestHome{
+    .Program = QStringLiteral(QUORVEL_BIN_DIR "/"), .Documents = QStringLiteral("Documents"), .AppData = QStringLiteral("data")};
+
+// Settings folders in a test's home, laid out as kMapTestHome.
 TSettingsFolders TestFolders(const QTemporaryDir &home);
 // The layer item of tiles from the scheme handler, for WriteMapLayers.
 QByteArray TestTilesLayerItem();
-// Writes the map layers file the program reads from TestFolders(home); false when it could not.
+// Writes the map layers file the program reads from these folders; false when it could not.
+bool WriteMapLayers(const TSettingsFolders &folders, const QByteArray &items);
+// The same for TestFolders(home).
 bool WriteMapLayers(const QTemporaryDir &home, const QByteArray &items);
 
 // Runs a widget test that shows a map page, in the program's application object. The page's browser

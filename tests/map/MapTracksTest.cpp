@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "map/markers/MapTracks.h"
-#include "map/page/FakeMapBridge.h"
-#include "map/page/GoogleMap.h"
+#include "../support/FakeMapPageTest.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 
 namespace quorvel {
 namespace {
-
-const QString kTracksMapFile = QStringLiteral("/opt/quorvel/map/map.html");
 
 // Three points; the middle one hidden (thinned out of a line, or a hidden waypoint).
 TGpsTrack *AddTrack(TGpsTracks &tracks, const QString &file, bool waypoints) {
@@ -28,23 +25,8 @@ TGpsTrack *AddTrack(TGpsTracks &tracks, const QString &file, bool waypoints) {
   return raw;
 }
 
-class MapTracksTest : public ::testing::Test {
+class MapTracksTest : public test::TFakeMapPageTest {
  protected:
-  MapTracksTest() : map(page, QStringLiteral("1.0.0 (Build 1)"), 48.1, 11.5, 12, kTracksMapFile) {
-    page.Elements.insert(MapElement::HtmlFileVersion, QStringLiteral("4.1"));
-    page.Elements.insert(MapElement::JsFileVersion, QStringLiteral("4.1"));
-  }
-  void LoadReadyPage() {
-    map.BeginLoad(kTracksMapFile);
-    page.Elements.insert(MapElement::Status, QStringLiteral("loading"));
-    map.DocumentComplete();
-    page.Elements.insert(MapElement::Status, QStringLiteral("ok"));
-    map.Poll();
-    page.Calls.clear();
-    ASSERT_TRUE(map.IsReady());
-  }
-  TFakeMapBridge page;
-  TGoogleMap map;
   TGpsTracks tracks;
 };
 

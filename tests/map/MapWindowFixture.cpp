@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDockWidget>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QTest>
 #include <QWebEngineProfile>
@@ -50,7 +51,11 @@ void TMapWindowFixture::PrepareBrowser(bool tileScheme) {
 }
 
 bool TMapWindowFixture::OpenWindow(int mapWidth, const std::function<void()> &prepare) {
-  FWindow = std::make_unique<TfrmQuorvelMain>(TestFolders(FHome));
+  return OpenWindow(TestFolders(FHome), mapWidth, prepare);
+}
+
+bool TMapWindowFixture::OpenWindow(const TSettingsFolders &folders, int mapWidth, const std::function<void()> &prepare) {
+  FWindow = std::make_unique<TfrmQuorvelMain>(folders);
   FWindow->resize(1280, 800);
   if (prepare) prepare();
   FWindow->show();
@@ -62,6 +67,15 @@ bool TMapWindowFixture::OpenWindow(int mapWidth, const std::function<void()> &pr
 TMapWindowHost &TMapWindowFixture::Host() { return *FWindow->MapHost(); }
 
 TGoogleMap &TMapWindowFixture::Map() { return Host().View().Map(); }
+
+QAction *TMapWindowFixture::MapTypeItem(const QString &name) {
+  QMenu *menu = FWindow->findChild<QMenu *>(QStringLiteral("mnusubMapType"));
+  if (!menu) return nullptr;
+  Q_EMIT menu->aboutToShow();
+  for (QAction *item : menu->actions())
+    if (item->text() == name) return item;
+  return nullptr;
+}
 
 QString TMapWindowFixture::Eval(const QString &script) {
   TWebEngineMapBridge bridge(Host().View().page());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QByteArray>
 #include <QColor>
 #include <QObject>
@@ -39,9 +40,13 @@ class TMapWindowFixture : public QObject {
   // Makes and shows the window (prepare: settings and docks before it is shown), gives the map dock
   // that width (0: as it is) and waits until the window and the page are ready.
   bool OpenWindow(int mapWidth, const std::function<void()> &prepare = {});
+  // The same on the folders of another home than FHome.
+  bool OpenWindow(const TSettingsFolders &folders, int mapWidth, const std::function<void()> &prepare = {});
 
   TMapWindowHost &Host();
   TGoogleMap &Map();
+  // The item of the map type menu with that text, the menu filled as when it opens; none when missing.
+  QAction *MapTypeItem(const QString &name);
   // Runs a script in the page; "" when it gave no value.
   QString Eval(const QString &script);
 };

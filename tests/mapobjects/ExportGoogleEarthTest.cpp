@@ -22,16 +22,14 @@
 #include "mapobjects/ZipArchive.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
+#include "support/ReadFile.h"
 
 namespace quorvel {
 namespace {
 
 using test::Fixture;
 
-QByteArray Read(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::ReadFile;
 
 // Entry name -> CRC of an archive.
 std::map<QString, quint32> Entries(const QString &archive) {
@@ -136,7 +134,7 @@ TEST_F(ExportGoogleEarthTest, ArchiveReadsBackWithPlacemarksDescriptionsAndTrack
   ASSERT_TRUE(Export(std::move(settings)));
   const QString kml = Kml();
   ASSERT_CHILD_OK(test::RunChild("xmllint", {"--noout", kml}));
-  const QString text = QString::fromUtf8(Read(kml));
+  const QString text = QString::fromUtf8(ReadFile(kml));
   EXPECT_FALSE(text.contains("<script>"));
   EXPECT_TRUE(text.contains("<when>2021-06-05T12:30:15Z</when>")) << "zoned time as UTC";
   EXPECT_TRUE(text.contains("<when>2021-06-05T15:00:00</when>")) << "local time without Z";
@@ -198,11 +196,11 @@ TEST_F(ExportGoogleEarthTest, ExportingAgainUnchangedReencodesNothingAndANewSize
 
 TEST_F(ExportGoogleEarthTest, CancelLeavesTheTargetByteForByte) {
   ASSERT_TRUE(Export(Settings()));
-  const QByteArray before = Read(target);
+  const QByteArray before = ReadFile(target);
   auto other = Settings();
   other->ThumbnailSize = 90;
   EXPECT_FALSE(Export(std::move(other), nullptr, [] { return true; }));
-  EXPECT_EQ(Read(target), before);
+  EXPECT_EQ(ReadFile(target), before);
 }
 
 TEST_F(ExportGoogleEarthTest, ArchiveMadeElsewhereLosesItsOwnEntriesAndWebReferencesWriteNoThumbnails) {
@@ -223,7 +221,7 @@ TEST_F(ExportGoogleEarthTest, ArchiveMadeElsewhereLosesItsOwnEntriesAndWebRefere
   ASSERT_TRUE(Export(std::move(web)));
   entries = Entries(target);
   EXPECT_TRUE(Prefixed(entries, "images/").isEmpty());
-  const QString text = QString::fromUtf8(Read(Kml()));
+  const QString text = QString::fromUtf8(ReadFile(Kml()));
   EXPECT_TRUE(text.contains("https://example.org/photos/Tom%20%26%20Jerry%20%3c1%3e.jpg", Qt::CaseInsensitive));
 }
 
@@ -232,13 +230,13 @@ TEST_F(ExportGoogleEarthTest, TrackStylesFollowTheColourChoice) {
   settings->TrackColorFromMap = false;
   settings->TrackColorCustom = 0x00332211;
   ASSERT_TRUE(Export(std::move(settings)));
-  QString text = QString::fromUtf8(Read(Kml()));
+  QString text = QString::fromUtf8(ReadFile(Kml()));
   EXPECT_TRUE(text.contains("<Style id=\"track_style\">"));
   EXPECT_TRUE(text.contains("<color>FF332211</color>"));
   EXPECT_TRUE(text.contains("<styleUrl>#track_style</styleUrl>"));
 
   ASSERT_TRUE(Export(Settings()));
-  text = QString::fromUtf8(Read(Kml()));
+  text = QString::fromUtf8(ReadFile(Kml()));
   EXPECT_TRUE(text.contains("<Style id=\"track_style1\">"));
   EXPECT_TRUE(text.contains("<color>FF00ff00</color>"));
   EXPECT_TRUE(text.contains("<styleUrl>#track_style1</styleUrl>"));
@@ -248,7 +246,7 @@ TEST_F(ExportGoogleEarthTest, RunningNumbersCountWrittenPlacemarksOnly) {
   auto settings = Settings();
   settings->CaptionType = 2;
   ASSERT_TRUE(Export(std::move(settings)));
-  const QString text = QString::fromUtf8(Read(Kml()));
+  const QString text = QString::fromUtf8(ReadFile(Kml()));
   EXPECT_TRUE(text.contains("<name>1</name>"));
   EXPECT_TRUE(text.contains("<name>2</name>"));
   EXPECT_FALSE(text.contains("<name>3</name>"));

@@ -7,34 +7,19 @@
 
 #include "../support/OwnSystemTemp.h"
 #include "ZipFixtures.h"
-#include "map/page/FakeMapBridge.h"
-#include "map/page/GoogleMap.h"
+#include "../support/FakeMapPageTest.h"
 #include "mapobjects/MapObjects.h"
 
 namespace quorvel {
 namespace {
 
-const QString kMapFile = QStringLiteral("/opt/quorvel/map/map.html");
-
-class MapObjectsOnMapTest : public ::testing::Test {
+class MapObjectsOnMapTest : public test::TFakeMapPageTest {
  protected:
-  MapObjectsOnMapTest() : map(page, QStringLiteral("1.0.0 (Build 1)"), 48.1, 11.5, 12, kMapFile) {
+  MapObjectsOnMapTest() {
     test::UseOwnSystemTemp();
-    page.Elements.insert(MapElement::HtmlFileVersion, QStringLiteral("4.1"));
-    page.Elements.insert(MapElement::JsFileVersion, QStringLiteral("4.1"));
     objects.Add("Lake", -1, true, "{\"type\":\"Point\"}", {}, nullptr, {});
     objects.Add("Hill", -1, false, "{\"type\":\"Line\"}", {}, nullptr, "#ff0000");
     onMap.Hook();
-  }
-
-  void LoadReadyPage() {
-    map.BeginLoad(kMapFile);
-    page.Elements.insert(MapElement::Status, QStringLiteral("loading"));
-    map.DocumentComplete();
-    page.Elements.insert(MapElement::Status, QStringLiteral("ok"));
-    map.Poll();
-    page.Calls.clear();
-    ASSERT_TRUE(map.IsReady());
   }
 
   QStringList Calls(const char *function) const {
@@ -44,8 +29,6 @@ class MapObjectsOnMapTest : public ::testing::Test {
     return found;
   }
 
-  TFakeMapBridge page;
-  TGoogleMap map;
   TMapObjects objects;
   TMapObject opened;
   bool shown = false;

@@ -8,6 +8,7 @@
 #include "ZipFixtures.h"
 #include "common/base/Errors.h"
 #include "common/files/ArchiveBudget.h"
+#include "support/ReadFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,10 +16,7 @@
 namespace quorvel {
 namespace {
 
-QByteArray ReadBytes(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::ReadFile;
 
 TEST(ZipArchiveTest, UpdateReplacesAddsAndDeletesEntriesWhateverTheCaseAndSeparator) {
   QTemporaryDir dir;
@@ -35,13 +33,13 @@ TEST(ZipArchiveTest, UpdateReplacesAddsAndDeletesEntriesWhateverTheCaseAndSepara
     EXPECT_TRUE(zip.HasEntry("images\\old.jpg"));
     EXPECT_FALSE(zip.HasEntry("images/other.jpg"));
     zip.ExtractEntry("temp.kml", dir.filePath("out.kml"), 1024);
-    EXPECT_EQ(ReadBytes(dir.filePath("out.kml")), QByteArray("old kml"));
+    EXPECT_EQ(ReadFile(dir.filePath("out.kml")), QByteArray("old kml"));
     EXPECT_THROW(zip.ExtractEntry("foreign.txt", dir.filePath("big"), 0), Error);
     zip.AddFile("temp.kml", dir.filePath("new.kml"));
     zip.AddFile("icons\\x_ico.jpg", dir.filePath("new.kml"));
     // Unclosed: nothing changes.
   }
-  EXPECT_EQ(ReadBytes(archive), ReadBytes(dir.filePath("before.kmz")));
+  EXPECT_EQ(ReadFile(archive), ReadFile(dir.filePath("before.kmz")));
   {
     TZipArchive zip(archive);
     zip.AddFile("temp.kml", dir.filePath("new.kml"));
@@ -54,7 +52,7 @@ TEST(ZipArchiveTest, UpdateReplacesAddsAndDeletesEntriesWhateverTheCaseAndSepara
   names.sort();
   EXPECT_EQ(names, (QStringList{"Temp.kml", "icons/x_ico.jpg", "images/OLD.jpg"}));
   zip.ExtractEntry("temp.kml", dir.filePath("out2.kml"), 1024);
-  EXPECT_EQ(ReadBytes(dir.filePath("out2.kml")), QByteArray("new kml"));
+  EXPECT_EQ(ReadFile(dir.filePath("out2.kml")), QByteArray("new kml"));
 }
 
 TEST(ZipArchiveTest, MissingArchiveIsCreatedAndANonArchiveIsRefused) {

@@ -1,4 +1,5 @@
 #include "platform/FileManager.h"
+#include "../support/SessionBus.h"
 
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -44,12 +44,9 @@ class TFakeFileManager : public QObject {
 };
 
 TEST(ShowFileInExplorer, AsksTheFileManagerToSelectTheFile) {
-  QProcess daemon;
-  daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-  ASSERT_TRUE(daemon.waitForStarted()) << "dbus-daemon is missing";
-  ASSERT_TRUE(daemon.waitForReadyRead(30000)) << "dbus-daemon printed no address";
-  const QByteArray address = daemon.readLine().trimmed();
-  qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+  test::TSessionBus bus;
+  ASSERT_NO_FATAL_FAILURE(bus.Start());
+  const QByteArray address = bus.Address();
 
   // The fake answers on its own thread, as a file manager answers in its own process.
   QThread thread;
@@ -81,8 +78,6 @@ TEST(ShowFileInExplorer, AsksTheFileManagerToSelectTheFile) {
   QDBusConnection::disconnectFromBus("fake-file-manager");
   thread.quit();
   thread.wait();
-  daemon.kill();
-  daemon.waitForFinished();
 }
 
 }  // namespace

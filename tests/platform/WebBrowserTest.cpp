@@ -1,4 +1,5 @@
 #include "platform/WebBrowser.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 
@@ -26,11 +27,11 @@ class TFakeOpener {
 
   // What was opened, once the detached opener wrote it (or after a while, when nothing comes).
   QByteArray Opened(int waitMs) const {
-    QFile file(FDir.filePath("opened"));
+    const QString file = FDir.filePath("opened");
     QDeadlineTimer deadline(waitMs);
-    while (!file.exists() && !deadline.hasExpired()) QThread::msleep(10);
+    while (!QFile::exists(file) && !deadline.hasExpired()) QThread::msleep(10);
     QThread::msleep(50);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return test::ReadFile(file);
   }
 
  private:

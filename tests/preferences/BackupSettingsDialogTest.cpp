@@ -5,6 +5,7 @@
 #include "imagedata/formats/FileFormat.h"
 #include "preferences/ui/BackupSettings.h"
 #include "support/TestMain.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 #include <QApplication>
@@ -19,11 +20,7 @@ using namespace quorvel;
 
 namespace {
 
-QByteArray Read(const QString &path) {
-  QFile file(path);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
-}
+using test::ReadFile;
 
 }  // namespace
 
@@ -93,7 +90,7 @@ class BackupSettingsDialogTest : public QObject {
       QCOMPARE(prompter.Requests().size(), 1);
       QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("/opt/other")));
       QCOMPARE(dialog.result() == QDialog::Accepted, c.accepted);
-      const QByteArray after = Read(dir.filePath("backup/config.ini"));
+      const QByteArray after = ReadFile(dir.filePath("backup/config.ini"));
       if (c.keepsCurrent) {
         QVERIFY2(!after.contains("/opt/other") && !after.contains("-if") && !after.contains("x.pl"), after.constData());
         QVERIFY(after.contains("LengthUnit=1"));

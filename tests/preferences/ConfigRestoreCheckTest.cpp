@@ -1,6 +1,7 @@
 #include "preferences/ConfigRestoreCheck.h"
 
 #include "common/storage/IniFile.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 #include <QFile>
@@ -15,11 +16,7 @@ QString WriteInto(const QTemporaryDir &dir, const QString &name, const QByteArra
   return test::WrittenFile(dir.filePath(name), bytes);
 }
 
-QByteArray Read(const QString &path) {
-  QFile file(path);
-  file.open(QIODevice::ReadOnly);
-  return file.readAll();
-}
+using test::ReadFile;
 
 const QByteArray kCurrent =
     "[ExifTool]\r\nCustomPath=/usr/bin\r\nUseAdditionalCommandsBefore=0\r\nAdditionalCommandsBefore=\r\n"
@@ -75,7 +72,7 @@ TEST(ConfigRestoreCheck, KeepingCurrentValuesRestoresTheRestAndTheseKeysAsTheyWe
   EXPECT_TRUE(FindRiskyConfigChanges(current, result).empty());
   EXPECT_EQ(result.ReadString(QStringLiteral("Misc"), QStringLiteral("LengthUnit")), QByteArray("1"));
   EXPECT_FALSE(result.ValueExists(QStringLiteral("GeoNames"), QStringLiteral("AccountUrl")));
-  const QByteArray bytes = Read(restoredPath);
+  const QByteArray bytes = ReadFile(restoredPath);
   EXPECT_TRUE(bytes.contains("CustomPath=/usr/bin\r\n")) << bytes.constData();
   EXPECT_FALSE(bytes.contains("$Make")) << bytes.constData();
   EXPECT_FALSE(bytes.contains("x.pl")) << bytes.constData();

@@ -223,13 +223,7 @@ class SettingsDialogTest : public QObject {
     const QString folder = quorvel::ScreenshotFolder();
     QDir().mkpath(folder);
     const QPalette light = QApplication::palette();
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(45, 45, 48));
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Base, QColor(30, 30, 30));
-    dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::Button, QColor(60, 60, 64));
-    dark.setColor(QPalette::ButtonText, Qt::white);
+    const QPalette dark = DarkPicturePalette();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     for (const auto &[name, palette] : {std::pair{QStringLiteral("light"), light}, std::pair{QStringLiteral("dark"), dark}}) {
       QApplication::setPalette(palette);

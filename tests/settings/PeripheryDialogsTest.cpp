@@ -9,6 +9,7 @@
 #include "../support/UiWait.h"
 #include "../support/WidgetPictures.h"
 #include "support/TestMain.h"
+#include "support/ReadFile.h"
 #include "support/SettingsHome.h"
 
 #include <QCheckBox>
@@ -36,9 +37,7 @@ QByteArray ZipWithInfo(const QString &file, const QByteArray &info) {
   zip_file_add(zip, "info.txt", zip_source_buffer(zip, info.constData(), static_cast<zip_uint64_t>(info.size()), 0),
                ZIP_FL_ENC_UTF_8);
   zip_close(zip);
-  QFile read(file);
-  read.open(QIODevice::ReadOnly);
-  return read.readAll();
+  return test::ReadFile(file);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "settings/updates/ReleaseDate.h"
 
 #include "../support/LocalHttpServer.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 #include <gtest/gtest.h>
@@ -199,9 +200,7 @@ QByteArray Zip(const std::vector<std::pair<QByteArray, QByteArray>> &entries, co
     if (link) zip_file_set_external_attributes(zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
   }
   zip_close(zip);
-  QFile read(file);
-  read.open(QIODevice::ReadOnly);
-  return read.readAll();
+  return test::ReadFile(file);
 }
 
 QStringList FilesBelow(const QString &folder) {

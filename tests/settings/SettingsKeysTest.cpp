@@ -4,6 +4,7 @@
 #include "map/layers/MapLayers.h"
 #include "search/ImageSearchTemplates.h"
 #include "support/SettingsHome.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 #include <QDir>
@@ -24,10 +25,7 @@ struct Home : test::TSettingsHome {
   Home() : TSettingsHome({.Pictures = true}) {}
   QString Config() const { return Path("appdata/Quorvel_beta/config.ini"); }
   void WriteConfig(const QByteArray &bytes) const { ASSERT_TRUE(test::WriteFile(Config(), bytes)); }
-  QByteArray ReadConfig(const QString &name = QString()) const {
-    QFile file(name.isEmpty() ? Config() : name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
+  QByteArray ReadConfig(const QString &name = QString()) const { return test::ReadFile(name.isEmpty() ? Config() : name); }
 };
 
 struct Key {

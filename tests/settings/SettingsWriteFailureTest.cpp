@@ -12,6 +12,7 @@
 #include "search/ImageSearchTemplates.h"
 #include "settings/Settings.h"
 #include "support/SettingsHome.h"
+#include "support/ReadFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,10 +25,7 @@
 namespace quorvel {
 namespace {
 
-QByteArray Bytes(const QString &file) {
-  QFile in(file);
-  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
+using test::ReadFile;
 
 TEST(SettingsWrites, AWriteThatFailsKeepsEveryFileAndIsReported) {
   const test::TSettingsHome home(test::kStoreChildHome);
@@ -60,8 +58,8 @@ TEST(SettingsWrites, AWriteThatFailsKeepsEveryFileAndIsReported) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const QByteArray configBefore = Bytes(config);
-    const QByteArray favoritesBefore = Bytes(favorites);
+    const QByteArray configBefore = ReadFile(config);
+    const QByteArray favoritesBefore = ReadFile(favorites);
     const TRunResult run =
         test::RunWithFileSizeLimit(QStringLiteral(QUORVEL_STORE_CHILD), {"settings", home.Root()}, c.limit);
     ASSERT_TRUE(run.Exited());
@@ -69,8 +67,8 @@ TEST(SettingsWrites, AWriteThatFailsKeepsEveryFileAndIsReported) {
     const QString report = QString::fromUtf8(run.Output);
     EXPECT_TRUE(report.contains(c.failing)) << report.toStdString();
     EXPECT_TRUE(report.contains(qt_error_string(EFBIG))) << report.toStdString();
-    EXPECT_EQ(Bytes(c.failing), c.failing == config ? configBefore : favoritesBefore);
-    EXPECT_EQ(Bytes(favorites), favoritesBefore);
+    EXPECT_EQ(ReadFile(c.failing), c.failing == config ? configBefore : favoritesBefore);
+    EXPECT_EQ(ReadFile(favorites), favoritesBefore);
     const QStringList names = QDir(home.Path("Quorvel_beta")).entryList({"*.tmp"}, QDir::Files | QDir::Hidden);
     EXPECT_TRUE(names.isEmpty()) << names.join(u' ').toStdString();
   }
@@ -114,7 +112,7 @@ TEST(SettingsWrites, AStoreThatCouldNotBeReadIsNeverWrittenOver) {
       }
       ASSERT_TRUE(QFileInfo(file).isFile());
       if (!test::MakeUnreadable(file, kind)) continue;  // another user's file needs root
-      const QByteArray before = test::BytesOf(file);
+      const QByteArray before = test::ReadFile(file);
       {
         const test::TReadAsUser asUser;
         TSettings settings(home.Folders(), MakeSettingsLists);
@@ -145,7 +143,7 @@ TEST(SettingsWrites, AStoreThatCouldNotBeReadIsNeverWrittenOver) {
       if (kind == test::TUnreadable::Folder)
         EXPECT_TRUE(QFileInfo(file).isDir());
       else
-        EXPECT_EQ(test::BytesOf(file), before);
+        EXPECT_EQ(test::ReadFile(file), before);
     }
   }
 }

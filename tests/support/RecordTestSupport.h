@@ -3,6 +3,7 @@
 
 #include "SharedFixtures.h"
 #include "imagedata/record/ImageData.h"
+#include "imagedata/record/ImageDataItem.h"
 
 #include <QDate>
 
@@ -23,6 +24,13 @@ inline std::shared_ptr<TImageData> ReadFixtureRecord(const QString &name) { retu
 // A record of a file that does not exist: it loads with no values.
 inline std::shared_ptr<TImageData> EmptyRecord(const QString &fileName = QStringLiteral("/nonexistent/image.jpg")) {
   return ReadRecord(fileName);
+}
+
+// The field's value as a number; `missing` when it holds none.
+inline double NumberIn(TImageData &record, TImageDataItemType type, double missing = 0) {
+  double value = missing;
+  VariantToDouble(record.GetValue(type), value);
+  return value;
 }
 
 // A second in a date-time value.

@@ -68,10 +68,4 @@ inline bool MakeUnreadable(const QString &file, TUnreadable kind) {
   return false;
 }
 
-// The file's bytes, read with every right the process has; empty for a folder.
-inline QByteArray BytesOf(const QString &file) {
-  QFile in(file);
-  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
 }  // namespace quorvel::test

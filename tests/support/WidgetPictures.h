@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +19,18 @@ inline QString SaveWidgetPicture(QWidget *widget, const QString &name) {
   const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
   widget->grab().save(path, "PNG");
   return path;
+}
+
+// A dark theme's colours, for pictures of a window in both themes.
+inline QPalette DarkPicturePalette() {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(45, 45, 48));
+  dark.setColor(QPalette::WindowText, Qt::white);
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, Qt::white);
+  dark.setColor(QPalette::Button, QColor(60, 60, 64));
+  dark.setColor(QPalette::ButtonText, Qt::white);
+  return dark;
 }
 
 }  // namespace quorvel

@@ -9,6 +9,7 @@
 #include "tracks/writers/GpxWriter.h"
 #include "TrackTestSupport.h"
 #include "../support/OwnSystemTemp.h"
+#include "support/ReadFile.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -313,10 +314,7 @@ TEST_F(GpsBabelTest, RegistryConvertsOddFileNamesOnceUntilTouched) {
     for (TGpsTrack *t : list) points += t->GetCount();
     return points;
   };
-  const auto runs = [&] {
-    QFile file(count);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
-  };
+  const auto runs = [&] { return test::ReadFile(count).count('\n'); };
   EXPECT_EQ(load(), 4);
   EXPECT_EQ(runs(), 1);
   EXPECT_EQ(load(), 4);

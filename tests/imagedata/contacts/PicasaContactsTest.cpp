@@ -1,5 +1,6 @@
 #include "imagedata/contacts/PicasaContacts.h"
 
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 #include <QFile>
@@ -10,10 +11,7 @@
 namespace quorvel {
 namespace {
 
-QByteArray ReadFile(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::ReadFile;
 
 TEST(PicasaContacts, ReadsContactsWithIdAndName) {
   QTemporaryDir dir;

@@ -10,6 +10,7 @@
 #include "../../support/SharedFixtures.h"
 #include "imagedata/contacts/PicasaContacts.h"
 #include "imagedata/formats/FileFormat.h"
+#include "support/ReadFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,9 +45,7 @@ std::shared_ptr<TImageData> Read(const QString &file) {
 }
 
 QStringList Lines(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
-                                        : QStringList();
+  return QString::fromUtf8(test::ReadFile(path)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 TEST(ImageDataRead, SidecarValuesWinAndListsMerge) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "../../support/ChildRun.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 #include <QByteArray>
@@ -64,8 +65,7 @@ inline void EndHeldGroup(const QString &groupFile) {
   QByteArray group;
   const QDeadlineTimer deadline(kChildWaitMs);
   while (group.isEmpty() && !deadline.hasExpired()) {
-    QFile file(groupFile);
-    if (file.open(QIODevice::ReadOnly)) group = file.readAll().trimmed();
+    group = ReadFile(groupFile).trimmed();
     if (group.isEmpty()) QThread::msleep(10);
   }
   if (!group.isEmpty()) ::kill(-static_cast<pid_t>(group.toLongLong()), SIGKILL);

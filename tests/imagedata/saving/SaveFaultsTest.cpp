@@ -14,6 +14,7 @@
 #include "imagedata/saving/ImageDataSave.h"
 #include "imagedata/saving/SaveLog.h"
 #include "imagedata/saving/SaveRollback.h"
+#include "support/ReadFile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -40,7 +41,7 @@ using test::Quoted;
 using test::Tag;
 
 using test::ExifToolRewrites;
-using test::FileBytes;
+using test::ReadFile;
 
 QString MakeImage(const QString &path, const QStringList &tags = {}) {
   QImage picture(32, 24, QImage::Format_RGB32);
@@ -142,7 +143,7 @@ TEST_F(SaveFaultsTest, AnExifToolThatDiesOrHangsMidWriteLeavesTheFileFreeForTheN
     QDir().mkpath(tools);
     const QString flag = tools + "/interrupt";
     const QString file = MakeImage(folder.Path(QStringLiteral("%1.jpg").arg(c.name)), {"-IPTC:Keywords=old"});
-    const QByteArray before = FileBytes(file);
+    const QByteArray before = ReadFile(file);
     TExifToolStayOpen exifTool(test::InterruptedExifTool(tools, c.signal, flag), c.timeout);
     TImageDataPtr record = Load(file);
     record->SetValue(T::IptcCaption, Variant(QStringLiteral("Later")));
@@ -151,7 +152,7 @@ TEST_F(SaveFaultsTest, AnExifToolThatDiesOrHangsMidWriteLeavesTheFileFreeForTheN
     EXPECT_FALSE(record->Save(Args(*record, log, exifTool)));
     EXPECT_TRUE(Report(log).find(c.message) != std::string::npos) << Report(log);
     EXPECT_FALSE(QFileInfo::exists(flag));  // it was interrupted
-    EXPECT_TRUE(FileBytes(file) == before);
+    EXPECT_TRUE(ReadFile(file) == before);
     EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
 
     // The next save starts ExifTool anew, which on a busy machine takes longer than the short time-out.
@@ -203,7 +204,7 @@ TEST_F(SaveFaultsTest, TheQueuesEndStopsARunningSaveAndKeepsItsChange) {
     test::InterruptedExifTool(tools, "STOP", flag);
     settings->ExifToolCustomPath = tools;
     const QString file = MakeImage(tools + ".jpg");
-    const QByteArray before = FileBytes(file);
+    const QByteArray before = ReadFile(file);
     QFile otherSave(SaveRollbackFileName(file));
     if (c.otherInstance) {
       // Its kept state, locked as a running save keeps it.
@@ -240,7 +241,7 @@ TEST_F(SaveFaultsTest, TheQueuesEndStopsARunningSaveAndKeepsItsChange) {
     end.join();
     EXPECT_TRUE(endedInTime) << "the queue's end waited for the save";
     EXPECT_TRUE(message.contains("stopped")) << message.toStdString();
-    EXPECT_TRUE(FileBytes(file) == before);
+    EXPECT_TRUE(ReadFile(file) == before);
     // What is beside the file is the other instance's.
     EXPECT_EQ(Leftovers(file).join(u' ').toStdString(),
               c.otherInstance ? QFileInfo(otherSave).fileName().toStdString() : "");

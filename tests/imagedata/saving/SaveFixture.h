@@ -24,12 +24,6 @@
 
 namespace quorvel::test {
 
-// A file's bytes; empty when it cannot be read.
-inline QByteArray FileBytes(const QString &file) {
-  QFile in(file);
-  return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
 // Runs exiftool quietly over files it rewrites in place; whether it succeeded.
 inline bool ExifToolRewrites(const QStringList &arguments) {
   const TRunResult run =

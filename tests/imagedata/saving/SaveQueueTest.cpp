@@ -15,6 +15,7 @@
 #include "imagedata/saving/ImageDataQueue.h"
 #include "imagedata/saving/SaveRollback.h"
 #include "settings/Settings.h"
+#include "support/ReadFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -360,8 +361,7 @@ TEST_F(SaveQueueTest, ExifToolOutcomeDecidesTheResult) {
     EXPECT_EQ(record->FLastSaveError, c.error);
     EXPECT_EQ(record->FLastSaveWarning, c.warning);
 
-    QFile runsFile(toolFolder + QStringLiteral("/runs.txt"));
-    const QList<QByteArray> runs = runsFile.open(QIODevice::ReadOnly) ? runsFile.readAll().split('\n') : QList<QByteArray>{""};
+    const QList<QByteArray> runs = test::ReadFile(toolFolder + QStringLiteral("/runs.txt")).split('\n');
     ASSERT_EQ(runs.size() - 1, c.runs) << runs.join("\n").toStdString();
     for (const QByteArray &run : runs.mid(0, c.runs)) EXPECT_EQ(run, runs.first());  // a retry repeats the command
     const QStringList argumentFiles = QDir(GetTempFolder()).entryList({QStringLiteral("et*.arg")}, QDir::Files);
@@ -1180,7 +1180,7 @@ TEST_F(SaveQueueTest, SettingOneFieldChangesOnlyItsTagsAndAddsCopies) {
 
 TEST_F(SaveQueueTest, ReadOnlyImageIsRefusedAndLeftAsItWas) {
   const QString image = MakeBlankImage(folder.Path(QStringLiteral("locked.jpg")));
-  const QByteArray bytes = [&] { QFile f(image); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+  const QByteArray bytes = test::ReadFile(image);
   QFile(image).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
   TImageDataPtr record = Load(image);
   record->SetValue(T::IptcCity, Variant(QStringLiteral("Bonn")));

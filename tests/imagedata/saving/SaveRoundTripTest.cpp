@@ -13,6 +13,7 @@
 #include "imagedata/saving/ImageDataSave.h"
 #include "imagedata/saving/SaveLog.h"
 #include "settings/Settings.h"
+#include "support/ReadFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,7 +32,7 @@ namespace {
 using T = TImageDataItemType;
 
 using test::ExifToolRewrites;
-using test::FileBytes;
+using test::ReadFile;
 
 double Number(const QJsonObject &tags, const char *key) { return tags.value(QLatin1String(key)).toVariant().toDouble(); }
 using test::Tag;
@@ -115,7 +116,7 @@ TEST_F(SaveRoundTripTest, ASaveChangesWhatTheUserChangedAndNothingElse) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file.toStdString());
     const std::map<QString, QString> before = test::TagLines(c.file);
-    const QByteArray pngBefore = c.file.endsWith(".png") ? FileBytes(c.file) : QByteArray();
+    const QByteArray pngBefore = c.file.endsWith(".png") ? ReadFile(c.file) : QByteArray();
     TImageDataPtr record = Load(c.file);
     record->SetValue(T::IptcCaption, Variant(caption));
     record->SetValue(T::IptcKeywords, Variant(keywords));
@@ -127,7 +128,7 @@ TEST_F(SaveRoundTripTest, ASaveChangesWhatTheUserChangedAndNothingElse) {
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
     if (!pngBefore.isEmpty()) {
       // The EXIF values stay where they were: no block of their own besides them.
-      const QList<QByteArray> chunks = test::PngChunkTypes(FileBytes(c.file));
+      const QList<QByteArray> chunks = test::PngChunkTypes(ReadFile(c.file));
       EXPECT_FALSE(chunks.contains("eXIf")) << chunks.join(' ').toStdString();
       EXPECT_EQ(chunks.count("tEXt"), test::PngChunkTypes(pngBefore).count("tEXt"));
     }
@@ -366,7 +367,7 @@ TEST_F(SaveRoundTripTest, ASaveWhoseSecondCommandFailsLeavesTheFileAsItWas) {
   const QString file = folder.Path("broken.jpg");
   QImage(32, 24, QImage::Format_RGB32).save(file);
   ASSERT_TRUE(ExifToolRewrites({"-EXIF:Make=Cam", "-EXIF:Artist=Ann Bee", file}));
-  QByteArray bytes = FileBytes(file);
+  QByteArray bytes = ReadFile(file);
   const qsizetype tiff = bytes.indexOf(QByteArray("Exif\0\0", 6)) + 6;
   ASSERT_GT(tiff, 6);
   const bool intel = bytes.mid(tiff, 2) == "II";
@@ -379,7 +380,7 @@ TEST_F(SaveRoundTripTest, ASaveWhoseSecondCommandFailsLeavesTheFileAsItWas) {
   QFile broken(file);
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly) && broken.write(bytes) == bytes.size());
   broken.close();
-  const QByteArray before = FileBytes(file);
+  const QByteArray before = ReadFile(file);
 
   TImageDataPtr record = Load(file);
   record->SetIptcCodePage(1252);  // the IPTC text goes in the code page: a third command
@@ -390,7 +391,7 @@ TEST_F(SaveRoundTripTest, ASaveWhoseSecondCommandFailsLeavesTheFileAsItWas) {
   const std::string report = Report(log);
   EXPECT_TRUE(report.find("Bad format") != std::string::npos) << report;
   EXPECT_TRUE(report.find("The failed save was undone") != std::string::npos) << report;
-  EXPECT_TRUE(FileBytes(file) == before) << report;
+  EXPECT_TRUE(ReadFile(file) == before) << report;
   const QStringList left = QDir(folder.Root()).entryList({"broken.jpg?*", ".broken.jpg*"}, QDir::Files | QDir::Hidden);
   EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }

@@ -22,6 +22,7 @@
 #include "search/ImageSearchTemplates.h"
 #include "settings/actions/ActionShortcuts.h"
 #include "support/TestMain.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 #include <QAbstractItemView>
@@ -288,13 +289,9 @@ class DataCommandsWindowTest : public QObject {
     const QString zip = work.filePath(QStringLiteral("backup.zip"));
     BackupToZip(source + QStringLiteral("/config.ini"), zip);
     const QString named = work.filePath(QStringLiteral("named.xml"));
-    const auto contents = [](const QString &fileName) {
-      QFile file(fileName);
-      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
     QString ownFile;
     for (const bool useNamed : {false, true}) {
-      const QByteArray ownBefore = contents(ownFile);
+      const QByteArray ownBefore = test::ReadFile(ownFile);
       QString file;
       {
         TfrmQuorvelMain window(TestHomeFolders(FHome));
@@ -319,7 +316,7 @@ class DataCommandsWindowTest : public QObject {
       TLocationFavorites kept;
       kept.LoadFromFile(file, false);
       QVERIFY2(kept.IndexOfName(QStringLiteral("Harbour")) >= 0, qPrintable(file));
-      if (useNamed) QCOMPARE(contents(ownFile), ownBefore);
+      if (useNamed) QCOMPARE(test::ReadFile(ownFile), ownBefore);
     }
     QVERIFY(QFile::remove(ownFile));
   }

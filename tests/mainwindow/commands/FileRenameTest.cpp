@@ -2,6 +2,7 @@
 #include "mainwindow/commands/FileRename.h"
 
 #include "imagedata/record/ImageData.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 #include <QDir>
@@ -21,10 +22,7 @@ class FileRenameTest : public ::testing::Test {
   QString Path(const QString &name) const { return folder.filePath(name); }
 
   void Write(const QString &name, const QByteArray &bytes) { ASSERT_TRUE(test::WriteFile(Path(name), bytes)); }
-  QByteArray Read(const QString &name) const {
-    QFile file(Path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
+  QByteArray Read(const QString &name) const { return test::ReadFile(Path(name), "<missing>"); }
   QStringList Files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 };
 

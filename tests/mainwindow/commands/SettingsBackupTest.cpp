@@ -4,6 +4,7 @@
 #include "../../mapobjects/ZipFixtures.h"
 #include "common/files/ArchiveBudget.h"
 #include "common/files/TempFiles.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 #include <QCoreApplication>
@@ -23,10 +24,7 @@ namespace {
 // What the extraction leaves in the temporary folder is seen in a folder of this process alone.
 const QTemporaryDir &gSystemTemp = test::UseOwnSystemTemp();
 
-QByteArray Read(const QString &path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::ReadFile;
 
 // One entry of a crafted archive.
 struct Entry {
@@ -75,7 +73,7 @@ TEST_F(SettingsBackupTest, BackupHoldsTheSettingsFilesAndExtractsToAPrivateFolde
   EXPECT_EQ(QFileInfo(extracted).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
   EXPECT_EQ(ListExtractedFiles(extracted), (QStringList{"config.ini", "favorites.xml", "layouts.dat", "search.xml",
                                                         "templates/Beach & Sun.xmp"}));
-  EXPECT_EQ(Read(extracted + "config.ini"), "[Misc]\nTheme=Dark\n");
+  EXPECT_EQ(ReadFile(extracted + "config.ini"), "[Misc]\nTheme=Dark\n");
   // A second extraction gets a folder of its own.
   const QString second = ExtractBackup(zip);
   EXPECT_NE(second, extracted);
@@ -85,7 +83,7 @@ TEST_F(SettingsBackupTest, BackupHoldsTheSettingsFilesAndExtractsToAPrivateFolde
   // The restored file replaces ours in one step.
   ASSERT_TRUE(test::WriteFile(Path("restore.ini"), "new"));
   ASSERT_TRUE(ReplaceFileAtomically(Path("restore.ini"), Path("data/my.ini")));
-  EXPECT_EQ(Read(Path("data/my.ini")), "new");
+  EXPECT_EQ(ReadFile(Path("data/my.ini")), "new");
 }
 
 TEST_F(SettingsBackupTest, CraftedArchivesAreRefusedAndWriteNothing) {

@@ -90,15 +90,6 @@ class MapFeaturesTest : public TMapWindowFixture {
   TTracksPanel &Panel() { return *qobject_cast<TTracksPanel *>(FWindow->PanelWidget(QStringLiteral("aqdockTracks"))); }
   TMapFeaturesState State() { return FWindow->CurrentState().MapFeatures; }
 
-  QAction *MapTypeItem(const QString &name) {
-    QMenu *menu = FWindow->findChild<QMenu *>(QStringLiteral("mnusubMapType"));
-    if (!menu) return nullptr;
-    Q_EMIT menu->aboutToShow();
-    for (QAction *item : menu->actions())
-      if (item->text() == name) return item;
-    return nullptr;
-  }
-
   // The tree's nodes as "depth kind check" lines, the text's first words after them.
   QStringList Nodes() {
     QStringList lines;

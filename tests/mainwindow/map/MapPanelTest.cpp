@@ -23,8 +23,10 @@
 
 #include "../../support/ChildRun.h"
 #include "../../support/LocalHttpServer.h"
+#include "../../support/SettingsHome.h"
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
+#include "../../support/WriteFile.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
 #include "common/values/DateTimeValue.h"
@@ -73,19 +75,22 @@ using test::RunExifTool;
 class MapPanelTest : public TMapWindowFixture {
   Q_OBJECT
 
+  // The photos as ExifTool wrote them, copied into each function's home.
+  QString FOriginals;
+  // Each function's own: the settings, the photos and the window on them.
+  std::unique_ptr<test::TSettingsHome> FFunctionHome;
   QString FPhotos;
 
   TMapDockState State() { return FWindow->CurrentState().Map; }
 
   // Heights come from the local service, 512 m, and an assigned position asks for one.
-  TSettings &UseHeightService(test::TLocalHttpServer &service) {
+  void UseHeightService(test::TLocalHttpServer &service) {
     service.PathResponses["/srtm3"] = test::TLocalHttpServer::Ok("512\r\n", "text/plain");
     TSettings &settings = FWindow->Settings();
     settings.GeoNamesPublicUrl = service.Url(QStringLiteral("/"));
     settings.ElevationService = 0;
     settings.AutoAddAltitude = true;
     ApplyGeoNamesSettings(settings);
-    return settings;
   }
 
   int IdOf(const QString &name) {
@@ -126,13 +131,47 @@ class MapPanelTest : public TMapWindowFixture {
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
   }
 
+  // The favourite the functions on favourites start from, shown on the map; its id.
+  int AddFountain() {
+    TLocationFavorites &favorites = FWindow->Settings().LocationFavorites();
+    const int index = favorites.Add(QStringLiteral("Fontana <b>Luminosa</b>"), 40, 42.3541234, 13.3941234, false, false,
+                                    714, {}, {}, {}, {}, QStringLiteral("L'Aquila"), {}, nullptr);
+    Map().ShowFavorites(FavoritesToJson(favorites));
+    return favorites.GetItem(index)->Id;
+  }
+
+  // Focuses the image and gives it the position as the page's command does.
+  void AssignPosition(const QString &name, double latitude, double longitude) {
+    Focus(name);
+    PageCommand(QStringLiteral("ASSIGN_MAP_POS_TO_IMAGES,%1,%2").arg(latitude, 0, 'f', 7).arg(longitude, 0, 'f', 7));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(RecordOf(name)->GetLatitude(0) - latitude) < 1e-9, kPageWaitMs);
+  }
+
+  // A walk of two track points and a waypoint, opened in the tracks panel; that panel, or none when the
+  // file could not be written.
+  TTracksPanel *OpenWalk() {
+    const QString gpx = FFunctionHome->Path(QStringLiteral("walk.gpx"));
+    if (!test::WriteFile(gpx,
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                         "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                         "<wpt lat=\"42.3555555\" lon=\"13.3944444\"><ele>721.5</ele><name>Fontana</name></wpt>\n"
+                         "<trk><name>Walk</name><trkseg>\n"
+                         "<trkpt lat=\"42.35\" lon=\"13.39\"><ele>700</ele><time>2024-05-01T10:00:00Z</time></trkpt>\n"
+                         "<trkpt lat=\"42.351\" lon=\"13.391\"><ele>701</ele><time>2024-05-01T10:01:00Z</time></trkpt>\n"
+                         "</trkseg></trk></gpx>\n"))
+      return nullptr;
+    auto *tracks = qobject_cast<TTracksPanel *>(FWindow->PanelWidget(QStringLiteral("aqdockTracks")));
+    if (tracks) tracks->OpenTrackFiles({gpx});
+    return tracks;
+  }
+
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(FHome.isValid());
     PrepareBrowser(true);
 
-    FPhotos = FHome.filePath(QStringLiteral("photos"));
-    QVERIFY(QDir().mkpath(FPhotos));
+    FOriginals = FHome.filePath(QStringLiteral("photos"));
+    QVERIFY(QDir().mkpath(FOriginals));
     const QString source = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg");
     struct Photo {
       QString name;
@@ -141,7 +180,7 @@ class MapPanelTest : public TMapWindowFixture {
     const Photo photos[] = {{kScriptName, 42.3498479, 13.3995091}, {QStringLiteral("b.jpg"), 42.3512345, 13.4012345},
                             {QStringLiteral("c.jpg"), 1000, 1000}};
     for (const Photo &photo : photos) {
-      const QString file = FPhotos + QLatin1Char('/') + photo.name;
+      const QString file = FOriginals + QLatin1Char('/') + photo.name;
       QVERIFY(QFile::copy(source, file));
       QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
       QStringList arguments = {QStringLiteral("-q"), QStringLiteral("-overwrite_original"), QStringLiteral("-gps:all=")};
@@ -151,16 +190,37 @@ class MapPanelTest : public TMapWindowFixture {
                   << QStringLiteral("-GPSLongitudeRef=E");
       QVERIFY_CHILD_OK(RunExifTool(arguments << file));
     }
+  }
+
+  // A new home and window for each function, so that none depends on what another left.
+  void init() {
+    FFunctionHome = std::make_unique<test::TSettingsHome>(kMapTestHome);
+    QVERIFY(FFunctionHome->IsValid());
+    FPhotos = FFunctionHome->Path(QStringLiteral("photos"));
+    QVERIFY(QDir().mkpath(FPhotos));
+    for (const QString &name : QDir(FOriginals).entryList(QDir::Files)) {
+      const QString file = FPhotos + QLatin1Char('/') + name;
+      QVERIFY(QFile::copy(FOriginals + QLatin1Char('/') + name, file));
+      QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    }
 
     // The main layer: tiles from the scheme handler.
-    QVERIFY(WriteMapLayers(FHome, TestTilesLayerItem()));
+    QVERIFY(WriteMapLayers(FFunctionHome->Folders(), TestTilesLayerItem()));
     // The map needs room for its popups whatever else is docked beside it.
-    QVERIFY(OpenWindow(700));
+    QVERIFY(OpenWindow(FFunctionHome->Folders(), 700));
     QVERIFY(FWindow->FileList().BrowseTo(FPhotos));
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->FileList().AllRecordsRead(), test::kUiWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(FWindow->IsSettled(), test::kUiWaitMs);
     // The show-once hints would wait for a click.
     Host().OnShowHint = [](int, const QString &) { return false; };
+    // The photos' markers, also of the images that get a position later.
+    Host().ShowImagesOnMap(false, false);
+    QTRY_VERIFY_WITH_TIMEOUT(Host().IsSettled(), kPageWaitMs);
+  }
+
+  void cleanup() {
+    FWindow.reset();
+    FFunctionHome.reset();
   }
 
   void markersAreExactlyThePhotosWithPositions() {
@@ -209,7 +269,6 @@ class MapPanelTest : public TMapWindowFixture {
     QVERIFY(searchTextEmpty());
     edit.edMapSearch()->setEditText(QStringLiteral("Roma"));
     QVERIFY(!searchTextEmpty());
-    edit.edMapSearch()->setEditText(QString());
   }
 
   void rightClickShowsTheNameAsWritten() {
@@ -268,11 +327,11 @@ class MapPanelTest : public TMapWindowFixture {
     const TImageDataPtr record = RecordOf(QStringLiteral("b.jpg"));
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(record->GetLatitude(0) - 42.3601234) < 1e-7, test::kUiWaitMs);
     QCOMPARE(asked, QList<QString>{QStringLiteral("b.jpg")});
-    Host().AskMove = nullptr;
   }
 
   void droppedViewPointSetsTheDirection() {
-    Focus(QStringLiteral("b.jpg"));
+    // The point dropped below lies due north of this position.
+    AssignPosition(QStringLiteral("b.jpg"), 42.3601234, 13.4101234);
     const int id = IdOf(QStringLiteral("b.jpg"));
     const int groups = FWindow->ChangesHistory().GetGroupCount();
     PageCommand(QStringLiteral("MOVED_POV_MARKER,%1,42.3701234,13.4101234").arg(id));
@@ -290,6 +349,9 @@ class MapPanelTest : public TMapWindowFixture {
   }
 
   void savedPositionsReadBackThroughExifTool() {
+    // Positions the files do not hold yet: b.jpg moved, c.jpg given one.
+    AssignPosition(QStringLiteral("b.jpg"), 42.3601234, 13.4101234);
+    AssignPosition(QStringLiteral("c.jpg"), 42.3456789, 13.3876543);
     for (const QString &name : {QStringLiteral("b.jpg"), QStringLiteral("c.jpg")}) {
       const TImageDataPtr record = RecordOf(name);
       TImageDataLogItems log;
@@ -308,11 +370,7 @@ class MapPanelTest : public TMapWindowFixture {
   }
 
   void favouriteWindowAssignsItsData() {
-    TLocationFavorites &favorites = FWindow->Settings().LocationFavorites();
-    const int index = favorites.Add(QStringLiteral("Fontana <b>Luminosa</b>"), 40, 42.3541234, 13.3941234, false, false,
-                                    714, {}, {}, {}, {}, QStringLiteral("L'Aquila"), {}, nullptr);
-    const int id = favorites.GetItem(index)->Id;
-    Map().ShowFavorites(FavoritesToJson(favorites));
+    const int id = AddFountain();
     Focus(QStringLiteral("c.jpg"));
     Map().HideMarkerPopup();
     PageCommand(QStringLiteral("CLICKED_FAVORITE,R,%1").arg(id));
@@ -328,6 +386,7 @@ class MapPanelTest : public TMapWindowFixture {
   }
 
   void draggedFavouriteMovesOnlyWhenConfirmed() {
+    AddFountain();
     TLocationFavorites &favorites = FWindow->Settings().LocationFavorites();
     TLocationFavorite *favorite = favorites.GetItem(favorites.IndexOfName(QStringLiteral("Fontana <b>Luminosa</b>")));
     QVERIFY(favorite);
@@ -344,6 +403,7 @@ class MapPanelTest : public TMapWindowFixture {
   }
 
   void favouriteWindowEditOpensTheDialogOnIt() {
+    AddFountain();
     TLocationFavorites &favorites = FWindow->Settings().LocationFavorites();
     const int id = favorites.GetItem(favorites.IndexOfName(QStringLiteral("Fontana <b>Luminosa</b>")))->Id;
     QAction *showFavorites = Host().EditPanel().Command(QStringLiteral("acMapShowFavorites"));
@@ -379,20 +439,8 @@ class MapPanelTest : public TMapWindowFixture {
   }
 
   void trackPointGivesPositionOrName() {
-    const QString gpx = FHome.filePath(QStringLiteral("walk.gpx"));
-    QFile file(gpx);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-               "<gpx version=\"1.1\" creator=\"test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
-               "<wpt lat=\"42.3555555\" lon=\"13.3944444\"><ele>721.5</ele><name>Fontana</name></wpt>\n"
-               "<trk><name>Walk</name><trkseg>\n"
-               "<trkpt lat=\"42.35\" lon=\"13.39\"><ele>700</ele><time>2024-05-01T10:00:00Z</time></trkpt>\n"
-               "<trkpt lat=\"42.351\" lon=\"13.391\"><ele>701</ele><time>2024-05-01T10:01:00Z</time></trkpt>\n"
-               "</trkseg></trk></gpx>\n");
-    file.close();
-    auto *tracks = qobject_cast<TTracksPanel *>(FWindow->PanelWidget(QStringLiteral("aqdockTracks")));
+    TTracksPanel *tracks = OpenWalk();
     QVERIFY(tracks);
-    tracks->OpenTrackFiles({gpx});
     QString waypointId;
     for (int i = 0; i < tracks->Tracks().GetCount(); ++i) {
       const TGpsTrack *track = tracks->Tracks().GetTrack(i);
@@ -417,7 +465,7 @@ class MapPanelTest : public TMapWindowFixture {
 
   void lookedUpHeightAsksBeforeReplacing() {
     test::TLocalHttpServer service;
-    TSettings &settings = UseHeightService(service);
+    UseHeightService(service);
     QList<QPair<double, double>> asked;
     Host().AskHeight = [&asked](TImageData &, double current, double proposed, bool, bool &) {
       asked.append({current, proposed});
@@ -431,14 +479,12 @@ class MapPanelTest : public TMapWindowFixture {
     QCOMPARE(asked, (QList<QPair<double, double>>{{100.0, 512.0}}));
     QCOMPARE(service.Requests.size(), 1);
     QVERIFY(service.Requests[0].startsWith("/srtm3?lat=42.361111&lng=13.411111"));
-    settings.AutoAddAltitude = false;
-    Host().AskHeight = nullptr;
   }
 
   // Cancel in the height prompt: the image moved before it keeps its move, and its marker follows.
   void cancelledHeightPromptAnnouncesWhatItMoved() {
     test::TLocalHttpServer service;
-    TSettings &settings = UseHeightService(service);
+    UseHeightService(service);
     int prompts = 0;
     Host().AskHeight = [&prompts](TImageData &, double, double, bool, bool &) {
       ++prompts;
@@ -465,8 +511,6 @@ class MapPanelTest : public TMapWindowFixture {
     };
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(markerOf(QStringLiteral("b.jpg")) - 42.3622222) < 1e-9, kPageWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(markerOf(QStringLiteral("c.jpg")) - 42.3622222) < 1e-9, kPageWaitMs);
-    settings.AutoAddAltitude = false;
-    Host().AskHeight = nullptr;
   }
 
   void markerOnAFocusedTrackPointDatesUndatedImages() {
@@ -476,7 +520,8 @@ class MapPanelTest : public TMapWindowFixture {
     TSettings &settings = FWindow->Settings();
     settings.GeoNamesPublicUrl = service.Url(QStringLiteral("/"));
     ApplyGeoNamesSettings(settings);
-    auto *tracks = qobject_cast<TTracksPanel *>(FWindow->PanelWidget(QStringLiteral("aqdockTracks")));
+    TTracksPanel *tracks = OpenWalk();
+    QVERIFY(tracks);
     const TGpsTrackItem *point = nullptr;
     for (int i = 0; i < tracks->Tracks().GetCount() && !point; ++i)
       if (!tracks->Tracks().GetTrack(i)->IsWaypointList) point = tracks->Tracks().GetTrack(i)->GetPoint(1);
@@ -510,8 +555,6 @@ class MapPanelTest : public TMapWindowFixture {
     QCOMPARE(undated->TimeZoneId(), QStringLiteral("Europe/Rome"));
     QVERIFY(qAbs(undated->GetLatitude(0) - 42.351) < 1e-9);
     QVERIFY(service.Requests.value(0).startsWith("/timezone?lat=42.35100000&lng=13.39100000"));
-    tracks->ShowTrackpointList(false);
-    showMarker->trigger();
   }
 
   void copiedDataIsTheWindowsAndPasteAsksForFields() {
@@ -554,10 +597,6 @@ class MapPanelTest : public TMapWindowFixture {
     Q_EMIT Host().View().page()->proxyAuthenticationRequired(QUrl(QStringLiteral("http://quorvel.test/")), &question,
                                                              QStringLiteral("127.0.0.1"));
     QCOMPARE(question.user(), QString());
-    settings.ProxyServer.clear();
-    settings.ProxyPort = 0;
-    settings.ProxyUser.clear();
-    settings.ProxyPassword.clear();
   }
 
   void windowKeysNeverReachThePage() {
@@ -657,8 +696,6 @@ class MapPanelTest : public TMapWindowFixture {
     QTest::qWait(300);
     view.grab().save(Shots() + QStringLiteral("map_error_page.png"));
   }
-
-  void cleanupTestCase() { FWindow.reset(); }
 };
 
 }  // namespace quorvel

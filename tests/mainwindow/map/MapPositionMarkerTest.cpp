@@ -147,15 +147,6 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QVERIFY(DragMarker()->isChecked());
   }
 
-  QAction *MapTypeItem(const QString &name) {
-    QMenu *menu = FWindow->findChild<QMenu *>(QStringLiteral("mnusubMapType"));
-    if (!menu) return nullptr;
-    Q_EMIT menu->aboutToShow();
-    for (QAction *item : menu->actions())
-      if (item->text() == name) return item;
-    return nullptr;
-  }
-
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(FHome.isValid());

@@ -1,6 +1,7 @@
 // The settings commands in the window: the page each opens on, Cancel taking back the theme, icon
 // size and toolbar the dialog showed live, OK giving the commands their shortcuts and saving them.
 #include "../../support/UnreadableFile.h"
+#include "support/ReadFile.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/WindowTesting.h"
 #include "common/interaction/Prompt.h"
@@ -184,7 +185,7 @@ class SettingsWindowTest : public QObject {
         qInfo("%s: another user's file needs root", test::UnreadableName(kind));
         continue;
       }
-      const QByteArray before = test::BytesOf(config);
+      const QByteArray before = test::ReadFile(config);
       TScriptedPrompter prompter;
       for (int i = 0; i < 10; ++i) prompter.Answer(mrOk);
       {
@@ -194,7 +195,7 @@ class SettingsWindowTest : public QObject {
         WaitWindowReady(window);
         RunSettings(window, "acSettings", [](TfrmSettings &dialog) { dialog.accept(); });
       }
-      QCOMPARE(test::BytesOf(config), before);
+      QCOMPARE(test::ReadFile(config), before);
       QStringList told;
       for (const TPromptRequest &request : prompter.Requests()) told.append(request.Text);
       QVERIFY2(told.join(u'\n').contains(QStringLiteral("could not be read")), qPrintable(told.join(u'\n')));

@@ -24,6 +24,7 @@
 #include "settings/StartupOptions.h"
 #include "settings/ui/AboutNew.h"
 #include "support/TestMain.h"
+#include "support/ReadFile.h"
 #include "support/WriteFile.h"
 
 #include <QAction>
@@ -115,12 +116,11 @@ class StartupWindowTest : public QObject {
         test::kUiWaitMs);
     ::kill(static_cast<pid_t>(save.processId()), SIGKILL);
     save.waitForFinished(test::kUiWaitMs);
-    QFile heldFile(held);
     // The kill of its parent ends it too; this is only for a parent that was gone before.
-    const qint64 heldPid = heldFile.open(QIODevice::ReadOnly) ? heldFile.readAll().trimmed().toLongLong() : 0;
+    const qint64 heldPid = test::ReadFile(held).trimmed().toLongLong();
     if (heldPid > 0) ::kill(static_cast<pid_t>(heldPid), SIGKILL);
     QFile::remove(standIn);
-    if (QueueFiles(dataFolder).isEmpty() || !heldFile.exists())
+    if (QueueFiles(dataFolder).isEmpty() || !QFile::exists(held))
       return QStringLiteral("qvinfo set left no queue file or never started ExifTool (%1, exit %2): %3")
           .arg(came ? QStringLiteral("it ended first") : QStringLiteral("none within %1 s").arg(test::kUiWaitMs / 1000))
           .arg(save.exitCode())

@@ -1,5 +1,6 @@
 #include "mainwindow/window/TaskbarMgr.h"
 #include "platform/TaskbarProgress.h"
+#include "../../support/SessionBus.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -30,12 +30,9 @@ class TLauncherListener : public QObject {
 };
 
 TEST(LauncherEntryProgress, ALongOperationRisesFromZeroAndHidesAtItsEnd) {
-  QProcess daemon;
-  daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-  ASSERT_TRUE(daemon.waitForStarted()) << "dbus-daemon is missing";
-  ASSERT_TRUE(daemon.waitForReadyRead(30000)) << "dbus-daemon printed no address";
-  const QByteArray address = daemon.readLine().trimmed();
-  qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+  test::TSessionBus bus;
+  ASSERT_NO_FATAL_FAILURE(bus.Start());
+  const QByteArray address = bus.Address();
 
   QDBusConnection listenerBus = QDBusConnection::connectToBus(QString::fromUtf8(address), "listener");
   ASSERT_TRUE(listenerBus.isConnected());
@@ -79,8 +76,6 @@ TEST(LauncherEntryProgress, ALongOperationRisesFromZeroAndHidesAtItsEnd) {
   EXPECT_FALSE(listener.Updates.back().second.value("urgent").toBool());
 
   QDBusConnection::disconnectFromBus("listener");
-  daemon.kill();
-  daemon.waitForFinished();
 }
 
 }  // namespace

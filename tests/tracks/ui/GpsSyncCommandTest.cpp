@@ -13,6 +13,7 @@
 #include "tracks/ui/SyncOffsetGroup.h"
 
 #include "../TrackTestSupport.h"
+#include "../../support/RecordTestSupport.h"
 #include "../../support/SharedFixtures.h"
 #include "support/TestMain.h"
 #include "support/SettingsHome.h"
@@ -131,11 +132,7 @@ struct TSyncCommandFixture {
   QString track;
 };
 
-double Number(TImageData &record, T type) {
-  double value = -999;
-  VariantToDouble(record.GetValue(type), value);
-  return value;
-}
+using test::NumberIn;
 
 }  // namespace
 
@@ -196,7 +193,7 @@ class GpsSyncCommandTest : public QObject {
     // Positions, GPS fields and the altitude of the points; the third photo is untouched.
     QVERIFY(std::abs(f.host.Selected[0]->GetLatitude(0) - 48.101) < 1e-9);
     QVERIFY(std::abs(f.host.Selected[1]->GetLongitude(0) - 11.52) < 1e-9);
-    QVERIFY(std::abs(Number(*f.host.Selected[1], T::GpsAltitude) - 502) < 1e-9);
+    QVERIFY(std::abs(NumberIn(*f.host.Selected[1], T::GpsAltitude, -999) - 502) < 1e-9);
     QVERIFY(!f.host.Selected[2]->HasPosition(0));
     // Positions; favourites; keywords and direction.
     QCOMPARE(f.host.ChangesHistory.GetGroupCount(), 3);

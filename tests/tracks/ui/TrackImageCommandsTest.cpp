@@ -9,6 +9,7 @@
 #include "tracks/ui/TrackImageCommands.h"
 
 #include "../TrackTestSupport.h"
+#include "../../support/RecordTestSupport.h"
 #include "../../support/SharedFixtures.h"
 #include "support/TestMain.h"
 #include "support/SettingsHome.h"
@@ -37,11 +38,7 @@ struct TTrackImagesFixture {
   std::unique_ptr<TSettings> settings;
 };
 
-double NumberIn(TImageData &record, T type) {
-  double value = -999;
-  VariantToDouble(record.GetValue(type), value);
-  return value;
-}
+using test::NumberIn;
 
 }  // namespace
 
@@ -126,7 +123,7 @@ class TrackImageCommandsTest : public QObject {
       QVERIFY(prompter.Requests()[0].Text.startsWith(QStringLiteral("The file b.jpg contains the image direction")));
       for (int i = 0; i < 3; ++i) {
         TImageData &photo = *photos[static_cast<size_t>(i)];
-        const double value = NumberIn(photo, T::GpsImageDirection);
+        const double value = NumberIn(photo, T::GpsImageDirection, -999);
         QVERIFY2(c.expected[i] == -999 ? !photo.HasImageDirection() : std::abs(value - c.expected[i]) < 0.01,
                  qPrintable(QStringLiteral("answer %1 photo %2: %3").arg(c.answer).arg(i).arg(value)));
       }
