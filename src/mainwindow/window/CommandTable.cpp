@@ -160,6 +160,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acTimerProcessAllDataRead", "", "Process all data read", "", "", true},
       {"acTimerCheckFilterApply", "", "Check filter apply", "", "", true},
       {"acTimerRebuildFlat", "", "Rebuild flat list", "", "", true},
+      {"acTimerSaveFolderSettings", "", "Save settings after a folder change", "", "", true},
       {"acTimerMapCheckCompatibility", "", "Check map compatibility", "", "", true},
       {"acTimerAddToMapHistory", "", "Add to map history", "", "", true},
       {"acTimerUpdateMapStatusInfoForTrackpoint", "", "Update map status for track points", "", "", true},

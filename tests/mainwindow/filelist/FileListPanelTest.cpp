@@ -467,11 +467,11 @@ class FileListPanelTest : public QObject {
   void directoryBoxBrowsesAndShowsTheFolder() {
     TFileListPanel panel(formats);
     panel.BrowseTo(root.path());
-    QCOMPARE(panel.DirectoryBox()->currentText(), root.path());
+    QTRY_COMPARE_WITH_TIMEOUT(panel.DirectoryBox()->currentText(), root.path(), test::kUiWaitMs);
     panel.DirectoryBox()->lineEdit()->setText("  " + root.filePath("sub") + "  ");
     QTest::keyClick(panel.DirectoryBox()->lineEdit(), Qt::Key_Return);
     QCOMPARE(panel.GetCurrentFolder(), root.filePath("sub") + "/");
-    QCOMPARE(panel.DirectoryBox()->currentText(), root.filePath("sub"));
+    QTRY_COMPARE_WITH_TIMEOUT(panel.DirectoryBox()->currentText(), root.filePath("sub"), test::kUiWaitMs);
     // A typed folder that does not exist leaves the list where it is.
     panel.DirectoryBox()->lineEdit()->setText(root.filePath("missing"));
     QTest::keyClick(panel.DirectoryBox()->lineEdit(), Qt::Key_Return);

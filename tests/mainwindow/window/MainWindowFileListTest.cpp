@@ -4,6 +4,7 @@
 #include "../../support/WindowTesting.h"
 #include "editing/ui/SetColumnsAndCaptions.h"
 #include "common/interaction/Prompt.h"
+#include "common/storage/IniFile.h"
 #include "mainwindow/filelist/ColumnsDialog.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
@@ -131,6 +132,23 @@ class MainWindowFileListTest : public QObject {
     QVERIFY(FPrompter.Requests().last().Text.startsWith("Do you really want to remove all not existing"));
     Trigger(window, "acFilesfavoriteRemove");
     QVERIFY(window.Settings().FavoriteFolders.isEmpty());
+  }
+
+  // A folder change stores the favourites, in a turn after the change.
+  void aFolderChangeSavesTheFavouritesInALaterTurn() {
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
+    window.Settings().FavoriteFolders = QStringList{FPhotos.path()};
+    const auto stored = [&window] {
+      const TIniFile ini(window.Settings().SettingsFile());
+      return ini.ReadUtf8String(QStringLiteral("Files\\Favorites"), QStringLiteral("1u"));
+    };
+    QVERIFY(stored().isEmpty());
+    QVERIFY(window.FileList().BrowseTo(FPhotos.filePath("sub")));
+    QVERIFY(window.FileList().BrowseTo(FPhotos.path()));
+    QVERIFY(stored().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), FPhotos.path(), test::kUiWaitMs);
+    window.Settings().FavoriteFolders.clear();
   }
 
   void leavingACollectionAsksFirst() {

@@ -357,8 +357,14 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
       FFlatMode.SetKeepFlatMode(false);
       FContext.Schedule(QStringLiteral("acTimerRebuildFlat"));
     }
-    if (FContext.Window().Ready() && !FContext.Window().Closing() && SaveSettings) SaveSettings(true);
+    if (FContext.Window().Ready() && !FContext.Window().Closing())
+      FContext.Schedule(QStringLiteral("acTimerSaveFolderSettings"));
   };
+  // Writing the file takes a while: it waits for the turn after the change, and folder changes
+  // in a row save once; the window saves everything when it goes.
+  connect(FContext.Action(QStringLiteral("acTimerSaveFolderSettings")), &QAction::triggered, this, [this] {
+    if (FContext.Window().Ready() && !FContext.Window().Closing() && SaveSettings) SaveSettings(true);
+  });
   on(FContext.Action(QStringLiteral("acTimerChangePath")), [this, &list = *List()] {
     const QString folder = std::exchange(FWaitingPath, QString());
     if (!folder.isEmpty()) list.BrowseTo(folder);

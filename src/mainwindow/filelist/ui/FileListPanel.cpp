@@ -94,6 +94,20 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
   FScrollTimer.setInterval(100);
   connect(&FScrollTimer, &QTimer::timeout, this, [this] { ScrollTimerElapsed(); });
 
+  // The directory box and the thumbnails asked for follow a new list in the next turn, so that the
+  // turn of the change itself ends sooner.
+  FAfterRootTimer.setSingleShot(true);
+  FAfterRootTimer.setInterval(0);
+  connect(&FAfterRootTimer, &QTimer::timeout, this, [this] {
+    {
+      const QSignalBlocker block(coDirectories);
+      coDirectories->clear();
+      for (int i = FHistory.Count() - 1; i >= 0; --i) coDirectories->addItem(FHistory.Entries().at(i));
+      coDirectories->setEditText(FModel->RootFolder());
+    }
+    RequestVisibleThumbnails();
+  });
+
   FModel->OnItemRemoving = [this](TMyExplorerItem &item) {
     if (FContext.HoveredItem == &item) FContext.HoveredItem = nullptr;
     if (FThumbnailSource) FThumbnailSource->CancelThumbnail(item.Id);
@@ -348,13 +362,7 @@ void TFileListPanel::AfterRootRebuild() {
   if (FModel->IsCollectionMode() != FModel->Columns().contains(kFolderColumnTag)) ApplyColumnLayout();
   if (RunAfterFilesRebuild) RunAfterFilesRebuild();
   else AfterFilesRebuild();
-  RequestVisibleThumbnails();
-  {
-    const QSignalBlocker block(coDirectories);
-    coDirectories->clear();
-    for (int i = FHistory.Count() - 1; i >= 0; --i) coDirectories->addItem(FHistory.Entries().at(i));
-    coDirectories->setEditText(FModel->RootFolder());
-  }
+  FAfterRootTimer.start();
   if (OnRootChanged) OnRootChanged(FModel->RootFolder());
 }
 

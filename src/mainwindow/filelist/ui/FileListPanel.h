@@ -315,6 +315,7 @@ class TFileListPanel : public QWidget, public IFileSelection {
   bool FListedUncounted = false;
   QTimer FSelectionTimer;
   QTimer FScrollTimer;
+  QTimer FAfterRootTimer;
   TFileCounts FCounts;
   int FViewMode = 0;
   int FThumbnailSize = 120;
