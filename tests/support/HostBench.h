@@ -10,6 +10,7 @@
 #include "support/FakeFileSelection.h"
 #include "support/FakePanelWindow.h"
 #include "support/SettingsHome.h"
+#include "support/SharedFixtures.h"
 
 #include <QAction>
 #include <QMenu>
@@ -42,6 +43,13 @@ struct THostBench {
   void ListFiles(const QStringList &paths) {
     Files = std::make_unique<TFakeFileSelection>(paths);
     Context.SetSelection(Files.get());
+  }
+
+  // Copies the named fixture photos into the home and lists them; empty when they could not be copied.
+  QStringList ListPhotos(const QStringList &names) {
+    const QStringList files = CopyPhotos(Home.Path(QStringLiteral("photos")), names);
+    if (!files.isEmpty()) ListFiles(files);
+    return files;
   }
 
   TSettingsHome Home;

@@ -34,10 +34,8 @@ class ExifToolCommandsHostTest : public QObject {
     };
     for (const Case &c : cases) {
       test::THostBench bench;
-      const QStringList files =
-          test::CopyPhotos(bench.Home.Path(QStringLiteral("photos")), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+      const QStringList files = bench.ListPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
       QVERIFY(!files.isEmpty());
-      bench.ListFiles(files);
       bench.Files->SelectRows(c.selected, true);
       TExifToolCommandSettings commands(bench.Home.Path(QStringLiteral("commands")));
       commands.MergeDefaultCommands();

@@ -35,10 +35,8 @@ class FileShellCommandsTest : public QObject {
     const Case cases[] = {{"focused", 1}, {"nothing focused", -1}};
     for (const Case &c : cases) {
       test::THostBench bench;
-      const QStringList files =
-          test::CopyPhotos(bench.Home.Path(QStringLiteral("photos")), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+      const QStringList files = bench.ListPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
       QVERIFY(!files.isEmpty());
-      bench.ListFiles(files);
       if (c.focused >= 0) bench.Files->SelectFileByIndex(c.focused);
       TFileShellCommands commands(bench.Context);
       TOpenedFiles opened;

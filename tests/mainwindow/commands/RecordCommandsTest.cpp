@@ -118,10 +118,8 @@ class RecordCommandsTest : public QObject {
     };
     for (const Case &c : cases) {
       test::THostBench bench;
-      const QStringList files =
-          test::CopyPhotos(bench.Home.Path(QStringLiteral("photos")), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+      const QStringList files = bench.ListPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
       QVERIFY(!files.isEmpty());
-      bench.ListFiles(files);
       bench.Files->SelectRows({0, 1}, true);
       TRecordCommands commands(bench.Context);
       std::vector<TImageDataPtr> reset;

@@ -35,10 +35,9 @@ class TracksPanelHostTest : public QObject {
     };
     for (const Case &c : cases) {
       test::THostBench bench;
-      const QStringList files = test::CopyPhotos(bench.Home.Path(QStringLiteral("photos")),
-                                                 {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
+      const QStringList files = bench.ListPhotos(
+          {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
       QVERIFY(!files.isEmpty());
-      bench.ListFiles(files);
       std::vector<TImageDataPtr> records;
       for (int row = 0; row < 3; ++row) {
         records.push_back(bench.Files->ItemAtRow(row)->GetImageDataPtr());

@@ -26,10 +26,9 @@ class ImageDataCommandsTest : public QObject {
     const Case cases[] = {{"all read", 3, true}, {"one unread", 2, false}, {"none read", 0, false}};
     for (const Case &c : cases) {
       test::THostBench bench;
-      const QStringList files = test::CopyPhotos(bench.Home.Path(QStringLiteral("photos")),
-                                                 {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
+      const QStringList files = bench.ListPhotos(
+          {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
       QVERIFY(!files.isEmpty());
-      bench.ListFiles(files);
       for (int row = 0; row < c.read; ++row) bench.Files->ItemAtRow(row)->GetImageData().EnsureLoaded();
       QToolBar toolbar;
       TImageDataCommands commands(bench.Context, toolbar, nullptr);

@@ -20,10 +20,8 @@ class MetadataPanelHostTest : public QObject {
   // file's record changed; a change of another record leaves it as it is.
   void thePanelShowsTheFocusedFileAndFollowsOnlyItsRecord() {
     test::THostBench bench;
-    const QStringList files =
-        test::CopyPhotos(bench.Home.Path(QStringLiteral("photos")), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    const QStringList files = bench.ListPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
     QVERIFY(!files.isEmpty());
-    bench.ListFiles(files);
     QDockWidget dock;
     bench.Window.AddDock(QStringLiteral("aqdockMetadata"), &dock);
     dock.show();

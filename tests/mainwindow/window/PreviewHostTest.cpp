@@ -27,10 +27,9 @@ class PreviewHostTest : public QObject {
   // leave the preview as it is.
   void thePreviewFollowsTheFocusedFile() {
     test::THostBench bench;
-    const QStringList files = test::CopyPhotos(bench.Home.Path(QStringLiteral("photos")),
-                                               {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
+    const QStringList files = bench.ListPhotos(
+        {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
     QVERIFY(!files.isEmpty());
-    bench.ListFiles(files);
     QDockWidget dock;
     bench.Window.AddDock(QStringLiteral("aqdockPreview"), &dock);
     TPreviewHost host(bench.Context);
