@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 #include <csignal>
@@ -301,6 +302,27 @@ class MapViewTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return FView->IsSettled(); }, kPageWaitMs));
     QVERIFY(Map().SetMainLayer(0, QStringLiteral("Test tiles"), QStringLiteral("qvtile://tiles/{z}/{x}/{y}.png"),
                                QStringLiteral("{maxZoom: 19}")));
+  }
+
+  // The map asked for again in the turn in which the error page was asked for: whatever the browser
+  // still reports of the error page's load is not the map's; the map comes back and stays usable.
+  void theMapAskedForBeforeTheErrorPageLoadedComesBack() {
+    bool askedAgain = false;
+    const auto again = connect(FView->page(), &QWebEnginePage::renderProcessTerminated, this, [&] {
+      QVERIFY(Map().IsErrorPageShown());
+      FView->LoadMap(QStringLiteral(QUORVEL_BIN_DIR "/map/map.html"));
+      askedAgain = true;
+    });
+    QCOMPARE(::kill(static_cast<pid_t>(FView->page()->renderProcessPid()), SIGKILL), 0);
+    const bool ended = QTest::qWaitFor([&] { return askedAgain; }, kPageWaitMs);
+    disconnect(again);
+    QVERIFY(ended);
+    const QString notReady = WaitReady();
+    QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
+    QVERIFY(QTest::qWaitFor([&] { return FView->IsSettled(); }, kPageWaitMs));
+    QCOMPARE(FView->url(), Map().PageUrl());
+    QVERIFY(Map().SetZoomLevel(12));
+    QVERIFY(!Map().IsErrorPageShown());
   }
 
   void cleanupTestCase() { FView.reset(); }

@@ -139,24 +139,14 @@ void TMapView::LoadMapFile(const QString &mapFile, bool forceNewCopy) {
 
 void TMapView::LoadChanged(const QWebEngineLoadingInfo &load) {
   if (load.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
-    FStartedLoads.insert(load.url());
+    FLoads.Started(load.url());
     return;
   }
-  FStartedLoads.remove(load.url());
-  if (FReplacedLoads.remove(load.url())) return;
-  // Once the requested load ended, so did those it replaced; one that never reported its end is
-  // forgotten.
-  if (load.url() == FRequestedUrl) FReplacedLoads.clear();
-  // On a busy machine the error page's load can even begin after the map was asked for again.
-  if (!FErrorPageLoading && !FErrorPageFile.isEmpty() && load.url() == QUrl::fromLocalFile(FErrorPageFile)) return;
-  LoadFinished();
+  if (FLoads.Ended(load.url())) LoadFinished();
 }
 
 void TMapView::Navigate(const QUrl &url) {
-  FReplacedLoads.unite(FStartedLoads);
-  FStartedLoads.clear();
-  FReplacedLoads.remove(url);
-  FRequestedUrl = url;
+  FLoads.Request(url);
   setUrl(url);
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QSet>
 #include <QTimer>
-#include <QUrl>
 #include <QWebEngineView>
 
 #include <functional>
 #include <memory>
 
 #include "map/page/GoogleMap.h"
+#include "map/page/MapPageLoads.h"
 #include "settings/internet/ProxySettings.h"
 
 class QWebEngineLoadingInfo;
@@ -69,11 +68,7 @@ class TMapView : public QWebEngineView {
   QTimer FPollTimer;
   QString FErrorPageFile;
   bool FErrorPageLoading = false;
-  // Loads begun and not ended, and those the view's own later request replaced: the end of a replaced
-  // load can come after the new one began, and is not the new document's.
-  QSet<QUrl> FStartedLoads;
-  QSet<QUrl> FReplacedLoads;
-  QUrl FRequestedUrl;
+  TMapPageLoads FLoads;
   bool FLoaded = false;
   TProxy FProxy;
 };
