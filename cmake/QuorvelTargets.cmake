@@ -86,6 +86,11 @@ endfunction()
 # lists this folder.
 set(QUORVEL_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
 file(MAKE_DIRECTORY "${QUORVEL_TEST_HOME}")
+# Each run of a widget test, and each run of the program in a test, works in a folder of its own below
+# this one (the temporary files, the widget tests' runtime folder, the program's home): a window's
+# folder tree then shows nothing of the system's temporary folder, where other tests and programs keep
+# theirs.
+set(QUORVEL_TEST_RUNS "${CMAKE_BINARY_DIR}/test-runs")
 set(QUORVEL_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;${QUORVEL_TEST_FEED}"
   "HOME=${QUORVEL_TEST_HOME}" "XDG_CONFIG_HOME=${QUORVEL_TEST_HOME}/.config"
   "XDG_DATA_HOME=${QUORVEL_TEST_HOME}/.local/share" "XDG_CACHE_HOME=${QUORVEL_TEST_HOME}/.cache")
@@ -134,7 +139,8 @@ function(quorvel_add_qtests name)
   endforeach()
   # The main stands apart from the batches: the application headers it includes bring X11's names,
   # which meet the tests' own.
-  set_source_files_properties("${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  set_source_files_properties("${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+    COMPILE_DEFINITIONS "QUORVEL_TEST_RUNS=\"${QUORVEL_TEST_RUNS}\"")
   quorvel_test_executable(${name} SOURCES ${sources} "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp"
     LIBS Qt6::Test ${ARG_LIBS})
 endfunction()

@@ -12,7 +12,6 @@
 #include <QWebEngineProfile>
 #include <QtTest>
 
-#include "../support/OwnSystemTemp.h"
 #include "../support/UiWait.h"
 #include "../support/WidgetPictures.h"
 #include "../map/MapPageHarness.h"
@@ -36,13 +35,6 @@
 #include <unistd.h>
 
 using namespace quorvel;
-
-namespace {
-
-// The start cleans the program's temporary folder: this process looks at one of its own.
-const QTemporaryDir &gSystemTemp = test::UseOwnSystemTemp();
-
-}  // namespace
 
 class MapObjectsWindowTest : public QObject {
   Q_OBJECT

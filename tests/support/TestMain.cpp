@@ -1,5 +1,9 @@
 #include "TestMain.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -29,6 +33,21 @@ int main(int argc, char *argv[]) {
     for (const auto &[name, main] : mains) std::fprintf(stderr, "  %s\n", name.c_str());
     return 2;
   }
+  // A folder of the run's own in the build folder, made before the application: the temporary folders
+  // of the test and of the program, and the runtime folder, so a window under test lists only this
+  // run's files and nothing of the system's temporary folder, which other tests share.
+  const QString runs = QStringLiteral(QUORVEL_TEST_RUNS "/") + QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(runs);
+  const QTemporaryDir run(runs + QStringLiteral("/XXXXXX"));
+  const QString temp = run.filePath(QStringLiteral("tmp"));
+  const QString runtime = run.filePath(QStringLiteral("runtime"));
+  if (!run.isValid() || !QDir().mkpath(temp) || !QDir().mkpath(runtime) ||
+      !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+    std::fprintf(stderr, "cannot make the run's folder in %s\n", qPrintable(runs));
+    return 2;
+  }
+  qputenv("TMPDIR", QFile::encodeName(temp));
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
   // The class sees the program's name and the options after its own name.
   std::vector<char *> arguments{argv[0]};
   arguments.insert(arguments.end(), argv + 2, argv + argc);

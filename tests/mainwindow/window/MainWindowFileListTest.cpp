@@ -180,6 +180,15 @@ class MainWindowFileListTest : public QObject {
     QVERIFY(window.Dock(QStringLiteral("aqdockFolderTree"))->isVisible());
     QVERIFY(window.FileList().BrowseTo(FPhotos.path()));
     QCOMPARE(tree->SelectedFolder(), FPhotos.path());
+    // The test's folders lie outside the system's temporary folder, so the tree shows none of the
+    // files other tests and programs keep there.
+    const QAbstractItemModel *folders = tree->Tree()->model();
+    const QModelIndex root = folders->index(0, 0);
+    for (int row = 0; row < folders->rowCount(root); ++row) {
+      const QModelIndex folder = folders->index(row, 0, root);
+      QVERIFY2(folder.data().toString() != QLatin1String("tmp") || !tree->Tree()->isExpanded(folder),
+               qPrintable(FPhotos.path()));
+    }
     QMenu *sort = window.Menu(QStringLiteral("msubFilesSort"));
     QVERIFY(sort);
     const QStringList entries = Entries(sort);
