@@ -213,7 +213,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(view->viewport()->palette().color(QPalette::Base), QColor(45, 45, 45));
       QCOMPARE(view->viewport()->grab().toImage().pixelColor(5, 5), QColor(45, 45, 45));
     }
-    SaveWidgetPicture(&window, QStringLiteral("mainwindow_dark"));
+    SaveWidgetPicture(&window, QStringLiteral("main_window_theme_dark"));
     window.SetTheme(QStringLiteral("Light"));
     QCOMPARE(preview->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(window.palette().color(QPalette::Text), QColor(Qt::black));
@@ -222,7 +222,7 @@ class MainWindowTest : public QObject {
       QVERIFY(view->palette().color(QPalette::Highlight) != QColor(100, 100, 100));
     }
     QVERIFY(window.Action(QStringLiteral("acSettingsThemeLight"))->isChecked());
-    SaveWidgetPicture(&window, QStringLiteral("mainwindow_light"));
+    SaveWidgetPicture(&window, QStringLiteral("main_window_theme_light"));
     window.SetTheme(QStringLiteral("Office2010 Blue"));
     QCOMPARE(preview->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(window.Settings().Theme, QStringLiteral("Dark"));
