@@ -325,6 +325,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   QString ConvertIptcString(const QByteArray &raw) const;
   void SetCurrentDirect(TImageDataItemType type, const Variant &value);
   double CurrentNumber(TImageDataItemType type, double fallback) const;
+  // The current value as GetValue reads it, before a missing one becomes its kind's empty value.
+  Variant HeldValue(TImageDataItemType type);
   double CurrentDate(TImageDataItemType type) const;
   // Read access that leaves the change mark alone.
   const TImageDataItem &ReadItem(TImageDataItemType type) const { return GetItem(type); }

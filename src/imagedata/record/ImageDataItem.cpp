@@ -65,11 +65,13 @@ Variant TImageDataItem::Normalise(TImageDataItemType type, const Variant &value)
   return Variant::Null();
 }
 
-Variant TImageDataItem::GetSourceValue(int source) const {
+Variant TImageDataItem::GetSourceValue(int source) const { return Normalise(ItemType, HeldSourceValue(source)); }
+
+Variant TImageDataItem::HeldSourceValue(int source) const {
   for (const TImageDataValue &value : Values) {
-    if (value.Sources & (1u << source)) return Normalise(ItemType, value.Value);
+    if (value.Sources & (1u << source)) return value.Value;
   }
-  return Normalise(ItemType, Variant::Null());
+  return Variant::Null();
 }
 
 void TImageDataItem::SetSourceValue(int source, const Variant &value) {

@@ -37,6 +37,8 @@ class TImageDataItem {
   Variant GetCurrent() const { return Normalise(ItemType, Current); }
   Variant GetOriginal() const { return Normalise(ItemType, Original); }
   Variant GetSourceValue(int source) const;
+  // The source's value as it is held: null where the source holds none.
+  Variant HeldSourceValue(int source) const;
   void SetCurrent(const Variant &value) { Current = value; }
   void SetSourceValue(int source, const Variant &value);
   void ChooseCurrent();

@@ -65,26 +65,33 @@ QString TImageData::GetValueText(TImageDataItemType type, int source, bool withU
     source = SourceIptc;
   if (!IsImageDataItemInSource(type, source)) return {};
   const TImageDataValueKind kind = GetImageDataItemValueKind(type);
+  // A missing track direction reads 0, its kind's empty value, which is also a real direction: it is
+  // taken as held, so that none shows the default text.
+  const bool asHeld = type == TField::GpsTrackDirection;
+  const auto current = [&] { return asHeld ? HeldValue(type) : GetValue(type); };
+  const auto stored = [&](int from) {
+    return asHeld ? ReadItem(type).HeldSourceValue(from) : GetSourceValue(type, from);
+  };
   Variant value;
   {
     if (source != SourceCurrent && LoadLazily() && GetItemChanged(type)) {
       switch (source) {
         case SourceIptc:
           if (FIptcAsUtf8 || !IsTextValueKind(kind)) {
-            value = GetValue(type);
+            value = current();
           } else {
-            QString roundTrip = CodePageToWide(WideToCodePage(VariantText(GetValue(type)), FIptcCodePage), FIptcCodePage);
+            QString roundTrip = CodePageToWide(WideToCodePage(VariantText(current()), FIptcCodePage), FIptcCodePage);
             return roundTrip.isEmpty() ? defaultText : roundTrip;
           }
           break;
         case SourceXmp:
-          value = FWritesEmbeddedXmp ? GetValue(type) : GetSourceValue(type, source);
+          value = FWritesEmbeddedXmp ? current() : stored(source);
           break;
         case SourceSidecar:
-          value = FWritesSidecarXmp ? GetValue(type) : GetSourceValue(type, source);
+          value = FWritesSidecarXmp ? current() : stored(source);
           break;
         default:
-          value = FWriteOptionsSet ? GetValue(type) : GetSourceValue(type, source);
+          value = FWriteOptionsSet ? current() : stored(source);
           break;
       }
     } else if (source == SourceCurrent) {
@@ -95,12 +102,12 @@ QString TImageData::GetValueText(TImageDataItemType type, int source, bool withU
         int focalLength = GetFocalLength35mm();
         value = focalLength == 0 ? Variant::Null() : Variant(qint32(focalLength));
       } else {
-        value = GetValue(type);
+        value = current();
       }
     } else if (LoadLazily()) {
       // A queued record's items may be written by the refresh thread right now: until it is loaded
       // its sources show as empty, as its current values do.
-      value = GetSourceValue(type, source);
+      value = stored(source);
     }
     if (IsNullVariant(value) || VariantText(value).isEmpty()) return defaultText;
 

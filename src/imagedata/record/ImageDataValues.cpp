@@ -34,6 +34,11 @@ Variant TImageData::GetValue(TImageDataItemType type) {
   return item.GetCurrent();
 }
 
+Variant TImageData::HeldValue(TImageDataItemType type) {
+  const TImageDataItem &item = ReadItem(type);
+  return LoadLazily() ? item.Current : Variant::Null();
+}
+
 Variant TImageData::GetOriginalValue(TImageDataItemType type) {
   EnsureLoaded();
   return ReadItem(type).GetOriginal();

@@ -13,6 +13,7 @@
 #include "support/ReadFile.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,39 @@ TEST(ImageDataRead, ACameraFileWithoutGpsAnswersTheUnsetValues) {
 // A GPS time stamp without a date stamp is the satellites' time all the same: the taken date (UTC by its
 // zone where the file gives one) dates it to the nearest day, and a new position or zone keeps it. A
 // file without a taken date keeps its time as it is: the record gets no GPS date of its own.
+// A missing track direction reads 0, its kind's empty value, which is also a real direction: only a
+// track the file holds shows; a record without one shows the text for no value.
+TEST(ImageDataRead, ATrackDirectionShowsOnlyWhereTheFileHasOne) {
+  QLocale::setDefault(QLocale::c());
+  QTemporaryDir dir;
+  const auto withTrack = [&](const char *track) {
+    const QString file = CopyFixtureAs(dir, "GPS.jpg", QStringLiteral("track-%1.jpg").arg(track));
+    ExifTool({"-q", "-overwrite_original", QStringLiteral("-GPS:GPSTrack=%1").arg(track), "-GPS:GPSTrackRef=T", file});
+    return file;
+  };
+  const QString degree(QChar(0x00B0));
+  const struct {
+    const char *name;
+    QString file;
+    QString shown;  // in the current value and in the EXIF source's
+  } cases[] = {
+      {"a file without EXIF", kImages + "IPTC.jpg", "-"},
+      {"a camera file without GPS", kImages + "Canon.jpg", "-"},
+      {"GPS without a track", kImages + "GPS.jpg", "-"},
+      {"a track to the north", withTrack("0"), "0.00" + degree},
+      {"a track just west of north", withTrack("359.99"), "359.99" + degree},
+      {"the camera's track", kImages + "Ricoh2.jpg", "20.00" + degree},
+  };
+  for (const auto &c : cases) {
+    auto record = Read(c.file);
+    for (const int source : {SourceCurrent, SourceExif})
+      EXPECT_EQ(record->GetValueText(T::GpsTrackDirection, source, true, false, false, false, QString(), 0, "-"),
+                c.shown)
+          << c.name << ", source " << source;
+  }
+  QLocale::setDefault(QLocale::system());
+}
+
 TEST(ImageDataRead, AGpsTimeWithoutDateIsKeptThroughANewPosition) {
   const struct {
     const char *name;
