@@ -143,6 +143,10 @@ TMyExplorerItem *TFileListPanel::ListedItem(int index) const { return FModel->It
 
 TMyExplorerItem *TFileListPanel::ItemById(int id) const { return FModel->ItemById(id); }
 
+std::vector<TMyExplorerItem *> TFileListPanel::ItemsOfRecords(const std::vector<TImageDataPtr> &records) const {
+  return FModel->ItemsOfRecords(records);
+}
+
 QString TFileListPanel::ItemFieldText(TMyExplorerItem &item, int field) { return FModel->GetItemColumnText(item, field); }
 
 void TFileListPanel::RepaintItems() { CurrentView()->viewport()->update(); }
