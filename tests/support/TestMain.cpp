@@ -36,9 +36,9 @@ int main(int argc, char *argv[]) {
   // A folder of the run's own in the build folder, made before the application: the temporary folders
   // of the test and of the program, and the runtime folder, so a window under test lists only this
   // run's files and nothing of the system's temporary folder, which other tests share.
-  const QString runs = QStringLiteral(QUORVEL_TEST_RUNS "/") + QString::fromLocal8Bit(argv[1]);
+  const QString runs = QStringLiteral(QUORVEL_TEST_RUNS);
   QDir().mkpath(runs);
-  const QTemporaryDir run(runs + QStringLiteral("/XXXXXX"));
+  const QTemporaryDir run(runs + u'/' + QString::fromLocal8Bit(argv[1]) + QStringLiteral("-XXXXXX"));
   const QString temp = run.filePath(QStringLiteral("tmp"));
   const QString runtime = run.filePath(QStringLiteral("runtime"));
   if (!run.isValid() || !QDir().mkpath(temp) || !QDir().mkpath(runtime) ||

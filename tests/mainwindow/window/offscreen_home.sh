@@ -1,10 +1,11 @@
 # Sourced by the program runs: a run folder of their own (removed at exit) below the build's, with the
 # home and the temporary folder, so the program's folder tree and file list show only this run's
-# files; and a fail helper. $1 is the program, $2 the folder for the pictures, $3 the folder for runs.
+# files; and a fail helper. $1 is the program, $2 the folder for the pictures, $3 the run folder's
+# name without its unique ending.
 program="$1"
 pictures="$2"
-mkdir -p "$pictures" "$3"
-run="$(mktemp -d "$3/XXXXXX")"
+mkdir -p "$pictures" "$(dirname "$3")"
+run="$(mktemp -d "$3-XXXXXX")"
 # The runtime folder holds the program's socket, whose path must stay short: one of its own in the
 # system's temporary folder, which the program never lists.
 runtime="$(mktemp -d)"
