@@ -23,9 +23,10 @@ namespace quorvel::test {
 
 // A settings home of its own, the fake window with an owner for the dialogs, every command and main
 // menu the window creates, and the changes of records the context was told of. The host's files are
-// listed by ListFiles, without the list's widget.
+// listed by ListFiles, without the list's widget. home: the home's layout (a map host's names the
+// build's program folder, which holds the map page).
 struct THostBench {
-  THostBench() {
+  explicit THostBench(const THomeLayout &home = {}) : Home(home) {
     for (const TCommandInfo &info : CommandTable()) {
       auto *action = new QAction(&Owner);
       action->setObjectName(QString::fromLatin1(info.Name));
