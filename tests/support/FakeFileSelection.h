@@ -14,8 +14,8 @@
 namespace quorvel::test {
 
 // One file item a path, shown in the given order; nothing selected or focused at first. Records are
-// read when asked, as the list reads them; it counts the selected and the unsaved files and whether
-// every record was read, and notes its repaints.
+// read when asked, as the list reads them; it counts the selected and the unsaved files, the read
+// ones with a marker on the map and whether every record was read, and notes its repaints.
 class TFakeFileSelection : public IFileSelection {
  public:
   explicit TFakeFileSelection(const QStringList &paths) {
@@ -40,6 +40,11 @@ class TFakeFileSelection : public IFileSelection {
   TMyExplorerItem *ItemById(int id) const override {
     for (const auto &item : FItems)
       if (item->Id == id) return item.get();
+    return nullptr;
+  }
+  TMyExplorerItem *ItemOfRecord(const TImageData *record) const override {
+    for (const auto &item : FItems)
+      if (item->HasRecord() && &item->GetImageData() == record) return item.get();
     return nullptr;
   }
   QString ItemFieldText(TMyExplorerItem &item, int) override { return item.FileName(); }
@@ -86,16 +91,19 @@ class TFakeFileSelection : public IFileSelection {
   int Repaints = 0;
 
  private:
-  // The selected files, the files whose read records hold changes, and whether every record was read.
+  // The selected files, the files whose read records hold changes or have a marker, and whether every
+  // record was read.
   void Count() {
     FCounts.VisibleSelected = 0;
     FCounts.FilesUnsaved = 0;
+    FCounts.FilesMarkerShown = 0;
     FCounts.AllLoaded = true;
     for (int row = 0; row < ItemRowCount(); ++row) {
       if (IsRowSelected(row)) ++FCounts.VisibleSelected;
       TMyExplorerItem *item = ItemAtRow(row);
       const bool read = item->HasRecord() && item->GetImageData().IsLoaded();
       if (read && item->GetImageData().HasChanges()) ++FCounts.FilesUnsaved;
+      if (read && item->MarkerShown) ++FCounts.FilesMarkerShown;
       FCounts.AllLoaded = FCounts.AllLoaded && read;
     }
   }

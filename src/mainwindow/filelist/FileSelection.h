@@ -6,6 +6,7 @@
 
 namespace quorvel {
 
+class TImageData;
 class TMyExplorerItem;
 struct TFileCounts;
 
@@ -27,6 +28,8 @@ class IFileSelection {
   virtual TMyExplorerItem *ListedItem(int index) const = 0;
   // Null for an id the list does not hold.
   virtual TMyExplorerItem *ItemById(int id) const = 0;
+  // Null for a record the list does not hold.
+  virtual TMyExplorerItem *ItemOfRecord(const TImageData *record) const = 0;
   // The text the list shows in the field's column.
   virtual QString ItemFieldText(TMyExplorerItem &item, int field) = 0;
 

@@ -143,6 +143,8 @@ TMyExplorerItem *TFileListPanel::ListedItem(int index) const { return FModel->It
 
 TMyExplorerItem *TFileListPanel::ItemById(int id) const { return FModel->ItemById(id); }
 
+TMyExplorerItem *TFileListPanel::ItemOfRecord(const TImageData *record) const { return FModel->ItemOfRecord(record); }
+
 QString TFileListPanel::ItemFieldText(TMyExplorerItem &item, int field) { return FModel->GetItemColumnText(item, field); }
 
 void TFileListPanel::RepaintItems() { CurrentView()->viewport()->update(); }
