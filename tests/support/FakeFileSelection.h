@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,12 @@ class TFakeFileSelection : public IFileSelection {
   const TFileCounts &Counts() const override { return FCounts; }
   void RecountFiles() override { Count(); }
   void RepaintItems() override { ++Repaints; }
+  void AddRootListener(std::function<void()> listener) override { FRootListeners.push_back(std::move(listener)); }
+
+  // The list shows another folder: its root listeners hear it.
+  void ChangeRoot() {
+    for (const auto &listener : FRootListeners) listener();
+  }
 
   int Repaints = 0;
 
@@ -112,6 +119,7 @@ class TFakeFileSelection : public IFileSelection {
   std::vector<bool> FSelected;
   int FFocused = -1;
   TFileCounts FCounts;
+  std::vector<std::function<void()>> FRootListeners;
 };
 
 }  // namespace quorvel::test
