@@ -60,7 +60,8 @@ class TMapTrackUpkeep : public QObject {
   TGoogleMap *PageMap() const;
   // The map panel is shown with its page ready.
   bool IsMapShown() const;
-  // The folders the file list shows.
+  // The folders the file list shows: the one its widget browses, else (flat mode, a collection, a list
+  // without its widget) those of its shown files.
   QStringList ShownFolders() const;
   // Refreshes of the map's status line: one deferred, one at once.
   void ScheduleMapStatusUpdate();
