@@ -4,9 +4,11 @@
 // the files. Goals: the queue within 1.5 times of ExifTool in each run, and its time per file flat (within
 // 30%) from 100 to 5,000 files. A third set gets the same from plain ExifTool together with the copy
 // into XMP that a save of a file without XMP has ExifTool make: what ExifTool alone needs for the
-// queue's work, so that the queue's own share shows ("over copy").
+// queue's work, so that the queue's own share shows ("over copy"). With --kill N, a save of N small files
+// through qvinfo is killed once about half of them are written and resumed by a second run: every file
+// must then hold the caption and nothing of the killed run be left beside them.
 //
-// usage: save_bench [--threads N] [--small N,N,...] [--large N]
+// usage: save_bench [--threads N] [--small N,N,...] [--large N] [--kill N]
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ExifToolParams.h"
 #include "imagedata/saving/ImageDataQueue.h"
@@ -16,6 +18,10 @@
 #include "common/files/Process.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +34,8 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <signal.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -172,6 +180,75 @@ Result Run(const QString &name, const QString &source, int files, int threads) {
   return result;
 }
 
+quint64 Inode(const QString &file) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A save replaces each file by ExifTool's new copy of it: a file with another inode is written.
+int CountWritten(const QStringList &files, const std::vector<quint64> &inodes) {
+  int written = 0;
+  for (qsizetype i = 0; i < files.size(); ++i) written += Inode(files[i]) != inodes[static_cast<size_t>(i)] ? 1 : 0;
+  return written;
+}
+
+int CountCaptioned(const QStringList &files) {
+  const TRunResult read = RunAndCapture(QStringLiteral("exiftool"),
+                                        QStringList{QStringLiteral("-j"), QStringLiteral("-IPTC:Caption-Abstract"),
+                                                    QStringLiteral("-XMP-dc:Description")} + files,
+                                        60 * 60 * 1000);
+  int captioned = 0;
+  for (const QJsonValue &file : QJsonDocument::fromJson(read.Output).array()) {
+    const QJsonObject tags = file.toObject();
+    if (tags.value(QStringLiteral("Caption-Abstract")).toString() == kCaption &&
+        tags.value(QStringLiteral("Description")).toString() == kCaption)
+      ++captioned;
+  }
+  return captioned;
+}
+
+bool KillAndResume(int files) {
+  QTemporaryDir folder;
+  const QString images = folder.filePath(QStringLiteral("kill"));
+  const QStringList copies = CopyFile(kSmallFixture, images, files);
+  std::vector<quint64> inodes;
+  for (const QString &file : copies) inodes.push_back(Inode(file));
+  const QString qvinfo = QStringLiteral(QUORVEL_BIN_DIR "/qvinfo");
+  const QStringList data{QStringLiteral("set"), QStringLiteral("--data-folder"), folder.filePath(QStringLiteral("data"))};
+
+  QElapsedTimer timer;
+  timer.start();
+  QProcess first;
+  first.setStandardOutputFile(QProcess::nullDevice());
+  first.start(qvinfo, data + copies + QStringList{QStringLiteral("Caption=") + kCaption});
+  int written = 0;
+  const QDeadlineTimer deadline(60 * 60 * 1000);
+  while (!first.waitForFinished(100) && !deadline.hasExpired()) {
+    written = CountWritten(copies, inodes);
+    if (written >= files / 2) break;
+  }
+  if (first.state() != QProcess::Running) {
+    std::printf("kill    %6d  the save ended before half of the files were written  MISSED\n", files);
+    return false;
+  }
+  ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+  first.waitForFinished(60 * 1000);
+  const double killedAt = timer.nsecsElapsed() / 1e9;
+  written = CountWritten(copies, inodes);
+
+  timer.restart();
+  const TRunResult second = RunAndCapture(qvinfo, data, 60 * 60 * 1000);
+  const double resumed = timer.nsecsElapsed() / 1e9;
+  const int captioned = CountCaptioned(copies);
+  const QStringList left =
+      QDir(images).entryList({QStringLiteral("*_exiftool_tmp"), QStringLiteral(".*.qvsave")}, QDir::Files | QDir::Hidden);
+  const bool met = second.ExitCode == 0 && captioned == files && left.isEmpty();
+  std::printf("kill    %6d  killed after %.1f s with %d written; resumed in %.1f s: %d hold the caption, %lld left "
+              "beside them  %s\n",
+              files, killedAt, written, resumed, captioned, static_cast<long long>(left.size()), met ? "ok" : "MISSED");
+  return met;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -201,5 +278,7 @@ int main(int argc, char *argv[]) {
     std::printf("time per file against %d files: at most %.0f%% off (goal within 30%%) %s\n", first.Files, 100 * worst,
                 worst <= 0.3 ? "ok" : "MISSED");
   }
+  const int kill = Option(args, QStringLiteral("--kill"), QStringLiteral("0")).toInt();
+  if (kill > 0) KillAndResume(kill);
   return 0;
 }

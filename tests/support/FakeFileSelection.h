@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -43,10 +44,14 @@ class TFakeFileSelection : public IFileSelection {
       if (item->Id == id) return item.get();
     return nullptr;
   }
-  TMyExplorerItem *ItemOfRecord(const TImageData *record) const override {
-    for (const auto &item : FItems)
-      if (item->HasRecord() && &item->GetImageData() == record) return item.get();
-    return nullptr;
+  std::vector<TMyExplorerItem *> ItemsOfRecords(const std::vector<TImageDataPtr> &records) const override {
+    std::vector<TMyExplorerItem *> items;
+    for (const auto &item : FItems) {
+      const bool named = records.empty() || (item->HasRecord() && std::find(records.begin(), records.end(),
+                                                                            item->GetImageDataPtr()) != records.end());
+      if (named) items.push_back(item.get());
+    }
+    return items;
   }
   QString ItemFieldText(TMyExplorerItem &item, int) override { return item.FileName(); }
 

@@ -5,6 +5,7 @@
 #include "mainwindow/context/ActionTimer.h"
 #include "mainwindow/context/BusyState.h"
 #include "mainwindow/context/ui/PanelContext.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/CommandTable.h"
 #include "settings/Settings.h"
 #include "support/FakeFileSelection.h"
@@ -13,6 +14,7 @@
 #include "support/SharedFixtures.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QWidget>
 
@@ -23,8 +25,9 @@ namespace quorvel::test {
 
 // A settings home of its own, the fake window with an owner for the dialogs, every command and main
 // menu the window creates, and the changes of records the context was told of. The host's files are
-// listed by ListFiles, without the list's widget. home: the home's layout (a map host's names the
-// build's program folder, which holds the map page).
+// listed by ListFiles, without the list's widget, or shown by BrowsePanel in a real list widget for
+// the hosts that also navigate it. home: the home's layout (a map host's names the build's program
+// folder, which holds the map page).
 struct THostBench {
   explicit THostBench(const THomeLayout &home = {}) : Home(home) {
     for (const TCommandInfo &info : CommandTable()) {
@@ -53,6 +56,24 @@ struct THostBench {
     return files;
   }
 
+  // The list widget shows the folder (listed before this returns when small) and is the context's
+  // list; false when the folder cannot be shown. It sorts by the settings' field, as the window's list.
+  bool BrowsePanel(const QString &folder) {
+    Panel = std::make_unique<TFileListPanel>(Settings->FileFormatGroups());
+    Panel->SetSortState({Settings->SortField, false, false});
+    Context.SetFileList(Panel.get());
+    return Panel->BrowseTo(folder);
+  }
+
+  // The shown items' paths relative to the folder, in the list's order.
+  QStringList Shown(const QString &folder) const {
+    QStringList paths;
+    const IFileSelection &files = Context.Selection();
+    for (int row = 0; row < files.ItemRowCount(); ++row)
+      paths.append(QDir(folder).relativeFilePath(files.ItemAtRow(row)->GetFilePath()));
+    return paths;
+  }
+
   TSettingsHome Home;
   std::unique_ptr<TSettings> Settings = Home.MakeSettings();
   TChangesHistory History;
@@ -62,6 +83,7 @@ struct THostBench {
   TFakePanelWindow Window{&Owner};
   TPanelContext Context{Window, *Settings, History, Busy, Timer, nullptr};
   std::unique_ptr<TFakeFileSelection> Files;
+  std::unique_ptr<TFileListPanel> Panel;
   std::vector<TRecordsChange> Heard;
 };
 

@@ -1,6 +1,11 @@
 #include "imagedata/formats/CompanionFiles.h"
 
+#include "imagedata/formats/CompanionIndex.h"
+
 #include <QFile>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <vector>
@@ -23,8 +28,9 @@ QString ChangeFileExtension(const QString &path, const QString &extension) {
 }
 
 QString FindFileWithExtension(const QString &path, const QString &extension) {
-  // Each case form of the extension is looked up by name: a listing of the folder would cost as much as
-  // the folder is large, and a save changes the folder, so a kept listing would not last.
+  // Each case form of the extension is looked up by name, unless a kept listing of the folder as it is
+  // now tells which forms are there: a fresh listing per look-up would cost as much as the folder is
+  // large.
   const QString base = ChangeFileExtension(path, QString());
   std::vector<qsizetype> letters;
   for (qsizetype i = 0; i < extension.size(); ++i) {
@@ -40,13 +46,15 @@ QString FindFileWithExtension(const QString &path, const QString &extension) {
   };
   // The extension as given first, then all upper case, then the mixed forms.
   const quint32 forms = 1u << letters.size();
-  const QString given = extension;
-  const QString upper = form(forms - 1);
-  if (IsRegularFile(base + given)) return base + given;
-  if (upper != given && IsRegularFile(base + upper)) return base + upper;
+  QStringList order{extension};
+  if (const QString upper = form(forms - 1); upper != extension) order << upper;
   for (quint32 mask = 0; mask < forms; ++mask) {
-    const QString candidate = form(mask);
-    if (candidate != given && candidate != upper && IsRegularFile(base + candidate)) return base + candidate;
+    if (const QString candidate = form(mask); !order.contains(candidate)) order << candidate;
+  }
+  const std::optional<std::vector<QString>> present = TCompanionIndex::PresentForms(path, extension);
+  for (const QString &candidate : order) {
+    if (present && std::find(present->begin(), present->end(), candidate) == present->end()) continue;
+    if (IsRegularFile(base + candidate)) return base + candidate;
   }
   return {};
 }

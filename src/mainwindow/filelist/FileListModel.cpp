@@ -2,6 +2,7 @@
 
 #include "common/files/Paths.h"
 #include "common/text/TextTools.h"
+#include "imagedata/formats/CompanionIndex.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/saving/ImageDataQueue.h"
 #include "mainwindow/filelist/FolderScan.h"
@@ -143,7 +144,14 @@ void TFileListModel::Clear() {
 
 std::vector<TFolderEntry> TFileListModel::FolderEntries() const {
   // The directory's own entry types are enough to sort by: no entry is asked for its size yet.
+  const TFolderStamp before = StampFolder(FRoot);
   std::vector<TFolderEntry> entries = ScanFolder(FRoot, false);
+  // The reads of the records that follow learn from it which companion files are there.
+  std::vector<QString> files;
+  files.reserve(entries.size());
+  for (const TFolderEntry &entry : entries)
+    if (!entry.IsFolder) files.push_back(entry.Name);
+  TCompanionIndex::Remember(FRoot, before, files);
   std::sort(entries.begin(), entries.end(), [](const TFolderEntry &a, const TFolderEntry &b) {
     if (a.IsFolder != b.IsFolder) return a.IsFolder;
     return a.Name.compare(b.Name, a.IsFolder ? Qt::CaseInsensitive : Qt::CaseSensitive) < 0;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quorvel {
@@ -29,8 +30,9 @@ class IFileSelection {
   virtual TMyExplorerItem *ListedItem(int index) const = 0;
   // Null for an id the list does not hold.
   virtual TMyExplorerItem *ItemById(int id) const = 0;
-  // Null for a record the list does not hold.
-  virtual TMyExplorerItem *ItemOfRecord(const TImageData *record) const = 0;
+  // The listed file items that hold the records; every listed file item when none are named.
+  virtual std::vector<TMyExplorerItem *> ItemsOfRecords(
+      const std::vector<std::shared_ptr<TImageData>> &records) const = 0;
   // The text the list shows in the field's column.
   virtual QString ItemFieldText(TMyExplorerItem &item, int field) = 0;
 

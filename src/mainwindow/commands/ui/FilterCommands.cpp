@@ -6,6 +6,7 @@
 #include "common/text/Translation.h"
 #include "search/FileFilter.h"
 #include "imagedata/record/ImageData.h"
+#include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/context/BusyState.h"
 #include "mainwindow/context/ui/PanelContext.h"
@@ -125,8 +126,8 @@ TFilterCommands::TFilterCommands(TPanelContext &context, QStatusBar &statusBar)
     in.FilterHasConditions = in.FilterHasConditions || any;
     in.FilterEnabledChecked = in.FilterEnabledChecked || filter.Enabled;
     in.FilesChangedSinceFilter = in.FilesChangedSinceFilter || !FPendingFiles.isEmpty();
-    if (!FContext.HasFileList()) return;
-    const TFileCounts &counts = FContext.FileList().Counts();
+    if (!FContext.HasSelection()) return;
+    const TFileCounts &counts = FContext.Selection().Counts();
     in.ChangedCount = std::max(in.ChangedCount, counts.FilesUnsaved);
     in.UnchangedCount = std::max(in.UnchangedCount, counts.FilesSaved);
     in.VisibleChangedCount = std::max(in.VisibleChangedCount, counts.VisibleUnsaved);
@@ -203,16 +204,16 @@ void TFilterCommands::SetFilterOn(bool on) {
 }
 
 void TFilterCommands::ApplyFilter() {
-  if (!FContext.HasFileList()) return;
-  TFileListPanel &list = FContext.FileList();
+  if (!FContext.HasSelection()) return;
+  IFileSelection &files = FContext.Selection();
   IPanelWindow &window = FContext.Window();
   TFileFilter &filter = *FFilter;
-  TFileListModel &model = list.Model();
   // Conditions on metadata see every record read first, so no file stays only because it was unread.
-  if (filter.Enabled && filter.NeedsImageData() && !list.AllRecordsRead() &&
-      window.BeginBusy(model.ItemCount(), TranslateText(QStringLiteral("Loading Data of All Files (press ESC to cancel)")))) {
-    for (int row = 0; row < model.ItemCount() && !FContext.Busy().IsCancelled(); ++row) {
-      TMyExplorerItem *item = model.Item(row);
+  if (filter.Enabled && filter.NeedsImageData() && !files.Counts().AllLoaded &&
+      window.BeginBusy(files.ListedItemCount(),
+                       TranslateText(QStringLiteral("Loading Data of All Files (press ESC to cancel)")))) {
+    for (int index = 0; index < files.ListedItemCount() && !FContext.Busy().IsCancelled(); ++index) {
+      TMyExplorerItem *item = files.ListedItem(index);
       if (HasImageData(item)) item->GetImageData().EnsureLoaded();
       window.StepBusy();
       QCoreApplication::processEvents();
@@ -220,27 +221,26 @@ void TFilterCommands::ApplyFilter() {
     window.EndBusy();
   }
   const TImageSearchReferencePoints points = Points();
-  for (int row = 0; row < model.ItemCount(); ++row) {
-    TMyExplorerItem *item = model.Item(row);
+  for (int index = 0; index < files.ListedItemCount(); ++index) {
+    TMyExplorerItem *item = files.ListedItem(index);
     if (item->IsFolder()) continue;
     item->Visible = ItemPassesFilter(filter, &item->GetImageData(), item->GetFilePath(), points);
   }
   FPendingFiles.clear();
   FFilesHidden = false;
-  list.Proxy().VisibilityChanged();
-  list.RecountFiles();
+  ShowVisibleItems();
+  files.RecountFiles();
   UpdateModeLabels();
   window.UpdateActionStates();
 }
 
 void TFilterCommands::ShowChangedCommand(bool changed, bool unchanged) {
-  if (!FContext.HasFileList()) return;
-  TFileListPanel &list = FContext.FileList();
-  TFileListModel &model = list.Model();
+  if (!FContext.HasSelection()) return;
+  IFileSelection &files = FContext.Selection();
   const TImageSearchReferencePoints points = Points();
   bool hidden = false;
-  for (int row = 0; row < model.ItemCount(); ++row) {
-    TMyExplorerItem *item = model.Item(row);
+  for (int index = 0; index < files.ListedItemCount(); ++index) {
+    TMyExplorerItem *item = files.ListedItem(index);
     if (!HasImageData(item) || !item->HasRecord()) continue;
     const bool hasChanges = item->GetImageData().HasChanges();
     const bool show = hasChanges ? changed : unchanged;
@@ -251,15 +251,23 @@ void TFilterCommands::ShowChangedCommand(bool changed, bool unchanged) {
     hidden = hidden || !item->Visible;
   }
   FFilesHidden = hidden && !FFilter->Enabled;
-  list.Proxy().VisibilityChanged();
-  list.RecountFiles();
+  ShowVisibleItems();
+  files.RecountFiles();
   UpdateModeLabels();
   FContext.Window().UpdateActionStates();
 }
 
+void TFilterCommands::ShowVisibleItems() {
+  if (FContext.HasFileList()) FContext.FileList().Proxy().VisibilityChanged();
+}
+
+bool TFilterCommands::ListInFlatMode() const {
+  return FContext.HasFileList() && FContext.FileList().Model().IsFlatMode();
+}
+
 void TFilterCommands::UpdateModeLabels() {
   const bool collection = FContext.HasFileList() && FContext.FileList().Model().IsCollectionMode();
-  const bool flat = FContext.HasFileList() && FContext.FileList().Model().IsFlatMode();
+  const bool flat = ListInFlatMode();
   const QString text = FilterModeText(flat, collection, FFilter->Enabled, FFilesHidden, QString());
   FModeLabel->setText(text);
   FModeLabel->setVisible(!text.isEmpty());
@@ -268,8 +276,8 @@ void TFilterCommands::UpdateModeLabels() {
 }
 
 void TFilterCommands::RecordsChanged(const TRecordsChange &change) {
-  if (!FContext.HasFileList()) return;
-  const std::vector<TMyExplorerItem *> items = FContext.FileList().Model().ItemsOfRecords(change.Records);
+  if (!FContext.HasSelection()) return;
+  const std::vector<TMyExplorerItem *> items = FContext.Selection().ItemsOfRecords(change.Records);
   if (change.What.testFlag(TRecordChange::Saved)) {
     UpdateFilter(items);
     return;
@@ -279,11 +287,11 @@ void TFilterCommands::RecordsChanged(const TRecordsChange &change) {
 }
 
 void TFilterCommands::UpdateFilterAfterChanges() {
-  if (!FContext.HasFileList()) return;
-  TFileListModel &model = FContext.FileList().Model();
+  if (!FContext.HasSelection()) return;
+  const IFileSelection &files = FContext.Selection();
   std::vector<TMyExplorerItem *> items;
-  for (int row = 0; row < model.ItemCount(); ++row) {
-    TMyExplorerItem *item = model.Item(row);
+  for (int index = 0; index < files.ListedItemCount(); ++index) {
+    TMyExplorerItem *item = files.ListedItem(index);
     if (!item->IsFolder() && FPendingFiles.contains(PathKey(item->GetFilePath()))) items.push_back(item);
   }
   UpdateFilter(items);
@@ -296,12 +304,11 @@ TImageSearchReferencePoints TFilterCommands::Points() const {
 }
 
 void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items) {
-  if (!FContext.HasFileList()) return;
-  TFileListPanel &list = FContext.FileList();
-  TFileListSortProxy &proxy = list.Proxy();
-  const TMyExplorerItem *focused = list.FocusedItem();
-  const int focusedRow = focused ? proxy.IndexOf(focused).row() : -1;
-  const bool flat = list.Model().IsFlatMode();
+  if (!FContext.HasSelection()) return;
+  IFileSelection &files = FContext.Selection();
+  const TMyExplorerItem *focused = files.FocusedItem();
+  const int focusedRow = focused ? files.RowOfItem(focused) : -1;
+  const bool flat = ListInFlatMode();
   const TImageSearchReferencePoints points = Points();
   bool changed = false;
   for (TMyExplorerItem *item : items) {
@@ -317,25 +324,24 @@ void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items) 
     }
   }
   if (changed) {
-    proxy.VisibilityChanged();
+    ShowVisibleItems();
     if (focused && !focused->Visible) FocusNearest(focusedRow);
   }
-  list.RecountFiles();
+  files.RecountFiles();
 }
 
 void TFilterCommands::FocusNearest(int row) {
-  TFileListPanel &list = FContext.FileList();
-  TFileListSortProxy &proxy = list.Proxy();
+  IFileSelection &files = FContext.Selection();
   // The rows before the one that went stand where they stood.
-  for (int before = std::min(row, proxy.rowCount()) - 1; before >= 0; --before) {
-    if (!proxy.ItemAtRow(before)->IsFolder()) {
-      list.SelectFileByIndex(before);
+  for (int before = std::min(row, files.ItemRowCount()) - 1; before >= 0; --before) {
+    if (!files.ItemAtRow(before)->IsFolder()) {
+      files.SelectFileByIndex(before);
       return;
     }
   }
-  for (int after = std::max(row, 0); after < proxy.rowCount(); ++after) {
-    if (!proxy.ItemAtRow(after)->IsFolder()) {
-      list.SelectFileByIndex(after);
+  for (int after = std::max(row, 0); after < files.ItemRowCount(); ++after) {
+    if (!files.ItemAtRow(after)->IsFolder()) {
+      files.SelectFileByIndex(after);
       return;
     }
   }

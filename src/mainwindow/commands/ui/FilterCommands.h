@@ -62,6 +62,10 @@ class TFilterCommands : public QObject {
   // a file does not vanish under the user's hands.
   void RecordsChanged(const TRecordsChange &change);
   void UpdateFilterAfterChanges();
+  // The list's views show again what the items' Visible flags say.
+  void ShowVisibleItems();
+  // The list shows a folder tree.
+  bool ListInFlatMode() const;
   void FocusNearest(int row);
   void RebuildFileTypeMenu();
   void RebuildRatingMenu();

@@ -2,6 +2,7 @@
 
 #include "common/base/SafeFormat.h"
 #include "common/files/Logger.h"
+#include "common/files/Paths.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
 #include "mainwindow/commands/FlatScan.h"
@@ -13,11 +14,9 @@
 #include "settings/Settings.h"
 #include "tracks/ui/TracksPanel.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QFileInfo>
 #include <QHash>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -40,14 +39,15 @@ TFlatModeCommands::TFlatModeCommands(TPanelContext &context, TFilterCommands &fi
 
   connect(context.Action(QStringLiteral("acTimerRebuildCollection")), &QAction::triggered, this, [this] {
     if (!FContext.HasFileList() || FCollectionFiles.isEmpty()) return;
-    TFileListModel &model = FContext.FileList().Model();
+    const IFileSelection &files = FContext.Selection();
     // A file listed before and after keeps its unsaved changes.
     QHash<QString, TImageDataPtr> changed;
-    for (TMyExplorerItem *item : model.ItemsOfRecords({}))
-      if (item->GetImageData().HasChanges()) changed.insert(item->GetFilePath(), item->GetImageDataPtr());
+    for (TMyExplorerItem *item : files.ItemsOfRecords({}))
+      if (item->GetImageData().HasChanges()) changed.insert(PathKey(item->GetFilePath()), item->GetImageDataPtr());
     FContext.FileList().ShowCollection(FCollectionFiles);
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
-      for (TMyExplorerItem *item : model.ItemsOfPath(it.key())) item->GetImageData().Assign(*it.value(), true, true);
+    for (TMyExplorerItem *item : files.ItemsOfRecords({}))
+      if (const TImageDataPtr kept = changed.value(PathKey(item->GetFilePath())))
+        item->GetImageData().Assign(*kept, true, true);
     // Showing it was a root change, which forgets the current collection.
     FContext.Settings().CurrentCollection = FCollectionName;
     FFilter.UpdateModeLabels();
@@ -70,11 +70,11 @@ void TFlatModeCommands::FlatModeCommand() {
   QAction *action = FContext.Action(QStringLiteral("acFilesFlatMode"));
   const bool flat = IsOn();
   QStringList folders;
-  if (!flat && FContext.HasFileList()) {
-    TFileListPanel &list = FContext.FileList();
-    const QModelIndexList rows = list.CurrentView()->selectionModel()->selectedRows();
-    for (const QModelIndex &index : rows) {
-      const TMyExplorerItem *item = list.Proxy().ItemAtRow(index.row());
+  if (!flat && FContext.HasSelection()) {
+    const IFileSelection &files = FContext.Selection();
+    for (int row = 0; row < files.ItemRowCount(); ++row) {
+      if (!files.IsRowSelected(row)) continue;
+      const TMyExplorerItem *item = files.ItemAtRow(row);
       if (!item || !item->IsFolder() || !QFileInfo(item->GetFilePath()).isDir()) {
         folders.clear();
         break;
@@ -110,9 +110,10 @@ bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
     return false;
   }
   TFileListPanel &list = FContext.FileList();
+  IFileSelection &files = FContext.Selection();
   if (on && list.Model().IsCollectionMode()) {
     // The collection ends; the scan goes over the folder the list showed last.
-    const QString focused = list.GetFocusedFileName();
+    const QString focused = FocusedPath();
     const QString last = list.History().Current();
     list.Model().LeaveCollection(!last.isEmpty() || focused.isEmpty() ? last : QFileInfo(focused).absolutePath());
     FContext.Settings().CurrentCollection.clear();
@@ -124,13 +125,18 @@ bool TFlatModeCommands::SetFlatMode(bool on, const QStringList &folders) {
     BuildFlatList(folders);
     return true;
   }
-  const QString focused = list.GetFocusedFileName();
+  const QString focused = FocusedPath();
   const QString root = list.Model().RootFolder();
   const QString folder = !focused.isEmpty() ? QFileInfo(focused).absolutePath() : root;
   list.Model().SetRootFolder(folder.isEmpty() ? root : folder);
-  list.RecountFiles();
+  files.RecountFiles();
   FContext.Window().UpdateActionStates();
   return true;
+}
+
+QString TFlatModeCommands::FocusedPath() const {
+  const TMyExplorerItem *item = FContext.Selection().FocusedItem();
+  return item ? item->GetFilePath() : QString();
 }
 
 bool TFlatModeCommands::ConfirmLeaveCollection() {
@@ -173,7 +179,7 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
   FScanning = false;
   window.EndBusy();
   list.ApplySort();
-  list.RecountFiles();
+  FContext.Selection().RecountFiles();
   window.UpdateActionStates();
   if (!failure.isEmpty()) window.ShowError(failure);
 }

@@ -47,6 +47,8 @@ class TFlatModeCommands : public QObject {
 
  private:
   void FlatModeCommand();
+  // Empty when nothing is focused.
+  QString FocusedPath() const;
   void RebuildCollectionsMenu();
 
   TPanelContext &FContext;

@@ -7,6 +7,7 @@
 #include "imagedata/templates/ImageDataFileNames.h"
 #include "mainwindow/commands/FileRename.h"
 #include "mainwindow/commands/RenameDialogs.h"
+#include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/context/ui/PanelContext.h"
 #include "settings/Settings.h"
@@ -39,7 +40,7 @@ TRenameCommands::TRenameCommands(TPanelContext &context) : QObject(context.Windo
     const QString target = InPlaceRenameTarget(path, typedName);
     if (target == path) return true;
     if (!RenameImageWithCompanions(path, target)) return false;
-    FContext.FileList().Model().ItemRenamed(&item, target);
+    FollowRename(item, target);
     if (item.HasRecord()) FContext.RecordsChanged({{item.GetImageDataPtr()}, TRecordChange::Renamed, {path}});
     return true;
   };
@@ -60,27 +61,31 @@ void TRenameCommands::SetDialogs(std::shared_ptr<IRenameDialogs> dialogs) {
   FContext.Action(QStringLiteral("acFilesRename"))->setVisible(FDialogs != nullptr);
 }
 
+void TRenameCommands::FollowRename(TMyExplorerItem &item, const QString &newPath) {
+  if (FContext.HasFileList()) FContext.FileList().Model().ItemRenamed(&item, newPath);
+}
+
 void TRenameCommands::RenameFiles() {
-  if (!FDialogs || !FContext.HasFileList()) return;
-  TFileListPanel &list = FContext.FileList();
+  if (!FDialogs || !FContext.HasSelection()) return;
+  IFileSelection &files = FContext.Selection();
   const TSettings &settings = FContext.Settings();
-  TMyExplorerItem *example = list.FocusedItem();
+  TMyExplorerItem *example = files.FocusedItem();
   if (!HasImageData(example)) {
     std::vector<TMyExplorerItem *> selected;
-    list.GetSelectedItems(selected, false);
+    files.GetSelectedItems(selected, false);
     example = selected.empty() ? nullptr : selected.front();
   }
   if (!HasImageData(example)) return;
   TRenameTemplateRequest request;
   request.Caption = TranslateText(QStringLiteral("Rename Image Files"));
   request.LengthUnit = settings.LengthUnit;
-  request.SelectedCount = list.Counts().VisibleSelected;
+  request.SelectedCount = files.Counts().VisibleSelected;
   request.Example = &example->GetImageData();
   for (;;) {
     if (!FDialogs->EditTemplate(request)) return;
     std::vector<TMyExplorerItem *> items;
     // Names of file, folder and counter alone need no metadata read.
-    if (!list.GetSelectedItems(items, HasImageDataPlaceholders(request.Template))) return;
+    if (!files.GetSelectedItems(items, HasImageDataPlaceholders(request.Template))) return;
     std::vector<TImageDataPtr> records;
     QStringList oldNames;
     for (TMyExplorerItem *item : items) {
@@ -95,17 +100,16 @@ void TRenameCommands::RenameFiles() {
     const IRenameDialogs::TNamesAnswer answer = FDialogs->ShowNewNames(oldNames, newNames);
     if (answer == IRenameDialogs::Back) continue;
     if (answer != IRenameDialogs::Rename) return;
-    TFileListModel &model = list.Model();
-    const auto follow = [&model](const QString &from, const QString &to) {
-      for (int row = 0; row < model.ItemCount(); ++row) {
-        if (model.Item(row)->GetFilePath() == from) {
-          model.ItemRenamed(model.Item(row), to);
+    const auto follow = [this, &files](const QString &from, const QString &to) {
+      for (int index = 0; index < files.ListedItemCount(); ++index) {
+        if (files.ListedItem(index)->GetFilePath() == from) {
+          FollowRename(*files.ListedItem(index), to);
           return;
         }
       }
     };
     const std::vector<TRenameResult> results = RenameRecordFiles(records, intermediate, newNames, follow);
-    list.ApplySort();
+    if (FContext.HasFileList()) FContext.FileList().ApplySort();
     TRecordsChange renamed{{}, TRecordChange::Renamed, {}};
     for (size_t i = 0; i < records.size(); ++i) {
       if (records[i]->GetFileName() == oldNames[static_cast<qsizetype>(i)]) continue;

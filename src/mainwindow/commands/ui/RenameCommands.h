@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
 namespace quorvel {
 
 class IRenameDialogs;
+class TMyExplorerItem;
 class TPanelContext;
 
 // Renaming: the template rename of the selected files and the in-place rename of a name in the list;
@@ -24,6 +26,8 @@ class TRenameCommands : public QObject {
 
  private:
   void RenameFiles();
+  // The item's file was renamed on disk: the list's item, with its record, takes the new path.
+  void FollowRename(TMyExplorerItem &item, const QString &newPath);
 
   TPanelContext &FContext;
   std::shared_ptr<IRenameDialogs> FDialogs;

@@ -13,17 +13,19 @@
 #include "mainwindow/commands/ui/FilterCommands.h"
 #include "mainwindow/commands/ui/FlatModeCommands.h"
 #include "mainwindow/commands/ui/LayoutCommands.h"
-#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/filelist/FileCounts.h"
+#include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/context/BusyState.h"
 #include "mainwindow/context/ui/PanelContext.h"
 #include "search/ImageSearchTemplates.h"
 #include "search/ui/Search.h"
 #include "settings/Settings.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -139,7 +141,7 @@ void TSearchCommands::UpdateNamedSearchChecks() {
 void TSearchCommands::TakeReferencePosition() {
   FReferenceLatitude = kUnsetCoordinate;
   FReferenceLongitude = kUnsetCoordinate;
-  TMyExplorerItem *item = FContext.HasFileList() ? FContext.FileList().FocusedItem() : nullptr;
+  TMyExplorerItem *item = FocusedItem();
   if (!HasImageData(item)) return;
   TImageData &record = item->GetImageData();
   if (!record.HasPosition(0)) return;
@@ -191,25 +193,24 @@ void TSearchCommands::NamedSearchClick(QAction *action) {
   FindNext(true);
 }
 
+TMyExplorerItem *TSearchCommands::FocusedItem() const {
+  return FContext.HasSelection() ? FContext.Selection().FocusedItem() : nullptr;
+}
+
 void TSearchCommands::FindNext(bool fromStart) {
-  if (!FContext.HasFileList()) return;
-  TFileListPanel &list = FContext.FileList();
+  if (!FContext.HasSelection()) return;
+  IFileSelection &files = FContext.Selection();
   IPanelWindow &window = FContext.Window();
-  TFileListSortProxy &proxy = list.Proxy();
   TImageSearchItemsGroup &condition = FContext.Settings().SearchGroup();
-  const int count = proxy.rowCount();
+  const int count = files.ItemRowCount();
   // Reading records on the way is a long operation Esc can end; records read before need no more.
-  const bool busy = !list.AllRecordsRead() && condition.NeedsMetadata();
+  const bool busy = !files.Counts().AllLoaded && condition.NeedsMetadata();
   if (busy && !window.BeginBusy(count, TranslateText(QStringLiteral("Searching Images (press ESC to cancel)")))) return;
   if (!busy) SetWaitCursor(true);
-  int start = 0;
-  if (!fromStart) {
-    const QModelIndex current = list.CurrentView()->currentIndex();
-    start = current.isValid() ? current.row() : 0;
-  }
+  const int start = fromStart ? 0 : std::max(files.RowOfItem(files.FocusedItem()), 0);
   const TImageSearchReferencePoints points = SearchReferencePoints();
-  const auto matches = [&proxy, &condition, &points](int row) {
-    TMyExplorerItem *item = proxy.ItemAtRow(row);
+  const auto matches = [&files, &condition, &points](int row) {
+    TMyExplorerItem *item = files.ItemAtRow(row);
     return item && !item->IsFolder() && HasImageData(item) && condition.MatchImage(&item->GetImageData(), points);
   };
   const auto step = [&matches, busy, &window](int row) {
@@ -235,9 +236,9 @@ void TSearchCommands::FindNext(bool fromStart) {
                                       mtInformation, mbOK);
     return;
   }
-  QStringList paths;
-  for (const int row : found) paths.append(proxy.ItemAtRow(row)->GetFilePath());
-  list.SelectFilesByName(paths, paths.first());
+  // A walk from the start finds the matches in the list's order; the first takes the focus.
+  files.SelectFileByIndex(found.front());
+  files.SelectRows(found, false);
   window.UpdateActionStates();
 }
 
@@ -251,7 +252,7 @@ void TSearchCommands::RunSearchDialog(bool filterEdit, bool flatMode, const QByt
   TFileFilter &filter = FFilter.Filter();
   TImageSearch &search = settings.ImageSearch();
   TImageSearchItemsGroup &custom = *filter.GetGroup(TFileFilter::CustomGroup);
-  TMyExplorerItem *focused = FContext.HasFileList() ? FContext.FileList().FocusedItem() : nullptr;
+  TMyExplorerItem *focused = FocusedItem();
   TImageData *reference = HasImageData(focused) ? &focused->GetImageData() : nullptr;
   search.Current->ParseText(startText);
 
@@ -286,7 +287,7 @@ void TSearchCommands::RunSearchDialog(bool filterEdit, bool flatMode, const QByt
 
 void TSearchCommands::SearchNearbyDialog(bool flatMode) {
   TSettings &settings = FContext.Settings();
-  TMyExplorerItem *focused = FContext.HasFileList() ? FContext.FileList().FocusedItem() : nullptr;
+  TMyExplorerItem *focused = FocusedItem();
   TImageData *reference = HasImageData(focused) ? &focused->GetImageData() : nullptr;
   const TGeoCoordinate marker = MapPosition ? MapPosition() : TGeoCoordinate();
   TfrmSearchNearby dialog(FContext.Window().Widget(), settings.SearchNearbyCondition.toUtf8(), reference,

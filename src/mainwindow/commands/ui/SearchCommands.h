@@ -16,6 +16,7 @@ class TFilterCommands;
 class TFlatModeCommands;
 class TLayoutCommands;
 class TLocationFavoritesSearchReference;
+class TMyExplorerItem;
 class TPanelContext;
 struct TImageSearchReferencePoints;
 
@@ -41,6 +42,8 @@ class TSearchCommands : public QObject {
  private:
   void BuildNamedSearchMenu(bool filters);
   void UpdateNamedSearchChecks();
+  // Null when nothing is focused.
+  TMyExplorerItem *FocusedItem() const;
   void TakeReferencePosition();
   TImageSearchReferencePoints SearchReferencePoints() const;
   void NamedFilterClick(QAction *action);

@@ -190,7 +190,7 @@ class TFileListPanel : public QWidget, public IFileSelection {
   int ListedItemCount() const override;
   TMyExplorerItem *ListedItem(int index) const override;
   TMyExplorerItem *ItemById(int id) const override;
-  TMyExplorerItem *ItemOfRecord(const TImageData *record) const override;
+  std::vector<TMyExplorerItem *> ItemsOfRecords(const std::vector<TImageDataPtr> &records) const override;
   QString ItemFieldText(TMyExplorerItem &item, int field) override;
   // The item whose rating stars are under the mouse, and how many stars (-1 for none).
   const TMyExplorerItem *HoveredItem() const { return FContext.HoveredItem; }

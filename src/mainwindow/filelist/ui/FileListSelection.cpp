@@ -143,7 +143,9 @@ TMyExplorerItem *TFileListPanel::ListedItem(int index) const { return FModel->It
 
 TMyExplorerItem *TFileListPanel::ItemById(int id) const { return FModel->ItemById(id); }
 
-TMyExplorerItem *TFileListPanel::ItemOfRecord(const TImageData *record) const { return FModel->ItemOfRecord(record); }
+std::vector<TMyExplorerItem *> TFileListPanel::ItemsOfRecords(const std::vector<TImageDataPtr> &records) const {
+  return FModel->ItemsOfRecords(records);
+}
 
 QString TFileListPanel::ItemFieldText(TMyExplorerItem &item, int field) { return FModel->GetItemColumnText(item, field); }
 

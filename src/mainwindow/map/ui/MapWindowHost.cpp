@@ -597,8 +597,7 @@ void TMapWindowHost::RecordsChanged(const TRecordsChange &change) {
       if (item->MarkerShown || item->Id == focused) ids.append(item->Id);
     }
   } else {
-    for (const TImageDataPtr &record : change.Records)
-      if (const TMyExplorerItem *item = files.ItemOfRecord(record.get())) ids.append(item->Id);
+    for (const TMyExplorerItem *item : files.ItemsOfRecords(change.Records)) ids.append(item->Id);
   }
   FMarkers->UpdateImageMarkers(ids);
   // The count of markers on the page.

@@ -1,0 +1,141 @@
+// The filter's commands built without the window, over a real list of copied photos: a.jpg and c.jpg
+// without a position, b.jpg and d.jpg with one.
+#include "mainwindow/commands/ui/FilterCommands.h"
+
+#include "../../support/SharedFixtures.h"
+#include "geo/GeoValues.h"
+#include "imagedata/record/ImageData.h"
+#include "mainwindow/filelist/FileCounts.h"
+#include "support/HostBench.h"
+#include "support/TestMain.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <utility>
+#include <vector>
+
+namespace quorvel {
+
+namespace {
+
+const QString kShowFilled = QStringLiteral("acFilesFilterGeocodedShowFilled");
+const QString kShowEmpties = QStringLiteral("acFilesFilterGeocodedShowEmpties");
+const QString kFilterOn = QStringLiteral("acFilesFilterEnabled");
+const QString kChangedOnly = QStringLiteral("acFilesShowChangedOnly");
+const QStringList kAll = {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg"),
+                          QStringLiteral("d.jpg")};
+
+// The four photos in the bench's list widget; false when they could not be copied or shown.
+bool ShowPhotos(test::THostBench &bench, const QString &folder) {
+  const QStringList placed = {QStringLiteral("b.jpg"), QStringLiteral("d.jpg")};
+  return !test::CopyPhotos(folder, {QStringLiteral("a.jpg"), QStringLiteral("c.jpg")}).isEmpty() &&
+         !test::CopyPhotos(folder, placed, QStringLiteral("GPS.jpg")).isEmpty() && bench.BrowsePanel(folder) &&
+         bench.Panel->ItemRowCount() == kAll.size();
+}
+
+// Focuses the file and gives its record.
+TImageDataPtr FocusRecord(test::THostBench &bench, const QString &folder, const QString &name) {
+  return bench.Panel->FocusFileByPath(QDir(folder).filePath(name))->GetImageDataPtr();
+}
+
+}  // namespace
+
+class FilterCommandsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  // The quick filters and the show-changed commands hide files; the list, its counts and the mode
+  // label follow, and a filter on the records reads every record first. c.jpg holds an unsaved change.
+  void theFilterHidesFilesAndTheCountsFollow() {
+    struct Case {
+      const char *name;
+      QStringList commands;
+      QStringList shown;
+      bool filterOn;
+      bool allRead;
+    };
+    const Case cases[] = {
+        {"with a position", {kShowFilled}, {"b.jpg", "d.jpg"}, true, true},
+        {"without a position", {kShowEmpties}, {"a.jpg", "c.jpg"}, true, true},
+        {"the other position replaces the first", {kShowFilled, kShowEmpties}, {"a.jpg", "c.jpg"}, true, true},
+        {"chosen again", {kShowFilled, kShowFilled}, kAll, false, true},
+        {"reset", {kShowFilled, QStringLiteral("acFilesFilterReset")}, kAll, false, true},
+        {"switched off", {kShowFilled, kFilterOn}, kAll, false, true},
+        {"changed only", {kChangedOnly}, {"c.jpg"}, false, false},
+        {"unchanged only", {QStringLiteral("acFilesShowUnchangedOnly")}, {"a.jpg", "b.jpg", "d.jpg"}, false, false},
+        {"changed within the filter", {kShowEmpties, kChangedOnly}, {"c.jpg"}, true, true},
+        {"changed and unchanged again", {kChangedOnly, QStringLiteral("acFilesShowChangedAndUnchanged")}, kAll, false,
+         false},
+    };
+    for (const Case &c : cases) {
+      test::THostBench bench;
+      const QString folder = bench.Home.Path(QStringLiteral("photos"));
+      QVERIFY2(ShowPhotos(bench, folder), c.name);
+      const TImageDataPtr changed = FocusRecord(bench, folder, QStringLiteral("c.jpg"));
+      changed->EnsureLoaded();
+      changed->SetValue(TImageDataItemType::Rating, Variant(qint32(4)));
+      QStatusBar statusBar;
+      TFilterCommands commands(bench.Context, statusBar);
+
+      for (const QString &command : c.commands) bench.Context.Action(command)->trigger();
+      QVERIFY2(bench.Shown(folder) == c.shown, c.name);
+      const TFileCounts &counts = bench.Panel->Counts();
+      QVERIFY2(counts.FilesTotal == kAll.size(), c.name);
+      QVERIFY2(counts.VisibleFiles == c.shown.size(), c.name);
+      QVERIFY2(counts.VisibleUnsaved == (c.shown.contains(QStringLiteral("c.jpg")) ? 1 : 0), c.name);
+      QVERIFY2(counts.AllLoaded == c.allRead, c.name);
+      QVERIFY2(bench.Context.Action(kFilterOn)->isChecked() == c.filterOn, c.name);
+      const QLabel *label = statusBar.findChild<QLabel *>(QStringLiteral("lblFilterFlatModeInfo"));
+      QVERIFY2(label->text().isEmpty() == (!c.filterOn && c.shown == kAll), c.name);
+    }
+  }
+
+  // Under the filter without a position, shown files get one, each focused in turn: a change waits
+  // until the filter is applied to the changes, a saved file is filtered at once; a focused file that
+  // goes hands the focus and the selection to the nearest file before it, else after it.
+  void aChangedFileWaitsForTheFilterASavedOneGoesAtOnce() {
+    struct Case {
+      const char *name;
+      std::vector<std::pair<QString, TRecordChange>> placed;
+      bool applyToChanges;
+      QStringList shown;
+      QString focused;
+    };
+    const Case cases[] = {
+        {"changed", {{"c.jpg", TRecordChange::Position}}, false, {"a.jpg", "c.jpg"}, "c.jpg"},
+        {"changed, then applied to the changes", {{"c.jpg", TRecordChange::Position}}, true, {"a.jpg"}, "a.jpg"},
+        {"saved", {{"c.jpg", TRecordChange::Saved}}, false, {"a.jpg"}, "a.jpg"},
+        {"the first file saved", {{"a.jpg", TRecordChange::Saved}}, false, {"c.jpg"}, "c.jpg"},
+        {"one changed, another saved", {{"a.jpg", TRecordChange::Position}, {"c.jpg", TRecordChange::Saved}}, false,
+         {"a.jpg"}, "a.jpg"},
+    };
+    for (const Case &c : cases) {
+      test::THostBench bench;
+      const QString folder = bench.Home.Path(QStringLiteral("photos"));
+      QVERIFY2(ShowPhotos(bench, folder), c.name);
+      QStatusBar statusBar;
+      TFilterCommands commands(bench.Context, statusBar);
+      bench.Context.Action(kShowEmpties)->trigger();
+      QVERIFY2(bench.Shown(folder) == (QStringList{"a.jpg", "c.jpg"}), c.name);
+
+      for (const auto &[name, what] : c.placed) {
+        const TImageDataPtr record = FocusRecord(bench, folder, name);
+        record->SetPosition(false, 0, 48.1, 11.5, kUnsetDirection, kUnsetCoordinate, kUnsetCoordinate, false);
+        bench.Context.RecordsChanged({{record}, what, {}});
+      }
+      if (c.applyToChanges) bench.Context.Action(QStringLiteral("acFilesUpdateFilterAfterChanges"))->trigger();
+      QVERIFY2(bench.Shown(folder) == c.shown, c.name);
+      QVERIFY2(bench.Panel->Counts().VisibleFiles == c.shown.size(), c.name);
+      const TMyExplorerItem *focused = bench.Panel->FocusedItem();
+      QVERIFY2(focused->FileName() == c.focused, c.name);
+      QVERIFY2(bench.Panel->IsRowSelected(bench.Panel->RowOfItem(focused)), c.name);
+    }
+  }
+};
+
+QUORVEL_TEST_MAIN(FilterCommandsTest)
+
+}  // namespace quorvel
+#include "FilterCommandsTest.moc"

@@ -1,0 +1,186 @@
+// Flat mode and the collections built without the window, over a real list of a folder tree.
+#include "mainwindow/commands/ui/FlatModeCommands.h"
+
+#include "../../support/SharedFixtures.h"
+#include "../../support/WriteFile.h"
+#include "common/interaction/Prompt.h"
+#include "imagedata/record/ImageData.h"
+#include "mainwindow/commands/ui/FilterCommands.h"
+#include "mainwindow/filelist/FileCounts.h"
+#include "support/HostBench.h"
+#include "support/TestMain.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTreeView>
+#include <QtTest>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace quorvel {
+
+namespace {
+
+const QString kFlatMode = QStringLiteral("acFilesFlatMode");
+// The tree's folder as the list shows it, and the tree in flat mode: the top folder's sub-folders and
+// the images of every level.
+const QStringList kTop = {"top.jpg", "x", "y", "z"};
+const QStringList kTree = {"top.jpg", "x", "x/a.jpg", "y", "y/b.jpg", "y/deeper/c.jpg", "z", "z/d.jpg"};
+
+// The host with the filter it reports its mode to, made after the tree was shown in the bench's list
+// widget.
+struct TFlatBench {
+  bool ShowTree() {
+    for (const char *file : {"top.jpg", "x/a.jpg", "x/notes.txt", "y/b.jpg", "y/deeper/c.jpg", "z/d.jpg"})
+      if (!test::WriteFile(Tree + u'/' + QLatin1String(file), {})) return false;
+    return Bench.BrowsePanel(Tree);
+  }
+
+  // The shown items, sorted.
+  QStringList Shown() const {
+    QStringList shown = Bench.Shown(Tree);
+    shown.sort();
+    return shown;
+  }
+  // -1 when the item is not shown.
+  int Row(const QString &relative) const { return static_cast<int>(Bench.Shown(Tree).indexOf(relative)); }
+
+  test::THostBench Bench;
+  const QString Tree = Bench.Home.Path(QStringLiteral("tree"));
+  const bool Written = ShowTree();
+  QStatusBar StatusBar;
+  QLabel FilesStatus;
+  TFilterCommands Filter{Bench.Context, StatusBar};
+  TFlatModeCommands Commands{Bench.Context, Filter, StatusBar, FilesStatus};
+};
+
+}  // namespace
+
+class FlatModeCommandsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  // Flat mode lists the tree below the list's folder, or with several folders selected only theirs
+  // when the user says so; it is refused when the list's unsaved changes may not go or the question
+  // is cancelled, and the list stays.
+  void flatModeListsTheSubFoldersFiles() {
+    struct Case {
+      const char *name;
+      QStringList selected;
+      std::optional<int> answer;  // none: not asked
+      bool changesMayGo;
+      QStringList shown;
+    };
+    const Case cases[] = {
+        {"the whole tree", {"top.jpg"}, std::nullopt, true, kTree},
+        {"one folder selected", {"x"}, std::nullopt, true, kTree},
+        {"only the selected folders", {"x", "y"}, mrYes, true, {"x/a.jpg", "y/b.jpg", "y/deeper", "y/deeper/c.jpg"}},
+        {"the selected folders declined", {"x", "y"}, mrNo, true, kTree},
+        {"a file among the selected folders", {"top.jpg", "x", "y"}, std::nullopt, true, kTree},
+        {"cancelled", {"x", "y"}, mrCancel, true, kTop},
+        {"the unsaved changes stay", {"top.jpg"}, std::nullopt, false, kTop},
+    };
+    for (const Case &c : cases) {
+      TFlatBench flat;
+      QVERIFY2(flat.Written && flat.Shown() == kTop, c.name);
+      std::vector<int> rows;
+      for (const QString &name : c.selected) rows.push_back(flat.Row(name));
+      std::sort(rows.begin(), rows.end());
+      flat.Bench.Panel->SelectRows(rows, true);
+      flat.Commands.AskSaveChanges = [&c](bool, bool) { return c.changesMayGo; };
+      TScriptedPrompter prompter;
+      if (c.answer) prompter.Answer(*c.answer);
+
+      flat.Bench.Context.Action(kFlatMode)->trigger();
+      const bool on = c.shown != kTop;
+      QVERIFY2(flat.Commands.IsOn() == on, c.name);
+      QVERIFY2(flat.Bench.Context.Action(kFlatMode)->isChecked() == on, c.name);
+      QVERIFY2(prompter.Requests().size() == (c.answer ? 1 : 0), c.name);
+      QVERIFY2(flat.Shown() == c.shown, c.name);
+      const QStringList files = c.shown.filter(QStringLiteral(".jpg"));
+      QVERIFY2(flat.Bench.Panel->Counts().FilesTotal == files.size(), c.name);
+    }
+  }
+
+  // Leaving flat mode shows the folder of the focused file, or the scanned folder when none is focused.
+  void leavingFlatModeShowsTheFocusedFilesFolder() {
+    struct Case {
+      const char *name;
+      QString focused;  // empty: none
+      QStringList shown;
+    };
+    const Case cases[] = {
+        {"a file deep down", "y/deeper/c.jpg", {"y/deeper/c.jpg"}},
+        {"a file of a sub-folder", "x/a.jpg", {"x/a.jpg"}},
+        {"nothing focused", QString(), kTop},
+    };
+    for (const Case &c : cases) {
+      TFlatBench flat;
+      QVERIFY2(flat.Written, c.name);
+      flat.Bench.Context.Action(kFlatMode)->trigger();
+      QVERIFY2(flat.Shown() == kTree, c.name);
+      QItemSelectionModel *selection = flat.Bench.Panel->ReportView()->selectionModel();
+      if (c.focused.isEmpty()) selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+      else flat.Bench.Panel->FocusFileByPath(flat.Tree + u'/' + c.focused);
+
+      flat.Bench.Context.Action(kFlatMode)->trigger();
+      QVERIFY2(!flat.Commands.IsOn(), c.name);
+      QVERIFY2(!flat.Bench.Context.Action(kFlatMode)->isChecked(), c.name);
+      QVERIFY2(flat.Shown() == c.shown, c.name);
+    }
+  }
+
+  // A collection, handed over or named in the data folder, takes the list's place on the next turn of
+  // the deferred commands; a file listed before and after keeps its unsaved changes. A collection that
+  // does not exist is not opened.
+  void aCollectionKeepsTheChangesOfTheFilesItListsAgain() {
+    struct Case {
+      const char *name;
+      QString collection;  // empty: the files handed over
+      bool stored;
+      bool opened;
+    };
+    const Case cases[] = {
+        {"handed over", QString(), false, true},
+        {"named", QStringLiteral("Trip"), true, true},
+        {"no such collection", QStringLiteral("Trip"), false, false},
+    };
+    for (const Case &c : cases) {
+      test::THostBench bench;
+      const QString photos = bench.Home.Path(QStringLiteral("photos"));
+      const QStringList x = test::CopyPhotos(photos + QStringLiteral("/x"), {QStringLiteral("a.jpg")});
+      const QStringList y = test::CopyPhotos(photos + QStringLiteral("/y"), {QStringLiteral("b.jpg")});
+      QVERIFY2(!x.isEmpty() && !y.isEmpty() && bench.BrowsePanel(photos + QStringLiteral("/x")), c.name);
+      const TImageDataPtr before = bench.Panel->FocusFileByPath(x[0])->GetImageDataPtr();
+      before->EnsureLoaded();
+      before->SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Rome")));
+      QStatusBar statusBar;
+      QLabel filesStatus;
+      TFilterCommands filter(bench.Context, statusBar);
+      TFlatModeCommands commands(bench.Context, filter, statusBar, filesStatus);
+      const QString file = bench.Settings->DataFolder() + QStringLiteral("collections/Trip.txt");
+      if (c.stored) QVERIFY2(test::WriteFile(file, (x[0] + QStringLiteral("\r\n") + y[0]).toUtf8()), c.name);
+
+      if (c.collection.isEmpty()) commands.ShowFilesLater(x + y);
+      else QVERIFY2(commands.OpenCollection(c.collection) == c.opened, c.name);
+      QAction *rebuild = bench.Context.Action(QStringLiteral("acTimerRebuildCollection"));
+      QVERIFY2(bench.Timer.IsScheduled(rebuild) == c.opened, c.name);
+      if (c.opened) rebuild->trigger();
+
+      QVERIFY2(bench.Shown(photos) == (c.opened ? QStringList{"x/a.jpg", "y/b.jpg"} : QStringList{"x/a.jpg"}), c.name);
+      QVERIFY2(bench.Settings->CurrentCollection == (c.opened ? c.collection : QString()), c.name);
+      const TImageDataPtr after = bench.Panel->FocusFileByPath(x[0])->GetImageDataPtr();
+      QVERIFY2(after != before || !c.opened, c.name);
+      QVERIFY2(after->HasChanges(), c.name);
+      QVERIFY2(after->GetValue(TImageDataItemType::IptcCity).ToString() == QStringLiteral("Rome"), c.name);
+    }
+  }
+};
+
+QUORVEL_TEST_MAIN(FlatModeCommandsTest)
+
+}  // namespace quorvel
+#include "FlatModeCommandsTest.moc"
