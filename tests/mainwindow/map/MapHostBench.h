@@ -24,16 +24,21 @@ inline void ServeTestTiles() {
 }
 
 // The map's host on a host bench whose program folder holds the map page and whose map shows the test
-// tiles, over copied photos listed without the list's widget. The map dock is hidden: the page loads
-// once it is shown. The dock goes before the host, as the window's docks do.
+// tiles, over photos copied into its "photos" folder and listed without the list's widget, or shown by
+// the real one. The map dock is hidden: the page loads once it is shown. The dock goes before the host,
+// as the window's docks do.
 struct TMapHostBench {
   THostBench Bench{kMapTestHome};
   std::unique_ptr<TMapWindowHost> Host;
   QDockWidget Dock;
 
-  // No host when the photos could not be copied or the layers written.
-  explicit TMapHostBench(const QStringList &photos) {
-    if (Bench.ListPhotos(photos).isEmpty() || !WriteMapLayers(Bench.Home.Folders(), TestTilesLayerItem())) return;
+  // browse: the list widget shows the photos' folder, for the hosts that read which folder it browses.
+  // No host when the photos could not be copied or shown, or the layers written.
+  explicit TMapHostBench(const QStringList &photos, bool browse = false) {
+    const QString folder = Bench.Home.Path(QStringLiteral("photos"));
+    const bool listed = browse ? !CopyPhotos(folder, photos).isEmpty() && Bench.BrowsePanel(folder)
+                               : !Bench.ListPhotos(photos).isEmpty();
+    if (!listed || !WriteMapLayers(Bench.Home.Folders(), TestTilesLayerItem())) return;
     Bench.Settings->MapLayers().LoadFromFile(Bench.Settings->MapLayersFileName());
     Dock.resize(800, 600);
     Bench.Window.AddDock(MapDockName(), &Dock);

@@ -1,6 +1,6 @@
-// The window's side of the track collection built without the window, over a stand-in list of a copied
-// photo: the folder tracks after a new list, what new display options keep on the real page, and the
-// collection's reports once the upkeep went.
+// The window's side of the track collection built without the window, over the list widget showing a
+// copied photo: the folder tracks after a new list, what new display options keep on the real page, and
+// the collection's reports once the upkeep went.
 #include "mainwindow/map/ui/MapTrackUpkeep.h"
 
 #include "MapHostBench.h"
@@ -28,14 +28,15 @@ QByteArray WalkFrom(double latitude) {
   return test::WalkGpx(QDateTime(QDate(2024, 5, 1), QTime(8, 0), QTimeZone::utc()), 10, 60, latitude, 11.5);
 }
 
-// The upkeep beside the map's host on the photo a.jpg, with the tracks panel in its dock; both docks are
-// hidden. It goes first, as in the window.
+// The upkeep beside the map's host on the photo a.jpg, whose folder the list widget shows (the upkeep
+// reads which folder it browses), with the tracks panel in its dock; both docks are hidden. It goes
+// first, as in the window.
 struct TUpkeepBench : test::TMapHostBench {
   QDockWidget TracksDock;
   TTracksPanel *Panel = nullptr;  // the dock owns it
   std::unique_ptr<TMapTrackUpkeep> Upkeep;
 
-  TUpkeepBench() : TMapHostBench({QStringLiteral("a.jpg")}) {
+  TUpkeepBench() : TMapHostBench({QStringLiteral("a.jpg")}, true) {
     if (!Host) return;
     Bench.Window.AddDock(QStringLiteral("aqdockTracks"), &TracksDock);
     Panel = new TTracksPanel(*Bench.Settings);

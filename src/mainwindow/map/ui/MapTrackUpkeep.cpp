@@ -85,11 +85,9 @@ bool TMapTrackUpkeep::IsMapShown() const { return FMap.HasPanel() && FMap.IsMapS
 
 QStringList TMapTrackUpkeep::ShownFolders() const {
   QStringList folders;
-  if (!FContext.HasSelection()) return folders;
-  if (FContext.HasFileList()) {
-    TFileListPanel &list = FContext.FileList();
-    if (!list.Model().IsFlatMode() && !list.Model().IsCollectionMode()) return QStringList{list.GetCurrentFolder()};
-  }
+  if (!FContext.HasFileList()) return folders;
+  TFileListPanel &list = FContext.FileList();
+  if (!list.Model().IsFlatMode() && !list.Model().IsCollectionMode()) return QStringList{list.GetCurrentFolder()};
   for (const int id : FMap.ItemIds()) {
     const QString file = FMap.ItemFileName(id);
     if (!file.isEmpty()) folders.append(QFileInfo(file).path());

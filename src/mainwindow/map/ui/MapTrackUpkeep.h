@@ -60,8 +60,7 @@ class TMapTrackUpkeep : public QObject {
   TGoogleMap *PageMap() const;
   // The map panel is shown with its page ready.
   bool IsMapShown() const;
-  // The folders the file list shows: the one its widget browses, else (flat mode, a collection, a list
-  // without its widget) those of its shown files.
+  // The folders the file list shows.
   QStringList ShownFolders() const;
   // Refreshes of the map's status line: one deferred, one at once.
   void ScheduleMapStatusUpdate();
