@@ -1,6 +1,5 @@
 // The real map page in a browser engine: every call the program makes, the commands that clicks and
 // drags send back, texts from files shown as written, the CSS colour names, and screenshots.
-#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
@@ -717,13 +716,6 @@ class MapPageTest : public QObject {
 
 }  // namespace quorvel
 
-static int MapPageTestMain(int argc, char **argv) {
-  quorvel::TMapPageHarness::RegisterSchemes();
-  QApplication app(argc, argv);
-  quorvel::MapPageTest test;
-  return QTest::qExec(&test, argc, argv);
-}
-
-QUORVEL_TEST_CUSTOM_MAIN(MapPageTest, MapPageTestMain)
+QUORVEL_TEST_CUSTOM_MAIN(MapPageTest, quorvel::RunMapPageTest<quorvel::MapPageTest>)
 
 #include "MapPageTest.moc"

@@ -1,6 +1,7 @@
 // A file list for panel hosts built without the list's widget.
 #pragma once
 
+#include "common/files/Paths.h"
 #include "mainwindow/filelist/FileCounts.h"
 #include "mainwindow/filelist/FileSelection.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
@@ -51,6 +52,12 @@ class TFakeFileSelection : public IFileSelection {
                                                                             item->GetImageDataPtr()) != records.end());
       if (named) items.push_back(item.get());
     }
+    return items;
+  }
+  std::vector<TMyExplorerItem *> ItemsOfPath(const QString &path) const override {
+    std::vector<TMyExplorerItem *> items;
+    for (const auto &item : FItems)
+      if (!item->IsFolder() && PathKey(item->GetFilePath()) == PathKey(path)) items.push_back(item.get());
     return items;
   }
   QString ItemFieldText(TMyExplorerItem &item, int) override { return item.FileName(); }

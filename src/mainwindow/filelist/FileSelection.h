@@ -33,6 +33,8 @@ class IFileSelection {
   // The listed file items that hold the records; every listed file item when none are named.
   virtual std::vector<TMyExplorerItem *> ItemsOfRecords(
       const std::vector<std::shared_ptr<TImageData>> &records) const = 0;
+  // The listed file items of the path (a file may be listed more than once), in the list's order.
+  virtual std::vector<TMyExplorerItem *> ItemsOfPath(const QString &path) const = 0;
   // The text the list shows in the field's column.
   virtual QString ItemFieldText(TMyExplorerItem &item, int field) = 0;
 

@@ -191,6 +191,7 @@ class TFileListPanel : public QWidget, public IFileSelection {
   TMyExplorerItem *ListedItem(int index) const override;
   TMyExplorerItem *ItemById(int id) const override;
   std::vector<TMyExplorerItem *> ItemsOfRecords(const std::vector<TImageDataPtr> &records) const override;
+  std::vector<TMyExplorerItem *> ItemsOfPath(const QString &path) const override;
   QString ItemFieldText(TMyExplorerItem &item, int field) override;
   // The item whose rating stars are under the mouse, and how many stars (-1 for none).
   const TMyExplorerItem *HoveredItem() const { return FContext.HoveredItem; }

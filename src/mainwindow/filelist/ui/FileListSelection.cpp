@@ -147,6 +147,8 @@ std::vector<TMyExplorerItem *> TFileListPanel::ItemsOfRecords(const std::vector<
   return FModel->ItemsOfRecords(records);
 }
 
+std::vector<TMyExplorerItem *> TFileListPanel::ItemsOfPath(const QString &path) const { return FModel->ItemsOfPath(path); }
+
 QString TFileListPanel::ItemFieldText(TMyExplorerItem &item, int field) { return FModel->GetItemColumnText(item, field); }
 
 void TFileListPanel::RepaintItems() { CurrentView()->viewport()->update(); }

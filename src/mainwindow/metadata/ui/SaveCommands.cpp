@@ -209,9 +209,9 @@ void TSaveCommands::OnImageSaved(const TImageDataPtr &copy, TImageDataLogItems *
   FSaveProgress->Saved();
   FBar->ShowProgress(*FSaveProgress);
   try {
-    if (FContext.HasFileList() && !copy->FLastSaveError) {
+    if (FContext.HasSelection() && !copy->FLastSaveError) {
       std::vector<TImageDataPtr> saved;
-      for (TMyExplorerItem *item : FContext.FileList().Model().ItemsOfPath(copy->GetFileName())) {
+      for (TMyExplorerItem *item : FContext.Selection().ItemsOfPath(copy->GetFileName())) {
         if (!HasImageData(item) || !item->HasRecord()) continue;
         TImageData &record = item->GetImageData();
         record.Refresh(false);
@@ -267,8 +267,8 @@ void TSaveCommands::CancelSaves() {
   QStringList files;
   for (int i = 0; i < unsaved; ++i) files.append(queue->GetUnsaved(i)->GetFileName());
   const bool allListed =
-      FContext.HasFileList() && std::all_of(files.begin(), files.end(), [this](const QString &file) {
-        return !FContext.FileList().Model().ItemsOfPath(file).empty();
+      FContext.HasSelection() && std::all_of(files.begin(), files.end(), [this](const QString &file) {
+        return !FContext.Selection().ItemsOfPath(file).empty();
       });
   // The list items still hold the changes; otherwise the unsaved files are shown with theirs, and the
   // list's own unsaved files go along.
