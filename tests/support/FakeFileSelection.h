@@ -10,14 +10,15 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace quorvel::test {
 
 // One file item a path, shown in the given order; nothing selected or focused at first. Records are
-// read when asked, as the list reads them; it counts the selected and the unsaved files and whether
-// every record was read, and notes its repaints.
+// read when asked, as the list reads them; it counts the selected and the unsaved files, the read
+// ones with a marker on the map and whether every record was read, and notes its repaints.
 class TFakeFileSelection : public IFileSelection {
  public:
   explicit TFakeFileSelection(const QStringList &paths) {
@@ -99,20 +100,29 @@ class TFakeFileSelection : public IFileSelection {
   const TFileCounts &Counts() const override { return FCounts; }
   void RecountFiles() override { Count(); }
   void RepaintItems() override { ++Repaints; }
+  void AddRootListener(std::function<void()> listener) override { FRootListeners.push_back(std::move(listener)); }
+
+  // The list shows another folder: its root listeners hear it.
+  void ChangeRoot() {
+    for (const auto &listener : FRootListeners) listener();
+  }
 
   int Repaints = 0;
 
  private:
-  // The selected files, the files whose read records hold changes, and whether every record was read.
+  // The selected files, the files whose read records hold changes or have a marker, and whether every
+  // record was read.
   void Count() {
     FCounts.VisibleSelected = 0;
     FCounts.FilesUnsaved = 0;
+    FCounts.FilesMarkerShown = 0;
     FCounts.AllLoaded = true;
     for (int row = 0; row < ItemRowCount(); ++row) {
       if (IsRowSelected(row)) ++FCounts.VisibleSelected;
       TMyExplorerItem *item = ItemAtRow(row);
       const bool read = item->HasRecord() && item->GetImageData().IsLoaded();
       if (read && item->GetImageData().HasChanges()) ++FCounts.FilesUnsaved;
+      if (read && item->MarkerShown) ++FCounts.FilesMarkerShown;
       FCounts.AllLoaded = FCounts.AllLoaded && read;
     }
   }
@@ -121,6 +131,7 @@ class TFakeFileSelection : public IFileSelection {
   std::vector<bool> FSelected;
   int FFocused = -1;
   TFileCounts FCounts;
+  std::vector<std::function<void()>> FRootListeners;
 };
 
 }  // namespace quorvel::test

@@ -4,22 +4,33 @@
 #include "mainwindow/context/ui/PanelWindow.h"
 #include "settings/StartupOptions.h"
 
+#include <QDockWidget>
 #include <QHash>
 #include <QStringList>
 
 namespace quorvel::test {
 
-// No panels, and only the docks a test gives it; started and ready; every long operation may start.
-// It notes the command-state refreshes and the errors it is asked to show. owner: the hosts' dialogs'
-// owner (none by default).
+// Only the docks a test gives it, which take the hosts' panels as the window's docks do; started and
+// ready; every long operation may start. It notes the command-state refreshes and the errors it is
+// asked to show. owner: the hosts' dialogs' owner (none by default).
 class TFakePanelWindow : public IPanelWindow {
  public:
   explicit TFakePanelWindow(QWidget *owner = nullptr) : FOwner(owner) {}
 
   QWidget *Widget() override { return FOwner; }
   QDockWidget *Dock(const QString &name) const override { return FDocks.value(name); }
-  QWidget *PanelWidget(const QString &) const override { return nullptr; }
-  void SetPanelWidget(const QString &, QWidget *) override {}
+  QWidget *PanelWidget(const QString &name) const override {
+    const QDockWidget *dock = FDocks.value(name);
+    return dock ? dock->widget() : nullptr;
+  }
+  // Without the test's dock of that name the panel goes nowhere.
+  void SetPanelWidget(const QString &name, QWidget *panel) override {
+    QDockWidget *dock = FDocks.value(name);
+    if (!dock) return;
+    QWidget *old = dock->widget();
+    dock->setWidget(panel);
+    delete old;
+  }
   void AddIdleCheck(const QString &, std::function<bool()>) override {}
   bool Started() const override { return true; }
   bool Ready() const override { return true; }

@@ -26,9 +26,10 @@ namespace quorvel::test {
 // A settings home of its own, the fake window with an owner for the dialogs, every command and main
 // menu the window creates, and the changes of records the context was told of. The host's files are
 // listed by ListFiles, without the list's widget, or shown by BrowsePanel in a real list widget for
-// the hosts that also navigate it.
+// the hosts that also navigate it. home: the home's layout (a map host's names the build's program
+// folder, which holds the map page).
 struct THostBench {
-  THostBench() {
+  explicit THostBench(const THomeLayout &home = {}) : Home(home) {
     for (const TCommandInfo &info : CommandTable()) {
       auto *action = new QAction(&Owner);
       action->setObjectName(QString::fromLatin1(info.Name));

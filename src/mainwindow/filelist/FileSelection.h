@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,8 +13,8 @@ class TMyExplorerItem;
 struct TFileCounts;
 
 // The file list as the panel hosts read and change it, without its widgets: the shown items by row,
-// their records, the selection, the focus and the counts. The list panel implements it; a host test
-// gives a host a stand-in.
+// their records, the selection, the focus, the counts and the news of another folder. The list panel
+// implements it; a host test gives a host a stand-in.
 class IFileSelection {
  public:
   virtual ~IFileSelection() = default;
@@ -55,6 +56,10 @@ class IFileSelection {
   virtual void RecountFiles() = 0;
   // Records changed outside the list: the shown items are painted again.
   virtual void RepaintItems() = 0;
+
+  // The list shows another folder or collection: each listener hears it once the list is rebuilt, in
+  // the order it was added. Listeners live as long as the list.
+  virtual void AddRootListener(std::function<void()> listener) = 0;
 };
 
 }  // namespace quorvel

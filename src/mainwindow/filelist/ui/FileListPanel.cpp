@@ -363,6 +363,9 @@ void TFileListPanel::AfterRootRebuild() {
   if (RunAfterFilesRebuild) RunAfterFilesRebuild();
   else AfterFilesRebuild();
   FAfterRootTimer.start();
+  // What the face's listeners end (an export of the folder left) is over before the window's handler
+  // sets up the new folder.
+  for (const auto &listener : FRootListeners) listener();
   if (OnRootChanged) OnRootChanged(FModel->RootFolder());
 }
 

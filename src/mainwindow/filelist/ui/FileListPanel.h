@@ -181,6 +181,7 @@ class TFileListPanel : public QWidget, public IFileSelection {
   void RefreshAfterImagesChanged();
   const TFileCounts &Counts() const override { return FCounts; }
   void RepaintItems() override;
+  void AddRootListener(std::function<void()> listener) override { FRootListeners.push_back(std::move(listener)); }
 
   // IFileSelection's items
   int ItemRowCount() const override;
@@ -218,7 +219,7 @@ class TFileListPanel : public QWidget, public IFileSelection {
   std::function<void(bool next)> OnNavigate;
   // The known neighbour folder in that direction: empty while unknown, "X" for none.
   std::function<QString(bool next)> NeighbourFolder;
-  // The shown folder changed (after the rebuild).
+  // The shown folder changed (after the rebuild and the face's root listeners).
   std::function<void(const QString &folder)> OnRootChanged;
   // The window's deferred command for the steps after a rebuild; it ends by calling AfterFilesRebuild.
   // Without it the list runs the steps itself.
@@ -319,6 +320,7 @@ class TFileListPanel : public QWidget, public IFileSelection {
   QTimer FScrollTimer;
   QTimer FAfterRootTimer;
   TFileCounts FCounts;
+  std::vector<std::function<void()>> FRootListeners;
   int FViewMode = 0;
   int FThumbnailSize = 120;
   QSize FCellSize{120, 120};

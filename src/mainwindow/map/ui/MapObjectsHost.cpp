@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -79,11 +80,9 @@ TMapObjectsHost::TMapObjectsHost(TPanelContext &context, TMapWindowHost &map)
     PageStateChanged();
   };
   // An export runs on copies, but a new folder ends it as the user expects.
-  FPreviousRootChanged = context.FileList().OnRootChanged;
-  context.FileList().OnRootChanged = [this](const QString &folder) {
-    StopExportThread();
-    if (FPreviousRootChanged) FPreviousRootChanged(folder);
-  };
+  context.Selection().AddRootListener([host = QPointer<TMapObjectsHost>(this)] {
+    if (host) host->StopExportThread();
+  });
 
   RunExportDialog = [](TfrmExportGoogleEarth &dialog) { return dialog.exec() == QDialog::Accepted; };
   ChooseKmzFile = [this](const QString &folder, const QString &name) {
@@ -114,7 +113,6 @@ TMapObjectsHost::TMapObjectsHost(TPanelContext &context, TMapWindowHost &map)
 TMapObjectsHost::~TMapObjectsHost() {
   TfrmLocationSearch::SaveAsCustomObject() = nullptr;
   FMap.OnPageStateChanged = FPreviousPageStateChanged;
-  if (FContext.HasFileList()) FContext.FileList().OnRootChanged = FPreviousRootChanged;
   StopExportThread();
   FOnMap.reset();
 }
@@ -297,7 +295,7 @@ void TMapObjectsHost::ExportGoogleEarth(bool folderMode) {
   StopExportThread();
   QWidget *owner = FContext.Window().Widget();
   std::vector<TMyExplorerItem *> items;
-  if (!FContext.HasFileList() || !FContext.FileList().GetSelectedItems(items, true)) return;
+  if (!FContext.HasSelection() || !FContext.Selection().GetSelectedItems(items, true)) return;
   std::vector<std::shared_ptr<TImageData>> records;
   for (TMyExplorerItem *item : items)
     if (HasImageData(item) && item->GetImageDataPtr()->HasPosition(0)) records.push_back(item->GetImageDataPtr());
@@ -319,8 +317,8 @@ void TMapObjectsHost::ExportGoogleEarth(bool folderMode) {
 
   QString target;
   if (!folderMode) {
-    const QString folder = settings.ExportGoogleEarthUseCurrentDir ? FContext.FileList().GetCurrentFolder()
-                                                                    : settings.ExportGoogleEarthDirectory;
+    const QString folder =
+        settings.ExportGoogleEarthUseCurrentDir ? CurrentFolder() : settings.ExportGoogleEarthDirectory;
     QString name = QFileInfo::exists(FLastKmzFile) ? QFileInfo(FLastKmzFile).fileName() : QString();
     for (;;) {
       target = ChooseKmzFile(folder, name);
@@ -336,8 +334,7 @@ void TMapObjectsHost::ExportGoogleEarth(bool folderMode) {
   } else {
     QString base = settings.ExportGoogleMapsDirectory;
     // The list's folder ends in "/": its name is the last part of the path.
-    QString name =
-        FLastFolderName.isEmpty() ? QDir(FContext.FileList().GetCurrentFolder()).dirName() : FLastFolderName;
+    QString name = FLastFolderName.isEmpty() ? QDir(CurrentFolder()).dirName() : FLastFolderName;
     if (!ChooseExportFolder(base, name)) return;
     settings.ExportGoogleMapsDirectory = base;
     FLastFolderName = name;
@@ -365,6 +362,10 @@ void TMapObjectsHost::ExportGoogleEarth(bool folderMode) {
   FExportThread->OnProgress = [this] { FContext.Window().StepBusy(); };
   FExportThread->OnTerminate = [this] { OnExportThreadTerminate(); };
   FExportThread->start();
+}
+
+QString TMapObjectsHost::CurrentFolder() const {
+  return FContext.HasFileList() ? FContext.FileList().GetCurrentFolder() : QString();
 }
 
 void TMapObjectsHost::OnExportThreadTerminate() {

@@ -59,6 +59,8 @@ class TMapObjectsHost : public QObject {
   void CreateCommands();
   void PageStateChanged();
   void OnExportThreadTerminate();
+  // The list's folder; none without the list widget.
+  QString CurrentFolder() const;
 
   TPanelContext &FContext;
   TMapWindowHost &FMapHost;
@@ -66,9 +68,8 @@ class TMapObjectsHost : public QObject {
   std::unique_ptr<TMapObject> FOpened;
   std::unique_ptr<TMapObjectsOnMap> FOnMap;
   std::unique_ptr<TExportGoogleEarthThread> FExportThread;
-  // The handlers this side put itself in front of; given back when it goes.
+  // The handler this side put itself in front of; given back when it goes.
   std::function<void()> FPreviousPageStateChanged;
-  std::function<void(const QString &)> FPreviousRootChanged;
   QString FLastKmzFile;
   QString FLastFolderName;  // the name of the last folder export of this run
   bool FExportBusy = false;

@@ -111,7 +111,8 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
   map.OnMouseEnter = [this] {
     QWidget *focus = QApplication::focusWidget();
     const TTracksPanel *tracks = TracksPanel();
-    if (focus && (FContext.FileList().isAncestorOf(focus) || (tracks && focus == tracks->tvTracks))) {
+    const bool inList = focus && FContext.HasFileList() && FContext.FileList().isAncestorOf(focus);
+    if (inList || (focus && tracks && focus == tracks->tvTracks)) {
       FFocusBeforeMap = focus;
       View().setFocus();
     }
@@ -131,18 +132,11 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
   FCommandTarget->UpdateStatusText = [this] { UpdateMapStatusText(false, true); };
   FDispatcher = std::make_unique<TMapCommandDispatcher>(map, *FCommandTarget);
 
-  FollowListItems(FContext.FileList());
+  if (FContext.HasFileList()) FollowListWidget(FContext.FileList());
   // The markers follow every change of the records, whichever road made it.
   FContext.AddRecordsListener([host = QPointer<TMapWindowHost>(this)](const TRecordsChange &change) {
     if (host) host->RecordsChanged(change);
   });
-
-  // The file list's focus handling shows the focused image on the map as well.
-  auto previous = FContext.FileList().OnFocusSettled;
-  FContext.FileList().OnFocusSettled = [this, previous](TMyExplorerItem *item) {
-    if (previous) previous(item);
-    FocusSettled();
-  };
   if (QDockWidget *dock = FWindow.Dock(MapDockName())) {
     connect(dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
       if (!visible || !FWindow.Ready() || !HasPanel()) return;
@@ -172,7 +166,7 @@ TMapWindowHost::TMapWindowHost(TPanelContext &context)
     in.MapHistoryCanGoBack = History().CanGoBack();
     in.MapHistoryCanGoForward = History().CanGoForward();
     in.FocusedDirectionChecked = Command("acMapShowFocusedDirection")->isChecked();
-    in.ShownOnMapCount = FContext.FileList().Counts().FilesMarkerShown;
+    in.ShownOnMapCount = FContext.Selection().Counts().FilesMarkerShown;
   });
 }
 
@@ -235,7 +229,7 @@ void TMapWindowHost::CreateCommands() {
   on("acMapShowDirections", [this] {
     const bool checked = Command("acMapShowDirections")->isChecked();
     View().Map().SetShowPhotoDirections(checked);
-    if (checked && FContext.FileList().Counts().FilesMarkerShown == 0) ShowHint(3);
+    if (checked && FContext.Selection().Counts().FilesMarkerShown == 0) ShowHint(3);
   });
   on("acMapShowInfo", [this] { View().Map().ShowInfo(); });
   // The same without a menu item: only its key reaches it.
@@ -457,7 +451,7 @@ void TMapWindowHost::ShowImagesOnMap(bool resend, bool selectedOnly) {
   if (Command("acMapFileAutoHint")->isChecked() && FFiles->FocusedItemId() >= 0)
     FCommandTarget->ShowImageInfoWindow(FFiles->FocusedItemId());
   FWindow.StartupOptions().ClearShowAllMarkers();
-  FContext.FileList().RecountFiles();
+  FContext.Selection().RecountFiles();
 }
 
 void TMapWindowHost::ShowPendingMarkers(TImageDataReads &reads) {
@@ -470,7 +464,7 @@ void TMapWindowHost::ShowPendingMarkers(TImageDataReads &reads) {
 void TMapWindowHost::HideAllMarkers() {
   const TWaitCursorScope wait;
   FMarkers->HideAllMarkers();
-  FContext.FileList().RecountFiles();
+  FContext.Selection().RecountFiles();
 }
 
 void TMapWindowHost::DirectionDisplayChanged() {
@@ -590,27 +584,32 @@ void TMapWindowHost::HintUnknownCropFactor(TImageData &record) {
 }
 
 void TMapWindowHost::RecordsChanged(const TRecordsChange &change) {
-  if (!HasPanel() || !FContext.HasFileList() || !View().Map().IsReady()) return;
+  if (!HasPanel() || !FContext.HasSelection() || !View().Map().IsReady()) return;
   // A marker shows the position and direction, and sorts the markers' line by the taken date.
   if (!(change.What & (TRecordChange::Position | TRecordChange::Dates | TRecordChange::Saved))) return;
-  TFileListModel &model = FContext.FileList().Model();
+  const IFileSelection &files = FContext.Selection();
   QList<int> ids;
   if (change.Records.empty()) {
     // Undo and redo cannot tell: every marker on the page and the focused image are looked at.
     const int focused = FFiles->FocusedItemId();
-    for (int row = 0; row < model.ItemCount(); ++row) {
-      const TMyExplorerItem *item = model.Item(row);
+    for (int index = 0; index < files.ListedItemCount(); ++index) {
+      const TMyExplorerItem *item = files.ListedItem(index);
       if (item->MarkerShown || item->Id == focused) ids.append(item->Id);
     }
   } else {
-    for (const TMyExplorerItem *item : model.ItemsOfRecords(change.Records)) ids.append(item->Id);
+    for (const TMyExplorerItem *item : files.ItemsOfRecords(change.Records)) ids.append(item->Id);
   }
   FMarkers->UpdateImageMarkers(ids);
   // The count of markers on the page.
-  FContext.FileList().RecountFiles();
+  FContext.Selection().RecountFiles();
 }
 
-void TMapWindowHost::FollowListItems(TFileListPanel &list) {
+void TMapWindowHost::FollowListWidget(TFileListPanel &list) {
+  // The file list's focus handling shows the focused image on the map as well.
+  list.OnFocusSettled = [this, previous = list.OnFocusSettled](TMyExplorerItem *item) {
+    if (previous) previous(item);
+    FocusSettled();
+  };
   const QPointer<TMapWindowHost> host(this);
   // Another folder, a collection or flat mode: the markers of the items that go go with them.
   list.Model().OnClearing = [host] {

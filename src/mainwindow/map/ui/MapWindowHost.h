@@ -127,7 +127,8 @@ class TMapWindowHost : public QObject {
  private:
   void CreateAdapters(TGoogleMap &map);
   void CreateCommands();
-  void FollowListItems(TFileListPanel &list);
+  // The list widget's settled focus, and its model's items as they go.
+  void FollowListWidget(TFileListPanel &list);
   void RecordsChanged(const TRecordsChange &change);
   void CreateLogPanel();
   void CreateEditPanel();
