@@ -1,5 +1,7 @@
 #include "TestMain.h"
 
+#include <QByteArray>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -48,6 +50,10 @@ int main(int argc, char *argv[]) {
   }
   qputenv("TMPDIR", QFile::encodeName(temp));
   qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+  // A map page under test reaches nothing on the internet (tiles, scripts): its requests go to a proxy
+  // that is not there, while the browser still goes straight to the tests' local servers.
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.append(" --proxy-server=127.0.0.1:9").trimmed());
   // The class sees the program's name and the options after its own name.
   std::vector<char *> arguments{argv[0]};
   arguments.insert(arguments.end(), argv + 2, argv + argc);

@@ -15,5 +15,7 @@ export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/
        XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$runtime" XDG_DOCUMENTS_DIR="$home/Documents" \
        TMPDIR="$run/tmp"
 mkdir -p "$home" "$TMPDIR"
+# The map page reaches nothing on the internet: its requests go to a proxy that is not there.
+export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:-} --proxy-server=127.0.0.1:9"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
