@@ -45,7 +45,7 @@ void TFileShellCommands::OpenWithStandardApp() {
 void TFileShellCommands::OpenInFileManager() {
   const QString file = FocusedFile();
   if (!file.isEmpty()) ShowFileInExplorer(file);
-  else if (FContext.HasFileList()) QDesktopServices::openUrl(QUrl::fromLocalFile(FContext.FileList().GetCurrentFolder()));
+  else if (FContext.HasFileList()) QDesktopServices::openUrl(QUrl::fromLocalFile(FContext.ListFolder()));
 }
 
 }  // namespace quorvel

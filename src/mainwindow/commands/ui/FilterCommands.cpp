@@ -261,13 +261,9 @@ void TFilterCommands::ShowVisibleItems() {
   if (FContext.HasFileList()) FContext.FileList().Proxy().VisibilityChanged();
 }
 
-bool TFilterCommands::ListInFlatMode() const {
-  return FContext.HasFileList() && FContext.FileList().Model().IsFlatMode();
-}
-
 void TFilterCommands::UpdateModeLabels() {
   const bool collection = FContext.HasFileList() && FContext.FileList().Model().IsCollectionMode();
-  const bool flat = ListInFlatMode();
+  const bool flat = FContext.ListInFlatMode();
   const QString text = FilterModeText(flat, collection, FFilter->Enabled, FFilesHidden, QString());
   FModeLabel->setText(text);
   FModeLabel->setVisible(!text.isEmpty());
@@ -308,7 +304,7 @@ void TFilterCommands::UpdateFilter(const std::vector<TMyExplorerItem *> &items) 
   IFileSelection &files = FContext.Selection();
   const TMyExplorerItem *focused = files.FocusedItem();
   const int focusedRow = focused ? files.RowOfItem(focused) : -1;
-  const bool flat = ListInFlatMode();
+  const bool flat = FContext.ListInFlatMode();
   const TImageSearchReferencePoints points = Points();
   bool changed = false;
   for (TMyExplorerItem *item : items) {

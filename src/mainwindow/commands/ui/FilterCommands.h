@@ -64,8 +64,6 @@ class TFilterCommands : public QObject {
   void UpdateFilterAfterChanges();
   // The list's views show again what the items' Visible flags say.
   void ShowVisibleItems();
-  // The list shows a folder tree.
-  bool ListInFlatMode() const;
   void FocusNearest(int row);
   void RebuildFileTypeMenu();
   void RebuildRatingMenu();

@@ -64,7 +64,7 @@ TFlatModeCommands::TFlatModeCommands(TPanelContext &context, TFilterCommands &fi
   });
 }
 
-bool TFlatModeCommands::IsOn() const { return FContext.HasFileList() && FContext.FileList().Model().IsFlatMode(); }
+bool TFlatModeCommands::IsOn() const { return FContext.ListInFlatMode(); }
 
 void TFlatModeCommands::FlatModeCommand() {
   QAction *action = FContext.Action(QStringLiteral("acFilesFlatMode"));

@@ -50,6 +50,10 @@ void TPanelContext::SetFileList(TFileListPanel *list) {
   FSelection = list;
 }
 
+QString TPanelContext::ListFolder() const { return FFileList ? FFileList->GetCurrentFolder() : QString(); }
+
+bool TPanelContext::ListInFlatMode() const { return FFileList && FFileList->Model().IsFlatMode(); }
+
 void TPanelContext::WindowGone() {
   static TGoneWindow gone;
   FWindow = &gone;

@@ -53,6 +53,10 @@ class TPanelContext : public QObject {
   TFileListPanel &FileList() const { return *FFileList; }
   // The list is also the selection.
   void SetFileList(TFileListPanel *list);
+  // The folder the list browses; none without the list widget.
+  QString ListFolder() const;
+  // The list shows the files of the folder's sub-folders too.
+  bool ListInFlatMode() const;
   // The hosts read the list through this; there is none once the window went.
   bool HasSelection() const { return FSelection != nullptr; }
   IFileSelection &Selection() const { return *FSelection; }

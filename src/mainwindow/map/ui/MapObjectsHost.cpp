@@ -318,7 +318,7 @@ void TMapObjectsHost::ExportGoogleEarth(bool folderMode) {
   QString target;
   if (!folderMode) {
     const QString folder =
-        settings.ExportGoogleEarthUseCurrentDir ? CurrentFolder() : settings.ExportGoogleEarthDirectory;
+        settings.ExportGoogleEarthUseCurrentDir ? FContext.ListFolder() : settings.ExportGoogleEarthDirectory;
     QString name = QFileInfo::exists(FLastKmzFile) ? QFileInfo(FLastKmzFile).fileName() : QString();
     for (;;) {
       target = ChooseKmzFile(folder, name);
@@ -334,7 +334,7 @@ void TMapObjectsHost::ExportGoogleEarth(bool folderMode) {
   } else {
     QString base = settings.ExportGoogleMapsDirectory;
     // The list's folder ends in "/": its name is the last part of the path.
-    QString name = FLastFolderName.isEmpty() ? QDir(CurrentFolder()).dirName() : FLastFolderName;
+    QString name = FLastFolderName.isEmpty() ? QDir(FContext.ListFolder()).dirName() : FLastFolderName;
     if (!ChooseExportFolder(base, name)) return;
     settings.ExportGoogleMapsDirectory = base;
     FLastFolderName = name;
@@ -362,10 +362,6 @@ void TMapObjectsHost::ExportGoogleEarth(bool folderMode) {
   FExportThread->OnProgress = [this] { FContext.Window().StepBusy(); };
   FExportThread->OnTerminate = [this] { OnExportThreadTerminate(); };
   FExportThread->start();
-}
-
-QString TMapObjectsHost::CurrentFolder() const {
-  return FContext.HasFileList() ? FContext.FileList().GetCurrentFolder() : QString();
 }
 
 void TMapObjectsHost::OnExportThreadTerminate() {

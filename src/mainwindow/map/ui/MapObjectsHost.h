@@ -59,8 +59,6 @@ class TMapObjectsHost : public QObject {
   void CreateCommands();
   void PageStateChanged();
   void OnExportThreadTerminate();
-  // The list's folder; none without the list widget.
-  QString CurrentFolder() const;
 
   TPanelContext &FContext;
   TMapWindowHost &FMapHost;

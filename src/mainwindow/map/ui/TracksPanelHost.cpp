@@ -57,7 +57,7 @@ class TGpsSyncWindowHost : public IGpsSyncHost {
   TChangesHistory *History() override { return &FContext.History(); }
   ITrackTimeZones *Zones() override { return &FZones; }
   const TOlsonTZData *ZoneData() override { return &FContext.TimeZoneData(); }
-  QString CurrentFolder() override { return FTracks.CurrentFolder(); }
+  QString CurrentFolder() override { return FContext.ListFolder(); }
   double TrackPointTimeAtMarker() override {
     if (!FMap || !FMap->HasPanel() || !FMap->IsMapShown()) return 0;
     const TGeoCoordinate marker = FMap->View().Map().GetPosMarkerPosition();
@@ -120,12 +120,8 @@ bool TTracksPanelHost::SelectedRecords(std::vector<TImageDataPtr> &records) {
   return true;
 }
 
-QString TTracksPanelHost::CurrentFolder() const {
-  return FContext.HasFileList() ? FContext.FileList().GetCurrentFolder() : QString();
-}
-
 void TTracksPanelHost::ConnectPanel() {
-  FPanel->CurrentFolder = [this] { return CurrentFolder(); };
+  FPanel->CurrentFolder = [this] { return FContext.ListFolder(); };
   FPanel->ZoomToTracks = [this](const QList<TGpsTrack *> &tracks) {
     if (!FMap || !FMap->HasPanel()) return;
     QStringList ids;
@@ -182,7 +178,7 @@ void TTracksPanelHost::CreateCommands() {
   connect(FContext.Action(QStringLiteral("acFilesSaveAsTrack")), &QAction::triggered, this, [this, owner] {
     std::vector<TImageDataPtr> records;
     if (!SelectedRecords(records)) return;
-    ExportImagesAsGpxTrack(owner, FContext.Settings(), records, FPanel->Tracks(), CurrentFolder(),
+    ExportImagesAsGpxTrack(owner, FContext.Settings(), records, FPanel->Tracks(), FContext.ListFolder(),
                            [owner](const QString &folder, const QString &name) {
                              QFileDialog dialog(owner, tr("Export to GPX Track File"), folder,
                                                 tr("Export to GPX Track File") + QStringLiteral(" (*.gpx)"));

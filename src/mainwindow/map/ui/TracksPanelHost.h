@@ -28,8 +28,6 @@ class TTracksPanelHost : public QObject {
   void UseMap(TMapWindowHost *map) { FMap = map; }
   // Shows the tracks dock and its point list at the track points of the selected photos.
   void GoToTrackPointSelection();
-  // The list's folder; none without the list.
-  QString CurrentFolder() const;
 
  private:
   void CreateCommands();
