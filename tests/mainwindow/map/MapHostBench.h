@@ -3,6 +3,7 @@
 
 #include "../../map/MapPageHarness.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
+#include "map/layers/MapLayers.h"
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
 #include "map/ui/WebEngineMapBridge.h"
@@ -33,12 +34,13 @@ struct TMapHostBench {
   QDockWidget Dock;
 
   // browse: the list widget shows the photos' folder, for the hosts that read which folder it browses.
-  // No host when the photos could not be copied or shown, or the layers written.
-  explicit TMapHostBench(const QStringList &photos, bool browse = false) {
+  // layers: the items of the layers file, the first the main layer. No host when the photos could not
+  // be copied or shown, or the layers written.
+  explicit TMapHostBench(const QStringList &photos, bool browse = false, const QByteArray &layers = TestTilesLayerItem()) {
     const QString folder = Bench.Home.Path(QStringLiteral("photos"));
     const bool listed = browse ? !CopyPhotos(folder, photos).isEmpty() && Bench.BrowsePanel(folder)
                                : !Bench.ListPhotos(photos).isEmpty();
-    if (!listed || !WriteMapLayers(Bench.Home.Folders(), TestTilesLayerItem())) return;
+    if (!listed || !WriteMapLayers(Bench.Home.Folders(), layers)) return;
     Bench.Settings->MapLayers().LoadFromFile(Bench.Settings->MapLayersFileName());
     Dock.resize(800, 600);
     Bench.Window.AddDock(MapDockName(), &Dock);

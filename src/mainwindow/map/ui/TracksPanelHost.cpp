@@ -3,20 +3,18 @@
 #include "mainwindow/map/ui/TracksPanelHost.h"
 
 #include "common/text/Translation.h"
-#include "geo/OlsonTZData.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
+#include "mainwindow/map/ui/GpsSyncWindowHost.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/context/BusyState.h"
 #include "mainwindow/context/ui/PanelContext.h"
-#include "map/images/MapPositionAssignment.h"
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
 #include "settings/Settings.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/GpsSyncItems.h"
-#include "tracks/sync/TrackZones.h"
 #include "tracks/ui/GpsSyncCommand.h"
 #include "tracks/ui/SyncGpsReport.h"
 #include "tracks/ui/TrackImageCommands.h"
@@ -26,83 +24,11 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTreeView>
 
 namespace quorvel {
-
-namespace {
-
-// The synchronise command's view of the window.
-class TGpsSyncWindowHost : public IGpsSyncHost {
- public:
-  TGpsSyncWindowHost(TPanelContext &context, TMapWindowHost *map, TTracksPanelHost &tracks)
-      : FContext(context), FMap(map), FTracks(tracks), FZones(context.TimeZoneData(), ZoneIdFromWeb) {}
-
-  bool SelectedRecords(std::vector<TImageDataPtr> &records, int &focused) override {
-    std::vector<TMyExplorerItem *> items;
-    if (!FContext.HasSelection() || !FContext.Selection().GetSelectedItems(items, true)) return false;
-    const TMyExplorerItem *focusedItem = FContext.Selection().FocusedItem();
-    focused = -1;
-    for (TMyExplorerItem *item : items) {
-      if (item == focusedItem) focused = static_cast<int>(records.size());
-      records.push_back(HasImageData(item) ? item->GetImageDataPtr() : TImageDataPtr());
-    }
-    return true;
-  }
-  TGpsTracks &MainTracks() override { return FTracks.Panel().Tracks(); }
-  TGpsSyncItems &Results() override { return FTracks.Panel().SyncResults(); }
-  TChangesHistory *History() override { return &FContext.History(); }
-  ITrackTimeZones *Zones() override { return &FZones; }
-  const TOlsonTZData *ZoneData() override { return &FContext.TimeZoneData(); }
-  QString CurrentFolder() override { return FContext.ListFolder(); }
-  double TrackPointTimeAtMarker() override {
-    if (!FMap || !FMap->HasPanel() || !FMap->IsMapShown()) return 0;
-    const TGeoCoordinate marker = FMap->View().Map().GetPosMarkerPosition();
-    if (!marker.IsValid()) return 0;
-    double distance = 0, time = 0;
-    return MainTracks().FindNearestItem(distance, time, marker.Latitude, marker.Longitude, false) ? time : 0;
-  }
-  void ShowFocusedImageOnMap() override {
-    if (FMap) FMap->ShowFocusedImageOnMap(FContext.Action(QStringLiteral("acMapAutoFollowFocused"))->isChecked(), false);
-  }
-  void AssignFavourites(const TImageDataPtr &image) override {
-    IMapLocationServices *services = FMap ? FMap->Services : nullptr;
-    if (services)
-      services->AutoAssignFavorites(*image, FContext.Settings().TimeZoneConsiderDst);
-  }
-  // The map's road for place names: its busy frame and Esc, the country-names language, the keyword
-  // fields, the settings file and the length unit.
-  void GetLocationInfo(const std::vector<TImageDataPtr> &images) override {
-    const TSettings &settings = FContext.Settings();
-    if (!settings.AutoAddLocationInfo || images.empty() || !FMap || !FMap->Services) return;
-    FMap->Services->GetLocationInfoForImages(images, settings.AutoAddLocationInfoAskForOverwrite,
-                                             settings.GetImageDirectionFromTrackDirectionIfEmpty);
-  }
-  void AfterImagesChanged(const std::vector<TImageDataPtr> &changed) override {
-    FContext.RecordsChanged({changed, kAnyValueChanged, {}});
-    FContext.Action(QStringLiteral("acMapZoomSelectedFiles"))->trigger();
-  }
-  void GoToTrackPointSelection() override { FTracks.GoToTrackPointSelection(); }
-  bool SaveTracksToFile(const QList<TGpsTrack *> &tracks, const QString &fileName) override {
-    return FTracks.Panel().SaveTracksToFile(tracks, fileName);
-  }
-  bool InputQuery(const QString &caption, const QString &prompt, QString &value) override {
-    bool ok = false;
-    value = QInputDialog::getText(FContext.Window().Widget(), caption, prompt, QLineEdit::Normal, value, &ok);
-    return ok;
-  }
-
- private:
-  TPanelContext &FContext;
-  TMapWindowHost *FMap;
-  TTracksPanelHost &FTracks;
-  TTrackZones FZones;
-};
-
-}  // namespace
 
 TTracksPanelHost::TTracksPanelHost(TPanelContext &context)
     : QObject(context.Window().Widget()), FContext(context), FPanel(new TTracksPanel(context.Settings())) {
