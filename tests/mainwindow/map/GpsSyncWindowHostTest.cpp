@@ -78,7 +78,7 @@ struct TSyncBench : test::TMapHostBench {
     Bench.Window.AddDock(QStringLiteral("aqdockTracks"), &TracksDock);
     Tracks = std::make_unique<TTracksPanelHost>(Bench.Context);
     Tracks->UseMap(Host.get());
-    Sync = std::make_unique<TGpsSyncWindowHost>(Bench.Context, Host.get(), *Tracks);
+    Sync = std::make_unique<TGpsSyncWindowHost>(Bench.Context, Host.get(), Tracks->Panel());
   }
 
   // The record of the photo "name.jpg".

@@ -162,31 +162,33 @@ class MapLayerCommandsTest : public QObject {
     QCOMPARE(bench.Bench.Settings->GetMainMapLayer(), QStringLiteral("Test tiles"));
   }
 
-  // Each switch turned before the page is in the settings and its check, and the page shows it once it
-  // is up; turned back, the page follows at once.
+  // The page shows each switch as the settings have it once it is up, whether left as it was or
+  // turned before (which the settings and the check take at once); turned back, the page follows.
   void theSwitchesReachTheSettingsAndThePage() {
-    TLayersBench bench;
-    QVERIFY(bench.Host);
-    TMapKeys &settings = *bench.Bench.Settings;
-    QHash<const char *, bool> turned;
-    for (const TSwitch &s : kSwitches) {
-      QAction *command = MapMenuEntry(bench.Bench, QString::fromLatin1(s.Command));
-      QVERIFY2(command && command->isCheckable(), s.Command);
-      const bool before = settings.*s.Setting;
-      QVERIFY2(command->isChecked() == before, s.Command);
-      command->trigger();
-      turned[s.Command] = !before;
-      QVERIFY2(settings.*s.Setting == !before && command->isChecked() == !before, s.Command);
-    }
-    QVERIFY(bench.LoadPage());
-    for (const TSwitch &s : kSwitches)
-      QTRY_VERIFY2_WITH_TIMEOUT(bench.PageHolds(s.OnPage) == turned[s.Command], s.Command, kPageWaitMs);
+    for (const bool turnFirst : {false, true}) {
+      TLayersBench bench;
+      QVERIFY(bench.Host);
+      TMapKeys &settings = *bench.Bench.Settings;
+      QHash<const char *, bool> on;
+      for (const TSwitch &s : kSwitches) {
+        QAction *command = MapMenuEntry(bench.Bench, QString::fromLatin1(s.Command));
+        QVERIFY2(command && command->isCheckable(), s.Command);
+        const bool before = settings.*s.Setting;
+        QVERIFY2(command->isChecked() == before, s.Command);
+        if (turnFirst) command->trigger();
+        on[s.Command] = turnFirst ? !before : before;
+        QVERIFY2(settings.*s.Setting == on[s.Command] && command->isChecked() == on[s.Command], s.Command);
+      }
+      QVERIFY(bench.LoadPage());
+      for (const TSwitch &s : kSwitches)
+        QTRY_VERIFY2_WITH_TIMEOUT(bench.PageHolds(s.OnPage) == on[s.Command], s.Command, kPageWaitMs);
 
-    for (const TSwitch &s : kSwitches) {
-      QAction *command = MapMenuEntry(bench.Bench, QString::fromLatin1(s.Command));
-      command->trigger();
-      QVERIFY2(settings.*s.Setting == !turned[s.Command] && command->isChecked() == !turned[s.Command], s.Command);
-      QTRY_VERIFY2_WITH_TIMEOUT(bench.PageHolds(s.OnPage) == !turned[s.Command], s.Command, kPageWaitMs);
+      for (const TSwitch &s : kSwitches) {
+        QAction *command = MapMenuEntry(bench.Bench, QString::fromLatin1(s.Command));
+        command->trigger();
+        QVERIFY2(settings.*s.Setting == !on[s.Command] && command->isChecked() == !on[s.Command], s.Command);
+        QTRY_VERIFY2_WITH_TIMEOUT(bench.PageHolds(s.OnPage) == !on[s.Command], s.Command, kPageWaitMs);
+      }
     }
   }
 

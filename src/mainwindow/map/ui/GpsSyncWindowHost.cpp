@@ -3,7 +3,6 @@
 #include "mainwindow/context/ui/PanelContext.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
-#include "mainwindow/map/ui/TracksPanelHost.h"
 #include "map/images/MapPositionAssignment.h"
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
@@ -16,7 +15,7 @@
 
 namespace quorvel {
 
-TGpsSyncWindowHost::TGpsSyncWindowHost(TPanelContext &context, TMapWindowHost *map, TTracksPanelHost &tracks)
+TGpsSyncWindowHost::TGpsSyncWindowHost(TPanelContext &context, TMapWindowHost *map, TTracksPanel &tracks)
     : FContext(context), FMap(map), FTracks(tracks), FZones(context.TimeZoneData(), ZoneIdFromWeb) {}
 
 bool TGpsSyncWindowHost::SelectedRecords(std::vector<TImageDataPtr> &records, int &focused) {
@@ -31,9 +30,9 @@ bool TGpsSyncWindowHost::SelectedRecords(std::vector<TImageDataPtr> &records, in
   return true;
 }
 
-TGpsTracks &TGpsSyncWindowHost::MainTracks() { return FTracks.Panel().Tracks(); }
+TGpsTracks &TGpsSyncWindowHost::MainTracks() { return FTracks.Tracks(); }
 
-TGpsSyncItems &TGpsSyncWindowHost::Results() { return FTracks.Panel().SyncResults(); }
+TGpsSyncItems &TGpsSyncWindowHost::Results() { return FTracks.SyncResults(); }
 
 TChangesHistory *TGpsSyncWindowHost::History() { return &FContext.History(); }
 
@@ -72,10 +71,14 @@ void TGpsSyncWindowHost::AfterImagesChanged(const std::vector<TImageDataPtr> &ch
   FContext.Action(QStringLiteral("acMapZoomSelectedFiles"))->trigger();
 }
 
-void TGpsSyncWindowHost::GoToTrackPointSelection() { FTracks.GoToTrackPointSelection(); }
+// The panel shown (its dock in front) and at the track points.
+void TGpsSyncWindowHost::GoToTrackPointSelection() {
+  if (FTracks.ShowPanel) FTracks.ShowPanel();
+  FTracks.GoToTrackPointSelection();
+}
 
 bool TGpsSyncWindowHost::SaveTracksToFile(const QList<TGpsTrack *> &tracks, const QString &fileName) {
-  return FTracks.Panel().SaveTracksToFile(tracks, fileName);
+  return FTracks.SaveTracksToFile(tracks, fileName);
 }
 
 bool TGpsSyncWindowHost::InputQuery(const QString &caption, const QString &prompt, QString &value) {

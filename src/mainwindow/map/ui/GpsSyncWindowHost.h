@@ -7,14 +7,14 @@ namespace quorvel {
 
 class TMapWindowHost;
 class TPanelContext;
-class TTracksPanelHost;
+class TTracksPanel;
 
 // The synchronise command's view of the window: the selected photos of the list, the tracks panel's
-// collection and results, the records' history, and the map for the marker's track point, the focused
-// photo, favourites and place names. map: none while the window has no map.
+// collection, results and point list, the records' history, and the map for the marker's track point,
+// the focused photo, favourites and place names. map: none while the window has no map.
 class TGpsSyncWindowHost : public IGpsSyncHost {
  public:
-  TGpsSyncWindowHost(TPanelContext &context, TMapWindowHost *map, TTracksPanelHost &tracks);
+  TGpsSyncWindowHost(TPanelContext &context, TMapWindowHost *map, TTracksPanel &tracks);
 
   bool SelectedRecords(std::vector<TImageDataPtr> &records, int &focused) override;
   TGpsTracks &MainTracks() override;
@@ -35,7 +35,7 @@ class TGpsSyncWindowHost : public IGpsSyncHost {
  private:
   TPanelContext &FContext;
   TMapWindowHost *FMap;
-  TTracksPanelHost &FTracks;
+  TTracksPanel &FTracks;
   TTrackZones FZones;
 };
 

@@ -97,7 +97,7 @@ void TTracksPanelHost::ConnectPanel() {
 void TTracksPanelHost::CreateCommands() {
   QWidget *owner = FContext.Window().Widget();
   connect(FContext.Action(QStringLiteral("acSynchronizeGPS")), &QAction::triggered, this, [this, owner] {
-    TGpsSyncWindowHost host(FContext, FMap, *this);
+    TGpsSyncWindowHost host(FContext, FMap, *FPanel);
     TGpsSyncCommand command(owner, FContext.Settings(), host);
     command.Execute();
   });
@@ -161,11 +161,6 @@ void TTracksPanelHost::ShowDock() {
   if (!dock) return;
   dock->show();
   dock->raise();
-}
-
-void TTracksPanelHost::GoToTrackPointSelection() {
-  ShowDock();
-  FPanel->GoToTrackPointSelection();
 }
 
 }  // namespace quorvel

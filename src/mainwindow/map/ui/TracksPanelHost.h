@@ -26,8 +26,6 @@ class TTracksPanelHost : public QObject {
   TTracksPanel &Panel() const { return *FPanel; }
   // The map dock's side, made after the tracks panel: the panel shows its tracks there.
   void UseMap(TMapWindowHost *map) { FMap = map; }
-  // Shows the tracks dock and its point list at the track points of the selected photos.
-  void GoToTrackPointSelection();
 
  private:
   void CreateCommands();
