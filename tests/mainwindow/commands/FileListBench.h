@@ -36,7 +36,7 @@ struct TFileListBench {
   THostBench Bench;
   QStatusBar StatusBar;
   QLabel FilesStatus;
-  // Holds the folder tree the commands make.
+  // Holds the folder tree the commands make; hidden until shown by its command.
   QDockWidget TreeDock;
   std::unique_ptr<TFilterCommands> Filter;
   std::unique_ptr<TFlatModeCommands> FlatMode;

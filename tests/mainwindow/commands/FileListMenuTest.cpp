@@ -20,7 +20,7 @@ namespace quorvel {
 namespace {
 
 // Names of the menu's entries: commands and submenus by name, "-" for a separator, else the caption.
-QStringList Entries(const QMenu &menu) {
+QStringList MenuEntries(const QMenu &menu) {
   QStringList entries;
   for (const QAction *entry : menu.actions())
     entries.append(entry->isSeparator()           ? QStringLiteral("-")
@@ -78,11 +78,11 @@ class FileListMenuTest : public QObject {
       if (!withPositionMenu) expected.removeAll(QStringLiteral("psubOpenImagePositionInBrowser"));
       // A submenu no topic made is left out.
       QVERIFY(!bench.List.Bench.Context.Menu(QStringLiteral("psubExifToolCommands")));
-      QCOMPARE(Entries(bench.Named("popupmnuFiles")), expected);
+      QCOMPARE(MenuEntries(bench.Named("popupmnuFiles")), expected);
       QCOMPARE(bench.List.Bench.Context.Menu(QStringLiteral("psubOpenImagePositionInBrowser")), bench.PositionMenu);
-      QCOMPARE(Entries(bench.Named("mnuImages")),
+      QCOMPARE(MenuEntries(bench.Named("mnuImages")),
                QStringList({"acSynchronizeGPS", "subImagesRating", "acShowSyncGpsReport"}));
-      QCOMPARE(Entries(bench.Named("subImagesRating")),
+      QCOMPARE(MenuEntries(bench.Named("subImagesRating")),
                QStringList({"acFilesRating0", "acFilesRating1", "acFilesRating2", "acFilesRating3", "acFilesRating4",
                             "acFilesRating5"}));
       QCOMPARE(bench.Named("subImagesRating").title(), QStringLiteral("Rating"));
@@ -119,7 +119,7 @@ class FileListMenuTest : public QObject {
       // Opened twice: the list is made anew, not added to.
       Q_EMIT menu.aboutToShow();
       Q_EMIT menu.aboutToShow();
-      QVERIFY2(Entries(menu) == c.favorites, c.name);
+      QVERIFY2(MenuEntries(menu) == c.favorites, c.name);
       for (const QAction *entry : menu.actions()) QVERIFY2(entry->icon().isNull() != c.withImages, c.name);
       if (c.chosen >= 0) menu.actions().at(c.chosen)->trigger();
       QVERIFY2(bench.Assigned == (c.chosen >= 0 ? std::vector<int>{ids[static_cast<size_t>(c.chosen)]} : std::vector<int>{}),
