@@ -18,6 +18,7 @@
 #include "support/TestMain.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -148,6 +149,29 @@ class ExifToolCommandsHostTest : public QObject {
     QCOMPARE(bench.Asked, 0);
     QCOMPARE(bench.Refreshed, 0);
     QVERIFY(prompter.Requests().isEmpty());
+  }
+
+  // The fields the list's widget shows reach a command through its parameter; a list without the widget
+  // gives none.
+  void theListWidgetsFieldsReachTheCommand() {
+    for (const bool widget : {false, true}) {
+      TRunBench bench(QStringLiteral("-s\r\n{QUORVEL_BROWSER_PANEL_TAGS}"), false);
+      QVERIFY(!bench.Paths.isEmpty());
+      if (widget) {
+        QVERIFY(bench.BrowsePanel(QFileInfo(bench.Paths[0]).path()));
+        bench.Panel->SelectFileByIndex(1);
+      }
+      QString arguments;
+      WhenModal<TfrmExifToolCommandExecute>([&arguments](TfrmExifToolCommandExecute &dialog) {
+        arguments = dialog.memArgs->toPlainText();
+        dialog.reject();
+      });
+      bench.Run();
+      const QStringList words = arguments.simplified().split(u' ');
+      QVERIFY2(words.value(0) == QStringLiteral("-s"), qPrintable(arguments));
+      QVERIFY2(widget ? words.contains(QStringLiteral("-Model")) : words.size() == 1, qPrintable(arguments));
+      QCOMPARE(bench.Refreshed, 0);
+    }
   }
 
   // A writing command first asks the window about unsaved changes; it writes the selected file, which
