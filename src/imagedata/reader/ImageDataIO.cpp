@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <utility>
 
@@ -93,13 +94,16 @@ bool TQelImageDataIO::Read(const uint8_t *data, int64_t size, const QString &fil
     FList->GetItem(ikFileSize)->SetValue(Variant(qint32(fileSize)));
   }
 
-  if (FList->RequestedIptcCount() > 0)
-    for (int kind : {ikIptcNaa, ikPhotoshopSettings, ikImageResources}) FList->AddItem(kind);
-  if (FList->HasItem(ikFocalLength35mm))
-    for (int kind : {ikTiffImageWidth, ikTiffImageHeight, ikExifImageWidth, ikExifImageHeight,
-                     ikFocalPlaneResolutionUnit, ikResolutionUnit, ikFocalLength, ikFocalPlaneXResolution,
-                     ikFocalPlaneYResolution})
-      FList->AddItem(kind);
+  if (FList->RequestedIptcCount() > 0) {
+    static constexpr std::array<int, 3> kIptcBlocks = {ikIptcNaa, ikPhotoshopSettings, ikImageResources};
+    FList->AddItems(kIptcBlocks);
+  }
+  if (FList->HasItem(ikFocalLength35mm)) {
+    static constexpr std::array<int, 9> kCropFactorSources = {
+        ikTiffImageWidth, ikTiffImageHeight, ikExifImageWidth,        ikExifImageHeight,      ikFocalPlaneResolutionUnit,
+        ikResolutionUnit, ikFocalLength,     ikFocalPlaneXResolution, ikFocalPlaneYResolution};
+    FList->AddItems(kCropFactorSources);
+  }
 
   if (FList->RequestedExifCount() > 0 || FReadAll) {
     if (fileName.endsWith(QLatin1String(".crw"), Qt::CaseInsensitive))
