@@ -9,13 +9,13 @@
 // usage: preview_bench step|thumbnails [--files N] [--width W --height H]
 #include "mainwindow/filelist/ThumbnailService.h"
 #include "preview/ui/ImageView.h"
+#include "RunUntil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,7 +56,7 @@ int Step(const QStringList &files) {
     QElapsedTimer timer;
     timer.start();
     view.LoadImage(files[i], i + 1 < files.size() ? files[i + 1] : QString(), 1);
-    if (!QTest::qWaitFor([&] { return shown == files[i]; }, 30000)) {
+    if (!bench::RunUntil([&] { return shown == files[i]; }, 30000)) {
       std::fprintf(stderr, "step %d never showed its file\n", i);
       return 1;
     }
@@ -76,7 +76,7 @@ int Thumbnails(const QStringList &files) {
   QElapsedTimer timer;
   timer.start();
   for (int i = 0; i < files.size(); ++i) service.RequestThumbnail(i, files[i], QSize(100, 100));
-  if (!QTest::qWaitFor([&] { return answered == files.size(); }, 600000)) return 1;
+  if (!bench::RunUntil([&] { return answered == files.size(); }, 600000)) return 1;
   std::printf("thumbnails: %d  time: %.2f s  (goal: 500 within 10 s)\n", answered, double(timer.elapsed()) / 1000.0);
   return 0;
 }

@@ -24,6 +24,7 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapView.h"
+#include "RunUntil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +35,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -140,7 +140,7 @@ TOpenResult Open(const QString &folder, int files) {
   ShowWithoutMap(window);
   // Settled, so that what the window loads in the background at start (ExifTool's tag names among
   // it, tens of MB) is not counted as the open's memory.
-  if (!QTest::qWaitFor([&] { return window.Ready() && window.IsSettled(); }, 60000)) {
+  if (!bench::RunUntil([&] { return window.Ready() && window.IsSettled(); }, 60000)) {
     std::fprintf(stderr, "the window never settled, waiting for: %s\n",
                  qPrintable(window.Unsettled().join(QStringLiteral(", "))));
     return result;
@@ -153,7 +153,7 @@ TOpenResult Open(const QString &folder, int files) {
   stalls.Restart();
   TFileListPanel &list = window.FileList();
   list.BrowseTo(folder);
-  if (!QTest::qWaitFor([&] { return !list.IsListing(); }, 600000)) {
+  if (!bench::RunUntil([&] { return !list.IsListing(); }, 600000)) {
     std::fprintf(stderr, "the folder was never listed\n");
     return result;
   }
@@ -162,11 +162,11 @@ TOpenResult Open(const QString &folder, int files) {
   stalls.Restart();
   list.SelectAllFiles(false);
   result.SelectMs = clock.elapsed() - result.BrowseMs;
-  const bool read = QTest::qWaitFor([&] { return list.AllRecordsRead() && list.Counts().FilesTotal == files; }, 600000);
+  const bool read = bench::RunUntil([&] { return list.AllRecordsRead() && list.Counts().FilesTotal == files; }, 600000);
   result.ReadMs = read ? clock.elapsed() : -1;
   if (!read) std::fprintf(stderr, "the records were never all read\n");
   result.StallReading = stalls.Longest();
-  if (!QTest::qWaitFor([&] { return window.IsSettled(); }, 600000)) {
+  if (!bench::RunUntil([&] { return window.IsSettled(); }, 600000)) {
     std::fprintf(stderr, "never settled, waiting for: %s\n", qPrintable(window.Unsettled().join(QStringLiteral(", "))));
     return result;
   }
@@ -174,7 +174,7 @@ TOpenResult Open(const QString &folder, int files) {
   const qint64 peakKiB = StatusKiB("VmHWM");
   if (residentKiB >= 0 && peakKiB >= 0 && files > 0) result.PeakBytesPerFile = (peakKiB - residentKiB) * 1024 / files;
   stalls.Restart();
-  QTest::qWait(3000);
+  bench::RunFor(3000);
   result.StallAfter = stalls.Longest();
   if (list.Counts().VisibleSelected != files)
     std::fprintf(stderr, "%d of %d files selected\n", list.Counts().VisibleSelected, files);
@@ -303,12 +303,12 @@ int StartupCommand(bool withMap) {
   } else {
     ShowWithoutMap(window);
   }
-  if (!QTest::qWaitFor([&] { return window.Ready(); }, 60000)) {
+  if (!bench::RunUntil([&] { return window.Ready(); }, 60000)) {
     std::fprintf(stderr, "the window never became ready\n");
     return 1;
   }
   const qint64 ready = clock.elapsed();
-  if (!QTest::qWaitFor([&] { return window.IsSettled(); }, 60000))
+  if (!bench::RunUntil([&] { return window.IsSettled(); }, 60000))
     std::fprintf(stderr, "never settled, waiting for: %s\n", qPrintable(window.Unsettled().join(QStringLiteral(", "))));
   const qint64 settled = clock.elapsed();
   std::printf("%s: created %lld ms, ready %lld ms, settled %lld ms", withMap ? "with map" : "without map",

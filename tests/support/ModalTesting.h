@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
@@ -27,5 +28,27 @@ void WhenModal(std::function<void(TDialog &)> script) {
   });
   timer->start();
 }
+
+// Closes every modal window that shows while it lives, after Look has seen it, and notes its class: a
+// test of a road that is to open none, or only some, does not wait for a user when another shows.
+class TModalCatcher {
+ public:
+  TModalCatcher() {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      QWidget *modal = QApplication::activeModalWidget();
+      if (!modal || !modal->isVisible()) return;
+      Shown.append(QString::fromLatin1(modal->metaObject()->className()));
+      if (Look) Look(*modal);
+      modal->close();
+    });
+    FTimer.start(20);
+  }
+
+  std::function<void(QWidget &)> Look;
+  QStringList Shown;
+
+ private:
+  QTimer FTimer;
+};
 
 }  // namespace quorvel

@@ -48,6 +48,10 @@ void ComputeDerivedCropFactor(TQelImageDataList &list) try {
   }
   if (list.IsItemEmpty(widthKind) || list.IsItemEmpty(heightKind)) return;
   const int unitKind = list.IsItemEmpty(ikFocalPlaneResolutionUnit) ? ikResolutionUnit : ikFocalPlaneResolutionUnit;
+  // Most cameras write no focal-plane resolution: no factor, without the cost of a thrown conversion.
+  if (list.IsItemEmpty(unitKind) || list.IsItemEmpty(ikFocalPlaneXResolution) ||
+      list.IsItemEmpty(ikFocalPlaneYResolution))
+    return;
   const double factor =
       DerivedCropFactor(Value(list, widthKind), Value(list, heightKind), int(list.GetItem(unitKind)->GetValue().ToInt64()),
                         Value(list, ikFocalPlaneXResolution), Value(list, ikFocalPlaneYResolution));

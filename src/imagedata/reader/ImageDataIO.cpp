@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <utility>
 
@@ -41,7 +42,7 @@ bool TQelImageDataIO::ReadFile(const QString &fileName, TQelImageDataList *list,
   if (!list || (list->Count() == 0 && !readAll)) return false;
   try {
     const TMappedFile file(fileName, TFileBytes::MetadataHead);
-    return Read(file.Data(), file.Size(), fileName, true);
+    return Read(file.Data(), file.Size(), fileName, &file);
   } catch (const Error &) {
     for (int i = 0; i < list->Count(); ++i) list->Items(i)->RawValue.clear();
     list->RemoveEmptyItems();
@@ -56,7 +57,7 @@ bool TQelImageDataIO::ReadBuffer(const QByteArray &bytes, const QString &fileNam
   FReadAll = readAll;
   if (!list || (list->Count() == 0 && !readAll)) return false;
   try {
-    return Read(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size(), fileName, false);
+    return Read(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size(), fileName, nullptr);
   } catch (const Error &) {
     for (int i = 0; i < list->Count(); ++i) list->Items(i)->RawValue.clear();
     list->RemoveEmptyItems();
@@ -64,7 +65,7 @@ bool TQelImageDataIO::ReadBuffer(const QByteArray &bytes, const QString &fileNam
   }
 }
 
-bool TQelImageDataIO::Read(const uint8_t *data, int64_t size, const QString &fileName, bool statFile) {
+bool TQelImageDataIO::Read(const uint8_t *data, int64_t size, const QString &fileName, const TMappedFile *file) {
   FFile = TByteCursor(data, size);
   FList->GetItem(ikFileName)->SetValue(Variant(QFileInfo(fileName).completeBaseName()));
   FList->SetByteOrder(false);
@@ -79,27 +80,27 @@ bool TQelImageDataIO::Read(const uint8_t *data, int64_t size, const QString &fil
   FLibrary = {};
   FLibraryRead = false;
 
-  if (statFile && (FList->HasItem(ikFileDate) || FList->HasItem(ikFileSize))) {
-    int64_t fileSize = -1;
-    time_t modified = 0;
-    if (StatFile(fileName, fileSize, modified)) {
-      struct tm local {};
-      double date = 0;
-      if (localtime_r(&modified, &local) &&
-          EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                         local.tm_sec, date))
-        FList->GetItem(ikFileDate)->SetValue(Variant::FromDate(date));
-    }
-    FList->GetItem(ikFileSize)->SetValue(Variant(qint32(fileSize)));
+  if (file && (FList->HasItem(ikFileDate) || FList->HasItem(ikFileSize))) {
+    const time_t modified = file->Modified();
+    struct tm local {};
+    double date = 0;
+    if (localtime_r(&modified, &local) &&
+        EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                       date))
+      FList->GetItem(ikFileDate)->SetValue(Variant::FromDate(date));
+    FList->GetItem(ikFileSize)->SetValue(Variant(qint32(file->FileSize())));
   }
 
-  if (FList->RequestedIptcCount() > 0)
-    for (int kind : {ikIptcNaa, ikPhotoshopSettings, ikImageResources}) FList->AddItem(kind);
-  if (FList->HasItem(ikFocalLength35mm))
-    for (int kind : {ikTiffImageWidth, ikTiffImageHeight, ikExifImageWidth, ikExifImageHeight,
-                     ikFocalPlaneResolutionUnit, ikResolutionUnit, ikFocalLength, ikFocalPlaneXResolution,
-                     ikFocalPlaneYResolution})
-      FList->AddItem(kind);
+  if (FList->RequestedIptcCount() > 0) {
+    static constexpr std::array<int, 3> kIptcBlocks = {ikIptcNaa, ikPhotoshopSettings, ikImageResources};
+    FList->AddItems(kIptcBlocks);
+  }
+  if (FList->HasItem(ikFocalLength35mm)) {
+    static constexpr std::array<int, 9> kCropFactorSources = {
+        ikTiffImageWidth, ikTiffImageHeight, ikExifImageWidth,        ikExifImageHeight,      ikFocalPlaneResolutionUnit,
+        ikResolutionUnit, ikFocalLength,     ikFocalPlaneXResolution, ikFocalPlaneYResolution};
+    FList->AddItems(kCropFactorSources);
+  }
 
   if (FList->RequestedExifCount() > 0 || FReadAll) {
     if (fileName.endsWith(QLatin1String(".crw"), Qt::CaseInsensitive))

@@ -12,6 +12,8 @@
 
 namespace quorvel {
 
+class TMappedFile;
+
 // The segments of a JPEG that the IPTC reader needs: the TIFF header of the Exif APP1 and the APPn
 // segments (n = 1 to 15; 16 is the comment segment) as (position, length + 2).
 struct TJpegSegments {
@@ -52,7 +54,8 @@ class TQelImageDataIO {
   static QByteArray ReadExtendedXmp(TByteCursor cursor, const QByteArray &packet);
 
  private:
-  bool Read(const uint8_t *data, int64_t size, const QString &fileName, bool statFile);
+  // file: the file the bytes were read from, which gives the size and date items; none for a buffer.
+  bool Read(const uint8_t *data, int64_t size, const QString &fileName, const TMappedFile *file);
   int64_t FindTiffHeader();
   void ReadTiffData();
   void ReadIfd(int kind);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace quorvel {
@@ -66,6 +67,8 @@ class TQelImageDataList {
 
   // Requests a kind; nothing when it is present.
   void AddItem(int kind);
+  // Requests each kind not present, in one go.
+  void AddItems(std::span<const int> kinds);
   // Clears the list and requests every kind 1 to 473 but 7 and 420.
   void AddAllItems();
   void AddGpsItems();
@@ -111,12 +114,15 @@ class TQelImageDataList {
 
  private:
   TQelImageDataItem *Insert(std::unique_ptr<TQelImageDataItem> item);
+  void CountRequested(const TQelImageDataItem &item);
 
   bool FTextMode = false;
   bool FFileIntel = false;
   int FRequestedExif = 0;
   int FRequestedMakerNote = 0;
   int FRequestedIptc = 0;
+  // Whether the counts above are those of every item listed, so that one more can be added to them.
+  bool FCountsCurrent = true;
   int FExtraCounter = 0;
   std::vector<std::unique_ptr<TQelImageDataItem>> FItems;  // in sort order
   std::array<TQelImageDataItem *, ikLastTableKind + 1> FByKind{};

@@ -120,7 +120,8 @@ TMappedFile::TMappedFile(const QString &fileName, TFileBytes bytes) {
     ::close(fd);
     throw Error(QStringLiteral("Cannot read %1: not a regular file").arg(fileName));
   }
-  FSize = int64_t(st.st_size);
+  FSize = FFileSize = int64_t(st.st_size);
+  FModified = st.st_mtime;
   try {
     const bool head = bytes == TFileBytes::MetadataHead && FSize > 0 && !gThreadBuffer.Held && ReadHead(fd, FSize);
     if (!head) ReadWhole(fileName, fd);
@@ -165,14 +166,6 @@ TMappedFile::~TMappedFile() {
     gThreadBuffer.Held = false;
     if (gThreadBuffer.Bytes.capacity() > kKeptBuffer) std::vector<uint8_t>().swap(gThreadBuffer.Bytes);
   }
-}
-
-bool StatFile(const QString &fileName, int64_t &size, time_t &modified) {
-  struct stat st {};
-  if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) return false;
-  size = int64_t(st.st_size);
-  modified = st.st_mtime;
-  return true;
 }
 
 }  // namespace quorvel

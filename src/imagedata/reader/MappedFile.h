@@ -27,6 +27,9 @@ class TMappedFile {
 
   const uint8_t *Data() const { return FData; }
   int64_t Size() const { return FSize; }
+  // The file's own size and last-write time when it was opened.
+  int64_t FileSize() const { return FFileSize; }
+  time_t Modified() const { return FModified; }
 
  private:
   // Reads the head into the thread's buffer; false when it is to be taken whole instead.
@@ -35,12 +38,11 @@ class TMappedFile {
 
   const uint8_t *FData = nullptr;
   int64_t FSize = 0;
+  int64_t FFileSize = 0;
+  time_t FModified = 0;
   void *FMapping = nullptr;
   uint8_t *FBuffer = nullptr;
   bool FThreadBuffer = false;  // FData lies in the thread's buffer, which this read holds
 };
-
-// The size and last-write time of a file without opening it; false when it does not exist.
-bool StatFile(const QString &fileName, int64_t &size, time_t &modified);
 
 }  // namespace quorvel

@@ -4,9 +4,17 @@
 #include "imagedata/record/ImageData.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaObject>
 
 namespace quorvel {
+
+namespace {
+
+// The longest the handlers of the records read run in one turn of the user-interface thread.
+constexpr qint64 kHandOverSliceMs = 8;
+
+}  // namespace
 
 TImageDataRefreshThread::TImageDataRefreshThread()
     : FReceiver(std::make_unique<QObject>()) {
@@ -108,17 +116,41 @@ void TImageDataRefreshThread::Execute() {
 }
 
 void TImageDataRefreshThread::Notify(const std::shared_ptr<TImageData> &record) {
-  QMetaObject::invokeMethod(
-      FReceiver.get(),
-      [record] {
-        if (record->IsDestroyed() || !record->GetOnRefreshed()) return;
-        try {
-          record->GetOnRefreshed()(*record);
-        } catch (...) {
-          // The handler's failure stays on the user-interface side.
-        }
-      },
-      Qt::QueuedConnection);
+  // One queued call for the records read while the user-interface thread was busy, not one each:
+  // a folder of thousands is read faster than that thread takes its events.
+  bool first = false;
+  {
+    std::lock_guard guard(FRead->Lock);
+    first = FRead->Records.empty();
+    FRead->Records.push_back(record);
+  }
+  if (first) {
+    QObject *receiver = FReceiver.get();
+    QMetaObject::invokeMethod(receiver, [receiver, read = FRead] { HandOver(receiver, read); }, Qt::QueuedConnection);
+  }
+}
+
+void TImageDataRefreshThread::HandOver(QObject *receiver, const std::shared_ptr<TReadRecords> &read) {
+  QElapsedTimer slice;
+  slice.start();
+  for (;;) {
+    std::shared_ptr<TImageData> record;
+    {
+      std::lock_guard guard(read->Lock);
+      if (read->Records.empty()) return;
+      if (slice.elapsed() >= kHandOverSliceMs) break;
+      record = std::move(read->Records.front());
+      read->Records.pop_front();
+    }
+    if (record->IsDestroyed() || !record->GetOnRefreshed()) continue;
+    try {
+      record->GetOnRefreshed()(*record);
+    } catch (...) {
+      // The handler's failure stays on the user-interface side.
+    }
+  }
+  // The rest in a later turn, so that the window answers in between.
+  QMetaObject::invokeMethod(receiver, [receiver, read] { HandOver(receiver, read); }, Qt::QueuedConnection);
 }
 
 std::vector<std::shared_ptr<TImageDataRefreshThread>> &GRefreshThreads() {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <condition_variable>
+#include <deque>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -15,8 +16,8 @@ class TImageData;
 
 // Reads queued records in the background, first in, first out, with urgent records moved to the
 // front, and tells the user-interface thread about each record it has read by a queued call to the
-// record's OnRefreshed handler. It never waits on the user-interface thread, so the owner may stop
-// and join it from there.
+// record's OnRefreshed handler, in the order read. It never waits on the user-interface thread, so
+// the owner may stop and join it from there.
 class TImageDataRefreshThread {
  public:
   // Starts the thread at once. Notifications go to the thread that creates the object.
@@ -42,10 +43,18 @@ class TImageDataRefreshThread {
     const TImageData *key;
     std::weak_ptr<TImageData> record;
   };
+  // The records read and not yet handed to their handlers; shared with the queued calls, which may
+  // outlive the thread object.
+  struct TReadRecords {
+    std::mutex Lock;
+    std::deque<std::shared_ptr<TImageData>> Records;
+  };
 
   void Execute();
   std::shared_ptr<TImageData> TakeNext();
   void Notify(const std::shared_ptr<TImageData> &record);
+  // Calls the handlers of the records read, for a few ms at most; a later call does the rest.
+  static void HandOver(QObject *receiver, const std::shared_ptr<TReadRecords> &read);
 
   // Takes the entry out of the queue and its index; the lock is held.
   void EraseLocked(std::list<Entry>::iterator entry);
@@ -59,6 +68,7 @@ class TImageDataRefreshThread {
   bool FTerminated = false;
   // Lives in the thread that receives notifications, until the worker has been joined.
   std::unique_ptr<QObject> FReceiver;
+  std::shared_ptr<TReadRecords> FRead = std::make_shared<TReadRecords>();
   std::thread FThread;
 };
 

@@ -1,8 +1,11 @@
 #include "common/base/Errors.h"
 #include "imagedata/reader/ImageDataFuncs.h"
 #include "imagedata/reader/ImageDataList.h"
+#include "imagedata/reader/RecordItems.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -161,6 +164,40 @@ TEST(ImageDataList, RequestsEachKindOnceAndSortsByBlock) {
   list.RemoveEmptyItems();
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.FindItem(ikFirstExtraKind), nullptr);
+}
+
+TEST(ImageDataList, KindsAskedForAtOnceListAsWhenAskedOneByOne) {
+  TQelImageDataList atOnce;
+  RequestRecordItems(atOnce);
+  // The same kinds backwards, one by one, over a list already holding some of them.
+  std::vector<int> kinds;
+  for (int index = 0; index < atOnce.Count(); ++index) kinds.push_back(atOnce.Items(index)->Kind);
+  TQelImageDataList oneByOne;
+  oneByOne.AddItem(kinds[kinds.size() / 2]);
+  oneByOne.AddItem(kinds.front());
+  for (auto kind = kinds.rbegin(); kind != kinds.rend(); ++kind) oneByOne.AddItem(*kind);
+  RequestRecordItems(oneByOne);
+
+  ASSERT_EQ(oneByOne.Count(), atOnce.Count());
+  for (int index = 0; index < atOnce.Count(); ++index) EXPECT_EQ(oneByOne.Items(index)->Kind, kinds[size_t(index)]);
+  EXPECT_GT(atOnce.RequestedExifCount(), 0);
+  EXPECT_GT(atOnce.RequestedIptcCount(), 0);
+  EXPECT_EQ(oneByOne.RequestedExifCount(), atOnce.RequestedExifCount());
+  EXPECT_EQ(oneByOne.RequestedIptcCount(), atOnce.RequestedIptcCount());
+  EXPECT_EQ(oneByOne.RequestedMakerNoteCount(), atOnce.RequestedMakerNoteCount());
+}
+
+TEST(ImageDataList, ItemsMadeWithoutAskingCountOnceAKindIsAskedFor) {
+  TQelImageDataList list;
+  list.GetItem(ikMake);
+  list.AddUnknownItem(ibExif, 0x9999, ifdExif, -1);
+  EXPECT_EQ(list.RequestedExifCount(), 0) << "made while reading, not asked for";
+  list.AddItem(ikKeywords);
+  EXPECT_EQ(list.RequestedExifCount(), 1) << "the table's kind counts, the unknown tag does not";
+  EXPECT_EQ(list.RequestedIptcCount(), 1);
+  list.RemoveItem(ikMake);
+  list.AddItem(ikOrientation);
+  EXPECT_EQ(list.RequestedExifCount(), 1);
 }
 
 TEST(ItemTable, MapsTagsAndDatasetsToKinds) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -70,6 +71,37 @@ TEST_F(RefreshThread, ReadsInOrderWithUrgentRecordsFirst) {
   hold.unlock();
   ProcessUntil(3);
   EXPECT_EQ(order, (QStringList{"A", "C", "B"}));
+}
+
+// Read while the user-interface thread takes no events: each handler is called once, in the order
+// read, once it does.
+TEST_F(RefreshThread, RecordsReadWhileTheWindowIsBusyAreHandedOverOnceEachInOrder) {
+  std::vector<std::shared_ptr<TImageData>> records;
+  QStringList expected;
+  for (int index = 0; index < 300; ++index) {
+    const QString name = QString::number(index);
+    records.push_back(Record(name));
+    expected.append(name);
+  }
+  QElapsedTimer timer;
+  timer.start();
+  while (!std::all_of(records.begin(), records.end(), [](const auto &record) { return record->IsLoaded(); }) &&
+         timer.elapsed() < 30000)
+    std::this_thread::yield();
+  EXPECT_TRUE(order.isEmpty());
+  ProcessUntil(300);
+  EXPECT_EQ(order, expected);
+}
+
+TEST_F(RefreshThread, AThreadGoneBeforeItsReadRecordsWereHandedOverCallsNoHandler) {
+  auto record = Record("read");
+  QElapsedTimer timer;
+  timer.start();
+  while (!record->IsLoaded() && timer.elapsed() < 30000) std::this_thread::yield();
+  ASSERT_TRUE(record->IsLoaded());
+  thread.reset();
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_TRUE(order.isEmpty());
 }
 
 TEST_F(RefreshThread, AGetterOnAQueuedRecordAnswersThePlaceholderAndMovesIt) {

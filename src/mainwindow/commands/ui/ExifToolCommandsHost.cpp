@@ -137,12 +137,11 @@ bool TExifToolCommandsHost::CheckExifToolExists() {
 
 void TExifToolCommandsHost::RunCommand(const QString &name) {
   TExifToolCommand *command = FCommands.FindCommand(name);
-  if (!command || !FContext.HasFileList() || !CheckExifToolExists()) return;
+  if (!command || !FContext.HasSelection() || !CheckExifToolExists()) return;
   if (command->IsWriteCommand && AskSaveChanges && !AskSaveChanges()) return;
-  TFileListPanel &list = FContext.FileList();
   QWidget *owner = FContext.Window().Widget();
   std::vector<TMyExplorerItem *> items;
-  list.GetSelectedItems(items, false);
+  FContext.Selection().GetSelectedItems(items, false);
   QStringList files;
   for (TMyExplorerItem *item : items) files << item->GetImageData().GetFileName();
   if (files.isEmpty()) return;
@@ -161,9 +160,13 @@ void TExifToolCommandsHost::RunCommand(const QString &name) {
   TExifToolCommandRunContext context;
   context.ExifToolPath = FContext.Settings().GetExifToolPath();
   context.Settings = &FCommands;
-  TFileListLayouts &layouts = list.Layouts();
-  context.Fields.BrowserFields = list.ViewMode() == 0 ? layouts.ReportColumnTags(false)
-                                                      : layouts.CaptionFieldTags(list.ThumbnailLinesCount());
+  // The fields the list's widget shows in its view; a list without the widget shows none.
+  if (FContext.HasFileList()) {
+    TFileListPanel &list = FContext.FileList();
+    TFileListLayouts &layouts = list.Layouts();
+    context.Fields.BrowserFields = list.ViewMode() == 0 ? layouts.ReportColumnTags(false)
+                                                        : layouts.CaptionFieldTags(list.ThumbnailLinesCount());
+  }
   context.Fields.InfoPanelArguments = InfoPanelTagArguments(FContext.Settings().InfoFieldSets().CustomFields());
   const TFileFilter *filter = &FFilter.Filter();
   context.Masks = filter->GetFileMasks();
