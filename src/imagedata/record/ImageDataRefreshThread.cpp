@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QPointer>
 
 namespace quorvel {
 
@@ -131,9 +132,13 @@ void TImageDataRefreshThread::Notify(const std::shared_ptr<TImageData> &record) 
 }
 
 void TImageDataRefreshThread::HandOver(QObject *receiver, const std::shared_ptr<TReadRecords> &read) {
+  const QPointer<QObject> alive(receiver);
   QElapsedTimer slice;
   slice.start();
   for (;;) {
+    // A handler may have ended the thread, and its receiver with it: the rest goes, as queued calls
+    // to a receiver gone do.
+    if (!alive) return;
     std::shared_ptr<TImageData> record;
     {
       std::lock_guard guard(read->Lock);

@@ -104,6 +104,21 @@ TEST_F(RefreshThread, AThreadGoneBeforeItsReadRecordsWereHandedOverCallsNoHandle
   EXPECT_TRUE(order.isEmpty());
 }
 
+TEST_F(RefreshThread, AHandlerThatEndsTheThreadEndsTheHandingOver) {
+  auto first = Record("first");
+  auto second = Record("second");
+  first->SetOnRefreshed([this](TImageData &) {
+    order.append("first");
+    thread.reset();
+  });
+  QElapsedTimer timer;
+  timer.start();
+  while (!(first->IsLoaded() && second->IsLoaded()) && timer.elapsed() < 30000) std::this_thread::yield();
+  ASSERT_TRUE(second->IsLoaded());
+  ProcessUntil(1);
+  EXPECT_EQ(order, (QStringList{"first"}));
+}
+
 TEST_F(RefreshThread, AGetterOnAQueuedRecordAnswersThePlaceholderAndMovesIt) {
   auto hold = Block();
   auto first = Record("first");
