@@ -32,4 +32,14 @@ inline QByteArray WalkGpx(const QDateTime &start, int points, int stepSeconds, d
   return gpx + "</trkseg></trk></gpx>\n";
 }
 
+// Five points a minute apart from 10:10 UTC on 1 May 2010, the n-th at 48.10n / 11.5n, 50n m high.
+inline QByteArray SyncWalkGpx() {
+  QByteArray gpx = "<?xml version=\"1.0\"?><gpx version=\"1.1\" creator=\"test\" "
+                   "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Walk</name><trkseg>";
+  for (int i = 0; i < 5; ++i)
+    gpx += "<trkpt lat=\"48.10" + QByteArray::number(i) + "\" lon=\"11.5" + QByteArray::number(i) + "\"><ele>50" +
+           QByteArray::number(i) + "</ele><time>2010-05-01T10:1" + QByteArray::number(i) + ":00Z</time></trkpt>";
+  return gpx + "</trkseg></trk></gpx>";
+}
+
 }  // namespace quorvel::test

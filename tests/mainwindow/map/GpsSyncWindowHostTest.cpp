@@ -7,6 +7,7 @@
 #include "../../support/LocalHttpServer.h"
 #include "../../support/ModalTesting.h"
 #include "../../tracks/TrackTestSupport.h"
+#include "../../tracks/ui/SyncDialogScript.h"
 #include "common/interaction/Prompt.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "imagedata/record/ImageData.h"
@@ -39,16 +40,6 @@ namespace quorvel {
 namespace {
 
 using T = TImageDataItemType;
-
-// Five points a minute apart from 10:10 UTC, the n-th at 48.10n / 11.5n.
-QByteArray SyncWalk() {
-  QByteArray gpx = "<?xml version=\"1.0\"?><gpx version=\"1.1\" creator=\"test\" "
-                   "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><name>Walk</name><trkseg>";
-  for (int i = 0; i < 5; ++i)
-    gpx += "<trkpt lat=\"48.10" + QByteArray::number(i) + "\" lon=\"11.5" + QByteArray::number(i) + "\"><ele>50" +
-           QByteArray::number(i) + "</ele><time>2010-05-01T10:1" + QByteArray::number(i) + ":00Z</time></trkpt>";
-  return gpx + "</trkseg></trk></gpx>";
-}
 
 // The sync's host beside the map's host and the tracks panel's host (its panel in a hidden dock), over
 // the photos a.jpg, b.jpg and c.jpg that the list widget shows, taken (camera time, two hours ahead of
@@ -95,7 +86,7 @@ struct TSyncBench : test::TMapHostBench {
   // Writes the walk into the home; empty when it could not.
   QString WriteWalk(const QString &file) const {
     const QString path = Bench.Home.Path(file);
-    return test::WriteFile(path, SyncWalk()) ? path : QString();
+    return test::WriteFile(path, test::SyncWalkGpx()) ? path : QString();
   }
 
   // Runs the command on the host: the dialog script's answer, the result taken.
@@ -109,10 +100,7 @@ struct TSyncBench : test::TMapHostBench {
   static std::function<int(TfrmSyncGps &)> WithTrack(const QString &track, int *shown = nullptr) {
     return [track, shown](TfrmSyncGps &dialog) {
       if (shown) ++*shown;
-      dialog.rbtnSyncWithFile->setChecked(true);
-      dialog.edSyncFile->setText(track);
-      dialog.grpTAWaypoint->edHours->setValue(-2);
-      dialog.edMaxTimeDifference->setValue(90);
+      test::SyncWithTrack(dialog, track);
       dialog.accept();
       return dialog.result();
     };

@@ -31,6 +31,7 @@
 #include "../../support/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
+#include "../../tracks/ui/SyncDialogScript.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
 #include "common/text/Translation.h"
@@ -152,10 +153,7 @@ class PlacesTracksWindowTest : public TMapWindowFixture {
   void Synchronize(bool trackIsNew) {
     WhenModal<TfrmSyncGps>([this](TfrmSyncGps &dialog) {
       WhenModal<TfrmSyncGpsInfo>([](TfrmSyncGpsInfo &prompt) { prompt.btnYes->click(); });
-      dialog.rbtnSyncWithFile->setChecked(true);
-      dialog.edSyncFile->setText(FTrack);
-      dialog.grpTAWaypoint->edHours->setValue(-2);
-      dialog.edMaxTimeDifference->setValue(90);
+      test::SyncWithTrack(dialog, FTrack);
       dialog.accept();
     });
     if (trackIsNew) FPrompter.Answer(mrNo);

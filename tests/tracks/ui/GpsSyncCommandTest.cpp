@@ -13,6 +13,7 @@
 #include "tracks/ui/SyncOffsetGroup.h"
 
 #include "../TrackTestSupport.h"
+#include "SyncDialogScript.h"
 #include "../../support/RecordTestSupport.h"
 #include "../../support/SharedFixtures.h"
 #include "support/TestMain.h"
@@ -36,16 +37,6 @@ class TNoZones : public ITrackTimeZones {
   double ZoneUtcOffset(const QString &, double, bool) override { return 1000; }
   double SystemUtcOffset(double, bool) override { return 0; }
 };
-
-// A track of five points a minute apart from 10:10 UTC.
-QByteArray SyncGpx() {
-  QByteArray text = "<?xml version=\"1.0\"?><gpx><trk><name>Walk</name><trkseg>";
-  for (int i = 0; i < 5; ++i)
-    text += "<trkpt lat=\"48.10" + QByteArray::number(i) + "\" lon=\"11.5" + QByteArray::number(i) +
-            "\"><ele>50" + QByteArray::number(i) + "</ele><time>2010-05-01T10:1" + QByteArray::number(i) +
-            ":00Z</time></trkpt>";
-  return text + "</trkseg></trk></gpx>";
-}
 
 class TFakeHost : public IGpsSyncHost {
  public:
@@ -102,7 +93,7 @@ struct TSyncCommandFixture {
     settings->GpsSyncInterpolate = false;
     settings->AutoAddCity2Keywords = true;
     host.Folder = home.Path("photos");
-    track = test::WrittenFile(home.Path("elsewhere/walk.gpx"), SyncGpx());
+    track = test::WrittenFile(home.Path("elsewhere/walk.gpx"), test::SyncWalkGpx());
   }
   // A photo taken at the camera time, or without a taken date.
   TImageDataPtr Photo(const QString &name, double taken) {
@@ -117,10 +108,7 @@ struct TSyncCommandFixture {
   std::function<int(TfrmSyncGps &)> Dialog(int *shown = nullptr) {
     return [this, shown](TfrmSyncGps &dialog) {
       if (shown) ++*shown;
-      dialog.rbtnSyncWithFile->setChecked(true);
-      dialog.edSyncFile->setText(track);
-      dialog.grpTAWaypoint->edHours->setValue(-2);
-      dialog.edMaxTimeDifference->setValue(90);
+      test::SyncWithTrack(dialog, track);
       dialog.accept();
       return dialog.result();
     };
