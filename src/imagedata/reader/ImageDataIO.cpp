@@ -36,12 +36,14 @@ constexpr uint16_t kTagSubIfds = 0x014A;
 }  // namespace
 
 bool TQelImageDataIO::ReadFile(const QString &fileName, TQelImageDataList *list, bool readAll) {
+  FOpened.reset();
   FPreviewOffset = FPreviewLength = 0;
   FList = list;
   FReadAll = readAll;
   if (!list || (list->Count() == 0 && !readAll)) return false;
   try {
     const TMappedFile file(fileName, TFileBytes::MetadataHead);
+    FOpened = file.Info();
     return Read(file.Data(), file.Size(), fileName, &file);
   } catch (const Error &) {
     for (int i = 0; i < list->Count(); ++i) list->Items(i)->RawValue.clear();

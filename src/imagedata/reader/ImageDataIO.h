@@ -8,6 +8,8 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace quorvel {
@@ -34,6 +36,9 @@ class TQelImageDataIO {
   // when there is no list, nothing is requested (and read-all is off), or the file cannot be read or
   // parsed; then the list holds no values.
   bool ReadFile(const QString &fileName, TQelImageDataList *list, bool readAll);
+  // The file the last ReadFile read, as the system described it once it was open and before its bytes
+  // were read; none when it could not be opened.
+  const struct stat *OpenedFile() const { return FOpened ? &*FOpened : nullptr; }
   // The same over bytes in memory; the name only tells a ".crw" file by its extension.
   bool ReadBuffer(const QByteArray &bytes, const QString &fileName, TQelImageDataList *list, bool readAll);
 
@@ -78,6 +83,7 @@ class TQelImageDataIO {
   void ReadIptcRecords(const QByteArray &data);
 
   TByteCursor FFile;
+  std::optional<struct stat> FOpened;
   TQelImageDataList *FList = nullptr;
   bool FReadAll = false;
   int FFoundCount = 0;

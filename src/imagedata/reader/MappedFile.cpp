@@ -110,18 +110,16 @@ TMappedFile::TMappedFile(const QString &fileName, TFileBytes bytes) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below as no regular file
   const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) throw OpenError(fileName, errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
+  if (::fstat(fd, &FInfo) != 0) {
     const int error = errno;
     ::close(fd);
     throw OpenError(fileName, error);
   }
-  if (!S_ISREG(st.st_mode)) {
+  if (!S_ISREG(FInfo.st_mode)) {
     ::close(fd);
     throw Error(QStringLiteral("Cannot read %1: not a regular file").arg(fileName));
   }
-  FSize = FFileSize = int64_t(st.st_size);
-  FModified = st.st_mtime;
+  FSize = int64_t(FInfo.st_size);
   try {
     const bool head = bytes == TFileBytes::MetadataHead && FSize > 0 && !gThreadBuffer.Held && ReadHead(fd, FSize);
     if (!head) ReadWhole(fileName, fd);

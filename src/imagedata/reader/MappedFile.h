@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <ctime>
+#include <sys/stat.h>
 
 namespace quorvel {
 
@@ -28,8 +29,10 @@ class TMappedFile {
   const uint8_t *Data() const { return FData; }
   int64_t Size() const { return FSize; }
   // The file's own size and last-write time when it was opened.
-  int64_t FileSize() const { return FFileSize; }
-  time_t Modified() const { return FModified; }
+  int64_t FileSize() const { return int64_t(FInfo.st_size); }
+  time_t Modified() const { return FInfo.st_mtime; }
+  // What the system said of the open file, before its bytes were read.
+  const struct stat &Info() const { return FInfo; }
 
  private:
   // Reads the head into the thread's buffer; false when it is to be taken whole instead.
@@ -38,8 +41,7 @@ class TMappedFile {
 
   const uint8_t *FData = nullptr;
   int64_t FSize = 0;
-  int64_t FFileSize = 0;
-  time_t FModified = 0;
+  struct stat FInfo {};
   void *FMapping = nullptr;
   uint8_t *FBuffer = nullptr;
   bool FThreadBuffer = false;  // FData lies in the thread's buffer, which this read holds

@@ -2,13 +2,15 @@
 
 #include <QFile>
 
-#include <sys/stat.h>
-
 namespace quorvel {
 
 QByteArray ReadFileStamp(const QString &fileName) {
   struct stat info {};
   if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &info) != 0) return "-";
+  return FileStamp(info);
+}
+
+QByteArray FileStamp(const struct stat &info) {
   return QByteArray::number(static_cast<qint64>(info.st_size)) + ':' +
          QByteArray::number(static_cast<qint64>(info.st_mtim.tv_sec)) + '.' +
          QByteArray::number(static_cast<qint64>(info.st_mtim.tv_nsec)) + ':' +

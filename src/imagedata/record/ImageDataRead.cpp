@@ -132,13 +132,16 @@ bool TImageData::Refresh(bool notify) {
 void TImageData::ReadFileMetadata() {
   const QString fileName = GetFileName();
   const QString sidecar = FindSidecarFile(fileName);
-  // Taken before the bytes are read: a change while they are read shows at the next save.
-  FFileStamp = ReadImageFileStamp(fileName, sidecar);
   TQelImageDataList list;
   RequestRecordItems(list);
   const QString thm = GetThmFileName();
+  // Taken before the bytes are read: a change while they are read shows at the next save. A file
+  // read itself is stamped as the read opened it, which spares a look-up by name per record.
+  QByteArray imageStamp = thm.isEmpty() ? QByteArray() : ReadFileStamp(fileName);
   TQelImageDataIO reader;
   const bool readOk = reader.ReadFile(thm.isEmpty() ? fileName : thm, &list, false);
+  if (imageStamp.isEmpty()) imageStamp = reader.OpenedFile() ? FileStamp(*reader.OpenedFile()) : ReadFileStamp(fileName);
+  FFileStamp = imageStamp + ' ' + ReadFileStamp(sidecar);
   auto present = [&list](int kind) {
     TQelImageDataItem *item = list.FindItem(kind);
     return item && !item->IsEmpty() ? item : nullptr;
