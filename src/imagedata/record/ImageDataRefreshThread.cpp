@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 
 namespace quorvel {
 
@@ -14,6 +15,9 @@ namespace {
 
 // The longest the handlers of the records read run in one turn of the user-interface thread.
 constexpr qint64 kHandOverSliceMs = 8;
+// How soon the user-interface thread looks for more records after handing over all there were: waking
+// it from the refresh thread for each record costs that thread about as much as reading a small file.
+constexpr int kLookAgainMs = 2;
 
 }  // namespace
 
@@ -119,13 +123,14 @@ void TImageDataRefreshThread::Execute() {
 void TImageDataRefreshThread::Notify(const std::shared_ptr<TImageData> &record) {
   // One queued call for the records read while the user-interface thread was busy, not one each:
   // a folder of thousands is read faster than that thread takes its events.
-  bool first = false;
+  bool post = false;
   {
     std::lock_guard guard(FRead->Lock);
-    first = FRead->Records.empty();
+    post = !FRead->HandOverDue;
+    FRead->HandOverDue = true;
     FRead->Records.push_back(record);
   }
-  if (first) {
+  if (post) {
     QObject *receiver = FReceiver.get();
     QMetaObject::invokeMethod(receiver, [receiver, read = FRead] { HandOver(receiver, read); }, Qt::QueuedConnection);
   }
@@ -135,6 +140,7 @@ void TImageDataRefreshThread::HandOver(QObject *receiver, const std::shared_ptr<
   const QPointer<QObject> alive(receiver);
   QElapsedTimer slice;
   slice.start();
+  bool handed = false;
   for (;;) {
     // A handler may have ended the thread, and its receiver with it: the rest goes, as queued calls
     // to a receiver gone do.
@@ -142,8 +148,16 @@ void TImageDataRefreshThread::HandOver(QObject *receiver, const std::shared_ptr<
     std::shared_ptr<TImageData> record;
     {
       std::lock_guard guard(read->Lock);
-      if (read->Records.empty()) return;
+      if (read->Records.empty()) {
+        // None came since the last look: the next record read wakes this thread again.
+        if (!handed) {
+          read->HandOverDue = false;
+          return;
+        }
+        break;
+      }
       if (slice.elapsed() >= kHandOverSliceMs) break;
+      handed = true;
       record = std::move(read->Records.front());
       read->Records.pop_front();
     }
@@ -154,8 +168,9 @@ void TImageDataRefreshThread::HandOver(QObject *receiver, const std::shared_ptr<
       // The handler's failure stays on the user-interface side.
     }
   }
-  // The rest in a later turn, so that the window answers in between.
-  QMetaObject::invokeMethod(receiver, [receiver, read] { HandOver(receiver, read); }, Qt::QueuedConnection);
+  // The rest in a later turn, so that the window answers in between; none left, those read meanwhile.
+  QTimer::singleShot(handed && slice.elapsed() < kHandOverSliceMs ? kLookAgainMs : 0, Qt::PreciseTimer, receiver,
+                     [receiver, read] { HandOver(receiver, read); });
 }
 
 std::vector<std::shared_ptr<TImageDataRefreshThread>> &GRefreshThreads() {

@@ -48,12 +48,15 @@ class TImageDataRefreshThread {
   struct TReadRecords {
     std::mutex Lock;
     std::deque<std::shared_ptr<TImageData>> Records;
+    // A hand-over is queued or due by the receiver's timer: records read meanwhile wait for it.
+    bool HandOverDue = false;
   };
 
   void Execute();
   std::shared_ptr<TImageData> TakeNext();
   void Notify(const std::shared_ptr<TImageData> &record);
-  // Calls the handlers of the records read, for a few ms at most; a later call does the rest.
+  // Calls the handlers of the records read, for a few ms at most; a later call does the rest. While
+  // records keep coming, the receiver looks again after a short while instead of being woken for each.
   static void HandOver(QObject *receiver, const std::shared_ptr<TReadRecords> &read);
 
   // Takes the entry out of the queue and its index; the lock is held.

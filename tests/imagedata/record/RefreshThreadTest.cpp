@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,18 @@ using T = TImageDataItemType;
 class RefreshThread : public ::testing::Test {
  protected:
 
+  // A record queued on a running worker: named and given its handler before it is queued, since a
+  // handler set on a record already read is called at once. Not bound to the worker (binding queues).
+  std::shared_ptr<TImageData> Queued(const QString &name, TImageDataRefreshedEvent handler = {}) {
+    auto record = TImageData::Create(nullptr, nullptr);
+    record->SetFileName("/nonexistent/" + name);
+    if (!handler) handler = [this, name](TImageData &) { order.append(name); };
+    record->SetOnRefreshed(std::move(handler));
+    thread->Enqueue(record, false);
+    return record;
+  }
+
+  // A record bound to the worker, made while the worker is held.
   std::shared_ptr<TImageData> Record(const QString &name) {
     auto record = TImageData::Create(nullptr, thread);
     record->SetFileName("/nonexistent/" + name);
@@ -80,7 +93,7 @@ TEST_F(RefreshThread, RecordsReadWhileTheWindowIsBusyAreHandedOverOnceEachInOrde
   QStringList expected;
   for (int index = 0; index < 300; ++index) {
     const QString name = QString::number(index);
-    records.push_back(Record(name));
+    records.push_back(Queued(name));
     expected.append(name);
   }
   QElapsedTimer timer;
@@ -93,8 +106,26 @@ TEST_F(RefreshThread, RecordsReadWhileTheWindowIsBusyAreHandedOverOnceEachInOrde
   EXPECT_EQ(order, expected);
 }
 
+// Read while the user-interface thread takes its events: records come while it looks again for more,
+// after it stopped looking and in bursts; none is left waiting and none comes twice.
+TEST_F(RefreshThread, RecordsReadWhileTheWindowTakesEventsAreHandedOverOnceEachInOrder) {
+  std::vector<std::shared_ptr<TImageData>> records;
+  QStringList expected;
+  for (int index = 0; index < 90; ++index) {
+    const QString name = QString::number(index);
+    records.push_back(Queued(name));
+    expected.append(name);
+    const int pauseMs = std::array{0, 0, 0, 1, 3, 8}[index % 6];
+    QElapsedTimer pause;
+    pause.start();
+    while (pause.elapsed() < pauseMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  ProcessUntil(90);
+  EXPECT_EQ(order.join(u' ').toStdString(), expected.join(u' ').toStdString());
+}
+
 TEST_F(RefreshThread, AThreadGoneBeforeItsReadRecordsWereHandedOverCallsNoHandler) {
-  auto record = Record("read");
+  auto record = Queued("read");
   QElapsedTimer timer;
   timer.start();
   while (!record->IsLoaded() && timer.elapsed() < 30000) std::this_thread::yield();
@@ -105,12 +136,11 @@ TEST_F(RefreshThread, AThreadGoneBeforeItsReadRecordsWereHandedOverCallsNoHandle
 }
 
 TEST_F(RefreshThread, AHandlerThatEndsTheThreadEndsTheHandingOver) {
-  auto first = Record("first");
-  auto second = Record("second");
-  first->SetOnRefreshed([this](TImageData &) {
+  auto first = Queued("first", [this](TImageData &) {
     order.append("first");
     thread.reset();
   });
+  auto second = Queued("second");
   QElapsedTimer timer;
   timer.start();
   while (!(first->IsLoaded() && second->IsLoaded()) && timer.elapsed() < 30000) std::this_thread::yield();
