@@ -69,6 +69,8 @@ function(quorvel_test_executable name)
   if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
+  # Qt's values print readably in a failed expectation, and alike in every file of a program.
+  target_compile_options(${name} PRIVATE "SHELL:-include \"${CMAKE_SOURCE_DIR}/tests/support/Printers.h\"")
   # Test code runs the program's optimised libraries; unoptimised, it builds in less than half the time.
   target_compile_options(${name} PRIVATE -O0)
   if(NOT QUORVEL_TEST_DEBUG_INFO)
