@@ -137,10 +137,11 @@ void TImageData::ReadFileMetadata() {
   const QString thm = GetThmFileName();
   // Taken before the bytes are read: a change while they are read shows at the next save. A file
   // read itself is stamped as the read opened it, which spares a look-up by name per record.
-  QByteArray imageStamp = thm.isEmpty() ? QByteArray() : ReadFileStamp(fileName);
+  QByteArray imageStamp;
+  if (!thm.isEmpty()) imageStamp = ReadFileStamp(fileName);
   TQelImageDataIO reader;
   const bool readOk = reader.ReadFile(thm.isEmpty() ? fileName : thm, &list, false);
-  if (imageStamp.isEmpty()) imageStamp = reader.OpenedFile() ? FileStamp(*reader.OpenedFile()) : ReadFileStamp(fileName);
+  if (thm.isEmpty()) imageStamp = reader.OpenedFile() ? FileStamp(*reader.OpenedFile()) : ReadFileStamp(fileName);
   FFileStamp = imageStamp + ' ' + ReadFileStamp(sidecar);
   auto present = [&list](int kind) {
     TQelImageDataItem *item = list.FindItem(kind);

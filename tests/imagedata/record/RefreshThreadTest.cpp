@@ -58,6 +58,17 @@ class RefreshThread : public ::testing::Test {
   }
   std::unique_lock<std::recursive_mutex> Block() { return Block(*thread, gate); }
 
+  // Waits, 30 s at most, until the worker has read every record; whether it has.
+  static bool WaitRead(const std::vector<std::shared_ptr<TImageData>> &records) {
+    const auto read = [&] {
+      return std::all_of(records.begin(), records.end(), [](const auto &record) { return record->IsLoaded(); });
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (!read() && timer.elapsed() < 30000) std::this_thread::yield();
+    return read();
+  }
+
   void ProcessUntil(int count) {
     QElapsedTimer timer;
     timer.start();
@@ -96,11 +107,7 @@ TEST_F(RefreshThread, RecordsReadWhileTheWindowIsBusyAreHandedOverOnceEachInOrde
     records.push_back(Queued(name));
     expected.append(name);
   }
-  QElapsedTimer timer;
-  timer.start();
-  while (!std::all_of(records.begin(), records.end(), [](const auto &record) { return record->IsLoaded(); }) &&
-         timer.elapsed() < 30000)
-    std::this_thread::yield();
+  WaitRead(records);
   EXPECT_TRUE(order.isEmpty());
   ProcessUntil(300);
   EXPECT_EQ(order, expected);
@@ -121,15 +128,12 @@ TEST_F(RefreshThread, RecordsReadWhileTheWindowTakesEventsAreHandedOverOnceEachI
     while (pause.elapsed() < pauseMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
   }
   ProcessUntil(90);
-  EXPECT_EQ(order.join(u' ').toStdString(), expected.join(u' ').toStdString());
+  EXPECT_EQ(order, expected);
 }
 
 TEST_F(RefreshThread, AThreadGoneBeforeItsReadRecordsWereHandedOverCallsNoHandler) {
   auto record = Queued("read");
-  QElapsedTimer timer;
-  timer.start();
-  while (!record->IsLoaded() && timer.elapsed() < 30000) std::this_thread::yield();
-  ASSERT_TRUE(record->IsLoaded());
+  ASSERT_TRUE(WaitRead({record}));
   thread.reset();
   QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_TRUE(order.isEmpty());
@@ -141,10 +145,7 @@ TEST_F(RefreshThread, AHandlerThatEndsTheThreadEndsTheHandingOver) {
     thread.reset();
   });
   auto second = Queued("second");
-  QElapsedTimer timer;
-  timer.start();
-  while (!(first->IsLoaded() && second->IsLoaded()) && timer.elapsed() < 30000) std::this_thread::yield();
-  ASSERT_TRUE(second->IsLoaded());
+  ASSERT_TRUE(WaitRead({first, second}));
   ProcessUntil(1);
   EXPECT_EQ(order, (QStringList{"first"}));
 }
