@@ -111,6 +111,8 @@ class TQelImageDataList {
   bool IsRaf = false;
   bool IsRw2 = false;
   std::vector<int64_t> MakerNotePointers;
+  // The file's Photoshop digest of its IPTC does not match the IPTC block read.
+  bool IptcDigestStale = false;
 
  private:
   TQelImageDataItem *Insert(std::unique_ptr<TQelImageDataItem> item);

@@ -70,6 +70,7 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
   FHasEmbeddedXmp = source.FHasEmbeddedXmp;
   FHasSidecar = source.FHasSidecar;
   FHasIptc = source.FHasIptc;
+  FIptcDigestStale = source.FIptcDigestStale;
   FFileStamp = source.FFileStamp;
   SetPosition(FGpsDateIsLocal, source.FDirectionRef, source.FLatitude[0], source.FLongitude[0],
               source.GetImageDirection(), source.FLatitude[1], source.FLongitude[1], destinationFollowsDirection);
@@ -120,7 +121,7 @@ void TImageData::ResetLocked() {
   FTimeZoneId.clear();
   FTakenZone = FCreatedZone = FReleaseZone = 1000;
   FExposureTime = 0;
-  FHasEmbeddedXmp = FHasSidecar = FHasIptc = false;
+  FHasEmbeddedXmp = FHasSidecar = FHasIptc = FIptcDigestStale = false;
   FFileStamp.clear();
   FPersons.clear();
   FImageWidth = FImageHeight = 0;

@@ -274,6 +274,7 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   bool FHasEmbeddedXmp = false;
   bool FHasSidecar = false;
   bool FHasIptc = false;
+  bool FIptcDigestStale = false;  // the file's IPTC digest does not match its IPTC
   bool FLastSaveError = false;
   bool FLastSaveWarning = false;
   double FLatitude[2] = {1000, 1000};

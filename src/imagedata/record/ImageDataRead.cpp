@@ -246,6 +246,7 @@ void TImageData::ReadFileMetadata() {
   ImageDataLog(lcDataRead, QStringLiteral("Check IPTC"));
   if (readOk && list.HasIptcValues()) {
     FHasIptc = true;
+    FIptcDigestStale = list.IptcDigestStale;
     // The dataset holds the escape sequence ESC % G.
     TQelImageDataItem *charset = list.FindItem(421);
     FIptcIsUnicode = charset && charset->RawValue.endsWith("%G");

@@ -1,4 +1,5 @@
 #include "../../support/ChildRun.h"
+#include "../ExifToolJson.h"
 #include "../../support/RecordTestSupport.h"
 
 #include "imagedata/record/ImageData.h"
@@ -315,6 +316,17 @@ TEST(ImageDataRead, IptcTextsAndDatesFollowTheRecord) {
     EXPECT_NEAR(record->GetSourceValue(T::IptcReleaseDate, SourceIptc).ToDouble(), Days(2011, 6, 2, 23), 1e-8) << c.name;
     EXPECT_NEAR(record->FSourceReleaseZone[SourceIptc], -5.5 / 24, 1e-9) << c.name;
   }
+}
+
+// A file of Exiv2's test data whose IPTC runs over two APP13 segments reads as ExifTool reads it.
+TEST(ImageDataRead, IptcOverSeveralApp13SegmentsReadsAsExifToolReadsIt) {
+  const QString image = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/more/IptcSplitApp13.jpg");
+  auto record = Read(image);
+  EXPECT_TRUE(record->FHasIptc);
+  EXPECT_FALSE(record->FIptcDigestStale);
+  const QJsonObject tags = test::ExifToolTags(image, {"-j", "-G1"});
+  ASSERT_TRUE(tags.contains("IPTC:By-line"));
+  EXPECT_EQ(VariantText(record->GetValue(T::IptcByline)), tags.value("IPTC:By-line").toString());
 }
 
 TEST(ImageDataRead, ACrwTakesItsMetadataFromTheThmBesideIt) {
