@@ -237,7 +237,9 @@ void TExifToolParams::AddOptions(bool overwriteOriginal, bool preserveDate, bool
 }
 
 void TExifToolParams::AddIptcDigestUpdate(bool ignoreMinorErrors) {
-  for (const char *option : {"execute", "overwrite_original", "P"}) InsertOption(GetCount(), option);
+  // Alone, it is the only command.
+  if (GetCount() > 0) InsertOption(GetCount(), "execute");
+  for (const char *option : {"overwrite_original", "P"}) InsertOption(GetCount(), option);
   if (ignoreMinorErrors) InsertOption(GetCount(), "m");
   // Set from the digest the file holds, so that a file without one gets none (also under "-m", which
   // reads a missing tag as empty) and no command has to ask first; the warnings such a file gives ("not
