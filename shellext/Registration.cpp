@@ -32,17 +32,19 @@ constexpr const char* kMark = "X-Quorvel-Registered=true";
 constexpr const char* kScriptMark = "# Registered by quorvel-shell";
 constexpr const char* kXmlMark = "<!-- Registered by quorvel-shell -->";
 
-const char* const kMimeTypes =
+const char* const kImageTypes =
     "image/jpeg;image/tiff;image/x-adobe-dng;image/x-nikon-nef;image/x-nikon-nrw;image/x-canon-cr2;"
     "image/x-olympus-orf;image/x-canon-crw;image/x-canon-thm;image/x-pentax-pef;image/x-fuji-raf;"
     "image/x-minolta-mrw;image/x-sony-arw;image/x-sony-srf;image/x-sony-sr2;image/x-panasonic-rw2;"
-    "image/x-panasonic-rw;image/x-leica-rwl;inode/directory;";
+    "image/x-panasonic-rw;image/x-leica-rwl;";
 
 struct Entry {
   Action action;
   Caption caption;
 };
-const Entry kEntries[] = {
+
+// Nautilus offers every script for every selection: the captions fit any of them.
+const Entry kScripts[] = {
     {Action::BrowseDir, Caption::Browse},
     {Action::ShowOnMap, Caption::ShowOnMapSeveral},
     {Action::Edit, Caption::EditSeveral},
@@ -50,6 +52,43 @@ const Entry kEntries[] = {
     {Action::SetLeftSideForCompare, Caption::SetLeftSide},
     {Action::CompareToLeftSide, Caption::CompareToLeftSide},
 };
+
+// Dolphin shows a service menu's actions only when every selected item matches its MimeType, and has
+// no condition per action; the menus split by the selections for which the library offers their
+// entries, all into one "Quorvel" submenu.
+struct ServiceMenu {
+  const char* file;
+  std::string conditions;
+  std::vector<Entry> entries;
+};
+
+std::vector<ServiceMenu> ServiceMenus() {
+  const std::string images = std::string("MimeType=") + kImageTypes + "\n";
+  return {
+      // Any selection: the library takes the folder of files that are no images.
+      {"quorvel.desktop",
+       "MimeType=application/octet-stream;inode/directory;\n",
+       {{Action::BrowseDir, Caption::Browse},
+        {Action::SetLeftSideForCompare, Caption::SetLeftSide},
+        {Action::CompareToLeftSide, Caption::CompareToLeftSide}}},
+      // Images alone: Dolphin cannot ask for "at least one image" in a mixed selection.
+      {"quorvel-image.desktop",
+       images + "X-KDE-RequiredNumberOfUrls=1\n",
+       {{Action::ShowOnMap, Caption::ShowOnMapOne},
+        {Action::Edit, Caption::EditOne},
+        {Action::Rename, Caption::RenameOne}}},
+      {"quorvel-images.desktop",
+       images + "X-KDE-MinNumberOfUrls=2\n",
+       {{Action::ShowOnMap, Caption::ShowOnMapSeveral},
+        {Action::Edit, Caption::EditSeveral},
+        {Action::Rename, Caption::RenameSeveral}}},
+  };
+}
+
+// Dolphin 6 sorts a submenu's actions by their keys: the number keeps the library's order.
+std::string ActionKey(Action action) {
+  return "quorvel-" + std::to_string(static_cast<int>(action)) + "-" + ActionVerb(action);
+}
 
 // One argument of an Exec key: quoted as freedesktop.org desktop entries require, "%" doubled, and
 // then the backslashes escaped once more for the string value.
@@ -81,20 +120,18 @@ std::string ApplicationEntry() {
   return std::string("[Desktop Entry]\nType=Application\nVersion=1.0\nName=Quorvel\n") +
          "Comment=Geotag photographs and edit their metadata\nComment[de]=Fotos geotaggen und ihre Metadaten "
          "bearbeiten\nComment[es]=Geoetiquetar fotos y editar sus metadatos\nExec=" +
-         ExecLine("browse") + "\nTerminal=false\nCategories=Graphics;Photography;\nMimeType=" + kMimeTypes + "\n" +
-         kMark + "\n";
+         ExecLine("browse") + "\nTerminal=false\nCategories=Graphics;Photography;\nMimeType=" + kImageTypes +
+         "inode/directory;\n" + kMark + "\n";
 }
 
-std::string ServiceMenu() {
-  std::string text = std::string("[Desktop Entry]\nType=Service\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\n") +
-                     "MimeType=" + kMimeTypes + "\nX-KDE-Submenu=Quorvel\nActions=";
-  for (const auto& entry : kEntries) text += std::string(ActionVerb(entry.action)) + ";";
+std::string ServiceMenuText(const ServiceMenu& menu) {
+  std::string text = "[Desktop Entry]\nType=Service\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\n" + menu.conditions +
+                     "X-KDE-Submenu=Quorvel\nActions=";
+  for (const auto& entry : menu.entries) text += ActionKey(entry.action) + ";";
   text += "\n" + std::string(kMark) + "\n";
-  for (const auto& entry : kEntries) {
-    const std::string verb = ActionVerb(entry.action);
-    text += "\n[Desktop Action " + verb + "]\n" + LocalizedKey("Name", entry.caption) + "Exec=" + ExecLine(verb) +
-            "\n";
-  }
+  for (const auto& entry : menu.entries)
+    text += "\n[Desktop Action " + ActionKey(entry.action) + "]\n" + LocalizedKey("Name", entry.caption) +
+            "Exec=" + ExecLine(ActionVerb(entry.action)) + "\n";
   return text;
 }
 
@@ -131,11 +168,10 @@ std::vector<File> Files() {
   const fs::path home = DataHome();
   const auto plain = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
   const auto executable = plain | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-  std::vector<File> files{
-      {home / "applications" / "quorvel.desktop", ApplicationEntry(), plain},
-      {home / "kio" / "servicemenus" / "quorvel.desktop", ServiceMenu(), executable},
-  };
-  for (const auto& entry : kEntries)
+  std::vector<File> files{{home / "applications" / "quorvel.desktop", ApplicationEntry(), plain}};
+  for (const auto& menu : ServiceMenus())
+    files.push_back({home / "kio" / "servicemenus" / menu.file, ServiceMenuText(menu), executable});
+  for (const auto& entry : kScripts)
     files.push_back({home / "nautilus" / "scripts" / "Quorvel" / CaptionText(entry.caption, UserLanguage()),
                      NautilusScript(entry.action), executable});
   files.push_back({home / "mime" / "packages" / "quorvel.xml", MimePackage(), plain});
