@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -178,6 +179,24 @@ std::vector<File> Files() {
   return files;
 }
 
+// What earlier registrations may have left where this one writes: the scripts are named in the
+// language of their registration, and the service menus may have been split otherwise.
+std::vector<fs::path> EarlierFiles() {
+  const fs::path home = DataHome();
+  std::vector<fs::path> found;
+  std::error_code ignored;
+  const fs::path scripts = home / "nautilus" / "scripts" / "Quorvel";
+  if (fs::is_directory(scripts, ignored))
+    for (const auto& item : fs::directory_iterator(scripts, ignored)) found.push_back(item.path());
+  const fs::path menus = home / "kio" / "servicemenus";
+  if (fs::is_directory(menus, ignored))
+    for (const auto& item : fs::directory_iterator(menus, ignored)) {
+      const std::string name = item.path().filename().string();
+      if (name.rfind("quorvel", 0) == 0 && item.path().extension() == ".desktop") found.push_back(item.path());
+    }
+  return found;
+}
+
 void WriteFile(const File& file) {
   if (fs::exists(fs::symlink_status(file.path)) && !IsOurs(file.path))
     throw std::runtime_error(file.path.string() + ": a file of another program is in the way");
@@ -270,15 +289,17 @@ void RegisterFileManagers() {
     if (!fs::exists(fs::path(DataHome()) / "mime" / "packages")) fs::remove_all(fs::path(DataHome()) / "mime", ignored);
     throw;
   }
+  // Only now that this registration stands do the earlier one's other files go.
+  std::vector<File> earlier;
+  for (const auto& path : EarlierFiles())
+    if (std::none_of(files.begin(), files.end(), [&](const File& file) { return file.path == path; }))
+      earlier.push_back({path, {}, {}});
+  RemoveOurs(earlier);
 }
 
 void UnregisterFileManagers() {
-  // The scripts are named in the language of the registration, which may differ from today's.
   std::vector<File> files = Files();
-  const fs::path scripts = fs::path(DataHome()) / "nautilus" / "scripts" / "Quorvel";
-  std::error_code ignored;
-  if (fs::is_directory(scripts))
-    for (const auto& item : fs::directory_iterator(scripts, ignored)) files.push_back({item.path(), {}, {}});
+  for (const auto& path : EarlierFiles()) files.push_back({path, {}, {}});
   RemoveOurs(files);
   RemoveMimeDatabase();
 }

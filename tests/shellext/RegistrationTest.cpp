@@ -346,6 +346,29 @@ TEST_F(RegistrationTest, DolphinOffersTheEntriesOfTheLibrary) {
   }
 }
 
+// A registration in another language leaves one set of scripts, and removal takes those of any
+// language, as it takes the service menus an earlier version named otherwise.
+TEST_F(RegistrationTest, RegisteringAgainReplacesWhatTheEarlierRegistrationWrote) {
+  const fs::path scripts = FData / "nautilus" / "scripts" / "Quorvel";
+  WriteText(scripts / "mine", "#!/bin/sh\n", fs::perms::owner_all);
+  const fs::path earlierMenu = FData / "kio" / "servicemenus" / "quorvel-earlier.desktop";
+  WriteText(earlierMenu, "[Desktop Entry]\nX-Quorvel-Registered=true\n");
+  const std::pair<const char*, const char*> languages[] = {
+      {"C", "Browse..."}, {"de_DE.UTF-8", "Ordner öffnen..."}, {"es_ES.UTF-8", "Examinar..."}};
+  for (const auto& [language, browse] : languages) {
+    const ScopedEnv lang{"LANG", language};
+    ASSERT_EQ(RunProgram({Launcher(), "--register"}), 0) << language;
+    std::set<std::string> names;
+    for (const auto& script : fs::directory_iterator(scripts)) names.insert(script.path().filename().string());
+    EXPECT_EQ(names.size(), 7u) << language;
+    EXPECT_EQ(names.count(browse), 1u) << language;
+    EXPECT_EQ(names.count("mine"), 1u) << language;
+  }
+  EXPECT_FALSE(fs::exists(earlierMenu));
+  ASSERT_EQ(RunProgram({Launcher(), "--unregister"}), 0);
+  EXPECT_EQ(RegularFiles(FData), std::set<std::string>{"nautilus/scripts/Quorvel/mine"});
+}
+
 TEST_F(RegistrationTest, FailedRegistrationUndoesItsFiles) {
   WriteText(FData / "kio" / "servicemenus" / "quorvel.desktop", "someone else's");
   EXPECT_NE(RunProgram({Launcher(), "--register"}), 0);
