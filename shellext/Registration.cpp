@@ -1,6 +1,7 @@
 #include "Registration.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +28,9 @@ namespace qvshell {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kToolTimeoutMs = 60000;
+constexpr int kToolPollMs = 10;
 
 // Every file we write carries this mark, so removal never takes a file of someone else.
 constexpr const char* kMark = "X-Quorvel-Registered=true";
@@ -227,9 +231,20 @@ void UpdateMimeDatabase(const fs::path& folder) {
   posix_spawn_file_actions_destroy(&actions);
   if (error == ENOENT) return;
   if (error != 0) throw std::runtime_error(tool + ": " + std::strerror(error));
+  // It takes well under a second; one that hangs is stopped rather than waited on.
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) throw std::runtime_error(tool + ": " + std::strerror(errno));
+  for (int waited = 0;; waited += kToolPollMs) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) throw std::runtime_error(tool + ": " + std::strerror(errno));
+    if (waited >= kToolTimeoutMs) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      throw std::runtime_error(tool + " did not finish");
+    }
+    usleep(kToolPollMs * 1000);
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(tool + " failed");
 }
 
