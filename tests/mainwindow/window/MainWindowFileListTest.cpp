@@ -7,6 +7,7 @@
 #include "common/storage/IniFile.h"
 #include "mainwindow/filelist/ColumnsDialog.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/filelist/FolderTreeModel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
@@ -20,12 +21,14 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QSlider>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -180,14 +183,24 @@ class MainWindowFileListTest : public QObject {
     QVERIFY(window.Dock(QStringLiteral("aqdockFolderTree"))->isVisible());
     QVERIFY(window.FileList().BrowseTo(FPhotos.path()));
     QCOMPARE(tree->SelectedFolder(), FPhotos.path());
-    // The test's folders lie outside the system's temporary folder, so the tree shows none of the
-    // files other tests and programs keep there.
-    const QAbstractItemModel *folders = tree->Tree()->model();
-    const QModelIndex root = folders->index(0, 0);
-    for (int row = 0; row < folders->rowCount(root); ++row) {
-      const QModelIndex folder = folders->index(row, 0, root);
-      QVERIFY2(folder.data().toString() != QLatin1String("tmp") || !tree->Tree()->isExpanded(folder),
-               qPrintable(FPhotos.path()));
+    // The test's folders lie in its run's own temporary folder, and the tree opens only the way to them
+    // and folders in them: none beside them (the system's temporary folder, with other tests' files,
+    // unless the run's folder lies in it).
+    QVERIFY2(QFileInfo(QDir::tempPath()).dir().dirName().startsWith(QLatin1String("MainWindowFileListTest-")),
+             qPrintable(QDir::tempPath()));
+    const auto onTheWay = [](const QString &path, const QString &folder) {
+      return path == u'/' || path == folder || folder.startsWith(path + u'/') || path.startsWith(folder + u'/');
+    };
+    const auto *folders = dynamic_cast<const TFolderTreeModel *>(tree->Tree()->model());
+    QVERIFY(folders);
+    QList<QModelIndex> open{folders->index(0, 0)};
+    while (!open.isEmpty()) {
+      const QModelIndex folder = open.takeLast();
+      const QString path = folders->FilePath(folder);
+      QVERIFY2(onTheWay(path, FPhotos.path()) || onTheWay(path, FHome.path()),
+               qPrintable(path + QStringLiteral(" is open beside ") + FPhotos.path()));
+      for (int row = 0; row < folders->rowCount(folder); ++row)
+        if (tree->Tree()->isExpanded(folders->index(row, 0, folder))) open.append(folders->index(row, 0, folder));
     }
     QMenu *sort = window.Menu(QStringLiteral("msubFilesSort"));
     QVERIFY(sort);
