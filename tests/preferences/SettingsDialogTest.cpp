@@ -98,6 +98,32 @@ class SettingsDialogTest : public QObject {
     QVERIFY(!dialog.DataPage().cbtnFilesAutoAddLocationInfoAskForOverwrite->isEnabled());
   }
 
+  // A field's label greys with it.
+  void theTrackFieldsAndTheirLabelsFollowTheirBoxes() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+    TMapSettingsPage &page = dialog.MapPage();
+    struct Case {
+      QCheckBox *Box;
+      QList<QWidget *> Controls;
+    };
+    const Case cases[] = {
+        {page.cbtnLoadDirTracks,
+         {page.lblTracksMaxAutoLoadDirTracksCount, page.edTracksMaxAutoLoadDirTracksCount,
+          page.cbtnTracksAutoZoomDirTracks}},
+        {page.cbtnTracksUseSplitting,
+         {page.lblTracksSplitSeconds, page.edTracksSplitSeconds, page.lblTracksSplitMeters, page.edTracksSplitMeters}},
+    };
+    for (const Case &c : cases) {
+      for (const bool on : {true, false}) {
+        c.Box->setChecked(on);
+        for (qsizetype i = 0; i < c.Controls.size(); ++i)
+          QVERIFY2(c.Controls[i]->isEnabled() == on,
+                   qPrintable(QStringLiteral("%1, control %2, box %3").arg(c.Box->text()).arg(i).arg(on)));
+      }
+    }
+  }
+
   void theProxyFieldsShowTheSystemsProxyButOkKeepsTheConfiguredOne() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
