@@ -107,6 +107,7 @@ class CommandsReachTest : public QObject {
         {"acFilesShowHint", "toolbar tbFiles2 > Show File Hints"},
         {"acHelpDonation", "Help > Donation..."},
         {"acSaveChangesToFile", "File > Save Changes as Batch File..."},
+        {"acSaveChangesForSelection", "File > Save Changes of Selected Files"},
         {"acInsertDataFromSameTimeImages", "Images > Data from Images of the Same Time"},
     };
     const QString missing = MissingPlaces(state, cases);
@@ -119,6 +120,9 @@ class CommandsReachTest : public QObject {
     const TCommandState *save = FindCommandState(state.Commands, "acSaveChanges");
     QCOMPARE(save->Shortcuts, QStringList{QStringLiteral("Ctrl+S")});
     QVERIFY(!save->Enabled);
+    const TCommandState *saveSelected = FindCommandState(state.Commands, "acSaveChangesForSelection");
+    QCOMPARE(saveSelected->Shortcuts.size(), 1);
+    QCOMPARE(QKeySequence(saveSelected->Shortcuts.first()), QKeySequence(QStringLiteral("Shift+Ctrl+S")));
     // The psubOpenImagePositionInBrowser and psubLocationFavorites submenus are in the file list's menu.
     const QMenu *files = window.Menu(QStringLiteral("popupmnuFiles"));
     QVERIFY(files);
