@@ -29,6 +29,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <span>
 
 using namespace quorvel;
@@ -180,8 +181,30 @@ class CommandsReachTest : public QObject {
     hexdump->setChecked(true);
     QTRY_VERIFY_WITH_TIMEOUT(!all->isEnabled(), test::kUiWaitMs);
     QVERIFY(hexdump->isEnabled());
+    // The rules' submenus, the filter menu's button and the search box follow them too.
+    QList<QWidget *> controls{window.findChild<QLineEdit *>(QStringLiteral("edImageInfoSearch"))};
+    for (QToolButton *button : window.findChildren<QToolButton *>())
+      if (button->defaultAction() && button->defaultAction()->menu() &&
+          button->defaultAction()->menu()->objectName() == QLatin1String("mnuImageInfoFilter"))
+        controls.append(button);
+    QList<QAction *> submenus;
+    for (const char *name : {"subImageInfoViewFields", "subImageInfoViewGrouping", "subImageInfoViewTagID",
+                             "subImageInfoViewCoordinateFormat", "subImageInfoViewShowErrorsAndWarnings",
+                             "subImageInfoLanguage", "mnuImageInfoFilter"}) {
+      QMenu *menu = window.findChild<QMenu *>(QString::fromLatin1(name));
+      QVERIFY2(menu, name);
+      submenus.append(menu->menuAction());
+    }
+    QCOMPARE(controls.size(), 2);
+    QVERIFY(controls.first());
+    const auto allEnabled = [&submenus, &controls](bool enabled) {
+      const auto is = [enabled](const auto *item) { return item->isEnabled() == enabled; };
+      return std::all_of(submenus.begin(), submenus.end(), is) && std::all_of(controls.begin(), controls.end(), is);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allEnabled(false), test::kUiWaitMs);
     hexdump->setChecked(false);
     QTRY_VERIFY_WITH_TIMEOUT(all->isEnabled(), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(allEnabled(true), test::kUiWaitMs);
     QVERIFY(!window.Action(QStringLiteral("acImageInfoCopyToClipbrd"))->isEnabled());
   }
 

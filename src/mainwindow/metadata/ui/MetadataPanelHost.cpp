@@ -12,7 +12,9 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTreeView>
 
 namespace quorvel {
@@ -64,6 +66,11 @@ TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(contex
     // The menu bar hid it while it was still empty.
     menu->menuAction()->setVisible(true);
   }
+  // Besides the panel's commands and menus the rules name its search box.
+  context.Commands().AddStatesListener([panel = QPointer<TMetadataPanel>(FPanel)](const QHash<QString, bool> &states) {
+    const QString search = QStringLiteral("edImageInfoSearch");
+    if (panel && states.contains(search)) panel->edImageInfoSearch->setEnabled(states.value(search));
+  });
   context.Commands().AddRuleInput([this](TActionRuleInput &in) {
     in.ExifToolReady = FExifTool->Initialized();
     in.MetadataReadPending = FExifTool->IsReading();
