@@ -182,6 +182,8 @@ class CommandsReachTest : public QObject {
         {"acImageInfoShowHexdump", "toolbar SpTBXToolbar1 > Show Hexdump"},
         {"acImageInfoShowTagNames", "toolbar SpTBXToolbar1 > Language > Show Tag Names"},
         {"acImageInfoCopyToClipbrd", "toolbar SpTBXToolbar1 > Copy to Clipboard"},
+        {"acFilesFirst", "toolbar SpTBXToolbar1"},
+        {"acFilesNext", "toolbar SpTBXToolbar1"},
         {"acImageInfoFilterValues", "toolbar SpTBXToolbar2 > Filter Values"},
         // The main menu's copy of the view menu holds the same commands.
         {"acImageInfoShowSidecarData", "Image Info > Sidecar Data"},
@@ -199,6 +201,7 @@ class CommandsReachTest : public QObject {
     };
     const QString missing = MissingPlaces(state, cases);
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    SaveWidgetPicture(window.findChild<QToolBar *>(QStringLiteral("SpTBXToolbar1")), QStringLiteral("metadata_panel_toolbar"));
     // The window's rules reach the panel's commands: the hexdump takes the place of the field
     // options, and copying needs a focused line.
     QAction *all = window.Action(QStringLiteral("acImageInfoShowFieldsAll"));

@@ -65,6 +65,7 @@
 #include <QDateTime>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -72,6 +73,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvel {
 
@@ -287,6 +289,11 @@ void TfrmQuorvelMain::CreateHosts() {
   FTracksPanel = &FTracksHost->Panel();
   FFileListCommands = new TFileListCommands(*FContext, *FFilters, *FFlatMode);
   FViewModeButton->AddSortMenu(Menu(QStringLiteral("msubFilesSort")));
+  // The list's steps are pictures on the metadata panel's narrow toolbar.
+  const std::pair<const char *, int> steps[] = {
+      {"acFilesFirst", 34}, {"acFilesPrev", 36}, {"acFilesNext", 37}, {"acFilesLast", 35}};
+  for (const auto &[name, image] : steps)
+    Action(QString::fromLatin1(name))->setIcon(QIcon(FImageLists->GetImages16(true)->Image(image)));
   FExifToolHost = new TExifToolCommandsHost(*FContext, *FExifToolCommands, *FFilters, FExifTool);
   FRename = new TRenameCommands(*FContext);
   CreateSettingsCommands();
