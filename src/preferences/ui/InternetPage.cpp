@@ -77,7 +77,9 @@ TInternetPage::TInternetPage(int tag, TSettings &settings) : TSettingsPage(tag),
   geonames->addWidget(rbtnGeonamesUseCommercial);
   auto *commercialForm = new QFormLayout();
   lblGeonamesCommercialUser = new QLabel(Tr("User:"));
-  lblGeonamesCommercialToken = new QLabel(Tr("Token:"));
+  // The token's label leads to the account page where the token is found.
+  lblGeonamesCommercialToken =
+      LinkLabel(Tr("Token:"), QStringLiteral("https://www.geonames.org/manageaccount"), "lblGeonamesCommercialToken");
   lblGeonamesCommercialUrl = new QLabel(Tr("Address:"));
   commercialForm->addRow(lblGeonamesCommercialUser, edGeonamesCommercialUser);
   commercialForm->addRow(lblGeonamesCommercialToken, edGeonamesCommercialToken);
@@ -133,11 +135,11 @@ void TInternetPage::UpdateControls() {
   const bool free = rbtnGeonamesUseFree->isChecked();
   for (QWidget *control : TControls{edGeonamesUrl, lblGeonamesFreeUser, edGeonamesFreeUser, lblGeonamesFreeNote})
     control->setEnabled(free);
-  for (QWidget *control : TControls{lblGeonamesCommercialUser, edGeonamesCommercialUser, lblGeonamesCommercialToken,
-                                    edGeonamesCommercialToken, lblGeonamesCommercialUrl, edGeonamesCommercialUrl,
-                                    btnGeoNamesCommercialTest})
+  for (QWidget *control : TControls{lblGeonamesCommercialUser, edGeonamesCommercialUser, edGeonamesCommercialToken,
+                                    lblGeonamesCommercialUrl, edGeonamesCommercialUrl, btnGeoNamesCommercialTest})
     control->setEnabled(!free);
   SettingsPageParts::SetLinkEnabled(lblGeonamesRegister, free);
+  SettingsPageParts::SetLinkEnabled(lblGeonamesCommercialToken, !free);
 }
 
 void TInternetPage::SetProxyControls() {
