@@ -324,7 +324,8 @@ class MainWindowFileListTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items, QStringList({photos.filePath("sub/deeper")}), test::kUiWaitMs);
   }
 
-  void theListMenuFindsTheNeighbourFolders() {
+  // Opening the list's menu or the View menu finds the neighbour folders, whose commands both offer.
+  void theMenusFindTheNeighbourFolders() {
     QTemporaryDir tree;
     for (const char *name : {"1", "2", "3"}) {
       QDir(tree.path()).mkdir(name);
@@ -332,22 +333,27 @@ class MainWindowFileListTest : public QObject {
         QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"),
                             tree.filePath(QString(name) + "/x.jpg")));
     }
-    TfrmQuorvelMain window(TestHomeFolders(FHome));
-    ShowWindowReady(window);
-    TFileListPanel &list = window.FileList();
-    QVERIFY(list.BrowseTo(tree.filePath("2")));
-    window.UpdateActionStates();
-    QVERIFY(!window.Action(QStringLiteral("acFilesNextTreeFolder"))->isEnabled());
-    list.OnContextMenu(window.mapToGlobal(QPoint(300, 300)));
-    QMenu *menu = window.Menu(QStringLiteral("popupmnuFiles"));
-    QVERIFY(menu && menu->isVisible());
-    QVERIFY(window.Action(QStringLiteral("acFilesPrevTreeFolder"))->isEnabled());
-    menu->hide();
-    Trigger(window, "acFilesNextTreeFolder");
-    QCOMPARE(list.GetCurrentFolder(), tree.filePath("3") + "/");
-    // A new folder forgets the neighbours found for the old one.
-    window.UpdateActionStates();
-    QVERIFY(!window.Action(QStringLiteral("acFilesNextTreeFolder"))->isEnabled());
+    for (const bool viewMenu : {false, true}) {
+      TfrmQuorvelMain window(TestHomeFolders(FHome));
+      ShowWindowReady(window);
+      TFileListPanel &list = window.FileList();
+      QVERIFY(list.BrowseTo(tree.filePath("2")));
+      window.UpdateActionStates();
+      QVERIFY(!window.Action(QStringLiteral("acFilesNextTreeFolder"))->isEnabled());
+      QMenu *menu = window.Menu(viewMenu ? QStringLiteral("mnuView") : QStringLiteral("popupmnuFiles"));
+      if (viewMenu) menu->popup(window.mapToGlobal(QPoint(80, 30)));
+      else list.OnContextMenu(window.mapToGlobal(QPoint(300, 300)));
+      QVERIFY(menu && menu->isVisible());
+      QVERIFY2(window.Action(QStringLiteral("acFilesPrevTreeFolder"))->isEnabled(), viewMenu ? "View" : "list");
+      QVERIFY(window.Action(QStringLiteral("acFilesNextTreeFolder"))->isEnabled());
+      if (viewMenu) SaveWidgetPicture(menu, QStringLiteral("main_window_view_menu_neighbour_folders"));
+      menu->hide();
+      Trigger(window, "acFilesNextTreeFolder");
+      QCOMPARE(list.GetCurrentFolder(), tree.filePath("3") + "/");
+      // A new folder forgets the neighbours found for the old one.
+      window.UpdateActionStates();
+      QVERIFY(!window.Action(QStringLiteral("acFilesNextTreeFolder"))->isEnabled());
+    }
   }
 
   void aHandedOverComparisonSelectsTheFolderFiles() {

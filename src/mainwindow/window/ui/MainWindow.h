@@ -33,6 +33,7 @@ class TExifToolCommandSettings;
 class TExifToolCommandsHost;
 class TFileListCommands;
 class TFilesViewModeButton;
+class TSearchFilterButtons;
 class TFileListPanel;
 class TListStateCache;
 class TFilterCommands;
@@ -268,6 +269,7 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   TEditingCommands *FEditing = nullptr;
   TFileListCommands *FFileListCommands = nullptr;
   TFilesViewModeButton *FViewModeButton = nullptr;
+  TSearchFilterButtons *FSearchFilterButtons = nullptr;
   TExifToolCommandsHost *FExifToolHost = nullptr;
   TRenameCommands *FRename = nullptr;
   TSaveCommands *FSaving = nullptr;
