@@ -1,5 +1,6 @@
 // The real launcher hands a selection to the real program: a name may hold any byte but '/' and NUL,
-// and none of them makes a path two arguments or an option.
+// and none of them makes a path two arguments or an option; the launcher's notifications show paths
+// as they are.
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -34,7 +35,7 @@ class LauncherHandOver : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char *folder : {"run", "home", "config", "data/Quorvel_beta", "cache", "tmp", "program", "files/x",
-                               "good", "evil", "photos", "other"})
+                               "good", "evil", "photos", "other", "bin"})
       ASSERT_TRUE(QDir(root.path()).mkpath(folder));
     ASSERT_TRUE(QFile::setPermissions(root.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     // The launcher starts "quorvel" beside its library: a script that runs the real program with our
@@ -205,6 +206,20 @@ TEST_F(LauncherHandOver, AHandOverToTheRunningProgramKeepsEachNameWhole) {
   ASSERT_TRUE(second.Ok()) << second.Failure();
   state = WaitForState(shown("other"));
   EXPECT_EQ(Selected(state), QStringList{root.filePath("other/c.jpg")}) << Shown(state);
+}
+
+// Notification servers may read the body as markup.
+TEST_F(LauncherHandOver, ANotificationShowsAPathAsItIs) {
+  WriteExecutable("bin/notify-send", "#!/bin/sh\nprintf '%s\\n' \"$2\" > \"$(dirname \"$0\")/body.txt\"\n");
+  environment.insert("PATH", root.filePath("bin") + ':' + environment.value("PATH"));
+  ASSERT_TRUE(QDir(root.path()).mkpath("files/<b>&\"x'"));
+  // A folder is no image: "edit" is not offered for it, and the message names it.
+  const TChildRun launcher = RunLauncher("files", {"edit", "<b>&\"x\\047"});
+  EXPECT_TRUE(launcher.Result.Exited()) << launcher.Failure();
+  EXPECT_EQ(QString::fromUtf8(Read("bin/body.txt")).trimmed(),
+            "&quot;edit&quot; is not offered for " + root.filePath("files").toHtmlEscaped() +
+                "/&lt;b&gt;&amp;&quot;x&apos;")
+      << launcher.Failure();
 }
 
 }  // namespace

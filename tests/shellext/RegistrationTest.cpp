@@ -237,7 +237,7 @@ TEST_F(RegistrationTest, LauncherPrintsMenusAndRefusesMissingEntries) {
   EXPECT_NE(RunProgram({Launcher(), "compare", (FPhotos / "a.jpg").string()}), 0) << "no left side yet";
   EXPECT_NE(ReadText(FTools / "notified").find("No left side has been set"), std::string::npos);
   EXPECT_NE(RunProgram({Launcher(), "edit", FPhotos.string()}), 0) << "folders have no edit entry";
-  EXPECT_NE(ReadText(FTools / "notified").find("\"edit\" is not offered"), std::string::npos);
+  EXPECT_NE(ReadText(FTools / "notified").find("&quot;edit&quot; is not offered"), std::string::npos);
   EXPECT_NE(RunProgram({Launcher(), "frobnicate", FPhotos.string()}), 0);
   fs::remove(FProgram / "quorvel");
   EXPECT_EQ(RunProgram({Launcher(), "browse", FPhotos.string()}), 0);
