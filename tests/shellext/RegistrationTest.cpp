@@ -253,7 +253,7 @@ TEST_F(RegistrationTest, EveryEntryStartsTheLauncherWithItsFiles) {
   ASSERT_EQ(WaitForCalls(FProgram, calls).size(), calls);
   bool compared = false;
   for (const auto& call : WaitForCalls(FProgram, calls))
-    compared = compared || call.parameters == FPhotos.string() + "\r\n/COMPARE\r\n" + expected;
+    compared = compared || call.parameters == FPhotos.string() + "\r\nCOMPARE\r\n" + expected;
   EXPECT_TRUE(compared);
   std::size_t scripts = 0;
   for (const auto& script : fs::directory_iterator(FData / "nautilus" / "scripts" / "Quorvel")) {
@@ -391,7 +391,7 @@ TEST_F(RegistrationTest, LauncherPrintsMenusAndRefusesMissingEntries) {
   EXPECT_NE(RunProgram({Launcher(), "compare", (FPhotos / "a.jpg").string()}), 0) << "no left side yet";
   EXPECT_NE(ReadText(FTools / "notified").find("No left side has been set"), std::string::npos);
   EXPECT_NE(RunProgram({Launcher(), "edit", FPhotos.string()}), 0) << "folders have no edit entry";
-  EXPECT_NE(ReadText(FTools / "notified").find("\"edit\" is not offered"), std::string::npos);
+  EXPECT_NE(ReadText(FTools / "notified").find("&quot;edit&quot; is not offered"), std::string::npos);
   EXPECT_NE(RunProgram({Launcher(), "frobnicate", FPhotos.string()}), 0);
   fs::remove(FProgram / "quorvel");
   EXPECT_EQ(RunProgram({Launcher(), "browse", FPhotos.string()}), 0);

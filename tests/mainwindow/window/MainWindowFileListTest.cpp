@@ -359,7 +359,7 @@ class MainWindowFileListTest : public QObject {
   void aHandedOverComparisonSelectsTheFolderFiles() {
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     ShowWindowReady(window);
-    window.HandOver(TStartupOptions::JoinArguments(
+    window.HandOver(TStartupOptions::HandOverPayload(
         {FPhotos.path().toUtf8(), QByteArrayLiteral("/COMPARE"), FPhotos.filePath("sub").toUtf8()}));
     // Both sides in one list, the left side's files selected.
     QTRY_VERIFY_WITH_TIMEOUT(!window.FileList().Model().ExplicitFiles().isEmpty(), test::kUiWaitMs);
