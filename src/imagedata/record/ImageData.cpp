@@ -61,6 +61,9 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
     FSourceReleaseZone[s] = source.FSourceReleaseZone[s];
     FSourceTakenZone[s] = source.FSourceTakenZone[s];
   }
+  for (int i = 0; i < kExifDateOffsetCount; ++i) FExifDateOffsets[i] = source.FExifDateOffsets[i];
+  // The taken date's fraction of a second: a copy that saves writes the date with it.
+  FMilliseconds = source.FMilliseconds;
   FTakenZone = source.FTakenZone;
   FCreatedZone = source.FCreatedZone;
   FReleaseZone = source.FReleaseZone;
@@ -120,6 +123,7 @@ void TImageData::ResetLocked() {
   FTakenDateShift = 0;
   FTimeZoneId.clear();
   FTakenZone = FCreatedZone = FReleaseZone = 1000;
+  for (double &offset : FExifDateOffsets) offset = 1000;
   FExposureTime = 0;
   FHasEmbeddedXmp = FHasSidecar = FHasIptc = FIptcDigestStale = false;
   FFileStamp.clear();

@@ -57,6 +57,8 @@ constexpr const char *kMirrorBlock[][2] = {
     {"XMP-photoshop:DateCreated", "Composite:SubSecDateTimeOriginal"},
     {"XMP-xmp:CreateDate", "Composite:SubSecCreateDate"},
     {"XMP-xmp:ModifyDate", "Composite:SubSecModifyDate"},
+    // The copy of EXIF:all leaves the taken date without its fraction of a second and its offset.
+    {"XMP-exif:DateTimeOriginal", "Composite:SubSecDateTimeOriginal"},
     {"XMP-dc:Rights", "EXIF:Copyright"},
     {"XMP-dc:Creator", "EXIF:Artist"},
 };
