@@ -93,6 +93,12 @@ struct Collector {
     if (text.isEmpty() || !VariantText(Record.GetSourceValue(field, source)).isEmpty()) return true;
     return limit > 0 && EncodedSize(text, utf8) > limit;
   }
+  // EXIF Artist is read as the by-line and as the artist: it takes the by-line's value, unless the user
+  // changed the artist and left the by-line alone.
+  bool SkipsSharedArtist(TField field) const {
+    const bool artistOnly = Untouched(TField::IptcByline) && !Untouched(TField::Artist);
+    return field == TField::Artist ? !artistOnly : field == TField::IptcByline && artistOnly;
+  }
   qsizetype EncodedSize(const QString &text, bool utf8) const {
     return utf8 ? text.toUtf8().size() : text.size();
   }
@@ -186,7 +192,7 @@ struct Collector {
                  (IptcTest(field) || IptcRecode)) {
         IptcText(field, iptcTag, text);
       } else if (*side == 'E' && exifTag != nullptr && Flags.WriteExif && IsTarget(TSaveTarget::ImageFile) &&
-                 ExifTest(field)) {
+                 ExifTest(field) && !SkipsSharedArtist(field)) {
         // EXIF texts are UTF-8 as ExifTool writes and reads them.
         if (!KeepsGroup(field, SourceExif, text)) Add(field, exifTag, text);
       }
@@ -453,7 +459,7 @@ void Collector::Run() {
     TextField(TField::IptcState, "XMP:State", "IPTC:Province-State", nullptr, "XI");
     TextField(TField::IptcCity, "XMP:City", "IPTC:City", nullptr, "XI");
     TextField(TField::IptcSublocation, "XMP:Location", "IPTC:Sub-Location", nullptr, "XI");
-    TextField(TField::Artist, "XMP:Artist", nullptr, nullptr, "X");
+    TextField(TField::Artist, "XMP:Artist", nullptr, "EXIF:Artist", "XE");
     TextField(TField::IptcCaption, "XMP:Description", "IPTC:Caption-Abstract", "EXIF:ImageDescription", "XEI");
     TextField(TField::IptcSpecialInstructions, "XMP:Instructions", "IPTC:SpecialInstructions", nullptr, "XI");
     TextField(TField::IptcObjectName, "XMP:Title", "IPTC:ObjectName", nullptr, "XI");

@@ -117,6 +117,29 @@ TEST(CollectTagAssignments, UntouchedFieldsOnlyFillEmptyGroupsWithoutLoss) {
   EXPECT_TRUE(params.GetLengthProblemText().startsWith("IPTC:By-Line: 40 bytes"));
 }
 
+// EXIF Artist is read as the by-line and as the artist: a changed artist goes there too, unless the by-line
+// was changed as well, whose value it takes then.
+TEST(CollectTagAssignments, ExifArtistTakesTheArtistOnlyWhenTheBylineStays) {
+  struct Case {
+    const char *name;
+    const char *artist;  // nullptr: left alone
+    const char *byline;
+    QStringList expected;
+  } cases[] = {
+      {"artist changed", "Bob", nullptr, {"XMP:Artist=Bob", "EXIF:Artist=Bob"}},
+      {"both changed", "Bob", "Cy", {"EXIF:Artist=Cy", "XMP:Artist=Bob"}},
+      {"by-line changed", nullptr, "Cy", {"EXIF:Artist=Cy"}},
+  };
+  for (const Case &c : cases) {
+    TImageDataPtr record = EmptyRecord();
+    Read(*record, T::Artist, QStringLiteral("Ann"), {SourceExif, SourceXmp});
+    Read(*record, T::IptcByline, QStringLiteral("Ann"), {SourceExif, SourceIptc, SourceXmp});
+    if (c.artist != nullptr) record->SetValue(T::Artist, Variant(QString::fromUtf8(c.artist)));
+    if (c.byline != nullptr) record->SetValue(T::IptcByline, Variant(QString::fromUtf8(c.byline)));
+    EXPECT_EQ(Lines(*record, S::ImageFile, AllBlocks()).filter("Artist"), c.expected) << c.name;
+  }
+}
+
 TEST(CollectTagAssignments, DatesIgnoreTheComputersZone) {
   const QByteArray oldTz = qgetenv("TZ");
   for (const char *zone : {"Europe/Berlin", "America/New_York"}) {
