@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <algorithm>
+#include <array>
 
 namespace quorvel {
 
@@ -39,8 +40,6 @@ constexpr const char *kMirrorBlock[][2] = {
     {"XMP-photoshop:City", "IPTC:City"},
     {"XMP-photoshop:Country", "IPTC:Country-PrimaryLocationName"},
     {"XMP-photoshop:Credit", "IPTC:Credit"},
-    {"XMP-photoshop:DateCreated", "IPTC:DateCreated"},
-    {"XMP-photoshop:DateCreated", "Composite:DateTimeCreated"},
     {"XMP-photoshop:Headline", "IPTC:Headline"},
     {"XMP-photoshop:Instructions", "IPTC:SpecialInstructions"},
     {"XMP-photoshop:Source", "IPTC:Source"},
@@ -55,12 +54,31 @@ constexpr const char *kMirrorBlock[][2] = {
     {"XMP-dc:Description", "EXIF:ImageDescription"},
     {"XMP-photoshop:DateCreated", "EXIF:DateTimeOriginal"},
     {"XMP-photoshop:DateCreated", "Composite:SubSecDateTimeOriginal"},
+    // A later copy wins: the created date the file holds comes after the taken date, which stands in
+    // only for a file without one.
+    {"XMP-photoshop:DateCreated", "IPTC:DateCreated"},
+    {"XMP-photoshop:DateCreated", "Composite:DateTimeCreated"},
     {"XMP-xmp:CreateDate", "Composite:SubSecCreateDate"},
     {"XMP-xmp:ModifyDate", "Composite:SubSecModifyDate"},
     // The copy of EXIF:all leaves the taken date without its fraction of a second and its offset.
     {"XMP-exif:DateTimeOriginal", "Composite:SubSecDateTimeOriginal"},
     {"XMP-dc:Rights", "EXIF:Copyright"},
     {"XMP-dc:Creator", "EXIF:Artist"},
+};
+
+// The values the block copies that ExifTool makes of other tags, with the tags they are made of.
+struct CompositeParts {
+  const char *composite;
+  std::array<const char *, 3> parts;  // nullptr after the last
+};
+const CompositeParts kComposites[] = {
+    {"Composite:GPSLatitude", {"GPSLatitude", "GPSLatitudeRef", nullptr}},
+    {"Composite:GPSLongitude", {"GPSLongitude", "GPSLongitudeRef", nullptr}},
+    {"Composite:GPSDateTime", {"GPSDateStamp", "GPSTimeStamp", nullptr}},
+    {"Composite:DateTimeCreated", {"DateCreated", "TimeCreated", nullptr}},
+    {"Composite:SubSecDateTimeOriginal", {"DateTimeOriginal", "SubSecTimeOriginal", "OffsetTimeOriginal"}},
+    {"Composite:SubSecCreateDate", {"CreateDate", "SubSecTimeDigitized", "OffsetTimeDigitized"}},
+    {"Composite:SubSecModifyDate", {"ModifyDate", "SubSecTime", "OffsetTime"}},
 };
 
 // The XMP lists the values may write. In the command that copies into them, an assignment adds to the
@@ -194,10 +212,32 @@ void TExifToolParams::AddMirrorBlock(bool overwriteOriginal, bool preserveDate, 
   // assignment to a single value replaces the copied one.
   const bool ownCommand =
       std::any_of(FParams.begin(), FParams.end(), [](const auto &param) { return EditsAnXmpList(*param); });
+  // The copy leaves out the EXIF and IPTC tags the values write, and what ExifTool makes of them: it
+  // reads the file before they are written and would put their old values into XMP groups that no value
+  // replaces (EXIF:ImageDescription goes to XMP-tiff as well as to XMP-dc).
+  QList<QByteArray> leftOut;
+  const auto add = [&leftOut](const QByteArray &tag) {
+    if (std::none_of(leftOut.begin(), leftOut.end(),
+                     [&](const QByteArray &other) { return other.compare(tag, Qt::CaseInsensitive) == 0; }))
+      leftOut << tag;
+  };
+  for (const auto &param : FParams) {
+    const QByteArray &tag = param->Tag();
+    if (!HasPrefixIgnoringCase(tag, "EXIF:") && !HasPrefixIgnoringCase(tag, "IPTC:")) continue;
+    add(tag);
+    const QByteArray name = tag.mid(tag.indexOf(':') + 1);
+    const auto isPart = [&](const char *part) {
+      return part != nullptr && name.compare(part, Qt::CaseInsensitive) == 0;
+    };
+    for (const CompositeParts &composite : kComposites) {
+      if (std::any_of(composite.parts.begin(), composite.parts.end(), isPart)) add(composite.composite);
+    }
+  }
   int at = 0;
   for (const auto &line : kMirrorBlock) {
     Insert(at++, TImageDataItemType::Dummy, QByteArray(line[0]), "<", QString::fromLatin1(line[1]), true);
   }
+  for (const QByteArray &tag : leftOut) Insert(at++, TImageDataItemType::Dummy, '-' + tag, {}, {}, true);
   if (!ownCommand) return;
   InsertOption(at++, "execute");
   if (overwriteOriginal) InsertOption(at++, "overwrite_original");

@@ -59,8 +59,8 @@ class TExifToolParams {
   bool AllEncodable() const;
   void RemoveUnencodable();
 
-  // Copies the image's EXIF, GPS and IPTC data into XMP: in the values' command, or in a first command
-  // of its own when the values edit an XMP list.
+  // Copies the image's EXIF, GPS and IPTC data into XMP, all but what the values write: in the values'
+  // command, or in a first command of its own when the values edit an XMP list.
   void AddMirrorBlock(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors);
   // Options at the head, the IPTC character-set line, and the code-page values as a second command
   // unless all of them are plain ASCII.

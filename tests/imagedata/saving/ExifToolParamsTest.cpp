@@ -159,34 +159,52 @@ TEST(ExifToolParams, TypicalArgumentFile) {
   params.AddMirrorBlock(true, false, true);
   params.AddOptions(true, false, true);
 
-  // The copy into XMP goes with the values: they set single values only.
+  // The copy into XMP goes with the values: they set single values only. It leaves out the EXIF and
+  // IPTC tags they write.
   const QList<QByteArray> lines = ArgsLines(params);
-  ASSERT_EQ(lines.size(), 2 + 38 + 5 + 6);
+  ASSERT_EQ(lines.size(), 2 + 38 + 3 + 5 + 6);
   EXPECT_EQ(lines.mid(0, 2), (QList<QByteArray>{"-overwrite_original", "-m"}));
   EXPECT_EQ(lines.at(2), "-XMP:all<EXIF:all");
-  EXPECT_EQ(lines.mid(40, 5),
+  EXPECT_EQ(lines.mid(40, 3),
+            (QList<QByteArray>{"--IPTC:City", "--EXIF:ImageDescription", "--IPTC:Caption-Abstract"}));
+  EXPECT_EQ(lines.mid(43, 5),
             (QList<QByteArray>{"-XMP:City=Berlin", "-IPTC:CodedCharacterSet=UTF8", "-IPTC:City=Berlin",
                                "-XMP:Description=Sunset", "-IPTC:Caption-Abstract=Sunset"}));
-  EXPECT_EQ(lines.mid(45), (QList<QByteArray>{"-execute", "-overwrite_original", "-P", "-m", "-L",
+  EXPECT_EQ(lines.mid(48), (QList<QByteArray>{"-execute", "-overwrite_original", "-P", "-m", "-L",
                                               "-EXIF:ImageDescription=Sunset \xfc" "ber Rom"}));
   EXPECT_FALSE(params.GetArgsText().endsWith('\n'));
   EXPECT_TRUE(params.GetArgsText().contains("\r\n"));
 }
 
 // In one command with the copy, an assignment to an XMP list adds to the copied entries and a removal
-// or shift works on what the file held: such values follow the copy in a command of their own.
+// or shift works on what the file held: such values follow the copy in a command of their own. The copy
+// leaves out each EXIF and IPTC tag the values write, and the values ExifTool makes of them, once.
 TEST(ExifToolParams, MirrorBlockHasACommandOfItsOwnOnlyBeforeXmpListEdits) {
   struct Case {
     const char *tag;
     const char *op;
     bool ownCommand;
+    QList<QByteArray> leftOut;
   };
+  const QList<QByteArray> city = {"--IPTC:City"};
   const Case cases[] = {
-      {"XMP:City", "=", false},          {"XMP:GPSLatitude", "=", false},  {"IPTC:Keywords", "=", false},
-      {"IPTC:Keywords", "-=", false},    {"EXIF:Artist", "=", false},      {"XMP:Subject", "=", true},
-      {"XMP-dc:Creator", "=", true},     {"xmp:supplementalcategories", "=", true},
-      {"XMP:ForeignKeys", "=", true},    {"XMP:Subject", "+=", true},      {"XMP:City", "-=", true},
-      {"XMP:DateCreated", "+=", true},
+      {"XMP:City", "=", false, city},
+      {"XMP:GPSLatitude", "=", false, city},
+      {"IPTC:Keywords", "=", false, {"--IPTC:City", "--IPTC:Keywords"}},
+      {"IPTC:Keywords", "-=", false, {"--IPTC:City", "--IPTC:Keywords"}},
+      {"EXIF:Artist", "=", false, {"--IPTC:City", "--EXIF:Artist"}},
+      {"exif:GPSLatitude", "=", false, {"--IPTC:City", "--exif:GPSLatitude", "--Composite:GPSLatitude"}},
+      {"EXIF:DateTimeOriginal", "=", false,
+       {"--IPTC:City", "--EXIF:DateTimeOriginal", "--Composite:SubSecDateTimeOriginal"}},
+      {"IPTC:TimeCreated", "=", false, {"--IPTC:City", "--IPTC:TimeCreated", "--Composite:DateTimeCreated"}},
+      {"iptc:city", "=", false, city},
+      {"XMP:Subject", "=", true, city},
+      {"XMP-dc:Creator", "=", true, city},
+      {"xmp:supplementalcategories", "=", true, city},
+      {"XMP:ForeignKeys", "=", true, city},
+      {"XMP:Subject", "+=", true, city},
+      {"XMP:City", "-=", true, city},
+      {"XMP:DateCreated", "+=", true, city},
   };
   for (const Case &c : cases) {
     TExifToolParams params(1252);
@@ -194,7 +212,9 @@ TEST(ExifToolParams, MirrorBlockHasACommandOfItsOwnOnlyBeforeXmpListEdits) {
     params.Add(T::Dummy, c.tag, c.op, "x");
     params.AddMirrorBlock(true, false, false);
     const QList<QByteArray> lines = ArgsLines(params);
-    EXPECT_EQ(lines.indexOf("-execute"), c.ownCommand ? 38 : -1) << c.tag << c.op;
+    const auto leftOut = static_cast<int>(c.leftOut.size());
+    EXPECT_EQ(lines.mid(38, leftOut), c.leftOut) << c.tag << c.op;
+    EXPECT_EQ(lines.indexOf("-execute"), c.ownCommand ? 38 + leftOut : -1) << c.tag << c.op;
     EXPECT_EQ(lines.mid(lines.size() - 2), (QList<QByteArray>{"-IPTC:City=Berlin", QByteArray("-") + c.tag + c.op + "x"}))
         << c.tag << c.op;
   }

@@ -1,0 +1,106 @@
+// Which values a save leaves in a file, read back with the real ExifTool from real files: a changed value
+// keeps its old text in no group, the copy into XMP of a file without it included; a value the user did
+// not change stays as the file holds it, whatever another file or group holds.
+#include "SaveFixture.h"
+#include "TagComparison.h"
+
+#include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ImageDataSave.h"
+#include "imagedata/saving/SaveLog.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace quorvel {
+namespace {
+
+using T = TImageDataItemType;
+
+using test::ExifToolRewrites;
+
+class SaveValuesTest : public test::SaveFixture {
+ protected:
+  // A writable copy of a shared fixture in the test's folder.
+  QString Fixture(const QString &path, const QString &name) {
+    const QString copy = folder.Path(name);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/") + path, copy)) << path.toStdString();
+    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return copy;
+  }
+
+  // Saves the record as the save thread does; the log's report when it failed.
+  std::string Save(TImageData &record) {
+    const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(record.GetFileName());
+    TImageDataLogItems log;
+    if (record.Save(settings->SaveArgs(options.get(), &log))) return {};
+    std::string report = "save failed\n";
+    for (int i = 0; i < log.GetCount(); ++i) report += log.GetItem(i)->GetReportText().toStdString() + "\n";
+    return report;
+  }
+};
+
+// A camera file without XMP gets a copy of its EXIF, GPS and IPTC values there before the values of the
+// save: a changed value keeps its old text in none of the groups the copy fills, XMP-tiff included, and
+// the created date the file holds stays its created date.
+TEST_F(SaveValuesTest, AChangedValueKeepsItsOldTextInNoGroup) {
+  const QString prepared = Fixture(QStringLiteral("images/GPS.jpg"), QStringLiteral("prepared.jpg"));
+  // Each old text once in the file, so that a group holding it shows which copy kept it.
+  ASSERT_TRUE(ExifToolRewrites({"-EXIF:ImageDescription=Old caption", "-IPTC:Caption-Abstract=Old caption",
+                                "-EXIF:Copyright=Old owner", "-IPTC:CopyrightNotice=Old owner",
+                                "-EXIF:Artist=Old artist", "-IPTC:By-line=Old byline",
+                                "-EXIF:CreateDate=2002:07:13 15:58:29", prepared}));
+  ASSERT_EQ(test::Tag(test::ExifToolTags(prepared, {"-j", "-G1"}), "XMP-x:XMPToolkit"), QString());
+  const QString created = VariantText(Load(prepared)->GetValue(T::IptcCreatedDate));
+  ASSERT_FALSE(created.isEmpty());
+  struct Case {
+    const char *name;
+    std::function<void(TImageData &)> change;
+    QString oldText;
+    QString newText;
+    QStringList groups;  // the tags that hold the new text afterwards (a position: at the start)
+  };
+  const auto set = [](T field, const char *text) {
+    return [field, text](TImageData &record) { record.SetValue(field, Variant(QString::fromUtf8(text))); };
+  };
+  const Case cases[] = {
+      {"caption", set(T::IptcCaption, "New caption"), "Old caption", "New caption",
+       {"IFD0:ImageDescription", "IPTC:Caption-Abstract", "XMP-dc:Description"}},
+      {"copyright", set(T::IptcCopyright, "New owner"), "Old owner", "New owner",
+       {"IFD0:Copyright", "IPTC:CopyrightNotice", "XMP-dc:Rights"}},
+      {"artist", set(T::Artist, "New artist"), "Old artist", "New artist", {"IFD0:Artist", "XMP-tiff:Artist"}},
+      {"by-line", set(T::IptcByline, "New byline"), "Old byline", "New byline",
+       {"IFD0:Artist", "IPTC:By-line", "XMP-dc:Creator"}},
+      {"position", [](TImageData &record) { record.SetPosition(false, 1, 10.5, 20.25, 1000, 1000, 1000, false); },
+       "54 deg 59' 22.80\"", "10 deg 30' 0.00\"", {"GPS:GPSLatitude", "XMP-exif:GPSLatitude", "Composite:GPSLatitude"}},
+      {"taken date",
+       [](TImageData &record) {
+         record.SetValue(T::ExifTakenDate, Variant::FromDate(QDate(1899, 12, 30).daysTo(QDate(2010, 1, 2)) + 0.5));
+       },
+       "2002:07:13 15:58:28", "2010:01:02 12:00:00", {"ExifIFD:DateTimeOriginal", "XMP-exif:DateTimeOriginal"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = folder.Path(QStringLiteral("%1.jpg").arg(QString::fromLatin1(c.name)));
+    ASSERT_TRUE(QFile::copy(prepared, file));
+    TImageDataPtr record = Load(file);
+    c.change(*record);
+    ASSERT_EQ(Save(*record), "");
+    const std::map<QString, QString> after = test::TagLines(file);
+    QStringList old;
+    for (const auto &[key, value] : after) {
+      if (value.contains(c.oldText)) old << key + ": " + value;
+    }
+    EXPECT_TRUE(old.isEmpty()) << old.join(u'\n').toStdString();
+    for (const QString &key : c.groups) {
+      const auto found = after.find(key);
+      EXPECT_TRUE(found != after.end() && found->second.startsWith(c.newText))
+          << key.toStdString() << ": " << (found == after.end() ? "(none)" : found->second.toStdString());
+    }
+    EXPECT_EQ(VariantText(Load(file)->GetValue(T::IptcCreatedDate)), created);
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
