@@ -168,19 +168,25 @@ bool WritesInPlace(const TImageDataSaveArgs &args) {
          args.AdditionalCommandsAfter.toLower().contains("overwrite_original_in_place");
 }
 
-// A PNG that keeps its EXIF values as text properties, as image tools write them, has no EXIF block for
-// ExifTool to update: an EXIF tag written would start a second block that readers take for the file's.
-// Such a file gets no EXIF tags; its XMP takes the values.
-bool HoldsExifAsTextOnly(const QString &file) {
-  if (!file.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) return false;
+// What the reader of PNG, WebP and HEIF files found in a file.
+struct LibraryFormat {
+  bool Is = false;  // the file is one of these formats, whose IPTC the reader does not read
+  // A PNG that keeps its EXIF values as text properties, as image tools write them, has no EXIF block for
+  // ExifTool to update: an EXIF tag written would start a second block that readers take for the file's.
+  // Such a file gets no EXIF tags; its XMP takes the values.
+  bool ExifAsTextOnly = false;
+};
+
+LibraryFormat ReadLibraryFormat(const QString &file) {
+  LibraryFormat format;
   try {
     const TMappedFile mapped(file);
     TLibraryMetadata metadata;
-    ReadLibraryMetadata(mapped.Data(), mapped.Size(), metadata);
-    return metadata.Exif.isEmpty() && metadata.ExifAsText;
+    format.Is = ReadLibraryMetadata(mapped.Data(), mapped.Size(), metadata);
+    format.ExifAsTextOnly = metadata.Exif.isEmpty() && metadata.ExifAsText;
   } catch (const std::exception &) {
-    return false;
   }
+  return format;
 }
 
 // A save that ends before its run: the reason as an error of the file.
@@ -417,7 +423,9 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       if (sidecarMode && !(updateExisting && holdsXmpOrIptc) && !alwaysExif) continue;
       target = fileName;
       expected = readStamps.value(0);
-      flags.WriteExif = (!sidecarMode || alwaysExif || updateExisting) && !HoldsExifAsTextOnly(fileName);
+      const LibraryFormat format = ReadLibraryFormat(fileName);
+      flags.WriteExif = (!sidecarMode || alwaysExif || updateExisting) && !format.ExifAsTextOnly;
+      flags.IptcUnread = format.Is;
       flags.WriteAllXmpTexts = !sidecarExists;
       if (IsCrwFile()) {
         saveTarget = TSaveTarget::CrwFile;

@@ -99,6 +99,8 @@ struct Collector {
     const bool artistOnly = Untouched(TField::IptcByline) && !Untouched(TField::Artist);
     return field == TField::Artist ? !artistOnly : field == TField::IptcByline && artistOnly;
   }
+  // The reader takes no IPTC from some formats: a tag written there would replace values it never saw.
+  bool WritesIptc() const { return Flags.WriteIptc && !Flags.IptcUnread; }
   qsizetype EncodedSize(const QString &text, bool utf8) const {
     return utf8 ? text.toUtf8().size() : text.size();
   }
@@ -188,7 +190,7 @@ struct Collector {
       if (*side == 'X' && xmpTag != nullptr && Flags.WriteXmp &&
           (XmpTest(field) || (Flags.WriteAllXmpTexts && Flags.WriteIptc && ImageOrThm()))) {
         if (!KeepsGroup(field, XmpSource, text)) Add(field, xmpTag, text);
-      } else if (*side == 'I' && iptcTag != nullptr && Flags.WriteIptc && IsTarget(TSaveTarget::ImageFile) &&
+      } else if (*side == 'I' && iptcTag != nullptr && WritesIptc() && IsTarget(TSaveTarget::ImageFile) &&
                  (IptcTest(field) || IptcRecode)) {
         IptcText(field, iptcTag, text);
       } else if (*side == 'E' && exifTag != nullptr && Flags.WriteExif && IsTarget(TSaveTarget::ImageFile) &&
@@ -272,7 +274,7 @@ struct Collector {
   }
 
   void IptcDate(TField field, const char *dateTag, const char *timeTag, double zone) {
-    if (!(Flags.WriteIptc && ImageOrThm() && IptcTest(field))) return;
+    if (!(WritesIptc() && ImageOrThm() && IptcTest(field))) return;
     const double value = Number(field);
     if (DateUntouched(field) && (value <= 10 || !IsNullVariant(Record.GetSourceValue(field, SourceIptc)))) return;
     if (value > 10) {
@@ -303,6 +305,9 @@ void Collector::Run() {
     const bool asIs = Options->GetOption(Option::WriteIPTCCharactersAsIs);
     const bool asUnicode = Options->GetOption(Option::WriteIPTCCharactersAsUnicode);
     IptcUtf8 = (Record.FIptcIsUnicode && asIs) || (asUnicode && (!asIs || !Record.FHasIptc));
+  } else {
+    // Without options nothing asks for another coding: the file's IPTC keeps its own.
+    IptcUtf8 = Record.FHasIptc && Record.FIptcIsUnicode;
   }
   // Whenever the coding of the file's IPTC data changes, every IPTC text is written again in the new
   // coding, so that none keeps bytes of the old coding under the new label.
@@ -472,7 +477,7 @@ void Collector::Run() {
     TextField(TField::IptcCategory, "XMP:Category", "IPTC:Category", nullptr, "XI");
 
     // 7. Lists
-    const bool iptcListSide = Flags.WriteIptc && ImageOrThm();
+    const bool iptcListSide = WritesIptc() && ImageOrThm();
     for (const auto &[field, xmpTag, iptcTag] :
          {std::tuple{TField::IptcSuppCategories, "XMP:SupplementalCategories", "IPTC:SupplementalCategories"},
           std::tuple{TField::IptcKeywords, "XMP:Subject", "IPTC:Keywords"}}) {

@@ -15,6 +15,7 @@ enum class TSaveTarget : uint8_t { ImageFile, SidecarFile, ThmFile, CrwFile, Tem
 struct TTagAssignmentFlags {
   bool WriteExif = false;
   bool WriteIptc = false;   // also opens the embedded-XMP alternative of the XMP test
+  bool IptcUnread = false;  // the reader takes no IPTC from the file's format: no IPTC tag is written
   bool WriteXmp = false;
   bool CopyTakenDateToAllExifDates = false;
   bool TimeZoneSaveToExif = false;

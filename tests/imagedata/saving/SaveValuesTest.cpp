@@ -1,12 +1,14 @@
 // Which values a save leaves in a file, read back with the real ExifTool from real files: a changed value
 // keeps its old text in no group, the copy into XMP of a file without it included; a value the user did
 // not change stays as the file holds it, whatever another file or group holds.
+#include "../PngChunks.h"
 #include "SaveFixture.h"
 #include "TagComparison.h"
 
 #include "imagedata/record/ImageData.h"
 #include "imagedata/saving/ImageDataSave.h"
 #include "imagedata/saving/SaveLog.h"
+#include "support/ReadFile.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -100,6 +102,32 @@ TEST_F(SaveValuesTest, AChangedValueKeepsItsOldTextInNoGroup) {
     }
     EXPECT_EQ(VariantText(Load(file)->GetValue(T::IptcCreatedDate)), created);
   }
+}
+
+// The reader takes no IPTC from a PNG: a caption save leaves the file's IPTC as it is, its character set
+// included, instead of writing the XMP's by-line over it in another coding.
+TEST_F(SaveValuesTest, APngKeepsTheIptcTheReaderDoesNotRead) {
+  const QString file = Fixture(QStringLiteral("more/PNG.png"), QStringLiteral("iptc.png"));
+  ASSERT_TRUE(ExifToolRewrites({"-IPTC:CodedCharacterSet=UTF8", QStringLiteral(u"-IPTC:By-line=Иван Петров"),
+                                QStringLiteral(u"-IPTC:City=Zürich"), file}));
+  const auto iptcChunk = [](const QString &png) {
+    for (const auto &[type, data] : test::PngChunks(test::ReadFile(png))) {
+      if (data.startsWith("Raw profile type iptc")) return type + data;
+    }
+    return QByteArray();
+  };
+  const QByteArray before = iptcChunk(file);
+  ASSERT_FALSE(before.isEmpty());
+
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCaption, Variant(QStringLiteral("hello")));
+  ASSERT_EQ(Save(*record), "");
+  EXPECT_TRUE(iptcChunk(file) == before);
+  const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+  EXPECT_EQ(test::Tag(tags, "IPTC:City"), QStringLiteral(u"Zürich"));
+  EXPECT_EQ(test::Tag(tags, "IPTC:By-line"), QStringLiteral(u"Иван Петров"));
+  EXPECT_EQ(test::Tag(tags, "IPTC:CodedCharacterSet"), "UTF8");
+  EXPECT_EQ(test::Tag(tags, "XMP-dc:Description"), "hello");
 }
 
 }  // namespace

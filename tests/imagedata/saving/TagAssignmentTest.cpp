@@ -331,6 +331,9 @@ TEST(CollectTagAssignments, ChangingTheIptcCodingRewritesEveryIptcText) {
   EXPECT_EQ(back.filter("IPTC:Keywords"),
             (QStringList{"IPTC:Keywords= [cp]", "IPTC:Keywords=x [cp]", "IPTC:Keywords=y [cp]"}));
   EXPECT_EQ(back.filter("IPTC:").filter("[cp]"), back.filter("IPTC:"));
+
+  // A format without options asks for no other coding: the changed text alone, in the file's.
+  EXPECT_EQ(Lines(*record, S::ImageFile, flags), QStringList{"IPTC:City=München"});
 }
 
 TEST(CollectTagAssignments, TargetsLimitWhatIsWritten) {
