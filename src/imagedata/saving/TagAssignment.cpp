@@ -44,6 +44,29 @@ QString DateText(double value, const QString &format) {
   return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(milliseconds)), Qt::UTC).toString(format);
 }
 
+// Whether a value is one: the unset numbers that stand for a missing GPS value, a rating of 0 and a date
+// of 0 are none.
+bool IsValue(TField field, const Variant &value) {
+  if (IsNullVariant(value) || VariantText(value).isEmpty()) return false;
+  double number = 0;
+  switch (field) {
+    case TField::GpsAltitude:
+      return VariantToDouble(value, number) && IsValidAltitude(number);
+    case TField::GpsSpeed:
+      return VariantToDouble(value, number) && IsValidSpeed(number);
+    case TField::GpsImageDirection:
+      return VariantToDouble(value, number) && IsValidDirection(number);
+    case TField::GpsCoordinates:
+    case TField::GpsDestCoordinates:
+      return VariantText(value) != kNoPositionText;
+    case TField::Rating:
+      return VariantToDouble(value, number) && number != 0;
+    default:
+      if (GetImageDataItemValueKind(field) != TImageDataValueKind::Date) return true;
+      return VariantToDouble(value, number) && !SameDateTime(number, 0);
+  }
+}
+
 struct Collector {
   TExifToolParams &Params;
   TImageData &Record;
@@ -62,11 +85,15 @@ struct Collector {
   bool Changed(TField field, int source) const { return Record.IsChangedForSource(field, source); }
   bool Always(TField field) const { return (Flags.AlwaysWrite & ItemTypeBit(field)) != 0; }
 
+  // Each test passes for a field the user left alone only where it fills an empty group (LeavesGroup).
   bool XmpTest(TField field) const {
-    return (IsTarget(TSaveTarget::SidecarFile) && (Changed(field, SourceSidecar) || Flags.WriteAll)) ||
-           (Flags.WriteIptc && ImageOrThm() && (Changed(field, SourceXmp) || Flags.WriteAll)) || Always(field);
+    return ((IsTarget(TSaveTarget::SidecarFile) && (Changed(field, SourceSidecar) || Flags.WriteAll)) ||
+            (Flags.WriteIptc && ImageOrThm() && (Changed(field, SourceXmp) || Flags.WriteAll)) || Always(field)) &&
+           !LeavesGroup(field, XmpSource);
   }
-  bool ExifTest(TField field) const { return Changed(field, SourceExif) || Flags.WriteAll; }
+  bool ExifTest(TField field) const {
+    return (Changed(field, SourceExif) || Flags.WriteAll) && !LeavesGroup(field, SourceExif);
+  }
 
   // A field the user left alone is written into a group only where that loses nothing: into an empty
   // group that takes the whole value. A group holding another value keeps it, and an untouched empty
@@ -91,7 +118,31 @@ struct Collector {
   bool KeepsGroup(TField field, int source, const QString &text, qsizetype limit = 0, bool utf8 = true) const {
     if (!Untouched(field)) return false;
     if (text.isEmpty() || !VariantText(Record.GetSourceValue(field, source)).isEmpty()) return true;
+    if (!FileHolds(field)) return true;
     return limit > 0 && EncodedSize(text, utf8) > limit;
+  }
+  bool Holds(TField field, int source) const { return IsValue(field, Record.GetItem(field).HeldSourceValue(source)); }
+  // Whether the file written holds the field's value in a group of its own. A value that only the
+  // sidecar holds is none of the image's; a sidecar takes the image's values by design.
+  bool FileHolds(TField field) const {
+    if (!ImageOrThm() && !IsTarget(TSaveTarget::CrwFile)) return true;
+    const TImageDataItem &item = Record.GetItem(field);
+    const int own[] = {SourceXmp, SourceIptc, SourceExif};
+    if (GetImageDataItemValueKind(field) == TImageDataValueKind::List) {
+      QStringList lines;
+      for (int source : own) lines << SplitLines(VariantText(item.HeldSourceValue(source)));
+      const QStringList current = SplitLines(Text(field));
+      return std::all_of(current.begin(), current.end(),
+                         [&](const QString &line) { return lines.contains(line, Qt::CaseInsensitive); });
+    }
+    return std::any_of(std::begin(own), std::end(own),
+                       [&](int source) { return Holds(field, source) && !item.SourceDiffers(source); });
+  }
+  // A field the user left alone replaces no value the group holds and takes none from another file: it
+  // only fills a group that holds none with a value the file holds elsewhere.
+  bool LeavesGroup(TField field, int source) const {
+    return DateUntouched(field) &&
+           (!IsValue(field, Record.GetValue(field)) || Holds(field, source) || !FileHolds(field));
   }
   // EXIF Artist is read as the by-line and as the artist: it takes the by-line's value, unless the user
   // changed the artist and left the by-line alone.
@@ -104,7 +155,9 @@ struct Collector {
   qsizetype EncodedSize(const QString &text, bool utf8) const {
     return utf8 ? text.toUtf8().size() : text.size();
   }
-  bool IptcTest(TField field) const { return Changed(field, SourceIptc) || Flags.WriteAll; }
+  bool IptcTest(TField field) const {
+    return (Changed(field, SourceIptc) || Flags.WriteAll) && !LeavesGroup(field, SourceIptc);
+  }
 
   void Add(TField field, const char *tag, const QString &value, bool utf8 = true, const char *op = "=") {
     Params.Add(field, QByteArray(tag), QByteArray(op), value, utf8);
@@ -328,7 +381,8 @@ void Collector::Run() {
           Add(TField::ExifTakenDate, "DateTimeOriginal", text);
         } else {
           Add(TField::ExifTakenDate, "EXIF:DateTimeOriginal", text);
-          if (Flags.CopyTakenDateToAllExifDates) {
+          // Filling an empty group with the file's own date replaces none of its other dates.
+          if (Flags.CopyTakenDateToAllExifDates && !DateUntouched(TField::ExifTakenDate)) {
             Add(TField::ExifTakenDate, "EXIF:CreateDate", text);
             Add(TField::ExifTakenDate, "EXIF:ModifyDate", text);
             ExifDatesCopied = true;
@@ -405,7 +459,7 @@ void Collector::Run() {
       }
       if (ExifTest(TField::GpsAltitude)) Altitude("EXIF:GPSAltitude", "EXIF:GPSAltitudeRef");
       if (ExifTest(TField::GpsImageDirection)) Direction("EXIF:GPSImgDirection", "EXIF:GPSImgDirectionRef");
-      if (DestinationChanged || Flags.WriteAll) {
+      if ((DestinationChanged && !LeavesGroup(TField::GpsDestCoordinates, SourceExif)) || Flags.WriteAll) {
         if (hasDestination) {
           Position(TField::GpsDestCoordinates, 1, "EXIF:GPSDestLatitude", "EXIF:GPSDestLongitude",
                    "EXIF:GPSDestLatitudeRef", "EXIF:GPSDestLongitudeRef");
@@ -436,7 +490,8 @@ void Collector::Run() {
           Delete(TField::GpsCoordinates, {"XMP:GPSLatitude", "XMP:GPSLongitude", "XMP:GPSVersionID", "XMP:GPSMapDatum"});
         }
       }
-      if (AnyXmpSide(DestinationChanged || Flags.WriteAll) || Always(TField::GpsDestCoordinates)) {
+      if (AnyXmpSide((DestinationChanged && !LeavesGroup(TField::GpsDestCoordinates, XmpSource)) || Flags.WriteAll) ||
+          Always(TField::GpsDestCoordinates)) {
         if (hasDestination) {
           Position(TField::GpsCoordinates, 1, "XMP:GPSDestLatitude", "XMP:GPSDestLongitude", nullptr, nullptr);
         } else {
@@ -446,8 +501,9 @@ void Collector::Run() {
       if (XmpTest(TField::GpsAltitude)) Altitude("XMP:GPSAltitude", "XMP:GPSAltitudeRef");
       if (XmpTest(TField::GpsImageDirection)) Direction("XMP:GPSImgDirection", "XMP:GPSImgDirectionRef");
       if (XmpTest(TField::GpsSpeed)) Speed("XMP:GPSSpeed", "XMP:GPSSpeedRef");
-      if ((sidecar && (Changed(TField::GpsDate, SourceSidecar) || Flags.WriteAll)) ||
-          (Flags.WriteIptc && ImageOrThm() && (Changed(TField::GpsDate, SourceXmp) || Flags.WriteAll))) {
+      if (((sidecar && (Changed(TField::GpsDate, SourceSidecar) || Flags.WriteAll)) ||
+           (Flags.WriteIptc && ImageOrThm() && (Changed(TField::GpsDate, SourceXmp) || Flags.WriteAll))) &&
+          !LeavesGroup(TField::GpsDate, XmpSource)) {
         if (gpsDate != 0 && HasGpsData) {
           Add(TField::GpsDate, "XMP:GPSDateTime", XmpUtcDate(gpsDate));
         } else {

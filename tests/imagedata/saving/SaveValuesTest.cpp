@@ -130,5 +130,30 @@ TEST_F(SaveValuesTest, APngKeepsTheIptcTheReaderDoesNotRead) {
   EXPECT_EQ(test::Tag(tags, "XMP-dc:Description"), "hello");
 }
 
+// A sidecar that disagrees with the image: a caption save writes the caption into both, and the image
+// keeps its own dates, and gets neither the sidecar's copyright nor its rating.
+TEST_F(SaveValuesTest, ASidecarsValuesStayOutOfTheImage) {
+  const QString file = Fixture(QStringLiteral("more/Reagan.jpg"), QStringLiteral("reagan.jpg"));
+  Fixture(QStringLiteral("images/XMP.xmp"), QStringLiteral("reagan.xmp"));
+  const std::map<QString, QString> before = test::TagLines(file);
+  ASSERT_EQ(before.at("ExifIFD:DateTimeOriginal"), "2004:06:21 23:37:53");
+
+  TImageDataPtr record = Load(file);
+  ASSERT_TRUE(record->FHasSidecar);
+  record->SetValue(T::IptcCaption, Variant(QStringLiteral("hello")));
+  ASSERT_EQ(Save(*record), "");
+  const std::map<QString, QString> after = test::TagLines(file);
+  // The caption, and what ExifTool's rewrite of the IPTC record brings (its entries, the digest).
+  const QStringList unexpected = test::UnexpectedChanges(
+      before, after,
+      {"IFD0:ImageDescription", "IPTC:Caption-Abstract", "XMP-dc:Description", "IPTC:CodedCharacterSet",
+       "IPTC:EnvelopeRecordVersion", "Photoshop:IPTCDigest"});
+  EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
+  for (const char *key : {"IFD0:Copyright", "XMP-dc:Rights", "IPTC:CopyrightNotice", "IFD0:Rating", "XMP-xmp:Rating"}) {
+    EXPECT_EQ(after.count(QString::fromLatin1(key)), 0u) << key;
+  }
+  EXPECT_EQ(after.at("XMP-dc:Description"), "hello");
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -94,6 +94,10 @@ TEST(CollectTagAssignments, UntouchedFieldsOnlyFillEmptyGroupsWithoutLoss) {
       {"an empty field deletes nothing", T::IptcCaption, "", {}, {}},
       {"no IPTC value is cut", T::IptcByline, longName, {SourceXmp}, {"EXIF:Artist=" + longName}},
       {"a list fills an empty IPTC side", T::IptcKeywords, "a\nb", {SourceXmp}, {"IPTC:Keywords=a [cp]", "IPTC:Keywords=b [cp]"}},
+      // The image is no copy of its sidecar: what only the sidecar holds stays there.
+      {"a sidecar's text stays out of the image", T::IptcCopyright, "(c) Ann", {SourceSidecar}, {}},
+      {"a sidecar's rating stays out of the image", T::Rating, "1", {SourceSidecar}, {}},
+      {"a sidecar's list stays out of the image", T::IptcKeywords, "a", {SourceSidecar}, {}},
   };
   for (const Case &c : cases) {
     TImageDataPtr record = EmptyRecord();
@@ -106,6 +110,14 @@ TEST(CollectTagAssignments, UntouchedFieldsOnlyFillEmptyGroupsWithoutLoss) {
     if (c.field == T::IptcCity) EXPECT_TRUE(lines.isEmpty()) << c.name << lines.join('\n').toStdString();
     else EXPECT_EQ(lines, c.expected) << c.name;
   }
+
+  // A taken date that only XMP holds fills the EXIF one and replaces no other EXIF date.
+  TImageDataPtr dated = EmptyRecord();
+  dated->GetItem(T::ExifTakenDate)
+      .SetSourceValue(SourceXmp, Variant::FromDate(ToDateTimeValue(QDateTime(QDate(2021, 7, 4), QTime(13, 14, 15), Qt::UTC))));
+  TTagAssignmentFlags copyDates = AllBlocks();
+  copyDates.CopyTakenDateToAllExifDates = true;
+  EXPECT_EQ(Lines(*dated, S::ImageFile, copyDates).filter("EXIF:"), QStringList{"EXIF:DateTimeOriginal=2021-07-04T13:14:15"});
 
   // A value the user set goes everywhere; one too long for its dataset is named for the save log.
   TImageDataPtr record = EmptyRecord();
