@@ -1,5 +1,4 @@
 #include "common/base/Errors.h"
-#include "common/values/DateTimeValue.h"
 #include "geo/CoordinateText.h"
 #include "geo/DateText.h"
 #include "geo/GeoDistance.h"
@@ -170,10 +169,11 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
       SetCurrentDirect(TField::GpsDate, Variant::Null());
     } else {
       SetCurrentDirect(TField::GpsCoordinates, Variant(CoordinatePairText(FLatitude[0], FLongitude[0])));
-      // A time of day that the file holds without a date stays the file's.
-      if (SameDateTime(CurrentDate(TField::GpsDate), 0) && !FUndatedGpsTime) {
-        double taken = CurrentDate(TField::ExifTakenDate);
-        SetCurrentDirect(TField::GpsDate, Variant::FromDate(SameDateTime(taken, 0) ? CurrentDateTimeValue() : taken + FTakenDateShift));
+      // A time of day that the file holds without a date stays the file's. The GPS time says when the
+      // photo was taken there: a photo without a taken date gets none.
+      const double taken = CurrentDate(TField::ExifTakenDate);
+      if (SameDateTime(CurrentDate(TField::GpsDate), 0) && !FUndatedGpsTime && !SameDateTime(taken, 0)) {
+        SetCurrentDirect(TField::GpsDate, Variant::FromDate(taken + FTakenDateShift));
       }
     }
 

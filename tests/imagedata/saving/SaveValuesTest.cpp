@@ -11,6 +11,7 @@
 #include "support/ReadFile.h"
 
 #include <QFile>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -153,6 +154,23 @@ TEST_F(SaveValuesTest, ASidecarsValuesStayOutOfTheImage) {
     EXPECT_EQ(after.count(QString::fromLatin1(key)), 0u) << key;
   }
   EXPECT_EQ(after.at("XMP-dc:Description"), "hello");
+}
+
+// A GPS time says when the photo was taken where it was: a photo without a taken date gets a position and
+// no GPS time.
+TEST_F(SaveValuesTest, APhotoWithoutTakenDateGetsAPositionAndNoGpsTime) {
+  const QString file = folder.Path(QStringLiteral("undated.jpg"));
+  ASSERT_TRUE(QImage(32, 24, QImage::Format_RGB32).save(file));
+  TImageDataPtr record = Load(file);
+  ASSERT_FALSE(record->HasTakenDate());
+  record->SetPosition(false, 1, 47.5, 8.25, 1000, 1000, 1000, false);
+  ASSERT_EQ(Save(*record), "");
+  const std::map<QString, QString> after = test::TagLines(file);
+  EXPECT_EQ(after.count("GPS:GPSLatitude"), 1u);
+  EXPECT_EQ(after.count("XMP-exif:GPSLatitude"), 1u);
+  for (const char *key : {"GPS:GPSDateStamp", "GPS:GPSTimeStamp", "XMP-exif:GPSDateTime"}) {
+    EXPECT_EQ(after.count(QString::fromLatin1(key)), 0u) << key;
+  }
 }
 
 }  // namespace
