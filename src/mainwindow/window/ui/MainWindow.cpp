@@ -607,17 +607,15 @@ void TfrmQuorvelMain::ApplyThemeColours() {
   // Another skin keeps the colours of the theme before it.
   const TThemeColours colours = ThemeColoursFor(FThemeNumber);
   if (!colours.DockBackground.isValid()) return;
-  // Only the background is the panels' own. The style sheet hands its widgets back the palette
-  // they had before a theme change as if it were set on them; those that set none of their own
-  // inherit again (else the boxes keep the theme before: a light search box in the dark theme).
+  // Only the background is the panels' own; their boxes inherit the rest (else a light search box
+  // in the dark theme).
   QPalette background;
   background.setColor(QPalette::Window, colours.DockBackground);
   QList<QWidget *> panels{FFilesPanel};
   for (QDockWidget *dock : std::as_const(FDocks)) panels << dock->widget();
   for (QWidget *panel : std::as_const(panels)) {
     panel->setPalette(background);
-    for (QWidget *child : panel->findChildren<QWidget *>())
-      if (child->palette().resolveMask() == 0) child->setPalette(QPalette());
+    InheritPalettes(*panel);
   }
   if (FPreviewHost) FPreviewHost->SetBackground(colours.DockBackground);
   // The list paints its own rows and background; it follows the theme after the panels have theirs.

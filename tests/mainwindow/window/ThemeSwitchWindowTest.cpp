@@ -1,0 +1,86 @@
+// The window switched between its themes while it is open: every part takes the new colours at once
+// and stays legible, judged from the pixels the parts draw.
+#include "../../support/ColourContrast.h"
+#include "../../support/SharedFixtures.h"
+#include "../../support/WidgetPictures.h"
+#include "../../support/WindowTesting.h"
+#include "imagedata/record/ImageData.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <utility>
+#include <vector>
+
+using namespace quorvel;
+
+namespace {
+
+// The area of a button's picture, centred as a button without text draws it.
+QRect IconArea(const QToolButton &button) {
+  QRect area(QPoint(0, 0), button.iconSize());
+  area.moveCenter(button.rect().center());
+  return area;
+}
+
+}  // namespace
+
+class ThemeSwitchWindowTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  // The bars, the map panel's position button and the toolbars' extension arrows after each switch,
+  // back to the light theme too: the bars' background is the theme's, texts and pictures stand out.
+  void everyPartFollowsASwitchAndStaysLegible() {
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
+    QCOMPARE(window.Settings().Theme, QStringLiteral("Light"));
+    auto *centerMarker = window.findChild<QToolButton *>(QStringLiteral("btnMapCenterPosMarker"));
+    QVERIFY(centerMarker);
+    const std::pair<const char *, QWidget *> bars[] = {
+        {"menu bar", window.menuBar()}, {"main toolbar", window.Toolbars().first()}, {"status bar", window.statusBar()}};
+    for (const char *theme : {"Dark", "Light", "Dark"}) {
+      const bool dark = QLatin1String(theme) == QLatin1String("Dark");
+      window.SetTheme(QString::fromLatin1(theme));
+      QTest::qWait(50);
+      for (const auto &[name, bar] : bars) {
+        const QString what = QStringLiteral("%1 in %2").arg(QLatin1String(name), QLatin1String(theme));
+        const QImage picture = bar->grab().toImage();
+        const QColor background = test::CommonColour(picture, picture.rect());
+        QVERIFY2((background.lightness() < 128) == dark, qPrintable(what + QStringLiteral(": ") + background.name()));
+        const double contrast = test::HighestContrast(picture, picture.rect(), background);
+        QVERIFY2(contrast >= 4.5, qPrintable(what + QStringLiteral(": contrast ") + QString::number(contrast)));
+      }
+      // Pictures want less contrast than texts. Without a map page the position button is disabled; it
+      // is judged as it shows once the page has a marker.
+      std::vector<QToolButton *> buttons{centerMarker};
+      for (QToolButton *extension : window.findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        if (extension->isVisible()) buttons.push_back(extension);
+      centerMarker->defaultAction()->setEnabled(true);
+      for (QToolButton *button : buttons) {
+        const QImage picture = button->grab().toImage();
+        const double contrast =
+            test::HighestContrast(picture, IconArea(*button), test::CommonColour(picture, picture.rect()));
+        QVERIFY2(contrast >= 3, qPrintable(QStringLiteral("%1 in %2: contrast %3")
+                                               .arg(button->objectName(), QLatin1String(theme))
+                                               .arg(contrast)));
+      }
+      SaveWidgetPicture(&window, QStringLiteral("main_window_switched_") + QString::fromLatin1(theme).toLower());
+    }
+  }
+};
+
+QUORVEL_TEST_MAIN(ThemeSwitchWindowTest)
+#include "ThemeSwitchWindowTest.moc"
