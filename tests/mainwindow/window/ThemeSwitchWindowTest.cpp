@@ -80,6 +80,47 @@ class ThemeSwitchWindowTest : public QObject {
       SaveWidgetPicture(&window, QStringLiteral("main_window_switched_") + QString::fromLatin1(theme).toLower());
     }
   }
+
+  // Two changed photos selected, a.jpg focused: the changed city and the file name under each read on
+  // the selection's colour of either theme.
+  void aChangedValueInASelectedThumbnailReadsOnTheSelection() {
+    QTemporaryDir home;
+    QTemporaryDir photos;
+    QVERIFY(!test::CopyPhotos(photos.path(), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}).isEmpty());
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+    TFileListPanel &list = window.FileList();
+    list.SetViewMode(1);
+    list.SetThumbnailCaptionFields({Ord(TImageDataItemType::IptcCity)}, 1);
+    std::vector<TMyExplorerItem *> items;
+    for (const char *name : {"b.jpg", "a.jpg"}) {
+      TMyExplorerItem *item = list.FocusFileByPath(photos.filePath(QLatin1String(name)));
+      QVERIFY(item);
+      item->GetImageData().SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Ravenna")));
+      items.push_back(item);
+    }
+    list.SelectRows({list.RowOfItem(items[0])}, false);
+    QCOMPARE(list.FocusedItem(), items[1]);
+    for (const char *theme : {"Dark", "Light"}) {
+      window.SetTheme(QString::fromLatin1(theme));
+      QTest::qWait(50);
+      const QImage picture = list.ThumbnailView()->viewport()->grab().toImage();
+      const int lineHeight = list.ThumbnailView()->fontMetrics().height();
+      for (TMyExplorerItem *item : items) {
+        const QRect cell = list.ThumbnailView()->visualRect(list.Proxy().IndexOf(item));
+        // The city's line and the name's, inside the cell's frame.
+        const QRect captions(cell.left() + 1, cell.bottom() - 2 * lineHeight - 6, cell.width() - 2, 2 * lineHeight + 5);
+        const QColor selection = test::CommonColour(picture, captions);
+        const double contrast = test::HighestContrast(picture, captions, selection);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 in %2: contrast %3 on %4")
+                                                 .arg(item->FileName(), QLatin1String(theme))
+                                                 .arg(contrast)
+                                                 .arg(selection.name())));
+      }
+      SaveWidgetPicture(list.ThumbnailView(), QStringLiteral("thumbnails_changed_selected_") +
+                                                  QString::fromLatin1(theme).toLower());
+    }
+  }
 };
 
 QUORVEL_TEST_MAIN(ThemeSwitchWindowTest)
