@@ -7,14 +7,19 @@
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "preferences/ui/MiscPage.h"
+#include "preferences/ui/SettingsDialog.h"
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -32,6 +37,20 @@ QRect IconArea(const QToolButton &button) {
   return area;
 }
 
+// Chooses the theme in the settings dialog, as the user does, and closes it with OK.
+void ChooseThemeInSettings(TfrmQuorvelMain &window, bool dark) {
+  bool seen = false;
+  QTimer::singleShot(0, &window, [&] {
+    auto *dialog = qobject_cast<TfrmSettings *>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    seen = true;
+    dialog->MiscPage().coTheme->setCurrentIndex(dark ? 1 : 0);
+    dialog->accept();
+  });
+  window.Action(QStringLiteral("acSettings"))->trigger();
+  QVERIFY(seen);
+}
+
 }  // namespace
 
 class ThemeSwitchWindowTest : public QObject {
@@ -40,20 +59,24 @@ class ThemeSwitchWindowTest : public QObject {
  private Q_SLOTS:
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-  // The bars, the map panel's position button and the toolbars' extension arrows after each switch,
-  // back to the light theme too: the bars' background is the theme's, texts and pictures stand out.
+  // The bars, the map panel's position button and the toolbars' extension arrows after each switch in
+  // the settings, back to the light theme too: the bars' background is the theme's, texts and
+  // pictures stand out from it.
   void everyPartFollowsASwitchAndStaysLegible() {
     QTemporaryDir home;
     TfrmQuorvelMain window(TestHomeFolders(home));
     ShowWindowReady(window);
     QCOMPARE(window.Settings().Theme, QStringLiteral("Light"));
+    // The dialog's note on its first opening would wait for an answer.
+    window.Settings().ShowOptionsInitially = false;
     auto *centerMarker = window.findChild<QToolButton *>(QStringLiteral("btnMapCenterPosMarker"));
     QVERIFY(centerMarker);
     const std::pair<const char *, QWidget *> bars[] = {
         {"menu bar", window.menuBar()}, {"main toolbar", window.Toolbars().first()}, {"status bar", window.statusBar()}};
     for (const char *theme : {"Dark", "Light", "Dark"}) {
       const bool dark = QLatin1String(theme) == QLatin1String("Dark");
-      window.SetTheme(QString::fromLatin1(theme));
+      ChooseThemeInSettings(window, dark);
+      QCOMPARE(window.Settings().Theme, QString::fromLatin1(theme));
       QTest::qWait(50);
       for (const auto &[name, bar] : bars) {
         const QString what = QStringLiteral("%1 in %2").arg(QLatin1String(name), QLatin1String(theme));
