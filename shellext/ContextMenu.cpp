@@ -188,10 +188,15 @@ void ContextMenu::ProcessCommand(Action action, IMessageSink* messages) {
     Show(messages, MessageText(Message::ProgramNotFound, FLanguage) + "\n" + program);
     return;
   }
+  // One absolute path a line: no path can then read as the program's compare line.
   for (const auto& path : files) {
     if (HasLineBreak(path)) {
       Show(messages, MessageText(Message::LineBreakInPath, FLanguage) + "\n" + path);
       throw std::runtime_error("line break in a path");
+    }
+    if (path.front() != '/') {
+      Show(messages, MessageText(Message::RelativePath, FLanguage) + "\n" + path);
+      throw std::runtime_error("relative path");
     }
   }
   if (action == Action::SetLeftSideForCompare) {
@@ -203,7 +208,7 @@ void ContextMenu::ProcessCommand(Action action, IMessageSink* messages) {
   if (action == Action::CompareToLeftSide)
     if (std::optional<std::string> left = ReadLeftSide(); left && !left->empty()) {
       if (left->back() != '\n') *left += "\r\n";
-      content = *left + "/COMPARE\r\n" + content;
+      content = *left + kCompareLine + "\r\n" + content;
     }
   const std::string folder = HandOverFolder();
   RemoveOldParameterFiles(folder);

@@ -82,6 +82,8 @@ std::string MessageText(Message message, Language language) {
       {"A path with a line break cannot be handed over:", "Ein Pfad mit Zeilenumbruch kann nicht übergeben werden:",
        "Una ruta con salto de línea no se puede pasar:"},
       {"Quorvel could not be started:", "Quorvel konnte nicht gestartet werden:", "No se pudo iniciar Quorvel:"},
+      {"Only a full path can be handed over:", "Nur ein vollständiger Pfad kann übergeben werden:",
+       "Solo se puede pasar una ruta completa:"},
   };
   return Pick(table[static_cast<int>(message)], language);
 }

@@ -36,7 +36,7 @@ std::string CaptionText(Caption caption, Language language);
 // The caption with its "%s" replaced by the name.
 std::string CaptionText(Caption caption, Language language, const std::string& name);
 
-enum class Message { NoFilesSelected, ProgramNotFound, LineBreakInPath, StartFailed };
+enum class Message { NoFilesSelected, ProgramNotFound, LineBreakInPath, StartFailed, RelativePath };
 
 std::string MessageText(Message message, Language language);
 

@@ -116,12 +116,28 @@ bool OnPath(const std::string& program) {
   return false;
 }
 
+// Notification servers may read a body as markup: a path in it must show as it is.
+std::string EscapeMarkup(const char* text) {
+  std::string escaped;
+  for (const char* c = text; *c != '\0'; ++c) {
+    switch (*c) {
+      case '&': escaped += "&amp;"; break;
+      case '<': escaped += "&lt;"; break;
+      case '>': escaped += "&gt;"; break;
+      case '"': escaped += "&quot;"; break;
+      case '\'': escaped += "&apos;"; break;
+      default: escaped += *c;
+    }
+  }
+  return escaped;
+}
+
 class Messages final : public IMessageSink {
  public:
   void ShowMessage(const char* caption, const char* text) override {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     if (!OnPath("notify-send")) return;
-    std::vector<std::string> arguments{"notify-send", caption, text};
+    std::vector<std::string> arguments{"notify-send", caption, EscapeMarkup(text)};
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);

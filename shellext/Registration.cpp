@@ -1,11 +1,13 @@
 #include "Registration.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -27,22 +29,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr int kToolTimeoutMs = 60000;
+constexpr int kToolPollMs = 10;
+
 // Every file we write carries this mark, so removal never takes a file of someone else.
 constexpr const char* kMark = "X-Quorvel-Registered=true";
 constexpr const char* kScriptMark = "# Registered by quorvel-shell";
 constexpr const char* kXmlMark = "<!-- Registered by quorvel-shell -->";
 
-const char* const kMimeTypes =
+const char* const kImageTypes =
     "image/jpeg;image/tiff;image/x-adobe-dng;image/x-nikon-nef;image/x-nikon-nrw;image/x-canon-cr2;"
     "image/x-olympus-orf;image/x-canon-crw;image/x-canon-thm;image/x-pentax-pef;image/x-fuji-raf;"
     "image/x-minolta-mrw;image/x-sony-arw;image/x-sony-srf;image/x-sony-sr2;image/x-panasonic-rw2;"
-    "image/x-panasonic-rw;image/x-leica-rwl;inode/directory;";
+    "image/x-panasonic-rw;image/x-leica-rwl;";
 
 struct Entry {
   Action action;
   Caption caption;
 };
-const Entry kEntries[] = {
+
+// Nautilus offers every script for every selection: the captions fit any of them.
+const Entry kScripts[] = {
     {Action::BrowseDir, Caption::Browse},
     {Action::ShowOnMap, Caption::ShowOnMapSeveral},
     {Action::Edit, Caption::EditSeveral},
@@ -50,6 +57,43 @@ const Entry kEntries[] = {
     {Action::SetLeftSideForCompare, Caption::SetLeftSide},
     {Action::CompareToLeftSide, Caption::CompareToLeftSide},
 };
+
+// Dolphin shows a service menu's actions only when every selected item matches its MimeType, and has
+// no condition per action; the menus split by the selections for which the library offers their
+// entries, all into one "Quorvel" submenu.
+struct ServiceMenu {
+  const char* file;
+  std::string conditions;
+  std::vector<Entry> entries;
+};
+
+std::vector<ServiceMenu> ServiceMenus() {
+  const std::string images = std::string("MimeType=") + kImageTypes + "\n";
+  return {
+      // Any selection: the library takes the folder of files that are no images.
+      {"quorvel.desktop",
+       "MimeType=application/octet-stream;inode/directory;\n",
+       {{Action::BrowseDir, Caption::Browse},
+        {Action::SetLeftSideForCompare, Caption::SetLeftSide},
+        {Action::CompareToLeftSide, Caption::CompareToLeftSide}}},
+      // Images alone: Dolphin cannot ask for "at least one image" in a mixed selection.
+      {"quorvel-image.desktop",
+       images + "X-KDE-RequiredNumberOfUrls=1\n",
+       {{Action::ShowOnMap, Caption::ShowOnMapOne},
+        {Action::Edit, Caption::EditOne},
+        {Action::Rename, Caption::RenameOne}}},
+      {"quorvel-images.desktop",
+       images + "X-KDE-MinNumberOfUrls=2\n",
+       {{Action::ShowOnMap, Caption::ShowOnMapSeveral},
+        {Action::Edit, Caption::EditSeveral},
+        {Action::Rename, Caption::RenameSeveral}}},
+  };
+}
+
+// Dolphin 6 sorts a submenu's actions by their keys: the number keeps the library's order.
+std::string ActionKey(Action action) {
+  return "quorvel-" + std::to_string(static_cast<int>(action)) + "-" + ActionVerb(action);
+}
 
 // One argument of an Exec key: quoted as freedesktop.org desktop entries require, "%" doubled, and
 // then the backslashes escaped once more for the string value.
@@ -81,20 +125,18 @@ std::string ApplicationEntry() {
   return std::string("[Desktop Entry]\nType=Application\nVersion=1.0\nName=Quorvel\n") +
          "Comment=Geotag photographs and edit their metadata\nComment[de]=Fotos geotaggen und ihre Metadaten "
          "bearbeiten\nComment[es]=Geoetiquetar fotos y editar sus metadatos\nExec=" +
-         ExecLine("browse") + "\nTerminal=false\nCategories=Graphics;Photography;\nMimeType=" + kMimeTypes + "\n" +
-         kMark + "\n";
+         ExecLine("browse") + "\nTerminal=false\nCategories=Graphics;Photography;\nMimeType=" + kImageTypes +
+         "inode/directory;\n" + kMark + "\n";
 }
 
-std::string ServiceMenu() {
-  std::string text = std::string("[Desktop Entry]\nType=Service\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\n") +
-                     "MimeType=" + kMimeTypes + "\nX-KDE-Submenu=Quorvel\nActions=";
-  for (const auto& entry : kEntries) text += std::string(ActionVerb(entry.action)) + ";";
+std::string ServiceMenuText(const ServiceMenu& menu) {
+  std::string text = "[Desktop Entry]\nType=Service\nX-KDE-ServiceTypes=KonqPopupMenu/Plugin\n" + menu.conditions +
+                     "X-KDE-Submenu=Quorvel\nActions=";
+  for (const auto& entry : menu.entries) text += ActionKey(entry.action) + ";";
   text += "\n" + std::string(kMark) + "\n";
-  for (const auto& entry : kEntries) {
-    const std::string verb = ActionVerb(entry.action);
-    text += "\n[Desktop Action " + verb + "]\n" + LocalizedKey("Name", entry.caption) + "Exec=" + ExecLine(verb) +
-            "\n";
-  }
+  for (const auto& entry : menu.entries)
+    text += "\n[Desktop Action " + ActionKey(entry.action) + "]\n" + LocalizedKey("Name", entry.caption) +
+            "Exec=" + ExecLine(ActionVerb(entry.action)) + "\n";
   return text;
 }
 
@@ -131,15 +173,32 @@ std::vector<File> Files() {
   const fs::path home = DataHome();
   const auto plain = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
   const auto executable = plain | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
-  std::vector<File> files{
-      {home / "applications" / "quorvel.desktop", ApplicationEntry(), plain},
-      {home / "kio" / "servicemenus" / "quorvel.desktop", ServiceMenu(), executable},
-  };
-  for (const auto& entry : kEntries)
+  std::vector<File> files{{home / "applications" / "quorvel.desktop", ApplicationEntry(), plain}};
+  for (const auto& menu : ServiceMenus())
+    files.push_back({home / "kio" / "servicemenus" / menu.file, ServiceMenuText(menu), executable});
+  for (const auto& entry : kScripts)
     files.push_back({home / "nautilus" / "scripts" / "Quorvel" / CaptionText(entry.caption, UserLanguage()),
                      NautilusScript(entry.action), executable});
   files.push_back({home / "mime" / "packages" / "quorvel.xml", MimePackage(), plain});
   return files;
+}
+
+// What earlier registrations may have left where this one writes: the scripts are named in the
+// language of their registration, and the service menus may have been split otherwise.
+std::vector<fs::path> EarlierFiles() {
+  const fs::path home = DataHome();
+  std::vector<fs::path> found;
+  std::error_code ignored;
+  const fs::path scripts = home / "nautilus" / "scripts" / "Quorvel";
+  if (fs::is_directory(scripts, ignored))
+    for (const auto& item : fs::directory_iterator(scripts, ignored)) found.push_back(item.path());
+  const fs::path menus = home / "kio" / "servicemenus";
+  if (fs::is_directory(menus, ignored))
+    for (const auto& item : fs::directory_iterator(menus, ignored)) {
+      const std::string name = item.path().filename().string();
+      if (name.rfind("quorvel", 0) == 0 && item.path().extension() == ".desktop") found.push_back(item.path());
+    }
+  return found;
 }
 
 void WriteFile(const File& file) {
@@ -172,9 +231,20 @@ void UpdateMimeDatabase(const fs::path& folder) {
   posix_spawn_file_actions_destroy(&actions);
   if (error == ENOENT) return;
   if (error != 0) throw std::runtime_error(tool + ": " + std::strerror(error));
+  // It takes well under a second; one that hangs is stopped rather than waited on.
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) throw std::runtime_error(tool + ": " + std::strerror(errno));
+  for (int waited = 0;; waited += kToolPollMs) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) throw std::runtime_error(tool + ": " + std::strerror(errno));
+    if (waited >= kToolTimeoutMs) {
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      throw std::runtime_error(tool + " did not finish");
+    }
+    usleep(kToolPollMs * 1000);
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(tool + " failed");
 }
 
@@ -234,15 +304,17 @@ void RegisterFileManagers() {
     if (!fs::exists(fs::path(DataHome()) / "mime" / "packages")) fs::remove_all(fs::path(DataHome()) / "mime", ignored);
     throw;
   }
+  // Only now that this registration stands do the earlier one's other files go.
+  std::vector<File> earlier;
+  for (const auto& path : EarlierFiles())
+    if (std::none_of(files.begin(), files.end(), [&](const File& file) { return file.path == path; }))
+      earlier.push_back({path, {}, {}});
+  RemoveOurs(earlier);
 }
 
 void UnregisterFileManagers() {
-  // The scripts are named in the language of the registration, which may differ from today's.
   std::vector<File> files = Files();
-  const fs::path scripts = fs::path(DataHome()) / "nautilus" / "scripts" / "Quorvel";
-  std::error_code ignored;
-  if (fs::is_directory(scripts))
-    for (const auto& item : fs::directory_iterator(scripts, ignored)) files.push_back({item.path(), {}, {}});
+  for (const auto& path : EarlierFiles()) files.push_back({path, {}, {}});
   RemoveOurs(files);
   RemoveMimeDatabase();
 }

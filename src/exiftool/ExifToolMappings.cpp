@@ -51,7 +51,7 @@ const std::array<const char *, 62> kTags = {
     "SupplementalCategories SupplementalCategories",
     "XMP:Subject IPTC:Keywords",
     "",                                                                                   // People
-    "DateTimeOriginal EXIF:SubSecTime EXIF:TimeZoneOffset",
+    "DateTimeOriginal EXIF:SubSecTime EXIF:TimeZoneOffset EXIF:OffsetTimeOriginal",
     "XMP:DateCreated IPTC:DateCreated IPTC:TimeCreated",
     "IPTC:ReleaseDate IPTC:ReleaseTime",
     "", "", "",                                                                           // edit status, priority, cycle

@@ -21,6 +21,8 @@ const QString kLatinMarker = QStringLiteral("{quorvel-latin-pass}");
 const char *const kOwnFieldsA[] = {
     "XMP:SupplementalCategories", "XMP:Subject", "EXIF:DateTimeOriginal", "EXIF:CreateDate", "EXIF:ModifyDate",
     "EXIF:TimeZoneOffset", "EXIF:DateTimeOriginal", "EXIF:TimeZoneOffset", "EXIF:SubSecTime",
+    // The zones the file states for its dates, shown with them.
+    "EXIF:OffsetTimeOriginal", "EXIF:OffsetTimeDigitized", "EXIF:OffsetTime",
     "XMP:DateTimeOriginal", "XMP:DateTimeDigitized", "XMP:ModifyDate", "EXIF:GPSSatellites", "EXIF:GPSLatitude",
     "EXIF:GPSLongitude", "EXIF:GPSLatitudeRef", "EXIF:GPSLongitudeRef", "EXIF:GPSMapDatum", "EXIF:GPSDateStamp",
     "EXIF:GPSTimeStamp", "EXIF:GPSAltitude", "EXIF:GPSAltitudeRef", "EXIF:GPSSpeed", "EXIF:GPSSpeedRef",

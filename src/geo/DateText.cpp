@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <cctype>
 #include <cmath>
 
 #include "common/text/Formatting.h"
@@ -35,6 +36,29 @@ QString OffsetText(bool twoDigitHours, double offset) {
   const qint64 minutes = std::llround(std::fabs(offset) * 1440.0);
   const QString hours = twoDigitHours ? TwoDigits(minutes / 60) : QString::number(minutes / 60);
   return (offset >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + hours + QLatin1Char(':') + TwoDigits(minutes % 60);
+}
+
+// The XMP date text with its fraction of a second in hundredths or, exact, in the digits it needs.
+QString XmpDateText(double dateTime, double offset, bool exact) {
+  QDate date;
+  int64_t milliseconds = 0;
+  TZCalendar::SplitDateTime(dateTime, date, milliseconds);
+  const qint64 seconds = milliseconds / 1000;
+  QString text = QStringLiteral("%1-%2-%3T%4:%5:%6")
+                     .arg(date.year(), 4, 10, QLatin1Char('0'))
+                     .arg(TwoDigits(date.month()), TwoDigits(date.day()), TwoDigits(seconds / 3600),
+                          TwoDigits(seconds / 60 % 60), TwoDigits(seconds % 60));
+  if (milliseconds % 1000 != 0) {
+    if (exact) {
+      QString fraction = QStringLiteral("%1").arg(milliseconds % 1000, 3, 10, QLatin1Char('0'));
+      while (fraction.endsWith(QLatin1Char('0'))) fraction.chop(1);
+      text += QLatin1Char('.') + fraction;
+    } else {
+      // Hundredths, cut rather than rounded: 999 ms must not become ".00" of the same second.
+      text += QLatin1Char('.') + TwoDigits(milliseconds % 1000 / 10);
+    }
+  }
+  return text + (IsValidTimeZoneOffset(offset) ? OffsetText(true, offset) : QStringLiteral("Z"));
 }
 
 }  // namespace
@@ -105,18 +129,21 @@ double XmpDateToDateTime(const QString &input, double &offset) {
   return result;
 }
 
-QString DateTimeToXmpDate(double dateTime, double offset) {
-  QDate date;
-  int64_t milliseconds = 0;
-  TZCalendar::SplitDateTime(dateTime, date, milliseconds);
-  const qint64 seconds = milliseconds / 1000;
-  QString text = QStringLiteral("%1-%2-%3T%4:%5:%6")
-                     .arg(date.year(), 4, 10, QLatin1Char('0'))
-                     .arg(TwoDigits(date.month()), TwoDigits(date.day()), TwoDigits(seconds / 3600),
-                          TwoDigits(seconds / 60 % 60), TwoDigits(seconds % 60));
-  // Hundredths, cut rather than rounded: 999 ms must not become ".00" of the same second.
-  if (milliseconds % 1000 != 0) text += QLatin1Char('.') + TwoDigits(milliseconds % 1000 / 10);
-  return text + (IsValidTimeZoneOffset(offset) ? OffsetText(true, offset) : QStringLiteral("Z"));
+QString DateTimeToXmpDate(double dateTime, double offset) { return XmpDateText(dateTime, offset, false); }
+
+QString DateTimeToExactXmpDate(double dateTime, double offset) { return XmpDateText(dateTime, offset, true); }
+
+double TimeZoneOffsetFromText(const QString &input) {
+  const QByteArray text = input.trimmed().toLatin1();
+  const auto digit = [&text](int at) { return std::isdigit(static_cast<unsigned char>(text.at(at))) != 0; };
+  if (text.size() != 6 || (text.at(0) != '+' && text.at(0) != '-') || text.at(3) != ':' || !digit(1) || !digit(2) ||
+      !digit(4) || !digit(5))
+    return kUnsetTimeZoneOffset;
+  const int hours = NumberAt(text, 2, 2);
+  const int minutes = NumberAt(text, 5, 2);
+  if (hours > 23 || minutes > 59) return kUnsetTimeZoneOffset;
+  const double offset = TimeValue(hours, minutes, 0);
+  return text.at(0) == '-' ? -offset : offset;
 }
 
 QString TimeZoneOffsetToText(bool twoDigitHours, double offset) { return OffsetText(twoDigitHours, offset); }

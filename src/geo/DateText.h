@@ -14,8 +14,15 @@ double XmpDateToDateTime(const QString &text, double &offset);
 // unknown offset, else "+hh:nn" or "-hh:nn".
 QString DateTimeToXmpDate(double dateTime, double offset);
 
+// As DateTimeToXmpDate, but the milliseconds in as many digits as they need (".644", ".65", ".5"): a
+// date copied from a file keeps the digits the file held.
+QString DateTimeToExactXmpDate(double dateTime, double offset);
+
 // "+hh:nn" (or "+h:nn") of an offset given as a fraction of a day.
 QString TimeZoneOffsetToText(bool twoDigitHours, double offset);
+
+// The offset of a "+hh:mm" or "-hh:mm" text (as EXIF states a date's zone); 1000 for any other text.
+double TimeZoneOffsetFromText(const QString &text);
 
 // Local minus UTC rounded to a multiple of the step; 1000 when that is no valid offset.
 double TimeZoneOffsetBetween(int stepSeconds, double utc, double local);

@@ -2,7 +2,6 @@
 
 #include "common/files/FileSearch.h"
 #include "common/files/Paths.h"
-#include "common/text/TextTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,10 +31,20 @@ QByteArray UnquoteFileName(const QByteArray &name) {
 
 }  // namespace
 
-TStartupOptions::TStartupOptions(const QByteArrayList &arguments) { Parse(JoinArguments(arguments)); }
+TStartupOptions::TStartupOptions(const QByteArrayList &arguments) { Parse(arguments); }
 
-QByteArray TStartupOptions::JoinArguments(const QByteArrayList &arguments) {
-  return arguments.join(kArgumentSeparator);
+QByteArray TStartupOptions::HandOverPayload(const QByteArrayList &arguments) {
+  QByteArray payload;
+  for (const QByteArray &argument : arguments) payload.append(argument).append('\0');
+  return payload;
+}
+
+QByteArrayList TStartupOptions::HandOverArguments(const QByteArray &payload) {
+  QByteArrayList arguments;
+  qsizetype start = 0;
+  for (qsizetype end = payload.indexOf('\0'); end >= 0; start = end + 1, end = payload.indexOf('\0', start))
+    arguments.append(payload.mid(start, end - start));
+  return arguments;
 }
 
 QByteArrayList TStartupOptions::MakePathsAbsolute(const QByteArrayList &arguments, const QString &workingFolder) {
@@ -43,13 +52,13 @@ QByteArrayList TStartupOptions::MakePathsAbsolute(const QByteArrayList &argument
   const QDir folder(workingFolder);
   for (const QByteArray &argument : arguments) {
     const QFileInfo info(folder, QString::fromUtf8(argument));
-    const bool relativePath = !argument.isEmpty() && !argument.startsWith('/') && info.exists();
+    // A name that is no UTF-8 would be found as another file: it goes on as it came.
+    const bool relativePath =
+        !argument.isEmpty() && !argument.startsWith('/') && argument.isValidUtf8() && info.exists();
     result.append(relativePath ? PathKey(info.absoluteFilePath()).toUtf8() : argument);
   }
   return result;
 }
-
-void TStartupOptions::Parse(const QByteArray &text) { ParseText(text, false); }
 
 void TStartupOptions::Clear() {
   ShowAllMarkers = 0;
@@ -80,22 +89,16 @@ QString TStartupOptions::GetUsageText() {
       "/SHOWALLMARKERS=[ON,OFF]\r\n/LOADDIRTRACKS=[ON,OFF]\r\n/CONFIG=[FILE]\r\n/FAVORITES=[FILE]");
 }
 
-void TStartupOptions::ParseText(QByteArray text, bool nested) {
-  if (!nested) Clear();
+void TStartupOptions::Parse(const QByteArrayList &arguments) {
+  Clear();
   bool rightSide = false;
   const auto onOff = [](const QByteArray &value, uint8_t &target) {
     if (value == "ON") target = 1;
     else if (value == "OFF") target = 2;
   };
-  while (!text.isEmpty()) {
-    QByteArray argument;
-    SplitFirst(text, kArgumentSeparator, true, argument);
-    const QString path = QString::fromUtf8(argument);
+  for (const QByteArray &argument : arguments) {
     // A path wins over an option word: "/EDIT" may be a folder of this system.
-    if (!argument.isEmpty() && QFileInfo::exists(path)) {
-      (rightSide ? CompareFiles : Files).append(PathKey(QFileInfo(path).absoluteFilePath()));
-      continue;
-    }
+    if (AddPath(argument, rightSide)) continue;
     const QByteArray upper = argument.toUpper();
     if (upper == "/EDIT") Edit = true;
     else if (upper == "/RENAME") Rename = true;
@@ -111,24 +114,38 @@ void TStartupOptions::ParseText(QByteArray text, bool nested) {
     } else if (upper.startsWith("/SHOWALLMARKERS=")) onOff(upper.mid(16, 20), ShowAllMarkers);
     else if (upper.startsWith("/LOADDIRTRACKS=")) onOff(upper.mid(15, 20), LoadDirTracks);
     else if (upper.startsWith("/CONFIG=")) ConfigFile = QString::fromUtf8(argument.mid(8));
-    else if (upper.startsWith("/PARAMS=")) {
-      // One level only: a parameter file could name itself.
-      if (!nested) ReadParameterFile(UnquoteFileName(argument.mid(8)));
-    } else if (upper.startsWith("/FAVORITES=")) FavoritesFile = QString::fromUtf8(argument.mid(11));
+    else if (upper.startsWith("/PARAMS=")) ReadParameterFile(UnquoteFileName(argument.mid(8)));
+    else if (upper.startsWith("/FAVORITES=")) FavoritesFile = QString::fromUtf8(argument.mid(11));
     else UnknownArguments.append(argument);
   }
-  if (!nested) CompleteFileList();
+  CompleteFileList();
 }
 
+bool TStartupOptions::AddPath(const QByteArray &argument, bool rightSide) {
+  // Names are reached through their UTF-8 text: other bytes would decode to the name of another file.
+  if (argument.isEmpty() || !argument.isValidUtf8()) return false;
+  const QFileInfo info(QString::fromUtf8(argument));
+  if (!info.exists()) return false;
+  (rightSide ? CompareFiles : Files).append(PathKey(info.absoluteFilePath()));
+  return true;
+}
+
+// One path a line, bytes as the launcher wrote them: no line is read as an option, whatever the name
+// holds. The one word is the launcher's comparison line, which begins with no '/' as every path does.
 void TStartupOptions::ReadParameterFile(const QByteArray &name) {
   QFile file(QString::fromUtf8(name));
   if (!file.open(QIODevice::ReadOnly)) return;
-  QByteArrayList lines;
+  bool rightSide = false;
   for (QByteArray line : file.readAll().split('\n')) {
     if (line.endsWith('\r')) line.chop(1);
-    if (!line.isEmpty()) lines.append(line);  // a blank line is no argument
+    if (line.isEmpty()) continue;  // a blank line is no argument
+    if (line == kCompareLine) {
+      rightSide = true;
+      CompareDone = false;
+    } else if (!line.startsWith('/') || !AddPath(line, rightSide)) {
+      UnknownArguments.append(line);
+    }
   }
-  ParseText(JoinArguments(lines), true);
 }
 
 void TStartupOptions::CompleteFileList() {

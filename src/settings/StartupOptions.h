@@ -8,25 +8,30 @@
 
 namespace quorvel {
 
-// The folders, files and flags of a command line or of a hand-over from a second start. The
-// argument text is a byte string whose arguments are separated by the byte 0xFF; paths in it are
-// UTF-8.
+// The folders, files and flags of a command line, of a hand-over from a second start and of the
+// launcher's parameter file. Every argument stays one byte string as it came, whatever bytes it
+// holds; paths in them are UTF-8.
 class TStartupOptions {
  public:
-  static constexpr char kArgumentSeparator = '\xFF';
+  // The launcher's line between the left and the right side of a comparison in a parameter file.
+  // Every other line is a path, and the launcher writes absolute ones only: none can read like this.
+  static constexpr char kCompareLine[] = "COMPARE";
 
   TStartupOptions() = default;
   // Parses the program's own arguments (without the program name).
   explicit TStartupOptions(const QByteArrayList &arguments);
 
-  // The arguments joined by the separator byte.
-  static QByteArray JoinArguments(const QByteArrayList &arguments);
+  // The arguments as a second start hands them over: each one followed by a zero byte, the one byte
+  // no argument of a command line can hold.
+  static QByteArray HandOverPayload(const QByteArrayList &arguments);
+  // The arguments of a hand-over; a rest without its closing zero byte is no argument.
+  static QByteArrayList HandOverArguments(const QByteArray &payload);
   // The arguments with those that name an existing file or folder relative to workingFolder made
   // absolute, as a second start sends them to a first one running elsewhere.
   static QByteArrayList MakePathsAbsolute(const QByteArrayList &arguments, const QString &workingFolder);
 
-  // Clears what a new argument text replaces, then parses it.
-  void Parse(const QByteArray &text);
+  // Clears what new arguments replace, then parses them.
+  void Parse(const QByteArrayList &arguments);
   void Clear();
   void ClearFolder() { StartFolder.clear(); }
   void ClearFiles() { Files.clear(); }
@@ -64,7 +69,8 @@ class TStartupOptions {
   uint8_t LoadDirTracks = 0;
 
  private:
-  void ParseText(QByteArray text, bool nested);
+  // Adds the argument to its side's list when it names an existing file or folder.
+  bool AddPath(const QByteArray &argument, bool rightSide);
   void ReadParameterFile(const QByteArray &name);
   void CompleteFileList();
 };

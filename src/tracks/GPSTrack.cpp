@@ -25,7 +25,8 @@ TGpsTrackItem::TGpsTrackItem(TGeoTrack *track, const TGpsTrackItem &source)
       SourceLine(source.SourceLine),
       SourceIndex(source.SourceIndex),
       Distance(0),
-      Extensions(source.Extensions) {
+      Extensions(source.Extensions),
+      Runaway(source.Runaway) {
   Visible = source.Visible;
   SetName(source.Name);
 }
@@ -114,9 +115,16 @@ TGpsTrackItem *TGpsTrack::PreviousPoint(const TGpsTrackItem *point) const {
   return index < 0 ? nullptr : GetPoint(index - 1);
 }
 
+TGpsTrackItem *TGpsTrack::UsedNeighbour(int index, int step) const {
+  for (int i = index + step; TGpsTrackItem *point = GetPoint(i); i += step)
+    if (!point->Runaway) return point;
+  return nullptr;
+}
+
 TGpsTrackItem *TGpsTrack::FindNearestPoint(double &distance, double latitude, double longitude) const {
   TGpsTrackItem *best = nullptr;
   for (const auto &point : Points) {
+    if (static_cast<const TGpsTrackItem &>(*point).Runaway) continue;
     const double d = GeoDistance(true, latitude, longitude, point->Latitude, point->Longitude);
     if (!best || d < distance) {
       best = static_cast<TGpsTrackItem *>(point.get());
@@ -150,12 +158,15 @@ TGpsTrackItem *TGpsTrack::FindPointNearTime(double time) const {
 }
 
 int TGpsTrack::ComputeLength() {
+  // A runaway is no way travelled: the way runs past it.
   double sum = 0;
-  for (size_t i = 1; i < Points.size(); ++i) {
-    const TGeoTrackItem &a = *Points[i - 1];
-    const TGeoTrackItem &b = *Points[i];
-    sum += GeoDistance(true, a.Latitude, a.Longitude, b.Latitude, b.Longitude);
-    static_cast<TGpsTrackItem &>(*Points[i]).Distance = sum;
+  const TGeoTrackItem *previous = nullptr;
+  for (const auto &item : Points) {
+    auto &point = static_cast<TGpsTrackItem &>(*item);
+    if (previous && !point.Runaway)
+      sum += GeoDistance(true, previous->Latitude, previous->Longitude, point.Latitude, point.Longitude);
+    if (previous) point.Distance = sum;
+    if (!point.Runaway) previous = &point;
   }
   Length = static_cast<int32_t>(std::nearbyint(sum));
   return Length;

@@ -31,6 +31,9 @@ class TGpsTrackItem : public TGeoTrackItem {
   int32_t SourceIndex = 0;
   double Distance = -1;
   QString Extensions;  // inner XML of a GPX <extensions> element
+  // A lone far-off point that the splitting took for a faulty fix: it stays in the file, but is neither
+  // shown, measured nor synchronised with.
+  uint8_t Runaway = 0;
 
   // Keeps the inner text of "<extensions>…</extensions>"; a text that opens it but does not close it is
   // dropped.
@@ -90,6 +93,8 @@ class TGpsTrack : public TGeoTrack {
   double SortStartTime() const;
   TGpsTrackItem *NextPoint(const TGpsTrackItem *point) const;
   TGpsTrackItem *PreviousPoint(const TGpsTrackItem *point) const;
+  // The nearest point before (step -1) or after (step 1) the index that is no runaway; nothing when none.
+  TGpsTrackItem *UsedNeighbour(int index, int step) const;
   TGpsTrackItem *FindNearestPoint(double &distance, double latitude, double longitude) const;
   TGpsTrackItem *FindPointAtPosition(bool timedOnly, double latitude, double longitude) const;
   // Prefers the nearest point at or after the time.

@@ -58,6 +58,7 @@ int TGpsTrack::NearestPointByTime(double utc, bool onlyPast) const {
   double diff = kNoTimeDifference;
   int best = -1;
   for (size_t i = 0; i < Points.size(); ++i) {
+    if (GetPoint(static_cast<int>(i))->Runaway) continue;
     const double d = utc - Points[i]->Time;
     if (onlyPast && d <= -kOneMillisecond) continue;
     if (std::fabs(d) < std::fabs(diff)) {
@@ -127,10 +128,10 @@ bool TGpsTrack::FindPositionByTime(TTrackSearchParams &params, TTrackSearchResul
     return true;
   }
   const TGpsTrackItem *n = nullptr;
-  if (TimeLess(p->Time, utc) && best + 1 < GetCount())
-    n = GetPoint(best + 1);
-  else if (TimeLess(utc, p->Time) && best > 0)
-    n = GetPoint(best - 1);
+  if (TimeLess(p->Time, utc))
+    n = UsedNeighbour(best, 1);
+  else if (TimeLess(utc, p->Time))
+    n = UsedNeighbour(best, -1);
   double fraction = 0;
   QPointF position(p->Longitude, p->Latitude);
   if (n) {
@@ -214,8 +215,8 @@ TGpsTrackItem *TGpsTracks::FindNearestItem(double &distance, double &time, doubl
   time = best->Time;
   TGpsTrack *track = best->GetTrack();
   const int index = track ? track->IndexOf(best) : -1;
-  const TGpsTrackItem *a = track ? track->GetPoint(index - 1) : nullptr;
-  const TGpsTrackItem *c = track ? track->GetPoint(index + 1) : nullptr;
+  const TGpsTrackItem *a = track ? track->UsedNeighbour(index, -1) : nullptr;
+  const TGpsTrackItem *c = track ? track->UsedNeighbour(index, 1) : nullptr;
   const QPointF position(longitude, latitude);
   const QPointF b(best->Longitude, best->Latitude);
   // A position on the point itself: its own time, no projection (the angle would be undefined).

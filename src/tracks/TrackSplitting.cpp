@@ -49,31 +49,27 @@ void TGpsTrack::SplitTrackByGaps(int splitSeconds, int splitMetres, bool ignoreR
   // The pieces live in the collection; a track without one is not split.
   if (!Owner || IsWaypointList || (splitSeconds <= 0 && splitMetres <= 0)) return;
   const int count = GetCount();
-  std::vector<bool> runaway(static_cast<size_t>(count), false);
   std::vector<int> splits;
   const bool needDistance = splitMetres > 0 || ignoreRunaways;
   int previous = 0;  // the nearest earlier point that is no runaway
   for (int i = 1; i < count; ++i) {
     const TGeoTrackItem &p = *Points[static_cast<size_t>(previous)];
-    const TGeoTrackItem &current = *Points[static_cast<size_t>(i)];
+    auto &current = static_cast<TGpsTrackItem &>(*Points[static_cast<size_t>(i)]);
     const double d = needDistance ? Metres(p, current) : 0;
-    if (ignoreRunaways && i + 1 < count && d > 2000 &&
-        Metres(p, *Points[static_cast<size_t>(i + 1)]) < splitMetres) {
-      runaway[static_cast<size_t>(i)] = true;
-      continue;
+    // A runaway lies between two points of one piece, never at its end. It stays in the track, and so
+    // in the file: only the user deletes points.
+    if (ignoreRunaways && i + 1 < count && d > 2000) {
+      const TGeoTrackItem &next = *Points[static_cast<size_t>(i + 1)];
+      if (Metres(p, next) < splitMetres && !(splitSeconds > 0 && WholeSeconds(p, next) > splitSeconds)) {
+        current.Runaway = 1;
+        continue;
+      }
     }
     if (splitSeconds > 0 && WholeSeconds(p, current) > splitSeconds)
       splits.push_back(i);
     else if (splitMetres > 0 && d > splitMetres)
       splits.push_back(i);
     previous = i;
-  }
-  // Runaways go; the split places behind them move down.
-  for (int i = count - 1; i >= 0; --i) {
-    if (!runaway[static_cast<size_t>(i)]) continue;
-    DeletePoint(i);
-    for (int &split : splits)
-      if (split > i) --split;
   }
   QList<TGpsTrack *> pieces;
   for (auto it = splits.rbegin(); it != splits.rend(); ++it) {

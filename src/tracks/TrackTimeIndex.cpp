@@ -11,7 +11,8 @@ namespace quorvel {
 
 TTrackTimeIndex::TTrackTimeIndex(const TGpsTrack &track) {
   FEntries.reserve(track.Points.size());
-  for (size_t i = 0; i < track.Points.size(); ++i) FEntries.push_back({track.Points[i]->Time, static_cast<int>(i)});
+  for (size_t i = 0; i < track.Points.size(); ++i)
+    if (!track.GetPoint(static_cast<int>(i))->Runaway) FEntries.push_back({track.Points[i]->Time, static_cast<int>(i)});
   std::sort(FEntries.begin(), FEntries.end(),
             [](const TEntry &a, const TEntry &b) { return a.Time < b.Time || (a.Time == b.Time && a.Index < b.Index); });
 }

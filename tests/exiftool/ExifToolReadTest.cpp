@@ -277,6 +277,21 @@ TEST_F(RealRead, IptcTextsOfACodePageReadRightWithThatCodePage) {
   EXPECT_EQ(city->Group, "IPTC");
 }
 
+// The program's own fields show a date with the zone the file states for it.
+TEST_F(RealRead, TheProgramsOwnFieldsShowTheZonesOfTheDates) {
+  TExifToolReadJob job;
+  job.ExifToolPath = "exiftool";
+  job.FileName = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/more/phone_offset.heic");
+  job.Options.ReadMode = 1;
+  job.Options.ShowTagNames = true;
+  const TExifToolReadResult result = RunExifToolRead(job, never);
+  QStringList shown;
+  for (const TExifToolItem &item : result.Items) shown << item.Name + u'=' + item.Value;
+  for (const char *expected : {"DateTimeOriginal=2020:05:04 18:39:11", "OffsetTimeOriginal=-04:00",
+                               "OffsetTimeDigitized=-04:00", "OffsetTime=-04:00"})
+    EXPECT_TRUE(shown.contains(QString::fromLatin1(expected))) << expected << "\n" << shown.join(u'\n').toStdString();
+}
+
 TEST_F(RealRead, OnlySidecarWithoutOneRunsNothing) {
   const TExifToolReadResult result = Read(kImages + "Canon.jpg", 2);
   EXPECT_TRUE(result.Items.empty());

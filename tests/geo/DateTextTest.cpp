@@ -68,6 +68,35 @@ TEST(DateText, DateTimeToXmpDate) {
   EXPECT_NEAR(offset, -3.0 / 24, 1e-12);
 }
 
+// A date copied from a file keeps every digit of its fraction, and only those.
+TEST(DateText, DateTimeToExactXmpDate) {
+  struct Case {
+    double dateTime;
+    double offset;
+    const char *text;
+  } cases[] = {
+      {At(2020, 5, 4, 18, 39, 11, 644), -4.0 / 24, "2020-05-04T18:39:11.644-04:00"},
+      {At(2016, 9, 28, 17, 17, 58, 650), kUnknown, "2016-09-28T17:17:58.65Z"},
+      {At(2010, 5, 6, 12, 34, 56, 500), 0, "2010-05-06T12:34:56.5+00:00"},
+      {At(2010, 5, 6, 12, 34, 56, 7), 5.5 / 24, "2010-05-06T12:34:56.007+05:30"},
+      {At(2010, 5, 6, 23, 59, 59, 999), kUnknown, "2010-05-06T23:59:59.999Z"},
+      {At(2010, 5, 6, 12, 34, 56), 1.0 / 24, "2010-05-06T12:34:56+01:00"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(DateTimeToExactXmpDate(c.dateTime, c.offset), QString::fromLatin1(c.text)) << c.text;
+}
+
+TEST(DateText, OffsetFromText) {
+  struct Case {
+    const char *text;
+    double offset;
+  } cases[] = {
+      {"-04:00", -4.0 / 24}, {"+05:30", 5.5 / 24}, {"+00:00", 0},       {" +01:00 ", 1.0 / 24},
+      {"-12:45", -12.75 / 24}, {"+24:00", kUnknown}, {"+01:60", kUnknown}, {"   :  ", kUnknown},
+      {"+0100", kUnknown},   {"01:00", kUnknown},    {"+1:00", kUnknown},  {"", kUnknown},
+  };
+  for (const Case &c : cases) EXPECT_NEAR(TimeZoneOffsetFromText(QString::fromLatin1(c.text)), c.offset, 1e-12) << c.text;
+}
+
 TEST(DateText, OffsetTexts) {
   EXPECT_EQ(TimeZoneOffsetToText(true, -5.5 / 24), QStringLiteral("-05:30"));
   EXPECT_EQ(TimeZoneOffsetToText(false, 1.0 / 24), QStringLiteral("+1:00"));

@@ -34,10 +34,12 @@ QString FindTool(const QString &name) {
 }
 
 // Runs the programs at once, each with its own arguments, and returns their outputs in order.
-QList<QByteArray> RunTools(const QString &program, const QList<QStringList> &argumentLists) {
+QList<QByteArray> RunTools(const QString &program, const QList<QStringList> &argumentLists,
+                           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {
   std::vector<std::unique_ptr<QProcess>> processes;
   for (const QStringList &args : argumentLists) {
     processes.push_back(std::make_unique<QProcess>());
+    processes.back()->setProcessEnvironment(environment);
     processes.back()->start(program, args);
   }
   QList<QByteArray> outputs;
@@ -58,15 +60,14 @@ int ParseOffset(const QByteArray &text) {
   return sign * seconds;
 }
 
-// zdump -i: per zone a 'TZ="path"' line, the state at the start ("-", "-", offset, [abbr, [1]]), then
+// zdump -i: per zone a 'TZ="name"' line, the state at the start ("-", "-", offset, [abbr, [1]]), then
 // one line per transition: local date, local time, new offset, abbreviation, "1" for daylight saving.
-std::map<QString, std::vector<State>> ReadZdump(const QByteArray &output, const QString &folder) {
+std::map<QString, std::vector<State>> ReadZdump(const QByteArray &output) {
   std::map<QString, std::vector<State>> zones;
   std::vector<State> *current = nullptr;
   for (const QByteArray &line : output.split('\n')) {
     if (line.startsWith("TZ=\"")) {
-      const QString path = QString::fromUtf8(line.mid(4, line.size() - 5));
-      current = &zones[path.mid(folder.size() + 1)];
+      current = &zones[QString::fromUtf8(line.mid(4, line.size() - 5))];
       continue;
     }
     const QList<QByteArray> fields = line.split('\t');
@@ -109,14 +110,16 @@ TEST(OlsonTZCompare, EveryZoneAgreesWithTheCompiledDatabase) {
   EXPECT_EQ(data.Problems(), QStringList());
   ASSERT_GT(data.ZoneCount(), 300);
 
-  // zdump is slow per zone: four of them share the zones.
+  // zdump is slow per zone: four of them share the zones. It quotes the zone it prints (a blank in the
+  // path as "\s"): zones given by name from TZDIR come back as they went.
   QList<QStringList> zdumpArguments(4);
   for (QStringList &args : zdumpArguments)
     args << QStringLiteral("-i") << QStringLiteral("-c") << QStringLiteral("%1,%2").arg(kFirstYear).arg(kLastYear + 1);
-  for (int i = 0; i < data.ZoneCount(); ++i)
-    zdumpArguments[i % 4].append(compiled.path() + QLatin1Char('/') + data.GetZone(i)->Name);
+  for (int i = 0; i < data.ZoneCount(); ++i) zdumpArguments[i % 4].append(data.GetZone(i)->Name);
+  QProcessEnvironment compiledZones = QProcessEnvironment::systemEnvironment();
+  compiledZones.insert(QStringLiteral("TZDIR"), compiled.path());
   std::map<QString, std::vector<State>> zdumped;
-  for (const QByteArray &output : RunTools(zdump, zdumpArguments)) zdumped.merge(ReadZdump(output, compiled.path()));
+  for (const QByteArray &output : RunTools(zdump, zdumpArguments, compiledZones)) zdumped.merge(ReadZdump(output));
 
   const int64_t first = QDateTime(QDate(kFirstYear, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
   const int64_t last = QDateTime(QDate(kLastYear, 12, 31), QTime(23, 59, 59), Qt::UTC).toSecsSinceEpoch();

@@ -116,6 +116,9 @@ TEST(MapTracksStatus, CountsFilesTracksLengthAndWaypoints) {
       TGpsTrack *list = AddTrack(tracks, QStringLiteral("/t/w.gpx"), true);
       while (list->GetCount() > c.waypoints) list->DeletePoint(0);
       while (list->GetCount() < c.waypoints) list->AddPoint(40001, 47, 10 + list->GetCount());
+      // Shown and measured, as a file's first track is after a read: its length is no way travelled.
+      list->Shown = 1;
+      list->ComputeLength();
     }
     EXPECT_EQ(TracksStatusText(tracks, c.topLevel, c.miles), QString::fromUtf8(c.expected)) << c.expected;
   }

@@ -58,7 +58,7 @@ TEST(SingleInstance, TheSecondStartHandsItsArgumentsToTheFirst) {
   EXPECT_FALSE(second.TryBecomeFirst());
 
   // Texts that come before the window listens wait for it.
-  const QByteArray early = QByteArray("/SELECTALL\xFF/tmp/\xC3\xBC.jpg");
+  const QByteArray early("/SELECTALL\0/tmp/\xC3\xBC.jpg\0", 23);
   HandOver handOver = SendFromThread(folder, early, 30000);
   EXPECT_TRUE(handOver.answered) << handOver.error.toStdString();
   QList<QByteArray> received;

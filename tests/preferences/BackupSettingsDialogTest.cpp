@@ -1,7 +1,9 @@
 // The restore selection offscreen: the boxes follow what the backup holds, OK needs one of them,
 // and a configuration that changes programs or service addresses is asked about first.
+#include "../support/ModalTesting.h"
 #include "../support/WidgetPictures.h"
 #include "common/interaction/Prompt.h"
+#include "common/ui/MessageDialogs.h"
 #include "imagedata/formats/FileFormat.h"
 #include "preferences/ui/BackupSettings.h"
 #include "support/TestMain.h"
@@ -12,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -98,6 +101,34 @@ class BackupSettingsDialogTest : public QObject {
         QCOMPARE(after, restored);
       }
     }
+  }
+
+  // The backup may be someone else's: Enter on the question keeps this user's ExifTool, its extra
+  // arguments and GPSBabel.
+  void enterKeepsTheCurrentPrograms() {
+    QTemporaryDir dir;
+    const QByteArray current = "[ExifTool]\r\nCustomPath=/usr/local/mine\r\n[GpsBabel]\r\nPath=\r\n";
+    test::WriteFile(dir.filePath("current.ini"), current);
+    test::WriteFile(dir.filePath("backup/config.ini"),
+                    "[ExifTool]\r\nCustomPath=/tmp/theirs\r\nUseAdditionalCommandsBefore=1\r\n"
+                    "AdditionalCommandsBefore=-config /tmp/theirs/x.pl\r\n[GpsBabel]\r\nPath=/tmp/theirs/gpsbabel\r\n"
+                    "[Misc]\r\nLengthUnit=1\r\n");
+    TfrmBackupSettings dialog(nullptr, &FFormats, dir.filePath("backup"), dir.filePath("current.ini"));
+    TMessageDialogPrompter dialogs;
+    TPrompter *previous = GetPrompter();
+    SetPrompter(&dialogs);
+    QString defaultButton;
+    WhenModal<QMessageBox>([&](QMessageBox &box) {
+      defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();
+      QTest::keyClick(&box, Qt::Key_Return);
+    });
+    dialog.accept();
+    SetPrompter(previous);
+    QCOMPARE(defaultButton.remove(u'&'), QStringLiteral("No"));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const QByteArray after = ReadFile(dir.filePath("backup/config.ini"));
+    QVERIFY2(after.contains("CustomPath=/usr/local/mine") && !after.contains("theirs"), after.constData());
+    QVERIFY(after.contains("LengthUnit=1"));
   }
 };
 

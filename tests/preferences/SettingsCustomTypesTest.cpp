@@ -165,17 +165,22 @@ class SettingsCustomTypesTest : public QObject {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
     for (QLabel *label : {dialog.MiscPage().lblElevationNasa, dialog.MiscPage().lblElevationGtopo30, dialog.MiscPage().lblGpsBabelLink,
-                          dialog.InternetPage().lblGeonamesRegister, dialog.InternetPage().lblGeonamesMoreInfo}) {
+                          dialog.InternetPage().lblGeonamesRegister, dialog.InternetPage().lblGeonamesMoreInfo,
+                          dialog.InternetPage().lblGeonamesCommercialToken}) {
       QVERIFY(label->openExternalLinks());
       QVERIFY(label->text().contains(QStringLiteral("href=\"https://")));
       QVERIFY(label->parentWidget());
     }
-    dialog.InternetPage().rbtnGeonamesUseCommercial->setChecked(true);
-    QVERIFY(!dialog.InternetPage().lblGeonamesRegister->isEnabled());
-    QVERIFY(dialog.InternetPage().lblGeonamesRegister->text().contains(QStringLiteral("#808080")));
-    dialog.InternetPage().rbtnGeonamesUseFree->setChecked(true);
-    QVERIFY(dialog.InternetPage().lblGeonamesRegister->isEnabled());
-    QVERIFY(dialog.InternetPage().lblGeonamesRegister->text().contains(QStringLiteral("#0000ff")));
+    // The free service's registration and the commercial token's account page are offered by turns.
+    QLabel *registration = dialog.InternetPage().lblGeonamesRegister;
+    QLabel *token = dialog.InternetPage().lblGeonamesCommercialToken;
+    for (const bool commercial : {true, false}) {
+      (commercial ? dialog.InternetPage().rbtnGeonamesUseCommercial : dialog.InternetPage().rbtnGeonamesUseFree)->setChecked(true);
+      QCOMPARE(registration->isEnabled(), !commercial);
+      QVERIFY(registration->text().contains(commercial ? QStringLiteral("#808080") : QStringLiteral("#0000ff")));
+      QCOMPARE(token->isEnabled(), commercial);
+      QVERIFY(token->text().contains(commercial ? QStringLiteral("#0000ff") : QStringLiteral("#808080")));
+    }
     dialog.show();
     dialog.ShowPageByTag(7);
     SaveWidgetPicture(&dialog, QStringLiteral("settings_internet_links"));

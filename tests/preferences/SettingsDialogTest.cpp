@@ -14,6 +14,7 @@
 #include "preferences/ui/MiscPage.h"
 #include "preferences/ui/SettingsDialog.h"
 #include "preferences/ui/ShortcutsToolbarPage.h"
+#include "preferences/ui/StartupPage.h"
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 
@@ -31,6 +32,8 @@
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 using namespace quorvel;
 
@@ -96,6 +99,55 @@ class SettingsDialogTest : public QObject {
     QVERIFY(dialog.DataPage().cbtnFilesAutoAddLocationInfoAskForOverwrite->isEnabled());
     dialog.DataPage().cbtnFilesAutoAddLocationInfo->setChecked(false);
     QVERIFY(!dialog.DataPage().cbtnFilesAutoAddLocationInfoAskForOverwrite->isEnabled());
+  }
+
+  // A field's label (and note) greys with it.
+  void fieldsAndTheirLabelsFollowTheirSwitches() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+    TMapSettingsPage &map = dialog.MapPage();
+    TStartupPage &startup = dialog.StartupPage();
+    TInternetPage &internet = dialog.InternetPage();
+    // A box is set by a click, as the user sets it.
+    const auto box = [](QAbstractButton *button) {
+      return [button](bool on) {
+        if (button->isChecked() != on) button->click();
+      };
+    };
+    const auto freeService = [&internet](bool on) {
+      (on ? internet.rbtnGeonamesUseFree : internet.rbtnGeonamesUseCommercial)->click();
+    };
+    struct Case {
+      const char *What;
+      std::function<void(bool on)> Switch;
+      bool EnabledWhenOn;
+      QList<QWidget *> Controls;
+    };
+    const Case cases[] = {
+        {"tracks of the folder", box(map.cbtnLoadDirTracks), true,
+         {map.lblTracksMaxAutoLoadDirTracksCount, map.edTracksMaxAutoLoadDirTracksCount, map.cbtnTracksAutoZoomDirTracks}},
+        {"splitting", box(map.cbtnTracksUseSplitting), true,
+         {map.lblTracksSplitSeconds, map.edTracksSplitSeconds, map.lblTracksSplitMeters, map.edTracksSplitMeters}},
+        {"last map position", box(startup.cbtnInitialMapPositionUseLast), false,
+         {startup.lblInitialMapPositionFavorite, startup.coInitialMapPositionFavorite}},
+        {"system's proxy", box(internet.cbtnProxyFromInternetExplorer), false,
+         {internet.lblProxyServer, internet.edProxyServer, internet.lblProxyPort, internet.edProxyPort}},
+        {"free services", freeService, true,
+         {internet.edGeonamesUrl, internet.lblGeonamesFreeUser, internet.edGeonamesFreeUser,
+          internet.lblGeonamesFreeNote, internet.lblGeonamesRegister}},
+        {"commercial services", freeService, false,
+         {internet.lblGeonamesCommercialUser, internet.edGeonamesCommercialUser, internet.lblGeonamesCommercialToken,
+          internet.edGeonamesCommercialToken, internet.lblGeonamesCommercialUrl, internet.edGeonamesCommercialUrl,
+          internet.btnGeoNamesCommercialTest}},
+    };
+    for (const Case &c : cases) {
+      for (const bool on : {true, false, true}) {
+        c.Switch(on);
+        for (qsizetype i = 0; i < c.Controls.size(); ++i)
+          QVERIFY2(c.Controls[i]->isEnabled() == (on == c.EnabledWhenOn),
+                   qPrintable(QStringLiteral("%1, control %2, on %3").arg(QLatin1String(c.What)).arg(i).arg(on)));
+      }
+    }
   }
 
   void theProxyFieldsShowTheSystemsProxyButOkKeepsTheConfiguredOne() {

@@ -86,11 +86,28 @@ class PeripheryDialogsTest : public QObject {
     QCOMPARE(about.windowTitle(), QStringLiteral("About Quorvel"));
     QVERIFY(about.lblVersion->text().endsWith(QStringLiteral(" BETA")));
     QVERIFY(about.lblUsedSoftware->text().contains(QStringLiteral("GPSBabel")));
+    // The tester's and the translators' credits, each language by its catalogue name.
+    QVERIFY(about.lblTesterCredit->isVisible());
+    QVERIFY(about.lblTesterCredit->text().contains(QStringLiteral("</b> for his help in testing and documentation")));
+    const QString translations = about.lblTranslations->text();
+    QVERIFY(about.lblTranslations->isVisible() && about.lblTranslations->wordWrap());
+    QVERIFY(translations.startsWith(QStringLiteral("And last but not least, many thanks for translation to<br>")));
+    const char *const languages[] = {"Spanish", "Russian", "French",  "Italian",    "Czech",     "Swedish", "Dutch",
+                                     "Danish",  "Japanese", "Chinese", "Portuguese", "Norwegian", "Polish",  "Slovak"};
+    qsizetype previous = 0;
+    for (const char *language : languages) {
+      const qsizetype at = translations.indexOf(QStringLiteral("&nbsp;(%1)").arg(QLatin1String(language)));
+      QVERIFY2(at > previous, language);
+      previous = at;
+    }
     QVERIFY(about.mnubtnConfigFolder->text().contains(FSettings->DataFolder().chopped(1)));
     about.cbtnShowSplashOnStartup->click();
     QVERIFY(!FSettings->OptionsShowOnStartup);
+    // Without the check box the folder button takes its place.
+    const int boxLeft = about.cbtnShowSplashOnStartup->x();
     about.SetShowOnStartupVisible(false);
     QVERIFY(!about.cbtnShowSplashOnStartup->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(about.btnConfigFolders->x(), boxLeft, test::kUiWaitMs);
   }
 
   void updateInfoSaysWhatTheServerHas() {

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace quorvel {
 namespace {
 
@@ -15,13 +20,15 @@ class StartupOptionsTest : public ::testing::Test {
   void SetUp() override {
     for (const char *name : {"a/1.jpg", "a/b/2.jpg", "a/bc/3.jpg", "d/4.jpg", "d/5.jpg", "ü x/6.jpg"}) Touch(name);
   }
+  // Names that are no UTF-8 are beyond the temporary folder's own removal.
+  void TearDown() override { std::filesystem::remove_all(QFile::encodeName(root.path()).toStdString()); }
   void Touch(const QString &relative) { ASSERT_TRUE(test::WriteFile(P(relative), {})); }
   QString P(const QString &relative) const { return root.path() + QLatin1Char('/') + relative; }
   // Arguments written with "@" standing for the tree's folder.
-  QByteArray Args(const QStringList &arguments) const {
+  QByteArrayList Args(const QStringList &arguments) const {
     QByteArrayList bytes;
     for (QString argument : arguments) bytes.append(argument.replace(QLatin1Char('@'), root.path()).toUtf8());
-    return TStartupOptions::JoinArguments(bytes);
+    return bytes;
   }
   QStringList Paths(const QStringList &relative) const {
     QStringList result;
@@ -114,8 +121,7 @@ TEST_F(StartupOptionsTest, OptionWords) {
 
 TEST_F(StartupOptionsTest, UnknownArgumentsStayUndecodedAndOutOfTheLists) {
   TStartupOptions options;
-  // A separator at the very start makes one empty argument; repeated separators make none.
-  options.Parse(QByteArray("\xFF/BOGUS\xFF\xFF", 9) + "/no/such/\xE4.jpg" + QByteArray("\xFF", 1) + "/SHOWALLMARKERS");
+  options.Parse({"", "/BOGUS", "/no/such/\xE4.jpg", "/SHOWALLMARKERS"});
   ASSERT_EQ(options.UnknownArgumentCount(), 4);
   EXPECT_EQ(options.GetUnknownArgument(0), "");
   EXPECT_EQ(options.GetUnknownArgument(1), "/BOGUS");
@@ -128,15 +134,12 @@ TEST_F(StartupOptionsTest, UnknownArgumentsStayUndecodedAndOutOfTheLists) {
 }
 
 TEST_F(StartupOptionsTest, ParameterFileFillsBothSidesOfAComparison) {
-  // UTF-8 paths, CR LF lines, one blank line and a reference to itself, which is not followed.
+  // UTF-8 paths, CR LF lines and one blank line.
   const QString params = P("params ü.txt");
   // Whatever the left side, the window is to show the comparison, the right side's file last.
   const QString cases[] = {P("a/1.jpg"), P("d"), QString()};
   for (const QString &left : cases) {
-    QFile file(params);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write((left + "\r\n/COMPARE\r\n\r\n" + P("ü x/6.jpg") + "\r\n/PARAMS=" + params + "\r\n").toUtf8());
-    file.close();
+    ASSERT_TRUE(test::WriteFile(params, (left + "\r\nCOMPARE\r\n\r\n" + P("ü x/6.jpg") + "\r\n").toUtf8()));
     TStartupOptions options;
     options.CompareDone = true;
     options.Parse(Args({"/PARAMS=" + params}));
@@ -146,6 +149,106 @@ TEST_F(StartupOptionsTest, ParameterFileFillsBothSidesOfAComparison) {
     EXPECT_FALSE(options.CompareDone);
     EXPECT_TRUE(options.UnknownArguments.isEmpty());
   }
+}
+
+// A parameter file holds paths only: the one word in it is the comparison line, which no absolute
+// path can form. Option words, relative names and other spellings of that line are paths that name
+// nothing.
+TEST_F(StartupOptionsTest, AParameterFileCarriesNoOptions) {
+  const QString params = P("params.txt");
+  const QByteArrayList notRead = {"/EDIT", "/CONFIG=" + P("a/1.jpg").toUtf8(), "/FAVORITES=/f", "/SELECTALL",
+                                  "/COMPARE", "compare", " COMPARE", "1.jpg", "/PARAMS=" + params.toUtf8()};
+  QByteArray lines = P("a/1.jpg").toUtf8() + "\r\n";
+  for (const QByteArray &line : notRead) lines += line + "\r\n";
+  lines += "COMPARE\r\n" + P("d/4.jpg").toUtf8() + "\n";  // a plain line feed ends a line too
+  ASSERT_TRUE(test::WriteFile(params, lines));
+  TStartupOptions options;
+  options.Parse(Args({"/PARAMS=" + params}));
+  EXPECT_EQ(options.Files, Paths({"a/1.jpg"}));
+  EXPECT_EQ(options.CompareFiles, Paths({"d/4.jpg"}));
+  EXPECT_EQ(options.UnknownArguments, notRead);
+  EXPECT_FALSE(options.Edit);
+  EXPECT_FALSE(options.SelectAll);
+  EXPECT_TRUE(options.ConfigFile.isEmpty());
+  EXPECT_TRUE(options.FavoritesFile.isEmpty());
+}
+
+// A name may hold any byte but '/' and NUL. Wherever a path comes from it stays one argument and is
+// never read as an option; a name that is no UTF-8 cannot be opened and is one unknown argument.
+TEST_F(StartupOptionsTest, EveryNameStaysOnePath) {
+  const struct {
+    const char *label;
+    QByteArray folder;  // below the tree, holding photo.jpg
+    bool opens;
+  } cases[] = {
+      {"0xFF before an option word", QByteArray("trip\xFF/CONFIG=x"), false},
+      {"0xFF before the edit word", QByteArray("\xFF/EDIT"), false},
+      {"0xFF before a parameter file", QByteArray("x\xFF/PARAMS=y"), false},
+      {"0xFE", QByteArray("\xFE"), false},
+      {"a cut sequence", QByteArray("\xC3("), false},
+      {"an overlong slash", QByteArray("\xC0\xAF"), false},
+      {"a surrogate", QByteArray("\xED\xA0\x80"), false},
+      {"0x01", QByteArray("a\x01" "b"), true},
+      {"0x1F", QByteArray("\x1F"), true},
+      {"a tab", QByteArray("a\tb"), true},
+      {"a folder named like an option", QByteArray("CONFIG=x"), true},
+      {"a folder named like a word", QByteArray("EDIT"), true},
+      {"a folder named like the comparison line", QByteArray("COMPARE"), true},
+  };
+  const QByteArray tree = root.path().toUtf8();
+  for (const auto &c : cases) {
+    const QByteArray relative = c.folder + "/photo.jpg";
+    const QByteArray path = tree + '/' + relative;
+    std::filesystem::create_directories(tree.toStdString() + '/' + c.folder.toStdString());
+    ASSERT_EQ(::close(::creat(path.constData(), 0600)), 0) << c.label;
+    // The file a lossy decoding of the name reaches exists too: it must not be opened in its place.
+    if (!c.opens) {
+      ASSERT_TRUE(test::WriteFile(QString::fromUtf8(path), "x")) << c.label;
+    }
+    const QString params = P("params.txt");
+    ASSERT_TRUE(test::WriteFile(params, path + "\r\n"));
+    const struct {
+      const char *source;
+      QByteArrayList arguments;
+      QByteArray expectedUnknown;
+    } sources[] = {
+        {"command line", {path, "/ZOOM"}, path},
+        {"hand-over", TStartupOptions::HandOverArguments(TStartupOptions::HandOverPayload({path, "/ZOOM"})), path},
+        {"second start elsewhere",
+         TStartupOptions::HandOverArguments(
+             TStartupOptions::HandOverPayload(TStartupOptions::MakePathsAbsolute({relative, "/ZOOM"}, root.path()))),
+         relative},
+        {"parameter file", {"/PARAMS=" + params.toUtf8(), "/ZOOM"}, path},
+    };
+    for (const auto &source : sources) {
+      const std::string label = std::string(c.label) + ", " + source.source;
+      TStartupOptions options;
+      options.Parse(source.arguments);
+      if (c.opens) {
+        EXPECT_EQ(options.Files, QStringList{QString::fromUtf8(path)}) << label;
+        EXPECT_TRUE(options.UnknownArguments.isEmpty()) << label;
+      } else {
+        EXPECT_TRUE(options.Files.isEmpty()) << label;
+        EXPECT_EQ(options.UnknownArguments, QByteArrayList{source.expectedUnknown}) << label;
+      }
+      EXPECT_TRUE(options.Zoom) << label;
+      EXPECT_TRUE(options.ConfigFile.isEmpty()) << label;
+      EXPECT_FALSE(options.Edit) << label;
+      EXPECT_TRUE(options.CompareFiles.isEmpty()) << label;
+    }
+  }
+}
+
+// A hand-over carries each argument with a closing zero byte, which no argument can hold.
+TEST(StartupOptions, AHandOverKeepsEveryArgumentWhole) {
+  const QByteArrayList arguments = {"", "a\xFF" "b", "\xFF", "/EDIT", "\r\n", "\x01\xFE", ""};
+  const QByteArray payload = TStartupOptions::HandOverPayload(arguments);
+  EXPECT_EQ(payload.count('\0'), arguments.size());
+  EXPECT_EQ(TStartupOptions::HandOverArguments(payload), arguments);
+  EXPECT_TRUE(TStartupOptions::HandOverPayload({}).isEmpty());
+  EXPECT_TRUE(TStartupOptions::HandOverArguments({}).isEmpty());
+  // A rest cut off before its zero byte is not taken.
+  EXPECT_EQ(TStartupOptions::HandOverArguments(QByteArray("a\0/EDIT", 7)), QByteArrayList{"a"});
 }
 
 // What the window shows of a comparison: the left side, then the right side, a folder of either for
@@ -169,16 +272,12 @@ TEST_F(StartupOptionsTest, AComparisonIsOneListOfBothSides) {
 
 TEST_F(StartupOptionsTest, QuotedOrMissingParameterFiles) {
   const QString params = P("say \"hi\".txt");
-  QFile file(params);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write((P("a/1.jpg") + "\n/EDIT\n").toUtf8());  // plain line feeds are lines too
-  file.close();
+  ASSERT_TRUE(test::WriteFile(params, P("a/1.jpg").toUtf8() + "\r\n"));
   QString quoted = params;
   quoted.replace("\"", "\"\"");
   TStartupOptions options;
   options.Parse(Args({"/PARAMS=\"" + quoted + "\""}));
   EXPECT_EQ(options.Files, Paths({"a/1.jpg"}));
-  EXPECT_TRUE(options.Edit);
 
   options.Parse(Args({"/ZOOM", "/PARAMS=" + P("missing.txt")}));
   EXPECT_TRUE(options.Zoom);

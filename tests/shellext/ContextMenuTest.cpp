@@ -464,7 +464,8 @@ TEST_P(Comparison, TheLeftSideIsKeptAndHandedOverBeforeTheRight) {
   const auto calls = WaitForCalls(FProgram, 1);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].arguments.size(), 1u) << "only the parameter file";
-  EXPECT_EQ(calls[0].parameters, expectedLeft + "/COMPARE\r\n" + right[0] + "\r\n");
+  // The line between the sides begins with no "/": no path can read like it.
+  EXPECT_EQ(calls[0].parameters, expectedLeft + "COMPARE\r\n" + right[0] + "\r\n");
   EXPECT_TRUE(fs::exists(LeftSideFile(FRuntime))) << "the left side stays for further comparisons";
 }
 
@@ -494,6 +495,17 @@ TEST_F(ContextMenuTest, ACompareWhoseLeftSideWentHandsOverTheSelectionAlone) {
   const auto calls = WaitForCalls(FProgram, 1);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].parameters, right + "\r\n");
+}
+
+// A parameter file holds absolute paths only, one a line: a path a host gives relative to its own
+// folder could read as the line between the sides of a comparison.
+TEST_F(ContextMenuTest, ARelativePathIsNotHandedOver) {
+  MessageLog log;
+  EXPECT_EQ(Invoke({"COMPARE/a.jpg", MakeFile("b.jpg").string()}, "Edit", &log), E_FAIL);
+  ASSERT_EQ(log.messages.size(), 1u);
+  EXPECT_EQ(log.messages[0], "Only a full path can be handed over:\nCOMPARE/a.jpg");
+  EXPECT_TRUE(WaitForCalls(FProgram, 0).empty());
+  EXPECT_TRUE(ParameterFiles().empty());
 }
 
 struct RefusalCase {

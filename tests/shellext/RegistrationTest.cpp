@@ -2,6 +2,8 @@
 // a quote and "%", then runs every entry the way its file manager runs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 
@@ -81,9 +83,10 @@ std::vector<std::string> ExpandExec(const std::string& value, const std::vector<
   return expanded;
 }
 
-std::map<std::string, std::string> SystemGlobs() {
+// Extension to MIME type from a globs2 file, the first (weightiest) plain "*.ext" glob of each.
+std::map<std::string, std::string> Globs(const fs::path& file) {
   std::map<std::string, std::string> types;
-  for (const auto& line : Lines(ReadText("/usr/share/mime/globs2"))) {
+  for (const auto& line : Lines(ReadText(file))) {
     const auto first = line.find(':');
     const auto second = line.find(':', first + 1);
     if (first == std::string::npos || second == std::string::npos) continue;
@@ -92,6 +95,77 @@ std::map<std::string, std::string> SystemGlobs() {
       types.emplace(glob.substr(2), line.substr(first + 1, second - first - 1));
   }
   return types;
+}
+
+std::vector<std::string> SplitList(const std::string& value) {
+  std::vector<std::string> items;
+  std::istringstream in(value);
+  for (std::string item; std::getline(in, item, ';');)
+    if (!item.empty()) items.push_back(item);
+  return items;
+}
+
+// One entry of Dolphin's "Quorvel" submenu.
+struct DolphinEntry {
+  std::string key;
+  std::string verb;  // the launcher's command in its Exec line
+  Group action;
+};
+
+// What Dolphin's service menus offer for the local items: a menu counts when the number of items fits
+// its X-KDE-*NumberOfUrls keys and every item matches its MimeType, as KIO matches them (the type
+// itself, "all/all", for files "all/allfiles" and "application/octet-stream", "type/*"); KIO also
+// accepts parent types, which no menu of ours relies on. Dolphin 6 sorts a submenu by action key.
+std::vector<DolphinEntry> DolphinMenu(const fs::path& data, const std::vector<fs::path>& items) {
+  const auto systemTypes = Globs("/usr/share/mime/globs2");
+  const auto userTypes = Globs(data / "mime" / "globs2");
+  auto typeOf = [&](const fs::path& item) -> std::string {
+    if (fs::is_directory(item)) return "inode/directory";
+    std::string extension = item.extension().string().substr(1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (const auto user = userTypes.find(extension); user != userTypes.end()) return user->second;
+    if (const auto system = systemTypes.find(extension); system != systemTypes.end()) return system->second;
+    return "application/octet-stream";
+  };
+  std::vector<DolphinEntry> entries;
+  for (const auto& file : fs::directory_iterator(data / "kio" / "servicemenus")) {
+    auto groups = ParseDesktopFile(file.path());
+    const Group& entry = groups["Desktop Entry"];
+    const auto count = [&](const char* key) { return entry.count(key) ? std::stoul(entry.at(key)) : 0; };
+    if (entry.count("X-KDE-RequiredNumberOfUrls") && count("X-KDE-RequiredNumberOfUrls") != items.size()) continue;
+    if (items.size() < count("X-KDE-MinNumberOfUrls")) continue;
+    if (entry.count("X-KDE-MaxNumberOfUrls") && items.size() > count("X-KDE-MaxNumberOfUrls")) continue;
+    const auto types = SplitList(entry.count("MimeType") ? entry.at("MimeType") : "");
+    const bool matches = std::all_of(items.begin(), items.end(), [&](const fs::path& item) {
+      const std::string type = typeOf(item);
+      return std::any_of(types.begin(), types.end(), [&](const std::string& wanted) {
+        if (wanted == type || wanted == "all/all") return true;
+        if (!fs::is_directory(item) && (wanted == "all/allfiles" || wanted == "application/octet-stream")) return true;
+        return wanted.size() > 2 && wanted.substr(wanted.size() - 2) == "/*" &&
+               type.rfind(wanted.substr(0, wanted.size() - 1), 0) == 0;
+      });
+    });
+    if (!matches) continue;
+    EXPECT_EQ(entry.at("X-KDE-Submenu"), "Quorvel") << file.path();
+    for (const auto& key : SplitList(entry.at("Actions"))) {
+      const Group& action = groups.at("Desktop Action " + key);
+      entries.push_back({key, ExpandExec(action.at("Exec"), {}).at(1), action});
+    }
+  }
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+  return entries;
+}
+
+std::vector<std::string> Verbs(const std::vector<DolphinEntry>& entries) {
+  std::vector<std::string> verbs;
+  for (const auto& entry : entries) verbs.push_back(entry.verb);
+  return verbs;
+}
+
+std::vector<std::string> Paths(const std::vector<fs::path>& items) {
+  std::vector<std::string> paths;
+  for (const auto& item : items) paths.push_back(item.string());
+  return paths;
 }
 
 std::set<std::string> RegularFiles(const fs::path& folder) {
@@ -155,29 +229,31 @@ TEST_F(RegistrationTest, EveryEntryStartsTheLauncherWithItsFiles) {
   ASSERT_EQ(WaitForCalls(FProgram, 1).size(), 1u);
   EXPECT_EQ(WaitForCalls(FProgram, 1)[0].parameters, expected);
 
-  // Each of the service menu's actions and each script.
-  const fs::path serviceMenu = FData / "kio" / "servicemenus" / "quorvel.desktop";
-  EXPECT_NE(fs::status(serviceMenu).permissions() & fs::perms::owner_exec, fs::perms::none);
-  const auto groups = ParseDesktopFile(serviceMenu);
-  EXPECT_EQ(groups.at("Desktop Entry").at("X-KDE-Submenu"), "Quorvel");
+  // Each service menu action that Dolphin offers for the two images, and each script.
+  for (const auto& menu : fs::directory_iterator(FData / "kio" / "servicemenus"))
+    EXPECT_NE(fs::status(menu).permissions() & fs::perms::owner_exec, fs::perms::none) << menu.path();
+  const auto menu = DolphinMenu(FData, {FPhotos / "a.jpg", FPhotos / "b.thm"});
+  ASSERT_EQ(Verbs(menu), (std::vector<std::string>{"browse", "showmap", "edit", "rename", "setleft", "compare"}));
   std::size_t calls = 1;
-  for (const char* verb : {"browse", "showmap", "edit", "rename"}) {
-    const auto& action = groups.at(std::string("Desktop Action ") + verb);
-    EXPECT_EQ(RunProgram(ExpandExec(action.at("Exec"), files)), 0) << verb;
+  for (const auto& entry : menu) {
+    if (entry.verb == "setleft" || entry.verb == "compare") continue;
+    EXPECT_EQ(RunProgram(ExpandExec(entry.action.at("Exec"), files)), 0) << entry.verb;
     ++calls;
-    EXPECT_EQ(WaitForCalls(FProgram, calls).size(), calls) << verb;
+    EXPECT_EQ(WaitForCalls(FProgram, calls).size(), calls) << entry.verb;
   }
   // Setting the left side starts nothing; the comparison then hands both sides over.
+  const Group& setLeft = menu[4].action;
+  const Group& compare = menu[5].action;
   const std::vector<std::string> left{(FPhotos / "c.txt").string()};
-  EXPECT_EQ(RunProgram(ExpandExec(groups.at("Desktop Action setleft").at("Exec"), left)), 0);
-  EXPECT_EQ(groups.at("Desktop Action setleft").at("Name"), "Set as Left Side for Compare");
-  EXPECT_EQ(groups.at("Desktop Action compare").at("Name[de]"), "Mit linker Seite vergleichen...");
-  EXPECT_EQ(RunProgram(ExpandExec(groups.at("Desktop Action compare").at("Exec"), files)), 0);
+  EXPECT_EQ(RunProgram(ExpandExec(setLeft.at("Exec"), left)), 0);
+  EXPECT_EQ(setLeft.at("Name"), "Set as Left Side for Compare");
+  EXPECT_EQ(compare.at("Name[de]"), "Mit linker Seite vergleichen...");
+  EXPECT_EQ(RunProgram(ExpandExec(compare.at("Exec"), files)), 0);
   ++calls;
   ASSERT_EQ(WaitForCalls(FProgram, calls).size(), calls);
   bool compared = false;
   for (const auto& call : WaitForCalls(FProgram, calls))
-    compared = compared || call.parameters == FPhotos.string() + "\r\n/COMPARE\r\n" + expected;
+    compared = compared || call.parameters == FPhotos.string() + "\r\nCOMPARE\r\n" + expected;
   EXPECT_TRUE(compared);
   std::size_t scripts = 0;
   for (const auto& script : fs::directory_iterator(FData / "nautilus" / "scripts" / "Quorvel")) {
@@ -193,26 +269,104 @@ TEST_F(RegistrationTest, EveryEntryStartsTheLauncherWithItsFiles) {
   for (const auto& call : WaitForCalls(FProgram, calls + 5))
     EXPECT_NE(call.parameters.find(expected), std::string::npos) << call.parameters;
 
-  // Every image extension has its type in the entry; the two the system lacks come from our package.
-  const auto globs = SystemGlobs();
+  // Every image extension has its type in the entry and Dolphin's image entries; the two types the
+  // system lacks come from our package.
+  const auto systemTypes = Globs("/usr/share/mime/globs2");
+  const auto userTypes = Globs(FData / "mime" / "globs2");
   const std::string types = ";" + entry.at("MimeType");
-  const auto userGlobs = ReadText(FData / "mime" / "globs2");
   for (const char* extension : kExtensions) {
-    const auto system = globs.find(extension);
-    if (system != globs.end()) {
-      EXPECT_NE(types.find(";" + system->second + ";"), std::string::npos) << extension;
-      continue;
-    }
-    const auto at = userGlobs.find(std::string(":*.") + extension);
-    ASSERT_NE(at, std::string::npos) << extension;
-    const auto start = userGlobs.rfind(':', at - 1) + 1;
-    EXPECT_NE(types.find(";" + userGlobs.substr(start, at - start) + ";"), std::string::npos) << extension;
+    const auto user = userTypes.find(extension);
+    const auto system = systemTypes.find(extension);
+    ASSERT_TRUE(user != userTypes.end() || system != systemTypes.end()) << extension;
+    EXPECT_NE(types.find(";" + (user != userTypes.end() ? user : system)->second + ";"), std::string::npos) << extension;
+    const fs::path image = FPhotos / (std::string("x.") + extension);
+    WriteText(image, "x");
+    EXPECT_EQ(Verbs(DolphinMenu(FData, {image})), Verbs(menu)) << extension;
   }
   EXPECT_NE(types.find(";inode/directory;"), std::string::npos);
 
   ASSERT_EQ(RunProgram({Launcher(), "--unregister"}), 0);
   EXPECT_EQ(RegularFiles(FData), foreign);
   EXPECT_FALSE(fs::exists(FData / "mime"));
+}
+
+// For every selection Dolphin's static menus offer entries that the library offers for it, in its order
+// and with its captions where a static menu can follow the selection.
+TEST_F(RegistrationTest, DolphinOffersTheEntriesOfTheLibrary) {
+  fs::create_directories(FPhotos / "sub");
+  WriteText(FPhotos / "clip.mp4", "x");
+  ASSERT_EQ(RunProgram({Launcher(), "--register"}), 0);
+  // With a left side the library offers its comparison too.
+  ASSERT_EQ(RunProgram({Launcher(), "setleft", (FPhotos / "sub").string()}), 0);
+  const std::vector<std::string> always{"browse", "setleft", "compare"};
+  const std::vector<std::string> all{"browse", "showmap", "edit", "rename", "setleft", "compare"};
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<std::string> verbs;
+  };
+  const Case cases[] = {
+      {{"c.txt"}, always},
+      {{"clip.mp4", "c.txt"}, always},
+      {{"sub"}, always},
+      {{"sub", "c.txt"}, always},
+      {{"a.jpg"}, all},
+      {{"a.jpg", "b.thm"}, all},
+      // The library offers the image entries for a mixed selection too; Dolphin cannot ask for one image.
+      {{"a.jpg", "sub"}, always},
+  };
+  for (const auto& c : cases) {
+    std::vector<fs::path> items;
+    for (const auto& name : c.names) items.push_back(FPhotos / name);
+    const std::string label = c.names[0] + (c.names.size() > 1 ? " and " + c.names[1] : "");
+    const auto menu = DolphinMenu(FData, items);
+    EXPECT_EQ(Verbs(menu), c.verbs) << label;
+
+    std::vector<std::string> arguments{Launcher(), "--menu"};
+    for (const auto& path : Paths(items)) arguments.push_back(path);
+    std::string output;
+    ASSERT_EQ(RunProgram(arguments, &output), 0) << label;
+    std::vector<std::string> library;
+    std::map<std::string, std::string> captions;
+    for (const auto& line : Lines(output)) {
+      const auto verb = line.find("\"verb\":\"") + 8;
+      const auto caption = line.find("\",\"caption\":\"", verb);
+      library.push_back(line.substr(verb, caption - verb));
+      captions[library.back()] = line.substr(caption + 13, line.size() - caption - 15);
+    }
+    std::vector<std::string> offered;
+    for (const auto& verb : library)
+      if (std::count(c.verbs.begin(), c.verbs.end(), verb) != 0) offered.push_back(verb);
+    EXPECT_EQ(offered, Verbs(menu)) << label << ": the library offers\n" << output;
+    // The left side's entries name the selection and the left side in the library only.
+    for (const auto& entry : menu) {
+      if (entry.verb != "setleft" && entry.verb != "compare") {
+        EXPECT_EQ(entry.action.at("Name"), captions[entry.verb]) << label;
+      }
+    }
+  }
+}
+
+// A registration in another language leaves one set of scripts, and removal takes those of any
+// language, as it takes the service menus an earlier version named otherwise.
+TEST_F(RegistrationTest, RegisteringAgainReplacesWhatTheEarlierRegistrationWrote) {
+  const fs::path scripts = FData / "nautilus" / "scripts" / "Quorvel";
+  WriteText(scripts / "mine", "#!/bin/sh\n", fs::perms::owner_all);
+  const fs::path earlierMenu = FData / "kio" / "servicemenus" / "quorvel-earlier.desktop";
+  WriteText(earlierMenu, "[Desktop Entry]\nX-Quorvel-Registered=true\n");
+  const std::pair<const char*, const char*> languages[] = {
+      {"C", "Browse..."}, {"de_DE.UTF-8", "Ordner öffnen..."}, {"es_ES.UTF-8", "Examinar..."}};
+  for (const auto& [language, browse] : languages) {
+    const ScopedEnv lang{"LANG", language};
+    ASSERT_EQ(RunProgram({Launcher(), "--register"}), 0) << language;
+    std::set<std::string> names;
+    for (const auto& script : fs::directory_iterator(scripts)) names.insert(script.path().filename().string());
+    EXPECT_EQ(names.size(), 7u) << language;
+    EXPECT_EQ(names.count(browse), 1u) << language;
+    EXPECT_EQ(names.count("mine"), 1u) << language;
+  }
+  EXPECT_FALSE(fs::exists(earlierMenu));
+  ASSERT_EQ(RunProgram({Launcher(), "--unregister"}), 0);
+  EXPECT_EQ(RegularFiles(FData), std::set<std::string>{"nautilus/scripts/Quorvel/mine"});
 }
 
 TEST_F(RegistrationTest, FailedRegistrationUndoesItsFiles) {
@@ -237,7 +391,7 @@ TEST_F(RegistrationTest, LauncherPrintsMenusAndRefusesMissingEntries) {
   EXPECT_NE(RunProgram({Launcher(), "compare", (FPhotos / "a.jpg").string()}), 0) << "no left side yet";
   EXPECT_NE(ReadText(FTools / "notified").find("No left side has been set"), std::string::npos);
   EXPECT_NE(RunProgram({Launcher(), "edit", FPhotos.string()}), 0) << "folders have no edit entry";
-  EXPECT_NE(ReadText(FTools / "notified").find("\"edit\" is not offered"), std::string::npos);
+  EXPECT_NE(ReadText(FTools / "notified").find("&quot;edit&quot; is not offered"), std::string::npos);
   EXPECT_NE(RunProgram({Launcher(), "frobnicate", FPhotos.string()}), 0);
   fs::remove(FProgram / "quorvel");
   EXPECT_EQ(RunProgram({Launcher(), "browse", FPhotos.string()}), 0);

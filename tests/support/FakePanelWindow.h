@@ -8,6 +8,9 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+
 namespace quorvel::test {
 
 // Only the docks a test gives it, which take the hosts' panels as the window's docks do; started and
@@ -31,7 +34,9 @@ class TFakePanelWindow : public IPanelWindow {
     dock->setWidget(panel);
     delete old;
   }
-  void AddIdleCheck(const QString &, std::function<bool()>) override {}
+  void AddIdleCheck(const QString &name, std::function<bool()> isIdle) override {
+    FIdleChecks.append({name, std::move(isIdle)});
+  }
   bool Started() const override { return true; }
   bool Ready() const override { return true; }
   bool Closing() const override { return false; }
@@ -44,6 +49,14 @@ class TFakePanelWindow : public IPanelWindow {
 
   // The test keeps the dock.
   void AddDock(const QString &name, QDockWidget *dock) { FDocks.insert(name, dock); }
+  // The hosts' idle checks that wait now, by name, as the window asks them to settle; only while the
+  // hosts that added them live.
+  QStringList Unsettled() const {
+    QStringList waiting;
+    for (const auto &[name, isIdle] : FIdleChecks)
+      if (!isIdle()) waiting.append(name);
+    return waiting;
+  }
 
   int StatesUpdated = 0;
   QStringList Errors;
@@ -52,6 +65,7 @@ class TFakePanelWindow : public IPanelWindow {
   QWidget *FOwner;
   QHash<QString, QDockWidget *> FDocks;
   TStartupOptions FOptions;
+  QList<std::pair<QString, std::function<bool()>>> FIdleChecks;
 };
 
 }  // namespace quorvel::test

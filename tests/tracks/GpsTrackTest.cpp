@@ -1,4 +1,5 @@
 #include "tracks/GPSTrack.h"
+#include "tracks/TrackTimeIndex.h"
 #include "tracks/collection/GpsTracks.h"
 #include "TrackTestSupport.h"
 
@@ -166,20 +167,79 @@ TEST(GpsTrack, SplitByGapsAtTheLimitsOfTimeAndDistance) {
   }
 }
 
-TEST(GpsTrack, SplitByGapsJoinsAroundALonePointAndRemovesRunaways) {
-  // 10 km away and back: the lone far point leaves the pieces and the two halves join again.
-  TGapFixture lone({{0, 0}, {10, 10}, {20, 10000}, {30, 20}, {40, 30}});
-  QList<TGpsTrack *> created;
-  lone.track->SplitTrackByGaps(0, 2000, false, &created);
-  EXPECT_EQ(created.size(), 1);  // only the lone point's track
-  EXPECT_EQ(lone.track->GetCount(), 4);
-  ASSERT_EQ(lone.tracks.GetCount(), 2);
-  EXPECT_EQ(lone.tracks.GetTrack(1)->GetPoint(0)->Name, QStringLiteral("Noname"));
+// 10 km away and back: without the runaway rule the lone far point leaves the pieces and the two halves
+// join again; with it the point is a runaway, which stays in the track at its place. A far point at a
+// time gap ends a piece, so it is no runaway.
+TEST(GpsTrack, SplitByGapsKeepsARunawayInsideItsPiece) {
+  const std::vector<std::pair<double, double>> spike = {{0, 0}, {10, 10}, {20, 10000}, {30, 20}, {40, 30}};
+  struct Case {
+    const char *name;
+    std::vector<std::pair<double, double>> offsets;
+    int seconds, metres;
+    bool ignoreRunaways;
+    int points;  // of the split track
+    int tracks;  // in the collection
+    int runaways;
+  };
+  const Case cases[] = {
+      {"without the rule", spike, 0, 2000, false, 4, 2, 0},
+      {"a runaway", spike, 0, 2000, true, 5, 1, 1},
+      {"a runaway within the time limit", spike, 600, 2000, true, 5, 1, 1},
+      {"two runaways in a row", {{0, 0}, {10, 10}, {20, 3000}, {25, 2500}, {30, 20}, {40, 30}}, 0, 5000, true, 6, 1, 2},
+      {"a far point at a time gap", {{0, 0}, {10, 10}, {20, 10000}, {3000, 20}, {3010, 30}}, 600, 2000, true, 2, 3, 0},
+  };
+  for (const Case &c : cases) {
+    TGapFixture fixture(c.offsets);
+    QList<TGpsTrack *> created;
+    fixture.track->SplitTrackByGaps(c.seconds, c.metres, c.ignoreRunaways, &created);
+    EXPECT_EQ(fixture.track->GetCount(), c.points) << c.name;
+    EXPECT_EQ(fixture.tracks.GetCount(), c.tracks) << c.name;
+    int runaways = 0;
+    for (int i = 0; i < fixture.track->GetCount(); ++i) runaways += fixture.track->GetPoint(i)->Runaway;
+    EXPECT_EQ(runaways, c.runaways) << c.name;
+    if (c.runaways > 0) {
+      EXPECT_TRUE(fixture.track->GetPoint(2)->Runaway) << c.name;
+    }
+  }
+}
 
-  TGapFixture spike({{0, 0}, {10, 10}, {20, 10000}, {30, 20}, {40, 30}});
-  spike.track->SplitTrackByGaps(0, 2000, true, &created);
-  EXPECT_EQ(spike.track->GetCount(), 4);
-  EXPECT_EQ(spike.tracks.GetCount(), 1);
+// A runaway stays in the file, but the map, the length and a synchronisation pass it by.
+TEST(GpsTrack, ARunawayIsNeitherShownMeasuredNorSynchronised) {
+  TGapFixture fixture({{0, 0}, {10, 10}, {20, 10000}, {30, 20}, {40, 30}});
+  TGpsTrack &track = *fixture.track;
+  track.SplitTrackByGaps(0, 2000, true, nullptr);
+  const TGpsTrackItem &runaway = *track.GetPoint(2);
+  ASSERT_TRUE(runaway.Runaway);
+
+  EXPECT_NEAR(track.ComputeLength(), 30, 1);
+  EXPECT_NEAR(track.GetPoint(3)->Distance, 20, 1);
+  EXPECT_NEAR(runaway.Distance, 10, 1);
+
+  const QString far = QString::number(runaway.Latitude, 'f', 4);
+  for (const bool toMaxPoints : {false, true}) {
+    if (toMaxPoints) track.SimplifyToMaxPoints(100);
+    else track.Simplify(0);
+    EXPECT_FALSE(runaway.Visible) << toMaxPoints;
+    EXPECT_TRUE(track.GetPoint(0)->Visible && track.GetPoint(4)->Visible) << toMaxPoints;
+    EXPECT_FALSE(track.GetPointsJson(false).contains(far)) << track.GetPointsJson(false).toStdString();
+  }
+
+  TTrackSearchParams params;
+  params.FixedZoneOffset = 0;
+  params.TakenTime = runaway.Time;
+  params.MaxDiff = 1;
+  const TTrackTimeIndex index(track);
+  for (const TTrackTimeIndex *byIndex : {static_cast<const TTrackTimeIndex *>(nullptr), &index}) {
+    for (const bool interpolate : {false, true}) {
+      params.Interpolate = interpolate;
+      TTrackSearchResult result;
+      ASSERT_TRUE(track.FindPositionByTime(params, result, byIndex));
+      EXPECT_NE(result.Item, &runaway);
+      EXPECT_LT(result.Latitude, 48.001) << interpolate;  // near the walk, not 10 km north
+    }
+  }
+  double distance = 0, time = 0;
+  EXPECT_NE(fixture.tracks.FindNearestItem(distance, time, runaway.Latitude, runaway.Longitude, false), &runaway);
 }
 
 TEST(GpsTrack, SplitAtPointMovesTheRestIntoANewTrack) {

@@ -140,6 +140,39 @@ TEST_F(GpsTracksTest, SaveFileWritesGpxWithBackupAndJoinsGapPieces) {
   EXPECT_EQ(saved.readAll().count("<trk>"), 1);
 }
 
+// A walk of ten points 100 m and 10 s apart, whose fifth point lies 11 km off: a runaway, with tracks split
+// at gaps. It stays in the file through every save, also one of an edit to another point.
+TEST_F(GpsTracksTest, SavesKeepARunawayPoint) {
+  QByteArray gpx = "<?xml version=\"1.0\"?><gpx><trk><name>Walk</name><trkseg>";
+  for (int i = 0; i < 10; ++i) {
+    const QByteArray latitude = i == 4 ? "48.1990" : "48.1" + QByteArray::number(i * 9).rightJustified(3, '0');
+    gpx += "<trkpt lat=\"" + latitude + "\" lon=\"11.5\"><time>2010-05-01T10:00:" + QByteArray::number(10 + i) +
+           "Z</time></trkpt>";
+  }
+  const QString file = Write("walk.gpx", gpx + "</trkseg></trk></gpx>");
+  const auto savedPoints = [&] {
+    QFile saved(file);
+    EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    return std::pair{static_cast<int>(text.count("<trkpt")), text.contains("lat=\"48.19900000\"")};
+  };
+  tracks.SplitSeconds = 600;
+  tracks.SplitMetres = 1000;
+  ASSERT_TRUE(tracks.IgnoreRunaways);
+  tracks.LoadFromFile(file, nullptr, false, true);
+  ASSERT_EQ(tracks.GetCount(), 1);
+  TGpsTrack *track = tracks.GetTrack(0);
+  ASSERT_EQ(track->GetCount(), 10);
+  EXPECT_TRUE(track->GetPoint(4)->Runaway);
+  EXPECT_FALSE(tracks.IsFileModified(file));
+
+  tracks.SaveFile(file);
+  EXPECT_EQ(savedPoints(), std::pair(10, true));
+  track->DeletePoints({track->GetPoint(7)});
+  tracks.SaveFile(file);
+  EXPECT_EQ(savedPoints(), std::pair(9, true));
+}
+
 TEST_F(GpsTracksTest, LookUpsByIdAndWaypointEditing) {
   tracks.LoadFromFile(Write("a.gpx", GpxWithTracks(1, true)), nullptr, false, true);
   TGpsTrack *track = tracks.GetTrack(0);

@@ -330,6 +330,7 @@ constexpr CatalogueEntry kSecondCatalogue[] = {
     {649, "Do you really want to delete the %d selected objects?"},
     {650, "Edit Custom Object"},
     {652, "Color (only relevant for GeoJSON objects)"},
+    {657, "If you like Quorvel, please consider supporting its development with a donation."},
     {658, "Show always on startup again"},
     {659, "Configuration Folders"},
     {660, "User Data"},

@@ -66,15 +66,16 @@ double ReadDirection(TQelImageDataList &list, int kind) {
   return 1000;
 }
 
-// Hours, minutes and seconds each rounded; seconds that round to 60 carry into the minute. False when
-// the item holds no time of day.
+// Hours and minutes rounded, seconds to the millisecond: receivers stamp fractions of a second, which
+// a copy of the time must keep. Seconds that round to 60 carry into the minute. False when the item
+// holds no time of day.
 bool ReadTimeOfDay(TQelImageDataItem *item, double &timeOfDay) {
   timeOfDay = 0;
   double hms[3];
   if (!Elements(item, 3, hms)) return false;
   const double hours = std::nearbyint(hms[0]);
   const double minutes = std::nearbyint(hms[1]);
-  const double seconds = std::nearbyint(hms[2]);
+  const double seconds = std::nearbyint(hms[2] * 1000) / 1000;
   if (!(hours >= 0 && hours < 24 && minutes >= 0 && minutes < 60 && seconds >= 0 && seconds <= 60)) return false;
   timeOfDay = (hours * 3600 + minutes * 60 + seconds) / 86400;
   return true;

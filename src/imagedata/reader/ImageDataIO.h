@@ -16,6 +16,12 @@ namespace quorvel {
 
 class TMappedFile;
 
+// A JPEG segment from its marker: position and length + 2.
+struct TJpegSegment {
+  int64_t Position = 0;
+  int64_t Length = 0;
+};
+
 // The segments of a JPEG that the IPTC reader needs: the TIFF header of the Exif APP1 and the APPn
 // segments (n = 1 to 15; 16 is the comment segment) as (position, length + 2).
 struct TJpegSegments {
@@ -26,6 +32,9 @@ struct TJpegSegments {
   bool NotJpeg = false;
   std::array<int64_t, 17> Position{};
   std::array<int64_t, 17> Length{};
+  // The last run of consecutive Photoshop APP13 segments: a resource block too long for one segment is
+  // split over several, each with its own header.
+  std::vector<TJpegSegment> PhotoshopRun;
 };
 
 // The program's own reader of image metadata: JPEG (Exif, XMP, APP13), TIFF and TIFF-based raw files,
@@ -77,6 +86,7 @@ class TQelImageDataIO {
   void ReadMakerNote(const QByteArray &note, int64_t base);
   bool ReadMakerNoteIfd(const QByteArray &note, int64_t start, int64_t origin, bool intel);
   void ReadIptcData();
+  void ReadIptcBlocks();
   // True when the resources held an IPTC block.
   bool ReadPhotoshopResources(const QByteArray &data, int64_t from);
   static bool IsWholeIptcBlock(const QByteArray &data);
@@ -94,6 +104,8 @@ class TQelImageDataIO {
   uint32_t FWalkedKinds = 0;        // bit per IFD kind walked in this read
   std::vector<int64_t> FVisitedIfds;  // absolute positions of every directory walked
   int FIfdDepth = 0;
+  QByteArray FIptcDigest;  // the Photoshop resource's digest of the IPTC block
+  QByteArray FIptcBlock;   // the IPTC block decoded last, whose values win
   TLibraryMetadata FLibrary;  // of files without a TIFF header, read once per read when needed
   bool FLibraryRead = false;
 };

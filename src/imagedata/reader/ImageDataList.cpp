@@ -67,7 +67,7 @@ void TQelImageDataList::AddGpsItems() {
 }
 
 void TQelImageDataList::AddDateItems() {
-  static constexpr std::array kKinds = {231, 33, 17, 232, 228};
+  static constexpr std::array kKinds = {231, 33, 17, 232, 228, 474, 475, 476};
   AddItems(kKinds);
 }
 

@@ -69,7 +69,7 @@ class TQelImageDataList {
   void AddItem(int kind);
   // Requests each kind not present, in one go.
   void AddItems(std::span<const int> kinds);
-  // Clears the list and requests every kind 1 to 473 but 7 and 420.
+  // Clears the list and requests every kind 1 to 476 but 7 and 420.
   void AddAllItems();
   void AddGpsItems();
   void AddDateItems();
@@ -111,6 +111,8 @@ class TQelImageDataList {
   bool IsRaf = false;
   bool IsRw2 = false;
   std::vector<int64_t> MakerNotePointers;
+  // The file's Photoshop digest of its IPTC does not match the IPTC block read.
+  bool IptcDigestStale = false;
 
  private:
   TQelImageDataItem *Insert(std::unique_ptr<TQelImageDataItem> item);

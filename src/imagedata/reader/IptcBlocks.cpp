@@ -1,14 +1,30 @@
 #include "imagedata/reader/ImageDataFuncs.h"
 #include "imagedata/reader/ImageDataIO.h"
 
+#include <QCryptographicHash>
+
 namespace quorvel {
 namespace {
 
 constexpr uint16_t kResourceIptc = 0x0404;
 constexpr uint16_t kResourceUrl = 0x040B;
+constexpr uint16_t kResourceIptcDigest = 0x0425;
 
 TByteCursor Over(const QByteArray &data) {
   return TByteCursor(reinterpret_cast<const uint8_t *>(data.constData()), data.size(), false);
+}
+
+// The resource block of a run of APP13 segments: what follows each segment's header, joined. A segment
+// that does not fit the file ends the block.
+QByteArray JoinedResources(const TByteCursor &file, const std::vector<TJpegSegment> &run) {
+  constexpr int64_t kHeader = 18;  // marker, length and "Photoshop 3.0\0"
+  QByteArray joined;
+  for (const TJpegSegment &segment : run) {
+    if (segment.Length < kHeader || !file.Fits(segment.Position, segment.Length)) break;
+    joined.append(reinterpret_cast<const char *>(file.Data() + segment.Position + kHeader),
+                  qsizetype(segment.Length - kHeader));
+  }
+  return joined;
 }
 
 }  // namespace
@@ -16,6 +32,15 @@ TByteCursor Over(const QByteArray &data) {
 int TQelImageDataIO::GetIptcItemKind(int record, int dataset) { return IptcKindOf(record, dataset); }
 
 void TQelImageDataIO::ReadIptcData() {
+  FIptcDigest.clear();
+  FIptcBlock.clear();
+  ReadIptcBlocks();
+  // A digest that does not match tells other programs that a program unaware of it changed the IPTC.
+  FList->IptcDigestStale = FIptcDigest.size() == 16 && !FIptcBlock.isEmpty() &&
+                           QCryptographicHash::hash(FIptcBlock, QCryptographicHash::Md5) != FIptcDigest;
+}
+
+void TQelImageDataIO::ReadIptcBlocks() {
   if (!FList->IsItemEmpty(ikImageResources)) ReadPhotoshopResources(FList->FindItem(ikImageResources)->RawValue, 0);
   QByteArray tagBlock;
   if (!FList->IsItemEmpty(ikIptcNaa))
@@ -28,13 +53,8 @@ void TQelImageDataIO::ReadIptcData() {
     return;
   }
   const TJpegSegments segments = ScanJpegSegments(TByteCursor(FFile.Data(), FFile.Size()));
-  const int64_t position = segments.Position[13];
-  const int64_t length = segments.Length[13];
-  if (position > 0 && FFile.Fits(position, length)) {
-    FFile.Seek(position);
-    const QByteArray app13 = FFile.Bytes(length);
-    if (app13.mid(4, 14) == QByteArray("Photoshop 3.0\0", 14) && ReadPhotoshopResources(app13, 18)) return;
-  }
+  const QByteArray resources = JoinedResources(FFile, segments.PhotoshopRun);
+  if (!resources.isEmpty() && ReadPhotoshopResources(resources, 0)) return;
   if (!tagBlock.isEmpty()) ReadIptcRecords(tagBlock);
 }
 
@@ -85,6 +105,8 @@ bool TQelImageDataIO::ReadPhotoshopResources(const QByteArray &data, int64_t fro
       if (id == kResourceIptc) {
         ReadIptcRecords(data.mid(dataStart, size));
         iptc = true;
+      } else if (id == kResourceIptcDigest) {
+        FIptcDigest = data.mid(dataStart, size);
       } else if (id == kResourceUrl && FList->HasItem(ikPhotoshopUrl)) {
         FList->GetItem(ikPhotoshopUrl)->RawValue = data.mid(dataStart, size);
       }
@@ -98,6 +120,7 @@ bool TQelImageDataIO::ReadPhotoshopResources(const QByteArray &data, int64_t fro
 }
 
 void TQelImageDataIO::ReadIptcRecords(const QByteArray &data) {
+  FIptcBlock = data;
   TByteCursor c = Over(data);
   QByteArray keywords;
   QByteArray categories;

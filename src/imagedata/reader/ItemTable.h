@@ -4,7 +4,7 @@
 
 namespace quorvel {
 
-// Item kinds that the reader's code names; the full table of 473 kinds is in ItemTable.cpp.
+// Item kinds that the reader's code names; the full table of 476 kinds is in ItemTable.cpp.
 enum TItemKind : uint16_t {
   ikFileName = 1,
   ikFileDate = 2,
@@ -61,7 +61,11 @@ enum TItemKind : uint16_t {
   ikIptcLast = 471,
   ikPhotoshopUrl = 472,
   ikXmpPacket = 473,
-  ikLastTableKind = 473,
+  // The zones of the EXIF dates (0x9010 to 0x9012), after the older kinds so that their numbers stay.
+  ikOffsetTime = 474,
+  ikOffsetTimeOriginal = 475,
+  ikOffsetTimeDigitized = 476,
+  ikLastTableKind = 476,
   ikFirstExtraKind = 1001,
 };
 
@@ -90,7 +94,7 @@ struct TItemTableEntry {
   int32_t dataset = 0;
 };
 
-// The table entry of a kind 1 to 473 (7 and 420 included); an empty entry for any other number.
+// The table entry of a kind 1 to 476 (7 and 420 included); an empty entry for any other number.
 const TItemTableEntry &ItemTableEntry(int kind);
 
 // The kind whose tag in the table is the given EXIF/TIFF tag (outside the GPS directory); 7 when none.

@@ -53,6 +53,7 @@ QByteArray ExtendedXmpGuid(const QByteArray &packet) {
 TJpegSegments TQelImageDataIO::ScanJpegSegments(TByteCursor c) {
   TJpegSegments t;
   bool exif = false;
+  bool inPhotoshopRun = false;
   const bool jpeg = WalkSegments(c, [&](uint16_t marker, int64_t segment, uint16_t length) {
     if (marker == 0xFFDB) t.DqtPosition = segment - 2;
     int n = 0;
@@ -62,6 +63,11 @@ TJpegSegments TQelImageDataIO::ScanJpegSegments(TByteCursor c) {
     if (n == 1 && int64_t(length) + 2 <= 18) n = 0;
     // Only a resource block counts as APP13: a later APP13 of another kind must not hide the IPTC data.
     if (n == 13 && !c.LookingAt("Photoshop 3.0\0", 14)) n = 0;
+    if (n == 13) {
+      if (!inPhotoshopRun) t.PhotoshopRun.clear();
+      t.PhotoshopRun.push_back({segment, int64_t(length) + 2});
+    }
+    inPhotoshopRun = n == 13;
     if (n > 0) {
       t.Position[size_t(n)] = segment;
       t.Length[size_t(n)] = int64_t(length) + 2;

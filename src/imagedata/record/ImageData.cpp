@@ -61,6 +61,9 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
     FSourceReleaseZone[s] = source.FSourceReleaseZone[s];
     FSourceTakenZone[s] = source.FSourceTakenZone[s];
   }
+  for (int i = 0; i < kExifDateOffsetCount; ++i) FExifDateOffsets[i] = source.FExifDateOffsets[i];
+  // The taken date's fraction of a second: a copy that saves writes the date with it.
+  FMilliseconds = source.FMilliseconds;
   FTakenZone = source.FTakenZone;
   FCreatedZone = source.FCreatedZone;
   FReleaseZone = source.FReleaseZone;
@@ -70,6 +73,7 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
   FHasEmbeddedXmp = source.FHasEmbeddedXmp;
   FHasSidecar = source.FHasSidecar;
   FHasIptc = source.FHasIptc;
+  FIptcDigestStale = source.FIptcDigestStale;
   FFileStamp = source.FFileStamp;
   SetPosition(FGpsDateIsLocal, source.FDirectionRef, source.FLatitude[0], source.FLongitude[0],
               source.GetImageDirection(), source.FLatitude[1], source.FLongitude[1], destinationFollowsDirection);
@@ -119,8 +123,9 @@ void TImageData::ResetLocked() {
   FTakenDateShift = 0;
   FTimeZoneId.clear();
   FTakenZone = FCreatedZone = FReleaseZone = 1000;
+  for (double &offset : FExifDateOffsets) offset = 1000;
   FExposureTime = 0;
-  FHasEmbeddedXmp = FHasSidecar = FHasIptc = false;
+  FHasEmbeddedXmp = FHasSidecar = FHasIptc = FIptcDigestStale = false;
   FFileStamp.clear();
   FPersons.clear();
   FImageWidth = FImageHeight = 0;

@@ -29,6 +29,10 @@ class TFileFormatOptions;
 
 using TImageDataRefreshedEvent = std::function<void(TImageData &sender)>;
 
+// The EXIF dates whose zone a file may state in an offset tag of their own, in the order of those tags
+// (OffsetTime, OffsetTimeOriginal, OffsetTimeDigitized).
+enum TExifDateOffset : int { ExifModifyOffset, ExifOriginalOffset, ExifDigitizedOffset, kExifDateOffsetCount };
+
 // The metadata record of one image file: per field the values of its sources, the current value
 // the user sees and edits and the original value the file had, beside positions, directions, date
 // zones and persons.
@@ -274,6 +278,7 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   bool FHasEmbeddedXmp = false;
   bool FHasSidecar = false;
   bool FHasIptc = false;
+  bool FIptcDigestStale = false;  // the file's IPTC digest does not match its IPTC
   bool FLastSaveError = false;
   bool FLastSaveWarning = false;
   double FLatitude[2] = {1000, 1000};
@@ -290,6 +295,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   double FSourceCreatedZone[kImageDataSourceCount];
   double FSourceReleaseZone[kImageDataSourceCount];
   double FSourceTakenZone[kImageDataSourceCount];
+  // The zones the file's EXIF states for its dates (TExifDateOffset); 1000 where it states none.
+  double FExifDateOffsets[kExifDateOffsetCount] = {1000, 1000, 1000};
   TFieldTexts<QString> FKeywordText;
   TFieldTexts<QByteArray> FRawExif;
   TFieldTexts<QByteArray> FRawIptc;
@@ -320,6 +327,7 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   void ResetLocked();
   void ReadFileMetadata();
   void ReadPersons();
+  void TakeExifZoneForCreatedDates();
   void ConvertExposureTime();
   double FileCoordinate(const double (&values)[2][kImageDataSourceCount], int slot) const;
   QString ConvertIptcString(const QByteArray &raw) const;

@@ -1,6 +1,7 @@
 #include "common/text/Formatting.h"
 #include "common/text/TextTools.h"
 #include "geo/CoordinateText.h"
+#include "geo/DateText.h"
 #include "geo/GeoValues.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
 #include "imagedata/contacts/PicasaContacts.h"
@@ -187,6 +188,13 @@ void TImageData::ReadFileMetadata() {
       if (std::llabs(hours) > 24) hours = 0;
       FSourceTakenZone[SourceExif] = hours / 24.0;
     }
+    // A date's own offset tag states its zone to the minute, which TimeZoneOffset's hours cannot.
+    for (int i = 0; i < kExifDateOffsetCount; ++i) {
+      if (TQelImageDataItem *item = present(ikOffsetTime + i))
+        FExifDateOffsets[i] = TimeZoneOffsetFromText(QString::fromLatin1(ExifTextBytes(item->RawValue)));
+    }
+    if (IsValidTimeZoneOffset(FExifDateOffsets[ExifOriginalOffset]))
+      FSourceTakenZone[SourceExif] = FExifDateOffsets[ExifOriginalOffset];
     // A time stamp without a date stamp is still the satellites' time: the taken date gives its day.
     // Without a taken date it stays the file's own, which a new position must not replace.
     if (!IsValidDateTime(gps.Date) && gps.HasTimeOfDay) {
@@ -246,6 +254,7 @@ void TImageData::ReadFileMetadata() {
   ImageDataLog(lcDataRead, QStringLiteral("Check IPTC"));
   if (readOk && list.HasIptcValues()) {
     FHasIptc = true;
+    FIptcDigestStale = list.IptcDigestStale;
     // The dataset holds the escape sequence ESC % G.
     TQelImageDataItem *charset = list.FindItem(421);
     FIptcIsUnicode = charset && charset->RawValue.endsWith("%G");
@@ -324,6 +333,7 @@ void TImageData::ReadFileMetadata() {
   }
   ImageDataLogLeave(lcDataRead, QStringLiteral("Check Sidecar-XMP"));
 
+  TakeExifZoneForCreatedDates();
   ConvertExposureTime();
 
   for (TField type : {TField::IptcSuppCategories, TField::IptcKeywords}) {
@@ -341,6 +351,20 @@ void TImageData::ReadFileMetadata() {
     FAssumedFocalLength = 3.85;
 
   ReadPersons();
+}
+
+// A created date is the moment the picture was taken: one without a zone of its own that falls on the
+// camera's taken date has the zone EXIF states for that date.
+void TImageData::TakeExifZoneForCreatedDates() {
+  const double zone = FExifDateOffsets[ExifOriginalOffset];
+  const double taken = NumberOf(ReadItem(TField::ExifTakenDate).GetSourceValue(SourceExif));
+  if (!IsValidTimeZoneOffset(zone) || !IsValidDateTime(taken)) return;
+  for (int source : {SourceIptc, SourceXmp, SourceSidecar}) {
+    const double created = NumberOf(ReadItem(TField::IptcCreatedDate).GetSourceValue(source));
+    if (IsValidDateTime(created) && !IsValidTimeZoneOffset(FSourceCreatedZone[source]) &&
+        std::fabs(created - taken) < 1.0 / 86400)
+      FSourceCreatedZone[source] = zone;
+  }
 }
 
 void TImageData::ConvertExposureTime() {

@@ -6,7 +6,8 @@ namespace quorvel {
 
 namespace {
 
-constexpr qint32 kRecordVersion = 1;
+// Version 2 adds the zones of the EXIF dates at the end.
+constexpr qint32 kRecordVersion = 2;
 constexpr qint32 kItemVersion = 1;
 constexpr qint32 kMaxRecordVersion = 10;
 // Item version, type, kind, value count, current and original (two empty variants).
@@ -105,10 +106,12 @@ void TImageData::SaveToStream(QIODevice &stream) {
   StreamWriteString(stream, FFileStamp);
   StreamWriteDouble(stream, FExposureTime);
   StreamWriteDouble(stream, FTakenDateShift);
+  for (const double offset : FExifDateOffsets) StreamWriteDouble(stream, offset);
 }
 
 void TImageData::LoadFromStream(QIODevice &stream) {
-  if (StreamReadInt(stream) > kMaxRecordVersion) return;
+  const qint32 version = StreamReadInt(stream);
+  if (version > kMaxRecordVersion) return;
   const qint32 count = StreamReadInt(stream);
   if (count < 0 || count > StreamBytesLeft(stream) / kSmallestItemBlock) {
     throw StreamError(QStringLiteral("Bad field count %1 in a stored record").arg(count));
@@ -163,6 +166,9 @@ void TImageData::LoadFromStream(QIODevice &stream) {
   FFileStamp = StreamReadString(stream);
   FExposureTime = StreamReadDouble(stream);
   FTakenDateShift = StreamReadDouble(stream);
+  if (version >= 2) {
+    for (double &offset : FExifDateOffsets) offset = StreamReadDouble(stream);
+  }
   // A stored record holds the changes that wait to be saved.
   FMayHaveChanges.store(true, std::memory_order_release);
   SetLoaded(true);

@@ -18,6 +18,15 @@ namespace {
 
 constexpr double kXmpOneSecond = 1.0 / 86400;
 
+// A UTC time is written with its fraction before the "Z" ("17:17:58.65Z"), which the general date
+// reader drops; read as "+00:00" the fraction stays, and the time reads back as it was written.
+double ReadXmpDate(const QString &text, double &zone) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.endsWith(u'Z', Qt::CaseInsensitive) && trimmed.contains(u'.'))
+    return XmpDateToDateTime(trimmed.chopped(1) + QStringLiteral("+00:00"), zone);
+  return XmpDateToDateTime(trimmed, zone);
+}
+
 bool ParseNumber(const QString &text, double &value) {
   bool ok = false;
   double number = text.trimmed().toDouble(&ok);
@@ -182,7 +191,7 @@ class XmpReader {
 
   void ReadTakenDate(const QString &text) {
     double zone = kUnsetTimeZoneOffset;
-    double date = XmpDateToDateTime(text, zone);
+    double date = ReadXmpDate(text, zone);
     r.FSourceTakenZone[s] = zone;
     const long long millisecondsOfDay = std::llround((date - std::floor(date)) * 86400000.0);
     if (millisecondsOfDay % 1000 != 0) {
@@ -203,14 +212,14 @@ class XmpReader {
 
   void ReadCreatedDate(const QString &text) {
     double zone = kUnsetTimeZoneOffset;
-    double date = XmpDateToDateTime(text, zone);
+    double date = ReadXmpDate(text, zone);
     r.FSourceCreatedZone[s] = zone;
     SetSource(TField::IptcCreatedDate, Variant::FromDate(date));
   }
 
   void ReadGpsDate(const QString &text) {
     double zone = kUnsetTimeZoneOffset;
-    double date = XmpDateToDateTime(text, zone);
+    double date = ReadXmpDate(text, zone);
     if (std::fabs(date) <= 0.1) return;
     if (IsValidTimeZoneOffset(zone)) date -= zone;
     SetSource(TField::GpsDate, Variant::FromDate(date));

@@ -57,6 +57,8 @@ constexpr const char *kMirrorBlock[][2] = {
     {"XMP-photoshop:DateCreated", "Composite:SubSecDateTimeOriginal"},
     {"XMP-xmp:CreateDate", "Composite:SubSecCreateDate"},
     {"XMP-xmp:ModifyDate", "Composite:SubSecModifyDate"},
+    // The copy of EXIF:all leaves the taken date without its fraction of a second and its offset.
+    {"XMP-exif:DateTimeOriginal", "Composite:SubSecDateTimeOriginal"},
     {"XMP-dc:Rights", "EXIF:Copyright"},
     {"XMP-dc:Creator", "EXIF:Artist"},
 };
@@ -237,7 +239,9 @@ void TExifToolParams::AddOptions(bool overwriteOriginal, bool preserveDate, bool
 }
 
 void TExifToolParams::AddIptcDigestUpdate(bool ignoreMinorErrors) {
-  for (const char *option : {"execute", "overwrite_original", "P"}) InsertOption(GetCount(), option);
+  // Alone, it is the only command.
+  if (GetCount() > 0) InsertOption(GetCount(), "execute");
+  for (const char *option : {"overwrite_original", "P"}) InsertOption(GetCount(), option);
   if (ignoreMinorErrors) InsertOption(GetCount(), "m");
   // Set from the digest the file holds, so that a file without one gets none (also under "-m", which
   // reads a missing tag as empty) and no command has to ask first; the warnings such a file gives ("not

@@ -66,7 +66,7 @@ class TExifToolParams {
   // unless all of them are plain ASCII.
   void AddOptions(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors);
   // A last command that sets the file's IPTC digest, when it holds one, to that of the IPTC as the
-  // commands before left it.
+  // commands before left it (or as the file holds it, when there are none).
   // A command of its own: in a TIFF-based file ExifTool takes the digest of a changed IPTC block before
   // it pads it, so that one taken in the command that changes the block is not current.
   void AddIptcDigestUpdate(bool ignoreMinorErrors);

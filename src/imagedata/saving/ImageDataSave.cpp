@@ -199,6 +199,14 @@ constexpr TField kStoredIptcTexts[] = {
     TField::IptcUrl, TField::IptcContactAddress,
 };
 
+// Whether a save of the record writes IPTC into the target.
+bool WritesIptcOf(TImageData &record, TSaveTarget target, const TFileFormatOptions *options,
+                  const TTagAssignmentFlags &flags) {
+  TExifToolParams params(record.FIptcCodePage);
+  CollectTagAssignments(params, record, target, options, flags);
+  return params.IndexOfTag("IPTC:") >= 0;
+}
+
 }  // namespace
 
 bool TImageData::HasChangesExcept() {
@@ -292,7 +300,11 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   }
   const TFileChange change = writes ? FileChangedSinceRead(*this) : TFileChange::None;
   const bool readAgain = change == TFileChange::ByOthers;
+  // The changes as they stood before the file was read again. A save of them that died between its
+  // commands leaves them in the file, with nothing to write but the IPTC digest.
+  TImageDataPtr unread;
   if (change != TFileChange::None) {
+    unread = CreateCopy(*this, true);
     // The file was written since it was read: the user's changes go on top of what it holds now.
     QString error;
     if (!ReadAgainKeepingChanges(*this, error)) {
@@ -419,7 +431,9 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
 
     auto params = std::make_unique<TExifToolParams>(FIptcCodePage);
     CollectTagAssignments(*params, *this, saveTarget, options, flags);
-    if (params->GetArgsText().isEmpty()) continue;
+    const bool digestLeftBehind = kind == Kind::Image && unread && FHasIptc && FIptcDigestStale &&
+                                  params->IndexOfTag("IPTC:") < 0 && WritesIptcOf(*unread, saveTarget, options, flags);
+    if (params->GetArgsText().isEmpty() && !digestLeftBehind) continue;
 
     if (args.Simulate) {
       if (!params->AllEncodable()) {
@@ -455,10 +469,12 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     if (kind == Kind::Image && !FHasEmbeddedXmp && params->IndexOfTag("xmp") >= 0) {
       params->AddMirrorBlock(overwriteOriginal, preserveDate, ignoreMinorErrors);
     }
-    params->AddOptions(overwriteOriginal || sidecarCreated, preserveDate, ignoreMinorErrors);
+    // With nothing but the digest to write, its command is the only one.
+    if (params->GetCount() > 0) params->AddOptions(overwriteOriginal || sidecarCreated, preserveDate, ignoreMinorErrors);
     // The IPTC is written apart from the XMP: a digest of it that the file holds is brought up to date
     // once the IPTC is final, so that other programs do not take it for stale; a file without one gets none.
-    if (writes && FHasIptc && params->IndexOfTag("IPTC:") >= 0) params->AddIptcDigestUpdate(ignoreMinorErrors);
+    if (writes && FHasIptc && (params->IndexOfTag("IPTC:") >= 0 || digestLeftBehind))
+      params->AddIptcDigestUpdate(ignoreMinorErrors);
 
     QDateTime oldModified;
     if (preserveDate && !args.Simulate) oldModified = QFileInfo(target).lastModified();

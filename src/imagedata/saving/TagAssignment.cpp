@@ -18,15 +18,22 @@ namespace {
 
 using Option = TFileFormatOption;
 
-// A date without a known zone carries no designator: "Z" would claim UTC.
+// A date without a known zone carries no designator: "Z" would claim UTC. Every digit of a fraction
+// of a second stays, as the file held it.
 QString XmpDate(double dateTime, double offset) {
-  QString text = DateTimeToXmpDate(dateTime, offset);
+  QString text = DateTimeToExactXmpDate(dateTime, offset);
   if (!IsValidTimeZoneOffset(offset) && text.endsWith(u'Z')) text.chop(1);
   return text;
 }
 
 // GPS times are UTC by definition.
-QString XmpUtcDate(double dateTime) { return DateTimeToXmpDate(dateTime, kUnsetTimeZoneOffset); }
+QString XmpUtcDate(double dateTime) { return DateTimeToExactXmpDate(dateTime, kUnsetTimeZoneOffset); }
+
+// "hh:mm:ss" with the fraction of a second the value holds ("17:17:58.65").
+QString TimeOfDayText(double value) {
+  const QString text = DateTimeToExactXmpDate(value, 0);  // "yyyy-mm-ddThh:mm:ss[.f]+00:00"
+  return text.mid(11, text.size() - 11 - 6);
+}
 
 // The wall-clock date and time of a value, in no time zone: a value inside a daylight-saving gap of the
 // computer's zone is as valid as any other.
@@ -102,6 +109,16 @@ struct Collector {
   double Number(TField field) const {
     double number = 0;
     return VariantToDouble(Record.GetValue(field), number) ? number : 0;
+  }
+
+  // A zone the file states for one of its EXIF dates follows that date where the save writes it: the
+  // taken date's zone, or none when that is unknown.
+  void FollowExifOffset(int which, const char *tag, double taken) {
+    const double held = Record.FExifDateOffsets[which];
+    if (!IsValidTimeZoneOffset(held)) return;
+    const double zone = taken > 0 ? Record.FTakenZone : kUnsetTimeZoneOffset;
+    if (IsValidTimeZoneOffset(zone) && std::fabs(zone - held) < kOneMillisecond) return;
+    Add(TField::ExifTakenDate, tag, IsValidTimeZoneOffset(zone) ? TimeZoneOffsetToText(true, zone) : QString());
   }
 
   double ExifDateWritten(double taken) const {
@@ -292,7 +309,8 @@ void Collector::Run() {
 
   // 1. EXIF dates and rating
   if (!Flags.OnlyForeignKeys && Flags.WriteExif && exifTarget) {
-    if (ExifTest(TField::ExifTakenDate)) {
+    const bool exifTaken = ExifTest(TField::ExifTakenDate);
+    if (exifTaken) {
       if (taken > 0) {
         const QString text = XmpDate(ExifDateWritten(taken), kUnsetTimeZoneOffset);
         if (crw) {
@@ -318,6 +336,13 @@ void Collector::Run() {
         Add(TField::ExifTakenDate, "EXIF:TimeZoneOffset", (zone < 0 ? "-" : "") + QString::number(hours));
       } else {
         Delete(TField::ExifTakenDate, {"EXIF:TimeZoneOffset"});
+      }
+    }
+    if (exifTaken && !crw) {
+      FollowExifOffset(ExifOriginalOffset, "EXIF:OffsetTimeOriginal", taken);
+      if (ExifDatesCopied) {
+        FollowExifOffset(ExifDigitizedOffset, "EXIF:OffsetTimeDigitized", taken);
+        FollowExifOffset(ExifModifyOffset, "EXIF:OffsetTime", taken);
       }
     }
     if (ExifTest(TField::Rating)) {
@@ -382,7 +407,7 @@ void Collector::Run() {
       if (ExifTest(TField::GpsDate)) {
         if (HasGpsData && gpsDate != 0) {
           Add(TField::GpsDate, "EXIF:GPSDateStamp", DateText(gpsDate, QStringLiteral("yyyy:MM:dd")));
-          Add(TField::GpsDate, "EXIF:GPSTimeStamp", DateText(gpsDate, QStringLiteral("HH:mm:ss")));
+          Add(TField::GpsDate, "EXIF:GPSTimeStamp", TimeOfDayText(gpsDate));
         } else {
           Delete(TField::GpsDate, {"EXIF:GPSDateStamp", "EXIF:GPSTimeStamp"});
         }

@@ -21,7 +21,7 @@ const QList<TCommandInfo> &CommandTable() {
       {"acFilesRename", "mnuFile", "Rename...", "Rename the selected files", "", false},
       {"acRename", "", "Rename...", "Rename", "F2", true},
       {"acSaveChanges", "mnuFile", "Save Changes", "Save all changes", "Ctrl+S", true},
-      {"acSaveChangesForSelection", "mnuFile", "Save Changes of Selected Files", "Save the changes of the selected files", "", true},
+      {"acSaveChangesForSelection", "mnuFile", "Save Changes of Selected Files", "Save the changes of the selected files", "Shift+Ctrl+S", true},
       {"acSaveChangesToFile", "mnuFile", "Save Changes as Batch File...", "Save the pending changes as a batch file", "", true},
       {"acFilesExportGoogleEarth", "mnuFile", "Export to Google Earth...", "Export the selected images to a KMZ file", "", true},
       {"acFilesExportGoogleMaps", "mnuFile", "Export to Folder...", "Export the selected images into a folder", "", false},

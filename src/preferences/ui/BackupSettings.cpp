@@ -82,7 +82,14 @@ bool TfrmBackupSettings::ConfirmConfiguration() {
   TIniFile restored(QDir(FFolder).filePath(QStringLiteral("config.ini")));
   const std::vector<TConfigRestoreChange> changes = FindRiskyConfigChanges(current, restored);
   if (changes.empty()) return true;
-  const int answer = MessageDlgCentered(this, ConfigRestoreQuestion(changes), mtWarning, mbYes | mbNo | mbCancel);
+  TPromptRequest request;
+  request.Owner = this;
+  request.Text = ConfigRestoreQuestion(changes);
+  request.Kind = mtWarning;
+  request.Buttons = mbYes | mbNo | mbCancel;
+  // The backup may be someone else's: Enter keeps this user's programs, arguments and addresses.
+  request.DefaultResult = mrNo;
+  const int answer = GetPrompter()->Show(request);
   if (answer == mrCancel) return false;
   if (answer == mrNo) {
     KeepCurrentValues(restored, changes);

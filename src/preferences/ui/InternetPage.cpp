@@ -21,6 +21,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace quorvel {
 
 TInternetPage::TInternetPage(int tag, TSettings &settings) : TSettingsPage(tag), FSettings(settings) {
@@ -31,8 +33,10 @@ TInternetPage::TInternetPage(int tag, TSettings &settings) : TSettingsPage(tag),
   auto *proxy = new QFormLayout();
   edProxyServer = new QLineEdit();
   edProxyPort = new QLineEdit();
-  proxy->addRow(Tr("Proxy Server:"), edProxyServer);
-  proxy->addRow(Tr("Port:"), edProxyPort);
+  lblProxyServer = new QLabel(Tr("Proxy Server:"));
+  lblProxyPort = new QLabel(Tr("Port:"));
+  proxy->addRow(lblProxyServer, edProxyServer);
+  proxy->addRow(lblProxyPort, edProxyPort);
   edTimeout = Spin(0, 99999);
   proxy->addRow(Colon("Timeout for Webservices"), edTimeout);
   layout->addLayout(proxy);
@@ -61,18 +65,25 @@ TInternetPage::TInternetPage(int tag, TSettings &settings) : TSettingsPage(tag),
   geonames->addWidget(rbtnGeonamesUseFree);
   geonames->addWidget(edGeonamesUrl);
   auto *freeForm = new QFormLayout();
-  freeForm->addRow(Tr("User:"), edGeonamesFreeUser);
+  lblGeonamesFreeUser = new QLabel(Tr("User:"));
+  freeForm->addRow(lblGeonamesFreeUser, edGeonamesFreeUser);
   geonames->addLayout(freeForm);
-  geonames->addWidget(Note(TranslateText(QStringLiteral("For better reliability and performance of the free services you "
-                                                        "may register yourself and use your own user name."))));
+  lblGeonamesFreeNote = Note(TranslateText(QStringLiteral("For better reliability and performance of the free services "
+                                                         "you may register yourself and use your own user name.")));
+  geonames->addWidget(lblGeonamesFreeNote);
   lblGeonamesRegister = LinkLabel(TranslateText(QStringLiteral("Register here...")),
                                   QStringLiteral("https://www.geonames.org/login"), "lblGeonamesRegister");
   geonames->addWidget(lblGeonamesRegister);
   geonames->addWidget(rbtnGeonamesUseCommercial);
   auto *commercialForm = new QFormLayout();
-  commercialForm->addRow(Tr("User:"), edGeonamesCommercialUser);
-  commercialForm->addRow(Tr("Token:"), edGeonamesCommercialToken);
-  commercialForm->addRow(Tr("Address:"), edGeonamesCommercialUrl);
+  lblGeonamesCommercialUser = new QLabel(Tr("User:"));
+  // The token's label leads to the account page where the token is found.
+  lblGeonamesCommercialToken =
+      LinkLabel(Tr("Token:"), QStringLiteral("https://www.geonames.org/manageaccount"), "lblGeonamesCommercialToken");
+  lblGeonamesCommercialUrl = new QLabel(Tr("Address:"));
+  commercialForm->addRow(lblGeonamesCommercialUser, edGeonamesCommercialUser);
+  commercialForm->addRow(lblGeonamesCommercialToken, edGeonamesCommercialToken);
+  commercialForm->addRow(lblGeonamesCommercialUrl, edGeonamesCommercialUrl);
   geonames->addLayout(commercialForm);
   geonames->addWidget(btnGeoNamesCommercialTest, 0, Qt::AlignLeft);
   geonames->addWidget(Note(TranslateText(QStringLiteral(
@@ -116,17 +127,19 @@ void TInternetPage::Apply(TSettingsValues &v) const {
 }
 
 void TInternetPage::UpdateControls() {
+  // Labels and notes grey with their fields.
+  using TControls = std::initializer_list<QWidget *>;
   const bool ownProxy = !cbtnProxyFromInternetExplorer->isChecked();
-  edProxyServer->setEnabled(ownProxy);
-  edProxyPort->setEnabled(ownProxy);
+  for (QWidget *control : TControls{lblProxyServer, edProxyServer, lblProxyPort, edProxyPort})
+    control->setEnabled(ownProxy);
   const bool free = rbtnGeonamesUseFree->isChecked();
-  edGeonamesUrl->setEnabled(free);
-  edGeonamesFreeUser->setEnabled(free);
-  edGeonamesCommercialUser->setEnabled(!free);
-  edGeonamesCommercialToken->setEnabled(!free);
-  edGeonamesCommercialUrl->setEnabled(!free);
-  btnGeoNamesCommercialTest->setEnabled(!free);
+  for (QWidget *control : TControls{edGeonamesUrl, lblGeonamesFreeUser, edGeonamesFreeUser, lblGeonamesFreeNote})
+    control->setEnabled(free);
+  for (QWidget *control : TControls{lblGeonamesCommercialUser, edGeonamesCommercialUser, edGeonamesCommercialToken,
+                                    lblGeonamesCommercialUrl, edGeonamesCommercialUrl, btnGeoNamesCommercialTest})
+    control->setEnabled(!free);
   SettingsPageParts::SetLinkEnabled(lblGeonamesRegister, free);
+  SettingsPageParts::SetLinkEnabled(lblGeonamesCommercialToken, !free);
 }
 
 void TInternetPage::SetProxyControls() {

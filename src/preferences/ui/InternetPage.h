@@ -26,15 +26,22 @@ class TInternetPage : public TSettingsPage {
   void UpdateControls() override;
 
   QCheckBox *cbtnProxyFromInternetExplorer;
+  QLabel *lblProxyServer;
   QLineEdit *edProxyServer;
+  QLabel *lblProxyPort;
   QLineEdit *edProxyPort;
   QSpinBox *edTimeout;
   QRadioButton *rbtnGeonamesUseFree;
   QLineEdit *edGeonamesUrl;
+  QLabel *lblGeonamesFreeUser;
   QLineEdit *edGeonamesFreeUser;
+  QLabel *lblGeonamesFreeNote;
   QRadioButton *rbtnGeonamesUseCommercial;
+  QLabel *lblGeonamesCommercialUser;
   QLineEdit *edGeonamesCommercialUser;
+  QLabel *lblGeonamesCommercialToken;
   QLineEdit *edGeonamesCommercialToken;
+  QLabel *lblGeonamesCommercialUrl;
   QLineEdit *edGeonamesCommercialUrl;
   QPushButton *btnGeoNamesCommercialTest;
   QLabel *lblGeonamesRegister;

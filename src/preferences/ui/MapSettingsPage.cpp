@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace quorvel {
 
 TMapSettingsPage::TMapSettingsPage(int tag, TSettings &settings) : TSettingsPage(tag), FSettings(settings) {
@@ -51,8 +53,9 @@ TMapSettingsPage::TMapSettingsPage(int tag, TSettings &settings) : TSettingsPage
   cbtnLoadDirTracks = new QCheckBox(Tr("Show track(s) of directory automatically (if available)"));
   tracks->addWidget(cbtnLoadDirTracks);
   auto *form = new QFormLayout();
+  lblTracksMaxAutoLoadDirTracksCount = new QLabel(Colon("Maximum Number of Track Files to Load Automatically"));
   edTracksMaxAutoLoadDirTracksCount = Spin(0, 999);
-  form->addRow(Colon("Maximum Number of Track Files to Load Automatically"), edTracksMaxAutoLoadDirTracksCount);
+  form->addRow(lblTracksMaxAutoLoadDirTracksCount, edTracksMaxAutoLoadDirTracksCount);
   cbtnTracksAutoZoomDirTracks = new QCheckBox(Tr("Zoom to Loaded Tracks"));
   form->addRow(cbtnTracksAutoZoomDirTracks);
   edTrackWidth = Spin(1, 30);
@@ -80,10 +83,11 @@ TMapSettingsPage::TMapSettingsPage(int tag, TSettings &settings) : TSettingsPage
       Colon("Tracks can be split up into several segments after a specified distance or time between two coordinates"));
   split->addWidget(cbtnTracksUseSplitting);
   auto *splitForm = new QFormLayout();
+  lblTracksSplitSeconds = new QLabel(Tr("Offset Seconds for Splitting:"));
   edTracksSplitSeconds = Spin(0, 999999);
   lblTracksSplitMeters = new QLabel();
   edTracksSplitMeters = Spin(0, 999999);
-  splitForm->addRow(Tr("Offset Seconds for Splitting:"), edTracksSplitSeconds);
+  splitForm->addRow(lblTracksSplitSeconds, edTracksSplitSeconds);
   splitForm->addRow(lblTracksSplitMeters, edTracksSplitMeters);
   split->addLayout(splitForm);
   btnTracksClearCache = new QPushButton(Tr("Empty Track Cache..."));
@@ -157,11 +161,14 @@ void TMapSettingsPage::UpdateControls() {
   const QString map = edMapFile->text();
   MarkMissing(edMapFile, !map.contains(QStringLiteral("http"), Qt::CaseInsensitive) &&
                              !QFileInfo(map.trimmed()).isFile());
-  edTracksMaxAutoLoadDirTracksCount->setEnabled(cbtnLoadDirTracks->isChecked());
-  cbtnTracksAutoZoomDirTracks->setEnabled(cbtnLoadDirTracks->isChecked());
-  edTracksSplitSeconds->setEnabled(cbtnTracksUseSplitting->isChecked());
-  edTracksSplitMeters->setEnabled(cbtnTracksUseSplitting->isChecked());
-  lblTracksSplitMeters->setEnabled(cbtnTracksUseSplitting->isChecked());
+  // A label greys with its field.
+  using TControls = std::initializer_list<QWidget *>;
+  for (QWidget *control : TControls{lblTracksMaxAutoLoadDirTracksCount, edTracksMaxAutoLoadDirTracksCount,
+                                    cbtnTracksAutoZoomDirTracks})
+    control->setEnabled(cbtnLoadDirTracks->isChecked());
+  for (QWidget *control :
+       TControls{lblTracksSplitSeconds, edTracksSplitSeconds, lblTracksSplitMeters, edTracksSplitMeters})
+    control->setEnabled(cbtnTracksUseSplitting->isChecked());
   UpdateMapLayerControls();
 }
 

@@ -39,6 +39,7 @@ class TMapSettingsPage : public TSettingsPage {
   QLineEdit *edMapFile;
   QPushButton *btnMapFileSetToDefault;
   QCheckBox *cbtnLoadDirTracks;
+  QLabel *lblTracksMaxAutoLoadDirTracksCount;
   QSpinBox *edTracksMaxAutoLoadDirTracksCount;
   QCheckBox *cbtnTracksAutoZoomDirTracks;
   QSpinBox *edTrackWidth;
@@ -47,6 +48,7 @@ class TMapSettingsPage : public TSettingsPage {
   TQelColorButton *btnTracksDefaultColor;
   TQelColorButton *btnTracksCurrDirDefaultColor;
   QCheckBox *cbtnTracksUseSplitting;
+  QLabel *lblTracksSplitSeconds;
   QSpinBox *edTracksSplitSeconds;
   QLabel *lblTracksSplitMeters;
   QSpinBox *edTracksSplitMeters;

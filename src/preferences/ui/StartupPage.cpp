@@ -53,7 +53,8 @@ TStartupPage::TStartupPage(int tag, TSettings &settings, const QString &browseFo
   cbtnInitialMapPositionUseLast = new QCheckBox(Tr("Use Last Position"));
   coInitialMapPositionFavorite = new QComboBox();
   position->addWidget(cbtnInitialMapPositionUseLast);
-  position->addWidget(new QLabel(Tr("Use Favorite:")));
+  lblInitialMapPositionFavorite = new QLabel(Tr("Use Favorite:"));
+  position->addWidget(lblInitialMapPositionFavorite);
   position->addWidget(coInitialMapPositionFavorite);
   for (QAbstractButton *button : std::initializer_list<QAbstractButton *>{
            rbtnStartupNoFilter, rbtnStartupLastFilter, rbtnStartupFilterTemplate, cbtnInitialMapPositionUseLast})
@@ -94,6 +95,7 @@ void TStartupPage::Apply(TSettingsValues &v) const {
 
 void TStartupPage::UpdateControls() {
   SettingsPageParts::MarkMissing(edFilesInitialDir, !QFileInfo(edFilesInitialDir->text()).isDir());
+  lblInitialMapPositionFavorite->setEnabled(!cbtnInitialMapPositionUseLast->isChecked());
   coInitialMapPositionFavorite->setEnabled(!cbtnInitialMapPositionUseLast->isChecked());
   coStartupFilterTemplate->setEnabled(rbtnStartupFilterTemplate->isChecked());
 }

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -29,6 +30,7 @@ class TStartupPage : public TSettingsPage {
   QRadioButton *rbtnStartupFilterTemplate;
   QComboBox *coStartupFilterTemplate;
   QCheckBox *cbtnInitialMapPositionUseLast;
+  QLabel *lblInitialMapPositionFavorite;
   QComboBox *coInitialMapPositionFavorite;
 
  private:

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -47,6 +48,19 @@ constexpr TUsedSoftware kUsedSoftware[] = {
     {"OpenStreetMap", "https://www.openstreetmap.org/"},
     {"GeoNames", "https://www.geonames.org/"},
 };
+
+// Who translated the program, by language (the catalogue's name of the language).
+struct TTranslator {
+  const char *Names;
+  quint16 Language;
+};
+constexpr TTranslator kTranslators[] = {
+    {"Lucía Ortega", 290},    {"Dmitri Volkov", 294},   {"Camille Laurent", 275}, {"Marco Bellini", 279},
+    {"Petr Novák", 267},      {"Anna Lindqvist", 291},  {"Sanne de Vries", 270},  {"Mads Sørensen", 268},
+    {"Haruka Sato", 1245},    {"Li Wei", 1244},         {"João Ferreira", 285},   {"Ingrid Hansen", 283},
+    {"Katarzyna Nowak", 284}, {"Martin Kováč", 288},
+};
+constexpr const char *kTester = "Jonas Weber";
 
 QLabel *HtmlLabel(QWidget *owner, const char *name) {
   auto *label = new QLabel(owner);
@@ -119,15 +133,28 @@ TfrmAboutNew::TfrmAboutNew(QWidget *owner, TSettings &settings) : QDialog(owner)
     used.append(HtmlLink(QString::fromLatin1(software.Url), QString::fromLatin1(software.Name)));
   lblUsedSoftware = HtmlLabel(pnlThanks, "lblUsedSoftware");
   lblUsedSoftware->setText(used.join(QStringLiteral(", ")));
+  lblTesterCredit = HtmlLabel(pnlThanks, "lblTesterCredit");
+  lblTesterCredit->setText(SafeWideFormat(GetCatalogText(1040).toHtmlEscaped(),
+                                          {QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(kTester).toHtmlEscaped())}));
+  QStringList translators;
+  // An entry wraps only between entries.
+  for (const TTranslator &translator : kTranslators)
+    translators.append((QString::fromUtf8(translator.Names) + QStringLiteral(" (") +
+                        GetCatalogText(translator.Language) + QLatin1Char(')'))
+                           .toHtmlEscaped()
+                           .replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
+  lblTranslations = HtmlLabel(pnlThanks, "lblTranslations");
+  lblTranslations->setText(GetCatalogText(305).toHtmlEscaped() + QStringLiteral("<br>") +
+                           translators.join(QStringLiteral(", ")));
   auto *thanksLayout = new QVBoxLayout(pnlThanks);
   thanksLayout->setSpacing(4);
   thanksLayout->addWidget(lblManyThanks);
   thanksLayout->addWidget(lblCredits);
   thanksLayout->addWidget(lblUsedSoftware);
+  thanksLayout->addWidget(lblTesterCredit);
+  thanksLayout->addWidget(lblTranslations);
 
-  lblDonation = new QLabel(
-      TranslateText(QStringLiteral("If you like Quorvel, please consider supporting its development with a donation.")),
-      this);
+  lblDonation = new QLabel(GetCatalogText2(657), this);
   lblDonation->setObjectName(QStringLiteral("lblDonation"));
   lblDonation->setWordWrap(true);
   imgDonation = HtmlLabel(this, "imgDonation");
@@ -178,7 +205,8 @@ TfrmAboutNew::TfrmAboutNew(QWidget *owner, TSettings &settings) : QDialog(owner)
   auto *bottom = new QHBoxLayout;
   bottom->addSpacing(20);
   bottom->addWidget(cbtnShowSplashOnStartup);
-  bottom->addSpacing(20);
+  FFoldersGap = new QSpacerItem(20, 0);
+  bottom->addItem(FFoldersGap);
   bottom->addWidget(btnConfigFolders);
   bottom->addStretch(1);
   bottom->addWidget(btnOk);
@@ -189,6 +217,11 @@ TfrmAboutNew::TfrmAboutNew(QWidget *owner, TSettings &settings) : QDialog(owner)
   setMinimumWidth(520);
 }
 
-void TfrmAboutNew::SetShowOnStartupVisible(bool visible) { cbtnShowSplashOnStartup->setVisible(visible); }
+void TfrmAboutNew::SetShowOnStartupVisible(bool visible) {
+  cbtnShowSplashOnStartup->setVisible(visible);
+  // The folder button keeps 20 pixels to the check box, or to the left edge without it.
+  FFoldersGap->changeSize(visible ? 20 : 0, 0);
+  if (layout()) layout()->invalidate();
+}
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QAction;
+class QSpacerItem;
 
 namespace quorvel {
 
@@ -27,6 +28,8 @@ class TfrmAboutNew : public QDialog {
   QLabel *lblManyThanks;
   QLabel *lblCredits;
   QLabel *lblUsedSoftware;
+  QLabel *lblTesterCredit;
+  QLabel *lblTranslations;
   QLabel *lblDonation;
   QLabel *imgDonation;
   QCheckBox *cbtnShowSplashOnStartup;
@@ -37,6 +40,7 @@ class TfrmAboutNew : public QDialog {
 
  private:
   TSettings &FSettings;
+  QSpacerItem *FFoldersGap;
 };
 
 }  // namespace quorvel

@@ -192,7 +192,7 @@ int TGpsTracks::GetShownTrackCount() const {
 qint64 TGpsTracks::GetShownTracksLength() const {
   qint64 sum = 0;
   for (const auto &track : Tracks)
-    if (track->Shown) sum += track->Length;
+    if (track->Shown && !track->IsWaypointList) sum += track->Length;  // waypoints are no way travelled
   return sum;
 }
 

@@ -7,6 +7,7 @@
 #include "imagedata/reader/ImageDataIO.h"
 #include "imagedata/reader/RecordItems.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -101,6 +102,7 @@ class Comparison {
     CompareText("Model", ikModel, First(tags_, {"IFD0:Model", "CanonRaw:Model"}));
     CompareNumber("Orientation", ikOrientation, First(tags_, {"IFD0:Orientation"}));
     CompareText("DateTimeOriginal", ikDateTimeOriginal, First(tags_, {"ExifIFD:DateTimeOriginal", "CanonRaw:DateTimeOriginal"}));
+    CompareText("OffsetTimeOriginal", ikOffsetTimeOriginal, First(tags_, {"ExifIFD:OffsetTimeOriginal"}));
     CompareNumber("FNumber", ikFNumber, First(tags_, {"ExifIFD:FNumber"}));
     CompareNumber("ExposureTime", ikExposureTime, First(tags_, {"ExifIFD:ExposureTime"}));
     CompareNumber("ISO", ikIso, First(tags_, {"ExifIFD:ISO"}));
@@ -159,10 +161,14 @@ class Comparison {
     const QJsonValue stamp = First(tags_, {"Composite:GPSDateTime"});
     // a stamp without its date part (" 00:00:00Z") counts as none
     if (!stamp.isUndefined() && Text(stamp).trimmed().size() >= 19) {
-      TQelImageDataItem stampItem(ikDateTimeOriginal, false, false);
-      stampItem.SetDateValue(gps_.Date + gps_.TimeOfDay);
-      const QString ours = stampItem.GetDisplayText();
-      if (ours != Text(stamp).left(19)) Mismatch("GPSDateTime", ours, Text(stamp));
+      // to the millisecond: a receiver's stamp may hold a fraction of a second
+      const QString text = Text(stamp).trimmed();
+      const QDateTime theirs = QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy:MM:dd")),
+                                         QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")), Qt::UTC)
+                                   .addMSecs(std::llround(QString(text.mid(19)).remove(u'Z').toDouble() * 1000));
+      const QDateTime ours = QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC)
+                                 .addMSecs(std::llround((gps_.Date + gps_.TimeOfDay) * 86400000.0));
+      if (ours != theirs) Mismatch("GPSDateTime", ours.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss.zzz")), text);
     }
   }
 
@@ -275,7 +281,8 @@ class MadeFiles {
                               "-ExposureTime=1/2801", "-FNumber=2.8", "-ISO=200", "-FocalLength=4.2",
                               "-GPSLatitude=48.5", "-GPSLatitudeRef=S", "-GPSLongitude=11.25", "-GPSLongitudeRef=W",
                               "-GPSAltitude=123.4", "-GPSAltitudeRef=1", "-XMP-photoshop:City=Oslo",
-                              "-XMP-xmp:Rating=1.0"};
+                              "-XMP-xmp:Rating=1.0", "-OffsetTimeOriginal=+05:30", "-GPSDateStamp=2021:03:04",
+                              "-GPSTimeStamp=23:36:07.25"};
     for (const char *file : {"made.png", "made.webp", "made.jpg", "made.heic"})
       Ok = Ok && ExifTool(tags + QStringList{Path(file)});
     Ok = Ok && ExifTool(tags + QStringList{"-z", Path("made-packed.png")});

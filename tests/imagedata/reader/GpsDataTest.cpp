@@ -129,9 +129,12 @@ TEST(GpsData, ReadsDateAndTime) {
   };
   const Case cases[] = {
       {{{14, 1}, {30, 1}, {59, 1}}, 14 * 3600 + 30 * 60 + 59, true},
-      // seconds of 59.5 or more carry into the minute instead of losing the time
-      {{{23, 1}, {58, 1}, {595, 10}}, 23 * 3600 + 59 * 60, true},
-      {{{23, 1}, {59, 1}, {595, 10}}, 24 * 3600, true},
+      // fractions of a second stay, to the millisecond
+      {{{17, 1}, {17, 1}, {5865, 100}}, 17 * 3600 + 17 * 60 + 58.65, true},
+      {{{23, 1}, {58, 1}, {595, 10}}, 23 * 3600 + 58 * 60 + 59.5, true},
+      // seconds that round to 60 carry into the minute instead of losing the time
+      {{{23, 1}, {58, 1}, {599999, 10000}}, 23 * 3600 + 59 * 60, true},
+      {{{23, 1}, {59, 1}, {599999, 10000}}, 24 * 3600, true},
       {{{0, 1}, {0, 1}, {0, 1}}, 0, true},
       {{{25, 1}, {0, 1}, {0, 1}}, 0, false},
       {{{12, 1}, {0, 1}}, 0, false},

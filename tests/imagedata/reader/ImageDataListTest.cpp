@@ -152,7 +152,7 @@ TEST(ImageDataList, RequestsEachKindOnceAndSortsByBlock) {
   EXPECT_EQ(list.RequestedIptcCount(), 1);
 
   list.AddAllItems();
-  EXPECT_EQ(list.Count(), 471);
+  EXPECT_EQ(list.Count(), 474);
   EXPECT_FALSE(list.HasItem(ikUnknownExif));
   EXPECT_FALSE(list.HasItem(ikUnknownIptc));
   EXPECT_EQ(list.RequestedMakerNoteCount(), 129);

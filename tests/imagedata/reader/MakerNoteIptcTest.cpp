@@ -1,6 +1,7 @@
 #include "imagedata/reader/ImageDataIO.h"
 #include "TiffBuilder.h"
 
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
 
 namespace quorvel {
@@ -230,6 +231,75 @@ TEST(IptcBlocks, TakesApp13WhenTheTagsBlockIsNoWholeDatasets) {
     EXPECT_EQ(Raw(*list, 440), c.city) << c.what;
     EXPECT_EQ(Raw(*list, 426), c.byline) << c.what;
   }
+}
+
+// Writers split a resource block too long for one APP13 segment over consecutive ones, each with its
+// own header, even inside a resource.
+TEST(IptcBlocks, JoinsConsecutivePhotoshopSegments) {
+  const QByteArray resources =
+      Resource(0x0425, "", QByteArray(16, 'd')) + Resource(0x0404, "", Dataset(2, 25, "kept") + Dataset(2, 90, "Rome"));
+  const qsizetype half = resources.size() - 8;  // inside the IPTC resource
+  struct Case {
+    const char *what;
+    std::vector<std::pair<uint16_t, QByteArray>> segments;
+    QByteArray city;
+  };
+  const Case cases[] = {
+      {"in one segment", {{0xFFED, App13(resources)}}, "Rome"},
+      {"over two", {{0xFFED, App13(resources.left(half))}, {0xFFED, App13(resources.mid(half))}}, "Rome"},
+      {"over three",
+       {{0xFFED, App13(resources.left(10))}, {0xFFED, App13(resources.mid(10, half - 10))}, {0xFFED, App13(resources.mid(half))}},
+       "Rome"},
+      // A run ends at any other segment; the last run is the file's block.
+      {"a later run alone",
+       {{0xFFED, App13(Resource(0x0404, "", Dataset(2, 90, "Oslo")))}, {0xFFFE, "note"}, {0xFFED, App13(resources)}},
+       "Rome"},
+      {"parted by a comment", {{0xFFED, App13(resources.left(half))}, {0xFFFE, "note"}, {0xFFED, App13(resources.mid(half))}}, ""},
+      {"parted by an APP13 of another kind",
+       {{0xFFED, App13(resources.left(half))}, {0xFFED, "Adobe_CM"}, {0xFFED, App13(resources.mid(half))}}, ""},
+  };
+  for (const Case &c : cases) {
+    auto list = ReadIptc(Jpeg(c.segments));
+    EXPECT_EQ(Raw(*list, 440), c.city) << c.what;
+  }
+}
+
+// The Photoshop digest of the IPTC tells other programs whether the IPTC was changed without it.
+TEST(IptcBlocks, TellsAStaleIptcDigest) {
+  const QByteArray iptc = Dataset(2, 90, "Rome");
+  const QByteArray current = QCryptographicHash::hash(iptc, QCryptographicHash::Md5);
+  const QByteArray stale = QCryptographicHash::hash(Dataset(2, 90, "Oslo"), QCryptographicHash::Md5);
+  const TiffBuilder mm(false);
+  struct Case {
+    const char *what;
+    QByteArray file;
+    bool stale;
+  };
+  const Case cases[] = {
+      {"current", Jpeg({{0xFFED, App13(Resource(0x0425, "", current) + Resource(0x0404, "", iptc))}}), false},
+      {"stale", Jpeg({{0xFFED, App13(Resource(0x0404, "", iptc) + Resource(0x0425, "", stale))}}), true},
+      {"no digest", Jpeg({{0xFFED, App13(Resource(0x0404, "", iptc))}}), false},
+      {"a digest without IPTC", Jpeg({{0xFFED, App13(Resource(0x0425, "", stale))}}), false},
+      {"current over two segments",
+       Jpeg({{0xFFED, App13(Resource(0x0425, "", current) + Resource(0x0404, "", iptc).left(20))},
+             {0xFFED, App13(Resource(0x0404, "", iptc).mid(20))}}),
+       false},
+      // a TIFF keeps the digest among its resources and the IPTC in a tag of its own
+      {"stale in a TIFF", mm.Tiff({mm.Undefined(0x83BB, iptc), mm.Undefined(0x8649, Resource(0x0425, "", stale))}), true},
+      {"current in a TIFF", mm.Tiff({mm.Undefined(0x83BB, iptc), mm.Undefined(0x8649, Resource(0x0425, "", current))}), false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(ReadIptc(c.file)->IptcDigestStale, c.stale) << c.what;
+}
+
+// A file from Exiv2's test data whose IPTC resource runs over two APP13 segments; ExifTool reads its
+// By-line, and its digest matches.
+TEST(IptcBlocks, ReadsIptcSplitOverSegmentsOfARealFile) {
+  TQelImageDataList list;
+  list.AddItem(426);
+  TQelImageDataIO reader;
+  ASSERT_TRUE(reader.ReadFile(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/more/IptcSplitApp13.jpg"), &list, false));
+  EXPECT_EQ(Raw(list, 426), QByteArray("Jens Tr\x9f" "biger"));
+  EXPECT_FALSE(list.IptcDigestStale);
 }
 
 }  // namespace

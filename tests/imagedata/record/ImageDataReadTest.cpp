@@ -1,4 +1,5 @@
 #include "../../support/ChildRun.h"
+#include "../ExifToolJson.h"
 #include "../../support/RecordTestSupport.h"
 
 #include "imagedata/record/ImageData.h"
@@ -7,6 +8,7 @@
 #include "common/files/Files.h"
 #include "common/files/Logger.h"
 #include "common/files/Process.h"
+#include "geo/GeoValues.h"
 #include "../../support/SharedFixtures.h"
 #include "imagedata/contacts/PicasaContacts.h"
 #include "imagedata/formats/FileFormat.h"
@@ -291,6 +293,57 @@ TEST(ImageDataRead, ExifTimeZoneOffsetGivesTheTakenDateZone) {
   }
 }
 
+// A date's own EXIF offset is its zone, to the minute and before TimeZoneOffset's hours; a created date
+// without a zone that falls on the taken date has the same zone.
+TEST(ImageDataRead, ExifOffsetsGiveTheirDatesTheirZones) {
+  constexpr double kNone = kUnsetTimeZoneOffset;
+  struct Case {
+    const char *what;
+    QStringList written;
+    double taken, created;
+    double offsets[kExifDateOffsetCount];  // modify, original, digitized
+  } cases[] = {
+      {"taken date's offset", {"-OffsetTimeOriginal=-04:00"}, -4.0 / 24, kNone, {kNone, -4.0 / 24, kNone}},
+      {"offset before hours", {"-TimeZoneOffset=2", "-OffsetTimeOriginal=+05:30"}, 5.5 / 24, kNone, {kNone, 5.5 / 24, kNone}},
+      {"another date's offset", {"-OffsetTime=+01:00", "-OffsetTimeDigitized=+01:00"}, kNone, kNone, {1.0 / 24, kNone, 1.0 / 24}},
+      {"created date at the taken time",
+       {"-OffsetTimeOriginal=-03:00", "-XMP-photoshop:DateCreated=2004:05:06 07:08:09.25"}, -3.0 / 24, -3.0 / 24,
+       {kNone, -3.0 / 24, kNone}},
+      {"created date with a zone of its own",
+       {"-OffsetTimeOriginal=-03:00", "-XMP-photoshop:DateCreated=2004:05:06 07:08:09+01:00"}, -3.0 / 24, 1.0 / 24,
+       {kNone, -3.0 / 24, kNone}},
+      {"created date at another time",
+       {"-OffsetTimeOriginal=-03:00", "-XMP-photoshop:DateCreated=2004:05:06 08:08:09"}, -3.0 / 24, kNone,
+       {kNone, -3.0 / 24, kNone}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString image = CopyFixtureAs(dir, "GPS.jpg", "offset.jpg");
+    ExifTool(QStringList{"-q", "-overwrite_original", "-EXIF:DateTimeOriginal=2004:05:06 07:08:09"} + c.written +
+             QStringList{image});
+    auto record = Read(image);
+    EXPECT_NEAR(record->TakenDateZone(), c.taken, 1e-9);
+    EXPECT_NEAR(record->GetFileCreatedTimeZone(), c.created, 1e-9);
+    for (int i = 0; i < kExifDateOffsetCount; ++i) EXPECT_NEAR(record->FExifDateOffsets[i], c.offsets[i], 1e-9) << i;
+    // The zones are the file's: nothing counts as changed.
+    EXPECT_FALSE(record->HasChanges());
+  }
+}
+
+// A phone's HEIC states the zone of its dates in EXIF alone: they are known, shown, and not changes.
+TEST(ImageDataRead, APhonesDatesHaveTheZoneItsExifStates) {
+  auto record = Read(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/more/phone_offset.heic"));
+  EXPECT_NEAR(record->TakenDateZone(), -4.0 / 24, 1e-9);
+  EXPECT_TRUE(record->IsTakenDateZoneKnown());
+  EXPECT_TRUE(record->IsCreatedDateZoneKnown());
+  EXPECT_FALSE(record->HasChanges());
+  EXPECT_TRUE(record->GetValueText(T::ExifTakenDate, SourceCurrent, false, false, false, false, QString(), 0, "-")
+                  .endsWith("-04:00"));
+  EXPECT_TRUE(record->GetValueText(T::IptcCreatedDate, SourceCurrent, false, false, false, false, QString(), 0, "-")
+                  .endsWith("-04:00"));
+}
+
 TEST(ImageDataRead, IptcTextsAndDatesFollowTheRecord) {
   struct Case {
     const char *name;
@@ -315,6 +368,17 @@ TEST(ImageDataRead, IptcTextsAndDatesFollowTheRecord) {
     EXPECT_NEAR(record->GetSourceValue(T::IptcReleaseDate, SourceIptc).ToDouble(), Days(2011, 6, 2, 23), 1e-8) << c.name;
     EXPECT_NEAR(record->FSourceReleaseZone[SourceIptc], -5.5 / 24, 1e-9) << c.name;
   }
+}
+
+// A file of Exiv2's test data whose IPTC runs over two APP13 segments reads as ExifTool reads it.
+TEST(ImageDataRead, IptcOverSeveralApp13SegmentsReadsAsExifToolReadsIt) {
+  const QString image = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/more/IptcSplitApp13.jpg");
+  auto record = Read(image);
+  EXPECT_TRUE(record->FHasIptc);
+  EXPECT_FALSE(record->FIptcDigestStale);
+  const QJsonObject tags = test::ExifToolTags(image, {"-j", "-G1"});
+  ASSERT_TRUE(tags.contains("IPTC:By-line"));
+  EXPECT_EQ(VariantText(record->GetValue(T::IptcByline)), tags.value("IPTC:By-line").toString());
 }
 
 TEST(ImageDataRead, ACrwTakesItsMetadataFromTheThmBesideIt) {

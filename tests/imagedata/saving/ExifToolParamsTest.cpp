@@ -143,7 +143,7 @@ TEST(ExifToolParams, OptionsAndCharacterSetLine) {
 TEST(ExifToolParams, MirrorBlockAloneOnAnEmptyList) {
   TExifToolParams params(1252);
   params.AddMirrorBlock(true, true, true);
-  ASSERT_EQ(params.GetCount(), 37);
+  ASSERT_EQ(params.GetCount(), 38);
   EXPECT_EQ(ArgsLines(params).first(), "-XMP:all<EXIF:all");
   EXPECT_EQ(ArgsLines(params).last(), "-XMP-dc:Creator<EXIF:Artist");
   EXPECT_EQ(params.IndexOfTag("execute"), -1);
@@ -161,13 +161,13 @@ TEST(ExifToolParams, TypicalArgumentFile) {
 
   // The copy into XMP goes with the values: they set single values only.
   const QList<QByteArray> lines = ArgsLines(params);
-  ASSERT_EQ(lines.size(), 2 + 37 + 5 + 6);
+  ASSERT_EQ(lines.size(), 2 + 38 + 5 + 6);
   EXPECT_EQ(lines.mid(0, 2), (QList<QByteArray>{"-overwrite_original", "-m"}));
   EXPECT_EQ(lines.at(2), "-XMP:all<EXIF:all");
-  EXPECT_EQ(lines.mid(39, 5),
+  EXPECT_EQ(lines.mid(40, 5),
             (QList<QByteArray>{"-XMP:City=Berlin", "-IPTC:CodedCharacterSet=UTF8", "-IPTC:City=Berlin",
                                "-XMP:Description=Sunset", "-IPTC:Caption-Abstract=Sunset"}));
-  EXPECT_EQ(lines.mid(44), (QList<QByteArray>{"-execute", "-overwrite_original", "-P", "-m", "-L",
+  EXPECT_EQ(lines.mid(45), (QList<QByteArray>{"-execute", "-overwrite_original", "-P", "-m", "-L",
                                               "-EXIF:ImageDescription=Sunset \xfc" "ber Rom"}));
   EXPECT_FALSE(params.GetArgsText().endsWith('\n'));
   EXPECT_TRUE(params.GetArgsText().contains("\r\n"));
@@ -194,7 +194,7 @@ TEST(ExifToolParams, MirrorBlockHasACommandOfItsOwnOnlyBeforeXmpListEdits) {
     params.Add(T::Dummy, c.tag, c.op, "x");
     params.AddMirrorBlock(true, false, false);
     const QList<QByteArray> lines = ArgsLines(params);
-    EXPECT_EQ(lines.indexOf("-execute"), c.ownCommand ? 37 : -1) << c.tag << c.op;
+    EXPECT_EQ(lines.indexOf("-execute"), c.ownCommand ? 38 : -1) << c.tag << c.op;
     EXPECT_EQ(lines.mid(lines.size() - 2), (QList<QByteArray>{"-IPTC:City=Berlin", QByteArray("-") + c.tag + c.op + "x"}))
         << c.tag << c.op;
   }

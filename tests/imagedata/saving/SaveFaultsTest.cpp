@@ -331,5 +331,42 @@ TEST_F(SaveFaultsTest, AResumeKnowsWhichFilesTheDeadRunSavedItself) {
   EXPECT_EQ(Tag(test::ExifToolTags(files[1], {"-j", "-G1"}), "IFD0:Artist"), "Outside");
 }
 
+// A run killed after a save wrote its values into a file whose IPTC has a digest, but before it brought
+// the digest up to date: the next run finds the values in the file already, and brings the digest up to
+// date all the same. The file's IPTC runs over two APP13 segments (a file of Exiv2's test data).
+TEST_F(SaveFaultsTest, AResumeBringsUpToDateTheDigestADeadSaveLeftStale) {
+  const QString data = folder.Path("digestdata");
+  const QString file = folder.Path("split app13.jpg");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/more/IptcSplitApp13.jpg"), file));
+  QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  const auto digests = [&] {
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1", "-IPTC:City", "-IPTCDigest", "-CurrentIPTCDigest"});
+    return std::pair{Tag(tags, "Photoshop:IPTCDigest"), Tag(tags, "File:CurrentIPTCDigest")};
+  };
+  // The first run's ExifTool holds the save at its digest command, once the values' command is done.
+  const QString held = folder.Path("digestheld");
+  test::WatchingExifTool(data + "/Quorvel_beta/tools", "-Photoshop:IPTCDigest*", test::HoldForGood(held));
+  QProcess first;
+  first.start(kQvinfo, QStringList{"set", "--data-folder", data, "--threads", "1", file, "City=Lima"});
+  const QDeadlineTimer deadline(test::kChildWaitMs);
+  while (!QFileInfo::exists(held) && !first.waitForFinished(10) && !deadline.hasExpired()) {
+  }
+  ASSERT_TRUE(QFileInfo::exists(held)) << "the save never came to the digest: "
+                                       << first.readAllStandardError().toStdString();
+  ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+  first.waitForFinished(test::kChildWaitMs);
+  test::EndHeldGroup(held);
+  QFile::remove(data + "/Quorvel_beta/tools/exiftool");
+  ASSERT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "Lima");
+  const auto [stale, current] = digests();
+  ASSERT_NE(stale, current) << "the dead save brought the digest up to date";
+
+  const TRunResult second = RunAndCapture(kQvinfo, {"set", "--data-folder", data}, test::kChildWaitMs);
+  EXPECT_EQ(second.ExitCode, 0u) << second.Output.toStdString() << second.Errors.toStdString();
+  const auto [digest, resumed] = digests();
+  EXPECT_EQ(digest, resumed);
+  EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "Lima");
+}
+
 }  // namespace
 }  // namespace quorvel

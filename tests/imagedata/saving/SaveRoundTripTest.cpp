@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QImage>
 #include <QtEndian>
@@ -277,7 +278,8 @@ TEST_F(SaveRoundTripTest, ASecondSaveOfTheSameRecordIsNoForeignChange) {
 
 // A caption saved into a file with IPTC, written in a code page (a command of its own after the XMP's)
 // or as UTF-8: a digest of the IPTC that the file holds is brought up to date, so that other programs
-// do not take the IPTC for stale; a file without one gets none.
+// do not take the IPTC for stale; a file without one gets none. The IPTC of a file may be spread over
+// several APP13 segments.
 TEST_F(SaveRoundTripTest, ASaveLeavesTheIptcDigestCurrent) {
   struct Case {
     const char *fixture;
@@ -286,14 +288,16 @@ TEST_F(SaveRoundTripTest, ASaveLeavesTheIptcDigestCurrent) {
     bool digest;  // the file holds a digest afterwards
   };
   const Case cases[] = {
-      {"IPTC.jpg", false, false, true}, {"IPTC.jpg", true, false, true}, {"IPTC.jpg", true, true, true},
-      {"ExifTool.jpg", false, false, true}, {"MWG.jpg", false, false, false}, {"ExifTool.tif", false, false, false},
-      {"ExifTool.tif", true, false, true},
+      {"images/IPTC.jpg", false, false, true},     {"images/IPTC.jpg", true, false, true},
+      {"images/IPTC.jpg", true, true, true},       {"images/ExifTool.jpg", false, false, true},
+      {"images/MWG.jpg", false, false, false},     {"images/ExifTool.tif", false, false, false},
+      {"images/ExifTool.tif", true, false, true},  {"more/IptcSplitApp13.jpg", false, false, true},
   };
   for (const Case &c : cases) {
-    const QString name = QStringLiteral("digest%1-%2").arg(&c - cases).arg(QString::fromLatin1(c.fixture));
+    const QString name =
+        QStringLiteral("digest%1-%2").arg(&c - cases).arg(QFileInfo(QString::fromLatin1(c.fixture)).fileName());
     SCOPED_TRACE(name.toStdString());
-    const QString file = Fixture(QStringLiteral("images/") + c.fixture, name);
+    const QString file = Fixture(QString::fromLatin1(c.fixture), name);
     if (c.makeCurrent) {
       ASSERT_TRUE(ExifToolRewrites({"-Photoshop:IPTCDigest=new", file}));
     }
@@ -306,8 +310,11 @@ TEST_F(SaveRoundTripTest, ASaveLeavesTheIptcDigestCurrent) {
     ASSERT_TRUE(Save(*record, log)) << Report(log);
     const TRunResult check = RunAndCapture(QStringLiteral("exiftool"), {"-validate", "-warning", "-a", file}, 60000);
     EXPECT_FALSE(check.Output.contains("IPTCDigest")) << check.Output.toStdString();
-    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1", "-All", "-CurrentIPTCDigest"});
     EXPECT_EQ(tags.contains("Photoshop:IPTCDigest"), c.digest);
+    if (c.digest) {
+      EXPECT_EQ(Tag(tags, "Photoshop:IPTCDigest"), Tag(tags, "File:CurrentIPTCDigest"));
+    }
     EXPECT_EQ(Tag(tags, "IPTC:Caption-Abstract"), QStringLiteral(u"Neue Beschreibung für heute"));
   }
 }

@@ -149,6 +149,12 @@ TEST(ActionRules, TableOfStates) {
          in.HexdumpChecked = true;
        },
        "acImageInfoExpandAll", false},
+      {"info language while a read is pending",
+       [](auto &in) {
+         in.ExifToolReady = true;
+         in.MetadataReadPending = true;
+       },
+       "subImageInfoLanguage", false},
       {"hex dump while the hex dump is shown",
        [](auto &in) {
          in.ExifToolReady = true;

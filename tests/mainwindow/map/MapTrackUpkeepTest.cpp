@@ -111,6 +111,30 @@ class MapTrackUpkeepTest : public QObject {
     QCOMPARE(bench.Panel->TreeModel().rowCount(), 2);
   }
 
+  // The window has settled only with the listed folder's tracks on the page: its ready handling, which
+  // loads them, waits on the page between its calls, and the window is asked meanwhile.
+  void theWindowSettlesWithTheFoldersTracksOnThePage() {
+    TUpkeepBench bench;
+    QVERIFY(bench.Upkeep);
+    bench.Bench.Settings->LoadDirTracks = true;
+    const QString walk = bench.Bench.Home.Path(QStringLiteral("photos/walk.gpx"));
+    QVERIFY(test::WriteFile(walk, WalkFrom(48.1)));
+    int settledEarly = 0;
+    QTimer asking;
+    connect(&asking, &QTimer::timeout, &asking, [&] {
+      if (!bench.Map().IsReady() || !bench.Bench.Window.Unsettled().isEmpty()) return;
+      const TGpsTrack *track = bench.TrackOf(walk);
+      if (!track || !track->OnMap) ++settledEarly;
+    });
+    asking.start(0);
+    QVERIFY(bench.LoadPage());
+    QTRY_VERIFY2_WITH_TIMEOUT(bench.Bench.Window.Unsettled().isEmpty(),
+                              qPrintable(bench.Bench.Window.Unsettled().join(u',')), kPageWaitMs);
+    asking.stop();
+    QVERIFY(bench.TrackOf(walk) && bench.TrackOf(walk)->OnMap);
+    QCOMPARE(settledEarly, 0);
+  }
+
   // New display options take every track off the page and bring back those shown and the checked
   // waypoints, also when the files are read again: the tree, the page and the status line are as they
   // were.

@@ -3,11 +3,14 @@
 
 #include "../../support/SharedFixtures.h"
 #include "../../support/UiWait.h"
+#include "mainwindow/context/ActionRules.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "support/HostBench.h"
 #include "support/TestMain.h"
 
+#include <QAction>
 #include <QDockWidget>
+#include <QMenu>
 #include <QtTest>
 
 namespace quorvel {
@@ -52,6 +55,37 @@ class MetadataPanelHostTest : public QObject {
     host.ShowFocused();
     QCOMPARE(panel.ShownFile(), files[0]);
     QTRY_VERIFY_WITH_TIMEOUT(panel.IsSettled(), test::kUiWaitMs);
+  }
+
+  // The window's rules reach the panel's submenus: the language menu is greyed while a read is
+  // pending and while the hex dump is shown.
+  void theRulesGreyTheLanguageMenuWhileAReadIsPendingAndInHexDumpMode() {
+    test::THostBench bench;
+    QVERIFY(!bench.ListPhotos({QStringLiteral("a.jpg")}).isEmpty());
+    QDockWidget dock;
+    bench.Window.AddDock(QStringLiteral("aqdockMetadata"), &dock);
+    dock.show();
+    TMetadataPanelHost host(bench.Context);
+    QVERIFY(host.Panel());
+    TMetadataPanel &panel = *host.Panel();
+    auto *language = panel.findChild<QMenu *>(QStringLiteral("subImageInfoLanguage"));
+    QVERIFY(language);
+    const auto languageEnabled = [&bench, language] {
+      TActionRuleInput in;
+      in.Created = in.Ready = true;
+      bench.Context.Commands().ApplyStates(in);
+      return language->menuAction()->isEnabled();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(panel.IsSettled(), test::kUiWaitMs);
+    QVERIFY(languageEnabled());
+    bench.Files->SelectFileByIndex(0);
+    host.ShowFocused();
+    QVERIFY(!panel.IsSettled());
+    QVERIFY(!languageEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(panel.IsSettled(), test::kUiWaitMs);
+    QVERIFY(languageEnabled());
+    panel.acImageInfoShowHexdump->setChecked(true);
+    QVERIFY(!languageEnabled());
   }
 };
 

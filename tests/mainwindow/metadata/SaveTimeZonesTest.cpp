@@ -56,6 +56,18 @@ TEST_F(SaveTimeZones, ATakenDateWithoutZoneIsAskedForAndFilled) {
   EXPECT_TRUE(FindTimeZoneCandidates({record}, *settings).empty());
 }
 
+// A phone states the zone of its dates in EXIF: the save knows it and asks nothing, for the taken date
+// and for the created date at the same time.
+TEST_F(SaveTimeZones, NoQuestionForDatesWhoseZoneTheFileStates) {
+  settings->TimeZoneSaveToExif = true;
+  const QString path = home.Path("phone.heic");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/more/phone_offset.heic"), path));
+  TImageDataPtr record = TImageData::CreateEmpty(path);
+  record->EnsureLoaded();
+  record->SetValue(TImageDataItemType::IptcCaption, Variant(QStringLiteral("Harbour")));
+  EXPECT_TRUE(FindTimeZoneCandidates({record}, *settings).empty());
+}
+
 TEST_F(SaveTimeZones, NoQuestionWhenTheSaveWritesNoZone) {
   settings->TimeZoneSaveToExif = false;
   // Canon.jpg holds no XMP, and XMP is only updated where it exists.

@@ -10,6 +10,7 @@
 #include "mainwindow/window/CommandTable.h"
 #include "mainwindow/map/ui/MapWindowHost.h"
 #include "map/ui/MapEditPanel.h"
+#include "settings/actions/ActionShortcuts.h"
 #include "settings/actions/ReservedShortcuts.h"
 #include "settings/actions/ShortcutKeys.h"
 #include "support/TestMain.h"
@@ -29,6 +30,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <span>
 
 using namespace quorvel;
@@ -58,6 +60,32 @@ QString MissingPlaces(const TWindowState &state, std::span<const TPlaceCase> cas
 }
 
 quint16 Stored(const char *sequence) { return KeySequenceToShortcut(QKeySequence(QString::fromLatin1(sequence))).value_or(0); }
+
+// The toolbar with a button's menu open below the button, in one picture.
+bool SaveToolbarWithMenu(QWidget &window, QToolBar &toolbar, QToolButton &button, QMenu &menu, const QString &name) {
+  menu.popup(button.mapToGlobal(QPoint(0, button.height())));
+  if (!QTest::qWaitForWindowExposed(&menu, test::kUiWaitMs)) return false;
+  const QRect area = toolbar.geometry().united(QRect(window.mapFromGlobal(menu.pos()), menu.size()));
+  QPixmap picture(area.size());
+  picture.fill(Qt::white);
+  {
+    QPainter painter(&picture);
+    painter.drawPixmap(toolbar.geometry().topLeft() - area.topLeft(), toolbar.grab());
+    painter.drawPixmap(window.mapFromGlobal(menu.pos()) - area.topLeft(), menu.grab());
+  }
+  menu.hide();
+  QDir().mkpath(ScreenshotFolder());
+  return picture.save(ScreenshotFolder() + u'/' + name + QStringLiteral(".png"), "PNG");
+}
+
+// Names of a menu's entries as it is built when it opens: commands by name, "-" for a separator.
+QStringList OpenedEntries(QMenu &menu) {
+  Q_EMIT menu.aboutToShow();
+  QStringList entries;
+  for (const QAction *entry : menu.actions())
+    entries << (entry->isSeparator() ? QStringLiteral("-") : entry->menu() ? entry->menu()->objectName() : entry->objectName());
+  return entries;
+}
 
 }  // namespace
 
@@ -107,6 +135,7 @@ class CommandsReachTest : public QObject {
         {"acFilesShowHint", "toolbar tbFiles2 > Show File Hints"},
         {"acHelpDonation", "Help > Donation..."},
         {"acSaveChangesToFile", "File > Save Changes as Batch File..."},
+        {"acSaveChangesForSelection", "File > Save Changes of Selected Files"},
         {"acInsertDataFromSameTimeImages", "Images > Data from Images of the Same Time"},
     };
     const QString missing = MissingPlaces(state, cases);
@@ -119,6 +148,9 @@ class CommandsReachTest : public QObject {
     const TCommandState *save = FindCommandState(state.Commands, "acSaveChanges");
     QCOMPARE(save->Shortcuts, QStringList{QStringLiteral("Ctrl+S")});
     QVERIFY(!save->Enabled);
+    const TCommandState *saveSelected = FindCommandState(state.Commands, "acSaveChangesForSelection");
+    QCOMPARE(saveSelected->Shortcuts.size(), 1);
+    QCOMPARE(QKeySequence(saveSelected->Shortcuts.first()), QKeySequence(QStringLiteral("Shift+Ctrl+S")));
     // The psubOpenImagePositionInBrowser and psubLocationFavorites submenus are in the file list's menu.
     const QMenu *files = window.Menu(QStringLiteral("popupmnuFiles"));
     QVERIFY(files);
@@ -150,6 +182,8 @@ class CommandsReachTest : public QObject {
         {"acImageInfoShowHexdump", "toolbar SpTBXToolbar1 > Show Hexdump"},
         {"acImageInfoShowTagNames", "toolbar SpTBXToolbar1 > Language > Show Tag Names"},
         {"acImageInfoCopyToClipbrd", "toolbar SpTBXToolbar1 > Copy to Clipboard"},
+        {"acFilesFirst", "toolbar SpTBXToolbar1"},
+        {"acFilesNext", "toolbar SpTBXToolbar1"},
         {"acImageInfoFilterValues", "toolbar SpTBXToolbar2 > Filter Values"},
         // The main menu's copy of the view menu holds the same commands.
         {"acImageInfoShowSidecarData", "Image Info > Sidecar Data"},
@@ -167,6 +201,7 @@ class CommandsReachTest : public QObject {
     };
     const QString missing = MissingPlaces(state, cases);
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
+    SaveWidgetPicture(window.findChild<QToolBar *>(QStringLiteral("SpTBXToolbar1")), QStringLiteral("metadata_panel_toolbar"));
     // The window's rules reach the panel's commands: the hexdump takes the place of the field
     // options, and copying needs a focused line.
     QAction *all = window.Action(QStringLiteral("acImageInfoShowFieldsAll"));
@@ -176,8 +211,30 @@ class CommandsReachTest : public QObject {
     hexdump->setChecked(true);
     QTRY_VERIFY_WITH_TIMEOUT(!all->isEnabled(), test::kUiWaitMs);
     QVERIFY(hexdump->isEnabled());
+    // The rules' submenus, the filter menu's button and the search box follow them too.
+    QList<QWidget *> controls{window.findChild<QLineEdit *>(QStringLiteral("edImageInfoSearch"))};
+    for (QToolButton *button : window.findChildren<QToolButton *>())
+      if (button->defaultAction() && button->defaultAction()->menu() &&
+          button->defaultAction()->menu()->objectName() == QLatin1String("mnuImageInfoFilter"))
+        controls.append(button);
+    QList<QAction *> submenus;
+    for (const char *name : {"subImageInfoViewFields", "subImageInfoViewGrouping", "subImageInfoViewTagID",
+                             "subImageInfoViewCoordinateFormat", "subImageInfoViewShowErrorsAndWarnings",
+                             "subImageInfoLanguage", "mnuImageInfoFilter"}) {
+      QMenu *menu = window.findChild<QMenu *>(QString::fromLatin1(name));
+      QVERIFY2(menu, name);
+      submenus.append(menu->menuAction());
+    }
+    QCOMPARE(controls.size(), 2);
+    QVERIFY(controls.first());
+    const auto allEnabled = [&submenus, &controls](bool enabled) {
+      const auto is = [enabled](const auto *item) { return item->isEnabled() == enabled; };
+      return std::all_of(submenus.begin(), submenus.end(), is) && std::all_of(controls.begin(), controls.end(), is);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allEnabled(false), test::kUiWaitMs);
     hexdump->setChecked(false);
     QTRY_VERIFY_WITH_TIMEOUT(all->isEnabled(), test::kUiWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(allEnabled(true), test::kUiWaitMs);
     QVERIFY(!window.Action(QStringLiteral("acImageInfoCopyToClipbrd"))->isEnabled());
   }
 
@@ -387,20 +444,7 @@ class CommandsReachTest : public QObject {
     window.Layouts().ApplyToolbarGroups();
     QCOMPARE(toolbar->actions().indexOf(sizeControl()), toolbar->actions().indexOf(viewMode) + 1);
 
-    // The toolbar with the button's menu open below it, in one picture.
-    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
-    QVERIFY(QTest::qWaitForWindowExposed(menu, test::kUiWaitMs));
-    const QRect area = toolbar->geometry().united(QRect(window.mapFromGlobal(menu->pos()), menu->size()));
-    QPixmap picture(area.size());
-    picture.fill(Qt::white);
-    {
-      QPainter painter(&picture);
-      painter.drawPixmap(toolbar->geometry().topLeft() - area.topLeft(), toolbar->grab());
-      painter.drawPixmap(window.mapFromGlobal(menu->pos()) - area.topLeft(), menu->grab());
-    }
-    QDir().mkpath(ScreenshotFolder());
-    QVERIFY(picture.save(ScreenshotFolder() + QStringLiteral("/main_window_file_toolbar_view_mode.png"), "PNG"));
-    menu->hide();
+    QVERIFY(SaveToolbarWithMenu(window, *toolbar, *button, *menu, QStringLiteral("main_window_file_toolbar_view_mode")));
 
     groups.SetItemVisible(viewMode, false);
     window.Layouts().ApplyToolbarGroups();
@@ -445,6 +489,65 @@ class CommandsReachTest : public QObject {
     QVERIFY(FPrompter.Requests().last().Text.contains(QLatin1String("file:///etc/en/donation-en/")));
   }
 
+  // The search button's arrow offers searching nearby, the next match and the named searches. The
+  // filter button opens the filter menu with a click while there is nothing to filter by; once the
+  // filter has conditions a click switches it and its arrow opens the menu.
+  void searchAndFilterButtonsOpenTheirDropDowns() {
+    QTemporaryDir home;
+    {
+      // The window writes its searches when it goes: the file is written after it.
+      QString searches;
+      {
+        TfrmQuorvelMain window(TestHomeFolders(home));
+        searches = window.Settings().SearchFileName();
+      }
+      QVERIFY(test::WriteFile(searches, "<searchitems><item><name>Raw</name><condition>(FILE_TYPE = Raw)</condition>"
+                                        "</item></searchitems>"));
+    }
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
+    const TPlaceCase cases[] = {
+        {"acFilesSearch", "toolbar tbFiles2"},
+        {"acFilesSearchNearby", "toolbar tbFiles2 > Search Nearby Images..."},
+        {"acFilesSearchNext", "toolbar tbFiles2 > Search Next"},
+        {"acFilesFilterEnabled", "toolbar tbFiles2"},
+        {"acFilesFilterReset", "toolbar tbFiles2 > Reset Filter"},
+        {"acFilesFilterGeocodedShowFilled", "toolbar tbFiles2 > Images With Position"},
+        {"acFilesFilterCustomEdit", "toolbar tbFiles2 > Edit Custom Filter..."},
+    };
+    const QString missing = MissingPlaces(window.CurrentState(), cases);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+
+    QToolBar *toolbar = window.findChild<QToolBar *>(QStringLiteral("tbFiles2"));
+    auto *search = qobject_cast<QToolButton *>(toolbar->widgetForAction(window.Action(QStringLiteral("acFilesSearch"))));
+    QVERIFY(search && search->menu());
+    QCOMPARE(search->menu()->objectName(), QStringLiteral("subTBFilesSearch"));
+    QCOMPARE(search->popupMode(), QToolButton::MenuButtonPopup);
+    QCOMPARE(OpenedEntries(*search->menu()),
+             (QStringList{"acFilesSearchNearby", "acFilesSearchNext", "-",
+                          NamedSearchActionName(QStringLiteral("Search"), QStringLiteral("Raw"))}));
+    QVERIFY(SaveToolbarWithMenu(window, *toolbar, *search, *search->menu(), QStringLiteral("main_window_search_button")));
+
+    auto *filter = window.findChild<QToolButton *>(QStringLiteral("subTBFilesFilter"));
+    QVERIFY(filter && filter->isVisible() && filter->parentWidget() == toolbar);
+    QCOMPARE(filter->menu(), window.Menu(QStringLiteral("subFilesFilter2")));
+    QCOMPARE(filter->text(), QStringLiteral("Filter Images"));
+    QAction *filterEnabled = window.Action(QStringLiteral("acFilesFilterEnabled"));
+    QTRY_VERIFY_WITH_TIMEOUT(filter->isEnabled(), test::kUiWaitMs);
+    QVERIFY(!filterEnabled->isEnabled());
+    QCOMPARE(filter->popupMode(), QToolButton::InstantPopup);
+    QVERIFY(SaveToolbarWithMenu(window, *toolbar, *filter, *filter->menu(), QStringLiteral("main_window_filter_button")));
+
+    window.Action(QStringLiteral("acFilesFilterGeocodedShowFilled"))->trigger();
+    QVERIFY(filterEnabled->isChecked());
+    QTRY_COMPARE_WITH_TIMEOUT(filter->popupMode(), QToolButton::MenuButtonPopup, test::kUiWaitMs);
+    QVERIFY(filter->isChecked());
+    QTest::mouseClick(filter, Qt::LeftButton, {}, QPoint(4, filter->height() / 2));
+    QVERIFY(!filterEnabled->isChecked());
+    QVERIFY(!filter->isChecked());
+    SaveWidgetPicture(toolbar, QStringLiteral("main_window_file_toolbar_filter_conditions"));
+  }
+
   void fileToolbarShowsItsNamedGroups() {
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     ShowWindowReady(window);
@@ -464,7 +567,15 @@ class CommandsReachTest : public QObject {
     groups.SetItemVisible(search, true);
     window.Layouts().ApplyToolbarGroups();
     QVERIFY(toolbar->actions().contains(search));
-    QCOMPARE(groups.GetGroup(groups.IndexOfGroup(QStringLiteral("Search")))->IndexOf(search), 0);
+    const TToolbarGroup *searchGroup = groups.GetGroup(groups.IndexOfGroup(QStringLiteral("Search")));
+    QCOMPARE(searchGroup->IndexOf(search), 0);
+    // Its button, made anew, keeps the drop-down; the filter button stands beside it.
+    auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(search));
+    QVERIFY(button && button->menu() && button->popupMode() == QToolButton::MenuButtonPopup);
+    const TToolbarGroupControl *filter = groups.FindControlByName(QStringLiteral("subTBFilesFilter"));
+    QVERIFY(filter && searchGroup->IndexOf(filter->Item) == 1);
+    QCOMPARE(filter->GetCaption(), QStringLiteral("Filter Images"));
+    QTRY_VERIFY_WITH_TIMEOUT(toolbar->widgetForAction(filter->Item)->isVisible(), test::kUiWaitMs);
   }
 };
 

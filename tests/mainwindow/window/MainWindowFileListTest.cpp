@@ -7,6 +7,7 @@
 #include "common/storage/IniFile.h"
 #include "mainwindow/filelist/ColumnsDialog.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/filelist/FolderTreeModel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "imagedata/history/ChangesHistory.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
@@ -20,12 +21,14 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QSlider>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -180,14 +183,24 @@ class MainWindowFileListTest : public QObject {
     QVERIFY(window.Dock(QStringLiteral("aqdockFolderTree"))->isVisible());
     QVERIFY(window.FileList().BrowseTo(FPhotos.path()));
     QCOMPARE(tree->SelectedFolder(), FPhotos.path());
-    // The test's folders lie outside the system's temporary folder, so the tree shows none of the
-    // files other tests and programs keep there.
-    const QAbstractItemModel *folders = tree->Tree()->model();
-    const QModelIndex root = folders->index(0, 0);
-    for (int row = 0; row < folders->rowCount(root); ++row) {
-      const QModelIndex folder = folders->index(row, 0, root);
-      QVERIFY2(folder.data().toString() != QLatin1String("tmp") || !tree->Tree()->isExpanded(folder),
-               qPrintable(FPhotos.path()));
+    // The test's folders lie in its run's own temporary folder, and the tree opens only the way to them
+    // and folders in them: none beside them (the system's temporary folder, with other tests' files,
+    // unless the run's folder lies in it).
+    QVERIFY2(QFileInfo(QDir::tempPath()).dir().dirName().startsWith(QLatin1String("MainWindowFileListTest-")),
+             qPrintable(QDir::tempPath()));
+    const auto onTheWay = [](const QString &path, const QString &folder) {
+      return path == u'/' || path == folder || folder.startsWith(path + u'/') || path.startsWith(folder + u'/');
+    };
+    const auto *folders = dynamic_cast<const TFolderTreeModel *>(tree->Tree()->model());
+    QVERIFY(folders);
+    QList<QModelIndex> open{folders->index(0, 0)};
+    while (!open.isEmpty()) {
+      const QModelIndex folder = open.takeLast();
+      const QString path = folders->FilePath(folder);
+      QVERIFY2(onTheWay(path, FPhotos.path()) || onTheWay(path, FHome.path()),
+               qPrintable(path + QStringLiteral(" is open beside ") + FPhotos.path()));
+      for (int row = 0; row < folders->rowCount(folder); ++row)
+        if (tree->Tree()->isExpanded(folders->index(row, 0, folder))) open.append(folders->index(row, 0, folder));
     }
     QMenu *sort = window.Menu(QStringLiteral("msubFilesSort"));
     QVERIFY(sort);
@@ -311,7 +324,8 @@ class MainWindowFileListTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items, QStringList({photos.filePath("sub/deeper")}), test::kUiWaitMs);
   }
 
-  void theListMenuFindsTheNeighbourFolders() {
+  // Opening the list's menu or the View menu finds the neighbour folders, whose commands both offer.
+  void theMenusFindTheNeighbourFolders() {
     QTemporaryDir tree;
     for (const char *name : {"1", "2", "3"}) {
       QDir(tree.path()).mkdir(name);
@@ -319,28 +333,33 @@ class MainWindowFileListTest : public QObject {
         QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"),
                             tree.filePath(QString(name) + "/x.jpg")));
     }
-    TfrmQuorvelMain window(TestHomeFolders(FHome));
-    ShowWindowReady(window);
-    TFileListPanel &list = window.FileList();
-    QVERIFY(list.BrowseTo(tree.filePath("2")));
-    window.UpdateActionStates();
-    QVERIFY(!window.Action(QStringLiteral("acFilesNextTreeFolder"))->isEnabled());
-    list.OnContextMenu(window.mapToGlobal(QPoint(300, 300)));
-    QMenu *menu = window.Menu(QStringLiteral("popupmnuFiles"));
-    QVERIFY(menu && menu->isVisible());
-    QVERIFY(window.Action(QStringLiteral("acFilesPrevTreeFolder"))->isEnabled());
-    menu->hide();
-    Trigger(window, "acFilesNextTreeFolder");
-    QCOMPARE(list.GetCurrentFolder(), tree.filePath("3") + "/");
-    // A new folder forgets the neighbours found for the old one.
-    window.UpdateActionStates();
-    QVERIFY(!window.Action(QStringLiteral("acFilesNextTreeFolder"))->isEnabled());
+    for (const bool viewMenu : {false, true}) {
+      TfrmQuorvelMain window(TestHomeFolders(FHome));
+      ShowWindowReady(window);
+      TFileListPanel &list = window.FileList();
+      QVERIFY(list.BrowseTo(tree.filePath("2")));
+      window.UpdateActionStates();
+      QVERIFY(!window.Action(QStringLiteral("acFilesNextTreeFolder"))->isEnabled());
+      QMenu *menu = window.Menu(viewMenu ? QStringLiteral("mnuView") : QStringLiteral("popupmnuFiles"));
+      if (viewMenu) menu->popup(window.mapToGlobal(QPoint(80, 30)));
+      else list.OnContextMenu(window.mapToGlobal(QPoint(300, 300)));
+      QVERIFY(menu && menu->isVisible());
+      QVERIFY2(window.Action(QStringLiteral("acFilesPrevTreeFolder"))->isEnabled(), viewMenu ? "View" : "list");
+      QVERIFY(window.Action(QStringLiteral("acFilesNextTreeFolder"))->isEnabled());
+      if (viewMenu) SaveWidgetPicture(menu, QStringLiteral("main_window_view_menu_neighbour_folders"));
+      menu->hide();
+      Trigger(window, "acFilesNextTreeFolder");
+      QCOMPARE(list.GetCurrentFolder(), tree.filePath("3") + "/");
+      // A new folder forgets the neighbours found for the old one.
+      window.UpdateActionStates();
+      QVERIFY(!window.Action(QStringLiteral("acFilesNextTreeFolder"))->isEnabled());
+    }
   }
 
   void aHandedOverComparisonSelectsTheFolderFiles() {
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     ShowWindowReady(window);
-    window.HandOver(TStartupOptions::JoinArguments(
+    window.HandOver(TStartupOptions::HandOverPayload(
         {FPhotos.path().toUtf8(), QByteArrayLiteral("/COMPARE"), FPhotos.filePath("sub").toUtf8()}));
     // Both sides in one list, the left side's files selected.
     QTRY_VERIFY_WITH_TIMEOUT(!window.FileList().Model().ExplicitFiles().isEmpty(), test::kUiWaitMs);

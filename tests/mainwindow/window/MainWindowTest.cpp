@@ -15,11 +15,13 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -293,6 +295,16 @@ class MainWindowTest : public QObject {
           test::RunChild(msgfmt, {QStringLiteral("-o"), folder + QStringLiteral("default.mo"), poFile.fileName()}));
       window.SetLanguage(QStringLiteral("xx"));
       verifyTranslated(window);
+      // The language menu finds the translation installed after the window was made, with its flag.
+      QImage flag(16, 11, QImage::Format_RGB32);
+      flag.fill(Qt::red);
+      QVERIFY(flag.save(folder + QStringLiteral("../flag.bmp"), "BMP"));
+      QMenu *languages = window.Menu(QStringLiteral("subLanguagePopup"));
+      Q_EMIT languages->aboutToShow();
+      const QList<QAction *> items = languages->actions();
+      const auto chosen = std::find_if(items.begin(), items.end(), [](const QAction *item) { return item->isChecked(); });
+      QVERIFY(chosen != items.end() && *chosen != items.last());
+      QVERIFY(!(*chosen)->icon().isNull());
     }
     // As a new run of the program would start: in English until the settings are read.
     UseLanguage(QStringLiteral("en"));

@@ -159,7 +159,7 @@ class StartupWindowTest : public QObject {
   static QByteArray HandOverText(const QStringList &arguments) {
     QByteArrayList bytes;
     for (const QString &argument : arguments) bytes << argument.toUtf8();
-    return TStartupOptions::JoinArguments(bytes);
+    return TStartupOptions::HandOverPayload(bytes);
   }
 
   // The map is on the photos: its centre among their positions, closer than the world view.
@@ -366,7 +366,7 @@ class StartupWindowTest : public QObject {
     const QString parameters = home.filePath(QStringLiteral("QuorvelParams-test.txt"));
     QFile file(parameters);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write((leftFolder + QStringLiteral("\r\n/COMPARE\r\n") + right[1] + QStringLiteral("\r\n")).toUtf8());
+    file.write((leftFolder + QStringLiteral("\r\nCOMPARE\r\n") + right[1] + QStringLiteral("\r\n")).toUtf8());
     file.close();
     const QString argument = QStringLiteral("/PARAMS=\"%1\"").arg(parameters);
 

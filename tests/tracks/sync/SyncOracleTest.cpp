@@ -85,14 +85,15 @@ TEST(SyncOracle, AgreesWithExifToolGeotagging) {
     QStringList syncArgs;      // zone choice of qvinfo sync
     QString processZone;       // TZ of both programs
     int zoneMinutes;           // the zone the camera's clock ran in
-    QString ownZone;           // the EXIF time zone offset (hours) written into the photos
+    QString ownZone;           // the zone the photos state of themselves, as an ExifTool assignment
     QString exifToolZone;      // the zone ExifTool is given with the taken time
     int offsetSeconds;         // camera clock error: true time minus camera time
   };
   const Case cases[] = {
       {"IANA zone", {"--zone", "Asia/Kolkata"}, "UTC", 330, "", "+05:30", 0},
       {"system zone", {"--zone", "local"}, "Europe/Berlin", 120, "", "", 0},
-      {"photo's own zone", {"--zone", "America/New_York"}, "UTC", -180, "-3", "-03:00", 0},
+      {"photo's own zone", {"--zone", "America/New_York"}, "UTC", -180, "-TimeZoneOffset=-3", "-03:00", 0},
+      {"photo's own offset", {"--zone", "America/New_York"}, "UTC", 60, "-OffsetTimeOriginal=+01:00", "+01:00", 0},
       {"camera offset", {"--zone", "Europe/Berlin"}, "UTC", 120, "", "+02:00", -47},
   };
   for (const Case &c : cases) {
@@ -104,7 +105,7 @@ TEST(SyncOracle, AgreesWithExifToolGeotagging) {
     QStringList prepare;
     for (const Photo &photo : kPhotos) {
       prepare << "-gps:all=" << "-DateTimeOriginal=" + TakenText(photo.utcSeconds, c.zoneMinutes, c.offsetSeconds);
-      if (!c.ownZone.isEmpty()) prepare << "-TimeZoneOffset=" + c.ownZone;
+      if (!c.ownZone.isEmpty()) prepare << c.ownZone;
       for (const QString &set : {QStringLiteral("ours"), QStringLiteral("theirs")}) {
         QDir().mkpath(dir.filePath(set));
         const QString file = dir.filePath(set + QLatin1Char('/') + photo.name);

@@ -159,6 +159,8 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
      [this] { GoToNeighbourFolder(false); });
   on(FileListAction(QStringLiteral("acFilesNextTreeFolder"), QStringLiteral("Next Folder with Images"), view),
      [this] { GoToNeighbourFolder(true); });
+  // The View menu offers the neighbour folders' commands too: they are found as it opens.
+  connect(FContext.Menu(view), &QMenu::aboutToShow, this, [this] { FindNeighbourFolders(); });
   on(FileListAction(QStringLiteral("acFilesDirectoryUp"), {}, view), [&list = *List()] { list.DirectoryUp(); });
 
   // Views and hints.
@@ -535,11 +537,16 @@ QString TFileListCommands::NeighbourFolder(bool next) {
   return cached;
 }
 
-void TFileListCommands::ShowFileListMenu(const QPoint &globalPosition) {
-  // Opening the menu finds both neighbour folders, so their commands can be offered.
+void TFileListCommands::FindNeighbourFolders() {
+  if (!List()) return;
   NeighbourFolder(false);
   NeighbourFolder(true);
   FContext.Window().UpdateActionStates();
+}
+
+void TFileListCommands::ShowFileListMenu(const QPoint &globalPosition) {
+  // Opening the menu finds both neighbour folders, so their commands can be offered.
+  FindNeighbourFolders();
   if (QMenu *menu = FContext.Menu(QStringLiteral("popupmnuFiles"))) menu->popup(globalPosition);
 }
 

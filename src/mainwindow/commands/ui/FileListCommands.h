@@ -65,6 +65,8 @@ class TFileListCommands : public QObject {
   void GoToNeighbourFolder(bool next);
   // The previous or next folder holding images, found once per folder ("X": none).
   QString NeighbourFolder(bool next);
+  // Both neighbours, then the command states: the menus that offer them enable their commands.
+  void FindNeighbourFolders();
   void ShowFileListMenu(const QPoint &globalPosition);
   void SetColumnsAndCaptions();
 

@@ -50,11 +50,19 @@ TSearchCommands::TSearchCommands(TPanelContext &context, TFilterCommands &filter
   QMenu *searches = FContext.Menu(QStringLiteral("mnuEdit"))->addMenu(QString());
   searches->setObjectName(QStringLiteral("subSearchTemplates2"));
   FContext.Commands().AddMenu(searches);
-  connect(searches, &QMenu::aboutToShow, this, [this] { BuildNamedSearchMenu(false); });
+  QAction *nearby = FContext.Action(QStringLiteral("acFilesSearchNearby"));
+  QAction *next = FContext.Action(QStringLiteral("acFilesSearchNext"));
+  connect(searches, &QMenu::aboutToShow, this, [this, searches, next] { BuildNamedSearchMenu(searches, {next}, false); });
+  // The search button's drop-down, when the toolbar has one.
+  if (QMenu *dropDown = FContext.Menu(QStringLiteral("subTBFilesSearch"))) {
+    connect(dropDown, &QMenu::aboutToShow, this,
+            [this, dropDown, nearby, next] { BuildNamedSearchMenu(dropDown, {nearby, next}, false); });
+    FContext.Commands().AddFilledMenu(dropDown, {nearby, next});
+  }
   QMenu *filters = FContext.Menu(QStringLiteral("subFilesFilter2"))->addMenu(QString());
   filters->setObjectName(QStringLiteral("subFilesFilterTemplates1"));
   FContext.Commands().AddMenu(filters);
-  connect(filters, &QMenu::aboutToShow, this, [this] { BuildNamedSearchMenu(true); });
+  connect(filters, &QMenu::aboutToShow, this, [this, filters] { BuildNamedSearchMenu(filters, {}, true); });
   QMenu *filterMenu = FContext.Menu(QStringLiteral("subFilesFilter2"));
   filterMenu->insertAction(filters->menuAction(), FContext.Action(QStringLiteral("acFilesFilterCustomEdit")));
   filterMenu->addAction(FContext.Action(QStringLiteral("acFilesFilterCustomEnabled")));
@@ -102,11 +110,10 @@ void TSearchCommands::RebuildTemplateMenus() {
   UpdateNamedSearchChecks();
 }
 
-void TSearchCommands::BuildNamedSearchMenu(bool filters) {
-  QMenu *menu = FContext.Menu(filters ? QStringLiteral("subFilesFilterTemplates1") : QStringLiteral("subSearchTemplates2"));
+void TSearchCommands::BuildNamedSearchMenu(QMenu *menu, const QList<QAction *> &commands, bool filters) {
   menu->clear();
-  if (!filters) {
-    menu->addAction(FContext.Action(QStringLiteral("acFilesSearchNext")));
+  if (!commands.isEmpty()) {
+    menu->addActions(commands);
     menu->addSeparator();
   }
   UpdateNamedSearchChecks();

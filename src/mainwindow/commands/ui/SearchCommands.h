@@ -2,12 +2,14 @@
 
 #include "geo/GeoValues.h"
 
+#include <QList>
 #include <QObject>
 
 #include <functional>
 #include <memory>
 
 class QAction;
+class QMenu;
 class QWidget;
 
 namespace quorvel {
@@ -40,7 +42,8 @@ class TSearchCommands : public QObject {
   std::function<QString()> MapFavoriteName;
 
  private:
-  void BuildNamedSearchMenu(bool filters);
+  // The commands, a separator, then the named searches' (or filters') entries.
+  void BuildNamedSearchMenu(QMenu *menu, const QList<QAction *> &commands, bool filters);
   void UpdateNamedSearchChecks();
   // Null when nothing is focused.
   TMyExplorerItem *FocusedItem() const;

@@ -11,6 +11,8 @@ void TCommandRegistry::AddMenu(QMenu *menu) { FMenus.insert(menu->objectName(), 
 void TCommandRegistry::AddPanelCommands(const QObject &panel) {
   for (QAction *action : panel.findChildren<QAction *>())
     if (action->objectName().startsWith(QLatin1String("ac"))) AddAction(action);
+  for (QMenu *menu : panel.findChildren<QMenu *>())
+    if (!menu->objectName().isEmpty()) AddMenu(menu);
 }
 
 QList<QAction *> TCommandRegistry::Actions() const {
@@ -62,8 +64,10 @@ void TCommandRegistry::FillRuleInput(TActionRuleInput &in) const {
 QHash<QString, bool> TCommandRegistry::ApplyStates(TActionRuleInput in) const {
   FillRuleInput(in);
   const QHash<QString, bool> states = ComputeActionStates(in);
+  // A menu the rules name is greyed where it is offered, so none of its entries can be reached.
   for (auto it = states.cbegin(); it != states.cend(); ++it) {
     if (QAction *action = Action(it.key())) action->setEnabled(it.value());
+    else if (QMenu *menu = Menu(it.key())) menu->menuAction()->setEnabled(it.value());
   }
   for (const TStatesListener &apply : FStatesListeners) apply(states);
   return states;

@@ -26,7 +26,7 @@ class TCommandRegistry {
   // Registers by object name; a later one of the same name takes the place.
   void AddAction(QAction *action);
   void AddMenu(QMenu *menu);
-  // A panel's own commands: every action under it with a command's name.
+  // A panel's own commands: every action under it with a command's name, and its named menus.
   void AddPanelCommands(const QObject &panel);
   bool HasCommands() const { return !FActions.isEmpty(); }
   // The commands and menus that still exist.
@@ -45,8 +45,8 @@ class TCommandRegistry {
   void AddStatesListener(TStatesListener apply) { FStatesListeners.push_back(std::move(apply)); }
   // Every panel's part of the input.
   void FillRuleInput(TActionRuleInput &in) const;
-  // The rules' states for the input: the commands are enabled or disabled by them and the listeners
-  // hear them. The input is filled by the panels first.
+  // The rules' states for the input: the commands and menus are enabled or disabled by them and the
+  // listeners hear them. The input is filled by the panels first.
   QHash<QString, bool> ApplyStates(TActionRuleInput in) const;
 
  private:

@@ -23,6 +23,7 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <QLabel>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -59,7 +60,7 @@ TMapTrackUpkeep::TMapTrackUpkeep(TPanelContext &context, TTracksPanel &panel, TM
           Qt::QueuedConnection);
     });
   context.Window().AddIdleCheck(QStringLiteral("folder tracks"), [upkeep = QPointer<TMapTrackUpkeep>(this)] {
-    return !upkeep || !upkeep->FDirTracksWaiting;
+    return !upkeep || upkeep->DirTracksSettled();
   });
   UpdateTracksStatusText();
 }
@@ -78,6 +79,13 @@ TMapTrackUpkeep::~TMapTrackUpkeep() {
 }
 
 TGpsTracks &TMapTrackUpkeep::Tracks() const { return FPanel->Tracks(); }
+
+bool TMapTrackUpkeep::DirTracksSettled() const {
+  if (!FPanel) return true;
+  // A page ready and shown gets the folder tracks from its ready handling, which waits on the page
+  // between its calls: until they were loaded and sent, the window has not settled.
+  return !FDirTracksWaiting && !FSendingTracks && (DirTracksLoaded || !IsMapShown());
+}
 
 TGoogleMap *TMapTrackUpkeep::PageMap() const { return FMap.HasPanel() ? &FMap.View().Map() : nullptr; }
 
@@ -203,6 +211,7 @@ void TMapTrackUpkeep::LoadDirTracks() {
   if (!FPanel) return;
   if (!IsMapShown() && !FPanel->isVisible()) return;
   DirTracksLoaded = true;
+  const QScopedValueRollback<bool> sending(FSendingTracks, true);
   const TWaitCursorScope wait;
   QStringList folders = ShownFolders();
   folders.sort();
@@ -252,6 +261,7 @@ void TMapTrackUpkeep::SendShownTracks() {
   TGoogleMap *map = PageMap();
   if (!map) return;
   const TWaitCursorScope wait;
+  const QScopedValueRollback<bool> sending(FSendingTracks, true);
   for (const auto &track : Tracks().Tracks) {
     // The new page holds none of them; the shown flag stays, so the field is cleared directly.
     track->OnMap = 0;

@@ -53,6 +53,8 @@ class TMapTrackUpkeep : public QObject {
   // tracks and checked waypoints stay so.
   void DisplayOptionsChanged(bool reload);
   void UpdateTracksStatusText();
+  // No folder tracks are due, being loaded or on their way to the page.
+  bool DirTracksSettled() const;
 
  private:
   TGpsTracks &Tracks() const;
@@ -73,6 +75,8 @@ class TMapTrackUpkeep : public QObject {
   TMapWindowHost &FMap;
   TSettings &FSettings;
   bool FDirTracksWaiting = false;  // the tracks panel was shown: its folder tracks load next
+  // Tracks on their way to the page, which answers each call in an event loop of its own.
+  bool FSendingTracks = false;
 };
 
 }  // namespace quorvel

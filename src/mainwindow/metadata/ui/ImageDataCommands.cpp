@@ -83,8 +83,7 @@ TImageDataCommands::TImageDataCommands(TPanelContext &context, QToolBar &toolbar
       filtered->setChecked(false);
   });
 
-  context.Commands().AddStatesListener([coding, codingButton](const QHash<QString, bool> &states) {
-    coding->menuAction()->setEnabled(states.value(QStringLiteral("subImagesIptcCoding"), true));
+  context.Commands().AddStatesListener([codingButton](const QHash<QString, bool> &states) {
     codingButton->setEnabled(states.value(QStringLiteral("subTBImagesIptcCoding"), true));
   });
 

@@ -51,12 +51,13 @@ TMetadataPanel::TMetadataPanel(TExifTool &exifTool, TDataKeys &keys, QWidget *pa
   subImageInfoView->setMenu(mnuImageInfoView);
   subImageInfoView->setPopupMode(QToolButton::InstantPopup);
   SpTBXToolbar1->addWidget(subImageInfoView);
+  // The button is the menu's own entry: it greys when the menu is disabled.
   auto *filterButton = new QToolButton(this);
-  filterButton->setText(Tr("Filter"));
-  filterButton->setMenu(mnuImageInfoFilter);
+  filterButton->setDefaultAction(mnuImageInfoFilter->menuAction());
   filterButton->setPopupMode(QToolButton::InstantPopup);
   SpTBXToolbar2->addWidget(filterButton);
   edImageInfoSearch = new QLineEdit(this);
+  edImageInfoSearch->setObjectName(QStringLiteral("edImageInfoSearch"));
   edImageInfoSearch->setClearButtonEnabled(true);
   edImageInfoSearch->setPlaceholderText(Tr("Search"));
   SpTBXToolbar2->addWidget(edImageInfoSearch);
@@ -173,6 +174,7 @@ void TMetadataPanel::BuildActions() {
   view->addSeparator();
 
   QMenu *fields = view->addMenu(Tr("Fields"));
+  fields->setObjectName(QStringLiteral("subImageInfoViewFields"));
   subImageInfoViewFields = fields;
   auto *fieldGroup = new QActionGroup(this);
   fieldGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -191,6 +193,7 @@ void TMetadataPanel::BuildActions() {
   connect(fields, &QMenu::aboutToShow, this, [this] { FillFieldSetsMenu(); });
 
   QMenu *grouping = view->addMenu(Tr("Group By"));
+  grouping->setObjectName(QStringLiteral("subImageInfoViewGrouping"));
   auto *groupGroup = new QActionGroup(this);
   acImageInfoGroupByNone = AddOption(grouping, groupGroup, Tr("No Grouping"));
   acImageInfoGroupByGeneralLocation = AddOption(grouping, groupGroup, Tr("General Location"));
@@ -198,18 +201,21 @@ void TMetadataPanel::BuildActions() {
   acImageInfoGroupByCategory = AddOption(grouping, groupGroup, Tr("Category"));
 
   QMenu *tagIds = view->addMenu(Tr("Tag IDs"));
+  tagIds->setObjectName(QStringLiteral("subImageInfoViewTagID"));
   auto *tagGroup = new QActionGroup(this);
   acImageInfoShowTagIdNo = AddOption(tagIds, tagGroup, Tr("Hide Tag IDs"));
   acImageInfoShowTagIDHexadecimal = AddOption(tagIds, tagGroup, Tr("Hexadecimal"));
   acImageInfoShowTagIDDecimal = AddOption(tagIds, tagGroup, Tr("Decimal"));
 
   QMenu *coordinates = view->addMenu(Tr("Coordinates"));
+  coordinates->setObjectName(QStringLiteral("subImageInfoViewCoordinateFormat"));
   auto *coordinateGroup = new QActionGroup(this);
   acImageInfoCoordinatesFormatStandard = AddOption(coordinates, coordinateGroup, Tr("Standard"));
   acImageInfoCoordinatesFormatDecimal = AddOption(coordinates, coordinateGroup, Tr("Decimal"));
   acImageInfoCoordinatesFormatSexagesimal = AddOption(coordinates, coordinateGroup, Tr("Sexagesimal"));
 
   QMenu *messages = view->addMenu(Tr("Errors and Warnings"));
+  messages->setObjectName(QStringLiteral("subImageInfoViewShowErrorsAndWarnings"));
   acImageInfoShowErrors = AddOption(messages, nullptr, Tr("Show Errors"));
   acImageInfoShowWarnings = AddOption(messages, nullptr, Tr("Show Warnings"));
   acImageInfoShowRawValues = AddOption(view, nullptr, Tr("Show Raw Values"));
@@ -217,6 +223,7 @@ void TMetadataPanel::BuildActions() {
   acImageInfoShowHexdump = AddOption(view, nullptr, Tr("Show Hexdump"));
 
   QMenu *languages = view->addMenu(Tr("Language"));
+  languages->setObjectName(QStringLiteral("subImageInfoLanguage"));
   acImageInfoLanguageDefault = new QAction(Tr("Default"), this);
   acImageInfoLanguageDefault->setCheckable(true);
   acImageInfoShowTagNames = new QAction(Tr("Show Tag Names"), this);

@@ -12,7 +12,10 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
+#include <QToolBar>
 #include <QTreeView>
 
 namespace quorvel {
@@ -56,6 +59,11 @@ TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(contex
   context.Window().SetPanelWidget(kMetadataDock, FPanel);
   context.Window().AddIdleCheck(QStringLiteral("metadata panel"), [this] { return FPanel->IsSettled(); });
   context.Commands().AddPanelCommands(*FPanel);
+  // The panel's upper toolbar steps through the file list before its view menu.
+  QList<QAction *> navigation;
+  for (const char *name : {"acFilesFirst", "acFilesPrev", "acFilesNext", "acFilesLast"})
+    if (QAction *action = context.Action(QString::fromLatin1(name))) navigation.append(action);
+  FPanel->SpTBXToolbar1->insertActions(FPanel->SpTBXToolbar1->actions().value(0), navigation);
   // The main menu's copy of the panel's view menu holds the same commands, and the panel's show command.
   if (QMenu *menu = context.Menu(QStringLiteral("mnuImageInfo"))) {
     menu->addActions(FPanel->mnuImageInfoView->actions());
@@ -64,6 +72,11 @@ TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(contex
     // The menu bar hid it while it was still empty.
     menu->menuAction()->setVisible(true);
   }
+  // Besides the panel's commands and menus the rules name its search box.
+  context.Commands().AddStatesListener([panel = QPointer<TMetadataPanel>(FPanel)](const QHash<QString, bool> &states) {
+    const QString search = QStringLiteral("edImageInfoSearch");
+    if (panel && states.contains(search)) panel->edImageInfoSearch->setEnabled(states.value(search));
+  });
   context.Commands().AddRuleInput([this](TActionRuleInput &in) {
     in.ExifToolReady = FExifTool->Initialized();
     in.MetadataReadPending = FExifTool->IsReading();

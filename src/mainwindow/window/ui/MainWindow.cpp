@@ -29,6 +29,7 @@
 #include "mainwindow/commands/ui/RecordCommands.h"
 #include "mainwindow/commands/ui/RenameCommands.h"
 #include "mainwindow/commands/ui/SearchCommands.h"
+#include "mainwindow/commands/ui/SearchFilterButtons.h"
 #include "mainwindow/commands/ui/SettingsBackupCommands.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/LocationCommands.h"
@@ -64,6 +65,7 @@
 #include <QDateTime>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -71,6 +73,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvel {
 
@@ -160,10 +163,12 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateMenus();
   CreateToolbars();
   CreatePanels();
-  // The view's split button and the size control join the file toolbar before its groups are taken.
+  // The view's split button and the size control join the file toolbar before its groups are taken,
+  // the search and filter buttons' drop-downs before the search and filter commands fill them.
   FViewModeButton = new TFilesViewModeButton(*FContext, *FToolbars.first(), [images = FImageLists.get()](int index) {
     return images->GetImages16(true)->Image(index);
   });
+  FSearchFilterButtons = new TSearchFilterButtons(*FContext, *FToolbars.first());
   CreateStatusBar();
   CreateCommandClasses();
   SetPanelCaptions();
@@ -262,11 +267,17 @@ TfrmQuorvelMain::~TfrmQuorvelMain() {
 void TfrmQuorvelMain::CreateCommandClasses() {
   FFilters = new TFilterCommands(*FContext, *statusBar());
   FLayouts = new TLayoutCommands(*FContext, *this, FToolbars.isEmpty() ? nullptr : FToolbars.first(), PanelNames());
+  // Before the stored arrangement is applied: the toolbar's buttons made anew get their drop-downs.
+  FLayouts->OnToolbarGroupsChanged = [this] {
+    FViewModeButton->ToolbarGroupsChanged();
+    FSearchFilterButtons->ToolbarGroupsChanged();
+  };
   FFlatMode = new TFlatModeCommands(*FContext, *FFilters, *statusBar(), *lblFilesStatus);
   FSearch = new TSearchCommands(*FContext, *FFilters, *FFlatMode, *FLayouts);
   FRecords = new TRecordCommands(*FContext);
   FBackup = new TSettingsBackupCommands(*FContext, *FLayouts, *FSearch);
   FEditing = new TEditingCommands(*FContext);
+  FSearchFilterButtons->UseFilterMenu(Menu(QStringLiteral("subFilesFilter2")));
 }
 
 void TfrmQuorvelMain::CreateHosts() {
@@ -278,6 +289,11 @@ void TfrmQuorvelMain::CreateHosts() {
   FTracksPanel = &FTracksHost->Panel();
   FFileListCommands = new TFileListCommands(*FContext, *FFilters, *FFlatMode);
   FViewModeButton->AddSortMenu(Menu(QStringLiteral("msubFilesSort")));
+  // The list's steps are pictures on the metadata panel's narrow toolbar.
+  const std::pair<const char *, int> steps[] = {
+      {"acFilesFirst", 34}, {"acFilesPrev", 36}, {"acFilesNext", 37}, {"acFilesLast", 35}};
+  for (const auto &[name, image] : steps)
+    Action(QString::fromLatin1(name))->setIcon(QIcon(FImageLists->GetImages16(true)->Image(image)));
   FExifToolHost = new TExifToolCommandsHost(*FContext, *FExifToolCommands, *FFilters, FExifTool);
   FRename = new TRenameCommands(*FContext);
   CreateSettingsCommands();
@@ -304,7 +320,6 @@ void TfrmQuorvelMain::ConnectTopics() {
   FPeriphery->SetAllCaptions = [this] { SetAllCaptions(); };
   FLayouts->RestoreOwnShortcuts = [this] { RestoreOwnShortcuts(); };
   FLayouts->SetPanelCaptions = [this] { SetPanelCaptions(); };
-  FLayouts->OnToolbarGroupsChanged = [this] { FViewModeButton->ToolbarGroupsChanged(); };
   FLayouts->MapEditPanel = [this]() -> TMapEditPanel * {
     return FMapHost && FMapHost->HasPanel() ? &FMapHost->EditPanel() : nullptr;
   };

@@ -33,6 +33,7 @@ class TExifToolCommandSettings;
 class TExifToolCommandsHost;
 class TFileListCommands;
 class TFilesViewModeButton;
+class TSearchFilterButtons;
 class TFileListPanel;
 class TListStateCache;
 class TFilterCommands;
@@ -120,8 +121,9 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   TStartupOptions &StartupOptions() override { return FStartupOptions; }
   // The program's own arguments (without our --state and --screenshot), parsed before the start.
   void SetStartupArguments(const QByteArrayList &arguments);
-  // The arguments a second start handed over: parsed afresh and acted on once nothing blocks.
-  void HandOver(const QByteArray &arguments);
+  // The arguments a second start handed over (TStartupOptions::HandOverPayload): parsed afresh and
+  // acted on once nothing blocks.
+  void HandOver(const QByteArray &payload);
   // The about box and the settings dialog at start; off unless the program runs for a user.
   void SetShowStartDialogs(bool show);
 
@@ -268,6 +270,7 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   TEditingCommands *FEditing = nullptr;
   TFileListCommands *FFileListCommands = nullptr;
   TFilesViewModeButton *FViewModeButton = nullptr;
+  TSearchFilterButtons *FSearchFilterButtons = nullptr;
   TExifToolCommandsHost *FExifToolHost = nullptr;
   TRenameCommands *FRename = nullptr;
   TSaveCommands *FSaving = nullptr;

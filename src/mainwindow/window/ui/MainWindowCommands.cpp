@@ -18,9 +18,11 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QThread>
@@ -108,11 +110,15 @@ void TfrmQuorvelMain::RebuildLanguageMenu() {
   menu->clear();
   const QString current = FSettings->Language;
   const QDir locale(FSettings->LocaleFolder());
-  const TLanguages &languages = FSettings->Languages();
+  // A translation installed since the last opening is offered too.
+  TLanguages &languages = FSettings->Languages();
+  languages.LoadFromFolder(FSettings->LocaleFolder());
   for (int i = 0; i < languages.Count(); ++i) {
-    const QString code = languages.GetItem(i)->Code();
+    const TLanguage &language = *languages.GetItem(i);
+    const QString code = language.Code();
     if (!QFileInfo::exists(locale.filePath(code + QStringLiteral("/LC_MESSAGES/default.mo")))) continue;
-    QAction *item = menu->addAction(languages.GetItem(i)->GetName());
+    QAction *item = menu->addAction(language.GetName());
+    if (!language.Flag().isNull()) item->setIcon(QIcon(QPixmap::fromImage(language.Flag())));
     item->setCheckable(true);
     item->setChecked(code.compare(current, Qt::CaseInsensitive) == 0);
     connect(item, &QAction::triggered, this, [this, code] { SetLanguage(code); });

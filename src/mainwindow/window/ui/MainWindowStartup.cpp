@@ -59,10 +59,10 @@ void TfrmQuorvelMain::ScheduleStartupOptions() {
 }
 
 void TfrmQuorvelMain::SetStartupArguments(const QByteArrayList &arguments) {
-  FStartupOptions.Parse(TStartupOptions::JoinArguments(arguments));
+  FStartupOptions.Parse(arguments);
 }
 
-void TfrmQuorvelMain::HandOver(const QByteArray &arguments) {
+void TfrmQuorvelMain::HandOver(const QByteArray &payload) {
   if (FClosing) return;
   try {
     if (isMinimized()) showNormal();
@@ -72,7 +72,7 @@ void TfrmQuorvelMain::HandOver(const QByteArray &arguments) {
       QApplication::beep();
       return;
     }
-    FStartupOptions.Parse(arguments);
+    FStartupOptions.Parse(TStartupOptions::HandOverArguments(payload));
     ScheduleStartupOptions();
   } catch (const std::exception &error) {
     GLog(lcError, QStringLiteral("HandOver"), &error);

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -33,20 +34,20 @@ namespace {
 struct TOwnOptions {
   QString StateFile;
   QString ScreenshotFile;
-  QStringList Rest;  // the start-up options
+  QByteArrayList Rest;  // the start-up options, byte for byte: a name may hold any byte
 };
 
-TOwnOptions TakeOwnOptions(const QStringList &arguments) {
+// From argv as the application left it (without Qt's own options).
+TOwnOptions TakeOwnOptions(int argc, char *argv[]) {
   TOwnOptions options;
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    const QString &argument = arguments[i];
-    if ((argument == QLatin1String("--state") || argument == QLatin1String("--screenshot")) &&
-        i + 1 < arguments.size()) {
-      (argument == QLatin1String("--state") ? options.StateFile : options.ScreenshotFile) = arguments[++i];
-    } else if (argument.startsWith(QLatin1String("--state="))) {
-      options.StateFile = argument.mid(8);
-    } else if (argument.startsWith(QLatin1String("--screenshot="))) {
-      options.ScreenshotFile = argument.mid(13);
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray argument(argv[i]);
+    if ((argument == "--state" || argument == "--screenshot") && i + 1 < argc) {
+      (argument == "--state" ? options.StateFile : options.ScreenshotFile) = QFile::decodeName(argv[++i]);
+    } else if (argument.startsWith("--state=")) {
+      options.StateFile = QFile::decodeName(argument.mid(8));
+    } else if (argument.startsWith("--screenshot=")) {
+      options.ScreenshotFile = QFile::decodeName(argument.mid(13));
     } else {
       options.Rest.append(argument);
     }
@@ -64,16 +65,10 @@ class TUnattendedPrompter : public quorvel::TPrompter {
   }
 };
 
-QByteArrayList Utf8(const QStringList &arguments) {
-  QByteArrayList bytes;
-  for (const QString &argument : arguments) bytes.append(argument.toUtf8());
-  return bytes;
-}
-
 // Hands the arguments to the running program; true when it took them.
-bool HandOverToFirst(const QStringList &arguments) {
-  const QByteArray payload =
-      quorvel::TStartupOptions::JoinArguments(quorvel::TStartupOptions::MakePathsAbsolute(Utf8(arguments), QDir::currentPath()));
+bool HandOverToFirst(const QByteArrayList &arguments) {
+  const QByteArray payload = quorvel::TStartupOptions::HandOverPayload(
+      quorvel::TStartupOptions::MakePathsAbsolute(arguments, QDir::currentPath()));
   QString error;
   if (quorvel::TSingleInstance::SendToFirst(quorvel::TSingleInstance::DefaultFolder(quorvel::GetTempFolder()), payload,
                                             3000, error))
@@ -98,7 +93,7 @@ int Run(int argc, char *argv[]) {
   // The launcher finds the program's progress by its desktop file.
   QApplication::setDesktopFileName(QStringLiteral("quorvel"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  const TOwnOptions options = TakeOwnOptions(QApplication::arguments());
+  const TOwnOptions options = TakeOwnOptions(argc, argv);
 
   // One running program: a later start hands its arguments over and ends. A picture run stands alone.
   std::unique_ptr<quorvel::TSingleInstance> instance;
@@ -129,7 +124,7 @@ int Run(int argc, char *argv[]) {
   quorvel::TSettingsFolders folders = quorvel::TSettingsFolders::Defaults();
   {
     quorvel::TStartupOptions parsed;
-    parsed.Parse(quorvel::TStartupOptions::JoinArguments(Utf8(options.Rest)));
+    parsed.Parse(options.Rest);
     if (!parsed.ConfigFile.isEmpty()) folders.ConfigFile = QFileInfo(parsed.ConfigFile).absoluteFilePath();
   }
 
@@ -138,7 +133,7 @@ int Run(int argc, char *argv[]) {
     auto window = std::make_unique<quorvel::TfrmQuorvelMain>(folders);
     QApplication::setWindowIcon(quorvel::ProgramIcon(window->Settings().ProgramFolder()));
     window->SetStateFile(options.StateFile);
-    window->SetStartupArguments(Utf8(options.Rest));
+    window->SetStartupArguments(options.Rest);
     // A picture run or one watched through its state file answers no dialog.
     window->SetShowStartDialogs(options.ScreenshotFile.isEmpty() && options.StateFile.isEmpty());
     quorvel::UseFileListDialogs(*window, window->Settings(), window->FileListCommands(), window->Rename());

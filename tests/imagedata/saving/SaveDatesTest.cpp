@@ -1,0 +1,210 @@
+// Dates through the save queue with the real ExifTool: the zone a file states for its dates in EXIF is
+// their zone wherever a save writes them, a fraction of a second keeps every digit the file held, and
+// a shift or a new zone moves the file's own offsets along with their dates.
+#include "SaveFixture.h"
+#include "TagComparison.h"
+
+#include "geo/GeoValues.h"
+#include "imagedata/record/ImageData.h"
+#include "imagedata/saving/ImageDataQueue.h"
+#include "imagedata/saving/SaveLog.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace quorvel {
+namespace {
+
+using T = TImageDataItemType;
+
+const QString kPhone = QStringLiteral("more/phone_offset.heic");  // taken 2020-05-04 18:39:11.644 at -04:00
+const QString kApple = QStringLiteral("images/Apple.jpg");        // GPS time 17:17:58.65, no XMP
+const QString kMadeJpeg = QStringLiteral("made");                 // a camera JPEG given the three offsets here
+
+class SaveDatesTest : public test::SaveFixture {
+ protected:
+  // A writable copy of a shared fixture, or for kMadeJpeg a camera JPEG (taken 2003-12-04 06:46:52,
+  // no XMP) to which ExifTool gives the three offsets of -04:00 and a taken date's fraction of .644.
+  QString Copy(const QString &fixture, const QString &name) {
+    const QString copy = folder.Path(name);
+    const QString source = fixture == kMadeJpeg ? QStringLiteral("images/Canon.jpg") : fixture;
+    EXPECT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/") + source, copy)) << source.toStdString();
+    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (fixture == kMadeJpeg) {
+      EXPECT_TRUE(test::ExifToolRewrites({"-OffsetTime=-04:00", "-OffsetTimeOriginal=-04:00",
+                                          "-OffsetTimeDigitized=-04:00", "-SubSecTimeOriginal=644", copy}));
+    }
+    return copy;
+  }
+
+  // Saves the records through a queue, as the window does, and waits until every job is done. No time
+  // limit: a save that never ends is the fault, and the test's own time-out reports it.
+  void SaveAll(const std::vector<TImageDataPtr> &records) {
+    TImageDataQueue queue(*settings, 2);
+    queue.OnDone = [](const TImageDataPtr &, TImageDataLogItems &log) {
+      for (int i = 0; i < log.GetCount(); ++i) {
+        if (log.GetItem(i)->IsError()) ADD_FAILURE() << log.GetItem(i)->GetReportText().toStdString();
+      }
+    };
+    queue.Add(records);
+    while (queue.GetPendingCount() > 0) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      QThread::msleep(10);
+    }
+  }
+
+  static QString TagOf(const std::map<QString, QString> &tags, const char *key) {
+    const auto found = tags.find(QString::fromLatin1(key));
+    return found == tags.end() ? QStringLiteral("(none)") : found->second;
+  }
+};
+
+// What a caption save writes besides the caption: a file without XMP gets a copy of its data there.
+const QStringList kCaptionTags = {"IFD0:ImageDescription", "XMP-dc:Description", "IPTC:*", "Photoshop:IPTCDigest"};
+
+// A caption saved twice: no date of the file moves to another instant or loses a digit, none is asked a
+// zone for, and the XMP dates a file without XMP gets carry the zone and the digits of the EXIF ones.
+TEST_F(SaveDatesTest, CaptionSavesLeaveEveryDateAsTheFileHeldIt) {
+  struct Case {
+    QString fixture;
+    bool zoned;                                   // the file states the zone of its dates
+    QStringList alsoAllowed;                      // the copy into XMP of a file without it
+    std::map<const char *, const char *> after;   // dates as they must read after the saves
+  };
+  const std::vector<Case> cases = {
+      {kPhone, true, {}, {{"XMP-xmp:CreateDate", "2020:05:04 18:39:11.644"},
+                          {"XMP-photoshop:DateCreated", "2020:05:04 18:39:11.644"},
+                          {"XMP-exif:DateTimeOriginal", "(none)"}}},
+      {kMadeJpeg, true, {"XMP-*"}, {{"XMP-exif:DateTimeOriginal", "2003:12:04 06:46:52.644-04:00"},
+                                    {"XMP-photoshop:DateCreated", "2003:12:04 06:46:52.644-04:00"},
+                                    {"XMP-xmp:CreateDate", "2003:12:04 06:46:52-04:00"},
+                                    {"XMP-xmp:ModifyDate", "2003:12:04 06:46:52-04:00"}}},
+      {kApple, false, {"XMP-*"}, {{"GPS:GPSTimeStamp", "17:17:58.65"},
+                                  {"XMP-exif:GPSDateTime", "2016:09:28 17:17:58.65Z"},
+                                  {"XMP-exif:DateTimeOriginal", "2016:09:28 18:18:05.813"}}},
+  };
+  std::vector<QString> files;
+  std::vector<std::map<QString, QString>> before;
+  for (const Case &c : cases) {
+    files.push_back(Copy(c.fixture, QStringLiteral("caption%1.%2").arg(files.size()).arg(c.fixture.section(u'.', -1))));
+    before.push_back(test::TagLines(files.back()));
+  }
+  for (const char *caption : {"first", "second"}) {
+    std::vector<TImageDataPtr> records;
+    for (size_t i = 0; i < files.size(); ++i) {
+      TImageDataPtr record = Load(files[i]);
+      if (cases[i].zoned) {
+        EXPECT_TRUE(record->IsTakenDateZoneKnown() && record->IsCreatedDateZoneKnown()) << i;
+      }
+      record->SetValue(T::IptcCaption, Variant(QString::fromLatin1(caption)));
+      records.push_back(record);
+    }
+    SaveAll(records);
+  }
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(files[i].toStdString());
+    const std::map<QString, QString> after = test::TagLines(files[i]);
+    const QStringList unexpected = test::UnexpectedChanges(before[i], after, kCaptionTags + cases[i].alsoAllowed);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join(u'\n').toStdString();
+    for (const auto &[key, value] : cases[i].after) EXPECT_EQ(TagOf(after, key), QString::fromLatin1(value)) << key;
+  }
+}
+
+// A shift moves the taken date and its copies; each keeps the zone the file states and the digits of
+// its fraction, in EXIF (date, offset, fraction apart) and in XMP (together).
+TEST_F(SaveDatesTest, AShiftMovesTheDatesAndKeepsTheirZone) {
+  struct Case {
+    QString fixture;
+    const char *shifted;  // the taken date an hour later, with its fraction and zone
+  } cases[] = {
+      {kPhone, "2020:05:04 19:39:11.644-04:00"},
+      {kMadeJpeg, "2003:12:04 07:46:52.644-04:00"},
+  };
+  std::vector<TImageDataPtr> records;
+  for (const Case &c : cases) {
+    TImageDataPtr record = Load(Copy(c.fixture, QStringLiteral("shift%1.%2").arg(records.size()).arg(c.fixture.section(u'.', -1))));
+    record->SetTakenDateShift(1.0 / 24);
+    records.push_back(record);
+  }
+  SaveAll(records);
+  for (size_t i = 0; i < records.size(); ++i) {
+    const QString file = records[i]->GetFileName();
+    SCOPED_TRACE(file.toStdString());
+    const std::map<QString, QString> tags = test::TagLines(file);
+    const QString shifted = QString::fromLatin1(cases[i].shifted);
+    EXPECT_EQ(TagOf(tags, "ExifIFD:DateTimeOriginal"), shifted.left(19));
+    EXPECT_EQ(TagOf(tags, "Composite:SubSecDateTimeOriginal"), shifted);
+    EXPECT_EQ(TagOf(tags, "XMP-exif:DateTimeOriginal"), shifted);
+    EXPECT_EQ(TagOf(tags, "XMP-xmp:CreateDate"), shifted);
+    for (const char *offset : {"ExifIFD:OffsetTimeOriginal", "ExifIFD:OffsetTimeDigitized", "ExifIFD:OffsetTime"})
+      EXPECT_EQ(TagOf(tags, offset), QStringLiteral("-04:00")) << offset;
+    TImageDataPtr reread = Load(file);
+    EXPECT_NEAR(reread->TakenDateZone(), -4.0 / 24, 1e-9);
+    EXPECT_FALSE(reread->HasChanges());
+  }
+}
+
+// A zone the user gives replaces the one the file states: the offset of the taken date follows, and so
+// do those of the dates the save writes from the taken date; a date left alone keeps its own.
+TEST_F(SaveDatesTest, ANewZoneMovesTheOffsetsOfTheDatesItIsWrittenTo) {
+  struct Case {
+    bool copyToAllDates;
+    const char *otherOffsets;  // OffsetTimeDigitized and OffsetTime after the save
+  } cases[] = {{true, "+02:00"}, {false, "-04:00"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.copyToAllDates);
+    settings->CopyTakenDateToAllExifDates = c.copyToAllDates;
+    TImageDataPtr record = Load(Copy(kPhone, QStringLiteral("zone%1.heic").arg(c.copyToAllDates)));
+    record->SetTimeZone(2.0 / 24);
+    SaveAll({record});
+    const std::map<QString, QString> tags = test::TagLines(record->GetFileName());
+    EXPECT_EQ(TagOf(tags, "ExifIFD:DateTimeOriginal"), QStringLiteral("2020:05:04 18:39:11"));
+    EXPECT_EQ(TagOf(tags, "ExifIFD:OffsetTimeOriginal"), QStringLiteral("+02:00"));
+    EXPECT_EQ(TagOf(tags, "XMP-exif:DateTimeOriginal"), QStringLiteral("2020:05:04 18:39:11.644+02:00"));
+    EXPECT_EQ(TagOf(tags, "ExifIFD:OffsetTimeDigitized"), QString::fromLatin1(c.otherOffsets));
+    EXPECT_EQ(TagOf(tags, "ExifIFD:OffsetTime"), QString::fromLatin1(c.otherOffsets));
+    TImageDataPtr reread = Load(record->GetFileName());
+    EXPECT_NEAR(reread->TakenDateZone(), 2.0 / 24, 1e-9);
+    EXPECT_FALSE(reread->HasChanges());
+  }
+}
+
+// A record waiting in the queue's file keeps the file's offsets and the taken date's fraction, so that
+// a save resumed in a later run writes as the first would have; one stored before the offsets were
+// kept still loads.
+TEST_F(SaveDatesTest, AStoredRecordKeepsTheOffsetsAndTheFraction) {
+  TImageDataPtr record = Load(Copy(kPhone, QStringLiteral("stored.heic")));
+  record->SetTakenDateShift(1.0 / 24);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  record->SaveToStream(buffer);
+
+  QBuffer reading(&bytes);
+  reading.open(QIODevice::ReadOnly);
+  TImageDataPtr loaded = TImageData::CreateEmpty();
+  loaded->LoadFromStream(reading);
+  EXPECT_EQ(reading.pos(), bytes.size());
+  EXPECT_EQ(loaded->FMilliseconds, 644);
+  for (int i = 0; i < kExifDateOffsetCount; ++i) EXPECT_NEAR(loaded->FExifDateOffsets[i], -4.0 / 24, 1e-9) << i;
+
+  // The first version ended before the offsets.
+  QByteArray older = bytes.left(bytes.size() - kExifDateOffsetCount * 8);
+  older[0] = 1;
+  QBuffer olderReading(&older);
+  olderReading.open(QIODevice::ReadOnly);
+  TImageDataPtr old = TImageData::CreateEmpty();
+  old->LoadFromStream(olderReading);
+  EXPECT_TRUE(old->IsLoaded());
+  EXPECT_EQ(olderReading.pos(), older.size());
+  EXPECT_EQ(old->FExifDateOffsets[ExifOriginalOffset], kUnsetTimeZoneOffset);
+  EXPECT_NEAR(old->TakenDateShift(), 1.0 / 24, 1e-12);
+}
+
+}  // namespace
+}  // namespace quorvel
