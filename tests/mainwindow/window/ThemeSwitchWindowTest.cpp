@@ -6,6 +6,7 @@
 #include "../../support/WindowTesting.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "preferences/ui/MiscPage.h"
 #include "preferences/ui/SettingsDialog.h"
@@ -59,7 +60,8 @@ class ThemeSwitchWindowTest : public QObject {
  private Q_SLOTS:
   void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-  // The bars, the map panel's position button and the toolbars' extension arrows after each switch in
+  // The bars, the map panel's position button, the metadata panel's steps through the list and the
+  // toolbars' extension arrows after each switch in
   // the settings, back to the light theme too: the bars' background is the theme's, texts and
   // pictures stand out from it.
   void everyPartFollowsASwitchAndStaysLegible() {
@@ -71,6 +73,10 @@ class ThemeSwitchWindowTest : public QObject {
     window.Settings().ShowOptionsInitially = false;
     auto *centerMarker = window.findChild<QToolButton *>(QStringLiteral("btnMapCenterPosMarker"));
     QVERIFY(centerMarker);
+    QToolButton *nextFile = nullptr;
+    for (QToolButton *button : window.MetadataPanel()->findChildren<QToolButton *>())
+      if (button->defaultAction() && button->defaultAction()->objectName() == QLatin1String("acFilesNext")) nextFile = button;
+    QVERIFY(nextFile);
     const std::pair<const char *, QWidget *> bars[] = {
         {"menu bar", window.menuBar()}, {"main toolbar", window.Toolbars().first()}, {"status bar", window.statusBar()}};
     for (const char *theme : {"Dark", "Light", "Dark"}) {
@@ -86,18 +92,21 @@ class ThemeSwitchWindowTest : public QObject {
         const double contrast = test::HighestContrast(picture, picture.rect(), background);
         QVERIFY2(contrast >= 4.5, qPrintable(what + QStringLiteral(": contrast ") + QString::number(contrast)));
       }
-      // Pictures want less contrast than texts. Without a map page the position button is disabled; it
-      // is judged as it shows once the page has a marker.
-      std::vector<QToolButton *> buttons{centerMarker};
+      // Pictures want less contrast than texts. In an empty window without a map page the position
+      // button and the metadata panel's step to the next file are disabled; they are judged as they
+      // show when they have something to do.
+      std::vector<QToolButton *> buttons{centerMarker, nextFile};
+      for (QToolButton *button : buttons) button->defaultAction()->setEnabled(true);
       for (QToolButton *extension : window.findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
         if (extension->isVisible()) buttons.push_back(extension);
-      centerMarker->defaultAction()->setEnabled(true);
       for (QToolButton *button : buttons) {
         const QImage picture = button->grab().toImage();
         const double contrast =
             test::HighestContrast(picture, IconArea(*button), test::CommonColour(picture, picture.rect()));
         QVERIFY2(contrast >= 3, qPrintable(QStringLiteral("%1 in %2: contrast %3")
-                                               .arg(button->objectName(), QLatin1String(theme))
+                                               .arg(button->defaultAction() ? button->defaultAction()->objectName()
+                                                                            : button->objectName(),
+                                                    QLatin1String(theme))
                                                .arg(contrast)));
       }
       SaveWidgetPicture(&window, QStringLiteral("main_window_switched_") + QString::fromLatin1(theme).toLower());

@@ -4,6 +4,7 @@
 #include "common/storage/IniFile.h"
 #include "common/files/Logger.h"
 #include "common/interaction/Prompt.h"
+#include "common/ui/ImageListIcon.h"
 #include "common/ui/ImageLists.h"
 #include "common/base/Version.h"
 #include "common/interaction/WaitCursor.h"
@@ -65,7 +66,6 @@
 #include <QDateTime>
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -292,8 +292,8 @@ void TfrmQuorvelMain::CreateHosts() {
   // The list's steps are pictures on the metadata panel's narrow toolbar.
   const std::pair<const char *, int> steps[] = {
       {"acFilesFirst", 34}, {"acFilesPrev", 36}, {"acFilesNext", 37}, {"acFilesLast", 35}};
-  for (const auto &[name, image] : steps)
-    Action(QString::fromLatin1(name))->setIcon(QIcon(FImageLists->GetImages16(true)->Image(image)));
+  const auto toolbarImage = [images = FImageLists.get()](int index) { return images->GetImages16(true)->Image(index); };
+  for (const auto &[name, image] : steps) Action(QString::fromLatin1(name))->setIcon(ImageListIcon(toolbarImage, image));
   FExifToolHost = new TExifToolCommandsHost(*FContext, *FExifToolCommands, *FFilters, FExifTool);
   FRename = new TRenameCommands(*FContext);
   CreateSettingsCommands();
