@@ -5,8 +5,11 @@
 #include "support/TestMain.h"
 
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <cstdlib>
 
 using namespace quorvel;
 
@@ -16,6 +19,23 @@ const QStringList kCurrent{"/photos/a/1.jpg", "/photos/b/2.jpg", "/photos/a/3.jp
                            "/photos/b/5.jpg"};
 const QStringList kNew{"/photos/a/2003-12-04.jpg", "/photos/b/2.jpg", "/photos/a/Rome.jpg", "/photos/c/x.jpg",
                        "/photos/b/y.jpg"};
+
+// The texts of the list that do not show whole in their cells ("column: text; ...").
+QString CutTexts(const QTreeWidget &list) {
+  const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+  QStringList cut;
+  for (QModelIndex row = list.model()->index(0, 0); row.isValid(); row = list.indexBelow(row)) {
+    for (int column = 0; column < 2; ++column) {
+      const QModelIndex cell = row.siblingAtColumn(column);
+      const QString text = cell.data().toString();
+      if (text.isEmpty()) continue;
+      const QFontMetrics metrics(cell.data(Qt::FontRole).isValid() ? cell.data(Qt::FontRole).value<QFont>() : list.font());
+      if (metrics.horizontalAdvance(text) + margins > list.visualRect(cell).width())
+        cut << QStringLiteral("%1: %2").arg(column).arg(text);
+    }
+  }
+  return cut.join(QStringLiteral("; "));
+}
 
 }  // namespace
 
@@ -63,6 +83,38 @@ class RenameResultDialogTest : public QObject {
     SaveWidgetPicture(&errors, QStringLiteral("rename_result_errors"));
     QTest::keyClick(&errors, Qt::Key_Escape);
     QCOMPARE(errors.result(), int(QDialog::Accepted));
+  }
+
+  // Names from a date template and a deep folder show whole as the dialog opens, after the user
+  // narrows it (the list then scrolls) and after he widens it (the columns share the width).
+  void theNamesShowWhole() {
+    const QString folder = QStringLiteral("/home/someone/Pictures/2004 Summer Holiday in the Dolomites/Day 3");
+    QStringList current;
+    QStringList renamed;
+    for (int i = 0; i < 3; ++i) {
+      current << QStringLiteral("%1/IMG_%2.JPG").arg(folder).arg(4711 + i);
+      renamed << QStringLiteral("%1/2004-06-21-23375%2.JPG").arg(folder).arg(i);
+    }
+    current << QStringLiteral("/photos/Tre Cime di Lavaredo from the Rifugio Locatelli at dawn.jpg");
+    renamed << QStringLiteral("/photos/2004-06-22-051202.jpg");
+    TfrmRenameResult form(nullptr, current, renamed);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(CutTexts(*form.lvFiles), QString());
+    SaveWidgetPicture(&form, QStringLiteral("rename_result_long_names"));
+    form.resize(200, form.height());
+    QTest::qWait(10);
+    QCOMPARE(CutTexts(*form.lvFiles), QString());
+    form.resize(form.width() + 600, form.height());
+    QTest::qWait(10);
+    QCOMPARE(CutTexts(*form.lvFiles), QString());
+    QVERIFY(std::abs(form.lvFiles->columnWidth(0) - form.lvFiles->columnWidth(1)) <= 1);
+
+    TfrmRenameResult errors(nullptr, current, renamed);
+    errors.ShowAsErrorList({false, true, true, false});
+    errors.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&errors));
+    QCOMPARE(CutTexts(*errors.lvFiles), QString());
   }
 };
 

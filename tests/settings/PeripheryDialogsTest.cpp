@@ -133,6 +133,18 @@ class PeripheryDialogsTest : public QObject {
     QCOMPARE(none.Label1->text(), QStringLiteral("There's no new version available."));
     QVERIFY(!none.Label4->isVisible());
     QVERIFY(!none.lblLink->isVisible());
+
+    // Nothing newer released, a newer beta: the link offers its source archive.
+    FServer.SetBody("/update/version_beta", OwnVersion(2).toUtf8());
+    FServer.SetBody("/update/version_beta_release_date", "03.04.2027");
+    TfrmUpdateInfo beta(nullptr, false, *FSettings);
+    QVERIFY(beta.Newer() && beta.Check().IsBeta);
+    beta.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&beta, test::kUiWaitMs));
+    SaveWidgetPicture(&beta, QStringLiteral("update_info_beta"));
+    QCOMPARE(beta.Label1->text(), QStringLiteral("A new BETA version of Quorvel is available"));
+    QCOMPARE(beta.lblLink->text(), QStringLiteral("<a href=\"%1/update/quorvel_beta.tar.gz\">quorvel_beta.tar.gz</a>")
+                                       .arg(FServer.Url()));
   }
 
   void updatedLanguagesInstallsTheSelection() {

@@ -26,7 +26,9 @@ TFilePaintInfo TFilePaintInfo::Light(const QColor &skin1, const QColor &skin2, c
       info.StarImage[view][state][2] = 2;
     }
   }
-  info.TextColor[1][2][2] = QColor(255, 134, 135);
+  // A changed value in a selected thumbnail stands on the selection's red: pink or dark red would
+  // not read there.
+  info.TextColor[1][1][2] = info.TextColor[1][2][2] = QColor(48, 0, 0);
   info.StarImage[1][2][2] = 5;
   const QColor backgrounds[3][3] = {
       {QColor(240, 240, 240), QColor(240, 240, 240), QColor(248, 225, 225)},
@@ -55,6 +57,8 @@ TFilePaintInfo TFilePaintInfo::Dark(const QColor &panel) {
       info.StarImage[view][state][2] = 5;
     }
   }
+  // On the dark selection's reddish greys pink would not read.
+  info.TextColor[1][1][2] = info.TextColor[1][2][2] = QColor(255, 240, 170);
   const QColor backgrounds[3][3] = {
       {QColor(32, 32, 29), QColor(32, 32, 29), QColor(79, 42, 40)},
       {QColor(74, 74, 74), QColor(74, 74, 74), QColor(147, 72, 72)},

@@ -3,6 +3,7 @@
 #include "common/text/Translation.h"
 #include "editing/RenameResultList.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,19 +12,23 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvel {
 
 TfrmRenameResult::TfrmRenameResult(QWidget *owner, QStringList currentPaths, QStringList newPaths)
     : TfrmQuorvelCustomForm(owner), FCurrentPaths(std::move(currentPaths)), FNewPaths(std::move(newPaths)) {
   setObjectName(QStringLiteral("frmRenameResult"));
   setSizeGripEnabled(true);
+  SetResizable(Qt::Horizontal | Qt::Vertical);
   lblFiles = new QLabel(pnlBack);
   lvFiles = new QTreeWidget(pnlBack);
   lvFiles->setObjectName(QStringLiteral("lvFiles"));
   lvFiles->setColumnCount(2);
   lvFiles->setRootIsDecorated(false);
   lvFiles->setSelectionBehavior(QAbstractItemView::SelectRows);
-  lvFiles->header()->setSectionResizeMode(QHeaderView::Stretch);
+  lvFiles->header()->setStretchLastSection(false);
+  lvFiles->viewport()->installEventFilter(this);
   ContentLayout->addWidget(lblFiles);
   ContentLayout->addWidget(lvFiles, 1);
   btnBack = new QPushButton(pnlBack);
@@ -31,7 +36,6 @@ TfrmRenameResult::TfrmRenameResult(QWidget *owner, QStringList currentPaths, QSt
   connect(btnBack, &QPushButton::clicked, this, [this] { done(kBackResult); });
   SetCaptions();
   FillList();
-  resize(640, 420);
 }
 
 void TfrmRenameResult::SetCaptions() {
@@ -64,6 +68,45 @@ void TfrmRenameResult::FillList() {
     }
     folder->setExpanded(true);
   }
+  FitNames();
+}
+
+void TfrmRenameResult::FitNames() {
+  for (int column = 0; column < 2; ++column) FNameWidths[column] = lvFiles->header()->sectionSizeHint(column);
+  // A folder's line spans both columns; its files are indented.
+  int folders = 0;
+  for (int row = 0; row < lvFiles->topLevelItemCount(); ++row) {
+    const QModelIndex folder = lvFiles->model()->index(row, 0);
+    folders = std::max(folders, lvFiles->sizeHintForIndex(folder).width());
+    for (int file = 0; file < lvFiles->model()->rowCount(folder); ++file)
+      for (int column = 0; column < 2; ++column)
+        FNameWidths[column] =
+            std::max(FNameWidths[column], lvFiles->sizeHintForIndex(lvFiles->model()->index(file, column, folder)).width() +
+                                              (column == 0 ? lvFiles->indentation() : 0));
+  }
+  FNameWidths[1] = std::max(FNameWidths[1], folders - FNameWidths[0]);
+  int width = FNameWidths[0] + FNameWidths[1] + 2 * lvFiles->frameWidth() +
+              style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lvFiles);
+  if (const QRect work = WorkArea(); !work.isEmpty()) width = std::min(width, work.width() * 9 / 10);
+  lvFiles->setMinimumWidth(width);
+  SizeColumns();
+}
+
+void TfrmRenameResult::SizeColumns() {
+  const int width = lvFiles->viewport()->width();
+  // Too narrow for both: the list scrolls.
+  if (width < FNameWidths[0] + FNameWidths[1]) {
+    for (int column = 0; column < 2; ++column) lvFiles->setColumnWidth(column, FNameWidths[column]);
+    return;
+  }
+  const int first = std::clamp(width / 2, FNameWidths[0], width - FNameWidths[1]);
+  lvFiles->setColumnWidth(0, first);
+  lvFiles->setColumnWidth(1, width - first);
+}
+
+bool TfrmRenameResult::eventFilter(QObject *watched, QEvent *event) {
+  if (lvFiles && watched == lvFiles->viewport() && event->type() == QEvent::Resize) SizeColumns();
+  return TfrmQuorvelCustomForm::eventFilter(watched, event);
 }
 
 void TfrmRenameResult::ShowAsErrorList(const std::vector<bool> &outcomes) {

@@ -28,17 +28,26 @@ class TfrmRenameResult : public TfrmQuorvelCustomForm {
   bool ErrorMode() const { return FErrorMode; }
   void reject() override;
 
-  QLabel *lblFiles;
-  QTreeWidget *lvFiles;
-  QPushButton *btnBack;
+  QLabel *lblFiles = nullptr;
+  QTreeWidget *lvFiles = nullptr;
+  QPushButton *btnBack = nullptr;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void FillList();
+  // The list wide enough for every name whole, within the screen.
+  void FitNames();
+  // Each column half the list's width, as near to it as the names let.
+  void SizeColumns();
 
   QStringList FCurrentPaths;
   QStringList FNewPaths;
   std::vector<bool> FOutcomes;
   bool FErrorMode = false;
+  // What each column needs for its names whole.
+  int FNameWidths[2] = {0, 0};
 };
 
 }  // namespace quorvel

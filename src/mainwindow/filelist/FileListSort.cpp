@@ -4,6 +4,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iterator>
+
 namespace quorvel {
 
 namespace {
@@ -81,15 +84,58 @@ TFileListSortProxy::TFileListSortProxy(TFileListModel &model, QObject *parent)
     : QSortFilterProxyModel(parent), FModel(model) {
   setDynamicSortFilter(false);
   setSourceModel(&model);
+  connect(&model, &QAbstractItemModel::modelReset, this, [this] { FSorted = false; });
 }
 
 void TFileListSortProxy::SortNow() {
+  FSorted = true;
   // A list already in order (a folder's later batches listed by name) is not compared pair by pair
   // again: the stable sort would leave it as it is.
   if (sortColumn() == 0 && sortOrder() == Qt::AscendingOrder && IsInOrder()) return;
   // The order is all in lessThan (folders stay ascending when files are descending).
   sort(-1);
   sort(0, Qt::AscendingOrder);
+}
+
+void TFileListSortProxy::VisibilityChanged() {
+  const std::vector<int> before = ShownSourceRows();
+  invalidateFilter();
+  // Rows that come back are put by their source row, which is the shown order only before a sort.
+  if (!FSorted || rowCount() == 0) return;
+  std::vector<int> kept;
+  std::vector<int> returned;
+  std::vector<bool> wasShown(static_cast<size_t>(FModel.rowCount()), false);
+  for (int row : before) wasShown[static_cast<size_t>(row)] = true;
+  for (int row : before)
+    if (FModel.Item(row)->Visible) kept.push_back(row);
+  for (int row : ShownSourceRows())
+    if (!wasShown[static_cast<size_t>(row)]) returned.push_back(row);
+  if (returned.empty()) return;
+  const auto sortsBefore = [this](int a, int b) {
+    return CompareFileListItems(*FModel.Item(a), *FModel.Item(b), FState) < 0;
+  };
+  std::stable_sort(returned.begin(), returned.end(), sortsBefore);
+  // A merge, not a sort: rows that stayed keep their order even where their values changed since.
+  std::vector<int> order;
+  order.reserve(kept.size() + returned.size());
+  std::merge(kept.begin(), kept.end(), returned.begin(), returned.end(), std::back_inserter(order),
+             [&](int fromReturned, int fromKept) { return sortsBefore(fromReturned, fromKept); });
+  SortByRanks(order);
+}
+
+std::vector<int> TFileListSortProxy::ShownSourceRows() const {
+  std::vector<int> rows;
+  rows.reserve(static_cast<size_t>(rowCount()));
+  for (int row = 0; row < rowCount(); ++row) rows.push_back(mapToSource(index(row, 0)).row());
+  return rows;
+}
+
+void TFileListSortProxy::SortByRanks(const std::vector<int> &order) {
+  FRanks.assign(static_cast<size_t>(FModel.rowCount()), 0);
+  for (size_t rank = 0; rank < order.size(); ++rank) FRanks[static_cast<size_t>(order[rank])] = static_cast<int>(rank);
+  sort(-1);
+  sort(0, Qt::AscendingOrder);
+  FRanks.clear();
 }
 
 bool TFileListSortProxy::IsInOrder() const {
@@ -117,6 +163,7 @@ QModelIndex TFileListSortProxy::IndexOf(const TMyExplorerItem *item, int column)
 }
 
 bool TFileListSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const {
+  if (!FRanks.empty()) return FRanks[static_cast<size_t>(left.row())] < FRanks[static_cast<size_t>(right.row())];
   TMyExplorerItem *a = FModel.ItemFromIndex(left);
   TMyExplorerItem *b = FModel.ItemFromIndex(right);
   return a && b && CompareFileListItems(*a, *b, FState) < 0;

@@ -2,6 +2,8 @@
 
 #include <QSortFilterProxyModel>
 
+#include <vector>
+
 namespace quorvel {
 
 class TMyExplorerItem;
@@ -37,8 +39,9 @@ class TFileListSortProxy : public QSortFilterProxyModel {
   void SetSortState(const TFileListSortState &state) { FState = state; }
   const TFileListSortState &SortState() const { return FState; }
   void SortNow();
-  // Call after items' Visible flags changed.
-  void VisibilityChanged() { invalidateFilter(); }
+  // Call after items' Visible flags changed. In a sorted list the rows that come back take their
+  // places in the sort and the others keep theirs.
+  void VisibilityChanged();
   TMyExplorerItem *ItemAt(const QModelIndex &proxyIndex) const;
   TMyExplorerItem *ItemAtRow(int proxyRow) const;
   QModelIndex IndexOf(const TMyExplorerItem *item, int column = 0) const;
@@ -50,8 +53,16 @@ class TFileListSortProxy : public QSortFilterProxyModel {
  private:
   // Every row is in the order a stable sort by lessThan gives.
   bool IsInOrder() const;
+  // The source rows in the order they are shown.
+  std::vector<int> ShownSourceRows() const;
+  // Shows the rows in this order of source rows.
+  void SortByRanks(const std::vector<int> &order);
   TFileListModel &FModel;
   TFileListSortState FState;
+  // Whether the rows stand in the order of a sort; a new listing shows them in the model's order.
+  bool FSorted = false;
+  // While not empty, lessThan compares the rows' places in it (by source row).
+  std::vector<int> FRanks;
 };
 
 }  // namespace quorvel

@@ -6,7 +6,6 @@
 #include <QDesktopServices>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -24,6 +23,7 @@
 #include "common/text/TextTools.h"
 #include "common/text/Translation.h"
 #include "common/ui/FilePaintInfo.h"
+#include "common/ui/ImageListIcon.h"
 #include "locations/LocationFavorites.h"
 #include "map/commands/MapCoordinateInput.h"
 #include "map/layers/MapServices.h"
@@ -294,12 +294,12 @@ void TMapEditPanel::SetMapEditPanelVisible(bool visible) {
   QAction *action = Command(QStringLiteral("acMapShowEditPanel"));
   action->setText(GetCatalogText(visible ? 1207 : 1205));
   action->setToolTip(GetCatalogText(visible ? 1208 : 1206));
-  if (FToolbarImage) action->setIcon(QIcon(FToolbarImage(visible ? kHideEditPanelImage : kShowEditPanelImage)));
+  if (FToolbarImage) action->setIcon(ImageListIcon(FToolbarImage, visible ? kHideEditPanelImage : kShowEditPanelImage));
 }
 
 void TMapEditPanel::SetToolbarImages(std::function<QPixmap(int index)> image) {
   FToolbarImage = std::move(image);
-  if (FToolbarImage) Command(QStringLiteral("acMapPosMarkerCenter"))->setIcon(QIcon(FToolbarImage(kCenterMarkerImage)));
+  if (FToolbarImage) Command(QStringLiteral("acMapPosMarkerCenter"))->setIcon(ImageListIcon(FToolbarImage, kCenterMarkerImage));
   SetMapEditPanelVisible(IsMapEditPanelVisible());
 }
 

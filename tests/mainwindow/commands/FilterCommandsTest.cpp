@@ -133,6 +133,53 @@ class FilterCommandsTest : public QObject {
       QVERIFY2(bench.Panel->IsRowSelected(bench.Panel->RowOfItem(focused)), c.name);
     }
   }
+
+  // Files that a filter hid and shows again go back to their places in the list's sort, however the
+  // folder listed them. b.jpg is rated 1 and d.jpg 2, both unsaved; a.jpg and c.jpg are unrated.
+  void filesComingBackKeepTheSort() {
+    struct Case {
+      const char *name;
+      TFileListSortState sort;
+      QStringList commands;
+      QStringList sorted;
+      QStringList shownBetween;
+    };
+    const int rating = Ord(TImageDataItemType::Rating);
+    const Case cases[] = {
+        {"name descending, with a position", {1, true, false}, {kShowFilled, kFilterOn},
+         {"d.jpg", "c.jpg", "b.jpg", "a.jpg"}, {"d.jpg", "b.jpg"}},
+        {"name descending, without a position", {1, true, false}, {kShowEmpties, kFilterOn},
+         {"d.jpg", "c.jpg", "b.jpg", "a.jpg"}, {"c.jpg", "a.jpg"}},
+        {"rating, with a position", {rating, false, false}, {kShowFilled, kFilterOn},
+         {"a.jpg", "c.jpg", "b.jpg", "d.jpg"}, {"b.jpg", "d.jpg"}},
+        {"rating descending, reset", {rating, true, false}, {kShowEmpties, QStringLiteral("acFilesFilterReset")},
+         {"d.jpg", "b.jpg", "c.jpg", "a.jpg"}, {"c.jpg", "a.jpg"}},
+        {"rating, changed only and back", {rating, false, false},
+         {kChangedOnly, QStringLiteral("acFilesShowChangedAndUnchanged")}, {"a.jpg", "c.jpg", "b.jpg", "d.jpg"},
+         {"b.jpg", "d.jpg"}},
+    };
+    for (const Case &c : cases) {
+      test::THostBench bench;
+      const QString folder = bench.Home.Path(QStringLiteral("photos"));
+      QVERIFY2(ShowPhotos(bench, folder), c.name);
+      for (const QString &name : kAll) FocusRecord(bench, folder, name)->EnsureLoaded();
+      FocusRecord(bench, folder, QStringLiteral("b.jpg"))->SetValue(TImageDataItemType::Rating, Variant(qint32(1)));
+      FocusRecord(bench, folder, QStringLiteral("d.jpg"))->SetValue(TImageDataItemType::Rating, Variant(qint32(2)));
+      // The sort by a record's value waits until every record is read.
+      bench.Panel->RecountFiles();
+      QVERIFY2(bench.Panel->AllRecordsRead(), c.name);
+      bench.Panel->SetSortState(c.sort);
+      QVERIFY2(bench.Shown(folder) == c.sorted, c.name);
+      QStatusBar statusBar;
+      TFilterCommands commands(bench.Context, statusBar);
+
+      bench.Context.Action(c.commands[0])->trigger();
+      QVERIFY2(bench.Shown(folder) == c.shownBetween, c.name);
+      bench.Context.Action(c.commands[1])->trigger();
+      QVERIFY2(bench.Shown(folder) == c.sorted,
+               qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), bench.Shown(folder).join(u' '))));
+    }
+  }
 };
 
 QUORVEL_TEST_MAIN(FilterCommandsTest)

@@ -1,11 +1,11 @@
 #include "mainwindow/commands/ui/FilesViewModeButton.h"
 
 #include "common/text/Translation.h"
+#include "common/ui/ImageListIcon.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/context/ui/PanelContext.h"
 
 #include <QAction>
-#include <QIcon>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,8 +32,8 @@ TFilesViewModeButton::TFilesViewModeButton(TPanelContext &context, QToolBar &too
   context.Commands().AddMenu(FMenu);
   QAction *report = context.Action(QStringLiteral("acFilesViewReport"));
   QAction *thumbs = context.Action(QStringLiteral("acFilesViewThumbnails"));
-  report->setIcon(QIcon(FToolbarImage(kReportImage)));
-  thumbs->setIcon(QIcon(FToolbarImage(kThumbnailImage)));
+  report->setIcon(ImageListIcon(FToolbarImage, kReportImage));
+  thumbs->setIcon(ImageListIcon(FToolbarImage, kThumbnailImage));
   FMenu->addAction(report);
   FMenu->addAction(thumbs);
   FMenu->addSeparator();
@@ -89,7 +89,7 @@ void TFilesViewModeButton::UpdateSizeControl() {
 void TFilesViewModeButton::UpdateSortImage() {
   if (!FSort || !FContext.HasFileList()) return;
   const bool descending = FContext.FileList().SortState().Descending;
-  FSort->menuAction()->setIcon(QIcon(FToolbarImage(descending ? kSortDescendingImage : kSortAscendingImage)));
+  FSort->menuAction()->setIcon(ImageListIcon(FToolbarImage, descending ? kSortDescendingImage : kSortAscendingImage));
 }
 
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include "common/storage/IniFile.h"
 #include "common/files/Logger.h"
 #include "common/interaction/Prompt.h"
+#include "common/ui/ImageListIcon.h"
 #include "common/ui/ImageLists.h"
 #include "common/base/Version.h"
 #include "common/interaction/WaitCursor.h"
@@ -65,7 +66,6 @@
 #include <QDateTime>
 #include <QDockWidget>
 #include <QFileInfo>
-#include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -292,8 +292,8 @@ void TfrmQuorvelMain::CreateHosts() {
   // The list's steps are pictures on the metadata panel's narrow toolbar.
   const std::pair<const char *, int> steps[] = {
       {"acFilesFirst", 34}, {"acFilesPrev", 36}, {"acFilesNext", 37}, {"acFilesLast", 35}};
-  for (const auto &[name, image] : steps)
-    Action(QString::fromLatin1(name))->setIcon(QIcon(FImageLists->GetImages16(true)->Image(image)));
+  const auto toolbarImage = [images = FImageLists.get()](int index) { return images->GetImages16(true)->Image(index); };
+  for (const auto &[name, image] : steps) Action(QString::fromLatin1(name))->setIcon(ImageListIcon(toolbarImage, image));
   FExifToolHost = new TExifToolCommandsHost(*FContext, *FExifToolCommands, *FFilters, FExifTool);
   FRename = new TRenameCommands(*FContext);
   CreateSettingsCommands();
@@ -622,17 +622,15 @@ void TfrmQuorvelMain::ApplyThemeColours() {
   // Another skin keeps the colours of the theme before it.
   const TThemeColours colours = ThemeColoursFor(FThemeNumber);
   if (!colours.DockBackground.isValid()) return;
-  // Only the background is the panels' own. The style sheet hands its widgets back the palette
-  // they had before a theme change as if it were set on them; those that set none of their own
-  // inherit again (else the boxes keep the theme before: a light search box in the dark theme).
+  // Only the background is the panels' own; their boxes inherit the rest (else a light search box
+  // in the dark theme).
   QPalette background;
   background.setColor(QPalette::Window, colours.DockBackground);
   QList<QWidget *> panels{FFilesPanel};
   for (QDockWidget *dock : std::as_const(FDocks)) panels << dock->widget();
   for (QWidget *panel : std::as_const(panels)) {
     panel->setPalette(background);
-    for (QWidget *child : panel->findChildren<QWidget *>())
-      if (child->palette().resolveMask() == 0) child->setPalette(QPalette());
+    InheritPalettes(*panel);
   }
   if (FPreviewHost) FPreviewHost->SetBackground(colours.DockBackground);
   // The list paints its own rows and background; it follows the theme after the panels have theirs.

@@ -1,15 +1,41 @@
 #include "mainwindow/window/ui/Themes.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMainWindow>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace quorvel {
 
 namespace {
 
 QString Rgb(const QColor &colour) { return colour.name(QColor::HexRgb); }
+
+// Fusion draws the arrows of a toolbar's extension button dark grey on any background; they take
+// the theme's text colour. Qt names these buttons so.
+void TintExtensionButtons(QWidget &root, const QColor &colour) {
+  for (auto *button : root.findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"))) {
+    const auto *toolbar = qobject_cast<const QToolBar *>(button->parentWidget());
+    const QIcon arrows = button->style()->standardIcon(toolbar && toolbar->orientation() == Qt::Vertical
+                                                           ? QStyle::SP_ToolBarVerticalExtensionButton
+                                                           : QStyle::SP_ToolBarHorizontalExtensionButton,
+                                                       nullptr, button);
+    QIcon tinted;
+    for (const QSize &size : arrows.availableSizes()) {
+      QImage image = arrows.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      QPainter painter(&image);
+      painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      painter.fillRect(image.rect(), colour);
+      painter.end();
+      tinted.addPixmap(QPixmap::fromImage(image));
+    }
+    button->setIcon(tinted);
+  }
+}
 
 }  // namespace
 
@@ -54,6 +80,14 @@ void ApplyTheme(QMainWindow &window, int theme) {
   // After the style sheet: it restores the palette it found first whenever it changes.
   QApplication::setPalette(ThemePalette(theme));
   window.setPalette(ThemePalette(theme));
+  // Else the menu bar, the toolbars and the status bar keep the theme before.
+  InheritPalettes(window);
+  TintExtensionButtons(window, window.palette().color(QPalette::ButtonText));
+}
+
+void InheritPalettes(QWidget &root) {
+  for (QWidget *child : root.findChildren<QWidget *>())
+    if (child->palette().resolveMask() == 0) child->setPalette(QPalette());
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <QPalette>
 
 class QMainWindow;
+class QWidget;
 
 namespace quorvel {
 
@@ -13,5 +14,9 @@ QPalette ThemePalette(int theme);
 
 // Gives the application the theme's palette and the window's docking panels their caption colours.
 void ApplyTheme(QMainWindow &window, int theme);
+
+// The style sheet hands the widgets it polished back the palette they had before a theme change, as
+// if it were their own: the widgets below the root that set none of their own inherit again.
+void InheritPalettes(QWidget &root);
 
 }  // namespace quorvel

@@ -88,8 +88,10 @@ void TfrmUpdateInfo::SetCaptions() {
                              date));
     Label3->setText(TranslateText(FCheck.IsBeta ? QStringLiteral("You can download it for testing at")
                                                 : QStringLiteral("For more information about the new version please visit")));
+    // The program is built where it runs: the beta comes as its source archive.
     if (FCheck.IsBeta)
-      lblLink->setText(HtmlLink(UpdateServerAddress(QStringLiteral("/update/quorvel_beta.exe")), QStringLiteral("quorvel_beta.exe")));
+      lblLink->setText(HtmlLink(UpdateServerAddress(QStringLiteral("/update/quorvel_beta.tar.gz")),
+                                QStringLiteral("quorvel_beta.tar.gz")));
     else
       lblLink->setText(HtmlLink(download, download));
     lblLinkChanges->setText(

@@ -1,0 +1,159 @@
+// The window switched between its themes while it is open: every part takes the new colours at once
+// and stays legible, judged from the pixels the parts draw.
+#include "../../support/ColourContrast.h"
+#include "../../support/SharedFixtures.h"
+#include "../../support/WidgetPictures.h"
+#include "../../support/WindowTesting.h"
+#include "imagedata/record/ImageData.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/metadata/ui/MetadataPanel.h"
+#include "mainwindow/window/ui/MainWindow.h"
+#include "preferences/ui/MiscPage.h"
+#include "preferences/ui/SettingsDialog.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <utility>
+#include <vector>
+
+using namespace quorvel;
+
+namespace {
+
+// The area of a button's picture, centred as a button without text draws it.
+QRect IconArea(const QToolButton &button) {
+  QRect area(QPoint(0, 0), button.iconSize());
+  area.moveCenter(button.rect().center());
+  return area;
+}
+
+// Chooses the theme in the settings dialog, as the user does, and closes it with OK.
+void ChooseThemeInSettings(TfrmQuorvelMain &window, bool dark) {
+  bool seen = false;
+  QTimer::singleShot(0, &window, [&] {
+    auto *dialog = qobject_cast<TfrmSettings *>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    seen = true;
+    dialog->MiscPage().coTheme->setCurrentIndex(dark ? 1 : 0);
+    dialog->accept();
+  });
+  window.Action(QStringLiteral("acSettings"))->trigger();
+  QVERIFY(seen);
+}
+
+}  // namespace
+
+class ThemeSwitchWindowTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+  // The bars, the map panel's position button, the metadata panel's steps through the list and the
+  // toolbars' extension arrows after each switch in
+  // the settings, back to the light theme too: the bars' background is the theme's, texts and
+  // pictures stand out from it.
+  void everyPartFollowsASwitchAndStaysLegible() {
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
+    QCOMPARE(window.Settings().Theme, QStringLiteral("Light"));
+    // The dialog's note on its first opening would wait for an answer.
+    window.Settings().ShowOptionsInitially = false;
+    auto *centerMarker = window.findChild<QToolButton *>(QStringLiteral("btnMapCenterPosMarker"));
+    QVERIFY(centerMarker);
+    QToolButton *nextFile = nullptr;
+    for (QToolButton *button : window.MetadataPanel()->findChildren<QToolButton *>())
+      if (button->defaultAction() && button->defaultAction()->objectName() == QLatin1String("acFilesNext")) nextFile = button;
+    QVERIFY(nextFile);
+    const std::pair<const char *, QWidget *> bars[] = {
+        {"menu bar", window.menuBar()}, {"main toolbar", window.Toolbars().first()}, {"status bar", window.statusBar()}};
+    for (const char *theme : {"Dark", "Light", "Dark"}) {
+      const bool dark = QLatin1String(theme) == QLatin1String("Dark");
+      ChooseThemeInSettings(window, dark);
+      QCOMPARE(window.Settings().Theme, QString::fromLatin1(theme));
+      QTest::qWait(50);
+      for (const auto &[name, bar] : bars) {
+        const QString what = QStringLiteral("%1 in %2").arg(QLatin1String(name), QLatin1String(theme));
+        const QImage picture = bar->grab().toImage();
+        const QColor background = test::CommonColour(picture, picture.rect());
+        QVERIFY2((background.lightness() < 128) == dark, qPrintable(what + QStringLiteral(": ") + background.name()));
+        const double contrast = test::HighestContrast(picture, picture.rect(), background);
+        QVERIFY2(contrast >= 4.5, qPrintable(what + QStringLiteral(": contrast ") + QString::number(contrast)));
+      }
+      // Pictures want less contrast than texts. In an empty window without a map page the position
+      // button and the metadata panel's step to the next file are disabled; they are judged as they
+      // show when they have something to do.
+      std::vector<QToolButton *> buttons{centerMarker, nextFile};
+      for (QToolButton *button : buttons) button->defaultAction()->setEnabled(true);
+      for (QToolButton *extension : window.findChildren<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        if (extension->isVisible()) buttons.push_back(extension);
+      for (QToolButton *button : buttons) {
+        const QImage picture = button->grab().toImage();
+        const double contrast =
+            test::HighestContrast(picture, IconArea(*button), test::CommonColour(picture, picture.rect()));
+        QVERIFY2(contrast >= 3, qPrintable(QStringLiteral("%1 in %2: contrast %3")
+                                               .arg(button->defaultAction() ? button->defaultAction()->objectName()
+                                                                            : button->objectName(),
+                                                    QLatin1String(theme))
+                                               .arg(contrast)));
+      }
+      SaveWidgetPicture(&window, QStringLiteral("main_window_switched_") + QString::fromLatin1(theme).toLower());
+    }
+  }
+
+  // Two changed photos selected, a.jpg focused: the changed city and the file name under each read on
+  // the selection's colour of either theme.
+  void aChangedValueInASelectedThumbnailReadsOnTheSelection() {
+    QTemporaryDir home;
+    QTemporaryDir photos;
+    QVERIFY(!test::CopyPhotos(photos.path(), {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}).isEmpty());
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+    TFileListPanel &list = window.FileList();
+    list.SetViewMode(1);
+    list.SetThumbnailCaptionFields({Ord(TImageDataItemType::IptcCity)}, 1);
+    std::vector<TMyExplorerItem *> items;
+    for (const char *name : {"b.jpg", "a.jpg"}) {
+      TMyExplorerItem *item = list.FocusFileByPath(photos.filePath(QLatin1String(name)));
+      QVERIFY(item);
+      item->GetImageData().SetValue(TImageDataItemType::IptcCity, Variant(QStringLiteral("Ravenna")));
+      items.push_back(item);
+    }
+    list.SelectRows({list.RowOfItem(items[0])}, false);
+    QCOMPARE(list.FocusedItem(), items[1]);
+    for (const char *theme : {"Dark", "Light"}) {
+      window.SetTheme(QString::fromLatin1(theme));
+      QTest::qWait(50);
+      const QImage picture = list.ThumbnailView()->viewport()->grab().toImage();
+      const int lineHeight = list.ThumbnailView()->fontMetrics().height();
+      for (TMyExplorerItem *item : items) {
+        const QRect cell = list.ThumbnailView()->visualRect(list.Proxy().IndexOf(item));
+        // The city's line and the name's, inside the cell's frame.
+        const QRect captions(cell.left() + 1, cell.bottom() - 2 * lineHeight - 6, cell.width() - 2, 2 * lineHeight + 5);
+        const QColor selection = test::CommonColour(picture, captions);
+        const double contrast = test::HighestContrast(picture, captions, selection);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 in %2: contrast %3 on %4")
+                                                 .arg(item->FileName(), QLatin1String(theme))
+                                                 .arg(contrast)
+                                                 .arg(selection.name())));
+      }
+      SaveWidgetPicture(list.ThumbnailView(), QStringLiteral("thumbnails_changed_selected_") +
+                                                  QString::fromLatin1(theme).toLower());
+    }
+  }
+};
+
+QUORVEL_TEST_MAIN(ThemeSwitchWindowTest)
+#include "ThemeSwitchWindowTest.moc"
