@@ -464,6 +464,60 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice.style.display")) == QStringLiteral("none"), kPageWaitMs);
   }
 
+  // Without tiles the notice keeps to a corner, clear of the middle of the map where the focused photo
+  // and the marker stand, and a click closes it, so that a marker under it is in reach again. The
+  // overview map, an empty white box without tiles, is hidden until they load again.
+  void offlineNoticeKeepsToACornerAndCloses() {
+    const TGeoCoordinate markerBefore = Map().PosMarker();
+    Map().ShowOverviewMap(true);
+    const QString overviewShown = QStringLiteral("String(!!QV.miniMap && QV.miniMap.getContainer().offsetWidth > 0)");
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(overviewShown), QStringLiteral("true"), kPageWaitMs);
+    MapTypeItem(QStringLiteral("Mountain tiles"))->trigger();
+    const QString noticeShown = QStringLiteral("String(!!QV.notice && QV.notice.offsetWidth > 0)");
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(noticeShown), QStringLiteral("true"), kPageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(overviewShown), QStringLiteral("false"), kPageWaitMs);
+
+    const TGeoCoordinate centre = Map().Center();
+    Map().SetPosMarkerToPosition(centre.Latitude, centre.Longitude, false, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(MarkerOnMap(), kPageWaitMs);
+    const QString overlap =
+        Eval(QStringLiteral("(function () { var a = QV.notice.getBoundingClientRect();"
+                            " var b = QV.posMarker.getElement().getBoundingClientRect(); var c = QV.map.getSize();"
+                            " var inside = a.left <= c.x / 2 && c.x / 2 <= a.right && a.top <= c.y / 2 && c.y / 2 <= a.bottom;"
+                            " return String(inside || (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom));"
+                            " })()"));
+    QCOMPARE(overlap, QStringLiteral("false"));
+    QVERIFY(Host().Panel().grab().save(ScreenshotFolder() + QStringLiteral("/map_panel_offline_notice.png")));
+
+    // A marker whose point lies in the middle of the notice: hidden under it until the notice is closed.
+    const QStringList under = Eval(QStringLiteral("(function () { var r = QV.notice.getBoundingClientRect();"
+                                                  " var p = QV.map.containerPointToLatLng([r.left + r.width / 2, r.top + r.height / 2]);"
+                                                  " return p.lat.toFixed(8) + ',' + p.lng.toFixed(8); })()"))
+                                  .split(QLatin1Char(','));
+    QCOMPARE(under.size(), 2);
+    Map().SetPosMarkerToPosition(under[0].toDouble(), under[1].toDouble(), false, 0);
+    // A point of the marker's icon, just above its tip.
+    const QPoint probe = CentreNow(QStringLiteral("QV.notice")) - QPoint(0, 4);
+    const QString atMarker =
+        QStringLiteral("(function () { var m = QV.posMarker.getElement(); var e = document.elementFromPoint(%1, %2);"
+                       " return e === m ? 'marker' : QV.notice.contains(e) ? 'notice' : String(e && e.className); })()")
+            .arg(probe.x())
+            .arg(probe.y());
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(atMarker), QStringLiteral("notice"), kPageWaitMs);
+    const TGeoCoordinate marker = Map().PosMarker();
+    QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(QStringLiteral("QV.notice.querySelector('.qv-notice-close')")));
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(noticeShown), QStringLiteral("false"), kPageWaitMs);
+    QCOMPARE(Eval(atMarker), QStringLiteral("marker"));
+    // The click closed the notice and did not reach the map under it.
+    QVERIFY(Map().PosMarker().SameAs(&marker));
+
+    MapTypeItem(QStringLiteral("Local tiles"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(overviewShown), QStringLiteral("true"), kPageWaitMs);
+    Map().ShowOverviewMap(false);
+    if (markerBefore.IsValid()) Map().SetPosMarkerToPosition(markerBefore.Latitude, markerBefore.Longitude, false, 0);
+    else Map().ShowPosMarker(false);
+  }
+
   // An overlay whose server does not answer leaves the map under it: the words name the overlay and
   // do not say there is no map.
   void overlayThatFailsIsNotTheMap() {
