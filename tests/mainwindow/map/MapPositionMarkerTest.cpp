@@ -13,12 +13,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 
 #include "../../support/ChildRun.h"
 #include "../../support/LocalHttpServer.h"
@@ -36,6 +39,8 @@
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
+#include "preferences/ui/MiscPage.h"
+#include "preferences/ui/SettingsDialog.h"
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 
@@ -139,6 +144,37 @@ class MapPositionMarkerTest : public TMapWindowFixture {
       QTest::qWait(20);
     }
     QTest::mouseRelease(Input(), Qt::LeftButton, {}, to);
+  }
+
+  // The pixels a box has beyond its text, by the rule the line edit paints with: the text, a pixel for the
+  // cursor and the glyphs' overhangs within its contents less its margins. Below 0 the text scrolls.
+  static int RoomLeft(const QLineEdit *box) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->contentsRect();
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    const QMargins margins = box->textMargins();
+    const int room = contents.width() - margins.left() - margins.right() - 2 * 2;
+    const QFontMetrics metrics = box->fontMetrics();
+    const int needed = metrics.horizontalAdvance(box->text()) + 1 + std::max(0, -metrics.minLeftBearing()) +
+                       std::max(0, -metrics.minRightBearing());
+    return room - needed;
+  }
+
+  // Runs the settings dialog, lets work change it and confirms it.
+  void ConfirmSettings(const std::function<void(TfrmSettings &)> &work) {
+    bool seen = false;
+    QTimer::singleShot(0, FWindow.get(), [&] {
+      auto *dialog = qobject_cast<TfrmSettings *>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      seen = true;
+      work(*dialog);
+      dialog->accept();
+    });
+    FWindow->Settings().ShowOptionsInitially = false;
+    FWindow->Action(QStringLiteral("acSettings"))->trigger();
+    QVERIFY(seen);
   }
 
   void ExpectMarkerAt(double latitude, double longitude) {
@@ -408,6 +444,37 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     action->trigger();
     QVERIFY(Edit().IsMapEditPanelVisible());
     QCOMPARE(action->text(), QStringLiteral("Hide Edit Fields"));
+  }
+
+  // The degrees box shows the marker's position from its first digit, in a wide and in a narrow map
+  // panel, and takes the coordinate format the settings dialog sets.
+  void degreesBoxShowsItsTextWholeAndFollowsTheSettings() {
+    QLineEdit *box = Edit().edMapCoordinatesDegrees();
+    QDockWidget *dock = FWindow->Dock(QStringLiteral("aqdockMap"));
+    const int width = dock->width();
+    Edit().SetCoordinatesDisplayFormat(1);
+    Map().SetPosMarkerToPosition(-33.856784, -151.215297, false, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(box->text().startsWith(QStringLiteral("S33")), kPageWaitMs);
+    for (int narrow : {width, 360}) {
+      FWindow->resizeDocks({dock}, {narrow}, Qt::Horizontal);
+      QApplication::processEvents();
+      QVERIFY2(RoomLeft(box) >= 0, qPrintable(QStringLiteral("%1 in %2 pixels: %3 left").arg(box->text()).arg(box->width()).arg(RoomLeft(box))));
+    }
+    SaveWidgetPicture(&Edit(), QStringLiteral("map_edit_panel_narrow"));
+
+    ConfirmSettings([](TfrmSettings &dialog) { dialog.MiscPage().rbtnCoordinateFormatDecimal->click(); });
+    QVERIFY2(!box->text().contains(QChar(0x00B0)) && box->text().contains(QStringLiteral("-33.856784")),
+             qPrintable(box->text()));
+    QVERIFY(Edit().Command(QStringLiteral("acMapCoordinatesDisplayFormatDecimal"))->isChecked());
+    QVERIFY2(RoomLeft(box) >= 0, qPrintable(box->text()));
+    ConfirmSettings([](TfrmSettings &dialog) {
+      dialog.MiscPage().rbtnCoordinateFormatHexagesimal->click();
+      dialog.MiscPage().rbtnSexagesimalWithSeconds->click();
+    });
+    QVERIFY2(box->text().startsWith(QStringLiteral("S33")) && box->text().contains(QLatin1Char('"')),
+             qPrintable(box->text()));
+    QVERIFY2(RoomLeft(box) >= 0, qPrintable(box->text()));
+    FWindow->resizeDocks({dock}, {width}, Qt::Horizontal);
   }
 
   void olderPageIsAWarning() {

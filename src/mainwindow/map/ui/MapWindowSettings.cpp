@@ -178,4 +178,11 @@ void TMapWindowHost::StoreOptionSettings() {
   s.MapLastZoomLevel = map.ZoomLevel();
 }
 
+// Sexagesimal without seconds is degrees and decimal minutes, the box's third format.
+void TMapWindowHost::CoordinateFormatChanged() {
+  if (!FEditPanel) return;
+  const TSettings &s = FContext.Settings();
+  FEditPanel->SetCoordinatesDisplayFormat(s.CoordFormat == 0 ? 0 : s.DisplaySexagesimalSeconds ? 1 : 2);
+}
+
 }  // namespace quorvel
