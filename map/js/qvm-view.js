@@ -141,27 +141,59 @@ QV.watchTiles = function (layer, id) {
   layer.on('tileerror', function () {
     if (QV.failedLayers[id]) return;
     QV.failedLayers[id] = true;
+    QV.fitMiniMapToTiles();
     var waiting = QV.getText('tile_error');
     QV.setText('tile_error', waiting ? waiting + '\n' + id : String(id));
   });
   var recovered = function () {
     if (!QV.failedLayers[id]) return;
     delete QV.failedLayers[id];
+    QV.fitMiniMapToTiles();
     if (Object.keys(QV.failedLayers).length === 0) QVM.showNotice('');
   };
   layer.on('tileload remove', recovered);
   return layer;
 };
 
+QV.mainTilesFailed = function () {
+  return !!(QV.mainLayerSpec && QV.failedLayers[QV.mainLayerSpec.id]);
+};
+
+// The overview map draws the main layer's tiles too: without them it would be an empty white box.
+QV.fitMiniMapToTiles = function () {
+  if (QV.miniMap) QV.miniMap.getContainer().style.display = QV.mainTilesFailed() ? 'none' : '';
+};
+
+// The notice keeps to the lower left corner, above the scale bar, and the user can close it: the
+// markers and tracks in the middle of the map stay in reach while no tiles load.
+QV.NoticeControl = L.Control.extend({
+  options: { position: 'bottomleft' },
+  onAdd: function () {
+    var box = L.DomUtil.create('div', 'qv-notice');
+    QV.noticeText = L.DomUtil.create('span', 'qv-notice-text', box);
+    var close = L.DomUtil.create('a', 'qv-notice-close', box);
+    close.href = '#';
+    close.title = 'Close';
+    close.setAttribute('role', 'button');
+    L.DomEvent.disableClickPropagation(box);
+    L.DomEvent.disableScrollPropagation(box);
+    L.DomEvent.on(close, 'click', function (e) {
+      L.DomEvent.preventDefault(e);
+      box.style.display = 'none';
+    });
+    return box;
+  }
+});
+
 // The program's words for failed tiles; a layer that came back in the meantime needs none.
 QVM.showNotice = function (text) {
   QV.whenReady(function () {
     if (text && Object.keys(QV.failedLayers).length === 0) return;
     if (!QV.notice) {
-      QV.notice = L.DomUtil.create('div', 'qv-notice', QV.map.getContainer());
-      L.DomEvent.disableClickPropagation(QV.notice);
+      QV.noticeControl = new QV.NoticeControl().addTo(QV.map);
+      QV.notice = QV.noticeControl.getContainer();
     }
-    QV.notice.textContent = String(text);
+    QV.noticeText.textContent = String(text);
     QV.notice.style.display = text ? '' : 'none';
   });
 };
@@ -188,6 +220,7 @@ QVM.showOverviewMap = function (show) {
     o.minZoom = 0;
     QV.miniMap = new L.Control.MiniMap(L.tileLayer(QV.mainLayerSpec.url, o),
       { toggleDisplay: true, zoomLevelOffset: -5 }).addTo(QV.map);
+    QV.fitMiniMapToTiles();
   }
 };
 

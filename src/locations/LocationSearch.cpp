@@ -147,9 +147,11 @@ bool TLocationSearch::RunQuery() {
   QString failure;
   const bool downloaded = DownloadText(url, text, TimeoutMs, Limits, &failure);
   TXmlReplyProblem problem;
-  if (!ReadLocationSearchReply(text, PolygonsOnly, Results, problem)) {
-    // A reply that never came whole is shown with the reason it failed.
-    if (!downloaded && !failure.isEmpty()) problem.Reason = failure;
+  if (!downloaded) {
+    // Nothing came to be read: the user hears why, and the results of the last reply stay.
+    if (FUi) FUi->ShowDownloadError(Query, url, failure);
+    ParseErrorShown = true;
+  } else if (!ReadLocationSearchReply(text, PolygonsOnly, Results, problem)) {
     if (FUi) FUi->ShowXmlParseError(text, url, problem);
     ParseErrorShown = true;
   }

@@ -64,7 +64,10 @@ class TLocationSearchUi {
   // Fills the open dialog's list again and selects the result with the OSM id (-1: none).
   virtual void RefreshDialog(qint64 selectOsmId) = 0;
   virtual qint64 DialogSelectedOsmId() const = 0;
+  // A reply came and is no readable XML.
   virtual void ShowXmlParseError(const QByteArray &xml, const QString &url, const TXmlReplyProblem &problem) = 0;
+  // No reply came (offline, refused, an HTTP error, a limit passed): the query, the URL and why.
+  virtual void ShowDownloadError(const QString &query, const QString &url, const QString &reason) = 0;
 };
 
 // The place search of the main window (and of the map-objects dialog): sends the query, keeps the
@@ -101,6 +104,7 @@ class TLocationSearch {
   TLocationSearchItem *Chosen = nullptr;
   bool PolygonsOnly = false;
   int Zoom = 0;
+  // The last query showed an error: its download failed or its reply could not be read.
   bool ParseErrorShown = false;
 
  private:

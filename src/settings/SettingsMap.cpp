@@ -82,6 +82,8 @@ void TMapKeys::BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults) {
   io.WriteBool("ShowPositionMarker", ShowPositionMarker);
   io.WriteBool("SwitchedBackToServerMap", true);
   if (io.Reading()) ShowAdditionalGeometries = ShowPositionMarker = false;
+  io.Bool("LogShowErrorsOnly", MapLogShowErrorsOnly, false);
+  io.Bool("LogShowDateAndTime", MapLogShowDateAndTime, false);
 
   io.Section(QStringLiteral("GPS Sync"));
   io.Text("Directory", GpsSyncDirectory, defaults.DocumentsFolder);

@@ -47,6 +47,9 @@ struct TMapKeys {
   QString NominatimWebserviceUrl;
   bool ShowAdditionalGeometries = false;  // written only; a load clears it
   bool ShowPositionMarker = false;        // written only; a load clears it
+  // The map log's toolbar choices.
+  bool MapLogShowErrorsOnly = false;
+  bool MapLogShowDateAndTime = false;
 
   // [Tracks]
   int MaxLoadDirTracksCount = 1;

@@ -9,6 +9,7 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
 #include "preview/ui/ImageView.h"
+#include "preview/ui/PictureView.h"
 #include "settings/Settings.h"
 #include "support/SettingsHome.h"
 #include "support/TestMain.h"
@@ -18,11 +19,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -151,6 +154,47 @@ class EditLocationLayoutTest : public QObject {
     QCOMPARE(Stored(QStringLiteral("DialogHeight")), natural.height() + 80);
     QCOMPARE(Stored(QStringLiteral("FilesListHeight")), 210);
     QCOMPARE(Stored(QStringLiteral("DialogHeightSingle")), 333);
+  }
+
+  // A HEIC's picture shows in the preview as a NEF's does, with the settings' cross-fade, whichever
+  // way the user steps: once the fade is over, the preview is the picture fitted on black.
+  void heicAndNefPicturesShowInThePreview() {
+    std::vector<std::shared_ptr<TImageData>> records;
+    for (const char *name : {"nikon-d70s-issue247.nef", "cheers_1440x960.heic"}) {
+      auto record = TImageData::CreateEmpty(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/previews/") + QLatin1String(name));
+      record->EnsureLoaded();
+      records.push_back(record);
+    }
+    FSettings->PreviewUseTransition = true;
+    TfrmEditLocation form(nullptr, TEditDataOptions{}, records);
+    form.UseSettings(FSettings.get());
+    form.LoadFromImage(*records[0]);
+    ShowActive(form);
+    const auto meanGrey = [](const QImage &image) {
+      qint64 sum = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) sum += qGray(image.pixel(x, y));
+      return double(sum) / std::max(1, image.width() * image.height());
+    };
+    for (QPushButton *step : {static_cast<QPushButton *>(nullptr), form.btnNext, form.btnPrior, form.btnNext}) {
+      if (step) step->click();
+      const QString file = records[static_cast<size_t>(form.lbFiles->currentRow())]->GetFileName();
+      QTRY_COMPARE_WITH_TIMEOUT(form.Preview()->GetShownFile(), file, test::kUiWaitMs);
+      QTRY_VERIFY_WITH_TIMEOUT(!form.Preview()->IsLoading() && !form.Preview()->View()->TransitionRunning(),
+                               test::kUiWaitMs);
+      const QImage picture = form.Preview()->View()->Picture();
+      QVERIFY2(!picture.isNull(), qPrintable(file));
+      const QImage shown = form.pnlPreview->grab().toImage();
+      QImage expected(shown.size(), QImage::Format_RGB32);
+      expected.fill(Qt::black);
+      const QImage fitted = picture.scaled(shown.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      QPainter(&expected).drawImage((shown.width() - fitted.width()) / 2, (shown.height() - fitted.height()) / 2, fitted);
+      const double want = meanGrey(expected);
+      const double got = meanGrey(shown);
+      QVERIFY2(want > 5 && qAbs(got - want) < want / 4,
+               qPrintable(QStringLiteral("%1: %2 for %3").arg(file).arg(got).arg(want)));
+      SaveWidgetPicture(&form, QStringLiteral("edit_data_preview_%1").arg(QFileInfo(file).suffix().toLower()));
+    }
   }
 
   void storedSizesBeyondTheWorkAreaAreLimited() {

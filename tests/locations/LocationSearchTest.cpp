@@ -47,6 +47,12 @@ class TScriptedSearchUi : public TLocationSearchUi {
     Problem = problem;
     ++ErrorsShown;
   }
+  void ShowDownloadError(const QString &query, const QString &url, const QString &reason) override {
+    FailedQuery = query;
+    ErrorUrl = url;
+    FailureReason = reason;
+    ++FailuresShown;
+  }
 
   int Pick = 0;
   TGeoCoordinate MarkerPosition;
@@ -54,6 +60,9 @@ class TScriptedSearchUi : public TLocationSearchUi {
   int DialogsShown = 0;
   QList<qint64> Refreshed;
   int ErrorsShown = 0;
+  int FailuresShown = 0;
+  QString FailedQuery;
+  QString FailureReason;
   QByteArray ErrorXml;
   QString ErrorUrl;
   TXmlReplyProblem Problem;
@@ -166,33 +175,59 @@ TEST_F(LocationSearch, LoadMoreRaisesTheLimitAndRefreshesTheOpenDialog) {
   EXPECT_EQ(FUi.Refreshed.size(), 2);
 }
 
-TEST_F(LocationSearch, UnreadableRepliesShowTheXmlErrorWithLineAndPosition) {
+TEST_F(LocationSearch, AnUnreadableReplyShowsTheXmlErrorWithLineAndPosition) {
+  FServer.PathResponses["/search"] = TLocalHttpServer::Ok("<html>\n<body><p>Busy<br></body></html>", "text/html");
+  EXPECT_FALSE(FSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("q"), true));
+  EXPECT_EQ(FUi.ErrorsShown, 1);
+  EXPECT_EQ(FUi.FailuresShown, 0);
+  EXPECT_TRUE(FSearch.ParseErrorShown);
+  EXPECT_FALSE(FUi.Problem.Reason.isEmpty());
+  EXPECT_EQ(FUi.Problem.Line, 2);
+  EXPECT_GT(FUi.Problem.Position, 1);
+  EXPECT_TRUE(FUi.ErrorXml.startsWith("<html>"));
+  EXPECT_TRUE(FUi.ErrorUrl.contains(QStringLiteral("/search?q=q&")));
+}
+
+// A download that brings no reply is no XML problem: the failure is shown with its reason instead.
+TEST_F(LocationSearch, AFailedDownloadShowsWhyAndNoXmlError) {
+  const QString refused = test::RefusingUrl(QStringLiteral("/"));
   struct Case {
     const char *what;
+    QString baseUrl;
     QByteArray response;
-    int line;
-    int position;  // 0: anywhere after the line's start
+    QString reason;  // a part of it
   } cases[] = {
-      {"an HTML page", TLocalHttpServer::Ok("<html>\n<body><p>Busy<br></body></html>", "text/html"), 2, 0},
-      {"a server error", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n", 1, 1},
-      {"no answer", "", 1, 1},
+      {"a refused connection", refused, {}, QStringLiteral("refused")},
+      {"a server error", QString(), "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n",
+       QStringLiteral("Internal Server Error")},
+      {"a connection closed without a word", QString(), "", QStringLiteral("closed")},
   };
+  const QString served = FSearch.BaseUrl;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    FUi.ErrorsShown = 0;
+    FUi.ErrorsShown = FUi.FailuresShown = 0;
+    FSearch.BaseUrl = c.baseUrl.isEmpty() ? served : c.baseUrl;
     FServer.PathResponses["/search"] = c.response;
     FSearch.Query.clear();
-    EXPECT_FALSE(FSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("q"), true));
-    EXPECT_EQ(FUi.ErrorsShown, 1);
+    EXPECT_FALSE(FSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("Wiesbaden"), true));
+    EXPECT_EQ(FUi.ErrorsShown, 0);
+    EXPECT_EQ(FUi.FailuresShown, 1);
     EXPECT_TRUE(FSearch.ParseErrorShown);
-    EXPECT_FALSE(FUi.Problem.Reason.isEmpty());
-    EXPECT_EQ(FUi.Problem.Line, c.line);
-    if (c.position > 0)
-      EXPECT_EQ(FUi.Problem.Position, c.position);
-    else
-      EXPECT_GT(FUi.Problem.Position, 1);
-    EXPECT_TRUE(FUi.ErrorUrl.contains(QStringLiteral("/search?q=q&")));
+    EXPECT_EQ(FUi.FailedQuery, QStringLiteral("Wiesbaden"));
+    EXPECT_TRUE(FUi.FailureReason.contains(c.reason, Qt::CaseInsensitive)) << FUi.FailureReason.toStdString();
+    EXPECT_TRUE(FUi.ErrorUrl.startsWith(FSearch.BaseUrl));
   }
+}
+
+// "Load More" that fails leaves the results there were.
+TEST_F(LocationSearch, AFailedLoadMoreKeepsTheResults) {
+  Answer(Place("1", "A", "1", "2", kPolygon) + Place("2", "B", "1", "3", kPolygon));
+  FSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("x"), false);
+  ASSERT_EQ(FSearch.GetCount(), 2);
+  FServer.PathResponses["/search"] = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n";
+  FSearch.LoadMore();
+  EXPECT_EQ(FUi.FailuresShown, 1);
+  EXPECT_EQ(FSearch.GetCount(), 2);
 }
 
 TEST_F(LocationSearch, AReplyThatPassesTheLimitsShowsWhy) {
@@ -207,12 +242,12 @@ TEST_F(LocationSearch, AReplyThatPassesTheLimitsShowsWhy) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.reason.toStdString());
-    FUi.ErrorsShown = 0;
+    FUi.FailuresShown = 0;
     FServer.Streams["/search"] = c.stream;
     FSearch.Query.clear();
     EXPECT_FALSE(FSearch.Search(TGeoCoordinate(0, 0), QStringLiteral("q"), true));
-    EXPECT_EQ(FUi.ErrorsShown, 1);
-    EXPECT_EQ(FUi.Problem.Reason, c.reason);
+    EXPECT_EQ(FUi.FailuresShown, 1);
+    EXPECT_EQ(FUi.FailureReason, c.reason);
   }
 }
 

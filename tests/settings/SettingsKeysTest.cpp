@@ -125,6 +125,8 @@ const Key kKeys[] = {
     {"Map", "InitialPosition", "Home"},
     {"Map", "NominatimWebserviceUrl", "https://places.example/"},
     {"Map", "SwitchedBackToServerMap", "1"},
+    {"Map", "LogShowErrorsOnly", "1"},
+    {"Map", "LogShowDateAndTime", "1"},
     {"GPS Sync", "Directory", "/home/u/gps"},
     {"GPS Sync", "Interpolate", "0"},
     {"GPS Sync", "Heading", "0"},

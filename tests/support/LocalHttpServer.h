@@ -127,4 +127,14 @@ class TLocalHttpServer {
   std::map<QTcpSocket *, QByteArray> FPending;
 };
 
+// An address on 127.0.0.1 where nobody listens (the port a server just gave up): a connection to it is
+// refused at once, as for a service that is down.
+inline QString RefusingUrl(const QString &path = QString()) {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+}
+
 }  // namespace quorvel::test

@@ -1,6 +1,7 @@
 #include "map/ui/LocationSearchDialog.h"
 
 #include "common/base/Version.h"
+#include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
 #include "geo/GeoDistance.h"
 #include "locations/ui/XmlParseError.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace quorvel {
@@ -272,6 +274,20 @@ qint64 TLocationSearchDialogs::DialogSelectedOsmId() const {
 void TLocationSearchDialogs::ShowXmlParseError(const QByteArray &xml, const QString &url,
                                                const TXmlReplyProblem &problem) {
   quorvel::ShowXmlParseError(FDialog ? static_cast<QWidget *>(FDialog) : FOwner, xml, url, problem);
+}
+
+// Offline the download fails before any reply: that is no XML problem, and the user is told so.
+void TLocationSearchDialogs::ShowDownloadError(const QString &query, const QString &url, const QString &reason) {
+  TPromptRequest request;
+  request.Owner = FDialog ? static_cast<QWidget *>(FDialog) : FOwner;
+  request.Caption = TranslateText(QStringLiteral("Place Search Failed"));
+  request.Text = TranslateText(QStringLiteral("The search for \"%1\" got no usable reply from the place service at %2."))
+                     .arg(query, QUrl(url).host()) +
+                 QStringLiteral("\r\n\r\n") + reason + QStringLiteral("\r\n\r\n") +
+                 TranslateText(QStringLiteral("The computer may be offline, or the service is not available."));
+  request.Kind = mtError;
+  request.Buttons = mbOK;
+  GetPrompter()->Show(request);
 }
 
 }  // namespace quorvel

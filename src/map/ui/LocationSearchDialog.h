@@ -75,6 +75,7 @@ class TLocationSearchDialogs : public TLocationSearchUi {
   void RefreshDialog(qint64 selectOsmId) override;
   qint64 DialogSelectedOsmId() const override;
   void ShowXmlParseError(const QByteArray &xml, const QString &url, const TXmlReplyProblem &problem) override;
+  void ShowDownloadError(const QString &query, const QString &url, const QString &reason) override;
 
  private:
   QWidget *FOwner;

@@ -160,6 +160,7 @@ TMapEditPanel::TMapEditPanel(TGoogleMap &map, TSettings &settings, QWidget *pare
     FCoordinatesMenu->addAction(action);
     connect(action, &QAction::triggered, this, [this, i] { SetCoordinatesDisplayFormat(i); });
   }
+  FitDegreesBox();
   FCoordinatesMenu->addSeparator();
   QMenu *services = FCoordinatesMenu->addMenu(TranslateText(QStringLiteral("Open Position in Browser")));
   services->setObjectName(QStringLiteral("submnuOpenMapPositionInBrowser"));
@@ -263,6 +264,26 @@ void TMapEditPanel::UpdateDegreesBox() {
     return;
   }
   FDegrees->setText(FMap.PosMarker().FormatText(FSettings.CoordinatesDisplayFormat, FSettings.Language, 6, false));
+  // A box narrower than its text shows where the text begins, not where it ends.
+  FDegrees->setCursorPosition(0);
+}
+
+// The degrees box is never narrower than the widest text of its format, so that a position shows whole.
+void TMapEditPanel::FitDegreesBox() {
+  const TGeoCoordinate widest(-88.888888, -178.888888);
+  const QString text = widest.FormatText(FSettings.CoordinatesDisplayFormat, FSettings.Language, 6, false);
+  const QFontMetrics metrics(FDegrees->font());
+  // What the box takes beside its text (frame and margins), as its size hint counts it for 17 "x"; and
+  // what a line edit keeps free before it scrolls: a pixel for the cursor and the font's overhangs.
+  const int frame = FDegrees->sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+  const int overhangs = 1 + std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
+  FDegrees->setMinimumWidth(metrics.horizontalAdvance(text) + std::max(frame, 0) + overhangs);
+}
+
+void TMapEditPanel::changeEvent(QEvent *event) {
+  QWidget::changeEvent(event);
+  // Another font or style measures the degrees box anew.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FitDegreesBox();
 }
 
 void TMapEditPanel::UpdateCoordinateInputColour() {
@@ -286,6 +307,7 @@ void TMapEditPanel::SetMarkerFromInput() {
 void TMapEditPanel::SetCoordinatesDisplayFormat(int format) {
   FSettings.CoordinatesDisplayFormat = static_cast<quint8>(format);
   for (int i = 0; i < 3; ++i) Command(QString::fromLatin1(kFormatActions[i]))->setChecked(i == format);
+  FitDegreesBox();
   UpdateDegreesBox();
 }
 

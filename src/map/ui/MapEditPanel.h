@@ -102,9 +102,13 @@ class TMapEditPanel : public QWidget {
   void FavoriteBoxClicked();
   void FillFavoritesRadiusMenu(QMenu *menu);
 
+ protected:
+  void changeEvent(QEvent *event) override;
+
  private:
   QAction *AddCommand(const QString &name, const QString &caption, bool checkable);
   bool MarkerUsable() const;
+  void FitDegreesBox();
   void FillServicesMenu(QMenu *menu, bool forMarker);
   QColor WarningColour() const;
   void ShowFoundPlace(const TMapPlaceResult &place);

@@ -66,6 +66,22 @@ QAction *TMapLogPanel::AddAction(const QString &name, const QString &caption, bo
   return action;
 }
 
+QAction *TMapLogPanel::Command(const QString &name) const {
+  for (QAction *action : {FErrorsOnly, FDateAndTime, FClear, FSelectAll, FCopy})
+    if (action->objectName() == name) return action;
+  return nullptr;
+}
+
+void TMapLogPanel::SetShowErrorsOnly(bool on) {
+  FErrorsOnly->setChecked(on);
+  RebuildMapLog();
+}
+
+void TMapLogPanel::SetShowDateAndTime(bool on) {
+  FDateAndTime->setChecked(on);
+  RebuildMapLog();
+}
+
 bool TMapLogPanel::DockShown() const { return FDock && FDock->isVisible(); }
 
 void TMapLogPanel::ShowDock() {
@@ -74,8 +90,11 @@ void TMapLogPanel::ShowDock() {
   FDock->raise();
 }
 
+// The last line comes into view from its start: a script call is longer than the panel is wide, and
+// its end alone says nothing.
 void TMapLogPanel::ScrollToEnd() {
   FText->moveCursor(QTextCursor::End);
+  FText->moveCursor(QTextCursor::StartOfBlock);
   FText->ensureCursorVisible();
 }
 

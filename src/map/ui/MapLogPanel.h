@@ -13,7 +13,8 @@ class TGoogleMap;
 class TGoogleMapLogItem;
 
 // The map log dock's content: every call the map made and every report it read, errors in red, in
-// the system's fixed-pitch font. An error while the dock is hidden opens it showing errors only.
+// the system's fixed-pitch font. An error while the dock is hidden opens it showing errors only. The
+// lines are not wrapped; the view keeps their beginnings in sight.
 class TMapLogPanel : public QWidget {
   Q_OBJECT
 
@@ -29,6 +30,10 @@ class TMapLogPanel : public QWidget {
   QAction *acMapLogCopy2Clipbrd() const { return FCopy; }
   // The map menu's "show errors": toggles errors-only while the dock is shown, else opens it so.
   QAction *acMapShowErrors() const { return FShowErrors; }
+  // The toolbar's commands by name, for the settings that keep their states.
+  QAction *Command(const QString &name) const;
+  void SetShowErrorsOnly(bool on);
+  void SetShowDateAndTime(bool on);
 
   void RebuildMapLog();
   void AddMapLogLine(const TGoogleMapLogItem &item);

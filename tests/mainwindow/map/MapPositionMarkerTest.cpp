@@ -13,12 +13,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 
 #include "../../support/ChildRun.h"
 #include "../../support/LocalHttpServer.h"
@@ -36,6 +39,8 @@
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapPanel.h"
 #include "map/ui/MapView.h"
+#include "preferences/ui/MiscPage.h"
+#include "preferences/ui/SettingsDialog.h"
 #include "settings/Settings.h"
 #include "support/TestMain.h"
 
@@ -139,6 +144,37 @@ class MapPositionMarkerTest : public TMapWindowFixture {
       QTest::qWait(20);
     }
     QTest::mouseRelease(Input(), Qt::LeftButton, {}, to);
+  }
+
+  // The pixels a box has beyond its text, by the rule the line edit paints with: the text, a pixel for the
+  // cursor and the glyphs' overhangs within its contents less its margins. Below 0 the text scrolls.
+  static int RoomLeft(const QLineEdit *box) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->contentsRect();
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    const QMargins margins = box->textMargins();
+    const int room = contents.width() - margins.left() - margins.right() - 2 * 2;
+    const QFontMetrics metrics = box->fontMetrics();
+    const int needed = metrics.horizontalAdvance(box->text()) + 1 + std::max(0, -metrics.minLeftBearing()) +
+                       std::max(0, -metrics.minRightBearing());
+    return room - needed;
+  }
+
+  // Runs the settings dialog, lets work change it and confirms it.
+  void ConfirmSettings(const std::function<void(TfrmSettings &)> &work) {
+    bool seen = false;
+    QTimer::singleShot(0, FWindow.get(), [&] {
+      auto *dialog = qobject_cast<TfrmSettings *>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      seen = true;
+      work(*dialog);
+      dialog->accept();
+    });
+    FWindow->Settings().ShowOptionsInitially = false;
+    FWindow->Action(QStringLiteral("acSettings"))->trigger();
+    QVERIFY(seen);
   }
 
   void ExpectMarkerAt(double latitude, double longitude) {
@@ -410,6 +446,37 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QCOMPARE(action->text(), QStringLiteral("Hide Edit Fields"));
   }
 
+  // The degrees box shows the marker's position from its first digit, in a wide and in a narrow map
+  // panel, and takes the coordinate format the settings dialog sets.
+  void degreesBoxShowsItsTextWholeAndFollowsTheSettings() {
+    QLineEdit *box = Edit().edMapCoordinatesDegrees();
+    QDockWidget *dock = FWindow->Dock(QStringLiteral("aqdockMap"));
+    const int width = dock->width();
+    Edit().SetCoordinatesDisplayFormat(1);
+    Map().SetPosMarkerToPosition(-33.856784, -151.215297, false, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(box->text().startsWith(QStringLiteral("S33")), kPageWaitMs);
+    for (int narrow : {width, 360}) {
+      FWindow->resizeDocks({dock}, {narrow}, Qt::Horizontal);
+      QApplication::processEvents();
+      QVERIFY2(RoomLeft(box) >= 0, qPrintable(QStringLiteral("%1 in %2 pixels: %3 left").arg(box->text()).arg(box->width()).arg(RoomLeft(box))));
+    }
+    SaveWidgetPicture(&Edit(), QStringLiteral("map_edit_panel_narrow"));
+
+    ConfirmSettings([](TfrmSettings &dialog) { dialog.MiscPage().rbtnCoordinateFormatDecimal->click(); });
+    QVERIFY2(!box->text().contains(QChar(0x00B0)) && box->text().contains(QStringLiteral("-33.856784")),
+             qPrintable(box->text()));
+    QVERIFY(Edit().Command(QStringLiteral("acMapCoordinatesDisplayFormatDecimal"))->isChecked());
+    QVERIFY2(RoomLeft(box) >= 0, qPrintable(box->text()));
+    ConfirmSettings([](TfrmSettings &dialog) {
+      dialog.MiscPage().rbtnCoordinateFormatHexagesimal->click();
+      dialog.MiscPage().rbtnSexagesimalWithSeconds->click();
+    });
+    QVERIFY2(box->text().startsWith(QStringLiteral("S33")) && box->text().contains(QLatin1Char('"')),
+             qPrintable(box->text()));
+    QVERIFY2(RoomLeft(box) >= 0, qPrintable(box->text()));
+    FWindow->resizeDocks({dock}, {width}, Qt::Horizontal);
+  }
+
   void olderPageIsAWarning() {
     Eval(QStringLiteral("document.getElementById('html_file_version').textContent = '3.0.0'; ''"));
     const qsizetype before = FPrompter.Requests().size();
@@ -462,6 +529,60 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     // Tiles that load again take the line away.
     MapTypeItem(QStringLiteral("Local tiles"))->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice.style.display")) == QStringLiteral("none"), kPageWaitMs);
+  }
+
+  // Without tiles the notice keeps to a corner, clear of the middle of the map where the focused photo
+  // and the marker stand, and a click closes it, so that a marker under it is in reach again. The
+  // overview map, an empty white box without tiles, is hidden until they load again.
+  void offlineNoticeKeepsToACornerAndCloses() {
+    const TGeoCoordinate markerBefore = Map().PosMarker();
+    Map().ShowOverviewMap(true);
+    const QString overviewShown = QStringLiteral("String(!!QV.miniMap && QV.miniMap.getContainer().offsetWidth > 0)");
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(overviewShown), QStringLiteral("true"), kPageWaitMs);
+    MapTypeItem(QStringLiteral("Mountain tiles"))->trigger();
+    const QString noticeShown = QStringLiteral("String(!!QV.notice && QV.notice.offsetWidth > 0)");
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(noticeShown), QStringLiteral("true"), kPageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(overviewShown), QStringLiteral("false"), kPageWaitMs);
+
+    const TGeoCoordinate centre = Map().Center();
+    Map().SetPosMarkerToPosition(centre.Latitude, centre.Longitude, false, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(MarkerOnMap(), kPageWaitMs);
+    const QString overlap =
+        Eval(QStringLiteral("(function () { var a = QV.notice.getBoundingClientRect();"
+                            " var b = QV.posMarker.getElement().getBoundingClientRect(); var c = QV.map.getSize();"
+                            " var inside = a.left <= c.x / 2 && c.x / 2 <= a.right && a.top <= c.y / 2 && c.y / 2 <= a.bottom;"
+                            " return String(inside || (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom));"
+                            " })()"));
+    QCOMPARE(overlap, QStringLiteral("false"));
+    QVERIFY(Host().Panel().grab().save(ScreenshotFolder() + QStringLiteral("/map_panel_offline_notice.png")));
+
+    // A marker whose point lies in the middle of the notice: hidden under it until the notice is closed.
+    const QStringList under = Eval(QStringLiteral("(function () { var r = QV.notice.getBoundingClientRect();"
+                                                  " var p = QV.map.containerPointToLatLng([r.left + r.width / 2, r.top + r.height / 2]);"
+                                                  " return p.lat.toFixed(8) + ',' + p.lng.toFixed(8); })()"))
+                                  .split(QLatin1Char(','));
+    QCOMPARE(under.size(), 2);
+    Map().SetPosMarkerToPosition(under[0].toDouble(), under[1].toDouble(), false, 0);
+    // A point of the marker's icon, just above its tip.
+    const QPoint probe = CentreNow(QStringLiteral("QV.notice")) - QPoint(0, 4);
+    const QString atMarker =
+        QStringLiteral("(function () { var m = QV.posMarker.getElement(); var e = document.elementFromPoint(%1, %2);"
+                       " return e === m ? 'marker' : QV.notice.contains(e) ? 'notice' : String(e && e.className); })()")
+            .arg(probe.x())
+            .arg(probe.y());
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(atMarker), QStringLiteral("notice"), kPageWaitMs);
+    const TGeoCoordinate marker = Map().PosMarker();
+    QTest::mouseClick(Input(), Qt::LeftButton, {}, Centre(QStringLiteral("QV.notice.querySelector('.qv-notice-close')")));
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(noticeShown), QStringLiteral("false"), kPageWaitMs);
+    QCOMPARE(Eval(atMarker), QStringLiteral("marker"));
+    // The click closed the notice and did not reach the map under it.
+    QVERIFY(Map().PosMarker().SameAs(&marker));
+
+    MapTypeItem(QStringLiteral("Local tiles"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(Eval(overviewShown), QStringLiteral("true"), kPageWaitMs);
+    Map().ShowOverviewMap(false);
+    if (markerBefore.IsValid()) Map().SetPosMarkerToPosition(markerBefore.Latitude, markerBefore.Longitude, false, 0);
+    else Map().ShowPosMarker(false);
   }
 
   // An overlay whose server does not answer leaves the map under it: the words name the overlay and

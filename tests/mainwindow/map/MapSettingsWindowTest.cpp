@@ -1,6 +1,7 @@
 // What the window keeps of the map between runs, what a restored configuration changes in a running
 // window and its open page, and what resetting the hints brings back.
 #include "../../support/ChildRun.h"
+#include "../../support/WidgetPictures.h"
 #include "../../support/UiWait.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
@@ -15,6 +16,7 @@
 #include "map/markers/MapPhotoMarkers.h"
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapEditPanel.h"
+#include "map/ui/MapLogPanel.h"
 #include "settings/Settings.h"
 #include "tracks/ui/TracksPanel.h"
 #include "tracks/ui/TracksTreeModel.h"
@@ -24,7 +26,9 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -151,6 +155,57 @@ class MapSettingsWindowTest : public TMapWindowFixture {
     QVERIFY(qAbs(Map().Center().Latitude - 47.5) < 1e-3 && qAbs(Map().Center().Longitude - 8.25) < 1e-3);
     for (const TTick &tick : kTicks)
       QVERIFY2(Command(tick.Command)->isChecked() == left.value(QString::fromLatin1(tick.Key)), tick.Command);
+  }
+
+  // The map log's "errors only" and "date and time" are as the user left them at the next start, and
+  // the log shows the start of its lines, however long the last one.
+  void mapLogChoicesOutliveTheWindow() {
+    if (!FWindow) QVERIFY(OpenWindow(600));
+    QDockWidget *dock = FWindow->Dock(QStringLiteral("aqdockMapLog"));
+    QVERIFY(dock);
+    dock->show();
+    TMapLogPanel *log = Host().LogPanel();
+    QVERIFY(log && !log->acMapLogShowErrorsOnly()->isChecked() && !log->acMapLogShowDateAndTime()->isChecked());
+    log->acMapLogShowErrorsOnly()->trigger();
+    log->acMapLogShowDateAndTime()->trigger();
+    const QString file = FWindow->Settings().SettingsFile();
+    FWindow.reset();
+    const TIniFile ini(file);
+    QCOMPARE(ini.ReadBool(QStringLiteral("Map"), QStringLiteral("LogShowErrorsOnly"), false), true);
+    QCOMPARE(ini.ReadBool(QStringLiteral("Map"), QStringLiteral("LogShowDateAndTime"), false), true);
+
+    QVERIFY(OpenWindow(600));
+    log = Host().LogPanel();
+    QVERIFY(log->acMapLogShowErrorsOnly()->isChecked());
+    QVERIFY(log->acMapLogShowDateAndTime()->isChecked());
+    dock = FWindow->Dock(QStringLiteral("aqdockMapLog"));
+    dock->show();
+    dock->raise();
+    QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), kPageWaitMs);
+    // The page's calls of the start are in the log, not in the box.
+    const QString shown = log->memMapLog()->toPlainText();
+    int calls = 0;
+    for (const auto &item : Map().Log()) {
+      if (item->HasError()) continue;
+      ++calls;
+      QVERIFY2(!shown.contains(item->DisplayText()), qPrintable(item->DisplayText()));
+    }
+    QVERIFY(calls > 0);
+
+    log->acMapLogShowErrorsOnly()->trigger();
+    QTextEdit *box = log->memMapLog();
+    for (const auto &item : Map().Log())
+      if (!item->HasError()) QVERIFY2(box->toPlainText().contains(item->DisplayText()), qPrintable(item->DisplayText()));
+    // A call far wider than the box comes last.
+    const QString wide(400, QLatin1Char('w'));
+    Map().ShowNotice(wide);
+    QVERIFY(box->toPlainText().contains(wide));
+    QVERIFY(box->horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(box->horizontalScrollBar()->value(), 0);
+    QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
+    SaveWidgetPicture(dock, QStringLiteral("map_log_all_calls"));
+    log->acMapLogShowDateAndTime()->trigger();
+    dock->hide();
   }
 
   // A configuration restored in a running window shows at once, and closing the window keeps it.

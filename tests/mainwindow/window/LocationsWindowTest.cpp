@@ -1,9 +1,13 @@
 #include "../../support/LocalHttpServer.h"
+#include "../../support/ModalTesting.h"
+#include "../../support/WidgetPictures.h"
 #include "../../support/WindowTesting.h"
 #include "common/storage/IniFile.h"
 #include "common/interaction/Prompt.h"
+#include "common/ui/MessageDialogs.h"
 #include "locations/LocationFavorites.h"
 #include "locations/ui/LocationFavoritesDialog.h"
+#include "locations/ui/XmlParseError.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "map/ui/MapEditPanel.h"
 #include "settings/Settings.h"
@@ -15,6 +19,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -93,6 +98,64 @@ class LocationsWindowTest : public QObject {
     panel.btnMapSearch()->click();
     QVERIFY(FServer.Requests.value(0).startsWith("/search?"));
     QCOMPARE(window.Settings().MapSearchHistory.value(0), QStringLiteral("hut"));
+  }
+
+  // Offline the search box says that the search failed and why, in an error of its own; the XML
+  // dialog is kept for a reply that came and is no XML.
+  void aSearchWithoutAReplySaysSoAndAnUnreadableReplyShowsTheXml() {
+    const auto useService = [this](const QString &url) {
+      QString config;
+      {
+        TfrmQuorvelMain window(Folders());
+        config = window.Settings().SettingsFile();
+      }
+      TIniFile ini(config);
+      ini.WriteString(QStringLiteral("Map"), QStringLiteral("NominatimWebserviceUrl"), url.toUtf8());
+      ini.UpdateFile();
+    };
+    useService(test::RefusingUrl(QStringLiteral("/")));
+    {
+      TfrmQuorvelMain window(Folders());
+      window.show();
+      WaitWindowReady(window);
+      TMapEditPanel &panel = window.MapHost()->EditPanel();
+      // The real message box, so that its title and text are what the user reads.
+      TMessageDialogPrompter messages;
+      SetPrompter(&messages);
+      TModalCatcher dialogs;
+      QString title;
+      QString text;
+      dialogs.Look = [&](QWidget &modal) {
+        title = modal.windowTitle();
+        if (auto *box = qobject_cast<QMessageBox *>(&modal)) text = box->text();
+        SaveWidgetPicture(&modal, QStringLiteral("place_search_failed"));
+      };
+      panel.edMapSearch()->setEditText(QStringLiteral("Wiesbaden"));
+      panel.btnMapSearch()->click();
+      SetPrompter(&FPrompter);
+      QCOMPARE(dialogs.Shown, QStringList{QStringLiteral("QMessageBox")});
+      QCOMPARE(title, QStringLiteral("Place Search Failed"));
+      for (const char *part : {"\"Wiesbaden\"", "127.0.0.1", "Connection refused", "offline"})
+        QVERIFY2(text.contains(QLatin1String(part)), qPrintable(text));
+    }
+
+    useService(FServer.Url(QStringLiteral("/")));
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitWindowReady(window);
+    TMapEditPanel &panel = window.MapHost()->EditPanel();
+    FServer.PathResponses["/search"] = TLocalHttpServer::Ok("<html><body>Busy</body>", "text/html");
+    QString title;
+    WhenModal<TfrmXmlParseError>([&title](TfrmXmlParseError &dialog) {
+      title = dialog.windowTitle();
+      SaveWidgetPicture(&dialog, QStringLiteral("place_search_xml_error"));
+      dialog.accept();
+    });
+    const qsizetype before = FPrompter.Requests().size();
+    panel.edMapSearch()->setEditText(QStringLiteral("Mainz"));
+    panel.btnMapSearch()->click();
+    QCOMPARE(title, QStringLiteral("XML Parse Error"));
+    QCOMPARE(FPrompter.Requests().size(), before);
   }
 };
 

@@ -87,6 +87,8 @@ class TMapWindowHost : public QObject {
   // back with where the map stands.
   void ApplyOptionSettings();
   void StoreOptionSettings();
+  // The settings' coordinate format changed: the degrees box takes it (its menu may choose again).
+  void CoordinateFormatChanged();
 
   // The place services of assignments; tests may put in their own.
   IMapLocationServices *Services = nullptr;

@@ -15,6 +15,7 @@
 #include "map/markers/MapPhotoMarkers.h"
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapEditPanel.h"
+#include "map/ui/MapLogPanel.h"
 #include "map/ui/MapView.h"
 #include "settings/Settings.h"
 
@@ -40,6 +41,12 @@ constexpr TOwnedOption<TMapLayerCommands> kLayerOptions[] = {
     {"acMapShowOverviewMap", &TMapKeys::ShowOverviewMap, &TMapLayerCommands::SetShowOverviewMap},
     {"acMapZoomControlVisible", &TMapKeys::ShowZoomControl, &TMapLayerCommands::SetShowZoomControl},
     {"acMapScaleBarVisible", &TMapKeys::ScaleBarVisible, &TMapLayerCommands::SetShowScaleBar},
+};
+
+// The log redraws itself; hidden, it only keeps the choice.
+constexpr TOwnedOption<TMapLogPanel> kLogOptions[] = {
+    {"acMapLogShowErrorsOnly", &TMapKeys::MapLogShowErrorsOnly, &TMapLogPanel::SetShowErrorsOnly},
+    {"acMapLogShowDateAndTime", &TMapKeys::MapLogShowDateAndTime, &TMapLogPanel::SetShowDateAndTime},
 };
 
 constexpr const char *kDirectionSizes[] = {"acMapImageDirectionSize1",  "acMapImageDirectionSize2",
@@ -147,6 +154,7 @@ void TMapWindowHost::ApplyOptionSettings() {
     const TMapLayer *layer = FContext.Settings().MapLayers().GetMainLayer();
     if (live && layer && layer->Name != View().Map().MainLayerName()) FLayerCommands->SendMainLayer();
   }
+  if (FLogPanel) ApplyOwnedOptions(*FLogPanel, kLogOptions, s, true);
   // The edit panel goes with the map panel when another widget takes the dock.
   if (HasPanel() && FEditPanel) ApplyOwnedOptions(*FEditPanel, kPanelOptions, s, live);
 }
@@ -156,6 +164,7 @@ void TMapWindowHost::StoreOptionSettings() {
   for (const TOption &option : kOptions) s.*option.Key = Command(option.Command)->isChecked();
   s.MapDirectionSize = static_cast<quint8>(DirectionSizeIndex());
   if (FLayerCommands) StoreOwnedOptions(*FLayerCommands, kLayerOptions, s);
+  if (FLogPanel) StoreOwnedOptions(*FLogPanel, kLogOptions, s);
   if (!HasPanel()) return;
   StoreOwnedOptions(*FEditPanel, kPanelOptions, s);
   const TGoogleMap &map = View().Map();
@@ -167,6 +176,13 @@ void TMapWindowHost::StoreOptionSettings() {
     s.MapLastLongitude = centre.Longitude;
   }
   s.MapLastZoomLevel = map.ZoomLevel();
+}
+
+// Sexagesimal without seconds is degrees and decimal minutes, the box's third format.
+void TMapWindowHost::CoordinateFormatChanged() {
+  if (!FEditPanel) return;
+  const TSettings &s = FContext.Settings();
+  FEditPanel->SetCoordinatesDisplayFormat(s.CoordFormat == 0 ? 0 : s.DisplaySexagesimalSeconds ? 1 : 2);
 }
 
 }  // namespace quorvel

@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <utility>
+
 namespace quorvel {
 
 namespace {
@@ -89,6 +91,7 @@ void TfrmQuorvelMain::SettingsCommand(const QString &sender) {
     focusedFile = FFileList->GetFocusedFileName();
   }
   const QString mapFileInUse = FSettings->GetMapFileName();
+  const auto coordinateFormat = std::make_pair(FSettings->CoordFormat, FSettings->DisplaySexagesimalSeconds);
   // The page shows the commands' own shortcuts, also those an edit box has taken for the moment.
   RestoreOwnShortcuts();
 
@@ -123,6 +126,8 @@ void TfrmQuorvelMain::SettingsCommand(const QString &sender) {
     FMapHost->LayerCommands().UpdateMapDockCaption();
     if (dialog.CropFactorsChanged) FMapHost->DirectionDisplayChanged();
   }
+  if (FMapHost && coordinateFormat != std::make_pair(FSettings->CoordFormat, FSettings->DisplaySexagesimalSeconds))
+    FMapHost->CoordinateFormatChanged();
   // Captions with lengths follow the unit.
   SetAllCaptions();
   ApplyTracksSettings();
