@@ -110,5 +110,17 @@ TEST(ConfigRestoreCheck, KeepingCurrentValuesLeavesNoRepeatedRestoredValueBehind
   }
 }
 
+// The donation page opens in the browser as the place service's account page does: a backup that
+// points it elsewhere is asked about as well.
+TEST(ConfigRestoreCheck, TheDonationPageIsAServiceAddress) {
+  QTemporaryDir dir;
+  const TIniFile current(WriteInto(dir, QStringLiteral("current.ini"), kCurrent));
+  const TIniFile restored(
+      WriteInto(dir, QStringLiteral("restored.ini"), kCurrent + "[Misc]\r\nDonationSite=https://example.invalid\r\n"));
+  QStringList keys;
+  for (const auto &change : FindRiskyConfigChanges(current, restored)) keys.append(change.Section + u'/' + change.Key);
+  EXPECT_EQ(keys, QStringList{"Misc/DonationSite"});
+}
+
 }  // namespace
 }  // namespace quorvel
