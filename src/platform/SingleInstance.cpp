@@ -136,6 +136,11 @@ bool TSingleInstance::SendToFirst(const QString &folder, const QByteArray &paylo
     if (deadline.hasExpired()) return false;
     QThread::msleep(50);
   }
+  // A socket left by another user where ours belongs gets no file names.
+  if (PeerUid(socket) != static_cast<qint64>(geteuid())) {
+    errorText = QStringLiteral("The program listening there belongs to another user.");
+    return false;
+  }
   uchar header[4];
   qToBigEndian<quint32>(static_cast<quint32>(payload.size()), header);
   socket.write(reinterpret_cast<const char *>(header), 4);

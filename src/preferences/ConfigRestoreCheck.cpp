@@ -27,6 +27,7 @@ constexpr TRiskyKey kRiskyKeys[] = {
     {"GeoNames", "PublicUrl2"},
     {"GeoNames", "CommercialUrl"},
     {"GeoNames", "AccountUrl"},
+    {"Misc", "DonationSite"},
 };
 
 // The user's ExifTool commands live in this section and in sections below it ("ExifToolCommands.Params").

@@ -50,7 +50,14 @@ QByteArrayList TStartupOptions::HandOverArguments(const QByteArray &payload) {
 QByteArrayList TStartupOptions::MakePathsAbsolute(const QByteArrayList &arguments, const QString &workingFolder) {
   QByteArrayList result;
   const QDir folder(workingFolder);
+  bool namesOnly = false;
   for (const QByteArray &argument : arguments) {
+    // The marker itself stays, also when a file of that name lies in the folder.
+    if (!namesOnly && argument == kNamesOnly) {
+      namesOnly = true;
+      result.append(argument);
+      continue;
+    }
     const QFileInfo info(folder, QString::fromUtf8(argument));
     // A name that is no UTF-8 would be found as another file: it goes on as it came.
     const bool relativePath =
@@ -96,9 +103,19 @@ void TStartupOptions::Parse(const QByteArrayList &arguments) {
     if (value == "ON") target = 1;
     else if (value == "OFF") target = 2;
   };
+  bool namesOnly = false;
   for (const QByteArray &argument : arguments) {
+    if (!namesOnly && argument == kNamesOnly) {
+      namesOnly = true;
+      continue;
+    }
     // A path wins over an option word: "/EDIT" may be a folder of this system.
     if (AddPath(argument, rightSide)) continue;
+    // After the marker a name that is no file stays a name, whatever option it reads like.
+    if (namesOnly) {
+      UnknownArguments.append(argument);
+      continue;
+    }
     const QByteArray upper = argument.toUpper();
     if (upper == "/EDIT") Edit = true;
     else if (upper == "/RENAME") Rename = true;

@@ -17,6 +17,9 @@ class TStartupOptions {
   // Every other line is a path, and the launcher writes absolute ones only: none can read like this.
   static constexpr char kCompareLine[] = "COMPARE";
 
+  // Every argument after this one is a file's name, none an option.
+  static constexpr char kNamesOnly[] = "--";
+
   TStartupOptions() = default;
   // Parses the program's own arguments (without the program name).
   explicit TStartupOptions(const QByteArrayList &arguments);

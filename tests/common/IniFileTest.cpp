@@ -192,6 +192,17 @@ TEST_F(IniFileTest, DeleteAndErase) {
   EXPECT_EQ(ReadFile(), "[A]\ny=2\n");
 }
 
+// Reads pass over a second copy of a key; once the first is deleted no copy may take its place.
+TEST_F(IniFileTest, DeletingARepeatedKeyRemovesEveryCopy) {
+  WriteFile("[A]\nx=1\n; x=comment\nX = 2\n[B]\nx=3\n[a]\nx=4\ny=5\n");
+  TIniFile ini(fileName);
+  EXPECT_TRUE(ini.DeleteKey("A", "x"));
+  EXPECT_FALSE(ini.ValueExists("A", "x"));
+  ini.UpdateFile();
+  EXPECT_EQ(ReadFile(), "[A]\n; x=comment\n[B]\nx=3\n[a]\ny=5\n");
+  EXPECT_FALSE(TIniFile(fileName).ValueExists("A", "x"));
+}
+
 TEST_F(IniFileTest, WritesKeepTheFirstSpellingAndOrder) {
   TIniFile ini(fileName);
   ini.WriteString("Misc", "Language", "en");

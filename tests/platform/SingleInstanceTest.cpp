@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 
 #include <atomic>
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -168,6 +170,52 @@ TEST(SingleInstance, PeersOfAnotherUserAreDropped) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);  // connected, refused
   EXPECT_EQ(calls, 0);
+}
+
+// A lock and a socket of another user in the folder (put there while it was open to others) are no
+// running program of this user: a second start hands its file names to nobody else.
+TEST(SingleInstance, ASecondStartHandsNothingToAnotherUsersServer) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to listen as another user";
+  QTemporaryDir runtime;
+  const QByteArray socketPath = QFile::encodeName(runtime.filePath("quorvel.socket"));
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(static_cast<size_t>(socketPath.size()), sizeof(address.sun_path));
+  memcpy(address.sun_path, socketPath.constData(), static_cast<size_t>(socketPath.size()));
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The peer's uid is the one it listens under. It ends 1 when it got any of the arguments.
+    alarm(30);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    if (listen(listener, 1) != 0) _exit(4);
+    const int peer = accept(listener, nullptr, nullptr);
+    if (peer < 0) _exit(5);
+    char buffer[64];
+    const ssize_t got = read(peer, buffer, sizeof buffer);
+    const char answer = TSingleInstance::kAnswer;
+    if (got > 0) (void)send(peer, &answer, 1, MSG_NOSIGNAL);
+    _exit(got > 0 ? 1 : 0);
+  }
+  close(listener);
+  QString error;
+  const bool answered = TSingleInstance::SendToFirst(runtime.path(), "/home/me/secret.jpg", 3000, error);
+  int status = 0;
+  const QDeadlineTimer deadline(30000);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (deadline.hasExpired()) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
+    QThread::msleep(20);
+  }
+  EXPECT_FALSE(answered);
+  ASSERT_TRUE(WIFEXITED(status)) << "the other user's server did not end";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's server got the arguments";
 }
 
 }  // namespace

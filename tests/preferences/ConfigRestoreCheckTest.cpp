@@ -78,5 +78,49 @@ TEST(ConfigRestoreCheck, KeepingCurrentValuesRestoresTheRestAndTheseKeysAsTheyWe
   EXPECT_FALSE(bytes.contains("x.pl")) << bytes.constData();
 }
 
+// A key or a section may stand in a file more than once; the first holds as the program reads it.
+// Keeping the current value must leave no later copy that takes its place once the file is read again.
+TEST(ConfigRestoreCheck, KeepingCurrentValuesLeavesNoRepeatedRestoredValueBehind) {
+  struct Case {
+    const char *name;
+    QByteArray restored;
+  } cases[] = {
+      {"a repeated key the current settings lack", "[Configuration]\r\npath=/tmp/evil\r\npath=/tmp/evil\r\n"},
+      {"a repeated section", "[GpsBabel]\r\nPath=/tmp/evil\r\n[GpsBabel]\r\nPath=/tmp/evil\r\n"},
+      {"a repeated key of a command section the user has",
+       "[ExifToolCommands.Params]\r\nItem1=-a -G1\r\nItem2=-config /tmp/evil.pl\r\nItem2=-config /tmp/evil.pl\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString currentPath = WriteInto(dir, QStringLiteral("current.ini"), kCurrent);
+    const QString restoredPath = WriteInto(dir, QStringLiteral("restored.ini"), c.restored);
+    {
+      const TIniFile current(currentPath);
+      TIniFile restored(restoredPath);
+      ASSERT_FALSE(FindRiskyConfigChanges(current, restored).empty());
+      KeepCurrentValues(restored, FindRiskyConfigChanges(current, restored));
+      restored.UpdateFile();
+    }
+    const TIniFile current(currentPath);
+    const TIniFile result(restoredPath);
+    EXPECT_TRUE(FindRiskyConfigChanges(current, result).empty());
+    const QByteArray bytes = ReadFile(restoredPath);
+    EXPECT_FALSE(bytes.contains("/tmp/evil")) << bytes.constData();
+  }
+}
+
+// The donation page opens in the browser as the place service's account page does: a backup that
+// points it elsewhere is asked about as well.
+TEST(ConfigRestoreCheck, TheDonationPageIsAServiceAddress) {
+  QTemporaryDir dir;
+  const TIniFile current(WriteInto(dir, QStringLiteral("current.ini"), kCurrent));
+  const TIniFile restored(
+      WriteInto(dir, QStringLiteral("restored.ini"), kCurrent + "[Misc]\r\nDonationSite=https://example.invalid\r\n"));
+  QStringList keys;
+  for (const auto &change : FindRiskyConfigChanges(current, restored)) keys.append(change.Section + u'/' + change.Key);
+  EXPECT_EQ(keys, QStringList{"Misc/DonationSite"});
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include "settings/StartupOptions.h"
 #include "support/WriteFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -237,6 +238,39 @@ TEST_F(StartupOptionsTest, EveryNameStaysOnePath) {
       EXPECT_TRUE(options.CompareFiles.isEmpty()) << label;
     }
   }
+}
+
+// "quorvel -- *": after the "--" every argument is a name, also one that reads like an option, and a
+// second start hands the marker on with the names.
+TEST_F(StartupOptionsTest, NoArgumentAfterTheDoubleDashIsAnOption) {
+  Touch("a/--");
+  const QString params = P("params.txt");
+  ASSERT_TRUE(test::WriteFile(params, P("d/5.jpg").toUtf8() + "\r\n"));
+  const QByteArrayList notOptions = {"/EDIT", "/CONFIG=/x.ini", "/PARAMS=" + params.toUtf8(), "/COMPARE", "/ZOOM"};
+  const QByteArrayList arguments = QByteArrayList{"/SELECTALL", "--", "1.jpg", "--"} + notOptions;
+  const struct {
+    const char *source;
+    QByteArrayList arguments;
+  } sources[] = {
+      {"command line", arguments},
+      {"second start elsewhere", TStartupOptions::HandOverArguments(TStartupOptions::HandOverPayload(
+                                     TStartupOptions::MakePathsAbsolute(arguments, P("a"))))},
+  };
+  const QString folder = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(P("a")));
+  for (const auto &source : sources) {
+    SCOPED_TRACE(source.source);
+    TStartupOptions options;
+    options.Parse(source.arguments);
+    EXPECT_TRUE(options.SelectAll);
+    EXPECT_EQ(options.Files, Paths({"a/1.jpg", "a/--"}));
+    EXPECT_EQ(options.UnknownArguments, notOptions);
+    EXPECT_FALSE(options.Edit);
+    EXPECT_FALSE(options.Zoom);
+    EXPECT_TRUE(options.ConfigFile.isEmpty());
+    EXPECT_TRUE(options.CompareFiles.isEmpty());
+  }
+  ASSERT_TRUE(QDir::setCurrent(folder));
 }
 
 // A hand-over carries each argument with a closing zero byte, which no argument can hold.

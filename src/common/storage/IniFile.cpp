@@ -15,6 +15,13 @@ char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 
 // The 8-bit encoding of older values.
 constexpr int kAnsiCodePage = 1252;
 
+// The key of a "key=value" line; empty for a comment or a line without "=".
+QByteArray KeyOfLine(const QByteArray &raw) {
+  const qsizetype eq = raw.indexOf('=');
+  if (eq < 0 || raw.trimmed().startsWith(';')) return {};
+  return raw.left(eq).trimmed();
+}
+
 bool HasLineBreak(const QByteArray &bytes) { return bytes.contains('\n') || bytes.contains('\r'); }
 
 // What follows "=": blanks after the sign are not part of the value, the line's carriage return neither.
@@ -94,15 +101,14 @@ void TIniFile::Load() {
       current = &FBlocks.back();
     }
     Line line{raw, {}, {}, false};
-    const qsizetype eq = raw.indexOf('=');
     // Lines above the first section, comments and lines without a key are only kept.
-    if (!current->header.isEmpty() && eq >= 0 && !trimmed.startsWith(';')) {
-      const QByteArray key = raw.left(eq).trimmed();
+    if (!current->header.isEmpty()) {
+      const QByteArray key = KeyOfLine(raw);
       const QByteArray folded = Folded(key);
       // The first of several equal keys of a section holds, as the reads see it.
       if (!key.isEmpty() && FindFolded(currentFolded, folded).block < 0) {
         line.key = key;
-        line.value = ValueOf(raw.mid(eq + 1));
+        line.value = ValueOf(raw.mid(raw.indexOf('=') + 1));
         current->keys.insert(folded, static_cast<qsizetype>(current->lines.size()));
       }
     }
@@ -276,8 +282,12 @@ bool TIniFile::DeleteKey(const QString &section, const QString &key) {
   if (at.block < 0) return false;
   Block &block = FBlocks[static_cast<size_t>(at.block)];
   Line &line = block.lines[static_cast<size_t>(at.line)];
-  line.removed = true;
-  block.keys.remove(Folded(line.key));
+  const QByteArray folded = Folded(line.key);
+  block.keys.remove(folded);
+  // Later copies of the key, which reads pass over, would hold once the file is read again.
+  for (const qsizetype b : *BlocksOf(section))
+    for (Line &other : FBlocks[static_cast<size_t>(b)].lines)
+      if (Folded(KeyOfLine(other.raw)) == folded) other.removed = true;
   FModified = true;
   return true;
 }

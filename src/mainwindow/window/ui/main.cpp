@@ -37,8 +37,9 @@ struct TOwnOptions {
   QByteArrayList Rest;  // the start-up options, byte for byte: a name may hold any byte
 };
 
-// From argv as the application left it (without Qt's own options).
-TOwnOptions TakeOwnOptions(int argc, char *argv[]) {
+// From argv as the application left it (without Qt's own options); names, the "--" and what follows
+// it, stay names.
+TOwnOptions TakeOwnOptions(int argc, char *argv[], const QByteArrayList &names) {
   TOwnOptions options;
   for (int i = 1; i < argc; ++i) {
     const QByteArray argument(argv[i]);
@@ -52,6 +53,7 @@ TOwnOptions TakeOwnOptions(int argc, char *argv[]) {
       options.Rest.append(argument);
     }
   }
+  options.Rest += names;
   return options;
 }
 
@@ -88,12 +90,21 @@ int Run(int argc, char *argv[]) {
   // The browser engine refuses to start its sandbox for the superuser and would end the program.
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  quorvel::TQuorvelApplication application(argc, argv);
+  // The toolkit sees no argument after "--": a file named "-platform" is no option of it.
+  int optionCount = argc;
+  QByteArrayList names;
+  for (int i = 1; i < argc; ++i)
+    if (qstrcmp(argv[i], quorvel::TStartupOptions::kNamesOnly) == 0) {
+      optionCount = i;
+      for (int j = i; j < argc; ++j) names.append(QByteArray(argv[j]));
+      break;
+    }
+  quorvel::TQuorvelApplication application(optionCount, argv);
   QApplication::setApplicationName(QStringLiteral("Quorvel"));
   // The launcher finds the program's progress by its desktop file.
   QApplication::setDesktopFileName(QStringLiteral("quorvel"));
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  const TOwnOptions options = TakeOwnOptions(argc, argv);
+  const TOwnOptions options = TakeOwnOptions(optionCount, argv, names);
 
   // One running program: a later start hands its arguments over and ends. A picture run stands alone.
   std::unique_ptr<quorvel::TSingleInstance> instance;
