@@ -31,7 +31,9 @@ TEST(CommandLineNames, NamesAfterTheDoubleDashAreFiles) {
   const QStringList names = {"--screenshot", "a.jpg", "-platform", "nowhere", "-qwindowtitle", "b.jpg"};
   for (const QString &name : names) {
     QFile file(root.filePath("files/" + name));
-    if (!file.exists()) ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    if (!file.exists()) {
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+    }
   }
   const QByteArray photo = Read(root.filePath("files/a.jpg"));
 
