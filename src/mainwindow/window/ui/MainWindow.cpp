@@ -448,9 +448,15 @@ void TfrmQuorvelMain::FocusSettled(TMyExplorerItem *item) {
 }
 
 void TfrmQuorvelMain::SizePanels() {
-  resizeDocks({FDocks.value(QStringLiteral("aqdockFolderTree")), FDocks.value(QStringLiteral("aqdockMap")),
-               FDocks.value(QStringLiteral("aqdockPreview"))},
-              {220, FSettings->MapWidthNormal / 2, FSettings->PreviewHeightNormal}, Qt::Horizontal);
+  const QList<QDockWidget *> columns{FDocks.value(QStringLiteral("aqdockFolderTree")),
+                                     FDocks.value(QStringLiteral("aqdockMap")),
+                                     FDocks.value(QStringLiteral("aqdockPreview"))};
+  QList<int> widths{220, FSettings->MapWidthNormal / 2, FSettings->PreviewHeightNormal};
+  // A panel narrower than its contents would take the missing width from its neighbour in the dock
+  // area; asking for it here takes it from the file list in the middle instead.
+  for (qsizetype i = 0; i < columns.size(); ++i)
+    widths[i] = std::max(widths[i], columns[i]->minimumSizeHint().width());
+  resizeDocks(columns, widths, Qt::Horizontal);
   resizeDocks({FDocks.value(QStringLiteral("aqdockPreview"))}, {FSettings->PreviewHeightNormal}, Qt::Vertical);
 }
 
