@@ -101,6 +101,12 @@ struct Collector {
   bool Untouched(TField field) const { return !Flags.WriteAll && !Always(field) && !Record.GetItemChanged(field); }
   // A date whose value the user left alone is still touched by a new zone or a pending shift: the zone
   // the user gave belongs with the date into every group that holds it.
+  // Whether the taken date itself moves (an edit or a shift), not only gets a zone: only then do the
+  // file's other dates, which may hold other moments, take its value.
+  bool TakenDateMoves() const {
+    return Flags.WriteAll || Always(TField::ExifTakenDate) || Record.GetItem(TField::ExifTakenDate).IsChanged() ||
+           Record.FTakenDateShift != 0;
+  }
   bool DateUntouched(TField field) const {
     if (!Untouched(field)) return false;
     const auto same = [](double a, double b) { return std::fabs(a - b) < kOneMillisecond; };
@@ -381,8 +387,8 @@ void Collector::Run() {
           Add(TField::ExifTakenDate, "DateTimeOriginal", text);
         } else {
           Add(TField::ExifTakenDate, "EXIF:DateTimeOriginal", text);
-          // Filling an empty group with the file's own date replaces none of its other dates.
-          if (Flags.CopyTakenDateToAllExifDates && !DateUntouched(TField::ExifTakenDate)) {
+          // A new zone, or filling an empty group with the file's own date, replaces none of its other dates.
+          if (Flags.CopyTakenDateToAllExifDates && TakenDateMoves()) {
             Add(TField::ExifTakenDate, "EXIF:CreateDate", text);
             Add(TField::ExifTakenDate, "EXIF:ModifyDate", text);
             ExifDatesCopied = true;
@@ -433,7 +439,7 @@ void Collector::Run() {
     // The other dates are the file's own until the user sets the taken date; once they follow it, their
     // XMP copies (which the copy block made of the EXIF dates) follow as well, so no group keeps the old one.
     if (Flags.WriteXmp && taken > 0 && Flags.CopyTakenDateToAllExifDates &&
-        ((xmpTaken && !takenUntouched) || ExifDatesCopied)) {
+        ((xmpTaken && TakenDateMoves()) || ExifDatesCopied)) {
       const QString text = XmpDate(ExifDateWritten(taken), Record.FTakenZone);
       Add(TField::ExifTakenDate, "XMP:DateTimeDigitized", text);
       Add(TField::ExifTakenDate, "XMP-xmp:CreateDate", text);

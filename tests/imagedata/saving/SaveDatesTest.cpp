@@ -150,28 +150,58 @@ TEST_F(SaveDatesTest, AShiftMovesTheDatesAndKeepsTheirZone) {
 }
 
 // A zone the user gives replaces the one the file states: the offset of the taken date follows, and so
-// do those of the dates the save writes from the taken date; a date left alone keeps its own.
+// do those of the dates the save writes from the taken date. A zone alone moves no date: the file's
+// other dates, which may hold other moments, keep their values and offsets.
 TEST_F(SaveDatesTest, ANewZoneMovesTheOffsetsOfTheDatesItIsWrittenTo) {
   struct Case {
+    const char *name;
     bool copyToAllDates;
+    bool newTakenDate;         // the user also sets the taken date to 2020-05-05 18:39:11
     const char *otherOffsets;  // OffsetTimeDigitized and OffsetTime after the save
-  } cases[] = {{true, "+02:00"}, {false, "-04:00"}};
+    const char *createDate;    // ExifIFD:CreateDate after the save
+  } cases[] = {
+      {"zone alone", true, false, "-04:00", "2020:05:04 18:39:11"},
+      {"zone and date", true, true, "+02:00", "2020:05:05 18:39:11"},
+      {"zone alone, no copy", false, false, "-04:00", "2020:05:04 18:39:11"},
+  };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.copyToAllDates);
+    SCOPED_TRACE(c.name);
     settings->CopyTakenDateToAllExifDates = c.copyToAllDates;
-    TImageDataPtr record = Load(Copy(kPhone, QStringLiteral("zone%1.heic").arg(c.copyToAllDates)));
+    TImageDataPtr record = Load(Copy(kPhone, QStringLiteral("zone %1.heic").arg(QString::fromLatin1(c.name))));
+    if (c.newTakenDate)
+      record->SetValue(T::ExifTakenDate,
+                       Variant::FromDate(QDate(1899, 12, 30).daysTo(QDate(2020, 5, 5)) + (18 * 3600 + 39 * 60 + 11) / 86400.0));
     record->SetTimeZone(2.0 / 24);
     SaveAll({record});
     const std::map<QString, QString> tags = test::TagLines(record->GetFileName());
-    EXPECT_EQ(TagOf(tags, "ExifIFD:DateTimeOriginal"), QStringLiteral("2020:05:04 18:39:11"));
+    const QString taken = QString::fromLatin1(c.newTakenDate ? "2020:05:05 18:39:11" : "2020:05:04 18:39:11");
+    EXPECT_EQ(TagOf(tags, "ExifIFD:DateTimeOriginal"), taken);
     EXPECT_EQ(TagOf(tags, "ExifIFD:OffsetTimeOriginal"), QStringLiteral("+02:00"));
-    EXPECT_EQ(TagOf(tags, "XMP-exif:DateTimeOriginal"), QStringLiteral("2020:05:04 18:39:11.644+02:00"));
+    EXPECT_EQ(TagOf(tags, "XMP-exif:DateTimeOriginal"), taken + QStringLiteral(".644+02:00"));
+    EXPECT_EQ(TagOf(tags, "ExifIFD:CreateDate"), QString::fromLatin1(c.createDate));
     EXPECT_EQ(TagOf(tags, "ExifIFD:OffsetTimeDigitized"), QString::fromLatin1(c.otherOffsets));
     EXPECT_EQ(TagOf(tags, "ExifIFD:OffsetTime"), QString::fromLatin1(c.otherOffsets));
     TImageDataPtr reread = Load(record->GetFileName());
     EXPECT_NEAR(reread->TakenDateZone(), 2.0 / 24, 1e-9);
     EXPECT_FALSE(reread->HasChanges());
   }
+}
+
+// A zone given to a file whose dates state none in EXIF (the answer to the save's zone question) is the
+// taken date's: a modify date years later and the XMP dates the file holds keep their moments and zones.
+TEST_F(SaveDatesTest, AZoneForTheTakenDateLeavesTheOtherDatesAsTheyWere) {
+  settings->CopyTakenDateToAllExifDates = true;
+  TImageDataPtr record = Load(Copy(QStringLiteral("more/Reagan.jpg"), QStringLiteral("reagan zone.jpg")));
+  record->SetTimeZone(0);
+  SaveAll({record});
+  const std::map<QString, QString> tags = test::TagLines(record->GetFileName());
+  EXPECT_EQ(TagOf(tags, "ExifIFD:DateTimeOriginal"), QStringLiteral("2004:06:21 23:37:53"));
+  EXPECT_TRUE(TagOf(tags, "XMP-exif:DateTimeOriginal").endsWith(QStringLiteral("+00:00")))
+      << TagOf(tags, "XMP-exif:DateTimeOriginal").toStdString();
+  EXPECT_EQ(TagOf(tags, "IFD0:ModifyDate"), QStringLiteral("2016:09:13 11:58:16"));
+  EXPECT_EQ(TagOf(tags, "ExifIFD:CreateDate"), QStringLiteral("2004:06:21 23:37:53"));
+  EXPECT_EQ(TagOf(tags, "XMP-xmp:ModifyDate"), QStringLiteral("2016:09:13 11:58:16+01:00"));
+  EXPECT_EQ(TagOf(tags, "XMP-xmp:CreateDate"), QStringLiteral("2004:06:21 23:37:53+01:00"));
 }
 
 // A record waiting in the queue's file keeps the file's offsets and the taken date's fraction, so that
