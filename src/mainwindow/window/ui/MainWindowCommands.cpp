@@ -244,7 +244,10 @@ void TfrmQuorvelMain::UpdateFocusShortcuts() {
 
 void TfrmQuorvelMain::RestoreOwnShortcuts() {
   for (QAction *action : Commands().Actions()) {
-    if (!action->property(kOwnShortcut).isValid()) continue;
+    // A shortcut given since the last pass is the command's own already.
+    if (!action->property(kOwnShortcut).isValid() ||
+        action->shortcut() != action->property(kHeldShortcut).value<QKeySequence>())
+      continue;
     const QKeySequence own = action->property(kOwnShortcut).value<QKeySequence>();
     action->setShortcut(own);
     action->setProperty(kHeldShortcut, own);
