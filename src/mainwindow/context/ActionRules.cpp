@@ -127,11 +127,4 @@ QHash<QString, bool> ComputeActionStates(const TActionRuleInput &in) {
   return s;
 }
 
-const QList<TFocusShortcut> &EditSensitiveShortcuts() {
-  static const QList<TFocusShortcut> shortcuts = {
-      {"acFilesUndo", "Ctrl+Z"},  {"acFilesFirst", "Ctrl+Home"}, {"acFilesPrev", "Ctrl+Left"},
-      {"acFilesNext", "Ctrl+Right"}, {"acFilesLast", "Ctrl+End"}, {"acFilesRedo", "Shift+Ctrl+Z"}};
-  return shortcuts;
-}
-
 }  // namespace quorvel

@@ -71,13 +71,4 @@ struct TActionRuleInput {
 // was created and once it closes: nothing changes then.
 QHash<QString, bool> ComputeActionStates(const TActionRuleInput &in);
 
-// The shortcuts that depend on the focused control: whether an edit box has the focus decides
-// whether the undo and navigation commands keep theirs.
-struct TFocusShortcut {
-  const char *Action;
-  const char *Shortcut;  // in portable key-sequence text
-};
-// The shortcuts the commands carry while no edit box has the focus.
-const QList<TFocusShortcut> &EditSensitiveShortcuts();
-
 }  // namespace quorvel

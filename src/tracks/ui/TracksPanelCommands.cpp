@@ -145,6 +145,8 @@ void TTracksPanel::CreateCommands() {
                           acTracksShowWaypointsLabels})
     popmnuTracks->addAction(action);
   tvTracks->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The keys the window gives these commands while the tree has the focus reach them with no menu open.
+  tvTracks->addActions({acTracksRemove, acTracksSelectAll});
   connect(tvTracks, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &pos) { popmnuTracks->popup(tvTracks->viewport()->mapToGlobal(pos)); });
   // Enter zooms; a double click on a hidden track shows it with its file's other tracks first.

@@ -80,6 +80,8 @@ void TTracksPanel::CreatePointCommands() {
                           acTrackpointsZoomSelection})
     popupmnuTrackpoints->addAction(action);
   tvTrackpoints->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The keys the window gives these commands while the list has the focus reach them with no menu open.
+  tvTrackpoints->addActions({acTrackpointsDelete, acTrackpointsSelectAll});
   connect(tvTrackpoints, &QWidget::customContextMenuRequested, this,
           [this](const QPoint &pos) { popupmnuTrackpoints->popup(tvTrackpoints->viewport()->mapToGlobal(pos)); });
   const auto pointsChanged = [this] {

@@ -4,6 +4,7 @@
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/context/ActionTimer.h"
 #include "mainwindow/context/BusyState.h"
+#include "mainwindow/context/FocusShortcuts.h"
 #include "mainwindow/context/ui/PanelContext.h"
 #include "mainwindow/context/WindowState.h"
 #include "settings/Settings.h"
@@ -209,11 +210,13 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   // Through its command, so that the View menu's checks follow.
   void ApplyViewModeSetting();
   void StoreUIStateToSettings();
+  // The commands hold the shortcuts the focused control and the open Edit menu give them.
   void UpdateFocusShortcuts();
-  // Gives the edit-sensitive commands back the shortcuts an edit box took for the moment, so that
-  // they are read or stored as the commands' own.
+  TShortcutFocus ShortcutFocus() const;
+  // Gives the commands back the shortcuts the focus took or lent for the moment, so that they are read
+  // or stored as the commands' own.
   static constexpr const char *kOwnShortcut = "ownShortcut";
-  static constexpr const char *kShortcutParked = "shortcutParked";
+  static constexpr const char *kHeldShortcut = "heldShortcut";
   void RestoreOwnShortcuts();
   void RebuildLanguageMenu();
   bool CloseQuery();
@@ -233,6 +236,7 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   bool FReady = false;
   bool FCloseAfterBusy = false;
   quint32 FLastRefreshTick = 0;
+  bool FEditMenuOpen = false;
 
   std::unique_ptr<TQelLogger> FLogger;
   std::unique_ptr<TdmImageLists> FImageLists;

@@ -3,6 +3,7 @@
 #include "mainwindow/commands/ui/ExifToolCommandsHost.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
 #include "mainwindow/commands/ui/RenameCommands.h"
+#include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapObjectsHost.h"
 #include "mainwindow/metadata/ui/ImageDataCommands.h"
 #include "mainwindow/context/ActionRules.h"
@@ -11,6 +12,7 @@
 #include "mainwindow/window/ui/PreviewHost.h"
 #include "settings/hints/TipsAndHints.h"
 #include "settings/ui/AssignImageLists.h"
+#include "tracks/ui/TracksPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -27,6 +30,7 @@
 #include <QTextEdit>
 #include <QThread>
 #include <QToolBar>
+#include <QTreeView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 
@@ -77,6 +81,16 @@ void TfrmQuorvelMain::CreateMenus() {
   language->setObjectName(QStringLiteral("subLanguagePopup"));
   Commands().AddMenu(language);
   connect(language, &QMenu::aboutToShow, this, [this] { RebuildLanguageMenu(); });
+  // The Edit menu shows and takes the file list's Select All key whatever has the focus.
+  QMenu *edit = Menu(QStringLiteral("mnuEdit"));
+  connect(edit, &QMenu::aboutToShow, this, [this] {
+    FEditMenuOpen = true;
+    UpdateFocusShortcuts();
+  });
+  connect(edit, &QMenu::aboutToHide, this, [this] {
+    FEditMenuOpen = false;
+    UpdateFocusShortcuts();
+  });
   // Menus whose commands are all hidden stay out of the menu bar.
   for (QMenu *menu : Commands().Menus()) {
     bool anyVisible = false;
@@ -197,32 +211,46 @@ void TfrmQuorvelMain::UpdateActionStates() {
   FLastRefreshTick = static_cast<quint32>(QDateTime::currentMSecsSinceEpoch());
 }
 
+TShortcutFocus TfrmQuorvelMain::ShortcutFocus() const {
+  const QWidget *focus = QApplication::focusWidget();
+  if (!focus) return TShortcutFocus::Other;
+  if (qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QTextEdit *>(focus) ||
+      qobject_cast<const QPlainTextEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus) ||
+      (qobject_cast<const QComboBox *>(focus) && static_cast<const QComboBox *>(focus)->isEditable()))
+    return TShortcutFocus::EditBox;
+  if (FFileList && focus == FFileList->CurrentView()) return TShortcutFocus::FileList;
+  if (FTracksPanel && focus == FTracksPanel->tvTracks) return TShortcutFocus::TracksTree;
+  if (FTracksPanel && focus == FTracksPanel->tvTrackpoints) return TShortcutFocus::TrackPointsTree;
+  return TShortcutFocus::Other;
+}
+
 void TfrmQuorvelMain::UpdateFocusShortcuts() {
   if (FClosing || !FContext || !Commands().HasCommands()) return;
-  // In an edit box the keys edit the text: undo there undoes typing, not the last data change.
-  const QWidget *focus = QApplication::focusWidget();
-  const bool inEdit = qobject_cast<const QLineEdit *>(focus) || qobject_cast<const QTextEdit *>(focus) ||
-                      qobject_cast<const QPlainTextEdit *>(focus) || qobject_cast<const QAbstractSpinBox *>(focus) ||
-                      (qobject_cast<const QComboBox *>(focus) && static_cast<const QComboBox *>(focus)->isEditable());
-  for (const TFocusShortcut &entry : EditSensitiveShortcuts()) {
-    QAction *action = Action(QString::fromLatin1(entry.Action));
-    if (!action) continue;
-    // The command keeps its own shortcut (the stored or the user's one) while an edit box has the
-    // keys; a shortcut given to it meanwhile becomes its own.
-    if (!action->shortcut().isEmpty() || !action->property(kShortcutParked).toBool())
-      action->setProperty(kOwnShortcut, action->shortcut());
+  const TShortcutFocus focus = ShortcutFocus();
+  for (QAction *action : Commands().Actions()) {
+    // A shortcut given to the command since the last pass (the shortcut editor, the stored ones, a
+    // panel's own rule) becomes its own.
+    const QKeySequence current = action->shortcut();
+    if (!action->property(kOwnShortcut).isValid() || current != action->property(kHeldShortcut).value<QKeySequence>())
+      action->setProperty(kOwnShortcut, current);
     const QKeySequence own = action->property(kOwnShortcut).value<QKeySequence>();
-    action->setShortcut(inEdit ? QKeySequence() : own);
-    action->setProperty(kShortcutParked, inEdit && !own.isEmpty());
+    const QKeySequence held(FocusShortcut(action->objectName(), own.toString(QKeySequence::PortableText), focus,
+                                          FEditMenuOpen),
+                            QKeySequence::PortableText);
+    if (held != current) action->setShortcut(held);
+    action->setProperty(kHeldShortcut, held);
   }
 }
 
 void TfrmQuorvelMain::RestoreOwnShortcuts() {
-  for (const TFocusShortcut &entry : EditSensitiveShortcuts()) {
-    QAction *action = Action(QString::fromLatin1(entry.Action));
-    if (!action || !action->property(kShortcutParked).toBool()) continue;
-    action->setShortcut(action->property(kOwnShortcut).value<QKeySequence>());
-    action->setProperty(kShortcutParked, false);
+  for (QAction *action : Commands().Actions()) {
+    // A shortcut given since the last pass is the command's own already.
+    if (!action->property(kOwnShortcut).isValid() ||
+        action->shortcut() != action->property(kHeldShortcut).value<QKeySequence>())
+      continue;
+    const QKeySequence own = action->property(kOwnShortcut).value<QKeySequence>();
+    action->setShortcut(own);
+    action->setProperty(kHeldShortcut, own);
   }
 }
 
