@@ -166,7 +166,10 @@ class XmpReader {
   }
 
   QString ListText(const XmpName &name) const {
-    pugi::xml_node container = XmpPacket::FirstChildElement(x.FindElement(name));
+    const pugi::xml_node element = x.FindElement(name);
+    // Some writers give a one-entry list as an attribute of rdf:Description, as a simple property.
+    if (!element) return QString::fromUtf8(DescriptionAttribute(name).value());
+    pugi::xml_node container = XmpPacket::FirstChildElement(element);
     QStringList items;
     for (pugi::xml_node item = XmpPacket::FirstChildElement(container); item; item = XmpPacket::NextSiblingElement(item))
       items.append(XmpPacket::ElementText(item));
