@@ -186,18 +186,22 @@ TEST_F(SaveValuesTest, AnAddedKeywordKeepsTheEntriesTheReaderDidNotSee) {
   }
 }
 
-// A sidecar that writes its title as an attribute of its description holds one: a save of another field
-// fills the sidecar's empty groups from the image and leaves its title.
-TEST_F(SaveValuesTest, ASidecarsTitleWrittenAsAnAttributeStays) {
+// A sidecar that writes its title without its list, as an attribute of its description (and, once ExifTool
+// rewrote it, as a bare element), holds one: saves of other fields fill the sidecar's empty groups from
+// the image and leave its title.
+TEST_F(SaveValuesTest, ASidecarsTitleWrittenWithoutItsListStays) {
   const QString file = Fixture(QStringLiteral("more/Reagan.jpg"), QStringLiteral("titled.jpg"));
   const QString sidecar = Fixture(QStringLiteral("images/XMP2.xmp"), QStringLiteral("titled.xmp"));
   const QString title = test::TagLines(sidecar).at("XMP-dc:Title");
   ASSERT_FALSE(title.isEmpty());
-  TImageDataPtr record = Load(file);
-  record->SetValue(T::Rating, Variant(3));
-  ASSERT_EQ(Save(*record), "");
-  EXPECT_EQ(test::TagLines(sidecar).at("XMP-dc:Title"), title);
-  EXPECT_EQ(test::TagLines(file).at("XMP-dc:Title"), "040621-N-6536T-062");
+  for (int rating : {3, 4}) {
+    SCOPED_TRACE(rating);
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::Rating, Variant(rating));
+    ASSERT_EQ(Save(*record), "");
+    EXPECT_EQ(test::TagLines(sidecar).at("XMP-dc:Title"), title);
+    EXPECT_EQ(test::TagLines(file).at("XMP-dc:Title"), "040621-N-6536T-062");
+  }
 }
 
 // A GPS time says when the photo was taken where it was: a photo without a taken date gets a position and
