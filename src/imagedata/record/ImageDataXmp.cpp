@@ -166,7 +166,12 @@ class XmpReader {
   }
 
   QString ListText(const XmpName &name) const {
-    pugi::xml_node container = XmpPacket::FirstChildElement(x.FindElement(name));
+    const pugi::xml_node element = x.FindElement(name);
+    // Some writers give a one-entry list as a simple property: an attribute of rdf:Description, or an
+    // element holding its text.
+    if (!element) return QString::fromUtf8(DescriptionAttribute(name).value());
+    pugi::xml_node container = XmpPacket::FirstChildElement(element);
+    if (!container) return XmpPacket::ElementText(element);
     QStringList items;
     for (pugi::xml_node item = XmpPacket::FirstChildElement(container); item; item = XmpPacket::NextSiblingElement(item))
       items.append(XmpPacket::ElementText(item));

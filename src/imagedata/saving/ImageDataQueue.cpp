@@ -268,6 +268,8 @@ void TImageDataQueue::Add(const std::vector<TImageDataPtr> &records) {
     const QString fileName = record->GetFileName();
     // The new job is made first: when it cannot be, the job waiting for the file stays.
     TImageDataPtr copy = TImageData::CreateCopy(*record, false);
+    // The save turns a GPS time made from the taken date into UTC; the copy alone does not know it was.
+    copy->FGpsDateIsLocal = record->FGpsDateIsLocal;
     Job job{copy, Serialize(*copy)};
     if (const auto pending = FPending.constFind(fileName); pending != FPending.cend()) {
       const auto replaced = [&](const Job &waiting) { return waiting.Record == pending.value(); };

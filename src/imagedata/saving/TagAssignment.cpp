@@ -302,7 +302,8 @@ struct Collector {
       if (!old.contains(line)) added << line;
     }
     const qsizetype differences = removed.size() + added.size();
-    if (lines.size() > differences) {
+    // A list that only grows is added to: entries the file holds where they were not read stay.
+    if (removed.isEmpty() || lines.size() > differences) {
       for (const QString &line : removed) Add(field, tag, line, utf8, "-=");
       // Removing before adding makes a repeated save (after a crash) add no second copy.
       for (const QString &line : added) {

@@ -464,7 +464,8 @@ TEST(ImageDataXmp, ElementsAreReadByNamespace) {
   EXPECT_NEAR(record->FSourceTakenZone[SourceSidecar], 2.0 / 24, 1e-9);
   EXPECT_EQ(record->FMilliseconds, 250);
   EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcObjectName, SourceSidecar)), "One Eins");
-  EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcCaption, SourceSidecar)), "");
+  // A list written as a simple property is its one entry.
+  EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcCaption, SourceSidecar)), "plain text");
   EXPECT_EQ(record->GetSourceValue(T::Rating, SourceSidecar).ToInt64(), 3);
 }
 

@@ -204,6 +204,37 @@ TEST_F(SaveDatesTest, AZoneForTheTakenDateLeavesTheOtherDatesAsTheyWere) {
   EXPECT_EQ(TagOf(tags, "XMP-xmp:CreateDate"), QStringLiteral("2004:06:21 23:37:53+01:00"));
 }
 
+// A photo placed on the map gets its taken date as its GPS time, which is UTC: a file that states the
+// zone of its dates has it moved by that zone, through the save queue as through a direct save.
+TEST_F(SaveDatesTest, AGpsTimeMadeFromTheTakenDateIsWrittenInUtc) {
+  struct Case {
+    QString fixture;
+    const char *utc;  // the taken date at -04:00 in UTC
+  } cases[] = {
+      {kPhone, "2020:05:04 22:39:11"},
+      {kMadeJpeg, "2003:12:04 10:46:52"},
+  };
+  std::vector<TImageDataPtr> records;
+  for (const Case &c : cases) {
+    const QString extension = c.fixture == kMadeJpeg ? QStringLiteral("jpg") : c.fixture.section(u'.', -1);
+    TImageDataPtr record = Load(Copy(c.fixture, QStringLiteral("placed%1.%2").arg(records.size()).arg(extension)));
+    ASSERT_TRUE(record->IsTakenDateZoneKnown());
+    // As the map places a photo.
+    record->SetPosition(true, record->GetFileDirectionReference(), 47.5, 8.25, record->GetImageDirection(), 1000, 1000,
+                        false);
+    records.push_back(record);
+  }
+  SaveAll(records);
+  for (size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(records[i]->GetFileName().toStdString());
+    const std::map<QString, QString> tags = test::TagLines(records[i]->GetFileName());
+    const QString utc = QString::fromLatin1(cases[i].utc);
+    EXPECT_EQ(TagOf(tags, "GPS:GPSDateStamp"), utc.left(10));
+    EXPECT_EQ(TagOf(tags, "GPS:GPSTimeStamp"), utc.mid(11));
+    EXPECT_EQ(TagOf(tags, "XMP-exif:GPSDateTime"), utc + u'Z');
+  }
+}
+
 // A record waiting in the queue's file keeps the file's offsets and the taken date's fraction, so that
 // a save resumed in a later run writes as the first would have; one stored before the offsets were
 // kept still loads.

@@ -156,6 +156,54 @@ TEST_F(SaveValuesTest, ASidecarsValuesStayOutOfTheImage) {
   EXPECT_EQ(after.at("XMP-dc:Description"), "hello");
 }
 
+// A keyword added to a list is added to what the file holds, also where the program does not read it: the
+// IPTC a JPEG keeps in an AFCP trailer, a sidecar's bag written by a node id.
+TEST_F(SaveValuesTest, AnAddedKeywordKeepsTheEntriesTheReaderDidNotSee) {
+  struct Case {
+    const char *fixture;
+    const char *sidecar;  // a sidecar copied beside the image, or none
+    const char *key;      // the tag whose entries stay, in the image or in the sidecar
+    const char *kept;
+  } cases[] = {
+      {"images/AFCP.jpg", nullptr, "IPTC2:Keywords", "keyword"},
+      {"more/Reagan.jpg", "images/XMP2.xmp", "XMP-dc:Subject", "ExifTool, XMP, nodeID, test"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const QString name = QStringLiteral("kept%1").arg(&c - cases);
+    const QString file = Fixture(QString::fromLatin1(c.fixture), name + QStringLiteral(".jpg"));
+    const QString sidecar = folder.Path(name + QStringLiteral(".xmp"));
+    if (c.sidecar != nullptr) Fixture(QString::fromLatin1(c.sidecar), name + QStringLiteral(".xmp"));
+    TImageDataPtr record = Load(file);
+    const QString keywords = VariantText(record->GetValue(T::IptcKeywords));
+    record->SetValue(T::IptcKeywords, Variant(keywords + (keywords.isEmpty() ? "" : "\n") + QStringLiteral(u"Straße")));
+    ASSERT_EQ(Save(*record), "");
+    const std::map<QString, QString> after = test::TagLines(c.sidecar != nullptr ? sidecar : file);
+    const auto found = after.find(QString::fromLatin1(c.key));
+    ASSERT_TRUE(found != after.end()) << c.key;
+    EXPECT_TRUE(found->second.startsWith(QString::fromLatin1(c.kept))) << found->second.toStdString();
+    EXPECT_TRUE(found->second.contains(QStringLiteral(u"Straße"))) << found->second.toStdString();
+  }
+}
+
+// A sidecar that writes its title without its list, as an attribute of its description (and, once ExifTool
+// rewrote it, as a bare element), holds one: saves of other fields fill the sidecar's empty groups from
+// the image and leave its title.
+TEST_F(SaveValuesTest, ASidecarsTitleWrittenWithoutItsListStays) {
+  const QString file = Fixture(QStringLiteral("more/Reagan.jpg"), QStringLiteral("titled.jpg"));
+  const QString sidecar = Fixture(QStringLiteral("images/XMP2.xmp"), QStringLiteral("titled.xmp"));
+  const QString title = test::TagLines(sidecar).at("XMP-dc:Title");
+  ASSERT_FALSE(title.isEmpty());
+  for (int rating : {3, 4}) {
+    SCOPED_TRACE(rating);
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::Rating, Variant(rating));
+    ASSERT_EQ(Save(*record), "");
+    EXPECT_EQ(test::TagLines(sidecar).at("XMP-dc:Title"), title);
+    EXPECT_EQ(test::TagLines(file).at("XMP-dc:Title"), "040621-N-6536T-062");
+  }
+}
+
 // A GPS time says when the photo was taken where it was: a photo without a taken date gets a position and
 // no GPS time.
 TEST_F(SaveValuesTest, APhotoWithoutTakenDateGetsAPositionAndNoGpsTime) {

@@ -93,7 +93,8 @@ TEST(CollectTagAssignments, UntouchedFieldsOnlyFillEmptyGroupsWithoutLoss) {
       {"another value is kept", T::IptcCity, "Bonn", {SourceXmp}, {"XMP:City=Bonn"}},
       {"an empty field deletes nothing", T::IptcCaption, "", {}, {}},
       {"no IPTC value is cut", T::IptcByline, longName, {SourceXmp}, {"EXIF:Artist=" + longName}},
-      {"a list fills an empty IPTC side", T::IptcKeywords, "a\nb", {SourceXmp}, {"IPTC:Keywords=a [cp]", "IPTC:Keywords=b [cp]"}},
+      {"a list fills an empty IPTC side", T::IptcKeywords, "a\nb", {SourceXmp},
+       {"IPTC:Keywords-=a [cp]", "IPTC:Keywords+=a [cp]", "IPTC:Keywords-=b [cp]", "IPTC:Keywords+=b [cp]"}},
       // The image is no copy of its sidecar: what only the sidecar holds stays there.
       {"a sidecar's text stays out of the image", T::IptcCopyright, "(c) Ann", {SourceSidecar}, {}},
       {"a sidecar's rating stays out of the image", T::Rating, "1", {SourceSidecar}, {}},
@@ -270,6 +271,8 @@ TEST(CollectTagAssignments, ListsWriteTheDifferenceSoThatARepeatAddsNothing) {
       {"a\nb\nc", "a\nb\nc\nd", {"IPTC:Keywords-=d [cp]", "IPTC:Keywords+=d [cp]"}},
       {"a\nb\nc", "a\nc", {"IPTC:Keywords-=b [cp]"}},
       {"a\nb", "c", {"IPTC:Keywords=c [cp]"}},
+      // Entries the side holds unread stay.
+      {"", "a", {"IPTC:Keywords-=a [cp]", "IPTC:Keywords+=a [cp]"}},
       {"a", "", {"IPTC:Keywords= [cp]"}},
   };
   for (const Case &c : cases) {
