@@ -433,8 +433,9 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
     in.FolderHistoryIndex = List()->History().Index();
     in.FolderHistoryLastIndex = List()->History().Count() - 1;
     in.CollectionShown = List()->Model().IsCollectionMode();
-    if (!FPreviousTreeFolder.isEmpty()) in.PreviousSiblingFolder = FPreviousTreeFolder;
-    if (!FNextTreeFolder.isEmpty()) in.NextSiblingFolder = FNextTreeFolder;
+    // A neighbour not searched yet (empty) lets Ctrl+Back run: the command searches it then.
+    in.PreviousSiblingFolder = FPreviousTreeFolder;
+    in.NextSiblingFolder = FNextTreeFolder;
     in.CtrlHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
   });
 }
