@@ -121,6 +121,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   list.ApplyLayouts();
 
   on(FileListAction(QStringLiteral("acFilesOpenFolder"), {}, file), [&list = *List()] { list.OpenFolderPopup(); });
+  FContext.Commands().AddControl(list.DirectoryBox());
   on(FileListAction(QStringLiteral("acFilesRefresh"), {}, file), [this, &list = *List()] {
     // A refresh may make the records anew: unsaved changes are offered for saving first.
     if (AskSaveChanges && !AskSaveChanges(true, false)) return;
