@@ -219,6 +219,29 @@ class MainWindowFileListTest : public QObject {
     SaveWidgetPicture(&window, QStringLiteral("main_window_folder_tree"));
   }
 
+  // The sort command opens the sort menu wherever it is offered: the rule greys it while the window is
+  // busy, and its hint names the sort column and direction.
+  void theSortCommandOpensTheSortMenu() {
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
+    QVERIFY(window.FileList().BrowseTo(FPhotos.path()));
+    QAction *sort = window.Action(QStringLiteral("acFilesSort"));
+    QVERIFY(sort);
+    QCOMPARE(sort->menu(), window.Menu(QStringLiteral("msubFilesSort")));
+    QVERIFY(window.Action(QStringLiteral("acFilesViewMode"))->menu()->actions().contains(sort));
+    QVERIFY(window.Menu(QStringLiteral("mnuView"))->actions().contains(sort));
+    Trigger(window, "acFilesSortDirectionAscending");
+    const QString name = window.FileList().Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+    QCOMPARE(sort->toolTip(), QStringLiteral("Select sort column (%1, ascending)").arg(name));
+    Trigger(window, "acFilesSortDirectionDescending");
+    QCOMPARE(sort->toolTip(), QStringLiteral("Select sort column (%1, descending)").arg(name));
+    QVERIFY(window.BeginBusy(1, QString()));
+    QVERIFY(!sort->isEnabled());
+    window.EndBusy();
+    QVERIFY(sort->isEnabled());
+    Trigger(window, "acFilesSortDirectionAscending");
+  }
+
   void theColumnHeaderMenuOpensTheColumnsDialog() {
     struct TFakeColumns : IColumnsAndCaptionsDialog {
       int Calls = 0;
