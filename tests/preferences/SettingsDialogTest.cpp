@@ -256,6 +256,21 @@ class SettingsDialogTest : public QObject {
     QVERIFY(!dialog.MapPage().btnMapClearHistory->isEnabled());
   }
 
+  // The note below the visible points explains what the value costs.
+  void theVisiblePointsFieldHasItsNote() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+    dialog.show();
+    dialog.ShowPageByTag(10);
+    TMapSettingsPage &map = dialog.MapPage();
+    const QLabel *note = map.lblTracksMaxVisiblePointsNote;
+    QVERIFY(note && note->isVisible());
+    QVERIFY(note->text().startsWith(QStringLiteral("Many visible objects slow down the map.")));
+    QCOMPARE(note->text().count(QStringLiteral(". ")), 2);
+    QVERIFY(note->mapTo(&dialog, QPoint()).y() > map.edTracksMaxVisiblePoints->mapTo(&dialog, QPoint()).y());
+    dialog.reject();
+  }
+
   void pagesAreFoundByTag() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
