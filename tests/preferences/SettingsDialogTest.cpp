@@ -256,6 +256,52 @@ class SettingsDialogTest : public QObject {
     QVERIFY(!dialog.MapPage().btnMapClearHistory->isEnabled());
   }
 
+  // The note below the visible points explains what the value costs.
+  void theVisiblePointsFieldHasItsNote() {
+    auto settings = Store();
+    TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+    dialog.show();
+    dialog.ShowPageByTag(10);
+    TMapSettingsPage &map = dialog.MapPage();
+    const QLabel *note = map.lblTracksMaxVisiblePointsNote;
+    QVERIFY(note && note->isVisible());
+    QVERIFY(note->text().startsWith(QStringLiteral("Many visible objects slow down the map.")));
+    QCOMPARE(note->text().count(QStringLiteral(". ")), 2);
+    QVERIFY(note->mapTo(&dialog, QPoint()).y() > map.edTracksMaxVisiblePoints->mapTo(&dialog, QPoint()).y());
+    dialog.reject();
+  }
+
+  // The coordinate formats show samples: the sexagesimal one follows the seconds choice, and the
+  // samples' decimal separator is the user's.
+  void theCoordinateSamplesFollowTheSecondsChoiceAndTheSeparator() {
+    struct Case {
+      const char *Locale;
+      bool Seconds;
+      QString Sexagesimal;
+      QString Decimal;
+      QString WithoutSeconds;
+    };
+    const Case cases[] = {
+        {"en_US", true, QStringLiteral("Sexagesimal (N52\u00b033'7.52\")"), QStringLiteral("Decimal (52.552089)"), QStringLiteral("N52\u00b033.5000'")},
+        {"en_US", false, QStringLiteral("Sexagesimal (N52\u00b033.1253')"), QStringLiteral("Decimal (52.552089)"), QStringLiteral("N52\u00b033.5000'")},
+        {"de_DE", false, QStringLiteral("Sexagesimal (N52\u00b033.1253')"), QStringLiteral("Decimal (52,552089)"), QStringLiteral("N52\u00b033,5000'")},
+    };
+    const QLocale before;
+    auto settings = Store();
+    for (const Case &c : cases) {
+      QLocale::setDefault(QLocale(QString::fromLatin1(c.Locale)));
+      TfrmSettings dialog(nullptr, settings.get(), FHome.Root());
+      TMiscPage &misc = dialog.MiscPage();
+      (c.Seconds ? misc.rbtnSexagesimalWithSeconds : misc.rbtnSexagesimalWithoutSeconds)->click();
+      QCOMPARE(misc.rbtnCoordinateFormatHexagesimal->text(), c.Sexagesimal);
+      QCOMPARE(misc.rbtnCoordinateFormatDecimal->text(), c.Decimal);
+      QCOMPARE(misc.rbtnSexagesimalWithoutSeconds->text(), c.WithoutSeconds);
+      QCOMPARE(misc.rbtnSexagesimalWithSeconds->text(), QStringLiteral("N52\u00b033'30,00\""));
+      dialog.reject();
+    }
+    QLocale::setDefault(before);
+  }
+
   void pagesAreFoundByTag() {
     auto settings = Store();
     TfrmSettings dialog(nullptr, settings.get(), FHome.Root());

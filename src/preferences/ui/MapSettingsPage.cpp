@@ -64,6 +64,11 @@ TMapSettingsPage::TMapSettingsPage(int tag, TSettings &settings) : TSettingsPage
   form->addRow(Tr("Opacity:"), edTracksOpacity);
   edTracksMaxVisiblePoints = Spin(500, 9999);
   form->addRow(Tr("Max. visible Points per Track on Map:"), edTracksMaxVisiblePoints);
+  lblTracksMaxVisiblePointsNote =
+      new QLabel(Tr("Many visible objects slow down the map. Choose this value to suit the number of tracks "
+                    "you show at the same time. If the map gets very slow with tracks, lower this value."));
+  lblTracksMaxVisiblePointsNote->setWordWrap(true);
+  form->addRow(lblTracksMaxVisiblePointsNote);
   tracks->addLayout(form);
   QVBoxLayout *colors = nullptr;
   tracks->addWidget(Group(Tr("Default Colors"), colors));

@@ -45,6 +45,7 @@ class TMapSettingsPage : public TSettingsPage {
   QSpinBox *edTrackWidth;
   QSpinBox *edTracksOpacity;
   QSpinBox *edTracksMaxVisiblePoints;
+  QLabel *lblTracksMaxVisiblePointsNote;
   TQelColorButton *btnTracksDefaultColor;
   TQelColorButton *btnTracksCurrDirDefaultColor;
   QCheckBox *cbtnTracksUseSplitting;

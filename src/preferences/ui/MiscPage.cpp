@@ -1,6 +1,7 @@
 #include "preferences/ui/MiscPage.h"
 
 #include "common/text/Translation.h"
+#include "geo/CoordinateText.h"
 #include "preferences/SettingsValues.h"
 #include "preferences/ui/SettingsPageParts.h"
 
@@ -13,10 +14,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace quorvel {
+
+namespace {
+
+// The coordinate the format samples show.
+constexpr double kSampleLatitude = 52.552089;
+
+QString WithDecimalSeparator(QString text) { return text.replace(u'.', QLocale().decimalPoint()); }
+
+}  // namespace
 
 TMiscPage::TMiscPage(int tag) : TSettingsPage(tag) {
   using namespace SettingsPageParts;
@@ -35,8 +46,9 @@ TMiscPage::TMiscPage(int tag) : TSettingsPage(tag) {
   auto *formatButtons = new QWidget();
   auto *formatLayout = new QVBoxLayout(formatButtons);
   formatLayout->setContentsMargins(0, 0, 0, 0);
-  rbtnCoordinateFormatHexagesimal = new QRadioButton(Tr("Sexagesimal") + QStringLiteral(" (N52\u00b033'07,52\")"));
-  rbtnCoordinateFormatDecimal = new QRadioButton(Tr("Decimal") + QStringLiteral(" (52.552089)"));
+  // Their samples follow the seconds choice (UpdateControls).
+  rbtnCoordinateFormatHexagesimal = new QRadioButton();
+  rbtnCoordinateFormatDecimal = new QRadioButton();
   formatLayout->addWidget(rbtnCoordinateFormatHexagesimal);
   formatLayout->addWidget(rbtnCoordinateFormatDecimal);
   format->addWidget(formatButtons);
@@ -45,8 +57,9 @@ TMiscPage::TMiscPage(int tag) : TSettingsPage(tag) {
   auto *secondsButtons = new QWidget();
   auto *secondsLayout = new QVBoxLayout(secondsButtons);
   secondsLayout->setContentsMargins(0, 0, 0, 0);
-  rbtnSexagesimalWithSeconds = new QRadioButton(QStringLiteral("N52\u00b033'30,00\""));
-  rbtnSexagesimalWithoutSeconds = new QRadioButton(QStringLiteral("N52\u00b033,5000'"));
+  rbtnSexagesimalWithSeconds = new QRadioButton(WithDecimalSeparator(QStringLiteral("N52\u00b033'30,00\"")));
+  rbtnSexagesimalWithoutSeconds = new QRadioButton(WithDecimalSeparator(QStringLiteral("N52\u00b033.5000'")));
+  connect(rbtnSexagesimalWithSeconds, &QRadioButton::toggled, this, &TMiscPage::UpdateControls);
   secondsLayout->addWidget(rbtnSexagesimalWithSeconds);
   secondsLayout->addWidget(rbtnSexagesimalWithoutSeconds);
   seconds->addWidget(secondsButtons);
@@ -147,6 +160,11 @@ void TMiscPage::Apply(TSettingsValues &v) const {
 }
 
 void TMiscPage::UpdateControls() {
+  rbtnCoordinateFormatHexagesimal->setText(
+      Tr("Sexagesimal") + QStringLiteral(" (") +
+      LatitudeToSexagesimal(GetCurrentLanguage(), rbtnSexagesimalWithSeconds->isChecked(), kSampleLatitude) + u')');
+  rbtnCoordinateFormatDecimal->setText(
+      Tr("Decimal") + WithDecimalSeparator(QStringLiteral(" (%1)").arg(QString::number(kSampleLatitude, 'f', 6))));
   SettingsPageParts::MarkMissing(edGpsBabelPath, !QFileInfo(edGpsBabelPath->text()).isFile());
   cbtnAutoCheckForBetaUpdate->setEnabled(cbtnAutoCheckForUpdate->isChecked());
 }

@@ -125,6 +125,9 @@ class CommandsReachTest : public QObject {
         {"acMapRefresh", "Map > Refresh Map"},
         // Menus filled only as they open, and the save bar hidden until a save runs.
         {"acFilesSortDirectionDescending", "View > Sort > Descending"},
+        {"acFilesSort", "View > Sort"},
+        {"acFilesSort", "toolbar tbFiles2 > Sort"},
+        {"acFilesSort", "popupmnuFiles > Sort"},
         {"acFilesfavoriteAdd", "File > Favorite Folders > Add Current Folder to Favorites"},
         {"acFilesfavoriteAdd", "popupmnuFolderTree > Favorite Folders > Add Current Folder to Favorites"},
         {"acMapCustomObjectsSelectNone", "Map > Custom Objects > Select None"},

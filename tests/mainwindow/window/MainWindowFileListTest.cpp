@@ -33,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 using namespace quorvel;
@@ -218,6 +219,29 @@ class MainWindowFileListTest : public QObject {
     SaveWidgetPicture(&window, QStringLiteral("main_window_folder_tree"));
   }
 
+  // The sort command opens the sort menu wherever it is offered: the rule greys it while the window is
+  // busy, and its hint names the sort column and direction.
+  void theSortCommandOpensTheSortMenu() {
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
+    QVERIFY(window.FileList().BrowseTo(FPhotos.path()));
+    QAction *sort = window.Action(QStringLiteral("acFilesSort"));
+    QVERIFY(sort);
+    QCOMPARE(sort->menu(), window.Menu(QStringLiteral("msubFilesSort")));
+    QVERIFY(window.Action(QStringLiteral("acFilesViewMode"))->menu()->actions().contains(sort));
+    QVERIFY(window.Menu(QStringLiteral("mnuView"))->actions().contains(sort));
+    Trigger(window, "acFilesSortDirectionAscending");
+    const QString name = window.FileList().Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+    QCOMPARE(sort->toolTip(), QStringLiteral("Select sort column (%1, ascending)").arg(name));
+    Trigger(window, "acFilesSortDirectionDescending");
+    QCOMPARE(sort->toolTip(), QStringLiteral("Select sort column (%1, descending)").arg(name));
+    QVERIFY(window.BeginBusy(1, QString()));
+    QVERIFY(!sort->isEnabled());
+    window.EndBusy();
+    QVERIFY(sort->isEnabled());
+    Trigger(window, "acFilesSortDirectionAscending");
+  }
+
   void theColumnHeaderMenuOpensTheColumnsDialog() {
     struct TFakeColumns : IColumnsAndCaptionsDialog {
       int Calls = 0;
@@ -353,6 +377,35 @@ class MainWindowFileListTest : public QObject {
       // A new folder forgets the neighbours found for the old one.
       window.UpdateActionStates();
       QVERIFY(!window.Action(QStringLiteral("acFilesNextTreeFolder"))->isEnabled());
+    }
+  }
+
+  // Ctrl with Back or Forward goes to the neighbour folder holding images, found as the command runs:
+  // no menu has to open first.
+  void ctrlBackAndForwardGoToTheNeighbourFoldersInAFreshWindow() {
+    QTemporaryDir tree;
+    for (const char *name : {"1", "2", "3"}) {
+      QDir(tree.path()).mkdir(name);
+      if (QString(name) != "2")
+        QVERIFY(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/Canon.jpg"),
+                            tree.filePath(QString(name) + "/x.jpg")));
+    }
+    struct Case {
+      bool next;
+      const char *expected;
+    };
+    for (const Case &c : {Case{false, "1"}, Case{true, "3"}}) {
+      TfrmQuorvelMain window(TestHomeFolders(FHome));
+      ShowWindowReady(window);
+      TFileListPanel &list = window.FileList();
+      QVERIFY(list.BrowseTo(tree.filePath("2")));
+      QAction *command = window.Action(c.next ? QStringLiteral("acFilesNavigationNext") : QStringLiteral("acFilesNavigationBack"));
+      QToolButton *button = c.next ? list.NextButton() : list.BackButton();
+      QTest::keyPress(button, Qt::Key_Control, Qt::ControlModifier);
+      QTRY_VERIFY_WITH_TIMEOUT(command->isEnabled(), test::kUiWaitMs);
+      QTest::mouseClick(button, Qt::LeftButton, Qt::ControlModifier);
+      QTest::keyRelease(button, Qt::Key_Control);
+      QTRY_COMPARE_WITH_TIMEOUT(list.GetCurrentFolder(), tree.filePath(c.expected) + "/", test::kUiWaitMs);
     }
   }
 

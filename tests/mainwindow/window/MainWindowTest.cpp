@@ -80,6 +80,34 @@ class MainWindowTest : public QObject {
     window.EndBusy();
   }
 
+  // The boxes the rules name follow them as the commands do: none takes input while the window is busy.
+  void theNamedBoxesFollowTheRules() {
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    window.show();
+    WaitWindowReady(window);
+    QHash<QString, bool> received;
+    window.Context().Commands().AddStatesListener([&](const QHash<QString, bool> &states) { received = states; });
+    const QList<QWidget *> boxes = {window.findChild<QWidget *>(QStringLiteral("coDirectories")),
+                                    window.findChild<QWidget *>(QStringLiteral("coMapFavorites")),
+                                    window.findChild<QWidget *>(QStringLiteral("edMapCoordinatesInput"))};
+    const auto follow = [&boxes, &received] {
+      for (const QWidget *box : boxes) {
+        if (!box || !received.contains(box->objectName()) || box->isEnabled() != received.value(box->objectName()))
+          return false;
+      }
+      return true;
+    };
+    window.UpdateActionStates();
+    QVERIFY(follow());
+    QVERIFY(boxes[0]->isEnabled() && boxes[1]->isEnabled());
+    QVERIFY(window.BeginBusy(1, QString()));
+    QVERIFY(follow());
+    for (const QWidget *box : boxes) QVERIFY2(!box->isEnabled(), qPrintable(box->objectName()));
+    window.EndBusy();
+    QVERIFY(follow());
+    QVERIFY(boxes[0]->isEnabled() && boxes[1]->isEnabled());
+  }
+
   void settlesOnlyWhenEveryBackgroundPanelIsIdle() {
     TfrmQuorvelMain window(TestHomeFolders(FHome));
     bool loading = true;

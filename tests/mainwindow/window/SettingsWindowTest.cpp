@@ -1,11 +1,13 @@
 // The settings commands in the window: the page each opens on, Cancel taking back the theme, icon
 // size and toolbar the dialog showed live, OK giving the commands their shortcuts and saving them.
+#include "../../support/Catalogues.h"
 #include "../../support/UnreadableFile.h"
 #include "support/ReadFile.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/WindowTesting.h"
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
+#include "common/text/Translation.h"
 #include "mainwindow/window/ui/MainWindow.h"
 #include "preferences/ui/MiscPage.h"
 #include "preferences/ui/SettingsDialog.h"
@@ -133,6 +135,35 @@ class SettingsWindowTest : public QObject {
     window.show();
     WaitWindowReady(window);
     QCOMPARE(window.Action(QStringLiteral("acFilesSearch"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_U));
+  }
+
+  // The toolbar page lists the file toolbar's groups by their captions, in the language of the moment.
+  void theToolbarPageShowsTheGroupsCaptions() {
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitWindowReady(window);
+    window.Settings().ShowOptionsInitially = false;
+    const auto groups = [&window](const char *picture) {
+      QStringList captions;
+      RunSettings(window, "acSettingsToolbar", [&](TfrmSettings &dialog) {
+        const QListWidget *list = dialog.ShortcutsPage().lbToolbarGroups;
+        for (int i = 0; i < list->count(); ++i) captions << list->item(i)->text();
+        if (picture) SaveWidgetPicture(&dialog, QString::fromLatin1(picture));
+        dialog.reject();
+      });
+      return captions;
+    };
+    QCOMPARE(groups("settings_toolbar_groups"),
+             (QStringList{"View", "Data Refresh", "Search and Filter", "Tools", "Edit Data and Synchronize",
+                          "Save, Undo and Redo", "Export"}));
+    QCOMPARE(test::CompileCatalogue(window.Settings().LocaleFolder(), QStringLiteral("xx"), QStringLiteral("default"),
+                                    "msgid \"Data Refresh\"\nmsgstr \"[xx] Data Refresh\"\n"),
+             QString());
+    window.SetLanguage(QStringLiteral("xx"));
+    const QStringList translated = groups(nullptr);
+    window.SetLanguage(QString());
+    UseLanguage(QStringLiteral("en"));
+    QCOMPARE(translated.value(1), QStringLiteral("[xx] Data Refresh"));
   }
 
   // A settings file the program cannot use is set aside and the user told where it went; settings that

@@ -67,6 +67,14 @@ void TFileListCommands::SetCaptions() {
   for (QMenu *menu : FContext.Commands().Menus())
     if (const QVariant caption = menu->property(kEnglishCaption); caption.isValid())
       menu->setTitle(TranslateText(caption.toString()));
+  UpdateSortHint();
+}
+
+void TFileListCommands::UpdateSortHint() {
+  if (QAction *sort = FContext.Action(QStringLiteral("acFilesSort")); sort && List()) {
+    sort->setToolTip(List()->SortHint());
+    sort->setStatusTip(sort->toolTip());
+  }
 }
 
 QAction *TFileListCommands::FileListAction(const QString &name, const QString &caption, const QString &menu,
@@ -121,6 +129,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   list.ApplyLayouts();
 
   on(FileListAction(QStringLiteral("acFilesOpenFolder"), {}, file), [&list = *List()] { list.OpenFolderPopup(); });
+  FContext.Commands().AddControl(list.DirectoryBox());
   on(FileListAction(QStringLiteral("acFilesRefresh"), {}, file), [this, &list = *List()] {
     // A refresh may make the records anew: unsaved changes are offered for saving first.
     if (AskSaveChanges && !AskSaveChanges(true, false)) return;
@@ -191,6 +200,11 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   auto *sortMenu = new QMenu(FContext.Window().Widget());
   sortMenu->setObjectName(QStringLiteral("msubFilesSort"));
   FContext.Commands().AddMenu(sortMenu);
+  // The sort command only opens the sort menu: it is the menu's entry wherever the menu is offered,
+  // so its rule greys the menu there and its hint names the sort column.
+  QAction *sort = sortMenu->menuAction();
+  sort->setObjectName(QStringLiteral("acFilesSort"));
+  FContext.Commands().AddAction(sort);
   FContext.Menu(view)->addMenu(CaptionedMenu(sortMenu, QStringLiteral("Sort")));
   connect(sortMenu, &QMenu::aboutToShow, this, [this, sortMenu] { BuildSortMenu(sortMenu); });
   QAction *ascending = FileListAction(QStringLiteral("acFilesSortDirectionAscending"), QStringLiteral("Ascending"), {}, true);
@@ -206,8 +220,9 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
     FContext.Settings().SortDirection = state.Descending ? 2 : 1;
     FContext.Settings().SortTakenDateByUtc = state.TakenDateByUtc;
     FContext.Settings().MRUSortFields = list.RecentSortFields();
-    if (QAction *sort = FContext.Action(QStringLiteral("acFilesSort"))) sort->setToolTip(list.SortHint());
+    UpdateSortHint();
   };
+  UpdateSortHint();
   // After the start the cells follow a resize through the deferred command, at most every half second;
   // the last resize of a quick run is adjusted when its half second is over.
   QAction *adjustWidth = FContext.Action(QStringLiteral("acTimerFilesAdjustThumbnailsWidth"));
@@ -433,8 +448,9 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
     in.FolderHistoryIndex = List()->History().Index();
     in.FolderHistoryLastIndex = List()->History().Count() - 1;
     in.CollectionShown = List()->Model().IsCollectionMode();
-    if (!FPreviousTreeFolder.isEmpty()) in.PreviousSiblingFolder = FPreviousTreeFolder;
-    if (!FNextTreeFolder.isEmpty()) in.NextSiblingFolder = FNextTreeFolder;
+    // A neighbour not searched yet (empty) lets Ctrl+Back run: the command searches it then.
+    in.PreviousSiblingFolder = FPreviousTreeFolder;
+    in.NextSiblingFolder = FNextTreeFolder;
     in.CtrlHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
   });
 }

@@ -61,6 +61,8 @@ class TFileListCommands : public QObject {
                           bool checkable = false);
   void CreateColumnsCommands();
   void BuildSortMenu(QMenu *menu);
+  // The sort command's hint: the sort column and direction.
+  void UpdateSortHint();
   void BuildFavoritesMenu(QMenu *menu);
   void GoToNeighbourFolder(bool next);
   // The previous or next folder holding images, found once per folder ("X": none).

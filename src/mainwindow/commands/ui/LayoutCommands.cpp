@@ -2,6 +2,7 @@
 
 #include "common/files/Logger.h"
 #include "common/storage/IniFile.h"
+#include "common/text/Translation.h"
 #include "mainwindow/commands/ui/LayoutDialogs.h"
 #include "mainwindow/context/ui/PanelContext.h"
 #include "map/ui/MapEditPanel.h"
@@ -37,17 +38,35 @@ QSet<QString> MainMenuCommands(QMainWindow &window) {
   return names;
 }
 
-// The file toolbar's groups get fixed names, by a command each holds, before a stored layout is applied.
+// The file toolbar's groups: a command each holds, the fixed name they are stored by, and the caption
+// the user sees them by.
+struct TToolbarGroupName {
+  const char *Command;
+  const char *Name;
+  const char *Caption;
+};
+constexpr TToolbarGroupName kToolbarGroupNames[] = {
+    {"acFilesViewMode", "View", "View"},
+    {"acFilesRefresh", "Refresh", "Data Refresh"},
+    {"acFilesSearch", "Search", "Search and Filter"},
+    {"acFilesRename", "Tools", "Tools"},
+    {"acFilesEditLocation", "Edit", "Edit Data and Synchronize"},
+    {"acSaveChanges", "Save", "Save, Undo and Redo"},
+    {"acFilesExportGoogleEarth", "Export", "Export"}};
+
+// The names are given before a stored layout is applied, which finds the groups by them.
 void NameToolbarGroups(TToolbarGroups &groups) {
-  const std::pair<const char *, const char *> names[] = {
-      {"acFilesViewMode", "View"},  {"acFilesRefresh", "Refresh"},      {"acFilesSearch", "Search"},
-      {"acFilesRename", "Tools"},     {"acFilesEditLocation", "Edit"},    {"acSaveChanges", "Save"},
-      {"acFilesExportGoogleEarth", "Export"}};
-  for (const auto &[command, name] : names) {
-    const TToolbarGroupControl *control = groups.FindControlByName(QString::fromLatin1(command));
+  for (const TToolbarGroupName &entry : kToolbarGroupNames) {
+    const TToolbarGroupControl *control = groups.FindControlByName(QString::fromLatin1(entry.Command));
     if (TToolbarGroup *group = control ? groups.FindGroupOfItem(control->Item) : nullptr)
-      group->Name = QString::fromLatin1(name);
+      group->Name = QString::fromLatin1(entry.Name);
   }
+}
+
+void SetToolbarGroupCaptions(TToolbarGroups &groups) {
+  for (const TToolbarGroupName &entry : kToolbarGroupNames)
+    if (TToolbarGroup *group = groups.GetGroup(groups.IndexOfGroup(QString::fromLatin1(entry.Name))))
+      group->Caption = TranslateText(QString::fromLatin1(entry.Caption));
 }
 
 }  // namespace
@@ -59,12 +78,18 @@ TLayoutCommands::TLayoutCommands(TPanelContext &context, QMainWindow &window, QT
   if (toolbar) {
     FBuiltToolbar = TToolbarGroups(toolbar->actions());
     NameToolbarGroups(FBuiltToolbar);
+    SetToolbarGroupCaptions(FBuiltToolbar);
     FToolbar = FBuiltToolbar;
   }
   connect(context.Action(QStringLiteral("acViewDefaultLayout")), &QAction::triggered, this, [this] { ApplyDefaultLayout(); });
   connect(context.Action(QStringLiteral("acViewAddLayout")), &QAction::triggered, this, [this] { AddLayout(); });
   connect(context.Action(QStringLiteral("acViewEditLayouts")), &QAction::triggered, this, [this] { EditLayouts(); });
   ConnectPanelToggles();
+}
+
+void TLayoutCommands::SetCaptions() {
+  SetToolbarGroupCaptions(FBuiltToolbar);
+  SetToolbarGroupCaptions(FToolbar);
 }
 
 void TLayoutCommands::ConnectPanelToggles() {

@@ -44,6 +44,8 @@ class TLayoutCommands : public QObject {
   void RebuildLayoutCommands();
   // Rebuilds the toolbar from the user's arrangement of its groups.
   void ApplyToolbarGroups();
+  // The toolbar groups' captions in the language of the moment.
+  void SetCaptions();
 
   TDockingLayouts &Layouts() { return FLayouts; }
   TActionShortcuts &Shortcuts() { return FShortcuts; }

@@ -8,6 +8,8 @@ void TCommandRegistry::AddAction(QAction *action) { FActions.insert(action->obje
 
 void TCommandRegistry::AddMenu(QMenu *menu) { FMenus.insert(menu->objectName(), menu); }
 
+void TCommandRegistry::AddControl(QWidget *control) { FControls.insert(control->objectName(), control); }
+
 void TCommandRegistry::AddPanelCommands(const QObject &panel) {
   for (QAction *action : panel.findChildren<QAction *>())
     if (action->objectName().startsWith(QLatin1String("ac"))) AddAction(action);
@@ -68,6 +70,7 @@ QHash<QString, bool> TCommandRegistry::ApplyStates(TActionRuleInput in) const {
   for (auto it = states.cbegin(); it != states.cend(); ++it) {
     if (QAction *action = Action(it.key())) action->setEnabled(it.value());
     else if (QMenu *menu = Menu(it.key())) menu->menuAction()->setEnabled(it.value());
+    else if (QWidget *control = Control(it.key())) control->setEnabled(it.value());
   }
   for (const TStatesListener &apply : FStatesListeners) apply(states);
   return states;

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QToolBar>
+#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -23,9 +24,12 @@ class TCommandRegistry {
 
   QAction *Action(const QString &name) const { return FActions.value(name); }
   QMenu *Menu(const QString &name) const { return FMenus.value(name); }
+  QWidget *Control(const QString &name) const { return FControls.value(name); }
   // Registers by object name; a later one of the same name takes the place.
   void AddAction(QAction *action);
   void AddMenu(QMenu *menu);
+  // A box the rules name (the directory box, the map's favourites and coordinates).
+  void AddControl(QWidget *control);
   // A panel's own commands: every action under it with a command's name, and its named menus.
   void AddPanelCommands(const QObject &panel);
   bool HasCommands() const { return !FActions.isEmpty(); }
@@ -45,13 +49,14 @@ class TCommandRegistry {
   void AddStatesListener(TStatesListener apply) { FStatesListeners.push_back(std::move(apply)); }
   // Every panel's part of the input.
   void FillRuleInput(TActionRuleInput &in) const;
-  // The rules' states for the input: the commands and menus are enabled or disabled by them and the
-  // listeners hear them. The input is filled by the panels first.
+  // The rules' states for the input: the commands, menus and controls are enabled or disabled by them
+  // and the listeners hear them. The input is filled by the panels first.
   QHash<QString, bool> ApplyStates(TActionRuleInput in) const;
 
  private:
   QHash<QString, QPointer<QAction>> FActions;
   QHash<QString, QPointer<QMenu>> FMenus;
+  QHash<QString, QPointer<QWidget>> FControls;
   struct TFilledMenu {
     QPointer<QMenu> Menu;
     QList<QPointer<QAction>> Fixed;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QTreeView>
 #include <QDockWidget>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QToolBar>
@@ -337,6 +338,8 @@ void TMapWindowHost::CreateEditPanel() {
       menu->addAction(command(name));
     menu->addMenu(FEditPanel->CreateFavoritesRadiusMenu(QStringLiteral("subMapShowFavorites2"), menu));
   }
+  FContext.Commands().AddControl(FEditPanel->coMapFavorites());
+  FContext.Commands().AddControl(FEditPanel->edMapCoordinatesInput());
   FContext.Commands().AddRuleInput([this](TActionRuleInput &in) {
     in.DragMarkerChecked = FEditPanel->Command(QStringLiteral("acMapShowDragMarker"))->isChecked();
     in.MapFavoriteChosen = FEditPanel->GetSelectedMapFavorite() != nullptr;

@@ -44,8 +44,13 @@ class TPlaceWalk {
     for (const QAction *action : menu->actions()) {
       if (action->isSeparator() || !action->isVisible()) continue;
       const QString here = path + QStringLiteral(" > ") + PlainCaption(action->text());
-      if (const QMenu *sub = action->menu()) Menu(sub, here);
-      else Item(action, here);
+      // A command that opens a submenu is reached where its entry stands.
+      if (const QMenu *sub = action->menu()) {
+        if (!action->objectName().isEmpty()) Item(action, here);
+        Menu(sub, here);
+      } else {
+        Item(action, here);
+      }
     }
     for (const QAction *action : FCommands.FixedCommands(menu))
       if (action->isVisible()) Item(action, path + QStringLiteral(" > ") + PlainCaption(action->text()));

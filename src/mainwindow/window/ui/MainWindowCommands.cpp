@@ -2,6 +2,7 @@
 #include "common/text/Translation.h"
 #include "mainwindow/commands/ui/ExifToolCommandsHost.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
+#include "mainwindow/commands/ui/LayoutCommands.h"
 #include "mainwindow/commands/ui/RenameCommands.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapObjectsHost.h"
@@ -171,6 +172,7 @@ void TfrmQuorvelMain::SetAllCaptions() {
   SetHintTexts();
   if (FFileListCommands) FFileListCommands->SetCaptions();
   SetSettingsCaptions();
+  if (FLayouts) FLayouts->SetCaptions();
   SetPanelCaptions();
   if (FPreviewHost) FPreviewHost->SetCaptions();
   if (FImageData) FImageData->SetCaptions();
