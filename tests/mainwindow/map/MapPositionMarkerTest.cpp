@@ -293,7 +293,8 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   void foundPlacePutsTheMarkerOnTheMap() {
     FSearch.Place = {QStringLiteral("1"), QStringLiteral("Roma"), TGeoCoordinate(41.9028, 12.4964), 12};
     Edit().edMapSearch()->setEditText(QStringLiteral("Roma"));
-    QTest::keyClick(Edit().edMapSearch()->lineEdit(), Qt::Key_Return);
+    // The box has the focus and hands the key on to its line edit.
+    QTest::keyClick(Edit().edMapSearch(), Qt::Key_Return);
     ExpectMarkerAt(41.9028, 12.4964);
     QCOMPARE(FSearch.Query, QStringLiteral("Roma"));
     QCOMPARE(Edit().edMapSearch()->currentText(), QStringLiteral("Roma"));
