@@ -327,8 +327,9 @@ class MainWindowFileListTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items, QStringList({photos.filePath("sub/deeper")}), test::kUiWaitMs);
   }
 
-  // A folder typed into the box whose change the user refuses keeps the list, and the box shows the
-  // list's folder again, not the typed one.
+  // A folder typed into the box that the list does not go to: one that does not exist is named in an
+  // error, one whose change the user refuses keeps the list; either way the box shows the list's folder
+  // again, not the typed one.
   void aTypedFolderTheListDoesNotGoToLeavesTheBoxOnTheList() {
     QTemporaryDir photos;
     QDir(photos.path()).mkpath(QStringLiteral("sub"));
@@ -348,6 +349,9 @@ class MainWindowFileListTest : public QObject {
       int Answer;
     };
     const Case cases[] = {
+        {photos.filePath(QStringLiteral("no such folder")),
+         QStringLiteral("The folder \"%1\" does not exist.").arg(photos.filePath(QStringLiteral("no such folder"))),
+         mrOk},
         {photos.filePath(QStringLiteral("sub")), QStringLiteral("Some data has been changed."), mrCancel},
     };
     for (const Case &c : cases) {
@@ -365,6 +369,7 @@ class MainWindowFileListTest : public QObject {
       QCOMPARE(list.GetCurrentFolder(), photos.path() + "/");
       QTRY_COMPARE_WITH_TIMEOUT(box->currentText(), photos.path(), test::kUiWaitMs);
     }
+    QCOMPARE(FPrompter.Requests()[FPrompter.Requests().size() - 2].Kind, mtError);
     SaveWidgetPicture(&window, QStringLiteral("main_window_typed_folder_refused"));
     QCOMPARE(list.Counts().FilesUnsaved, 1);
   }
