@@ -1,6 +1,7 @@
 // The settings dialog's pages that act on the main window, with a stand-in window: shortcuts and
 // toolbar (shown live, reverted by Cancel together with theme and icon size), the map layers, the
 // start favourite and the account query against a local server.
+#include "../support/ColourContrast.h"
 #include "../support/LocalHttpServer.h"
 #include "../support/WidgetPictures.h"
 #include "PreferencesTesting.h"
@@ -364,6 +365,15 @@ class SettingsWindowPagesTest : public QObject {
         QApplication::processEvents();
         QVERIFY(SaveWidgetPicture(content, QStringLiteral("settings_window_%1_%2").arg(QString::fromLatin1(page), name))
                     .endsWith(QStringLiteral(".png")));
+        if (tag == 9) {
+          // The map file of the test's program folder is missing: its path, marked, reads on the box.
+          QLineEdit *mapFile = dialog.MapPage().edMapFile;
+          QVERIFY(!mapFile->styleSheet().isEmpty());
+          const QImage picture = mapFile->grab().toImage();
+          const QRect inside = picture.rect().adjusted(4, 4, -4, -4);
+          const double contrast = test::HighestContrast(picture, inside, test::CommonColour(picture, inside));
+          QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: contrast %2").arg(name).arg(contrast)));
+        }
       }
       dialog.reject();
     }

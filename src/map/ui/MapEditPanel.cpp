@@ -192,7 +192,9 @@ TMapEditPanel::TMapEditPanel(TGoogleMap &map, TSettings &settings, QWidget *pare
     UpdateSearchButton();
     if (OnSearchTextChanged) OnSearchTextChanged();
   });
-  FSearch->lineEdit()->installEventFilter(new TEnterFilter(this, [this] { FSearchButton->click(); }));
+  // The box has the focus and hands its keys to its line edit by a direct call, past any event filter
+  // of the line edit; the line edit's own signal comes.
+  connect(FSearch->lineEdit(), &QLineEdit::returnPressed, FSearchButton, &QToolButton::click);
   FInput->installEventFilter(new TEnterFilter(this, [this] { SetMarkerFromInput(); }));
   connect(FInput, &QLineEdit::textChanged, this, [this] { UpdateCoordinateInputColour(); });
   connect(FInput, &QLineEdit::editingFinished, this, [this] { UpdateCoordinateInputColour(); });

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -119,8 +120,21 @@ void TMapLogPanel::AddMapLogLine(const TGoogleMapLogItem &item) {
   if (!FText->document()->isEmpty()) cursor.insertBlock();
   QTextCharFormat format;
   format.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  format.setForeground(item.HasError() ? QBrush(Qt::red) : FText->palette().text());
+  // Other lines take no colour of their own: they are drawn in the palette's text colour of the moment.
+  if (item.HasError()) format.setForeground(ErrorColour());
   cursor.insertText(FDateAndTime->isChecked() ? item.DisplayTextWithTime() : item.DisplayText(), format);
+}
+
+// A red that reads on the box in either theme: pure red is too dark on near-black and a little pale on
+// white.
+QColor TMapLogPanel::ErrorColour() const {
+  return FText->palette().color(QPalette::Base).lightness() < 128 ? QColor(255, 100, 100) : QColor(200, 0, 0);
+}
+
+// The errors' red is chosen for the theme: another theme writes the lines anew.
+void TMapLogPanel::changeEvent(QEvent *event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) RebuildMapLog();
 }
 
 void TMapLogPanel::MapLogItemAdded(const TGoogleMapLogItem &item) {

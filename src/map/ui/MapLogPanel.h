@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class QAction;
@@ -12,9 +13,9 @@ namespace quorvel {
 class TGoogleMap;
 class TGoogleMapLogItem;
 
-// The map log dock's content: every call the map made and every report it read, errors in red, in
-// the system's fixed-pitch font. An error while the dock is hidden opens it showing errors only. The
-// lines are not wrapped; the view keeps their beginnings in sight.
+// The map log dock's content: every call the map made and every report it read, errors in a red of
+// the theme, in the system's fixed-pitch font. An error while the dock is hidden opens it showing
+// errors only. The lines are not wrapped; the view keeps their beginnings in sight.
 class TMapLogPanel : public QWidget {
   Q_OBJECT
 
@@ -39,7 +40,11 @@ class TMapLogPanel : public QWidget {
   void AddMapLogLine(const TGoogleMapLogItem &item);
   void MapLogItemAdded(const TGoogleMapLogItem &item);
 
+ protected:
+  void changeEvent(QEvent *event) override;
+
  private:
+  QColor ErrorColour() const;
   bool DockShown() const;
   void ShowDock();
   void ScrollToEnd();

@@ -58,6 +58,12 @@ void TMapPanel::SetStatusText(const QString &text) {
   FStatusLabel->setToolTip(PlainToolTip(text));
 }
 
+// The bar cuts a message wider than the status line's room off in mid-word; an elided one says where
+// it goes on.
+void TMapPanel::ShowStatusMessage(const QString &text, int timeoutMs) {
+  FStatusBar->showMessage(FStatusBar->fontMetrics().elidedText(text, Qt::ElideRight, FStatusLabel->width()), timeoutMs);
+}
+
 void TMapPanel::ShowProgress(int max) {
   FProgress->setMaximum(max);
   FProgress->setValue(0);

@@ -29,6 +29,8 @@ class TMapPanel : public QWidget {
   void SetEditPanel(QWidget *panel);
   // The status line; also its tool tip.
   void SetStatusText(const QString &text);
+  // A passing message in the status line's place, for so long.
+  void ShowStatusMessage(const QString &text, int timeoutMs);
   void ShowProgress(int max);
   void StepProgress();
   void HideProgress();

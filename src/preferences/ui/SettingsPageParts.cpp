@@ -58,7 +58,11 @@ QWidget *WithBrowseButton(QLineEdit *edit, const std::function<void()> &browse) 
 }
 
 void MarkMissing(QLineEdit *edit, bool missing) {
-  edit->setStyleSheet(missing ? QStringLiteral("color: rgb(192, 0, 75);") : QString());
+  // The red of a light box turns dark red on the dark theme's near-black: there a light red reads.
+  const bool dark = edit->palette().color(QPalette::Base).lightness() < 128;
+  edit->setStyleSheet(!missing ? QString()
+                      : dark   ? QStringLiteral("color: rgb(255, 134, 135);")
+                               : QStringLiteral("color: rgb(192, 0, 75);"));
 }
 
 QLabel *LinkLabel(const QString &text, const QString &url, const char *name) {

@@ -1,3 +1,4 @@
+#include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/FolderTreeModel.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
@@ -469,13 +470,19 @@ class FileListPanelTest : public QObject {
     panel.BrowseTo(root.path());
     QTRY_COMPARE_WITH_TIMEOUT(panel.DirectoryBox()->currentText(), root.path(), test::kUiWaitMs);
     panel.DirectoryBox()->lineEdit()->setText("  " + root.filePath("sub") + "  ");
-    QTest::keyClick(panel.DirectoryBox()->lineEdit(), Qt::Key_Return);
+    // The box has the focus and hands the key on to its line edit.
+    QTest::keyClick(panel.DirectoryBox(), Qt::Key_Return);
     QCOMPARE(panel.GetCurrentFolder(), root.filePath("sub") + "/");
     QTRY_COMPARE_WITH_TIMEOUT(panel.DirectoryBox()->currentText(), root.filePath("sub"), test::kUiWaitMs);
-    // A typed folder that does not exist leaves the list where it is.
+    // A typed folder that does not exist leaves the list where it is and says so.
+    TScriptedPrompter prompter;
+    prompter.Answer(mrOk);
     panel.DirectoryBox()->lineEdit()->setText(root.filePath("missing"));
-    QTest::keyClick(panel.DirectoryBox()->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(panel.DirectoryBox(), Qt::Key_Return);
     QCOMPARE(panel.GetCurrentFolder(), root.filePath("sub") + "/");
+    QCOMPARE(prompter.Requests().size(), 1);
+    QCOMPARE(prompter.Requests()[0].Text, QStringLiteral("The folder \"%1\" does not exist.").arg(root.filePath("missing")));
+    QTRY_COMPARE_WITH_TIMEOUT(panel.DirectoryBox()->currentText(), root.filePath("sub"), test::kUiWaitMs);
     panel.LayDirectoryBox(600, true);
     QCOMPARE(panel.DirectoryBox()->maximumWidth(), 370);
   }

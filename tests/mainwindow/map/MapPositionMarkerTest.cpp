@@ -162,6 +162,14 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     return room - needed;
   }
 
+  // The status bar draws its message from 6 pixels in up to 2 before its first permanent widget (the
+  // edit panel's button) and cuts what is wider.
+  bool StatusMessageFits() {
+    QStatusBar *bar = Host().Panel().sbMap();
+    auto *button = bar->findChild<QToolButton *>(QStringLiteral("btnMapShowEditPanel"));
+    return button && bar->fontMetrics().horizontalAdvance(bar->currentMessage()) <= button->x() - 2 - 6;
+  }
+
   // Runs the settings dialog, lets work change it and confirms it.
   void ConfirmSettings(const std::function<void(TfrmSettings &)> &work) {
     bool seen = false;
@@ -293,7 +301,8 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   void foundPlacePutsTheMarkerOnTheMap() {
     FSearch.Place = {QStringLiteral("1"), QStringLiteral("Roma"), TGeoCoordinate(41.9028, 12.4964), 12};
     Edit().edMapSearch()->setEditText(QStringLiteral("Roma"));
-    QTest::keyClick(Edit().edMapSearch()->lineEdit(), Qt::Key_Return);
+    // The box has the focus and hands the key on to its line edit.
+    QTest::keyClick(Edit().edMapSearch(), Qt::Key_Return);
     ExpectMarkerAt(41.9028, 12.4964);
     QCOMPARE(FSearch.Query, QStringLiteral("Roma"));
     QCOMPARE(Edit().edMapSearch()->currentText(), QStringLiteral("Roma"));
@@ -518,13 +527,18 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QTRY_VERIFY_WITH_TIMEOUT(!FNoTiles.Requests.isEmpty(), kPageWaitMs);
     const QString expected = QStringLiteral("No map: the tiles of \"Mountain tiles\" could not be loaded.");
     QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice ? QV.notice.textContent : ''")).startsWith(expected), kPageWaitMs);
-    QVERIFY(Host().Panel().sbMap()->currentMessage().startsWith(expected));
+    QCOMPARE(Host().Panel().sbMap()->currentMessage(), QStringLiteral("No map tiles from \"Mountain tiles\""));
+    QVERIFY(StatusMessageFits());
     bool logged = false;
     for (const QString &error : FWindow->CurrentState().Map.LogErrors)
       logged = logged || error.contains(QStringLiteral("\"Mountain tiles\""));
     QVERIFY(logged);
     QTest::qWait(500);
     QVERIFY(Host().Panel().grab().save(ScreenshotFolder() + QStringLiteral("/map_panel_without_tiles.png")));
+    // A name too long for the line is elided, not cut off in mid-word.
+    Host().Panel().ShowStatusMessage(QStringLiteral("No map tiles from \"%1\"").arg(QString(300, QLatin1Char('w'))), 5000);
+    QVERIFY(Host().Panel().sbMap()->currentMessage().endsWith(QChar(0x2026)));
+    QVERIFY(StatusMessageFits());
 
     // Tiles that load again take the line away.
     MapTypeItem(QStringLiteral("Local tiles"))->trigger();
@@ -592,7 +606,9 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QVERIFY(Map().AddWmsLayer(7, QStringLiteral("Hills"), FNoTiles.Url(QStringLiteral("/wms")), QStringLiteral("{}")));
     QTRY_VERIFY_WITH_TIMEOUT(!FNoTiles.Requests.isEmpty(), kPageWaitMs);
     const QString expected = QStringLiteral("The overlay \"Hills\" is not shown: its tiles could not be loaded.");
-    QTRY_VERIFY_WITH_TIMEOUT(Host().Panel().sbMap()->currentMessage().startsWith(expected), kPageWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Host().Panel().sbMap()->currentMessage(), QStringLiteral("Overlay \"Hills\" not shown: no tiles"),
+                              kPageWaitMs);
+    QVERIFY(StatusMessageFits());
     QTRY_VERIFY_WITH_TIMEOUT(Eval(QStringLiteral("QV.notice ? QV.notice.textContent : ''")).startsWith(expected), kPageWaitMs);
     QVERIFY(!Map().IsErrorPageShown());
     QTest::qWait(500);

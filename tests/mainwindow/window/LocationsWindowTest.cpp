@@ -16,6 +16,7 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -98,6 +99,30 @@ class LocationsWindowTest : public QObject {
     panel.btnMapSearch()->click();
     QVERIFY(FServer.Requests.value(0).startsWith("/search?"));
     QCOMPARE(window.Settings().MapSearchHistory.value(0), QStringLiteral("hut"));
+  }
+
+  // Enter typed into the search box, as the user does: the box itself has the focus, not its line
+  // edit, and the place service is asked as by the button.
+  void enterInTheSearchBoxSearches() {
+    TfrmQuorvelMain window(Folders());
+    window.show();
+    WaitWindowReady(window);
+    TMapEditPanel &panel = window.MapHost()->EditPanel();
+    FServer.Requests.clear();
+    FServer.PathResponses["/search"] = TLocalHttpServer::Ok(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<searchresults><place place_id=\"2\" osm_id=\"8\" "
+        "display_name=\"Wiesbaden\" lat=\"50.08\" lon=\"8.24\" geojson=\"{&quot;type&quot;:&quot;Point&quot;}\"/>"
+        "</searchresults>");
+    QTest::mouseClick(panel.edMapSearch()->lineEdit(), Qt::LeftButton);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClicks(focus, QStringLiteral("Wiesbaden"));
+    QCOMPARE(panel.edMapSearch()->currentText(), QStringLiteral("Wiesbaden"));
+    QTest::keyClick(focus, Qt::Key_Return);
+    QCOMPARE(FServer.Requests.size(), 1);
+    QVERIFY(FServer.Requests[0].startsWith("/search?"));
+    QVERIFY(FServer.Requests[0].contains("Wiesbaden"));
+    QCOMPARE(window.Settings().MapSearchHistory.value(0), QStringLiteral("Wiesbaden"));
   }
 
   // Offline the search box says that the search failed and why, in an error of its own; the XML

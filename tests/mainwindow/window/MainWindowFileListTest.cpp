@@ -21,10 +21,13 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSlider>
 #include <QFile>
@@ -346,6 +349,53 @@ class MainWindowFileListTest : public QObject {
     QVERIFY(list.BrowseTo(photos.filePath("sub")));
     QVERIFY(!window.Action(QStringLiteral("acFilesFlatMode"))->isChecked());
     QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items, QStringList({photos.filePath("sub/deeper")}), test::kUiWaitMs);
+  }
+
+  // A folder typed into the box that the list does not go to: one that does not exist is named in an
+  // error, one whose change the user refuses keeps the list; either way the box shows the list's folder
+  // again, not the typed one.
+  void aTypedFolderTheListDoesNotGoToLeavesTheBoxOnTheList() {
+    QTemporaryDir photos;
+    QDir(photos.path()).mkpath(QStringLiteral("sub"));
+    CopyWritablePhotos(photos, {"a.jpg"});
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    ShowWindowReady(window);
+    TFileListPanel &list = window.FileList();
+    QVERIFY(list.BrowseTo(photos.path()));
+    QTRY_VERIFY_WITH_TIMEOUT(list.AllRecordsRead(), test::kUiWaitMs);
+    list.SelectAllFiles(false);
+    Trigger(window, "acFilesRating4");
+    QComboBox *box = list.DirectoryBox();
+    QTRY_COMPARE_WITH_TIMEOUT(box->currentText(), photos.path(), test::kUiWaitMs);
+    struct Case {
+      QString Typed;
+      QString Asked;
+      int Answer;
+    };
+    const Case cases[] = {
+        {photos.filePath(QStringLiteral("no such folder")),
+         QStringLiteral("The folder \"%1\" does not exist.").arg(photos.filePath(QStringLiteral("no such folder"))),
+         mrOk},
+        {photos.filePath(QStringLiteral("sub")), QStringLiteral("Some data has been changed."), mrCancel},
+    };
+    for (const Case &c : cases) {
+      QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+      QWidget *focus = QApplication::focusWidget();
+      QVERIFY(focus);
+      QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(focus, c.Typed);
+      QCOMPARE(box->currentText(), c.Typed);
+      const qsizetype asked = FPrompter.Requests().size();
+      FPrompter.Answer(c.Answer);
+      QTest::keyClick(focus, Qt::Key_Return);
+      QCOMPARE(FPrompter.Requests().size(), asked + 1);
+      QVERIFY2(FPrompter.Requests().last().Text.startsWith(c.Asked), qPrintable(FPrompter.Requests().last().Text));
+      QCOMPARE(list.GetCurrentFolder(), photos.path() + "/");
+      QTRY_COMPARE_WITH_TIMEOUT(box->currentText(), photos.path(), test::kUiWaitMs);
+    }
+    QCOMPARE(FPrompter.Requests()[FPrompter.Requests().size() - 2].Kind, mtError);
+    SaveWidgetPicture(&window, QStringLiteral("main_window_typed_folder_refused"));
+    QCOMPARE(list.Counts().FilesUnsaved, 1);
   }
 
   // Opening the list's menu or the View menu finds the neighbour folders, whose commands both offer.

@@ -6,20 +6,29 @@
 #include "../../support/WindowTesting.h"
 #include "imagedata/record/ImageData.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
+#include "mainwindow/map/ui/MapWindowHost.h"
 #include "mainwindow/metadata/ui/MetadataPanel.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "map/page/GoogleMap.h"
+#include "map/ui/MapLogPanel.h"
+#include "map/ui/MapView.h"
 #include "preferences/ui/MiscPage.h"
 #include "preferences/ui/SettingsDialog.h"
 #include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QMenuBar>
 #include <QStandardPaths>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -110,6 +119,42 @@ class ThemeSwitchWindowTest : public QObject {
                                                .arg(contrast)));
       }
       SaveWidgetPicture(&window, QStringLiteral("main_window_switched_") + QString::fromLatin1(theme).toLower());
+    }
+  }
+
+  // The map log's lines, written in one theme, read in the other after each switch: the calls in the
+  // theme's text colour, the errors in red.
+  void mapLogLinesFollowASwitch() {
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
+    window.Settings().ShowOptionsInitially = false;
+    QDockWidget *dock = window.Dock(QStringLiteral("aqdockMapLog"));
+    QVERIFY(dock && window.MapHost() && window.MapHost()->LogPanel());
+    dock->show();
+    QTRY_VERIFY_WITH_TIMEOUT(dock->isVisible(), test::kUiWaitMs);
+    TMapLogPanel &log = *window.MapHost()->LogPanel();
+    log.SetShowErrorsOnly(false);
+    TGoogleMap &map = window.MapHost()->View().Map();
+    map.ClearLog();
+    map.AddLogItem(QStringLiteral("QVM.showScaleBar(true, true);"), QString());
+    map.AddLogItem(QStringLiteral("TilesFailed [1]"), QStringLiteral("The map tiles could not be loaded"));
+    QTextEdit *box = log.memMapLog();
+    QVERIFY(box->toPlainText().contains(QStringLiteral("showScaleBar")));
+    for (const char *theme : {"Dark", "Light"}) {
+      ChooseThemeInSettings(window, QLatin1String(theme) == QLatin1String("Dark"));
+      QTest::qWait(50);
+      const QImage picture = box->viewport()->grab().toImage();
+      const QColor background = test::CommonColour(picture, picture.rect());
+      const QPoint scrolled(box->horizontalScrollBar()->value(), box->verticalScrollBar()->value());
+      for (QTextBlock line = box->document()->begin(); line.isValid(); line = line.next()) {
+        const QRect area = box->document()->documentLayout()->blockBoundingRect(line).toRect().translated(-scrolled);
+        const double contrast = test::HighestContrast(picture, area, background);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("\"%1\" in %2: contrast %3")
+                                                 .arg(line.text(), QLatin1String(theme))
+                                                 .arg(contrast)));
+      }
+      SaveWidgetPicture(&window, QStringLiteral("map_log_switched_") + QString::fromLatin1(theme).toLower());
     }
   }
 

@@ -340,8 +340,11 @@ void TFileListPanel::SetSortState(const TFileListSortState &state) {
 
 bool TFileListPanel::BrowseTo(const QString &folder) {
   const QString key = PathKey(folder);
-  if (key.isEmpty() || !QFileInfo(key).isDir()) return false;
-  if (OnRootChanging && !OnRootChanging(key)) return false;
+  if (key.isEmpty() || !QFileInfo(key).isDir() || (OnRootChanging && !OnRootChanging(key))) {
+    // The box may hold the refused folder (typed or chosen in it): it goes back to the folder shown.
+    FAfterRootTimer.start();
+    return false;
+  }
   FModel->SetRootFolder(key);
   FHistory.Add(key);
   AfterRootRebuild();

@@ -135,7 +135,8 @@ class TFileListPanel : public QWidget, public IFileSelection {
   // "Select sort column (<caption>, <direction>)".
   QString SortHint() const;
 
-  // Shows a folder (adding it to the history); false when it does not exist.
+  // Shows a folder (adding it to the history); false when it does not exist or the change is refused,
+  // the directory box then showing the folder shown.
   bool BrowseTo(const QString &folder);
   // Shows exactly these files.
   void ShowCollection(const QStringList &paths);

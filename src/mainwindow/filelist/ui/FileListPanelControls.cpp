@@ -3,11 +3,13 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 
 #include "common/files/Paths.h"
+#include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/FileListHints.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -67,7 +69,8 @@ void TFileListPanel::CreateDirectoryBar() {
   connect(open, &QToolButton::clicked, this, [this] { OpenFolderPopup(); });
   connect(coDirectories->lineEdit(), &QLineEdit::returnPressed, this, [this] {
     const QString typed = coDirectories->currentText().trimmed();
-    if (!typed.isEmpty()) BrowseTo(AddTrailingSlash(typed));
+    if (typed.isEmpty() || BrowseTo(AddTrailingSlash(typed)) || QFileInfo(typed).isDir()) return;
+    MessageDlgCentered(window(), tr("The folder \"%1\" does not exist.").arg(typed), mtError, mbOK);
   });
   // Choosing an entry of the drop-down (the history) browses there too.
   connect(coDirectories, &QComboBox::activated, this, [this](int index) {

@@ -419,8 +419,8 @@ void TMapWindowHost::PageStateChanged() {
   FWindow.UpdateActionStates();
 }
 
-// A map without tiles is a grey box with zoom buttons: the page and the status line say why. An
-// overlay that fails leaves the map under it.
+// A map without tiles is a grey box with zoom buttons: the page says why, the narrow status line
+// names the layer. An overlay that fails leaves the map under it.
 void TMapWindowHost::TilesFailed(const QString &layer, bool overlay) {
   const QString text =
       (overlay ? TranslateText(QStringLiteral("The overlay \"%1\" is not shown: its tiles could not be loaded. "
@@ -429,7 +429,9 @@ void TMapWindowHost::TilesFailed(const QString &layer, bool overlay) {
                                               "may be offline, or the server does not answer.")))
           .arg(layer);
   View().Map().ShowNotice(text);
-  FPanel->sbMap()->showMessage(text, kTilesFailedMessageMs);
+  const QString status = overlay ? TranslateText(QStringLiteral("Overlay \"%1\" not shown: no tiles"))
+                                 : TranslateText(QStringLiteral("No map tiles from \"%1\""));
+  FPanel->ShowStatusMessage(status.arg(layer), kTilesFailedMessageMs);
 }
 
 void TMapWindowHost::MapViewChanged() {
