@@ -113,28 +113,10 @@ void TImageDataItem::ChooseCurrent() {
     Original = Current;
     return;
   }
-  auto qualifies = [this](const Variant &value) {
-    double number = 0;
-    switch (ItemType) {
-      case TField::GpsAltitude:
-        return VariantToDouble(value, number) && IsValidAltitude(number);
-      case TField::GpsSpeed:
-        return VariantToDouble(value, number) && IsValidSpeed(number);
-      case TField::GpsImageDirection:
-        return VariantToDouble(value, number) && IsValidDirection(number);
-      // A reset gives the destination, too, the unset text in EXIF and embedded XMP; it must not hide
-      // a destination that another source holds.
-      case TField::GpsCoordinates:
-      case TField::GpsDestCoordinates:
-        return VariantText(value) != kNoPositionText;
-      default:
-        return true;
-    }
-  };
   bool chosen = false;
   for (int source : {SourceSidecar, SourceXmp, SourceIptc, SourceExif}) {
     for (const TImageDataValue &value : Values) {
-      if ((value.Sources & (1u << source)) && qualifies(value.Value)) {
+      if ((value.Sources & (1u << source)) && IsSetGpsValue(ItemType, value.Value)) {
         Current = value.Value;
         chosen = true;
         break;
@@ -194,6 +176,25 @@ bool TImageDataItem::IsEmpty() const {
       return !VariantToDouble(Current, number) || SameDateTime(number, 0);
     default:
       return false;
+  }
+}
+
+bool IsSetGpsValue(TImageDataItemType type, const Variant &value) {
+  double number = 0;
+  switch (type) {
+    case TField::GpsAltitude:
+      return VariantToDouble(value, number) && IsValidAltitude(number);
+    case TField::GpsSpeed:
+      return VariantToDouble(value, number) && IsValidSpeed(number);
+    case TField::GpsImageDirection:
+      return VariantToDouble(value, number) && IsValidDirection(number);
+    // A reset gives the destination, too, the unset text in EXIF and embedded XMP; it must not hide
+    // a destination that another source holds.
+    case TField::GpsCoordinates:
+    case TField::GpsDestCoordinates:
+      return VariantText(value) != kNoPositionText;
+    default:
+      return true;
   }
 }
 

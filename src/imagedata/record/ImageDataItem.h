@@ -57,5 +57,8 @@ inline bool IsNullVariant(const Variant &value) { return value.IsEmpty() || valu
 QString VariantText(const Variant &value);
 // A number, a date or a number text as a double; false when the value is no number.
 bool VariantToDouble(const Variant &value, double &number);
+// False for the values that stand for a missing GPS value (an unset altitude, speed, direction or
+// position); true for every other value of any field.
+bool IsSetGpsValue(TImageDataItemType type, const Variant &value);
 
 }  // namespace quorvel

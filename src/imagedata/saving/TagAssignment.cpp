@@ -47,24 +47,11 @@ QString DateText(double value, const QString &format) {
 // Whether a value is one: the unset numbers that stand for a missing GPS value, a rating of 0 and a date
 // of 0 are none.
 bool IsValue(TField field, const Variant &value) {
-  if (IsNullVariant(value) || VariantText(value).isEmpty()) return false;
+  if (IsNullVariant(value) || VariantText(value).isEmpty() || !IsSetGpsValue(field, value)) return false;
   double number = 0;
-  switch (field) {
-    case TField::GpsAltitude:
-      return VariantToDouble(value, number) && IsValidAltitude(number);
-    case TField::GpsSpeed:
-      return VariantToDouble(value, number) && IsValidSpeed(number);
-    case TField::GpsImageDirection:
-      return VariantToDouble(value, number) && IsValidDirection(number);
-    case TField::GpsCoordinates:
-    case TField::GpsDestCoordinates:
-      return VariantText(value) != kNoPositionText;
-    case TField::Rating:
-      return VariantToDouble(value, number) && number != 0;
-    default:
-      if (GetImageDataItemValueKind(field) != TImageDataValueKind::Date) return true;
-      return VariantToDouble(value, number) && !SameDateTime(number, 0);
-  }
+  if (field == TField::Rating) return VariantToDouble(value, number) && number != 0;
+  if (GetImageDataItemValueKind(field) != TImageDataValueKind::Date) return true;
+  return VariantToDouble(value, number) && !SameDateTime(number, 0);
 }
 
 struct Collector {
