@@ -10,6 +10,8 @@
 #include "common/text/TextTools.h"
 #include "map/ui/MapView.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
 TMapPanel::TMapPanel(TMapView *view, QWidget *parent)
@@ -58,10 +60,13 @@ void TMapPanel::SetStatusText(const QString &text) {
   FStatusLabel->setToolTip(PlainToolTip(text));
 }
 
-// The bar cuts a message wider than the status line's room off in mid-word; an elided one says where
-// it goes on.
+// The bar cuts a message wider than its room off in mid-word; an elided one says that it goes on. The
+// bar draws a message from 6 pixels in up to 2 before its first shown permanent widget.
 void TMapPanel::ShowStatusMessage(const QString &text, int timeoutMs) {
-  FStatusBar->showMessage(FStatusBar->fontMetrics().elidedText(text, Qt::ElideRight, FStatusLabel->width()), timeoutMs);
+  int right = FStatusBar->width() - 12;
+  for (const QWidget *child : FStatusBar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    if (child != FStatusLabel && child != FProgress && child->isVisible()) right = std::min(right, child->x() - 2);
+  FStatusBar->showMessage(FStatusBar->fontMetrics().elidedText(text, Qt::ElideRight, right - 6), timeoutMs);
 }
 
 void TMapPanel::ShowProgress(int max) {
