@@ -31,10 +31,7 @@ class SaveDatesTest : public test::SaveFixture {
   // A writable copy of a shared fixture, or for kMadeJpeg a camera JPEG (taken 2003-12-04 06:46:52,
   // no XMP) to which ExifTool gives the three offsets of -04:00 and a taken date's fraction of .644.
   QString Copy(const QString &fixture, const QString &name) {
-    const QString copy = folder.Path(name);
-    const QString source = fixture == kMadeJpeg ? QStringLiteral("images/Canon.jpg") : fixture;
-    EXPECT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/") + source, copy)) << source.toStdString();
-    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString copy = Fixture(fixture == kMadeJpeg ? QStringLiteral("images/Canon.jpg") : fixture, name);
     if (fixture == kMadeJpeg) {
       EXPECT_TRUE(test::ExifToolRewrites({"-OffsetTime=-04:00", "-OffsetTimeOriginal=-04:00",
                                           "-OffsetTimeDigitized=-04:00", "-SubSecTimeOriginal=644", copy}));

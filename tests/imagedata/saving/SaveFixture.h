@@ -56,6 +56,14 @@ class SaveFixture : public ::testing::Test {
     throw std::runtime_error("no options");
   }
 
+  // A writable copy of a shared fixture in the test's folder.
+  QString Fixture(const QString &path, const QString &name) {
+    const QString copy = folder.Path(name);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/") + path, copy)) << path.toStdString();
+    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return copy;
+  }
+
   TImageDataPtr Load(const QString &file) {
     TImageDataPtr record = TImageData::CreateEmpty(file);
     record->EnsureLoaded();

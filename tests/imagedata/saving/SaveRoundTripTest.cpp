@@ -46,13 +46,6 @@ const QStringList kMadeTags = {"-EXIF:ModifyDate=2016:05:06 07:08:09", "-EXIF:Da
 
 class SaveRoundTripTest : public test::SaveFixture {
  protected:
-  QString Fixture(const QString &path, const QString &name) {
-    const QString copy = folder.Path(name);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/") + path, copy)) << path.toStdString();
-    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return copy;
-  }
-
   // A picture of the format, with the made tags; a PNG keeps its EXIF values as text.
   QString Made(const QString &name) {
     const QString file = folder.Path(name);

@@ -25,14 +25,6 @@ using test::ExifToolRewrites;
 
 class SaveValuesTest : public test::SaveFixture {
  protected:
-  // A writable copy of a shared fixture in the test's folder.
-  QString Fixture(const QString &path, const QString &name) {
-    const QString copy = folder.Path(name);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/") + path, copy)) << path.toStdString();
-    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return copy;
-  }
-
   // Saves the record as the save thread does; the log's report when it failed.
   std::string Save(TImageData &record) {
     const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(record.GetFileName());
