@@ -25,6 +25,7 @@
 
 #include "../../support/ChildRun.h"
 #include "../../support/LocalHttpServer.h"
+#include "../../support/ModalTesting.h"
 #include "../../support/WidgetPictures.h"
 #include "../../map/MapPageHarness.h"
 #include "../../map/MapWindowFixture.h"
@@ -173,12 +174,10 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   // Runs the settings dialog, lets work change it and confirms it.
   void ConfirmSettings(const std::function<void(TfrmSettings &)> &work) {
     bool seen = false;
-    QTimer::singleShot(0, FWindow.get(), [&] {
-      auto *dialog = qobject_cast<TfrmSettings *>(QApplication::activeModalWidget());
-      QVERIFY(dialog);
+    WhenModal<TfrmSettings>([&](TfrmSettings &dialog) {
       seen = true;
-      work(*dialog);
-      dialog->accept();
+      work(dialog);
+      dialog.accept();
     });
     FWindow->Settings().ShowOptionsInitially = false;
     FWindow->Action(QStringLiteral("acSettings"))->trigger();
