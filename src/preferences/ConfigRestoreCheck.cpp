@@ -1,101 +1,177 @@
 #include "preferences/ConfigRestoreCheck.h"
 
+#include "common/storage/IniEncoding.h"
 #include "common/storage/IniFile.h"
 #include "common/text/Translation.h"
+#include "settings/InfoFieldSets.h"
 
+#include <QBuffer>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace quorvel {
 
 namespace {
 
-struct TRiskyKey {
-  const char *Section;
-  const char *Key;
+// More would make the question taller than a screen and bury its buttons; what is cut is counted.
+constexpr qsizetype kMaxShownCharacters = 160;
+constexpr size_t kMaxListedChanges = 12;
+
+std::optional<QByteArray> RestoreValue(const TIniFile &ini, const QString &section, const TRestoreKey &key) {
+  if (key.Kind != TRestoreKeyKind::FieldList) {
+    if (!ini.ValueExists(section, key.Key)) return std::nullopt;
+    return ini.ReadString(section, key.Key);
+  }
+  // As the program reads it: the pieces up to the first missing one. An empty list is no list.
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  IniReadStream(ini, section, key.Key, buffer);
+  if (buffer.data().isEmpty()) return std::nullopt;
+  return buffer.data();
+}
+
+// Names each once, in the order met. Only ASCII case counts, as in the file: taking a name that Unicode
+// folds to another for that one would hide the other.
+class TSettingsNames {
+ public:
+  void Add(const QStringList &names) {
+    for (const QString &name : names) Add(name);
+  }
+  // False when the name is there already.
+  bool Add(const QString &name) {
+    const QString folded = FoldedSettingsName(name);
+    if (FFolded.contains(folded)) return false;
+    FFolded.insert(folded);
+    FNames.append(name);
+    return true;
+  }
+  const QStringList &Names() const { return FNames; }
+
+ private:
+  QStringList FNames;
+  QSet<QString> FFolded;
 };
 
-constexpr TRiskyKey kRiskyKeys[] = {
-    {"ExifTool", "CustomPath"},
-    {"ExifTool", "UseAdditionalCommandsBefore"},
-    {"ExifTool", "AdditionalCommandsBefore"},
-    {"ExifTool", "UseAdditionalCommandsAfter"},
-    {"ExifTool", "AdditionalCommandsAfter"},
-    {"GpsBabel", "Path"},
-    {"Map", "Filename"},
-    {"Map", "NominatimWebserviceUrl"},
-    {"Configuration", "path"},
-    {"GeoNames", "PublicUrl2"},
-    {"GeoNames", "CommercialUrl"},
-    {"GeoNames", "AccountUrl"},
-    {"Misc", "DonationSite"},
-};
-
-// The user's ExifTool commands live in this section and in sections below it ("ExifToolCommands.Params").
-bool IsCommandSection(const QString &section) {
-  static const QString base = QStringLiteral("ExifToolCommands");
-  if (section.compare(base, Qt::CaseInsensitive) == 0) return true;
-  return section.size() > base.size() && section.startsWith(base, Qt::CaseInsensitive) &&
-         (section[base.size()] == QLatin1Char('.') || section[base.size()] == QLatin1Char('\\'));
+// Control and format characters (a right-to-left override, an escape) would let a value redraw the
+// question: they are shown as their code.
+QString Visible(const QString &text) {
+  QString shown;
+  for (const QChar c : text) {
+    const QChar::Category category = c.category();
+    if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Line ||
+        category == QChar::Separator_Paragraph) {
+      shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    } else {
+      shown += c;
+    }
+  }
+  if (shown.size() <= kMaxShownCharacters) return shown;
+  return shown.left(kMaxShownCharacters) +
+         TranslateText(QStringLiteral("... (%1 characters)")).arg(QString::number(shown.size()));
 }
 
-std::optional<QByteArray> StoredValue(const TIniFile &ini, const QString &section, const QString &key) {
-  if (!ini.ValueExists(section, key)) return std::nullopt;
-  return ini.ReadString(section, key);
-}
-
-void AddIfChanged(std::vector<TConfigRestoreChange> &changes, const TIniFile &current, const TIniFile &restored,
-                  const QString &section, const QString &key) {
-  TConfigRestoreChange change{section, key, StoredValue(current, section, key), StoredValue(restored, section, key)};
-  if (change.Current != change.Restored) changes.push_back(std::move(change));
-}
-
-QString Shown(const std::optional<QByteArray> &value) {
+QString Shown(TRestoreKeyKind kind, const std::optional<QByteArray> &value) {
   if (!value) return TranslateText(QStringLiteral("(not set)"));
-  return QStringLiteral("\"%1\"").arg(QString::fromUtf8(*value));
+  if (kind != TRestoreKeyKind::FieldList) return Visible(QStringLiteral("\"%1\"").arg(QString::fromUtf8(*value)));
+  QStringList names;
+  for (const TCustomField &field : ReadFieldList(*value)) names.append(QStringLiteral("\"%1\"").arg(field.Name));
+  if (names.isEmpty()) return TranslateText(QStringLiteral("(no fields)"));
+  return Visible(names.join(QStringLiteral(", ")));
 }
 
 }  // namespace
 
 std::vector<TConfigRestoreChange> FindRiskyConfigChanges(const TIniFile &current, const TIniFile &restored) {
+  TSettingsNames sections;
+  sections.Add(restored.ReadSections());
+  sections.Add(current.ReadSections());
+  QStringList ordered = sections.Names();
+  std::stable_sort(ordered.begin(), ordered.end(), [](const QString &a, const QString &b) {
+    return RestoreSectionOrder(a) < RestoreSectionOrder(b);
+  });
   std::vector<TConfigRestoreChange> changes;
-  for (const TRiskyKey &risky : kRiskyKeys)
-    AddIfChanged(changes, current, restored, QString::fromLatin1(risky.Section), QString::fromLatin1(risky.Key));
-  // Every command section of either file, each key once, in the order the files list them.
-  QStringList sections;
-  for (const TIniFile *ini : {&current, &restored})
-    for (const QString &section : ini->ReadSections())
-      if (IsCommandSection(section) && !sections.contains(section, Qt::CaseInsensitive)) sections.append(section);
-  for (const QString &section : sections) {
-    QStringList keys;
-    for (const TIniFile *ini : {&current, &restored})
-      for (const QString &key : ini->ReadSection(section))
-        if (!keys.contains(key, Qt::CaseInsensitive)) keys.append(key);
-    for (const QString &key : keys) AddIfChanged(changes, current, restored, section, key);
+  for (const QString &section : ordered) {
+    TSettingsNames keys;
+    keys.Add(restored.ReadSection(section));
+    keys.Add(current.ReadSection(section));
+    TSettingsNames values;  // a field list's pieces stand for one value
+    for (const QString &name : keys.Names()) {
+      const TRestoreKey key = ClassifyRestoreKey(section, name);
+      if (key.Kind == TRestoreKeyKind::Quiet || !values.Add(key.Key)) continue;
+      TConfigRestoreChange change{section, key.Key, key.Kind, RestoreValue(current, section, key),
+                                  RestoreValue(restored, section, key)};
+      if (change.Current != change.Restored) changes.push_back(std::move(change));
+    }
   }
   return changes;
 }
 
+// The file is written anew from what the program reads of it: every other value as the backup has it,
+// the listed ones as the current settings have them. One pass over the file: deleting key by key, or
+// section by section, takes a time that grows with the square of the file's size.
 void KeepCurrentValues(TIniFile &restored, const std::vector<TConfigRestoreChange> &changes) {
-  for (const TConfigRestoreChange &change : changes) {
-    if (change.Current)
-      restored.WriteString(change.Section, change.Key, *change.Current);
-    else
-      restored.DeleteKey(change.Section, change.Key);
+  if (changes.empty()) return;
+  QHash<QString, QHash<QString, const TConfigRestoreChange *>> listed;  // by folded section and key
+  for (const TConfigRestoreChange &change : changes)
+    listed[FoldedSettingsName(change.Section)].insert(FoldedSettingsName(change.Key), &change);
+  struct TValue {
+    QString Section;
+    QString Key;
+    QByteArray Value;
+  };
+  std::vector<TValue> values;
+  QSet<const TConfigRestoreChange *> met;
+  for (const QString &section : restored.ReadSections()) {
+    const auto sectionChanges = listed.constFind(FoldedSettingsName(section));
+    for (const QString &key : restored.ReadSection(section)) {
+      const TConfigRestoreChange *change =
+          sectionChanges == listed.cend()
+              ? nullptr
+              : sectionChanges->value(FoldedSettingsName(ClassifyRestoreKey(section, key).Key));
+      if (!change) {
+        values.push_back({section, key, restored.ReadString(section, key)});
+        continue;
+      }
+      met.insert(change);
+      // A listed field list's pieces give way to the current list's, written below.
+      if (change->Kind != TRestoreKeyKind::FieldList && change->Current)
+        values.push_back({section, key, *change->Current});
+    }
   }
-  // A command section the current settings lack leaves no empty heading behind.
-  for (const QString &section : restored.ReadSections())
-    if (IsCommandSection(section) && restored.ReadSection(section).isEmpty()) restored.EraseSection(section);
+  for (const TConfigRestoreChange &change : changes)
+    if (!met.contains(&change) && change.Kind != TRestoreKeyKind::FieldList && change.Current)
+      values.push_back({change.Section, change.Key, *change.Current});
+  restored.Clear();
+  for (const TValue &value : values) restored.WriteString(value.Section, value.Key, value.Value);
+  for (const TConfigRestoreChange &change : changes) {
+    if (change.Kind != TRestoreKeyKind::FieldList || !change.Current) continue;
+    QBuffer buffer;
+    buffer.setData(*change.Current);
+    buffer.open(QIODevice::ReadOnly);
+    IniWriteStream(restored, change.Section, change.Key, buffer);
+  }
 }
 
 QString ConfigRestoreQuestion(const std::vector<TConfigRestoreChange> &changes) {
   QString text = TranslateText(
-      QStringLiteral("The restored settings change programs, commands or service addresses that the program "
-                     "uses. ExifTool arguments can run Perl code and a map page runs script:"));
+      QStringLiteral("The restored settings change programs, commands, the field names given to ExifTool, the "
+                     "proxy or service addresses that the program uses. ExifTool arguments and field names can "
+                     "run Perl code, a proxy sees all web traffic and a map page runs script:"));
   text += QStringLiteral("\r\n");
-  for (const TConfigRestoreChange &change : changes) {
+  const size_t listed = std::min(changes.size(), kMaxListedChanges);
+  for (size_t i = 0; i < listed; ++i) {
+    const TConfigRestoreChange &change = changes[i];
     text += QStringLiteral("\r\n[%1] %2\r\n    %3: %4\r\n    %5: %6")
-                .arg(change.Section, change.Key, TranslateText(QStringLiteral("current")), Shown(change.Current),
-                     TranslateText(QStringLiteral("restored")), Shown(change.Restored));
+                .arg(Visible(change.Section), Visible(change.Key), TranslateText(QStringLiteral("current")),
+                     Shown(change.Kind, change.Current), TranslateText(QStringLiteral("restored")),
+                     Shown(change.Kind, change.Restored));
+  }
+  if (changes.size() > listed) {
+    text += QStringLiteral("\r\n\r\n") +
+            TranslateText(QStringLiteral("... and %1 more values")).arg(QString::number(changes.size() - listed));
   }
   text += QStringLiteral("\r\n\r\n");
   text += TranslateText(

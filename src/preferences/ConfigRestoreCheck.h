@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preferences/ConfigRestoreKeys.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -9,25 +11,30 @@ namespace quorvel {
 
 class TIniFile;
 
-// One key a restored config.ini would change that names a program, a command or a service address.
+// One value a restored config.ini would change that decides what runs or where the program connects.
 struct TConfigRestoreChange {
   QString Section;
   QString Key;
+  TRestoreKeyKind Kind = TRestoreKeyKind::Asked;  // Asked or FieldList
   std::optional<QByteArray> Current;   // none: the key is not in the current settings
   std::optional<QByteArray> Restored;  // none: the backup does not hold it
 };
 
-// The keys of a restored settings file that can make the program run other code or ask other
-// servers: ExifTool's path and extra arguments with their switches, the user's ExifTool commands,
-// GPSBabel's path, the map page, the data folder and the place and map service addresses. Only keys
-// whose values differ are listed, in a fixed order.
+// The values of a restored settings file that ClassifyRestoreKey asks about: programs and their
+// arguments, the user's ExifTool commands, the field names given to ExifTool, the proxy, the data
+// folder, the map page and the service addresses, and every key of a section not known to be harmless.
+// A field list counts as one value with its pieces, compared as the program reads it. Only values that
+// differ are listed, by RestoreSectionOrder, each section's keys in the order of the files.
 std::vector<TConfigRestoreChange> FindRiskyConfigChanges(const TIniFile &current, const TIniFile &restored);
 
 // Gives the restored file the current values of the listed keys; a key the current settings lack is
-// removed. The file is changed in memory only.
+// removed. The rest stays as the program reads it (the first of repeated keys; no comments, no sections
+// left without keys). The file is changed in memory only.
 void KeepCurrentValues(TIniFile &restored, const std::vector<TConfigRestoreChange> &changes);
 
-// The question listing each change with its current and restored value.
+// The question listing the changes with their current and restored values; a field list shows its
+// names. Control characters are shown as escapes, and a long value and a long list are cut and the rest
+// counted, so no value can change how the question reads and its buttons stay on the screen.
 QString ConfigRestoreQuestion(const std::vector<TConfigRestoreChange> &changes);
 
 }  // namespace quorvel

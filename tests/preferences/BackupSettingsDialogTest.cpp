@@ -6,6 +6,7 @@
 #include "common/ui/MessageDialogs.h"
 #include "imagedata/formats/FileFormat.h"
 #include "preferences/ui/BackupSettings.h"
+#include "settings/InfoFieldSets.h"
 #include "support/TestMain.h"
 #include "support/ReadFile.h"
 #include "support/WriteFile.h"
@@ -24,6 +25,27 @@ using namespace quorvel;
 namespace {
 
 using test::ReadFile;
+
+struct TAnsweredQuestion {
+  QString Text;
+  QString DefaultButton;
+};
+
+// OK on the dialog, and Enter on the real question it asks.
+TAnsweredQuestion AcceptWithEnterOnTheQuestion(TfrmBackupSettings &dialog) {
+  TMessageDialogPrompter dialogs;
+  TPrompter *previous = GetPrompter();
+  SetPrompter(&dialogs);
+  TAnsweredQuestion answered;
+  WhenModal<QMessageBox>([&](QMessageBox &box) {
+    answered.Text = box.text();
+    answered.DefaultButton = box.defaultButton() ? box.defaultButton()->text().remove(u'&') : QString();
+    QTest::keyClick(&box, Qt::Key_Return);
+  });
+  dialog.accept();
+  SetPrompter(previous);
+  return answered;
+}
 
 }  // namespace
 
@@ -114,21 +136,36 @@ class BackupSettingsDialogTest : public QObject {
                     "AdditionalCommandsBefore=-config /tmp/theirs/x.pl\r\n[GpsBabel]\r\nPath=/tmp/theirs/gpsbabel\r\n"
                     "[Misc]\r\nLengthUnit=1\r\n");
     TfrmBackupSettings dialog(nullptr, &FFormats, dir.filePath("backup"), dir.filePath("current.ini"));
-    TMessageDialogPrompter dialogs;
-    TPrompter *previous = GetPrompter();
-    SetPrompter(&dialogs);
-    QString defaultButton;
-    WhenModal<QMessageBox>([&](QMessageBox &box) {
-      defaultButton = box.defaultButton() ? box.defaultButton()->text() : QString();
-      QTest::keyClick(&box, Qt::Key_Return);
-    });
-    dialog.accept();
-    SetPrompter(previous);
-    QCOMPARE(defaultButton.remove(u'&'), QStringLiteral("No"));
+    QCOMPARE(AcceptWithEnterOnTheQuestion(dialog).DefaultButton, QStringLiteral("No"));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     const QByteArray after = ReadFile(dir.filePath("backup/config.ini"));
     QVERIFY2(after.contains("CustomPath=/usr/local/mine") && !after.contains("theirs"), after.constData());
     QVERIFY(after.contains("LengthUnit=1"));
+  }
+
+  // A backup whose field list gives ExifTool the names "if" and "system(...)", which it would run as
+  // Perl, and whose proxy would see all traffic: the question lists both, and Enter keeps this user's.
+  void enterKeepsTheCurrentFieldListAndProxy() {
+    QTemporaryDir dir;
+    test::WriteFile(dir.filePath("current.ini"),
+                    "[ImageInfo]\r\nFields=0\r\n[Internet]\r\nProxyFromIE=1\r\n[Misc]\r\nLengthUnit=0\r\n");
+    const TCustomFieldList fields{{QStringLiteral("if"), false}, {QStringLiteral("system('touch x')"), false}};
+    test::WriteFile(dir.filePath("backup/config.ini"),
+                    "[ImageInfo]\r\nFields=5\r\nCustomFields=" + WriteFieldList(fields).toHex().toUpper() +
+                        "\r\n[Internet]\r\nProxyServer=proxy.theirs.invalid\r\nProxyPort=3128\r\nProxyFromIE=0\r\n"
+                        "[Misc]\r\nLengthUnit=1\r\n");
+    TfrmBackupSettings dialog(nullptr, &FFormats, dir.filePath("backup"), dir.filePath("current.ini"));
+    const TAnsweredQuestion answered = AcceptWithEnterOnTheQuestion(dialog);
+    for (const char *listed : {"[ImageInfo] Fields", "[ImageInfo] CustomFields", "\"if\", \"system('touch x')\"",
+                               "[Internet] ProxyServer", "proxy.theirs.invalid", "[Internet] ProxyPort",
+                               "[Internet] ProxyFromIE"})
+      QVERIFY2(answered.Text.contains(QString::fromUtf8(listed)), qPrintable(answered.Text));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const QByteArray after = ReadFile(dir.filePath("backup/config.ini"));
+    QVERIFY2(!after.contains("theirs") && !after.contains("CustomFields") && !after.contains("ProxyPort"),
+             after.constData());
+    QVERIFY2(after.contains("Fields=0") && after.contains("ProxyFromIE=1") && after.contains("LengthUnit=1"),
+             after.constData());
   }
 };
 

@@ -77,6 +77,9 @@ void TfrmBackupSettings::accept() {
   TfrmQuorvelCustomForm::accept();
 }
 
+// Only config.ini can hold such values. The other parts are data: window arrangements, favourites
+// (places and names, which the map page shows as text), searches the program evaluates itself and data
+// templates (metadata values). The map layers in a backup are never restored.
 bool TfrmBackupSettings::ConfirmConfiguration() {
   TIniFile current(FCurrentConfigFile);
   TIniFile restored(QDir(FFolder).filePath(QStringLiteral("config.ini")));
@@ -87,7 +90,7 @@ bool TfrmBackupSettings::ConfirmConfiguration() {
   request.Text = ConfigRestoreQuestion(changes);
   request.Kind = mtWarning;
   request.Buttons = mbYes | mbNo | mbCancel;
-  // The backup may be someone else's: Enter keeps this user's programs, arguments and addresses.
+  // The backup may be someone else's: Enter keeps this user's programs, arguments, proxy and addresses.
   request.DefaultResult = mrNo;
   const int answer = GetPrompter()->Show(request);
   if (answer == mrCancel) return false;

@@ -10,9 +10,10 @@ namespace quorvel {
 class TFileFormatGroups;
 
 // Offers the parts of an extracted settings backup to restore, with their counts. It restores
-// nothing itself; on OK with the configuration chosen it first asks about every program path,
-// command and service address the restored config.ini would change (Cancel returns here, No makes
-// the extracted config.ini keep the current values of those keys).
+// nothing itself; on OK with the configuration chosen it first asks about every value of the restored
+// config.ini that decides what runs or where the program connects (programs, ExifTool arguments and
+// field names, the proxy, the data folder, the map page, service addresses; Cancel returns here, No
+// makes the extracted config.ini keep the current values of those keys).
 class TfrmBackupSettings : public TfrmQuorvelCustomForm {
   Q_OBJECT
 
