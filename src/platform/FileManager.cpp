@@ -1,6 +1,7 @@
 #include "platform/FileManager.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QFileInfo>
@@ -8,33 +9,69 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <functional>
+
 namespace quorvel {
 
 namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.FileManager1");
 
 bool OpenFolder(const QString &folder) {
   const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
   return !opener.isEmpty() && QProcess::startDetached(opener, {folder});
 }
 
-}  // namespace
+// The files' URIs; empty when there are none or one is missing.
+QStringList FileUris(const QStringList &paths) {
+  QStringList uris;
+  for (const QString &path : paths) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) return {};
+    uris.append(QUrl::fromLocalFile(info.absoluteFilePath()).toString());
+  }
+  return uris;
+}
 
-bool ShowFileInExplorer(const QString &path) {
-  const QFileInfo info(path);
-  if (path.isEmpty() || !info.exists()) return false;
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return OpenFolder(info.absolutePath());
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-      QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-  call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
-  // A file manager that is slow to start must not hold the caller's window; its error opens the folder.
+// A file manager that is slow to start must not hold the caller's window: the call is not waited for,
+// and its failure reaches onError later.
+void CallFileManager(QDBusConnection &bus, const QString &method, const QStringList &uris, std::function<void()> onError) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/FileManager1"), kService, method);
+  call << uris << QString();
   auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000));
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                   [folder = info.absolutePath()](QDBusPendingCallWatcher *finished) {
-                     if (finished->isError()) OpenFolder(folder);
+                   [onError = std::move(onError)](QDBusPendingCallWatcher *finished) {
+                     if (finished->isError() && onError) onError();
                      finished->deleteLater();
                    });
+}
+
+}  // namespace
+
+bool ShowFileInExplorer(const QString &path) { return ShowFilesInExplorer({path}); }
+
+bool ShowFilesInExplorer(const QStringList &paths) {
+  const QStringList uris = FileUris(paths);
+  if (uris.isEmpty()) return false;
+  const QString folder = QFileInfo(paths.front()).absolutePath();
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return OpenFolder(folder);
+  CallFileManager(bus, QStringLiteral("ShowItems"), uris, [folder] { OpenFolder(folder); });
+  return true;
+}
+
+bool FileManagerOffersProperties() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  const QDBusConnectionInterface *daemon = bus.isConnected() ? bus.interface() : nullptr;
+  if (!daemon) return false;
+  return daemon->isServiceRegistered(kService).value() || daemon->activatableServiceNames().value().contains(kService);
+}
+
+bool ShowFileProperties(const QStringList &paths) {
+  const QStringList uris = FileUris(paths);
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (uris.isEmpty() || !bus.isConnected()) return false;
+  CallFileManager(bus, QStringLiteral("ShowItemProperties"), uris, nullptr);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quorvel {
 
@@ -8,5 +9,17 @@ namespace quorvel {
 // D-Bus service, asked without waiting for its answer), or, when the service fails or there is no
 // session bus, the folder alone (xdg-open). False for a missing path or when no way could be started.
 bool ShowFileInExplorer(const QString &path);
+
+// The same for several files: the file manager selects them all; without it the first file's folder
+// opens. False when a path is missing.
+bool ShowFilesInExplorer(const QStringList &paths);
+
+// Whether a file manager serves the FileManager1 service on the session bus, running or to be started
+// by the bus: only then can it show the properties of files.
+bool FileManagerOffersProperties();
+
+// Asks the file manager to show the files' properties, without waiting for its answer. False when a
+// path is missing or there is no session bus.
+bool ShowFileProperties(const QStringList &paths);
 
 }  // namespace quorvel

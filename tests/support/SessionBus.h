@@ -3,7 +3,7 @@
 
 #include <QByteArray>
 #include <QProcess>
-#include <gtest/gtest.h>
+#include <QString>
 
 namespace quorvel::test {
 
@@ -18,15 +18,16 @@ class TSessionBus {
     FDaemon.waitForFinished();
   }
 
-  // Starts the bus's daemon and makes the bus this process's session bus; wrap the call in
-  // ASSERT_NO_FATAL_FAILURE.
-  void Start() {
+  // Starts the bus's daemon and makes the bus this process's session bus; what went wrong, empty when
+  // nothing did.
+  QString Start() {
     FDaemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                   QStringLiteral("--print-address=1")});
-    ASSERT_TRUE(FDaemon.waitForStarted()) << "dbus-daemon is missing";
-    ASSERT_TRUE(FDaemon.waitForReadyRead(30000)) << "dbus-daemon printed no address";
+    if (!FDaemon.waitForStarted()) return QStringLiteral("dbus-daemon is missing");
+    if (!FDaemon.waitForReadyRead(30000)) return QStringLiteral("dbus-daemon printed no address");
     FAddress = FDaemon.readLine().trimmed();
     qputenv("DBUS_SESSION_BUS_ADDRESS", FAddress);
+    return {};
   }
 
   const QByteArray &Address() const { return FAddress; }

@@ -8,11 +8,24 @@
 
 #include <QDockWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QStatusBar>
 
 #include <memory>
 
 namespace quorvel::test {
+
+// Names of the menu's entries: commands and submenus by name, "-" for a separator, else the caption.
+QStringList MenuEntries(const QMenu &menu) {
+  QStringList entries;
+  for (const QAction *entry : menu.actions())
+    entries.append(entry->isSeparator()           ? QStringLiteral("-")
+                   : entry->menu()                ? entry->menu()->objectName()
+                   : entry->objectName().isEmpty() ? entry->text()
+                                                   : entry->objectName());
+  return entries;
+}
+
 
 // The bench, and the filter, flat mode and the list's commands made once the list shows its first
 // folder, in the window's order.

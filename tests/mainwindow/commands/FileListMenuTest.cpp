@@ -19,17 +19,6 @@ namespace quorvel {
 
 namespace {
 
-// Names of the menu's entries: commands and submenus by name, "-" for a separator, else the caption.
-QStringList MenuEntries(const QMenu &menu) {
-  QStringList entries;
-  for (const QAction *entry : menu.actions())
-    entries.append(entry->isSeparator()           ? QStringLiteral("-")
-                   : entry->menu()                ? entry->menu()->objectName()
-                   : entry->objectName().isEmpty() ? entry->text()
-                                                   : entry->objectName());
-  return entries;
-}
-
 // The list's commands, the Images menu with the ratings among its commands as the window fills it,
 // and the menu made last; the favourites it assigns are noted.
 struct TMenuBench {
@@ -78,11 +67,11 @@ class FileListMenuTest : public QObject {
       if (!withPositionMenu) expected.removeAll(QStringLiteral("psubOpenImagePositionInBrowser"));
       // A submenu no topic made is left out.
       QVERIFY(!bench.List.Bench.Context.Menu(QStringLiteral("psubExifToolCommands")));
-      QCOMPARE(MenuEntries(bench.Named("popupmnuFiles")), expected);
+      QCOMPARE(test::MenuEntries(bench.Named("popupmnuFiles")), expected);
       QCOMPARE(bench.List.Bench.Context.Menu(QStringLiteral("psubOpenImagePositionInBrowser")), bench.PositionMenu);
-      QCOMPARE(MenuEntries(bench.Named("mnuImages")),
+      QCOMPARE(test::MenuEntries(bench.Named("mnuImages")),
                QStringList({"acSynchronizeGPS", "subImagesRating", "acShowSyncGpsReport"}));
-      QCOMPARE(MenuEntries(bench.Named("subImagesRating")),
+      QCOMPARE(test::MenuEntries(bench.Named("subImagesRating")),
                QStringList({"acFilesRating0", "acFilesRating1", "acFilesRating2", "acFilesRating3", "acFilesRating4",
                             "acFilesRating5"}));
       QCOMPARE(bench.Named("subImagesRating").title(), QStringLiteral("Rating"));
@@ -119,7 +108,7 @@ class FileListMenuTest : public QObject {
       // Opened twice: the list is made anew, not added to.
       Q_EMIT menu.aboutToShow();
       Q_EMIT menu.aboutToShow();
-      QVERIFY2(MenuEntries(menu) == c.favorites, c.name);
+      QVERIFY2(test::MenuEntries(menu) == c.favorites, c.name);
       for (const QAction *entry : menu.actions()) QVERIFY2(entry->icon().isNull() != c.withImages, c.name);
       if (c.chosen >= 0) menu.actions().at(c.chosen)->trigger();
       QVERIFY2(bench.Assigned == (c.chosen >= 0 ? std::vector<int>{ids[static_cast<size_t>(c.chosen)]} : std::vector<int>{}),

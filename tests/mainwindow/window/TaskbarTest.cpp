@@ -31,7 +31,8 @@ class TLauncherListener : public QObject {
 
 TEST(LauncherEntryProgress, ALongOperationRisesFromZeroAndHidesAtItsEnd) {
   test::TSessionBus bus;
-  ASSERT_NO_FATAL_FAILURE(bus.Start());
+  const QString failed = bus.Start();
+  ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
   const QByteArray address = bus.Address();
 
   QDBusConnection listenerBus = QDBusConnection::connectToBus(QString::fromUtf8(address), "listener");

@@ -18,6 +18,7 @@
 #include "mainwindow/filelist/FavoriteFolders.h"
 #include "mainwindow/filelist/FolderNavigation.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
+#include "mainwindow/filelist/ui/DesktopFileMenu.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
 #include "mainwindow/context/ActionTimer.h"
@@ -561,6 +562,15 @@ void TFileListCommands::FindNeighbourFolders() {
 }
 
 void TFileListCommands::ShowFileListMenu(const QPoint &globalPosition) {
+  if (FContext.Settings().ShowShellMenuOnFiles) {
+    // The desktop's menu for the selected items takes the place of the list's own.
+    QStringList paths;
+    if (const TFileListPanel *list = List())
+      for (int row = 0; row < list->ItemRowCount(); ++row)
+        if (list->IsRowSelected(row)) paths.append(list->ItemAtRow(row)->GetFilePath());
+    if (!paths.isEmpty()) (new TDesktopFileMenu(paths, FContext.Window().Widget()))->popup(globalPosition);
+    return;
+  }
   // Opening the menu finds both neighbour folders, so their commands can be offered.
   FindNeighbourFolders();
   if (QMenu *menu = FContext.Menu(QStringLiteral("popupmnuFiles"))) menu->popup(globalPosition);
