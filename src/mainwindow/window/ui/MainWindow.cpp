@@ -581,8 +581,6 @@ void TfrmQuorvelMain::StoreUIStateToSettings() {
   FFileListCommands->StoreSettings();
   FSettings->ViewMode = static_cast<quint8>(FFileList->ViewMode());
   FSettings->ThumbnailSize = FFileList->ThumbnailSize();
-  FSettings->FolderHistory = FFileList->History().Entries();
-  FSettings->FolderHistoryIndex = FFileList->History().Index();
 }
 
 void TfrmQuorvelMain::SaveSettings(bool light) {
