@@ -29,6 +29,11 @@ QByteArray UnquoteFileName(const QByteArray &name) {
   return inner.replace("\"\"", "\"");
 }
 
+// The line between the left and the right side of a comparison in a parameter file: "COMPARE" as
+// our launcher writes it, or "/COMPARE" as the option reads. Every other line is an absolute path,
+// and "/COMPARE" is one only root can make: no user means it as a file.
+bool IsCompareLine(const QByteArray &line) { return line == "COMPARE" || line.toUpper() == "/COMPARE"; }
+
 }  // namespace
 
 TStartupOptions::TStartupOptions(const QByteArrayList &arguments) { Parse(arguments); }
@@ -148,7 +153,7 @@ bool TStartupOptions::AddPath(const QByteArray &argument, bool rightSide) {
 }
 
 // One path a line, bytes as the launcher wrote them: no line is read as an option, whatever the name
-// holds. The one word is the launcher's comparison line, which begins with no '/' as every path does.
+// holds. The one word is the comparison line.
 void TStartupOptions::ReadParameterFile(const QByteArray &name) {
   QFile file(QString::fromUtf8(name));
   if (!file.open(QIODevice::ReadOnly)) return;
@@ -156,7 +161,7 @@ void TStartupOptions::ReadParameterFile(const QByteArray &name) {
   for (QByteArray line : file.readAll().split('\n')) {
     if (line.endsWith('\r')) line.chop(1);
     if (line.isEmpty()) continue;  // a blank line is no argument
-    if (line == kCompareLine) {
+    if (IsCompareLine(line)) {
       rightSide = true;
       CompareDone = false;
     } else if (!line.startsWith('/') || !AddPath(line, rightSide)) {

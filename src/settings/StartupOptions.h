@@ -13,10 +13,6 @@ namespace quorvel {
 // holds; paths in them are UTF-8.
 class TStartupOptions {
  public:
-  // The launcher's line between the left and the right side of a comparison in a parameter file.
-  // Every other line is a path, and the launcher writes absolute ones only: none can read like this.
-  static constexpr char kCompareLine[] = "COMPARE";
-
   // Every argument after this one is a file's name, none an option.
   static constexpr char kNamesOnly[] = "--";
 

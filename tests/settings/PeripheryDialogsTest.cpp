@@ -86,19 +86,14 @@ class PeripheryDialogsTest : public QObject {
     QCOMPARE(about.windowTitle(), QStringLiteral("About Quorvel"));
     QVERIFY(about.lblVersion->text().endsWith(QStringLiteral(" BETA")));
     QVERIFY(about.lblUsedSoftware->text().contains(QStringLiteral("GPSBabel")));
-    // The tester's and the translators' credits, each language by its catalogue name.
-    QVERIFY(about.lblTesterCredit->isVisible());
-    QVERIFY(about.lblTesterCredit->text().contains(QStringLiteral("</b> for his help in testing and documentation")));
-    const QString translations = about.lblTranslations->text();
-    QVERIFY(about.lblTranslations->isVisible() && about.lblTranslations->wordWrap());
-    QVERIFY(translations.startsWith(QStringLiteral("And last but not least, many thanks for translation to<br>")));
-    const char *const languages[] = {"Spanish", "Russian", "French",  "Italian",    "Czech",     "Swedish", "Dutch",
-                                     "Danish",  "Japanese", "Chinese", "Portuguese", "Norwegian", "Polish",  "Slovak"};
-    qsizetype previous = 0;
-    for (const char *language : languages) {
-      const qsizetype at = translations.indexOf(QStringLiteral("&nbsp;(%1)").arg(QLatin1String(language)));
-      QVERIFY2(at > previous, language);
-      previous = at;
+    // The program ships no translation and has no tester: the box thanks no one for either.
+    QVERIFY(about.lblCredits->isVisible());
+    QVERIFY(!about.lblTesterCredit->isVisible());
+    QVERIFY(!about.lblTranslations->isVisible());
+    for (const QLabel *label : about.findChildren<QLabel *>()) {
+      if (!label->isVisible()) continue;
+      QVERIFY2(!label->text().contains(QLatin1String("testing")), qPrintable(label->text()));
+      QVERIFY2(!label->text().contains(QLatin1String("translation")), qPrintable(label->text()));
     }
     QVERIFY(about.mnubtnConfigFolder->text().contains(FSettings->DataFolder().chopped(1)));
     about.cbtnShowSplashOnStartup->click();

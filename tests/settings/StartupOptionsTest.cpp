@@ -134,31 +134,51 @@ TEST_F(StartupOptionsTest, UnknownArgumentsStayUndecodedAndOutOfTheLists) {
   EXPECT_TRUE(options.IsEmpty());
 }
 
+// The line between the sides stands as our launcher writes it or as the option reads (which no
+// user's file can be); any other spelling is a path that names nothing, and the right side joins the
+// left.
 TEST_F(StartupOptionsTest, ParameterFileFillsBothSidesOfAComparison) {
   // UTF-8 paths, CR LF lines and one blank line.
   const QString params = P("params ü.txt");
+  const struct {
+    QByteArray line;
+    bool compares;
+  } lines[] = {
+      {"COMPARE", true}, {"/COMPARE", true}, {"/compare", true}, {"compare", false}, {"/COMPARE ", false},
+      {"/COMPARE/", false},
+  };
   // Whatever the left side, the window is to show the comparison, the right side's file last.
-  const QString cases[] = {P("a/1.jpg"), P("d"), QString()};
-  for (const QString &left : cases) {
-    ASSERT_TRUE(test::WriteFile(params, (left + "\r\nCOMPARE\r\n\r\n" + P("ü x/6.jpg") + "\r\n").toUtf8()));
-    TStartupOptions options;
-    options.CompareDone = true;
-    options.Parse(Args({"/PARAMS=" + params}));
-    EXPECT_EQ(options.CompareFiles, Paths({"ü x/6.jpg"})) << left.toStdString();
-    EXPECT_TRUE(options.ComparisonPending()) << left.toStdString();
-    EXPECT_EQ(options.ComparisonFiles().last(), P("ü x/6.jpg")) << left.toStdString();
-    EXPECT_FALSE(options.CompareDone);
-    EXPECT_TRUE(options.UnknownArguments.isEmpty());
+  const QString lefts[] = {P("a/1.jpg"), P("d"), QString()};
+  for (const auto &c : lines) {
+    for (const QString &left : lefts) {
+      const std::string label = c.line.toStdString() + " after \"" + left.toStdString() + '"';
+      const QByteArray right = P("ü x/6.jpg").toUtf8();
+      ASSERT_TRUE(test::WriteFile(params, left.toUtf8() + "\r\n" + c.line + "\r\n\r\n" + right + "\r\n"));
+      TStartupOptions options;
+      options.CompareDone = true;
+      options.Parse(Args({"/PARAMS=" + params}));
+      if (c.compares) {
+        EXPECT_EQ(options.CompareFiles, Paths({"ü x/6.jpg"})) << label;
+        EXPECT_TRUE(options.ComparisonPending()) << label;
+        EXPECT_EQ(options.ComparisonFiles().last(), P("ü x/6.jpg")) << label;
+        EXPECT_FALSE(options.CompareDone) << label;
+        EXPECT_TRUE(options.UnknownArguments.isEmpty()) << label;
+      } else {
+        EXPECT_TRUE(options.CompareFiles.isEmpty()) << label;
+        EXPECT_TRUE(options.Files.contains(P("ü x/6.jpg"))) << label;
+        EXPECT_TRUE(options.CompareDone) << label;
+        EXPECT_EQ(options.UnknownArguments, QByteArrayList{c.line}) << label;
+      }
+    }
   }
 }
 
-// A parameter file holds paths only: the one word in it is the comparison line, which no absolute
-// path can form. Option words, relative names and other spellings of that line are paths that name
-// nothing.
+// A parameter file holds paths only, and the comparison line. Option words and relative names are
+// paths that name nothing.
 TEST_F(StartupOptionsTest, AParameterFileCarriesNoOptions) {
   const QString params = P("params.txt");
   const QByteArrayList notRead = {"/EDIT", "/CONFIG=" + P("a/1.jpg").toUtf8(), "/FAVORITES=/f", "/SELECTALL",
-                                  "/COMPARE", "compare", " COMPARE", "1.jpg", "/PARAMS=" + params.toUtf8()};
+                                  "compare", " COMPARE", "1.jpg", "/PARAMS=" + params.toUtf8()};
   QByteArray lines = P("a/1.jpg").toUtf8() + "\r\n";
   for (const QByteArray &line : notRead) lines += line + "\r\n";
   lines += "COMPARE\r\n" + P("d/4.jpg").toUtf8() + "\n";  // a plain line feed ends a line too

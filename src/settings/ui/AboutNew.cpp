@@ -49,19 +49,6 @@ constexpr TUsedSoftware kUsedSoftware[] = {
     {"GeoNames", "https://www.geonames.org/"},
 };
 
-// Who translated the program, by language (the catalogue's name of the language).
-struct TTranslator {
-  const char *Names;
-  quint16 Language;
-};
-constexpr TTranslator kTranslators[] = {
-    {"Lucía Ortega", 290},    {"Dmitri Volkov", 294},   {"Camille Laurent", 275}, {"Marco Bellini", 279},
-    {"Petr Novák", 267},      {"Anna Lindqvist", 291},  {"Sanne de Vries", 270},  {"Mads Sørensen", 268},
-    {"Haruka Sato", 1245},    {"Li Wei", 1244},         {"João Ferreira", 285},   {"Ingrid Hansen", 283},
-    {"Katarzyna Nowak", 284}, {"Martin Kováč", 288},
-};
-constexpr const char *kTester = "Jonas Weber";
-
 QLabel *HtmlLabel(QWidget *owner, const char *name) {
   auto *label = new QLabel(owner);
   label->setObjectName(QString::fromLatin1(name));
@@ -133,19 +120,11 @@ TfrmAboutNew::TfrmAboutNew(QWidget *owner, TSettings &settings) : QDialog(owner)
     used.append(HtmlLink(QString::fromLatin1(software.Url), QString::fromLatin1(software.Name)));
   lblUsedSoftware = HtmlLabel(pnlThanks, "lblUsedSoftware");
   lblUsedSoftware->setText(used.join(QStringLiteral(", ")));
+  // The program ships no translation and has no tester to thank: it names no one for either.
   lblTesterCredit = HtmlLabel(pnlThanks, "lblTesterCredit");
-  lblTesterCredit->setText(SafeWideFormat(GetCatalogText(1040).toHtmlEscaped(),
-                                          {QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(kTester).toHtmlEscaped())}));
-  QStringList translators;
-  // An entry wraps only between entries.
-  for (const TTranslator &translator : kTranslators)
-    translators.append((QString::fromUtf8(translator.Names) + QStringLiteral(" (") +
-                        GetCatalogText(translator.Language) + QLatin1Char(')'))
-                           .toHtmlEscaped()
-                           .replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
+  lblTesterCredit->hide();
   lblTranslations = HtmlLabel(pnlThanks, "lblTranslations");
-  lblTranslations->setText(GetCatalogText(305).toHtmlEscaped() + QStringLiteral("<br>") +
-                           translators.join(QStringLiteral(", ")));
+  lblTranslations->hide();
   auto *thanksLayout = new QVBoxLayout(pnlThanks);
   thanksLayout->setSpacing(4);
   thanksLayout->addWidget(lblManyThanks);

@@ -4,7 +4,9 @@
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/WindowTesting.h"
+#include "../../support/SharedFixtures.h"
 #include "common/interaction/Prompt.h"
+#include "editing/ui/EditDataSelectFields.h"
 #include "locations/LocationFavorites.h"
 #include "mainwindow/commands/ui/LayoutCommands.h"
 #include "mainwindow/window/CommandTable.h"
@@ -549,6 +551,74 @@ class CommandsReachTest : public QObject {
     QVERIFY(!filterEnabled->isChecked());
     QVERIFY(!filter->isChecked());
     SaveWidgetPicture(toolbar, QStringLiteral("main_window_file_toolbar_filter_conditions"));
+  }
+
+  // The template drop-down stands behind the edit command as an item of the toolbar's groups: its
+  // three fixed entries, then one a template, as in the Images menu; an entry applies its template to
+  // the selection, and the button is greyed while the program is busy.
+  void theTemplateButtonOffersTheTemplates() {
+    const QTemporaryDir home;
+    const QTemporaryDir photos;
+    QVERIFY(!test::CopyPhotos(photos.path(), {QStringLiteral("a.jpg")}).isEmpty());
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    QVERIFY(test::WriteFile(window.Settings().DataFolder() + QStringLiteral("templates/Two words.xmp"),
+                            "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>"));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 1));
+    const TPlaceCase cases[] = {
+        {"acImageDataSaveAsTemplate", "toolbar tbFiles2 > Save as Template..."},
+        {"acImageDataEditTemplates", "toolbar tbFiles2 > Edit Templates..."},
+        {"acImageDataEditTemplates", "Images > Data Templates > Edit Templates..."},
+    };
+    const QString missing = MissingPlaces(window.CurrentState(), cases);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
+
+    QToolBar *toolbar = window.findChild<QToolBar *>(QStringLiteral("tbFiles2"));
+    QMenu *menu = window.Menu(QStringLiteral("subTBImageDataTemplates"));
+    QVERIFY(toolbar && menu);
+    const auto button = [toolbar, menu] { return qobject_cast<QToolButton *>(toolbar->widgetForAction(menu->menuAction())); };
+    QVERIFY(button() && button()->isVisible());
+    QCOMPARE(button()->text(), QStringLiteral("Data Templates"));
+    QCOMPARE(button()->popupMode(), QToolButton::InstantPopup);
+    TToolbarGroups &groups = window.Layouts().Toolbar();
+    const TToolbarGroupControl *control = groups.FindControlByName(QStringLiteral("subTBImageDataTemplates"));
+    QVERIFY(control && control->Item == menu->menuAction());
+    QCOMPARE(control->GetCaption(), QStringLiteral("Data Templates"));
+    const TToolbarGroup *edit = groups.GetGroup(groups.IndexOfGroup(QStringLiteral("Edit")));
+    QVERIFY(edit);
+    QCOMPARE(edit->IndexOf(control->Item), edit->IndexOf(window.Action(QStringLiteral("acFilesEditLocation"))) + 1);
+
+    const QStringList entries{"acImageDataSaveAsTemplate", "acImageDataEditTemplates", "-", ""};
+    window.FileList().ClearFileSelection();
+    QCOMPARE(OpenedEntries(*window.Menu(QStringLiteral("subImageDataTemplates2"))), entries);
+    QCOMPARE(OpenedEntries(*menu), entries);
+    QCOMPARE(menu->actions().last()->text(), QStringLiteral("&1 Two words"));
+    QVERIFY(!menu->actions().last()->isEnabled());
+    window.FileList().SelectAllFiles(false);
+    QVERIFY(SaveToolbarWithMenu(window, *toolbar, *button(), *menu, QStringLiteral("main_window_templates_button")));
+    // The entries of the last opening.
+    QAction *apply = menu->actions().last();
+    QVERIFY(apply->isEnabled());
+    QString asked;
+    WhenModal<TfrmEditDataSelectFields>([&asked](TfrmEditDataSelectFields &dialog) {
+      asked = dialog.windowTitle();
+      dialog.reject();
+    });
+    apply->trigger();
+    QCOMPARE(asked, QStringLiteral("Assign from Template (Two words)"));
+
+    // Hidden through its group and shown again, the button made anew opens the menu with a click.
+    groups.SetItemVisible(control->Item, false);
+    window.Layouts().ApplyToolbarGroups();
+    QVERIFY(!toolbar->actions().contains(menu->menuAction()));
+    groups.SetItemVisible(control->Item, true);
+    window.Layouts().ApplyToolbarGroups();
+    QVERIFY(button() && button()->popupMode() == QToolButton::InstantPopup);
+
+    QTRY_VERIFY_WITH_TIMEOUT(button()->isEnabled(), test::kUiWaitMs);
+    QVERIFY(window.BeginBusy(1, QString()));
+    QVERIFY(!button()->isEnabled());
+    window.EndBusy();
+    QVERIFY(button()->isEnabled());
   }
 
   void fileToolbarShowsItsNamedGroups() {

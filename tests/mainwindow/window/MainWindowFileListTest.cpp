@@ -6,6 +6,7 @@
 #include "common/interaction/Prompt.h"
 #include "common/storage/IniFile.h"
 #include "mainwindow/filelist/ColumnsDialog.h"
+#include "mainwindow/filelist/FolderNavigation.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/filelist/FolderTreeModel.h"
 #include "mainwindow/filelist/ui/FolderTreePanel.h"
@@ -15,6 +16,8 @@
 #include "mainwindow/window/SettingsListsMaker.h"
 #include "mainwindow/window/ui/ListDialogs.h"
 #include "mainwindow/window/ui/MainWindow.h"
+#include "settings/SettingsFiles.h"
+#include "settings/SettingsIo.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/collection/GpsTracks.h"
 #include "tracks/ui/TracksPanel.h"
@@ -156,6 +159,32 @@ class MainWindowFileListTest : public QObject {
     QVERIFY(stored().isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(stored(), FPhotos.path(), test::kUiWaitMs);
     window.Settings().FavoriteFolders.clear();
+  }
+
+  // The save after a folder change writes the list's folder history as it stands then, without a
+  // close: after a kill the next start opens the folder shown last.
+  void aFolderChangeSavesTheFolderHistory() {
+    const QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
+    const auto stored = [&window] {
+      TIniFile ini(window.Settings().SettingsFile());
+      TSettingsIo io(ini, false);
+      TFilesKeys keys;
+      keys.BindLightKeys(io);
+      return std::make_pair(keys.FolderHistory, keys.FolderHistoryIndex);
+    };
+    const TFolderHistory &history = window.FileList().History();
+    const auto shown = [&history] { return std::make_pair(history.Entries(), history.Index()); };
+    QVERIFY(window.FileList().BrowseTo(FPhotos.path()));
+    QVERIFY(window.FileList().BrowseTo(FPhotos.filePath("sub")));
+    QCOMPARE(history.Current(), FPhotos.filePath("sub"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), shown(), test::kUiWaitMs);
+    // Back moves only the history's place, which is written too.
+    Trigger(window, "acFilesNavigationBack");
+    QCOMPARE(history.Current(), FPhotos.path());
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), shown(), test::kUiWaitMs);
+    QCOMPARE(stored().second, history.Count() - 2);
   }
 
   void leavingACollectionAsksFirst() {

@@ -381,7 +381,10 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   // Writing the file takes a while: it waits for the turn after the change, and folder changes
   // in a row save once; the window saves everything when it goes.
   connect(FContext.Action(QStringLiteral("acTimerSaveFolderSettings")), &QAction::triggered, this, [this] {
-    if (FContext.Window().Ready() && !FContext.Window().Closing() && SaveSettings) SaveSettings(true);
+    if (!FContext.Window().Ready() || FContext.Window().Closing() || !SaveSettings) return;
+    // After a kill the next start opens the folder shown last.
+    StoreFolderHistory();
+    SaveSettings(true);
   });
   on(FContext.Action(QStringLiteral("acTimerChangePath")), [this, &list = *List()] {
     const QString folder = std::exchange(FWaitingPath, QString());
@@ -606,6 +609,15 @@ void TFileListCommands::StoreSettings() {
   list->Layouts().Store(settings);
   settings.ThumbnailLinesCount = list->ThumbnailLinesCount();
   settings.MRUSortFields = list->RecentSortFields();
+  StoreFolderHistory();
+}
+
+void TFileListCommands::StoreFolderHistory() {
+  TFileListPanel *list = List();
+  if (!list) return;
+  TSettings &settings = FContext.Settings();
+  settings.FolderHistory = list->History().Entries();
+  settings.FolderHistoryIndex = list->History().Index();
 }
 
 void TFileListCommands::CreateColumnsCommands() {

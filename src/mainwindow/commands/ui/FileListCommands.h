@@ -39,7 +39,7 @@ class TFileListCommands : public QObject {
   void SetCaptions();
   // The keys 0 to 5 rate while the list has the focus and shows the rating.
   void UpdateRatingShortcuts();
-  // The list's layouts, sort fields and lines into the settings.
+  // The list's layouts, sort fields, lines and folder history into the settings.
   void StoreSettings();
   // The columns-and-captions dialog; its command stays hidden without it.
   void SetColumnsDialog(std::shared_ptr<IColumnsAndCaptionsDialog> dialog);
@@ -56,6 +56,7 @@ class TFileListCommands : public QObject {
 
  private:
   TFileListPanel *List() const;
+  void StoreFolderHistory();
   TTracksPanel *TracksPanel() const;
   QAction *FileListAction(const QString &name, const QString &caption = {}, const QString &menu = {},
                           bool checkable = false);

@@ -62,18 +62,18 @@ TRecordCommands::TRecordCommands(TPanelContext &context) : QObject(context.Windo
     if (FCopyBuffer) PasteData(*FCopyBuffer, QString());
   });
 
-  // The data templates, listed afresh each time the menu opens.
+  // The data templates in the Images menu and on the toolbar, listed afresh each time a menu opens.
   QMenu *images = context.Menu(QStringLiteral("mnuImages"));
   QMenu *templates = images->addMenu(QString());
   templates->setObjectName(QStringLiteral("subImageDataTemplates2"));
   context.Commands().AddMenu(templates);
-  templates->addAction(context.Action(QStringLiteral("acImageDataSaveAsTemplate")));
-  templates->addAction(context.Action(QStringLiteral("acImageDataEditTemplates")));
-  templates->addSeparator();
-  connect(templates, &QMenu::aboutToShow, this, [this] { RebuildTemplateItems(); });
-  const auto setTitle = [templates] { templates->setTitle(TranslateText(QStringLiteral("Data Templates"))); };
-  setTitle();
-  connect(images, &QMenu::aboutToShow, this, setTitle);
+  for (QMenu *menu : TemplateMenus()) {
+    menu->addAction(context.Action(QStringLiteral("acImageDataSaveAsTemplate")));
+    menu->addAction(context.Action(QStringLiteral("acImageDataEditTemplates")));
+    menu->addSeparator();
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { RebuildTemplateItems(*menu); });
+  }
+  SetCaptions();
   images->menuAction()->setVisible(true);
 
   context.Commands().AddRuleInput([this](TActionRuleInput &in) {
@@ -231,18 +231,29 @@ void TRecordCommands::PasteData(TImageData &source, const QString &templateName)
   FContext.RecordsChanged({records, kAnyValueChanged, {}});
 }
 
-void TRecordCommands::RebuildTemplateItems() {
-  QMenu *menu = FContext.Menu(QStringLiteral("subImageDataTemplates2"));
-  const QList<QAction *> items = menu->actions();
+QList<QMenu *> TRecordCommands::TemplateMenus() const {
+  QList<QMenu *> menus;
+  for (const char *name : {"subImageDataTemplates2", "subTBImageDataTemplates"}) {
+    if (QMenu *menu = FContext.Menu(QString::fromLatin1(name))) menus.append(menu);
+  }
+  return menus;
+}
+
+void TRecordCommands::SetCaptions() {
+  for (QMenu *menu : TemplateMenus()) menu->setTitle(TranslateText(QStringLiteral("Data Templates")));
+}
+
+void TRecordCommands::RebuildTemplateItems(QMenu &menu) {
+  const QList<QAction *> items = menu.actions();
   for (qsizetype i = 3; i < items.size(); ++i) {
-    menu->removeAction(items[i]);
+    menu.removeAction(items[i]);
     delete items[i];
   }
   const bool enabled =
       !FContext.Busy().IsBusy() && FContext.HasSelection() && FContext.Selection().Counts().VisibleSelected > 0;
   const QStringList files = DataTemplateFiles(FContext.Settings().DataFolder());
   for (qsizetype i = 0; i < files.size(); ++i) {
-    QAction *item = menu->addAction(DataTemplateCaption(static_cast<int>(i) + 1, files[i]));
+    QAction *item = menu.addAction(DataTemplateCaption(static_cast<int>(i) + 1, files[i]));
     // The path rides with the item: the caption's "&" and number are for show.
     item->setData(files[i]);
     item->setEnabled(enabled);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 #include <functional>
 #include <memory>
 #include <vector>
+
+class QMenu;
 
 namespace quorvel {
 
@@ -25,6 +28,8 @@ class TRecordCommands : public QObject {
   // Pastes the fields the user picks from the source onto the selected images; a template's name
   // goes into the dialog's caption.
   void PasteData(TImageData &source, const QString &templateName);
+  // The template menus' titles in the interface language.
+  void SetCaptions();
 
   // Set by the window: the records were reset and are read again; their notice follows the read.
   std::function<void(const std::vector<std::shared_ptr<TImageData>> &)> OnRecordsReset;
@@ -38,7 +43,10 @@ class TRecordCommands : public QObject {
   // The selected images without a position take the position of an image taken at the same time.
   void InsertDataFromSameTimeImages();
   void CopyFocused();
-  void RebuildTemplateItems();
+  // The Images menu's templates and the toolbar's, when the toolbar has them.
+  QList<QMenu *> TemplateMenus() const;
+  // Behind the menu's three fixed entries: one entry a template file.
+  void RebuildTemplateItems(QMenu &menu);
 
   TPanelContext &FContext;
   std::shared_ptr<TImageData> FCopyBuffer;

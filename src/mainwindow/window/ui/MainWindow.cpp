@@ -18,6 +18,7 @@
 #include "map/ui/MapEditPanel.h"
 #include "map/ui/MapView.h"
 #include "locations/ui/TimeZoneSelectionDialog.h"
+#include "mainwindow/commands/ui/DataTemplatesButton.h"
 #include "mainwindow/commands/ui/EditingCommands.h"
 #include "mainwindow/commands/ui/ExifToolCommandsHost.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
@@ -164,11 +165,12 @@ TfrmQuorvelMain::TfrmQuorvelMain(const TSettingsFolders &folders) {
   CreateToolbars();
   CreatePanels();
   // The view's split button and the size control join the file toolbar before its groups are taken,
-  // the search and filter buttons' drop-downs before the search and filter commands fill them.
+  // the search, filter and template buttons' drop-downs before the commands fill them.
   FViewModeButton = new TFilesViewModeButton(*FContext, *FToolbars.first(), [images = FImageLists.get()](int index) {
     return images->GetImages16(true)->Image(index);
   });
   FSearchFilterButtons = new TSearchFilterButtons(*FContext, *FToolbars.first());
+  FTemplatesButton = new TDataTemplatesButton(*FContext, *FToolbars.first());
   CreateStatusBar();
   CreateCommandClasses();
   SetPanelCaptions();
@@ -271,6 +273,7 @@ void TfrmQuorvelMain::CreateCommandClasses() {
   FLayouts->OnToolbarGroupsChanged = [this] {
     FViewModeButton->ToolbarGroupsChanged();
     FSearchFilterButtons->ToolbarGroupsChanged();
+    FTemplatesButton->ToolbarGroupsChanged();
   };
   FFlatMode = new TFlatModeCommands(*FContext, *FFilters, *statusBar(), *lblFilesStatus);
   FSearch = new TSearchCommands(*FContext, *FFilters, *FFlatMode, *FLayouts);
@@ -581,8 +584,6 @@ void TfrmQuorvelMain::StoreUIStateToSettings() {
   FFileListCommands->StoreSettings();
   FSettings->ViewMode = static_cast<quint8>(FFileList->ViewMode());
   FSettings->ThumbnailSize = FFileList->ThumbnailSize();
-  FSettings->FolderHistory = FFileList->History().Entries();
-  FSettings->FolderHistoryIndex = FFileList->History().Index();
 }
 
 void TfrmQuorvelMain::SaveSettings(bool light) {

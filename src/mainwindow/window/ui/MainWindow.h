@@ -35,6 +35,7 @@ class TExifToolCommandsHost;
 class TFileListCommands;
 class TFilesViewModeButton;
 class TSearchFilterButtons;
+class TDataTemplatesButton;
 class TFileListPanel;
 class TListStateCache;
 class TFilterCommands;
@@ -275,6 +276,7 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   TFileListCommands *FFileListCommands = nullptr;
   TFilesViewModeButton *FViewModeButton = nullptr;
   TSearchFilterButtons *FSearchFilterButtons = nullptr;
+  TDataTemplatesButton *FTemplatesButton = nullptr;
   TExifToolCommandsHost *FExifToolHost = nullptr;
   TRenameCommands *FRename = nullptr;
   TSaveCommands *FSaving = nullptr;

@@ -3,6 +3,7 @@
 #include "mainwindow/commands/ui/ExifToolCommandsHost.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
 #include "mainwindow/commands/ui/LayoutCommands.h"
+#include "mainwindow/commands/ui/RecordCommands.h"
 #include "mainwindow/commands/ui/RenameCommands.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
 #include "mainwindow/map/ui/MapObjectsHost.h"
@@ -171,6 +172,7 @@ void TfrmQuorvelMain::SetAllCaptions() {
   for (QToolBar *toolbar : std::as_const(FToolbars)) toolbar->setWindowTitle(TranslateText(QStringLiteral("Toolbar")));
   SetHintTexts();
   if (FFileListCommands) FFileListCommands->SetCaptions();
+  if (FRecords) FRecords->SetCaptions();
   SetSettingsCaptions();
   if (FLayouts) FLayouts->SetCaptions();
   SetPanelCaptions();
