@@ -21,8 +21,8 @@ std::string HandOverFolder();
 std::string JoinLines(const std::vector<std::string>& lines);
 
 // The line of a parameter file between the left and the right side of a comparison. Every other line
-// is one absolute path, so no path can form it; the program reads no other word from the file.
-constexpr const char* kCompareLine = "COMPARE";
+// is one absolute path, and only root can make "/COMPARE"; the program reads no other word from the file.
+constexpr const char* kCompareLine = "/COMPARE";
 
 // A new "QuorvelParams-XXXXXX.txt" in the folder, never an existing name; gives its path.
 std::string WriteParameterFile(const std::string& folder, const std::string& content);

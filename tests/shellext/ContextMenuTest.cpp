@@ -464,8 +464,7 @@ TEST_P(Comparison, TheLeftSideIsKeptAndHandedOverBeforeTheRight) {
   const auto calls = WaitForCalls(FProgram, 1);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].arguments.size(), 1u) << "only the parameter file";
-  // The line between the sides begins with no "/": no path can read like it.
-  EXPECT_EQ(calls[0].parameters, expectedLeft + "COMPARE\r\n" + right[0] + "\r\n");
+  EXPECT_EQ(calls[0].parameters, expectedLeft + "/COMPARE\r\n" + right[0] + "\r\n");
   EXPECT_TRUE(fs::exists(LeftSideFile(FRuntime))) << "the left side stays for further comparisons";
 }
 

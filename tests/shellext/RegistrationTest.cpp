@@ -253,7 +253,7 @@ TEST_F(RegistrationTest, EveryEntryStartsTheLauncherWithItsFiles) {
   ASSERT_EQ(WaitForCalls(FProgram, calls).size(), calls);
   bool compared = false;
   for (const auto& call : WaitForCalls(FProgram, calls))
-    compared = compared || call.parameters == FPhotos.string() + "\r\nCOMPARE\r\n" + expected;
+    compared = compared || call.parameters == FPhotos.string() + "\r\n/COMPARE\r\n" + expected;
   EXPECT_TRUE(compared);
   std::size_t scripts = 0;
   for (const auto& script : fs::directory_iterator(FData / "nautilus" / "scripts" / "Quorvel")) {
