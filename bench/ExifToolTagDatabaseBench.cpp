@@ -1,5 +1,5 @@
-// Building the ExifTool tag database from "-listx" and loading it from its cache. Goal: the cache
-// loads in under 0.2 s, so a start never waits seconds for ExifTool's tag list.
+// Building the ExifTool tag database from "-listx" and the group lists, and loading it from its cache.
+// Goal: the cache loads in under 0.2 s, so a start never waits seconds for ExifTool's tag list.
 #include "exiftool/ExifTool.h"
 #include "exiftool/ExifToolTagCache.h"
 

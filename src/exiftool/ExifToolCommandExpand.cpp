@@ -1,6 +1,7 @@
 #include "exiftool/ExifToolCommandExpand.h"
 
 #include "exiftool/ExifToolMappings.h"
+#include "exiftool/ExifToolNames.h"
 
 #include <map>
 
@@ -128,11 +129,16 @@ QStringList ExifToolCommandArguments(const TExifToolCommand &command, bool withI
   return result;
 }
 
-QStringList InfoPanelTagArguments(const TCustomFieldList &fields) {
+QStringList InfoPanelTagArguments(const TCustomFieldList &fields, const TExifToolLanguageItems *database) {
   QStringList arguments;
   for (const TCustomField &field : fields) {
-    if (field.Name.trimmed().isEmpty()) continue;
-    arguments << u'-' + field.Name.trimmed() + (field.Group ? QStringLiteral(":all") : QString());
+    const QString name = field.Name.trimmed();
+    if (name.isEmpty()) continue;
+    if (!IsExifToolFieldName(name, field.Group, database)) {
+      LogUnknownName(field.Group ? QStringLiteral("group") : QStringLiteral("tag"), name);
+      continue;
+    }
+    arguments << u'-' + name + (field.Group ? QStringLiteral(":all") : QString());
   }
   return arguments;
 }

@@ -9,6 +9,8 @@
 
 namespace quorvel {
 
+class TExifToolLanguageItems;
+
 // What the tag parameters of a command stand for in one run.
 struct TExifToolCommandFields {
   QVector<int> EditFields;           // the edit dialog's fields
@@ -27,8 +29,9 @@ QString ExpandExifToolCommand(const TExifToolCommand &command, bool withInputs, 
 QStringList ExifToolCommandArguments(const TExifToolCommand &command, bool withInputs,
                                      const TExifToolCommandFields &fields);
 
-// The metadata panel's own field list as arguments: "-GROUP:all" per group, "-TAG" per tag.
-QStringList InfoPanelTagArguments(const TCustomFieldList &fields);
+// The metadata panel's own field list as arguments: "-GROUP:all" per group, "-TAG" per tag; a name
+// the database does not show to be a tag or group is left out (IsExifToolFieldName).
+QStringList InfoPanelTagArguments(const TCustomFieldList &fields, const TExifToolLanguageItems *database);
 
 // The arguments as one line to read: those with blanks or quotes in double quotes.
 QString QuoteArgumentsForDisplay(const QStringList &arguments);

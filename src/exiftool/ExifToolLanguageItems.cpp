@@ -64,7 +64,7 @@ struct TWalker {
 };
 
 constexpr quint32 kCacheMagic = 0x51565444;  // "QVTD"
-constexpr quint32 kCacheFormat = 1;
+constexpr quint32 kCacheFormat = 2;
 
 void Check(const QDataStream &stream) {
   if (stream.status() != QDataStream::Ok) throw Error(QStringLiteral("the tag database cache is damaged"));
@@ -77,6 +77,18 @@ quint32 ReadCount(QDataStream &stream) {
   Check(stream);
   if (count > stream.device()->bytesAvailable()) throw Error(QStringLiteral("the tag database cache is damaged"));
   return count;
+}
+
+QStringList ReadStrings(QDataStream &stream) {
+  const quint32 count = ReadCount(stream);
+  QStringList strings;
+  for (quint32 i = 0; i < count; ++i) {
+    QString text;
+    stream >> text;
+    Check(stream);
+    strings.append(text);
+  }
+  return strings;
 }
 
 void WriteDescriptions(QDataStream &stream, const std::vector<TExifToolDescription> &descriptions) {
@@ -122,11 +134,37 @@ bool TExifToolLanguageItems::LoadFromXml(const QByteArray &xml) {
 
 void TExifToolLanguageItems::BuildIndex() {
   FIndex.clear();
+  FTagNames.clear();
+  FGroupNames.clear();
+  // Most tags have their table's groups: only another one is added (the start loads this from the cache).
+  const auto addGroup = [this](const QString &group, const QString &tableGroup) {
+    if (!group.isEmpty() && group != tableGroup) FGroupNames.insert(group.toLower());
+  };
   for (int table = 0; table < TableCount(); ++table) {
-    const auto &tags = FTables[static_cast<size_t>(table)].Tags;
-    for (int tag = 0; tag < static_cast<int>(tags.size()); ++tag)
-      FIndex[tags[static_cast<size_t>(tag)].Name].emplace_back(table, tag);
+    const TExifToolLanguageTable &owner = FTables[static_cast<size_t>(table)];
+    for (const QString *group : {&owner.G0, &owner.G1, &owner.G2}) addGroup(*group, QString());
+    for (int tag = 0; tag < static_cast<int>(owner.Tags.size()); ++tag) {
+      const TExifToolLanguageTag &entry = owner.Tags[static_cast<size_t>(tag)];
+      FIndex[entry.Name].emplace_back(table, tag);
+      FTagNames.insert(entry.Name.toLower());
+      addGroup(entry.G0, owner.G0);
+      addGroup(entry.G1, owner.G1);
+      addGroup(entry.G2, owner.G2);
+    }
   }
+  for (const QString &group : FListedGroups) FGroupNames.insert(group.toLower());
+}
+
+void TExifToolLanguageItems::AddListedGroups(const QStringList &groups) {
+  FListedGroups += groups;
+  for (const QString &group : groups) FGroupNames.insert(group.toLower());
+}
+
+QString TExifToolLanguageItems::FindLanguage(const QString &code) const {
+  const QString wanted = NormalizeExifToolLanguage(code);
+  for (const QString &language : FLanguages)
+    if (NormalizeExifToolLanguage(language) == wanted) return language;
+  return QString();
 }
 
 int TExifToolLanguageItems::TagCount() const {
@@ -184,9 +222,8 @@ QByteArray TExifToolLanguageItems::Serialize() const {
   QByteArray bytes;
   QDataStream stream(&bytes, QIODevice::WriteOnly);
   stream.setVersion(QDataStream::Qt_6_4);
-  stream << kCacheMagic << kCacheFormat << static_cast<quint32>(FLanguages.size());
-  for (const QString &language : FLanguages) stream << language;
-  stream << static_cast<quint32>(FTables.size());
+  // A string list goes as its count and the strings, as ReadStrings reads it.
+  stream << kCacheMagic << kCacheFormat << FLanguages << static_cast<quint32>(FTables.size());
   for (const TExifToolLanguageTable &table : FTables) {
     stream << table.Name << table.G0 << table.G1 << table.G2;
     WriteDescriptions(stream, table.Descriptions);
@@ -196,6 +233,7 @@ QByteArray TExifToolLanguageItems::Serialize() const {
       WriteDescriptions(stream, tag.Descriptions);
     }
   }
+  stream << FListedGroups;
   return bytes;
 }
 
@@ -207,15 +245,8 @@ void TExifToolLanguageItems::Deserialize(const QByteArray &bytes) {
   Check(stream);
   if (magic != kCacheMagic || format != kCacheFormat)
     throw Error(QStringLiteral("the tag database cache is of another kind"));
-  const quint32 languages = ReadCount(stream);
-  if (languages > 0xFFFF) throw Error(QStringLiteral("the tag database cache is damaged"));
-  FLanguages.clear();
-  for (quint32 i = 0; i < languages; ++i) {
-    QString language;
-    stream >> language;
-    Check(stream);
-    FLanguages.append(language);
-  }
+  FLanguages = ReadStrings(stream);
+  if (FLanguages.size() > 0xFFFF) throw Error(QStringLiteral("the tag database cache is damaged"));
   const int languageCount = static_cast<int>(FLanguages.size());
   FTables.resize(ReadCount(stream));
   for (TExifToolLanguageTable &table : FTables) {
@@ -229,6 +260,7 @@ void TExifToolLanguageItems::Deserialize(const QByteArray &bytes) {
       ReadDescriptions(stream, tag.Descriptions, languageCount);
     }
   }
+  FListedGroups = ReadStrings(stream);
   if (!stream.atEnd()) throw Error(QStringLiteral("the tag database cache is damaged"));
   BuildIndex();
 }

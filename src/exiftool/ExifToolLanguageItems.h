@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 
 #include <cstdint>
@@ -47,6 +48,16 @@ class TExifToolLanguageItems {
   // Whether a table whose name begins with "IPTC" holds a matching tag.
   bool IsIptcTag(const QString &group, const QString &tagName) const;
 
+  // The group names "-listg0".."-listg2" print: the tables name most of them, not all (a group that
+  // only a module's code sets).
+  void AddListedGroups(const QStringList &groups);
+  // Whether ExifTool lists a tag or a group of that name; ExifTool ignores case in both.
+  bool KnowsTag(const QString &name) const { return FTagNames.contains(name.toLower()); }
+  bool KnowsGroup(const QString &name) const { return FGroupNames.contains(name.toLower()); }
+  // The database's spelling of a language code (compared as NormalizeExifToolLanguage does); empty
+  // when it has no descriptions in that language.
+  QString FindLanguage(const QString &code) const;
+
   int TableCount() const { return static_cast<int>(FTables.size()); }
   const TExifToolLanguageTable &Table(int index) const { return FTables[static_cast<size_t>(index)]; }
   int TagCount() const;
@@ -66,7 +77,9 @@ class TExifToolLanguageItems {
 
   QStringList FLanguages;  // codes as the document spells them
   std::vector<TExifToolLanguageTable> FTables;
+  QStringList FListedGroups;
   std::unordered_map<QString, std::vector<std::pair<int, int>>> FIndex;
+  QSet<QString> FTagNames, FGroupNames;  // in lower case
 };
 
 using TExifToolLanguageItemsPtr = std::shared_ptr<const TExifToolLanguageItems>;

@@ -38,6 +38,21 @@ QStringList ParseExifToolGroups(const QByteArray &output) {
   return result;
 }
 
+QStringList ParseExifToolGroupFamilies(const QByteArray &output) {
+  QStringList result;
+  QByteArray list;
+  const auto take = [&] {
+    if (list.startsWith("Groups in family ")) result << ParseExifToolGroups(list);
+    list.clear();
+  };
+  for (const QByteArray &line : output.split('\n')) {
+    if (!line.isEmpty() && line[0] != ' ') take();
+    list += line + '\n';
+  }
+  take();
+  return result;
+}
+
 QStringList ParseExifToolTags(const QByteArray &output) {
   QStringList result;
   for (const QString &word : Words(AfterFirstLine(output))) {

@@ -1,8 +1,11 @@
 #include "exiftool/ExifToolRead.h"
 
+#include "common/base/SafeFormat.h"
 #include "common/files/Paths.h"
 #include "common/files/Process.h"
 #include "common/text/TextTools.h"
+#include "common/text/Translation.h"
+#include "exiftool/ExifToolNames.h"
 #include "imagedata/formats/CompanionFiles.h"
 #include "platform/CodePageConversion.h"
 
@@ -72,6 +75,10 @@ int CustomIndex(const TExifToolCustomFields *fields, const QString &name) {
   return -1;
 }
 
+quint32 ItemHash(const TExifToolItem &item) {
+  return HashWideText(QString::number(item.TagId) + QLatin1Char('_') + item.Group + QLatin1Char('_') + item.Name);
+}
+
 bool Survives(const TExifToolItem &item, const TExifToolReadOptions &options) {
   if (item.IsWarning() && item.Value.startsWith(QLatin1String("Some character(s)"))) return false;
   if (item.IsError()) return options.ShowErrors && item.Value != QLatin1String("-");
@@ -79,11 +86,32 @@ bool Survives(const TExifToolItem &item, const TExifToolReadOptions &options) {
   return true;
 }
 
+// The user sees each field of the custom list that was not read, among ExifTool's own warnings.
+void AddUnknownFields(const TExifToolReadJob &job, TExifToolItems &items) {
+  const TExifToolReadOptions &options = job.Options;
+  if (options.HexDump || options.ReadMode != 5 || !job.CustomFields) return;
+  for (const TExifToolCustomField &field : *job.CustomFields) {
+    if (IsExifToolFieldName(field.Name, field.IsGroup, job.TagDatabase.get())) continue;
+    LogUnknownName(field.IsGroup ? QStringLiteral("group") : QStringLiteral("tag"), field.Name);
+    TExifToolItem item;
+    item.Name = QStringLiteral("Warning");
+    item.Group = options.Grouping == 0 ? QString() : QStringLiteral("ExifTool");
+    item.Value = SafeWideFormat(field.IsGroup ? Tr("Unknown group, not read: %s") : Tr("Unknown tag, not read: %s"),
+                                field.Name);
+    item.Order = -1;
+    item.InImage = item.InSidecar = true;
+    item.Hash = ItemHash(item);
+    if (Survives(item, options)) items.push_back(std::move(item));
+  }
+}
+
 }  // namespace
 
-QStringList GetExifToolLanguageArgument(const TExifToolReadOptions &options, const QString &interfaceLanguage) {
+QStringList GetExifToolLanguageArgument(const TExifToolReadOptions &options, const QString &interfaceLanguage,
+                                        const TExifToolLanguageItems *database) {
   if (options.ShowTagNames) return {QStringLiteral("-s")};
-  if (!options.Language.isEmpty()) return {QStringLiteral("-lang"), options.Language};
+  const QString chosen = KnownExifToolLanguage(options.Language, database);
+  if (!chosen.isEmpty()) return {QStringLiteral("-lang"), chosen};
   static const QStringList known{"de", "cs", "es", "fr", "it", "ja", "nl", "ru", "sv", "pl"};
   const QString prefix = interfaceLanguage.left(2).toLower();
   if (prefix == QLatin1String("zh")) return {QStringLiteral("-lang"), QStringLiteral("zh_cn")};
@@ -92,13 +120,13 @@ QStringList GetExifToolLanguageArgument(const TExifToolReadOptions &options, con
 }
 
 QStringList BuildReadArguments(const TExifToolReadOptions &options, const TExifToolCustomFields &customFields,
-                               const QString &interfaceLanguage) {
+                               const QString &interfaceLanguage, const TExifToolLanguageItems *database) {
   if (options.HexDump) return {QStringLiteral("-htmldump"), QStringLiteral("-a")};
   QStringList arguments = BaseOptions(options);
   // The format is one argument; with degrees, minutes and seconds its seconds mark is a double quote.
   arguments << QStringLiteral("-c")
             << (options.DmsCoordinates ? QStringLiteral("%d deg %d' %.2f\"") : QStringLiteral("%.6f degrees"));
-  const QStringList language = GetExifToolLanguageArgument(options, interfaceLanguage);
+  const QStringList language = GetExifToolLanguageArgument(options, interfaceLanguage, database);
   switch (options.ReadMode) {
     case 1:
       arguments << language;
@@ -124,7 +152,8 @@ QStringList BuildReadArguments(const TExifToolReadOptions &options, const TExifT
     case 5:
       arguments << language;
       for (const TExifToolCustomField &field : customFields)
-        arguments << QLatin1Char('-') + field.Name + (field.IsGroup ? QStringLiteral(":all") : QString());
+        if (IsExifToolFieldName(field.Name, field.IsGroup, database))
+          arguments << QLatin1Char('-') + field.Name + (field.IsGroup ? QStringLiteral(":all") : QString());
       break;
     default:
       arguments << QStringLiteral("-all") << QStringLiteral("--exiftoolversion") << language;
@@ -189,8 +218,7 @@ void ParseReadOutput(const QByteArray &output, int pass, const TExifToolReadJob 
     const bool isNew = same == items.end();
     TExifToolItem &target = isNew ? items.emplace_back(std::move(item)) : *same;
     if (isNew) {
-      target.Hash = HashWideText(QString::number(target.TagId) + QLatin1Char('_') + target.Group + QLatin1Char('_') +
-                                 target.Name);
+      target.Hash = ItemHash(target);
       const int custom = CustomIndex(job.CustomFields.get(), target.Name);
       if (custom >= 0)
         target.Order = custom;
@@ -213,8 +241,9 @@ TExifToolReadResult RunExifToolRead(const TExifToolReadJob &job, const std::atom
   const QString image = QFileInfo(job.FileName).absoluteFilePath();
   const QString sidecar = FindSidecarFile(image);
   result.SidecarExists = !sidecar.isEmpty();
-  const QStringList arguments =
-      BuildReadArguments(job.Options, job.CustomFields ? *job.CustomFields : TExifToolCustomFields(), job.InterfaceLanguage);
+  const QStringList arguments = BuildReadArguments(
+      job.Options, job.CustomFields ? *job.CustomFields : TExifToolCustomFields(), job.InterfaceLanguage,
+      job.TagDatabase.get());
   const int source = job.Options.DataSource;
   for (int pass = 1; pass <= 2; ++pass) {
     const QString file = pass == 1 ? image : sidecar;
@@ -233,6 +262,9 @@ TExifToolReadResult RunExifToolRead(const TExifToolReadJob &job, const std::atom
     else
       ParseReadOutput(run.Output, pass, job, result.Items);
   }
+  AddUnknownFields(job, result.Items);
+  if (!job.Options.Language.isEmpty() && KnownExifToolLanguage(job.Options.Language, job.TagDatabase.get()).isEmpty())
+    LogUnknownName(QStringLiteral("language"), job.Options.Language);
   std::stable_sort(result.Items.begin(), result.Items.end(), CompareExifToolItems);
   return result;
 }

@@ -36,11 +36,14 @@ struct TExifToolReadOptions {
   QString Language;    // lower case; empty: from the interface language
 };
 
-// The arguments of a read before the file name (the file name comes last).
+// The arguments of a read before the file name (the file name comes last). Only the custom fields that
+// the database shows to be tags or groups are named (IsExifToolFieldName).
 QStringList BuildReadArguments(const TExifToolReadOptions &options, const TExifToolCustomFields &customFields,
-                               const QString &interfaceLanguage);
-// " -s", " -lang <code>" or nothing, as a list.
-QStringList GetExifToolLanguageArgument(const TExifToolReadOptions &options, const QString &interfaceLanguage);
+                               const QString &interfaceLanguage, const TExifToolLanguageItems *database);
+// " -s", " -lang <code>" or nothing, as a list; a language the database does not list is replaced by
+// the interface language's.
+QStringList GetExifToolLanguageArgument(const TExifToolReadOptions &options, const QString &interfaceLanguage,
+                                        const TExifToolLanguageItems *database);
 
 // What one read produced.
 struct TExifToolReadResult {
@@ -67,6 +70,7 @@ QString FindSidecarFile(const QString &fileName);
 void ParseReadOutput(const QByteArray &output, int pass, const TExifToolReadJob &job, TExifToolItems &items);
 
 // Runs the read's passes (blocking) and sorts the items; a set cancel flag ends the running ExifTool.
+// Each custom field left out of the command line becomes a warning item that names it.
 TExifToolReadResult RunExifToolRead(const TExifToolReadJob &job, const std::atomic<bool> &cancel);
 
 // ExifTool writes the dumped file's name into the page of a hex dump as it is: a name holding markup

@@ -4,6 +4,7 @@
 #include "common/files/Logger.h"
 #include "common/files/Process.h"
 #include "common/files/SafeFileWriter.h"
+#include "exiftool/ExifToolLists.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -93,7 +94,13 @@ TExifToolLanguageItemsPtr LoadTagDatabase(const QString &exifToolPath, const QSt
   }
   const TRunResult run = RunAndCapture(exifToolPath, {QStringLiteral("-listx")}, kListTimeoutMs, &cancel);
   if (!run.Exited() || run.ExitCode != 0) return items;
-  if (items->LoadFromXml(run.Output) && !items->IsEmpty()) cache.Store(key, *items);
+  const bool complete = items->LoadFromXml(run.Output) && !items->IsEmpty();
+  const TRunResult groups = RunAndCapture(
+      exifToolPath, {QStringLiteral("-listg0"), QStringLiteral("-listg1"), QStringLiteral("-listg2")}, kListTimeoutMs,
+      &cancel);
+  const bool listed = groups.Exited() && groups.ExitCode == 0;
+  if (listed) items->AddListedGroups(ParseExifToolGroupFamilies(groups.Output));
+  if (complete && listed) cache.Store(key, *items);
   return items;
 }
 

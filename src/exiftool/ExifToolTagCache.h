@@ -39,8 +39,9 @@ class TExifToolTagCache {
 // The full path of the ExifTool program: a name without a folder is looked up in PATH.
 QString ResolveExifToolPath(const QString &exifToolPath);
 
-// The database of the installation, from the cache or built from "-listx" (then cached). An ExifTool
-// that cannot run, or a cancel during its run, gives an empty database that is not cached.
+// The database of the installation, from the cache or built from "-listx" and the group lists of
+// families 0 to 2 (then cached). An ExifTool that cannot run, or a cancel during its run, gives an
+// empty database that is not cached.
 TExifToolLanguageItemsPtr LoadTagDatabase(const QString &exifToolPath, const QString &versionText,
                                           const TExifToolTagCache &cache, const std::atomic<bool> &cancel,
                                           TTagDatabaseSource *source = nullptr);

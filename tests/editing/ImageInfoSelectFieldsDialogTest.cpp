@@ -142,6 +142,23 @@ class ImageInfoSelectFieldsDialogTest : public QObject {
     QCOMPARE(sets->ReadInfoFieldSetNames(), QStringList{});
     QCOMPARE(form.coTemplates->count(), 0);
   }
+
+  // A settings file may hold any text as a field: what ExifTool would not read as a tag or group is
+  // shown so, and kept until the user removes it.
+  void showsStoredNamesThatAreNoTagsAsUnknown() {
+    const TCustomFieldList stored{{"if", true}, {"Location", true}, {"if", false}, {"system('id')", false}, {"Make", false}};
+    TfrmImageInfoSelectFields form(nullptr, *sets, *exifTool);
+    form.SetSelection(stored);
+    const auto texts = [](const QListWidget *list) {
+      QStringList shown;
+      for (int row = 0; row < list->count(); ++row) shown << list->item(row)->text();
+      return shown;
+    };
+    QCOMPARE(texts(form.lbSelectedGroups), (QStringList{"if (unknown, not read)", "Location"}));
+    QCOMPARE(texts(form.lbSelectedTags), (QStringList{"if (unknown, not read)", "system('id') (unknown, not read)", "Make"}));
+    QCOMPARE(form.GetSelection(), stored);
+    form.reject();
+  }
 };
 
 QUORVEL_TEST_MAIN(ImageInfoSelectFieldsDialogTest)

@@ -1,5 +1,7 @@
 #include "exiftool/ExifToolCommandExecute.h"
 #include "exiftool/ExifToolCommandReport.h"
+#include "exiftool/ExifToolCommandExpand.h"
+#include "RealTagDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,8 +183,14 @@ TEST(ExifToolCommandReport, OutputIsSavedAsUtf16WithAByteOrderMark) {
   EXPECT_THROW(SaveExifToolOutput(dir.filePath(QStringLiteral("no/such/folder/out.csv")), "x"), std::exception);
 }
 
+// The field list comes from the settings: only its tags and groups become arguments of the command.
 TEST(ExifToolCommandExpand, InfoPanelFieldsBecomeArguments) {
-  const TCustomFieldList fields{{QStringLiteral("EXIF"), true}, {QStringLiteral("XMP:Title"), false}, {QStringLiteral(" "), false}};
-  EXPECT_EQ(InfoPanelTagArguments(fields), (QStringList{QStringLiteral("-EXIF:all"), QStringLiteral("-XMP:Title")}));
-  EXPECT_TRUE(InfoPanelTagArguments({}).isEmpty());
+  const TCustomFieldList fields{{QStringLiteral("EXIF"), true},       {QStringLiteral("XMP:Title"), false},
+                                {QStringLiteral(" "), false},         {QStringLiteral("if"), false},
+                                {QStringLiteral("$x=1"), false},      {QStringLiteral("config"), true}};
+  const TExifToolLanguageItemsPtr database = test::RealTagDatabase();
+  EXPECT_EQ(InfoPanelTagArguments(fields, database.get()),
+            (QStringList{QStringLiteral("-EXIF:all"), QStringLiteral("-XMP:Title")}));
+  EXPECT_TRUE(InfoPanelTagArguments({}, database.get()).isEmpty());
+  EXPECT_TRUE(InfoPanelTagArguments(fields, nullptr).isEmpty());
 }

@@ -133,7 +133,8 @@ class TagCache : public ::testing::Test {
   void WriteVersion(const QByteArray &version) {
     program = test::WriteStandInExifTool(
         dir.path(), "echo run >> \"$(dirname \"$0\")/runs.txt\"\n"
-                    "case \"$1\" in -ver) echo " + version + ";; -listx) cat \"$(dirname \"$0\")/listx.xml\";; esac\n");
+                    "case \"$1\" in -ver) echo " + version + ";; -listx) cat \"$(dirname \"$0\")/listx.xml\";;\n"
+                    "  -listg0) printf 'Groups in family 0:\\n  Composite\\nGroups in family 1:\\n  CIFF MIE-Meta\\n';; esac\n");
   }
   int ListRuns() {
     QFile runs(dir.filePath("runs.txt"));
@@ -157,11 +158,18 @@ TEST_F(TagCache, TheSecondLoadComesFromTheCache) {
   TTagDatabaseSource source;
   EXPECT_EQ(LoadWith("12.57", source)->TagCount(), 6);
   EXPECT_FALSE(source.FromCache);
-  EXPECT_EQ(ListRuns(), 1);
+  EXPECT_EQ(ListRuns(), 2);  // the tags, then the groups of the families
   EXPECT_TRUE(QFile::exists(cache.FileName()));
-  EXPECT_EQ(LoadWith("12.57", source)->GetDescription("", "Make", "de"), "Hersteller");
+  const TExifToolLanguageItemsPtr cached = LoadWith("12.57", source);
+  EXPECT_EQ(cached->GetDescription("", "Make", "de"), "Hersteller");
   EXPECT_TRUE(source.FromCache);
   EXPECT_EQ(ListRuns(), 0);
+  // Groups of the tables and of the group lists, tags of the tables, in any case.
+  for (const char *group : {"IFD0", "xmp-photoshop", "Camera", "CIFF", "mie-meta", "Composite"})
+    EXPECT_TRUE(cached->KnowsGroup(group)) << group;
+  EXPECT_FALSE(cached->KnowsGroup("Groups"));
+  EXPECT_TRUE(cached->KnowsTag("make"));
+  EXPECT_FALSE(cached->KnowsTag("IFD0"));
 }
 
 TEST_F(TagCache, ATruncatedOrForeignCacheIsBuiltAgain) {

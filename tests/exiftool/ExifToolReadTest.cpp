@@ -1,5 +1,6 @@
 #include "../support/ChildRun.h"
 #include "exiftool/ExifToolRead.h"
+#include "RealTagDatabase.h"
 
 #include "common/files/Process.h"
 #include "../support/SharedFixtures.h"
@@ -62,15 +63,24 @@ TEST(ReadArguments, FollowTheOptions) {
         "-common_args"}},
       {"hex dump", hex, "de", {"-htmldump", "-a"}},
   };
-  for (const Case &c : cases) EXPECT_EQ(BuildReadArguments(c.options, {}, c.interfaceLanguage), c.expected) << c.title;
+  const TExifToolLanguageItemsPtr database = test::RealTagDatabase();
+  for (const Case &c : cases)
+    EXPECT_EQ(BuildReadArguments(c.options, {}, c.interfaceLanguage, database.get()), c.expected) << c.title;
 }
 
-TEST(ReadArguments, CustomFieldsNameTagsAndGroups) {
+// A settings file's field list and language once put "-if" and Perl onto the command line.
+TEST(ReadArguments, StoredNamesReachExifToolOnlyAsTagsGroupsAndLanguages) {
   TExifToolReadOptions options;
   options.ReadMode = 5;
-  options.ShowTagNames = true;
-  const QStringList arguments = BuildReadArguments(options, {{"EXIF:Make", false}, {"GPS", true}}, "en");
-  EXPECT_EQ(arguments.mid(arguments.indexOf("-s")), QStringList({"-s", "-EXIF:Make", "-GPS:all"}));
+  options.Language = "-if";
+  const TExifToolCustomFields fields{{"if", false},         {"system('touch PWNED')", false}, {"EXIF:Make", false},
+                                     {"GPS", true},         {"Geotag", false},                {"-execute", true}};
+  const TExifToolLanguageItemsPtr database = test::RealTagDatabase();
+  const QStringList arguments = BuildReadArguments(options, fields, "de", database.get());
+  EXPECT_EQ(arguments.mid(arguments.indexOf("-lang")), QStringList({"-lang", "de", "-EXIF:Make", "-GPS:all"}));
+  // Before the lists are known nothing of the user's is named.
+  const QStringList unknown = BuildReadArguments(options, fields, "en", nullptr);
+  EXPECT_EQ(unknown.mid(unknown.indexOf("%.6f degrees") + 1), QStringList());
 }
 
 TExifToolItems Parse(const QByteArray &output, const TExifToolReadOptions &options, int pass = 1,
@@ -290,6 +300,28 @@ TEST_F(RealRead, TheProgramsOwnFieldsShowTheZonesOfTheDates) {
   for (const char *expected : {"DateTimeOriginal=2020:05:04 18:39:11", "OffsetTimeOriginal=-04:00",
                                "OffsetTimeDigitized=-04:00", "OffsetTime=-04:00"})
     EXPECT_TRUE(shown.contains(QString::fromLatin1(expected))) << expected << "\n" << shown.join(u'\n').toStdString();
+}
+
+// The names "if" and "system('touch …')" once made ExifTool run the second as Perl at every read; now
+// the user sees them named as not read, beside the tag of the list that is.
+TEST_F(RealRead, StoredFieldNamesThatAreNoTagsRunNothingAndAreShown) {
+  QTemporaryDir dir;
+  const QString marker = dir.filePath("PWNED");
+  TExifToolReadJob job;
+  job.ExifToolPath = "exiftool";
+  job.FileName = kImages + "Canon.jpg";
+  job.Options.ReadMode = 5;
+  job.Options.ShowTagNames = true;
+  job.CustomFields = std::make_shared<const TExifToolCustomFields>(
+      TExifToolCustomFields{{"if", false}, {"system('touch " + marker + "')", false}, {"EXIF:Make", false}});
+  job.TagDatabase = test::RealTagDatabase();
+  const TExifToolReadResult result = RunExifToolRead(job, never);
+  EXPECT_FALSE(QFile::exists(marker));
+  EXPECT_FALSE(result.Failed);
+  QStringList shown;
+  for (const TExifToolItem &item : result.Items) shown << item.Name + ": " + item.Value;
+  EXPECT_EQ(shown, QStringList({"Warning: Unknown tag, not read: if",
+                                "Warning: Unknown tag, not read: system('touch " + marker + "')", "Make: Canon"}));
 }
 
 TEST_F(RealRead, OnlySidecarWithoutOneRunsNothing) {

@@ -9,6 +9,7 @@
 #include "common/text/Translation.h"
 #include "exiftool/ExifTool.h"
 #include "exiftool/ExifToolLanguageItems.h"
+#include "exiftool/ExifToolNames.h"
 #include "settings/InfoFieldSets.h"
 
 #include <QAction>
@@ -302,9 +303,15 @@ TCustomFieldList TfrmImageInfoSelectFields::GetSelection() const { return BuildI
 void TfrmImageInfoSelectFields::SetSelection(const TCustomFieldList &selection) {
   std::vector<TInfoFieldEntry> groups;
   std::vector<TInfoFieldEntry> tags;
+  const TExifToolLanguageItemsPtr items = FExifTool.GetLanguageItems();
   for (const TCustomField &field : selection) {
-    if (field.Group) groups.push_back({field.Name, field.Name});
-    else tags.push_back({TagText(QString(), field.Name), field.Name});
+    // A stored name that is no tag or group is never read: the user sees why and may remove it.
+    if (!IsExifToolFieldName(field.Name, field.Group, items.get()))
+      (field.Group ? groups : tags).push_back({SafeWideFormat(Tr("%s (unknown, not read)"), field.Name), field.Name});
+    else if (field.Group)
+      groups.push_back({field.Name, field.Name});
+    else
+      tags.push_back({TagText(QString(), field.Name), field.Name});
   }
   FGroups.Assign(std::move(groups));
   FTags.Assign(std::move(tags));

@@ -167,7 +167,10 @@ void TExifToolCommandsHost::RunCommand(const QString &name) {
     context.Fields.BrowserFields = list.ViewMode() == 0 ? layouts.ReportColumnTags(false)
                                                         : layouts.CaptionFieldTags(list.ThumbnailLinesCount());
   }
-  context.Fields.InfoPanelArguments = InfoPanelTagArguments(FContext.Settings().InfoFieldSets().CustomFields());
+  // Without the front end there is no tag list to check the names against: none is given.
+  const TExifToolLanguageItemsPtr database = FExifTool ? FExifTool->GetLanguageItems() : nullptr;
+  context.Fields.InfoPanelArguments =
+      InfoPanelTagArguments(FContext.Settings().InfoFieldSets().CustomFields(), database.get());
   const TFileFilter *filter = &FFilter.Filter();
   context.Masks = filter->GetFileMasks();
   context.Accept = [filter](const QString &fileName) {
