@@ -1,6 +1,7 @@
 #include "exiftool/ExifToolVersionInfo.h"
 
 #include "common/files/Logger.h"
+#include "common/storage/XmlDepthLimit.h"
 #include "common/storage/XmlText.h"
 #include "common/text/Formatting.h"
 #include "common/web/Download.h"
@@ -50,19 +51,32 @@ bool ParseItem(const pugi::xml_node &item, TExifToolVersionItem &release) {
   return true;
 }
 
+// Depth first from the node and its following siblings. A "title" of "ExifTool Updates" turns item
+// parsing on for the rest of its level. The levels open are kept here, not on the stack.
 void Walk(const pugi::xml_node &first, std::vector<TExifToolVersionItem> &items) {
-  bool parsing = false;
-  for (pugi::xml_node node = first; node; node = node.next_sibling()) {
+  struct TLevel {
+    pugi::xml_node Next;
+    bool Parsing = false;
+  };
+  std::vector<TLevel> levels{{first}};
+  while (!levels.empty()) {
+    TLevel &level = levels.back();
+    const pugi::xml_node node = level.Next;
+    if (!node) {
+      levels.pop_back();
+      continue;
+    }
+    level.Next = node.next_sibling();
     if (node.type() != pugi::node_element) continue;
     const QString name = QString::fromUtf8(node.name());
     if (name == QLatin1String("title") && XmlText(node).compare(QLatin1String("ExifTool Updates"), Qt::CaseInsensitive) == 0)
-      parsing = true;
+      level.Parsing = true;
     if (!node.first_child()) continue;
-    if (parsing && name == QLatin1String("item")) {
+    if (level.Parsing && name == QLatin1String("item")) {
       TExifToolVersionItem release;
       if (ParseItem(node, release)) items.push_back(release);
     } else {
-      Walk(node.first_child(), items);
+      levels.push_back({node.first_child()});
     }
   }
 }
@@ -78,7 +92,8 @@ QString TExifToolVersionInfo::FeedUrl() {
 std::vector<TExifToolVersionItem> TExifToolVersionInfo::ParseFeed(const QByteArray &feed) {
   std::vector<TExifToolVersionItem> items;
   pugi::xml_document document;
-  if (!document.load_buffer(feed.constData(), static_cast<size_t>(feed.size()))) return items;
+  if (!document.load_buffer(feed.constData(), static_cast<size_t>(feed.size())) || FindTooDeepElement(document))
+    return items;
   Walk(document.first_child(), items);
   return items;
 }
