@@ -6,7 +6,6 @@
 #include "common/text/Formatting.h"
 #include "common/web/Download.h"
 #include "geo/DateText.h"
-#include "settings/updates/UpdateServer.h"
 
 #include <pugixml.hpp>
 
@@ -85,28 +84,49 @@ void Walk(const pugi::xml_node &first, std::vector<TExifToolVersionItem> &items)
 
 QString TExifToolVersionInfo::FeedUrl() {
   const QString overridden = qEnvironmentVariable("QUORVEL_EXIFTOOL_FEED_URL");
-  if (!overridden.isEmpty()) return overridden;
-  return UpdateServerUrl().isEmpty() ? QString() : QStringLiteral("https://exiftool.org/rss.xml");
+  return overridden.isEmpty() ? QStringLiteral("https://exiftool.org/rss.xml") : overridden;
 }
 
-std::vector<TExifToolVersionItem> TExifToolVersionInfo::ParseFeed(const QByteArray &feed) {
+std::vector<TExifToolVersionItem> TExifToolVersionInfo::ParseFeed(const QByteArray &feed, QString *failure) {
   std::vector<TExifToolVersionItem> items;
   pugi::xml_document document;
-  if (!document.load_buffer(feed.constData(), static_cast<size_t>(feed.size())) || FindTooDeepElement(document))
-    return items;
-  Walk(document.first_child(), items);
+  const pugi::xml_parse_result parsed = document.load_buffer(feed.constData(), static_cast<size_t>(feed.size()));
+  QString reason;
+  if (!parsed)
+    reason = QStringLiteral("%1 at offset %2").arg(QString::fromUtf8(parsed.description())).arg(parsed.offset);
+  else if (const pugi::xml_node deep = FindTooDeepElement(document))
+    reason = QStringLiteral("%1 at offset %2").arg(XmlTooDeepText()).arg(deep.offset_debug());
+  else
+    Walk(document.first_child(), items);
+  if (failure) *failure = reason;
   return items;
+}
+
+void TExifToolVersionInfo::LoadFeed(const QByteArray &feed) {
+  QString unreadable;
+  FItems = ParseFeed(feed, &unreadable);
+  FState = FItems.empty() ? TFeedState::ServerError : TFeedState::Listed;
+  if (!unreadable.isEmpty())
+    FFailure = QStringLiteral("the release list cannot be read (%1)").arg(unreadable);
+  else
+    FFailure = FItems.empty() ? QStringLiteral("the release list names no release") : QString();
 }
 
 void TExifToolVersionInfo::Read(const QString &url, const QString &proxyHost) {
   FItems.clear();
+  FState = TFeedState::NotRead;
+  FFailure.clear();
   if (url.isEmpty()) return;
-  QByteArray feed;
-  if (!DownloadText(url, feed)) {
-    GLog(lcError, QStringLiteral("TExifToolVersionInfo.Create(\"%1\"): the release feed could not be read").arg(proxyHost));
-    return;
+  const TDownloadResult download = DownloadBytes(QUrl(url), kDownloadTimeoutMs, nullptr, kTextReplyLimits);
+  if (download.Succeeded) {
+    LoadFeed(download.Body);
+  } else {
+    FState = download.Answered() ? TFeedState::ServerError : TFeedState::NoConnection;
+    FFailure = download.FailureText();
   }
-  LoadFeed(feed);
+  if (FState != TFeedState::Listed)
+    GLog(lcError, QStringLiteral("TExifToolVersionInfo.Create(\"%1\"): the release feed could not be read: %2")
+                      .arg(proxyHost, FFailure));
 }
 
 const TExifToolVersionItem *TExifToolVersionInfo::GetItem(int index) const {

@@ -66,7 +66,7 @@ QString AskReleaseFeed(const QByteArray &feed) {
   server.SetBody("/rss.xml", feed);
   TExifToolVersionInfo info;
   info.Read(server.Url(QStringLiteral("/rss.xml")));
-  return info.Count() == 0 ? QStringLiteral("no release listed") : QString();
+  return info.State() == TFeedState::ServerError ? info.FailureText() : QString();
 }
 
 struct TReaderCase {
@@ -215,7 +215,7 @@ TEST(XmlDepthLimit, EveryReaderOfOutsideXmlRefusesADeepDocument) {
 // The replies and files whose readers give a reason name the depth, so the user learns what is wrong.
 TEST(XmlDepthLimit, TheReasonNamesTheDepth) {
   for (const char *reader : {"place service reply", "place service postal codes", "place search reply",
-                             "XMP packet", "GPX track", "KML track", "map object",
+                             "ExifTool release feed", "XMP packet", "GPX track", "KML track", "map object",
                              "XML-INI store (favourites)"}) {
     SCOPED_TRACE(reader);
     const auto found = std::find_if(std::begin(kReaders), std::end(kReaders),
