@@ -2,6 +2,7 @@
 
 #include "common/base/Errors.h"
 #include "common/files/SafeFileWriter.h"
+#include "common/storage/XmlDepthLimit.h"
 #include "common/text/Formatting.h"
 #include "common/text/TextTools.h"
 
@@ -59,7 +60,8 @@ bool TExifToolCommandTemplates::LoadFromFile(const QString &fileName) {
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   pugi::xml_document document;
-  if (!document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()))) return false;
+  if (!document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())) || FindTooDeepElement(document))
+    return false;
   for (const pugi::xml_node node : document.document_element().children()) {
     if (node.type() != pugi::node_element) continue;
     auto command = std::make_unique<TExifToolCommand>();

@@ -26,7 +26,7 @@ class TExifToolCommandTemplates {
   TExifToolCommand *FindCommand(const QString &name) const;
 
   // Reads exifToolCommands.xml; an item that cannot be read is skipped. Returns false when the file
-  // is no XML document (the list then holds nothing from it).
+  // is no XML document or nests its elements too deeply (the list then holds nothing from it).
   bool LoadFromFile(const QString &fileName);
   // Replaces the file atomically. Throws Error when it cannot be written.
   void SaveToFile(const QString &fileName) const;

@@ -1,6 +1,7 @@
 #include "exiftool/ExifToolLanguageItems.h"
 
 #include "common/base/Errors.h"
+#include "common/storage/XmlDepthLimit.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -17,49 +18,51 @@ QString Attribute(const pugi::xml_node &node, const char *name) {
   return QString::fromUtf8(node.attribute(name).value());
 }
 
-// Walks one level of the document; the current table and tag carry over into the children.
-struct TWalker {
+// Walks the document's elements in document order; the current table and tag carry over into the
+// elements that follow. pugixml keeps the walk's place in the tree, not on the stack.
+struct TWalker : pugi::xml_tree_walker {
+  TWalker(std::vector<TExifToolLanguageTable> &tables, std::function<std::uint16_t(const QString &)> language)
+      : Tables(tables), Language(std::move(language)) {}
+
   std::vector<TExifToolLanguageTable> &Tables;
   std::function<std::uint16_t(const QString &)> Language;
   TExifToolLanguageTable *Table = nullptr;
   TExifToolLanguageTag *Tag = nullptr;
 
-  void Walk(const pugi::xml_node &first) {
-    for (pugi::xml_node node = first; node; node = node.next_sibling()) {
-      if (node.type() != pugi::node_element) continue;
-      const std::string_view name = node.name();
-      if (name == "table") {
-        TExifToolLanguageTable table;
-        table.Name = Attribute(node, "name");
-        table.G0 = Attribute(node, "g0");
-        table.G1 = Attribute(node, "g1");
-        table.G2 = Attribute(node, "g2");
-        Tables.push_back(std::move(table));
-        Table = &Tables.back();
-        Tag = nullptr;
-      } else if (name == "tag" && Table) {
-        TExifToolLanguageTag tag;
-        tag.Name = Attribute(node, "name");
-        tag.Id = Attribute(node, "id");
-        tag.G0 = Attribute(node, "g0");
-        tag.G1 = Attribute(node, "g1");
-        tag.G2 = Attribute(node, "g2");
-        if (tag.G0.isEmpty()) tag.G0 = Table->G0;
-        if (tag.G1.isEmpty()) tag.G1 = Table->G1;
-        if (tag.G2.isEmpty()) tag.G2 = Table->G2;
-        Table->Tags.push_back(std::move(tag));
-        Tag = &Table->Tags.back();
-      } else if (name == "desc") {
-        const QString language = Attribute(node, "lang");
-        const QString text = QString::fromUtf8(node.child_value());
-        const std::string_view parent = node.parent().name();
-        if (!language.isEmpty() && !text.isEmpty()) {
-          if (parent == "table" && Table) Table->Descriptions.push_back({Language(language), text});
-          if (parent == "tag" && Tag) Tag->Descriptions.push_back({Language(language), text});
-        }
+  bool for_each(pugi::xml_node &node) override {
+    if (node.type() != pugi::node_element) return true;
+    const std::string_view name = node.name();
+    if (name == "table") {
+      TExifToolLanguageTable table;
+      table.Name = Attribute(node, "name");
+      table.G0 = Attribute(node, "g0");
+      table.G1 = Attribute(node, "g1");
+      table.G2 = Attribute(node, "g2");
+      Tables.push_back(std::move(table));
+      Table = &Tables.back();
+      Tag = nullptr;
+    } else if (name == "tag" && Table) {
+      TExifToolLanguageTag tag;
+      tag.Name = Attribute(node, "name");
+      tag.Id = Attribute(node, "id");
+      tag.G0 = Attribute(node, "g0");
+      tag.G1 = Attribute(node, "g1");
+      tag.G2 = Attribute(node, "g2");
+      if (tag.G0.isEmpty()) tag.G0 = Table->G0;
+      if (tag.G1.isEmpty()) tag.G1 = Table->G1;
+      if (tag.G2.isEmpty()) tag.G2 = Table->G2;
+      Table->Tags.push_back(std::move(tag));
+      Tag = &Table->Tags.back();
+    } else if (name == "desc") {
+      const QString language = Attribute(node, "lang");
+      const QString text = QString::fromUtf8(node.child_value());
+      const std::string_view parent = node.parent().name();
+      if (!language.isEmpty() && !text.isEmpty()) {
+        if (parent == "table" && Table) Table->Descriptions.push_back({Language(language), text});
+        if (parent == "tag" && Tag) Tag->Descriptions.push_back({Language(language), text});
       }
-      if (node.first_child()) Walk(node.first_child());
     }
+    return true;
   }
 };
 
@@ -126,10 +129,10 @@ bool TExifToolLanguageItems::LoadFromXml(const QByteArray &xml) {
   pugi::xml_document document;
   // A document cut short still yields the tables before the fault.
   const pugi::xml_parse_result parsed = document.load_buffer(xml.constData(), static_cast<size_t>(xml.size()), pugi::parse_default, pugi::encoding_utf8);
-  TWalker walker{FTables, [this](const QString &code) { return LanguageIndex(code); }};
-  walker.Walk(document.first_child());
+  TWalker walker(FTables, [this](const QString &code) { return LanguageIndex(code); });
+  document.traverse(walker);
   BuildIndex();
-  return static_cast<bool>(parsed);
+  return static_cast<bool>(parsed) && !FindTooDeepElement(document);
 }
 
 void TExifToolLanguageItems::BuildIndex() {

@@ -39,7 +39,7 @@ class TExifToolLanguageItems {
   TExifToolLanguageItems() = default;
 
   // Fills the database from the XML text; a broken document keeps what was read before the fault and
-  // gives false.
+  // gives false, and so does one that nests its elements too deeply.
   bool LoadFromXml(const QByteArray &xml);
 
   // The description of the first matching tag in the language ("zh" stands for "zh_cn"; "-" and "_"

@@ -1,11 +1,11 @@
 #include "exiftool/ExifToolVersionInfo.h"
 
 #include "common/files/Logger.h"
+#include "common/storage/XmlDepthLimit.h"
 #include "common/storage/XmlText.h"
 #include "common/text/Formatting.h"
 #include "common/web/Download.h"
 #include "geo/DateText.h"
-#include "settings/updates/UpdateServer.h"
 
 #include <pugixml.hpp>
 
@@ -50,19 +50,32 @@ bool ParseItem(const pugi::xml_node &item, TExifToolVersionItem &release) {
   return true;
 }
 
+// Depth first from the node and its following siblings. A "title" of "ExifTool Updates" turns item
+// parsing on for the rest of its level. The levels open are kept here, not on the stack.
 void Walk(const pugi::xml_node &first, std::vector<TExifToolVersionItem> &items) {
-  bool parsing = false;
-  for (pugi::xml_node node = first; node; node = node.next_sibling()) {
+  struct TLevel {
+    pugi::xml_node Next;
+    bool Parsing = false;
+  };
+  std::vector<TLevel> levels{{first}};
+  while (!levels.empty()) {
+    TLevel &level = levels.back();
+    const pugi::xml_node node = level.Next;
+    if (!node) {
+      levels.pop_back();
+      continue;
+    }
+    level.Next = node.next_sibling();
     if (node.type() != pugi::node_element) continue;
     const QString name = QString::fromUtf8(node.name());
     if (name == QLatin1String("title") && XmlText(node).compare(QLatin1String("ExifTool Updates"), Qt::CaseInsensitive) == 0)
-      parsing = true;
+      level.Parsing = true;
     if (!node.first_child()) continue;
-    if (parsing && name == QLatin1String("item")) {
+    if (level.Parsing && name == QLatin1String("item")) {
       TExifToolVersionItem release;
       if (ParseItem(node, release)) items.push_back(release);
     } else {
-      Walk(node.first_child(), items);
+      levels.push_back({node.first_child()});
     }
   }
 }
@@ -71,27 +84,49 @@ void Walk(const pugi::xml_node &first, std::vector<TExifToolVersionItem> &items)
 
 QString TExifToolVersionInfo::FeedUrl() {
   const QString overridden = qEnvironmentVariable("QUORVEL_EXIFTOOL_FEED_URL");
-  if (!overridden.isEmpty()) return overridden;
-  return UpdateServerUrl().isEmpty() ? QString() : QStringLiteral("https://exiftool.org/rss.xml");
+  return overridden.isEmpty() ? QStringLiteral("https://exiftool.org/rss.xml") : overridden;
 }
 
-std::vector<TExifToolVersionItem> TExifToolVersionInfo::ParseFeed(const QByteArray &feed) {
+std::vector<TExifToolVersionItem> TExifToolVersionInfo::ParseFeed(const QByteArray &feed, QString *failure) {
   std::vector<TExifToolVersionItem> items;
   pugi::xml_document document;
-  if (!document.load_buffer(feed.constData(), static_cast<size_t>(feed.size()))) return items;
-  Walk(document.first_child(), items);
+  const pugi::xml_parse_result parsed = document.load_buffer(feed.constData(), static_cast<size_t>(feed.size()));
+  QString reason;
+  if (!parsed)
+    reason = QStringLiteral("%1 at offset %2").arg(QString::fromUtf8(parsed.description())).arg(parsed.offset);
+  else if (const pugi::xml_node deep = FindTooDeepElement(document))
+    reason = QStringLiteral("%1 at offset %2").arg(XmlTooDeepText()).arg(deep.offset_debug());
+  else
+    Walk(document.first_child(), items);
+  if (failure) *failure = reason;
   return items;
+}
+
+void TExifToolVersionInfo::LoadFeed(const QByteArray &feed) {
+  QString unreadable;
+  FItems = ParseFeed(feed, &unreadable);
+  FState = FItems.empty() ? TFeedState::ServerError : TFeedState::Listed;
+  if (!unreadable.isEmpty())
+    FFailure = QStringLiteral("the release list cannot be read (%1)").arg(unreadable);
+  else
+    FFailure = FItems.empty() ? QStringLiteral("the release list names no release") : QString();
 }
 
 void TExifToolVersionInfo::Read(const QString &url, const QString &proxyHost) {
   FItems.clear();
+  FState = TFeedState::NotRead;
+  FFailure.clear();
   if (url.isEmpty()) return;
-  QByteArray feed;
-  if (!DownloadText(url, feed)) {
-    GLog(lcError, QStringLiteral("TExifToolVersionInfo.Create(\"%1\"): the release feed could not be read").arg(proxyHost));
-    return;
+  const TDownloadResult download = DownloadBytes(QUrl(url), kDownloadTimeoutMs, nullptr, kTextReplyLimits);
+  if (download.Succeeded) {
+    LoadFeed(download.Body);
+  } else {
+    FState = download.Answered() ? TFeedState::ServerError : TFeedState::NoConnection;
+    FFailure = download.FailureText();
   }
-  LoadFeed(feed);
+  if (FState != TFeedState::Listed)
+    GLog(lcError, QStringLiteral("TExifToolVersionInfo.Create(\"%1\"): the release feed could not be read: %2")
+                      .arg(proxyHost, FFailure));
 }
 
 const TExifToolVersionItem *TExifToolVersionInfo::GetItem(int index) const {

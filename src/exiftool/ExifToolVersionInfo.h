@@ -17,29 +17,40 @@ struct TExifToolVersionItem {
   qint64 ZipSize = 0;
 };
 
+// How the last read of the feed went: its releases, or why there are none, so that a message can say
+// what happened (no connection, or the server's error or an answer that lists nothing).
+enum class TFeedState { NotRead, Listed, NoConnection, ServerError };
+
 // The releases of ExifTool's feed, newest first. ExifTool comes from the system's packages, so the
 // feed only tells the user that a newer release exists.
 class TExifToolVersionInfo {
  public:
-  // The feed's address: QUORVEL_EXIFTOOL_FEED_URL when set, else ExifTool's own feed when the program
-  // has an update server to check with; empty when it has none (it goes online for no update).
+  // The feed's address: QUORVEL_EXIFTOOL_FEED_URL when set, else ExifTool's own feed, which has
+  // nothing to do with the program's update server.
   static QString FeedUrl();
   // Reads the feed; never throws. A failure is logged, naming the proxy's host only; an empty address
   // reads nothing and reports nothing.
   void Read(const QString &url = FeedUrl(), const QString &proxyHost = QString());
   // Takes the releases of a feed document already at hand.
-  void LoadFeed(const QByteArray &feed) { FItems = ParseFeed(feed); }
-  // The releases of a feed document; an unreadable document gives none.
-  static std::vector<TExifToolVersionItem> ParseFeed(const QByteArray &feed);
+  void LoadFeed(const QByteArray &feed);
+  // The releases of a feed document; a document that is no XML or nests too deeply gives none, and
+  // the reason in `failure`.
+  static std::vector<TExifToolVersionItem> ParseFeed(const QByteArray &feed, QString *failure = nullptr);
 
   int Count() const { return static_cast<int>(FItems.size()); }
   const TExifToolVersionItem *GetItem(int index) const;
   // The first release's version; empty when none was read.
   QString GetNewestVersion() const;
   const std::vector<TExifToolVersionItem> &Items() const { return FItems; }
+  TFeedState State() const { return FState; }
+  // Why the last read listed nothing: the network's or the server's reason; empty after a read that
+  // listed releases.
+  QString FailureText() const { return FFailure; }
 
  private:
   std::vector<TExifToolVersionItem> FItems;
+  TFeedState FState = TFeedState::NotRead;
+  QString FFailure;
 };
 
 // A newer release than the installed one is known.

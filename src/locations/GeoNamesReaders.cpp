@@ -1,5 +1,6 @@
 #include "locations/GeoNamesReaders.h"
 
+#include "common/storage/XmlDepthLimit.h"
 #include "common/storage/XmlText.h"
 #include "geo/GeoDistance.h"
 #include "geo/GeoValues.h"
@@ -20,6 +21,8 @@ pugi::xml_document Parse(const QByteArray &reply) {
   pugi::xml_document document;
   const pugi::xml_parse_result result = document.load_buffer(reply.constData(), static_cast<size_t>(reply.size()));
   if (!result) throw TXmlReplyError(QString::fromUtf8(result.description()), result.offset);
+  if (const pugi::xml_node deep = FindTooDeepElement(document))
+    throw TXmlReplyError(XmlTooDeepText(), deep.offset_debug());
   return document;
 }
 
@@ -35,11 +38,18 @@ bool NameIs(const pugi::xml_node &node, const char *name) {
   return QString::fromUtf8(node.name()).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }
 
-// Depth-first over the elements below the node; the visitor returns false to skip an element's children.
-void WalkElements(const pugi::xml_node &node, const std::function<bool(const pugi::xml_node &)> &visit) {
-  for (const pugi::xml_node &child : node.children()) {
-    if (child.type() != pugi::node_element) continue;
-    if (visit(child)) WalkElements(child, visit);
+// Depth-first over the elements below the root, in document order; the visitor returns false to skip an
+// element's children. The walk keeps its place in the tree, not on the stack.
+void WalkElements(const pugi::xml_node &root, const std::function<bool(const pugi::xml_node &)> &visit) {
+  pugi::xml_node node = root.first_child();
+  while (node) {
+    if (node.type() == pugi::node_element && visit(node) && node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node != root && !node.next_sibling()) node = node.parent();
+    if (node == root) return;
+    node = node.next_sibling();
   }
 }
 

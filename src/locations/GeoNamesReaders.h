@@ -31,7 +31,7 @@ struct TPostalCode {
   double Distance = 0;
 };
 
-// Each reader throws TXmlReplyError for a reply that is no XML.
+// Each reader throws TXmlReplyError for a reply that is no XML or nests its elements too deeply.
 TNearbyPlace ReadNearbyPlace(const QByteArray &reply);
 QList<TPostalCode> ReadPostalCodes(const QByteArray &reply);
 // The "adminName1" of the nearest "geoname" with a valid position, else of the first that has one.

@@ -1,6 +1,7 @@
 #include "locations/LocationSearch.h"
 
 #include "common/interaction/WaitCursor.h"
+#include "common/storage/XmlDepthLimit.h"
 #include "common/web/Download.h"
 #include "geo/GeoDistance.h"
 #include "locations/WebClient.h"
@@ -51,6 +52,11 @@ bool LoadReply(const QByteArray &reply, pugi::xml_document &document, TXmlReplyP
   if (!result) {
     problem.Reason = QString::fromUtf8(result.description());
     LocateOffset(reply, result.offset, problem);
+    return false;
+  }
+  if (const pugi::xml_node deep = FindTooDeepElement(document)) {
+    problem.Reason = XmlTooDeepText();
+    LocateOffset(reply, deep.offset_debug(), problem);
     return false;
   }
   if (!document.first_child()) {

@@ -36,7 +36,7 @@ struct TXmlReplyProblem {
 };
 
 // Reads a search reply: every "place" element below the root with its attributes. False with the
-// problem when the reply is no XML document.
+// problem when the reply is no XML document or nests its elements too deeply.
 bool ReadLocationSearchReply(const QByteArray &reply, bool polygonsOnly,
                              std::vector<std::unique_ptr<TLocationSearchItem>> &results, TXmlReplyProblem &problem);
 

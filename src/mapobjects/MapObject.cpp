@@ -15,6 +15,7 @@
 #include "common/base/Errors.h"
 #include "common/files/Files.h"
 #include "common/files/TempFiles.h"
+#include "common/storage/XmlDepthLimit.h"
 #include "common/storage/XmlMarkupLimit.h"
 #include "common/web/WebAddress.h"
 #include "mapobjects/ZipArchive.h"
@@ -56,8 +57,11 @@ std::vector<pugi::xml_node> HrefElements(pugi::xml_document &document) {
 bool ParseKml(const QString &kml, pugi::xml_document &document) {
   const QByteArray bytes = kml.toUtf8();
   if (!IsXmlMarkupWithinLimit(bytes)) throw Error(QStringLiteral("The map object holds too many elements to be shown."));
-  return document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_full,
-                              pugi::encoding_utf8);
+  if (!document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_full, pugi::encoding_utf8))
+    return false;
+  if (FindTooDeepElement(document))
+    throw Error(QStringLiteral("The map object cannot be shown: %1.").arg(XmlTooDeepText()));
+  return true;
 }
 
 // All the text inside an element, as the page's parser reads it (comments and markup inside left out).

@@ -2,6 +2,7 @@
 
 #include "common/base/Errors.h"
 #include "common/files/Files.h"
+#include "common/storage/XmlDepthLimit.h"
 #include "platform/CodePageConversion.h"
 
 #include <QFile>
@@ -120,7 +121,7 @@ void TImageSearch::LoadFromFile(const QString &fileName, bool merge) {
   const QByteArray bytes = stored.Read(fileName);
   if (stored.Unreadable() || !QFile::exists(fileName)) return;
   pugi::xml_document document;
-  if (!document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()))) {
+  if (!document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())) || FindTooDeepElement(document)) {
     qWarning().noquote() << QStringLiteral("%1 is no readable XML; it is kept aside when saved").arg(fileName);
     FMalformedFile = fileName;
     return;

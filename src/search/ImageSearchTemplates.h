@@ -34,9 +34,9 @@ class TImageSearch {
   void DeleteTemplate(const QString &name);
   void RenameTemplate(const QString &oldName, const QString &newName);
 
-  // Reads the named searches of a file; a malformed item is skipped, a file that is no XML loads
-  // nothing and is kept aside as "<file>.unreadable" when a save replaces it, and one that could not be
-  // read at all is never saved over. Never throws.
+  // Reads the named searches of a file; a malformed item is skipped, a file that is no XML (or nests
+  // its elements too deeply) loads nothing and is kept aside as "<file>.unreadable" when a save
+  // replaces it, and one that could not be read at all is never saved over. Never throws.
   void LoadFromFile(const QString &fileName, bool merge = false);
   void MergeFromFile(const QString &fileName) { LoadFromFile(fileName, true); }
   // Replaces the file atomically; throws Error when it cannot be written or could not be read.

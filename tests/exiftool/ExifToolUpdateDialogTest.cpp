@@ -1,13 +1,16 @@
 #include "exiftool/ui/ExifToolUpdate.h"
 
+#include "../support/LocalHttpServer.h"
 #include "../support/WidgetPictures.h"
 #include "support/TestMain.h"
 
 #include <QCheckBox>
+#include <QHostAddress>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QtTest>
 
 using namespace quorvel;
@@ -81,6 +84,40 @@ class ExifToolUpdateDialogTest : public QObject {
     QVERIFY(offline.lblExifToolUpdateInfo->text().startsWith(QStringLiteral("Your current version is 12.40.")));
     QVERIFY(!offline.btnShowDetails->isVisible());
     QVERIFY(!offline.ListBox1->isEnabled());
+  }
+
+  // Without releases the dialog says what happened to the feed: the connection is named only when no
+  // server answered; a server's error or a feed that cannot be read is named as such.
+  void aFeedWithoutReleasesSaysWhatHappened() {
+    test::TLocalHttpServer server;
+    server.PathResponses["/busy.xml"] = "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\nbusy";
+    server.SetBody("/deep.xml", "<rss><channel><title>ExifTool Updates</title>" + QByteArray("<a>").repeated(300) +
+                                    QByteArray("</a>").repeated(300) + "</channel></rss>");
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    const QString nowhere = QStringLiteral("http://127.0.0.1:%1/rss.xml").arg(closed.serverPort());
+    closed.close();
+    const QString connection = QStringLiteral("check your internet connection");
+    const QString serverError = QStringLiteral("because of a server error");
+    struct Case {
+      QString url;
+      QString said;
+      QString notSaid;
+    };
+    const Case cases[] = {
+        {nowhere, connection, serverError},
+        {server.Url(QStringLiteral("/busy.xml")), serverError + QStringLiteral(": "), connection},
+        {server.Url(QStringLiteral("/deep.xml")), QStringLiteral("nested too deeply"), connection},
+    };
+    for (const Case &c : cases) {
+      TExifToolVersionInfo feed;
+      feed.Read(c.url);
+      TfrmExifToolUpdate dialog(nullptr, QStringLiteral("/usr/bin/exiftool"), QStringLiteral("12.40"), feed);
+      const QString text = dialog.lblExifToolUpdateInfo->text();
+      QVERIFY2(text.startsWith(QStringLiteral("Your current version is 12.40.")), qPrintable(text));
+      QVERIFY2(text.contains(c.said), qPrintable(text));
+      QVERIFY2(!text.contains(c.notSaid), qPrintable(text));
+    }
   }
 };
 

@@ -1,6 +1,8 @@
 #include "exiftool/ExifToolVersionInfo.h"
 #include "geo/DateText.h"
 
+#include "../support/LocalHttpServer.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -112,11 +114,12 @@ TEST(ExifToolVersionInfo, NoticeOnlyForANewerReleaseNotSetAside) {
 
 TEST(ExifToolVersionInfo, ReadsTheFeedFromItsAddressOnly) {
   TFeedServer server(Feed("ExifTool Updates", Item("Version 13.01", kZip)));
+  const QByteArray keptFeed = qgetenv("QUORVEL_EXIFTOOL_FEED_URL");
   qputenv("QUORVEL_EXIFTOOL_FEED_URL", server.Url().toUtf8());
   EXPECT_EQ(TExifToolVersionInfo::FeedUrl(), server.Url());
   TExifToolVersionInfo info;
   info.Read();
-  qunsetenv("QUORVEL_EXIFTOOL_FEED_URL");
+  qputenv("QUORVEL_EXIFTOOL_FEED_URL", keptFeed);
   ASSERT_EQ(info.Count(), 1);
   EXPECT_EQ(info.GetNewestVersion(), QStringLiteral("13.01"));
   EXPECT_EQ(info.GetItem(1), nullptr);
@@ -134,22 +137,66 @@ TEST(ExifToolVersionInfo, AFailedDownloadListsNothing) {
   EXPECT_TRUE(info.GetNewestVersion().isEmpty());
 }
 
-TEST(ExifToolVersionInfo, FeedOnlyWhereTheProgramChecksForUpdates) {
+// ExifTool's own feed is read in every build, whether or not the program has an update server; only the
+// tests' override takes its place. The address is built, not fetched.
+TEST(ExifToolVersionInfo, TheFeedIsExifToolsOwnInEveryBuild) {
   struct Case {
     const char *FeedOverride;
-    const char *UpdateServer;
+    const char *UpdateServer;  // nullptr: none in the environment
     const char *Expected;
   };
   const Case cases[] = {
-      {"", "", ""},
+      {"", nullptr, "https://exiftool.org/rss.xml"},
+      {"", "", "https://exiftool.org/rss.xml"},
       {"", "https://updates.example", "https://exiftool.org/rss.xml"},
-      {"http://127.0.0.1:9/rss.xml", "", "http://127.0.0.1:9/rss.xml"},
+      {"http://127.0.0.1:9/rss.xml", nullptr, "http://127.0.0.1:9/rss.xml"},
   };
+  const QByteArray keptFeed = qgetenv("QUORVEL_EXIFTOOL_FEED_URL");
   for (const Case &c : cases) {
     qputenv("QUORVEL_EXIFTOOL_FEED_URL", c.FeedOverride);
-    qputenv("QUORVEL_UPDATE_URL", c.UpdateServer);
-    EXPECT_EQ(TExifToolVersionInfo::FeedUrl(), QString::fromLatin1(c.Expected)) << c.UpdateServer;
+    if (c.UpdateServer) qputenv("QUORVEL_UPDATE_URL", c.UpdateServer);
+    else qunsetenv("QUORVEL_UPDATE_URL");
+    EXPECT_EQ(TExifToolVersionInfo::FeedUrl(), QString::fromLatin1(c.Expected))
+        << c.FeedOverride << " " << (c.UpdateServer ? c.UpdateServer : "(no update server)");
   }
-  qunsetenv("QUORVEL_EXIFTOOL_FEED_URL");
+  qputenv("QUORVEL_EXIFTOOL_FEED_URL", keptFeed);
   qunsetenv("QUORVEL_UPDATE_URL");
+}
+
+// A read that lists nothing says why: no server answered, or one answered with an error or with a feed
+// that cannot be read or names no release.
+TEST(ExifToolVersionInfo, AReadThatListsNothingSaysWhy) {
+  test::TLocalHttpServer server;
+  server.SetBody("/rss.xml", Feed("ExifTool Updates", Item("Version 13.01", kZip)));
+  server.PathResponses["/busy.xml"] = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 4\r\n\r\nbusy";
+  server.SetBody("/broken.xml", "<rss><channel><title>ExifTool Updates");
+  server.SetBody("/other.xml", Feed("Other Updates", Item("Version 13.01", kZip)));
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const QString nowhere = QStringLiteral("http://127.0.0.1:%1/rss.xml").arg(closed.serverPort());
+  closed.close();
+  struct Case {
+    QString Url;
+    TFeedState State;
+    const char *Failure;  // contained in the failure text
+  };
+  const Case cases[] = {
+      {server.Url(QStringLiteral("/rss.xml")), TFeedState::Listed, ""},
+      {nowhere, TFeedState::NoConnection, ""},
+      {server.Url(QStringLiteral("/busy.xml")), TFeedState::ServerError, "Service Unavailable"},
+      {server.Url(QStringLiteral("/broken.xml")), TFeedState::ServerError, "cannot be read"},
+      {server.Url(QStringLiteral("/other.xml")), TFeedState::ServerError, "names no release"},
+      {QString(), TFeedState::NotRead, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Url.toStdString());
+    TExifToolVersionInfo info;
+    info.Read(c.Url);
+    EXPECT_EQ(info.State(), c.State);
+    EXPECT_TRUE(info.FailureText().contains(QString::fromLatin1(c.Failure))) << info.FailureText().toStdString();
+    EXPECT_EQ(info.Count(), c.State == TFeedState::Listed ? 1 : 0);
+    if (c.State == TFeedState::Listed || c.State == TFeedState::NotRead) {
+      EXPECT_TRUE(info.FailureText().isEmpty());
+    }
+  }
 }

@@ -180,14 +180,45 @@ TEST_F(GoogleMapTest, TimerFiringWhileACallWaitsChangesNothing) {
 TEST_F(GoogleMapTest, FailedCallIsLoggedWithTheScriptsMessageAndPolledOnce) {
   LoadReadyPage();
   page.FailingCalls.insert(QStringLiteral("showInfo"), QStringLiteral("x is undefined"));
+  page.PageErrors.insert(QStringLiteral("showInfo"), QStringLiteral("showInfo: no map"));
   page.Elements.insert(MapElement::Command, QStringLiteral("ZOOM_FAVORITE,4"));
   const int pollsBefore = page.Polls;
   EXPECT_FALSE(map.ShowInfo());
-  EXPECT_EQ(map.LastError(), QStringLiteral("x is undefined"));
+  EXPECT_EQ(map.LastError(), QStringLiteral("x is undefined\r\nshowInfo: no map"));
   EXPECT_TRUE(map.ScriptErrorHappened());
   EXPECT_EQ(page.Polls, pollsBefore + 1) << "a failed call collects the page's reports";
   EXPECT_EQ(commands.size(), 1);
-  EXPECT_EQ(ErrorLog(), QStringList{QStringLiteral("x is undefined")}) << "the page's error is not logged twice";
+  EXPECT_EQ(ErrorLog(), QStringList{QStringLiteral("x is undefined\r\nshowInfo: no map")})
+      << "the page's error is not logged twice";
+}
+
+// The error of a failed call shows the script's message and, on the next line, the page's own text;
+// either alone when the other is empty, and the page's text alone when the message only carries the
+// generic script-error code.
+TEST_F(GoogleMapTest, FailedCallErrorJoinsTheMessageAndThePagesText) {
+  struct Case {
+    const char *message;
+    const char *pageText;  // nullptr: the page writes nothing
+    const char *error;
+  } cases[] = {
+      {"x is undefined", "showInfo: no map", "x is undefined\r\nshowInfo: no map"},
+      {"x is undefined", nullptr, "x is undefined"},
+      {"Error 80020101", "showInfo: no map", "showInfo: no map"},
+      {"Error 80020101", nullptr, "Error 80020101"},
+      {"", "showInfo: no map", "showInfo: no map"},
+      {"", nullptr, "The map page could not run showInfo"},
+  };
+  LoadReadyPage();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.message) + " / " + (c.pageText ? c.pageText : "(none)"));
+    page.FailingCalls.insert(QStringLiteral("showInfo"), QString::fromUtf8(c.message));
+    page.PageErrors.remove(QStringLiteral("showInfo"));
+    if (c.pageText) page.PageErrors.insert(QStringLiteral("showInfo"), QString::fromUtf8(c.pageText));
+    EXPECT_FALSE(map.ShowInfo());
+    EXPECT_EQ(map.LastError(), QString::fromUtf8(c.error));
+    ASSERT_FALSE(map.Log().empty());
+    EXPECT_EQ(map.Log().back()->Error(), QString::fromUtf8(c.error));
+  }
 }
 
 TEST_F(GoogleMapTest, CallFailingInsideThePollStartsNoSecondPoll) {

@@ -1,4 +1,5 @@
 #include "common/base/Version.h"
+#include "common/interaction/Prompt.h"
 #include "settings/Settings.h"
 #include "settings/hints/ui/QelTipOfTheDay.h"
 #include "settings/translations/ui/UpdatedLanguages.h"
@@ -140,6 +141,34 @@ class PeripheryDialogsTest : public QObject {
     QCOMPARE(beta.Label1->text(), QStringLiteral("A new BETA version of Quorvel is available"));
     QCOMPARE(beta.lblLink->text(), QStringLiteral("<a href=\"%1/update/quorvel_beta.tar.gz\">quorvel_beta.tar.gz</a>")
                                        .arg(FServer.Url()));
+  }
+
+  // The update dialog's translations button says why no translation is offered: a list the server
+  // failed to give is no "nothing new".
+  void theTranslationsButtonSaysWhyNothingIsOffered() {
+    FServer.SetBody("/update/version", OwnVersion(0).toUtf8());
+    FServer.SetBody("/update/version_release_date", "01.02.2027");
+    struct Case {
+      QByteArray answer;
+      const char *said;
+    };
+    const Case cases[] = {
+        {test::TLocalHttpServer::Ok("", "text/plain"), "There are no new or updated languages available at the moment."},
+        {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n",
+         "The check for an update failed.\nThe update server answered with an error: "},
+    };
+    for (const Case &c : cases) {
+      FServer.PathResponses["/update/languages/versions"] = c.answer;
+      TfrmUpdateInfo info(nullptr, false, *FSettings);
+      QVERIFY(!info.Failed());
+      TScriptedPrompter prompter;
+      prompter.Answer(mrOk);
+      info.btnCheckForNewOrUpdatedLanguages->click();
+      QCOMPARE(prompter.Requests().size(), 1);
+      QVERIFY2(prompter.Requests().first().Text.startsWith(QLatin1String(c.said)),
+               qPrintable(prompter.Requests().first().Text));
+    }
+    FServer.PathResponses.erase("/update/languages/versions");
   }
 
   void updatedLanguagesInstallsTheSelection() {

@@ -102,11 +102,21 @@ TEST(UpdateCheck, FailuresSayWhy) {
   check = CheckForProgramUpdate(keys, false, false, false);
   EXPECT_FALSE(check.Success);
   EXPECT_TRUE(check.Error.contains(QStringLiteral("31.02.2007")));
-  // An unreachable server reads as nothing new.
+  // A server that answers with an error, or no answer at all, fails the check with that one cause:
+  // neither reads as nothing new.
   server.Responses.clear();
   check = CheckForProgramUpdate(keys, false, false, false);
-  EXPECT_TRUE(check.Success);
-  EXPECT_FALSE(check.Newer);
+  EXPECT_FALSE(check.Success);
+  EXPECT_TRUE(check.Error.startsWith(QStringLiteral("The update server answered with an error: "))) << check.Error.toStdString();
+  EXPECT_FALSE(check.Error.contains(QStringLiteral("internet connection"))) << check.Error.toStdString();
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  qputenv("QUORVEL_UPDATE_URL", QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()).toUtf8());
+  closed.close();
+  check = CheckForProgramUpdate(keys, false, false, false);
+  EXPECT_FALSE(check.Success);
+  EXPECT_TRUE(check.Error.startsWith(QStringLiteral("Perhaps your internet connection is not available."))) << check.Error.toStdString();
+  EXPECT_FALSE(check.Error.contains(QStringLiteral("server"))) << check.Error.toStdString();
 }
 
 QByteArray Bmp(QRgb corner) {
@@ -170,7 +180,9 @@ TEST(TranslationOffers, NewAndNewerEntriesWithTheirFlags) {
   TLanguages installed;
   installed.LoadFromFolder(locale.path());
   std::vector<std::unique_ptr<TLanguage>> offers;
-  ASSERT_TRUE(GetUpdatedLanguagesList(installed, offers));
+  QString failure;
+  ASSERT_TRUE(GetUpdatedLanguagesList(installed, offers, failure));
+  EXPECT_TRUE(failure.isEmpty());
   ASSERT_EQ(offers.size(), 2u);
   EXPECT_EQ(offers[0]->Code(), QStringLiteral("de"));
   EXPECT_FALSE(offers[0]->IsNew());
@@ -184,7 +196,8 @@ TEST(TranslationOffers, NewAndNewerEntriesWithTheirFlags) {
   for (const QByteArray &request : server.Requests) EXPECT_FALSE(request.contains("..")) << request.constData();
   server.Responses.erase("/update/languages/versions");
   offers.clear();
-  EXPECT_FALSE(GetUpdatedLanguagesList(installed, offers));
+  EXPECT_FALSE(GetUpdatedLanguagesList(installed, offers, failure));
+  EXPECT_TRUE(failure.startsWith(QStringLiteral("The update server answered with an error: "))) << failure.toStdString();
 }
 
 // A zip archive from named entries; a name starting with "@" becomes a symbolic link to its content.

@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "LocalReleaseFeed.h"
 
 #include <QByteArray>
 
@@ -54,6 +55,7 @@ int main(int argc, char *argv[]) {
   // that is not there, while the browser still goes straight to the tests' local servers.
   QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.append(" --proxy-server=127.0.0.1:9").trimmed());
+  quorvel::test::KeepReleaseFeedLocal();
   // The class sees the program's name and the options after its own name.
   std::vector<char *> arguments{argv[0]};
   arguments.insert(arguments.end(), argv + 2, argv + argc);

@@ -8,6 +8,7 @@
 
 #include "common/base/Errors.h"
 #include "common/files/Files.h"
+#include "common/storage/XmlDepthLimit.h"
 #include "common/text/TextTools.h"
 #include "platform/CodePageConversion.h"
 
@@ -74,6 +75,9 @@ TINIXML::TINIXML(const QString &fileName) : FDoc(std::make_unique<Document>()), 
       throw Error(QStringLiteral("%1: %2 at offset %3")
                       .arg(fileName, QString::fromUtf8(result.description()))
                       .arg(result.offset));
+    // The store nests four levels; a deep file would also grow beyond measure in the indented save.
+    if (const pugi::xml_node deep = FindTooDeepElement(FDoc->xml))
+      throw Error(QStringLiteral("%1: %2 at offset %3").arg(fileName, XmlTooDeepText()).arg(deep.offset_debug()));
   } else {
     FDoc->xml.append_child("Configuration");
   }

@@ -99,6 +99,11 @@ TDownloadResult Fetch(const QUrl &target, int timeoutMs, const TDownloadLimits &
 
 }  // namespace
 
+QString TDownloadResult::FailureText() const {
+  if (!ErrorText.isEmpty() || Status == 0) return ErrorText;
+  return QStringLiteral("HTTP/1.1 %1 %2").arg(Status).arg(ReasonPhrase).trimmed();
+}
+
 bool DownloadFile(const QString &url, const QString &fileName, int timeoutMs, const TDownloadLimits &limits) {
   TSafeFileWriter file(fileName);
   if (!file.Open()) return false;
@@ -118,11 +123,7 @@ bool DownloadText(const QString &url, QByteArray &text, int timeoutMs, const TDo
     return true;
   });
   if (!result.Succeeded) {
-    if (error) {
-      *error = result.ErrorText;
-      if (error->isEmpty() && result.Status != 0)
-        *error = QStringLiteral("HTTP/1.1 %1 %2").arg(result.Status).arg(result.ReasonPhrase).trimmed();
-    }
+    if (error) *error = result.FailureText();
     return false;
   }
   text.reserve(body.size() + body.size() / 16);

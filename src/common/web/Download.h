@@ -45,6 +45,12 @@ struct TDownloadResult {
   bool TimedOut = false;
   QString ErrorText;
   bool Succeeded = false;
+
+  // Whether a server answered at all: a failure without an answer lies with the network (or the
+  // address), one with an answer with the server.
+  bool Answered() const { return Status != 0; }
+  // Why the download failed: the error text, else the answer's status line.
+  QString FailureText() const;
 };
 
 // Fetches the URL (redirects followed) into memory, through the proxy when one is given, else through

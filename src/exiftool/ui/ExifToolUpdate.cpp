@@ -1,5 +1,6 @@
 #include "exiftool/ui/ExifToolUpdate.h"
 
+#include "common/base/SafeFormat.h"
 #include "common/text/Formatting.h"
 #include "common/text/Translation.h"
 #include "common/values/DateTimeValue.h"
@@ -41,11 +42,17 @@ TfrmExifToolUpdate::TfrmExifToolUpdate(QWidget *owner, const QString &exifToolPa
   lblExifToolUpdateInfo->setTextFormat(Qt::PlainText);
   const bool older = !FInstalled.isEmpty() && IsExifToolUpdateAvailable(FNewest, FInstalled);
   if (FNewest.isEmpty()) {
-    lblExifToolUpdateInfo->setText(
-        TranslateText(QStringLiteral("Your current version is %s.\r\n\r\nRetrieving information about a newer "
-                                     "version failed. Please check your internet connection."))
-            .replace(QStringLiteral("%s"), FInstalled)
-            .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // Says what happened: the connection only when no server answered.
+    const QString text =
+        FVersions.State() == TFeedState::ServerError
+            ? SafeWideFormat(TranslateText(QStringLiteral("Your current version is %s.\r\n\r\nRetrieving information "
+                                                          "about a newer version failed because of a server error: %s")),
+                             {FInstalled, FVersions.FailureText()})
+            : SafeWideFormat(TranslateText(QStringLiteral("Your current version is %s.\r\n\r\nRetrieving information "
+                                                          "about a newer version failed. Please check your internet "
+                                                          "connection.")),
+                             {FInstalled});
+    lblExifToolUpdateInfo->setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   } else if (older) {
     // Two placeholders: fill them in order.
     QString text = TranslateText(QStringLiteral("Your current version of ExifTool is %s. A newer Version of ExifTool "

@@ -3,6 +3,7 @@
 #include "common/files/Logger.h"
 #include "common/files/Paths.h"
 #include "common/files/SafeFileWriter.h"
+#include "common/storage/XmlDepthLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,10 @@ TPicasaContacts::TPicasaContacts(const QString &contactsFile) {
   pugi::xml_document doc;
   // Partly read documents keep the contacts read before the error.
   doc.load_buffer(data.constData(), static_cast<size_t>(data.size()), pugi::parse_default, pugi::encoding_utf8);
+  if (FindTooDeepElement(doc)) {
+    GLog(lcError, QStringLiteral("%1: %2; no contact is read from it").arg(contactsFile, XmlTooDeepText()));
+    return;
+  }
   pugi::xml_node root = doc.document_element();
   for (pugi::xml_node child : root.children()) {
     if (child.type() != pugi::node_element) continue;

@@ -24,7 +24,8 @@ struct TPicasaFace {
 // every call takes the lock and answers with copies.
 class TPicasaContacts {
  public:
-  // Reads the contacts file; a missing or broken file leaves the contacts empty.
+  // Reads the contacts file; a missing file, or one that nests its elements too deeply, leaves the
+  // contacts empty; a broken one keeps the contacts before the fault.
   explicit TPicasaContacts(const QString &contactsFile);
 
   // contacts.xml below the user's local data folder.

@@ -1,5 +1,7 @@
 #include "imagedata/record/XmpPacket.h"
 
+#include "common/storage/XmlDepthLimit.h"
+
 #include <QStringDecoder>
 
 #include <optional>
@@ -7,9 +9,6 @@
 namespace quorvel {
 
 namespace {
-
-// Packets nest a handful of levels; the file never decides how deep the stack goes.
-constexpr int kMaxXmpDepth = 200;
 
 void SplitQualified(const char *qualified, QByteArray &prefix, QByteArray &local) {
   QByteArray name(qualified);
@@ -25,16 +24,6 @@ bool IsWhiteSpace(const char *text) {
   return true;
 }
 
-void CollectText(pugi::xml_node node, QByteArray &text, int depth) {
-  if (depth > kMaxXmpDepth) return;
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-      if (!IsWhiteSpace(child.value())) text += child.value();
-    } else if (child.type() == pugi::node_element) {
-      CollectText(child, text, depth + 1);
-    }
-  }
-}
 
 }  // namespace
 
@@ -45,15 +34,16 @@ bool XmpPacket::Parse(const QByteArray &packet) {
   const unsigned options = (pugi::parse_default & ~pugi::parse_doctype) | pugi::parse_fragment;
   pugi::xml_parse_result result =
       FDocument.load_buffer(FBuffer.constData(), static_cast<size_t>(FBuffer.size()), options, pugi::encoding_utf8);
-  if (!result) {
-    FErrorText = QString::fromUtf8(result.description());
-    FErrorOffset = static_cast<qsizetype>(result.offset);
+  const pugi::xml_node deep = result ? FindTooDeepElement(FDocument) : pugi::xml_node();
+  if (!result || deep) {
+    FErrorText = result ? XmlTooDeepText() : QString::fromUtf8(result.description());
+    FErrorOffset = static_cast<qsizetype>(result ? deep.offset_debug() : result.offset);
     FDocument.reset();
     return false;
   }
   FElements.clear();
   FElementIndex.clear();
-  for (pugi::xml_node top = FirstChildElement(FDocument); top; top = NextSiblingElement(top)) Index(top, 0);
+  IndexElements();
   return true;
 }
 
@@ -87,13 +77,20 @@ QByteArray XmpPacket::ToUtf8(const QByteArray &packet) {
   return text.toUtf8();
 }
 
-void XmpPacket::Index(pugi::xml_node node, int depth) {
-  if (!node || depth > kMaxXmpDepth) return;
-  QByteArray prefix, local;
-  SplitQualified(node.name(), prefix, local);
-  FElementIndex[node.internal_object()] = FElements.size();
-  FElements.push_back({node, {ResolvePrefix(node, prefix), local}});
-  for (pugi::xml_node child = FirstChildElement(node); child; child = NextSiblingElement(child)) Index(child, depth + 1);
+void XmpPacket::IndexElements() {
+  struct TWalker : pugi::xml_tree_walker {
+    XmpPacket *Packet = nullptr;
+    bool for_each(pugi::xml_node &node) override {
+      if (node.type() != pugi::node_element) return true;
+      QByteArray prefix, local;
+      SplitQualified(node.name(), prefix, local);
+      Packet->FElementIndex[node.internal_object()] = Packet->FElements.size();
+      Packet->FElements.push_back({node, {Packet->ResolvePrefix(node, prefix), local}});
+      return true;
+    }
+  } walker;
+  walker.Packet = this;
+  FDocument.traverse(walker);
 }
 
 QByteArray XmpPacket::ResolvePrefix(pugi::xml_node node, const QByteArray &prefix) const {
@@ -161,9 +158,16 @@ pugi::xml_attribute XmpPacket::FindAttribute(pugi::xml_node node, const XmpName 
 QString XmpPacket::ElementText(pugi::xml_node node) { return QString::fromUtf8(ElementBytes(node)); }
 
 QByteArray XmpPacket::ElementBytes(pugi::xml_node node) {
-  QByteArray text;
-  CollectText(node, text, 0);
-  return text;
+  struct TWalker : pugi::xml_tree_walker {
+    QByteArray Text;
+    bool for_each(pugi::xml_node &child) override {
+      if ((child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) && !IsWhiteSpace(child.value()))
+        Text += child.value();
+      return true;
+    }
+  } walker;
+  node.traverse(walker);
+  return walker.Text;
 }
 
 pugi::xml_node XmpPacket::FirstChildElement(pugi::xml_node node) {

@@ -42,7 +42,8 @@ struct XmpName {
 // resolved once, so that lookups by namespace URI are cheap.
 class XmpPacket {
  public:
-  // False (with the parser's message) when the packet is no well-formed XML.
+  // False (with the parser's message) when the packet is no well-formed XML or nests its elements too
+  // deeply.
   bool Parse(const QByteArray &packet);
   // A packet written in UTF-16 or UTF-32 (with or without a byte-order mark) as UTF-8, from its first
   // "<"; any other packet unchanged.
@@ -73,7 +74,8 @@ class XmpPacket {
     QByteArray local;
   };
   QByteArray ResolvePrefix(pugi::xml_node node, const QByteArray &prefix) const;
-  void Index(pugi::xml_node node, int depth);
+  // Notes every element with its namespace, in document order.
+  void IndexElements();
 
   pugi::xml_document FDocument;
   QByteArray FBuffer;

@@ -8,6 +8,7 @@
 
 #include "common/base/Errors.h"
 #include "common/files/Files.h"
+#include "common/storage/XmlDepthLimit.h"
 #include "common/storage/XmlText.h"
 #include "common/text/TextCatalog.h"
 #include "common/text/TextTools.h"
@@ -263,6 +264,7 @@ void TMapLayers::LoadFromFile(const QString &path) {
     try {
       pugi::xml_document document;
       const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
+      if (FindTooDeepElement(document)) throw Error(XmlTooDeepText());
       // A damaged file still gives the elements read before the damage; an item is taken only when its
       // end tag lies before it, so that an item cut short does not come with wrong values.
       const auto whole = [&](const pugi::xml_node &item) {

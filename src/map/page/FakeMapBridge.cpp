@@ -8,7 +8,7 @@ TMapCallResult TFakeMapBridge::RunCall(const TMapCall &call) {
   if (DuringCall) DuringCall(call);
   const auto failing = FailingCalls.constFind(call.Function);
   if (failing == FailingCalls.cend()) return {true, {}};
-  Elements.insert(MapElement::Error, failing.value());
+  if (PageErrors.contains(call.Function)) Elements.insert(MapElement::Error, PageErrors.value(call.Function));
   return {false, failing.value()};
 }
 

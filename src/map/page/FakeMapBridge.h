@@ -11,12 +11,13 @@
 namespace quorvel {
 
 // A page stand-in for tests of the map logic: records the calls, answers reads from a table of
-// element texts, and fails the calls of chosen functions with a chosen error.
+// element texts, and fails the calls of chosen functions with a chosen error and page text.
 class TFakeMapBridge : public IMapBridge {
  public:
   QStringList Calls;                    // the texts run, "QVM." in front
   QHash<QString, QString> Elements;     // the page's element texts
-  QHash<QString, QString> FailingCalls; // function name -> error message (and the page's own error text)
+  QHash<QString, QString> FailingCalls; // function name -> the script's error message
+  QHash<QString, QString> PageErrors;   // function name -> the text the page writes into "error" when it fails
   bool HasPage = true;
   int Polls = 0;
   // Runs while a call waits for the page, as the host's event loop would run timers and input.

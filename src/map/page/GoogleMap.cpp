@@ -69,6 +69,14 @@ double BoundValue(const TMapPageSnapshot &values, const QString &id) {
   return ok ? value : kUnsetCoordinate;
 }
 
+// A failed call's error: the script's message, a line break and the page's own error text. A message
+// that only names the generic script-error code 80020101 (or none at all) adds nothing to the page's text.
+QString JoinCallError(const QString &message, const QString &pageText) {
+  if (pageText.isEmpty()) return message;
+  if (message.isEmpty() || message.contains(QLatin1String("80020101"))) return pageText;
+  return message + QStringLiteral("\r\n") + pageText;
+}
+
 }  // namespace
 
 TGoogleMap::TGoogleMap(IMapBridge &bridge, const QString &versionText, double latitude, double longitude,
@@ -178,8 +186,7 @@ bool TGoogleMap::ExecScript(const TMapCall &call) {
   }
   QString error;
   if (!result.Ok) {
-    const QString pageText = ReadPage(MapElement::Error, true).value_or(QString());
-    error = result.Error.isEmpty() ? pageText : result.Error;
+    error = JoinCallError(result.Error, ReadPage(MapElement::Error, true).value_or(QString()));
     if (error.isEmpty()) error = QStringLiteral("The map page could not run %1").arg(call.Function);
     FScriptErrorHappened = true;
     QString message;

@@ -98,12 +98,22 @@ bool IsValidLanguageCode(const QString &code) {
   return pattern.match(code).hasMatch();
 }
 
-bool GetUpdatedLanguagesList(const TLanguages &installed, std::vector<std::unique_ptr<TLanguage>> &list) {
-  if (UpdateServerUrl().isEmpty()) return false;
-  QByteArray text;
-  if (!DownloadText(UpdateServerAddress(QStringLiteral("/update/languages/versions")), text)) return false;
+bool GetUpdatedLanguagesList(const TLanguages &installed, std::vector<std::unique_ptr<TLanguage>> &list,
+                             QString &failure) {
+  failure.clear();
+  if (UpdateServerUrl().isEmpty()) {
+    failure = NoUpdateServerText();
+    return false;
+  }
+  const TDownloadResult download = DownloadBytes(QUrl(UpdateServerAddress(QStringLiteral("/update/languages/versions"))),
+                                                 kDownloadTimeoutMs, nullptr, kTextReplyLimits);
+  if (!download.Succeeded) {
+    failure = UpdateFailureText(download);
+    return false;
+  }
   try {
-    for (const QString &line : QString::fromUtf8(text).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    for (const QString &line : QString::fromUtf8(download.Body).split(lineEnd, Qt::SkipEmptyParts)) {
       const QStringList fields = SplitCommaText(line);
       if (fields.size() != 4) continue;
       const QString &code = fields[0];
@@ -126,7 +136,8 @@ bool GetUpdatedLanguagesList(const TLanguages &installed, std::vector<std::uniqu
                                                       fields[2]));
     }
   } catch (const std::exception &e) {
-    GLog(lcError, QString::fromUtf8(e.what()));
+    failure = QString::fromUtf8(e.what());
+    GLog(lcError, failure);
     return false;
   }
   return true;

@@ -11,9 +11,10 @@
 namespace quorvel {
 
 // Appends the translations the update server offers that are not installed or newer than the
-// installed ones, with their flags. False when the list could not be fetched or read (the entries
-// appended so far stay).
-bool GetUpdatedLanguagesList(const TLanguages &installed, std::vector<std::unique_ptr<TLanguage>> &list);
+// installed ones, with their flags. False with the reason in `failure` when there is no update server
+// or the list could not be fetched or read (the entries appended so far stay).
+bool GetUpdatedLanguagesList(const TLanguages &installed, std::vector<std::unique_ptr<TLanguage>> &list,
+                             QString &failure);
 
 // A language code the server may name: two or three letters, optionally a region ("pt_BR").
 bool IsValidLanguageCode(const QString &code);

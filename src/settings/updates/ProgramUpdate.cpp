@@ -11,10 +11,12 @@ namespace quorvel {
 
 namespace {
 
+// A failed request fails the check: an answer that did not come is no "nothing new".
 QString FetchTrimmed(const QString &path) {
-  QByteArray text;
-  DownloadText(UpdateServerAddress(path), text);  // a failed download reads as nothing new
-  return QString::fromUtf8(text).trimmed();
+  const TDownloadResult download =
+      DownloadBytes(QUrl(UpdateServerAddress(path)), kDownloadTimeoutMs, nullptr, kTextReplyLimits);
+  if (!download.Succeeded) throw Error(UpdateFailureText(download));
+  return QString::fromUtf8(download.Body).trimmed();
 }
 
 void CheckChannel(bool beta, TProgramUpdateCheck &result) {

@@ -1,5 +1,6 @@
 #include "settings/updates/UpdateServer.h"
 
+#include "common/base/SafeFormat.h"
 #include "common/text/Translation.h"
 #include "settings/updates/BuiltinUpdateUrl.h"
 
@@ -23,5 +24,13 @@ QString UpdateServerAddress(const QString &path) {
 bool GermanInterface() { return GetCurrentLanguage().toUpper().contains(QStringLiteral("DE")); }
 
 QString NoUpdateServerText() { return TranslateText(QStringLiteral("No update server is configured.")); }
+
+QString UpdateFailureText(const TDownloadResult &download) {
+  const QString reason = download.FailureText();
+  if (download.Answered())
+    return SafeWideFormat(TranslateText(QStringLiteral("The update server answered with an error: %s")), {reason});
+  const QString text = TranslateText(QStringLiteral("Perhaps your internet connection is not available."));
+  return reason.isEmpty() ? text : text + QStringLiteral("\n\n") + reason;
+}
 
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/web/Download.h"
+
 #include <QString>
 
 namespace quorvel {
@@ -16,5 +18,9 @@ bool GermanInterface();
 
 // What the checks say when no update server is known.
 QString NoUpdateServerText();
+
+// What the checks say when a request to the update server failed: without an answer the connection is
+// at fault, with one the server; never both.
+QString UpdateFailureText(const TDownloadResult &download);
 
 }  // namespace quorvel

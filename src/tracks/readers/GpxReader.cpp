@@ -2,6 +2,7 @@
 // document, so that a file of millions of points takes little more than its points.
 #include "common/base/Errors.h"
 #include "common/files/Logger.h"
+#include "common/storage/XmlDepthLimit.h"
 #include "common/values/HTMLColorConversions.h"
 #include "geo/GeoValues.h"
 #include "tracks/GPSTrack.h"
@@ -183,8 +184,11 @@ class TGpxWalk : public IXmlEventHandler {
     }
     QString name = NameOf(rawName);
     if (FSubtree.IsBuilding()) {
-      if (!FSubtree.StartElement(std::move(name), AttributesOf(attributes)))
-        FReader.Stop(QStringLiteral("Elements nested too deeply"));
+      if (!FSubtree.StartElement(std::move(name), AttributesOf(attributes))) FReader.Stop(XmlTooDeepText());
+      return;
+    }
+    if (FOpen.size() >= static_cast<size_t>(kMaxXmlDepth)) {
+      FReader.Stop(XmlTooDeepText());
       return;
     }
     StartWaitingTrack();

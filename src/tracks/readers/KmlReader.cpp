@@ -1,5 +1,6 @@
 // KML and KMZ: placemarks, gx:Track and line strings; a KMZ's first .kml entry is read in memory.
 #include "common/base/Errors.h"
+#include "common/storage/XmlDepthLimit.h"
 #include "common/storage/XmlMarkupLimit.h"
 #include "common/storage/XmlText.h"
 #include "geo/GeoValues.h"
@@ -171,6 +172,8 @@ void TGpsTrack::LoadFromKmlFile(const QString &fileName) {
     Clear(true);
     return;
   }
+  if (FindTooDeepElement(document))
+    throw Error(QStringLiteral("The file \"%1\" cannot be read as a track: %2.").arg(fileName, XmlTooDeepText()));
   TKmlWalk walk(*this);
   const bool complete = walk.Run(document.document_element());
   walk.FState.Finish(!complete, true);

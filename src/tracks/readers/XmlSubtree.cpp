@@ -1,11 +1,10 @@
 #include "tracks/readers/XmlSubtree.h"
 
+#include "common/storage/XmlDepthLimit.h"
+
 namespace quorvel {
 
 namespace {
-
-// Deeper elements make the file an error: tearing down a tree without bounds would take as much stack.
-constexpr size_t kMaxDepth = 256;
 
 QString StartTag(const TXmlSubtree &element) {
   QString tag = u'<' + element.Name;
@@ -36,7 +35,8 @@ void TXmlSubtreeBuilder::Begin(QString name, QXmlStreamAttributes attributes) {
 }
 
 bool TXmlSubtreeBuilder::StartElement(QString name, QXmlStreamAttributes attributes) {
-  if (FOpen.size() >= kMaxDepth) return false;
+  // Deeper elements make the file an error: tearing down a tree without bounds would take as much stack.
+  if (FOpen.size() >= static_cast<size_t>(kMaxXmlDepth)) return false;
   TXmlSubtree &child = FOpen.back()->Children.emplace_back();
   child.Name = std::move(name);
   child.Attributes = std::move(attributes);

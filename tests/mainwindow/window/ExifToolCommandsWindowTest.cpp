@@ -135,6 +135,8 @@ class ExifToolCommandsWindowTest : public QObject {
   void aNewerReleaseIsNoticedOnceAtStartAndNotAfterItWasSetAside() {
     test::TLocalHttpServer server;
     server.SetBody("/rss.xml", Feed("99.50"));
+    // Put back afterwards: without it the program would ask ExifTool's own feed on the internet.
+    const QByteArray keptFeed = qgetenv("QUORVEL_EXIFTOOL_FEED_URL");
     qputenv("QUORVEL_EXIFTOOL_FEED_URL", server.Url(QStringLiteral("/rss.xml")).toUtf8());
     QTemporaryDir home;
     QTemporaryDir photos;
@@ -165,7 +167,7 @@ class ExifToolCommandsWindowTest : public QObject {
       QTest::qWait(300);
       QCOMPARE(notices, 1);
     }
-    qunsetenv("QUORVEL_EXIFTOOL_FEED_URL");
+    qputenv("QUORVEL_EXIFTOOL_FEED_URL", keptFeed);
     QVERIFY(!server.Requests.isEmpty());
     for (const QByteArray &target : server.Requests) QCOMPARE(target, QByteArray("/rss.xml"));
   }

@@ -21,7 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QNetworkProxy>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <algorithm>
@@ -87,41 +89,58 @@ class PeripheryCommandsTest : public QObject {
 
   // The update dialog shows after a check the user asked for, and after one at start only when there is
   // something newer; when nothing is newer, a start's check offers the interface language's translation
-  // where the server has one. A check at start is made once a day. A failed check is reported only to
-  // the user who asked.
+  // where the server has one. A check at start is made once a day, and never without an update server. A
+  // failed check is reported only to the user who asked, with the one thing that went wrong: no update
+  // server, no connection, or the server's error.
   void theUpdateCheckShowsWhatTheServerHas() {
+    enum TServer { kNone, kAnswers, kFails, kAway };
     struct Case {
       const char *name;
       bool manual;
-      bool server;
+      TServer server;
       int newer;          // the release step the server offers
       bool translation;   // the server offers the interface language
       bool checkedToday;
       const char *shown;  // the dialog's class; null: none
       bool result;
-      bool error;
+      const char *error;  // the failure's cause as the message says it; null: no message
     };
+    const char *noServer = "No update server is configured.";
+    const char *noConnection = "Perhaps your internet connection is not available.";
+    const char *serverError = "The update server answered with an error: ";
     const Case cases[] = {
-        {"asked, newer", true, true, 1, false, false, "quorvel::TfrmUpdateInfo", true, false},
-        {"asked, nothing newer", true, true, 0, false, false, "quorvel::TfrmUpdateInfo", true, false},
-        {"at start, newer", false, true, 1, false, false, "quorvel::TfrmUpdateInfo", true, false},
-        {"at start, nothing newer", false, true, 0, false, false, nullptr, false, false},
-        {"at start, a translation", false, true, 0, true, false, "quorvel::TfrmUpdatedLanguages", false, false},
-        {"at start, checked today", false, true, 1, false, true, nullptr, false, false},
-        {"asked, no server", true, false, 0, false, false, nullptr, false, true},
-        {"at start, no server", false, false, 0, false, false, nullptr, false, false},
+        {"asked, newer", true, kAnswers, 1, false, false, "quorvel::TfrmUpdateInfo", true, nullptr},
+        {"asked, nothing newer", true, kAnswers, 0, false, false, "quorvel::TfrmUpdateInfo", true, nullptr},
+        {"at start, newer", false, kAnswers, 1, false, false, "quorvel::TfrmUpdateInfo", true, nullptr},
+        {"at start, nothing newer", false, kAnswers, 0, false, false, nullptr, false, nullptr},
+        {"at start, a translation", false, kAnswers, 0, true, false, "quorvel::TfrmUpdatedLanguages", false, nullptr},
+        {"at start, checked today", false, kAnswers, 1, false, true, nullptr, false, nullptr},
+        {"asked, no server", true, kNone, 0, false, false, nullptr, false, noServer},
+        {"at start, no server", false, kNone, 0, false, false, nullptr, false, nullptr},
+        {"at start, no server, checked today", false, kNone, 0, true, true, nullptr, false, nullptr},
+        {"asked, server error", true, kFails, 0, false, false, nullptr, false, serverError},
+        {"at start, server error", false, kFails, 0, false, false, nullptr, false, nullptr},
+        {"asked, no connection", true, kAway, 0, false, false, nullptr, false, noConnection},
+        {"at start, no connection", false, kAway, 0, false, false, nullptr, false, nullptr},
     };
     for (const Case &c : cases) {
       test::TLocalHttpServer server;
-      server.SetBody("/update/version", OwnVersion(c.newer));
+      if (c.server == kFails)
+        server.PathResponses["/update/version"] = "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n";
+      else
+        server.SetBody("/update/version", OwnVersion(c.newer));
       server.SetBody("/update/version_release_date", "01.02.2027");
       // The interface in a language without a catalogue, which the server offers.
       if (c.translation) {
         UseLanguage(QStringLiteral("fr"));
         server.SetBody("/update/languages/versions", "fr,French,9.9,01.01.2027\r\n");
       }
-      if (c.server) qputenv("QUORVEL_UPDATE_URL", server.Url().toUtf8());
-      else qunsetenv("QUORVEL_UPDATE_URL");
+      QTcpServer closed;
+      QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+      const QByteArray away = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()).toUtf8();
+      closed.close();
+      if (c.server == kNone) qunsetenv("QUORVEL_UPDATE_URL");
+      else qputenv("QUORVEL_UPDATE_URL", c.server == kAway ? away : server.Url().toUtf8());
       test::THostBench bench;
       TSettings &settings = *bench.Settings;
       if (c.checkedToday) settings.LastAutocheckForUpdate = ToDateTimeValue(QDateTime::currentDateTime());
@@ -144,11 +163,12 @@ class PeripheryCommandsTest : public QObject {
       QVERIFY2(prompter.Requests().size() == (c.error ? 1 : 0), c.name);
       if (c.error) {
         const QString text = prompter.Requests().first().Text;
-        QVERIFY2(text.startsWith(QLatin1String("The check for an update failed.")), qPrintable(text));
-        QVERIFY2(text.contains(QLatin1String("No update server is configured.")), qPrintable(text));
+        QVERIFY2(text.startsWith(QLatin1String("The check for an update failed.\n")), qPrintable(text));
+        for (const char *cause : {noServer, noConnection, serverError})
+          QVERIFY2(text.contains(QLatin1String(cause)) == (cause == c.error), qPrintable(text));
       }
       const bool asked = std::count(server.Requests.begin(), server.Requests.end(), QByteArray("/update/version")) > 0;
-      QVERIFY2(asked == (c.server && !c.checkedToday), c.name);
+      QVERIFY2(asked == (c.server != kNone && c.server != kAway && !c.checkedToday), c.name);
     }
   }
 

@@ -16,6 +16,7 @@
 #include "settings/translations/ui/UpdatedLanguages.h"
 #include "settings/ui/AboutNew.h"
 #include "settings/updates/ui/UpdateInfo.h"
+#include "settings/updates/UpdateServer.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -65,6 +66,8 @@ bool TPeripheryCommands::CheckForUpdates(bool manual, bool silent) {
       if (SetAllCaptions) SetAllCaptions();
     }
   };
+  // Without an update server there is nothing to check at start, and nothing to say.
+  if (!manual && UpdateServerUrl().isEmpty()) return false;
   const QDate lastCheck = FromDateTimeValue(settings.LastAutocheckForUpdate).date();
   if (!manual && settings.LastAutocheckForUpdate > 0 && lastCheck >= QDate::currentDate()) {
     if (settings.Languages().Count() == 0) offerTranslations();
@@ -78,10 +81,10 @@ bool TPeripheryCommands::CheckForUpdates(bool manual, bool silent) {
     return true;
   }
   if (info.Failed() && !silent) {
+    // The check's error says what happened: no update server, no connection or the server's error.
     MessageDlgCentered(owner,
                        TranslateText(QStringLiteral("The check for an update failed.")) + QStringLiteral("\n") +
-                           TranslateText(QStringLiteral("Perhaps your internet connection is not available.")) +
-                           (info.Check().Error.isEmpty() ? QString() : QStringLiteral("\n\n") + info.Check().Error),
+                           info.Check().Error,
                        mtError, mbOK);
   } else if (!info.Failed()) {
     offerTranslations();

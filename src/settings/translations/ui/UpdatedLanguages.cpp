@@ -30,9 +30,10 @@ TfrmUpdatedLanguages::TfrmUpdatedLanguages(QWidget *owner, TSettings &settings) 
   {
     TWaitCursorScope wait;
     try {
-      FFailed = !GetUpdatedLanguagesList(settings.Languages(), FLanguages);
-    } catch (const std::exception &) {
+      FFailed = !GetUpdatedLanguagesList(settings.Languages(), FLanguages, FFailure);
+    } catch (const std::exception &error) {
       FFailed = true;
+      FFailure = QString::fromUtf8(error.what());
     }
   }
   lblNewOrUpdatedLanguages = new QLabel(this);

@@ -23,6 +23,8 @@ class TfrmUpdatedLanguages : public QDialog {
   TfrmUpdatedLanguages(QWidget *owner, TSettings &settings);
 
   bool Failed() const { return FFailed; }
+  // Why the list could not be fetched; empty when it was.
+  QString FailureText() const { return FFailure; }
   int Count() const { return static_cast<int>(FLanguages.size()); }
   // An entry for the interface language is offered.
   bool HasCurrentLanguage() const;
@@ -42,6 +44,7 @@ class TfrmUpdatedLanguages : public QDialog {
   TSettings &FSettings;
   std::vector<std::unique_ptr<TLanguage>> FLanguages;
   bool FFailed = false;
+  QString FFailure;
 };
 
 }  // namespace quorvel

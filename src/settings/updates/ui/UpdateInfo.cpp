@@ -114,6 +114,11 @@ void TfrmUpdateInfo::CheckForLanguagesClick() {
   if (languages.Count() > 0) {
     languages.exec();
     SetCaptions();
+  } else if (languages.Failed()) {
+    MessageDlgCentered(this,
+                       TranslateText(QStringLiteral("The check for an update failed.")) + QStringLiteral("\n") +
+                           languages.FailureText(),
+                       mtError, mbOK);
   } else {
     MessageDlgCentered(this, TranslateText(QStringLiteral("There are no new or updated languages available at the moment.")),
                        mtInformation, mbOK);
