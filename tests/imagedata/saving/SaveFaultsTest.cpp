@@ -268,6 +268,48 @@ std::vector<QJsonObject> LogLines(const QByteArray &output) {
   return lines;
 }
 
+// Puts an ExifTool into the tools folder that holds for good at a moment of a save, once it has written
+// its process group into the held file.
+using ExifToolHolding = std::function<void(const QString &tools, const QString &held)>;
+
+// Held at the first line of a save that matches the pattern: the lines before were done, that one and
+// the rest were not.
+ExifToolHolding HeldAtLine(const QByteArray &pattern) {
+  return [pattern](const QString &tools, const QString &held) {
+    test::WatchingExifTool(tools, pattern, test::HoldForGood(held));
+  };
+}
+
+// Runs "qvinfo set" with the arguments and the data folder, its ExifTool held, and kills the run there
+// with SIGKILL, as a crash would.
+::testing::AssertionResult KillSetRunWhenHeld(const QString &data, const ExifToolHolding &exifTool,
+                                              const QStringList &arguments) {
+  const QString held = data + "/held";
+  exifTool(data + "/Quorvel_beta/tools", held);
+  QProcess run;
+  run.start(kQvinfo, QStringList{"set", "--data-folder", data, "--threads", "1"} + arguments);
+  // Waits for the hold, or for a run that ended before it came there.
+  const QDeadlineTimer deadline(test::kChildWaitMs);
+  while (!QFileInfo::exists(held) && !run.waitForFinished(10) && !deadline.hasExpired()) {
+  }
+  const bool came = QFileInfo::exists(held);
+  if (came) ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
+  run.waitForFinished(test::kChildWaitMs);
+  if (came) test::EndHeldGroup(held);
+  QFile::remove(data + "/Quorvel_beta/tools/exiftool");
+  if (!came) return ::testing::AssertionFailure() << "the save never came to its hold: " << run.readAllStandardError().toStdString();
+  return ::testing::AssertionSuccess();
+}
+
+// The files of a run's save log lines whose message holds the text.
+QStringList FilesWhoseLogSays(const QByteArray &output, const char *text) {
+  QStringList files;
+  for (const QJsonObject &line : LogLines(output)) {
+    if (line.value("message").toString().contains(QLatin1String(text))) files << line.value("file").toString();
+  }
+  return files;
+}
+
 // Two instances save the same files at the same time, each its own field: each waits while the other
 // writes a file, then writes its change on top, and both end with every file saved.
 TEST_F(SaveFaultsTest, TwoInstancesSavingOneFolderBothSaveEveryFile) {
@@ -304,29 +346,14 @@ TEST_F(SaveFaultsTest, AResumeKnowsWhichFilesTheDeadRunSavedItself) {
   for (int i = 0; i < 10; ++i) files << MakeImage(folder.Path(QStringLiteral("resume%1.jpg").arg(i)));
   // The first run's ExifTool holds the save of the fourth file for good: three are saved, and the queue
   // file, rewritten once half of its jobs are done, still holds them.
-  const QString held = folder.Path("held");
-  test::WatchingExifTool(data + "/Quorvel_beta/tools", Quoted(files[3]), test::HoldForGood(held));
-  QProcess first;
-  first.start(kQvinfo, QStringList{"set", "--data-folder", data, "--threads", "1"} + files + QStringList{"City=Lima"});
-  // Waits for the hold, or for a run that ended before it came there.
-  const QDeadlineTimer deadline(test::kChildWaitMs);
-  while (!QFileInfo::exists(held) && !first.waitForFinished(10) && !deadline.hasExpired()) {
-  }
-  ASSERT_TRUE(QFileInfo::exists(held)) << first.readAllStandardError().toStdString();
-  ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
-  first.waitForFinished(test::kChildWaitMs);
-  test::EndHeldGroup(held);
-  QFile::remove(data + "/Quorvel_beta/tools/exiftool");
+  ASSERT_TRUE(KillSetRunWhenHeld(data, HeldAtLine(Quoted(files[3])), files + QStringList{"City=Lima"}));
   ASSERT_EQ(Tag(test::ExifToolTags(files[2], {"-j", "-G1"}), "IPTC:City"), "Lima");
   ASSERT_TRUE(ExifToolRewrites({"-EXIF:Artist=Outside", files[1]}));
 
   const TRunResult second = RunAndCapture(kQvinfo, {"set", "--data-folder", data}, 600000);
   EXPECT_EQ(second.ExitCode, 0u) << second.Output.toStdString() << second.Errors.toStdString();
-  QStringList warned;
-  for (const QJsonObject &line : LogLines(second.Output)) {
-    if (line.value("message").toString().contains("changed by another program")) warned << line.value("file").toString();
-  }
-  EXPECT_EQ(warned.join(u' ').toStdString(), files[1].toStdString());
+  EXPECT_EQ(FilesWhoseLogSays(second.Output, "changed by another program").join(u' ').toStdString(),
+            files[1].toStdString());
   for (const QString &file : files) EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "Lima");
   EXPECT_EQ(Tag(test::ExifToolTags(files[1], {"-j", "-G1"}), "IFD0:Artist"), "Outside");
 }
@@ -344,19 +371,7 @@ TEST_F(SaveFaultsTest, AResumeBringsUpToDateTheDigestADeadSaveLeftStale) {
     return std::pair{Tag(tags, "Photoshop:IPTCDigest"), Tag(tags, "File:CurrentIPTCDigest")};
   };
   // The first run's ExifTool holds the save at its digest command, once the values' command is done.
-  const QString held = folder.Path("digestheld");
-  test::WatchingExifTool(data + "/Quorvel_beta/tools", "-Photoshop:IPTCDigest*", test::HoldForGood(held));
-  QProcess first;
-  first.start(kQvinfo, QStringList{"set", "--data-folder", data, "--threads", "1", file, "City=Lima"});
-  const QDeadlineTimer deadline(test::kChildWaitMs);
-  while (!QFileInfo::exists(held) && !first.waitForFinished(10) && !deadline.hasExpired()) {
-  }
-  ASSERT_TRUE(QFileInfo::exists(held)) << "the save never came to the digest: "
-                                       << first.readAllStandardError().toStdString();
-  ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
-  first.waitForFinished(test::kChildWaitMs);
-  test::EndHeldGroup(held);
-  QFile::remove(data + "/Quorvel_beta/tools/exiftool");
+  ASSERT_TRUE(KillSetRunWhenHeld(data, HeldAtLine("-Photoshop:IPTCDigest*"), {file, "City=Lima"}));
   ASSERT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "Lima");
   const auto [stale, current] = digests();
   ASSERT_NE(stale, current) << "the dead save brought the digest up to date";
@@ -366,6 +381,50 @@ TEST_F(SaveFaultsTest, AResumeBringsUpToDateTheDigestADeadSaveLeftStale) {
   const auto [digest, resumed] = digests();
   EXPECT_EQ(digest, resumed);
   EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "Lima");
+}
+
+// A run killed in the middle of a save, with a command of the save done that it noted, or one that
+// ExifTool ended by putting the new copy of the file in place but that the run never heard the end of.
+// The next run finishes the save and says that another program changed the file only when one did after
+// the kill; what that program wrote stays.
+TEST_F(SaveFaultsTest, AResumeAfterAKillInASaveWarnsOnlyOfAnotherProgramsChange) {
+  struct Case {
+    const char *name;
+    const char *fixture;
+    ExifToolHolding exifTool;
+    const char *outside;  // what another program writes into the file after the kill; null: nothing
+  };
+  const Case cases[] = {
+      {"killed between the values and the IPTC digest", "images/IPTC.jpg", HeldAtLine("-Photoshop:IPTCDigest*"), nullptr},
+      {"killed once ExifTool replaced the file", "images/XMP.jpg", test::ExifToolHeldOnceItReplacedAFile, nullptr},
+      {"another program wrote it after a kill between two commands", "images/IPTC.jpg",
+       HeldAtLine("-Photoshop:IPTCDigest*"), "-XMP-dc:Title=Outside"},
+      {"another program wrote it after a kill as ExifTool replaced it", "images/XMP.jpg",
+       test::ExifToolHeldOnceItReplacedAFile, "-XMP-dc:Title=Outside"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString data = folder.Path(QStringLiteral("killed%1").arg(&c - cases));
+    const QString file = Fixture(QString::fromLatin1(c.fixture), QStringLiteral("killed in save %1.jpg").arg(&c - cases));
+    const QByteArray before = ReadFile(file);
+    ASSERT_TRUE(KillSetRunWhenHeld(data, c.exifTool, {file, "City=Lima", "Rating=3"}));
+    ASSERT_TRUE(ReadFile(file) != before) << "the killed save wrote nothing";
+    if (c.outside != nullptr) {
+      ASSERT_TRUE(ExifToolRewrites({QString::fromLatin1(c.outside), file}));
+    }
+
+    const TRunResult second = RunAndCapture(kQvinfo, {"set", "--data-folder", data}, test::kChildWaitMs);
+    EXPECT_EQ(second.ExitCode, 0u) << second.Output.toStdString() << second.Errors.toStdString();
+    EXPECT_EQ(FilesWhoseLogSays(second.Output, "changed by another program").join(u' ').toStdString(),
+              c.outside != nullptr ? file.toStdString() : "")
+        << second.Output.toStdString();
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+    EXPECT_EQ(Tag(tags, "IPTC:City"), "Lima");
+    EXPECT_EQ(Tag(tags, "XMP-xmp:Rating"), "3");
+    if (c.outside != nullptr) {
+      EXPECT_EQ(Tag(tags, "XMP-dc:Title"), "Outside");
+    }
+  }
 }
 
 }  // namespace
