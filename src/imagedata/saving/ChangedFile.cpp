@@ -152,7 +152,20 @@ bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
   if (ZoneChanged(changes->FTakenZone, changes->GetFileTimeZone())) record.FTakenZone = changes->FTakenZone;
   if (ZoneChanged(changes->FCreatedZone, changes->GetFileCreatedTimeZone())) record.FCreatedZone = changes->FCreatedZone;
   if (ZoneChanged(changes->FReleaseZone, changes->GetFileReleaseTimeZone())) record.FReleaseZone = changes->FReleaseZone;
-  record.FTakenDateShift = changes->FTakenDateShift;
+  // A shift that the file's taken date shows already was written by a save of these changes (one that a
+  // dead run did not end, or the first save of a record saved again): it is done, or it would move the
+  // date twice.
+  TImageDataItem &taken = record.GetItem(TField::ExifTakenDate);
+  double fileTaken = 0;
+  double wanted = 0;
+  if (changes->FTakenDateShift != 0 && VariantToDouble(taken.Original, fileTaken) &&
+      VariantToDouble(changes->GetItem(TField::ExifTakenDate).Current, wanted) &&
+      SameDateTime(fileTaken, wanted + changes->FTakenDateShift)) {
+    record.FTakenDateShift = 0;
+    taken.Current = taken.Original;
+  } else {
+    record.FTakenDateShift = changes->FTakenDateShift;
+  }
   record.FGpsDateIsLocal = changes->FGpsDateIsLocal;
   if (changes->GetItem(TField::GpsDate).IsChanged()) record.FGpsDateFromTrack = changes->FGpsDateFromTrack;
   record.FCreatedDateSync = changes->FCreatedDateSync;
