@@ -19,6 +19,7 @@
 #include "imagedata/saving/ChangedFile.h"
 #include "imagedata/saving/ExifToolParams.h"
 #include "imagedata/saving/ExifToolStayOpen.h"
+#include "imagedata/saving/FailedWrite.h"
 #include "imagedata/saving/SaveLog.h"
 #include "imagedata/saving/SaveRollback.h"
 #include "imagedata/saving/TagAssignment.h"
@@ -343,6 +344,11 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     for (const QString &file : {fileName, sidecarName, thmName})
       ClearDeadSaveLeftovers(file, ignored, OtherSaveWaitMs(args, file), args.Stop);
     args.ExifTool->EnsureReady();
+    if (!QFileInfo::exists(fileName)) {
+      AddFailure(args, fileName, FileGoneMessage(fileName));
+      FLastSaveError = true;
+      return false;
+    }
   }
   const TFileChange change = writes ? FileChangedSinceRead(*this) : TFileChange::None;
   bool readAgain = change == TFileChange::ByOthers;
@@ -411,6 +417,9 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   // Everything this save writes comes back as it was when a later command fails.
   TSaveRollback rollback(WritesInPlace(args));
   TImageDataLogItem *lastItem = nullptr;
+  // The file whose write found the disk full, and its stamp before the save.
+  QString fullDiskFile;
+  QByteArray fullDiskStamp;
 
   const bool sidecarExists = QFileInfo::exists(sidecarName);
   // The image and its sidecar as read, the companion as found now: ExifTool writes them only as they are.
@@ -503,7 +512,9 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       if (!tooLong.isEmpty()) args.Log->AddResult(target, QString(), QByteArray(), nullptr, 0, QStringLiteral("Warning: ") + tooLong, 0);
     }
 
+    QByteArray stampBeforeSave;
     if (writes) {
+      stampBeforeSave = ReadFileStamp(target);
       QString error;
       if (!rollback.Keep(target, error, OtherSaveWaitMs(args, target), args.Stop)) {
         lastItem = AddFailure(args, target, error);
@@ -587,6 +598,16 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
                                   .arg(target);
       }
       outcome = run.Outcome;
+      if (outcome.ExitCode != 0 && targetInfo.exists() && !QFileInfo::exists(target)) {
+        // Another program removed it while the save ran: the save brings nothing of it back.
+        rollback.Drop(target);
+        outcome.Message = FileGoneMessage(target);
+      } else if (outcome.ExitCode != 0 &&
+                 IsFullDiskFailure(outcome.Message, BytesAvailable(targetInfo.absolutePath()),
+                                   BytesForNewCopy(targetInfo.size(), params->GetArgsText().size()))) {
+        fullDiskFile = target;
+        fullDiskStamp = stampBeforeSave;
+      }
     }
 
     if (args.Log != nullptr) {
@@ -616,6 +637,10 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
 
   if (FLastSaveError) {
     const QString undone = rollback.Restore();
+    // Said once every file is back as it was, or not.
+    if (!fullDiskFile.isEmpty() && lastItem != nullptr)
+      lastItem->SetMessage(FullDiskMessage(fullDiskFile, ReadFileStamp(fullDiskFile) == fullDiskStamp) + u'\n' +
+                           lastItem->Message());
     if (!undone.isEmpty() && lastItem != nullptr) lastItem->SetMessage(lastItem->Message() + u'\n' + undone);
     if (!undone.isEmpty()) GLog(lcError, undone);
   } else {

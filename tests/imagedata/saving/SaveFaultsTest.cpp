@@ -3,6 +3,7 @@
 // save runs, a second instance saving the same folder, and the resume after a crash.
 #include "../ExifToolJson.h"
 #include "../../support/ChildRun.h"
+#include "../../support/FileSizeLimit.h"
 #include "ExifToolStandIns.h"
 #include "SaveFixture.h"
 
@@ -425,6 +426,118 @@ TEST_F(SaveFaultsTest, AResumeAfterAKillInASaveWarnsOnlyOfAnotherProgramsChange)
       EXPECT_EQ(Tag(tags, "XMP-dc:Title"), "Outside");
     }
   }
+}
+
+// A file deleted before its save, or while the save's ExifTool starts on it: the save says that it is
+// gone, and nothing else (no read again, no ExifTool's "File not found"), and brings nothing of it back.
+TEST_F(SaveFaultsTest, ASaveOfAFileThatIsGoneSaysOnlyThatItIsGone) {
+  struct Case {
+    const char *name;
+    bool beforeTheSave;  // else ExifTool removes it at the first line of its write
+  };
+  const Case cases[] = {{"deleted before the save", true}, {"deleted as ExifTool starts to write it", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = Fixture("images/Canon.jpg", QStringLiteral("gone %1.jpg").arg(&c - cases));
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+    const QString tools = folder.Path(QStringLiteral("gonetools%1").arg(&c - cases));
+    QDir().mkpath(tools);
+    TExifToolStayOpen exifTool(c.beforeTheSave ? QStringLiteral("exiftool")
+                                               : test::WatchingExifTool(tools, "-XMP*|-IPTC*|-EXIF*", "rm -f " + Quoted(file)));
+    if (c.beforeTheSave) {
+      ASSERT_TRUE(QFile::remove(file));
+    }
+    TImageDataLogItems log;
+    EXPECT_FALSE(record->Save(Args(*record, log, exifTool)));
+    ASSERT_EQ(log.GetCount(), 1) << Report(log);
+    EXPECT_TRUE(log.GetItem(0)->IsError());
+    EXPECT_EQ(log.GetItem(0)->Message().toStdString(),
+              QStringLiteral("Error: \"%1\" is gone: it was deleted, moved or renamed since it was read, and its "
+                             "changes were not written")
+                  .arg(file)
+                  .toStdString());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
+  }
+}
+
+// How a save of City=Lima through "qvinfo set" went on a copy of a fixture, and whether the copy was
+// left byte for byte as it was.
+struct FailedWriteRun {
+  TRunResult Run;
+  bool Unchanged = false;
+};
+
+// ExifTool cannot write its new copy of the file: on a full disk the save says that the disk of the
+// folder is full and that the file is as it was, which it is; a write that fails on a disk with room
+// (here at a limit of the size of a file) claims no full disk. The full disk is a small file system
+// mounted in namespaces of a child of its own, where the system lets a user make them.
+TEST_F(SaveFaultsTest, AFailedWriteSaysTheDiskIsFullOnlyWhenItIs) {
+  const TRunResult probe = RunAndCapture(QStringLiteral("unshare"), {"-Urm", "true"}, test::kChildWaitMs);
+  const bool namespaces = probe.Exited() && probe.ExitCode == 0;
+  struct Case {
+    const char *name;
+    bool full;
+    bool needsNamespaces;
+    std::function<FailedWriteRun(const QString &folderOfCase)> save;
+  };
+  const Case cases[] = {
+      {"full disk", true, true,
+       [](const QString &where) {
+         const QString mount = where + "/full disk";
+         QDir().mkpath(mount);
+         const QString fixture = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/IPTC.jpg");
+         // The file fits; the filler takes the rest of the room.
+         const QString script = QStringLiteral(
+             "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 3\n"
+             "cp \"$2\" \"$1/photo.jpg\" && chmod u+w \"$1/photo.jpg\" || exit 3\n"
+             "cat /dev/zero > \"$1/fill\" 2>/dev/null\n"
+             "\"$3\" set --data-folder \"$4\" \"$1/photo.jpg\" City=Lima\n"
+             "cmp -s \"$2\" \"$1/photo.jpg\" && echo same-bytes\n"
+             "exit 0\n");
+         FailedWriteRun run;
+         run.Run = RunAndCapture(QStringLiteral("unshare"),
+                                 {"-Urm", "sh", "-c", script, "sh", mount, fixture, kQvinfo, where + "/data"},
+                                 test::kChildWaitMs);
+         run.Unchanged = run.Run.Output.contains("\nsame-bytes\n");
+         return run;
+       }},
+      {"write limit on a disk with room", false, false,
+       [this](const QString &where) {
+         // Larger than the limit, which the queue file stays well below.
+         const QString file = Fixture("more/phone_no_xmp.jpg", QFileInfo(where).fileName() + " photo.jpg");
+         const QByteArray before = ReadFile(file);
+         FailedWriteRun run;
+         run.Run = test::RunWithFileSizeLimit(kQvinfo, {"set", "--data-folder", where + "/data", file, "City=Lima"},
+                                              1024 * 1024);
+         run.Unchanged = ReadFile(file) == before;
+         return run;
+       }},
+  };
+  bool skipped = false;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNamespaces && !namespaces) {
+      skipped = true;
+      continue;
+    }
+    const QString where = folder.Path(QStringLiteral("failed write %1").arg(&c - cases));
+    QDir().mkpath(where);
+    const FailedWriteRun run = c.save(where);
+    ASSERT_NE(run.Run.ExitCode, 3u) << "the full disk could not be made: " << run.Run.Errors.toStdString();
+    const std::string output = run.Run.Output.toStdString() + run.Run.Errors.toStdString();
+    EXPECT_TRUE(run.Unchanged) << output;
+    const std::vector<QJsonObject> lines = LogLines(run.Run.Output);
+    ASSERT_EQ(lines.size(), 1u) << output;
+    EXPECT_TRUE(lines[0].value("error").toBool()) << output;
+    const QString message = lines[0].value("message").toString();
+    EXPECT_EQ(message.contains(QStringLiteral("is full")), c.full) << output;
+    EXPECT_EQ(message.contains(QStringLiteral("the file is as it was before the save")), c.full) << output;
+    // ExifTool's own words stay below.
+    EXPECT_TRUE(message.contains(QStringLiteral("Error writing output file"))) << output;
+  }
+  if (skipped) GTEST_SKIP() << "this system lets no user mount a file system in namespaces of their own: no full disk";
 }
 
 }  // namespace
