@@ -298,7 +298,10 @@ ExifToolHolding HeldAtLine(const QByteArray &pattern) {
   run.waitForFinished(test::kChildWaitMs);
   if (came) test::EndHeldGroup(held);
   QFile::remove(data + "/Quorvel_beta/tools/exiftool");
-  if (!came) return ::testing::AssertionFailure() << "the save never came to its hold: " << run.readAllStandardError().toStdString();
+  if (!came) {
+    return ::testing::AssertionFailure() << "the save never came to its hold: "
+                                         << run.readAllStandardError().toStdString();
+  }
   return ::testing::AssertionSuccess();
 }
 
@@ -396,7 +399,8 @@ TEST_F(SaveFaultsTest, AResumeAfterAKillInASaveWarnsOnlyOfAnotherProgramsChange)
     const char *outside;  // what another program writes into the file after the kill; null: nothing
   };
   const Case cases[] = {
-      {"killed between the values and the IPTC digest", "images/IPTC.jpg", HeldAtLine("-Photoshop:IPTCDigest*"), nullptr},
+      {"killed between the values and the IPTC digest", "images/IPTC.jpg", HeldAtLine("-Photoshop:IPTCDigest*"),
+       nullptr},
       {"killed once ExifTool replaced the file", "images/XMP.jpg", test::ExifToolHeldOnceItReplacedAFile, nullptr},
       {"another program wrote it after a kill between two commands", "images/IPTC.jpg",
        HeldAtLine("-Photoshop:IPTCDigest*"), "-XMP-dc:Title=Outside"},
@@ -406,7 +410,8 @@ TEST_F(SaveFaultsTest, AResumeAfterAKillInASaveWarnsOnlyOfAnotherProgramsChange)
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const QString data = folder.Path(QStringLiteral("killed%1").arg(&c - cases));
-    const QString file = Fixture(QString::fromLatin1(c.fixture), QStringLiteral("killed in save %1.jpg").arg(&c - cases));
+    const QString file =
+        Fixture(QString::fromLatin1(c.fixture), QStringLiteral("killed in save %1.jpg").arg(&c - cases));
     const QByteArray before = ReadFile(file);
     ASSERT_TRUE(KillSetRunWhenHeld(data, c.exifTool, {file, "City=Lima", "Rating=3"}));
     ASSERT_TRUE(ReadFile(file) != before) << "the killed save wrote nothing";
@@ -443,8 +448,9 @@ TEST_F(SaveFaultsTest, ASaveOfAFileThatIsGoneSaysOnlyThatItIsGone) {
     record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
     const QString tools = folder.Path(QStringLiteral("gonetools%1").arg(&c - cases));
     QDir().mkpath(tools);
-    TExifToolStayOpen exifTool(c.beforeTheSave ? QStringLiteral("exiftool")
-                                               : test::WatchingExifTool(tools, "-XMP*|-IPTC*|-EXIF*", "rm -f " + Quoted(file)));
+    TExifToolStayOpen exifTool(c.beforeTheSave
+                                   ? QStringLiteral("exiftool")
+                                   : test::WatchingExifTool(tools, "-XMP*|-IPTC*|-EXIF*", "rm -f " + Quoted(file)));
     if (c.beforeTheSave) {
       ASSERT_TRUE(QFile::remove(file));
     }
