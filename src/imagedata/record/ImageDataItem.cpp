@@ -187,6 +187,7 @@ bool IsSetGpsValue(TImageDataItemType type, const Variant &value) {
     case TField::GpsSpeed:
       return VariantToDouble(value, number) && IsValidSpeed(number);
     case TField::GpsImageDirection:
+    case TField::GpsTrackDirection:
       return VariantToDouble(value, number) && IsValidDirection(number);
     // A reset gives the destination, too, the unset text in EXIF and embedded XMP; it must not hide
     // a destination that another source holds.

@@ -5,10 +5,12 @@
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataLines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace quorvel {
 
@@ -20,10 +22,16 @@ QByteArray CurrentStamp(const QString &imageFile) {
   return ReadImageFileStamp(imageFile, TImageData::FindSidecarFile(imageFile));
 }
 
-// The stamps this program's saves started from and left, per image: a change between two of them is
-// the program's own. The save threads share it.
+// What this program's saves did to one image. The save threads share it.
+struct TImageSaves {
+  // The stamps the steps of saves started from and left: a change between two of them is the program's own.
+  std::unordered_set<QByteArray> Stamps;
+  // The stamps that steps of saves of earlier runs began to write from, and those that steps left.
+  std::unordered_set<QByteArray> Begun;
+  std::unordered_set<QByteArray> Ended;
+};
 std::mutex gSavedStampsLock;
-std::unordered_map<QString, std::unordered_set<QByteArray>> gSavedStamps;
+std::unordered_map<QString, TImageSaves> gSavedStamps;
 
 // A list both the user and another program changed: the user's removals and additions applied to what
 // the file holds now, so the other program's entries stay.
@@ -40,6 +48,41 @@ Variant MergedList(const TImageDataItem &mine, const Variant &inFile) {
   return Variant(merged.join(QLatin1Char('\n')));
 }
 
+// Whether two values of a field are the same to the change test; all that stand for no value are.
+bool SameValue(TField type, const Variant &a, const Variant &b) {
+  const auto none = [type](const Variant &value) { return IsNullVariant(value) || !IsSetGpsValue(type, value); };
+  if (none(a) && none(b)) return true;
+  TImageDataItem probe(type);
+  probe.Current = a;
+  probe.Original = b;
+  return !probe.IsChanged();
+}
+
+// What the file holds beside a field's value that the change test of the field reads: a date's zone, the
+// reference of the image direction.
+double FileQualifier(const TImageData &record, TField type) {
+  switch (type) {
+    case TField::ExifTakenDate:
+      return record.GetFileTimeZone();
+    case TField::IptcCreatedDate:
+      return record.GetFileCreatedTimeZone();
+    case TField::IptcReleaseDate:
+      return record.GetFileReleaseTimeZone();
+    case TField::GpsImageDirection:
+      return record.GetFileDirectionReference();
+    default:
+      return 0;
+  }
+}
+
+// The facts of the file, the picture and the camera, which no save sets: every write changes the file's
+// size and date, and a copy of the file's EXIF into XMP may make the others read differently, so what
+// they read tells nothing of who wrote the file.
+bool SaveNeverSets(TField type) {
+  return type != TField::ExifTakenDate && type != TField::QuorvelForeignKeys &&
+         GetImageDataItemCategory(type) <= CategoryCamera;
+}
+
 }  // namespace
 
 TFileChange FileChangedSinceRead(TImageData &record) {
@@ -49,22 +92,38 @@ TFileChange FileChangedSinceRead(TImageData &record) {
   if (current == record.FFileStamp) return TFileChange::None;
   std::lock_guard guard(gSavedStampsLock);
   const auto saved = gSavedStamps.find(file);
-  const bool ours = saved != gSavedStamps.end() && saved->second.count(record.FFileStamp) && saved->second.count(current);
-  return ours ? TFileChange::BySaves : TFileChange::ByOthers;
+  if (saved == gSavedStamps.end()) return TFileChange::ByOthers;
+  const TImageSaves &saves = saved->second;
+  if (saves.Stamps.count(record.FFileStamp) && saves.Stamps.count(current)) return TFileChange::BySaves;
+  // A step that began from the state read, or from one that steps since left, and never ended.
+  const bool unfinished = std::any_of(saves.Begun.begin(), saves.Begun.end(), [&](const QByteArray &from) {
+    return !saves.Ended.count(from) && (from == record.FFileStamp || saves.Stamps.count(from));
+  });
+  return unfinished ? TFileChange::UnfinishedSave : TFileChange::ByOthers;
 }
 
-TSavedStamps NoteSavedFile(TImageData &record) {
-  const QString file = record.GetFileName();
-  const TSavedStamps saved{file, record.FFileStamp, CurrentStamp(file)};
-  NoteSavedStamps(saved);
-  return saved;
+TSavedStamps NoteSaveStep(const QString &file, const QByteArray &from) {
+  TSavedStamps step{file, from, CurrentStamp(file)};
+  if (step.To == from) {
+    step.To.clear();
+  } else {
+    NoteSavedStamps(step);
+  }
+  return step;
 }
 
 void NoteSavedStamps(const TSavedStamps &saved) {
   std::lock_guard guard(gSavedStampsLock);
-  std::unordered_set<QByteArray> &stamps = gSavedStamps[saved.File];
-  if (!saved.From.isEmpty()) stamps.insert(saved.From);
-  stamps.insert(saved.To);
+  TImageSaves &saves = gSavedStamps[saved.File];
+  if (saved.To.isEmpty()) {
+    saves.Begun.insert(saved.From);
+    return;
+  }
+  if (!saved.From.isEmpty()) {
+    saves.Stamps.insert(saved.From);
+    saves.Ended.insert(saved.From);
+  }
+  saves.Stamps.insert(saved.To);
 }
 
 bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
@@ -93,12 +152,38 @@ bool ReadAgainKeepingChanges(TImageData &record, QString &error) {
   if (ZoneChanged(changes->FTakenZone, changes->GetFileTimeZone())) record.FTakenZone = changes->FTakenZone;
   if (ZoneChanged(changes->FCreatedZone, changes->GetFileCreatedTimeZone())) record.FCreatedZone = changes->FCreatedZone;
   if (ZoneChanged(changes->FReleaseZone, changes->GetFileReleaseTimeZone())) record.FReleaseZone = changes->FReleaseZone;
-  record.FTakenDateShift = changes->FTakenDateShift;
+  // A shift that the file's taken date shows already was written by a save of these changes (one that a
+  // dead run did not end, or the first save of a record saved again): it is done, or it would move the
+  // date twice.
+  TImageDataItem &taken = record.GetItem(TField::ExifTakenDate);
+  double fileTaken = 0;
+  double wanted = 0;
+  if (changes->FTakenDateShift != 0 && VariantToDouble(taken.Original, fileTaken) &&
+      VariantToDouble(changes->GetItem(TField::ExifTakenDate).Current, wanted) &&
+      SameDateTime(fileTaken, wanted + changes->FTakenDateShift)) {
+    record.FTakenDateShift = 0;
+    taken.Current = taken.Original;
+  } else {
+    record.FTakenDateShift = changes->FTakenDateShift;
+  }
   record.FGpsDateIsLocal = changes->FGpsDateIsLocal;
   if (changes->GetItem(TField::GpsDate).IsChanged()) record.FGpsDateFromTrack = changes->FGpsDateFromTrack;
   record.FCreatedDateSync = changes->FCreatedDateSync;
   record.FIptcCodePage = changes->FIptcCodePage;
   record.SetWriteOptions(changes->FWriteOptions);
+  return true;
+}
+
+bool HoldsOnlyTheSavesValues(TImageData &unread, TImageData &reread) {
+  for (int i = Ord(kFirstRecordItem); i <= Ord(kLastRecordItem); ++i) {
+    const TField type = ItemTypeFromOrd(i);
+    if (SaveNeverSets(type)) continue;
+    const bool asRead =
+        SameValue(type, std::as_const(reread).GetItem(type).Original, std::as_const(unread).GetItem(type).Original) &&
+        !ZoneChanged(FileQualifier(reread, type), FileQualifier(unread, type));
+    // Otherwise the save wrote it: a field the user changed that the change test finds unchanged now.
+    if (!asRead && (!unread.GetItemChanged(type) || reread.GetItemChanged(type))) return false;
+  }
   return true;
 }
 

@@ -190,11 +190,14 @@ TRunResult TExifToolStayOpen::Exchange(const TExifToolArguments &arguments, int 
   return result;
 }
 
-TRunResult TExifToolStayOpen::RunAll(const QList<TExifToolArguments> &commands, qint64 fileBytes) {
+TRunResult TExifToolStayOpen::RunAll(const QList<TExifToolArguments> &commands, qint64 fileBytes,
+                                     const TExifToolCommandHooks &hooks) {
   TRunResult all;
   all.End = TRunResult::TEnd::Exited;
   for (const TExifToolArguments &command : commands) {
+    if (hooks.Before) hooks.Before();
     const TRunResult run = Run(command, fileBytes);
+    if (hooks.After) hooks.After(run);
     all.Output += run.Output;
     all.Errors += run.Errors;
     if (!run.Exited()) {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -18,6 +19,12 @@ using TExifToolArguments = QList<QByteArray>;
 
 // ExifTool's exit status when the file failed the command's "-if" condition.
 inline constexpr quint32 kExifToolFailedCondition = 2;
+
+// What a caller of TExifToolStayOpen::RunAll is told around each command; either may be unset.
+struct TExifToolCommandHooks {
+  std::function<void()> Before;
+  std::function<void(const TRunResult &ran)> After;
+};
 
 // How long one ExifTool command may run before its ExifTool counts as hung and is ended: long enough for
 // the write of its file on a slow share, short enough that a hung ExifTool does not hold a file for long.
@@ -58,7 +65,8 @@ class TExifToolStayOpen {
   TRunResult Run(const TExifToolArguments &arguments, qint64 fileBytes = 0);
   // Runs the commands one after another, as one ExifTool run with "-execute" between them would: all
   // run; the exit code is the first failing command's, the output and error output are joined.
-  TRunResult RunAll(const QList<TExifToolArguments> &commands, qint64 fileBytes = 0);
+  TRunResult RunAll(const QList<TExifToolArguments> &commands, qint64 fileBytes = 0,
+                    const TExifToolCommandHooks &hooks = {});
 
  private:
   bool Start();

@@ -468,7 +468,7 @@ void TImageDataQueue::SaveOne(const TImageDataPtr &record, TImageDataLogItems &l
     exifTool = std::make_unique<TExifToolStayOpen>(args.ExifToolPath, FLimits.Command, &FCancel);
   args.ExifTool = exifTool.get();
   args.Stop = &FCancel;
-  args.OnSaved = [this](const TSavedStamps &stamps) { FSavedStamps->Add({stamps}); };
+  args.OnSaveStamps = [this](const TSavedStamps &stamps) { FSavedStamps->Add({stamps}); };
   record->Save(args);
 }
 

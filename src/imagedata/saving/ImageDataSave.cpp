@@ -19,6 +19,7 @@
 #include "imagedata/saving/ChangedFile.h"
 #include "imagedata/saving/ExifToolParams.h"
 #include "imagedata/saving/ExifToolStayOpen.h"
+#include "imagedata/saving/FailedWrite.h"
 #include "imagedata/saving/SaveLog.h"
 #include "imagedata/saving/SaveRollback.h"
 #include "imagedata/saving/TagAssignment.h"
@@ -109,6 +110,33 @@ TExifToolArguments StampCondition(const QByteArray &stamp) {
                       " and $FileInodeNumber == " + parts[3]};
 }
 
+// Notes each step of a save that writes the image or its sidecar: the stamp it starts from before it
+// runs, and the stamp it left once it ran. Should the program die in the middle of the save, the run that
+// resumes it tells by them the save's own writes from another program's.
+class TSaveSteps {
+ public:
+  TSaveSteps(const TImageDataSaveArgs &args, const QString &file, const QByteArray &stamp)
+      : FArgs(args), FFile(file), FStamp(stamp) {}
+  void Begin() const {
+    if (FArgs.OnSaveStamps && !FStamp.isEmpty()) FArgs.OnSaveStamps({FFile, FStamp, QByteArray()});
+  }
+  // done: the step did what it was to do; one that failed changed nothing that is the save's.
+  void End(bool done) {
+    if (!done) return;
+    const TSavedStamps step = NoteSaveStep(FFile, FStamp);
+    if (step.To.isEmpty()) return;
+    if (FArgs.OnSaveStamps) FArgs.OnSaveStamps(step);
+    FStamp = step.To;
+  }
+
+ private:
+  const TImageDataSaveArgs &FArgs;
+  QString FFile;
+  QByteArray FStamp;
+};
+
+bool Succeeded(const TRunResult &run) { return run.Exited() && run.ExitCode == 0; }
+
 // How the commands of one file went.
 struct CommandsRun {
   RunOutcome Outcome;
@@ -120,7 +148,7 @@ struct CommandsRun {
 // so that ExifTool itself refuses a file another program writes after the look. expected: the file's
 // stamp as read ("-" when it was not there); empty when not known.
 CommandsRun RunSaveCommands(const TImageDataSaveArgs &args, const TExifToolCommandLine &commandLine,
-                            const QString &target, const QByteArray &expected) {
+                            const QString &target, const QByteArray &expected, TSaveSteps &steps) {
   CommandsRun run;
   TExifToolStayOpen &exifTool = *args.ExifTool;
   exifTool.EnsureReady();
@@ -131,7 +159,9 @@ CommandsRun RunSaveCommands(const TImageDataSaveArgs &args, const TExifToolComma
   }
   // A name the pipe cannot carry goes to an ExifTool of its own, which takes it as an argument.
   if (!PipeCanCarry(target)) {
+    steps.Begin();
     run.Outcome = RunExifTool(args.ExifToolPath, commandLine.Arguments);
+    steps.End(run.Outcome.ExitCode == 0);
     return run;
   }
   QList<TExifToolArguments> commands = commandLine.Commands;
@@ -139,13 +169,16 @@ CommandsRun RunSaveCommands(const TImageDataSaveArgs &args, const TExifToolComma
   const bool conditional = !expected.isEmpty() && expected != "-";
   if (conditional) commands.front() = StampCondition(expected) + commands.front();
   const qint64 bytes = QFileInfo(target).size();
+  steps.Begin();
   TRunResult all = exifTool.Run(commands.front(), bytes);
   if (conditional && all.Exited() && all.ExitCode == kExifToolFailedCondition && changed()) {
     run.Refused = true;
     return run;
   }
+  steps.End(Succeeded(all));
   if (all.Exited()) {
-    const TRunResult rest = exifTool.RunAll(commands.mid(1), bytes);
+    const TRunResult rest = exifTool.RunAll(
+        commands.mid(1), bytes, {[&] { steps.Begin(); }, [&](const TRunResult &ran) { steps.End(Succeeded(ran)); }});
     all.Output += rest.Output;
     all.Errors += rest.Errors;
     all.End = rest.End;
@@ -204,6 +237,14 @@ constexpr TField kStoredIptcTexts[] = {
     TField::IptcSource, TField::IptcCategory, TField::IptcKeywords, TField::IptcSuppCategories, TField::IptcSoftware,
     TField::IptcUrl, TField::IptcContactAddress,
 };
+
+// A GPS time the record made from the local taken date is written as UTC.
+void MakeGpsDateUtc(TImageData &record) {
+  double taken = 0;
+  VariantToDouble(record.GetValue(TField::ExifTakenDate), taken);
+  if (record.FGpsDateIsLocal && taken != 0)
+    record.GetItem(TField::GpsDate).SetCurrent(Variant::FromDate(taken - TimeZoneOffsetOrZero(record.FTakenZone)));
+}
 
 // Whether a save of the record writes IPTC into the target.
 bool WritesIptcOf(TImageData &record, TSaveTarget target, const TFileFormatOptions *options,
@@ -303,13 +344,20 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     for (const QString &file : {fileName, sidecarName, thmName})
       ClearDeadSaveLeftovers(file, ignored, OtherSaveWaitMs(args, file), args.Stop);
     args.ExifTool->EnsureReady();
+    if (!QFileInfo::exists(fileName)) {
+      AddFailure(args, fileName, FileGoneMessage(fileName));
+      FLastSaveError = true;
+      return false;
+    }
   }
   const TFileChange change = writes ? FileChangedSinceRead(*this) : TFileChange::None;
-  const bool readAgain = change == TFileChange::ByOthers;
+  bool readAgain = change == TFileChange::ByOthers;
   // The changes as they stood before the file was read again. A save of them that died between its
   // commands leaves them in the file, with nothing to write but the IPTC digest.
   TImageDataPtr unread;
   if (change != TFileChange::None) {
+    // As the save writes it, so that a file that holds it already is seen to.
+    MakeGpsDateUtc(*this);
     unread = CreateCopy(*this, true);
     // The file was written since it was read: the user's changes go on top of what it holds now.
     QString error;
@@ -318,6 +366,8 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       FLastSaveError = true;
       return false;
     }
+    // A save of these changes that a dead run began explains the change, unless the file holds more.
+    if (change == TFileChange::UnfinishedSave) readAgain = !HoldsOnlyTheSavesValues(*unread, *this);
     if (readAgain && args.Log != nullptr) {
       args.Log->AddResult(fileName, QString(), QByteArray(), nullptr, 0,
                           QStringLiteral("Warning: the file was changed by another program since it was read; it was "
@@ -338,6 +388,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     }
   }
   if (!args.Simulate && args.IgnoreEncodingProblems && HasUnencodableStoredTexts()) ClearStoredTexts();
+  TSaveSteps steps(args, fileName, FFileStamp);
 
   ImageDataLogEnter(lcDataSave, QStringLiteral("TImageData.Save (%1)").arg(fileName));
   FLastSaveError = false;
@@ -357,17 +408,18 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
   const bool ignoreMinorErrors = option(Option::IgnoreMinorErrors);
   const bool holdsXmpOrIptc = FHasEmbeddedXmp || FHasIptc;
 
+  MakeGpsDateUtc(*this);
   double taken = 0;
   VariantToDouble(GetValue(TField::ExifTakenDate), taken);
-  if (FGpsDateIsLocal && taken != 0) {
-    GetItem(TField::GpsDate).SetCurrent(Variant::FromDate(taken - TimeZoneOffsetOrZero(FTakenZone)));
-  }
 
   const double start = CurrentDateTimeValue();
   TempFileList temporaryFiles;
   // Everything this save writes comes back as it was when a later command fails.
   TSaveRollback rollback(WritesInPlace(args));
   TImageDataLogItem *lastItem = nullptr;
+  // The file whose write found the disk full, and its stamp before the save.
+  QString fullDiskFile;
+  QByteArray fullDiskStamp;
 
   const bool sidecarExists = QFileInfo::exists(sidecarName);
   // The image and its sidecar as read, the companion as found now: ExifTool writes them only as they are.
@@ -460,7 +512,9 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       if (!tooLong.isEmpty()) args.Log->AddResult(target, QString(), QByteArray(), nullptr, 0, QStringLiteral("Warning: ") + tooLong, 0);
     }
 
+    QByteArray stampBeforeSave;
     if (writes) {
+      stampBeforeSave = ReadFileStamp(target);
       QString error;
       if (!rollback.Keep(target, error, OtherSaveWaitMs(args, target), args.Stop)) {
         lastItem = AddFailure(args, target, error);
@@ -470,7 +524,9 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
     }
     bool sidecarCreated = false;
     if (kind == Kind::Sidecar && !sidecarExists && !args.Simulate) {
+      steps.Begin();
       CopyMetadataToFile(target, args.ExifToolPath, args.Log, false);
+      steps.End(true);
       sidecarCreated = true;
       expected = ReadFileStamp(target);
     }
@@ -520,12 +576,12 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       outcome.Message = SafeWideFormat(GetCatalogText2(123), argFile);
     } else {
       file.close();
-      CommandsRun run = RunSaveCommands(args, commandLine, target, expected);
+      CommandsRun run = RunSaveCommands(args, commandLine, target, expected, steps);
       // A retry starts from the file as the failed run left it.
       for (int retry = 0; retry < 3 && !run.Refused &&
                           run.Outcome.Message.startsWith(QLatin1String("Error renaming temporary file to"));
            ++retry) {
-        run = RunSaveCommands(args, commandLine, target, ReadFileStamp(target));
+        run = RunSaveCommands(args, commandLine, target, ReadFileStamp(target), steps);
       }
       if (run.Refused) {
         // Another program wrote the file since it was read: what it wrote stays. The save starts again
@@ -542,6 +598,16 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
                                   .arg(target);
       }
       outcome = run.Outcome;
+      if (outcome.ExitCode != 0 && targetInfo.exists() && !QFileInfo::exists(target)) {
+        // Another program removed it while the save ran: the save brings nothing of it back.
+        rollback.Drop(target);
+        outcome.Message = FileGoneMessage(target);
+      } else if (outcome.ExitCode != 0 &&
+                 IsFullDiskFailure(outcome.Message, BytesAvailable(targetInfo.absolutePath()),
+                                   BytesForNewCopy(targetInfo.size(), params->GetArgsText().size()))) {
+        fullDiskFile = target;
+        fullDiskStamp = stampBeforeSave;
+      }
     }
 
     if (args.Log != nullptr) {
@@ -557,28 +623,28 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       FLastSaveWarning = FLastSaveWarning || item.IsWarning();
     }
 
-    if (!FLastSaveError) {
+    if (!FLastSaveError && ((preserveDate && oldModified.isValid()) || setDateFromTaken)) {
+      steps.Begin();
       QFile written(target);
       written.open(QIODevice::ReadOnly);  // the time is set through the open file
-      if (preserveDate && oldModified.isValid()) {
-        written.setFileTime(oldModified, QFileDevice::FileModificationTime);
-      } else if (setDateFromTaken) {
-        written.setFileTime(LocalFileTime(taken), QFileDevice::FileModificationTime);
-      }
+      written.setFileTime(preserveDate && oldModified.isValid() ? oldModified : LocalFileTime(taken),
+                          QFileDevice::FileModificationTime);
+      written.close();
+      steps.End(true);
     }
     if (FLastSaveError) break;
   }
 
   if (FLastSaveError) {
     const QString undone = rollback.Restore();
+    // Said once every file is back as it was, or not.
+    if (!fullDiskFile.isEmpty() && lastItem != nullptr)
+      lastItem->SetMessage(FullDiskMessage(fullDiskFile, ReadFileStamp(fullDiskFile) == fullDiskStamp) + u'\n' +
+                           lastItem->Message());
     if (!undone.isEmpty() && lastItem != nullptr) lastItem->SetMessage(lastItem->Message() + u'\n' + undone);
     if (!undone.isEmpty()) GLog(lcError, undone);
   } else {
     rollback.Forget();
-    if (writes) {
-      const TSavedStamps stamps = NoteSavedFile(*this);
-      if (args.OnSaved) args.OnSaved(stamps);
-    }
   }
   if (writes && !FLastSaveError && args.RefreshAfterSave) {
     ImageDataLog(lcDataSave, QStringLiteral("Call Refresh"));

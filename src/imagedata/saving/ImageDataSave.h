@@ -40,9 +40,10 @@ struct TImageDataSaveArgs {
   // that takes the argument file's lines on standard input ("-@ -").
   std::function<void(const QString &target, const TExifToolParams &params, const TExifToolCommandLine &commandLine)>
       OnPlannedRun;
-  // A save that went through tells the stamps its files went from and to, so that they can be kept for
-  // a run that resumes its queue after a crash.
-  std::function<void(const TSavedStamps &stamps)> OnSaved;
+  // A save tells the stamp its files are in before each step that writes them (To empty) and, after the
+  // step, the stamps they went from and to, so that they can be kept for a run that resumes its queue
+  // after a crash.
+  std::function<void(const TSavedStamps &stamps)> OnSaveStamps;
 };
 
 // What the save queue and the dry runs need of the settings. The settings store implements it; the

@@ -10,7 +10,8 @@ namespace quorvel {
 
 // The stamps of the saves a queue made, kept beside its queue file: its records stay in that file for a
 // while after their saves are done, and the run that takes the file over after a crash saves them again.
-// Knowing the stamps, that run tells the program's own writes apart from another program's.
+// Knowing the stamps, that run tells the program's own writes apart from another program's; a save that
+// began and never ended (the crash came in the middle of it) tells it where to look at what the file holds.
 class TSavedStampsFile {
  public:
   explicit TSavedStampsFile(const QString &path) : FPath(path) {}

@@ -6,6 +6,7 @@
 #include "common/files/Process.h"
 #include "../../support/SharedFixtures.h"
 #include "imagedata/cameras/QelCameraCropFactors.h"
+#include "geo/GeoValues.h"
 #include "imagedata/formats/FileFormat.h"
 #include "imagedata/record/ImageDataRefreshThread.h"
 #include "platform/CodePageConversion.h"
@@ -103,6 +104,18 @@ TEST(ImageDataRecord, EachSourceKeepsTheValueItRead) {
   EXPECT_EQ(altitude.GetSourceValue(SourceIptc).ToDouble(), 100.0);
   EXPECT_EQ(altitude.GetSourceValue(SourceXmp).ToDouble(), 100.0 + 1e-10);
   EXPECT_EQ(altitude.Values.size(), 2u);
+}
+
+// A source that holds the value standing for no direction hides no other source's direction.
+TEST(ImageDataRecord, ADirectionThatStandsForNoneHidesNoOtherSources) {
+  for (const T field : {T::GpsImageDirection, T::GpsTrackDirection}) {
+    SCOPED_TRACE(GetImageDataItemKey(field).toStdString());
+    auto record = EmptyRecord();
+    TImageDataItem &direction = record->GetItem(field);
+    direction.SetSourceValue(SourceXmp, Variant(kUnsetDirection));
+    direction.SetSourceValue(SourceExif, Variant(30.0));
+    EXPECT_EQ(direction.Current.ToDouble(), 30.0);
+  }
 }
 
 TEST(ImageDataRecord, ListsSortInTheUsersLocaleIgnoringCase) {

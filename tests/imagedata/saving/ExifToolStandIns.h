@@ -94,4 +94,32 @@ inline QString InterruptedExifTool(const QString &folder, const char *signal, co
   return Script(folder + QStringLiteral("/exiftool"), "exec exiftool -config " + Quoted(hook) + " \"$@\"\n");
 }
 
+// The real ExifTool, as "exiftool" in the folder, with a hook: once it has put its new copy of a file in
+// the file's place, it writes its process group into groupFile and holds for good before it answers, so
+// that a program killed then finds the file written by a command it never heard the end of.
+inline QString ExifToolHeldOnceItReplacedAFile(const QString &folder, const QString &groupFile) {
+  const QString hook = folder + QStringLiteral("/held.config");
+  QDir().mkpath(folder);
+  EXPECT_TRUE(WriteFile(hook, "no warnings 'redefine';\n"
+                              "require Image::ExifTool;\n"
+                              // Loaded first, or it defines the sub again when ExifTool loads it to write.
+                              "require 'Image/ExifTool/Writer.pl';\n"
+                              "my $rename = \\&Image::ExifTool::Rename;\n"
+                              "*Image::ExifTool::Rename = sub ($$$) {\n"
+                              "    my $result = $rename->(@_);\n"
+                              "    if ($result and $_[1] =~ /_exiftool_tmp$/) {\n"
+                              "        my $group = " + Quoted(groupFile) + ";\n"
+                              // Whole once it is there under its name.
+                              "        open(my $out, '>', \"$group.part\") or die;\n"
+                              "        print $out getpgrp(), \"\\n\";\n"
+                              "        close($out);\n"
+                              "        rename(\"$group.part\", $group);\n"
+                              "        sleep 1 while 1;\n"
+                              "    }\n"
+                              "    return $result;\n"
+                              "};\n"
+                              "1;\n"));
+  return Script(folder + QStringLiteral("/exiftool"), "exec exiftool -config " + Quoted(hook) + " \"$@\"\n");
+}
+
 }  // namespace quorvel::test

@@ -264,5 +264,20 @@ TEST_F(SaveDatesTest, AStoredRecordKeepsTheOffsetsAndTheFraction) {
   EXPECT_NEAR(old->TakenDateShift(), 1.0 / 24, 1e-12);
 }
 
+// A record changed again while its first save ran goes to the queue with the shift its first save
+// writes: its second save finds the dates shifted already and moves them no further.
+TEST_F(SaveDatesTest, AShiftIsMadeOnceWhenTheRecordIsSavedAgain) {
+  TImageDataPtr record = Load(Copy(kMadeJpeg, "shifted twice.jpg"));
+  record->SetTakenDateShift(1.0 / 24);
+  TImageDataPtr again = TImageData::CreateCopy(*record, false);
+  SaveAll({record});
+  again->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+  SaveAll({again});
+  const std::map<QString, QString> tags = test::TagLines(record->GetFileName());
+  EXPECT_EQ(TagOf(tags, "Composite:SubSecDateTimeOriginal"), "2003:12:04 07:46:52.644-04:00");
+  EXPECT_EQ(TagOf(tags, "XMP-exif:DateTimeOriginal"), "2003:12:04 07:46:52.644-04:00");
+  EXPECT_EQ(TagOf(tags, "IPTC:City"), "Lima");
+}
+
 }  // namespace
 }  // namespace quorvel

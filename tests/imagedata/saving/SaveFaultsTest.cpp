@@ -3,6 +3,7 @@
 // save runs, a second instance saving the same folder, and the resume after a crash.
 #include "../ExifToolJson.h"
 #include "../../support/ChildRun.h"
+#include "../../support/FileSizeLimit.h"
 #include "ExifToolStandIns.h"
 #include "SaveFixture.h"
 
@@ -268,6 +269,51 @@ std::vector<QJsonObject> LogLines(const QByteArray &output) {
   return lines;
 }
 
+// Puts an ExifTool into the tools folder that holds for good at a moment of a save, once it has written
+// its process group into the held file.
+using ExifToolHolding = std::function<void(const QString &tools, const QString &held)>;
+
+// Held at the first line of a save that matches the pattern: the lines before were done, that one and
+// the rest were not.
+ExifToolHolding HeldAtLine(const QByteArray &pattern) {
+  return [pattern](const QString &tools, const QString &held) {
+    test::WatchingExifTool(tools, pattern, test::HoldForGood(held));
+  };
+}
+
+// Runs "qvinfo set" with the arguments and the data folder, its ExifTool held, and kills the run there
+// with SIGKILL, as a crash would.
+::testing::AssertionResult KillSetRunWhenHeld(const QString &data, const ExifToolHolding &exifTool,
+                                              const QStringList &arguments) {
+  const QString held = data + "/held";
+  exifTool(data + "/Quorvel_beta/tools", held);
+  QProcess run;
+  run.start(kQvinfo, QStringList{"set", "--data-folder", data, "--threads", "1"} + arguments);
+  // Waits for the hold, or for a run that ended before it came there.
+  const QDeadlineTimer deadline(test::kChildWaitMs);
+  while (!QFileInfo::exists(held) && !run.waitForFinished(10) && !deadline.hasExpired()) {
+  }
+  const bool came = QFileInfo::exists(held);
+  if (came) ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
+  run.waitForFinished(test::kChildWaitMs);
+  if (came) test::EndHeldGroup(held);
+  QFile::remove(data + "/Quorvel_beta/tools/exiftool");
+  if (!came) {
+    return ::testing::AssertionFailure() << "the save never came to its hold: "
+                                         << run.readAllStandardError().toStdString();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The files of a run's save log lines whose message holds the text.
+QStringList FilesWhoseLogSays(const QByteArray &output, const char *text) {
+  QStringList files;
+  for (const QJsonObject &line : LogLines(output)) {
+    if (line.value("message").toString().contains(QLatin1String(text))) files << line.value("file").toString();
+  }
+  return files;
+}
+
 // Two instances save the same files at the same time, each its own field: each waits while the other
 // writes a file, then writes its change on top, and both end with every file saved.
 TEST_F(SaveFaultsTest, TwoInstancesSavingOneFolderBothSaveEveryFile) {
@@ -304,29 +350,14 @@ TEST_F(SaveFaultsTest, AResumeKnowsWhichFilesTheDeadRunSavedItself) {
   for (int i = 0; i < 10; ++i) files << MakeImage(folder.Path(QStringLiteral("resume%1.jpg").arg(i)));
   // The first run's ExifTool holds the save of the fourth file for good: three are saved, and the queue
   // file, rewritten once half of its jobs are done, still holds them.
-  const QString held = folder.Path("held");
-  test::WatchingExifTool(data + "/Quorvel_beta/tools", Quoted(files[3]), test::HoldForGood(held));
-  QProcess first;
-  first.start(kQvinfo, QStringList{"set", "--data-folder", data, "--threads", "1"} + files + QStringList{"City=Lima"});
-  // Waits for the hold, or for a run that ended before it came there.
-  const QDeadlineTimer deadline(test::kChildWaitMs);
-  while (!QFileInfo::exists(held) && !first.waitForFinished(10) && !deadline.hasExpired()) {
-  }
-  ASSERT_TRUE(QFileInfo::exists(held)) << first.readAllStandardError().toStdString();
-  ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
-  first.waitForFinished(test::kChildWaitMs);
-  test::EndHeldGroup(held);
-  QFile::remove(data + "/Quorvel_beta/tools/exiftool");
+  ASSERT_TRUE(KillSetRunWhenHeld(data, HeldAtLine(Quoted(files[3])), files + QStringList{"City=Lima"}));
   ASSERT_EQ(Tag(test::ExifToolTags(files[2], {"-j", "-G1"}), "IPTC:City"), "Lima");
   ASSERT_TRUE(ExifToolRewrites({"-EXIF:Artist=Outside", files[1]}));
 
   const TRunResult second = RunAndCapture(kQvinfo, {"set", "--data-folder", data}, 600000);
   EXPECT_EQ(second.ExitCode, 0u) << second.Output.toStdString() << second.Errors.toStdString();
-  QStringList warned;
-  for (const QJsonObject &line : LogLines(second.Output)) {
-    if (line.value("message").toString().contains("changed by another program")) warned << line.value("file").toString();
-  }
-  EXPECT_EQ(warned.join(u' ').toStdString(), files[1].toStdString());
+  EXPECT_EQ(FilesWhoseLogSays(second.Output, "changed by another program").join(u' ').toStdString(),
+            files[1].toStdString());
   for (const QString &file : files) EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "Lima");
   EXPECT_EQ(Tag(test::ExifToolTags(files[1], {"-j", "-G1"}), "IFD0:Artist"), "Outside");
 }
@@ -344,19 +375,7 @@ TEST_F(SaveFaultsTest, AResumeBringsUpToDateTheDigestADeadSaveLeftStale) {
     return std::pair{Tag(tags, "Photoshop:IPTCDigest"), Tag(tags, "File:CurrentIPTCDigest")};
   };
   // The first run's ExifTool holds the save at its digest command, once the values' command is done.
-  const QString held = folder.Path("digestheld");
-  test::WatchingExifTool(data + "/Quorvel_beta/tools", "-Photoshop:IPTCDigest*", test::HoldForGood(held));
-  QProcess first;
-  first.start(kQvinfo, QStringList{"set", "--data-folder", data, "--threads", "1", file, "City=Lima"});
-  const QDeadlineTimer deadline(test::kChildWaitMs);
-  while (!QFileInfo::exists(held) && !first.waitForFinished(10) && !deadline.hasExpired()) {
-  }
-  ASSERT_TRUE(QFileInfo::exists(held)) << "the save never came to the digest: "
-                                       << first.readAllStandardError().toStdString();
-  ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
-  first.waitForFinished(test::kChildWaitMs);
-  test::EndHeldGroup(held);
-  QFile::remove(data + "/Quorvel_beta/tools/exiftool");
+  ASSERT_TRUE(KillSetRunWhenHeld(data, HeldAtLine("-Photoshop:IPTCDigest*"), {file, "City=Lima"}));
   ASSERT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "Lima");
   const auto [stale, current] = digests();
   ASSERT_NE(stale, current) << "the dead save brought the digest up to date";
@@ -366,6 +385,165 @@ TEST_F(SaveFaultsTest, AResumeBringsUpToDateTheDigestADeadSaveLeftStale) {
   const auto [digest, resumed] = digests();
   EXPECT_EQ(digest, resumed);
   EXPECT_EQ(Tag(test::ExifToolTags(file, {"-j", "-G1"}), "IPTC:City"), "Lima");
+}
+
+// A run killed in the middle of a save, with a command of the save done that it noted, or one that
+// ExifTool ended by putting the new copy of the file in place but that the run never heard the end of.
+// The next run finishes the save and says that another program changed the file only when one did after
+// the kill; what that program wrote stays.
+TEST_F(SaveFaultsTest, AResumeAfterAKillInASaveWarnsOnlyOfAnotherProgramsChange) {
+  struct Case {
+    const char *name;
+    const char *fixture;
+    ExifToolHolding exifTool;
+    const char *outside;  // what another program writes into the file after the kill; null: nothing
+  };
+  const Case cases[] = {
+      {"killed between the values and the IPTC digest", "images/IPTC.jpg", HeldAtLine("-Photoshop:IPTCDigest*"),
+       nullptr},
+      {"killed once ExifTool replaced the file", "images/XMP.jpg", test::ExifToolHeldOnceItReplacedAFile, nullptr},
+      {"another program wrote it after a kill between two commands", "images/IPTC.jpg",
+       HeldAtLine("-Photoshop:IPTCDigest*"), "-XMP-dc:Title=Outside"},
+      {"another program wrote it after a kill as ExifTool replaced it", "images/XMP.jpg",
+       test::ExifToolHeldOnceItReplacedAFile, "-XMP-dc:Title=Outside"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString data = folder.Path(QStringLiteral("killed%1").arg(&c - cases));
+    const QString file =
+        Fixture(QString::fromLatin1(c.fixture), QStringLiteral("killed in save %1.jpg").arg(&c - cases));
+    const QByteArray before = ReadFile(file);
+    ASSERT_TRUE(KillSetRunWhenHeld(data, c.exifTool, {file, "City=Lima", "Rating=3"}));
+    ASSERT_TRUE(ReadFile(file) != before) << "the killed save wrote nothing";
+    if (c.outside != nullptr) {
+      ASSERT_TRUE(ExifToolRewrites({QString::fromLatin1(c.outside), file}));
+    }
+
+    const TRunResult second = RunAndCapture(kQvinfo, {"set", "--data-folder", data}, test::kChildWaitMs);
+    EXPECT_EQ(second.ExitCode, 0u) << second.Output.toStdString() << second.Errors.toStdString();
+    EXPECT_EQ(FilesWhoseLogSays(second.Output, "changed by another program").join(u' ').toStdString(),
+              c.outside != nullptr ? file.toStdString() : "")
+        << second.Output.toStdString();
+    const QJsonObject tags = test::ExifToolTags(file, {"-j", "-G1"});
+    EXPECT_EQ(Tag(tags, "IPTC:City"), "Lima");
+    EXPECT_EQ(Tag(tags, "XMP-xmp:Rating"), "3");
+    if (c.outside != nullptr) {
+      EXPECT_EQ(Tag(tags, "XMP-dc:Title"), "Outside");
+    }
+  }
+}
+
+// A file deleted before its save, or while the save's ExifTool starts on it: the save says that it is
+// gone, and nothing else (no read again, no ExifTool's "File not found"), and brings nothing of it back.
+TEST_F(SaveFaultsTest, ASaveOfAFileThatIsGoneSaysOnlyThatItIsGone) {
+  struct Case {
+    const char *name;
+    bool beforeTheSave;  // else ExifTool removes it at the first line of its write
+  };
+  const Case cases[] = {{"deleted before the save", true}, {"deleted as ExifTool starts to write it", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = Fixture("images/Canon.jpg", QStringLiteral("gone %1.jpg").arg(&c - cases));
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+    const QString tools = folder.Path(QStringLiteral("gonetools%1").arg(&c - cases));
+    QDir().mkpath(tools);
+    TExifToolStayOpen exifTool(c.beforeTheSave
+                                   ? QStringLiteral("exiftool")
+                                   : test::WatchingExifTool(tools, "-XMP*|-IPTC*|-EXIF*", "rm -f " + Quoted(file)));
+    if (c.beforeTheSave) {
+      ASSERT_TRUE(QFile::remove(file));
+    }
+    TImageDataLogItems log;
+    EXPECT_FALSE(record->Save(Args(*record, log, exifTool)));
+    ASSERT_EQ(log.GetCount(), 1) << Report(log);
+    EXPECT_TRUE(log.GetItem(0)->IsError());
+    EXPECT_EQ(log.GetItem(0)->Message().toStdString(),
+              QStringLiteral("Error: \"%1\" is gone: it was deleted, moved or renamed since it was read, and its "
+                             "changes were not written")
+                  .arg(file)
+                  .toStdString());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(Leftovers(file).isEmpty()) << Leftovers(file).join(u' ').toStdString();
+  }
+}
+
+// How a save of City=Lima through "qvinfo set" went on a copy of a fixture, and whether the copy was
+// left byte for byte as it was.
+struct FailedWriteRun {
+  TRunResult Run;
+  bool Unchanged = false;
+};
+
+// ExifTool cannot write its new copy of the file: on a full disk the save says that the disk of the
+// folder is full and that the file is as it was, which it is; a write that fails on a disk with room
+// (here at a limit of the size of a file) claims no full disk. The full disk is a small file system
+// mounted in namespaces of a child of its own, where the system lets a user make them.
+TEST_F(SaveFaultsTest, AFailedWriteSaysTheDiskIsFullOnlyWhenItIs) {
+  const TRunResult probe = RunAndCapture(QStringLiteral("unshare"), {"-Urm", "true"}, test::kChildWaitMs);
+  const bool namespaces = probe.Exited() && probe.ExitCode == 0;
+  struct Case {
+    const char *name;
+    bool full;
+    bool needsNamespaces;
+    std::function<FailedWriteRun(const QString &folderOfCase)> save;
+  };
+  const Case cases[] = {
+      {"full disk", true, true,
+       [](const QString &where) {
+         const QString mount = where + "/full disk";
+         QDir().mkpath(mount);
+         const QString fixture = QStringLiteral(QUORVEL_SHARED_DIR "/fixtures/images/IPTC.jpg");
+         // The file fits; the filler takes the rest of the room.
+         const QString script = QStringLiteral(
+             "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 3\n"
+             "cp \"$2\" \"$1/photo.jpg\" && chmod u+w \"$1/photo.jpg\" || exit 3\n"
+             "cat /dev/zero > \"$1/fill\" 2>/dev/null\n"
+             "\"$3\" set --data-folder \"$4\" \"$1/photo.jpg\" City=Lima\n"
+             "cmp -s \"$2\" \"$1/photo.jpg\" && echo same-bytes\n"
+             "exit 0\n");
+         FailedWriteRun run;
+         run.Run = RunAndCapture(QStringLiteral("unshare"),
+                                 {"-Urm", "sh", "-c", script, "sh", mount, fixture, kQvinfo, where + "/data"},
+                                 test::kChildWaitMs);
+         run.Unchanged = run.Run.Output.contains("\nsame-bytes\n");
+         return run;
+       }},
+      {"write limit on a disk with room", false, false,
+       [this](const QString &where) {
+         // Larger than the limit, which the queue file stays well below.
+         const QString file = Fixture("more/phone_no_xmp.jpg", QFileInfo(where).fileName() + " photo.jpg");
+         const QByteArray before = ReadFile(file);
+         FailedWriteRun run;
+         run.Run = test::RunWithFileSizeLimit(kQvinfo, {"set", "--data-folder", where + "/data", file, "City=Lima"},
+                                              1024 * 1024);
+         run.Unchanged = ReadFile(file) == before;
+         return run;
+       }},
+  };
+  bool skipped = false;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsNamespaces && !namespaces) {
+      skipped = true;
+      continue;
+    }
+    const QString where = folder.Path(QStringLiteral("failed write %1").arg(&c - cases));
+    QDir().mkpath(where);
+    const FailedWriteRun run = c.save(where);
+    ASSERT_NE(run.Run.ExitCode, 3u) << "the full disk could not be made: " << run.Run.Errors.toStdString();
+    const std::string output = run.Run.Output.toStdString() + run.Run.Errors.toStdString();
+    EXPECT_TRUE(run.Unchanged) << output;
+    const std::vector<QJsonObject> lines = LogLines(run.Run.Output);
+    ASSERT_EQ(lines.size(), 1u) << output;
+    EXPECT_TRUE(lines[0].value("error").toBool()) << output;
+    const QString message = lines[0].value("message").toString();
+    EXPECT_EQ(message.contains(QStringLiteral("is full")), c.full) << output;
+    EXPECT_EQ(message.contains(QStringLiteral("the file is as it was before the save")), c.full) << output;
+    // ExifTool's own words stay below.
+    EXPECT_TRUE(message.contains(QStringLiteral("Error writing output file"))) << output;
+  }
+  if (skipped) GTEST_SKIP() << "this system lets no user mount a file system in namespaces of their own: no full disk";
 }
 
 }  // namespace

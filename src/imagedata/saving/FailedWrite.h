@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace quorvel {
+
+// What a save says of a write that failed for a reason of the file system rather than of ExifTool.
+
+// The file the save was to write is no longer there.
+QString FileGoneMessage(const QString &file);
+
+// Whether ExifTool's failure to write its new copy of a file came from a full disk: it said it could not
+// create or write the copy, and the file system of the file's folder has less room left than such a copy
+// takes. bytesAvailable -1 (not known) is no full disk.
+bool IsFullDiskFailure(const QString &exifToolMessage, qint64 bytesAvailable, qint64 bytesNeeded);
+// The room the file system of the folder has left for this user; -1 when it cannot be told.
+qint64 BytesAvailable(const QString &folder);
+// The most a new copy of the file takes: ExifTool writes the whole file anew beside the old one before
+// it replaces it, with the values and the XMP packet built around them (which may copy the file's EXIF
+// and IPTC blocks, 64 KiB each at most).
+qint64 BytesForNewCopy(qint64 fileBytes, qint64 valueBytes);
+// unchanged: the file was found as it was before the save.
+QString FullDiskMessage(const QString &file, bool unchanged);
+
+}  // namespace quorvel

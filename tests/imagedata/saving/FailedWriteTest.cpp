@@ -1,0 +1,43 @@
+// The decision that a failed write of ExifTool's new copy of a file came from a full disk, fed with the
+// room left, which a test cannot always make real.
+#include "imagedata/saving/FailedWrite.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+TEST(FailedWriteTest, AFullDiskIsAFailedCopyWithLessRoomThanTheCopyTakes) {
+  struct Case {
+    const char *name;
+    const char *message;
+    qint64 available;
+    bool full;
+  };
+  const qint64 needed = BytesForNewCopy(4'000'000, 300);
+  const Case cases[] = {
+      {"no room at all", "Error: Error writing output file - /d/a.jpg", 0, true},
+      {"room for less than the copy", "Error: Error writing output file - /d/a.jpg", needed - 1, true},
+      {"temporary file not made", "Error: Error creating temporary file: /d/a.jpg_exiftool_tmp", 0, true},
+      {"room for the copy", "Error: Error writing output file - /d/a.jpg", needed, false},
+      {"room not known", "Error: Error writing output file - /d/a.jpg", -1, false},
+      {"another error", "Error: Not a valid JPG (looks more like a PNG) - /d/a.jpg", 0, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsFullDiskFailure(QString::fromLatin1(c.message), c.available, needed), c.full);
+  }
+  // The copy takes the whole file anew, with the values.
+  EXPECT_GT(needed, 4'000'300);
+}
+
+TEST(FailedWriteTest, TheFullDiskMessageNamesTheFolderAndWhetherTheFileIsUnchanged) {
+  EXPECT_EQ(FullDiskMessage(QStringLiteral("/media/card one/DCIM/a b.jpg"), true).toStdString(),
+            "Error: the disk of the folder \"/media/card one/DCIM\" is full: there is no room to write \"a b.jpg\"; "
+            "the file is as it was before the save");
+  EXPECT_EQ(FullDiskMessage(QStringLiteral("/media/card/a.jpg"), false).toStdString(),
+            "Error: the disk of the folder \"/media/card\" is full: there is no room to write \"a.jpg\"");
+}
+
+}  // namespace
+}  // namespace quorvel
