@@ -193,7 +193,8 @@ struct Collector {
     if (Record.HasAltitude()) {
       const double altitude = Number(TField::GpsAltitude);
       Add(TField::GpsAltitude, tag, QString::number(std::fabs(altitude), 'f', 6));
-      Add(TField::GpsAltitude, refTag, altitude < 0 ? "Below Sea Level" : "Above Sea Level");
+      // A height of 0 below sea level, as phones write it, stays below.
+      Add(TField::GpsAltitude, refTag, std::signbit(altitude) ? "Below Sea Level" : "Above Sea Level");
     } else {
       Delete(TField::GpsAltitude, {tag, refTag});
     }

@@ -97,6 +97,40 @@ TEST_F(SaveValuesTest, AChangedValueKeepsItsOldTextInNoGroup) {
   }
 }
 
+// A phone's JPEG without XMP: the copy of its EXIF into XMP that its first save makes takes the photo's
+// values and none of its thumbnail's, whose directory alone states a size and a compression.
+TEST_F(SaveValuesTest, TheThumbnailsSizeStaysOutOfTheCopyIntoXmp) {
+  const QString file = Fixture(QStringLiteral("more/phone_no_xmp.jpg"), QStringLiteral("phone.jpg"));
+  const std::map<QString, QString> before = test::TagLines(file);
+  ASSERT_EQ(before.at("IFD1:ImageWidth"), "512");
+  ASSERT_EQ(before.count("XMP-x:XMPToolkit"), 0u);
+  // What ExifTool's copy of every EXIF directory gives the file.
+  const QString copied = folder.Path(QStringLiteral("copied.jpg"));
+  ASSERT_TRUE(QFile::copy(file, copied));
+  ASSERT_TRUE(ExifToolRewrites({"-tagsFromFile", "@", "-XMP:all<EXIF:all", copied}));
+
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCaption, Variant(QStringLiteral("Paris")));
+  ASSERT_EQ(Save(*record), "");
+  const std::map<QString, QString> after = test::TagLines(file);
+  for (const auto &[key, photo] : {std::pair{"XMP-tiff:ImageWidth", "4032"}, std::pair{"XMP-tiff:ImageHeight", "3024"},
+                                   std::pair{"XMP-tiff:Compression", ""}}) {
+    const auto found = after.find(QString::fromLatin1(key));
+    EXPECT_TRUE(found == after.end() || found->second == QString::fromLatin1(photo))
+        << key << ": " << found->second.toStdString();
+  }
+  // Every other tag of the copy is there (the save's own values write some more exactly).
+  const QStringList thumbnailOnly = {"XMP-tiff:ImageWidth", "XMP-tiff:ImageHeight", "XMP-tiff:Compression"};
+  for (const auto &[key, value] : test::TagLines(copied)) {
+    if (key.startsWith("XMP-") && !thumbnailOnly.contains(key)) {
+      EXPECT_EQ(after.count(key), 1u) << key.toStdString();
+    }
+  }
+  EXPECT_EQ(after.at("XMP-dc:Description"), "Paris");
+  // The phone's height of 0 below sea level stays below.
+  EXPECT_EQ(after.at("XMP-exif:GPSAltitudeRef"), "Below Sea Level");
+}
+
 // The reader takes no IPTC from a PNG: a caption save leaves the file's IPTC as it is, its character set
 // included, instead of writing the XMP's by-line over it in another coding.
 TEST_F(SaveValuesTest, APngKeepsTheIptcTheReaderDoesNotRead) {
