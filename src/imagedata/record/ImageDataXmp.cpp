@@ -311,6 +311,13 @@ class XmpReader {
     SetText(TField::IptcKeywords, ListText({xmpns::Dc, "subject"}));
     SetText(TField::IptcObjectName, ListText({xmpns::Dc, "title"}));
     SetText(TField::IptcCaption, ListText({xmpns::Dc, "description"}));
+    // Other programs copy the EXIF texts into XMP's tiff properties too, which the fields do not read.
+    for (const auto &[local, trait] :
+         {std::pair{"ImageDescription", HoldsTiffDescription}, std::pair{"Copyright", HoldsTiffCopyright}}) {
+      bool found = false;
+      TagText({xmpns::Tiff, local}, &found);
+      if (found) r.FSourceTraits[s] |= trait;
+    }
     SetText(TField::IptcSublocation, TagText({xmpns::IptcCore, "Location"}));
     SetText(TField::IptcCountryCode, TagText({xmpns::IptcCore, "CountryCode"}));
     SetText(TField::IptcContactAddress, TagText({xmpns::IptcCore, "CiAdrExtadr"}, &contactFound));

@@ -131,6 +131,28 @@ struct Collector {
     return std::any_of(std::begin(own), std::end(own),
                        [&](int source) { return Holds(field, source) && !item.SourceDiffers(source); });
   }
+  // The copies of a field's value in further properties of the file's XMP, which a change has to reach:
+  // the reader would show an old one again once the field's own property is gone.
+  void XmpCopies(TField field, const QString &text) {
+    static const struct {
+      TField field;
+      uint8_t trait;
+      const char *tag;
+    } kCopies[] = {{TField::IptcCaption, HoldsTiffDescription, "XMP-tiff:ImageDescription"},
+                   {TField::IptcCopyright, HoldsTiffCopyright, "XMP-tiff:Copyright"}};
+    // A new template holds none; a sidecar made now is a copy of the image's EXIF, its texts included.
+    uint8_t traits = IsTarget(TSaveTarget::TemplateFile) ? 0 : Record.FSourceTraits[XmpSource];
+    if (IsTarget(TSaveTarget::SidecarFile) && Flags.NewSidecar) {
+      const auto exifHolds = [&](TField text) {
+        return !VariantText(Record.GetSourceValue(text, SourceExif)).isEmpty();
+      };
+      if (exifHolds(TField::IptcCaption)) traits |= HoldsTiffDescription;
+      if (exifHolds(TField::IptcCopyright)) traits |= HoldsTiffCopyright;
+    }
+    for (const auto &copy : kCopies) {
+      if (copy.field == field && (traits & copy.trait) != 0) Add(field, copy.tag, text);
+    }
+  }
   // A field the user left alone replaces no value the group holds and takes none from another file: it
   // only fills a group that holds none with a value the file holds elsewhere.
   bool LeavesGroup(TField field, int source) const {
@@ -236,7 +258,10 @@ struct Collector {
     for (const char *side = order; *side != '\0'; ++side) {
       if (*side == 'X' && xmpTag != nullptr && Flags.WriteXmp &&
           (XmpTest(field) || (Flags.WriteAllXmpTexts && Flags.WriteIptc && ImageOrThm()))) {
-        if (!KeepsGroup(field, XmpSource, text)) Add(field, xmpTag, text);
+        if (!KeepsGroup(field, XmpSource, text)) {
+          Add(field, xmpTag, text);
+          if (!Untouched(field)) XmpCopies(field, text);
+        }
       } else if (*side == 'I' && iptcTag != nullptr && WritesIptc() && IsTarget(TSaveTarget::ImageFile) &&
                  (IptcTest(field) || IptcRecode)) {
         IptcText(field, iptcTag, text);

@@ -10,6 +10,7 @@
 #include "imagedata/saving/SaveLog.h"
 #include "support/ReadFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -129,6 +130,66 @@ TEST_F(SaveValuesTest, TheThumbnailsSizeStaysOutOfTheCopyIntoXmp) {
   EXPECT_EQ(after.at("XMP-dc:Description"), "Paris");
   // The phone's height of 0 below sea level stays below.
   EXPECT_EQ(after.at("XMP-exif:GPSAltitudeRef"), "Below Sea Level");
+}
+
+// Other programs copy the EXIF caption and copyright into XMP's tiff properties as well, and a sidecar
+// made of an image's metadata holds such copies: a change of the caption and the copyright reaches them,
+// also from a record the queue stored, and a cleared value leaves none of its old text.
+TEST_F(SaveValuesTest, TheXmpCopiesOfCaptionAndCopyrightFollowTheirChange) {
+  const QString prepared = Fixture(QStringLiteral("images/Canon.jpg"), QStringLiteral("copies.jpg"));
+  ASSERT_TRUE(ExifToolRewrites({"-EXIF:ImageDescription=Old caption", "-EXIF:Copyright=Old owner", prepared}));
+  struct Case {
+    const char *name;
+    bool embedded;  // the image holds XMP with the tiff copies; else a sidecar is made of it
+    bool stored;    // the changed record is saved from its stream record
+    QString caption;
+    QString copyright;
+  };
+  const Case cases[] = {
+      {"embedded, changed", true, false, "New caption", "New owner"},
+      {"embedded, cleared", true, false, "", ""},
+      {"embedded, changed, stored", true, true, "New caption", "New owner"},
+      {"new sidecar, changed", false, false, "New caption", "New owner"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QStringLiteral("copies%1").arg(&c - cases);
+    const QString file = folder.Path(name + QStringLiteral(".jpg"));
+    const QString sidecar = folder.Path(name + QStringLiteral(".xmp"));
+    ASSERT_TRUE(QFile::copy(prepared, file));
+    if (c.embedded) {
+      ASSERT_TRUE(ExifToolRewrites({"-XMP-tiff:ImageDescription=Old caption", "-XMP-tiff:Copyright=Old owner",
+                                    "-XMP-dc:Description=Old caption", "-XMP-dc:Rights=Old owner", file}));
+    }
+    Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::UseSidecarFile, !c.embedded);
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(c.caption));
+    record->SetValue(T::IptcCopyright, Variant(c.copyright));
+    if (c.stored) {
+      QBuffer stream;
+      stream.open(QIODevice::ReadWrite);
+      record->SaveToStream(stream);
+      stream.seek(0);
+      record = TImageData::CreateEmpty();
+      record->LoadFromStream(stream);
+    }
+    ASSERT_EQ(Save(*record), "");
+    QStringList old;
+    for (const QString &written : {file, sidecar}) {
+      if (!QFile::exists(written)) continue;
+      for (const auto &[key, value] : test::TagLines(written)) {
+        if (value.contains("Old caption") || value.contains("Old owner")) old << key + ": " + value;
+      }
+    }
+    EXPECT_TRUE(old.isEmpty()) << old.join(u'\n').toStdString();
+    const std::map<QString, QString> after = test::TagLines(c.embedded ? file : sidecar);
+    for (const auto &[key, value] :
+         {std::pair{"XMP-tiff:ImageDescription", c.caption}, std::pair{"XMP-tiff:Copyright", c.copyright},
+          std::pair{"XMP-dc:Description", c.caption}, std::pair{"XMP-dc:Rights", c.copyright}}) {
+      const auto found = after.find(QString::fromLatin1(key));
+      EXPECT_EQ(found == after.end() ? QString() : found->second, value) << key;
+    }
+  }
 }
 
 // The reader takes no IPTC from a PNG: a caption save leaves the file's IPTC as it is, its character set
