@@ -39,6 +39,8 @@ enum TExifDateOffset : int { ExifModifyOffset, ExifOriginalOffset, ExifDigitized
 enum TSourceTrait : uint8_t {
   HoldsTiffDescription = 1,      // XMP: tiff:ImageDescription, XMP's copy of the EXIF caption
   HoldsTiffCopyright = 2,        // XMP: tiff:Copyright
+  UrlFromWebStatement = 4,       // XMP: the URL is xmpRights:WebStatement's, as xmp:BaseURL is missing
+  GpsDayFromTakenDate = 8,       // EXIF: a GPS time stamp without date stamp, dated on the taken date's day
 };
 
 // The metadata record of one image file: per field the values of its sources, the current value

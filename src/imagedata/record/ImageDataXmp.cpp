@@ -295,7 +295,10 @@ class XmpReader {
     SetText(TField::IptcSource, TagText({xmpns::Photoshop, "Source"}));
     if (SourceEmpty(TField::IptcSource)) SetText(TField::IptcSource, TagText({xmpns::Dc, "source"}));
     SetText(TField::IptcUrl, TagText({xmpns::Xmp, "BaseURL"}));
-    if (SourceEmpty(TField::IptcUrl)) SetText(TField::IptcUrl, TagText({xmpns::XmpRights, "WebStatement"}));
+    if (SourceEmpty(TField::IptcUrl)) {
+      SetText(TField::IptcUrl, TagText({xmpns::XmpRights, "WebStatement"}));
+      if (!SourceEmpty(TField::IptcUrl)) r.FSourceTraits[s] |= UrlFromWebStatement;
+    }
     SetText(TField::IptcBylineTitle, TagText({xmpns::Photoshop, "AuthorsPosition"}));
     SetText(TField::IptcCategory, TagText({xmpns::Photoshop, "Category"}));
     SetText(TField::IptcHeadline, TagText({xmpns::Photoshop, "Headline"}));

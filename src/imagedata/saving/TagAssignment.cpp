@@ -128,8 +128,25 @@ struct Collector {
       return std::all_of(current.begin(), current.end(),
                          [&](const QString &line) { return lines.contains(line, Qt::CaseInsensitive); });
     }
-    return std::any_of(std::begin(own), std::end(own),
-                       [&](int source) { return Holds(field, source) && !item.SourceDiffers(source); });
+    return std::any_of(std::begin(own), std::end(own), [&](int source) {
+      return Holds(field, source) && !item.SourceDiffers(source) && !Borrowed(field, source);
+    });
+  }
+  // Whether a source's value of a field is no value of the file's own: one the reader made of another
+  // field's value, or one it shares with another field that the user changed.
+  bool Borrowed(TField field, int source) const {
+    switch (field) {
+      // EXIF Artist holds the by-line and the artist: the one the user changed writes it.
+      case TField::IptcByline:
+        return source == SourceExif && !Untouched(TField::Artist);
+      case TField::Artist:
+        return source == SourceExif && !Untouched(TField::IptcByline);
+      // A GPS time stamp without date stamp has no day of its own.
+      case TField::GpsDate:
+        return (Record.FSourceTraits[source] & GpsDayFromTakenDate) != 0;
+      default:
+        return false;
+    }
   }
   // The copies of a field's value in further properties of the file's XMP, which a change has to reach:
   // the reader would show an old one again once the field's own property is gone.
@@ -139,7 +156,8 @@ struct Collector {
       uint8_t trait;
       const char *tag;
     } kCopies[] = {{TField::IptcCaption, HoldsTiffDescription, "XMP-tiff:ImageDescription"},
-                   {TField::IptcCopyright, HoldsTiffCopyright, "XMP-tiff:Copyright"}};
+                   {TField::IptcCopyright, HoldsTiffCopyright, "XMP-tiff:Copyright"},
+                   {TField::IptcUrl, UrlFromWebStatement, "XMP-xmpRights:WebStatement"}};
     // A new template holds none; a sidecar made now is a copy of the image's EXIF, its texts included.
     uint8_t traits = IsTarget(TSaveTarget::TemplateFile) ? 0 : Record.FSourceTraits[XmpSource];
     if (IsTarget(TSaveTarget::SidecarFile) && Flags.NewSidecar) {

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace quorvel {
@@ -188,6 +189,69 @@ TEST_F(SaveValuesTest, TheXmpCopiesOfCaptionAndCopyrightFollowTheirChange) {
           std::pair{"XMP-dc:Description", c.caption}, std::pair{"XMP-dc:Rights", c.copyright}}) {
       const auto found = after.find(QString::fromLatin1(key));
       EXPECT_EQ(found == after.end() ? QString() : found->second, value) << key;
+    }
+  }
+}
+
+// A value the reader took from another field is no value of the file's own: once that field changes,
+// the save writes it into no group, and the old value shows nowhere. EXIF Artist is the artist and the
+// by-line; a GPS time without date stamp is dated on the taken date's day (a day no group of the file
+// states); a created date without a zone takes the one EXIF states for the same taken date; the URL is
+// the rights statement's where XMP has no base URL.
+TEST_F(SaveValuesTest, AValueReadFromAnotherFieldShowsNowhereOnceThatOneChanges) {
+  const auto set = [](T field, const char *text) {
+    return [field, text](TImageData &record) { record.SetValue(field, Variant(QString::fromUtf8(text))); };
+  };
+  struct Case {
+    const char *name;
+    QStringList prepare;  // exiftool arguments that make the file from the phone's JPEG
+    std::function<void(TImageData &)> change;
+    QStringList old;      // texts of the old value, in exiftool's forms
+    std::map<QString, QString> expected;  // tags and their values afterwards ("" for none)
+  };
+  const QString noGpsDate = QStringLiteral("-GPS:GPSDateStamp=");
+  const Case cases[] = {
+      {"artist", {"-EXIF:Artist=OldArt"}, set(T::Artist, "NewArt"), {"OldArt"},
+       {{"IFD0:Artist", "NewArt"}, {"XMP-tiff:Artist", "NewArt"}}},
+      {"by-line", {"-EXIF:Artist=OldArt"}, set(T::IptcByline, "NewByline"), {"OldArt"},
+       {{"IFD0:Artist", "NewByline"}, {"IPTC:By-line", "NewByline"}, {"XMP-dc:Creator", "NewByline"}}},
+      {"GPS time, taken date changed", {noGpsDate},
+       [](TImageData &record) {
+         record.SetValue(T::ExifTakenDate, Variant::FromDate(QDate(1899, 12, 30).daysTo(QDate(2010, 1, 2)) + 0.5));
+       },
+       {"2017:02:09 18:51:28"},
+       {{"GPS:GPSTimeStamp", "18:51:28"},
+        {"XMP-exif:GPSDateTime", ""},
+        {"ExifIFD:DateTimeOriginal", "2010:01:02 12:00:00"}}},
+      {"GPS time, caption changed", {noGpsDate}, set(T::IptcCaption, "Paris"), {"2017:02:09 18:51:28"},
+       {{"GPS:GPSTimeStamp", "18:51:28"}, {"XMP-exif:GPSDateTime", ""}}},
+      {"created date, taken zone changed",
+       {"-EXIF:OffsetTimeOriginal=+01:00", "-XMP-photoshop:DateCreated=2017:02:09 19:51:38"},
+       [](TImageData &record) { record.SetTimeZone(5.0 / 24); }, {"+01:00", "+0100"},
+       {{"XMP-photoshop:DateCreated", "2017:02:09 19:51:38"}, {"IPTC:TimeCreated", ""}}},
+      {"URL changed", {"-XMP-xmpRights:WebStatement=http://old.example"}, set(T::IptcUrl, "http://new.example"),
+       {"old.example"},
+       {{"XMP-xmp:BaseURL", "http://new.example"}, {"XMP-xmpRights:WebStatement", "http://new.example"}}},
+      {"URL cleared", {"-XMP-xmpRights:WebStatement=http://old.example"}, set(T::IptcUrl, ""), {"old.example"},
+       {{"XMP-xmpRights:WebStatement", ""}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = Fixture(QStringLiteral("more/phone_no_xmp.jpg"), QStringLiteral("lent%1.jpg").arg(&c - cases));
+    ASSERT_TRUE(ExifToolRewrites(c.prepare + QStringList{file}));
+    TImageDataPtr record = Load(file);
+    c.change(*record);
+    ASSERT_EQ(Save(*record), "");
+    const std::map<QString, QString> after = test::TagLines(file);
+    QStringList old;
+    for (const auto &[key, value] : after) {
+      if (std::any_of(c.old.begin(), c.old.end(), [&](const QString &text) { return value.contains(text); }))
+        old << key + ": " + value;
+    }
+    EXPECT_TRUE(old.isEmpty()) << old.join(u'\n').toStdString();
+    for (const auto &[key, value] : c.expected) {
+      const auto found = after.find(key);
+      EXPECT_EQ(found == after.end() ? QString() : found->second, value) << key.toStdString();
     }
   }
 }
