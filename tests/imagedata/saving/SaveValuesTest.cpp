@@ -25,6 +25,16 @@ using T = TImageDataItemType;
 
 using test::ExifToolRewrites;
 
+// "group:tag: value" of each tag whose value holds one of the texts.
+QStringList TagsHolding(const std::map<QString, QString> &tags, const QStringList &texts) {
+  QStringList found;
+  for (const auto &[key, value] : tags) {
+    if (std::any_of(texts.begin(), texts.end(), [&](const QString &text) { return value.contains(text); }))
+      found << key + ": " + value;
+  }
+  return found;
+}
+
 class SaveValuesTest : public test::SaveFixture {
  protected:
   // Saves the record as the save thread does; the log's report when it failed.
@@ -85,10 +95,7 @@ TEST_F(SaveValuesTest, AChangedValueKeepsItsOldTextInNoGroup) {
     c.change(*record);
     ASSERT_EQ(Save(*record), "");
     const std::map<QString, QString> after = test::TagLines(file);
-    QStringList old;
-    for (const auto &[key, value] : after) {
-      if (value.contains(c.oldText)) old << key + ": " + value;
-    }
+    const QStringList old = TagsHolding(after, {c.oldText});
     EXPECT_TRUE(old.isEmpty()) << old.join(u'\n').toStdString();
     for (const QString &key : c.groups) {
       const auto found = after.find(key);
@@ -177,10 +184,7 @@ TEST_F(SaveValuesTest, TheXmpCopiesOfCaptionAndCopyrightFollowTheirChange) {
     ASSERT_EQ(Save(*record), "");
     QStringList old;
     for (const QString &written : {file, sidecar}) {
-      if (!QFile::exists(written)) continue;
-      for (const auto &[key, value] : test::TagLines(written)) {
-        if (value.contains("Old caption") || value.contains("Old owner")) old << key + ": " + value;
-      }
+      if (QFile::exists(written)) old << TagsHolding(test::TagLines(written), {"Old caption", "Old owner"});
     }
     EXPECT_TRUE(old.isEmpty()) << old.join(u'\n').toStdString();
     const std::map<QString, QString> after = test::TagLines(c.embedded ? file : sidecar);
@@ -243,11 +247,7 @@ TEST_F(SaveValuesTest, AValueReadFromAnotherFieldShowsNowhereOnceThatOneChanges)
     c.change(*record);
     ASSERT_EQ(Save(*record), "");
     const std::map<QString, QString> after = test::TagLines(file);
-    QStringList old;
-    for (const auto &[key, value] : after) {
-      if (std::any_of(c.old.begin(), c.old.end(), [&](const QString &text) { return value.contains(text); }))
-        old << key + ": " + value;
-    }
+    const QStringList old = TagsHolding(after, c.old);
     EXPECT_TRUE(old.isEmpty()) << old.join(u'\n').toStdString();
     for (const auto &[key, value] : c.expected) {
       const auto found = after.find(key);
