@@ -116,9 +116,10 @@ struct Collector {
   }
   bool Holds(TField field, int source) const { return IsValue(field, Record.GetItem(field).HeldSourceValue(source)); }
   // Whether the file written holds the field's value in a group of its own. A value that only the
-  // sidecar holds is none of the image's; a sidecar takes the image's values by design.
+  // sidecar holds is none of the image's; a sidecar takes the image's values by design, but none that the
+  // reader took from another field.
   bool FileHolds(TField field) const {
-    if (!ImageOrThm() && !IsTarget(TSaveTarget::CrwFile)) return true;
+    if (!ImageOrThm() && !IsTarget(TSaveTarget::CrwFile)) return !HeldOnlyBorrowed(field);
     const TImageDataItem &item = Record.GetItem(field);
     const int own[] = {SourceXmp, SourceIptc, SourceExif};
     if (GetImageDataItemValueKind(field) == TImageDataValueKind::List) {
@@ -131,6 +132,22 @@ struct Collector {
     return std::any_of(std::begin(own), std::end(own), [&](int source) {
       return Holds(field, source) && !item.SourceDiffers(source) && !Borrowed(field, source);
     });
+  }
+  // Whether every source that holds the field's value took it from another field.
+  bool HeldOnlyBorrowed(TField field) const {
+    const TImageDataItem &item = Record.GetItem(field);
+    bool borrowed = false;
+    for (int source = SourceExif; source < kImageDataSourceCount; ++source) {
+      if (!Holds(field, source) || item.SourceDiffers(source)) continue;
+      if (!Borrowed(field, source)) return false;
+      borrowed = true;
+    }
+    return borrowed;
+  }
+  // A sidecar made now is a copy of the image's metadata, a value the reader took from another field
+  // included: once that field changed, it goes from there again.
+  bool CopiedBorrowed(TField field) const {
+    return IsTarget(TSaveTarget::SidecarFile) && Flags.NewSidecar && Untouched(field) && HeldOnlyBorrowed(field);
   }
   // Whether a source's value of a field is no value of the file's own: one the reader made of another
   // field's value, or one it shares with another field that the user changed.
@@ -274,7 +291,9 @@ struct Collector {
   void TextField(TField field, const char *xmpTag, const char *iptcTag, const char *exifTag, const char *order) {
     const QString text = Text(field);
     for (const char *side = order; *side != '\0'; ++side) {
-      if (*side == 'X' && xmpTag != nullptr && Flags.WriteXmp &&
+      if (*side == 'X' && xmpTag != nullptr && Flags.WriteXmp && CopiedBorrowed(field)) {
+        Add(field, xmpTag, QString());
+      } else if (*side == 'X' && xmpTag != nullptr && Flags.WriteXmp &&
           (XmpTest(field) || (Flags.WriteAllXmpTexts && Flags.WriteIptc && ImageOrThm()))) {
         if (!KeepsGroup(field, XmpSource, text)) {
           Add(field, xmpTag, text);

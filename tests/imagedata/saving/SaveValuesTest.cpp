@@ -201,7 +201,7 @@ TEST_F(SaveValuesTest, TheXmpCopiesOfCaptionAndCopyrightFollowTheirChange) {
 // the save writes it into no group, and the old value shows nowhere. EXIF Artist is the artist and the
 // by-line; a GPS time without date stamp is dated on the taken date's day (a day no group of the file
 // states); a created date without a zone takes the one EXIF states for the same taken date; the URL is
-// the rights statement's where XMP has no base URL.
+// the rights statement's where XMP has no base URL. A sidecar made of the image keeps none of them either.
 TEST_F(SaveValuesTest, AValueReadFromAnotherFieldShowsNowhereOnceThatOneChanges) {
   const auto set = [](T field, const char *text) {
     return [field, text](TImageData &record) { record.SetValue(field, Variant(QString::fromUtf8(text))); };
@@ -212,6 +212,7 @@ TEST_F(SaveValuesTest, AValueReadFromAnotherFieldShowsNowhereOnceThatOneChanges)
     std::function<void(TImageData &)> change;
     QStringList old;      // texts of the old value, in exiftool's forms
     std::map<QString, QString> expected;  // tags and their values afterwards ("" for none)
+    bool sidecar = false;  // saved into a sidecar made of the image: the expected tags are the sidecar's
   };
   const QString noGpsDate = QStringLiteral("-GPS:GPSDateStamp=");
   const Case cases[] = {
@@ -219,6 +220,10 @@ TEST_F(SaveValuesTest, AValueReadFromAnotherFieldShowsNowhereOnceThatOneChanges)
        {{"IFD0:Artist", "NewArt"}, {"XMP-tiff:Artist", "NewArt"}}},
       {"by-line", {"-EXIF:Artist=OldArt"}, set(T::IptcByline, "NewByline"), {"OldArt"},
        {{"IFD0:Artist", "NewByline"}, {"IPTC:By-line", "NewByline"}, {"XMP-dc:Creator", "NewByline"}}},
+      {"artist, new sidecar", {"-EXIF:Artist=OldArt"}, set(T::Artist, "NewArt"), {"OldArt"},
+       {{"XMP-tiff:Artist", "NewArt"}, {"XMP-dc:Creator", ""}}, true},
+      {"by-line, new sidecar", {"-EXIF:Artist=OldArt"}, set(T::IptcByline, "NewByline"), {"OldArt"},
+       {{"XMP-dc:Creator", "NewByline"}, {"XMP-tiff:Artist", ""}}, true},
       {"GPS time, taken date changed", {noGpsDate},
        [](TImageData &record) {
          record.SetValue(T::ExifTakenDate, Variant::FromDate(QDate(1899, 12, 30).daysTo(QDate(2010, 1, 2)) + 0.5));
@@ -241,14 +246,19 @@ TEST_F(SaveValuesTest, AValueReadFromAnotherFieldShowsNowhereOnceThatOneChanges)
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    const QString file = Fixture(QStringLiteral("more/phone_no_xmp.jpg"), QStringLiteral("lent%1.jpg").arg(&c - cases));
+    const QString name = QStringLiteral("lent%1").arg(&c - cases);
+    const QString file = Fixture(QStringLiteral("more/phone_no_xmp.jpg"), name + QStringLiteral(".jpg"));
+    const QString sidecar = folder.Path(name + QStringLiteral(".xmp"));
     ASSERT_TRUE(ExifToolRewrites(c.prepare + QStringList{file}));
+    Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::UseSidecarFile, c.sidecar);
     TImageDataPtr record = Load(file);
     c.change(*record);
     ASSERT_EQ(Save(*record), "");
-    const std::map<QString, QString> after = test::TagLines(file);
-    const QStringList old = TagsHolding(after, c.old);
+    ASSERT_EQ(QFile::exists(sidecar), c.sidecar);
+    QStringList old = TagsHolding(test::TagLines(file), c.old);
+    if (c.sidecar) old << TagsHolding(test::TagLines(sidecar), c.old);
     EXPECT_TRUE(old.isEmpty()) << old.join(u'\n').toStdString();
+    const std::map<QString, QString> after = test::TagLines(c.sidecar ? sidecar : file);
     for (const auto &[key, value] : c.expected) {
       const auto found = after.find(key);
       EXPECT_EQ(found == after.end() ? QString() : found->second, value) << key.toStdString();
