@@ -5,6 +5,8 @@
 #include "imagedata/record/FileListItem.h"
 #include "platform/CodePageConversion.h"
 
+#include <algorithm>
+
 namespace quorvel {
 
 TImageData::TImageData(Token, const TImageDataFileItem *item, std::shared_ptr<TImageDataRefreshThread> thread)
@@ -62,6 +64,7 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
     FSourceTakenZone[s] = source.FSourceTakenZone[s];
   }
   for (int i = 0; i < kExifDateOffsetCount; ++i) FExifDateOffsets[i] = source.FExifDateOffsets[i];
+  std::copy(std::begin(source.FSourceTraits), std::end(source.FSourceTraits), std::begin(FSourceTraits));
   // The taken date's fraction of a second: a copy that saves writes the date with it.
   FMilliseconds = source.FMilliseconds;
   FTakenZone = source.FTakenZone;
@@ -124,6 +127,7 @@ void TImageData::ResetLocked() {
   FTimeZoneId.clear();
   FTakenZone = FCreatedZone = FReleaseZone = 1000;
   for (double &offset : FExifDateOffsets) offset = 1000;
+  std::fill(std::begin(FSourceTraits), std::end(FSourceTraits), 0);
   FExposureTime = 0;
   FHasEmbeddedXmp = FHasSidecar = FHasIptc = FIptcDigestStale = false;
   FFileStamp.clear();

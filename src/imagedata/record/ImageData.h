@@ -33,6 +33,16 @@ using TImageDataRefreshedEvent = std::function<void(TImageData &sender)>;
 // (OffsetTime, OffsetTimeOriginal, OffsetTimeDigitized).
 enum TExifDateOffset : int { ExifModifyOffset, ExifOriginalOffset, ExifDigitizedOffset, kExifDateOffsetCount };
 
+// What the reader met in a source beside the fields' own tags (bits per source): further copies of a
+// value, which a change has to reach, and values made of another field's, which are the file's own only
+// as long as that field keeps its value.
+enum TSourceTrait : uint8_t {
+  HoldsTiffDescription = 1,      // XMP: tiff:ImageDescription, XMP's copy of the EXIF caption
+  HoldsTiffCopyright = 2,        // XMP: tiff:Copyright
+  UrlFromWebStatement = 4,       // XMP: the URL is xmpRights:WebStatement's, as xmp:BaseURL is missing
+  GpsDayFromTakenDate = 8,       // EXIF: a GPS time stamp without date stamp, dated on the taken date's day
+};
+
 // The metadata record of one image file: per field the values of its sources, the current value
 // the user sees and edits and the original value the file had, beside positions, directions, date
 // zones and persons.
@@ -297,6 +307,7 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   double FSourceTakenZone[kImageDataSourceCount];
   // The zones the file's EXIF states for its dates (TExifDateOffset); 1000 where it states none.
   double FExifDateOffsets[kExifDateOffsetCount] = {1000, 1000, 1000};
+  uint8_t FSourceTraits[kImageDataSourceCount] = {};  // TSourceTrait bits
   TFieldTexts<QString> FKeywordText;
   TFieldTexts<QByteArray> FRawExif;
   TFieldTexts<QByteArray> FRawIptc;

@@ -202,6 +202,7 @@ void TImageData::ReadFileMetadata() {
       if (IsValidDateTime(taken)) {
         const double utc = taken - TimeZoneOffsetOrZero(FSourceTakenZone[SourceExif]);
         GetItem(TField::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(NearestTimeOfDay(utc, gps.TimeOfDay)));
+        FSourceTraits[SourceExif] |= GpsDayFromTakenDate;
       } else {
         FUndatedGpsTime = true;
       }

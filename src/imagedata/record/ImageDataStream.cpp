@@ -6,8 +6,8 @@ namespace quorvel {
 
 namespace {
 
-// Version 2 adds the zones of the EXIF dates at the end.
-constexpr qint32 kRecordVersion = 2;
+// Version 2 adds the zones of the EXIF dates at the end, version 3 then the traits of the sources.
+constexpr qint32 kRecordVersion = 3;
 constexpr qint32 kItemVersion = 1;
 constexpr qint32 kMaxRecordVersion = 10;
 // Item version, type, kind, value count, current and original (two empty variants).
@@ -107,6 +107,7 @@ void TImageData::SaveToStream(QIODevice &stream) {
   StreamWriteDouble(stream, FExposureTime);
   StreamWriteDouble(stream, FTakenDateShift);
   for (const double offset : FExifDateOffsets) StreamWriteDouble(stream, offset);
+  for (const uint8_t traits : FSourceTraits) StreamWriteByte(stream, traits);
 }
 
 void TImageData::LoadFromStream(QIODevice &stream) {
@@ -168,6 +169,9 @@ void TImageData::LoadFromStream(QIODevice &stream) {
   FTakenDateShift = StreamReadDouble(stream);
   if (version >= 2) {
     for (double &offset : FExifDateOffsets) offset = StreamReadDouble(stream);
+  }
+  if (version >= 3) {
+    for (uint8_t &traits : FSourceTraits) traits = StreamReadByte(stream);
   }
   // A stored record holds the changes that wait to be saved.
   FMayHaveChanges.store(true, std::memory_order_release);

@@ -295,7 +295,10 @@ class XmpReader {
     SetText(TField::IptcSource, TagText({xmpns::Photoshop, "Source"}));
     if (SourceEmpty(TField::IptcSource)) SetText(TField::IptcSource, TagText({xmpns::Dc, "source"}));
     SetText(TField::IptcUrl, TagText({xmpns::Xmp, "BaseURL"}));
-    if (SourceEmpty(TField::IptcUrl)) SetText(TField::IptcUrl, TagText({xmpns::XmpRights, "WebStatement"}));
+    if (SourceEmpty(TField::IptcUrl)) {
+      SetText(TField::IptcUrl, TagText({xmpns::XmpRights, "WebStatement"}));
+      if (!SourceEmpty(TField::IptcUrl)) r.FSourceTraits[s] |= UrlFromWebStatement;
+    }
     SetText(TField::IptcBylineTitle, TagText({xmpns::Photoshop, "AuthorsPosition"}));
     SetText(TField::IptcCategory, TagText({xmpns::Photoshop, "Category"}));
     SetText(TField::IptcHeadline, TagText({xmpns::Photoshop, "Headline"}));
@@ -311,6 +314,13 @@ class XmpReader {
     SetText(TField::IptcKeywords, ListText({xmpns::Dc, "subject"}));
     SetText(TField::IptcObjectName, ListText({xmpns::Dc, "title"}));
     SetText(TField::IptcCaption, ListText({xmpns::Dc, "description"}));
+    // Other programs copy the EXIF texts into XMP's tiff properties too, which the fields do not read.
+    for (const auto &[local, trait] :
+         {std::pair{"ImageDescription", HoldsTiffDescription}, std::pair{"Copyright", HoldsTiffCopyright}}) {
+      bool found = false;
+      TagText({xmpns::Tiff, local}, &found);
+      if (found) r.FSourceTraits[s] |= trait;
+    }
     SetText(TField::IptcSublocation, TagText({xmpns::IptcCore, "Location"}));
     SetText(TField::IptcCountryCode, TagText({xmpns::IptcCore, "CountryCode"}));
     SetText(TField::IptcContactAddress, TagText({xmpns::IptcCore, "CiAdrExtadr"}, &contactFound));

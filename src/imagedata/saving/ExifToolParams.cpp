@@ -66,6 +66,11 @@ constexpr const char *kMirrorBlock[][2] = {
     {"XMP-dc:Creator", "EXIF:Artist"},
 };
 
+// The directories chained after IFD0 hold a thumbnail (IFD1), a smaller preview (a CR2's IFD2) or another
+// page: none is the photo. Copied, the size and compression of a JPEG's thumbnail, which its IFD0 does not
+// state, would become the photo's in XMP.
+constexpr const char *kNoMirrorSources[] = {"IFD1:all", "IFD2:all"};
+
 // The values the block copies that ExifTool makes of other tags, with the tags they are made of.
 struct CompositeParts {
   const char *composite;
@@ -236,6 +241,9 @@ void TExifToolParams::AddMirrorBlock(bool overwriteOriginal, bool preserveDate, 
   int at = 0;
   for (const auto &line : kMirrorBlock) {
     Insert(at++, TImageDataItemType::Dummy, QByteArray(line[0]), "<", QString::fromLatin1(line[1]), true);
+  }
+  for (const char *group : kNoMirrorSources) {
+    Insert(at++, TImageDataItemType::Dummy, QByteArray("-") + group, {}, {}, true);
   }
   for (const QByteArray &tag : leftOut) Insert(at++, TImageDataItemType::Dummy, '-' + tag, {}, {}, true);
   if (!ownCommand) return;

@@ -471,6 +471,7 @@ bool TImageData::SaveAttempt(const TImageDataSaveArgs &args, bool lastAttempt, b
       saveTarget = TSaveTarget::SidecarFile;
       flags.WriteXmp = true;
       flags.WriteAllXmpTexts = !sidecarExists;
+      flags.NewSidecar = !sidecarExists;
     } else {
       if (sidecarMode && !(updateExisting && holdsXmpOrIptc) && !alwaysExif) continue;
       target = fileName;

@@ -116,9 +116,10 @@ struct Collector {
   }
   bool Holds(TField field, int source) const { return IsValue(field, Record.GetItem(field).HeldSourceValue(source)); }
   // Whether the file written holds the field's value in a group of its own. A value that only the
-  // sidecar holds is none of the image's; a sidecar takes the image's values by design.
+  // sidecar holds is none of the image's; a sidecar takes the image's values by design, but none that the
+  // reader took from another field.
   bool FileHolds(TField field) const {
-    if (!ImageOrThm() && !IsTarget(TSaveTarget::CrwFile)) return true;
+    if (!ImageOrThm() && !IsTarget(TSaveTarget::CrwFile)) return !HeldOnlyBorrowed(field);
     const TImageDataItem &item = Record.GetItem(field);
     const int own[] = {SourceXmp, SourceIptc, SourceExif};
     if (GetImageDataItemValueKind(field) == TImageDataValueKind::List) {
@@ -128,8 +129,64 @@ struct Collector {
       return std::all_of(current.begin(), current.end(),
                          [&](const QString &line) { return lines.contains(line, Qt::CaseInsensitive); });
     }
-    return std::any_of(std::begin(own), std::end(own),
-                       [&](int source) { return Holds(field, source) && !item.SourceDiffers(source); });
+    return std::any_of(std::begin(own), std::end(own), [&](int source) {
+      return Holds(field, source) && !item.SourceDiffers(source) && !Borrowed(field, source);
+    });
+  }
+  // Whether every source that holds the field's value took it from another field.
+  bool HeldOnlyBorrowed(TField field) const {
+    const TImageDataItem &item = Record.GetItem(field);
+    bool borrowed = false;
+    for (int source = SourceExif; source < kImageDataSourceCount; ++source) {
+      if (!Holds(field, source) || item.SourceDiffers(source)) continue;
+      if (!Borrowed(field, source)) return false;
+      borrowed = true;
+    }
+    return borrowed;
+  }
+  // A sidecar made now is a copy of the image's metadata, a value the reader took from another field
+  // included: once that field changed, it goes from there again.
+  bool CopiedBorrowed(TField field) const {
+    return IsTarget(TSaveTarget::SidecarFile) && Flags.NewSidecar && Untouched(field) && HeldOnlyBorrowed(field);
+  }
+  // Whether a source's value of a field is no value of the file's own: one the reader made of another
+  // field's value, or one it shares with another field that the user changed.
+  bool Borrowed(TField field, int source) const {
+    switch (field) {
+      // EXIF Artist holds the by-line and the artist: the one the user changed writes it.
+      case TField::IptcByline:
+        return source == SourceExif && !Untouched(TField::Artist);
+      case TField::Artist:
+        return source == SourceExif && !Untouched(TField::IptcByline);
+      // A GPS time stamp without date stamp has no day of its own.
+      case TField::GpsDate:
+        return (Record.FSourceTraits[source] & GpsDayFromTakenDate) != 0;
+      default:
+        return false;
+    }
+  }
+  // The copies of a field's value in further properties of the file's XMP, which a change has to reach:
+  // the reader would show an old one again once the field's own property is gone.
+  void XmpCopies(TField field, const QString &text) {
+    static const struct {
+      TField field;
+      uint8_t trait;
+      const char *tag;
+    } kCopies[] = {{TField::IptcCaption, HoldsTiffDescription, "XMP-tiff:ImageDescription"},
+                   {TField::IptcCopyright, HoldsTiffCopyright, "XMP-tiff:Copyright"},
+                   {TField::IptcUrl, UrlFromWebStatement, "XMP-xmpRights:WebStatement"}};
+    // A new template holds none; a sidecar made now is a copy of the image's EXIF, its texts included.
+    uint8_t traits = IsTarget(TSaveTarget::TemplateFile) ? 0 : Record.FSourceTraits[XmpSource];
+    if (IsTarget(TSaveTarget::SidecarFile) && Flags.NewSidecar) {
+      const auto exifHolds = [&](TField text) {
+        return !VariantText(Record.GetSourceValue(text, SourceExif)).isEmpty();
+      };
+      if (exifHolds(TField::IptcCaption)) traits |= HoldsTiffDescription;
+      if (exifHolds(TField::IptcCopyright)) traits |= HoldsTiffCopyright;
+    }
+    for (const auto &copy : kCopies) {
+      if (copy.field == field && (traits & copy.trait) != 0) Add(field, copy.tag, text);
+    }
   }
   // A field the user left alone replaces no value the group holds and takes none from another file: it
   // only fills a group that holds none with a value the file holds elsewhere.
@@ -193,7 +250,8 @@ struct Collector {
     if (Record.HasAltitude()) {
       const double altitude = Number(TField::GpsAltitude);
       Add(TField::GpsAltitude, tag, QString::number(std::fabs(altitude), 'f', 6));
-      Add(TField::GpsAltitude, refTag, altitude < 0 ? "Below Sea Level" : "Above Sea Level");
+      // A height of 0 below sea level, as phones write it, stays below.
+      Add(TField::GpsAltitude, refTag, std::signbit(altitude) ? "Below Sea Level" : "Above Sea Level");
     } else {
       Delete(TField::GpsAltitude, {tag, refTag});
     }
@@ -233,9 +291,14 @@ struct Collector {
   void TextField(TField field, const char *xmpTag, const char *iptcTag, const char *exifTag, const char *order) {
     const QString text = Text(field);
     for (const char *side = order; *side != '\0'; ++side) {
-      if (*side == 'X' && xmpTag != nullptr && Flags.WriteXmp &&
+      if (*side == 'X' && xmpTag != nullptr && Flags.WriteXmp && CopiedBorrowed(field)) {
+        Add(field, xmpTag, QString());
+      } else if (*side == 'X' && xmpTag != nullptr && Flags.WriteXmp &&
           (XmpTest(field) || (Flags.WriteAllXmpTexts && Flags.WriteIptc && ImageOrThm()))) {
-        if (!KeepsGroup(field, XmpSource, text)) Add(field, xmpTag, text);
+        if (!KeepsGroup(field, XmpSource, text)) {
+          Add(field, xmpTag, text);
+          if (!Untouched(field)) XmpCopies(field, text);
+        }
       } else if (*side == 'I' && iptcTag != nullptr && WritesIptc() && IsTarget(TSaveTarget::ImageFile) &&
                  (IptcTest(field) || IptcRecode)) {
         IptcText(field, iptcTag, text);

@@ -25,6 +25,7 @@ struct TTagAssignmentFlags {
   bool OnlyForeignKeys = false;
   int LengthUnit = 0;       // 0 metric, else imperial
   bool WriteAllXmpTexts = false;
+  bool NewSidecar = false;  // the sidecar is missing: the save makes it of the image's metadata first
 };
 
 // Appends the ExifTool assignments that write the record's changed fields into one file. An empty

@@ -251,8 +251,8 @@ TEST_F(SaveDatesTest, AStoredRecordKeepsTheOffsetsAndTheFraction) {
   EXPECT_EQ(loaded->FMilliseconds, 644);
   for (int i = 0; i < kExifDateOffsetCount; ++i) EXPECT_NEAR(loaded->FExifDateOffsets[i], -4.0 / 24, 1e-9) << i;
 
-  // The first version ended before the offsets.
-  QByteArray older = bytes.left(bytes.size() - kExifDateOffsetCount * 8);
+  // The first version ended before the offsets (and the sources' traits, which came after them).
+  QByteArray older = bytes.left(bytes.size() - kExifDateOffsetCount * 8 - kImageDataSourceCount);
   older[0] = 1;
   QBuffer olderReading(&older);
   olderReading.open(QIODevice::ReadOnly);

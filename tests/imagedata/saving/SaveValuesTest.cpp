@@ -10,10 +10,12 @@
 #include "imagedata/saving/SaveLog.h"
 #include "support/ReadFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace quorvel {
@@ -22,6 +24,16 @@ namespace {
 using T = TImageDataItemType;
 
 using test::ExifToolRewrites;
+
+// "group:tag: value" of each tag whose value holds one of the texts.
+QStringList TagsHolding(const std::map<QString, QString> &tags, const QStringList &texts) {
+  QStringList found;
+  for (const auto &[key, value] : tags) {
+    if (std::any_of(texts.begin(), texts.end(), [&](const QString &text) { return value.contains(text); }))
+      found << key + ": " + value;
+  }
+  return found;
+}
 
 class SaveValuesTest : public test::SaveFixture {
  protected:
@@ -83,10 +95,7 @@ TEST_F(SaveValuesTest, AChangedValueKeepsItsOldTextInNoGroup) {
     c.change(*record);
     ASSERT_EQ(Save(*record), "");
     const std::map<QString, QString> after = test::TagLines(file);
-    QStringList old;
-    for (const auto &[key, value] : after) {
-      if (value.contains(c.oldText)) old << key + ": " + value;
-    }
+    const QStringList old = TagsHolding(after, {c.oldText});
     EXPECT_TRUE(old.isEmpty()) << old.join(u'\n').toStdString();
     for (const QString &key : c.groups) {
       const auto found = after.find(key);
@@ -94,6 +103,166 @@ TEST_F(SaveValuesTest, AChangedValueKeepsItsOldTextInNoGroup) {
           << key.toStdString() << ": " << (found == after.end() ? "(none)" : found->second.toStdString());
     }
     EXPECT_EQ(VariantText(Load(file)->GetValue(T::IptcCreatedDate)), created);
+  }
+}
+
+// A phone's JPEG without XMP: the copy of its EXIF into XMP that its first save makes takes the photo's
+// values and none of its thumbnail's, whose directory alone states a size and a compression.
+TEST_F(SaveValuesTest, TheThumbnailsSizeStaysOutOfTheCopyIntoXmp) {
+  const QString file = Fixture(QStringLiteral("more/phone_no_xmp.jpg"), QStringLiteral("phone.jpg"));
+  const std::map<QString, QString> before = test::TagLines(file);
+  ASSERT_EQ(before.at("IFD1:ImageWidth"), "512");
+  ASSERT_EQ(before.count("XMP-x:XMPToolkit"), 0u);
+  // What ExifTool's copy of every EXIF directory gives the file.
+  const QString copied = folder.Path(QStringLiteral("copied.jpg"));
+  ASSERT_TRUE(QFile::copy(file, copied));
+  ASSERT_TRUE(ExifToolRewrites({"-tagsFromFile", "@", "-XMP:all<EXIF:all", copied}));
+
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCaption, Variant(QStringLiteral("Paris")));
+  ASSERT_EQ(Save(*record), "");
+  const std::map<QString, QString> after = test::TagLines(file);
+  for (const auto &[key, photo] : {std::pair{"XMP-tiff:ImageWidth", "4032"}, std::pair{"XMP-tiff:ImageHeight", "3024"},
+                                   std::pair{"XMP-tiff:Compression", ""}}) {
+    const auto found = after.find(QString::fromLatin1(key));
+    EXPECT_TRUE(found == after.end() || found->second == QString::fromLatin1(photo))
+        << key << ": " << found->second.toStdString();
+  }
+  // Every other tag of the copy is there (the save's own values write some more exactly).
+  const QStringList thumbnailOnly = {"XMP-tiff:ImageWidth", "XMP-tiff:ImageHeight", "XMP-tiff:Compression"};
+  for (const auto &[key, value] : test::TagLines(copied)) {
+    if (key.startsWith("XMP-") && !thumbnailOnly.contains(key)) {
+      EXPECT_EQ(after.count(key), 1u) << key.toStdString();
+    }
+  }
+  EXPECT_EQ(after.at("XMP-dc:Description"), "Paris");
+  // The phone's height of 0 below sea level stays below.
+  EXPECT_EQ(after.at("XMP-exif:GPSAltitudeRef"), "Below Sea Level");
+}
+
+// Other programs copy the EXIF caption and copyright into XMP's tiff properties as well, and a sidecar
+// made of an image's metadata holds such copies: a change of the caption and the copyright reaches them,
+// also from a record the queue stored, and a cleared value leaves none of its old text.
+TEST_F(SaveValuesTest, TheXmpCopiesOfCaptionAndCopyrightFollowTheirChange) {
+  const QString prepared = Fixture(QStringLiteral("images/Canon.jpg"), QStringLiteral("copies.jpg"));
+  ASSERT_TRUE(ExifToolRewrites({"-EXIF:ImageDescription=Old caption", "-EXIF:Copyright=Old owner", prepared}));
+  struct Case {
+    const char *name;
+    bool embedded;  // the image holds XMP with the tiff copies; else a sidecar is made of it
+    bool stored;    // the changed record is saved from its stream record
+    QString caption;
+    QString copyright;
+  };
+  const Case cases[] = {
+      {"embedded, changed", true, false, "New caption", "New owner"},
+      {"embedded, cleared", true, false, "", ""},
+      {"embedded, changed, stored", true, true, "New caption", "New owner"},
+      {"new sidecar, changed", false, false, "New caption", "New owner"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QStringLiteral("copies%1").arg(&c - cases);
+    const QString file = folder.Path(name + QStringLiteral(".jpg"));
+    const QString sidecar = folder.Path(name + QStringLiteral(".xmp"));
+    ASSERT_TRUE(QFile::copy(prepared, file));
+    if (c.embedded) {
+      ASSERT_TRUE(ExifToolRewrites({"-XMP-tiff:ImageDescription=Old caption", "-XMP-tiff:Copyright=Old owner",
+                                    "-XMP-dc:Description=Old caption", "-XMP-dc:Rights=Old owner", file}));
+    }
+    Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::UseSidecarFile, !c.embedded);
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::IptcCaption, Variant(c.caption));
+    record->SetValue(T::IptcCopyright, Variant(c.copyright));
+    if (c.stored) {
+      QBuffer stream;
+      stream.open(QIODevice::ReadWrite);
+      record->SaveToStream(stream);
+      stream.seek(0);
+      record = TImageData::CreateEmpty();
+      record->LoadFromStream(stream);
+    }
+    ASSERT_EQ(Save(*record), "");
+    QStringList old;
+    for (const QString &written : {file, sidecar}) {
+      if (QFile::exists(written)) old << TagsHolding(test::TagLines(written), {"Old caption", "Old owner"});
+    }
+    EXPECT_TRUE(old.isEmpty()) << old.join(u'\n').toStdString();
+    const std::map<QString, QString> after = test::TagLines(c.embedded ? file : sidecar);
+    for (const auto &[key, value] :
+         {std::pair{"XMP-tiff:ImageDescription", c.caption}, std::pair{"XMP-tiff:Copyright", c.copyright},
+          std::pair{"XMP-dc:Description", c.caption}, std::pair{"XMP-dc:Rights", c.copyright}}) {
+      const auto found = after.find(QString::fromLatin1(key));
+      EXPECT_EQ(found == after.end() ? QString() : found->second, value) << key;
+    }
+  }
+}
+
+// A value the reader took from another field is no value of the file's own: once that field changes,
+// the save writes it into no group, and the old value shows nowhere. EXIF Artist is the artist and the
+// by-line; a GPS time without date stamp is dated on the taken date's day (a day no group of the file
+// states); a created date without a zone takes the one EXIF states for the same taken date; the URL is
+// the rights statement's where XMP has no base URL. A sidecar made of the image keeps none of them either.
+TEST_F(SaveValuesTest, AValueReadFromAnotherFieldShowsNowhereOnceThatOneChanges) {
+  const auto set = [](T field, const char *text) {
+    return [field, text](TImageData &record) { record.SetValue(field, Variant(QString::fromUtf8(text))); };
+  };
+  struct Case {
+    const char *name;
+    QStringList prepare;  // exiftool arguments that make the file from the phone's JPEG
+    std::function<void(TImageData &)> change;
+    QStringList old;      // texts of the old value, in exiftool's forms
+    std::map<QString, QString> expected;  // tags and their values afterwards ("" for none)
+    bool sidecar = false;  // saved into a sidecar made of the image: the expected tags are the sidecar's
+  };
+  const QString noGpsDate = QStringLiteral("-GPS:GPSDateStamp=");
+  const Case cases[] = {
+      {"artist", {"-EXIF:Artist=OldArt"}, set(T::Artist, "NewArt"), {"OldArt"},
+       {{"IFD0:Artist", "NewArt"}, {"XMP-tiff:Artist", "NewArt"}}},
+      {"by-line", {"-EXIF:Artist=OldArt"}, set(T::IptcByline, "NewByline"), {"OldArt"},
+       {{"IFD0:Artist", "NewByline"}, {"IPTC:By-line", "NewByline"}, {"XMP-dc:Creator", "NewByline"}}},
+      {"artist, new sidecar", {"-EXIF:Artist=OldArt"}, set(T::Artist, "NewArt"), {"OldArt"},
+       {{"XMP-tiff:Artist", "NewArt"}, {"XMP-dc:Creator", ""}}, true},
+      {"by-line, new sidecar", {"-EXIF:Artist=OldArt"}, set(T::IptcByline, "NewByline"), {"OldArt"},
+       {{"XMP-dc:Creator", "NewByline"}, {"XMP-tiff:Artist", ""}}, true},
+      {"GPS time, taken date changed", {noGpsDate},
+       [](TImageData &record) {
+         record.SetValue(T::ExifTakenDate, Variant::FromDate(QDate(1899, 12, 30).daysTo(QDate(2010, 1, 2)) + 0.5));
+       },
+       {"2017:02:09 18:51:28"},
+       {{"GPS:GPSTimeStamp", "18:51:28"},
+        {"XMP-exif:GPSDateTime", ""},
+        {"ExifIFD:DateTimeOriginal", "2010:01:02 12:00:00"}}},
+      {"GPS time, caption changed", {noGpsDate}, set(T::IptcCaption, "Paris"), {"2017:02:09 18:51:28"},
+       {{"GPS:GPSTimeStamp", "18:51:28"}, {"XMP-exif:GPSDateTime", ""}}},
+      {"created date, taken zone changed",
+       {"-EXIF:OffsetTimeOriginal=+01:00", "-XMP-photoshop:DateCreated=2017:02:09 19:51:38"},
+       [](TImageData &record) { record.SetTimeZone(5.0 / 24); }, {"+01:00", "+0100"},
+       {{"XMP-photoshop:DateCreated", "2017:02:09 19:51:38"}, {"IPTC:TimeCreated", ""}}},
+      {"URL changed", {"-XMP-xmpRights:WebStatement=http://old.example"}, set(T::IptcUrl, "http://new.example"),
+       {"old.example"},
+       {{"XMP-xmp:BaseURL", "http://new.example"}, {"XMP-xmpRights:WebStatement", "http://new.example"}}},
+      {"URL cleared", {"-XMP-xmpRights:WebStatement=http://old.example"}, set(T::IptcUrl, ""), {"old.example"},
+       {{"XMP-xmpRights:WebStatement", ""}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString name = QStringLiteral("lent%1").arg(&c - cases);
+    const QString file = Fixture(QStringLiteral("more/phone_no_xmp.jpg"), name + QStringLiteral(".jpg"));
+    const QString sidecar = folder.Path(name + QStringLiteral(".xmp"));
+    ASSERT_TRUE(ExifToolRewrites(c.prepare + QStringList{file}));
+    Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::UseSidecarFile, c.sidecar);
+    TImageDataPtr record = Load(file);
+    c.change(*record);
+    ASSERT_EQ(Save(*record), "");
+    ASSERT_EQ(QFile::exists(sidecar), c.sidecar);
+    QStringList old = TagsHolding(test::TagLines(file), c.old);
+    if (c.sidecar) old << TagsHolding(test::TagLines(sidecar), c.old);
+    EXPECT_TRUE(old.isEmpty()) << old.join(u'\n').toStdString();
+    const std::map<QString, QString> after = test::TagLines(c.sidecar ? sidecar : file);
+    for (const auto &[key, value] : c.expected) {
+      const auto found = after.find(key);
+      EXPECT_EQ(found == after.end() ? QString() : found->second, value) << key.toStdString();
+    }
   }
 }
 

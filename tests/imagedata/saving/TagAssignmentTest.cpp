@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -131,25 +132,39 @@ TEST(CollectTagAssignments, UntouchedFieldsOnlyFillEmptyGroupsWithoutLoss) {
 }
 
 // EXIF Artist is read as the by-line and as the artist: a changed artist goes there too, unless the by-line
-// was changed as well, whose value it takes then.
+// was changed as well, whose value it takes then. The other field's old value, which EXIF held alone, then
+// fills no empty group.
 TEST(CollectTagAssignments, ExifArtistTakesTheArtistOnlyWhenTheBylineStays) {
   struct Case {
     const char *name;
+    bool exifAlone;      // the file holds the name in EXIF Artist alone
     const char *artist;  // nullptr: left alone
     const char *byline;
     QStringList expected;
   } cases[] = {
-      {"artist changed", "Bob", nullptr, {"XMP:Artist=Bob", "EXIF:Artist=Bob"}},
-      {"both changed", "Bob", "Cy", {"EXIF:Artist=Cy", "XMP:Artist=Bob"}},
-      {"by-line changed", nullptr, "Cy", {"EXIF:Artist=Cy"}},
+      {"artist changed", false, "Bob", nullptr, {"XMP:Artist=Bob", "EXIF:Artist=Bob"}},
+      {"both changed", false, "Bob", "Cy",
+       {"XMP:Creator=Cy", "IPTC:By-Line=Cy [cp]", "EXIF:Artist=Cy", "XMP:Artist=Bob"}},
+      {"by-line changed", false, nullptr, "Cy", {"XMP:Creator=Cy", "IPTC:By-Line=Cy [cp]", "EXIF:Artist=Cy"}},
+      {"artist changed, EXIF alone", true, "Bob", nullptr, {"XMP:Artist=Bob", "EXIF:Artist=Bob"}},
+      {"by-line changed, EXIF alone", true, nullptr, "Cy",
+       {"XMP:Creator=Cy", "IPTC:By-Line=Cy [cp]", "EXIF:Artist=Cy"}},
   };
   for (const Case &c : cases) {
     TImageDataPtr record = EmptyRecord();
-    Read(*record, T::Artist, QStringLiteral("Ann"), {SourceExif, SourceXmp});
-    Read(*record, T::IptcByline, QStringLiteral("Ann"), {SourceExif, SourceIptc, SourceXmp});
+    if (c.exifAlone) {
+      Read(*record, T::Artist, QStringLiteral("Ann"), {SourceExif});
+      Read(*record, T::IptcByline, QStringLiteral("Ann"), {SourceExif});
+    } else {
+      Read(*record, T::Artist, QStringLiteral("Ann"), {SourceExif, SourceXmp});
+      Read(*record, T::IptcByline, QStringLiteral("Ann"), {SourceExif, SourceIptc, SourceXmp});
+    }
     if (c.artist != nullptr) record->SetValue(T::Artist, Variant(QString::fromUtf8(c.artist)));
     if (c.byline != nullptr) record->SetValue(T::IptcByline, Variant(QString::fromUtf8(c.byline)));
-    EXPECT_EQ(Lines(*record, S::ImageFile, AllBlocks()).filter("Artist"), c.expected) << c.name;
+    TTagAssignmentFlags flags = AllBlocks();
+    flags.WriteAllXmpTexts = true;
+    EXPECT_EQ(Lines(*record, S::ImageFile, flags).filter(QRegularExpression("Artist|Creator|By-Line")), c.expected)
+        << c.name;
   }
 }
 
