@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QScrollBar>
@@ -137,6 +138,43 @@ class ThemeSwitchWindowTest : public QObject {
                                                .arg(contrast)));
       }
       SaveWidgetPicture(&window, QStringLiteral("main_window_switched_") + QString::fromLatin1(theme).toLower());
+    }
+  }
+
+  // A greyed-out command of a menu shows its text once, in the theme's grey: no pixel of it is
+  // lighter than that grey and the menu's background (an etched light shadow doubles it).
+  void disabledMenuItemsShowNoShadow() {
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
+    QMenu *menu = window.Menu(QStringLiteral("mnuEdit"));
+    QVERIFY(menu);
+    for (const char *theme : {"Dark", "Light"}) {
+      window.SetTheme(QString::fromLatin1(theme));
+      menu->popup(window.mapToGlobal(QPoint(20, 20)));
+      QVERIFY(QTest::qWaitForWindowExposed(menu, test::kUiWaitMs));
+      QAction *disabled = nullptr;
+      for (QAction *action : menu->actions())
+        if (!disabled && !action->isSeparator() && !action->isEnabled()) disabled = action;
+      QVERIFY2(disabled, theme);
+      const QImage picture = menu->grab().toImage();
+      const QRect item = menu->actionGeometry(disabled);
+      const QColor background = test::CommonColour(picture, item);
+      const QColor grey = menu->palette().color(QPalette::Disabled, QPalette::Text);
+      // The etching colour is the window's own, so that nothing shows of it.
+      QCOMPARE(menu->palette().color(QPalette::Disabled, QPalette::Light), menu->palette().color(QPalette::Window));
+      const double brightest = std::max(test::RelativeLuminance(background), test::RelativeLuminance(grey));
+      QColor lightest = background;
+      for (int y = item.top(); y <= item.bottom(); ++y)
+        for (int x = item.left(); x <= item.right(); ++x) {
+          const QColor colour = picture.pixelColor(x, y);
+          if (test::RelativeLuminance(colour) > test::RelativeLuminance(lightest)) lightest = colour;
+        }
+      QVERIFY2(test::RelativeLuminance(lightest) <= brightest + 0.01,
+               qPrintable(QStringLiteral("\"%1\" in %2: %3 over the grey %4 on %5")
+                              .arg(disabled->text(), QLatin1String(theme), lightest.name(), grey.name(), background.name())));
+      SaveWidgetPicture(menu, QStringLiteral("menu_disabled_items_") + QString::fromLatin1(theme).toLower());
+      menu->hide();
     }
   }
 

@@ -67,6 +67,9 @@ QPalette ThemePalette(int theme) {
     palette.setColor(QPalette::Link, QColor(110, 170, 255));
     palette.setColor(QPalette::LinkVisited, QColor(200, 150, 255));
   }
+  // Fusion etches a disabled text with a shadow in the disabled Light colour: in the panels' own
+  // colour it vanishes, where a light one doubles the grey text on the dark theme.
+  palette.setColor(QPalette::Disabled, QPalette::Light, c.DockBackground);
   return palette;
 }
 
