@@ -4,12 +4,20 @@
 
 #include <QDesktopServices>
 #include <QUrl>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFrame>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
+#include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -38,6 +46,24 @@ void CenterControlOver(QWidget *control, const QWidget *reference, TCenterMode m
   if (mode != TCenterMode::Vertical) left = corner.x() + (reference->width() - control->width()) / 2;
   if (mode != TCenterMode::Horizontal) top = corner.y() + (reference->height() - control->height()) / 2;
   control->move(left, top);
+}
+
+void FitDropDownToItems(QComboBox *box) {
+  if (!box) return;
+  QAbstractItemView *list = box->view();
+  const int items = list->sizeHintForColumn(box->modelColumn());
+  const int scrollBar = box->count() > box->maxVisibleItems()
+                            ? list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list)
+                            : 0;
+  const int screen = box->screen() ? box->screen()->availableGeometry().width() : QWIDGETSIZE_MAX;
+  // The list's frame around it must fit the screen as well.
+  const auto *frame = qobject_cast<const QFrame *>(list->parentWidget());
+  list->setMinimumWidth(std::min(items + 2 * list->frameWidth() + scrollBar, screen - (frame ? 2 * frame->frameWidth() : 0)));
+  // The completions are entries of the same list.
+  if (const QCompleter *completer = box->completer()) {
+    QAbstractItemView *popup = completer->popup();
+    popup->setMinimumWidth(std::min(items + 2 * popup->frameWidth() + scrollBar, screen));
+  }
 }
 
 void SetBold(QWidget *widget, bool bold) {

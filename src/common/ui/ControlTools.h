@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 
+class QComboBox;
 class QObject;
 class QWidget;
 
@@ -18,6 +19,10 @@ enum class TCenterMode { Both = 0, Horizontal = 1, Vertical = 2 };
 
 // Moves the control so that its centre lies over the reference's centre in the given direction.
 void CenterControlOver(QWidget *control, const QWidget *reference, TCenterMode mode);
+
+// Makes the box's drop-down list and its completion popup as wide as its widest item needs, at most
+// as wide as the screen: a list no wider than a narrow box cuts long entries off.
+void FitDropDownToItems(QComboBox *box);
 
 // Makes the widget's font bold or not; a font that already is stays the inherited one.
 void SetBold(QWidget *widget, bool bold);

@@ -13,11 +13,16 @@
 #include "support/TestMain.h"
 #include "support/WriteFile.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QListView>
@@ -30,6 +35,8 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <functional>
+#include <utility>
 namespace quorvel {
 
 namespace {
@@ -483,8 +490,60 @@ class FileListPanelTest : public QObject {
     QCOMPARE(prompter.Requests().size(), 1);
     QCOMPARE(prompter.Requests()[0].Text, QStringLiteral("The folder \"%1\" does not exist.").arg(root.filePath("missing")));
     QTRY_COMPARE_WITH_TIMEOUT(panel.DirectoryBox()->currentText(), root.filePath("sub"), test::kUiWaitMs);
-    panel.LayDirectoryBox(600, true);
-    QCOMPARE(panel.DirectoryBox()->maximumWidth(), 370);
+  }
+
+  // A narrow panel still shows a path of some folders in the box, and however wide the panel, the box
+  // takes its bar's room beside the buttons. Its drop-down list (the history) and the completions of a
+  // typed path are as wide as the longest path needs, and never wider than the screen.
+  void directoryBoxAndItsListsShowLongPathsWhole() {
+    QTemporaryDir folders;
+    const QString longer = folders.filePath(QStringLiteral("a folder whose name is long/and one below it"));
+    const QString longest = folders.filePath(QString(200, QLatin1Char('x')) + QLatin1Char('/') + QString(200, QLatin1Char('y')));
+    for (const QString &folder : {longer, longest}) QVERIFY(QDir().mkpath(folder));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Whole, or as wide as the screen allows.
+    const auto showsWhole = [&screen](QAbstractItemView *list, int need) {
+      return list->viewport()->width() >= need || list->window()->frameGeometry().width() >= screen.width() - 1;
+    };
+    for (const auto &[panelWidth, folder] : {std::pair{200, longer}, {900, longest}}) {
+      const QString name = QString::number(panelWidth);
+      TFileListPanel panel(formats);
+      QComboBox *box = panel.DirectoryBox();
+      panel.resize(panelWidth, 420);
+      panel.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&panel, test::kUiWaitMs));
+      const int typical = box->fontMetrics().horizontalAdvance(QStringLiteral("/home/someone/Pictures/2024"));
+      QVERIFY2(box->lineEdit()->width() > typical,
+               qPrintable(QStringLiteral("%1 for %2").arg(box->lineEdit()->width()).arg(typical)));
+      const auto *open = panel.findChild<QToolButton *>(QStringLiteral("btnFilesOpenFolder"));
+      QWidget *bar = box->parentWidget();
+      QCOMPARE(open->geometry().right(), bar->width() - 1);
+      QCOMPARE(open->geometry().left() - box->geometry().right() - 1, bar->layout()->spacing());
+
+      QVERIFY(panel.BrowseTo(folders.path()));
+      QVERIFY(panel.BrowseTo(folder));
+      QTRY_COMPARE_WITH_TIMEOUT(box->count(), 2, test::kUiWaitMs);
+      QCOMPARE(box->itemText(0), folder);
+      const int need = box->view()->fontMetrics().horizontalAdvance(folder);
+      QVERIFY(need > box->width());
+      box->showPopup();
+      QWidget *list = box->view()->window();
+      QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), test::kUiWaitMs);
+      QVERIFY2(showsWhole(box->view(), need), qPrintable(QString::number(box->view()->viewport()->width())));
+      QVERIFY(screen.contains(list->frameGeometry()));
+      SaveWidgetPicture(list, QStringLiteral("filelist_directory_history_") + name);
+      box->hidePopup();
+
+      // Both entries start with the folder typed.
+      box->lineEdit()->clear();
+      QTest::keyClicks(box->lineEdit(), folders.path());
+      QAbstractItemView *completions = box->completer()->popup();
+      QTRY_VERIFY_WITH_TIMEOUT(completions->isVisible(), test::kUiWaitMs);
+      QCOMPARE(completions->model()->rowCount(), 2);
+      QVERIFY2(showsWhole(completions, need), qPrintable(QString::number(completions->viewport()->width())));
+      SaveWidgetPicture(completions, QStringLiteral("filelist_directory_completions_") + name);
+      completions->hide();
+    }
   }
 
   // Typed as a user types it, key by key, while the history holds longer names that start alike: Enter
@@ -581,6 +640,46 @@ class FileListPanelTest : public QObject {
         QCOMPARE(panel.EnsureAllDataRead(), false);
         QCOMPARE(parked, c.refuse ? 1 : 0);
       }
+    }
+  }
+
+  // A deep folder with a long name keeps its whole name in a narrow panel, which scrolls sideways to
+  // it; in a wide one the column fills the panel, so a selected row is marked across it.
+  void folderTreeShowsDeepNamesWhole() {
+    QTemporaryDir folders;
+    const QString deep = folders.filePath(QStringLiteral("one/two/three/a folder with a long name"));
+    QVERIFY(QDir().mkpath(deep));
+    for (const int width : {160, 900}) {
+      TFolderTreePanel tree;
+      tree.resize(width, 300);
+      tree.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&tree, test::kUiWaitMs));
+      tree.FollowList(deep);
+      QCOMPARE(tree.SelectedFolder(), deep);
+      QTreeView &view = *tree.Tree();
+      const QModelIndex folder = view.currentIndex();
+      const int reach = view.visualRect(folder).left() - view.columnViewportPosition(0) + view.iconSize().width() +
+                        view.fontMetrics().horizontalAdvance(folder.data().toString());
+      QTRY_VERIFY2_WITH_TIMEOUT(reach <= view.columnWidth(0),
+                                qPrintable(QStringLiteral("%1 of %2").arg(reach).arg(view.columnWidth(0))), test::kUiWaitMs);
+      QVERIFY(view.columnWidth(0) >= view.viewport()->width());
+      QCOMPARE(view.horizontalScrollBar()->maximum() > 0, reach > view.viewport()->width());
+      // The selected folder is in sight, however far right its row starts.
+      const QRect row = view.visualRect(folder);
+      QVERIFY2(row.left() >= 0 && row.left() < view.viewport()->width() / 2, qPrintable(QString::number(row.left())));
+      // No entry climbs up: every row read on the way down is a folder of its own.
+      QStringList names;
+      const std::function<void(const QModelIndex &)> collect = [&](const QModelIndex &parent) {
+        for (int r = 0; r < view.model()->rowCount(parent); ++r) {
+          const QModelIndex child = view.model()->index(r, 0, parent);
+          names << child.data().toString();
+          collect(child);
+        }
+      };
+      collect(QModelIndex());
+      QVERIFY(names.contains(QStringLiteral("three")));
+      QVERIFY2(!names.contains(QStringLiteral("..")) && !names.contains(QStringLiteral(".")), qPrintable(names.join(u'|')));
+      SaveWidgetPicture(&tree, QStringLiteral("folder_tree_deep_names_") + QString::number(width));
     }
   }
 

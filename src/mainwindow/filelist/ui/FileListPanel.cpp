@@ -1,6 +1,7 @@
 #include "mainwindow/filelist/ui/FileListPanel.h"
 
 #include "common/files/Paths.h"
+#include "common/ui/ControlTools.h"
 #include "mainwindow/filelist/FileListHints.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
@@ -104,6 +105,7 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
       coDirectories->clear();
       for (int i = FHistory.Count() - 1; i >= 0; --i) coDirectories->addItem(FHistory.Entries().at(i));
       coDirectories->setEditText(FModel->RootFolder());
+      FitDropDownToItems(coDirectories);
     }
     RequestVisibleThumbnails();
   });
@@ -329,7 +331,6 @@ void TFileListPanel::ListResized() {
 
 void TFileListPanel::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
-  LayDirectoryBox(window()->width(), FSmallIcons);
   ListResized();
 }
 

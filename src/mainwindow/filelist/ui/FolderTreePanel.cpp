@@ -4,11 +4,15 @@
 
 #include <QFileIconProvider>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -30,13 +34,32 @@ class TFolderIconDelegate : public QStyledItemDelegate {
   QIcon FIcon = QFileIconProvider().icon(QFileIconProvider::Folder);
 };
 
+// The tree's one column is as wide as the widest name it shows, and at least as wide as the view: a
+// deep folder keeps its whole name and the view scrolls sideways, where a column of the view's width
+// cut names down to an ellipsis.
+class TFolderTreeView : public QTreeView {
+ public:
+  explicit TFolderTreeView(QWidget *parent) : QTreeView(parent) {
+    setHeaderHidden(true);
+    header()->setStretchLastSection(false);
+  }
+
+ protected:
+  void updateGeometries() override {
+    if (header()->count() > 0) {
+      const int width = std::max(viewport()->width(), sizeHintForColumn(0));
+      if (header()->sectionSize(0) != width) header()->resizeSection(0, width);
+    }
+    QTreeView::updateGeometries();
+  }
+};
+
 }  // namespace
 
 TFolderTreePanel::TFolderTreePanel(QWidget *parent) : QWidget(parent) {
   setObjectName(QStringLiteral("pnlFolderTree"));
-  tvFolders = new QTreeView(this);
+  tvFolders = new TFolderTreeView(this);
   tvFolders->setObjectName(QStringLiteral("tvFolders"));
-  tvFolders->setHeaderHidden(true);
   tvFolders->setItemDelegate(new TFolderIconDelegate(tvFolders));
   tvFolders->setContextMenuPolicy(Qt::CustomContextMenu);
   btnRefresh = new QToolButton(this);
@@ -81,6 +104,11 @@ void TFolderTreePanel::Select(const QString &folder) {
   tvFolders->setCurrentIndex(index);
   tvFolders->expand(index);
   tvFolders->scrollTo(index);
+  // A deep folder's row starts far to the right of a narrow panel: the tree scrolls sideways to it as
+  // well, once the column has its width.
+  tvFolders->doItemsLayout();
+  QScrollBar *sideways = tvFolders->horizontalScrollBar();
+  sideways->setValue(sideways->value() + tvFolders->visualRect(index).left() - tvFolders->indentation());
 }
 
 void TFolderTreePanel::FollowList(const QString &folder) {
