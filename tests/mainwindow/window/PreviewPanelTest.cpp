@@ -1,4 +1,5 @@
 #include "../../support/ChildRun.h"
+#include "../../support/ColourContrast.h"
 #include "../../support/UiWait.h"
 #include "../../support/WidgetPictures.h"
 #include "../../support/WindowTesting.h"
@@ -11,6 +12,7 @@
 #include "support/TestMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QDockWidget>
 #include <QMenu>
 #include <QPainter>
@@ -160,6 +162,46 @@ class PreviewPanelTest : public QObject {
     Command(window, "acPreviewFit")->trigger();
     QCOMPARE(window.ImageView()->GetZoom(), fitted);
     QCOMPARE(window.CurrentState().PreviewZoom, window.ImageView()->GetZoom());
+  }
+
+  // Up from the photos' folder the folder left is focused, and in an empty folder nothing is: no
+  // file is focused, and the preview shows the panel's own colour, not the photo shown before.
+  void thePreviewIsEmptyWithoutAFocusedFile() {
+    QTemporaryDir home;
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("trip")) && QDir(root.path()).mkpath(QStringLiteral("empty")));
+    const QString photo = MakePhoto(root, QStringLiteral("trip/a.jpg"));
+    QVERIFY(!photo.isEmpty());
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
+    TFileListPanel &list = window.FileList();
+    TImageView *view = window.ImageView();
+    for (const char *theme : {"Dark", "Light"}) {
+      window.SetTheme(QString::fromLatin1(theme));
+      const QColor panel = window.Dock(QStringLiteral("aqdockPreview"))->widget()->palette().color(QPalette::Window);
+      QCOMPARE(panel.lightness() < 128, QLatin1String(theme) == QLatin1String("Dark"));
+      for (const char *leave : {"up", "empty"}) {
+        const QString what = QStringLiteral("%1, %2").arg(QLatin1String(theme), QLatin1String(leave));
+        QVERIFY(list.BrowseTo(root.filePath(QStringLiteral("trip"))));
+        QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 1, test::kUiWaitMs);
+        QVERIFY(list.FocusFileByPath(photo) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(view->GetShownFile() == photo && !view->IsLoading() && !view->IsEmpty(), test::kUiWaitMs);
+        if (QLatin1String(leave) == QLatin1String("up")) {
+          list.DirectoryUp();
+          QTRY_VERIFY_WITH_TIMEOUT(list.FocusedItem() && list.FocusedItem()->IsFolder(), test::kUiWaitMs);
+        } else {
+          QVERIFY(list.BrowseTo(root.filePath(QStringLiteral("empty"))));
+          QTRY_COMPARE_WITH_TIMEOUT(window.CurrentState().Items.size(), 0, test::kUiWaitMs);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(view->IsEmpty(), qPrintable(what), test::kUiWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->View()->TransitionRunning(), test::kUiWaitMs);
+        const QImage picture = view->View()->grab().toImage();
+        QVERIFY2(test::HighestContrast(picture, picture.rect(), panel) < 1.01,
+                 qPrintable(QStringLiteral("%1: %2 on %3")
+                                .arg(what, test::CommonColour(picture, picture.rect()).name(), panel.name())));
+        SaveWidgetPicture(&window, QStringLiteral("mainwindow_preview_empty_") + QString::fromLatin1(theme).toLower());
+      }
+    }
   }
 
   void theFocusedImageShowsItsPersonRegionsAndNamesThem() {

@@ -108,6 +108,9 @@ TFileListPanel::TFileListPanel(const TFileFormatGroups &formats, QWidget *parent
       FitDropDownToItems(coDirectories);
     }
     RequestVisibleThumbnails();
+    // A new list without a focused file moves no focus: the panels are told so, and let the file of
+    // the folder before go.
+    if (!FocusedItem()) FScrollTimer.start();
   });
 
   FModel->OnItemRemoving = [this](TMyExplorerItem &item) {

@@ -231,12 +231,17 @@ bool TPreviewHost::DockShown() const {
 }
 
 void TPreviewHost::ShowFocused(TMyExplorerItem *item) {
-  if (!FContext.HasSelection() || !item) return;
+  if (!FContext.HasSelection()) return;
   const IFileSelection &files = FContext.Selection();
-  const int row = files.RowOfItem(item);
+  const int row = item ? files.RowOfItem(item) : -1;
   FScrollDirection = row < FLastFocusRow ? -1 : 1;
   FLastFocusRow = row;
-  if (!DockShown() || item->IsFolder()) return;
+  if (!DockShown()) return;
+  // Without a focused file the preview is empty rather than keep the picture of a folder left.
+  if (!item || item->IsFolder()) {
+    FView->LoadImage(QString(), QString(), FScrollDirection);
+    return;
+  }
   QString next;
   const int nextRow = row + FScrollDirection;
   if (row >= 0 && nextRow >= 0 && nextRow < files.ItemRowCount()) {

@@ -26,7 +26,8 @@ class TPreviewHost : public QObject {
   ~TPreviewHost() override;
 
   TImageView &View() const { return *FView; }
-  // Shows the focused file (the next one in the direction the focus moves is read ahead).
+  // Shows the focused file (the next one in the direction the focus moves is read ahead); a folder
+  // or no item empties the preview.
   void ShowFocused(TMyExplorerItem *item);
   void ApplySettings();
   void StoreSettings();
