@@ -8,6 +8,10 @@
 
 namespace quorvel {
 
+int DirectoryBoxWidth(int toolbarWidth, bool smallIcons) {
+  return std::clamp(toolbarWidth - (smallIcons ? 230 : 300), 100, 500);
+}
+
 void TFolderHistory::Add(const QString &folder) {
   const QString key = PathKey(folder);
   if (key.isEmpty() || Current() == key) return;

@@ -37,6 +37,10 @@ class TFolderHistory {
   int FIndex = -1;
 };
 
+// Width of the directory box in a toolbar of the given width: 230 pixels less with small icons,
+// else 300 less, kept between 100 and 500.
+int DirectoryBoxWidth(int toolbarWidth, bool smallIcons);
+
 // Marker of a neighbour folder that does not exist.
 inline const QString kNoNeighbourFolder = QStringLiteral("X");
 

@@ -62,6 +62,16 @@ TEST(EffectiveSortField, TheHiddenFolderColumnGivesWayToTheNewestOtherField) {
     EXPECT_EQ(EffectiveSortField(c.field, c.recent, c.folderShown), c.expected) << c.field << " " << c.folderShown;
 }
 
+TEST(DirectoryBoxWidth, FollowsTheToolbarWithinItsLimits) {
+  struct Case {
+    int toolbar;
+    bool small;
+    int expected;
+  };
+  const Case cases[] = {{600, true, 370}, {600, false, 300}, {300, true, 100}, {1200, false, 500}, {0, false, 100}};
+  for (const Case &c : cases) EXPECT_EQ(DirectoryBoxWidth(c.toolbar, c.small), c.expected) << c.toolbar;
+}
+
 TEST(FileListLayouts, DefaultsOfEachSet) {
   TFileListLayouts layouts;
   TFilesKeys keys;  // no blobs: every set takes its defaults

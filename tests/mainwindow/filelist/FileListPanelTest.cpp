@@ -22,7 +22,6 @@
 #include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QListView>
@@ -490,11 +489,12 @@ class FileListPanelTest : public QObject {
     QCOMPARE(prompter.Requests().size(), 1);
     QCOMPARE(prompter.Requests()[0].Text, QStringLiteral("The folder \"%1\" does not exist.").arg(root.filePath("missing")));
     QTRY_COMPARE_WITH_TIMEOUT(panel.DirectoryBox()->currentText(), root.filePath("sub"), test::kUiWaitMs);
+    panel.LayDirectoryBox(600, true);
+    QCOMPARE(panel.DirectoryBox()->maximumWidth(), 370);
   }
 
-  // A narrow panel still shows a path of some folders in the box, and however wide the panel, the box
-  // takes its bar's room beside the buttons. Its drop-down list (the history) and the completions of a
-  // typed path are as wide as the longest path needs, and never wider than the screen.
+  // However narrow the box, its drop-down list (the history) and the completions of a typed path are as
+  // wide as the longest path needs, and never wider than the screen.
   void directoryBoxAndItsListsShowLongPathsWhole() {
     QTemporaryDir folders;
     const QString longer = folders.filePath(QStringLiteral("a folder whose name is long/and one below it"));
@@ -512,13 +512,6 @@ class FileListPanelTest : public QObject {
       panel.resize(panelWidth, 420);
       panel.show();
       QVERIFY(QTest::qWaitForWindowExposed(&panel, test::kUiWaitMs));
-      const int typical = box->fontMetrics().horizontalAdvance(QStringLiteral("/home/someone/Pictures/2024"));
-      QVERIFY2(box->lineEdit()->width() > typical,
-               qPrintable(QStringLiteral("%1 for %2").arg(box->lineEdit()->width()).arg(typical)));
-      const auto *open = panel.findChild<QToolButton *>(QStringLiteral("btnFilesOpenFolder"));
-      QWidget *bar = box->parentWidget();
-      QCOMPARE(open->geometry().right(), bar->width() - 1);
-      QCOMPARE(open->geometry().left() - box->geometry().right() - 1, bar->layout()->spacing());
 
       QVERIFY(panel.BrowseTo(folders.path()));
       QVERIFY(panel.BrowseTo(folder));

@@ -125,6 +125,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   list.SetThumbnailLinesCount(FContext.Settings().ThumbnailLinesCount);
   list.SetShowCaption(FContext.Settings().ShowThumbnailCaption);
   list.SetShowHint(FContext.Settings().ShowHint);
+  list.SetSmallIcons(FContext.Settings().ToolbarsIconSize == 1);
   list.RecentSortFields() = FContext.Settings().MRUSortFields;
   list.ApplyLayouts();
 
@@ -193,6 +194,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   on(hints, [this, &list = *List(), hints] {
     FContext.Settings().ShowHint = hints->isChecked();
     list.SetShowHint(FContext.Settings().ShowHint);
+  list.SetSmallIcons(FContext.Settings().ToolbarsIconSize == 1);
   });
 
   // Sorting.

@@ -334,6 +334,7 @@ void TFileListPanel::ListResized() {
 
 void TFileListPanel::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
+  LayDirectoryBox(window()->width(), FSmallIcons);
   ListResized();
 }
 

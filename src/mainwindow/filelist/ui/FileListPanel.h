@@ -85,6 +85,10 @@ class TFileListPanel : public QWidget, public IFileSelection {
   TfrmSelectFolderPopup *FolderPopup();
   // Opens the folder popup below the directory box.
   void OpenFolderPopup();
+  // The directory box's greatest width for a window of this width.
+  void LayDirectoryBox(int toolbarWidth, bool smallIcons);
+  // The directory box leaves room for the buttons beside it: less with small icons.
+  void SetSmallIcons(bool small) { FSmallIcons = small; }
 
   // The field sets of the columns, captions and hints; ApplyLayouts after changing them.
   TFileListLayouts &Layouts() { return FLayouts; }
@@ -297,6 +301,7 @@ class TFileListPanel : public QWidget, public IFileSelection {
   QList<qint32> FRecentSortFields;
   int FLinesCount = 10;
   bool FShowHint = true;
+  bool FSmallIcons = false;
   bool FApplyingColumns = false;
   int FLastFocusRow = -1;
   int FScrollDirection = 1;

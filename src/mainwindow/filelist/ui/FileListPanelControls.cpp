@@ -63,16 +63,15 @@ void TFileListPanel::CreateDirectoryBar() {
   // case-sensitive.
   coDirectories->completer()->setCompletionMode(QCompleter::PopupCompletion);
   coDirectories->completer()->setCaseSensitivity(Qt::CaseSensitive);
-  // The box takes the bar's room beside its buttons: long paths show whole as far as the panel allows,
-  // and a narrow panel still shows a path of some folders.
-  coDirectories->setMinimumWidth(coDirectories->fontMetrics().averageCharWidth() * 40);
-  coDirectories->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  coDirectories->setMinimumWidth(100);
+  coDirectories->setMaximumWidth(500);
   auto *open = new QToolButton(bar);
   open->setObjectName(QStringLiteral("btnFilesOpenFolder"));
   open->setText(QStringLiteral("..."));
   open->setToolTip(tr("Open a folder"));
   row->addWidget(coDirectories, 1);
   row->addWidget(open);
+  row->addStretch();
   connect(open, &QToolButton::clicked, this, [this] { OpenFolderPopup(); });
   connect(coDirectories->lineEdit(), &QLineEdit::returnPressed, this, [this] {
     const QString typed = coDirectories->currentText().trimmed();
@@ -154,6 +153,11 @@ void TFileListPanel::OpenFolderPopup() {
   popup->SetFolder(folder);
   popup->show();
   popup->Tree()->setFocus();
+}
+
+void TFileListPanel::LayDirectoryBox(int toolbarWidth, bool smallIcons) {
+  // At most that wide; a narrower list gives it what room it has.
+  coDirectories->setMaximumWidth(DirectoryBoxWidth(toolbarWidth, smallIcons));
 }
 
 void TFileListPanel::SetThumbnailLinesCount(int lines) {
