@@ -165,6 +165,8 @@ class FlatModeCommandsTest : public QObject {
       QLabel filesStatus;
       TFilterCommands filter(bench.Context, statusBar);
       TFlatModeCommands commands(bench.Context, filter, statusBar, filesStatus);
+      // The collections folder exists, so that "collections/../Trip.txt" resolves.
+      QVERIFY2(QDir().mkpath(bench.Settings->DataFolder() + QStringLiteral("collections")), c.name);
       if (c.stored) {
         const QString file = bench.Settings->DataFolder() + QString::fromUtf8(c.stored);
         QVERIFY2(QDir().mkpath(QFileInfo(file).path()), c.name);
