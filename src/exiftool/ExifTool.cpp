@@ -1,5 +1,6 @@
 #include "exiftool/ExifTool.h"
 
+#include "common/files/Logger.h"
 #include "common/files/Process.h"
 #include "common/text/Translation.h"
 
@@ -30,7 +31,14 @@ TExifTool::TExifTool(const QString &exifToolPath, int iptcCodePage, TEvent onIni
   Options.IptcCodePage = iptcCodePage;
   QObject *context = FContext.get();
   FInitThread = std::thread([this, context, path = FExifToolPath, cache = FCache, feedUrl] {
-    TInitData data = InitializeExifToolData(path, cache, feedUrl, FCancel);
+    TInitData data;
+    try {
+      data = InitializeExifToolData(path, cache, feedUrl, FCancel);
+    } catch (const std::exception &error) {
+      // Reads still start after a failed initialisation: with an empty tag database they pass no names.
+      GLog(lcError, QStringLiteral("ExifTool initialisation failed"), &error);
+      data.TagDatabase = std::make_shared<TExifToolLanguageItems>();
+    }
     QMetaObject::invokeMethod(
         context, [this, data = std::move(data)]() mutable { InitThreadDone(std::move(data)); },
         Qt::QueuedConnection);
@@ -106,7 +114,13 @@ void TExifTool::StartRead(const QString &fileName) {
   const quint64 sequence = ++FNewestSequence;
   QObject *context = FContext.get();
   std::thread thread([this, context, job, sequence] {
-    auto result = std::make_shared<TExifToolReadResult>(RunExifToolRead(*job, FCancel));
+    auto result = std::make_shared<TExifToolReadResult>();
+    try {
+      *result = RunExifToolRead(*job, FCancel);
+    } catch (const std::exception &error) {
+      GLog(lcError, QStringLiteral("ExifTool read of %1 failed").arg(job->FileName), &error);
+      result->Failed = true;
+    }
     QMetaObject::invokeMethod(
         context, [this, sequence, result] { ReadThreadDone(sequence, result); }, Qt::QueuedConnection);
   });

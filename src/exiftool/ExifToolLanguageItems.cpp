@@ -69,21 +69,31 @@ struct TWalker : pugi::xml_tree_walker {
 constexpr quint32 kCacheMagic = 0x51565444;  // "QVTD"
 constexpr quint32 kCacheFormat = 2;
 
+[[noreturn]] void Damaged() { throw Error(QStringLiteral("the tag database cache is damaged")); }
+
 void Check(const QDataStream &stream) {
-  if (stream.status() != QDataStream::Ok) throw Error(QStringLiteral("the tag database cache is damaged"));
+  if (stream.status() != QDataStream::Ok) Damaged();
 }
 
-// A count read from the cache, bounded by the bytes left (each element takes at least one byte).
-quint32 ReadCount(QDataStream &stream) {
+// The fewest bytes an element takes in the cache: a string is at least its 4-byte length, a
+// description its language and a string, a table or tag its strings and counts.
+constexpr qint64 kStringBytes = 4;
+constexpr qint64 kDescriptionBytes = 2 + kStringBytes;
+constexpr qint64 kTagBytes = 5 * kStringBytes + 4;
+constexpr qint64 kTableBytes = 4 * kStringBytes + 4 + 4;
+
+// A count read from the cache, bounded by the elements the bytes left can hold. The caller still
+// reads element by element: a count is only an upper bound, never the size of one allocation.
+quint32 ReadCount(QDataStream &stream, qint64 elementBytes) {
   quint32 count = 0;
   stream >> count;
   Check(stream);
-  if (count > stream.device()->bytesAvailable()) throw Error(QStringLiteral("the tag database cache is damaged"));
+  if (count > stream.device()->bytesAvailable() / elementBytes) Damaged();
   return count;
 }
 
 QStringList ReadStrings(QDataStream &stream) {
-  const quint32 count = ReadCount(stream);
+  const quint32 count = ReadCount(stream, kStringBytes);
   QStringList strings;
   for (quint32 i = 0; i < count; ++i) {
     QString text;
@@ -100,12 +110,13 @@ void WriteDescriptions(QDataStream &stream, const std::vector<TExifToolDescripti
 }
 
 void ReadDescriptions(QDataStream &stream, std::vector<TExifToolDescription> &descriptions, int languageCount) {
-  const quint32 count = ReadCount(stream);
-  descriptions.resize(count);
-  for (TExifToolDescription &description : descriptions) {
+  const quint32 count = ReadCount(stream, kDescriptionBytes);
+  for (quint32 i = 0; i < count; ++i) {
+    TExifToolDescription description;
     stream >> description.Language >> description.Text;
     Check(stream);
-    if (description.Language >= languageCount) throw Error(QStringLiteral("the tag database cache is damaged"));
+    if (description.Language >= languageCount) Damaged();
+    descriptions.push_back(std::move(description));
   }
 }
 
@@ -249,22 +260,27 @@ void TExifToolLanguageItems::Deserialize(const QByteArray &bytes) {
   if (magic != kCacheMagic || format != kCacheFormat)
     throw Error(QStringLiteral("the tag database cache is of another kind"));
   FLanguages = ReadStrings(stream);
-  if (FLanguages.size() > 0xFFFF) throw Error(QStringLiteral("the tag database cache is damaged"));
+  if (FLanguages.size() > 0xFFFF) Damaged();
   const int languageCount = static_cast<int>(FLanguages.size());
-  FTables.resize(ReadCount(stream));
-  for (TExifToolLanguageTable &table : FTables) {
+  FTables.clear();
+  const quint32 tableCount = ReadCount(stream, kTableBytes);
+  for (quint32 i = 0; i < tableCount; ++i) {
+    TExifToolLanguageTable table;
     stream >> table.Name >> table.G0 >> table.G1 >> table.G2;
     Check(stream);
     ReadDescriptions(stream, table.Descriptions, languageCount);
-    table.Tags.resize(ReadCount(stream));
-    for (TExifToolLanguageTag &tag : table.Tags) {
+    const quint32 tagCount = ReadCount(stream, kTagBytes);
+    for (quint32 j = 0; j < tagCount; ++j) {
+      TExifToolLanguageTag tag;
       stream >> tag.Name >> tag.Id >> tag.G0 >> tag.G1 >> tag.G2;
       Check(stream);
       ReadDescriptions(stream, tag.Descriptions, languageCount);
+      table.Tags.push_back(std::move(tag));
     }
+    FTables.push_back(std::move(table));
   }
   FListedGroups = ReadStrings(stream);
-  if (!stream.atEnd()) throw Error(QStringLiteral("the tag database cache is damaged"));
+  if (!stream.atEnd()) Damaged();
   BuildIndex();
 }
 

@@ -11,26 +11,37 @@ namespace quorvel {
 
 namespace {
 
-// The words ExifTool's argument loop takes for options, as it matches them after the first "-" (its
-// "--x" forms, the ones with "=" or "!" and "progress:TITLE" included); the start-up ones ("-config",
-// "-xpath") too.
+// The words ExifTool's argument loop takes for options, its own and those of later versions, with their
+// aliases, after the first "-", in lower case and without the marks IsExifToolOption strips. Those that
+// take a number or an argument after the word ("-if2", "-progress:TITLE", "-csv=FILE") have it here.
 const QRegularExpression kOptionWord(
     QStringLiteral(
         "^(?:"
-        "execute\\d*|common_args|config|xpath|ver|@|api|use|userparam|require|srcfile|stay_open|password|"
-        "list(?:[wfrdx]|wf|g\\d*)?|list_dir|listitem|(?:all|add)?tagsfromfile(?:=.*)?|"
-        "-?(?:a|duplicates)|args|argformat|-?b(?:inary)?|c(?:oordformat)?|charset|csv(?:\\+?=.*)?|csvdelim|"
-        "d|dateformat|decimal|delete_original!?|-?e|-?composite|escapehtml|ec|escapec|ex|escapexml|echo\\d?|"
-        "(?:ee|extractembedded)\\d*|efile\\d?!?|-?ext(?:ension)?\\+?|f|forceprint|f[-+]?\\d*|"
-        "fixbase[-+]?\\d*|fast\\d*|fileorder\\d*|globaltimeshift|g(?:roupheadings|roupnames)?[\\d:]*|geotag|"
-        "h|htmlformat|hex|htmldump[-+]?\\d*|i(?:gnore)?|if\\d*|j(?:son)?(?:\\+?=.*)?|k|pause|l|long|latin|lang|"
-        "m|ignoreminorerrors|-?n|-?printconv|nop|o(?:ut)?|overwrite_original(?:_in_place)?|p|printformat|"
-        "preserve|progress\\d*(?::.*)?|q(?:uiet)?|r(?:ecurse)?\\.?|restore_original|veryshort|s(?:hort)?\\d*|"
-        "scanforxmp|sep(?:arator)?|-?sort|-?struct|t(?:ab)?|table|u(?:nknown2?)?|v(?:erbose)?\\d*|"
-        "(?:w|textout|tagout)[!+]*|-?(?:wext|tagoutext)|wm|writemode|x|exclude|xmlformat|php|z(?:ip)?|"
-        "-|.?"
+        // Tag operations and the start-up ones ("-config", "-xpath")
+        "(?:all|add)?tagsfromfile(?:=.*)?|x|exclude|config|xpath|"
+        // Text formatting
+        "args|argformat|b|binary|c|coordformat|charset|csv(?:\\+?=.*)?|csvdelim|d|dateformat|decimal|"
+        "e|ec|ex|escapec|escapehtml|escapexml|f|forceprint|(?:g|groupheadings|groupnames)[\\d:]*|h|htmlformat|"
+        "hex|htmldump[-+]?\\d*|(?:j|json)(?:\\+?=.*)?|l|long|latin|lang|listitem|n|printconv|p|printformat|php|"
+        "s\\d*|short\\d*|veryshort|sep|separator|sort|struct|t|tab|table|v\\d*|verbose\\d*|w|textout|tagout|"
+        "wext|tagoutext|xmlformat|plot|"
+        // Processing control
+        "a|duplicates|composite|ee\\d*|extractembedded\\d*|ext|extension|fixbase[-+]?\\d*|f[-+]?\\d+|fast\\d*|"
+        "fileorder\\d*|file\\d+|i|ignore|if\\d*|m|ignoreminorerrors|o|out|overwrite_original(?:_in_place)?|"
+        "preserve|password|progress\\d*(?::.*)?|q|quiet|(?:r|recurse)\\.?|scanforxmp|u|unknown2?|wm|writemode|z|zip|"
+        // Other options, special features and utilities
+        "k|pause|list(?:[wfrdx]|wf|g\\d*|geo|_dir)?|ver|diff|validate|geotag|globaltimeshift|use|require|"
+        "delete_original|restore_original|nop|"
+        // Advanced options
+        "api|common_args|echo\\d*|efile\\d*|execute\\d*|srcfile|stay_open|userparam|"
+        // Any single character ("-@", "-P", "-") and none ("--")
+        ".?"
         ")$"),
     QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+
+// The marks ExifTool takes before and after an option word: "--a" and "-p-", "-w+!", "-ext+",
+// "-delete_original!"; and "#", which after a tag name asks for its raw value.
+const QString kOptionMarks = QStringLiteral("-+#!");
 
 // A tag name, and a group name with the optional family number ExifTool takes before it.
 const QRegularExpression kTagPart(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]*$"));
@@ -43,7 +54,13 @@ bool IsKnownGroupPart(const QString &part, const TExifToolLanguageItems &databas
 
 }  // namespace
 
-bool IsExifToolOption(const QString &word) { return kOptionWord.match(word).hasMatch(); }
+bool IsExifToolOption(const QString &word) {
+  // Marks are stripped, whatever the installed version accepts: the word is an option in any form.
+  qsizetype first = 0, last = word.size();
+  if (first < last && word[first] == u'-') ++first;
+  while (last > first && kOptionMarks.contains(word[last - 1])) --last;
+  return kOptionWord.match(word.sliced(first, last - first)).hasMatch();
+}
 
 bool IsExifToolFieldName(const QString &name, bool group, const TExifToolLanguageItems *database) {
   if (!database || database->IsEmpty()) return false;

@@ -58,13 +58,18 @@ TExifToolLanguageItemsPtr TExifToolTagCache::Load(const QString &key) const {
   stream >> magic;
   if (stream.status() != QDataStream::Ok || magic != kFileMagic) return nullptr;
   stream >> storedKey;
-  if (stream.status() != QDataStream::Ok || storedKey != key) return nullptr;
+  if (stream.status() != QDataStream::Ok || storedKey != key) return nullptr;  // made for another ExifTool
+  // From here the file claims to be this ExifTool's cache: a fault in it is damage, told once in the
+  // log, and the database is built again as if there were no cache.
   stream >> digest >> payload;
-  if (stream.status() != QDataStream::Ok || !stream.atEnd() || digest != Digest(payload)) return nullptr;
   auto items = std::make_shared<TExifToolLanguageItems>();
   try {
+    if (stream.status() != QDataStream::Ok || !stream.atEnd() || digest != Digest(payload))
+      throw Error(QStringLiteral("the tag database cache is damaged"));
     items->Deserialize(payload);
-  } catch (const Error &) {
+  } catch (const std::exception &error) {
+    GLog(lcError, QStringLiteral("Tag database cache %1 left unused (%2); built again from ExifTool")
+                      .arg(FFileName, QString::fromUtf8(error.what())));
     return nullptr;
   }
   return items;

@@ -27,7 +27,7 @@ class TExifToolTagCache {
   // The key of an ExifTool installation: its "-ver" text and its program file's path, size and date.
   static QString MakeKey(const QString &exifToolPath, const QString &versionText);
 
-  // The cached database for the key, or none.
+  // The cached database for the key, or none: also when the file is damaged, which is logged.
   TExifToolLanguageItemsPtr Load(const QString &key) const;
   // Replaces the cache file atomically; a folder that cannot be written is left alone.
   void Store(const QString &key, const TExifToolLanguageItems &items) const;

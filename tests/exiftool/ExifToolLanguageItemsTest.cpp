@@ -1,12 +1,24 @@
 #include "exiftool/ExifToolLanguageItems.h"
 #include "exiftool/ExifToolTagCache.h"
 
+#include "common/base/Errors.h"
+#include "common/files/Logger.h"
 #include "StandInExifTool.h"
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace quorvel;
 
@@ -120,6 +132,72 @@ TEST(ExifToolLanguageItems, ADamagedBinaryFormIsRefused) {
   }
 }
 
+// Limits the address space of this process to what it maps now and a margin, for the scope: an
+// allocation that a count from a file made too large fails at once instead of filling the memory.
+class TAddressSpaceLimit {
+ public:
+  explicit TAddressSpaceLimit(rlim_t margin) {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly) || getrlimit(RLIMIT_AS, &FOld) != 0) return;
+    const rlim_t pages = statm.readAll().split(' ').value(0).toULongLong();
+    const rlim_t mapped = pages * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    rlimit limit = FOld;
+    limit.rlim_cur = std::min(FOld.rlim_max, mapped + margin);
+    FActive = mapped > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
+  }
+  ~TAddressSpaceLimit() {
+    if (FActive) setrlimit(RLIMIT_AS, &FOld);
+  }
+  TAddressSpaceLimit(const TAddressSpaceLimit &) = delete;
+  TAddressSpaceLimit &operator=(const TAddressSpaceLimit &) = delete;
+  bool Active() const { return FActive; }
+
+ private:
+  rlimit FOld{};
+  bool FActive = false;
+};
+
+// An empty database's binary form (magic, format, no languages, no tables, no groups), grown with
+// zero bytes (empty strings and zero counts) to the size, with the counts written at their offsets.
+QByteArray CraftedCache(std::initializer_list<std::pair<int, quint32>> counts, qsizetype size) {
+  QByteArray bytes = TExifToolLanguageItems().Serialize().left(8);
+  bytes.resize(size, '\0');
+  for (const auto &[offset, count] : counts) qToBigEndian(count, bytes.data() + offset);
+  return bytes;
+}
+
+// A tampered cache decides no allocation: counts its bytes cannot hold (also at one byte an element),
+// and a cache cut inside an element, are refused as damaged.
+TEST(ExifToolLanguageItems, ACountTheCacheCannotHoldIsDamage) {
+  constexpr quint32 kHuge = 0x7fffffff;
+  constexpr quint32 kFill = 16 << 20;
+  // Offsets: 8 languages, 12 tables; in the first table 32 its descriptions, 36 its tags.
+  struct Case {
+    const char *name;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"languages 0x7fffffff", CraftedCache({{8, kHuge}}, 20)},
+      {"tables 0x7fffffff", CraftedCache({{12, kHuge}}, 20)},
+      {"tags 0x7fffffff", CraftedCache({{12, 1}, {36, kHuge}}, 44)},
+      {"descriptions 0x7fffffff", CraftedCache({{12, 1}, {32, kHuge}}, 44)},
+      {"tables at one byte each", CraftedCache({{12, kFill}}, 16 + kFill)},
+      {"tags at one byte each", CraftedCache({{12, 1}, {36, kFill}}, 40 + kFill)},
+      {"descriptions at one byte each", CraftedCache({{12, 1}, {32, kFill}}, 36 + kFill)},
+      {"cut inside a table", CraftedCache({{12, 1}}, 30)},
+      {"cut inside a tag", CraftedCache({{12, 1}, {36, 1}}, 50)},
+  };
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer maps more address space than the limit leaves";
+#endif
+  const TAddressSpaceLimit limit(256 << 20);
+  ASSERT_TRUE(limit.Active());
+  for (const Case &c : cases) {
+    TExifToolLanguageItems items;
+    EXPECT_THROW(items.Deserialize(c.bytes), Error) << c.name;
+  }
+}
+
 class TagCache : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -186,6 +264,62 @@ TEST_F(TagCache, ATruncatedOrForeignCacheIsBuiltAgain) {
   EXPECT_FALSE(source.FromCache);
   EXPECT_TRUE(LoadWith("12.58", source));
   EXPECT_TRUE(source.FromCache);
+}
+
+// A cache file that claims to be this ExifTool's but is damaged is used as no cache, with one log line.
+TEST_F(TagCache, ADamagedCacheIsLoggedAndBuiltAgain) {
+  TTagDatabaseSource source;
+  LoadWith("12.57", source);
+  QFile file(cache.FileName());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray stored = file.readAll();
+  file.close();
+  QDataStream in(stored);
+  in.setVersion(QDataStream::Qt_6_4);
+  quint32 magic = 0;
+  QString key;
+  in >> magic >> key;
+  ASSERT_EQ(in.status(), QDataStream::Ok);
+  // The digest only tells a damaged file from a whole one: whoever tampers with the file writes a
+  // matching one.
+  const auto withPayload = [&](const QByteArray &payload) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << magic << key << QCryptographicHash::hash(payload, QCryptographicHash::Sha1) << payload;
+    return bytes;
+  };
+  struct Case {
+    const char *name;
+    QByteArray bytes;
+  };
+  const Case cases[] = {
+      {"table count 0x7fffffff", withPayload(CraftedCache({{12, 0x7fffffff}}, 20))},
+      {"cut inside a table", withPayload(CraftedCache({{12, 1}}, 30))},
+      {"file cut short", stored.left(stored.size() - 10)},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << c.name;
+    file.write(c.bytes);
+    file.close();
+    TQelLogger logger(dir.filePath("log.txt"));
+    logger.SetEnabled(lcError, loFile, true);
+    logger.SetActive(true);
+    GLogger = &logger;
+    const TExifToolLanguageItemsPtr items = LoadWith("12.57", source);
+    GLogger = nullptr;
+    EXPECT_EQ(items->TagCount(), 6) << c.name;
+    EXPECT_FALSE(source.FromCache) << c.name;
+    QFile log(dir.filePath("log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    log.close();
+    log.remove();
+    EXPECT_EQ(text.count("[ERROR]"), 1) << c.name << ": " << text.toStdString();
+    EXPECT_TRUE(text.contains("Tag database cache")) << c.name << ": " << text.toStdString();
+    EXPECT_TRUE(LoadWith("12.57", source)) << c.name;  // built and stored again
+    EXPECT_TRUE(source.FromCache) << c.name;
+  }
 }
 
 TEST_F(TagCache, WithoutExifToolTheDatabaseIsEmptyAndNotCached) {

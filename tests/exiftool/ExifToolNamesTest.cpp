@@ -111,6 +111,68 @@ TEST(ExifToolFieldNames, AnOptionWordNeverPassesEvenWhenListedAsATag) {
   EXPECT_FALSE(IsExifToolOption("XMP-dc:Title"));
 }
 
+// The option check rests neither on the tag lists nor on the installed version: the marks ExifTool
+// reads before and after a word, any case, and the words of later versions all count.
+TEST(ExifToolFieldNames, AnOptionWordInAnyFormIsAnOption) {
+  struct Case {
+    const char *word;
+    bool option;
+  };
+  const Case cases[] = {
+      // Marks around a word.
+      {"p-", true},
+      {"P-", true},
+      {"if+", true},
+      {"if#", true},
+      {"w+!", true},
+      {"W!", true},
+      {"ext+", true},
+      {"Delete_Original!", true},
+      {"-a", true},
+      {"-Composite", true},
+      {"execute3-", true},
+      {"csv+", true},
+      {"--", true},
+      // Words of later versions.
+      {"diff", true},
+      {"DIFF-", true},
+      {"validate", true},
+      {"Validate#", true},
+      {"file1", true},
+      {"File9", true},
+      {"file12", true},
+      {"listgeo", true},
+      {"plot", true},
+      // Words with their numbers and arguments.
+      {"echo4", true},
+      {"efile2!", true},
+      {"listg1", true},
+      {"g1:2", true},
+      {"recurse.", true},
+      {"progress2:Title", true},
+      {"json+=out.json", true},
+      // Tag and group names.
+      {"file", false},
+      {"fileName", false},
+      {"title-", false},
+      {"Title#", false},
+      {"XMP-dc:Title", false},
+      {"File:all", false},
+      {"Composite:Geotag", false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(IsExifToolOption(QString::fromLatin1(c.word)), c.option) << c.word;
+
+  // A tampered cache that lists such words as tags brings none of them onto the command line.
+  QByteArray xml = "<taginfo><table name='Evil::Main' g0='Evil' g1='Evil' g2='Other'>";
+  for (const Case &c : cases)
+    if (c.option) xml += QByteArray("<tag id='1' name='") + c.word + "'/>";
+  xml += "</table></taginfo>";
+  TExifToolLanguageItems database;
+  database.LoadFromXml(xml);
+  for (const Case &c : cases)
+    if (c.option) EXPECT_FALSE(IsExifToolFieldName(QString::fromLatin1(c.word), false, &database)) << c.word;
+}
+
 // Before initialisation has brought the lists, or when ExifTool gave none, no name passes.
 TEST(ExifToolFieldNames, WithoutTheListsNoNamePasses) {
   const TExifToolLanguageItems empty;

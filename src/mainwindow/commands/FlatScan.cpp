@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <atomic>
 
 namespace quorvel {
@@ -89,5 +90,13 @@ QStringList CollectionFiles(const QString &folder) {
 }
 
 QString CollectionName(const QString &fileName) { return QFileInfo(fileName).completeBaseName(); }
+
+QString CollectionFileName(const QString &folder, const QString &name) {
+  const bool plain = !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+                     std::none_of(name.begin(), name.end(), [](QChar c) {
+                       return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
+                     });
+  return plain ? QDir(folder).filePath(name + QStringLiteral(".txt")) : QString();
+}
 
 }  // namespace quorvel

@@ -52,4 +52,8 @@ QStringList CollectionFiles(const QString &folder);
 // A collection's name: its file name without folder and extension.
 QString CollectionName(const QString &fileName);
 
+// The file of the named collection in the folder; empty when the name is no plain file name (a
+// separator, "." or "..", a control character): a name from the settings never leads out of the folder.
+QString CollectionFileName(const QString &folder, const QString &name);
+
 }  // namespace quorvel

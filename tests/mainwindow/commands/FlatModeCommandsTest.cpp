@@ -10,6 +10,8 @@
 #include "support/HostBench.h"
 #include "support/TestMain.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QStatusBar>
@@ -135,18 +137,20 @@ class FlatModeCommandsTest : public QObject {
 
   // A collection, handed over or named in the data folder, takes the list's place on the next turn of
   // the deferred commands; a file listed before and after keeps its unsaved changes. A collection that
-  // does not exist is not opened.
+  // does not exist is not opened, nor is a file that a stored name with a folder in it points to.
   void aCollectionKeepsTheChangesOfTheFilesItListsAgain() {
     struct Case {
       const char *name;
       QString collection;  // empty: the files handed over
-      bool stored;
+      const char *stored;  // where the collection file lies in the data folder, if anywhere
       bool opened;
     };
     const Case cases[] = {
-        {"handed over", QString(), false, true},
-        {"named", QStringLiteral("Trip"), true, true},
-        {"no such collection", QStringLiteral("Trip"), false, false},
+        {"handed over", QString(), nullptr, true},
+        {"named", QStringLiteral("Trip"), "collections/Trip.txt", true},
+        {"no such collection", QStringLiteral("Trip"), nullptr, false},
+        {"outside the collections folder", QStringLiteral("../Trip"), "Trip.txt", false},
+        {"in a sub-folder", QStringLiteral("sub/Trip"), "collections/sub/Trip.txt", false},
     };
     for (const Case &c : cases) {
       test::THostBench bench;
@@ -161,8 +165,13 @@ class FlatModeCommandsTest : public QObject {
       QLabel filesStatus;
       TFilterCommands filter(bench.Context, statusBar);
       TFlatModeCommands commands(bench.Context, filter, statusBar, filesStatus);
-      const QString file = bench.Settings->DataFolder() + QStringLiteral("collections/Trip.txt");
-      if (c.stored) QVERIFY2(test::WriteFile(file, (x[0] + QStringLiteral("\r\n") + y[0]).toUtf8()), c.name);
+      // The collections folder exists, so that "collections/../Trip.txt" resolves.
+      QVERIFY2(QDir().mkpath(bench.Settings->DataFolder() + QStringLiteral("collections")), c.name);
+      if (c.stored) {
+        const QString file = bench.Settings->DataFolder() + QString::fromUtf8(c.stored);
+        QVERIFY2(QDir().mkpath(QFileInfo(file).path()), c.name);
+        QVERIFY2(test::WriteFile(file, (x[0] + QStringLiteral("\r\n") + y[0]).toUtf8()), c.name);
+      }
 
       if (c.collection.isEmpty()) commands.ShowFilesLater(x + y);
       else QVERIFY2(commands.OpenCollection(c.collection) == c.opened, c.name);

@@ -111,5 +111,25 @@ TEST(CollectionFileTest, ByteOrderMarkSelectsTheEncodingElseWindows1252) {
   EXPECT_THROW(LoadCollectionFile(folder.filePath("missing.txt")), Error);
 }
 
+// A collection name from the settings is a file name in the collections folder and nothing else.
+TEST(CollectionFileTest, OnlyAPlainNameIsACollectionFile) {
+  struct Case {
+    const char *name;
+    bool plain;
+  };
+  const Case cases[] = {
+      {"Trip", true},           {"Trip 2023", true},     {"a..b", true},          {".hidden", true},
+      {"Caf\u00E9", true},      {"", false},             {".", false},            {"..", false},
+      {"../x", false},          {"../../etc/passwd", false}, {"sub/Trip", false},  {"/tmp/x", false},
+      {"..\\x", false},         {"C:\\x", false},        {"Trip\n", false},       {"Tr\tip", false},
+  };
+  const QString folder = QStringLiteral("/data/collections");
+  for (const Case &c : cases) {
+    const QString name = QString::fromUtf8(c.name);
+    EXPECT_EQ(CollectionFileName(folder, name), c.plain ? folder + u'/' + name + QStringLiteral(".txt") : QString())
+        << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -185,8 +185,14 @@ void TFlatModeCommands::BuildFlatList(const QStringList &folders) {
 }
 
 bool TFlatModeCommands::OpenCollection(const QString &name) {
-  const QString file = FContext.Settings().DataFolder() + QStringLiteral("collections/") + name + QStringLiteral(".txt");
-  if (name.isEmpty() || !QFileInfo(file).isFile()) return false;
+  if (name.isEmpty()) return false;
+  const QString file = CollectionFileName(FContext.Settings().DataFolder() + QStringLiteral("collections"), name);
+  if (file.isEmpty()) {
+    GLog(lcError,
+         QStringLiteral("Collection name \"%1\" is no file name in the collections folder; none opened").arg(name));
+    return false;
+  }
+  if (!QFileInfo(file).isFile()) return false;
   try {
     FCollectionFiles = LoadCollectionFile(file);
   } catch (const std::exception &error) {
