@@ -169,8 +169,11 @@ TEST(ExifToolFieldNames, AnOptionWordInAnyFormIsAnOption) {
   xml += "</table></taginfo>";
   TExifToolLanguageItems database;
   database.LoadFromXml(xml);
-  for (const Case &c : cases)
-    if (c.option) EXPECT_FALSE(IsExifToolFieldName(QString::fromLatin1(c.word), false, &database)) << c.word;
+  for (const Case &c : cases) {
+    if (c.option) {
+      EXPECT_FALSE(IsExifToolFieldName(QString::fromLatin1(c.word), false, &database)) << c.word;
+    }
+  }
 }
 
 // Before initialisation has brought the lists, or when ExifTool gave none, no name passes.
