@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -132,6 +133,12 @@ double XmpDateToDateTime(const QString &input, double &offset) {
 QString DateTimeToXmpDate(double dateTime, double offset) { return XmpDateText(dateTime, offset, false); }
 
 QString DateTimeToExactXmpDate(double dateTime, double offset) { return XmpDateText(dateTime, offset, true); }
+
+QString SubSecondDigits(const QString &text) {
+  const bool digits = std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  const bool zero = std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'0'; });
+  return digits && !zero ? text : QString();
+}
 
 double TimeZoneOffsetFromText(const QString &input) {
   const QByteArray text = input.trimmed().toLatin1();

@@ -18,6 +18,10 @@ QString DateTimeToXmpDate(double dateTime, double offset);
 // date copied from a file keeps the digits the file held.
 QString DateTimeToExactXmpDate(double dateTime, double offset);
 
+// The digits of a fraction of a second as a file states it ("0887" of .0887 s), to be written again
+// whole; empty for any other text and for a fraction of 0.
+QString SubSecondDigits(const QString &text);
+
 // "+hh:nn" (or "+h:nn") of an offset given as a fraction of a day.
 QString TimeZoneOffsetToText(bool twoDigitHours, double offset);
 

@@ -66,7 +66,7 @@ void TImageData::Assign(TImageData &source, bool destinationFollowsDirection, bo
   for (int i = 0; i < kExifDateOffsetCount; ++i) FExifDateOffsets[i] = source.FExifDateOffsets[i];
   std::copy(std::begin(source.FSourceTraits), std::end(source.FSourceTraits), std::begin(FSourceTraits));
   // The taken date's fraction of a second: a copy that saves writes the date with it.
-  FMilliseconds = source.FMilliseconds;
+  FSubSeconds = source.FSubSeconds;
   FTakenZone = source.FTakenZone;
   FCreatedZone = source.FCreatedZone;
   FReleaseZone = source.FReleaseZone;
@@ -122,7 +122,7 @@ void TImageData::ResetLocked() {
   }
   FGpsDateIsLocal = false;
   FGpsDateFromTrack = FUndatedGpsTime = false;
-  FMilliseconds = 0;
+  FSubSeconds.clear();
   FTakenDateShift = 0;
   FTimeZoneId.clear();
   FTakenZone = FCreatedZone = FReleaseZone = 1000;

@@ -41,6 +41,8 @@ enum TSourceTrait : uint8_t {
   HoldsTiffCopyright = 2,        // XMP: tiff:Copyright
   UrlFromWebStatement = 4,       // XMP: the URL is xmpRights:WebStatement's, as xmp:BaseURL is missing
   GpsDayFromTakenDate = 8,       // EXIF: a GPS time stamp without date stamp, dated on the taken date's day
+  CreatedDateOnly = 16,          // IPTC, XMP: a created date without a time of day
+  ReleaseDateOnly = 32,          // IPTC: a release date without a time of day
 };
 
 // The metadata record of one image file: per field the values of its sources, the current value
@@ -162,11 +164,16 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   double TakenDateZone() const { return FTakenZone; }
   // The exposure time in seconds as read from the file's text (0 when it has none).
   double ExposureTimeSeconds() const { return FExposureTime; }
+  // Known also for a date without a time of day: a day alone has no zone.
   bool IsCreatedDateZoneKnown();
   bool IsReleaseDateZoneKnown();
+  // Whether the created or release date is the file's own day without a time of day.
+  bool IsDateWithoutTime(TImageDataItemType type) const;
   void SetTakenDateShift(double days);
   // The taken-date shift not saved yet (days).
   double TakenDateShift() const { return FTakenDateShift; }
+  // The taken date's fraction of a second as the file holds it, in days.
+  double TakenDateFraction() const;
   // The Olson zone id that came with a taken date given to the record; empty when none.
   const QString &TimeZoneId() const { return FTimeZoneId; }
   void SetTimeZoneId(const QString &zoneId) { FTimeZoneId = zoneId; }
@@ -298,7 +305,8 @@ class TImageData : public std::enable_shared_from_this<TImageData> {
   double FSourceLongitude[2][kImageDataSourceCount];
   uint8_t FSourceDirectionRef[kImageDataSourceCount] = {};
   uint8_t FDirectionRef = 0;
-  int32_t FMilliseconds = 0;
+  // The digits of the taken date's fraction of a second as the file holds them ("0887" for .0887 s).
+  QString FSubSeconds;
   double FTakenZone = 1000;
   double FCreatedZone = 1000;
   double FReleaseZone = 1000;

@@ -270,12 +270,35 @@ bool TImageData::IsTakenDateZoneKnown() {
 
 bool TImageData::IsCreatedDateZoneKnown() {
   GetValue(TField::IptcCreatedDate);
-  return SameDateTime(CurrentDate(TField::IptcCreatedDate), 0) || IsValidTimeZoneOffset(FCreatedZone);
+  return SameDateTime(CurrentDate(TField::IptcCreatedDate), 0) || IsValidTimeZoneOffset(FCreatedZone) ||
+         IsDateWithoutTime(TField::IptcCreatedDate);
 }
 
 bool TImageData::IsReleaseDateZoneKnown() {
   GetValue(TField::IptcReleaseDate);
-  return SameDateTime(CurrentDate(TField::IptcReleaseDate), 0) || IsValidTimeZoneOffset(FReleaseZone);
+  return SameDateTime(CurrentDate(TField::IptcReleaseDate), 0) || IsValidTimeZoneOffset(FReleaseZone) ||
+         IsDateWithoutTime(TField::IptcReleaseDate);
+}
+
+// A day is without a time as long as it is the file's own and no source that holds it states a time.
+bool TImageData::IsDateWithoutTime(TImageDataItemType type) const {
+  const uint8_t trait = type == TField::IptcCreatedDate ? CreatedDateOnly
+                        : type == TField::IptcReleaseDate ? ReleaseDateOnly
+                                                          : 0;
+  const double date = CurrentDate(type);
+  if (trait == 0 || SameDateTime(date, 0) || !SameDateTime(date, std::floor(date))) return false;
+  const TImageDataItem &item = ReadItem(type);
+  bool held = false;
+  for (int source = SourceIptc; source < kImageDataSourceCount; ++source) {
+    if (item.SourceDiffers(source) || IsNullVariant(item.HeldSourceValue(source))) continue;
+    if ((FSourceTraits[source] & trait) == 0) return false;
+    held = true;
+  }
+  return held;
+}
+
+double TImageData::TakenDateFraction() const {
+  return FSubSeconds.isEmpty() ? 0 : (QStringLiteral("0.") + FSubSeconds).toDouble() / 86400.0;
 }
 
 void TImageData::SetTakenDateShift(double days) {
@@ -305,12 +328,11 @@ void TImageData::DeriveTimeZones() {
   const double gpsDate = CurrentDate(TField::GpsDate);
   if (SameDateTime(gpsDate, 0) || !IsValidTimeZoneOffset(FTakenZone)) return;
   // The GPS date is the UTC side, the local date the other: the zone is local minus UTC.
+  // A day without a time has no zone to derive.
   const double createdDate = CurrentDate(TField::IptcCreatedDate);
-  if (!SameDateTime(createdDate, 0) && !IsValidTimeZoneOffset(FCreatedZone))
-    FCreatedZone = TimeZoneOffsetBetween(1800, gpsDate, createdDate);
+  if (!IsCreatedDateZoneKnown()) FCreatedZone = TimeZoneOffsetBetween(1800, gpsDate, createdDate);
   const double releaseDate = CurrentDate(TField::IptcReleaseDate);
-  if (!SameDateTime(releaseDate, 0) && !IsValidTimeZoneOffset(FReleaseZone))
-    FReleaseZone = TimeZoneOffsetBetween(1800, gpsDate, releaseDate);
+  if (!IsReleaseDateZoneKnown()) FReleaseZone = TimeZoneOffsetBetween(1800, gpsDate, releaseDate);
 }
 
 void TImageData::SetSyncCreatedDate(bool on) {

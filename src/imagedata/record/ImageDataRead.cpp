@@ -178,10 +178,7 @@ void TImageData::ReadFileMetadata() {
     if (IsValidDateTime(gps.Date)) GetItem(TField::GpsDate).SetSourceValue(SourceExif, Variant::FromDate(gps.Date + gps.TimeOfDay));
 
     if (TQelImageDataItem *item = present(231)) GetItem(TField::ExifTakenDate).SetSourceValue(SourceExif, item->GetValue());
-    if (TQelImageDataItem *item = present(33)) {
-      double fraction = TextNumber(QStringLiteral("0.") + item->GetDisplayText().trimmed(), 0);
-      FMilliseconds = static_cast<int32_t>(std::floor(fraction * 1000));
-    }
+    if (TQelImageDataItem *item = present(33)) FSubSeconds = SubSecondDigits(item->GetDisplayText().trimmed());
     if (TQelImageDataItem *item = present(228); item && item->GetElementCount() >= 1) {
       int64_t hours = static_cast<int64_t>(NumberOf(item->GetValueAt(0)));
       if (hours > 24) hours -= 65536;
@@ -275,8 +272,9 @@ void TImageData::ReadFileMetadata() {
       int dateKind, timeKind;
       TField type;
       double *zone;
-    } dates[] = {{436, 437, TField::IptcCreatedDate, &FSourceCreatedZone[SourceIptc]},
-                 {438, 439, TField::IptcReleaseDate, &FSourceReleaseZone[SourceIptc]}};
+      uint8_t dateOnly;
+    } dates[] = {{436, 437, TField::IptcCreatedDate, &FSourceCreatedZone[SourceIptc], CreatedDateOnly},
+                 {438, 439, TField::IptcReleaseDate, &FSourceReleaseZone[SourceIptc], ReleaseDateOnly}};
     for (const auto &d : dates) {
       QByteArray dateText = present(d.dateKind) ? list.FindItem(d.dateKind)->RawValue : QByteArray();
       QDate date(dateText.mid(0, 4).toInt(), dateText.mid(4, 2).toInt(), dateText.mid(6, 2).toInt());
@@ -292,6 +290,8 @@ void TImageData::ReadFileMetadata() {
           double offset = zone.msecsSinceStartOfDay() / 86400000.0;
           *d.zone = timeText.at(6) == '-' ? -offset : offset;
         }
+      } else {
+        FSourceTraits[SourceIptc] |= d.dateOnly;
       }
       GetItem(d.type).SetSourceValue(SourceIptc, Variant::FromDate(value));
     }

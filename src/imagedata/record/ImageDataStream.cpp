@@ -1,13 +1,17 @@
 #include "common/storage/StreamEncoding.h"
+#include "geo/DateText.h"
 #include "imagedata/record/ImageData.h"
 #include "imagedata/record/ImageDataItem.h"
+
+#include <cmath>
 
 namespace quorvel {
 
 namespace {
 
-// Version 2 adds the zones of the EXIF dates at the end, version 3 then the traits of the sources.
-constexpr qint32 kRecordVersion = 3;
+// Version 2 adds the zones of the EXIF dates at the end, version 3 then the traits of the sources,
+// version 4 then every digit of the taken date's fraction of a second.
+constexpr qint32 kRecordVersion = 4;
 constexpr qint32 kItemVersion = 1;
 constexpr qint32 kMaxRecordVersion = 10;
 // Item version, type, kind, value count, current and original (two empty variants).
@@ -98,7 +102,7 @@ void TImageData::SaveToStream(QIODevice &stream) {
     StreamWriteDouble(stream, FSourceTakenZone[source]);
   }
   StreamWriteByte(stream, FDirectionRef);
-  StreamWriteInt(stream, FMilliseconds);
+  StreamWriteInt(stream, static_cast<qint32>(std::floor(TakenDateFraction() * 86400000.0 + 1e-6)));
   StreamWriteDouble(stream, FTakenZone);
   StreamWriteDouble(stream, FCreatedZone);
   StreamWriteDouble(stream, FReleaseZone);
@@ -108,6 +112,7 @@ void TImageData::SaveToStream(QIODevice &stream) {
   StreamWriteDouble(stream, FTakenDateShift);
   for (const double offset : FExifDateOffsets) StreamWriteDouble(stream, offset);
   for (const uint8_t traits : FSourceTraits) StreamWriteByte(stream, traits);
+  StreamWriteString(stream, FSubSeconds.toLatin1());
 }
 
 void TImageData::LoadFromStream(QIODevice &stream) {
@@ -160,7 +165,8 @@ void TImageData::LoadFromStream(QIODevice &stream) {
     FSourceTakenZone[source] = StreamReadDouble(stream);
   }
   FDirectionRef = StreamReadByte(stream);
-  FMilliseconds = StreamReadInt(stream);
+  const qint32 milliseconds = StreamReadInt(stream);
+  FSubSeconds = SubSecondDigits(QStringLiteral("%1").arg(milliseconds, 3, 10, QLatin1Char('0')));
   FTakenZone = StreamReadDouble(stream);
   FCreatedZone = StreamReadDouble(stream);
   FReleaseZone = StreamReadDouble(stream);
@@ -173,6 +179,7 @@ void TImageData::LoadFromStream(QIODevice &stream) {
   if (version >= 3) {
     for (uint8_t &traits : FSourceTraits) traits = StreamReadByte(stream);
   }
+  if (version >= 4) FSubSeconds = SubSecondDigits(QString::fromLatin1(StreamReadString(stream)));
   // A stored record holds the changes that wait to be saved.
   FMayHaveChanges.store(true, std::memory_order_release);
   SetLoaded(true);

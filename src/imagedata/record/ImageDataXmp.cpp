@@ -7,6 +7,8 @@
 #include "imagedata/record/ImageDataLog.h"
 #include "imagedata/record/XmpPacket.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -198,10 +200,12 @@ class XmpReader {
     double zone = kUnsetTimeZoneOffset;
     double date = ReadXmpDate(text, zone);
     r.FSourceTakenZone[s] = zone;
-    const long long millisecondsOfDay = std::llround((date - std::floor(date)) * 86400000.0);
-    if (millisecondsOfDay % 1000 != 0) {
-      r.FMilliseconds = static_cast<int32_t>(millisecondsOfDay % 1000);
-      date = std::floor(date) + static_cast<double>(millisecondsOfDay - r.FMilliseconds) / 86400000.0;
+    static const QRegularExpression kFraction(QStringLiteral(":\\d\\d[.,](\\d+)"));
+    const QString digits = SubSecondDigits(kFraction.match(text).captured(1));
+    if (!digits.isEmpty()) {
+      r.FSubSeconds = digits;
+      const long long millisecondsOfDay = std::llround((date - std::floor(date)) * 86400000.0);
+      date = std::floor(date) + static_cast<double>(millisecondsOfDay - millisecondsOfDay % 1000) / 86400000.0;
     }
     double exifDate = 0;
     VariantToDouble(std::as_const(r).GetItem(TField::ExifTakenDate).GetSourceValue(SourceExif), exifDate);
@@ -219,6 +223,7 @@ class XmpReader {
     double zone = kUnsetTimeZoneOffset;
     double date = ReadXmpDate(text, zone);
     r.FSourceCreatedZone[s] = zone;
+    if (!text.contains(u'T', Qt::CaseInsensitive)) r.FSourceTraits[s] |= CreatedDateOnly;
     SetSource(TField::IptcCreatedDate, Variant::FromDate(date));
   }
 

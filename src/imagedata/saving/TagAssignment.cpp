@@ -232,8 +232,12 @@ struct Collector {
     Add(TField::ExifTakenDate, tag, IsValidTimeZoneOffset(zone) ? TimeZoneOffsetToText(true, zone) : QString());
   }
 
-  double ExifDateWritten(double taken) const {
-    return taken + Record.FTakenDateShift + Record.FMilliseconds / 86400000.0;
+  // The taken date as written, with every digit of the fraction of a second the file holds.
+  QString TakenDateText(double taken, double zone) const {
+    const double written = taken + Record.FTakenDateShift;
+    if (Record.FSubSeconds.isEmpty()) return XmpDate(written, zone);
+    QString text = XmpDate(std::round(written * 86400.0) / 86400.0, zone);
+    return text.insert(19, u'.' + Record.FSubSeconds);  // behind "yyyy-mm-ddThh:mm:ss"
   }
 
   void Position(TField field, int slot, const char *latTag, const char *lonTag, const char *latRef,
@@ -388,9 +392,12 @@ struct Collector {
     const double value = Number(field);
     if (DateUntouched(field) && (value <= 10 || !IsNullVariant(Record.GetSourceValue(field, SourceIptc)))) return;
     if (value > 10) {
-      QString time = DateText(value, QStringLiteral("HHmmss"));
-      if (IsValidTimeZoneOffset(zone)) {
-        time += (zone < 0 ? u'-' : u'+') + DateText(std::fabs(zone), QStringLiteral("HHmm"));
+      // A day without a time stays one: no time of day, so no zone either.
+      QString time;
+      if (!Record.IsDateWithoutTime(field)) {
+        time = DateText(value, QStringLiteral("HHmmss"));
+        if (IsValidTimeZoneOffset(zone))
+          time += (zone < 0 ? u'-' : u'+') + DateText(std::fabs(zone), QStringLiteral("HHmm"));
       }
       Add(field, dateTag, DateText(value, QStringLiteral("yyyyMMdd")), IptcUtf8);
       Add(field, timeTag, time, IptcUtf8);
@@ -433,7 +440,7 @@ void Collector::Run() {
     const bool exifTaken = ExifTest(TField::ExifTakenDate);
     if (exifTaken) {
       if (taken > 0) {
-        const QString text = XmpDate(ExifDateWritten(taken), kUnsetTimeZoneOffset);
+        const QString text = TakenDateText(taken, kUnsetTimeZoneOffset);
         if (crw) {
           Add(TField::ExifTakenDate, "DateTimeOriginal", text);
         } else {
@@ -482,7 +489,7 @@ void Collector::Run() {
         !(takenUntouched && (taken <= 0 || !IsNullVariant(Record.GetSourceValue(TField::ExifTakenDate, XmpSource))));
     if (xmpTaken) {
       if (taken > 0) {
-        Add(TField::ExifTakenDate, "XMP:DateTimeOriginal", XmpDate(ExifDateWritten(taken), Record.FTakenZone));
+        Add(TField::ExifTakenDate, "XMP:DateTimeOriginal", TakenDateText(taken, Record.FTakenZone));
       } else {
         Delete(TField::ExifTakenDate, {"XMP:DateTimeOriginal"});
       }
@@ -491,7 +498,7 @@ void Collector::Run() {
     // XMP copies (which the copy block made of the EXIF dates) follow as well, so no group keeps the old one.
     if (Flags.WriteXmp && taken > 0 && Flags.CopyTakenDateToAllExifDates &&
         ((xmpTaken && TakenDateMoves()) || ExifDatesCopied)) {
-      const QString text = XmpDate(ExifDateWritten(taken), Record.FTakenZone);
+      const QString text = TakenDateText(taken, Record.FTakenZone);
       Add(TField::ExifTakenDate, "XMP:DateTimeDigitized", text);
       Add(TField::ExifTakenDate, "XMP-xmp:CreateDate", text);
       Add(TField::ExifTakenDate, "XMP:ModifyDate", text);
@@ -612,7 +619,9 @@ void Collector::Run() {
            !IsNullVariant(Record.GetSourceValue(TField::IptcCreatedDate, XmpSource))))) {
       const double created = Number(TField::IptcCreatedDate);
       if (created > 10) {
-        Add(TField::IptcCreatedDate, "XMP:DateCreated", XmpDate(created, Record.FCreatedZone));
+        Add(TField::IptcCreatedDate, "XMP:DateCreated",
+            Record.IsDateWithoutTime(TField::IptcCreatedDate) ? DateText(created, QStringLiteral("yyyy-MM-dd"))
+                                                                : XmpDate(created, Record.FCreatedZone));
       } else {
         Delete(TField::IptcCreatedDate, {"XMP:DateCreated"});
       }

@@ -171,7 +171,7 @@ QString FieldPlaceholderText(TImageData &record, qint32 key, const QString &opti
   if (GetImageDataItemValueKind(type) == TImageDataValueKind::Date) {
     double date = 0;
     if (!VariantToDouble(value, date) || date <= 0) return QString();
-    if (type == TField::ExifTakenDate) date += record.FTakenDateShift + record.FMilliseconds / 86400000.0;
+    if (type == TField::ExifTakenDate) date += record.FTakenDateShift + record.TakenDateFraction();
     return FormatDateTimePattern(options.isEmpty() ? QStringLiteral("yyyy-mm-dd-hhnnss") : options, date);
   }
   const bool imperial = UnitOption(type, options, unit) == 1;

@@ -462,7 +462,7 @@ TEST(ImageDataXmp, ElementsAreReadByNamespace) {
   EXPECT_NEAR(record->GetSourceValue(T::GpsSpeed, SourceSidecar).ToDouble(), 5.1444444, 1e-6);
   EXPECT_DOUBLE_EQ(record->GetSourceValue(T::ExifTakenDate, SourceSidecar).ToDouble(), Days(2010, 5, 1, 10));
   EXPECT_NEAR(record->FSourceTakenZone[SourceSidecar], 2.0 / 24, 1e-9);
-  EXPECT_EQ(record->FMilliseconds, 250);
+  EXPECT_EQ(record->FSubSeconds, QStringLiteral("250"));
   EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcObjectName, SourceSidecar)), "One Eins");
   // A list written as a simple property is its one entry.
   EXPECT_EQ(VariantText(record->GetSourceValue(T::IptcCaption, SourceSidecar)), "plain text");

@@ -248,11 +248,12 @@ TEST_F(SaveDatesTest, AStoredRecordKeepsTheOffsetsAndTheFraction) {
   TImageDataPtr loaded = TImageData::CreateEmpty();
   loaded->LoadFromStream(reading);
   EXPECT_EQ(reading.pos(), bytes.size());
-  EXPECT_EQ(loaded->FMilliseconds, 644);
+  EXPECT_EQ(loaded->FSubSeconds, QStringLiteral("644"));
   for (int i = 0; i < kExifDateOffsetCount; ++i) EXPECT_NEAR(loaded->FExifDateOffsets[i], -4.0 / 24, 1e-9) << i;
 
-  // The first version ended before the offsets (and the sources' traits, which came after them).
-  QByteArray older = bytes.left(bytes.size() - kExifDateOffsetCount * 8 - kImageDataSourceCount);
+  // The first version ended before the offsets (and the sources' traits and the fraction's digits,
+  // which came after them).
+  QByteArray older = bytes.left(bytes.size() - kExifDateOffsetCount * 8 - kImageDataSourceCount - 4 - 3);
   older[0] = 1;
   QBuffer olderReading(&older);
   olderReading.open(QIODevice::ReadOnly);
@@ -262,6 +263,19 @@ TEST_F(SaveDatesTest, AStoredRecordKeepsTheOffsetsAndTheFraction) {
   EXPECT_EQ(olderReading.pos(), older.size());
   EXPECT_EQ(old->FExifDateOffsets[ExifOriginalOffset], kUnsetTimeZoneOffset);
   EXPECT_NEAR(old->TakenDateShift(), 1.0 / 24, 1e-12);
+  EXPECT_EQ(old->FSubSeconds, QStringLiteral("644"));
+
+  // A fraction of more digits than milliseconds hold keeps them all.
+  TImageDataPtr phone = Load(Copy(QStringLiteral("more/phone_no_xmp.jpg"), QStringLiteral("stored.jpg")));
+  QByteArray phoneBytes;
+  QBuffer phoneBuffer(&phoneBytes);
+  phoneBuffer.open(QIODevice::WriteOnly);
+  phone->SaveToStream(phoneBuffer);
+  phoneBuffer.close();
+  phoneBuffer.open(QIODevice::ReadOnly);
+  phone = TImageData::CreateEmpty();
+  phone->LoadFromStream(phoneBuffer);
+  EXPECT_EQ(phone->FSubSeconds, QStringLiteral("0887"));
 }
 
 // A record changed again while its first save ran goes to the queue with the shift its first save

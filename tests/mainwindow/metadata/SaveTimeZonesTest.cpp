@@ -68,6 +68,28 @@ TEST_F(SaveTimeZones, NoQuestionForDatesWhoseZoneTheFileStates) {
   EXPECT_TRUE(FindTimeZoneCandidates({record}, *settings).empty());
 }
 
+// A day without a time needs no zone: the file's own created date of a day is asked nothing for, one
+// the user gives a time is.
+TEST_F(SaveTimeZones, ACreatedDayWithoutTimeIsAskedNothing) {
+  settings->TimeZoneSaveToExif = true;
+  const struct {
+    const char *name;
+    double time;  // the time of day the user gives the created date; negative: left alone
+    bool asked;
+  } cases[] = {{"the file's day", -1, false}, {"the day at noon", 0.5, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const TImageDataPtr record = Changed("IPTC.jpg");  // IPTC created 2004-02-26 without a time
+    ASSERT_TRUE(record->IsDateWithoutTime(TImageDataItemType::IptcCreatedDate));
+    if (c.time >= 0) {
+      const double day = QDate(1899, 12, 30).daysTo(QDate(2004, 2, 26));
+      record->SetValue(TImageDataItemType::IptcCreatedDate, Variant::FromDate(day + c.time));
+    }
+    EXPECT_EQ(FindTimeZoneCandidates({record}, *settings).size(), c.asked ? 1u : 0u);
+    QFile::remove(home.Path("IPTC.jpg"));
+  }
+}
+
 TEST_F(SaveTimeZones, NoQuestionWhenTheSaveWritesNoZone) {
   settings->TimeZoneSaveToExif = false;
   // Canon.jpg holds no XMP, and XMP is only updated where it exists.

@@ -19,9 +19,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QLineEdit>
@@ -322,6 +324,39 @@ sys.exit(real.wait())
     // The choice is the settings' own.
     QCOMPARE(window.Settings().TimeZoneSelectionID, QStringLiteral("Asia/Tokyo"));
     QVERIFY(!window.Settings().TimeZoneSelectionUseSystem);
+  }
+
+  // The zone asked for a caption save goes only where the photo has a time: a day without one stays a
+  // day, and the taken date keeps every digit of its fraction of a second.
+  void theAnsweredZoneGivesNoDateATimeOrADigitItLacks() {
+    QTemporaryDir photos;
+    QVERIFY(!test::CopyPhotos(photos.path(), {"IPTC.jpg"}, QStringLiteral("IPTC.jpg")).isEmpty());  // created 2004-02-26
+    const QStringList phone =
+        test::CopyPhotos(photos.path(), {"phone.jpg"}, QStringLiteral("../more/phone_no_xmp.jpg"));  // taken .0887
+    QVERIFY(!phone.isEmpty());
+    const QString dayOnly = QDir(photos.path()).filePath(QStringLiteral("IPTC.jpg"));
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 2));
+    ChangeCaption(window, dayOnly, QStringLiteral("day"));
+    ChangeCaption(window, phone[0], QStringLiteral("phone"));
+
+    QString question;
+    WhenModal<TfrmTimeZoneSelection>([&](TfrmTimeZoneSelection &form) {
+      question = form.lblInfo->text();
+      form.rbtnUseSystem->setChecked(true);  // Europe/Berlin: +01:00 in February
+      form.btnOk->click();
+    });
+    PressSave(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Saving().SaveRunning(), test::kUiWaitMs);
+    QVERIFY2(question.contains(QStringLiteral("\"phone.jpg\"")), qPrintable(question));
+    QCOMPARE_TAG(dayOnly, QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("day"));
+    QCOMPARE_TAG(dayOnly, QStringLiteral("IPTC:DateCreated"), QStringLiteral("2004:02:26"));
+    QCOMPARE_TAG(dayOnly, QStringLiteral("IPTC:TimeCreated"), QString());
+    QCOMPARE_TAG(dayOnly, QStringLiteral("XMP-photoshop:DateCreated"), QStringLiteral("2004:02:26"));
+    QCOMPARE_TAG(phone[0], QStringLiteral("XMP-exif:DateTimeOriginal"), QStringLiteral("2017:02:09 19:51:38.0887+01:00"));
+    QCOMPARE_TAG(phone[0], QStringLiteral("ExifIFD:DateTimeOriginal"), QStringLiteral("2017:02:09 19:51:38"));
+    QCOMPARE_TAG(phone[0], QStringLiteral("ExifIFD:SubSecTimeOriginal"), QStringLiteral("0887"));
   }
 
   void cancelledSavesKeepTheirChanges_data() {
