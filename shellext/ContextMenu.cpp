@@ -1,6 +1,5 @@
 #include "ContextMenu.h"
 
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,15 +7,12 @@
 
 #include "CompareSides.h"
 #include "HandOver.h"
+#include "ImageTypes.h"
 #include "Module.h"
 
 namespace qvshell {
 
 namespace {
-
-const char* const kImageExtensions[] = {".jpg", ".jpe", ".jpeg", ".tif", ".tiff", ".dng", ".nef",
-                                        ".nrw", ".cr2", ".orf", ".crw", ".thm", ".pef", ".raf",
-                                        ".mrw", ".arw", ".srf", ".sr2", ".rw2", ".raw", ".rwl"};
 
 bool HasLineBreak(const std::string& path) { return path.find_first_of("\r\n") != std::string::npos; }
 
@@ -25,16 +21,6 @@ bool HasLineBreak(const std::string& path) { return path.find_first_of("\r\n") !
 const char* ActionVerb(Action action) {
   static const char* const verbs[kActionCount] = {"browse", "showmap", "edit", "rename", "", "setleft", "compare"};
   return verbs[static_cast<int>(action)];
-}
-
-bool IsImageFile(const std::string& path) {
-  const std::string name = NameOf(path);
-  const auto dot = name.rfind('.');
-  if (dot == std::string::npos) return false;
-  const std::string extension = name.substr(dot);
-  for (const char* image : kImageExtensions)
-    if (strcasecmp(extension.c_str(), image) == 0) return true;
-  return false;
 }
 
 ContextMenu::ContextMenu() : FFiles(std::make_unique<PathList>()) {

@@ -20,9 +20,6 @@ constexpr int kActionCount = 7;
 // The verb of an action as the launcher names it.
 const char* ActionVerb(Action action);
 
-// Whether the name ends in one of the image extensions, ignoring case.
-bool IsImageFile(const std::string& path);
-
 class ContextMenu final : public IShellExtInit, public IContextMenu {
  public:
   ContextMenu();

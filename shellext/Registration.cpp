@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ContextMenu.h"
+#include "ImageTypes.h"
 #include "MenuTexts.h"
 #include "Module.h"
 
@@ -36,12 +37,6 @@ constexpr int kToolPollMs = 10;
 constexpr const char* kMark = "X-Quorvel-Registered=true";
 constexpr const char* kScriptMark = "# Registered by quorvel-shell";
 constexpr const char* kXmlMark = "<!-- Registered by quorvel-shell -->";
-
-const char* const kImageTypes =
-    "image/jpeg;image/tiff;image/x-adobe-dng;image/x-nikon-nef;image/x-nikon-nrw;image/x-canon-cr2;"
-    "image/x-olympus-orf;image/x-canon-crw;image/x-canon-thm;image/x-pentax-pef;image/x-fuji-raf;"
-    "image/x-minolta-mrw;image/x-sony-arw;image/x-sony-srf;image/x-sony-sr2;image/x-panasonic-rw2;"
-    "image/x-panasonic-rw;image/x-leica-rwl;";
 
 struct Entry {
   Action action;
@@ -68,7 +63,7 @@ struct ServiceMenu {
 };
 
 std::vector<ServiceMenu> ServiceMenus() {
-  const std::string images = std::string("MimeType=") + kImageTypes + "\n";
+  const std::string images = "MimeType=" + ImageMimeTypes() + "\n";
   return {
       // Any selection: the library takes the folder of files that are no images.
       {"quorvel.desktop",
@@ -125,7 +120,7 @@ std::string ApplicationEntry() {
   return std::string("[Desktop Entry]\nType=Application\nVersion=1.0\nName=Quorvel\n") +
          "Comment=Geotag photographs and edit their metadata\nComment[de]=Fotos geotaggen und ihre Metadaten "
          "bearbeiten\nComment[es]=Geoetiquetar fotos y editar sus metadatos\nExec=" +
-         ExecLine("browse") + "\nTerminal=false\nCategories=Graphics;Photography;\nMimeType=" + kImageTypes +
+         ExecLine("browse") + "\nTerminal=false\nCategories=Graphics;Photography;\nMimeType=" + ImageMimeTypes() +
          "inode/directory;\n" + kMark + "\n";
 }
 
@@ -145,14 +140,16 @@ std::string NautilusScript(Action action) {
          ActionVerb(action) + " \"$@\"\n";
 }
 
+// The image types the shared database lacks.
 std::string MimePackage() {
-  return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + kXmlMark +
-         "\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-         "  <mime-type type=\"image/x-canon-thm\">\n    <comment>Canon thumbnail image</comment>\n"
-         "    <sub-class-of type=\"image/jpeg\"/>\n    <glob pattern=\"*.thm\"/>\n  </mime-type>\n"
-         "  <mime-type type=\"image/x-leica-rwl\">\n    <comment>Leica raw image</comment>\n"
-         "    <sub-class-of type=\"image/x-dcraw\"/>\n    <glob pattern=\"*.rwl\"/>\n  </mime-type>\n"
-         "</mime-info>\n";
+  std::string text = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + kXmlMark +
+                     "\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+  for (const ImageType& type : ImageTypes())
+    if (type.comment != nullptr)
+      text += std::string("  <mime-type type=\"") + type.mimeType + "\">\n    <comment>" + type.comment +
+              "</comment>\n    <sub-class-of type=\"" + type.parentType + "\"/>\n    <glob pattern=\"*" +
+              type.extension + "\"/>\n  </mime-type>\n";
+  return text + "</mime-info>\n";
 }
 
 bool IsOurs(const fs::path& file) {

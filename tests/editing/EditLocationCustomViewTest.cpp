@@ -141,6 +141,40 @@ class EditLocationCustomViewTest : public QObject {
     QCOMPARE(LabelOf(entries.FindByField(Ord(T::IptcContactCity))), GetImageDataItemCaption(T::IptcContactCity, false) + ":");
   }
 
+  // At the size the dialog opens with, for one file and for several, the view fits its page beside
+  // the scroll bar, and the page the dialog: nothing of it is cut off on the right. A photo with a
+  // taken date makes the date panel as wide as the date page, the widest of the pages.
+  void theViewFitsItsPageAtTheFirstSize() {
+    for (const QStringList &names : {QStringList{QStringLiteral("Canon.jpg")},
+                                     QStringList{QStringLiteral("Canon.jpg"), QStringLiteral("IPTC.jpg")}}) {
+      auto records = Records(names);
+      TfrmEditLocation form(nullptr, EditOptions(), records);
+      form.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&form, test::kUiWaitMs));
+      form.pc->setCurrentWidget(form.tabCustomView);
+      const QWidget *content = form.ScrollBox1->widget();
+      const QWidget *viewport = form.ScrollBox1->viewport();
+      const auto rightEdge = [](const QWidget *widget, const QWidget *within) {
+        return widget->mapTo(within, QPoint(widget->width(), 0)).x();
+      };
+      // The dialog places itself anew, in steps, once the panels left their pages: the view is judged
+      // when the dialog's size has held still for five turns.
+      for (int still = 0, turns = 0; still < 5 && turns < 200; ++turns) {
+        const QSize before = form.size();
+        QTest::qWait(20);
+        still = form.size() == before ? still + 1 : 0;
+      }
+      const QString files = QStringLiteral("%1 files: ").arg(names.size());
+      QVERIFY2(content->width() <= viewport->width(),
+               qPrintable(files + QStringLiteral("the view %1 wide in %2").arg(content->width()).arg(viewport->width())));
+      QVERIFY2(rightEdge(form.ScrollBox1, form.tabCustomView) <= form.tabCustomView->width(), qPrintable(files));
+      QVERIFY2(rightEdge(form.pc, &form) <= form.width(), qPrintable(files));
+      for (const QWidget *control : content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (control->isVisible()) QVERIFY2(rightEdge(control, viewport) <= viewport->width(), qPrintable(files + control->objectName()));
+      SaveWidgetPicture(&form, QStringLiteral("edit_data_custom_view_first_size_%1").arg(names.size()));
+    }
+  }
+
   void leavingTheCustomViewPutsEveryPanelBack() {
     auto records = Records({QStringLiteral("IPTC.jpg")});
     TfrmEditLocation form(nullptr, EditOptions(), records);

@@ -318,9 +318,10 @@ TEST_F(GoogleMapTest, FailedTilesAreLoggedAndNamedByLayer) {
   map.Poll();
   EXPECT_EQ(named, (QStringList{QStringLiteral("Streets"), QStringLiteral("Roads %1"), QStringLiteral("4")}));
   EXPECT_EQ(overlays, (QList<bool>{false, true, true})) << "only the main layer is the map itself";
+  // Logged as a report: the map's notice says it, the log does not open for it.
   const TGoogleMapLogItem &item = *map.Log()[map.Log().size() - 2];
-  EXPECT_EQ(item.Call(), QStringLiteral("TilesFailed [3]"));
-  EXPECT_EQ(item.Error(), QStringLiteral("The map tiles of \"Roads %1\" could not be loaded"));
+  EXPECT_EQ(item.Call(), QStringLiteral("TilesFailed [3]: The map tiles of \"Roads %1\" could not be loaded"));
+  EXPECT_FALSE(item.HasError());
   map.Poll();
   EXPECT_EQ(named.size(), 3) << "the report is read once";
 }

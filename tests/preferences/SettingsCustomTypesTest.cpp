@@ -171,15 +171,19 @@ class SettingsCustomTypesTest : public QObject {
       QVERIFY(label->text().contains(QStringLiteral("href=\"https://")));
       QVERIFY(label->parentWidget());
     }
-    // The free service's registration and the commercial token's account page are offered by turns.
+    // The free service's registration and the commercial token's account page are offered by turns: in
+    // the palette's link colour, else in its grey.
     QLabel *registration = dialog.InternetPage().lblGeonamesRegister;
     QLabel *token = dialog.InternetPage().lblGeonamesCommercialToken;
+    const QString link = registration->palette().color(QPalette::Link).name();
+    const QString grey = registration->palette().color(QPalette::Disabled, QPalette::WindowText).name();
+    QVERIFY(link != grey);
     for (const bool commercial : {true, false}) {
       (commercial ? dialog.InternetPage().rbtnGeonamesUseCommercial : dialog.InternetPage().rbtnGeonamesUseFree)->setChecked(true);
       QCOMPARE(registration->isEnabled(), !commercial);
-      QVERIFY(registration->text().contains(commercial ? QStringLiteral("#808080") : QStringLiteral("#0000ff")));
+      QVERIFY(registration->text().contains(commercial ? grey : link));
       QCOMPARE(token->isEnabled(), commercial);
-      QVERIFY(token->text().contains(commercial ? QStringLiteral("#0000ff") : QStringLiteral("#808080")));
+      QVERIFY(token->text().contains(commercial ? link : grey));
     }
     dialog.show();
     dialog.ShowPageByTag(7);

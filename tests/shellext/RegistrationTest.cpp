@@ -8,13 +8,21 @@
 #include <set>
 
 #include "TestHost.h"
+#include "imagedata/formats/FileFormat.h"
 
 using namespace qvtest;
 
 namespace {
 
-const char* const kExtensions[] = {"jpg", "jpe", "jpeg", "tif", "tiff", "dng", "nef", "nrw", "cr2", "orf", "crw",
-                                   "thm", "pef", "raf", "mrw", "arw", "srf", "sr2", "rw2", "raw", "rwl"};
+// Every extension the program opens, from its own format list: the library shares no code with it, so
+// this is where the two lists meet.
+std::vector<std::string> ProgramExtensions() {
+  const quorvel::TFileFormatGroups formats;
+  const quorvel::TFileFormatGroup& all = *formats.GroupByType(quorvel::TFileFormatGroupType::All);
+  std::vector<std::string> extensions;
+  for (int i = 0; i < all.GetFormatCount(); ++i) extensions.push_back(all.GetFormat(i)->Extension().toStdString());
+  return extensions;
+}
 
 using Group = std::map<std::string, std::string>;
 
@@ -269,19 +277,24 @@ TEST_F(RegistrationTest, EveryEntryStartsTheLauncherWithItsFiles) {
   for (const auto& call : WaitForCalls(FProgram, calls + 5))
     EXPECT_NE(call.parameters.find(expected), std::string::npos) << call.parameters;
 
-  // Every image extension has its type in the entry and Dolphin's image entries; the two types the
-  // system lacks come from our package.
+  // Every extension the program opens has its type in the entry and Dolphin's image entries, and the
+  // library offers its image commands for it; the types the system lacks come from our package.
   const auto systemTypes = Globs("/usr/share/mime/globs2");
   const auto userTypes = Globs(FData / "mime" / "globs2");
   const std::string types = ";" + entry.at("MimeType");
-  for (const char* extension : kExtensions) {
+  const std::vector<std::string> extensions = ProgramExtensions();
+  ASSERT_GT(extensions.size(), 20u);
+  for (const std::string& extension : extensions) {
     const auto user = userTypes.find(extension);
     const auto system = systemTypes.find(extension);
     ASSERT_TRUE(user != userTypes.end() || system != systemTypes.end()) << extension;
     EXPECT_NE(types.find(";" + (user != userTypes.end() ? user : system)->second + ";"), std::string::npos) << extension;
-    const fs::path image = FPhotos / (std::string("x.") + extension);
+    const fs::path image = FPhotos / ("x." + extension);
     WriteText(image, "x");
     EXPECT_EQ(Verbs(DolphinMenu(FData, {image})), Verbs(menu)) << extension;
+    std::string offered;
+    ASSERT_EQ(RunProgram({Launcher(), "--menu", image.string()}, &offered), 0) << extension;
+    EXPECT_NE(offered.find("\"verb\":\"edit\""), std::string::npos) << extension << ": " << offered;
   }
   EXPECT_NE(types.find(";inode/directory;"), std::string::npos);
 

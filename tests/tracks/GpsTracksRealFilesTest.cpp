@@ -21,7 +21,8 @@ TEST(GpsTracksRealFiles, TheShownLengthIsThatOfTheTracksAlone) {
   tracks.GetFileStatistics(file, start, end, trackCount, pointCount, waypointCount, length);
   EXPECT_EQ(waypointCount, 4);
   EXPECT_EQ(tracks.GetShownTracksLength(), length);
-  EXPECT_EQ(TrackLengthText(static_cast<double>(tracks.GetShownTracksLength()), 0), QStringLiteral("11.07 km"));
+  // 11075 m, on the half: rounded away from zero, as the tracks status rounds it.
+  EXPECT_EQ(TrackLengthText(static_cast<double>(tracks.GetShownTracksLength()), 0), QStringLiteral("11.08 km"));
 }
 
 }  // namespace

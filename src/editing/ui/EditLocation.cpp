@@ -439,6 +439,14 @@ void TfrmEditLocation::SetTemplateName(const QString &name) {
   SetCaptions();
 }
 
+// Every tab stays in sight, whatever the language's captions, and every page's controls: the tab
+// widget's own minimum hides what its pages need from the dialog. The dialog places itself by the
+// size its content asks for; the side that holds the pages does not pass a new need on by itself.
+void TfrmEditLocation::KeepPagesInSight() {
+  pc->setMinimumWidth(qMax(pc->tabBar()->sizeHint().width() + 8, pc->minimumSizeHint().width()));
+  pnlEdit->updateGeometry();
+}
+
 void TfrmEditLocation::SetCaptions() {
   setWindowTitle(FTemplateName.isEmpty()
                      ? TranslateText(QStringLiteral("Edit Data"))
@@ -453,8 +461,7 @@ void TfrmEditLocation::SetCaptions() {
   FTabCaptions.clear();
   for (int page = 0; page < pc->count(); ++page) FTabCaptions << pc->tabText(page);
   RefreshMarks();
-  // Every tab stays in sight, whatever the language's captions.
-  pc->setMinimumWidth(pc->tabBar()->sizeHint().width() + 8);
+  KeepPagesInSight();
   // Captions set again (a template's name) keep the reference shown.
   const int reference = coDirectionRef->currentIndex();
   coDirectionRef->clear();

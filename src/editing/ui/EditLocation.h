@@ -353,6 +353,7 @@ class TfrmEditLocation : public TfrmQuorvelCustomForm {
   void pcChange(int index);
   void LayoutCustomView();
   void RestoreAll();
+  void KeepPagesInSight();
   void RestorePosition(TControlPositionInfo &info);
   void UpdateLabel(const TControlPositionInfo &info);
   // Gives the panel labels of each page, and of the custom view, one width.

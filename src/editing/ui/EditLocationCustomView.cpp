@@ -16,6 +16,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -166,6 +167,11 @@ void TfrmEditLocation::LayoutCustomView() {
   }
   FCustomViewLayout->addStretch(1);
   AlignPanelLabels();
+  // Without a horizontal bar the page asks for the width its entries need beside the vertical bar,
+  // and the dialog grows to it: the date panel, as wide as the date page, would be cut off.
+  ScrollBox1->setMinimumWidth(ScrollBox1->widget()->minimumSizeHint().width() +
+                              ScrollBox1->verticalScrollBar()->sizeHint().width() + 2 * ScrollBox1->frameWidth());
+  KeepPagesInSight();
   ScrollBox1->setUpdatesEnabled(true);
 }
 
@@ -190,6 +196,8 @@ void TfrmEditLocation::RestorePosition(TControlPositionInfo &info) {
 void TfrmEditLocation::RestoreAll() {
   for (int i = 0; i < FCustomView.Count(); ++i) RestorePosition(*FCustomView.GetItem(i));
   while (QLayoutItem *item = FCustomViewLayout->takeAt(0)) delete item;
+  ScrollBox1->setMinimumWidth(0);
+  KeepPagesInSight();
   AlignPanelLabels();
 }
 

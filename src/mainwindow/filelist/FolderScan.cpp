@@ -26,9 +26,13 @@ std::vector<TFolderEntry> ScanFolder(const QString &folder, bool foldersOnly) {
   while (const dirent *entry = readdir(dir)) {
     // Hidden names, "." and ".." among them.
     if (entry->d_name[0] == '.') continue;
+    // A name that is not UTF-8 loses its bytes in the decoding and could not be opened again by its
+    // text: it is left out, as it is when handed over.
+    const QString name = QFile::decodeName(entry->d_name);
+    if (QFile::encodeName(name) != entry->d_name) continue;
     const bool isFolder = IsFolderEntry(path, *entry);
     if (foldersOnly && !isFolder) continue;
-    entries.push_back({QFile::decodeName(entry->d_name), isFolder});
+    entries.push_back({name, isFolder});
   }
   closedir(dir);
   return entries;

@@ -328,8 +328,11 @@ void TGoogleMap::TilesFailed(int layerId) {
   // A layer removed in the meantime is named by its id.
   const QString name = layerId == FMainLayerId ? FMainLayerName
                                                 : FWmsLayerNames.value(layerId, QString::number(layerId));
-  AddLogItem(QStringLiteral("TilesFailed [%1]").arg(layerId),
-             TranslateText(QStringLiteral("The map tiles of \"%1\" could not be loaded")).arg(name));
+  // A report, not an error: without network every start would open the log for it, while the map's
+  // notice and status line already say it.
+  AddLogItem(QStringLiteral("TilesFailed [%1]: ").arg(layerId) +
+                 TranslateText(QStringLiteral("The map tiles of \"%1\" could not be loaded")).arg(name),
+             {});
   if (OnTilesFailed) OnTilesFailed(name, layerId != FMainLayerId);
 }
 

@@ -133,13 +133,14 @@ void TInternetPage::UpdateControls() {
   for (QWidget *control : TControls{lblProxyServer, edProxyServer, lblProxyPort, edProxyPort})
     control->setEnabled(ownProxy);
   const bool free = rbtnGeonamesUseFree->isChecked();
-  for (QWidget *control : TControls{edGeonamesUrl, lblGeonamesFreeUser, edGeonamesFreeUser, lblGeonamesFreeNote})
+  // The links draw themselves grey while disabled.
+  for (QWidget *control :
+       TControls{edGeonamesUrl, lblGeonamesFreeUser, edGeonamesFreeUser, lblGeonamesFreeNote, lblGeonamesRegister})
     control->setEnabled(free);
   for (QWidget *control : TControls{lblGeonamesCommercialUser, edGeonamesCommercialUser, edGeonamesCommercialToken,
-                                    lblGeonamesCommercialUrl, edGeonamesCommercialUrl, btnGeoNamesCommercialTest})
+                                    lblGeonamesCommercialUrl, edGeonamesCommercialUrl, btnGeoNamesCommercialTest,
+                                    lblGeonamesCommercialToken})
     control->setEnabled(!free);
-  SettingsPageParts::SetLinkEnabled(lblGeonamesRegister, free);
-  SettingsPageParts::SetLinkEnabled(lblGeonamesCommercialToken, !free);
 }
 
 void TInternetPage::SetProxyControls() {

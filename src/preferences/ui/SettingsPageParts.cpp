@@ -1,6 +1,7 @@
 #include "preferences/ui/SettingsPageParts.h"
 
 #include "common/text/Translation.h"
+#include "common/ui/LinkLabel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -66,23 +67,9 @@ void MarkMissing(QLineEdit *edit, bool missing) {
 }
 
 QLabel *LinkLabel(const QString &text, const QString &url, const char *name) {
-  auto *label = new QLabel;
+  auto *label = new TLinkLabel(text, url);
   label->setObjectName(QString::fromLatin1(name));
-  label->setTextFormat(Qt::RichText);
-  label->setOpenExternalLinks(true);
-  label->setToolTip(url);
-  label->setProperty("linkText", text);
-  label->setProperty("linkUrl", url);
-  label->setText(QStringLiteral("<a href=\"%1\" style=\"color:#0000ff\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()));
   return label;
-}
-
-void SetLinkEnabled(QLabel *label, bool enabled) {
-  label->setEnabled(enabled);
-  label->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2\">%3</a>")
-                     .arg(label->property("linkUrl").toString().toHtmlEscaped(),
-                          enabled ? QStringLiteral("#0000ff") : QStringLiteral("#808080"),
-                          label->property("linkText").toString().toHtmlEscaped()));
 }
 
 QLabel *Note(const QString &text) {

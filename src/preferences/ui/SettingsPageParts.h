@@ -26,9 +26,8 @@ QGroupBox *Group(const QString &caption, QVBoxLayout *&layout);
 QWidget *WithBrowseButton(QLineEdit *edit, const std::function<void()> &browse);
 // Shows a path that leads nowhere in red.
 void MarkMissing(QLineEdit *edit, bool missing);
-// A label that opens the address; SetLinkEnabled shows it blue while it can be used, grey when not.
+// A label that opens the address, in the theme's link colour while it can be used, grey when not.
 QLabel *LinkLabel(const QString &text, const QString &url, const char *name);
-void SetLinkEnabled(QLabel *label, bool enabled);
 // A wrapped note.
 QLabel *Note(const QString &text);
 

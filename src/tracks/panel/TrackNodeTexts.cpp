@@ -1,5 +1,6 @@
 #include "tracks/panel/TrackNodeTexts.h"
 
+#include "common/base/SafeFormat.h"
 #include "common/values/DateTimeValue.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/TrackTexts.h"
@@ -29,9 +30,11 @@ int CompareNumbers(double a, double b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 }  // namespace
 
+// The program's two decimals, rounded as every other length it shows (the tracks status among them):
+// 9795 m reads 9.80 km here too.
 QString TrackLengthText(double metres, int lengthUnit) {
-  if (lengthUnit == 1) return QString::number(metres / 1609.344, 'f', 2) + QStringLiteral(" mi");
-  return QString::number(metres / 1000, 'f', 2) + QStringLiteral(" km");
+  if (lengthUnit == 1) return WideFormat(QStringLiteral("%.2f mi"), metres / 1609.344);
+  return WideFormat(QStringLiteral("%.2f km"), metres / 1000);
 }
 
 QString TrackNodeText(const TGpsTrack &track, bool topLevel, int lengthUnit) {

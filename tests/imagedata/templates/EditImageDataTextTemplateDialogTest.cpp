@@ -9,6 +9,7 @@
 #include "imagedata/record/ImageDataFields.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -28,9 +29,11 @@ namespace {
 using test::kImages;
 const QString kSection = QStringLiteral("CaptionPatterns");
 
+// The panel shown is laid out before its picture is taken.
 void PutCaret(TfrmEditImageDataTextTemplate &form, int caret) {
   form.edTemplate->setCursorPosition(caret);
   form.ShowPlaceholderOptions();
+  QApplication::processEvents();
 }
 
 }  // namespace
@@ -106,6 +109,31 @@ class EditImageDataTextTemplateDialogTest : public QObject {
     form.SpeedButtons[2]->setChecked(true);
     QCOMPARE(form.GetTemplate(), QStringLiteral("{Speed:m}"));
     SaveWidgetPicture(&form, QStringLiteral("text_template_speed"));
+  }
+
+  // The caret walks over placeholders with option panels of different heights and over plain text:
+  // the dialog keeps its height and OK its place.
+  void theDialogKeepsItsHeightWhileTheCaretMoves() {
+    QTemporaryDir dir;
+    TfrmEditImageDataTextTemplate form(nullptr, nullptr, 1, dir.filePath(QStringLiteral("config.ini")), kSection,
+                                       QStringLiteral("RenameFiles"), true, false);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.SetTemplate(QStringLiteral("x_{Counter}_{City}_{Coordinates}_{Speed}_{TakenDate}_y"));
+    QApplication::processEvents();
+    const QSize size = form.size();
+    const QPoint ok = form.btnOk->mapTo(&form, QPoint());
+    const std::pair<int, TPlaceholderPanel> carets[] = {
+        {3, TPlaceholderPanel::Counter}, {0, TPlaceholderPanel::None},     {13, TPlaceholderPanel::Text},
+        {22, TPlaceholderPanel::Coordinates}, {36, TPlaceholderPanel::Speed}, {44, TPlaceholderPanel::Date},
+        {54, TPlaceholderPanel::None}};
+    for (const auto &[caret, panel] : carets) {
+      PutCaret(form, caret);
+      QCOMPARE(form.VisiblePanel(), panel);
+      QCOMPARE(form.size(), size);
+      QCOMPARE(form.btnOk->mapTo(&form, QPoint()), ok);
+    }
+    SaveWidgetPicture(&form, QStringLiteral("text_template_caret_on_text"));
   }
 
   void menuEntriesToggleAndPatternsAreSaved() {

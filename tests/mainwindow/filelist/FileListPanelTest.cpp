@@ -487,6 +487,35 @@ class FileListPanelTest : public QObject {
     QCOMPARE(panel.DirectoryBox()->maximumWidth(), 370);
   }
 
+  // Typed as a user types it, key by key, while the history holds longer names that start alike: Enter
+  // opens the folder typed.
+  void aTypedFolderOpensAsTypedBesidesLongerOnesOfTheHistory() {
+    QTemporaryDir photos;
+    for (const char *folder : {"photos", "photos2", "Photos"}) QVERIFY(QDir(photos.path()).mkdir(folder));
+    struct Case {
+      QStringList visited;  // the history, oldest first
+      const char *typed;
+    };
+    const Case cases[] = {
+        {{"photos2"}, "photos"},
+        {{"Photos"}, "photos"},
+        {{"photos2", "photos"}, "photos"},
+    };
+    for (const Case &c : cases) {
+      TFileListPanel panel(formats);
+      Show(panel);
+      for (const QString &folder : c.visited) QVERIFY(panel.BrowseTo(photos.filePath(folder)));
+      QVERIFY(panel.BrowseTo(photos.path()));
+      QTRY_COMPARE_WITH_TIMEOUT(panel.DirectoryBox()->count(), c.visited.size() + 1, test::kUiWaitMs);
+      QLineEdit *box = panel.DirectoryBox()->lineEdit();
+      box->setFocus();
+      box->clear();
+      QTest::keyClicks(box, photos.filePath(QLatin1String(c.typed)));
+      QTest::keyClick(box, Qt::Key_Return);
+      QCOMPARE(panel.GetCurrentFolder(), photos.filePath(QLatin1String(c.typed)) + "/");
+    }
+  }
+
   void aRefusedRootChangeKeepsTheList() {
     TFileListPanel panel(formats);
     panel.ShowCollection({root.filePath("Canon.jpg"), root.filePath("sub/inner.jpg")});

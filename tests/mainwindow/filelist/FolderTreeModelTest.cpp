@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace quorvel {
 namespace {
 
@@ -52,6 +54,18 @@ TEST(FolderTreeModel, ListsSubFoldersWhenOpened) {
   for (const QString &none : {root.filePath(".hidden/inner"), root.filePath("x.jpg"), root.filePath("missing"),
                               QStringLiteral("relative")})
     EXPECT_FALSE(model.IndexOf(none).isValid()) << none.toStdString();
+}
+
+// A folder whose name is not UTF-8 could not be browsed by its decoded name: the tree leaves it out.
+TEST(FolderTreeModel, FoldersNotNamedInUtf8AreLeftOut) {
+  QTemporaryDir root;
+  ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("sub")));
+  ASSERT_EQ(mkdir((QFile::encodeName(root.path()) + "/sub\xfe").constData(), 0700), 0);
+  TFolderTreeModel model;
+  const QModelIndex folder = model.IndexOf(root.path());
+  ASSERT_TRUE(folder.isValid());
+  model.fetchMore(folder);
+  EXPECT_EQ(ChildNames(model, folder), QStringList({"sub"}));
 }
 
 // A link to a folder is a folder of the tree; a link to a file or to nothing is not.

@@ -518,8 +518,12 @@ class MapPositionMarkerTest : public TMapWindowFixture {
   }
 
   // Offline or with a server that does not answer, the map is a grey box: it says so, the log keeps
-  // it and the status line names the layer.
+  // it and the status line names the layer. The log panel does not open for it: without network it
+  // would at every start.
   void tilesThatFailAreNamed() {
+    QDockWidget *logDock = FWindow->Dock(QStringLiteral("aqdockMapLog"));
+    QVERIFY(logDock);
+    logDock->hide();
     QAction *mountain = MapTypeItem(QStringLiteral("Mountain tiles"));
     QVERIFY(mountain);
     mountain->trigger();
@@ -529,10 +533,12 @@ class MapPositionMarkerTest : public TMapWindowFixture {
     QCOMPARE(Host().Panel().sbMap()->currentMessage(), QStringLiteral("No map tiles from \"Mountain tiles\""));
     QVERIFY(StatusMessageFits());
     bool logged = false;
-    for (const QString &error : FWindow->CurrentState().Map.LogErrors)
-      logged = logged || error.contains(QStringLiteral("\"Mountain tiles\""));
+    for (const auto &item : Map().Log()) logged = logged || item->Call().contains(QStringLiteral("\"Mountain tiles\""));
     QVERIFY(logged);
+    QVERIFY(!FWindow->CurrentState().Map.LogErrors.join(QLatin1Char('\n')).contains(QStringLiteral("Mountain tiles")));
     QTest::qWait(500);
+    QVERIFY(logDock->isHidden());
+    QVERIFY(FWindow->grab().save(ScreenshotFolder() + QStringLiteral("/main_window_without_tiles.png")));
     QVERIFY(Host().Panel().grab().save(ScreenshotFolder() + QStringLiteral("/map_panel_without_tiles.png")));
     // A name too long for the line is elided, not cut off in mid-word.
     Host().Panel().ShowStatusMessage(QStringLiteral("No map tiles from \"%1\"").arg(QString(300, QLatin1Char('w'))), 5000);

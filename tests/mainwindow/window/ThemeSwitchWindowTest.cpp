@@ -12,8 +12,10 @@
 #include "map/page/GoogleMap.h"
 #include "map/ui/MapLogPanel.h"
 #include "map/ui/MapView.h"
+#include "preferences/ui/InternetPage.h"
 #include "preferences/ui/MiscPage.h"
 #include "preferences/ui/SettingsDialog.h"
+#include "settings/ui/AboutNew.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -21,6 +23,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QLabel>
 #include <QMenuBar>
 #include <QStandardPaths>
 #include <QScrollBar>
@@ -33,6 +36,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -59,6 +63,20 @@ void ChooseThemeInSettings(TfrmQuorvelMain &window, bool dark) {
   });
   window.Action(QStringLiteral("acSettings"))->trigger();
   QVERIFY(seen);
+}
+
+// How well the link-coloured (blue) pixels of a label stand out from its background; 0 without any.
+double LinkContrast(QWidget &label) {
+  const QImage picture = label.grab().toImage();
+  const QColor background = test::CommonColour(picture, picture.rect());
+  double highest = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor colour = picture.pixelColor(x, y);
+      if (colour.blue() > colour.red() + 60 && colour.blue() > colour.green() + 40)
+        highest = std::max(highest, test::ContrastRatio(colour, background));
+    }
+  return highest;
 }
 
 }  // namespace
@@ -120,6 +138,50 @@ class ThemeSwitchWindowTest : public QObject {
       }
       SaveWidgetPicture(&window, QStringLiteral("main_window_switched_") + QString::fromLatin1(theme).toLower());
     }
+  }
+
+  // Links read on either theme: in the about box and in the settings, opened in the dark theme, and in
+  // the settings while their theme is switched there.
+  void linksReadOnEitherTheme() {
+    QTemporaryDir home;
+    TfrmQuorvelMain window(TestHomeFolders(home));
+    ShowWindowReady(window);
+    window.Settings().ShowOptionsInitially = false;
+    ChooseThemeInSettings(window, true);
+
+    TfrmAboutNew about(&window, window.Settings());
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about, test::kUiWaitMs));
+    for (QLabel *label : {about.lblCredits, about.lblUsedSoftware}) {
+      const double contrast = LinkContrast(*label);
+      QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: contrast %2").arg(label->objectName()).arg(contrast)));
+    }
+    SaveWidgetPicture(&about, QStringLiteral("about_box_dark"));
+    about.close();
+
+    bool seen = false;
+    QTimer::singleShot(0, &window, [&] {
+      auto *dialog = qobject_cast<TfrmSettings *>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      seen = true;
+      dialog->ShowPageByTag(7);
+      QApplication::processEvents();
+      QLabel *links[] = {dialog->InternetPage().lblGeonamesRegister, dialog->InternetPage().lblGeonamesMoreInfo};
+      for (const bool dark : {true, false, true}) {
+        dialog->MiscPage().coTheme->setCurrentIndex(dark ? 1 : 0);
+        QApplication::processEvents();
+        for (QLabel *label : links) {
+          const double contrast = LinkContrast(*label);
+          QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1 in the %2 theme: contrast %3")
+                                                   .arg(label->objectName(), dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                                   .arg(contrast)));
+        }
+        SaveWidgetPicture(dialog, QStringLiteral("settings_links_") + (dark ? QStringLiteral("dark") : QStringLiteral("light")));
+      }
+      dialog->reject();
+    });
+    window.Action(QStringLiteral("acSettings"))->trigger();
+    QVERIFY(seen);
   }
 
   // The map log's lines, written in one theme, read in the other after each switch: the calls in the

@@ -1,3 +1,4 @@
+#include "geo/GeoDistance.h"
 #include "tracks/GPSTrack.h"
 #include "tracks/panel/TrackNodeTexts.h"
 #include "tracks/panel/TrackPointTexts.h"
@@ -42,6 +43,9 @@ TEST(TrackPointTexts, ValuesInBothUnits) {
 TEST(TrackNodeTexts, LengthsAndOrder) {
   EXPECT_EQ(TrackLengthText(2500, 0), QStringLiteral("2.50 km"));
   EXPECT_EQ(TrackLengthText(3218.688, 1), QStringLiteral("2.00 mi"));
+  // A length on the half of the second decimal reads as the tracks status and the map write it.
+  for (const int metres : {9795, 1005, 12345})
+    EXPECT_EQ(TrackLengthText(metres, 0), FormatDistance(false, QString(), metres)) << metres;
   const TTrackNodeSortKey file{TTrackNodeKind::File, "/b.gpx", "", 100, 0};
   const TTrackNodeSortKey track{TTrackNodeKind::Track, "/a.gpx", "T", 100, 0};
   const TTrackNodeSortKey list{TTrackNodeKind::WaypointList, "/a.gpx", "", 50, 0};

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -208,11 +209,22 @@ void TfrmEditImageDataTextTemplate::FillMenus() {
 }
 
 void TfrmEditImageDataTextTemplate::CreateOptionPanels() {
+  // One place for all option panels, as high as the highest: the dialog keeps its height, and its
+  // buttons their place, while the caret moves from one placeholder to another.
+  pnlPlaceholderOptions = new QStackedWidget(pnlBack);
+  pnlPlaceholderOptions->setObjectName(QStringLiteral("pnlPlaceholderOptions"));
+  pnlPlaceholderOptions->addWidget(new QWidget(pnlPlaceholderOptions));
+  ContentLayout->addWidget(pnlPlaceholderOptions);
+  // Each panel at its own height on top of its page.
   auto panel = [this](const char *name) {
-    auto *group = new QGroupBox(pnlBack);
+    auto *page = new QWidget(pnlPlaceholderOptions);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *group = new QGroupBox(page);
     group->setObjectName(QString::fromLatin1(name));
-    ContentLayout->addWidget(group);
-    group->hide();
+    column->addWidget(group);
+    column->addStretch(1);
+    pnlPlaceholderOptions->addWidget(page);
     return group;
   };
   auto spin = [](QWidget *parent, const char *name, int minimum, int maximum) {
@@ -412,13 +424,18 @@ void TfrmEditImageDataTextTemplate::SetTemplate(const QString &text) {
 
 QString TfrmEditImageDataTextTemplate::GetTemplate() const { return edTemplate->text(); }
 
+std::array<std::pair<QGroupBox *, TPlaceholderPanel>, 6> TfrmEditImageDataTextTemplate::OptionPanels() const {
+  return {{{grpCounterOptions, TPlaceholderPanel::Counter},
+           {grpTextOptions, TPlaceholderPanel::Text},
+           {grpDateOptions, TPlaceholderPanel::Date},
+           {grpCoordinatesOptions, TPlaceholderPanel::Coordinates},
+           {grpSpeedOptions, TPlaceholderPanel::Speed},
+           {grpAltitudeOptions, TPlaceholderPanel::Altitude}}};
+}
+
 TPlaceholderPanel TfrmEditImageDataTextTemplate::VisiblePanel() const {
-  const std::pair<QGroupBox *, TPlaceholderPanel> panels[] = {
-      {grpCounterOptions, TPlaceholderPanel::Counter},         {grpTextOptions, TPlaceholderPanel::Text},
-      {grpDateOptions, TPlaceholderPanel::Date},               {grpCoordinatesOptions, TPlaceholderPanel::Coordinates},
-      {grpSpeedOptions, TPlaceholderPanel::Speed},             {grpAltitudeOptions, TPlaceholderPanel::Altitude}};
-  for (const auto &[group, kind] : panels)
-    if (!group->isHidden()) return kind;
+  for (const auto &[group, kind] : OptionPanels())
+    if (pnlPlaceholderOptions->currentWidget() == group->parentWidget()) return kind;
   return TPlaceholderPanel::None;
 }
 
@@ -473,12 +490,9 @@ void TfrmEditImageDataTextTemplate::ShowPlaceholderOptions() {
     case TPlaceholderPanel::None: break;
   }
   FFilling = false;
-  grpCounterOptions->setVisible(kind == TPlaceholderPanel::Counter);
-  grpTextOptions->setVisible(kind == TPlaceholderPanel::Text);
-  grpDateOptions->setVisible(kind == TPlaceholderPanel::Date);
-  grpCoordinatesOptions->setVisible(kind == TPlaceholderPanel::Coordinates);
-  grpSpeedOptions->setVisible(kind == TPlaceholderPanel::Speed);
-  grpAltitudeOptions->setVisible(kind == TPlaceholderPanel::Altitude);
+  pnlPlaceholderOptions->setCurrentIndex(0);
+  for (const auto &[group, panel] : OptionPanels())
+    if (panel == kind) pnlPlaceholderOptions->setCurrentWidget(group->parentWidget());
 }
 
 void TfrmEditImageDataTextTemplate::WriteOptions(const QString &options) {

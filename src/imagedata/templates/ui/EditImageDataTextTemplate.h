@@ -3,7 +3,9 @@
 #include "common/ui/QuorvelCustomForm.h"
 #include "imagedata/templates/TextTemplateEditing.h"
 
+#include <array>
 #include <map>
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -13,6 +15,7 @@ class QLineEdit;
 class QMenu;
 class QRadioButton;
 class QSpinBox;
+class QStackedWidget;
 class QToolButton;
 
 namespace quorvel {
@@ -48,6 +51,8 @@ class TfrmEditImageDataTextTemplate : public TfrmQuorvelCustomForm {
   QPushButton *btnSave;
   QPushButton *btnRemove;
   std::map<int, QToolButton *> MenuButtons;  // by field group; 7 is the file menu
+  // The option panels, one shown at a time: the one of the placeholder under the caret, or an empty one.
+  QStackedWidget *pnlPlaceholderOptions;
   QGroupBox *grpCounterOptions;
   QSpinBox *edCounterStart;
   QRadioButton *rbtnCounterAutomatic;
@@ -76,6 +81,7 @@ class TfrmEditImageDataTextTemplate : public TfrmQuorvelCustomForm {
  private:
   QToolButton *CreateMenuButton(int group);
   void CreateOptionPanels();
+  std::array<std::pair<QGroupBox *, TPlaceholderPanel>, 6> OptionPanels() const;
   void FillMenus();
   void WriteOptions(const QString &options);
   void TextChanged();

@@ -9,6 +9,7 @@
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -57,6 +58,11 @@ void TFileListPanel::CreateDirectoryBar() {
   coDirectories->setObjectName(QStringLiteral("coDirectories"));
   coDirectories->setEditable(true);
   coDirectories->setInsertPolicy(QComboBox::NoInsert);
+  // The history is offered in a list below the box and never written into the typed text: Enter
+  // opens the folder typed, not a longer one of the history ("photos2" for "photos"). Paths are
+  // case-sensitive.
+  coDirectories->completer()->setCompletionMode(QCompleter::PopupCompletion);
+  coDirectories->completer()->setCaseSensitivity(Qt::CaseSensitive);
   coDirectories->setMinimumWidth(100);
   coDirectories->setMaximumWidth(500);
   auto *open = new QToolButton(bar);

@@ -62,6 +62,11 @@ QPalette ThemePalette(int theme) {
   palette.setColor(QPalette::Disabled, QPalette::WindowText, c.CaptionFont);
   palette.setColor(QPalette::Disabled, QPalette::ButtonText, c.CaptionFont);
   palette.setColor(QPalette::Mid, c.Splitter);
+  // Fusion's dark blue links are lost on the dark grey: a light blue (and violet once visited) reads.
+  if (dark) {
+    palette.setColor(QPalette::Link, QColor(110, 170, 255));
+    palette.setColor(QPalette::LinkVisited, QColor(200, 150, 255));
+  }
   return palette;
 }
 
