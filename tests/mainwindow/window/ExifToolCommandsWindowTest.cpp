@@ -17,7 +17,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -158,18 +160,54 @@ class ExifToolCommandsWindowTest : public QObject {
     {
       TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
       QCOMPARE(window.Settings().IgnoreUpdateVersion, QStringLiteral("99.50"));
-      WhenModal<TfrmExifToolUpdate>([&notices](TfrmExifToolUpdate &dialog) {
-        ++notices;
-        dialog.accept();
-      });
+      // Closes whatever shows while this window lives, so that nothing waits for a notice that is not
+      // to come and catches a later test's.
+      TModalCatcher catcher;
       QVERIFY(OpenFolderInWindow(window, photos.path(), 0));
       QVERIFY(QTest::qWaitFor([&] { return window.Action(QStringLiteral("acExifTool"))->isEnabled(); }, test::kUiWaitMs));
       QTest::qWait(300);
+      QVERIFY2(!catcher.Shown.contains(QStringLiteral("quorvel::TfrmExifToolUpdate")), qPrintable(catcher.Shown.join(u' ')));
       QCOMPARE(notices, 1);
     }
     qputenv("QUORVEL_EXIFTOOL_FEED_URL", keptFeed);
     QVERIFY(!server.Requests.isEmpty());
     for (const QByteArray &target : server.Requests) QCOMPARE(target, QByteArray("/rss.xml"));
+  }
+
+  // With the automatic check off the start asks the feed nothing; the notice from the menu reads it all
+  // the same, keeps the release set aside when Esc closes it and writes it to the settings file at once:
+  // a program that is killed afterwards does not offer it again.
+  void theNoticeFromTheMenuReadsTheFeedAndKeepsItsChoiceAtOnce() {
+    test::TLocalHttpServer server;
+    server.SetBody("/rss.xml", Feed("99.60"));
+    const QByteArray keptFeed = qgetenv("QUORVEL_EXIFTOOL_FEED_URL");
+    qputenv("QUORVEL_EXIFTOOL_FEED_URL", server.Url(QStringLiteral("/rss.xml")).toUtf8());
+    QTemporaryDir home;
+    QTemporaryDir photos;
+    const QString configFile = home.filePath(QStringLiteral("data/Quorvel_beta/config.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(configFile).path()));
+    QFile written(configFile);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write("[Misc]\r\nAutocheckForExifToolUpdate=0\r\n");
+    written.close();
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 0));
+    QVERIFY(QTest::qWaitFor([&] { return window.Action(QStringLiteral("acExifTool"))->isEnabled(); }, test::kUiWaitMs));
+    QVERIFY(server.Requests.isEmpty());
+    int notices = 0;
+    WhenModal<TfrmExifToolUpdate>([&notices](TfrmExifToolUpdate &dialog) {
+      ++notices;
+      dialog.cbtnIgnoreCurrentUpdateVersion->setChecked(true);
+      QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    window.Action(QStringLiteral("acExifTool"))->trigger();
+    qputenv("QUORVEL_EXIFTOOL_FEED_URL", keptFeed);
+    QCOMPARE(notices, 1);
+    QCOMPARE(server.Requests, QList<QByteArray>{"/rss.xml"});
+    QCOMPARE(window.Settings().IgnoreUpdateVersion, QStringLiteral("99.60"));
+    QFile config(configFile);
+    QVERIFY(config.open(QIODevice::ReadOnly));
+    QVERIFY(config.readAll().contains("IgnoreUpdateVersion=99.60"));
   }
 };
 
