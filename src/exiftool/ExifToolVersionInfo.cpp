@@ -7,6 +7,8 @@
 #include "common/web/Download.h"
 #include "geo/DateText.h"
 
+#include <QNetworkProxyFactory>
+
 #include <pugixml.hpp>
 
 namespace quorvel {
@@ -112,12 +114,15 @@ void TExifToolVersionInfo::LoadFeed(const QByteArray &feed) {
     FFailure = FItems.empty() ? QStringLiteral("the release list names no release") : QString();
 }
 
-void TExifToolVersionInfo::Read(const QString &url, const QString &proxyHost) {
+void TExifToolVersionInfo::Read(const QString &url) {
   FItems.clear();
   FState = TFeedState::NotRead;
   FFailure.clear();
   if (url.isEmpty()) return;
-  const TDownloadResult download = DownloadBytes(QUrl(url), kDownloadTimeoutMs, nullptr, kTextReplyLimits);
+  const QUrl address(url);
+  // The proxy this request goes through: none for a local address, else the application's.
+  const QNetworkProxy proxy = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(address)).value(0);
+  const TDownloadResult download = DownloadBytes(address, kDownloadTimeoutMs, nullptr, kTextReplyLimits);
   if (download.Succeeded) {
     LoadFeed(download.Body);
   } else {
@@ -125,8 +130,11 @@ void TExifToolVersionInfo::Read(const QString &url, const QString &proxyHost) {
     FFailure = download.FailureText();
   }
   if (FState != TFeedState::Listed)
-    GLog(lcError, QStringLiteral("TExifToolVersionInfo.Create(\"%1\"): the release feed could not be read: %2")
-                      .arg(proxyHost, FFailure));
+    GLog(lcError,
+         QStringLiteral("TExifToolVersionInfo.Create(\"%1\", %2): the release feed of %3 could not be read: %4")
+             .arg(proxy.hostName())
+             .arg(proxy.port())
+             .arg(address.host(), FFailure));
 }
 
 const TExifToolVersionItem *TExifToolVersionInfo::GetItem(int index) const {

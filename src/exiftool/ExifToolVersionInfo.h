@@ -28,9 +28,10 @@ class TExifToolVersionInfo {
   // The feed's address: QUORVEL_EXIFTOOL_FEED_URL when set, else ExifTool's own feed, which has
   // nothing to do with the program's update server.
   static QString FeedUrl();
-  // Reads the feed; never throws. A failure is logged, naming the proxy's host only; an empty address
-  // reads nothing and reports nothing.
-  void Read(const QString &url = FeedUrl(), const QString &proxyHost = QString());
+  // Reads the feed through the application's proxy; never throws. A failure is logged with the proxy's
+  // host and port (never its user or password) and the feed's host; an empty address reads nothing and
+  // reports nothing.
+  void Read(const QString &url = FeedUrl());
   // Takes the releases of a feed document already at hand.
   void LoadFeed(const QByteArray &feed);
   // The releases of a feed document; a document that is no XML or nests too deeply gives none, and

@@ -29,9 +29,9 @@ QByteArray UnquoteFileName(const QByteArray &name) {
   return inner.replace("\"\"", "\"");
 }
 
-// The line between the left and the right side of a comparison in a parameter file: "COMPARE" as
-// our launcher writes it, or "/COMPARE" as the option reads. Every other line is an absolute path,
-// and "/COMPARE" is one only root can make: no user means it as a file.
+// The line between the left and the right side of a comparison in a parameter file: "/COMPARE" as
+// our launcher writes it, or "COMPARE" as its earlier builds wrote it. Every other line is an absolute
+// path, and "/COMPARE" is one only root can make: no user means it as a file.
 bool IsCompareLine(const QByteArray &line) { return line == "COMPARE" || line.toUpper() == "/COMPARE"; }
 
 }  // namespace

@@ -1,17 +1,23 @@
+#include "common/ui/LinkLabel.h"
 #include "exiftool/ui/ExifToolUpdate.h"
+#include "mainwindow/window/ui/Themes.h"
 
 #include "../support/LocalHttpServer.h"
 #include "../support/WidgetPictures.h"
 #include "support/TestMain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHostAddress>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTcpServer>
 #include <QtTest>
+
+#include <functional>
 
 using namespace quorvel;
 
@@ -46,7 +52,8 @@ class ExifToolUpdateDialogTest : public QObject {
     QVERIFY(dialog.lblExifToolUpdateInfo->text().contains(QStringLiteral("(12.42)")));
     QVERIFY(dialog.cbtnIgnoreCurrentUpdateVersion->isVisible());
     QVERIFY(dialog.lblPackageManager->isVisible());
-    QCOMPARE(dialog.lblExifToolFolderLink->text(), QStringLiteral("/usr/bin/exiftool"));
+    QCOMPARE(dialog.lblExifToolFolderLink->LinkText(), QStringLiteral("/usr/bin/exiftool"));
+    QCOMPARE(dialog.lblExifToolFolderLink->LinkUrl(), QStringLiteral("file:///usr/bin"));
     QVERIFY(!dialog.pnlDetails->isVisible());
     dialog.btnShowDetails->click();
     QVERIFY(dialog.pnlDetails->isVisible());
@@ -71,12 +78,65 @@ class ExifToolUpdateDialogTest : public QObject {
     QCOMPARE(dialog.GetIgnoredVersion(), QString());
   }
 
+  // The dialog has only an OK button: Esc and closing the window answer as it does, so a release set
+  // aside stays set aside.
+  void escapeAndClosingAnswerAsOk() {
+    const std::pair<const char *, std::function<void(TfrmExifToolUpdate &)>> ways[] = {
+        {"Esc", [](TfrmExifToolUpdate &dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); }},
+        {"close", [](TfrmExifToolUpdate &dialog) { dialog.close(); }},
+    };
+    for (const auto &[name, shut] : ways) {
+      TfrmExifToolUpdate dialog(nullptr, QStringLiteral("/usr/bin/exiftool"), QStringLiteral("12.40"), Releases());
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      dialog.cbtnIgnoreCurrentUpdateVersion->setChecked(true);
+      shut(dialog);
+      QVERIFY2(!dialog.isVisible(), name);
+      QVERIFY2(dialog.result() == QDialog::Accepted, name);
+      QCOMPARE(dialog.GetIgnoredVersion(), QStringLiteral("12.42"));
+    }
+  }
+
+  // The program in use is drawn in the theme's link colour, readable on the dark theme as on the light
+  // one (a dark palette with a link colour of its own shows that it is the palette's); a missing one in
+  // red.
+  void theProgramTakesTheThemesLinkColour() {
+    const QPalette kept = QApplication::palette();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette marked = ThemePalette(thDark);
+    marked.setColor(QPalette::Link, QColor(0x80, 0xc0, 0xff));
+    struct Case {
+      QString Picture;
+      QPalette Palette;
+      QString Program;
+      QColor Expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("light"), ThemePalette(thLight), QStringLiteral("/usr/bin/exiftool"),
+         ThemePalette(thLight).color(QPalette::Link)},
+        {QStringLiteral("dark"), ThemePalette(thDark), QStringLiteral("/usr/bin/exiftool"),
+         ThemePalette(thDark).color(QPalette::Link)},
+        {QString(), marked, QStringLiteral("/usr/bin/exiftool"), marked.color(QPalette::Link)},
+        {QString(), ThemePalette(thDark), QStringLiteral("/nowhere/exiftool"), QColor(Qt::red)},
+    };
+    for (const Case &c : cases) {
+      QApplication::setPalette(c.Palette);
+      TfrmExifToolUpdate dialog(nullptr, c.Program, QStringLiteral("12.40"), Releases());
+      dialog.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+      const QString text = dialog.lblExifToolFolderLink->text();
+      QVERIFY2(text.contains(QStringLiteral("color:") + c.Expected.name()), qPrintable(text));
+      QVERIFY2(text.contains(QStringLiteral(">") + c.Program + QStringLiteral("</a>")), qPrintable(text));
+      if (!c.Picture.isEmpty()) SaveWidgetPicture(&dialog, QStringLiteral("exiftool_update_") + c.Picture);
+    }
+    QApplication::setPalette(kept);
+  }
+
   void upToDateAndUnknownReleases() {
     TfrmExifToolUpdate current(nullptr, QStringLiteral("/nowhere/exiftool"), QStringLiteral("12.42"), Releases());
     current.show();
     QVERIFY(current.lblExifToolUpdateInfo->text().contains(QStringLiteral("12.42 is up to date")));
     QVERIFY(!current.cbtnIgnoreCurrentUpdateVersion->isVisible());
-    QCOMPARE(current.lblExifToolFolderLink->palette().color(QPalette::WindowText), QColor(Qt::red));
 
     TfrmExifToolUpdate offline(nullptr, QStringLiteral("/usr/bin/exiftool"), QStringLiteral("12.40"),
                                TExifToolVersionInfo());

@@ -1,3 +1,4 @@
+#include "common/files/Logger.h"
 #include "exiftool/ExifToolVersionInfo.h"
 #include "geo/DateText.h"
 
@@ -7,8 +8,11 @@
 
 #include <QCoreApplication>
 #include <QHostAddress>
+#include <QNetworkProxy>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrl>
 
 using namespace quorvel;
 
@@ -132,7 +136,7 @@ TEST(ExifToolVersionInfo, AFailedDownloadListsNothing) {
   const quint16 port = closed.serverPort();
   closed.close();
   TExifToolVersionInfo info;
-  info.Read(QStringLiteral("http://127.0.0.1:%1/rss.xml").arg(port), QStringLiteral("proxy.example"));
+  info.Read(QStringLiteral("http://127.0.0.1:%1/rss.xml").arg(port));
   EXPECT_EQ(info.Count(), 0);
   EXPECT_TRUE(info.GetNewestVersion().isEmpty());
 }
@@ -199,4 +203,46 @@ TEST(ExifToolVersionInfo, AReadThatListsNothingSaysWhy) {
       EXPECT_TRUE(info.FailureText().isEmpty());
     }
   }
+}
+
+// A failed read is logged with the proxy it went through, host and port, and the feed's host; never with
+// the proxy's user or password. A local feed goes through no proxy; the other meets a closed local proxy.
+TEST(ExifToolVersionInfo, AFailedReadLogsItsProxyAndFeedHost) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = closed.serverPort();
+  closed.close();
+  const QNetworkProxy proxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port, QStringLiteral("someone"),
+                            QStringLiteral("secret"));
+  struct Case {
+    QString Feed;
+    QString Expected;
+  };
+  const Case cases[] = {
+      {QStringLiteral("http://localhost:%1/rss.xml").arg(port),
+       QStringLiteral("TExifToolVersionInfo.Create(\"\", 0): the release feed of localhost ")},
+      {QStringLiteral("http://feed.invalid/rss.xml"),
+       QStringLiteral("TExifToolVersionInfo.Create(\"127.0.0.1\", %1): the release feed of feed.invalid ").arg(port)},
+  };
+  QTemporaryDir dir;
+  QNetworkProxy::setApplicationProxy(proxy);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Feed.toStdString());
+    const QString logFile = dir.filePath(QUrl(c.Feed).host() + QStringLiteral(".txt"));
+    TQelLogger logger(logFile);
+    logger.SetEnabled(lcError, loFile, true);
+    logger.SetActive(true);
+    GLogger = &logger;
+    TExifToolVersionInfo info;
+    info.Read(c.Feed);
+    GLogger = nullptr;
+    EXPECT_EQ(info.Count(), 0);
+    QFile log(logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(c.Expected)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("someone")) || text.contains(QStringLiteral("secret")))
+        << text.toStdString();
+  }
+  QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
 }

@@ -1,5 +1,6 @@
 #include "common/base/Version.h"
 #include "common/interaction/Prompt.h"
+#include "common/ui/ProgramIcon.h"
 #include "settings/Settings.h"
 #include "settings/hints/ui/QelTipOfTheDay.h"
 #include "settings/translations/ui/UpdatedLanguages.h"
@@ -15,6 +16,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -104,6 +107,44 @@ class PeripheryDialogsTest : public QObject {
     about.SetShowOnStartupVisible(false);
     QVERIFY(!about.cbtnShowSplashOnStartup->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(about.btnConfigFolders->x(), boxLeft, test::kUiWaitMs);
+  }
+
+  // The box shows the program's own icon, and credits each package of the map page as map/package.json
+  // names it, with the licence the lock file gives.
+  void aboutBoxShowsTheProgramsIconAndTheMapPagesPackages() {
+    const QJsonObject packages =
+        QJsonDocument::fromJson(test::ReadFile(QStringLiteral(QUORVEL_SOURCE_DIR "/map/package.json")))
+            .object()
+            .value(QStringLiteral("dependencies"))
+            .toObject();
+    const QJsonObject locked =
+        QJsonDocument::fromJson(test::ReadFile(QStringLiteral(QUORVEL_SOURCE_DIR "/map/package-lock.json")))
+            .object()
+            .value(QStringLiteral("packages"))
+            .toObject();
+    QVERIFY(packages.contains(QStringLiteral("leaflet")));
+    const test::TSettingsHome home({.Program = QStringLiteral(QUORVEL_BIN_DIR)});
+    const std::unique_ptr<TSettings> settings = home.MakeSettings();
+    TfrmAboutNew about(nullptr, *settings);
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about, test::kUiWaitMs));
+    SaveWidgetPicture(&about, QStringLiteral("about_box"));
+
+    const QString used = about.lblUsedSoftware->text();
+    for (auto package = packages.begin(); package != packages.end(); ++package) {
+      const QJsonObject lock = locked.value(QStringLiteral("node_modules/") + package.key()).toObject();
+      QString licence = lock.value(QStringLiteral("license")).toString();
+      QVERIFY2(!licence.isEmpty(), qPrintable(package.key()));
+      if (licence.startsWith(u'(') && licence.endsWith(u')')) licence = licence.mid(1, licence.size() - 2);
+      const QString credit = package.key() + QStringLiteral("</a> (") + licence + u')';
+      QVERIFY2(used.contains(credit), qPrintable(credit + QStringLiteral(" in ") + used));
+    }
+
+    const QLabel *icon = about.findChild<QLabel *>(QStringLiteral("imgQuorvel"));
+    QVERIFY(icon);
+    const QImage picture = icon->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(picture.width() >= 96);
+    QCOMPARE(picture, ProgramIconImage(QStringLiteral(QUORVEL_BIN_DIR), picture.width()));
   }
 
   void updateInfoSaysWhatTheServerHas() {

@@ -3,6 +3,7 @@
 #include "common/base/SafeFormat.h"
 #include "common/text/Formatting.h"
 #include "common/text/Translation.h"
+#include "common/ui/LinkLabel.h"
 #include "common/values/DateTimeValue.h"
 
 #include <QCheckBox>
@@ -68,13 +69,15 @@ TfrmExifToolUpdate::TfrmExifToolUpdate(QWidget *owner, const QString &exifToolPa
 
   lblExifToolFolder = new QLabel(TrColon("ExifTool in use"), this);
   const QFileInfo program(exifToolPath);
-  lblExifToolFolderLink = new QLabel(this);
-  lblExifToolFolderLink->setTextFormat(Qt::PlainText);
-  lblExifToolFolderLink->setText(program.absoluteFilePath());
-  QPalette folderColour = lblExifToolFolderLink->palette();
-  folderColour.setColor(QPalette::WindowText, program.exists() ? QColor(Qt::blue) : QColor(Qt::red));
-  lblExifToolFolderLink->setPalette(folderColour);
-  lblExifToolFolderLink->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblExifToolFolderLink =
+      new TLinkLabel(program.absoluteFilePath(), QUrl::fromLocalFile(program.absolutePath()).toString(), this);
+  lblExifToolFolderLink->setTextInteractionFlags(Qt::TextBrowserInteraction);
+  // A program that is there shows in the theme's link colour; a missing one in red.
+  if (!program.exists()) {
+    QPalette missing = lblExifToolFolderLink->palette();
+    missing.setColor(QPalette::Link, Qt::red);
+    lblExifToolFolderLink->setPalette(missing);
+  }
 
   lblPackageManager = new QLabel(
       TranslateText(QStringLiteral("Newer versions of ExifTool come through your system's package manager.")), this);
@@ -161,6 +164,8 @@ void TfrmExifToolUpdate::ShowHistory() {
   }
   RichEdit1->setPlainText(text);
 }
+
+void TfrmExifToolUpdate::reject() { accept(); }
 
 void TfrmExifToolUpdate::SetIgnoredVersion(const QString &version) {
   cbtnIgnoreCurrentUpdateVersion->setChecked(!FNewest.isEmpty() && version == FNewest);

@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace quorvel {
 
+class TLinkLabel;
+
 // The notice about ExifTool's releases: the version in use, the newest one, their change notes, and
 // the choice to set a release aside. ExifTool comes from the system's packages, so newer releases are
 // installed through the package manager, not here.
@@ -30,7 +32,8 @@ class TfrmExifToolUpdate : public TfrmQuorvelCustomForm {
   QLabel *lblExifToolLink;
   QLabel *lblExifToolUpdateInfo;
   QLabel *lblExifToolFolder;
-  QLabel *lblExifToolFolderLink;
+  // The program in use, linked to its folder.
+  TLinkLabel *lblExifToolFolderLink;
   QLabel *lblPackageManager;
   QCheckBox *cbtnIgnoreCurrentUpdateVersion;
   QPushButton *btnShowDetails;
@@ -39,6 +42,11 @@ class TfrmExifToolUpdate : public TfrmQuorvelCustomForm {
   QListWidget *ListBox1;
   QLabel *lblHistory;
   QPlainTextEdit *RichEdit1;
+
+ protected:
+  // OK is the dialog's only answer: Esc and closing the window give it too, so a release set aside
+  // stays set aside.
+  void reject() override;
 
  private:
   void ShowHistory();

@@ -6,7 +6,9 @@
 #include "common/text/TextTools.h"
 #include "common/text/Translation.h"
 #include "common/ui/ControlTools.h"
+#include "common/ui/ProgramIcon.h"
 #include "settings/Settings.h"
+#include "settings/UsedSoftware.h"
 #include "settings/updates/UpdateServer.h"
 
 #include <QAction>
@@ -17,9 +19,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -29,25 +31,8 @@ namespace {
 
 QString BoldLink(const QString &url, const QString &text) { return QStringLiteral("<b>%1</b>").arg(HtmlLink(url, text)); }
 
-// What this build stands on.
-struct TUsedSoftware {
-  const char *Name;
-  const char *Url;
-};
-constexpr TUsedSoftware kUsedSoftware[] = {
-    {"Qt", "https://www.qt.io/"},
-    {"Leaflet", "https://leafletjs.com/"},
-    {"Leaflet.markercluster", "https://github.com/Leaflet/Leaflet.markercluster"},
-    {"ExifTool", "https://exiftool.org/"},
-    {"GPSBabel", "https://www.gpsbabel.org/"},
-    {"pugixml", "https://pugixml.org/"},
-    {"libzip", "https://libzip.org/"},
-    {"LibRaw", "https://www.libraw.org/"},
-    {"ICU", "https://icu.unicode.org/"},
-    {"Boost.Locale", "https://www.boost.org/libs/locale/"},
-    {"OpenStreetMap", "https://www.openstreetmap.org/"},
-    {"GeoNames", "https://www.geonames.org/"},
-};
+// The side of the program's icon on the picture panel at the left.
+constexpr int kIconSize = 128;
 
 QLabel *HtmlLabel(QWidget *owner, const char *name) {
   auto *label = new QLabel(owner);
@@ -73,9 +58,11 @@ TfrmAboutNew::TfrmAboutNew(QWidget *owner, TSettings &settings) : QDialog(owner)
   const bool server = !UpdateServerUrl().isEmpty();
 
   auto *picture = new QLabel(this);
-  picture->setPixmap(QIcon::fromTheme(QStringLiteral("applications-graphics"),
-                                      style()->standardIcon(QStyle::SP_DesktopIcon))
-                         .pixmap(96, 96));
+  picture->setObjectName(QStringLiteral("imgQuorvel"));
+  const qreal ratio = devicePixelRatioF();
+  QPixmap icon = QPixmap::fromImage(ProgramIconImage(settings.ProgramFolder(), qRound(kIconSize * ratio)));
+  icon.setDevicePixelRatio(ratio);
+  picture->setPixmap(icon);
   picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
   auto *title = new QLabel(QStringLiteral("<b>Quorvel</b>"), this);
@@ -116,8 +103,10 @@ TfrmAboutNew::TfrmAboutNew(QWidget *owner, TSettings &settings) : QDialog(owner)
                      {QStringLiteral("<b>Volodymyr Agafonkin</b>"),
                       BoldLink(QStringLiteral("https://leafletjs.com/"), QStringLiteral("Leaflet"))}));
   QStringList used;
-  for (const TUsedSoftware &software : kUsedSoftware)
-    used.append(HtmlLink(QString::fromLatin1(software.Url), QString::fromLatin1(software.Name)));
+  for (const TUsedSoftware &software : UsedSoftware())
+    used.append(HtmlLink(software.Url, software.Name) +
+                (software.Licence.isEmpty() ? QString()
+                                            : QStringLiteral(" (%1)").arg(software.Licence.toHtmlEscaped())));
   lblUsedSoftware = HtmlLabel(pnlThanks, "lblUsedSoftware");
   lblUsedSoftware->setText(used.join(QStringLiteral(", ")));
   // The program ships no translation and has no tester to thank: it names no one for either.

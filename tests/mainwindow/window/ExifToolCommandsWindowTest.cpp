@@ -13,6 +13,7 @@
 #include "mainwindow/window/ui/MainWindow.h"
 #include "mainwindow/context/ui/PanelContext.h"
 #include "support/TestMain.h"
+#include "support/WriteFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +48,22 @@ QByteArray Feed(const char *newest) {
          "</title><description>&lt;li&gt;Something new</description><pubDate>Tue, 10 Nov 2026 13:00:00 +0100</pubDate>"
          "<enclosure url=\"http://127.0.0.1:1/exiftool.zip\" length=\"10\"/></item></channel></rss>";
 }
+
+// A release feed served on 127.0.0.1 that the program reads while this lives; without it the program
+// would ask ExifTool's own feed on the internet.
+class TLocalFeed {
+ public:
+  explicit TLocalFeed(const char *newest) : FKept(qgetenv("QUORVEL_EXIFTOOL_FEED_URL")) {
+    Server.SetBody("/rss.xml", Feed(newest));
+    qputenv("QUORVEL_EXIFTOOL_FEED_URL", Server.Url(QStringLiteral("/rss.xml")).toUtf8());
+  }
+  ~TLocalFeed() { qputenv("QUORVEL_EXIFTOOL_FEED_URL", FKept); }
+
+  test::TLocalHttpServer Server;
+
+ private:
+  QByteArray FKept;
+};
 
 }  // namespace
 
@@ -133,11 +150,7 @@ class ExifToolCommandsWindowTest : public QObject {
   }
 
   void aNewerReleaseIsNoticedOnceAtStartAndNotAfterItWasSetAside() {
-    test::TLocalHttpServer server;
-    server.SetBody("/rss.xml", Feed("99.50"));
-    // Put back afterwards: without it the program would ask ExifTool's own feed on the internet.
-    const QByteArray keptFeed = qgetenv("QUORVEL_EXIFTOOL_FEED_URL");
-    qputenv("QUORVEL_EXIFTOOL_FEED_URL", server.Url(QStringLiteral("/rss.xml")).toUtf8());
+    TLocalFeed feed("99.50");
     QTemporaryDir home;
     QTemporaryDir photos;
     int notices = 0;
@@ -158,18 +171,45 @@ class ExifToolCommandsWindowTest : public QObject {
     {
       TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
       QCOMPARE(window.Settings().IgnoreUpdateVersion, QStringLiteral("99.50"));
-      WhenModal<TfrmExifToolUpdate>([&notices](TfrmExifToolUpdate &dialog) {
-        ++notices;
-        dialog.accept();
-      });
+      // Closes whatever shows while this window lives, so that nothing waits for a notice that is not
+      // to come and catches a later test's.
+      TModalCatcher catcher;
       QVERIFY(OpenFolderInWindow(window, photos.path(), 0));
       QVERIFY(QTest::qWaitFor([&] { return window.Action(QStringLiteral("acExifTool"))->isEnabled(); }, test::kUiWaitMs));
       QTest::qWait(300);
+      QVERIFY2(!catcher.Shown.contains(QStringLiteral("quorvel::TfrmExifToolUpdate")), qPrintable(catcher.Shown.join(u' ')));
       QCOMPARE(notices, 1);
     }
-    qputenv("QUORVEL_EXIFTOOL_FEED_URL", keptFeed);
-    QVERIFY(!server.Requests.isEmpty());
-    for (const QByteArray &target : server.Requests) QCOMPARE(target, QByteArray("/rss.xml"));
+    QVERIFY(!feed.Server.Requests.isEmpty());
+    for (const QByteArray &target : feed.Server.Requests) QCOMPARE(target, QByteArray("/rss.xml"));
+  }
+
+  // With the automatic check off the start asks the feed nothing; the notice from the menu reads it all
+  // the same, keeps the release set aside when Esc closes it and writes it to the settings file at once:
+  // a program that is killed afterwards does not offer it again.
+  void theNoticeFromTheMenuReadsTheFeedAndKeepsItsChoiceAtOnce() {
+    TLocalFeed feed("99.60");
+    QTemporaryDir home;
+    QTemporaryDir photos;
+    const QString configFile = home.filePath(QStringLiteral("data/Quorvel_beta/config.ini"));
+    QVERIFY(test::WriteFile(configFile, "[Misc]\r\nAutocheckForExifToolUpdate=0\r\n"));
+    TfrmQuorvelMain window(TestHomeFoldersWithZones(home));
+    QVERIFY(OpenFolderInWindow(window, photos.path(), 0));
+    QVERIFY(QTest::qWaitFor([&] { return window.Action(QStringLiteral("acExifTool"))->isEnabled(); }, test::kUiWaitMs));
+    QVERIFY(feed.Server.Requests.isEmpty());
+    int notices = 0;
+    WhenModal<TfrmExifToolUpdate>([&notices](TfrmExifToolUpdate &dialog) {
+      ++notices;
+      dialog.cbtnIgnoreCurrentUpdateVersion->setChecked(true);
+      QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    window.Action(QStringLiteral("acExifTool"))->trigger();
+    QCOMPARE(notices, 1);
+    QCOMPARE(feed.Server.Requests, QList<QByteArray>{"/rss.xml"});
+    QCOMPARE(window.Settings().IgnoreUpdateVersion, QStringLiteral("99.60"));
+    QFile config(configFile);
+    QVERIFY(config.open(QIODevice::ReadOnly));
+    QVERIFY(config.readAll().contains("IgnoreUpdateVersion=99.60"));
   }
 };
 

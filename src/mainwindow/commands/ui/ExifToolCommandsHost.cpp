@@ -194,16 +194,26 @@ void TExifToolCommandsHost::RunCommand(const QString &name) {
 
 void TExifToolCommandsHost::ShowUpdateInformation() {
   if (!FExifTool) return;
-  TSettings &settings = FContext.Settings();
   QString installed;
   {
     TWaitCursorScope wait;
     FExifTool->ReloadVersionInfo();
     installed = FExifTool->GetInstalledVersion();
   }
-  TfrmExifToolUpdate dialog(FContext.Window().Widget(), settings.GetExifToolPath(), installed, FExifTool->VersionInfo());
+  OfferUpdate(installed);
+}
+
+void TExifToolCommandsHost::OfferUpdate(const QString &installedVersion) {
+  TSettings &settings = FContext.Settings();
+  TfrmExifToolUpdate dialog(FContext.Window().Widget(), settings.GetExifToolPath(), installedVersion,
+                            FExifTool->VersionInfo());
   dialog.SetIgnoredVersion(settings.IgnoreUpdateVersion);
-  if (dialog.exec() == QDialog::Accepted) settings.IgnoreUpdateVersion = dialog.GetIgnoredVersion();
+  // The dialog has no Cancel: however it is closed, the box's state is the user's answer.
+  dialog.exec();
+  settings.IgnoreUpdateVersion = dialog.GetIgnoredVersion();
+  // Kept at once, from the menu as at start: a run that ends without closing the window would
+  // otherwise offer the release again.
+  if (SaveSettings) SaveSettings();
 }
 
 void TExifToolCommandsHost::ExifToolReady() {
@@ -215,14 +225,7 @@ void TExifToolCommandsHost::ExifToolReady() {
     return;
   // Offered once the start has settled, not from inside the front end's report.
   QTimer::singleShot(0, this, [this] {
-    if (FContext.Window().Closing()) return;
-    TSettings &settings = FContext.Settings();
-    TfrmExifToolUpdate dialog(FContext.Window().Widget(), settings.GetExifToolPath(), FExifTool->InitialVersion(),
-                              FExifTool->VersionInfo());
-    dialog.SetIgnoredVersion(settings.IgnoreUpdateVersion);
-    if (dialog.exec() == QDialog::Accepted) settings.IgnoreUpdateVersion = dialog.GetIgnoredVersion();
-    // The choice is kept at once: the light save would leave it out.
-    if (SaveSettings) SaveSettings();
+    if (!FContext.Window().Closing()) OfferUpdate(FExifTool->InitialVersion());
   });
 }
 

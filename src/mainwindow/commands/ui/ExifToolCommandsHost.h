@@ -38,6 +38,8 @@ class TExifToolCommandsHost : public QObject {
   bool CheckExifToolExists();
   void RunCommand(const QString &name);
   void ShowUpdateInformation();
+  // Shows the notice and keeps the user's choice, in the settings file at once.
+  void OfferUpdate(const QString &installedVersion);
 
   TPanelContext &FContext;
   TExifToolCommandSettings &FCommands;

@@ -29,6 +29,9 @@ const QString kMetadataDock = QStringLiteral("aqdockMetadata");
 TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(context) {
   TSettings &settings = context.Settings();
   const int codePage = settings.GetIptcCodePage();
+  // The feed read at start serves only the notice at start: with the check off it is not asked for, so
+  // the program makes no call the user turned off. The notice from the menu reads the feed itself.
+  const QString feedUrl = settings.AutocheckForExifToolUpdate ? TExifToolVersionInfo::FeedUrl() : QString();
   try {
     FExifTool = std::make_unique<TExifTool>(
         settings.GetExifToolPath(), codePage,
@@ -36,7 +39,7 @@ TMetadataPanelHost::TMetadataPanelHost(TPanelContext &context) : FContext(contex
           if (FPanel) FPanel->OnExifToolReady();
           if (OnExifToolReady) OnExifToolReady();
         },
-        QString(), settings.AutocheckForExifToolUpdate ? TExifToolVersionInfo::FeedUrl() : QString());
+        QString(), feedUrl);
   } catch (const std::exception &error) {
     // Without ExifTool's front end the metadata panel stays empty; the rest of the window works.
     GLog(lcError, QStringLiteral("TExifTool"), &error);
