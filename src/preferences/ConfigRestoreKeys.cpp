@@ -37,7 +37,7 @@ struct TAskedSection {
   QString Name;
   TRestoreRisk Risk;
   QStringList QuietKeys;
-  QStringList SecretKeys;  // asked, never shown
+  QStringList SecretKeys = {};  // asked, never shown
 };
 
 // In the order of the question.

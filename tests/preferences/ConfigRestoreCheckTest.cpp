@@ -308,7 +308,8 @@ TEST(ConfigRestoreCheck, TheStoresOwnFileIsAskedAboutOnlyForWhatRunsOrConnects) 
   EXPECT_EQ(listed, QStringList({"ExifTool/AdditionalCommandsAfter", "ExifTool/AdditionalCommandsBefore",
                                  "ExifTool/CustomPath", "ExifTool/UseAdditionalCommandsAfter",
                                  "ExifTool/UseAdditionalCommandsBefore", "GeoNames/AccountUrl",
-                                 "GeoNames/CommercialUrl", "GeoNames/PublicUrl2", "GpsBabel/Path", "ImageInfo/Fields",
+                                 "GeoNames/CommercialUrl", "GeoNames/CommercialUser", "GeoNames/PublicUrl2",
+                                 "GeoNames/UseCommercial", "GpsBabel/Path", "ImageInfo/Fields",
                                  "ImageInfo/Language", "Internet/ProxyFromIE", "Internet/ProxyPort",
                                  "Internet/ProxyServer", "Map/Filename", "Map/NominatimWebserviceUrl",
                                  "Misc/DonationSite"}));
