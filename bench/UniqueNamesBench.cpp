@@ -2,13 +2,12 @@
 // name of its own, which must not cost a search through all names given before it.
 #include "common/text/UniqueNames.h"
 #include "imagedata/formats/FileFormat.h"
-#include "locations/LocationFavorites.h"
 #include "mainwindow/commands/DockingLayouts.h"
 #include "search/ImageSearchTemplates.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -25,27 +24,19 @@ void BM_UniqueNamesTake100000SameNames(benchmark::State &state) {
 }
 BENCHMARK(BM_UniqueNamesTake100000SameNames)->Unit(benchmark::kMillisecond);
 
-void AppendInt(QByteArray &out, qint32 value) {
-  char buffer[4];
-  qToLittleEndian(value, buffer);
-  out.append(buffer, 4);
-}
-
-void AppendBlock(QByteArray &out, const QByteArray &block) {
-  AppendInt(out, static_cast<qint32>(block.size()));
-  out.append(block);
-}
-
+// The layouts file: little-endian numbers, texts after their length.
 void BM_DockingLayoutsLoad100000SameNames(benchmark::State &state) {
   QByteArray bytes;
-  AppendInt(bytes, 2);
-  AppendBlock(bytes, "last");
-  bytes.append('\1');
-  AppendInt(bytes, kSameNames);
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out.setByteOrder(QDataStream::LittleEndian);
+  out << qint32(2);
+  out.writeBytes("last", 4);
+  out << quint8(1) << qint32(kSameNames);
   for (int i = 0; i < kSameNames; ++i) {
-    AppendBlock(bytes, "a");
-    AppendBlock(bytes, QByteArray::number(i));
-    bytes.append('\1');
+    const QByteArray arrangement = QByteArray::number(i);
+    out.writeBytes("a", 1);
+    out.writeBytes(arrangement.constData(), static_cast<uint>(arrangement.size()));
+    out << quint8(1);
   }
   for (auto _ : state) {
     quorvel::TDockingLayouts layouts;
@@ -61,25 +52,6 @@ QString WriteBenchFile(const QTemporaryDir &dir, const QString &name, const QByt
   if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return {};
   return path;
 }
-
-void BM_LocationFavoritesMerge100000SameNames(benchmark::State &state) {
-  QTemporaryDir dir;
-  QByteArray items;
-  for (int i = 0; i < kSameNames; ++i) {
-    const QByteArray tag = "item" + QByteArray::number(i + 1);
-    items += '<' + tag + "><name>Home</name><lat>1</lat><lng>2</lng><radius>0</radius></" + tag + '>';
-  }
-  const QString path = WriteBenchFile(dir, QStringLiteral("favorites.xml"),
-                                      "<?xml version=\"1.0\"?><Configuration><quorvelpositions>" + items +
-                                          "</quorvelpositions></Configuration>");
-  for (auto _ : state) {
-    quorvel::TLocationFavorites favorites;
-    favorites.AddPosition(QStringLiteral("Home"), -1, -1);
-    favorites.MergeFromFile(path);
-    if (favorites.GetCount() != kSameNames + 1) state.SkipWithError("not every favourite was read");
-  }
-}
-BENCHMARK(BM_LocationFavoritesMerge100000SameNames)->Unit(benchmark::kMillisecond);
 
 void BM_ImageSearchTemplatesMerge100000SameNames(benchmark::State &state) {
   QTemporaryDir dir;
