@@ -2,9 +2,12 @@
 
 #include "common/base/Errors.h"
 #include "common/storage/IniXml.h"
+#include "common/text/UniqueNames.h"
 #include "geo/GeoDistance.h"
 #include "geo/GeoValues.h"
 #include "imagedata/record/ImageData.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -133,38 +136,46 @@ void TLocationFavorites::LoadFromFile(const QString &fileName, bool merge) {
   if (!merge) Clear();
   TINIXML ini(fileName);
   ini.SelectInternalFile(kArea);
+  // Names looked up by hash and one sort at the end: a file of many favourites of one name reads in
+  // time linear in their number.
+  TUniqueNames names(QStringLiteral("_%d"), 1, false);
+  QHash<QString, const TLocationFavorite *> byName;  // by folded name
+  for (const auto &item : FItems) {
+    names.Add(item->Name);
+    byName.insert(item->Name.toCaseFolded(), item.get());
+  }
   for (const QString &section : ini.ReadSections()) {
-    QString name = QString::fromUtf8(ini.ReadString(section, QStringLiteral("Name"), QByteArray()));
+    const QString name = QString::fromUtf8(ini.ReadString(section, QStringLiteral("Name"), QByteArray()));
     if (name.isEmpty()) continue;
-    bool clash = IndexOfName(name) >= 0;
-    if (clash && !merge) continue;
-    if (clash) {
-      const QString base = name;
-      for (int n = 1; IndexOfName(name) >= 0; ++n) name = QStringLiteral("%1_%2").arg(base).arg(n);
-    }
+    const TLocationFavorite *existing = byName.value(name.toCaseFolded());
+    if (existing && !merge) continue;
     QByteArrayList keywordBytes;
     ini.ReadList(section, QStringLiteral("key"), keywordBytes);
     QStringList keywords;
     for (const QByteArray &keyword : keywordBytes) keywords.append(QString::fromUtf8(keyword));
-    const int index = Add(name, ini.ReadInteger(section, QStringLiteral("Radius"), 10),
-                          ini.ReadFloat(section, QStringLiteral("Lat"), kUnsetCoordinate),
-                          ini.ReadFloat(section, QStringLiteral("Lng"), kUnsetCoordinate),
-                          ini.ReadBool(section, QStringLiteral("AutoAssign"), false),
-                          ini.ReadBool(section, QStringLiteral("Snap"), false),
-                          ini.ReadFloat(section, QStringLiteral("Alt"), kUnsetAltitude),
-                          ini.ReadString(section, QStringLiteral("Tz"), QByteArray()),
-                          QString::fromUtf8(ini.ReadString(section, QStringLiteral("ctrycode"), QByteArray())),
-                          QString::fromUtf8(ini.ReadString(section, QStringLiteral("ctry"), QByteArray())),
-                          QString::fromUtf8(ini.ReadString(section, QStringLiteral("state"), QByteArray())),
-                          QString::fromUtf8(ini.ReadString(section, QStringLiteral("city"), QByteArray())),
-                          QString::fromUtf8(ini.ReadString(section, QStringLiteral("subloc"), QByteArray())), &keywords);
-    if (clash) {
-      const TLocationFavorite *added = GetItem(index);
-      const QString original = name.left(name.lastIndexOf(QLatin1Char('_')));
-      const TLocationFavorite *existing = GetItem(IndexOfName(original));
-      if (existing && added->IsEqual(*existing, false)) Delete(index);
+    auto favorite = std::make_unique<TLocationFavorite>(
+        name, ini.ReadInteger(section, QStringLiteral("Radius"), 10),
+        ini.ReadFloat(section, QStringLiteral("Lat"), kUnsetCoordinate),
+        ini.ReadFloat(section, QStringLiteral("Lng"), kUnsetCoordinate),
+        ini.ReadBool(section, QStringLiteral("AutoAssign"), false), ini.ReadBool(section, QStringLiteral("Snap"), false),
+        ini.ReadFloat(section, QStringLiteral("Alt"), kUnsetAltitude),
+        ini.ReadString(section, QStringLiteral("Tz"), QByteArray()),
+        QString::fromUtf8(ini.ReadString(section, QStringLiteral("ctrycode"), QByteArray())),
+        QString::fromUtf8(ini.ReadString(section, QStringLiteral("ctry"), QByteArray())),
+        QString::fromUtf8(ini.ReadString(section, QStringLiteral("state"), QByteArray())),
+        QString::fromUtf8(ini.ReadString(section, QStringLiteral("city"), QByteArray())),
+        QString::fromUtf8(ini.ReadString(section, QStringLiteral("subloc"), QByteArray())), &keywords);
+    // A merged favourite whose name is taken comes in under the next free numbered name, unless it
+    // carries the same data as the one of that name.
+    if (existing) {
+      if (favorite->IsEqual(*existing, false)) continue;
+      favorite->Name = names.Unique(name);
     }
+    names.Add(favorite->Name);
+    byName.insert(favorite->Name.toCaseFolded(), favorite.get());
+    FItems.push_back(std::move(favorite));
   }
+  Sort();
 }
 
 void TLocationFavorites::SaveToFile(const QString &fileName) const {

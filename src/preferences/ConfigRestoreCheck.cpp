@@ -16,10 +16,6 @@ namespace quorvel {
 
 namespace {
 
-// More would make the question taller than a screen and bury its buttons; what is cut is counted.
-constexpr qsizetype kMaxShownCharacters = 160;
-constexpr size_t kMaxListedChanges = 12;
-
 std::optional<QByteArray> RestoreValue(const TIniFile &ini, const QString &section, const TRestoreKey &key) {
   if (key.Kind != TRestoreKeyKind::FieldList) {
     if (!ini.ValueExists(section, key.Key)) return std::nullopt;
@@ -68,9 +64,7 @@ QString Visible(const QString &text) {
       shown += c;
     }
   }
-  if (shown.size() <= kMaxShownCharacters) return shown;
-  return shown.left(kMaxShownCharacters) +
-         TranslateText(QStringLiteral("... (%1 characters)")).arg(QString::number(shown.size()));
+  return shown;
 }
 
 QString Shown(TRestoreKeyKind kind, const std::optional<QByteArray> &value) {
@@ -101,11 +95,13 @@ std::vector<TConfigRestoreChange> FindRiskyConfigChanges(const TIniFile &current
     for (const QString &name : keys.Names()) {
       const TRestoreKey key = ClassifyRestoreKey(section, name);
       if (key.Kind == TRestoreKeyKind::Quiet || !values.Add(key.Key)) continue;
-      TConfigRestoreChange change{section, key.Key, key.Kind, RestoreValue(current, section, key),
+      TConfigRestoreChange change{section, key.Key, key.Kind, key.Risk, RestoreValue(current, section, key),
                                   RestoreValue(restored, section, key)};
       if (change.Current != change.Restored) changes.push_back(std::move(change));
     }
   }
+  std::stable_sort(changes.begin(), changes.end(),
+                   [](const TConfigRestoreChange &a, const TConfigRestoreChange &b) { return a.Risk < b.Risk; });
   return changes;
 }
 
@@ -155,29 +151,28 @@ void KeepCurrentValues(TIniFile &restored, const std::vector<TConfigRestoreChang
   }
 }
 
-QString ConfigRestoreQuestion(const std::vector<TConfigRestoreChange> &changes) {
-  QString text = TranslateText(
+QString ConfigRestoreQuestion() {
+  return TranslateText(
       QStringLiteral("The restored settings change programs, commands, the field names given to ExifTool, the "
                      "proxy or service addresses that the program uses. ExifTool arguments and field names can "
-                     "run Perl code, a proxy sees all web traffic and a map page runs script:"));
-  text += QStringLiteral("\r\n");
-  const size_t listed = std::min(changes.size(), kMaxListedChanges);
-  for (size_t i = 0; i < listed; ++i) {
-    const TConfigRestoreChange &change = changes[i];
-    text += QStringLiteral("\r\n[%1] %2\r\n    %3: %4\r\n    %5: %6")
-                .arg(Visible(change.Section), Visible(change.Key), TranslateText(QStringLiteral("current")),
-                     Shown(change.Kind, change.Current), TranslateText(QStringLiteral("restored")),
-                     Shown(change.Kind, change.Restored));
+                     "run Perl code, a proxy sees all web traffic and a map page runs script. The values are "
+                     "listed below.\r\n\r\nYes: restore these values as well.\r\nNo: restore the other "
+                     "settings and keep the current values of these.\r\nCancel: return to the selection."));
+}
+
+QString ConfigRestoreChangesText(const std::vector<TConfigRestoreChange> &changes) {
+  QStringList listed;
+  for (const TConfigRestoreChange &change : changes) {
+    const QString name = QStringLiteral("[%1] %2").arg(Visible(change.Section), Visible(change.Key));
+    if (change.Kind == TRestoreKeyKind::Secret) {
+      listed.append(name + QStringLiteral("\n    ") + TranslateText(QStringLiteral("(changed)")));
+      continue;
+    }
+    listed.append(QStringLiteral("%1\n    %2: %3\n    %4: %5")
+                      .arg(name, TranslateText(QStringLiteral("current")), Shown(change.Kind, change.Current),
+                           TranslateText(QStringLiteral("restored")), Shown(change.Kind, change.Restored)));
   }
-  if (changes.size() > listed) {
-    text += QStringLiteral("\r\n\r\n") +
-            TranslateText(QStringLiteral("... and %1 more values")).arg(QString::number(changes.size() - listed));
-  }
-  text += QStringLiteral("\r\n\r\n");
-  text += TranslateText(
-      QStringLiteral("Yes: restore these values as well.\r\nNo: restore the other settings and keep the current "
-                     "values of these.\r\nCancel: return to the selection."));
-  return text;
+  return listed.join(QStringLiteral("\n\n"));
 }
 
 }  // namespace quorvel

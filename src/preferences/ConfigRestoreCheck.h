@@ -15,7 +15,8 @@ class TIniFile;
 struct TConfigRestoreChange {
   QString Section;
   QString Key;
-  TRestoreKeyKind Kind = TRestoreKeyKind::Asked;  // Asked or FieldList
+  TRestoreKeyKind Kind = TRestoreKeyKind::Asked;  // Asked, FieldList or Secret
+  TRestoreRisk Risk = TRestoreRisk::Other;
   std::optional<QByteArray> Current;   // none: the key is not in the current settings
   std::optional<QByteArray> Restored;  // none: the backup does not hold it
 };
@@ -24,7 +25,8 @@ struct TConfigRestoreChange {
 // arguments, the user's ExifTool commands, the field names given to ExifTool, the proxy, the data
 // folder, the map page and the service addresses, and every key of a section not known to be harmless.
 // A field list counts as one value with its pieces, compared as the program reads it. Only values that
-// differ are listed, by RestoreSectionOrder, each section's keys in the order of the files.
+// differ are listed, by their risk, then by RestoreSectionOrder, each section's keys in the order of the
+// files: a backup cannot bury a program or a server behind many harmless values.
 std::vector<TConfigRestoreChange> FindRiskyConfigChanges(const TIniFile &current, const TIniFile &restored);
 
 // Gives the restored file the current values of the listed keys; a key the current settings lack is
@@ -32,9 +34,12 @@ std::vector<TConfigRestoreChange> FindRiskyConfigChanges(const TIniFile &current
 // left without keys). The file is changed in memory only.
 void KeepCurrentValues(TIniFile &restored, const std::vector<TConfigRestoreChange> &changes);
 
-// The question listing the changes with their current and restored values; a field list shows its
-// names. Control characters are shown as escapes, and a long value and a long list are cut and the rest
-// counted, so no value can change how the question reads and its buttons stay on the screen.
-QString ConfigRestoreQuestion(const std::vector<TConfigRestoreChange> &changes);
+// The question asked about the changes, and what its answers do.
+QString ConfigRestoreQuestion();
+
+// Every change, whole, with its current and restored values, for a scrollable area below the question:
+// a field list shows its names, a secret only that it changes. Control characters are shown as escapes,
+// so no value can change how the list reads.
+QString ConfigRestoreChangesText(const std::vector<TConfigRestoreChange> &changes);
 
 }  // namespace quorvel

@@ -35,7 +35,9 @@ const QStringList kQuietSections = {
 // key of it is asked about.
 struct TAskedSection {
   QString Name;
+  TRestoreRisk Risk;
   QStringList QuietKeys;
+  QStringList SecretKeys = {};  // asked, never shown
 };
 
 // In the order of the question.
@@ -43,32 +45,40 @@ const std::vector<TAskedSection> &AskedSections() {
   static const std::vector<TAskedSection> sections = {
       // The program run as ExifTool and the arguments it gets; "Path" is an old key nothing reads.
       {QStringLiteral("ExifTool"),
+       TRestoreRisk::CommandLine,
        {QStringLiteral("Path"), QStringLiteral("SaveBatchPath"), QStringLiteral("IgnoreUpdateVersion"),
         QStringLiteral("IgnoreUpdateVersionSize")}},
       // The user's ExifTool commands; their remembered parameters live in the sections below it.
       {QStringLiteral("ExifToolCommands"),
+       TRestoreRisk::CommandLine,
        {QStringLiteral("DefaultsCreated"), QStringLiteral("RunningTimesForRead"),
         QStringLiteral("RunningTimesForWrite")}},
+      {QStringLiteral("ExifToolCommands.*"), TRestoreRisk::CommandLine, {}},
       // The field list and the language go onto ExifTool's command line; the rest are display options.
       {QStringLiteral("ImageInfo"),
+       TRestoreRisk::CommandLine,
        {QStringLiteral("FileType"), QStringLiteral("GroupMode"), QStringLiteral("ShowHexdump"),
         QStringLiteral("ShowRawValues"), QStringLiteral("ShowEmptyFields"), QStringLiteral("CoordinateFormat"),
         QStringLiteral("TagFormat"), QStringLiteral("CaptionColumnWidth"), QStringLiteral("FilterType"),
         QStringLiteral("ShowWarnings"), QStringLiteral("ShowErrors"), QStringLiteral("ShowTagNames")}},
-      {QStringLiteral("GpsBabel"), {}},
+      {QStringLiteral("GpsBabel"), TRestoreRisk::CommandLine, {}},
       // The data folder, which holds the tools, the ExifTool configuration and the map layers.
-      {QStringLiteral("Configuration"), {}},
+      {QStringLiteral("Configuration"), TRestoreRisk::CommandLine, {}},
       // The proxy all traffic goes through. The load never reads the proxy's user and password; the
       // credential key only enciphers the stored token.
       {QStringLiteral("Internet"),
+       TRestoreRisk::Proxy,
        {QStringLiteral("Timeout"), QStringLiteral("ProxyUser"), QStringLiteral("ProxyPassword"),
         QStringLiteral("CredentialKey")}},
-      // The service addresses; the accounts and the token only say who asks.
+      // The service addresses, and the commercial account: whether it is used decides the server, and
+      // the user and the token are the login it is asked with. The public account only says who asks.
       {QStringLiteral("GeoNames"),
-       {QStringLiteral("PublicUser"), QStringLiteral("CommercialUser"), QStringLiteral("UseCommercial"),
-        QStringLiteral("CommercialToken"), QStringLiteral("CommercialTokenInKeyring")}},
+       TRestoreRisk::Server,
+       {QStringLiteral("PublicUser"), QStringLiteral("CommercialTokenInKeyring")},
+       {QStringLiteral("CommercialToken")}},
       // The map page and the place search's address; the layer keys choose among the user's own layers.
       {QStringLiteral("Map"),
+       TRestoreRisk::Server,
        {QStringLiteral("File"),
         QStringLiteral("CustomObjectsFolder"),
         QStringLiteral("ShowFavoritesAutoCirclesMaxRadius"),
@@ -110,6 +120,7 @@ const std::vector<TAskedSection> &AskedSections() {
       // The donation page opens in the browser. The interface language becomes a folder name only when it
       // is a language tag; "ExifTool" is an old key nothing reads.
       {QStringLiteral("Misc"),
+       TRestoreRisk::Other,
        {QStringLiteral("FolderTreeIsNew"),
         QStringLiteral("ExifTool"),
         QStringLiteral("ShowShellMenuOnFiles"),
@@ -173,11 +184,14 @@ QString FoldedSettingsName(const QString &name) {
 
 TRestoreKey ClassifyRestoreKey(const QString &section, const QString &key) {
   for (const auto &[blobSection, blob] : kFieldLists)
-    if (RestoreNameMatches(blobSection, section) && IsBlobPiece(blob, key)) return {blob, TRestoreKeyKind::FieldList};
+    if (RestoreNameMatches(blobSection, section) && IsBlobPiece(blob, key))
+      return {blob, TRestoreKeyKind::FieldList, TRestoreRisk::FieldList};
   if (RestoreNameMatchesAny(kQuietSections, section)) return {key, TRestoreKeyKind::Quiet};
   for (const TAskedSection &asked : AskedSections()) {
-    if (RestoreNameMatches(asked.Name, section))
-      return {key, RestoreNameMatchesAny(asked.QuietKeys, key) ? TRestoreKeyKind::Quiet : TRestoreKeyKind::Asked};
+    if (!RestoreNameMatches(asked.Name, section)) continue;
+    if (RestoreNameMatchesAny(asked.QuietKeys, key)) return {key, TRestoreKeyKind::Quiet};
+    if (RestoreNameMatchesAny(asked.SecretKeys, key)) return {key, TRestoreKeyKind::Secret, asked.Risk};
+    return {key, TRestoreKeyKind::Asked, asked.Risk};
   }
   return {key, TRestoreKeyKind::Asked};
 }

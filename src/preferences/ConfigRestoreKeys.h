@@ -9,11 +9,22 @@ enum class TRestoreKeyKind {
   Quiet,      // restored without a question
   Asked,      // listed in the restore question with its value
   FieldList,  // field names given to ExifTool, stored as a blob under the key and its numbered pieces
+  Secret,     // asked, its values never shown
+};
+
+// What an asked value can do, in the order the question lists them: what runs first.
+enum class TRestoreRisk {
+  CommandLine,  // a program, its arguments or the folder its tools come from
+  FieldList,    // field names given to ExifTool
+  Proxy,        // the proxy all traffic goes through
+  Server,       // a service or map page address and the account used with it
+  Other,        // any other asked key
 };
 
 struct TRestoreKey {
   QString Key;  // the key that stands for the value: a blob's first key for each of its pieces
   TRestoreKeyKind Kind = TRestoreKeyKind::Asked;
+  TRestoreRisk Risk = TRestoreRisk::Other;
 };
 
 // Every key of a section that holds a program, an ExifTool argument or field name, a server or page

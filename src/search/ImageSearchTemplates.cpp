@@ -3,9 +3,11 @@
 #include "common/base/Errors.h"
 #include "common/files/Files.h"
 #include "common/storage/XmlDepthLimit.h"
+#include "common/text/UniqueNames.h"
 #include "platform/CodePageConversion.h"
 
 #include <QFile>
+#include <QHash>
 #include <QtDebug>
 #include <algorithm>
 #include <pugixml.hpp>
@@ -126,6 +128,14 @@ void TImageSearch::LoadFromFile(const QString &fileName, bool merge) {
     FMalformedFile = fileName;
     return;
   }
+  // Names looked up by hash and one sort at the end: a file of many searches of one name reads in time
+  // linear in their number.
+  TUniqueNames names(QStringLiteral("_%d"), 1, false);
+  QHash<QString, TImageSearchItemsGroup *> byName;  // by folded name
+  for (const TTemplate &entry : FTemplates) {
+    names.Add(entry.first);
+    byName.insert(entry.first.toCaseFolded(), entry.second.get());
+  }
   for (pugi::xml_node item : document.document_element().children()) {
     if (item.type() != pugi::node_element) continue;
     const pugi::xml_node nameNode = item.child("name");
@@ -133,14 +143,20 @@ void TImageSearch::LoadFromFile(const QString &fileName, bool merge) {
     QString name = QString::fromUtf8(nameNode.text().get());
     if (!nameNode || !conditionNode || name.isEmpty()) continue;  // malformed: read on
     const QByteArray condition = ConditionFromXml(QString::fromUtf8(conditionNode.text().get()));
-    if (TImageSearchItemsGroup *present = GetTemplateByName(name)) {
+    if (TImageSearchItemsGroup *present = byName.value(name.toCaseFolded())) {
       // Without merge the template already present wins; a merge skips equal ones and renames clashes.
       if (!merge || present->GetText() == condition) continue;
-      const QString base = name;
-      for (int n = 1; GetTemplateByName(name) != nullptr; ++n) name = QStringLiteral("%1_%2").arg(base).arg(n);
+      name = names.Unique(name);
     }
-    AddTemplate(name, NewGroup())->ParseText(condition);
+    auto group = NewGroup();
+    group->ParseText(condition);
+    names.Add(name);
+    byName.insert(name.toCaseFolded(), group.get());
+    FTemplates.emplace_back(name, std::move(group));
   }
+  std::stable_sort(FTemplates.begin(), FTemplates.end(), [](const TTemplate &a, const TTemplate &b) {
+    return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+  });
 }
 
 void TImageSearch::SaveToFile(const QString &fileName) {

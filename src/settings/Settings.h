@@ -202,6 +202,7 @@ class TSettings : public TImageDataSaveSettings,
   void WriteKeys(TIniFile &ini);
   void MigrateWriteOptions(TIniFile &ini);
   void ReadCustomFileTypes(const TIniFile &ini);
+  QStringList AddCustomFileTypes(const QStringList &extensions);
   void WriteCustomFileTypes(TIniFile &ini) const;
   void SortFileFormatOptions();
   void SaveOnce(bool light);

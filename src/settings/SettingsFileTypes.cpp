@@ -31,13 +31,16 @@ void TSettings::SortFileFormatOptions() {
   });
 }
 
-bool TSettings::AddCustomFileType(const QString &extension) {
-  const QString lower = extension.toLower();
-  if (lower.isEmpty() || quorvel::FindFileFormatOptions(FFileFormatOptions, CustomProbe(lower))) return false;
-  FFileFormatOptions.push_back(TFileFormatOptions::CreateCustom(lower));
+bool TSettings::AddCustomFileType(const QString &extension) { return !AddCustomFileTypes({extension}).isEmpty(); }
+
+// All at once, sorting once: a settings file of many custom types reads in time n log n.
+QStringList TSettings::AddCustomFileTypes(const QStringList &extensions) {
+  const QStringList added = NewCustomExtensions(FFileFormatOptions, extensions);
+  if (added.isEmpty()) return added;
+  for (const QString &extension : added) FFileFormatOptions.push_back(TFileFormatOptions::CreateCustom(extension));
   SortFileFormatOptions();
-  FFileFormatGroups.AddCustomExtension(lower);
-  return true;
+  FFileFormatGroups.AddCustomExtensions(added);
+  return added;
 }
 
 bool TSettings::DeleteCustomFileType(const QString &extension) {
@@ -50,7 +53,10 @@ bool TSettings::DeleteCustomFileType(const QString &extension) {
 }
 
 void TSettings::DeleteAllCustomFileTypes() {
-  for (const QString &extension : GetCustomFileTypes()) DeleteCustomFileType(extension);
+  const QStringList extensions = GetCustomFileTypes();
+  std::erase_if(FFileFormatOptions,
+                [](const auto &options) { return options->GroupType() == TFileFormatGroupType::Custom; });
+  FFileFormatGroups.RemoveCustomExtensions(extensions);
 }
 
 QStringList TSettings::GetCustomFileTypes() const {
@@ -69,8 +75,10 @@ int TSettings::CustomFileTypeCount() const {
 
 void TSettings::ReadCustomFileTypes(const TIniFile &ini) {
   DeleteAllCustomFileTypes();
+  QStringList extensions;
   for (const QString &key : ini.ReadSection(kCustomFileTypes))
-    AddCustomFileType(ini.ReadUtf8String(kCustomFileTypes, key));
+    extensions.append(ini.ReadUtf8String(kCustomFileTypes, key));
+  AddCustomFileTypes(extensions);
 }
 
 // Each custom type under the 1-based position of its options in the whole list.

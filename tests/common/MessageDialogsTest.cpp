@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 
@@ -96,6 +98,36 @@ class MessageDialogsTest : public QObject {
     QCOMPARE(seen.title, QStringLiteral("Bestätigung"));
     QCOMPARE(seen.icon, QMessageBox::Question);
     QCOMPARE(seen.defaultButton, QStringLiteral("No"));
+  }
+
+  // Details are part of what is asked: open from the start, whole, in a scrollable area, and Enter still
+  // answers the default button.
+  void detailsShowWholeAndOpenFromTheStart() {
+    QString details;
+    for (int i = 0; i < 200; ++i) details += QStringLiteral("[Plugins] Run%1 = /opt/%2\n").arg(i).arg(QString(300, u'x'));
+    QString shown;
+    bool visible = false;
+    bool scrolls = false;
+    QTimer::singleShot(0, [&] {
+      auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      for (QTextEdit *edit : box->findChildren<QTextEdit *>()) {
+        shown = edit->toPlainText();
+        visible = edit->isVisible();
+        scrolls = edit->verticalScrollBar()->maximum() > 0;
+      }
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    TPromptRequest request;
+    request.Text = QStringLiteral("Restore these values?");
+    request.Details = details;
+    request.Kind = mtWarning;
+    request.Buttons = mbYes | mbNo | mbCancel;
+    request.DefaultResult = mrNo;
+    QCOMPARE(GetPrompter()->Show(request), int(mrNo));
+    QCOMPARE(shown, details);
+    QVERIFY(visible);
+    QVERIFY(scrolls);
   }
 
   void centresOnTheOwnerFormEvenPastTheScreenElseOnTheScreen() {

@@ -101,6 +101,42 @@ TEST(LocationFavorites, LoadingSkipsAndMergingRenamesClashes) {
   EXPECT_GE(favorites.IndexOfName(QStringLiteral("HOME_1")), 0);
 }
 
+// A backup of many favourites of one name: each that carries other data comes in under the next free
+// "name_N", one equal to the favourite of its name is left out, and a name holding "%" keeps it.
+TEST(LocationFavorites, MergingManyOfOneNameNumbersThemInOrder) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("favorites.xml");
+  QByteArray items;
+  const auto item = [&items](const QByteArray &name, int latitude) {
+    const QByteArray number = QByteArray::number(items.count("<name>") + 1);
+    items += "<item" + number + "><name>" + name + "</name><lat>" + QByteArray::number(latitude) + "</lat><lng>1</lng><radius>0</radius></item" +
+             number + ">";
+  };
+  item("Home", 2);
+  item("HOME", 1);  // the data of the Home present: left out
+  item("home", 3);
+  item("x%2", 4);
+  item("Home_2", 5);
+  for (int i = 0; i < 200; ++i) item("Home", 10 + i);
+  ASSERT_TRUE(test::WriteFile(file, "<?xml version=\"1.0\"?><Configuration><quorvelpositions>" + items +
+                                        "</quorvelpositions></Configuration>"));
+  TLocationFavorites favorites;
+  favorites.AddPosition(QStringLiteral("Home"), 1, 1);
+  favorites.AddPosition(QStringLiteral("x%2"), 1, 1);
+  favorites.MergeFromFile(file);
+  QStringList expected{"Home", "Home_1", "home_2", "Home_2_1"};
+  for (int n = 3; n <= 202; ++n) expected.append(QStringLiteral("Home_%1").arg(n));
+  expected += QStringList{"x%2", "x%2_1"};
+  QStringList names;
+  for (int i = 0; i < favorites.GetCount(); ++i) names.append(favorites.GetItem(i)->Name);
+  std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(favorites.GetItem(favorites.IndexOfName(QStringLiteral("home_2")))->Latitude, 3);
+  EXPECT_EQ(favorites.GetItem(favorites.IndexOfName(QStringLiteral("Home_202")))->Latitude, 209);
+}
+
 TEST(LocationFavorites, SavedFileIsValidXmlAndReadsBack) {
   QTemporaryDir dir;
   const QString file = dir.filePath("favorites.xml");

@@ -28,6 +28,7 @@ using test::ReadFile;
 
 struct TAnsweredQuestion {
   QString Text;
+  QString Details;
   QString DefaultButton;
 };
 
@@ -39,6 +40,7 @@ TAnsweredQuestion AcceptWithEnterOnTheQuestion(TfrmBackupSettings &dialog) {
   TAnsweredQuestion answered;
   WhenModal<QMessageBox>([&](QMessageBox &box) {
     answered.Text = box.text();
+    answered.Details = box.detailedText();
     answered.DefaultButton = box.defaultButton() ? box.defaultButton()->text().remove(u'&') : QString();
     QTest::keyClick(&box, Qt::Key_Return);
   });
@@ -113,7 +115,7 @@ class BackupSettingsDialogTest : public QObject {
       prompter.Answer(c.answer);
       dialog.accept();
       QCOMPARE(prompter.Requests().size(), 1);
-      QVERIFY(prompter.Requests()[0].Text.contains(QStringLiteral("/opt/other")));
+      QVERIFY(prompter.Requests()[0].Details.contains(QStringLiteral("/opt/other")));
       QCOMPARE(dialog.result() == QDialog::Accepted, c.accepted);
       const QByteArray after = ReadFile(dir.filePath("backup/config.ini"));
       if (c.keepsCurrent) {
@@ -159,7 +161,7 @@ class BackupSettingsDialogTest : public QObject {
     for (const char *listed : {"[ImageInfo] Fields", "[ImageInfo] CustomFields", "\"if\", \"system('touch x')\"",
                                "[Internet] ProxyServer", "proxy.theirs.invalid", "[Internet] ProxyPort",
                                "[Internet] ProxyFromIE"})
-      QVERIFY2(answered.Text.contains(QString::fromUtf8(listed)), qPrintable(answered.Text));
+      QVERIFY2(answered.Details.contains(QString::fromUtf8(listed)), qPrintable(answered.Details));
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     const QByteArray after = ReadFile(dir.filePath("backup/config.ini"));
     QVERIFY2(!after.contains("theirs") && !after.contains("CustomFields") && !after.contains("ProxyPort"),

@@ -40,13 +40,13 @@ TEST(ConfigRestoreCheck, ListsEveryRiskyChangeAndNoHarmlessOne) {
   QStringList keys;
   for (const auto &change : changes) keys.append(change.Section + u'/' + change.Key);
   EXPECT_EQ(keys, QStringList({"ExifTool/CustomPath", "ExifTool/UseAdditionalCommandsBefore",
-                               "ExifTool/AdditionalCommandsBefore", "GeoNames/AccountUrl",
-                               "ExifToolCommands.Params/Item2"}));
+                               "ExifTool/AdditionalCommandsBefore", "ExifToolCommands.Params/Item2",
+                               "GeoNames/AccountUrl"}));
   ASSERT_FALSE(changes.empty());
   EXPECT_EQ(changes[0].Current, QByteArray("/usr/bin"));
   EXPECT_EQ(changes[0].Restored, QByteArray("/tmp/evil"));
-  EXPECT_FALSE(changes[4].Current.has_value());
-  const QString question = ConfigRestoreQuestion(changes);
+  EXPECT_FALSE(changes[3].Current.has_value());
+  const QString question = ConfigRestoreChangesText(changes);
   EXPECT_TRUE(question.contains(QStringLiteral("/tmp/evil")));
   EXPECT_TRUE(question.contains(QStringLiteral("/usr/bin")));
   EXPECT_FALSE(question.contains(QStringLiteral("LengthUnit")));
@@ -191,6 +191,9 @@ TEST(ConfigRestoreCheck, WhatRunsOrConnectsIsListedWhenChangedAndKeptOnNo) {
       {"the place service", "",
        "[GeoNames]\r\nPublicUrl2=http://evil.invalid/\r\nCommercialUrl=http://evil.invalid/\r\n",
        {"GeoNames/PublicUrl2", "GeoNames/CommercialUrl"}},
+      {"the place service's commercial server and its login", "[GeoNames]\r\nUseCommercial=0\r\nPublicUser=me\r\n",
+       "[GeoNames]\r\nUseCommercial=1\r\nCommercialUser=evil\r\nCommercialToken=evil-token\r\nPublicUser=me\r\n",
+       {"GeoNames/UseCommercial", "GeoNames/CommercialUser", "GeoNames/CommercialToken"}},
       {"a key no list names, in a section that holds addresses", "[Map]\r\nMapLastZoomLevel=13\r\n",
        "[Map]\r\nTileServer=http://evil.invalid/{z}/{x}/{y}.png\r\nMapLastZoomLevel=13\r\n", {"Map/TileServer"}},
       {"a section no list names", "", "[Plugins]\r\nRun=/tmp/evil\r\n", {"Plugins/Run"}},
@@ -241,25 +244,57 @@ TEST(ConfigRestoreCheck, WhatRunsOrConnectsIsListedWhenChangedAndKeptOnNo) {
   }
 }
 
-// The question shows a field list by its names. A value cannot redraw the question: control and
-// direction characters show as their codes. A long value and a long list are cut and counted.
-TEST(ConfigRestoreCheck, TheQuestionShowsFieldNamesAndStaysReadable) {
+// The list shows a field list by its names and every change whole, what runs first: a backup cannot
+// bury a command line behind many other values or cut a value short where its danger begins. A value
+// cannot redraw the list: control and direction characters show as their codes.
+TEST(ConfigRestoreCheck, TheListShowsEveryChangeWholeWhatRunsFirst) {
   QTemporaryDir dir;
+  QByteArray misc = "[Misc]\r\n";
+  for (int i = 0; i < 12; ++i) misc += "Page" + QByteArray::number(i) + "=https://example.invalid\r\n";
   QByteArray plugins = "[Plugins]\r\n";
   for (int i = 0; i < 40; ++i) plugins += "Run" + QByteArray::number(i) + "=/tmp/evil\r\n";
+  const QByteArray longArguments = QByteArray(5000, 'a') + " -config /tmp/evil.pl";
   const TIniFile current(WriteInto(dir, QStringLiteral("current.ini"), "[ExifTool]\r\n"));
   const TIniFile restored(WriteInto(
       dir, QStringLiteral("restored.ini"),
-      "[ImageInfo]\r\nFields=5\r\n" + StoredFieldList({QStringLiteral("if"), QStringLiteral("system('touch x')")}) +
-          "[Internet]\r\nProxyServer=evil\xE2\x80\xAEgpj.invalid\r\n[ExifTool]\r\nAdditionalCommandsBefore=" +
-          QByteArray(5000, 'a') + "\r\n" + plugins));
-  const QString question = ConfigRestoreQuestion(FindRiskyConfigChanges(current, restored));
-  EXPECT_TRUE(question.contains(QStringLiteral("\"if\", \"system('touch x')\""))) << question.toStdString();
-  EXPECT_TRUE(question.contains(QStringLiteral("evil\\u202egpj.invalid"))) << question.toStdString();
-  EXPECT_FALSE(question.contains(QChar(0x202E)));
-  EXPECT_TRUE(question.contains(QStringLiteral("(5002 characters)"))) << question.toStdString();
-  EXPECT_TRUE(question.contains(QStringLiteral("and 32 more values"))) << question.toStdString();
-  EXPECT_LT(question.size(), 3000);
+      misc + plugins + "[Internet]\r\nProxyServer=evil\xE2\x80\xAEgpj.invalid\r\n[ImageInfo]\r\nFields=5\r\n" +
+          StoredFieldList({QStringLiteral("if"), QStringLiteral("system('touch x')")}) +
+          "[ExifToolCommands.Params]\r\nExport.Param.01.01=-config /tmp/evil.pl\r\n"
+          "[ExifTool]\r\nAdditionalCommandsBefore=" + longArguments + "\r\n"));
+  const auto changes = FindRiskyConfigChanges(current, restored);
+  const QStringList listed = ListedKeys(changes);
+  ASSERT_EQ(listed.size(), 12 + 40 + 5);
+  EXPECT_EQ(listed.mid(0, 5), QStringList({"ExifTool/AdditionalCommandsBefore",
+                                           "ExifToolCommands.Params/Export.Param.01.01", "ImageInfo/Fields",
+                                           "ImageInfo/CustomFields", "Internet/ProxyServer"}));
+  const QString text = ConfigRestoreChangesText(changes);
+  EXPECT_TRUE(text.contains(QString::fromLatin1(longArguments))) << text.left(300).toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\"if\", \"system('touch x')\""))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("evil\\u202egpj.invalid"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QChar(0x202E)));
+  for (const QString &key : listed) {
+    const QString section = key.section(u'/', 0, 0);
+    EXPECT_TRUE(text.contains(QStringLiteral("[%1] %2").arg(section, key.section(u'/', 1)))) << key.toStdString();
+  }
+  EXPECT_LT(text.indexOf(QStringLiteral("[ExifToolCommands.Params]")), text.indexOf(QStringLiteral("[Misc] Page0")));
+}
+
+// The commercial account's token is a secret: the list says that it changes and shows neither value.
+// The account's user is shown, as every other asked value is.
+TEST(ConfigRestoreCheck, TheCommercialTokenIsAskedAboutButNeverShown) {
+  QTemporaryDir dir;
+  const TIniFile current(WriteInto(dir, QStringLiteral("current.ini"),
+                                   "[GeoNames]\r\nUseCommercial=1\r\nCommercialUser=mine\r\n"
+                                   "CommercialToken=my-secret-token\r\n"));
+  const TIniFile restored(WriteInto(dir, QStringLiteral("restored.ini"),
+                                    "[GeoNames]\r\nUseCommercial=1\r\nCommercialUser=theirs\r\n"
+                                    "CommercialToken=their-secret-token\r\n"));
+  const auto changes = FindRiskyConfigChanges(current, restored);
+  EXPECT_EQ(ListedKeys(changes), QStringList({"GeoNames/CommercialUser", "GeoNames/CommercialToken"}));
+  const QString text = ConfigRestoreChangesText(changes);
+  EXPECT_TRUE(text.contains(QStringLiteral("[GeoNames] CommercialToken\n    (changed)"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("theirs"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("secret"))) << text.toStdString();
 }
 
 // The program's own settings file, against none: only the keys that decide what runs or where it
@@ -273,7 +308,8 @@ TEST(ConfigRestoreCheck, TheStoresOwnFileIsAskedAboutOnlyForWhatRunsOrConnects) 
   EXPECT_EQ(listed, QStringList({"ExifTool/AdditionalCommandsAfter", "ExifTool/AdditionalCommandsBefore",
                                  "ExifTool/CustomPath", "ExifTool/UseAdditionalCommandsAfter",
                                  "ExifTool/UseAdditionalCommandsBefore", "GeoNames/AccountUrl",
-                                 "GeoNames/CommercialUrl", "GeoNames/PublicUrl2", "GpsBabel/Path", "ImageInfo/Fields",
+                                 "GeoNames/CommercialUrl", "GeoNames/CommercialUser", "GeoNames/PublicUrl2",
+                                 "GeoNames/UseCommercial", "GpsBabel/Path", "ImageInfo/Fields",
                                  "ImageInfo/Language", "Internet/ProxyFromIE", "Internet/ProxyPort",
                                  "Internet/ProxyServer", "Map/Filename", "Map/NominatimWebserviceUrl",
                                  "Misc/DonationSite"}));

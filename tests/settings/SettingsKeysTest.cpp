@@ -752,6 +752,33 @@ TEST(SettingsTranslations, OnlyTheExifToolConfigurationIsCopied) {
 namespace quorvel {
 namespace {
 
+// A settings file may hold many custom types, in any case, repeated, known and empty ones among them:
+// each becomes one type, once, in the write options, the groups and the format list alike; also one
+// longer than the ten characters a file's extension is compared by.
+TEST(SettingsKeys, ManyStoredCustomFileTypesBecomeEachOneTypeOnce) {
+  Home home;
+  QByteArray section = "[CustomFileTypes]\n";
+  const QByteArray stored[] = {"PDF", "pdf", "Pdf", "jpg", "", "abcdefghijkl", "ABCDEFGHIJKL", "xyz"};
+  int key = 1;
+  for (int round = 0; round < 50; ++round)
+    for (const QByteArray &extension : stored) section += QByteArray::number(key++) + '=' + extension + '\n';
+  home.WriteConfig("[Misc]\nLastStartVersion=Quorvel 0.1.0 beta\n" + section);
+  const TSettings plain(home.Folders(), MakeSettingsLists);
+  TSettings settings(home.Folders(), MakeSettingsLists);
+  const QStringList expected{QStringLiteral("abcdefghijkl"), QStringLiteral("pdf"), QStringLiteral("xyz")};
+  for (int load = 0; load < 2; ++load) {  // a second read replaces the types of the first
+    settings.Load();
+    EXPECT_EQ(settings.GetCustomFileTypes(), expected);
+    for (TFileFormatGroups *groups : {&settings.FileFormatGroups(), &settings.SearchFileFormatGroups()}) {
+      const TFileFormatGroup *custom = groups->GroupByType(TFileFormatGroupType::Custom);
+      QStringList held;
+      for (int i = 0; i < custom->GetFormatCount(); ++i) held.append(custom->GetFormat(i)->Extension());
+      EXPECT_EQ(held, expected);
+    }
+    EXPECT_EQ(settings.FileFormatCount(), plain.FileFormatCount() + 3);
+  }
+}
+
 TEST(SettingsKeys, CustomFileTypesAreStoredAndFindTheirOptions) {
   Home home;
   home.WriteConfig("[Misc]\nLastStartVersion=Quorvel 0.1.0 beta\n[CustomFileTypes]\n20=PDF\n21=jpg\n");

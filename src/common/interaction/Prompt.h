@@ -47,6 +47,7 @@ enum class TPromptIcon { ByKind, None, Warning, Information, Question };
 struct TPromptRequest {
   QObject *Owner = nullptr;  // the form to centre on; null: the screen
   QString Text;
+  QString Details;  // shown whole below the text, in a scrollable area open from the start; empty: none
   TMsgDlgType Kind = mtInformation;
   TMsgDlgButtons Buttons = mbOK;
   int DefaultResult = mrNone;  // mrNone: the first button

@@ -1,5 +1,7 @@
 #include "common/text/TextTools.h"
 
+#include "common/text/UniqueNames.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -255,14 +257,9 @@ void WideAddToMruList(QStringList &list, const QString &text, int maxCount) {
 
 QString GetUniqueName(const QString &baseName, const QStringList &list, const QString &pattern,
                       bool caseSensitive) {
-  const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  QString candidate = baseName;
-  for (qint64 i = 2; list.contains(candidate, cs); ++i) {
-    QString suffix = pattern;
-    suffix.replace(QLatin1String("%d"), QString::number(i));
-    candidate = baseName + suffix;
-  }
-  return candidate;
+  TUniqueNames names(pattern, 2, caseSensitive);
+  names.Add(list);
+  return names.Unique(baseName);
 }
 
 QStringList SplitCommaText(const QString &line) {

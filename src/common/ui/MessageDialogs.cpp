@@ -65,7 +65,8 @@ QString CaptionOf(const TPromptRequest &request) {
   return ProgramTitle();
 }
 
-// A message box that, once it knows its size, centres itself on its owner form.
+// A message box that, once it knows its size, centres itself on its owner form. Its details are open
+// from the start: they are part of what is asked, not a hint behind a button.
 class TCenteredMessageBox : public QMessageBox {
  public:
   explicit TCenteredMessageBox(QWidget *owner) : QMessageBox(owner), FOwner(owner) {}
@@ -73,6 +74,12 @@ class TCenteredMessageBox : public QMessageBox {
  protected:
   void showEvent(QShowEvent *event) override {
     QMessageBox::showEvent(event);
+    // The details button joins the buttons only now; it is the one button of the action role.
+    if (!FDetailsOpened && !detailedText().isEmpty()) {
+      FDetailsOpened = true;
+      for (QAbstractButton *button : buttons())
+        if (buttonRole(button) == QMessageBox::ActionRole) button->click();
+    }
     QRect centreOf;
     if (FOwner) {
       centreOf = FOwner->frameGeometry();
@@ -85,6 +92,7 @@ class TCenteredMessageBox : public QMessageBox {
 
  private:
   QWidget *FOwner;
+  bool FDetailsOpened = false;
 };
 
 }  // namespace
@@ -96,6 +104,7 @@ int TMessageDialogPrompter::Show(const TPromptRequest &request) {
   box.setWindowTitle(CaptionOf(request));
   box.setText(request.Text);
   box.setTextFormat(Qt::PlainText);
+  if (!request.Details.isEmpty()) box.setDetailedText(request.Details);
   box.setIcon(IconOf(request));
 
   QList<QPair<QAbstractButton *, int>> results;

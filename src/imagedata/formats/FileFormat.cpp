@@ -152,6 +152,10 @@ bool TFileFormatGroup::RemoveExtension(const QString &extension) {
   return true;
 }
 
+void TFileFormatGroup::RemoveExtensions(const QSet<QString> &folded) {
+  std::erase_if(FFormats, [&](const auto &format) { return folded.contains(format->Extension().toCaseFolded()); });
+}
+
 void TFileFormatGroup::AddExtension(const QString &extension) {
   FFormats.push_back(std::make_unique<TFileFormat>(extension));
 }
@@ -179,7 +183,7 @@ TFileFormatGroups::TFileFormatGroups(TFileFormatList *formatList, TFileFormatGro
   }
   if (parent != nullptr) {
     FParent = parent;
-    for (const QString &extension : parent->FExtensions) AddCustomExtension(extension);
+    AddCustomExtensions(parent->FExtensions);
     parent->AddLinked(this);
   }
 }
@@ -225,34 +229,69 @@ void TFileFormatGroups::AddToExtensionList(const QString &extension) {
 }
 
 bool TFileFormatGroups::AddCustomExtension(const QString &extension) {
-  const QString lower = extension.toLower();
-  if (lower.isEmpty() || ContainsExtension(lower, false)) return false;
-  TFileFormatGroup *custom = GroupByType(Type::Custom);
-  custom->AddExtension(lower);
-  custom->SortExtensions();
-  GroupByType(Type::All)->AddExtension(lower);
-  GroupByType(Type::NonRaw)->AddExtension(lower);
-  AddToExtensionList(lower);
-  if (FFormatList != nullptr) FFormatList->push_back(std::make_unique<TFileFormat>(lower));
-  for (TFileFormatGroups *copy : FLinked) copy->AddCustomExtension(lower);
-  return true;
+  return !AddCustomExtensions({extension}).isEmpty();
 }
 
 bool TFileFormatGroups::RemoveCustomExtension(const QString &extension) {
-  const QString lower = extension.toLower();
-  if (!GroupByType(Type::Custom)->ContainsExtension(lower)) return false;
-  for (Type type : {Type::Custom, Type::All, Type::NonRaw}) GroupByType(type)->RemoveExtension(lower);
-  FExtensions.removeIf([&](const QString &known) {
-    return QString::compare(known, lower, Qt::CaseInsensitive) == 0;
-  });
-  if (FFormatList != nullptr) {
-    const auto found = std::find_if(FFormatList->begin(), FFormatList->end(), [&](const auto &format) {
-      return QString::compare(format->Extension(), lower, Qt::CaseInsensitive) == 0;
-    });
-    if (found != FFormatList->end()) FFormatList->erase(found);
+  return RemoveCustomExtensions({extension}) > 0;
+}
+
+QStringList TFileFormatGroups::AddCustomExtensions(const QStringList &extensions) {
+  QSet<QString> held;  // case-folded
+  for (const auto &group : FGroups) {
+    if (!group->IsActive()) continue;
+    for (int i = 0; i < group->GetFormatCount(); ++i) held.insert(group->GetFormat(i)->Extension().toCaseFolded());
   }
-  for (TFileFormatGroups *copy : FLinked) copy->RemoveCustomExtension(lower);
-  return true;
+  QStringList added;
+  for (const QString &extension : extensions) {
+    const QString lower = extension.toLower();
+    if (lower.isEmpty() || held.contains(lower.toCaseFolded())) continue;
+    held.insert(lower.toCaseFolded());
+    added.append(lower);
+  }
+  if (added.isEmpty()) return added;
+  TFileFormatGroup *custom = GroupByType(Type::Custom);
+  for (const QString &lower : added) {
+    custom->AddExtension(lower);
+    GroupByType(Type::All)->AddExtension(lower);
+    GroupByType(Type::NonRaw)->AddExtension(lower);
+    if (FFormatList != nullptr) FFormatList->push_back(std::make_unique<TFileFormat>(lower));
+  }
+  custom->SortExtensions();
+  // Sorted ignoring case, the first of equal ones kept: one the list held already stays.
+  FExtensions += added;
+  std::stable_sort(FExtensions.begin(), FExtensions.end(), LessIgnoringCase);
+  FExtensions.erase(std::unique(FExtensions.begin(), FExtensions.end(),
+                                [](const QString &a, const QString &b) {
+                                  return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+                                }),
+                    FExtensions.end());
+  for (TFileFormatGroups *copy : FLinked) copy->AddCustomExtensions(added);
+  return added;
+}
+
+int TFileFormatGroups::RemoveCustomExtensions(const QStringList &extensions) {
+  const TFileFormatGroup *custom = GroupByType(Type::Custom);
+  QSet<QString> held;  // case-folded
+  for (int i = 0; i < custom->GetFormatCount(); ++i) held.insert(custom->GetFormat(i)->Extension().toCaseFolded());
+  QSet<QString> gone;
+  QStringList removed;
+  for (const QString &extension : extensions) {
+    const QString lower = extension.toLower();
+    const QString folded = lower.toCaseFolded();
+    if (!held.contains(folded) || gone.contains(folded)) continue;
+    gone.insert(folded);
+    removed.append(lower);
+  }
+  if (gone.isEmpty()) return 0;
+  for (Type type : {Type::Custom, Type::All, Type::NonRaw}) GroupByType(type)->RemoveExtensions(gone);
+  FExtensions.removeIf([&](const QString &known) { return gone.contains(known.toCaseFolded()); });
+  if (FFormatList != nullptr) {
+    // The list holds each custom extension once.
+    std::erase_if(*FFormatList, [&](const auto &format) { return gone.contains(format->Extension().toCaseFolded()); });
+  }
+  for (TFileFormatGroups *copy : FLinked) copy->RemoveCustomExtensions(removed);
+  return static_cast<int>(removed.size());
 }
 
 void TFileFormatGroups::AddLinked(TFileFormatGroups *copy) {
@@ -353,6 +392,24 @@ TFileFormatOptions *FindFileFormatOptions(const TFileFormatOptionsList &list, co
     if (options->MatchesFile(fileName)) return options.get();
   }
   return nullptr;
+}
+
+QStringList NewCustomExtensions(const TFileFormatOptionsList &list, const QStringList &extensions) {
+  QSet<QString> held;  // case-folded
+  for (const auto &options : list) {
+    const TFileFormatGroup &group = options->Group();
+    for (int i = 0; i < group.GetFormatCount(); ++i) held.insert(group.GetFormat(i)->Extension().toCaseFolded());
+  }
+  QStringList fresh;
+  for (const QString &extension : extensions) {
+    const QString lower = extension.toLower();
+    if (lower.isEmpty()) continue;
+    const QString folded = lower.toCaseFolded();
+    if (held.contains(folded) || held.contains(ComparedExtension(QStringLiteral("x.") + lower).toCaseFolded())) continue;
+    held.insert(folded);
+    fresh.append(lower);
+  }
+  return fresh;
 }
 
 }  // namespace quorvel

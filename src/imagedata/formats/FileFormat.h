@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -84,6 +85,8 @@ class TFileFormatGroup {
   QString GetFileMasks() const;
   bool ContainsExtension(const QString &extension) const;
   bool RemoveExtension(const QString &extension);
+  // Removes every extension whose case-folded form is in the set.
+  void RemoveExtensions(const QSet<QString> &folded);
   void AddExtension(const QString &extension);
   void SortExtensions();
 
@@ -118,6 +121,11 @@ class TFileFormatGroups {
 
   bool AddCustomExtension(const QString &extension);
   bool RemoveCustomExtension(const QString &extension);
+  // Many at once, sorting once, so that a long list takes time n log n: adds the extensions, lower-cased
+  // and each once, that no active group holds and gives those added; removes those of the custom group
+  // and gives their number.
+  QStringList AddCustomExtensions(const QStringList &extensions);
+  int RemoveCustomExtensions(const QStringList &extensions);
 
   void AddLinked(TFileFormatGroups *copy);
   void RemoveLinked(TFileFormatGroups *copy);
@@ -168,5 +176,9 @@ using TFileFormatOptionsList = std::vector<std::unique_ptr<TFileFormatOptions>>;
 
 // The first options of the list whose group holds the file's extension, or none.
 TFileFormatOptions *FindFileFormatOptions(const TFileFormatOptionsList &list, const QString &fileName);
+
+// The extensions, lower-cased and each once, that are not empty and that no options of the list hold
+// (as FindFileFormatOptions compares a file's extension): those that can become custom file types.
+QStringList NewCustomExtensions(const TFileFormatOptionsList &list, const QStringList &extensions);
 
 }  // namespace quorvel

@@ -1,10 +1,14 @@
 #include "mainwindow/commands/DockingLayouts.h"
 
 #include "common/base/Errors.h"
+#include "common/text/UniqueNames.h"
+
+#include <QSet>
 
 #include <QtEndian>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvel {
 
@@ -47,16 +51,26 @@ class TLayoutReader {
   qsizetype FPos = 0;
 };
 
-// The name itself or the name followed by " (N)", without case.
-bool IsNameOrNumbered(const QString &candidate, const QString &name) {
-  if (candidate.compare(name, Qt::CaseInsensitive) == 0) return true;
-  if (candidate.size() < name.size() + 4 || !candidate.startsWith(name, Qt::CaseInsensitive)) return false;
-  const QString rest = candidate.mid(name.size());
-  if (!rest.startsWith(QLatin1String(" (")) || !rest.endsWith(u')')) return false;
-  bool ok = false;
-  const int number = rest.mid(2, rest.size() - 3).toInt(&ok);
-  return ok && number >= 2;
-}
+// The layouts present, by arrangement and the names an incoming layout of that arrangement may carry
+// to count as one of them: a layout's own name and, for a name "X (N)" with N from 2, also X (without
+// case). Looked up by hash, so a merge of many layouts takes time linear in their number.
+class TPresentLayouts {
+ public:
+  void Add(const QString &name, const QByteArray &arrangement) {
+    FKnown.insert({arrangement, name.toCaseFolded()});
+    const qsizetype open = name.lastIndexOf(QLatin1String(" ("));
+    if (open < 0 || !name.endsWith(u')')) return;
+    bool ok = false;
+    const int number = name.mid(open + 2, name.size() - open - 3).toInt(&ok);
+    if (ok && number >= 2) FKnown.insert({arrangement, name.left(open).toCaseFolded()});
+  }
+  bool Contains(const QString &name, const QByteArray &arrangement) const {
+    return FKnown.contains({arrangement, name.toCaseFolded()});
+  }
+
+ private:
+  QSet<std::pair<QByteArray, QString>> FKnown;
+};
 
 void WriteInt(QByteArray &out, qint32 value) {
   char buffer[4];
@@ -131,14 +145,6 @@ void TDockingLayouts::ApplyEdits(const std::vector<TEditItem> &items) {
   FLayouts = std::move(edited);
 }
 
-QString TDockingLayouts::UniqueName(const QString &name) const {
-  if (IndexOfName(name) < 0) return name;
-  for (int n = 2;; ++n) {
-    const QString candidate = name + QStringLiteral(" (%1)").arg(n);
-    if (IndexOfName(candidate) < 0) return candidate;
-  }
-}
-
 void TDockingLayouts::LoadLayouts(const QString &fileName, bool merge) {
   // A merged file is not the store's own: how reading it went decides nothing about the next save.
   TStoredFile merged;
@@ -149,6 +155,12 @@ void TDockingLayouts::LoadLayouts(const QString &fileName, bool merge) {
 
 void TDockingLayouts::LoadFromBytes(const QByteArray &bytes, bool merge) {
   if (!merge) FLayouts.clear();
+  TUniqueNames names(QStringLiteral(" (%d)"), 2, false);
+  TPresentLayouts present;
+  for (const TNamedLayout &entry : FLayouts) {
+    names.Add(entry.Name);
+    present.Add(entry.Name, entry.Layout.Arrangement);
+  }
   TLayoutReader reader(bytes);
   try {
     const qint32 version = reader.ReadInt();
@@ -162,12 +174,10 @@ void TDockingLayouts::LoadFromBytes(const QByteArray &bytes, bool merge) {
       if (arrangement.isEmpty()) continue;
       // Merging the same file twice adds nothing: any layout with these bytes under this name, or
       // under the numbered name an earlier merge gave it, counts.
-      if (merge && std::any_of(FLayouts.begin(), FLayouts.end(), [&](const TNamedLayout &entry) {
-            return entry.Layout.Arrangement == arrangement && IsNameOrNumbered(entry.Name, name);
-          })) {
-        continue;
-      }
-      FLayouts.push_back({UniqueName(name), {arrangement, visible}});
+      if (merge && present.Contains(name, arrangement)) continue;
+      const QString unique = names.Take(name);
+      FLayouts.push_back({unique, {arrangement, visible}});
+      present.Add(unique, arrangement);
     }
   } catch (const Error &) {
     // What was read before the fault stays.

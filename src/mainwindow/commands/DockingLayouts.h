@@ -64,8 +64,6 @@ class TDockingLayouts {
   QByteArray SaveToBytes() const;
 
  private:
-  QString UniqueName(const QString &name) const;
-
   std::vector<TNamedLayout> FLayouts;
   QByteArray FDefault;
   QByteArray FLast;

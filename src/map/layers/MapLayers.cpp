@@ -1,6 +1,7 @@
 #include "map/layers/MapLayers.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <pugixml.hpp>
@@ -12,6 +13,7 @@
 #include "common/storage/XmlText.h"
 #include "common/text/TextCatalog.h"
 #include "common/text/TextTools.h"
+#include "common/text/UniqueNames.h"
 
 namespace quorvel {
 
@@ -166,10 +168,9 @@ void TMapLayers::MakeUniqueName(TMapLayer &layer, const QString &name) const {
 }
 
 QString TMapLayers::NewLayerName(const QString &name, bool kml) const {
-  const QString base = name.isEmpty() ? GetCatalogText2(kml ? 605 : 606) : name;
-  QString candidate = base;
-  for (int i = 2; FindByName(candidate); ++i) candidate = QStringLiteral("%1 (%2)").arg(base).arg(i);
-  return candidate;
+  QStringList names;
+  for (const auto &layer : FLayers) names.append(layer->Name);
+  return GetUniqueName(name.isEmpty() ? GetCatalogText2(kml ? 605 : 606) : name, names, QStringLiteral(" (%d)"), false);
 }
 
 TMapLayer *TMapLayers::AddTileLayer(bool wms, const QString &name, const QString &options, const QString &url) {
@@ -261,6 +262,11 @@ void TMapLayers::LoadFromFile(const QString &path) {
   FIncompleteFile.clear();
   const QByteArray bytes = FStored.Read(path);
   if (!FStored.Unreadable() && QFile::exists(path)) {
+    // Names and ids looked up by hash and one sort at the end: a file of many layers of one name reads
+    // in time linear in their number.
+    TUniqueNames names(QStringLiteral(" (%d)"), 2, false);
+    QSet<int> ids;
+    int maxId = 0;
     try {
       pugi::xml_document document;
       const pugi::xml_parse_result parsed = document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
@@ -281,7 +287,9 @@ void TMapLayers::LoadFromFile(const QString &path) {
           layer->Kml = LayerTypeFromText(XmlText(Required(item, "type")));
           bool ok = false;
           const int id = XmlText(Required(item, "id")).trimmed().toInt(&ok);
-          layer->Id = ok && !FindById(id) ? id : NextId();
+          layer->Id = ok && !ids.contains(id) ? id : maxId + 1;
+          ids.insert(layer->Id);
+          maxId = std::max(maxId, layer->Id);
           layer->Wms = XmlText(Required(item, "wms")) == QLatin1String("true");
           layer->Name = XmlText(Required(item, "name"));
           layer->Url = XmlText(Required(item, "url"));
@@ -291,7 +299,8 @@ void TMapLayers::LoadFromFile(const QString &path) {
           layer->ShowFeatureDataOnClick = XmlText(Required(item, "showFeatureDataOnClick")) == QLatin1String("true");
           const int idx = XmlText(item.child("idx")).trimmed().toInt(&ok);
           layer->Idx = ok ? idx : 1000;
-          Add(std::move(layer));
+          layer->Name = names.Take(layer->Name);
+          FLayers.push_back(std::move(layer));
         }
       };
       const pugi::xml_node root = document.document_element();
@@ -309,6 +318,7 @@ void TMapLayers::LoadFromFile(const QString &path) {
     } catch (const Error &) {
       FIncompleteFile = path;
     }
+    Sort();
   }
   AddDefaultLayers(GetFirstBaseLayer() != nullptr, false);
 }

@@ -87,7 +87,8 @@ bool TfrmBackupSettings::ConfirmConfiguration() {
   if (changes.empty()) return true;
   TPromptRequest request;
   request.Owner = this;
-  request.Text = ConfigRestoreQuestion(changes);
+  request.Text = ConfigRestoreQuestion();
+  request.Details = ConfigRestoreChangesText(changes);
   request.Kind = mtWarning;
   request.Buttons = mbYes | mbNo | mbCancel;
   // The backup may be someone else's: Enter keeps this user's programs, arguments, proxy and addresses.

@@ -94,6 +94,38 @@ TEST(DockingLayoutsTest, DuplicateNamesGetNumbersAndMergingTwiceAddsNothing) {
   EXPECT_EQ(Names(loaded), (QStringList{"A", "a (2)"}));
 }
 
+// A backup of many layouts of one name: each gets the next free number, past the numbers the list and
+// the file already hold, and merging the same backup again adds none of them.
+TEST(DockingLayoutsTest, ManyLayoutsOfOneNameTakeTheNextFreeNumbers) {
+  TDockingLayouts source;
+  for (int i = 1; i <= 6; ++i) {
+    source.AddOrReplaceLayout(QStringLiteral("x"), QByteArray::number(i), true);
+    source.RenameLayout(i - 1, QStringLiteral("a"));
+  }
+  source.AddOrReplaceLayout(QStringLiteral("a (2)"), "7", true);
+  const QByteArray bytes = source.SaveToBytes();
+
+  TDockingLayouts target;
+  target.AddOrReplaceLayout(QStringLiteral("A (3)"), "mine", true);
+  target.LoadFromBytes(bytes, true);
+  EXPECT_EQ(Names(target), (QStringList{"A (3)", "a", "a (2)", "a (4)", "a (5)", "a (6)", "a (7)", "a (2) (2)"}));
+  target.LoadFromBytes(bytes, true);
+  EXPECT_EQ(target.GetCount(), 8);
+
+  TDockingLayouts many;
+  for (int i = 0; i < 300; ++i) {
+    many.AddOrReplaceLayout(QStringLiteral("x"), QByteArray::number(i), true);
+    many.RenameLayout(i, QStringLiteral("a"));
+  }
+  TDockingLayouts loaded;
+  loaded.LoadFromBytes(many.SaveToBytes(), false);
+  ASSERT_EQ(loaded.GetCount(), 300);
+  EXPECT_EQ(loaded.GetName(0), QStringLiteral("a"));
+  for (int i = 1; i < 300; ++i) ASSERT_EQ(loaded.GetName(i), QStringLiteral("a (%1)").arg(i + 1));
+  loaded.LoadFromBytes(many.SaveToBytes(), true);
+  EXPECT_EQ(loaded.GetCount(), 300);
+}
+
 TEST(DockingLayoutsTest, VersionOneFileHasNoFlagsAndLoadsAllVisible) {
   QByteArray bytes;
   const auto putInt = [&bytes](qint32 value) {
