@@ -50,9 +50,17 @@ TDesktopApplication Describe(GAppInfo *application) {
           IconNameOf(application)};
 }
 
+// The type GIO gives the file itself (a folder is inode/directory, a file is read when its name is
+// not enough); one that cannot be queried, missing or unreadable, is typed by its name.
 QByteArray ContentType(const QString &path) {
+  const QByteArray name = QFile::encodeName(path);
+  const std::unique_ptr<GFile, TObjectUnref> file(g_file_new_for_path(name.constData()));
+  const std::unique_ptr<GFileInfo, TObjectUnref> info(
+      g_file_query_info(file.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, nullptr));
+  if (const char *type = info ? g_file_info_get_attribute_string(info.get(), G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE) : nullptr)
+    return QByteArray(type);
   gboolean uncertain = false;
-  const std::unique_ptr<gchar, TCharFree> type(g_content_type_guess(QFile::encodeName(path).constData(), nullptr, 0, &uncertain));
+  const std::unique_ptr<gchar, TCharFree> type(g_content_type_guess(name.constData(), nullptr, 0, &uncertain));
   return QByteArray(type.get());
 }
 

@@ -19,7 +19,8 @@ struct TDesktopApplication {
   bool operator==(const TDesktopApplication &) const = default;
 };
 
-// The MIME type the desktop gives the file by its name.
+// The MIME type the desktop gives the file: a folder's is inode/directory; a file that cannot be read
+// is typed by its name.
 QString DesktopContentType(const QString &path);
 
 // The file type's default application; an empty Id without one.

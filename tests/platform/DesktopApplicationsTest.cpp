@@ -4,9 +4,10 @@
 
 #include "../support/PrivateDesktop.h"
 #include "../support/Printers.h"
-#include "../support/WriteFile.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 #include <stdexcept>
 
@@ -20,13 +21,19 @@ QStringList Ids(const std::vector<TDesktopApplication> &applications) {
   return ids;
 }
 
-// The desktop's files, written empty into its files folder (the type is read from the name).
+// The desktop's files, written into its files folder (the type is read from the name); a name ending in
+// "/" is a folder, its path given without the slash.
 QStringList DesktopFiles(const QStringList &names) {
   const QString folder = test::TPrivateDesktop::Get().FilesFolder();
   QStringList paths;
   for (const QString &name : names) {
-    paths.append(folder + QLatin1Char('/') + name);
-    EXPECT_TRUE(test::WriteFile(paths.back(), {})) << name.toStdString();
+    if (name.endsWith(QLatin1Char('/'))) {
+      paths.append(folder + QLatin1Char('/') + name.chopped(1));
+      EXPECT_TRUE(QDir().mkpath(paths.back())) << name.toStdString();
+    } else {
+      paths.append(folder + QLatin1Char('/') + name);
+      EXPECT_TRUE(test::TPrivateDesktop::WriteDesktopFile(paths.back())) << name.toStdString();
+    }
   }
   return paths;
 }
@@ -46,6 +53,10 @@ TEST(ApplicationsForFiles, EveryTypesApplicationsWithTheFirstTypesDefaultFirst) 
       {"in the first type's order", {"a.jpg", "c.nef"}, {"viewer.desktop", "rawdev.desktop"}},
       {"the first file's default leads", {"c.nef", "a.jpg"}, {"rawdev.desktop", "viewer.desktop"}},
       {"a type without applications", {"a.jpg", "notes.heic"}, {}},
+      // A folder is no file of an unknown type: the folder's applications, none of any file.
+      {"a folder", {"album.jpg/"}, {"files.desktop", "viewer.desktop"}},
+      {"a folder and a file", {"album/", "a.jpg"}, {"viewer.desktop"}},
+      {"a file and a folder", {"a.jpg", "album/"}, {"viewer.desktop"}},
       {"no files", {}, {}},
   };
   for (const Case &c : cases) EXPECT_EQ(Ids(ApplicationsForFiles(DesktopFiles(c.files))), c.expected) << c.name;
@@ -60,10 +71,12 @@ TEST(DefaultApplicationForFile, TheDefaultOfTheFilesType) {
   const struct {
     const char *file;
     const char *expected;
-  } cases[] = {{"a.jpg", "editor.desktop"}, {"b.tif", "viewer.desktop"}, {"c.nef", "rawdev.desktop"}, {"notes.heic", ""}};
+  } cases[] = {{"a.jpg", "editor.desktop"}, {"b.tif", "viewer.desktop"}, {"c.nef", "rawdev.desktop"},
+               {"notes.heic", ""}, {"album/", "files.desktop"}};
   for (const auto &c : cases)
     EXPECT_EQ(DefaultApplicationForFile(DesktopFiles({c.file}).front()).Id, QString::fromLatin1(c.expected)) << c.file;
   EXPECT_EQ(DesktopContentType(QStringLiteral("/nowhere/x.JPG")), QStringLiteral("image/jpeg"));
+  EXPECT_EQ(DesktopContentType(DesktopFiles({"album.jpg/"}).front()), QStringLiteral("inode/directory"));
 }
 
 // Names a shell would read as code reach the application as they stand, each one argument.

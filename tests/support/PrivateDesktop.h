@@ -19,10 +19,13 @@
 namespace quorvel::test {
 
 // Types by name: *.jpg image/jpeg, *.tif image/tiff, *.nef image/x-nikon-nef (a kind of image/tiff);
-// nothing else has a type. Applications, in the order the desktop lists them for a type:
-//   "viewer.desktop" (Viewer): image/jpeg, image/tiff
+// nothing else has a type. Folders are inode/directory. Applications, in the order the desktop lists
+// them for a type:
+//   "viewer.desktop" (Viewer): image/jpeg, image/tiff, inode/directory
 //   "editor.desktop" (Editor): image/jpeg, its default
 //   "rawdev.desktop" (Raw Developer): image/jpeg, image/x-nikon-nef
+//   "files.desktop" (Files): inode/directory, its default
+//   "hexview.desktop" (Hex Viewer): application/octet-stream, the type of anything unknown
 class TPrivateDesktop {
  public:
   // The one desktop of the process: GIO reads the XDG folders once, at its first use, so they are
@@ -36,12 +39,15 @@ class TPrivateDesktop {
   bool IsValid() const { return FValid; }
   // A folder for the test's files, below a path with a blank.
   QString FilesFolder() const { return FRoot.filePath(QStringLiteral("files")); }
+  // Writes one of the test's files: a line of text, as GIO types an empty file as text whatever its name.
+  static bool WriteDesktopFile(const QString &path) { return WriteFile(path, "notes\n"); }
 
   // Forgets the applications' earlier starts.
   void ForgetStarts() const {
-    for (const char *tag : {"viewer", "editor", "rawdev"}) QFile::remove(StartsFile(QString::fromLatin1(tag)));
+    for (const char *tag : {"viewer", "editor", "rawdev", "files", "hexview"})
+      QFile::remove(StartsFile(QString::fromLatin1(tag)));
   }
-  // The arguments the application ("viewer", "editor", "rawdev") was started with, waited for up to
+  // The arguments the application (by its tag: "viewer", "editor", ...) was started with, waited for up to
   // the time; none when it was not started by then.
   std::optional<QStringList> WaitForStart(const QString &tag, int waitMs = 30000) const {
     const QDeadlineTimer deadline(waitMs);
@@ -65,15 +71,20 @@ class TPrivateDesktop {
              WriteFile(data + QStringLiteral("/mime/globs2"),
                    "50:image/jpeg:*.jpg\n50:image/tiff:*.tif\n50:image/x-nikon-nef:*.nef\n") &&
              WriteFile(data + QStringLiteral("/mime/subclasses"), "image/x-nikon-nef image/tiff\n") &&
-             WriteFile(RecorderPath(), kRecorder) && App(data, "viewer", "Viewer", "image/jpeg;image/tiff;") &&
+             WriteFile(RecorderPath(), kRecorder) &&
+             App(data, "viewer", "Viewer", "image/jpeg;image/tiff;inode/directory;") &&
              App(data, "editor", "Editor", "image/jpeg;") &&
              App(data, "rawdev", "Raw Developer", "image/jpeg;image/x-nikon-nef;") &&
+             App(data, "files", "Files", "inode/directory;") &&
+             App(data, "hexview", "Hex Viewer", "application/octet-stream;") &&
              WriteFile(data + QStringLiteral("/applications/mimeinfo.cache"),
                    "[MIME Cache]\nimage/jpeg=viewer.desktop;editor.desktop;rawdev.desktop;\n"
                    "image/tiff=viewer.desktop;\n"
-                   "image/x-nikon-nef=rawdev.desktop;\n") &&
+                   "image/x-nikon-nef=rawdev.desktop;\n"
+                   "inode/directory=files.desktop;viewer.desktop;\n"
+                   "application/octet-stream=hexview.desktop;\n") &&
              WriteFile(config + QStringLiteral("/mimeapps.list"),
-                   "[Default Applications]\nimage/jpeg=editor.desktop\n");
+                   "[Default Applications]\nimage/jpeg=editor.desktop\ninode/directory=files.desktop\n");
     qputenv("XDG_DATA_HOME", QFile::encodeName(FRoot.filePath(QStringLiteral("home"))));
     qputenv("XDG_DATA_DIRS", QFile::encodeName(data));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));

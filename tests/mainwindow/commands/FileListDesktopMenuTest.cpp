@@ -5,7 +5,6 @@
 #include "../../support/FakeFileManager.h"
 #include "../../support/PrivateDesktop.h"
 #include "../../support/WidgetPictures.h"
-#include "../../support/WriteFile.h"
 #include "FileListBench.h"
 #include "common/interaction/Prompt.h"
 #include "mainwindow/commands/ui/FileListMenu.h"
@@ -36,7 +35,7 @@ struct TDesktopMenuBench {
   bool Make(const QStringList &names) {
     Folder = test::TPrivateDesktop::Get().FilesFolder() + QStringLiteral("/list ") + QString::number(++Made);
     for (const QString &name : names)
-      if (!test::WriteFile(Folder + QLatin1Char('/') + name, {})) return false;
+      if (!test::TPrivateDesktop::WriteDesktopFile(Folder + QLatin1Char('/') + name)) return false;
     if (!List.Show(Folder)) return false;
     Shell = std::make_unique<TFileShellCommands>(List.Bench.Context);
     OwnMenu = std::make_unique<TFileListMenu>(List.Bench.Context, nullptr, nullptr);
@@ -85,7 +84,8 @@ class FileListDesktopMenuTest : public QObject {
   void theSettingChoosesTheDesktopsMenuOrTheListsOwn() {
     // The list's own menu looks for the neighbour folders with images as it opens: there are some.
     const QString files = test::TPrivateDesktop::Get().FilesFolder();
-    for (const char *neighbour : {"/aaa/x.jpg", "/zzz/x.jpg"}) QVERIFY(test::WriteFile(files + QLatin1String(neighbour), {}));
+    for (const char *neighbour : {"/aaa/x.jpg", "/zzz/x.jpg"})
+      QVERIFY(test::TPrivateDesktop::WriteDesktopFile(files + QLatin1String(neighbour)));
     TDesktopMenuBench bench;
     QVERIFY(bench.Make({QStringLiteral("a.jpg"), QStringLiteral("b.tif")}));
     QVERIFY(FBus->Register());

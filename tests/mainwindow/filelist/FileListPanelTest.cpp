@@ -687,13 +687,15 @@ class FileListPanelTest : public QObject {
       tree.FollowList(folder);
     };
     tree.CurrentListFolder = [&] { return listFolder; };
+    bool started = false;
+    tree.ProgramStarted = [&started] { return started; };
     tree.resize(300, 400);
     tree.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tree, test::kUiWaitMs));
     tree.FollowList(root.path());
     QCOMPARE(tree.SelectedFolder(), root.path());
     QVERIFY(browsed.isEmpty());  // before the start the tree moves nothing
-    tree.SetStarted(true);
+    started = true;
     auto *model = static_cast<TFolderTreeModel *>(tree.Tree()->model());
     tree.Tree()->setCurrentIndex(model->IndexOf(root.filePath("sub")));
     QCOMPARE(browsed, QStringList({root.filePath("sub")}));

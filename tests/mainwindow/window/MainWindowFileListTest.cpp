@@ -42,6 +42,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <algorithm>
+
 using namespace quorvel;
 
 class MainWindowFileListTest : public QObject {
@@ -249,6 +251,41 @@ class MainWindowFileListTest : public QObject {
     Trigger(window, "acViewDockFolderTree");
     QVERIFY(window.Dock(QStringLiteral("aqdockFolderTree"))->isVisible());
     SaveWidgetPicture(&window, QStringLiteral("main_window_folder_tree"));
+  }
+
+  void theFirstClickInTheTreeAfterTheStartMovesTheList_data() {
+    QTest::addColumn<bool>("folderNamed");
+    QTest::newRow("started with a folder") << true;
+    QTest::newRow("started without one") << false;
+  }
+
+  // The start opens its first folder before the window counts as started; the tree follows it and
+  // must still move the list at the user's first click, with no other folder change before it.
+  void theFirstClickInTheTreeAfterTheStartMovesTheList() {
+    QFETCH(bool, folderNamed);
+    TfrmQuorvelMain window(TestHomeFolders(FHome));
+    if (folderNamed) window.SetStartupArguments({FPhotos.filePath("sub").toUtf8()});
+    ShowWindowReady(window);
+    QTRY_VERIFY_WITH_TIMEOUT(window.IsSettled(), test::kUiWaitMs);
+    auto *tree = dynamic_cast<TFolderTreePanel *>(window.PanelWidget(QStringLiteral("aqdockFolderTree")));
+    QVERIFY(tree);
+    const QString started = window.CurrentState().Folder;
+    QVERIFY(!started.isEmpty());
+    if (folderNamed) QCOMPARE(QDir(started), QDir(FPhotos.filePath("sub")));
+    QCOMPARE(QDir(tree->SelectedFolder()), QDir(started));
+    // The followed folder's parent is on the way the tree opened to it. Deep in the run's temporary
+    // folder its name lies right of the narrow panel: the click lands on its row left of its branch sign.
+    QTreeView *view = tree->Tree();
+    const QModelIndex parent = view->currentIndex().parent();
+    QVERIFY(parent.isValid());
+    view->scrollTo(parent);
+    const QRect row = view->visualRect(parent);
+    const QPoint onRow(std::min(row.left() - view->indentation(), view->viewport()->width()) / 2, row.center().y());
+    QCOMPARE(view->indexAt(onRow), parent);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, onRow);
+    const QString clicked = dynamic_cast<const TFolderTreeModel *>(view->model())->FilePath(parent);
+    QCOMPARE(QDir(tree->SelectedFolder()), QDir(clicked));
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(window.CurrentState().Folder) == QDir(clicked), test::kUiWaitMs);
   }
 
   // The sort command opens the sort menu wherever it is offered: the rule greys it while the window is

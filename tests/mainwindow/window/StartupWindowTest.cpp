@@ -1,6 +1,7 @@
 // The window's start in the real window: the changes a killed save left are offered and follow the
-// answer, and start-up options handed over before the map page is ready or while the window is busy
-// still end on the map (the real page, tiles from 127.0.0.1).
+// answer, start-up options handed over before the map page is ready or while the window is busy
+// still end on the map (the real page, tiles from 127.0.0.1), and a comparison waits for a dialog in
+// its way.
 #include "../../support/ChildRun.h"
 #include "../../support/LocalHttpServer.h"
 #include "../../support/ModalTesting.h"
@@ -30,6 +31,7 @@
 #include <QAction>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QImage>
 #include <QDir>
@@ -348,15 +350,19 @@ class StartupWindowTest : public QObject {
 
   void aComparisonShowsBothSidesWithTheLeftSelected_data() {
     QTest::addColumn<bool>("atStart");
-    QTest::newRow("on the command line") << true;
-    QTest::newRow("handed over") << false;
+    QTest::addColumn<bool>("dialogInTheWay");
+    QTest::newRow("on the command line") << true << false;
+    QTest::newRow("handed over") << false << false;
+    QTest::newRow("on the command line, the about box open at start") << true << true;
+    QTest::newRow("handed over, a dialog opened before its turn") << false << true;
   }
 
   // The file manager's comparison: the left side (a folder) and the right side (a file of another
   // folder) come as one collection, the left side's files selected; a later hand-over is a list of
-  // its own.
+  // its own. A modal dialog open when the options' turn comes holds them until it closes.
   void aComparisonShowsBothSidesWithTheLeftSelected() {
     QFETCH(bool, atStart);
+    QFETCH(bool, dialogInTheWay);
     QTemporaryDir home;
     const QString leftFolder = home.filePath(QStringLiteral("left"));
     const QStringList left = CopyPhotos(leftFolder, 2);
@@ -370,11 +376,39 @@ class StartupWindowTest : public QObject {
     file.close();
     const QString argument = QStringLiteral("/PARAMS=\"%1\"").arg(parameters);
 
+    if (atStart && dialogInTheWay) {
+      QFile config(home.filePath(QStringLiteral("data/Quorvel_beta/config.ini")));
+      QVERIFY(QDir().mkpath(QFileInfo(config).path()) && config.open(QIODevice::WriteOnly));
+      config.write("[Misc]\nLastStartVersion=Quorvel 0.0.9 beta\nOptionsShowOnStartup=1\n"
+                   "[Files]\nShowOptionsInitially=0\n");
+      config.close();
+    }
+
     auto window = Window(home);
+    // The dialog stays open until the options had their turn and the window has nothing else left to
+    // do (so nothing else would run them again), and nothing of them ran.
+    bool heldPastTheirTurn = false;
+    const auto holdPastTheirTurn = [&window, &heldPastTheirTurn](QDialog &dialog) {
+      heldPastTheirTurn = QTest::qWaitFor([&] { return window->IsSettled(); }, test::kUiWaitMs) &&
+                          !window->StartupOptions().CompareDone;
+      dialog.accept();
+    };
     if (atStart) window->SetStartupArguments({argument.toUtf8()});
+    if (atStart && dialogInTheWay) {
+      window->SetShowStartDialogs(true);
+      // A hidden map loads no page after the box, whose end would run the options again.
+      window->Dock(QStringLiteral("aqdockMap"))->hide();
+      WhenModal<TfrmAboutNew>(holdPastTheirTurn);
+    }
     Show(*window);
     Settle(*window);
     if (!atStart) window->HandOver(HandOverText({argument}));
+    if (!atStart && dialogInTheWay) {
+      QDialog dialog(window.get());
+      WhenModal<QDialog>(holdPastTheirTurn);
+      dialog.exec();
+    }
+    QCOMPARE(heldPastTheirTurn, dialogInTheWay);
     QTRY_VERIFY_WITH_TIMEOUT(window->StartupOptions().CompareDone, test::kUiWaitMs);
     Settle(*window);
     QVERIFY(window->FileList().Model().IsCollectionMode());

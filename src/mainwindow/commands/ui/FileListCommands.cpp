@@ -304,6 +304,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   connect(treeFavorites, &QMenu::aboutToShow, this, [this, treeFavorites] { BuildFavoritesMenu(treeFavorites); });
   FContext.Commands().AddFilledMenu(treeFavorites, {add, remove, removeMissing});
   tree->CurrentListFolder = [&list = *List()] { return list.Model().RootFolder(); };
+  tree->ProgramStarted = [this] { return FContext.Window().Started(); };
   tree->OnBrowse = [&list = *List()](const QString &folder) {
     const TWaitCursor wait;
     list.BrowseTo(folder);
@@ -322,7 +323,6 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
       // Closing hides the panels while the commands are already going.
       if (FContext.Window().Closing()) return;
       toggle->setChecked(visible);
-      tree->SetStarted(FContext.Window().Started());
       if (visible) tree->FollowList(list.Model().RootFolder());
     });
     connect(dock, &QDockWidget::topLevelChanged, this, [tree] { tree->SetSyncPending(); });
@@ -363,7 +363,6 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
     return true;
   };
   list.OnRootChanged = [this, tree](const QString &folder) {
-    tree->SetStarted(FContext.Window().Started());
     FPreviousTreeFolder.clear();
     FNextTreeFolder.clear();
     // A folder ends the named collection; showing a collection is no change of folder.

@@ -122,7 +122,7 @@ void TFolderTreePanel::FollowList(const QString &folder) {
 }
 
 void TFolderTreePanel::SelectionChanged() {
-  if (!FStarted || !isVisible() || !tvFolders->currentIndex().isValid()) return;
+  if (!ProgramStarted || !ProgramStarted() || !isVisible() || !tvFolders->currentIndex().isValid()) return;
   if (FSyncPending) {
     FSyncPending = false;
     if (CurrentListFolder) FollowList(CurrentListFolder());

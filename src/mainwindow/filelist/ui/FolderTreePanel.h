@@ -27,8 +27,6 @@ class TFolderTreePanel : public QWidget {
   // The tree follows the list at its next change of selection instead of moving the list.
   void SetSyncPending() { FSyncPending = true; }
   bool SyncPending() const { return FSyncPending; }
-  // The tree moves the list only after the program has started.
-  void SetStarted(bool started) { FStarted = started; }
 
   // Selects and expands the list's folder, unless the tree is the one moving the list.
   void FollowList(const QString &folder);
@@ -42,6 +40,9 @@ class TFolderTreePanel : public QWidget {
   std::function<void(const QString &folder)> OnBrowse;
   // The folder the list shows now.
   std::function<QString()> CurrentListFolder;
+  // Whether the program has started: the tree moves the list only after it. Asked at each change, as
+  // the start opens its first folder before it counts as started.
+  std::function<bool()> ProgramStarted;
 
  private:
   void SelectionChanged();
@@ -54,7 +55,6 @@ class TFolderTreePanel : public QWidget {
   QMenu *popupmnuFolderTree = nullptr;
   int FSyncState = ssIdle;
   bool FSyncPending = false;
-  bool FStarted = false;
 };
 
 }  // namespace quorvel

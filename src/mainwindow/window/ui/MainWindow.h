@@ -175,6 +175,7 @@ class TfrmQuorvelMain : public QMainWindow, public IPanelWindow {
   void ShowError(const QString &text) override;
 
  protected:
+  bool event(QEvent *event) override;
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QEvent>
 
 namespace quorvel {
 
@@ -56,6 +57,12 @@ void TfrmQuorvelMain::SetShowStartDialogs(bool show) { FStartupTasks->ShowStartD
 void TfrmQuorvelMain::ScheduleStartupOptions() {
   if (FClosing) return;
   if (!FStartupOptions.IsEmpty()) FActionTimer->Schedule(Action(QStringLiteral("acTimerProcessStartupOptions")));
+}
+
+bool TfrmQuorvelMain::event(QEvent *event) {
+  // The options skip their turn while a modal dialog is open; they run once the last one has closed.
+  if (event->type() == QEvent::WindowUnblocked && FStarted) ScheduleStartupOptions();
+  return QMainWindow::event(event);
 }
 
 void TfrmQuorvelMain::SetStartupArguments(const QByteArrayList &arguments) {
