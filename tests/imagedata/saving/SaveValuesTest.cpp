@@ -411,8 +411,12 @@ TEST_F(SaveValuesTest, TheCopyIntoXmpHoldsThePhotosOwnValues) {
       {"images/Apple.jpg",
        copyright,
        {{"XMP-exif:FocalLength", "ExifIFD:FocalLength", nullptr},
+        {"XMP-exif:GPSAltitude", "GPS:GPSAltitude", nullptr},
         {"XMP-exif:ShutterSpeedValue", "ExifIFD:ShutterSpeedValue", nullptr}}},
       {"images/Canon.jpg", copyright, {{"XMP-exif:ShutterSpeedValue", nullptr, nullptr}}},
+      {"images/Ricoh2.jpg",
+       [](TImageData &record) { record.SetPosition(false, 1, 42.5, -0.25, 1000, 1000, 1000, false); },
+       {{"XMP-exif:GPSSpeedRef", "GPS:GPSSpeedRef", nullptr}, {"XMP-exif:GPSSpeed", "GPS:GPSSpeed", nullptr}}},
   };
   const auto number = [](const QJsonValue &value, bool &ok) { return value.toVariant().toString().toDouble(&ok); };
   for (const Case &c : cases) {
