@@ -140,8 +140,8 @@ TEST(ExifToolParams, OptionsAndCharacterSetLine) {
   }
 }
 
-// The copy's lines: 38 copies, 7 numbers copied apart, the directories left out.
-constexpr int kMirrorBlockLines = 38 + 2 * 7 + 2;
+// The copy's lines: 38 copies, 7 numbers and 8 structure tags copied apart, the directories left out.
+constexpr int kMirrorBlockLines = 38 + 2 * 7 + 2 * 8 + 2;
 
 // The copy takes nothing from the directories of the thumbnail and the previews; a number it would round
 // is left out of the copies before its own, exact one.
