@@ -66,6 +66,28 @@ constexpr const char *kMirrorBlock[][2] = {
     {"XMP-dc:Creator", "EXIF:Artist"},
 };
 
+// The numbers whose copy by the lines above is ExifTool's rounded text (an f-number of 5.08 becomes 5.1, a
+// focal length of 3.99 mm becomes 4): they are copied apart as the photo's numbers, which mean the same in
+// EXIF and XMP. ExifTool reads a shutter speed it cannot read as 0, which would become 1 s in XMP: no copy.
+constexpr const char *kExactNumbers[][2] = {
+    {"FNumber", "EXIF:FNumber#"},
+    {"ApertureValue", "EXIF:ApertureValue#"},
+    {"MaxApertureValue", "EXIF:MaxApertureValue#"},
+    {"ShutterSpeedValue", "${EXIF:ShutterSpeedValue#;$_=undef unless $_}"},
+    {"ExposureTime", "EXIF:ExposureTime#"},
+    {"ExposureCompensation", "EXIF:ExposureCompensation#"},
+    {"FocalLength", "EXIF:FocalLength#"},
+};
+
+// A raw's IFD0 may describe its preview or thumbnail (a reduced-resolution image, or a CR2's preview, which
+// no subfile type marks): its size and structure are then none of the photo's. A TIFF's or JPEG's stay.
+constexpr const char *kIfd0Structure[] = {"ImageWidth",      "ImageHeight",         "BitsPerSample",
+                                          "Compression",     "PhotometricInterpretation", "SamplesPerPixel",
+                                          "PlanarConfiguration", "YCbCrSubSampling"};
+constexpr const char *kIfd0NotThePhoto =
+    "$_=undef if $self->{TIFF_TYPE} eq 'CR2' or ($self->GetValue('IFD0:SubfileType','ValueConv')//0) & 1"
+    " or ($self->GetValue('IFD0:OldSubfileType','ValueConv')//0) == 2";
+
 // The directories chained after IFD0 hold a thumbnail (IFD1), a smaller preview (a CR2's IFD2) or another
 // page: none is the photo. Copied, the size and compression of a JPEG's thumbnail, which its IFD0 does not
 // state, would become the photo's in XMP.
@@ -241,6 +263,16 @@ void TExifToolParams::AddMirrorBlock(bool overwriteOriginal, bool preserveDate, 
   int at = 0;
   for (const auto &line : kMirrorBlock) {
     Insert(at++, TImageDataItemType::Dummy, QByteArray(line[0]), "<", QString::fromLatin1(line[1]), true);
+  }
+  // An exclusion takes a tag out of the copies before it only.
+  for (const auto &[name, source] : kExactNumbers) {
+    Insert(at++, TImageDataItemType::Dummy, "-EXIF:" + QByteArray(name), {}, {}, true);
+    Insert(at++, TImageDataItemType::Dummy, "XMP-exif:" + QByteArray(name), "<", QString::fromLatin1(source), true);
+  }
+  for (const char *name : kIfd0Structure) {
+    Insert(at++, TImageDataItemType::Dummy, "-IFD0:" + QByteArray(name), {}, {}, true);
+    Insert(at++, TImageDataItemType::Dummy, "XMP-tiff:" + QByteArray(name), "<",
+           QStringLiteral("${IFD0:%1;%2}").arg(QLatin1String(name), QLatin1String(kIfd0NotThePhoto)), true);
   }
   for (const char *group : kNoMirrorSources) {
     Insert(at++, TImageDataItemType::Dummy, QByteArray("-") + group, {}, {}, true);

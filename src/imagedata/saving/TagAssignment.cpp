@@ -188,6 +188,15 @@ struct Collector {
       if (copy.field == field && (traits & copy.trait) != 0) Add(field, copy.tag, text);
     }
   }
+  // The XMP written is first made a copy of the image's EXIF (an image without XMP, or a new sidecar): a GPS
+  // number the user left alone is there as the file holds it, while the record holds it rounded and a
+  // speed in km/h. Written from the record, the copy would take a value and a unit the file does not have.
+  bool CopiedFromExif(TField field) const {
+    const bool exifCopy = (IsTarget(TSaveTarget::SidecarFile) && Flags.NewSidecar) ||
+                          (IsTarget(TSaveTarget::ImageFile) && !Record.FHasEmbeddedXmp);
+    return exifCopy && Untouched(field) && Holds(field, SourceExif) && !Record.GetItem(field).SourceDiffers(SourceExif);
+  }
+  bool XmpGpsNumberTest(TField field) const { return XmpTest(field) && !CopiedFromExif(field); }
   // A field the user left alone replaces no value the group holds and takes none from another file: it
   // only fills a group that holds none with a value the file holds elsewhere.
   bool LeavesGroup(TField field, int source) const {
@@ -562,9 +571,9 @@ void Collector::Run() {
           Delete(TField::GpsCoordinates, {"XMP:GPSDestLatitude", "XMP:GPSDestLongitude"});
         }
       }
-      if (XmpTest(TField::GpsAltitude)) Altitude("XMP:GPSAltitude", "XMP:GPSAltitudeRef");
-      if (XmpTest(TField::GpsImageDirection)) Direction("XMP:GPSImgDirection", "XMP:GPSImgDirectionRef");
-      if (XmpTest(TField::GpsSpeed)) Speed("XMP:GPSSpeed", "XMP:GPSSpeedRef");
+      if (XmpGpsNumberTest(TField::GpsAltitude)) Altitude("XMP:GPSAltitude", "XMP:GPSAltitudeRef");
+      if (XmpGpsNumberTest(TField::GpsImageDirection)) Direction("XMP:GPSImgDirection", "XMP:GPSImgDirectionRef");
+      if (XmpGpsNumberTest(TField::GpsSpeed)) Speed("XMP:GPSSpeed", "XMP:GPSSpeedRef");
       if (((sidecar && (Changed(TField::GpsDate, SourceSidecar) || Flags.WriteAll)) ||
            (Flags.WriteIptc && ImageOrThm() && (Changed(TField::GpsDate, SourceXmp) || Flags.WriteAll))) &&
           !LeavesGroup(TField::GpsDate, XmpSource)) {

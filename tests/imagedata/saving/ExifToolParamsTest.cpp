@@ -140,13 +140,20 @@ TEST(ExifToolParams, OptionsAndCharacterSetLine) {
   }
 }
 
-// The copy takes nothing from the directories of the thumbnail and the previews.
+// The copy's lines: 38 copies, 7 numbers and 8 structure tags copied apart, the directories left out.
+constexpr int kMirrorBlockLines = 38 + 2 * 7 + 2 * 8 + 2;
+
+// The copy takes nothing from the directories of the thumbnail and the previews; a number it would round
+// is left out of the copies before its own, exact one.
 TEST(ExifToolParams, MirrorBlockAloneOnAnEmptyList) {
   TExifToolParams params(1252);
   params.AddMirrorBlock(true, true, true);
-  ASSERT_EQ(params.GetCount(), 40);
-  EXPECT_EQ(ArgsLines(params).first(), "-XMP:all<EXIF:all");
-  EXPECT_EQ(ArgsLines(params).mid(37), (QList<QByteArray>{"-XMP-dc:Creator<EXIF:Artist", "--IFD1:all", "--IFD2:all"}));
+  ASSERT_EQ(params.GetCount(), kMirrorBlockLines);
+  const QList<QByteArray> lines = ArgsLines(params);
+  EXPECT_EQ(lines.first(), "-XMP:all<EXIF:all");
+  EXPECT_EQ(lines.at(37), "-XMP-dc:Creator<EXIF:Artist");
+  EXPECT_EQ(lines.mid(38, 2), (QList<QByteArray>{"--EXIF:FNumber", "-XMP-exif:FNumber<EXIF:FNumber#"}));
+  EXPECT_EQ(lines.mid(kMirrorBlockLines - 2), (QList<QByteArray>{"--IFD1:all", "--IFD2:all"}));
   EXPECT_EQ(params.IndexOfTag("execute"), -1);
 }
 
@@ -163,15 +170,15 @@ TEST(ExifToolParams, TypicalArgumentFile) {
   // The copy into XMP goes with the values: they set single values only. It leaves out the EXIF and
   // IPTC tags they write.
   const QList<QByteArray> lines = ArgsLines(params);
-  ASSERT_EQ(lines.size(), 2 + 40 + 3 + 5 + 6);
+  ASSERT_EQ(lines.size(), 2 + kMirrorBlockLines + 3 + 5 + 6);
   EXPECT_EQ(lines.mid(0, 2), (QList<QByteArray>{"-overwrite_original", "-m"}));
   EXPECT_EQ(lines.at(2), "-XMP:all<EXIF:all");
-  EXPECT_EQ(lines.mid(42, 3),
+  EXPECT_EQ(lines.mid(2 + kMirrorBlockLines, 3),
             (QList<QByteArray>{"--IPTC:City", "--EXIF:ImageDescription", "--IPTC:Caption-Abstract"}));
-  EXPECT_EQ(lines.mid(45, 5),
+  EXPECT_EQ(lines.mid(5 + kMirrorBlockLines, 5),
             (QList<QByteArray>{"-XMP:City=Berlin", "-IPTC:CodedCharacterSet=UTF8", "-IPTC:City=Berlin",
                                "-XMP:Description=Sunset", "-IPTC:Caption-Abstract=Sunset"}));
-  EXPECT_EQ(lines.mid(50), (QList<QByteArray>{"-execute", "-overwrite_original", "-P", "-m", "-L",
+  EXPECT_EQ(lines.mid(10 + kMirrorBlockLines), (QList<QByteArray>{"-execute", "-overwrite_original", "-P", "-m", "-L",
                                               "-EXIF:ImageDescription=Sunset \xfc" "ber Rom"}));
   EXPECT_FALSE(params.GetArgsText().endsWith('\n'));
   EXPECT_TRUE(params.GetArgsText().contains("\r\n"));
@@ -214,8 +221,8 @@ TEST(ExifToolParams, MirrorBlockHasACommandOfItsOwnOnlyBeforeXmpListEdits) {
     params.AddMirrorBlock(true, false, false);
     const QList<QByteArray> lines = ArgsLines(params);
     const auto leftOut = static_cast<int>(c.leftOut.size());
-    EXPECT_EQ(lines.mid(40, leftOut), c.leftOut) << c.tag << c.op;
-    EXPECT_EQ(lines.indexOf("-execute"), c.ownCommand ? 40 + leftOut : -1) << c.tag << c.op;
+    EXPECT_EQ(lines.mid(kMirrorBlockLines, leftOut), c.leftOut) << c.tag << c.op;
+    EXPECT_EQ(lines.indexOf("-execute"), c.ownCommand ? kMirrorBlockLines + leftOut : -1) << c.tag << c.op;
     EXPECT_EQ(lines.mid(lines.size() - 2), (QList<QByteArray>{"-IPTC:City=Berlin", QByteArray("-") + c.tag + c.op + "x"}))
         << c.tag << c.op;
   }

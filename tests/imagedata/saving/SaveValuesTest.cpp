@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 namespace quorvel {
 namespace {
@@ -379,6 +381,83 @@ TEST_F(SaveValuesTest, APhotoWithoutTakenDateGetsAPositionAndNoGpsTime) {
   EXPECT_EQ(after.count("XMP-exif:GPSLatitude"), 1u);
   for (const char *key : {"GPS:GPSDateStamp", "GPS:GPSTimeStamp", "XMP-exif:GPSDateTime"}) {
     EXPECT_EQ(after.count(QString::fromLatin1(key)), 0u) << key;
+  }
+}
+
+// The copy of EXIF into XMP that a file without XMP, or a raw's new sidecar, gets with a save holds the
+// photo's own values: its numbers with all their digits, not ExifTool's rounded texts; none of the size
+// of the preview that a raw's first directory describes; the changed copyright also where the file's was
+// empty; and the speed in the photo's own unit.
+TEST_F(SaveValuesTest, TheCopyIntoXmpHoldsThePhotosOwnValues) {
+  struct Expect {
+    const char *key;
+    const char *source;  // the tag of the photo whose number the copy holds; else
+    const char *text;    // the copy's text; neither: no such copy
+  };
+  struct Case {
+    const char *fixture;
+    std::function<void(TImageData &)> change;
+    std::vector<Expect> expected;
+  };
+  const auto copyright = [](TImageData &record) { record.SetValue(T::IptcCopyright, Variant(QStringLiteral("New owner"))); };
+  const Case cases[] = {
+      {"images/GE.jpg",
+       copyright,
+       {{"XMP-exif:FNumber", "ExifIFD:FNumber", nullptr},
+        {"XMP-exif:ApertureValue", "ExifIFD:ApertureValue", nullptr},
+        {"XMP-exif:MaxApertureValue", "ExifIFD:MaxApertureValue", nullptr},
+        {"XMP-exif:ExposureTime", "ExifIFD:ExposureTime", nullptr},
+        {"XMP-exif:ShutterSpeedValue", "ExifIFD:ShutterSpeedValue", nullptr}}},
+      {"images/Apple.jpg",
+       copyright,
+       {{"XMP-exif:FocalLength", "ExifIFD:FocalLength", nullptr},
+        {"XMP-exif:GPSAltitude", "GPS:GPSAltitude", nullptr},
+        {"XMP-exif:ShutterSpeedValue", "ExifIFD:ShutterSpeedValue", nullptr}}},
+      {"images/CanonRaw.cr2",
+       copyright,
+       {{"XMP-tiff:ImageWidth", nullptr, nullptr},
+        {"XMP-tiff:ImageHeight", nullptr, nullptr},
+        {"XMP-tiff:BitsPerSample", nullptr, nullptr},
+        {"XMP-tiff:Compression", "IFD3:Compression", nullptr},  // the raw image's own
+        {"XMP-exif:FocalPlaneXResolution", "ExifIFD:FocalPlaneXResolution", nullptr},
+        {"XMP-tiff:Orientation", "IFD0:Orientation", nullptr}}},
+      {"images/ExifTool.tif", copyright, {{"XMP-tiff:ImageWidth", "IFD0:ImageWidth", nullptr}}},
+      {"images/Canon.jpg", copyright, {{"XMP-exif:ShutterSpeedValue", nullptr, nullptr}}},
+      {"images/Ricoh2.jpg",
+       [](TImageData &record) { record.SetPosition(false, 1, 42.5, -0.25, 1000, 1000, 1000, false); },
+       {{"XMP-exif:GPSSpeedRef", "GPS:GPSSpeedRef", nullptr}, {"XMP-exif:GPSSpeed", "GPS:GPSSpeed", nullptr}}},
+  };
+  const auto number = [](const QJsonValue &value, bool &ok) { return value.toVariant().toString().toDouble(&ok); };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const QString name = QFileInfo(QString::fromLatin1(c.fixture)).fileName();
+    const QString file = Fixture(QString::fromLatin1(c.fixture), name);
+    const QString sidecar = folder.Path(QFileInfo(name).completeBaseName() + QStringLiteral(".xmp"));
+    const QJsonObject before = test::ExifToolTags(file, {"-j", "-a", "-n", "-G1"});
+    ASSERT_FALSE(before.contains("XMP-x:XMPToolkit"));
+    TImageDataPtr record = Load(file);
+    c.change(*record);
+    ASSERT_EQ(Save(*record), "");
+    const QJsonObject after = test::ExifToolTags(QFile::exists(sidecar) ? sidecar : file, {"-j", "-a", "-n", "-G1"});
+    for (const Expect &e : c.expected) {
+      const QString key = QString::fromLatin1(e.key);
+      const QString copied = after.contains(key) ? after.value(key).toVariant().toString() : QStringLiteral("(none)");
+      if (e.source != nullptr) {
+        const QJsonValue held = before.value(QLatin1String(e.source));
+        bool heldNumber = false;
+        bool copiedNumber = false;
+        const double photo = number(held, heldNumber);
+        const double copy = number(after.value(key), copiedNumber);
+        if (heldNumber) {
+          EXPECT_TRUE(copiedNumber && std::fabs(copy - photo) <= 1e-6 * std::max(1.0, std::fabs(photo)))
+              << e.key << ": " << copied.toStdString() << ", the photo's " << photo;
+        } else {
+          EXPECT_EQ(copied, held.toVariant().toString()) << e.key;
+        }
+      } else {
+        EXPECT_EQ(copied, e.text == nullptr ? QStringLiteral("(none)") : QString::fromLatin1(e.text)) << e.key;
+      }
+    }
   }
 }
 
