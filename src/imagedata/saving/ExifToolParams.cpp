@@ -285,6 +285,19 @@ void TExifToolParams::AddMirrorBlock(bool overwriteOriginal, bool preserveDate, 
   if (ignoreMinorErrors) InsertOption(at++, "m");
 }
 
+QString WithoutSkippedCopyWarnings(const QString &errors) {
+  QStringList skipped{QStringLiteral("EXIF:ShutterSpeedValue")};
+  for (const char *name : kIfd0Structure) skipped << QStringLiteral("IFD0:") + QLatin1String(name);
+  QStringList kept;
+  for (const QString &line : errors.split(u'\n')) {
+    const bool isSkip = std::any_of(skipped.begin(), skipped.end(), [&](const QString &tag) {
+      return line.contains(QStringLiteral("Advanced formatting expression returned undef for '%1'").arg(tag));
+    });
+    if (!isSkip) kept << line;
+  }
+  return kept.join(u'\n');
+}
+
 void TExifToolParams::AddOptions(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors) {
   int at = 0;
   if (overwriteOriginal) InsertOption(at++, "overwrite_original");

@@ -48,6 +48,20 @@ class SaveValuesTest : public test::SaveFixture {
     for (int i = 0; i < log.GetCount(); ++i) report += log.GetItem(i)->GetReportText().toStdString() + "\n";
     return report;
   }
+
+  // Saves the record; the report of each warning or error the save gave.
+  std::string SaveNotices(TImageData &record) {
+    const std::unique_ptr<TFileFormatOptions> options = settings->FindFileFormatOptions(record.GetFileName());
+    TImageDataLogItems log;
+    record.Save(settings->SaveArgs(options.get(), &log));
+    std::string notices;
+    for (int i = 0; i < log.GetCount(); ++i) {
+      const TImageDataLogItem *item = log.GetItem(i);
+      if (item->IsError()) notices += "save failed\n";
+      if (item->IsWarning() || item->IsError()) notices += item->GetReportText().toStdString() + "\n";
+    }
+    return notices;
+  }
 };
 
 // A camera file without XMP gets a copy of its EXIF, GPS and IPTC values there before the values of the
@@ -437,7 +451,10 @@ TEST_F(SaveValuesTest, TheCopyIntoXmpHoldsThePhotosOwnValues) {
     ASSERT_FALSE(before.contains("XMP-x:XMPToolkit"));
     TImageDataPtr record = Load(file);
     c.change(*record);
-    ASSERT_EQ(Save(*record), "");
+    // A copy left out on purpose is no news to the user.
+    const std::string notices = SaveNotices(*record);
+    ASSERT_EQ(notices.find("save failed"), std::string::npos) << notices;
+    ASSERT_EQ(notices.find("returned undef"), std::string::npos) << notices;
     const QJsonObject after = test::ExifToolTags(QFile::exists(sidecar) ? sidecar : file, {"-j", "-a", "-n", "-G1"});
     for (const Expect &e : c.expected) {
       const QString key = QString::fromLatin1(e.key);
