@@ -77,8 +77,8 @@ TPreviewHost::TPreviewHost(TPanelContext &context) : QObject(context.Window().Wi
   context.Window().AddIdleCheck(QStringLiteral("preview"), [this] { return !FView->IsLoading(); });
   CreateCommands(toolbar);
 
-  // The panel shown again shows the focused file.
-  connect(dock, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+  // The panel shown again shows the focused file; a panel put in its place shows nothing of it.
+  connect(dock, &QDockWidget::visibilityChanged, host, [this](bool visible) {
     if (visible && FContext.HasSelection() && !FContext.Window().Closing()) ShowFocused(FContext.Selection().FocusedItem());
   });
   // A focused file under a new name is read from there.
