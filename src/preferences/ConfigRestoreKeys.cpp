@@ -64,12 +64,13 @@ const std::vector<TAskedSection> &AskedSections() {
       {QStringLiteral("GpsBabel"), TRestoreRisk::CommandLine, {}},
       // The data folder, which holds the tools, the ExifTool configuration and the map layers.
       {QStringLiteral("Configuration"), TRestoreRisk::CommandLine, {}},
-      // The proxy all traffic goes through. The load never reads the proxy's user and password; the
-      // credential key only enciphers the stored token.
+      // The proxy all traffic goes through. The load never reads the proxy's user and password. The
+      // credential key enciphers the stored token: kept, it keeps the token readable that a kept token
+      // was enciphered with.
       {QStringLiteral("Internet"),
        TRestoreRisk::Proxy,
-       {QStringLiteral("Timeout"), QStringLiteral("ProxyUser"), QStringLiteral("ProxyPassword"),
-        QStringLiteral("CredentialKey")}},
+       {QStringLiteral("Timeout"), QStringLiteral("ProxyUser"), QStringLiteral("ProxyPassword")},
+       {QStringLiteral("CredentialKey")}},
       // The service addresses, and the commercial account: whether it is used decides the server, and
       // the user and the token are the login it is asked with. The public account only says who asks.
       {QStringLiteral("GeoNames"),

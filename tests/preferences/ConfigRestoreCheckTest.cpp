@@ -297,8 +297,21 @@ TEST(ConfigRestoreCheck, TheCommercialTokenIsAskedAboutButNeverShown) {
   EXPECT_FALSE(text.contains(QStringLiteral("secret"))) << text.toStdString();
 }
 
+// The key the token is enciphered with goes with the token: one kept and the other restored would leave
+// the token unreadable.
+TEST(ConfigRestoreCheck, TheCredentialKeyIsAskedAboutButNeverShown) {
+  QTemporaryDir dir;
+  const TIniFile current(WriteInto(dir, QStringLiteral("current.ini"), "[Internet]\r\nCredentialKey=my-key\r\n"));
+  const TIniFile restored(WriteInto(dir, QStringLiteral("restored.ini"), "[Internet]\r\nCredentialKey=their-key\r\n"));
+  const auto changes = FindRiskyConfigChanges(current, restored);
+  EXPECT_EQ(ListedKeys(changes), QStringList({"Internet/CredentialKey"}));
+  const QString text = ConfigRestoreChangesText(changes);
+  EXPECT_FALSE(text.contains(QStringLiteral("-key"))) << text.toStdString();
+}
+
 // The program's own settings file, against none: only the keys that decide what runs or where it
-// connects are asked about, so a backup of another computer asks about nothing else the store keeps.
+// connects (and the key of the stored token) are asked about, so a backup of another computer asks about
+// nothing else the store keeps.
 TEST(ConfigRestoreCheck, TheStoresOwnFileIsAskedAboutOnlyForWhatRunsOrConnects) {
   const test::TSettingsHome home;
   const QString saved = home.Path(QStringLiteral("saved.ini"));
@@ -310,7 +323,7 @@ TEST(ConfigRestoreCheck, TheStoresOwnFileIsAskedAboutOnlyForWhatRunsOrConnects) 
                                  "ExifTool/UseAdditionalCommandsBefore", "GeoNames/AccountUrl",
                                  "GeoNames/CommercialUrl", "GeoNames/CommercialUser", "GeoNames/PublicUrl2",
                                  "GeoNames/UseCommercial", "GpsBabel/Path", "ImageInfo/Fields",
-                                 "ImageInfo/Language", "Internet/ProxyFromIE", "Internet/ProxyPort",
+                                 "ImageInfo/Language", "Internet/CredentialKey", "Internet/ProxyFromIE", "Internet/ProxyPort",
                                  "Internet/ProxyServer", "Map/Filename", "Map/NominatimWebserviceUrl",
                                  "Misc/DonationSite"}));
 }
