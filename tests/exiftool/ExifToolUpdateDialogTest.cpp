@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QStyleFactory>
 #include <QTcpServer>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <functional>
@@ -65,6 +67,11 @@ class ExifToolUpdateDialogTest : public QObject {
     QVERIFY(history.contains(QStringLiteral("Decoded <b>more</b> tags")));
     QVERIFY(history.contains(QStringLiteral("12.41")));
     QVERIFY(!history.contains(QStringLiteral("Old change")));
+    // Each release's heading is bold, its changes are not.
+    const QTextDocument &document = *dialog.RichEdit1->document();
+    QVERIFY(document.firstBlock().begin().fragment().charFormat().fontWeight() == QFont::Bold);
+    const QTextBlock change = document.findBlock(static_cast<int>(history.indexOf(QStringLiteral("Decoded"))));
+    QVERIFY(change.begin().fragment().charFormat().fontWeight() != QFont::Bold);
     dialog.ListBox1->setCurrentRow(2);
     QVERIFY(dialog.RichEdit1->toPlainText().contains(QStringLiteral("Old change")));
     dialog.ListBox1->setCurrentRow(0);

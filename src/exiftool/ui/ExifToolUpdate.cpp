@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -151,18 +153,23 @@ TfrmExifToolUpdate::TfrmExifToolUpdate(QWidget *owner, const QString &exifToolPa
 }
 
 void TfrmExifToolUpdate::ShowHistory() {
-  // The feed's texts are shown as plain text: nothing in them is read as markup.
-  QString text;
+  // The feed's texts are inserted as plain text: nothing in them is read as markup.
+  RichEdit1->clear();
+  QTextCursor cursor(RichEdit1->document());
+  QTextCharFormat plain;
+  QTextCharFormat heading;
+  heading.setFontWeight(QFont::Bold);
   const int selected = ListBox1->currentRow();
   for (int i = std::max(selected, 0); i < FVersions.Count(); ++i) {
     const TExifToolVersionItem *item = FVersions.GetItem(i);
     if (i != selected && !(FInstalled.isEmpty() || CompareVersions(item->Version, FInstalled) == 1)) break;
     const QString date = item->Date != 0 ? QLocale().toString(FromDateTimeValue(item->Date), QLocale::ShortFormat) : QString();
-    text += item->Version + QStringLiteral(" (") + date + QStringLiteral(")\n");
-    for (const QString &change : item->Changes) text += QStringLiteral("  \u2022 ") + change + u'\n';
-    text += u'\n';
+    cursor.insertText(item->Version + QStringLiteral(" (") + date + QStringLiteral(")"), heading);
+    cursor.insertText(QStringLiteral("\n"), plain);
+    for (const QString &change : item->Changes) cursor.insertText(QStringLiteral("  \u2022 ") + change + u'\n', plain);
+    cursor.insertText(QStringLiteral("\n"), plain);
   }
-  RichEdit1->setPlainText(text);
+  RichEdit1->moveCursor(QTextCursor::Start);
 }
 
 void TfrmExifToolUpdate::reject() { accept(); }
