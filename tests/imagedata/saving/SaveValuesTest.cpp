@@ -144,10 +144,11 @@ TEST_F(SaveValuesTest, TheThumbnailsSizeStaysOutOfTheCopyIntoXmp) {
     EXPECT_TRUE(found == after.end() || found->second == QString::fromLatin1(photo))
         << key << ": " << found->second.toStdString();
   }
-  // Every other tag of the copy is there (the save's own values write some more exactly).
+  // Every other tag of the copy is there (the save's own values write some more exactly), but for blank
+  // texts (the phone's user comment), which are none of the photo's.
   const QStringList thumbnailOnly = {"XMP-tiff:ImageWidth", "XMP-tiff:ImageHeight", "XMP-tiff:Compression"};
   for (const auto &[key, value] : test::TagLines(copied)) {
-    if (key.startsWith("XMP-") && !thumbnailOnly.contains(key)) {
+    if (key.startsWith("XMP-") && !thumbnailOnly.contains(key) && !value.trimmed().isEmpty()) {
       EXPECT_EQ(after.count(key), 1u) << key.toStdString();
     }
   }
