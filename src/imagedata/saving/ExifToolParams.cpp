@@ -108,6 +108,15 @@ const CompositeParts kComposites[] = {
     {"Composite:SubSecModifyDate", {"ModifyDate", "SubSecTime", "OffsetTime"}},
 };
 
+// A blank text (ExifTool reads a raw's copyright of spaces as empty) is none of the photo's: no copy
+// writes one, nor a blank entry of a list. The filter acts on every text its command writes, "-m" turning
+// an expression's undef into an empty text included.
+constexpr const char *kNoBlankTexts = "FilterW=$_=undef unless /\\S/";
+
+bool IsBlankText(const TExifToolParam &param) {
+  return !param.Value().isEmpty() && param.Value().trimmed().isEmpty();
+}
+
 // The XMP lists the values may write. In the command that copies into them, an assignment adds to the
 // copied entries and a removal finds nothing to remove: the copy needs a command of its own before them.
 constexpr const char *kXmpListTags[] = {"Creator", "Subject", "SupplementalCategories", "ForeignKeys"};
@@ -172,6 +181,7 @@ QByteArray TExifToolParam::GetGroup() const {
 }
 
 QByteArray TExifToolParam::GetArgsLine() const {
+  if (IsOptionArgument()) return FValue.toUtf8();
   QByteArray value = GetValueBytes();
   QByteArray op = FOperator;
   if (value.contains('\n') || value.contains('\r')) {
@@ -214,6 +224,11 @@ void TExifToolParams::InsertOption(int index, const char *option) {
   Insert(index, TImageDataItemType::Dummy, QByteArray(option), {}, {}, true);
 }
 
+void TExifToolParams::InsertOption(int index, const char *option, const char *argument) {
+  InsertOption(index, option);
+  Insert(index + 1, TImageDataItemType::Dummy, {}, {}, QString::fromUtf8(argument), true);
+}
+
 const TExifToolParam *TExifToolParams::GetItem(int index) const {
   if (index < 0 || index >= GetCount()) return nullptr;
   return FParams[static_cast<size_t>(index)].get();
@@ -236,9 +251,11 @@ void TExifToolParams::RemoveUnencodable() {
 
 void TExifToolParams::AddMirrorBlock(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors) {
   // Otherwise the copy goes with the values: ExifTool copies from the file as it reads it, and a later
-  // assignment to a single value replaces the copied one.
-  const bool ownCommand =
-      std::any_of(FParams.begin(), FParams.end(), [](const auto &param) { return EditsAnXmpList(*param); });
+  // assignment to a single value replaces the copied one. A blank value of the user's is written, out of
+  // reach of the copy's filter.
+  const bool ownCommand = std::any_of(FParams.begin(), FParams.end(), [](const auto &param) {
+    return EditsAnXmpList(*param) || IsBlankText(*param);
+  });
   // The copy leaves out the EXIF and IPTC tags the values write, and what ExifTool makes of them: it
   // reads the file before they are written and would put their old values into XMP groups that no value
   // replaces (EXIF:ImageDescription goes to XMP-tiff as well as to XMP-dc).
@@ -261,6 +278,8 @@ void TExifToolParams::AddMirrorBlock(bool overwriteOriginal, bool preserveDate, 
     }
   }
   int at = 0;
+  InsertOption(at, "api", kNoBlankTexts);
+  at += 2;
   for (const auto &line : kMirrorBlock) {
     Insert(at++, TImageDataItemType::Dummy, QByteArray(line[0]), "<", QString::fromLatin1(line[1]), true);
   }
@@ -354,7 +373,8 @@ QByteArray TExifToolParams::GetArgsText() const {
 QStringList TExifToolParams::GetArguments() const {
   QStringList arguments;
   for (const auto &param : FParams) {
-    arguments << QString::fromUtf8('-' + param->Tag() + param->Operator()) + param->Value();
+    arguments << (param->IsOptionArgument() ? param->Value()
+                                            : QString::fromUtf8('-' + param->Tag() + param->Operator()) + param->Value());
   }
   return arguments;
 }
@@ -364,7 +384,7 @@ QByteArray TExifToolParams::GetCommandLineText() const {
   for (const auto &param : FParams) {
     QByteArray value = param->GetValueBytes();
     if (!value.isEmpty()) value = '"' + value.replace("\"", "\\\"") + '"';
-    parts << '-' + param->Tag() + param->Operator() + value;
+    parts << (param->IsOptionArgument() ? value : '-' + param->Tag() + param->Operator() + value);
   }
   return parts.join(' ');
 }

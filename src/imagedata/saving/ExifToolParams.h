@@ -10,7 +10,8 @@
 
 namespace quorvel {
 
-// One argument of an ExifTool run: a tag assignment, a copy line ("<") or an option ("execute").
+// One argument of an ExifTool run: a tag assignment, a copy line ("<"), an option ("execute") or the
+// argument that follows an option ("-api" "OPT=VAL").
 class TExifToolParam {
  public:
   TExifToolParam(TImageDataItemType itemType, const QByteArray &tag, const QByteArray &op,
@@ -22,6 +23,8 @@ class TExifToolParam {
   const QString &Value() const { return FValue; }
   bool IsUtf8() const { return FUtf8; }
   int CodePage() const { return FCodePage; }
+  // The argument of the option before: no tag, the argument as value.
+  bool IsOptionArgument() const { return FTag.isEmpty(); }
 
   // The value survives the code page (always true for UTF-8 values).
   bool IsEncodable() const;
@@ -59,8 +62,9 @@ class TExifToolParams {
   bool AllEncodable() const;
   void RemoveUnencodable();
 
-  // Copies the image's EXIF, GPS and IPTC data into XMP, all but what the values write: in the values'
-  // command, or in a first command of its own when the values edit an XMP list.
+  // Copies the image's EXIF, GPS and IPTC data into XMP, all but what the values write and blank texts: in
+  // the values' command, or in a first command of its own when the values edit an XMP list or write a
+  // blank text.
   void AddMirrorBlock(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors);
   // Options at the head, the IPTC character-set line, and the code-page values as a second command
   // unless all of them are plain ASCII.
@@ -86,6 +90,8 @@ class TExifToolParams {
   std::unique_ptr<TExifToolParam> Make(TImageDataItemType itemType, const QByteArray &tag,
                                        const QByteArray &op, const QString &value, bool utf8) const;
   void InsertOption(int index, const char *option);
+  // The option and its argument as two parameters.
+  void InsertOption(int index, const char *option, const char *argument);
 
   int FCodePage;
   std::vector<std::unique_ptr<TExifToolParam>> FParams;

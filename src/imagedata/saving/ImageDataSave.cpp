@@ -238,12 +238,15 @@ constexpr TField kStoredIptcTexts[] = {
     TField::IptcUrl, TField::IptcContactAddress,
 };
 
-// A GPS time the record made from the local taken date is written as UTC.
+// A GPS time the record made from the local taken date is written as UTC. Without the taken date's zone
+// its UTC is unknown: the local time is no GPS time, and the file keeps the GPS date it had.
 void MakeGpsDateUtc(TImageData &record) {
   double taken = 0;
   VariantToDouble(record.GetValue(TField::ExifTakenDate), taken);
-  if (record.FGpsDateIsLocal && taken != 0)
-    record.GetItem(TField::GpsDate).SetCurrent(Variant::FromDate(taken - TimeZoneOffsetOrZero(record.FTakenZone)));
+  if (!record.FGpsDateIsLocal || taken == 0) return;
+  TImageDataItem &item = record.GetItem(TField::GpsDate);
+  item.SetCurrent(IsValidTimeZoneOffset(record.FTakenZone) ? Variant::FromDate(taken - record.FTakenZone)
+                                                           : item.Original);
 }
 
 // Whether a save of the record writes IPTC into the target.

@@ -140,19 +140,21 @@ TEST(ExifToolParams, OptionsAndCharacterSetLine) {
   }
 }
 
-// The copy's lines: 38 copies, 7 numbers and 8 structure tags copied apart, the directories left out.
-constexpr int kMirrorBlockLines = 38 + 2 * 7 + 2 * 8 + 2;
+// The copy's lines: the filter of blank texts, 38 copies, 7 numbers and 8 structure tags copied apart, the
+// directories left out.
+constexpr int kMirrorBlockLines = 2 + 38 + 2 * 7 + 2 * 8 + 2;
 
 // The copy takes nothing from the directories of the thumbnail and the previews; a number it would round
-// is left out of the copies before its own, exact one.
+// is left out of the copies before its own, exact one; no blank text is written.
 TEST(ExifToolParams, MirrorBlockAloneOnAnEmptyList) {
   TExifToolParams params(1252);
   params.AddMirrorBlock(true, true, true);
   ASSERT_EQ(params.GetCount(), kMirrorBlockLines);
   const QList<QByteArray> lines = ArgsLines(params);
-  EXPECT_EQ(lines.first(), "-XMP:all<EXIF:all");
-  EXPECT_EQ(lines.at(37), "-XMP-dc:Creator<EXIF:Artist");
-  EXPECT_EQ(lines.mid(38, 2), (QList<QByteArray>{"--EXIF:FNumber", "-XMP-exif:FNumber<EXIF:FNumber#"}));
+  EXPECT_EQ(lines.mid(0, 2), (QList<QByteArray>{"-api", "FilterW=$_=undef unless /\\S/"}));
+  EXPECT_EQ(lines.at(2), "-XMP:all<EXIF:all");
+  EXPECT_EQ(lines.at(39), "-XMP-dc:Creator<EXIF:Artist");
+  EXPECT_EQ(lines.mid(40, 2), (QList<QByteArray>{"--EXIF:FNumber", "-XMP-exif:FNumber<EXIF:FNumber#"}));
   EXPECT_EQ(lines.mid(kMirrorBlockLines - 2), (QList<QByteArray>{"--IFD1:all", "--IFD2:all"}));
   EXPECT_EQ(params.IndexOfTag("execute"), -1);
 }
@@ -172,7 +174,7 @@ TEST(ExifToolParams, TypicalArgumentFile) {
   const QList<QByteArray> lines = ArgsLines(params);
   ASSERT_EQ(lines.size(), 2 + kMirrorBlockLines + 3 + 5 + 6);
   EXPECT_EQ(lines.mid(0, 2), (QList<QByteArray>{"-overwrite_original", "-m"}));
-  EXPECT_EQ(lines.at(2), "-XMP:all<EXIF:all");
+  EXPECT_EQ(lines.at(4), "-XMP:all<EXIF:all");
   EXPECT_EQ(lines.mid(2 + kMirrorBlockLines, 3),
             (QList<QByteArray>{"--IPTC:City", "--EXIF:ImageDescription", "--IPTC:Caption-Abstract"}));
   EXPECT_EQ(lines.mid(5 + kMirrorBlockLines, 5),
@@ -185,14 +187,16 @@ TEST(ExifToolParams, TypicalArgumentFile) {
 }
 
 // In one command with the copy, an assignment to an XMP list adds to the copied entries and a removal
-// or shift works on what the file held: such values follow the copy in a command of their own. The copy
-// leaves out each EXIF and IPTC tag the values write, and the values ExifTool makes of them, once.
-TEST(ExifToolParams, MirrorBlockHasACommandOfItsOwnOnlyBeforeXmpListEdits) {
+// or shift works on what the file held, and the copy's filter would drop a blank text of the user's: such
+// values follow the copy in a command of their own. The copy leaves out each EXIF and IPTC tag the values
+// write, and the values ExifTool makes of them, once.
+TEST(ExifToolParams, MirrorBlockHasACommandOfItsOwnOnlyBeforeXmpListEditsAndBlankTexts) {
   struct Case {
     const char *tag;
     const char *op;
     bool ownCommand;
     QList<QByteArray> leftOut;
+    const char *value = "x";
   };
   const QList<QByteArray> city = {"--IPTC:City"};
   const Case cases[] = {
@@ -213,17 +217,21 @@ TEST(ExifToolParams, MirrorBlockHasACommandOfItsOwnOnlyBeforeXmpListEdits) {
       {"XMP:Subject", "+=", true, city},
       {"XMP:City", "-=", true, city},
       {"XMP:DateCreated", "+=", true, city},
+      {"XMP:City", "=", true, city, "\t\t"},
+      {"EXIF:Artist", "=", true, {"--IPTC:City", "--EXIF:Artist"}, "\t"},
+      {"XMP:State", "=", false, city, ""},
   };
   for (const Case &c : cases) {
     TExifToolParams params(1252);
     params.Add(T::IptcCity, "IPTC:City", "=", "Berlin");
-    params.Add(T::Dummy, c.tag, c.op, "x");
+    params.Add(T::Dummy, c.tag, c.op, QString::fromLatin1(c.value));
     params.AddMirrorBlock(true, false, false);
     const QList<QByteArray> lines = ArgsLines(params);
     const auto leftOut = static_cast<int>(c.leftOut.size());
     EXPECT_EQ(lines.mid(kMirrorBlockLines, leftOut), c.leftOut) << c.tag << c.op;
     EXPECT_EQ(lines.indexOf("-execute"), c.ownCommand ? kMirrorBlockLines + leftOut : -1) << c.tag << c.op;
-    EXPECT_EQ(lines.mid(lines.size() - 2), (QList<QByteArray>{"-IPTC:City=Berlin", QByteArray("-") + c.tag + c.op + "x"}))
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QList<QByteArray>{"-IPTC:City=Berlin", QByteArray("-") + c.tag + c.op + c.value}))
         << c.tag << c.op;
   }
 }
@@ -235,6 +243,12 @@ TEST(ExifToolParams, CommandLineTextQuotesValues) {
   params.Add(T::IptcCity, "XMP:State", "=", "");
   EXPECT_EQ(params.GetCommandLineText(), "-XMP:all<\"EXIF:all\" -XMP:City=\"a \\\"b\\\"\" -XMP:State=");
   EXPECT_EQ(params.GetArguments(), (QStringList{"-XMP:all<EXIF:all", "-XMP:City=a \"b\"", "-XMP:State="}));
+  // An option's argument is an argument of its own.
+  TExifToolParams block(1252);
+  block.AddMirrorBlock(false, false, false);
+  EXPECT_EQ(block.GetArguments().mid(0, 3),
+            (QStringList{"-api", "FilterW=$_=undef unless /\\S/", "-XMP:all<EXIF:all"}));
+  EXPECT_TRUE(block.GetCommandLineText().startsWith("-api \"FilterW=$_=undef unless /\\S/\" -XMP:all<"));
 }
 
 TEST(SaveCommandLine, ExtraArgumentsAndCommandSeparators) {

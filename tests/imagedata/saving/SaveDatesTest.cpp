@@ -232,6 +232,45 @@ TEST_F(SaveDatesTest, AGpsTimeMadeFromTheTakenDateIsWrittenInUtc) {
   }
 }
 
+// A photo without GPS data and without any zone placed on the map: its taken date is local time, which
+// is no GPS time; once the user gives the zone, the GPS time is the taken date in UTC.
+TEST_F(SaveDatesTest, AGpsTimeMadeFromTheTakenDateNeedsItsZone) {
+  struct Case {
+    const char *name;
+    bool zone;        // the user sets +02:00
+    const char *utc;  // the GPS time written; nullptr: none
+  } cases[] = {
+      {"no zone", false, nullptr},
+      {"zone set", true, "2003:12:04 04:46:52"},
+  };
+  std::vector<TImageDataPtr> records;
+  for (const Case &c : cases) {
+    TImageDataPtr record =
+        Load(Copy(QStringLiteral("images/Canon.jpg"), QStringLiteral("local %1.jpg").arg(QString::fromLatin1(c.name))));
+    ASSERT_FALSE(record->IsTakenDateZoneKnown());
+    ASSERT_FALSE(record->HasPosition(0));
+    if (c.zone) record->SetTimeZone(2.0 / 24);
+    record->SetPosition(true, record->GetFileDirectionReference(), 47.5, 8.25, record->GetImageDirection(), 1000, 1000,
+                        false);
+    records.push_back(record);
+  }
+  SaveAll(records);
+  for (size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const std::map<QString, QString> tags = test::TagLines(records[i]->GetFileName());
+    EXPECT_EQ(TagOf(tags, "GPS:GPSLatitude").left(2), QStringLiteral("47"));
+    if (cases[i].utc == nullptr) {
+      for (const char *key : {"GPS:GPSDateStamp", "GPS:GPSTimeStamp", "XMP-exif:GPSDateTime"}) {
+        EXPECT_EQ(tags.count(QString::fromLatin1(key)), 0u) << key << ": " << TagOf(tags, key).toStdString();
+      }
+    } else {
+      const QString utc = QString::fromLatin1(cases[i].utc);
+      EXPECT_EQ(TagOf(tags, "GPS:GPSDateStamp"), utc.left(10));
+      EXPECT_EQ(TagOf(tags, "GPS:GPSTimeStamp"), utc.mid(11));
+    }
+  }
+}
+
 // A record waiting in the queue's file keeps the file's offsets and the taken date's fraction, so that
 // a save resumed in a later run writes as the first would have; one stored before the offsets were
 // kept still loads.

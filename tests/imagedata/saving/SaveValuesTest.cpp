@@ -144,10 +144,11 @@ TEST_F(SaveValuesTest, TheThumbnailsSizeStaysOutOfTheCopyIntoXmp) {
     EXPECT_TRUE(found == after.end() || found->second == QString::fromLatin1(photo))
         << key << ": " << found->second.toStdString();
   }
-  // Every other tag of the copy is there (the save's own values write some more exactly).
+  // Every other tag of the copy is there (the save's own values write some more exactly), but for blank
+  // texts (the phone's user comment), which are none of the photo's.
   const QStringList thumbnailOnly = {"XMP-tiff:ImageWidth", "XMP-tiff:ImageHeight", "XMP-tiff:Compression"};
   for (const auto &[key, value] : test::TagLines(copied)) {
-    if (key.startsWith("XMP-") && !thumbnailOnly.contains(key)) {
+    if (key.startsWith("XMP-") && !thumbnailOnly.contains(key) && !value.trimmed().isEmpty()) {
       EXPECT_EQ(after.count(key), 1u) << key.toStdString();
     }
   }
@@ -440,6 +441,13 @@ TEST_F(SaveValuesTest, TheCopyIntoXmpHoldsThePhotosOwnValues) {
       {"images/Ricoh2.jpg",
        [](TImageData &record) { record.SetPosition(false, 1, 42.5, -0.25, 1000, 1000, 1000, false); },
        {{"XMP-exif:GPSSpeedRef", "GPS:GPSSpeedRef", nullptr}, {"XMP-exif:GPSSpeed", "GPS:GPSSpeed", nullptr}}},
+      // Its copyright is blanks: no text of the photo's.
+      {"images/FujiFilm.raf",
+       [](TImageData &record) { record.SetValue(T::IptcCaption, Variant(QStringLiteral("New caption"))); },
+       {{"XMP-tiff:Copyright", nullptr, nullptr},
+        {"XMP-dc:Rights", nullptr, nullptr},
+        {"XMP-dc:Description", nullptr, "New caption"},
+        {"XMP-tiff:Make", "IFD0:Make", nullptr}}},
   };
   const auto number = [](const QJsonValue &value, bool &ok) { return value.toVariant().toString().toDouble(&ok); };
   for (const Case &c : cases) {
@@ -475,6 +483,34 @@ TEST_F(SaveValuesTest, TheCopyIntoXmpHoldsThePhotosOwnValues) {
         EXPECT_EQ(copied, e.text == nullptr ? QStringLiteral("(none)") : QString::fromLatin1(e.text)) << e.key;
       }
     }
+  }
+}
+
+// Blank EXIF and IPTC texts, and a blank keyword, are none of the photo's: the copy into XMP that an image
+// without XMP or a new sidecar gets writes none of them, and keeps the texts the photo has.
+TEST_F(SaveValuesTest, ABlankTextIsCopiedIntoNoXmp) {
+  const QString prepared = Fixture(QStringLiteral("more/phone_no_xmp.jpg"), QStringLiteral("blank.jpg"));
+  ASSERT_TRUE(ExifToolRewrites({"-EXIF:Artist^=", "-EXIF:ImageDescription=  ", "-EXIF:Copyright=Owner",
+                                "-IPTC:City= ", "-IPTC:By-line= ", "-IPTC:Keywords=a", "-IPTC:Keywords= ",
+                                prepared}));
+  for (const bool sidecar : {false, true}) {
+    SCOPED_TRACE(sidecar ? "new sidecar" : "image");
+    const QString name = sidecar ? QStringLiteral("blank1") : QStringLiteral("blank0");
+    const QString file = folder.Path(name + QStringLiteral(".jpg"));
+    ASSERT_TRUE(QFile::copy(prepared, file));
+    Options(TFileFormatGroupType::Jpeg).SetOption(TFileFormatOption::UseSidecarFile, sidecar);
+    TImageDataPtr record = Load(file);
+    record->SetValue(T::Rating, Variant(3));
+    ASSERT_EQ(Save(*record), "");
+    const QJsonObject after = test::ExifToolTags(sidecar ? folder.Path(name + QStringLiteral(".xmp")) : file,
+                                                 {"-j", "-a", "-G1"});
+    for (const char *key : {"XMP-tiff:Artist", "XMP-dc:Creator", "XMP-tiff:ImageDescription", "XMP-dc:Description",
+                            "XMP-photoshop:City"}) {
+      EXPECT_FALSE(after.contains(QLatin1String(key))) << key << ": " << test::Tag(after, key).toStdString();
+    }
+    EXPECT_EQ(after.value("XMP-dc:Subject").toVariant().toString(), "a");
+    EXPECT_EQ(test::Tag(after, "XMP-tiff:Copyright"), "Owner");
+    EXPECT_EQ(test::Tag(after, "XMP-dc:Rights"), "Owner");
   }
 }
 
