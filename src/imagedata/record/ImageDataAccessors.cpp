@@ -202,7 +202,12 @@ void TImageData::SetPosition(bool gpsDateIsLocal, uint8_t reference, double lati
   }
   double originalGpsDate = 0;
   VariantToDouble(GetItem(TField::GpsDate).GetOriginal(), originalGpsDate);
-  if (SameDateTime(originalGpsDate, 0)) FGpsDateIsLocal = gpsDateIsLocal;
+  // A GPS time made from the taken date is local time whoever placed the photo: written as it is, it
+  // would be a wrong UTC time.
+  const double gpsDate = CurrentDate(TField::GpsDate);
+  const bool madeFromTaken = !FGpsDateFromTrack && !SameDateTime(gpsDate, 0) &&
+                             SameDateTime(gpsDate, CurrentDate(TField::ExifTakenDate) + FTakenDateShift);
+  if (SameDateTime(originalGpsDate, 0)) FGpsDateIsLocal = gpsDateIsLocal || madeFromTaken;
 }
 
 void TImageData::ClearPosition() {

@@ -309,9 +309,14 @@ QString WithoutSkippedCopyWarnings(const QString &errors) {
   for (const char *name : kIfd0Structure) skipped << QStringLiteral("IFD0:") + QLatin1String(name);
   QStringList kept;
   for (const QString &line : errors.split(u'\n')) {
-    const bool isSkip = std::any_of(skipped.begin(), skipped.end(), [&](const QString &tag) {
-      return line.contains(QStringLiteral("Advanced formatting expression returned undef for '%1'").arg(tag));
-    });
+    // A copy skipped because the expression left the value out, or because the file lacks the tag; a
+    // copy of its own that found nothing to copy.
+    const bool isSkip =
+        line.startsWith(QLatin1String("Warning: No writable tags set from ")) ||
+        std::any_of(skipped.begin(), skipped.end(), [&](const QString &tag) {
+          return line.contains(QStringLiteral("Advanced formatting expression returned undef for '%1'").arg(tag)) ||
+                 line.contains(QStringLiteral("Tag '%1' not defined").arg(tag));
+        });
     if (!isSkip) kept << line;
   }
   return kept.join(u'\n');

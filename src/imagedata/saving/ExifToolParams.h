@@ -98,7 +98,8 @@ class TExifToolParams {
 };
 
 // ExifTool's error output without its warnings of the copies the mirror block skips on purpose (a shutter
-// speed it reads as 0, the size of a preview in a raw's IFD0): they are no news to the user.
+// speed it reads as 0, the size of a preview in a raw's IFD0, a tag the file lacks, a copy of its own that
+// found nothing): they are no news to the user.
 QString WithoutSkippedCopyWarnings(const QString &errors);
 
 // The most bytes an IPTC dataset holds, from the tag ("IPTC:By-Line"); 0 for other tags.

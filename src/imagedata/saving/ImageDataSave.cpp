@@ -302,8 +302,10 @@ void TImageData::CopyMetadataToFile(const QString &target, const QString &exifTo
   }
   arguments << target;
   const RunOutcome outcome = RunExifTool(exifToolPath, arguments);
+  // A file without metadata gives a new sidecar nothing (the warning that says so is left out of the
+  // outcome); the save's values write it.
   const bool nothingToCopy = outcome.Message.startsWith(QLatin1String("Warning: No writable tags found")) ||
-                             outcome.Message.startsWith(QLatin1String("Warning: No writable tags set from"));
+                             outcome.Message.startsWith(QLatin1String("Error: Nothing to write"));
   if (log != nullptr && !nothingToCopy) {
     log->AddResult(target, exifToolPath, arguments.join(u' ').toUtf8(), nullptr, outcome.ExitCode, outcome.Message, 0);
   }

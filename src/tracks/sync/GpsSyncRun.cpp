@@ -120,6 +120,8 @@ std::vector<TImageDataPtr> TGpsSyncRun::Apply(const std::vector<TImageDataPtr> &
     image->SetPosition(false, reference, result.Latitude, result.Longitude, direction, image->GetLatitude(1),
                        image->GetLongitude(1), false);
     image->FGpsDateFromTrack = true;
+    // The track's time is UTC.
+    image->FGpsDateIsLocal = false;
     image->SetValue(TField::GpsDate, Variant::FromDate(result.ResultTime));
     image->SetValue(TField::GpsAltitude, OptionalNumber(IsValidAltitude(result.Elevation), result.Elevation));
     image->SetValue(TField::GpsSpeed, OptionalNumber(IsValidSpeed(result.Speed), result.Speed));

@@ -206,19 +206,21 @@ TEST_F(SaveDatesTest, AZoneForTheTakenDateLeavesTheOtherDatesAsTheyWere) {
 TEST_F(SaveDatesTest, AGpsTimeMadeFromTheTakenDateIsWrittenInUtc) {
   struct Case {
     QString fixture;
+    bool local;       // the caller says that the GPS time is the local one, as the map does
     const char *utc;  // the taken date at -04:00 in UTC
   } cases[] = {
-      {kPhone, "2020:05:04 22:39:11"},
-      {kMadeJpeg, "2003:12:04 10:46:52"},
+      {kPhone, true, "2020:05:04 22:39:11"},
+      {kMadeJpeg, true, "2003:12:04 10:46:52"},
+      // A place from a favourite or the command line, whose caller says nothing of the time.
+      {kPhone, false, "2020:05:04 22:39:11"},
   };
   std::vector<TImageDataPtr> records;
   for (const Case &c : cases) {
     const QString extension = c.fixture == kMadeJpeg ? QStringLiteral("jpg") : c.fixture.section(u'.', -1);
     TImageDataPtr record = Load(Copy(c.fixture, QStringLiteral("placed%1.%2").arg(records.size()).arg(extension)));
     ASSERT_TRUE(record->IsTakenDateZoneKnown());
-    // As the map places a photo.
-    record->SetPosition(true, record->GetFileDirectionReference(), 47.5, 8.25, record->GetImageDirection(), 1000, 1000,
-                        false);
+    record->SetPosition(c.local, record->GetFileDirectionReference(), 47.5, 8.25, record->GetImageDirection(), 1000,
+                        1000, false);
     records.push_back(record);
   }
   SaveAll(records);

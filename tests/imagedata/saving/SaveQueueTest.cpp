@@ -1118,8 +1118,9 @@ TEST_F(SaveQueueTest, DatesInDaylightSavingGapsAndRepeatedHoursAreWrittenAsSet) 
       const QString date = cases[i].date.toString(QStringLiteral("yyyy:MM:dd"));
       const QString time = cases[i].time.toString(QStringLiteral("HH:mm:ss"));
       EXPECT_EQ(tag("ExifIFD:DateTimeOriginal"), date + u' ' + time);
-      EXPECT_EQ(tag("GPS:GPSDateStamp"), date);
-      EXPECT_EQ(tag("GPS:GPSTimeStamp"), time);
+      // Without a zone the local time gives no GPS time.
+      EXPECT_EQ(tag("GPS:GPSDateStamp"), QString());
+      EXPECT_EQ(tag("GPS:GPSTimeStamp"), QString());
       EXPECT_EQ(tag("IPTC:DateCreated"), date);
       EXPECT_TRUE(tag("IPTC:TimeCreated").startsWith(time)) << tag("IPTC:TimeCreated").toStdString();
       // No zone is known: XMP claims none.

@@ -438,6 +438,12 @@ TEST_F(SaveValuesTest, TheCopyIntoXmpHoldsThePhotosOwnValues) {
         {"XMP-tiff:Orientation", "IFD0:Orientation", nullptr}}},
       {"images/ExifTool.tif", copyright, {{"XMP-tiff:ImageWidth", "IFD0:ImageWidth", nullptr}}},
       {"images/Canon.jpg", copyright, {{"XMP-exif:ShutterSpeedValue", nullptr, nullptr}}},
+      // Without a shutter speed, without an image size in IFD0; an edit of a list, whose copy runs alone.
+      {"images/Casio.jpg", copyright, {{"XMP-exif:ShutterSpeedValue", nullptr, nullptr}}},
+      {"images/Kodak.jpg", copyright, {{"XMP-tiff:ImageWidth", nullptr, nullptr}}},
+      {"more/IptcSplitApp13.jpg",
+       [](TImageData &record) { record.SetValue(T::IptcKeywords, Variant(QStringLiteral("added"))); },
+       {}},
       {"images/Ricoh2.jpg",
        [](TImageData &record) { record.SetPosition(false, 1, 42.5, -0.25, 1000, 1000, 1000, false); },
        {{"XMP-exif:GPSSpeedRef", "GPS:GPSSpeedRef", nullptr}, {"XMP-exif:GPSSpeed", "GPS:GPSSpeed", nullptr}}},
@@ -462,7 +468,8 @@ TEST_F(SaveValuesTest, TheCopyIntoXmpHoldsThePhotosOwnValues) {
     // A copy left out on purpose is no news to the user.
     const std::string notices = SaveNotices(*record);
     ASSERT_EQ(notices.find("save failed"), std::string::npos) << notices;
-    ASSERT_EQ(notices.find("returned undef"), std::string::npos) << notices;
+    for (const char *skipped : {"returned undef", "not defined", "No writable tags"})
+      ASSERT_EQ(notices.find(skipped), std::string::npos) << notices;
     const QJsonObject after = test::ExifToolTags(QFile::exists(sidecar) ? sidecar : file, {"-j", "-a", "-n", "-G1"});
     for (const Expect &e : c.expected) {
       const QString key = QString::fromLatin1(e.key);
