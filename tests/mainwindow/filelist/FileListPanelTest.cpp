@@ -493,6 +493,30 @@ class FileListPanelTest : public QObject {
     QCOMPARE(panel.DirectoryBox()->maximumWidth(), 370);
   }
 
+  // "~" alone or before "/" in the box is the home folder, as in a shell.
+  void directoryBoxTakesATildeForTheHomeFolder() {
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Pictures")));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&oldHome] { qputenv("HOME", oldHome); });
+    const struct {
+      QString typed;
+      QString shown;
+    } cases[] = {{"~/Pictures", home.filePath("Pictures")}, {"~", home.path()}, {" ~/Pictures/ ", home.filePath("Pictures")}};
+    TFileListPanel panel(formats);
+    panel.BrowseTo(root.path());
+    TScriptedPrompter prompter;
+    for (const auto &c : cases) {
+      prompter.Answer(mrOk);
+      panel.BrowseTo(root.path());
+      panel.DirectoryBox()->lineEdit()->setText(c.typed);
+      QTest::keyClick(panel.DirectoryBox(), Qt::Key_Return);
+      QVERIFY2(panel.GetCurrentFolder() == c.shown + u'/', qPrintable(c.typed + QStringLiteral(": ") + panel.GetCurrentFolder()));
+    }
+    QVERIFY(prompter.Requests().isEmpty());
+  }
+
   // However narrow the box, its drop-down list (the history) and the completions of a typed path are as
   // wide as the longest path needs, and never wider than the screen.
   void directoryBoxAndItsListsShowLongPathsWhole() {
