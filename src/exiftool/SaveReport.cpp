@@ -3,6 +3,8 @@
 #include "common/base/SafeFormat.h"
 #include "common/text/Translation.h"
 
+#include <QSet>
+
 namespace quorvel {
 
 namespace {
@@ -12,6 +14,18 @@ QString Indented(const QString &text, const QString &indent) {
   result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   result.replace(QLatin1Char('\n'), QStringLiteral("\r\n") + indent);
   return result;
+}
+
+// The photo a log entry belongs to: a raw's XMP sidecar, written in the same save, is part of the raw.
+QString PhotoOf(const QString &file, const QSet<QString> &files) {
+  if (!file.endsWith(QLatin1String(".xmp"), Qt::CaseInsensitive)) return file;
+  const QString base = file.chopped(3);
+  for (const QString &other : files)
+    if (other != file && other.size() > base.size() && other.startsWith(base)) {
+      const QString suffix = other.mid(base.size());
+      if (!suffix.contains(u'/') && !suffix.contains(u'.')) return other;
+    }
+  return file;
 }
 
 }  // namespace
@@ -33,13 +47,21 @@ QString TSaveReport::Message() const {
   if (!HasProblems())
     return SafeWideFormat(TranslateText(QStringLiteral("The following %d images has been successfully saved:")),
                           {FLog.GetCount()});
-  int problems = 0;
-  for (int i = 0; i < FLog.GetCount(); ++i)
-    if (FLog.GetItem(i)->IsError() || FLog.GetItem(i)->IsWarning()) ++problems;
+  // Counted in the photos the user saved, not in ExifTool's runs (a raw's sidecar takes runs of its own).
+  QSet<QString> files;
+  for (int i = 0; i < FLog.GetCount(); ++i) files.insert(FLog.GetItem(i)->FileName());
+  QSet<QString> photos;
+  QSet<QString> problems;
+  for (int i = 0; i < FLog.GetCount(); ++i) {
+    const TImageDataLogItem &entry = *FLog.GetItem(i);
+    const QString photo = PhotoOf(entry.FileName(), files);
+    photos.insert(photo);
+    if (entry.IsError() || entry.IsWarning()) problems.insert(photo);
+  }
   return SafeWideFormat(TranslateText(QStringLiteral("ExifTool reported errors/warnings on %d of %d images.\r\n\r\n"
                                                      "If a file is marked with an error, its changes haven't "
                                                      "been written.")),
-                        {problems, FLog.GetCount()});
+                        {static_cast<int>(problems.size()), static_cast<int>(photos.size())});
 }
 
 QString TSaveReport::ListText(int index, const std::function<QString(const QString &)> &shorten) const {

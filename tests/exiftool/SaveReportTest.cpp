@@ -37,6 +37,32 @@ TEST(SaveReport, ListsEveryRunOrOnlyProblems) {
   EXPECT_EQ(report.Statistics(), "3.50 seconds for 2 images (1.75 seconds per image)");
 }
 
+// A raw saved with a new XMP sidecar takes three runs (the copy into the sidecar, the sidecar's write and
+// the raw's): the message counts the photos saved, and a sidecar on its own is a photo of its own.
+TEST(SaveReport, TheMessageCountsPhotosNotRuns) {
+  struct Case {
+    const char *name;
+    std::vector<std::pair<QString, int>> runs;  // file, exit code
+    const char *counts;
+  };
+  const Case cases[] = {
+      {"a raw and its new sidecar", {{"/p/Nikon.xmp", 0}, {"/p/Nikon.xmp", 0}, {"/p/Nikon.nef", 1}}, "on 1 of 1 images"},
+      {"the sidecar fails", {{"/p/Nikon.xmp", 1}, {"/p/Nikon.nef", 0}}, "on 1 of 1 images"},
+      {"two raws, one fails",
+       {{"/p/a b.xmp", 0}, {"/p/a b.nef", 0}, {"/p/c.xmp", 0}, {"/p/c.cr2", 1}},
+       "on 1 of 2 images"},
+      {"a sidecar alone, another folder's raw", {{"/p/x.xmp", 1}, {"/q/x.nef", 0}}, "on 1 of 2 images"},
+      {"names that only begin alike", {{"/p/x.xmp", 0}, {"/p/x.y/z.nef", 1}, {"/p/x.tar.nef", 0}}, "on 1 of 3 images"},
+  };
+  for (const Case &c : cases) {
+    TImageDataLogItems log;
+    for (const auto &[file, exitCode] : c.runs)
+      log.AddResult(file, "exiftool", "x", nullptr, exitCode, exitCode != 0 ? "Error: refused" : "", 0.25);
+    TSaveReport report(log);
+    EXPECT_TRUE(report.Message().contains(QLatin1String(c.counts))) << c.name << ": " << report.Message().toStdString();
+  }
+}
+
 TEST(SaveReport, ALogWithoutProblemsEmptiesUnderTheFilter) {
   TImageDataLogItems log;
   log.AddResult("/p/a.jpg", "exiftool", "x", nullptr, 0, "", 0.25);

@@ -100,6 +100,16 @@ class PeripheryDialogsTest : public QObject {
       QVERIFY2(!label->text().contains(QLatin1String("translation")), qPrintable(label->text()));
     }
     QVERIFY(about.mnubtnConfigFolder->text().contains(FSettings->DataFolder().chopped(1)));
+    {
+      // The offscreen platform has no program for folders: the box says which one did not open.
+      TScriptedPrompter prompter;
+      prompter.Answer(mrOk);
+      about.mnubtnConfigFolder->trigger();
+      QCOMPARE(prompter.Requests().size(), 1);
+      QCOMPARE(prompter.Requests().first().Kind, mtError);
+      QVERIFY2(prompter.Requests().first().Text.contains(FSettings->DataFolder().chopped(1)),
+               qPrintable(prompter.Requests().first().Text));
+    }
     about.cbtnShowSplashOnStartup->click();
     QVERIFY(!FSettings->OptionsShowOnStartup);
     // Without the check box the folder button takes its place.

@@ -3,6 +3,7 @@
 #include "common/base/SafeFormat.h"
 #include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
+#include "common/ui/DesktopOpen.h"
 #include "editing/ContactLinks.h"
 #include "geo/Countries.h"
 #include "imagedata/record/ImageData.h"
@@ -11,7 +12,6 @@
 #include "settings/Settings.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -280,7 +280,7 @@ QWidget *TfrmEditLocation::FieldPanel(TField field) {
     open->setObjectName(QStringLiteral("btnOpen") + control->objectName());
     connect(open, &QToolButton::clicked, this, [this, field] {
       const QUrl url = ContactLink(field);
-      if (!url.isEmpty()) QDesktopServices::openUrl(url);
+      if (!url.isEmpty()) OpenWithDesktop(this, url);
     });
     row->addWidget(open);
   }

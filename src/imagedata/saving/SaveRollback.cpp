@@ -202,12 +202,9 @@ QString TSaveRollback::Restore() {
       }
     }
     if (kept->Backup.isEmpty()) {
-      if (!Exists(kept->File)) continue;
-      if (QFile::remove(kept->File)) {
-        restored << kept->File;
-      } else {
+      // A file the save made (a raw's new sidecar) just goes again: nothing of the user's was put back.
+      if (Exists(kept->File) && !QFile::remove(kept->File))
         problems << QStringLiteral("Error: \"%1\", made by the failed save, cannot be removed").arg(kept->File);
-      }
       continue;
     }
     if (ReadFileStamp(kept->File) == kept->Stamp) {

@@ -4,9 +4,18 @@
 #include "common/files/Paths.h"
 #include "imagedata/formats/FileFormat.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 namespace quorvel {
+
+QString ExpandTypedFolder(const QString &typed, const QString &home) {
+  if (typed == QLatin1String("~")) return home;
+  // A home of "/" would give "//".
+  if (typed.startsWith(QLatin1String("~/"))) return QDir::cleanPath(home + typed.mid(1));
+  return typed;
+}
 
 int DirectoryBoxWidth(int toolbarWidth, bool smallIcons) {
   return std::clamp(toolbarWidth - (smallIcons ? 230 : 300), 100, 500);

@@ -37,6 +37,10 @@ class TFolderHistory {
   int FIndex = -1;
 };
 
+// The folder a path typed in the directory box names: a leading "~" alone or before "/" is the home
+// folder, as in a shell; "~user" and every other path stay as typed.
+QString ExpandTypedFolder(const QString &typed, const QString &home);
+
 // Width of the directory box in a toolbar of the given width: 230 pixels less with small icons,
 // else 300 less, kept between 100 and 500.
 int DirectoryBoxWidth(int toolbarWidth, bool smallIcons);

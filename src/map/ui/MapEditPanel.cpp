@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,6 +21,7 @@
 #include "common/text/TextCatalog.h"
 #include "common/text/TextTools.h"
 #include "common/text/Translation.h"
+#include "common/ui/DesktopOpen.h"
 #include "common/ui/FilePaintInfo.h"
 #include "common/ui/ImageListIcon.h"
 #include "locations/LocationFavorites.h"
@@ -344,7 +344,7 @@ void TMapEditPanel::FillServicesMenu(QMenu *menu, bool forMarker) {
       }
       const QUrl url(MapServiceUrl(service, position.Latitude, position.Longitude));
       if (OpenUrl) OpenUrl(url);
-      else QDesktopServices::openUrl(url);
+      else OpenWithDesktop(window(), url);
     });
   }
   bool enabled = forMarker ? MarkerUsable() : false;

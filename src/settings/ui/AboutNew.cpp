@@ -6,6 +6,7 @@
 #include "common/text/TextTools.h"
 #include "common/text/Translation.h"
 #include "common/ui/ControlTools.h"
+#include "common/ui/DesktopOpen.h"
 #include "common/ui/ProgramIcon.h"
 #include "settings/Settings.h"
 #include "settings/UsedSoftware.h"
@@ -13,7 +14,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -148,9 +148,9 @@ TfrmAboutNew::TfrmAboutNew(QWidget *owner, TSettings &settings) : QDialog(owner)
   mnubtnExiftoolFolder = folders->addAction(SafeWideFormat(QStringLiteral("ExifTool%s %s..."),
                                                            {QStringLiteral(":"), exifToolFolder}));
   connect(mnubtnConfigFolder, &QAction::triggered, this,
-          [dataFolder] { QDesktopServices::openUrl(QUrl::fromLocalFile(dataFolder)); });
+          [this, dataFolder] { OpenWithDesktop(this, QUrl::fromLocalFile(dataFolder)); });
   connect(mnubtnExiftoolFolder, &QAction::triggered, this,
-          [exifToolFolder] { QDesktopServices::openUrl(QUrl::fromLocalFile(exifToolFolder)); });
+          [this, exifToolFolder] { OpenWithDesktop(this, QUrl::fromLocalFile(exifToolFolder)); });
   btnConfigFolders->setMenu(folders);
 
   btnOk = new QPushButton(GetCatalogText(8), this);

@@ -65,6 +65,11 @@ QString FormatSyncOffset(double days, bool alwaysSign) {
 }
 
 QString SyncResultText(int found, int count) {
+  // The texts below count several images: one reads "the image", not "all 1 images".
+  if (count == 1)
+    return found == 1
+               ? SyncText("GPS data has been found for the image.\r\n\r\nWould you like to continue with this result?")
+               : SyncText("No GPS data has been found for the image.\r\n\r\nWould you like to try again?");
   if (found == count)
     return SyncText("GPS data has been found for all %1 images.\r\n\r\nWould you like to continue with this result?").arg(count);
   if (found == 0)

@@ -547,4 +547,22 @@ TEST_F(SaveFaultsTest, AFailedWriteSaysTheDiskIsFullOnlyWhenItIs) {
 }
 
 }  // namespace
+// A raw whose save fails after its new XMP sidecar was written (the fixture's raw has an IFD0 that
+// ExifTool refuses to rewrite): the sidecar goes again, the log does not claim to have put it back, and
+// the record keeps its change unsaved.
+TEST_F(SaveFaultsTest, AFailedSaveOfARawRemovesItsNewSidecarQuietly) {
+  const QString file = Fixture("images/Nikon.nef", QStringLiteral("a raw.nef"));
+  const QString sidecar = folder.Path(QStringLiteral("a raw.xmp"));
+  TImageDataPtr record = Load(file);
+  record->SetValue(T::IptcCity, Variant(QStringLiteral("Lima")));
+  TExifToolStayOpen exifTool(QStringLiteral("exiftool"));
+  TImageDataLogItems log;
+  ASSERT_FALSE(record->Save(Args(*record, log, exifTool))) << Report(log);
+  EXPECT_FALSE(QFileInfo::exists(sidecar)) << Report(log);
+  const TImageDataLogItem *raw = log.FindByFileName(file);
+  ASSERT_TRUE(raw != nullptr && raw->IsError()) << Report(log);
+  EXPECT_FALSE(raw->Message().contains(sidecar)) << Report(log);
+  EXPECT_TRUE(record->GetItemChanged(T::IptcCity));
+}
+
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include "mainwindow/commands/ui/FileShellCommands.h"
 
 #include "../../support/SharedFixtures.h"
+#include "common/interaction/Prompt.h"
 #include "support/HostBench.h"
 #include "support/TestMain.h"
 
@@ -26,13 +27,15 @@ class FileShellCommandsTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  // The focused file is opened by its default program; without a focus nothing is.
+  // The focused file is opened by its default program; without a focus nothing is. When no program
+  // takes it, the user is told which file could not be opened.
   void theFocusedFileIsOpened() {
     struct Case {
       const char *name;
       int focused;  // -1: none
+      bool program;  // a program takes the file
     };
-    const Case cases[] = {{"focused", 1}, {"nothing focused", -1}};
+    const Case cases[] = {{"focused", 1, true}, {"nothing focused", -1, true}, {"focused, no program for it", 1, false}};
     for (const Case &c : cases) {
       test::THostBench bench;
       const QStringList files = bench.ListPhotos({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
@@ -40,12 +43,21 @@ class FileShellCommandsTest : public QObject {
       if (c.focused >= 0) bench.Files->SelectFileByIndex(c.focused);
       TFileShellCommands commands(bench.Context);
       TOpenedFiles opened;
-      QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
+      // The offscreen platform has no program for any file.
+      if (c.program) QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
+      TScriptedPrompter prompter;
+      prompter.Answer(mrOk);
       bench.Context.Action(QStringLiteral("acFilesOpenWithStandardApp"))->trigger();
-      QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+      if (c.program) QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
       const QList<QUrl> expected =
-          c.focused >= 0 ? QList<QUrl>{QUrl::fromLocalFile(files[c.focused])} : QList<QUrl>{};
+          c.focused >= 0 && c.program ? QList<QUrl>{QUrl::fromLocalFile(files[c.focused])} : QList<QUrl>{};
       QVERIFY2(opened.Urls == expected, c.name);
+      const bool told = c.focused >= 0 && !c.program;
+      QVERIFY2(prompter.Requests().size() == (told ? 1 : 0), c.name);
+      if (told) {
+        const TPromptRequest &message = prompter.Requests().first();
+        QVERIFY2(message.Kind == mtError && message.Text.contains(files[c.focused]), qPrintable(message.Text));
+      }
     }
   }
 };

@@ -493,6 +493,30 @@ class FileListPanelTest : public QObject {
     QCOMPARE(panel.DirectoryBox()->maximumWidth(), 370);
   }
 
+  // "~" alone or before "/" in the box is the home folder, as in a shell.
+  void directoryBoxTakesATildeForTheHomeFolder() {
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Pictures")));
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&oldHome] { qputenv("HOME", oldHome); });
+    const struct {
+      QString typed;
+      QString shown;
+    } cases[] = {{"~/Pictures", home.filePath("Pictures")}, {"~", home.path()}, {" ~/Pictures/ ", home.filePath("Pictures")}};
+    TFileListPanel panel(formats);
+    panel.BrowseTo(root.path());
+    TScriptedPrompter prompter;
+    for (const auto &c : cases) {
+      prompter.Answer(mrOk);
+      panel.BrowseTo(root.path());
+      panel.DirectoryBox()->lineEdit()->setText(c.typed);
+      QTest::keyClick(panel.DirectoryBox(), Qt::Key_Return);
+      QVERIFY2(panel.GetCurrentFolder() == c.shown + u'/', qPrintable(c.typed + QStringLiteral(": ") + panel.GetCurrentFolder()));
+    }
+    QVERIFY(prompter.Requests().isEmpty());
+  }
+
   // However narrow the box, its drop-down list (the history) and the completions of a typed path are as
   // wide as the longest path needs, and never wider than the screen.
   void directoryBoxAndItsListsShowLongPathsWhole() {
@@ -685,6 +709,7 @@ class FileListPanelTest : public QObject {
       listFolder = folder;
       // The list's rebuild tells the tree; the tree must not move the list again.
       tree.FollowList(folder);
+      return true;
     };
     tree.CurrentListFolder = [&] { return listFolder; };
     bool started = false;
@@ -711,6 +736,60 @@ class FileListPanelTest : public QObject {
     QCOMPARE(browsed.size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(tree.Tree()->model()->rowCount(tree.Tree()->currentIndex().parent()) > 0, test::kUiWaitMs);
     SaveWidgetPicture(&tree, "filelist_folder_tree");
+  }
+
+  // The tree shows the folder the list shows: a change the list refuses (the user cancels the question
+  // about unsaved changes) takes the tree back, and a right-click changes no folder at all.
+  void folderTreeStaysWithTheListsFolder() {
+    struct Case {
+      const char *name;
+      Qt::MouseButton button;
+      bool refuse;
+      QStringList browsed;
+      QString selected;
+    };
+    const QString sub = root.filePath("sub");
+    const Case cases[] = {
+        {"a click the list follows", Qt::LeftButton, false, {sub}, sub},
+        {"a click the list refuses", Qt::LeftButton, true, {sub}, root.path()},
+        {"a right-click", Qt::RightButton, false, {}, root.path()},
+    };
+    for (const Case &c : cases) {
+      TFolderTreePanel tree;
+      QStringList browsed;
+      QString listFolder = root.path();
+      tree.OnBrowse = [&](const QString &folder) {
+        browsed.append(folder);
+        if (c.refuse) return false;
+        listFolder = folder;
+        tree.FollowList(folder);
+        return true;
+      };
+      tree.CurrentListFolder = [&] { return listFolder; };
+      bool started = false;
+      tree.ProgramStarted = [&started] { return started; };
+      tree.resize(300, 400);
+      tree.show();
+      QVERIFY2(QTest::qWaitForWindowExposed(&tree, test::kUiWaitMs), c.name);
+      tree.FollowList(root.path());
+      started = true;
+      QTreeView &view = *tree.Tree();
+      const QModelIndex target = static_cast<TFolderTreeModel *>(view.model())->IndexOf(sub);
+      QVERIFY2(target.isValid(), c.name);
+      view.scrollTo(target);
+      // The name may lie right of the narrow panel: the click lands on the row left of its branch sign.
+      const QRect row = view.visualRect(target);
+      const QPoint onRow(std::min(row.left() - view.indentation(), view.viewport()->width()) / 2, row.center().y());
+      QCOMPARE(view.indexAt(onRow), target);
+      QTest::mouseClick(view.viewport(), c.button, {}, onRow);
+      QVERIFY2(browsed == c.browsed, qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") + browsed.join(u'|')));
+      // The tree goes back once the click has ended.
+      QCoreApplication::sendPostedEvents(&tree, QEvent::MetaCall);
+      QVERIFY2(tree.SelectedFolder() == c.selected, qPrintable(QString::fromUtf8(c.name) + QStringLiteral(": ") + tree.SelectedFolder()));
+      // The marked row is the current one, not the one clicked.
+      QVERIFY2(view.selectionModel()->selectedIndexes() == QModelIndexList({view.currentIndex()}), c.name);
+      QCOMPARE(tree.SyncState(), int(TFolderTreePanel::ssIdle));
+    }
   }
 
   void statusCountsMatchWhatExifToolFinds() {

@@ -59,6 +59,29 @@ TEST(FolderHistory, BackAndNextWithMissingFoldersAndCollections) {
   EXPECT_EQ(history.Entries(), QStringList({root.filePath("a"), root.filePath("b"), root.path()}));
 }
 
+TEST(FolderNavigation, ATypedTildeIsTheHomeFolder) {
+  struct Case {
+    QString typed;
+    QString home;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"~", "/home/a b", "/home/a b"},
+      {"~/", "/home/a b", "/home/a b"},
+      {"~/Pictures", "/home/a b", "/home/a b/Pictures"},
+      {"~/Pictures/2024/", "/home/a b", "/home/a b/Pictures/2024"},
+      {"~/Pictures", "/", "/Pictures"},
+      // Only a leading "~" on its own or before "/": other users' homes and names with a "~" stay.
+      {"~user/Pictures", "/home/a b", "~user/Pictures"},
+      {"~~", "/home/a b", "~~"},
+      {"/photos/~/x", "/home/a b", "/photos/~/x"},
+      {"photos~", "/home/a b", "photos~"},
+      {"/photos", "/home/a b", "/photos"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(ExpandTypedFolder(c.typed, c.home), c.expected) << c.typed.toStdString() << " in " << c.home.toStdString();
+}
+
 TEST(FolderNavigation, NeighbourFoldersHoldImages) {
   QTemporaryDir root;
   for (const char *path : {"1/x.jpg", "2/notes.txt", "3/y.CR2", "3/sub/z.txt"}) {

@@ -44,9 +44,21 @@ TEST(SyncTexts, Offsets) {
 }
 
 TEST(SyncTexts, ResultQuestion) {
-  EXPECT_TRUE(SyncResultText(10, 10).startsWith("GPS data has been found for all 10 images."));
-  EXPECT_TRUE(SyncResultText(0, 10).startsWith("No GPS data has been found for one of the 10 images."));
-  EXPECT_TRUE(SyncResultText(3, 10).startsWith("GPS data has been found only for 3 of 10 images."));
+  struct Case {
+    int found;
+    int count;
+    const char *text;
+  };
+  const Case cases[] = {
+      {10, 10, "GPS data has been found for all 10 images.\r\n\r\nWould you like to continue with this result?"},
+      {2, 2, "GPS data has been found for all 2 images.\r\n\r\nWould you like to continue with this result?"},
+      {0, 10, "No GPS data has been found for one of the 10 images.\r\n\r\nWould you like to try again?"},
+      {3, 10, "GPS data has been found only for 3 of 10 images.\r\n\r\nWould you like to continue with this result?"},
+      // One image is no "all 1 images".
+      {1, 1, "GPS data has been found for the image.\r\n\r\nWould you like to continue with this result?"},
+      {0, 1, "No GPS data has been found for the image.\r\n\r\nWould you like to try again?"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(SyncResultText(c.found, c.count), QString::fromUtf8(c.text)) << c.found << " of " << c.count;
 }
 
 TEST(SyncTexts, CorrectionsCell) {

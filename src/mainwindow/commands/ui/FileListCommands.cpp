@@ -307,7 +307,7 @@ TFileListCommands::TFileListCommands(TPanelContext &context, TFilterCommands &fi
   tree->ProgramStarted = [this] { return FContext.Window().Started(); };
   tree->OnBrowse = [&list = *List()](const QString &folder) {
     const TWaitCursor wait;
-    list.BrowseTo(folder);
+    return list.BrowseTo(folder);
   };
   QAction *treeRefresh = FileListAction(QStringLiteral("acFolderTreeRefresh"), QStringLiteral("Refresh Folders"));
   on(treeRefresh, [tree] { tree->RefreshSelected(); });

@@ -1,6 +1,7 @@
 #include "mainwindow/commands/ui/FileShellCommands.h"
 
 #include "common/text/Translation.h"
+#include "common/ui/DesktopOpen.h"
 #include "mainwindow/commands/ui/FileListCommands.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/filelist/ui/FileListPanel.h"
@@ -8,7 +9,6 @@
 #include "platform/FileManager.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QUrl>
 
@@ -39,13 +39,13 @@ QString TFileShellCommands::FocusedFile() const {
 
 void TFileShellCommands::OpenWithStandardApp() {
   const QString file = FocusedFile();
-  if (!file.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  if (!file.isEmpty()) OpenWithDesktop(FContext.Window().Widget(), QUrl::fromLocalFile(file));
 }
 
 void TFileShellCommands::OpenInFileManager() {
   const QString file = FocusedFile();
   if (!file.isEmpty()) ShowFileInExplorer(file);
-  else if (FContext.HasFileList()) QDesktopServices::openUrl(QUrl::fromLocalFile(FContext.ListFolder()));
+  else if (FContext.HasFileList()) OpenWithDesktop(FContext.Window().Widget(), QUrl::fromLocalFile(FContext.ListFolder()));
 }
 
 }  // namespace quorvel

@@ -5,11 +5,13 @@
 #include "common/files/Paths.h"
 #include "common/interaction/Prompt.h"
 #include "mainwindow/filelist/FileListHints.h"
+#include "mainwindow/filelist/FolderNavigation.h"
 #include "mainwindow/filelist/ThumbnailLayout.h"
 #include "mainwindow/filelist/ui/SelectFolderPopup.h"
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -75,7 +77,8 @@ void TFileListPanel::CreateDirectoryBar() {
   connect(open, &QToolButton::clicked, this, [this] { OpenFolderPopup(); });
   connect(coDirectories->lineEdit(), &QLineEdit::returnPressed, this, [this] {
     const QString typed = coDirectories->currentText().trimmed();
-    if (typed.isEmpty() || BrowseTo(AddTrailingSlash(typed)) || QFileInfo(typed).isDir()) return;
+    const QString folder = ExpandTypedFolder(typed, QDir::homePath());
+    if (typed.isEmpty() || BrowseTo(AddTrailingSlash(folder)) || QFileInfo(folder).isDir()) return;
     MessageDlgCentered(window(), tr("The folder \"%1\" does not exist.").arg(typed), mtError, mbOK);
   });
   // Choosing an entry of the drop-down (the history) browses there too.

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -51,6 +52,14 @@ class TFolderTreeView : public QTreeView {
       if (header()->sectionSize(0) != width) header()->resizeSection(0, width);
     }
     QTreeView::updateGeometries();
+  }
+
+  // A right-click only opens the menu: it leaves the current folder where it is.
+  void mousePressEvent(QMouseEvent *event) override {
+    if (event->button() != Qt::RightButton) QTreeView::mousePressEvent(event);
+  }
+  void mouseReleaseEvent(QMouseEvent *event) override {
+    if (event->button() != Qt::RightButton) QTreeView::mouseReleaseEvent(event);
   }
 };
 
@@ -130,8 +139,12 @@ void TFolderTreePanel::SelectionChanged() {
   }
   if (FSyncState == ssListMovesTree) return;
   FSyncState = ssTreeMovesList;
-  if (OnBrowse) OnBrowse(SelectedFolder());
+  const bool moved = !OnBrowse || OnBrowse(SelectedFolder());
   FSyncState = ssIdle;
+  // A refused change leaves the list where it was: the tree goes back to it once the click that
+  // selected the other folder has ended, as the view would select that folder again otherwise.
+  if (!moved && CurrentListFolder)
+    QMetaObject::invokeMethod(this, [this] { FollowList(CurrentListFolder()); }, Qt::QueuedConnection);
 }
 
 void TFolderTreePanel::RefreshSelected() {

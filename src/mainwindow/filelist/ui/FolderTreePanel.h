@@ -36,8 +36,8 @@ class TFolderTreePanel : public QWidget {
   // The command behind the refresh button and the tree's menu entry (it runs RefreshSelected).
   void SetRefreshCommand(QAction *command);
 
-  // The list is to show this folder.
-  std::function<void(const QString &folder)> OnBrowse;
+  // The list is to show this folder; false when the change was refused (the tree then goes back).
+  std::function<bool(const QString &folder)> OnBrowse;
   // The folder the list shows now.
   std::function<QString()> CurrentListFolder;
   // Whether the program has started: the tree moves the list only after it. Asked at each change, as

@@ -1,7 +1,6 @@
 #include "mainwindow/map/ui/MapCommandAdapter.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "common/interaction/WaitCursor.h"
 #include "common/text/Translation.h"
+#include "common/ui/DesktopOpen.h"
 #include "locations/LocationFavorites.h"
 #include "mainwindow/filelist/MyExplorerItem.h"
 #include "mainwindow/map/ui/MapDirectionAdapter.h"
@@ -251,6 +251,6 @@ void TMapCommandAdapter::UpdateMapStatusText() {
   if (UpdateStatusText) UpdateStatusText();
 }
 
-void TMapCommandAdapter::OpenUrl(const QUrl &url) { QDesktopServices::openUrl(url); }
+void TMapCommandAdapter::OpenUrl(const QUrl &url) { OpenWithDesktop(FContext.Window().Widget(), url); }
 
 }  // namespace quorvel

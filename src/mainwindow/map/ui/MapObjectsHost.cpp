@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -22,6 +21,7 @@
 #include "common/text/TextCatalog.h"
 #include "common/text/Translation.h"
 #include "common/interaction/WaitCursor.h"
+#include "common/ui/DesktopOpen.h"
 #include "common/ui/ProgramIcon.h"
 #include "imagedata/record/ImageData.h"
 #include "locations/LocationSearch.h"
@@ -101,7 +101,7 @@ TMapObjectsHost::TMapObjectsHost(TPanelContext &context, TMapWindowHost &map)
   ChooseObjectFile = [this](const QString &folder) {
     return QFileDialog::getOpenFileName(FContext.Window().Widget(), GetCatalogText2(668), folder, ObjectFileFilter());
   };
-  OpenExport = [](const QString &target) { QDesktopServices::openUrl(QUrl::fromLocalFile(target)); };
+  OpenExport = [this](const QString &target) { OpenWithDesktop(FContext.Window().Widget(), QUrl::fromLocalFile(target)); };
   ShowHint = [this](int number) { ShowNumberedHint(FContext.Window().Widget(), number); };
   // The place search stores a found area as a map object through the objects dialog.
   TfrmLocationSearch::SaveAsCustomObject() = [this](QWidget *owner, const TLocationSearchItem &item) {
