@@ -44,9 +44,6 @@ void TSaveReport::SetFilter(bool errorsAndWarningsOnly) {
 bool TSaveReport::HasProblems() const { return FLog.GetErrorCount() + FLog.GetWarningCount() > 0; }
 
 QString TSaveReport::Message() const {
-  if (!HasProblems())
-    return SafeWideFormat(TranslateText(QStringLiteral("The following %d images has been successfully saved:")),
-                          {FLog.GetCount()});
   // Counted in the photos the user saved, not in ExifTool's runs (a raw's sidecar takes runs of its own).
   QSet<QString> files;
   for (int i = 0; i < FLog.GetCount(); ++i) files.insert(FLog.GetItem(i)->FileName());
@@ -58,6 +55,9 @@ QString TSaveReport::Message() const {
     photos.insert(photo);
     if (entry.IsError() || entry.IsWarning()) problems.insert(photo);
   }
+  if (!HasProblems())
+    return SafeWideFormat(TranslateText(QStringLiteral("The following %d images has been successfully saved:")),
+                          {static_cast<int>(photos.size())});
   return SafeWideFormat(TranslateText(QStringLiteral("ExifTool reported errors/warnings on %d of %d images.\r\n\r\n"
                                                      "If a file is marked with an error, its changes haven't "
                                                      "been written.")),

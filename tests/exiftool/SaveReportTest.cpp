@@ -53,6 +53,7 @@ TEST(SaveReport, TheMessageCountsPhotosNotRuns) {
        "on 1 of 2 images"},
       {"a sidecar alone, another folder's raw", {{"/p/x.xmp", 1}, {"/q/x.nef", 0}}, "on 1 of 2 images"},
       {"names that only begin alike", {{"/p/x.xmp", 0}, {"/p/x.y/z.nef", 1}, {"/p/x.tar.nef", 0}}, "on 1 of 3 images"},
+      {"a raw saved well", {{"/p/Nikon.xmp", 0}, {"/p/Nikon.xmp", 0}, {"/p/Nikon.nef", 0}}, "following 1 images"},
   };
   for (const Case &c : cases) {
     TImageDataLogItems log;
