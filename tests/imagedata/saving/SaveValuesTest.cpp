@@ -255,7 +255,8 @@ TEST_F(SaveValuesTest, AChangedValueLeavesTheSameNameInOtherXmpNamespaces) {
 // the save writes it into no group, and the old value shows nowhere. EXIF Artist is the artist and the
 // by-line; a GPS time without date stamp is dated on the taken date's day (a day no group of the file
 // states); a created date without a zone takes the one EXIF states for the same taken date; the URL is
-// the rights statement's where XMP has no base URL. A sidecar made of the image keeps none of them either.
+// the rights statement's where XMP has no base URL, the source dc:source's where it has no
+// photoshop:Source. A sidecar made of the image keeps none of them either.
 TEST_F(SaveValuesTest, AValueReadFromAnotherFieldShowsNowhereOnceThatOneChanges) {
   const auto set = [](T field, const char *text) {
     return [field, text](TImageData &record) { record.SetValue(field, Variant(QString::fromUtf8(text))); };
@@ -297,6 +298,10 @@ TEST_F(SaveValuesTest, AValueReadFromAnotherFieldShowsNowhereOnceThatOneChanges)
        {{"XMP-xmp:BaseURL", "http://new.example"}, {"XMP-xmpRights:WebStatement", "http://new.example"}}},
       {"URL cleared", {"-XMP-xmpRights:WebStatement=http://old.example"}, set(T::IptcUrl, ""), {"old.example"},
        {{"XMP-xmpRights:WebStatement", ""}}},
+      {"source changed", {"-XMP-dc:Source=Old source"}, set(T::IptcSource, "New source"), {"Old source"},
+       {{"XMP-photoshop:Source", "New source"}, {"XMP-dc:Source", "New source"}}},
+      {"source cleared", {"-XMP-dc:Source=Old source"}, set(T::IptcSource, ""), {"Old source"},
+       {{"XMP-photoshop:Source", ""}, {"XMP-dc:Source", ""}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
