@@ -218,7 +218,8 @@ TEST_F(SaveValuesTest, TheXmpCopiesOfCaptionAndCopyrightFollowTheirChange) {
 // and leaves the others as the file holds them (pdf:Creator names the application that made the file).
 TEST_F(SaveValuesTest, AChangedValueLeavesTheSameNameInOtherXmpNamespaces) {
   const QString prepared = Fixture(QStringLiteral("images/ExtendedXMP.jpg"), QStringLiteral("namespaces.jpg"));
-  ASSERT_TRUE(ExifToolRewrites({"-XMP-pdf:Subject=PDF keywords", "-XMP-xmp:Description=Other description",
+  ASSERT_TRUE(ExifToolRewrites({"-XMP-pdf:Subject=PDF keywords", "-XMP-dc:Subject=Old keyword",
+                                "-XMP-xmp:Description=Other description",
                                 "-XMP-xmpDM:Artist=Performer", "-XMP-dc:Source=Dc source",
                                 "-XMP-photoshop:Source=Old source", prepared}));
   struct Case {
