@@ -43,6 +43,7 @@ enum TSourceTrait : uint8_t {
   GpsDayFromTakenDate = 8,       // EXIF: a GPS time stamp without date stamp, dated on the taken date's day
   CreatedDateOnly = 16,          // IPTC, XMP: a created date without a time of day
   ReleaseDateOnly = 32,          // IPTC: a release date without a time of day
+  SourceFromDc = 64,             // XMP: the source is dc:source's, as photoshop:Source is missing
 };
 
 // The metadata record of one image file: per field the values of its sources, the current value

@@ -298,7 +298,10 @@ class XmpReader {
     SetText(TField::IptcState, TagText({xmpns::Photoshop, "State"}));
     SetText(TField::IptcCountry, TagText({xmpns::Photoshop, "Country"}));
     SetText(TField::IptcSource, TagText({xmpns::Photoshop, "Source"}));
-    if (SourceEmpty(TField::IptcSource)) SetText(TField::IptcSource, TagText({xmpns::Dc, "source"}));
+    if (SourceEmpty(TField::IptcSource)) {
+      SetText(TField::IptcSource, TagText({xmpns::Dc, "source"}));
+      if (!SourceEmpty(TField::IptcSource)) r.FSourceTraits[s] |= SourceFromDc;
+    }
     SetText(TField::IptcUrl, TagText({xmpns::Xmp, "BaseURL"}));
     if (SourceEmpty(TField::IptcUrl)) {
       SetText(TField::IptcUrl, TagText({xmpns::XmpRights, "WebStatement"}));

@@ -24,10 +24,10 @@ bool SurvivesCodePage(const QString &text, int codePage) {
 // Copy lines of the mirror block: XMP tag, source tag.
 constexpr const char *kMirrorBlock[][2] = {
     {"XMP:all", "EXIF:all"},
-    {"XMP:Orientation", "IFD0:Orientation"},
+    {"XMP-tiff:Orientation", "IFD0:Orientation"},
     {"XMP:all", "GPS:all"},
-    {"XMP:GPSLatitude", "Composite:GPSLatitude"},
-    {"XMP:GPSLongitude", "Composite:GPSLongitude"},
+    {"XMP-exif:GPSLatitude", "Composite:GPSLatitude"},
+    {"XMP-exif:GPSLongitude", "Composite:GPSLongitude"},
     {"XMP:GPSDateTime", "Composite:GPSDateTime"},
     {"XMP-dc:Creator", "IPTC:By-line"},
     {"XMP-dc:Description", "IPTC:Caption-Abstract"},

@@ -174,7 +174,8 @@ struct Collector {
       const char *tag;
     } kCopies[] = {{TField::IptcCaption, HoldsTiffDescription, "XMP-tiff:ImageDescription"},
                    {TField::IptcCopyright, HoldsTiffCopyright, "XMP-tiff:Copyright"},
-                   {TField::IptcUrl, UrlFromWebStatement, "XMP-xmpRights:WebStatement"}};
+                   {TField::IptcUrl, UrlFromWebStatement, "XMP-xmpRights:WebStatement"},
+                   {TField::IptcSource, SourceFromDc, "XMP-dc:Source"}};
     // A new template holds none; a sidecar made now is a copy of the image's EXIF, its texts included.
     uint8_t traits = IsTarget(TSaveTarget::TemplateFile) ? 0 : Record.FSourceTraits[XmpSource];
     if (IsTarget(TSaveTarget::SidecarFile) && Flags.NewSidecar) {
@@ -553,14 +554,18 @@ void Collector::Run() {
     }
 
     // 5. XMP GPS
+    // A name that ExifTool knows in more than one XMP namespace is written with its namespace: with the
+    // bare "XMP" group ExifTool writes every property of that name the file holds (pdf:Creator, the
+    // application that made the file, would take the by-line).
     if (Flags.WriteXmp) {
       if (XmpTest(TField::GpsCoordinates)) {
         if (hasPosition) {
-          Position(TField::GpsCoordinates, 0, "XMP:GPSLatitude", "XMP:GPSLongitude", nullptr, nullptr);
+          Position(TField::GpsCoordinates, 0, "XMP-exif:GPSLatitude", "XMP-exif:GPSLongitude", nullptr, nullptr);
           Add(TField::GpsCoordinates, "XMP:GPSVersionID", "2.2.0.0");
           Add(TField::GpsCoordinates, "XMP:GPSMapDatum", "WGS-84");
         } else {
-          Delete(TField::GpsCoordinates, {"XMP:GPSLatitude", "XMP:GPSLongitude", "XMP:GPSVersionID", "XMP:GPSMapDatum"});
+          Delete(TField::GpsCoordinates,
+                 {"XMP-exif:GPSLatitude", "XMP-exif:GPSLongitude", "XMP:GPSVersionID", "XMP:GPSMapDatum"});
         }
       }
       if (AnyXmpSide((DestinationChanged && !LeavesGroup(TField::GpsDestCoordinates, XmpSource)) || Flags.WriteAll) ||
@@ -586,22 +591,22 @@ void Collector::Run() {
     }
 
     // 6. Text fields
-    TextField(TField::IptcByline, "XMP:Creator", "IPTC:By-Line", "EXIF:Artist", "XIE");
+    TextField(TField::IptcByline, "XMP-dc:Creator", "IPTC:By-Line", "EXIF:Artist", "XIE");
     TextField(TField::IptcBylineTitle, "XMP:AuthorsPosition", "IPTC:By-LineTitle", nullptr, "XI");
-    TextField(TField::IptcCountryCode, "XMP:CountryCode", "IPTC:Country-PrimaryLocationCode", nullptr, "XI");
+    TextField(TField::IptcCountryCode, "XMP-iptcCore:CountryCode", "IPTC:Country-PrimaryLocationCode", nullptr, "XI");
     TextField(TField::IptcCountry, "XMP:Country", "IPTC:Country-PrimaryLocationName", nullptr, "XI");
     TextField(TField::IptcState, "XMP:State", "IPTC:Province-State", nullptr, "XI");
     TextField(TField::IptcCity, "XMP:City", "IPTC:City", nullptr, "XI");
-    TextField(TField::IptcSublocation, "XMP:Location", "IPTC:Sub-Location", nullptr, "XI");
-    TextField(TField::Artist, "XMP:Artist", nullptr, "EXIF:Artist", "XE");
-    TextField(TField::IptcCaption, "XMP:Description", "IPTC:Caption-Abstract", "EXIF:ImageDescription", "XEI");
+    TextField(TField::IptcSublocation, "XMP-iptcCore:Location", "IPTC:Sub-Location", nullptr, "XI");
+    TextField(TField::Artist, "XMP-tiff:Artist", nullptr, "EXIF:Artist", "XE");
+    TextField(TField::IptcCaption, "XMP-dc:Description", "IPTC:Caption-Abstract", "EXIF:ImageDescription", "XEI");
     TextField(TField::IptcSpecialInstructions, "XMP:Instructions", "IPTC:SpecialInstructions", nullptr, "XI");
-    TextField(TField::IptcObjectName, "XMP:Title", "IPTC:ObjectName", nullptr, "XI");
-    TextField(TField::IptcHeadline, "XMP:Headline", "IPTC:Headline", nullptr, "XI");
+    TextField(TField::IptcObjectName, "XMP-dc:Title", "IPTC:ObjectName", nullptr, "XI");
+    TextField(TField::IptcHeadline, "XMP-photoshop:Headline", "IPTC:Headline", nullptr, "XI");
     TextField(TField::IptcCredit, "XMP:Credit", "IPTC:Credit", nullptr, "XI");
     TextField(TField::IptcCopyright, "XMP:Rights", "IPTC:CopyrightNotice", "EXIF:Copyright", "XIE");
     TextField(TField::IptcCaptionWriter, "XMP:CaptionWriter", "IPTC:Writer-Editor", nullptr, "XI");
-    TextField(TField::IptcSource, "XMP:Source", "IPTC:Source", nullptr, "XI");
+    TextField(TField::IptcSource, "XMP-photoshop:Source", "IPTC:Source", nullptr, "XI");
     TextField(TField::IptcUrl, "XMP:BaseUrl", "Photoshop:Url", nullptr, "XI");
     TextField(TField::IptcCategory, "XMP:Category", "IPTC:Category", nullptr, "XI");
 
@@ -609,7 +614,7 @@ void Collector::Run() {
     const bool iptcListSide = WritesIptc() && ImageOrThm();
     for (const auto &[field, xmpTag, iptcTag] :
          {std::tuple{TField::IptcSuppCategories, "XMP:SupplementalCategories", "IPTC:SupplementalCategories"},
-          std::tuple{TField::IptcKeywords, "XMP:Subject", "IPTC:Keywords"}}) {
+          std::tuple{TField::IptcKeywords, "XMP-dc:Subject", "IPTC:Keywords"}}) {
       const QString text = Text(field);
       if (Flags.WriteXmp && XmpTest(field) && !KeepsGroup(field, XmpSource, text)) {
         List(field, xmpTag, true, XmpSource, false);
@@ -638,11 +643,11 @@ void Collector::Run() {
     if (Flags.WriteXmp && XmpTest(TField::Rating)) {
       const auto rating = static_cast<int>(Number(TField::Rating));
       if (rating == 0) {
-        Delete(TField::Rating, {"xmp:rating", "xmp:ratingpercent"});
+        Delete(TField::Rating, {"XMP-xmp:Rating", "XMP-microsoft:RatingPercent"});
       } else {
-        Add(TField::Rating, "xmp:rating", QString::number(rating));
+        Add(TField::Rating, "XMP-xmp:Rating", QString::number(rating));
         static const char *const kPercent[] = {nullptr, "1", "25", "50", "75", "99"};
-        if (rating >= 1 && rating <= 5) Add(TField::Rating, "xmp:ratingpercent", kPercent[rating]);
+        if (rating >= 1 && rating <= 5) Add(TField::Rating, "XMP-microsoft:RatingPercent", kPercent[rating]);
       }
     }
     TextField(TField::ColorLabel, "XMP:Label", nullptr, nullptr, "X");

@@ -214,11 +214,50 @@ TEST_F(SaveValuesTest, TheXmpCopiesOfCaptionAndCopyrightFollowTheirChange) {
   }
 }
 
+// A name the save writes may stand in several XMP namespaces: a change writes the field's own property
+// and leaves the others as the file holds them (pdf:Creator names the application that made the file).
+TEST_F(SaveValuesTest, AChangedValueLeavesTheSameNameInOtherXmpNamespaces) {
+  const QString prepared = Fixture(QStringLiteral("images/ExtendedXMP.jpg"), QStringLiteral("namespaces.jpg"));
+  ASSERT_TRUE(ExifToolRewrites({"-XMP-pdf:Subject=PDF keywords", "-XMP-dc:Subject=Old keyword",
+                                "-XMP-xmp:Description=Other description",
+                                "-XMP-xmpDM:Artist=Performer", "-XMP-dc:Source=Dc source",
+                                "-XMP-photoshop:Source=Old source", prepared}));
+  struct Case {
+    const char *name;
+    T field;
+    const char *own;    // the field's property, which takes the new value
+    const char *other;  // the same name elsewhere, which keeps its value
+    QString kept;
+  };
+  const Case cases[] = {
+      {"by-line", T::IptcByline, "XMP-dc:Creator", "XMP-pdf:Creator", "Guess Who"},
+      {"title", T::IptcObjectName, "XMP-dc:Title", "XMP-pdf:Title", "PDF Title"},
+      {"keywords", T::IptcKeywords, "XMP-dc:Subject", "XMP-pdf:Subject", "PDF keywords"},
+      {"caption", T::IptcCaption, "XMP-dc:Description", "XMP-xmp:Description", "Other description"},
+      {"artist", T::Artist, "XMP-tiff:Artist", "XMP-xmpDM:Artist", "Performer"},
+      {"source", T::IptcSource, "XMP-photoshop:Source", "XMP-dc:Source", "Dc source"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = folder.Path(QStringLiteral("%1.jpg").arg(QString::fromLatin1(c.name)));
+    ASSERT_TRUE(QFile::copy(prepared, file));
+    TImageDataPtr record = Load(file);
+    record->SetValue(c.field, Variant(QStringLiteral("Someone")));
+    ASSERT_EQ(Save(*record), "");
+    const std::map<QString, QString> after = test::TagLines(file);
+    for (const auto &[key, value] : {std::pair{c.own, QStringLiteral("Someone")}, std::pair{c.other, c.kept}}) {
+      const auto found = after.find(QString::fromLatin1(key));
+      EXPECT_EQ(found == after.end() ? QString() : found->second, value) << key;
+    }
+  }
+}
+
 // A value the reader took from another field is no value of the file's own: once that field changes,
 // the save writes it into no group, and the old value shows nowhere. EXIF Artist is the artist and the
 // by-line; a GPS time without date stamp is dated on the taken date's day (a day no group of the file
 // states); a created date without a zone takes the one EXIF states for the same taken date; the URL is
-// the rights statement's where XMP has no base URL. A sidecar made of the image keeps none of them either.
+// the rights statement's where XMP has no base URL, the source dc:source's where it has no
+// photoshop:Source. A sidecar made of the image keeps none of them either.
 TEST_F(SaveValuesTest, AValueReadFromAnotherFieldShowsNowhereOnceThatOneChanges) {
   const auto set = [](T field, const char *text) {
     return [field, text](TImageData &record) { record.SetValue(field, Variant(QString::fromUtf8(text))); };
@@ -260,6 +299,10 @@ TEST_F(SaveValuesTest, AValueReadFromAnotherFieldShowsNowhereOnceThatOneChanges)
        {{"XMP-xmp:BaseURL", "http://new.example"}, {"XMP-xmpRights:WebStatement", "http://new.example"}}},
       {"URL cleared", {"-XMP-xmpRights:WebStatement=http://old.example"}, set(T::IptcUrl, ""), {"old.example"},
        {{"XMP-xmpRights:WebStatement", ""}}},
+      {"source changed", {"-XMP-dc:Source=Old source"}, set(T::IptcSource, "New source"), {"Old source"},
+       {{"XMP-photoshop:Source", "New source"}, {"XMP-dc:Source", "New source"}}},
+      {"source cleared", {"-XMP-dc:Source=Old source"}, set(T::IptcSource, ""), {"Old source"},
+       {{"XMP-photoshop:Source", ""}, {"XMP-dc:Source", ""}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

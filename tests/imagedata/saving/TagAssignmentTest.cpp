@@ -63,7 +63,7 @@ TEST(CollectTagAssignments, ChangedTextGoesToEveryBlockOfItsField) {
   flags.WriteAllXmpTexts = true;
   const QStringList lines = Lines(*record, S::ImageFile, flags);
   EXPECT_FALSE(lines.contains("XMP:State=NRW"));
-  EXPECT_FALSE(lines.contains("XMP:Description="));
+  EXPECT_FALSE(lines.contains("XMP-dc:Description="));
   EXPECT_EQ(lines.filter("IPTC:").size(), 1);
 
   // Clearing the caption deletes it in all three blocks, in the order XMP, EXIF, IPTC.
@@ -71,7 +71,7 @@ TEST(CollectTagAssignments, ChangedTextGoesToEveryBlockOfItsField) {
   Stored(*captioned, T::IptcCaption, "Sunset", {SourceExif, SourceIptc, SourceXmp});
   captioned->SetValue(T::IptcCaption, Variant(QString()));
   EXPECT_EQ(Lines(*captioned, S::ImageFile, AllBlocks()),
-            (QStringList{"XMP:Description=", "EXIF:ImageDescription=", "IPTC:Caption-Abstract= [cp]"}));
+            (QStringList{"XMP-dc:Description=", "EXIF:ImageDescription=", "IPTC:Caption-Abstract= [cp]"}));
 }
 
 // The file held this value in these sources and the user left it alone.
@@ -90,7 +90,7 @@ TEST(CollectTagAssignments, UntouchedFieldsOnlyFillEmptyGroupsWithoutLoss) {
     std::initializer_list<int> sources;
     QStringList expected;
   } cases[] = {
-      {"fills the empty XMP side", T::IptcByline, "A B", {SourceExif, SourceIptc}, {"XMP:Creator=A B"}},
+      {"fills the empty XMP side", T::IptcByline, "A B", {SourceExif, SourceIptc}, {"XMP-dc:Creator=A B"}},
       {"another value is kept", T::IptcCity, "Bonn", {SourceXmp}, {"XMP:City=Bonn"}},
       {"an empty field deletes nothing", T::IptcCaption, "", {}, {}},
       {"no IPTC value is cut", T::IptcByline, longName, {SourceXmp}, {"EXIF:Artist=" + longName}},
@@ -142,13 +142,13 @@ TEST(CollectTagAssignments, ExifArtistTakesTheArtistOnlyWhenTheBylineStays) {
     const char *byline;
     QStringList expected;
   } cases[] = {
-      {"artist changed", false, "Bob", nullptr, {"XMP:Artist=Bob", "EXIF:Artist=Bob"}},
+      {"artist changed", false, "Bob", nullptr, {"XMP-tiff:Artist=Bob", "EXIF:Artist=Bob"}},
       {"both changed", false, "Bob", "Cy",
-       {"XMP:Creator=Cy", "IPTC:By-Line=Cy [cp]", "EXIF:Artist=Cy", "XMP:Artist=Bob"}},
-      {"by-line changed", false, nullptr, "Cy", {"XMP:Creator=Cy", "IPTC:By-Line=Cy [cp]", "EXIF:Artist=Cy"}},
-      {"artist changed, EXIF alone", true, "Bob", nullptr, {"XMP:Artist=Bob", "EXIF:Artist=Bob"}},
+       {"XMP-dc:Creator=Cy", "IPTC:By-Line=Cy [cp]", "EXIF:Artist=Cy", "XMP-tiff:Artist=Bob"}},
+      {"by-line changed", false, nullptr, "Cy", {"XMP-dc:Creator=Cy", "IPTC:By-Line=Cy [cp]", "EXIF:Artist=Cy"}},
+      {"artist changed, EXIF alone", true, "Bob", nullptr, {"XMP-tiff:Artist=Bob", "EXIF:Artist=Bob"}},
       {"by-line changed, EXIF alone", true, nullptr, "Cy",
-       {"XMP:Creator=Cy", "IPTC:By-Line=Cy [cp]", "EXIF:Artist=Cy"}},
+       {"XMP-dc:Creator=Cy", "IPTC:By-Line=Cy [cp]", "EXIF:Artist=Cy"}},
   };
   for (const Case &c : cases) {
     TImageDataPtr record = EmptyRecord();
@@ -256,8 +256,8 @@ TEST(CollectTagAssignments, RatingAndNumbers) {
   record->SetPosition(false, 1, -33.5, 151.25, 1000, 1000, 1000, false);
   const QStringList lines = Lines(*record, S::ImageFile, AllBlocks());
   for (const char *expected :
-       {"EXIF:Rating=3", "xmp:rating=3", "xmp:ratingpercent=50", "EXIF:GPSLatitude=-33.50000000", "EXIF:GPSLatitudeRef=S",
-        "EXIF:GPSLongitude=151.25000000", "EXIF:GPSLongitudeRef=E", "XMP:GPSLatitude=-33.50000000",
+       {"EXIF:Rating=3", "XMP-xmp:Rating=3", "XMP-microsoft:RatingPercent=50", "EXIF:GPSLatitude=-33.50000000", "EXIF:GPSLatitudeRef=S",
+        "EXIF:GPSLongitude=151.25000000", "EXIF:GPSLongitudeRef=E", "XMP-exif:GPSLatitude=-33.50000000",
         "EXIF:GPSAltitude=12.500000", "EXIF:GPSAltitudeRef=Below Sea Level", "EXIF:GPSSpeed=36.000000",
         "EXIF:GPSSpeedRef=KM"}) {
     EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << "\n" << lines.join('\n').toStdString();
@@ -271,7 +271,7 @@ TEST(CollectTagAssignments, RatingAndNumbers) {
   rated->GetItem(T::Rating).SetCurrent(Variant(3));
   rated->SetValue(T::Rating, Variant(0));
   const QStringList cleared = Lines(*rated, S::ImageFile, AllBlocks());
-  EXPECT_TRUE(cleared.contains("xmp:rating="));
+  EXPECT_TRUE(cleared.contains("XMP-xmp:Rating="));
   EXPECT_TRUE(cleared.contains("EXIF:Rating="));
   EXPECT_FALSE(cleared.contains("EXIF:Rating=0"));
 }
@@ -385,7 +385,7 @@ TEST(CollectTagAssignments, TargetsLimitWhatIsWritten) {
   TTagAssignmentFlags template_;
   template_.WriteXmp = template_.WriteIptc = true;
   template_.AlwaysWrite = ItemTypeBit(T::IptcCity) | ItemTypeBit(T::IptcKeywords) | ItemTypeBit(T::GpsDate);
-  EXPECT_EQ(Lines(*record, S::TemplateFile, template_), (QStringList{"XMP:City=Oslo", "XMP:Subject=k"}));
+  EXPECT_EQ(Lines(*record, S::TemplateFile, template_), (QStringList{"XMP:City=Oslo", "XMP-dc:Subject=k"}));
 }
 
 TEST(CollectTagAssignments, DestinationOnlyWhereTheFileHadOneOrWhenAsked) {
