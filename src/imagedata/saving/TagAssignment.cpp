@@ -554,18 +554,18 @@ void Collector::Run() {
     }
 
     // 5. XMP GPS
-    // A name that ExifTool knows in more than one XMP namespace is written with its namespace: with the
-    // bare "XMP" group ExifTool writes every property of that name the file holds (pdf:Creator, the
-    // application that made the file, would take the by-line).
+    // A name that ExifTool knows in more than one XMP namespace with another meaning is written with its
+    // namespace: with the bare "XMP" group ExifTool writes every property of that name the file holds
+    // (pdf:Creator, the application that made the file, would take the by-line). Where the other
+    // namespaces hold the same value (a drone's position, a rating, a location), they follow it.
     if (Flags.WriteXmp) {
       if (XmpTest(TField::GpsCoordinates)) {
         if (hasPosition) {
-          Position(TField::GpsCoordinates, 0, "XMP-exif:GPSLatitude", "XMP-exif:GPSLongitude", nullptr, nullptr);
+          Position(TField::GpsCoordinates, 0, "XMP:GPSLatitude", "XMP:GPSLongitude", nullptr, nullptr);
           Add(TField::GpsCoordinates, "XMP:GPSVersionID", "2.2.0.0");
           Add(TField::GpsCoordinates, "XMP:GPSMapDatum", "WGS-84");
         } else {
-          Delete(TField::GpsCoordinates,
-                 {"XMP-exif:GPSLatitude", "XMP-exif:GPSLongitude", "XMP:GPSVersionID", "XMP:GPSMapDatum"});
+          Delete(TField::GpsCoordinates, {"XMP:GPSLatitude", "XMP:GPSLongitude", "XMP:GPSVersionID", "XMP:GPSMapDatum"});
         }
       }
       if (AnyXmpSide((DestinationChanged && !LeavesGroup(TField::GpsDestCoordinates, XmpSource)) || Flags.WriteAll) ||
@@ -593,11 +593,11 @@ void Collector::Run() {
     // 6. Text fields
     TextField(TField::IptcByline, "XMP-dc:Creator", "IPTC:By-Line", "EXIF:Artist", "XIE");
     TextField(TField::IptcBylineTitle, "XMP:AuthorsPosition", "IPTC:By-LineTitle", nullptr, "XI");
-    TextField(TField::IptcCountryCode, "XMP-iptcCore:CountryCode", "IPTC:Country-PrimaryLocationCode", nullptr, "XI");
+    TextField(TField::IptcCountryCode, "XMP:CountryCode", "IPTC:Country-PrimaryLocationCode", nullptr, "XI");
     TextField(TField::IptcCountry, "XMP:Country", "IPTC:Country-PrimaryLocationName", nullptr, "XI");
     TextField(TField::IptcState, "XMP:State", "IPTC:Province-State", nullptr, "XI");
     TextField(TField::IptcCity, "XMP:City", "IPTC:City", nullptr, "XI");
-    TextField(TField::IptcSublocation, "XMP-iptcCore:Location", "IPTC:Sub-Location", nullptr, "XI");
+    TextField(TField::IptcSublocation, "XMP:Location", "IPTC:Sub-Location", nullptr, "XI");
     TextField(TField::Artist, "XMP-tiff:Artist", nullptr, "EXIF:Artist", "XE");
     TextField(TField::IptcCaption, "XMP-dc:Description", "IPTC:Caption-Abstract", "EXIF:ImageDescription", "XEI");
     TextField(TField::IptcSpecialInstructions, "XMP:Instructions", "IPTC:SpecialInstructions", nullptr, "XI");
@@ -643,11 +643,11 @@ void Collector::Run() {
     if (Flags.WriteXmp && XmpTest(TField::Rating)) {
       const auto rating = static_cast<int>(Number(TField::Rating));
       if (rating == 0) {
-        Delete(TField::Rating, {"XMP-xmp:Rating", "XMP-microsoft:RatingPercent"});
+        Delete(TField::Rating, {"xmp:rating", "xmp:ratingpercent"});
       } else {
-        Add(TField::Rating, "XMP-xmp:Rating", QString::number(rating));
+        Add(TField::Rating, "xmp:rating", QString::number(rating));
         static const char *const kPercent[] = {nullptr, "1", "25", "50", "75", "99"};
-        if (rating >= 1 && rating <= 5) Add(TField::Rating, "XMP-microsoft:RatingPercent", kPercent[rating]);
+        if (rating >= 1 && rating <= 5) Add(TField::Rating, "xmp:ratingpercent", kPercent[rating]);
       }
     }
     TextField(TField::ColorLabel, "XMP:Label", nullptr, nullptr, "X");

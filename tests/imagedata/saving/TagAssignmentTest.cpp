@@ -256,8 +256,8 @@ TEST(CollectTagAssignments, RatingAndNumbers) {
   record->SetPosition(false, 1, -33.5, 151.25, 1000, 1000, 1000, false);
   const QStringList lines = Lines(*record, S::ImageFile, AllBlocks());
   for (const char *expected :
-       {"EXIF:Rating=3", "XMP-xmp:Rating=3", "XMP-microsoft:RatingPercent=50", "EXIF:GPSLatitude=-33.50000000", "EXIF:GPSLatitudeRef=S",
-        "EXIF:GPSLongitude=151.25000000", "EXIF:GPSLongitudeRef=E", "XMP-exif:GPSLatitude=-33.50000000",
+       {"EXIF:Rating=3", "xmp:rating=3", "xmp:ratingpercent=50", "EXIF:GPSLatitude=-33.50000000", "EXIF:GPSLatitudeRef=S",
+        "EXIF:GPSLongitude=151.25000000", "EXIF:GPSLongitudeRef=E", "XMP:GPSLatitude=-33.50000000",
         "EXIF:GPSAltitude=12.500000", "EXIF:GPSAltitudeRef=Below Sea Level", "EXIF:GPSSpeed=36.000000",
         "EXIF:GPSSpeedRef=KM"}) {
     EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << "\n" << lines.join('\n').toStdString();
@@ -271,7 +271,7 @@ TEST(CollectTagAssignments, RatingAndNumbers) {
   rated->GetItem(T::Rating).SetCurrent(Variant(3));
   rated->SetValue(T::Rating, Variant(0));
   const QStringList cleared = Lines(*rated, S::ImageFile, AllBlocks());
-  EXPECT_TRUE(cleared.contains("XMP-xmp:Rating="));
+  EXPECT_TRUE(cleared.contains("xmp:rating="));
   EXPECT_TRUE(cleared.contains("EXIF:Rating="));
   EXPECT_FALSE(cleared.contains("EXIF:Rating=0"));
 }
