@@ -1,6 +1,7 @@
 #include "mainwindow/commands/DockingLayouts.h"
 
 #include "common/base/Errors.h"
+#include "common/files/Logger.h"
 #include "common/text/UniqueNames.h"
 
 #include <QSet>
@@ -15,6 +16,10 @@ namespace quorvel {
 namespace {
 
 constexpr qint32 kLayoutsVersion = 2;
+
+// Far more than anyone keeps; each layout is an item of the View menu, so a file with millions of
+// them (a shared backup) would freeze every start.
+constexpr int kMaxLayouts = 1000;
 
 // Reads the file's little-endian values; every read past the end throws, so a cut file ends the
 // reading where it breaks.
@@ -175,6 +180,10 @@ void TDockingLayouts::LoadFromBytes(const QByteArray &bytes, bool merge) {
       // Merging the same file twice adds nothing: any layout with these bytes under this name, or
       // under the numbered name an earlier merge gave it, counts.
       if (merge && present.Contains(name, arrangement)) continue;
+      if (GetCount() >= kMaxLayouts) {
+        GLog(lcError, QStringLiteral("The window layouts hold more than %1 layouts; the rest are left out").arg(kMaxLayouts));
+        break;
+      }
       const QString unique = names.Take(name);
       FLayouts.push_back({unique, {arrangement, visible}});
       present.Add(unique, arrangement);

@@ -126,6 +126,37 @@ TEST(DockingLayoutsTest, ManyLayoutsOfOneNameTakeTheNextFreeNumbers) {
   EXPECT_EQ(loaded.GetCount(), 300);
 }
 
+// A shared file of millions of layouts would become as many menu items at every start.
+TEST(DockingLayoutsTest, LoadingAndMergingStopAtAThousandLayouts) {
+  QByteArray bytes;
+  const auto writeInt = [&bytes](qint32 value) {
+    char raw[4];
+    qToLittleEndian(value, raw);
+    bytes.append(raw, 4);
+  };
+  writeInt(2);
+  writeInt(0);
+  bytes.append('\0');
+  writeInt(200000);
+  for (int i = 0; i < 200000; ++i) {
+    writeInt(1);
+    bytes.append('a');
+    const QByteArray arrangement = QByteArray::number(i);
+    writeInt(static_cast<qint32>(arrangement.size()));
+    bytes.append(arrangement);
+    bytes.append('\1');
+  }
+  TDockingLayouts loaded;
+  loaded.LoadFromBytes(bytes, false);
+  EXPECT_EQ(loaded.GetCount(), 1000);
+
+  TDockingLayouts mine;
+  mine.AddOrReplaceLayout(QStringLiteral("Mine"), "arr", true);
+  mine.LoadFromBytes(bytes, true);
+  EXPECT_EQ(mine.GetCount(), 1000);
+  EXPECT_EQ(mine.GetName(0), QStringLiteral("Mine"));
+}
+
 TEST(DockingLayoutsTest, VersionOneFileHasNoFlagsAndLoadsAllVisible) {
   QByteArray bytes;
   const auto putInt = [&bytes](qint32 value) {
