@@ -79,14 +79,32 @@ void TFolderTreeModel::fetchMore(const QModelIndex &parent) {
     Q_EMIT dataChanged(parent, parent);
     return;
   }
-  std::sort(children.begin(), children.end(), [](const auto &a, const auto &b) {
-    const int byName = a->Name.compare(b->Name, Qt::CaseInsensitive);
-    return byName != 0 ? byName < 0 : a->Name < b->Name;
-  });
+  std::sort(children.begin(), children.end(), [](const auto &a, const auto &b) { return SortsBefore(a->Name, b->Name); });
   for (size_t row = 0; row < children.size(); ++row) children[row]->Row = static_cast<int>(row);
   beginInsertRows(parent, 0, static_cast<int>(children.size()) - 1);
   node->Children = std::move(children);
   endInsertRows();
+}
+
+bool TFolderTreeModel::SortsBefore(const QString &a, const QString &b) {
+  const int byName = a.compare(b, Qt::CaseInsensitive);
+  return byName != 0 ? byName < 0 : a < b;
+}
+
+const TFolderTreeModel::TNode *TFolderTreeModel::InsertChild(const QModelIndex &parent, const QString &name) {
+  TNode *node = NodeOf(parent);
+  auto child = std::make_unique<TNode>();
+  child->Path = QDir(node->Path).filePath(name);
+  child->Name = name;
+  child->Parent = node;
+  const auto place = std::partition_point(node->Children.begin(), node->Children.end(),
+                                          [&name](const auto &other) { return SortsBefore(other->Name, name); });
+  const int row = static_cast<int>(place - node->Children.begin());
+  beginInsertRows(parent, row, row);
+  const TNode *inserted = node->Children.insert(place, std::move(child))->get();
+  for (size_t i = static_cast<size_t>(row); i < node->Children.size(); ++i) node->Children[i]->Row = static_cast<int>(i);
+  endInsertRows();
+  return inserted;
 }
 
 QModelIndex TFolderTreeModel::IndexOf(const QString &path) {
@@ -98,9 +116,14 @@ QModelIndex TFolderTreeModel::IndexOf(const QString &path) {
     const TNode *node = NodeOf(at);
     const auto found = std::find_if(node->Children.begin(), node->Children.end(),
                                     [&name](const auto &child) { return child->Name == name; });
-    // A hidden folder is not listed, nor anything below it.
-    if (found == node->Children.end()) return {};
-    at = IndexOfNode(found->get());
+    if (found != node->Children.end()) {
+      at = IndexOfNode(found->get());
+      continue;
+    }
+    // A hidden folder is not listed, nor anything below it; any other was made after its parent was
+    // read, and joins the tree where its name sorts.
+    if (name.startsWith(QLatin1Char('.'))) return {};
+    at = IndexOfNode(InsertChild(at, name));
   }
   return at;
 }

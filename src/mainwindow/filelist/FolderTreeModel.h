@@ -11,7 +11,7 @@ namespace quorvel {
 // The folders below "/", read when a folder is first opened (expanded or looked up by path): only
 // sub-folders are listed, so a folder of thousands of files costs a pass over its names and no
 // record of each file. Hidden folders are not listed; the folders read stay as read until the
-// model is made anew.
+// model is made anew, but a folder looked up by path that was made since joins them.
 class TFolderTreeModel : public QAbstractItemModel {
  public:
   explicit TFolderTreeModel(QObject *parent = nullptr);
@@ -35,6 +35,9 @@ class TFolderTreeModel : public QAbstractItemModel {
   struct TNode;
   TNode *NodeOf(const QModelIndex &index) const;
   QModelIndex IndexOfNode(const TNode *node) const;
+  // The folders' order: by name whatever its case, then by case.
+  static bool SortsBefore(const QString &a, const QString &b);
+  const TNode *InsertChild(const QModelIndex &parent, const QString &name);
 
   std::unique_ptr<TNode> FTop;  // holds "/" as its one child
 };

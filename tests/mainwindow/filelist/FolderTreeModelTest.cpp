@@ -56,6 +56,26 @@ TEST(FolderTreeModel, ListsSubFoldersWhenOpened) {
     EXPECT_FALSE(model.IndexOf(none).isValid()) << none.toStdString();
 }
 
+// A folder made after its parent was read is found by its path, in its place among the others.
+TEST(FolderTreeModel, AFolderMadeSinceItsParentWasReadJoinsTheTree) {
+  QTemporaryDir root;
+  for (const char *folder : {"a", "c"}) ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromLatin1(folder)));
+  TFolderTreeModel model;
+  const QModelIndex folder = model.IndexOf(root.path());
+  model.fetchMore(folder);
+  ASSERT_EQ(ChildNames(model, folder), QStringList({"a", "c"}));
+
+  for (const char *made : {"B/new", ".later"}) ASSERT_TRUE(QDir(root.path()).mkpath(QString::fromLatin1(made)));
+  const QModelIndex made = model.IndexOf(root.filePath("B/new"));
+  ASSERT_TRUE(made.isValid());
+  EXPECT_EQ(model.FilePath(made), root.filePath("B/new"));
+  EXPECT_EQ(ChildNames(model, folder), QStringList({"a", "B", "c"}));
+  EXPECT_EQ(model.FilePath(model.index(2, 0, folder)), root.filePath("c"));
+  EXPECT_EQ(model.parent(model.parent(made)), folder);
+  EXPECT_FALSE(model.IndexOf(root.filePath(".later")).isValid());
+  EXPECT_EQ(model.rowCount(folder), 3);
+}
+
 // A folder whose name is not UTF-8 could not be browsed by its decoded name: the tree leaves it out.
 TEST(FolderTreeModel, FoldersNotNamedInUtf8AreLeftOut) {
   QTemporaryDir root;

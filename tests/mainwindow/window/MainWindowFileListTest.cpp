@@ -250,6 +250,15 @@ class MainWindowFileListTest : public QObject {
     QVERIFY(!window.Dock(QStringLiteral("aqdockFolderTree"))->isVisible());
     Trigger(window, "acViewDockFolderTree");
     QVERIFY(window.Dock(QStringLiteral("aqdockFolderTree"))->isVisible());
+    // A folder made after the tree read its parent is marked; a hidden one, which has no row, leaves
+    // no other folder marked.
+    for (const char *made : {"made later", ".hidden"}) QVERIFY(QDir(FPhotos.path()).mkpath(QString::fromLatin1(made)));
+    QVERIFY(window.FileList().BrowseTo(FPhotos.filePath("made later")));
+    QCOMPARE(tree->SelectedFolder(), FPhotos.filePath("made later"));
+    QVERIFY(window.FileList().BrowseTo(FPhotos.filePath(".hidden")));
+    QCOMPARE(tree->SelectedFolder(), QString());
+    QVERIFY(window.FileList().BrowseTo(FPhotos.path()));
+    QCOMPARE(tree->SelectedFolder(), FPhotos.path());
     SaveWidgetPicture(&window, QStringLiteral("main_window_folder_tree"));
   }
 

@@ -109,7 +109,11 @@ QString TFolderTreePanel::SelectedFolder() const { return FModel->FilePath(tvFol
 
 void TFolderTreePanel::Select(const QString &folder) {
   const QModelIndex index = FModel->IndexOf(folder);
-  if (!index.isValid()) return;
+  if (!index.isValid()) {
+    // A hidden folder has no row: no other folder stays marked as the one listed.
+    tvFolders->selectionModel()->clear();
+    return;
+  }
   tvFolders->setCurrentIndex(index);
   tvFolders->expand(index);
   tvFolders->scrollTo(index);
