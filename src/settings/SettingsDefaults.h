@@ -15,8 +15,6 @@ struct TSettingsDefaults {
 inline constexpr const char *kDefaultGeoNamesPublicUrl = "https://secure.geonames.org/";
 inline constexpr const char *kDefaultGeoNamesCommercialUrl = "https://secure.geonames.net/";
 inline constexpr const char *kDefaultNominatimUrl = "https://nominatim.openstreetmap.org/";
-// The program's own site, where the Help menu's donation page is.
-inline constexpr const char *kDefaultDonationSite = "https://quorvel.org";
 // The commercial service's account status query.
 inline constexpr const char *kDefaultGeoNamesAccountUrl = "https://secure.geonames.net/";
 

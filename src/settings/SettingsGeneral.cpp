@@ -4,6 +4,7 @@
 #include "settings/SettingsDefaults.h"
 #include "settings/SettingsIo.h"
 #include "settings/internet/Credentials.h"
+#include "settings/updates/UpdateServer.h"
 
 #include <QString>
 
@@ -81,7 +82,8 @@ void TGeneralKeys::BindKeys(TSettingsIo &io, const TSettingsDefaults &defaults) 
   io.Byte("LengthUnit", LengthUnit, 0);
   io.Text("LastStartVersion", LastStartVersion, QString());
   io.WriteBool("AskedForLengthUnit", AskedForLengthUnit);
-  io.Text("DonationSite", DonationSite, QString::fromLatin1(kDefaultDonationSite));
+  // The program's own site is its update server's: none in a build without one.
+  io.Text("DonationSite", DonationSite, UpdateServerUrl());
   if (io.Reading()) {
     Language = Language.toLower();
     if (Theme != QLatin1String("Light") && Theme != QLatin1String("Dark")) Theme = QStringLiteral("Light");

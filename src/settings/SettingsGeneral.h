@@ -30,7 +30,7 @@ struct TGeneralKeys {
   quint8 LengthUnit = 0;        // 0 metric, else imperial
   QString LastStartVersion;     // as the last load read it
   bool AskedForLengthUnit = false;
-  QString DonationSite;  // the site whose donation page the Help menu opens
+  QString DonationSite;  // the site whose donation page the Help menu and the about box offer; none when empty
 
   // [ExifTool]
   QString ExifToolCustomPath;

@@ -119,6 +119,19 @@ class PeripheryDialogsTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(about.btnConfigFolders->x(), boxLeft, test::kUiWaitMs);
   }
 
+  // The box offers the donation page of the settings' site, the Help menu's, and nothing without a site.
+  void aboutBoxOffersTheDonationPageOnlyWithASite() {
+    for (const QString &site : {QString(), QStringLiteral("http://127.0.0.1:8123/site")}) {
+      FSettings->DonationSite = site;
+      TfrmAboutNew about(nullptr, *FSettings);
+      about.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&about, test::kUiWaitMs));
+      QCOMPARE(about.lblDonation->isVisible(), !site.isEmpty());
+      QCOMPARE(about.imgDonation->isVisible(), !site.isEmpty());
+      if (!site.isEmpty()) QVERIFY2(about.imgDonation->text().contains(site + QStringLiteral("/en/donation-en/")), qPrintable(about.imgDonation->text()));
+    }
+  }
+
   // The box shows the program's own icon, and credits each package of the map page as map/package.json
   // names it, with the licence the lock file gives.
   void aboutBoxShowsTheProgramsIconAndTheMapPagesPackages() {

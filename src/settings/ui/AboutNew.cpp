@@ -8,6 +8,7 @@
 #include "common/ui/ControlTools.h"
 #include "common/ui/DesktopOpen.h"
 #include "common/ui/ProgramIcon.h"
+#include "settings/DonationPage.h"
 #include "settings/Settings.h"
 #include "settings/UsedSoftware.h"
 #include "settings/updates/UpdateServer.h"
@@ -126,11 +127,11 @@ TfrmAboutNew::TfrmAboutNew(QWidget *owner, TSettings &settings) : QDialog(owner)
   lblDonation->setObjectName(QStringLiteral("lblDonation"));
   lblDonation->setWordWrap(true);
   imgDonation = HtmlLabel(this, "imgDonation");
-  imgDonation->setText(HtmlLink(
-      UpdateServerAddress(german ? QStringLiteral("/donation-de/") : QStringLiteral("/en/donation-en/")),
-      TranslateText(QStringLiteral("Donate"))));
-  lblDonation->setVisible(server);
-  imgDonation->setVisible(server);
+  // The same page as the Help menu's, shown only where there is one.
+  const QString donationPage = DonationPageUrl(settings.DonationSite, GetCurrentLanguage());
+  imgDonation->setText(HtmlLink(donationPage, TranslateText(QStringLiteral("Donate"))));
+  lblDonation->setVisible(!donationPage.isEmpty());
+  imgDonation->setVisible(!donationPage.isEmpty());
 
   cbtnShowSplashOnStartup = new QCheckBox(GetCatalogText2(658), this);
   cbtnShowSplashOnStartup->setObjectName(QStringLiteral("cbtnShowSplashOnStartup"));

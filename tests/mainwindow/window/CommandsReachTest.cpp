@@ -138,7 +138,6 @@ class CommandsReachTest : public QObject {
         {"acFilesViewMode", "toolbar tbFiles2"},
         {"acFilesViewThumbnails", "toolbar tbFiles2 > Thumbnail"},
         {"acFilesShowHint", "toolbar tbFiles2 > Show File Hints"},
-        {"acHelpDonation", "Help > Donation..."},
         {"acSaveChangesToFile", "File > Save Changes as Batch File..."},
         {"acSaveChangesForSelection", "File > Save Changes of Selected Files"},
         {"acInsertDataFromSameTimeImages", "Images > Data from Images of the Same Time"},
@@ -478,6 +477,8 @@ class CommandsReachTest : public QObject {
     qputenv("PATH", bin.path().toUtf8() + ':' + path);
     TfrmQuorvelMain window(TestHomeFolders(home));
     ShowWindowReady(window);
+    // A build without an update server names no site of its own: Help offers no donation page.
+    QVERIFY(!window.Action(QStringLiteral("acHelpDonation"))->isVisible());
     window.Settings().DonationSite = QStringLiteral("http://127.0.0.1:8123/site/");
     window.Action(QStringLiteral("acHelpDonation"))->trigger();
     QFile opened(bin.filePath(QStringLiteral("opened")));

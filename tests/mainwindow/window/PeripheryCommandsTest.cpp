@@ -197,7 +197,7 @@ class PeripheryCommandsTest : public QObject {
   }
 
   // The donation page of the site in the settings opens in the desktop's browser; a site that is no web
-  // address opens nothing and says so.
+  // address opens nothing and says so; without a site the command is hidden.
   void theDonationPageOpensInTheBrowser() {
     test::THostBench bench;
     const QString bin = bench.Home.Path(QStringLiteral("bin"));
@@ -209,8 +209,15 @@ class PeripheryCommandsTest : public QObject {
     qputenv("PATH", bin.toUtf8() + ':' + path);
     TPeripheryCommands commands(bench.Context);
     TScriptedPrompter prompter;
+    // Without a site the command is not offered.
+    QAction *donation = bench.Context.Action(QStringLiteral("acHelpDonation"));
+    bench.Settings->DonationSite.clear();
+    commands.ApplySettings();
+    QVERIFY(!donation->isVisible());
 
     bench.Settings->DonationSite = QStringLiteral("http://127.0.0.1:8123/site/");
+    commands.ApplySettings();
+    QVERIFY(donation->isVisible());
     bench.Context.Action(QStringLiteral("acHelpDonation"))->trigger();
     QFile page(opened);
     QTRY_VERIFY_WITH_TIMEOUT(page.exists() && page.size() > 0, test::kUiWaitMs);

@@ -140,7 +140,7 @@ void TfrmQuorvelMain::SettingsCommand(const QString &sender) {
 
 // Web services, the map page and ExifTool take the proxy; the place services their address and time-out.
 void TfrmQuorvelMain::ApplyWebSettings() {
-  FPeriphery->ApplyProxy();
+  FPeriphery->ApplySettings();
   if (FLocationsHost) FLocationsHost->ApplySettings();
   if (FMapHost && FMapHost->HasPanel()) FMapHost->ApplyProxy();
 }

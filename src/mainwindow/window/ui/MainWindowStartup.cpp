@@ -48,7 +48,7 @@ void TfrmQuorvelMain::AfterStart() {
   FReady = true;
   UpdateActionStates();
   ScheduleStartupOptions();
-  FPeriphery->ApplyProxy();
+  FPeriphery->ApplySettings();
   FStartupTasks->RunAfterStartChecks();
 }
 

@@ -54,7 +54,10 @@ void TPeripheryCommands::OpenDonationPage() {
                      mtError, mbOK);
 }
 
-void TPeripheryCommands::ApplyProxy() { ApplyApplicationProxy(FContext.Settings().GetProxy()); }
+void TPeripheryCommands::ApplySettings() {
+  ApplyApplicationProxy(FContext.Settings().GetProxy());
+  FContext.Action(QStringLiteral("acHelpDonation"))->setVisible(!FContext.Settings().DonationSite.isEmpty());
+}
 
 bool TPeripheryCommands::CheckForUpdates(bool manual, bool silent) {
   TSettings &settings = FContext.Settings();
@@ -73,7 +76,7 @@ bool TPeripheryCommands::CheckForUpdates(bool manual, bool silent) {
     if (settings.Languages().Count() == 0) offerTranslations();
     return false;
   }
-  ApplyProxy();
+  ApplySettings();
   TfrmUpdateInfo info(owner, !manual, settings);
   if (!info.Failed() && (info.Newer() || !silent)) {
     info.exec();

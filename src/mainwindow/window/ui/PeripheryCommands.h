@@ -16,8 +16,9 @@ class TPeripheryCommands : public QObject {
  public:
   explicit TPeripheryCommands(TPanelContext &context);
 
-  // The settings' proxy for every web service, the map page and ExifTool.
-  void ApplyProxy();
+  // The settings' proxy for every web service, the map page and ExifTool; the donation command only
+  // with a site to open.
+  void ApplySettings();
   // Shows the update dialog (or, when nothing is new, the translations on offer); true when shown.
   bool CheckForUpdates(bool manual, bool silent);
   // The donation page of the site in the settings, in the default web browser.
