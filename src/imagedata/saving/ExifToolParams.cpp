@@ -5,6 +5,7 @@
 #include "platform/CodePageConversion.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 
@@ -108,13 +109,16 @@ const CompositeParts kComposites[] = {
     {"Composite:SubSecModifyDate", {"ModifyDate", "SubSecTime", "OffsetTime"}},
 };
 
-// A blank text (ExifTool reads a raw's copyright of spaces as empty) is none of the photo's: no copy
-// writes one, nor a blank entry of a list. The filter acts on every text its command writes, "-m" turning
-// an expression's undef into an empty text included.
-constexpr const char *kNoBlankTexts = "FilterW=$_=undef unless /\\S/";
+// Values that stand for none: a blank text (ExifTool reads a raw's copyright of spaces as empty) or list
+// entry, ExifTool's "undef" for a fraction of 0/0, "Unknown ()" for an empty code, and a GPS time whose date
+// stamp is empty (" 00:00:00Z"). No copy writes one. The filter acts on every value its command writes, "-m"
+// turning an expression's undef into an empty text included.
+// The pattern reads the same in Perl and in Qt.
+constexpr const char *kNoValue = R"(^(?:\s*|undef|Unknown \(\s*\)|\s+\d\d:\d\d:\d\d\S*)$)";
 
-bool IsBlankText(const TExifToolParam &param) {
-  return !param.Value().isEmpty() && param.Value().trimmed().isEmpty();
+bool IsFilteredValue(const TExifToolParam &param) {
+  static const QRegularExpression noValue(QString::fromLatin1(kNoValue));
+  return !param.Value().isEmpty() && noValue.match(param.Value()).hasMatch();
 }
 
 // The XMP lists the values may write. In the command that copies into them, an assignment adds to the
@@ -251,10 +255,10 @@ void TExifToolParams::RemoveUnencodable() {
 
 void TExifToolParams::AddMirrorBlock(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors) {
   // Otherwise the copy goes with the values: ExifTool copies from the file as it reads it, and a later
-  // assignment to a single value replaces the copied one. A blank value of the user's is written, out of
-  // reach of the copy's filter.
+  // assignment to a single value replaces the copied one. A value of the user's that the copy's filter
+  // takes for none (a blank, "undef") is written, out of its reach.
   const bool ownCommand = std::any_of(FParams.begin(), FParams.end(), [](const auto &param) {
-    return EditsAnXmpList(*param) || IsBlankText(*param);
+    return EditsAnXmpList(*param) || IsFilteredValue(*param);
   });
   // The copy leaves out the EXIF and IPTC tags the values write, and what ExifTool makes of them: it
   // reads the file before they are written and would put their old values into XMP groups that no value
@@ -278,7 +282,7 @@ void TExifToolParams::AddMirrorBlock(bool overwriteOriginal, bool preserveDate, 
     }
   }
   int at = 0;
-  InsertOption(at, "api", kNoBlankTexts);
+  InsertOption(at, "api", (QByteArray("FilterW=$_=undef if /") + kNoValue + '/').constData());
   at += 2;
   for (const auto &line : kMirrorBlock) {
     Insert(at++, TImageDataItemType::Dummy, QByteArray(line[0]), "<", QString::fromLatin1(line[1]), true);

@@ -151,7 +151,8 @@ TEST(ExifToolParams, MirrorBlockAloneOnAnEmptyList) {
   params.AddMirrorBlock(true, true, true);
   ASSERT_EQ(params.GetCount(), kMirrorBlockLines);
   const QList<QByteArray> lines = ArgsLines(params);
-  EXPECT_EQ(lines.mid(0, 2), (QList<QByteArray>{"-api", "FilterW=$_=undef unless /\\S/"}));
+  EXPECT_EQ(lines.at(0), "-api");
+  EXPECT_TRUE(lines.at(1).startsWith("FilterW=")) << lines.at(1).toStdString();
   EXPECT_EQ(lines.at(2), "-XMP:all<EXIF:all");
   EXPECT_EQ(lines.at(39), "-XMP-dc:Creator<EXIF:Artist");
   EXPECT_EQ(lines.mid(40, 2), (QList<QByteArray>{"--EXIF:FNumber", "-XMP-exif:FNumber<EXIF:FNumber#"}));
@@ -187,10 +188,11 @@ TEST(ExifToolParams, TypicalArgumentFile) {
 }
 
 // In one command with the copy, an assignment to an XMP list adds to the copied entries and a removal
-// or shift works on what the file held, and the copy's filter would drop a blank text of the user's: such
+// or shift works on what the file held, and the copy's filter would drop a blank text of the user's, or one
+// that reads as ExifTool's word for no value: such
 // values follow the copy in a command of their own. The copy leaves out each EXIF and IPTC tag the values
 // write, and the values ExifTool makes of them, once.
-TEST(ExifToolParams, MirrorBlockHasACommandOfItsOwnOnlyBeforeXmpListEditsAndBlankTexts) {
+TEST(ExifToolParams, MirrorBlockHasACommandOfItsOwnOnlyBeforeXmpListEditsAndFilteredTexts) {
   struct Case {
     const char *tag;
     const char *op;
@@ -220,6 +222,13 @@ TEST(ExifToolParams, MirrorBlockHasACommandOfItsOwnOnlyBeforeXmpListEditsAndBlan
       {"XMP:City", "=", true, city, "\t\t"},
       {"EXIF:Artist", "=", true, {"--IPTC:City", "--EXIF:Artist"}, "\t"},
       {"XMP:State", "=", false, city, ""},
+      // Texts the filter takes for ExifTool's words of no value.
+      {"XMP:City", "=", true, city, "undef"},
+      {"XMP:City", "=", true, city, "Unknown ()"},
+      {"XMP:City", "=", true, city, "\t12:00:00Z"},
+      {"XMP:City", "=", false, city, "undefined"},
+      {"XMP:City", "=", false, city, "Unknown (x)"},
+      {"XMP:City", "=", false, city, "12:00:00"},
   };
   for (const Case &c : cases) {
     TExifToolParams params(1252);
@@ -246,9 +255,11 @@ TEST(ExifToolParams, CommandLineTextQuotesValues) {
   // An option's argument is an argument of its own.
   TExifToolParams block(1252);
   block.AddMirrorBlock(false, false, false);
-  EXPECT_EQ(block.GetArguments().mid(0, 3),
-            (QStringList{"-api", "FilterW=$_=undef unless /\\S/", "-XMP:all<EXIF:all"}));
-  EXPECT_TRUE(block.GetCommandLineText().startsWith("-api \"FilterW=$_=undef unless /\\S/\" -XMP:all<"));
+  const QStringList arguments = block.GetArguments();
+  EXPECT_EQ(arguments.at(0), "-api");
+  EXPECT_TRUE(arguments.at(1).startsWith("FilterW=")) << arguments.at(1).toStdString();
+  EXPECT_EQ(arguments.at(2), "-XMP:all<EXIF:all");
+  EXPECT_TRUE(block.GetCommandLineText().startsWith("-api \"FilterW=")) << block.GetCommandLineText().toStdString();
 }
 
 TEST(SaveCommandLine, ExtraArgumentsAndCommandSeparators) {

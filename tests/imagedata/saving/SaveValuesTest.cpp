@@ -497,6 +497,18 @@ TEST_F(SaveValuesTest, TheCopyIntoXmpHoldsThePhotosOwnValues) {
         {"XMP-dc:Rights", nullptr, nullptr},
         {"XMP-dc:Description", nullptr, "New caption"},
         {"XMP-tiff:Make", "IFD0:Make", nullptr}}},
+      // A GPS directory of placeholders: speeds of 0/0, an empty code, a time without a date.
+      {"images/InfiRay.jpg",
+       copyright,
+       {{"XMP-exif:GPSSpeed", nullptr, nullptr},
+        {"XMP-exif:GPSSpeedRef", nullptr, nullptr},
+        {"XMP-exif:GPSAltitude", nullptr, nullptr},
+        {"XMP-exif:GPSDateTime", nullptr, nullptr}}},
+      {"images/Casio2.jpg", copyright, {{"XMP-exif:DigitalZoomRatio", nullptr, nullptr}}},
+      // A caption that reads as ExifTool's word for no value is the user's and written.
+      {"images/Nikon.jpg",
+       [](TImageData &record) { record.SetValue(T::IptcCaption, Variant(QStringLiteral("undef"))); },
+       {{"XMP-dc:Description", nullptr, "undef"}}},
   };
   const auto number = [](const QJsonValue &value, bool &ok) { return value.toVariant().toString().toDouble(&ok); };
   for (const Case &c : cases) {
@@ -511,7 +523,7 @@ TEST_F(SaveValuesTest, TheCopyIntoXmpHoldsThePhotosOwnValues) {
     // A copy left out on purpose is no news to the user.
     const std::string notices = SaveNotices(*record);
     ASSERT_EQ(notices.find("save failed"), std::string::npos) << notices;
-    for (const char *skipped : {"returned undef", "not defined", "No writable tags"})
+    for (const char *skipped : {"returned undef", "not defined", "No writable tags", "Invalid date"})
       ASSERT_EQ(notices.find(skipped), std::string::npos) << notices;
     const QJsonObject after = test::ExifToolTags(QFile::exists(sidecar) ? sidecar : file, {"-j", "-a", "-n", "-G1"});
     for (const Expect &e : c.expected) {
