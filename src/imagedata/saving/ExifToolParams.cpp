@@ -308,7 +308,7 @@ void TExifToolParams::AddMirrorBlock(bool overwriteOriginal, bool preserveDate, 
   if (ignoreMinorErrors) InsertOption(at++, "m");
 }
 
-QString WithoutSkippedCopyWarnings(const QString &errors) {
+QString ShownExifToolMessages(const QString &errors) {
   QStringList skipped{QStringLiteral("EXIF:ShutterSpeedValue")};
   for (const char *name : kIfd0Structure) skipped << QStringLiteral("IFD0:") + QLatin1String(name);
   QStringList kept;
@@ -321,7 +321,7 @@ QString WithoutSkippedCopyWarnings(const QString &errors) {
           return line.contains(QStringLiteral("Advanced formatting expression returned undef for '%1'").arg(tag)) ||
                  line.contains(QStringLiteral("Tag '%1' not defined").arg(tag));
         });
-    if (!isSkip) kept << line;
+    if (!isSkip && !kept.contains(line)) kept << line;
   }
   return kept.join(u'\n');
 }

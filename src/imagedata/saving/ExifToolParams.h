@@ -97,10 +97,11 @@ class TExifToolParams {
   std::vector<std::unique_ptr<TExifToolParam>> FParams;
 };
 
-// ExifTool's error output without its warnings of the copies the mirror block skips on purpose (a shutter
-// speed it reads as 0, the size of a preview in a raw's IFD0, a tag the file lacks, a copy of its own that
-// found nothing): they are no news to the user.
-QString WithoutSkippedCopyWarnings(const QString &errors);
+// ExifTool's error output as the user is shown it: without its warnings of the copies the mirror block
+// skips on purpose (a shutter speed it reads as 0, the size of a preview in a raw's IFD0, a tag the file
+// lacks, a copy of its own that found nothing), which are no news, and each line once, though every
+// command of the run reported it.
+QString ShownExifToolMessages(const QString &errors);
 
 // The most bytes an IPTC dataset holds, from the tag ("IPTC:By-Line"); 0 for other tags.
 qsizetype IptcDatasetLimit(const QByteArray &tag);

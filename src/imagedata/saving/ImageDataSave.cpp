@@ -69,7 +69,7 @@ struct RunOutcome {
 // that did not end by itself says why before what it wrote. timeoutMs: the time-out of its command.
 RunOutcome OutcomeOf(const TRunResult &run, int timeoutMs = 0) {
   RunOutcome outcome;
-  outcome.Message = WithoutSkippedCopyWarnings(QString::fromUtf8(run.Errors)).trimmed();
+  outcome.Message = ShownExifToolMessages(QString::fromUtf8(run.Errors)).trimmed();
   if (!run.Started()) {
     outcome.ExitCode = 1;
     outcome.Message = kExecutionFailed;

@@ -186,6 +186,7 @@ void TSaveRollback::Forget() {
 
 QString TSaveRollback::Restore() {
   QStringList restored;
+  QStringList made;
   QStringList removed;
   QStringList problems;
   for (auto kept = FKept.rbegin(); kept != FKept.rend(); ++kept) {
@@ -203,8 +204,12 @@ QString TSaveRollback::Restore() {
     }
     if (kept->Backup.isEmpty()) {
       // A file the save made (a raw's new sidecar) just goes again: nothing of the user's was put back.
-      if (Exists(kept->File) && !QFile::remove(kept->File))
+      if (!Exists(kept->File)) continue;
+      if (QFile::remove(kept->File)) {
+        made << u'"' + kept->File + u'"';
+      } else {
         problems << QStringLiteral("Error: \"%1\", made by the failed save, cannot be removed").arg(kept->File);
+      }
       continue;
     }
     if (ReadFileStamp(kept->File) == kept->Stamp) {
@@ -225,6 +230,9 @@ QString TSaveRollback::Restore() {
   QStringList lines;
   if (!removed.isEmpty())
     lines << QStringLiteral("Removed what ExifTool left of its write: %1").arg(removed.join(QStringLiteral(", ")));
+  // Its report had the file as saved.
+  if (!made.isEmpty())
+    lines << QStringLiteral("The failed save was undone; removed again what it had made: %1").arg(made.join(QStringLiteral(", ")));
   if (!problems.isEmpty()) {
     lines << problems;
   } else if (!restored.isEmpty()) {

@@ -34,8 +34,8 @@ class TSaveRollback {
   void Forget();
   // The save failed: every file gets its kept state back, and a temporary file that this save's ExifTool
   // made and left, when it died or was ended mid-write, goes, as does a file the save made. Returns the
-  // lines for the log: empty when no file the user had was changed; an "Error:" line for a file that could
-  // not be put back (its kept state stays).
+  // lines for the log: empty when no file was changed; the files put back and the files made and removed
+  // again; an "Error:" line for a file that could not be put back (its kept state stays).
   QString Restore();
 
  private:

@@ -548,9 +548,10 @@ TEST_F(SaveFaultsTest, AFailedWriteSaysTheDiskIsFullOnlyWhenItIs) {
 
 }  // namespace
 // A raw whose save fails after its new XMP sidecar was written (the fixture's raw has an IFD0 that
-// ExifTool refuses to rewrite): the sidecar goes again, the log does not claim to have put it back, and
-// the record keeps its change unsaved.
-TEST_F(SaveFaultsTest, AFailedSaveOfARawRemovesItsNewSidecarQuietly) {
+// ExifTool refuses to rewrite): the sidecar goes again, and the raw's error, after the sidecar's lines
+// that had it as saved, says so, not that it was put back; ExifTool's error is said once, though both
+// commands of the run reported it; the record keeps its change unsaved.
+TEST_F(SaveFaultsTest, AFailedSaveOfARawRemovesItsNewSidecarAndSaysSo) {
   const QString file = Fixture("images/Nikon.nef", QStringLiteral("a raw.nef"));
   const QString sidecar = folder.Path(QStringLiteral("a raw.xmp"));
   TImageDataPtr record = Load(file);
@@ -561,7 +562,11 @@ TEST_F(SaveFaultsTest, AFailedSaveOfARawRemovesItsNewSidecarQuietly) {
   EXPECT_FALSE(QFileInfo::exists(sidecar)) << Report(log);
   const TImageDataLogItem *raw = log.FindByFileName(file);
   ASSERT_TRUE(raw != nullptr && raw->IsError()) << Report(log);
-  EXPECT_FALSE(raw->Message().contains(sidecar)) << Report(log);
+  EXPECT_TRUE(raw->Message().contains(QStringLiteral("The failed save was undone; removed again what it had made: \"%1\"").arg(sidecar)))
+      << Report(log);
+  EXPECT_FALSE(raw->Message().contains(QLatin1String("left as before it"))) << Report(log);
+  QStringList lines = raw->Message().split(u'\n');
+  EXPECT_EQ(lines.removeDuplicates(), 0) << Report(log);
   EXPECT_TRUE(record->GetItemChanged(T::IptcCity));
 }
 
