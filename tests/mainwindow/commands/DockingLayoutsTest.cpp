@@ -14,6 +14,13 @@ QStringList Names(const TDockingLayouts &layouts) {
   return names;
 }
 
+// The file's integers are little-endian.
+void AppendInt(QByteArray &bytes, qint32 value) {
+  char raw[4];
+  qToLittleEndian(value, raw);
+  bytes.append(raw, 4);
+}
+
 TDockingLayouts ThreeLayouts() {
   TDockingLayouts layouts;
   layouts.RememberLastLayout("last", false);
@@ -129,11 +136,7 @@ TEST(DockingLayoutsTest, ManyLayoutsOfOneNameTakeTheNextFreeNumbers) {
 // A shared file of millions of layouts would become as many menu items at every start.
 TEST(DockingLayoutsTest, LoadingAndMergingStopAtAThousandLayouts) {
   QByteArray bytes;
-  const auto writeInt = [&bytes](qint32 value) {
-    char raw[4];
-    qToLittleEndian(value, raw);
-    bytes.append(raw, 4);
-  };
+  const auto writeInt = [&bytes](qint32 value) { AppendInt(bytes, value); };
   writeInt(2);
   writeInt(0);
   bytes.append('\0');
@@ -159,11 +162,7 @@ TEST(DockingLayoutsTest, LoadingAndMergingStopAtAThousandLayouts) {
 
 TEST(DockingLayoutsTest, VersionOneFileHasNoFlagsAndLoadsAllVisible) {
   QByteArray bytes;
-  const auto putInt = [&bytes](qint32 value) {
-    char buffer[4];
-    qToLittleEndian(value, buffer);
-    bytes.append(buffer, 4);
-  };
+  const auto putInt = [&bytes](qint32 value) { AppendInt(bytes, value); };
   putInt(1);
   putInt(2);
   bytes.append("LL");
