@@ -59,6 +59,30 @@ class FakeThumbnailSource : public IThumbnailSource {
   QSize lastBox;
 };
 
+// A folder tree wired to a stand-in list that shows `listFolder`: a change the list takes tells the tree,
+// which must not move the list again; Refuse makes the list refuse every change.
+struct TTreeBench {
+  explicit TTreeBench(const QString &folder) : ListFolder(folder) {
+    Tree.OnBrowse = [this](const QString &browsed) {
+      Browsed.append(browsed);
+      if (Refuse) return false;
+      ListFolder = browsed;
+      Tree.FollowList(browsed);
+      return true;
+    };
+    Tree.CurrentListFolder = [this] { return ListFolder; };
+    Tree.ProgramStarted = [this] { return Started; };
+    Tree.resize(300, 400);
+    Tree.show();
+  }
+
+  TFolderTreePanel Tree;
+  QStringList Browsed;
+  QString ListFolder;
+  bool Started = false;
+  bool Refuse = false;
+};
+
 }  // namespace
 
 class FileListPanelTest : public QObject {
@@ -701,26 +725,14 @@ class FileListPanelTest : public QObject {
   }
 
   void folderTreeAndListFollowEachOther() {
-    TFolderTreePanel tree;
-    QStringList browsed;
-    QString listFolder = root.path();
-    tree.OnBrowse = [&](const QString &folder) {
-      browsed.append(folder);
-      listFolder = folder;
-      // The list's rebuild tells the tree; the tree must not move the list again.
-      tree.FollowList(folder);
-      return true;
-    };
-    tree.CurrentListFolder = [&] { return listFolder; };
-    bool started = false;
-    tree.ProgramStarted = [&started] { return started; };
-    tree.resize(300, 400);
-    tree.show();
+    TTreeBench bench(root.path());
+    TFolderTreePanel &tree = bench.Tree;
+    const QStringList &browsed = bench.Browsed;
     QVERIFY(QTest::qWaitForWindowExposed(&tree, test::kUiWaitMs));
     tree.FollowList(root.path());
     QCOMPARE(tree.SelectedFolder(), root.path());
     QVERIFY(browsed.isEmpty());  // before the start the tree moves nothing
-    started = true;
+    bench.Started = true;
     auto *model = static_cast<TFolderTreeModel *>(tree.Tree()->model());
     tree.Tree()->setCurrentIndex(model->IndexOf(root.filePath("sub")));
     QCOMPARE(browsed, QStringList({root.filePath("sub")}));
@@ -755,24 +767,13 @@ class FileListPanelTest : public QObject {
         {"a right-click", Qt::RightButton, false, {}, root.path()},
     };
     for (const Case &c : cases) {
-      TFolderTreePanel tree;
-      QStringList browsed;
-      QString listFolder = root.path();
-      tree.OnBrowse = [&](const QString &folder) {
-        browsed.append(folder);
-        if (c.refuse) return false;
-        listFolder = folder;
-        tree.FollowList(folder);
-        return true;
-      };
-      tree.CurrentListFolder = [&] { return listFolder; };
-      bool started = false;
-      tree.ProgramStarted = [&started] { return started; };
-      tree.resize(300, 400);
-      tree.show();
+      TTreeBench bench(root.path());
+      bench.Refuse = c.refuse;
+      TFolderTreePanel &tree = bench.Tree;
+      const QStringList &browsed = bench.Browsed;
       QVERIFY2(QTest::qWaitForWindowExposed(&tree, test::kUiWaitMs), c.name);
       tree.FollowList(root.path());
-      started = true;
+      bench.Started = true;
       QTreeView &view = *tree.Tree();
       const QModelIndex target = static_cast<TFolderTreeModel *>(view.model())->IndexOf(sub);
       QVERIFY2(target.isValid(), c.name);
