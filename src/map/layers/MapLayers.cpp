@@ -19,6 +19,9 @@ namespace quorvel {
 
 namespace {
 
+// A new layer's name: an empty one becomes the translated "Unnamed …" text; adding it makes it unique.
+QString NewLayerName(const QString &name, bool kml) { return name.isEmpty() ? GetCatalogText2(kml ? 605 : 606) : name; }
+
 struct TDefaultLayer {
   const char *Name;
   const char *Url;
@@ -165,12 +168,6 @@ void TMapLayers::MakeUniqueName(TMapLayer &layer, const QString &name) const {
   for (const auto &entry : FLayers)
     if (entry.get() != &layer) others.append(entry->Name);
   layer.Name = GetUniqueName(name, others, QStringLiteral(" (%d)"), false);
-}
-
-QString TMapLayers::NewLayerName(const QString &name, bool kml) const {
-  QStringList names;
-  for (const auto &layer : FLayers) names.append(layer->Name);
-  return GetUniqueName(name.isEmpty() ? GetCatalogText2(kml ? 605 : 606) : name, names, QStringLiteral(" (%d)"), false);
 }
 
 TMapLayer *TMapLayers::AddTileLayer(bool wms, const QString &name, const QString &options, const QString &url) {

@@ -55,8 +55,6 @@ class TMapLayers {
   // Takes the layer, gives it a unique name and sorts the list.
   TMapLayer *Add(std::unique_ptr<TMapLayer> layer);
   void MakeUniqueName(TMapLayer &layer, const QString &name) const;
-  // An empty name becomes the translated "Unnamed …" text; then the first free of name, "name (2)", …
-  QString NewLayerName(const QString &name, bool kml) const;
   TMapLayer *AddTileLayer(bool wms, const QString &name, const QString &options, const QString &url);
   TMapLayer *AddKmlLayer(const QString &name, const QString &url, bool showFeatureDataOnClick);
 
