@@ -3,6 +3,7 @@
 #include "common/base/SafeFormat.h"
 #include "common/text/Translation.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace quorvel {
@@ -16,16 +17,12 @@ QString Indented(const QString &text, const QString &indent) {
   return result;
 }
 
-// The photo a log entry belongs to: a raw's XMP sidecar, written in the same save, is part of the raw.
-QString PhotoOf(const QString &file, const QSet<QString> &files) {
-  if (!file.endsWith(QLatin1String(".xmp"), Qt::CaseInsensitive)) return file;
-  const QString base = file.chopped(3);
-  for (const QString &other : files)
-    if (other != file && other.size() > base.size() && other.startsWith(base)) {
-      const QString suffix = other.mid(base.size());
-      if (!suffix.contains(u'/') && !suffix.contains(u'.')) return other;
-    }
-  return file;
+bool IsSidecar(const QString &file) { return file.endsWith(QLatin1String(".xmp"), Qt::CaseInsensitive); }
+
+// The path without its extension, which a raw shares with its XMP sidecar.
+QString WithoutExtension(const QString &file) {
+  const qsizetype dot = file.lastIndexOf(u'.');
+  return dot > file.lastIndexOf(u'/') ? file.left(dot) : file;
 }
 
 }  // namespace
@@ -45,13 +42,18 @@ bool TSaveReport::HasProblems() const { return FLog.GetErrorCount() + FLog.GetWa
 
 QString TSaveReport::Message() const {
   // Counted in the photos the user saved, not in ExifTool's runs (a raw's sidecar takes runs of its own).
-  QSet<QString> files;
-  for (int i = 0; i < FLog.GetCount(); ++i) files.insert(FLog.GetItem(i)->FileName());
+  // A raw's XMP sidecar, written in the same save, is part of the raw.
+  QHash<QString, QString> photoByBase;
+  for (int i = 0; i < FLog.GetCount(); ++i) {
+    const QString &file = FLog.GetItem(i)->FileName();
+    if (!IsSidecar(file)) photoByBase.insert(WithoutExtension(file), file);
+  }
   QSet<QString> photos;
   QSet<QString> problems;
   for (int i = 0; i < FLog.GetCount(); ++i) {
     const TImageDataLogItem &entry = *FLog.GetItem(i);
-    const QString photo = PhotoOf(entry.FileName(), files);
+    const QString &file = entry.FileName();
+    const QString photo = IsSidecar(file) ? photoByBase.value(WithoutExtension(file), file) : file;
     photos.insert(photo);
     if (entry.IsError() || entry.IsWarning()) problems.insert(photo);
   }
