@@ -156,6 +156,10 @@ void TFileFormatGroup::RemoveExtensions(const QSet<QString> &folded) {
   std::erase_if(FFormats, [&](const auto &format) { return folded.contains(format->Extension().toCaseFolded()); });
 }
 
+void TFileFormatGroup::CollectFoldedExtensions(QSet<QString> &folded) const {
+  for (const auto &format : FFormats) folded.insert(format->Extension().toCaseFolded());
+}
+
 void TFileFormatGroup::AddExtension(const QString &extension) {
   FFormats.push_back(std::make_unique<TFileFormat>(extension));
 }
@@ -238,10 +242,8 @@ bool TFileFormatGroups::RemoveCustomExtension(const QString &extension) {
 
 QStringList TFileFormatGroups::AddCustomExtensions(const QStringList &extensions) {
   QSet<QString> held;  // case-folded
-  for (const auto &group : FGroups) {
-    if (!group->IsActive()) continue;
-    for (int i = 0; i < group->GetFormatCount(); ++i) held.insert(group->GetFormat(i)->Extension().toCaseFolded());
-  }
+  for (const auto &group : FGroups)
+    if (group->IsActive()) group->CollectFoldedExtensions(held);
   QStringList added;
   for (const QString &extension : extensions) {
     const QString lower = extension.toLower();
@@ -273,7 +275,7 @@ QStringList TFileFormatGroups::AddCustomExtensions(const QStringList &extensions
 int TFileFormatGroups::RemoveCustomExtensions(const QStringList &extensions) {
   const TFileFormatGroup *custom = GroupByType(Type::Custom);
   QSet<QString> held;  // case-folded
-  for (int i = 0; i < custom->GetFormatCount(); ++i) held.insert(custom->GetFormat(i)->Extension().toCaseFolded());
+  custom->CollectFoldedExtensions(held);
   QSet<QString> gone;
   QStringList removed;
   for (const QString &extension : extensions) {
@@ -396,10 +398,7 @@ TFileFormatOptions *FindFileFormatOptions(const TFileFormatOptionsList &list, co
 
 QStringList NewCustomExtensions(const TFileFormatOptionsList &list, const QStringList &extensions) {
   QSet<QString> held;  // case-folded
-  for (const auto &options : list) {
-    const TFileFormatGroup &group = options->Group();
-    for (int i = 0; i < group.GetFormatCount(); ++i) held.insert(group.GetFormat(i)->Extension().toCaseFolded());
-  }
+  for (const auto &options : list) options->Group().CollectFoldedExtensions(held);
   QStringList fresh;
   for (const QString &extension : extensions) {
     const QString lower = extension.toLower();

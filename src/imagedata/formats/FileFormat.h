@@ -87,6 +87,8 @@ class TFileFormatGroup {
   bool RemoveExtension(const QString &extension);
   // Removes every extension whose case-folded form is in the set.
   void RemoveExtensions(const QSet<QString> &folded);
+  // Adds the case-folded form of each of its extensions to the set.
+  void CollectFoldedExtensions(QSet<QString> &folded) const;
   void AddExtension(const QString &extension);
   void SortExtensions();
 
