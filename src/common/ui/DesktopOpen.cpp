@@ -1,7 +1,7 @@
 #include "common/ui/DesktopOpen.h"
 
-#include "common/interaction/Prompt.h"
 #include "common/base/SafeFormat.h"
+#include "common/interaction/Prompt.h"
 #include "common/text/Translation.h"
 
 #include <QDesktopServices>

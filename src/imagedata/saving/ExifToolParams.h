@@ -62,9 +62,9 @@ class TExifToolParams {
   bool AllEncodable() const;
   void RemoveUnencodable();
 
-  // Copies the image's EXIF, GPS and IPTC data into XMP, all but what the values write and blank texts: in
-  // the values' command, or in a first command of its own when the values edit an XMP list or write a
-  // blank text.
+  // Copies the image's EXIF, GPS and IPTC data into XMP, all but what the values write and the values that
+  // stand for none (a blank text, ExifTool's "undef"): in the values' command, or in a first command of its
+  // own when the values edit an XMP list or write a value of that form themselves.
   void AddMirrorBlock(bool overwriteOriginal, bool preserveDate, bool ignoreMinorErrors);
   // Options at the head, the IPTC character-set line, and the code-page values as a second command
   // unless all of them are plain ASCII.
