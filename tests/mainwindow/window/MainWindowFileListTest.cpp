@@ -259,6 +259,8 @@ class MainWindowFileListTest : public QObject {
     QCOMPARE(tree->SelectedFolder(), QString());
     QVERIFY(window.FileList().BrowseTo(FPhotos.path()));
     QCOMPARE(tree->SelectedFolder(), FPhotos.path());
+    // The folder box follows the list in the next turn.
+    QCoreApplication::processEvents();
     SaveWidgetPicture(&window, QStringLiteral("main_window_folder_tree"));
   }
 
