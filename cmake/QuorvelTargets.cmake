@@ -5,18 +5,35 @@ include(GoogleTest)
 # Tests never ask ExifTool's release feed on the internet: a closed local port stands in for it.
 set(QUORVEL_TEST_FEED "QUORVEL_EXIFTOOL_FEED_URL=http://127.0.0.1:9/rss.xml")
 
-# True when a test source reads the shared fixtures (it names QUORVEL_SHARED_DIR or includes
-# tests/support/SharedFixtures.h).
+# True when a test source reads the shared fixtures: it names QUORVEL_SHARED_DIR or includes
+# tests/support/SharedFixtures.h, or it includes a header of the tests that names QUORVEL_SHARED_DIR (a
+# bench whose every use reads them, such as tests/imagedata/saving/SaveFixture.h).
 function(quorvel_source_reads_fixtures result source)
   cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" OUTPUT_VARIABLE path)
   file(READ "${path}" text)
-  string(FIND "${text}" "QUORVEL_SHARED_DIR" position)
-  string(FIND "${text}" "SharedFixtures.h" helper)
-  if(NOT position EQUAL -1 OR NOT helper EQUAL -1)
+  set(${result} FALSE PARENT_SCOPE)
+  if(text MATCHES "QUORVEL_SHARED_DIR|SharedFixtures\\.h")
     set(${result} TRUE PARENT_SCOPE)
-  else()
-    set(${result} FALSE PARENT_SCOPE)
+    return()
   endif()
+  cmake_path(GET path PARENT_PATH folder)
+  string(REGEX MATCHALL "#[ \t]*include[ \t]*\"[^\"]+\"" includes "${text}")
+  foreach(include ${includes})
+    string(REGEX REPLACE ".*\"([^\"]+)\"" "\\1" name "${include}")
+    foreach(base "${folder}" "${CMAKE_SOURCE_DIR}/tests")
+      set(header "${base}/${name}")
+      cmake_path(NORMAL_PATH header)
+      string(FIND "${header}" "${CMAKE_SOURCE_DIR}/tests/" at)
+      if(at EQUAL 0 AND EXISTS "${header}")
+        file(STRINGS "${header}" names REGEX "QUORVEL_SHARED_DIR")
+        if(names)
+          set(${result} TRUE PARENT_SCOPE)
+          return()
+        endif()
+        break()
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # The sources a test program is built from: without the fixtures, the files that read them are left out

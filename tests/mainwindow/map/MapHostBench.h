@@ -33,6 +33,8 @@ struct TMapHostBench {
   std::unique_ptr<TMapWindowHost> Host;
   QDockWidget Dock;
 
+  // The photos are copies of a photo of the shared fixtures (QUORVEL_SHARED_DIR): a test built on the
+  // bench is left out without them.
   // browse: the list widget shows the photos' folder, for the hosts that read which folder it browses.
   // layers: the items of the layers file, the first the main layer. No host when the photos could not
   // be copied or shown, or the layers written.
