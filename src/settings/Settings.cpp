@@ -317,6 +317,8 @@ void TSettings::WriteKeys(TIniFile &ini) {
   LastStartVersion = VersionText();
   // The chosen layer lives in the layers; the key follows it.
   MainLayer = GetMainMapLayer();
+  // The key records whether the map objects were shown, though a load starts with them hidden.
+  ShowAdditionalGeometries = ShowCustomObjects;
   TSettingsIo io(ini, true);
   TGeneralKeys::BindKeys(io, FDefaults);
   TFilesKeys::BindKeys(io, FDefaults);

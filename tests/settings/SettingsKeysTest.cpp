@@ -320,6 +320,21 @@ TEST(SettingsKeys, MainLayerKeyFollowsTheLayers) {
   }
 }
 
+// The map objects start hidden after every load; the key still records what was shown at the save.
+TEST(SettingsKeys, MapObjectsShownAreWrittenAndNotReadBack) {
+  for (const bool shown : {true, false}) {
+    Home home;
+    home.WriteConfig("[Misc]\nLastStartVersion=Quorvel 0.0.9 beta\n[Map]\nShowAdditionalGeometries=1\n");
+    TSettings settings(home.Folders(), MakeSettingsLists);
+    settings.Load();
+    EXPECT_FALSE(settings.ShowCustomObjects);
+    settings.ShowCustomObjects = shown;
+    settings.Save();
+    EXPECT_EQ(TIniFile(home.Config()).ReadBool(QStringLiteral("Map"), QStringLiteral("ShowAdditionalGeometries"), !shown),
+              shown);
+  }
+}
+
 TEST(SettingsKeys, FreshSettingsHoldTheDefaults) {
   Home home;
   TSettings settings(home.Folders(), MakeSettingsLists);

@@ -22,7 +22,9 @@
 #include <QApplication>
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -255,6 +257,33 @@ class ThemeSwitchWindowTest : public QObject {
                                                  .arg(contrast)));
       }
       SaveWidgetPicture(&window, QStringLiteral("map_log_switched_") + QString::fromLatin1(theme).toLower());
+    }
+  }
+
+  // The map page's body, seen before its tiles, takes the panels' colour of the theme at its next load.
+  void mapPageBodyFollowsTheTheme() {
+    QTemporaryDir home;
+    const TSettingsFolders folders = TestHomeFolders(home);
+    QVERIFY(QDir().mkpath(folders.ProgramFolder + QStringLiteral("/map")));
+    QFile html(folders.ProgramFolder + QStringLiteral("/map/map.html"));
+    QVERIFY(html.open(QIODevice::WriteOnly));
+    html.write("<html>\n<body>\n</body>\n</html>\n");
+    html.close();
+    TfrmQuorvelMain window(folders);
+    ShowWindowReady(window);
+    window.Settings().ShowOptionsInitially = false;
+    TGoogleMap &map = window.MapHost()->View().Map();
+    for (const auto &[theme, colour] : {std::pair{"Dark", "#2D2D2D;"}, std::pair{"Light", "white;"}}) {
+      ChooseThemeInSettings(window, QLatin1String(theme) == QLatin1String("Dark"));
+      window.Action(QStringLiteral("acMapRefresh"))->trigger();
+      QVERIFY(map.PageUrl().isLocalFile());
+      QFile page(map.PageUrl().toLocalFile());
+      QVERIFY(page.open(QIODevice::ReadOnly));
+      QString body;
+      for (const QString &line : QString::fromUtf8(page.readAll()).split(u'\n'))
+        if (line.contains(QLatin1String("<body"))) body = line;
+      QVERIFY2(body.contains(QLatin1String("background-color:") + QLatin1String(colour)),
+               qPrintable(QLatin1String(theme) + QLatin1String(": ") + body));
     }
   }
 

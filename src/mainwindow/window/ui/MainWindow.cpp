@@ -4,6 +4,7 @@
 #include "common/storage/IniFile.h"
 #include "common/files/Logger.h"
 #include "common/interaction/Prompt.h"
+#include "common/ui/ColorButton.h"
 #include "common/ui/ImageListIcon.h"
 #include "common/ui/ImageLists.h"
 #include "common/base/Version.h"
@@ -640,6 +641,8 @@ void TfrmQuorvelMain::ApplyThemeColours() {
     InheritPalettes(*panel);
   }
   if (FPreviewHost) FPreviewHost->SetBackground(colours.DockBackground);
+  // The page's body shows before its tiles do; it takes the panels' colour at its next load.
+  if (FMapHost) FMapHost->View().Map().SetBackgroundColor(QColorToTColor(colours.DockBackground));
   // The list paints its own rows and background; it follows the theme after the panels have theirs.
   if (FFileList) FFileList->SetDarkScheme(FThemeNumber == thDark);
 }
